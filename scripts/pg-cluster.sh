@@ -1,0 +1,35 @@
+# A private PostgreSQL cluster in a temporary folder on a free port of
+# 127.0.0.1. Source it, then call pg_cluster_start / pg_cluster_stop.
+# pg_cluster_start sets PG_SPEC="host=127.0.0.1;port=N;user=postgres".
+
+pg_cluster_start() {
+  local bindir
+  bindir="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)"
+  if [ -z "$bindir" ]; then echo "PostgreSQL binaries not found"; return 1; fi
+  PG_DIR="$(mktemp -d /tmp/corvane-pg.XXXXXX)"
+  chmod 755 "$PG_DIR"
+  PG_PORT=54329
+  while (exec 3<>/dev/tcp/127.0.0.1/$PG_PORT) 2>/dev/null; do PG_PORT=$((PG_PORT + 1)); done
+  local run=()
+  if [ "$(id -u)" -eq 0 ]; then
+    chown postgres "$PG_DIR"
+    run=(su postgres -s /bin/bash -c)
+  else
+    run=(bash -c)
+  fi
+  PG_RUN=("${run[@]}")
+  "${run[@]}" "'$bindir/initdb' -D '$PG_DIR/data' -A trust -U postgres -E UTF8 --locale=C.UTF-8 >'$PG_DIR/initdb.log' 2>&1" || { cat "$PG_DIR/initdb.log"; return 1; }
+  "${run[@]}" "'$bindir/pg_ctl' -D '$PG_DIR/data' -l '$PG_DIR/server.log' -w -t 60 -o \"-p $PG_PORT -k '$PG_DIR' -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200\" start >/dev/null" || { cat "$PG_DIR/server.log"; return 1; }
+  PG_BIN="$bindir"
+  PG_SPEC="host=127.0.0.1;port=$PG_PORT;user=postgres"
+  export PG_SPEC
+  echo "PostgreSQL running on port $PG_PORT"
+}
+
+pg_cluster_stop() {
+  if [ -n "${PG_DIR:-}" ] && [ -d "$PG_DIR/data" ]; then
+    "${PG_RUN[@]}" "'$PG_BIN/pg_ctl' -D '$PG_DIR/data' -m immediate stop >/dev/null 2>&1" || true
+    rm -rf "$PG_DIR"
+  fi
+  PG_DIR=""
+}

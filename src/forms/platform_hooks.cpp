@@ -1,0 +1,60 @@
+#include "forms/platform_hooks.h"
+
+#include "foundation/data_module.h"
+#include "foundation/sql_helpers.h"
+#include "forms/db_link_set.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QDir>
+#include <QMessageBox>
+#include <QUrl>
+
+int WidgetMsgBox(const QString& text, const QString& caption, int style)
+{
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(caption);
+    box.setText(text);
+    switch (style & 0xF0) {
+    case MB_ICONSTOP: box.setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+    default: box.setIcon(QMessageBox::NoIcon); break;
+    }
+    switch (style & 0x0F) {
+    case MB_OKCANCEL: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case MB_YESNOCANCEL: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
+    case MB_YESNO: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    default: box.setStandardButtons(QMessageBox::Ok); break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Ok: return IDOK;
+    case QMessageBox::Yes: return IDYES;
+    case QMessageBox::No: return IDNO;
+    default: return IDCANCEL;
+    }
+}
+
+static int desktopOpen(const QString& fileName)
+{
+    const bool isUrl = fileName.contains(QStringLiteral("://")) || fileName.startsWith(QStringLiteral("mailto:"));
+    if (!isUrl) {
+        const QFileInfo fi(fileName);
+        if (!fi.exists())
+            return fi.absoluteDir().exists() ? 2 : 3;
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(fi.absoluteFilePath())) ? 42 : 31;
+    }
+    return QDesktopServices::openUrl(QUrl(fileName)) ? 42 : 31;
+}
+
+void InstallWidgetPlatformHooks()
+{
+    SetMsgBoxHandler(WidgetMsgBox);
+    SetShellOpenHandler(desktopOpen);
+    TDM::LinkSetDialog = [] {
+        TFrmDBLinkSet dlg;
+        return dlg.exec() == QDialog::Accepted;
+    };
+}

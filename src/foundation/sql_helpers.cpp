@@ -1,0 +1,470 @@
+#include "foundation/sql_helpers.h"
+
+#include "foundation/data_module.h"
+#include "foundation/dialect.h"
+#include "foundation/operator_info.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QUrl>
+#include <cstdio>
+#include <unordered_map>
+
+// ---- messages -------------------------------------------------------------------
+
+namespace {
+MsgBoxHandler& msgHandler()
+{
+    static MsgBoxHandler h;
+    return h;
+}
+ShellOpenHandler& shellHandler()
+{
+    static ShellOpenHandler h;
+    return h;
+}
+QString& appPathOverride()
+{
+    static QString p;
+    return p;
+}
+}  // namespace
+
+void SetMsgBoxHandler(MsgBoxHandler handler) { msgHandler() = std::move(handler); }
+MsgBoxHandler GetMsgBoxHandler() { return msgHandler(); }
+
+int MsgBox(const QString& text, const QString& caption, int style)
+{
+    if (msgHandler())
+        return msgHandler()(text, caption, style);
+    std::fprintf(stderr, "[%s] %s\n", caption.toUtf8().constData(), text.toUtf8().constData());
+    switch (style & 0x0F) {
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL: return IDCANCEL;
+    case MB_YESNO: return IDNO;
+    default: return IDOK;
+    }
+}
+
+// ---- connection state -------------------------------------------------------------
+
+namespace {
+struct SqlState {
+    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> cache;
+    int depth = 0;
+    struct PendingErr {
+        QString oprCode, oprName, sql, err;
+    };
+    std::vector<PendingErr> pendingErrors;
+};
+SqlState& state()
+{
+    static SqlState s;
+    return s;
+}
+
+QString errorText(const QSqlError& e)
+{
+    QString t = e.databaseText().trimmed();
+    if (t.isEmpty())
+        t = e.text().trimmed();
+    return t;
+}
+}  // namespace
+
+QSqlDatabase Connection() { return QSqlDatabase::database(QLatin1String(TDM::ConnectionName), false); }
+
+bool IsPostgres() { return Connection().driverName() == QLatin1String("QPSQL"); }
+
+void ResetStatementCache()
+{
+    state().cache.clear();
+    state().depth = 0;
+    state().pendingErrors.clear();
+}
+
+// Inside a transaction on PostgreSQL a failed statement aborts the whole
+// transaction; each statement therefore runs under a savepoint there.
+namespace {
+struct StatementSavepoint {
+    QSqlDatabase db;
+    bool active = false;
+    explicit StatementSavepoint(const QSqlDatabase& d) : db(d)
+    {
+        if (state().depth > 0 && db.driverName() == QLatin1String("QPSQL")) {
+            QSqlQuery q(db);
+            active = q.exec(QStringLiteral("savepoint corvane_stmt"));
+        }
+    }
+    void finish(bool ok)
+    {
+        if (!active)
+            return;
+        QSqlQuery q(db);
+        q.exec(ok ? QStringLiteral("release savepoint corvane_stmt") : QStringLiteral("rollback to savepoint corvane_stmt"));
+        active = false;
+    }
+};
+
+QSqlQuery* cachedQuery(const QSqlDatabase& db, const QString& sql, QString* err)
+{
+    auto& cache = state().cache;
+    auto it = cache.find(sql);
+    if (it != cache.end())
+        return it->second.get();
+    if (cache.size() > 200)
+        cache.clear();
+    auto q = std::make_unique<QSqlQuery>(db);
+    // Forward-only reading streams rows on PostgreSQL (single-row mode), which
+    // does not mix with the savepoint statements around it.
+    q->setForwardOnly(db.driverName() != QLatin1String("QPSQL"));
+    if (!q->prepare(sql)) {
+        if (err)
+            *err = errorText(q->lastError());
+        return nullptr;
+    }
+    QSqlQuery* raw = q.get();
+    cache.emplace(sql, std::move(q));
+    return raw;
+}
+
+// Runs a statement; returns the query positioned before the first row, or
+// null with the error text.
+QSqlQuery* runStatement(const QString& sql, const SqlParams& params, QString* err, QSqlQuery& scratch)
+{
+    QSqlDatabase db = Connection();
+    if (!db.isOpen()) {
+        *err = QStringLiteral("数据库未连接");
+        return nullptr;
+    }
+    if (sql.trimmed().isEmpty()) {
+        *err = QStringLiteral("SQL语句为空");
+        return nullptr;
+    }
+    StatementSavepoint sp(db);
+    QSqlQuery* q = nullptr;
+    bool ok = false;
+    if (params.isEmpty()) {
+        scratch = QSqlQuery(db);
+        scratch.setForwardOnly(db.driverName() != QLatin1String("QPSQL"));
+        ok = scratch.exec(sql);
+        if (!ok)
+            *err = errorText(scratch.lastError());
+        q = &scratch;
+    } else {
+        q = cachedQuery(db, sql, err);
+        if (q) {
+            for (int i = 0; i < params.size(); ++i)
+                q->bindValue(i, params.at(i));
+            ok = q->exec();
+            if (!ok) {
+                *err = errorText(q->lastError());
+                q->finish();
+                // a failed prepared statement may be unusable afterwards
+                state().cache.erase(sql);
+                q = nullptr;
+            }
+        }
+    }
+    sp.finish(ok);
+    return ok ? q : nullptr;
+}
+
+void writeErrorRow(const SqlState::PendingErr& e)
+{
+    QSqlDatabase db = Connection();
+    if (!db.isOpen())
+        return;
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("insert into A_SQLErr (OprCode,OprName,SQLString,Err,ByDate) values (?,?,?,?,") +
+              SqlNowFunc() + QStringLiteral(")"));
+    q.addBindValue(e.oprCode);
+    q.addBindValue(e.oprName);
+    q.addBindValue(e.sql);
+    q.addBindValue(e.err);
+    q.exec();  // a failure of the log itself is ignored
+}
+
+void logFailedStatement(const QString& sql, const QString& err)
+{
+    SqlState::PendingErr e{OperatorInfo.OprCode, OperatorInfo.OprName, sql, err};
+    // Inside a transaction the row waits for its end, so that a rollback of
+    // the caller's work cannot take the log row away.
+    if (state().depth > 0)
+        state().pendingErrors.push_back(e);
+    else
+        writeErrorRow(e);
+}
+
+void flushErrorRows()
+{
+    auto pending = std::move(state().pendingErrors);
+    state().pendingErrors.clear();
+    for (const auto& e : pending)
+        writeErrorRow(e);
+}
+}  // namespace
+
+bool ExecSQLCmd(const QString& sql) { return ExecSQLCmd(sql, SqlParams()); }
+
+bool ExecSQLCmd(const QString& sql, const SqlParams& params)
+{
+    QString err;
+    QSqlQuery scratch;
+    QSqlQuery* q = runStatement(sql, params, &err, scratch);
+    if (q) {
+        q->finish();
+        return true;
+    }
+    MsgBox(err + QLatin1Char(':') + sql, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
+    logFailedStatement(sql, err);
+    return false;
+}
+
+int GetRecordCount(const QString& sql, const SqlParams& params)
+{
+    QString err;
+    QSqlQuery scratch;
+    QSqlQuery* q = runStatement(sql, params, &err, scratch);
+    if (!q) {
+        MsgBox(err + QLatin1Char(':') + sql, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
+        return 0;
+    }
+    int n = 0;
+    while (q->next())
+        ++n;
+    q->finish();
+    return n;
+}
+
+QVariant GetValue(const QString& sql, const SqlParams& params, bool* ok)
+{
+    QString err;
+    QSqlQuery scratch;
+    QSqlQuery* q = runStatement(sql, params, &err, scratch);
+    if (ok)
+        *ok = q != nullptr;
+    if (!q)
+        return QVariant();
+    QVariant v;
+    if (q->next())
+        v = q->value(0);
+    q->finish();
+    return v;
+}
+
+QString GetFieldValue(const QString& sql, const QString& def) { return GetFieldValue(sql, SqlParams(), def); }
+
+QString GetFieldValue(const QString& sql, const SqlParams& params, const QString& def)
+{
+    const QVariant v = GetValue(sql, params);
+    const QString t = VariantToText(v);
+    return t.isEmpty() ? def : t;
+}
+
+bool RecordExists(const QString& sql, const SqlParams& params)
+{
+    QString err;
+    QSqlQuery scratch;
+    QSqlQuery* q = runStatement(sql, params, &err, scratch);
+    if (!q)
+        return false;
+    const bool any = q->next();
+    q->finish();
+    return any;
+}
+
+bool OpenQuery(QSqlQuery& query, const QString& sql, const SqlParams& params, QString* error, bool quiet)
+{
+    QSqlDatabase db = Connection();
+    QString err;
+    bool ok = false;
+    if (!db.isOpen()) {
+        err = QStringLiteral("数据库未连接");
+    } else {
+        StatementSavepoint sp(db);
+        query = QSqlQuery(db);
+        query.setForwardOnly(false);
+        if (!query.prepare(sql)) {
+            err = errorText(query.lastError());
+        } else {
+            for (int i = 0; i < params.size(); ++i)
+                query.bindValue(i, params.at(i));
+            ok = query.exec();
+            if (!ok)
+                err = errorText(query.lastError());
+        }
+        sp.finish(ok);
+    }
+    if (!ok) {
+        if (error)
+            *error = err;
+        if (!quiet)
+            MsgBox(err + QLatin1Char(':') + sql, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
+    }
+    return ok;
+}
+
+QString VariantToText(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return QString();
+    switch (v.typeId()) {
+    case QMetaType::QDate: return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        if (dt.time() == QTime(0, 0))
+            return dt.date().toString(QStringLiteral("yyyy-MM-dd"));
+        return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    case QMetaType::Double:
+    case QMetaType::Float: return QString::number(v.toDouble(), 'g', 15);
+    case QMetaType::QByteArray: return QString::fromUtf8(v.toByteArray());
+    default: return v.toString();
+    }
+}
+
+// ---- transactions -------------------------------------------------------------------
+
+bool BeginTrans()
+{
+    QSqlDatabase db = Connection();
+    if (!db.isOpen())
+        return false;
+    SqlState& s = state();
+    if (s.depth == 0) {
+        if (!db.transaction())
+            return false;
+    } else {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("savepoint corvane_tx%1").arg(s.depth)))
+            return false;
+    }
+    ++s.depth;
+    return true;
+}
+
+bool CommitTrans()
+{
+    QSqlDatabase db = Connection();
+    SqlState& s = state();
+    if (s.depth <= 0)
+        return false;
+    bool ok;
+    if (s.depth == 1) {
+        ok = db.commit();
+        if (!ok)
+            db.rollback();
+    } else {
+        QSqlQuery q(db);
+        ok = q.exec(QStringLiteral("release savepoint corvane_tx%1").arg(s.depth - 1));
+    }
+    --s.depth;
+    if (s.depth == 0)
+        flushErrorRows();
+    return ok;
+}
+
+bool RollbackTrans()
+{
+    QSqlDatabase db = Connection();
+    SqlState& s = state();
+    if (s.depth <= 0)
+        return false;
+    bool ok;
+    if (s.depth == 1) {
+        ok = db.rollback();
+    } else {
+        QSqlQuery q(db);
+        ok = q.exec(QStringLiteral("rollback to savepoint corvane_tx%1").arg(s.depth - 1));
+        QSqlQuery r(db);
+        r.exec(QStringLiteral("release savepoint corvane_tx%1").arg(s.depth - 1));
+    }
+    --s.depth;
+    if (s.depth == 0)
+        flushErrorRows();
+    return ok;
+}
+
+bool InTransaction() { return state().depth > 0; }
+int TransactionDepth() { return state().depth; }
+
+TransactionGuard::TransactionGuard() { m_started = BeginTrans(); }
+
+TransactionGuard::~TransactionGuard()
+{
+    if (m_started && !m_done)
+        RollbackTrans();
+}
+
+bool TransactionGuard::commit()
+{
+    if (!m_started || m_done)
+        return false;
+    m_done = true;
+    return CommitTrans();
+}
+
+void TransactionGuard::rollback()
+{
+    if (!m_started || m_done)
+        return;
+    m_done = true;
+    RollbackTrans();
+}
+
+// ---- program folder and the shell ---------------------------------------------------
+
+void SetAppPath(const QString& path)
+{
+    QString p = path.trimmed();
+    if (!p.isEmpty() && !p.endsWith(QLatin1Char('/')))
+        p += QLatin1Char('/');
+    appPathOverride() = p;
+}
+
+QString GetAppPath()
+{
+    if (!appPathOverride().isEmpty())
+        return appPathOverride();
+    QString p = QCoreApplication::applicationDirPath().trimmed();
+    if (!p.endsWith(QLatin1Char('/')))
+        p += QLatin1Char('/');
+    return p;
+}
+
+void SetShellOpenHandler(ShellOpenHandler handler) { shellHandler() = std::move(handler); }
+
+static int defaultShellOpen(const QString& fileName)
+{
+    const bool isUrl = fileName.contains(QStringLiteral("://")) || fileName.startsWith(QStringLiteral("mailto:"));
+    if (!isUrl) {
+        const QFileInfo fi(fileName);
+        if (!fi.exists())
+            return fi.absoluteDir().exists() ? 2 : 3;
+    }
+    return QProcess::startDetached(QStringLiteral("xdg-open"), {fileName}) ? 42 : 31;
+}
+
+bool ShellOpenFile(const QString& fileName)
+{
+    const int r = shellHandler() ? shellHandler()(fileName) : defaultShellOpen(fileName);
+    if (r > 32)
+        return true;
+    QString msg;
+    switch (r) {
+    case 0: msg = QStringLiteral("错误: 内存不足！"); break;
+    case 2: msg = QStringLiteral("错误:没有找到文件"); break;
+    case 3: msg = QStringLiteral("错误: 目录错误"); break;
+    case 11: msg = QStringLiteral("错误: 错误的文件格式"); break;
+    default: msg = QStringLiteral("执行") + fileName + QStringLiteral("出错！"); break;
+    }
+    MsgBox(msg, QCoreApplication::applicationName(), MB_OK);
+    return false;
+}

@@ -1,0 +1,200 @@
+#include "foundation/sys_para.h"
+
+#include "foundation/dialect.h"
+#include "foundation/sql_helpers.h"
+#include "foundation/text_helpers.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+QString GetSysPara(const QString& name, const QString& def)
+{
+    const QString v = GetFieldValue(QStringLiteral("select SettingValue from A_SysPara where SettingName=?"), {name},
+                                    QString());
+    return v.isEmpty() ? def : v;
+}
+
+bool SetSysPara(const QString& name, const QString& value)
+{
+    if (!Connection().isOpen())
+        return false;
+    TransactionGuard guard;  // a failure must not abort a caller's transaction
+    QSqlQuery query(Connection());
+    query.prepare(QStringLiteral("update A_SysPara set SettingValue=? where SettingName=?"));
+    query.addBindValue(value);
+    query.addBindValue(name);
+    return query.exec() && guard.commit();
+}
+
+bool SaveSysPara(const QString& name, const QString& title, const QString& value)
+{
+    if (!Connection().isOpen())
+        return false;
+    TransactionGuard guard;
+    QSqlQuery del(Connection());
+    del.prepare(QStringLiteral("delete from A_SysPara where SettingName=?"));
+    del.addBindValue(name);
+    if (!del.exec())
+        return false;
+    QSqlQuery ins(Connection());
+    ins.prepare(QStringLiteral("insert into A_SysPara (SettingName,SettingTitle,SettingValue) values (?,?,?)"));
+    ins.addBindValue(name);
+    ins.addBindValue(title);
+    ins.addBindValue(value);
+    if (!ins.exec())
+        return false;
+    return guard.commit();
+}
+
+QString IntToZeroStr(qint64 number, int width) { return ZeroPadStr(QString::number(number), width); }
+
+QString ZeroPadStr(const QString& text, int width)
+{
+    if (text.size() >= width)
+        return text;
+    return QString(width - text.size(), QLatin1Char('0')) + text;
+}
+
+static bool isIdentifier(const QString& s)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re.match(s).hasMatch();
+}
+
+static bool allDigits(const QString& s)
+{
+    if (s.isEmpty())
+        return false;
+    for (QChar c : s)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+// Ensures a counter row exists and advances it atomically inside the
+// caller's transaction. newValueSql computes the new endnum from the old.
+static bool advanceCounter(const QString& name, const QString& today, const QString& newValueSql,
+                           const SqlParams& newValueParams, qint64* value)
+{
+    QSqlQuery ins(Connection());
+    ins.prepare(QStringLiteral(
+        "insert into a_autocode (name,enddate,endnum) values (?,?,0) on conflict (name) do nothing"));
+    ins.addBindValue(name);
+    ins.addBindValue(today);
+    if (!ins.exec())
+        return false;
+    QSqlQuery upd(Connection());
+    upd.prepare(QStringLiteral("update a_autocode set endnum=") + newValueSql +
+                QStringLiteral(", enddate=? where name=?"));
+    for (const QVariant& p : newValueParams)
+        upd.addBindValue(p);
+    upd.addBindValue(today);
+    upd.addBindValue(name);
+    if (!upd.exec())
+        return false;
+    QSqlQuery sel(Connection());
+    sel.prepare(QStringLiteral("select endnum from a_autocode where name=?"));
+    sel.addBindValue(name);
+    if (!sel.exec() || !sel.next())
+        return false;
+    *value = sel.value(0).toLongLong();
+    return true;
+}
+
+QString GetMaxCode(const QString& table, const QString& field, const QString& prefix, int width, const QString& extra)
+{
+    if (!isIdentifier(table) || !isIdentifier(field) || !Connection().isOpen())
+        return QString();
+    QString sql = QStringLiteral("select %1 from %2 where %1 like ?").arg(field, table);
+    if (!prefix.isEmpty())
+        sql += extra;
+    // Longest first, then highest: the numeric maximum of digit codes.
+    sql += QStringLiteral(" order by length(%1) desc, %1 desc").arg(field);
+    qint64 highest = 0;
+    {
+        QSqlQuery q;
+        if (!OpenQuery(q, sql, {prefix + QLatin1Char('%')}, nullptr, true))
+            return QString();
+        while (q.next()) {
+            const QString rest = q.value(0).toString().mid(prefix.size()).trimmed();
+            if (allDigits(rest)) {
+                highest = rest.toLongLong();
+                break;
+            }
+        }
+    }
+    // The high-water mark of keys drawn, so that a key drawn but not yet
+    // stored by another workstation is not drawn again.
+    TransactionGuard guard;
+    if (!guard.started())
+        return QString();
+    qint64 next = 0;
+    const QString counter = QStringLiteral("key:%1.%2:%3").arg(table.toLower(), field.toLower(), prefix);
+    if (!advanceCounter(counter, GetServerDate(), QStringLiteral("case when endnum>? then endnum+1 else ?+1 end"),
+                        {highest, highest}, &next))
+        return QString();
+    if (!guard.commit())
+        return QString();
+    return prefix + IntToZeroStr(next, width);
+}
+
+QString GetBillCode(const QString& counterName, int width)
+{
+    Q_UNUSED(width);  // the number's length is BillCodeCreateLen
+    if (!RecordExists(QStringLiteral("select 1 from A_SysPara where SettingName='BillCodeCreateType'"))) {
+        ExecSQLCmd(QStringLiteral("insert into A_SysPara (SettingTitle,SettingValue,SettingName,SettingRemark) values "
+                                  "(?,?,?,?)"),
+                   {QStringLiteral("单据自动编号方式"), QStringLiteral("year"), QStringLiteral("BillCodeCreateType"),
+                    QStringLiteral("按天day，月month，年year")});
+        ExecSQLCmd(QStringLiteral("insert into A_SysPara (SettingTitle,SettingValue,SettingName,SettingRemark) values "
+                                  "(?,?,?,?)"),
+                   {QStringLiteral("单据自动编号长度"), QStringLiteral("5"), QStringLiteral("BillCodeCreateLen"),
+                    QStringLiteral("单据自动编号长度：要求整数(2-9)")});
+    }
+    const QString period = GetSysPara(QStringLiteral("BillCodeCreateType"), QStringLiteral("day")).toUpper();
+    bool lenOk = false;
+    const int len = GetSysPara(QStringLiteral("BillCodeCreateLen"), QStringLiteral("3")).trimmed().toInt(&lenOk);
+    if (!lenOk)
+        return QString();
+
+    QString pattern = QStringLiteral("yyyy");
+    int keep = 4;  // characters of the stored yyyy-MM-dd date that name the period
+    if (period == QLatin1String("DAY")) {
+        pattern = QStringLiteral("yyyyMMdd");
+        keep = 10;
+    } else if (period == QLatin1String("MONTH")) {
+        pattern = QStringLiteral("yyyyMM");
+        keep = 7;
+    }
+    const QDate today = GetServerQDate();
+    const QString todayText = today.toString(QStringLiteral("yyyy-MM-dd"));
+
+    TransactionGuard guard;
+    if (!guard.started())
+        return QString();
+    qint64 n = 0;
+    if (!advanceCounter(counterName, todayText,
+                        QStringLiteral("case when substr(enddate,1,%1)=? then endnum+1 else 1 end").arg(keep),
+                        {todayText.left(keep)}, &n)) {
+        MsgBox(Connection().lastError().text(), QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
+        return QString();
+    }
+    if (!guard.commit())
+        return QString();
+    return today.toString(pattern) + ZeroPadStr(QString::number(n), len);
+}
+
+QString GetNextArchCode(const QString& unitId)
+{
+    bool ok = false;
+    const QVariant v = GetValue(
+        QStringLiteral("select max(archcode) from e_unitperson where unitid=? and archcode like '%-%'"), {unitId}, &ok);
+    const QString code = v.toString();
+    if (!ok || code.isEmpty())
+        return QString();
+    bool numOk = false;
+    const qint64 n = GetDelimitedItem(code, QStringLiteral("-"), 2).toLongLong(&numOk);
+    if (!numOk)
+        return QString();
+    return GetDelimitedItem(code, QStringLiteral("-"), 1) + QLatin1Char('-') + IntToZeroStr(n + 1, 5);
+}

@@ -1,0 +1,27 @@
+#pragma once
+#include <QString>
+
+// System parameters (A_SysPara) and numbering (a_autocode, business keys).
+
+// The value of a named parameter, or the default when the row is missing or
+// its value empty.
+QString GetSysPara(const QString& name, const QString& def);
+// Updates an existing parameter's value; true when the statement ran.
+bool SetSysPara(const QString& name, const QString& value);
+// Replaces a parameter's row with its name, title and value (one transaction).
+bool SaveSysPara(const QString& name, const QString& title, const QString& value);
+
+// The next key of a table: prefix + (highest number + 1) zero-padded to width.
+// The highest number is taken numerically (U99999 is followed by U100000),
+// and the draw is atomic, so two workstations never get the same key. Empty
+// on error. Table and field names come from code only.
+QString GetMaxCode(const QString& table, const QString& field, const QString& prefix, int width,
+                   const QString& extra = QString());
+// The next bill number of a counter: the server date in the period's pattern
+// followed by the number within the period, padded to BillCodeCreateLen.
+QString GetBillCode(const QString& counterName, int width = 0);
+// The next archive number of a client company (first item "-" number+1), or empty.
+QString GetNextArchCode(const QString& unitId);
+
+QString IntToZeroStr(qint64 number, int width);
+QString ZeroPadStr(const QString& text, int width);

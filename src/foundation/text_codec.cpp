@@ -1,0 +1,20 @@
+#include "foundation/text_codec.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+QByteArray ToGbk(const QString& text)
+{
+    QStringEncoder enc("GB18030");
+    if (!enc.isValid())
+        return text.toUtf8();
+    return enc.encode(text);
+}
+
+QString FromGbk(const QByteArray& bytes)
+{
+    QStringDecoder dec("GB18030");
+    if (!dec.isValid())
+        return QString::fromUtf8(bytes);
+    return dec.decode(bytes);
+}

@@ -1,0 +1,1 @@
+// Platform layers (spreadsheets, report engine, codecs) live here.

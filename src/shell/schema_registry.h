@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the schema declarations of every business area (once).
+void RegisterAllSchemas();

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: once on SQLite, then
+# the database tests again on a private PostgreSQL cluster.
+set -euo pipefail
+cd "$(dirname "$0")"
+ROOT="$PWD"
+JOBS="${JOBS:-$(nproc)}"
+
+./scripts/install-deps.sh
+
+export CCACHE_DIR="${CCACHE_DIR:-$ROOT/.ccache}"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build build -j "$JOBS"
+
+export QT_QPA_PLATFORM=offscreen
+status=0
+echo "== tests on SQLite =="
+(cd build && ctest -j "$JOBS" --output-on-failure) || status=1
+
+echo "== database tests on PostgreSQL =="
+source ./scripts/pg-cluster.sh
+if pg_cluster_start; then
+  trap pg_cluster_stop EXIT
+  (cd build && CORVANE_TEST_PG="$PG_SPEC" ctest -j "$JOBS" -L db --output-on-failure) || status=1
+  pg_cluster_stop
+  trap - EXIT
+else
+  echo "could not start PostgreSQL"
+  status=1
+fi
+exit $status

@@ -1,0 +1,198 @@
+#include "foundation/data_module.h"
+#include "foundation/ini_file.h"
+#include "foundation/sql_helpers.h"
+#include "foundation/string_cipher.h"
+#include "forms/db_link_set.h"
+#include "test_support.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+
+class TestDataModule : public QObject
+{
+    Q_OBJECT
+
+    static void writeDeploy(const TempProgramFolder& dir, const QString& kind, const QString& dbName)
+    {
+        dir.writeFile(QStringLiteral("deploy.ini"),
+                      QStringLiteral("[DataBaseType]\r\nDataBaseType=%1\r\n[ConnDB]\r\nConnDBType=1\r\nConnTimeOut=10\r\n"
+                                     "[DataBase]\r\nDataBaseName=%2\r\nUser ID=\r\nPassword=\r\nDataSource=\r\n")
+                          .arg(kind, dbName)
+                          .toUtf8());
+    }
+
+private Q_SLOTS:
+    void cleanup()
+    {
+        if (DM)
+            DM->Disconnect();
+        TDM::LinkSetDialog = {};
+    }
+
+    void deployIniDefaultsAndCaseRules()
+    {
+        TempProgramFolder dir;
+        const TLinkDBInfo d = ReadLinkDBInfo(DeployIniPath());
+        QCOMPARE(d.DataBaseType, QStringLiteral("Access"));
+        QCOMPARE(d.ConnDBType, QStringLiteral("1"));
+        QCOMPARE(d.ConnTimeOut, QStringLiteral("10"));
+        QVERIFY(d.DataBaseName.isEmpty() && d.Password.isEmpty());
+
+        dir.writeFile(QStringLiteral("deploy.ini"),
+                      "[database]\r\nuser id = sa \r\nPASSWORD=" + SystemCipher().EncryptStr("p;w=1").toLatin1() + "\r\n");
+        const TLinkDBInfo e = ReadLinkDBInfo(DeployIniPath());
+        QCOMPARE(e.UserID, QStringLiteral("sa"));
+        QCOMPARE(e.Password, QStringLiteral("p;w=1"));
+
+        SetDataBaseType(QStringLiteral("sqlserver"));
+        QCOMPARE(DBType, 1);
+        SetDataBaseType(QStringLiteral("Oracle"));
+        QCOMPARE(DBType, 2);
+        SetDataBaseType(QStringLiteral("dBase"));
+        QCOMPARE(DBType, 0);
+    }
+
+    void connectionDescriptions()
+    {
+        TempProgramFolder dir;
+        const auto spec = [](const QString& kind, const QString& mode) {
+            return ConnectionSpec::fromString(BuildConnectionString(QStringLiteral("db.local:5433"), QStringLiteral("hr"),
+                                                                    QStringLiteral("sa"), QStringLiteral("p;w=1"), kind, mode));
+        };
+        const ConnectionSpec one = spec(QStringLiteral("sqlserver"), QStringLiteral("1"));
+        QCOMPARE(one.driver, QStringLiteral("QPSQL"));
+        QCOMPARE(one.host, QStringLiteral("db.local"));
+        QCOMPARE(one.port, 5433);
+        QCOMPARE(one.password, QStringLiteral("p;w=1"));
+        QCOMPARE(spec(QStringLiteral("SQLServer"), QStringLiteral("4")).toString(), one.toString());
+        QCOMPARE(spec(QStringLiteral("SQLServer"), QString()).toString(), one.toString());
+        const ConnectionSpec os = spec(QStringLiteral("SQLServer"), QStringLiteral("3"));
+        QVERIFY(os.osLogin);
+        QVERIFY(os.user.isEmpty() && os.password.isEmpty());
+        const ConnectionSpec local = spec(QStringLiteral("ACCESS"), QStringLiteral("1"));
+        QCOMPARE(local.driver, QStringLiteral("QSQLITE"));
+        QCOMPARE(local.database, dir.path() + QStringLiteral("hr"));
+        QVERIFY(BuildConnectionString({}, {}, {}, {}, QStringLiteral("Oracle"), QStringLiteral("1")).isEmpty());
+    }
+
+    void startCreatesTheLocalDatabaseFile()
+    {
+        TempProgramFolder dir;
+        writeDeploy(dir, QStringLiteral("access"), QStringLiteral("corvane.db"));
+        ScriptedMessages msgs;
+        QVERIFY(InitDataModule());
+        QCOMPARE(msgs.count(), 0);
+        QVERIFY(QFile::exists(dir.file(QStringLiteral("corvane.db"))));
+        QVERIFY(Connection().tables().contains(QStringLiteral("A_SQLErr"), Qt::CaseInsensitive));
+        QCOMPARE(LinkDBInfo.DataBaseName, QStringLiteral("corvane.db"));
+    }
+
+    void brokenSettingsAskAndNoStartsUnconnected()
+    {
+        TempProgramFolder dir;  // no deploy.ini: local kind, empty file name
+        ScriptedMessages msgs;
+        msgs.answer(IDNO);
+        QVERIFY(!InitDataModule());
+        QCOMPARE(msgs.count(), 1);
+        QVERIFY(msgs.last().text.startsWith(QStringLiteral("数据库连接错误！\n")));
+        QVERIFY(msgs.last().text.endsWith(QStringLiteral("\n是否现在重新设置?")));
+        QCOMPARE(msgs.last().caption, QStringLiteral("提示"));
+        QCOMPARE(msgs.last().style, 20);
+        QVERIFY(!DM->TerminateRequested);
+    }
+
+    void yesOpensTheDialogAndRetries()
+    {
+        TempProgramFolder dir;
+        writeDeploy(dir, QStringLiteral("Oracle"), QStringLiteral("x"));
+        ScriptedMessages msgs;
+        msgs.answer(IDYES);
+        int dialogs = 0;
+        TDM::LinkSetDialog = [&] {
+            ++dialogs;
+            writeDeploy(dir, QStringLiteral("Access"), QStringLiteral("fixed.db"));
+            return true;
+        };
+        QVERIFY(InitDataModule());
+        QCOMPARE(dialogs, 1);
+        QVERIFY(QFile::exists(dir.file(QStringLiteral("fixed.db"))));
+    }
+
+    void yesThenCancelEndsTheProgram()
+    {
+        TempProgramFolder dir;
+        ScriptedMessages msgs;
+        msgs.answer(IDYES);
+        TDM::LinkSetDialog = [] { return false; };
+        QVERIFY(!InitDataModule());
+        QVERIFY(DM->TerminateRequested);
+        DM->TerminateRequested = false;
+    }
+
+    void dialogShowsItsOwnDefaultsAndSavesEnciphered()
+    {
+        TempProgramFolder dir;
+        ScriptedMessages msgs;
+        TFrmDBLinkSet dlg;
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("更改服务器配置"));
+        QCOMPARE(dlg.cmbDBType->currentText(), QStringLiteral("SQLServer"));
+        QVERIFY(dlg.rad_1->isChecked());
+        QCOMPARE(dlg.edtTimeOut->value(), 30);
+
+        dlg.cmbDBType->setCurrentIndex(2);
+        dlg.cmbDBTypeClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("当前系统暂时不支持此数据库类型！"));
+        QCOMPARE(dlg.cmbDBType->currentText(), QStringLiteral("SQLServer"));
+
+        dlg.cmbDBType->setCurrentIndex(0);
+        dlg.cmbDBTypeClick();
+        QCOMPARE(dlg.labDb->text(), QStringLiteral("数据库路径："));
+        QVERIFY(!dlg.edtServerName->isEnabled());
+
+        dlg.rad_3->setChecked(true);
+        QVERIFY(!dlg.edtUser->isEnabled());
+        dlg.edtDB->setText(QStringLiteral("corvane.db"));
+        dlg.edtUser->setText(QStringLiteral("kept"));
+        dlg.edtPass->setText(QString());
+        QTest::mouseClick(dlg.btnSave, Qt::LeftButton);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+
+        IniFile ini(DeployIniPath());
+        QCOMPARE(ini.ReadString("DataBaseType", "DataBaseType", ""), QStringLiteral("Access"));
+        QCOMPARE(ini.ReadString("ConnDB", "ConnDBType", ""), QStringLiteral("3"));
+        QCOMPARE(ini.ReadString("DataBase", "User ID", ""), QStringLiteral("kept"));
+        const QString pw = ini.ReadString("DataBase", "Password", "");
+        QCOMPARE(pw.size(), 2);  // the start value only
+        QCOMPARE(SystemCipher().DecryptStr(pw), QString());
+        QFile f(DeployIniPath());
+        f.open(QIODevice::ReadOnly);
+        QVERIFY(f.readAll().contains("User ID=kept"));
+
+        TFrmDBLinkSet again;  // reads back what was saved
+        QCOMPARE(again.cmbDBType->currentText(), QStringLiteral("Access"));
+        QVERIFY(again.rad_3->isChecked());
+        QCOMPARE(again.edtDB->text(), QStringLiteral("corvane.db"));
+    }
+
+    void dialogTestConnectsWithoutSaving()
+    {
+        TempProgramFolder dir;
+        ScriptedMessages msgs;
+        TFrmDBLinkSet dlg;
+        dlg.cmbDBType->setCurrentIndex(0);
+        dlg.edtDB->setText(QStringLiteral("probe.db"));
+        QTest::mouseClick(dlg.btnLinkTest, Qt::LeftButton);
+        QCOMPARE(msgs.last().text, QStringLiteral("连接成功！"));
+        dlg.edtDB->setText(QString());
+        QTest::mouseClick(dlg.btnLinkTest, Qt::LeftButton);
+        QVERIFY(msgs.last().text.endsWith(QStringLiteral("请更改连接参数后重试！")));
+        QVERIFY(!QFile::exists(DeployIniPath()));
+    }
+};
+
+CORVANE_TEST_MAIN(TestDataModule)
+#include "test_data_module.moc"

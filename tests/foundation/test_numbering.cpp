@@ -1,0 +1,99 @@
+#include "foundation/dialect.h"
+#include "foundation/sql_helpers.h"
+#include "foundation/sys_para.h"
+#include "test_support.h"
+
+class TestNumbering : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> db;
+
+    static void addCode(const QString& code)
+    {
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into A_SysPara (SettingName) values (?)"), {code}));
+    }
+
+private Q_SLOTS:
+    void init() { db = std::make_unique<TestDatabase>(); }
+    void cleanup() { db.reset(); }
+
+    void parameters()
+    {
+        QCOMPARE(GetSysPara(QStringLiteral("CorpName"), QStringLiteral("d")), QStringLiteral("d"));
+        QVERIFY(SaveSysPara(QStringLiteral("CorpName"), QStringLiteral("单位名称"), QString()));
+        QCOMPARE(GetSysPara(QStringLiteral("CorpName"), QStringLiteral("d")), QStringLiteral("d"));
+        QVERIFY(SetSysPara(QStringLiteral("CorpName"), QStringLiteral("O'Neil 人力")));
+        QCOMPARE(GetSysPara(QStringLiteral("CorpName"), QString()), QStringLiteral("O'Neil 人力"));
+        QVERIFY(SaveSysPara(QStringLiteral("CorpName"), QStringLiteral("单位名称"), QStringLiteral("新")));
+        QCOMPARE(GetRecordCount(QStringLiteral("select * from A_SysPara where SettingName='CorpName'")), 1);
+        QVERIFY(SetSysPara(QStringLiteral("NoSuchName"), QStringLiteral("x")));  // ran, stored nothing
+        QCOMPARE(GetSysPara(QStringLiteral("NoSuchName"), QStringLiteral("d")), QStringLiteral("d"));
+    }
+
+    void maxCodeTakesTheNumericMaximum()
+    {
+        const auto next = [] { return GetMaxCode(QStringLiteral("A_SysPara"), QStringLiteral("SettingName"), QStringLiteral("U"), 5); };
+        QCOMPARE(next(), QStringLiteral("U00001"));
+        addCode(QStringLiteral("U00041"));
+        addCode(QStringLiteral("U00007"));
+        addCode(QStringLiteral("Uxyz"));
+        QCOMPARE(next(), QStringLiteral("U00042"));
+        // a key drawn but not stored yet is not drawn again
+        QCOMPARE(next(), QStringLiteral("U00043"));
+        addCode(QStringLiteral("U99999"));
+        QCOMPARE(next(), QStringLiteral("U100000"));
+        addCode(QStringLiteral("U100000"));
+        QCOMPARE(next(), QStringLiteral("U100001"));
+        // empty prefix: the whole code is the number
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into A_SysPara (SettingName,SettingTitle) values ('t','0041')")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into A_SysPara (SettingName,SettingTitle) values ('t','0007')")));
+        QCOMPARE(GetMaxCode(QStringLiteral("A_SysPara"), QStringLiteral("SettingTitle"), QString(), 4), QStringLiteral("0042"));
+        // names that are not plain identifiers are refused
+        QCOMPARE(GetMaxCode(QStringLiteral("A_SysPara;drop"), QStringLiteral("x"), QStringLiteral("U"), 5), QString());
+    }
+
+    void billCodesPerPeriod_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("pattern");
+        QTest::newRow("first use: year, length 5") << "" << "yyyy";
+        QTest::newRow("day") << "day" << "yyyyMMdd";
+        QTest::newRow("month") << "Month" << "yyyyMM";
+        QTest::newRow("year") << "YEAR" << "yyyy";
+        QTest::newRow("other value") << "week" << "yyyy";
+    }
+    void billCodesPerPeriod()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, pattern);
+        if (!type.isEmpty()) {
+            QVERIFY(SaveSysPara(QStringLiteral("BillCodeCreateType"), QString(), type));
+            QVERIFY(SaveSysPara(QStringLiteral("BillCodeCreateLen"), QString(), QStringLiteral("3")));
+        }
+        const QString prefix = QDate::currentDate().toString(pattern);
+        const int len = type.isEmpty() ? 5 : 3;
+        QCOMPARE(GetBillCode(QStringLiteral("ZWWL8"), 3), prefix + QString(len - 1, QLatin1Char('0')) + QStringLiteral("1"));
+        QCOMPARE(GetBillCode(QStringLiteral("ZWWL8"), 3), prefix + QString(len - 1, QLatin1Char('0')) + QStringLiteral("2"));
+        QCOMPARE(GetBillCode(QStringLiteral("ZWWL9"), 3), prefix + QString(len - 1, QLatin1Char('0')) + QStringLiteral("1"));
+        if (type.isEmpty()) {
+            QCOMPARE(GetSysPara(QStringLiteral("BillCodeCreateType"), QString()), QStringLiteral("year"));
+            QCOMPARE(GetSysPara(QStringLiteral("BillCodeCreateLen"), QString()), QStringLiteral("5"));
+        }
+        // a counter last drawn in an earlier period restarts at 1
+        QVERIFY(ExecSQLCmd(QStringLiteral("update a_autocode set enddate='2008-05-06', endnum=41 where name='ZWWL8'")));
+        QCOMPARE(GetBillCode(QStringLiteral("ZWWL8"), 3), prefix + QString(len - 1, QLatin1Char('0')) + QStringLiteral("1"));
+    }
+
+    void billCodeOfAnotherDayInTheSameYear()
+    {
+        QVERIFY(SaveSysPara(QStringLiteral("BillCodeCreateType"), QString(), QStringLiteral("year")));
+        QVERIFY(SaveSysPara(QStringLiteral("BillCodeCreateLen"), QString(), QStringLiteral("3")));
+        GetBillCode(QStringLiteral("JobID"));
+        const QString sameYear = QDate::currentDate().toString(QStringLiteral("yyyy")) + QStringLiteral("-01-01");
+        QVERIFY(ExecSQLCmd(QStringLiteral("update a_autocode set enddate=?, endnum=41 where name='JobID'"), {sameYear}));
+        QCOMPARE(GetBillCode(QStringLiteral("JobID")), QDate::currentDate().toString(QStringLiteral("yyyy")) + QStringLiteral("042"));
+    }
+};
+
+CORVANE_TEST_MAIN(TestNumbering)
+#include "test_numbering.moc"

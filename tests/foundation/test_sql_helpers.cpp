@@ -1,0 +1,149 @@
+#include "foundation/dialect.h"
+#include "foundation/sql_helpers.h"
+#include "foundation/text_helpers.h"
+#include "test_support.h"
+
+class TestSqlHelpers : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> db;
+
+    static int errRows() { return GetFieldValue(QStringLiteral("select count(*) from A_SQLErr"), QStringLiteral("0")).toInt(); }
+
+private Q_SLOTS:
+    void init() { db = std::make_unique<TestDatabase>(); }
+    void cleanup() { db.reset(); }
+
+    void failingStatementIsShownAndLogged()
+    {
+        ScriptedMessages msgs;
+        const QString bad = QStringLiteral("update no_such_table set x='O''Neil'");
+        QVERIFY(!ExecSQLCmd(bad));
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(msgs.last().caption, QStringLiteral("错误！"));
+        QCOMPARE(msgs.last().style, 16);
+        QVERIFY(msgs.last().text.endsWith(QLatin1Char(':') + bad));
+        QCOMPARE(GetFieldValue(QStringLiteral("select SQLString from A_SQLErr"), QString()), bad);
+        QCOMPARE(GetFieldValue(QStringLiteral("select OprCode from A_SQLErr"), QString()), QStringLiteral("admin"));
+        QVERIFY(!GetFieldValue(QStringLiteral("select ByDate from A_SQLErr"), QString()).isEmpty());
+
+        msgs.clear();
+        QVERIFY(!ExecSQLCmd(QString()));
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(errRows(), 2);
+    }
+
+    void readersFailSilentlyExceptTheCount()
+    {
+        ScriptedMessages msgs;
+        QCOMPARE(GetFieldValue(QStringLiteral("select nonsense from"), QStringLiteral("d")), QStringLiteral("d"));
+        QVERIFY(!RecordExists(QStringLiteral("select nonsense from")));
+        QCOMPARE(msgs.count(), 0);
+        QCOMPARE(GetRecordCount(QStringLiteral("select nonsense from")), 0);
+        QCOMPARE(msgs.count(), 1);
+        QVERIFY(msgs.last().text.endsWith(QStringLiteral(":select nonsense from")));
+        QCOMPARE(errRows(), 0);  // only ExecSQLCmd logs
+    }
+
+    void fieldValueDefaultsForNullEmptyAndNoRow()
+    {
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into A_SysPara (SettingName,SettingValue) values (?,?)"), {"a", QVariant()}));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into A_SysPara (SettingName,SettingValue) values (?,?)"), {"b", ""}));
+        const QString sql = QStringLiteral("select SettingValue from A_SysPara where SettingName=?");
+        QCOMPARE(GetFieldValue(sql, {"a"}, "d"), QStringLiteral("d"));
+        QCOMPARE(GetFieldValue(sql, {"b"}, "d"), QStringLiteral("d"));
+        QCOMPARE(GetFieldValue(sql, {"c"}, "d"), QStringLiteral("d"));
+        QCOMPARE(GetRecordCount(QStringLiteral("select * from A_SysPara")), 2);
+        QVERIFY(RecordExists(QStringLiteral("select 1 from A_SysPara where SettingName=?"), {"b"}));
+    }
+
+    void quotesInUserValuesNeverBreakAStatement()
+    {
+        ScriptedMessages msgs;
+        const QString name = QStringLiteral("O'Neil 人力'; delete from A_SysPara; --");
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into A_SysPara (SettingName,SettingValue) values (?,?)"), {"keep", "1"}));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into A_SysPara (SettingName,SettingValue) values (?,?)"), {name, "2"}));
+        QCOMPARE(GetFieldValue(QStringLiteral("select SettingValue from A_SysPara where SettingName=?"), {name}, ""),
+                 QStringLiteral("2"));
+        QCOMPARE(GetRecordCount(QStringLiteral("select * from A_SysPara")), 2);
+        QCOMPARE(msgs.count(), 0);
+    }
+
+    void failureInsideTransactionKeepsTransactionAndLogRow()
+    {
+        ScriptedMessages msgs;
+        {
+            TransactionGuard guard;
+            QVERIFY(guard.started());
+            QVERIFY(ExecSQLCmd(QStringLiteral("insert into A_SysPara (SettingName) values (?)"), {"first"}));
+            QVERIFY(!ExecSQLCmd(QStringLiteral("insert into no_such_table values (1)")));
+            // the transaction is still usable after the failure (PostgreSQL too)
+            QVERIFY(ExecSQLCmd(QStringLiteral("insert into A_SysPara (SettingName) values (?)"), {"second"}));
+            QCOMPARE(GetRecordCount(QStringLiteral("select * from A_SysPara")), 2);
+            guard.commit();
+        }
+        QCOMPARE(GetRecordCount(QStringLiteral("select * from A_SysPara")), 2);
+        QCOMPARE(errRows(), 1);
+
+        // a rollback of the caller's work does not take the log row away
+        QVERIFY(BeginTrans());
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into A_SysPara (SettingName) values (?)"), {"third"}));
+        QVERIFY(!ExecSQLCmd(QStringLiteral("insert into no_such_table values (2)")));
+        QVERIFY(RollbackTrans());
+        QCOMPARE(GetRecordCount(QStringLiteral("select * from A_SysPara")), 2);
+        QCOMPARE(errRows(), 2);
+    }
+
+    void nestedGuardRollsBackOnlyItsOwnWork()
+    {
+        TransactionGuard outer;
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into A_SysPara (SettingName) values (?)"), {"outer"}));
+        {
+            TransactionGuard inner;
+            QVERIFY(ExecSQLCmd(QStringLiteral("insert into A_SysPara (SettingName) values (?)"), {"inner"}));
+        }  // not committed: rolled back to its savepoint
+        QVERIFY(outer.commit());
+        QCOMPARE(GetFieldValue(QStringLiteral("select count(*) from A_SysPara"), QString()), QStringLiteral("1"));
+        QVERIFY(!InTransaction());
+        QVERIFY(!CommitTrans());  // no open transaction
+    }
+
+    void dialectExpressionsAgreeWithCode()
+    {
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into A_SysPara (SettingName,SettingValue) values (?,?)"),
+                           {"m", "200811"}));
+        for (int n : {-13, -1, 0, 1, 2, 14}) {
+            const QString sql = QStringLiteral("select ") + SqlMonthAddExpr(QStringLiteral("SettingValue"), n) +
+                                QStringLiteral(" from A_SysPara where SettingName='m'");
+            QCOMPARE(GetFieldValue(sql, QString()), IncMonthStr(QStringLiteral("200811"), n));
+        }
+        const QString diff = QStringLiteral("select ") +
+                             SqlMonthDiffExpr(QStringLiteral("'200711'"), QStringLiteral("SettingValue")) +
+                             QStringLiteral(" from A_SysPara where SettingName='m'");
+        QCOMPARE(GetFieldValue(diff, QString()), QStringLiteral("12"));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into A_SysPara (SettingName,SettingValue) values (?,?)"),
+                           {"id", "110105490101003"}));
+        QCOMPARE(GetFieldValue(QStringLiteral("select ") + SqlIDCard15To18(QStringLiteral("SettingValue")) +
+                                   QStringLiteral(" from A_SysPara where SettingName='id'"),
+                               QString()),
+                 IDCard15To18(QStringLiteral("110105490101003")));
+        QCOMPARE(GetFieldValue(QStringLiteral("select ") + SqlIsNullExpr(QStringLiteral("SettingTitle")) +
+                                   QStringLiteral(" || 'x' from A_SysPara where SettingName='id'"),
+                               QString()),
+                 QStringLiteral("x"));
+        QCOMPARE(GetServerDate(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        QCOMPARE(GetServerMonth(), QDate::currentDate().toString(QStringLiteral("yyyyMM")));
+    }
+
+    void shellOpenReportsAMissingFile()
+    {
+        ScriptedMessages msgs;
+        QVERIFY(!ShellOpenFile(GetAppPath() + QStringLiteral("nothing-here.doc")));
+        QCOMPARE(msgs.last().text, QStringLiteral("错误:没有找到文件"));
+        QVERIFY(!ShellOpenFile(GetAppPath() + QStringLiteral("no/dir/x.doc")));
+        QCOMPARE(msgs.last().text, QStringLiteral("错误: 目录错误"));
+    }
+};
+
+CORVANE_TEST_MAIN(TestSqlHelpers)
+#include "test_sql_helpers.moc"

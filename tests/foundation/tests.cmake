@@ -1,0 +1,5 @@
+corvane_test(test_cipher ${CMAKE_CURRENT_LIST_DIR}/test_cipher.cpp)
+corvane_test(test_text_helpers ${CMAKE_CURRENT_LIST_DIR}/test_text_helpers.cpp)
+corvane_test(test_data_module ${CMAKE_CURRENT_LIST_DIR}/test_data_module.cpp)
+corvane_test(test_sql_helpers ${CMAKE_CURRENT_LIST_DIR}/test_sql_helpers.cpp DB)
+corvane_test(test_numbering ${CMAKE_CURRENT_LIST_DIR}/test_numbering.cpp DB)

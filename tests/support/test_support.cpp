@@ -1,0 +1,217 @@
+#include "test_support.h"
+
+#include "foundation/data_module.h"
+#include "foundation/operator_info.h"
+#include "foundation/schema.h"
+#include "foundation/sql_helpers.h"
+#include "shell/schema_registry.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+
+// ---- messages ----
+
+ScriptedMessages::ScriptedMessages()
+{
+    SetMsgBoxHandler([this](const QString& text, const QString& caption, int style) {
+        m_shown.push_back({text, caption, style});
+        if (!m_answers.empty()) {
+            const int a = m_answers.front();
+            m_answers.pop_front();
+            return a;
+        }
+        switch (style & 0x0F) {
+        case MB_OKCANCEL:
+        case MB_YESNOCANCEL: return int(IDCANCEL);
+        case MB_YESNO: return int(IDNO);
+        default: return int(IDOK);
+        }
+    });
+}
+
+ScriptedMessages::~ScriptedMessages() { SetMsgBoxHandler({}); }
+
+bool ScriptedMessages::contains(const QString& part) const
+{
+    for (const Shown& s : m_shown)
+        if (s.text.contains(part))
+            return true;
+    return false;
+}
+
+// ---- program folder ----
+
+TempProgramFolder::TempProgramFolder() { SetAppPath(m_dir.path()); }
+TempProgramFolder::~TempProgramFolder() { SetAppPath(QString()); }
+QString TempProgramFolder::path() const { return m_dir.path() + QLatin1Char('/'); }
+
+void TempProgramFolder::writeFile(const QString& name, const QByteArray& content) const
+{
+    QFile f(file(name));
+    f.open(QIODevice::WriteOnly);
+    f.write(content);
+}
+
+// ---- databases ----
+
+namespace {
+QString pgParam(const QString& key)
+{
+    const QString spec = qEnvironmentVariable("CORVANE_TEST_PG");
+    for (const QString& part : spec.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const int eq = part.indexOf(QLatin1Char('='));
+        if (eq > 0 && part.left(eq).trimmed() == key)
+            return part.mid(eq + 1).trimmed();
+    }
+    return QString();
+}
+
+QString pgConnectionString(const QString& db)
+{
+    ConnectionSpec s;
+    s.driver = QStringLiteral("QPSQL");
+    s.host = pgParam(QStringLiteral("host"));
+    s.port = pgParam(QStringLiteral("port")).toInt();
+    s.user = pgParam(QStringLiteral("user"));
+    s.password = pgParam(QStringLiteral("password"));
+    s.database = db;
+    return s.toString();
+}
+
+bool adminExec(const QString& sql)
+{
+    const QString conn = QStringLiteral("corvane_test_admin");
+    QString err;
+    bool ok = OpenConnection(conn, pgConnectionString(QStringLiteral("postgres")), 10, &err);
+    if (ok) {
+        QSqlQuery q(QSqlDatabase::database(conn, false));
+        ok = q.exec(sql);
+        if (!ok)
+            qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+    } else {
+        qWarning("admin connection: %s", qPrintable(err));
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::database(conn, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(conn);
+    return ok;
+}
+
+QString& sqliteTemplate()
+{
+    static QString t;
+    return t;
+}
+QTemporaryDir*& templateDir()
+{
+    static QTemporaryDir* d = nullptr;
+    return d;
+}
+QString& pgTemplate()
+{
+    static QString t;
+    return t;
+}
+int& counter()
+{
+    static int n = 0;
+    return n;
+}
+
+bool buildTemplate(const QString& cs)
+{
+    const QString conn = QStringLiteral("corvane_test_template");
+    QString err;
+    bool ok = OpenConnection(conn, cs, 10, &err);
+    if (ok) {
+        QSqlDatabase db = QSqlDatabase::database(conn, false);
+        ok = schema::EnsureSchema(db, &err);
+        db.close();
+    }
+    if (!ok)
+        qWarning("test database template: %s", qPrintable(err));
+    QSqlDatabase::removeDatabase(conn);
+    return ok;
+}
+}  // namespace
+
+bool TestDatabase::postgresRequested() { return !qEnvironmentVariable("CORVANE_TEST_PG").isEmpty(); }
+
+TestDatabase::TestDatabase() : m_folder(std::make_unique<TempProgramFolder>())
+{
+    OperatorInfo = TOperatorInfo();
+    OperatorInfo.OprCode = QStringLiteral("admin");
+    OperatorInfo.OprName = QStringLiteral("系统管理员");
+    if (!DM)
+        DM = new TDM();
+    m_pg = postgresRequested();
+    QString err;
+    if (m_pg) {
+        if (pgTemplate().isEmpty()) {
+            const QString name = QStringLiteral("corvane_tpl_%1").arg(QCoreApplication::applicationPid());
+            adminExec(QStringLiteral("drop database if exists ") + name);
+            if (!adminExec(QStringLiteral("create database ") + name) || !buildTemplate(pgConnectionString(name)))
+                qFatal("cannot build the PostgreSQL test template");
+            pgTemplate() = name;
+        }
+        m_pgName = QStringLiteral("corvane_t_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter());
+        if (!adminExec(QStringLiteral("create database %1 template %2").arg(m_pgName, pgTemplate())))
+            qFatal("cannot create the PostgreSQL test database");
+        m_cs = pgConnectionString(m_pgName);
+    } else {
+        if (sqliteTemplate().isEmpty()) {
+            templateDir() = new QTemporaryDir;
+            const QString file = templateDir()->path() + QStringLiteral("/template.db");
+            ConnectionSpec s;
+            s.driver = QStringLiteral("QSQLITE");
+            s.database = file;
+            if (!buildTemplate(s.toString()))
+                qFatal("cannot build the SQLite test template");
+            sqliteTemplate() = file;
+        }
+        const QString file = m_folder->file(QStringLiteral("corvane.db"));
+        QFile::copy(sqliteTemplate(), file);
+        ConnectionSpec s;
+        s.driver = QStringLiteral("QSQLITE");
+        s.database = file;
+        m_cs = s.toString();
+    }
+    if (!DM->Connect(m_cs, 10, &err))
+        qFatal("cannot connect the test database: %s", qPrintable(err));
+    DBConnected = true;
+    DBType = m_pg ? DBTypeServer : DBTypeLocal;
+}
+
+TestDatabase::~TestDatabase()
+{
+    DM->Disconnect();
+    DBConnected = false;
+    if (m_pg)
+        adminExec(QStringLiteral("drop database if exists ") + m_pgName);
+}
+
+void TestDatabase::cleanupAll()
+{
+    if (!pgTemplate().isEmpty()) {
+        adminExec(QStringLiteral("drop database if exists ") + pgTemplate());
+        pgTemplate().clear();
+    }
+    delete templateDir();
+    templateDir() = nullptr;
+    sqliteTemplate().clear();
+}
+
+int RunCorvaneTest(int argc, char** argv, QObject* test)
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Corvane"));
+    RegisterAllSchemas();
+    const int rc = QTest::qExec(test, argc, argv);
+    TestDatabase::cleanupAll();
+    delete DM;
+    DM = nullptr;
+    return rc;
+}

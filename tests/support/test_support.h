@@ -1,0 +1,77 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QtTest/QtTest>
+#include <deque>
+#include <memory>
+#include <vector>
+
+// Records every message box and answers from a queue (OK / the cautious
+// answer when the queue is empty). Installed for the life of the object.
+class ScriptedMessages
+{
+public:
+    struct Shown {
+        QString text, caption;
+        int style;
+    };
+    ScriptedMessages();
+    ~ScriptedMessages();
+    void answer(int id) { m_answers.push_back(id); }
+    const std::vector<Shown>& shown() const { return m_shown; }
+    int count() const { return int(m_shown.size()); }
+    const Shown& last() const { return m_shown.back(); }
+    bool contains(const QString& textPart) const;
+    void clear() { m_shown.clear(); }
+
+private:
+    std::deque<int> m_answers;
+    std::vector<Shown> m_shown;
+};
+
+// A temporary program folder, made the program folder for the test.
+class TempProgramFolder
+{
+public:
+    TempProgramFolder();
+    ~TempProgramFolder();
+    QString path() const;   // with trailing separator
+    QString file(const QString& name) const { return path() + name; }
+    void writeFile(const QString& name, const QByteArray& content) const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// A fresh database made from the declared schema, connected as the
+// program's connection: SQLite always; PostgreSQL when CORVANE_TEST_PG holds
+// "host=...;port=...;user=..." (test.sh sets it for the second run).
+class TestDatabase
+{
+public:
+    TestDatabase();
+    ~TestDatabase();
+    bool isPostgres() const { return m_pg; }
+    QString connectionString() const { return m_cs; }
+    static bool postgresRequested();
+    static void cleanupAll();
+
+private:
+    bool m_pg = false;
+    QString m_cs;
+    QString m_pgName;
+    std::unique_ptr<TempProgramFolder> m_folder;
+};
+
+// The main function of a test: offscreen platform, all schemas registered.
+int RunCorvaneTest(int argc, char** argv, QObject* test);
+
+#define CORVANE_TEST_MAIN(TestClass)                                                                                   \
+    int main(int argc, char** argv)                                                                                    \
+    {                                                                                                                  \
+        qputenv("QT_QPA_PLATFORM", "offscreen");                                                                       \
+        QApplication app(argc, argv);                                                                                  \
+        TestClass tc;                                                                                                  \
+        return RunCorvaneTest(argc, argv, &tc);                                                                        \
+    }
