@@ -9,6 +9,7 @@ PACKAGES=(
   libbenchmark-dev
   postgresql
   fonts-noto-cjk
+  poppler-utils
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
