@@ -53,7 +53,7 @@ void clearTable()
 
 const QString kInsert = QStringLiteral("insert into bench_rows (code,name,amount) values (?,?,?)");
 
-void BM_HelperInsert(benchmark::State& state, bool pg)
+void helperInsert(benchmark::State& state, bool pg, TransactionGuard::Mode mode)
 {
     QTemporaryDir dir;
     if (!connect(pg, dir)) {
@@ -61,7 +61,7 @@ void BM_HelperInsert(benchmark::State& state, bool pg)
         return;
     }
     for (auto _ : state) {
-        TransactionGuard guard;
+        TransactionGuard guard(mode);
         for (int i = 0; i < kRows; ++i)
             ExecSQLCmd(kInsert, {QStringLiteral("P%1").arg(i), QStringLiteral("姓名%1").arg(i), QStringLiteral("1234.56")});
         guard.commit();
@@ -71,6 +71,12 @@ void BM_HelperInsert(benchmark::State& state, bool pg)
     }
     state.SetItemsProcessed(state.iterations() * kRows);
     DM->Disconnect();
+}
+
+void BM_HelperInsert(benchmark::State& state, bool pg) { helperInsert(state, pg, TransactionGuard::Tolerant); }
+void BM_HelperInsertAllOrNothing(benchmark::State& state, bool pg)
+{
+    helperInsert(state, pg, TransactionGuard::AllOrNothing);
 }
 
 void BM_RawInsert(benchmark::State& state, bool pg)
@@ -103,6 +109,7 @@ void BM_RawInsert(benchmark::State& state, bool pg)
 
 BENCHMARK_CAPTURE(BM_RawInsert, sqlite, false)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_HelperInsert, sqlite, false)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_HelperInsertAllOrNothing, sqlite, false)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
@@ -110,6 +117,9 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariable("CORVANE_TEST_PG").isEmpty()) {
         benchmark::RegisterBenchmark("BM_RawInsert/postgres", BM_RawInsert, true)->Unit(benchmark::kMillisecond)->Iterations(1);
         benchmark::RegisterBenchmark("BM_HelperInsert/postgres", BM_HelperInsert, true)->Unit(benchmark::kMillisecond)->Iterations(1);
+        benchmark::RegisterBenchmark("BM_HelperInsertAllOrNothing/postgres", BM_HelperInsertAllOrNothing, true)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

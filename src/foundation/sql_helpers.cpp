@@ -58,6 +58,13 @@ namespace {
 struct SqlState {
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> cache;
     int depth = 0;
+    // PostgreSQL: the statement savepoint is left standing after a statement
+    // and moved before the next one in the same round trip.
+    bool stmtSavepointOpen = false;
+    // levels opened as all-or-nothing (no statement savepoints); after a
+    // failure the rest of such a transaction is skipped
+    std::vector<bool> allOrNothing;
+    bool aborted = false;
     struct PendingErr {
         QString oprCode, oprName, sql, err;
     };
@@ -87,30 +94,61 @@ void ResetStatementCache()
     state().cache.clear();
     state().depth = 0;
     state().pendingErrors.clear();
+    state().stmtSavepointOpen = false;
+    state().allOrNothing.clear();
+    state().aborted = false;
 }
 
 // Inside a transaction on PostgreSQL a failed statement aborts the whole
-// transaction; each statement therefore runs under a savepoint there.
+// transaction; each statement therefore runs after a savepoint there, and a
+// failure rolls back to it, so the caller's transaction goes on.
 namespace {
+bool inAllOrNothing()
+{
+    for (bool b : state().allOrNothing)
+        if (b)
+            return true;
+    return false;
+}
+
 struct StatementSavepoint {
     QSqlDatabase db;
     bool active = false;
     explicit StatementSavepoint(const QSqlDatabase& d) : db(d)
     {
-        if (state().depth > 0 && db.driverName() == QLatin1String("QPSQL")) {
+        SqlState& s = state();
+        if (s.depth > 0 && !inAllOrNothing() && db.driverName() == QLatin1String("QPSQL")) {
             QSqlQuery q(db);
-            active = q.exec(QStringLiteral("savepoint corvane_stmt"));
+            active = q.exec(s.stmtSavepointOpen
+                                ? QStringLiteral("release savepoint corvane_stmt; savepoint corvane_stmt")
+                                : QStringLiteral("savepoint corvane_stmt"));
+            s.stmtSavepointOpen = active;
         }
     }
     void finish(bool ok)
     {
-        if (!active)
+        if (!ok && state().depth > 0 && inAllOrNothing())
+            state().aborted = true;
+        if (!active || ok)
             return;
         QSqlQuery q(db);
-        q.exec(ok ? QStringLiteral("release savepoint corvane_stmt") : QStringLiteral("rollback to savepoint corvane_stmt"));
+        q.exec(QStringLiteral("rollback to savepoint corvane_stmt"));
         active = false;
     }
 };
+
+// Closes the standing statement savepoint before a transaction boundary.
+void closeStatementSavepoint(QSqlDatabase& db, bool release)
+{
+    SqlState& s = state();
+    if (!s.stmtSavepointOpen)
+        return;
+    if (release) {
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("release savepoint corvane_stmt"));
+    }
+    s.stmtSavepointOpen = false;
+}
 
 QSqlQuery* cachedQuery(const QSqlDatabase& db, const QString& sql, QString* err)
 {
@@ -145,6 +183,10 @@ QSqlQuery* runStatement(const QString& sql, const SqlParams& params, QString* er
     }
     if (sql.trimmed().isEmpty()) {
         *err = QStringLiteral("SQL语句为空");
+        return nullptr;
+    }
+    if (state().aborted) {
+        *err = QStringLiteral("事务已因前面的错误中止");
         return nullptr;
     }
     StatementSavepoint sp(db);
@@ -215,6 +257,8 @@ bool ExecSQLCmd(const QString& sql) { return ExecSQLCmd(sql, SqlParams()); }
 
 bool ExecSQLCmd(const QString& sql, const SqlParams& params)
 {
+    if (state().aborted)
+        return false;  // the failure was reported once; the bulk work is abandoned
     QString err;
     QSqlQuery scratch;
     QSqlQuery* q = runStatement(sql, params, &err, scratch);
@@ -332,7 +376,7 @@ QString VariantToText(const QVariant& v)
 
 // ---- transactions -------------------------------------------------------------------
 
-bool BeginTrans()
+static bool beginLevel(bool allOrNothing)
 {
     QSqlDatabase db = Connection();
     if (!db.isOpen())
@@ -341,14 +385,31 @@ bool BeginTrans()
     if (s.depth == 0) {
         if (!db.transaction())
             return false;
+        s.aborted = false;
     } else {
+        closeStatementSavepoint(db, true);
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("savepoint corvane_tx%1").arg(s.depth)))
             return false;
     }
     ++s.depth;
+    s.allOrNothing.push_back(allOrNothing);
     return true;
 }
+
+static void endLevel()
+{
+    SqlState& s = state();
+    --s.depth;
+    if (!s.allOrNothing.empty())
+        s.allOrNothing.pop_back();
+    if (s.depth == 0) {
+        s.aborted = false;
+        flushErrorRows();
+    }
+}
+
+bool BeginTrans() { return beginLevel(false); }
 
 bool CommitTrans()
 {
@@ -358,16 +419,16 @@ bool CommitTrans()
         return false;
     bool ok;
     if (s.depth == 1) {
-        ok = db.commit();
+        s.stmtSavepointOpen = false;
+        ok = !s.aborted && db.commit();
         if (!ok)
             db.rollback();
     } else {
+        closeStatementSavepoint(db, false);  // released with the level's savepoint
         QSqlQuery q(db);
-        ok = q.exec(QStringLiteral("release savepoint corvane_tx%1").arg(s.depth - 1));
+        ok = !s.aborted && q.exec(QStringLiteral("release savepoint corvane_tx%1").arg(s.depth - 1));
     }
-    --s.depth;
-    if (s.depth == 0)
-        flushErrorRows();
+    endLevel();
     return ok;
 }
 
@@ -379,23 +440,25 @@ bool RollbackTrans()
         return false;
     bool ok;
     if (s.depth == 1) {
+        s.stmtSavepointOpen = false;
         ok = db.rollback();
     } else {
+        closeStatementSavepoint(db, false);  // undone with the level's savepoint
         QSqlQuery q(db);
         ok = q.exec(QStringLiteral("rollback to savepoint corvane_tx%1").arg(s.depth - 1));
         QSqlQuery r(db);
         r.exec(QStringLiteral("release savepoint corvane_tx%1").arg(s.depth - 1));
+        if (s.allOrNothing.back())
+            s.aborted = false;  // the failed part is undone
     }
-    --s.depth;
-    if (s.depth == 0)
-        flushErrorRows();
+    endLevel();
     return ok;
 }
 
 bool InTransaction() { return state().depth > 0; }
 int TransactionDepth() { return state().depth; }
 
-TransactionGuard::TransactionGuard() { m_started = BeginTrans(); }
+TransactionGuard::TransactionGuard(Mode mode) { m_started = beginLevel(mode == AllOrNothing); }
 
 TransactionGuard::~TransactionGuard()
 {

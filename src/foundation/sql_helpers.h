@@ -64,10 +64,16 @@ bool InTransaction();
 int TransactionDepth();
 
 // Rolls back unless committed.
+// Mode Tolerant (the default): a failed statement is reported and undone on
+// its own, and the transaction goes on (the caller decides). Mode
+// AllOrNothing, for bulk work: after a failure the remaining statements are
+// skipped and the commit fails, so nothing of the work is kept; it saves the
+// per-statement savepoint on PostgreSQL.
 class TransactionGuard
 {
 public:
-    TransactionGuard();
+    enum Mode { Tolerant, AllOrNothing };
+    explicit TransactionGuard(Mode mode = Tolerant);
     ~TransactionGuard();
     TransactionGuard(const TransactionGuard&) = delete;
     TransactionGuard& operator=(const TransactionGuard&) = delete;

@@ -94,16 +94,35 @@ private Q_SLOTS:
         QCOMPARE(errRows(), 2);
     }
 
+    void allOrNothingBulkWorkKeepsNothingAfterAFailure()
+    {
+        ScriptedMessages msgs;
+        {
+            TransactionGuard guard(TransactionGuard::AllOrNothing);
+            QVERIFY(ExecSQLCmd(QStringLiteral("insert into A_SysPara (SettingName) values (?)"), {"a"}));
+            QVERIFY(!ExecSQLCmd(QStringLiteral("insert into no_such_table values (1)")));
+            QVERIFY(!ExecSQLCmd(QStringLiteral("insert into A_SysPara (SettingName) values (?)"), {"b"}));
+            QVERIFY(!guard.commit());
+        }
+        QCOMPARE(msgs.count(), 1);  // reported once, the rest skipped
+        QCOMPARE(GetRecordCount(QStringLiteral("select * from A_SysPara")), 0);
+        QCOMPARE(errRows(), 1);
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into A_SysPara (SettingName) values (?)"), {"after"}));
+    }
+
     void nestedGuardRollsBackOnlyItsOwnWork()
     {
+        ScriptedMessages msgs;
         TransactionGuard outer;
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into A_SysPara (SettingName) values (?)"), {"outer"}));
         {
             TransactionGuard inner;
             QVERIFY(ExecSQLCmd(QStringLiteral("insert into A_SysPara (SettingName) values (?)"), {"inner"}));
+            QVERIFY(!ExecSQLCmd(QStringLiteral("insert into no_such_table values (3)")));
         }  // not committed: rolled back to its savepoint
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into A_SysPara (SettingName) values (?)"), {"outer2"}));
         QVERIFY(outer.commit());
-        QCOMPARE(GetFieldValue(QStringLiteral("select count(*) from A_SysPara"), QString()), QStringLiteral("1"));
+        QCOMPARE(GetFieldValue(QStringLiteral("select count(*) from A_SysPara"), QString()), QStringLiteral("2"));
         QVERIFY(!InTransaction());
         QVERIFY(!CommitTrans());  // no open transaction
     }
