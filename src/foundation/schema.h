@@ -99,6 +99,9 @@ public:
     void seed(const QString& name, std::function<bool(QSqlDatabase&, QString*)> apply);
 
     const std::vector<Table>& tables() const { return m_tables; }
+    // For passes over every declaration (for instance giving sister columns
+    // one width); declare tables through table().
+    std::vector<Table>& mutableTables() { return m_tables; }
     const Table* find(const QString& name) const;
     const std::vector<Seed>& seeds() const { return m_seeds; }
 

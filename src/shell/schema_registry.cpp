@@ -2,8 +2,17 @@
 
 #include "foundation/foundation_schema.h"
 #include "foundation/schema.h"
+#include "shell/schema/schema_areas.h"
 
 void RegisterAllSchemas()
 {
     schema::AddDeclarer(QStringLiteral("foundation"), DeclareFoundationSchema);
+    schema::AddDeclarer(QStringLiteral("system"), DeclareSystemTables);
+    schema::AddDeclarer(QStringLiteral("clients"), DeclareClientTables);
+    schema::AddDeclarer(QStringLiteral("insurance"), DeclareInsuranceTables);
+    schema::AddDeclarer(QStringLiteral("ledger"), DeclareLedgerTables);
+    schema::AddDeclarer(QStringLiteral("medical"), DeclareMedicalTables);
+
+    // Keep last: gives same-named columns of all the tables above one width.
+    schema::AddDeclarer(QStringLiteral("sister-widths"), DeclareSisterWidths);
 }
