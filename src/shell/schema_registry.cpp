@@ -12,6 +12,7 @@ void RegisterAllSchemas()
     schema::AddDeclarer(QStringLiteral("insurance"), DeclareInsuranceTables);
     schema::AddDeclarer(QStringLiteral("ledger"), DeclareLedgerTables);
     schema::AddDeclarer(QStringLiteral("medical"), DeclareMedicalTables);
+    schema::AddDeclarer(QStringLiteral("seed-rows"), DeclareSeedRows);
 
     // Keep last: gives same-named columns of all the tables above one width.
     schema::AddDeclarer(QStringLiteral("sister-widths"), DeclareSisterWidths);

@@ -1,5 +1,6 @@
 #include "foundation/schema.h"
 #include "foundation/sql_helpers.h"
+#include "foundation/string_cipher.h"
 #include "test_support.h"
 
 #include <QSqlRecord>
@@ -73,15 +74,83 @@ private Q_SLOTS:
         QCOMPARE(width("a_autocode", "enddate"), 20);
     }
 
+    void freshDatabaseHoldsTheSeedRows()
+    {
+        QCOMPARE(GetFieldValue(QStringLiteral("select Version from A_Version"), QString()), QStringLiteral("2.00"));
+        QCOMPARE(rows(QStringLiteral("A_Version")), 1);
+        QSqlQuery q;
+        QVERIFY(OpenQuery(q, QStringLiteral("select a.Opr_Pass,a.if_admin,a.DataLevel,g.Grp_Name,d.Dept_Name from a_operator a, "
+                                            "a_group g, e_dept d where a.Opr_Code='admin' and g.Grp_Code=a.Grp_Code and "
+                                            "d.Dept_ID=a.DEPT_ID and a.Grp_Code='000' and a.DEPT_ID='01'")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QString());  // no password set for the tests
+        QCOMPARE(q.value(1).toString(), QStringLiteral("1"));
+        QCOMPARE(q.value(2).toString(), QStringLiteral("111111"));
+        QCOMPARE(GetFieldValue(QStringLiteral("select SUPER_ID from e_dept where Dept_ID='01'"), QString()), QStringLiteral("0"));
+
+        QCOMPARE(rows(QStringLiteral("D_InsureType")), 6);
+        QCOMPARE(GetFieldValue(QStringLiteral("select InsureName from D_InsureType where InsureID='A04'"), QString()),
+                 QStringLiteral("医疗保险"));
+        QCOMPARE(rows(QStringLiteral("D_InsureTypeState")), 24);
+        QCOMPARE(GetRecordCount(QStringLiteral("select * from D_InsureTypeState where InsureID='A06' and AddDelType='减少' "
+                                               "and InsureName='生育保险'")),
+                 2);
+        QCOMPARE(rows(QStringLiteral("D_BillCategory")), 6);
+        QCOMPARE(GetFieldValue(QStringLiteral("select InOut from D_BillCategory where CateName='预付费'"), QString()),
+                 QStringLiteral("In"));
+        for (const char* name : {"CorpName", "AlertAutoPopup", "AlertLinkManDayCount", "AlertUnitDayCount",
+                                 "AlertPrsContractDayCount", "AlertUnitContractDayCount", "AlertSendWageDayCount", "SDSQZ",
+                                 "ShengMediFee", "YearSDSType", "MediCreate", "InsureComputer", "boolInit"})
+            QVERIFY2(RecordExists(QStringLiteral("select 1 from A_SysPara where SettingName=?"), {QString::fromLatin1(name)}), name);
+        QCOMPARE(GetFieldValue(QStringLiteral("select SettingValue from A_SysPara where SettingName='boolInit'"), QString()),
+                 QStringLiteral("1"));
+        QCOMPARE(GetFieldValue(QStringLiteral("select SettingValue from A_SysPara where SettingName='MediCreate'"), QString()),
+                 QStringLiteral("A04"));
+        for (const char* type : {"保险备注", "工伤事件处理进度", "A03基数变更人员报表类型", "医保住院原因", "会计科目"})
+            QVERIFY2(RecordExists(QStringLiteral("select 1 from D_BaseDictType where DictType=?"), {QString::fromUtf8(type)}), type);
+        QCOMPARE(GetFieldValue(QStringLiteral("select OrderID from D_BaseDictType where DictType='会计科目'"), QString()),
+                 QStringLiteral("3"));
+    }
+
+    void adminPasswordComesFromTheSetting()
+    {
+        QVERIFY(ExecSQLCmd(QStringLiteral("delete from a_operator")));
+        qputenv("CORVANE_ADMIN_PASSWORD", "Start-123");
+        QSqlDatabase c = Connection();
+        QString err;
+        const bool ok = schema::EnsureSchema(c, &err);
+        qunsetenv("CORVANE_ADMIN_PASSWORD");
+        QVERIFY2(ok, qPrintable(err));
+        const QString stored = GetFieldValue(QStringLiteral("select Opr_Pass from a_operator where Opr_Code='admin'"), QString());
+        QVERIFY(!stored.isEmpty());
+        QVERIFY(stored != QStringLiteral("Start-123"));
+        QCOMPARE(SystemCipher().DecryptStr(stored), QStringLiteral("Start-123"));
+        // an existing operator table is never given another administrator
+        QVERIFY(ExecSQLCmd(QStringLiteral("update a_operator set Opr_Code='boss'")));
+        QVERIFY2(schema::EnsureSchema(c, &err), qPrintable(err));
+        QCOMPARE(rows(QStringLiteral("a_operator")), 1);
+    }
+
     void ensuringAgainChangesNothing()
     {
         const QStringList before = shape();
-        const int operators = rows(QStringLiteral("a_operator"));
+        const QStringList seeded{QStringLiteral("A_Version"), QStringLiteral("a_operator"), QStringLiteral("a_group"),
+                                 QStringLiteral("e_dept"), QStringLiteral("D_InsureType"), QStringLiteral("D_InsureTypeState"),
+                                 QStringLiteral("D_BillCategory"), QStringLiteral("A_SysPara"), QStringLiteral("D_BaseDictType")};
+        QList<int> counts;
+        for (const QString& t : seeded)
+            counts << rows(t);
         QSqlDatabase c = Connection();
         QString err;
         QVERIFY2(schema::EnsureSchema(c, &err), qPrintable(err));
         QCOMPARE(shape(), before);
-        QCOMPARE(rows(QStringLiteral("a_operator")), operators);
+        for (int i = 0; i < seeded.size(); ++i)
+            QCOMPARE(rows(seeded.at(i)), counts.at(i));
+        // a renamed kind keeps its name
+        QVERIFY(ExecSQLCmd(QStringLiteral("update D_InsureType set InsureName='住房公积金' where InsureID='A02'")));
+        QVERIFY2(schema::EnsureSchema(c, &err), qPrintable(err));
+        QCOMPARE(GetFieldValue(QStringLiteral("select InsureName from D_InsureType where InsureID='A02'"), QString()),
+                 QStringLiteral("住房公积金"));
     }
 
     // Runs last: it adds a declaration to the program's schema.
