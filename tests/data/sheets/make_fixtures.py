@@ -1,0 +1,345 @@
+#!/usr/bin/env python3
+"""Writes the small spreadsheet files the spreadsheet tests read.
+
+Only the standard library is used: the .xlsx files are zip archives of
+hand-written XML, the .xls file is a BIFF8 workbook stream inside a compound
+file written byte by byte. Run it from any folder; the files land beside it.
+The generated files are committed, so the tests need no Python.
+
+    book.xls / book.xlsx   the same cells in both formats (import fixture)
+    ids.xlsx               identity numbers held as numbers in several forms
+    template.xlsx          a formatted template with parameter names in cells
+"""
+import os
+import struct
+import zipfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+# ---------------------------------------------------------------------------
+# The cells of the import fixture, row by row: (kind, value).
+#   s = text, n = number, d = date serial with a date style
+BOOK_ROWS = [
+    [("s", "身份证号"), ("s", "个人编号"), ("s", "姓名"), ("s", "金额"), ("s", "日期")],
+    [("n", 110105194901010000.0), ("s", "P001"), ("s", "张三"), ("n", 2345.25), ("d", 39668)],
+    [("s", "11010519490101003X"), ("n", 12), ("s", "O'Neil"), ("n", -0.5), None],
+    [("s", "110105194901010000"), None, ("s", "李四"), ("n", 100), ("d", 40179)],
+]
+BOOK_SHEET = "人员"
+SECOND_SHEET = "备注"
+SECOND_ROWS = [[("s", "说明")]]
+
+
+def col_name(c):
+    s = ""
+    c += 1
+    while c:
+        c, r = divmod(c - 1, 26)
+        s = chr(65 + r) + s
+    return s
+
+
+def xml_escape(t):
+    return t.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;").replace('"', "&quot;")
+
+
+# ---------------------------------------------------------------------------
+# .xlsx
+
+CONTENT_TYPES = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Default Extension="xml" ContentType="application/xml"/><Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>{sheets}<Override PartName="/xl/theme/theme1.xml" ContentType="application/vnd.openxmlformats-officedocument.theme+xml"/><Override PartName="/xl/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/><Override PartName="/xl/sharedStrings.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/><Override PartName="/docProps/core.xml" ContentType="application/vnd.openxmlformats-package.core-properties+xml"/><Override PartName="/docProps/app.xml" ContentType="application/vnd.openxmlformats-officedocument.extended-properties+xml"/></Types>"""
+
+ROOT_RELS = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties" Target="docProps/app.xml"/><Relationship Id="rId2" Type="http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties" Target="docProps/core.xml"/><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>"""
+
+APP = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<Properties xmlns="http://schemas.openxmlformats.org/officeDocument/2006/extended-properties" xmlns:vt="http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes"><Application>Microsoft Excel</Application></Properties>"""
+
+CORE = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<cp:coreProperties xmlns:cp="http://schemas.openxmlformats.org/package/2006/metadata/core-properties" xmlns:dc="http://purl.org/dc/elements/1.1/" xmlns:dcterms="http://purl.org/dc/terms/" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance"><dc:creator>corvane</dc:creator></cp:coreProperties>"""
+
+THEME = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<a:theme xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" name="Office"><a:themeElements><a:clrScheme name="Office"><a:dk1><a:sysClr val="windowText" lastClr="000000"/></a:dk1><a:lt1><a:sysClr val="window" lastClr="FFFFFF"/></a:lt1><a:dk2><a:srgbClr val="1F497D"/></a:dk2><a:lt2><a:srgbClr val="EEECE1"/></a:lt2><a:accent1><a:srgbClr val="4F81BD"/></a:accent1><a:accent2><a:srgbClr val="C0504D"/></a:accent2><a:accent3><a:srgbClr val="9BBB59"/></a:accent3><a:accent4><a:srgbClr val="8064A2"/></a:accent4><a:accent5><a:srgbClr val="4BACC6"/></a:accent5><a:accent6><a:srgbClr val="F79646"/></a:accent6><a:hlink><a:srgbClr val="0000FF"/></a:hlink><a:folHlink><a:srgbClr val="800080"/></a:folHlink></a:clrScheme><a:fontScheme name="Office"><a:majorFont><a:latin typeface="Cambria"/><a:ea typeface=""/><a:cs typeface=""/></a:majorFont><a:minorFont><a:latin typeface="Calibri"/><a:ea typeface=""/><a:cs typeface=""/></a:minorFont></a:fontScheme><a:fmtScheme name="Office"><a:fillStyleLst><a:solidFill><a:schemeClr val="phClr"/></a:solidFill><a:solidFill><a:schemeClr val="phClr"/></a:solidFill><a:solidFill><a:schemeClr val="phClr"/></a:solidFill></a:fillStyleLst><a:lnStyleLst><a:ln w="9525"><a:solidFill><a:schemeClr val="phClr"/></a:solidFill></a:ln><a:ln w="25400"><a:solidFill><a:schemeClr val="phClr"/></a:solidFill></a:ln><a:ln w="38100"><a:solidFill><a:schemeClr val="phClr"/></a:solidFill></a:ln></a:lnStyleLst><a:effectStyleLst><a:effectStyle><a:effectLst/></a:effectStyle><a:effectStyle><a:effectLst/></a:effectStyle><a:effectStyle><a:effectLst/></a:effectStyle></a:effectStyleLst><a:bgFillStyleLst><a:solidFill><a:schemeClr val="phClr"/></a:solidFill><a:solidFill><a:schemeClr val="phClr"/></a:solidFill><a:solidFill><a:schemeClr val="phClr"/></a:solidFill></a:bgFillStyleLst></a:fmtScheme></a:themeElements></a:theme>"""
+
+# cellXfs: 0 General, 1 date (built-in 14), 2 bold with a border and fill,
+# 3 Chinese long date (custom 176), 4 money 0.00 (built-in 2)
+STYLES = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><numFmts count="1"><numFmt numFmtId="176" formatCode="yyyy&quot;年&quot;m&quot;月&quot;d&quot;日&quot;;@"/></numFmts><fonts count="2"><font><sz val="11"/><name val="宋体"/><family val="2"/><charset val="134"/></font><font><b/><sz val="14"/><color rgb="FFC00000"/><name val="黑体"/><family val="3"/><charset val="134"/></font></fonts><fills count="3"><fill><patternFill patternType="none"/></fill><fill><patternFill patternType="gray125"/></fill><fill><patternFill patternType="solid"><fgColor rgb="FFFFFF00"/><bgColor indexed="64"/></patternFill></fill></fills><borders count="2"><border><left/><right/><top/><bottom/><diagonal/></border><border><left style="thin"><color indexed="64"/></left><right style="thin"><color indexed="64"/></right><top style="thin"><color indexed="64"/></top><bottom style="thin"><color indexed="64"/></bottom><diagonal/></border></borders><cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/></cellStyleXfs><cellXfs count="5"><xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/><xf numFmtId="14" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/><xf numFmtId="0" fontId="1" fillId="2" borderId="1" xfId="0" applyFont="1" applyFill="1" applyBorder="1"><alignment horizontal="center"/></xf><xf numFmtId="176" fontId="0" fillId="0" borderId="1" xfId="0" applyNumberFormat="1" applyBorder="1"/><xf numFmtId="2" fontId="0" fillId="0" borderId="1" xfId="0" applyNumberFormat="1" applyBorder="1"/></cellXfs><cellStyles count="1"><cellStyle name="常规" xfId="0" builtinId="0"/></cellStyles><dxfs count="0"/><tableStyles count="0" defaultTableStyle="TableStyleMedium9" defaultPivotStyle="PivotStyleLight16"/></styleSheet>"""
+
+NS_MAIN = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+NS_R = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+
+
+def workbook_xml(names, active=0):
+    sheets = "".join(
+        '<sheet name="%s" sheetId="%d" r:id="rId%d"/>' % (xml_escape(n), i + 1, i + 1) for i, n in enumerate(names))
+    return ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+            '<workbook xmlns="%s" xmlns:r="%s"><workbookPr defaultThemeVersion="124226"/>'
+            '<bookViews><workbookView xWindow="240" yWindow="15" windowWidth="16095" windowHeight="9660" activeTab="%d"/></bookViews>'
+            '<sheets>%s</sheets><calcPr calcId="125725"/></workbook>') % (NS_MAIN, NS_R, active, sheets)
+
+
+def workbook_rels(n, extra=""):
+    rels = "".join(
+        '<Relationship Id="rId%d" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet%d.xml"/>'
+        % (i + 1, i + 1) for i in range(n))
+    rels += ('<Relationship Id="rId%d" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/theme" Target="theme/theme1.xml"/>'
+             '<Relationship Id="rId%d" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>'
+             '<Relationship Id="rId%d" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/>') % (n + 1, n + 2, n + 3)
+    rels += extra
+    return ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+            '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">%s</Relationships>') % rels
+
+
+def shared_strings_xml(strings, extra_si=()):
+    items = "".join("<si><t>%s</t></si>" % xml_escape(s) for s in strings) + "".join(extra_si)
+    n = len(strings) + len(extra_si)
+    return ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+            '<sst xmlns="%s" count="%d" uniqueCount="%d">%s</sst>') % (NS_MAIN, n, n, items)
+
+
+def sheet_xml(rows_xml, extra_before="", extra_after="", dim="A1"):
+    return ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+            '<worksheet xmlns="%s" xmlns:r="%s" xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006" '
+            'xmlns:x14ac="http://schemas.microsoft.com/office/spreadsheetml/2009/9/ac" mc:Ignorable="x14ac">'
+            '<dimension ref="%s"/><sheetViews><sheetView tabSelected="1" workbookViewId="0"/></sheetViews>'
+            '<sheetFormatPr defaultRowHeight="13.5" x14ac:dyDescent="0.15"/>%s<sheetData>%s</sheetData>%s'
+            '<pageMargins left="0.7" right="0.7" top="0.75" bottom="0.75" header="0.3" footer="0.3"/></worksheet>') % (
+                NS_MAIN, NS_R, dim, extra_before, rows_xml, extra_after)
+
+
+def put(z, name, data):
+    # a fixed time stamp keeps the generated files identical from run to run
+    info = zipfile.ZipInfo(name, (2024, 1, 1, 0, 0, 0))
+    info.compress_type = zipfile.ZIP_DEFLATED
+    z.writestr(info, data)
+
+
+def write_xlsx(path, sheet_names, sheets, strings, extra_si=(), active=0, extra_parts=(), extra_overrides="",
+               extra_rels=""):
+    overrides = extra_overrides + "".join(
+        '<Override PartName="/xl/worksheets/sheet%d.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>'
+        % (i + 1) for i in range(len(sheets)))
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        put(z, "[Content_Types].xml", CONTENT_TYPES.format(sheets=overrides))
+        put(z, "_rels/.rels", ROOT_RELS)
+        put(z, "docProps/app.xml", APP)
+        put(z, "docProps/core.xml", CORE)
+        put(z, "xl/workbook.xml", workbook_xml(sheet_names, active))
+        put(z, "xl/_rels/workbook.xml.rels", workbook_rels(len(sheets), extra_rels))
+        put(z, "xl/theme/theme1.xml", THEME)
+        put(z, "xl/styles.xml", STYLES)
+        put(z, "xl/sharedStrings.xml", shared_strings_xml(strings, extra_si))
+        for i, s in enumerate(sheets):
+            put(z, "xl/worksheets/sheet%d.xml" % (i + 1), s)
+        for name, data in extra_parts:
+            put(z, name, data)
+
+
+def number_text(v):
+    # Excel keeps 15 significant digits and writes large values with an exponent.
+    if isinstance(v, float) and abs(v) >= 1e15:
+        return ("%.14E" % v).replace("E+", "E+").rstrip("0")
+    if float(v).is_integer():
+        return str(int(v))
+    return repr(v)
+
+
+def rows_to_xml(rows, strings, date_style=1, inline_rows=()):
+    out = []
+    for r, row in enumerate(rows):
+        cells = []
+        for c, cell in enumerate(row):
+            if cell is None:
+                continue
+            kind, v = cell
+            ref = col_name(c) + str(r + 1)
+            if kind == "s" and r in inline_rows:
+                cells.append('<c r="%s" t="inlineStr"><is><t>%s</t></is></c>' % (ref, xml_escape(v)))
+            elif kind == "s":
+                if v not in strings:
+                    strings.append(v)
+                cells.append('<c r="%s" t="s"><v>%d</v></c>' % (ref, strings.index(v)))
+            elif kind == "n":
+                cells.append('<c r="%s"><v>%s</v></c>' % (ref, number_text(v)))
+            elif kind == "d":
+                cells.append('<c r="%s" s="%d"><v>%d</v></c>' % (ref, date_style, v))
+        out.append('<row r="%d">%s</row>' % (r + 1, "".join(cells)))
+    return "".join(out)
+
+
+def make_book_xlsx():
+    strings = []
+    # the last data row uses inline strings, as some generators write them
+    rows = rows_to_xml(BOOK_ROWS, strings, inline_rows=(3,))
+    second = rows_to_xml(SECOND_ROWS, strings)
+    write_xlsx(os.path.join(HERE, "book.xlsx"), [BOOK_SHEET, SECOND_SHEET],
+               [sheet_xml(rows, dim="A1:E4"), sheet_xml(second)], strings)
+
+
+def make_ids_xlsx():
+    # Column A: the identity number as stored by different writers; column B
+    # the same number as text. Row 5 holds a phonetic run that is not text.
+    strings = ["110105194901010000", "11010519490101003X"]
+    rich = ('<si><r><t>王</t></r><r><rPr><b/></rPr><t xml:space="preserve">五 </t></r>'
+            '<rPh sb="0" eb="1"><t>ワン</t></rPh><phoneticPr fontId="1"/></si>')
+    rows = ('<row r="1"><c r="A1"><v>1.1010519490101E+17</v></c><c r="B1" t="s"><v>0</v></c></row>'
+            '<row r="2"><c r="A2"><v>110105194901010000</v></c><c r="B2" t="s"><v>0</v></c></row>'
+            '<row r="3"><c r="A3"><v>440301199001011234</v></c><c r="B3" t="str"><f>"44030119900101123"&amp;"4"</f><v>440301199001011234</v></c></row>'
+            '<row r="4"><c r="A4" t="n"><v>1.10105194901010E+17</v></c><c r="B4" t="s"><v>1</v></c></row>'
+            '<row r="5"><c r="A5" t="s"><v>2</v></c><c r="B5" t="b"><v>1</v></c></row>'
+            '<row r="6"><c r="A6" s="3"><v>39668.5</v></c><c r="B6"><v>0.30000000000000004</v></c></row>')
+    write_xlsx(os.path.join(HERE, "ids.xlsx"), ["ids"], [sheet_xml(rows, dim="A1:B6")], strings, extra_si=[rich])
+
+
+def make_template_xlsx():
+    # A formatted template: merged title, column widths, row height, styled
+    # cells holding parameter names (shared and inline), a formula, a cell
+    # that names no parameter and one holding only blanks.
+    strings = ["单位名称", "报表日期：", "合计", "   ", "不是参数"]
+    rows = ('<row r="1" spans="1:4" ht="24" customHeight="1">'
+            '<c r="A1" s="2" t="s"><v>0</v></c><c r="B1" s="2"/><c r="C1" s="2"/><c r="D1" s="2"/></row>'
+            '<row r="2" spans="1:4"><c r="A2" t="s"><v>1</v></c><c r="B2" s="3" t="inlineStr"><is><t>制表日期</t></is></c>'
+            '<c r="C2" t="s"><v>3</v></c><c r="D2" t="s"><v>4</v></c></row>'
+            '<row r="3" spans="1:4"><c r="A3" t="s"><v>2</v></c><c r="B3" s="4" t="inlineStr"><is><t>单位人数</t></is></c>'
+            '<c r="C3" s="4"><f>B3*2</f><v>0</v></c></row>'
+            '<row r="5" spans="1:4"><c r="B5" s="4"><v>12.5</v></c></row>')
+    cols = '<cols><col min="1" max="1" width="18.625" customWidth="1"/><col min="2" max="2" width="30" customWidth="1"/></cols>'
+    merge = '<mergeCells count="1"><mergeCell ref="A1:D1"/></mergeCells>'
+    calc_chain = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+                  '<calcChain xmlns="%s"><c r="C3" i="1"/></calcChain>') % NS_MAIN
+    write_xlsx(os.path.join(HERE, "template.xlsx"), ["模板"], [sheet_xml(rows, cols, merge, dim="A1:D5")], strings,
+               extra_parts=[("xl/calcChain.xml", calc_chain)],
+               extra_overrides='<Override PartName="/xl/calcChain.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml"/>',
+               extra_rels='<Relationship Id="rId9" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/calcChain" Target="calcChain.xml"/>')
+
+
+# ---------------------------------------------------------------------------
+# .xls (BIFF8 in a compound file)
+
+def rec(rtype, data=b""):
+    return struct.pack("<HH", rtype, len(data)) + data
+
+
+def xl_unicode(s, short=False):
+    """XLUnicodeString (short: one-byte length), stored as UTF-16LE."""
+    raw = s.encode("utf-16-le")
+    n = len(raw) // 2
+    head = struct.pack("<B", n) if short else struct.pack("<H", n)
+    return head + b"\x01" + raw
+
+
+def bof(dt):
+    return rec(0x0809, struct.pack("<HHHHII", 0x0600, dt, 0x0DBB, 0x07CC, 0x000100C1, 0x00000406))
+
+
+def xf(ifnt, ifmt, style):
+    flags = 0xFFF5 if style else 0x0001    # style XF: locked + style + parent 0xFFF
+    return rec(0x00E0, struct.pack("<HHHBBBBIIH", ifnt, ifmt, flags, 0x20, 0, 0, 0xF8 if not style else 0xF4,
+                                   0, 0, 0x20C0))
+
+
+def make_book_xls():
+    strings = []
+    for row in BOOK_ROWS + SECOND_ROWS:
+        for cell in row:
+            if cell and cell[0] == "s" and cell[1] not in strings:
+                strings.append(cell[1])
+
+    glob = bof(0x0005)
+    glob += rec(0x0042, struct.pack("<H", 1200))                      # CODEPAGE: UTF-16
+    glob += rec(0x003D, struct.pack("<HHHHHHHHH", 0, 0, 0x3000, 0x2000, 0x38, 0, 0, 1, 0x258))  # WINDOW1
+    glob += rec(0x0022, struct.pack("<H", 0))                         # DATEMODE: 1900
+    font = struct.pack("<HHHHHBBBB", 220, 0, 0x7FFF, 400, 0, 0, 0, 134, 0) + xl_unicode("宋体", short=True)
+    for _ in range(4):
+        glob += rec(0x0031, font)
+    glob += rec(0x041E, struct.pack("<H", 176) + xl_unicode('yyyy"年"m"月"d"日"'))  # FORMAT
+    for _ in range(15):
+        glob += xf(0, 0, True)
+    glob += xf(0, 0, False)          # 15: cell, General
+    glob += xf(0, 14, False)         # 16: cell, date
+    glob += rec(0x0293, struct.pack("<HBB", 0x8000, 0, 0xFF))        # STYLE: Normal
+
+    def sheet_stream(rows):
+        nrows = len(rows)
+        ncols = max(len(r) for r in rows)
+        s = bof(0x0010)
+        s += rec(0x0200, struct.pack("<IIHHH", 0, nrows, 0, ncols, 0))  # DIMENSIONS
+        for r, row in enumerate(rows):
+            for c, cell in enumerate(row):
+                if cell is None:
+                    continue
+                kind, v = cell
+                if kind == "s":
+                    s += rec(0x00FD, struct.pack("<HHHI", r, c, 15, strings.index(v)))          # LABELSST
+                elif kind == "n" and isinstance(v, int) and abs(v) < (1 << 29):
+                    s += rec(0x027E, struct.pack("<HHHi", r, c, 15, (v << 2) | 2))                # RK integer
+                elif kind == "n":
+                    s += rec(0x0203, struct.pack("<HHHd", r, c, 15, float(v)))                   # NUMBER
+                elif kind == "d":
+                    s += rec(0x0203, struct.pack("<HHHd", r, c, 16, float(v)))
+        s += rec(0x023E, struct.pack("<HHHHHHHI", 0x06B6, 0, 0, 64, 0, 0, 0, 0))               # WINDOW2
+        s += rec(0x000A)
+        return s
+
+    sheets = [(BOOK_SHEET, sheet_stream(BOOK_ROWS)), (SECOND_SHEET, sheet_stream(SECOND_ROWS))]
+
+    sst = struct.pack("<II", len(strings), len(strings)) + b"".join(xl_unicode(s) for s in strings)
+
+    def boundsheets(offsets):
+        return b"".join(rec(0x0085, struct.pack("<IBB", off, 0, 0) + xl_unicode(name, short=True))
+                        for off, (name, _) in zip(offsets, sheets))
+
+    tail = rec(0x00FC, sst) + rec(0x000A)
+    head_len = len(glob) + len(boundsheets([0] * len(sheets)))
+    offsets, pos = [], head_len + len(tail)
+    for _, data in sheets:
+        offsets.append(pos)
+        pos += len(data)
+    stream = glob + boundsheets(offsets) + tail + b"".join(d for _, d in sheets)
+    with open(os.path.join(HERE, "book.xls"), "wb") as f:
+        f.write(compound_file(stream))
+
+
+def compound_file(stream):
+    """A version 3 compound file holding one stream named Workbook. The stream
+    is padded to 4096 bytes so that it lives in ordinary sectors."""
+    SECT = 512
+    if len(stream) < 4096:
+        stream = stream + b"\0" * (4096 - len(stream))
+    n_stream = (len(stream) + SECT - 1) // SECT
+    stream_padded = stream + b"\0" * (n_stream * SECT - len(stream))
+    # sector 0: FAT; sectors 1..n: stream; sector n+1: directory
+    fat = [0xFFFFFFFD]
+    for i in range(n_stream):
+        fat.append(i + 2 if i < n_stream - 1 else 0xFFFFFFFE)
+    fat.append(0xFFFFFFFE)
+    fat += [0xFFFFFFFF] * (SECT // 4 - len(fat))
+    dir_sector = n_stream + 1
+
+    header = b"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + b"\0" * 16
+    header += struct.pack("<HHHHH", 0x003E, 0x0003, 0xFFFE, 9, 6) + b"\0" * 6
+    header += struct.pack("<IIIIIIIII", 0, 1, dir_sector, 0, 0x1000, 0xFFFFFFFE, 0, 0xFFFFFFFE, 0)
+    header += struct.pack("<I", 0) + struct.pack("<I", 0xFFFFFFFF) * 108
+
+    def entry(name, typ, child, start, size):
+        raw = name.encode("utf-16-le") + b"\0\0" if name else b""
+        e = raw + b"\0" * (64 - len(raw))
+        e += struct.pack("<HBB", len(raw), typ, 1)
+        e += struct.pack("<III", 0xFFFFFFFF, 0xFFFFFFFF, child)
+        e += b"\0" * 16 + struct.pack("<I", 0) + b"\0" * 16
+        e += struct.pack("<II", start, size) + struct.pack("<I", 0)
+        return e
+
+    directory = entry("Root Entry", 5, 1, 0xFFFFFFFE, 0) + entry("Workbook", 2, 0xFFFFFFFF, 1, len(stream))
+    directory += (b"\0" * 64 + struct.pack("<HBB", 0, 0, 0) + struct.pack("<III", 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF)
+                  + b"\0" * 48) * 2
+    assert len(header) == 512 and len(directory) == 512
+    return header + struct.pack("<%dI" % (SECT // 4), *fat) + stream_padded + directory
+
+
+if __name__ == "__main__":
+    make_book_xlsx()
+    make_ids_xlsx()
+    make_template_xlsx()
+    make_book_xls()

@@ -1,0 +1,280 @@
+#include "platform/spreadsheet/spreadsheet.h"
+#include "test_support.h"
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+using namespace sheets;
+
+namespace {
+QString fixture(const QString& name)
+{
+    return QStringLiteral(SHEETS_DATA "/") + name;
+}
+
+QByteArray part(const QString& file, const QString& name)
+{
+    QuaZip zip(file);
+    if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(name))
+        return QByteArray("<missing>");
+    QuaZipFile f(&zip);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+QStringList partNames(const QString& file)
+{
+    QuaZip zip(file);
+    zip.open(QuaZip::mdUnzip);
+    return zip.getFileNameList();
+}
+}  // namespace
+
+class TestSpreadsheet : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void xlsAndXlsxHoldTheSameCells()
+    {
+        Workbook xls, xlsx;
+        QString err;
+        QVERIFY2(xls.load(fixture("book.xls"), &err), qPrintable(err));
+        QVERIFY2(xlsx.load(fixture("book.xlsx"), &err), qPrintable(err));
+        QCOMPARE(xls.sourceFormat, FileFormat::Xls);
+        QCOMPARE(xlsx.sourceFormat, FileFormat::Xlsx);
+        QCOMPARE(xls.sheets.size(), 2);
+        QCOMPARE(xlsx.sheets.size(), 2);
+        for (int s = 0; s < 2; ++s) {
+            const Worksheet &a = xls.sheets[s], &b = xlsx.sheets[s];
+            QCOMPARE(a.name, b.name);
+            QCOMPARE(a.usedRowCount(), b.usedRowCount());
+            QCOMPARE(a.usedColumnCount(), b.usedColumnCount());
+            for (int r = 0; r < a.usedRowCount(); ++r)
+                for (int c = 0; c < a.usedColumnCount(); ++c)
+                    QVERIFY2(a.text(r, c) == b.text(r, c),
+                             qPrintable(QStringLiteral("%1,%2: %3 / %4").arg(r).arg(c).arg(a.text(r, c), b.text(r, c))));
+        }
+        const Worksheet& ws = xls.activeSheet();
+        QCOMPARE(ws.name, QStringLiteral("人员"));
+        QCOMPARE(ws.usedRowCount(), 4);
+        QCOMPARE(ws.usedColumnCount(), 5);
+        QCOMPARE(ws.text(0, 0), QStringLiteral("身份证号"));
+        QCOMPARE(ws.text(1, 0), QStringLiteral("110105194901010000"));   // stored as a number
+        QCOMPARE(ws.text(2, 0), QStringLiteral("11010519490101003X"));
+        QCOMPARE(ws.text(3, 0), QStringLiteral("110105194901010000"));   // stored as text
+        QCOMPARE(ws.text(1, 3), QStringLiteral("2345.25"));
+        QCOMPARE(ws.text(1, 4), QStringLiteral("2008-08-08"));
+        QCOMPARE(ws.cell(1, 4).kind, CellKind::Date);
+        QCOMPARE(ws.text(2, 1), QStringLiteral("12"));
+        QCOMPARE(ws.text(2, 2), QStringLiteral("O'Neil"));
+        QCOMPARE(ws.text(2, 4), QString());
+        QCOMPARE(ws.text(3, 2), QStringLiteral("李四"));
+        QCOMPARE(ws.text(9, 9), QString());   // outside the used area
+    }
+
+    void identityNumbersKeepAllDigits_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("number with exponent") << 0 << 0 << "110105194901010000";
+        QTest::newRow("same as text") << 0 << 1 << "110105194901010000";
+        QTest::newRow("number written in full") << 1 << 0 << "110105194901010000";
+        QTest::newRow("digits beyond a double") << 2 << 0 << "440301199001011234";
+        QTest::newRow("formula text result") << 2 << 1 << "440301199001011234";
+        QTest::newRow("exponent, 15 digits") << 3 << 0 << "110105194901010000";
+        QTest::newRow("check letter X") << 3 << 1 << "11010519490101003X";
+        QTest::newRow("rich text without phonetic run") << 4 << 0 << "王五 ";
+        QTest::newRow("boolean") << 4 << 1 << "TRUE";
+        QTest::newRow("Chinese date format with time") << 5 << 0 << "2008-08-08 12:00:00";
+        QTest::newRow("fraction as shown") << 5 << 1 << "0.3";
+    }
+    void identityNumbersKeepAllDigits()
+    {
+        QFETCH(int, row);
+        QFETCH(int, col);
+        QFETCH(QString, text);
+        Workbook book;
+        QString err;
+        QVERIFY2(book.load(fixture("ids.xlsx"), &err), qPrintable(err));
+        QCOMPARE(book.activeSheet().text(row, col), text);
+    }
+
+    void numbersAreWrittenOutWithoutExponent_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << 0.0 << "0";
+        QTest::newRow("negative zero") << -0.0 << "0";
+        QTest::newRow("18 digits exact") << 110105194901010000.0 << "110105194901010000";
+        QTest::newRow("18 digits nearest") << 123456789012345678.0 << "123456789012345680";
+        QTest::newRow("money") << 2345.25 << "2345.25";
+        QTest::newRow("float noise") << 0.1 + 0.2 << "0.3";
+        QTest::newRow("small") << 0.0000001 << "0.0000001";
+        QTest::newRow("negative") << -1234.5 << "-1234.5";
+        QTest::newRow("whole") << 42.0 << "42";
+    }
+    void numbersAreWrittenOutWithoutExponent()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(FormatSheetNumber(value), text);
+    }
+
+    void dateFormatsAreRecognised_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("isDate");
+        QTest::newRow("general") << "General" << false;
+        QTest::newRow("money") << "#,##0.00_);[Red](#,##0.00)" << false;
+        QTest::newRow("text") << "@" << false;
+        QTest::newRow("quoted letters") << "0\"days\"" << false;
+        QTest::newRow("iso") << "yyyy-mm-dd" << true;
+        QTest::newRow("chinese") << "yyyy\"年\"m\"月\"d\"日\"" << true;
+        QTest::newRow("locale prefix") << "[$-804]yyyy/m/d" << true;
+        QTest::newRow("time") << "h:mm:ss" << true;
+        QTest::newRow("elapsed") << "[h]:mm" << true;
+    }
+    void dateFormatsAreRecognised()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, isDate);
+        QCOMPARE(IsDateFormatCode(code), isDate);
+        QCOMPARE(FormatSheetDate(39668, false, false), QStringLiteral("2008-08-08"));
+        QCOMPARE(FormatSheetDate(39668.75, false, false), QStringLiteral("2008-08-08 18:00:00"));
+        QCOMPARE(FormatSheetDate(0.5, false, true), QStringLiteral("12:00:00"));
+        QCOMPARE(FormatSheetDate(38206, true, false), QStringLiteral("2008-08-08"));
+    }
+
+    void templateFillKeepsFormatting()
+    {
+        QTemporaryDir dir;
+        const QString src = dir.filePath("模板.xlsx");
+        QVERIFY(QFile::copy(fixture("template.xlsx"), src));
+        Workbook book;
+        QString err;
+        QVERIFY2(book.load(src, &err), qPrintable(err));
+        Worksheet& ws = book.activeSheet();
+        QCOMPARE(ws.text(0, 0), QStringLiteral("单位名称"));
+        QCOMPARE(ws.text(1, 1), QStringLiteral("制表日期"));
+        ws.setText(0, 0, QStringLiteral("北京<某>&公司"));      // shared string, styled, merged
+        ws.setText(1, 1, QStringLiteral("2024-05-01"));           // inline string, date style
+        ws.setText(2, 1, QStringLiteral("15"));
+        ws.setText(3, 2, QStringLiteral("新行"));                 // a row the sheet does not have
+        ws.setText(4, 3, QStringLiteral("行尾"));                 // after the last cell of a row
+        ws.setText(4, 0, QStringLiteral("行首"));                 // before the first cell of a row
+        ws.setText(9, 0, QStringLiteral("末行 "));                // after the last row
+
+        const QString out = dir.filePath("filled.xlsx");
+        QVERIFY2(book.saveAs(out, &err), qPrintable(err));
+
+        // every part but the sheet is unchanged
+        for (const QString& name : {QStringLiteral("xl/styles.xml"), QStringLiteral("xl/sharedStrings.xml"),
+                                    QStringLiteral("xl/workbook.xml"), QStringLiteral("xl/theme/theme1.xml"),
+                                    QStringLiteral("xl/calcChain.xml"), QStringLiteral("[Content_Types].xml")})
+            QCOMPARE(part(out, name), part(src, name));
+        QCOMPARE(partNames(out), partNames(src));
+
+        const QString sheet = QString::fromUtf8(part(out, "xl/worksheets/sheet1.xml"));
+        QVERIFY(sheet.contains(QLatin1String("<mergeCells count=\"1\"><mergeCell ref=\"A1:D1\"/></mergeCells>")));
+        QVERIFY(sheet.contains(QLatin1String("<col min=\"1\" max=\"1\" width=\"18.625\" customWidth=\"1\"/>")));
+        QVERIFY(sheet.contains(QLatin1String("<row r=\"1\" spans=\"1:4\" ht=\"24\" customHeight=\"1\">")));
+        QVERIFY(sheet.contains(QLatin1String("<c r=\"A1\" s=\"2\" t=\"inlineStr\">")));
+        QVERIFY(sheet.contains(QLatin1String("<c r=\"B2\" s=\"3\" t=\"inlineStr\">")));
+        QVERIFY(sheet.contains(QLatin1String("<c r=\"B1\" s=\"2\"/>")));
+
+        Workbook again;
+        QVERIFY2(again.load(out, &err), qPrintable(err));
+        const Worksheet& w2 = again.activeSheet();
+        QCOMPARE(w2.text(0, 0), QStringLiteral("北京<某>&公司"));
+        QCOMPARE(w2.text(1, 1), QStringLiteral("2024-05-01"));
+        QCOMPARE(w2.text(2, 1), QStringLiteral("15"));
+        QCOMPARE(w2.text(3, 2), QStringLiteral("新行"));
+        QCOMPARE(w2.text(4, 0), QStringLiteral("行首"));
+        QCOMPARE(w2.text(4, 1), QStringLiteral("12.5"));
+        QCOMPARE(w2.text(4, 3), QStringLiteral("行尾"));
+        QCOMPARE(w2.text(9, 0), QStringLiteral("末行 "));
+        QCOMPARE(w2.text(1, 0), QStringLiteral("报表日期："));   // untouched cells read as before
+        QCOMPARE(w2.text(1, 3), QStringLiteral("不是参数"));
+        QCOMPARE(w2.text(2, 2), QStringLiteral("0"));            // the formula stays
+
+        // saving over the loaded file itself
+        QVERIFY2(book.saveAs(src, &err), qPrintable(err));
+        QVERIFY(again.load(src, &err));
+        QCOMPARE(again.activeSheet().text(0, 0), QStringLiteral("北京<某>&公司"));
+    }
+
+    void replacingAFormulaDropsTheCalculationChain()
+    {
+        QTemporaryDir dir;
+        Workbook book;
+        QString err;
+        QVERIFY(book.load(fixture("template.xlsx"), &err));
+        book.activeSheet().setText(2, 2, QStringLiteral("合计值"));
+        const QString out = dir.filePath("filled.xlsx");
+        QVERIFY2(book.saveAs(out, &err), qPrintable(err));
+        QVERIFY(!partNames(out).contains(QStringLiteral("xl/calcChain.xml")));
+        QVERIFY(!part(out, "[Content_Types].xml").contains("calcChain"));
+        QVERIFY(!part(out, "xl/_rels/workbook.xml.rels").contains("calcChain"));
+        QVERIFY(part(out, "xl/_rels/workbook.xml.rels").contains("styles.xml"));
+        QCOMPARE(part(out, "xl/styles.xml"), part(fixture("template.xlsx"), "xl/styles.xml"));
+        Workbook again;
+        QVERIFY(again.load(out, &err));
+        QCOMPARE(again.activeSheet().text(2, 2), QStringLiteral("合计值"));
+    }
+
+    void xlsContentIsWrittenAsXlsx()
+    {
+        QTemporaryDir dir;
+        Workbook book;
+        QString err;
+        QVERIFY(book.load(fixture("book.xls"), &err));
+        book.activeSheet().setText(2, 2, QStringLiteral("王五"));
+        const QString out = dir.filePath("out.xlsx");
+        QVERIFY2(book.saveAs(out, &err), qPrintable(err));
+
+        Workbook again, original;
+        QVERIFY2(again.load(out, &err), qPrintable(err));
+        QVERIFY(original.load(fixture("book.xls"), &err));
+        QCOMPARE(again.sourceFormat, FileFormat::Xlsx);
+        QCOMPARE(again.sheets.size(), 2);
+        QCOMPARE(again.sheets[1].name, QStringLiteral("备注"));
+        const Worksheet &a = again.activeSheet(), &o = original.activeSheet();
+        QCOMPARE(a.usedRowCount(), o.usedRowCount());
+        for (int r = 0; r < o.usedRowCount(); ++r)
+            for (int c = 0; c < o.usedColumnCount(); ++c)
+                if (!(r == 2 && c == 2))
+                    QCOMPARE(a.text(r, c), o.text(r, c));
+        QCOMPARE(a.text(2, 2), QStringLiteral("王五"));
+        QCOMPARE(a.cell(1, 4).kind, CellKind::Date);
+    }
+
+    void aFileThatIsNoSpreadsheetLeavesTheBookAsItWas()
+    {
+        QTemporaryDir dir;
+        const QString bad = dir.filePath("bad.xls");
+        QFile f(bad);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a workbook at all");
+        f.close();
+        const QString broken = dir.filePath("broken.xlsx");
+        QFile g(broken);
+        QVERIFY(g.open(QIODevice::WriteOnly));
+        g.write("PK\x03\x04garbage");
+        g.close();
+
+        Workbook book;
+        QString err;
+        QVERIFY(book.load(fixture("book.xlsx"), &err));
+        for (const QString& file : {bad, broken, dir.filePath("missing.xls")}) {
+            err.clear();
+            QVERIFY(!book.load(file, &err));
+            QVERIFY(!err.isEmpty());
+            QCOMPARE(book.activeSheet().text(0, 0), QStringLiteral("身份证号"));
+        }
+    }
+};
+
+CORVANE_TEST_MAIN(TestSpreadsheet)
+#include "test_spreadsheet.moc"
