@@ -1,0 +1,262 @@
+#include "platform/report/report_decimal.h"
+
+#include <QtNumeric>
+
+namespace report {
+
+namespace {
+constexpr int MaxScale = 8;
+
+qint64 pow10(int n)
+{
+    qint64 p = 1;
+    while (n-- > 0)
+        p *= 10;
+    return p;
+}
+
+// Divides rounding half away from zero.
+qint64 divRound(qint64 v, qint64 d)
+{
+    const qint64 q = v / d;
+    const qint64 r = v % d;
+    const qint64 ar = r < 0 ? -r : r;
+    if (ar * 2 >= (d < 0 ? -d : d))
+        return q + (((v < 0) != (d < 0)) ? -1 : 1);
+    return q;
+}
+}  // namespace
+
+Decimal Decimal::fromInt(qint64 v)
+{
+    Decimal d;
+    d.m_mant = v;
+    d.m_valid = true;
+    return d;
+}
+
+Decimal Decimal::fromString(const QString& text)
+{
+    const QString t = text.trimmed();
+    Decimal d;
+    int i = 0;
+    bool neg = false;
+    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
+        neg = t[i++] == QLatin1Char('-');
+    qint64 mant = 0;
+    int scale = 0, digits = 0, dropped = 0;
+    bool afterPoint = false;
+    for (; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c == QLatin1Char('.') && !afterPoint) {
+            afterPoint = true;
+            continue;
+        }
+        if (!c.isDigit() || c.unicode() > '9')
+            break;
+        ++digits;
+        if (afterPoint && scale >= MaxScale + 1) {   // keep one guard digit, ignore the rest
+            ++dropped;
+            continue;
+        }
+        if (qMulOverflow(mant, qint64(10), &mant) || qAddOverflow(mant, qint64(c.unicode() - '0'), &mant))
+            return Decimal();
+        if (afterPoint)
+            ++scale;
+    }
+    if (digits == 0)
+        return Decimal();
+    int exponent = 0;
+    if (i < t.size() && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
+        bool ok = false;
+        exponent = t.mid(i + 1).toInt(&ok);
+        if (!ok || exponent > 18 || exponent < -18)
+            return Decimal();
+        i = int(t.size());
+    }
+    if (i != t.size())
+        return Decimal();
+    Q_UNUSED(dropped);
+    scale -= exponent;
+    while (scale < 0) {
+        if (qMulOverflow(mant, qint64(10), &mant))
+            return Decimal();
+        ++scale;
+    }
+    if (scale > MaxScale) {
+        mant = divRound(mant, pow10(scale - MaxScale));
+        scale = MaxScale;
+    }
+    d.m_mant = neg ? -mant : mant;
+    d.m_scale = scale;
+    d.m_valid = true;
+    return d;
+}
+
+Decimal Decimal::fromVariant(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return Decimal();
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::Long:
+        return fromInt(v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double x = v.toDouble();
+        if (!qIsFinite(x))
+            return Decimal();
+        return fromString(QString::number(x, 'g', 15));
+    }
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+        return fromString(v.toString());
+    default:
+        return Decimal();
+    }
+}
+
+bool Decimal::setScale(int scale)
+{
+    while (m_scale < scale) {
+        if (qMulOverflow(m_mant, qint64(10), &m_mant)) {
+            m_valid = false;
+            return false;
+        }
+        ++m_scale;
+    }
+    return true;
+}
+
+bool Decimal::align(Decimal& a, Decimal& b)
+{
+    const int s = qMax(a.m_scale, b.m_scale);
+    return a.setScale(s) && b.setScale(s);
+}
+
+Decimal Decimal::operator+(const Decimal& o) const
+{
+    Decimal a = *this, b = o, r;
+    if (!a.m_valid || !b.m_valid || !align(a, b) || qAddOverflow(a.m_mant, b.m_mant, &r.m_mant))
+        return Decimal();
+    r.m_scale = a.m_scale;
+    r.m_valid = true;
+    return r;
+}
+
+Decimal Decimal::operator-(const Decimal& o) const
+{
+    Decimal a = *this, b = o, r;
+    if (!a.m_valid || !b.m_valid || !align(a, b) || qSubOverflow(a.m_mant, b.m_mant, &r.m_mant))
+        return Decimal();
+    r.m_scale = a.m_scale;
+    r.m_valid = true;
+    return r;
+}
+
+Decimal Decimal::operator*(const Decimal& o) const
+{
+    if (!m_valid || !o.m_valid)
+        return Decimal();
+    Decimal r;
+    if (qMulOverflow(m_mant, o.m_mant, &r.m_mant))
+        return Decimal();
+    r.m_scale = m_scale + o.m_scale;
+    r.m_valid = true;
+    return r.m_scale > MaxScale ? r.rounded(MaxScale) : r;
+}
+
+Decimal Decimal::dividedBy(qint64 divisor, int decimals) const
+{
+    if (!m_valid || divisor == 0)
+        return Decimal();
+    decimals = qBound(0, decimals, MaxScale);
+    // One rounding step: mantissa scaled to the wanted decimals, then divided.
+    Decimal r;
+    qint64 num = m_mant, den = divisor;
+    if (decimals >= m_scale) {
+        if (qMulOverflow(num, pow10(decimals - m_scale), &num))
+            return Decimal();
+    } else if (qMulOverflow(den, pow10(m_scale - decimals), &den)) {
+        return Decimal();
+    }
+    r.m_mant = divRound(num, den);
+    r.m_scale = decimals;
+    r.m_valid = true;
+    return r;
+}
+
+Decimal Decimal::rounded(int decimals) const
+{
+    if (!m_valid)
+        return Decimal();
+    decimals = qBound(0, decimals, MaxScale);
+    Decimal r = *this;
+    if (m_scale > decimals) {
+        r.m_mant = divRound(m_mant, pow10(m_scale - decimals));
+        r.m_scale = decimals;
+    } else if (!r.setScale(decimals)) {
+        return Decimal();
+    }
+    return r;
+}
+
+Decimal Decimal::abs() const
+{
+    Decimal r = *this;
+    if (r.m_mant < 0)
+        r.m_mant = -r.m_mant;
+    return r;
+}
+
+QString Decimal::toString() const
+{
+    if (!m_valid)
+        return QString();
+    const qint64 p = pow10(m_scale);
+    const quint64 a = m_mant < 0 ? quint64(-(m_mant + 1)) + 1 : quint64(m_mant);
+    QString s = QString::number(a / quint64(p));
+    if (m_scale > 0)
+        s += QLatin1Char('.') + QString::number(a % quint64(p)).rightJustified(m_scale, QLatin1Char('0'));
+    return m_mant < 0 ? QLatin1Char('-') + s : s;
+}
+
+QString Decimal::toString(int decimals, bool groupThousands) const
+{
+    const Decimal r = rounded(decimals);
+    QString s = r.toString();
+    if (!groupThousands || s.isEmpty())
+        return s;
+    const bool neg = s.startsWith(QLatin1Char('-'));
+    if (neg)
+        s.remove(0, 1);
+    int point = int(s.indexOf(QLatin1Char('.')));
+    if (point < 0)
+        point = int(s.size());
+    for (int i = point - 3; i > 0; i -= 3)
+        s.insert(i, QLatin1Char(','));
+    return neg ? QLatin1Char('-') + s : s;
+}
+
+qint64 Decimal::toCents(bool* ok) const
+{
+    const Decimal r = rounded(2);
+    if (ok)
+        *ok = r.m_valid;
+    return r.m_valid ? r.m_mant : 0;
+}
+
+bool Decimal::operator==(const Decimal& o) const
+{
+    if (m_valid != o.m_valid)
+        return false;
+    if (!m_valid)
+        return true;
+    Decimal a = *this, b = o;
+    return align(a, b) && a.m_mant == b.m_mant;
+}
+
+}  // namespace report

@@ -1,0 +1,1 @@
+corvane_test(test_report_engine ${CMAKE_CURRENT_LIST_DIR}/test_report_engine.cpp)
