@@ -48,6 +48,7 @@ public:
     void setVariable(const QString& name, const QString& expression);
     void setTextVariable(const QString& name, const QString& text);   // quoted for the caller
     QString variable(const QString& name) const;
+    void clearVariables() { m_vars.clear(); m_aggCache.clear(); }
     const QMap<QString, QString>& variables() const { return m_vars; }
 
     // Lays the bands out on pages; returns the page count (at least 1).

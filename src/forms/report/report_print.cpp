@@ -1,0 +1,287 @@
+#include "forms/report/report_print.h"
+
+#include "forms/base/form_seams.h"
+#include "forms/report/report_designer.h"
+#include "forms/report/report_files.h"
+#include "forms/report/report_preview.h"
+#include "foundation/operator_info.h"
+#include "foundation/sql_helpers.h"
+#include "foundation/sys_para.h"
+
+#include <QAbstractItemModel>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+using namespace report;
+
+namespace {
+ReportPreviewRunner& previewRunner()
+{
+    static ReportPreviewRunner r;
+    return r;
+}
+ReportDesignerRunner& designerRunner()
+{
+    static ReportDesignerRunner r;
+    return r;
+}
+ReportPrinterSetup& printerSetup()
+{
+    static ReportPrinterSetup s;
+    return s;
+}
+ReportExportPrompt& exportPrompt()
+{
+    static ReportExportPrompt p;
+    return p;
+}
+
+// OprName and CorpName, each only where the layout declares it.
+void fillStandardVariables(Report& r)
+{
+    if (r.hasVariable(QStringLiteral("OprName")))
+        r.setTextVariable(QStringLiteral("OprName"), OperatorInfo.OprName);
+    if (r.hasVariable(QStringLiteral("CorpName")))
+        r.setTextVariable(QStringLiteral("CorpName"), GetSysPara(QStringLiteral("CorpName"), QString()));
+}
+
+// Runs the designer on a report; true when the layout was saved to the file.
+bool runDesigner(Report& r, const QString& file, const QString& reportName, QWidget* parent)
+{
+    ReportDesignerDialog d(r.layout(), r.data(), file, reportName, parent);
+    d.setVariables(r.variables());
+    if (designerRunner())
+        designerRunner()(d);
+    else
+        d.exec();
+    if (d.isSaved())
+        r.setLayout(d.layout());
+    return d.isSaved();
+}
+}  // namespace
+
+void SetReportPreviewRunner(ReportPreviewRunner runner) { previewRunner() = std::move(runner); }
+void SetReportDesignerRunner(ReportDesignerRunner runner) { designerRunner() = std::move(runner); }
+void SetReportPrinterSetup(ReportPrinterSetup setup) { printerSetup() = std::move(setup); }
+void SetReportExportPrompt(ReportExportPrompt prompt) { exportPrompt() = std::move(prompt); }
+
+void ApplyLayoutToPrinter(const ReportLayout& layout, QPrinter& printer)
+{
+    printer.setFullPage(true);
+    printer.setPageLayout(QPageLayout(QPageSize(QSizeF(layout.pageWidth, layout.pageHeight), QPageSize::Millimeter),
+                                      layout.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                      QMarginsF(0, 0, 0, 0)));
+}
+
+void RunReportPreview(Report& report, const QString& title, QWidget* parent)
+{
+    report.prepare();
+    ReportPreviewDialog d(report, title, parent);
+    if (previewRunner())
+        previewRunner()(d);
+    else
+        d.exec();
+}
+
+bool PrintReportDocument(Report& report, QWidget* parent)
+{
+    report.prepare();
+    QPrinter printer(QPrinter::HighResolution);
+    ApplyLayoutToPrinter(report.layout(), printer);
+    printer.setFromTo(1, report.pageCount());
+    const bool ask = report.layout().printDialog;
+    if (printerSetup()) {
+        if (!printerSetup()(printer, ask, parent))
+            return false;
+    } else if (ask) {
+        QPrintDialog dlg(&printer, parent);
+        dlg.setMinMax(1, report.pageCount());
+        if (dlg.exec() != QDialog::Accepted)
+            return false;
+    }
+    QPainter p;
+    if (!p.begin(&printer)) {
+        MsgBox(QStringLiteral("打印机没有准备好，不能打印！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
+        return false;
+    }
+    int from = printer.fromPage() > 0 ? printer.fromPage() : 1;
+    int to = printer.toPage() > 0 ? printer.toPage() : report.pageCount();
+    to = qMin(to, report.pageCount());
+    const double k = printer.resolution() / 25.4;
+    for (int i = from; i <= to; ++i) {
+        if (i > from)
+            printer.newPage();
+        report.paintPage(p, i - 1, k);
+    }
+    return p.end();
+}
+
+QString PromptReportExportFile(QWidget* parent)
+{
+    const QString filter = QStringLiteral(
+        "PDF 文件 (*.pdf);;Excel 文件 (*.xlsx);;网页文件 (*.html *.htm);;PNG 图片 (*.png);;JPEG 图片 (*.jpg *.jpeg)");
+    if (exportPrompt())
+        return exportPrompt()(parent, filter);
+    QString selected;
+    QString file = QFileDialog::getSaveFileName(parent, QStringLiteral("导出"), QString(), filter, &selected);
+    ExportFormat f;
+    if (!file.isEmpty() && !ExportFormatFromSuffix(QFileInfo(file).suffix(), &f)) {
+        const int star = int(selected.indexOf(QLatin1String("*.")));
+        if (star >= 0)
+            file += selected.mid(star + 1, selected.indexOf(QRegularExpression(QStringLiteral("[ )]")), star) - star - 1);
+    }
+    return file;
+}
+
+// ---- the generic print window ----------------------------------------------------
+
+TfrmPrintForm::TfrmPrintForm(const ReportDataSet& data, int mode, const QString& reportName)
+    : FReportName(reportName), FMode(mode)
+{
+    RMGridReport1.setData(data);
+}
+
+void TfrmPrintForm::Run()
+{
+    FNewReport = false;
+    FFileName.clear();
+    const QString folder = ReportFolder();
+    if (!QDir(folder).exists() && !QDir().mkpath(folder)) {
+        MsgBox(QStringLiteral("不能新建目录,请手工新建这目录。") + QLatin1Char('\r') + QDir::toNativeSeparators(folder),
+               QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
+        return;
+    }
+    LoadReportFile(FReportName);
+    FFileName = ReportFilePath(FReportName, QStringLiteral(".Rls"));
+    ReportLayout layout;
+    if (!QFileInfo::exists(FFileName) || FMode == PrintModeNewDesign || !LoadLayoutFile(FFileName, &layout))
+        FNewReport = true;
+    // No layout: a plain table of the dataset under the report name.
+    RMGridReport1.setLayout(FNewReport ? DefaultTabularLayout(FReportName, RMGridReport1.data()) : layout);
+
+    switch (FMode) {
+    case PrintModePreview:
+        fillStandardVariables(RMGridReport1);
+        RunReportPreview(RMGridReport1, FReportName);
+        break;
+    case PrintModePrint:
+        fillStandardVariables(RMGridReport1);
+        PrintReportDocument(RMGridReport1);
+        break;
+    case PrintModeDesign:
+        runDesigner(RMGridReport1, FFileName, FReportName, nullptr);
+        SaveReportFile(FReportName, QStringLiteral(".RLS"));
+        break;
+    case PrintModeNewDesign:
+        runDesigner(RMGridReport1, FFileName, FReportName, nullptr);
+        break;
+    default:
+        break;
+    }
+}
+
+void ShowPrintForm(const ReportDataSet& data, int mode, const QString& reportName)
+{
+    TfrmPrintForm form(data, mode, reportName);
+    form.Run();
+}
+
+void PrintReport(const ReportDataSet& data, int mode, const QString& reportName) { ShowPrintForm(data, mode, reportName); }
+
+void PrintReport(const QAbstractItemModel* data, int mode, const QString& reportName)
+{
+    ShowPrintForm(ReportDataSet::fromModel(data), mode, reportName);
+}
+
+void PrintReport(QSqlQuery& data, int mode, const QString& reportName)
+{
+    ShowPrintForm(ReportDataSet::fromQuery(data), mode, reportName);
+}
+
+// ---- the shared grid report ------------------------------------------------------
+
+TGridReport& GridReport()
+{
+    static TGridReport g;
+    return g;
+}
+
+void TGridReport::useDefaultLayout()
+{
+    m_new = true;
+    m_report.setLayout(DefaultTabularLayout(m_name, m_report.data()));
+}
+
+bool TGridReport::Load(const QString& reportName)
+{
+    QDir().mkpath(ReportFolder());
+    LoadReportFile(reportName);
+    return LoadFromFile(ReportFilePath(reportName, QStringLiteral(".rls")), reportName);
+}
+
+bool TGridReport::LoadFromFile(const QString& file, const QString& reportName)
+{
+    m_file = file;
+    m_name = reportName.isEmpty() ? QFileInfo(file).completeBaseName() : reportName;
+    // every print sets the variables anew
+    m_report.setLayout(ReportLayout());
+    m_report.clearVariables();
+    ReportLayout layout;
+    if (!QFileInfo::exists(file) || !LoadLayoutFile(file, &layout)) {
+        useDefaultLayout();
+        return false;
+    }
+    m_new = false;
+    m_report.setLayout(layout);
+    return true;
+}
+
+void TGridReport::SetDataSet(const ReportDataSet& data)
+{
+    m_report.setData(data);
+    if (m_new)
+        useDefaultLayout();   // the plain table follows the dataset's columns
+}
+
+void TGridReport::SetDataSet(const QAbstractItemModel* data) { SetDataSet(ReportDataSet::fromModel(data)); }
+void TGridReport::SetDataSet(QSqlQuery& data) { SetDataSet(ReportDataSet::fromQuery(data)); }
+void TGridReport::SetStandardVariables() { fillStandardVariables(m_report); }
+void TGridReport::ShowReport(QWidget* parent) { RunReportPreview(m_report, m_name, parent); }
+bool TGridReport::PrintReport(QWidget* parent) { return PrintReportDocument(m_report, parent); }
+
+bool TGridReport::DesignReport(QWidget* parent)
+{
+    if (m_file.isEmpty())
+        m_file = ReportFilePath(m_name, QStringLiteral(".rls"));
+    const bool saved = runDesigner(m_report, m_file, m_name, parent);
+    if (saved)
+        m_new = false;
+    return saved;
+}
+
+void PrintGridReport(const QAbstractItemModel* data, int mode, const QString& reportName)
+{
+    TGridReport& g = GridReport();
+    g.Load(reportName);
+    g.SetDataSet(data);
+    if (mode == 0 || mode == PrintModePreview) {
+        g.ShowReport();
+    } else if (mode == PrintModeDesign) {
+        g.DesignReport();
+        SaveReportFile(reportName, QStringLiteral(".RLS"));
+    }
+}
+
+void InstallReportHooks()
+{
+    SetPrintReportHook([](QAbstractItemModel* data, int mode, const QString& name) { PrintReport(data, mode, name); });
+    SetGridReportHook([](QAbstractItemModel* data, int mode, const QString& name) { PrintGridReport(data, mode, name); });
+}

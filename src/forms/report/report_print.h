@@ -1,0 +1,115 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+#include "platform/report/report_engine.h"
+
+class QAbstractItemModel;
+class QPrinter;
+class QSqlQuery;
+class QWidget;
+class ReportDesignerDialog;
+class ReportPreviewDialog;
+
+// Printing of the program: every print command prints a dataset under a
+// report name through a stored layout (report_files.h), in one of two ways:
+//  - PrintReport / ShowPrintForm, the generic print window (modes 1-4);
+//  - the shared grid report GridReport(), which window-specific print
+//    commands and the query windows load, fill and run themselves.
+// A missing layout previews and prints as a plain table of the dataset's
+// columns under the report name.
+
+enum : int { PrintModePreview = 1, PrintModePrint = 2, PrintModeDesign = 3, PrintModeNewDesign = 4 };
+
+// The generic print window: 1 preview ("打印预览"), 2 print ("报表打印"),
+// 3 design the layout and store it ("自定义打印"), 4 design a new layout
+// ("初始化报表"). Modes 1 and 2 fill OprName and CorpName where the layout
+// declares them.
+void PrintReport(const report::ReportDataSet& data, int mode, const QString& reportName);
+void PrintReport(const QAbstractItemModel* data, int mode, const QString& reportName);
+void PrintReport(QSqlQuery& data, int mode, const QString& reportName);
+void ShowPrintForm(const report::ReportDataSet& data, int mode, const QString& reportName);
+
+// The non-visual holder behind ShowPrintForm; made per call.
+class TfrmPrintForm
+{
+public:
+    TfrmPrintForm(const report::ReportDataSet& data, int mode, const QString& reportName);
+    void Run();
+
+    QString FFileName;     // the layout file
+    QString FReportName;
+    int FMode = 0;
+    bool FNewReport = false;   // no layout was loaded
+    report::Report RMGridReport1;
+};
+
+// The shared grid report (the data module's report): each print sets its
+// layout and dataset anew.
+class TGridReport
+{
+public:
+    // Fetches the stored layout of the name (LoadReportFile) and loads its
+    // file; false (and the plain table as the layout) when there is none.
+    bool Load(const QString& reportName);
+    // Loads a layout file directly; false when it cannot be read.
+    bool LoadFromFile(const QString& file, const QString& reportName = QString());
+    void SetDataSet(const report::ReportDataSet& data);
+    void SetDataSet(const QAbstractItemModel* data);
+    void SetDataSet(QSqlQuery& data);
+    // Report variables are expressions: texts go through SetTextVariable.
+    bool HasVariable(const QString& name) const { return m_report.hasVariable(name); }
+    void SetVariable(const QString& name, const QString& expression) { m_report.setVariable(name, expression); }
+    void SetTextVariable(const QString& name, const QString& text) { m_report.setTextVariable(name, text); }
+    // OprName and CorpName, where the layout declares them.
+    void SetStandardVariables();
+
+    void ShowReport(QWidget* parent = nullptr);    // preview
+    bool PrintReport(QWidget* parent = nullptr);   // print (the print dialog when the layout asks)
+    // Opens the designer on the layout; its save writes FileName(). True
+    // when the layout was saved.
+    bool DesignReport(QWidget* parent = nullptr);
+
+    QString FileName() const { return m_file; }
+    QString ReportName() const { return m_name; }
+    bool IsNewReport() const { return m_new; }
+    report::Report& Report() { return m_report; }
+
+private:
+    void useDefaultLayout();
+    report::Report m_report;
+    QString m_file, m_name;
+    bool m_new = true;
+};
+TGridReport& GridReport();
+
+// The query windows' printing through the grid report: 0 the print button
+// (preview, no checks), 1 preview, 3 design and store. The closed and empty
+// checks are the window's own.
+void PrintGridReport(const QAbstractItemModel* data, int mode, const QString& reportName);
+
+// Installs PrintReport and PrintGridReport as the form framework's print hooks.
+void InstallReportHooks();
+
+// ---- seams: the modal parts run through these, so that tests drive them ----
+// Runs the preview; by default the dialog's exec().
+using ReportPreviewRunner = std::function<void(ReportPreviewDialog& dialog)>;
+void SetReportPreviewRunner(ReportPreviewRunner runner);
+// Runs the designer; by default the dialog's exec().
+using ReportDesignerRunner = std::function<void(ReportDesignerDialog& dialog)>;
+void SetReportDesignerRunner(ReportDesignerRunner runner);
+// Makes a printer ready: by default the print dialog when `askDialog`, else
+// the default printer. False cancels the print.
+using ReportPrinterSetup = std::function<bool(QPrinter& printer, bool askDialog, QWidget* parent)>;
+void SetReportPrinterSetup(ReportPrinterSetup setup);
+// The export file prompt; by default a save-file dialog. Empty cancels.
+using ReportExportPrompt = std::function<QString(QWidget* parent, const QString& filter)>;
+void SetReportExportPrompt(ReportExportPrompt prompt);
+
+// Shared pieces of the preview, the designer and the print paths.
+void RunReportPreview(report::Report& report, const QString& title, QWidget* parent = nullptr);
+bool PrintReportDocument(report::Report& report, QWidget* parent = nullptr);
+// The printer's page set from the layout: paper, orientation, no margins
+// (the layout places everything from the paper's corner).
+void ApplyLayoutToPrinter(const report::ReportLayout& layout, QPrinter& printer);
+QString PromptReportExportFile(QWidget* parent);
