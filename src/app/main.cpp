@@ -1,10 +1,9 @@
 #include "foundation/data_module.h"
 #include "forms/platform_hooks.h"
+#include "shell/login_form.h"
 #include "shell/schema_registry.h"
 
 #include <QApplication>
-#include <QIcon>
-#include <QLabel>
 
 int main(int argc, char** argv)
 {
@@ -18,11 +17,7 @@ int main(int argc, char** argv)
         FreeDataModule();
         return 0;
     }
-    QLabel placeholder(DBConnected ? QStringLiteral("Corvane：数据库已连接。") : QStringLiteral("Corvane：数据库未连接。"));
-    placeholder.setWindowTitle(QStringLiteral("Corvane"));
-    placeholder.resize(480, 120);
-    placeholder.show();
-    const int rc = app.exec();
+    const int rc = RunCorvane();
     FreeDataModule();
     return rc;
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/foundation_schema.h"
 #include "foundation/schema.h"
+#include "shell/module_registry_seed.h"
 #include "shell/schema/schema_areas.h"
 
 void RegisterAllSchemas()
@@ -13,6 +14,7 @@ void RegisterAllSchemas()
     schema::AddDeclarer(QStringLiteral("ledger"), DeclareLedgerTables);
     schema::AddDeclarer(QStringLiteral("medical"), DeclareMedicalTables);
     schema::AddDeclarer(QStringLiteral("seed-rows"), DeclareSeedRows);
+    schema::AddDeclarer(QStringLiteral("module-registry"), DeclareModuleRegistrySeed);
 
     // Keep last: gives same-named columns of all the tables above one width.
     schema::AddDeclarer(QStringLiteral("sister-widths"), DeclareSisterWidths);
