@@ -7,14 +7,17 @@ struct TGroupInfo {
 };
 
 struct TDeptInfo {
-    QString DeptID, DeptName, ShortName, EnglishName, DeptLevel, ChargePrs, DeptPhone, DeptLink,
-        Remark, SuperID;
+    QString DeptID, DeptName, ShortName, EnglishName;
+    int DeptLevel = 0;
+    QString ChargePrs, DeptPhone, DeptLink, Remark, SuperID;
 };
 
 struct TOperatorInfo {
     QString OprCode, OprName;
     QString Password;  // never the typed password: checks go against the stored hash
-    QString Sex, Birthday, Post, Address, Phone, Fax, HandPhone, EMail, Remark;
+    QString Sex;
+    QString Birthday;  // yyyy-MM-dd, empty when not stored
+    QString Post, Address, Phone, Fax, HandPhone, EMail, Remark;
     TGroupInfo GroupInfo;
     TDeptInfo DeptInfo;
     QString IfAdmin, IfAllDept, DataLevel;
