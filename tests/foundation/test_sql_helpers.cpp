@@ -11,7 +11,12 @@ class TestSqlHelpers : public QObject
     static int errRows() { return GetFieldValue(QStringLiteral("select count(*) from A_SQLErr"), QStringLiteral("0")).toInt(); }
 
 private Q_SLOTS:
-    void init() { db = std::make_unique<TestDatabase>(); }
+    void init()
+    {
+        db = std::make_unique<TestDatabase>();
+        // the parameter table serves as scratch: start it without its seed rows
+        QVERIFY(ExecSQLCmd(QStringLiteral("delete from A_SysPara")));
+    }
     void cleanup() { db.reset(); }
 
     void failingStatementIsShownAndLogged()
