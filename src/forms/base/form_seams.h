@@ -1,0 +1,43 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+class QAbstractItemModel;
+class QDialog;
+class QWidget;
+
+// Seams of the window layer: every modal dialog and file prompt of the form
+// framework runs through these, so that windows run headless in tests.
+
+// Runs a modal dialog and returns its result (QDialog::Accepted / Rejected).
+// A test installs a runner that drives the dialog's widgets and returns.
+using DialogRunner = std::function<int(QDialog* dialog)>;
+int ExecDialog(QDialog* dialog);
+void SetDialogRunner(DialogRunner runner);
+DialogRunner GetDialogRunner();
+
+// The save-file and open-file prompts. `filter` uses the "text|*.ext" form
+// of the original filters (several pairs joined by "|"). An empty result
+// means the user cancelled.
+using FileNamePrompt = std::function<QString(QWidget* parent, const QString& filter)>;
+QString PromptSaveFileName(QWidget* parent, const QString& filter);
+QString PromptOpenFileName(QWidget* parent, const QString& filter);
+void SetSaveFileNamePrompt(FileNamePrompt prompt);
+void SetOpenFileNamePrompt(FileNamePrompt prompt);
+
+// ---- printing ----
+// The report layer installs these. `data` is a list's dataset: its columns
+// are the query's fields (headerData(Qt::UserRole) = field name), its rows
+// in the order shown (sorted and filtered); rows not read yet are read with
+// canFetchMore/fetchMore.
+//
+// The generic print window: mode 1 preview, 2 print, 3 design and store the
+// layout, 4 design a new layout.
+using PrintReportHook = std::function<void(QAbstractItemModel* data, int mode, const QString& reportName)>;
+void SetPrintReportHook(PrintReportHook hook);
+PrintReportHook GetPrintReportHook();
+// The query windows' grid report: mode 0 print button (no checks), 1 preview,
+// 3 design and store the layout.
+using GridReportHook = std::function<void(QAbstractItemModel* data, int mode, const QString& reportName)>;
+void SetGridReportHook(GridReportHook hook);
+GridReportHook GetGridReportHook();

@@ -1,0 +1,44 @@
+#pragma once
+#include "forms/base/base_form.h"
+
+class QTabWidget;
+class QToolBar;
+class TQueryDataSet;
+
+// The query window base: a condition page and a result page. Descendants
+// put their condition controls on cxTabSheet2 and their result grid (over
+// ADOQuery) on cxTabSheet1. It frees itself when closed.
+class TfrmSearchForm : public TfrmBaseForm
+{
+    Q_OBJECT
+public:
+    explicit TfrmSearchForm(QWidget* parent = nullptr);
+
+    QWidget* Panel1 = nullptr;
+    QWidget* Panel2 = nullptr;            // strip at the top for descendants' controls
+    QTabWidget* cxPageControl1 = nullptr;
+    QWidget* cxTabSheet2 = nullptr;       // "查询条件"
+    QWidget* cxTabSheet1 = nullptr;       // "查询结果"
+    QToolBar* dxBarManager1 = nullptr;
+    QAction *bbSearch, *bbSave, *bbDel, *bbRefresh, *bbPrint, *bbFind, *bbFilter, *bbSaveAs, *bbExit;
+    QMenu* PrintMenu = nullptr;
+    QAction *pbbPrint, *pbbPrintView, *pbbPrintCustom, *pbbPrintInit;
+    TQueryDataSet* ADOQuery = nullptr;
+    QString OpenDialog1Filter = QStringLiteral("Microsoft Excel (*.XLS)|*.XLS");
+
+    void FormClose(TCloseAction& action) override;
+    virtual void bbSearchClick() {}
+    virtual void bbSaveClick() {}
+    virtual void bbDelClick() {}
+    virtual void bbRefreshClick() {}
+    virtual void bbPrintClick();
+    virtual void bbFindClick() {}
+    virtual void bbFilterClick() {}
+    virtual void bbSaveAsClick() {}
+    virtual void bbExitClick();
+    virtual void tbCloseClick();
+    virtual void pbbPrintClick() {}
+    virtual void pbbPrintViewClick();
+    virtual void pbbPrintCustomClick();
+    virtual void pbbPrintInitClick() {}
+};

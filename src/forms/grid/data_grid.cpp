@@ -1,0 +1,637 @@
+#include "forms/grid/data_grid.h"
+
+#include "foundation/sql_helpers.h"
+#include "forms/grid/decimal_text.h"
+#include "forms/grid/query_dataset.h"
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+// The grid's columns over the dataset's fields: column i of this model is
+// column i of the grid's description.
+class TGridColumnsModel : public QAbstractTableModel
+{
+public:
+    explicit TGridColumnsModel(TDataGrid* grid) : QAbstractTableModel(grid), m_grid(grid) {}
+
+    void attach(TQueryDataSet* ds)
+    {
+        beginResetModel();
+        for (const QMetaObject::Connection& c : m_links)
+            QObject::disconnect(c);
+        m_links.clear();
+        m_ds = ds;
+        if (ds) {
+            m_links << connect(ds, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
+            m_links << connect(ds, &QAbstractItemModel::modelReset, this, [this] {
+                m_grid->dataSetReset();
+                endResetModel();
+                m_grid->applyColumnState();
+                m_grid->summariesChanged();
+                if (rowCount() > 0)
+                    m_grid->SetCurrentRow(0);   // an opened dataset stands on its first row
+            });
+            m_links << connect(ds, &QAbstractItemModel::rowsAboutToBeInserted, this,
+                               [this](const QModelIndex&, int first, int last) { beginInsertRows({}, first, last); });
+            m_links << connect(ds, &QAbstractItemModel::rowsInserted, this, [this] { endInsertRows(); });
+        }
+        resolveFields();
+        endResetModel();
+    }
+
+    void resolveFields()
+    {
+        m_fieldOf.clear();
+        for (const TGridColumn& c : m_grid->m_columns)
+            m_fieldOf.push_back(m_ds && !c.field.isEmpty() ? m_ds->FieldIndex(c.field) : -1);
+    }
+
+    void columnsChanging() { beginResetModel(); }
+    void columnsChanged()
+    {
+        resolveFields();
+        endResetModel();
+    }
+
+    int fieldOf(int column) const { return column >= 0 && column < int(m_fieldOf.size()) ? m_fieldOf[size_t(column)] : -1; }
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() || !m_ds ? 0 : m_ds->rowCount();
+    }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_grid->m_columns.size());
+    }
+    bool canFetchMore(const QModelIndex& parent) const override { return m_ds && m_ds->canFetchMore(parent); }
+    void fetchMore(const QModelIndex& parent) override
+    {
+        if (m_ds)
+            m_ds->fetchMore(parent);
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || !m_ds)
+            return QVariant();
+        const int f = fieldOf(index.column());
+        switch (role) {
+        case Qt::DisplayRole: return m_grid->DisplayText(index.row(), index.column());
+        case Qt::EditRole:
+        case Qt::UserRole: return f < 0 ? QVariant() : m_ds->Value(index.row(), f);
+        case Qt::TextAlignmentRole: {
+            const TGridColumn& c = m_grid->m_columns[size_t(index.column())];
+            const bool number = c.kind == TGridColumn::Number || c.kind == TGridColumn::Money
+                || (c.kind == TGridColumn::Auto && f >= 0 && m_ds->FieldType(f) == QLatin1String("Int"));
+            return int(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
+        }
+        default: return QVariant();
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && section >= 0 && section < columnCount()) {
+            if (role == Qt::DisplayRole)
+                return m_grid->ColumnCaption(section);
+            if (role == Qt::UserRole)
+                return m_grid->m_columns[size_t(section)].field;
+        }
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+
+    void sort(int column, Qt::SortOrder order) override
+    {
+        if (!m_ds)
+            return;
+        const int f = fieldOf(column);
+        if (column < 0 || f < 0) {
+            if (column < 0 && !m_ds->SortKeys().empty())
+                m_ds->SetSortKeys({});
+            return;
+        }
+        m_ds->SetSortKeys({{f, order == Qt::AscendingOrder}});
+    }
+
+private:
+    TDataGrid* m_grid;
+    TQueryDataSet* m_ds = nullptr;
+    std::vector<int> m_fieldOf;
+    QList<QMetaObject::Connection> m_links;
+};
+
+// Draws cells lined up with the grid's header sections: the band captions
+// above the header, the summaries below the rows.
+class TGridStrip : public QWidget
+{
+public:
+    TGridStrip(TDataGrid* grid, QWidget* parent) : QWidget(parent), m_grid(grid) {}
+
+protected:
+    // x and width of a column in this widget's coordinates
+    QRect sectionRect(int column) const
+    {
+        QTableView* v = m_grid->View();
+        QHeaderView* h = v->horizontalHeader();
+        const int x = v->viewport()->geometry().x() + h->sectionViewportPosition(column);
+        return QRect(x, 0, h->sectionSize(column), height());
+    }
+    TDataGrid* m_grid;
+};
+
+class TGridBandBar : public TGridStrip
+{
+public:
+    using TGridStrip::TGridStrip;
+    QSize sizeHint() const override { return QSize(100, m_grid->View()->horizontalHeader()->sizeHint().height()); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().button());
+        QHeaderView* h = m_grid->View()->horizontalHeader();
+        std::vector<bool> covered(size_t(m_grid->ColumnCount()), false);
+        for (const TGridBand& b : m_grid->Bands()) {
+            QRect r;
+            for (const QString& f : b.fields) {
+                const int c = m_grid->ColumnByField(f);
+                if (c < 0 || h->isSectionHidden(c))
+                    continue;
+                covered[size_t(c)] = true;
+                r = r.isNull() ? sectionRect(c) : r.united(sectionRect(c));
+            }
+            if (r.isNull())
+                continue;
+            p.setPen(palette().color(QPalette::Mid));
+            p.drawRect(r.adjusted(0, 0, -1, -1));
+            p.setPen(palette().color(QPalette::ButtonText));
+            p.drawText(r, Qt::AlignCenter, b.caption);
+        }
+    }
+};
+
+class TGridFooter : public TGridStrip
+{
+public:
+    using TGridStrip::TGridStrip;
+    QSize sizeHint() const override { return QSize(100, fontMetrics().height() + 8); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().button());
+        QHeaderView* h = m_grid->View()->horizontalHeader();
+        QHash<int, QStringList> texts;
+        for (int i = 0; i < int(m_grid->Summaries().size()); ++i) {
+            const TGridSummary& s = m_grid->Summaries()[size_t(i)];
+            int c = m_grid->ColumnByField(s.field);
+            if (c < 0 || h->isSectionHidden(c)) {
+                c = -1;
+                for (int col : m_grid->ColumnOrder())
+                    if (!h->isSectionHidden(col)) {
+                        c = col;
+                        break;
+                    }
+            }
+            if (c >= 0)
+                texts[c] << m_grid->SummaryText(i);
+        }
+        p.setPen(palette().color(QPalette::ButtonText));
+        for (auto it = texts.cbegin(); it != texts.cend(); ++it)
+            p.drawText(sectionRect(it.key()).adjusted(3, 0, -3, 0), Qt::AlignVCenter | Qt::AlignRight,
+                       it.value().join(QLatin1Char(' ')));
+    }
+};
+
+// ---- TDataGrid ----
+
+TDataGrid::TDataGrid(QWidget* parent) : QWidget(parent)
+{
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    m_view = new QTableView(this);
+    m_view->setObjectName(QStringLiteral("View"));
+    m_bandBar = new TGridBandBar(this, this);
+    m_bandBar->setObjectName(QStringLiteral("Bands"));
+    m_bandBar->hide();
+    m_footer = new TGridFooter(this, this);
+    m_footer->setObjectName(QStringLiteral("Footer"));
+    m_footer->hide();
+    lay->addWidget(m_bandBar);
+    lay->addWidget(m_view, 1);
+    lay->addWidget(m_footer);
+
+    m_model = new TGridColumnsModel(this);
+    m_view->setModel(m_model);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setWordWrap(false);
+    QHeaderView* vh = m_view->verticalHeader();
+    vh->setSectionResizeMode(QHeaderView::Fixed);
+    vh->setDefaultSectionSize(m_view->fontMetrics().height() + 8);
+    vh->setMinimumWidth(14);
+    vh->setDefaultAlignment(Qt::AlignCenter);
+    QHeaderView* hh = m_view->horizontalHeader();
+    hh->setSectionsMovable(true);
+    hh->setHighlightSections(false);
+    hh->setSortIndicatorShown(true);
+    hh->setSortIndicator(-1, Qt::AscendingOrder);
+    m_view->setSortingEnabled(true);
+
+    auto update = [this] {
+        m_bandBar->update();
+        m_footer->update();
+    };
+    connect(hh, &QHeaderView::sectionResized, this, [this, update](int column, int, int size) {
+        if (!m_applying && column < ColumnCount())
+            m_columns[size_t(column)].width = size;
+        update();
+    });
+    connect(hh, &QHeaderView::sectionMoved, this, [this, update] {
+        if (!m_applying)
+            captureColumnState();
+        update();
+    });
+    connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, this, update);
+    connect(hh, &QHeaderView::geometriesChanged, this, update);
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& cur) { Q_EMIT currentRowChanged(cur.isValid() ? cur.row() : -1); });
+    connect(m_view, &QAbstractItemView::activated, this, [this](const QModelIndex& i) { Q_EMIT rowActivated(i.row()); });
+    connect(m_view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) { Q_EMIT rowActivated(i.row()); });
+}
+
+TDataGrid::~TDataGrid() = default;
+
+void TDataGrid::SetDataSet(TQueryDataSet* dataSet)
+{
+    m_ds = dataSet;
+    if (m_autoColumns) {
+        m_columns.clear();
+        dataSetReset();
+    }
+    declareFieldTypes();
+    m_model->attach(dataSet);
+    applyColumnState();
+    summariesChanged();
+}
+
+void TDataGrid::SetColumns(const std::vector<TGridColumn>& columns)
+{
+    m_model->columnsChanging();
+    m_autoColumns = columns.empty();
+    m_columns = columns;
+    m_order.clear();
+    if (m_autoColumns)
+        dataSetReset();
+    for (int i = 0; i < int(m_columns.size()); ++i)
+        m_order << i;
+    declareFieldTypes();
+    m_model->columnsChanged();
+    applyColumnState();
+    summariesChanged();
+}
+
+// Columns of a declared kind tell the dataset how to compare their values.
+void TDataGrid::declareFieldTypes()
+{
+    if (!m_ds)
+        return;
+    for (const TGridColumn& c : m_columns) {
+        if (c.field.isEmpty())
+            continue;
+        switch (c.kind) {
+        case TGridColumn::Number:
+        case TGridColumn::Money: m_ds->SetFieldType(c.field, QStringLiteral("Int")); break;
+        case TGridColumn::Date: m_ds->SetFieldType(c.field, QStringLiteral("Date")); break;
+        case TGridColumn::Text: m_ds->SetFieldType(c.field, QStringLiteral("Str")); break;
+        default: break;
+        }
+    }
+}
+
+// Called while the dataset resets: with automatic columns, one column per field.
+void TDataGrid::dataSetReset()
+{
+    if (!m_autoColumns || !m_ds)
+        return;
+    const QStringList fields = m_ds->FieldNames();
+    QStringList current;
+    for (const TGridColumn& c : m_columns)
+        current << c.field;
+    if (current == fields)
+        return;
+    std::vector<TGridColumn> cols;
+    for (const QString& f : fields) {
+        const int old = ColumnByField(f);
+        if (old >= 0) {
+            cols.push_back(m_columns[size_t(old)]);
+        } else {
+            TGridColumn c;
+            c.field = f;
+            cols.push_back(c);
+        }
+    }
+    m_columns = cols;
+    m_order.clear();
+    for (int i = 0; i < int(m_columns.size()); ++i)
+        m_order << i;
+    m_model->resolveFields();
+}
+
+void TDataGrid::applyColumnState()
+{
+    m_applying = true;
+    m_model->resolveFields();
+    QHeaderView* h = m_view->horizontalHeader();
+    for (int v = 0; v < m_order.size() && v < h->count(); ++v) {
+        const int from = h->visualIndex(m_order.at(v));
+        if (from != v && from >= 0)
+            h->moveSection(from, v);
+    }
+    for (int c = 0; c < ColumnCount() && c < h->count(); ++c) {
+        h->setSectionHidden(c, !m_columns[size_t(c)].visible);
+        h->resizeSection(c, m_columns[size_t(c)].width);
+    }
+    // the indicator follows the dataset's first sort key
+    int sortColumn = -1;
+    bool ascending = true;
+    if (m_ds && !m_ds->SortKeys().empty()) {
+        const auto& k = m_ds->SortKeys().front();
+        for (int c = 0; c < ColumnCount(); ++c)
+            if (m_model->fieldOf(c) == k.field) {
+                sortColumn = c;
+                ascending = k.ascending;
+                break;
+            }
+    }
+    {
+        const QSignalBlocker block(h);
+        h->setSortIndicator(sortColumn, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    }
+    h->viewport()->update();
+    m_bandBar->setVisible(!m_bands.empty());
+    m_footer->setVisible(!m_summaries.empty());
+    m_applying = false;
+}
+
+void TDataGrid::captureColumnState()
+{
+    QHeaderView* h = m_view->horizontalHeader();
+    m_order.clear();
+    for (int v = 0; v < h->count(); ++v)
+        m_order << h->logicalIndex(v);
+}
+
+QString TDataGrid::ColumnCaption(int column) const
+{
+    if (column < 0 || column >= ColumnCount())
+        return QString();
+    const TGridColumn& c = m_columns[size_t(column)];
+    return c.caption.isEmpty() ? c.field : c.caption;
+}
+
+int TDataGrid::ColumnByField(const QString& field) const
+{
+    if (field.isEmpty())
+        return -1;
+    for (int i = 0; i < ColumnCount(); ++i)
+        if (m_columns[size_t(i)].field.compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int TDataGrid::DataField(int column) const { return m_model->fieldOf(column); }
+
+QList<int> TDataGrid::ColumnOrder() const { return m_order; }
+
+int TDataGrid::VisualIndex(int column) const { return m_order.indexOf(column); }
+
+void TDataGrid::MoveColumn(int column, int visualIndex)
+{
+    const int from = m_order.indexOf(column);
+    if (from < 0 || visualIndex < 0 || visualIndex >= m_order.size())
+        return;
+    m_order.move(from, visualIndex);
+    applyColumnState();
+}
+
+void TDataGrid::SetColumnVisible(int column, bool visible)
+{
+    if (column < 0 || column >= ColumnCount())
+        return;
+    m_columns[size_t(column)].visible = visible;
+    applyColumnState();
+}
+
+void TDataGrid::SetColumnWidth(int column, int width)
+{
+    if (column < 0 || column >= ColumnCount())
+        return;
+    m_columns[size_t(column)].width = width;
+    applyColumnState();
+}
+
+QString TDataGrid::DisplayText(int row, int column) const
+{
+    const int f = DataField(column);
+    if (!m_ds || f < 0)
+        return QString();
+    const QVariant v = m_ds->Value(row, f);
+    const TGridColumn& c = m_columns[size_t(column)];
+    if (c.kind == TGridColumn::Money)
+        return decimal_text::Format(v, c.decimals >= 0 ? c.decimals : 2);
+    if (c.kind == TGridColumn::Number && c.decimals >= 0)
+        return decimal_text::Format(v, c.decimals);
+    return VariantToText(v);
+}
+
+// ---- sort ----
+
+void TDataGrid::SortByColumn(int column, bool ascending)
+{
+    m_view->sortByColumn(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void TDataGrid::ClearSort()
+{
+    if (m_ds)
+        m_ds->SetSortKeys({});
+}
+
+QString TDataGrid::SortText() const
+{
+    return m_ds ? m_ds->Sort() : QString();
+}
+
+// ---- summaries and bands ----
+
+void TDataGrid::SetSummaries(const std::vector<TGridSummary>& summaries)
+{
+    m_summaries = summaries;
+    applyColumnState();
+    summariesChanged();
+}
+
+void TDataGrid::SetBands(const std::vector<TGridBand>& bands)
+{
+    m_bands = bands;
+    applyColumnState();
+}
+
+void TDataGrid::summariesChanged()
+{
+    m_summaryDirty = true;
+    if (!m_summaries.empty())
+        QTimer::singleShot(0, m_footer, [this] {
+            computeSummaries();
+            m_footer->update();
+        });
+}
+
+QString TDataGrid::SummaryText(int summary) const
+{
+    computeSummaries();
+    return m_summaryTexts.value(summary);
+}
+
+void TDataGrid::computeSummaries() const
+{
+    if (!m_summaryDirty)
+        return;
+    m_summaryDirty = false;
+    m_summaryTexts.clear();
+    if (m_summaries.empty())
+        return;
+    const int n = int(m_summaries.size());
+    std::vector<qint64> sums(size_t(n), 0);
+    std::vector<bool> valid(size_t(n), true);
+    qint64 count = 0;
+    if (!m_ds || !m_ds->Active()) {
+        for (int i = 0; i < n; ++i)
+            m_summaryTexts << QString();
+        return;
+    }
+    if (m_ds->AllFetched()) {
+        count = m_ds->rowCount();
+        for (int i = 0; i < n; ++i) {
+            const TGridSummary& s = m_summaries[size_t(i)];
+            if (s.kind != TGridSummary::Sum)
+                continue;
+            const int f = m_ds->FieldIndex(s.field);
+            if (f < 0) {
+                valid[size_t(i)] = false;
+                continue;
+            }
+            for (int r = 0; r < count; ++r) {
+                qint64 v = 0;
+                if (decimal_text::ToScaled(m_ds->Value(r, f), s.decimals, &v))
+                    sums[size_t(i)] += v;
+            }
+        }
+    } else {
+        // Rows not read yet: one aggregate over the list's own statement.
+        // Each value is rounded to the sum's decimals and summed as whole
+        // units, which is exact on both engines.
+        static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+        QString sql = QStringLiteral("select count(*)");
+        std::vector<int> column(size_t(n), -1);
+        int next = 1;
+        for (int i = 0; i < n; ++i) {
+            const TGridSummary& s = m_summaries[size_t(i)];
+            if (s.kind != TGridSummary::Sum)
+                continue;
+            const int f = m_ds->FieldIndex(s.field);
+            if (f < 0 || !ident.match(m_ds->FieldName(f)).hasMatch() || s.decimals < 0 || s.decimals > 6) {
+                valid[size_t(i)] = false;
+                continue;
+            }
+            qint64 factor = 1;
+            for (int k = 0; k < s.decimals; ++k)
+                factor *= 10;
+            sql += QStringLiteral(", sum(round(%1*%2))").arg(m_ds->FieldName(f)).arg(factor);
+            column[size_t(i)] = next++;
+        }
+        sql += QStringLiteral(" from (") + m_ds->SQL() + QStringLiteral(") grid_rows");
+        QSqlQuery q;
+        if (OpenQuery(q, sql, m_ds->Params(), nullptr, true) && q.next()) {
+            count = q.value(0).toLongLong();
+            for (int i = 0; i < n; ++i) {
+                if (column[size_t(i)] < 0)
+                    continue;
+                qint64 v = 0;
+                const QVariant raw = q.value(column[size_t(i)]);
+                if (raw.isNull())
+                    continue;
+                if (decimal_text::ToScaled(raw, 0, &v))
+                    sums[size_t(i)] = v;
+                else
+                    valid[size_t(i)] = false;
+            }
+        } else {
+            for (int i = 0; i < n; ++i)
+                valid[size_t(i)] = false;
+            count = m_ds->rowCount();
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        const TGridSummary& s = m_summaries[size_t(i)];
+        if (s.kind == TGridSummary::Count)
+            m_summaryTexts << QString::number(count);
+        else
+            m_summaryTexts << (valid[size_t(i)] ? decimal_text::FromScaled(sums[size_t(i)], s.decimals) : QString());
+    }
+}
+
+// ---- cursor ----
+
+int TDataGrid::CurrentRow() const
+{
+    const QModelIndex i = m_view->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+bool TDataGrid::SetCurrentRow(int row)
+{
+    if (!m_ds || !m_ds->EnsureRow(row))
+        return false;
+    int column = m_view->currentIndex().isValid() ? m_view->currentIndex().column() : -1;
+    if (column < 0 || m_view->isColumnHidden(column)) {
+        column = 0;
+        for (int c : m_order)
+            if (!m_view->isColumnHidden(c)) {
+                column = c;
+                break;
+            }
+    }
+    const QModelIndex idx = m_model->index(row, column);
+    m_view->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_view->scrollTo(idx);
+    return true;
+}
+
+QList<int> TDataGrid::SelectedRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex& i : m_view->selectionModel()->selectedRows())
+        rows << i.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void TDataGrid::SelectAll()
+{
+    if (m_ds)
+        m_ds->FetchAll();
+    m_view->selectAll();
+}

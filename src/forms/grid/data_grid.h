@@ -1,0 +1,123 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <vector>
+
+class QTableView;
+class QHeaderView;
+class TQueryDataSet;
+class TGridColumnsModel;
+class TGridBandBar;
+class TGridFooter;
+
+// One column of a grid: the field it shows, its caption, width and kind.
+// A column with an empty field is bound to no field (it shows nothing).
+struct TGridColumn {
+    enum Kind { Auto, Text, Number, Money, Date };
+    QString field;
+    QString caption;   // the field name when empty
+    int width = 80;
+    Kind kind = Auto;
+    int decimals = -1;   // shown decimals of a Number column; Money shows 2
+    bool visible = true;
+};
+
+// A footer summary: the count of rows, or the exact sum of a field.
+struct TGridSummary {
+    enum Kind { Count, Sum };
+    QString field;       // the column it stands under (Count: may stay empty)
+    Kind kind = Sum;
+    int decimals = 2;    // a sum's decimals
+};
+
+// A band: a caption drawn over a group of columns (banded headers).
+struct TGridBand {
+    QString caption;
+    QStringList fields;
+};
+
+// The shared data grid: a table view over a TQueryDataSet with the rows read
+// as they are scrolled to, sorting by header click, footer summaries, banded
+// headers and multi-select. Column order, widths and visibility are kept by
+// the grid and survive a requery; layouts are stored by SaveGridLayout.
+class TDataGrid : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TDataGrid(QWidget* parent = nullptr);
+    ~TDataGrid() override;
+
+    void SetDataSet(TQueryDataSet* dataSet);
+    TQueryDataSet* DataSet() const { return m_ds; }
+    QTableView* View() const { return m_view; }
+
+    // ---- columns (index = the column's position in the description) ----
+    // No columns: the grid shows one column per field of the query.
+    void SetColumns(const std::vector<TGridColumn>& columns);
+    int ColumnCount() const { return int(m_columns.size()); }
+    const TGridColumn& Column(int column) const { return m_columns[size_t(column)]; }
+    QString ColumnCaption(int column) const;
+    QString ColumnFieldName(int column) const { return Column(column).field; }
+    int ColumnByField(const QString& field) const;   // -1 when none
+    int DataField(int column) const;                  // dataset field index; -1 unbound
+    QList<int> ColumnOrder() const;                   // every column, in visual order
+    int VisualIndex(int column) const;
+    void MoveColumn(int column, int visualIndex);
+    bool IsColumnVisible(int column) const { return Column(column).visible; }
+    void SetColumnVisible(int column, bool visible);
+    int ColumnWidth(int column) const { return Column(column).width; }
+    void SetColumnWidth(int column, int width);
+    // The text a cell shows (row in shown order).
+    QString DisplayText(int row, int column) const;
+
+    // ---- sort by header ----
+    void SortByColumn(int column, bool ascending);
+    void ClearSort();
+    // The sorted columns in sort order as "FIELD ASC,OTHER DESC" (empty when none).
+    QString SortText() const;
+
+    // ---- footer and bands ----
+    void SetSummaries(const std::vector<TGridSummary>& summaries);
+    const std::vector<TGridSummary>& Summaries() const { return m_summaries; }
+    QString SummaryText(int summary) const;
+    void SetBands(const std::vector<TGridBand>& bands);
+    const std::vector<TGridBand>& Bands() const { return m_bands; }
+    bool IsBanded() const { return !m_bands.empty(); }
+
+    // ---- cursor and selection ----
+    int CurrentRow() const;
+    bool SetCurrentRow(int row);   // reads rows up to it; false when it does not exist
+    QList<int> SelectedRows() const;
+    void SelectAll();
+
+Q_SIGNALS:
+    void currentRowChanged(int row);
+    void rowActivated(int row);   // double click or Enter
+
+private:
+    friend class TGridColumnsModel;
+    friend class TGridBandBar;
+    friend class TGridFooter;
+    void dataSetReset();
+    void applyColumnState();
+    void captureColumnState();
+    void summariesChanged();
+    void computeSummaries() const;
+    void declareFieldTypes();
+
+    TQueryDataSet* m_ds = nullptr;
+    TGridColumnsModel* m_model = nullptr;
+    QTableView* m_view = nullptr;
+    TGridBandBar* m_bandBar = nullptr;
+    TGridFooter* m_footer = nullptr;
+    std::vector<TGridColumn> m_columns;
+    QList<int> m_order;          // columns in visual order
+    bool m_autoColumns = true;
+    bool m_applying = false;
+    std::vector<TGridSummary> m_summaries;
+    std::vector<TGridBand> m_bands;
+    mutable QStringList m_summaryTexts;
+    mutable bool m_summaryDirty = true;
+};

@@ -1,0 +1,335 @@
+#include "forms/grid/grid_services.h"
+
+#include "foundation/ini_file.h"
+#include "foundation/sql_helpers.h"
+#include "forms/base/form_seams.h"
+#include "forms/grid/data_grid.h"
+#include "forms/grid/decimal_text.h"
+#include "forms/grid/grid_dialogs.h"
+#include "forms/grid/query_dataset.h"
+#include "platform/spreadsheet/spreadsheet.h"
+
+#include <QDir>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QSaveFile>
+#include <QTableView>
+#include <QTextStream>
+#include <QXmlStreamWriter>
+
+// ---- find ----
+
+TFindResult FindInGridField(TDataGrid* grid, const QString& field, const QString& text, int direction, bool whole)
+{
+    TQueryDataSet* ds = grid->DataSet();
+    if (!ds)
+        return TFindResult::NotFound;
+    const int remembered = ds->RecordOfRow(grid->CurrentRow());
+    int record = direction == 0 ? 0 : remembered + 1;
+    if (field.isEmpty()) {
+        if (ds->EnsureRecord(record)) {
+            grid->SetCurrentRow(ds->RowOfRecord(record));
+            MsgBox(QStringLiteral("此列不是数据库邦定列，不能查询!"), QStringLiteral("提示"), MB_OK);
+        }
+        return TFindResult::Unbound;
+    }
+    const int f = ds->FieldIndex(field);
+    for (; f >= 0 && ds->EnsureRecord(record); ++record) {
+        const QString value = VariantToText(ds->RecordValue(record, f));
+        if (whole ? value == text : value.contains(text)) {
+            grid->SetCurrentRow(ds->RowOfRecord(record));
+            return TFindResult::Found;
+        }
+    }
+    if (remembered >= 0)
+        grid->SetCurrentRow(ds->RowOfRecord(remembered));
+    MsgBox(QStringLiteral("数据没找到，请重新输入条件!"), QStringLiteral("提示"), MB_OK);
+    return TFindResult::NotFound;
+}
+
+void ShowFindDialog(TDataGrid* grid, QString& findText, int& findColumn)
+{
+    TfrmFindPublic dlg;
+    dlg.Setup(grid, findText, findColumn);
+    ExecDialog(&dlg);
+    findText = dlg.FindText;
+    findColumn = dlg.FindColumn;
+}
+
+void FindInGrid(TDataGrid* grid, QString& findText, int& findColumn) { ShowFindDialog(grid, findText, findColumn); }
+
+// ---- filter ----
+
+void ShowFilterDialog(TDataGrid* grid)
+{
+    TfrmFilterPublic dlg;
+    dlg.Setup(grid);
+    ExecDialog(&dlg);
+}
+
+void FilterGrid(TDataGrid* grid) { ShowFilterDialog(grid); }
+void FilterBandedGrid(TDataGrid* grid) { ShowFilterDialog(grid); }
+
+// ---- column chooser ----
+
+void CustomizeColumns(const QString& section, TDataGrid* grid)
+{
+    IniFile ini(GetAppPath() + QStringLiteral("Column.ini"));
+    Tfrm_ColumnCustom dlg(section);
+    const QList<int> order = grid->ColumnOrder();
+    for (int c : order) {
+        auto* item = new QListWidgetItem(grid->ColumnCaption(c), dlg.ColumnList);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(grid->IsColumnVisible(c) ? Qt::Checked : Qt::Unchecked);
+    }
+    if (ExecDialog(&dlg) != QDialog::Accepted)
+        return;
+    for (int i = 0; i < order.size() && i < dlg.ColumnList->count(); ++i) {
+        const bool shown = dlg.ColumnList->item(i)->checkState() == Qt::Checked;
+        grid->SetColumnVisible(order.at(i), shown);
+        ini.WriteString(section, grid->ColumnCaption(order.at(i)), shown ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+}
+
+// ---- export ----
+
+namespace {
+struct ExportColumn {
+    int column;
+    QString caption;
+    bool number;
+    int decimals;   // -1: as the value stands
+};
+
+std::vector<ExportColumn> exportColumns(TDataGrid* grid)
+{
+    std::vector<ExportColumn> cols;
+    TQueryDataSet* ds = grid->DataSet();
+    for (int c : grid->ColumnOrder()) {
+        if (!grid->IsColumnVisible(c))
+            continue;
+        const TGridColumn& col = grid->Column(c);
+        const int f = grid->DataField(c);
+        const bool number = col.kind == TGridColumn::Number || col.kind == TGridColumn::Money
+            || (col.kind == TGridColumn::Auto && ds && f >= 0 && ds->FieldType(f) == QLatin1String("Int"));
+        const int decimals = col.kind == TGridColumn::Money ? (col.decimals >= 0 ? col.decimals : 2) : col.decimals;
+        cols.push_back({c, grid->ColumnCaption(c), number, decimals});
+    }
+    return cols;
+}
+
+bool writeText(TDataGrid* grid, const std::vector<ExportColumn>& cols, int rows, TExportFormat format,
+               const QString& fileName, QString* error)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    if (format == TExportFormat::Txt) {
+        QTextStream out(&file);
+        out.setEncoding(QStringConverter::Utf8);
+        QStringList line;
+        for (const ExportColumn& c : cols)
+            line << c.caption;
+        out << line.join(QLatin1Char('\t')) << "\r\n";
+        for (int r = 0; r < rows; ++r) {
+            line.clear();
+            for (const ExportColumn& c : cols)
+                line << grid->DisplayText(r, c.column).replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+            out << line.join(QLatin1Char('\t')) << "\r\n";
+        }
+    } else if (format == TExportFormat::Xml) {
+        QXmlStreamWriter xml(&file);
+        xml.setAutoFormatting(true);
+        xml.writeStartDocument();
+        xml.writeStartElement(QStringLiteral("grid"));
+        xml.writeStartElement(QStringLiteral("columns"));
+        for (const ExportColumn& c : cols) {
+            xml.writeEmptyElement(QStringLiteral("column"));
+            xml.writeAttribute(QStringLiteral("field"), grid->ColumnFieldName(c.column));
+            xml.writeAttribute(QStringLiteral("caption"), c.caption);
+        }
+        xml.writeEndElement();
+        xml.writeStartElement(QStringLiteral("rows"));
+        for (int r = 0; r < rows; ++r) {
+            xml.writeStartElement(QStringLiteral("row"));
+            for (const ExportColumn& c : cols)
+                xml.writeTextElement(QStringLiteral("cell"), grid->DisplayText(r, c.column));
+            xml.writeEndElement();
+        }
+        xml.writeEndElement();
+        xml.writeEndElement();
+        xml.writeEndDocument();
+    } else {
+        QTextStream out(&file);
+        out.setEncoding(QStringConverter::Utf8);
+        out << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>"
+            << grid->window()->windowTitle().toHtmlEscaped() << "</title></head><body>\n<table border=\"1\">\n<tr>";
+        for (const ExportColumn& c : cols)
+            out << "<th>" << c.caption.toHtmlEscaped() << "</th>";
+        out << "</tr>\n";
+        for (int r = 0; r < rows; ++r) {
+            out << "<tr>";
+            for (const ExportColumn& c : cols)
+                out << (c.number ? "<td align=\"right\">" : "<td>") << grid->DisplayText(r, c.column).toHtmlEscaped()
+                    << "</td>";
+            out << "</tr>\n";
+        }
+        out << "</table>\n</body></html>\n";
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+// Written through the spreadsheet layer: libxlsxwriter cannot run in a
+// program that also links QuaZip (both carry the zip functions under the
+// same names).
+bool writeXlsx(TDataGrid* grid, const std::vector<ExportColumn>& cols, int rows, const QString& fileName,
+               QString* error)
+{
+    sheets::Workbook book;
+    sheets::Worksheet& sheet = book.activeSheet();
+    for (int i = 0; i < int(cols.size()); ++i)
+        sheet.setCell(0, i, {sheets::CellKind::Text, cols[size_t(i)].caption, 0});
+    for (int r = 0; r < rows; ++r) {
+        for (int i = 0; i < int(cols.size()); ++i) {
+            const ExportColumn& c = cols[size_t(i)];
+            const QString text = grid->DisplayText(r, c.column);
+            if (text.isEmpty())
+                continue;
+            bool ok = false;
+            const double number = c.number ? text.toDouble(&ok) : 0.0;
+            sheet.setCell(r + 1, i, {ok ? sheets::CellKind::Number : sheets::CellKind::Text, text, number});
+        }
+    }
+    return sheets::WriteNewXlsx(book, fileName, error);
+}
+}  // namespace
+
+bool ExportGridToFile(TDataGrid* grid, TExportFormat format, const QString& fileName, QString* error)
+{
+    TQueryDataSet* ds = grid->DataSet();
+    if (ds)
+        ds->FetchAll();
+    const int rows = ds ? ds->rowCount() : 0;
+    const std::vector<ExportColumn> cols = exportColumns(grid);
+    if (format == TExportFormat::Xlsx)
+        return writeXlsx(grid, cols, rows, fileName, error);
+    return writeText(grid, cols, rows, format, fileName, error);
+}
+
+void ExportGrid(TDataGrid* grid)
+{
+    TfrmExportType dlg;
+    if (ExecDialog(&dlg) != QDialog::Accepted)
+        return;
+    TExportFormat format = TExportFormat::Xlsx;
+    QString filter = QStringLiteral("Excel文件(*.XLSX)|*.xlsx");
+    if (dlg.rb2->isChecked()) {
+        format = TExportFormat::Txt;
+        filter = QStringLiteral("文本文件(*.TXT)|*.txt");
+    } else if (dlg.rb3->isChecked()) {
+        format = TExportFormat::Xml;
+        filter = QStringLiteral("XML文件(*.XML)|*.xml");
+    } else if (dlg.rb4->isChecked()) {
+        format = TExportFormat::Html;
+        filter = QStringLiteral("网页文件(*.HTML)|*.html");
+    }
+    const QString fileName = PromptSaveFileName(grid->window(), filter);
+    if (fileName.isEmpty())
+        return;
+    QString error;
+    if (!ExportGridToFile(grid, format, fileName, &error))
+        MsgBox(error, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
+}
+
+// ---- layouts ----
+
+QString SafeFileName(const QString& caption)
+{
+    QString s;
+    for (QChar c : caption) {
+        if (c.unicode() < 32 || QStringLiteral("\\/:*?\"<>|").contains(c))
+            s += QLatin1Char('_');
+        else
+            s += c;
+    }
+    while (s.contains(QLatin1String("..")))
+        s.replace(QLatin1String(".."), QLatin1String("_"));
+    while (!s.isEmpty() && (s.front() == QLatin1Char('.') || s.front() == QLatin1Char(' ')))
+        s.remove(0, 1);
+    while (!s.isEmpty() && (s.back() == QLatin1Char('.') || s.back() == QLatin1Char(' ')))
+        s.chop(1);
+    return s.isEmpty() ? QStringLiteral("_") : s;
+}
+
+QString GridLayoutFileName(const QString& name)
+{
+    return GetAppPath() + QStringLiteral("SysIni/") + SafeFileName(name) + QStringLiteral(".ini");
+}
+
+bool SaveGridLayout(TDataGrid* grid, const QString& name)
+{
+    const QString folder = GetAppPath() + QStringLiteral("SysIni");
+    if (!QDir().mkpath(folder)) {
+        MsgBox(QStringLiteral("无法创建目录：") + folder, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    QSaveFile file(GridLayoutFileName(name));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QTextStream out(&file);
+    out.setEncoding(QStringConverter::Utf8);
+    const QList<int> order = grid->ColumnOrder();
+    out << "[Layout]\r\nColumnCount=" << order.size() << "\r\nSort=" << grid->SortText() << "\r\n";
+    for (int v = 0; v < order.size(); ++v) {
+        const TGridColumn& c = grid->Column(order.at(v));
+        out << "[Column" << v << "]\r\nField=" << c.field << "\r\nCaption=" << grid->ColumnCaption(order.at(v))
+            << "\r\nWidth=" << c.width << "\r\nVisible=" << (c.visible ? 1 : 0) << "\r\n";
+    }
+    out.flush();
+    return file.commit();
+}
+
+bool LoadGridLayout(TDataGrid* grid, const QString& name)
+{
+    const QString fileName = GridLayoutFileName(name);
+    if (!QFileInfo::exists(fileName))
+        return false;
+    IniFile ini(fileName);
+    const int count = ini.ReadString(QStringLiteral("Layout"), QStringLiteral("ColumnCount"), QStringLiteral("0")).toInt();
+    QList<int> order;
+    for (int v = 0; v < count; ++v) {
+        const QString section = QStringLiteral("Column%1").arg(v);
+        const QString field = ini.ReadString(section, QStringLiteral("Field"), QString());
+        int c = grid->ColumnByField(field);
+        if (c < 0 && field.isEmpty()) {
+            const QString caption = ini.ReadString(section, QStringLiteral("Caption"), QString());
+            for (int i = 0; i < grid->ColumnCount(); ++i)
+                if (grid->ColumnFieldName(i).isEmpty() && grid->ColumnCaption(i) == caption)
+                    c = i;
+        }
+        if (c < 0 || order.contains(c))
+            continue;   // a column the grid no longer has
+        order << c;
+        const int width = ini.ReadString(section, QStringLiteral("Width"), QString()).toInt();
+        if (width > 0)
+            grid->SetColumnWidth(c, width);
+        grid->SetColumnVisible(c, ini.ReadString(section, QStringLiteral("Visible"), QStringLiteral("1")) != QLatin1String("0"));
+    }
+    for (int c : grid->ColumnOrder())
+        if (!order.contains(c))
+            order << c;
+    for (int v = 0; v < order.size(); ++v)
+        grid->MoveColumn(order.at(v), v);
+    const QString sort = ini.ReadString(QStringLiteral("Layout"), QStringLiteral("Sort"), QString());
+    if (!sort.isEmpty() && grid->DataSet() && grid->DataSet()->Active())
+        grid->DataSet()->SetSort(sort);
+    return true;
+}

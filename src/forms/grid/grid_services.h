@@ -1,0 +1,50 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class TDataGrid;
+
+// The services every data grid gets: find, filter, column chooser, export,
+// and storing / restoring its layout. Banded grids use the same functions.
+
+// The find dialog on the grid with the caller's last text and column; both
+// are handed back as last used.
+void FindInGrid(TDataGrid* grid, QString& findText, int& findColumn);
+void ShowFindDialog(TDataGrid* grid, QString& findText, int& findColumn);
+
+// The filter dialog "万能过滤" on the grid's dataset.
+void FilterGrid(TDataGrid* grid);
+void FilterBandedGrid(TDataGrid* grid);
+void ShowFilterDialog(TDataGrid* grid);
+
+// The column chooser; the choice is written to Column.ini in the program
+// folder under the section (the window caption).
+void CustomizeColumns(const QString& section, TDataGrid* grid);
+
+// Asks for the format and the file, then writes every row of the grid.
+void ExportGrid(TDataGrid* grid);
+enum class TExportFormat { Xlsx, Txt, Xml, Html };
+// Writes every row of the grid (visible columns in their order, captions as
+// the first row) without asking; false when the file cannot be written.
+bool ExportGridToFile(TDataGrid* grid, TExportFormat format, const QString& fileName, QString* error = nullptr);
+
+// SysIni/<name>.ini in the program folder. The name (a window caption, maybe
+// followed by the grid's number) is made safe for a file name first.
+bool SaveGridLayout(TDataGrid* grid, const QString& name);
+bool LoadGridLayout(TDataGrid* grid, const QString& name);
+inline bool SaveBandedGridLayout(TDataGrid* grid, const QString& name) { return SaveGridLayout(grid, name); }
+inline bool LoadBandedGridLayout(TDataGrid* grid, const QString& name) { return LoadGridLayout(grid, name); }
+QString GridLayoutFileName(const QString& name);
+// A caption made usable as a file name: no path separators, no "..", no
+// characters that file systems refuse.
+QString SafeFileName(const QString& caption);
+
+// ---- the find step, without the dialog ----
+enum class TFindResult { Found, NotFound, Unbound };
+// Searches the grid's dataset in its record order (the query's order, not the
+// grid's sort) for the text in the field (empty: a column bound to no field):
+// direction 0 from the first row, otherwise from the row after the current
+// one; `whole` = whole-value match. Found: the grid stands on the row.
+// Otherwise it returns to the row it was on and shows the message.
+TFindResult FindInGridField(TDataGrid* grid, const QString& field, const QString& text, int direction, bool whole);

@@ -1,0 +1,527 @@
+#include "forms/grid/query_dataset.h"
+
+#include "foundation/text_helpers.h"
+#include "forms/grid/decimal_text.h"
+
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+
+namespace {
+bool parseFilterDate(const QString& text, QDate* out)
+{
+    const QString t = text.trimmed();
+    for (const char* f : {"yyyy-MM-dd", "yyyy-M-d", "yyyy/MM/dd", "yyyy/M/d", "yyyyMMdd"}) {
+        const QDate d = QDate::fromString(t.left(10), QLatin1String(f));
+        if (d.isValid()) {
+            *out = d;
+            return true;
+        }
+    }
+    const QDateTime dt = QDateTime::fromString(t, Qt::ISODate);
+    if (dt.isValid()) {
+        *out = dt.date();
+        return true;
+    }
+    return false;
+}
+
+bool valueDate(const QVariant& v, QDate* out)
+{
+    if (v.typeId() == QMetaType::QDate) {
+        *out = v.toDate();
+        return out->isValid();
+    }
+    if (v.typeId() == QMetaType::QDateTime) {
+        *out = v.toDateTime().date();
+        return out->isValid();
+    }
+    return parseFilterDate(VariantToText(v), out);
+}
+
+constexpr int NumberScale = 6;
+}  // namespace
+
+TQueryDataSet::TQueryDataSet(QObject* parent) : QAbstractTableModel(parent) {}
+TQueryDataSet::~TQueryDataSet() = default;
+
+// ---- statement ----
+
+void TQueryDataSet::SetSQL(const QString& sql, const SqlParams& params)
+{
+    Close();
+    m_sql = sql;
+    m_params = params;
+}
+
+bool TQueryDataSet::Open()
+{
+    if (m_active)
+        return true;
+    return execute();
+}
+
+void TQueryDataSet::Close()
+{
+    if (!m_active && m_records.empty() && m_fields.isEmpty())
+        return;
+    beginResetModel();
+    m_query.reset();
+    m_active = false;
+    m_atEnd = true;
+    m_records.clear();
+    m_pass.clear();
+    m_view.clear();
+    m_fields.clear();
+    m_fieldTypes.clear();
+    endResetModel();
+}
+
+bool TQueryDataSet::Requery()
+{
+    return execute();
+}
+
+bool TQueryDataSet::execute()
+{
+    beginResetModel();
+    m_query = std::make_unique<QSqlQuery>();
+    m_records.clear();
+    m_pass.clear();
+    m_view.clear();
+    const QStringList oldFields = m_fields;
+    m_fields.clear();
+    m_fieldTypes.clear();
+    m_active = OpenQuery(*m_query, m_sql, m_params);
+    m_atEnd = !m_active;
+    if (m_active) {
+        const QSqlRecord rec = m_query->record();
+        for (int i = 0; i < rec.count(); ++i) {
+            m_fields << rec.fieldName(i);
+            m_fieldTypes << FieldTypeName(rec.field(i));
+        }
+    } else {
+        m_query.reset();
+    }
+    if (m_fields != oldFields) {
+        // a different statement: sort and filter name fields by position
+        m_sort.clear();
+        m_terms.clear();
+        m_filterText.clear();
+        m_termFields.clear();
+    }
+    if (m_active) {
+        // the first rows arrive with the reset, so that the grid can stand on row 0
+        m_inReset = true;
+        if (!m_sort.empty() || (m_filtered && !m_terms.empty())) {
+            while (fetchRows(4096) > 0) {
+            }
+            rebuildView();
+        } else {
+            fetchRows(FetchBlock);
+        }
+        m_inReset = false;
+    }
+    endResetModel();
+    Q_EMIT opened();
+    return m_active;
+}
+
+int TQueryDataSet::fetchRows(int wanted)
+{
+    if (m_atEnd || !m_query)
+        return 0;
+    const bool identity = m_sort.empty() && !(m_filtered && !m_terms.empty());
+    const bool signal = identity && !m_inReset;
+    std::vector<QList<QVariant>> block;
+    block.reserve(std::min(wanted, 4096));
+    const int n = int(m_fields.size());
+    while (int(block.size()) < wanted) {
+        if (!m_query->next()) {
+            m_atEnd = true;
+            m_query->finish();
+            break;
+        }
+        QList<QVariant> row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row.append(m_query->value(i));
+        block.push_back(std::move(row));
+    }
+    if (block.empty())
+        return 0;
+    const int first = int(m_records.size());
+    const int count = int(block.size());
+    if (signal)
+        beginInsertRows({}, first, first + count - 1);
+    for (auto& r : block)
+        m_records.push_back(std::move(r));
+    if (identity) {
+        for (int i = first; i < first + count; ++i) {
+            m_pass.push_back(i);
+            m_view.push_back(i);
+        }
+        if (signal)
+            endInsertRows();
+    }
+    return count;
+}
+
+// ---- fields ----
+
+QString TQueryDataSet::FieldName(int field) const
+{
+    return field >= 0 && field < m_fields.size() ? m_fields.at(field) : QString();
+}
+
+int TQueryDataSet::FieldIndex(const QString& name) const
+{
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QString TQueryDataSet::FieldType(int field) const
+{
+    if (field < 0 || field >= m_fields.size())
+        return QString();
+    const auto it = m_declaredTypes.constFind(m_fields.at(field).toUpper());
+    if (it != m_declaredTypes.constEnd())
+        return it.value();
+    return m_fieldTypes.value(field);
+}
+
+void TQueryDataSet::SetFieldType(const QString& name, const QString& typeName)
+{
+    if (typeName.isEmpty())
+        m_declaredTypes.remove(name.toUpper());
+    else
+        m_declaredTypes.insert(name.toUpper(), typeName);
+}
+
+// ---- rows ----
+
+int TQueryDataSet::RecordCount()
+{
+    FetchAll();
+    return int(m_view.size());
+}
+
+bool TQueryDataSet::IsEmpty()
+{
+    return !EnsureRow(0);
+}
+
+bool TQueryDataSet::EnsureRow(int row)
+{
+    if (row < 0)
+        return false;
+    while (row >= int(m_view.size()) && fetchRows(std::max(FetchBlock, row + 1 - int(m_view.size()))) > 0) {
+    }
+    return row < int(m_view.size());
+}
+
+void TQueryDataSet::FetchAll()
+{
+    while (fetchRows(4096) > 0) {
+    }
+}
+
+QVariant TQueryDataSet::Value(int row, int field) const
+{
+    if (row < 0 || row >= int(m_view.size()) || field < 0 || field >= m_fields.size())
+        return QVariant();
+    return m_records[size_t(m_view[size_t(row)])].at(field);
+}
+
+QVariant TQueryDataSet::Value(int row, const QString& fieldName) const
+{
+    return Value(row, FieldIndex(fieldName));
+}
+
+int TQueryDataSet::Locate(const QString& fieldName, const QVariant& value)
+{
+    const int f = FieldIndex(fieldName);
+    if (f < 0)
+        return -1;
+    const QString wanted = VariantToText(value);
+    for (int row = 0; EnsureRow(row); ++row)
+        if (VariantToText(Value(row, f)).compare(wanted, Qt::CaseInsensitive) == 0)
+            return row;
+    return -1;
+}
+
+// ---- record order ----
+
+int TQueryDataSet::RecordOrderCount()
+{
+    FetchAll();
+    return int(m_pass.size());
+}
+
+bool TQueryDataSet::EnsureRecord(int recordIndex)
+{
+    if (recordIndex < 0)
+        return false;
+    while (recordIndex >= int(m_pass.size()) && fetchRows(FetchBlock) > 0) {
+    }
+    return recordIndex < int(m_pass.size());
+}
+
+int TQueryDataSet::RowOfRecord(int recordIndex) const
+{
+    if (recordIndex < 0 || recordIndex >= int(m_pass.size()))
+        return -1;
+    if (m_sort.empty())
+        return recordIndex;
+    const int storage = m_pass[size_t(recordIndex)];
+    const auto it = std::find(m_view.begin(), m_view.end(), storage);
+    return it == m_view.end() ? -1 : int(it - m_view.begin());
+}
+
+int TQueryDataSet::RecordOfRow(int row) const
+{
+    if (row < 0 || row >= int(m_view.size()))
+        return -1;
+    if (m_sort.empty())
+        return row;
+    const int storage = m_view[size_t(row)];
+    const auto it = std::lower_bound(m_pass.begin(), m_pass.end(), storage);
+    return it == m_pass.end() ? -1 : int(it - m_pass.begin());
+}
+
+QVariant TQueryDataSet::RecordValue(int recordIndex, int field) const
+{
+    if (recordIndex < 0 || recordIndex >= int(m_pass.size()) || field < 0 || field >= m_fields.size())
+        return QVariant();
+    return m_records[size_t(m_pass[size_t(recordIndex)])].at(field);
+}
+
+// ---- sort ----
+
+void TQueryDataSet::SetSort(const QString& sortText)
+{
+    std::vector<SortKey> keys;
+    for (const QString& part : sortText.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList words = part.simplified().split(QLatin1Char(' '));
+        const int f = FieldIndex(words.value(0));
+        if (f < 0)
+            continue;
+        keys.push_back({f, words.value(1).compare(QLatin1String("DESC"), Qt::CaseInsensitive) != 0});
+    }
+    SetSortKeys(keys);
+}
+
+QString TQueryDataSet::Sort() const
+{
+    QStringList parts;
+    for (const SortKey& k : m_sort)
+        parts << FieldName(k.field) + (k.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
+    return parts.join(QLatin1Char(','));
+}
+
+void TQueryDataSet::SetSortKeys(const std::vector<SortKey>& keys)
+{
+    FetchAll();
+    beginResetModel();
+    m_sort.clear();
+    for (const SortKey& k : keys)
+        if (k.field >= 0 && k.field < m_fields.size())
+            m_sort.push_back(k);
+    rebuildView();
+    endResetModel();
+}
+
+int TQueryDataSet::compareRecords(int a, int b) const
+{
+    for (const SortKey& k : m_sort) {
+        const QVariant& va = m_records[size_t(a)].at(k.field);
+        const QVariant& vb = m_records[size_t(b)].at(k.field);
+        int c = 0;
+        const bool na = va.isNull(), nb = vb.isNull();
+        if (na || nb) {
+            c = na == nb ? 0 : (na ? -1 : 1);
+        } else if (FieldType(k.field) == QLatin1String("Int")) {
+            qint64 x = 0, y = 0;
+            if (decimal_text::ToScaled(va, NumberScale, &x) && decimal_text::ToScaled(vb, NumberScale, &y))
+                c = x < y ? -1 : (x > y ? 1 : 0);
+            else
+                c = VariantToText(va).compare(VariantToText(vb));
+        } else {
+            c = VariantToText(va).compare(VariantToText(vb));
+        }
+        if (c != 0)
+            return k.ascending ? c : -c;
+    }
+    return 0;
+}
+
+// ---- filter ----
+
+bool TQueryDataSet::SetFilter(const QString& text, const std::vector<TFilterTerm>& terms)
+{
+    static const QStringList ops = {QStringLiteral(" Like "), QStringLiteral("<>"), QStringLiteral(">="),
+                                    QStringLiteral("<="), QStringLiteral(">"), QStringLiteral("<")};
+    std::vector<int> fields;
+    for (size_t i = 0; i < terms.size(); ++i) {
+        const TFilterTerm& t = terms[i];
+        const QString joiner = t.joiner.trimmed().toLower();
+        if (i == 0 ? !joiner.isEmpty() : (joiner != QLatin1String("and") && joiner != QLatin1String("or")))
+            return false;
+        const int f = FieldIndex(t.field);
+        if (f < 0 || !ops.contains(t.op))
+            return false;
+        const QString type = FieldType(f);
+        if (type == QLatin1String("Int") && !t.wildcard) {
+            qint64 v = 0;
+            if (!decimal_text::TextToScaled(t.value, NumberScale, &v))
+                return false;
+        } else if (type == QLatin1String("Date") && !t.wildcard) {
+            QDate d;
+            if (!parseFilterDate(t.value, &d))
+                return false;
+        }
+        fields.push_back(f);
+    }
+    m_filterText = text;
+    m_terms = terms;
+    m_termFields = fields;
+    if (m_filtered) {
+        FetchAll();
+        beginResetModel();
+        rebuildView();
+        endResetModel();
+    }
+    return true;
+}
+
+void TQueryDataSet::SetFiltered(bool on)
+{
+    if (on == m_filtered)
+        return;
+    if (on)
+        FetchAll();
+    beginResetModel();
+    m_filtered = on;
+    rebuildView();
+    endResetModel();
+}
+
+bool TQueryDataSet::termMatches(const TFilterTerm& t, int field, int record) const
+{
+    const QVariant& v = m_records[size_t(record)].at(field);
+    if (v.isNull())
+        return false;
+    const QString type = FieldType(field);
+    int c = 0;
+    if (t.op == QLatin1String(" Like ")) {
+        const QString text = VariantToText(v);
+        const QString wanted = t.value.trimmed();
+        if (t.wildcard)
+            return text.contains(wanted, Qt::CaseInsensitive);
+        if (type == QLatin1String("Int")) {
+            qint64 x = 0, y = 0;
+            return decimal_text::ToScaled(v, NumberScale, &x) && decimal_text::TextToScaled(wanted, NumberScale, &y)
+                && x == y;
+        }
+        if (type == QLatin1String("Date")) {
+            QDate x, y;
+            return valueDate(v, &x) && parseFilterDate(wanted, &y) && x == y;
+        }
+        return text.compare(wanted, Qt::CaseInsensitive) == 0;
+    }
+    if (type == QLatin1String("Int")) {
+        qint64 x = 0, y = 0;
+        if (!decimal_text::ToScaled(v, NumberScale, &x) || !decimal_text::TextToScaled(t.value, NumberScale, &y))
+            return false;
+        c = x < y ? -1 : (x > y ? 1 : 0);
+    } else if (type == QLatin1String("Date")) {
+        QDate x, y;
+        if (!valueDate(v, &x) || !parseFilterDate(t.value, &y))
+            return false;
+        c = x < y ? -1 : (x > y ? 1 : 0);
+    } else {
+        c = VariantToText(v).compare(t.value.trimmed(), Qt::CaseInsensitive);
+    }
+    if (t.op == QLatin1String("<>"))
+        return c != 0;
+    if (t.op == QLatin1String(">="))
+        return c >= 0;
+    if (t.op == QLatin1String("<="))
+        return c <= 0;
+    if (t.op == QLatin1String(">"))
+        return c > 0;
+    return c < 0;
+}
+
+bool TQueryDataSet::passes(int record) const
+{
+    if (!m_filtered || m_terms.empty())
+        return true;
+    // "and" binds before "or": the terms form or-groups of and-terms
+    bool any = false;
+    bool group = true;
+    for (size_t i = 0; i < m_terms.size(); ++i) {
+        if (i > 0 && m_terms[i].joiner.trimmed().compare(QLatin1String("or"), Qt::CaseInsensitive) == 0) {
+            any = any || group;
+            group = true;
+        }
+        if (group)
+            group = termMatches(m_terms[i], m_termFields[i], record);
+    }
+    return any || group;
+}
+
+void TQueryDataSet::rebuildView()
+{
+    m_pass.clear();
+    for (int i = 0; i < int(m_records.size()); ++i)
+        if (passes(i))
+            m_pass.push_back(i);
+    m_view = m_pass;
+    if (!m_sort.empty())
+        std::stable_sort(m_view.begin(), m_view.end(), [this](int a, int b) { return compareRecords(a, b) < 0; });
+}
+
+// ---- model ----
+
+int TQueryDataSet::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_view.size());
+}
+
+int TQueryDataSet::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_fields.size());
+}
+
+QVariant TQueryDataSet::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return QVariant();
+    if (role == Qt::DisplayRole)
+        return VariantToText(Value(index.row(), index.column()));
+    if (role == Qt::EditRole || role == Qt::UserRole)
+        return Value(index.row(), index.column());
+    return QVariant();
+}
+
+QVariant TQueryDataSet::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && (role == Qt::DisplayRole || role == Qt::UserRole))
+        return FieldName(section);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+bool TQueryDataSet::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && !m_atEnd;
+}
+
+void TQueryDataSet::fetchMore(const QModelIndex& parent)
+{
+    if (!parent.isValid())
+        fetchRows(FetchBlock);
+}

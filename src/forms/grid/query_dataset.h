@@ -1,0 +1,137 @@
+#pragma once
+#include "foundation/sql_helpers.h"
+
+#include <QAbstractTableModel>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class QSqlQuery;
+
+// One condition of a dataset filter, as the filter dialog writes it:
+// [joiner] field operator 'value'. The operator is " Like ", "<>", ">=",
+// "<=", ">" or "<"; with `wildcard` a Like matches the value anywhere in the
+// field (case-insensitive), without it the whole value.
+struct TFilterTerm {
+    QString joiner;   // empty for the first term, " and " / " or " after it
+    QString field;
+    QString op;
+    QString value;
+    bool wildcard = false;
+};
+
+// The dataset of a list: a query on the program's connection whose rows are
+// read as the grid needs them (no full load before the first paint), with
+// the client-side sort and filter of the original datasets. The model's
+// columns are the query's fields in order; headerData() gives the field
+// name (also under Qt::UserRole). Rows are in shown order: sorted and
+// filtered. The "record order" is the order of the query (after the filter),
+// which the find dialog walks.
+class TQueryDataSet : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    explicit TQueryDataSet(QObject* parent = nullptr);
+    ~TQueryDataSet() override;
+
+    // ---- statement ----
+    // Sets the statement; an open dataset is closed first.
+    void SetSQL(const QString& sql, const SqlParams& params = {});
+    QString SQL() const { return m_sql; }
+    SqlParams Params() const { return m_params; }
+    // Runs the statement. On failure: the error box (as OpenQuery shows it),
+    // the dataset stays closed, false.
+    bool Open();
+    void Close();
+    bool Active() const { return m_active; }
+    // Runs the statement again; keeps the sort and the filter.
+    bool Requery();
+
+    // ---- fields ----
+    int FieldCount() const { return int(m_fields.size()); }
+    QString FieldName(int field) const;
+    QStringList FieldNames() const { return m_fields; }
+    int FieldIndex(const QString& name) const;   // any letter case; -1 when missing
+    // "Str", "Int", "Bool", "Date", "Unk" or empty, as FieldTypeName gives it,
+    // unless a kind was declared for the field.
+    QString FieldType(int field) const;
+    void SetFieldType(const QString& name, const QString& typeName);
+
+    // ---- rows in shown order ----
+    int LoadedCount() const { return int(m_view.size()); }
+    int RecordCount();                  // reads every row
+    bool IsEmpty();                      // no row at all
+    bool EnsureRow(int row);             // reads until the row exists
+    void FetchAll();
+    bool AllFetched() const { return m_atEnd; }
+    QVariant Value(int row, int field) const;
+    QVariant Value(int row, const QString& fieldName) const;
+    // The first row (shown order) whose field equals the value as text
+    // (case-insensitive); -1 when none.
+    int Locate(const QString& fieldName, const QVariant& value);
+
+    // ---- record order (the query's order, filtered) ----
+    int RecordOrderCount();                      // reads every row
+    int RowOfRecord(int recordIndex) const;      // shown row of a record
+    int RecordOfRow(int row) const;              // record index of a shown row
+    QVariant RecordValue(int recordIndex, int field) const;
+    bool EnsureRecord(int recordIndex);
+
+    // ---- client-side sort: "FIELD ASC,OTHER DESC" ----
+    void SetSort(const QString& sortText);
+    QString Sort() const;
+    struct SortKey {
+        int field;
+        bool ascending;
+    };
+    void SetSortKeys(const std::vector<SortKey>& keys);
+    const std::vector<SortKey>& SortKeys() const { return m_sort; }
+
+    // ---- client-side filter ----
+    // Sets the filter; false (and the previous filter kept) when a term names
+    // no field, compares a number or date field with a value that is not one,
+    // or its joiners do not fit (a joiner before the first term).
+    bool SetFilter(const QString& text, const std::vector<TFilterTerm>& terms);
+    QString Filter() const { return m_filterText; }
+    void SetFiltered(bool on);
+    bool Filtered() const { return m_filtered; }
+
+    // ---- QAbstractTableModel ----
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+
+    static constexpr int FetchBlock = 256;
+
+Q_SIGNALS:
+    void opened();   // after Open / Requery (fields known)
+
+private:
+    bool execute();
+    int fetchRows(int wanted);   // appends up to `wanted` records; returns how many
+    void rebuildView();          // filter + sort over every record; needs all rows
+    bool passes(int record) const;
+    bool termMatches(const TFilterTerm& t, int field, int record) const;
+    int compareRecords(int a, int b) const;
+
+    QString m_sql;
+    SqlParams m_params;
+    bool m_active = false;
+    bool m_atEnd = true;
+    std::unique_ptr<QSqlQuery> m_query;
+    QStringList m_fields;
+    QStringList m_fieldTypes;
+    QHash<QString, QString> m_declaredTypes;   // upper-case field name -> type name
+    std::vector<QList<QVariant>> m_records;    // every row read, in query order
+    std::vector<int> m_pass;                   // records passing the filter, query order
+    std::vector<int> m_view;                   // m_pass in sort order
+    std::vector<SortKey> m_sort;
+    QString m_filterText;
+    std::vector<TFilterTerm> m_terms;
+    std::vector<int> m_termFields;
+    bool m_filtered = false;
+    bool m_inReset = false;
+};
