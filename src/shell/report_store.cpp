@@ -1,0 +1,55 @@
+#include "shell/report_store.h"
+
+#include "forms/report/report_files.h"
+#include "foundation/sql_helpers.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+
+StoreLayoutResult StoreReportLayout(const QString& reportName, const QString& file, const QVariant& id)
+{
+    if (reportName.isEmpty())
+        return StoreLayoutResult::NoName;
+    if (file.isEmpty())
+        return StoreLayoutResult::NoContent;
+    QFile f(file);
+    if (!f.exists())
+        return StoreLayoutResult::NoFile;
+    if (!f.open(QIODevice::ReadOnly))
+        return StoreLayoutResult::NoFile;
+    const QByteArray content = f.readAll();
+    const QString suffix = QFileInfo(file).suffix();
+    const QString ext = suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix;
+    const bool replace = id.isValid() && !id.toString().isEmpty();
+    const bool ok = replace ? ExecSQLCmd(QStringLiteral("update a_sysreport set ReportName=?, Content=?, ExtName=? where ID=?"),
+                                         {reportName, content, ext, id.toLongLong()})
+                            : ExecSQLCmd(QStringLiteral("insert into a_sysreport (ReportName, Content, ExtName) values (?,?,?)"),
+                                         {reportName, content, ext});
+    return ok ? StoreLayoutResult::Stored : StoreLayoutResult::Failed;
+}
+
+bool WriteReportLayoutFile(const QVariant& id, QString* error)
+{
+    QSqlQuery q(Connection());
+    if (!OpenQuery(q, QStringLiteral("select ReportName, ExtName, Content from a_sysreport where ID=?"), {id.toLongLong()},
+                   error) ||
+        !q.next())
+        return false;
+    const QString ext = q.value(1).toString();
+    if (ext.isEmpty())
+        return true;
+    const QString file = ReportFilePath(q.value(0).toString(), ext);
+    QFile f(file);
+    if ((f.exists() && !f.remove()) || !f.open(QIODevice::WriteOnly) || f.write(q.value(2).toByteArray()) < 0) {
+        if (error)
+            *error = f.errorString() + QStringLiteral(": ") + file;
+        return false;
+    }
+    return true;
+}
+
+bool DeleteReportLayout(const QVariant& id)
+{
+    return ExecSQLCmd(QStringLiteral("delete from a_sysreport where ID=?"), {id.toLongLong()});
+}
