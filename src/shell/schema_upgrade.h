@@ -1,0 +1,28 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// The schema version this build works with.
+inline constexpr const char* kCurrentSchemaVersion = "2.00";
+
+// The version check before each login attempt: reads A_Version.Version
+// (trimmed) into DBVersion; true when it sorts before "2.00" as text, and
+// also when it cannot be read (DBVersion then keeps its previous value).
+bool IsOldDataBaseVersion();
+
+// The start versions of the ladder's steps, in order ("1.54" .. "1.88").
+QStringList UpgradeStartVersions();
+
+struct UpgradeOutcome {
+    bool reached = false;     // the database is at "2.00"
+    QString version;          // the version the database is left at
+    QString message;          // why the ladder stopped early (also shown)
+};
+
+// Walks the database from DBVersion up the ladder to "2.00". Every step runs
+// in one transaction and records its end version only when all its
+// statements succeeded; a failing step is rolled back and ends the ladder
+// with a message, and so does a version that no step starts from. What a
+// step finds already in place (tables and columns that the program's
+// declared schema created at connection) is left as it is.
+UpgradeOutcome RunSchemaUpgrade();

@@ -1,0 +1,459 @@
+#include "foundation/data_module.h"
+#include "foundation/operator_info.h"
+#include "foundation/schema.h"
+#include "foundation/sql_helpers.h"
+#include "foundation/text_helpers.h"
+#include "shell/schema_upgrade.h"
+#include "shell/update_database_form.h"
+#include "test_support.h"
+
+#include <QLabel>
+#include <QSqlRecord>
+#include <QTimer>
+
+namespace {
+
+const QStringList kKinds{QStringLiteral("A01"), QStringLiteral("A02"), QStringLiteral("A03"),
+                         QStringLiteral("A04"), QStringLiteral("A05"), QStringLiteral("A06")};
+
+QString pgParam(const QString& key)
+{
+    for (const QString& part : qEnvironmentVariable("CORVANE_TEST_PG").split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const int eq = part.indexOf(QLatin1Char('='));
+        if (eq > 0 && part.left(eq).trimmed() == key)
+            return part.mid(eq + 1).trimmed();
+    }
+    return QString();
+}
+
+QString pgConnectionString(const QString& db)
+{
+    ConnectionSpec s;
+    s.driver = QStringLiteral("QPSQL");
+    s.host = pgParam(QStringLiteral("host"));
+    s.port = pgParam(QStringLiteral("port")).toInt();
+    s.user = pgParam(QStringLiteral("user"));
+    s.password = pgParam(QStringLiteral("password"));
+    s.database = db;
+    return s.toString();
+}
+
+bool pgAdmin(const QString& sql)
+{
+    const QString conn = QStringLiteral("schema_upgrade_admin");
+    QString err;
+    bool ok = OpenConnection(conn, pgConnectionString(QStringLiteral("postgres")), 10, &err);
+    if (ok) {
+        QSqlQuery q(QSqlDatabase::database(conn, false));
+        ok = q.exec(sql);
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::database(conn, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(conn);
+    return ok;
+}
+
+// An empty database opened as the program's connection, without the
+// declared schema: the fixtures give it the shape of an older version.
+class OldDatabase
+{
+public:
+    OldDatabase()
+    {
+        static int n = 0;
+        QString cs;
+        if (TestDatabase::postgresRequested()) {
+            m_pgName = QStringLiteral("corvane_ladder_%1_%2").arg(QCoreApplication::applicationPid()).arg(++n);
+            pgAdmin(QStringLiteral("drop database if exists ") + m_pgName);
+            if (!pgAdmin(QStringLiteral("create database ") + m_pgName))
+                qFatal("cannot create the PostgreSQL fixture database");
+            cs = pgConnectionString(m_pgName);
+        } else {
+            ConnectionSpec s;
+            s.driver = QStringLiteral("QSQLITE");
+            s.database = m_folder.file(QStringLiteral("old.db"));
+            cs = s.toString();
+        }
+        QString err;
+        if (!OpenConnection(QLatin1String(TDM::ConnectionName), cs, 10, &err))
+            qFatal("cannot open the fixture database: %s", qPrintable(err));
+        DBConnected = true;
+        OperatorInfo.OprCode = QStringLiteral("admin");
+        OperatorInfo.OprName = QStringLiteral("系统管理员");
+    }
+    ~OldDatabase()
+    {
+        ResetStatementCache();
+        {
+            QSqlDatabase db = Connection();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QLatin1String(TDM::ConnectionName));
+        DBConnected = false;
+        if (!m_pgName.isEmpty())
+            pgAdmin(QStringLiteral("drop database if exists ") + m_pgName);
+    }
+
+    // Runs a fixture script; a statement naming A0k runs once per kind.
+    bool load(const QString& name)
+    {
+        QFile f(QStringLiteral(CORVANE_SCHEMA_FIXTURES "/") + name);
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        QStringList lines;
+        for (const QString& l : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n')))
+            if (!l.trimmed().startsWith(QStringLiteral("--")))
+                lines << l;
+        QSqlDatabase db = Connection();
+        for (const QString& raw : lines.join(QLatin1Char('\n')).split(QLatin1Char(';'))) {
+            const QString sql = raw.trimmed();
+            if (sql.isEmpty())
+                continue;
+            const QStringList kinds = sql.contains(QStringLiteral("A0k")) ? kKinds : QStringList{QString()};
+            for (const QString& k : kinds) {
+                QSqlQuery q(db);
+                if (!q.exec(k.isEmpty() ? sql : QString(sql).replace(QStringLiteral("A0k"), k))) {
+                    qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    bool ensureSchema()
+    {
+        QSqlDatabase db = Connection();
+        QString err;
+        const bool ok = schema::EnsureSchema(db, &err);
+        if (!ok)
+            qWarning("%s", qPrintable(err));
+        ResetStatementCache();
+        return ok;
+    }
+
+private:
+    TempProgramFolder m_folder;
+    QString m_pgName;
+};
+
+bool hasTable(const QString& name)
+{
+    for (const QString& t : Connection().tables())
+        if (t.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool hasColumn(const QString& table, const QString& column)
+{
+    return Connection().record(IsPostgres() ? table.toLower() : table).indexOf(column) >= 0;
+}
+
+QString value(const QString& sql, const SqlParams& params = {})
+{
+    return GetFieldValue(sql, params, QString());
+}
+
+int count(const QString& sql, const SqlParams& params = {}) { return GetValue(sql, params).toInt(); }
+
+}  // namespace
+
+class TestSchemaUpgrade : public QObject
+{
+    Q_OBJECT
+
+    // What a database climbed from 1.54 to 2.00 holds.
+    void checkClimbedFrom154()
+    {
+        QCOMPARE(value(QStringLiteral("select Version from A_Version")), QStringLiteral("2.00"));
+        QCOMPARE(DBVersion, QStringLiteral("2.00"));
+        // tables of the steps, all kinds
+        for (const QString& k : kKinds)
+            for (const char* t : {"B_%1MonthBK", "B_%1MonthTotalDetail", "B_%1MonthChangeBasic", "B_%1YearZJList",
+                                  "B_%1YearZJPrs", "B_%1YearZJTotal", "B_%1MonthPause", "B_%1MonthJSD"})
+                QVERIFY2(hasTable(QString::fromLatin1(t).arg(k)), t);
+        for (const char* t : {"b_tempmonthwage", "B_Balance", "D_Service", "B_InvoiceNum", "B_MonthServiceFee", "B_UpFeeList",
+                              "E_PrsService", "E_UnitService", "B_PrsServiceFee", "B_UnitServiceFee", "D_InsureTypeState",
+                              "D_BillCategory", "B_PrsRetire", "D_ExcelPara", "B_MediSYJT", "B_MediZYBX", "b_UnitYSFee",
+                              "E_UnitPrsRela", "B_UnitMonthKPI_Detail", "B_UnitMonthKPI_SubUnit", "D_InsureSubTypeName",
+                              "D_InsureBasic_His"})
+            QVERIFY2(hasTable(QString::fromLatin1(t)), t);
+        QVERIFY(hasColumn(QStringLiteral("b_tempmonthwage"), QStringLiteral("beforesds")));
+        // columns added to the tables of 1.54
+        QVERIFY(hasColumn(QStringLiteral("B_A03MonthStat"), QStringLiteral("fixed")));
+        QVERIFY(hasColumn(QStringLiteral("b_monthUnitFee"), QStringLiteral("A06Fixed")));
+        QVERIFY(hasColumn(QStringLiteral("B_A01Recv"), QStringLiteral("PrsRate")));
+        QVERIFY(hasColumn(QStringLiteral("B_A05MonthPrs"), QStringLiteral("SubUnitName")));
+        QVERIFY(hasColumn(QStringLiteral("B_UserCompoFee"), QStringLiteral("ArchRemark")));
+        QVERIFY(hasColumn(QStringLiteral("B_UnitMonthInsureKPI"), QStringLiteral("PrsOtherFee10")));
+        QVERIFY(hasColumn(QStringLiteral("E_UnitInfo"), QStringLiteral("A04XX")));
+        QVERIFY(hasColumn(QStringLiteral("a_operator"), QStringLiteral("DataLevel")));
+        QVERIFY(hasColumn(QStringLiteral("B_A06YearZJPrs"), QStringLiteral("MonthCount")));
+        QVERIFY(hasColumn(QStringLiteral("B_A02MonthTotal"), QStringLiteral("Remark")));
+        QVERIFY(hasColumn(QStringLiteral("D_InsureSubTypeName"), QStringLiteral("ColorName")));
+
+        // the housing-fund rows received before are kept
+        QCOMPARE(count(QStringLiteral("select count(*) from B_A02Recv")), 2);
+        QVERIFY(hasColumn(QStringLiteral("B_A02Recv"), QStringLiteral("UnitRate")));
+        QCOMPARE(value(QStringLiteral("select PrsName from B_A02Recv where ID=2")), QStringLiteral("王五"));
+
+        // change types and bill categories
+        QCOMPARE(count(QStringLiteral("select count(*) from D_InsureTypeState")), 24);
+        QCOMPARE(value(QStringLiteral("select InsureName from D_InsureTypeState where InsureID='A02' and ChangeType='恢复'")),
+                 QStringLiteral("住房公积金"));
+        QCOMPARE(count(QStringLiteral("select count(*) from D_BillCategory")), 6);
+        QCOMPARE(value(QStringLiteral("select InsureBasicName from D_InsureType where InsureID='A05'")), QStringLiteral("基数"));
+
+        // the old ledger in the new form
+        QCOMPARE(count(QStringLiteral("select count(*) from b_shoutpay")), 4);
+        QCOMPARE(count(QStringLiteral("select count(*) from b_shoutpay where RegType='8' and CateName='应收帐款' and "
+                                      "ysje=100.50 and InOut='OUT' and UnitName='甲公司'")),
+                 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from b_shoutpay where RegType='9' and CateName='应付帐款' and yfje=30 "
+                                      "and BillDate is not null")),
+                 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from b_shoutpay where RegType='8' and CateName='应收结算' and ssje=80 "
+                                      "and InOut='In' and FeeName='收款' and ByOprName='管理员' and UnitName='甲公司'")),
+                 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from b_shoutpay where RegType='9' and CateName='应付结算' and "
+                                      "sfje=12.25 and PayMonth='200802' and FeePrs='钱七'")),
+                 1);
+
+        // the module registry: 31 rows, renames, distinct codes
+        QCOMPARE(value(QStringLiteral("select AMName from a_module where AMFile='frmUnitZWWL8'")), QStringLiteral("单位应收帐款"));
+        QCOMPARE(value(QStringLiteral("select AMName from a_module where AMFile='frmUnitZWWL9Search'")),
+                 QStringLiteral("单位应付帐款查询"));
+        QCOMPARE(value(QStringLiteral("select if_visible from a_module where AMFile='FrmShoutPayDiff'")), QStringLiteral("0"));
+        QCOMPARE(value(QStringLiteral("select AMName from a_module where AMCODE='130009'")), QStringLiteral("保险名称参数设置"));
+        QCOMPARE(value(QStringLiteral("select AMName from a_module where AMCODE='1300091'")), QStringLiteral("保险类型设置"));
+        QCOMPARE(count(QStringLiteral("select count(*) from a_module")), 6 + 31);
+        QCOMPARE(count(QStringLiteral("select count(*) from (select AMCODE from a_module group by AMCODE having count(*)>1) d")), 0);
+        QCOMPARE(value(QStringLiteral("select AMCODE from a_module where AMFile='frmPrsInsureSearch'")), QStringLiteral("1054"));
+        QCOMPARE(value(QStringLiteral("select AMCODE from a_module where AMFile='frmMediSYJTSearch'")), QStringLiteral("1051"));
+        QCOMPARE(value(QStringLiteral("select coalesce(ItemIndex,'-') from a_module where AMFile='frmMediBA'")), QStringLiteral("-"));
+        QCOMPARE(value(QStringLiteral("select if_visible from a_module where AMFile='frmMediZYBXCheck2'")), QStringLiteral("0"));
+
+        // parameters and dictionary types
+        QCOMPARE(value(QStringLiteral("select SettingValue from A_SysPara where SettingName='MediCreate'")), QStringLiteral("A04"));
+        QCOMPARE(value(QStringLiteral("select SettingTitle from A_SysPara where SettingName='InsureComputer'")),
+                 QStringLiteral("工资保险计算(1参保内;0根据基数)"));
+        QCOMPARE(value(QStringLiteral("select OrderID from D_BaseDictType where DictType='会计科目'")), QStringLiteral("3"));
+        QCOMPARE(count(QStringLiteral("select count(*) from D_BaseDictType where DictType in ('医保住院原因','医保住院费用','往来帐费用类别')")), 3);
+
+        // the import map offers the sub-type names
+        QCOMPARE(count(QStringLiteral("select count(*) from A_SysImportPara")), 5);
+        QCOMPARE(value(QStringLiteral("select d_cfield from A_SysImportPara where d_efield='A04SubTypeName' and Opr_Code='zs'")),
+                 QStringLiteral("医疗保险子类型"));
+        QCOMPARE(value(QStringLiteral("select d_cfield from A_SysImportPara where d_efield='A01SubType'")), QStringLiteral("养老保险类型"));
+    }
+
+    // The person and company moves of the last steps.
+    void checkPersonsAndCompanies()
+    {
+        QCOMPARE(value(QStringLiteral("select PrsCode18 from e_unitperson where PrsID='P000001'")),
+                 IDCard15To18(QStringLiteral("110105491231002")));
+        QCOMPARE(value(QStringLiteral("select UnitIntState from E_UnitInfo where UnitID='U00001'")), QStringLiteral("2"));
+        QCOMPARE(value(QStringLiteral("select PrsIntState from e_unitperson where PrsID='P000002'")), QStringLiteral("3"));
+        QCOMPARE(value(QStringLiteral("select PrsIntState from e_unitperson where PrsID='P000001'")), QStringLiteral("2"));
+        // a person without a management fee takes the company's
+        QCOMPARE(GetValue(QStringLiteral("select ManageFee from e_unitperson where PrsID='P000001'")).toDouble(), 50.0);
+        QCOMPARE(count(QStringLiteral("select count(*) from e_unitperson where PrsID='P000002' and ManageFee in (20,25)")), 1);
+        // one relation row per person
+        QCOMPARE(count(QStringLiteral("select count(*) from E_UnitPrsRela")), count(QStringLiteral("select count(*) from e_unitperson")));
+        QCOMPARE(value(QStringLiteral("select UnitID from E_UnitPrsRela where PrsID='P000001'")), QStringLiteral("U00001"));
+    }
+
+private Q_SLOTS:
+    void init() { DBVersion.clear(); }
+
+    void fixtureAt154ClimbsTo200()
+    {
+        ScriptedMessages msgs;
+        OldDatabase db;
+        QVERIFY(db.load(QStringLiteral("ladder_154.sql")));
+        QVERIFY(IsOldDataBaseVersion());
+        QCOMPARE(DBVersion, QStringLiteral("1.54"));
+        const UpgradeOutcome out = RunSchemaUpgrade();
+        for (const auto& m : msgs.shown())
+            qWarning("%s", qPrintable(m.text));
+        QVERIFY2(out.reached, qPrintable(out.message));
+        QCOMPARE(msgs.count(), 0);
+        checkClimbedFrom154();
+        checkPersonsAndCompanies();
+        QCOMPARE(value(QStringLiteral("select PrsCode18 from e_unitperson where PrsID='P000002'")),
+                 QStringLiteral("11010519491231002X"));
+        QCOMPARE(value(QStringLiteral("select coalesce(PrsCode18,'') from e_unitperson where PrsID='P000003'")), QString());
+        QVERIFY(!IsOldDataBaseVersion());
+        // the upgraded database then grows into the program's full schema
+        QVERIFY(db.ensureSchema());
+        QCOMPARE(count(QStringLiteral("select count(*) from D_InsureTypeState")), 24);
+        QCOMPARE(count(QStringLiteral("select count(*) from D_BillCategory")), 6);
+        QCOMPARE(value(QStringLiteral("select Version from A_Version")), QStringLiteral("2.00"));
+    }
+
+    void fixtureAt154AfterTheDeclaredSchemaClimbsTo200()
+    {
+        // at connection the program first adds what its schema declares;
+        // the ladder then finds most of its tables and columns in place
+        ScriptedMessages msgs;
+        OldDatabase db;
+        QVERIFY(db.load(QStringLiteral("ladder_154.sql")));
+        QVERIFY(db.ensureSchema());
+        QCOMPARE(value(QStringLiteral("select Version from A_Version")), QStringLiteral("1.54"));
+        QVERIFY(IsOldDataBaseVersion());
+        const UpgradeOutcome out = RunSchemaUpgrade();
+        QVERIFY2(out.reached, qPrintable(out.message));
+        QCOMPARE(msgs.count(), 0);
+        checkClimbedFrom154();
+        checkPersonsAndCompanies();
+    }
+
+    void fixtureAt181JumpsTo185AndClimbs()
+    {
+        ScriptedMessages msgs;
+        OldDatabase db;
+        QVERIFY(db.load(QStringLiteral("ladder_181.sql")));
+        QVERIFY(IsOldDataBaseVersion());
+        const UpgradeOutcome out = RunSchemaUpgrade();
+        QVERIFY2(out.reached, qPrintable(out.message));
+        QCOMPARE(out.version, QStringLiteral("2.00"));
+        QCOMPARE(msgs.count(), 0);
+        checkPersonsAndCompanies();
+        QCOMPARE(value(QStringLiteral("select PrsCode18 from e_unitperson where PrsID='P000002'")),
+                 QStringLiteral("110105194912310021"));
+        QVERIFY(hasTable(QStringLiteral("B_A04MonthChangeBasic")));
+        QVERIFY(hasColumn(QStringLiteral("B_A03PrsChange"), QStringLiteral("InsureSubType")));
+        QVERIFY(hasColumn(QStringLiteral("B_UnitFeeInOut"), QStringLiteral("AccountName")));
+        QVERIFY(hasColumn(QStringLiteral("E_UnitPerson"), QStringLiteral("A05SubTypeName")));
+        QVERIFY(!hasTable(QStringLiteral("B_A01MonthBK")));  // made by earlier steps only
+        QCOMPARE(value(QStringLiteral("select AMName from a_module where AMCODE='1300091'")), QStringLiteral("保险类型设置"));
+        QCOMPARE(count(QStringLiteral("select count(*) from a_module")), 2 + 2);
+    }
+
+    void versionsNoStepStartsFromEndWithAMessage_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::newRow("between steps") << "1.83";
+        QTest::newRow("below the ladder") << "1.50";
+        QTest::newRow("after the last step") << "1.95";
+        QTest::newRow("empty") << "";
+    }
+    void versionsNoStepStartsFromEndWithAMessage()
+    {
+        QFETCH(QString, version);
+        ScriptedMessages msgs;
+        OldDatabase db;
+        QVERIFY(db.load(QStringLiteral("ladder_181.sql")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("update A_Version set Version=?"), {version}));
+        const QStringList before = Connection().tables();
+        QVERIFY(IsOldDataBaseVersion());
+        const UpgradeOutcome out = RunSchemaUpgrade();
+        QVERIFY(!out.reached);
+        QCOMPARE(out.version, version);
+        QCOMPARE(msgs.count(), 1);
+        QVERIFY(msgs.last().text.contains(QStringLiteral("无法自动升级")));
+        QCOMPARE(msgs.last().caption, QStringLiteral("自动更新系统"));
+        QCOMPARE(value(QStringLiteral("select coalesce(Version,'') from A_Version")), version);
+        QCOMPARE(Connection().tables(), before);
+    }
+
+    void aFailingStepIsUndoneAndEndsTheLadder()
+    {
+        ScriptedMessages msgs;
+        OldDatabase db;
+        QVERIFY(db.load(QStringLiteral("ladder_181.sql")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("update A_Version set Version='1.88'")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("drop table E_UnitInfo")));  // step 32 needs it
+        QVERIFY(IsOldDataBaseVersion());
+        const UpgradeOutcome out = RunSchemaUpgrade();
+        QVERIFY(!out.reached);
+        QCOMPARE(out.version, QStringLiteral("1.88"));
+        QCOMPARE(value(QStringLiteral("select Version from A_Version")), QStringLiteral("1.88"));
+        QVERIFY(!hasColumn(QStringLiteral("B_A01YearZJPrs"), QStringLiteral("MonthCount")) || !hasTable(QStringLiteral("B_A01YearZJPrs")));
+        QVERIFY(!hasColumn(QStringLiteral("E_UnitPerson"), QStringLiteral("selected")));
+        QVERIFY(!hasTable(QStringLiteral("B_A01MonthJSD")));
+        QVERIFY(msgs.count() >= 2);  // the failing statement, then the end of the ladder
+        QCOMPARE(msgs.shown().front().caption, QStringLiteral("错误！"));
+        QVERIFY(msgs.last().text.contains(QStringLiteral("1.88")));
+        // the failure is logged where the rollback cannot take it away
+        QVERIFY(count(QStringLiteral("select count(*) from A_SQLErr")) >= 1);
+    }
+
+    void isOldDataBaseVersion_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("old");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("current") << "2.00" << false << "2.00";
+        QTest::newRow("with blanks") << " 1.54 " << true << "1.54";
+        QTest::newRow("newer") << "2.10" << false << "2.10";
+        QTest::newRow("old") << "1.88" << true << "1.88";
+    }
+    void isOldDataBaseVersion()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, old);
+        QFETCH(QString, read);
+        OldDatabase db;
+        QVERIFY(ExecSQLCmd(QStringLiteral("create table A_Version (Version varchar(20))")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into A_Version (Version) values (?)"), {stored}));
+        QCOMPARE(IsOldDataBaseVersion(), old);
+        QCOMPARE(DBVersion, read);
+    }
+
+    void unreadableVersionCountsAsOld()
+    {
+        OldDatabase db;
+        DBVersion = QStringLiteral("1.70");
+        QVERIFY(IsOldDataBaseVersion());  // no table
+        QCOMPARE(DBVersion, QStringLiteral("1.70"));
+        QVERIFY(ExecSQLCmd(QStringLiteral("create table A_Version (Version varchar(20))")));
+        QVERIFY(IsOldDataBaseVersion());  // no row
+        QCOMPARE(DBVersion, QString());
+    }
+
+    void newDatabaseIsCurrent()
+    {
+        TestDatabase db;
+        QVERIFY(!IsOldDataBaseVersion());
+        QCOMPARE(DBVersion, QStringLiteral("2.00"));
+    }
+
+    void windowRunsTheLadderOnItsFirstTickAndCloses()
+    {
+        ScriptedMessages msgs;
+        OldDatabase db;
+        QVERIFY(db.load(QStringLiteral("ladder_181.sql")));
+        QVERIFY(IsOldDataBaseVersion());
+        TUpdateDatabaseForm form;
+        QCOMPARE(form.windowTitle(), QStringLiteral("自动更新系统"));
+        QCOMPARE(form.findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("正在监测并更新数据库！"));
+        QTimer* timer = form.findChild<QTimer*>(QStringLiteral("Timer1"));
+        QVERIFY(timer && !timer->isActive());
+        QCOMPARE(timer->interval(), 1000);
+        const int result = form.exec();
+        QCOMPARE(result, int(QDialog::Accepted));
+        QVERIFY(form.Reached());
+        QCOMPARE(value(QStringLiteral("select Version from A_Version")), QStringLiteral("2.00"));
+        QCOMPARE(msgs.count(), 0);
+    }
+
+    void windowClosesWithOkWhenTheLadderStops()
+    {
+        ScriptedMessages msgs;
+        OldDatabase db;
+        QVERIFY(db.load(QStringLiteral("ladder_181.sql")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("update A_Version set Version='1.90'")));
+        QVERIFY(IsOldDataBaseVersion());
+        TUpdateDatabaseForm form;
+        QCOMPARE(form.exec(), int(QDialog::Accepted));
+        QVERIFY(!form.Reached());
+        QCOMPARE(msgs.count(), 1);
+    }
+};
+
+CORVANE_TEST_MAIN(TestSchemaUpgrade)
+#include "test_schema_upgrade.moc"
