@@ -1,0 +1,270 @@
+#include "forms/sheets/sheet_forms.h"
+
+#include "forms/base/form_seams.h"
+#include "forms/pickers/pickers.h"
+#include "forms/sheets/excel_fill.h"
+#include "foundation/sql_helpers.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+const QString SpreadsheetOpenFilter = QStringLiteral("Microsoft Excel (*.XLS;*.XLSX)|*.xls;*.xlsx;*.XLS;*.XLSX");
+
+namespace {
+// A plain notice, as the program shows its short confirmations.
+void notice(const QString& text)
+{
+    MsgBox(text, QApplication::applicationDisplayName(), MB_OK);
+}
+
+QPushButton* textButton(QWidget* parent, const QString& name)
+{
+    auto* b = new QPushButton(QStringLiteral("选择"), parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+}  // namespace
+
+// ---- TSpreadsheetView ----------------------------------------------------------------------
+
+TSpreadsheetView::TSpreadsheetView(QWidget* parent) : QTableWidget(parent)
+{
+    Refresh();
+    connect(this, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        if (!m_refreshing)
+            m_book.activeSheet().setText(item->row(), item->column(), item->text());
+    });
+}
+
+void TSpreadsheetView::Refresh()
+{
+    m_refreshing = true;
+    const sheets::Worksheet& ws = m_book.activeSheet();
+    const int rows = std::max(ws.usedRowCount() + 1, 20), cols = std::max(ws.usedColumnCount() + 1, 8);
+    clear();
+    setRowCount(rows);
+    setColumnCount(cols);
+    QStringList headers;
+    for (int c = 0; c < cols; ++c) {
+        QString letters;
+        for (int v = c + 1; v > 0; v = (v - 1) / 26)
+            letters.prepend(QChar(ushort('A' + (v - 1) % 26)));
+        headers << letters;
+    }
+    setHorizontalHeaderLabels(headers);
+    for (int r = 0; r < ws.usedRowCount(); ++r)
+        for (int c = 0; c < ws.usedColumnCount(); ++c)
+            if (!ws.text(r, c).isEmpty())
+                setItem(r, c, new QTableWidgetItem(ws.text(r, c)));
+    m_refreshing = false;
+}
+
+bool TSpreadsheetView::LoadFromFile(const QString& fileName, QString* error)
+{
+    if (!m_book.load(fileName, error))
+        return false;
+    Refresh();
+    return true;
+}
+
+void TSpreadsheetView::SetCellText(int row, int col, const QString& text)
+{
+    m_book.activeSheet().setText(row, col, text);
+    Refresh();
+}
+
+// ---- TfrmNormalImport -------------------------------------------------------------------
+
+TfrmNormalImport::TfrmNormalImport(QWidget* parent) : TfrmMaintenForm(parent)
+{
+    SetCaption(QStringLiteral("人员导入"));
+    cxPageControl1->setTabText(0, QStringLiteral("选择Excel"));
+    auto* lay = new QVBoxLayout(cxTabSheet2);
+    auto* row = new QHBoxLayout;
+    lblPath = new QLabel(QStringLiteral("选择Excel："), cxTabSheet2);
+    edit_path = new QLineEdit(cxTabSheet2);
+    edit_path->setObjectName(QStringLiteral("edit_path"));
+    edit_path->setReadOnly(true);
+    edit_pathButton = textButton(cxTabSheet2, QStringLiteral("edit_pathButton"));
+    row->addWidget(lblPath);
+    row->addWidget(edit_path, 1);
+    row->addWidget(edit_pathButton);
+    lay->addLayout(row);
+    lblNote = new QLabel(QStringLiteral("注意：第一条人员数据在Excel第二行"), cxTabSheet2);
+    lblNote->setObjectName(QStringLiteral("lblNote"));
+    lay->addWidget(lblNote);
+    ssExcel = new TSpreadsheetView(cxTabSheet2);
+    ssExcel->setObjectName(QStringLiteral("ssExcel"));
+    lay->addWidget(ssExcel, 1);
+
+    bbSearch->setText(QStringLiteral("导入"));
+    bbSearch->setToolTip(QStringLiteral("导入"));
+    bbSearch->setVisible(true);
+    bbSave->setVisible(false);
+    connect(edit_pathButton, &QPushButton::clicked, this, [this] { edit_pathPropertiesButtonClick(); });
+}
+
+void TfrmNormalImport::FormShow()
+{
+    TfrmMaintenForm::FormShow();
+    ssExcel->SetCellText(0, 0, QStringLiteral("身份证号"));
+}
+
+void TfrmNormalImport::edit_pathPropertiesButtonClick()
+{
+    const QString file = PromptOpenFileName(this, SpreadsheetOpenFilter);
+    if (file.isEmpty())
+        return;
+    QString error;
+    if (!ssExcel->LoadFromFile(file, &error)) {
+        MsgBox(error, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
+        return;
+    }
+    edit_path->setText(file);
+    ssExcel->setVisible(true);
+    cxPageControl1->setCurrentIndex(0);
+    notice(QStringLiteral("加载成功！"));
+}
+
+void TfrmNormalImport::bbSearchClick()
+{
+    if (MsgBox(QStringLiteral("确认要导入数据吗？"), QStringLiteral("提示"), MB_YESNO | MB_ICONQUESTION) != IDNO)
+        accept();
+}
+
+// ---- TfrmExcelReplace ------------------------------------------------------------------
+
+TfrmExcelReplace::TfrmExcelReplace(QWidget* parent) : TfrmMaintenForm(parent)
+{
+    SetCaption(QStringLiteral("Excel导入"));
+    cxPageControl1->setTabText(0, QStringLiteral("导入信息"));
+    auto* lay = new QVBoxLayout(cxTabSheet2);
+    auto* grid = new QGridLayout;
+    grid->addWidget(new QLabel(QStringLiteral("选择Excel(.XLS)文件："), cxTabSheet2), 0, 0);
+    edit_path = new QLineEdit(cxTabSheet2);
+    edit_path->setObjectName(QStringLiteral("edit_path"));
+    edit_path->setReadOnly(true);
+    edit_pathButton = textButton(cxTabSheet2, QStringLiteral("edit_pathButton"));
+    grid->addWidget(edit_path, 0, 1);
+    grid->addWidget(edit_pathButton, 0, 2);
+    grid->addWidget(new QLabel(QStringLiteral("参数分类："), cxTabSheet2), 1, 0);
+    cmbParaGroup = new QComboBox(cxTabSheet2);
+    cmbParaGroup->setObjectName(QStringLiteral("cmbParaGroup"));
+    grid->addWidget(cmbParaGroup, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("选择导入人员的单位："), cxTabSheet2), 2, 0);
+    edtUnitName = new QLineEdit(cxTabSheet2);
+    edtUnitName->setObjectName(QStringLiteral("edtUnitName"));
+    edtUnitName->setReadOnly(true);
+    edtUnitNameButton = textButton(cxTabSheet2, QStringLiteral("edtUnitNameButton"));
+    edtUnitID = new QLineEdit(cxTabSheet2);
+    edtUnitID->setObjectName(QStringLiteral("edtUnitID"));
+    edtUnitID->hide();
+    grid->addWidget(edtUnitName, 2, 1);
+    grid->addWidget(edtUnitNameButton, 2, 2);
+    lay->addLayout(grid);
+    ssExcel = new TSpreadsheetView(cxTabSheet2);
+    ssExcel->setObjectName(QStringLiteral("ssExcel"));
+    lay->addWidget(ssExcel, 1);
+    cxProgressBar1 = new QProgressBar(cxTabSheet2);
+    cxProgressBar1->setObjectName(QStringLiteral("cxProgressBar1"));
+    cxProgressBar1->hide();
+    lay->addWidget(cxProgressBar1);
+
+    bbSave->setText(QStringLiteral("替换"));
+    bbSave->setToolTip(QStringLiteral("替换"));
+    bbSaveAs->setText(QStringLiteral("另存"));
+    bbSaveAs->setToolTip(QStringLiteral("另存"));
+    bbSaveAs->setVisible(true);
+    connect(edit_pathButton, &QPushButton::clicked, this, [this] { edit_pathPropertiesButtonClick(); });
+    connect(edtUnitNameButton, &QPushButton::clicked, this, [this] { edtUnitNamePropertiesButtonClick(); });
+}
+
+void TfrmExcelReplace::FormShow()
+{
+    TfrmMaintenForm::FormShow();
+    cmbParaGroup->clear();
+    QSqlQuery q(Connection());
+    if (OpenQuery(q, QStringLiteral("select distinct paragroup from D_ExcelPara")))
+        while (q.next())
+            cmbParaGroup->addItem(q.value(0).toString());
+}
+
+void TfrmExcelReplace::FormClose(TCloseAction& action)
+{
+    TfrmMaintenForm::FormClose(action);
+    action = TCloseAction::caFree;
+}
+
+void TfrmExcelReplace::edit_pathPropertiesButtonClick()
+{
+    const QString file = PromptOpenFileName(this, SpreadsheetOpenFilter);
+    if (file.isEmpty())
+        return;
+    QString error;
+    if (!ssExcel->LoadFromFile(file, &error)) {
+        MsgBox(error, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
+        return;
+    }
+    edit_path->setText(file);
+    notice(QStringLiteral("加载成功！"));
+}
+
+void TfrmExcelReplace::edtUnitNamePropertiesButtonClick()
+{
+    auto* picker = NewForm<TfrmSelectUnit>(this);
+    if (ExecDialog(picker) == QDialog::Accepted && picker->HasCurrentRow()) {
+        edtUnitID->setText(picker->UnitID());
+        edtUnitName->setText(picker->UnitName());
+    }
+    delete picker;
+}
+
+void TfrmExcelReplace::bbSaveClick()
+{
+    sheets::Worksheet& ws = ssExcel->ActiveSheet();
+    const int rows = ws.usedRowCount();
+    if (rows == 0)
+        return;
+    cxProgressBar1->setRange(1, rows);
+    cxProgressBar1->show();
+    FillTemplateSheet(ws, edtUnitID->text(), [this](int row) {
+        cxProgressBar1->setValue(row);
+        QApplication::processEvents();
+    });
+    cxProgressBar1->setValue(cxProgressBar1->maximum());
+    cxProgressBar1->hide();
+    ssExcel->Refresh();
+    notice(QStringLiteral("替换成功！"));
+}
+
+void TfrmExcelReplace::bbSaveAsClick()
+{
+    QString file = PromptSaveFileName(this, QStringLiteral("Microsoft Excel (*.XLSX)|*.xlsx"));
+    if (file.isEmpty())
+        return;
+    // the workbook is written in the .xlsx format, so the name carries its extension
+    if (QFileInfo(file).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) != 0) {
+        if (QFileInfo(file).suffix().compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0)
+            file.chop(4);
+        file += QStringLiteral(".xlsx");
+    }
+    QString error;
+    if (!ssExcel->Book().saveAs(file, &error)) {
+        MsgBox(error, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
+        return;
+    }
+    notice(QStringLiteral("保存成功！"));
+}
