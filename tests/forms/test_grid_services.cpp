@@ -479,6 +479,32 @@ private Q_SLOTS:
         QCOMPARE(w->cxGridDBTableView->horizontalHeader()->sortIndicatorSection(), 2);
     }
 
+    // Statements of other windows run while the list still has rows to read.
+    void unreadRowsSurviveOtherTransactions()
+    {
+        {
+            TransactionGuard guard;
+            for (int i = 0; i < 1000; ++i)
+                AddDemoRow("C1", QStringLiteral("p%1").arg(i), "1.00");
+            guard.commit();
+        }
+        std::unique_ptr<TfrmDemoList> w(openList());
+        QVERIFY(w->ADOQuery->canFetchMore({}));
+        {
+            TransactionGuard guard;
+            AddDemoRow("C2", "提交", "1.00");
+            QVERIFY(guard.commit());
+        }
+        {
+            TransactionGuard guard;
+            AddDemoRow("C2", "回滚", "1.00");
+            guard.rollback();
+        }
+        ExecSQLCmd(QStringLiteral("update T_FormDemo set Amount=2 where ClientCode='C2'"));
+        QCOMPARE(w->ADOQuery->RecordCount(), 1005);
+        QCOMPARE(w->ADOQuery->Value(1004, QStringLiteral("Name")).toString(), QStringLiteral("p999"));
+    }
+
     void multiSelectAndBands()
     {
         std::unique_ptr<TfrmDemoList> w(openList());

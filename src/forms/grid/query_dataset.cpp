@@ -3,6 +3,7 @@
 #include "foundation/text_helpers.h"
 #include "forms/grid/decimal_text.h"
 
+#include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -140,7 +141,10 @@ int TQueryDataSet::fetchRows(int wanted)
     while (int(block.size()) < wanted) {
         if (!m_query->next()) {
             m_atEnd = true;
+            const QSqlError err = m_query->lastError();
             m_query->finish();
+            if (err.isValid())   // a failed read is not the end of the list
+                MsgBox(err.text() + QLatin1Char(':') + m_sql, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
             break;
         }
         QList<QVariant> row;
