@@ -1,5 +1,6 @@
 #include "foundation/data_module.h"
 #include "forms/platform_hooks.h"
+#include "forms/report/report_print.h"
 #include "shell/login_form.h"
 #include "shell/schema_registry.h"
 
@@ -10,6 +11,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvane"));
     InstallWidgetPlatformHooks();
+    InstallReportHooks();
     RegisterAllSchemas();
 
     InitDataModule();

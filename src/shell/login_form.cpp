@@ -6,6 +6,8 @@
 #include "foundation/sql_helpers.h"
 #include "shell/main_form.h"
 #include "shell/module_windows.h"
+#include "shell/schema_upgrade.h"
+#include "shell/update_database_form.h"
 #include "shell/shell_services.h"
 
 #include <QApplication>
@@ -205,6 +207,10 @@ int RunCorvane()
     if (QFile::exists(icon))
         QApplication::setWindowIcon(QIcon(icon));
     RegisterAllModuleWindows();
+    SetLoginVersionGate({IsOldDataBaseVersion, [](QWidget* owner) {
+                             TUpdateDatabaseForm upgrade(owner);
+                             upgrade.exec();
+                         }});
     static TOperator loginOperator;
     if (DBConnected && !LoginOperator)
         LoginOperator = &loginOperator;

@@ -1,6 +1,10 @@
+#include "forms/sheets/sheet_forms.h"
 #include "shell/alert_form.h"
+#include "shell/excel_para/excel_para.h"
 #include "shell/help_windows.h"
 #include "shell/module_windows.h"
+#include "shell/sys_log.h"
+#include "shell/sys_report.h"
 
 ModuleWindowRegistry& ModuleWindows()
 {
@@ -22,4 +26,8 @@ void RegisterAllModuleWindows()
     r.add<TFrmAbout>(QStringLiteral("TFrmAbout"));
     r.add<TFrmSysGuide>(QStringLiteral("TFrmSysGuide"));
     r.add<TfrmAutoUpdate>(QStringLiteral("TfrmAutoUpdate"));
+    r.add<TfrmSysLog>(QStringLiteral("TfrmSysLog"));
+    r.add<TfrmSysReport>(QStringLiteral("TfrmSysReport"));
+    r.add<TfrmExcelReplace>(QStringLiteral("TfrmExcelReplace"));
+    r.add<TfrmExcelParaSet>(QStringLiteral("TfrmExcelParaSet"));
 }

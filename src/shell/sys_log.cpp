@@ -31,7 +31,7 @@ QDateEdit* dateEditor(const char* name)
 }
 }  // namespace
 
-TfrmSysLog::TfrmSysLog(QWidget* parent) : QDialog(parent)
+TfrmSysLog::TfrmSysLog(QWidget* parent) : TfrmBaseForm(parent)
 {
     setObjectName(QStringLiteral("frmSysLog"));
     setWindowTitle(QStringLiteral("系统操作日志"));
@@ -72,7 +72,9 @@ TfrmSysLog::TfrmSysLog(QWidget* parent) : QDialog(parent)
     auto* tabs = new QTabWidget;
     tabs->addTab(page, QStringLiteral("日志列表"));
 
-    auto* lay = new QVBoxLayout(this);
+    auto* lay = new QVBoxLayout;
+    lay->setContentsMargins(9, 9, 9, 9);
+    FormLayout()->addLayout(lay);
     lay->addWidget(bar);
     lay->addLayout(top);
     lay->addWidget(tabs, 1);

@@ -1,4 +1,5 @@
 #pragma once
+#include "forms/base/base_form.h"
 #include <QDialog>
 
 #include "shell/oprlog_store.h"
@@ -11,7 +12,7 @@ class QTableView;
 
 // "系统操作日志": the operation log by date range, newest first; deletes the
 // entries of a range. Modal, made and freed by the opener.
-class TfrmSysLog : public QDialog
+class TfrmSysLog : public TfrmBaseForm
 {
     Q_OBJECT
 public:

@@ -33,7 +33,7 @@ enum { ColName = 0, ColContent = 1, ColExt = 2, ColID = 3 };
 
 void TfrmSysReport::SetOpenPrompt(OpenPrompt prompt) { openPrompt() = std::move(prompt); }
 
-TfrmSysReport::TfrmSysReport(QWidget* parent) : QDialog(parent)
+TfrmSysReport::TfrmSysReport(QWidget* parent) : TfrmBaseForm(parent)
 {
     setObjectName(QStringLiteral("frmSysReport"));
     setWindowTitle(QStringLiteral("系统报表维护"));
@@ -83,7 +83,9 @@ TfrmSysReport::TfrmSysReport(QWidget* parent) : QDialog(parent)
     auto* tabs = new QTabWidget;
     tabs->addTab(page, QStringLiteral("报表列表"));
 
-    auto* lay = new QVBoxLayout(this);
+    auto* lay = new QVBoxLayout;
+    lay->setContentsMargins(9, 9, 9, 9);
+    FormLayout()->addLayout(lay);
     lay->addWidget(bar);
     lay->addLayout(form);
     lay->addWidget(tabs, 1);

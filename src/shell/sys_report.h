@@ -1,4 +1,5 @@
 #pragma once
+#include "forms/base/base_form.h"
 #include <QDialog>
 #include <functional>
 
@@ -12,7 +13,7 @@ class QTableView;
 // "系统报表维护": the report layouts stored in a_sysreport. Stores a layout
 // file under a name (a new row, or replacing the row taken with "修改"),
 // writes a stored layout back to the Report folder, deletes rows.
-class TfrmSysReport : public QDialog
+class TfrmSysReport : public TfrmBaseForm
 {
     Q_OBJECT
 public:

@@ -36,7 +36,7 @@ private Q_SLOTS:
     {
         db = std::make_unique<TestDatabase>();
         // start from our own operators, groups and departments
-        for (const char* t : {"a_operator", "a_group", "e_dept"})
+        for (const char* t : {"a_operator", "a_group", "e_dept", "A_Module", "A_UseLevel"})
             QVERIFY(ExecSQLCmd(QStringLiteral("delete from ") + QLatin1String(t)));
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into a_group (Grp_Code,Grp_Name,Remark) values ('001','业务组','r')")));
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into e_dept (Dept_ID,Dept_Name,Short_Name,Dept_Level,SUPER_ID) "
