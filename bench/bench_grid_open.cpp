@@ -2,6 +2,7 @@
 // has painted its first rows, beside the bare query (run and first row; run
 // and read every row). The list reads only the rows it shows.
 // Run: build/bin/bench_grid_open   (offscreen; PostgreSQL too when CORVANE_TEST_PG is set)
+#include "bench_support.h"
 #include "forms/base/list_form.h"
 #include "forms/grid/query_dataset.h"
 #include "foundation/data_module.h"
@@ -16,35 +17,14 @@ namespace {
 constexpr int kRows = 100000;
 const QString kList = QStringLiteral("select ID, PersonCode, Name, IDCard, Amount, BirthDay from bench_persons");
 
-QString pgParam(const QString& key)
-{
-    for (const QString& part : qEnvironmentVariable("CORVANE_TEST_PG").split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const int eq = part.indexOf(QLatin1Char('='));
-        if (eq > 0 && part.left(eq).trimmed() == key)
-            return part.mid(eq + 1).trimmed();
-    }
-    return QString();
-}
-
 bool prepare(bool pg)
 {
     static QTemporaryDir dir;
     static int prepared = -1;
-    ConnectionSpec s;
-    if (pg) {
-        s.driver = QStringLiteral("QPSQL");
-        s.host = pgParam(QStringLiteral("host"));
-        s.port = pgParam(QStringLiteral("port")).toInt();
-        s.user = pgParam(QStringLiteral("user"));
-        s.database = QStringLiteral("postgres");
-    } else {
-        s.driver = QStringLiteral("QSQLITE");
-        s.database = dir.path() + QStringLiteral("/bench.db");
-    }
     if (!DM)
         DM = new TDM();
     QString err;
-    if (!DM->Connect(s.toString(), 10, &err))
+    if (!DM->Connect(bench::ConnectionString(pg, dir.path() + QStringLiteral("/bench.db")), 10, &err))
         return false;
     if (prepared == int(pg))
         return true;

@@ -1,6 +1,7 @@
 // Inserting 100,000 rows in one transaction: through the program's
 // bound-parameter helper, and through a raw prepared QSqlQuery.
 // Run: build/bin/bench_sql_insert   (PostgreSQL too when CORVANE_TEST_PG is set)
+#include "bench_support.h"
 #include "foundation/data_module.h"
 #include "foundation/sql_helpers.h"
 
@@ -12,33 +13,12 @@
 namespace {
 constexpr int kRows = 100000;
 
-QString pgParam(const QString& key)
-{
-    for (const QString& part : qEnvironmentVariable("CORVANE_TEST_PG").split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const int eq = part.indexOf(QLatin1Char('='));
-        if (eq > 0 && part.left(eq).trimmed() == key)
-            return part.mid(eq + 1).trimmed();
-    }
-    return QString();
-}
-
 bool connect(bool pg, QTemporaryDir& dir)
 {
-    ConnectionSpec s;
-    if (pg) {
-        s.driver = QStringLiteral("QPSQL");
-        s.host = pgParam(QStringLiteral("host"));
-        s.port = pgParam(QStringLiteral("port")).toInt();
-        s.user = pgParam(QStringLiteral("user"));
-        s.database = QStringLiteral("postgres");
-    } else {
-        s.driver = QStringLiteral("QSQLITE");
-        s.database = dir.path() + QStringLiteral("/bench.db");
-    }
     if (!DM)
         DM = new TDM();
     QString err;
-    if (!DM->Connect(s.toString(), 10, &err))
+    if (!DM->Connect(bench::ConnectionString(pg, dir.path() + QStringLiteral("/bench.db")), 10, &err))
         return false;
     QSqlQuery q(Connection());
     q.exec(QStringLiteral("drop table if exists bench_rows"));

@@ -1,3 +1,4 @@
+corvane_test(test_decimal ${CMAKE_CURRENT_LIST_DIR}/test_decimal.cpp)
 corvane_test(test_cipher ${CMAKE_CURRENT_LIST_DIR}/test_cipher.cpp)
 corvane_test(test_text_helpers ${CMAKE_CURRENT_LIST_DIR}/test_text_helpers.cpp)
 corvane_test(test_data_module ${CMAKE_CURRENT_LIST_DIR}/test_data_module.cpp)

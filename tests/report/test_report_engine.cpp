@@ -1,5 +1,4 @@
 #include "platform/report/money_words.h"
-#include "platform/report/report_decimal.h"
 #include "platform/report/report_engine.h"
 #include "report_test_util.h"
 #include "test_support.h"
@@ -314,20 +313,6 @@ private Q_SLOTS:
         QFETCH(QString, amount);
         QFETCH(QString, words);
         QCOMPARE(ChineseMoneyUpper(amount), words);
-    }
-
-    void decimalArithmetic()
-    {
-        const Decimal a = Decimal::fromString(QStringLiteral("2345.25"));
-        const Decimal rate = Decimal::fromString(QStringLiteral("0.02"));
-        QCOMPARE((a * rate).toString(2), QStringLiteral("46.91"));
-        QCOMPARE((Decimal::fromString("0.1") + Decimal::fromString("0.2")).toString(), QStringLiteral("0.3"));
-        QCOMPARE(Decimal::fromVariant(QVariant(0.1 + 0.2)).toString(), QStringLiteral("0.3"));
-        QCOMPARE(Decimal::fromString("10").dividedBy(3, 2).toString(), QStringLiteral("3.33"));
-        QCOMPARE(Decimal::fromString("-2.5").rounded(0).toString(), QStringLiteral("-3"));
-        QCOMPARE(Decimal::fromString("1234567.5").toString(2, true), QStringLiteral("1,234,567.50"));
-        QVERIFY(!Decimal::fromString("1.2.3").isValid());
-        QVERIFY(!Decimal::fromString("99999999999999999999").isValid());
     }
 };
 

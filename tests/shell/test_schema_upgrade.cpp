@@ -16,45 +16,6 @@ namespace {
 const QStringList kKinds{QStringLiteral("A01"), QStringLiteral("A02"), QStringLiteral("A03"),
                          QStringLiteral("A04"), QStringLiteral("A05"), QStringLiteral("A06")};
 
-QString pgParam(const QString& key)
-{
-    for (const QString& part : qEnvironmentVariable("CORVANE_TEST_PG").split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const int eq = part.indexOf(QLatin1Char('='));
-        if (eq > 0 && part.left(eq).trimmed() == key)
-            return part.mid(eq + 1).trimmed();
-    }
-    return QString();
-}
-
-QString pgConnectionString(const QString& db)
-{
-    ConnectionSpec s;
-    s.driver = QStringLiteral("QPSQL");
-    s.host = pgParam(QStringLiteral("host"));
-    s.port = pgParam(QStringLiteral("port")).toInt();
-    s.user = pgParam(QStringLiteral("user"));
-    s.password = pgParam(QStringLiteral("password"));
-    s.database = db;
-    return s.toString();
-}
-
-bool pgAdmin(const QString& sql)
-{
-    const QString conn = QStringLiteral("schema_upgrade_admin");
-    QString err;
-    bool ok = OpenConnection(conn, pgConnectionString(QStringLiteral("postgres")), 10, &err);
-    if (ok) {
-        QSqlQuery q(QSqlDatabase::database(conn, false));
-        ok = q.exec(sql);
-    }
-    {
-        QSqlDatabase db = QSqlDatabase::database(conn, false);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(conn);
-    return ok;
-}
-
 // An empty database opened as the program's connection, without the
 // declared schema: the fixtures give it the shape of an older version.
 class OldDatabase
@@ -66,10 +27,10 @@ public:
         QString cs;
         if (TestDatabase::postgresRequested()) {
             m_pgName = QStringLiteral("corvane_ladder_%1_%2").arg(QCoreApplication::applicationPid()).arg(++n);
-            pgAdmin(QStringLiteral("drop database if exists ") + m_pgName);
-            if (!pgAdmin(QStringLiteral("create database ") + m_pgName))
+            PgTestAdminExec(QStringLiteral("drop database if exists ") + m_pgName);
+            if (!PgTestAdminExec(QStringLiteral("create database ") + m_pgName))
                 qFatal("cannot create the PostgreSQL fixture database");
-            cs = pgConnectionString(m_pgName);
+            cs = PgTestConnectionString(m_pgName);
         } else {
             ConnectionSpec s;
             s.driver = QStringLiteral("QSQLITE");
@@ -93,7 +54,7 @@ public:
         QSqlDatabase::removeDatabase(QLatin1String(TDM::ConnectionName));
         DBConnected = false;
         if (!m_pgName.isEmpty())
-            pgAdmin(QStringLiteral("drop database if exists ") + m_pgName);
+            PgTestAdminExec(QStringLiteral("drop database if exists ") + m_pgName);
     }
 
     // Runs a fixture script; a statement naming A0k runs once per kind.

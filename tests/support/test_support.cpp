@@ -68,7 +68,9 @@ QString pgParam(const QString& key)
     return QString();
 }
 
-QString pgConnectionString(const QString& db)
+}  // namespace
+
+QString PgTestConnectionString(const QString& db)
 {
     ConnectionSpec s;
     s.driver = QStringLiteral("QPSQL");
@@ -80,11 +82,11 @@ QString pgConnectionString(const QString& db)
     return s.toString();
 }
 
-bool adminExec(const QString& sql)
+bool PgTestAdminExec(const QString& sql)
 {
     const QString conn = QStringLiteral("corvane_test_admin");
     QString err;
-    bool ok = OpenConnection(conn, pgConnectionString(QStringLiteral("postgres")), 10, &err);
+    bool ok = OpenConnection(conn, PgTestConnectionString(QStringLiteral("postgres")), 10, &err);
     if (ok) {
         QSqlQuery q(QSqlDatabase::database(conn, false));
         ok = q.exec(sql);
@@ -101,6 +103,7 @@ bool adminExec(const QString& sql)
     return ok;
 }
 
+namespace {
 QString& sqliteTemplate()
 {
     static QString t;
@@ -153,15 +156,16 @@ TestDatabase::TestDatabase() : m_folder(std::make_unique<TempProgramFolder>())
     if (m_pg) {
         if (pgTemplate().isEmpty()) {
             const QString name = QStringLiteral("corvane_tpl_%1").arg(QCoreApplication::applicationPid());
-            adminExec(QStringLiteral("drop database if exists ") + name);
-            if (!adminExec(QStringLiteral("create database ") + name) || !buildTemplate(pgConnectionString(name)))
+            PgTestAdminExec(QStringLiteral("drop database if exists ") + name);
+            if (!PgTestAdminExec(QStringLiteral("create database ") + name)
+                || !buildTemplate(PgTestConnectionString(name)))
                 qFatal("cannot build the PostgreSQL test template");
             pgTemplate() = name;
         }
         m_pgName = QStringLiteral("corvane_t_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter());
-        if (!adminExec(QStringLiteral("create database %1 template %2").arg(m_pgName, pgTemplate())))
+        if (!PgTestAdminExec(QStringLiteral("create database %1 template %2").arg(m_pgName, pgTemplate())))
             qFatal("cannot create the PostgreSQL test database");
-        m_cs = pgConnectionString(m_pgName);
+        m_cs = PgTestConnectionString(m_pgName);
     } else {
         if (sqliteTemplate().isEmpty()) {
             templateDir() = new QTemporaryDir;
@@ -191,13 +195,13 @@ TestDatabase::~TestDatabase()
     DM->Disconnect();
     DBConnected = false;
     if (m_pg)
-        adminExec(QStringLiteral("drop database if exists ") + m_pgName);
+        PgTestAdminExec(QStringLiteral("drop database if exists ") + m_pgName);
 }
 
 void TestDatabase::cleanupAll()
 {
     if (!pgTemplate().isEmpty()) {
-        adminExec(QStringLiteral("drop database if exists ") + pgTemplate());
+        PgTestAdminExec(QStringLiteral("drop database if exists ") + pgTemplate());
         pgTemplate().clear();
     }
     delete templateDir();

@@ -64,6 +64,12 @@ private:
     std::unique_ptr<TempProgramFolder> m_folder;
 };
 
+// The PostgreSQL server of CORVANE_TEST_PG: the connection string of one of
+// its databases, and a statement run on its "postgres" database (database
+// creation and removal).
+QString PgTestConnectionString(const QString& database);
+bool PgTestAdminExec(const QString& sql);
+
 // The main function of a test: offscreen platform, all schemas registered.
 int RunCorvaneTest(int argc, char** argv, QObject* test);
 

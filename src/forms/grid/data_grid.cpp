@@ -1,7 +1,7 @@
 #include "forms/grid/data_grid.h"
 
+#include "foundation/decimal.h"
 #include "foundation/sql_helpers.h"
-#include "forms/grid/decimal_text.h"
 #include "forms/grid/query_dataset.h"
 
 #include <QAbstractTableModel>
@@ -13,6 +13,15 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+
+namespace {
+// A value shown with `decimals` places; its own text when it is no number.
+QString numberText(const QVariant& v, int decimals)
+{
+    const QString text = Decimal::fromVariant(v).toString(decimals);
+    return text.isEmpty() ? VariantToText(v) : text;
+}
+}  // namespace
 
 // The grid's columns over the dataset's fields: column i of this model is
 // column i of the grid's description.
@@ -450,9 +459,9 @@ QString TDataGrid::DisplayText(int row, int column) const
     const QVariant v = m_ds->Value(row, f);
     const TGridColumn& c = m_columns[size_t(column)];
     if (c.kind == TGridColumn::Money)
-        return decimal_text::Format(v, c.decimals >= 0 ? c.decimals : 2);
+        return numberText(v, c.decimals >= 0 ? c.decimals : 2);
     if (c.kind == TGridColumn::Number && c.decimals >= 0)
-        return decimal_text::Format(v, c.decimals);
+        return numberText(v, c.decimals);
     return VariantToText(v);
 }
 
@@ -514,7 +523,7 @@ void TDataGrid::computeSummaries() const
     if (m_summaries.empty())
         return;
     const int n = int(m_summaries.size());
-    std::vector<qint64> sums(size_t(n), 0);
+    std::vector<Decimal> sums(size_t(n), Decimal::fromInt(0));
     std::vector<bool> valid(size_t(n), true);
     qint64 count = 0;
     if (!m_ds || !m_ds->Active()) {
@@ -534,9 +543,9 @@ void TDataGrid::computeSummaries() const
                 continue;
             }
             for (int r = 0; r < count; ++r) {
-                qint64 v = 0;
-                if (decimal_text::ToScaled(m_ds->Value(r, f), s.decimals, &v))
-                    sums[size_t(i)] += v;
+                const Decimal v = Decimal::fromVariant(m_ds->Value(r, f)).rounded(s.decimals);
+                if (v.isValid())
+                    sums[size_t(i)] = sums[size_t(i)] + v;
             }
         }
     } else {
@@ -546,6 +555,7 @@ void TDataGrid::computeSummaries() const
         static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
         QString sql = QStringLiteral("select count(*)");
         std::vector<int> column(size_t(n), -1);
+        std::vector<qint64> factor(size_t(n), 1);
         int next = 1;
         for (int i = 0; i < n; ++i) {
             const TGridSummary& s = m_summaries[size_t(i)];
@@ -556,10 +566,9 @@ void TDataGrid::computeSummaries() const
                 valid[size_t(i)] = false;
                 continue;
             }
-            qint64 factor = 1;
             for (int k = 0; k < s.decimals; ++k)
-                factor *= 10;
-            sql += QStringLiteral(", sum(round(%1*%2))").arg(m_ds->FieldName(f)).arg(factor);
+                factor[size_t(i)] *= 10;
+            sql += QStringLiteral(", sum(round(%1*%2))").arg(m_ds->FieldName(f)).arg(factor[size_t(i)]);
             column[size_t(i)] = next++;
         }
         sql += QStringLiteral(" from (") + m_ds->SQL() + QStringLiteral(") grid_rows");
@@ -569,13 +578,13 @@ void TDataGrid::computeSummaries() const
             for (int i = 0; i < n; ++i) {
                 if (column[size_t(i)] < 0)
                     continue;
-                qint64 v = 0;
                 const QVariant raw = q.value(column[size_t(i)]);
                 if (raw.isNull())
                     continue;
-                if (decimal_text::ToScaled(raw, 0, &v))
-                    sums[size_t(i)] = v;
-                else
+                // whole units of the sum's last decimal place
+                const Decimal units = Decimal::fromVariant(raw).rounded(0);
+                sums[size_t(i)] = units.dividedBy(factor[size_t(i)], m_summaries[size_t(i)].decimals);
+                if (!sums[size_t(i)].isValid())
                     valid[size_t(i)] = false;
             }
         } else {
@@ -589,7 +598,7 @@ void TDataGrid::computeSummaries() const
         if (s.kind == TGridSummary::Count)
             m_summaryTexts << QString::number(count);
         else
-            m_summaryTexts << (valid[size_t(i)] ? decimal_text::FromScaled(sums[size_t(i)], s.decimals) : QString());
+            m_summaryTexts << (valid[size_t(i)] ? sums[size_t(i)].toString(s.decimals) : QString());
     }
 }
 

@@ -4,7 +4,6 @@
 #include "foundation/sql_helpers.h"
 #include "forms/base/form_seams.h"
 #include "forms/grid/data_grid.h"
-#include "forms/grid/decimal_text.h"
 #include "forms/grid/grid_dialogs.h"
 #include "forms/grid/query_dataset.h"
 #include "platform/spreadsheet/spreadsheet.h"

@@ -1,7 +1,7 @@
 #include "forms/grid/query_dataset.h"
 
+#include "foundation/decimal.h"
 #include "foundation/text_helpers.h"
-#include "forms/grid/decimal_text.h"
 
 #include <QSqlError>
 #include <QSqlField>
@@ -41,7 +41,18 @@ bool valueDate(const QVariant& v, QDate* out)
     return parseFilterDate(VariantToText(v), out);
 }
 
+// Number fields sort and filter by their values rounded to this many decimals;
+// invalid when the value is no number.
 constexpr int NumberScale = 6;
+Decimal numberValue(const QVariant& v)
+{
+    return Decimal::fromVariant(v).rounded(NumberScale);
+}
+
+int compareNumbers(const Decimal& x, const Decimal& y)
+{
+    return x < y ? -1 : (y < x ? 1 : 0);
+}
 }  // namespace
 
 TQueryDataSet::TQueryDataSet(QObject* parent) : QAbstractTableModel(parent) {}
@@ -348,9 +359,9 @@ int TQueryDataSet::compareRecords(int a, int b) const
         if (na || nb) {
             c = na == nb ? 0 : (na ? -1 : 1);
         } else if (FieldType(k.field) == QLatin1String("Int")) {
-            qint64 x = 0, y = 0;
-            if (decimal_text::ToScaled(va, NumberScale, &x) && decimal_text::ToScaled(vb, NumberScale, &y))
-                c = x < y ? -1 : (x > y ? 1 : 0);
+            const Decimal x = numberValue(va), y = numberValue(vb);
+            if (x.isValid() && y.isValid())
+                c = compareNumbers(x, y);
             else
                 c = VariantToText(va).compare(VariantToText(vb));
         } else {
@@ -379,8 +390,7 @@ bool TQueryDataSet::SetFilter(const QString& text, const std::vector<TFilterTerm
             return false;
         const QString type = FieldType(f);
         if (type == QLatin1String("Int") && !t.wildcard) {
-            qint64 v = 0;
-            if (!decimal_text::TextToScaled(t.value, NumberScale, &v))
+            if (!numberValue(t.value).isValid())
                 return false;
         } else if (type == QLatin1String("Date") && !t.wildcard) {
             QDate d;
@@ -426,9 +436,8 @@ bool TQueryDataSet::termMatches(const TFilterTerm& t, int field, int record) con
         if (t.wildcard)
             return text.contains(wanted, Qt::CaseInsensitive);
         if (type == QLatin1String("Int")) {
-            qint64 x = 0, y = 0;
-            return decimal_text::ToScaled(v, NumberScale, &x) && decimal_text::TextToScaled(wanted, NumberScale, &y)
-                && x == y;
+            const Decimal x = numberValue(v), y = numberValue(wanted);
+            return x.isValid() && y.isValid() && x == y;
         }
         if (type == QLatin1String("Date")) {
             QDate x, y;
@@ -437,10 +446,10 @@ bool TQueryDataSet::termMatches(const TFilterTerm& t, int field, int record) con
         return text.compare(wanted, Qt::CaseInsensitive) == 0;
     }
     if (type == QLatin1String("Int")) {
-        qint64 x = 0, y = 0;
-        if (!decimal_text::ToScaled(v, NumberScale, &x) || !decimal_text::TextToScaled(t.value, NumberScale, &y))
+        const Decimal x = numberValue(v), y = numberValue(t.value);
+        if (!x.isValid() || !y.isValid())
             return false;
-        c = x < y ? -1 : (x > y ? 1 : 0);
+        c = compareNumbers(x, y);
     } else if (type == QLatin1String("Date")) {
         QDate x, y;
         if (!valueDate(v, &x) || !parseFilterDate(t.value, &y))

@@ -1,6 +1,6 @@
 #include "platform/report/money_words.h"
 
-#include "platform/report/report_decimal.h"
+#include "foundation/decimal.h"
 
 namespace report {
 

@@ -1,8 +1,9 @@
 #pragma once
 #include <QString>
 
-namespace report {
 class Decimal;
+
+namespace report {
 
 // The amount in Chinese upper-case money words (大写金额), rounded half away
 // from zero to the fen: 1004.5 -> "壹仟零肆元伍角整", 0 -> "零元整",

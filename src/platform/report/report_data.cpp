@@ -1,6 +1,6 @@
 #include "platform/report/report_data.h"
 
-#include "platform/report/report_decimal.h"
+#include "foundation/decimal.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractProxyModel>

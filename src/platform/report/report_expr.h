@@ -3,7 +3,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "platform/report/report_decimal.h"
+#include "foundation/decimal.h"
 
 // Expressions inside report texts: "[Field]", "[OprName]", "[SUM(Amount)]",
 // "[CNMONEY(SUM(Amount))]", "[PAGE]", "[PAGES]", "[DATE]", "[TIME]", "[LINE]",

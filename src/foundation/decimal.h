@@ -1,21 +1,24 @@
 #pragma once
 #include <QString>
-#include <QVariant>
+#include <compare>
 
-namespace report {
+class QVariant;
 
-// An exact decimal for report values (sums, averages, amounts in words):
-// a 64-bit mantissa with a scale of up to 8 decimals. Rounding is half away
-// from zero. An operation that would overflow leaves the value invalid.
+// The exact decimal for money and every other amount the program computes
+// (wages, fees, ledger sums, report sums, grid footers): a 64-bit mantissa
+// with a scale of up to 8 decimals. Rounding is half away from zero. An
+// operation that would overflow, or text that is no number, leaves the value
+// invalid; invalid values stay invalid through arithmetic.
 class Decimal
 {
 public:
     Decimal() = default;
     static Decimal fromInt(qint64 v);
-    // "-1234.5", "+3", ".25", "1e3" (surrounding blanks allowed). Invalid on
-    // anything else.
+    // "-1234.5", "+3", ".25", "1e3" (surrounding blanks allowed); more than 8
+    // decimals are rounded to 8. Invalid on anything else.
     static Decimal fromString(const QString& text);
-    // Text and integers exactly; doubles through their shortest text form.
+    // Integers exactly; doubles through their shortest text form (0.1 + 0.2
+    // reads as 0.3); other values through their text.
     static Decimal fromVariant(const QVariant& v);
 
     bool isValid() const { return m_valid; }
@@ -37,8 +40,14 @@ public:
     QString toString(int decimals, bool groupThousands = false) const;
     // The value rounded to 2 decimals in hundredths (cents); invalid values give 0.
     qint64 toCents(bool* ok = nullptr) const;
+    // The text form, for binding as an SQL parameter (exact on both engines);
+    // a null value when invalid.
+    QVariant toVariant() const;
 
+    // Equal values compare equal whatever their scale (1.5 == 1.50). Invalid
+    // values are equal to each other and order before every valid value.
     bool operator==(const Decimal& o) const;
+    std::strong_ordering operator<=>(const Decimal& o) const;
 
 private:
     static bool align(Decimal& a, Decimal& b);
@@ -48,4 +57,5 @@ private:
     bool m_valid = false;
 };
 
-}  // namespace report
+// An amount of money: rounded half away from zero to 2 decimals (fen).
+Decimal RoundMoney(const Decimal& amount);

@@ -1,8 +1,8 @@
-#include "platform/report/report_decimal.h"
+#include "foundation/decimal.h"
 
+#include <QVariant>
 #include <QtNumeric>
-
-namespace report {
+#include <limits>
 
 namespace {
 constexpr int MaxScale = 8;
@@ -21,7 +21,8 @@ qint64 divRound(qint64 v, qint64 d)
     const qint64 q = v / d;
     const qint64 r = v % d;
     const qint64 ar = r < 0 ? -r : r;
-    if (ar * 2 >= (d < 0 ? -d : d))
+    const qint64 ad = d < 0 ? -d : d;
+    if (ar >= ad - ar)
         return q + (((v < 0) != (d < 0)) ? -1 : 1);
     return q;
 }
@@ -38,55 +39,58 @@ Decimal Decimal::fromInt(qint64 v)
 Decimal Decimal::fromString(const QString& text)
 {
     const QString t = text.trimmed();
-    Decimal d;
     int i = 0;
     bool neg = false;
     if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
         neg = t[i++] == QLatin1Char('-');
-    qint64 mant = 0;
-    int scale = 0, digits = 0, dropped = 0;
-    bool afterPoint = false;
+    // The significant digits without leading zeros, and where the point
+    // stands among them (negative: zeros between the point and the first one).
+    QString digits;
+    int point = 0;
+    bool any = false, afterPoint = false;
     for (; i < t.size(); ++i) {
         const QChar c = t[i];
         if (c == QLatin1Char('.') && !afterPoint) {
             afterPoint = true;
             continue;
         }
-        if (!c.isDigit() || c.unicode() > '9')
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             break;
-        ++digits;
-        if (afterPoint && scale >= MaxScale + 1) {   // keep one guard digit, ignore the rest
-            ++dropped;
+        any = true;
+        if (digits.isEmpty() && c == QLatin1Char('0')) {
+            if (afterPoint)
+                --point;
             continue;
         }
-        if (qMulOverflow(mant, qint64(10), &mant) || qAddOverflow(mant, qint64(c.unicode() - '0'), &mant))
-            return Decimal();
-        if (afterPoint)
-            ++scale;
+        digits += c;
+        if (!afterPoint)
+            ++point;
     }
-    if (digits == 0)
+    if (!any)
         return Decimal();
-    int exponent = 0;
-    if (i < t.size() && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
+    if (i < t.size()) {
+        if (t[i] != QLatin1Char('e') && t[i] != QLatin1Char('E'))
+            return Decimal();
         bool ok = false;
-        exponent = t.mid(i + 1).toInt(&ok);
-        if (!ok || exponent > 18 || exponent < -18)
+        const int exponent = t.mid(i + 1).toInt(&ok);
+        if (!ok || exponent > 40 || exponent < -40)
             return Decimal();
-        i = int(t.size());
+        point += exponent;
     }
-    if (i != t.size())
+    // Keep the value's own decimals up to MaxScale; the first digit left out
+    // decides the rounding (half away from zero).
+    const int len = int(digits.size());
+    const int scale = qBound(0, len - point, MaxScale);
+    const int keep = point + scale;
+    qint64 mant = 0;
+    for (int k = 0; k < keep; ++k) {
+        const int digit = k < len ? digits[k].unicode() - '0' : 0;
+        if (qMulOverflow(mant, qint64(10), &mant) || qAddOverflow(mant, qint64(digit), &mant))
+            return Decimal();
+    }
+    if (keep >= 0 && keep < len && digits[keep] >= QLatin1Char('5') && qAddOverflow(mant, qint64(1), &mant))
         return Decimal();
-    Q_UNUSED(dropped);
-    scale -= exponent;
-    while (scale < 0) {
-        if (qMulOverflow(mant, qint64(10), &mant))
-            return Decimal();
-        ++scale;
-    }
-    if (scale > MaxScale) {
-        mant = divRound(mant, pow10(scale - MaxScale));
-        scale = MaxScale;
-    }
+    Decimal d;
     d.m_mant = neg ? -mant : mant;
     d.m_scale = scale;
     d.m_valid = true;
@@ -102,6 +106,7 @@ Decimal Decimal::fromVariant(const QVariant& v)
     case QMetaType::LongLong:
     case QMetaType::UInt:
     case QMetaType::Short:
+    case QMetaType::UShort:
     case QMetaType::Long:
         return fromInt(v.toLongLong());
     case QMetaType::Double:
@@ -111,11 +116,10 @@ Decimal Decimal::fromVariant(const QVariant& v)
             return Decimal();
         return fromString(QString::number(x, 'g', 15));
     }
-    case QMetaType::QString:
-    case QMetaType::QByteArray:
-        return fromString(v.toString());
-    default:
+    case QMetaType::Bool:
         return Decimal();
+    default:
+        return fromString(v.toString());
     }
 }
 
@@ -207,6 +211,8 @@ Decimal Decimal::rounded(int decimals) const
 Decimal Decimal::abs() const
 {
     Decimal r = *this;
+    if (r.m_mant == std::numeric_limits<qint64>::min())
+        return Decimal();
     if (r.m_mant < 0)
         r.m_mant = -r.m_mant;
     return r;
@@ -249,14 +255,33 @@ qint64 Decimal::toCents(bool* ok) const
     return r.m_valid ? r.m_mant : 0;
 }
 
-bool Decimal::operator==(const Decimal& o) const
+QVariant Decimal::toVariant() const
 {
-    if (m_valid != o.m_valid)
-        return false;
-    if (!m_valid)
-        return true;
-    Decimal a = *this, b = o;
-    return align(a, b) && a.m_mant == b.m_mant;
+    return m_valid ? QVariant(toString()) : QVariant();
 }
 
-}  // namespace report
+bool Decimal::operator==(const Decimal& o) const
+{
+    return (*this <=> o) == 0;
+}
+
+std::strong_ordering Decimal::operator<=>(const Decimal& o) const
+{
+    if (!m_valid || !o.m_valid)
+        return m_valid <=> o.m_valid;
+    const int s = qMax(m_scale, o.m_scale);
+    qint64 a = m_mant, b = o.m_mant;
+    const bool aFits = !qMulOverflow(a, pow10(s - m_scale), &a);
+    const bool bFits = !qMulOverflow(b, pow10(s - o.m_scale), &b);
+    if (aFits && bFits)
+        return a <=> b;
+    // The side that does not fit at the finer scale is the larger in size.
+    if (!aFits)
+        return m_mant < 0 ? std::strong_ordering::less : std::strong_ordering::greater;
+    return o.m_mant < 0 ? std::strong_ordering::greater : std::strong_ordering::less;
+}
+
+Decimal RoundMoney(const Decimal& amount)
+{
+    return amount.rounded(2);
+}

@@ -1,0 +1,38 @@
+#pragma once
+// Shared by the benchmarks: the database they run on.
+#include "foundation/data_module.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace bench {
+
+// One "key=value" of CORVANE_TEST_PG ("host=...;port=...;user=...").
+inline QString PgParam(const QString& key)
+{
+    for (const QString& part : qEnvironmentVariable("CORVANE_TEST_PG").split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const auto eq = part.indexOf(QLatin1Char('='));
+        if (eq > 0 && part.left(eq).trimmed() == key)
+            return part.mid(eq + 1).trimmed();
+    }
+    return QString();
+}
+
+// The "postgres" database of the CORVANE_TEST_PG server, or the SQLite file.
+inline QString ConnectionString(bool pg, const QString& sqliteFile)
+{
+    ConnectionSpec s;
+    if (pg) {
+        s.driver = QStringLiteral("QPSQL");
+        s.host = PgParam(QStringLiteral("host"));
+        s.port = PgParam(QStringLiteral("port")).toInt();
+        s.user = PgParam(QStringLiteral("user"));
+        s.database = QStringLiteral("postgres");
+    } else {
+        s.driver = QStringLiteral("QSQLITE");
+        s.database = sqliteFile;
+    }
+    return s.toString();
+}
+
+}  // namespace bench

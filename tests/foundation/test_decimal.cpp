@@ -1,0 +1,153 @@
+#include "foundation/decimal.h"
+#include "test_support.h"
+
+#include <QDate>
+
+namespace {
+Decimal D(const QString& text)
+{
+    return Decimal::fromString(text);
+}
+}  // namespace
+
+class TestDecimal : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    // The text read, and the value's plain text (empty: no number).
+    void parse_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("own decimals kept") << "-1234.50" << "-1234.50";
+        QTest::newRow("plus sign") << "+3" << "3";
+        QTest::newRow("exponent") << "1e3" << "1000";
+        QTest::newRow("negative exponent") << "1.25e-1" << "0.125";
+        QTest::newRow("blanks and bare point") << " .25 " << "0.25";
+        QTest::newRow("trailing point") << "7." << "7";
+        QTest::newRow("beyond 8 decimals rounds") << "0.123456785" << "0.12345679";
+        QTest::newRow("beyond 8 decimals negative") << "-0.000000005" << "-0.00000001";
+        QTest::newRow("long number fits once rounded") << "12345678901.123456789" << "12345678901.12345679";
+        QTest::newRow("letters") << "abc" << "";
+        QTest::newRow("trailing letters") << "12abc" << "";
+        QTest::newRow("two points") << "1.2.3" << "";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("point only") << "." << "";
+        QTest::newRow("exponent without digits") << "1e" << "";
+        QTest::newRow("thousands separator") << "1,234" << "";
+        QTest::newRow("too large") << "99999999999999999999" << "";
+    }
+    void parse()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, value);
+        const Decimal d = D(text);
+        QCOMPARE(d.isValid(), !value.isEmpty());
+        QCOMPARE(d.toString(), value);
+    }
+
+    // a <op> b; an empty result is an invalid value.
+    void arithmetic_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("2% of 2345.25 as money") << "2345.25" << "money of *" << "0.02" << "46.91";
+        QTest::newRow("product exact") << "2345.25" << "*" << "0.02" << "46.9050";
+        QTest::newRow("money half away from zero") << "-2.345" << "money" << "" << "-2.35";
+        QTest::newRow("money up") << "2.345" << "money" << "" << "2.35";
+        QTest::newRow("money down") << "2.3449" << "money" << "" << "2.34";
+        QTest::newRow("whole half away from zero") << "-2.5" << "whole" << "" << "-3";
+        QTest::newRow("0.1 + 0.2") << "0.1" << "+" << "0.2" << "0.3";
+        QTest::newRow("difference") << "100" << "-" << "0.01" << "99.99";
+        QTest::newRow("average") << "10" << "/" << "3" << "3.33";
+        QTest::newRow("average half away") << "-5" << "/" << "2" << "-2.50";
+        QTest::newRow("sum overflows") << "9223372036854775807" << "+" << "1" << "";
+        QTest::newRow("product overflows") << "99999999999" << "*" << "99999999999" << "";
+        QTest::newRow("difference overflows") << "-9223372036854775807" << "-" << "2" << "";
+        QTest::newRow("invalid stays invalid") << "abc" << "+" << "1" << "";
+        QTest::newRow("division by zero") << "1" << "/" << "0" << "";
+    }
+    void arithmetic()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, op);
+        QFETCH(QString, b);
+        QFETCH(QString, result);
+        Decimal r;
+        if (op == QLatin1String("+"))
+            r = D(a) + D(b);
+        else if (op == QLatin1String("-"))
+            r = D(a) - D(b);
+        else if (op == QLatin1String("*"))
+            r = D(a) * D(b);
+        else if (op == QLatin1String("/"))
+            r = D(a).dividedBy(b.toLongLong(), 2);
+        else if (op == QLatin1String("whole"))
+            r = D(a).rounded(0);
+        else if (op == QLatin1String("money"))
+            r = RoundMoney(D(a));
+        else
+            r = RoundMoney(D(a) * D(b));
+        QCOMPARE(r.isValid(), !result.isEmpty());
+        QCOMPARE(r.toString(), result);
+    }
+
+    // The order of a and b: -1, 0 or 1.
+    void compare_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<int>("order");
+        QTest::newRow("same value, other scale") << "1.5" << "1.50" << 0;
+        QTest::newRow("smaller") << "-1" << "0.5" << -1;
+        QTest::newRow("larger by a fen") << "46.91" << "46.90" << 1;
+        QTest::newRow("large against fine scale") << "9223372036854775807" << "0.5" << 1;
+        QTest::newRow("negative large against fine scale") << "-9223372036854775807" << "0.01" << -1;
+        QTest::newRow("fine scale against large") << "0.01" << "9223372036854775807" << -1;
+        QTest::newRow("invalid first") << "abc" << "-1000" << -1;
+        QTest::newRow("invalid equal") << "abc" << "" << 0;
+    }
+    void compare()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(int, order);
+        const Decimal x = D(a), y = D(b);
+        QCOMPARE(x == y, order == 0);
+        QCOMPARE(x != y, order != 0);
+        QCOMPARE(x < y, order < 0);
+        QCOMPARE(x <= y, order <= 0);
+        QCOMPARE(x > y, order > 0);
+        QCOMPARE(x >= y, order >= 0);
+    }
+
+    void conversions()
+    {
+        QCOMPARE(Decimal::fromVariant(QVariant(0.1 + 0.2)).toString(), QStringLiteral("0.3"));
+        QCOMPARE(Decimal::fromVariant(QVariant(qint64(-42))).toString(), QStringLiteral("-42"));
+        QCOMPARE(Decimal::fromVariant(QVariant(QStringLiteral("1234.56"))).toString(), QStringLiteral("1234.56"));
+        QCOMPARE(Decimal::fromVariant(QVariant(quint64(18446744073709551615ULL))).isValid(), false);
+        QVERIFY(!Decimal::fromVariant(QVariant()).isValid());
+        QVERIFY(!Decimal::fromVariant(QVariant(QDate(2024, 1, 31))).isValid());
+        QVERIFY(!Decimal::fromVariant(QVariant(qQNaN())).isValid());
+
+        QCOMPARE(D("1234567.5").toString(2, true), QStringLiteral("1,234,567.50"));
+        QCOMPARE(D("-1234.5").toString(0, true), QStringLiteral("-1,235"));
+        bool ok = false;
+        QCOMPARE(D("46.905").toCents(&ok), qint64(4691));
+        QVERIFY(ok);
+        QCOMPARE(D("x").toCents(&ok), qint64(0));
+        QVERIFY(!ok);
+
+        // bound as text, so both engines store the exact amount
+        const QVariant bound = RoundMoney(D("46.905")).toVariant();
+        QCOMPARE(bound.typeId(), int(QMetaType::QString));
+        QCOMPARE(bound.toString(), QStringLiteral("46.91"));
+        QVERIFY(D("abc").toVariant().isNull());
+    }
+};
+
+CORVANE_TEST_MAIN(TestDecimal)
+#include "test_decimal.moc"
