@@ -59,21 +59,21 @@ private Q_SLOTS:
     void connectionDescriptions()
     {
         TempProgramFolder dir;
-        const auto spec = [](const QString& kind, const QString& mode) {
+        const auto described = [](const QString& kind, const QString& mode) {
             return ConnectionSpec::fromString(BuildConnectionString(QStringLiteral("db.local:5433"), QStringLiteral("hr"),
                                                                     QStringLiteral("sa"), QStringLiteral("p;w=1"), kind, mode));
         };
-        const ConnectionSpec one = spec(QStringLiteral("sqlserver"), QStringLiteral("1"));
+        const ConnectionSpec one = described(QStringLiteral("sqlserver"), QStringLiteral("1"));
         QCOMPARE(one.driver, QStringLiteral("QPSQL"));
         QCOMPARE(one.host, QStringLiteral("db.local"));
         QCOMPARE(one.port, 5433);
         QCOMPARE(one.password, QStringLiteral("p;w=1"));
-        QCOMPARE(spec(QStringLiteral("SQLServer"), QStringLiteral("4")).toString(), one.toString());
-        QCOMPARE(spec(QStringLiteral("SQLServer"), QString()).toString(), one.toString());
-        const ConnectionSpec os = spec(QStringLiteral("SQLServer"), QStringLiteral("3"));
+        QCOMPARE(described(QStringLiteral("SQLServer"), QStringLiteral("4")).toString(), one.toString());
+        QCOMPARE(described(QStringLiteral("SQLServer"), QString()).toString(), one.toString());
+        const ConnectionSpec os = described(QStringLiteral("SQLServer"), QStringLiteral("3"));
         QVERIFY(os.osLogin);
         QVERIFY(os.user.isEmpty() && os.password.isEmpty());
-        const ConnectionSpec local = spec(QStringLiteral("ACCESS"), QStringLiteral("1"));
+        const ConnectionSpec local = described(QStringLiteral("ACCESS"), QStringLiteral("1"));
         QCOMPARE(local.driver, QStringLiteral("QSQLITE"));
         QCOMPARE(local.database, dir.path() + QStringLiteral("hr"));
         QVERIFY(BuildConnectionString({}, {}, {}, {}, QStringLiteral("Oracle"), QStringLiteral("1")).isEmpty());

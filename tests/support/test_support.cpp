@@ -59,8 +59,8 @@ void TempProgramFolder::writeFile(const QString& name, const QByteArray& content
 namespace {
 QString pgParam(const QString& key)
 {
-    const QString spec = qEnvironmentVariable("CORVANE_TEST_PG");
-    for (const QString& part : spec.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    const QString settings = qEnvironmentVariable("CORVANE_TEST_PG");
+    for (const QString& part : settings.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const int eq = part.indexOf(QLatin1Char('='));
         if (eq > 0 && part.left(eq).trimmed() == key)
             return part.mid(eq + 1).trimmed();
