@@ -4,6 +4,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QCryptographicHash>
 #include <QSet>
 
 namespace schema {
@@ -239,6 +240,23 @@ static bool run(QSqlDatabase& db, const QString& sql, QString* error)
     return true;
 }
 
+// A digest of the declarations and seed names. A database whose stored
+// digest matches was brought up to this schema before, so a start need not
+// read the catalog of every table nor run the seeds again.
+static QString schemaSignature(const Schema& s, Engine e)
+{
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    for (const Table& t : s.tables()) {
+        for (const QString& stmt : CreateTableSql(t, e))
+            h.addData(stmt.toUtf8());
+    }
+    for (const Seed& sd : s.seeds())
+        h.addData(sd.name.toUtf8());
+    return QString::fromLatin1(h.result().toHex());
+}
+
+static const char* const kStateTable = "a_schemastate";
+
 bool EnsureSchema(QSqlDatabase& db, QString* error)
 {
     const Schema& s = Declared();
@@ -246,6 +264,14 @@ bool EnsureSchema(QSqlDatabase& db, QString* error)
     QSet<QString> existing;
     for (const QString& t : db.tables(QSql::Tables))
         existing.insert(t.toLower());
+
+    const QString signature = schemaSignature(s, e);
+    if (existing.contains(QLatin1String(kStateTable))) {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("select Signature from A_SchemaState")) && q.next() &&
+            q.value(0).toString() == signature)
+            return true;
+    }
 
     QStringList statements;
     for (const Table& t : s.tables()) {
@@ -277,6 +303,22 @@ bool EnsureSchema(QSqlDatabase& db, QString* error)
         if (!sd.apply(db, &err)) {
             if (error)
                 *error = sd.name + QStringLiteral(": ") + err;
+            db.rollback();
+            return false;
+        }
+    }
+    {
+        QSqlQuery q(db);
+        bool ok = q.exec(QStringLiteral("create table if not exists A_SchemaState (Signature varchar(64))")) &&
+                  q.exec(QStringLiteral("delete from A_SchemaState"));
+        if (ok) {
+            ok = q.prepare(QStringLiteral("insert into A_SchemaState (Signature) values (?)"));
+            q.addBindValue(signature);
+            ok = ok && q.exec();
+        }
+        if (!ok) {
+            if (error)
+                *error = q.lastError().text();
             db.rollback();
             return false;
         }

@@ -124,8 +124,11 @@ void AddDeclarer(const QString& area, Declarer fn);
 const Schema& Declared();   // all declarations, built on first use
 
 // Creates what is missing of the declared schema in one transaction and
-// applies the seed rows. False with *error filled when anything failed (the
-// database is then left as it was).
+// applies the seed rows. A database already brought up to the same
+// declarations (a digest of tables, columns, indexes and seed names kept in
+// A_SchemaState) is left alone; a seed whose rows change needs a new name.
+// False with *error filled when anything failed (the database is then left
+// as it was).
 bool EnsureSchema(QSqlDatabase& db, QString* error = nullptr);
 
 }  // namespace schema

@@ -37,15 +37,9 @@ TfrmSysLog::TfrmSysLog(QWidget* parent) : TfrmBaseForm(parent)
     setWindowTitle(QStringLiteral("系统操作日志"));
     resize(900, 600);
     auto* bar = new QToolBar(this);
-    auto act = [&](const char* name, const char* caption, void (TfrmSysLog::*slot)()) {
-        QAction* a = bar->addAction(QString::fromUtf8(caption));
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, slot);
-        return a;
-    };
-    bbSearch = act("bbSearch", "查询", &TfrmSysLog::bbSearchClick);
-    bbDel = act("bbDel", "删除", &TfrmSysLog::bbDelClick);
-    bbExit = act("bbExit", "退出", &TfrmSysLog::bbExitClick);
+    bbSearch = AddToolItem(bar, QStringLiteral("bbSearch"), QStringLiteral("查询"), true, [this] { bbSearchClick(); });
+    bbDel = AddToolItem(bar, QStringLiteral("bbDel"), QStringLiteral("删除"), true, [this] { bbDelClick(); });
+    bbExit = AddToolItem(bar, QStringLiteral("bbExit"), QStringLiteral("退出"), true, [this] { bbExitClick(); });
 
     edtBeginDate = dateEditor("edtBeginDate");
     edtEndDate = dateEditor("edtEndDate");

@@ -39,16 +39,10 @@ TfrmSysReport::TfrmSysReport(QWidget* parent) : TfrmBaseForm(parent)
     setWindowTitle(QStringLiteral("系统报表维护"));
     resize(800, 560);
     auto* bar = new QToolBar(this);
-    auto act = [&](const char* name, const char* caption, void (TfrmSysReport::*slot)()) {
-        QAction* a = bar->addAction(QString::fromUtf8(caption));
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, slot);
-        return a;
-    };
-    bbRefresh = act("bbRefresh", "修改", &TfrmSysReport::bbRefreshClick);
-    bbSave = act("bbSave", "保存", &TfrmSysReport::bbSaveClick);
-    bbDel = act("bbDel", "删除", &TfrmSysReport::bbDelClick);
-    bbExit = act("bbExit", "退出", &TfrmSysReport::bbExitClick);
+    bbRefresh = AddToolItem(bar, QStringLiteral("bbRefresh"), QStringLiteral("修改"), true, [this] { bbRefreshClick(); });
+    bbSave = AddToolItem(bar, QStringLiteral("bbSave"), QStringLiteral("保存"), true, [this] { bbSaveClick(); });
+    bbDel = AddToolItem(bar, QStringLiteral("bbDel"), QStringLiteral("删除"), true, [this] { bbDelClick(); });
+    bbExit = AddToolItem(bar, QStringLiteral("bbExit"), QStringLiteral("退出"), true, [this] { bbExitClick(); });
 
     edtReportName = new QLineEdit;
     edtReportName->setObjectName(QStringLiteral("edtReportName"));

@@ -115,6 +115,8 @@ private Q_SLOTS:
     void adminPasswordComesFromTheSetting()
     {
         QVERIFY(ExecSQLCmd(QStringLiteral("delete from a_operator")));
+        // a database not yet brought up to this build's schema
+        QVERIFY(ExecSQLCmd(QStringLiteral("delete from A_SchemaState")));
         qputenv("CORVANE_ADMIN_PASSWORD", "Start-123");
         QSqlDatabase c = Connection();
         QString err;
@@ -127,6 +129,7 @@ private Q_SLOTS:
         QCOMPARE(SystemCipher().DecryptStr(stored), QStringLiteral("Start-123"));
         // an existing operator table is never given another administrator
         QVERIFY(ExecSQLCmd(QStringLiteral("update a_operator set Opr_Code='boss'")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("delete from A_SchemaState")));
         QVERIFY2(schema::EnsureSchema(c, &err), qPrintable(err));
         QCOMPARE(rows(QStringLiteral("a_operator")), 1);
     }
