@@ -16,15 +16,34 @@ qint64 pow10(int n)
 }
 
 // Divides rounding half away from zero.
-qint64 divRound(qint64 v, qint64 d)
+template <class Int>
+Int divRound(Int v, Int d)
 {
-    const qint64 q = v / d;
-    const qint64 r = v % d;
-    const qint64 ar = r < 0 ? -r : r;
-    const qint64 ad = d < 0 ? -d : d;
+    const Int q = v / d;
+    const Int r = v % d;
+    const Int ar = r < 0 ? -r : r;
+    const Int ad = d < 0 ? -d : d;
     if (ar >= ad - ar)
         return q + (((v < 0) != (d < 0)) ? -1 : 1);
     return q;
+}
+
+// Products and quotients are formed in 128 bits, so that a 64-bit mantissa
+// times another (an amount times an 8-decimal rate) cannot overflow before
+// the result is rounded back.
+using Wide = __int128;
+
+Wide widePow10(int n)
+{
+    Wide p = 1;
+    while (n-- > 0)
+        p *= 10;
+    return p;
+}
+
+bool fits64(Wide v)
+{
+    return v >= Wide(std::numeric_limits<qint64>::min()) && v <= Wide(std::numeric_limits<qint64>::max());
 }
 }  // namespace
 
@@ -165,12 +184,23 @@ Decimal Decimal::operator*(const Decimal& o) const
 {
     if (!m_valid || !o.m_valid)
         return Decimal();
-    Decimal r;
-    if (qMulOverflow(m_mant, o.m_mant, &r.m_mant))
+    const Wide product = Wide(m_mant) * Wide(o.m_mant);
+    const int scale = m_scale + o.m_scale;
+    // Decimals beyond MaxScale are rounded away, and as many more as the
+    // 64-bit mantissa needs (a large product keeps fewer decimals).
+    int drop = qMax(0, scale - MaxScale);
+    Wide mant = drop > 0 ? divRound(product, widePow10(drop)) : product;
+    while (!fits64(mant) && drop < scale) {
+        ++drop;
+        mant = divRound(product, widePow10(drop));
+    }
+    if (!fits64(mant))
         return Decimal();
-    r.m_scale = m_scale + o.m_scale;
+    Decimal r;
+    r.m_mant = qint64(mant);
+    r.m_scale = scale - drop;
     r.m_valid = true;
-    return r.m_scale > MaxScale ? r.rounded(MaxScale) : r;
+    return r;
 }
 
 Decimal Decimal::dividedBy(qint64 divisor, int decimals) const
@@ -179,15 +209,16 @@ Decimal Decimal::dividedBy(qint64 divisor, int decimals) const
         return Decimal();
     decimals = qBound(0, decimals, MaxScale);
     // One rounding step: mantissa scaled to the wanted decimals, then divided.
+    Wide num = m_mant, den = divisor;
+    if (decimals >= m_scale)
+        num *= widePow10(decimals - m_scale);
+    else
+        den *= widePow10(m_scale - decimals);
+    const Wide q = divRound(num, den);
+    if (!fits64(q))
+        return Decimal();   // the most negative value divided by -1, for one
     Decimal r;
-    qint64 num = m_mant, den = divisor;
-    if (decimals >= m_scale) {
-        if (qMulOverflow(num, pow10(decimals - m_scale), &num))
-            return Decimal();
-    } else if (qMulOverflow(den, pow10(m_scale - decimals), &den)) {
-        return Decimal();
-    }
-    r.m_mant = divRound(num, den);
+    r.m_mant = qint64(q);
     r.m_scale = decimals;
     r.m_valid = true;
     return r;
@@ -284,4 +315,9 @@ std::strong_ordering Decimal::operator<=>(const Decimal& o) const
 Decimal RoundMoney(const Decimal& amount)
 {
     return amount.rounded(2);
+}
+
+Decimal MoneyFromVariant(const QVariant& value)
+{
+    return Decimal::fromVariant(value).rounded(2);
 }

@@ -65,6 +65,10 @@ private Q_SLOTS:
         QTest::newRow("average half away") << "-5" << "/" << "2" << "-2.50";
         QTest::newRow("sum overflows") << "9223372036854775807" << "+" << "1" << "";
         QTest::newRow("product overflows") << "99999999999" << "*" << "99999999999" << "";
+        QTest::newRow("large amount times fine rate") << "999999999999.99" << "*" << "0.12345678"
+                                                      << "123456779999.9987654";
+        QTest::newRow("large amount times fine rate as money") << "-999999999999.99" << "money of *" << "0.12345678"
+                                                               << "-123456780000.00";
         QTest::newRow("difference overflows") << "-9223372036854775807" << "-" << "2" << "";
         QTest::newRow("invalid stays invalid") << "abc" << "+" << "1" << "";
         QTest::newRow("division by zero") << "1" << "/" << "0" << "";
@@ -121,6 +125,18 @@ private Q_SLOTS:
         QCOMPARE(x <= y, order <= 0);
         QCOMPARE(x > y, order > 0);
         QCOMPARE(x >= y, order >= 0);
+    }
+
+    // The most negative mantissa divided by -1 has no 64-bit result: invalid, no trap.
+    void extremeQuotient()
+    {
+        const Decimal least = Decimal::fromInt(std::numeric_limits<qint64>::min());
+        QVERIFY(least.isValid());
+        QVERIFY(!least.dividedBy(-1, 0).isValid());
+        QVERIFY(!least.dividedBy(-1, 2).isValid());
+        QCOMPARE(least.dividedBy(2, 0).toString(), QStringLiteral("-4611686018427387904"));
+        QCOMPARE((least * Decimal::fromInt(1)).toString(), QStringLiteral("-9223372036854775808"));
+        QVERIFY(!(least * Decimal::fromInt(-1)).isValid());
     }
 
     void conversions()
