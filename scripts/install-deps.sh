@@ -6,6 +6,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-5compat-dev
   libgl-dev libxkbcommon-dev
   libfreexl-dev libquazip1-qt6-dev libzint-dev pxlib-dev libgcab-dev
+  libssl-dev libsqlite3-dev
   libbenchmark-dev
   postgresql
   fonts-noto-cjk

@@ -4,11 +4,11 @@
 #include "foundation/sql_helpers.h"
 #include "foundation/string_cipher.h"
 
-#include <QCryptographicHash>
-#include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <openssl/evp.h>
 
 TOperator* LoginOperator = nullptr;
 
@@ -16,12 +16,21 @@ namespace {
 const QLatin1String kHashScheme("pbkdf2-sha256");
 constexpr int kSaltBytes = 16;
 constexpr int kHashBytes = 32;
-int g_iterations = 60000;
+constexpr int kDefaultIterations = 600000;
+// A stored count above this is not a hash of ours (a login would hang on it).
+constexpr int kMaxIterations = 10000000;
+int g_iterations = kDefaultIterations;
 
+// PBKDF2-HMAC-SHA256 of the password's UTF-8 bytes; empty on failure.
 QByteArray derive(const QString& plain, const QByteArray& salt, int iterations)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, plain.toUtf8(), salt, iterations,
-                                              kHashBytes);
+    const QByteArray pass = plain.toUtf8();
+    QByteArray out(kHashBytes, Qt::Uninitialized);
+    if (PKCS5_PBKDF2_HMAC(pass.constData(), int(pass.size()), reinterpret_cast<const unsigned char*>(salt.constData()),
+                          int(salt.size()), iterations, EVP_sha256(), kHashBytes,
+                          reinterpret_cast<unsigned char*>(out.data())) != 1)
+        return QByteArray();
+    return out;
 }
 
 bool sameBytes(const QByteArray& a, const QByteArray& b)
@@ -61,7 +70,7 @@ QString LoginFailedText() { return QStringLiteral("用户名或口令错误！")
 QString LoginGroupMissingText() { return QStringLiteral("数据完整性错误！操作员所在组在数据库中没有定义！"); }
 
 int PasswordHashIterations() { return g_iterations; }
-void SetPasswordHashIterations(int iterations) { g_iterations = qMax(1, iterations); }
+void SetPasswordHashIterations(int iterations) { g_iterations = qBound(1, iterations, kMaxIterations); }
 
 QString HashOperatorPassword(const QString& plain)
 {
@@ -86,12 +95,19 @@ bool CheckOperatorPassword(const QString& stored, const QString& typed, bool* le
         const int iterations = parts.size() == 4 ? parts.at(1).toInt(&ok) : 0;
         const QByteArray salt = QByteArray::fromBase64(parts.value(2).toLatin1());
         const QByteArray hash = QByteArray::fromBase64(parts.value(3).toLatin1());
-        if (!ok || iterations <= 0 || salt.isEmpty() || hash.isEmpty()) {
+        if (!ok || iterations <= 0 || iterations > kMaxIterations || salt.isEmpty() || hash.size() != kHashBytes) {
+            // The stored value is never shown: it says the same as a wrong password.
             if (error)
-                *error = QStringLiteral("'%1' 不是有效的口令数据").arg(stored);
+                *error = LoginFailedText();
             return false;
         }
-        return sameBytes(derive(typed, salt, iterations), hash);
+        const QByteArray derived = derive(typed, salt, iterations);
+        if (derived.isEmpty() || !sameBytes(derived, hash))
+            return false;
+        // A hash made with fewer rounds than new ones is renewed.
+        if (legacy && iterations < g_iterations)
+            *legacy = true;
+        return true;
     }
     // The old forms: empty (only an empty password), or the cipher text.
     if (legacy)
@@ -102,7 +118,7 @@ bool CheckOperatorPassword(const QString& stored, const QString& typed, bool* le
     const QString plain = SystemCipher().DecryptStr(stored, &ok);
     if (!ok) {
         if (error)
-            *error = QStringLiteral("'%1' 不是有效的口令数据").arg(stored);
+            *error = LoginFailedText();
         return false;
     }
     return plain == typed;

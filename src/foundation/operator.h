@@ -39,11 +39,12 @@ bool SetOperatorPassword(const QString& oprCode, const QString& newPlain);
 QString HashOperatorPassword(const QString& plain);
 bool IsOperatorPasswordHash(const QString& stored);
 // Compares a typed password with a stored value of any form. *legacy is set
-// when the stored value is in the old form (or empty) and should be
-// replaced; *error when the stored value cannot be read.
+// when the stored value is in the old form (or empty), or a hash of fewer
+// rounds than new ones, and should be replaced; *error ("用户名或口令错误！",
+// never the value) when the stored value cannot be read.
 bool CheckOperatorPassword(const QString& stored, const QString& typed, bool* legacy = nullptr,
                            QString* error = nullptr);
-// The iteration count of new hashes (60000; tests lower it).
+// The iteration count of new hashes (600000). Only tests lower it.
 int PasswordHashIterations();
 void SetPasswordHashIterations(int iterations);
 

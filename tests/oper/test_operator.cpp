@@ -31,7 +31,11 @@ class TestOperator : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase() { SetPasswordHashIterations(1000); }
+    void initTestCase()
+    {
+        QCOMPARE(PasswordHashIterations(), 600000);   // new hashes; lowered for the tests
+        SetPasswordHashIterations(1000);
+    }
     void init()
     {
         db = std::make_unique<TestDatabase>();
@@ -127,9 +131,50 @@ private Q_SLOTS:
         // a failed attempt leaves the stored value alone
         const QString before = storedPassword(QStringLiteral("broken"));
         QVERIFY(!login(QStringLiteral("broken"), QStringLiteral("x"), &msg));
-        QVERIFY(msg.contains(QStringLiteral("不是有效的口令数据")));
+        QCOMPARE(msg, LoginFailedText());
         QCOMPARE(storedPassword(QStringLiteral("broken")), before);
     }
+
+    // A hash of fewer rounds than new ones still lets the operator in and is
+    // renewed at that login.
+    void weakerHashIsRenewedAtLogin()
+    {
+        SetPasswordHashIterations(500);
+        const QString weak = HashOperatorPassword(QStringLiteral("abc"));
+        SetPasswordHashIterations(1000);
+        QVERIFY(ExecSQLCmd(QStringLiteral("update a_operator set Opr_Pass=? where Opr_Code='wang'"), {weak}));
+        QString msg;
+        QVERIFY(!login(QStringLiteral("wang"), QStringLiteral("abd"), &msg));
+        QCOMPARE(storedPassword(QStringLiteral("wang")), weak);
+        QVERIFY(login(QStringLiteral("wang"), QStringLiteral("abc"), &msg));
+        const QString renewed = storedPassword(QStringLiteral("wang"));
+        QVERIFY(renewed.startsWith(QStringLiteral("pbkdf2-sha256$1000$")));
+        QVERIFY(login(QStringLiteral("wang"), QStringLiteral("abc"), &msg));
+        QCOMPARE(storedPassword(QStringLiteral("wang")), renewed);
+    }
+
+    // Stored values that are no hash of ours: the same message as a wrong
+    // password, the value never shown, nothing derived for an absurd count.
+    void malformedStoredValue_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("count not a number") << "pbkdf2-sha256$x$c2FsdA==$aGFzaA==";
+        QTest::newRow("count beyond the bound") << "pbkdf2-sha256$2000000000$c2FsdHNhbHRzYWx0c2FsdA==$"
+                                                   "MDEyMzQ1Njc4OTAxMjM0NTY3ODkwMTIzNDU2Nzg5MDE=";
+        QTest::newRow("missing parts") << "pbkdf2-sha256$1000$";
+        QTest::newRow("hash of the wrong size") << "pbkdf2-sha256$1000$c2FsdA==$aGFzaA==";
+        QTest::newRow("not cipher text") << "ZZ-secret";
+    }
+    void malformedStoredValue()
+    {
+        QFETCH(QString, stored);
+        QVERIFY(ExecSQLCmd(QStringLiteral("update a_operator set Opr_Pass=? where Opr_Code='wang'"), {stored}));
+        QString msg;
+        QVERIFY(!login(QStringLiteral("wang"), QStringLiteral("abc"), &msg));
+        QCOMPARE(msg, LoginFailedText());
+        QCOMPARE(storedPassword(QStringLiteral("wang")), stored);
+    }
+
 
     void hashesAreSaltedAndCarryTheirCount()
     {

@@ -1,3 +1,4 @@
+#include "foundation/operator.h"
 #include "foundation/schema.h"
 #include "foundation/sql_helpers.h"
 #include "foundation/string_cipher.h"
@@ -126,7 +127,11 @@ private Q_SLOTS:
         const QString stored = GetFieldValue(QStringLiteral("select Opr_Pass from a_operator where Opr_Code='admin'"), QString());
         QVERIFY(!stored.isEmpty());
         QVERIFY(stored != QStringLiteral("Start-123"));
-        QCOMPARE(SystemCipher().DecryptStr(stored), QStringLiteral("Start-123"));
+        QVERIFY(IsOperatorPasswordHash(stored));
+        QVERIFY(CheckOperatorPassword(stored, QStringLiteral("Start-123")));
+        bool deciphered = true;
+        SystemCipher().DecryptStr(stored, &deciphered);
+        QVERIFY(!deciphered);
         // an existing operator table is never given another administrator
         QVERIFY(ExecSQLCmd(QStringLiteral("update a_operator set Opr_Code='boss'")));
         QVERIFY(ExecSQLCmd(QStringLiteral("delete from A_SchemaState")));

@@ -1,8 +1,8 @@
 #include "shell/schema/schema_areas.h"
 #include "shell/schema/schema_text.h"
 
+#include "foundation/operator.h"
 #include "foundation/schema.h"
-#include "foundation/string_cipher.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -139,7 +139,8 @@ void DeclareSeedRows(schema::Schema& s)
         if (!noOperator)
             return true;
         const QString plain = AdminInitialPassword();
-        const QString pass = plain.isEmpty() ? QString() : SystemCipher().EncryptStr(plain);
+        // stored as a salted hash, never in the reversible cipher
+        const QString pass = plain.isEmpty() ? QString() : HashOperatorPassword(plain);
         return exec(db,
                     QStringLiteral("insert into a_operator (Opr_Code,Opr_Name,Opr_Pass,Grp_Code,DEPT_ID,if_admin,if_alldept,DataLevel) "
                                    "values (?,?,?,?,?,?,?,?)"),

@@ -1,0 +1,25 @@
+// One operator login's password work: checking a stored hash of the
+// iteration count new hashes get (600,000 rounds of PBKDF2-HMAC-SHA256).
+// Run on a Release build: build/bin/bench_password_hash
+#include "foundation/operator.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void checkStoredHash(benchmark::State& state)
+{
+    SetPasswordHashIterations(int(state.range(0)));
+    const QString stored = HashOperatorPassword(QStringLiteral("口令-Secret1"));
+    for (auto _ : state) {
+        const bool ok = CheckOperatorPassword(stored, QStringLiteral("口令-Secret1"));
+        benchmark::DoNotOptimize(ok);
+        if (!ok)
+            state.SkipWithError("hash does not verify");
+    }
+}
+BENCHMARK(checkStoredHash)->Arg(600000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
