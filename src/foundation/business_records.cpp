@@ -1,5 +1,6 @@
 #include "foundation/business_records.h"
 
+#include "foundation/column_checks.h"
 #include "foundation/dialect.h"
 #include "foundation/lookups.h"
 #include "foundation/operator_info.h"
@@ -9,7 +10,6 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QLocale>
 #include <QSqlQuery>
 
 namespace {
@@ -397,11 +397,11 @@ public:
                 set(column, QVariant());
                 return true;
             }
-            bool ok = false;
-            QLocale::c().toDouble(t, &ok);
-            if (!ok)
-                return failed(notValid(value, "不是有效的数值"));
-            set(column, t);
+            QString error;
+            const Decimal amount = ParseAmount(column, t, &error);
+            if (!amount.isValid())
+                return failed(error);
+            set(column, amount.toVariant());
             return true;
         }
         case GivenInt:
@@ -428,6 +428,9 @@ public:
     }
     const QString& error() const { return m_error; }
     const SqlParams& values() const { return m_values; }
+    // Checks every value against the table's declared columns (lengths,
+    // amounts, integers) and binds amounts exactly; false with error().
+    bool fits(const QString& table) { return CheckRowValues(table, m_names, m_values, &m_error); }
 
     QString insertSql(const QString& table) const
     {
@@ -566,6 +569,10 @@ bool insertContract(const TPersonInfo& p, const QString& prsId, QString* error)
     c.add(QStringLiteral("Duty"), p.Duty, Always);
     c.add(QStringLiteral("ByTime"), GetServerDate(), Always);
     c.add(QStringLiteral("ByOprName"), OperatorInfo.OprName, Always);
+    if (!c.fits(QStringLiteral("E_PrsContract"))) {
+        *error = c.error();
+        return false;
+    }
     return run(kContractInsert, c.values(), error);
 }
 
@@ -586,6 +593,10 @@ bool ensureHistoryRow(const TPersonInfo& p, QString* error)
     }
     c.add(QStringLiteral("ByTime"), GetServerDate(), Always);
     c.add(QStringLiteral("ByOprName"), OperatorInfo.OprName, Always);
+    if (!c.fits(QStringLiteral("E_UnitPrsRela"))) {
+        *error = c.error();
+        return false;
+    }
     return run(c.insertSql(QStringLiteral("E_UnitPrsRela")), c.values(), error);
 }
 
@@ -609,6 +620,8 @@ bool InsertUnitInfo(TUnitInfo UnitInfo)
     c.set(QStringLiteral("UnitState"), UnitInfo.UnitIntState == QLatin1String("2") ? UnitStateNormal : QString());
     c.set(QStringLiteral("ByTime"), GetServerDate());
     c.set(QStringLiteral("ByOprName"), OperatorInfo.OprName);
+    if (!c.fits(QStringLiteral("e_unitinfo")))
+        return reportFailure(c.error());
     return inTransaction([&](QString* error) { return run(c.insertSql(QStringLiteral("e_unitinfo")), c.values(), error); });
 }
 
@@ -622,6 +635,8 @@ bool UpdateUnitInfo(TUnitInfo UnitInfo, const QString& ID)
     if (!addFields(c, kUnitFields, UnitInfo, Use::Update))
         return reportFailure(c.error());
     c.set(QStringLiteral("WageDate"), UnitInfo.WageDate);
+    if (!c.fits(QStringLiteral("e_unitinfo")))
+        return reportFailure(c.error());
     SqlParams params = c.values();
     params << id;
     return inTransaction([&](QString* e) { return run(c.updateSql(QStringLiteral("e_unitinfo"), QStringLiteral("id")), params, e); });
@@ -641,6 +656,8 @@ bool InsertPersonInfo(TPersonInfo PersonInfo)
     c.set(QStringLiteral("PrsCode18"), IDCard15To18(p.PrsCode));
     c.set(QStringLiteral("ByTime"), GetServerDate());
     c.set(QStringLiteral("ByOprName"), OperatorInfo.OprName);
+    if (!c.fits(QStringLiteral("e_unitperson")))
+        return reportFailure(c.error());
     QByteArray photo;
     QString error;
     if (!p.ImagePath.isEmpty() && !readPicture(p.ImagePath, &photo, &error))
@@ -669,6 +686,8 @@ bool UpdatePersonInfo(TPersonInfo PersonInfo, const QString& ID)
     c.set(QStringLiteral("PrsCode18"), IDCard15To18(p.PrsCode));
     c.set(QStringLiteral("ByTime"), GetServerDate());
     c.set(QStringLiteral("ByOprName"), OperatorInfo.OprName);
+    if (!c.fits(QStringLiteral("e_unitperson")))
+        return reportFailure(c.error());
     SqlParams params = c.values();
     params << id;
     QByteArray photo;
@@ -693,7 +712,7 @@ bool UpdatePersonArchInfo(TPersonInfo PersonInfo, const QString& ID)
     if (!parseId(ID, &id, &error))
         return reportFailure(error);
     Columns c;
-    if (!addFields(c, kPersonFields, PersonInfo, Use::Archive))
+    if (!addFields(c, kPersonFields, PersonInfo, Use::Archive) || !c.fits(QStringLiteral("e_unitperson")))
         return reportFailure(c.error());
     SqlParams params = c.values();
     params << id;
@@ -720,6 +739,8 @@ bool SavePrsContract(TPersonInfo PersonInfo, const QString& PrsID, bool Renew)
     const bool stopWithoutDate = !Renew && p.ContractStopDate.trimmed().isEmpty();
     person.set(QStringLiteral("ContractBoolCheck"), stopWithoutDate ? QVariant(QStringLiteral("0")) : QVariant());
     person.set(QStringLiteral("ContractByDate"), today);
+    if (!person.fits(QStringLiteral("E_UnitPerson")))
+        return reportFailure(person.error());
     SqlParams personParams = person.values();
     personParams << PrsID;
 
@@ -761,6 +782,8 @@ bool InsertLinkMan(TLinkManInfo LinkManInfo)
         return reportFailure(c.error());
     c.set(QStringLiteral("ByDate"), GetServerDate());
     c.set(QStringLiteral("ByOprName"), OperatorInfo.OprName);
+    if (!c.fits(QStringLiteral("e_unitlinkman")))
+        return reportFailure(c.error());
     QByteArray photo;
     QString error;
     if (!l.ImagePath.isEmpty() && !readPicture(l.ImagePath, &photo, &error))
@@ -792,6 +815,8 @@ bool UpdateLinkMan(TLinkManInfo LinkManInfo, const QString& ID)
         return reportFailure(c.error());
     c.set(QStringLiteral("ByDate"), GetServerDate());
     c.set(QStringLiteral("ByOprName"), OperatorInfo.OprName);
+    if (!c.fits(QStringLiteral("e_unitlinkman")))
+        return reportFailure(c.error());
     SqlParams params = c.values();
     params << id;
     QByteArray photo;
@@ -813,6 +838,8 @@ bool InsertUserIdea(TUserIdeaInfo UserIdeaInfo)
         return reportFailure(c.error());
     c.set(QStringLiteral("ByTime"), GetServerDate());
     c.set(QStringLiteral("ByOprName"), OperatorInfo.OprName);
+    if (!c.fits(QStringLiteral("b_useridea")))
+        return reportFailure(c.error());
     return inTransaction([&](QString* e) { return run(c.insertSql(QStringLiteral("b_useridea")), c.values(), e); });
 }
 
@@ -823,7 +850,7 @@ bool UpdateUserIdea(TUserIdeaInfo UserIdeaInfo, const QString& ID)
     if (!parseId(ID, &id, &error))
         return reportFailure(error);
     Columns c;
-    if (!addFields(c, kUserIdeaFields, UserIdeaInfo, Use::Update))
+    if (!addFields(c, kUserIdeaFields, UserIdeaInfo, Use::Update) || !c.fits(QStringLiteral("b_useridea")))
         return reportFailure(c.error());
     SqlParams params = c.values();
     params << id;

@@ -59,3 +59,7 @@ private:
 
 // An amount of money: rounded half away from zero to 2 decimals (fen).
 Decimal RoundMoney(const Decimal& amount);
+
+// A money value read from the database: rounded to 2 decimals (SQLite hands
+// numeric columns back as binary floating values). Invalid for NULL.
+Decimal MoneyFromVariant(const QVariant& value);

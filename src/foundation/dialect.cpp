@@ -142,3 +142,15 @@ QString MonthCount(const QString& fromMonth, const QString& toMonth)
         return QStringLiteral("1");
     return QString::number(b - a + 1);
 }
+
+QString SqlMoneySum(const QString& expr, int scale)
+{
+    scale = qBound(0, scale, 8);
+    if (serverIsPg())
+        return QStringLiteral("round(sum(round(cast(%1 as numeric),%2)),%2)").arg(expr).arg(scale);
+    // whole units of the last decimal are summed exactly as integral values
+    qint64 units = 1;
+    for (int i = 0; i < scale; ++i)
+        units *= 10;
+    return QStringLiteral("round(sum(round((%1)*%2))/%2.0,%3)").arg(expr).arg(units).arg(scale);
+}

@@ -42,3 +42,10 @@ QString SqlMonthDiffExpr(const QString& fromMonthExpr, const QString& toMonthExp
 // Text form of an integer expression / a date expression as yyyy-MM-dd text.
 QString SqlIntToText(const QString& expr);
 QString SqlDateText(const QString& dateExpr);
+
+// The sum of a money expression rounded to `scale` decimals, exact and the
+// same on both engines: each value is rounded to the scale first (SQLite
+// keeps numeric columns as binary floating values, whose plain sum of ten
+// 0.10 is 0.9999999999999999). Read the result with MoneyFromVariant.
+// The expression comes from code, never from input; NULL over no rows.
+QString SqlMoneySum(const QString& expr, int scale = 2);

@@ -1,5 +1,6 @@
 #include "foundation/lookups.h"
 
+#include "foundation/dialect.h"
 #include "foundation/operator_info.h"
 #include "foundation/sql_helpers.h"
 
@@ -252,7 +253,9 @@ QString GetWageSumFields()
 {
     QStringList items;
     for (const QString& c : WageSumColumns())
-        items << QStringLiteral("sum(coalesce(%1,0)) as %1").arg(c);
+        items << (c.endsWith(QLatin1String("Count"))
+                      ? QStringLiteral("sum(coalesce(%1,0)) as %1").arg(c)
+                      : QStringLiteral("%1 as %2").arg(SqlMoneySum(QStringLiteral("coalesce(%1,0)").arg(c)), c));
     return items.join(QLatin1Char(',')) + QLatin1Char(' ');
 }
 

@@ -149,7 +149,11 @@ QString SqlIDCard15To18(const QString& c)
                    .arg(i + 1)
                    .arg(weights[i]);
     }
-    return QStringLiteral("(substr(%1,1,6)||'19'||substr(%1,7,9)||substr('10X98765432',(%2)%11+1,1))").arg(c, sum);
+    // Only fifteen digits are converted; any other value is left as it is
+    // (a letter would make the digit casts fail on PostgreSQL).
+    return QStringLiteral("(case when length(%1)=15 and trim(%1,'0123456789')='' then "
+                          "substr(%1,1,6)||'19'||substr(%1,7,9)||substr('10X98765432',(%2)%11+1,1) else %1 end)")
+        .arg(c, sum);
 }
 
 QString GetBirthdayByIDCard(const QString& id)

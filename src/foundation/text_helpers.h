@@ -27,7 +27,8 @@ QString FieldTypeName(const QSqlField& field);
 QString IDCard15To18(const QString& id, bool* ok = nullptr);
 QString IDCard18To15(const QString& id);
 // The same 15-to-18 conversion as an SQL expression over a column expression
-// from code (the same on both engines).
+// from code (the same on both engines); a value that is not fifteen digits
+// stays as it is.
 QString SqlIDCard15To18(const QString& expr);
 // yyyy-MM-dd of a 15- or 18-character number; empty for other lengths.
 QString GetBirthdayByIDCard(const QString& id);

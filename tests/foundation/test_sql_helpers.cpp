@@ -1,3 +1,4 @@
+#include "foundation/decimal.h"
 #include "foundation/dialect.h"
 #include "foundation/sql_helpers.h"
 #include "foundation/text_helpers.h"
@@ -151,12 +152,46 @@ private Q_SLOTS:
                                    QStringLiteral(" from A_SysPara where SettingName='id'"),
                                QString()),
                  IDCard15To18(QStringLiteral("110105490101003")));
+        // a 15-character value that is not all digits, and other lengths, stay
+        // as they are; one update over them and a valid number succeeds
+        int n = 0;
+        for (const char* id : {"11010549010100X", "1101054901 1003", "110105490101", "110105194901010035"})
+            QVERIFY(ExecSQLCmd(QStringLiteral("insert into A_SysPara (SettingName,SettingValue) values (?,?)"),
+                               {QStringLiteral("odd%1").arg(++n), QString::fromLatin1(id)}));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into A_SysPara (SettingName,SettingValue) values (?,?)"),
+                           {"oddvalid", "110105490101003"}));
+        QVERIFY(ExecSQLCmd(QStringLiteral("update A_SysPara set SettingTitle=") +
+                           SqlIDCard15To18(QStringLiteral("SettingValue")) +
+                           QStringLiteral(" where SettingName like 'odd%'")));
+        QCOMPARE(GetRecordCount(QStringLiteral("select 1 from A_SysPara where SettingName like 'odd%' and "
+                                               "SettingTitle=SettingValue")),
+                 4);
+        QCOMPARE(GetFieldValue(QStringLiteral("select SettingTitle from A_SysPara where SettingName='oddvalid'"),
+                               QString()),
+                 IDCard15To18(QStringLiteral("110105490101003")));
         QCOMPARE(GetFieldValue(QStringLiteral("select ") + SqlIsNullExpr(QStringLiteral("SettingTitle")) +
                                    QStringLiteral(" || 'x' from A_SysPara where SettingName='id'"),
                                QString()),
                  QStringLiteral("x"));
         QCOMPARE(GetServerDate(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
         QCOMPARE(GetServerMonth(), QDate::currentDate().toString(QStringLiteral("yyyyMM")));
+    }
+
+    // Ten thousand amounts of 0.10 add up to exactly 1000.00 on both engines
+    // (a plain sum over SQLite's floating values does not).
+    void moneySumIsExact()
+    {
+        QVERIFY(ExecSQLCmd(QStringLiteral("create table money_rows (amount numeric(18,2))")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into money_rows (amount) with recursive n(i) as (select 1 union all "
+                                          "select i+1 from n where i<10000) select 0.10 from n")));
+        QCOMPARE(MoneyFromVariant(GetValue(QStringLiteral("select ") + SqlMoneySum(QStringLiteral("amount")) +
+                                           QStringLiteral(" from money_rows")))
+                     .toString(),
+                 QStringLiteral("1000.00"));
+        // no rows: NULL, as a plain sum
+        QVERIFY(GetValue(QStringLiteral("select ") + SqlMoneySum(QStringLiteral("amount")) +
+                         QStringLiteral(" from money_rows where 1=0"))
+                    .isNull());
     }
 
     void shellOpenReportsAMissingFile()

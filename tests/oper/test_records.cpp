@@ -1,4 +1,6 @@
 #include "foundation/business_records.h"
+#include "foundation/decimal.h"
+#include "foundation/dialect.h"
 #include "foundation/lookups.h"
 #include "foundation/operator_info.h"
 #include "foundation/sql_helpers.h"
@@ -136,6 +138,73 @@ private Q_SLOTS:
         QTest::newRow("date") << "Date1" << "2024-13-45";
         QTest::newRow("amount") << "ManageFee" << "12a";
     }
+    // Values the columns cannot hold are refused before anything is written,
+    // with one message naming the field, the same on both engines.
+    void badValuesNameTheField_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("thousands separator") << "ManageFee" << "1,234.50";
+        QTest::newRow("not a number") << "ManageFee" << "nan";
+        QTest::newRow("infinity") << "TieShui" << "inf";
+        QTest::newRow("signed infinity") << "BillBegin" << "-Infinity";
+        QTest::newRow("huge exponent") << "ManageFee" << "1e999";
+        QTest::newRow("amount beyond the column") << "ManageFee" << "12345678901234567";
+        QTest::newRow("rounds beyond the column") << "ManageFee" << "9999999999999999.995";
+        QTest::newRow("text beyond varchar(200)") << "UnitName" << QString(201, QChar(0x540D));
+        QTest::newRow("very long text") << "LinkPrsName" << QString(100000, QLatin1Char('x'));
+        QTest::newRow("person amount") << "A01Basic" << "3,000";
+        QTest::newRow("person name beyond varchar(100)") << "PrsName" << QString(101, QChar(0x5F20));
+    }
+    void badValuesNameTheField()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        ScriptedMessages msgs;
+        if (field == QLatin1String("A01Basic") || field == QLatin1String("PrsName")) {
+            QVERIFY(InsertUnitInfo(client()));
+            TPersonInfo p = person();
+            (field == QLatin1String("A01Basic") ? p.A01Basic : p.PrsName) = text;
+            QVERIFY(!InsertPersonInfo(p));
+            QCOMPARE(count(QStringLiteral("e_unitperson")), 0);
+        } else {
+            TUnitInfo u = client();
+            for (auto [name, member] : {std::pair{"ManageFee", &TUnitInfo::ManageFee}, {"TieShui", &TUnitInfo::TieShui},
+                                        {"BillBegin", &TUnitInfo::BillBegin}, {"UnitName", &TUnitInfo::UnitName},
+                                        {"LinkPrsName", &TUnitInfo::LinkPrsName}})
+                if (field == QLatin1String(name))
+                    u.*member = text;
+            QVERIFY(!InsertUnitInfo(u));
+            QCOMPARE(count(QStringLiteral("e_unitinfo")), 0);
+        }
+        QCOMPARE(msgs.count(), 1);
+        QVERIFY2(msgs.last().text.startsWith(QStringLiteral("错误原因：字段“") + field + QStringLiteral("”")),
+                 qPrintable(msgs.last().text));
+        QVERIFY(msgs.last().text.size() < 200);   // a long value is not repeated
+    }
+
+    // What the columns hold exactly is stored and read back unchanged.
+    void valuesAtTheLimitsAreKept()
+    {
+        ScriptedMessages msgs;
+        TUnitInfo u = client();
+        u.UnitName = QString(199, QChar(0x540D)) + QString::fromUcs4(U"\U00020BB7");   // 200 characters
+        u.ManageFee = QStringLiteral("9999999999999999.99");
+        u.TieShui = QStringLiteral("1e3");
+        QVERIFY(InsertUnitInfo(u));
+        QCOMPARE(msgs.count(), 0);
+        QCOMPARE(value(QStringLiteral("select UnitName from e_unitinfo")).toString(), u.UnitName);
+        QCOMPARE(MoneyFromVariant(value(QStringLiteral("select TieShui from e_unitinfo"))).toString(),
+                 QStringLiteral("1000.00"));
+        // PostgreSQL keeps the largest amount exactly; SQLite stores a binary
+        // floating value and gives the nearest it holds
+        const QVariant fee = value(QStringLiteral("select ManageFee from e_unitinfo"));
+        if (db->isPostgres())
+            QCOMPARE(fee.toString(), QStringLiteral("9999999999999999.99"));
+        else
+            QVERIFY(MoneyFromVariant(fee).isValid());
+    }
+
     void clientFailures()
     {
         QFETCH(QString, field);
@@ -403,7 +472,9 @@ private Q_SLOTS:
     {
         const QString f = GetWageSumFields();
         QCOMPARE(WageSumColumns().size(), 219);
-        QVERIFY(f.startsWith(QStringLiteral("sum(coalesce(YFWage,0)) as YFWage,sum(coalesce(FactWage,0)) as FactWage,")));
+        // amounts through the engine's exact money sum, head counts as plain sums
+        QVERIFY(f.startsWith(SqlMoneySum(QStringLiteral("coalesce(YFWage,0)")) + QStringLiteral(" as YFWage,") +
+                             SqlMoneySum(QStringLiteral("coalesce(FactWage,0)")) + QStringLiteral(" as FactWage,")));
         QVERIFY(f.endsWith(QStringLiteral("sum(coalesce(FactA02EndPrsCount,0)) as FactA02EndPrsCount ")));
     }
 };

@@ -1,0 +1,112 @@
+#include "foundation/column_checks.h"
+
+#include "foundation/schema.h"
+
+#include <limits>
+
+namespace {
+
+QString fieldPrefix(const QString& field)
+{
+    return QStringLiteral("字段“%1”").arg(field);
+}
+
+// A value quoted in a message, shortened when long.
+QString shown(const QString& value)
+{
+    return QLatin1Char('\'') + (value.size() > 40 ? value.left(40) + QStringLiteral("…") : value) + QLatin1Char('\'');
+}
+
+bool fail(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+Decimal powerOfTen(int n)
+{
+    qint64 p = 1;
+    for (int i = 0; i < n; ++i)
+        p *= 10;
+    return Decimal::fromInt(p);
+}
+
+bool checkNumeric(const schema::Column& c, QVariant& value, QString* error)
+{
+    const QString text = value.toString();
+    Decimal d = (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+                    ? Decimal::fromVariant(value)
+                    : ParseAmount(c.name, text, error);
+    if (!d.isValid())
+        return fail(error, fieldPrefix(c.name) + QStringLiteral("的值") + shown(text) + QStringLiteral("不是有效的数值"));
+    d = d.rounded(c.scale);
+    const int whole = c.precision - c.scale;
+    if (!d.isValid() || (whole >= 0 && whole <= 18 && !(d.abs() < powerOfTen(whole))))
+        return fail(error, fieldPrefix(c.name) + QStringLiteral("的值") + shown(text) +
+                               QStringLiteral("超出范围（最多 %1 位整数）").arg(qMax(0, whole)));
+    value = d.toVariant();
+    return true;
+}
+
+bool checkInteger(const schema::Column& c, QVariant& value, QString* error)
+{
+    bool ok = false;
+    const qlonglong n = value.toString().trimmed().toLongLong(&ok);
+    const bool inRange = c.type == schema::ColType::BigInt ||
+                         (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max());
+    if (!ok || !inRange)
+        return fail(error, fieldPrefix(c.name) + QStringLiteral("的值") + shown(value.toString()) +
+                               QStringLiteral("不是有效的整数"));
+    return true;
+}
+
+}  // namespace
+
+Decimal ParseAmount(const QString& field, const QString& text, QString* error)
+{
+    // Decimal reads only plain decimal text: "1,234.50", "nan", "inf" and
+    // "1e999" are no amounts.
+    const Decimal d = Decimal::fromString(text);
+    if (!d.isValid())
+        fail(error, fieldPrefix(field) + QStringLiteral("的值") + shown(text) + QStringLiteral("不是有效的数值"));
+    return d;
+}
+
+bool CheckColumnValue(const QString& table, const QString& column, QVariant& value, QString* error)
+{
+    if (value.isNull() || !value.isValid())
+        return true;
+    const schema::Table* t = schema::Declared().find(table);
+    const schema::Column* c = t ? t->column(column) : nullptr;
+    if (!c)
+        return true;
+    switch (c->type) {
+    case schema::ColType::Varchar:
+    case schema::ColType::Char: {
+        if (value.typeId() == QMetaType::QByteArray)
+            return true;
+        const QString text = value.toString();
+        // characters as the engines count them (a character beyond the
+        // basic plane is one, not two UTF-16 units)
+        if (c->length > 0 && text.toUcs4().size() > c->length)
+            return fail(error, fieldPrefix(c->name) + QStringLiteral("的内容超过 %1 个字符").arg(c->length));
+        return true;
+    }
+    case schema::ColType::Numeric:
+        return checkNumeric(*c, value, error);
+    case schema::ColType::Integer:
+    case schema::ColType::BigInt:
+        return checkInteger(*c, value, error);
+    default:
+        return true;
+    }
+}
+
+bool CheckRowValues(const QString& table, const QStringList& columns, QList<QVariant>& values, QString* error)
+{
+    for (int i = 0; i < columns.size() && i < values.size(); ++i)
+        if (!CheckColumnValue(table, columns.at(i), values[i], error))
+            return false;
+    return true;
+}

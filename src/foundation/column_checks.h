@@ -1,0 +1,27 @@
+#pragma once
+#include "foundation/decimal.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// Values checked against the declared schema before a writer binds them, so
+// that both engines refuse the same values with the same message naming the
+// field: a varchar(n)/char(n) holds at most n characters (SQLite would store
+// any length, PostgreSQL would answer in its own words), a numeric(p,s) takes
+// an exact decimal that fits p digits once rounded to s decimals (never
+// "1,234.50", "nan" or "inf"), an integer column a whole number in range.
+
+// An amount as typed: a plain exact decimal ("-1234.5", ".25", "1e3"; no
+// thousands separators, no NaN or infinity). Invalid otherwise, with *error
+// naming the field.
+Decimal ParseAmount(const QString& field, const QString& text, QString* error = nullptr);
+
+// Checks one value bound for table.column and replaces it by the form to
+// bind: a numeric as its exact decimal text rounded to the column's scale.
+// NULL values and columns not declared pass unchanged. False with *error
+// ("字段“<column>”...") when the value does not fit.
+bool CheckColumnValue(const QString& table, const QString& column, QVariant& value, QString* error);
+// The same for a row of columns and their values (in the same order).
+bool CheckRowValues(const QString& table, const QStringList& columns, QList<QVariant>& values, QString* error);
