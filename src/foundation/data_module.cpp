@@ -7,6 +7,7 @@
 #include "foundation/string_cipher.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -172,14 +173,22 @@ bool OpenConnection(const QString& name, const QString& connectionString, int ti
                 if (!s.osLogin)
                     db.setPassword(s.password);
                 db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(qMax(1, timeoutSeconds)));
+                // numeric values come back as their exact text, not as doubles
+                db.setNumericalPrecisionPolicy(QSql::HighPrecision);
             } else {
                 db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(qMax(5, timeoutSeconds) * 1000));
             }
+            const bool newFile = s.driver == QLatin1String("QSQLITE") && !QFileInfo::exists(s.database);
             ok = db.open();
             if (!ok) {
                 if (error)
                     *error = db.lastError().text();
             } else if (s.driver == QLatin1String("QSQLITE")) {
+                // a new database file is for its owner and group only; the
+                // WAL and shared-memory files take the same permissions
+                if (newFile)
+                    QFile::setPermissions(s.database, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                          QFileDevice::ReadGroup | QFileDevice::WriteGroup);
                 QSqlQuery q(db);
                 q.exec(QStringLiteral("pragma journal_mode=WAL"));
                 q.exec(QStringLiteral("pragma synchronous=NORMAL"));

@@ -1,7 +1,11 @@
 #include "foundation/ini_file.h"
 
+#include "foundation/text_codec.h"
+
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QTextStream>
 
 IniFile::IniFile(const QString& fileName) : m_fileName(fileName) { load(); }
@@ -12,7 +16,13 @@ void IniFile::load()
     QFile f(m_fileName);
     if (!f.open(QIODevice::ReadOnly))
         return;
-    const QString text = QString::fromUtf8(f.readAll());
+    // Our own files are UTF-8; older installations wrote them in the
+    // national code page (GB18030), which is read as such.
+    const QByteArray bytes = f.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        text = FromGbk(bytes);
     QString current;
     const QStringList rows = text.split(QLatin1Char('\n'));
     for (int i = 0; i < rows.size(); ++i) {
@@ -154,5 +164,8 @@ bool IniFile::save() const
         out += "\r\n";
     }
     f.write(out);
+    // deploy.ini holds the database password: readable by its owner only
+    if (QFileInfo(m_fileName).fileName().compare(QLatin1String("deploy.ini"), Qt::CaseInsensitive) == 0)
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return f.commit();
 }

@@ -40,6 +40,11 @@ bool WriteReportLayoutFile(const QVariant& id, QString* error)
     if (ext.isEmpty())
         return true;
     const QString file = ReportFilePath(q.value(0).toString(), ext);
+    if (file.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("报表扩展名无效：") + ext.left(20);
+        return false;
+    }
     QFile f(file);
     if ((f.exists() && !f.remove()) || !f.open(QIODevice::WriteOnly) || f.write(q.value(2).toByteArray()) < 0) {
         if (error)

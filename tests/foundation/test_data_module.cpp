@@ -2,6 +2,7 @@
 #include "foundation/ini_file.h"
 #include "foundation/sql_helpers.h"
 #include "foundation/string_cipher.h"
+#include "foundation/text_codec.h"
 #include "forms/db_link_set.h"
 #include "test_support.h"
 
@@ -89,6 +90,55 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(dir.file(QStringLiteral("corvane.db"))));
         QVERIFY(Connection().tables().contains(QStringLiteral("A_SQLErr"), Qt::CaseInsensitive));
         QCOMPARE(LinkDBInfo.DataBaseName, QStringLiteral("corvane.db"));
+    }
+
+    // The database files are for their owner and group; deploy.ini, which
+    // holds the server password, for its owner only.
+    void filesAreKeptPrivate()
+    {
+        TempProgramFolder dir;
+        writeDeploy(dir, QStringLiteral("access"), QStringLiteral("corvane.db"));
+        QFile::setPermissions(DeployIniPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        ScriptedMessages msgs;
+        QVERIFY(InitDataModule());
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into A_SysPara (SettingName,SettingValue) values ('perm','1')")));
+        const QString file = Connection().databaseName();
+        const QFileDevice::Permissions others = QFileDevice::ReadOther | QFileDevice::WriteOther |
+                                                QFileDevice::ExeOther | QFileDevice::ExeGroup | QFileDevice::ExeOwner;
+        for (const QString& f : {file, file + QStringLiteral("-wal"), file + QStringLiteral("-shm")}) {
+            QVERIFY2(QFile::exists(f), qPrintable(f));
+            const QFileDevice::Permissions p = QFile::permissions(f);
+            QVERIFY2((p & others) == 0, qPrintable(f));
+            QVERIFY2(p.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                 QFileDevice::WriteGroup),
+                     qPrintable(f));
+        }
+        QVERIFY(IniFile(DeployIniPath()).WriteString(QStringLiteral("DataBase"), QStringLiteral("UserName"),
+                                                     QStringLiteral("admin")));
+        const QFileDevice::Permissions ini = QFile::permissions(DeployIniPath());
+        QCOMPARE(ini & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QFile::remove(DeployIniPath());
+        QVERIFY(IniFile(DeployIniPath()).WriteString(QStringLiteral("DataBase"), QStringLiteral("UserName"),
+                                                     QStringLiteral("admin")));
+        QCOMPARE(QFile::permissions(DeployIniPath()) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
+    // deploy.ini written by an older installation in the national code page.
+    void deployIniInTheNationalCodePage()
+    {
+        TempProgramFolder dir;
+        dir.writeFile(QStringLiteral("deploy.ini"),
+                      ToGbk(QStringLiteral("[DataBaseType]\r\nDataBaseType=Access\r\n[DataBase]\r\n"
+                                           "DataBaseName=人事代理.db\r\nUser ID=管理员\r\n")));
+        const TLinkDBInfo info = ReadLinkDBInfo(DeployIniPath());
+        QCOMPARE(info.DataBaseName, QStringLiteral("人事代理.db"));
+        QCOMPARE(info.UserID, QStringLiteral("管理员"));
+        // UTF-8 stays UTF-8
+        dir.writeFile(QStringLiteral("deploy.ini"), QStringLiteral("[DataBase]\r\nDataBaseName=人事代理.db\r\n").toUtf8());
+        QCOMPARE(ReadLinkDBInfo(DeployIniPath()).DataBaseName, QStringLiteral("人事代理.db"));
     }
 
     void brokenSettingsAskAndNoStartsUnconnected()

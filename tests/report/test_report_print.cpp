@@ -257,6 +257,37 @@ private Q_SLOTS:
         QVERIFY(!SanitizeReportName(name).contains("/") && !SanitizeReportName(name).contains(".."));
     }
 
+    // A stored extension that is not a dot and 1-8 letters or digits writes
+    // nothing, and no file lands outside the folder.
+    void reportExtensionsStayInTheFolder_data()
+    {
+        QTest::addColumn<QString>("ext");
+        QTest::newRow("dot only") << ".";
+        QTest::newRow("parent path") << "/../../x";
+        QTest::newRow("dots") << "..";
+        QTest::newRow("path after the dot") << ".rls/../../x";
+        QTest::newRow("nine letters") << ".abcdefghi";
+        QTest::newRow("blank") << ".r s";
+        QTest::newRow("no dot") << "xls";
+    }
+    void reportExtensionsStayInTheFolder()
+    {
+        QFETCH(QString, ext);
+        ScriptedMessages msgs;
+        const QDir program(GetAppPath());
+        QStringList before = program.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        before.removeAll(QStringLiteral("Report"));
+        storeLayout("工资条", ext, statementLayout());
+        QVERIFY(!LoadReportFile("工资条"));
+        QCOMPARE(msgs.count(), 1);   // the missing layout file
+        QVERIFY(ReportFilePath("工资条", ext).isEmpty());
+        QStringList after = program.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        after.removeAll(QStringLiteral("Report"));
+        QCOMPARE(after, before);
+        QVERIFY(IsValidReportExt(QStringLiteral(".RLS")) && IsValidReportExt(QStringLiteral(".fr3")) &&
+                IsValidReportExt(QStringLiteral(".a1234567")));
+    }
+
     void previewExportsHoldEveryRow()
     {
         ScriptedMessages msgs;

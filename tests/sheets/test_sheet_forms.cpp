@@ -3,6 +3,7 @@
 #include "forms/sheets/excel_fill.h"
 #include "forms/sheets/sheet_forms.h"
 #include "foundation/sql_helpers.h"
+#include "foundation/user_query.h"
 #include "shell/excel_para/excel_para.h"
 #include "test_support.h"
 
@@ -242,6 +243,38 @@ private Q_SLOTS:
                                   QStringLiteral("U1")),
                  QStringLiteral("北京甲公司"));
         QCOMPARE(TransactionDepth(), 0);
+    }
+
+    // A statement a user wrote may not read the operator table, and one that
+    // runs too long is ended; either empties the cell, and the connection
+    // works as before afterwards.
+    void variableStatementIsFenced_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::newRow("passwords") << "select opr_pass from a_operator";
+        QTest::newRow("count of operators") << "select count(*) from a_operator";
+        QTest::newRow("in a subquery") << "select (select max(opr_code) from A_OPERATOR) from e_unitinfo";
+        QTest::newRow("runs too long") << "with recursive n(i) as (select 1 union all select i+1 from n "
+                                          "where i<100000000000) select count(*) from n";
+    }
+    void variableStatementIsFenced()
+    {
+        QFETCH(QString, statement);
+        ScriptedMessages msgs;
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into a_operator (Opr_Code,Opr_Name,Opr_Pass) values ('zz','z','secret')")));
+        SetUserQueryTimeoutMs(300);
+        const QString value = RunParaStatement(statement, QStringLiteral("U1"));
+        SetUserQueryTimeoutMs(10000);
+        QCOMPARE(value, QString());
+        QCOMPARE(msgs.count(), 0);
+        QCOMPARE(TransactionDepth(), 0);
+        QCOMPARE(RunParaStatement(QStringLiteral("select unitname from e_unitinfo where unitid='@unitid'"),
+                                  QStringLiteral("U1")),
+                 QStringLiteral("北京甲公司"));
+        // the program's own statements read and write as before
+        QCOMPARE(GetFieldValue(QStringLiteral("select opr_pass from a_operator where opr_code='zz'"), QString()),
+                 QStringLiteral("secret"));
+        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitInfo set ShortName=? where UnitID=?"), {"甲", "U1"}));
     }
 
     void templateWindowFillsAndSavesKeepingFormatting()

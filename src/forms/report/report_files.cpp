@@ -83,18 +83,38 @@ QString SanitizeReportName(const QString& reportName)
     return s.isEmpty() ? QStringLiteral("_") : s;
 }
 
+bool IsValidReportExt(const QString& ext)
+{
+    if (ext.size() < 2 || ext.size() > 9 || ext.at(0) != QLatin1Char('.'))
+        return false;
+    for (int i = 1; i < ext.size(); ++i) {
+        const char16_t c = ext.at(i).unicode();
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')))
+            return false;
+    }
+    return true;
+}
+
 QString ReportFilePath(const QString& reportName, const QString& ext)
 {
+    if (!IsValidReportExt(ext))
+        return QString();
     const QString name = SanitizeReportName(reportName) + ext;
     const QDir dir(ReportFolder());
-    if (dir.exists()) {
-        if (QFileInfo::exists(dir.filePath(name)))
-            return dir.filePath(name);
+    QString path = dir.filePath(name);
+    if (dir.exists() && !QFileInfo::exists(path)) {
         for (const QString& entry : dir.entryList(QDir::Files))
-            if (entry.compare(name, Qt::CaseInsensitive) == 0)
-                return dir.filePath(entry);
+            if (entry.compare(name, Qt::CaseInsensitive) == 0) {
+                path = dir.filePath(entry);
+                break;
+            }
     }
-    return dir.filePath(name);
+    // whatever the name, the file stays directly in the folder
+    const QString folder = QDir::cleanPath(QFileInfo(ReportFolder()).absoluteFilePath());
+    const QString cleaned = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (QFileInfo(cleaned).absolutePath() != folder || QFileInfo(cleaned).fileName().isEmpty())
+        return QString();
+    return cleaned;
 }
 
 bool LoadReportFile(const QString& reportName)

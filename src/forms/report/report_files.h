@@ -10,8 +10,11 @@ QString ReportFolder();
 // A report name as a file name: path separators, "..", and characters no
 // file name may hold become "_". The table keeps the name as given.
 QString SanitizeReportName(const QString& reportName);
+// A layout file extension: a dot and 1 to 8 letters or digits (".rls").
+bool IsValidReportExt(const QString& ext);
 // The file of a layout in the folder: an existing file whose name matches
-// <name><ext> in any letter case, else <folder>/<name><ext>.
+// <name><ext> in any letter case, else <folder>/<name><ext>. Empty when the
+// extension is not valid or the path would leave the folder.
 QString ReportFilePath(const QString& reportName, const QString& ext = QStringLiteral(".rls"));
 
 // Copies the stored layout of that name into the Report folder (replacing

@@ -1,6 +1,7 @@
 #include "forms/sheets/excel_fill.h"
 
 #include "foundation/sql_helpers.h"
+#include "foundation/user_query.h"
 #include "platform/spreadsheet/spreadsheet.h"
 
 #include <QHash>
@@ -136,17 +137,10 @@ QString RunParaStatement(const QString& statement, const QString& unitId)
     SqlFragment f;
     if (!PrepareParaStatement(statement, unitId, f))
         return QString();
-    // read-only: whatever the statement calls, nothing is written
-    TransactionGuard guard;
-    const bool pg = IsPostgres();
-    QSqlQuery mode(Connection());
-    if (!mode.exec(pg ? QStringLiteral("set transaction read only") : QStringLiteral("pragma query_only = 1")))
-        return QString();
-    const QString value = GetFieldValue(f.sql, f.params, QString());
-    if (!pg)
-        mode.exec(QStringLiteral("pragma query_only = 0"));
-    guard.rollback();
-    return value;
+    // read-only, time-limited, and without the operator table
+    bool ok = false;
+    const QVariant value = RunUserQuery(f.sql, f.params, &ok);
+    return ok ? VariantToText(value) : QString();
 }
 
 int FillTemplateSheet(sheets::Worksheet& sheet, const QString& unitId, const std::function<void(int)>& progress)

@@ -1,0 +1,169 @@
+#include "foundation/user_query.h"
+
+#include "foundation/sql_helpers.h"
+
+#include <QDeadlineTimer>
+#include <QSet>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <memory>
+
+#include <sqlite3.h>
+
+namespace {
+
+int g_timeoutMs = 10000;
+const char* const kRole = "corvane_para_reader";
+
+bool fail(bool* ok, QString* error, const QString& text)
+{
+    if (ok)
+        *ok = false;
+    if (error)
+        *error = text;
+    return false;
+}
+
+// ---- SQLite ----
+
+sqlite3* sqliteHandle(const QSqlDatabase& db)
+{
+    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+
+int authorize(void*, int action, const char* table, const char*, const char*, const char*)
+{
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_FUNCTION:
+    case SQLITE_RECURSIVE:
+        return SQLITE_OK;
+    case SQLITE_READ:
+        return table && sqlite3_stricmp(table, "a_operator") == 0 ? SQLITE_DENY : SQLITE_OK;
+    default:
+        return SQLITE_DENY;   // pragmas, attaching files, any write
+    }
+}
+
+int pastDeadline(void* deadline)
+{
+    return static_cast<QDeadlineTimer*>(deadline)->hasExpired() ? 1 : 0;
+}
+
+// Installs the authorizer and the time limit for the life of the object.
+class SqliteFence
+{
+public:
+    SqliteFence(sqlite3* h, int ms) : m_h(h), m_deadline(ms)
+    {
+        sqlite3_set_authorizer(m_h, authorize, nullptr);
+        sqlite3_progress_handler(m_h, 1000, pastDeadline, &m_deadline);
+    }
+    ~SqliteFence()
+    {
+        sqlite3_progress_handler(m_h, 0, nullptr, nullptr);
+        sqlite3_set_authorizer(m_h, nullptr, nullptr);
+    }
+    SqliteFence(const SqliteFence&) = delete;
+    SqliteFence& operator=(const SqliteFence&) = delete;
+
+private:
+    sqlite3* m_h;
+    QDeadlineTimer m_deadline;
+};
+
+// ---- PostgreSQL ----
+
+// Creates the reading role and renews its rights, once per database in a
+// run; failures are left to SET ROLE to report.
+void prepareReaderRole(QSqlDatabase& db)
+{
+    static QSet<QString> done;
+    const QString key = db.hostName() + QLatin1Char(':') + QString::number(db.port()) + QLatin1Char('/') +
+                        db.databaseName();
+    if (done.contains(key))
+        return;
+    QSqlQuery q(db);
+    const bool ok = q.exec(QStringLiteral(
+        "do $$ begin "
+        "if not exists (select 1 from pg_roles where rolname='%1') then create role %1 nologin; end if; "
+        "execute format('grant usage on schema %I to %1', current_schema()); "
+        "execute format('grant select on all tables in schema %I to %1', current_schema()); "
+        "revoke all on a_operator from %1; "
+        "if not pg_has_role(current_user, '%1', 'member') then "
+        "execute format('grant %1 to %I', current_user); end if; "
+        "end $$").arg(QLatin1String(kRole)));
+    if (ok)
+        done.insert(key);
+}
+
+}  // namespace
+
+int UserQueryTimeoutMs() { return g_timeoutMs; }
+void SetUserQueryTimeoutMs(int ms) { g_timeoutMs = qMax(1, ms); }
+QString UserQueryRole() { return QLatin1String(kRole); }
+
+QVariant RunUserQuery(const QString& sql, const QVariantList& params, bool* ok, QString* error)
+{
+    if (ok)
+        *ok = false;
+    QSqlDatabase db = Connection();
+    const bool pg = IsPostgres();
+    if (pg && !InTransaction())
+        prepareReaderRole(db);
+    TransactionGuard guard;
+    if (!guard.started()) {
+        fail(ok, error, QStringLiteral("无法开始事务"));
+        return {};
+    }
+    QSqlQuery setup(db);
+    sqlite3* handle = nullptr;
+    if (pg) {
+        if (!setup.exec(QStringLiteral("set transaction read only")) ||
+            !setup.exec(QStringLiteral("set local statement_timeout = %1").arg(g_timeoutMs)) ||
+            !setup.exec(QStringLiteral("set local role %1").arg(QLatin1String(kRole)))) {
+            fail(ok, error, setup.lastError().text());
+            return {};
+        }
+    } else {
+        handle = sqliteHandle(db);
+        if (!handle || !setup.exec(QStringLiteral("pragma query_only = 1"))) {
+            fail(ok, error, QStringLiteral("无法限制语句的权限"));
+            return {};
+        }
+    }
+    QVariant value;
+    bool ran = false;
+    QString why;
+    {
+        std::unique_ptr<SqliteFence> fence;
+        if (handle)
+            fence = std::make_unique<SqliteFence>(handle, g_timeoutMs);
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (q.prepare(sql)) {
+            for (const QVariant& p : params)
+                q.addBindValue(p);
+            ran = q.exec();
+            if (ran && q.next())
+                value = q.value(0);
+        }
+        if (!ran || q.lastError().isValid())
+            why = q.lastError().text();
+        ran = ran && !q.lastError().isValid();
+    }
+    if (!pg)
+        setup.exec(QStringLiteral("pragma query_only = 0"));
+    guard.rollback();
+    if (!ran) {
+        fail(ok, error, why);
+        return {};
+    }
+    if (ok)
+        *ok = true;
+    return value;
+}

@@ -1,0 +1,29 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+// Statements that users write themselves (the "变量" spreadsheet template
+// parameters) run fenced in: read-only, under a time limit, and without
+// access to the operator table a_operator (it holds the password hashes).
+//
+// SQLite: query_only, an authorizer that allows reading every table but
+// a_operator and nothing else, and a progress handler that ends the
+// statement at the time limit.
+// PostgreSQL: a read-only transaction with statement_timeout, run as the
+// role corvane_para_reader, which may read every table of the schema but
+// a_operator. The program creates the role and its rights where its login
+// may (a superuser, or CREATEROLE with rights to grant); otherwise the
+// server administrator does so (see README) and such statements are refused
+// until then.
+
+// The first column of the first row of a SELECT; a null value with *ok
+// false (and *error) when it was refused, failed or ran beyond the limit.
+QVariant RunUserQuery(const QString& sql, const QVariantList& params, bool* ok = nullptr, QString* error = nullptr);
+
+// The time limit in milliseconds (10 s). Only tests change it.
+int UserQueryTimeoutMs();
+void SetUserQueryTimeoutMs(int ms);
+
+// The PostgreSQL role user statements run as.
+QString UserQueryRole();
