@@ -1,8 +1,11 @@
 // One operator login's password work: checking a stored hash of the
-// iteration count new hashes get (600,000 rounds of PBKDF2-HMAC-SHA256).
-// Run on a Release build: build/bin/bench_password_hash
+// iteration count new hashes get (600,000 rounds of PBKDF2-HMAC-SHA256),
+// beside the same derivation through Qt's QPasswordDigestor for reference.
+// Run on a Release build: build-rel/bin/bench_password_hash
 #include "foundation/operator.h"
 
+#include <QCryptographicHash>
+#include <QPasswordDigestor>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -19,6 +22,15 @@ void checkStoredHash(benchmark::State& state)
     }
 }
 BENCHMARK(checkStoredHash)->Arg(600000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void qtDigestorReference(benchmark::State& state)
+{
+    const QByteArray salt(16, 'x');
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QPasswordDigestor::deriveKeyPbkdf2(
+            QCryptographicHash::Sha256, QByteArray("Secret1"), salt, int(state.range(0)), 32));
+}
+BENCHMARK(qtDigestorReference)->Arg(600000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
