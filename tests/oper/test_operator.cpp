@@ -188,6 +188,11 @@ private Q_SLOTS:
         SetPasswordHashIterations(1000);
         QVERIFY(!CheckOperatorPassword(a, QStringLiteral("pW")));
         QVERIFY(!CheckOperatorPassword(QStringLiteral("pbkdf2-sha256$x$$"), QString()));
+        // a hash stored by an earlier build (60,000 rounds, the password's UTF-8 bytes)
+        const QString earlier = QStringLiteral(
+            "pbkdf2-sha256$60000$MDEyMzQ1Njc4OWFiY2RlZg==$FzOQLtTgQDSOKN+ONSPzczBheCa/Roc8Rl5etFGCOh8=");
+        QVERIFY(CheckOperatorPassword(earlier, QStringLiteral("口令")));
+        QVERIFY(!CheckOperatorPassword(earlier, QStringLiteral("口今")));
     }
 
     void passwordChangeAndCheck()
