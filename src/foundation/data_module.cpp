@@ -89,6 +89,19 @@ ConnectionSpec ConnectionSpec::fromString(const QString& text)
     return s;
 }
 
+QString LocalDatabasePath(const QString& dataBaseName)
+{
+    if (dataBaseName.isEmpty() || QDir::isAbsolutePath(dataBaseName))
+        return GetAppPath() + dataBaseName;
+    // A file that an older installation keeps in the program folder stays
+    // there; new databases live in the data folder, out of the listings
+    // that file dialogs make of the program folder.
+    const QString beside = GetAppPath() + dataBaseName;
+    if (QFileInfo::exists(beside))
+        return beside;
+    return GetAppPath() + QLatin1String(LocalDataFolder) + QLatin1Char('/') + dataBaseName;
+}
+
 QString BuildConnectionString(const QString& dataSource, const QString& dataBaseName, const QString& userID,
                               const QString& password, const QString& dataBaseType, const QString& connDBType)
 {
@@ -110,6 +123,10 @@ QString BuildConnectionString(const QString& dataSource, const QString& dataBase
         s.host = host;
         s.database = dataBaseName;
         if (connDBType == QLatin1String("3")) {
+            // The program creates this database itself when it is missing,
+            // under an unquoted name that the server folds to lower case; it
+            // is looked for and opened under that one name.
+            s.database = dataBaseName.toLower();
             s.osLogin = true;
         } else {
             s.user = userID;
@@ -117,7 +134,7 @@ QString BuildConnectionString(const QString& dataSource, const QString& dataBase
         }
     } else if (kind == QLatin1String("ACCESS")) {
         s.driver = QStringLiteral("QSQLITE");
-        s.database = GetAppPath() + dataBaseName;
+        s.database = LocalDatabasePath(dataBaseName);
     } else {
         return QString();  // no provider for Oracle or unknown kinds
     }
@@ -141,6 +158,9 @@ bool OpenConnection(const QString& name, const QString& connectionString, int ti
         }
         QSqlDatabase::removeDatabase(name);
     }
+    // A time-out of an hour is the most any setting gets: larger values
+    // (3000000 seconds) would overflow the engine's millisecond count.
+    timeoutSeconds = qBound(1, timeoutSeconds, 3600);
     const ConnectionSpec s = ConnectionSpec::fromString(connectionString);
     if (s.driver.isEmpty()) {
         if (error)
@@ -154,6 +174,7 @@ bool OpenConnection(const QString& name, const QString& connectionString, int ti
                 *error = QStringLiteral("无法打开数据库文件“%1”").arg(QDir::toNativeSeparators(s.database));
             return false;
         }
+        QDir().mkpath(fi.absolutePath());
     }
     bool ok = false;
     {
@@ -171,7 +192,7 @@ bool OpenConnection(const QString& name, const QString& connectionString, int ti
                 db.setUserName(s.osLogin ? osUserName() : s.user);
                 if (!s.osLogin)
                     db.setPassword(s.password);
-                db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(qMax(1, timeoutSeconds)));
+                db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(timeoutSeconds));
             } else {
                 db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(qMax(5, timeoutSeconds) * 1000));
             }
@@ -268,7 +289,7 @@ bool TDM::recoverOsLogin(const QString& firstError)
     Q_UNUSED(firstError);
     // The server database named in deploy.ini may not exist yet: look for it on
     // the server and create it (the schema is carried by the program).
-    const QString name = LinkDBInfo.DataBaseName;
+    const QString name = LinkDBInfo.DataBaseName.toLower();  // the server's folded form
     const int timeout = LinkDBInfo.ConnTimeOut.toInt();
     QString err;
     const QString adminCs = BuildConnectionString(LinkDBInfo.DataSource, QStringLiteral("postgres"), LinkDBInfo.UserID,
@@ -280,7 +301,7 @@ bool TDM::recoverOsLogin(const QString& firstError)
         {
             QSqlDatabase admin = QSqlDatabase::database(adminConn, false);
             QSqlQuery q(admin);
-            q.prepare(QStringLiteral("select datname from pg_database where lower(datname) = lower(?)"));
+            q.prepare(QStringLiteral("select datname from pg_database where datname = ?"));
             q.addBindValue(name);
             ok = q.exec();
             if (!ok)
@@ -288,7 +309,7 @@ bool TDM::recoverOsLogin(const QString& firstError)
             else
                 listed = q.next();
             if (ok && !listed) {
-                static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+                static const QRegularExpression ident(QStringLiteral("^[a-z_][a-z0-9_]*$"));
                 if (!ident.match(name).hasMatch()) {
                     ok = false;
                     err = QStringLiteral("数据库名“%1”无效").arg(name);
