@@ -366,15 +366,16 @@ bool EnsureSchema(QSqlDatabase& db, QString* error)
             planted.insert(q.value(0).toString());
     }
     for (const Seed& sd : s.seeds()) {
-        if (planted.contains(sd.name))
-            continue;
-        const bool due = sd.table.isEmpty() || created.contains(sd.table.toLower());
+        // with its table: whenever the table is made; of its own: once
+        const bool due = sd.table.isEmpty() ? !planted.contains(sd.name) : created.contains(sd.table.toLower());
         QString err;
         if (due && !sd.apply(db, &err)) {
             if (error)
                 *error = sd.name + QStringLiteral(": ") + err;
             return fail();
         }
+        if (planted.contains(sd.name))
+            continue;
         QSqlQuery q(db);
         q.prepare(QStringLiteral("insert into A_SchemaSeed (SeedName) values (?)"));
         q.addBindValue(sd.name);

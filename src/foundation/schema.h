@@ -83,11 +83,11 @@ private:
     Table& m_t;
 };
 
-// A seed step: runs on the open connection after the tables exist, once per
-// database. A seed planted with its table runs in the start that creates the
-// table (a table that exists already brought its rows with it); a seed of
-// its own runs in the first start that knows its name. Either way its name is
-// then recorded, so rows the users delete or change later stay as they are.
+// A seed step: runs on the open connection after the tables exist. A seed
+// planted with its table runs in the start that creates the table (a table
+// that exists already brought its rows with it); a seed of its own runs once,
+// in the first start that knows its name (recorded in A_SchemaSeed). Rows the
+// users delete or change later stay as they are.
 struct Seed {
     QString name;
     std::function<bool(QSqlDatabase&, QString* error)> apply;

@@ -32,14 +32,16 @@ bool SaveSysPara(const QString& name, const QString& title, const QString& value
 {
     if (!Connection().isOpen())
         return false;
-    // The row is replaced in one statement: two workstations saving the same
-    // parameter at once leave one row.
+    // The unique index on the name keeps two workstations saving at once
+    // from leaving two rows (the later one fails).
     TransactionGuard guard;
+    QSqlQuery del(Connection());
+    del.prepare(QStringLiteral("delete from A_SysPara where SettingName=?"));
+    del.addBindValue(name);
+    if (!del.exec())
+        return false;
     QSqlQuery ins(Connection());
-    ins.prepare(QStringLiteral(
-        "insert into A_SysPara (SettingName,SettingTitle,SettingValue) values (?,?,?) on conflict (SettingName) do update "
-        "set SettingTitle=excluded.SettingTitle, SettingValue=excluded.SettingValue, SettingRemark=null, "
-        "SettingType=null, AllowEmpty=null"));
+    ins.prepare(QStringLiteral("insert into A_SysPara (SettingName,SettingTitle,SettingValue) values (?,?,?)"));
     ins.addBindValue(name);
     ins.addBindValue(title);
     ins.addBindValue(value);
