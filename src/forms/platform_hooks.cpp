@@ -39,8 +39,7 @@ int WidgetMsgBox(const QString& text, const QString& caption, int style)
 
 static int desktopOpen(const QString& fileName)
 {
-    const bool isUrl = fileName.contains(QStringLiteral("://")) || fileName.startsWith(QStringLiteral("mailto:"));
-    if (!isUrl) {
+    if (!IsShellAddress(fileName)) {
         const QFileInfo fi(fileName);
         if (!fi.exists())
             return fi.absoluteDir().exists() ? 2 : 3;

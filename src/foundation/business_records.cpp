@@ -534,11 +534,11 @@ bool inTransaction(Steps steps)
     {
         TransactionGuard tx;
         if (!tx.started())
-            error = QStringLiteral("无法开始事务");
+            error = QStringLiteral("无法开始事务：") + LastTransactionError();
         else if (steps(&error) && tx.commit())
             return true;
         else if (error.isEmpty())
-            error = QStringLiteral("提交事务失败");
+            error = QStringLiteral("提交事务失败：") + LastTransactionError();
     }
     return reportFailure(error);
 }

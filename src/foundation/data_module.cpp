@@ -90,6 +90,19 @@ ConnectionSpec ConnectionSpec::fromString(const QString& text)
     return s;
 }
 
+QString LocalDatabasePath(const QString& dataBaseName)
+{
+    if (dataBaseName.isEmpty() || QDir::isAbsolutePath(dataBaseName))
+        return GetAppPath() + dataBaseName;
+    // A file that an older installation keeps in the program folder stays
+    // there; new databases live in the data folder, out of the listings
+    // that file dialogs make of the program folder.
+    const QString beside = GetAppPath() + dataBaseName;
+    if (QFileInfo::exists(beside))
+        return beside;
+    return GetAppPath() + QLatin1String(LocalDataFolder) + QLatin1Char('/') + dataBaseName;
+}
+
 QString BuildConnectionString(const QString& dataSource, const QString& dataBaseName, const QString& userID,
                               const QString& password, const QString& dataBaseType, const QString& connDBType)
 {
@@ -111,6 +124,10 @@ QString BuildConnectionString(const QString& dataSource, const QString& dataBase
         s.host = host;
         s.database = dataBaseName;
         if (connDBType == QLatin1String("3")) {
+            // The program creates this database itself when it is missing,
+            // under an unquoted name that the server folds to lower case; it
+            // is looked for and opened under that one name.
+            s.database = dataBaseName.toLower();
             s.osLogin = true;
         } else {
             s.user = userID;
@@ -118,7 +135,7 @@ QString BuildConnectionString(const QString& dataSource, const QString& dataBase
         }
     } else if (kind == QLatin1String("ACCESS")) {
         s.driver = QStringLiteral("QSQLITE");
-        s.database = GetAppPath() + dataBaseName;
+        s.database = LocalDatabasePath(dataBaseName);
     } else {
         return QString();  // no provider for Oracle or unknown kinds
     }
@@ -142,6 +159,9 @@ bool OpenConnection(const QString& name, const QString& connectionString, int ti
         }
         QSqlDatabase::removeDatabase(name);
     }
+    // A time-out of an hour is the most any setting gets: larger values
+    // (3000000 seconds) would overflow the engine's millisecond count.
+    timeoutSeconds = qBound(1, timeoutSeconds, 3600);
     const ConnectionSpec s = ConnectionSpec::fromString(connectionString);
     if (s.driver.isEmpty()) {
         if (error)
@@ -155,6 +175,7 @@ bool OpenConnection(const QString& name, const QString& connectionString, int ti
                 *error = QStringLiteral("无法打开数据库文件“%1”").arg(QDir::toNativeSeparators(s.database));
             return false;
         }
+        QDir().mkpath(fi.absolutePath());
     }
     bool ok = false;
     {
@@ -277,7 +298,7 @@ bool TDM::recoverOsLogin(const QString& firstError)
     Q_UNUSED(firstError);
     // The server database named in deploy.ini may not exist yet: look for it on
     // the server and create it (the schema is carried by the program).
-    const QString name = LinkDBInfo.DataBaseName;
+    const QString name = LinkDBInfo.DataBaseName.toLower();  // the server's folded form
     const int timeout = LinkDBInfo.ConnTimeOut.toInt();
     QString err;
     const QString adminCs = BuildConnectionString(LinkDBInfo.DataSource, QStringLiteral("postgres"), LinkDBInfo.UserID,
@@ -289,7 +310,7 @@ bool TDM::recoverOsLogin(const QString& firstError)
         {
             QSqlDatabase admin = QSqlDatabase::database(adminConn, false);
             QSqlQuery q(admin);
-            q.prepare(QStringLiteral("select datname from pg_database where lower(datname) = lower(?)"));
+            q.prepare(QStringLiteral("select datname from pg_database where datname = ?"));
             q.addBindValue(name);
             ok = q.exec();
             if (!ok)
@@ -297,7 +318,7 @@ bool TDM::recoverOsLogin(const QString& firstError)
             else
                 listed = q.next();
             if (ok && !listed) {
-                static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+                static const QRegularExpression ident(QStringLiteral("^[a-z_][a-z0-9_]*$"));
                 if (!ident.match(name).hasMatch()) {
                     ok = false;
                     err = QStringLiteral("数据库名“%1”无效").arg(name);

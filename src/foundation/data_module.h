@@ -36,6 +36,13 @@ struct ConnectionSpec {
     static ConnectionSpec fromString(const QString& text);
 };
 
+// The folder of the program folder that holds new local database files.
+inline constexpr const char* LocalDataFolder = "Data";
+// The file of a local database named in deploy.ini: an absolute name as it
+// is; a file that exists in the program folder (older installations);
+// otherwise the file in the data folder.
+QString LocalDatabasePath(const QString& dataBaseName);
+
 QString BuildConnectionString(const QString& dataSource, const QString& dataBaseName, const QString& userID,
                               const QString& password, const QString& dataBaseType, const QString& connDBType);
 

@@ -2,7 +2,57 @@
 
 #include "foundation/schema.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
+
+// An older database may hold a parameter twice: the rows of one name become
+// one row that keeps, column by column, the first value that is not empty.
+static bool MergeDuplicateSysParas(QSqlDatabase& db, QString* error)
+{
+    const auto failed = [error](const QSqlQuery& q) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    };
+    QStringList names;
+    {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("select SettingName from A_SysPara where SettingName is not null "
+                                   "group by SettingName having count(*)>1")))
+            return failed(q);
+        while (q.next())
+            names << q.value(0).toString();
+    }
+    const QStringList cols{QStringLiteral("SettingTitle"), QStringLiteral("SettingValue"), QStringLiteral("SettingRemark"),
+                           QStringLiteral("SettingType"), QStringLiteral("AllowEmpty")};
+    for (const QString& name : names) {
+        QVariantList merged(cols.size());
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("select %1 from A_SysPara where SettingName=?").arg(cols.join(QLatin1Char(','))));
+        q.addBindValue(name);
+        if (!q.exec())
+            return failed(q);
+        while (q.next())
+            for (int i = 0; i < cols.size(); ++i)
+                if (merged.at(i).toString().isEmpty() && !q.value(i).toString().isEmpty())
+                    merged[i] = q.value(i);
+        q.finish();
+        QSqlQuery del(db);
+        del.prepare(QStringLiteral("delete from A_SysPara where SettingName=?"));
+        del.addBindValue(name);
+        if (!del.exec())
+            return failed(del);
+        QSqlQuery ins(db);
+        ins.prepare(QStringLiteral("insert into A_SysPara (SettingName,%1) values (?,?,?,?,?,?)").arg(cols.join(QLatin1Char(','))));
+        ins.addBindValue(name);
+        for (const QVariant& v : merged)
+            ins.addBindValue(v.isValid() ? v : QVariant(QMetaType(QMetaType::QString)));
+        if (!ins.exec())
+            return failed(ins);
+    }
+    return true;
+}
 
 void DeclareFoundationSchema(schema::Schema& s)
 {
@@ -22,7 +72,8 @@ void DeclareFoundationSchema(schema::Schema& s)
         .varchar(QStringLiteral("SettingRemark"), 200)
         .varchar(QStringLiteral("SettingType"), 20)
         .flag(QStringLiteral("AllowEmpty"))
-        .index({QStringLiteral("SettingName")});
+        .unique({QStringLiteral("SettingName")});
+    s.tidy(QStringLiteral("A_SysPara"), MergeDuplicateSysParas);
     s.table(QStringLiteral("a_autocode"), area)
         .varchar(QStringLiteral("name"), 100)
         .varchar(QStringLiteral("enddate"), 20)

@@ -116,7 +116,17 @@ TableBuilder Schema::table(const QString& name, const QString& area)
 
 void Schema::seed(const QString& name, std::function<bool(QSqlDatabase&, QString*)> apply)
 {
-    m_seeds.push_back({name, std::move(apply)});
+    m_seeds.push_back({name, std::move(apply), QString()});
+}
+
+void Schema::seed(const QString& name, const QString& table, std::function<bool(QSqlDatabase&, QString*)> apply)
+{
+    m_seeds.push_back({name, std::move(apply), table});
+}
+
+void Schema::tidy(const QString& table, std::function<bool(QSqlDatabase&, QString*)> apply)
+{
+    m_tidies.push_back({table, std::move(apply)});
 }
 
 const Table* Schema::find(const QString& name) const
@@ -256,28 +266,77 @@ static QString schemaSignature(const Schema& s, Engine e)
 }
 
 static const char* const kStateTable = "a_schemastate";
+static const char* const kSeedTable = "a_schemaseed";
+
+static QSet<QString> tableNames(const QSqlDatabase& db)
+{
+    QSet<QString> out;
+    for (const QString& t : db.tables(QSql::Tables))
+        out.insert(t.toLower());
+    return out;
+}
+
+static QString storedSignature(QSqlDatabase& db, const QSet<QString>& existing)
+{
+    if (!existing.contains(QLatin1String(kStateTable)))
+        return QString();
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("select Signature from A_SchemaState")) && q.next())
+        return q.value(0).toString();
+    return QString();
+}
+
+bool LockSchemaWork(QSqlDatabase& db, QString* error)
+{
+    if (EngineOf(db) != Engine::PostgreSQL)
+        return true;
+    // one number for all schema work of this program
+    return run(db, QStringLiteral("select pg_advisory_xact_lock(7402631101)"), error);
+}
+
+// Begins the transaction of the schema work and takes its lock.
+static bool beginSchemaWork(QSqlDatabase& db, QString* error)
+{
+    const bool pg = EngineOf(db) == Engine::PostgreSQL;
+    if (!run(db, pg ? QStringLiteral("begin") : QStringLiteral("begin immediate"), error))
+        return false;
+    if (!LockSchemaWork(db, error)) {
+        db.rollback();
+        return false;
+    }
+    return true;
+}
 
 bool EnsureSchema(QSqlDatabase& db, QString* error)
 {
     const Schema& s = Declared();
     const Engine e = EngineOf(db);
-    QSet<QString> existing;
-    for (const QString& t : db.tables(QSql::Tables))
-        existing.insert(t.toLower());
-
     const QString signature = schemaSignature(s, e);
-    if (existing.contains(QLatin1String(kStateTable))) {
-        QSqlQuery q(db);
-        if (q.exec(QStringLiteral("select Signature from A_SchemaState")) && q.next() &&
-            q.value(0).toString() == signature)
-            return true;
-    }
+    if (storedSignature(db, tableNames(db)) == signature)
+        return true;
+
+    if (!beginSchemaWork(db, error))
+        return false;
+    const auto fail = [&db]() {
+        db.rollback();
+        return false;
+    };
+    // Another workstation may have done the work while this one waited.
+    const QSet<QString> existing = tableNames(db);
+    if (storedSignature(db, existing) == signature)
+        return db.commit() || fail();
 
     QStringList statements;
+    QSet<QString> created;
     for (const Table& t : s.tables()) {
         if (!existing.contains(t.name.toLower())) {
             statements << CreateTableSql(t, e);
+            created.insert(t.name.toLower());
             continue;
+        }
+        for (const Tidy& td : s.tidies()) {
+            if (td.table.compare(t.name, Qt::CaseInsensitive) == 0 && !td.apply(db, error))
+                return fail();
         }
         const QSqlRecord rec = db.record(e == Engine::PostgreSQL ? t.name.toLower() : t.name);
         for (const Column& c : t.columns)
@@ -287,25 +346,45 @@ bool EnsureSchema(QSqlDatabase& db, QString* error)
             statements << indexSql(t, i);
     }
 
-    if (!db.transaction()) {
-        if (error)
-            *error = db.lastError().text();
-        return false;
-    }
     for (const QString& sql : statements) {
-        if (!run(db, sql, error)) {
-            db.rollback();
-            return false;
+        if (!run(db, sql, error))
+            return fail();
+    }
+
+    // Seeds: each once per database.
+    if (!run(db, QStringLiteral("create table if not exists A_SchemaSeed (SeedName varchar(100) primary key)"), error))
+        return fail();
+    QSet<QString> planted;
+    if (existing.contains(QLatin1String(kSeedTable))) {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("select SeedName from A_SchemaSeed"))) {
+            if (error)
+                *error = q.lastError().text();
+            return fail();
         }
+        while (q.next())
+            planted.insert(q.value(0).toString());
     }
     for (const Seed& sd : s.seeds()) {
+        // with its table: whenever the table is made; of its own: once
+        const bool due = sd.table.isEmpty() ? !planted.contains(sd.name) : created.contains(sd.table.toLower());
         QString err;
-        if (!sd.apply(db, &err)) {
+        if (due && !sd.apply(db, &err)) {
             if (error)
                 *error = sd.name + QStringLiteral(": ") + err;
-            db.rollback();
-            return false;
+            return fail();
         }
+        if (planted.contains(sd.name))
+            continue;
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("insert into A_SchemaSeed (SeedName) values (?)"));
+        q.addBindValue(sd.name);
+        if (!q.exec()) {
+            if (error)
+                *error = q.lastError().text();
+            return fail();
+        }
+        planted.insert(sd.name);
     }
     {
         QSqlQuery q(db);
@@ -319,15 +398,13 @@ bool EnsureSchema(QSqlDatabase& db, QString* error)
         if (!ok) {
             if (error)
                 *error = q.lastError().text();
-            db.rollback();
-            return false;
+            return fail();
         }
     }
     if (!db.commit()) {
         if (error)
             *error = db.lastError().text();
-        db.rollback();
-        return false;
+        return fail();
     }
     return true;
 }

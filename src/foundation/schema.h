@@ -83,10 +83,22 @@ private:
     Table& m_t;
 };
 
-// A seed step: runs on the open connection after the tables exist. Seeds must
-// be idempotent (insert only what is missing); they run on every connection.
+// A seed step: runs on the open connection after the tables exist. A seed
+// planted with its table runs in the start that creates the table (a table
+// that exists already brought its rows with it); a seed of its own runs once,
+// in the first start that knows its name (recorded in A_SchemaSeed). Rows the
+// users delete or change later stay as they are.
 struct Seed {
     QString name;
+    std::function<bool(QSqlDatabase&, QString* error)> apply;
+    QString table;  // planted with this table; empty: once by name
+};
+
+// A tidying step of a table that exists already, run before its columns and
+// indexes are brought up to the declaration (for instance merging duplicate
+// rows before a unique index is made).
+struct Tidy {
+    QString table;
     std::function<bool(QSqlDatabase&, QString* error)> apply;
 };
 
@@ -97,6 +109,8 @@ public:
     // area can add the columns its own Parts define).
     TableBuilder table(const QString& name, const QString& area = QString());
     void seed(const QString& name, std::function<bool(QSqlDatabase&, QString*)> apply);
+    void seed(const QString& name, const QString& table, std::function<bool(QSqlDatabase&, QString*)> apply);
+    void tidy(const QString& table, std::function<bool(QSqlDatabase&, QString*)> apply);
 
     const std::vector<Table>& tables() const { return m_tables; }
     // For passes over every declaration (for instance giving sister columns
@@ -104,10 +118,12 @@ public:
     std::vector<Table>& mutableTables() { return m_tables; }
     const Table* find(const QString& name) const;
     const std::vector<Seed>& seeds() const { return m_seeds; }
+    const std::vector<Tidy>& tidies() const { return m_tidies; }
 
 private:
     std::vector<Table> m_tables;
     std::vector<Seed> m_seeds;
+    std::vector<Tidy> m_tidies;
 };
 
 enum class Engine { SQLite, PostgreSQL };
@@ -126,9 +142,17 @@ const Schema& Declared();   // all declarations, built on first use
 // Creates what is missing of the declared schema in one transaction and
 // applies the seed rows. A database already brought up to the same
 // declarations (a digest of tables, columns, indexes and seed names kept in
-// A_SchemaState) is left alone; a seed whose rows change needs a new name.
+// A_SchemaState) is left alone; rows to add to an existing table need a seed
+// of a new name. The work is serialised between workstations (see
+// LockSchemaWork) and the catalog is read again once the lock is held, so
+// that simultaneous starts neither collide nor repeat each other's work.
 // False with *error filled when anything failed (the database is then left
 // as it was).
 bool EnsureSchema(QSqlDatabase& db, QString* error = nullptr);
+
+// Inside a transaction: waits until no other workstation does schema work.
+// PostgreSQL: a transaction-scoped advisory lock; SQLite: nothing more, an
+// immediate transaction already holds the one write lock.
+bool LockSchemaWork(QSqlDatabase& db, QString* error = nullptr);
 
 }  // namespace schema

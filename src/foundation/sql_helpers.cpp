@@ -65,6 +65,13 @@ struct SqlState {
     // failure the rest of such a transaction is skipped
     std::vector<bool> allOrNothing;
     bool aborted = false;
+    QString lastTxError;  // the engine's reason of the last failed begin or commit
+    // the server connection was lost inside the open transaction: the work
+    // is gone, its remaining statements are refused until it ends
+    bool lost = false;
+    // the failure of the current statement was already shown (the message
+    // of a lost connection)
+    bool failureShown = false;
     struct PendingErr {
         QString oprCode, oprName, sql, err;
     };
@@ -97,6 +104,7 @@ void ResetStatementCache()
     state().stmtSavepointOpen = false;
     state().allOrNothing.clear();
     state().aborted = false;
+    state().lost = false;
 }
 
 // Inside a transaction on PostgreSQL a failed statement aborts the whole
@@ -150,7 +158,7 @@ void closeStatementSavepoint(QSqlDatabase& db, bool release)
     s.stmtSavepointOpen = false;
 }
 
-QSqlQuery* cachedQuery(const QSqlDatabase& db, const QString& sql, QString* err)
+QSqlQuery* cachedQuery(const QSqlDatabase& db, const QString& sql, QString* err, QSqlError* sqlErr)
 {
     auto& cache = state().cache;
     auto it = cache.find(sql);
@@ -165,6 +173,7 @@ QSqlQuery* cachedQuery(const QSqlDatabase& db, const QString& sql, QString* err)
     if (!q->prepare(sql)) {
         if (err)
             *err = errorText(q->lastError());
+        *sqlErr = q->lastError();
         return nullptr;
     }
     QSqlQuery* raw = q.get();
@@ -172,10 +181,61 @@ QSqlQuery* cachedQuery(const QSqlDatabase& db, const QString& sql, QString* err)
     return raw;
 }
 
+// PostgreSQL: true when a failure came from a connection the server closed
+// (a restart, an administrator's command, a network fault). Statement errors
+// carry their own SQL state and are not probed.
+bool connectionLost(QSqlDatabase& db, const QSqlError& e)
+{
+    if (db.driverName() != QLatin1String("QPSQL"))
+        return false;
+    const QString code = e.nativeErrorCode();
+    if (!code.isEmpty() && !code.startsWith(QLatin1String("08")) && !code.startsWith(QLatin1String("57P")))
+        return false;
+    QSqlQuery probe(db);
+    if (probe.exec(QStringLiteral("select 1")))
+        return false;
+    return probe.lastError().nativeErrorCode() != QLatin1String("25P02");  // only an aborted transaction
+}
+
+// Opens the lost connection again, dropping the statements prepared on the
+// old one, and says so once. Work of an open transaction is gone: the rest of
+// it is refused and its commit fails. True when the connection is back.
+bool reconnect(QSqlDatabase& db, const QString& reason)
+{
+    SqlState& s = state();
+    const bool inTransaction = s.depth > 0;
+    s.cache.clear();
+    s.stmtSavepointOpen = false;
+    if (inTransaction) {
+        s.lost = true;
+        s.lastTxError = QStringLiteral("与数据库服务器的连接已中断：") + reason;
+    }
+    db.close();
+    const bool back = db.open();
+    if (back) {
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("set client_min_messages to warning"));
+    }
+    QString text = QStringLiteral("与数据库服务器的连接已中断（%1）").arg(reason);
+    if (!back)
+        text += QStringLiteral("，重新连接失败：") + errorText(db.lastError());
+    else if (inTransaction)
+        text += QStringLiteral("，已重新连接。本次操作没有保存，请重新操作。");
+    else
+        text += QStringLiteral("，已重新连接。");
+    MsgBox(text, QStringLiteral("提示"), MB_OK | MB_ICONEXCLAMATION);
+    s.failureShown = true;
+    return back;
+}
+
+QString lostTransactionText() { return QStringLiteral("与数据库服务器的连接已中断，本次操作没有保存"); }
+
 // Runs a statement; returns the query positioned before the first row, or
-// null with the error text.
+// null with the error text. A connection found lost is opened again and,
+// outside a transaction, the statement runs once more on it.
 QSqlQuery* runStatement(const QString& sql, const SqlParams& params, QString* err, QSqlQuery& scratch)
 {
+    state().failureShown = false;
     QSqlDatabase db = Connection();
     if (!db.isOpen()) {
         *err = QStringLiteral("数据库未连接");
@@ -185,37 +245,60 @@ QSqlQuery* runStatement(const QString& sql, const SqlParams& params, QString* er
         *err = QStringLiteral("SQL语句为空");
         return nullptr;
     }
+    if (state().lost) {
+        *err = lostTransactionText();
+        state().failureShown = true;
+        return nullptr;
+    }
     if (state().aborted) {
         *err = QStringLiteral("事务已因前面的错误中止");
         return nullptr;
     }
-    StatementSavepoint sp(db);
-    QSqlQuery* q = nullptr;
-    bool ok = false;
-    if (params.isEmpty()) {
-        scratch = QSqlQuery(db);
-        scratch.setForwardOnly(db.driverName() != QLatin1String("QPSQL"));
-        ok = scratch.exec(sql);
-        if (!ok)
-            *err = errorText(scratch.lastError());
-        q = &scratch;
-    } else {
-        q = cachedQuery(db, sql, err);
-        if (q) {
-            for (int i = 0; i < params.size(); ++i)
-                q->bindValue(i, params.at(i));
-            ok = q->exec();
+    for (int attempt = 0;; ++attempt) {
+        StatementSavepoint sp(db);
+        QSqlQuery* q = nullptr;
+        QSqlError sqlErr;
+        bool ok = false;
+        if (params.isEmpty()) {
+            scratch = QSqlQuery(db);
+            scratch.setForwardOnly(db.driverName() != QLatin1String("QPSQL"));
+            ok = scratch.exec(sql);
             if (!ok) {
-                *err = errorText(q->lastError());
-                q->finish();
-                // a failed prepared statement may be unusable afterwards
-                state().cache.erase(sql);
-                q = nullptr;
+                sqlErr = scratch.lastError();
+                *err = errorText(sqlErr);
+            }
+            q = &scratch;
+        } else {
+            q = cachedQuery(db, sql, err, &sqlErr);
+            if (q) {
+                for (int i = 0; i < params.size(); ++i)
+                    q->bindValue(i, params.at(i));
+                ok = q->exec();
+                if (!ok) {
+                    sqlErr = q->lastError();
+                    *err = errorText(sqlErr);
+                    q->finish();
+                    // a failed prepared statement may be unusable afterwards
+                    state().cache.erase(sql);
+                    q = nullptr;
+                }
             }
         }
+        if (ok) {
+            sp.finish(true);
+            return q;
+        }
+        if (attempt == 0 && connectionLost(db, sqlErr)) {
+            const bool inTransaction = state().depth > 0;
+            if (reconnect(db, *err) && !inTransaction) {
+                state().failureShown = false;
+                continue;
+            }
+            return nullptr;
+        }
+        sp.finish(false);
+        return nullptr;
     }
-    sp.finish(ok);
-    return ok ? q : nullptr;
 }
 
 void writeErrorRow(const SqlState::PendingErr& e)
@@ -266,7 +349,8 @@ bool ExecSQLCmd(const QString& sql, const SqlParams& params)
         q->finish();
         return true;
     }
-    MsgBox(err + QLatin1Char(':') + sql, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
+    if (!state().failureShown)
+        MsgBox(err + QLatin1Char(':') + sql, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
     logFailedStatement(sql, err);
     return false;
 }
@@ -277,7 +361,8 @@ int GetRecordCount(const QString& sql, const SqlParams& params)
     QSqlQuery scratch;
     QSqlQuery* q = runStatement(sql, params, &err, scratch);
     if (!q) {
-        MsgBox(err + QLatin1Char(':') + sql, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
+        if (!state().failureShown)
+            MsgBox(err + QLatin1Char(':') + sql, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
         return 0;
     }
     int n = 0;
@@ -326,30 +411,46 @@ bool RecordExists(const QString& sql, const SqlParams& params)
 
 bool OpenQuery(QSqlQuery& query, const QString& sql, const SqlParams& params, QString* error, bool quiet)
 {
+    state().failureShown = false;
     QSqlDatabase db = Connection();
     QString err;
     bool ok = false;
     if (!db.isOpen()) {
         err = QStringLiteral("数据库未连接");
+    } else if (state().lost) {
+        err = lostTransactionText();
+        state().failureShown = true;
     } else {
-        StatementSavepoint sp(db);
-        query = QSqlQuery(db);
-        query.setForwardOnly(false);
-        if (!query.prepare(sql)) {
-            err = errorText(query.lastError());
-        } else {
-            for (int i = 0; i < params.size(); ++i)
-                query.bindValue(i, params.at(i));
-            ok = query.exec();
-            if (!ok)
+        for (int attempt = 0;; ++attempt) {
+            StatementSavepoint sp(db);
+            query = QSqlQuery(db);
+            query.setForwardOnly(false);
+            if (!query.prepare(sql)) {
                 err = errorText(query.lastError());
+            } else {
+                for (int i = 0; i < params.size(); ++i)
+                    query.bindValue(i, params.at(i));
+                ok = query.exec();
+                if (!ok)
+                    err = errorText(query.lastError());
+            }
+            if (!ok && attempt == 0 && connectionLost(db, query.lastError())) {
+                query = QSqlQuery();
+                const bool inTransaction = state().depth > 0;
+                if (reconnect(db, err) && !inTransaction) {
+                    state().failureShown = false;
+                    continue;
+                }
+                break;
+            }
+            sp.finish(ok);
+            break;
         }
-        sp.finish(ok);
     }
     if (!ok) {
         if (error)
             *error = err;
-        if (!quiet)
+        if (!quiet && !state().failureShown)
             MsgBox(err + QLatin1Char(':') + sql, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
     }
     return ok;
@@ -383,14 +484,32 @@ static bool beginLevel(bool allOrNothing)
         return false;
     SqlState& s = state();
     if (s.depth == 0) {
-        if (!db.transaction())
+        // SQLite: a transaction that may write takes the write lock at its
+        // start, so that under contention it waits up to the busy time-out;
+        // a deferred one that read first would fail at once when it writes.
+        const bool sqlite = db.driverName() == QLatin1String("QSQLITE");
+        const QString begin = sqlite ? QStringLiteral("begin immediate") : QStringLiteral("begin");
+        s.failureShown = false;
+        QSqlQuery q(db);
+        bool begun = q.exec(begin);
+        // a lost connection shows itself on the first statement of an action
+        if (!begun && connectionLost(db, q.lastError()) && reconnect(db, errorText(q.lastError()))) {
+            q = QSqlQuery(db);
+            begun = q.exec(begin);
+        }
+        if (!begun) {
+            s.lastTxError = errorText(q.lastError());
             return false;
+        }
         s.aborted = false;
+        s.lost = false;
     } else {
         closeStatementSavepoint(db, true);
         QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("savepoint corvane_tx%1").arg(s.depth)))
+        if (!q.exec(QStringLiteral("savepoint corvane_tx%1").arg(s.depth))) {
+            s.lastTxError = errorText(q.lastError());
             return false;
+        }
     }
     ++s.depth;
     s.allOrNothing.push_back(allOrNothing);
@@ -405,6 +524,7 @@ static void endLevel()
         s.allOrNothing.pop_back();
     if (s.depth == 0) {
         s.aborted = false;
+        s.lost = false;
         flushErrorRows();
     }
 }
@@ -420,13 +540,29 @@ bool CommitTrans()
     bool ok;
     if (s.depth == 1) {
         s.stmtSavepointOpen = false;
-        ok = !s.aborted && db.commit();
-        if (!ok)
+        if (s.lost) {
+            ok = false;  // lastTxError names the lost connection
+        } else if (s.aborted) {
+            ok = false;
+            s.lastTxError = QStringLiteral("事务已因前面的错误中止");
+        } else {
+            // the driver's commit also notices a transaction the server
+            // turned into a rollback
+            ok = db.commit();
+            if (!ok) {
+                s.lastTxError = errorText(db.lastError());
+                if (s.lastTxError.isEmpty())
+                    s.lastTxError = QStringLiteral("数据库撤销了事务");
+            }
+        }
+        if (!ok && !s.lost)
             db.rollback();
     } else {
         closeStatementSavepoint(db, false);  // released with the level's savepoint
         QSqlQuery q(db);
-        ok = !s.aborted && q.exec(QStringLiteral("release savepoint corvane_tx%1").arg(s.depth - 1));
+        ok = !s.aborted && !s.lost && q.exec(QStringLiteral("release savepoint corvane_tx%1").arg(s.depth - 1));
+        if (!ok && !s.lost)
+            s.lastTxError = s.aborted ? QStringLiteral("事务已因前面的错误中止") : errorText(q.lastError());
     }
     endLevel();
     return ok;
@@ -441,7 +577,7 @@ bool RollbackTrans()
     bool ok;
     if (s.depth == 1) {
         s.stmtSavepointOpen = false;
-        ok = db.rollback();
+        ok = s.lost || db.rollback();  // a lost connection took the transaction with it
     } else {
         closeStatementSavepoint(db, false);  // undone with the level's savepoint
         QSqlQuery q(db);
@@ -456,6 +592,7 @@ bool RollbackTrans()
 }
 
 bool InTransaction() { return state().depth > 0; }
+QString LastTransactionError() { return state().lastTxError; }
 int TransactionDepth() { return state().depth; }
 
 TransactionGuard::TransactionGuard(Mode mode) { m_started = beginLevel(mode == AllOrNothing); }
@@ -504,10 +641,14 @@ QString GetAppPath()
 
 void SetShellOpenHandler(ShellOpenHandler handler) { shellHandler() = std::move(handler); }
 
+bool IsShellAddress(const QString& fileName)
+{
+    return fileName.contains(QStringLiteral("://")) || fileName.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive);
+}
+
 static int defaultShellOpen(const QString& fileName)
 {
-    const bool isUrl = fileName.contains(QStringLiteral("://")) || fileName.startsWith(QStringLiteral("mailto:"));
-    if (!isUrl) {
+    if (!IsShellAddress(fileName)) {
         const QFileInfo fi(fileName);
         if (!fi.exists())
             return fi.absoluteDir().exists() ? 2 : 3;

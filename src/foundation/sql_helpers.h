@@ -62,6 +62,8 @@ bool CommitTrans();
 bool RollbackTrans();
 bool InTransaction();
 int TransactionDepth();
+// The engine's reason why the last BeginTrans or CommitTrans failed.
+QString LastTransactionError();
 
 // Rolls back unless committed.
 // Mode Tolerant (the default): a failed statement is reported and undone on
@@ -96,6 +98,9 @@ void SetAppPath(const QString& path);   // tests and tools point it elsewhere
 bool ShellOpenFile(const QString& fileName);
 // The opener returns a shell-style result: above 32 on success, 2 file not
 // found, 3 path not found, 0 out of memory, 11 bad format.
+// True for an address (web or mail link, the scheme in any case) rather
+// than a file name.
+bool IsShellAddress(const QString& fileName);
 using ShellOpenHandler = std::function<int(const QString& fileName)>;
 void SetShellOpenHandler(ShellOpenHandler handler);
 

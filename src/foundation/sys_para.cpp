@@ -4,7 +4,9 @@
 #include "foundation/sql_helpers.h"
 #include "foundation/text_helpers.h"
 
+#include <QDate>
 #include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlQuery>
 
 QString GetSysPara(const QString& name, const QString& def)
@@ -30,6 +32,8 @@ bool SaveSysPara(const QString& name, const QString& title, const QString& value
 {
     if (!Connection().isOpen())
         return false;
+    // The unique index on the name keeps two workstations saving at once
+    // from leaving two rows (the later one fails).
     TransactionGuard guard;
     QSqlQuery del(Connection());
     del.prepare(QStringLiteral("delete from A_SysPara where SettingName=?"));
@@ -71,10 +75,50 @@ static bool allDigits(const QString& s)
     return true;
 }
 
+static bool queryFailed(const QSqlQuery& q, QString* error)
+{
+    if (error)
+        *error = q.lastError().databaseText().trimmed().isEmpty() ? q.lastError().text()
+                                                                  : q.lastError().databaseText().trimmed();
+    return false;
+}
+
+// A counter's stored date in the short form of older installations
+// ("2008-5-6", also with "/" or "." and a time after it) is rewritten as
+// yyyy-MM-dd, so that the period test reads it as that date. Only the text
+// that was read is replaced: a workstation that rewrote or advanced the row
+// meanwhile wins.
+static bool normaliseCounterDate(const QString& name, QString* error)
+{
+    QSqlQuery sel(Connection());
+    sel.prepare(QStringLiteral("select enddate from a_autocode where name=?"));
+    sel.addBindValue(name);
+    if (!sel.exec())
+        return queryFailed(sel, error);
+    if (!sel.next())
+        return true;
+    const QString stored = sel.value(0).toString();
+    sel.finish();
+    static const QRegularExpression shortDate(QStringLiteral("^\\s*(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})"));
+    const QRegularExpressionMatch m = shortDate.match(stored);
+    if (!m.hasMatch())
+        return true;
+    const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    const QString iso = d.toString(QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid() || iso == stored)
+        return true;
+    QSqlQuery upd(Connection());
+    upd.prepare(QStringLiteral("update a_autocode set enddate=? where name=? and enddate=?"));
+    upd.addBindValue(iso);
+    upd.addBindValue(name);
+    upd.addBindValue(stored);
+    return upd.exec() || queryFailed(upd, error);
+}
+
 // Ensures a counter row exists and advances it atomically inside the
 // caller's transaction. newValueSql computes the new endnum from the old.
 static bool advanceCounter(const QString& name, const QString& today, const QString& newValueSql,
-                           const SqlParams& newValueParams, qint64* value)
+                           const SqlParams& newValueParams, qint64* value, QString* error = nullptr)
 {
     QSqlQuery ins(Connection());
     ins.prepare(QStringLiteral(
@@ -82,6 +126,8 @@ static bool advanceCounter(const QString& name, const QString& today, const QStr
     ins.addBindValue(name);
     ins.addBindValue(today);
     if (!ins.exec())
+        return queryFailed(ins, error);
+    if (!normaliseCounterDate(name, error))
         return false;
     QSqlQuery upd(Connection());
     upd.prepare(QStringLiteral("update a_autocode set endnum=") + newValueSql +
@@ -91,12 +137,17 @@ static bool advanceCounter(const QString& name, const QString& today, const QStr
     upd.addBindValue(today);
     upd.addBindValue(name);
     if (!upd.exec())
-        return false;
+        return queryFailed(upd, error);
     QSqlQuery sel(Connection());
     sel.prepare(QStringLiteral("select endnum from a_autocode where name=?"));
     sel.addBindValue(name);
-    if (!sel.exec() || !sel.next())
+    if (!sel.exec())
+        return queryFailed(sel, error);
+    if (!sel.next()) {
+        if (error)
+            *error = QStringLiteral("编号计数器“%1”不存在").arg(name);
         return false;
+    }
     *value = sel.value(0).toLongLong();
     return true;
 }
@@ -142,12 +193,14 @@ QString GetBillCode(const QString& counterName, int width)
 {
     Q_UNUSED(width);  // the number's length is BillCodeCreateLen
     if (!RecordExists(QStringLiteral("select 1 from A_SysPara where SettingName='BillCodeCreateType'"))) {
+        // insert-if-missing: the first draws of several workstations at
+        // once leave one row of each
         ExecSQLCmd(QStringLiteral("insert into A_SysPara (SettingTitle,SettingValue,SettingName,SettingRemark) values "
-                                  "(?,?,?,?)"),
+                                  "(?,?,?,?) on conflict (SettingName) do nothing"),
                    {QStringLiteral("单据自动编号方式"), QStringLiteral("year"), QStringLiteral("BillCodeCreateType"),
                     QStringLiteral("按天day，月month，年year")});
         ExecSQLCmd(QStringLiteral("insert into A_SysPara (SettingTitle,SettingValue,SettingName,SettingRemark) values "
-                                  "(?,?,?,?)"),
+                                  "(?,?,?,?) on conflict (SettingName) do nothing"),
                    {QStringLiteral("单据自动编号长度"), QStringLiteral("5"), QStringLiteral("BillCodeCreateLen"),
                     QStringLiteral("单据自动编号长度：要求整数(2-9)")});
     }
@@ -170,17 +223,22 @@ QString GetBillCode(const QString& counterName, int width)
     const QString todayText = today.toString(QStringLiteral("yyyy-MM-dd"));
 
     TransactionGuard guard;
-    if (!guard.started())
-        return QString();
-    qint64 n = 0;
-    if (!advanceCounter(counterName, todayText,
-                        QStringLiteral("case when substr(enddate,1,%1)=? then endnum+1 else 1 end").arg(keep),
-                        {todayText.left(keep)}, &n)) {
-        MsgBox(Connection().lastError().text(), QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
+    if (!guard.started()) {
+        MsgBox(LastTransactionError(), QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
         return QString();
     }
-    if (!guard.commit())
+    qint64 n = 0;
+    QString error;
+    if (!advanceCounter(counterName, todayText,
+                        QStringLiteral("case when substr(enddate,1,%1)=? then endnum+1 else 1 end").arg(keep),
+                        {todayText.left(keep)}, &n, &error)) {
+        MsgBox(error, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
         return QString();
+    }
+    if (!guard.commit()) {
+        MsgBox(LastTransactionError(), QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
+        return QString();
+    }
     return today.toString(pattern) + ZeroPadStr(QString::number(n), len);
 }
 

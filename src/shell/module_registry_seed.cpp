@@ -206,5 +206,5 @@ bool SeedModuleRegistry(QSqlDatabase& db, QString* error)
 
 void DeclareModuleRegistrySeed(schema::Schema& s)
 {
-    s.seed(QStringLiteral("module registry"), SeedModuleRegistry);
+    s.seed(QStringLiteral("module registry"), QStringLiteral("A_Module"), SeedModuleRegistry);
 }

@@ -530,10 +530,29 @@ UpgradeOutcome RunSchemaUpgrade()
         const QString to = QString::fromLatin1(st.to);
         TransactionGuard guard(TransactionGuard::AllOrNothing);
         Step s(Connection());
+        QString err;
+        QSqlDatabase db = Connection();
         if (!guard.started())
-            s.failWith(QStringLiteral("无法开始事务"));
-        st.run(s);
-        s.sql(QStringLiteral("update A_Version set Version=?"), {to});
+            s.failWith(QStringLiteral("无法开始事务：") + LastTransactionError());
+        else if (!schema::LockSchemaWork(db, &err))
+            s.failWith(err);
+        if (s.ok()) {
+            // Another workstation may have climbed while this one waited
+            // for the lock: go on from where the database is now.
+            bool read = false;
+            const QString now = GetValue(QStringLiteral("select Version from A_Version"), {}, &read).toString().trimmed();
+            if (!read) {
+                s.failWith(QStringLiteral("无法读取数据库版本"));
+            } else if (now != version) {
+                guard.rollback();
+                version = now;
+                DBVersion = now;
+                continue;
+            }
+        }
+        if (s.ok())
+            st.run(s);
+        s.sql(QStringLiteral("update A_Version set Version=? where trim(Version)=?"), {to, version});
         if (!s.ok() || !guard.commit()) {
             guard.rollback();
             out.version = version;

@@ -1,12 +1,12 @@
 #include "shell/sys_report.h"
 
+#include "forms/base/form_seams.h"
 #include "forms/report/report_files.h"
 #include "foundation/sql_helpers.h"
 #include "shell/report_store.h"
 
 #include <QAction>
 #include <QCursor>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -149,7 +149,7 @@ void TfrmSysReport::edtcontentPropertiesButtonClick()
         "Machine Report(*.RLS) (*.RLS);;Fast Report (*.FR3) (*.FR3);;Fast Report (*.FRF) (*.FRF);;"
         "Fast Report (*.FR4) (*.FR4);;所有文件(*.*) (*.*)");
     const QString file = openPrompt() ? openPrompt()(this, ReportFolder(), filter)
-                                      : QFileDialog::getOpenFileName(this, QString(), ReportFolder(), filter);
+                                      : RunFileDialog(this, false, QString(), ReportFolder(), filter);
     if (!file.isEmpty())
         edtcontent->setText(file);
 }

@@ -74,9 +74,17 @@ private Q_SLOTS:
         const ConnectionSpec os = described(QStringLiteral("SQLServer"), QStringLiteral("3"));
         QVERIFY(os.osLogin);
         QVERIFY(os.user.isEmpty() && os.password.isEmpty());
+        // one case rule for the database the program creates itself
+        QCOMPARE(ConnectionSpec::fromString(BuildConnectionString(QString(), QStringLiteral("HR_Data"), QString(), QString(),
+                                                                  QStringLiteral("SQLServer"), QStringLiteral("3")))
+                     .database,
+                 QStringLiteral("hr_data"));
         const ConnectionSpec local = described(QStringLiteral("ACCESS"), QStringLiteral("1"));
         QCOMPARE(local.driver, QStringLiteral("QSQLITE"));
-        QCOMPARE(local.database, dir.path() + QStringLiteral("hr"));
+        QCOMPARE(local.database, dir.path() + QStringLiteral("Data/hr"));
+        // a file an older installation keeps in the program folder stays there
+        dir.writeFile(QStringLiteral("hr"), QByteArray());
+        QCOMPARE(described(QStringLiteral("ACCESS"), QStringLiteral("1")).database, dir.path() + QStringLiteral("hr"));
         QVERIFY(BuildConnectionString({}, {}, {}, {}, QStringLiteral("Oracle"), QStringLiteral("1")).isEmpty());
     }
 
@@ -87,7 +95,10 @@ private Q_SLOTS:
         ScriptedMessages msgs;
         QVERIFY(InitDataModule());
         QCOMPARE(msgs.count(), 0);
-        QVERIFY(QFile::exists(dir.file(QStringLiteral("corvane.db"))));
+        // new database files live in the data folder, out of the program
+        // folder's listings
+        QVERIFY(QFile::exists(dir.file(QStringLiteral("Data/corvane.db"))));
+        QVERIFY(!QFile::exists(dir.file(QStringLiteral("corvane.db"))));
         QVERIFY(Connection().tables().contains(QStringLiteral("A_SQLErr"), Qt::CaseInsensitive));
         QCOMPARE(LinkDBInfo.DataBaseName, QStringLiteral("corvane.db"));
     }
@@ -141,6 +152,26 @@ private Q_SLOTS:
         QCOMPARE(ReadLinkDBInfo(DeployIniPath()).DataBaseName, QStringLiteral("人事代理.db"));
     }
 
+    void anOversizedTimeOutStillConnects()
+    {
+        TempProgramFolder dir;
+        dir.writeFile(QStringLiteral("deploy.ini"),
+                      "[DataBaseType]\r\nDataBaseType=Access\r\n[ConnDB]\r\nConnTimeOut=3000000\r\n"
+                      "[DataBase]\r\nDataBaseName=corvane.db\r\n");
+        ScriptedMessages msgs;
+        QVERIFY(InitDataModule());
+        QCOMPARE(msgs.count(), 0);
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into A_SQLErr (OprCode) values ('x')")));
+    }
+
+    void mailLinksAreAddressesInAnyCase()
+    {
+        QVERIFY(IsShellAddress(QStringLiteral("Mailto:maker@example.com")));
+        QVERIFY(IsShellAddress(QStringLiteral("mailto:maker@example.com")));
+        QVERIFY(IsShellAddress(QStringLiteral("http://example.com")));
+        QVERIFY(!IsShellAddress(QStringLiteral("/tmp/Mailto.txt")));
+    }
+
     void brokenSettingsAskAndNoStartsUnconnected()
     {
         TempProgramFolder dir;  // no deploy.ini: local kind, empty file name
@@ -169,7 +200,7 @@ private Q_SLOTS:
         };
         QVERIFY(InitDataModule());
         QCOMPARE(dialogs, 1);
-        QVERIFY(QFile::exists(dir.file(QStringLiteral("fixed.db"))));
+        QVERIFY(QFile::exists(dir.file(QStringLiteral("Data/fixed.db"))));
     }
 
     void yesThenCancelEndsTheProgram()

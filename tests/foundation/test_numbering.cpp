@@ -45,8 +45,8 @@ private Q_SLOTS:
         addCode(QStringLiteral("U100000"));
         QCOMPARE(next(), QStringLiteral("U100001"));
         // empty prefix: the whole code is the number
-        QVERIFY(ExecSQLCmd(QStringLiteral("insert into A_SysPara (SettingName,SettingTitle) values ('t','0041')")));
-        QVERIFY(ExecSQLCmd(QStringLiteral("insert into A_SysPara (SettingName,SettingTitle) values ('t','0007')")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into A_SysPara (SettingName,SettingTitle) values ('t1','0041')")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into A_SysPara (SettingName,SettingTitle) values ('t2','0007')")));
         QCOMPARE(GetMaxCode(QStringLiteral("A_SysPara"), QStringLiteral("SettingTitle"), QString(), 4), QStringLiteral("0042"));
         // names that are not plain identifiers are refused
         QCOMPARE(GetMaxCode(QStringLiteral("A_SysPara;drop"), QStringLiteral("x"), QStringLiteral("U"), 5), QString());
@@ -92,6 +92,44 @@ private Q_SLOTS:
         const QString sameYear = QDate::currentDate().toString(QStringLiteral("yyyy")) + QStringLiteral("-01-01");
         QVERIFY(ExecSQLCmd(QStringLiteral("update a_autocode set enddate=?, endnum=41 where name='JobID'"), {sameYear}));
         QCOMPARE(GetBillCode(QStringLiteral("JobID")), QDate::currentDate().toString(QStringLiteral("yyyy")) + QStringLiteral("042"));
+    }
+
+    // A counter migrated from an older installation keeps its short stored
+    // date; it is read as that date, so the count goes on.
+    void billCodeReadsALegacyShortDate_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("yyyy-M-d") << "yyyy-M-d";
+        QTest::newRow("yyyy/M/d") << "yyyy/M/d";
+        QTest::newRow("with a time") << "yyyy-M-d H:mm:ss";
+    }
+    void billCodeReadsALegacyShortDate()
+    {
+        QFETCH(QString, format);
+        QVERIFY(SaveSysPara(QStringLiteral("BillCodeCreateType"), QString(), QStringLiteral("day")));
+        QVERIFY(SaveSysPara(QStringLiteral("BillCodeCreateLen"), QString(), QStringLiteral("3")));
+        const QDate today = GetServerQDate();
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into a_autocode (name,enddate,endnum) values ('ArchImportCode',?,41)"),
+                           {QDateTime(today, QTime(0, 0)).toString(format)}));
+        QCOMPARE(GetBillCode(QStringLiteral("ArchImportCode")), today.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("042"));
+        QCOMPARE(GetFieldValue(QStringLiteral("select enddate from a_autocode where name='ArchImportCode'"), QString()),
+                 today.toString(QStringLiteral("yyyy-MM-dd")));
+    }
+
+    void parameterNamesAreUnique()
+    {
+        QVERIFY(SaveSysPara(QStringLiteral("MediCreate"), QStringLiteral("医疗保险代码"), QStringLiteral("A09")));
+        QCOMPARE(GetRecordCount(QStringLiteral("select * from A_SysPara where SettingName='MediCreate'")), 1);
+        QCOMPARE(GetSysPara(QStringLiteral("MediCreate"), QString()), QStringLiteral("A09"));
+        ScriptedMessages msgs;
+        QVERIFY(!ExecSQLCmd(QStringLiteral("insert into A_SysPara (SettingName,SettingValue) values ('MediCreate','x')")));
+        QCOMPARE(msgs.count(), 1);
+        // the first draw's parameter rows are inserted only where missing
+        QVERIFY(!GetBillCode(QStringLiteral("T")).isEmpty());
+        QVERIFY(ExecSQLCmd(QStringLiteral("delete from A_SysPara where SettingName='BillCodeCreateType'")));
+        QVERIFY(!GetBillCode(QStringLiteral("T")).isEmpty());
+        QCOMPARE(GetRecordCount(QStringLiteral("select * from A_SysPara where SettingName like 'BillCodeCreate%'")), 2);
+        QCOMPARE(msgs.count(), 1);
     }
 };
 

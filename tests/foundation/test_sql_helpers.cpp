@@ -4,6 +4,8 @@
 #include "foundation/text_helpers.h"
 #include "test_support.h"
 
+#include <QProcess>
+
 class TestSqlHelpers : public QObject
 {
     Q_OBJECT
@@ -201,6 +203,63 @@ private Q_SLOTS:
         QCOMPARE(msgs.last().text, QStringLiteral("错误:没有找到文件"));
         QVERIFY(!ShellOpenFile(GetAppPath() + QStringLiteral("no/dir/x.doc")));
         QCOMPARE(msgs.last().text, QStringLiteral("错误: 目录错误"));
+    }
+
+    // The server goes away under the running program: the connection is
+    // opened again with one message and the action goes on. By default the
+    // server ends this connection's session; CORVANE_TEST_PG_RESTART holds a
+    // command that restarts the whole server instead (run alone, by hand).
+    void lostServerConnectionComesBackAfterOneMessage()
+    {
+        if (!db->isPostgres())
+            QSKIP("a server connection");
+        const auto loseConnection = [] {
+            const QString restart = qEnvironmentVariable("CORVANE_TEST_PG_RESTART");
+            if (!restart.isEmpty()) {
+                QCOMPARE(QProcess::execute(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), restart}), 0);
+                return;
+            }
+            const QString pid = GetFieldValue(QStringLiteral("select pg_backend_pid()"), QString());
+            QVERIFY(PgTestAdminExec(QStringLiteral("select pg_terminate_backend(%1)").arg(pid.toInt())));
+            QTest::qWait(100);
+        };
+        const QString insert = QStringLiteral("insert into A_SysPara (SettingName,SettingValue) values (?,?)");
+        QVERIFY(ExecSQLCmd(insert, {QStringLiteral("a"), QStringLiteral("1")}));  // a prepared statement
+        ScriptedMessages msgs;
+
+        loseConnection();
+        QCOMPARE(GetRecordCount(QStringLiteral("select * from A_SysPara")), 1);
+        QCOMPARE(msgs.count(), 1);
+        QVERIFY(msgs.last().text.contains(QStringLiteral("已重新连接")));
+        QVERIFY(ExecSQLCmd(insert, {QStringLiteral("b"), QStringLiteral("2")}));
+        QCOMPARE(msgs.count(), 1);
+
+        // an action that starts with its transaction
+        loseConnection();
+        {
+            TransactionGuard tx;
+            QVERIFY(tx.started());
+            QVERIFY(ExecSQLCmd(insert, {QStringLiteral("c"), QStringLiteral("3")}));
+            QVERIFY(tx.commit());
+        }
+        QCOMPARE(msgs.count(), 2);
+
+        // lost in the middle of a transaction: its work is gone, its commit
+        // names the reason, and the next action works
+        {
+            TransactionGuard tx;
+            QVERIFY(ExecSQLCmd(insert, {QStringLiteral("d"), QStringLiteral("4")}));
+            loseConnection();
+            QVERIFY(!ExecSQLCmd(insert, {QStringLiteral("e"), QStringLiteral("5")}));
+            QCOMPARE(msgs.count(), 3);
+            QVERIFY(!ExecSQLCmd(insert, {QStringLiteral("f"), QStringLiteral("6")}));  // refused, no more boxes
+            QCOMPARE(msgs.count(), 3);
+            QVERIFY(!tx.commit());
+            QVERIFY(LastTransactionError().contains(QStringLiteral("连接已中断")));
+        }
+        QCOMPARE(GetFieldValue(QStringLiteral("select count(*) from A_SysPara"), QString()), QStringLiteral("3"));
+        QVERIFY(ExecSQLCmd(insert, {QStringLiteral("g"), QStringLiteral("7")}));
+        QCOMPARE(msgs.count(), 3);
     }
 };
 

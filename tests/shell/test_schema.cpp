@@ -115,8 +115,9 @@ private Q_SLOTS:
 
     void adminPasswordComesFromTheSetting()
     {
-        QVERIFY(ExecSQLCmd(QStringLiteral("delete from a_operator")));
-        // a database not yet brought up to this build's schema
+        // a database not yet brought up to this build's schema, without
+        // its operator table
+        QVERIFY(ExecSQLCmd(QStringLiteral("drop table a_operator")));
         QVERIFY(ExecSQLCmd(QStringLiteral("delete from A_SchemaState")));
         qputenv("CORVANE_ADMIN_PASSWORD", "Start-123");
         QSqlDatabase c = Connection();
@@ -161,18 +162,56 @@ private Q_SLOTS:
                  QStringLiteral("住房公积金"));
     }
 
+    void duplicateParametersOfAnOlderDatabaseAreMerged()
+    {
+        QVERIFY(ExecSQLCmd(QStringLiteral("drop index ux_a_syspara_settingname")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("update A_SysPara set SettingValue='' where SettingName='CorpName'")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into A_SysPara (SettingName,SettingTitle,SettingValue) values (?,?,?)"),
+                           {QStringLiteral("CorpName"), QString(), QStringLiteral("甲公司")}));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into A_SysPara (SettingName,SettingValue) values ('BillCodeCreateLen','5')")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into A_SysPara (SettingName,SettingValue) values ('BillCodeCreateLen','5')")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("delete from A_SchemaState")));
+        QSqlDatabase c = Connection();
+        QString err;
+        QVERIFY2(schema::EnsureSchema(c, &err), qPrintable(err));
+        QCOMPARE(rows(QStringLiteral("A_SysPara where SettingName='CorpName'")), 1);
+        QCOMPARE(GetFieldValue(QStringLiteral("select SettingValue from A_SysPara where SettingName='CorpName'"), QString()),
+                 QStringLiteral("甲公司"));
+        QCOMPARE(GetFieldValue(QStringLiteral("select SettingTitle from A_SysPara where SettingName='CorpName'"), QString()),
+                 QStringLiteral("单位名称"));
+        QCOMPARE(rows(QStringLiteral("A_SysPara where SettingName='BillCodeCreateLen'")), 1);
+        ScriptedMessages msgs;
+        QVERIFY(!ExecSQLCmd(QStringLiteral("insert into A_SysPara (SettingName) values ('CorpName')")));
+    }
+
     // Runs last: it adds a declaration to the program's schema.
     void zLaterDeclarationsGrowAnExistingDatabase()
     {
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName) values (?,?)"),
                            {QStringLiteral("U00001"), QStringLiteral("老单位")}));
+        // what the administrator removed is not planted again
+        QVERIFY(ExecSQLCmd(QStringLiteral("delete from A_SysPara where SettingName='boolInit'")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("delete from D_InsureTypeState where InsureID='A01' and ChangeType='恢复'")));
         schema::AddDeclarer(QStringLiteral("test-later-build"), [](schema::Schema& s) {
             s.table(QStringLiteral("T_LaterTable"), QStringLiteral("test")).id().varchar(QStringLiteral("Name"), 20);
             s.table(QStringLiteral("E_UnitInfo")).varchar(QStringLiteral("LaterColumn"), 30).index({QStringLiteral("LaterColumn")});
+            // a seed of its own name runs once, in the first start that knows it
+            s.seed(QStringLiteral("test later rows"), [](QSqlDatabase& db, QString*) {
+                return QSqlQuery(db).exec(QStringLiteral("insert into A_SysPara (SettingName,SettingValue) values ('LaterPara','1')"));
+            });
         });
         QSqlDatabase c = Connection();
         QString err;
         QVERIFY2(schema::EnsureSchema(c, &err), qPrintable(err));
+        QVERIFY(!RecordExists(QStringLiteral("select 1 from A_SysPara where SettingName='boolInit'")));
+        QVERIFY(!RecordExists(QStringLiteral("select 1 from D_InsureTypeState where InsureID='A01' and ChangeType='恢复'")));
+        QCOMPARE(GetFieldValue(QStringLiteral("select SettingValue from A_SysPara where SettingName='LaterPara'"), QString()),
+                 QStringLiteral("1"));
+        QVERIFY(ExecSQLCmd(QStringLiteral("delete from A_SysPara where SettingName='LaterPara'")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("delete from A_SchemaState")));
+        QVERIFY2(schema::EnsureSchema(c, &err), qPrintable(err));
+        QVERIFY(!RecordExists(QStringLiteral("select 1 from A_SysPara where SettingName='LaterPara'")));
+        QVERIFY(!RecordExists(QStringLiteral("select 1 from A_SysPara where SettingName='boolInit'")));
         QVERIFY(c.tables().contains(QStringLiteral("t_latertable"), Qt::CaseInsensitive));
         QVERIFY(c.record(QStringLiteral("e_unitinfo")).indexOf(QStringLiteral("LaterColumn")) >= 0);
         QCOMPARE(GetFieldValue(QStringLiteral("select UnitName from E_UnitInfo where UnitID=?"), {QStringLiteral("U00001")}, QString()),

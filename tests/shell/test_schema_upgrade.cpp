@@ -8,6 +8,7 @@
 #include "test_support.h"
 
 #include <QLabel>
+#include <QProcess>
 #include <QSqlRecord>
 #include <QTimer>
 
@@ -40,6 +41,7 @@ public:
         QString err;
         if (!OpenConnection(QLatin1String(TDM::ConnectionName), cs, 10, &err))
             qFatal("cannot open the fixture database: %s", qPrintable(err));
+        m_cs = cs;
         DBConnected = true;
         OperatorInfo.OprCode = QStringLiteral("admin");
         OperatorInfo.OprName = QStringLiteral("系统管理员");
@@ -95,9 +97,12 @@ public:
         return ok;
     }
 
+    QString cs() const { return m_cs; }
+
 private:
     TempProgramFolder m_folder;
     QString m_pgName;
+    QString m_cs;
 };
 
 bool hasTable(const QString& name)
@@ -270,6 +275,29 @@ private Q_SLOTS:
         QCOMPARE(msgs.count(), 0);
         checkClimbedFrom154();
         checkPersonsAndCompanies();
+    }
+
+    // Several workstations of a new build start on an old database at once:
+    // the ladder runs once, step by step, and none of them reports a failure.
+    void simultaneousStartsClimbOnce()
+    {
+        OldDatabase db;
+        QVERIFY(db.load(QStringLiteral("ladder_154.sql")));
+        std::vector<std::unique_ptr<QProcess>> workers;
+        for (int i = 0; i < 4; ++i) {
+            workers.push_back(std::make_unique<QProcess>());
+            workers.back()->start(QStringLiteral(CORVANE_DB_WORKER), {QStringLiteral("upgrade"), db.cs()});
+        }
+        for (auto& w : workers) {
+            QVERIFY(w->waitForFinished(240000));
+            QVERIFY2(w->exitCode() == 0, w->readAllStandardError().constData());
+        }
+        ResetStatementCache();
+        QVERIFY(!IsOldDataBaseVersion());
+        checkClimbedFrom154();
+        QCOMPARE(count(QStringLiteral("select count(*) from (select lower(amfile) from a_module where coalesce(amfile,'')<>'' "
+                                      "group by lower(amfile) having count(*)>1) d")),
+                 0);
     }
 
     void fixtureAt181JumpsTo185AndClimbs()

@@ -1,7 +1,12 @@
 #include "forms/base/form_seams.h"
 
+#include <QAbstractFileIconProvider>
+#include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QMimeDatabase>
+#include <QPointer>
+#include <QStyle>
 
 namespace {
 DialogRunner& runner()
@@ -40,7 +45,72 @@ QString qtFilter(const QString& filter)
                 + QLatin1Char(')');
     return out.join(QStringLiteral(";;"));
 }
+
+// Icons and kinds from the file name alone: the default provider asks the
+// MIME database, which opens a file whose name does not tell its kind.
+class NameOnlyIconProvider : public QAbstractFileIconProvider
+{
+public:
+    QIcon icon(IconType type) const override
+    {
+        QStyle* style = QApplication::style();
+        switch (type) {
+        case Computer: return style->standardIcon(QStyle::SP_ComputerIcon);
+        case Desktop: return style->standardIcon(QStyle::SP_DesktopIcon);
+        case Trashcan: return style->standardIcon(QStyle::SP_TrashIcon);
+        case Network: return style->standardIcon(QStyle::SP_DriveNetIcon);
+        case Drive: return style->standardIcon(QStyle::SP_DriveHDIcon);
+        case Folder: return style->standardIcon(QStyle::SP_DirIcon);
+        case File: break;
+        }
+        return style->standardIcon(QStyle::SP_FileIcon);
+    }
+    QIcon icon(const QFileInfo& info) const override { return icon(info.isDir() ? Folder : File); }
+    QString type(const QFileInfo& info) const override
+    {
+        if (info.isDir())
+            return QStringLiteral("文件夹");
+        const QMimeType mime = QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+        if (!mime.isDefault() && !mime.comment().isEmpty())
+            return mime.comment();
+        return info.suffix().isEmpty() ? QStringLiteral("文件") : info.suffix().toUpper() + QStringLiteral(" 文件");
+    }
+};
+
+NameOnlyIconProvider* nameOnlyIconProvider()
+{
+    static NameOnlyIconProvider p;
+    return &p;
+}
 }  // namespace
+
+QFileDialog* NewFileDialog(QWidget* parent, const QString& caption, const QString& directory, const QString& qtFilter)
+{
+    // Made on the file system root and pointed at its folder only once the
+    // provider is in place: listing a folder starts at once.
+    auto* dialog = new QFileDialog(parent, caption, QDir::rootPath(), qtFilter);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setOption(QFileDialog::DontUseCustomDirectoryIcons);
+    dialog->setIconProvider(nameOnlyIconProvider());
+    dialog->setDirectory(directory.isEmpty() ? QDir::currentPath() : directory);
+    return dialog;
+}
+
+QString RunFileDialog(QWidget* parent, bool save, const QString& caption, const QString& directory,
+                      const QString& qtFilter, QString* selectedFilter)
+{
+    QPointer<QFileDialog> dialog = NewFileDialog(parent, caption, directory, qtFilter);
+    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    QString file;
+    if (dialog->exec() == QDialog::Accepted && dialog && !dialog->selectedFiles().isEmpty()) {
+        file = dialog->selectedFiles().constFirst();
+        if (selectedFilter)
+            *selectedFilter = dialog->selectedNameFilter();
+    }
+    delete dialog;
+    return file;
+}
 
 int ExecDialog(QDialog* dialog)
 {
@@ -55,14 +125,14 @@ QString PromptSaveFileName(QWidget* parent, const QString& filter)
 {
     if (savePrompt())
         return savePrompt()(parent, filter);
-    return QFileDialog::getSaveFileName(parent, QString(), QString(), qtFilter(filter));
+    return RunFileDialog(parent, true, QString(), QString(), qtFilter(filter));
 }
 
 QString PromptOpenFileName(QWidget* parent, const QString& filter)
 {
     if (openPrompt())
         return openPrompt()(parent, filter);
-    return QFileDialog::getOpenFileName(parent, QString(), QString(), qtFilter(filter));
+    return RunFileDialog(parent, false, QString(), QString(), qtFilter(filter));
 }
 
 void SetSaveFileNamePrompt(FileNamePrompt p) { savePrompt() = std::move(p); }

@@ -16,6 +16,17 @@ int ExecDialog(QDialog* dialog);
 void SetDialogRunner(DialogRunner runner);
 DialogRunner GetDialogRunner();
 
+// Every file dialog of the program is made here: Qt's own dialog (the
+// desktop's dialogs guess file kinds by reading them) with an icon and type
+// provider that goes by the file name only. Opening and closing a database
+// file in this process would drop SQLite's locks on it.
+class QFileDialog;
+QFileDialog* NewFileDialog(QWidget* parent, const QString& caption, const QString& directory, const QString& qtFilter);
+// A modal open (save false) or save prompt through such a dialog; empty
+// when cancelled. `qtFilter` is in Qt's form ("text (*.ext);;...").
+QString RunFileDialog(QWidget* parent, bool save, const QString& caption, const QString& directory,
+                      const QString& qtFilter, QString* selectedFilter = nullptr);
+
 // The save-file and open-file prompts. `filter` uses the "text|*.ext" form
 // of the original filters (several pairs joined by "|"). An empty result
 // means the user cancelled.

@@ -10,7 +10,6 @@
 
 #include <QAbstractItemModel>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
@@ -131,7 +130,7 @@ QString PromptReportExportFile(QWidget* parent)
     if (exportPrompt())
         return exportPrompt()(parent, filter);
     QString selected;
-    QString file = QFileDialog::getSaveFileName(parent, QStringLiteral("导出"), QString(), filter, &selected);
+    QString file = RunFileDialog(parent, true, QStringLiteral("导出"), QString(), filter, &selected);
     ExportFormat f;
     if (!file.isEmpty() && !ExportFormatFromSuffix(QFileInfo(file).suffix(), &f)) {
         const int star = int(selected.indexOf(QLatin1String("*.")));

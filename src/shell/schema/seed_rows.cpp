@@ -7,9 +7,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-// The rows a new database starts with. Every step inserts only what is
-// missing, so it runs harmlessly on every connection and on databases made
-// by older builds.
+// The rows a new database starts with, each planted with its table. Every
+// step also inserts only what is missing, so that the upgrade ladder can run
+// the same steps on an older database.
 namespace {
 
 bool exec(QSqlDatabase& db, const QString& sql, const QVariantList& params, QString* error)
@@ -110,7 +110,7 @@ const QStringList& DictionaryTypesOfTheWindows()
 
 void DeclareSeedRows(schema::Schema& s)
 {
-    s.seed(QStringLiteral("version"), [](QSqlDatabase& db, QString* err) {
+    s.seed(QStringLiteral("version"), QStringLiteral("A_Version"), [](QSqlDatabase& db, QString* err) {
         bool ok = true;
         const bool empty = isEmpty(db, QStringLiteral("A_Version"), &ok, err);
         return ok && (!empty || exec(db, QStringLiteral("insert into A_Version (Version) values (?)"),
@@ -119,7 +119,7 @@ void DeclareSeedRows(schema::Schema& s)
 
     // The administrator, its group and department: only in a database that
     // has no operator at all.
-    s.seed(QStringLiteral("administrator"), [](QSqlDatabase& db, QString* err) {
+    s.seed(QStringLiteral("administrator"), QStringLiteral("a_operator"), [](QSqlDatabase& db, QString* err) {
         bool ok = true;
         if (isEmpty(db, QStringLiteral("a_group"), &ok, err) && ok &&
             !exec(db, QStringLiteral("insert into a_group (Grp_Code,Grp_Name,Remark) values (?,?,?)"),
@@ -149,7 +149,7 @@ void DeclareSeedRows(schema::Schema& s)
                     err);
     });
 
-    s.seed(QStringLiteral("insurance kinds"), [](QSqlDatabase& db, QString* err) {
+    s.seed(QStringLiteral("insurance kinds"), QStringLiteral("D_InsureType"), [](QSqlDatabase& db, QString* err) {
         const QStringList& kinds = InsureKinds();
         for (int i = 0; i < kinds.size(); ++i) {
             // contributions of pension, housing fund, unemployment and medical
@@ -166,15 +166,15 @@ void DeclareSeedRows(schema::Schema& s)
         return true;
     });
 
-    s.seed(QStringLiteral("insurance change types"), [](QSqlDatabase& db, QString* err) {
+    s.seed(QStringLiteral("insurance change types"), QStringLiteral("D_InsureTypeState"), [](QSqlDatabase& db, QString* err) {
         return SeedInsureTypeStates(db, err);
     });
 
-    s.seed(QStringLiteral("bill categories"), [](QSqlDatabase& db, QString* err) {
+    s.seed(QStringLiteral("bill categories"), QStringLiteral("D_BillCategory"), [](QSqlDatabase& db, QString* err) {
         return SeedBillCategories(db, err);
     });
 
-    s.seed(QStringLiteral("system parameters"), [](QSqlDatabase& db, QString* err) {
+    s.seed(QStringLiteral("system parameters"), QStringLiteral("A_SysPara"), [](QSqlDatabase& db, QString* err) {
         struct Para {
             const char *name, *title, *value, *remark, *type;
         };
@@ -206,7 +206,7 @@ void DeclareSeedRows(schema::Schema& s)
         return true;
     });
 
-    s.seed(QStringLiteral("dictionary types"), [](QSqlDatabase& db, QString* err) {
+    s.seed(QStringLiteral("dictionary types"), QStringLiteral("D_BaseDictType"), [](QSqlDatabase& db, QString* err) {
         const QStringList& types = DictionaryTypesOfTheWindows();
         for (int i = 0; i < types.size(); ++i) {
             // the upgrade's own rows keep their order numbers

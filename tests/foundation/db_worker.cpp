@@ -1,0 +1,100 @@
+// A second workstation for the tests that need several processes on one
+// database. Usage: corvane_db_worker <command> <connection string> [args]
+//   start [later]        connect (schema work), upgrade when old, log in as admin
+//   upgrade              connect (schema work), upgrade when old
+//   contacts <n>         insert n contacts through the record writer
+//   billcode             draw one bill number from counter "T"
+//   writer <tag> <n> <ms> insert n rows named <tag>-i into A_SQLErr, one every
+//                        <ms> milliseconds; print how many rows it sees at the end
+// Prints every message box to stderr; the exit code is the number of
+// failures (0: everything worked).
+#include "foundation/business_records.h"
+#include "foundation/data_module.h"
+#include "foundation/operator.h"
+#include "foundation/operator_info.h"
+#include "foundation/schema.h"
+#include "foundation/sql_helpers.h"
+#include "foundation/sys_para.h"
+#include "shell/schema_registry.h"
+#include "shell/schema_upgrade.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 3)
+        return 100;
+    const QString command = args.at(1);
+    const QString cs = args.at(2);
+    int failures = 0;
+    SetMsgBoxHandler([&failures](const QString& text, const QString& caption, int) {
+        ++failures;
+        std::fprintf(stderr, "[%s] %s\n", caption.toUtf8().constData(), text.toUtf8().constData());
+        return int(IDOK);
+    });
+    RegisterAllSchemas();
+    if (command == QLatin1String("start") && args.value(3) == QLatin1String("later")) {
+        schema::AddDeclarer(QStringLiteral("test-later-build"), [](schema::Schema& s) {
+            s.table(QStringLiteral("T_LaterTable"), QStringLiteral("test")).id().varchar(QStringLiteral("Name"), 20);
+            s.table(QStringLiteral("E_UnitInfo")).varchar(QStringLiteral("LaterColumn"), 30);
+        });
+    }
+    SetPasswordHashIterations(1000);
+    OperatorInfo.OprCode = QStringLiteral("admin");
+    OperatorInfo.OprName = QStringLiteral("系统管理员");
+    DM = new TDM();
+    QString err;
+    if (!DM->Connect(cs, 30, &err)) {
+        std::fprintf(stderr, "connect: %s\n", err.toUtf8().constData());
+        return 101;
+    }
+    DBType = IsPostgres() ? DBTypeServer : DBTypeLocal;
+
+    if (command == QLatin1String("start") || command == QLatin1String("upgrade")) {
+        if (IsOldDataBaseVersion() && !RunSchemaUpgrade().reached)
+            ++failures;
+    }
+    if (command == QLatin1String("upgrade")) {
+    } else if (command == QLatin1String("start")) {
+        TOperator op;
+        op.FOprCode = QStringLiteral("admin");
+        QString message;
+        if (!op.Login(message)) {
+            std::fprintf(stderr, "login: %s\n", message.toUtf8().constData());
+            ++failures;
+        }
+    } else if (command == QLatin1String("contacts")) {
+        const int n = args.value(3).toInt();
+        for (int i = 0; i < n; ++i) {
+            TLinkManInfo l;
+            l.PrsName = QStringLiteral("联系人%1-%2").arg(QCoreApplication::applicationPid()).arg(i);
+            l.UnitID = QStringLiteral("U00001");
+            if (!InsertLinkMan(l))
+                ++failures;
+        }
+    } else if (command == QLatin1String("billcode")) {
+        if (GetBillCode(QStringLiteral("T")).isEmpty())
+            ++failures;
+    } else if (command == QLatin1String("writer")) {
+        const QString tag = args.value(3);
+        const int n = args.value(4).toInt();
+        const int pause = args.value(5).toInt();
+        for (int i = 0; i < n; ++i) {
+            if (!ExecSQLCmd(QStringLiteral("insert into A_SQLErr (OprCode,SQLString) values (?,?)"),
+                            {tag, QStringLiteral("%1-%2").arg(tag).arg(i)}))
+                ++failures;
+            if (pause > 0)
+                QThread::msleep(pause);
+        }
+        std::printf("%s\n", GetFieldValue(QStringLiteral("select count(*) from A_SQLErr"), QStringLiteral("0")).toUtf8().constData());
+    } else {
+        return 100;
+    }
+    DM->Disconnect();
+    delete DM;
+    return failures;
+}
