@@ -28,7 +28,7 @@ enum : quint16 {
     rXf = 0x00E0, rBoundSheet = 0x0085, rMulRk = 0x00BD, rRString = 0x00D6, rSst = 0x00FC, rLabelSst = 0x00FD,
     rInteger2 = 0x0002, rNumber2 = 0x0003, rLabel2 = 0x0004, rBoolErr2 = 0x0005, rString2 = 0x0007,
     rNumber = 0x0203, rLabel = 0x0204, rBoolErr = 0x0205, rString = 0x0207, rRk = 0x027E,
-    rBof2 = 0x0009, rBof3 = 0x0209, rBof4 = 0x0409, rBof = 0x0809,
+    rBof2 = 0x0009, rBof3 = 0x0209, rBof4 = 0x0409, rBof = 0x0809, rDimensions = 0x0200,
 };
 
 bool isBof(quint16 t)
@@ -86,26 +86,25 @@ private:
 class Fields
 {
 public:
-    explicit Fields(const Record& r) : m_parts(r.parts) {}
-    Fields(const quint8* data, quint32 size) : m_parts{Span{data, size}} {}
+    explicit Fields(const Record& r) : m_parts(r.parts.data()), m_count(r.parts.size()) {}
 
     bool bad() const { return m_bad; }
     bool atEnd()
     {
         settle();
-        return m_part >= m_parts.size();
+        return m_part >= m_count;
     }
     size_t remaining() const
     {
         size_t n = 0;
-        for (size_t i = m_part; i < m_parts.size(); ++i)
+        for (size_t i = m_part; i < m_count; ++i)
             n += m_parts[i].size - (i == m_part ? m_pos : 0);
         return n;
     }
     quint8 u8()
     {
         settle();
-        if (m_part >= m_parts.size()) {
+        if (m_part >= m_count) {
             m_bad = true;
             return 0;
         }
@@ -133,7 +132,7 @@ public:
     {
         while (n > 0 && !m_bad) {
             settle();
-            if (m_part >= m_parts.size()) {
+            if (m_part >= m_count) {
                 m_bad = true;
                 return;
             }
@@ -149,15 +148,15 @@ public:
         QString s;
         s.reserve(int(std::min<size_t>(count, remaining())));
         while (count > 0) {
-            if (m_part < m_parts.size() && m_pos >= m_parts[m_part].size) {
+            if (m_part < m_count && m_pos >= m_parts[m_part].size) {
                 ++m_part;
                 m_pos = 0;
-                if (m_part >= m_parts.size())
+                if (m_part >= m_count)
                     break;
                 high = (u8() & 1) != 0;
                 continue;
             }
-            if (m_part >= m_parts.size())
+            if (m_part >= m_count)
                 break;
             const Span& p = m_parts[m_part];
             if (high) {
@@ -192,12 +191,13 @@ public:
 private:
     void settle()
     {
-        while (m_part < m_parts.size() && m_pos >= m_parts[m_part].size) {
+        while (m_part < m_count && m_pos >= m_parts[m_part].size) {
             ++m_part;
             m_pos = 0;
         }
     }
-    std::vector<Span> m_parts;
+    const Span* m_parts;
+    size_t m_count;
     size_t m_part = 0, m_pos = 0;
     bool m_bad = false;
 };
@@ -621,6 +621,16 @@ void BiffReader::readSheet(size_t offset, Worksheet& ws)
         }
         if (depth > 0)
             continue;
+        if (r.type == rDimensions && m_biff == 8 && r.size() >= 12 && cells.empty()) {
+            // room for the cells the sheet says it has, within what its records can hold
+            Fields f(r);
+            const quint32 first = f.u32(), last = f.u32();
+            const quint16 firstCol = f.u16(), lastCol = f.u16();
+            const quint64 declared = quint64(last > first ? last - first : 0) * (lastCol > firstCol ? lastCol - firstCol : 0);
+            cells.reserve(size_t(std::min<quint64>({declared, quint64(m_s.size() - offset) / 14,
+                                                    quint64(readLimits().maxCells)})));
+            continue;
+        }
         if (!cellRecord(r, cells) && m_biff < 5)
             globalRecord(r);   // BIFF2-4: formats and the date system sit among the cells
     }
@@ -704,13 +714,17 @@ bool ReadXls(const QString& fileName, Workbook& book, QString* error)
         return fail(QStringLiteral("文件不存在"));
     if (f.size() > readLimits().maxFileBytes)
         return tooLarge();
-    const QByteArray raw = f.readAll();
+    std::vector<char> file(size_t(f.size()));
+    if (f.read(file.data(), qint64(file.size())) != qint64(file.size()))
+        return fail(QStringLiteral("无法读取文件"));
     f.close();
 
     std::vector<quint8> stream;
-    if (raw.startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1"))) {
-        std::vector<char> file(raw.begin(), raw.end());
-        switch (detail::ReadOle2Stream(file, {"Workbook", "Book"}, readLimits().maxPartBytes, stream)) {
+    static const char signature[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+    if (file.size() >= 8 && std::memcmp(file.data(), signature, 8) == 0) {
+        const auto result = detail::ReadOle2Stream(file, {"Workbook", "Book"}, readLimits().maxPartBytes, stream);
+        std::vector<char>().swap(file);   // the stream is all the reader needs
+        switch (result) {
         case detail::Ole2Result::Ok:
             break;
         case detail::Ole2Result::TooLarge:
@@ -721,7 +735,8 @@ bool ReadXls(const QString& fileName, Workbook& book, QString* error)
             return fail(QStringLiteral("不是有效的Excel文件"));
         }
     } else {
-        stream.assign(raw.begin(), raw.end());
+        stream.assign(file.begin(), file.end());
+        std::vector<char>().swap(file);
     }
 
     try {

@@ -40,11 +40,13 @@ PartResult ReadPart(QuaZip& zip, const QString& name, QByteArray& out)
         return PartResult::Missing;
     const qint64 limit = readLimits().maxPartBytes;
     QuaZipFileInfo64 info;
+    info.uncompressedSize = 0;
     if (zip.getCurrentFileInfo(&info) && info.uncompressedSize > quint64(limit))
         return PartResult::TooLarge;
     QuaZipFile f(&zip);
     if (!f.open(QIODevice::ReadOnly))
         return PartResult::Corrupt;
+    out.reserve(qsizetype(std::min<quint64>(info.uncompressedSize, quint64(limit))));
     // the sizes in the entry's header may lie: read in pieces up to the limit
     char buf[1 << 16];
     for (;;) {
@@ -345,6 +347,19 @@ void readSheet(const QByteArray& xml, const QStringList& strings, const Styles& 
             const auto r = x.attributes().value(QLatin1String("r"));
             row = r.isEmpty() ? row + 1 : r.toInt() - 1;
             col = -1;
+            continue;
+        }
+        if (is(x, QLatin1String("dimension")) && cells.empty()) {
+            // room for the cells the sheet says it spans, within what its XML can hold
+            const QString ref = x.attributes().value(QLatin1String("ref")).toString();
+            const qsizetype colon = ref.indexOf(QLatin1Char(':'));
+            int r0, c0, r1, c1;
+            if (colon > 0 && ParseCellRef(ref.left(colon), &r0, &c0) && ParseCellRef(ref.mid(colon + 1), &r1, &c1)
+                && r1 >= r0 && c1 >= c0) {
+                const quint64 declared = quint64(r1 - r0 + 1) * quint64(c1 - c0 + 1);
+                cells.reserve(size_t(std::min<quint64>({declared, quint64(xml.size()) / 16,
+                                                        quint64(readLimits().maxCells)})));
+            }
             continue;
         }
         if (!is(x, QLatin1String("c")))
