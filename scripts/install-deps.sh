@@ -5,8 +5,8 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-5compat-dev
   libgl-dev libxkbcommon-dev
-  libfreexl-dev libquazip1-qt6-dev libzint-dev pxlib-dev libgcab-dev
   libssl-dev libsqlite3-dev
+  libgsf-1-dev libquazip1-qt6-dev libzint-dev pxlib-dev libgcab-dev
   libbenchmark-dev
   postgresql
   fonts-noto-cjk

@@ -1,8 +1,10 @@
+#include "foundation/decimal.h"
 #include "platform/spreadsheet/spreadsheet.h"
 #include "test_support.h"
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
 
 using namespace sheets;
 
@@ -21,6 +23,34 @@ QByteArray part(const QString& file, const QString& name)
     f.open(QIODevice::ReadOnly);
     return f.readAll();
 }
+
+// A package like `source` with one part's content replaced.
+bool replacePart(const QString& source, const QString& target, const QString& name, const QByteArray& content)
+{
+    QuaZip in(source), out(target);
+    if (!in.open(QuaZip::mdUnzip) || !out.open(QuaZip::mdCreate))
+        return false;
+    for (bool more = in.goToFirstFile(); more; more = in.goToNextFile()) {
+        const QString entry = in.getCurrentFileName();
+        QuaZipFile src(&in);
+        if (!src.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray data = entry == name ? content : src.readAll();
+        src.close();
+        QuaZipFile dst(&out);
+        if (!dst.open(QIODevice::WriteOnly, QuaZipNewInfo(entry)))
+            return false;
+        dst.write(data);
+        dst.close();
+    }
+    out.close();
+    return out.getZipError() == 0;
+}
+
+struct LimitsGuard {
+    ReadLimits saved = readLimits();
+    ~LimitsGuard() { readLimits() = saved; }
+};
 
 QStringList partNames(const QString& file)
 {
@@ -248,6 +278,232 @@ private Q_SLOTS:
                     QCOMPARE(a.text(r, c), o.text(r, c));
         QCOMPARE(a.text(2, 2), QStringLiteral("王五"));
         QCOMPARE(a.cell(1, 4).kind, CellKind::Date);
+    }
+
+    void xlsReadsEveryCachedFormulaResultAndCellKind_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        const int text = int(CellKind::Text), num = int(CellKind::Number), boolean = int(CellKind::Bool),
+                  err = int(CellKind::Error), date = int(CellKind::Date), dur = int(CellKind::Duration),
+                  empty = int(CellKind::Empty);
+        QTest::newRow("shared string: empty") << 0 << 0 << empty << "";
+        QTest::newRow("shared string: rich text with phonetic block") << 0 << 1 << text << "富文本";
+        QTest::newRow("shared string: 8 then 16 bit across CONTINUE") << 0 << 2 << text << "ABCDEFGHIJ中文字";
+        QTest::newRow("shared string after CONTINUE") << 0 << 3 << text << "after";
+        QTest::newRow("formula: number") << 1 << 0 << num << "42.5";
+        QTest::newRow("formula: text from STRING") << 1 << 1 << text << "合计";
+        QTest::newRow("formula: boolean") << 1 << 2 << boolean << "TRUE";
+        QTest::newRow("formula: error") << 1 << 3 << err << "#N/A";
+        QTest::newRow("formula: empty text") << 1 << 4 << empty << "";
+        QTest::newRow("formula: date by its format") << 1 << 5 << date << "2008-08-08";
+        QTest::newRow("#DIV/0!") << 2 << 0 << err << "#DIV/0!";
+        QTest::newRow("#VALUE!") << 2 << 1 << err << "#VALUE!";
+        QTest::newRow("#NULL!") << 2 << 2 << err << "#NULL!";
+        QTest::newRow("boolean FALSE") << 2 << 3 << boolean << "FALSE";
+        QTest::newRow("[h]:mm:ss 1.5") << 3 << 0 << dur << "36:00:00";
+        QTest::newRow("[h]:mm:ss over ten days") << 3 << 1 << dur << "255:10:10";
+        QTest::newRow("date-time format at midnight") << 3 << 2 << date << "2008-08-08 00:00:00";
+        QTest::newRow("date format at midnight") << 3 << 3 << date << "2008-08-08";
+        QTest::newRow("MULRK integer") << 4 << 0 << num << "7";
+        QTest::newRow("MULRK hundredths") << 4 << 1 << num << "2.5";
+        QTest::newRow("MULRK negative") << 4 << 2 << num << "-3";
+        QTest::newRow("LABEL") << 4 << 3 << text << "标签";
+        QTest::newRow("RSTRING") << 4 << 4 << text << "富";
+        QTest::newRow("outside DIMENSIONS") << 10 << 20 << num << "7";
+    }
+    void xlsReadsEveryCachedFormulaResultAndCellKind()
+    {
+        QFETCH(int, row);
+        QFETCH(int, col);
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        Workbook book;
+        QString err;
+        QVERIFY2(book.load(fixture("formulas.xls"), &err), qPrintable(err));   // stream "WORKBOOK"
+        QCOMPARE(book.sheets.size(), 2);
+        QCOMPARE(book.sheets[0].name, QStringLiteral("数据"));
+        QCOMPARE(book.sheets[1].name, QStringLiteral("图表"));   // a chart sheet: no cells
+        QCOMPARE(book.sheets[1].cells().size(), size_t(0));
+        const Worksheet& ws = book.sheets[0];
+        QCOMPARE(ws.text(row, col), text);
+        QCOMPARE(int(ws.cell(row, col).kind), kind);
+        QCOMPARE(ws.usedRowCount(), 11);   // the embedded chart's record added nothing
+    }
+
+    void xlsCodePagesDateSystemsAndOlderVersions_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<QString>("a1");
+        QTest::addColumn<QString>("a2");
+        QTest::addColumn<QString>("b2");
+        QTest::newRow("BIFF5, GBK, 1904") << "gbk5.xls" << "工资" << "张三丰" << "2008-08-08" << "12";
+        QTest::newRow("BIFF5, Mac Roman") << "mac5.xls" << "Café" << "Crème brûlée" << "2008-08-08" << "12";
+        QTest::newRow("bare BIFF2 sheet") << "biff2.xls" << "Sheet1" << "7" << "abc" << "TRUE";
+    }
+    void xlsCodePagesDateSystemsAndOlderVersions()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, sheet);
+        QFETCH(QString, a1);
+        QFETCH(QString, a2);
+        QFETCH(QString, b2);
+        Workbook book;
+        QString err;
+        QVERIFY2(book.load(fixture(file), &err), qPrintable(err));
+        QCOMPARE(book.sourceFormat, FileFormat::Xls);
+        const Worksheet& ws = book.activeSheet();
+        QCOMPARE(ws.name, sheet);
+        QCOMPARE(ws.text(0, 0), a1);
+        QCOMPARE(ws.text(1, 0), a2);
+        QCOMPARE(ws.text(1, 1), b2);
+    }
+
+    void xlsxEdgeCases_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("ref");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("1904 with x15:workbookPr") << "date1904.xlsx" << "A1" << "2008-08-08";
+        QTest::newRow("strict t=d date at midnight") << "strict.xlsx" << "A1" << "2008-08-08";
+        QTest::newRow("strict t=d date-time format at midnight") << "strict.xlsx" << "B1" << "2008-08-08 00:00:00";
+        QTest::newRow("strict t=d with a time") << "strict.xlsx" << "C1" << "2008-08-08 12:30:00";
+        QTest::newRow("strict t=d time only") << "strict.xlsx" << "D1" << "12:30:00";
+        QTest::newRow("strict inline text") << "strict.xlsx" << "E1" << "严格";
+        QTest::newRow("entry names with backslashes") << "backslash.xlsx" << "A1" << "反斜杠";
+        QTest::newRow("[mm]:ss as a duration") << "times.xlsx" << "A5" << "36:00:00";
+    }
+    void xlsxEdgeCases()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, ref);
+        QFETCH(QString, text);
+        Workbook book;
+        QString err;
+        QVERIFY2(book.load(fixture(file), &err), qPrintable(err));
+        const int row = ref.mid(1).toInt() - 1, col = ref[0].unicode() - 'A';
+        QCOMPARE(book.activeSheet().text(row, col), text);
+    }
+
+    void timesAndErrorsReadTheSameFromBothFormats()
+    {
+        Workbook xls, xlsx;
+        QString err;
+        QVERIFY2(xls.load(fixture("formulas.xls"), &err), qPrintable(err));
+        QVERIFY2(xlsx.load(fixture("times.xlsx"), &err), qPrintable(err));
+        const Worksheet &a = xls.sheets[0], &b = xlsx.activeSheet();
+        for (const auto& [row, col] : {std::pair{3, 0}, {3, 1}, {3, 2}, {3, 3}, {1, 2}, {1, 3}, {2, 0}}) {
+            QCOMPARE(b.text(row, col), a.text(row, col));
+            QCOMPARE(b.cell(row, col).kind, a.cell(row, col).kind);
+        }
+    }
+
+    void refusedFilesSayWhy_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("encrypted .xls") << "filepass.xls" << "文件有密码保护";
+        QTest::newRow(".xlsx part with a bad checksum") << "badcrc.xlsx" << "校验错误";
+    }
+    void refusedFilesSayWhy()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, message);
+        Workbook book;
+        QString err;
+        QVERIFY(!book.load(fixture(file), &err));
+        QVERIFY2(err.contains(message), qPrintable(err));
+    }
+
+    void importsRefuseCellsThatHoldNoSuchValue()
+    {
+        Workbook book;
+        QString err;
+        QVERIFY(book.load(fixture("formulas.xls"), &err));
+        const Worksheet& ws = book.sheets[0];
+        Decimal amount;
+        QDate date;
+        bool flag = true;
+        QString problem;
+        QVERIFY(!CellAmount(ws, 1, 3, &amount, &problem));   // #N/A, never 1
+        QCOMPARE(problem, QStringLiteral("工作表“数据”第2行D列：“#N/A”不是金额"));
+        QVERIFY(!amount.isValid());
+        QVERIFY(!CellAmount(ws, 2, 2, &amount, &problem));   // #NULL!, never 0
+        QVERIFY(!CellDate(ws, 2, 0, &date, &problem));
+        QVERIFY(problem.contains(QStringLiteral("#DIV/0!")));
+        QVERIFY(!CellFlag(ws, 1, 3, &flag, &problem));
+        QVERIFY(!CellAmount(ws, 0, 1, &amount, &problem));   // a text that is no amount
+        QVERIFY(!CellDate(ws, 3, 0, &date, &problem));       // a duration is no date
+
+        QVERIFY(CellAmount(ws, 1, 0, &amount, &problem));
+        QCOMPARE(amount, Decimal::fromString("42.5"));
+        QVERIFY(CellAmount(ws, 7, 7, &amount, &problem));    // empty: no value, no problem
+        QVERIFY(!amount.isValid());
+        QVERIFY(CellDate(ws, 3, 2, &date, &problem));
+        QCOMPARE(date, QDate(2008, 8, 8));
+        QVERIFY(CellFlag(ws, 1, 2, &flag, &problem));
+        QVERIFY(flag);
+    }
+
+    void sparseCellsFarOutStaySmall()
+    {
+        // cells in column XFD of a thousand rows, and the last cell a sheet can have
+        QByteArray rows;
+        for (int r = 1; r <= 1000; ++r)
+            rows += QStringLiteral("<row r=\"%1\"><c r=\"XFD%1\"><v>%1</v></c></row>").arg(r).toLatin1();
+        rows += "<row r=\"1048576\"><c r=\"XFD1048576\"><v>1</v></c></row>";
+        QTemporaryDir dir;
+        const QString file = dir.filePath("sparse.xlsx");
+        QVERIFY(replacePart(fixture("backslash.xlsx"), file, QStringLiteral("xl\\worksheets\\sheet1.xml"),
+                            "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+                                + rows + "</sheetData></worksheet>"));
+        Workbook book;
+        QString err;
+        QVERIFY2(book.load(file, &err), qPrintable(err));
+        const Worksheet& ws = book.activeSheet();
+        QCOMPARE(ws.cells().size(), size_t(1001));
+        QCOMPARE(ws.usedColumnCount(), 16384);
+        QCOMPARE(ws.usedRowCount(), 1048576);
+        QCOMPARE(ws.text(499, 16383), QStringLiteral("500"));
+        const QString out = dir.filePath("again.xlsx");
+        QVERIFY2(book.saveAs(out, &err), qPrintable(err));
+    }
+
+    void oversizedFilesAreRefusedWithAMessage()
+    {
+        LimitsGuard guard;
+        QTemporaryDir dir;
+        Workbook book;
+        QString err;
+        QVERIFY(book.load(fixture("book.xlsx"), &err));
+
+        // a zip bomb: a few kilobytes that unpack to 8 MB
+        const QString bomb = dir.filePath("bomb.xlsx");
+        QVERIFY(replacePart(fixture("backslash.xlsx"), bomb, QStringLiteral("xl\\worksheets\\sheet1.xml"),
+                            QByteArray(8 << 20, ' ')));
+        QVERIFY(QFileInfo(bomb).size() < 64 * 1024);
+        readLimits().maxPartBytes = 1 << 20;
+        QVERIFY(!book.load(bomb, &err));
+        QCOMPARE(err, TooLargeMessage());
+        readLimits().maxPartBytes = 1000;
+        QVERIFY(!book.load(fixture("formulas.xls"), &(err = QString())));   // its stream is 4 KB
+        QCOMPARE(err, TooLargeMessage());
+        readLimits() = guard.saved;
+
+        readLimits().maxCells = 10;
+        for (const char* file : {"formulas.xls", "book.xlsx"}) {
+            err.clear();
+            QVERIFY(!book.load(fixture(file), &err));
+            QCOMPARE(err, TooLargeMessage());
+        }
+        readLimits() = guard.saved;
+        readLimits().maxFileBytes = 1000;
+        QVERIFY(!book.load(fixture("formulas.xls"), &err));
+        QCOMPARE(err, TooLargeMessage());
+        QCOMPARE(book.activeSheet().text(0, 0), QStringLiteral("身份证号"));   // the loaded book stays
     }
 
     void aFileThatIsNoSpreadsheetLeavesTheBookAsItWas()

@@ -154,11 +154,17 @@ int FillTemplateSheet(sheets::Worksheet& sheet, const QString& unitId, const std
     const int rows = sheet.usedRowCount(), cols = sheet.usedColumnCount();
     if (rows == 0)
         return 0;
+    // only the stored cells are visited (a sheet may hold a few cells far
+    // out); replacing a stored cell's text keeps its place in the list
+    size_t next = 0;
     for (int r = 0; r <= rows; ++r) {
         if (progress)
             progress(r);
-        for (int c = 0; c <= cols; ++c) {
-            const QString text = sheet.text(r, c);
+        for (; next < sheet.cells().size() && sheet.cells()[next].row() <= r; ++next) {
+            const int c = sheet.cells()[next].col();
+            if (sheet.cells()[next].row() < r || c > cols)
+                continue;
+            const QString text = sheet.cells()[next].cell.text;
             if (text.trimmed().isEmpty())
                 continue;
             auto it = seen.find(text);

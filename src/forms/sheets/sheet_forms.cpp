@@ -65,10 +65,9 @@ void TSpreadsheetView::Refresh()
         headers << letters;
     }
     setHorizontalHeaderLabels(headers);
-    for (int r = 0; r < ws.usedRowCount(); ++r)
-        for (int c = 0; c < ws.usedColumnCount(); ++c)
-            if (!ws.text(r, c).isEmpty())
-                setItem(r, c, new QTableWidgetItem(ws.text(r, c)));
+    for (const auto& slot : ws.cells())
+        if (!slot.cell.text.isEmpty())
+            setItem(slot.row(), slot.col(), new QTableWidgetItem(slot.cell.text));
     m_refreshing = false;
 }
 

@@ -4,9 +4,16 @@
 #include <QString>
 #include <QVector>
 
+#include <vector>
+
+class Decimal;
+class QDate;
+
 // Spreadsheet files in memory: what the spreadsheet control of the import and
-// template windows holds. A workbook is read from .xls (BIFF, through FreeXL)
-// or .xlsx; cells are addressed by row and column, both counted from 0.
+// template windows holds. A workbook is read from .xls (BIFF records read by
+// us, the compound file through libgsf) or .xlsx; cells are addressed by row
+// and column, both counted from 0. Only cells that hold something are stored,
+// so a sheet with a few cells far out (column XFD, row 1048576) stays small.
 //
 // Saving: a workbook read from .xlsx is written back by copying the original
 // package and replacing only the cells that were changed in the sheet XML, so
@@ -15,12 +22,16 @@
 // its cell contents.
 namespace sheets {
 
-enum class CellKind { Empty, Text, Number, Date, Bool, Error };
+// Error cells hold their text ("#N/A", "#DIV/0!"); Bool cells "TRUE" or
+// "FALSE" with number 1 or 0; Date cells "yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss"
+// or "HH:mm:ss"; Duration cells (elapsed-time formats such as [h]:mm:ss) the
+// whole hours, minutes and seconds ("36:00:00", "255:10:10").
+enum class CellKind { Empty, Text, Number, Date, Bool, Error, Duration };
 
 struct Cell {
     CellKind kind = CellKind::Empty;
     QString text;        // the cell's text as the program reads it
-    double number = 0;   // the stored value of Number and Date cells
+    double number = 0;   // the stored value of Number, Date, Duration and Bool cells
 };
 
 class Worksheet
@@ -46,9 +57,23 @@ public:
     // Part name of the sheet inside an .xlsx package ("xl/worksheets/sheet1.xml").
     QString partName;
 
+    // The stored cells in row and column order.
+    struct Slot {
+        quint64 key;
+        Cell cell;
+        int row() const { return int(key >> 32); }
+        int col() const { return int(quint32(key)); }
+    };
+    const std::vector<Slot>& cells() const { return m_cells; }
+    // Takes the cells a reader collected (in any order; of two cells at one
+    // place the later one counts).
+    void assignCells(std::vector<Slot>&& cells);
+
 private:
-    QVector<QVector<Cell>> m_rows;
+    std::vector<Slot>::const_iterator find(quint64 key) const;
+    std::vector<Slot> m_cells;
     QSet<quint64> m_changed;
+    mutable int m_usedRows = -1, m_usedCols = -1;
 };
 
 enum class FileFormat { None, Xls, Xlsx };
@@ -77,6 +102,17 @@ public:
     FileFormat sourceFormat = FileFormat::None;
 };
 
+// What a reader accepts before it answers "文件太大，不能读取！": the size of
+// the file, of each unpacked part or stream, and the number of cells of a
+// workbook. Tests may lower them.
+struct ReadLimits {
+    qint64 maxFileBytes = qint64(512) << 20;
+    qint64 maxPartBytes = qint64(256) << 20;
+    qint64 maxCells = 5000000;
+};
+ReadLimits& readLimits();
+QString TooLargeMessage();
+
 // Readers behind Workbook::load.
 bool ReadXls(const QString& fileName, Workbook& book, QString* error);
 bool ReadXlsx(const QString& fileName, Workbook& book, QString* error);
@@ -95,5 +131,26 @@ QString FormatSheetDate(double serial, bool date1904, bool timeOnly);
 // True when a number format code shows a date or a time.
 bool IsDateFormatCode(const QString& code);
 bool IsBuiltinDateFormat(int numFmtId);
+
+// What a number format shows: a plain number, a date, a date with a time, a
+// time of day, or an elapsed time ([h]:mm:ss, [mm]:ss).
+enum class FormatClass { Number, Date, DateTime, Time, Elapsed };
+FormatClass ClassifyFormatCode(const QString& code);
+FormatClass ClassifyBuiltinFormat(int numFmtId);
+// The cell of a stored number under a format of that class (both readers
+// build their number cells here, so a value reads the same from either).
+Cell NumberCell(double value, FormatClass format, bool date1904);
+// An elapsed time as whole hours, minutes and seconds ("36:00:00").
+QString FormatSheetDuration(double days);
+
+// Reading a typed value from a cell for an import. Empty cells give true with
+// an empty value (invalid Decimal, null date, false). A cell that holds no
+// such value (an error such as #N/A, a text that is no amount) gives false and
+// *problem names the sheet, row and column and what the cell holds; an import
+// collects these and writes nothing when there is any.
+QString CellPlace(const Worksheet& sheet, int row, int col);
+bool CellAmount(const Worksheet& sheet, int row, int col, Decimal* out, QString* problem);
+bool CellDate(const Worksheet& sheet, int row, int col, QDate* out, QString* problem);
+bool CellFlag(const Worksheet& sheet, int row, int col, bool* out, QString* problem);
 
 }  // namespace sheets

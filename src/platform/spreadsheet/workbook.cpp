@@ -1,5 +1,7 @@
 #include "platform/spreadsheet/spreadsheet.h"
 
+#include "foundation/decimal.h"
+
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
@@ -21,32 +23,49 @@ const Cell& emptyCell()
 
 // ---- Worksheet ----------------------------------------------------------------------
 
+namespace {
+bool holdsSomething(const Cell& c)
+{
+    return c.kind != CellKind::Empty && !c.text.isEmpty();
+}
+}  // namespace
+
 int Worksheet::usedRowCount() const
 {
-    for (int r = int(m_rows.size()) - 1; r >= 0; --r)
-        for (const Cell& c : m_rows[r])
-            if (c.kind != CellKind::Empty && !c.text.isEmpty())
-                return r + 1;
-    return 0;
+    if (m_usedRows < 0) {
+        m_usedRows = 0;
+        for (auto it = m_cells.rbegin(); it != m_cells.rend(); ++it)
+            if (holdsSomething(it->cell)) {
+                m_usedRows = it->row() + 1;
+                break;
+            }
+    }
+    return m_usedRows;
 }
 
 int Worksheet::usedColumnCount() const
 {
-    int cols = 0;
-    for (const auto& row : m_rows)
-        for (int c = int(row.size()) - 1; c >= cols; --c)
-            if (row[c].kind != CellKind::Empty && !row[c].text.isEmpty()) {
-                cols = c + 1;
-                break;
-            }
-    return cols;
+    if (m_usedCols < 0) {
+        m_usedCols = 0;
+        for (const Slot& s : m_cells)
+            if (s.col() >= m_usedCols && holdsSomething(s.cell))
+                m_usedCols = s.col() + 1;
+    }
+    return m_usedCols;
+}
+
+std::vector<Worksheet::Slot>::const_iterator Worksheet::find(quint64 k) const
+{
+    auto it = std::lower_bound(m_cells.begin(), m_cells.end(), k, [](const Slot& s, quint64 v) { return s.key < v; });
+    return it != m_cells.end() && it->key == k ? it : m_cells.end();
 }
 
 const Cell& Worksheet::cell(int row, int col) const
 {
-    if (row < 0 || col < 0 || row >= m_rows.size() || col >= m_rows[row].size())
+    if (row < 0 || col < 0)
         return emptyCell();
-    return m_rows[row][col];
+    const auto it = find(key(row, col));
+    return it == m_cells.end() ? emptyCell() : it->cell;
 }
 
 QString Worksheet::text(int row, int col) const
@@ -58,12 +77,38 @@ void Worksheet::setCell(int row, int col, const Cell& c)
 {
     if (row < 0 || col < 0)
         return;
-    if (row >= m_rows.size())
-        m_rows.resize(row + 1);
-    auto& r = m_rows[row];
-    if (col >= r.size())
-        r.resize(col + 1);
-    r[col] = c;
+    const quint64 k = key(row, col);
+    m_usedRows = m_usedCols = -1;
+    if (m_cells.empty() || m_cells.back().key < k) {
+        m_cells.push_back({k, c});
+        return;
+    }
+    auto it = std::lower_bound(m_cells.begin(), m_cells.end(), k, [](const Slot& s, quint64 v) { return s.key < v; });
+    if (it != m_cells.end() && it->key == k)
+        it->cell = c;
+    else
+        m_cells.insert(it, {k, c});
+}
+
+void Worksheet::assignCells(std::vector<Slot>&& cells)
+{
+    const auto less = [](const Slot& a, const Slot& b) { return a.key < b.key; };
+    if (!std::is_sorted(cells.begin(), cells.end(), less))
+        std::stable_sort(cells.begin(), cells.end(), less);
+    // of two cells at one place the later one counts
+    auto out = cells.begin();
+    for (auto it = cells.begin(); it != cells.end(); ++it) {
+        if (out != cells.begin() && (out - 1)->key == it->key)
+            *(out - 1) = std::move(*it);
+        else if (out != it)
+            *out++ = std::move(*it);
+        else
+            ++out;
+    }
+    cells.erase(out, cells.end());
+    cells.shrink_to_fit();
+    m_cells = std::move(cells);
+    m_usedRows = m_usedCols = -1;
 }
 
 void Worksheet::setText(int row, int col, const QString& text)
@@ -84,8 +129,9 @@ bool Worksheet::isChanged(int row, int col) const
 
 void Worksheet::clear()
 {
-    m_rows.clear();
+    m_cells.clear();
     m_changed.clear();
+    m_usedRows = m_usedCols = -1;
 }
 
 // ---- Workbook -----------------------------------------------------------------------
@@ -123,7 +169,9 @@ bool Workbook::load(const QString& fileName, QString* error)
     if (head.startsWith("PK\x03\x04")) {
         ok = ReadXlsx(fileName, loaded, error);
         loaded.sourceFormat = FileFormat::Xlsx;
-    } else if (head.startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1"))) {
+    } else if (head.startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1"))
+               || (head.size() >= 4 && head[0] == '\x09' && (head[1] == '\x00' || head[1] == '\x02' || head[1] == '\x04' || head[1] == '\x08'))) {
+        // a compound file, or a bare record stream (BIFF2-4 sheets)
         ok = ReadXls(fileName, loaded, error);
         loaded.sourceFormat = FileFormat::Xls;
     } else if (error) {
@@ -205,17 +253,30 @@ QString FormatSheetDate(double serial, bool date1904, bool timeOnly)
     return secs ? date + QLatin1Char(' ') + time : date;
 }
 
-bool IsBuiltinDateFormat(int id)
+FormatClass ClassifyBuiltinFormat(int id)
 {
-    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58);
+    if ((id >= 14 && id <= 17) || (id >= 27 && id <= 31) || id == 36 || (id >= 50 && id <= 54) || id == 57 || id == 58)
+        return FormatClass::Date;
+    if (id == 22)
+        return FormatClass::DateTime;
+    if ((id >= 18 && id <= 21) || id == 45 || id == 47 || (id >= 32 && id <= 35) || id == 55 || id == 56)
+        return FormatClass::Time;
+    if (id == 46)
+        return FormatClass::Elapsed;
+    return FormatClass::Number;
 }
 
-bool IsDateFormatCode(const QString& code)
+bool IsBuiltinDateFormat(int id)
+{
+    return ClassifyBuiltinFormat(id) != FormatClass::Number;
+}
+
+FormatClass ClassifyFormatCode(const QString& code)
 {
     // Only the first section counts; quoted texts, escaped characters and
     // bracketed parts ([Red], [$-804], [DBNum1]) are not format letters.
     QString plain;
-    bool quoted = false;
+    bool quoted = false, elapsed = false;
     for (int i = 0; i < code.size(); ++i) {
         const QChar ch = code[i];
         if (quoted) {
@@ -232,9 +293,9 @@ bool IsDateFormatCode(const QString& code)
             if (close < 0)
                 break;
             const QString inner = code.mid(i + 1, close - i - 1).toLower();
-            if (inner == QLatin1String("h") || inner == QLatin1String("hh") || inner == QLatin1String("m")
-                || inner == QLatin1String("mm") || inner == QLatin1String("s") || inner == QLatin1String("ss"))
-                plain += QLatin1Char('h');   // elapsed time
+            if (!inner.isEmpty() && (inner.count(inner[0]) == inner.size())
+                && (inner[0] == QLatin1Char('h') || inner[0] == QLatin1Char('m') || inner[0] == QLatin1Char('s')))
+                elapsed = true;
             i = close;
         } else if (ch == QLatin1Char(';')) {
             break;
@@ -242,13 +303,167 @@ bool IsDateFormatCode(const QString& code)
             plain += ch.toLower();
         }
     }
+    if (elapsed)
+        return FormatClass::Elapsed;
     if (plain == QLatin1String("general"))
-        return false;
-    for (QChar ch : plain)
-        if (ch == QLatin1Char('y') || ch == QLatin1Char('m') || ch == QLatin1Char('d') || ch == QLatin1Char('h')
-            || ch == QLatin1Char('s'))
-            return true;
+        return FormatClass::Number;
+    // "am/pm" and "a/p" are no month letters
+    plain.remove(QLatin1String("am/pm"));
+    plain.remove(QLatin1String("a/p"));
+    const bool y = plain.contains(QLatin1Char('y'));
+    const bool d = plain.contains(QLatin1Char('d'));
+    const bool h = plain.contains(QLatin1Char('h'));
+    const bool sec = plain.contains(QLatin1Char('s'));
+    const bool m = plain.contains(QLatin1Char('m'));
+    const bool hasDate = y || d || (m && !h && !sec);
+    const bool hasTime = h || sec;
+    if (hasDate && hasTime)
+        return FormatClass::DateTime;
+    if (hasDate)
+        return FormatClass::Date;
+    if (hasTime)
+        return FormatClass::Time;
+    return FormatClass::Number;
+}
+
+bool IsDateFormatCode(const QString& code)
+{
+    return ClassifyFormatCode(code) != FormatClass::Number;
+}
+
+QString FormatSheetDuration(double days)
+{
+    qint64 secs = qRound64(days * 86400.0);
+    const bool negative = secs < 0;
+    if (negative)
+        secs = -secs;
+    return QStringLiteral("%1%2:%3:%4")
+        .arg(negative ? QStringLiteral("-") : QString())
+        .arg(secs / 3600)
+        .arg((secs / 60) % 60, 2, 10, QLatin1Char('0'))
+        .arg(secs % 60, 2, 10, QLatin1Char('0'));
+}
+
+Cell NumberCell(double v, FormatClass format, bool date1904)
+{
+    Cell c;
+    c.number = v;
+    // the last day a sheet can show is 9999-12-31; beyond it (and for
+    // negative serials) the value stays a number
+    const bool dateRange = std::isfinite(v) && v >= 0 && v < 2958466.0;
+    switch (dateRange ? format : FormatClass::Number) {
+    case FormatClass::Number:
+        c.kind = CellKind::Number;
+        c.text = FormatSheetNumber(v);
+        break;
+    case FormatClass::Date:
+        c.kind = CellKind::Date;
+        c.text = FormatSheetDate(v, date1904, false);
+        break;
+    case FormatClass::DateTime:
+    case FormatClass::Time: {
+        c.kind = CellKind::Date;
+        if (format == FormatClass::Time && v < 1) {
+            c.text = FormatSheetDate(v, date1904, true);
+        } else {
+            c.text = FormatSheetDate(v, date1904, false);
+            if (c.text.size() == 10)   // midnight: the format shows a time
+                c.text += QStringLiteral(" 00:00:00");
+        }
+        break;
+    }
+    case FormatClass::Elapsed:
+        c.kind = CellKind::Duration;
+        c.text = FormatSheetDuration(v);
+        break;
+    }
+    return c;
+}
+
+// ---- limits -------------------------------------------------------------------------
+
+ReadLimits& readLimits()
+{
+    static ReadLimits limits;
+    return limits;
+}
+
+QString TooLargeMessage()
+{
+    return QStringLiteral("文件太大，不能读取！");
+}
+
+// ---- typed values for imports -----------------------------------------------------
+
+QString CellPlace(const Worksheet& sheet, int row, int col)
+{
+    QString letters;
+    for (int v = col + 1; v > 0; v = (v - 1) / 26)
+        letters.prepend(QChar(ushort('A' + (v - 1) % 26)));
+    return QStringLiteral("工作表“%1”第%2行%3列").arg(sheet.name).arg(row + 1).arg(letters);
+}
+
+namespace {
+bool refuse(const Worksheet& sheet, int row, int col, const QString& what, QString* problem)
+{
+    if (problem)
+        *problem = QStringLiteral("%1：“%2”不是%3").arg(CellPlace(sheet, row, col), sheet.text(row, col), what);
     return false;
+}
+}  // namespace
+
+bool CellAmount(const Worksheet& sheet, int row, int col, Decimal* out, QString* problem)
+{
+    const Cell& c = sheet.cell(row, col);
+    *out = Decimal();
+    if (c.kind == CellKind::Empty || c.text.trimmed().isEmpty())
+        return true;
+    if (c.kind == CellKind::Number || c.kind == CellKind::Text) {
+        const Decimal d = Decimal::fromString(c.text.trimmed());
+        if (d.isValid()) {
+            *out = d;
+            return true;
+        }
+    }
+    return refuse(sheet, row, col, QStringLiteral("金额"), problem);
+}
+
+bool CellDate(const Worksheet& sheet, int row, int col, QDate* out, QString* problem)
+{
+    const Cell& c = sheet.cell(row, col);
+    *out = QDate();
+    if (c.kind == CellKind::Empty || c.text.trimmed().isEmpty())
+        return true;
+    if (c.kind == CellKind::Date || c.kind == CellKind::Text) {
+        const QDate d = QDate::fromString(c.text.trimmed().left(10), QStringLiteral("yyyy-MM-dd"));
+        if (d.isValid()) {
+            *out = d;
+            return true;
+        }
+    }
+    return refuse(sheet, row, col, QStringLiteral("日期"), problem);
+}
+
+bool CellFlag(const Worksheet& sheet, int row, int col, bool* out, QString* problem)
+{
+    const Cell& c = sheet.cell(row, col);
+    *out = false;
+    if (c.kind == CellKind::Empty || c.text.trimmed().isEmpty())
+        return true;
+    const QString t = c.text.trimmed();
+    if (c.kind == CellKind::Bool || ((c.kind == CellKind::Number) && (c.number == 0 || c.number == 1))) {
+        *out = c.number != 0;
+        return true;
+    }
+    if (c.kind == CellKind::Text) {
+        if (t == QStringLiteral("是") || t == QLatin1String("1") || t.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0) {
+            *out = true;
+            return true;
+        }
+        if (t == QStringLiteral("否") || t == QLatin1String("0") || t.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return refuse(sheet, row, col, QStringLiteral("是否标志"), problem);
 }
 
 }  // namespace sheets

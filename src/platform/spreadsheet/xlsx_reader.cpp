@@ -1,31 +1,76 @@
 // .xlsx workbooks: the zip package through QuaZip, the parts through
-// QXmlStreamReader. Element names are compared without their namespace, so
-// both the transitional and the strict form of the format are read.
+// QXmlStreamReader. Element names are compared with their namespace: the
+// spreadsheet namespace of the transitional or the strict form of the format
+// (an extension's element of the same local name, such as x15:workbookPr,
+// is another element).
 #include "platform/spreadsheet/spreadsheet.h"
 #include "platform/spreadsheet/xlsx_package.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
+#include <quazip/quazipfileinfo.h>
 
 namespace sheets {
 namespace detail {
 
-bool ReadPart(QuaZip& zip, const QString& name, QByteArray& out)
+PartResult ReadPart(QuaZip& zip, const QString& name, QByteArray& out)
 {
-    if (!zip.setCurrentFile(name, QuaZip::csInsensitive))
-        return false;
+    out.clear();
+    bool found = zip.setCurrentFile(name, QuaZip::csInsensitive);
+    if (!found) {
+        for (const QString& entry : zip.getFileNameList()) {
+            QString normal = entry;
+            normal.replace(QLatin1Char('\\'), QLatin1Char('/'));
+            while (normal.startsWith(QLatin1Char('/')))
+                normal.remove(0, 1);
+            if (normal.compare(name, Qt::CaseInsensitive) == 0) {
+                found = zip.setCurrentFile(entry, QuaZip::csSensitive);
+                break;
+            }
+        }
+    }
+    if (!found)
+        return PartResult::Missing;
+    const qint64 limit = readLimits().maxPartBytes;
+    QuaZipFileInfo64 info;
+    info.uncompressedSize = 0;
+    if (zip.getCurrentFileInfo(&info) && info.uncompressedSize > quint64(limit))
+        return PartResult::TooLarge;
     QuaZipFile f(&zip);
     if (!f.open(QIODevice::ReadOnly))
-        return false;
-    out = f.readAll();
+        return PartResult::Corrupt;
+    out.reserve(qsizetype(std::min<quint64>(info.uncompressedSize, quint64(limit))));
+    // the sizes in the entry's header may lie: read in pieces up to the limit
+    char buf[1 << 16];
+    for (;;) {
+        const qint64 n = f.read(buf, sizeof buf);
+        if (n < 0) {
+            f.close();
+            out.clear();
+            return PartResult::Corrupt;
+        }
+        if (n == 0)
+            break;
+        if (out.size() + n > limit) {
+            f.close();
+            out.clear();
+            return PartResult::TooLarge;
+        }
+        out.append(buf, n);
+    }
     f.close();
-    return f.getZipError() == 0;
+    if (f.getZipError() != 0) {
+        out.clear();
+        return PartResult::Corrupt;
+    }
+    return PartResult::Ok;
 }
 
 QString ResolveTarget(const QString& sourcePart, const QString& target)
@@ -148,6 +193,25 @@ QString CellRef(int row, int col)
 namespace {
 using namespace detail;
 
+class TooLarge
+{};
+
+const QLatin1String nsMain("http://schemas.openxmlformats.org/spreadsheetml/2006/main");
+const QLatin1String nsStrictMain("http://purl.oclc.org/ooxml/spreadsheetml/main");
+const QLatin1String nsRel("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+const QLatin1String nsStrictRel("http://purl.oclc.org/ooxml/officeDocument/relationships");
+const QLatin1String nsPackageRel("http://schemas.openxmlformats.org/package/2006/relationships");
+
+// An element of the spreadsheet namespace (or of none: some writers leave
+// the namespace out) with this local name.
+bool is(const QXmlStreamReader& x, QLatin1String name)
+{
+    if (x.name() != name)
+        return false;
+    const auto ns = x.namespaceUri();
+    return ns.isEmpty() || ns == nsMain || ns == nsStrictMain;
+}
+
 bool isTrue(QStringView v)
 {
     return v == QLatin1String("1") || v == QLatin1String("true");
@@ -158,14 +222,13 @@ bool isTrue(QStringView v)
 QString readRichText(QXmlStreamReader& x)
 {
     QString text;
-    const int depthEnd = 1;
-    int depth = depthEnd;
+    int depth = 1;
     while (depth > 0 && !x.atEnd()) {
         x.readNext();
         if (x.isStartElement()) {
-            if (x.name() == QLatin1String("rPh") || x.name() == QLatin1String("phoneticPr")) {
+            if (is(x, QLatin1String("rPh")) || is(x, QLatin1String("phoneticPr"))) {
                 x.skipCurrentElement();
-            } else if (x.name() == QLatin1String("t")) {
+            } else if (is(x, QLatin1String("t"))) {
                 text += x.readElementText(QXmlStreamReader::IncludeChildElements);
             } else {
                 ++depth;
@@ -181,25 +244,13 @@ struct Styles {
     QVector<int> xfFormat;          // cellXfs index -> numFmtId
     QHash<int, QString> customFormats;
 
-    bool isDate(int xf) const
+    FormatClass format(int xf) const
     {
         if (xf < 0 || xf >= xfFormat.size())
-            return false;
+            return FormatClass::Number;
         const int id = xfFormat[xf];
-        if (customFormats.contains(id))
-            return IsDateFormatCode(customFormats.value(id));
-        return IsBuiltinDateFormat(id);
-    }
-    bool isTimeOnly(int xf) const
-    {
-        const int id = xfFormat.value(xf, 0);
-        if (customFormats.contains(id)) {
-            const QString code = customFormats.value(id).toLower();
-            QString plain = code;
-            plain.remove(QRegularExpression(QStringLiteral("\"[^\"]*\"|\\[[^\\]]*\\]")));
-            return !plain.contains(QLatin1Char('y')) && !plain.contains(QLatin1Char('d'));
-        }
-        return (id >= 18 && id <= 21) || (id >= 45 && id <= 47);
+        const auto it = customFormats.constFind(id);
+        return it != customFormats.constEnd() ? ClassifyFormatCode(*it) : ClassifyBuiltinFormat(id);
     }
 };
 
@@ -211,16 +262,15 @@ Styles readStyles(const QByteArray& xml)
     while (!x.atEnd()) {
         x.readNext();
         if (x.isStartElement()) {
-            const auto n = x.name();
-            if (n == QLatin1String("numFmt")) {
+            if (is(x, QLatin1String("numFmt"))) {
                 st.customFormats.insert(x.attributes().value(QLatin1String("numFmtId")).toInt(),
                                         x.attributes().value(QLatin1String("formatCode")).toString());
-            } else if (n == QLatin1String("cellXfs")) {
+            } else if (is(x, QLatin1String("cellXfs"))) {
                 inCellXfs = true;
-            } else if (n == QLatin1String("xf") && inCellXfs) {
+            } else if (is(x, QLatin1String("xf")) && inCellXfs) {
                 st.xfFormat.append(x.attributes().value(QLatin1String("numFmtId")).toInt());
             }
-        } else if (x.isEndElement() && x.name() == QLatin1String("cellXfs")) {
+        } else if (x.isEndElement() && is(x, QLatin1String("cellXfs"))) {
             inCellXfs = false;
         }
     }
@@ -233,8 +283,11 @@ QStringList readSharedStrings(const QByteArray& xml)
     QXmlStreamReader x(xml);
     while (!x.atEnd()) {
         x.readNext();
-        if (x.isStartElement() && x.name() == QLatin1String("si"))
+        if (x.isStartElement() && is(x, QLatin1String("si"))) {
+            if (list.size() >= readLimits().maxCells)
+                throw TooLarge();
             list.append(readRichText(x));
+        }
     }
     return list;
 }
@@ -252,21 +305,64 @@ bool isIntegerLiteral(const QString& v)
     return true;
 }
 
-void readSheet(const QByteArray& xml, const QStringList& strings, const Styles& styles, bool date1904, Worksheet& ws)
+// A date of the strict format's t="d" cells ("2008-08-08T12:00:00",
+// "2008-08-08", "12:00:00") as a serial day number of the 1900 system.
+bool isoSerial(const QString& v, double* serial, bool* timeOnly)
 {
+    *timeOnly = false;
+    QDateTime dt = QDateTime::fromString(v, Qt::ISODateWithMs);
+    if (!dt.isValid()) {
+        const QDate d = QDate::fromString(v, Qt::ISODate);
+        if (d.isValid())
+            dt = QDateTime(d, QTime(0, 0));
+    }
+    if (!dt.isValid()) {
+        const QTime t = QTime::fromString(v, Qt::ISODateWithMs);
+        if (!t.isValid())
+            return false;
+        *timeOnly = true;
+        *serial = t.msecsSinceStartOfDay() / 86400000.0;
+        return true;
+    }
+    qint64 days = QDate(1899, 12, 30).daysTo(dt.date());
+    if (days < 61)
+        days -= 1;   // the 1900 system counts a 29 February 1900
+    if (days < 0)
+        return false;
+    *serial = double(days) + dt.time().msecsSinceStartOfDay() / 86400000.0;
+    return true;
+}
+
+void readSheet(const QByteArray& xml, const QStringList& strings, const Styles& styles, bool date1904, qint64& cellCount,
+               Worksheet& ws)
+{
+    std::vector<Worksheet::Slot> cells;
     QXmlStreamReader x(xml);
     int row = -1, col = -1;
     while (!x.atEnd()) {
         x.readNext();
         if (!x.isStartElement())
             continue;
-        if (x.name() == QLatin1String("row")) {
+        if (is(x, QLatin1String("row"))) {
             const auto r = x.attributes().value(QLatin1String("r"));
             row = r.isEmpty() ? row + 1 : r.toInt() - 1;
             col = -1;
             continue;
         }
-        if (x.name() != QLatin1String("c"))
+        if (is(x, QLatin1String("dimension")) && cells.empty()) {
+            // room for the cells the sheet says it spans, within what its XML can hold
+            const QString ref = x.attributes().value(QLatin1String("ref")).toString();
+            const qsizetype colon = ref.indexOf(QLatin1Char(':'));
+            int r0, c0, r1, c1;
+            if (colon > 0 && ParseCellRef(ref.left(colon), &r0, &c0) && ParseCellRef(ref.mid(colon + 1), &r1, &c1)
+                && r1 >= r0 && c1 >= c0) {
+                const quint64 declared = quint64(r1 - r0 + 1) * quint64(c1 - c0 + 1);
+                cells.reserve(size_t(std::min<quint64>({declared, quint64(xml.size()) / 16,
+                                                        quint64(readLimits().maxCells)})));
+            }
+            continue;
+        }
+        if (!is(x, QLatin1String("c")))
             continue;
         const QXmlStreamAttributes a = x.attributes();
         int r = row, c = col + 1;
@@ -283,21 +379,21 @@ void readSheet(const QByteArray& xml, const QStringList& strings, const Styles& 
         bool hasValue = false, hasInline = false;
         while (!x.atEnd()) {
             x.readNext();
-            if (x.isEndElement() && x.name() == QLatin1String("c"))
+            if (x.isEndElement() && is(x, QLatin1String("c")))
                 break;
             if (!x.isStartElement())
                 continue;
-            if (x.name() == QLatin1String("v")) {
+            if (is(x, QLatin1String("v"))) {
                 value = x.readElementText();
                 hasValue = true;
-            } else if (x.name() == QLatin1String("is")) {
+            } else if (is(x, QLatin1String("is"))) {
                 inlineText = readRichText(x);
                 hasInline = true;
             } else {
                 x.skipCurrentElement();
             }
         }
-        if (r < 0)
+        if (r < 0 || r > 1048575 || c > 16383)
             continue;
         Cell cell;
         if (t == QLatin1String("s")) {
@@ -323,15 +419,23 @@ void readSheet(const QByteArray& xml, const QStringList& strings, const Styles& 
             cell.text = cell.number ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
         } else if (t == QLatin1String("e")) {
             cell.kind = CellKind::Error;
-            cell.text = value;
+            cell.text = value.trimmed();
         } else if (t == QLatin1String("d")) {
-            const QDateTime dt = QDateTime::fromString(value.trimmed(), Qt::ISODateWithMs);
-            cell.kind = CellKind::Date;
-            if (dt.isValid())
-                cell.text = dt.time() == QTime(0, 0) ? dt.date().toString(QStringLiteral("yyyy-MM-dd"))
-                                                     : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-            else
-                cell.text = value.trimmed();
+            const QString v = value.trimmed();
+            if (v.isEmpty())
+                continue;
+            double serial = 0;
+            bool timeOnly = false;
+            if (isoSerial(v, &serial, &timeOnly)) {
+                FormatClass f = styles.format(s);
+                if (f == FormatClass::Number)
+                    f = timeOnly ? FormatClass::Time : FormatClass::Date;
+                // the value is a date of the 1900 system whatever the workbook's
+                cell = NumberCell(serial, f, false);
+            } else {
+                cell.kind = CellKind::Text;
+                cell.text = v;
+            }
         } else {
             const QString v = value.trimmed();
             if (v.isEmpty())
@@ -340,38 +444,54 @@ void readSheet(const QByteArray& xml, const QStringList& strings, const Styles& 
             const double d = v.toDouble(&ok);
             if (!ok)
                 continue;
-            cell.number = d;
-            if (styles.isDate(s)) {
-                cell.kind = CellKind::Date;
-                cell.text = FormatSheetDate(d, date1904, d < 1 && styles.isTimeOnly(s));
-            } else {
-                cell.kind = CellKind::Number;
-                // a whole number written out in full keeps its digits as written
-                cell.text = isIntegerLiteral(v) ? v : FormatSheetNumber(d);
-            }
+            const FormatClass f = styles.format(s);
+            cell = NumberCell(d, f, date1904);
+            // a whole number written out in full keeps its digits as written
+            if (cell.kind == CellKind::Number && isIntegerLiteral(v))
+                cell.text = v;
         }
         if (cell.text.isEmpty() && cell.kind == CellKind::Text)
             continue;
-        ws.setCell(r, c, cell);
+        if (++cellCount > readLimits().maxCells)
+            throw TooLarge();
+        cells.push_back({Worksheet::key(r, c), std::move(cell)});
+    }
+    ws.assignCells(std::move(cells));
+}
+
+QString partProblem(PartResult r, const QString& part)
+{
+    switch (r) {
+    case PartResult::Corrupt:
+        return QStringLiteral("文件已损坏（%1 校验错误）").arg(part);
+    case PartResult::Missing:
+        return QStringLiteral("找不到 %1").arg(part);
+    default:
+        return QString();
     }
 }
-}  // namespace
 
-bool ReadXlsx(const QString& fileName, Workbook& book, QString* error)
+bool readBook(QuaZip& zip, Workbook& book, QString* why)
 {
-    auto fail = [&](const QString& why) {
-        if (error)
-            *error = QStringLiteral("无法读取文件 %1：%2").arg(fileName, why);
-        return false;
-    };
-    QuaZip zip(fileName);
-    if (!zip.open(QuaZip::mdUnzip))
-        return fail(QStringLiteral("不是有效的Excel文件"));
-
     QByteArray workbookXml, relsXml;
-    if (!ReadPart(zip, QStringLiteral("xl/workbook.xml"), workbookXml))
-        return fail(QStringLiteral("找不到工作簿"));
-    ReadPart(zip, QStringLiteral("xl/_rels/workbook.xml.rels"), relsXml);
+    PartResult pr = ReadPart(zip, QStringLiteral("xl/workbook.xml"), workbookXml);
+    if (pr == PartResult::TooLarge)
+        throw TooLarge();
+    if (pr == PartResult::Missing) {
+        *why = QStringLiteral("找不到工作簿");
+        return false;
+    }
+    if (pr != PartResult::Ok) {
+        *why = partProblem(pr, QStringLiteral("xl/workbook.xml"));
+        return false;
+    }
+    pr = ReadPart(zip, QStringLiteral("xl/_rels/workbook.xml.rels"), relsXml);
+    if (pr == PartResult::TooLarge)
+        throw TooLarge();
+    if (pr == PartResult::Corrupt) {
+        *why = partProblem(pr, QStringLiteral("xl/_rels/workbook.xml.rels"));
+        return false;
+    }
 
     // relationships of the workbook: id -> part; the shared strings and styles parts
     QHash<QString, QString> targets;
@@ -380,12 +500,15 @@ bool ReadXlsx(const QString& fileName, Workbook& book, QString* error)
         QXmlStreamReader x(relsXml);
         while (!x.atEnd()) {
             x.readNext();
-            if (!x.isStartElement() || x.name() != QLatin1String("Relationship"))
+            if (!x.isStartElement() || x.name() != QLatin1String("Relationship")
+                || (!x.namespaceUri().isEmpty() && x.namespaceUri() != nsPackageRel))
                 continue;
             const auto a = x.attributes();
             if (a.value(QLatin1String("TargetMode")) == QLatin1String("External"))
                 continue;
-            const QString part = ResolveTarget(QStringLiteral("xl/workbook.xml"), a.value(QLatin1String("Target")).toString());
+            QString target = a.value(QLatin1String("Target")).toString();
+            target.replace(QLatin1Char('\\'), QLatin1Char('/'));
+            const QString part = ResolveTarget(QStringLiteral("xl/workbook.xml"), target);
             const QString type = a.value(QLatin1String("Type")).toString();
             targets.insert(a.value(QLatin1String("Id")).toString(), part);
             if (type.endsWith(QLatin1String("/sharedStrings")))
@@ -408,40 +531,105 @@ bool ReadXlsx(const QString& fileName, Workbook& book, QString* error)
             if (!x.isStartElement())
                 continue;
             const auto a = x.attributes();
-            if (x.name() == QLatin1String("workbookPr")) {
+            if (is(x, QLatin1String("workbookPr"))) {
                 date1904 = isTrue(a.value(QLatin1String("date1904")));
-            } else if (x.name() == QLatin1String("workbookView")) {
+            } else if (is(x, QLatin1String("workbookView"))) {
                 if (a.hasAttribute(QLatin1String("activeTab")))
                     activeTab = a.value(QLatin1String("activeTab")).toInt();
-            } else if (x.name() == QLatin1String("sheet")) {
+            } else if (is(x, QLatin1String("sheet"))) {
                 QString rid;
                 for (const auto& attr : a)
-                    if (attr.name() == QLatin1String("id") && !attr.namespaceUri().isEmpty())
+                    if (attr.name() == QLatin1String("id")
+                        && (attr.namespaceUri() == nsRel || attr.namespaceUri() == nsStrictRel))
                         rid = attr.value().toString();
                 refs.append({a.value(QLatin1String("name")).toString(), targets.value(rid)});
             }
         }
-        if (x.hasError())
-            return fail(x.errorString());
+        if (x.hasError()) {
+            *why = x.errorString();
+            return false;
+        }
     }
 
     QByteArray part;
-    const QStringList strings = ReadPart(zip, sstPart, part) ? readSharedStrings(part) : QStringList();
-    const Styles styles = ReadPart(zip, stylesPart, part) ? readStyles(part) : Styles();
+    QStringList strings;
+    Styles styles;
+    pr = ReadPart(zip, sstPart, part);
+    if (pr == PartResult::Ok)
+        strings = readSharedStrings(part);
+    else if (pr == PartResult::TooLarge)
+        throw TooLarge();
+    else if (pr == PartResult::Corrupt) {
+        *why = partProblem(pr, sstPart);
+        return false;
+    }
+    pr = ReadPart(zip, stylesPart, part);
+    if (pr == PartResult::Ok)
+        styles = readStyles(part);
+    else if (pr == PartResult::TooLarge)
+        throw TooLarge();
+    else if (pr == PartResult::Corrupt) {
+        *why = partProblem(pr, stylesPart);
+        return false;
+    }
 
+    qint64 cellCount = 0;
     book.sheets.clear();
     for (const SheetRef& ref : refs) {
         Worksheet ws;
         ws.name = ref.name;
         ws.partName = ref.part;
         // chart sheets and missing parts stay empty
-        if (!ref.part.isEmpty() && ReadPart(zip, ref.part, part))
-            readSheet(part, strings, styles, date1904, ws);
+        if (!ref.part.isEmpty()) {
+            pr = ReadPart(zip, ref.part, part);
+            if (pr == PartResult::TooLarge)
+                throw TooLarge();
+            if (pr == PartResult::Corrupt) {
+                *why = partProblem(pr, ref.part);
+                return false;
+            }
+            if (pr == PartResult::Ok)
+                readSheet(part, strings, styles, date1904, cellCount, ws);
+        }
         book.sheets.append(ws);
     }
     book.activeIndex = activeTab;
-    zip.close();
     return true;
+}
+}  // namespace
+
+bool ReadXlsx(const QString& fileName, Workbook& book, QString* error)
+{
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = QStringLiteral("无法读取文件 %1：%2").arg(fileName, why);
+        return false;
+    };
+    if (QFileInfo(fileName).size() > readLimits().maxFileBytes) {
+        if (error)
+            *error = TooLargeMessage();
+        return false;
+    }
+    QuaZip zip(fileName);
+    if (!zip.open(QuaZip::mdUnzip))
+        return fail(QStringLiteral("不是有效的Excel文件"));
+    QString why;
+    bool ok = false;
+    try {
+        ok = readBook(zip, book, &why);
+    } catch (const TooLarge&) {
+        book.sheets.clear();
+        if (error)
+            *error = TooLargeMessage();
+        return false;
+    } catch (const std::bad_alloc&) {
+        book.sheets.clear();
+        if (error)
+            *error = TooLargeMessage();
+        return false;
+    }
+    zip.close();
+    return ok ? true : fail(why);
 }
 
 }  // namespace sheets

@@ -449,11 +449,13 @@ QString sheetXml(const Worksheet& s, bool active)
     x += active ? QStringLiteral("<sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\"/></sheetViews>")
                 : QStringLiteral("<sheetViews><sheetView workbookViewId=\"0\"/></sheetViews>");
     x += QStringLiteral("<sheetData>");
-    const int rows = s.usedRowCount(), cols = s.usedColumnCount();
-    for (int r = 0; r < rows; ++r) {
+    const auto& stored = s.cells();
+    for (size_t i = 0; i < stored.size();) {
+        const int r = stored[i].row();
         QString cells;
-        for (int c = 0; c < cols; ++c) {
-            const Cell& cell = s.cell(r, c);
+        for (; i < stored.size() && stored[i].row() == r; ++i) {
+            const int c = stored[i].col();
+            const Cell& cell = stored[i].cell;
             if (cell.kind == CellKind::Empty || cell.text.isEmpty())
                 continue;
             const QString ref = CellRef(r, c);

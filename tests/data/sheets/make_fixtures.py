@@ -9,6 +9,19 @@ The generated files are committed, so the tests need no Python.
     book.xls / book.xlsx   the same cells in both formats (import fixture)
     ids.xlsx               identity numbers held as numbers in several forms
     template.xlsx          a formatted template with parameter names in cells
+    formulas.xls           BIFF8 in a stream named "WORKBOOK": cached formula
+                           results, error and boolean cells, shared strings
+                           across CONTINUE, an embedded chart, a chart sheet,
+                           a cell outside DIMENSIONS, elapsed times, midnight
+    times.xlsx             the time and error cells of formulas.xls as .xlsx
+    filepass.xls           a workbook that says it is encrypted
+    gbk5.xls               BIFF5, code page 936, 1904 date system
+    mac5.xls               BIFF5, Mac Roman code page
+    biff2.xls              a bare BIFF2 worksheet (no compound file)
+    date1904.xlsx          1904 dates, with an x15:workbookPr in extLst
+    strict.xlsx            the strict namespace with t="d" dates
+    backslash.xlsx         zip entry names written with backslashes
+    badcrc.xlsx            a sheet part whose checksum does not match
 """
 import os
 import struct
@@ -301,9 +314,10 @@ def make_book_xls():
         f.write(compound_file(stream))
 
 
-def compound_file(stream):
-    """A version 3 compound file holding one stream named Workbook. The stream
-    is padded to 4096 bytes so that it lives in ordinary sectors."""
+def compound_file(stream, name="Workbook"):
+    """A version 3 compound file holding one stream (named Workbook unless
+    told). The stream is padded to 4096 bytes so that it lives in ordinary
+    sectors; it may hold up to 126 sectors (one FAT sector)."""
     SECT = 512
     if len(stream) < 4096:
         stream = stream + b"\0" * (4096 - len(stream))
@@ -331,11 +345,258 @@ def compound_file(stream):
         e += struct.pack("<II", start, size) + struct.pack("<I", 0)
         return e
 
-    directory = entry("Root Entry", 5, 1, 0xFFFFFFFE, 0) + entry("Workbook", 2, 0xFFFFFFFF, 1, len(stream))
+    assert n_stream + 2 <= SECT // 4
+    directory = entry("Root Entry", 5, 1, 0xFFFFFFFE, 0) + entry(name, 2, 0xFFFFFFFF, 1, len(stream))
     directory += (b"\0" * 64 + struct.pack("<HBB", 0, 0, 0) + struct.pack("<III", 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF)
                   + b"\0" * 48) * 2
     assert len(header) == 512 and len(directory) == 512
     return header + struct.pack("<%dI" % (SECT // 4), *fat) + stream_padded + directory
+
+
+
+# ---------------------------------------------------------------------------
+# .xls fixtures of the record kinds the reader must know
+
+def cell_head(r, c, xf):
+    return struct.pack("<HHH", r, c, xf)
+
+
+def number(r, c, xf, v):
+    return rec(0x0203, cell_head(r, c, xf) + struct.pack("<d", v))
+
+
+def labelsst(r, c, xf, i):
+    return rec(0x00FD, cell_head(r, c, xf) + struct.pack("<I", i))
+
+
+def boolerr(r, c, xf, v, err):
+    return rec(0x0205, cell_head(r, c, xf) + struct.pack("<BB", v, 1 if err else 0))
+
+
+def formula(r, c, xf, result8):
+    # the tokens: one integer constant (ptgInt 0); the reader uses the cached result only
+    return rec(0x0006, cell_head(r, c, xf) + result8 + struct.pack("<HIH", 0, 0, 3) + b"\x1E\x00\x00")
+
+
+def formula_num(r, c, xf, v):
+    return formula(r, c, xf, struct.pack("<d", v))
+
+
+def formula_special(r, c, xf, kind, value=0):
+    return formula(r, c, xf, struct.pack("<BBBBHH", kind, 0, value, 0, 0, 0xFFFF))
+
+
+def dimensions(rows, cols):
+    return rec(0x0200, struct.pack("<IIHHH", 0, rows, 0, cols, 0))
+
+
+def window2():
+    return rec(0x023E, struct.pack("<HHHHHHHI", 0x06B6, 0, 0, 64, 0, 0, 0, 0))
+
+
+def workbook_stream(glob, sheets, tail=b"", biff5=False):
+    """Globals + BOUNDSHEET records (offsets filled in) + tail + EOF, then the
+    sheet sub-streams. sheets: (name bytes or str, type, sub-stream)."""
+    def boundsheets(offsets):
+        out = b""
+        for off, (name, typ, _) in zip(offsets, sheets):
+            nm = name if biff5 else xl_unicode(name, short=True)
+            if biff5:
+                nm = struct.pack("<B", len(name)) + name
+            out += rec(0x0085, struct.pack("<IBB", off, 0, typ) + nm)
+        return out
+    tail = tail + rec(0x000A)
+    pos = len(glob) + len(boundsheets([0] * len(sheets))) + len(tail)
+    offsets = []
+    for _, _, data in sheets:
+        offsets.append(pos)
+        pos += len(data)
+    return glob + boundsheets(offsets) + tail + b"".join(d for _, _, d in sheets)
+
+
+def globals8(formats=(), date1904=False, extra=b""):
+    g = bof(0x0005)
+    g += extra
+    g += rec(0x0042, struct.pack("<H", 1200))
+    g += rec(0x003D, struct.pack("<HHHHHHHHH", 0, 0, 0x3000, 0x2000, 0x38, 0, 0, 1, 0x258))
+    g += rec(0x0022, struct.pack("<H", 1 if date1904 else 0))
+    font = struct.pack("<HHHHHBBBB", 220, 0, 0x7FFF, 400, 0, 0, 0, 134, 0) + xl_unicode("宋体", short=True)
+    for _ in range(4):
+        g += rec(0x0031, font)
+    for idx, code in formats:
+        g += rec(0x041E, struct.pack("<H", idx) + xl_unicode(code))
+    return g
+
+
+def make_formulas_xls():
+    # XF 15 General, 16 date (14), 17 [h]:mm:ss (164), 18 yyyy-mm-dd hh:mm (165)
+    glob = globals8(formats=[(164, "[h]:mm:ss"), (165, "yyyy-mm-dd hh:mm")])
+    for _ in range(15):
+        glob += xf(0, 0, True)
+    glob += xf(0, 0, False) + xf(0, 14, False) + xf(0, 164, False) + xf(0, 165, False)
+    glob += rec(0x0293, struct.pack("<HBB", 0x8000, 0, 0xFF))
+
+    # shared strings: an empty one, rich text with a phonetic block, one whose
+    # characters run on into a CONTINUE record as 16-bit, one after it
+    rich = struct.pack("<HBHI", 3, 0x0D, 1, 8) + "富文本".encode("utf-16-le") + struct.pack("<HH", 1, 1) + b"\x01" * 8
+    split_head = struct.pack("<HB", 13, 0x00) + b"ABCDEFGHIJ"
+    sst_first = struct.pack("<II", 6, 4) + struct.pack("<HB", 0, 0) + rich + split_head
+    sst_cont = b"\x01" + "中文字".encode("utf-16-le") + struct.pack("<HB", 5, 0) + b"after"
+    sst = rec(0x00FC, sst_first) + rec(0x003C, sst_cont)
+
+    s = bof(0x0010) + dimensions(4, 4)
+    s += labelsst(0, 0, 15, 0) + labelsst(0, 1, 15, 1) + labelsst(0, 2, 15, 2) + labelsst(0, 3, 15, 3)
+    s += formula_num(1, 0, 15, 42.5)
+    s += formula_special(1, 1, 15, 0) + rec(0x0207, xl_unicode("合计"))
+    s += formula_special(1, 2, 15, 1, 1)                 # TRUE
+    s += formula_special(1, 3, 15, 2, 0x2A)              # #N/A
+    s += formula_special(1, 4, 15, 3)                    # empty text
+    s += formula_num(1, 5, 16, 39668.0)                  # a date result
+    s += boolerr(2, 0, 15, 0x07, True) + boolerr(2, 1, 15, 0x0F, True) + boolerr(2, 2, 15, 0x00, True)
+    s += boolerr(2, 3, 15, 0, False)
+    s += number(3, 0, 17, 1.5) + number(3, 1, 17, 10 + 54610 / 86400.0)
+    s += number(3, 2, 18, 39668.0) + number(3, 3, 16, 39668.0)
+    # MULRK: 7, 2.5 (x100 integer 250) and -3 in row 4
+    s += rec(0x00BD, struct.pack("<HHHiHiHiH", 4, 0, 15, (7 << 2) | 2, 15, (250 << 2) | 3, 15, ((-3) << 2) | 2, 2))
+    s += rec(0x0204, cell_head(4, 3, 15) + xl_unicode("标签"))                                    # LABEL
+    s += rec(0x00D6, cell_head(4, 4, 15) + xl_unicode("富") + struct.pack("<HHH", 1, 0, 0))     # RSTRING
+    # an embedded chart: its records are not cells of the sheet
+    s += bof(0x0020) + number(0, 0, 15, 999.0) + rec(0x000A)
+    s += number(10, 20, 15, 7.0)                          # outside DIMENSIONS
+    s += window2() + rec(0x000A)
+
+    chart = bof(0x0020) + number(0, 0, 15, 999.0) + rec(0x000A)
+    stream = workbook_stream(glob, [("数据", 0, s), ("图表", 2, chart)], tail=sst)
+    with open(os.path.join(HERE, "formulas.xls"), "wb") as f:
+        f.write(compound_file(stream, "WORKBOOK"))
+
+
+def make_filepass_xls():
+    glob = bof(0x0005) + rec(0x002F, struct.pack("<HHH", 1, 1, 1) + b"\0" * 48)
+    stream = workbook_stream(glob, [("Sheet1", 0, bof(0x0010) + number(0, 0, 15, 1.0) + rec(0x000A))])
+    with open(os.path.join(HERE, "filepass.xls"), "wb") as f:
+        f.write(compound_file(stream))
+
+
+def bof5(dt):
+    return rec(0x0809, struct.pack("<HHHH", 0x0500, dt, 0x0DBB, 0x07CC))
+
+
+def xf5(ifmt):
+    return rec(0x00E0, struct.pack("<HHHBBBBI", 0, ifmt, 0x0001, 0x20, 0, 0, 0, 0) + b"\0" * 4)
+
+
+def biff5_book(path, codepage, sheet_name, label, date1904):
+    glob = bof5(0x0005) + rec(0x0042, struct.pack("<H", codepage))
+    glob += rec(0x0022, struct.pack("<H", 1 if date1904 else 0))
+    glob += rec(0x041E, struct.pack("<HB", 164, 10) + b"yyyy-mm-dd")
+    for _ in range(15):
+        glob += xf5(0)
+    glob += xf5(0) + xf5(164)                                # 15 General, 16 date
+    s = bof5(0x0010) + dimensions(2, 2)
+    s += rec(0x0204, cell_head(0, 0, 15) + struct.pack("<H", len(label)) + label)
+    s += number(1, 0, 16, 38206.0 if date1904 else 39668.0)
+    s += rec(0x027E, cell_head(1, 1, 15) + struct.pack("<i", (12 << 2) | 2))
+    s += rec(0x000A)
+    stream = workbook_stream(glob, [(sheet_name, 0, s)], biff5=True)
+    with open(path, "wb") as f:
+        f.write(compound_file(stream, "Book"))
+
+
+def make_biff5():
+    biff5_book(os.path.join(HERE, "gbk5.xls"), 936, "工资".encode("gbk"), "张三丰".encode("gbk"), True)
+    biff5_book(os.path.join(HERE, "mac5.xls"), 0x8000, b"Caf\x8e", b"Cr\x8fme br\x9el\x8ee", False)
+
+
+def make_biff2():
+    attr = b"\0\0\0"
+    s = rec(0x0009, struct.pack("<HH", 0x0002, 0x0010))
+    s += rec(0x0002, struct.pack("<HH", 0, 0) + attr + struct.pack("<H", 7))         # INTEGER
+    s += rec(0x0003, struct.pack("<HH", 0, 1) + attr + struct.pack("<d", 2.5))       # NUMBER
+    s += rec(0x0004, struct.pack("<HH", 1, 0) + attr + struct.pack("<B", 3) + b"abc")  # LABEL
+    s += rec(0x0005, struct.pack("<HH", 1, 1) + attr + struct.pack("<BB", 1, 0))     # BOOLERR: TRUE
+    s += rec(0x000A)
+    with open(os.path.join(HERE, "biff2.xls"), "wb") as f:
+        f.write(s)
+
+
+def small_xlsx(path, sheet, workbook_pr="", styles_xfs="", numfmts="", ns=NS_MAIN,
+               ns_r=NS_R, names=None, stored_sheet=False):
+    """A one-sheet package without shared strings. names maps part names to
+    the entry names written (backslash forms)."""
+    names = names or {}
+    wb = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+          '<workbook xmlns="%s" xmlns:r="%s">%s<sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>'
+          % (ns, ns_r, workbook_pr))
+    rel_type = "http://schemas.openxmlformats.org/officeDocument/2006/relationships" if ns == NS_MAIN \
+        else "http://purl.oclc.org/ooxml/officeDocument/relationships"
+    rels = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+            '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+            '<Relationship Id="rId1" Type="%s/worksheet" Target="worksheets/sheet1.xml"/>'
+            '<Relationship Id="rId2" Type="%s/styles" Target="styles.xml"/></Relationships>' % (rel_type, rel_type))
+    styles = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+              '<styleSheet xmlns="%s"><numFmts>%s</numFmts><cellXfs><xf numFmtId="0"/>%s</cellXfs></styleSheet>'
+              % (ns, numfmts, styles_xfs))
+    sheet_xml_text = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+                      '<worksheet xmlns="%s"><sheetData>%s</sheetData></worksheet>' % (ns, sheet))
+    parts = [("[Content_Types].xml", CONTENT_TYPES.format(sheets="")), ("_rels/.rels", ROOT_RELS),
+             ("xl/workbook.xml", wb), ("xl/_rels/workbook.xml.rels", rels), ("xl/styles.xml", styles),
+             ("xl/worksheets/sheet1.xml", sheet_xml_text)]
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        for name, data in parts:
+            info = zipfile.ZipInfo(names.get(name, name), (2024, 1, 1, 0, 0, 0))
+            info.compress_type = zipfile.ZIP_STORED if (stored_sheet and "sheet1" in name) else zipfile.ZIP_DEFLATED
+            z.writestr(info, data)
+
+
+TIME_FORMATS = ('<numFmt numFmtId="164" formatCode="[h]:mm:ss"/><numFmt numFmtId="165" formatCode="yyyy-mm-dd hh:mm"/>'
+                '<numFmt numFmtId="166" formatCode="[mm]:ss"/>')
+TIME_XFS = '<xf numFmtId="164"/><xf numFmtId="165"/><xf numFmtId="14"/><xf numFmtId="166"/>'   # s = 1, 2, 3, 4
+
+
+def make_times_xlsx():
+    sheet = ('<row r="2"><c r="D2" t="e"><v>#N/A</v></c><c r="C2" t="b"><v>1</v></c></row>'
+             '<row r="3"><c r="A3" t="e"><v>#DIV/0!</v></c></row>'
+             '<row r="4"><c r="A4" s="1"><v>1.5</v></c><c r="B4" s="1"><v>%r</v></c>'
+             '<c r="C4" s="2"><v>39668</v></c><c r="D4" s="3"><v>39668</v></c></row>'
+             '<row r="5"><c r="A5" s="4"><v>1.5</v></c></row>' % (10 + 54610 / 86400.0))
+    # the order of C2 and D2 is kept as some writers leave it
+    small_xlsx(os.path.join(HERE, "times.xlsx"), sheet, numfmts=TIME_FORMATS, styles_xfs=TIME_XFS)
+
+
+def make_date1904_xlsx():
+    pr = ('<workbookPr date1904="1"/><extLst><ext uri="{140A7094-0E35-4892-8432-C4D2E57EDEB5}" '
+          'xmlns:x15="http://schemas.microsoft.com/office/spreadsheetml/2010/11/main">'
+          '<x15:workbookPr chartTrackingRefBase="1"/></ext></extLst>')
+    sheet = '<row r="1"><c r="A1" s="3"><v>38206</v></c></row>'
+    small_xlsx(os.path.join(HERE, "date1904.xlsx"), sheet, workbook_pr=pr, numfmts=TIME_FORMATS,
+               styles_xfs=TIME_XFS)
+
+
+def make_strict_xlsx():
+    sheet = ('<row r="1"><c r="A1" t="d" s="3"><v>2008-08-08T00:00:00</v></c>'
+             '<c r="B1" t="d" s="2"><v>2008-08-08T00:00:00</v></c>'
+             '<c r="C1" t="d"><v>2008-08-08T12:30:00</v></c><c r="D1" t="d"><v>12:30:00</v></c>'
+             '<c r="E1" t="inlineStr"><is><t>严格</t></is></c></row>')
+    small_xlsx(os.path.join(HERE, "strict.xlsx"), sheet, numfmts=TIME_FORMATS, styles_xfs=TIME_XFS,
+               ns="http://purl.oclc.org/ooxml/spreadsheetml/main",
+               ns_r="http://purl.oclc.org/ooxml/officeDocument/relationships")
+
+
+def make_backslash_xlsx():
+    sheet = '<row r="1"><c r="A1" t="inlineStr"><is><t>反斜杠</t></is></c></row>'
+    names = {n: n.replace("/", "\\") for n in ("xl/workbook.xml", "xl/_rels/workbook.xml.rels", "xl/styles.xml",
+                                                "xl/worksheets/sheet1.xml")}
+    small_xlsx(os.path.join(HERE, "backslash.xlsx"), sheet, names=names)
+
+
+def make_badcrc_xlsx():
+    path = os.path.join(HERE, "badcrc.xlsx")
+    small_xlsx(path, '<row r="1"><c r="A1"><v>12345</v></c></row>', stored_sheet=True)
+    data = bytearray(open(path, "rb").read())
+    at = data.index(b"<v>12345</v>")
+    data[at + 3] = ord("9")      # the content changes, the recorded checksum does not
+    open(path, "wb").write(bytes(data))
 
 
 if __name__ == "__main__":
@@ -343,3 +604,12 @@ if __name__ == "__main__":
     make_ids_xlsx()
     make_template_xlsx()
     make_book_xls()
+    make_formulas_xls()
+    make_filepass_xls()
+    make_biff5()
+    make_biff2()
+    make_times_xlsx()
+    make_date1904_xlsx()
+    make_strict_xlsx()
+    make_backslash_xlsx()
+    make_badcrc_xlsx()

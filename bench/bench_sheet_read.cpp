@@ -1,0 +1,370 @@
+// Reading a 100,000-row x 10-column sheet from .xls and from .xlsx, beside a
+// bare scan of the same file: its bytes read and its records (the compound
+// file's workbook stream) or its XML walked without building cells. The
+// counters give the peak memory the read added (peak_MB) beside the memory
+// the read cells occupy (cells_MB).
+// Run: build-rel/bin/bench_sheet_read
+#include "platform/spreadsheet/ole2_file.h"
+#include "platform/spreadsheet/spreadsheet.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <benchmark/benchmark.h>
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+
+namespace {
+constexpr int kRows = 100000, kCols = 10;
+
+// ---- a BIFF8 workbook stream and a compound file around it ------------------------
+
+void put16(std::string& s, unsigned v)
+{
+    s += char(v & 0xFF);
+    s += char((v >> 8) & 0xFF);
+}
+void put32(std::string& s, quint32 v)
+{
+    put16(s, v & 0xFFFF);
+    put16(s, v >> 16);
+}
+void record(std::string& s, unsigned type, const std::string& data)
+{
+    put16(s, type);
+    put16(s, unsigned(data.size()));
+    s += data;
+}
+std::string unicode(const QString& t, bool shortLength)
+{
+    std::string s;
+    if (shortLength)
+        s += char(t.size());
+    else
+        put16(s, unsigned(t.size()));
+    s += char(1);
+    for (QChar c : t)
+        put16(s, c.unicode());
+    return s;
+}
+std::string cellHead(int r, int c, int xf)
+{
+    std::string s;
+    put16(s, unsigned(r));
+    put16(s, unsigned(c));
+    put16(s, unsigned(xf));
+    return s;
+}
+
+// The cells: a code and a name (shared strings), amounts, whole numbers (RK),
+// a date, and texts again.
+QString textAt(int r, int c)
+{
+    return c == 0 ? QStringLiteral("P%1").arg(r, 6, 10, QLatin1Char('0'))
+                  : QStringLiteral("姓名%1").arg((r * 7 + c) % 1000);
+}
+bool isText(int c)
+{
+    return c == 0 || c == 1 || c == 8 || c == 9;
+}
+
+std::string biffStream(QStringList& sst)
+{
+    QHash<QString, int> index;
+    auto bof = [](unsigned dt) {
+        std::string d;
+        put16(d, 0x0600);
+        put16(d, dt);
+        put16(d, 0x0DBB);
+        put16(d, 0x07CC);
+        put32(d, 0x000100C1);
+        put32(d, 0x00000406);
+        return d;
+    };
+    std::string sheet;
+    record(sheet, 0x0809, bof(0x0010));
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c) {
+            std::string d = cellHead(r, c, c == 4 ? 16 : 15);
+            if (isText(c)) {
+                const QString t = textAt(r, c);
+                auto it = index.find(t);
+                if (it == index.end()) {
+                    it = index.insert(t, int(sst.size()));
+                    sst << t;
+                }
+                put32(d, quint32(*it));
+                record(sheet, 0x00FD, d);
+            } else if (c == 3) {
+                put32(d, quint32((r << 2) | 2));
+                record(sheet, 0x027E, d);
+            } else {
+                double v = c == 4 ? 39668.0 + r % 3000 : r * 1.25 + c;
+                char b[8];
+                std::memcpy(b, &v, 8);
+                d.append(b, 8);
+                record(sheet, 0x0203, d);
+            }
+        }
+    record(sheet, 0x000A, {});
+
+    std::string glob;
+    record(glob, 0x0809, bof(0x0005));
+    std::string xf;
+    for (int i = 0; i < 17; ++i) {
+        std::string d;
+        put16(d, 0);
+        put16(d, i == 16 ? 14 : 0);
+        d.append(16, '\0');
+        record(glob, 0x00E0, d);
+    }
+    // SST with CONTINUE records every 8,000 bytes (strings are not split here)
+    std::string sstRec, part;
+    put32(part, quint32(sst.size()));
+    put32(part, quint32(sst.size()));
+    bool first = true;
+    for (const QString& t : sst) {
+        const std::string u = unicode(t, false);
+        if (part.size() + u.size() > 8000) {
+            record(sstRec, first ? 0x00FC : 0x003C, part);
+            first = false;
+            part.clear();
+        }
+        part += u;
+    }
+    record(sstRec, first ? 0x00FC : 0x003C, part);
+    std::string bound;
+    {
+        std::string d;
+        put32(d, 0);
+        d += char(0);
+        d += char(0);
+        d += unicode(QStringLiteral("Sheet1"), true);
+        record(bound, 0x0085, d);
+    }
+    std::string eof;
+    record(eof, 0x000A, {});
+    const quint32 offset = quint32(glob.size() + bound.size() + sstRec.size() + eof.size());
+    bound[4] = char(offset & 0xFF);
+    bound[5] = char((offset >> 8) & 0xFF);
+    bound[6] = char((offset >> 16) & 0xFF);
+    bound[7] = char((offset >> 24) & 0xFF);
+    return glob + bound + sstRec + eof + sheet;
+}
+
+// A version 4 compound file (4,096-byte sectors) with one stream "Workbook".
+std::string compoundFile(std::string stream)
+{
+    constexpr quint32 S = 4096, Free = 0xFFFFFFFF, End = 0xFFFFFFFE, FatSect = 0xFFFFFFFD;
+    if (stream.size() < S)
+        stream.resize(S, '\0');
+    const quint32 n = quint32((stream.size() + S - 1) / S);
+    quint32 fat = 1;
+    while (fat * 1024 < fat + n + 1)
+        ++fat;
+    std::string out;
+    out += std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    out.append(16, '\0');
+    put16(out, 0x003E);
+    put16(out, 0x0004);
+    put16(out, 0xFFFE);
+    put16(out, 12);
+    put16(out, 6);
+    out.append(6, '\0');
+    put32(out, 1);          // directory sectors
+    put32(out, fat);        // FAT sectors
+    put32(out, fat + n);    // first directory sector
+    put32(out, 0);
+    put32(out, 4096);
+    put32(out, End);
+    put32(out, 0);
+    put32(out, End);
+    put32(out, 0);
+    for (quint32 i = 0; i < 109; ++i)
+        put32(out, i < fat ? i : Free);
+    out.resize(S, '\0');
+    std::string table;
+    for (quint32 i = 0; i < fat; ++i)
+        put32(table, FatSect);
+    for (quint32 i = 0; i < n; ++i)
+        put32(table, i + 1 < n ? fat + i + 1 : End);
+    put32(table, End);
+    while (table.size() < size_t(fat) * S)
+        put32(table, Free);
+    out += table;
+    out += stream;
+    out.resize(size_t(S) * (1 + fat + n), '\0');
+    auto entry = [](const QString& name, int type, quint32 child, quint32 start, quint64 size) {
+        std::string e;
+        for (QChar c : name)
+            put16(e, c.unicode());
+        if (!name.isEmpty())
+            put16(e, 0);
+        const unsigned len = unsigned(e.size());
+        e.resize(64, '\0');
+        put16(e, len);
+        e += char(type);
+        e += char(1);
+        put32(e, 0xFFFFFFFF);
+        put32(e, 0xFFFFFFFF);
+        put32(e, child);
+        e.append(36, '\0');
+        put32(e, start);
+        put32(e, quint32(size));
+        put32(e, quint32(size >> 32));
+        return e;
+    };
+    std::string dir = entry(QStringLiteral("Root Entry"), 5, 1, End, 0)
+                      + entry(QStringLiteral("Workbook"), 2, 0xFFFFFFFF, fat, stream.size());
+    while (dir.size() < S)
+        dir += entry(QString(), 0, 0xFFFFFFFF, 0, 0);
+    return out + dir;
+}
+
+struct Files {
+    QTemporaryDir dir;
+    QString xls, xlsx;
+    Files()
+    {
+        xls = dir.filePath(QStringLiteral("bench.xls"));
+        xlsx = dir.filePath(QStringLiteral("bench.xlsx"));
+        QStringList sst;
+        const std::string file = compoundFile(biffStream(sst));
+        std::ofstream(xls.toStdString(), std::ios::binary).write(file.data(), std::streamsize(file.size()));
+        // the same cells as .xlsx, through the program's own writer
+        sheets::Workbook book;
+        QString err;
+        if (!book.load(xls, &err))
+            qFatal("%s", qPrintable(err));
+        if (!sheets::WriteNewXlsx(book, xlsx, &err))
+            qFatal("%s", qPrintable(err));
+    }
+};
+Files& files()
+{
+    static Files f;
+    return f;
+}
+
+// ---- memory ---------------------------------------------------------------------------
+
+qint64 statusKb(const char* key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(strlen(key))).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+// What the cells of a workbook occupy: the stored cells and their texts
+// (a text shared by many cells counted once).
+double cellBytes(const sheets::Workbook& book)
+{
+    double bytes = 0;
+    QSet<const void*> seen;
+    for (const sheets::Worksheet& ws : book.sheets) {
+        bytes += double(ws.cells().capacity() * sizeof(sheets::Worksheet::Slot));
+        for (const auto& s : ws.cells())
+            if (!s.cell.text.isEmpty() && !seen.contains(s.cell.text.constData())) {
+                seen.insert(s.cell.text.constData());
+                bytes += 24 + 2 * double(s.cell.text.size() + 1);
+            }
+    }
+    return bytes;
+}
+
+void readBook(benchmark::State& state, const QString& file)
+{
+    double peak = 0, cells = 0;
+    for (auto _ : state) {
+        resetPeak();
+        const qint64 before = statusKb("VmRSS:");
+        sheets::Workbook book;
+        QString err;
+        if (!book.load(file, &err))
+            state.SkipWithError(qPrintable(err));
+        peak = double(statusKb("VmHWM:") - before) / 1024.0;
+        cells = cellBytes(book) / (1024.0 * 1024.0);
+        benchmark::DoNotOptimize(book.sheets[0].cells().size());
+    }
+    state.counters["peak_MB"] = peak;
+    state.counters["cells_MB"] = cells;
+    state.counters["file_MB"] = double(QFile(file).size()) / (1024.0 * 1024.0);
+}
+
+void BM_ReadXls(benchmark::State& state)
+{
+    readBook(state, files().xls);
+}
+
+void BM_ScanXls(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QFile f(files().xls);
+        f.open(QIODevice::ReadOnly);
+        const QByteArray raw = f.readAll();
+        std::vector<char> bytes(raw.begin(), raw.end());
+        std::vector<std::uint8_t> stream;
+        sheets::detail::ReadOle2Stream(bytes, {"Workbook"}, qint64(1) << 30, stream);
+        size_t pos = 0, records = 0;
+        while (pos + 4 <= stream.size()) {
+            pos += 4 + size_t(stream[pos + 2] | (stream[pos + 3] << 8));
+            ++records;
+        }
+        benchmark::DoNotOptimize(records);
+    }
+}
+
+void BM_ReadXlsx(benchmark::State& state)
+{
+    readBook(state, files().xlsx);
+}
+
+void BM_ScanXlsx(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QuaZip zip(files().xlsx);
+        zip.open(QuaZip::mdUnzip);
+        size_t elements = 0;
+        for (const QString& part : {QStringLiteral("xl/workbook.xml"), QStringLiteral("xl/worksheets/sheet1.xml")}) {
+            zip.setCurrentFile(part);
+            QuaZipFile f(&zip);
+            f.open(QIODevice::ReadOnly);
+            const QByteArray xml = f.readAll();
+            QXmlStreamReader x(xml);
+            while (!x.atEnd())
+                if (x.readNext() == QXmlStreamReader::StartElement)
+                    ++elements;
+        }
+        benchmark::DoNotOptimize(elements);
+    }
+}
+
+BENCHMARK(BM_ScanXls)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadXls)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ScanXlsx)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadXlsx)->Unit(benchmark::kMillisecond)->Iterations(3);
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    files();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
