@@ -2,6 +2,7 @@
 
 #include "forms/base/form_seams.h"
 #include "forms/grid/query_dataset.h"
+#include "foundation/record_writer.h"
 #include "foundation/sql_helpers.h"
 
 #include <QAction>
@@ -11,26 +12,27 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 
+// The fields of a parameter row, stored as typed.
+const TRecordWriter& ExcelParaWriter()
+{
+    static const TRecordWriter w(QStringLiteral("D_ExcelPara"),
+                                 {{QStringLiteral("paratitle")}, {QStringLiteral("paragroup")}, {QStringLiteral("paratype")},
+                                  {QStringLiteral("paraname")}, {QStringLiteral("paravalue")}});
+    return w;
+}
+
 TExcelParaSaveResult SaveExcelPara(const TExcelParaInput& in)
 {
     if (in.ParaType.trimmed().isEmpty())
         return TExcelParaSaveResult::MissingType;
     if (in.ParaTitle.trimmed().isEmpty())
         return TExcelParaSaveResult::MissingTitle;
-    bool ok;
-    if (!in.ID.isEmpty()) {
-        bool numeric = false;
-        const qlonglong id = in.ID.trimmed().toLongLong(&numeric);
-        ok = numeric
-             && ExecSQLCmd(QStringLiteral("update D_ExcelPara set paratitle=?,paragroup=?,paratype=?,paraname=?,"
-                                          "paravalue=? where id=?"),
-                           {in.ParaTitle, in.ParaGroup, in.ParaType, in.ParaName, in.ParaValue, id});
-    } else {
-        ok = ExecSQLCmd(QStringLiteral("insert into D_ExcelPara (paratitle,paragroup,paratype,paraname,paravalue) "
-                                       "values (?,?,?,?,?)"),
-                        {in.ParaTitle, in.ParaGroup, in.ParaType, in.ParaName, in.ParaValue});
-    }
-    return ok ? TExcelParaSaveResult::Saved : TExcelParaSaveResult::Failed;
+    const TRecordValues values{{QStringLiteral("paratitle"), in.ParaTitle},
+                               {QStringLiteral("paragroup"), in.ParaGroup},
+                               {QStringLiteral("paratype"), in.ParaType},
+                               {QStringLiteral("paraname"), in.ParaName},
+                               {QStringLiteral("paravalue"), in.ParaValue}};
+    return SaveRecord(ExcelParaWriter(), values, in.ID) ? TExcelParaSaveResult::Saved : TExcelParaSaveResult::Failed;
 }
 
 // ---- TfrmExcelParaSet ------------------------------------------------------------------
