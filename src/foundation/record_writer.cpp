@@ -138,7 +138,8 @@ bool buildColumns(const TRecordWriter& w, const TRecordValues& values, bool inse
         if (rule == TWriteRule::No)
             continue;
         const QVariant v = TRecordWriter::Value(values, f.column);
-        if (f.required && v.toString().trimmed().isEmpty() && v.toByteArray().isEmpty()) {
+        const bool empty = v.typeId() == QMetaType::QByteArray ? v.toByteArray().isEmpty() : v.toString().trimmed().isEmpty();
+        if (f.required && empty) {
             *error = QStringLiteral("%1不可为空！").arg(f.caption.isEmpty() ? f.column : f.caption);
             return false;
         }

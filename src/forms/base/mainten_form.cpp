@@ -58,3 +58,34 @@ TfrmMaintenForm::TfrmMaintenForm(QWidget* parent) : TfrmBaseForm(parent)
 }
 
 void TfrmMaintenForm::bbExitClick() { Close(); }
+
+void TfrmMaintenForm::DescribeFields(const TEditDescription& d)
+{
+    m_edit = d;
+    delete m_fields;
+    m_fields = new TFieldBinding(d.table, d.fields, this);
+    m_fields->Build(cxPageControl1, cxTabSheet2);
+}
+
+bool TfrmMaintenForm::SaveFields(const TRecordValues& values, const QString& key)
+{
+    TRecordWriter writer = m_fields->Writer();
+    writer.draw = m_edit.draw;
+    return SaveRecord(writer, values, key);
+}
+
+void TfrmMaintenForm::bbSaveClick()
+{
+    if (!m_fields || m_fields->Validate() || !CheckFields())
+        return;
+    const QString key = m_fields->KeyText();
+    if (!SaveFields(m_fields->Gather(), key)) {
+        const QString& failed = key.isEmpty() ? m_edit.insertFailed : m_edit.updateFailed;
+        if (!failed.isEmpty())
+            MsgBox(failed, QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    if (AfterSave)
+        AfterSave();
+    accept();
+}
