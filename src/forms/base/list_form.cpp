@@ -23,49 +23,30 @@ bool isIdentifier(const QString& name)
 TfrmListForm::TfrmListForm(QWidget* parent) : TfrmBaseForm(parent)
 {
     setWindowTitle(QStringLiteral("列表窗口基类"));
-    dxBarManager1 = new QToolBar(this);
-    dxBarManager1->setObjectName(QStringLiteral("dxBarManager1"));
-    dxBarManager1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    dxBarManager1->setMovable(false);
-    dxBarManager1->setFloatable(false);
-    FormLayout()->addWidget(dxBarManager1);
-
-    auto item = [this](const char* name, const char* caption, bool visible, void (TfrmListForm::*handler)()) {
-        return AddToolItem(dxBarManager1, QString::fromUtf8(name), QString::fromUtf8(caption), visible,
-                           [this, handler] { (this->*handler)(); });
-    };
-    bbSelect = item("bbSelect", "选择", false, &TfrmListForm::bbSelectClick);
-    bbSearch = item("bbSearch", "查询", false, &TfrmListForm::bbSearchClick);
-    bbAll = item("bbAll", "全部", false, &TfrmListForm::bbAllClick);
-    bbAdd = item("bbAdd", "增加", true, &TfrmListForm::bbAddClick);
-    bbSub = item("bbSub", "分类", false, &TfrmListForm::bbSubClick);
-    bbEdit = item("bbEdit", "修改", true, &TfrmListForm::bbEditClick);
-    bbSave = item("bbSave", "保存", false, &TfrmListForm::bbSaveClick);
-    bbDel = item("bbDel", "删除", true, &TfrmListForm::bbDelClick);
-    bbRefresh = item("bbRefresh", "刷新", true, &TfrmListForm::bbRefreshClick);
-    dxBarManager1->addSeparator();
-    bbCopy = item("bbCopy", "复制", false, &TfrmListForm::bbCopyClick);
-    bbPrint = item("bbPrint", "打印", true, &TfrmListForm::bbPrintClick);
-    bbDetaled = item("bbDetaled", "明细", false, &TfrmListForm::bbDetaledClick);
-    bbFind = item("bbFind", "查找", true, &TfrmListForm::bbFindClick);
-    bbFilter = item("bbFilter", "过滤", false, &TfrmListForm::bbFilterClick);
-    bbSetCol = item("bbSetCol", "配置列", true, &TfrmListForm::bbSetColClick);
-    bbAllSelect = item("bbAllSelect", "全选", false, &TfrmListForm::bbAllSelectClick);
-    bbAlldel = item("bbAlldel", "全删", false, &TfrmListForm::bbAlldelClick);
-    bbSaveAs = item("bbSaveAs", "导出", true, &TfrmListForm::bbSaveAsClick);
-    bbExit = item("bbExit", "退出", true, &TfrmListForm::bbExitClick);
-
-    PrintMenu = AddPrintMenu(bbPrint, dxBarManager1);
-    auto menuItem = [this](const char* name, const char* caption, void (TfrmListForm::*handler)()) {
-        auto* a = PrintMenu->addAction(QString::fromUtf8(caption));
-        a->setObjectName(QString::fromUtf8(name));
-        connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
-        return a;
-    };
-    pbbPrint = menuItem("pbbPrint", "报表打印", &TfrmListForm::pbbPrintClick);
-    pbbPrintView = menuItem("pbbPrintView", "打印预览", &TfrmListForm::pbbPrintViewClick);
-    pbbPrintCustom = menuItem("pbbPrintCustom", "自定义打印", &TfrmListForm::pbbPrintCustomClick);
-    pbbPrintInit = menuItem("pbbPrintInit", "初始化报表", &TfrmListForm::pbbPrintInitClick);
+    dxBarManager1 = BuildToolbar(TToolbarKind::List, &PrintMenu);
+    bbSelect = FindToolItem(dxBarManager1, QStringLiteral("bbSelect"));
+    bbSearch = FindToolItem(dxBarManager1, QStringLiteral("bbSearch"));
+    bbAll = FindToolItem(dxBarManager1, QStringLiteral("bbAll"));
+    bbAdd = FindToolItem(dxBarManager1, QStringLiteral("bbAdd"));
+    bbSub = FindToolItem(dxBarManager1, QStringLiteral("bbSub"));
+    bbEdit = FindToolItem(dxBarManager1, QStringLiteral("bbEdit"));
+    bbSave = FindToolItem(dxBarManager1, QStringLiteral("bbSave"));
+    bbDel = FindToolItem(dxBarManager1, QStringLiteral("bbDel"));
+    bbRefresh = FindToolItem(dxBarManager1, QStringLiteral("bbRefresh"));
+    bbCopy = FindToolItem(dxBarManager1, QStringLiteral("bbCopy"));
+    bbPrint = FindToolItem(dxBarManager1, QStringLiteral("bbPrint"));
+    bbDetaled = FindToolItem(dxBarManager1, QStringLiteral("bbDetaled"));
+    bbFind = FindToolItem(dxBarManager1, QStringLiteral("bbFind"));
+    bbFilter = FindToolItem(dxBarManager1, QStringLiteral("bbFilter"));
+    bbSetCol = FindToolItem(dxBarManager1, QStringLiteral("bbSetCol"));
+    bbAllSelect = FindToolItem(dxBarManager1, QStringLiteral("bbAllSelect"));
+    bbAlldel = FindToolItem(dxBarManager1, QStringLiteral("bbAlldel"));
+    bbSaveAs = FindToolItem(dxBarManager1, QStringLiteral("bbSaveAs"));
+    bbExit = FindToolItem(dxBarManager1, QStringLiteral("bbExit"));
+    pbbPrint = FindToolItem(dxBarManager1, QStringLiteral("pbbPrint"));
+    pbbPrintView = FindToolItem(dxBarManager1, QStringLiteral("pbbPrintView"));
+    pbbPrintCustom = FindToolItem(dxBarManager1, QStringLiteral("pbbPrintCustom"));
+    pbbPrintInit = FindToolItem(dxBarManager1, QStringLiteral("pbbPrintInit"));
     ChartMenu = new QMenu(this);
     ChartMenu->setObjectName(QStringLiteral("ChartMenu"));
 

@@ -85,6 +85,7 @@ public:
     void FormCreate() override;
     void FormShow() override;
     void FormClose(TCloseAction& action) override;
+public Q_SLOTS:
     virtual void bbSelectClick();
     virtual void bbSearchClick() {}
     virtual void bbAllClick();

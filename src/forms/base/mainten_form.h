@@ -52,6 +52,7 @@ public:
     }
     std::function<void()> AfterSave;   // e.g. the list's refresh
 
+public Q_SLOTS:
     virtual void bbSearchClick() {}
     virtual void bbSaveClick();
     virtual void bbDelClick() {}

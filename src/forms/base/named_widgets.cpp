@@ -6,9 +6,6 @@ namespace {
 const QDate kEmptyDate(1900, 1, 1);   // the editor's minimum, shown as nothing
 }
 
-const TToolItem kPrintMenuItems[4] = {
-    {"pbbPrint", "报表打印"}, {"pbbPrintView", "打印预览"}, {"pbbPrintCustom", "自定义打印"}, {"pbbPrintInit", "初始化报表"}};
-
 QDateEdit* NewDateEdit(const QString& name, QWidget* parent)
 {
     auto* e = NewNamed<QDateEdit>(name, parent);

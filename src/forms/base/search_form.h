@@ -27,6 +27,7 @@ public:
     QString OpenDialog1Filter = QStringLiteral("Microsoft Excel (*.XLS)|*.XLS");
 
     void FormClose(TCloseAction& action) override;
+public Q_SLOTS:
     virtual void bbSearchClick() {}
     virtual void bbSaveClick() {}
     virtual void bbDelClick() {}
