@@ -1,10 +1,17 @@
 #include "forms/base/list_form.h"
 
 #include "forms/base/form_seams.h"
+#include "forms/base/named_widgets.h"
 #include "forms/grid/grid_services.h"
 #include "forms/grid/query_dataset.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
 #include <QHeaderView>
 #include <QMenu>
 #include <QRegularExpression>
@@ -90,6 +97,43 @@ void TfrmListForm::Describe(const TListDescription& d)
     for (const QString& name : d.hide)
         if (QAction* a = ToolItem(name))
             a->setVisible(false);
+    cxGrid->SetEditTarget(FTableName, FKeyField, d.editWrite);
+    auto* panelLayout = static_cast<QVBoxLayout*>(Panel1->layout());
+    if (!d.filters.empty()) {
+        auto* row = new QHBoxLayout;
+        for (const TQuickFilter& f : d.filters) {
+            row->addWidget(new QLabel(f.caption, Panel1));
+            QWidget* editor = nullptr;
+            if (f.date)
+                editor = NewDateEdit(f.name, Panel1);
+            else if (!f.items.isEmpty()) {
+                auto* box = NewNamed<QComboBox>(f.name, Panel1);
+                box->addItems(f.items);
+                box->setCurrentIndex(-1);
+                editor = box;
+            } else
+                editor = NewNamed<QLineEdit>(f.name, Panel1);
+            row->addWidget(editor);
+            m_filterEditors.push_back(editor);
+        }
+        row->addStretch(1);
+        panelLayout->insertLayout(0, row);
+        bbSearch->setVisible(true);
+    }
+    if (!d.details.empty()) {
+        auto* tabs = NewNamed<QTabWidget>(QStringLiteral("cxDetailPages"), Panel1);
+        for (const TDetailGrid& g : d.details) {
+            auto* ds = new TQueryDataSet(this);
+            auto* grid = NewNamed<TDataGrid>(g.name, tabs);
+            grid->SetDataSet(ds);
+            grid->SetColumns(g.columns);
+            grid->SetSummaries({{QString(), TGridSummary::Count}});
+            tabs->addTab(grid, g.caption);
+            m_details.push_back(grid);
+        }
+        panelLayout->addWidget(tabs, 1);
+        connect(cxGrid, &TDataGrid::currentRowChanged, this, [this] { showDetails(); });
+    }
     for (const TListAction& extra : d.actions) {
         auto* a = new QAction(extra.caption, this);
         a->setObjectName(extra.name);
@@ -113,9 +157,89 @@ QAction* TfrmListForm::ToolItem(const QString& name) const
 
 QVariant TfrmListForm::CurrentKey() const
 {
-    const int row = cxGrid->CurrentRow() >= 0 ? cxGrid->CurrentRow() : 0;
-    return ADOQuery->Value(row, FKeyField);
+    return ADOQuery->Value(CurrentOrFirst(cxGrid->CurrentRow(), ADOQuery->rowCount()), FKeyField);
 }
+
+TDataGrid* TfrmListForm::DetailGrid(const QString& name) const
+{
+    for (TDataGrid* g : m_details)
+        if (g->objectName() == name)
+            return g;
+    return nullptr;
+}
+
+QWidget* TfrmListForm::FilterEditor(const QString& name) const
+{
+    for (QWidget* e : m_filterEditors)
+        if (e->objectName() == name)
+            return e;
+    return nullptr;
+}
+
+// The details follow the list's current row (else the first).
+void TfrmListForm::showDetails()
+{
+    const int row = CurrentOrFirst(cxGrid->CurrentRow(), ADOQuery->rowCount());
+    for (size_t i = 0; i < m_details.size(); ++i) {
+        const TDetailGrid& g = m_description.details[i];
+        TQueryDataSet* ds = m_details[i]->DataSet();
+        if (row < 0) {
+            ds->Close();
+            continue;
+        }
+        ds->SetSQL(g.sql, {ADOQuery->Value(row, g.masterField)});
+        ds->Open();
+    }
+}
+
+QString TfrmListForm::FilteredSql(SqlParams* params) const
+{
+    const QString base = m_description.sql.isEmpty() ? QStringLiteral("select * from ") + FTableName : m_description.sql;
+    *params = m_description.params;
+    QString where;
+    for (size_t i = 0; i < m_filterEditors.size(); ++i) {
+        const TQuickFilter& f = m_description.filters[i];
+        QWidget* e = m_filterEditors[i];
+        QString value;
+        if (auto* d = qobject_cast<QDateEdit*>(e))
+            value = DateOf(d).isValid() ? DateOf(d).toString(Qt::ISODate) : QString();
+        else if (auto* box = qobject_cast<QComboBox*>(e))
+            value = box->currentText();
+        else
+            value = static_cast<QLineEdit*>(e)->text().trimmed();
+        if (value.isEmpty() || !isIdentifier(f.field))
+            continue;
+        switch (f.op) {
+        case TQuickFilter::Equals: where += QStringLiteral(" and q.%1=?").arg(f.field); break;
+        case TQuickFilter::Contains: where += QStringLiteral(" and q.%1 like ?").arg(f.field); value = '%' + value + '%'; break;
+        case TQuickFilter::StartsWith: where += QStringLiteral(" and q.%1 like ?").arg(f.field); value += '%'; break;
+        case TQuickFilter::From: where += QStringLiteral(" and q.%1>=?").arg(f.field); break;
+        case TQuickFilter::To:
+            // a date range includes the whole end day
+            where += f.date ? QStringLiteral(" and q.%1<?").arg(f.field) : QStringLiteral(" and q.%1<=?").arg(f.field);
+            if (f.date)
+                value = QDate::fromString(value, Qt::ISODate).addDays(1).toString(Qt::ISODate);
+            break;
+        }
+        *params << value;
+    }
+    if (where.isEmpty())
+        return base;
+    return QStringLiteral("select * from (%1) q where 1=1%2").arg(base, where);
+}
+
+void TfrmListForm::bbSearchClick()
+{
+    if (m_filterEditors.empty())
+        return;
+    SqlParams params;
+    const QString sql = FilteredSql(&params);
+    ADOQuery->SetSQL(sql, params);
+    ADOQuery->Open();
+}
+
+// 全选: ticks every row of the list (also rows not read yet).
+void TfrmListForm::bbAllSelectClick() { cxGrid->TickAll(true); }
 
 bool TfrmListForm::TableAndKeyUsable() const
 {
@@ -167,8 +291,8 @@ void TfrmListForm::bbAllClick()
 
 void TfrmListForm::bbEditClick() {}
 
-// The grid does not edit rows in place, so there is never a row to post.
-void TfrmListForm::bbSaveClick() {}
+// Writes the cell edits the grid holds (one transaction; nothing on failure).
+void TfrmListForm::bbSaveClick() { cxGrid->SaveEdits(); }
 
 void TfrmListForm::bbDelClick()
 {

@@ -1,6 +1,8 @@
 #include "forms/base/search_form.h"
 
 #include "forms/base/form_seams.h"
+#include "forms/base/named_widgets.h"
+#include "forms/grid/data_grid.h"
 #include "foundation/sql_helpers.h"
 #include "forms/grid/query_dataset.h"
 
@@ -51,6 +53,10 @@ TfrmSearchForm::TfrmSearchForm(QWidget* parent) : TfrmBaseForm(parent)
     ADOQuery = new TQueryDataSet(this);
     ADOQuery->setObjectName(QStringLiteral("ADOQuery"));
     ADOQuery->SetSQL(QStringLiteral("select * from data_basic where 1<>1"));
+    cxGrid = NewNamed<TDataGrid>(QStringLiteral("cxGrid"), cxTabSheet1);
+    (new QVBoxLayout(cxTabSheet1))->addWidget(cxGrid);
+    cxGrid->SetDataSet(ADOQuery);
+    cxGrid->SetSummaries({{QString(), TGridSummary::Count}});
 }
 
 void TfrmSearchForm::FormClose(TCloseAction& action)
