@@ -57,18 +57,18 @@ private:
 
 // One field of a table as the writer stores it.
 struct TRecordField {
-    QString column;
+    QString column{};
     TWriteRule insert = TWriteRule::Always;
     TWriteRule update = TWriteRule::Always;
     bool required = false;   // an empty value is refused before anything is written
-    QString caption;         // the field's name in messages
+    QString caption{};       // the field's name in messages
 };
 
 // A business key drawn when a row is inserted: prefix + the next number,
 // zero-padded (GetMaxCode of the column).
 struct TKeyDraw {
-    QString column;   // empty: no key is drawn
-    QString prefix;
+    QString column{};   // empty: no key is drawn
+    QString prefix{};
     int width = 5;
 };
 

@@ -25,15 +25,15 @@ enum class TEditorKind {
 
 // One field of a maintenance page.
 struct TFieldDesc {
-    QString column;               // the table's column
-    QString control;              // the design's control name (objectName)
+    QString column{};             // the table's column
+    QString control{};            // the design's control name (objectName)
     TEditorKind kind = TEditorKind::Line;
-    QString caption;              // the label before the editor ("标题名称：")
-    QString page;                 // the tab page; empty: the first page
-    QStringList items;            // Combo: the list; DictCombo: the dictionary type (first item)
+    QString caption{};            // the label before the editor ("标题名称：")
+    QString page{};               // the tab page; empty: the first page
+    QStringList items{};          // Combo: the list; DictCombo: the dictionary type (first item)
     bool readOnly = false;
     bool required = false;        // refused while empty (after trimming)
-    QString message;              // shown when required and empty; default "<caption>不可为空！"
+    QString message{};            // shown when required and empty; default "<caption>不可为空！"
     int decimals = -1;            // Number: decimals shown; Money always 2
     bool stored = true;           // false: shown and loaded, never written
     bool hidden = false;          // kept in the window but not shown

@@ -25,7 +25,7 @@ struct TDetailGrid {
     QString caption;       // its tab
     QString sql;
     QString masterField;
-    std::vector<TGridColumn> columns;   // empty: every field of the statement
+    std::vector<TGridColumn> columns{};   // empty: every field of the statement
 };
 
 // A quick filter above the list, bound as the search frames bind theirs: an
@@ -37,7 +37,7 @@ struct TQuickFilter {
     QString field;         // a field of the list's statement
     Op op = Contains;
     bool date = false;     // a date editor; else a line edit (a list with `items`)
-    QStringList items;
+    QStringList items{};
 };
 
 // The short description of a list window over one table.
@@ -53,8 +53,8 @@ struct TListDescription {
     QStringList show;                       // toolbar items shown beyond the defaults, e.g. "bbCopy"
     QStringList hide;                       // default items hidden, e.g. "bbAdd"
     std::vector<TListAction> actions;       // extra buttons, placed before 退出
-    std::vector<TDetailGrid> details;       // master-detail grids below the list
-    std::vector<TQuickFilter> filters;      // quick filters above it (查询 applies them)
+    std::vector<TDetailGrid> details{};     // master-detail grids below the list
+    std::vector<TQuickFilter> filters{};    // quick filters above it (查询 applies them)
     TEditWrite editWrite = TEditWrite::OnRowLeave;   // when typed cell edits are written
     bool openOnShow = true;                 // open the statement when the window is shown
     bool keepLayout = true;                 // restore the grid layout at first show, store it at close

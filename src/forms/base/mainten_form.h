@@ -10,11 +10,11 @@ class TQueryDataSet;
 
 // An edit window's fields and what its save says when the statement fails.
 struct TEditDescription {
-    QString table;
-    std::vector<TFieldDesc> fields;
-    TKeyDraw draw;             // a business key drawn for a new row
-    QString insertFailed;      // shown under "提示" after a failed insert ("增加失败！")
-    QString updateFailed;      // ... after a failed update ("更新失败！")
+    QString table{};
+    std::vector<TFieldDesc> fields{};
+    TKeyDraw draw{};           // a business key drawn for a new row
+    QString insertFailed{};    // shown under "提示" after a failed insert ("增加失败！")
+    QString updateFailed{};    // ... after a failed update ("更新失败！")
 };
 
 // The edit / processing window base: a page control with one page and a

@@ -36,7 +36,7 @@ struct TGridColumn {
     int decimals = -1;   // shown decimals of a Number column; Money shows 2
     bool visible = true;
     Edit edit = ReadOnly;
-    QStringList items;   // a List column's choices
+    QStringList items{};   // a List column's choices
 };
 
 // When typed cell edits are written.
