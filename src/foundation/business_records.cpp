@@ -4,27 +4,23 @@
 #include "foundation/dialect.h"
 #include "foundation/lookups.h"
 #include "foundation/operator_info.h"
+#include "foundation/record_writer.h"
 #include "foundation/sql_helpers.h"
 #include "foundation/sys_para.h"
 #include "foundation/text_helpers.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QSqlQuery>
 
 namespace {
 
-// How a field is stored by one writer.
-enum Rule {
-    No,            // not written
-    Always,        // text, an empty text as an empty string
-    GivenText,     // text, NULL when empty
-    GivenDate,     // date, NULL when empty
-    GivenNumber,   // decimal, NULL when empty
-    GivenInt,      // integer, NULL when empty
-    GivenIntText,  // integer digits kept as text, NULL when empty
-    RequiredInt,   // integer; an empty text is an error
-};
+// How a field is stored by one writer (the record writer's rules).
+using Rule = TWriteRule;
+constexpr Rule No = TWriteRule::No, Always = TWriteRule::Always, GivenDate = TWriteRule::GivenDate,
+               GivenNumber = TWriteRule::GivenNumber, GivenInt = TWriteRule::GivenInt,
+               GivenIntText = TWriteRule::GivenIntText, RequiredInt = TWriteRule::RequiredInt,
+               GivenText = TWriteRule::GivenText;
+using Columns = TRecordColumns;
 
 template <class R>
 struct FieldRule {
@@ -368,114 +364,6 @@ QString notValid(const QString& value, const char* what)
     return QStringLiteral("'%1' %2").arg(value, QString::fromUtf8(what));
 }
 
-// Column names and their bound values, in order.
-class Columns
-{
-public:
-    // Adds a field by its rule; false (with error()) when the text cannot be
-    // stored in its column.
-    bool add(const QString& column, const QString& value, Rule rule)
-    {
-        const QString t = value.trimmed();
-        switch (rule) {
-        case No: return true;
-        case Always: set(column, value.isNull() ? QStringLiteral("") : value); return true;  // never NULL
-        case GivenText: set(column, value.isEmpty() ? QVariant() : QVariant(value)); return true;
-        case GivenDate: {
-            if (t.isEmpty()) {
-                set(column, QVariant());
-                return true;
-            }
-            const QString d = isoDate(t);
-            if (d.isEmpty())
-                return failed(notValid(value, "不是有效的日期"));
-            set(column, d);
-            return true;
-        }
-        case GivenNumber: {
-            if (t.isEmpty()) {
-                set(column, QVariant());
-                return true;
-            }
-            QString error;
-            const Decimal amount = ParseAmount(column, t, &error);
-            if (!amount.isValid())
-                return failed(error);
-            set(column, amount.toVariant());
-            return true;
-        }
-        case GivenInt:
-        case GivenIntText:
-        case RequiredInt: {
-            if (t.isEmpty() && rule != RequiredInt) {
-                set(column, QVariant());
-                return true;
-            }
-            bool ok = false;
-            const int n = t.toInt(&ok);
-            if (!ok)
-                return failed(notValid(value, "不是有效的整数"));
-            set(column, rule == GivenIntText ? QVariant(QString::number(n)) : QVariant(n));
-            return true;
-        }
-        }
-        return true;
-    }
-    void set(const QString& column, const QVariant& value)
-    {
-        m_names << column;
-        m_values << value;
-    }
-    const QString& error() const { return m_error; }
-    const SqlParams& values() const { return m_values; }
-    // Checks every value against the table's declared columns (lengths,
-    // amounts, integers) and binds amounts exactly; false with error().
-    bool fits(const QString& table) { return CheckRowValues(table, m_names, m_values, &m_error); }
-
-    QString insertSql(const QString& table) const
-    {
-        QStringList marks;
-        for (int i = 0; i < m_names.size(); ++i)
-            marks << QStringLiteral("?");
-        return QStringLiteral("insert into %1 (%2) values (%3)")
-            .arg(table, m_names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-    }
-    // "update <table> set a=?,b=? where <key>=?" (the key value is added last).
-    QString updateSql(const QString& table, const QString& key) const
-    {
-        QStringList sets;
-        for (const QString& n : m_names)
-            sets << n + QStringLiteral("=?");
-        return QStringLiteral("update %1 set %2 where %3=?").arg(table, sets.join(QLatin1Char(',')), key);
-    }
-
-private:
-    bool failed(const QString& e)
-    {
-        m_error = e;
-        return false;
-    }
-    static QString isoDate(const QString& t)
-    {
-        for (const char* f : {"yyyy-MM-dd HH:mm:ss", "yyyy-M-d H:mm:ss", "yyyy/MM/dd HH:mm:ss"}) {
-            const QDateTime dt = QDateTime::fromString(t, QLatin1String(f));
-            if (dt.isValid())
-                return dt.time() == QTime(0, 0) ? dt.date().toString(Qt::ISODate)
-                                                : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        }
-        for (const char* f : {"yyyy-MM-dd", "yyyy-M-d", "yyyy/MM/dd", "yyyy/M/d"}) {
-            const QDate d = QDate::fromString(t, QLatin1String(f));
-            if (d.isValid())
-                return d.toString(Qt::ISODate);
-        }
-        return QString();
-    }
-
-    QStringList m_names;
-    SqlParams m_values;
-    QString m_error;
-};
-
 enum class Use { Insert, Update, Archive };
 
 template <class R, size_t N>
@@ -497,13 +385,7 @@ bool reportFailure(const QString& error)
 }
 
 // Runs one statement; the error text in *error.
-bool run(const QString& sql, const SqlParams& params, QString* error)
-{
-    QSqlQuery q;
-    const bool ok = OpenQuery(q, sql, params, error, true);
-    q.finish();
-    return ok;
-}
+bool run(const QString& sql, const SqlParams& params, QString* error) { return RunStatement(sql, params, error); }
 
 bool parseId(const QString& id, qlonglong* value, QString* error)
 {
@@ -531,16 +413,7 @@ template <class Steps>
 bool inTransaction(Steps steps)
 {
     QString error;
-    {
-        TransactionGuard tx;
-        if (!tx.started())
-            error = QStringLiteral("无法开始事务：") + LastTransactionError();
-        else if (steps(&error) && tx.commit())
-            return true;
-        else if (error.isEmpty())
-            error = QStringLiteral("提交事务失败：") + LastTransactionError();
-    }
-    return reportFailure(error);
+    return RunInTransaction(steps, &error) || reportFailure(error);
 }
 
 // ---- person helpers ----

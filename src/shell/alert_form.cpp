@@ -116,6 +116,8 @@ TfrmAlert::TfrmAlert(QWidget* parent) : TfrmMaintenForm(parent)
             TGridColumn c;
             c.caption = QString::fromUtf8(caption);
             c.field = QLatin1String(field);
+            if (c.field == QLatin1String("boolStop"))
+                c.kind = TGridColumn::Check;   // shown as a tick box
             cols.push_back(c);
         }
         grid->SetColumns(cols);

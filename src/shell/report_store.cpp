@@ -1,6 +1,7 @@
 #include "shell/report_store.h"
 
 #include "forms/report/report_files.h"
+#include "foundation/record_writer.h"
 #include "foundation/sql_helpers.h"
 
 #include <QFile>
@@ -21,11 +22,13 @@ StoreLayoutResult StoreReportLayout(const QString& reportName, const QString& fi
     const QByteArray content = f.readAll();
     const QString suffix = QFileInfo(file).suffix();
     const QString ext = suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix;
-    const bool replace = id.isValid() && !id.toString().isEmpty();
-    const bool ok = replace ? ExecSQLCmd(QStringLiteral("update a_sysreport set ReportName=?, Content=?, ExtName=? where ID=?"),
-                                         {reportName, content, ext, id.toLongLong()})
-                            : ExecSQLCmd(QStringLiteral("insert into a_sysreport (ReportName, Content, ExtName) values (?,?,?)"),
-                                         {reportName, content, ext});
+    static const TRecordWriter writer(QStringLiteral("a_sysreport"),
+                                      {{QStringLiteral("ReportName")},
+                                       {QStringLiteral("Content"), TWriteRule::Bytes, TWriteRule::Bytes},
+                                       {QStringLiteral("ExtName")}});
+    const bool ok = SaveRecord(writer, {{QStringLiteral("ReportName"), reportName}, {QStringLiteral("Content"), content},
+                                        {QStringLiteral("ExtName"), ext}},
+                               id.isValid() ? id.toString() : QString());
     return ok ? StoreLayoutResult::Stored : StoreLayoutResult::Failed;
 }
 

@@ -1,121 +1,75 @@
 #include "shell/sys_log.h"
 
+#include "forms/base/named_widgets.h"
+#include "forms/grid/data_grid.h"
+#include "forms/grid/query_dataset.h"
 #include "foundation/sql_helpers.h"
 
 #include <QAction>
 #include <QDateEdit>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlQueryModel>
 #include <QTabWidget>
-#include <QTableView>
-#include <QToolBar>
 #include <QVBoxLayout>
 
-namespace {
-const QDate EmptyDate(1900, 1, 1);
-
-QDateEdit* dateEditor(const char* name)
-{
-    auto* e = new QDateEdit;
-    e->setObjectName(QString::fromLatin1(name));
-    e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    e->setCalendarPopup(true);
-    e->setMinimumDate(EmptyDate);
-    e->setSpecialValueText(QStringLiteral(" "));   // the minimum shows as empty
-    e->setDate(EmptyDate);
-    return e;
-}
-}  // namespace
-
-TfrmSysLog::TfrmSysLog(QWidget* parent) : TfrmBaseForm(parent)
+TfrmSysLog::TfrmSysLog(QWidget* parent) : TfrmMaintenForm(parent)
 {
     setObjectName(QStringLiteral("frmSysLog"));
     setWindowTitle(QStringLiteral("系统操作日志"));
     resize(900, 600);
-    auto* bar = new QToolBar(this);
-    bbSearch = AddToolItem(bar, QStringLiteral("bbSearch"), QStringLiteral("查询"), true, [this] { bbSearchClick(); });
-    bbDel = AddToolItem(bar, QStringLiteral("bbDel"), QStringLiteral("删除"), true, [this] { bbDelClick(); });
-    bbExit = AddToolItem(bar, QStringLiteral("bbExit"), QStringLiteral("退出"), true, [this] { bbExitClick(); });
+    bbSearch->setVisible(true);
+    bbSave->setVisible(false);
+    bbDel->setVisible(true);
 
-    edtBeginDate = dateEditor("edtBeginDate");
-    edtEndDate = dateEditor("edtEndDate");
+    edtBeginDate = NewDateEdit(QStringLiteral("edtBeginDate"));
+    edtEndDate = NewDateEdit(QStringLiteral("edtEndDate"));
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("从")));
     top->addWidget(edtBeginDate);
     top->addWidget(new QLabel(QStringLiteral("至")));
     top->addWidget(edtEndDate);
     top->addStretch();
+    static_cast<QVBoxLayout*>(Panel1->layout())->insertLayout(0, top);
 
-    ADOQuery = new QSqlQueryModel(this);
-    cxGrid = new QTableView;
-    cxGrid->setObjectName(QStringLiteral("cxGrid"));
-    cxGrid->setModel(ADOQuery);
-    cxGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    cxGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    cxGrid->horizontalHeader()->setStretchLastSection(true);
-    lblCount = new QLabel;
-    lblCount->setObjectName(QStringLiteral("lblCount"));
-    auto* page = new QWidget;
-    auto* pl = new QVBoxLayout(page);
-    pl->addWidget(cxGrid, 1);
-    pl->addWidget(lblCount);
-    auto* tabs = new QTabWidget;
-    tabs->addTab(page, QStringLiteral("日志列表"));
-
-    auto* lay = new QVBoxLayout;
-    lay->setContentsMargins(9, 9, 9, 9);
-    FormLayout()->addLayout(lay);
-    lay->addWidget(bar);
-    lay->addLayout(top);
-    lay->addWidget(tabs, 1);
+    cxPageControl1->setTabText(0, QStringLiteral("日志列表"));
+    cxGrid = NewNamed<TDataGrid>(QStringLiteral("cxGrid"), cxTabSheet2);
+    (new QVBoxLayout(cxTabSheet2))->addWidget(cxGrid);
+    cxGrid->SetColumns({{QStringLiteral("OprName"), QStringLiteral("操作员"), 90},
+                        {QStringLiteral("OprTime"), QStringLiteral("操作时间"), 140},
+                        {QStringLiteral("FromIP"), QStringLiteral("来自IP"), 110},
+                        {QStringLiteral("OprRemark"), QStringLiteral("操作描述"), 150},
+                        {QStringLiteral("OprContent"), QStringLiteral("操作内容"), 300}});
+    cxGrid->SetSummaries({{QString(), TGridSummary::Count}});
+    cxGrid->SetDataSet(ADOQuery);
 }
 
 TfrmSysLog::~TfrmSysLog() = default;
 
-void TfrmSysLog::ClearDate(QDateEdit* edit) { edit->setDate(EmptyDate); }
+void TfrmSysLog::ClearDate(QDateEdit* edit) { SetDate(edit, QDate()); }
 
 OprLogRange TfrmSysLog::Range() const
 {
     OprLogRange r;
-    if (edtBeginDate->date() != EmptyDate && edtEndDate->date() != EmptyDate) {
-        r.begin = edtBeginDate->date();
-        r.end = edtEndDate->date();
+    if (DateOf(edtBeginDate).isValid() && DateOf(edtEndDate).isValid()) {
+        r.begin = DateOf(edtBeginDate);
+        r.end = DateOf(edtEndDate);
     }
     return r;
 }
 
-void TfrmSysLog::showEvent(QShowEvent* e)
+void TfrmSysLog::FormShow()
 {
-    QDialog::showEvent(e);
-    if (!m_shown) {
-        m_shown = true;
-        FormShow();
-    }
+    TfrmMaintenForm::FormShow();
+    bbSearchClick();
 }
-
-void TfrmSysLog::FormShow() { bbSearchClick(); }
 
 void TfrmSysLog::openQuery(const OprLogRange& range)
 {
     m_lastRange = range;
     SqlParams params;
     const QString sql = OprLogQuerySql(range, &params);
-    QSqlQuery q(Connection());
-    if (!OpenQuery(q, sql, params)) {
-        ADOQuery->clear();
-    } else {
-        ADOQuery->setQuery(std::move(q));
-        while (ADOQuery->canFetchMore())
-            ADOQuery->fetchMore();
-    }
-    const char* captions[] = {"操作员", "操作时间", "来自IP", "操作描述", "操作内容"};
-    for (int c = 0; c < ADOQuery->columnCount() && c < 5; ++c)
-        ADOQuery->setHeaderData(c, Qt::Horizontal, QString::fromUtf8(captions[c]));
-    lblCount->setText(QString::number(ADOQuery->rowCount()));
+    ADOQuery->SetSQL(sql, params);
+    ADOQuery->Open();
 }
 
 void TfrmSysLog::bbSearchClick() { openQuery(Range()); }

@@ -1,18 +1,14 @@
 #pragma once
-#include "forms/base/base_form.h"
-#include <QDialog>
+#include "forms/base/mainten_form.h"
 
 #include "shell/oprlog_store.h"
 
-class QAction;
 class QDateEdit;
-class QLabel;
-class QSqlQueryModel;
-class QTableView;
+class TDataGrid;
 
 // "系统操作日志": the operation log by date range, newest first; deletes the
 // entries of a range. Modal, made and freed by the opener.
-class TfrmSysLog : public TfrmBaseForm
+class TfrmSysLog : public TfrmMaintenForm
 {
     Q_OBJECT
 public:
@@ -20,26 +16,19 @@ public:
     ~TfrmSysLog() override;
 
     QDateEdit *edtBeginDate, *edtEndDate;
-    QTableView* cxGrid;
-    QLabel* lblCount;   // the footer's row count
-    QAction *bbSearch, *bbDel, *bbExit;
-    QSqlQueryModel* ADOQuery;
+    TDataGrid* cxGrid;   // read-only, the row count in its footer
 
     // The range of the date editors; not set while either is empty.
     OprLogRange Range() const;
     static void ClearDate(QDateEdit* edit);
 
-public Q_SLOTS:
-    virtual void FormShow();
-    virtual void bbSearchClick();
-    virtual void bbDelClick();
-    virtual void bbExitClick() { close(); }
+    void bbSearchClick() override;
+    void bbDelClick() override;
 
 protected:
-    void showEvent(QShowEvent* e) override;
+    void FormShow() override;
 
 private:
     void openQuery(const OprLogRange& range);
     OprLogRange m_lastRange;   // the grid's current query
-    bool m_shown = false;
 };

@@ -5,21 +5,20 @@
 #include "foundation/sql_helpers.h"
 #include "shell/report_store.h"
 
+#include "forms/base/named_widgets.h"
+#include "forms/grid/data_grid.h"
+#include "forms/grid/query_dataset.h"
+
 #include <QAction>
 #include <QCursor>
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
-#include <QSqlQueryModel>
-#include <QSqlRecord>
-#include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -28,31 +27,27 @@ TfrmSysReport::OpenPrompt& openPrompt()
     static TfrmSysReport::OpenPrompt p;
     return p;
 }
-enum { ColName = 0, ColContent = 1, ColExt = 2, ColID = 3 };
 }  // namespace
 
 void TfrmSysReport::SetOpenPrompt(OpenPrompt prompt) { openPrompt() = std::move(prompt); }
 
-TfrmSysReport::TfrmSysReport(QWidget* parent) : TfrmBaseForm(parent)
+TfrmSysReport::TfrmSysReport(QWidget* parent) : TfrmMaintenForm(parent)
 {
     setObjectName(QStringLiteral("frmSysReport"));
     setWindowTitle(QStringLiteral("系统报表维护"));
     resize(800, 560);
-    auto* bar = new QToolBar(this);
-    bbRefresh = AddToolItem(bar, QStringLiteral("bbRefresh"), QStringLiteral("修改"), true, [this] { bbRefreshClick(); });
-    bbSave = AddToolItem(bar, QStringLiteral("bbSave"), QStringLiteral("保存"), true, [this] { bbSaveClick(); });
-    bbDel = AddToolItem(bar, QStringLiteral("bbDel"), QStringLiteral("删除"), true, [this] { bbDelClick(); });
-    bbExit = AddToolItem(bar, QStringLiteral("bbExit"), QStringLiteral("退出"), true, [this] { bbExitClick(); });
+    bbRefresh->setText(QStringLiteral("修改"));
+    bbRefresh->setToolTip(QStringLiteral("修改"));
+    bbRefresh->setVisible(true);
+    dxBarManager1->removeAction(bbRefresh);   // the design puts 修改 first
+    dxBarManager1->insertAction(bbSave, bbRefresh);
+    bbDel->setVisible(true);
 
-    edtReportName = new QLineEdit;
-    edtReportName->setObjectName(QStringLiteral("edtReportName"));
-    edtcontent = new QLineEdit;
-    edtcontent->setObjectName(QStringLiteral("edtcontent"));
-    btnBrowse = new QPushButton(QStringLiteral("浏览..."));
-    btnBrowse->setObjectName(QStringLiteral("btnBrowse"));
+    edtReportName = NewNamed<QLineEdit>(QStringLiteral("edtReportName"));
+    edtcontent = NewNamed<QLineEdit>(QStringLiteral("edtcontent"));
+    btnBrowse = NewNamed<QPushButton>(QStringLiteral("btnBrowse"), QStringLiteral("浏览..."));
     connect(btnBrowse, &QPushButton::clicked, this, &TfrmSysReport::edtcontentPropertiesButtonClick);
-    edtID = new QLineEdit;
-    edtID->setObjectName(QStringLiteral("edtID"));
+    edtID = NewNamed<QLineEdit>(QStringLiteral("edtID"));
     edtID->hide();
     auto* contentRow = new QHBoxLayout;
     contentRow->addWidget(edtcontent, 1);
@@ -60,87 +55,47 @@ TfrmSysReport::TfrmSysReport(QWidget* parent) : TfrmBaseForm(parent)
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("报表名称："), edtReportName);
     form->addRow(QStringLiteral("报表文件："), contentRow);
+    static_cast<QVBoxLayout*>(Panel1->layout())->insertLayout(0, form);
 
-    ADOQuery = new QSqlQueryModel(this);
-    cxGrid = new QTableView;
-    cxGrid->setObjectName(QStringLiteral("cxGrid"));
-    cxGrid->setModel(ADOQuery);
-    cxGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    cxGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    cxGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    lblCount = new QLabel;
-    lblCount->setObjectName(QStringLiteral("lblCount"));
-    auto* page = new QWidget;
-    auto* pl = new QVBoxLayout(page);
-    pl->addWidget(cxGrid, 1);
-    pl->addWidget(lblCount);
-    auto* tabs = new QTabWidget;
-    tabs->addTab(page, QStringLiteral("报表列表"));
-
-    auto* lay = new QVBoxLayout;
-    lay->setContentsMargins(9, 9, 9, 9);
-    FormLayout()->addLayout(lay);
-    lay->addWidget(bar);
-    lay->addLayout(form);
-    lay->addWidget(tabs, 1);
+    cxPageControl1->setTabText(0, QStringLiteral("报表列表"));
+    cxGrid = NewNamed<TDataGrid>(QStringLiteral("cxGrid"), cxTabSheet2);
+    (new QVBoxLayout(cxTabSheet2))->addWidget(cxGrid);
+    // the content column shows no data: only its "另存为..." button
+    cxGrid->SetColumns({{QStringLiteral("ReportName"), QStringLiteral("报表名称"), 200},
+                        {QString(), QStringLiteral("内容"), 100},
+                        {QStringLiteral("ExtName"), QStringLiteral("扩展名"), 80}});
+    cxGrid->SetSummaries({{QString(), TGridSummary::Count}});
+    cxGrid->SetDataSet(ADOQuery);
 }
 
 TfrmSysReport::~TfrmSysReport() = default;
 
-void TfrmSysReport::showEvent(QShowEvent* e)
+void TfrmSysReport::FormShow()
 {
-    QDialog::showEvent(e);
-    if (!m_shown) {
-        m_shown = true;
-        FormShow();
-    }
+    TfrmMaintenForm::FormShow();
+    requery();
 }
-
-void TfrmSysReport::FormShow() { requery(); }
 
 void TfrmSysReport::requery()
 {
-    // the content column shows no data: only its "另存为..." button
-    QSqlQuery q(Connection());
-    if (OpenQuery(q, QStringLiteral("select ReportName, '' as Content, ExtName, ID from a_sysreport order by ID"))) {
-        ADOQuery->setQuery(std::move(q));
-        while (ADOQuery->canFetchMore())
-            ADOQuery->fetchMore();
-    } else {
-        ADOQuery->clear();
-    }
-    ADOQuery->setHeaderData(ColName, Qt::Horizontal, QStringLiteral("报表名称"));
-    ADOQuery->setHeaderData(ColContent, Qt::Horizontal, QStringLiteral("内容"));
-    ADOQuery->setHeaderData(ColExt, Qt::Horizontal, QStringLiteral("扩展名"));
-    cxGrid->setColumnHidden(ColID, true);
+    ADOQuery->SetSQL(QStringLiteral("select ID, ReportName, ExtName from a_sysreport order by ID"));
+    ADOQuery->Open();
+    ADOQuery->FetchAll();
+    QTableView* view = cxGrid->View();
     for (int r = 0; r < ADOQuery->rowCount(); ++r) {
-        auto* b = new QPushButton(QStringLiteral("另存为..."));
-        b->setObjectName(QStringLiteral("btnSaveAs%1").arg(r));
+        auto* b = NewNamed<QPushButton>(QStringLiteral("btnSaveAs%1").arg(r), QStringLiteral("另存为..."));
         connect(b, &QPushButton::clicked, this, [this, r] {
-            SetCurrentRow(r);
+            cxGrid->SetCurrentRow(r);
             cxGridDBTableViewColumn2PropertiesButtonClick();
         });
-        cxGrid->setIndexWidget(ADOQuery->index(r, ColContent), b);
+        view->setIndexWidget(view->model()->index(r, 1), b);
     }
-    lblCount->setText(QString::number(ADOQuery->rowCount()));
-}
-
-void TfrmSysReport::SetCurrentRow(int row)
-{
-    if (row >= 0 && row < ADOQuery->rowCount())
-        cxGrid->setCurrentIndex(ADOQuery->index(row, ColName));
-}
-
-int TfrmSysReport::CurrentRow() const
-{
-    const QModelIndex i = cxGrid->currentIndex();
-    return i.isValid() ? i.row() : -1;
 }
 
 QVariant TfrmSysReport::currentValue(const char* field) const
 {
-    const int row = CurrentRow();
-    return row < 0 ? QVariant() : ADOQuery->record(row).value(QString::fromLatin1(field));
+    const int row = cxGrid->CurrentRow();
+    return row < 0 ? QVariant() : ADOQuery->Value(row, QString::fromLatin1(field));
 }
 
 void TfrmSysReport::edtcontentPropertiesButtonClick()
@@ -156,7 +111,7 @@ void TfrmSysReport::edtcontentPropertiesButtonClick()
 
 void TfrmSysReport::bbRefreshClick()
 {
-    if (CurrentRow() < 0)
+    if (cxGrid->CurrentRow() < 0)
         return;
     edtID->setText(currentValue("ID").toString());
     edtReportName->setText(currentValue("ReportName").toString());
@@ -192,7 +147,7 @@ void TfrmSysReport::bbSaveClick()
 
 void TfrmSysReport::cxGridDBTableViewColumn2PropertiesButtonClick()
 {
-    if (CurrentRow() < 0 || currentValue("ExtName").toString().isEmpty())
+    if (cxGrid->CurrentRow() < 0 || currentValue("ExtName").toString().isEmpty())
         return;
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     QString error;
@@ -204,7 +159,7 @@ void TfrmSysReport::cxGridDBTableViewColumn2PropertiesButtonClick()
 
 void TfrmSysReport::bbDelClick()
 {
-    if (CurrentRow() < 0)
+    if (cxGrid->CurrentRow() < 0)
         return;
     DeleteReportLayout(currentValue("ID"));
     requery();

@@ -3,3 +3,5 @@ corvane_test(test_grid_services ${CMAKE_CURRENT_LIST_DIR}/test_grid_services.cpp
 corvane_test(test_file_dialogs ${CMAKE_CURRENT_LIST_DIR}/test_file_dialogs.cpp DB)
 target_compile_definitions(test_file_dialogs PRIVATE CORVANE_DB_WORKER="$<TARGET_FILE:corvane_db_worker>")
 add_dependencies(test_file_dialogs corvane_db_worker)
+corvane_test(test_field_binding ${CMAKE_CURRENT_LIST_DIR}/test_field_binding.cpp DB)
+corvane_test(test_grid_edits ${CMAKE_CURRENT_LIST_DIR}/test_grid_edits.cpp DB)

@@ -1,3 +1,5 @@
+#include "forms/grid/data_grid.h"
+#include "forms/grid/query_dataset.h"
 #include "forms/report/report_files.h"
 #include "foundation/sql_helpers.h"
 #include "shell/oprlog_store.h"
@@ -7,11 +9,10 @@
 
 #include <QAction>
 #include <QDateEdit>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQueryModel>
 #include <QTableView>
+#include <QToolBar>
 
 namespace {
 void addLog(const QString& name, const QString& time)
@@ -27,7 +28,7 @@ QStringList shownNames(const TfrmSysLog& w)
 {
     QStringList out;
     for (int r = 0; r < w.ADOQuery->rowCount(); ++r)
-        out << w.ADOQuery->index(r, 0).data().toString();
+        out << w.cxGrid->DisplayText(r, 0);
     return out;
 }
 }  // namespace
@@ -53,6 +54,22 @@ private Q_SLOTS:
         db.reset();
     }
 
+    void bothDeriveFromTheMaintenanceBaseWithTheirDesignedToolbars()
+    {
+        TfrmSysLog log;
+        TfrmSysReport report;
+        QVERIFY(qobject_cast<TfrmMaintenForm*>(&log) && qobject_cast<TfrmMaintenForm*>(&report));
+        auto shown = [](TfrmMaintenForm& w) {
+            QStringList out;
+            for (QAction* a : w.dxBarManager1->actions())
+                if (a->isVisible() && !a->isSeparator())
+                    out << a->objectName() + "=" + a->text();
+            return out;
+        };
+        QCOMPARE(shown(log), (QStringList{"bbSearch=查询", "bbDel=删除", "bbExit=退出"}));
+        QCOMPARE(shown(report), (QStringList{"bbRefresh=修改", "bbSave=保存", "bbDel=删除", "bbExit=退出"}));
+    }
+
     void logShowsTheWholeEndDay()
     {
         ScriptedMessages msgs;
@@ -60,14 +77,14 @@ private Q_SLOTS:
         QCOMPARE(w.windowTitle(), QStringLiteral("系统操作日志"));
         w.show();   // FormShow: everything, newest first
         QCOMPARE(shownNames(w), (QStringList{"后一天", "最后一分钟", "中午", "零点", "前一天"}));
-        QCOMPARE(w.lblCount->text(), QStringLiteral("5"));
+        QCOMPARE(w.cxGrid->SummaryText(0), QStringLiteral("5"));
         w.edtBeginDate->setDate(QDate(2024, 1, 5));
         w.bbSearch->trigger();   // one date only: no condition
         QCOMPARE(w.ADOQuery->rowCount(), 5);
         w.edtEndDate->setDate(QDate(2024, 1, 5));
         w.bbSearch->trigger();
         QCOMPARE(shownNames(w), (QStringList{"最后一分钟", "中午", "零点"}));
-        QCOMPARE(w.ADOQuery->headerData(1, Qt::Horizontal).toString(), QStringLiteral("操作时间"));
+        QCOMPARE(w.cxGrid->ColumnCaption(1), QStringLiteral("操作时间"));
         QCOMPARE(msgs.count(), 0);
     }
 
@@ -139,11 +156,11 @@ private Q_SLOTS:
         w.edtcontent->setText(file);
         w.bbSave->trigger();
         QCOMPARE(w.ADOQuery->rowCount(), 2);
-        QCOMPARE(w.lblCount->text(), QStringLiteral("2"));
-        w.SetCurrentRow(0);
+        QCOMPARE(w.cxGrid->SummaryText(0), QStringLiteral("2"));
+        w.cxGrid->SetCurrentRow(0);
         w.bbRefresh->trigger();
         QCOMPARE(w.edtReportName->text(), QStringLiteral("工资表"));
-        w.SetCurrentRow(1);
+        w.cxGrid->SetCurrentRow(1);
         {
             QFile f(file);
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -188,7 +205,7 @@ private Q_SLOTS:
         QCOMPARE(QDir(ReportFolder()).entryList(QDir::Files).size(), 1);
         QCOMPARE(msgs.count(), 1);
 
-        w.SetCurrentRow(0);
+        w.cxGrid->SetCurrentRow(0);
         w.bbDel->trigger();   // at once, no question
         QCOMPARE(msgs.count(), 1);
         QCOMPARE(GetRecordCount("select * from a_sysreport"), 1);

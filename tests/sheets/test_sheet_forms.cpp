@@ -388,17 +388,17 @@ private Q_SLOTS:
             if (!dlg)
                 return int(QDialog::Rejected);
             if (dlg->windowTitle() == QStringLiteral("Excel参数设置")) {
-                dlg->edtParaTitle->setText(QStringLiteral("单位名称"));
+                dlg->Editor<QLineEdit>("edtParaTitle")->setText(QStringLiteral("单位名称"));
                 dlg->bbSave->trigger();   // no type yet
-                dlg->cmbParaType->setCurrentIndex(dlg->cmbParaType->findText(QStringLiteral("常量")));
-                dlg->edtParaName->setText(QStringLiteral("公司"));
-                dlg->edtParaValue->setPlainText(QStringLiteral("O'Neil 人力"));
+                dlg->Editor<QComboBox>("cmbParaType")->setCurrentIndex(dlg->Editor<QComboBox>("cmbParaType")->findText(QStringLiteral("常量")));
+                dlg->Editor<QLineEdit>("edtParaName")->setText(QStringLiteral("公司"));
+                dlg->Editor<QPlainTextEdit>("edtParaValue")->setPlainText(QStringLiteral("O'Neil 人力"));
                 dlg->bbSave->trigger();
             } else {
-                if (dlg->edtParaName->text() != QStringLiteral("制表日期") ||
-                    dlg->cmbParaType->currentText() != QStringLiteral("常量"))
+                if (dlg->Editor<QLineEdit>("edtParaName")->text() != QStringLiteral("制表日期") ||
+                    dlg->Editor<QComboBox>("cmbParaType")->currentText() != QStringLiteral("常量"))
                     return int(QDialog::Rejected);
-                dlg->edtParaValue->setPlainText(QStringLiteral("2025-01-01"));
+                dlg->Editor<QPlainTextEdit>("edtParaValue")->setPlainText(QStringLiteral("2025-01-01"));
                 dlg->bbSave->trigger();
             }
             return dlg->result();

@@ -121,6 +121,95 @@ QMenu* TfrmBaseForm::AddPrintMenu(QAction* printItem, QToolBar* bar)
     return menu;
 }
 
+// ---- the bases' toolbars ----
+
+namespace {
+// One row per toolbar item: its name, caption and, per base (list,
+// maintenance, query), -1 absent, 0 hidden, 1 shown at creation.
+struct ToolRow {
+    const char* name;
+    const char* caption;
+    signed char state[3];
+    bool separatorBefore = false;
+};
+const ToolRow kToolRows[] = {
+    {"bbSelect", "选择", {0, -1, -1}},
+    {"bbSearch", "查询", {0, 0, 1}},
+    {"bbAll", "全部", {0, -1, -1}},
+    {"bbAdd", "增加", {1, -1, -1}},
+    {"bbSub", "分类", {0, -1, -1}},
+    {"bbEdit", "修改", {1, -1, -1}},
+    {"bbSave", "保存", {0, 1, 0}},
+    {"bbDel", "删除", {1, 0, 0}},
+    {"bbRefresh", "刷新", {1, 0, 0}},
+    {"bbCopy", "复制", {0, -1, -1}, true},
+    {"bbPrint", "打印", {1, 0, 1}},
+    {"bbDetaled", "明细", {0, -1, -1}},
+    {"bbFind", "查找", {1, 0, 0}},
+    {"bbFilter", "过滤", {0, 0, 0}},
+    {"bbSetCol", "配置列", {1, -1, -1}},
+    {"bbAllSelect", "全选", {0, -1, -1}},
+    {"bbAlldel", "全删", {0, -1, -1}},
+    {"bbSaveAs", "导出", {1, 0, 1}},
+    {"bbExit", "退出", {1, 1, 1}},
+};
+const ToolRow kPrintRows[] = {
+    {"pbbPrint", "报表打印", {1, 1, 0}},
+    {"pbbPrintView", "打印预览", {1, 1, 1}},
+    {"pbbPrintCustom", "自定义打印", {1, 1, 1}},
+    {"pbbPrintInit", "初始化报表", {1, 1, 0}},
+};
+}  // namespace
+
+QToolBar* TfrmBaseForm::BuildToolbar(TToolbarKind kind, QMenu** printMenu)
+{
+    auto* bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("dxBarManager1"));
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    FormLayout()->insertWidget(0, bar);
+    const int column = int(kind);
+    auto handler = [this](const char* name) {
+        const QByteArray slot = QByteArray(name) + "Click";
+        return [this, slot] { QMetaObject::invokeMethod(this, slot.constData(), Qt::DirectConnection); };
+    };
+    QAction* print = nullptr;
+    for (const ToolRow& r : kToolRows) {
+        if (r.state[column] < 0)
+            continue;
+        if (r.separatorBefore)
+            bar->addSeparator();
+        QAction* a = AddToolItem(bar, QString::fromUtf8(r.name), QString::fromUtf8(r.caption), r.state[column] > 0,
+                                 handler(r.name));
+        if (qstrcmp(r.name, "bbPrint") == 0)
+            print = a;
+    }
+    QMenu* menu = AddPrintMenu(print, bar);
+    for (const ToolRow& r : kPrintRows) {
+        QAction* a = menu->addAction(QString::fromUtf8(r.caption));
+        a->setObjectName(QString::fromUtf8(r.name));
+        a->setVisible(r.state[column] > 0);
+        connect(a, &QAction::triggered, this, handler(r.name));
+    }
+    if (printMenu)
+        *printMenu = menu;
+    return bar;
+}
+
+QAction* TfrmBaseForm::FindToolItem(QToolBar* bar, const QString& name)
+{
+    for (QAction* a : bar->actions()) {
+        if (a->objectName() == name)
+            return a;
+        if (QMenu* m = a->menu())
+            for (QAction* item : m->actions())
+                if (item->objectName() == name)
+                    return item;
+    }
+    return nullptr;
+}
+
 // ---- MDI ----
 
 namespace {

@@ -11,6 +11,9 @@ class QMenu;
 class QToolBar;
 class QVBoxLayout;
 
+// The three window bases whose toolbars come from one table.
+enum class TToolbarKind { List, Mainten, Search };
+
 // What happens to a window when it closes (the descendant's FormClose may
 // change it): nothing, hidden, freed, or minimised.
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
@@ -52,6 +55,13 @@ protected:
     QAction* AddToolItem(QToolBar* bar, const QString& name, const QString& caption, bool visible,
                          std::function<void()> handler);
     QMenu* AddPrintMenu(QAction* printItem, QToolBar* bar);
+    // The toolbar of a window base (named dxBarManager1, placed at the top)
+    // and its print menu, from the bases' one table: every item triggers the
+    // window's slot named after it ("bbSave" -> bbSaveClick). *printMenu gets
+    // the print menu.
+    QToolBar* BuildToolbar(TToolbarKind kind, QMenu** printMenu);
+    // A toolbar item or print-menu item of `bar` by name.
+    static QAction* FindToolItem(QToolBar* bar, const QString& name);
 
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

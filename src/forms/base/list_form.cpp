@@ -1,10 +1,17 @@
 #include "forms/base/list_form.h"
 
 #include "forms/base/form_seams.h"
+#include "forms/base/named_widgets.h"
 #include "forms/grid/grid_services.h"
 #include "forms/grid/query_dataset.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
 #include <QHeaderView>
 #include <QMenu>
 #include <QRegularExpression>
@@ -23,49 +30,30 @@ bool isIdentifier(const QString& name)
 TfrmListForm::TfrmListForm(QWidget* parent) : TfrmBaseForm(parent)
 {
     setWindowTitle(QStringLiteral("列表窗口基类"));
-    dxBarManager1 = new QToolBar(this);
-    dxBarManager1->setObjectName(QStringLiteral("dxBarManager1"));
-    dxBarManager1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    dxBarManager1->setMovable(false);
-    dxBarManager1->setFloatable(false);
-    FormLayout()->addWidget(dxBarManager1);
-
-    auto item = [this](const char* name, const char* caption, bool visible, void (TfrmListForm::*handler)()) {
-        return AddToolItem(dxBarManager1, QString::fromUtf8(name), QString::fromUtf8(caption), visible,
-                           [this, handler] { (this->*handler)(); });
-    };
-    bbSelect = item("bbSelect", "选择", false, &TfrmListForm::bbSelectClick);
-    bbSearch = item("bbSearch", "查询", false, &TfrmListForm::bbSearchClick);
-    bbAll = item("bbAll", "全部", false, &TfrmListForm::bbAllClick);
-    bbAdd = item("bbAdd", "增加", true, &TfrmListForm::bbAddClick);
-    bbSub = item("bbSub", "分类", false, &TfrmListForm::bbSubClick);
-    bbEdit = item("bbEdit", "修改", true, &TfrmListForm::bbEditClick);
-    bbSave = item("bbSave", "保存", false, &TfrmListForm::bbSaveClick);
-    bbDel = item("bbDel", "删除", true, &TfrmListForm::bbDelClick);
-    bbRefresh = item("bbRefresh", "刷新", true, &TfrmListForm::bbRefreshClick);
-    dxBarManager1->addSeparator();
-    bbCopy = item("bbCopy", "复制", false, &TfrmListForm::bbCopyClick);
-    bbPrint = item("bbPrint", "打印", true, &TfrmListForm::bbPrintClick);
-    bbDetaled = item("bbDetaled", "明细", false, &TfrmListForm::bbDetaledClick);
-    bbFind = item("bbFind", "查找", true, &TfrmListForm::bbFindClick);
-    bbFilter = item("bbFilter", "过滤", false, &TfrmListForm::bbFilterClick);
-    bbSetCol = item("bbSetCol", "配置列", true, &TfrmListForm::bbSetColClick);
-    bbAllSelect = item("bbAllSelect", "全选", false, &TfrmListForm::bbAllSelectClick);
-    bbAlldel = item("bbAlldel", "全删", false, &TfrmListForm::bbAlldelClick);
-    bbSaveAs = item("bbSaveAs", "导出", true, &TfrmListForm::bbSaveAsClick);
-    bbExit = item("bbExit", "退出", true, &TfrmListForm::bbExitClick);
-
-    PrintMenu = AddPrintMenu(bbPrint, dxBarManager1);
-    auto menuItem = [this](const char* name, const char* caption, void (TfrmListForm::*handler)()) {
-        auto* a = PrintMenu->addAction(QString::fromUtf8(caption));
-        a->setObjectName(QString::fromUtf8(name));
-        connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
-        return a;
-    };
-    pbbPrint = menuItem("pbbPrint", "报表打印", &TfrmListForm::pbbPrintClick);
-    pbbPrintView = menuItem("pbbPrintView", "打印预览", &TfrmListForm::pbbPrintViewClick);
-    pbbPrintCustom = menuItem("pbbPrintCustom", "自定义打印", &TfrmListForm::pbbPrintCustomClick);
-    pbbPrintInit = menuItem("pbbPrintInit", "初始化报表", &TfrmListForm::pbbPrintInitClick);
+    dxBarManager1 = BuildToolbar(TToolbarKind::List, &PrintMenu);
+    bbSelect = FindToolItem(dxBarManager1, QStringLiteral("bbSelect"));
+    bbSearch = FindToolItem(dxBarManager1, QStringLiteral("bbSearch"));
+    bbAll = FindToolItem(dxBarManager1, QStringLiteral("bbAll"));
+    bbAdd = FindToolItem(dxBarManager1, QStringLiteral("bbAdd"));
+    bbSub = FindToolItem(dxBarManager1, QStringLiteral("bbSub"));
+    bbEdit = FindToolItem(dxBarManager1, QStringLiteral("bbEdit"));
+    bbSave = FindToolItem(dxBarManager1, QStringLiteral("bbSave"));
+    bbDel = FindToolItem(dxBarManager1, QStringLiteral("bbDel"));
+    bbRefresh = FindToolItem(dxBarManager1, QStringLiteral("bbRefresh"));
+    bbCopy = FindToolItem(dxBarManager1, QStringLiteral("bbCopy"));
+    bbPrint = FindToolItem(dxBarManager1, QStringLiteral("bbPrint"));
+    bbDetaled = FindToolItem(dxBarManager1, QStringLiteral("bbDetaled"));
+    bbFind = FindToolItem(dxBarManager1, QStringLiteral("bbFind"));
+    bbFilter = FindToolItem(dxBarManager1, QStringLiteral("bbFilter"));
+    bbSetCol = FindToolItem(dxBarManager1, QStringLiteral("bbSetCol"));
+    bbAllSelect = FindToolItem(dxBarManager1, QStringLiteral("bbAllSelect"));
+    bbAlldel = FindToolItem(dxBarManager1, QStringLiteral("bbAlldel"));
+    bbSaveAs = FindToolItem(dxBarManager1, QStringLiteral("bbSaveAs"));
+    bbExit = FindToolItem(dxBarManager1, QStringLiteral("bbExit"));
+    pbbPrint = FindToolItem(dxBarManager1, QStringLiteral("pbbPrint"));
+    pbbPrintView = FindToolItem(dxBarManager1, QStringLiteral("pbbPrintView"));
+    pbbPrintCustom = FindToolItem(dxBarManager1, QStringLiteral("pbbPrintCustom"));
+    pbbPrintInit = FindToolItem(dxBarManager1, QStringLiteral("pbbPrintInit"));
     ChartMenu = new QMenu(this);
     ChartMenu->setObjectName(QStringLiteral("ChartMenu"));
 
@@ -109,6 +97,43 @@ void TfrmListForm::Describe(const TListDescription& d)
     for (const QString& name : d.hide)
         if (QAction* a = ToolItem(name))
             a->setVisible(false);
+    cxGrid->SetEditTarget(FTableName, FKeyField, d.editWrite);
+    auto* panelLayout = static_cast<QVBoxLayout*>(Panel1->layout());
+    if (!d.filters.empty()) {
+        auto* row = new QHBoxLayout;
+        for (const TQuickFilter& f : d.filters) {
+            row->addWidget(new QLabel(f.caption, Panel1));
+            QWidget* editor = nullptr;
+            if (f.date)
+                editor = NewDateEdit(f.name, Panel1);
+            else if (!f.items.isEmpty()) {
+                auto* box = NewNamed<QComboBox>(f.name, Panel1);
+                box->addItems(f.items);
+                box->setCurrentIndex(-1);
+                editor = box;
+            } else
+                editor = NewNamed<QLineEdit>(f.name, Panel1);
+            row->addWidget(editor);
+            m_filterEditors.push_back(editor);
+        }
+        row->addStretch(1);
+        panelLayout->insertLayout(0, row);
+        bbSearch->setVisible(true);
+    }
+    if (!d.details.empty()) {
+        auto* tabs = NewNamed<QTabWidget>(QStringLiteral("cxDetailPages"), Panel1);
+        for (const TDetailGrid& g : d.details) {
+            auto* ds = new TQueryDataSet(this);
+            auto* grid = NewNamed<TDataGrid>(g.name, tabs);
+            grid->SetDataSet(ds);
+            grid->SetColumns(g.columns);
+            grid->SetSummaries({{QString(), TGridSummary::Count}});
+            tabs->addTab(grid, g.caption);
+            m_details.push_back(grid);
+        }
+        panelLayout->addWidget(tabs, 1);
+        connect(cxGrid, &TDataGrid::currentRowChanged, this, [this] { showDetails(); });
+    }
     for (const TListAction& extra : d.actions) {
         auto* a = new QAction(extra.caption, this);
         a->setObjectName(extra.name);
@@ -132,9 +157,89 @@ QAction* TfrmListForm::ToolItem(const QString& name) const
 
 QVariant TfrmListForm::CurrentKey() const
 {
-    const int row = cxGrid->CurrentRow() >= 0 ? cxGrid->CurrentRow() : 0;
-    return ADOQuery->Value(row, FKeyField);
+    return ADOQuery->Value(CurrentOrFirst(cxGrid->CurrentRow(), ADOQuery->rowCount()), FKeyField);
 }
+
+TDataGrid* TfrmListForm::DetailGrid(const QString& name) const
+{
+    for (TDataGrid* g : m_details)
+        if (g->objectName() == name)
+            return g;
+    return nullptr;
+}
+
+QWidget* TfrmListForm::FilterEditor(const QString& name) const
+{
+    for (QWidget* e : m_filterEditors)
+        if (e->objectName() == name)
+            return e;
+    return nullptr;
+}
+
+// The details follow the list's current row (else the first).
+void TfrmListForm::showDetails()
+{
+    const int row = CurrentOrFirst(cxGrid->CurrentRow(), ADOQuery->rowCount());
+    for (size_t i = 0; i < m_details.size(); ++i) {
+        const TDetailGrid& g = m_description.details[i];
+        TQueryDataSet* ds = m_details[i]->DataSet();
+        if (row < 0) {
+            ds->Close();
+            continue;
+        }
+        ds->SetSQL(g.sql, {ADOQuery->Value(row, g.masterField)});
+        ds->Open();
+    }
+}
+
+QString TfrmListForm::FilteredSql(SqlParams* params) const
+{
+    const QString base = m_description.sql.isEmpty() ? QStringLiteral("select * from ") + FTableName : m_description.sql;
+    *params = m_description.params;
+    QString where;
+    for (size_t i = 0; i < m_filterEditors.size(); ++i) {
+        const TQuickFilter& f = m_description.filters[i];
+        QWidget* e = m_filterEditors[i];
+        QString value;
+        if (auto* d = qobject_cast<QDateEdit*>(e))
+            value = DateOf(d).isValid() ? DateOf(d).toString(Qt::ISODate) : QString();
+        else if (auto* box = qobject_cast<QComboBox*>(e))
+            value = box->currentText();
+        else
+            value = static_cast<QLineEdit*>(e)->text().trimmed();
+        if (value.isEmpty() || !isIdentifier(f.field))
+            continue;
+        switch (f.op) {
+        case TQuickFilter::Equals: where += QStringLiteral(" and q.%1=?").arg(f.field); break;
+        case TQuickFilter::Contains: where += QStringLiteral(" and q.%1 like ?").arg(f.field); value = '%' + value + '%'; break;
+        case TQuickFilter::StartsWith: where += QStringLiteral(" and q.%1 like ?").arg(f.field); value += '%'; break;
+        case TQuickFilter::From: where += QStringLiteral(" and q.%1>=?").arg(f.field); break;
+        case TQuickFilter::To:
+            // a date range includes the whole end day
+            where += f.date ? QStringLiteral(" and q.%1<?").arg(f.field) : QStringLiteral(" and q.%1<=?").arg(f.field);
+            if (f.date)
+                value = QDate::fromString(value, Qt::ISODate).addDays(1).toString(Qt::ISODate);
+            break;
+        }
+        *params << value;
+    }
+    if (where.isEmpty())
+        return base;
+    return QStringLiteral("select * from (%1) q where 1=1%2").arg(base, where);
+}
+
+void TfrmListForm::bbSearchClick()
+{
+    if (m_filterEditors.empty())
+        return;
+    SqlParams params;
+    const QString sql = FilteredSql(&params);
+    ADOQuery->SetSQL(sql, params);
+    ADOQuery->Open();
+}
+
+// 全选: ticks every row of the list (also rows not read yet).
+void TfrmListForm::bbAllSelectClick() { cxGrid->TickAll(true); }
 
 bool TfrmListForm::TableAndKeyUsable() const
 {
@@ -186,8 +291,8 @@ void TfrmListForm::bbAllClick()
 
 void TfrmListForm::bbEditClick() {}
 
-// The grid does not edit rows in place, so there is never a row to post.
-void TfrmListForm::bbSaveClick() {}
+// Writes the cell edits the grid holds (one transaction; nothing on failure).
+void TfrmListForm::bbSaveClick() { cxGrid->SaveEdits(); }
 
 void TfrmListForm::bbDelClick()
 {

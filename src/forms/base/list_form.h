@@ -18,6 +18,28 @@ struct TListAction {
     std::function<void()> onClick;
 };
 
+// A detail grid below the list: the rows of `sql` for the list's current row
+// (its one "?" is bound to the current row's `masterField`).
+struct TDetailGrid {
+    QString name;          // the grid's objectName
+    QString caption;       // its tab
+    QString sql;
+    QString masterField;
+    std::vector<TGridColumn> columns{};   // empty: every field of the statement
+};
+
+// A quick filter above the list, bound as the search frames bind theirs: an
+// empty editor adds nothing; otherwise "<field> <op> ?" with its value.
+struct TQuickFilter {
+    enum Op { Equals, Contains, StartsWith, From, To };
+    QString name;          // the editor's objectName
+    QString caption;
+    QString field;         // a field of the list's statement
+    Op op = Contains;
+    bool date = false;     // a date editor; else a line edit (a list with `items`)
+    QStringList items{};
+};
+
 // The short description of a list window over one table.
 struct TListDescription {
     QString caption;                        // window caption (also report and layout name)
@@ -31,6 +53,9 @@ struct TListDescription {
     QStringList show;                       // toolbar items shown beyond the defaults, e.g. "bbCopy"
     QStringList hide;                       // default items hidden, e.g. "bbAdd"
     std::vector<TListAction> actions;       // extra buttons, placed before 退出
+    std::vector<TDetailGrid> details{};     // master-detail grids below the list
+    std::vector<TQuickFilter> filters{};    // quick filters above it (查询 applies them)
+    TEditWrite editWrite = TEditWrite::OnRowLeave;   // when typed cell edits are written
     bool openOnShow = true;                 // open the statement when the window is shown
     bool keepLayout = true;                 // restore the grid layout at first show, store it at close
     bool freeOnClose = true;                // closing frees the window
@@ -62,6 +87,11 @@ public:
     QAction* ToolItem(const QString& name) const;
     // The key of the current row as the dataset holds it (invalid when none).
     QVariant CurrentKey() const;
+    // A detail grid or quick-filter editor by name.
+    TDataGrid* DetailGrid(const QString& name) const;
+    QWidget* FilterEditor(const QString& name) const;
+    // The list's statement with the quick filters that hold a value.
+    QString FilteredSql(SqlParams* params) const;
 
     // ---- designed state ----
     QString FFindText;
@@ -85,8 +115,9 @@ public:
     void FormCreate() override;
     void FormShow() override;
     void FormClose(TCloseAction& action) override;
+public Q_SLOTS:
     virtual void bbSelectClick();
-    virtual void bbSearchClick() {}
+    virtual void bbSearchClick();
     virtual void bbAllClick();
     virtual void bbAddClick() {}
     virtual void bbSubClick() {}
@@ -100,7 +131,7 @@ public:
     virtual void bbFindClick();
     virtual void bbFilterClick();
     virtual void bbSetColClick();
-    virtual void bbAllSelectClick() {}
+    virtual void bbAllSelectClick();
     virtual void bbAlldelClick();
     virtual void bbSaveAsClick();
     virtual void bbExitClick();
@@ -119,7 +150,10 @@ protected:
     bool TableAndKeyUsable() const;
 
 private:
+    void showDetails();
     TListDescription m_description;
+    std::vector<TDataGrid*> m_details;
+    std::vector<QWidget*> m_filterEditors;
     bool m_described = false;
     bool m_layoutLoaded = false;
 };

@@ -1,6 +1,8 @@
 #include "forms/base/search_form.h"
 
 #include "forms/base/form_seams.h"
+#include "forms/base/named_widgets.h"
+#include "forms/grid/data_grid.h"
 #include "foundation/sql_helpers.h"
 #include "forms/grid/query_dataset.h"
 
@@ -13,35 +15,20 @@
 TfrmSearchForm::TfrmSearchForm(QWidget* parent) : TfrmBaseForm(parent)
 {
     setWindowTitle(QStringLiteral("查询窗口"));
-    dxBarManager1 = new QToolBar(this);
-    dxBarManager1->setObjectName(QStringLiteral("dxBarManager1"));
-    dxBarManager1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    FormLayout()->addWidget(dxBarManager1);
-    auto item = [this](const char* name, const char* caption, bool visible, void (TfrmSearchForm::*handler)()) {
-        return AddToolItem(dxBarManager1, QString::fromUtf8(name), QString::fromUtf8(caption), visible,
-                           [this, handler] { (this->*handler)(); });
-    };
-    bbSearch = item("bbSearch", "查询", true, &TfrmSearchForm::bbSearchClick);
-    bbSave = item("bbSave", "保存", false, &TfrmSearchForm::bbSaveClick);
-    bbDel = item("bbDel", "删除", false, &TfrmSearchForm::bbDelClick);
-    bbRefresh = item("bbRefresh", "刷新", false, &TfrmSearchForm::bbRefreshClick);
-    bbPrint = item("bbPrint", "打印", true, &TfrmSearchForm::bbPrintClick);
-    bbFind = item("bbFind", "查找", false, &TfrmSearchForm::bbFindClick);
-    bbFilter = item("bbFilter", "过滤", false, &TfrmSearchForm::bbFilterClick);
-    bbSaveAs = item("bbSaveAs", "导出", true, &TfrmSearchForm::bbSaveAsClick);
-    bbExit = item("bbExit", "退出", true, &TfrmSearchForm::bbExitClick);
-    PrintMenu = AddPrintMenu(bbPrint, dxBarManager1);
-    auto menuItem = [this](const char* name, const char* caption, bool visible, void (TfrmSearchForm::*handler)()) {
-        auto* a = PrintMenu->addAction(QString::fromUtf8(caption));
-        a->setObjectName(QString::fromUtf8(name));
-        a->setVisible(visible);
-        connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
-        return a;
-    };
-    pbbPrint = menuItem("pbbPrint", "报表打印", false, &TfrmSearchForm::pbbPrintClick);
-    pbbPrintView = menuItem("pbbPrintView", "打印预览", true, &TfrmSearchForm::pbbPrintViewClick);
-    pbbPrintCustom = menuItem("pbbPrintCustom", "自定义打印", true, &TfrmSearchForm::pbbPrintCustomClick);
-    pbbPrintInit = menuItem("pbbPrintInit", "初始化报表", false, &TfrmSearchForm::pbbPrintInitClick);
+    dxBarManager1 = BuildToolbar(TToolbarKind::Search, &PrintMenu);
+    bbSearch = FindToolItem(dxBarManager1, QStringLiteral("bbSearch"));
+    bbSave = FindToolItem(dxBarManager1, QStringLiteral("bbSave"));
+    bbDel = FindToolItem(dxBarManager1, QStringLiteral("bbDel"));
+    bbRefresh = FindToolItem(dxBarManager1, QStringLiteral("bbRefresh"));
+    bbPrint = FindToolItem(dxBarManager1, QStringLiteral("bbPrint"));
+    bbFind = FindToolItem(dxBarManager1, QStringLiteral("bbFind"));
+    bbFilter = FindToolItem(dxBarManager1, QStringLiteral("bbFilter"));
+    bbSaveAs = FindToolItem(dxBarManager1, QStringLiteral("bbSaveAs"));
+    bbExit = FindToolItem(dxBarManager1, QStringLiteral("bbExit"));
+    pbbPrint = FindToolItem(dxBarManager1, QStringLiteral("pbbPrint"));
+    pbbPrintView = FindToolItem(dxBarManager1, QStringLiteral("pbbPrintView"));
+    pbbPrintCustom = FindToolItem(dxBarManager1, QStringLiteral("pbbPrintCustom"));
+    pbbPrintInit = FindToolItem(dxBarManager1, QStringLiteral("pbbPrintInit"));
 
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -66,6 +53,10 @@ TfrmSearchForm::TfrmSearchForm(QWidget* parent) : TfrmBaseForm(parent)
     ADOQuery = new TQueryDataSet(this);
     ADOQuery->setObjectName(QStringLiteral("ADOQuery"));
     ADOQuery->SetSQL(QStringLiteral("select * from data_basic where 1<>1"));
+    cxGrid = NewNamed<TDataGrid>(QStringLiteral("cxGrid"), cxTabSheet1);
+    (new QVBoxLayout(cxTabSheet1))->addWidget(cxGrid);
+    cxGrid->SetDataSet(ADOQuery);
+    cxGrid->SetSummaries({{QString(), TGridSummary::Count}});
 }
 
 void TfrmSearchForm::FormClose(TCloseAction& action)

@@ -3,11 +3,13 @@
 
 class QTabWidget;
 class QToolBar;
+class TDataGrid;
 class TQueryDataSet;
 
 // The query window base: a condition page and a result page. Descendants
-// put their condition controls on cxTabSheet2 and their result grid (over
-// ADOQuery) on cxTabSheet1. It frees itself when closed.
+// put their condition controls on cxTabSheet2 and describe the columns of
+// the result grid cxGrid (over ADOQuery, on cxTabSheet1). It frees itself
+// when closed.
 class TfrmSearchForm : public TfrmBaseForm
 {
     Q_OBJECT
@@ -24,9 +26,11 @@ public:
     QMenu* PrintMenu = nullptr;
     QAction *pbbPrint, *pbbPrintView, *pbbPrintCustom, *pbbPrintInit;
     TQueryDataSet* ADOQuery = nullptr;
+    TDataGrid* cxGrid = nullptr;          // the result grid over ADOQuery, on cxTabSheet1
     QString OpenDialog1Filter = QStringLiteral("Microsoft Excel (*.XLS)|*.XLS");
 
     void FormClose(TCloseAction& action) override;
+public Q_SLOTS:
     virtual void bbSearchClick() {}
     virtual void bbSaveClick() {}
     virtual void bbDelClick() {}

@@ -5,6 +5,9 @@
 #include "forms/grid/query_dataset.h"
 
 #include <QAbstractTableModel>
+#include <QComboBox>
+#include <QStyledItemDelegate>
+#include "foundation/record_writer.h"
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPainter>
@@ -86,11 +89,47 @@ public:
             m_ds->fetchMore(parent);
     }
 
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        Qt::ItemFlags f = QAbstractTableModel::flags(index);
+        if (!index.isValid())
+            return f;
+        switch (m_grid->m_columns[size_t(index.column())].edit) {
+        case TGridColumn::WindowTick:
+        case TGridColumn::StoredTick: return f | Qt::ItemIsUserCheckable;
+        case TGridColumn::Typed: return f | Qt::ItemIsEditable;
+        case TGridColumn::ReadOnly: break;
+        }
+        return f;
+    }
+
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        if (!index.isValid())
+            return false;
+        if (role == Qt::CheckStateRole)
+            return m_grid->SetTicked(index.row(), value.toInt() == Qt::Checked, index.column());
+        if (role == Qt::EditRole)
+            return m_grid->SetCellText(index.row(), index.column(), value.toString());
+        return false;
+    }
+
+    void cellChanged(int row, int column) { Q_EMIT dataChanged(index(row, column), index(row, column)); }
+    void allChanged() { Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1)); }
+
     QVariant data(const QModelIndex& index, int role) const override
     {
         if (!index.isValid() || !m_ds)
             return QVariant();
         const int f = fieldOf(index.column());
+        const TGridColumn& col = m_grid->m_columns[size_t(index.column())];
+        if (role == Qt::CheckStateRole) {
+            if (col.edit == TGridColumn::WindowTick || col.edit == TGridColumn::StoredTick || col.kind == TGridColumn::Check)
+                return m_grid->IsTicked(index.row(), index.column()) ? Qt::Checked : Qt::Unchecked;
+            return QVariant();
+        }
+        if (role == Qt::EditRole && col.edit == TGridColumn::Typed)
+            return m_grid->DisplayText(index.row(), index.column());
         switch (role) {
         case Qt::DisplayRole: return m_grid->DisplayText(index.row(), index.column());
         case Qt::EditRole:
@@ -134,6 +173,40 @@ private:
     TQueryDataSet* m_ds = nullptr;
     std::vector<int> m_fieldOf;
     QList<QMetaObject::Connection> m_links;
+};
+
+// The editors of typed cells: a list offers the column's items.
+class TGridCellDelegate : public QStyledItemDelegate
+{
+public:
+    explicit TGridCellDelegate(TDataGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const TGridColumn& c = m_grid->Column(index.column());
+        if (c.kind == TGridColumn::List) {
+            auto* box = new QComboBox(parent);
+            box->addItems(c.items);
+            return box;
+        }
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (auto* box = qobject_cast<QComboBox*>(editor))
+            box->setCurrentIndex(box->findText(index.data(Qt::EditRole).toString()));
+        else
+            QStyledItemDelegate::setEditorData(editor, index);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        if (auto* box = qobject_cast<QComboBox*>(editor))
+            model->setData(index, box->currentText(), Qt::EditRole);
+        else
+            QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+private:
+    TDataGrid* m_grid;
 };
 
 // Draws cells lined up with the grid's header sections: the band captions
@@ -275,7 +348,12 @@ TDataGrid::TDataGrid(QWidget* parent) : QWidget(parent)
     connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, this, update);
     connect(hh, &QHeaderView::geometriesChanged, this, update);
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& cur) { Q_EMIT currentRowChanged(cur.isValid() ? cur.row() : -1); });
+            [this](const QModelIndex& cur, const QModelIndex& prev) {
+                if (prev.isValid() && (!cur.isValid() || cur.row() != prev.row()))
+                    rowLeft(prev.row());
+                Q_EMIT currentRowChanged(cur.isValid() ? cur.row() : -1);
+            });
+    m_view->setItemDelegate(new TGridCellDelegate(this));
     connect(m_view, &QAbstractItemView::activated, this, [this](const QModelIndex& i) { Q_EMIT rowActivated(i.row()); });
     connect(m_view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) { Q_EMIT rowActivated(i.row()); });
 }
@@ -456,8 +534,15 @@ QString TDataGrid::DisplayText(int row, int column) const
     const int f = DataField(column);
     if (!m_ds || f < 0)
         return QString();
-    const QVariant v = m_ds->Value(row, f);
     const TGridColumn& c = m_columns[size_t(column)];
+    if (c.kind == TGridColumn::Check || c.edit == TGridColumn::WindowTick || c.edit == TGridColumn::StoredTick)
+        return QString();   // a tick box
+    if (c.edit == TGridColumn::Typed && !m_held.isEmpty()) {
+        const auto held = m_held.constFind(keyText(row));
+        if (held != m_held.constEnd() && held->contains(column))
+            return held->value(column);
+    }
+    const QVariant v = m_ds->Value(row, f);
     if (c.kind == TGridColumn::Money)
         return numberText(v, c.decimals >= 0 ? c.decimals : 2);
     if (c.kind == TGridColumn::Number && c.decimals >= 0)
@@ -643,4 +728,202 @@ void TDataGrid::SelectAll()
     if (m_ds)
         m_ds->FetchAll();
     m_view->selectAll();
+}
+
+// ---- editable cells ----
+
+void TDataGrid::SetEditTarget(const QString& table, const QString& key, TEditWrite when)
+{
+    m_editTable = table;
+    m_editKey = key;
+    m_editWrite = when;
+    bool typed = false;
+    for (const TGridColumn& c : m_columns)
+        typed = typed || c.edit == TGridColumn::Typed;
+    m_view->setEditTriggers(typed ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                        QAbstractItemView::AnyKeyPressed
+                                  : QAbstractItemView::NoEditTriggers);
+}
+
+int TDataGrid::firstTickColumn() const
+{
+    for (int c = 0; c < ColumnCount(); ++c)
+        if (m_columns[size_t(c)].edit == TGridColumn::WindowTick || m_columns[size_t(c)].edit == TGridColumn::StoredTick)
+            return c;
+    return -1;
+}
+
+QString TDataGrid::keyText(int row) const
+{
+    return m_ds ? VariantToText(m_ds->Value(row, m_editKey.isEmpty() ? QStringLiteral("ID") : m_editKey)) : QString();
+}
+
+bool TDataGrid::IsTicked(int row, int column) const
+{
+    if (column < 0)
+        column = firstTickColumn();
+    if (column < 0 || column >= ColumnCount() || !m_ds)
+        return false;
+    if (m_columns[size_t(column)].edit == TGridColumn::WindowTick)
+        return m_ticks.value(column).contains(keyText(row));
+    return VariantToText(m_ds->Value(row, DataField(column))).trimmed() == QLatin1String("1");
+}
+
+bool TDataGrid::SetTicked(int row, bool on, int column)
+{
+    if (column < 0)
+        column = firstTickColumn();
+    if (column < 0 || column >= ColumnCount() || !m_ds || !m_ds->EnsureRow(row))
+        return false;
+    const TGridColumn& c = m_columns[size_t(column)];
+    if (c.edit == TGridColumn::WindowTick) {
+        if (on)
+            m_ticks[column].insert(keyText(row));
+        else
+            m_ticks[column].remove(keyText(row));
+    } else if (c.edit == TGridColumn::StoredTick) {
+        const QString flag = on ? QStringLiteral("1") : QStringLiteral("0");
+        if (!ExecSQLCmd(QStringLiteral("update %1 set %2=? where %3=?").arg(m_editTable, c.field, m_editKey),
+                        {flag, m_ds->Value(row, m_editKey)}))
+            return false;
+        m_ds->SetValue(row, DataField(column), flag);
+    } else {
+        return false;
+    }
+    m_model->cellChanged(row, column);
+    return true;
+}
+
+QStringList TDataGrid::TickedKeys(int column) const
+{
+    if (column < 0)
+        column = firstTickColumn();
+    QStringList keys = m_ticks.value(column).values();
+    keys.sort();
+    return keys;
+}
+
+bool TDataGrid::TickAll(bool on)
+{
+    const int column = firstTickColumn();
+    if (column < 0 || !m_ds || !m_ds->Active())
+        return false;
+    m_ds->FetchAll();   // every row of the query, also those not read yet
+    const int rows = m_ds->rowCount();
+    const TGridColumn& c = m_columns[size_t(column)];
+    if (c.edit == TGridColumn::WindowTick) {
+        QSet<QString>& ticks = m_ticks[column];
+        for (int r = 0; r < rows; ++r) {
+            if (on)
+                ticks.insert(keyText(r));
+            else
+                ticks.remove(keyText(r));
+        }
+    } else {
+        const QString flag = on ? QStringLiteral("1") : QStringLiteral("0");
+        const int keyField = m_ds->FieldIndex(m_editKey);
+        TransactionGuard tx(TransactionGuard::AllOrNothing);
+        bool ok = tx.started() && keyField >= 0;
+        constexpr int Chunk = 200;
+        for (int first = 0; ok && first < rows; first += Chunk) {
+            SqlParams params{flag};
+            QStringList marks;
+            for (int r = first; r < std::min(rows, first + Chunk); ++r) {
+                params << m_ds->Value(r, keyField);
+                marks << QStringLiteral("?");
+            }
+            ok = ExecSQLCmd(QStringLiteral("update %1 set %2=? where %3 in (%4)")
+                                .arg(m_editTable, c.field, m_editKey, marks.join(QLatin1Char(','))),
+                            params);
+        }
+        if (!ok || !tx.commit())
+            return false;
+        const int f = DataField(column);
+        for (int r = 0; r < rows; ++r)
+            m_ds->SetValue(r, f, flag);
+    }
+    m_model->allChanged();
+    return true;
+}
+
+bool TDataGrid::SetCellText(int row, int column, const QString& text)
+{
+    if (column < 0 || column >= ColumnCount() || !m_ds || !m_ds->EnsureRow(row) ||
+        m_columns[size_t(column)].edit != TGridColumn::Typed)
+        return false;
+    const TGridColumn& c = m_columns[size_t(column)];
+    QString value = text;
+    if (c.kind == TGridColumn::Number || c.kind == TGridColumn::Money) {
+        const Decimal d = Decimal::fromString(text);
+        if (!text.trimmed().isEmpty() && !d.isValid())
+            return false;
+        value = text.trimmed().isEmpty() ? QString() : c.kind == TGridColumn::Money ? RoundMoney(d).toString(2) : d.toString();
+    } else if (c.kind == TGridColumn::Date && !text.trimmed().isEmpty()) {
+        value = TRecordColumns::IsoDate(text.trimmed());
+        if (value.isEmpty())
+            return false;
+    }
+    const QString key = keyText(row);
+    m_held[key].insert(column, value);
+    m_model->cellChanged(row, column);
+    if (m_editWrite == TEditWrite::OnRowLeave && CurrentRow() != row)
+        writeHeld({key});   // an edit outside the current row is written at once
+    return true;
+}
+
+void TDataGrid::rowLeft(int row)
+{
+    if (m_editWrite != TEditWrite::OnRowLeave || m_held.isEmpty() || !m_ds)
+        return;
+    const QString key = keyText(row);
+    if (m_held.contains(key))
+        writeHeld({key});
+}
+
+bool TDataGrid::SaveEdits() { return m_held.isEmpty() || writeHeld(m_held.keys()); }
+
+// Writes the held edits of the rows with these keys in one transaction; on
+// success the rows show the stored values and the edits are released.
+bool TDataGrid::writeHeld(const QStringList& keys)
+{
+    if (!m_ds)
+        return false;
+    const int keyField = m_ds->FieldIndex(m_editKey);
+    if (keyField < 0)
+        return false;
+    struct Done {
+        int row, column;
+        QString value;
+    };
+    std::vector<Done> done;
+    TransactionGuard tx(TransactionGuard::AllOrNothing);
+    bool ok = tx.started();
+    for (const QString& key : keys) {
+        const int row = m_ds->Locate(m_editKey, key);
+        if (!ok || row < 0)
+            continue;
+        TRecordColumns cols;
+        const QHash<int, QString>& held = m_held[key];
+        for (auto it = held.constBegin(); ok && it != held.constEnd(); ++it) {
+            const TGridColumn& c = m_columns[size_t(it.key())];
+            const TWriteRule rule = c.kind == TGridColumn::Number || c.kind == TGridColumn::Money ? TWriteRule::GivenNumber
+                                    : c.kind == TGridColumn::Date                                  ? TWriteRule::GivenDate
+                                                                                                   : TWriteRule::Always;
+            ok = cols.add(c.field, it.value(), rule);
+            done.push_back({row, it.key(), it.value()});
+        }
+        SqlParams params = cols.values();
+        params << m_ds->Value(row, keyField);
+        ok = ok && ExecSQLCmd(cols.updateSql(m_editTable, m_editKey), params);
+    }
+    if (!ok || !tx.commit())
+        return false;
+    for (const QString& key : keys)
+        m_held.remove(key);
+    for (const Done& d : done) {
+        m_ds->SetValue(d.row, DataField(d.column), d.value.isEmpty() ? QVariant() : QVariant(d.value));
+        m_model->cellChanged(d.row, d.column);
+    }
+    summariesChanged();
+    return true;
 }

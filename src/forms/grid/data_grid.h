@@ -1,5 +1,7 @@
 #pragma once
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -14,15 +16,31 @@ class TGridFooter;
 
 // One column of a grid: the field it shows, its caption, width and kind.
 // A column with an empty field is bound to no field (it shows nothing).
+//
+// A column may be edited in the grid:
+// - WindowTick: a tick box held by the window only, per row key; never stored
+//   (each operator keeps his own ticks);
+// - StoredTick: a tick box over a '1'/'0' field, written at once, row by row;
+// - Typed: a text, number, money, date or list cell (by the column's kind;
+//   List offers `items`), written on leaving the row or held until 保存, as
+//   the grid's edit target says.
+// Every write is a bound update of the edit target's table by its key, on the
+// program's connection.
 struct TGridColumn {
-    enum Kind { Auto, Text, Number, Money, Date };
+    enum Kind { Auto, Text, Number, Money, Date, Check, List };
+    enum Edit { ReadOnly, WindowTick, StoredTick, Typed };
     QString field;
     QString caption;   // the field name when empty
     int width = 80;
     Kind kind = Auto;
     int decimals = -1;   // shown decimals of a Number column; Money shows 2
     bool visible = true;
+    Edit edit = ReadOnly;
+    QStringList items{};   // a List column's choices
 };
+
+// When typed cell edits are written.
+enum class TEditWrite { OnRowLeave, OnSave };
 
 // A footer summary: the count of rows, or the exact sum of a field.
 struct TGridSummary {
@@ -92,6 +110,27 @@ public:
     QList<int> SelectedRows() const;
     void SelectAll();
 
+    // ---- editable cells ----
+    // The table and key column the edits are written to.
+    void SetEditTarget(const QString& table, const QString& key, TEditWrite when = TEditWrite::OnRowLeave);
+    // A tick cell (the first tick column when column is -1).
+    bool IsTicked(int row, int column = -1) const;
+    bool SetTicked(int row, bool on, int column = -1);
+    // The keys (as text) of the rows ticked in a window tick column.
+    QStringList TickedKeys(int column = -1) const;
+    // 全选: ticks (or clears) the first tick column on every row of the
+    // query, also rows not read yet. Stored ticks are written in one
+    // transaction; false when that failed (nothing is changed).
+    bool TickAll(bool on = true);
+    // Edits a typed cell as its editor does; written at once, on leaving the
+    // row or at 保存 by the edit target's rule. False when the text does not
+    // fit the column (a number or date that is none).
+    bool SetCellText(int row, int column, const QString& text);
+    bool HasHeldEdits() const { return !m_held.isEmpty(); }
+    // Writes every held edit in one transaction; on failure nothing is
+    // written and the edits stay held.
+    bool SaveEdits();
+
 Q_SIGNALS:
     void currentRowChanged(int row);
     void rowActivated(int row);   // double click or Enter
@@ -106,6 +145,15 @@ private:
     void summariesChanged();
     void computeSummaries() const;
     void declareFieldTypes();
+    int firstTickColumn() const;
+    QString keyText(int row) const;
+    bool writeHeld(const QStringList& keys);
+    void rowLeft(int row);
+
+    QString m_editTable, m_editKey;
+    TEditWrite m_editWrite = TEditWrite::OnRowLeave;
+    QHash<int, QSet<QString>> m_ticks;                // window ticks: column -> row keys
+    QHash<QString, QHash<int, QString>> m_held;       // typed edits: row key -> column -> text
 
     TQueryDataSet* m_ds = nullptr;
     TGridColumnsModel* m_model = nullptr;

@@ -251,6 +251,14 @@ QVariant TQueryDataSet::Value(int row, int field) const
     return m_records[size_t(m_view[size_t(row)])].at(field);
 }
 
+void TQueryDataSet::SetValue(int row, int field, const QVariant& value)
+{
+    if (row < 0 || row >= int(m_view.size()) || field < 0 || field >= m_fields.size())
+        return;
+    m_records[size_t(m_view[size_t(row)])][field] = value;
+    Q_EMIT dataChanged(index(row, field), index(row, field));
+}
+
 QVariant TQueryDataSet::Value(int row, const QString& fieldName) const
 {
     return Value(row, FieldIndex(fieldName));

@@ -66,6 +66,8 @@ public:
     bool AllFetched() const { return m_atEnd; }
     QVariant Value(int row, int field) const;
     QVariant Value(int row, const QString& fieldName) const;
+    // Replaces a value already read (after the program wrote it to the table).
+    void SetValue(int row, int field, const QVariant& value);
     // The first row (shown order) whose field equals the value as text
     // (case-insensitive); -1 when none.
     int Locate(const QString& fieldName, const QVariant& value);

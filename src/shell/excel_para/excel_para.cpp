@@ -1,15 +1,20 @@
 #include "shell/excel_para/excel_para.h"
 
 #include "forms/base/form_seams.h"
+#include "forms/base/named_widgets.h"
 #include "forms/grid/query_dataset.h"
+#include "foundation/record_writer.h"
 #include "foundation/sql_helpers.h"
 
-#include <QAction>
-#include <QComboBox>
-#include <QFormLayout>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTabWidget>
+
+// The fields of a parameter row, stored as typed.
+const TRecordWriter& ExcelParaWriter()
+{
+    static const TRecordWriter w(QStringLiteral("D_ExcelPara"),
+                                 {{QStringLiteral("paratitle")}, {QStringLiteral("paragroup")}, {QStringLiteral("paratype")},
+                                  {QStringLiteral("paraname")}, {QStringLiteral("paravalue")}});
+    return w;
+}
 
 TExcelParaSaveResult SaveExcelPara(const TExcelParaInput& in)
 {
@@ -17,20 +22,12 @@ TExcelParaSaveResult SaveExcelPara(const TExcelParaInput& in)
         return TExcelParaSaveResult::MissingType;
     if (in.ParaTitle.trimmed().isEmpty())
         return TExcelParaSaveResult::MissingTitle;
-    bool ok;
-    if (!in.ID.isEmpty()) {
-        bool numeric = false;
-        const qlonglong id = in.ID.trimmed().toLongLong(&numeric);
-        ok = numeric
-             && ExecSQLCmd(QStringLiteral("update D_ExcelPara set paratitle=?,paragroup=?,paratype=?,paraname=?,"
-                                          "paravalue=? where id=?"),
-                           {in.ParaTitle, in.ParaGroup, in.ParaType, in.ParaName, in.ParaValue, id});
-    } else {
-        ok = ExecSQLCmd(QStringLiteral("insert into D_ExcelPara (paratitle,paragroup,paratype,paraname,paravalue) "
-                                       "values (?,?,?,?,?)"),
-                        {in.ParaTitle, in.ParaGroup, in.ParaType, in.ParaName, in.ParaValue});
-    }
-    return ok ? TExcelParaSaveResult::Saved : TExcelParaSaveResult::Failed;
+    const TRecordValues values{{QStringLiteral("paratitle"), in.ParaTitle},
+                               {QStringLiteral("paragroup"), in.ParaGroup},
+                               {QStringLiteral("paratype"), in.ParaType},
+                               {QStringLiteral("paraname"), in.ParaName},
+                               {QStringLiteral("paravalue"), in.ParaValue}};
+    return SaveRecord(ExcelParaWriter(), values, in.ID) ? TExcelParaSaveResult::Saved : TExcelParaSaveResult::Failed;
 }
 
 // ---- TfrmExcelParaSet ------------------------------------------------------------------
@@ -58,9 +55,8 @@ void TfrmExcelParaSet::FormCreate()
 void TfrmExcelParaSet::bbAddClick()
 {
     auto* dlg = NewForm<TfrmExcelParaMainten>(this);
-    dlg->FList = this;
+    dlg->AfterSave = [this] { bbRefreshClick(); };
     dlg->SetCaption(QStringLiteral("Excel参数设置"));
-    dlg->edtID->clear();
     ExecDialog(dlg);
     delete dlg;
 }
@@ -68,21 +64,13 @@ void TfrmExcelParaSet::bbAddClick()
 void TfrmExcelParaSet::bbEditClick()
 {
     TfrmListForm::bbEditClick();
-    if (!ADOQuery->Active() || ADOQuery->IsEmpty())
+    const int row = CurrentOrFirst(cxGrid->CurrentRow(), ADOQuery->rowCount());
+    if (!ADOQuery->Active() || row < 0)
         return;
-    const int row = cxGrid->CurrentRow() >= 0 ? cxGrid->CurrentRow() : 0;
-    if (!ADOQuery->EnsureRow(row))
-        return;
-    auto value = [&](const char* field) { return VariantToText(ADOQuery->Value(row, QLatin1String(field))); };
     auto* dlg = NewForm<TfrmExcelParaMainten>(this);
-    dlg->FList = this;
+    dlg->AfterSave = [this] { bbRefreshClick(); };
     dlg->SetCaption(QStringLiteral("修改"));
-    dlg->edtID->setText(value("ID"));
-    dlg->edtParaTitle->setText(value("Paratitle"));
-    dlg->cmbParaType->setCurrentIndex(dlg->cmbParaType->findText(value("paratype")));
-    dlg->edtParaGroup->setText(value("Paragroup"));
-    dlg->edtParaName->setText(value("Paraname"));
-    dlg->edtParaValue->setPlainText(value("paravalue"));
+    dlg->Fields()->LoadRow(ADOQuery, row);
     ExecDialog(dlg);
     delete dlg;
 }
@@ -91,58 +79,15 @@ void TfrmExcelParaSet::bbEditClick()
 
 TfrmExcelParaMainten::TfrmExcelParaMainten(QWidget* parent) : TfrmMaintenForm(parent)
 {
-    cxPageControl1->tabBar()->hide();
-    auto* form = new QFormLayout(cxTabSheet2);
-    cmbParaType = new QComboBox(cxTabSheet2);
-    cmbParaType->setObjectName(QStringLiteral("cmbParaType"));
-    cmbParaType->setEditable(false);   // only a listed type can be chosen
-    cmbParaType->addItems({QStringLiteral("变量"), QStringLiteral("常量")});
-    cmbParaType->setCurrentIndex(-1);
-    auto edit = [this](const char* name) {
-        auto* e = new QLineEdit(cxTabSheet2);
-        e->setObjectName(QLatin1String(name));
-        return e;
-    };
-    edtParaTitle = edit("edtParaTitle");
-    edtParaGroup = edit("edtParaGroup");
-    edtParaName = edit("edtParaName");
-    edtParaValue = new QPlainTextEdit(cxTabSheet2);
-    edtParaValue->setObjectName(QStringLiteral("edtParaValue"));
-    edtID = edit("edtID");
-    edtID->hide();
-    form->addRow(QStringLiteral("参数类型："), cmbParaType);
-    form->addRow(QStringLiteral("标题名称："), edtParaTitle);
-    form->addRow(QStringLiteral("分    类："), edtParaGroup);
-    form->addRow(QStringLiteral("参数名称："), edtParaName);
-    form->addRow(QStringLiteral("参 数 值："), edtParaValue);
-}
-
-void TfrmExcelParaMainten::bbSaveClick()
-{
-    TExcelParaInput in;
-    in.ID = edtID->text();
-    in.ParaTitle = edtParaTitle->text();
-    in.ParaGroup = edtParaGroup->text();
-    in.ParaType = cmbParaType->currentText();
-    in.ParaName = edtParaName->text();
-    in.ParaValue = edtParaValue->toPlainText();
-    switch (SaveExcelPara(in)) {
-    case TExcelParaSaveResult::MissingType:
-        MsgBox(QStringLiteral("参数类型不可为空！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
-        cmbParaType->setFocus();
-        return;
-    case TExcelParaSaveResult::MissingTitle:
-        MsgBox(QStringLiteral("标题名称不可为空！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
-        edtParaTitle->setFocus();
-        return;
-    case TExcelParaSaveResult::Failed:
-        MsgBox(in.ID.isEmpty() ? QStringLiteral("增加失败！") : QStringLiteral("更新失败！"), QStringLiteral("提示"),
-               MB_OK | MB_ICONINFORMATION);
-        return;
-    case TExcelParaSaveResult::Saved:
-        if (FList)
-            FList->bbRefreshClick();
-        accept();
-        return;
-    }
+    using K = TEditorKind;
+    DescribeFields({.table = "D_ExcelPara",
+                    .fields = {{"paratype", "cmbParaType", K::Combo, "参数类型：", {}, {"变量", "常量"}, false, true,
+                                "参数类型不可为空！"},
+                               {"paratitle", "edtParaTitle", K::Line, "标题名称：", {}, {}, false, true, "标题名称不可为空！"},
+                               {"paragroup", "edtParaGroup", K::Line, "分    类："},
+                               {"paraname", "edtParaName", K::Line, "参数名称："},
+                               {"paravalue", "edtParaValue", K::Memo, "参 数 值："},
+                               {"ID", "edtID", K::Key}},
+                    .insertFailed = "增加失败！",
+                    .updateFailed = "更新失败！"});
 }

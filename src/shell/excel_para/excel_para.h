@@ -2,11 +2,6 @@
 #include "forms/base/list_form.h"
 #include "forms/base/mainten_form.h"
 
-#include <QPointer>
-
-class QComboBox;
-class QLineEdit;
-class QPlainTextEdit;
 
 // Spreadsheet template parameters (D_ExcelPara): the list "Excel参数设置" and
 // its edit dialog. Values are stored as typed (bound, never spliced), so a
@@ -36,20 +31,10 @@ protected:
     void FormCreate() override;
 };
 
+// The edit dialog: the parameter's fields; 保存 stores them as typed.
 class TfrmExcelParaMainten : public TfrmMaintenForm
 {
     Q_OBJECT
 public:
     explicit TfrmExcelParaMainten(QWidget* parent = nullptr);
-
-    QPointer<TfrmListForm> FList;   // refreshed after a save
-
-    QComboBox* cmbParaType = nullptr;
-    QLineEdit* edtParaTitle = nullptr;
-    QLineEdit* edtParaGroup = nullptr;
-    QLineEdit* edtParaName = nullptr;
-    QPlainTextEdit* edtParaValue = nullptr;
-    QLineEdit* edtID = nullptr;
-
-    void bbSaveClick() override;
 };

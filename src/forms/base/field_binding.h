@@ -1,0 +1,91 @@
+#pragma once
+#include "foundation/record_writer.h"
+
+#include <QObject>
+#include <QStringList>
+#include <vector>
+
+class QTabWidget;
+class QWidget;
+class TQueryDataSet;
+
+// The editor a field of a maintenance page is shown in.
+enum class TEditorKind {
+    Line,        // one-line text (QLineEdit)
+    Number,      // a number as exact decimal text (QLineEdit, right-aligned)
+    Money,       // an amount with 2 decimals, exact (QLineEdit, right-aligned)
+    Date,        // a date that may stay empty (QDateEdit)
+    Combo,       // one item of a fixed list (QComboBox)
+    DictCombo,   // one value of a dictionary type of D_BaseDict (QComboBox)
+    Check,       // a '1'/'0' flag (QCheckBox)
+    Memo,        // several lines of text (QPlainTextEdit)
+    Picture,     // an image stored as bytes (QLabel showing it)
+    Key,         // the row's identity: a hidden line edit, never written
+};
+
+// One field of a maintenance page.
+struct TFieldDesc {
+    QString column{};             // the table's column
+    QString control{};            // the design's control name (objectName)
+    TEditorKind kind = TEditorKind::Line;
+    QString caption{};            // the label before the editor ("标题名称：")
+    QString page{};               // the tab page; empty: the first page
+    QStringList items{};          // Combo: the list; DictCombo: the dictionary type (first item)
+    bool readOnly = false;
+    bool required = false;        // refused while empty (after trimming)
+    QString message{};            // shown when required and empty; default "<caption>不可为空！"
+    int decimals = -1;            // Number: decimals shown; Money always 2
+    bool stored = true;           // false: shown and loaded, never written
+    bool hidden = false;          // kept in the window but not shown
+};
+
+// A maintenance page described field by field: builds the editors (named as
+// the design names them) on the window's pages, loads a record or a grid row,
+// checks the fields and gathers their values for the record writer.
+class TFieldBinding : public QObject
+{
+    Q_OBJECT
+public:
+    TFieldBinding(QString table, std::vector<TFieldDesc> fields, QObject* parent = nullptr);
+
+    const QString& Table() const { return m_table; }
+    const std::vector<TFieldDesc>& Fields() const { return m_fields; }
+
+    // Creates the editors with their labels: fields without a page go on
+    // `firstPage`, the others on a page of `pages` captioned as given (made
+    // when missing). With every field on the first page the tab bar is hidden.
+    void Build(QTabWidget* pages, QWidget* firstPage);
+
+    QWidget* Editor(const QString& columnOrControl) const;
+    template <class W>
+    W* Editor(const QString& columnOrControl) const
+    {
+        return qobject_cast<W*>(Editor(columnOrControl));
+    }
+
+    // ---- values ----
+    void Clear();
+    void SetValue(const QString& column, const QVariant& value);
+    QVariant Value(const QString& column) const;   // as gathered (text, flag, bytes)
+    // Loads the fields from row `row` of a list's dataset.
+    bool LoadRow(TQueryDataSet* dataSet, int row);
+    // Loads the fields from the table's row whose `keyColumn` equals `key`.
+    bool LoadRecord(const QString& keyColumn, const QVariant& key);
+    // The stored fields' values, by column.
+    TRecordValues Gather() const;
+    // The key field's text (empty for a new row).
+    QString KeyText() const;
+
+    // The first field that cannot be saved: its message is shown under
+    // "提示", its editor gets the focus. nullptr when every field is fine.
+    const TFieldDesc* Validate() const;
+
+    // The record writer of the stored fields.
+    TRecordWriter Writer() const;
+
+private:
+    const TFieldDesc* find(const QString& columnOrControl) const;
+    QString m_table;
+    std::vector<TFieldDesc> m_fields;
+    std::vector<QWidget*> m_editors;
+};

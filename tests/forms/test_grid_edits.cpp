@@ -1,0 +1,193 @@
+#include "forms/base/list_form.h"
+#include "forms/base/search_form.h"
+#include "forms/grid/data_grid.h"
+#include "forms/grid/query_dataset.h"
+#include "foundation/schema.h"
+#include "foundation/sql_helpers.h"
+#include "test_support.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QTableView>
+
+namespace {
+void createTickTable(int rows)
+{
+    schema::Schema s;
+    s.table("T_TickDemo").id().varchar("Name", 20).flag("selected").money("Amount").date("Born").varchar("Kind", 20);
+    for (const QString& sql : schema::CreateTableSql(*s.find("T_TickDemo"), schema::EngineOf(Connection())))
+        QVERIFY2(ExecSQLCmd(sql), qPrintable(sql));
+    QVERIFY(ExecSQLCmd(QStringLiteral("insert into T_TickDemo (Name, selected, Amount) with recursive n(i) as "
+                                      "(select 1 union all select i+1 from n where i<%1) select 'p' || i, '0', 1 from n")
+                           .arg(rows)));
+}
+
+int count(const QString& where) { return GetRecordCount("select ID from T_TickDemo where " + where); }
+
+using C = TGridColumn;
+
+class TfrmTickList : public TfrmListForm
+{
+public:
+    explicit TfrmTickList(C::Edit tick, TEditWrite write = TEditWrite::OnRowLeave) : m_tick(tick), m_write(write) {}
+
+protected:
+    void FormCreate() override
+    {
+        TfrmListForm::FormCreate();
+        TListDescription d;
+        d.caption = "勾选示例";
+        d.table = "T_TickDemo";
+        d.sql = "select ID, Name, selected, Amount, Born, Kind, Name as Alias from T_TickDemo order by ID";
+        d.columns = {{m_tick == C::StoredTick ? "selected" : "", "选择", 40, C::Check, -1, true, m_tick},
+                     {"Name", "姓名", 80, C::Text, -1, true, C::Typed},
+                     {"Amount", "金额", 80, C::Money, -1, true, C::Typed},
+                     {"Born", "出生日期", 90, C::Date, -1, true, C::Typed},
+                     {"Kind", "类型", 80, C::List, -1, true, C::Typed, {"甲", "乙"}},
+                     {"Alias", "别名", 80, C::Text, -1, true, C::Typed}};
+        d.editWrite = m_write;
+        d.keepLayout = false;
+        d.show = {"bbAllSelect", "bbSave"};
+        Describe(d);
+    }
+
+private:
+    C::Edit m_tick;
+    TEditWrite m_write;
+};
+}  // namespace
+
+class TestGridEdits : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> db;
+
+private Q_SLOTS:
+    void init() { db = std::make_unique<TestDatabase>(); }
+    void cleanup() { db.reset(); }
+
+    void selectAllTicksEveryRowOfTheQuery_data()
+    {
+        QTest::addColumn<int>("edit");
+        QTest::newRow("window ticks") << int(C::WindowTick);
+        QTest::newRow("stored ticks") << int(C::StoredTick);
+    }
+    void selectAllTicksEveryRowOfTheQuery()
+    {
+        QFETCH(int, edit);
+        createTickTable(1000);
+        TfrmTickList w{C::Edit(edit)};
+        w.Create();
+        w.show();
+        QCOMPARE(w.ADOQuery->LoadedCount(), TQueryDataSet::FetchBlock);   // 256 read so far
+        w.bbAllSelect->trigger();
+        QCOMPARE(w.ADOQuery->LoadedCount(), 1000);
+        for (int row : {0, 255, 256, 999})
+            QVERIFY(w.cxGrid->IsTicked(row));
+        if (edit == C::WindowTick) {
+            QCOMPARE(w.cxGrid->TickedKeys().size(), 1000);
+            QCOMPARE(count("selected='1'"), 0);   // the table is untouched
+        } else {
+            QVERIFY(w.cxGrid->TickedKeys().isEmpty());
+            QCOMPARE(count("selected='1'"), 1000);
+        }
+        // one tick through the grid's check box, row by row
+        const QModelIndex cell = w.cxGridDBTableView->model()->index(3, 0);
+        QVERIFY(w.cxGridDBTableView->model()->setData(cell, Qt::Unchecked, Qt::CheckStateRole));
+        QVERIFY(!w.cxGrid->IsTicked(3));
+        QCOMPARE(count("selected='1'"), edit == C::StoredTick ? 999 : 0);
+        QCOMPARE(w.cxGrid->TickedKeys().size(), edit == C::WindowTick ? 999 : 0);
+    }
+
+    void typedEditsHeldUntilSaveAreOneTransaction()
+    {
+        ScriptedMessages msgs;
+        createTickTable(3);
+        TfrmTickList w(C::WindowTick, TEditWrite::OnSave);
+        w.Create();
+        w.show();
+        QVERIFY(w.cxGrid->SetCellText(0, 2, "2345.25"));
+        QVERIFY(!w.cxGrid->SetCellText(0, 3, "31.02.2001"));   // no date: refused
+        QVERIFY(w.cxGrid->SetCellText(0, 3, "2001/2/3"));
+        QVERIFY(w.cxGrid->SetCellText(1, 4, "乙"));
+        QVERIFY(w.cxGrid->SetCellText(1, 5, "x"));   // not a column of the table: its update fails
+        w.cxGrid->SetCurrentRow(2);                  // leaving the rows writes nothing here
+        QCOMPARE(w.cxGrid->DisplayText(0, 2), QStringLiteral("2345.25"));
+        QCOMPARE(count("Amount=1"), 3);
+        w.bbSave->trigger();
+        QVERIFY(msgs.count() >= 1);   // the database's error
+        QCOMPARE(count("Amount=1"), 3);   // nothing written
+        QCOMPARE(count("Kind is not null"), 0);
+        QVERIFY(w.cxGrid->HasHeldEdits());
+
+        // the failing edit corrected away: every held edit is written together
+        QVERIFY(w.cxGrid->SetCellText(1, 5, "p2"));
+        TfrmTickList fresh(C::WindowTick, TEditWrite::OnSave);
+        fresh.Create();
+        fresh.show();
+        QVERIFY(fresh.cxGrid->SetCellText(0, 2, "2345.25"));
+        QVERIFY(fresh.cxGrid->SetCellText(0, 3, "2001-02-03"));
+        QVERIFY(fresh.cxGrid->SetCellText(1, 4, "乙"));
+        fresh.bbSave->trigger();
+        QVERIFY(!fresh.cxGrid->HasHeldEdits());
+        QCOMPARE(GetFieldValue("select Amount from T_TickDemo where Name='p1'", ""), QStringLiteral("2345.25"));
+        QCOMPARE(GetFieldValue("select Born from T_TickDemo where Name='p1'", ""), QStringLiteral("2001-02-03"));
+        QCOMPARE(GetFieldValue("select Kind from T_TickDemo where Name='p2'", ""), QStringLiteral("乙"));
+        QCOMPARE(fresh.cxGrid->DisplayText(0, 2), QStringLiteral("2345.25"));
+    }
+
+    void typedEditsAreWrittenOnLeavingTheRow()
+    {
+        createTickTable(3);
+        TfrmTickList w(C::WindowTick, TEditWrite::OnRowLeave);
+        w.Create();
+        w.show();
+        w.cxGrid->SetCurrentRow(0);
+        QVERIFY(w.cxGrid->SetCellText(0, 1, "张三"));
+        QVERIFY(w.cxGrid->SetCellText(0, 2, "0.10"));
+        QCOMPARE(count("Name='张三'"), 0);   // still on the row
+        w.cxGrid->SetCurrentRow(1);
+        QCOMPARE(count("Name='张三' and Amount=0.1"), 1);
+        QVERIFY(!w.cxGrid->HasHeldEdits());
+    }
+
+    void detailGridsFollowTheCurrentRowAndFiltersNarrowTheList()
+    {
+        createTickTable(3);
+        QVERIFY(ExecSQLCmd("update T_TickDemo set Kind=Name"));
+        struct TfrmMasterDetail : TfrmListForm {
+            void FormCreate() override
+            {
+                TfrmListForm::FormCreate();
+                TListDescription d;
+                d.table = "T_TickDemo";
+                d.sql = "select * from T_TickDemo order by ID";
+                d.keepLayout = false;
+                d.details = {{"cxGridDetail", "明细", "select Name, Amount from T_TickDemo where Kind=?", "Name", {}}};
+                d.filters = {{"edtName", "姓名：", "Name", TQuickFilter::Equals}};
+                Describe(d);
+            }
+        } w;
+        w.Create();
+        w.show();
+        TDataGrid* detail = w.DetailGrid("cxGridDetail");
+        QVERIFY(detail);
+        w.cxGrid->SetCurrentRow(1);
+        QCOMPARE(detail->DataSet()->RecordCount(), 1);
+        QCOMPARE(detail->DisplayText(0, 0), QStringLiteral("p2"));
+        static_cast<QLineEdit*>(w.FilterEditor("edtName"))->setText("p3");
+        w.bbSearch->trigger();
+        QCOMPARE(w.ADOQuery->RecordCount(), 1);
+        QCOMPARE(detail->DisplayText(0, 0), QStringLiteral("p3"));
+    }
+
+    void theQueryBaseHasAResultGrid()
+    {
+        TfrmSearchForm w;
+        QVERIFY(w.cxGrid && w.cxGrid->DataSet() == w.ADOQuery);
+        QCOMPARE(w.cxGrid->parentWidget(), w.cxTabSheet1);
+    }
+};
+
+CORVANE_TEST_MAIN(TestGridEdits)
+#include "test_grid_edits.moc"
