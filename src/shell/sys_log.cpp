@@ -1,9 +1,9 @@
 #include "shell/sys_log.h"
 
 #include "foundation/sql_helpers.h"
+#include "forms/base/date_edit.h"
 
 #include <QAction>
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -16,17 +16,10 @@
 #include <QVBoxLayout>
 
 namespace {
-const QDate EmptyDate(1900, 1, 1);
-
-QDateEdit* dateEditor(const char* name)
+TDateEdit* dateEditor(const char* name)
 {
-    auto* e = new QDateEdit;
+    auto* e = new TDateEdit;
     e->setObjectName(QString::fromLatin1(name));
-    e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    e->setCalendarPopup(true);
-    e->setMinimumDate(EmptyDate);
-    e->setSpecialValueText(QStringLiteral(" "));   // the minimum shows as empty
-    e->setDate(EmptyDate);
     return e;
 }
 }  // namespace
@@ -76,12 +69,12 @@ TfrmSysLog::TfrmSysLog(QWidget* parent) : TfrmBaseForm(parent)
 
 TfrmSysLog::~TfrmSysLog() = default;
 
-void TfrmSysLog::ClearDate(QDateEdit* edit) { edit->setDate(EmptyDate); }
+void TfrmSysLog::ClearDate(TDateEdit* edit) { edit->clear(); }
 
 OprLogRange TfrmSysLog::Range() const
 {
     OprLogRange r;
-    if (edtBeginDate->date() != EmptyDate && edtEndDate->date() != EmptyDate) {
+    if (!edtBeginDate->isEmpty() && !edtEndDate->isEmpty()) {
         r.begin = edtBeginDate->date();
         r.end = edtEndDate->date();
     }

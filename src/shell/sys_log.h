@@ -5,7 +5,7 @@
 #include "shell/oprlog_store.h"
 
 class QAction;
-class QDateEdit;
+class TDateEdit;
 class QLabel;
 class QSqlQueryModel;
 class QTableView;
@@ -19,7 +19,7 @@ public:
     explicit TfrmSysLog(QWidget* parent = nullptr);
     ~TfrmSysLog() override;
 
-    QDateEdit *edtBeginDate, *edtEndDate;
+    TDateEdit *edtBeginDate, *edtEndDate;
     QTableView* cxGrid;
     QLabel* lblCount;   // the footer's row count
     QAction *bbSearch, *bbDel, *bbExit;
@@ -27,7 +27,7 @@ public:
 
     // The range of the date editors; not set while either is empty.
     OprLogRange Range() const;
-    static void ClearDate(QDateEdit* edit);
+    static void ClearDate(TDateEdit* edit);
 
 public Q_SLOTS:
     virtual void FormShow();

@@ -1,3 +1,4 @@
+#include "forms/base/date_edit.h"
 #include "forms/report/report_files.h"
 #include "foundation/sql_helpers.h"
 #include "shell/oprlog_store.h"
@@ -6,7 +7,6 @@
 #include "test_support.h"
 
 #include <QAction>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -68,6 +68,22 @@ private Q_SLOTS:
         w.bbSearch->trigger();
         QCOMPARE(shownNames(w), (QStringList{"最后一分钟", "中午", "零点"}));
         QCOMPARE(w.ADOQuery->headerData(1, Qt::Horizontal).toString(), QStringLiteral("操作时间"));
+        QCOMPARE(msgs.count(), 0);
+    }
+
+    void typedDatesListThatDayAndClearedOnesListAll()
+    {
+        ScriptedMessages msgs;
+        TfrmSysLog w;
+        w.show();
+        QTest::keyClicks(w.edtBeginDate->lineEdit(), QStringLiteral("2024-01-05"));
+        QTest::keyClicks(w.edtEndDate->lineEdit(), QStringLiteral("2024-01-05"));
+        w.bbSearch->trigger();
+        QCOMPARE(w.lblCount->text(), QStringLiteral("3"));
+        w.edtBeginDate->lineEdit()->clear();
+        w.edtEndDate->lineEdit()->clear();
+        w.bbSearch->trigger();
+        QCOMPARE(w.lblCount->text(), QStringLiteral("5"));
         QCOMPARE(msgs.count(), 0);
     }
 
