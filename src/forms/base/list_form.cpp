@@ -1,6 +1,7 @@
 #include "forms/base/list_form.h"
 
 #include "forms/base/form_seams.h"
+#include "forms/grid/data_grid.h"
 #include "forms/grid/grid_services.h"
 #include "forms/grid/query_dataset.h"
 
@@ -274,6 +275,7 @@ void TfrmListForm::pbbPrintInitClick() { PrintGrid(4); }
 
 void TfrmListForm::PrintGrid(int mode)
 {
+    cxGrid->PublishShownColumns();   // a list without a stored layout prints as its grid shows it
     if (PrintReportHook hook = GetPrintReportHook())
         hook(ADOQuery, mode, FReportName);
 }
