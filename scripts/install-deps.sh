@@ -10,6 +10,8 @@ PACKAGES=(
   libbenchmark-dev
   postgresql
   fonts-noto-cjk
+  qt6-translations-l10n tango-icon-theme
+  libicu-dev libsqlite3-dev
   poppler-utils
 )
 missing=()

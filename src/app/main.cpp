@@ -1,4 +1,5 @@
 #include "foundation/data_module.h"
+#include "forms/base/icons.h"
 #include "forms/platform_hooks.h"
 #include "forms/report/report_print.h"
 #include "shell/login_form.h"
@@ -10,6 +11,9 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvane"));
+    InstallChineseTranslations();
+    InstallIconTheme();
+    QApplication::setWindowIcon(ProgramIcon());
     InstallWidgetPlatformHooks();
     InstallReportHooks();
     RegisterAllSchemas();

@@ -1,5 +1,6 @@
 #include "forms/db_link_set.h"
 
+#include "foundation/collation.h"
 #include "foundation/data_module.h"
 #include "foundation/ini_file.h"
 #include "foundation/sql_helpers.h"
@@ -225,7 +226,7 @@ void TFrmDBLinkSet::btnLinkTestClick()
             if (!ident.match(edtDB->text()).hasMatch()) {
                 ok = false;
                 err2 = err;
-            } else if (!c.exec(QStringLiteral("create database ") + edtDB->text())) {
+            } else if (!c.exec(QStringLiteral("create database ") + edtDB->text() + PinyinDatabaseOptions())) {
                 ok = false;
                 err2 = c.lastError().text();
             }

@@ -8,7 +8,10 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QDir>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QTranslator>
 #include <QUrl>
 
 int WidgetMsgBox(const QString& text, const QString& caption, int style)
@@ -56,4 +59,21 @@ void InstallWidgetPlatformHooks()
         TFrmDBLinkSet dlg;
         return dlg.exec() == QDialog::Accepted;
     };
+}
+
+bool InstallChineseTranslations()
+{
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    bool any = false;
+    for (const char* name : {"qtbase_zh_CN"}) {
+        auto* t = new QTranslator(QCoreApplication::instance());
+        if (t->load(QString::fromLatin1(name), folder)) {
+            QCoreApplication::installTranslator(t);
+            any = true;
+        } else {
+            delete t;
+        }
+    }
+    return any;
 }

@@ -5,3 +5,6 @@
 void InstallWidgetPlatformHooks();
 // The QMessageBox form of MsgBox (style word -> buttons and icon).
 int WidgetMsgBox(const QString& text, const QString& caption, int style);
+// Qt's own Chinese texts (standard buttons, file and page set-up dialogs,
+// calendars) and the Chinese locale; false when no translation was found.
+bool InstallChineseTranslations();

@@ -1,5 +1,6 @@
 #include "foundation/data_module.h"
 
+#include "foundation/collation.h"
 #include "foundation/ini_file.h"
 #include "foundation/operator_info.h"
 #include "foundation/schema.h"
@@ -214,6 +215,7 @@ bool OpenConnection(const QString& name, const QString& connectionString, int ti
                 q.exec(QStringLiteral("pragma journal_mode=WAL"));
                 q.exec(QStringLiteral("pragma synchronous=NORMAL"));
                 q.exec(QStringLiteral("pragma foreign_keys=ON"));
+                RegisterPinyinCollation(db);
             } else {
                 QSqlQuery q(db);
                 q.exec(QStringLiteral("set client_min_messages to warning"));
@@ -324,7 +326,7 @@ bool TDM::recoverOsLogin(const QString& firstError)
                     err = QStringLiteral("数据库名“%1”无效").arg(name);
                 } else {
                     QSqlQuery c(admin);
-                    ok = c.exec(QStringLiteral("create database ") + name);
+                    ok = c.exec(QStringLiteral("create database ") + name + PinyinDatabaseOptions());
                     if (!ok)
                         err = c.lastError().text();
                 }

@@ -1,5 +1,6 @@
 #include "foundation/foundation_schema.h"
 
+#include "foundation/collation.h"
 #include "foundation/schema.h"
 
 #include <QSqlError>
@@ -79,4 +80,6 @@ void DeclareFoundationSchema(schema::Schema& s)
         .varchar(QStringLiteral("enddate"), 20)
         .integer(QStringLiteral("endnum"))
         .unique({QStringLiteral("name")});
+    // names in pinyin order ("collate pinyin"); SQLite registers it per connection
+    s.seed(QStringLiteral("pinyin collation"), [](QSqlDatabase& db, QString* err) { return CreatePinyinCollation(db, err); });
 }

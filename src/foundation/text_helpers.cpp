@@ -1,6 +1,7 @@
 #include "foundation/text_helpers.h"
 
 #include "foundation/dialect.h"
+#include "foundation/schema.h"
 
 #include <QDate>
 #include <QLocale>
@@ -106,6 +107,27 @@ QString FieldTypeName(const QSqlField& field)
 {
     if (field.isAutoValue())
         return QString();
+    // a column of a declared table has the declared kind (SQLite reports
+    // dates, times and decimals as text)
+    if (!field.tableName().isEmpty()) {
+        if (const schema::Table* t = schema::Declared().find(field.tableName())) {
+            if (const schema::Column* c = t->column(field.name())) {
+                switch (c->type) {
+                case schema::ColType::Identity: return QString();
+                case schema::ColType::Integer:
+                case schema::ColType::BigInt:
+                case schema::ColType::Numeric:
+                case schema::ColType::Float: return QStringLiteral("Int");
+                case schema::ColType::Varchar:
+                case schema::ColType::Char:
+                case schema::ColType::Text: return QStringLiteral("Str");
+                case schema::ColType::Date:
+                case schema::ColType::Timestamp: return QStringLiteral("Date");
+                case schema::ColType::Blob: break;
+                }
+            }
+        }
+    }
     return FieldTypeName(QMetaType::Type(field.metaType().id()));
 }
 

@@ -18,7 +18,8 @@ QString GetDelimitedItem(const QString& text, const QString& delimiter, int inde
 bool IsFloatStr(const QString& text);
 bool IsIntStr(const QString& text);
 bool IsDateStr(const QString& text);
-// "Str", "Int", "Bool", "Date", "Unk" or empty, by a field's value type.
+// "Str", "Int", "Bool", "Date", "Unk" or empty, by a field's value type; a
+// column of a declared table by its declared type.
 QString FieldTypeName(QMetaType::Type type);
 QString FieldTypeName(const QSqlField& field);
 

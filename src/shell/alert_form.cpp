@@ -1,5 +1,6 @@
 #include "shell/alert_form.h"
 
+#include "forms/base/window_size.h"
 #include "forms/grid/data_grid.h"
 #include "forms/grid/grid_services.h"
 #include "forms/grid/query_dataset.h"
@@ -131,6 +132,7 @@ TfrmAlert::TfrmAlert(QWidget* parent) : TfrmMaintenForm(parent)
         Queries.push_back(ds);
     }
     cxPageControl1->setCurrentIndex(0);
+    FitWindowToScreen(this, QSize(960, 620));
 }
 
 void TfrmAlert::FormShow()

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStandardPaths>
 #include <QMenuBar>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -326,7 +327,7 @@ int Tfrm_main::OpenModuleFromText(const QString& text)
 
 // ---- commands ----
 
-void Tfrm_main::ActLoadHelpExecute(QObject*) { ShowHtmlHelp(GetAppPath() + QStringLiteral("help.chm")); }
+void Tfrm_main::ActLoadHelpExecute(QObject*) { OpenProgramHelp(); }   // a missing help file says so
 
 void Tfrm_main::ActHttpExecute(QObject*) { ShellOpenFile(MakerWebSite()); }
 
@@ -337,8 +338,10 @@ void Tfrm_main::ActDBBackUpExecute(QObject*)
     // the outside backup program: beside the program, or found on the search path
     QString program = ToolPath(QStringLiteral("Ferrinex"));
     if (program.isEmpty())
-        program = QStringLiteral("Ferrinex");
-    StartDetachedProgram(program);
+        program = QStandardPaths::findExecutable(QStringLiteral("Ferrinex"));
+    if (program.isEmpty() || !StartDetachedProgram(program))
+        MsgBox(QStringLiteral("数据库备份程序 Ferrinex 没有安装，不能备份数据库！"), QStringLiteral("提示"),
+               MB_OK | MB_ICONINFORMATION);
 }
 
 void Tfrm_main::ActShowAgentExecute(QObject*)

@@ -1,5 +1,6 @@
 #include "shell/help_windows.h"
 
+#include "forms/base/window_size.h"
 #include "foundation/sql_helpers.h"
 #include "shell/main_form.h"
 #include "shell/shell_services.h"
@@ -52,6 +53,7 @@ TFrmAbout::TFrmAbout(QWidget* parent) : TfrmBaseForm(parent)
     FormLayout()->addLayout(buttons);
     connect(btnOK, &QPushButton::clicked, this, [this] { Close(); });
     connect(cxButton2, &QPushButton::clicked, this, [this] { Close(); });
+    FitWindowToScreen(this, QSize(480, 300));
 }
 
 void TFrmAbout::FormShow()
@@ -158,12 +160,14 @@ TfrmAutoUpdate::TfrmAutoUpdate(QWidget* parent) : TfrmBaseForm(parent)
     FormLayout()->addLayout(buttons);
     connect(btnBegin, &QPushButton::clicked, this, [this] { btnBeginClick(); });
     connect(btnClose, &QPushButton::clicked, this, [this] { Close(); });
+    FitWindowToScreen(this, QSize(520, 160));
 
     AutoUpgraderPro1 = new UpdateCheck(this);
     connect(AutoUpgraderPro1, &UpdateCheck::progress, ProgressBar1, &QProgressBar::setValue);
-    connect(AutoUpgraderPro1, &UpdateCheck::aborted, this, [this] {
+    connect(AutoUpgraderPro1, &UpdateCheck::aborted, this, [this](const QString& reason) {
         setWindowTitle(QStringLiteral("升级中止"));
         ProgressBar1->setValue(0);
+        MsgBox(QStringLiteral("检测升级失败：") + reason, QStringLiteral("提示"), MB_OK | MB_ICONEXCLAMATION);
     });
     connect(AutoUpgraderPro1, &UpdateCheck::noUpdateAvailable, this,
             [this] { setWindowTitle(QStringLiteral("没有更新")); });

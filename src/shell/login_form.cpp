@@ -1,5 +1,6 @@
 #include "shell/login_form.h"
 
+#include "forms/base/icons.h"
 #include "foundation/data_module.h"
 #include "foundation/ini_file.h"
 #include "foundation/operator.h"
@@ -159,16 +160,23 @@ TSplashForm::TSplashForm(QWidget* parent) : QDialog(parent)
     Image1 = new QLabel;
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setAlignment(Qt::AlignCenter);
-    // the layout's own picture: the product name on grey
+    // the layout's own picture: the program icon, the product name and the
+    // version on grey
     QPixmap pic(427, 224);
     pic.fill(QColor(0xc0, 0xc0, 0xc0));
     {
         QPainter p(&pic);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.drawPixmap(24, 24, ProgramIcon().pixmap(64, 64));
         QFont f = p.font();
         f.setPointSize(28);
         f.setBold(true);
         p.setFont(f);
-        p.drawText(pic.rect(), Qt::AlignCenter, ProductName() + QStringLiteral(" ") + ProgramVersion());
+        p.drawText(QRect(0, 60, pic.width(), 70), Qt::AlignCenter, ProductName());
+        f.setPointSize(12);
+        f.setBold(false);
+        p.setFont(f);
+        p.drawText(QRect(0, 130, pic.width(), 30), Qt::AlignCenter, QStringLiteral("版本 ") + ProgramVersion());
     }
     Image1->setPixmap(pic);
     v->addWidget(Image1);

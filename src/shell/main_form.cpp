@@ -1,6 +1,7 @@
 #include "shell/main_form.h"
 
 #include "forms/base/base_form.h"
+#include "forms/base/icons.h"
 #include "foundation/data_module.h"
 #include "foundation/dialect.h"
 #include "foundation/operator_info.h"
@@ -102,6 +103,26 @@ Tfrm_main::Tfrm_main(QWidget* parent) : QMainWindow(parent)
     FormCreate();
 }
 
+namespace {
+// Tells when an MDI child hides (it closes).
+class ChildHideWatch : public QObject
+{
+public:
+    ChildHideWatch(QObject* parent, std::function<void()> onHide) : QObject(parent), m_onHide(std::move(onHide)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide)
+            m_onHide();
+        return false;
+    }
+
+private:
+    std::function<void()> m_onHide;
+};
+}  // namespace
+
 Tfrm_main::~Tfrm_main()
 {
     FormDestroy();
@@ -116,6 +137,44 @@ void Tfrm_main::buildLayout()
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     SetMainMdiArea(m_mdi);
+    // the children work maximised: when the active one closes, the next
+    // active one stays maximised rather than falling back to a small frame
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+        // once the closing child is gone, the one in front takes its place maximised
+        const auto keepMaximised = [this](QPointer<QMdiSubWindow> previous, bool wasMaximized) {
+            QTimer::singleShot(0, this, [this, previous, wasMaximized] {
+                if (!wasMaximized || (previous && previous->isVisible()))
+                    return;
+                QMdiSubWindow* next = m_mdi->activeSubWindow();
+                if (!next)
+                    for (QMdiSubWindow* s : m_mdi->subWindowList(QMdiArea::StackingOrder))
+                        if (s->isVisible())
+                            next = s;
+                if (!next)
+                    return;
+                m_mdi->setActiveSubWindow(next);
+                if (!next->isMaximized())
+                    next->showMaximized();
+            });
+        };
+        keepMaximised(m_activeChild, m_activeChildMaximized);
+        if (!w)
+            return;
+        m_activeChild = w;
+        m_activeChildMaximized = w->isMaximized();
+        if (!w->property("stateWatched").toBool()) {
+            auto* watch = new ChildHideWatch(w, [this, w, keepMaximised] {
+                if (w == m_activeChild)
+                    keepMaximised(QPointer<QMdiSubWindow>(w), m_activeChildMaximized);
+            });
+            w->installEventFilter(watch);
+            w->setProperty("stateWatched", true);
+            connect(w, &QMdiSubWindow::windowStateChanged, this, [this, w](Qt::WindowStates, Qt::WindowStates now) {
+                if (w == m_activeChild && w->isVisible())
+                    m_activeChildMaximized = now.testFlag(Qt::WindowMaximized);
+            });
+        }
+    });
 
     menuBar()->setObjectName(QStringLiteral("MainMenu1"));
     ToolBar1 = addToolBar(QStringLiteral("ToolBar1"));
@@ -443,6 +502,7 @@ void Tfrm_main::addTreeRows(QTreeWidgetItem* parent, const QString& parentCode, 
             ++depth;
         if (depth < 32 && n.amcode != n.pamcode)
             addTreeRows(item, n.amcode, rows);
+        item->setIcon(0, item->childCount() > 0 || n.amfile.trimmed().isEmpty() ? TreeFolderIcon() : TreeEntryIcon());
     }
 }
 

@@ -8,6 +8,7 @@ class QAction;
 class QCalendarWidget;
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 class QStackedWidget;
 class QTabBar;
@@ -111,6 +112,8 @@ private:
     void addMenuRows(QMenu* parent, const QString& parentCode, const std::vector<ModuleNode>& rows);
 
     QMdiArea* m_mdi = nullptr;
+    QPointer<QMdiSubWindow> m_activeChild;
+    bool m_activeChildMaximized = false;
     QToolBar* ToolBar1 = nullptr;
     QWidget* pnlTop = nullptr;
     QLabel* imgTopLeft = nullptr;

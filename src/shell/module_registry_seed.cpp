@@ -7,6 +7,8 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -40,6 +42,11 @@ constexpr Folder kFolders[] = {
     {"06", "0", "系统维护", "2", "07", false},
     {"14", "0", "系统", "1", "01", false},
     {"09", "0", "财务管理", "1", "02", false},
+    {"0991", "09", "单位收费", "1", "01", false},
+    {"0992", "09", "个人收费", "1", "02", false},
+    {"0993", "09", "往来帐务", "1", "03", false},
+    {"0994", "09", "发票管理", "1", "04", false},
+    {"0995", "09", "月度汇总", "1", "05", false},
     {"10", "0", "综合查询", "1", "03", false},
     {"13", "0", "基础设置", "1", "04", false},
     {"1300", "13", "保险参数设置", "1", "01", false},
@@ -90,7 +97,45 @@ constexpr Fixed kFixed[] = {
     {"frmInsureSet", "130009", "保险名称参数设置", nullptr},
 };
 
+// The finance entries in their sub-folders, each folder's everyday work
+// first and its queries after it.
+struct Placed {
+    const char* key;
+    const char* folder;
+};
+
+constexpr Placed kFinance[] = {
+    {"frmUnitFeeInOut", "0991"}, {"frmUnitPrsFeeRecv", "0991"}, {"frmUnitFeeInOutEffect", "0991"},
+    {"frmUnitMonthFee", "0991"}, {"frmUnitMonthFeeNo", "0991"}, {"frmUnitShoutPayNoPayList", "0991"},
+    {"FrmShoutPay", "0991"}, {"FrmShoutPayDiff", "0991"}, {"frmUnitFuliFeeOut", "0991"},
+    {"frmUnitInOutBalance", "0991"}, {"frmUnitInOutInCome", "0991"}, {"frmUnitFeeRecvSearch", "0991"},
+    {"frmUnitFeeRegSearch", "0991"}, {"frmUnitFeeSearch", "0991"}, {"frmUnitFeeSortSearch", "0991"},
+    {"frmFuliSearch", "0991"}, {"frmServiceTypeSet", "0991"},
+    {"frmPrsFeeIn", "0992"}, {"frmPrsFeeInEffect", "0992"}, {"frmPrsFeeUpReg", "0992"}, {"frmPrsFeeUp", "0992"},
+    {"frmPrsFeeInOutSearch", "0992"}, {"frmPrsFeeRecvSearch", "0992"}, {"frmPrsFeeRegSearch", "0992"},
+    {"frmPrsFeeUpSearch", "0992"},
+    {"frmUnitZWWL8", "0993"}, {"frmUnitZWWL9", "0993"}, {"frmUnitZWWLTotal", "0993"}, {"frmUnitZWWL8Search", "0993"},
+    {"frmUnitZWWL9Search", "0993"}, {"frmNShutPaySearch", "0993"}, {"frmYShutPaySearch", "0993"},
+    {"frmInvoiceCreate", "0994"}, {"frmInvoiceSearch", "0994"},
+    {"frmUnitMonthKPICreate", "0995"}, {"frmMonthInsureFeeKPICreate", "0995"}, {"frmUnitCountCreate", "0995"},
+    {"frmUnitMonthDZD", "0995"}, {"frmUnitMonthKPISearch", "0995"}, {"frmUnitMonthFeeKPI", "0995"},
+    {"frmMonthInsureFeeKPI", "0995"}, {"frmUnitMonthPrsKPI", "0995"}, {"frmUnitCountSearch", "0995"},
+    {"frmUnitInsureSearch", "0995"}, {"frmUnitChangeSearch", "0995"},
+};
+
 QString U(const char* s) { return s ? QString::fromUtf8(s) : QString(); }
+
+// Everyday entries first: new records, then the other work, then the
+// queries and statistics.
+int EntryRank(const QString& name)
+{
+    if (name.startsWith(QStringLiteral("新增")))
+        return 0;
+    for (const char* q : {"查询", "统计", "汇总"})
+        if (name.contains(QString::fromUtf8(q)))
+            return 2;
+    return 1;
+}
 
 }  // namespace
 
@@ -123,16 +168,27 @@ std::vector<ModuleRegistryRow> ModuleRegistryRows(const QStringList& kindNames)
         used.insert(U(x.amcode));
     }
 
+    QHash<QString, int> placed;  // finance key -> position in kFinance
+    for (int i = 0; i < int(std::size(kFinance)); ++i)
+        placed.insert(modkeys::UpperAscii(U(kFinance[i].key)), i);
+
     QHash<QString, int> seq;  // last number given per folder
+    struct Ordered {
+        size_t row;
+        int rank, position;
+    };
+    QHash<QString, std::vector<Ordered>> toOrder;   // per folder, the entries numbered below
     for (const modkeys::ModuleKey& m : modkeys::ModuleKeyTable()) {
         const Folder* f = folders.value(m.folder);
         Q_ASSERT(f);
         ModuleRegistryRow r;
         r.amfile = m.key;
         r.showposition = U(f->showposition);
+        const auto place = placed.constFind(modkeys::UpperAscii(m.key));
+        const QString parent = place != placed.constEnd() ? U(kFinance[place.value()].folder) : m.folder;
         if (const Fixed* x = fixed.value(modkeys::UpperAscii(m.key))) {
             r.amcode = U(x->amcode);
-            r.pamcode = m.folder;
+            r.pamcode = parent;
             r.amname = U(x->amname);
             r.itemindex = U(x->itemindex);
         } else {
@@ -142,11 +198,23 @@ std::vector<ModuleRegistryRow> ModuleRegistryRows(const QStringList& kindNames)
                 r.amcode = m.folder + QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
             } while (used.contains(r.amcode));
             used.insert(r.amcode);
-            r.pamcode = m.folder;
+            r.pamcode = parent;
             r.amname = m.name;
-            r.itemindex = (f->perKind ? QStringLiteral("A") : QString()) + QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+            if (f->perKind)
+                r.itemindex = QStringLiteral("A%1").arg(n, 2, 10, QLatin1Char('0'));
+            else
+                toOrder[parent].push_back({rows.size(), place != placed.constEnd() ? 0 : EntryRank(r.amname),
+                                           place != placed.constEnd() ? place.value() : n});
         }
         rows.push_back(r);
+    }
+    for (auto it = toOrder.begin(); it != toOrder.end(); ++it) {
+        std::vector<Ordered>& entries = it.value();
+        std::stable_sort(entries.begin(), entries.end(), [](const Ordered& a, const Ordered& b) {
+            return a.rank != b.rank ? a.rank < b.rank : a.position < b.position;
+        });
+        for (size_t i = 0; i < entries.size(); ++i)
+            rows[entries[i].row].itemindex = QStringLiteral("%1").arg(int(i) + 1, 2, 10, QLatin1Char('0'));
     }
     return rows;
 }

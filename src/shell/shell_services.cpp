@@ -28,7 +28,7 @@ QString makerValue(const char* key, const QString& def)
 }
 }  // namespace
 
-QString ProductName() { return QStringLiteral("Halvessa"); }
+QString ProductName() { return QStringLiteral("Corvane"); }
 QString ProgramVersion() { return QStringLiteral("2.00"); }
 QString MakerName() { return QStringLiteral("Velkari"); }
 
@@ -47,7 +47,7 @@ QString GetUpdateInfoURL(int edition)
     if (edition < 0 || edition > 3)
         edition = 1;
     const QString key = QStringLiteral("UpdateURL%1").arg(edition);
-    const QString def = QStringLiteral("http://update.velkari.com/halvessa/%1/AutoUpgraderPro.inf")
+    const QString def = QStringLiteral("http://update.velkari.com/corvane/%1/AutoUpgraderPro.inf")
                             .arg(QLatin1String(names[edition]));
     return makerValue(key.toLatin1().constData(), def);
 }
@@ -98,7 +98,7 @@ void UpdateCheck::CheckUpdate()
 {
     const QUrl url(InfoFileURL);
     if (!url.isValid() || url.host().isEmpty()) {
-        emit aborted(QStringLiteral("invalid address"));
+        emit aborted(QStringLiteral("升级地址“%1”无效").arg(InfoFileURL));
         return;
     }
     if (!m_net)

@@ -10,7 +10,7 @@ class QNetworkReply;
 // Program identity, the maker's contact data and the outside programs the
 // main window starts.
 
-QString ProductName();     // "Halvessa"
+QString ProductName();     // "Corvane"
 QString ProgramVersion();  // "2.00"
 QString MakerName();       // "Velkari"
 

@@ -4,9 +4,9 @@
 #include "forms/grid/data_grid.h"
 #include "forms/grid/query_dataset.h"
 #include "foundation/sql_helpers.h"
+#include "forms/base/date_edit.h"
 
 #include <QAction>
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTabWidget>
@@ -45,7 +45,7 @@ TfrmSysLog::TfrmSysLog(QWidget* parent) : TfrmMaintenForm(parent)
 
 TfrmSysLog::~TfrmSysLog() = default;
 
-void TfrmSysLog::ClearDate(QDateEdit* edit) { SetDate(edit, QDate()); }
+void TfrmSysLog::ClearDate(TDateEdit* edit) { SetDate(edit, QDate()); }
 
 OprLogRange TfrmSysLog::Range() const
 {

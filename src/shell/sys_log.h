@@ -3,7 +3,7 @@
 
 #include "shell/oprlog_store.h"
 
-class QDateEdit;
+class TDateEdit;
 class TDataGrid;
 
 // "系统操作日志": the operation log by date range, newest first; deletes the
@@ -15,12 +15,12 @@ public:
     explicit TfrmSysLog(QWidget* parent = nullptr);
     ~TfrmSysLog() override;
 
-    QDateEdit *edtBeginDate, *edtEndDate;
+    TDateEdit *edtBeginDate, *edtEndDate;
     TDataGrid* cxGrid;   // read-only, the row count in its footer
 
     // The range of the date editors; not set while either is empty.
     OprLogRange Range() const;
-    static void ClearDate(QDateEdit* edit);
+    static void ClearDate(TDateEdit* edit);
 
     void bbSearchClick() override;
     void bbDelClick() override;

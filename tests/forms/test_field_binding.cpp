@@ -9,7 +9,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
+#include "forms/base/date_edit.h"
 #include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -98,7 +98,7 @@ private Q_SLOTS:
         w.Editor<QComboBox>("cmbNation")->setCurrentIndex(1);
         w.Editor<QLineEdit>("edtAge")->setText("41");
         w.Editor<QLineEdit>("edtAmount")->setText("2345.25");
-        w.Editor<QDateEdit>("edtBorn")->setDate(QDate(1983, 2, 28));
+        w.Editor<TDateEdit>("edtBorn")->setDate(QDate(1983, 2, 28));
         w.Editor<QCheckBox>("chkMarry")->setChecked(true);
         w.Editor<QPlainTextEdit>("edtRemark")->setPlainText("第一行\n第二行");
         w.Fields()->SetValue("Photo", png(Qt::red));
@@ -121,7 +121,7 @@ private Q_SLOTS:
         // edited and saved, then reloaded: the update wrote every kind
         again.Editor<QLineEdit>("edtAmount")->setText("0.10");
         again.Editor<QComboBox>("cmbKind")->setCurrentIndex(0);
-        again.Editor<QDateEdit>("edtBorn")->setDate(QDate(2000, 1, 1));
+        again.Editor<TDateEdit>("edtBorn")->setDate(QDate(2000, 1, 1));
         again.Editor<QCheckBox>("chkMarry")->setChecked(false);
         again.Fields()->SetValue("Photo", png(Qt::blue));
         again.Editor<QLineEdit>("edtAge")->clear();

@@ -1,12 +1,13 @@
 #include "forms_fixture.h"
 
+#include "forms/base/date_edit.h"
 #include "forms/grid/grid_dialogs.h"
 #include "forms/grid/grid_services.h"
 #include "foundation/ini_file.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -258,8 +259,18 @@ private Q_SLOTS:
         f.edtRow[0]->setCurrentIndex(3);   // 出生日期
         QVERIFY(!f.edtDate[0]->isHidden());
         QVERIFY(f.edtValue[0]->isHidden());
+        // the date editor takes the value's place in the row
+        auto* grid = qobject_cast<QGridLayout*>(f.edtValue[0]->parentWidget()->layout());
+        QVERIFY(grid);
+        int valueRow, valueColumn, dateRow, dateColumn, span;
+        grid->getItemPosition(grid->indexOf(f.edtValue[0]), &valueRow, &valueColumn, &span, &span);
+        grid->getItemPosition(grid->indexOf(f.edtDate[0]), &dateRow, &dateColumn, &span, &span);
+        QCOMPARE(QPoint(dateRow, dateColumn), QPoint(valueRow, valueColumn));
+        QCOMPARE(f.edtValue[0]->text(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
         f.edtComp[0]->setCurrentIndex(2);  // 大于等于
-        f.edtDate[0]->setDate(QDate(1990, 1, 1));
+        f.edtDate[0]->lineEdit()->clear();
+        QVERIFY(f.edtValue[0]->text().isEmpty());
+        QTest::keyClicks(f.edtDate[0]->lineEdit(), QStringLiteral("1990-01-01"));
         QCOMPARE(f.edtValue[0]->text(), QStringLiteral("1990-01-01"));
         f.bbYes->click();
         QCOMPARE(ShownNames(w.get()), QStringList({"张三", "张伟", "钱七"}));
@@ -329,7 +340,7 @@ private Q_SLOTS:
             auto* t = qobject_cast<TfrmExportType*>(d);
             DLG_CHECK_EQ(t->windowTitle(), QStringLiteral("导出类型选择"));
             DLG_CHECK(t->rb1->isChecked());
-            DLG_CHECK_EQ(t->rb1->text(), QStringLiteral("Excel文件（.XLS）格式"));
+            DLG_CHECK_EQ(t->rb1->text(), QStringLiteral("Excel文件（.XLSX）格式"));
             t->findChild<QRadioButton*>(radio)->setChecked(true);
             t->btnOK->click();
             return t->result();
@@ -376,6 +387,40 @@ private Q_SLOTS:
             QCOMPARE(text.count(QStringLiteral("<tr>")), 307);
             QVERIFY(text.contains(QStringLiteral("&lt;O'Neil &amp; 张&gt;")));
         }
+    }
+
+    void exportedNameWithoutExtensionGetsTheKinds_data()
+    {
+        QTest::addColumn<QString>("radio");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("excel") << "rb1" << "abc" << "abc.xlsx";
+        QTest::newRow("text") << "rb2" << "abc" << "abc.txt";
+        QTest::newRow("xml") << "rb3" << "abc" << "abc.xml";
+        QTest::newRow("html") << "rb4" << "abc" << "abc.html";
+        QTest::newRow("an extension typed stays") << "rb2" << "abc.csv" << "abc.csv";
+    }
+    void exportedNameWithoutExtensionGetsTheKinds()
+    {
+        QFETCH(QString, radio);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        std::unique_ptr<TfrmDemoList> w(openList());
+        DialogScript dialogs;
+        dialogs.then([&](QDialog* d) {
+            auto* t = qobject_cast<TfrmExportType*>(d);
+            t->findChild<QRadioButton*>(radio)->setChecked(true);
+            t->btnOK->click();
+            return t->result();
+        });
+        const QString folder = GetAppPath() + QStringLiteral("exports/");
+        QDir().mkpath(folder);
+        SetSaveFileNamePrompt([&](QWidget*, const QString&) { return folder + typed; });
+        w->bbSaveAs->trigger();
+        SetSaveFileNamePrompt({});
+        QVERIFY(QFileInfo::exists(folder + written));
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{written});
+        QDir(folder).removeRecursively();
     }
 
     void cancelledExportWritesNothing()

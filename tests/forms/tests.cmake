@@ -5,3 +5,5 @@ target_compile_definitions(test_file_dialogs PRIVATE CORVANE_DB_WORKER="$<TARGET
 add_dependencies(test_file_dialogs corvane_db_worker)
 corvane_test(test_field_binding ${CMAKE_CURRENT_LIST_DIR}/test_field_binding.cpp DB)
 corvane_test(test_grid_edits ${CMAKE_CURRENT_LIST_DIR}/test_grid_edits.cpp DB)
+corvane_test(test_date_edit ${CMAKE_CURRENT_LIST_DIR}/test_date_edit.cpp)
+corvane_test(test_grid_display ${CMAKE_CURRENT_LIST_DIR}/test_grid_display.cpp DB)

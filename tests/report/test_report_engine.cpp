@@ -123,6 +123,22 @@ private Q_SLOTS:
         QTest::newRow("date pattern") << "[Day]" << "yyyy/MM/dd" << "2024/01/05";
         QTest::newRow("nested bracket") << "[SUM([Amount])]" << "" << "3000.75";
         QTest::newRow("unclosed") << "[Name" << "" << "[Name";
+        // computed cells: exact decimals, comparisons, IIF, joining, formats
+        QTest::newRow("times") << "[[Amount]*2]" << "" << "2401.00";
+        QTest::newRow("times without inner brackets") << "[Amount*2]" << "" << "2401.00";
+        QTest::newRow("exact sum") << "[0.1+0.2]" << "" << "0.3";
+        QTest::newRow("precedence and parentheses") << "[(Amount-200.5)*2+1/4]" << "N2" << "2000.25";
+        QTest::newRow("division") << "[10/4]" << "" << "2.5";
+        QTest::newRow("signs of the page") << "[6×7÷2−1]" << "" << "20";
+        QTest::newRow("division by zero stays") << "[Amount/0]" << "" << "[Amount/0]";
+        QTest::newRow("iif high") << "[IIF([Amount]>100, '高', '低')]" << "" << "高";
+        QTest::newRow("iif low") << "[IIF(Amount<=100, '高', '低')]" << "" << "低";
+        QTest::newRow("iif on text") << "[IIF(Name='张三', 1, 0)]" << "" << "1";
+        QTest::newRow("text joining") << "[Name & '先生']" << "" << "张三先生";
+        QTest::newRow("text plus") << "[Name + '(' + Month + ')']" << "" << "张三(202401)";
+        QTest::newRow("format") << "[FORMAT(Amount*3, 'M2')]" << "" << "3,601.50";
+        QTest::newRow("format picture") << "[FORMATFLOAT('#,##0.0', Amount)]" << "" << "1,200.5";
+        QTest::newRow("bad expression stays") << "[Amount*]" << "" << "[Amount*]";
     }
     void expressions()
     {
@@ -141,6 +157,49 @@ private Q_SLOTS:
         rep.setVariable("Rate", "0.05");
         rep.setTextVariable("Month", "202401");
         QCOMPARE(rep.pageTexts(0).at(0).text, expected);
+    }
+
+    void expressionFormIsChecked_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("bad");   // empty: well formed
+        QTest::newRow("plain text") << "合计" << "";
+        QTest::newRow("fields and functions") << "[IIF([ManageFee]>100, '高', '低')] [SUM(Amount)] [ManageFee]*2" << "";
+        QTest::newRow("unknown names pass") << "[某个字段]" << "";
+        QTest::newRow("operator without operand") << "a[Amount*]b" << "[Amount*]";
+        QTest::newRow("unclosed bracket") << "[IIF(1>0, 'a', 'b')" << "[IIF(1>0, 'a', 'b')";
+        QTest::newRow("unclosed quote") << "[Name & 'x]" << "[Name & 'x]";
+        QTest::newRow("empty bracket") << "a[]" << "[]";
+        QTest::newRow("iif needs three parts") << "[IIF(1>0, 'a')]" << "[IIF(1>0, 'a')]";
+    }
+    void expressionFormIsChecked()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, bad);
+        QString found;
+        QCOMPARE(CheckExpressions(text, &found), bad.isEmpty());
+        QCOMPARE(found, bad);
+    }
+
+    void defaultLayoutFollowsTheShownColumns()
+    {
+        ReportDataSet ds({"ID", "Name", "ManageFee", "Hidden"});
+        ds.addRow({1, "张三", 354.3, "x"});
+        ds.setShownColumns({{"ManageFee", "管理费", 120, "N2"}, {"Name", "姓名", 80, ""}});
+        const ReportLayout l = DefaultTabularLayout("名单", ds);
+        Report r;
+        r.setLayout(l);
+        r.setData(ds);
+        const QStringList t = allTexts(r);
+        QCOMPARE(t.mid(0, 5), (QStringList{"名单", "管理费", "姓名", "354.30", "张三"}));
+        QVERIFY(!t.contains("Hidden") && !t.contains("x") && !t.contains("ID"));
+        const ReportBand* header = nullptr;
+        for (const ReportBand& b : l.bands)
+            if (b.type == BandType::ColumnHeader)
+                header = &b;
+        QVERIFY(header);
+        QCOMPARE(header->objects.size(), size_t(2));
+        QVERIFY(qAbs(header->objects[0].rect.width() - 120 * 25.4 / 96) < 0.01);   // the grid's width
     }
 
     void pagesBreakAndRepeatHeaders()

@@ -9,7 +9,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPrinter>
 #include <QSqlQueryModel>
 
@@ -166,7 +168,7 @@ private Q_SLOTS:
     {
         REQUIRE_PDFTOTEXT();
         ScriptedMessages msgs;
-        SetReportDesignerRunner([](ReportDesignerDialog& d) {
+        SetReportDesignerRunner([&msgs](ReportDesignerDialog& d) {
             auto* band = d.findChild<QComboBox*>("cbBand");
             QVERIFY(band);
             const int data = band->findText(QStringLiteral("主数据"));
@@ -178,10 +180,11 @@ private Q_SLOTS:
             d.findChild<QLineEdit*>("edtText")->setText(QStringLiteral("备注[Name]已发"));
             d.findChild<QAction*>("actSave")->trigger();
             QVERIFY(d.isSaved());
+            QCOMPARE(msgs.last().text, QStringLiteral("报表已保存！"));   // saving says so
             d.findChild<QAction*>("actClose")->trigger();
         });
         ShowPrintForm(staff(), PrintModeDesign, QStringLiteral("工资条"));
-        QCOMPARE(msgs.count(), 1);   // no layout yet
+        QCOMPARE(msgs.count(), 2);   // no layout yet; saved
         const QByteArray stored = storedContent("工资条");
         QVERIFY(!stored.isEmpty());
         ReportLayout l;
@@ -386,6 +389,45 @@ private Q_SLOTS:
         PrintGridReport(&rows, 1, QStringLiteral("查询结果"));
         QCOMPARE(msgs.count(), 1);
         QVERIFY(PdfText(second.file).contains("前程人力"));
+    }
+
+    void designerHelpsWithFieldsAndExpressions()
+    {
+        ScriptedMessages msgs;
+        ReportDataSet data = staff();
+        data.setShownColumns({{"Amount", "应发金额", 90, "N2"}});
+        ReportLayout l;
+        l.bands.push_back({BandType::Title, 10, {}, {}});
+        l.bands.push_back({BandType::MasterData, 8, {}, {}});
+        ReportDesignerDialog d(l, data, out->filePath("y.rls"), "y");
+        d.show();
+        // the fields with the captions the window shows
+        auto* fields = d.findChild<QListWidget*>("lstFields");
+        QCOMPARE(fields->item(0)->text(), QStringLiteral("Name  姓名"));
+        QCOMPARE(fields->item(1)->text(), QStringLiteral("Amount  应发金额"));
+        // a field dropped on the data band becomes a text there
+        d.dropField(QStringLiteral("Amount"), QPointF(40, 10 * 4 + 6 + 8));
+        QCOMPARE(d.currentBand(), 1);
+        QCOMPARE(d.layout().bands[1].objects.size(), size_t(1));
+        QCOMPARE(d.layout().bands[1].objects[0].text, QStringLiteral("[Amount]"));
+        QCOMPARE(d.layout().bands[1].objects[0].rect.left(), 10.0);
+        // a bad expression is marked while it is typed
+        auto* text = d.findChild<QLineEdit*>("edtText");
+        auto* error = d.findChild<QLabel*>("lblExprError");
+        text->setText(QStringLiteral("[IIF([Amount]>100, '高', '低')] [Amount]*2"));
+        QVERIFY(error->isHidden());
+        text->setText(QStringLiteral("[Amount*]"));
+        QVERIFY(!error->isHidden());
+        QVERIFY(error->text().contains(QStringLiteral("[Amount*]")));
+        // Enter in a property field adds no variable
+        const size_t variables = d.layout().variables.size();
+        text->setFocus();
+        QTest::keyClick(text, Qt::Key_Return);
+        QCOMPARE(d.layout().variables.size(), variables);
+        QVERIFY(d.isVisible());
+        QCOMPARE(msgs.count(), 0);
+        d.findChild<QAction*>("actSave")->trigger();
+        QCOMPARE(msgs.last().text, QStringLiteral("报表已保存！"));
     }
 
     void designerAsksBeforeDroppingChanges()

@@ -1,5 +1,6 @@
 #include "forms/grid/data_grid.h"
 #include "forms/grid/query_dataset.h"
+#include "forms/base/date_edit.h"
 #include "forms/report/report_files.h"
 #include "foundation/sql_helpers.h"
 #include "shell/oprlog_store.h"
@@ -8,7 +9,6 @@
 #include "test_support.h"
 
 #include <QAction>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -85,6 +85,22 @@ private Q_SLOTS:
         w.bbSearch->trigger();
         QCOMPARE(shownNames(w), (QStringList{"最后一分钟", "中午", "零点"}));
         QCOMPARE(w.cxGrid->ColumnCaption(1), QStringLiteral("操作时间"));
+        QCOMPARE(msgs.count(), 0);
+    }
+
+    void typedDatesListThatDayAndClearedOnesListAll()
+    {
+        ScriptedMessages msgs;
+        TfrmSysLog w;
+        w.show();
+        QTest::keyClicks(w.edtBeginDate->lineEdit(), QStringLiteral("2024-01-05"));
+        QTest::keyClicks(w.edtEndDate->lineEdit(), QStringLiteral("2024-01-05"));
+        w.bbSearch->trigger();
+        QCOMPARE(w.ADOQuery->rowCount(), 3);
+        w.edtBeginDate->lineEdit()->clear();
+        w.edtEndDate->lineEdit()->clear();
+        w.bbSearch->trigger();
+        QCOMPARE(w.ADOQuery->rowCount(), 5);
         QCOMPARE(msgs.count(), 0);
     }
 

@@ -1,3 +1,4 @@
+#include "forms/base/date_edit.h"
 #include "forms/grid/data_grid.h"
 #include "forms/grid/query_dataset.h"
 #include "forms/pickers/pickers.h"
@@ -8,7 +9,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QPushButton>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -315,6 +315,29 @@ private Q_SLOTS:
     }
 
     // ---- pickers ----
+
+    void unitPickerOrdersChineseNamesInPinyin()
+    {
+        const QStringList cities = {"杭州", "嘉兴", "北京", "上海"};
+        for (const QString& city : cities)
+            addUnit(QStringLiteral("Z") + city, city, "正常", "u1");
+        auto* picker = NewForm<TfrmSelectUnit>();
+        picker->show();
+        picker->btnSearch->click();
+        QStringList names;
+        for (const QString& n : listed(picker->ADOQuery, "UnitName"))
+            if (cities.contains(n))
+                names << n;
+        QCOMPARE(names, (QStringList{"北京", "杭州", "嘉兴", "上海"}));
+        // the grid's header sort orders them the same way
+        picker->ADOQuery->SetSort(QStringLiteral("UnitName DESC"));
+        names.clear();
+        for (const QString& n : listed(picker->ADOQuery, "UnitName"))
+            if (cities.contains(n))
+                names << n;
+        QCOMPARE(names, (QStringList{"上海", "嘉兴", "杭州", "北京"}));
+        delete picker;
+    }
 
     void unitPickerShowsOnlyTheOperatorsClients()
     {

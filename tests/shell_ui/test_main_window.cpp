@@ -1,5 +1,6 @@
 #include "forms/base/base_form.h"
 #include "foundation/data_module.h"
+#include "foundation/help_launcher.h"
 #include "foundation/ini_file.h"
 #include "foundation/lookups.h"
 #include "foundation/operator.h"
@@ -189,7 +190,7 @@ private slots:
         Tfrm_main w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QCOMPARE(w.windowTitle(), QStringLiteral("Halvessa[2.00]"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Corvane[2.00]"));
         QCOMPARE(logRows(QStringLiteral("登录登录")), 1);
 
         // through the menu
@@ -252,6 +253,59 @@ private slots:
         QCOMPARE(msgs.last().text, QStringLiteral("没有任何险种的权限，不能进入！"));
         QCOMPARE(msgs.last().caption, QStringLiteral("提示"));
         QTRY_COMPARE(w.mdiArea()->subWindowList().size(), 0);
+    }
+
+    void closingAMaximisedChildLeavesTheOthersMaximised()
+    {
+        ScriptedMessages msgs;
+        QVERIFY(login(QStringLiteral("admin"), AdminPass()));
+        Tfrm_main w;
+        w.resize(1024, 700);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* first = new TfrmBaseForm;
+        auto* second = new TfrmBaseForm;
+        mdi_detail::AddChild(w.mdiArea(), first);
+        mdi_detail::AddChild(w.mdiArea(), second);
+        QVERIFY(second->MdiFrame()->isMaximized());
+        QCOMPARE(w.mdiArea()->activeSubWindow(), second->MdiFrame());
+        QPointer<QMdiSubWindow> other = first->MdiFrame();
+        second->Close();
+        QTRY_COMPARE(w.mdiArea()->activeSubWindow(), other.data());
+        QVERIFY(other->isMaximized());
+        QVERIFY(other->width() > 600);
+    }
+
+    void commandsThatCannotRunSayWhy()
+    {
+        TempProgramFolder folder;
+        ScriptedMessages msgs;
+        QVERIFY(login(QStringLiteral("admin"), AdminPass()));
+        Tfrm_main w;
+        w.ActLoadHelpExecute(&w);   // no help.chm beside the program
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(msgs.last().text, HelpNotInstalledText());
+        QStringList started;
+        SetProgramStarter([&started](const QString& p, const QStringList&) {
+            started << p;
+            return true;
+        });
+        w.ActDBBackUpExecute(&w);   // no backup program
+        QVERIFY(started.isEmpty());
+        QCOMPARE(msgs.count(), 2);
+        QVERIFY(msgs.last().text.contains(QStringLiteral("没有安装")));
+        folder.writeFile(QStringLiteral("Ferrinex"), "#!/bin/sh\n");
+        w.ActDBBackUpExecute(&w);
+        SetProgramStarter({});
+        QCOMPARE(started.size(), 1);
+        QCOMPARE(msgs.count(), 2);
+
+        TfrmAutoUpdate update;
+        update.AutoUpgraderPro1->InfoFileURL = QStringLiteral("not an address");
+        update.btnBeginClick();
+        QCOMPARE(msgs.count(), 3);
+        QVERIFY(msgs.last().text.startsWith(QStringLiteral("检测升级失败：")));
+        QCOMPARE(update.windowTitle(), QStringLiteral("升级中止"));
     }
 
     void changeRegisterToolGetsTheOperatorCode()

@@ -1,5 +1,7 @@
 #include "forms/base/base_form.h"
 
+#include "forms/base/icons.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -104,6 +106,8 @@ QAction* TfrmBaseForm::AddToolItem(QToolBar* bar, const QString& name, const QSt
     auto* a = new QAction(caption, this);
     a->setObjectName(name);
     a->setToolTip(caption);
+    a->setIcon(ToolIcon(name));
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);   // the caption stays under the picture
     a->setVisible(visible);
     if (handler)
         connect(a, &QAction::triggered, this, [h = std::move(handler)] { h(); });

@@ -7,10 +7,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
+#include "forms/base/date_edit.h"
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QSqlQuery>
@@ -87,8 +88,10 @@ void setReadOnly(QWidget* w, bool readOnly)
         e->setReadOnly(readOnly);
     else if (auto* m = qobject_cast<QPlainTextEdit*>(w))
         m->setReadOnly(readOnly);
-    else if (auto* d = qobject_cast<QDateEdit*>(w))
-        d->setReadOnly(readOnly);
+    else if (auto* d = qobject_cast<TDateEdit*>(w)) {
+        d->lineEdit()->setReadOnly(readOnly);
+        d->calendarButton()->setEnabled(!readOnly);
+    }
     else if (w)
         w->setEnabled(!readOnly);
 }
@@ -189,7 +192,7 @@ void TFieldBinding::SetValue(const QString& column, const QVariant& v)
     case TEditorKind::Money: static_cast<QLineEdit*>(w)->setText(v.isNull() ? QString() : numberText(*f, v)); break;
     case TEditorKind::Date: {
         const QString t = VariantToText(v);
-        SetDate(static_cast<QDateEdit*>(w), QDate::fromString(t.left(10), Qt::ISODate));
+        SetDate(static_cast<TDateEdit*>(w), QDate::fromString(t.left(10), Qt::ISODate));
         break;
     }
     case TEditorKind::Combo:
@@ -232,7 +235,7 @@ QVariant TFieldBinding::Value(const QString& column) const
         return f->kind == TEditorKind::Money ? RoundMoney(d).toString(2) : d.toString();
     }
     case TEditorKind::Date: {
-        const QDate d = DateOf(static_cast<QDateEdit*>(w));
+        const QDate d = DateOf(static_cast<TDateEdit*>(w));
         return d.isValid() ? d.toString(Qt::ISODate) : QString();
     }
     case TEditorKind::Combo:

@@ -14,7 +14,7 @@ enum class TEditorKind {
     Line,        // one-line text (QLineEdit)
     Number,      // a number as exact decimal text (QLineEdit, right-aligned)
     Money,       // an amount with 2 decimals, exact (QLineEdit, right-aligned)
-    Date,        // a date that may stay empty (QDateEdit)
+    Date,        // a date that may stay empty (TDateEdit)
     Combo,       // one item of a fixed list (QComboBox)
     DictCombo,   // one value of a dictionary type of D_BaseDict (QComboBox)
     Check,       // a '1'/'0' flag (QCheckBox)

@@ -2,12 +2,13 @@
 
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
+#include "forms/grid/data_grid.h"
 #include "forms/grid/grid_services.h"
 #include "forms/grid/query_dataset.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QDateEdit>
+#include "forms/base/date_edit.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -201,7 +202,7 @@ QString TfrmListForm::FilteredSql(SqlParams* params) const
         const TQuickFilter& f = m_description.filters[i];
         QWidget* e = m_filterEditors[i];
         QString value;
-        if (auto* d = qobject_cast<QDateEdit*>(e))
+        if (auto* d = qobject_cast<TDateEdit*>(e))
             value = DateOf(d).isValid() ? DateOf(d).toString(Qt::ISODate) : QString();
         else if (auto* box = qobject_cast<QComboBox*>(e))
             value = box->currentText();
@@ -379,6 +380,7 @@ void TfrmListForm::pbbPrintInitClick() { PrintGrid(4); }
 
 void TfrmListForm::PrintGrid(int mode)
 {
+    cxGrid->PublishShownColumns();   // a list without a stored layout prints as its grid shows it
     if (PrintReportHook hook = GetPrintReportHook())
         hook(ADOQuery, mode, FReportName);
 }

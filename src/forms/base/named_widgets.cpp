@@ -1,25 +1,15 @@
 #include "forms/base/named_widgets.h"
 
-#include <QDateEdit>
+#include "forms/base/date_edit.h"
 
-namespace {
-const QDate kEmptyDate(1900, 1, 1);   // the editor's minimum, shown as nothing
-}
-
-QDateEdit* NewDateEdit(const QString& name, QWidget* parent)
+TDateEdit* NewDateEdit(const QString& name, QWidget* parent)
 {
-    auto* e = NewNamed<QDateEdit>(name, parent);
-    e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    e->setCalendarPopup(true);
-    e->setMinimumDate(kEmptyDate);
-    e->setSpecialValueText(QStringLiteral(" "));
-    e->setDate(kEmptyDate);
-    return e;
+    return NewNamed<TDateEdit>(name, parent);
 }
 
-QDate DateOf(const QDateEdit* edit) { return edit->date() == kEmptyDate ? QDate() : edit->date(); }
+QDate DateOf(const TDateEdit* edit) { return edit->date(); }
 
-void SetDate(QDateEdit* edit, const QDate& date) { edit->setDate(date.isValid() ? date : kEmptyDate); }
+void SetDate(TDateEdit* edit, const QDate& date) { edit->setDate(date.isValid() ? date : QDate()); }
 
 int CurrentOrFirst(int currentRow, int rowCount)
 {

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QWidget>
 
-class QDateEdit;
+class TDateEdit;
 
 // Widgets made with the objectName the design gives them, so the
 // dispatcher's writes and the tests find them by name.
@@ -15,13 +15,13 @@ W* NewNamed(const QString& name, Args&&... args)
     return w;
 }
 
-// A date editor that can stay empty (it shows nothing until a date is set),
-// displaying yyyy-MM-dd with a calendar drop-down.
-QDateEdit* NewDateEdit(const QString& name, QWidget* parent = nullptr);
+// The program's date editor under its design name: empty until a date is set,
+// typed as yyyy-MM-dd or picked from its calendar.
+TDateEdit* NewDateEdit(const QString& name, QWidget* parent = nullptr);
 // The date shown, or an invalid date while the editor is empty.
-QDate DateOf(const QDateEdit* edit);
+QDate DateOf(const TDateEdit* edit);
 // Shows `date`; an invalid date empties the editor.
-void SetDate(QDateEdit* edit, const QDate& date);
+void SetDate(TDateEdit* edit, const QDate& date);
 
 // "the current row, else the first": the row a window's action works on
 // (-1 when there is none).

@@ -132,6 +132,14 @@ public:
             return m_grid->DisplayText(index.row(), index.column());
         switch (role) {
         case Qt::DisplayRole: return m_grid->DisplayText(index.row(), index.column());
+        case Qt::ToolTipRole: {
+            // a text cut off by its column shows whole in the tooltip
+            const QString text = m_grid->DisplayText(index.row(), index.column());
+            const int room = m_grid->View()->columnWidth(index.column()) - 8;
+            if (text.isEmpty() || m_grid->View()->fontMetrics().horizontalAdvance(text) <= room)
+                return QVariant();
+            return text;
+        }
         case Qt::EditRole:
         case Qt::UserRole: return f < 0 ? QVariant() : m_ds->Value(index.row(), f);
         case Qt::TextAlignmentRole: {
@@ -358,7 +366,10 @@ TDataGrid::TDataGrid(QWidget* parent) : QWidget(parent)
     connect(m_view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) { Q_EMIT rowActivated(i.row()); });
 }
 
-TDataGrid::~TDataGrid() = default;
+TDataGrid::~TDataGrid()
+{
+    hide();   // a grid shown as a window: its header asks for captions while it hides
+}
 
 void TDataGrid::SetDataSet(TQueryDataSet* dataSet)
 {
@@ -426,6 +437,8 @@ void TDataGrid::dataSetReset()
         } else {
             TGridColumn c;
             c.field = f;
+            if (m_ds->FieldType(m_ds->FieldIndex(f)) == QLatin1String("Date"))   // a whole time fits
+                c.width = std::max(c.width, m_view->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 12);
             cols.push_back(c);
         }
     }
@@ -529,6 +542,42 @@ void TDataGrid::SetColumnWidth(int column, int width)
     applyColumnState();
 }
 
+void TDataGrid::PublishShownColumns()
+{
+    if (!m_ds)
+        return;
+    QVariantList shown;
+    for (int c : ColumnOrder()) {
+        const int f = DataField(c);
+        if (!IsColumnVisible(c) || f < 0)
+            continue;
+        const TGridColumn& col = Column(c);
+        QString format;
+        if (col.kind == TGridColumn::Money)
+            format = QStringLiteral("N%1").arg(col.decimals >= 0 ? col.decimals : 2);
+        else if (col.kind == TGridColumn::Number && col.decimals >= 0)
+            format = QStringLiteral("N%1").arg(col.decimals);
+        shown << QVariantMap{{QStringLiteral("field"), m_ds->FieldName(f)},
+                             {QStringLiteral("caption"), ColumnCaption(c)},
+                             {QStringLiteral("width"), col.width},
+                             {QStringLiteral("format"), format}};
+    }
+    m_ds->setProperty("shownColumns", shown);
+}
+
+void TDataGrid::FitColumnToContents(int column, int maxRows)
+{
+    if (column < 0 || column >= ColumnCount())
+        return;
+    const QFontMetrics cellFm = m_view->fontMetrics();
+    const QFontMetrics headFm = m_view->horizontalHeader()->fontMetrics();
+    int width = headFm.horizontalAdvance(ColumnCaption(column)) + 24;   // room for the sort mark
+    const int rows = m_ds ? std::min(m_ds->LoadedCount(), maxRows) : 0;
+    for (int r = 0; r < rows; ++r)
+        width = std::max(width, cellFm.horizontalAdvance(DisplayText(r, column)) + 12);
+    SetColumnWidth(column, width);
+}
+
 QString TDataGrid::DisplayText(int row, int column) const
 {
     const int f = DataField(column);
@@ -547,6 +596,8 @@ QString TDataGrid::DisplayText(int row, int column) const
         return numberText(v, c.decimals >= 0 ? c.decimals : 2);
     if (c.kind == TGridColumn::Number && c.decimals >= 0)
         return numberText(v, c.decimals);
+    if (v.typeId() == QMetaType::QDateTime && !v.isNull())   // a time column shows its time, even midnight
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     return VariantToText(v);
 }
 

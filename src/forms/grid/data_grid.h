@@ -58,7 +58,8 @@ struct TGridBand {
 
 // The shared data grid: a table view over a TQueryDataSet with the rows read
 // as they are scrolled to, sorting by header click, footer summaries, banded
-// headers and multi-select. Column order, widths and visibility are kept by
+// headers and multi-select. A cell whose text its column cuts off shows the
+// whole text as its tooltip. Column order, widths and visibility are kept by
 // the grid and survive a requery; layouts are stored by SaveGridLayout.
 class TDataGrid : public QWidget
 {
@@ -87,8 +88,15 @@ public:
     void SetColumnVisible(int column, bool visible);
     int ColumnWidth(int column) const { return Column(column).width; }
     void SetColumnWidth(int column, int width);
+    // Widens or narrows the column to its caption and the texts of the rows
+    // read so far (at most maxRows of them).
+    void FitColumnToContents(int column, int maxRows = 2000);
     // The text a cell shows (row in shown order).
     QString DisplayText(int row, int column) const;
+    // Hands the dataset the visible columns as shown (field, caption, width,
+    // value format) as its property "shownColumns", so that a print without
+    // a stored layout looks like the grid.
+    void PublishShownColumns();
 
     // ---- sort by header ----
     void SortByColumn(int column, bool ascending);

@@ -7,7 +7,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
+#include "forms/base/date_edit.h"
+#include "forms/base/window_size.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -145,24 +146,23 @@ TfrmFilterPublic::TfrmFilterPublic(QWidget* parent) : TfrmBaseForm(parent)
         edtComp[i] = named(new QComboBox(body), QStringLiteral("edtComp") + n);
         edtComp[i]->addItems(ops);
         edtValue[i] = named(new QLineEdit(body), QStringLiteral("edtValue") + n);
-        edtDate[i] = named(new QDateEdit(body), QStringLiteral("edtDate") + n);
-        edtDate[i]->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        edtDate[i]->setCalendarPopup(true);
+        edtDate[i] = named(new TDateEdit(body), QStringLiteral("edtDate") + n);
         edtDate[i]->hide();
         grid->addWidget(edtRow[i], i + 1, 1);
         grid->addWidget(edtComp[i], i + 1, 2);
         grid->addWidget(edtValue[i], i + 1, 3);
-        grid->addWidget(edtDate[i], i + 1, 4);
+        grid->addWidget(edtDate[i], i + 1, 3);   // shares the value's cell
         if (i > 0) {
             edtAnd[i]->setEnabled(false);
             edtRow[i]->setEnabled(false);
             edtComp[i]->setEnabled(false);
             edtValue[i]->setEnabled(false);
+            edtDate[i]->setEnabled(false);
         }
         connect(edtRow[i], &QComboBox::currentIndexChanged, this, [this, i] { edtRowChange(i); });
         if (i < Rows - 1)
             connect(edtValue[i], &QLineEdit::textChanged, this, [this, i] { edtValueChange(i); });
-        connect(edtDate[i], &QDateEdit::dateChanged, this, [this, i] { edtDateChange(i); });
+        connect(edtDate[i], &TDateEdit::dateChanged, this, [this, i] { edtDateChange(i); });
     }
     edtFieldValue = named(new QComboBox(body), QStringLiteral("edtFieldValue"));
     edtFieldValue->hide();
@@ -184,7 +184,8 @@ TfrmFilterPublic::TfrmFilterPublic(QWidget* parent) : TfrmBaseForm(parent)
     buttons->addWidget(bbYes);
     buttons->addWidget(bbClear);
     buttons->addWidget(bbNo);
-    grid->addLayout(buttons, Rows + 1, 0, 1, 5);
+    grid->addLayout(buttons, Rows + 1, 0, 1, 4);
+    grid->setColumnStretch(3, 1);
     FormLayout()->addWidget(body);
     connect(bbYes, &QPushButton::clicked, this, [this] { bbYesClick(); });
     connect(bbNo, &QPushButton::clicked, this, [this] { bbNoClick(); });
@@ -233,8 +234,11 @@ void TfrmFilterPublic::edtRowChange(int row)
     }
     const QString type = rowFieldType(row);
     if (type == QLatin1String("Date")) {
-        edtDate[row]->show();
         edtValue[row]->hide();
+        edtDate[row]->show();
+        edtDate[row]->setEnabled(edtValue[row]->isEnabled());
+        edtComp[row]->setEnabled(true);
+        edtDateChange(row);
         return;
     }
     edtValue[row]->show();
@@ -265,6 +269,7 @@ void TfrmFilterPublic::edtValueChange(int row)
     edtRow[next]->setEnabled(filled);
     edtComp[next]->setEnabled(filled);
     edtValue[next]->setEnabled(filled);
+    edtDate[next]->setEnabled(filled);
     if (filled)
         edtRowChange(next);   // the reset column decides the operator and the date edit
     if (row == 0)
@@ -273,7 +278,7 @@ void TfrmFilterPublic::edtValueChange(int row)
 
 void TfrmFilterPublic::edtDateChange(int row)
 {
-    edtValue[row]->setText(edtDate[row]->date().toString(QStringLiteral("yyyy-MM-dd")));
+    edtValue[row]->setText(edtDate[row]->text());
 }
 
 QString TfrmFilterPublic::BuildFilterText() const
@@ -354,6 +359,7 @@ Tfrm_ColumnCustom::Tfrm_ColumnCustom(const QString& section, QWidget* parent) : 
         for (int i = 0; i < ColumnList->count(); ++i)
             ColumnList->item(i)->setCheckState(Qt::Checked);
     });
+    FitWindowToScreen(this, QSize(340, 480));
 }
 
 // ---- TfrmExportType ----
@@ -364,7 +370,7 @@ TfrmExportType::TfrmExportType(QWidget* parent) : TfrmBaseForm(parent)
     setWindowTitle(QStringLiteral("导出类型选择"));
     auto* body = new QWidget(this);
     auto* lay = new QVBoxLayout(body);
-    rb1 = named(new QRadioButton(QStringLiteral("Excel文件（.XLS）格式"), body), QStringLiteral("rb1"));
+    rb1 = named(new QRadioButton(QStringLiteral("Excel文件（.XLSX）格式"), body), QStringLiteral("rb1"));
     rb2 = named(new QRadioButton(QStringLiteral("文本文件（.TXT）格式"), body), QStringLiteral("rb2"));
     rb3 = named(new QRadioButton(QStringLiteral("XML文件（.XML）格式"), body), QStringLiteral("rb3"));
     rb4 = named(new QRadioButton(QStringLiteral("网页文件（.HTML）格式"), body), QStringLiteral("rb4"));

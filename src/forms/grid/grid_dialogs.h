@@ -5,7 +5,7 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class TDateEdit;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -59,7 +59,7 @@ public:
     QComboBox* edtRow[Rows];
     QComboBox* edtComp[Rows];
     QLineEdit* edtValue[Rows];
-    QDateEdit* edtDate[Rows];
+    TDateEdit* edtDate[Rows];
     QComboBox* edtFieldValue;
     QComboBox* edtCompValue;
     QComboBox* edtAndValue;

@@ -9,6 +9,7 @@
 #include "platform/spreadsheet/spreadsheet.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QSaveFile>
@@ -240,9 +241,13 @@ void ExportGrid(TDataGrid* grid)
         format = TExportFormat::Html;
         filter = QStringLiteral("网页文件(*.HTML)|*.html");
     }
-    const QString fileName = PromptSaveFileName(grid->window(), filter);
+    QString fileName = PromptSaveFileName(grid->window(), filter);
     if (fileName.isEmpty())
         return;
+    if (QFileInfo(fileName).suffix().isEmpty()) {   // a name typed without one gets the kind's extension
+        static const char* const extensions[] = {".xlsx", ".txt", ".xml", ".html"};
+        fileName += QLatin1String(extensions[int(format)]);
+    }
     QString error;
     if (!ExportGridToFile(grid, format, fileName, &error))
         MsgBox(error, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);

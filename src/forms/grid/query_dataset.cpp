@@ -3,6 +3,7 @@
 #include "foundation/decimal.h"
 #include "foundation/text_helpers.h"
 
+#include <QCollator>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -10,6 +11,12 @@
 #include <algorithm>
 
 namespace {
+const QCollator& TextCollator()
+{
+    static const QCollator collator{QLocale(QLocale::Chinese, QLocale::China)};
+    return collator;
+}
+
 bool parseFilterDate(const QString& text, QDate* out)
 {
     const QString t = text.trimmed();
@@ -372,8 +379,10 @@ int TQueryDataSet::compareRecords(int a, int b) const
                 c = compareNumbers(x, y);
             else
                 c = VariantToText(va).compare(VariantToText(vb));
-        } else {
+        } else if (FieldType(k.field) == QLatin1String("Date")) {
             c = VariantToText(va).compare(VariantToText(vb));
+        } else {
+            c = TextCollator().compare(VariantToText(va), VariantToText(vb));   // names in pinyin order
         }
         if (c != 0)
             return k.ascending ? c : -c;

@@ -46,7 +46,7 @@ SqlFragment UnitPickerStatement(const QString& nameText, bool scoped)
         s.params << QLatin1Char('%') + nameText + QLatin1Char('%');
     }
     addScope(s, scoped);
-    s.sql += QStringLiteral(" order by unitname");
+    s.sql += QStringLiteral(" order by unitname collate pinyin");
     return s;
 }
 
@@ -57,7 +57,7 @@ SqlFragment QuickUnitListStatement(const QString& nameText, bool scoped)
                            "and lower(unitname) like lower(?)");
     s.params << UnitStateNormal << QLatin1Char('%') + nameText + QLatin1Char('%');
     addScope(s, scoped);
-    s.sql += QStringLiteral(" order by unitname");
+    s.sql += QStringLiteral(" order by unitname collate pinyin");
     return s;
 }
 

@@ -1,6 +1,8 @@
 #include "forms/pickers/pickers.h"
 
+#include "forms/base/date_edit.h"
 #include "forms/base/form_seams.h"
+#include "forms/base/window_size.h"
 #include "forms/grid/query_dataset.h"
 #include "forms/search/search_frames.h"
 #include "foundation/lookups.h"
@@ -9,7 +11,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -96,6 +97,7 @@ TfrmSelectUnit::TfrmSelectUnit(QWidget* parent) : TfrmListForm(parent)
         if (bbSelect->isVisible())
             bbSelectClick();
     });
+    FitWindowToScreen(this, QSize(760, 520));
 }
 
 void TfrmSelectUnit::FormCreate()
@@ -196,6 +198,7 @@ TfrmSelectDept::TfrmSelectDept(QWidget* parent) : TfrmBaseForm(parent)
     edtDeptID->hide();
     edtDeptName->hide();
     connect(tvModule, &QTreeWidget::itemDoubleClicked, this, [this] { bbSelectClick(); });
+    FitWindowToScreen(this, QSize(360, 480));
 }
 
 void TfrmSelectDept::FormShow()
@@ -307,13 +310,8 @@ TfrmSelectPerson::TfrmSelectPerson(QWidget* parent) : TfrmListForm(parent)
     chkPersonal->setObjectName(QStringLiteral("chkPersonal"));
     stateRow->addWidget(chkPersonal);
     auto dateEdit = [this](const char* name) {
-        auto* d = new QDateEdit(cxTabSheet9);
+        auto* d = new TDateEdit(cxTabSheet9);
         d->setObjectName(QLatin1String(name));
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setMinimumDate(QDate(1900, 1, 1));
-        d->setSpecialValueText(QStringLiteral(" "));   // the minimum date shows as empty
-        d->setDate(d->minimumDate());
         return d;
     };
     edtBeginDate = dateEdit("edtBeginDate");
@@ -392,6 +390,7 @@ TfrmSelectPerson::TfrmSelectPerson(QWidget* parent) : TfrmListForm(parent)
             dxBarLargeButton1Click();
     });
     connect(btnSelectAll, &QPushButton::clicked, this, [this] { btnSelectAllClick(); });
+    FitWindowToScreen(this, QSize(900, 600));
 }
 
 void TfrmSelectPerson::FormCreate()
@@ -475,9 +474,9 @@ void TfrmSelectPerson::FormShow()
     edtselectunitnameChange();
 }
 
-bool TfrmSelectPerson::DateEmpty(const QDateEdit* edit)
+bool TfrmSelectPerson::DateEmpty(const TDateEdit* edit)
 {
-    return edit->date() == edit->minimumDate();
+    return edit->isEmpty();
 }
 
 void TfrmSelectPerson::edtselectunitnameChange()

@@ -7,7 +7,7 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class TDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -124,7 +124,7 @@ public:
     QComboBox *cmbArchNeed = nullptr, *cmbPrsState = nullptr, *cmbInsureType = nullptr, *cmbInsureTypeID = nullptr;
     QRadioButton *r1 = nullptr, *r2 = nullptr;
     QCheckBox* chkPersonal = nullptr;
-    QDateEdit *edtBeginDate = nullptr, *edtEndDate = nullptr;
+    TDateEdit *edtBeginDate = nullptr, *edtEndDate = nullptr;
     TFrameSingleSearch* FrameSingleSearch1 = nullptr;
     QPushButton *btnSearch = nullptr, *btnClear = nullptr;
     QAction* dxBarLargeButton1 = nullptr;   // 选择
@@ -145,7 +145,7 @@ public:
     void ShowArch(const QString& prsId);
 
     // An empty date edit (no date chosen).
-    static bool DateEmpty(const QDateEdit* edit);
+    static bool DateEmpty(const TDateEdit* edit);
 
 protected:
     void FormCreate() override;

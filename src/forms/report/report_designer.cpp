@@ -1,14 +1,17 @@
 #include "forms/report/report_designer.h"
 
+#include "forms/base/window_size.h"
 #include "forms/report/report_print.h"
 #include "foundation/sql_helpers.h"
 #include "platform/report/report_engine.h"
+#include "platform/report/report_expr.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QFontComboBox>
 #include <QFormLayout>
@@ -253,10 +256,10 @@ ReportDesignerDialog::ReportDesignerDialog(const ReportLayout& layout, const Rep
     setObjectName(QStringLiteral("ReportDesigner"));
     setWindowTitle(QStringLiteral("报表设计 - ") + reportName);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
-    resize(1200, 800);
     buildUi();
     rebuildScene();
     selectBand(m_layout.bands.empty() ? -1 : 0);
+    FitWindowToScreen(this, QSize(1200, 800));
 }
 
 ReportDesignerDialog::~ReportDesignerDialog() = default;
@@ -301,8 +304,19 @@ void ReportDesignerDialog::buildUi()
     ll->addWidget(new QLabel(QStringLiteral("数据字段")));
     m_fields = new QListWidget;
     m_fields->setObjectName(QStringLiteral("lstFields"));
-    for (const QString& f : m_data.fields())
-        m_fields->addItem(f);
+    for (int i = 0; i < m_data.fieldCount(); ++i) {
+        // the field name, and beside it the caption the window shows
+        const QString field = m_data.fields().at(i);
+        QString caption = m_data.captions().value(i);
+        for (const ReportDataSet::ShownColumn& c : m_data.shownColumns())
+            if (c.field.compare(field, Qt::CaseInsensitive) == 0)
+                caption = c.caption;
+        auto* item = new QListWidgetItem(caption.isEmpty() || caption == field ? field : field + QStringLiteral("  ") + caption);
+        item->setData(Qt::UserRole, field);
+        m_fields->addItem(item);
+    }
+    m_fields->setDragEnabled(true);
+    m_fields->setDragDropMode(QAbstractItemView::DragOnly);
     ll->addWidget(m_fields, 2);
     ll->addWidget(new QLabel(QStringLiteral("函数")));
     m_functions = new QListWidget;
@@ -323,11 +337,14 @@ void ReportDesignerDialog::buildUi()
     addVar->setObjectName(QStringLiteral("btnAddVariable"));
     auto* delVar = new QPushButton(QStringLiteral("删除变量"));
     delVar->setObjectName(QStringLiteral("btnDelVariable"));
+    for (QPushButton* b : {addVar, delVar})
+        b->setAutoDefault(false);   // Enter in a property field presses neither
     vb->addWidget(addVar);
     vb->addWidget(delVar);
     ll->addLayout(vb);
-    connect(m_fields, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem* i) { insertField(QLatin1Char('[') + i->text() + QLatin1Char(']')); });
+    connect(m_fields, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* i) {
+        insertField(QLatin1Char('[') + i->data(Qt::UserRole).toString() + QLatin1Char(']'));
+    });
     connect(m_functions, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* i) { insertField(i->text()); });
     connect(m_variables, &QTableWidget::itemDoubleClicked, this, [this](QTableWidgetItem* i) {
         if (QTableWidgetItem* n = m_variables->item(i->row(), 0); n && i->column() == 0)
@@ -454,6 +471,12 @@ void ReportDesignerDialog::buildUi()
     for (QCheckBox* c : {m_frameL, m_frameT, m_frameR, m_frameB})
         frames->addWidget(c);
     of->addRow(QStringLiteral("内容"), m_text);
+    m_exprError = new QLabel;
+    m_exprError->setObjectName(QStringLiteral("lblExprError"));
+    m_exprError->setStyleSheet(QStringLiteral("color: red;"));
+    m_exprError->setWordWrap(true);
+    m_exprError->hide();
+    of->addRow(m_exprError);
     of->addRow(QStringLiteral("字体"), m_font);
     of->addRow(QStringLiteral("字号"), m_fontSize);
     of->addRow(styles);
@@ -508,6 +531,16 @@ void ReportDesignerDialog::buildUi()
     connect(m_bandHeight, &QDoubleSpinBox::valueChanged, this, &ReportDesignerDialog::applyBand);
     connect(m_groupField, &QComboBox::currentTextChanged, this, &ReportDesignerDialog::applyBand);
     connect(m_text, &QLineEdit::textChanged, this, &ReportDesignerDialog::applyProperties);
+    connect(m_text, &QLineEdit::textChanged, this, [this](const QString& text) {
+        QString bad;
+        const bool good = CheckExpressions(text, &bad);
+        m_exprError->setText(good ? QString() : QStringLiteral("表达式有误：") + bad);
+        m_exprError->setVisible(!good);
+    });
+    // fields dragged from the list onto a band become text objects there
+    m_view->setAcceptDrops(true);
+    m_view->viewport()->setAcceptDrops(true);
+    m_view->viewport()->installEventFilter(this);
     connect(m_font, &QFontComboBox::currentFontChanged, this, &ReportDesignerDialog::applyProperties);
     for (QDoubleSpinBox* s : {m_fontSize, m_frameWidth, m_x, m_y, m_w, m_h})
         connect(s, &QDoubleSpinBox::valueChanged, this, &ReportDesignerDialog::applyProperties);
@@ -854,6 +887,54 @@ void ReportDesignerDialog::actPreviewClick()
     for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
         r.setVariable(it.key(), it.value());
     RunReportPreview(r, m_name, this);
+}
+
+bool ReportDesignerDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_view->viewport()) {
+        const QEvent::Type t = event->type();
+        if (t == QEvent::DragEnter || t == QEvent::DragMove) {
+            auto* e = static_cast<QDragMoveEvent*>(event);
+            if (e->source() == m_fields && m_fields->currentItem()) {
+                e->acceptProposedAction();
+                return true;
+            }
+        } else if (t == QEvent::Drop) {
+            auto* e = static_cast<QDropEvent*>(event);
+            if (e->source() == m_fields && m_fields->currentItem()) {
+                dropField(m_fields->currentItem()->data(Qt::UserRole).toString(),
+                          m_view->mapToScene(e->position().toPoint()));
+                e->acceptProposedAction();
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void ReportDesignerDialog::dropField(const QString& field, const QPointF& scenePos)
+{
+    if (field.isEmpty() || m_layout.bands.empty())
+        return;
+    const int band = qMax(0, bandAtSceneY(scenePos.y()));
+    m_band = band;
+    m_object = -1;
+    addObject(ObjectKind::Text, QLatin1Char('[') + field + QLatin1Char(']'));
+    ReportObject* o = currentObjectPtr();
+    if (!o)
+        return;
+    const double bandHeight = m_layout.bands[size_t(band)].height;
+    const double x = qBound(0.0, scenePos.x() / S, qMax(0.0, m_layout.contentWidth() - o->rect.width()));
+    const double y = qBound(0.0, (scenePos.y() - m_bandTops[size_t(band)]) / S, qMax(0.0, bandHeight - o->rect.height()));
+    o->rect.moveTo(std::round(x * 2) / 2, std::round(y * 2) / 2);
+    rebuildScene();
+    loadProperties();
+}
+
+void ReportDesignerDialog::actSaveClick()
+{
+    if (save())
+        MsgBox(QStringLiteral("报表已保存！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
 }
 
 bool ReportDesignerDialog::save()

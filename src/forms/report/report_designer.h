@@ -14,6 +14,7 @@ class QFontComboBox;
 class QGraphicsScene;
 class QGraphicsView;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPrinter;
@@ -54,9 +55,15 @@ public:
     // (mm, relative to the band at the drop point's band).
     void objectDropped(int band, int object, const QRectF& sceneRectPx);
     void bandResized(int band, double heightMm);
+    // A field dropped on the page (scene coordinates): a text object with
+    // [field] in the band under the point.
+    void dropField(const QString& field, const QPointF& scenePos);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 public Q_SLOTS:
-    void actSaveClick() { save(); }
+    void actSaveClick();   // saves and says so
     void actPreviewClick();
     void reject() override;
 
@@ -106,4 +113,5 @@ private:
     QCheckBox *m_bold, *m_italic, *m_underline, *m_wrap, *m_frameL, *m_frameT, *m_frameR, *m_frameB;
     QComboBox *m_align, *m_valign, *m_format, *m_barcodeType;
     QLineEdit* m_pictureFile;
+    QLabel* m_exprError = nullptr;   // the text's bad expression, when there is one
 };

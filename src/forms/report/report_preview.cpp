@@ -1,5 +1,7 @@
 #include "forms/report/report_preview.h"
 
+#include "forms/base/form_seams.h"
+#include "forms/base/window_size.h"
 #include "forms/report/report_print.h"
 #include "foundation/sql_helpers.h"
 
@@ -21,7 +23,7 @@ ReportPreviewDialog::ReportPreviewDialog(Report& report, const QString& title, Q
     setObjectName(QStringLiteral("ReportPreview"));
     setWindowTitle(QStringLiteral("打印预览") + (title.isEmpty() ? QString() : QStringLiteral(" - ") + title));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
-    resize(900, 700);
+    FitWindowToScreen(this, QSize(900, 700));
     ApplyLayoutToPrinter(m_report.layout(), *m_printer);
 
     auto* bar = new QToolBar(this);
@@ -113,16 +115,32 @@ void ReportPreviewDialog::actPrintClick() { PrintReportDocument(m_report, this);
 
 void ReportPreviewDialog::actPageSetupClick()
 {
+    ReportLayout& l = m_report.layout();
+    // the dialog shows the layout's own margins; the pages are painted on
+    // the full paper, so the printer goes back to no margins afterwards
+    QPageLayout shown = m_printer->pageLayout();
+    shown.setUnits(QPageLayout::Millimeter);
+    shown.setMinimumMargins(QMarginsF(0, 0, 0, 0));
+    shown.setMargins(QMarginsF(l.marginLeft, l.marginTop, l.marginRight, l.marginBottom));
+    m_printer->setFullPage(false);
+    m_printer->setPageLayout(shown);
     QPageSetupDialog dlg(m_printer.get(), this);
-    if (dlg.exec() != QDialog::Accepted)
+    dlg.setObjectName(QStringLiteral("PageSetup"));
+    if (ExecDialog(&dlg) != QDialog::Accepted) {
+        ApplyLayoutToPrinter(l, *m_printer);
         return;
-    // The paper and its orientation go into the layout of this print.
+    }
+    // The paper, its orientation and the margins go into the layout of this print.
     const QPageLayout pl = m_printer->pageLayout();
     const QSizeF size = pl.pageSize().size(QPageSize::Millimeter);
-    ReportLayout& l = m_report.layout();
     l.pageWidth = qMin(size.width(), size.height());
     l.pageHeight = qMax(size.width(), size.height());
     l.landscape = pl.orientation() == QPageLayout::Landscape;
+    const QMarginsF m = pl.margins(QPageLayout::Millimeter);
+    l.marginLeft = m.left();
+    l.marginTop = m.top();
+    l.marginRight = m.right();
+    l.marginBottom = m.bottom();
     ApplyLayoutToPrinter(l, *m_printer);
     refresh();
 }

@@ -1,9 +1,9 @@
 #include "forms/search/search_frames.h"
 
 #include "foundation/sql_helpers.h"
+#include "forms/base/date_edit.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,18 +19,16 @@ QComboBox* fixedList(QWidget* parent, const QString& name, int width)
     return c;
 }
 
-QDateEdit* dateEditor(QWidget* parent, const QString& name)
+TDateEdit* dateEditor(QWidget* parent, const QString& name)
 {
-    auto* d = new QDateEdit(parent);
+    auto* d = new TDateEdit(parent);
     d->setObjectName(name);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     d->setDate(QDate::currentDate());
     d->hide();
     return d;
 }
 
-void showOnly(int kind, QComboBox* list, QDateEdit* date, QLineEdit* edit)
+void showOnly(int kind, QComboBox* list, TDateEdit* date, QLineEdit* edit)
 {
     list->setVisible(kind == 1);
     date->setVisible(kind == 2);
@@ -205,7 +203,7 @@ TFrameMoreSearch::TFrameMoreSearch(QWidget* parent) : QFrame(parent)
 
 void TFrameMoreSearch::LoadQueryFields()
 {
-    for (QDateEdit* d : DTP)
+    for (TDateEdit* d : DTP)
         d->setDate(QDate::currentDate());
     FQueryFields = ReadQueryFields(FTableName);
     for (QComboBox* c : cboField) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 class QComboBox;
-class QDateEdit;
+class TDateEdit;
 class QLabel;
 class QLineEdit;
 
@@ -39,7 +39,7 @@ public:
     QComboBox* cboOperate1 = nullptr;
     QFrame* Panel7 = nullptr;
     QLineEdit* edtValue1 = nullptr;
-    QDateEdit* DTP1 = nullptr;
+    TDateEdit* DTP1 = nullptr;
     QComboBox* cboValue1 = nullptr;
 
 public Q_SLOTS:
@@ -71,7 +71,7 @@ public:
     QComboBox* cboField[3] = {};
     QComboBox* cboOperate[3] = {};
     QLineEdit* edtValue[3] = {};
-    QDateEdit* DTP[3] = {};
+    TDateEdit* DTP[3] = {};
     QComboBox* cboValue[3] = {};
     QComboBox* cboLogic1 = nullptr;
     QComboBox* cboLogic2 = nullptr;

@@ -73,6 +73,19 @@ ReportDataSet ReportDataSet::fromModel(const QAbstractItemModel* model, const QL
             row << model->data(model->index(r, c), Qt::EditRole);
         ds.addRow(row);
     }
+    const QVariantList shown = model->property("shownColumns").toList();
+    std::vector<ShownColumn> columnsShown;
+    for (const QVariant& v : shown) {
+        const QVariantMap map = v.toMap();
+        ShownColumn c;
+        c.field = map.value(QStringLiteral("field")).toString();
+        c.caption = map.value(QStringLiteral("caption")).toString();
+        c.widthPx = map.value(QStringLiteral("width")).toInt();
+        c.format = map.value(QStringLiteral("format")).toString();
+        if (ds.fieldIndex(c.field) >= 0)
+            columnsShown.push_back(c);
+    }
+    ds.setShownColumns(columnsShown);
     return ds;
 }
 

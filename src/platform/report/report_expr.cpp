@@ -111,7 +111,122 @@ private:
         return m_s.mid(start, m_pos - start).trimmed();
     }
 
+    // ---- operators, loosest first: comparison, + - & (joining), * / ----
+
     bool expr(Value* out)
+    {
+        if (!additive(out))
+            return false;
+        skip();
+        static const char* const ops[] = {"<>", "<=", ">=", "=", "<", ">"};
+        for (const char* op : ops) {
+            const QLatin1String o(op);
+            if (m_s.mid(m_pos, o.size()) != o)
+                continue;
+            m_pos += int(o.size());
+            Value right;
+            if (!additive(&right))
+                return false;
+            const int c = compareValues(*out, right);
+            bool r = false;
+            if (o == QLatin1String("<>"))
+                r = c != 0;
+            else if (o == QLatin1String("<="))
+                r = c <= 0;
+            else if (o == QLatin1String(">="))
+                r = c >= 0;
+            else if (o == QLatin1String("="))
+                r = c == 0;
+            else if (o == QLatin1String("<"))
+                r = c < 0;
+            else
+                r = c > 0;
+            *out = Value::ofNumber(Decimal::fromInt(r ? 1 : 0));
+            return true;
+        }
+        return true;
+    }
+
+    bool additive(Value* out)
+    {
+        if (!term(out))
+            return false;
+        for (;;) {
+            skip();
+            if (m_pos >= m_s.size())
+                return true;
+            const QChar c = m_s[m_pos];
+            const bool plus = c == QLatin1Char('+'), minus = c == QLatin1Char('-') || c == QChar(0x2212),
+                       join = c == QLatin1Char('&');
+            if (!plus && !minus && !join)
+                return true;
+            ++m_pos;
+            Value right;
+            if (!term(&right))
+                return false;
+            const Decimal a = out->toDecimal(), b = right.toDecimal();
+            if (join || (plus && (!a.isValid() || !b.isValid()))) {   // texts are joined
+                *out = Value::ofText(FormatValue(*out, QString()) + FormatValue(right, QString()));
+                continue;
+            }
+            if (!a.isValid() || !b.isValid())
+                return false;
+            const Decimal r = plus ? a + b : a - b;
+            if (!r.isValid())
+                return false;
+            *out = Value::ofNumber(r);
+        }
+    }
+
+    bool term(Value* out)
+    {
+        if (!unary(out))
+            return false;
+        for (;;) {
+            skip();
+            if (m_pos >= m_s.size())
+                return true;
+            const QChar c = m_s[m_pos];
+            const bool times = c == QLatin1Char('*') || c == QChar(0x00D7), divide = c == QLatin1Char('/') || c == QChar(0x00F7);
+            if (!times && !divide)
+                return true;
+            ++m_pos;
+            Value right;
+            if (!unary(&right))
+                return false;
+            const Decimal a = out->toDecimal(), b = right.toDecimal();
+            const Decimal r = times ? a * b : divideDecimals(a, b);
+            if (!r.isValid())
+                return false;
+            *out = Value::ofNumber(r);
+        }
+    }
+
+    bool unary(Value* out)
+    {
+        skip();
+        if (m_pos < m_s.size() && (m_s[m_pos] == QLatin1Char('-') || m_s[m_pos] == QChar(0x2212)) &&
+            !(m_pos + 1 < m_s.size() && (m_s[m_pos + 1].isDigit() || m_s[m_pos + 1] == QLatin1Char('.')))) {
+            ++m_pos;
+            if (!unary(out))
+                return false;
+            const Decimal d = out->toDecimal();
+            if (!d.isValid())
+                return false;
+            *out = Value::ofNumber(Decimal::fromInt(0) - d);
+            return true;
+        }
+        if (at(QLatin1Char('('))) {
+            ++m_pos;
+            if (!expr(out) || !at(QLatin1Char(')')))
+                return false;
+            ++m_pos;
+            return true;
+        }
+        return primary(out);
+    }
+
+    bool primary(Value* out)
     {
         skip();
         if (m_pos >= m_s.size())
@@ -253,9 +368,86 @@ private:
             *out = Value::ofText(d.isValid() ? ChineseMoneyUpper(d) : QString());
             return true;
         }
+        if (n == QLatin1String("IIF")) {
+            if (args.size() != 3)
+                return false;
+            bool ok = false;
+            const Value cond = EvaluateExpressionAtDepth(args.value(0), ok);
+            if (!ok)
+                return false;
+            *out = EvaluateExpressionAtDepth(args.value(truthy(cond) ? 1 : 2), ok);
+            return ok;
+        }
+        if (n == QLatin1String("FORMAT") || n == QLatin1String("FORMATFLOAT")) {
+            // FORMAT(value, 'N2') in the cells' value formats;
+            // FORMATFLOAT('#,##0.00', value) in a number picture
+            if (args.size() != 2)
+                return false;
+            const bool picture = n == QLatin1String("FORMATFLOAT");
+            bool ok = false;
+            const Value v = EvaluateExpressionAtDepth(args.value(picture ? 1 : 0), ok);
+            if (!ok)
+                return false;
+            const Value f = EvaluateExpressionAtDepth(args.value(picture ? 0 : 1), ok);
+            if (!ok || f.type != Value::Text)
+                return false;
+            QString format = f.text;
+            if (picture) {
+                const int dot = int(format.indexOf(QLatin1Char('.')));
+                const int decimals = dot < 0 ? 0 : int(format.size()) - dot - 1;
+                format = (format.contains(QLatin1Char(',')) ? QStringLiteral("M") : QStringLiteral("N")) + QString::number(decimals);
+                if (!v.toDecimal().isValid())
+                    return false;
+            }
+            *out = Value::ofText(FormatValue(v, format));
+            return true;
+        }
         if (args.isEmpty())
             return builtin(n, out);
         return false;
+    }
+
+    static bool truthy(const Value& v)
+    {
+        if (v.type == Value::Number)
+            return !v.number.isZero();
+        if (v.type == Value::Text)
+            return !v.text.isEmpty() && v.text != QLatin1String("0") && v.text.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0;
+        return v.type != Value::Null;
+    }
+
+    // Numbers as numbers, dates as dates, anything else as text.
+    static int compareValues(const Value& a, const Value& b)
+    {
+        const Decimal x = a.toDecimal(), y = b.toDecimal();
+        if (x.isValid() && y.isValid()) {
+            const auto o = x <=> y;
+            return o < 0 ? -1 : (o > 0 ? 1 : 0);
+        }
+        const bool da = a.type == Value::Date || a.type == Value::DateTime, db = b.type == Value::Date || b.type == Value::DateTime;
+        if (da && db)
+            return a.dateTime < b.dateTime ? -1 : (a.dateTime > b.dateTime ? 1 : 0);
+        const QString s = FormatValue(a, QString()), t = FormatValue(b, QString());
+        return s < t ? -1 : (s > t ? 1 : 0);
+    }
+
+    // a / b with up to 8 decimals, trailing zeros dropped; invalid on a zero divisor
+    static Decimal divideDecimals(const Decimal& a, const Decimal& b)
+    {
+        if (!a.isValid() || !b.isValid() || b.isZero())
+            return Decimal();
+        qint64 p = 1;
+        for (int i = 0; i < b.scale(); ++i)
+            p *= 10;
+        bool ok = false;
+        const qint64 divisor = (b * Decimal::fromInt(p)).rounded(0).toString().toLongLong(&ok);
+        if (!ok || divisor == 0)
+            return Decimal();
+        const Decimal q = (a * Decimal::fromInt(p)).dividedBy(divisor, 8);
+        for (int k = 0; k < 8 && q.isValid(); ++k)
+            if (q.rounded(k) == q)
+                return q.rounded(k);
+        return q;
     }
 
     const QString& m_s;
@@ -369,6 +561,62 @@ QString ExpandText(const QString& text, const QString& format, const ExprContext
         i = close + 1;
     }
     return out;
+}
+
+namespace {
+// Every name stands for the number 1: only the form of an expression counts.
+class FormContext : public ExprContext
+{
+public:
+    bool field(const QString&, Value* value) const override
+    {
+        *value = Value::ofNumber(Decimal::fromInt(1));
+        return true;
+    }
+    bool variable(const QString&, QString*) const override { return false; }
+    Value aggregate(Aggregate, const QString&) const override { return Value::ofNumber(Decimal::fromInt(1)); }
+};
+}  // namespace
+
+bool CheckExpressions(const QString& text, QString* bad)
+{
+    const FormContext ctx;
+    int i = 0;
+    while (i < text.size()) {
+        const int open = int(text.indexOf(QLatin1Char('['), i));
+        if (open < 0)
+            break;
+        int depth = 0, close = -1;
+        bool quoted = false;
+        for (int j = open; j < text.size(); ++j) {
+            const QChar c = text[j];
+            if (c == QLatin1Char('\''))
+                quoted = !quoted;
+            else if (quoted)
+                continue;
+            else if (c == QLatin1Char('['))
+                ++depth;
+            else if (c == QLatin1Char(']') && --depth == 0) {
+                close = j;
+                break;
+            }
+        }
+        if (close < 0) {
+            if (bad)
+                *bad = text.mid(open);
+            return false;
+        }
+        const QString inner = text.mid(open + 1, close - open - 1);
+        Value v;
+        Parser p(inner, ctx, 0);
+        if (inner.trimmed().isEmpty() || !p.parseAll(&v)) {
+            if (bad)
+                *bad = text.mid(open, close - open + 1);
+            return false;
+        }
+        i = close + 1;
+    }
+    return true;
 }
 
 }  // namespace report

@@ -7,8 +7,12 @@
 
 // Expressions inside report texts: "[Field]", "[OprName]", "[SUM(Amount)]",
 // "[CNMONEY(SUM(Amount))]", "[PAGE]", "[PAGES]", "[DATE]", "[TIME]", "[LINE]",
-// literals ('text', 12.5). A bracket whose content resolves to nothing is
-// printed as written.
+// literals ('text', 12.5), and computed ones: + - * / on exact decimals
+// (also the signs − × ÷), parentheses, comparisons (= <> < > <= >=, giving
+// 1 or 0), "&" or "+" between texts to join them, IIF(condition, then,
+// else), FORMAT(value, 'N2') in the value formats below and
+// FORMATFLOAT('#,##0.00', value). A bracket whose content resolves to
+// nothing (or divides by zero) is printed as written.
 namespace report {
 
 struct Value {
@@ -50,6 +54,9 @@ QString ExpandText(const QString& text, const QString& format, const ExprContext
 // A value as text: format "" (as stored), "N2", "M2" (thousands), "CN"
 // (Chinese upper-case money), "D:yyyy-MM-dd" (or any pattern with yyyy/MM/dd).
 QString FormatValue(const Value& value, const QString& format);
+// False when a bracket of the text is no well-formed expression (or is not
+// closed); *bad is then that bracket. Names are not looked up.
+bool CheckExpressions(const QString& text, QString* bad = nullptr);
 // An expression that stands for the text ("'O''Neil'"): report variables are
 // expressions, so a caller's texts are quoted.
 QString QuoteText(const QString& text);

@@ -291,21 +291,36 @@ ReportLayout DefaultTabularLayout(const QString& title, const ReportDataSet& dat
 {
     ReportLayout l;
     const double fontSize = 9;
-    // Width of each column from its caption and its longest value (sampled).
-    QFont font(QStringLiteral("宋体"));
-    font.setPointSizeF(fontSize);
-    const QFontMetricsF fm(font);
     const double mmPerPx = 25.4 / 96.0;
-    std::vector<double> widths;
+    struct Col {
+        int field;
+        QString caption;
+        double width;   // mm
+        QString format;
+    };
+    std::vector<Col> cols;
     double total = 0;
-    const int sample = qMin(data.rowCount(), 200);
-    for (int c = 0; c < data.fieldCount(); ++c) {
-        double w = fm.horizontalAdvance(data.captions().value(c)) * mmPerPx;
-        for (int r = 0; r < sample; ++r)
-            w = qMax(w, fm.horizontalAdvance(data.value(r, c).toString()) * mmPerPx);
-        w = qBound(12.0, w + 3, 60.0);
-        widths.push_back(w);
-        total += w;
+    if (!data.shownColumns().empty()) {
+        // the grid's own columns: its captions, order, widths and formats
+        for (const ReportDataSet::ShownColumn& c : data.shownColumns()) {
+            const double w = qMax(8.0, c.widthPx * mmPerPx);
+            cols.push_back({data.fieldIndex(c.field), c.caption, w, c.format});
+            total += w;
+        }
+    } else {
+        // Width of each column from its caption and its longest value (sampled).
+        QFont font(QStringLiteral("宋体"));
+        font.setPointSizeF(fontSize);
+        const QFontMetricsF fm(font);
+        const int sample = qMin(data.rowCount(), 200);
+        for (int c = 0; c < data.fieldCount(); ++c) {
+            double w = fm.horizontalAdvance(data.captions().value(c)) * mmPerPx;
+            for (int r = 0; r < sample; ++r)
+                w = qMax(w, fm.horizontalAdvance(data.value(r, c).toString()) * mmPerPx);
+            w = qBound(12.0, w + 3, 60.0);
+            cols.push_back({c, data.captions().value(c), w, QString()});
+            total += w;
+        }
     }
     if (total > l.contentWidth())
         l.landscape = true;
@@ -324,11 +339,11 @@ ReportLayout DefaultTabularLayout(const QString& title, const ReportDataSet& dat
     ReportBand header{BandType::ColumnHeader, 7, QString(), {}};
     ReportBand rows{BandType::MasterData, 6, QString(), {}};
     double x = 0;
-    for (int c = 0; c < data.fieldCount(); ++c) {
-        const double w = widths[size_t(c)] * factor;
+    for (const Col& c : cols) {
+        const double w = c.width * factor;
         ReportObject h;
         h.rect = QRectF(x, 0, w, 7);
-        h.text = data.captions().value(c);
+        h.text = c.caption;
         h.fontSize = fontSize;
         h.bold = true;
         h.align = Qt::AlignCenter;
@@ -336,9 +351,12 @@ ReportLayout DefaultTabularLayout(const QString& title, const ReportDataSet& dat
         header.objects.push_back(h);
         ReportObject v = h;
         v.rect.setHeight(6);
-        v.text = QLatin1Char('[') + data.fields().at(c) + QLatin1Char(']');
+        v.text = QLatin1Char('[') + data.fields().at(c.field) + QLatin1Char(']');
         v.bold = false;
-        v.align = (data.isNumeric(c) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+        v.format = c.format;
+        const bool number = !c.format.isEmpty() ? c.format.startsWith(QLatin1Char('N')) || c.format.startsWith(QLatin1Char('M'))
+                                                : data.isNumeric(c.field);
+        v.align = (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
         rows.objects.push_back(v);
         x += w;
     }

@@ -1,0 +1,114 @@
+#include "forms_fixture.h"
+
+#include "forms/report/report_preview.h"
+#include "forms/report/report_print.h"
+#include "foundation/text_helpers.h"
+
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTableView>
+
+class TestGridDisplay : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> db;
+
+    static void addLog(const QString& name, const QString& time, const QString& content)
+    {
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into a_oprlog (oprcode,oprname,fromip,oprtime,oprremark,oprcontent) "
+                                          "values ('x',?,'127.0.0.1',?,'r',?)"),
+                           {name, time, content}));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { InstallReportHooks(); }
+    void init() { db = std::make_unique<TestDatabase>(); }
+    void cleanup() { db.reset(); }
+
+    void declaredColumnsKeepTheirKind()
+    {
+        addLog("a", "2026-12-13 15:41:07", "c");
+        QSqlQuery q(Connection());
+        QVERIFY(q.exec(QStringLiteral("select oprname, oprtime, oprcontent, 1+1 as n from a_oprlog")));
+        const QSqlRecord rec = q.record();
+        QCOMPARE(FieldTypeName(rec.field(0)), QStringLiteral("Str"));
+        QCOMPARE(FieldTypeName(rec.field(1)), QStringLiteral("Date"));   // text on SQLite, still a date
+        QCOMPARE(FieldTypeName(rec.field(2)), QStringLiteral("Str"));
+        QCOMPARE(FieldTypeName(rec.field(3)), QStringLiteral("Int"));
+    }
+
+    void timesShowWholeSortAsDatesAndLongTextsTip()
+    {
+        const QString longText = QString(60, QLatin1Char('x')) + QStringLiteral("操作内容的结尾");
+        addLog("b", "2026-12-13 00:00:00", longText);
+        addLog("a", "2026-12-13 15:41:07", "short");
+        addLog("c", "2026-02-01 09:05:00", "short");
+        TQueryDataSet ds;
+        ds.SetSQL(QStringLiteral("select oprname as OprName, oprtime as OprTime, oprcontent as OprContent from a_oprlog"));
+        QVERIFY(ds.Open());
+        TDataGrid grid;
+        grid.SetDataSet(&ds);
+        grid.resize(800, 300);
+        grid.show();
+        QCOMPARE(ds.FieldType(1), QStringLiteral("Date"));
+        grid.SortByColumn(1, true);
+        QCOMPARE(grid.DisplayText(0, 1), QStringLiteral("2026-02-01 09:05:00"));
+        QCOMPARE(grid.DisplayText(1, 1), QStringLiteral("2026-12-13 00:00:00"));
+        QCOMPARE(grid.DisplayText(2, 1), QStringLiteral("2026-12-13 15:41:07"));
+        // the time column is wide enough for a whole time
+        const QFontMetrics fm = grid.View()->fontMetrics();
+        QVERIFY(grid.View()->columnWidth(1) >= fm.horizontalAdvance(QStringLiteral("2026-12-13 15:41:07")));
+        // a cut-off text shows whole in its tooltip; a short one has none
+        QAbstractItemModel* m = grid.View()->model();
+        QCOMPARE(m->data(m->index(1, 2), Qt::ToolTipRole).toString(), longText);
+        QVERIFY(m->data(m->index(0, 2), Qt::ToolTipRole).isNull());
+        grid.FitColumnToContents(2);
+        QVERIFY(grid.ColumnWidth(2) >= fm.horizontalAdvance(longText));
+        QVERIFY(m->data(m->index(1, 2), Qt::ToolTipRole).isNull());
+    }
+
+    void headerSortOrdersNamesInPinyin()
+    {
+        CreateDemoTable();
+        for (const char* city : {"杭州", "嘉兴", "北京", "上海"})
+            AddDemoRow("C9", QString::fromUtf8(city), "1.00");
+        TQueryDataSet ds;
+        ds.SetSQL(QStringLiteral("select Name from T_FormDemo where ClientCode='C9'"));
+        QVERIFY(ds.Open());
+        TDataGrid grid;
+        grid.SetDataSet(&ds);
+        grid.SortByColumn(0, true);
+        QStringList names;
+        for (int r = 0; r < ds.rowCount(); ++r)
+            names << grid.DisplayText(r, 0);
+        QCOMPARE(names, (QStringList{"北京", "杭州", "嘉兴", "上海"}));
+    }
+
+    void defaultPrintOfAListLooksLikeItsGrid()
+    {
+        CreateDemoTable();
+        AddDemoRow("C1", "孙八", "354.3", "1990-01-02");
+        std::unique_ptr<TfrmDemoList> w(NewForm<TfrmDemoList>());
+        w->show();
+        w->cxGrid->SetColumnVisible(0, false);   // 编号 hidden
+        w->cxGrid->MoveColumn(2, 0);             // 金额 first
+        ScriptedMessages msgs;   // no stored layout yet: the box says so
+        QStringList texts;
+        SetReportPreviewRunner([&texts](ReportPreviewDialog& d) {
+            for (int p = 0; p < d.report().pageCount(); ++p)
+                for (const report::PageText& t : d.report().pageTexts(p))
+                    texts << t.text;
+        });
+        w->pbbPrintViewClick();
+        SetReportPreviewRunner({});
+        QVERIFY(!texts.isEmpty());
+        QCOMPARE(texts.mid(0, 4), (QStringList{"测试人员列表", "金额", "姓名", "出生日期"}));
+        QVERIFY2(texts.contains(QStringLiteral("354.30")), qPrintable(texts.join(QLatin1Char('|'))));
+        QVERIFY(texts.contains(QStringLiteral("孙八")));
+        QVERIFY(!texts.contains(QStringLiteral("编号")) && !texts.contains(QStringLiteral("ClientCode")));
+    }
+};
+
+CORVANE_TEST_MAIN(TestGridDisplay)
+#include "test_grid_display.moc"
