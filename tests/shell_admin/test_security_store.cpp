@@ -5,6 +5,8 @@
 #include "shell/admin/security_store.h"
 #include "test_support.h"
 
+#include <QSqlQuery>
+
 namespace {
 int count(const QString& sql, const QVariantList& params = {})
 {
@@ -49,6 +51,43 @@ private slots:
         QCOMPARE(IsAdministrator(group, ifAdmin), admin);
         QVERIFY(IsAdministratorOnlyKey(QStringLiteral("popdemform")));
         QVERIFY(!IsAdministratorOnlyKey(QStringLiteral("OperatorForm")));
+    }
+
+    void operatorListScope_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("ifAdmin");
+        QTest::addColumn<QString>("allDept");
+        QTest::addColumn<QStringList>("seen");
+        QTest::newRow("own department") << "001" << "0" << "0" << QStringList{"a01"};
+        QTest::newRow("and those below") << "001" << "0" << "1" << QStringList{"a01", "a0101"};
+        QTest::newRow("flag outside 000") << "001" << "1" << "0" << QStringList{"a01"};
+        QTest::newRow("administrator") << "000" << "1" << "0" << QStringList{"a01", "a0101", "a02"};
+    }
+    void operatorListScope()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, ifAdmin);
+        QFETCH(QString, allDept);
+        QFETCH(QStringList, seen);
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into a_group (Grp_Code,Grp_Name) values ('001','组')")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into e_dept (Dept_ID,Dept_Name,SUPER_ID) values ('0101','甲','01'),('02','乙','0')")));
+        for (const char* dept : {"01", "0101", "02"})
+            QVERIFY(ExecSQLCmd(QStringLiteral("insert into a_operator (Opr_Code,Opr_Name,Opr_Pass,Grp_Code,DEPT_ID) values (?,?,'x','001',?)"),
+                               {QStringLiteral("a") + QLatin1String(dept), QLatin1String(dept), QLatin1String(dept)}));
+        TOperatorInfo viewer;
+        viewer.GroupInfo.GrpCode = group;
+        viewer.IfAdmin = ifAdmin;
+        viewer.IfAllDept = allDept;
+        viewer.DeptInfo.DeptID = QStringLiteral("01");
+        const OperatorListStatement s = OperatorListQuery(viewer);
+        QSqlQuery q(Connection());
+        QVERIFY(OpenQuery(q, s.sql + QStringLiteral(" order by a.Opr_Code"), s.params));
+        QStringList got;
+        while (q.next())
+            got << q.value(QStringLiteral("Opr_Code")).toString();
+        QCOMPARE(got, seen);   // never "admin"
+        QVERIFY(!s.sql.contains(QStringLiteral("Opr_Pass"), Qt::CaseInsensitive));
     }
 
     void deptCodes_data()

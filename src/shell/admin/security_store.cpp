@@ -114,7 +114,7 @@ OperatorListStatement OperatorListQuery(const TOperatorInfo& viewer)
         "case when a.if_alldept='0' then '本部门数据' when a.if_alldept='1' then '本部门及下属部门' end as if_alldeptname "
         "from a_operator a,e_dept b,a_group c where a.DEPT_ID=b.Dept_ID and a.Grp_Code=c.Grp_Code "
         "and a.Opr_Code<>'admin'");
-    if (viewer.IfAdmin != QLatin1String("1")) {
+    if (!IsAdministrator(viewer.GroupInfo.GrpCode, viewer.IfAdmin)) {
         const QString dept = viewer.DeptInfo.DeptID;
         if (viewer.IfAllDept == QLatin1String("1")) {
             s.sql += QStringLiteral(" and substr(a.DEPT_ID,1,?)=?");
