@@ -5,6 +5,7 @@
 #include "foundation/sql_helpers.h"
 
 #include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <functional>
 
@@ -57,21 +58,38 @@ QVariant nullableBytes(const QByteArray& bytes)
 }
 
 // Runs one statement per chunk of codes: "<head> in (?,?,...)", the values
-// of `lead` bound first.
+// of `lead` bound first. On PostgreSQL each statement is prepared afresh,
+// so that the server plans it for the values it gets (a plan reused for a
+// long list of values compares every row with every value).
 bool execForCodes(const QString& head, const QVariantList& lead, const QStringList& codes)
 {
-    constexpr int Chunk = 400;
+    constexpr int Chunk = 5000;   // far below the parameter limits of both engines
     for (int first = 0; first < codes.size(); first += Chunk) {
         const QStringList part = codes.mid(first, Chunk);
         QStringList marks;
         marks.reserve(part.size());
-        QVariantList params = lead;
-        for (const QString& c : part) {
+        for (int i = 0; i < part.size(); ++i)
             marks << QStringLiteral("?");
-            params << c;
+        const QString sql = head + QStringLiteral(" in (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+        if (!IsPostgres()) {
+            QVariantList params = lead;
+            for (const QString& c : part)
+                params << c;
+            if (!ExecSQLCmd(sql, params))
+                return false;
+            continue;
         }
-        if (!ExecSQLCmd(head + QStringLiteral(" in (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'), params))
+        QSqlQuery q(Connection());
+        bool ok = q.prepare(sql);
+        for (const QVariant& v : lead)
+            q.addBindValue(v);
+        for (const QString& c : part)
+            q.addBindValue(c);
+        ok = ok && q.exec();
+        if (!ok) {
+            MsgBox(q.lastError().text() + QLatin1Char(':') + sql, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
             return false;
+        }
     }
     return true;
 }
@@ -432,7 +450,8 @@ RightsSaveResult SaveGroupRights(const QString& grpCode, const QStringList& allo
                 return RightsSaveResult::AdminLockOut;
         }
     }
-    TransactionGuard guard;
+    // all or nothing: a failed statement leaves every right as it was
+    TransactionGuard guard(TransactionGuard::AllOrNothing);
     const QString head = QStringLiteral("update A_UseLevel set Permission=? where Grp_Code=? and AMCODE");
     if (!execForCodes(head, {QStringLiteral("1111"), grpCode}, allowed)
         || !execForCodes(head, {QStringLiteral("0000"), grpCode}, denied) || !guard.commit())
