@@ -1,6 +1,7 @@
 #include "foundation/rights_log.h"
 
 #include "foundation/dialect.h"
+#include "foundation/operator_info.h"
 #include "foundation/sql_helpers.h"
 
 #include <QHostAddress>
@@ -60,6 +61,16 @@ bool HasModuleRight(const QString& ModuleKey, const QString& OprCode)
     return RecordExists(QStringLiteral("select amcode from a_uselevel where amcode=? and grp_code=? and "
                                        "permission like '1%'"),
                         {module, group});
+}
+
+bool IsAdministrator(const QString& grpCode, const QString& ifAdmin)
+{
+    return grpCode == QLatin1String("000") && ifAdmin == QLatin1String("1");
+}
+
+bool IsAdministrator()
+{
+    return IsAdministrator(OperatorInfo.GroupInfo.GrpCode, OperatorInfo.IfAdmin);
 }
 
 QString OprLogLoginText() { return QStringLiteral("登录登录"); }

@@ -9,6 +9,11 @@
 // permission begins with "1". Every failure gives false, silently.
 bool HasModuleRight(const QString& ModuleKey, const QString& OprCode);
 
+// The administrator rule: an operator of the group "000" whose if_admin is
+// "1". The second form asks it of the logged-in operator (OperatorInfo).
+bool IsAdministrator(const QString& grpCode, const QString& ifAdmin);
+bool IsAdministrator();
+
 // Writes a row of a_oprlog with the workstation's IPv4 address and the
 // server's time. A failure shows the statement error box.
 bool WriteOprLog(const QString& OprCode, const QString& OprName, const QString& Remark, const QString& Content);

@@ -1,10 +1,12 @@
 // The module dispatcher of the main window and its commands.
 #include "forms/base/base_form.h"
+#include "forms/base/form_seams.h"
 #include "foundation/help_launcher.h"
 #include "foundation/lookups.h"
 #include "foundation/operator_info.h"
 #include "foundation/rights_log.h"
 #include "foundation/sql_helpers.h"
+#include "shell/admin/security_store.h"
 #include "shell/main_form.h"
 #include "shell/module_keys.h"
 #include "shell/module_windows.h"
@@ -201,7 +203,8 @@ bool Tfrm_main::kindAllowed(const ModuleKey& m) const
 
 void Tfrm_main::OpenModule(QObject* sender, const QString& key)
 {
-    if (!HasModuleRight(key, OperatorInfo.OprCode)) {
+    // the groups, rights and module windows are an administrator's only
+    if (!HasModuleRight(key, OperatorInfo.OprCode) || (IsAdministratorOnlyKey(key) && !IsAdministrator())) {
         MsgBox(QStringLiteral("您没有此项的操作权限！"), QStringLiteral("警告"), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
@@ -282,7 +285,7 @@ void Tfrm_main::openModal(const ModuleKey& m)
     } else {
         applyWrites(form.get(), m);
     }
-    form->exec();
+    ExecDialog(form.get());
 }
 
 void Tfrm_main::runCommand(QObject* sender, const ModuleKey& m)

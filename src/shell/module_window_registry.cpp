@@ -1,4 +1,5 @@
 #include "forms/sheets/sheet_forms.h"
+#include "shell/admin/admin_windows.h"
 #include "shell/alert_form.h"
 #include "shell/excel_para/excel_para.h"
 #include "shell/help_windows.h"
@@ -30,4 +31,5 @@ void RegisterAllModuleWindows()
     r.add<TfrmSysReport>(QStringLiteral("TfrmSysReport"));
     r.add<TfrmExcelReplace>(QStringLiteral("TfrmExcelReplace"));
     r.add<TfrmExcelParaSet>(QStringLiteral("TfrmExcelParaSet"));
+    RegisterAdminWindows(r);
 }

@@ -1,0 +1,2 @@
+corvane_test(test_security_store ${CMAKE_CURRENT_LIST_DIR}/test_security_store.cpp DB)
+corvane_test(test_admin_windows ${CMAKE_CURRENT_LIST_DIR}/test_admin_windows.cpp DB)
