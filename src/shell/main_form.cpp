@@ -8,6 +8,7 @@
 #include "foundation/rights_log.h"
 #include "foundation/sql_helpers.h"
 #include "foundation/sys_para.h"
+#include "shell/admin/work_alert_store.h"
 #include "shell/alerts.h"
 #include "shell/module_keys.h"
 #include "shell/module_windows.h"
@@ -338,11 +339,7 @@ void Tfrm_main::FormShow()
 {
     // 1. the operator's open work reminders
     if (const ModuleWindowClass* popup = ModuleWindows().find(QStringLiteral("TfrmWorkAlertPopup"))) {
-        const QString open = GetFieldValue(
-            QStringLiteral("select count(ID) from B_WorkAlert where coalesce(boolDeal,'0')='0' and (BeginDate<=") +
-                SqlNowFunc() + QStringLiteral(" or EndDate>=") + SqlNowFunc() + QStringLiteral(") and ByOprName=?"),
-            {OperatorInfo.OprName}, QString());
-        if (open != QLatin1String("0")) {
+        if (CountDueWorkAlerts(OperatorInfo.OprName) > 0) {
             std::unique_ptr<TfrmBaseForm> w(popup->create(this));
             w->Create();
             w->exec();

@@ -113,7 +113,10 @@ QString NoRightText() { return QStringLiteral("您没有此项的操作权限！
 bool IsAdministratorOnlyKey(const QString& moduleKey)
 {
     static const QStringList keys{QStringLiteral("OperatorGroup"), QStringLiteral("PopdemForm"),
-                                  QStringLiteral("ModuleForm")};
+                                  QStringLiteral("ModuleForm"),    QStringLiteral("frmSystemInit"),
+                                  QStringLiteral("SysStartUse"),   QStringLiteral("frmHisDataClear"),
+                                  QStringLiteral("FrmSQLInterface"), QStringLiteral("ExportData"),
+                                  QStringLiteral("ImportData")};
     for (const QString& k : keys)
         if (k.compare(moduleKey, Qt::CaseInsensitive) == 0)
             return true;

@@ -14,7 +14,8 @@
 
 // "您没有此项的操作权限！"
 QString NoRightText();
-// The module keys that open only for an administrator (groups, rights, modules).
+// The module keys that open only for an administrator (groups, rights, modules,
+// initialisation, start of use, history clearing, SQL console, backup and restore).
 bool IsAdministratorOnlyKey(const QString& moduleKey);
 
 // ---- operators ----------------------------------------------------------------------

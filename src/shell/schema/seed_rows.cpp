@@ -3,6 +3,7 @@
 
 #include "foundation/operator.h"
 #include "foundation/schema.h"
+#include "shell/admin/system_setup_store.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -201,6 +202,21 @@ void DeclareSeedRows(schema::Schema& s)
                                {name, QString::fromUtf8(p.title), QString::fromUtf8(p.value), QString::fromUtf8(p.remark),
                                 QString::fromUtf8(p.type)},
                                QStringLiteral("lower(SettingName)=lower(?)"), {name}, err))
+                return false;
+        }
+        return true;
+    });
+
+    s.seed(QStringLiteral("initialisation groups"), [](QSqlDatabase& db, QString* err) {
+        for (const InitGroupSeed& g : InitGroupSeeds()) {
+            QStringList pieces;
+            for (const QString& t : g.tables)
+                pieces << QStringLiteral("delete from ") + t;
+            if (!insertMissing(db, QStringLiteral("A_SysInit"),
+                               {QStringLiteral("orderID"), QStringLiteral("TableTitle"), QStringLiteral("TableName"),
+                                QStringLiteral("DateField"), QStringLiteral("SQLStr")},
+                               {g.order, g.title, g.tables.first(), QString(), pieces.join(QLatin1Char('/'))},
+                               QStringLiteral("TableTitle=?"), {g.title}, err))
                 return false;
         }
         return true;
