@@ -5,7 +5,7 @@
 #include "foundation/string_cipher.h"
 
 #include <QCryptographicHash>
-#include <QPasswordDigestor>
+#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -18,10 +18,28 @@ constexpr int kSaltBytes = 16;
 constexpr int kHashBytes = 32;
 int g_iterations = 60000;
 
+// PBKDF2 with HMAC-SHA256 (one block gives the 32 bytes kept).
 QByteArray derive(const QString& plain, const QByteArray& salt, int iterations)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, plain.toUtf8(), salt, iterations,
-                                              kHashBytes);
+    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, plain.toUtf8());
+    QByteArray key;
+    for (quint32 block = 1; key.size() < kHashBytes; ++block) {
+        const char index[4] = {char(block >> 24), char(block >> 16), char(block >> 8), char(block)};
+        mac.reset();
+        mac.addData(salt);
+        mac.addData(index, 4);
+        QByteArray u = mac.result();
+        QByteArray t = u;
+        for (int i = 1; i < iterations; ++i) {
+            mac.reset();
+            mac.addData(u);
+            u = mac.result();
+            for (int j = 0; j < t.size(); ++j)
+                t[j] = char(t.at(j) ^ u.at(j));
+        }
+        key += t;
+    }
+    return key.left(kHashBytes);
 }
 
 bool sameBytes(const QByteArray& a, const QByteArray& b)

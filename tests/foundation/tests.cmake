@@ -4,3 +4,11 @@ corvane_test(test_text_helpers ${CMAKE_CURRENT_LIST_DIR}/test_text_helpers.cpp)
 corvane_test(test_data_module ${CMAKE_CURRENT_LIST_DIR}/test_data_module.cpp)
 corvane_test(test_sql_helpers ${CMAKE_CURRENT_LIST_DIR}/test_sql_helpers.cpp DB)
 corvane_test(test_numbering ${CMAKE_CURRENT_LIST_DIR}/test_numbering.cpp DB)
+
+# A widget include in a core-layer library stops the build.
+add_library(layer_guard_probe OBJECT EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/layer_guard_probe.cpp)
+target_link_libraries(layer_guard_probe PRIVATE corvane_foundation)
+target_include_directories(layer_guard_probe BEFORE PRIVATE ${CORVANE_LAYER_GUARD})
+add_test(NAME layer_guard COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target layer_guard_probe)
+set_tests_properties(layer_guard PROPERTIES LABELS unit
+                     PASS_REGULAR_EXPRESSION "not available in foundation and logic libraries")

@@ -3,3 +3,8 @@ corvane_test(test_schema_upgrade ${CMAKE_CURRENT_LIST_DIR}/test_schema_upgrade.c
 target_compile_definitions(test_schema_upgrade PRIVATE CORVANE_SCHEMA_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/../data/schema")
 corvane_test(test_catalog ${CMAKE_CURRENT_LIST_DIR}/test_catalog.cpp DB)
 target_compile_definitions(test_catalog PRIVATE CORVANE_CATALOG_DIR="${CMAKE_CURRENT_LIST_DIR}/../data/catalog")
+corvane_test(test_dispatcher_contract ${CMAKE_CURRENT_LIST_DIR}/test_dispatcher_contract.cpp DB)
+target_compile_definitions(test_dispatcher_contract PRIVATE CORVANE_MODULE_KEYS_FILE="${CMAKE_CURRENT_LIST_DIR}/../data/module_keys.txt")
+corvane_test(test_module_keys ${CMAKE_CURRENT_LIST_DIR}/test_module_keys.cpp)
+corvane_test(test_alerts ${CMAKE_CURRENT_LIST_DIR}/test_alerts.cpp DB)
+corvane_test(test_main_window ${CMAKE_CURRENT_LIST_DIR}/test_main_window.cpp DB)

@@ -1,0 +1,6 @@
+#pragma once
+
+class ModuleWindowRegistry;
+
+// Registers the administration windows that the dispatcher opens.
+void RegisterAdminWindows(ModuleWindowRegistry& registry);
