@@ -32,11 +32,11 @@ public:
     Q_INVOKABLE void InitInsureType() {}
 };
 
-const ModuleKey& key(const char* text)
+// What the window lacks of the key's contract, as one text.
+QString lacks(QWidget* window, const char* key)
 {
-    const ModuleKey* m = FindModuleKey(QLatin1String(text));
-    Q_ASSERT(m);
-    return *m;
+    const ModuleKey* m = FindModuleKey(QLatin1String(key));
+    return m ? MissingWindowContract(window, *m).join(QStringLiteral(", ")) : QStringLiteral("no key ") + QLatin1String(key);
 }
 }  // namespace
 
@@ -75,16 +75,16 @@ private Q_SLOTS:
     void aFieldOrMethodTheWindowLacksIsNamed()
     {
         TfrmKindWindow good(QStringLiteral("edtInsureType"));
-        QCOMPARE(MissingWindowContract(&good, key("frmA01NewPrsApp")), QStringList());
-        QCOMPARE(MissingWindowContract(&good, key("frmA00NewPrsApp")), QStringList());
+        QCOMPARE(lacks(&good, "frmA01NewPrsApp"), QString());
+        QCOMPARE(lacks(&good, "frmA00NewPrsApp"), QString());
 
         TfrmKindWindow renamed(QStringLiteral("edtInsureKind"));
-        QCOMPARE(MissingWindowContract(&renamed, key("frmA01NewPrsApp")), QStringList{QStringLiteral("edtInsureType.text")});
-        QCOMPARE(MissingWindowContract(&renamed, key("frmA00NewPrsApp")), QStringList{QStringLiteral("edtInsureType")});
+        QCOMPARE(lacks(&renamed, "frmA01NewPrsApp"), QStringLiteral("edtInsureType.text"));
+        QCOMPARE(lacks(&renamed, "frmA00NewPrsApp"), QStringLiteral("edtInsureType"));
 
         TfrmBaseForm bare;
-        const QStringList missing = MissingWindowContract(&bare, key("frmA01NewPrsApp"));
-        QVERIFY2(missing.contains(QStringLiteral("InitInsureType()")), qPrintable(missing.join(QLatin1Char(','))));
+        QVERIFY2(lacks(&bare, "frmA01NewPrsApp").contains(QStringLiteral("InitInsureType()")),
+                 qPrintable(lacks(&bare, "frmA01NewPrsApp")));
     }
 
     void theKeyTableHoldsExactlyTheDesignedKeys()
