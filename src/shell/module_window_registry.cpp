@@ -16,9 +16,8 @@ ModuleWindowRegistry& ModuleWindows()
 }
 
 // The shell's own windows, the administration windows, then one register
-// function per business area; a
-// key whose class is missing is refused with the message that its area is
-// still being built.
+// function per business area; a key whose class is missing is refused with
+// the message that its area is still being built.
 void RegisterAllModuleWindows()
 {
     static bool done = false;
