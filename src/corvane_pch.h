@@ -1,5 +1,6 @@
 #pragma once
-// Shared precompiled header: only stable, widely used headers belong here.
+// Precompiled header of the core layer (foundation and the logic libraries,
+// Qt Core and Sql only): only stable, widely used headers belong here.
 #include <QtCore/QByteArray>
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>

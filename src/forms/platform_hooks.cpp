@@ -3,6 +3,7 @@
 #include "foundation/data_module.h"
 #include "foundation/sql_helpers.h"
 #include "forms/db_link_set.h"
+#include "platform/workstation.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -55,6 +56,7 @@ void InstallWidgetPlatformHooks()
 {
     SetMsgBoxHandler(WidgetMsgBox);
     SetShellOpenHandler(desktopOpen);
+    InstallWorkstationAddress();
     TDM::LinkSetDialog = [] {
         TFrmDBLinkSet dlg;
         return dlg.exec() == QDialog::Accepted;

@@ -1,7 +1,7 @@
 #pragma once
 
-// Installs the widget-based message box, the desktop opener and the
-// connection dialog into the foundation's seams.
+// Installs the widget-based message box, the desktop opener, the
+// workstation address and the connection dialog into the foundation's seams.
 void InstallWidgetPlatformHooks();
 // The QMessageBox form of MsgBox (style word -> buttons and icon).
 int WidgetMsgBox(const QString& text, const QString& caption, int style);

@@ -4,10 +4,6 @@
 #include "foundation/operator_info.h"
 #include "foundation/sql_helpers.h"
 
-#include <QHostAddress>
-#include <QHostInfo>
-#include <QNetworkInterface>
-
 namespace {
 WorkstationAddressLookup& addressLookup()
 {
@@ -15,34 +11,12 @@ WorkstationAddressLookup& addressLookup()
     return f;
 }
 
-QString firstIPv4(const QList<QHostAddress>& addresses, bool skipLoopback)
+WorkstationAddressLookup& addressSource()
 {
-    for (const QHostAddress& a : addresses) {
-        if (a.protocol() != QAbstractSocket::IPv4Protocol)
-            continue;
-        if (skipLoopback && a.isLoopback())
-            continue;
-        return a.toString();
-    }
-    return QString();
+    static WorkstationAddressLookup f;
+    return f;
 }
 
-QString localIPv4()
-{
-    for (const QNetworkInterface& nic : QNetworkInterface::allInterfaces()) {
-        const auto flags = nic.flags();
-        if (!(flags & QNetworkInterface::IsUp) || !(flags & QNetworkInterface::IsRunning) ||
-            (flags & QNetworkInterface::IsLoopBack))
-            continue;
-        QList<QHostAddress> addresses;
-        for (const QNetworkAddressEntry& e : nic.addressEntries())
-            addresses << e.ip();
-        const QString ip = firstIPv4(addresses, true);
-        if (!ip.isEmpty())
-            return ip;
-    }
-    return QString();
-}
 }  // namespace
 
 bool HasModuleRight(const QString& ModuleKey, const QString& OprCode)
@@ -77,39 +51,17 @@ QString OprLogLoginText() { return QStringLiteral("登录登录"); }
 QString OprLogLogoutText() { return QStringLiteral("退出登录"); }
 
 void SetWorkstationAddressLookup(WorkstationAddressLookup lookup) { addressLookup() = std::move(lookup); }
+void InstallWorkstationAddressSource(WorkstationAddressLookup source) { addressSource() = std::move(source); }
 
 bool WriteOprLog(const QString& OprCode, const QString& OprName, const QString& Remark, const QString& Content)
 {
-    const QString address = addressLookup() ? addressLookup()() : GetIPByHostName(GetLocalHostName());
+    const QString address = addressLookup()   ? addressLookup()()
+                            : addressSource() ? addressSource()()
+                                              : QString();
     // texts are stored as given, an empty one as an empty text (not NULL)
     const auto text = [](const QString& t) { return t.isNull() ? QStringLiteral("") : t; };
     return ExecSQLCmd(QStringLiteral("insert into a_oprlog (oprcode,oprname,fromip,oprtime,oprremark,oprcontent) "
                                      "values (?,?,?,") +
                           SqlNowFunc() + QStringLiteral(",?,?)"),
                       {text(OprCode), text(OprName), text(address), text(Remark), text(Content)});
-}
-
-QString GetLocalHostName() { return QHostInfo::localHostName(); }
-
-QString GetIPByHostName(const QString& HostName)
-{
-    if (HostName.isEmpty() || HostName.compare(QHostInfo::localHostName(), Qt::CaseInsensitive) == 0)
-        return localIPv4();
-    const QHostInfo info = QHostInfo::fromName(HostName);
-    if (info.error() != QHostInfo::NoError)
-        return QString();
-    return firstIPv4(info.addresses(), false);
-}
-
-QString GetHostNameByIP(const QString& Address)
-{
-    if (Address.isEmpty())
-        return GetLocalHostName();
-    QHostAddress a;
-    if (!a.setAddress(Address) || a.protocol() != QAbstractSocket::IPv4Protocol)
-        return QString();
-    const QHostInfo info = QHostInfo::fromName(Address);
-    if (info.error() != QHostInfo::NoError || info.hostName() == Address)
-        return QString();
-    return info.hostName();
 }

@@ -2,7 +2,7 @@
 #include <QString>
 #include <functional>
 
-// Module rights, the operation log and the workstation's identity.
+// Module rights and the operation log.
 
 // True when the operator's group holds the right to the module key (an
 // a_module.amfile value, compared case-insensitively): its a_uselevel row's
@@ -21,16 +21,10 @@ bool WriteOprLog(const QString& OprCode, const QString& OprName, const QString& 
 QString OprLogLoginText();   // "登录登录"
 QString OprLogLogoutText();  // "退出登录"
 
-// The first IPv4 address of a host in dotted form, or empty. An empty name
-// means this workstation: its first IPv4 address on a network interface
-// that is up (not the loopback).
-QString GetIPByHostName(const QString& HostName);
-// The host name of a dotted IPv4 address, or empty; an empty address gives
-// this workstation's name.
-QString GetHostNameByIP(const QString& Address);
-QString GetLocalHostName();
-
-// The workstation address WriteOprLog records. Tests replace the lookup
-// (an empty function restores the network one).
+// The workstation address WriteOprLog records: the source the program
+// installs at start (the network lookup of the platform layer; none: an
+// empty address). Tests replace the lookup (an empty function restores the
+// installed source).
 using WorkstationAddressLookup = std::function<QString()>;
 void SetWorkstationAddressLookup(WorkstationAddressLookup lookup);
+void InstallWorkstationAddressSource(WorkstationAddressLookup source);

@@ -188,6 +188,62 @@ QString noKindText() { return QStringLiteral("没有任何险种的权限，不�
 
 }  // namespace
 
+// ---- the contract of a key with its window ----
+
+QStringList MissingWindowContract(QWidget* window, const ModuleKey& m)
+{
+    QStringList missing;
+    const QMetaObject* meta = window->metaObject();
+    const auto need = [&](bool ok, const QString& what) {
+        if (!ok)
+            missing << what;
+    };
+    const auto hasMethod = [meta](const char* signature) {
+        return meta->indexOfMethod(QMetaObject::normalizedSignature(signature).constData()) >= 0;
+    };
+    if (m.isChooser()) {
+        for (const char* name : {"edtInsureType", "pnlInsureTypeSel"})
+            need(findField(window, QLatin1String(name)) != nullptr, QLatin1String(name));
+        for (int k = 1; k <= 6; ++k)
+            need(radio(window, k) != nullptr, QStringLiteral("rbType%1").arg(k));
+    } else {
+        for (const Write& w : m.writes) {
+            switch (w.op) {
+            case WriteOp::Caption:
+            case WriteOp::KindCaption:
+                break;
+            case WriteOp::KindRadioCaptions:
+                for (int k = 1; k <= 6; ++k)
+                    need(findField(window, QStringLiteral("rbType%1").arg(k)) != nullptr, QStringLiteral("rbType%1").arg(k));
+                break;
+            case WriteOp::PageCaption: {
+                const auto* tabs = window->findChild<QTabWidget*>(w.target);
+                need(tabs && w.index < tabs->count(), QStringLiteral("%1[%2]").arg(w.target).arg(w.index));
+                break;
+            }
+            case WriteOp::GridColumn:
+                need(hasMethod("SetGridColumn(QString,QString,QString)"), QStringLiteral("SetGridColumn"));
+                break;
+            case WriteOp::Text:
+            case WriteOp::Check:
+            case WriteOp::Uncheck: {
+                const QObject* obj = findField(window, w.target);
+                const char* property = w.op == WriteOp::Text ? "text" : "checked";
+                need(obj && obj->metaObject()->indexOfProperty(property) >= 0,
+                     w.target + QLatin1Char('.') + QLatin1String(property));
+                break;
+            }
+            default:
+                need(findField(window, w.target) != nullptr, w.target);
+                break;
+            }
+        }
+    }
+    if (!m.setup.isEmpty())
+        need(hasMethod((m.setup + QStringLiteral("()")).toLatin1().constData()), m.setup + QStringLiteral("()"));
+    return missing;
+}
+
 // ---- the dispatcher ----
 
 bool Tfrm_main::kindAllowed(const ModuleKey& m) const

@@ -203,13 +203,13 @@ std::vector<ModuleKey> BuildTable()
     add(K(A::Clients, "frmZMX", "TfrmZMX", O::Modal, "ActZMX", "04", "开证明信"));
     add(K(A::Clients, "frmZMXType", "TfrmZMXType", O::Modal, "ActZMXMainten", "04", "证明信维护"));
     add(K(A::Insurance, "frmA01RecvData", "TfrmA01RecvData", O::Mdi, "", "0208", "接收社保数据").text("edtArea", "SouZhou"));
-    add(K(A::Insurance, "frmA01RecvData_HangZho", "TfrmA01RecvData", O::Mdi, "", "0208", "接收社保数据(杭州)").text("edtArea", "HangZhou"));
+    add(K(A::Insurance, "frmA01RecvData_HangZhou", "TfrmA01RecvData", O::Mdi, "", "0208", "接收社保数据(杭州)").text("edtArea", "HangZhou"));
     add(K(A::Insurance, "frmA01RecvData_SJZ", "TfrmA01RecvData_SJZ", O::Mdi, "", "0208", "接收社保数据(石家庄)"));
-    add(K(A::Insurance, "frmA01RecvData_SouZho", "TfrmA01RecvData", O::Mdi, "", "0208", "接收社保数据(苏州)").text("edtArea", "SouZhou"));
+    add(K(A::Insurance, "frmA01RecvData_SouZhou", "TfrmA01RecvData", O::Mdi, "", "0208", "接收社保数据(苏州)").text("edtArea", "SouZhou"));
     add(K(A::Insurance, "frmA01RecvDataCheck", "TfrmA01RecvDataCheck", O::Mdi, "", "0208", "社保数据核对").text("edtArea", "SouZhou"));
-    add(K(A::Insurance, "frmA01RecvDataCheck_HangZho", "TfrmA01RecvDataCheck", O::Mdi, "", "0208", "社保数据核对(杭州)").text("edtArea", "HangZhou"));
+    add(K(A::Insurance, "frmA01RecvDataCheck_HangZhou", "TfrmA01RecvDataCheck", O::Mdi, "", "0208", "社保数据核对(杭州)").text("edtArea", "HangZhou"));
     add(K(A::Insurance, "frmA01RecvDataCheck_SJZ", "TfrmA01RecvDataCheck_SJZ", O::Mdi, "", "0208", "社保数据核对(石家庄)"));
-    add(K(A::Insurance, "frmA01RecvDataCheck_SouZho", "TfrmA01RecvDataCheck", O::Mdi, "", "0208", "社保数据核对(苏州)").text("edtArea", "SouZhou"));
+    add(K(A::Insurance, "frmA01RecvDataCheck_SouZhou", "TfrmA01RecvDataCheck", O::Mdi, "", "0208", "社保数据核对(苏州)").text("edtArea", "SouZhou"));
     add(K(A::Insurance, "frmA01RecvDataSearch", "TfrmA01RecvDataSearch", O::Mdi, "", "0208", "社保接收数据查询"));
     add(K(A::Insurance, "frmA01SendDataModify", "TfrmA01SendDataModify", O::Mdi, "", "0208", "社保工资数据上报"));
     add(K(A::Insurance, "frmA01SendDataModify_SJZ", "TfrmA01SendDataModify_SJZ", O::Mdi, "", "0208", "社保工资数据上报(石家庄)"));

@@ -275,4 +275,22 @@ bool SeedModuleRegistry(QSqlDatabase& db, QString* error)
 void DeclareModuleRegistrySeed(schema::Schema& s)
 {
     s.seed(QStringLiteral("module registry"), QStringLiteral("A_Module"), SeedModuleRegistry);
+    // Registries seeded by earlier builds spelt four keys of the agency data
+    // windows short ("..._HangZho", "..._SouZho").
+    s.seed(QStringLiteral("module registry: agency data keys"), [](QSqlDatabase& db, QString* error) {
+        QSqlQuery q(db);
+        if (!q.prepare(QStringLiteral("update A_Module set AMFile=? where AMFile=?")))
+            return false;
+        for (const char* key : {"frmA01RecvData_HangZho", "frmA01RecvData_SouZho", "frmA01RecvDataCheck_HangZho",
+                                "frmA01RecvDataCheck_SouZho"}) {
+            q.addBindValue(QString::fromLatin1(key) + QLatin1Char('u'));
+            q.addBindValue(QString::fromLatin1(key));
+            if (!q.exec()) {
+                if (error)
+                    *error = q.lastError().text();
+                return false;
+            }
+        }
+        return true;
+    });
 }

@@ -1,11 +1,13 @@
 #include "forms/sheets/sheet_forms.h"
 #include "shell/admin/admin_windows.h"
 #include "shell/alert_form.h"
-#include "shell/excel_para/excel_para.h"
 #include "shell/help_windows.h"
 #include "shell/module_windows.h"
-#include "shell/sys_log.h"
-#include "shell/sys_report.h"
+
+#include "accounts/windows/accounts_windows.h"
+#include "clients/windows/clients_windows.h"
+#include "insurance/windows/insurance_windows.h"
+#include "insurance_month/windows/insurance_month_windows.h"
 
 ModuleWindowRegistry& ModuleWindows()
 {
@@ -13,9 +15,9 @@ ModuleWindowRegistry& ModuleWindows()
     return registry;
 }
 
-// Each area adds its window classes here as its windows are built; a key
-// whose class is missing is refused with the message that its area is still
-// being built.
+// The shell's own windows, the administration windows, then one register
+// function per business area; a key whose class is missing is refused with
+// the message that its area is still being built.
 void RegisterAllModuleWindows()
 {
     static bool done = false;
@@ -27,9 +29,10 @@ void RegisterAllModuleWindows()
     r.add<TFrmAbout>(QStringLiteral("TFrmAbout"));
     r.add<TFrmSysGuide>(QStringLiteral("TFrmSysGuide"));
     r.add<TfrmAutoUpdate>(QStringLiteral("TfrmAutoUpdate"));
-    r.add<TfrmSysLog>(QStringLiteral("TfrmSysLog"));
-    r.add<TfrmSysReport>(QStringLiteral("TfrmSysReport"));
     r.add<TfrmExcelReplace>(QStringLiteral("TfrmExcelReplace"));
-    r.add<TfrmExcelParaSet>(QStringLiteral("TfrmExcelParaSet"));
     RegisterAdminWindows(r);
+    RegisterClientsWindows(r);
+    RegisterInsuranceWindows(r);
+    RegisterInsuranceMonthWindows(r);
+    RegisterAccountsWindows(r);
 }

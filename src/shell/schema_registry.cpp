@@ -5,14 +5,19 @@
 #include "shell/module_registry_seed.h"
 #include "shell/schema/schema_areas.h"
 
+#include "accounts/logic/accounts_tables.h"
+#include "clients/logic/client_tables.h"
+#include "insurance/logic/insurance_tables.h"
+#include "insurance_month/logic/insurance_month_tables.h"
+
 void RegisterAllSchemas()
 {
     schema::AddDeclarer(QStringLiteral("foundation"), DeclareFoundationSchema);
     schema::AddDeclarer(QStringLiteral("system"), DeclareSystemTables);
     schema::AddDeclarer(QStringLiteral("clients"), DeclareClientTables);
     schema::AddDeclarer(QStringLiteral("insurance"), DeclareInsuranceTables);
-    schema::AddDeclarer(QStringLiteral("ledger"), DeclareLedgerTables);
-    schema::AddDeclarer(QStringLiteral("medical"), DeclareMedicalTables);
+    schema::AddDeclarer(QStringLiteral("insurance_month"), DeclareInsuranceMonthTables);
+    schema::AddDeclarer(QStringLiteral("accounts"), DeclareAccountsTables);
     schema::AddDeclarer(QStringLiteral("seed-rows"), DeclareSeedRows);
     schema::AddDeclarer(QStringLiteral("module-registry"), DeclareModuleRegistrySeed);
 

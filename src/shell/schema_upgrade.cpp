@@ -6,7 +6,7 @@
 #include "foundation/sys_para.h"
 #include "foundation/text_helpers.h"
 #include "shell/schema/schema_areas.h"
-#include "shell/schema/schema_text.h"
+#include "foundation/schema_text.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -12,3 +12,10 @@ target_precompile_headers(corvane_db_worker REUSE_FROM corvane_testsupport)
 corvane_test(test_concurrency ${CMAKE_CURRENT_LIST_DIR}/test_concurrency.cpp DB)
 target_compile_definitions(test_concurrency PRIVATE CORVANE_DB_WORKER="$<TARGET_FILE:corvane_db_worker>")
 add_dependencies(test_concurrency corvane_db_worker)
+# A widget include in a core-layer library stops the build.
+add_library(layer_guard_probe OBJECT EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/layer_guard_probe.cpp)
+target_link_libraries(layer_guard_probe PRIVATE corvane_foundation)
+target_include_directories(layer_guard_probe BEFORE PRIVATE ${CORVANE_LAYER_GUARD})
+add_test(NAME layer_guard COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target layer_guard_probe)
+set_tests_properties(layer_guard PROPERTIES LABELS unit
+                     PASS_REGULAR_EXPRESSION "not available in foundation and logic libraries")

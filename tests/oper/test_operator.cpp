@@ -3,6 +3,7 @@
 #include "foundation/rights_log.h"
 #include "foundation/sql_helpers.h"
 #include "foundation/string_cipher.h"
+#include "platform/workstation.h"
 #include "test_support.h"
 
 class TestOperator : public QObject

@@ -243,8 +243,8 @@ private Q_SLOTS:
         r.setData(ds);
         const QStringList t = allTexts(r);
         QCOMPARE(t.value(0), QStringLiteral("员工名单"));
-        for (const QString& s : {"部门", "姓名", "金额", "编号", "张三", "李四", "王五", "800.25", "003"})
-            QVERIFY2(t.contains(s), qPrintable(QString(s)));
+        for (const char* s : {"部门", "姓名", "金额", "编号", "张三", "李四", "王五", "800.25", "003"})
+            QVERIFY2(t.contains(QString::fromUtf8(s)), s);
         QVERIFY(t.contains("第1页 共1页"));
         QVERIFY(!l.landscape);
         // many wide columns turn the page

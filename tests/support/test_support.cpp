@@ -5,6 +5,7 @@
 #include "foundation/schema.h"
 #include "foundation/sql_helpers.h"
 #include "shell/schema_registry.h"
+#include "platform/workstation.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -213,6 +214,7 @@ int RunCorvaneTest(int argc, char** argv, QObject* test)
 {
     QCoreApplication::setApplicationName(QStringLiteral("Corvane"));
     RegisterAllSchemas();
+    InstallWorkstationAddress();
     const int rc = QTest::qExec(test, argc, argv);
     TestDatabase::cleanupAll();
     delete DM;

@@ -248,9 +248,9 @@ QComboBox* combo(const char* name, const QStringList& items, bool editable = fal
 
 }  // namespace
 
-ReportDesignerDialog::ReportDesignerDialog(const ReportLayout& layout, const ReportDataSet& data, const QString& file,
+ReportDesignerDialog::ReportDesignerDialog(const ReportLayout& layout, const ReportDataSet& dataSet, const QString& file,
                                            const QString& reportName, QWidget* parent)
-    : QDialog(parent), m_layout(layout), m_data(data), m_file(file), m_name(reportName),
+    : QDialog(parent), m_layout(layout), m_data(dataSet), m_file(file), m_name(reportName),
       m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
     setObjectName(QStringLiteral("ReportDesigner"));

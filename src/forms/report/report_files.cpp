@@ -49,97 +49,27 @@ bool writeFile(const QString& file, const QByteArray& bytes)
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
-// Statements whose failure the store swallows (nothing is reported).
-bool quietExec(const QString& sql, const SqlParams& params)
-{
-    QSqlQuery q(Connection());
-    if (!q.prepare(sql))
-        return false;
-    for (const QVariant& v : params)
-        q.addBindValue(v);
-    return q.exec();
-}
-
-const char* const SelectRow =
-    "select ID, ReportName, ExtName, Content from a_sysreport where lower(ReportName)=lower(?) order by ID";
-
 }  // namespace
-
-QString ReportFolder() { return GetAppPath().trimmed() + QStringLiteral("Report"); }
-
-QString SanitizeReportName(const QString& reportName)
-{
-    QString s;
-    for (const QChar c : reportName) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c == QLatin1Char('*') ||
-            c == QLatin1Char('?') || c == QLatin1Char('"') || c == QLatin1Char('<') || c == QLatin1Char('>') ||
-            c == QLatin1Char('|') || c.unicode() < 32)
-            s += QLatin1Char('_');
-        else
-            s += c;
-    }
-    while (s.contains(QLatin1String("..")))
-        s.replace(QLatin1String(".."), QLatin1String("_"));
-    return s.isEmpty() ? QStringLiteral("_") : s;
-}
-
-bool IsValidReportExt(const QString& ext)
-{
-    if (ext.size() < 2 || ext.size() > 9 || ext.at(0) != QLatin1Char('.'))
-        return false;
-    for (int i = 1; i < ext.size(); ++i) {
-        const char16_t c = ext.at(i).unicode();
-        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')))
-            return false;
-    }
-    return true;
-}
-
-QString ReportFilePath(const QString& reportName, const QString& ext)
-{
-    if (!IsValidReportExt(ext))
-        return QString();
-    const QString name = SanitizeReportName(reportName) + ext;
-    const QDir dir(ReportFolder());
-    QString path = dir.filePath(name);
-    if (dir.exists() && !QFileInfo::exists(path)) {
-        for (const QString& entry : dir.entryList(QDir::Files))
-            if (entry.compare(name, Qt::CaseInsensitive) == 0) {
-                path = dir.filePath(entry);
-                break;
-            }
-    }
-    // whatever the name, the file stays directly in the folder
-    const QString folder = QDir::cleanPath(QFileInfo(ReportFolder()).absoluteFilePath());
-    const QString cleaned = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    if (QFileInfo(cleaned).absolutePath() != folder || QFileInfo(cleaned).fileName().isEmpty())
-        return QString();
-    return cleaned;
-}
 
 bool LoadReportFile(const QString& reportName)
 {
     QString file;
     bool stop = false;
-    {
-        QSqlQuery q(Connection());
-        if (OpenQuery(q, QString::fromLatin1(SelectRow), {reportName}, nullptr, true) && q.next()) {
-            WaitCursor wait;
-            const QVariant id = q.value(0);
-            QString ext = q.value(2).toString();
-            if (ext.isEmpty()) {
-                stop = true;   // as if nothing was found, and no file check
-            } else {
-                const QString fixed = normalisedExt(ext);
-                if (fixed != ext) {
-                    quietExec(QStringLiteral("update a_sysreport set ExtName=? where ID=?"), {fixed, id});
-                    ext = fixed;
-                }
-                QDir().mkpath(ReportFolder());
-                file = ReportFilePath(q.value(1).toString(), ext);
-                if (!writeFile(file, q.value(3).toByteArray()))
-                    file.clear();   // errors here are swallowed; the check below still runs
+    if (const auto row = FindReportLayout(reportName)) {
+        WaitCursor wait;
+        QString ext = row->extName;
+        if (ext.isEmpty()) {
+            stop = true;   // as if nothing was found, and no file check
+        } else {
+            const QString fixed = normalisedExt(ext);
+            if (fixed != ext) {
+                SetReportLayoutExt(row->id, fixed);
+                ext = fixed;
             }
+            QDir().mkpath(ReportFolder());
+            file = ReportFilePath(row->reportName, ext);
+            if (!writeFile(file, row->content))
+                file.clear();   // errors here are swallowed; the check below still runs
         }
     }
     if (stop)
@@ -160,10 +90,11 @@ void SaveReportFile(const QString& reportName, const QString& extension)
     const QString ext = normalisedExt(extension);
     if (reportName.isEmpty() || reportName.startsWith(QLatin1Char('U')))
         return;
-    QSqlQuery q(Connection());
-    if (!OpenQuery(q, QString::fromLatin1(SelectRow), {reportName}, nullptr, true))
+    bool failed = false;
+    const auto row = FindReportLayout(reportName, &failed);
+    if (failed)
         return;
-    if (!q.next()) {
+    if (!row) {
         const QString file = ReportFilePath(reportName, ext);
         QByteArray content;
         QString fileExt = ext;
@@ -176,16 +107,13 @@ void SaveReportFile(const QString& reportName, const QString& extension)
                 fileExt = QLatin1Char('.') + suffix;
         }
         // a row without content is stored when the file is missing
-        quietExec(QStringLiteral("insert into a_sysreport (ReportName, ExtName, Content) values (?,?,?)"),
-                   {reportName, have ? QVariant(fileExt) : QVariant(QString()),
-                    have ? QVariant(content) : QVariant(QMetaType(QMetaType::QByteArray))});
+        AddReportLayoutQuietly(reportName, have ? QVariant(fileExt) : QVariant(QString()),
+                               have ? QVariant(content) : QVariant(QMetaType(QMetaType::QByteArray)));
         return;
     }
     WaitCursor wait;
-    const QVariant id = q.value(0);
-    const QString rowExt = q.value(2).toString();
-    const QString file = ReportFilePath(q.value(1).toString(), rowExt.isEmpty() ? ext : rowExt);
+    const QString file = ReportFilePath(row->reportName, row->extName.isEmpty() ? ext : row->extName);
     QFile f(file);
     if (f.exists() && f.open(QIODevice::ReadOnly))
-        quietExec(QStringLiteral("update a_sysreport set Content=?, ExtName=? where ID=?"), {f.readAll(), ext, id});
+        SetReportLayoutContent(row->id, f.readAll(), ext);
 }

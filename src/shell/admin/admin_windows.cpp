@@ -17,10 +17,16 @@
 #include "shell/admin/work_alert.h"
 #include "shell/admin/work_alert_popup.h"
 #include "shell/admin/work_gk.h"
-#include "shell/module_windows.h"
+#include "forms/window_registry.h"
+#include "shell/admin/excel_para.h"
+#include "shell/admin/sys_log.h"
+#include "shell/admin/sys_report.h"
 
 void RegisterAdminWindows(ModuleWindowRegistry& r)
 {
+    r.add<TfrmSysLog>(QStringLiteral("TfrmSysLog"));
+    r.add<TfrmSysReport>(QStringLiteral("TfrmSysReport"));
+    r.add<TfrmExcelParaSet>(QStringLiteral("TfrmExcelParaSet"));
     r.add<TfrmOperatorManage>(QStringLiteral("TfrmOperatorManage"));
     r.add<TOperatorGroup>(QStringLiteral("TOperatorGroup"));
     r.add<TPopdemForm>(QStringLiteral("TPopdemForm"));

@@ -2,6 +2,5 @@
 
 class ModuleWindowRegistry;
 
-// Registers the administration windows of operators, groups and rights,
-// modules, departments, password change and lock.
+// Registers the administration windows that the dispatcher opens.
 void RegisterAdminWindows(ModuleWindowRegistry& registry);

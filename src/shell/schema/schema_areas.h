@@ -5,13 +5,9 @@
 
 namespace schema { class Schema; }
 
-// Declarers of the tables the shell carries for the whole program (each in
-// its own file under shell/schema/).
+// The system tables (operators, groups, modules, log, parameters, ...); the
+// business areas declare their own tables in their logic libraries.
 void DeclareSystemTables(schema::Schema& s);
-void DeclareClientTables(schema::Schema& s);
-void DeclareInsuranceTables(schema::Schema& s);
-void DeclareLedgerTables(schema::Schema& s);
-void DeclareMedicalTables(schema::Schema& s);
 // The rows of a new database (version, administrator, insurance kinds,
 // change types, bill categories, parameters, dictionary types).
 void DeclareSeedRows(schema::Schema& s);

@@ -1,5 +1,5 @@
 #include "shell/schema/schema_areas.h"
-#include "shell/schema/schema_text.h"
+#include "foundation/schema_text.h"
 
 #include "foundation/operator.h"
 #include "foundation/schema.h"

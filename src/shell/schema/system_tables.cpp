@@ -1,5 +1,5 @@
 #include "shell/schema/schema_areas.h"
-#include "shell/schema/schema_text.h"
+#include "foundation/schema_text.h"
 
 // Operators, groups, rights, module registry, departments, logs, report
 // layouts, dictionaries, stored statements, spreadsheet parameters, work

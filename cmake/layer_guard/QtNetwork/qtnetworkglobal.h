@@ -1,0 +1,4 @@
+// Placed first on the include path of the foundation and of every logic
+// library: every QtNetwork header includes this one, so a QtNetwork include there
+// stops the build. These libraries use Qt Core and Sql only.
+#error "QtNetwork is not available in foundation and logic libraries (Qt Core and Sql only)"

@@ -1,0 +1,8 @@
+#include "accounts/windows/accounts_windows.h"
+
+#include "forms/window_registry.h"
+
+void RegisterAccountsWindows(ModuleWindowRegistry& /*registry*/)
+{
+    // The windows of this area register here as they are built.
+}

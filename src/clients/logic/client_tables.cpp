@@ -1,0 +1,337 @@
+#include "clients/logic/client_tables.h"
+
+#include "foundation/schema_text.h"
+
+// Client companies, persons, contacts, contracts, the person-to-company
+// history, customer opinions and the retirement register.
+void DeclareClientTables(schema::Schema& s)
+{
+    DeclareTables(s, QStringLiteral("clients"), R"(
+table E_UnitInfo
+  ID id
+  Dept_ID varchar(20)
+  UnitID varchar(20)
+  UnitName varchar(200)
+  UnitSource varchar(50)
+  ShortName varchar(100)
+  boolA0k flag
+  UnitA0kCode varchar(50)
+  inA0kDate date
+  UnitA0kState varchar(20)
+  CustomType varchar(100)
+  RegFund varchar(100)
+  CorpSize varchar(50)
+  CorpPrsCount varchar(20)
+  ComeMarket varchar(100)
+  MarketPlace varchar(50)
+  ServiceItem varchar(500)
+  VocaType varchar(50)
+  LegalPrsName varchar(50)
+  LegalPrsPhone,LegalPrsCert,LegalPrsCode varchar(50)
+  LinkPrsName varchar(50)
+  LinkPrsSex varchar(20)
+  LinkPrsPhone,LinkPrsFax,LinkPrsCert,LinkPrsCode varchar(50)
+  LinkPrsBirth date
+  LinkPrsAnimal varchar(20)
+  LinkPrsDept,LinkPrsDuty varchar(100)
+  LinkPrsHomePhone varchar(50)
+  LinkPrsHomeAddr varchar(200)
+  LinkPrsMobile varchar(50)
+  LinkPrsEmail varchar(100)
+  LinkPrsFond varchar(200)
+  LinkPrsEdu varchar(50)
+  LinkPrsboolMarry varchar(20)
+  LinkPrsWork varchar(200)
+  ChargeBy varchar(50)
+  A0kChargeBy varchar(50)
+  Http,Address varchar(200)
+  Post varchar(20)
+  Phone varchar(50)
+  ManageFee money
+  TieShui rate                   -- percent
+  BankName,AccountName varchar(100)
+  AccountCode varchar(50)
+  DateName1,DateName2 varchar(50)
+  Date1,Date2 date
+  WorkRange varchar(500)
+  boolChargeWage flag
+  WageDate int
+  WageType varchar(20)
+  Remark varchar(500)
+  DeveLopPrs varchar(50)
+  DeveLopDate date
+  DeveLopDept varchar(100)
+  BillBegin money
+  CWCode varchar(20)
+  NSRCode varchar(50)
+  A0kSubType varchar(20)
+  ManageType varchar(50)
+  FixedType int
+  UnitIntState int
+  UnitState varchar(20)
+  ByTime datetime
+  ByOprName varchar(20)
+  -- per-kind defaults of the client
+  A0kUnitRate,A0kPrsRate,A0kFixed,A0kBasic,A0kSX,A0kXX numeric(18,2)
+  -- spreadsheet column map of the client's wage sheets (0-based columns)
+  MainKeyName,MainKeyField varchar(50)
+  MainKeyCol,DataRow,YFWageCol,PrsNameCol,FactWageCol,SDSCol int
+  A0kBasicCol,A0kABSCol,UBKA0kFeeCol,PBKA0kFeeCol int
+  UnitGBCol,UnitZGCol,UnitContractCol,AgedGBCol,MediGBCol,ZGGBCol,ContractGBCol,GHGBCol int
+  -- the client's own print layouts
+  ReportName1..3 varchar(100)
+  ReportFile1..3 image
+  -- agreement and termination
+  ContractFirstDate,ContractBeginDate,ContractEndDate date
+  ContractLength numeric(18,2)
+  ContractInfo varchar(200)
+  ContractOther varchar(500)
+  boolStop flag
+  ContractStopDate date
+  StopOprName varchar(20)
+  StopReason varchar(200)
+  -- older word-coded insurance codes and specialists
+  UnitAgedCode,UnitMediCode,UnitCompoCode,UnitUnEmployCode,UnitCreateCode,UnitFundCode varchar(50)
+  AgedChargeBy,MediChargeBy,CompoChargeBy,UnEmployChargeBy,CreateChargeBy,FundChargeBy varchar(50)
+  index UnitID
+
+table E_UnitPerson
+  ID id
+  PrsID varchar(20)
+  boolPersonal flag
+  PrsName varchar(100)
+  CustomType varchar(100)
+  PrsType varchar(50)
+  PrsCode varchar(50)
+  PrsCode18 varchar(20)
+  boolA0k flag
+  UnitA0kCode varchar(50)
+  PrsA0kCode varchar(50)
+  PrsA0kRemark varchar(200)
+  inA0kDate date
+  PrsA0kState varchar(20)
+  Sex varchar(20)
+  Birthday date
+  Nation varchar(50)
+  PrsStatus varchar(50)
+  SpecWork varchar(50)
+  PrsState varchar(50)
+  Remark varchar(500)
+  EmpCode varchar(50)
+  HKKind varchar(100)
+  HKAddress varchar(200)
+  boolMarry,boolChild varchar(20)
+  ChildRegDate,ChildDate date
+  PolityVisage varchar(50)
+  Native varchar(100)
+  WorkAge int
+  WorkDate date
+  GraduteSchool varchar(100)
+  GraduteDate date
+  HighestEdu varchar(50)
+  SpecName varchar(100)
+  Address varchar(200)
+  Post varchar(20)
+  HomeAddress varchar(200)
+  Mobile,HomePhone,WorkPhone varchar(50)
+  Email varchar(100)
+  BankAccount varchar(50)
+  AccountName,BankName varchar(100)
+  UnitID varchar(20)
+  UnitPrsID varchar(50)
+  Laborform varchar(50)
+  SendDate,ContractBeginDate,ContractEndDate,ContractStopDate date
+  ContractType varchar(50)
+  Duty varchar(100)
+  UnitName varchar(200)
+  SubUnitName varchar(200)
+  DeptName varchar(100)
+  WorkStation varchar(50)
+  Dept_ID varchar(20)
+  ChargeBy varchar(50)
+  PrsIntState int
+  ManageFee money
+  A0kFixed,A0kBasic money
+  A0kUnitRate,A0kPrsRate rate     -- percent
+  A0kSubType varchar(20)
+  A0kSubTypeName varchar(50)
+  BoolA0kPause flag
+  other1..12 varchar(200)
+  other13..18 numeric(18,2)
+  other19..20 date
+  Photo image
+  selected flag
+  ByTime datetime
+  ByOprName varchar(20)
+  -- archive
+  ArchCode,JYSYZH,LDSCH varchar(50)
+  ArchType varchar(20)
+  ArchNeed varchar(50)
+  ArchPlace varchar(100)
+  boolZR flag
+  ZRBy varchar(20)
+  ZRDate date
+  ZRUnitName varchar(200)
+  boolArch flag
+  ArchBy varchar(20)
+  ArchDate date
+  boolXJ flag
+  XJBy varchar(20)
+  XJDate date
+  boolLH flag
+  LHBy varchar(20)
+  LHDate date
+  LHPlace varchar(200)
+  FromPrsName varchar(100)
+  FromUnitName varchar(200)
+  ArchManage flag
+  ArchOrgin varchar(200)
+  archremark varchar(500)
+  boolZC flag
+  grgb varchar(20)
+  -- leaving, contract certification, retirement
+  unWorkDate date
+  unWorkReason varchar(50)
+  ContractBoolCheck flag
+  ContractByDate date
+  boolRetire flag
+  RetireDate date
+  -- insurance books and cards
+  AgedBookCode varchar(50)
+  AgedBookState,MediBookState,MediCardState varchar(50)
+  AgedBookGoByPrs,MediBookGoByPrs,MediCardGoByPrs varchar(50)
+  AgedBookGoByDate,MediBookGoByDate,MediCardGoByDate date
+  AgedBookGoByOprName,MediBookGoByOprName,MediCardGoByOprName varchar(20)
+  -- attributes kept for the insurance agencies' export files
+  PRSCLASS,OFFICIALCODE,PRSAREA,SpecPOST,ADDSOURCE,ARCHIVESSAVE,PersonnalPropCode varchar(50)
+  Degree,Degree1,Degree2,Zhiye,AreaCode varchar(50)
+  Hos1,Hos2,HOSPITAL1,HOSPITAL2 varchar(100)
+  ISFININVEST,AUTHORIZED flag
+  LASTYEARTOTALSAL,WageNum money
+  GetSalMonthCount int
+  JOINWORKDATE date
+  Phone varchar(50)
+  WorkName varchar(50)
+  index PrsID
+  index UnitID
+  index PrsCode
+
+table E_UnitLinkMan
+  ID id
+  PrsID varchar(20)
+  PrsName varchar(100)
+  PrsCode varchar(50)
+  Sex varchar(20)
+  Birthday date
+  PrsState varchar(50)
+  Remark varchar(500)
+  boolMarry varchar(20)
+  WorkDate date
+  GraduteSchool varchar(100)
+  GraduteDate date
+  HighestEdu varchar(50)
+  SpecName varchar(100)
+  UnitAddress varchar(200)
+  UnitPost varchar(20)
+  HomeAddress varchar(200)
+  HomePost varchar(20)
+  PostTo varchar(20)
+  Mobile,UnitPhone,UnitFax,UnitPhone1,UnitPhone2,HomePhone,HandPhone varchar(50)
+  Email varchar(100)
+  Duty varchar(100)
+  UnitID varchar(20)
+  UnitName varchar(200)
+  DeptName varchar(100)
+  WorkStation varchar(50)
+  Tech varchar(500)
+  Animal varchar(20)
+  ActName varchar(50)
+  boolMain flag
+  fond varchar(200)
+  QQ,QQName,MSN,MSNName varchar(100)
+  WorkInfo,OtherInfo varchar(1000)
+  Photo image
+  ByDate date
+  ByOprName varchar(20)
+  index UnitID
+
+table E_PrsContract
+  ID id
+  UnitID varchar(20)
+  PrsID varchar(20)
+  PrsName varchar(100)
+  UnitName varchar(200)
+  SubUnitName varchar(200)
+  DeptName varchar(100)
+  WorkStation varchar(50)
+  SendDate,ContractBeginDate,ContractEndDate date
+  ContractType varchar(50)
+  Duty varchar(100)
+  ByTime datetime
+  ByOprName varchar(20)
+  boolStop flag
+  ContractStopDate date
+  ContractBoolCheck flag
+  index PrsID
+
+table E_UnitPrsRela
+  Id id
+  UnitID varchar(20)
+  SubUnitName varchar(200)
+  DeptName varchar(100)
+  ContractType varchar(50)
+  Duty varchar(100)
+  WorkStation varchar(50)
+  PrsID varchar(20)
+  PrsState varchar(50)
+  InDate datetime
+  unWorkDate datetime
+  unWorkReason varchar(50)
+  unWorByTime datetime
+  unWorByOprName varchar(20)
+  ByTime datetime
+  ByOprName varchar(20)
+  Remark varchar(100)
+  ArchNeed varchar(50)
+  BoolZC flag
+  ZCDate datetime
+  ZCUnitName varchar(200)
+  index UnitID ind_UnitPrsRela_UnitID
+  index PrsID ind_UnitPrsRela_PrsID
+
+table B_UserIdea
+  ID id
+  UnitID varchar(20)
+  UnitName varchar(200)
+  PrsID varchar(20)
+  PrsName varchar(100)
+  SortName varchar(50)
+  IdeaDate date
+  Idea varchar(2000)
+  Resolve varchar(2000)
+  ResolveDate date
+  DoPrs varchar(50)
+  Remark varchar(500)
+  UserIdeaReturn varchar(2000)
+  UserOpinion varchar(50)
+  ByTime datetime
+  ByOprName varchar(20)
+  index UnitID
+
+table B_PrsRetire
+  Id id
+  PrsID varchar(20) not null
+  PrsName varchar(50) not null
+  UnitID varchar(20)
+  UnitName varchar(200)
+  Sex varchar(10)
+  PrsCode varchar(20)
+  Birthday datetime
+  RetireDate datetime not null
+  ByDate datetime not null
+  ByOprName varchar(20) not null
+  RetireRemark varchar(200)
+  Remark varchar(50)
+  BoolRetire char(2)
+)");
+}

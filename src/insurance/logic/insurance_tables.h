@@ -1,0 +1,9 @@
+#pragma once
+
+namespace schema { class Schema; }
+
+// The tables of insurance set-up, person changes, received agency data and
+// medical affairs.
+void DeclareInsuranceTables(schema::Schema& s);
+// Maternity allowances and hospital-stay reimbursements (part of the above).
+void DeclareMedicalTables(schema::Schema& s);

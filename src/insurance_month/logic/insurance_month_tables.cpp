@@ -1,0 +1,105 @@
+#include "insurance_month/logic/insurance_month_tables.h"
+
+#include "foundation/schema_text.h"
+
+// The per-kind month tables: back payments, month totals per client and
+// sub-unit, and the settlement sheets.
+void DeclareInsuranceMonthTables(schema::Schema& s)
+{
+    DeclareTables(s, QStringLiteral("insurance_month"), R"(
+table B_A0kMonthBK
+  Id id
+  Unitid varchar(20)
+  UnitName varchar(100)
+  TheMonth varchar(10)
+  PrsID varchar(20)
+  Sex varchar(20)
+  PrsName varchar(20)
+  PrsCode varchar(20)
+  SubUnitName varchar(200)
+  DeptName varchar(50)
+  BankName varchar(50)
+  AccountName varchar(50)
+  AccountCode varchar(50)
+  Email varchar(100)
+  UnitPrsID varchar(50)
+  UnitInsureCode varchar(20)
+  PrsInsureCode varchar(20)
+  InsureMonth varchar(20)
+  InsureSubType varchar(50)
+  InsureBasic money
+  InsureFixed money
+  UnitRate money
+  PrsRate money
+  UnitFee money
+  PrsFee money
+  Locked char(1)
+  selected flag
+  boolEffect flag
+  EffectDate datetime
+  EffectOprName varchar(20)
+  MonthCounts int
+  boolSubmit flag
+  Reason varchar(200)
+  WageListID varchar(20)
+  CreateUnitRate,CreatePrsRate,CreateUnitFee,CreatePrsFee money   -- used on A04
+  index Unitid,TheMonth
+
+table B_A0kMonthTotalDetail
+  Id id
+  UnitID varchar(20)
+  UnitName varchar(200)
+  ShortName varchar(50)
+  Dept_id varchar(50)
+  Dept_Name varchar(100)
+  CustomType varchar(100)
+  TheMonth varchar(50)
+  InsureMonth varchar(50)
+  UnitInsureCode varchar(8)
+  ChargeBy varchar(50)
+  InsureChargeBy varchar(50)
+  InsureBasic money
+  InsureABS money
+  UnitFee money
+  PrsFee money
+  InsureFixed money
+  Other1Fee money
+  Other2Fee money
+  Other3Fee money
+  Other4Fee money
+  Other5Fee money
+  BasicBKFee money
+  UBKFee money
+  PBKFee money
+  FixedBKFee money
+  PrsCount int
+  FeeTotal money
+  FirstPrsCount int
+  NewPrsCount int
+  ReNewPrsCount int
+  DelPrsCount int
+  EndPrsCount int
+  StopPrsCount int
+  SubUnitName varchar(50)
+  Remark varchar(50)
+  index UnitID,TheMonth
+
+table B_A0kMonthJSD   -- amounts exact (the first sheets kept them as floating point)
+  Id id
+  TheMonth varchar(20)
+  PayMonth varchar(10)
+  UnitInsureCode varchar(20)
+  FirstPrsCount int
+  NewPrsCount int
+  ReNewPrsCount int
+  DelPrsCount int
+  WageTotal money
+  BaseFee money
+  UnitFee money
+  PrsFee money
+  UBKFee money
+  PBKFee money
+  Other1..5 money
+
+)");
+}

@@ -1,0 +1,18 @@
+#include "foundation/schema_text.h"
+#include "shell/schema/schema_areas.h"
+
+void DeclareSisterWidths(schema::Schema& s)
+{
+    // Columns of other names that take the same values.
+    QStringList unitCodes{QStringLiteral("UnitInsureCode")}, prsCodes{QStringLiteral("PrsInsureCode")},
+        subTypes{QStringLiteral("InsureSubType")};
+    for (const QString& k : InsureKinds()) {
+        unitCodes << QStringLiteral("Unit%1Code").arg(k);
+        prsCodes << QStringLiteral("Prs%1Code").arg(k);
+        subTypes << k + QStringLiteral("SubType");
+    }
+    // The numbering counters keep their own shape; the rate classes hold a
+    // list of client codes, not one code.
+    WidenSisterColumns(s, {QStringLiteral("a_autocode"), QStringLiteral("D_InsureSubTypeName.UnitInsureCode")},
+                       {unitCodes, prsCodes, subTypes});
+}
