@@ -196,8 +196,8 @@ private Q_SLOTS:
             s.table(QStringLiteral("T_LaterTable"), QStringLiteral("test")).id().varchar(QStringLiteral("Name"), 20);
             s.table(QStringLiteral("E_UnitInfo")).varchar(QStringLiteral("LaterColumn"), 30).index({QStringLiteral("LaterColumn")});
             // a seed of its own name runs once, in the first start that knows it
-            s.seed(QStringLiteral("test later rows"), [](QSqlDatabase& db, QString*) {
-                return QSqlQuery(db).exec(QStringLiteral("insert into A_SysPara (SettingName,SettingValue) values ('LaterPara','1')"));
+            s.seed(QStringLiteral("test later rows"), [](QSqlDatabase& seedDb, QString*) {
+                return QSqlQuery(seedDb).exec(QStringLiteral("insert into A_SysPara (SettingName,SettingValue) values ('LaterPara','1')"));
             });
         });
         QSqlDatabase c = Connection();

@@ -64,7 +64,6 @@ bool login(const QString& code, const QString& pass)
     QString message;
     return op.Login(message);
 }
-QString operatorId(const QString& code) { return field(QStringLiteral("select ID from a_operator where Opr_Code=?"), {code}); }
 QString storedPass(const QString& code)
 {
     return field(QStringLiteral("select Opr_Pass from a_operator where Opr_Code=?"), {code});
