@@ -7,6 +7,7 @@ PACKAGES=(
   libgl-dev libxkbcommon-dev
   libfreexl-dev libquazip1-qt6-dev libzint-dev pxlib-dev libgcab-dev
   libbenchmark-dev
+  libpq-dev libsqlite3-dev
   postgresql
   fonts-noto-cjk
   poppler-utils
