@@ -9,7 +9,8 @@ namespace {
 PGconn* pgHandle(const QSqlDatabase& db)
 {
     const QVariant h = db.driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "PGconn*") != 0)
+    // Qt 6 names the type after the struct behind the typedef
+    if (!h.isValid() || (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0))
         return nullptr;
     return *static_cast<PGconn* const*>(h.constData());
 }
@@ -73,6 +74,17 @@ bool execPlain(PGconn* conn, const char* sql, QString* error)
     return ok;
 }
 
+// Dates and times in the text forms the program stores and compares them in.
+QString storedDateTime(const QDateTime& dt)
+{
+    return dt.toString(dt.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString storedTime(const QTime& t)
+{
+    return t.toString(t.msec() ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
+}
+
 }  // namespace
 
 namespace pgwire {
@@ -83,10 +95,9 @@ QByteArray TextValue(const QVariant& v, bool* isNull)
         return QByteArray();
     switch (v.typeId()) {
     case QMetaType::Bool: return v.toBool() ? QByteArrayLiteral("true") : QByteArrayLiteral("false");
-    case QMetaType::QDate: return v.toDate().toString(Qt::ISODate).toLatin1();
-    case QMetaType::QTime: return v.toTime().toString(Qt::ISODateWithMs).toLatin1();
-    case QMetaType::QDateTime:
-        return v.toDateTime().toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
+    case QMetaType::QDate: return v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+    case QMetaType::QTime: return storedTime(v.toTime()).toLatin1();
+    case QMetaType::QDateTime: return storedDateTime(v.toDateTime().toLocalTime()).toLatin1();
     case QMetaType::Double:
     case QMetaType::Float: return QByteArray::number(v.toDouble(), 'g', 17);
     case QMetaType::QByteArray: return QByteArrayLiteral("\\x") + v.toByteArray().toHex();
@@ -334,7 +345,6 @@ bool BulkInsert::writeSqlite()
                 sqlite3_bind_null(stmt, idx);
                 continue;
             }
-            // the forms the SQLite driver of Qt binds them in
             switch (v.typeId()) {
             case QMetaType::QByteArray: {
                 const QByteArray b = v.toByteArray();
@@ -348,12 +358,17 @@ bool BulkInsert::writeSqlite()
             case QMetaType::Double:
             case QMetaType::Float: sqlite3_bind_double(stmt, idx, v.toDouble()); break;
             case QMetaType::QDateTime: {
-                const QString s = v.toDateTime().toString(Qt::ISODateWithMs);
+                const QString s = storedDateTime(v.toDateTime());
+                sqlite3_bind_text16(stmt, idx, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::QDate: {
+                const QString s = v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
                 sqlite3_bind_text16(stmt, idx, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
                 break;
             }
             case QMetaType::QTime: {
-                const QString s = v.toTime().toString(QStringLiteral("hh:mm:ss.zzz"));
+                const QString s = storedTime(v.toTime());
                 sqlite3_bind_text16(stmt, idx, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
                 break;
             }

@@ -45,7 +45,8 @@ PGconn* pgHandle(const QSqlDatabase& db)
     if (!db.isValid() || !db.isOpen())
         return nullptr;
     const QVariant h = db.driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "PGconn*") != 0)
+    // Qt 6 names the type after the struct behind the typedef
+    if (!h.isValid() || (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0))
         return nullptr;
     return *static_cast<PGconn* const*>(h.constData());
 }

@@ -42,7 +42,7 @@ private Q_SLOTS:
                          i == 3 ? QVariant() : Decimal::fromString(QStringLiteral("1234567.8%1").arg(i)).toVariant(),
                          i == 3 ? QVariant() : QVariant(QDate(2024, 2, 29).addDays(i)),
                          QVariant(QDateTime(QDate(2023, 12, 31), QTime(23, 59, 58)))});
-        QVERIFY(bulk.write());
+        QVERIFY2(bulk.write(), qPrintable(bulk.errorText()));
         QCOMPARE(msgs.count(), 0);
         QVERIFY(bulk.failures().empty());
         QCOMPARE(bulk.rowCount(), 0);
@@ -103,7 +103,7 @@ private Q_SLOTS:
             const QVariant day = i == 300 ? QVariant(QStringLiteral("not a date")) : QVariant(QDate(2020, 1, 1));
             bulk.addRow({i == 299 ? 1 : i + 1, QStringLiteral("人%1").arg(i), QStringLiteral("2.50"), day, QVariant()});
         }
-        QVERIFY(bulk.write());
+        QVERIFY2(bulk.write(), qPrintable(bulk.errorText()));
         QVERIFY(outer.commit());
         std::vector<int> failed;
         for (const auto& f : bulk.failures()) {
