@@ -54,9 +54,12 @@ void rounds(benchmark::State& state, bool pg, F body)
     for (auto _ : state) {
         body();
         state.PauseTiming();
-        if (GetValue(QStringLiteral("select count(*) from bench_rows")).toInt() != kRows)
-            state.SkipWithError("rows missing");
+        const bool complete = GetValue(QStringLiteral("select count(*) from bench_rows")).toInt() == kRows;
         clearTable();
+        if (!complete) {
+            state.SkipWithError("rows missing");
+            break;
+        }
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kRows);
@@ -109,11 +112,13 @@ void BM_RawQtInsert(benchmark::State& state, bool pg)
     });
 }
 
+// Qt 6 may name the handle's type after the struct behind the typedef.
 template <typename T>
-T* handle(const char* type)
+T* handle(const char* type, const char* structType)
 {
     const QVariant h = Connection().driver()->handle();
-    return qstrcmp(h.typeName(), type) == 0 ? *static_cast<T* const*>(h.constData()) : nullptr;
+    const bool match = qstrcmp(h.typeName(), type) == 0 || qstrcmp(h.typeName(), structType) == 0;
+    return match ? *static_cast<T* const*>(h.constData()) : nullptr;
 }
 
 // SQLite's C API: one prepared statement in one transaction, text from the
@@ -121,7 +126,7 @@ T* handle(const char* type)
 void BM_SqliteCApi(benchmark::State& state, bool)
 {
     rounds(state, false, [] {
-        sqlite3* db = handle<sqlite3>("sqlite3*");
+        sqlite3* db = handle<sqlite3>("sqlite3*", "sqlite3*");
         sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, "insert into bench_rows (code,name,amount) values (?,?,?)", -1, &st, nullptr);
@@ -143,7 +148,7 @@ void BM_SqliteCApi(benchmark::State& state, bool)
 void BM_PgCopy(benchmark::State& state, bool)
 {
     rounds(state, true, [] {
-        PGconn* c = handle<PGconn>("PGconn*");
+        PGconn* c = handle<PGconn>("PGconn*", "pg_conn*");
         PQclear(PQexec(c, "begin"));
         PQclear(PQexec(c, "copy bench_rows (code,name,amount) from stdin"));
         QByteArray buf;
@@ -166,7 +171,7 @@ void BM_PgCopy(benchmark::State& state, bool)
 void BM_PgPipeline(benchmark::State& state, bool)
 {
     rounds(state, true, [] {
-        PGconn* c = handle<PGconn>("PGconn*");
+        PGconn* c = handle<PGconn>("PGconn*", "pg_conn*");
         PQclear(PQexec(c, "begin"));
         PQclear(PQprepare(c, "bench_ins", "insert into bench_rows (code,name,amount) values ($1,$2,$3)", 3, nullptr));
         PQenterPipelineMode(c);
