@@ -1,65 +1,75 @@
-// Opening a list over 100,000 person rows: the time until the list window
-// has painted its first rows, beside the bare query (run and first row; run
-// and read every row). The list reads only the rows it shows.
+// Opening a list over 100,000 and 1,000,000 person rows: the time until the
+// list window has painted its first rows and its footer (count and sum),
+// beside the floor any list needs for that: the first 256 rows of the
+// statement (LIMIT 256) plus the same footer aggregate.
 // Run: build/bin/bench_grid_open   (offscreen; PostgreSQL too when CORVANE_TEST_PG is set)
+// Peak memory (peak_rss_MB) is the process's: run one benchmark per process
+// with --benchmark_filter to read it per benchmark. The rows are made once
+// and kept (SQLite: corvane_bench_grid.db in the temporary folder).
 #include "bench_support.h"
 #include "forms/base/list_form.h"
 #include "forms/grid/query_dataset.h"
+#include "foundation/bulk_write.h"
 #include "foundation/data_module.h"
 #include "foundation/sql_helpers.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
-constexpr int kRows = 100000;
-const QString kList = QStringLiteral("select ID, PersonCode, Name, IDCard, Amount, BirthDay from bench_persons");
-
-bool prepare(bool pg)
+QString table(int rows) { return QStringLiteral("bench_persons_%1").arg(rows); }
+QString listSql(int rows)
 {
-    static QTemporaryDir dir;
-    static int prepared = -1;
+    return QStringLiteral("select ID, PersonCode, Name, IDCard, Amount, BirthDay from ") + table(rows);
+}
+
+bool prepare(bool pg, int rows)
+{
     if (!DM)
         DM = new TDM();
     QString err;
-    if (!DM->Connect(bench::ConnectionString(pg, dir.path() + QStringLiteral("/bench.db")), 10, &err))
+    if (!DM->Connect(bench::ConnectionString(pg, QDir::temp().filePath(QStringLiteral("corvane_bench_grid.db"))), 10, &err))
         return false;
-    if (prepared == int(pg))
+    if (GetValue(QStringLiteral("select count(*) from ") + table(rows)).toInt() == rows)
         return true;
     QSqlQuery q(Connection());
-    q.exec(QStringLiteral("drop table if exists bench_persons"));
-    if (!q.exec(QStringLiteral("create table bench_persons (ID integer primary key, PersonCode varchar(20), "
-                               "Name varchar(50), IDCard varchar(18), Amount numeric(18,2), BirthDay date)")))
+    q.exec(QStringLiteral("drop table if exists ") + table(rows));
+    if (!q.exec(QStringLiteral("create table %1 (ID integer primary key, PersonCode varchar(20), "
+                               "Name varchar(50), IDCard varchar(18), Amount numeric(18,2), BirthDay date)")
+                    .arg(table(rows))))
         return false;
-    TransactionGuard guard;
-    QSqlQuery ins(Connection());
-    ins.prepare(QStringLiteral("insert into bench_persons values (?,?,?,?,?,?)"));
-    for (int i = 1; i <= kRows; ++i) {
-        ins.bindValue(0, i);
-        ins.bindValue(1, QStringLiteral("P%1").arg(i, 8, 10, QLatin1Char('0')));
-        ins.bindValue(2, QStringLiteral("姓名%1").arg(i));
-        ins.bindValue(3, QStringLiteral("11010119800101%1").arg(i % 10000, 4, 10, QLatin1Char('0')));
-        ins.bindValue(4, QStringLiteral("%1.%2").arg(i % 5000).arg(i % 100, 2, 10, QLatin1Char('0')));
-        ins.bindValue(5, QStringLiteral("1980-01-01"));
-        if (!ins.exec())
+    TransactionGuard guard(TransactionGuard::AllOrNothing);
+    const QStringList columns{QStringLiteral("ID"), QStringLiteral("PersonCode"), QStringLiteral("Name"),
+                              QStringLiteral("IDCard"), QStringLiteral("Amount"), QStringLiteral("BirthDay")};
+    for (int from = 1; from <= rows; from += 50000) {
+        BulkInsert bulk(table(rows), columns);
+        for (int i = from; i < from + 50000 && i <= rows; ++i)
+            bulk.addRow({i, QStringLiteral("P%1").arg(i, 8, 10, QLatin1Char('0')), QStringLiteral("姓名%1").arg(i),
+                         QStringLiteral("11010119800101%1").arg(i % 10000, 4, 10, QLatin1Char('0')),
+                         QStringLiteral("%1.%2").arg(i % 5000).arg(i % 100, 2, 10, QLatin1Char('0')), QDate(1980, 1, 1)});
+        if (!bulk.write())
             return false;
     }
-    guard.commit();
-    prepared = int(pg);
+    if (!guard.commit())
+        return false;
+    q.exec(QStringLiteral("analyze ") + table(rows));
     return true;
 }
 
 class TfrmBenchList : public TfrmListForm
 {
+public:
+    static inline int rows = 100000;
+
 protected:
     void FormCreate() override
     {
         TfrmListForm::FormCreate();
         Describe({.caption = QStringLiteral("人员列表"),
-                  .table = QStringLiteral("bench_persons"),
-                  .sql = kList,
+                  .table = table(rows),
+                  .sql = listSql(rows),
                   .columns = {{"PersonCode", "人员编号", 90},
                               {"Name", "姓名", 80},
                               {"IDCard", "身份证号", 150},
@@ -70,46 +80,49 @@ protected:
     }
 };
 
-void bareQueryFirstRow(benchmark::State& state, bool pg)
+// The floor: the first screen of rows and the footer's aggregate, as the
+// grid asks for it, on the program's connection.
+void floorFirstRowsAndAggregate(benchmark::State& state, bool pg)
 {
-    if (!prepare(pg)) {
+    const int rows = int(state.range(0));
+    if (!prepare(pg, rows)) {
         state.SkipWithError("no database");
         return;
     }
     for (auto _ : state) {
         QSqlQuery q;
-        OpenQuery(q, kList);
-        benchmark::DoNotOptimize(q.next());
-    }
-}
-
-void bareQueryAllRows(benchmark::State& state, bool pg)
-{
-    if (!prepare(pg)) {
-        state.SkipWithError("no database");
-        return;
-    }
-    for (auto _ : state) {
-        QSqlQuery q;
-        OpenQuery(q, kList);
+        OpenQuery(q, listSql(rows) + QStringLiteral(" limit 256"));
         int n = 0;
         while (q.next()) {
-            benchmark::DoNotOptimize(q.value(2));
+            for (int c = 0; c < 6; ++c)
+                benchmark::DoNotOptimize(q.value(c));
             ++n;
         }
-        state.counters["rows"] = n;
+        QSqlQuery a;
+        OpenQuery(a, QStringLiteral("select count(*), sum(round(Amount*100)) from (") + listSql(rows) +
+                         QStringLiteral(") grid_rows"));
+        benchmark::DoNotOptimize(a.next());
+        benchmark::DoNotOptimize(a.value(1));
+        state.counters["loaded"] = n;
     }
+    state.counters["peak_rss_MB"] = bench::PeakRssMB();
 }
 
 // Construct, show and paint the list window (first screen of rows and the
-// footer with count and sum).
-void listFirstPaint(benchmark::State& state, bool pg)
+// footer with count and sum). Inside a transaction of the program a list
+// reads on the program's connection (as every list did before cursors).
+void listFirstPaint(benchmark::State& state, bool pg, bool inTransaction)
 {
-    if (!prepare(pg)) {
+    const int rows = int(state.range(0));
+    if (!prepare(pg, rows)) {
         state.SkipWithError("no database");
         return;
     }
+    TfrmBenchList::rows = rows;
     for (auto _ : state) {
+        std::optional<TransactionGuard> guard;
+        if (inTransaction)
+            guard.emplace();
         auto* w = NewForm<TfrmBenchList>();
         w->resize(1024, 700);
         w->show();
@@ -118,22 +131,36 @@ void listFirstPaint(benchmark::State& state, bool pg)
         state.counters["loaded"] = w->ADOQuery->LoadedCount();
         state.PauseTiming();
         delete w;
+        guard.reset();
         state.ResumeTiming();
     }
+    state.counters["peak_rss_MB"] = bench::PeakRssMB();
 }
+void listFirstPaintOwn(benchmark::State& state, bool pg) { listFirstPaint(state, pg, false); }
+void listFirstPaintInTransaction(benchmark::State& state, bool pg) { listFirstPaint(state, pg, true); }
 }  // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::RegisterBenchmark("bare_query_first_row/sqlite", bareQueryFirstRow, false)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("bare_query_all_rows/sqlite", bareQueryAllRows, false)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("list_first_paint/sqlite", listFirstPaint, false)->Unit(benchmark::kMillisecond);
-    if (!qEnvironmentVariable("CORVANE_TEST_PG").isEmpty()) {
-        benchmark::RegisterBenchmark("bare_query_first_row/postgres", bareQueryFirstRow, true)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("bare_query_all_rows/postgres", bareQueryAllRows, true)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("list_first_paint/postgres", listFirstPaint, true)->Unit(benchmark::kMillisecond);
+    std::vector<std::pair<QString, bool>> engines{{QStringLiteral("sqlite"), false}};
+    if (!qEnvironmentVariable("CORVANE_TEST_PG").isEmpty())
+        engines.push_back({QStringLiteral("postgres"), true});
+    for (const auto& [name, pg] : engines) {
+        benchmark::RegisterBenchmark(("floor_limit256_and_aggregate/" + name).toStdString().c_str(), floorFirstRowsAndAggregate, pg)
+            ->Arg(100000)
+            ->Arg(1000000)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("list_first_paint/" + name).toStdString().c_str(), listFirstPaintOwn, pg)
+            ->Arg(100000)
+            ->Arg(1000000)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("list_first_paint_in_transaction/" + name).toStdString().c_str(),
+                                     listFirstPaintInTransaction, pg)
+            ->Arg(100000)
+            ->Arg(1000000)
+            ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

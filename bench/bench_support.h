@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <sys/resource.h>
 
 namespace bench {
 
@@ -33,6 +34,15 @@ inline QString ConnectionString(bool pg, const QString& sqliteFile)
         s.database = sqliteFile;
     }
     return s.toString();
+}
+
+// The peak resident memory of the process so far, in MB. Run one benchmark
+// per process (--benchmark_filter) to read it as that benchmark's peak.
+inline double PeakRssMB()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) / 1024.0;
 }
 
 }  // namespace bench

@@ -2,6 +2,7 @@
 
 #include "foundation/data_module.h"
 #include "foundation/dialect.h"
+#include "foundation/list_cursor.h"
 #include "foundation/operator_info.h"
 
 #include <QCoreApplication>
@@ -98,6 +99,7 @@ bool IsPostgres() { return Connection().driverName() == QLatin1String("QPSQL"); 
 
 void ResetStatementCache()
 {
+    ListCursor::CloseConnection();
     state().cache.clear();
     state().depth = 0;
     state().pendingErrors.clear();
@@ -353,6 +355,14 @@ bool ExecSQLCmd(const QString& sql, const SqlParams& params)
         MsgBox(err + QLatin1Char(':') + sql, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
     logFailedStatement(sql, err);
     return false;
+}
+
+void ReportFailedStatement(const QString& sql, const QString& error)
+{
+    if (state().depth > 0 && inAllOrNothing())
+        state().aborted = true;
+    MsgBox(error + QLatin1Char(':') + sql, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
+    logFailedStatement(sql, error);
 }
 
 int GetRecordCount(const QString& sql, const SqlParams& params)

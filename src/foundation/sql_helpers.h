@@ -46,6 +46,11 @@ bool RecordExists(const QString& sql, const SqlParams& params = {});
 bool OpenQuery(QSqlQuery& query, const QString& sql, const SqlParams& params = {}, QString* error = nullptr,
                bool quiet = false);
 
+// For writers beside these helpers (the bulk path): reports a failed
+// statement as ExecSQLCmd does (the box, a row in A_SQLErr) and, inside an
+// all-or-nothing transaction, makes its commit fail.
+void ReportFailedStatement(const QString& sql, const QString& error);
+
 // The default text form of a field value: dates yyyy-MM-dd (with the time
 // when it is not midnight), numbers without exponent.
 QString VariantToText(const QVariant& v);
@@ -104,5 +109,6 @@ bool IsShellAddress(const QString& fileName);
 using ShellOpenHandler = std::function<int(const QString& fileName)>;
 void SetShellOpenHandler(ShellOpenHandler handler);
 
-// Drops the prepared statements kept for the connection (on reconnect).
+// Drops the prepared statements kept for the connection and closes the
+// connection the lists read through (on reconnect).
 void ResetStatementCache();

@@ -1,5 +1,6 @@
 #include "shell/schema_upgrade.h"
 
+#include "foundation/bulk_write.h"
 #include "foundation/data_module.h"
 #include "foundation/schema.h"
 #include "foundation/sql_helpers.h"
@@ -161,6 +162,9 @@ public:
         m_ok = false;
         MsgBox(error, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
     }
+
+    // A failure that was shown already.
+    void markFailed() { m_ok = false; }
 
     QSqlDatabase& db() { return m_db; }
 
@@ -397,8 +401,27 @@ void fillPrsCode18(Step& s)
             rows.append({q.value(0), code18});
     }
     q.finish();
+    if (rows.isEmpty())
+        return;
+    // The numbers go into a keyed scratch table in one bulk write, and one
+    // update takes them over: the persons' ID may have no index, and an
+    // update per person would read the whole table each time.
+    s.sql(QStringLiteral("create temporary table upgrade_prscode18 (ID integer primary key, PrsCode18 varchar(20))"));
+    if (!s.ok())
+        return;
+    QHash<qint64, QString> byId;   // a repeated ID takes the last number, as one update per row did
     for (const auto& r : rows)
-        s.sql(QStringLiteral("update e_unitperson set PrsCode18=? where ID=?"), {r.second, r.first});
+        byId.insert(r.first.toLongLong(), r.second);
+    BulkInsert bulk(QStringLiteral("upgrade_prscode18"), {QStringLiteral("ID"), QStringLiteral("PrsCode18")});
+    for (auto it = byId.cbegin(); it != byId.cend(); ++it)
+        bulk.addRow({it.key(), it.value()});
+    if (!bulk.write()) {
+        s.markFailed();
+        return;
+    }
+    s.sql(QStringLiteral("update e_unitperson set PrsCode18=(select t.PrsCode18 from upgrade_prscode18 t where "
+                         "t.ID=e_unitperson.ID) where ID in (select ID from upgrade_prscode18)"));
+    s.sql(QStringLiteral("drop table upgrade_prscode18"));
 }
 
 void step181(Step& s)

@@ -19,3 +19,4 @@ target_include_directories(layer_guard_probe BEFORE PRIVATE ${CORVANE_LAYER_GUAR
 add_test(NAME layer_guard COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target layer_guard_probe)
 set_tests_properties(layer_guard PROPERTIES LABELS unit
                      PASS_REGULAR_EXPRESSION "not available in foundation and logic libraries")
+corvane_test(test_bulk_write ${CMAKE_CURRENT_LIST_DIR}/test_bulk_write.cpp DB)

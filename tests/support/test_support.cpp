@@ -83,24 +83,32 @@ QString PgTestConnectionString(const QString& db)
     return s.toString();
 }
 
+namespace {
+const QString kAdminConnection = QStringLiteral("corvane_test_admin");
+
+// The databases this process made; dropped together at its end.
+QStringList& madeDatabases()
+{
+    static QStringList names;
+    return names;
+}
+}  // namespace
+
+// One admin connection serves the whole test process.
 bool PgTestAdminExec(const QString& sql)
 {
-    const QString conn = QStringLiteral("corvane_test_admin");
     QString err;
-    bool ok = OpenConnection(conn, PgTestConnectionString(QStringLiteral("postgres")), 10, &err);
+    bool ok = QSqlDatabase::contains(kAdminConnection) && QSqlDatabase::database(kAdminConnection, false).isOpen();
+    if (!ok)
+        ok = OpenConnection(kAdminConnection, PgTestConnectionString(QStringLiteral("postgres")), 10, &err);
     if (ok) {
-        QSqlQuery q(QSqlDatabase::database(conn, false));
+        QSqlQuery q(QSqlDatabase::database(kAdminConnection, false));
         ok = q.exec(sql);
         if (!ok)
             qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
     } else {
         qWarning("admin connection: %s", qPrintable(err));
     }
-    {
-        QSqlDatabase db = QSqlDatabase::database(conn, false);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(conn);
     return ok;
 }
 
@@ -164,8 +172,9 @@ TestDatabase::TestDatabase() : m_folder(std::make_unique<TempProgramFolder>())
             pgTemplate() = name;
         }
         m_pgName = QStringLiteral("corvane_t_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter());
-        if (!PgTestAdminExec(QStringLiteral("create database %1 template %2").arg(m_pgName, pgTemplate())))
+        if (!PgTestAdminExec(QStringLiteral("create database %1 template %2 strategy file_copy").arg(m_pgName, pgTemplate())))
             qFatal("cannot create the PostgreSQL test database");
+        madeDatabases() << m_pgName;
         m_cs = PgTestConnectionString(m_pgName);
     } else {
         if (sqliteTemplate().isEmpty()) {
@@ -195,12 +204,15 @@ TestDatabase::~TestDatabase()
 {
     DM->Disconnect();
     DBConnected = false;
-    if (m_pg)
-        PgTestAdminExec(QStringLiteral("drop database if exists ") + m_pgName);
 }
 
 void TestDatabase::cleanupAll()
 {
+    if (DM)
+        DM->Disconnect();
+    for (const QString& name : madeDatabases())
+        PgTestAdminExec(QStringLiteral("drop database if exists ") + name);
+    madeDatabases().clear();
     if (!pgTemplate().isEmpty()) {
         PgTestAdminExec(QStringLiteral("drop database if exists ") + pgTemplate());
         pgTemplate().clear();
@@ -208,6 +220,13 @@ void TestDatabase::cleanupAll()
     delete templateDir();
     templateDir() = nullptr;
     sqliteTemplate().clear();
+    if (QSqlDatabase::contains(kAdminConnection)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(kAdminConnection, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(kAdminConnection);
+    }
 }
 
 int RunCorvaneTest(int argc, char** argv, QObject* test)

@@ -46,7 +46,8 @@ private:
 
 // A fresh database made from the declared schema, connected as the
 // program's connection: SQLite always; PostgreSQL when CORVANE_TEST_PG holds
-// "host=...;port=...;user=..." (test.sh sets it for the second run).
+// "host=...;port=...;user=..." (test.sh sets it for the second run). The
+// PostgreSQL databases are dropped together when the test process ends.
 class TestDatabase
 {
 public:
@@ -66,7 +67,7 @@ private:
 
 // The PostgreSQL server of CORVANE_TEST_PG: the connection string of one of
 // its databases, and a statement run on its "postgres" database (database
-// creation and removal).
+// creation and removal) through one connection kept for the test process.
 QString PgTestConnectionString(const QString& database);
 bool PgTestAdminExec(const QString& sql);
 

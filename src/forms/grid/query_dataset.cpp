@@ -1,6 +1,7 @@
 #include "forms/grid/query_dataset.h"
 
 #include "foundation/decimal.h"
+#include "foundation/list_cursor.h"
 #include "foundation/text_helpers.h"
 
 #include <QCollator>
@@ -87,6 +88,7 @@ void TQueryDataSet::Close()
         return;
     beginResetModel();
     m_query.reset();
+    m_cursor.reset();
     m_active = false;
     m_atEnd = true;
     m_records.clear();
@@ -106,13 +108,26 @@ bool TQueryDataSet::execute()
 {
     beginResetModel();
     m_query = std::make_unique<QSqlQuery>();
+    m_cursor.reset();
     m_records.clear();
     m_pass.clear();
     m_view.clear();
     const QStringList oldFields = m_fields;
     m_fields.clear();
     m_fieldTypes.clear();
-    m_active = OpenQuery(*m_query, m_sql, m_params);
+    const bool readAll = !m_sort.empty() || (m_filtered && !m_terms.empty());
+    if (ListCursor::Usable()) {
+        // a statement that cannot run through a cursor runs as before
+        auto cursor = std::make_unique<ListCursor>();
+        m_blockSize = readAll ? 4096 : FetchBlock;
+        m_blockRows = 0;
+        if (cursor->open(m_sql, m_params) && cursor->fetch(m_blockSize, m_query.get())) {
+            m_cursor = std::move(cursor);
+            m_active = true;
+        }
+    }
+    if (!m_cursor)
+        m_active = OpenQuery(*m_query, m_sql, m_params);
     m_atEnd = !m_active;
     if (m_active) {
         const QSqlRecord rec = m_query->record();
@@ -133,7 +148,7 @@ bool TQueryDataSet::execute()
     if (m_active) {
         // the first rows arrive with the reset, so that the grid can stand on row 0
         m_inReset = true;
-        if (!m_sort.empty() || (m_filtered && !m_terms.empty())) {
+        if (readAll) {
             while (fetchRows(4096) > 0) {
             }
             rebuildView();
@@ -156,11 +171,24 @@ int TQueryDataSet::fetchRows(int wanted)
     std::vector<QList<QVariant>> block;
     block.reserve(std::min(wanted, 4096));
     const int n = int(m_fields.size());
+    if (m_cursor && m_blockSize > 0 && m_blockRows >= m_blockSize) {
+        // the block is used up: ask for what is wanted now
+        m_blockSize = std::clamp(wanted, int(FetchBlock), 16384);
+        m_blockRows = 0;
+        QString err;
+        if (!m_cursor->fetch(m_blockSize, m_query.get(), &err)) {
+            m_atEnd = true;
+            m_cursor.reset();
+            MsgBox(err + QLatin1Char(':') + m_sql, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
+            return 0;
+        }
+    }
     while (int(block.size()) < wanted) {
-        if (!m_query->next()) {
+        if (!nextRow()) {
             m_atEnd = true;
             const QSqlError err = m_query->lastError();
             m_query->finish();
+            m_cursor.reset();
             if (err.isValid())   // a failed read is not the end of the list
                 MsgBox(err.text() + QLatin1Char(':') + m_sql, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
             break;
@@ -188,6 +216,27 @@ int TQueryDataSet::fetchRows(int wanted)
             endInsertRows();
     }
     return count;
+}
+
+bool TQueryDataSet::nextRow()
+{
+    if (!m_cursor)
+        return m_query->next();
+    if (m_query->next()) {
+        ++m_blockRows;
+        return true;
+    }
+    if (m_blockRows < m_blockSize)
+        return false;   // a short block: the statement has no more rows
+    m_blockSize = std::max(m_blockSize, int(FetchBlock));
+    m_blockRows = 0;
+    QString err;
+    if (!m_cursor->fetch(m_blockSize, m_query.get(), &err)) {
+        MsgBox(err + QLatin1Char(':') + m_sql, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
+        *m_query = QSqlQuery();
+        return false;
+    }
+    return nextRow();
 }
 
 // ---- fields ----

@@ -7,6 +7,7 @@
 #include <vector>
 
 class QSqlQuery;
+class ListCursor;
 
 // One condition of a dataset filter, as the filter dialog writes it:
 // [joiner] field operator 'value'. The operator is " Like ", "<>", ">=",
@@ -113,6 +114,7 @@ Q_SIGNALS:
 
 private:
     bool execute();
+    bool nextRow();              // the next row of the statement in m_query
     int fetchRows(int wanted);   // appends up to `wanted` records; returns how many
     void rebuildView();          // filter + sort over every record; needs all rows
     bool passes(int record) const;
@@ -124,6 +126,10 @@ private:
     bool m_active = false;
     bool m_atEnd = true;
     std::unique_ptr<QSqlQuery> m_query;
+    // PostgreSQL: rows come in blocks from a cursor; m_query holds the block
+    std::unique_ptr<ListCursor> m_cursor;
+    int m_blockRows = 0;   // rows read from the current block
+    int m_blockSize = 0;   // rows asked for with it
     QStringList m_fields;
     QStringList m_fieldTypes;
     QHash<QString, QString> m_declaredTypes;   // upper-case field name -> type name

@@ -1,0 +1,402 @@
+#include "foundation/bulk_write.h"
+
+#include <QSqlDriver>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+namespace {
+
+PGconn* pgHandle(const QSqlDatabase& db)
+{
+    const QVariant h = db.driver()->handle();
+    // Qt 6 names the type after the struct behind the typedef
+    if (!h.isValid() || (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn* const*>(h.constData());
+}
+
+sqlite3* sqliteHandle(const QSqlDatabase& db)
+{
+    const QVariant h = db.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(h.constData());
+}
+
+QString pgError(PGconn* conn, const PGresult* res = nullptr)
+{
+    const char* msg = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    if (!msg || !*msg)
+        msg = res ? PQresultErrorMessage(res) : PQerrorMessage(conn);
+    return QString::fromUtf8(msg).trimmed();
+}
+
+// COPY text format: backslash, tab, newline and carriage return escaped.
+void appendCopyField(QByteArray& out, const QByteArray& text)
+{
+    for (char c : text) {
+        switch (c) {
+        case '\\': out.append("\\\\", 2); break;
+        case '\t': out.append("\\t", 2); break;
+        case '\n': out.append("\\n", 2); break;
+        case '\r': out.append("\\r", 2); break;
+        default: out.append(c);
+        }
+    }
+}
+
+// One result of a pipeline command (then the null that closes it).
+ExecStatusType takeResult(PGconn* conn, QString* error)
+{
+    PGresult* r = PQgetResult(conn);
+    if (!r) {
+        *error = pgError(conn);
+        return PGRES_FATAL_ERROR;
+    }
+    const ExecStatusType st = PQresultStatus(r);
+    if (st == PGRES_FATAL_ERROR)
+        *error = pgError(conn, r);
+    PQclear(r);
+    if (st != PGRES_PIPELINE_SYNC) {
+        while (PGresult* extra = PQgetResult(conn))
+            PQclear(extra);
+    }
+    return st;
+}
+
+bool execPlain(PGconn* conn, const char* sql, QString* error)
+{
+    PGresult* r = PQexec(conn, sql);
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    if (!ok)
+        *error = pgError(conn, r);
+    PQclear(r);
+    return ok;
+}
+
+// Dates and times in the text forms the program stores and compares them in.
+QString storedDateTime(const QDateTime& dt)
+{
+    return dt.toString(dt.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString storedTime(const QTime& t)
+{
+    return t.toString(t.msec() ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
+}
+
+}  // namespace
+
+namespace pgwire {
+QByteArray TextValue(const QVariant& v, bool* isNull)
+{
+    *isNull = !v.isValid() || v.isNull();
+    if (*isNull)
+        return QByteArray();
+    switch (v.typeId()) {
+    case QMetaType::Bool: return v.toBool() ? QByteArrayLiteral("true") : QByteArrayLiteral("false");
+    case QMetaType::QDate: return v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+    case QMetaType::QTime: return storedTime(v.toTime()).toLatin1();
+    case QMetaType::QDateTime: return storedDateTime(v.toDateTime().toLocalTime()).toLatin1();
+    case QMetaType::Double:
+    case QMetaType::Float: return QByteArray::number(v.toDouble(), 'g', 17);
+    case QMetaType::QByteArray: return QByteArrayLiteral("\\x") + v.toByteArray().toHex();
+    case QMetaType::Int:
+    case QMetaType::LongLong: return QByteArray::number(v.toLongLong());
+    case QMetaType::UInt:
+    case QMetaType::ULongLong: return QByteArray::number(v.toULongLong());
+    default: return v.toString().toUtf8();
+    }
+}
+}  // namespace pgwire
+
+BulkInsert::BulkInsert(const QString& table, const QStringList& columns, Mode mode)
+    : m_table(table), m_columns(columns), m_mode(mode)
+{
+}
+
+void BulkInsert::addRow(const SqlParams& values) { m_rows.push_back(values); }
+
+QString BulkInsert::insertSql(bool dollarParams) const
+{
+    QStringList marks;
+    for (int i = 0; i < m_columns.size(); ++i)
+        marks << (dollarParams ? QStringLiteral("$%1").arg(i + 1) : QStringLiteral("?"));
+    return QStringLiteral("insert into %1 (%2) values (%3)")
+        .arg(m_table, m_columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+}
+
+bool BulkInsert::write()
+{
+    m_failures.clear();
+    m_error.clear();
+    bool ok = false;
+    for (const SqlParams& r : m_rows) {
+        if (r.size() != m_columns.size()) {
+            m_error = QStringLiteral("值的个数与字段数不符");
+            m_rows.clear();
+            ReportFailedStatement(insertSql(false), m_error);
+            return false;
+        }
+    }
+    if (m_rows.empty())
+        return true;
+    if (!BeginTrans()) {
+        m_error = QStringLiteral("无法开始事务");
+    } else {
+        if (IsPostgres())
+            ok = m_mode == AllOrNothing ? writePostgresCopy() : writePostgresPipeline();
+        else
+            ok = writeSqlite();
+        if (ok)
+            ok = CommitTrans();
+        else
+            RollbackTrans();
+        if (!ok && m_error.isEmpty())
+            m_error = QStringLiteral("提交失败");
+    }
+    m_rows.clear();
+    if (!ok) {
+        if (m_mode == AllOrNothing)
+            ReportFailedStatement(insertSql(false), m_error);
+        else
+            MsgBox(m_error + QLatin1Char(':') + insertSql(false), QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
+    }
+    return ok;
+}
+
+bool BulkInsert::writePostgresCopy()
+{
+    PGconn* conn = pgHandle(Connection());
+    if (!conn) {
+        m_error = QStringLiteral("数据库未连接");
+        return false;
+    }
+    const QByteArray copy = QStringLiteral("copy %1 (%2) from stdin").arg(m_table, m_columns.join(QLatin1Char(','))).toUtf8();
+    PGresult* r = PQexec(conn, copy.constData());
+    if (PQresultStatus(r) != PGRES_COPY_IN) {
+        m_error = pgError(conn, r);
+        PQclear(r);
+        return false;
+    }
+    PQclear(r);
+    QByteArray buf;
+    buf.reserve(1 << 17);
+    bool sent = true;
+    for (const SqlParams& row : m_rows) {
+        for (int i = 0; i < row.size(); ++i) {
+            if (i > 0)
+                buf.append('\t');
+            bool isNull = false;
+            const QByteArray text = pgwire::TextValue(row.at(i), &isNull);
+            if (isNull)
+                buf.append("\\N", 2);
+            else
+                appendCopyField(buf, text);
+        }
+        buf.append('\n');
+        if (buf.size() >= (1 << 16)) {
+            sent = PQputCopyData(conn, buf.constData(), int(buf.size())) == 1;
+            buf.clear();
+            if (!sent)
+                break;
+        }
+    }
+    if (sent && !buf.isEmpty())
+        sent = PQputCopyData(conn, buf.constData(), int(buf.size())) == 1;
+    PQputCopyEnd(conn, sent ? nullptr : "client failed to send the rows");
+    bool ok = true;
+    while (PGresult* res = PQgetResult(conn)) {
+        if (PQresultStatus(res) != PGRES_COMMAND_OK) {
+            ok = false;
+            if (m_error.isEmpty()) {
+                m_error = pgError(conn, res);
+                // the server names the line of the failing row
+                if (const char* ctx = PQresultErrorField(res, PG_DIAG_CONTEXT))
+                    m_error += QLatin1Char(' ') + QString::fromUtf8(ctx);
+            }
+        }
+        PQclear(res);
+    }
+    return ok && sent;
+}
+
+bool BulkInsert::writePostgresPipeline()
+{
+    PGconn* conn = pgHandle(Connection());
+    if (!conn) {
+        m_error = QStringLiteral("数据库未连接");
+        return false;
+    }
+    // a name of its own each time: a statement left behind by a failed
+    // transaction cannot stand in the way
+    static int serial = 0;
+    const QByteArray stmtName = "corvane_bulk_" + QByteArray::number(++serial);
+    const char* kStmt = stmtName.constData();
+    const QByteArray insert = insertSql(true).toUtf8();
+    {
+        PGresult* r = PQprepare(conn, kStmt, insert.constData(), int(m_columns.size()), nullptr);
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        if (!ok)
+            m_error = pgError(conn, r);
+        PQclear(r);
+        if (!ok)
+            return false;
+    }
+    if (PQenterPipelineMode(conn) != 1) {
+        m_error = pgError(conn);
+        QString ignored;
+        execPlain(conn, ("deallocate " + stmtName).constData(), &ignored);
+        return false;
+    }
+    const int n = int(m_rows.size());
+    const int nCols = int(m_columns.size());
+    const size_t cols = size_t(m_columns.size());
+    std::vector<QByteArray> texts(cols);
+    std::vector<const char*> values(cols);
+    // Rows go in blocks, each ending in a sync point. A failing row aborts
+    // the rest of its block: its savepoint is rolled back and the block
+    // goes on from the next row.
+    constexpr int kBlock = 256;
+    bool broken = false;
+    int i = 0;
+    while (i < n && !broken) {
+        const int end = std::min(n, i + kBlock);
+        for (int r = i; r < end; ++r) {
+            const SqlParams& row = m_rows[size_t(r)];
+            for (int c = 0; c < nCols; ++c) {
+                bool isNull = false;
+                texts[size_t(c)] = pgwire::TextValue(row.at(c), &isNull);
+                values[size_t(c)] = isNull ? nullptr : texts[size_t(c)].constData();
+            }
+            PQsendQueryParams(conn, "savepoint corvane_bulk_row", 0, nullptr, nullptr, nullptr, nullptr, 0);
+            PQsendQueryPrepared(conn, kStmt, nCols, values.data(), nullptr, nullptr, 0);
+            PQsendQueryParams(conn, "release savepoint corvane_bulk_row", 0, nullptr, nullptr, nullptr, nullptr, 0);
+        }
+        if (PQpipelineSync(conn) != 1) {
+            m_error = pgError(conn);
+            broken = true;
+            break;
+        }
+        int failedAt = -1;
+        for (int r = i; r < end; ++r) {
+            QString err;
+            for (int k = 0; k < 3; ++k) {
+                const ExecStatusType st = takeResult(conn, &err);
+                if (st == PGRES_FATAL_ERROR) {
+                    if (k == 1 && failedAt < 0) {
+                        failedAt = r;
+                        m_failures.push_back({r, err});
+                    } else if (failedAt < 0 && !broken) {
+                        m_error = err;   // a savepoint failed: the connection is in trouble
+                        broken = true;
+                    }
+                }
+            }
+        }
+        QString err;
+        if (takeResult(conn, &err) != PGRES_PIPELINE_SYNC && !broken) {
+            m_error = err;
+            broken = true;
+        }
+        if (failedAt >= 0 && !broken) {
+            PQsendQueryParams(conn, "rollback to savepoint corvane_bulk_row", 0, nullptr, nullptr, nullptr, nullptr, 0);
+            PQsendQueryParams(conn, "release savepoint corvane_bulk_row", 0, nullptr, nullptr, nullptr, nullptr, 0);
+            PQpipelineSync(conn);
+            QString e1, e2, e3;
+            const bool ok = takeResult(conn, &e1) == PGRES_COMMAND_OK && takeResult(conn, &e2) == PGRES_COMMAND_OK;
+            if (takeResult(conn, &e3) != PGRES_PIPELINE_SYNC || !ok) {
+                m_error = e1.isEmpty() ? (e2.isEmpty() ? e3 : e2) : e1;
+                broken = true;
+            }
+            i = failedAt + 1;
+        } else {
+            i = end;
+        }
+    }
+    PQexitPipelineMode(conn);
+    QString ignored;
+    execPlain(conn, ("deallocate " + stmtName).constData(), broken ? &ignored : &m_error);
+    return !broken;
+}
+
+bool BulkInsert::writeSqlite()
+{
+    sqlite3* db = sqliteHandle(Connection());
+    if (!db) {
+        m_error = QStringLiteral("数据库未连接");
+        return false;
+    }
+    const QByteArray sql = insertSql(false).toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+        m_error = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_finalize(stmt);
+        return false;
+    }
+    bool ok = true;
+    const int n = int(m_rows.size());
+    for (int r = 0; r < n; ++r) {
+        const SqlParams& row = m_rows[size_t(r)];
+        for (int c = 0; c < row.size(); ++c) {
+            const QVariant& v = row.at(c);
+            const int idx = c + 1;
+            if (!v.isValid() || v.isNull()) {
+                sqlite3_bind_null(stmt, idx);
+                continue;
+            }
+            switch (v.typeId()) {
+            case QMetaType::QByteArray: {
+                const QByteArray b = v.toByteArray();
+                sqlite3_bind_blob(stmt, idx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::Int:
+            case QMetaType::Bool:
+            case QMetaType::LongLong:
+            case QMetaType::UInt: sqlite3_bind_int64(stmt, idx, v.toLongLong()); break;
+            case QMetaType::Double:
+            case QMetaType::Float: sqlite3_bind_double(stmt, idx, v.toDouble()); break;
+            case QMetaType::QDateTime: {
+                const QString s = storedDateTime(v.toDateTime());
+                sqlite3_bind_text16(stmt, idx, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::QDate: {
+                const QString s = v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+                sqlite3_bind_text16(stmt, idx, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::QTime: {
+                const QString s = storedTime(v.toTime());
+                sqlite3_bind_text16(stmt, idx, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::QString: {
+                const QString& s = *static_cast<const QString*>(v.constData());
+                sqlite3_bind_text16(stmt, idx, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QString s = v.toString();
+                sqlite3_bind_text16(stmt, idx, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+            }
+            }
+        }
+        const int rc = sqlite3_step(stmt);
+        if (rc != SQLITE_DONE) {
+            const QString err = QString::fromUtf8(sqlite3_errmsg(db));
+            sqlite3_reset(stmt);
+            if (m_mode == AllOrNothing) {
+                m_error = err;
+                ok = false;
+                break;
+            }
+            m_failures.push_back({r, err});
+            continue;
+        }
+        sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+    return ok;
+}

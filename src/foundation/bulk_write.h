@@ -1,0 +1,63 @@
+#pragma once
+#include "foundation/sql_helpers.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// Many rows into one table at the engine's speed, on the program's
+// connection, with bound typed values (as ExecSQLCmd binds them).
+// The table and column names come from code, never from a user or a file.
+//
+//   BulkInsert bulk(QStringLiteral("B_Rows"), {QStringLiteral("Code"), QStringLiteral("Amount")});
+//   for (...) bulk.addRow({code, amount.toVariant()});
+//   if (!bulk.write()) ...
+//
+// AllOrNothing: either every row is written or none; a failure shows the
+// error box as ExecSQLCmd does (and, inside an all-or-nothing transaction,
+// makes its commit fail). PostgreSQL: COPY ... FROM STDIN; SQLite: one
+// prepared statement.
+// Tolerant (imports): a row that fails is skipped and listed in failures(),
+// the other rows are written; no box. PostgreSQL: a pipeline with a
+// savepoint per row; SQLite: one prepared statement.
+// Inside the caller's transaction the rows belong to it (written under a
+// savepoint); otherwise write() is one transaction of its own.
+class BulkInsert
+{
+public:
+    enum Mode { AllOrNothing, Tolerant };
+    struct Failure {
+        int row;          // index in the order the rows were added
+        QString error;
+    };
+
+    BulkInsert(const QString& table, const QStringList& columns, Mode mode = AllOrNothing);
+    // One value per column; a null QVariant writes NULL.
+    void addRow(const SqlParams& values);
+    int rowCount() const { return int(m_rows.size()); }
+    // Writes the rows added and forgets them. False when nothing was written
+    // (AllOrNothing: any failure; Tolerant: the write could not run).
+    bool write();
+    const std::vector<Failure>& failures() const { return m_failures; }
+    QString errorText() const { return m_error; }
+
+private:
+    bool writePostgresCopy();
+    bool writePostgresPipeline();
+    bool writeSqlite();
+    QString insertSql(bool dollarParams) const;
+
+    QString m_table;
+    QStringList m_columns;
+    Mode m_mode;
+    std::vector<SqlParams> m_rows;
+    std::vector<Failure> m_failures;
+    QString m_error;
+};
+
+namespace pgwire {
+// The text form of a value as the server reads it for a parameter (or a
+// COPY field before escaping); *isNull for NULL.
+QByteArray TextValue(const QVariant& v, bool* isNull);
+}  // namespace pgwire

@@ -1,0 +1,39 @@
+#pragma once
+#include "foundation/sql_helpers.h"
+
+#include <QSqlQuery>
+#include <QString>
+
+// The rows of a list read block by block from a server-side cursor
+// (PostgreSQL), so that a list of a million rows shows its first rows
+// without the server sending them all. The cursors live on a read-only
+// connection of their own, which never holds the program's transactions
+// up; values are bound, as everywhere.
+class ListCursor
+{
+public:
+    ListCursor() = default;
+    ~ListCursor();
+    ListCursor(const ListCursor&) = delete;
+    ListCursor& operator=(const ListCursor&) = delete;
+
+    // True when lists on the program's connection read through cursors: a
+    // PostgreSQL connection outside a transaction of the program (inside
+    // one, a list must see the transaction's own rows).
+    static bool Usable();
+    // Declares the cursor; false (and nothing open) when the statement
+    // cannot run through a cursor.
+    bool open(const QString& sql, const SqlParams& params, QString* error = nullptr);
+    // Reads the next block of at most `rows` rows into *block, positioned
+    // before its first row; false on a failure (message in *error).
+    bool fetch(int rows, QSqlQuery* block, QString* error = nullptr);
+    void close();
+    bool isOpen() const { return !m_name.isEmpty(); }
+
+    // Closes the list connection (with the program's connection).
+    static void CloseConnection();
+
+private:
+    QString m_name;
+    int m_generation = 0;
+};
