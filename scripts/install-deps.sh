@@ -8,11 +8,11 @@ PACKAGES=(
   libssl-dev libsqlite3-dev
   libgsf-1-dev libquazip1-qt6-dev libzint-dev pxlib-dev libgcab-dev
   libbenchmark-dev
-  libpq-dev libsqlite3-dev
+  libpq-dev
   postgresql
   fonts-noto-cjk
   qt6-translations-l10n tango-icon-theme
-  libicu-dev libsqlite3-dev
+  libicu-dev
   poppler-utils
 )
 missing=()
