@@ -10,6 +10,7 @@ PACKAGES=(
   postgresql
   fonts-noto-cjk
   poppler-utils
+  sqlite3 cabextract
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
