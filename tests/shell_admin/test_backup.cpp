@@ -1,11 +1,21 @@
+#include "forms/base/form_seams.h"
+#include "foundation/operator.h"
 #include "foundation/sql_helpers.h"
+#include "shell/admin/data_backup.h"
+#include "shell/main_form.h"
+#include "shell/module_windows.h"
 #include "shell/admin/backup_store.h"
 #include "shell/admin/cabinet_file.h"
 #include "test_support.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QCheckBox>
 #include <QDir>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
@@ -118,13 +128,95 @@ class TestBackup : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase()
+    {
+        SetPasswordHashIterations(1000);
+        RegisterAllModuleWindows();
+    }
     void init()
     {
         m_db = std::make_unique<TestDatabase>();
         QVERIFY(m_dir.isValid());
         m_cab = m_dir.filePath(QStringLiteral("backup.cab"));
     }
-    void cleanup() { m_db.reset(); }
+    void cleanup()
+    {
+        SetDialogRunner({});
+        SetOpenFileNamePrompt({});
+        m_db.reset();
+    }
+
+    void theWindowsBackUpAndImportForAnAdministratorOnly()
+    {
+        QVERIFY(SetOperatorPassword(QStringLiteral("admin"), QStringLiteral("pw")));
+        TOperator admin;
+        admin.FOprCode = QStringLiteral("admin");
+        admin.FPassword = QStringLiteral("pw");
+        QString message;
+        QVERIFY(admin.Login(message));
+        QStringList opened;
+        SetDialogRunner([&](QDialog* d) {
+            opened << QString::fromLatin1(d->metaObject()->className());
+            return int(QDialog::Rejected);
+        });
+        {
+            ScriptedMessages msgs;
+            Tfrm_main w;
+            w.ShowDataBackup();
+            w.ShowDataImport();
+            QCOMPARE(opened, QStringList({"TDataBackupForm", "TImportDataForm"}));
+            QCOMPARE(msgs.count(), 0);
+        }
+        fill();
+        const QStringList before = personRows();
+        ScriptedMessages msgs;
+        TDataBackupForm backup;
+        backup.btnBackUpClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("请选择路径！路径不能为空。"));
+        backup.edtDirectory->setText(m_cab);
+        backup.chkSingleTable->setChecked(true);
+        backup.edtTableName->setText(QStringLiteral("E_UnitPerson"));
+        backup.btnBackUpClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("备份完成!"));
+        QVERIFY(backup.ProgressBar->isHidden());
+
+        QVERIFY(ExecSQLCmd(QStringLiteral("delete from E_UnitPerson")));
+        TImportDataForm import;
+        QString chosen = m_cab;
+        SetOpenFileNamePrompt([&](QWidget*, const QString&) { return chosen; });
+        msgs.answer(IDNO);
+        import.btnImportDataClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("数据导入后将会把已有数据覆盖，\n是否继续操作？"));
+        QCOMPARE(personRows().size(), 0);
+        msgs.answer(IDYES);
+        import.btnImportDataClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("数据导入完成！"));
+        QCOMPARE(personRows(), before);
+
+        chosen = m_dir.filePath(QStringLiteral("not-a-cabinet.cab"));
+        writeAll(chosen, "plain text");
+        msgs.answer(IDYES);
+        import.btnImportDataClick();
+        QVERIFY(msgs.last().text.startsWith(QStringLiteral("导入数据时发生错误，错误信息：")));
+        QVERIFY(import.btnImportData->isEnabled());
+        QCOMPARE(personRows(), before);
+
+        // a clerk is refused
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into a_group (Grp_Code,Grp_Name) values ('001','组')")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into a_operator (Opr_Code,Opr_Name,Grp_Code,DEPT_ID,if_admin,"
+                                          "if_alldept,DataLevel) values ('clerk','文员','001','01','1','1','111111')")));
+        QVERIFY(SetOperatorPassword(QStringLiteral("clerk"), QStringLiteral("pw")));
+        TOperator clerk;
+        clerk.FOprCode = QStringLiteral("clerk");
+        clerk.FPassword = QStringLiteral("pw");
+        QVERIFY(clerk.Login(message));
+        QFile::remove(m_cab);
+        backup.btnBackUpClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("您没有此项的操作权限！"));
+        QVERIFY(!QFile::exists(m_cab));
+        import.btnImportDataClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("您没有此项的操作权限！"));
+    }
 
     void awkwardValuesRoundTripWithTheirIdsIntoAnEmptyDatabaseAndOverOtherRows()
     {
