@@ -14,6 +14,7 @@ PACKAGES=(
   qt6-translations-l10n tango-icon-theme
   libicu-dev
   poppler-utils
+  sqlite3 cabextract
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -2,6 +2,7 @@
 
 #include "shell/admin/basic_dict.h"
 #include "shell/admin/change_password.h"
+#include "shell/admin/data_backup.h"
 #include "shell/admin/dept_manage.h"
 #include "shell/admin/his_data_clear.h"
 #include "shell/admin/lock_form.h"
@@ -44,4 +45,6 @@ void RegisterAdminWindows(ModuleWindowRegistry& r)
     r.add<TfrmWorkAlertPopup>(QStringLiteral("TfrmWorkAlertPopup"));
     r.add<TfrmTopic>(QStringLiteral("TfrmTopic"));
     r.add<TfrmWorkGK>(QStringLiteral("TfrmWorkGK"));
+    r.add<TDataBackupForm>(QStringLiteral("TDataBackupForm"));
+    r.add<TImportDataForm>(QStringLiteral("TImportDataForm"));
 }

@@ -1,0 +1,36 @@
+#pragma once
+// The database backup into a cabinet file and the restore from one. Qt
+// Core/Sql only: the backup and import windows call these.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// Called before each table with its name, its number (from 1) and the count.
+using BackupProgress = std::function<void(const QString& table, int number, int count)>;
+
+struct BackupOptions {
+    bool systemTables = true;   // 导出系统表: otherwise names holding "A_" are left out
+    QString singleTable;        // 指定表名: only this table when not empty
+};
+
+// The tables a backup writes, in declaration order.
+QStringList BackupTables(const BackupOptions& options);
+
+// Writes the chosen tables, read in one snapshot, as one entry
+// "<table>.xml" each (the XML rowset format) plus a manifest, into a
+// temporary file next to `path` that replaces `path` only on success.
+// False with *error filled otherwise (no file left behind).
+bool BackupDatabase(const QString& path, const BackupOptions& options, const BackupProgress& progress,
+                    QString* error);
+
+enum class RestoreMode { Replace, Append };   // 覆盖数据 / 追加数据
+
+// Restores the cabinet's tables that this database has, in one transaction.
+// Replace empties each restored table and keeps the stored IDs (identity
+// counters move past them); Append adds the rows with new IDs. A cabinet of a
+// newer schema is refused before anything is written. False with *error
+// filled when refused or failed; nothing is then changed.
+bool RestoreDatabase(const QString& path, RestoreMode mode, const BackupProgress& progress, QString* error);
+
+// The name of the manifest entry in a backup cabinet.
+QString BackupManifestName();
