@@ -6,6 +6,7 @@
 #include "shell/schema/schema_areas.h"
 
 #include "accounts/logic/accounts_tables.h"
+#include "archives/logic/archives_tables.h"
 #include "clients/logic/client_tables.h"
 #include "insurance/logic/insurance_tables.h"
 #include "insurance_month/logic/insurance_month_tables.h"
@@ -18,6 +19,7 @@ void RegisterAllSchemas()
     schema::AddDeclarer(QStringLiteral("insurance"), DeclareInsuranceTables);
     schema::AddDeclarer(QStringLiteral("insurance_month"), DeclareInsuranceMonthTables);
     schema::AddDeclarer(QStringLiteral("accounts"), DeclareAccountsTables);
+    schema::AddDeclarer(QStringLiteral("archives"), DeclareArchivesTables);
     schema::AddDeclarer(QStringLiteral("seed-rows"), DeclareSeedRows);
     schema::AddDeclarer(QStringLiteral("module-registry"), DeclareModuleRegistrySeed);
 

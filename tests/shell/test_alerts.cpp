@@ -1,5 +1,7 @@
 #include "foundation/operator_info.h"
 #include "foundation/sql_helpers.h"
+#include "forms/grid/query_dataset.h"
+#include "shell/alert_form.h"
 #include "shell/alerts.h"
 #include "test_support.h"
 
@@ -100,6 +102,41 @@ private slots:
         QVERIFY(GetAlertSQL(QStringLiteral("linkman")).isEmpty());
         QVERIFY(GetAlertSQL(QStringLiteral("Other")).isEmpty());
         QCOMPARE(GetAlertCount(QStringLiteral("LINKMAN")), 0);
+    }
+
+    void windowOpensOnANewDatabase()
+    {
+        OperatorInfo.OprCode = QStringLiteral("C1");
+        unit(QStringLiteral("U1"), nullDate(), nullDate(), nullDate(), QVariant(), QStringLiteral("0"));
+        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitInfo set ChargeBy=? where UnitID='U1'"), {OperatorInfo.OprCode}));
+        // the latest month's client lost persons; an older month does not count
+        const char* kpi[][3] = {{"202301", "5", "6"}, {"202302", "10", "20"}, {"202302", "3", "4"}};
+        for (const auto& r : kpi)
+            QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_UnitMonthKPI (UnitID,TheMonth,FirstPrsCount,EndPrsCount) "
+                                              "values ('U1',?,?,?)"),
+                               {QLatin1String(r[0]), QString::fromLatin1(r[1]).toInt(), QString::fromLatin1(r[2]).toInt()}));
+        // submitted towards a client of this operator: one; withdrawn or confirmed: none
+        const char* flows[][3] = {{"1", "0", "0"}, {"1", "1", "0"}, {"1", "0", "1"}};
+        for (const auto& f : flows)
+            QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_PrsArchFlow (PrsID,ToUnitID,boolEffect,boolCancel,boolArchEffect) "
+                                              "values ('P1','U1',?,?,?)"),
+                               {QLatin1String(f[0]), QLatin1String(f[1]), QLatin1String(f[2])}));
+
+        ScriptedMessages msgs;
+        TfrmAlert alert;
+        alert.show();
+        QCOMPARE(msgs.count(), 0);
+        QCOMPARE(alert.Queries.size(), size_t(8));
+        const char* kinds[] = {"PrsAge", "SendWage", "LinkMan", "Unit", "UnitContract", "PrsContract", "UnitPrsCount", "PrsFlow"};
+        for (size_t i = 0; i < 8; ++i) {
+            QVERIFY2(alert.Queries[i]->Active(), kinds[i]);
+            // the main window's counters are these counts
+            QCOMPARE(alert.Queries[i]->RecordCount(), GetAlertCount(QLatin1String(kinds[i])));
+        }
+        QCOMPARE(alert.Queries[6]->RecordCount(), 1);
+        QCOMPARE(alert.Queries[7]->RecordCount(), 1);
+        alert.close();
+        OperatorInfo = TOperatorInfo();
     }
 
 private:

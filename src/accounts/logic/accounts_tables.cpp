@@ -249,6 +249,80 @@ table b_UnitYSFee
   ContractFee money
   TotalFee money
 
+table B_UnitMonthKPI
+  Id id
+  UnitID varchar(20)
+  UnitName varchar(200)
+  ShortName varchar(50)
+  CWCode varchar(30)
+  Dept_id varchar(50)
+  Dept_Name varchar(100)
+  CustomType varchar(100)
+  TheMonth varchar(50)
+  UnitA0kCode varchar(50)
+  ChargeBy varchar(50)
+  A0kChargeBy varchar(50)
+  WageMonth varchar(50)
+  jzdate datetime
+  WageListID varchar(20)
+  YFWage money
+  FactWage money
+  SDS money
+  ManageFee money
+  Tieshui money
+  TotalFee money
+  CompoYLJ money
+  GBFee money
+  ZGFee money
+  GHFee money
+  ContractFee money
+  PrsOtherFee1..10 money
+  UnitOtherFee1..10 money
+  otherFee money
+  ubk3 money
+  pbk3 money
+  BoonFee money
+  BoonFeeTieShui money
+  BoonYFWage money
+  BoonFactWage money
+  BoonSDS money
+  BoonManageFee money
+  BoonTieshui money
+  LastYFWage money
+  LastFactWage money
+  LastSDS money
+  LastManageFee money
+  LastTieshui money
+  LastGBFee money
+  LastotherFee money
+  LastTotalFee money
+  LastBoonFee money
+  LastBoonFeeTieshui money
+  FirstPrsCount int
+  NewPrsCount int
+  DelPrsCount int
+  EndPrsCount int
+  FirstUnitCount int
+  NewUnitCount int
+  DelUnitCount int
+  EndUnitCount int
+  A0kUnitCount int
+  UnitA0kFee,PrsA0kFee money
+  A0kFixed money
+  UBKA0kFee,PBKA0kFee money
+  A0kBKFixed money
+  BKA0kFee,TotalA0kFee money
+  CWA0kFee money
+  A0kFee money
+  FactA0kFixed,FactUnitA0kFee,FactPrsA0kFee,FactUBKA0kFee,FactPBKA0kFee money
+  FactA0kFee money
+  DiffA0kFee money
+  TotalDiffA0kFee money
+  LastTotalDiffA0kFee money
+  A0kFirstPrsCount,A0kNewPrsCount,A0kDelPrsCount,A0kEndPrsCount int
+  A0kReNewPrsCount int
+  FactA0kFirstPrsCount,FactA0kNewPrsCount,FactA0kReNewPrsCount,FactA0kDelPrsCount,FactA0kEndPrsCount int
+
 table B_UnitMonthKPI_Detail
   Id id
   PrsID varchar(50)

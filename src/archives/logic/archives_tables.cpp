@@ -1,0 +1,37 @@
+#include "archives/logic/archives_tables.h"
+
+#include "foundation/schema_text.h"
+
+// The flow register: a person's move between client companies and the
+// personal agency, from request through submission to confirmation.
+void DeclareArchivesTables(schema::Schema& s)
+{
+    DeclareTables(s, QStringLiteral("archives"), R"(
+table B_PrsArchFlow
+  ID id
+  UnitID varchar(20)
+  UnitName varchar(200)
+  PrsID varchar(20)
+  PrsName varchar(20)
+  Sex varchar(20)
+  ArchCode varchar(50)
+  archneed varchar(50)
+  archtype varchar(20)
+  ByDate datetime
+  ByOprName varchar(20)
+  ToUnitID varchar(20)
+  ToUnitName varchar(200)
+  Remark varchar(500)
+  boolEffect char(1)
+  EffectByDate datetime
+  EffectByOprName varchar(20)
+  boolCancel char(1)
+  CancelByDate datetime
+  CancelByOprName varchar(20)
+  ToArchCode varchar(50)
+  TheMonth varchar(10)
+  boolArchEffect char(1)
+  ArchEffectByDate datetime
+  ArchEffectByOprName varchar(20)
+)");
+}
