@@ -1,9 +1,12 @@
 #pragma once
 // Small pieces shared by the administration windows.
+#include "forms/base/named_widgets.h"
 #include "foundation/rights_log.h"
 #include "foundation/sql_helpers.h"
 #include "shell/admin/security_store.h"
 
+#include <QBoxLayout>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,8 +25,7 @@ inline bool RefusedToNonAdministrator()
 // A button that Enter in an entry does not press.
 inline QPushButton* Button(QWidget* parent, const char* name, const QString& caption)
 {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
+    auto* b = NewNamed<QPushButton>(QLatin1String(name), caption, parent);
     b->setAutoDefault(false);
     b->setDefault(false);
     return b;
@@ -31,9 +33,7 @@ inline QPushButton* Button(QWidget* parent, const char* name, const QString& cap
 
 inline QLineEdit* LineEdit(QWidget* parent, const char* name)
 {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    return e;
+    return NewNamed<QLineEdit>(QLatin1String(name), parent);
 }
 
 // Enter moves to the next control; leaving the entry trims its text.
@@ -51,6 +51,21 @@ inline void EnterMovesOn(QWidget* window, QLineEdit* edit)
         if (edit->text() != edit->text().trimmed())
             edit->setText(edit->text().trimmed());
     });
+}
+
+// The bar of an entry dialog: 添加后继续, 保 存 and 关 闭, left-aligned.
+inline QHBoxLayout* SaveCloseBar(QWidget* window, QCheckBox** chkContinue, QPushButton** tbSave,
+                                 QPushButton** tbClose)
+{
+    auto* bar = new QHBoxLayout;
+    *chkContinue = NewNamed<QCheckBox>(QStringLiteral("chkContinue"), QStringLiteral("添加后继续"), window);
+    *tbSave = Button(window, "tbSave", QStringLiteral("保 存(&S)"));
+    *tbClose = Button(window, "tbClose", QStringLiteral("关 闭(&C)"));
+    bar->addWidget(*chkContinue);
+    bar->addWidget(*tbSave);
+    bar->addWidget(*tbClose);
+    bar->addStretch();
+    return bar;
 }
 
 inline QLabel* Title(QWidget* parent, const QString& text)

@@ -123,16 +123,7 @@ TfrmTopicAdd::TfrmTopicAdd(QWidget* parent) : TfrmBaseForm(parent)
 {
     using namespace admin_ui;
     SetCaption(QStringLiteral("政策法规登记"));
-    auto* bar = new QHBoxLayout;
-    chkContinue = new QCheckBox(QStringLiteral("添加后继续"), this);
-    chkContinue->setObjectName(QStringLiteral("chkContinue"));
-    tbSave = Button(this, "tbSave", QStringLiteral("保 存(&S)"));
-    tbClose = Button(this, "tbClose", QStringLiteral("关 闭(&C)"));
-    bar->addWidget(chkContinue);
-    bar->addWidget(tbSave);
-    bar->addWidget(tbClose);
-    bar->addStretch();
-    FormLayout()->addLayout(bar);
+    FormLayout()->addLayout(SaveCloseBar(this, &chkContinue, &tbSave, &tbClose));
     pcMain = new QTabWidget(this);
     pcMain->setObjectName(QStringLiteral("pcMain"));
     auto* page = new QWidget(pcMain);
