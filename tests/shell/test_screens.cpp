@@ -39,7 +39,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         InstallChineseTranslations();
-        InstallIconTheme();
+        // the setup script installs the icon theme; the headless platform must find it too
+        QVERIFY(InstallIconTheme());
+        QVERIFY(!TreeFolderIcon().pixmap(16, 16).isNull());
         QApplication::setWindowIcon(ProgramIcon());
         RegisterAllModuleWindows();
     }

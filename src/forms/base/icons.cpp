@@ -6,13 +6,24 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QStandardPaths>
 
 bool InstallIconTheme()
 {
     const QString current = QIcon::themeName();
     if (!current.isEmpty() && current != QLatin1String("hicolor") && QIcon::hasThemeIcon(QStringLiteral("document-new")))
         return true;
-    for (const QString& path : QIcon::themeSearchPaths()) {
+    // Some platforms (the headless one among them) search only the resources; the freedesktop
+    // icon folders are where the setup script installs the theme.
+    QStringList paths = QIcon::themeSearchPaths();
+    for (const QString& data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+        const QString icons = QDir(data).filePath(QStringLiteral("icons"));
+        if (!paths.contains(icons) && QDir(icons).exists())
+            paths << icons;
+    }
+    if (paths != QIcon::themeSearchPaths())
+        QIcon::setThemeSearchPaths(paths);
+    for (const QString& path : paths) {
         if (QDir(path + QStringLiteral("/Tango")).exists()) {
             QIcon::setThemeName(QStringLiteral("Tango"));
             return true;
