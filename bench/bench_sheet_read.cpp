@@ -17,6 +17,7 @@
 #include <quazip/quazipfile.h>
 
 #include <cstring>
+#include <malloc.h>
 #include <fstream>
 #include <string>
 
@@ -291,6 +292,8 @@ void readBook(benchmark::State& state, const QString& file)
 {
     double peak = 0, cells = 0;
     for (auto _ : state) {
+        // memory freed by earlier runs goes back first, or the read reuses it unseen
+        malloc_trim(0);
         resetPeak();
         const qint64 before = statusKb("VmRSS:");
         sheets::Workbook book;

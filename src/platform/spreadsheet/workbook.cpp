@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -186,7 +187,7 @@ bool Workbook::load(const QString& fileName, QString* error)
     }
     loaded.activeIndex = std::clamp(loaded.activeIndex, 0, int(loaded.sheets.size()) - 1);
     loaded.sourceFile = QFileInfo(fileName).absoluteFilePath();
-    *this = loaded;
+    *this = std::move(loaded);
     return true;
 }
 
@@ -206,26 +207,28 @@ QString FormatSheetNumber(double v)
     if (v == 0)
         return QStringLiteral("0");
     const double a = std::fabs(v);
-    if (v == std::floor(v) && a < 1e21) {
-        // every digit of the stored value, no exponent
-        char buf[40];
-        std::snprintf(buf, sizeof buf, "%.0f", v);
-        return QString::fromLatin1(buf);
-    }
     if (a >= 1e21)
         return QString::number(v, 'g', 15);
+    // every sheet read formats a number per cell: format into a buffer, one allocation
+    char buf[400];
+    if (v == std::floor(v)) {
+        // every digit of the stored value, no exponent
+        const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 0);
+        return QString::fromLatin1(buf, r.ptr - buf);
+    }
     const int exp10 = int(std::floor(std::log10(a)));
     const int decimals = std::clamp(14 - exp10, 0, 330);
-    QString s = QString::number(v, 'f', decimals);
-    if (s.contains(QLatin1Char('.'))) {
-        while (s.endsWith(QLatin1Char('0')))
-            s.chop(1);
-        if (s.endsWith(QLatin1Char('.')))
-            s.chop(1);
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+    char* end = r.ptr;
+    if (std::find(buf, end, '.') != end) {
+        while (end[-1] == '0')
+            --end;
+        if (end[-1] == '.')
+            --end;
     }
-    if (s == QLatin1String("-0"))
-        s = QStringLiteral("0");
-    return s;
+    if (end - buf == 2 && buf[0] == '-' && buf[1] == '0')
+        return QStringLiteral("0");
+    return QString::fromLatin1(buf, end - buf);
 }
 
 QString FormatSheetDate(double serial, bool date1904, bool timeOnly)
@@ -236,21 +239,39 @@ QString FormatSheetDate(double serial, bool date1904, bool timeOnly)
         days += 1;
         secs -= 86400;
     }
-    const QString time = QStringLiteral("%1:%2:%3")
-                             .arg(secs / 3600, 2, 10, QLatin1Char('0'))
-                             .arg((secs / 60) % 60, 2, 10, QLatin1Char('0'))
-                             .arg(secs % 60, 2, 10, QLatin1Char('0'));
-    if (timeOnly)
-        return time;
-    QDate base;
-    if (date1904)
-        base = QDate(1904, 1, 1);
-    else if (days >= 61)
-        base = QDate(1899, 12, 30);   // the 1900 system counts a 29 February 1900
-    else
-        base = QDate(1899, 12, 31);
-    const QString date = base.addDays(qint64(days)).toString(QStringLiteral("yyyy-MM-dd"));
-    return secs ? date + QLatin1Char(' ') + time : date;
+    // one per date cell of a sheet: written into a buffer
+    char buf[32];
+    char* p = buf;
+    const auto two = [&p](int n) {
+        *p++ = char('0' + n / 10 % 10);
+        *p++ = char('0' + n % 10);
+    };
+    if (!timeOnly) {
+        QDate base;
+        if (date1904)
+            base = QDate(1904, 1, 1);
+        else if (days >= 61)
+            base = QDate(1899, 12, 30);   // the 1900 system counts a 29 February 1900
+        else
+            base = QDate(1899, 12, 31);
+        int y = 0, m = 0, d = 0;
+        base.addDays(qint64(days)).getDate(&y, &m, &d);
+        two(y / 100);
+        two(y % 100);
+        *p++ = '-';
+        two(m);
+        *p++ = '-';
+        two(d);
+        if (!secs)
+            return QString::fromLatin1(buf, p - buf);
+        *p++ = ' ';
+    }
+    two(int(secs / 3600));
+    *p++ = ':';
+    two(int(secs / 60 % 60));
+    *p++ = ':';
+    two(int(secs % 60));
+    return QString::fromLatin1(buf, p - buf);
 }
 
 FormatClass ClassifyBuiltinFormat(int id)

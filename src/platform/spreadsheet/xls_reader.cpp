@@ -28,7 +28,7 @@ enum : quint16 {
     rXf = 0x00E0, rBoundSheet = 0x0085, rMulRk = 0x00BD, rRString = 0x00D6, rSst = 0x00FC, rLabelSst = 0x00FD,
     rInteger2 = 0x0002, rNumber2 = 0x0003, rLabel2 = 0x0004, rBoolErr2 = 0x0005, rString2 = 0x0007,
     rNumber = 0x0203, rLabel = 0x0204, rBoolErr = 0x0205, rString = 0x0207, rRk = 0x027E,
-    rBof2 = 0x0009, rBof3 = 0x0209, rBof4 = 0x0409, rBof = 0x0809, rDimensions = 0x0200,
+    rBof2 = 0x0009, rBof3 = 0x0209, rBof4 = 0x0409, rBof = 0x0809,
 };
 
 bool isBof(quint16 t)
@@ -595,9 +595,41 @@ bool BiffReader::cellRecord(const Record& r, std::vector<Worksheet::Slot>& cells
     }
 }
 
+// The cells a sheet's records can hold, from their headers alone: room for
+// them is made once, so the cell table never grows by copying.
+size_t countCellRecords(const std::vector<quint8>& s, size_t pos)
+{
+    size_t cells = 0;
+    int depth = 0;
+    while (pos + 4 <= s.size()) {
+        const quint16 type = quint16(s[pos] | (s[pos + 1] << 8));
+        const size_t len = size_t(s[pos + 2] | (s[pos + 3] << 8));
+        pos += 4 + len;
+        if (isBof(type)) {
+            ++depth;
+        } else if (type == rEof) {
+            if (--depth <= 0)
+                break;
+        } else if (type == rMulRk) {
+            cells += len >= 6 ? (len - 6) / 6 : 0;
+        } else {
+            switch (type) {
+            case rNumber: case rRk: case rLabelSst: case rLabel: case rRString: case rBoolErr:
+            case rFormula2: case rFormula3: case rFormula4: case rNumber2: case rInteger2: case rLabel2: case rBoolErr2:
+                ++cells;
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    return cells;
+}
+
 void BiffReader::readSheet(size_t offset, Worksheet& ws)
 {
     std::vector<Worksheet::Slot> cells;
+    cells.reserve(std::min<size_t>(countCellRecords(m_s, offset), size_t(readLimits().maxCells)));
     RecordStream rs(m_s, offset);
     Record r;
     if (!rs.next(r) || !isBof(r.type))
@@ -621,16 +653,6 @@ void BiffReader::readSheet(size_t offset, Worksheet& ws)
         }
         if (depth > 0)
             continue;
-        if (r.type == rDimensions && m_biff == 8 && r.size() >= 12 && cells.empty()) {
-            // room for the cells the sheet says it has, within what its records can hold
-            Fields f(r);
-            const quint32 first = f.u32(), last = f.u32();
-            const quint16 firstCol = f.u16(), lastCol = f.u16();
-            const quint64 declared = quint64(last > first ? last - first : 0) * (lastCol > firstCol ? lastCol - firstCol : 0);
-            cells.reserve(size_t(std::min<quint64>({declared, quint64(m_s.size() - offset) / 14,
-                                                    quint64(readLimits().maxCells)})));
-            continue;
-        }
         if (!cellRecord(r, cells) && m_biff < 5)
             globalRecord(r);   // BIFF2-4: formats and the date system sit among the cells
     }
@@ -665,7 +687,7 @@ QString BiffReader::read()
         readSheet(0, ws);
         if (m_encrypted)
             return QStringLiteral("文件有密码保护");
-        m_book.sheets.append(ws);
+        m_book.sheets.append(std::move(ws));
         m_book.activeIndex = 0;
         return QString();
     }
@@ -689,7 +711,7 @@ QString BiffReader::read()
         ws.name = info.name;
         if (info.type == 0 || info.type == 1)
             readSheet(info.offset, ws);
-        m_book.sheets.append(ws);
+        m_book.sheets.append(std::move(ws));
     }
     m_book.activeIndex = active;
     return QString();

@@ -6,6 +6,7 @@
 #include "platform/spreadsheet/spreadsheet.h"
 #include "platform/spreadsheet/xlsx_package.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -16,6 +17,9 @@
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <quazip/quazipfileinfo.h>
+
+#include <cctype>
+#include <cstring>
 
 namespace sheets {
 namespace detail {
@@ -254,6 +258,25 @@ struct Styles {
     }
 };
 
+// A reader over a part already in memory that decodes it a block at a time:
+// given the whole array at once, the XML reader first turns all of it into
+// one string twice its size, for a large sheet the biggest allocation of the
+// read.
+class PartXml
+{
+public:
+    explicit PartXml(const QByteArray& xml)
+    {
+        m_buffer.setData(xml);   // shares the bytes, no copy
+        m_buffer.open(QIODevice::ReadOnly);
+        reader.setDevice(&m_buffer);
+    }
+    QXmlStreamReader reader;
+
+private:
+    QBuffer m_buffer;
+};
+
 Styles readStyles(const QByteArray& xml)
 {
     Styles st;
@@ -280,7 +303,8 @@ Styles readStyles(const QByteArray& xml)
 QStringList readSharedStrings(const QByteArray& xml)
 {
     QStringList list;
-    QXmlStreamReader x(xml);
+    PartXml part(xml);
+    QXmlStreamReader& x = part.reader;
     while (!x.atEnd()) {
         x.readNext();
         if (x.isStartElement() && is(x, QLatin1String("si"))) {
@@ -333,11 +357,37 @@ bool isoSerial(const QString& v, double* serial, bool* timeOnly)
     return true;
 }
 
+// The cell elements of a sheet's XML ("<c ...>", with or without a namespace
+// prefix), counted over the bytes: room for them is made once, so the cell
+// table never grows by copying.
+size_t countCellElements(const QByteArray& xml)
+{
+    size_t count = 0;
+    const char* p = xml.constData();
+    const char* const end = p + xml.size();
+    while ((p = static_cast<const char*>(std::memchr(p, '<', size_t(end - p)))) != nullptr) {
+        ++p;
+        const char* name = p;
+        while (p < end && (std::isalnum(static_cast<unsigned char>(*p)) || *p == '_' || *p == '-' || *p == '.'))
+            ++p;
+        if (p < end && *p == ':') {
+            name = ++p;
+            while (p < end && (std::isalnum(static_cast<unsigned char>(*p)) || *p == '_' || *p == '-' || *p == '.'))
+                ++p;
+        }
+        if (p - name == 1 && *name == 'c' && p < end && (*p == ' ' || *p == '>' || *p == '/' || *p == '\t' || *p == '\n' || *p == '\r'))
+            ++count;
+    }
+    return count;
+}
+
 void readSheet(const QByteArray& xml, const QStringList& strings, const Styles& styles, bool date1904, qint64& cellCount,
                Worksheet& ws)
 {
     std::vector<Worksheet::Slot> cells;
-    QXmlStreamReader x(xml);
+    cells.reserve(std::min<size_t>(countCellElements(xml), size_t(readLimits().maxCells)));
+    PartXml part(xml);
+    QXmlStreamReader& x = part.reader;
     int row = -1, col = -1;
     while (!x.atEnd()) {
         x.readNext();
@@ -347,19 +397,6 @@ void readSheet(const QByteArray& xml, const QStringList& strings, const Styles& 
             const auto r = x.attributes().value(QLatin1String("r"));
             row = r.isEmpty() ? row + 1 : r.toInt() - 1;
             col = -1;
-            continue;
-        }
-        if (is(x, QLatin1String("dimension")) && cells.empty()) {
-            // room for the cells the sheet says it spans, within what its XML can hold
-            const QString ref = x.attributes().value(QLatin1String("ref")).toString();
-            const qsizetype colon = ref.indexOf(QLatin1Char(':'));
-            int r0, c0, r1, c1;
-            if (colon > 0 && ParseCellRef(ref.left(colon), &r0, &c0) && ParseCellRef(ref.mid(colon + 1), &r1, &c1)
-                && r1 >= r0 && c1 >= c0) {
-                const quint64 declared = quint64(r1 - r0 + 1) * quint64(c1 - c0 + 1);
-                cells.reserve(size_t(std::min<quint64>({declared, quint64(xml.size()) / 16,
-                                                        quint64(readLimits().maxCells)})));
-            }
             continue;
         }
         if (!is(x, QLatin1String("c")))
@@ -591,7 +628,7 @@ bool readBook(QuaZip& zip, Workbook& book, QString* why)
             if (pr == PartResult::Ok)
                 readSheet(part, strings, styles, date1904, cellCount, ws);
         }
-        book.sheets.append(ws);
+        book.sheets.append(std::move(ws));
     }
     book.activeIndex = activeTab;
     return true;
