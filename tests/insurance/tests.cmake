@@ -1,0 +1,1 @@
+corvane_test(test_fee_rule ${CMAKE_CURRENT_LIST_DIR}/test_fee_rule.cpp)
