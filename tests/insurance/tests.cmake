@@ -1,1 +1,2 @@
 corvane_test(test_fee_rule ${CMAKE_CURRENT_LIST_DIR}/test_fee_rule.cpp)
+corvane_test(test_insure_kinds ${CMAKE_CURRENT_LIST_DIR}/test_insure_kinds.cpp DB)

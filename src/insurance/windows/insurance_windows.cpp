@@ -1,8 +1,9 @@
 #include "insurance/windows/insurance_windows.h"
 
 #include "forms/window_registry.h"
+#include "insurance/windows/insure_set.h"
 
-void RegisterInsuranceWindows(ModuleWindowRegistry& /*registry*/)
+void RegisterInsuranceWindows(ModuleWindowRegistry& registry)
 {
-    // The windows of this area register here as they are built.
+    registry.add<TfrmInsureSet>(QStringLiteral("TfrmInsureSet"));
 }
