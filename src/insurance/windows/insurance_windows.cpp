@@ -1,9 +1,15 @@
 #include "insurance/windows/insurance_windows.h"
 
 #include "forms/window_registry.h"
+#include "insurance/windows/insure_dict_windows.h"
 #include "insurance/windows/insure_set.h"
 
 void RegisterInsuranceWindows(ModuleWindowRegistry& registry)
 {
     registry.add<TfrmInsureSet>(QStringLiteral("TfrmInsureSet"));
+    registry.add<TfrmInsureSubTypeSet>(QStringLiteral("TfrmInsureSubTypeSet"));
+    registry.add<TfrmInsureTypeState>(QStringLiteral("TfrmInsureTypeState"));
+    registry.add<TfrmInsureTypeCode>(QStringLiteral("TfrmInsureTypeCode"));
+    registry.add<TfrmInsureSubTypeBiLi>(QStringLiteral("TfrmInsureSubTypeBiLi"));
+    registry.add<TfrmInsureHisSet>(QStringLiteral("TfrmInsureHisSet"));
 }
