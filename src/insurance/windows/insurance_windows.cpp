@@ -3,6 +3,7 @@
 #include "forms/window_registry.h"
 #include "insurance/windows/insure_dict_windows.h"
 #include "insurance/windows/insure_set.h"
+#include "insurance/windows/prs_insure_set.h"
 
 void RegisterInsuranceWindows(ModuleWindowRegistry& registry)
 {
@@ -12,4 +13,5 @@ void RegisterInsuranceWindows(ModuleWindowRegistry& registry)
     registry.add<TfrmInsureTypeCode>(QStringLiteral("TfrmInsureTypeCode"));
     registry.add<TfrmInsureSubTypeBiLi>(QStringLiteral("TfrmInsureSubTypeBiLi"));
     registry.add<TfrmInsureHisSet>(QStringLiteral("TfrmInsureHisSet"));
+    registry.add<TfrmPrsInsureSet>(QStringLiteral("TfrmPrsInsureSet"));
 }
