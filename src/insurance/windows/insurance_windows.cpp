@@ -1,8 +1,10 @@
 #include "insurance/windows/insurance_windows.h"
 
 #include "forms/window_registry.h"
+#include "insurance/windows/insure_change_basic_pl.h"
 #include "insurance/windows/insure_dict_windows.h"
 #include "insurance/windows/insure_set.h"
+#include "insurance/windows/jfjx.h"
 #include "insurance/windows/prs_insure_set.h"
 
 void RegisterInsuranceWindows(ModuleWindowRegistry& registry)
@@ -14,4 +16,6 @@ void RegisterInsuranceWindows(ModuleWindowRegistry& registry)
     registry.add<TfrmInsureSubTypeBiLi>(QStringLiteral("TfrmInsureSubTypeBiLi"));
     registry.add<TfrmInsureHisSet>(QStringLiteral("TfrmInsureHisSet"));
     registry.add<TfrmPrsInsureSet>(QStringLiteral("TfrmPrsInsureSet"));
+    registry.add<TfrmInsureChangeBasicPL>(QStringLiteral("TfrmInsureChangeBasicPL"));
+    registry.add<TfrmJFJX>(QStringLiteral("TfrmJFJX"));
 }
