@@ -144,6 +144,35 @@ private Q_SLOTS:
         list->Close();
     }
 
+    // A refused write keeps the dialog open with what was typed.
+    void refusedCodeKeepsTheDialogOpen()
+    {
+        ScriptedMessages msgs;
+        QVERIFY(ExecSQLCmd("insert into D_InsureTypeCode (InsureID,InsureName,UnitInsureCode,ChargeBy,boolLock) values "
+                           "('A01','养老保险','01','admin','1'),('A01','养老保险','02','admin','0')"));
+        auto* list = NewForm<TfrmInsureTypeCode>();
+        list->show();
+        QString kept;
+        int result = -1;
+        SetDialogRunner([&](QDialog* d) {
+            auto* dlg = qobject_cast<TfrmInsureDictMainten*>(d);
+            qobject_cast<QLineEdit*>(dlg->Field("edtUnitInsureCode"))->setText("02");
+            dlg->bbOK->click();
+            kept = qobject_cast<QLineEdit*>(dlg->Field("edtUnitInsureCode"))->text();
+            result = dlg->result();
+            qobject_cast<QLineEdit*>(dlg->Field("edtUnitInsureCode"))->setText("03");
+            dlg->bbOK->click();
+            return dlg->result();
+        });
+        list->cxGrid->SetCurrentRow(0);
+        list->bbEdit->trigger();
+        QCOMPARE(msgs.shown().front().text, QStringLiteral("该险种已有此保险号！"));
+        QCOMPARE(kept, QStringLiteral("02"));
+        QCOMPARE(result, int(QDialog::Rejected));
+        QCOMPARE(value("select boolLock from D_InsureTypeCode where UnitInsureCode='03'"), QStringLiteral("1"));   // lock kept
+        list->Close();
+    }
+
     // Grid edits wait for 保存; closing drops them without a question.
     void gridEditsWaitForSave()
     {
