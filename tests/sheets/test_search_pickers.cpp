@@ -212,7 +212,9 @@ private Q_SLOTS:
         frame.FTableName = QStringLiteral("e_unitperson");
         frame.LoadQueryFields();
         frame.LoadQueryFields();   // a second load does not repeat the captions
-        QCOMPARE(frame.cboField1->count(), 5);
+        // the fixture's fields and the seeded per-kind fields, once each
+        QCOMPARE(frame.cboField1->count(),
+                 GetValue(QStringLiteral("select count(*) from D_SQL_Field where lower(d_table)='e_unitperson'")).toInt());
         chooseField(frame.cboField1, QStringLiteral("姓名"));
         QCOMPARE(frame.cboOperate1->count(), 6);
         QCOMPARE(frame.cboOperate1->currentText(), QStringLiteral("="));

@@ -97,7 +97,10 @@ public:
         switch (m_grid->m_columns[size_t(index.column())].edit) {
         case TGridColumn::WindowTick:
         case TGridColumn::StoredTick: return f | Qt::ItemIsUserCheckable;
-        case TGridColumn::Typed: return f | Qt::ItemIsEditable;
+        case TGridColumn::Typed:
+            // a typed check column holds its tick like any typed edit
+            return m_grid->m_columns[size_t(index.column())].kind == TGridColumn::Check ? f | Qt::ItemIsUserCheckable
+                                                                                      : f | Qt::ItemIsEditable;
         case TGridColumn::ReadOnly: break;
         }
         return f;
@@ -796,6 +799,11 @@ void TDataGrid::SetEditTarget(const QString& table, const QString& key, TEditWri
                                   : QAbstractItemView::NoEditTriggers);
 }
 
+void TDataGrid::SetEditColumn(const QString& field, const QString& column)
+{
+    m_editColumns.insert(field.toLower(), column);
+}
+
 int TDataGrid::firstTickColumn() const
 {
     for (int c = 0; c < ColumnCount(); ++c)
@@ -817,6 +825,11 @@ bool TDataGrid::IsTicked(int row, int column) const
         return false;
     if (m_columns[size_t(column)].edit == TGridColumn::WindowTick)
         return m_ticks.value(column).contains(keyText(row));
+    if (m_columns[size_t(column)].edit == TGridColumn::Typed && !m_held.isEmpty()) {
+        const auto held = m_held.constFind(keyText(row));
+        if (held != m_held.constEnd() && held->contains(column))
+            return held->value(column) == QLatin1String("1");
+    }
     return VariantToText(m_ds->Value(row, DataField(column))).trimmed() == QLatin1String("1");
 }
 
@@ -834,10 +847,12 @@ bool TDataGrid::SetTicked(int row, bool on, int column)
             m_ticks[column].remove(keyText(row));
     } else if (c.edit == TGridColumn::StoredTick) {
         const QString flag = on ? QStringLiteral("1") : QStringLiteral("0");
-        if (!ExecSQLCmd(QStringLiteral("update %1 set %2=? where %3=?").arg(m_editTable, c.field, m_editKey),
+        if (!ExecSQLCmd(QStringLiteral("update %1 set %2=? where %3=?").arg(m_editTable, editColumn(c.field), m_editKey),
                         {flag, m_ds->Value(row, m_editKey)}))
             return false;
         m_ds->SetValue(row, DataField(column), flag);
+    } else if (c.edit == TGridColumn::Typed && c.kind == TGridColumn::Check) {
+        return SetCellText(row, column, on ? QStringLiteral("1") : QStringLiteral("0"));
     } else {
         return false;
     }
@@ -884,7 +899,7 @@ bool TDataGrid::TickAll(bool on)
                 marks << QStringLiteral("?");
             }
             ok = ExecSQLCmd(QStringLiteral("update %1 set %2=? where %3 in (%4)")
-                                .arg(m_editTable, c.field, m_editKey, marks.join(QLatin1Char(','))),
+                                .arg(m_editTable, editColumn(c.field), m_editKey, marks.join(QLatin1Char(','))),
                             params);
         }
         if (!ok || !tx.commit())
@@ -909,6 +924,8 @@ bool TDataGrid::SetCellText(int row, int column, const QString& text)
         if (!text.trimmed().isEmpty() && !d.isValid())
             return false;
         value = text.trimmed().isEmpty() ? QString() : c.kind == TGridColumn::Money ? RoundMoney(d).toString(2) : d.toString();
+    } else if (c.kind == TGridColumn::Check) {
+        value = text.trimmed() == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0");
     } else if (c.kind == TGridColumn::Date && !text.trimmed().isEmpty()) {
         value = TRecordColumns::IsoDate(text.trimmed());
         if (value.isEmpty())
@@ -919,6 +936,7 @@ bool TDataGrid::SetCellText(int row, int column, const QString& text)
     m_model->cellChanged(row, column);
     if (m_editWrite == TEditWrite::OnRowLeave && CurrentRow() != row)
         writeHeld({key});   // an edit outside the current row is written at once
+    Q_EMIT cellEdited(row, column);
     return true;
 }
 
@@ -932,6 +950,15 @@ void TDataGrid::rowLeft(int row)
 }
 
 bool TDataGrid::SaveEdits() { return m_held.isEmpty() || writeHeld(m_held.keys()); }
+
+void TDataGrid::DiscardEdits()
+{
+    if (m_held.isEmpty())
+        return;
+    m_held.clear();
+    m_model->allChanged();
+    summariesChanged();
+}
 
 // Writes the held edits of the rows with these keys in one transaction; on
 // success the rows show the stored values and the edits are released.
@@ -959,8 +986,9 @@ bool TDataGrid::writeHeld(const QStringList& keys)
             const TGridColumn& c = m_columns[size_t(it.key())];
             const TWriteRule rule = c.kind == TGridColumn::Number || c.kind == TGridColumn::Money ? TWriteRule::GivenNumber
                                     : c.kind == TGridColumn::Date                                  ? TWriteRule::GivenDate
+                                    : c.kind == TGridColumn::Check                                 ? TWriteRule::Flag
                                                                                                    : TWriteRule::Always;
-            ok = cols.add(c.field, it.value(), rule);
+            ok = cols.add(editColumn(c.field), it.value(), rule);
             done.push_back({row, it.key(), it.value()});
         }
         SqlParams params = cols.values();

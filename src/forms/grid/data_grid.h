@@ -121,7 +121,11 @@ public:
     // ---- editable cells ----
     // The table and key column the edits are written to.
     void SetEditTarget(const QString& table, const QString& key, TEditWrite when = TEditWrite::OnRowLeave);
-    // A tick cell (the first tick column when column is -1).
+    // The table column an edited field is written to, when the statement
+    // reads it under another name (an alias); by default the field itself.
+    void SetEditColumn(const QString& field, const QString& column);
+    // A tick cell (the first tick column when column is -1). A typed check
+    // column holds its tick ("1"/"0") with the other typed edits.
     bool IsTicked(int row, int column = -1) const;
     bool SetTicked(int row, bool on, int column = -1);
     // The keys (as text) of the rows ticked in a window tick column.
@@ -138,10 +142,13 @@ public:
     // Writes every held edit in one transaction; on failure nothing is
     // written and the edits stay held.
     bool SaveEdits();
+    // Drops every held edit; the cells show the stored values again.
+    void DiscardEdits();
 
 Q_SIGNALS:
     void currentRowChanged(int row);
     void rowActivated(int row);   // double click or Enter
+    void cellEdited(int row, int column);   // a typed edit is held (or written)
 
 private:
     friend class TGridColumnsModel;
@@ -159,6 +166,8 @@ private:
     void rowLeft(int row);
 
     QString m_editTable, m_editKey;
+    QHash<QString, QString> m_editColumns;   // field (lower case) -> table column
+    QString editColumn(const QString& field) const { return m_editColumns.value(field.toLower(), field); }
     TEditWrite m_editWrite = TEditWrite::OnRowLeave;
     QHash<int, QSet<QString>> m_ticks;                // window ticks: column -> row keys
     QHash<QString, QHash<int, QString>> m_held;       // typed edits: row key -> column -> text

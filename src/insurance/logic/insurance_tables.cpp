@@ -273,6 +273,13 @@ table D_InsureBasic_His
   PrsOther varchar(50)
   PrsOtherPay money
   Remark varchar(100)
+
+table D_insurerate
+  ID id
+  InsureWord varchar(20)         -- Aged, Medi, Compo, UnEmploy, Create, Fund
+  insurename varchar(50)
+  avgwage,xx,sx money
+  unitrate,prsrate rate          -- percent
 )");
 }
 

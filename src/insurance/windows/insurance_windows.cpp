@@ -1,8 +1,21 @@
 #include "insurance/windows/insurance_windows.h"
 
 #include "forms/window_registry.h"
+#include "insurance/windows/insure_change_basic_pl.h"
+#include "insurance/windows/insure_dict_windows.h"
+#include "insurance/windows/insure_set.h"
+#include "insurance/windows/jfjx.h"
+#include "insurance/windows/prs_insure_set.h"
 
-void RegisterInsuranceWindows(ModuleWindowRegistry& /*registry*/)
+void RegisterInsuranceWindows(ModuleWindowRegistry& registry)
 {
-    // The windows of this area register here as they are built.
+    registry.add<TfrmInsureSet>(QStringLiteral("TfrmInsureSet"));
+    registry.add<TfrmInsureSubTypeSet>(QStringLiteral("TfrmInsureSubTypeSet"));
+    registry.add<TfrmInsureTypeState>(QStringLiteral("TfrmInsureTypeState"));
+    registry.add<TfrmInsureTypeCode>(QStringLiteral("TfrmInsureTypeCode"));
+    registry.add<TfrmInsureSubTypeBiLi>(QStringLiteral("TfrmInsureSubTypeBiLi"));
+    registry.add<TfrmInsureHisSet>(QStringLiteral("TfrmInsureHisSet"));
+    registry.add<TfrmPrsInsureSet>(QStringLiteral("TfrmPrsInsureSet"));
+    registry.add<TfrmInsureChangeBasicPL>(QStringLiteral("TfrmInsureChangeBasicPL"));
+    registry.add<TfrmJFJX>(QStringLiteral("TfrmJFJX"));
 }

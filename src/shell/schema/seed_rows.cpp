@@ -4,6 +4,7 @@
 #include "foundation/operator.h"
 #include "foundation/schema.h"
 #include "shell/admin/system_setup_store.h"
+#include "insurance/logic/insurance_kinds.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -169,6 +170,11 @@ void DeclareSeedRows(schema::Schema& s)
 
     s.seed(QStringLiteral("insurance change types"), QStringLiteral("D_InsureTypeState"), [](QSqlDatabase& db, QString* err) {
         return SeedInsureTypeStates(db, err);
+    });
+
+    // The person fields whose search labels carry a kind's name (after the kinds).
+    s.seed(QStringLiteral("insurance kind query fields"), [](QSqlDatabase& db, QString* err) {
+        return SeedKindQueryFields(db, err);
     });
 
     s.seed(QStringLiteral("bill categories"), QStringLiteral("D_BillCategory"), [](QSqlDatabase& db, QString* err) {

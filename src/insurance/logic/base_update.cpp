@@ -1,0 +1,52 @@
+#include "insurance/logic/base_update.h"
+
+#include "foundation/decimal.h"
+#include "foundation/lookups.h"
+#include "foundation/schema_text.h"
+#include "foundation/sql_helpers.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+QStringList KindsOfDataLevel(const QString& dataLevel)
+{
+    QStringList kinds;
+    const QStringList& all = InsureKinds();
+    for (int i = 0; i < all.size() && i < dataLevel.size(); ++i)
+        if (dataLevel.at(i) == QLatin1Char('1'))
+            kinds << all.at(i);
+    return kinds;
+}
+
+BaseUpdateOutcome UpdateKindBase(const QString& insureId, const QString& baseText, int* rows, bool checkOnly)
+{
+    if (rows)
+        *rows = 0;
+    const QString t = baseText.trimmed();
+    if (t.isEmpty())
+        return BaseUpdateOutcome::Blank;
+    const Decimal base = Decimal::fromString(t);
+    if (!base.isValid())
+        return BaseUpdateOutcome::NotNumber;
+    if (base.isNegative())
+        return BaseUpdateOutcome::Negative;
+    if (!IsInsureKind(insureId))
+        return BaseUpdateOutcome::BadKind;
+    if (checkOnly)
+        return BaseUpdateOutcome::Done;
+    const QString sql = QStringLiteral("update e_unitperson set %1Basic=? where coalesce(bool%1,'0')='1'").arg(insureId);
+    QSqlQuery q(Connection());
+    TransactionGuard tx(TransactionGuard::AllOrNothing);
+    q.prepare(sql);
+    q.addBindValue(RoundMoney(base).toVariant());
+    if (!tx.started() || !q.exec()) {
+        ReportFailedStatement(sql, q.lastError().text());
+        return BaseUpdateOutcome::Failed;
+    }
+    const int n = q.numRowsAffected();
+    if (!tx.commit())
+        return BaseUpdateOutcome::Failed;
+    if (rows)
+        *rows = n;
+    return BaseUpdateOutcome::Done;
+}

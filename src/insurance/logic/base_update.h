@@ -1,0 +1,17 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// One new contribution base for every person insured in a kind.
+
+// The kinds an operator may update: those with "1" at their position of the
+// operator's DataLevel ("110000": A01 and A02).
+QStringList KindsOfDataLevel(const QString& dataLevel);
+
+enum class BaseUpdateOutcome { Blank, NotNumber, Negative, BadKind, Failed, Done };
+
+// Sets <kind>Basic of every person whose bool<kind> is '1' (whatever the
+// client or job state) in one set-based statement. *rows gets the count.
+// With checkOnly the input is checked and nothing is written (Done: it would be).
+BaseUpdateOutcome UpdateKindBase(const QString& insureId, const QString& baseText, int* rows = nullptr,
+                                 bool checkOnly = false);

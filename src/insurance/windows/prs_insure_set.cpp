@@ -1,0 +1,422 @@
+#include "insurance/windows/prs_insure_set.h"
+
+#include "forms/base/form_seams.h"
+#include "forms/base/named_widgets.h"
+#include "forms/grid/query_dataset.h"
+#include "foundation/business_records.h"
+#include "foundation/lookups.h"
+#include "foundation/sql_helpers.h"
+#include "insurance/logic/insurance_dicts.h"
+#include "insurance/logic/person_insure.h"
+#include "insurance/windows/prs_insure_sheet.h"
+#include "platform/spreadsheet/spreadsheet.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+// The grid's columns for a kind (its lists and the base word).
+std::vector<TGridColumn> PrsInsureColumns(const QString& kind)
+{
+    using C = TGridColumn;
+    const QString basicWord = kind.isEmpty() ? QStringLiteral("基数")
+                                             : GetFieldValue(QStringLiteral("select InsureBasicName from D_InsureType where InsureID=?"),
+                                                             {kind}, QStringLiteral("基数"));
+    const auto list = [&](QStringList (*read)(const QString&)) { return kind.isEmpty() ? QStringList() : read(kind); };
+    return {{QStringLiteral("prsid"), QStringLiteral("人员编号"), 70},
+            {QStringLiteral("prsname"), QStringLiteral("姓名"), 70},
+            {QStringLiteral("prscode"), QStringLiteral("身份证号"), 140},
+            {QStringLiteral("Sex"), QStringLiteral("性别"), 40},
+            {QStringLiteral("BoolInsure"), QStringLiteral("是否参保"), 60, C::Check, -1, true, C::Typed},
+            {QStringLiteral("UnitInsureCode"), QStringLiteral("单位保险编号"), 100, C::List, -1, true, C::Typed,
+             kind.isEmpty() ? QStringList() : GetUnitInsureCodes(kind, QString())},
+            {QStringLiteral("PrsInsureCode"), QStringLiteral("个人保险编号"), 100, C::Text, -1, true, C::Typed},
+            {QStringLiteral("InsureSubType"), QStringLiteral("保险类型"), 90, C::List, -1, true, C::Typed, list(GetInsureSubNames)},
+            {QStringLiteral("InsureBasic"), QStringLiteral("保险") + basicWord, 80, C::Money, -1, true, C::Typed},
+            {QStringLiteral("InsureSubTypeName"), QStringLiteral("保险子类型"), 90, C::List, -1, true, C::Typed,
+             list(GetInsureBiliNames)},
+            {QStringLiteral("InsureUnitRate"), QStringLiteral("单位缴纳比例"), 80, C::Number, -1, true, C::Typed},
+            {QStringLiteral("InsurePrsRate"), QStringLiteral("个人缴纳比例"), 80, C::Number, -1, true, C::Typed},
+            {QStringLiteral("PrsInsureState"), QStringLiteral("保险状态"), 70, C::Text, -1, true, C::Typed},
+            {QStringLiteral("InInsureDate"), QStringLiteral("保险时间"), 80, C::Date},
+            {QStringLiteral("PrsInsureRemark"), QStringLiteral("保险备注"), 100},
+            {QStringLiteral("InsureFixed"), QStringLiteral("大病保险"), 70, C::Money, -1, true, C::Typed},
+            {QStringLiteral("unitname"), QStringLiteral("派往单位"), 150}};
+}
+}  // namespace
+
+TfrmPrsInsureSet::TfrmPrsInsureSet(QWidget* parent) : TfrmListForm(parent) {}
+
+void TfrmPrsInsureSet::FormCreate()
+{
+    TfrmListForm::FormCreate();
+    TListDescription d;
+    d.caption = QStringLiteral("人员信息");
+    d.table = QStringLiteral("e_unitperson");
+    d.key = QStringLiteral("ID");
+    d.sql = QStringLiteral("select ID from e_unitperson where 1=0");
+    d.columns = PrsInsureColumns(QString());
+    d.summaries = {{QStringLiteral("prsname"), TGridSummary::Count}};
+    d.show = {QStringLiteral("bbSave")};
+    d.hide = {QStringLiteral("bbAdd"),   QStringLiteral("bbEdit"),  QStringLiteral("bbDel"),
+              QStringLiteral("bbRefresh"), QStringLiteral("bbPrint"), QStringLiteral("bbSetCol")};
+    d.actions = {{QStringLiteral("bbImport"), QStringLiteral("导入"), [this] { bbImportClick(); }}};
+    d.editWrite = TEditWrite::OnSave;
+    d.openOnShow = false;
+    d.keepLayout = false;
+    Describe(d);
+    connect(cxGrid, &TDataGrid::cellEdited, this, &TfrmPrsInsureSet::gridCellEdited);
+    edtInsureType = NewNamed<QLineEdit>(QStringLiteral("edtInsureType"), this);
+    edtInsureType->setVisible(false);
+    pnlInsureTypeSel = NewNamed<QGroupBox>(QStringLiteral("pnlInsureTypeSel"), this);
+    auto* kinds = new QHBoxLayout(pnlInsureTypeSel);
+    for (int k = 0; k < 6; ++k) {
+        rbType[k] = NewNamed<QRadioButton>(QStringLiteral("rbType%1").arg(k + 1), pnlInsureTypeSel);
+        kinds->addWidget(rbType[k]);
+        connect(rbType[k], &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                rbType1Click();
+        });
+    }
+    pnlInsureTypeSel->setVisible(false);
+
+    // the left panel: 定位 / 查询
+    pcLeft = NewNamed<QTabWidget>(QStringLiteral("pcLeft"), this);
+    auto* locate = new QWidget;
+    locate->setObjectName(QStringLiteral("tsLocate"));
+    auto* l1 = new QVBoxLayout(locate);
+    l1->addWidget(new QLabel(QStringLiteral("快捷定位"), locate));
+    edtUnitFilter = NewNamed<QLineEdit>(QStringLiteral("edtUnitFilter"), locate);
+    lstUnit = NewNamed<QListWidget>(QStringLiteral("lstUnit"), locate);
+    chkInsured = NewNamed<QCheckBox>(QStringLiteral("chkInsured"), QStringLiteral("是显示参保人员"), locate);
+    chkInsured->setChecked(true);
+    l1->addWidget(edtUnitFilter);
+    l1->addWidget(lstUnit, 1);
+    l1->addWidget(chkInsured);
+    pcLeft->addTab(locate, QStringLiteral("定位"));
+
+    auto* search = new QWidget;
+    search->setObjectName(QStringLiteral("tsSearch"));
+    auto* l2 = new QFormLayout(search);
+    l2->addRow(new QLabel(QStringLiteral("请按照下列条件组合搜索："), search));
+    edtPrsName = NewNamed<QLineEdit>(QStringLiteral("edtPrsName"), search);
+    edtPrsCode = NewNamed<QLineEdit>(QStringLiteral("edtPrsCode"), search);
+    edtUnitName = NewNamed<QLineEdit>(QStringLiteral("edtUnitName"), search);
+    edtUnitInsureCode = NewNamed<QLineEdit>(QStringLiteral("edtUnitInsureCode"), search);
+    edtPrsInsureCode = NewNamed<QLineEdit>(QStringLiteral("edtPrsInsureCode"), search);
+    chkInsured2 = NewNamed<QCheckBox>(QStringLiteral("chkInsured2"), QStringLiteral("是显示参保人员"), search);
+    chkInsured2->setChecked(true);
+    btnSearch = NewNamed<QPushButton>(QStringLiteral("btnSearch"), QStringLiteral("搜索"), search);
+    btnClear = NewNamed<QPushButton>(QStringLiteral("btnClear"), QStringLiteral("清空"), search);
+    l2->addRow(QStringLiteral("姓名："), edtPrsName);
+    l2->addRow(QStringLiteral("身份证号："), edtPrsCode);
+    l2->addRow(QStringLiteral("派往单位："), edtUnitName);
+    l2->addRow(QStringLiteral("单位编号："), edtUnitInsureCode);
+    l2->addRow(QStringLiteral("个人编号："), edtPrsInsureCode);
+    l2->addRow(chkInsured2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnSearch);
+    buttons->addWidget(btnClear);
+    l2->addRow(buttons);
+    pcLeft->addTab(search, QStringLiteral("查询"));
+
+    FormLayout()->removeWidget(Panel1);
+    auto* split = new QSplitter(this);
+    split->addWidget(pcLeft);
+    split->addWidget(Panel1);
+    split->setStretchFactor(1, 1);
+    FormLayout()->addWidget(pnlInsureTypeSel);
+    FormLayout()->addWidget(split, 1);
+
+    connect(edtUnitFilter, &QLineEdit::textChanged, this, &TfrmPrsInsureSet::LoadUnits);
+    connect(lstUnit, &QListWidget::itemClicked, this, &TfrmPrsInsureSet::lstUnitClick);
+    connect(btnSearch, &QPushButton::clicked, this, &TfrmPrsInsureSet::btnSearchClick);
+    connect(btnClear, &QPushButton::clicked, this, &TfrmPrsInsureSet::btnClearClick);
+}
+
+QString TfrmPrsInsureSet::InsureType() const { return m_kind; }
+
+void TfrmPrsInsureSet::FormShow()
+{
+    TfrmListForm::FormShow();
+    if (m_kind.isEmpty() && IsInsureKind(edtInsureType->text()))
+        applyKind(edtInsureType->text());
+}
+
+void TfrmPrsInsureSet::rbType1Click()
+{
+    for (int k = 0; k < 6; ++k)
+        if (rbType[k]->isChecked()) {
+            const QString kind = QStringLiteral("A0%1").arg(k + 1);
+            edtInsureType->setText(kind);
+            if (kind != m_kind)
+                applyKind(kind);
+        }
+}
+
+// Sets the kind: caption, the grid's columns and lists, the client list.
+void TfrmPrsInsureSet::applyKind(const QString& kind)
+{
+    if (!IsInsureKind(kind))
+        return;
+    if (ADOQuery->Active())
+        askSavePending();
+    m_kind = kind;
+    SetCaption(GetInsureName(kind) + QStringLiteral("人员信息"));
+    cxGrid->SetColumns(PrsInsureColumns(kind));
+    for (const PrsInsureAlias& a : PrsInsureAliases())
+        cxGrid->SetEditColumn(a.alias, PrsInsureColumn(kind, a.alias));
+    ADOQuery->SetSQL(QStringLiteral("select ") + PrsInsureSelectList(kind) + QStringLiteral(" from e_unitperson where 1=0"));
+    ADOQuery->Open();
+    LoadUnits();
+    pcLeft->setCurrentIndex(0);
+}
+
+void TfrmPrsInsureSet::LoadUnits()
+{
+    lstUnit->clear();
+    if (m_kind.isEmpty())
+        return;
+    QSqlQuery q(Connection());
+    const QString sql = QStringLiteral("select UnitID,UnitName from E_UnitInfo where coalesce(bool%1,'0')='1' and UnitName like ? "
+                                       "order by UnitName collate pinyin")
+                            .arg(m_kind);
+    if (!OpenQuery(q, sql, {QLatin1Char('%') + edtUnitFilter->text().trimmed() + QLatin1Char('%')}))
+        return;
+    while (q.next()) {
+        auto* item = new QListWidgetItem(q.value(1).toString(), lstUnit);
+        item->setData(Qt::UserRole, q.value(0));
+    }
+}
+
+void TfrmPrsInsureSet::askSavePending()
+{
+    if (!cxGrid->HasHeldEdits())
+        return;
+    if (MsgBox(QStringLiteral("当前更改是否保存？"), QStringLiteral("警告"), MB_YESNO | MB_ICONEXCLAMATION) == IDYES)
+        cxGrid->SaveEdits();
+    cxGrid->DiscardEdits();   // a failed write has been shown; the list is reloaded all the same
+}
+
+void TfrmPrsInsureSet::loadPersons(const QString& where, const SqlParams& params)
+{
+    askSavePending();
+    SqlParams p{PrsStateOnJob};
+    p += params;
+    ADOQuery->SetSQL(QStringLiteral("select ") + PrsInsureSelectList(m_kind) +
+                         QStringLiteral(" from e_unitperson where prsstate=?") + where + QStringLiteral(" order by prsid"),
+                     p);
+    ADOQuery->Open();
+}
+
+void TfrmPrsInsureSet::lstUnitClick()
+{
+    if (m_kind.isEmpty() || !lstUnit->currentItem())
+        return;
+    QString where = QStringLiteral(" and unitid=?");
+    if (chkInsured->isChecked())
+        where += QStringLiteral(" and coalesce(bool%1,'0')='1'").arg(m_kind);
+    loadPersons(where, {lstUnit->currentItem()->data(Qt::UserRole)});
+}
+
+void TfrmPrsInsureSet::btnSearchClick()
+{
+    if (m_kind.isEmpty())
+        return;
+    QString where;
+    SqlParams params;
+    const auto contains = [&](QLineEdit* e, const QString& column) {
+        if (e->text().trimmed().isEmpty())
+            return;
+        where += QStringLiteral(" and %1 like ?").arg(column);
+        params << QLatin1Char('%') + e->text().trimmed() + QLatin1Char('%');
+    };
+    const auto equals = [&](QLineEdit* e, const QString& column) {
+        if (e->text().trimmed().isEmpty())
+            return;
+        where += QStringLiteral(" and %1=?").arg(column);
+        params << e->text().trimmed();
+    };
+    contains(edtPrsName, QStringLiteral("prsname"));
+    contains(edtPrsCode, QStringLiteral("prscode"));
+    contains(edtUnitName, QStringLiteral("unitname"));
+    equals(edtUnitInsureCode, QStringLiteral("Unit%1Code").arg(m_kind));
+    equals(edtPrsInsureCode, QStringLiteral("Prs%1Code").arg(m_kind));
+    if (chkInsured2->isChecked())
+        where += QStringLiteral(" and coalesce(bool%1,'0')='1'").arg(m_kind);
+    loadPersons(where, params);
+}
+
+void TfrmPrsInsureSet::btnClearClick()
+{
+    for (QLineEdit* e : {edtPrsName, edtPrsCode, edtUnitName, edtUnitInsureCode, edtPrsInsureCode})
+        e->clear();
+}
+
+// Choosing a sub-type or rate name brings its default rates along.
+void TfrmPrsInsureSet::gridCellEdited(int row, int column)
+{
+    const QString field = cxGrid->ColumnFieldName(column);
+    RatePair rates;
+    if (field == QLatin1String("InsureSubType"))
+        rates = SubTypeRates(m_kind, cxGrid->DisplayText(row, column));
+    else if (field == QLatin1String("InsureSubTypeName"))
+        rates = RateNameRates(m_kind, cxGrid->DisplayText(row, column));
+    else
+        return;
+    cxGrid->SetCellText(row, cxGrid->ColumnByField(QStringLiteral("InsureUnitRate")), rates.unitRate);
+    cxGrid->SetCellText(row, cxGrid->ColumnByField(QStringLiteral("InsurePrsRate")), rates.prsRate);
+}
+
+void TfrmPrsInsureSet::bbSaveClick()
+{
+    if (!cxGrid->HasHeldEdits())
+        return;
+    if (MsgBox(QStringLiteral("当前更改是否保存？"), QStringLiteral("警告"), MB_YESNO | MB_ICONEXCLAMATION) == IDYES)
+        cxGrid->SaveEdits();   // one transaction; on failure the edits stay pending
+    else
+        cxGrid->DiscardEdits();
+}
+
+void TfrmPrsInsureSet::FormClose(TCloseAction& action)
+{
+    if (cxGrid && cxGrid->HasHeldEdits()) {
+        switch (MsgBox(QStringLiteral("更改未保存，是否保存？"), QStringLiteral("警告"), MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
+        case IDYES:
+            if (!cxGrid->SaveEdits()) {
+                action = TCloseAction::caNone;
+                return;
+            }
+            break;
+        case IDNO: cxGrid->DiscardEdits(); break;
+        default: action = TCloseAction::caNone; return;
+        }
+    }
+    TfrmListForm::FormClose(action);
+}
+
+QStringList TfrmPrsInsureSet::ListedPersons()
+{
+    QStringList ids;
+    if (!ADOQuery->Active())
+        return ids;
+    const int f = ADOQuery->FieldIndex(QStringLiteral("prsid"));
+    const int n = ADOQuery->RecordCount();
+    for (int r = 0; r < n; ++r)
+        ids << VariantToText(ADOQuery->Value(r, f));
+    return ids;
+}
+
+void TfrmPrsInsureSet::bbImportClick()
+{
+    if (!ADOQuery->Active() || ADOQuery->IsEmpty())
+        return;
+    askSavePending();
+    auto* dlg = NewForm<TfrmPrsInsureSetImport>(this);
+    dlg->SetList(m_kind, ListedPersons());
+    ExecDialog(dlg);
+    delete dlg;
+    ADOQuery->Requery();
+}
+
+// The export has the import's layout, so that it imports back.
+void TfrmPrsInsureSet::bbSaveAsClick()
+{
+    if (!ADOQuery->Active())
+        return;
+    const QString file = PromptSaveFileName(this, QStringLiteral("Microsoft Excel (*.xlsx)|*.xlsx"));
+    if (file.isEmpty())
+        return;
+    sheets::Workbook book;
+    book.reset();
+    WritePrsInsureSheet(*ADOQuery, book.activeSheet());
+    QString error;
+    if (!book.saveAs(file, &error))
+        MsgBox(error, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
+}
+
+// ---- the import dialog -------------------------------------------------------------------
+
+TfrmPrsInsureSetImport::TfrmPrsInsureSetImport(QWidget* parent) : TfrmMaintenForm(parent)
+{
+    setWindowTitle(QStringLiteral("保险人员信息导入"));
+    bbSave->setVisible(false);
+    bbImport = AddToolItem(dxBarManager1, QStringLiteral("bbImport"), QStringLiteral("导入"), true, [this] { bbImportClick(); });
+    dxBarManager1->removeAction(bbImport);
+    dxBarManager1->insertAction(bbExit, bbImport);
+    auto* page = new QVBoxLayout;
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("文件路径："), this));
+    edtFilePath = NewNamed<QLineEdit>(QStringLiteral("edtFilePath"), this);
+    btnBrowse = NewNamed<QPushButton>(QStringLiteral("btnBrowse"), QStringLiteral("浏览"), this);
+    row->addWidget(edtFilePath, 1);
+    row->addWidget(btnBrowse);
+    page->addLayout(row);
+    page->addWidget(new QLabel(QStringLiteral("此导入格式就是保险人员信息的导出格式"), this));
+    lblSheet = NewNamed<QLabel>(QStringLiteral("lblSheet"), this);
+    page->addWidget(lblSheet);
+    page->addStretch();
+    delete cxTabSheet2->layout();
+    cxTabSheet2->setLayout(page);
+    connect(btnBrowse, &QPushButton::clicked, this, &TfrmPrsInsureSetImport::btnBrowseClick);
+    OpenDialog1Filter = QStringLiteral("Microsoft Excel (*.XLS;*.XLSX)|*.XLS;*.XLSX");
+}
+
+void TfrmPrsInsureSetImport::SetList(const QString& insureId, const QStringList& prsIds)
+{
+    m_kind = insureId;
+    m_listed = prsIds;
+}
+
+void TfrmPrsInsureSetImport::btnBrowseClick()
+{
+    const QString file = PromptOpenFileName(this, OpenDialog1Filter);
+    if (!file.isEmpty())
+        edtFilePath->setText(file);
+}
+
+void TfrmPrsInsureSetImport::bbImportClick()
+{
+    const QString file = edtFilePath->text().trimmed();
+    if (file.isEmpty()) {
+        MsgBox(QStringLiteral("请选择导入文件!"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    if (MsgBox(QStringLiteral("确认要导入保险数据吗"), QStringLiteral("提示"), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    sheets::Workbook book;
+    QString error;
+    if (!book.load(file, &error)) {
+        MsgBox(error, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
+        return;
+    }
+    if (book.sheets.isEmpty())
+        return;
+    QStringList problems;
+    const std::vector<PrsInsureImportRow> rows = ReadPrsInsureSheet(book.sheets.first(), &problems);
+    if (!problems.isEmpty()) {
+        // every cell is checked first: nothing is written while one is bad
+        const QStringList shown = problems.mid(0, 20);
+        MsgBox(QStringLiteral("以下数据有误，没有导入任何数据：\n") + shown.join(QLatin1Char('\n')), QStringLiteral("提示"),
+               MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    if (!WritePrsInsureImport(m_kind, rows, m_listed, nullptr, &error)) {
+        MsgBox(QStringLiteral("错误原因：") + error, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
+        return;
+    }
+    MsgBox(QStringLiteral("导入完成！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
+    accept();
+}

@@ -1,0 +1,82 @@
+#pragma once
+#include "forms/base/list_form.h"
+#include "forms/base/mainten_form.h"
+
+class QCheckBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QLabel;
+
+// "<kind>人员信息": the persons on the job with their settings in one kind,
+// corrected in the grid (held until 保存) or from a spreadsheet.
+class TfrmPrsInsureSet : public TfrmListForm
+{
+    Q_OBJECT
+public:
+    explicit TfrmPrsInsureSet(QWidget* parent = nullptr);
+
+    QString InsureType() const;
+    // The persons listed now (the import changes only these).
+    QStringList ListedPersons();
+
+    QLineEdit* edtInsureType = nullptr;
+    QWidget* pnlInsureTypeSel = nullptr;
+    QRadioButton* rbType[6] = {};
+    QTabWidget* pcLeft = nullptr;
+    QLineEdit* edtUnitFilter = nullptr;
+    QListWidget* lstUnit = nullptr;
+    QCheckBox* chkInsured = nullptr;
+    QLineEdit *edtPrsName = nullptr, *edtPrsCode = nullptr, *edtUnitName = nullptr, *edtUnitInsureCode = nullptr,
+              *edtPrsInsureCode = nullptr;
+    QCheckBox* chkInsured2 = nullptr;
+    QPushButton *btnSearch = nullptr, *btnClear = nullptr;
+
+public Q_SLOTS:
+    void bbSaveClick() override;
+    void bbSaveAsClick() override;
+    void bbImportClick();
+    void rbType1Click();
+    void lstUnitClick();
+    void btnSearchClick();
+    void btnClearClick();
+    void LoadUnits();
+
+protected:
+    void FormCreate() override;
+    void FormShow() override;
+    void FormClose(TCloseAction& action) override;
+
+private:
+    void applyKind(const QString& kind);
+    // The save question before a new list is loaded; false: stay.
+    void askSavePending();
+    void loadPersons(const QString& where, const SqlParams& params);
+    void gridCellEdited(int row, int column);
+    QString m_kind;
+};
+
+// "保险人员信息导入": the settings of the caller's listed persons from a sheet.
+class TfrmPrsInsureSetImport : public TfrmMaintenForm
+{
+    Q_OBJECT
+public:
+    explicit TfrmPrsInsureSetImport(QWidget* parent = nullptr);
+    // The kind and the persons the caller lists.
+    void SetList(const QString& insureId, const QStringList& prsIds);
+
+    QLineEdit* edtFilePath = nullptr;
+    QPushButton* btnBrowse = nullptr;
+    QLabel* lblSheet = nullptr;
+    QAction* bbImport = nullptr;
+
+public Q_SLOTS:
+    void btnBrowseClick();
+    void bbImportClick();
+
+private:
+    QString m_kind;
+    QStringList m_listed;
+};

@@ -1,0 +1,196 @@
+#include "forms/base/form_seams.h"
+#include "forms/grid/query_dataset.h"
+#include "foundation/operator_info.h"
+#include "foundation/sql_helpers.h"
+#include "insurance/windows/prs_insure_set.h"
+#include "insurance/windows/prs_insure_sheet.h"
+#include "platform/spreadsheet/spreadsheet.h"
+#include "test_support.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace {
+QString value(const QString& sql, const SqlParams& params = {})
+{
+    return GetFieldValue(sql, params, QStringLiteral("<none>"));
+}
+
+// A sheet in the import layout: header, then the given rows (A..O).
+QString writeSheet(const QString& file, const QList<QStringList>& rows)
+{
+    sheets::Workbook book;
+    book.reset();
+    sheets::Worksheet& ws = book.activeSheet();
+    ws.setText(0, 0, QStringLiteral("人员编号"));
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c)
+            if (!rows[r][c].isEmpty())
+                ws.setText(r + 1, c, rows[r][c]);
+    QString error;
+    if (!book.saveAs(file, &error))
+        qWarning("%s", qPrintable(error));
+    return file;
+}
+
+void addPerson(const QString& id, const QString& unit, const QString& insured, const QString& basic)
+{
+    QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID,UnitName,PrsState,boolA01,A01Basic,"
+                                      "UnitA01Code,PrsA01Remark) values (?,?,?,?,'在职',?,?,'01','旧备注')"),
+                       {id, QStringLiteral("员工") + id, unit, unit + QStringLiteral("公司"), insured, basic}));
+}
+}  // namespace
+
+class TestPersonInsure : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> db;
+    QTemporaryDir dir;
+
+    TfrmPrsInsureSet* openA01()
+    {
+        auto* w = NewForm<TfrmPrsInsureSet>();
+        w->edtInsureType->setText(QStringLiteral("A01"));
+        w->show();
+        return w;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        db = std::make_unique<TestDatabase>();
+        QVERIFY(ExecSQLCmd("insert into E_UnitInfo (UnitID,UnitName,boolA01) values ('U1','U1公司','1'),('U2','U2公司','1')"));
+        addPerson("P1", "U1", "1", "3000");
+        addPerson("P2", "U1", "0", "3000");
+        addPerson("P3", "U2", "1", "3000");
+    }
+    void cleanup()
+    {
+        SetDialogRunner({});
+        SetOpenFileNamePrompt({});
+        db.reset();
+    }
+
+    // Only the listed persons change, and only where a cell is not blank.
+    void importWritesNonBlankCellsOfListedPersons()
+    {
+        ScriptedMessages msgs;
+        auto* w = openA01();
+        w->lstUnit->setCurrentRow(0);   // U1
+        w->chkInsured->setChecked(false);
+        w->lstUnitClick();
+        QCOMPARE(w->ListedPersons(), QStringList({"P1", "P2"}));
+        const QString file = writeSheet(dir.filePath("a.xlsx"),
+                                        {{"P1", "", "", "", "", "", "G001", "", "4100", "", "8", "", "2024-03-01", "", ""},
+                                         {"P2", "", "", "", "1", "", "", "", "", "", "", "", "", "", "12.5"},
+                                         {"P3", "", "", "", "0", "", "G003", "", "9999"}});
+        SetDialogRunner([&](QDialog* d) {
+            auto* dlg = qobject_cast<TfrmPrsInsureSetImport*>(d);
+            dlg->edtFilePath->setText(file);
+            msgs.answer(IDYES);
+            dlg->bbImport->trigger();
+            return dlg->result();
+        });
+        w->ToolItem("bbImport")->trigger();
+        QCOMPARE(msgs.last().text, QStringLiteral("导入完成！"));
+        QCOMPARE(value("select PrsA01Code from E_UnitPerson where PrsID='P1'"), QStringLiteral("G001"));
+        QCOMPARE(value("select A01Basic from E_UnitPerson where PrsID='P1'").toDouble(), 4100.0);
+        QCOMPARE(value("select A01PrsRate from E_UnitPerson where PrsID='P1'").toDouble(), 8.0);
+        QCOMPARE(value("select inA01Date from E_UnitPerson where PrsID='P1'").left(10), QStringLiteral("2024-03-01"));
+        QCOMPARE(value("select boolA01 from E_UnitPerson where PrsID='P1'"), QStringLiteral("1"));
+        QCOMPARE(value("select PrsA01Remark from E_UnitPerson where PrsID='P1'"), QStringLiteral("旧备注"));   // blank kept
+        QCOMPARE(value("select UnitA01Code from E_UnitPerson where PrsID='P1'"), QStringLiteral("01"));
+        QCOMPARE(value("select boolA01 from E_UnitPerson where PrsID='P2'"), QStringLiteral("1"));
+        QCOMPARE(value("select A01Fixed from E_UnitPerson where PrsID='P2'").toDouble(), 12.5);
+        QCOMPARE(value("select coalesce(PrsA01Code,'-') from E_UnitPerson where PrsID='P3'"), QStringLiteral("-"));   // not listed
+        QCOMPARE(value("select boolA01 from E_UnitPerson where PrsID='P3'"), QStringLiteral("1"));
+        w->Close();
+    }
+
+    void badCellWritesNothingAndNamesIt_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("place");
+        QTest::newRow("base") << 8 << "x" << "第3行I列";
+        QTest::newRow("flag") << 4 << "是的" << "第3行E列";
+        QTest::newRow("date") << 12 << "2024-13-45" << "第3行M列";
+    }
+    void badCellWritesNothingAndNamesIt()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, text);
+        QFETCH(QString, place);
+        QStringList bad{"P2", "", "", "", "", "", "", "", "", "", "", "", "", "", ""};
+        bad[column] = text;
+        const QString file = writeSheet(dir.filePath("b.xlsx"), {{"P1", "", "", "", "", "", "G001"}, bad});
+        sheets::Workbook book;
+        QVERIFY(book.load(file));
+        QStringList problems;
+        ReadPrsInsureSheet(book.sheets.first(), &problems);
+        QCOMPARE(problems.size(), 1);
+        QVERIFY2(problems.first().contains(place), qPrintable(problems.first()));
+
+        ScriptedMessages msgs;
+        auto* dlg = NewForm<TfrmPrsInsureSetImport>();
+        dlg->SetList("A01", {"P1", "P2"});
+        dlg->edtFilePath->setText(file);
+        msgs.answer(IDYES);
+        dlg->bbImport->trigger();
+        QVERIFY(msgs.last().text.contains(place));
+        QCOMPARE(value("select coalesce(PrsA01Code,'-') from E_UnitPerson where PrsID='P1'"), QStringLiteral("-"));
+        delete dlg;
+    }
+
+    // The export's layout imports back unchanged.
+    void exportImportsBack()
+    {
+        QVERIFY(ExecSQLCmd("update E_UnitPerson set A01SubTypeName='标准',A01UnitRate=16,inA01Date='2023-05-06' where PrsID='P1'"));
+        auto* w = openA01();
+        w->lstUnit->setCurrentRow(0);
+        w->lstUnitClick();
+        const QString file = dir.filePath("out.xlsx");
+        SetSaveFileNamePrompt([&](QWidget*, const QString&) { return file; });
+        w->bbSaveAs->trigger();
+        SetSaveFileNamePrompt({});
+        sheets::Workbook book;
+        QVERIFY(book.load(file));
+        const sheets::Worksheet& ws = book.sheets.first();
+        QCOMPARE(ws.text(0, 15), QStringLiteral("保险子类型"));
+        QCOMPARE(ws.text(1, 0), QStringLiteral("P1"));
+        QCOMPARE(ws.text(1, 15), QStringLiteral("标准"));
+        QStringList problems;
+        const auto rows = ReadPrsInsureSheet(ws, &problems);
+        QVERIFY(problems.isEmpty());
+        QCOMPARE(rows.size(), size_t(1));
+        QCOMPARE(rows[0].values.value("InsureUnitRate"), QStringLiteral("16"));
+        QCOMPARE(rows[0].values.value("InInsureDate"), QStringLiteral("2023-05-06"));
+        QCOMPARE(rows[0].values.value("InsureBasic"), QStringLiteral("3000"));
+        w->Close();
+    }
+
+    // Choosing a sub-type in the grid brings its rates; 保存 writes the aliases' columns.
+    void gridEditsWriteTheKindsColumns()
+    {
+        ScriptedMessages msgs;
+        QVERIFY(ExecSQLCmd("insert into D_InsureSubType (InsureID,InsureSubName,UnitRate,PrsRate) values ('A01','城镇',16,8)"));
+        auto* w = openA01();
+        w->lstUnit->setCurrentRow(0);
+        w->lstUnitClick();
+        QCOMPARE(w->ADOQuery->RecordCount(), 1);   // insured only
+        QVERIFY(w->cxGrid->SetCellText(0, w->cxGrid->ColumnByField("InsureSubType"), "城镇"));
+        QVERIFY(w->cxGrid->SetCellText(0, w->cxGrid->ColumnByField("InsureBasic"), "5000"));
+        msgs.answer(IDYES);
+        w->bbSave->trigger();
+        QCOMPARE(value("select A01SubType from E_UnitPerson where PrsID='P1'"), QStringLiteral("城镇"));
+        QCOMPARE(value("select A01UnitRate from E_UnitPerson where PrsID='P1'").toDouble(), 16.0);
+        QCOMPARE(value("select A01PrsRate from E_UnitPerson where PrsID='P1'").toDouble(), 8.0);
+        QCOMPARE(value("select A01Basic from E_UnitPerson where PrsID='P1'").toDouble(), 5000.0);
+        w->Close();
+    }
+};
+
+CORVANE_TEST_MAIN(TestPersonInsure)
+#include "test_person_insure.moc"
