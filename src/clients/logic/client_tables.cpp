@@ -1,6 +1,59 @@
 #include "clients/logic/client_tables.h"
 
+#include "foundation/schema.h"
 #include "foundation/schema_text.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+// The fields the search frames of the client windows offer, per table:
+// caption, column and type.
+struct TSearchField {
+    const char *table, *caption, *column, *type;
+};
+
+const TSearchField kSearchFields[] = {
+    {"e_unitinfo", "单位编号", "UnitID", "varchar"},      {"e_unitinfo", "单位名称", "UnitName", "varchar"},
+    {"e_unitinfo", "单位简称", "ShortName", "varchar"},   {"e_unitinfo", "客户类型", "CustomType", "varchar"},
+    {"e_unitinfo", "人力专员", "ChargeBy", "varchar"},    {"e_unitinfo", "行业类别", "VocaType", "varchar"},
+    {"e_unitinfo", "单位地址", "Address", "varchar"},     {"e_unitinfo", "联系人", "LinkPrsName", "varchar"},
+    {"e_unitinfo", "法人代表", "LegalPrsName", "varchar"}, {"e_unitinfo", "服务费", "ManageFee", "number"},
+    {"e_unitinfo", "协议结束", "ContractEndDate", "date"}, {"e_unitinfo", "录入时间", "ByTime", "date"},
+    {"e_unitlinkman", "姓名", "PrsName", "varchar"},      {"e_unitlinkman", "单位名称", "UnitName", "varchar"},
+    {"e_unitlinkman", "职务", "Duty", "varchar"},         {"e_unitlinkman", "移动电话", "Mobile", "varchar"},
+    {"e_unitlinkman", "出生日期", "Birthday", "date"},    {"B_UserIdea", "单位名称", "UnitName", "varchar"},
+    {"B_UserIdea", "分类", "SortName", "varchar"},        {"B_UserIdea", "提出时间", "IdeaDate", "date"},
+    {"B_UserIdea", "客户评价", "UserOpinion", "varchar"}, {"B_UserIdea", "负责人", "DoPrs", "varchar"},
+    {"B_UserCareFee", "单位名称", "UnitName", "varchar"}, {"B_UserCareFee", "关怀内容", "SortName", "varchar"},
+    {"B_UserCareFee", "费用", "Fee", "number"},           {"B_UserCompoFee", "单位名称", "UnitName", "varchar"},
+    {"B_UserCompoFee", "姓名", "PrsName", "varchar"},     {"B_UserCompoFee", "处理进度", "DealProgress", "varchar"},
+    {"B_UserCompoFee", "治疗费", "CureFee", "number"},    {"B_UserCompoFee", "是否参保", "BoolCompo", "varchar"},
+    {"B_UserBotherFee", "单位名称", "UnitName", "varchar"}, {"B_UserBotherFee", "处理方式", "DealType", "varchar"},
+    {"B_UserBotherFee", "是否仲裁", "BoolArbit", "varchar"}, {"B_UserBotherFee", "共支付费用", "PayFee", "number"},
+};
+
+bool seedSearchFields(QSqlDatabase& db, QString* error)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("insert into D_SQL_Field (d_table,d_cfield,d_efield,field_type,orderid) select ?,?,?,?,? "
+                             "where not exists (select 1 from D_SQL_Field where d_table=? and d_efield=?)"));
+    int order = 0;
+    for (const TSearchField& f : kSearchFields) {
+        const QString table = QLatin1String(f.table), column = QLatin1String(f.column);
+        for (const QVariant& v : {QVariant(table), QVariant(QString::fromUtf8(f.caption)), QVariant(column),
+                                  QVariant(QLatin1String(f.type)), QVariant(++order), QVariant(table), QVariant(column)})
+            q.addBindValue(v);
+        if (!q.exec()) {
+            *error = q.lastError().text();
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
 
 // Client companies, persons, contacts, contracts, the person-to-company
 // history, the client agreements, the customer-care registers and the
@@ -413,4 +466,5 @@ table B_PrsRetire
   Remark varchar(50)
   BoolRetire char(2)
 )");
+    s.seed(QStringLiteral("client search fields"), seedSearchFields);
 }
