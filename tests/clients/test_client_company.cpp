@@ -1,5 +1,6 @@
 #include "clients/logic/client_company.h"
 #include "foundation/business_records.h"
+#include "foundation/decimal.h"
 #include "foundation/dialect.h"
 #include "foundation/operator_info.h"
 #include "foundation/schema.h"
@@ -155,7 +156,8 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("select UnitIntState from E_UnitInfo where UnitID='U00001'")).toInt(), 0);
         QCOMPARE(VariantToText(value(QStringLiteral("select UnitState from E_UnitInfo where UnitID='U00001'"))),
                  QString());
-        QCOMPARE(VariantToText(value(QStringLiteral("select Standard from E_UnitService where UnitID='U00001'"))),
+        QCOMPARE(Decimal::fromVariant(value(QStringLiteral("select Standard from E_UnitService where UnitID='U00001'")))
+                     .toString(2),
                  QStringLiteral("120.50"));
         QVERIFY(SaveClientCompany(info, {}, {}, {}, &unitId, &error));
         QCOMPARE(unitId, QStringLiteral("U00002"));
@@ -211,7 +213,8 @@ private Q_SLOTS:
                  1);
         QCOMPARE(VariantToText(value(QStringLiteral("select ContractEndDate from E_UnitInfo"))).left(10),
                  QStringLiteral("2025-07-30"));
-        QCOMPARE(value(QStringLiteral("select ContractLength from E_UnitInfo")).toInt(), 2);
+        QCOMPARE(Decimal::fromVariant(value(QStringLiteral("select ContractLength from E_UnitInfo"))).toString(0),
+                 QStringLiteral("2"));
         QCOMPARE(VariantToText(value(QStringLiteral("select SubUnitName from E_UnitContract where ContractEndDate=?"),
                                      {QStringLiteral("2025-07-30")})),
                  QString());

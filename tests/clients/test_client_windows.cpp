@@ -98,11 +98,12 @@ private Q_SLOTS:
         db = std::make_unique<TestDatabase>();
         OperatorInfo.OprCode = QStringLiteral("admin");
         OperatorInfo.OprName = QStringLiteral("管理员");
+        OperatorInfo.IfAdmin = QStringLiteral("1");
         for (const char* type : {"问题分类", "客户评价", "客户关怀内容", "婚姻状况", "学历", "职务", "工作岗位", "生肖",
                                  "单位所属", "行业类别", "企业规模", "市场地位", "客户开发部门"})
             ExecSQLCmd(QStringLiteral("insert into D_BaseDict (DictType,DictValue) values (?,?)"),
                        {QString::fromUtf8(type), QStringLiteral("字典值")});
-        ExecSQLCmd(QStringLiteral("insert into e_dept (dept_id,dept_name) values ('01','一部')"));
+        ExecSQLCmd(QStringLiteral("insert into e_dept (dept_id,dept_name) values ('0188','一部')"));
     }
     void cleanup() { db.reset(); }
 
@@ -123,7 +124,7 @@ private Q_SLOTS:
         QCOMPARE(msgs.last().text, QStringLiteral("单位名称不能为空"));
         form->Fields()->SetValue(QStringLiteral("UnitName"), QStringLiteral("东岭机电"));
         form->Fields()->SetValue(QStringLiteral("CustomType"), CustomTypeDispatch);
-        form->Fields()->SetValue(QStringLiteral("Dept_ID"), QStringLiteral("01"));
+        form->Fields()->SetValue(QStringLiteral("Dept_ID"), QStringLiteral("0188"));
         form->Fields()->SetValue(QStringLiteral("DeptName"), QStringLiteral("一部"));
         auto* items = form->Editor<QListWidget>(QStringLiteral("cmbServiceItem"));
         items->item(2)->setCheckState(Qt::Checked);
@@ -170,7 +171,7 @@ private Q_SLOTS:
     {
         ScriptedMessages msgs;
         ExecSQLCmd(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName,UnitIntState,UnitState,CustomType,ChargeBy,"
-                                  "Dept_ID) values ('U00001','东岭机电',2,'正常',?,'admin','01')"),
+                                  "Dept_ID) values ('U00001','东岭机电',2,'正常',?,'admin','0188')"),
                    {CustomTypeDispatch});
         ExecSQLCmd(QStringLiteral("insert into E_UnitLinkMan (UnitID,UnitName) values ('U00001','东岭机电')"));
         // a company name longer than the contact table keeps makes its statement fail
@@ -286,10 +287,9 @@ private Q_SLOTS:
         ScriptedMessages msgs;
         ExecSQLCmd(QStringLiteral("insert into B_UserCareFee (UnitID,UnitName,Fee,ByOprName) values "
                                   "('U00001','甲',5,'别人')"));
-        ExecSQLCmd(QStringLiteral("insert into a_operator (opr_code,opr_name,grp_code,if_admin) values "
-                                  "('li','李','001','0')"));
         OperatorInfo.OprCode = QStringLiteral("li");
         OperatorInfo.OprName = QStringLiteral("李");
+        OperatorInfo.IfAdmin = QStringLiteral("0");
         std::unique_ptr<TfrmUserCareFee> list(NewForm<TfrmUserCareFee>());
         list->show();
         list->ShowCompany(QStringLiteral("U00001"));
@@ -330,11 +330,11 @@ private Q_SLOTS:
         if (which == 0) {
             first->Fields()->SetValue(QStringLiteral("ChargeBy"), QStringLiteral("admin"));
             first->Fields()->SetValue(QStringLiteral("WageDate"), QStringLiteral("15"));
-            first->Fields()->SetValue(QStringLiteral("Dept_ID"), QStringLiteral("01"));
+            first->Fields()->SetValue(QStringLiteral("Dept_ID"), QStringLiteral("0188"));
             first->Fields()->SetValue(QStringLiteral("DeptName"), QStringLiteral("一部"));
         }
         first->bbSaveClick();
-        QCOMPARE(msgs.count(), 0);
+        QVERIFY2(msgs.count() == 0, qPrintable(msgs.count() ? msgs.last().text : QString()));
         const QString table = first->Fields()->Table();
         const qlonglong id = lastId(table);
         // the stamps of an update are the writer's, not the form's
@@ -345,7 +345,7 @@ private Q_SLOTS:
         second->edtID->setText(QString::number(id));
         second->LoadRecord();
         second->bbSaveClick();
-        QCOMPARE(msgs.count(), 0);
+        QVERIFY2(msgs.count() == 0, qPrintable(msgs.count() ? msgs.last().text : QString()));
         QCOMPARE(row(table, id, skip), before);
     }
 };

@@ -102,6 +102,8 @@ protected:
     QString FOwnerColumn;
 
     void FormShow() override;
+
+public:
     void bbDelClick() override;
 
 private:

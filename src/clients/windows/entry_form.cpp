@@ -32,6 +32,7 @@ bool TfrmEntryForm::Editing() const
 
 void TfrmEntryForm::LoadRecord()
 {
+    m_adding = false;
     chkContinue->setVisible(false);
     if (Editing())
         Fields()->LoadRecord(QStringLiteral("ID"), edtID->text().trimmed().toLongLong());
@@ -57,7 +58,7 @@ void TfrmEntryForm::bbSaveClick()
         return;   // the reason was shown; the window keeps its contents
     if (AfterSave)
         AfterSave();
-    if (key.isEmpty() && !chkContinue->isHidden() && chkContinue->isChecked()) {
+    if (key.isEmpty() && m_adding && chkContinue->isChecked()) {
         ClearEntry();
         return;
     }

@@ -34,4 +34,5 @@ protected:
     QString FFirstField;
     // Describes the fields; the key field is the table's "ID" (edtID).
     void DescribeEntry(const QString& table, std::vector<TFieldDesc> fields);
+    bool m_adding = true;   // opened for adding (LoadRecord: for editing)
 };

@@ -283,6 +283,7 @@ void TfrmUnitAdd::ApplyIntState()
 
 void TfrmUnitAdd::LoadUnitRecord()
 {
+    m_adding = false;
     chkContinue->setVisible(false);
     if (!Editing())
         return;

@@ -4,6 +4,7 @@
 #include "forms/grid/query_dataset.h"
 #include "foundation/decimal.h"
 #include "foundation/lookups.h"
+#include "foundation/schema.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -323,9 +324,12 @@ bool TFieldBinding::LoadRow(TQueryDataSet* ds, int row)
 
 bool TFieldBinding::LoadRecord(const QString& keyColumn, const QVariant& key)
 {
+    // fields the window computes (a name looked up by its code) are not columns
+    const schema::Table* declared = schema::Declared().find(m_table);
     QStringList columns;
     for (const TFieldDesc& f : m_fields)
-        columns << f.column;
+        if (!declared || declared->column(f.column))
+            columns << f.column;
     QSqlQuery q;
     if (!OpenQuery(q, QStringLiteral("select %1 from %2 where %3=?").arg(columns.join(QLatin1Char(',')), m_table, keyColumn),
                    {key}) ||
