@@ -12,7 +12,10 @@
 #include "foundation/operator_info.h"
 #include "foundation/schema_text.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QToolBar>
@@ -164,6 +167,75 @@ void TfrmUnit::FormCreate()
     const int tabsAt = panelLayout->indexOf(findChild<QTabWidget*>(QStringLiteral("cxDetailPages")));
     panelLayout->insertWidget(tabsAt, tbUnitServicePnl);
     panelLayout->insertWidget(tabsAt, tbUnitContractPnl);
+    buildFieldPages();
+}
+
+// The first three detail tabs: the current company's own fields, read-only.
+void TfrmUnit::buildFieldPages()
+{
+    auto* tabs = findChild<QTabWidget*>(QStringLiteral("cxDetailPages"));
+    if (!tabs)
+        return;
+    using Fields = std::vector<std::pair<const char*, const char*>>;
+    const Fields basic = {{"UnitName", "单位名称"},     {"RegFund", "开户行"},         {"LegalPrsName", "法人代表"},
+                          {"CustomType", "客户类型"},   {"ServiceItem", "服务项目"},   {"CorpSize", "企业规模"},
+                          {"ComeMarket", "单位账号"},   {"MarketPlace", "市场地位"},   {"VocaType", "行业类别"},
+                          {"Address", "单位地址"},      {"ChargeBy", "人力专员"},      {"DevelopDept", "开发部门"},
+                          {"ManageTypeName", "服务费收取方式"}, {"ManageFee", "服务费"}, {"DevelopPrs", "开发人员"},
+                          {"DevelopDate", "开发时间"},  {"dept_name", "所属部门"}};
+    const Fields contact = {{"LinkPrsName", "姓名"},     {"LinkPrsDept", "所属部门"},  {"LinkPrsPhone", "办公电话"},
+                            {"LinkPrsEmail", "Email"},   {"LinkPrsHomeAddr", "家庭住址"}, {"LinkPrsBirth", "出生日期"},
+                            {"LinkPrsDuty", "职务"},     {"LinkPrsFax", "传真"},       {"LinkPrsHomePhone", "家庭电话"},
+                            {"LinkPrsAnimal", "生肖"},   {"LinkPrsMobile", "手机"},    {"LinkPrsFond", "个人爱好"},
+                            {"LinkPrsSex", "性别"}};
+    auto page = [&](const Fields& fields, const QString& caption, int at) {
+        auto* w = new QWidget(tabs);
+        auto* form = new QFormLayout(w);
+        for (const auto& [field, label] : fields) {
+            auto* e = NewNamed<QLineEdit>(QStringLiteral("dtl") + QLatin1String(field), w);
+            e->setReadOnly(true);
+            form->addRow(QString::fromUtf8(label), e);
+            m_fieldViews.emplace_back(QLatin1String(field), e);
+        }
+        tabs->insertTab(at, w, caption);
+    };
+    page(basic, QStringLiteral("基本信息"), 0);
+    page(contact, QStringLiteral("联系人信息"), 1);
+    auto* insurance = new QWidget(tabs);
+    auto* grid = new QFormLayout(insurance);
+    for (const QString& kind : InsureKinds()) {
+        auto* row = new QHBoxLayout;
+        auto* flag = NewNamed<QCheckBox>(QStringLiteral("dtlbool") + kind, GetInsureName(kind), insurance);
+        flag->setEnabled(false);
+        row->addWidget(flag);
+        for (const QString& f : {QStringLiteral("Unit") + kind + QStringLiteral("Code"), QStringLiteral("in") + kind + QStringLiteral("Date"),
+                                 QStringLiteral("Unit") + kind + QStringLiteral("State"), kind + QStringLiteral("ChargeBy")}) {
+            auto* e = NewNamed<QLineEdit>(QStringLiteral("dtl") + f, insurance);
+            e->setReadOnly(true);
+            row->addWidget(e);
+            m_fieldViews.emplace_back(f, e);
+        }
+        grid->addRow(row);
+    }
+    tabs->insertTab(2, insurance, QStringLiteral("保险信息"));
+    tabs->setCurrentIndex(0);
+    connect(cxGrid, &TDataGrid::currentRowChanged, this, [this] { showFieldPages(); });
+}
+
+void TfrmUnit::showFieldPages()
+{
+    const int row = cxGrid->CurrentRow();
+    auto text = [&](const QString& field) {
+        return row < 0 ? QString() : VariantToText(ADOQuery->Value(row, field));
+    };
+    for (const auto& [field, edit] : m_fieldViews)
+        edit->setText(field == QLatin1String("dept_name")
+                          ? GetFieldValue(QStringLiteral("select dept_name from e_dept where dept_id=?"),
+                                          {text(QStringLiteral("Dept_ID"))}, QString())
+                          : text(field).left(field.endsWith(QLatin1String("Date")) || field.endsWith(QLatin1String("Birth")) ? 10 : -1));
+    for (const QString& kind : InsureKinds())
+        if (auto* flag = findChild<QCheckBox*>(QStringLiteral("dtlbool") + kind))
+            flag->setChecked(text(QStringLiteral("bool") + kind) == QLatin1String("1"));
 }
 
 void TfrmUnit::ApplyIntState()

@@ -37,6 +37,9 @@ protected:
     void FormCreate() override;
 
 private:
+    void buildFieldPages();
+    void showFieldPages();
+    std::vector<std::pair<QString, QLineEdit*>> m_fieldViews;
     void step(int which);
     QString currentText(const QString& field) const;
 };
