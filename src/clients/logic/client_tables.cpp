@@ -394,7 +394,7 @@ table B_UserCareFee
   ID id
   UnitID varchar(20)
   UnitName varchar(200)
-  SortName varchar(100)
+  SortName varchar(50)
   CareDate date
   Fee money
   Remark varchar(500)
