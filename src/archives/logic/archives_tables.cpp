@@ -33,5 +33,7 @@ table B_PrsArchFlow
   boolArchEffect char(1)
   ArchEffectByDate datetime
   ArchEffectByOprName varchar(20)
+  index UnitID
+  index ToUnitID
 )");
 }

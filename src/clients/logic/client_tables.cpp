@@ -1,9 +1,63 @@
 #include "clients/logic/client_tables.h"
 
+#include "foundation/schema.h"
 #include "foundation/schema_text.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+// The fields the search frames of the client windows offer, per table:
+// caption, column and type.
+struct TSearchField {
+    const char *table, *caption, *column, *type;
+};
+
+const TSearchField kSearchFields[] = {
+    {"e_unitinfo", "单位编号", "UnitID", "varchar"},      {"e_unitinfo", "单位名称", "UnitName", "varchar"},
+    {"e_unitinfo", "单位简称", "ShortName", "varchar"},   {"e_unitinfo", "客户类型", "CustomType", "varchar"},
+    {"e_unitinfo", "人力专员", "ChargeBy", "varchar"},    {"e_unitinfo", "行业类别", "VocaType", "varchar"},
+    {"e_unitinfo", "单位地址", "Address", "varchar"},     {"e_unitinfo", "联系人", "LinkPrsName", "varchar"},
+    {"e_unitinfo", "法人代表", "LegalPrsName", "varchar"}, {"e_unitinfo", "服务费", "ManageFee", "number"},
+    {"e_unitinfo", "协议结束", "ContractEndDate", "date"}, {"e_unitinfo", "录入时间", "ByTime", "date"},
+    {"e_unitlinkman", "姓名", "PrsName", "varchar"},      {"e_unitlinkman", "单位名称", "UnitName", "varchar"},
+    {"e_unitlinkman", "职务", "Duty", "varchar"},         {"e_unitlinkman", "移动电话", "Mobile", "varchar"},
+    {"e_unitlinkman", "出生日期", "Birthday", "date"},    {"B_UserIdea", "单位名称", "UnitName", "varchar"},
+    {"B_UserIdea", "分类", "SortName", "varchar"},        {"B_UserIdea", "提出时间", "IdeaDate", "date"},
+    {"B_UserIdea", "客户评价", "UserOpinion", "varchar"}, {"B_UserIdea", "负责人", "DoPrs", "varchar"},
+    {"B_UserCareFee", "单位名称", "UnitName", "varchar"}, {"B_UserCareFee", "关怀内容", "SortName", "varchar"},
+    {"B_UserCareFee", "费用", "Fee", "number"},           {"B_UserCompoFee", "单位名称", "UnitName", "varchar"},
+    {"B_UserCompoFee", "姓名", "PrsName", "varchar"},     {"B_UserCompoFee", "处理进度", "DealProgress", "varchar"},
+    {"B_UserCompoFee", "治疗费", "CureFee", "number"},    {"B_UserCompoFee", "是否参保", "BoolCompo", "varchar"},
+    {"B_UserBotherFee", "单位名称", "UnitName", "varchar"}, {"B_UserBotherFee", "处理方式", "DealType", "varchar"},
+    {"B_UserBotherFee", "是否仲裁", "BoolArbit", "varchar"}, {"B_UserBotherFee", "共支付费用", "PayFee", "number"},
+};
+
+bool seedSearchFields(QSqlDatabase& db, QString* error)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("insert into D_SQL_Field (d_table,d_cfield,d_efield,field_type,orderid) select ?,?,?,?,? "
+                             "where not exists (select 1 from D_SQL_Field where d_table=? and d_efield=?)"));
+    int order = 0;
+    for (const TSearchField& f : kSearchFields) {
+        const QString table = QLatin1String(f.table), column = QLatin1String(f.column);
+        for (const QVariant& v : {QVariant(table), QVariant(QString::fromUtf8(f.caption)), QVariant(column),
+                                  QVariant(QLatin1String(f.type)), QVariant(++order), QVariant(table), QVariant(column)})
+            q.addBindValue(v);
+        if (!q.exec()) {
+            *error = q.lastError().text();
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 // Client companies, persons, contacts, contracts, the person-to-company
-// history, customer opinions and the retirement register.
+// history, the client agreements, the customer-care registers and the
+// retirement register.
 void DeclareClientTables(schema::Schema& s)
 {
     DeclareTables(s, QStringLiteral("clients"), R"(
@@ -273,6 +327,7 @@ table E_PrsContract
   ContractStopDate date
   ContractBoolCheck flag
   index PrsID
+  index UnitID
 
 table E_UnitPrsRela
   Id id
@@ -318,6 +373,83 @@ table B_UserIdea
   ByOprName varchar(20)
   index UnitID
 
+table E_UnitContract
+  ID id
+  UnitID varchar(20)
+  UnitName varchar(200)
+  SubUnitName varchar(200)
+  ContractFirstDate,ContractBeginDate,ContractEndDate date
+  ContractLength numeric(18,2)
+  ContractInfo varchar(200)
+  ContractOther varchar(500)
+  ChargeBy varchar(50)
+  ByTime datetime
+  ByOprName varchar(20)
+  boolStop flag
+  ContractStopDate date
+  Remark varchar(500)
+  index UnitID
+
+table B_UserCareFee
+  ID id
+  UnitID varchar(20)
+  UnitName varchar(200)
+  SortName varchar(50)
+  CareDate date
+  Fee money
+  Remark varchar(500)
+  ByTime datetime
+  ByOprName varchar(20)
+  index UnitID
+
+table B_UserCompoFee
+  ID id
+  UnitID varchar(20)
+  UnitName varchar(200)
+  PrsID varchar(20)
+  PrsName varchar(100)
+  Sex varchar(20)
+  PrsCode varchar(20)
+  StoryDate datetime
+  StoryTime varchar(20)
+  WoundPart varchar(500)
+  StoryInfo varchar(2000)
+  ReportDate date
+  ZYDate,ZyEndDate date
+  CompoResult varchar(50)
+  CompoDate date
+  BoolCompo varchar(20)
+  CureFee,UnitPayFee,InsurePayFee money
+  Remark varchar(500)
+  DealProgress varchar(150)
+  WorkKind varchar(20)
+  WorkDate,InCompoDate datetime
+  ByHospital varchar(50)
+  ChargeBy varchar(20)
+  WorkUnitPayFee,LendFromUnitFee,CompoTotalFee numeric(18,2)
+  SubmitArchType varchar(300)
+  ArchRemark varchar(1000)
+  WoundLevel varchar(50)
+  ByTime datetime
+  ByOprName varchar(20)
+  index UnitID
+
+table B_UserBotherFee
+  ID id
+  UnitID varchar(20)
+  UnitName varchar(200)
+  SubmitDate date
+  StoryInfo varchar(2000)
+  DealType varchar(200)
+  DealDate date
+  DealResult varchar(2000)
+  BoolArbit varchar(20)
+  PayFee,UnitPayFee money
+  Remark varchar(500)
+  ByTime datetime
+  ByOprName varchar(20)
+  index UnitID
+
 table B_PrsRetire
   Id id
   PrsID varchar(20) not null
@@ -334,4 +466,5 @@ table B_PrsRetire
   Remark varchar(50)
   BoolRetire char(2)
 )");
+    s.seed(QStringLiteral("client search fields"), seedSearchFields);
 }

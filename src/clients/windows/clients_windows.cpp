@@ -1,8 +1,21 @@
 #include "clients/windows/clients_windows.h"
 
+#include "clients/windows/care_registers.h"
+#include "clients/windows/link_man.h"
+#include "clients/windows/unit_contract.h"
+#include "clients/windows/unit_list.h"
+#include "clients/windows/unit_search.h"
 #include "forms/window_registry.h"
 
-void RegisterClientsWindows(ModuleWindowRegistry& /*registry*/)
+void RegisterClientsWindows(ModuleWindowRegistry& registry)
 {
-    // The windows of this area register here as they are built.
+    registry.add<TfrmUnit>(QStringLiteral("TfrmUnit"));
+    registry.add<TfrmUnitDimission>(QStringLiteral("TfrmUnitDimission"));
+    registry.add<TfrmUnitContractSearch>(QStringLiteral("TfrmUnitContractSearch"));
+    registry.add<TfrmLinkMan>(QStringLiteral("TfrmLinkMan"));
+    registry.add<TfrmUnitSearch>(QStringLiteral("TfrmUnitSearch"));
+    registry.add<TfrmUserIdea>(QStringLiteral("TfrmUserIdea"));
+    registry.add<TfrmUserCareFee>(QStringLiteral("TfrmUserCareFee"));
+    registry.add<TfrmUserCompoFee>(QStringLiteral("TfrmUserCompoFee"));
+    registry.add<TfrmUserBotherFee>(QStringLiteral("TfrmUserBotherFee"));
 }

@@ -4,6 +4,7 @@
 #include "forms/grid/query_dataset.h"
 #include "foundation/decimal.h"
 #include "foundation/lookups.h"
+#include "foundation/schema.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,6 +12,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QToolButton>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -28,14 +30,17 @@ TWriteRule ruleOf(const TFieldDesc& f)
     switch (f.kind) {
     case TEditorKind::Number:
     case TEditorKind::Money: return TWriteRule::GivenNumber;
-    case TEditorKind::Date: return TWriteRule::GivenDate;
+    case TEditorKind::Date:
+    case TEditorKind::DateTime: return TWriteRule::GivenDate;
     case TEditorKind::Check: return TWriteRule::Flag;
     case TEditorKind::Picture: return TWriteRule::Bytes;
     case TEditorKind::Key: return TWriteRule::No;
     case TEditorKind::Line:
     case TEditorKind::Combo:
     case TEditorKind::DictCombo:
-    case TEditorKind::Memo: break;
+    case TEditorKind::Memo:
+    case TEditorKind::CheckList:
+    case TEditorKind::EditCombo: break;
     }
     return TWriteRule::Always;
 }
@@ -68,6 +73,29 @@ QWidget* makeEditor(const TFieldDesc& f, QWidget* parent)
                                                   : GetDictValues(f.items.value(0)));
         c->setCurrentIndex(-1);
         return c;
+    }
+    case TEditorKind::DateTime: {
+        auto* e = NewNamed<QLineEdit>(f.control, parent);
+        e->setPlaceholderText(QStringLiteral("yyyy-MM-dd hh:mm"));
+        return e;
+    }
+    case TEditorKind::EditCombo: {
+        auto* c = NewNamed<QComboBox>(f.control, parent);
+        c->setEditable(true);
+        c->addItems(f.items);
+        c->setCurrentIndex(-1);
+        c->setEditText(QString());
+        return c;
+    }
+    case TEditorKind::CheckList: {
+        auto* l = NewNamed<QListWidget>(f.control, parent);
+        for (const QString& item : f.items) {
+            auto* it = new QListWidgetItem(item, l);
+            it->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
+            it->setCheckState(Qt::Unchecked);
+        }
+        l->setMaximumHeight(110);
+        return l;
     }
     case TEditorKind::Check: return NewNamed<QCheckBox>(f.control, f.caption, parent);
     case TEditorKind::Memo: return NewNamed<QPlainTextEdit>(f.control, parent);
@@ -203,6 +231,25 @@ void TFieldBinding::SetValue(const QString& column, const QVariant& v)
     }
     case TEditorKind::Check: static_cast<QCheckBox*>(w)->setChecked(VariantToText(v).trimmed() == QLatin1String("1")); break;
     case TEditorKind::Memo: static_cast<QPlainTextEdit*>(w)->setPlainText(VariantToText(v)); break;
+    case TEditorKind::EditCombo: static_cast<QComboBox*>(w)->setEditText(VariantToText(v)); break;
+    case TEditorKind::DateTime: {
+        QDateTime t = v.toDateTime();
+        if (!t.isValid())
+            t = QDateTime::fromString(VariantToText(v).trimmed().replace(QLatin1Char('T'), QLatin1Char(' ')).left(16),
+                                      QStringLiteral("yyyy-MM-dd hh:mm"));
+        if (!t.isValid())
+            t = QDateTime(QDate::fromString(VariantToText(v).left(10), Qt::ISODate), QTime(0, 0));
+        static_cast<QLineEdit*>(w)->setText(t.isValid() ? t.toString(QStringLiteral("yyyy-MM-dd hh:mm")) : QString());
+        break;
+    }
+    case TEditorKind::CheckList: {
+        auto* l = static_cast<QListWidget*>(w);
+        const QString stored = VariantToText(v);
+        for (int i = 0; i < l->count(); ++i)
+            l->item(i)->setCheckState(!stored.isEmpty() && stored.contains(l->item(i)->text()) ? Qt::Checked
+                                                                                                : Qt::Unchecked);
+        break;
+    }
     case TEditorKind::Picture: {
         auto* l = static_cast<QLabel*>(w);
         const QByteArray bytes = v.toByteArray();
@@ -243,6 +290,24 @@ QVariant TFieldBinding::Value(const QString& column) const
     case TEditorKind::Check: return static_cast<QCheckBox*>(w)->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     case TEditorKind::Memo: return static_cast<QPlainTextEdit*>(w)->toPlainText();
     case TEditorKind::Picture: return w->property(kBytesProperty).toByteArray();
+    case TEditorKind::EditCombo: return static_cast<QComboBox*>(w)->currentText();
+    case TEditorKind::DateTime: {
+        const QString t = static_cast<QLineEdit*>(w)->text().trimmed();
+        for (const char* form : {"yyyy-MM-dd H:mm", "yyyy-MM-dd H:mm:ss"}) {
+            const QDateTime dt = QDateTime::fromString(t, QLatin1String(form));
+            if (dt.isValid())
+                return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        }
+        return t;   // a date alone, empty, or refused by the writer
+    }
+    case TEditorKind::CheckList: {
+        auto* l = static_cast<QListWidget*>(w);
+        QStringList ticked;
+        for (int i = 0; i < l->count(); ++i)
+            if (l->item(i)->checkState() == Qt::Checked)
+                ticked << l->item(i)->text();
+        return ticked.join(QLatin1Char(';'));
+    }
     }
     return QVariant();
 }
@@ -259,9 +324,12 @@ bool TFieldBinding::LoadRow(TQueryDataSet* ds, int row)
 
 bool TFieldBinding::LoadRecord(const QString& keyColumn, const QVariant& key)
 {
+    // fields the window computes (a name looked up by its code) are not columns
+    const schema::Table* declared = schema::Declared().find(m_table);
     QStringList columns;
     for (const TFieldDesc& f : m_fields)
-        columns << f.column;
+        if (!declared || declared->column(f.column))
+            columns << f.column;
     QSqlQuery q;
     if (!OpenQuery(q, QStringLiteral("select %1 from %2 where %3=?").arg(columns.join(QLatin1Char(',')), m_table, keyColumn),
                    {key}) ||

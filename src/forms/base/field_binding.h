@@ -21,6 +21,10 @@ enum class TEditorKind {
     Memo,        // several lines of text (QPlainTextEdit)
     Picture,     // an image stored as bytes (QLabel showing it)
     Key,         // the row's identity: a hidden line edit, never written
+    CheckList,   // ticked items of a list (QListWidget), stored as their texts in list order joined by ";";
+                 // loading ticks each item whose text occurs anywhere in the stored text
+    EditCombo,   // a list offered for a free text (QComboBox, editable)
+    DateTime,    // a date with its time, typed as yyyy-MM-dd hh:mm (QLineEdit); may stay empty
 };
 
 // One field of a maintenance page.
@@ -30,7 +34,7 @@ struct TFieldDesc {
     TEditorKind kind = TEditorKind::Line;
     QString caption{};            // the label before the editor ("标题名称：")
     QString page{};               // the tab page; empty: the first page
-    QStringList items{};          // Combo: the list; DictCombo: the dictionary type (first item)
+    QStringList items{};          // Combo, EditCombo, CheckList: the list; DictCombo: the dictionary type (first item)
     bool readOnly = false;
     bool required = false;        // refused while empty (after trimming)
     QString message{};            // shown when required and empty; default "<caption>不可为空！"

@@ -12,7 +12,9 @@ void DeclareSisterWidths(schema::Schema& s)
         subTypes << k + QStringLiteral("SubType");
     }
     // The numbering counters keep their own shape; the rate classes hold a
-    // list of client codes, not one code.
-    WidenSisterColumns(s, {QStringLiteral("a_autocode"), QStringLiteral("D_InsureSubTypeName.UnitInsureCode")},
+    // list of client codes, not one code; the materials notes of a work injury
+    // are not a person's archive remark.
+    WidenSisterColumns(s, {QStringLiteral("a_autocode"), QStringLiteral("D_InsureSubTypeName.UnitInsureCode"),
+                           QStringLiteral("B_UserCompoFee.ArchRemark")},
                        {unitCodes, prsCodes, subTypes});
 }

@@ -1,0 +1,301 @@
+#include "clients/logic/client_company.h"
+
+#include "foundation/business_records.h"
+#include "foundation/dialect.h"
+#include "foundation/operator_info.h"
+#include "foundation/record_writer.h"
+#include "foundation/sys_para.h"
+#include "foundation/sql_helpers.h"
+#include "foundation/table_presence.h"
+
+#include <QSqlError>
+
+namespace {
+
+std::vector<TRenameTarget> buildTargets()
+{
+    const QString unitName = QStringLiteral("UnitName");
+    const QString unitId = QStringLiteral("UnitID");
+    std::vector<TRenameTarget> t;
+    auto add = [&](const QString& table) { t.push_back({table, unitName, unitId}); };
+    add(QStringLiteral("E_UnitPerson"));
+    const QStringList kindTables = {QStringLiteral("MonthBK"),   QStringLiteral("MonthList"), QStringLiteral("MonthPrs"),
+                                    QStringLiteral("MonthStat"), QStringLiteral("MonthTotal"), QStringLiteral("PrsChange")};
+    for (const QString& kind : {QStringLiteral("A01"), QStringLiteral("A02"), QStringLiteral("A03"),
+                                QStringLiteral("A04"), QStringLiteral("A05"), QStringLiteral("A06")}) {
+        for (const QString& name : kindTables)
+            add(QStringLiteral("B_") + kind + name);
+        // only the first two kinds exchange data files with their agencies
+        if (kind == QLatin1String("A01") || kind == QLatin1String("A02")) {
+            add(QStringLiteral("B_") + kind + QStringLiteral("Recv"));
+            add(QStringLiteral("B_") + kind + QStringLiteral("Send"));
+        }
+    }
+    for (const char* table : {"B_ArchTemp", "B_ArchZR", "B_ContractCheck", "B_ContractStop", "B_DemControl",
+                              "B_MonthUnitChange", "B_PrsArchFlow"})
+        add(QString::fromLatin1(table));
+    // an archive on its way to the company names it as the receiver
+    t.push_back({QStringLiteral("B_PrsArchFlow"), QStringLiteral("ToUnitName"), QStringLiteral("ToUnitID")});
+    for (const char* table :
+         {"B_PrsArchLend", "B_PrsArchLendHis", "B_PrsArchOut", "B_PrsArchTempToNormal", "B_PrsFeeInOut",
+          "B_PrsServiceFee", "B_UnitMonthFee", "B_UnitMonthInsureKPI", "B_UnitServiceFee", "B_UserBotherFee",
+          "B_UserCareFee", "B_UserCompoFee", "B_UserIdea", "B_WageListOrgin", "B_WorkConfirm", "E_PrsContract",
+          "E_PrsService", "E_UnitContract", "E_UnitLinkMan", "E_UnitService"})
+        add(QString::fromLatin1(table));
+    return t;
+}
+
+bool run(const QString& sql, const SqlParams& params, QString* error)
+{
+    return RunStatement(sql, params, error);
+}
+
+}  // namespace
+
+const std::vector<TRenameTarget>& ClientRenameTargets()
+{
+    static const std::vector<TRenameTarget> targets = buildTargets();
+    return targets;
+}
+
+bool SpreadClientRename(const QString& unitId, const QString& newName, QString* error)
+{
+    QStringList tables;
+    for (const TRenameTarget& t : ClientRenameTargets())
+        tables << t.table;
+    const QStringList present = PresentTables(tables);
+    for (const TRenameTarget& t : ClientRenameTargets()) {
+        if (!present.contains(t.table))
+            continue;
+        if (!run(QStringLiteral("update %1 set %2=? where %3=?").arg(t.table, t.nameColumn, t.keyColumn),
+                 {newName, unitId}, error))
+            return false;
+    }
+    return true;
+}
+
+bool ApplyUnitStep(qlonglong id, TUnitStep step, bool* changed, QString* error)
+{
+    QString sql;
+    SqlParams params;
+    switch (step) {
+    case TUnitStep::Submit:
+        sql = QStringLiteral("update E_UnitInfo set UnitIntState=1 where ID=? and UnitIntState=0");
+        params = {id};
+        break;
+    case TUnitStep::Approve:
+        sql = QStringLiteral("update E_UnitInfo set UnitIntState=2,UnitState=? where ID=? and UnitIntState=1");
+        params = {UnitStateNormal, id};
+        break;
+    case TUnitStep::Return:
+        sql = QStringLiteral("update E_UnitInfo set UnitIntState=0 where ID=? and UnitIntState=1");
+        params = {id};
+        break;
+    }
+    QSqlQuery q(Connection());
+    q.prepare(sql);
+    for (const QVariant& v : params)
+        q.addBindValue(v);
+    if (!q.exec()) {
+        *error = q.lastError().text();
+        return false;
+    }
+    *changed = q.numRowsAffected() > 0;
+    return true;
+}
+
+bool UnitHasPersons(const QString& unitId)
+{
+    return RecordExists(QStringLiteral("select 1 from E_UnitPerson where UnitID=?"), {unitId});
+}
+
+bool UnitHasActivePersons(const QString& unitId)
+{
+    return RecordExists(QStringLiteral("select 1 from E_UnitPerson where UnitID=? and PrsState=?"),
+                        {unitId, PrsStateOnJob});
+}
+
+bool SaveAgreementRenewal(const TAgreementTerm& term, QString* error)
+{
+    TRecordColumns c;
+    if (!c.add(QStringLiteral("ContractFirstDate"), term.firstDate, TWriteRule::GivenDate) ||
+        !c.add(QStringLiteral("ContractBeginDate"), term.beginDate, TWriteRule::GivenDate) ||
+        !c.add(QStringLiteral("ContractEndDate"), term.endDate, TWriteRule::GivenDate) ||
+        !c.add(QStringLiteral("ContractLength"), term.length, TWriteRule::GivenNumber) ||
+        !c.add(QStringLiteral("ContractInfo"), term.info, TWriteRule::Always) ||
+        !c.add(QStringLiteral("ContractOther"), term.other, TWriteRule::Always) || !c.fits(QStringLiteral("E_UnitInfo"))) {
+        *error = c.error();
+        return false;
+    }
+    TRecordColumns h;
+    h.add(QStringLiteral("UnitID"), term.unitId, TWriteRule::Always);
+    h.add(QStringLiteral("UnitName"), term.unitName, TWriteRule::Always);
+    h.add(QStringLiteral("SubUnitName"), term.subUnitName, TWriteRule::Always);
+    for (int i = 0; i < c.names().size(); ++i)
+        h.set(c.names().at(i), c.values().at(i));
+    h.add(QStringLiteral("ChargeBy"), term.chargeBy, TWriteRule::Always);
+    const QString today = GetServerDate();
+    h.add(QStringLiteral("ByTime"), today, TWriteRule::GivenDate);
+    h.add(QStringLiteral("ByOprName"), OperatorInfo.OprName, TWriteRule::Always);
+    if (!h.fits(QStringLiteral("E_UnitContract"))) {
+        *error = h.error();
+        return false;
+    }
+    SqlParams params = c.values();
+    params << term.companyRow;
+    return RunInTransaction(
+        [&](QString* e) {
+            return run(c.updateSql(QStringLiteral("E_UnitInfo"), QStringLiteral("ID")), params, e) &&
+                   run(QStringLiteral("update E_UnitContract set boolStop='1',ContractStopDate=? where UnitID=? and "
+                                      "coalesce(boolStop,'0') in ('0','')"),
+                       {today, term.unitId}, e) &&
+                   run(h.insertSql(QStringLiteral("E_UnitContract")), h.values(), e);
+        },
+        error);
+}
+
+bool TerminateUnit(const QString& unitId, const QString& stopDate, const QString& reason, QString* error)
+{
+    const QString stop = TRecordColumns::IsoDate(stopDate);
+    if (stop.isEmpty()) {
+        *error = QStringLiteral("终止时间不是日期：") + stopDate;
+        return false;
+    }
+    const QString today = GetServerDate();
+    const QString month = GetServerMonth();
+    return RunInTransaction(
+        [&](QString* e) {
+            QSqlQuery q(Connection());
+            if (!OpenQuery(q, QStringLiteral("select UnitName,CustomType,Dept_ID from E_UnitInfo where UnitID=?"),
+                           {unitId}, e, true))
+                return false;
+            if (!q.next()) {
+                *e = QStringLiteral("单位不存在：") + unitId;
+                return false;
+            }
+            const QString name = VariantToText(q.value(0));
+            const QString customType = VariantToText(q.value(1));
+            const QString dept = VariantToText(q.value(2)).left(4);
+            const QString deptName =
+                GetFieldValue(QStringLiteral("select dept_name from e_dept where dept_id=?"), {dept}, QString());
+            return run(QStringLiteral("update E_UnitInfo set UnitState=?,boolStop='1',ContractStopDate=?,"
+                                      "StopOprName=?,StopReason=? where UnitID=?"),
+                       {UnitStateStop, stop, OperatorInfo.OprName, reason, unitId}, e) &&
+                   run(QStringLiteral("delete from B_MonthUnitChange where UnitID=? and TheMonth=?"), {unitId, month},
+                       e) &&
+                   run(QStringLiteral("insert into B_MonthUnitChange (UnitID,TheMonth,UnitName,CustomType,Dept_ID,"
+                                      "Dept_Name,ChangeType,ByDate,ByOprName) values (?,?,?,?,?,?,?,?,?)"),
+                       {unitId, month, name, customType, dept, deptName, QStringLiteral("减少"), today,
+                        OperatorInfo.OprCode},
+                       e) &&
+                   run(QStringLiteral("update E_UnitContract set boolStop='1',ContractStopDate=? where UnitID=? and "
+                                      "coalesce(boolStop,'0') in ('0','')"),
+                       {today, unitId}, e);
+        },
+        error);
+}
+
+QString LikePrefixPattern(const QString& text)
+{
+    QString escaped;
+    for (const QChar ch : text) {
+        if (ch == QLatin1Char('\\') || ch == QLatin1Char('%') || ch == QLatin1Char('_'))
+            escaped += QLatin1Char('\\');
+        escaped += ch;
+    }
+    return escaped + QLatin1Char('%');
+}
+
+QString LikeEscapeClause()
+{
+    return QStringLiteral(" escape '\\'");
+}
+
+TDayRange InclusiveDayRange(const QDate& first, const QDate& last)
+{
+    if (!first.isValid() || !last.isValid())
+        return {};
+    return {first.toString(Qt::ISODate), last.addDays(1).toString(Qt::ISODate)};
+}
+
+namespace {
+
+bool saveServices(const QString& unitId, const QString& unitName, const TUnitServiceChanges& services,
+                  QString* error)
+{
+    for (const QString& id : services.removedIds)
+        if (!run(QStringLiteral("delete from E_UnitService where ID=?"), {id.toLongLong()}, error))
+            return false;
+    for (const TUnitServiceRow& r : services.rows) {
+        TRecordColumns c;
+        if (!c.add(QStringLiteral("Standard"), r.standard, TWriteRule::GivenNumber) ||
+            !c.add(QStringLiteral("FirstMonth"), r.firstMonth, TWriteRule::Always)) {
+            *error = c.error();
+            return false;
+        }
+        if (r.id.isEmpty()) {
+            c.add(QStringLiteral("UnitID"), unitId, TWriteRule::Always);
+            c.add(QStringLiteral("UnitName"), unitName, TWriteRule::Always);
+            c.add(QStringLiteral("ServiceID"), r.serviceId, TWriteRule::Always);
+            c.add(QStringLiteral("ServiceName"), r.serviceName, TWriteRule::Always);
+            c.add(QStringLiteral("state"), r.state, TWriteRule::Always);
+            c.add(QStringLiteral("InvoiceType"), r.invoiceType, TWriteRule::Always);
+            c.add(QStringLiteral("ServiceType"), r.serviceType, TWriteRule::Always);
+            c.add(QStringLiteral("ByDate"), r.byDate, TWriteRule::GivenDate);
+            c.add(QStringLiteral("ByOprName"), r.byOprName, TWriteRule::Always);
+            if (!c.fits(QStringLiteral("E_UnitService"))) {
+                *error = c.error();
+                return false;
+            }
+            if (!run(c.insertSql(QStringLiteral("E_UnitService")), c.values(), error))
+                return false;
+        } else {
+            if (!c.fits(QStringLiteral("E_UnitService"))) {
+                *error = c.error();
+                return false;
+            }
+            SqlParams params = c.values();
+            params << r.id.toLongLong();
+            if (!run(c.updateSql(QStringLiteral("E_UnitService"), QStringLiteral("ID")), params, error))
+                return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool SaveClientCompany(TUnitInfo info, const QString& id, const QString& originalName,
+                       const TUnitServiceChanges& services, QString* unitId, QString* error)
+{
+    error->clear();
+    TransactionGuard tx;
+    if (!tx.started()) {
+        *error = QStringLiteral("无法开始事务：") + LastTransactionError();
+        return false;
+    }
+    if (id.trimmed().isEmpty()) {
+        info.UnitID = GetMaxCode(QStringLiteral("e_unitinfo"), QStringLiteral("unitid"), QStringLiteral("U"), 5);
+        if (info.UnitID.isEmpty()) {
+            *error = QStringLiteral("无法生成单位编号");
+            return false;
+        }
+        if (!InsertUnitInfo(info))
+            return false;
+    } else {
+        if (!UpdateUnitInfo(info, id))
+            return false;
+        info.UnitID = GetFieldValue(QStringLiteral("select UnitID from E_UnitInfo where ID=?"), {id.toLongLong()},
+                                    QString());
+        if (info.UnitName != originalName && !SpreadClientRename(info.UnitID, info.UnitName, error))
+            return false;
+    }
+    if (!saveServices(info.UnitID, info.UnitName, services, error))
+        return false;
+    if (!tx.commit()) {
+        *error = QStringLiteral("提交事务失败：") + LastTransactionError();
+        return false;
+    }
+    *unitId = info.UnitID;
+    return true;
+}

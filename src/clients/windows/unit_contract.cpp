@@ -1,0 +1,295 @@
+#include "clients/windows/unit_contract.h"
+
+#include "clients/logic/client_company.h"
+#include "clients/logic/contract_term.h"
+#include "forms/base/date_edit.h"
+#include "forms/base/named_widgets.h"
+#include "forms/grid/data_grid.h"
+#include "forms/grid/query_dataset.h"
+#include "forms/pickers/picker_queries.h"
+#include "forms/search/search_frames.h"
+#include "foundation/business_records.h"
+#include "foundation/dialect.h"
+#include "foundation/lookups.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+// ---- renewal --------------------------------------------------------------------------
+
+TfrmUnitContractMainten::TfrmUnitContractMainten(QWidget* parent) : TfrmMaintenForm(parent)
+{
+    setWindowTitle(QStringLiteral("单位派遣协议"));
+    for (QAction* a : {bbSearch, bbDel, bbRefresh, bbPrint, bbFind, bbFilter, bbSaveAs})
+        if (a)
+            a->setVisible(false);
+    auto* form = new QFormLayout(cxTabSheet2);
+    edtID = NewNamed<QLineEdit>(QStringLiteral("edtID"), cxTabSheet2);
+    edtUnitID = NewNamed<QLineEdit>(QStringLiteral("edtUnitID"), cxTabSheet2);
+    edtID->hide();
+    edtUnitID->hide();
+    edtUnitName = NewNamed<QLineEdit>(QStringLiteral("edtUnitName"), cxTabSheet2);
+    edtUnitName->setReadOnly(true);
+    cmbChargeBy = NewNamed<QComboBox>(QStringLiteral("cmbChargeBy"), cxTabSheet2);
+    cmbSubUnitName = NewNamed<QComboBox>(QStringLiteral("cmbSubUnitName"), cxTabSheet2);
+    cmbSubUnitName->setEditable(true);
+    edtContractFirstDate = NewDateEdit(QStringLiteral("edtContractFirstDate"), cxTabSheet2);
+    edtContractBeginDate = NewDateEdit(QStringLiteral("edtContractBeginDate"), cxTabSheet2);
+    edtContractEndDate = NewDateEdit(QStringLiteral("edtContractEndDate"), cxTabSheet2);
+    edtContractLength = NewNamed<QLineEdit>(QStringLiteral("edtContractLength"), cxTabSheet2);
+    edtContractINfo = NewNamed<QLineEdit>(QStringLiteral("edtContractINfo"), cxTabSheet2);
+    edtContractOther = NewNamed<QLineEdit>(QStringLiteral("edtContractOther"), cxTabSheet2);
+    form->addRow(QStringLiteral("单位名称"), edtUnitName);
+    form->addRow(QStringLiteral("人力专员"), cmbChargeBy);
+    form->addRow(QStringLiteral("二级单位"), cmbSubUnitName);
+    form->addRow(QStringLiteral("合作始期"), edtContractFirstDate);
+    form->addRow(QStringLiteral("协议起始"), edtContractBeginDate);
+    form->addRow(QStringLiteral("协议结束"), edtContractEndDate);
+    form->addRow(QStringLiteral("期限为(年)"), edtContractLength);
+    form->addRow(QStringLiteral("协议内容"), edtContractINfo);
+    form->addRow(QStringLiteral("特殊要求"), edtContractOther);
+    connect(edtContractEndDate, &TDateEdit::dateChanged, this, [this] { recomputeLength(); });
+}
+
+void TfrmUnitContractMainten::recomputeLength()
+{
+    if (const auto years = ContractLengthYears(DateOf(edtContractBeginDate), DateOf(edtContractEndDate)))
+        edtContractLength->setText(QString::number(*years));
+}
+
+void TfrmUnitContractMainten::LoadAgreement()
+{
+    QSqlQuery q(Connection());
+    if (!OpenQuery(q, QStringLiteral("select UnitID,UnitName,ChargeBy,ContractFirstDate,ContractLength,"
+                                     "ContractBeginDate,ContractEndDate,ContractInfo,ContractOther from E_UnitInfo "
+                                     "where ID=?"),
+                   {edtID->text().trimmed().toLongLong()}) ||
+        !q.next())
+        return;
+    auto text = [&](int i) { return VariantToText(q.value(i)); };
+    edtUnitID->setText(text(0));
+    cmbSubUnitName->clear();
+    cmbSubUnitName->addItems(GetSubUnitNames(text(0)));
+    cmbSubUnitName->setEditText(QString());
+    edtUnitName->setText(text(1));
+    if (!text(3).isEmpty())
+        SetDate(edtContractFirstDate, QDate::fromString(text(3).left(10), Qt::ISODate));
+    if (!text(4).isEmpty())
+        edtContractLength->setText(QString::number(text(4).toDouble(), 'f', 0));
+    const QDate begin = QDate::fromString(text(5).left(10), Qt::ISODate);
+    const QDate end = QDate::fromString(text(6).left(10), Qt::ISODate);
+    if (const auto next = ProposeNextTerm(begin, end)) {
+        SetDate(edtContractBeginDate, next->begin);
+        SetDate(edtContractEndDate, next->end);
+        edtContractLength->setText(QString::number(next->length));
+    }
+    edtContractINfo->setText(text(7));
+    edtContractOther->setText(text(8));
+}
+
+void TfrmUnitContractMainten::bbSaveClick()
+{
+    auto refuse = [](const char* message) {
+        MsgBox(QString::fromUtf8(message), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
+    };
+    if (edtUnitName->text().isEmpty())
+        return refuse("单位不能为空");
+    if (!DateOf(edtContractBeginDate).isValid())
+        return refuse("协议始期不能为空");
+    if (!DateOf(edtContractEndDate).isValid())
+        return refuse("协议结束不能为空");
+    if (edtContractLength->text().trimmed().isEmpty())
+        return refuse("协议期限不能为空");
+    auto iso = [](TDateEdit* e) { return DateOf(e).isValid() ? DateOf(e).toString(Qt::ISODate) : QString(); };
+    TAgreementTerm term;
+    term.companyRow = edtID->text().trimmed().toLongLong();
+    term.unitId = edtUnitID->text();
+    term.unitName = edtUnitName->text();
+    term.subUnitName = cmbSubUnitName->currentText();
+    term.chargeBy = cmbChargeBy->currentText();
+    term.firstDate = iso(edtContractFirstDate);
+    term.beginDate = iso(edtContractBeginDate);
+    term.endDate = iso(edtContractEndDate);
+    term.length = edtContractLength->text().trimmed();
+    term.info = edtContractINfo->text();
+    term.other = edtContractOther->text();
+    QString error;
+    if (!SaveAgreementRenewal(term, &error)) {
+        MsgBox(QStringLiteral("错误原因：") + error, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
+        return;
+    }
+    MsgBox(QStringLiteral("保存完成！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
+    accept();
+}
+
+// ---- termination ----------------------------------------------------------------------
+
+TfrmUnitDimission::TfrmUnitDimission(QWidget* parent) : TfrmMaintenForm(parent)
+{
+    setWindowTitle(QStringLiteral("单位终止"));
+    for (QAction* a : {bbDel, bbRefresh, bbPrint, bbFind, bbFilter, bbSaveAs})
+        if (a)
+            a->setVisible(false);
+    bbSearch->setVisible(true);
+    bbSearch->setText(QStringLiteral("查询"));
+    bbSave->setText(QStringLiteral("终止"));
+    auto* layout = new QVBoxLayout(cxTabSheet2);
+    FrameSingleSearch1 = NewNamed<TFrameSingleSearch>(QStringLiteral("FrameSingleSearch1"), cxTabSheet2);
+    layout->addWidget(FrameSingleSearch1);
+    ADOQuery->SetSQL(QStringLiteral("select * from E_UnitInfo where 1=2"));
+    cxGrid = NewNamed<TDataGrid>(QStringLiteral("cxGrid"), cxTabSheet2);
+    cxGrid->SetDataSet(ADOQuery);
+    cxGrid->SetColumns({{QStringLiteral("UnitID"), QStringLiteral("编号"), 70},
+                        {QStringLiteral("UnitName"), QStringLiteral("单位名称"), 200},
+                        {QStringLiteral("CustomType"), QStringLiteral("客户类型"), 90},
+                        {QStringLiteral("ChargeBy"), QStringLiteral("人员专员"), 80},
+                        {QStringLiteral("ContractEndDate"), QStringLiteral("协议结束"), 90}});
+    layout->addWidget(cxGrid, 1);
+    auto* row = new QHBoxLayout;
+    edtZCDate = NewDateEdit(QStringLiteral("edtZCDate"), cxTabSheet2);
+    edtZCUnitName = NewNamed<QLineEdit>(QStringLiteral("edtZCUnitName"), cxTabSheet2);
+    row->addWidget(new QLabel(QStringLiteral("终止时间"), cxTabSheet2));
+    row->addWidget(edtZCDate);
+    row->addWidget(new QLabel(QStringLiteral("终止原因"), cxTabSheet2));
+    row->addWidget(edtZCUnitName, 1);
+    layout->addLayout(row);
+}
+
+void TfrmUnitDimission::FormShow()
+{
+    TfrmMaintenForm::FormShow();
+    FrameSingleSearch1->FTableName = QStringLiteral("e_unitinfo");
+    FrameSingleSearch1->LoadQueryFields();
+    SetDate(edtZCDate, QDate::currentDate());
+}
+
+void TfrmUnitDimission::bbSearchClick()
+{
+    SqlFragment frame;
+    frame.sql = QStringLiteral("1=1");
+    if (!FrameSingleSearch1->GetConditionClause(frame))
+        return;
+    QString sql = QStringLiteral("select ") + ListColumns(QStringLiteral("E_UnitInfo")) +
+                  QStringLiteral(" from E_UnitInfo where UnitState=?");
+    SqlParams params{UnitStateNormal};
+    if (!frame.sql.trimmed().isEmpty()) {
+        sql += QStringLiteral(" and ") + frame.sql;
+        params += frame.params;
+    }
+    ADOQuery->SetSQL(sql + QStringLiteral(" order by UnitID"), params);
+    ADOQuery->Open();
+}
+
+void TfrmUnitDimission::bbSaveClick()
+{
+    const int row = cxGrid->CurrentRow();
+    if (!ADOQuery->Active() || row < 0)
+        return;
+    const QString unitId = VariantToText(ADOQuery->Value(row, QStringLiteral("UnitID")));
+    if (UnitHasActivePersons(unitId)) {
+        MsgBox(QStringLiteral("当前单位里存在在职人员，不能终止！"), QStringLiteral("警告"), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    if (MsgBox(QStringLiteral("确定要进行单位终止操作吗？"), QStringLiteral("警告"), MB_OKCANCEL | MB_ICONEXCLAMATION) !=
+        IDOK)
+        return;
+    QString error;
+    if (!TerminateUnit(unitId, DateOf(edtZCDate).toString(Qt::ISODate), edtZCUnitName->text(), &error)) {
+        MsgBox(QStringLiteral("错误原因：") + error, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
+        return;
+    }
+    ADOQuery->Requery();
+    MsgBox(QStringLiteral("操作成功！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
+}
+
+// ---- agreement query --------------------------------------------------------------------
+
+TfrmUnitContractSearch::TfrmUnitContractSearch(QWidget* parent) : TfrmSearchForm(parent)
+{
+    setWindowTitle(QStringLiteral("单位协议查询"));
+    auto* layout = new QVBoxLayout(cxTabSheet2);
+    auto* form = new QFormLayout;
+    edtCustomType = NewNamed<QComboBox>(QStringLiteral("edtCustomType"), cxTabSheet2);
+    edtCustomType->setEditable(true);
+    cmbChargeBy = NewNamed<QComboBox>(QStringLiteral("cmbChargeBy"), cxTabSheet2);
+    cmbChargeBy->setEditable(true);
+    form->addRow(QStringLiteral("客户类型"), edtCustomType);
+    form->addRow(QStringLiteral("专员"), cmbChargeBy);
+    layout->addLayout(form);
+    auto* soonRow = new QHBoxLayout;
+    rbSoon = NewNamed<QRadioButton>(QStringLiteral("rbSoon"), QStringLiteral("将要到期的协议"), cxTabSheet2);
+    edtDay = NewNamed<QLineEdit>(QStringLiteral("edtDay"), QStringLiteral("30"), cxTabSheet2);
+    soonRow->addWidget(rbSoon);
+    soonRow->addWidget(edtDay);
+    soonRow->addWidget(new QLabel(QStringLiteral("天"), cxTabSheet2));
+    soonRow->addStretch(1);
+    layout->addLayout(soonRow);
+    rbOverdue = NewNamed<QRadioButton>(QStringLiteral("rbOverdue"), QStringLiteral("到期未签的"), cxTabSheet2);
+    rbStopped = NewNamed<QRadioButton>(QStringLiteral("rbStopped"), QStringLiteral("终止的"), cxTabSheet2);
+    rbAll = NewNamed<QRadioButton>(QStringLiteral("rbAll"), QStringLiteral("所有"), cxTabSheet2);
+    rbAll->setChecked(true);
+    for (QRadioButton* r : {rbOverdue, rbStopped, rbAll})
+        layout->addWidget(r);
+    layout->addStretch(1);
+    cxGrid->SetColumns({{QStringLiteral("UnitName"), QStringLiteral("单位名称"), 200},
+                        {QStringLiteral("boolStop"), QStringLiteral("是否终止"), 60},
+                        {QStringLiteral("ContractFirstDate"), QStringLiteral("合作始期"), 90},
+                        {QStringLiteral("ContractBeginDate"), QStringLiteral("协议起始"), 90},
+                        {QStringLiteral("ContractEndDate"), QStringLiteral("协议结束"), 90},
+                        {QStringLiteral("ContractLength"), QStringLiteral("协议期限为(年)"), 80},
+                        {QStringLiteral("ChargeBy"), QStringLiteral("人力专员"), 80},
+                        {QStringLiteral("ContractInfo"), QStringLiteral("协议签订情况"), 120},
+                        {QStringLiteral("ContractOther"), QStringLiteral("特殊要求"), 120},
+                        {QStringLiteral("Remark"), QStringLiteral("备注"), 120}});
+}
+
+void TfrmUnitContractSearch::FormShow()
+{
+    TfrmSearchForm::FormShow();
+    edtCustomType->clear();
+    edtCustomType->addItems(GetDictValues(QStringLiteral("客户类型")));
+    edtCustomType->setEditText(QString());
+    cmbChargeBy->clear();
+    cmbChargeBy->addItems(GetChargeByList());
+    cmbChargeBy->setEditText(QString());
+    bbSearchClick();
+}
+
+void TfrmUnitContractSearch::bbSearchClick()
+{
+    QString sql = QStringLiteral("select ") + ListColumns(QStringLiteral("E_UnitInfo")) +
+                  QStringLiteral(" from E_UnitInfo where 1=1");
+    SqlParams params;
+    const QString customType = edtCustomType->currentText().trimmed();
+    if (!customType.isEmpty()) {
+        sql += QStringLiteral(" and CustomType like ?");
+        params << QLatin1Char('%') + customType + QLatin1Char('%');
+    }
+    const QDate today = GetServerQDate();
+    if (rbSoon->isChecked()) {
+        bool ok = false;
+        const int days = edtDay->text().trimmed().toInt(&ok);
+        sql += QStringLiteral(" and ContractEndDate>=? and ContractEndDate<?");
+        params << today.toString(Qt::ISODate) << today.addDays(ok ? days + 1 : 1).toString(Qt::ISODate);
+    } else if (rbOverdue->isChecked()) {
+        sql += QStringLiteral(" and UnitState=? and ContractEndDate<?");
+        params << UnitStateNormal << today.toString(Qt::ISODate);
+    } else if (rbStopped->isChecked()) {
+        sql += QStringLiteral(" and UnitState=?");
+        params << UnitStateStop;
+    }
+    const QString chargeBy = cmbChargeBy->currentText().trimmed();
+    if (!chargeBy.isEmpty()) {
+        sql += QStringLiteral(" and ChargeBy like ?") + LikeEscapeClause();
+        params << LikePrefixPattern(chargeBy);
+    }
+    ADOQuery->SetSQL(sql, params);
+    ADOQuery->Open();
+    cxPageControl1->setCurrentIndex(1);
+}

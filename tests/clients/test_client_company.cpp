@@ -1,0 +1,271 @@
+#include "clients/logic/client_company.h"
+#include "foundation/business_records.h"
+#include "foundation/decimal.h"
+#include "foundation/dialect.h"
+#include "foundation/operator_info.h"
+#include "foundation/schema.h"
+#include "foundation/sql_helpers.h"
+#include "test_support.h"
+
+// Client companies: the name spread of a rename, the entry workflow,
+// agreement renewal and termination, on the database.
+class TestClientCompany : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> db;
+
+    // Tables of the spread that later areas declare; a table declared since
+    // must leave this list.
+    const QStringList declaredLater = {
+        "B_A01MonthList", "B_A02MonthList", "B_A03MonthList", "B_A04MonthList", "B_A05MonthList", "B_A06MonthList",
+        "B_A01MonthPrs", "B_A02MonthPrs", "B_A03MonthPrs", "B_A04MonthPrs", "B_A05MonthPrs", "B_A06MonthPrs",
+        "B_A01MonthStat", "B_A02MonthStat", "B_A03MonthStat", "B_A04MonthStat", "B_A05MonthStat", "B_A06MonthStat",
+        "B_A01MonthTotal", "B_A02MonthTotal", "B_A03MonthTotal", "B_A04MonthTotal", "B_A05MonthTotal",
+        "B_A06MonthTotal", "B_A01PrsChange", "B_A02PrsChange", "B_A03PrsChange", "B_A04PrsChange", "B_A05PrsChange",
+        "B_A06PrsChange", "B_A01Recv", "B_A01Send", "B_A02Send", "B_ArchTemp", "B_ArchZR", "B_ContractCheck",
+        "B_ContractStop", "B_DemControl", "B_PrsArchLend", "B_PrsArchLendHis", "B_PrsArchOut",
+        "B_PrsArchTempToNormal", "B_PrsFeeInOut", "B_UnitMonthFee", "B_UnitMonthInsureKPI", "B_WorkConfirm"};
+
+    static QVariant value(const QString& sql, const SqlParams& params = {})
+    {
+        bool ok = false;
+        const QVariant v = GetValue(sql, params, &ok);
+        if (!ok)
+            qWarning("query failed: %s", qPrintable(sql));
+        return v;
+    }
+    static const schema::Table* declared(const QString& name)
+    {
+        for (const schema::Table& t : schema::Declared().tables())
+            if (t.name.compare(name, Qt::CaseInsensitive) == 0)
+                return &t;
+        return nullptr;
+    }
+    static bool hasColumn(const schema::Table& t, const QString& column)
+    {
+        for (const schema::Column& c : t.columns)
+            if (c.name.compare(column, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    }
+    static qlonglong addCompany(const QString& unitId, const QString& name, int intState, const QString& state)
+    {
+        ExecSQLCmd(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName,UnitIntState,UnitState,CustomType,Dept_ID) "
+                                  "values (?,?,?,?,?,?)"),
+                   {unitId, name, intState, state, QStringLiteral("劳务派遣"), QStringLiteral("010203")});
+        return value(QStringLiteral("select ID from E_UnitInfo where UnitID=?"), {unitId}).toLongLong();
+    }
+    static void addPerson(const QString& unitId, const QString& name, const QString& state)
+    {
+        ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID,UnitName,PrsState) values (?,?,?,?,?)"),
+                   {QStringLiteral("P") + name, name, unitId, QStringLiteral("x"), state});
+    }
+    // Makes every update of the table fail, as a broken statement would.
+    void failUpdatesOf(const QString& table)
+    {
+        if (db->isPostgres()) {
+            QVERIFY(ExecSQLCmd(QStringLiteral("create function corvane_refuse() returns trigger as $$ begin raise "
+                                              "exception 'refused'; end $$ language plpgsql")));
+            QVERIFY(ExecSQLCmd(QStringLiteral("create trigger refuse_update before update on ") + table +
+                               QStringLiteral(" for each row execute function corvane_refuse()")));
+        } else {
+            QVERIFY(ExecSQLCmd(QStringLiteral("create trigger refuse_update before update on ") + table +
+                               QStringLiteral(" begin select raise(abort, 'refused'); end")));
+        }
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        db = std::make_unique<TestDatabase>();
+        OperatorInfo.OprCode = QStringLiteral("zhang");
+        OperatorInfo.OprName = QStringLiteral("张专员");
+    }
+    void cleanup() { db.reset(); }
+
+    // Every table of the spread is declared with the name and key columns and
+    // an index led by the key, or is still to be declared by a later area.
+    void renameListIsHonest()
+    {
+        QCOMPARE(int(ClientRenameTargets().size()), 69);
+        for (const TRenameTarget& target : ClientRenameTargets()) {
+            const schema::Table* t = declared(target.table);
+            if (!t) {
+                QVERIFY2(declaredLater.contains(target.table), qPrintable(target.table + " is not declared"));
+                continue;
+            }
+            QVERIFY2(!declaredLater.contains(target.table), qPrintable(target.table + " is declared now"));
+            QVERIFY2(hasColumn(*t, target.nameColumn) && hasColumn(*t, target.keyColumn), qPrintable(target.table));
+            bool indexed = false;
+            for (const schema::Index& i : t->indexes)
+                indexed = indexed || i.columns.value(0).compare(target.keyColumn, Qt::CaseInsensitive) == 0;
+            QVERIFY2(indexed, qPrintable(target.table + "." + target.keyColumn + " has no index"));
+        }
+    }
+
+    // The rename reaches the copies of the name, not the tables that keep
+    // the name they were written with; a failing statement keeps everything.
+    void renameSpread()
+    {
+        const qlonglong id = addCompany(QStringLiteral("U00001"), QStringLiteral("东岭机电"), 2, UnitStateNormal);
+        const QString old = QStringLiteral("东岭机电");
+        const QStringList renamed = {"E_UnitPerson", "B_A01MonthBK", "E_UnitContract", "E_UnitLinkMan", "E_UnitService"};
+        for (const QString& t : renamed)
+            QVERIFY(ExecSQLCmd(QStringLiteral("insert into %1 (UnitID,UnitName) values (?,?)").arg(t),
+                               {QStringLiteral("U00001"), old}));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_MonthUnitFee (UnitID,UnitName) values (?,?)"),
+                           {QStringLiteral("U00001"), old}));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (UnitID,UnitName) values (?,?)"),
+                           {QStringLiteral("U00002"), old}));
+
+        TUnitInfo info;
+        info.UnitName = QStringLiteral("东岭机电有限公司");
+        info.ChargeBy = QStringLiteral("zhang");
+        QString unitId, error;
+        {
+            failUpdatesOf(QStringLiteral("E_UnitService"));
+            ScriptedMessages msgs;
+            QVERIFY(!SaveClientCompany(info, QString::number(id), old, {}, &unitId, &error));
+            QVERIFY(!error.isEmpty());
+            for (const QString& t : renamed + QStringList{"E_UnitInfo"})
+                QCOMPARE(value(QStringLiteral("select count(*) from %1 where UnitName=?").arg(t), {old}).toInt(),
+                         t == QLatin1String("E_UnitPerson") ? 2 : 1);
+            QVERIFY(ExecSQLCmd(QStringLiteral("drop trigger refuse_update") +
+                               (db->isPostgres() ? QStringLiteral(" on E_UnitService") : QString())));
+        }
+        QVERIFY2(SaveClientCompany(info, QString::number(id), old, {}, &unitId, &error), qPrintable(error));
+        QCOMPARE(unitId, QStringLiteral("U00001"));
+        for (const QString& t : renamed + QStringList{"E_UnitInfo"})
+            QCOMPARE(value(QStringLiteral("select UnitName from %1 where UnitID='U00001'").arg(t)).toString(),
+                     info.UnitName);
+        QCOMPARE(value(QStringLiteral("select UnitName from B_MonthUnitFee")).toString(), old);
+        QCOMPARE(value(QStringLiteral("select UnitName from E_UnitPerson where UnitID='U00002'")).toString(), old);
+    }
+
+    // New companies are numbered; services chosen before the save follow them.
+    void newCompanyNumbered()
+    {
+        TUnitInfo info;
+        info.UnitName = QStringLiteral("新单位");
+        info.UnitIntState = QStringLiteral("0");
+        TUnitServiceChanges services;
+        services.rows.push_back({{}, "S01", "招聘", "120.50", "202401", "普通", "服务", "正常", "2024-01-02", "张专员"});
+        QString unitId, error;
+        QVERIFY2(SaveClientCompany(info, {}, {}, services, &unitId, &error), qPrintable(error));
+        QCOMPARE(unitId, QStringLiteral("U00001"));
+        QCOMPARE(value(QStringLiteral("select UnitIntState from E_UnitInfo where UnitID='U00001'")).toInt(), 0);
+        QCOMPARE(VariantToText(value(QStringLiteral("select UnitState from E_UnitInfo where UnitID='U00001'"))),
+                 QString());
+        QCOMPARE(Decimal::fromVariant(value(QStringLiteral("select Standard from E_UnitService where UnitID='U00001'")))
+                     .toString(2),
+                 QStringLiteral("120.50"));
+        QVERIFY(SaveClientCompany(info, {}, {}, {}, &unitId, &error));
+        QCOMPARE(unitId, QStringLiteral("U00002"));
+    }
+
+    void workflow_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("state");
+        QTest::newRow("submit entered") << int(TUnitStep::Submit) << 0 << true << 1 << "";
+        QTest::newRow("submit submitted") << int(TUnitStep::Submit) << 1 << false << 1 << "";
+        QTest::newRow("approve submitted") << int(TUnitStep::Approve) << 1 << true << 2 << "正常";
+        QTest::newRow("approve returned meanwhile") << int(TUnitStep::Approve) << 0 << false << 0 << "";
+        QTest::newRow("return submitted") << int(TUnitStep::Return) << 1 << true << 0 << "";
+        QTest::newRow("return approved") << int(TUnitStep::Return) << 2 << false << 2 << "";
+    }
+    void workflow()
+    {
+        QFETCH(int, step);
+        QFETCH(int, from);
+        QFETCH(bool, changed);
+        QFETCH(int, to);
+        QFETCH(QString, state);
+        const qlonglong id = addCompany(QStringLiteral("U00001"), QStringLiteral("甲"), from, QString());
+        bool didChange = !changed;
+        QString error;
+        QVERIFY(ApplyUnitStep(id, TUnitStep(step), &didChange, &error));
+        QCOMPARE(didChange, changed);
+        QCOMPARE(value(QStringLiteral("select UnitIntState from E_UnitInfo where ID=?"), {id}).toInt(), to);
+        QCOMPARE(VariantToText(value(QStringLiteral("select UnitState from E_UnitInfo where ID=?"), {id})), state);
+    }
+
+    void renewal()
+    {
+        const qlonglong id = addCompany(QStringLiteral("U00001"), QStringLiteral("甲"), 2, UnitStateNormal);
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitContract (UnitID,UnitName,ContractBeginDate,"
+                                          "ContractEndDate,boolStop) values ('U00001','甲','2021-07-01','2023-06-30',"
+                                          "'0'),('U00001','甲','2019-07-01','2021-06-30','1')")));
+        TAgreementTerm term{id, "U00001", "甲", "", "zhang", "2019-07-01", "2023-07-01", "2025-07-30", "2",
+                            "已签", "无"};
+        QString error;
+        QVERIFY2(SaveAgreementRenewal(term, &error), qPrintable(error));
+        QCOMPARE(value(QStringLiteral("select count(*) from E_UnitContract where boolStop='1'")).toInt(), 2);
+        QCOMPARE(VariantToText(value(QStringLiteral("select ContractStopDate from E_UnitContract where "
+                                                    "ContractBeginDate=?"),
+                                     {QStringLiteral("2021-07-01")}))
+                     .left(10),
+                 GetServerDate());
+        QCOMPARE(value(QStringLiteral("select count(*) from E_UnitContract where coalesce(boolStop,'0')<>'1'")).toInt(),
+                 1);
+        QCOMPARE(VariantToText(value(QStringLiteral("select ContractEndDate from E_UnitInfo"))).left(10),
+                 QStringLiteral("2025-07-30"));
+        QCOMPARE(Decimal::fromVariant(value(QStringLiteral("select ContractLength from E_UnitInfo"))).toString(0),
+                 QStringLiteral("2"));
+        QCOMPARE(VariantToText(value(QStringLiteral("select SubUnitName from E_UnitContract where ContractEndDate=?"),
+                                     {QStringLiteral("2025-07-30")})),
+                 QString());
+    }
+
+    void termination()
+    {
+        addCompany(QStringLiteral("U00001"), QStringLiteral("甲"), 2, UnitStateNormal);
+        ExecSQLCmd(QStringLiteral("insert into e_dept (dept_id,dept_name) values ('0102','二部')"));
+        addPerson(QStringLiteral("U00001"), QStringLiteral("a"), PrsStateOnJob);
+        addPerson(QStringLiteral("U00001"), QStringLiteral("b"), PrsStateLeave);
+        QVERIFY(UnitHasActivePersons(QStringLiteral("U00001")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set PrsState=?"), {PrsStateLeave}));
+        QVERIFY(!UnitHasActivePersons(QStringLiteral("U00001")));
+        QVERIFY(UnitHasPersons(QStringLiteral("U00001")));
+        const QString month = GetServerMonth();
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_MonthUnitChange (UnitID,TheMonth,ChangeType) values "
+                                          "('U00001',?,'增加'),('U00001','200001','增加')"),
+                           {month}));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitContract (UnitID,boolStop) values ('U00001',''),"
+                                          "('U00001',null)")));
+        QString error;
+        QVERIFY2(TerminateUnit(QStringLiteral("U00001"), QStringLiteral("2024-05-06"), QStringLiteral("迁出"), &error),
+                 qPrintable(error));
+        QCOMPARE(value(QStringLiteral("select UnitState from E_UnitInfo")).toString(), UnitStateStop);
+        QCOMPARE(value(QStringLiteral("select UnitIntState from E_UnitInfo")).toInt(), 2);
+        QCOMPARE(value(QStringLiteral("select StopReason from E_UnitInfo")).toString(), QStringLiteral("迁出"));
+        QCOMPARE(value(QStringLiteral("select count(*) from B_MonthUnitChange where TheMonth=?"), {month}).toInt(), 1);
+        QCOMPARE(value(QStringLiteral("select ChangeType from B_MonthUnitChange where TheMonth=?"), {month}).toString(),
+                 QStringLiteral("减少"));
+        QCOMPARE(value(QStringLiteral("select Dept_Name from B_MonthUnitChange where TheMonth=?"), {month}).toString(),
+                 QStringLiteral("二部"));
+        QCOMPARE(value(QStringLiteral("select count(*) from B_MonthUnitChange")).toInt(), 2);
+        QCOMPARE(value(QStringLiteral("select count(*) from E_UnitContract where boolStop='1'")).toInt(), 2);
+    }
+
+    // A "begins with" search takes % and _ literally.
+    void likePrefix()
+    {
+        for (const char* name : {"O'Neil%_", "O'Neil%_x", "O'Neilab", "O'NeilXY"})
+            QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitLinkMan (PrsName) values (?)"), {QString::fromUtf8(name)}));
+        QCOMPARE(value(QStringLiteral("select count(*) from E_UnitLinkMan where PrsName like ?") + LikeEscapeClause(),
+                       {LikePrefixPattern(QStringLiteral("O'Neil%_"))})
+                     .toInt(),
+                 2);
+        QCOMPARE(value(QStringLiteral("select count(*) from E_UnitLinkMan where PrsName like ?") + LikeEscapeClause(),
+                       {LikePrefixPattern(QStringLiteral("O'Neil%_x"))})
+                     .toInt(),
+                 1);
+    }
+};
+
+CORVANE_TEST_MAIN(TestClientCompany)
+#include "test_client_company.moc"

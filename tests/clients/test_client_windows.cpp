@@ -1,0 +1,354 @@
+#include "clients/windows/care_registers.h"
+#include "clients/windows/link_man.h"
+#include "clients/windows/unit_add.h"
+#include "clients/windows/unit_contract.h"
+#include "clients/windows/unit_list.h"
+#include "forms/base/date_edit.h"
+#include "forms/base/named_widgets.h"
+#include "forms/grid/query_dataset.h"
+#include "foundation/business_records.h"
+#include "foundation/dialect.h"
+#include "foundation/operator_info.h"
+#include "foundation/sql_helpers.h"
+#include "test_support.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+// The client windows headless on the database: the entry workflow, the
+// rename, renewal, termination, contacts and the care registers.
+class TestClientWindows : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> db;
+
+    static QVariant value(const QString& sql, const SqlParams& params = {})
+    {
+        bool ok = false;
+        const QVariant v = GetValue(sql, params, &ok);
+        if (!ok)
+            qWarning("query failed: %s", qPrintable(sql));
+        return v;
+    }
+    // Every column of a row, as text, except those left out.
+    static QMap<QString, QString> row(const QString& table, qlonglong id, const QStringList& skip = {})
+    {
+        QSqlQuery q(Connection());
+        q.prepare(QStringLiteral("select * from %1 where ID=?").arg(table));
+        q.addBindValue(id);
+        QMap<QString, QString> out;
+        if (!q.exec() || !q.next())
+            return out;
+        for (int i = 0; i < q.record().count(); ++i) {
+            const QString name = q.record().fieldName(i).toLower();
+            if (!skip.contains(name, Qt::CaseInsensitive))
+                out.insert(name, VariantToText(q.value(i)));
+        }
+        return out;
+    }
+    static qlonglong lastId(const QString& table)
+    {
+        return value(QStringLiteral("select max(ID) from ") + table).toLongLong();
+    }
+    // Fills every editor of a described form with a value it can hold.
+    static void fillAll(TfrmEntryForm* form)
+    {
+        int n = 0;
+        for (const TFieldDesc& f : form->Fields()->Fields()) {
+            ++n;
+            QVariant v;
+            switch (f.kind) {
+            case TEditorKind::Key:
+            case TEditorKind::Picture: continue;
+            case TEditorKind::Line:
+            case TEditorKind::Memo:
+            case TEditorKind::EditCombo: v = QStringLiteral("v%1").arg(n); break;
+            case TEditorKind::Number: v = QStringLiteral("1.5"); break;
+            case TEditorKind::Money: v = QStringLiteral("%1.25").arg(n); break;
+            case TEditorKind::Date: v = QStringLiteral("2024-03-%1").arg(n % 28 + 1, 2, 10, QLatin1Char('0')); break;
+            case TEditorKind::DateTime: v = QStringLiteral("2024-03-05 10:30"); break;
+            case TEditorKind::Check: v = QStringLiteral("1"); break;
+            case TEditorKind::Combo:
+            case TEditorKind::CheckList: v = f.items.value(f.items.size() - 1); break;
+            case TEditorKind::DictCombo: v = QStringLiteral("字典值"); break;
+            }
+            form->Fields()->SetValue(f.column, v);
+        }
+    }
+    static QByteArray jpeg()
+    {
+        QImage img(4, 4, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        img.save(&buffer, "JPG");
+        return bytes;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        db = std::make_unique<TestDatabase>();
+        OperatorInfo.OprCode = QStringLiteral("admin");
+        OperatorInfo.OprName = QStringLiteral("管理员");
+        OperatorInfo.IfAdmin = QStringLiteral("1");
+        for (const char* type : {"问题分类", "客户评价", "客户关怀内容", "婚姻状况", "学历", "职务", "工作岗位", "生肖",
+                                 "单位所属", "行业类别", "企业规模", "市场地位", "客户开发部门"})
+            ExecSQLCmd(QStringLiteral("insert into D_BaseDict (DictType,DictValue) values (?,?)"),
+                       {QString::fromUtf8(type), QStringLiteral("字典值")});
+        ExecSQLCmd(QStringLiteral("insert into e_dept (dept_id,dept_name) values ('0188','一部')"));
+    }
+    void cleanup() { db.reset(); }
+
+    // New entry, submission and approval in the ledger.
+    void newCompanyWorkflow()
+    {
+        ScriptedMessages msgs;
+        std::unique_ptr<TfrmUnit> list(NewForm<TfrmUnit>());
+        list->edtUnitIntState->setText(QStringLiteral("0"));
+        list->ApplyIntState();
+        QVERIFY(list->ToolItem(QStringLiteral("bbSubmit"))->isVisible());
+        QVERIFY(!list->ToolItem(QStringLiteral("bbCheckPass"))->isVisible());
+
+        std::unique_ptr<TfrmUnitAdd> form(NewForm<TfrmUnitAdd>());
+        form->edtUnitIntState->setText(QStringLiteral("0"));
+        form->ApplyIntState();
+        form->bbSaveClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("单位名称不能为空"));
+        form->Fields()->SetValue(QStringLiteral("UnitName"), QStringLiteral("东岭机电"));
+        form->Fields()->SetValue(QStringLiteral("CustomType"), CustomTypeDispatch);
+        form->Fields()->SetValue(QStringLiteral("Dept_ID"), QStringLiteral("0188"));
+        form->Fields()->SetValue(QStringLiteral("DeptName"), QStringLiteral("一部"));
+        auto* items = form->Editor<QListWidget>(QStringLiteral("cmbServiceItem"));
+        items->item(2)->setCheckState(Qt::Checked);
+        items->item(0)->setCheckState(Qt::Checked);
+        form->bbSaveClick();
+        QCOMPARE(form->edtUnitID->text(), QStringLiteral("U00001"));
+        QCOMPARE(value(QStringLiteral("select UnitIntState from E_UnitInfo where UnitID='U00001'")).toInt(), 0);
+        QCOMPARE(VariantToText(value(QStringLiteral("select UnitState from E_UnitInfo"))), QString());
+        QCOMPARE(value(QStringLiteral("select ServiceItem from E_UnitInfo")).toString(),
+                 QStringLiteral("员工招聘;合同管理"));
+        QCOMPARE(value(QStringLiteral("select WageDate from E_UnitInfo")).toInt(), 1);
+
+        list->ApplyIntState();
+        QCOMPARE(list->ADOQuery->RecordCount(), 1);
+        msgs.answer(IDOK);
+        list->bbSubmitClick();
+        QCOMPARE(value(QStringLiteral("select UnitIntState from E_UnitInfo")).toInt(), 1);
+        list->edtUnitIntState->setText(QStringLiteral("1"));
+        list->ApplyIntState();
+        QVERIFY(list->ToolItem(QStringLiteral("bbCheckPass"))->isVisible());
+        msgs.answer(IDOK);
+        list->bbCheckPassClick();
+        QCOMPARE(value(QStringLiteral("select UnitIntState from E_UnitInfo")).toInt(), 2);
+        QCOMPARE(value(QStringLiteral("select UnitState from E_UnitInfo")).toString(), UnitStateNormal);
+    }
+
+    void deleteRefusedWithPersons()
+    {
+        ScriptedMessages msgs;
+        ExecSQLCmd(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName,UnitIntState,UnitState) values "
+                                  "('U00001','甲',2,'正常')"));
+        ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,UnitID,PrsState) values ('P1','U00001',?)"),
+                   {PrsStateLeave});
+        std::unique_ptr<TfrmUnit> list(NewForm<TfrmUnit>());
+        list->edtUnitIntState->setText(QString());
+        list->ApplyIntState();
+        list->bbDelClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("当前单位下存在人员！不能删除！只能够进行单位终止！"));
+        QCOMPARE(value(QStringLiteral("select count(*) from E_UnitInfo")).toInt(), 1);
+    }
+
+    // A failing rename keeps the form open and filled and changes nothing.
+    void renameFailureKeepsForm()
+    {
+        ScriptedMessages msgs;
+        ExecSQLCmd(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName,UnitIntState,UnitState,CustomType,ChargeBy,"
+                                  "Dept_ID) values ('U00001','东岭机电',2,'正常',?,'admin','0188')"),
+                   {CustomTypeDispatch});
+        ExecSQLCmd(QStringLiteral("insert into E_UnitLinkMan (UnitID,UnitName) values ('U00001','东岭机电')"));
+        // a company name longer than the contact table keeps makes its statement fail
+        ExecSQLCmd(QStringLiteral("create table B_WorkConfirm (ID integer, UnitID varchar(20), UnitName varchar(1))"));
+        ExecSQLCmd(QStringLiteral("insert into B_WorkConfirm (ID,UnitID,UnitName) values (1,'U00001','x')"));
+        if (!db->isPostgres())
+            ExecSQLCmd(QStringLiteral("create trigger refuse before update on B_WorkConfirm begin select "
+                                      "raise(abort,'refused'); end"));
+        std::unique_ptr<TfrmUnitAdd> form(NewForm<TfrmUnitAdd>());
+        form->edtID->setText(QString::number(lastId(QStringLiteral("E_UnitInfo"))));
+        form->LoadUnitRecord();
+        QCOMPARE(form->edtOrginUnitName->text(), QStringLiteral("东岭机电"));
+        QCOMPARE(form->Fields()->Value(QStringLiteral("DeptName")).toString(), QStringLiteral("一部"));
+        form->Fields()->SetValue(QStringLiteral("UnitName"), QStringLiteral("东岭机电有限公司"));
+        form->show();
+        form->bbSaveClick();
+        QVERIFY(form->isVisible());
+        QCOMPARE(form->Fields()->Value(QStringLiteral("UnitName")).toString(), QStringLiteral("东岭机电有限公司"));
+        QCOMPARE(value(QStringLiteral("select UnitName from E_UnitInfo")).toString(), QStringLiteral("东岭机电"));
+        QCOMPARE(value(QStringLiteral("select UnitName from E_UnitLinkMan")).toString(), QStringLiteral("东岭机电"));
+        QVERIFY(msgs.contains(QStringLiteral("错误原因")));
+    }
+
+    void renewalProposal()
+    {
+        ExecSQLCmd(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName,ContractBeginDate,ContractEndDate,"
+                                  "ContractLength) values ('U00001','甲','2021-07-01','2023-06-30',2)"));
+        ExecSQLCmd(QStringLiteral("insert into E_UnitContract (UnitID,UnitName,ContractBeginDate,ContractEndDate,"
+                                  "boolStop) values ('U00001','甲','2021-07-01','2023-06-30','0')"));
+        ScriptedMessages msgs;
+        std::unique_ptr<TfrmUnitContractMainten> form(NewForm<TfrmUnitContractMainten>());
+        form->edtID->setText(QString::number(lastId(QStringLiteral("E_UnitInfo"))));
+        form->LoadAgreement();
+        QCOMPARE(DateOf(form->edtContractBeginDate), QDate(2023, 7, 1));
+        QCOMPARE(DateOf(form->edtContractEndDate), QDate(2025, 7, 30));
+        QCOMPARE(form->edtContractLength->text(), QStringLiteral("2"));
+        form->bbSaveClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("保存完成！"));
+        QCOMPARE(value(QStringLiteral("select count(*) from E_UnitContract")).toInt(), 2);
+        QCOMPARE(value(QStringLiteral("select count(*) from E_UnitContract where boolStop='1'")).toInt(), 1);
+    }
+
+    void terminationRefusedWithActivePerson()
+    {
+        ExecSQLCmd(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName,UnitState) values ('U00001','甲','正常')"));
+        ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,UnitID,PrsState) values ('P1','U00001',?)"),
+                   {PrsStateOnJob});
+        ScriptedMessages msgs;
+        std::unique_ptr<TfrmUnitDimission> form(NewForm<TfrmUnitDimission>());
+        form->show();
+        form->bbSearchClick();
+        QCOMPARE(form->ADOQuery->RecordCount(), 1);
+        form->cxGrid->SetCurrentRow(0);
+        form->bbSaveClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("当前单位里存在在职人员，不能终止！"));
+        ExecSQLCmd(QStringLiteral("update E_UnitPerson set PrsState=?"), {PrsStateLeave});
+        msgs.answer(IDOK);
+        form->bbSaveClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("操作成功！"));
+        QCOMPARE(value(QStringLiteral("select UnitState from E_UnitInfo")).toString(), UnitStateStop);
+        QCOMPARE(form->ADOQuery->RecordCount(), 0);
+    }
+
+    // The next contact after 添加后继续 has no photo; an identity number fills the birthday.
+    void contactContinue()
+    {
+        ScriptedMessages msgs;
+        TempProgramFolder folder;
+        folder.writeFile(QStringLiteral("p.jpg"), jpeg());
+        std::unique_ptr<TfrmLinkManAdd> form(NewForm<TfrmLinkManAdd>());
+        form->Fields()->SetValue(QStringLiteral("UnitID"), QStringLiteral("U00001"));
+        form->Fields()->SetValue(QStringLiteral("UnitName"), QStringLiteral("甲"));
+        form->Fields()->SetValue(QStringLiteral("PrsName"), QStringLiteral("王一"));
+        auto* code = form->Editor<QLineEdit>(QStringLiteral("edtPrsCode"));
+        code->setText(QStringLiteral("110105198001010012"));
+        Q_EMIT code->editingFinished();
+        QCOMPARE(form->Fields()->Value(QStringLiteral("Birthday")).toString(), QStringLiteral("1980-01-01"));
+        form->ChoosePicture(folder.file(QStringLiteral("p.jpg")));
+        form->chkContinue->setChecked(true);
+        form->bbSaveClick();
+        QCOMPARE(msgs.count(), 0);
+        QVERIFY(!value(QStringLiteral("select Photo from E_UnitLinkMan where PrsName=?"), {QStringLiteral("王一")})
+                     .toByteArray()
+                     .isEmpty());
+        QCOMPARE(form->Fields()->Value(QStringLiteral("UnitID")).toString(), QStringLiteral("U00001"));
+        QVERIFY(form->edtImagePath->text().isEmpty());
+        form->Fields()->SetValue(QStringLiteral("PrsName"), QStringLiteral("王二"));
+        form->bbSaveClick();
+        QVERIFY(value(QStringLiteral("select Photo from E_UnitLinkMan where PrsName=?"), {QStringLiteral("王二")})
+                    .toByteArray()
+                    .isEmpty());
+    }
+
+    // The end day of a search range counts whole.
+    void injuryOnEndDayListed()
+    {
+        ExecSQLCmd(QStringLiteral("insert into B_UserCompoFee (UnitID,UnitName,PrsName,StoryDate) values "
+                                  "('U00001','甲','甲一','2024-05-31 10:00:00'),('U00001','甲','甲二',"
+                                  "'2024-06-01 00:00:00')"));
+        std::unique_ptr<TfrmUserCompoFee> list(NewForm<TfrmUserCompoFee>());
+        list->show();
+        QCOMPARE(list->ADOQuery->RecordCount(), 0);
+        SetDate(list->findChild<TDateEdit*>(QStringLiteral("edtBeginDate")), QDate(2024, 5, 1));
+        SetDate(list->findChild<TDateEdit*>(QStringLiteral("edtEndDate")), QDate(2024, 5, 31));
+        list->RunSearch();
+        QCOMPARE(list->ADOQuery->RecordCount(), 1);
+        QCOMPARE(VariantToText(list->ADOQuery->Value(0, QStringLiteral("PrsName"))), QStringLiteral("甲一"));
+    }
+
+    // Deleting a register row: one's own rows only, administrators all.
+    void deleteOwnRowsOnly()
+    {
+        ScriptedMessages msgs;
+        ExecSQLCmd(QStringLiteral("insert into B_UserCareFee (UnitID,UnitName,Fee,ByOprName) values "
+                                  "('U00001','甲',5,'别人')"));
+        OperatorInfo.OprCode = QStringLiteral("li");
+        OperatorInfo.OprName = QStringLiteral("李");
+        OperatorInfo.IfAdmin = QStringLiteral("0");
+        std::unique_ptr<TfrmUserCareFee> list(NewForm<TfrmUserCareFee>());
+        list->show();
+        list->ShowCompany(QStringLiteral("U00001"));
+        list->cxGrid->SetCurrentRow(0);
+        msgs.answer(IDOK);
+        list->bbDelClick();
+        QCOMPARE(value(QStringLiteral("select count(*) from B_UserCareFee")).toInt(), 1);
+        QCOMPARE(msgs.last().text, QStringLiteral("只能删除自己录入的记录！"));
+    }
+
+    // Each entry window saves a fully filled row back unchanged.
+    void roundTrip_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::newRow("company") << 0;
+        QTest::newRow("contact") << 1;
+        QTest::newRow("opinion") << 2;
+        QTest::newRow("care fee") << 3;
+        QTest::newRow("injury") << 4;
+        QTest::newRow("dispute") << 5;
+    }
+    void roundTrip()
+    {
+        QFETCH(int, which);
+        auto make = [which]() -> TfrmEntryForm* {
+            switch (which) {
+            case 0: return NewForm<TfrmUnitAdd>();
+            case 1: return NewForm<TfrmLinkManAdd>();
+            case 2: return NewForm<TfrmUserIdeaAdd>();
+            case 3: return NewForm<TfrmUserCareFeeAdd>();
+            case 4: return NewForm<TfrmUserCompoFeeAdd>();
+            default: return NewForm<TfrmUserBotherFeeAdd>();
+            }
+        };
+        ScriptedMessages msgs;
+        std::unique_ptr<TfrmEntryForm> first(make());
+        fillAll(first.get());
+        if (which == 0) {
+            first->Fields()->SetValue(QStringLiteral("ChargeBy"), QStringLiteral("admin"));
+            first->Fields()->SetValue(QStringLiteral("WageDate"), QStringLiteral("15"));
+            first->Fields()->SetValue(QStringLiteral("Dept_ID"), QStringLiteral("0188"));
+            first->Fields()->SetValue(QStringLiteral("DeptName"), QStringLiteral("一部"));
+        }
+        first->bbSaveClick();
+        QVERIFY2(msgs.count() == 0, qPrintable(msgs.count() ? msgs.last().text : QString()));
+        const QString table = first->Fields()->Table();
+        const qlonglong id = lastId(table);
+        // the stamps of an update are the writer's, not the form's
+        const QStringList skip = {QStringLiteral("ByDate")};
+        const auto before = row(table, id, skip);
+        QVERIFY(!before.isEmpty());
+        std::unique_ptr<TfrmEntryForm> second(make());
+        second->edtID->setText(QString::number(id));
+        second->LoadRecord();
+        second->bbSaveClick();
+        QVERIFY2(msgs.count() == 0, qPrintable(msgs.count() ? msgs.last().text : QString()));
+        QCOMPARE(row(table, id, skip), before);
+    }
+};
+
+CORVANE_TEST_MAIN(TestClientWindows)
+#include "test_client_windows.moc"
