@@ -280,4 +280,5 @@ void DeclareInsuranceTables(schema::Schema& s)
 {
     DeclareInsuranceKindTables(s);
     DeclareMedicalTables(s);
+    DeclareReceiptTables(s);
 }
