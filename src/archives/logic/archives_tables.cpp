@@ -34,6 +34,8 @@ table B_PrsArchFlow
   boolArchEffect char(1)
   ArchEffectByDate datetime
   ArchEffectByOprName varchar(20)
+  index UnitID
+  index ToUnitID
 
 table D_Arch_Type
   ID id

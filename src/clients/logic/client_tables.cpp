@@ -7,7 +7,8 @@
 #include <QSqlQuery>
 
 // Client companies, persons, contacts, contracts, the person-to-company
-// history, customer opinions and the retirement register.
+// history, the client agreements, the customer-care registers and the
+// retirement register.
 void DeclareClientTables(schema::Schema& s)
 {
     DeclareTables(s, QStringLiteral("clients"), R"(
@@ -278,6 +279,7 @@ table E_PrsContract
   ContractStopDate date
   ContractBoolCheck flag
   index PrsID
+  index UnitID
 
 table E_UnitPrsRela
   Id id
@@ -319,6 +321,83 @@ table B_UserIdea
   Remark varchar(500)
   UserIdeaReturn varchar(2000)
   UserOpinion varchar(50)
+  ByTime datetime
+  ByOprName varchar(20)
+  index UnitID
+
+table E_UnitContract
+  ID id
+  UnitID varchar(20)
+  UnitName varchar(200)
+  SubUnitName varchar(200)
+  ContractFirstDate,ContractBeginDate,ContractEndDate date
+  ContractLength numeric(18,2)
+  ContractInfo varchar(200)
+  ContractOther varchar(500)
+  ChargeBy varchar(50)
+  ByTime datetime
+  ByOprName varchar(20)
+  boolStop flag
+  ContractStopDate date
+  Remark varchar(500)
+  index UnitID
+
+table B_UserCareFee
+  ID id
+  UnitID varchar(20)
+  UnitName varchar(200)
+  SortName varchar(100)
+  CareDate date
+  Fee money
+  Remark varchar(500)
+  ByTime datetime
+  ByOprName varchar(20)
+  index UnitID
+
+table B_UserCompoFee
+  ID id
+  UnitID varchar(20)
+  UnitName varchar(200)
+  PrsID varchar(20)
+  PrsName varchar(100)
+  Sex varchar(20)
+  PrsCode varchar(20)
+  StoryDate datetime
+  StoryTime varchar(20)
+  WoundPart varchar(500)
+  StoryInfo varchar(2000)
+  ReportDate date
+  ZYDate,ZyEndDate date
+  CompoResult varchar(50)
+  CompoDate date
+  BoolCompo varchar(20)
+  CureFee,UnitPayFee,InsurePayFee money
+  Remark varchar(500)
+  DealProgress varchar(150)
+  WorkKind varchar(20)
+  WorkDate,InCompoDate datetime
+  ByHospital varchar(50)
+  ChargeBy varchar(20)
+  WorkUnitPayFee,LendFromUnitFee,CompoTotalFee numeric(18,2)
+  SubmitArchType varchar(300)
+  ArchRemark varchar(1000)
+  WoundLevel varchar(50)
+  ByTime datetime
+  ByOprName varchar(20)
+  index UnitID
+
+table B_UserBotherFee
+  ID id
+  UnitID varchar(20)
+  UnitName varchar(200)
+  SubmitDate date
+  StoryInfo varchar(2000)
+  DealType varchar(200)
+  DealDate date
+  DealResult varchar(2000)
+  BoolArbit varchar(20)
+  PayFee,UnitPayFee money
+  Remark varchar(500)
   ByTime datetime
   ByOprName varchar(20)
   index UnitID
