@@ -1,8 +1,13 @@
 #include "clients/windows/clients_windows.h"
 
+#include "clients/windows/person_list.h"
+#include "clients/windows/person_queries.h"
 #include "forms/window_registry.h"
 
-void RegisterClientsWindows(ModuleWindowRegistry& /*registry*/)
+void RegisterClientsWindows(ModuleWindowRegistry& registry)
 {
-    // The windows of this area register here as they are built.
+    registry.add<TfrmPerson>(QStringLiteral("TfrmPerson"));
+    registry.add<TfrmPersonSearch>(QStringLiteral("TfrmPersonSearch"));
+    registry.add<TfrmPrsWorkYearStat>(QStringLiteral("TfrmPrsWorkYearStat"));
+    registry.add<TfrmPersonItemSet>(QStringLiteral("TfrmPersonItemSet"));
 }
