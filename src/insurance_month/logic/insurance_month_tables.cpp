@@ -121,7 +121,7 @@ table B_A0kMonthPrs
   InsureSubType varchar(50)
   InsureFixed,UnitFee,PrsFee,Other1Fee money
   inAgedDate date
-  prsInsureRemark varchar(200)
+  prsInsureRemark varchar(50)
   index UnitID,TheMonth
   index PrsInsureCode
   index PrsID

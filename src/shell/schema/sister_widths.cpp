@@ -12,7 +12,8 @@ void DeclareSisterWidths(schema::Schema& s)
         subTypes << k + QStringLiteral("SubType");
     }
     // The numbering counters keep their own shape; the rate classes hold a
-    // list of client codes, not one code.
-    WidenSisterColumns(s, {QStringLiteral("a_autocode"), QStringLiteral("D_InsureSubTypeName.UnitInsureCode")},
+    // list of client codes, not one code; the A02 receipts keep whole bases.
+    WidenSisterColumns(s, {QStringLiteral("a_autocode"), QStringLiteral("D_InsureSubTypeName.UnitInsureCode"),
+                           QStringLiteral("B_A02Recv.BasePay")},
                        {unitCodes, prsCodes, subTypes});
 }
