@@ -23,8 +23,8 @@ private slots:
         // 729 days from 2022-01-01: 25 months after the old end.
         QTest::newRow("two years from january") << "2022-01-01" << "2023-12-31" << "2024-01-01" << "2026-01-31"
                                                 << 2;
-        // 28 days: no month at all, the new term is one day short of nothing.
-        QTest::newRow("short") << "2024-02-01" << "2024-02-29" << "2024-03-01" << "2024-03-29" << 0;
+        // 28 days: no month at all, the proposed end stays the old end.
+        QTest::newRow("short") << "2024-02-01" << "2024-02-29" << "2024-03-01" << "2024-02-29" << 0;
         // A month end shifted into a shorter month ends on its last day.
         QTest::newRow("month end") << "2023-08-31" << "2024-01-31" << "2024-02-01" << "2024-06-30" << 0;
     }
