@@ -483,6 +483,14 @@ bool fillInsureDefaults(const TPersonInfo& p, QString* error)
 
 // ---- client companies ----
 
+QString* PersonInfoField(TPersonInfo& info, const QString& column)
+{
+    for (const auto& f : kPersonFields)
+        if (column.compare(QLatin1String(f.name), Qt::CaseInsensitive) == 0)
+            return &(info.*f.member);
+    return nullptr;
+}
+
 bool InsertUnitInfo(TUnitInfo UnitInfo)
 {
     Columns c;

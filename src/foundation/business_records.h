@@ -87,6 +87,10 @@ struct TUserIdeaInfo {
     QString ResolveDate, DoPrs, Remark, UserIdeaReturn, UserOpinion;
 };
 
+// The text field of a person image that fills `column` (any letter case);
+// nullptr when no text field does (WorkAge is an int of its own).
+QString* PersonInfoField(TPersonInfo& info, const QString& column);
+
 // Inserts a client company (UnitID made by the caller); UnitState "正常" when
 // UnitIntState is "2"; ByTime and ByOprName from the server date and operator.
 bool InsertUnitInfo(TUnitInfo UnitInfo);

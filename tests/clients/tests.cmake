@@ -1,3 +1,6 @@
 corvane_test(test_contract_term ${CMAKE_CURRENT_LIST_DIR}/test_contract_term.cpp)
 corvane_test(test_client_company ${CMAKE_CURRENT_LIST_DIR}/test_client_company.cpp DB)
 corvane_test(test_client_windows ${CMAKE_CURRENT_LIST_DIR}/test_client_windows.cpp DB)
+corvane_test(test_person_identity ${CMAKE_CURRENT_LIST_DIR}/test_person_identity.cpp DB)
+corvane_test(test_person_store ${CMAKE_CURRENT_LIST_DIR}/test_person_store.cpp DB)
+corvane_test(test_person_windows ${CMAKE_CURRENT_LIST_DIR}/test_person_windows.cpp DB)

@@ -94,6 +94,8 @@ private Q_SLOTS:
     void init()
     {
         db = std::make_unique<TestDatabase>();
+        // the frames here read the test's own field lists
+        QVERIFY(ExecSQLCmd(QStringLiteral("delete from D_SQL_Field")));
         addUnit("U1", "A甲公司", "正常", "u1");
         addUnit("U2", "B乙公司", "正常", "other", "u1");   // a kind specialist names u1
         addUnit("U3", "C丙公司", "正常", "other");

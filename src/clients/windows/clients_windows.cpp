@@ -2,6 +2,8 @@
 
 #include "clients/windows/care_registers.h"
 #include "clients/windows/link_man.h"
+#include "clients/windows/person_list.h"
+#include "clients/windows/person_queries.h"
 #include "clients/windows/unit_contract.h"
 #include "clients/windows/unit_list.h"
 #include "clients/windows/unit_search.h"
@@ -18,4 +20,8 @@ void RegisterClientsWindows(ModuleWindowRegistry& registry)
     registry.add<TfrmUserCareFee>(QStringLiteral("TfrmUserCareFee"));
     registry.add<TfrmUserCompoFee>(QStringLiteral("TfrmUserCompoFee"));
     registry.add<TfrmUserBotherFee>(QStringLiteral("TfrmUserBotherFee"));
+    registry.add<TfrmPerson>(QStringLiteral("TfrmPerson"));
+    registry.add<TfrmPersonSearch>(QStringLiteral("TfrmPersonSearch"));
+    registry.add<TfrmPrsWorkYearStat>(QStringLiteral("TfrmPrsWorkYearStat"));
+    registry.add<TfrmPersonItemSet>(QStringLiteral("TfrmPersonItemSet"));
 }

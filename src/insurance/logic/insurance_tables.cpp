@@ -288,4 +288,5 @@ void DeclareInsuranceTables(schema::Schema& s)
 {
     DeclareInsuranceKindTables(s);
     DeclareMedicalTables(s);
+    DeclareReceiptTables(s);
 }

@@ -13,8 +13,8 @@ void DeclareSisterWidths(schema::Schema& s)
     }
     // The numbering counters keep their own shape; the rate classes hold a
     // list of client codes, not one code; the materials notes of a work injury
-    // are not a person's archive remark.
+    // are not a person's archive remark; the A02 receipts keep whole bases.
     WidenSisterColumns(s, {QStringLiteral("a_autocode"), QStringLiteral("D_InsureSubTypeName.UnitInsureCode"),
-                           QStringLiteral("B_UserCompoFee.ArchRemark")},
+                           QStringLiteral("B_UserCompoFee.ArchRemark"), QStringLiteral("B_A02Recv.BasePay")},
                        {unitCodes, prsCodes, subTypes});
 }

@@ -1,0 +1,309 @@
+#include "clients/logic/person_identity.h"
+#include "clients/windows/person_add.h"
+#include "clients/windows/person_list.h"
+#include "clients/windows/person_queries.h"
+#include "clients/windows/prs_contract_mainten.h"
+#include "forms/base/date_edit.h"
+#include "forms/base/field_binding.h"
+#include "forms/base/form_seams.h"
+#include "forms/base/named_widgets.h"
+#include "forms/grid/query_dataset.h"
+#include "foundation/operator.h"
+#include "foundation/operator_info.h"
+#include "foundation/sql_helpers.h"
+#include "shell/login_form.h"
+#include "shell/main_form.h"
+#include "shell/module_windows.h"
+#include "test_support.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTableWidget>
+
+// The person windows headless: opening by key, the entry dialog, the list's
+// workflow and deletion, the contract dialog and the custom item titles.
+class TestPersonWindows : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> db;
+    TOperator m_operator;
+
+    static void addUnit()
+    {
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName,UnitState,UnitIntState,CustomType,ChargeBy) "
+                                          "values ('U00001','宏达科技','正常',2,'劳务派遣','admin')")));
+    }
+    static void addPerson(const QString& prsId, const QString& name, const QString& code, int state)
+    {
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,PrsCode,PrsCode18,UnitID,UnitName,"
+                                          "PrsIntState,Sex) values (?,?,?,?,'U00001','宏达科技',?,'男')"),
+                           {prsId, name, code, PrsCode18(code), state}));
+    }
+    static QVariant value(const QString& sql, const SqlParams& p = {}) { return GetValue(sql, p); }
+
+    static void leaveCode(TfrmPersonAdd* dlg, const QString& code)
+    {
+        dlg->Line(QStringLiteral("edtPrsCode"))->setText(code);
+        dlg->edtPrsCodeExit();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        SetPasswordHashIterations(1000);
+        RegisterAllModuleWindows();
+        // a dialog the test does not drive is cancelled at once
+        SetDialogRunner([](QDialog*) { return int(QDialog::Rejected); });
+    }
+    void init()
+    {
+        db = std::make_unique<TestDatabase>();
+        LoginOperator = &m_operator;
+        OperatorInfo = TOperatorInfo();
+        OperatorInfo.OprCode = QStringLiteral("admin");
+        OperatorInfo.OprName = QStringLiteral("管理员");
+        OperatorInfo.IfAdmin = QStringLiteral("1");
+        ExecSQLCmd(QStringLiteral("update A_SysPara set SettingValue='0' where SettingName='AlertAutoPopup'"));
+        addUnit();
+    }
+    void cleanup()
+    {
+        LoginOperator = nullptr;
+        db.reset();
+    }
+
+    void keysOpenTheirWindows()
+    {
+        ScriptedMessages msgs;
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into a_operator (Opr_Code,Opr_Name,Grp_Code,DEPT_ID,if_admin,DataLevel) "
+                                          "values ('clerk','clerk名','000','01','1','111111')")));
+        QVERIFY(SetOperatorPassword(QStringLiteral("clerk"), QStringLiteral("pw")));
+        const QStringList keys = {"frmPerson", "frmPersonInit", "frmPersonNew", "frmPersonCheck", "frmPersonArch",
+                                  "frmPersonSearch", "frmPrsWorkYearStat", "frmPersonItemSet"};
+        for (const QString& key : keys)
+            QVERIFY(ExecSQLCmd(QStringLiteral("insert into A_UseLevel (Grp_Code,AMCODE,Permission) select '000',AMCODE,'1111' "
+                                              "from A_Module where lower(AMFile)=lower(?)"),
+                               {key}));
+        TLoginForm login;
+        login.show();
+        login.edtUserID->setEditText(QStringLiteral("clerk"));
+        login.edtPass->setText(QStringLiteral("pw"));
+        QTest::mouseClick(login.btnLogin, Qt::LeftButton);
+        QCOMPARE(login.result(), int(QDialog::Accepted));
+        Tfrm_main w;
+        w.show();
+        for (const QString& key : keys) {
+            msgs.clear();
+            w.OpenModule(&w, key);
+            QVERIFY2(!msgs.contains(QStringLiteral("尚在建设中")), qPrintable(key));
+        }
+        QStringList classes;
+        for (QMdiSubWindow* s : w.mdiArea()->subWindowList())
+            classes << QLatin1String(s->widget()->metaObject()->className());
+        classes.sort();
+        QCOMPARE(classes, QStringList({"TfrmPerson", "TfrmPersonItemSet", "TfrmPersonSearch", "TfrmPrsWorkYearStat"}));
+        // the last list key was the archive key: the archive button only, the list in the checking mode
+        auto* list = w.findChild<TfrmPerson*>();
+        QVERIFY(list->bbUpdateArch->isVisible());
+        QVERIFY(!list->bbAdd->isVisible() && !list->bbCheckPass->isVisible());
+        QCOMPARE(list->edtPrsIntState->text(), QStringLiteral("1"));
+    }
+
+    // An 18-digit number that is the form of a stored 15-digit one is a duplicate.
+    void entryRefusesBadAndDuplicateNumbers()
+    {
+        addPerson(QStringLiteral("P000001"), QStringLiteral("老张"), QStringLiteral("110105491231002"), 2);
+        ScriptedMessages msgs;
+        auto* dlg = NewForm<TfrmPersonAdd>();
+        dlg->SetEntryMode(TfrmPersonAdd::Mode::Add);
+        dlg->PresetUnit(QStringLiteral("U00001"));
+        dlg->Line(QStringLiteral("edtPrsName"))->setText(QStringLiteral("新人"));
+        dlg->Line(QStringLiteral("edtPrsCode"))->setText(QStringLiteral("11010519491231002"));
+        dlg->tbSaveClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("身份证号错误，请重新输入！"));
+        dlg->Line(QStringLiteral("edtPrsCode"))->setText(QStringLiteral("11010519491231002X"));
+        dlg->tbSaveClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("系统中存在与此相同的身份证号！不能继续？"));
+        QCOMPARE(value(QStringLiteral("select count(*) from E_UnitPerson")).toInt(), 1);
+        QCOMPARE(dlg->Line(QStringLiteral("edtPrsName"))->text(), QStringLiteral("新人"));
+        dlg->Line(QStringLiteral("edtWorkAge"))->setText(QStringLiteral("3.5"));
+        dlg->Line(QStringLiteral("edtPrsCode"))->setText(QStringLiteral("320102198001011234"));
+        dlg->tbSaveClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("工龄必须是整数！"));
+        QCOMPARE(value(QStringLiteral("select count(*) from E_UnitPerson")).toInt(), 1);
+        delete dlg;
+    }
+
+    // A looked-up approved person fills the dialog but never its entry state.
+    void newEntryKeepsTheOpenersState()
+    {
+        addPerson(QStringLiteral("P000001"), QStringLiteral("老张"), QStringLiteral("11010519491231002X"), 2);
+        ScriptedMessages msgs;
+        TfrmPerson list;
+        list.Create();
+        list.edtPrsIntState->setText(QStringLiteral("0"));
+        list.ApplyIntState();
+        auto* dlg = NewForm<TfrmPersonAdd>();
+        dlg->SetEntryMode(TfrmPersonAdd::Mode::Add);
+        dlg->PresetUnit(QStringLiteral("U00001"));
+        dlg->edtPrsIntState->setText(QStringLiteral("0"));
+        dlg->ApplyIntState();
+        leaveCode(dlg, QStringLiteral("11010519491231002X"));
+        QCOMPARE(dlg->Line(QStringLiteral("edtPrsName"))->text(), QStringLiteral("老张"));
+        QCOMPARE(DateOf(dlg->Fields()->Editor<TDateEdit>(QStringLiteral("edtBirthday"))), QDate(1949, 12, 31));
+        QCOMPARE(dlg->Combo(QStringLiteral("cmbSex"))->currentText(), QStringLiteral("女"));
+        QCOMPARE(dlg->edtPrsIntState->text(), QStringLiteral("0"));
+        leaveCode(dlg, QStringLiteral("320102198001011234"));
+        dlg->Line(QStringLiteral("edtPrsName"))->setText(QStringLiteral("小李"));
+        dlg->edtImagePath->setText(QStringLiteral("/nowhere/photo.jpg"));
+        dlg->edtImagePath->clear();
+        dlg->chkContinue->setChecked(true);
+        dlg->show();
+        dlg->tbSaveClick();
+        QCOMPARE(value(QStringLiteral("select PrsIntState from E_UnitPerson where PrsCode='320102198001011234'")).toInt(), 0);
+        QCOMPARE(value(QStringLiteral("select PrsID from E_UnitPerson where PrsCode='320102198001011234'")).toString(),
+                 QStringLiteral("P000002"));
+        QCOMPARE(value(QStringLiteral("select Sex from E_UnitPerson where PrsCode='320102198001011234'")).toString(),
+                 QStringLiteral("男"));
+        // 添加后继续: the next entry keeps the company, not the person
+        QVERIFY(dlg->Line(QStringLiteral("edtPrsName"))->text().isEmpty());
+        QCOMPARE(dlg->Line(QStringLiteral("edtUnitName"))->text(), QStringLiteral("宏达科技"));
+        delete dlg;
+    }
+
+    // Ticks belong to one window; a step acts on the rows still in its state.
+    void ticksAreTheWindowsOwn()
+    {
+        addPerson(QStringLiteral("P000001"), QStringLiteral("甲"), QStringLiteral("320102198001011234"), 1);
+        addPerson(QStringLiteral("P000002"), QStringLiteral("乙"), QStringLiteral("320102198001011250"), 1);
+        ScriptedMessages msgs;
+        TfrmPerson mine, theirs;
+        for (TfrmPerson* w : {&mine, &theirs}) {
+            w->Create();
+            w->edtPrsIntState->setText(QStringLiteral("1"));
+            w->ApplyIntState();
+            w->cxGridUnit->SetCurrentRow(0);
+            w->cxGridUnitClick();
+            QCOMPARE(w->ADOQuery->rowCount(), 2);
+        }
+        mine.bbAllSelectClick();
+        QCOMPARE(mine.TickedIDs().size(), 2);
+        QVERIFY(theirs.TickedIDs().isEmpty());
+        QCOMPARE(value(QStringLiteral("select count(*) from E_UnitPerson where selected='1'")).toInt(), 0);
+        // the other operator returns 乙; my stale list approves only 甲
+        theirs.cxGrid->SetTicked(1, true);
+        msgs.answer(IDOK);
+        theirs.bbCheckNoPassClick();
+        msgs.answer(IDOK);
+        mine.bbCheckPassClick();
+        QCOMPARE(value(QStringLiteral("select PrsIntState from E_UnitPerson where PrsID='P000001'")).toInt(), 2);
+        QCOMPARE(value(QStringLiteral("select PrsState from E_UnitPerson where PrsID='P000001'")).toString(),
+                 QStringLiteral("在职"));
+        QCOMPARE(value(QStringLiteral("select PrsIntState from E_UnitPerson where PrsID='P000002'")).toInt(), 0);
+    }
+
+    void listRefusals()
+    {
+        addPerson(QStringLiteral("P000001"), QStringLiteral("甲"), QStringLiteral("320102198001011234"), 2);
+        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set ArchNeed='已转出'")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_MonthWage (PrsID) values ('P000001')")));
+        ScriptedMessages msgs;
+        TfrmPerson list;
+        list.Create();
+        list.edtPrsIntState->setText(QString());
+        list.ApplyIntState();
+        list.cxGridUnit->SetCurrentRow(0);
+        list.cxGridUnitClick();
+        list.bbUpdateArchClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("当前人员档案已转出，不能够更新档案材料！"));
+        msgs.answer(IDOK);
+        list.bbDelClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("当前人员在其它模块中被引用，不能删除！"));
+        QCOMPARE(value(QStringLiteral("select count(*) from E_UnitPerson")).toInt(), 1);
+    }
+
+    void contractRenewalAndTermination()
+    {
+        addPerson(QStringLiteral("P000001"), QStringLiteral("甲"), QStringLiteral("320102198001011234"), 2);
+        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set ContractBeginDate=?,ContractEndDate=?"),
+                           {QDate(2022, 4, 1), QDate(2025, 3, 31)}));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_PrsContract (PrsID,UnitID,ContractBeginDate,ContractEndDate) "
+                                          "values ('P000001','U00001',?,?)"),
+                           {QDate(2022, 4, 1), QDate(2025, 3, 31)}));
+        const QString id = value(QStringLiteral("select ID from E_UnitPerson")).toString();
+        ScriptedMessages msgs;
+        auto* renew = NewForm<TfrmPrsContractMainten>();
+        renew->edtID->setText(id);
+        renew->LoadContract();
+        QCOMPARE(DateOf(renew->Editor<TDateEdit>(QStringLiteral("edtContractBeginDate"))), QDate(2025, 4, 1));
+        QCOMPARE(DateOf(renew->Editor<TDateEdit>(QStringLiteral("edtContractEndDate"))), QDate(2028, 4, 30));
+        renew->bbSaveClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("合同续签成功!"));
+        delete renew;
+        QCOMPARE(value(QStringLiteral("select count(*) from E_PrsContract where coalesce(boolStop,'0')='0'")).toInt(), 1);
+
+        auto* stop = NewForm<TfrmPrsContractMainten>();
+        stop->edtStop->setText(QStringLiteral("1"));
+        stop->edtID->setText(id);
+        stop->LoadContract();
+        stop->bbSaveClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("请填写合同终止时间!"));
+        QCOMPARE(value(QStringLiteral("select count(*) from E_PrsContract where coalesce(boolStop,'0')='0'")).toInt(), 1);
+        SetDate(stop->Editor<TDateEdit>(QStringLiteral("edtContractStopDate")), QDate(2026, 5, 1));
+        stop->bbSaveClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("合同已经终止，员工状态已经更改为[辞职]!"));
+        delete stop;
+        QCOMPARE(value(QStringLiteral("select PrsState from E_UnitPerson")).toString(), QStringLiteral("离职"));
+        QCOMPARE(value(QStringLiteral("select count(*) from E_PrsContract where coalesce(boolStop,'0')='0'")).toInt(), 0);
+    }
+
+    void itemTitleLabelsTheEntryAndTheSearchField()
+    {
+        ScriptedMessages msgs;
+        auto* set = NewForm<TfrmPersonItemSet>();
+        QCOMPARE(set->cxGrid->rowCount(), 20);
+        set->cxGrid->item(2, 1)->setText(QStringLiteral("车牌号"));
+        set->bbSaveClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("保存完成！"));
+        delete set;
+        auto* dlg = NewForm<TfrmPersonAdd>();
+        QWidget* edit = dlg->Fields()->Editor(QStringLiteral("edtzdy3"));
+        auto* form = qobject_cast<QFormLayout*>(edit->parentWidget()->layout());
+        QCOMPARE(qobject_cast<QLabel*>(form->labelForField(edit))->text(), QStringLiteral("车牌号"));
+        delete dlg;
+        QCOMPARE(value(QStringLiteral("select d_cfield from D_SQL_Field where lower(d_table)='e_unitperson' and "
+                                      "d_efield='other3'"))
+                     .toString(),
+                 QStringLiteral("车牌号"));
+    }
+
+    void searchFindsThe18DigitFormAndPickedCompanies()
+    {
+        addPerson(QStringLiteral("P000001"), QStringLiteral("甲"), QStringLiteral("11010519491231002X"), 0);
+        ScriptedMessages msgs;
+        auto* search = NewForm<TfrmPersonSearch>();
+        search->edtPrsCode->setText(QStringLiteral("110105491231002"));
+        search->edtUnitID->setText(QStringLiteral("U00009/U00001/"));
+        search->bbSearchClick();
+        QCOMPARE(search->ADOQuery->rowCount(), 1);
+        search->edtUnitID->setText(QStringLiteral("U0000"));
+        search->bbSearchClick();
+        QCOMPARE(search->ADOQuery->rowCount(), 0);
+        delete search;
+        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set SendDate=?"), {QDate(QDate::currentDate().year() - 1, 12, 31)}));
+        auto* stat = NewForm<TfrmPrsWorkYearStat>();
+        stat->edtYearCount->setText(QStringLiteral("1"));
+        stat->bbSearchClick();
+        QCOMPARE(stat->ADOQuery->rowCount(), 1);
+        QCOMPARE(stat->ADOQuery->Value(0, QStringLiteral("yearcount")).toInt(), 1);
+        delete stat;
+    }
+};
+
+CORVANE_TEST_MAIN(TestPersonWindows)
+#include "test_person_windows.moc"
