@@ -1,8 +1,19 @@
 #include "insurance/windows/insurance_windows.h"
 
 #include "forms/window_registry.h"
+#include "insurance/windows/insure_add_del_import.h"
+#include "insurance/windows/insure_new_prs_app.h"
+#include "insurance/windows/insure_prs_app_brower.h"
+#include "insurance/windows/insure_prs_app_check.h"
+#include "insurance/windows/insure_prs_app_confirm_no.h"
 
-void RegisterInsuranceWindows(ModuleWindowRegistry& /*registry*/)
+void RegisterInsuranceWindows(ModuleWindowRegistry& registry)
 {
-    // The windows of this area register here as they are built.
+    registry.add<TfrmInsureNewPrsApp>(QStringLiteral("TfrmInsureNewPrsApp"));
+    registry.add<TfrmInsureDelPrsApp>(QStringLiteral("TfrmInsureDelPrsApp"));
+    registry.add<TfrmInsurePrsAppCheck>(QStringLiteral("TfrmInsurePrsAppCheck"));
+    registry.add<TfrmInsurePrsAppConfirm>(QStringLiteral("TfrmInsurePrsAppConfirm"));
+    registry.add<TfrmInsurePrsAppConfirmNo>(QStringLiteral("TfrmInsurePrsAppConfirmNo"));
+    registry.add<TfrmInsurePrsAppBrower>(QStringLiteral("TfrmInsurePrsAppBrower"));
+    registry.add<TfrmInsureAddDelImport>(QStringLiteral("TfrmInsureAddDelImport"));
 }
