@@ -1,2 +1,3 @@
+corvane_test(test_fee_rule ${CMAKE_CURRENT_LIST_DIR}/test_fee_rule.cpp)
 corvane_test(test_prs_change ${CMAKE_CURRENT_LIST_DIR}/test_prs_change.cpp DB)
 corvane_test(test_prs_change_windows ${CMAKE_CURRENT_LIST_DIR}/test_prs_change_windows.cpp DB)
