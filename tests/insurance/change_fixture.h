@@ -2,7 +2,6 @@
 // Small fixtures of the person change tests: a client, persons, change rows
 // and the person's month-list and back-payment rows.
 #include "foundation/operator_info.h"
-#include "foundation/schema.h"
 #include "foundation/sql_helpers.h"
 
 #include <QtTest/QtTest>
@@ -20,21 +19,6 @@ inline bool exec(const QString& sql, const SqlParams& params = {})
 inline QString value(const QString& sql, const SqlParams& params = {})
 {
     return GetFieldValue(sql, params, QString());
-}
-
-// The month persons of a kind, when the schema does not declare them yet.
-inline void ensureMonthPrs(const QString& kind)
-{
-    const QString table = QStringLiteral("B_%1MonthPrs").arg(kind);
-    if (Connection().tables().contains(table, Qt::CaseInsensitive))
-        return;
-    schema::Schema s;
-    s.table(table).id().month("TheMonth").varchar("UnitID", 20).varchar("UnitName", 200).varchar("PrsID", 20)
-        .varchar("PrsName", 100).varchar("PrsCode", 50).flag("boolInsure").varchar("PrsInsureCode", 50)
-        .money("InsureBasic").varchar("PrsInsureState", 20).rate("InsureUnitRate").rate("InsurePrsRate")
-        .varchar("InsureSubType", 50).money("InsureFixed").money("UnitFee").money("PrsFee");
-    for (const QString& sql : schema::CreateTableSql(*s.find(table), schema::EngineOf(Connection())))
-        QVERIFY2(ExecSQLCmd(sql), qPrintable(sql));
 }
 
 // The kind's row of D_InsureType (replacing a seeded one).

@@ -1,6 +1,7 @@
 // The person change rows of a kind and the steps that move them: submit,
 // withdraw, confirm, reject and reverse, each all or nothing.
 #include "change_fixture.h"
+#include "foundation/decimal.h"
 #include "insurance/logic/prs_change.h"
 #include "test_support.h"
 
@@ -18,7 +19,6 @@ private Q_SLOTS:
     void init()
     {
         db = std::make_unique<TestDatabase>();
-        ensureMonthPrs(QStringLiteral("A03"));
         operatorIs(QStringLiteral("s1"), true);
         unit(QStringLiteral("U1"));
         person(QStringLiteral("P1"), QStringLiteral("张三"), QStringLiteral("U1"));

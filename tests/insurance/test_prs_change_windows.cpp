@@ -43,7 +43,6 @@ private Q_SLOTS:
     void init()
     {
         db = std::make_unique<TestDatabase>();
-        ensureMonthPrs(QStringLiteral("A03"));
         operatorIs(QStringLiteral("s1"), true);
         unit(QStringLiteral("U1"));
         person(QStringLiteral("P1"), QStringLiteral("张三"), QStringLiteral("U1"), QStringLiteral("110101199001011237"));

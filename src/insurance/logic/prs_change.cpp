@@ -4,6 +4,7 @@
 #include "foundation/dialect.h"
 #include "foundation/operator_info.h"
 #include "foundation/sql_helpers.h"
+#include "insurance/logic/fee_rule.h"
 
 #include <map>
 #include <QSet>
@@ -322,16 +323,6 @@ SqlFragment ChangeListSql(const QString& kind, ListState state, const ChangeFilt
     return out;
 }
 
-Decimal BoundedFee(const Decimal& base, const Decimal& top, const Decimal& low, const Decimal& rate)
-{
-    const Decimal t = top.isValid() ? top : Decimal::fromInt(999999);
-    const Decimal l = low.isValid() ? low : Decimal::fromInt(0);
-    const Decimal b = base.isValid() ? base : Decimal::fromInt(0);
-    const Decimal r = rate.isValid() ? rate : Decimal::fromInt(0);
-    const Decimal used = b > t ? t : (b < l ? l : b);
-    return RoundMoney(used * r * Decimal::fromString(QStringLiteral("0.01")));
-}
-
 void SetStatementHook(StatementHook h) { hook() = std::move(h); }
 
 // ---- steps ----
@@ -479,19 +470,19 @@ ChangeOutcome RejectChanges(const QString& kind, const QStringList& ids)
             run.fail(QStringLiteral("select ... from ") + monthPrs, err);
             return -1;
         }
-        std::vector<std::pair<qint64, std::pair<Decimal, Decimal>>> fees;
+        std::vector<std::pair<qint64, InsuranceFees>> fees;
         while (q.next()) {
-            const Decimal base = Decimal::fromVariant(q.value(1));
-            const Decimal top = q.value(4).isNull() ? Decimal() : Decimal::fromVariant(q.value(4));
-            const Decimal low = q.value(5).isNull() ? Decimal() : Decimal::fromVariant(q.value(5));
+            BaseLimits limits;
+            limits.ceiling = MoneyFromVariant(q.value(4));
+            limits.floor = MoneyFromVariant(q.value(5));
             fees.push_back({q.value(0).toLongLong(),
-                            {BoundedFee(base, top, low, Decimal::fromVariant(q.value(2))),
-                             BoundedFee(base, top, low, Decimal::fromVariant(q.value(3)))}});
+                            ComputeInsuranceFees(Decimal::fromVariant(q.value(1)), limits, Decimal::fromVariant(q.value(2)),
+                                                 Decimal::fromVariant(q.value(3)))});
         }
         q.finish();
         for (const auto& [id, fee] : fees)
             run.exec(QStringLiteral("update %1 set UnitFee=?,PrsFee=? where ID=?").arg(monthPrs),
-                     {fee.first.toVariant(), fee.second.toVariant(), id});
+                     {fee.unitFee.toVariant(), fee.prsFee.toVariant(), id});
         return run.failed ? -1 : 1;
     });
 }

@@ -1,5 +1,4 @@
 #pragma once
-#include "foundation/decimal.h"
 #include "foundation/lookups.h"
 
 #include <QString>
@@ -81,10 +80,6 @@ ChangeOutcome RejectChanges(const QString& kind, const QStringList& ids);
 // lose boolEffect; the person's flag follows the latest confirmed row left.
 // Refused for a client month whose list is booked.
 ChangeOutcome ReverseChanges(const QString& kind, const QStringList& ids);
-
-// Fees of a month-list row from its base and rate within the sub-type's
-// bounds (Top 999999 and Low 0 when not set), rounded to 2 decimals.
-Decimal BoundedFee(const Decimal& base, const Decimal& top, const Decimal& low, const Decimal& rate);
 
 // Test seam: called before every statement of a step; false makes that
 // statement fail.
