@@ -158,7 +158,8 @@ private Q_SLOTS:
     {
         RegisterAllModuleWindows();
         for (const char* key : {"frmA01NewPrsApp", "frmA00NewPrsApp", "frmA06DelPrsApp", "frmA04DelPrsApp", "frmA02PrsAppCheck",
-                                "frmA04PrsAppCheck", "frmA03PrsAppConfirm", "frmA00PrsAppConfirmNo", "frmA04PrsAppBrower"}) {
+                                "frmA04PrsAppCheck", "frmA03PrsAppConfirm", "frmA00PrsAppConfirmNo", "frmA04PrsAppBrower",
+                                "frmInsureAddDelImport", "frmInsurePrsChangeSearch", "frmPrsInsureSearch"}) {
             const modkeys::ModuleKey* m = modkeys::FindModuleKey(QLatin1String(key));
             QVERIFY2(m, key);
             QVERIFY2(ModuleWindows().contains(m->windowClass), key);

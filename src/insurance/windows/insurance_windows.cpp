@@ -6,6 +6,8 @@
 #include "insurance/windows/insure_prs_app_brower.h"
 #include "insurance/windows/insure_prs_app_check.h"
 #include "insurance/windows/insure_prs_app_confirm_no.h"
+#include "insurance/windows/insure_prs_change_search.h"
+#include "insurance/windows/prs_insure_search.h"
 
 void RegisterInsuranceWindows(ModuleWindowRegistry& registry)
 {
@@ -16,4 +18,6 @@ void RegisterInsuranceWindows(ModuleWindowRegistry& registry)
     registry.add<TfrmInsurePrsAppConfirmNo>(QStringLiteral("TfrmInsurePrsAppConfirmNo"));
     registry.add<TfrmInsurePrsAppBrower>(QStringLiteral("TfrmInsurePrsAppBrower"));
     registry.add<TfrmInsureAddDelImport>(QStringLiteral("TfrmInsureAddDelImport"));
+    registry.add<TfrmInsurePrsChangeSearch>(QStringLiteral("TfrmInsurePrsChangeSearch"));
+    registry.add<TfrmPrsInsureSearch>(QStringLiteral("TfrmPrsInsureSearch"));
 }
