@@ -143,8 +143,8 @@ private Q_SLOTS:
             r.base = "3000";
             ids << change("A03", r);
         }
-        int fixedRuns = 0;
-        SetStatementHook([&](const QString& sql) { return !(sql.contains("Fixed=case") && ++fixedRuns == 3); });
+        int sweeps = 0;   // the last statement of a row marks the person's other rows
+        SetStatementHook([&](const QString& sql) { return !(sql.contains("where PrsID=? and coalesce(boolEffect") && ++sweeps == 3); });
         ScriptedMessages msgs;
         const ChangeOutcome o = ConfirmChanges("A03", ids);
         QVERIFY(!o.ok);

@@ -6,6 +6,7 @@
 #include "foundation/sql_helpers.h"
 #include "insurance/logic/fee_rule.h"
 
+#include <QHash>
 #include <map>
 #include <QSet>
 #include <QSqlError>
@@ -167,7 +168,8 @@ ChangeOutcome refused(const QString& message)
 // One transaction over a step: rows read, then `each` per row; rolled back
 // unless every row succeeded.
 template <class Fn>
-ChangeOutcome runStep(const QString& kind, const QStringList& ids, Fn each)
+ChangeOutcome runStep(const QString& kind, const QStringList& ids, Fn each,
+                      const std::function<void(const std::vector<ChangeRow>&)>& before = {})
 {
     const QString table = ChangeTable(kind);
     if (table.isEmpty())
@@ -184,6 +186,8 @@ ChangeOutcome runStep(const QString& kind, const QStringList& ids, Fn each)
         tx.rollback();
         return refused(err);
     }
+    if (before)
+        before(rows);
     StepRunner run;
     for (const ChangeRow& r : rows) {
         QString message;
@@ -373,6 +377,11 @@ ChangeOutcome ConfirmChanges(const QString& kind, const QStringList& ids)
     const QString monthPrs = QStringLiteral("B_%1MonthPrs").arg(kind);
     const QString monthBK = QStringLiteral("B_%1MonthBK").arg(kind);
     QSet<QString> sweptHere;   // rows this confirmation already marked
+    QHash<QString, int> tickedOf;   // ticked rows per person
+    const auto count = [&](const std::vector<ChangeRow>& rows) {
+        for (const ChangeRow& r : rows)
+            ++tickedOf[r.prsId];
+    };
     return runStep(kind, ids, [&](StepRunner& run, const QString& table, const ChangeRow& r, QString* message) {
         if (r.addDelType != kAdd && r.addDelType != kDel)
             return 0;   // neither add nor removal: left alone
@@ -389,11 +398,13 @@ ChangeOutcome ConfirmChanges(const QString& kind, const QStringList& ids)
             }
         }
         if (r.addDelType == kAdd) {
+            // insured in the kind: its fixed amount is the kind's
             run.exec(QStringLiteral("update E_UnitPerson set bool%1='1',Prs%1Code=?,%1Basic=?,Prs%1State=?,AgedBookState=?,"
-                                    "%1UnitRate=?,%1PrsRate=?,%1SubType=? where PrsID=?")
+                                    "%1UnitRate=?,%1PrsRate=?,%1SubType=?,%1Fixed=coalesce((select PrsOtherPay from "
+                                    "D_InsureType where InsureID=? order by ID limit 1),0) where PrsID=?")
                          .arg(kind),
                      {r.prsInsureCode, r.base.toVariant(), r.changeType, r.agedBook, r.unitRate.toVariant(),
-                      r.prsRate.toVariant(), r.subType, r.prsId});
+                      r.prsRate.toVariant(), r.subType, kind, r.prsId});
             run.exec(QStringLiteral("update %1 set boolInsure='1',PrsInsureCode=?,InsureBasic=?,PrsInsureState=?,"
                                     "InsureUnitRate=?,InsurePrsRate=?,InsureSubType=? where TheMonth=? and PrsID=?")
                          .arg(monthPrs),
@@ -410,19 +421,22 @@ ChangeOutcome ConfirmChanges(const QString& kind, const QStringList& ids)
             run.exec(QStringLiteral("update %1 set boolInsure='0' where TheMonth=? and PrsID=?").arg(monthPrs),
                      {r.theMonth, r.prsId});
         }
-        // Every other unconfirmed row of the person is swept along.
-        QSqlQuery q(Connection());
-        if (!run.failed &&
-            OpenQuery(q, QStringLiteral("select ID from %1 where PrsID=? and %2").arg(table, flagIs(QStringLiteral("boolEffect"), "0")),
-                      {r.prsId}))
-            while (q.next())
-                sweptHere.insert(q.value(0).toString());
+        // Every other unconfirmed row of the person is swept along (and
+        // remembered when more of the person's rows are ticked).
+        if (tickedOf.value(r.prsId) > 1) {
+            QSqlQuery q(Connection());
+            if (!run.failed && OpenQuery(q,
+                                         QStringLiteral("select ID from %1 where PrsID=? and %2")
+                                             .arg(table, flagIs(QStringLiteral("boolEffect"), "0")),
+                                         {r.prsId}))
+                while (q.next())
+                    sweptHere.insert(q.value(0).toString());
+        }
         run.exec(QStringLiteral("update %1 set boolSucceed='1',boolEffect='1',EffectDate=?,EffectOprName=? where PrsID=? and %2")
                      .arg(table, flagIs(QStringLiteral("boolEffect"), "0")),
                  {date, opr, r.prsId});
-        updateFixed(run, kind, r.prsId);
         return run.failed ? -1 : 1;
-    });
+    }, count);
 }
 
 ChangeOutcome RejectChanges(const QString& kind, const QStringList& ids)

@@ -1,6 +1,7 @@
 #include "insurance/windows/insure_new_prs_app.h"
 
 #include "forms/base/form_seams.h"
+#include "forms/grid/grid_services.h"
 #include "forms/grid/query_dataset.h"
 #include "foundation/sql_helpers.h"
 
@@ -96,9 +97,23 @@ std::vector<TGridColumn> TfrmInsureNewPrsApp::KindColumns(const QString& kind) c
 
 void TfrmInsureNewPrsApp::KindSetUp(const QString& kind)
 {
+    if (!cxGridExport) {
+        cxGridExport = new TDataGrid(this);
+        cxGridExport->setObjectName(QStringLiteral("cxGridExport"));
+        cxGridExport->hide();
+        cxGridExport->SetDataSet(ADOQuery);
+    }
+    cxGridExport->SetColumns({{QStringLiteral("Prs%1Code").arg(kind), QStringLiteral("个人保险号"), 90},
+                              {QStringLiteral("PrsName"), QStringLiteral("姓名"), 70},
+                              {QStringLiteral("PrsCode"), QStringLiteral("身份证号"), 140},
+                              {QStringLiteral("WageBasic"), QStringLiteral("申报基数"), 80, C::Money},
+                              {QStringLiteral("TheMonth"), QStringLiteral("月份"), 70},
+                              {QStringLiteral("UnitName"), QStringLiteral("单位名称"), 150}});
     cmbInsureSubType->clear();
     cmbInsureSubType->addItems(WithBlank(GetInsureSubNames(kind)));
 }
+
+void TfrmInsureNewPrsApp::btnExportClick() { ExportGrid(cxGridExport ? cxGridExport : cxGrid); }
 
 void TfrmInsureNewPrsApp::tbSubmitClick()
 {

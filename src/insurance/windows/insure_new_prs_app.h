@@ -20,6 +20,7 @@ public:
     QAction* tbPrint = nullptr;
     QAction* tbClose = nullptr;
     QMenu* PrintMenu = nullptr;
+    TDataGrid* cxGridExport = nullptr;   // the hidden grid 导出Excel writes
 
     // The print layout's name: the kind code + "人员减少".
     QString ReportName() const;
@@ -27,6 +28,7 @@ public:
     SqlFragment PrintSql() const;
 
 public Q_SLOTS:
+    void btnExportClick() override;
     void tbSubmitClick();
     void tbCancelClick();
     void N1Click();   // 报表打印

@@ -59,7 +59,7 @@ public Q_SLOTS:
     virtual void btnSearchClick();
     void edtUnitNamePropertiesButtonClick();
     void btnAllDoClick();
-    void btnExportClick();
+    virtual void btnExportClick();
     void tbSaveClick();
     void tbCloseClick();
 
