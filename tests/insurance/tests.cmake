@@ -4,3 +4,6 @@ corvane_test(test_insure_dicts ${CMAKE_CURRENT_LIST_DIR}/test_insure_dicts.cpp D
 corvane_test(test_person_insure ${CMAKE_CURRENT_LIST_DIR}/test_person_insure.cpp DB)
 corvane_test(test_base_settings ${CMAKE_CURRENT_LIST_DIR}/test_base_settings.cpp DB)
 corvane_test(test_insurance_keys ${CMAKE_CURRENT_LIST_DIR}/test_insurance_keys.cpp DB)
+corvane_test(test_prs_change ${CMAKE_CURRENT_LIST_DIR}/test_prs_change.cpp DB)
+corvane_test(test_prs_change_windows ${CMAKE_CURRENT_LIST_DIR}/test_prs_change_windows.cpp DB)
+corvane_test(test_change_import_query ${CMAKE_CURRENT_LIST_DIR}/test_change_import_query.cpp DB)

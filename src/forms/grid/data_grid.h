@@ -139,6 +139,11 @@ public:
     // fit the column (a number or date that is none).
     bool SetCellText(int row, int column, const QString& text);
     bool HasHeldEdits() const { return !m_held.isEmpty(); }
+    // The held edits (row key -> column -> text), so that a caller whose
+    // transaction around SaveEdits rolls back can hold them again.
+    using HeldEdits = QHash<QString, QHash<int, QString>>;
+    HeldEdits TakeHeldCopy() const { return m_held; }
+    void RestoreHeldEdits(const HeldEdits& edits) { m_held = edits; }
     // Writes every held edit in one transaction; on failure nothing is
     // written and the edits stay held.
     bool SaveEdits();

@@ -1,0 +1,548 @@
+#include "insurance/logic/prs_change.h"
+
+#include "foundation/decimal.h"
+#include "foundation/dialect.h"
+#include "foundation/operator_info.h"
+#include "foundation/sql_helpers.h"
+#include "insurance/logic/fee_rule.h"
+
+#include <QHash>
+#include <map>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace prschange {
+
+namespace {
+
+const QString kAdd = QStringLiteral("增加");
+const QString kDel = QStringLiteral("减少");
+const QString kAll = QStringLiteral("全部");
+
+StatementHook& hook()
+{
+    static StatementHook h;
+    return h;
+}
+
+QString flagIs(const QString& column, const char* value)
+{
+    return QStringLiteral("coalesce(%1,'0')='%2'").arg(column, QLatin1String(value));
+}
+
+// Statements of one step, each prepared once and bound per row. The first
+// failure is kept; later statements are not run.
+class StepRunner
+{
+public:
+    // Runs a statement; the number of rows it changed, -1 on failure.
+    int exec(const QString& sql, const SqlParams& params)
+    {
+        if (failed)
+            return -1;
+        if (hook() && !hook()(sql)) {
+            fail(sql, QStringLiteral("statement refused"));
+            return -1;
+        }
+        std::unique_ptr<QSqlQuery>& q = m_prepared[sql];
+        if (!q) {
+            q = std::make_unique<QSqlQuery>(Connection());
+            if (!q->prepare(sql)) {
+                fail(sql, q->lastError().text());
+                return -1;
+            }
+        }
+        for (int i = 0; i < params.size(); ++i)
+            q->bindValue(i, params.at(i));
+        if (!q->exec()) {
+            fail(sql, q->lastError().text());
+            return -1;
+        }
+        const int n = q->numRowsAffected();
+        q->finish();
+        return n;
+    }
+    void fail(const QString& sql, const QString& error)
+    {
+        failed = true;
+        ReportFailedStatement(sql, error);
+    }
+    bool failed = false;
+
+private:
+    std::map<QString, std::unique_ptr<QSqlQuery>> m_prepared;
+};
+
+// A change row as the steps read it.
+struct ChangeRow {
+    QString id, unitId, prsId, prsName, addDelType, changeType, prsInsureCode, subType, agedBook, theMonth, reason;
+    Decimal base, unitRate, prsRate;
+    bool doFlag = false, effect = false, cancel = false;
+};
+
+Decimal amountOrZero(const QVariant& v)
+{
+    Decimal d = Decimal::fromVariant(v);
+    if (v.isNull() || v.toString().trimmed().isEmpty() || !d.isValid())
+        d = Decimal::fromInt(0);
+    return d;
+}
+
+// The rows of the IDs, in the order TheMonth, ID. False (with the message)
+// when a query fails.
+bool readRows(const QString& table, const QStringList& ids, std::vector<ChangeRow>* rows, QString* message)
+{
+    const int chunk = 500;
+    for (int from = 0; from < ids.size(); from += chunk) {
+        const QStringList part = ids.mid(from, chunk);
+        QStringList marks;
+        SqlParams params;
+        for (const QString& id : part) {
+            marks << QStringLiteral("?");
+            params << id.toLongLong();
+        }
+        QSqlQuery q(Connection());
+        const QString sql = QStringLiteral(
+                                "select ID,UnitID,PrsID,PrsName,AddDelType,ChangeType,PrsInsureCode,InsureSubType,"
+                                "AgedBookState,TheMonth,Reason,WageBasic,UnitRate,PrsRate,BoolDo,boolEffect,boolCancel "
+                                "from %1 where ID in (%2)")
+                                .arg(table, marks.join(QLatin1Char(',')));
+        QString err;
+        if (!OpenQuery(q, sql, params, &err)) {
+            *message = err;
+            return false;
+        }
+        while (q.next()) {
+            ChangeRow r;
+            r.id = q.value(0).toString();
+            r.unitId = q.value(1).toString();
+            r.prsId = q.value(2).toString();
+            r.prsName = q.value(3).toString();
+            r.addDelType = q.value(4).toString().trimmed();
+            r.changeType = q.value(5).toString();
+            r.prsInsureCode = q.value(6).toString();
+            r.subType = q.value(7).toString();
+            r.agedBook = q.value(8).toString();
+            r.theMonth = q.value(9).toString();
+            r.reason = q.value(10).toString();
+            r.base = amountOrZero(q.value(11));
+            r.unitRate = amountOrZero(q.value(12));
+            r.prsRate = amountOrZero(q.value(13));
+            r.doFlag = q.value(14).toString() == QLatin1String("1");
+            r.effect = q.value(15).toString() == QLatin1String("1");
+            r.cancel = q.value(16).toString() == QLatin1String("1");
+            rows->push_back(r);
+        }
+    }
+    std::sort(rows->begin(), rows->end(), [](const ChangeRow& a, const ChangeRow& b) {
+        if (a.theMonth != b.theMonth)
+            return a.theMonth < b.theMonth;
+        return a.id.toLongLong() < b.id.toLongLong();
+    });
+    return true;
+}
+
+QString changedMeanwhile(const QString& prsName)
+{
+    return QStringLiteral("人员【%1】的变动记录已被他人处理，本次操作未做任何修改！").arg(prsName);
+}
+
+QString failedFor(const QString& prsName)
+{
+    return QStringLiteral("人员【%1】的变动未能写入，本次操作未做任何修改！").arg(prsName);
+}
+
+ChangeOutcome refused(const QString& message)
+{
+    ChangeOutcome o;
+    o.ok = false;
+    o.message = message;
+    return o;
+}
+
+// One transaction over a step: rows read, then `each` per row; rolled back
+// unless every row succeeded.
+template <class Fn>
+ChangeOutcome runStep(const QString& kind, const QStringList& ids, Fn each,
+                      const std::function<void(const std::vector<ChangeRow>&)>& before = {})
+{
+    const QString table = ChangeTable(kind);
+    if (table.isEmpty())
+        return refused(QStringLiteral("险种不正确！"));
+    ChangeOutcome out;
+    if (ids.isEmpty())
+        return out;
+    TransactionGuard tx;
+    if (!tx.started())
+        return refused(LastTransactionError());
+    std::vector<ChangeRow> rows;
+    QString err;
+    if (!readRows(table, ids, &rows, &err)) {
+        tx.rollback();
+        return refused(err);
+    }
+    if (before)
+        before(rows);
+    StepRunner run;
+    for (const ChangeRow& r : rows) {
+        QString message;
+        const int moved = each(run, table, r, &message);
+        if (moved < 0 || run.failed) {
+            tx.rollback();
+            return refused(message.isEmpty() ? failedFor(r.prsName) : message);
+        }
+        out.rows += moved;
+    }
+    if (!tx.commit())
+        return refused(failedFor(rows.empty() ? QString() : rows.back().prsName));
+    return out;
+}
+
+// The person's fixed amount after a confirmation or reversal: 0 when not
+// insured in the kind, else the kind's fixed amount.
+int updateFixed(StepRunner& run, const QString& kind, const QString& prsId)
+{
+    return run.exec(QStringLiteral("update E_UnitPerson set %1Fixed=case when coalesce(bool%1,'0')='0' then 0 else "
+                                   "coalesce((select PrsOtherPay from D_InsureType where InsureID=? order by ID limit 1),0) end where PrsID=?")
+                        .arg(kind),
+                    {kind, prsId});
+}
+
+}  // namespace
+
+QString ChangeTable(const QString& kind)
+{
+    return IsInsureKind(kind) ? QStringLiteral("B_%1PrsChange").arg(kind) : QString();
+}
+
+int InsureMonthShift(const QString& kind)
+{
+    return (kind == QLatin1String("A04") || kind == QLatin1String("A05")) ? 2 : 1;
+}
+
+QString InsureMonth(const QString& kind, const QString& theMonth)
+{
+    return IncMonthStr(theMonth, InsureMonthShift(kind));
+}
+
+QString InsureMonthExpr(const QString& kind, const QString& column)
+{
+    return SqlMonthAddExpr(column, InsureMonthShift(kind));
+}
+
+QString StateNameExpr()
+{
+    return QStringLiteral("case when coalesce(BoolDo,'0')<>'1' then '未成功' when coalesce(boolEffect,'0')='1' "
+                          "then '成功' else '未处理' end");
+}
+
+QString LikeEscaped(const QString& text)
+{
+    QString out;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
+SqlFragment ChangeListSql(const QString& kind, ListState state, const ChangeFilter& f, bool stateName)
+{
+    SqlFragment out;
+    const QString table = ChangeTable(kind);
+    if (table.isEmpty())
+        return out;
+    QString sql = QStringLiteral("select c.*,") + InsureMonthExpr(kind, QStringLiteral("c.TheMonth")) +
+                  QStringLiteral(" as InsureMonth");
+    if (stateName)
+        sql += QLatin1Char(',') + StateNameExpr() + QStringLiteral(" as StateName");
+    sql += QStringLiteral(" from ") + table + QStringLiteral(" c where 1=1");
+    switch (state) {
+    case ListState::Open:
+        sql += QStringLiteral(" and ") + flagIs(QStringLiteral("c.BoolDo"), "0") + QStringLiteral(" and ") +
+               flagIs(QStringLiteral("c.boolEffect"), "0") + QStringLiteral(" and ") + flagIs(QStringLiteral("c.boolCancel"), "0");
+        break;
+    case ListState::Submitted:
+        sql += QStringLiteral(" and ") + flagIs(QStringLiteral("c.BoolDo"), "1") + QStringLiteral(" and ") +
+               flagIs(QStringLiteral("c.boolEffect"), "0") + QStringLiteral(" and ") + flagIs(QStringLiteral("c.boolCancel"), "0");
+        break;
+    case ListState::Confirmed:
+        sql += QStringLiteral(" and ") + flagIs(QStringLiteral("c.BoolDo"), "1") + QStringLiteral(" and ") +
+               flagIs(QStringLiteral("c.boolEffect"), "1");
+        break;
+    case ListState::Any: break;
+    }
+    SqlParams& p = out.params;
+    if (f.operatorScope && OperatorInfo.IfAdmin != QLatin1String("1")) {
+        const SqlFragment scope = GetChargeUnitsSQL();
+        sql += QStringLiteral(" and c.UnitID in (") + scope.sql + QLatin1Char(')');
+        p += scope.params;
+    }
+    if (!f.chargeByPrefix.trimmed().isEmpty()) {
+        sql += QStringLiteral(" and c.UnitID in (select UnitID from E_UnitInfo where ChargeBy like ? escape '\\')");
+        p << LikeEscaped(f.chargeByPrefix.trimmed()) + QLatin1Char('%');
+    }
+    if (!f.unitId.isEmpty()) {
+        sql += QStringLiteral(" and c.UnitID=?");
+        p << f.unitId;
+    }
+    if (!f.unitInsureCode.trimmed().isEmpty()) {
+        sql += f.unitCodeOfKind ? QStringLiteral(" and c.Unit%1Code=?").arg(kind) : QStringLiteral(" and c.UnitInsureCode=?");
+        p << f.unitInsureCode.trimmed();
+    }
+    if (!f.month.trimmed().isEmpty()) {
+        sql += QStringLiteral(" and c.TheMonth=?");
+        p << f.month.trimmed();
+    }
+    if (!f.addDelType.isEmpty() && f.addDelType != kAll) {
+        sql += QStringLiteral(" and c.AddDelType=?");
+        p << f.addDelType;
+    }
+    if (!f.changeType.isEmpty() && f.changeType != kAll) {
+        sql += QStringLiteral(" and c.ChangeType=?");
+        p << f.changeType;
+    }
+    if (!f.subType.isEmpty()) {
+        sql += QStringLiteral(" and c.InsureSubType=?");
+        p << f.subType;
+    }
+    if (!f.prsCodePrefix.trimmed().isEmpty()) {
+        sql += QStringLiteral(" and c.PrsCode like ? escape '\\'");
+        p << LikeEscaped(f.prsCodePrefix.trimmed()) + QLatin1Char('%');
+    }
+    if (!f.kindChargeBy.isEmpty()) {
+        sql += QStringLiteral(" and c.UnitID in (select UnitID from E_UnitInfo where coalesce(%1ChargeBy,'')=?)").arg(kind);
+        p << f.kindChargeBy;
+    }
+    if (f.onlySucceeded)
+        sql += QStringLiteral(" and c.boolSucceed='1'");
+    sql += QStringLiteral(" order by c.TheMonth,c.ID");
+    out.sql = sql;
+    return out;
+}
+
+void SetStatementHook(StatementHook h) { hook() = std::move(h); }
+
+// ---- steps ----
+
+namespace {
+
+// Open -> another state by a guarded update of each row.
+ChangeOutcome moveOpenRows(const QString& kind, const QStringList& ids, const QString& set, bool withStamp)
+{
+    const QString date = GetServerDate();
+    const QString opr = OperatorInfo.OprName;
+    return runStep(kind, ids, [&](StepRunner& run, const QString& table, const ChangeRow& r, QString* message) {
+        const QString sql = QStringLiteral("update %1 set %2 where ID=? and %3 and %4 and %5")
+                                .arg(table, set, flagIs(QStringLiteral("BoolDo"), "0"), flagIs(QStringLiteral("boolEffect"), "0"),
+                                     flagIs(QStringLiteral("boolCancel"), "0"));
+        SqlParams params;
+        if (withStamp)
+            params << date << opr;
+        params << r.id.toLongLong();
+        const int n = run.exec(sql, params);
+        if (n == 0)
+            *message = changedMeanwhile(r.prsName);
+        return n == 1 ? 1 : -1;
+    });
+}
+
+}  // namespace
+
+ChangeOutcome SubmitChanges(const QString& kind, const QStringList& ids)
+{
+    return moveOpenRows(kind, ids, QStringLiteral("BoolDo='1',DoDate=?,DoOprName=?"), true);
+}
+
+ChangeOutcome WithdrawChanges(const QString& kind, const QStringList& ids)
+{
+    return moveOpenRows(kind, ids, QStringLiteral("boolCancel='1',CancelDate=?,CancelOprName=?"), true);
+}
+
+ChangeOutcome ReturnChangesToOpen(const QString& kind, const QStringList& ids)
+{
+    return moveOpenRows(kind, ids, QStringLiteral("BoolDo='0'"), false);
+}
+
+ChangeOutcome ConfirmChanges(const QString& kind, const QStringList& ids)
+{
+    const QString date = GetServerDate();
+    const QString opr = OperatorInfo.OprName;
+    const QString monthPrs = QStringLiteral("B_%1MonthPrs").arg(kind);
+    const QString monthBK = QStringLiteral("B_%1MonthBK").arg(kind);
+    QSet<QString> sweptHere;   // rows this confirmation already marked
+    QHash<QString, int> tickedOf;   // ticked rows per person
+    const auto count = [&](const std::vector<ChangeRow>& rows) {
+        for (const ChangeRow& r : rows)
+            ++tickedOf[r.prsId];
+    };
+    return runStep(kind, ids, [&](StepRunner& run, const QString& table, const ChangeRow& r, QString* message) {
+        if (r.addDelType != kAdd && r.addDelType != kDel)
+            return 0;   // neither add nor removal: left alone
+        if (!sweptHere.contains(r.id)) {
+            const int n = run.exec(QStringLiteral("update %1 set boolSucceed='1',boolEffect='1',EffectDate=?,EffectOprName=? "
+                                                  "where ID=? and %2 and %3 and %4")
+                                       .arg(table, flagIs(QStringLiteral("BoolDo"), "1"),
+                                            flagIs(QStringLiteral("boolEffect"), "0"), flagIs(QStringLiteral("boolCancel"), "0")),
+                                   {date, opr, r.id.toLongLong()});
+            if (n != 1) {
+                if (n == 0)
+                    *message = changedMeanwhile(r.prsName);
+                return -1;
+            }
+        }
+        if (r.addDelType == kAdd) {
+            // insured in the kind: its fixed amount is the kind's
+            run.exec(QStringLiteral("update E_UnitPerson set bool%1='1',Prs%1Code=?,%1Basic=?,Prs%1State=?,AgedBookState=?,"
+                                    "%1UnitRate=?,%1PrsRate=?,%1SubType=?,%1Fixed=coalesce((select PrsOtherPay from "
+                                    "D_InsureType where InsureID=? order by ID limit 1),0) where PrsID=?")
+                         .arg(kind),
+                     {r.prsInsureCode, r.base.toVariant(), r.changeType, r.agedBook, r.unitRate.toVariant(),
+                      r.prsRate.toVariant(), r.subType, kind, r.prsId});
+            run.exec(QStringLiteral("update %1 set boolInsure='1',PrsInsureCode=?,InsureBasic=?,PrsInsureState=?,"
+                                    "InsureUnitRate=?,InsurePrsRate=?,InsureSubType=? where TheMonth=? and PrsID=?")
+                         .arg(monthPrs),
+                     {r.prsInsureCode, r.base.toVariant(), r.changeType, r.unitRate.toVariant(), r.prsRate.toVariant(),
+                      r.subType, r.theMonth, r.prsId});
+            run.exec(QStringLiteral("update %1 set boolEffect='1',EffectDate=?,EffectOprName=? where PrsID=? and TheMonth=?")
+                         .arg(monthBK),
+                     {date, opr, r.prsId, r.theMonth});
+        } else {
+            run.exec(QStringLiteral("update E_UnitPerson set bool%1='0',%1Fixed=0,Prs%1Code=?,Prs%1State=?,AgedBookState=? "
+                                    "where PrsID=?")
+                         .arg(kind),
+                     {r.prsInsureCode, r.changeType, r.agedBook, r.prsId});
+            run.exec(QStringLiteral("update %1 set boolInsure='0' where TheMonth=? and PrsID=?").arg(monthPrs),
+                     {r.theMonth, r.prsId});
+        }
+        // Every other unconfirmed row of the person is swept along (and
+        // remembered when more of the person's rows are ticked).
+        if (tickedOf.value(r.prsId) > 1) {
+            QSqlQuery q(Connection());
+            if (!run.failed && OpenQuery(q,
+                                         QStringLiteral("select ID from %1 where PrsID=? and %2")
+                                             .arg(table, flagIs(QStringLiteral("boolEffect"), "0")),
+                                         {r.prsId}))
+                while (q.next())
+                    sweptHere.insert(q.value(0).toString());
+        }
+        run.exec(QStringLiteral("update %1 set boolSucceed='1',boolEffect='1',EffectDate=?,EffectOprName=? where PrsID=? and %2")
+                     .arg(table, flagIs(QStringLiteral("boolEffect"), "0")),
+                 {date, opr, r.prsId});
+        return run.failed ? -1 : 1;
+    }, count);
+}
+
+ChangeOutcome RejectChanges(const QString& kind, const QStringList& ids)
+{
+    const QString monthPrs = QStringLiteral("B_%1MonthPrs").arg(kind);
+    const QString monthBK = QStringLiteral("B_%1MonthBK").arg(kind);
+    return runStep(kind, ids, [&](StepRunner& run, const QString& table, const ChangeRow& r, QString* message) {
+        if (r.addDelType != kAdd && r.addDelType != kDel)
+            return 0;
+        const int n = run.exec(QStringLiteral("update %1 set BoolDo='0',Reason=? where ID=? and %2 and %3 and %4")
+                                   .arg(table, flagIs(QStringLiteral("BoolDo"), "1"), flagIs(QStringLiteral("boolEffect"), "0"),
+                                        flagIs(QStringLiteral("boolCancel"), "0")),
+                               {r.reason, r.id.toLongLong()});
+        if (n != 1) {
+            if (n == 0)
+                *message = changedMeanwhile(r.prsName);
+            return -1;
+        }
+        if (r.addDelType == kAdd) {
+            run.exec(QStringLiteral("update %1 set boolSubmit='0',Reason=? where PrsID=? and TheMonth=?").arg(monthBK),
+                     {r.reason, r.prsId, r.theMonth});
+            return run.failed ? -1 : 1;
+        }
+        // The removal did not happen: the month row is insured again, as the person is.
+        const QString from = QStringLiteral("(select p.%1 from E_UnitPerson p where p.PrsID=%2.PrsID limit 1)");
+        const auto col = [&](const QString& c) { return from.arg(c, monthPrs); };
+        run.exec(QStringLiteral("update %1 set boolInsure='1',InsureBasic=%2,InsureFixed=%3,InsureUnitRate=%4,"
+                                "InsurePrsRate=%5,InsureSubType=%6 where TheMonth=? and PrsID=?")
+                     .arg(monthPrs, col(kind + QStringLiteral("Basic")), col(kind + QStringLiteral("Fixed")),
+                          col(kind + QStringLiteral("UnitRate")), col(kind + QStringLiteral("PrsRate")),
+                          col(kind + QStringLiteral("SubType"))),
+                 {r.theMonth, r.prsId});
+        if (run.failed)
+            return -1;
+        // Its fees again, within the sub-type's bounds; a sub-type the kind
+        // does not know leaves them as they are.
+        QSqlQuery q(Connection());
+        QString err;
+        if (!OpenQuery(q,
+                       QStringLiteral("select m.ID,m.InsureBasic,m.InsureUnitRate,m.InsurePrsRate,s.TopBasic,s.LowBasic "
+                                      "from %1 m join D_InsureSubType s on s.InsureSubName=m.InsureSubType and s.InsureID=? "
+                                      "where m.TheMonth=? and m.PrsID=?")
+                           .arg(monthPrs),
+                       {kind, r.theMonth, r.prsId}, &err, true)) {
+            run.fail(QStringLiteral("select ... from ") + monthPrs, err);
+            return -1;
+        }
+        std::vector<std::pair<qint64, InsuranceFees>> fees;
+        while (q.next()) {
+            BaseLimits limits;
+            limits.ceiling = MoneyFromVariant(q.value(4));
+            limits.floor = MoneyFromVariant(q.value(5));
+            fees.push_back({q.value(0).toLongLong(),
+                            ComputeInsuranceFees(Decimal::fromVariant(q.value(1)), limits, Decimal::fromVariant(q.value(2)),
+                                                 Decimal::fromVariant(q.value(3)))});
+        }
+        q.finish();
+        for (const auto& [id, fee] : fees)
+            run.exec(QStringLiteral("update %1 set UnitFee=?,PrsFee=? where ID=?").arg(monthPrs),
+                     {fee.unitFee.toVariant(), fee.prsFee.toVariant(), id});
+        return run.failed ? -1 : 1;
+    });
+}
+
+ChangeOutcome ReverseChanges(const QString& kind, const QStringList& ids)
+{
+    const QString monthPrs = QStringLiteral("B_%1MonthPrs").arg(kind);
+    const QString monthList = QStringLiteral("B_%1MonthList").arg(kind);
+    return runStep(kind, ids, [&](StepRunner& run, const QString& table, const ChangeRow& r, QString* message) {
+        if (r.addDelType != kAdd && r.addDelType != kDel)
+            return 0;
+        if (RecordExists(QStringLiteral("select 1 from %1 where UnitID=? and TheMonth=? and boolSubmit='1'").arg(monthList),
+                         {r.unitId, r.theMonth})) {
+            *message = QStringLiteral("本单位当月保险数据已经提交，不能此操作！");
+            return -1;
+        }
+        // The rows of the person and month leave the confirmed state; this
+        // row must be one of them (a second ticked row of the same person and
+        // month was already taken with the first).
+        const bool stillConfirmed =
+            RecordExists(QStringLiteral("select 1 from %1 where ID=? and %2").arg(table, flagIs(QStringLiteral("boolEffect"), "1")),
+                         {r.id.toLongLong()});
+        if (!stillConfirmed) {
+            if (r.effect)
+                return 0;   // undone with an earlier row of this step
+            *message = changedMeanwhile(r.prsName);
+            return -1;
+        }
+        const QString designed = r.addDelType == kAdd ? QStringLiteral("0") : QStringLiteral("1");
+        run.exec(QStringLiteral("update %1 set boolInsure=? where TheMonth=? and PrsID=?").arg(monthPrs),
+                 {designed, r.theMonth, r.prsId});
+        const int n = run.exec(QStringLiteral("update %1 set boolEffect='0' where TheMonth=? and PrsID=? and %2")
+                                   .arg(table, flagIs(QStringLiteral("boolEffect"), "1")),
+                               {r.theMonth, r.prsId});
+        if (n < 1)
+            return -1;
+        // The person's flag follows the latest confirmed change left; with
+        // none it flips as the reversed row says.
+        run.exec(QStringLiteral("update E_UnitPerson set bool%1=coalesce((select case when c.AddDelType='增加' then '1' "
+                                "else '0' end from %2 c where c.PrsID=? and %3 and c.AddDelType in ('增加','减少') "
+                                "order by c.TheMonth desc,c.ID desc limit 1),?) where PrsID=?")
+                     .arg(kind, table, flagIs(QStringLiteral("c.boolEffect"), "1")),
+                 {r.prsId, designed, r.prsId});
+        updateFixed(run, kind, r.prsId);
+        return run.failed ? -1 : n;
+    });
+}
+
+}  // namespace prschange

@@ -1,0 +1,259 @@
+#include "insurance/windows/prs_change_window.h"
+
+#include "forms/base/form_seams.h"
+#include "forms/base/named_widgets.h"
+#include "forms/grid/grid_services.h"
+#include "forms/grid/query_dataset.h"
+#include "forms/pickers/pickers.h"
+#include "foundation/operator_info.h"
+#include "foundation/sql_helpers.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+using namespace prschange;
+
+TfrmPrsChangeWindow::TfrmPrsChangeWindow(QWidget* parent) : TfrmBaseForm(parent)
+{
+    dxBarManager1 = NewNamed<QToolBar>(QStringLiteral("dxBarManager1"), this);
+    FormLayout()->addWidget(dxBarManager1);
+
+    edtInsureType = NewNamed<QLineEdit>(QStringLiteral("edtInsureType"), this);
+    edtInsureType->hide();
+    pnlInsureTypeSel = NewNamed<QWidget>(QStringLiteral("pnlInsureTypeSel"), this);
+    auto* kinds = new QHBoxLayout(pnlInsureTypeSel);
+    kinds->setContentsMargins(3, 0, 3, 0);
+    kinds->addWidget(new QLabel(QStringLiteral("保险类型选择："), pnlInsureTypeSel));
+    for (int k = 0; k < 6; ++k) {
+        rbType[k] = NewNamed<QRadioButton>(QStringLiteral("rbType%1").arg(k + 1), pnlInsureTypeSel);
+        kinds->addWidget(rbType[k]);
+        connect(rbType[k], &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                rbType1Click();
+        });
+    }
+    kinds->addStretch(1);
+    pnlInsureTypeSel->hide();
+    FormLayout()->addWidget(pnlInsureTypeSel);
+
+    ADOQuery = new TQueryDataSet(this);
+    ADOQuery->setObjectName(QStringLiteral("ADOQuery"));
+    cxGrid = NewNamed<TDataGrid>(QStringLiteral("cxGrid"), this);
+    cxGrid->View()->setObjectName(QStringLiteral("cxGridDBTableView"));
+    cxGrid->SetDataSet(ADOQuery);
+    cxGrid->SetSummaries({{QString(), TGridSummary::Count}});
+}
+
+QString TfrmPrsChangeWindow::InsureType() const { return edtInsureType->text().trimmed(); }
+
+void TfrmPrsChangeWindow::FormCreate()
+{
+    TfrmBaseForm::FormCreate();
+    if (m_built)
+        return;
+    m_built = true;
+    const Shape shape = WindowShape();
+    SetCaption(shape.title);
+    buildSearchPanel(shape.fields);
+    FormLayout()->addWidget(cxGrid, 1);
+    cxGrid->SetEditTarget(QString(), QStringLiteral("ID"), shape.editWrite);
+}
+
+void TfrmPrsChangeWindow::FormShow() { TfrmBaseForm::FormShow(); }
+
+void TfrmPrsChangeWindow::buildSearchPanel(const QStringList& fields)
+{
+    auto* panel = NewNamed<QWidget>(QStringLiteral("pnlSearch"), this);
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(3, 3, 3, 3);
+    const auto shown = [&](const char* name) { return fields.contains(QLatin1String(name)); };
+    const auto label = [&](const QString& text, QWidget* w) {
+        auto* l = new QLabel(text, panel);
+        row->addWidget(l);
+        row->addWidget(w);
+        return l;
+    };
+    edtUnitName = NewNamed<QLineEdit>(QStringLiteral("edtUnitName"), panel);
+    edtUnitID = NewNamed<QLineEdit>(QStringLiteral("edtUnitID"), panel);
+    edtUnitID->hide();
+    edtUnitNameButton = NewNamed<QPushButton>(QStringLiteral("edtUnitNameButton"), QStringLiteral("选择"), panel);
+    label(QStringLiteral("选择单位："), edtUnitName);
+    row->addWidget(edtUnitNameButton);
+    connect(edtUnitNameButton, &QPushButton::clicked, this, [this] { edtUnitNamePropertiesButtonClick(); });
+    connect(edtUnitName, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (t.isEmpty())
+            edtUnitID->clear();
+    });
+    edtUnitInsureCode = NewNamed<QLineEdit>(QStringLiteral("edtUnitInsureCode"), panel);
+    label(QStringLiteral("单位保险号："), edtUnitInsureCode);
+    cmbAddDelType = NewNamed<QComboBox>(QStringLiteral("cmbAddDelType"), panel);
+    cmbAddDelType->addItems({QString(), QStringLiteral("增加"), QStringLiteral("减少")});
+    QLabel* l = label(QStringLiteral("变动类型："), cmbAddDelType);
+    l->setVisible(shown("cmbAddDelType"));
+    cmbAddDelType->setVisible(shown("cmbAddDelType"));
+    edtWageMonth = NewNamed<QLineEdit>(QStringLiteral("edtWageMonth"), panel);
+    label(QStringLiteral("自然月份："), edtWageMonth);
+    cmbChangeType = NewNamed<QComboBox>(QStringLiteral("cmbChangeType"), panel);
+    l = label(QStringLiteral("业务类型："), cmbChangeType);
+    l->setVisible(shown("cmbChangeType"));
+    cmbChangeType->setVisible(shown("cmbChangeType"));
+    cmbInsureSubType = NewNamed<QComboBox>(QStringLiteral("cmbInsureSubType"), panel);
+    l = label(QStringLiteral("保险类型："), cmbInsureSubType);
+    l->setVisible(shown("cmbInsureSubType"));
+    cmbInsureSubType->setVisible(shown("cmbInsureSubType"));
+    edtPrsCode = NewNamed<QLineEdit>(QStringLiteral("edtPrsCode"), panel);
+    l = label(QStringLiteral("身份证号："), edtPrsCode);
+    l->setVisible(shown("edtPrsCode"));
+    edtPrsCode->setVisible(shown("edtPrsCode"));
+    cmbPrs = NewNamed<QComboBox>(QStringLiteral("cmbPrs"), panel);
+    l = label(QStringLiteral("保险专员："), cmbPrs);
+    l->setVisible(shown("cmbPrs"));
+    cmbPrs->setVisible(shown("cmbPrs"));
+    cmbChargeBy = NewNamed<QComboBox>(QStringLiteral("cmbChargeBy"), panel);
+    cmbChargeBy->setEditable(true);
+    lblChargeBy = label(QStringLiteral("专员："), cmbChargeBy);
+    lblChargeBy->setObjectName(QStringLiteral("lblChargeBy"));
+    lblChargeBy->setVisible(shown("cmbChargeBy"));
+    cmbChargeBy->setVisible(shown("cmbChargeBy"));
+    chkSucceed = NewNamed<QCheckBox>(QStringLiteral("chkSucceed"), QStringLiteral("只显示成功的"), panel);
+    chkSucceed->setVisible(shown("chkSucceed"));
+    row->addWidget(chkSucceed);
+    btnSearch = NewNamed<QPushButton>(QStringLiteral("btnSearch"), QStringLiteral("查询(&S)"), panel);
+    connect(btnSearch, &QPushButton::clicked, this, [this] { btnSearchClick(); });
+    row->addWidget(btnSearch);
+    row->addStretch(1);
+    FormLayout()->addWidget(panel);
+}
+
+QAction* TfrmPrsChangeWindow::AddItem(const QString& name, const QString& caption, std::function<void()> handler)
+{
+    return AddToolItem(dxBarManager1, name, caption, true, std::move(handler));
+}
+
+QString TfrmPrsChangeWindow::BasicCaption(const QString& kind)
+{
+    return QStringLiteral("保险") +
+           GetFieldValue(QStringLiteral("select InsureBasicName from D_InsureType where InsureID=?"), {kind}, QString());
+}
+
+QStringList TfrmPrsChangeWindow::WithBlank(const QStringList& items) { return QStringList{QString()} + items; }
+
+void TfrmPrsChangeWindow::InitInsureType()
+{
+    const QString kind = InsureType();
+    if (!IsInsureKind(kind))
+        return;
+    const Shape shape = WindowShape();
+    if (!shape.direction.isEmpty()) {
+        cmbAddDelType->setCurrentText(shape.direction);
+    }
+    cxGrid->SetEditTarget(ChangeTable(kind), QStringLiteral("ID"), shape.editWrite);
+    cxGrid->SetColumns(KindColumns(kind));
+    edtWageMonth->setText(QDate::currentDate().toString(QStringLiteral("yyyyMM")));
+    KindSetUp(kind);
+    btnSearchClick();
+}
+
+void TfrmPrsChangeWindow::rbType1Click()
+{
+    for (int k = 0; k < 6; ++k)
+        if (rbType[k]->isChecked()) {
+            edtInsureType->setText(QStringLiteral("A0%1").arg(k + 1));
+            SetCaption(GetInsureName(InsureType()) + WindowShape().title);
+            InitInsureType();
+            return;
+        }
+}
+
+void TfrmPrsChangeWindow::btnSearchClick()
+{
+    const QString kind = InsureType();
+    if (!IsInsureKind(kind))
+        return;
+    const Shape shape = WindowShape();
+    ChangeFilter f;
+    f.unitId = edtUnitID->text();
+    f.unitInsureCode = edtUnitInsureCode->text();
+    f.unitCodeOfKind = shape.unitCodeOfKind;
+    f.month = edtWageMonth->text();
+    f.addDelType = shape.direction.isEmpty() ? cmbAddDelType->currentText() : shape.direction;
+    if (cmbChangeType->isVisibleTo(this))
+        f.changeType = cmbChangeType->currentText();
+    if (cmbInsureSubType->isVisibleTo(this))
+        f.subType = cmbInsureSubType->currentText();
+    if (edtPrsCode->isVisibleTo(this))
+        f.prsCodePrefix = edtPrsCode->text();
+    if (cmbPrs->isVisibleTo(this))
+        f.kindChargeBy = cmbPrs->currentText();
+    if (cmbChargeBy->isVisibleTo(this))
+        f.chargeByPrefix = cmbChargeBy->currentText();
+    f.onlySucceeded = chkSucceed->isVisibleTo(this) && chkSucceed->isChecked();
+    // An administrator's specialist filter stands for the scope.
+    const SqlFragment q = ChangeListSql(kind, shape.state, f, shape.stateName);
+    ADOQuery->SetSQL(q.sql, q.params);
+    ADOQuery->Open();
+}
+
+void TfrmPrsChangeWindow::edtUnitNamePropertiesButtonClick()
+{
+    auto* picker = NewForm<TfrmSelectUnit>(this);
+    if (ExecDialog(picker) == QDialog::Accepted && picker->HasCurrentRow()) {
+        edtUnitID->setText(picker->UnitID());
+        edtUnitName->setText(picker->UnitName());
+    }
+    delete picker;
+}
+
+void TfrmPrsChangeWindow::btnAllDoClick()
+{
+    if (ADOQuery->Active() && !ADOQuery->IsEmpty())
+        cxGrid->TickAll(true);
+}
+
+void TfrmPrsChangeWindow::btnExportClick() { ExportGrid(cxGrid); }
+
+void TfrmPrsChangeWindow::tbSaveClick()
+{
+    if (cxGrid->HasHeldEdits())
+        cxGrid->SaveEdits();
+}
+
+void TfrmPrsChangeWindow::tbCloseClick() { Close(); }
+
+QStringList TfrmPrsChangeWindow::TickedIds() const { return cxGrid->TickedKeys(); }
+
+bool TfrmPrsChangeWindow::RunStep(const std::function<ChangeOutcome(const QString&, const QStringList&)>& step,
+                                  bool saveFirst)
+{
+    const int row = cxGrid->CurrentRow();
+    const TDataGrid::HeldEdits held = cxGrid->TakeHeldCopy();
+    {
+        TransactionGuard tx;
+        if (saveFirst && !cxGrid->SaveEdits()) {
+            tx.rollback();
+            cxGrid->RestoreHeldEdits(held);
+            return false;
+        }
+        const ChangeOutcome o = step(InsureType(), TickedIds());
+        if (!o.ok || !tx.commit()) {
+            tx.rollback();
+            cxGrid->RestoreHeldEdits(held);
+            MsgBox(o.message.isEmpty() ? LastTransactionError() : o.message, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
+            return false;
+        }
+    }
+    btnSearchClick();
+    if (row >= 0)
+        cxGrid->SetCurrentRow(row);
+    return true;
+}

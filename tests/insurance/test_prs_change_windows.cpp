@@ -1,0 +1,173 @@
+// The person change windows, headless: an add row completed and submitted in
+// the application window, confirmed, reversed and browsed; ticks belong to
+// the window; the dispatcher's keys open the windows.
+#include "change_fixture.h"
+#include "forms/grid/query_dataset.h"
+#include "insurance/windows/insure_new_prs_app.h"
+#include "insurance/windows/insure_prs_app_brower.h"
+#include "insurance/windows/insure_prs_app_check.h"
+#include "insurance/windows/insure_prs_app_confirm_no.h"
+#include "shell/module_keys.h"
+#include "shell/module_windows.h"
+#include "test_support.h"
+
+#include <QAction>
+#include <QLineEdit>
+
+using namespace changefix;
+
+namespace {
+template <class W>
+std::unique_ptr<W> openFor(const QString& kind, const QString& month = QStringLiteral("202403"))
+{
+    auto w = std::make_unique<W>();
+    w->Create();
+    w->edtInsureType->setText(kind);
+    w->InitInsureType();
+    w->edtWageMonth->setText(month);
+    w->btnSearchClick();
+    return w;
+}
+
+int rowOf(TfrmPrsChangeWindow* w, const QString& id) { return w->ADOQuery->Locate(QStringLiteral("ID"), id); }
+
+QAction* item(QWidget* w, const char* name) { return w->findChild<QAction*>(QLatin1String(name)); }
+}  // namespace
+
+class TestPrsChangeWindows : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> db;
+
+private Q_SLOTS:
+    void init()
+    {
+        db = std::make_unique<TestDatabase>();
+        operatorIs(QStringLiteral("s1"), true);
+        unit(QStringLiteral("U1"));
+        person(QStringLiteral("P1"), QStringLiteral("张三"), QStringLiteral("U1"), QStringLiteral("110101199001011237"));
+        kind("A03", "失业保险", "基数");
+        QVERIFY(exec("insert into B_A03MonthPrs (TheMonth,UnitID,PrsID,boolInsure) values ('202403','U1','P1','0')"));
+    }
+    void cleanup() { db.reset(); }
+
+    // The clerk completes the number in the grid and submits; the edit is
+    // stored with the submission; the specialist confirms; the reversal
+    // returns the row; the browser names each state.
+    void anAddTravelsFromApplicationToReversal()
+    {
+        Row r;
+        r.prsId = "P1";
+        r.month = "202403";
+        r.base = "5200";
+        const QString id = change("A03", r);
+        ScriptedMessages msgs;
+
+        auto app = openFor<TfrmInsureNewPrsApp>("A03");
+        QCOMPARE(app->cxGrid->ColumnCaption(app->cxGrid->ColumnByField("WageBasic")), QString("保险基数"));
+        const int row = rowOf(app.get(), id);
+        QVERIFY(row >= 0);
+        QVERIFY(app->cxGrid->SetCellText(row, app->cxGrid->ColumnByField("PrsInsureCode"), "30071234"));
+        QVERIFY(app->cxGrid->SetTicked(row, true));
+        msgs.answer(IDYES);
+        item(app.get(), "tbSubmit")->trigger();
+        QCOMPARE(flags("A03", id), QString("1000"));
+        QCOMPARE(value("select PrsInsureCode from B_A03PrsChange where ID=?", {id.toLongLong()}), QString("30071234"));
+        QCOMPARE(app->ADOQuery->RecordCount(), 0);
+
+        auto brower = openFor<TfrmInsurePrsAppBrower>("A03");
+        QCOMPARE(brower->ADOQuery->Value(0, "StateName").toString(), QString("未处理"));
+
+        auto confirm = openFor<TfrmInsurePrsAppConfirm>("A03");
+        QVERIFY(confirm->cxGrid->SetTicked(rowOf(confirm.get(), id), true));
+        msgs.answer(IDOK);
+        item(confirm.get(), "tbOK")->trigger();
+        QCOMPARE(value("select boolA03||PrsA03Code from E_UnitPerson where PrsID='P1'"), QString("130071234"));
+        QCOMPARE(value("select boolInsure from B_A03MonthPrs"), QString("1"));
+        QCOMPARE(confirm->ADOQuery->RecordCount(), 0);
+        brower->btnSearchClick();
+        QCOMPARE(brower->ADOQuery->Value(0, "StateName").toString(), QString("成功"));
+
+        auto back = openFor<TfrmInsurePrsAppConfirmNo>("A03");
+        QVERIFY(!item(back.get(), "tbSave"));
+        QVERIFY(back->cxGrid->SetTicked(rowOf(back.get(), id), true));
+        msgs.answer(IDOK);
+        item(back.get(), "tbOK")->trigger();
+        QCOMPARE(value("select boolA03 from E_UnitPerson where PrsID='P1'"), QString("0"));
+        confirm->btnSearchClick();
+        QVERIFY(rowOf(confirm.get(), id) >= 0);
+    }
+
+    // A step that fails keeps the clerk's unsaved edits and writes nothing.
+    void aRefusedStepKeepsTheHeldEdits()
+    {
+        Row r;
+        r.prsId = "P1";
+        r.month = "202403";
+        const QString id = change("A03", r);
+        ScriptedMessages msgs;
+        auto app = openFor<TfrmInsureNewPrsApp>("A03");
+        const int row = rowOf(app.get(), id);
+        QVERIFY(app->cxGrid->SetCellText(row, app->cxGrid->ColumnByField("Remark"), "待补"));
+        QVERIFY(app->cxGrid->SetTicked(row, true));
+        QVERIFY(exec("update B_A03PrsChange set boolCancel='1' where ID=?", {id.toLongLong()}));   // another clerk
+        msgs.answer(IDYES);
+        item(app.get(), "tbSubmit")->trigger();
+        QVERIFY(msgs.last().text.contains("张三"));
+        QCOMPARE(flags("A03", id), QString("0001"));
+        QCOMPARE(value("select coalesce(Remark,'') from B_A03PrsChange where ID=?", {id.toLongLong()}), QString());
+        QVERIFY(app->cxGrid->HasHeldEdits());
+    }
+
+    // Ticks live in each window: another operator's window sees none, and
+    // nothing is stored in Selected.
+    void ticksBelongToTheWindow()
+    {
+        Row r;
+        r.prsId = "P1";
+        r.month = "202403";
+        r.addDel = "减少";
+        r.changeType = "中断";
+        const QString id = change("A03", r);
+        auto mine = openFor<TfrmInsureDelPrsApp>("A03");
+        auto theirs = openFor<TfrmInsureDelPrsApp>("A03");
+        item(mine.get(), "btnAllDo")->trigger();
+        QCOMPARE(mine->cxGrid->TickedKeys(), QStringList{id});
+        QVERIFY(theirs->cxGrid->TickedKeys().isEmpty());
+        QCOMPARE(value("select coalesce(Selected,'0') from B_A03PrsChange"), QString("0"));
+        const SqlFragment print = mine->PrintSql();
+        QCOMPARE(GetRecordCount(print.sql, print.params), 1);
+        QCOMPARE(mine->ReportName(), QString("A03人员减少"));
+    }
+
+    // The confirmation's spreadsheet selection matches 15- and 18-digit numbers.
+    void spreadsheetSelectionMatchesEitherForm()
+    {
+        Row r;
+        r.prsId = "P1";
+        r.month = "202403";
+        r.boolDo = "1";
+        const QString id = change("A03", r);
+        auto confirm = openFor<TfrmInsurePrsAppConfirm>("A03");
+        confirm->SelectFromSheetRows({{"110101900101123", "N77"}, {"999", ""}});
+        QCOMPARE(confirm->cxGrid->TickedKeys(), QStringList{id});
+        QCOMPARE(confirm->cxGrid->DisplayText(0, confirm->cxGrid->ColumnByField("PrsInsureCode")), QString("N77"));
+    }
+
+    void theKeysOpenTheirWindows()
+    {
+        RegisterAllModuleWindows();
+        for (const char* key : {"frmA01NewPrsApp", "frmA00NewPrsApp", "frmA06DelPrsApp", "frmA04DelPrsApp", "frmA02PrsAppCheck",
+                                "frmA04PrsAppCheck", "frmA03PrsAppConfirm", "frmA00PrsAppConfirmNo", "frmA04PrsAppBrower",
+                                "frmInsureAddDelImport", "frmInsurePrsChangeSearch", "frmPrsInsureSearch"}) {
+            const modkeys::ModuleKey* m = modkeys::FindModuleKey(QLatin1String(key));
+            QVERIFY2(m, key);
+            QVERIFY2(ModuleWindows().contains(m->windowClass), key);
+        }
+        const modkeys::ModuleKey* a04 = modkeys::FindModuleKey(QStringLiteral("frmA04NewPrsApp"));
+        QVERIFY(a04 && !ModuleWindows().contains(a04->windowClass));
+    }
+};
+
+CORVANE_TEST_MAIN(TestPrsChangeWindows)
+#include "test_prs_change_windows.moc"
