@@ -1,0 +1,1 @@
+corvane_test(test_medical_affairs ${CMAKE_CURRENT_LIST_DIR}/test_medical_affairs.cpp DB)
