@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 class QTableView;
@@ -135,6 +136,12 @@ public:
     // fit the column (a number or date that is none).
     bool SetCellText(int row, int column, const QString& text);
     bool HasHeldEdits() const { return !m_held.isEmpty(); }
+    // A window whose rows need checks of their own writes them itself: the
+    // writer gets a row's key and its held edits by field name, inside the
+    // one transaction, and returns false to refuse (nothing is written; the
+    // edits stay held for the user to mend).
+    using TRowWriter = std::function<bool(const QString& key, const QHash<QString, QString>& fields)>;
+    void SetRowWriter(TRowWriter writer) { m_rowWriter = std::move(writer); }
     // Writes every held edit in one transaction; on failure nothing is
     // written and the edits stay held.
     bool SaveEdits();
@@ -159,6 +166,7 @@ private:
     void rowLeft(int row);
 
     QString m_editTable, m_editKey;
+    TRowWriter m_rowWriter;
     TEditWrite m_editWrite = TEditWrite::OnRowLeave;
     QHash<int, QSet<QString>> m_ticks;                // window ticks: column -> row keys
     QHash<QString, QHash<int, QString>> m_held;       // typed edits: row key -> column -> text
