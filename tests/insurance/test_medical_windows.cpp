@@ -2,6 +2,7 @@
 #include "forms/base/named_widgets.h"
 #include "forms/grid/data_grid.h"
 #include "forms/grid/query_dataset.h"
+#include "forms/report/report_designer.h"
 #include "forms/report/report_preview.h"
 #include "forms/report/report_print.h"
 #include "foundation/operator_info.h"
@@ -14,6 +15,7 @@
 #include "insurance/windows/medi_syjt_done.h"
 #include "insurance/windows/medi_syjt_ly.h"
 #include "insurance/windows/medi_syjt_search.h"
+#include "insurance/windows/medi_zybx.h"
 #include "insurance/windows/medi_zybx_done.h"
 #include "shell/module_keys.h"
 #include "shell/module_windows.h"
@@ -173,6 +175,26 @@ private Q_SLOTS:
         msgs.answer(IDOK);
         trigger(*audit, "tbSelect");
         QCOMPARE(count("B_MediZYBX", "boolAudit='1'"), 1);
+    }
+
+    void theFilingListsKeepToTheOperatorsCompaniesAndPrintThroughTheirLayout()
+    {
+        entitlementWith("0", QString());
+        QVERIFY(ExecSQLCmd("insert into E_UnitInfo (UnitID, UnitName, A04ChargeBy) values ('U00002','乙公司','0007')"));
+        QVERIFY(ExecSQLCmd("update B_MediZYBX set boolBACheck='1', boolAudit='1'"));
+        OperatorInfo.IfAdmin = QStringLiteral("0");
+        OperatorInfo.OprCode = QStringLiteral("0007");
+        ScriptedMessages msgs;
+        QCOMPARE(open<TfrmMediZYBX>()->ADOQuery->RecordCount(), 0);
+        QVERIFY(ExecSQLCmd("update B_MediZYBX set UnitID='U00002'"));
+        auto w = open<TfrmMediZYBX>();
+        QCOMPARE(w->ADOQuery->RecordCount(), 1);
+
+        // 初始化报表 writes an empty layout when there is none and stores it back
+        SetReportDesignerRunner([](ReportDesignerDialog&) {});
+        trigger(*w, "pbbPrintInit");
+        QCOMPARE(count("a_sysreport", "ReportName='医保住院报销退款单'"), 1);
+        QCOMPARE(w->PrintSet->RecordCount(), 1);
     }
 
     void cancellingInTheFilingWindowIsRefusedOnceMoneyCame()
