@@ -3,7 +3,8 @@
 #include "foundation/schema_text.h"
 
 // Services and their fees, invoices, hand-up lists, bill categories,
-// receivable details and the monthly client statements.
+// receivable details, the monthly client statements and the person fee
+// register.
 void DeclareAccountsTables(schema::Schema& s)
 {
     DeclareTables(s, QStringLiteral("accounts"), R"(
@@ -98,6 +99,7 @@ table E_PrsService
   ByOprName varchar(20)
   InvoiceType varchar(20)
   ServiceType varchar(20)
+  index UnitID
 
 table E_UnitService
   ID id
@@ -118,6 +120,7 @@ table E_UnitService
   ByOprName varchar(20)
   InvoiceType varchar(20)
   ServiceType varchar(20)
+  index UnitID
 
 table B_PrsServiceFee
   ID id
@@ -162,6 +165,7 @@ table B_PrsServiceFee
   ByOprName varchar(20)
   InvoiceType varchar(20)
   ServiceType varchar(20)
+  index UnitID
 
 table B_UnitServiceFee
   ID id
@@ -206,6 +210,7 @@ table B_UnitServiceFee
   ByOprName varchar(20)
   InvoiceType varchar(20)
   ServiceType varchar(20)
+  index UnitID
 
 table D_BillCategory
   Id id
@@ -461,5 +466,72 @@ table B_UnitMonthKPI_SubUnit
   GHFee money
   UnitOtherFee1..10 money
   PrsOtherFee1..10 money
+
+table B_MonthUnitChange
+  ID id
+  UnitID varchar(20)
+  TheMonth varchar(10)
+  UnitName varchar(200)
+  CustomType varchar(100)
+  Dept_ID varchar(20)
+  Dept_Name varchar(100)
+  ChangeType varchar(20)
+  ByDate datetime
+  ByOprName varchar(20)
+  index UnitID,TheMonth
+
+-- wage lists and their fees per client
+table B_WageListOrgin
+  ID id
+  WageListID varchar(20)
+  UnitID varchar(20)
+  UnitName varchar(200)
+  TheMonth,WageMonth,A01InsureMonth varchar(10)
+  ByTime datetime
+  boolBoon varchar(10)
+  boolSubmit,boolJZ,boolSendWage,boolA01Check flag
+  SendDate datetime
+  SendOprName varchar(20)
+  index UnitID
+  index WageListID
+
+table B_MonthUnitFee
+  ID id
+  WageListID varchar(20)
+  UnitID varchar(20)
+  UnitName varchar(200)
+  WageMonth,TheMonth varchar(10)
+  SubUnitName varchar(200)
+  PrsCount int
+  MonthFee1,ManageFee,TieShui money
+  boolBoon varchar(10)
+  boolJZ,boolDZ flag
+  DZFee money
+  DZDate datetime
+  DZOprName varchar(20)
+  CompoYLJ,YFWage,FactWage money
+  UnitA0kFee,chkUnitA0kFee,UBKA0kFee money
+  UBK2 money
+  boolCheck flag
+  CheckDate datetime
+  CheckOprName varchar(20)
+  Other1Fee,Other2Fee,Other3Fee money
+  Other1TieshuiRate,Other2TieshuiRate,Other3TieshuiRate rate
+  Other1TieshuiFee,Other2TieshuiFee,Other3TieshuiFee money
+  UnitGBTotalFee,PayWage money
+  GHFee,UnitOtherFee1..10,PrsOtherFee1..10 money
+  index UnitID
+  index WageListID
+
+table B_PrsFeeInOut
+  ID id
+  UnitID varchar(20)
+  UnitName varchar(200)
+  PrsID varchar(20)
+  PrsName varchar(100)
+  boolSubmit flag
+  boolEffect flag
+  boolCancel flag
+  index PrsID
 )");
 }

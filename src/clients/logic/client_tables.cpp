@@ -1,9 +1,14 @@
 #include "clients/logic/client_tables.h"
 
+#include "foundation/schema.h"
 #include "foundation/schema_text.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
+
 // Client companies, persons, contacts, contracts, the person-to-company
-// history, customer opinions and the retirement register.
+// history, the client agreements, the customer-care registers and the
+// retirement register.
 void DeclareClientTables(schema::Schema& s)
 {
     DeclareTables(s, QStringLiteral("clients"), R"(
@@ -215,6 +220,7 @@ table E_UnitPerson
   index PrsID
   index UnitID
   index PrsCode
+  index PrsCode18
 
 table E_UnitLinkMan
   ID id
@@ -273,6 +279,7 @@ table E_PrsContract
   ContractStopDate date
   ContractBoolCheck flag
   index PrsID
+  index UnitID
 
 table E_UnitPrsRela
   Id id
@@ -318,6 +325,83 @@ table B_UserIdea
   ByOprName varchar(20)
   index UnitID
 
+table E_UnitContract
+  ID id
+  UnitID varchar(20)
+  UnitName varchar(200)
+  SubUnitName varchar(200)
+  ContractFirstDate,ContractBeginDate,ContractEndDate date
+  ContractLength numeric(18,2)
+  ContractInfo varchar(200)
+  ContractOther varchar(500)
+  ChargeBy varchar(50)
+  ByTime datetime
+  ByOprName varchar(20)
+  boolStop flag
+  ContractStopDate date
+  Remark varchar(500)
+  index UnitID
+
+table B_UserCareFee
+  ID id
+  UnitID varchar(20)
+  UnitName varchar(200)
+  SortName varchar(100)
+  CareDate date
+  Fee money
+  Remark varchar(500)
+  ByTime datetime
+  ByOprName varchar(20)
+  index UnitID
+
+table B_UserCompoFee
+  ID id
+  UnitID varchar(20)
+  UnitName varchar(200)
+  PrsID varchar(20)
+  PrsName varchar(100)
+  Sex varchar(20)
+  PrsCode varchar(20)
+  StoryDate datetime
+  StoryTime varchar(20)
+  WoundPart varchar(500)
+  StoryInfo varchar(2000)
+  ReportDate date
+  ZYDate,ZyEndDate date
+  CompoResult varchar(50)
+  CompoDate date
+  BoolCompo varchar(20)
+  CureFee,UnitPayFee,InsurePayFee money
+  Remark varchar(500)
+  DealProgress varchar(150)
+  WorkKind varchar(20)
+  WorkDate,InCompoDate datetime
+  ByHospital varchar(50)
+  ChargeBy varchar(20)
+  WorkUnitPayFee,LendFromUnitFee,CompoTotalFee numeric(18,2)
+  SubmitArchType varchar(300)
+  ArchRemark varchar(1000)
+  WoundLevel varchar(50)
+  ByTime datetime
+  ByOprName varchar(20)
+  index UnitID
+
+table B_UserBotherFee
+  ID id
+  UnitID varchar(20)
+  UnitName varchar(200)
+  SubmitDate date
+  StoryInfo varchar(2000)
+  DealType varchar(200)
+  DealDate date
+  DealResult varchar(2000)
+  BoolArbit varchar(20)
+  PayFee,UnitPayFee money
+  Remark varchar(500)
+  ByTime datetime
+  ByOprName varchar(20)
+  index UnitID
+
 table B_PrsRetire
   Id id
   PrsID varchar(20) not null
@@ -333,5 +417,32 @@ table B_PrsRetire
   RetireRemark varchar(200)
   Remark varchar(50)
   BoolRetire char(2)
+
+table A_PersonItem
+  ID id
+  orderid int
+  itemtitle varchar(50)
+  boolUse flag
+  remark varchar(200)
 )");
+
+    // The twenty custom items of a new database, titled by their number.
+    s.seed(QStringLiteral("custom person items"), QStringLiteral("A_PersonItem"), [](QSqlDatabase& db, QString* err) {
+        QSqlQuery q(db);
+        if (!q.prepare(QStringLiteral("insert into A_PersonItem (orderid,itemtitle,boolUse,remark) values (?,?,?,?)"))) {
+            *err = q.lastError().text();
+            return false;
+        }
+        for (int i = 1; i <= 20; ++i) {
+            q.bindValue(0, i);
+            q.bindValue(1, QStringLiteral("自定义%1").arg(i));
+            q.bindValue(2, QStringLiteral("1"));
+            q.bindValue(3, QStringLiteral("other%1").arg(i));
+            if (!q.exec()) {
+                *err = q.lastError().text();
+                return false;
+            }
+        }
+        return true;
+    });
 }

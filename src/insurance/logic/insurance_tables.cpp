@@ -65,6 +65,7 @@ table B_A02Recv
   PrsState varchar(20)
   UnitRate money
   PrsRate money
+  index UnitID
 
 table B_A0kMonthChangeBasic
   Id id
@@ -280,4 +281,5 @@ void DeclareInsuranceTables(schema::Schema& s)
 {
     DeclareInsuranceKindTables(s);
     DeclareMedicalTables(s);
+    DeclareReceiptTables(s);
 }

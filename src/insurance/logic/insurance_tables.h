@@ -7,3 +7,5 @@ namespace schema { class Schema; }
 void DeclareInsuranceTables(schema::Schema& s);
 // Maternity allowances and hospital-stay reimbursements (part of the above).
 void DeclareMedicalTables(schema::Schema& s);
+// The agency's returned contribution rows (part of the above).
+void DeclareReceiptTables(schema::Schema& s);

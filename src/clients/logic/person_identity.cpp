@@ -1,0 +1,65 @@
+#include "clients/logic/person_identity.h"
+
+#include "foundation/sql_helpers.h"
+#include "foundation/sys_para.h"
+#include "foundation/text_helpers.h"
+
+QString CheckPrsCode(const QString& code)
+{
+    if (code.size() == 18)
+        return QString();
+    if (code.size() != 15)
+        return kPrsCodeWrong;
+    bool convertible = false;
+    IDCard15To18(code, &convertible);
+    return convertible ? QString() : kPrsCodeWrong;
+}
+
+QString PrsCode18(const QString& code)
+{
+    return IDCard15To18(code);
+}
+
+QString PrsBirthday(const QString& code)
+{
+    return GetBirthdayByIDCard(code);
+}
+
+QString PrsSex(const QString& code, const QString& current)
+{
+    int at = -1;
+    if (code.size() == 15)
+        at = 14;
+    else if (code.size() == 18)
+        at = 16;
+    if (at < 0)
+        return current;
+    const QChar c = code.at(at);
+    if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+        return current;
+    return (c.unicode() - '0') % 2 == 0 ? QStringLiteral("女") : QStringLiteral("男");
+}
+
+QString NextTempPrsCode()
+{
+    return GetMaxCode(QStringLiteral("E_UnitPerson"), QStringLiteral("prscode"), QStringLiteral("LS"), 16);
+}
+
+QString NextPrsID()
+{
+    return GetMaxCode(QStringLiteral("E_UnitPerson"), QStringLiteral("prsid"), QStringLiteral("P"), 6);
+}
+
+QString PrsCodeTakenSql()
+{
+    return QStringLiteral("select 1 from E_UnitPerson where PrsCode=? or PrsCode18=?");
+}
+
+bool PrsCodeTaken(const QString& code, bool* ok)
+{
+    bool good = false;
+    const QVariant v = GetValue(PrsCodeTakenSql(), {code, PrsCode18(code)}, &good);
+    if (ok)
+        *ok = good;
+    return v.isValid();
+}
