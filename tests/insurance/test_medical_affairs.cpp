@@ -337,6 +337,10 @@ private Q_SLOTS:
         QVERIFY(ConfirmFilings({b.toString()}));
         s.state = 2;
         QCOMPARE(filings(s), QStringList{b.toString()});
+        // the print data set carries the person's age in calendar years
+        SqlParams printParams;
+        QCOMPARE(GetFieldValue("select nl from (" + FilingSearchSql(s, &printParams, true) + ") q", printParams, QString()),
+                 QString::number(QDate::currentDate().year() - 1990));
 
         // allowance states
         const QVariant ea = entitlementOf(a), eb = entitlementOf(b);

@@ -545,8 +545,13 @@ QString commonSearch(const Search& s, SqlParams* params)
     return where;
 }
 
-const char* const kSearchPersonColumns = "p.LDSCH as ldsch, p.HKKind as hkkind, p.HKAddress as hkaddress, "
-                                         "p.HighestEdu as highestedu, p.ContractType as ContractType";
+// The person's columns the query prints carry, with the age in years nl.
+QString searchPersonColumns()
+{
+    return SqlPrsAgeExpr(QStringLiteral("p.Birthday"))
+           + QStringLiteral(" as nl, p.LDSCH as ldsch, p.HKKind as hkkind, p.HKAddress as hkaddress, "
+                            "p.HighestEdu as highestedu, p.ContractType as ContractType");
+}
 }  // namespace
 
 QString LikePrefix(const QString& text)
@@ -584,7 +589,7 @@ QString FilingSearchSql(const Search& s, SqlParams* params, bool forPrint)
         return QStringLiteral("select z.* from B_MediZYBX z where 1=1%1 order by z.ByDate desc, z.Id").arg(where);
     return QStringLiteral("select z.*, %1 from B_MediZYBX z left join E_UnitPerson p on p.PrsID=z.PrsID "
                           "where 1=1%2 order by z.ByDate desc, z.Id")
-        .arg(QLatin1String(kSearchPersonColumns), where);
+        .arg(searchPersonColumns(), where);
 }
 
 QString AllowanceSearchSql(const Search& s, SqlParams* params, bool forPrint)
@@ -602,7 +607,7 @@ QString AllowanceSearchSql(const Search& s, SqlParams* params, bool forPrint)
             .arg(where);
     return QStringLiteral("select z.*, %1 from B_MediSYJT z left join E_UnitPerson p on p.PrsID=z.PrsID "
                           "where z.ShoudFact='Shoud'%2 order by z.ByDate desc, z.Id")
-        .arg(QLatin1String(kSearchPersonColumns), where);
+        .arg(searchPersonColumns(), where);
 }
 
 }  // namespace medical
