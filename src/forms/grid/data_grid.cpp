@@ -980,8 +980,17 @@ bool TDataGrid::writeHeld(const QStringList& keys)
         const int row = m_ds->Locate(m_editKey, key);
         if (!ok || row < 0)
             continue;
-        TRecordColumns cols;
         const QHash<int, QString>& held = m_held[key];
+        if (m_rowWriter) {
+            QHash<QString, QString> fields;
+            for (auto it = held.constBegin(); it != held.constEnd(); ++it) {
+                fields.insert(m_columns[size_t(it.key())].field, it.value());
+                done.push_back({row, it.key(), it.value()});
+            }
+            ok = m_rowWriter(key, fields);
+            continue;
+        }
+        TRecordColumns cols;
         for (auto it = held.constBegin(); ok && it != held.constEnd(); ++it) {
             const TGridColumn& c = m_columns[size_t(it.key())];
             const TWriteRule rule = c.kind == TGridColumn::Number || c.kind == TGridColumn::Money ? TWriteRule::GivenNumber

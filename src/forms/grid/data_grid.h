@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 class QTableView;
@@ -144,6 +145,12 @@ public:
     using HeldEdits = QHash<QString, QHash<int, QString>>;
     HeldEdits TakeHeldCopy() const { return m_held; }
     void RestoreHeldEdits(const HeldEdits& edits) { m_held = edits; }
+    // A window whose rows need checks of their own writes them itself: the
+    // writer gets a row's key and its held edits by field name, inside the
+    // one transaction, and returns false to refuse (nothing is written; the
+    // edits stay held for the user to mend).
+    using TRowWriter = std::function<bool(const QString& key, const QHash<QString, QString>& fields)>;
+    void SetRowWriter(TRowWriter writer) { m_rowWriter = std::move(writer); }
     // Writes every held edit in one transaction; on failure nothing is
     // written and the edits stay held.
     bool SaveEdits();
@@ -173,6 +180,7 @@ private:
     QString m_editTable, m_editKey;
     QHash<QString, QString> m_editColumns;   // field (lower case) -> table column
     QString editColumn(const QString& field) const { return m_editColumns.value(field.toLower(), field); }
+    TRowWriter m_rowWriter;
     TEditWrite m_editWrite = TEditWrite::OnRowLeave;
     QHash<int, QSet<QString>> m_ticks;                // window ticks: column -> row keys
     QHash<QString, QHash<int, QString>> m_held;       // typed edits: row key -> column -> text

@@ -37,6 +37,10 @@ table B_MediSYJT
   BoolCancel char(1)
   CancelOprName varchar(20)
   CancelDate datetime
+  ZYBXID int          -- entitlement: the filing it was made with
+  ShoudID int         -- receipt: the entitlement it was received for
+  index ZYBXID
+  index ShoudID
 
 table B_MediZYBX
   Id id

@@ -1,0 +1,22 @@
+#pragma once
+#include "insurance/windows/medi_list_form.h"
+
+// 医保备案审批: approves confirmed filings and prints their declaration.
+class TfrmMediBAAudit : public TfrmMediListForm
+{
+    Q_OBJECT
+public:
+    explicit TfrmMediBAAudit(QWidget* parent = nullptr);
+
+public Q_SLOTS:
+    virtual void tbSelectClick();
+    virtual void tbSaveClick();
+    virtual void tbCancelClick();
+
+protected:
+    void FormCreate() override;
+    void FillPrintData() override;
+};
+
+// The reimbursement data typed in the approval and form windows.
+std::vector<TGridColumn> MediFormColumns();
