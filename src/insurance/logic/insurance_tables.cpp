@@ -281,4 +281,5 @@ void DeclareInsuranceTables(schema::Schema& s)
 {
     DeclareInsuranceKindTables(s);
     DeclareMedicalTables(s);
+    DeclareRecvTables(s);
 }

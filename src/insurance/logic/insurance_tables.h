@@ -7,3 +7,5 @@ namespace schema { class Schema; }
 void DeclareInsuranceTables(schema::Schema& s);
 // Maternity allowances and hospital-stay reimbursements (part of the above).
 void DeclareMedicalTables(schema::Schema& s);
+// Received agency data, month statistics, send data and the month grid.
+void DeclareRecvTables(schema::Schema& s);
