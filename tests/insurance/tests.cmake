@@ -3,3 +3,6 @@ target_compile_definitions(test_fixed_recv_file PRIVATE RECV_DATA="${CMAKE_CURRE
 target_link_libraries(test_fixed_recv_file PRIVATE corvane_insurance_logic)
 corvane_test(test_gz_upload_file ${CMAKE_CURRENT_LIST_DIR}/test_gz_upload_file.cpp)
 target_link_libraries(test_gz_upload_file PRIVATE corvane_insurance_logic)
+corvane_test(test_recv_steps ${CMAKE_CURRENT_LIST_DIR}/test_recv_steps.cpp DB)
+target_compile_definitions(test_recv_steps PRIVATE RECV_DATA="${CMAKE_CURRENT_LIST_DIR}/../data/recv")
+target_link_libraries(test_recv_steps PRIVATE corvane_insurance_logic)
