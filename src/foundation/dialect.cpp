@@ -154,3 +154,20 @@ QString SqlMoneySum(const QString& expr, int scale)
         units *= 10;
     return QStringLiteral("round(sum(round((%1)*%2))/%2.0,%3)").arg(expr).arg(units).arg(scale);
 }
+
+static QString sqlYearOf(const QString& dateExpr)
+{
+    if (serverIsPg())
+        return QStringLiteral("cast(extract(year from %1) as integer)").arg(dateExpr);
+    return QStringLiteral("cast(strftime('%Y',%1) as integer)").arg(dateExpr);
+}
+
+QString SqlYearBoundaries(const QString& fromDateExpr, const QString& toDateExpr)
+{
+    return QStringLiteral("(%1-%2)").arg(sqlYearOf(toDateExpr), sqlYearOf(fromDateExpr));
+}
+
+QString SqlPrsAgeExpr(const QString& birthdayExpr)
+{
+    return SqlYearBoundaries(birthdayExpr, SqlTodayFunc());
+}

@@ -49,3 +49,12 @@ QString SqlDateText(const QString& dateExpr);
 // 0.10 is 0.9999999999999999). Read the result with MoneyFromVariant.
 // The expression comes from code, never from input; NULL over no rows.
 QString SqlMoneySum(const QString& expr, int scale = 2);
+
+// The number of calendar-year boundaries between two date expressions (the
+// year of `to` minus the year of `from`, not completed years): from
+// 1990-12-31 to 2026-01-01 gives 36. NULL when either is NULL. The
+// expressions come from code, never from input.
+QString SqlYearBoundaries(const QString& fromDateExpr, const QString& toDateExpr);
+// A person's age column PrsAge: the year boundaries from the birth date to
+// the server's current date.
+QString SqlPrsAgeExpr(const QString& birthdayExpr = QStringLiteral("Birthday"));

@@ -3,7 +3,8 @@
 #include "foundation/schema_text.h"
 
 // Services and their fees, invoices, hand-up lists, bill categories,
-// receivable details and the monthly client statements.
+// receivable details, the monthly client statements and the person fee
+// register.
 void DeclareAccountsTables(schema::Schema& s)
 {
     DeclareTables(s, QStringLiteral("accounts"), R"(
@@ -521,5 +522,16 @@ table B_MonthUnitFee
   GHFee,UnitOtherFee1..10,PrsOtherFee1..10 money
   index UnitID
   index WageListID
+
+table B_PrsFeeInOut
+  ID id
+  UnitID varchar(20)
+  UnitName varchar(200)
+  PrsID varchar(20)
+  PrsName varchar(100)
+  boolSubmit flag
+  boolEffect flag
+  boolCancel flag
+  index PrsID
 )");
 }

@@ -3,7 +3,8 @@
 #include "foundation/schema_text.h"
 
 // The flow register: a person's move between client companies and the
-// personal agency, from request through submission to confirmation.
+// personal agency, from request through submission to confirmation; the
+// archive material types and the materials registered per person.
 void DeclareArchivesTables(schema::Schema& s)
 {
     DeclareTables(s, QStringLiteral("archives"), R"(
@@ -35,5 +36,31 @@ table B_PrsArchFlow
   ArchEffectByOprName varchar(20)
   index UnitID
   index ToUnitID
+
+table D_Arch_Type
+  ID id
+  TypeID varchar(20)
+  TypeName varchar(100)
+  SuperTypeID varchar(20)
+  orderID int
+  boolSelect flag
+  index TypeID
+
+table B_PrsArch
+  ID id
+  PrsID varchar(20)
+  TypeID varchar(20)
+  TypeName varchar(100)
+  SuperTypeID varchar(20)
+  boolSelect flag
+  boolSubmit flag
+  ByDate datetime
+  ByOprName varchar(20)
+  Remark varchar(500)
+  ArchState varchar(20)
+  boolRecv flag
+  RecvByOprName varchar(20)
+  RecvByDate datetime
+  index PrsID
 )");
 }

@@ -1,6 +1,10 @@
 #include "clients/logic/client_tables.h"
 
+#include "foundation/schema.h"
 #include "foundation/schema_text.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
 
 // Client companies, persons, contacts, contracts, the person-to-company
 // history, the client agreements, the customer-care registers and the
@@ -216,6 +220,7 @@ table E_UnitPerson
   index PrsID
   index UnitID
   index PrsCode
+  index PrsCode18
 
 table E_UnitLinkMan
   ID id
@@ -412,5 +417,32 @@ table B_PrsRetire
   RetireRemark varchar(200)
   Remark varchar(50)
   BoolRetire char(2)
+
+table A_PersonItem
+  ID id
+  orderid int
+  itemtitle varchar(50)
+  boolUse flag
+  remark varchar(200)
 )");
+
+    // The twenty custom items of a new database, titled by their number.
+    s.seed(QStringLiteral("custom person items"), QStringLiteral("A_PersonItem"), [](QSqlDatabase& db, QString* err) {
+        QSqlQuery q(db);
+        if (!q.prepare(QStringLiteral("insert into A_PersonItem (orderid,itemtitle,boolUse,remark) values (?,?,?,?)"))) {
+            *err = q.lastError().text();
+            return false;
+        }
+        for (int i = 1; i <= 20; ++i) {
+            q.bindValue(0, i);
+            q.bindValue(1, QStringLiteral("自定义%1").arg(i));
+            q.bindValue(2, QStringLiteral("1"));
+            q.bindValue(3, QStringLiteral("other%1").arg(i));
+            if (!q.exec()) {
+                *err = q.lastError().text();
+                return false;
+            }
+        }
+        return true;
+    });
 }

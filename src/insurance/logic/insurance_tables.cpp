@@ -281,5 +281,6 @@ void DeclareInsuranceTables(schema::Schema& s)
 {
     DeclareInsuranceKindTables(s);
     DeclareMedicalTables(s);
+    DeclareReceiptTables(s);
     DeclareRecvTables(s);
 }

@@ -3,7 +3,7 @@
 #include "foundation/schema_text.h"
 
 // The per-kind month tables: back payments, month totals per client and
-// sub-unit, and the settlement sheets.
+// sub-unit, the settlement sheets and the insured persons per month.
 void DeclareInsuranceMonthTables(schema::Schema& s)
 {
     DeclareTables(s, QStringLiteral("insurance_month"), R"(
@@ -101,5 +101,29 @@ table B_A0kMonthJSD   -- amounts exact (the first sheets kept them as floating p
   PBKFee money
   Other1..5 money
 
+
+table B_A0kMonthPrs
+  ID id
+  UnitID varchar(20)
+  UnitName varchar(200)
+  SubUnitName varchar(50)
+  TheMonth varchar(6)
+  PrsID varchar(20)
+  PrsName varchar(100)
+  PrsState varchar(50)
+  prscode varchar(50)
+  sex varchar(20)
+  boolInsure flag
+  PrsInsureCode varchar(20)
+  InsureBasic money
+  PrsInsureState varchar(20)
+  InsureUnitRate,InsurePrsRate rate   -- percent
+  InsureSubType varchar(50)
+  InsureFixed,UnitFee,PrsFee,Other1Fee money
+  inAgedDate date
+  prsInsureRemark varchar(200)
+  index UnitID,TheMonth
+  index PrsInsureCode
+  index PrsID
 )");
 }
