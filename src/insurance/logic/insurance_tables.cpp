@@ -241,6 +241,51 @@ table B_A0kMonthPause
   WageListID varchar(50)
   Reason varchar(50)
 
+table B_A0kPrsChange   -- person insurance changes: open, withdrawn, submitted, confirmed
+  ID id
+  UnitID varchar(20)
+  UnitName varchar(200)
+  SubUnitName varchar(50)
+  PrsID varchar(20)
+  PrsCode varchar(50)
+  PrsName varchar(100)
+  Sex varchar(10)
+  UnitInsureCode varchar(50)
+  UnitA0kCode varchar(50)
+  PrsInsureCode varchar(50)
+  PrsA0kCode varchar(50)
+  WageListID varchar(20)
+  WageMonth month
+  TheMonth month
+  WageBasic money
+  UnitRate,PrsRate rate          -- percent
+  CreateUnitRate,CreatePrsRate rate   -- used on A04
+  InsureSubType varchar(20)
+  InsureSubName varchar(50)
+  PrsOtherPay money
+  ThisMonthWages money
+  AddDelType varchar(10)
+  ChangeType varchar(20)
+  BoolDo flag
+  DoDate date
+  DoOprName varchar(20)
+  DoInsureMonth month
+  boolEffect flag
+  EffectDate date
+  EffectOprName varchar(20)
+  boolSucceed flag
+  boolCancel flag
+  CancelDate date
+  CancelOprName varchar(20)
+  Selected flag
+  Reason varchar(200)
+  Remark varchar(200)
+  AgedBookState varchar(50)
+  ByTime date
+  ByOprName varchar(20)
+  index PrsID
+  index UnitID,TheMonth
+
 table D_InsureTypeState
   ID id
   InsureID varchar(10)

@@ -2,11 +2,24 @@
 
 #include "foundation/schema_text.h"
 
-// The per-kind month tables: back payments, month totals per client and
-// sub-unit, the settlement sheets and the insured persons per month.
+// The per-kind month tables: the month list headers, back payments, month
+// totals per client and sub-unit, the settlement sheets and the insured
+// persons per month.
 void DeclareInsuranceMonthTables(schema::Schema& s)
 {
     DeclareTables(s, QStringLiteral("insurance_month"), R"(
+table B_A0kMonthList   -- the month list header: one row per client and month
+  ID id
+  UnitID varchar(20)
+  UnitName varchar(200)
+  TheMonth month
+  CustomType varchar(100)
+  ByTime date
+  ByOprName varchar(20)
+  boolSubmit flag
+  WageListID varchar(20)
+  index UnitID,TheMonth
+
 table B_A0kMonthBK
   Id id
   Unitid varchar(20)
