@@ -1,7 +1,6 @@
 #include "foundation/decimal.h"
 #include "foundation/sql_helpers.h"
 #include "insurance/logic/recv_steps.h"
-#include "recv_fixture.h"
 #include "test_support.h"
 
 #include <QFile>
@@ -52,7 +51,6 @@ private slots:
     void init()
     {
         db = std::make_unique<TestDatabase>();
-        EnsureReceiptTables(db->isPostgres());
         unit(QStringLiteral("U001"), QStringLiteral("731205"));
         unit(QStringLiteral("U002"), QStringLiteral("731206"));
         person(QStringLiteral("P000001"), QStringLiteral("U001"), QStringLiteral("在职"), QStringLiteral("10000001"),

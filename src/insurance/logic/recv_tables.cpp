@@ -115,7 +115,6 @@ table d_month
 table E_UnitPerson
   index PrsA01Code
   index PrsA02Code
-  index PrsCode18
 )");
     // The calendar months, one template row each.
     s.seed(QStringLiteral("calendar months"), QStringLiteral("d_month"), [](QSqlDatabase& db, QString* err) {

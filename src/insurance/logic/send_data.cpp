@@ -60,7 +60,9 @@ Query ChangeListQuery(const CodeConditions& c, const QString& theMonth, const QS
     Query q;
     const QString cond = conditionOn(c, QStringLiteral("UnitInsurecode"), QStringLiteral("UnitID"), q.params);
     q.params << theMonth << addDelType;
-    q.sql = QStringLiteral("select * from B_A01PrsChange where %1 and TheMonth=? and AddDelType=? order by ID").arg(cond);
+    q.sql = QStringLiteral("select ID, Selected, TheMonth, PrsName, UnitInsureCode, PrsInsureCode, PrsCode, WageBasic, "
+                           "ChangeType, Remark, Reason, UnitName from B_A01PrsChange where %1 and TheMonth=? and "
+                           "AddDelType=? order by ID").arg(cond);
     return q;
 }
 
