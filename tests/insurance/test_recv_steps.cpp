@@ -132,17 +132,19 @@ private slots:
         QCOMPARE(money("select A01Basic from E_UnitPerson where PrsID='P000001'"), QStringLiteral("2500.00"));
     }
 
-    void a_failing_insert_writes_nothing()
+    void a_row_that_does_not_fit_writes_nothing()
     {
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_A01Recv (PayMonth,PrsInsureCode) values ('202501','OLD')")));
         SheetReceipt r{QStringLiteral("A01"), QStringLiteral("202501"), MatchBy::InsureCode, false, true, true};
-        const QString tooLong(30, QLatin1Char('9'));
-        const ReceiptOutcome out = ReceiveSheet(r, {row("10000001", "", "1"), row(tooLong, "", "1")});
-        if (db->isPostgres()) {
-            QVERIFY(!out.ok);
-            QVERIFY(out.error.contains(tooLong));
-            QCOMPARE(value("select PrsInsureCode from B_A01Recv"), QStringLiteral("OLD"));
-        }
+        SheetRow bad = row("10000002", "", "1");
+        bad.prsName = QString(300, QLatin1Char('N'));
+        bad.sheetRow = 3;
+        const ReceiptOutcome out = ReceiveSheet(r, {row("10000001", "", "1"), bad});
+        QVERIFY(!out.ok);
+        QVERIFY2(out.error.startsWith(QStringLiteral("第3行")), qPrintable(out.error));
+        QVERIFY(out.error.contains(QStringLiteral("10000002")));
+        QCOMPARE(count("select count(*) from B_A01Recv"), 1);
+        QCOMPARE(value("select PrsInsureCode from B_A01Recv"), QStringLiteral("OLD"));
     }
 
     void housing_fund_sheet_rows()

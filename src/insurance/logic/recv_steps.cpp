@@ -1,6 +1,7 @@
 #include "insurance/logic/recv_steps.h"
 
 #include "foundation/business_records.h"
+#include "foundation/column_checks.h"
 #include "foundation/dialect.h"
 #include "foundation/schema_text.h"
 #include "foundation/sql_helpers.h"
@@ -323,6 +324,7 @@ SheetReadResult ReadSheetRows(const std::vector<QStringList>& cells, SheetLayout
         if (cell(row, 0).trimmed().isEmpty())
             continue;
         SheetRow s;
+        s.sheetRow = int(r) + 1;
         s.prsInsureCode = cell(row, ci);
         s.prsName = cell(row, cn);
         s.prsCode = IDCard15To18(cell(row, cp));
@@ -361,6 +363,22 @@ ReceiptOutcome ReceiveSheet(const SheetReceipt& receipt, const std::vector<Sheet
         out.error = QStringLiteral("接收月份不能为空");
         return out;
     }
+    const QString R = k.recv();
+    // Every row is checked against the table before anything is written.
+    const QStringList columns{QStringLiteral("PayMonth"), QStringLiteral("PrsInsureCode"), QStringLiteral("PrsName"),
+                              QStringLiteral("PrsCode"), QStringLiteral("BasePay")};
+    std::vector<QList<QVariant>> values;
+    values.reserve(rows.size());
+    for (const SheetRow& r : rows) {
+        QList<QVariant> v{receipt.month, textOrNull(r.prsInsureCode), textOrNull(r.prsName), textOrNull(r.prsCode),
+                          r.basePay.toVariant()};
+        QString why;
+        if (!CheckRowValues(R, columns, v, &why)) {
+            out.error = QStringLiteral("第%1行：%2\n个人编号：%3").arg(r.sheetRow).arg(why, r.prsInsureCode);
+            return out;
+        }
+        values.push_back(v);
+    }
     Runner run;
     TransactionGuard guard(TransactionGuard::AllOrNothing);
     if (!guard.started()) {
@@ -368,22 +386,16 @@ ReceiptOutcome ReceiveSheet(const SheetReceipt& receipt, const std::vector<Sheet
         return out;
     }
     const Batch b = batchOf(receipt.month, QString());
-    const QString R = k.recv();
     if (receipt.overwrite)
         run.exec(QStringLiteral("delete from %1 where %2").arg(R, b.where), b.params);
     QSqlQuery ins(Connection());
-    if (run.ok() && !ins.prepare(QStringLiteral("insert into %1 (PayMonth,PrsInsureCode,PrsName,PrsCode,BasePay) values (?,?,?,?,?)").arg(R)))
+    if (run.ok() && !ins.prepare(QStringLiteral("insert into %1 (%2) values (?,?,?,?,?)").arg(R, columns.join(QLatin1Char(',')))))
         run.fail(ins.lastError().text());
-    for (const SheetRow& r : rows) {
-        if (!run.ok())
-            break;
-        ins.addBindValue(receipt.month);
-        ins.addBindValue(textOrNull(r.prsInsureCode));
-        ins.addBindValue(textOrNull(r.prsName));
-        ins.addBindValue(textOrNull(r.prsCode));
-        ins.addBindValue(r.basePay.toVariant());
+    for (size_t i = 0; i < values.size() && run.ok(); ++i) {
+        for (const QVariant& v : values[i])
+            ins.addBindValue(v);
         if (!ins.exec())
-            run.fail(QStringLiteral("%1\n个人编号：%2").arg(ins.lastError().text(), r.prsInsureCode));
+            run.fail(QStringLiteral("%1\n个人编号：%2").arg(ins.lastError().text(), rows[i].prsInsureCode));
         else
             ++out.saved;
     }
@@ -420,6 +432,28 @@ ReceiptOutcome ReceiveFixedFile(const std::vector<TRecvData>& records, bool over
     const KindNames k(QStringLiteral("A01"));
     const QString account = records.front().unitInsureCode;
     const QString month = records.front().payMonth;
+    const QString R = k.recv();
+    const QStringList columns{QStringLiteral("UnitInsurecode"), QStringLiteral("PrsInsureCode"), QStringLiteral("EmpCode"),
+                              QStringLiteral("PrsName"),        QStringLiteral("PayMonth"),      QStringLiteral("WageTotal"),
+                              QStringLiteral("BasePay"),        QStringLiteral("PrsPay"),        QStringLiteral("UnitJoin"),
+                              QStringLiteral("UnitPay"),        QStringLiteral("Flag"),          QStringLiteral("AreaCode"),
+                              QStringLiteral("MonthCount")};
+    // The first and the last record are not stored; the others are checked
+    // against the table before anything is written.
+    std::vector<QList<QVariant>> values;
+    for (size_t i = 1; i + 1 < records.size(); ++i) {
+        const TRecvData& d = records[i];
+        QList<QVariant> v{d.unitInsureCode, d.prsInsureCode, d.empCode, d.prsName, d.payMonth,
+                          d.wageTotal.rounded(2).toVariant(), d.basePay.rounded(2).toVariant(),
+                          d.prsPay.rounded(2).toVariant(), d.unitJoin.rounded(2).toVariant(),
+                          d.unitPay.rounded(2).toVariant(), d.flag, d.areaCode, d.monthCount};
+        QString why;
+        if (!CheckRowValues(R, columns, v, &why)) {
+            out.error = QStringLiteral("第%1条记录：%2\n个人编号：%3").arg(i + 1).arg(why, d.prsInsureCode);
+            return out;
+        }
+        values.push_back(v);
+    }
     Runner run;
     TransactionGuard guard(TransactionGuard::AllOrNothing);
     if (!guard.started()) {
@@ -427,26 +461,17 @@ ReceiptOutcome ReceiveFixedFile(const std::vector<TRecvData>& records, bool over
         return out;
     }
     const Batch b = batchOf(month, account);
-    const QString R = k.recv();
     if (overwrite)
         run.exec(QStringLiteral("delete from %1 where %2").arg(R, b.where), b.params);
     QSqlQuery ins(Connection());
-    if (run.ok() &&
-        !ins.prepare(QStringLiteral("insert into %1 (UnitInsurecode,PrsInsureCode,EmpCode,PrsName,PayMonth,WageTotal,BasePay,"
-                                    "PrsPay,UnitJoin,UnitPay,Flag,AreaCode,MonthCount) values (?,?,?,?,?,?,?,?,?,?,?,?,?)")
-                         .arg(R)))
+    if (run.ok() && !ins.prepare(QStringLiteral("insert into %1 (%2) values (?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                                     .arg(R, columns.join(QLatin1Char(',')))))
         run.fail(ins.lastError().text());
-    // The first and the last record are not stored.
-    for (size_t i = 1; i + 1 < records.size() && run.ok(); ++i) {
-        const TRecvData& d = records[i];
-        const QVariantList values{d.unitInsureCode, d.prsInsureCode, d.empCode, d.prsName, d.payMonth,
-                                  d.wageTotal.rounded(2).toVariant(), d.basePay.rounded(2).toVariant(),
-                                  d.prsPay.rounded(2).toVariant(), d.unitJoin.rounded(2).toVariant(),
-                                  d.unitPay.rounded(2).toVariant(), d.flag, d.areaCode, d.monthCount};
-        for (const QVariant& v : values)
+    for (size_t i = 0; i < values.size() && run.ok(); ++i) {
+        for (const QVariant& v : values[i])
             ins.addBindValue(v);
         if (!ins.exec())
-            run.fail(QStringLiteral("%1\n个人编号：%2").arg(ins.lastError().text(), d.prsInsureCode));
+            run.fail(QStringLiteral("%1\n个人编号：%2").arg(ins.lastError().text(), records[i + 1].prsInsureCode));
         else
             ++out.saved;
     }

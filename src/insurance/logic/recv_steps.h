@@ -21,6 +21,7 @@ enum class SheetLayout { SouZhou, HangZhou, HousingFund };
 struct SheetRow {
     QString prsInsureCode, prsName, prsCode;
     Decimal basePay;   // invalid when the cell is empty
+    int sheetRow = 0;  // 1-based row of the sheet
 };
 
 struct SheetReadResult {
