@@ -76,7 +76,7 @@ private slots:
         change(QStringLiteral("P000003"), QStringLiteral("110101199001013333"), QStringLiteral("减少"));
         SheetReceipt r{QStringLiteral("A01"), QStringLiteral("202501"), MatchBy::InsureCode, false, true, false};
         const ReceiptOutcome out = ReceiveSheet(r, {row("10000001", "110101199001011234", "2345.25"),
-                                                    row("10000002", "110101199001013333", "3000"),
+                                                    row("10000002", "110101199001013333", "2500.25"),
                                                     row("10000004", "110101199001014444", "1000.05")});
         QVERIFY2(out.ok, qPrintable(out.error));
         QVERIFY(out.mismatch.empty());
@@ -86,7 +86,8 @@ private slots:
         // Person's rates; the first sub-type by order for a person without.
         QCOMPARE(money("select UnitPay from B_A01Recv where PrsInsureCode='10000001'"), QStringLiteral("469.05"));
         QCOMPARE(money("select PrsPay from B_A01Recv where PrsInsureCode='10000001'"), QStringLiteral("187.62"));
-        QCOMPARE(money("select UnitPay from B_A01Recv where PrsInsureCode='10000002'"), QStringLiteral("60.00"));
+        QCOMPARE(money("select UnitPay from B_A01Recv where PrsInsureCode='10000002'"), QStringLiteral("50.01"));
+        QCOMPARE(money("select PrsPay from B_A01Recv where PrsInsureCode='10000002'"), QStringLiteral("25.00"));
         QCOMPARE(money("select UnitPay from B_A01Recv where PrsInsureCode='10000004'"), QStringLiteral("160.01"));
         QCOMPARE(money("select PrsPay from B_A01Recv where PrsInsureCode='10000004'"), QStringLiteral("80.00"));
         // Success at the agency.
@@ -99,7 +100,7 @@ private slots:
         QCOMPARE(count("select FirstPrsCount from B_A01MonthStat where TheMonth='202412' and UnitID='U001'"), 5);
         QCOMPARE(count("select PrsCount from B_A01MonthStat where TheMonth='202412' and UnitID='U001'"), 1);
         QCOMPARE(count("select PrsCount from B_A01MonthStat where TheMonth='202412' and UnitID='U002'"), 2);
-        QCOMPARE(money("select UnitPay from B_A01MonthStat where TheMonth='202412' and UnitID='U002'"), QStringLiteral("220.01"));
+        QCOMPARE(money("select UnitPay from B_A01MonthStat where TheMonth='202412' and UnitID='U002'"), QStringLiteral("210.02"));
         QCOMPARE(value("select UnitInsureCode from B_A01MonthStat where TheMonth='202412' and UnitID='U002'"),
                  QStringLiteral("731206"));
     }

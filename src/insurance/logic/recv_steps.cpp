@@ -3,6 +3,7 @@
 #include "foundation/business_records.h"
 #include "foundation/column_checks.h"
 #include "foundation/dialect.h"
+#include "foundation/schema.h"
 #include "foundation/schema_text.h"
 #include "foundation/sql_helpers.h"
 #include "foundation/text_helpers.h"
@@ -121,32 +122,47 @@ Batch batchOf(const QString& month, const QString& account)
 }
 
 // Two passes: persons on the job, then persons who have left for the rows
-// still without a client.
+// still without a client. When several persons match a row, the database's
+// choice stands.
 void matchRows(Runner& run, const KindNames& k, const Batch& b, MatchBy by, bool copyPrsCode)
 {
     const QString R = k.recv();
     const QString personKey = by == MatchBy::InsureCode ? k.prsCode() : QStringLiteral("PrsCode");
     const QString rowKey = by == MatchBy::InsureCode ? QStringLiteral("PrsInsureCode") : QStringLiteral("PrsCode");
-    const QString person = QStringLiteral("from E_UnitPerson p where p.PrsState=? and p.%1=%2.%3")
-                               .arg(personKey, R, rowKey);
-    QStringList columns{QStringLiteral("UnitID"), QStringLiteral("UnitName"), QStringLiteral("PrsID"),
-                        QStringLiteral("SubUnitName"), QStringLiteral("DeptName")};
+    QString sets = QStringLiteral("UnitID=p.UnitID, UnitName=p.UnitName, PrsID=p.PrsID, SubUnitName=p.SubUnitName, "
+                                  "DeptName=p.DeptName");
     if (copyPrsCode)
-        columns << QStringLiteral("PrsCode");
+        sets += QStringLiteral(", PrsCode=p.PrsCode");
     for (const QString& state : {PrsStateOnJob, PrsStateLeave}) {
-        QStringList sets;
-        SqlParams params;
-        for (const QString& c : columns) {
-            sets << QStringLiteral("%1=(select p.%1 %2 order by p.ID limit 1)").arg(c, person);
-            params << state;
-        }
-        QString where = b.where + QStringLiteral(" and exists (select 1 ") + person + QLatin1Char(')');
+        QString where = QStringLiteral("p.PrsState=? and p.%1=%2.%3 and %4").arg(personKey, R, rowKey, b.whereAs(R));
         if (state == PrsStateLeave)
-            where += QStringLiteral(" and coalesce(UnitID,'')=''");
-        params << b.params << state;
-        run.exec(QStringLiteral("update %1 set %2 where %3").arg(R, sets.join(QLatin1Char(',')), where), params);
+            where += QStringLiteral(" and coalesce(%1.UnitID,'')=''").arg(R);
+        run.exec(QStringLiteral("update %1 set %2 from E_UnitPerson p where %3").arg(R, sets, where),
+                 SqlParams() << state << b.params);
     }
 }
+
+// The columns of a table found once, to check many rows against them.
+class RowCheck
+{
+public:
+    RowCheck(const QString& table, const QStringList& columns)
+    {
+        const schema::Table* t = schema::Declared().find(table);
+        for (const QString& c : columns)
+            m_columns.push_back(t ? t->column(c) : nullptr);
+    }
+    bool check(QList<QVariant>& values, QString* error) const
+    {
+        for (size_t i = 0; i < m_columns.size() && i < size_t(values.size()); ++i)
+            if (m_columns[i] && !CheckColumnValue(*m_columns[i], values[qsizetype(i)], error))
+                return false;
+        return true;
+    }
+
+private:
+    std::vector<const schema::Column*> m_columns;
+};
 
 // Pending add and remove applications succeeded at the agency.
 void markSucceeded(Runner& run, const KindNames& k, const Batch& b, const QString& key, const QString& account)
@@ -207,36 +223,17 @@ void applyRates(Runner& run, const KindNames& k, const Batch& b)
     run.exec(QStringLiteral("update %1 set UnitRate=(select s.UnitRate %2), PrsRate=(select s.PrsRate %2) where %3 and UnitRate is null")
                  .arg(R, first, b.where),
              SqlParams() << k.kind << k.kind << b.params);
-    QSqlQuery q;
-    if (!run.open(q, QStringLiteral("select ID, BasePay, UnitRate, PrsRate from %1 where %2").arg(R, b.where), b.params))
-        return;
-    struct Pay {
-        QVariant id;
-        Decimal unit, prs;
+    // base x rate / 100 rounded half away from zero to cents, in whole
+    // numbers so that both engines give the same exact amount.
+    const auto pay = [](const QString& rate) {
+        return QStringLiteral("(case when BasePay is null or %1 is null then null else "
+                              "(cast(round(BasePay*100) as bigint)*cast(round(%1*100) as bigint)"
+                              "+(case when BasePay*%1<0 then -5000 else 5000 end))/10000/100.0 end)")
+            .arg(rate);
     };
-    std::vector<Pay> pays;
-    const Decimal hundredth = Decimal::fromString(QStringLiteral("0.01"));
-    while (q.next()) {
-        const Decimal base = Decimal::fromVariant(q.value(1));
-        const Decimal unitRate = Decimal::fromVariant(q.value(2));
-        const Decimal prsRate = Decimal::fromVariant(q.value(3));
-        pays.push_back({q.value(0), (base * unitRate * hundredth).rounded(2), (base * prsRate * hundredth).rounded(2)});
-    }
-    q.finish();
-    QSqlQuery u(Connection());
-    if (!u.prepare(QStringLiteral("update %1 set UnitPay=?, PrsPay=? where ID=?").arg(R))) {
-        run.fail(u.lastError().text());
-        return;
-    }
-    for (const Pay& p : pays) {
-        u.addBindValue(p.unit.toVariant());
-        u.addBindValue(p.prs.toVariant());
-        u.addBindValue(p.id);
-        if (!u.exec()) {
-            run.fail(u.lastError().text());
-            return;
-        }
-    }
+    run.exec(QStringLiteral("update %1 set UnitPay=%2, PrsPay=%3 where %4")
+                 .arg(R, pay(QStringLiteral("UnitRate")), pay(QStringLiteral("PrsRate")), b.where),
+             b.params);
 }
 
 bool statistics(Runner& run, const KindNames& k, const QString& month, const QString& account)
@@ -367,13 +364,14 @@ ReceiptOutcome ReceiveSheet(const SheetReceipt& receipt, const std::vector<Sheet
     // Every row is checked against the table before anything is written.
     const QStringList columns{QStringLiteral("PayMonth"), QStringLiteral("PrsInsureCode"), QStringLiteral("PrsName"),
                               QStringLiteral("PrsCode"), QStringLiteral("BasePay")};
+    const RowCheck rowCheck(R, columns);
     std::vector<QList<QVariant>> values;
     values.reserve(rows.size());
     for (const SheetRow& r : rows) {
         QList<QVariant> v{receipt.month, textOrNull(r.prsInsureCode), textOrNull(r.prsName), textOrNull(r.prsCode),
                           r.basePay.toVariant()};
         QString why;
-        if (!CheckRowValues(R, columns, v, &why)) {
+        if (!rowCheck.check(v, &why)) {
             out.error = QStringLiteral("第%1行：%2\n个人编号：%3").arg(r.sheetRow).arg(why, r.prsInsureCode);
             return out;
         }
@@ -440,7 +438,9 @@ ReceiptOutcome ReceiveFixedFile(const std::vector<TRecvData>& records, bool over
                               QStringLiteral("MonthCount")};
     // The first and the last record are not stored; the others are checked
     // against the table before anything is written.
+    const RowCheck rowCheck(R, columns);
     std::vector<QList<QVariant>> values;
+    values.reserve(records.size());
     for (size_t i = 1; i + 1 < records.size(); ++i) {
         const TRecvData& d = records[i];
         QList<QVariant> v{d.unitInsureCode, d.prsInsureCode, d.empCode, d.prsName, d.payMonth,
@@ -448,7 +448,7 @@ ReceiptOutcome ReceiveFixedFile(const std::vector<TRecvData>& records, bool over
                           d.prsPay.rounded(2).toVariant(), d.unitJoin.rounded(2).toVariant(),
                           d.unitPay.rounded(2).toVariant(), d.flag, d.areaCode, d.monthCount};
         QString why;
-        if (!CheckRowValues(R, columns, v, &why)) {
+        if (!rowCheck.check(v, &why)) {
             out.error = QStringLiteral("第%1条记录：%2\n个人编号：%3").arg(i + 1).arg(why, d.prsInsureCode);
             return out;
         }
