@@ -157,7 +157,8 @@ std::vector<recv::SheetRow> sheetRows()
     return rows;
 }
 
-// Raw prepared inserts plus the receipt's set-based statements.
+// Raw prepared inserts plus the receipt's set-based statements (matching,
+// success flags, mismatch lists, rates, statistics).
 void BM_SheetRawInsertAndStatements(benchmark::State& state, bool pg)
 {
     const std::vector<recv::SheetRow> rows = sheetRows();
@@ -175,7 +176,9 @@ void BM_SheetRawInsertAndStatements(benchmark::State& state, bool pg)
                 return false;
         }
         QString error;
-        return recv::BuildMonthStatistics(QStringLiteral("A01"), QStringLiteral("202407"), QString(), &error) && guard.commit();
+        recv::Mismatch mismatch;
+        const recv::SheetReceipt receipt{QStringLiteral("A01"), QStringLiteral("202407"), recv::MatchBy::InsureCode, false, true, true};
+        return recv::ApplySheetSteps(receipt, &mismatch, &error) && mismatch.empty() && guard.commit();
     });
 }
 

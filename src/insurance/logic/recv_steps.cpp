@@ -215,9 +215,8 @@ void loadMismatch(Runner& run, const KindNames& k, const Batch& b, const MatchBy
 void applyRates(Runner& run, const KindNames& k, const Batch& b)
 {
     const QString R = k.recv();
-    run.exec(QStringLiteral("update %1 set UnitRate=(select p.%2 from E_UnitPerson p where p.PrsID=%1.PrsID order by p.ID limit 1), "
-                            "PrsRate=(select p.%3 from E_UnitPerson p where p.PrsID=%1.PrsID order by p.ID limit 1) where %4")
-                 .arg(R, k.unitRate(), k.prsRate(), b.where),
+    run.exec(QStringLiteral("update %1 set UnitRate=p.%2, PrsRate=p.%3 from E_UnitPerson p where p.PrsID=%1.PrsID and %4")
+                 .arg(R, k.unitRate(), k.prsRate(), b.whereAs(R)),
              b.params);
     const QString first = QStringLiteral("from D_InsureSubType s where s.InsureID=? order by s.OrderID, s.ID limit 1");
     run.exec(QStringLiteral("update %1 set UnitRate=(select s.UnitRate %2), PrsRate=(select s.PrsRate %2) where %3 and UnitRate is null")
@@ -288,6 +287,33 @@ ReceiptOutcome finish(Runner& run, TransactionGuard& guard, ReceiptOutcome out)
     }
     out.ok = true;
     return out;
+}
+
+// The steps of a spreadsheet receipt after its rows were inserted.
+void sheetSteps(Runner& run, const KindNames& k, const SheetReceipt& receipt, Mismatch& mismatch)
+{
+    const Batch b = batchOf(receipt.month, QString());
+    const QString R = k.recv();
+    if (receipt.autoUpdatePersons) {
+        const QString row = QStringLiteral("from %1 r where r.PayMonth=? and r.PrsCode=E_UnitPerson.PrsCode").arg(R);
+        QString where = QStringLiteral("exists (select 1 %1)").arg(row);
+        SqlParams params{receipt.month, receipt.month, receipt.month};
+        if (receipt.updateOnlyOnJob) {
+            where += QStringLiteral(" and PrsState=?");
+            params << PrsStateOnJob;
+        }
+        run.exec(QStringLiteral("update E_UnitPerson set %1='1', %2=(select r.BasePay %4 order by r.ID limit 1), "
+                                "%3=(select r.PrsInsureCode %4 order by r.ID limit 1) where %5")
+                     .arg(k.flag(), k.basic(), k.prsCode(), row, where),
+                 params);
+    }
+    matchRows(run, k, b, receipt.matchBy, false);
+    markSucceeded(run, k, b, QStringLiteral("PrsCode"), QString());
+    loadMismatch(run, k, b, &receipt.matchBy, mismatch);
+    if (run.ok() && mismatch.empty()) {
+        applyRates(run, k, b);
+        statistics(run, k, receipt.month, QString());
+    }
 }
 
 }  // namespace
@@ -397,27 +423,24 @@ ReceiptOutcome ReceiveSheet(const SheetReceipt& receipt, const std::vector<Sheet
         else
             ++out.saved;
     }
-    if (receipt.autoUpdatePersons) {
-        const QString row = QStringLiteral("from %1 r where r.PayMonth=? and r.PrsCode=E_UnitPerson.PrsCode").arg(R);
-        QString where = QStringLiteral("exists (select 1 %1)").arg(row);
-        SqlParams params{receipt.month, receipt.month, receipt.month};
-        if (receipt.updateOnlyOnJob) {
-            where += QStringLiteral(" and PrsState=?");
-            params << PrsStateOnJob;
-        }
-        run.exec(QStringLiteral("update E_UnitPerson set %1='1', %2=(select r.BasePay %4 order by r.ID limit 1), "
-                                "%3=(select r.PrsInsureCode %4 order by r.ID limit 1) where %5")
-                     .arg(k.flag(), k.basic(), k.prsCode(), row, where),
-                 params);
-    }
-    matchRows(run, k, b, receipt.matchBy, false);
-    markSucceeded(run, k, b, QStringLiteral("PrsCode"), QString());
-    loadMismatch(run, k, b, &receipt.matchBy, out.mismatch);
-    if (run.ok() && out.mismatch.empty()) {
-        applyRates(run, k, b);
-        statistics(run, k, receipt.month, QString());
-    }
+    sheetSteps(run, k, receipt, out.mismatch);
     return finish(run, guard, out);
+}
+
+bool ApplySheetSteps(const SheetReceipt& receipt, Mismatch* mismatch, QString* error)
+{
+    const KindNames k(receipt.kind);
+    Runner run;
+    Mismatch m;
+    if (!k.valid())
+        run.fail(QStringLiteral("保险类别不正确"));
+    else
+        sheetSteps(run, k, receipt, m);
+    if (mismatch)
+        *mismatch = m;
+    if (error)
+        *error = run.error();
+    return run.ok();
 }
 
 ReceiptOutcome ReceiveFixedFile(const std::vector<TRecvData>& records, bool overwrite)

@@ -69,6 +69,12 @@ struct SheetReceipt {
 // Receives spreadsheet rows, in one transaction.
 ReceiptOutcome ReceiveSheet(const SheetReceipt& receipt, const std::vector<SheetRow>& rows);
 
+// The steps of a spreadsheet receipt over the month's rows already
+// inserted (person update, matching, success flags, mismatch lists, rates,
+// statistics), inside the caller's transaction. The receive tools insert
+// their rows their own way and run these.
+bool ApplySheetSteps(const SheetReceipt& receipt, Mismatch* mismatch, QString* error);
+
 // Receives the records of a city fixed-width file (the first and the last
 // are not stored) for the batch's account and month, in one transaction.
 ReceiptOutcome ReceiveFixedFile(const std::vector<TRecvData>& records, bool overwrite);
