@@ -71,7 +71,10 @@ bool prepare(bool pg, QTemporaryDir& dir)
         if (!ins.exec())
             return false;
     }
-    return db.commit();
+    if (!db.commit())
+        return false;
+    // The ledger of a working database has its planner statistics.
+    return q.exec(QStringLiteral("analyze"));
 }
 
 void clear()
