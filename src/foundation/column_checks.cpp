@@ -79,8 +79,14 @@ bool CheckColumnValue(const QString& table, const QString& column, QVariant& val
         return true;
     const schema::Table* t = schema::Declared().find(table);
     const schema::Column* c = t ? t->column(column) : nullptr;
-    if (!c)
+    return !c || CheckColumnValue(*c, value, error);
+}
+
+bool CheckColumnValue(const schema::Column& column, QVariant& value, QString* error)
+{
+    if (value.isNull() || !value.isValid())
         return true;
+    const schema::Column* c = &column;
     switch (c->type) {
     case schema::ColType::Varchar:
     case schema::ColType::Char: {

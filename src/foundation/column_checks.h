@@ -23,5 +23,8 @@ Decimal ParseAmount(const QString& field, const QString& text, QString* error = 
 // NULL values and columns not declared pass unchanged. False with *error
 // ("字段“<column>”...") when the value does not fit.
 bool CheckColumnValue(const QString& table, const QString& column, QVariant& value, QString* error);
+// The same against a declared column found once (bulk writers).
+namespace schema { struct Column; }
+bool CheckColumnValue(const schema::Column& column, QVariant& value, QString* error);
 // The same for a row of columns and their values (in the same order).
 bool CheckRowValues(const QString& table, const QStringList& columns, QList<QVariant>& values, QString* error);

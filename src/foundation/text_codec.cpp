@@ -18,3 +18,8 @@ QString FromGbk(const QByteArray& bytes)
         return QString::fromUtf8(bytes);
     return dec.decode(bytes);
 }
+
+bool GbkCodecAvailable()
+{
+    return QStringDecoder("GB18030").isValid() && QStringEncoder("GB18030").isValid();
+}

@@ -334,4 +334,5 @@ void DeclareInsuranceTables(schema::Schema& s)
     DeclareInsuranceKindTables(s);
     DeclareMedicalTables(s);
     DeclareReceiptTables(s);
+    DeclareRecvTables(s);
 }

@@ -9,3 +9,5 @@ void DeclareInsuranceTables(schema::Schema& s);
 void DeclareMedicalTables(schema::Schema& s);
 // The agency's returned contribution rows (part of the above).
 void DeclareReceiptTables(schema::Schema& s);
+// Received agency data, month statistics, send data and the month grid.
+void DeclareRecvTables(schema::Schema& s);

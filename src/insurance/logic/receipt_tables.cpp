@@ -30,5 +30,7 @@ table B_A01Recv
   DeptName varchar(50)
   index PrsID
   index PayMonth
+  index UnitInsurecode
+  index PrsInsureCode
 )");
 }

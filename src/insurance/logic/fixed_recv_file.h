@@ -1,0 +1,42 @@
+#pragma once
+#include "foundation/decimal.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <functional>
+#include <vector>
+
+// One record of the city pension agency's fixed-width contribution file.
+struct TRecvData {
+    QString unitInsureCode;   // agency account code ("00" put in front in the 94- and 93-byte layouts)
+    QString payMonth;         // "yyyyMM"
+    QString prsInsureCode;
+    QString empCode;
+    QString prsName;          // trimmed
+    Decimal wageTotal, basePay, unitPay, prsPay, unitJoin;
+    int flag = 1;
+    int monthCount = 1;
+    QString areaCode;
+};
+
+// Decides whether the bytes of a whole-number field are acceptable; the
+// default accepts digits only.
+using WholeNumberRule = std::function<bool(QByteArrayView)>;
+bool DigitsOnly(QByteArrayView field);
+
+struct FixedRecvResult {
+    enum class Problem { None, Empty, NoKnownLength, Format, Codec };
+    std::vector<TRecvData> records;   // empty when `error` is set
+    Problem problem = Problem::None;
+    int recordCount = 0;              // every record read, parsed or ignored
+    QString error;                    // empty when the file was read
+    bool ok() const { return error.isEmpty(); }
+};
+
+// Reads the file's bytes: a record runs up to a CR (the byte after it is
+// skipped) or the end of the file; its length selects the layout (83, 94 or
+// 93 bytes), any other length is ignored. Positions are byte positions; only
+// the name is decoded from GBK. A field that is no number stops the reading
+// with a message naming the record and the field, and nothing is returned.
+FixedRecvResult ParseFixedRecvFile(const QByteArray& bytes, const WholeNumberRule& wholeRule = DigitsOnly);

@@ -1,0 +1,172 @@
+#include "foundation/text_codec.h"
+#include "insurance/logic/fixed_recv_file.h"
+#include "test_support.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+
+namespace {
+
+QByteArray field(const QByteArray& v, int width) { return v.leftJustified(width, ' ', true); }
+QByteArray amount(const QByteArray& v) { return v.rightJustified(9, ' ', true); }
+
+QByteArray rec83(const QByteArray& name = ToGbk(QStringLiteral("李春兰")), const QByteArray& unitPay = "   87.6  ")
+{
+    return "00731205" "202407" "10000001" "E0000001" + field(name, 8) + amount("3000") + amount("3000") + unitPay +
+           amount("240") + amount("0");
+}
+
+QByteArray rec94(const QByteArray& unit = "731205")
+{
+    return unit + "202407" "10000002" "E0000002" + field("WANG", 8) + amount("3000") + amount("2500.5") + "02" +
+           QByteArray(9, ' ') + amount("500") + amount("200") + amount("12.34") + "1" " ";
+}
+
+QByteArray rec93(const QByteArray& head = "000001", const QByteArray& unit = "40117788")
+{
+    return head + unit + "10000003" "E0000003" + field("ZHAO", 8) + "202406" "01" " " "1" + amount("3000") +
+           amount("3000") + amount("600") + amount("240") + amount("0");
+}
+
+
+}  // namespace
+
+class TestFixedRecvFile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void layouts()
+    {
+        QCOMPARE(rec83().size(), 83);
+        QCOMPARE(rec94().size(), 94);
+        QCOMPARE(rec93().size(), 93);
+        const FixedRecvResult r = ParseFixedRecvFile(rec94() + "\r\n" + rec93() + "\r\n" + rec83());
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        QCOMPARE(int(r.records.size()), 3);
+        QCOMPARE(r.recordCount, 3);
+        const TRecvData& a = r.records[0];
+        QCOMPARE(a.unitInsureCode, QStringLiteral("00731205"));
+        QCOMPARE(a.payMonth, QStringLiteral("202407"));
+        QCOMPARE(a.prsInsureCode, QStringLiteral("10000002"));
+        QCOMPARE(a.empCode, QStringLiteral("E0000002"));
+        QCOMPARE(a.prsName, QStringLiteral("WANG"));
+        QCOMPARE(a.basePay.toString(2), QStringLiteral("2500.50"));
+        QCOMPARE(a.monthCount, 2);
+        QCOMPARE(a.unitPay.toString(2), QStringLiteral("500.00"));
+        QCOMPARE(a.prsPay.toString(2), QStringLiteral("200.00"));
+        QCOMPARE(a.unitJoin.toString(2), QStringLiteral("12.34"));
+        QCOMPARE(a.flag, 1);
+        QCOMPARE(a.areaCode, QStringLiteral("130101"));
+        const TRecvData& b = r.records[1];
+        QCOMPARE(b.unitInsureCode, QStringLiteral("0040117788"));
+        QCOMPARE(b.payMonth, QStringLiteral("202406"));
+        QCOMPARE(b.monthCount, 1);
+        QCOMPARE(b.unitPay.toString(2), QStringLiteral("600.00"));
+        const TRecvData& c = r.records[2];
+        QCOMPARE(c.prsName, QStringLiteral("李春兰"));
+        QCOMPARE(c.unitPay.toString(2), QStringLiteral("87.60"));
+        QCOMPARE(c.unitInsureCode, QStringLiteral("00731205"));
+        QCOMPARE(c.flag, 1);
+        QCOMPARE(c.monthCount, 1);
+    }
+
+    void files_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("records");
+        QTest::addColumn<int>("counted");
+        QTest::addColumn<int>("problem");
+        using P = FixedRecvResult::Problem;
+        QTest::newRow("84 bytes skipped") << (rec83() + " \r\n" + rec94()) << 1 << 2 << int(P::None);
+        QTest::newRow("last record without CR") << (rec94() + "\r\n" + rec94()) << 2 << 2 << int(P::None);
+        QTest::newRow("byte after CR skipped whatever it is") << (rec94() + "\rX" + rec94() + "\r\n") << 2 << 2
+                                                               << int(P::None);
+        QTest::newRow("empty file") << QByteArray() << 0 << 0 << int(P::Empty);
+        QTest::newRow("LF-only lines") << (rec94() + "\n" + rec94() + "\n") << 0 << 1 << int(P::NoKnownLength);
+        QTest::newRow("letters in 93-byte columns 1-6") << (rec94() + "\r\n" + rec93("00A001")) << 0 << 2
+                                                        << int(P::Format);
+        QTest::newRow("letters in an amount") << rec83(ToGbk(QStringLiteral("李春兰")), "  8x.6   ") << 0 << 1
+                                              << int(P::Format);
+        QTest::newRow("blank amount") << rec83(ToGbk(QStringLiteral("李春兰")), "         ") << 0 << 1
+                                      << int(P::Format);
+    }
+    void files()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, records);
+        QFETCH(int, counted);
+        QFETCH(int, problem);
+        const FixedRecvResult r = ParseFixedRecvFile(bytes);
+        QCOMPARE(int(r.records.size()), records);
+        QCOMPARE(r.recordCount, counted);
+        QCOMPARE(int(r.problem), problem);
+        QCOMPARE(r.ok(), problem == int(FixedRecvResult::Problem::None));
+    }
+
+    void format_error_names_record_and_field()
+    {
+        const FixedRecvResult r = ParseFixedRecvFile(rec94() + "\r\n" + rec93("00A001"));
+        QVERIFY(r.error.contains(QStringLiteral("第2条记录")));
+        QVERIFY(r.error.contains(QStringLiteral("第1-6列")));
+        QVERIFY(r.error.contains(QStringLiteral("00A001")));
+    }
+
+    void whole_number_rule_of_the_caller()
+    {
+        const QByteArray blanks = rec93("    12");
+        QCOMPARE(int(ParseFixedRecvFile(blanks).problem), int(FixedRecvResult::Problem::Format));
+        const auto digitsOrBlanks = [](QByteArrayView f) {
+            return !QByteArray(f.toByteArray()).trimmed().isEmpty() &&
+                   DigitsOnly(QByteArrayView(f.toByteArray().trimmed()));
+        };
+        QVERIFY(ParseFixedRecvFile(blanks, digitsOrBlanks).ok());
+    }
+
+    void fixture_of_five_records()
+    {
+        QFile f(QStringLiteral(RECV_DATA "/city_5.txt"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const FixedRecvResult r = ParseFixedRecvFile(f.readAll());
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        QCOMPARE(int(r.records.size()), 5);
+        QCOMPARE(r.records[1].prsName, QStringLiteral("李春兰"));
+        QCOMPARE(r.records[1].wageTotal.toString(2), QStringLiteral("4870.50"));
+        QCOMPARE(r.records[3].unitInsureCode, QStringLiteral("00731205"));
+        QCOMPARE(r.records[2].unitJoin.toString(2), QStringLiteral("87.60"));
+    }
+
+    // Random bytes, truncations and byte mutations of the fixtures: never a
+    // crash; a refused file gives a message and no records.
+    void fuzz()
+    {
+        QFile f(QStringLiteral(RECV_DATA "/city_5.txt"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray fixture = f.readAll();
+        QRandomGenerator rng(20240717);
+        const auto check = [](const QByteArray& bytes) {
+            const FixedRecvResult r = ParseFixedRecvFile(bytes);
+            if (!r.ok()) {
+                QVERIFY(!r.error.isEmpty());
+                QVERIFY(r.records.empty());
+            }
+        };
+        for (int cut = 0; cut <= fixture.size(); ++cut)
+            check(fixture.left(cut));
+        for (int i = 0; i < 2000; ++i) {
+            QByteArray m = fixture;
+            const int changes = 1 + int(rng.bounded(4));
+            for (int k = 0; k < changes; ++k)
+                m[int(rng.bounded(m.size()))] = char(rng.bounded(256));
+            check(m);
+        }
+        for (int i = 0; i < 300; ++i) {
+            QByteArray junk(int(rng.bounded(400)), '\0');
+            for (char& c : junk)
+                c = char(rng.bounded(256));
+            check(junk);
+        }
+    }
+};
+
+CORVANE_TEST_MAIN(TestFixedRecvFile)
+#include "test_fixed_recv_file.moc"
