@@ -17,14 +17,10 @@ class TestClientCompany : public QObject
     // Tables of the spread that later areas declare; a table declared since
     // must leave this list.
     const QStringList declaredLater = {
-        "B_A01MonthList", "B_A02MonthList", "B_A03MonthList", "B_A04MonthList", "B_A05MonthList", "B_A06MonthList",
-        "B_A01MonthPrs", "B_A02MonthPrs", "B_A03MonthPrs", "B_A04MonthPrs", "B_A05MonthPrs", "B_A06MonthPrs",
-        "B_A01MonthStat", "B_A02MonthStat", "B_A03MonthStat", "B_A04MonthStat", "B_A05MonthStat", "B_A06MonthStat",
         "B_A01MonthTotal", "B_A02MonthTotal", "B_A03MonthTotal", "B_A04MonthTotal", "B_A05MonthTotal",
-        "B_A06MonthTotal", "B_A01PrsChange", "B_A02PrsChange", "B_A03PrsChange", "B_A04PrsChange", "B_A05PrsChange",
-        "B_A06PrsChange", "B_A01Recv", "B_A01Send", "B_A02Send", "B_ArchTemp", "B_ArchZR", "B_ContractCheck",
-        "B_ContractStop", "B_DemControl", "B_PrsArchLend", "B_PrsArchLendHis", "B_PrsArchOut",
-        "B_PrsArchTempToNormal", "B_PrsFeeInOut", "B_UnitMonthFee", "B_UnitMonthInsureKPI", "B_WorkConfirm"};
+        "B_A06MonthTotal", "B_ArchTemp", "B_ArchZR", "B_ContractCheck", "B_ContractStop", "B_DemControl",
+        "B_PrsArchLend", "B_PrsArchLendHis", "B_PrsArchOut", "B_PrsArchTempToNormal", "B_UnitMonthFee",
+        "B_UnitMonthInsureKPI", "B_WorkConfirm"};
 
     static QVariant value(const QString& sql, const SqlParams& params = {})
     {

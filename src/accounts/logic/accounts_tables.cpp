@@ -533,5 +533,6 @@ table B_PrsFeeInOut
   boolEffect flag
   boolCancel flag
   index PrsID
+  index UnitID
 )");
 }

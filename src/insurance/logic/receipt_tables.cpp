@@ -29,6 +29,7 @@ table B_A01Recv
   SubUnitName varchar(50)
   DeptName varchar(50)
   index PrsID
+  index UnitID
   index PayMonth
   index UnitInsurecode
   index PrsInsureCode

@@ -87,6 +87,7 @@ table B_A01Send
   State varchar(20)
   CorpCode varchar(50)
   index SendMonth,UnitA01Code
+  index UnitID
 
 table B_A02Send
   ID id
@@ -107,6 +108,7 @@ table B_A02Send
   State varchar(20)
   CorpCode varchar(50)
   index SendMonth,UnitA02Code
+  index UnitID
 
 table d_month
   TheMonth varchar(2)
