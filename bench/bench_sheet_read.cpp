@@ -16,10 +16,12 @@
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 
+#include <algorithm>
 #include <cstring>
 #include <malloc.h>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 constexpr int kRows = 100000, kCols = 10;
@@ -88,32 +90,38 @@ std::string biffStream(QStringList& sst)
         put32(d, 0x00000406);
         return d;
     };
-    std::string sheet;
-    record(sheet, 0x0809, bof(0x0010));
-    for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kCols; ++c) {
-            std::string d = cellHead(r, c, c == 4 ? 16 : 15);
-            if (isText(c)) {
-                const QString t = textAt(r, c);
-                auto it = index.find(t);
-                if (it == index.end()) {
-                    it = index.insert(t, int(sst.size()));
-                    sst << t;
+    // a BIFF8 sheet holds at most 65,536 rows: the rows go on as many sheets as they need
+    constexpr int kSheetRows = 65536;
+    std::vector<std::string> sheets;
+    for (int first = 0; first < kRows; first += kSheetRows) {
+        std::string sheet;
+        record(sheet, 0x0809, bof(0x0010));
+        for (int r = first; r < std::min(kRows, first + kSheetRows); ++r)
+            for (int c = 0; c < kCols; ++c) {
+                std::string d = cellHead(r - first, c, c == 4 ? 16 : 15);
+                if (isText(c)) {
+                    const QString t = textAt(r, c);
+                    auto it = index.find(t);
+                    if (it == index.end()) {
+                        it = index.insert(t, int(sst.size()));
+                        sst << t;
+                    }
+                    put32(d, quint32(*it));
+                    record(sheet, 0x00FD, d);
+                } else if (c == 3) {
+                    put32(d, quint32((r << 2) | 2));
+                    record(sheet, 0x027E, d);
+                } else {
+                    double v = c == 4 ? 39668.0 + r % 3000 : r * 1.25 + c;
+                    char b[8];
+                    std::memcpy(b, &v, 8);
+                    d.append(b, 8);
+                    record(sheet, 0x0203, d);
                 }
-                put32(d, quint32(*it));
-                record(sheet, 0x00FD, d);
-            } else if (c == 3) {
-                put32(d, quint32((r << 2) | 2));
-                record(sheet, 0x027E, d);
-            } else {
-                double v = c == 4 ? 39668.0 + r % 3000 : r * 1.25 + c;
-                char b[8];
-                std::memcpy(b, &v, 8);
-                d.append(b, 8);
-                record(sheet, 0x0203, d);
             }
-        }
-    record(sheet, 0x000A, {});
+        record(sheet, 0x000A, {});
+        sheets.push_back(std::move(sheet));
+    }
 
     std::string glob;
     record(glob, 0x0809, bof(0x0005));
@@ -141,22 +149,27 @@ std::string biffStream(QStringList& sst)
     }
     record(sstRec, first ? 0x00FC : 0x003C, part);
     std::string bound;
-    {
+    std::vector<size_t> offsetAt;
+    for (size_t i = 0; i < sheets.size(); ++i) {
         std::string d;
         put32(d, 0);
         d += char(0);
         d += char(0);
-        d += unicode(QStringLiteral("Sheet1"), true);
+        d += unicode(QStringLiteral("Sheet%1").arg(i + 1), true);
+        offsetAt.push_back(bound.size() + 4);
         record(bound, 0x0085, d);
     }
     std::string eof;
     record(eof, 0x000A, {});
-    const quint32 offset = quint32(glob.size() + bound.size() + sstRec.size() + eof.size());
-    bound[4] = char(offset & 0xFF);
-    bound[5] = char((offset >> 8) & 0xFF);
-    bound[6] = char((offset >> 16) & 0xFF);
-    bound[7] = char((offset >> 24) & 0xFF);
-    return glob + bound + sstRec + eof + sheet;
+    quint32 offset = quint32(glob.size() + bound.size() + sstRec.size() + eof.size());
+    std::string body;
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        for (int b = 0; b < 4; ++b)
+            bound[offsetAt[i] + size_t(b)] = char((offset >> (8 * b)) & 0xFF);
+        offset += quint32(sheets[i].size());
+        body += sheets[i];
+    }
+    return glob + bound + sstRec + eof + body;
 }
 
 // A version 4 compound file (4,096-byte sectors) with one stream "Workbook".
@@ -343,7 +356,11 @@ void BM_ScanXlsx(benchmark::State& state)
         QuaZip zip(files().xlsx);
         zip.open(QuaZip::mdUnzip);
         size_t elements = 0;
-        for (const QString& part : {QStringLiteral("xl/workbook.xml"), QStringLiteral("xl/worksheets/sheet1.xml")}) {
+        // every XML part of the workbook: the sheets, their shared strings and styles
+        const QStringList parts = zip.getFileNameList();
+        for (const QString& part : parts) {
+            if (!part.startsWith(QLatin1String("xl/")) || !part.endsWith(QLatin1String(".xml")))
+                continue;
             zip.setCurrentFile(part);
             QuaZipFile f(&zip);
             f.open(QIODevice::ReadOnly);
