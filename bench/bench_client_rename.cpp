@@ -155,17 +155,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     RegisterAllSchemas();
-    for (bool pg : {false, true}) {
-        if (pg && qEnvironmentVariable("CORVANE_TEST_PG").isEmpty())
-            continue;
-        const std::string engine = pg ? "postgres" : "sqlite";
-        benchmark::RegisterBenchmark(("BM_RawUpdates/" + engine).c_str(), BM_RawUpdates, pg)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(20);
-        benchmark::RegisterBenchmark(("BM_NameSpread/" + engine).c_str(), BM_NameSpread, pg)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(20);
-    }
+    bench::RegisterPerEngine("BM_RawUpdates", BM_RawUpdates, 20);
+    bench::RegisterPerEngine("BM_NameSpread", BM_NameSpread, 20);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -134,17 +134,8 @@ void BM_SetBasedSql(benchmark::State& state, bool pg)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    for (bool pg : {false, true}) {
-        if (pg && qEnvironmentVariable("CORVANE_TEST_PG").isEmpty())
-            continue;
-        const std::string engine = pg ? "postgres" : "sqlite";
-        benchmark::RegisterBenchmark(("BM_SetBasedSql/" + engine).c_str(), BM_SetBasedSql, pg)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(20);
-        benchmark::RegisterBenchmark(("BM_RightsWindowSwitchAndSave/" + engine).c_str(), BM_RightsWindowSwitchAndSave, pg)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(20);
-    }
+    bench::RegisterPerEngine("BM_SetBasedSql", BM_SetBasedSql, 20);
+    bench::RegisterPerEngine("BM_RightsWindowSwitchAndSave", BM_RightsWindowSwitchAndSave, 20);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -181,23 +181,10 @@ int main(int argc, char** argv)
         qWarning("%s", qPrintable(text));
         return int(IDOK);
     });
-    for (bool pg : {false, true}) {
-        if (pg && qEnvironmentVariable("CORVANE_TEST_PG").isEmpty())
-            continue;
-        const std::string engine = pg ? "postgres" : "sqlite";
-        benchmark::RegisterBenchmark(("BM_RawSetBasedUpdate/" + engine).c_str(), BM_RawSetBasedUpdate, pg)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(10);
-        benchmark::RegisterBenchmark(("BM_BatchBaseUpdate/" + engine).c_str(), BM_BatchBaseUpdate, pg)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(10);
-        benchmark::RegisterBenchmark(("BM_RawReadAndUpdate/" + engine).c_str(), BM_RawReadAndUpdate, pg)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(3);
-        benchmark::RegisterBenchmark(("BM_PersonImport/" + engine).c_str(), BM_PersonImport, pg)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(3);
-    }
+    bench::RegisterPerEngine("BM_RawSetBasedUpdate", BM_RawSetBasedUpdate, 10);
+    bench::RegisterPerEngine("BM_BatchBaseUpdate", BM_BatchBaseUpdate, 10);
+    bench::RegisterPerEngine("BM_RawReadAndUpdate", BM_RawReadAndUpdate, 3);
+    bench::RegisterPerEngine("BM_PersonImport", BM_PersonImport, 3);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -139,19 +139,10 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     RegisterAllSchemas();
-    for (bool pg : {false, true}) {
-        if (pg && qEnvironmentVariable("CORVANE_TEST_PG").isEmpty())
-            continue;
-        const std::string engine = pg ? "postgres" : "sqlite";
-        benchmark::RegisterBenchmark(("BM_BareFirstPage/" + engine).c_str(), BM_BareFirstPage, pg)
-            ->Unit(benchmark::kMillisecond)->Iterations(20);
-        benchmark::RegisterBenchmark(("BM_SearchAllFirstRows/" + engine).c_str(), BM_SearchAllFirstRows, pg)
-            ->Unit(benchmark::kMillisecond)->Iterations(20);
-        benchmark::RegisterBenchmark(("BM_RawSetBasedUpdate/" + engine).c_str(), BM_RawSetBasedUpdate, pg)
-            ->Unit(benchmark::kMillisecond)->Iterations(10);
-        benchmark::RegisterBenchmark(("BM_ApproveTicked/" + engine).c_str(), BM_ApproveTicked, pg)
-            ->Unit(benchmark::kMillisecond)->Iterations(10);
-    }
+    bench::RegisterPerEngine("BM_BareFirstPage", BM_BareFirstPage, 20);
+    bench::RegisterPerEngine("BM_SearchAllFirstRows", BM_SearchAllFirstRows, 20);
+    bench::RegisterPerEngine("BM_RawSetBasedUpdate", BM_RawSetBasedUpdate, 10);
+    bench::RegisterPerEngine("BM_ApproveTicked", BM_ApproveTicked, 10);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -162,17 +162,8 @@ void BM_SetBasedSql(benchmark::State& state, bool pg)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    for (bool pg : {false, true}) {
-        if (pg && qEnvironmentVariable("CORVANE_TEST_PG").isEmpty())
-            continue;
-        const std::string engine = pg ? "postgres" : "sqlite";
-        benchmark::RegisterBenchmark(("BM_SetBasedSql/" + engine).c_str(), BM_SetBasedSql, pg)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(5);
-        benchmark::RegisterBenchmark(("BM_ConfirmChanges/" + engine).c_str(), BM_ConfirmChanges, pg)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(5);
-    }
+    bench::RegisterPerEngine("BM_SetBasedSql", BM_SetBasedSql, 5);
+    bench::RegisterPerEngine("BM_ConfirmChanges", BM_ConfirmChanges, 5);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -4,6 +4,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <benchmark/benchmark.h>
+
+#include <string>
 #include <sys/resource.h>
 
 namespace bench {
@@ -43,6 +46,19 @@ inline double PeakRssMB()
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return double(u.ru_maxrss) / 1024.0;
+}
+
+// Registers a benchmark once per engine the run can reach: SQLite always,
+// PostgreSQL when CORVANE_TEST_PG names a server ("name/sqlite", "name/postgres").
+inline void RegisterPerEngine(const char* name, void (*fn)(benchmark::State&, bool), int iterations)
+{
+    for (bool pg : {false, true}) {
+        if (pg && qEnvironmentVariable("CORVANE_TEST_PG").isEmpty())
+            continue;
+        benchmark::RegisterBenchmark((std::string(name) + (pg ? "/postgres" : "/sqlite")).c_str(), fn, pg)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(iterations);
+    }
 }
 
 }  // namespace bench
