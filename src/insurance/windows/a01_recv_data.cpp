@@ -72,13 +72,7 @@ TfrmA01RecvData::TfrmA01RecvData(QWidget* parent) : TfrmBaseForm(parent)
     rv->addLayout(condRow);
     ssExcel = NewNamed<TSpreadsheetView>(QStringLiteral("ssExcel"));
     rv->addWidget(ssExcel, 1);
-    pnlProgress = NewNamed<QWidget>(QStringLiteral("pnlProgress"));
-    auto* pl = new QHBoxLayout(pnlProgress);
-    Label1 = NewNamed<QLabel>(QStringLiteral("Label1"), QStringLiteral("正在接收数据，请稍候……"));
-    ProgressBar1 = NewNamed<QProgressBar>(QStringLiteral("ProgressBar1"));
-    pl->addWidget(Label1);
-    pl->addWidget(ProgressBar1, 1);
-    pnlProgress->hide();
+    pnlProgress = NewRecvProgress(&Label1, &ProgressBar1);
     rv->addWidget(pnlProgress);
     labTS = NewNamed<QLabel>(QStringLiteral("labTS"));
     rv->addWidget(labTS);
@@ -86,13 +80,7 @@ TfrmA01RecvData::TfrmA01RecvData(QWidget* parent) : TfrmBaseForm(parent)
     // Mismatch panel.
     pnlNoPrs = NewNamed<QWidget>(QStringLiteral("pnlNoPrs"));
     auto* nv = new QVBoxLayout(pnlNoPrs);
-    auto* nh = new QHBoxLayout;
-    nh->addWidget(new QLabel(QStringLiteral("以下人员存在对应问题，请进行核对并更改后，重新接收数据")), 1);
-    btnExport = NewNamed<QPushButton>(QStringLiteral("btnExport"), QStringLiteral("导出(&E)"));
-    btnVistble = NewNamed<QPushButton>(QStringLiteral("btnVistble"), QStringLiteral("隐藏(&C)"));
-    nh->addWidget(btnExport);
-    nh->addWidget(btnVistble);
-    nv->addLayout(nh);
+    nv->addLayout(NewMismatchHeader(QStringLiteral("以下人员存在对应问题，请进行核对并更改后，重新接收数据"), &btnExport, &btnVistble));
     pcNoPrs = NewNamed<QTabWidget>(QStringLiteral("pcNoPrs"));
     grdRecvNoPrs = NewMismatchTable(QStringLiteral("grdRecvNoPrs"),
                                     {QStringLiteral("身份证号"), QStringLiteral("个人编号"), QStringLiteral("姓名")});

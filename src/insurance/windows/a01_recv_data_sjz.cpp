@@ -102,26 +102,14 @@ TfrmA01RecvData_SJZ::TfrmA01RecvData_SJZ(QWidget* parent) : TfrmBaseForm(parent)
     lvRecv->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvRecv->setEditTriggers(QAbstractItemView::NoEditTriggers);
     rv->addWidget(lvRecv, 1);
-    pnlProgress = NewNamed<QWidget>(QStringLiteral("pnlProgress"));
-    auto* pl = new QHBoxLayout(pnlProgress);
-    Label1 = NewNamed<QLabel>(QStringLiteral("Label1"), QStringLiteral("正在接收数据，请稍候……"));
-    ProgressBar1 = NewNamed<QProgressBar>(QStringLiteral("ProgressBar1"));
-    pl->addWidget(Label1);
-    pl->addWidget(ProgressBar1, 1);
-    pnlProgress->hide();
+    pnlProgress = NewRecvProgress(&Label1, &ProgressBar1);
     rv->addWidget(pnlProgress);
     labTS = NewNamed<QLabel>(QStringLiteral("labTS"));
     rv->addWidget(labTS);
 
     pnlNoPrs = NewNamed<QWidget>(QStringLiteral("pnlNoPrs"));
     auto* nv = new QVBoxLayout(pnlNoPrs);
-    auto* nh = new QHBoxLayout;
-    nh->addWidget(new QLabel(QStringLiteral("以下人员在人员台帐中找不到对应的人员，请进行核对并更改后，重新接收数据")), 1);
-    btnExport = NewNamed<QPushButton>(QStringLiteral("btnExport"), QStringLiteral("导出(&E)"));
-    btnVistble = NewNamed<QPushButton>(QStringLiteral("btnVistble"), QStringLiteral("隐藏(&C)"));
-    nh->addWidget(btnExport);
-    nh->addWidget(btnVistble);
-    nv->addLayout(nh);
+    nv->addLayout(NewMismatchHeader(QStringLiteral("以下人员在人员台帐中找不到对应的人员，请进行核对并更改后，重新接收数据"), &btnExport, &btnVistble));
     grdNoPrs = NewMismatchTable(QStringLiteral("grdNoPrs"), {QStringLiteral("身份证号"), QStringLiteral("单位编号"),
                                                               QStringLiteral("个人编号"), QStringLiteral("姓名")});
     labNoPrsCount = NewNamed<QLabel>(QStringLiteral("labNoPrsCount"));

@@ -1,6 +1,7 @@
 #include "insurance/windows/recv_common.h"
 
 #include "forms/base/form_seams.h"
+#include "forms/base/named_widgets.h"
 #include "forms/grid/query_dataset.h"
 #include "foundation/schema_text.h"
 #include "foundation/sql_helpers.h"
@@ -8,6 +9,8 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -22,6 +25,29 @@ QTableWidget* NewMismatchTable(const QString& name, const QStringList& captions)
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
     return t;
+}
+
+QWidget* NewRecvProgress(QLabel** label, QProgressBar** bar)
+{
+    auto* panel = NewNamed<QWidget>(QStringLiteral("pnlProgress"));
+    auto* layout = new QHBoxLayout(panel);
+    *label = NewNamed<QLabel>(QStringLiteral("Label1"), QStringLiteral("正在接收数据，请稍候……"));
+    *bar = NewNamed<QProgressBar>(QStringLiteral("ProgressBar1"));
+    layout->addWidget(*label);
+    layout->addWidget(*bar, 1);
+    panel->hide();
+    return panel;
+}
+
+QHBoxLayout* NewMismatchHeader(const QString& message, QPushButton** exportButton, QPushButton** hideButton)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(message), 1);
+    *exportButton = NewNamed<QPushButton>(QStringLiteral("btnExport"), QStringLiteral("导出(&E)"));
+    *hideButton = NewNamed<QPushButton>(QStringLiteral("btnVistble"), QStringLiteral("隐藏(&C)"));
+    row->addWidget(*exportButton);
+    row->addWidget(*hideButton);
+    return row;
 }
 
 QWidget* WithFooter(QTableWidget* table, QLabel* footer)

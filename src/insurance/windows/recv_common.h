@@ -4,7 +4,10 @@
 #include <functional>
 #include <vector>
 
+class QHBoxLayout;
 class QLabel;
+class QProgressBar;
+class QPushButton;
 class QTableWidget;
 class QWidget;
 class TQueryDataSet;
@@ -17,6 +20,11 @@ extern const QString kMismatchMessage;
 QTableWidget* NewMismatchTable(const QString& name, const QStringList& captions);
 QWidget* WithFooter(QTableWidget* table, QLabel* footer);
 void FillMismatch(QTableWidget* table, QLabel* footer, size_t rows, const std::function<QString(int, int)>& text);
+// The strip under a receipt that shows its progress ("正在接收数据，请稍候……"
+// and a bar), hidden until a run starts.
+QWidget* NewRecvProgress(QLabel** label, QProgressBar** bar);
+// The mismatch panel's first line: its message and the 导出/隐藏 buttons.
+QHBoxLayout* NewMismatchHeader(const QString& message, QPushButton** exportButton, QPushButton** hideButton);
 // Writes a mismatch list to a spreadsheet file the user chooses.
 void ExportMismatch(QTableWidget* table, QWidget* parent);
 
