@@ -1,5 +1,6 @@
 #include "insurance/windows/medi_list_form.h"
 
+#include "forms/base/date_edit.h"
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/query_dataset.h"
@@ -15,11 +16,13 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 TfrmMediListForm::TfrmMediListForm(QWidget* parent) : TfrmListForm(parent)
 {
@@ -230,4 +233,23 @@ void PrintMediLayout(const QAbstractItemModel* data, int mode, const QString& la
         g.PrintReport();
     else
         g.ShowReport();
+}
+
+void TfrmMediListForm::AddHandOutPanel(const QString& name, std::initializer_list<TShownField> shown, QLineEdit** who,
+                                       TDateEdit** when, std::function<void()> onCurrent)
+{
+    auto* panel = NewNamed<QWidget>(name, Panel1);
+    auto* form = new QFormLayout(panel);
+    for (const TShownField& f : shown) {
+        *f.edit = NewNamed<QLineEdit>(QString::fromLatin1(f.name), panel);
+        (*f.edit)->setReadOnly(true);
+        form->addRow(QString::fromUtf8(f.caption), *f.edit);
+    }
+    *who = NewNamed<QLineEdit>(QStringLiteral("edtDoneOprName"), panel);
+    form->addRow(QStringLiteral("领取人"), *who);
+    *when = NewDateEdit(QStringLiteral("dtDoneDate"), panel);
+    form->addRow(QStringLiteral("领取时间"), *when);
+    static_cast<QVBoxLayout*>(Panel1->layout())->addWidget(panel);
+    connect(cxGrid, &TDataGrid::currentRowChanged, this, onCurrent);
+    connect(ADOQuery, &TQueryDataSet::opened, this, onCurrent);
 }

@@ -1,7 +1,11 @@
 #pragma once
 #include "forms/base/list_form.h"
 
+#include <functional>
+#include <initializer_list>
+
 class QLineEdit;
+class TDateEdit;
 class QPushButton;
 
 // What a medical-affairs list window is made of.
@@ -76,6 +80,16 @@ protected:
     // Held typed edits are written; false when that failed (the edits stay held).
     bool WriteEdits();
     QStringList TickedIds() const;
+    // A panel under the list for the hand-out windows: the current row's
+    // fields shown read-only, then who collects (领取人) and when (领取时间).
+    // onCurrent runs whenever the current row or the list changes.
+    struct TShownField {
+        QLineEdit** edit;
+        const char* name;
+        const char* caption;
+    };
+    void AddHandOutPanel(const QString& name, std::initializer_list<TShownField> shown, QLineEdit** who,
+                         TDateEdit** when, std::function<void()> onCurrent);
 
 private:
     TMediListDescription m_medi;

@@ -36,23 +36,11 @@ void TfrmMediSYJTLY::FormCreate()
     DescribeMedi(d);
     WriteMediEntitlementsThroughRules(this);
 
-    auto* panel = NewNamed<QWidget>(QStringLiteral("pnlPayOut"), Panel1);
-    auto* form = new QFormLayout(panel);
-    auto shown = [&](QLineEdit*& edit, const char* name, const char* caption) {
-        edit = NewNamed<QLineEdit>(QString::fromLatin1(name), panel);
-        edit->setReadOnly(true);
-        form->addRow(QString::fromUtf8(caption), edit);
-    };
-    shown(edtCurPrsName, "edtCurPrsName", "当前人员");
-    shown(edtCurUnitName, "edtCurUnitName", "所属单位");
-    shown(edtCurFact, "edtCurFact", "实际应发");
-    edtDoneOprName = NewNamed<QLineEdit>(QStringLiteral("edtDoneOprName"), panel);
-    form->addRow(QStringLiteral("领取人"), edtDoneOprName);
-    dtDoneDate = NewDateEdit(QStringLiteral("dtDoneDate"), panel);
-    form->addRow(QStringLiteral("领取时间"), dtDoneDate);
-    static_cast<QVBoxLayout*>(Panel1->layout())->addWidget(panel);
-    connect(cxGrid, &TDataGrid::currentRowChanged, this, [this] { showCurrent(); });
-    connect(ADOQuery, &TQueryDataSet::opened, this, [this] { showCurrent(); });
+    AddHandOutPanel(QStringLiteral("pnlPayOut"),
+                    {{&edtCurPrsName, "edtCurPrsName", "当前人员"},
+                     {&edtCurUnitName, "edtCurUnitName", "所属单位"},
+                     {&edtCurFact, "edtCurFact", "实际应发"}},
+                    &edtDoneOprName, &dtDoneDate, [this] { showCurrent(); });
 }
 
 void TfrmMediSYJTLY::FormShow()

@@ -27,23 +27,11 @@ void TfrmMediZYBXDone::FormCreate()
     d.actions = {{QStringLiteral("tbSave"), QStringLiteral("领取确认(&S)"), [this] { tbSaveClick(); }}};
     DescribeMedi(d);
 
-    auto* panel = NewNamed<QWidget>(QStringLiteral("pnlDone"), Panel1);
-    auto* form = new QFormLayout(panel);
-    auto shown = [&](QLineEdit*& edit, const char* name, const char* caption) {
-        edit = NewNamed<QLineEdit>(QString::fromLatin1(name), panel);
-        edit->setReadOnly(true);
-        form->addRow(QString::fromUtf8(caption), edit);
-    };
-    shown(edtCurPrsName, "edtCurPrsName", "当前人员");
-    shown(edtCurUnitName, "edtCurUnitName", "所属单位");
-    shown(edtCurFee, "edtCurFee", "费用");
-    edtDoneOprName = NewNamed<QLineEdit>(QStringLiteral("edtDoneOprName"), panel);
-    form->addRow(QStringLiteral("领取人"), edtDoneOprName);
-    dtDoneDate = NewDateEdit(QStringLiteral("dtDoneDate"), panel);
-    form->addRow(QStringLiteral("领取时间"), dtDoneDate);
-    static_cast<QVBoxLayout*>(Panel1->layout())->addWidget(panel);
-    connect(cxGrid, &TDataGrid::currentRowChanged, this, [this] { showCurrent(); });
-    connect(ADOQuery, &TQueryDataSet::opened, this, [this] { showCurrent(); });
+    AddHandOutPanel(QStringLiteral("pnlDone"),
+                    {{&edtCurPrsName, "edtCurPrsName", "当前人员"},
+                     {&edtCurUnitName, "edtCurUnitName", "所属单位"},
+                     {&edtCurFee, "edtCurFee", "费用"}},
+                    &edtDoneOprName, &dtDoneDate, [this] { showCurrent(); });
 }
 
 void TfrmMediZYBXDone::showCurrent()
