@@ -39,11 +39,7 @@ QString firstOf(const QString& sql, const SqlParams& params, bool* found = nullp
 // A prefix for "like": the wildcard characters of the text match themselves.
 QString likePrefix(const QString& prefix)
 {
-    QString p = prefix;
-    p.replace(QLatin1Char('!'), QStringLiteral("!!"));
-    p.replace(QLatin1Char('%'), QStringLiteral("!%"));
-    p.replace(QLatin1Char('_'), QStringLiteral("!_"));
-    return p + QLatin1Char('%');
+    return LikePattern(prefix, LikeMatch::Prefix, QLatin1Char('!'));
 }
 
 QString lockFilter(const QString& lockMode)

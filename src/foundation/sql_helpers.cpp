@@ -682,3 +682,17 @@ bool ShellOpenFile(const QString& fileName)
     MsgBox(msg, QCoreApplication::applicationName(), MB_OK);
     return false;
 }
+
+QString LikePattern(const QString& text, LikeMatch match, QChar escape)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    if (match == LikeMatch::Infix)
+        out += QLatin1Char('%');
+    for (const QChar c : text) {
+        if (c == escape || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            out += escape;
+        out += c;
+    }
+    return out + QLatin1Char('%');
+}

@@ -25,6 +25,13 @@ int MsgBox(const QString& text, const QString& caption, int style);
 void SetMsgBoxHandler(MsgBoxHandler handler);
 MsgBoxHandler GetMsgBoxHandler();
 
+// ---- patterns -------------------------------------------------------------------
+// A pattern for "like ? escape '<escape>'" in which the text's own "%", "_"
+// and escape characters match themselves: the text at the start (Prefix) or
+// anywhere (Infix).
+enum class LikeMatch { Prefix, Infix };
+QString LikePattern(const QString& text, LikeMatch match, QChar escape);
+
 // ---- statements -------------------------------------------------------------------
 // Runs a statement that returns no rows. On failure: "<error>:<statement>"
 // under "错误！", a row in A_SQLErr, and false.

@@ -197,13 +197,7 @@ bool TerminateUnit(const QString& unitId, const QString& stopDate, const QString
 
 QString LikePrefixPattern(const QString& text)
 {
-    QString escaped;
-    for (const QChar ch : text) {
-        if (ch == QLatin1Char('\\') || ch == QLatin1Char('%') || ch == QLatin1Char('_'))
-            escaped += QLatin1Char('\\');
-        escaped += ch;
-    }
-    return escaped + QLatin1Char('%');
+    return LikePattern(text, LikeMatch::Prefix, QLatin1Char('\\'));
 }
 
 QString LikeEscapeClause()

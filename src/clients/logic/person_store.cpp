@@ -47,19 +47,9 @@ SqlFragment PersonsOfUnitSql(const QString& mode, const QString& unitId)
     return {listHead() + QStringLiteral(" and UnitID=? order by ID"), {PrsModeState(mode), unitId}};
 }
 
-static QString escapeLike(const QString& text)
-{
-    QString out;
-    for (QChar c : text) {
-        if (c == QLatin1Char('!') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            out += QLatin1Char('!');
-        out += c;
-    }
-    return out;
-}
 
-QString LikePrefix(const QString& text) { return escapeLike(text) + QLatin1Char('%'); }
-QString LikeInfix(const QString& text) { return QLatin1Char('%') + escapeLike(text) + QLatin1Char('%'); }
+QString LikePrefix(const QString& text) { return LikePattern(text, LikeMatch::Prefix, QLatin1Char('!')); }
+QString LikeInfix(const QString& text) { return LikePattern(text, LikeMatch::Infix, QLatin1Char('!')); }
 
 SqlFragment PersonSearchSql(const QString& mode, const TPersonFinder& f, bool scoped)
 {

@@ -4,6 +4,7 @@
 #include "foundation/lookups.h"
 #include "foundation/operator_info.h"
 #include "foundation/record_writer.h"
+#include "foundation/sql_helpers.h"
 #include "foundation/sys_para.h"
 
 #include <QSqlQuery>
@@ -556,13 +557,7 @@ QString searchPersonColumns()
 
 QString LikePrefix(const QString& text)
 {
-    QString escaped;
-    for (const QChar c : text) {
-        if (c == QLatin1Char('!') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            escaped += QLatin1Char('!');
-        escaped += c;
-    }
-    return escaped + QLatin1Char('%');
+    return LikePattern(text, LikeMatch::Prefix, QLatin1Char('!'));
 }
 
 QString FilingPrintSql(const QString& kind, const QString& where)

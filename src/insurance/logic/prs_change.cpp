@@ -243,13 +243,9 @@ QString StateNameExpr()
 
 QString LikeEscaped(const QString& text)
 {
-    QString out;
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            out += QLatin1Char('\\');
-        out += c;
-    }
-    return out;
+    QString pattern = LikePattern(text, LikeMatch::Prefix, QLatin1Char('\\'));
+    pattern.chop(1);   // the text alone, escaped
+    return pattern;
 }
 
 SqlFragment ChangeListSql(const QString& kind, ListState state, const ChangeFilter& f, bool stateName)

@@ -2,6 +2,7 @@
 
 #include "foundation/dialect.h"
 #include "foundation/schema_text.h"
+#include "foundation/sql_helpers.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -30,11 +31,7 @@ bool run(const QString& sql, const SqlParams& params, QString* error)
 
 QString likePrefix(const QString& text)
 {
-    QString t = text;
-    t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    t.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    t.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return t + QLatin1Char('%');
+    return LikePattern(text, LikeMatch::Prefix, QLatin1Char('\\'));
 }
 
 // The loaded fee rows of the client fee check.

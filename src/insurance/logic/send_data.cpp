@@ -1,6 +1,7 @@
 #include "insurance/logic/send_data.h"
 
 #include "foundation/decimal.h"
+#include "foundation/sql_helpers.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -11,11 +12,7 @@ namespace {
 
 QString likePrefix(const QString& text)
 {
-    QString t = text.trimmed();
-    t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    t.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    t.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return t + QLatin1Char('%');
+    return LikePattern(text.trimmed(), LikeMatch::Prefix, QLatin1Char('\\'));
 }
 
 // The condition over a code column and a client column, with its values.

@@ -108,11 +108,7 @@ std::vector<QStringList> SheetCells(const sheets::Workbook& book)
 
 QString LikeContains(const QString& text)
 {
-    QString t = text;
-    t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    t.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    t.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + t + QLatin1Char('%');
+    return LikePattern(text, LikeMatch::Infix, QLatin1Char('\\'));
 }
 
 void OpenRecvBrowse(TQueryDataSet* data, const QString& kind, const QString& month, const QString& code,
