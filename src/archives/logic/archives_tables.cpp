@@ -37,6 +37,18 @@ table B_PrsArchFlow
   index UnitID
   index ToUnitID
 
+table B_PrsArchLend
+  ID id
+  PrsID varchar(20)
+  PrsName varchar(50)
+  ByDate datetime
+  ByOprName varchar(20)
+  Remark varchar(500)
+  boolEffect flag
+  boolReturn flag
+  boolCancel flag
+  index PrsID
+
 table D_Arch_Type
   ID id
   TypeID varchar(20)

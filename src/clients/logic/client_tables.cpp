@@ -66,6 +66,7 @@ table E_UnitInfo
   Dept_ID varchar(20)
   UnitID varchar(20)
   UnitName varchar(200)
+  UnitGroup varchar(50)
   UnitSource varchar(50)
   ShortName varchar(100)
   boolA0k flag
@@ -466,6 +467,61 @@ table B_PrsRetire
   RetireRemark varchar(200)
   Remark varchar(50)
   BoolRetire char(2)
+  FormerState varchar(50)
+
+table B_ContractCheck
+  ID id
+  UnitID varchar(20)
+  UnitName varchar(200)
+  PrsID varchar(20)
+  PrsName varchar(50)
+  sex varchar(10)
+  birthday,workdate datetime
+  ContractType varchar(50)
+  SendDate datetime
+  FContractBeginDate,FContractEndDate datetime
+  ContractBeginDate,ContractEndDate datetime
+  ContractSignDate varchar(20)
+  ContractCheckDate datetime
+  CheckPrs varchar(20)
+  ByTime datetime
+  ByOprName varchar(20)
+  Remark varchar(200)
+  BoolCheck flag
+  ClosedIDs varchar(1000)
+  NewContractID int
+  NewArchID int
+  index PrsID
+  index UnitID
+
+table B_ContractStop
+  ID id
+  WageListID int
+  UnitID varchar(20)
+  UnitName varchar(200)
+  PrsID varchar(20)
+  PrsCode varchar(20)
+  PrsName varchar(50)
+  Sex varchar(10)
+  WageMonth varchar(10)
+  TheMonth varchar(10)
+  ContractType varchar(50)
+  ByDate datetime
+  ByOprName varchar(20)
+  Reason varchar(100)
+  fagui varchar(100)
+  yijian varchar(200)
+  Remark varchar(500)
+  boolStop flag
+  ContractStopDate datetime
+  stopdate datetime
+  stopoprname varchar(20)
+  selected flag
+  boolZC flag
+  ZCByDate datetime
+  ZCByOprName varchar(20)
+  index PrsID
+  index UnitID
 
 table A_PersonItem
   ID id

@@ -1,0 +1,98 @@
+#pragma once
+#include "clients/logic/person_store.h"
+#include "foundation/lookups.h"
+
+#include <QMap>
+#include <vector>
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// Persons' life events: bulk contract renewal with its register and undo,
+// contract termination, retirement. Every action is one transaction: all of
+// its persons or none.
+
+// ---- contract renewal -----------------------------------------------------------
+
+enum class TRenewalCandidates { NewPersons, Expiring };
+
+struct TRenewalFilter {
+    QString contractType;
+    QStringList unitIds;       // the picked companies (a "/"-joined pick, split)
+    QDate endFrom, endTo;      // contract end between, both included (both needed)
+    QString prsName;           // name begins with
+    int daysAhead = 0;         // Expiring without an end range: ends before today + days
+    TRenewalCandidates kind = TRenewalCandidates::NewPersons;
+};
+
+// The candidate query of the renewal register: persons "在职" with their
+// years since dispatch (SignYear) and number of periods (SignCount).
+SqlFragment RenewalCandidatesSql(const TRenewalFilter& filter, const QDate& today);
+
+struct TRenewalPeriod {
+    QDate begin;                   // may be empty: only the end changes then
+    QDate end;
+    bool submitMaterial = false;   // register the material "劳动合同" too
+};
+
+// Registers a new period for each person: closes the open periods, writes a
+// register row (with the IDs it closed and inserted), moves the person's
+// period and inserts the new one. All persons or none; false with *error.
+bool RegisterRenewals(const QStringList& prsIds, const TRenewalPeriod& period, QString* error);
+
+enum class TRenewalUndo { Undone, NoFormerDates, NotRecorded, Failed };
+// Undoes one register row: reopens the periods it closed, deletes the period
+// and the material it inserted, restores the former dates and deletes the
+// row. A row without former dates or without recorded IDs is refused and
+// nothing changes.
+TRenewalUndo UndoRenewal(qint64 checkId, QString* error);
+QString RenewalUndoMessage(TRenewalUndo result);
+
+// ---- termination ----------------------------------------------------------------
+
+// The regulation that goes with a reason of termination.
+QString RegulationForReason(const QString& reason);
+
+struct TStopRow {
+    qint64 id = 0;   // the register row
+    QString prsId, prsName, unitId;
+};
+
+// The checks before a termination, in list order. Returns false after a
+// blocking message (shown under "警告") or a work-injury question answered
+// other than Yes; nothing is written.
+bool CheckTermination(const QList<TStopRow>& rows);
+
+struct TStopInput {
+    QString reason, fagui, yijian, remark;
+    QDate stopDate;   // the date the certificate is returned
+    QDate byDate;     // the date of registration
+};
+// Completes the termination of the ticked rows' persons: their pending
+// register rows, the person (only while "在职") and the relation row of the
+// row's company. One transaction; false with *error.
+bool CompleteTermination(const QList<TStopRow>& rows, const TStopInput& input, QString* error);
+
+// Puts persons on the register as pending terminations.
+bool AddPendingStops(const QStringList& prsIds, QString* error);
+
+// ---- retirement -----------------------------------------------------------------
+
+// The years in which each person has insured months of A01, counted in one
+// query.
+QMap<QString, int> InsuredYears(const QStringList& prsIds);
+
+struct TRetireRow {
+    QString prsId, prsName;
+};
+// Registers the retirement of the persons in list order. Each person with
+// fewer than 15 insured years is asked about first; the persons before a No
+// are registered, the rest are not. Returns the number registered, or -1
+// with *error (nothing written).
+int RegisterRetirements(const QList<TRetireRow>& rows, const QDate& retireDate, const QString& remark,
+                        const std::vector<TArchMaterial>& materials, QString* error);
+// Undoes one retirement registration: the person returns to the state kept
+// with it. False with *error.
+bool UndoRetirement(qint64 retireId, QString* error);
