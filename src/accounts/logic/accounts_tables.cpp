@@ -534,5 +534,30 @@ table B_PrsFeeInOut
   boolCancel flag
   index PrsID
   index UnitID
+
+table B_ShoutPay   -- receivables and payables: "In" rows receivable (8), "Out" rows payable (9)
+  ID id
+  UnitID varchar(20)
+  unitname varchar(200)
+  WageListID varchar(20)
+  InOut varchar(10)
+  FeeType varchar(20)
+  FeeName varchar(200)
+  PayMonth varchar(10)
+  PrsNum int
+  UnitPay money
+  PrsPay money
+  TotalPay money
+  TheMonth varchar(10)
+  ByTime datetime
+  ByOprName varchar(20)
+  RegType flag
+  CateName varchar(30)
+  billcode varchar(20)
+  BillDate datetime
+  ysje money
+  yfje money
+  index UnitID,TheMonth
+  index WageListID
 )");
 }

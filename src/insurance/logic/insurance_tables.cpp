@@ -128,6 +128,7 @@ table B_A0kYearZJList
   JzDate datetime
   JzOprName varchar(20)
   Remark varchar(50)
+  index Unitid,TheYear
 
 table B_A0kYearZJPrs
   Id id
@@ -166,6 +167,7 @@ table B_A0kYearZJPrs
   SubUnitName varchar(50)
   boolInsure char(1)
   MonthCount int
+  index UnitID,TheYear
 
 table B_A0kYearZJTotal
   Id id
@@ -204,6 +206,7 @@ table B_A0kYearZJTotal
   StopPrsCount int
   SubUnitName varchar(50)
   Remark varchar(50)
+  index UnitID,TheYear
 
 table B_A0kMonthPause
   Id id
@@ -240,6 +243,7 @@ table B_A0kMonthPause
   boolSubmit char(1)
   WageListID varchar(50)
   Reason varchar(50)
+  index Unitid,TheMonth
 
 table B_A0kPrsChange   -- person insurance changes: open, withdrawn, submitted, confirmed
   ID id

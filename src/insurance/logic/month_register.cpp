@@ -1,0 +1,345 @@
+#include "insurance/logic/month_register.h"
+
+#include "foundation/decimal.h"
+#include "foundation/dialect.h"
+#include "foundation/operator_info.h"
+#include "foundation/schema_text.h"
+#include "foundation/sql_helpers.h"
+#include "insurance/logic/fee_rule.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <vector>
+
+namespace monthreg {
+
+namespace {
+
+StatementHook& hook()
+{
+    static StatementHook h;
+    return h;
+}
+
+QString flagIs(const QString& column, const char* value)
+{
+    return QStringLiteral("coalesce(%1,'0')='%2'").arg(column, QLatin1String(value));
+}
+
+bool kindOk(const QString& kind) { return InsureKinds().contains(kind); }
+
+StepOutcome refused(const QString& message)
+{
+    StepOutcome out;
+    out.ok = false;
+    out.message = message;
+    return out;
+}
+
+QString changedMeanwhile(const QString& name)
+{
+    return QStringLiteral("%1的记录已被他人处理，本次操作未做任何修改！").arg(name);
+}
+
+QString failedFor(const QString& name)
+{
+    return QStringLiteral("%1的记录保存失败，本次操作未做任何修改！").arg(name);
+}
+
+// Statements of one step; the first failure is kept and later statements
+// are not run.
+class Runner
+{
+public:
+    int exec(const QString& sql, const SqlParams& params)
+    {
+        if (failed)
+            return -1;
+        if (hook() && !hook()(sql)) {
+            fail(sql, QStringLiteral("statement refused"));
+            return -1;
+        }
+        QSqlQuery q(Connection());
+        if (!q.prepare(sql)) {
+            fail(sql, q.lastError().text());
+            return -1;
+        }
+        for (int i = 0; i < params.size(); ++i)
+            q.bindValue(i, params.at(i));
+        if (!q.exec()) {
+            fail(sql, q.lastError().text());
+            return -1;
+        }
+        return q.numRowsAffected();
+    }
+    void fail(const QString& sql, const QString& error)
+    {
+        failed = true;
+        ReportFailedStatement(sql, error);
+    }
+    bool failed = false;
+};
+
+// A register row as the steps read it.
+struct Row {
+    QString id, unitId, prsId, prsName, theMonth, subType;
+    QVariant fromBasic, insureBasic, unitRate, prsRate;
+};
+
+bool blank(const QVariant& v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
+
+bool readRows(const QString& table, bool withBases, const QStringList& ids, std::vector<Row>* rows, QString* message)
+{
+    for (const QString& id : ids) {
+        QSqlQuery q(Connection());
+        const QString sql = withBases ? QStringLiteral("select Id,Unitid,PrsID,PrsName,TheMonth,InsureSubType,FromBasic,"
+                                                       "InsureBasic,UnitRate,PrsRate from %1 where Id=?")
+                                      : QStringLiteral("select Id,Unitid,PrsID,PrsName,TheMonth,InsureSubType from %1 where Id=?");
+        QString err;
+        if (!OpenQuery(q, sql.arg(table), {id.toLongLong()}, &err)) {
+            *message = err;
+            return false;
+        }
+        if (!q.next())
+            continue;
+        Row r;
+        r.id = q.value(0).toString();
+        r.unitId = q.value(1).toString();
+        r.prsId = q.value(2).toString();
+        r.prsName = q.value(3).toString();
+        r.theMonth = q.value(4).toString();
+        r.subType = q.value(5).toString();
+        if (withBases) {
+            r.fromBasic = q.value(6);
+            r.insureBasic = q.value(7);
+            r.unitRate = q.value(8);
+            r.prsRate = q.value(9);
+        }
+        rows->push_back(r);
+    }
+    return true;
+}
+
+using Each = std::function<int(Runner&, const Row&, QString*)>;
+
+// One step over the rows of the IDs, in one transaction.
+StepOutcome runStep(const QString& table, bool withBases, const QStringList& ids, const Each& each)
+{
+    if (table.isEmpty())
+        return refused(QStringLiteral("险种不正确！"));
+    StepOutcome out;
+    if (ids.isEmpty())
+        return out;
+    TransactionGuard tx;
+    if (!tx.started())
+        return refused(LastTransactionError());
+    std::vector<Row> rows;
+    QString err;
+    if (!readRows(table, withBases, ids, &rows, &err)) {
+        tx.rollback();
+        return refused(err);
+    }
+    if (rows.size() < static_cast<size_t>(ids.size())) {
+        tx.rollback();
+        return refused(QStringLiteral("选中的记录已被他人删除，本次操作未做任何修改！"));
+    }
+    Runner run;
+    for (const Row& r : rows) {
+        QString message;
+        const int moved = each(run, r, &message);
+        if (moved < 0 || run.failed) {
+            tx.rollback();
+            return refused(message.isEmpty() ? failedFor(r.prsName) : message);
+        }
+        out.rows += moved;
+    }
+    if (!tx.commit())
+        return refused(LastTransactionError());
+    return out;
+}
+
+// A guarded single-row statement: exactly one row, else the step stops.
+int guarded(Runner& run, const QString& sql, const SqlParams& params, const Row& r, QString* message)
+{
+    const int n = run.exec(sql, params);
+    if (n == 0)
+        *message = changedMeanwhile(r.prsName);
+    return n == 1 ? 1 : -1;
+}
+
+bool monthBooked(const QString& kind, const Row& r)
+{
+    return RecordExists(QStringLiteral("select 1 from B_%1MonthList where UnitID=? and TheMonth=? and boolSubmit='1'").arg(kind),
+                        {r.unitId, r.theMonth});
+}
+
+}  // namespace
+
+QString BaseChangeTable(const QString& kind)
+{
+    return kindOk(kind) ? QStringLiteral("B_%1MonthChangeBasic").arg(kind) : QString();
+}
+
+QString PauseTable(const QString& kind)
+{
+    return kindOk(kind) ? QStringLiteral("B_%1MonthPause").arg(kind) : QString();
+}
+
+QString MonthBookedMessage() { return QStringLiteral("本单位当月保险数据已经提交，不能此操作！"); }
+
+void SetStatementHook(StatementHook h) { hook() = std::move(h); }
+
+StepOutcome ComputeBaseChangeFees(const QString& kind, const QStringList& ids)
+{
+    const QString table = BaseChangeTable(kind);
+    return runStep(table, true, ids, [&](Runner& run, const Row& r, QString* message) {
+        BaseLimits limits;
+        QSqlQuery q(Connection());
+        QString err;
+        if (!OpenQuery(q, QStringLiteral("select TopBasic,LowBasic from D_InsureSubType where InsureID=? and InsureSubName=?"),
+                       {kind, r.subType}, &err)) {
+            run.fail(QStringLiteral("select ... from D_InsureSubType"), err);
+            return -1;
+        }
+        if (q.next()) {
+            limits.ceiling = MoneyFromVariant(q.value(0));
+            limits.floor = MoneyFromVariant(q.value(1));
+        }
+        const Decimal zero = Decimal::fromInt(0);
+        const auto orZero = [&](const QVariant& v) { return blank(v) ? zero : Decimal::fromVariant(v); };
+        const InsuranceFees fees =
+            ComputeInsuranceFees(orZero(r.insureBasic), limits, orZero(r.unitRate), orZero(r.prsRate));
+        if (!fees.unitFee.isValid() || !fees.prsFee.isValid()) {
+            *message = QStringLiteral("%1的基数或比例不是数字！").arg(r.prsName);
+            return -1;
+        }
+        return guarded(run, QStringLiteral("update %1 set UnitFee=?,PrsFee=? where Id=?").arg(table),
+                       {fees.unitFee.toVariant(), fees.prsFee.toVariant(), r.id.toLongLong()}, r, message);
+    });
+}
+
+StepOutcome SubmitBaseChanges(const QString& kind, const QStringList& ids)
+{
+    const QString table = BaseChangeTable(kind);
+    return runStep(table, false, ids, [&](Runner& run, const Row& r, QString* message) {
+        return guarded(run,
+                       QStringLiteral("update %1 set boolSubmit='1' where Id=? and %2 and %3")
+                           .arg(table, flagIs(QStringLiteral("boolSubmit"), "0"), flagIs(QStringLiteral("boolEffect"), "0")),
+                       {r.id.toLongLong()}, r, message);
+    });
+}
+
+StepOutcome DeleteBaseChanges(const QString& kind, const QStringList& ids)
+{
+    const QString table = BaseChangeTable(kind);
+    return runStep(table, false, ids, [&](Runner& run, const Row& r, QString* message) {
+        return guarded(run,
+                       QStringLiteral("delete from %1 where Id=? and %2 and %3")
+                           .arg(table, flagIs(QStringLiteral("boolSubmit"), "0"), flagIs(QStringLiteral("boolEffect"), "0")),
+                       {r.id.toLongLong()}, r, message);
+    });
+}
+
+StepOutcome ConfirmBaseChanges(const QString& kind, const QStringList& ids)
+{
+    const QString table = BaseChangeTable(kind);
+    const QString date = GetServerDate();
+    const QString opr = OperatorInfo.OprName;
+    return runStep(table, true, ids, [&](Runner& run, const Row& r, QString* message) {
+        const QVariant base = blank(r.insureBasic) ? r.fromBasic : r.insureBasic;
+        if (blank(base)) {
+            *message = QStringLiteral("%1的调整后基数和原基数都为空，不能确认！").arg(r.prsName);
+            return -1;
+        }
+        const QVariant b = Decimal::fromVariant(base).toVariant();
+        if (guarded(run,
+                    QStringLiteral("update %1 set boolEffect='1',EffectDate=?,EffectOprName=? where Id=? and %2 and %3")
+                        .arg(table, flagIs(QStringLiteral("boolSubmit"), "1"), flagIs(QStringLiteral("boolEffect"), "0")),
+                    {date, opr, r.id.toLongLong()}, r, message) != 1)
+            return -1;
+        run.exec(QStringLiteral("update E_UnitPerson set %1Basic=? where PrsID=?").arg(kind), {b, r.prsId});
+        run.exec(QStringLiteral("update B_%1MonthPrs set InsureBasic=? where TheMonth=? and PrsID=?").arg(kind),
+                 {b, r.theMonth, r.prsId});
+        return run.failed ? -1 : 1;
+    });
+}
+
+StepOutcome RefuseBaseChanges(const QString& kind, const QStringList& ids)
+{
+    const QString table = BaseChangeTable(kind);
+    return runStep(table, false, ids, [&](Runner& run, const Row& r, QString* message) {
+        return guarded(run,
+                       QStringLiteral("update %1 set boolSubmit='0' where Id=? and %2 and %3")
+                           .arg(table, flagIs(QStringLiteral("boolSubmit"), "1"), flagIs(QStringLiteral("boolEffect"), "0")),
+                       {r.id.toLongLong()}, r, message);
+    });
+}
+
+StepOutcome ReverseBaseChange(const QString& kind, const QString& id)
+{
+    const QString table = BaseChangeTable(kind);
+    const QString date = GetServerDate();
+    const QString opr = OperatorInfo.OprName;
+    return runStep(table, true, {id}, [&](Runner& run, const Row& r, QString* message) {
+        if (monthBooked(kind, r)) {
+            *message = MonthBookedMessage();
+            return -1;
+        }
+        const QVariant f = (blank(r.fromBasic) ? Decimal::fromInt(0) : Decimal::fromVariant(r.fromBasic)).toVariant();
+        if (guarded(run,
+                    QStringLiteral("update %1 set boolEffect='0',EffectDate=?,EffectOprName=? where Id=? and %2")
+                        .arg(table, flagIs(QStringLiteral("boolEffect"), "1")),
+                    {date, opr, r.id.toLongLong()}, r, message) != 1)
+            return -1;
+        run.exec(QStringLiteral("update E_UnitPerson set %1Basic=? where PrsID=?").arg(kind), {f, r.prsId});
+        run.exec(QStringLiteral("update B_%1MonthPrs set InsureBasic=? where TheMonth=? and PrsID=?").arg(kind),
+                 {f, r.theMonth, r.prsId});
+        return run.failed ? -1 : 1;
+    });
+}
+
+StepOutcome ConfirmPauses(const QString& kind, const QStringList& ids)
+{
+    const QString table = PauseTable(kind);
+    return runStep(table, false, ids, [&](Runner& run, const Row& r, QString* message) {
+        if (guarded(run,
+                    QStringLiteral("update %1 set boolSubmit='1',boolEffect='1' where Id=? and %2 and %3")
+                        .arg(table, flagIs(QStringLiteral("boolSubmit"), "0"), flagIs(QStringLiteral("boolEffect"), "0")),
+                    {r.id.toLongLong()}, r, message) != 1)
+            return -1;
+        run.exec(QStringLiteral("update E_UnitPerson set Bool%1Pause='1' where PrsID=?").arg(kind), {r.prsId});
+        return run.failed ? -1 : 1;
+    });
+}
+
+StepOutcome DeletePauses(const QString& kind, const QStringList& ids)
+{
+    const QString table = PauseTable(kind);
+    return runStep(table, false, ids, [&](Runner& run, const Row& r, QString* message) {
+        return guarded(run,
+                       QStringLiteral("delete from %1 where Id=? and %2 and %3")
+                           .arg(table, flagIs(QStringLiteral("boolSubmit"), "0"), flagIs(QStringLiteral("boolEffect"), "0")),
+                       {r.id.toLongLong()}, r, message);
+    });
+}
+
+StepOutcome ReleasePause(const QString& kind, const QString& id)
+{
+    const QString table = PauseTable(kind);
+    return runStep(table, false, {id}, [&](Runner& run, const Row& r, QString* message) {
+        if (monthBooked(kind, r)) {
+            *message = MonthBookedMessage();
+            return -1;
+        }
+        if (guarded(run, QStringLiteral("delete from %1 where Id=? and %2").arg(table, flagIs(QStringLiteral("boolEffect"), "1")),
+                    {r.id.toLongLong()}, r, message) != 1)
+            return -1;
+        run.exec(QStringLiteral("update E_UnitPerson set Bool%1Pause='0' where PrsID=? and not exists "
+                                "(select 1 from %2 where PrsID=? and %3)")
+                     .arg(kind, table, flagIs(QStringLiteral("boolEffect"), "1")),
+                 {r.prsId, r.prsId});
+        return run.failed ? -1 : 1;
+    });
+}
+
+}  // namespace monthreg

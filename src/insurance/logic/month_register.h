@@ -1,0 +1,62 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// The month registers of one kind: base-change applications
+// (B_<kind>MonthChangeBasic) and pauses (B_<kind>MonthPause). A kind is taken
+// only from the fixed list A01..A06; it gives every table and column name
+// spliced into a statement.
+//
+// Each step works on the rows given by their IDs, requires in its WHERE the
+// flags of the state it leaves and runs as one transaction: a row changed
+// meanwhile by someone else, or a statement that fails, undoes the whole step
+// and says so.
+namespace monthreg {
+
+// "B_<kind>MonthChangeBasic" / "B_<kind>MonthPause"; empty for a wrong kind.
+QString BaseChangeTable(const QString& kind);
+QString PauseTable(const QString& kind);
+
+struct StepOutcome {
+    bool ok = true;
+    int rows = 0;      // rows moved
+    QString message;   // why nothing was changed
+};
+
+// 计算: the row's unit and personal fee from its new base and rates, by the
+// shared fee rule (the sub-type's floor and ceiling).
+StepOutcome ComputeBaseChangeFees(const QString& kind, const QStringList& ids);
+// 提交: entered -> submitted.
+StepOutcome SubmitBaseChanges(const QString& kind, const QStringList& ids);
+// 撤销: deletes entered rows.
+StepOutcome DeleteBaseChanges(const QString& kind, const QStringList& ids);
+// 确认: submitted -> confirmed; the person and the person's month row take
+// the new base (the former one when the new base is blank). A row with both
+// bases blank refuses the step, naming the person.
+StepOutcome ConfirmBaseChanges(const QString& kind, const QStringList& ids);
+// 不成功: submitted -> entered, keeping the row's stored reason.
+StepOutcome RefuseBaseChanges(const QString& kind, const QStringList& ids);
+// 反确认: confirmed -> submitted; the person and the month row get the
+// former base back (0 when blank). Refused while the client's month list of
+// that month is submitted.
+StepOutcome ReverseBaseChange(const QString& kind, const QString& id);
+
+// 确定: registered pauses come into force and flag their persons.
+StepOutcome ConfirmPauses(const QString& kind, const QStringList& ids);
+// 撤销: deletes registered pauses.
+StepOutcome DeletePauses(const QString& kind, const QStringList& ids);
+// 解除: deletes a pause in force; the person's flag is cleared only when no
+// other pause of the person in the kind stays in force. Refused while the
+// client's month list of that month is submitted.
+StepOutcome ReleasePause(const QString& kind, const QString& id);
+
+// The message of a booked month list.
+QString MonthBookedMessage();
+
+// Test seam: called before every statement of a step; false makes that
+// statement fail.
+using StatementHook = std::function<bool(const QString& sql)>;
+void SetStatementHook(StatementHook hook);
+
+}  // namespace monthreg
