@@ -142,6 +142,48 @@ private slots:
         if (!accepted)
             QVERIFY(refusal.contains(QStringLiteral("某列")));
     }
+
+    void startRow_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("row");
+        QTest::newRow("one") << "1" << 1;
+        QTest::newRow("trimmed") << " 3 " << 3;
+        QTest::newRow("blank") << "" << 0;
+        QTest::newRow("zero") << "0" << 0;
+        QTest::newRow("negative") << "-2" << 0;
+        QTest::newRow("fraction") << "2.5" << 0;
+        QTest::newRow("letters") << "二" << 0;
+    }
+    void startRow()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, row);
+        QString message;
+        QCOMPARE(ImportStartRow(text, &message), row);
+        QCOMPARE(message.isEmpty(), row > 0);
+    }
+
+    void keyCell_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<int>("check");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("blank") << "  " << int(ImportKey::Skip) << "";
+        QTest::newRow("17 characters") << "11010119900101123" << int(ImportKey::Wrong)
+                                       << "身份证号：11010119900101123\t格式错误";
+        QTest::newRow("15 characters") << "110101900101123" << int(ImportKey::Ok) << "";
+        QTest::newRow("18 characters") << " 11010119900101123X " << int(ImportKey::Ok) << "";
+    }
+    void keyCell()
+    {
+        QFETCH(QString, cell);
+        QFETCH(int, check);
+        QFETCH(QString, line);
+        QString got;
+        QCOMPARE(int(CheckImportKey(cell, &got)), check);
+        QCOMPARE(got, line);
+    }
 };
 
 CORVANE_TEST_MAIN(TestImportMap)

@@ -175,3 +175,25 @@ QList<ImportMapRow> LoadImportMap(const QString& oprCode, const QString& table, 
                     q.value(4).toString(), q.value(5).toString(), q.value(6).toString() == QLatin1String("1")});
     return out;
 }
+
+int ImportStartRow(const QString& text, QString* message)
+{
+    bool ok = false;
+    const int row = text.trimmed().toInt(&ok);
+    if (ok && row >= 1)
+        return row;
+    *message = QStringLiteral("数据起始行必须是大于等于1的整数！");
+    return 0;
+}
+
+ImportKey CheckImportKey(const QString& cell, QString* errorLine)
+{
+    const QString key = cell.trimmed();
+    if (key.isEmpty())
+        return ImportKey::Skip;
+    if (key.size() != 15 && key.size() != 18) {
+        *errorLine = QStringLiteral("身份证号：") + key + QStringLiteral("\t格式错误");
+        return ImportKey::Wrong;
+    }
+    return ImportKey::Ok;
+}

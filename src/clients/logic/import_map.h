@@ -67,3 +67,12 @@ bool CopyImportTemplate(const QString& oprCode);
 enum class ImportMapRows { All, Key, Import };
 QList<ImportMapRow> LoadImportMap(const QString& oprCode, const QString& table, ImportMapRows rows,
                                   bool normalOnly = false, bool anyOperator = false);
+
+// ---- the person import's first pass ----------------------------------------------
+// The start row as typed (1-based sheet row): a whole number of at least 1;
+// otherwise 0 and *message says what to type.
+int ImportStartRow(const QString& text, QString* message);
+// A key cell (an identity number): Skip for a blank cell (no line), Wrong
+// for a length other than 15 or 18 with the line "身份证号：<key>\t格式错误".
+enum class ImportKey { Skip, Wrong, Ok };
+ImportKey CheckImportKey(const QString& cell, QString* errorLine);
