@@ -5,3 +5,5 @@ corvane_test(test_person_identity ${CMAKE_CURRENT_LIST_DIR}/test_person_identity
 corvane_test(test_person_store ${CMAKE_CURRENT_LIST_DIR}/test_person_store.cpp DB)
 corvane_test(test_person_windows ${CMAKE_CURRENT_LIST_DIR}/test_person_windows.cpp DB)
 corvane_test(test_life_events ${CMAKE_CURRENT_LIST_DIR}/test_life_events.cpp DB)
+corvane_test(test_import_map ${CMAKE_CURRENT_LIST_DIR}/test_import_map.cpp)
+corvane_test(test_import_maps ${CMAKE_CURRENT_LIST_DIR}/test_import_maps.cpp DB)

@@ -14,13 +14,12 @@ QString value(const QString& sql, const SqlParams& params = {})
 }
 
 // Tables a rename spread may list before their own area declares them.
-const QStringList kDeclaredLater{QStringLiteral("A_SysImportPara")};
+const QStringList kDeclaredLater{};
 
-// The last spread statement of kind A01 fails: a stand-in column map whose
+// The last spread statement of kind A01 fails: a column map row whose
 // trigger refuses the rewrite of A01Fixed.
 void plantFailingImportMap(bool postgres)
 {
-    QVERIFY(ExecSQLCmd(QStringLiteral("create table A_SysImportPara (d_cfield varchar(100), d_efield varchar(50))")));
     QVERIFY(ExecSQLCmd(QStringLiteral("insert into A_SysImportPara (d_cfield,d_efield) values (?,?)"),
                        {QStringLiteral("养老保险大病保险"), QStringLiteral("A01Fixed")}));
     if (postgres) {
@@ -83,6 +82,8 @@ private Q_SLOTS:
         QCOMPARE(msgs.last().text, QStringLiteral("确认保存？"));
         const QString name = QStringLiteral("城镇养老保险");
         QCOMPARE(value(QStringLiteral("select InsureName from D_InsureType where InsureID='A01'")), name);
+        QCOMPARE(value(QStringLiteral("select d_cfield from A_SysImportPara where d_efield='boolA01' and Opr_Code is null")),
+                 name + QStringLiteral("参保标志"));
         QCOMPARE(value(QStringLiteral("select min(InsureName) from D_InsureTypeState where InsureID='A01'")), name);
         QCOMPARE(value(QStringLiteral("select InsureName from D_InsureSubType where InsureID='A01'")), name);
         QCOMPARE(value(QStringLiteral("select InsureName from D_InsureSubTypeName where InsureID='A01'")), name);

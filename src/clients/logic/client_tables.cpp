@@ -523,6 +523,54 @@ table B_ContractStop
   index PrsID
   index UnitID
 
+table A_SysImportPara
+  ID id
+  Opr_Code varchar(20)          -- null on the template rows
+  d_table varchar(50)
+  d_cfield varchar(100)
+  d_efield varchar(50)
+  field_type varchar(20)
+  orderid int
+  ExcelCol varchar(10)
+  if_MainKey varchar(2)
+  if_Need varchar(10)
+  if_Import varchar(2)
+  DefaultValue varchar(200)
+  Remark varchar(200)
+  ImportState int
+  index Opr_Code
+
+table A_ChangeImportPara
+  ID id
+  Opr_Code varchar(20)
+  d_Table varchar(50)
+  d_cfield varchar(100)
+  d_efield varchar(50)
+  field_type varchar(20)
+  orderid int
+  ExcelCol varchar(10)
+  if_Mainkey varchar(2)
+  if_need varchar(10)
+  if_import varchar(2)
+  DefaultValue varchar(200)
+  remark varchar(200)
+
+table B_WagePrsChangeOrgin
+  ID id
+  Unitid varchar(20)
+  TheMonth varchar(6)
+  PrsID varchar(20)
+  Sex varchar(20)
+  PrsName varchar(100)
+  PrsCode varchar(50)
+  SubUnitName varchar(200)
+  InsureType varchar(10)
+  ChangeType varchar(10)
+  InsureSubType varchar(20)
+  InsureBasic,InsureFixed money
+  InsureUnitRate,InsurePrsRate,CreateUnitRate,CreatePrsRate rate
+  index TheMonth
+
 table A_PersonItem
   ID id
   orderid int
@@ -551,4 +599,137 @@ table A_PersonItem
         }
         return true;
     });
+}
+
+namespace {
+struct MapTemplate {
+    const char *caption, *field, *type, *col;
+    int importState;
+};
+
+// Person columns, in map order; the key first.
+const MapTemplate kPersonMap[] = {
+    {"身份证号", "PrsCode", "字符型", "K", 0},       {"姓名", "PrsName", "字符型", "J", 0},
+    {"性别", "Sex", "字符型", "", 0},                {"出生日期", "Birthday", "日期型", "", 0},
+    {"民族", "Nation", "字符型", "", 0},             {"婚姻状况", "boolMarry", "字符型", "", 0},
+    {"政治面貌", "PolityVisage", "字符型", "", 0},   {"籍贯", "Native", "字符型", "", 0},
+    {"户口性质", "HKKind", "字符型", "", 0},         {"户口所在地", "HKAddress", "字符型", "", 0},
+    {"参加工作时间", "WorkDate", "日期型", "", 0},   {"毕业学校", "GraduteSchool", "字符型", "", 0},
+    {"毕业时间", "GraduteDate", "日期型", "", 0},    {"最高学历", "HighestEdu", "字符型", "", 0},
+    {"专业", "SpecName", "字符型", "", 0},           {"家庭住址", "HomeAddress", "字符型", "", 0},
+    {"通讯地址", "Address", "字符型", "", 0},        {"邮编", "Post", "字符型", "", 0},
+    {"手机", "Mobile", "字符型", "", 0},             {"家庭电话", "HomePhone", "字符型", "", 0},
+    {"银行账号", "BankAccount", "字符型", "", 0},    {"开户银行", "BankName", "字符型", "", 0},
+    {"分支机构", "SubUnitName", "字符型", "", 0},    {"部门", "DeptName", "字符型", "", 0},
+    {"岗位", "WorkStation", "字符型", "", 0},        {"职务", "Duty", "字符型", "", 0},
+    {"合同类型", "ContractType", "字符型", "", 0},   {"合同开始日期", "ContractBeginDate", "日期型", "", 0},
+    {"合同结束日期", "ContractEndDate", "日期型", "", 0}, {"派遣日期", "SendDate", "日期型", "", 0},
+    {"备注", "Remark", "字符型", "", 0},             {"人员状态", "PrsState", "字符型", "", 1},
+};
+
+// Per-kind person columns: the pattern, its type and whether only the
+// initial import writes it.
+const MapTemplate kPersonKindMap[] = {
+    {"", "bool%1", "是否型", "", 1},   {"", "prs%1Code", "字符型", "", 1}, {"", "%1Basic", "数值型", "", 1},
+    {"", "In%1Date", "日期型", "", 1}, {"子类型", "%1SubTypeName", "字符型", "", 1},
+};
+
+// Client columns; the key (the company's name) first.
+const MapTemplate kUnitMap[] = {
+    {"单位名称", "UnitName", "字符型", "B", 0},     {"单位简称", "ShortName", "字符型", "", 0},
+    {"客户类型", "CustomType", "字符型", "", 0},    {"行业类别", "VocaType", "字符型", "", 0},
+    {"单位地址", "Address", "字符型", "", 0},       {"邮编", "Post", "字符型", "", 0},
+    {"电话", "Phone", "字符型", "", 0},             {"法人代表", "LegalPrsName", "字符型", "", 0},
+    {"联系人", "LinkPrsName", "字符型", "", 0},     {"联系人电话", "LinkPrsPhone", "字符型", "", 0},
+    {"联系人手机", "LinkPrsMobile", "字符型", "", 0}, {"开户银行", "BankName", "字符型", "", 0},
+    {"账号", "AccountCode", "字符型", "", 0},       {"服务费", "ManageFee", "数值型", "", 0},
+    {"人力专员", "ChargeBy", "字符型", "", 0},      {"备注", "Remark", "字符型", "", 0},
+};
+
+// The change import's columns (the administrator's rows).
+const MapTemplate kChangeMap[] = {
+    {"身份证号", "PrsCode", "字符型", "C", 0}, {"姓名", "PrsName", "字符型", "B", 0},
+    {"性别", "Sex", "字符型", "D", 0},         {"出生日期", "Birthday", "日期型", "", 0},
+    {"手机", "Mobile", "字符型", "", 0},
+};
+
+bool insertMapRows(QSqlQuery& q, const QVariant& opr, const QString& table, const QList<MapTemplate>& rows,
+                   const QStringList& captions, const QStringList& fields, bool withState, QString* error)
+{
+    for (int i = 0; i < rows.size(); ++i) {
+        const MapTemplate& r = rows[i];
+        const QString col = QString::fromUtf8(r.col);
+        QVariantList values{opr, table, captions[i], fields[i], QString::fromUtf8(r.type), i + 1, col,
+                            QString(i == 0 ? QStringLiteral("1") : QStringLiteral("0")),
+                            QString(i == 0 ? QStringLiteral("必须") : QString()),
+                            QString(i == 0 || !col.isEmpty() ? QStringLiteral("1") : QStringLiteral("0"))};
+        if (withState)
+            values << r.importState;
+        for (int k = 0; k < values.size(); ++k)
+            q.bindValue(k, values[k]);
+        if (!q.exec()) {
+            *error = q.lastError().text();
+            return false;
+        }
+    }
+    return true;
+}
+}  // namespace
+
+bool SeedImportMaps(QSqlDatabase& db, const QHash<QString, QString>& kindNames,
+                    const QHash<QString, QString>& kindLabels, QString* error)
+{
+    QSqlQuery q(db);
+    if (!q.prepare(QStringLiteral("insert into A_SysImportPara (Opr_Code,d_table,d_cfield,d_efield,field_type,orderid,"
+                                  "ExcelCol,if_MainKey,if_Need,if_Import,ImportState) values (?,?,?,?,?,?,?,?,?,?,?)"))) {
+        *error = q.lastError().text();
+        return false;
+    }
+    QList<MapTemplate> rows;
+    QStringList captions, fields;
+    for (const MapTemplate& r : kPersonMap) {
+        rows << r;
+        captions << QString::fromUtf8(r.caption);
+        fields << QString::fromUtf8(r.field);
+    }
+    for (const QString& kind : {QStringLiteral("A01"), QStringLiteral("A02"), QStringLiteral("A03"),
+                                QStringLiteral("A04"), QStringLiteral("A05"), QStringLiteral("A06")})
+        for (const MapTemplate& r : kPersonKindMap) {
+            const QString pattern = QString::fromUtf8(r.field);
+            const QString label = *r.caption ? QString::fromUtf8(r.caption) : kindLabels.value(pattern);
+            rows << r;
+            captions << kindNames.value(kind, kind) + label;
+            fields << pattern.arg(kind);
+        }
+    if (!insertMapRows(q, QVariant(QMetaType(QMetaType::QString)), QStringLiteral("e_unitperson"), rows, captions,
+                       fields, true, error))
+        return false;
+    rows.clear();
+    captions.clear();
+    fields.clear();
+    for (const MapTemplate& r : kUnitMap) {
+        rows << r;
+        captions << QString::fromUtf8(r.caption);
+        fields << QString::fromUtf8(r.field);
+    }
+    if (!insertMapRows(q, QVariant(QMetaType(QMetaType::QString)), QStringLiteral("e_unitinfo"), rows, captions,
+                       fields, true, error))
+        return false;
+
+    QSqlQuery c(db);
+    if (!c.prepare(QStringLiteral("insert into A_ChangeImportPara (Opr_Code,d_Table,d_cfield,d_efield,field_type,"
+                                  "orderid,ExcelCol,if_Mainkey,if_need,if_import) values (?,?,?,?,?,?,?,?,?,?)"))) {
+        *error = c.lastError().text();
+        return false;
+    }
+    rows.clear();
+    captions.clear();
+    fields.clear();
+    for (const MapTemplate& r : kChangeMap) {
+        rows << r;
+        captions << QString::fromUtf8(r.caption);
+        fields << QString::fromUtf8(r.field);
+    }
+    return insertMapRows(c, QStringLiteral("admin"), QStringLiteral("e_unitperson"), rows, captions, fields, false,
+                         error);
 }

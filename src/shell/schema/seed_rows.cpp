@@ -5,6 +5,7 @@
 #include "foundation/schema.h"
 #include "shell/admin/system_setup_store.h"
 #include "insurance/logic/insurance_kinds.h"
+#include "clients/logic/client_tables.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -175,6 +176,19 @@ void DeclareSeedRows(schema::Schema& s)
     // The person fields whose search labels carry a kind's name (after the kinds).
     s.seed(QStringLiteral("insurance kind query fields"), [](QSqlDatabase& db, QString* err) {
         return SeedKindQueryFields(db, err);
+    });
+
+    // The column maps of the spreadsheet imports (captions of per-kind
+    // columns carry the kinds' names, as a kind rename rewrites them).
+    s.seed(QStringLiteral("import column maps"), QStringLiteral("A_SysImportPara"), [](QSqlDatabase& db, QString* err) {
+        QHash<QString, QString> names, labels;
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("select InsureID,InsureName from D_InsureType")))
+            while (q.next())
+                names.insert(q.value(0).toString(), q.value(1).toString());
+        for (const KindFieldLabel& f : KindFieldLabels())
+            labels.insert(f.field, f.label);
+        return SeedImportMaps(db, names, labels, err);
     });
 
     s.seed(QStringLiteral("bill categories"), QStringLiteral("D_BillCategory"), [](QSqlDatabase& db, QString* err) {
