@@ -41,6 +41,8 @@ table B_PrsArchLend
   ID id
   PrsID varchar(20)
   PrsName varchar(50)
+  UnitID varchar(20)
+  UnitName varchar(200)
   ByDate datetime
   ByOprName varchar(20)
   Remark varchar(500)
@@ -48,6 +50,7 @@ table B_PrsArchLend
   boolReturn flag
   boolCancel flag
   index PrsID
+  index UnitID
 
 table D_Arch_Type
   ID id
