@@ -8,6 +8,7 @@
 #include "clients/windows/clients_windows.h"
 #include "insurance/windows/insurance_windows.h"
 #include "insurance_month/windows/insurance_month_windows.h"
+#include "system/windows/system_windows.h"
 
 ModuleWindowRegistry& ModuleWindows()
 {
@@ -31,6 +32,7 @@ void RegisterAllModuleWindows()
     r.add<TfrmAutoUpdate>(QStringLiteral("TfrmAutoUpdate"));
     r.add<TfrmExcelReplace>(QStringLiteral("TfrmExcelReplace"));
     RegisterAdminWindows(r);
+    RegisterSystemWindows(r);
     RegisterClientsWindows(r);
     RegisterInsuranceWindows(r);
     RegisterInsuranceMonthWindows(r);

@@ -4,7 +4,7 @@
 #include "forms/sheets/sheet_forms.h"
 #include "foundation/sql_helpers.h"
 #include "foundation/user_query.h"
-#include "shell/admin/excel_para.h"
+#include "system/windows/excel_para.h"
 #include "test_support.h"
 
 #include <QAction>

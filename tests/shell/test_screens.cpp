@@ -13,7 +13,7 @@
 #include "shell/main_form.h"
 #include "shell/module_windows.h"
 #include "shell/schema/schema_areas.h"
-#include "shell/admin/sys_log.h"
+#include "system/windows/sys_log.h"
 #include "test_support.h"
 
 #include <QDir>

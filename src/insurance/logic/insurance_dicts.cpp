@@ -13,9 +13,9 @@ QString S(const char* text)
 }
 }  // namespace
 
-const InsureDictSpec& SubTypeDict()
+const InsureDictTable& SubTypeDict()
 {
-    static const InsureDictSpec s{S("D_InsureSubType"),
+    static const InsureDictTable s{S("D_InsureSubType"),
                                   {S("InsureName"), S("InsureID"), S("InsureSubName"), S("TheBasic"), S("UnitRate"),
                                    S("PrsRate"), S("PrsOther"), S("PrsOtherPay")},
                                   {S("TheBasic"), S("UnitRate"), S("PrsRate"), S("PrsOtherPay")},
@@ -24,9 +24,9 @@ const InsureDictSpec& SubTypeDict()
     return s;
 }
 
-const InsureDictSpec& TypeStateDict()
+const InsureDictTable& TypeStateDict()
 {
-    static const InsureDictSpec s{S("D_InsureTypeState"),
+    static const InsureDictTable s{S("D_InsureTypeState"),
                                   {S("InsureName"), S("InsureID"), S("AddDelType"), S("ChangeType")},
                                   {},
                                   {S("InsureID"), S("InsureName"), S("AddDelType")},
@@ -34,9 +34,9 @@ const InsureDictSpec& TypeStateDict()
     return s;
 }
 
-const InsureDictSpec& TypeCodeDict()
+const InsureDictTable& TypeCodeDict()
 {
-    static const InsureDictSpec s{S("D_InsureTypeCode"),
+    static const InsureDictTable s{S("D_InsureTypeCode"),
                                   {S("InsureName"), S("InsureID"), S("UnitInsureCode"), S("ChargeBy")},
                                   {},
                                   {S("InsureID"), S("InsureName"), S("UnitInsureCode"), S("ChargeBy")},
@@ -44,9 +44,9 @@ const InsureDictSpec& TypeCodeDict()
     return s;
 }
 
-const InsureDictSpec& RateNameDict()
+const InsureDictTable& RateNameDict()
 {
-    static const InsureDictSpec s{S("D_InsureSubTypeName"),
+    static const InsureDictTable s{S("D_InsureSubTypeName"),
                                   {S("InsureName"), S("InsureID"), S("InsureSubName"), S("UnitInsureCode"),
                                    S("InsureBILIName"), S("UnitRate"), S("PrsRate")},
                                   {S("UnitRate"), S("PrsRate")},
@@ -55,9 +55,9 @@ const InsureDictSpec& RateNameDict()
     return s;
 }
 
-const InsureDictSpec& BaseHistoryDict()
+const InsureDictTable& BaseHistoryDict()
 {
-    static const InsureDictSpec s{S("D_InsureBasic_His"),
+    static const InsureDictTable s{S("D_InsureBasic_His"),
                                   {S("InsureName"), S("InsureID"), S("Name"), S("TheBasic"), S("UnitRate"), S("PrsRate"),
                                    S("PrsOther"), S("PrsOtherPay")},
                                   {S("TheBasic"), S("UnitRate"), S("PrsRate"), S("PrsOtherPay")},
@@ -85,17 +85,17 @@ bool carrySubTypeRename(const QString& kind, const QString& oldName, const QStri
 }
 }  // namespace
 
-DictSaveOutcome SaveInsureDictRow(const InsureDictSpec& spec, const TRecordValues& values, const QString& id,
+DictSaveOutcome SaveInsureDictRow(const InsureDictTable& dict, const TRecordValues& values, const QString& id,
                                   QString* error)
 {
-    for (const QString& c : spec.required)
+    for (const QString& c : dict.required)
         if (text(values, c).trimmed().isEmpty())
             return DictSaveOutcome::Missing;
 
     std::vector<TRecordField> fields;
     TRecordValues stored;
-    for (const QString& c : spec.columns) {
-        const bool amount = spec.amounts.contains(c);
+    for (const QString& c : dict.columns) {
+        const bool amount = dict.amounts.contains(c);
         fields.push_back({c, amount ? TWriteRule::GivenNumber : TWriteRule::Always,
                           amount ? TWriteRule::GivenNumber : TWriteRule::Always});
         QString v = text(values, c);
@@ -105,27 +105,27 @@ DictSaveOutcome SaveInsureDictRow(const InsureDictSpec& spec, const TRecordValue
             v = v.trimmed();
         stored.insert(c, v);
     }
-    const TRecordWriter writer(spec.table, fields);
+    const TRecordWriter writer(dict.table, fields);
     TRecordColumns probe;
     QString why;
     if (!(id.isEmpty() ? writer.InsertColumns(stored, &probe, &why) : writer.UpdateColumns(stored, &probe, &why)) ||
-        !probe.fits(spec.table)) {
+        !probe.fits(dict.table)) {
         if (error)
             *error = why.isEmpty() ? probe.error() : why;
         return DictSaveOutcome::BadValue;
     }
 
     const QString kind = text(stored, S("InsureID"));
-    if (!spec.uniqueColumn.isEmpty()) {
-        const QString value = text(stored, spec.uniqueColumn);
-        const bool taken = RecordExists(S("select ID from %1 where InsureID=? and %2=? and ID<>?").arg(spec.table, spec.uniqueColumn),
+    if (!dict.uniqueColumn.isEmpty()) {
+        const QString value = text(stored, dict.uniqueColumn);
+        const bool taken = RecordExists(S("select ID from %1 where InsureID=? and %2=? and ID<>?").arg(dict.table, dict.uniqueColumn),
                                         {kind, value, id.isEmpty() ? S("-1") : id});
         if (taken)
             return DictSaveOutcome::Duplicate;
     }
 
     QString oldKind, oldSub;
-    const bool subType = spec.table == SubTypeDict().table;
+    const bool subType = dict.table == SubTypeDict().table;
     if (subType && !id.isEmpty()) {
         QSqlQuery q(Connection());
         if (OpenQuery(q, S("select InsureID,InsureSubName from D_InsureSubType where ID=?"), {id}) && q.next()) {
@@ -145,7 +145,7 @@ DictSaveOutcome SaveInsureDictRow(const InsureDictSpec& spec, const TRecordValue
         },
         &failure);
     if (!ok) {
-        ReportFailedStatement(spec.table, failure);
+        ReportFailedStatement(dict.table, failure);
         if (error)
             *error = failure;
         return DictSaveOutcome::Failed;

@@ -9,7 +9,7 @@
 // one save that checks, writes and carries a renamed sub-type in one
 // transaction.
 
-struct InsureDictSpec {
+struct InsureDictTable {
     QString table;
     QStringList columns;        // written by the edit dialog, in order
     QStringList amounts;        // of those, amounts (a blank one is written as 0)
@@ -17,11 +17,11 @@ struct InsureDictSpec {
     QString uniqueColumn;       // unique within a kind (empty: none)
 };
 
-const InsureDictSpec& SubTypeDict();       // D_InsureSubType
-const InsureDictSpec& TypeStateDict();     // D_InsureTypeState
-const InsureDictSpec& TypeCodeDict();      // D_InsureTypeCode
-const InsureDictSpec& RateNameDict();      // D_InsureSubTypeName
-const InsureDictSpec& BaseHistoryDict();   // D_InsureBasic_His
+const InsureDictTable& SubTypeDict();       // D_InsureSubType
+const InsureDictTable& TypeStateDict();     // D_InsureTypeState
+const InsureDictTable& TypeCodeDict();      // D_InsureTypeCode
+const InsureDictTable& RateNameDict();      // D_InsureSubTypeName
+const InsureDictTable& BaseHistoryDict();   // D_InsureBasic_His
 
 enum class DictSaveOutcome {
     Saved,
@@ -34,7 +34,7 @@ enum class DictSaveOutcome {
 // Inserts (id empty) or updates the row with that ID. A renamed sub-type
 // carries its new name to the kind's rate names, the persons' <kind>SubType
 // and the clients' <kind>SubType, all in one transaction.
-DictSaveOutcome SaveInsureDictRow(const InsureDictSpec& spec, const TRecordValues& values, const QString& id,
+DictSaveOutcome SaveInsureDictRow(const InsureDictTable& dict, const TRecordValues& values, const QString& id,
                                   QString* error = nullptr);
 
 // The "/"-joined client codes of a rate name, compared exactly.

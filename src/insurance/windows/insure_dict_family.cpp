@@ -26,8 +26,8 @@ void TfrmInsureDictList::DescribeDict(const TInsureDictDescription& description)
     m_dict = description;
     TListDescription d;
     d.caption = description.caption;
-    d.table = description.spec->table;
-    d.sql = QStringLiteral("select * from %1 order by InsureID,ID").arg(description.spec->table);
+    d.table = description.dictionary->table;
+    d.sql = QStringLiteral("select * from %1 order by InsureID,ID").arg(description.dictionary->table);
     d.columns = description.columns;
     d.hide = {QStringLiteral("bbFind"), QStringLiteral("bbSetCol"), QStringLiteral("bbSaveAs")};
     if (description.saveShown)
@@ -212,12 +212,12 @@ void TfrmInsureDictMainten::setText(const TInsureDictField& f, const QString& va
 void TfrmInsureDictMainten::LoadRow(TQueryDataSet* dataSet, int row)
 {
     m_loaded.clear();
-    for (const QString& c : m_dict.spec->columns) {
+    for (const QString& c : m_dict.dictionary->columns) {
         const int f = dataSet->FieldIndex(c);
         if (f < 0)
             continue;
         const QVariant v = dataSet->Value(row, f);
-        m_loaded.insert(c, m_dict.spec->amounts.contains(c) && !v.isNull() ? MoneyFromVariant(v).toString(2)
+        m_loaded.insert(c, m_dict.dictionary->amounts.contains(c) && !v.isNull() ? MoneyFromVariant(v).toString(2)
                                                                            : VariantToText(v));
     }
     m_id = VariantToText(dataSet->Value(row, QStringLiteral("ID")));
@@ -250,7 +250,7 @@ void TfrmInsureDictMainten::bbOKClick()
     for (const TInsureDictField& f : m_dict.fields)
         values.insert(f.column, text(f));
     QString error;
-    switch (SaveInsureDictRow(*m_dict.spec, values, m_id, &error)) {
+    switch (SaveInsureDictRow(*m_dict.dictionary, values, m_id, &error)) {
     case DictSaveOutcome::Missing:
         MsgBox(QStringLiteral("各参数不能为空!"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
         return;

@@ -32,7 +32,7 @@ struct TInsureDictField {
 
 struct TInsureDictDescription {
     QString caption;                         // the list's caption
-    const InsureDictSpec* spec = nullptr;
+    const InsureDictTable* dictionary = nullptr;
     std::vector<TGridColumn> columns;        // typed columns are edited in the grid
     bool saveShown = false;                  // 保存 offered (grid edits)
     std::vector<TInsureDictField> fields;    // the dialog's fields after the kind

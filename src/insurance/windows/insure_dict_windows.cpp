@@ -24,7 +24,7 @@ void TfrmInsureSubTypeSet::FormCreate()
 {
     TfrmInsureDictList::FormCreate();
     DescribeDict({.caption = QStringLiteral("保险类型设置"),
-                  .spec = &SubTypeDict(),
+                  .dictionary = &SubTypeDict(),
                   .columns = {Shown("InsureID", "保险代码", 70), Shown("InsureName", "保险名称", 110),
                               Shown("InsureSubName", "险种类型", 110), Amount("TheBasic", "缴费基数"),
                               Amount("TopBasic", "上限"), Amount("LowBasic", "下限"), Order(),
@@ -45,7 +45,7 @@ void TfrmInsureTypeState::FormCreate()
 {
     TfrmInsureDictList::FormCreate();
     DescribeDict({.caption = QStringLiteral("保险类型状态设置"),
-                  .spec = &TypeStateDict(),
+                  .dictionary = &TypeStateDict(),
                   .columns = {Shown("InsureID", "保险代码", 70), Shown("InsureName", "保险名称", 110),
                               Shown("AddDelType", "变化类型"), Shown("ChangeType", "业务类型", 110)},
                   .saveShown = false,
@@ -61,7 +61,7 @@ void TfrmInsureTypeCode::FormCreate()
 {
     TfrmInsureDictList::FormCreate();
     DescribeDict({.caption = QStringLiteral("保险单位号设置"),
-                  .spec = &TypeCodeDict(),
+                  .dictionary = &TypeCodeDict(),
                   .columns = {Shown("InsureID", "保险代码", 70), Shown("InsureName", "保险名称", 110),
                               Shown("UnitInsureCode", "保险号", 110), Shown("ChargeBy", "保险专员")},
                   .saveShown = false,
@@ -77,7 +77,7 @@ void TfrmInsureSubTypeBiLi::FormCreate()
 {
     TfrmInsureDictList::FormCreate();
     DescribeDict({.caption = QStringLiteral("保险子类型设置"),
-                  .spec = &RateNameDict(),
+                  .dictionary = &RateNameDict(),
                   .columns = {Shown("InsureID", "保险代码", 70), Shown("InsureName", "保险名称", 110),
                               Shown("InsureSubName", "险种类型", 110), Shown("InsureBILIName", "子类型名称", 110),
                               Shown("UnitInsureCode", "保险库号列表", 160), Amount("UnitRate", "单位缴纳(%)"),
@@ -101,7 +101,7 @@ void TfrmInsureHisSet::FormCreate()
 {
     TfrmInsureDictList::FormCreate();
     DescribeDict({.caption = QStringLiteral("保险基数历史"),
-                  .spec = &BaseHistoryDict(),
+                  .dictionary = &BaseHistoryDict(),
                   .columns = {Shown("InsureID", "保险代码", 70), Shown("InsureName", "保险名称", 110), Shown("Name", "年份", 70),
                               Amount("TheBasic", "缴费基数"), Amount("TopBasic", "上限"), Amount("LowBasic", "下限"), Order(),
                               Amount("UnitRate", "默认单位缴纳(%)"), Amount("PrsRate", "默认个人缴纳(%)"),

@@ -19,15 +19,9 @@
 #include "shell/admin/work_alert_popup.h"
 #include "shell/admin/work_gk.h"
 #include "forms/window_registry.h"
-#include "shell/admin/excel_para.h"
-#include "shell/admin/sys_log.h"
-#include "shell/admin/sys_report.h"
 
 void RegisterAdminWindows(ModuleWindowRegistry& r)
 {
-    r.add<TfrmSysLog>(QStringLiteral("TfrmSysLog"));
-    r.add<TfrmSysReport>(QStringLiteral("TfrmSysReport"));
-    r.add<TfrmExcelParaSet>(QStringLiteral("TfrmExcelParaSet"));
     r.add<TfrmOperatorManage>(QStringLiteral("TfrmOperatorManage"));
     r.add<TOperatorGroup>(QStringLiteral("TOperatorGroup"));
     r.add<TPopdemForm>(QStringLiteral("TPopdemForm"));

@@ -3,9 +3,9 @@
 #include "forms/base/date_edit.h"
 #include "forms/report/report_files.h"
 #include "foundation/sql_helpers.h"
-#include "shell/admin/oprlog_store.h"
-#include "shell/admin/sys_log.h"
-#include "shell/admin/sys_report.h"
+#include "system/windows/oprlog_store.h"
+#include "system/windows/sys_log.h"
+#include "system/windows/sys_report.h"
 #include "test_support.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "shell/admin/sys_report.h"
+#include "system/windows/sys_report.h"
 
 #include "forms/base/form_seams.h"
 #include "forms/report/report_files.h"

@@ -1,4 +1,4 @@
-#include "shell/admin/excel_para.h"
+#include "system/windows/excel_para.h"
 
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"

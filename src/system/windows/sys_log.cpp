@@ -1,4 +1,4 @@
-#include "shell/admin/sys_log.h"
+#include "system/windows/sys_log.h"
 
 #include "forms/base/named_widgets.h"
 #include "forms/grid/data_grid.h"

@@ -1,4 +1,4 @@
-#include "shell/admin/oprlog_store.h"
+#include "system/windows/oprlog_store.h"
 
 namespace {
 // oprtime from the first moment of the begin day up to, not including, the
