@@ -164,7 +164,8 @@ private Q_SLOTS:
                 d.sql = "select * from T_TickDemo order by ID";
                 d.keepLayout = false;
                 d.details = {{"cxGridDetail", "明细", "select Name, Amount from T_TickDemo where Kind=?", "Name", {}}};
-                d.filters = {{"edtName", "姓名：", "Name", TQuickFilter::Equals}};
+                d.filters = {{"edtName", "姓名：", "Name", TQuickFilter::Equals},
+                             {"edtPart", "包含：", "Name", TQuickFilter::Contains}};
                 Describe(d);
             }
         } w;
@@ -179,6 +180,15 @@ private Q_SLOTS:
         w.bbSearch->trigger();
         QCOMPARE(w.ADOQuery->RecordCount(), 1);
         QCOMPARE(detail->DisplayText(0, 0), QStringLiteral("p3"));
+
+        // a typed "%" or "_" matches itself, not any text
+        QVERIFY(ExecSQLCmd("update T_TickDemo set Name='5%_off' where Name='p1'"));
+        static_cast<QLineEdit*>(w.FilterEditor("edtName"))->clear();
+        for (const auto& [typed, rows] : {std::pair{"%", 1}, {"_", 1}, {"p", 2}, {"!", 0}}) {
+            static_cast<QLineEdit*>(w.FilterEditor("edtPart"))->setText(QString::fromLatin1(typed));
+            w.bbSearch->trigger();
+            QCOMPARE(w.ADOQuery->RecordCount(), rows);
+        }
     }
 
     void theQueryBaseHasAResultGrid()

@@ -8,6 +8,7 @@
 #include "forms/search/search_frames.h"
 #include "foundation/business_records.h"
 #include "foundation/lookups.h"
+#include "foundation/sql_helpers.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -22,7 +23,7 @@
 namespace {
 QString containsPattern(const QString& text)
 {
-    return QLatin1Char('%') + text + QLatin1Char('%');
+    return LikePattern(text, LikeMatch::Infix, QLatin1Char('\\'));
 }
 }  // namespace
 
@@ -147,7 +148,7 @@ void TfrmUnitSearch::bbSearchClick()
     auto contains = [&](const QString& column, const QString& text) {
         if (text.trimmed().isEmpty())
             return;
-        sql += QStringLiteral(" and %1 like ?").arg(column);
+        sql += QStringLiteral(" and %1 like ?").arg(column) + LikeEscapeClause();
         params << containsPattern(text);
     };
     contains(QStringLiteral("UnitName"), edtUnitName->text());

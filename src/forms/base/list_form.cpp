@@ -212,8 +212,14 @@ QString TfrmListForm::FilteredSql(SqlParams* params) const
             continue;
         switch (f.op) {
         case TQuickFilter::Equals: where += QStringLiteral(" and q.%1=?").arg(f.field); break;
-        case TQuickFilter::Contains: where += QStringLiteral(" and q.%1 like ?").arg(f.field); value = '%' + value + '%'; break;
-        case TQuickFilter::StartsWith: where += QStringLiteral(" and q.%1 like ?").arg(f.field); value += '%'; break;
+        case TQuickFilter::Contains:
+            where += QStringLiteral(" and q.%1 like ? escape '!'").arg(f.field);
+            value = LikePattern(value, LikeMatch::Infix, QLatin1Char('!'));
+            break;
+        case TQuickFilter::StartsWith:
+            where += QStringLiteral(" and q.%1 like ? escape '!'").arg(f.field);
+            value = LikePattern(value, LikeMatch::Prefix, QLatin1Char('!'));
+            break;
         case TQuickFilter::From: where += QStringLiteral(" and q.%1>=?").arg(f.field); break;
         case TQuickFilter::To:
             // a date range includes the whole end day

@@ -190,10 +190,10 @@ void TfrmPrsInsureSet::LoadUnits()
     if (m_kind.isEmpty())
         return;
     QSqlQuery q(Connection());
-    const QString sql = QStringLiteral("select UnitID,UnitName from E_UnitInfo where coalesce(bool%1,'0')='1' and UnitName like ? "
+    const QString sql = QStringLiteral("select UnitID,UnitName from E_UnitInfo where coalesce(bool%1,'0')='1' and UnitName like ? escape '!' "
                                        "order by UnitName collate pinyin")
                             .arg(m_kind);
-    if (!OpenQuery(q, sql, {QLatin1Char('%') + edtUnitFilter->text().trimmed() + QLatin1Char('%')}))
+    if (!OpenQuery(q, sql, {LikePattern(edtUnitFilter->text().trimmed(), LikeMatch::Infix, QLatin1Char('!'))}))
         return;
     while (q.next()) {
         auto* item = new QListWidgetItem(q.value(1).toString(), lstUnit);
@@ -240,8 +240,8 @@ void TfrmPrsInsureSet::btnSearchClick()
     const auto contains = [&](QLineEdit* e, const QString& column) {
         if (e->text().trimmed().isEmpty())
             return;
-        where += QStringLiteral(" and %1 like ?").arg(column);
-        params << QLatin1Char('%') + e->text().trimmed() + QLatin1Char('%');
+        where += QStringLiteral(" and %1 like ? escape '!'").arg(column);
+        params << LikePattern(e->text().trimmed(), LikeMatch::Infix, QLatin1Char('!'));
     };
     const auto equals = [&](QLineEdit* e, const QString& column) {
         if (e->text().trimmed().isEmpty())

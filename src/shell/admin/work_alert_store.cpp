@@ -144,8 +144,8 @@ BoundStatement WorkAlertSearchStatement(const WorkAlertSearch& s, const QString&
     else if (s.dealState == QStringLiteral("未处理"))
         b.sql += QStringLiteral(" and coalesce(boolDeal,'0')='0'");
     if (!s.content.isEmpty()) {
-        b.sql += QStringLiteral(" and Content like ?");
-        b.params << QLatin1Char('%') + s.content + QLatin1Char('%');
+        b.sql += QStringLiteral(" and Content like ? escape '!'");
+        b.params << LikePattern(s.content, LikeMatch::Infix, QLatin1Char('!'));
     }
     return b;
 }
@@ -235,8 +235,8 @@ BoundStatement TopicSearchStatement(const QString& dateFrom, const QString& date
         b.params << dateTo.trimmed();
     }
     if (!content.isEmpty()) {
-        b.sql += QStringLiteral(" and Content like ?");
-        b.params << QLatin1Char('%') + content + QLatin1Char('%');
+        b.sql += QStringLiteral(" and Content like ? escape '!'");
+        b.params << LikePattern(content, LikeMatch::Infix, QLatin1Char('!'));
     }
     return b;
 }
