@@ -16,6 +16,8 @@
 #include "shell/module_windows.h"
 #include "test_support.h"
 
+#include <QColor>
+#include <QFont>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -225,6 +227,31 @@ private Q_SLOTS:
         list.bbDelClick();
         QCOMPARE(msgs.last().text, QStringLiteral("当前人员在其它模块中被引用，不能删除！"));
         QCOMPARE(value(QStringLiteral("select count(*) from E_UnitPerson")).toInt(), 1);
+    }
+
+    void rowsAreMarkedByTheirInsuranceSubTypes()
+    {
+        addPerson(QStringLiteral("P000001"), QStringLiteral("甲"), QStringLiteral("320102198001011234"), 2);
+        addPerson(QStringLiteral("P000002"), QStringLiteral("乙"), QStringLiteral("320102198001011250"), 2);
+        addPerson(QStringLiteral("P000003"), QStringLiteral("丙"), QStringLiteral("320102198001011277"), 2);
+        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set A01SubType='农民工',A04SubType='省医疗' where PrsID='P000001'")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set A01SubType='城镇',A04SubType='省医疗' where PrsID='P000002'")));
+        TfrmPerson list;
+        list.Create();
+        list.edtPrsIntState->setText(QString());
+        list.ApplyIntState();
+        list.cxGridUnit->SetCurrentRow(0);
+        list.cxGridUnitClick();
+        QCOMPARE(list.ADOQuery->rowCount(), 3);
+        const QAbstractItemModel* model = list.cxGrid->View()->model();
+        const int name = list.cxGrid->ColumnByField(QStringLiteral("PrsName"));
+        const int code = list.cxGrid->ColumnByField(QStringLiteral("PrsA01Code"));
+        const auto colour = [&](int row, int column) { return model->index(row, column).data(Qt::ForegroundRole); };
+        QCOMPARE(colour(0, name).value<QColor>(), QColor(Qt::gray));
+        QCOMPARE(colour(1, name).value<QColor>(), QColor(Qt::darkGreen));
+        QVERIFY(model->index(1, name).data(Qt::FontRole).value<QFont>().bold());
+        QVERIFY(!colour(2, name).isValid());
+        QVERIFY(!colour(0, code).isValid());   // only the columns that name the person
     }
 
     void contractRenewalAndTermination()

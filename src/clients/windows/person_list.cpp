@@ -44,6 +44,23 @@ bool isAdmin() { return OperatorInfo.IfAdmin == QLatin1String("1"); }
 
 }  // namespace
 
+std::optional<TCellStyle> PersonCellStyle(const TDataGrid* grid, int row, int column)
+{
+    // migrant workers are drawn grey, persons on the provincial medical
+    // scheme green, in the columns that name the person
+    static const QStringList marked = {QStringLiteral("PrsName"), QStringLiteral("PrsID"), QStringLiteral("PrsState"),
+                                       QStringLiteral("PrsCode"), QStringLiteral("Sex"),   QStringLiteral("PrsAge"),
+                                       QStringLiteral("PrsType")};
+    if (!marked.contains(grid->ColumnFieldName(column), Qt::CaseInsensitive))
+        return std::nullopt;
+    const TQueryDataSet* ds = grid->DataSet();
+    if (ds->Value(row, QStringLiteral("A01SubType")).toString() == QStringLiteral("农民工"))
+        return TCellStyle{QColor(Qt::gray), true};
+    if (ds->Value(row, QStringLiteral("A04SubType")).toString() == QStringLiteral("省医疗"))
+        return TCellStyle{QColor(Qt::darkGreen), true};
+    return std::nullopt;
+}
+
 std::vector<TGridColumn> PersonGridColumns(bool withTick)
 {
     using C = TGridColumn;
@@ -131,6 +148,7 @@ void TfrmPerson::FormCreate()
     bbFZ->setVisible(isAdmin());
     // the tick column belongs to the entering and checking modes
     cxGrid->SetColumnVisible(cxGrid->ColumnByField(QStringLiteral("selected")), false);
+    cxGrid->SetCellStyler([this](int row, int column) { return PersonCellStyle(cxGrid, row, column); });
 
     edtPrsIntState = NewNamed<QLineEdit>(QStringLiteral("edtPrsIntState"), this);
     edtPrsIntState->setText(QStringLiteral("2"));

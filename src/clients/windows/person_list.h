@@ -26,6 +26,8 @@ Q_SIGNALS:
 // The columns of a person grid (the tick column 选择 first when asked for),
 // with the insurance captions built from the kinds' names.
 std::vector<TGridColumn> PersonGridColumns(bool withTick);
+// The look of a person list cell: marked by the person's insurance sub-types.
+std::optional<TCellStyle> PersonCellStyle(const TDataGrid* grid, int row, int column);
 
 // The person list "人员信息管理": one window for the entry-workflow modes
 // (edtPrsIntState "2", empty, "0", "1") and the archive-material mode. The

@@ -6,6 +6,7 @@
 
 #include <QAbstractTableModel>
 #include <QComboBox>
+#include <QFont>
 #include <QStyledItemDelegate>
 #include "foundation/record_writer.h"
 #include <QHeaderView>
@@ -118,7 +119,11 @@ public:
     }
 
     void cellChanged(int row, int column) { Q_EMIT dataChanged(index(row, column), index(row, column)); }
-    void allChanged() { Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1)); }
+    void allChanged()
+    {
+        if (rowCount() > 0 && columnCount() > 0)
+            Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    }
 
     QVariant data(const QModelIndex& index, int role) const override
     {
@@ -145,6 +150,18 @@ public:
         }
         case Qt::EditRole:
         case Qt::UserRole: return f < 0 ? QVariant() : m_ds->Value(index.row(), f);
+        case Qt::ForegroundRole: {
+            const auto style = m_grid->CellStyle(index.row(), index.column());
+            return style && style->text.isValid() ? QVariant(style->text) : QVariant();
+        }
+        case Qt::FontRole: {
+            const auto style = m_grid->CellStyle(index.row(), index.column());
+            if (!style || !style->bold)
+                return QVariant();
+            QFont font = m_grid->View()->font();
+            font.setBold(true);
+            return font;
+        }
         case Qt::TextAlignmentRole: {
             const TGridColumn& c = m_grid->m_columns[size_t(index.column())];
             const bool number = c.kind == TGridColumn::Number || c.kind == TGridColumn::Money
@@ -950,6 +967,19 @@ void TDataGrid::rowLeft(int row)
 }
 
 bool TDataGrid::SaveEdits() { return m_held.isEmpty() || writeHeld(m_held.keys()); }
+
+void TDataGrid::SetCellStyler(TCellStyler styler)
+{
+    m_styler = std::move(styler);
+    m_model->allChanged();
+}
+
+std::optional<TCellStyle> TDataGrid::CellStyle(int row, int column) const
+{
+    if (!m_styler || !m_ds || row < 0 || column < 0 || column >= ColumnCount())
+        return std::nullopt;
+    return m_styler(row, column);
+}
 
 void TDataGrid::DiscardEdits()
 {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QColor>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -6,6 +7,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QTableView;
@@ -62,6 +64,12 @@ struct TGridBand {
 // headers and multi-select. A cell whose text its column cuts off shows the
 // whole text as its tooltip. Column order, widths and visibility are kept by
 // the grid and survive a requery; layouts are stored by SaveGridLayout.
+// How a cell is drawn apart from the grid's default: its text colour and weight.
+struct TCellStyle {
+    QColor text;
+    bool bold = false;
+};
+
 class TDataGrid : public QWidget
 {
     Q_OBJECT
@@ -151,6 +159,14 @@ public:
     // edits stay held for the user to mend).
     using TRowWriter = std::function<bool(const QString& key, const QHash<QString, QString>& fields)>;
     void SetRowWriter(TRowWriter writer) { m_rowWriter = std::move(writer); }
+
+    // ---- cell styles ----
+    // A window that marks rows (by a value of the row) styles their cells:
+    // the styler gets the row in shown order and the column and returns the
+    // style, or nothing for the default drawing.
+    using TCellStyler = std::function<std::optional<TCellStyle>(int row, int column)>;
+    void SetCellStyler(TCellStyler styler);
+    std::optional<TCellStyle> CellStyle(int row, int column) const;
     // Writes every held edit in one transaction; on failure nothing is
     // written and the edits stay held.
     bool SaveEdits();
@@ -181,6 +197,7 @@ private:
     QHash<QString, QString> m_editColumns;   // field (lower case) -> table column
     QString editColumn(const QString& field) const { return m_editColumns.value(field.toLower(), field); }
     TRowWriter m_rowWriter;
+    TCellStyler m_styler;
     TEditWrite m_editWrite = TEditWrite::OnRowLeave;
     QHash<int, QSet<QString>> m_ticks;                // window ticks: column -> row keys
     QHash<QString, QHash<int, QString>> m_held;       // typed edits: row key -> column -> text
