@@ -22,3 +22,6 @@ target_compile_definitions(test_recv_windows PRIVATE RECV_DATA="${CMAKE_CURRENT_
 target_link_libraries(test_recv_windows PRIVATE corvane_insurance_windows)
 corvane_test(test_month_register ${CMAKE_CURRENT_LIST_DIR}/test_month_register.cpp DB)
 corvane_test(test_year_catch_up ${CMAKE_CURRENT_LIST_DIR}/test_year_catch_up.cpp)
+corvane_test(test_catch_up_run ${CMAKE_CURRENT_LIST_DIR}/test_catch_up_run.cpp DB)
+corvane_test(test_catch_up_window ${CMAKE_CURRENT_LIST_DIR}/test_catch_up_window.cpp DB)
+target_link_libraries(test_catch_up_window PRIVATE corvane_insurance_windows)

@@ -15,6 +15,7 @@
 #include "insurance/windows/insure_prs_app_confirm_no.h"
 #include "insurance/windows/insure_prs_change_search.h"
 #include "insurance/windows/insure_set.h"
+#include "insurance/windows/insure_year_zhuijiao.h"
 #include "insurance/windows/jfjx.h"
 #include "insurance/windows/medi_ba.h"
 #include "insurance/windows/medi_ba_audit.h"
@@ -73,4 +74,5 @@ void RegisterInsuranceWindows(ModuleWindowRegistry& registry)
     registry.add<TfrmA01SendDataModify>(QStringLiteral("TfrmA01SendDataModify"));
     registry.add<TfrmA01SendDataModify_SJZ>(QStringLiteral("TfrmA01SendDataModify_SJZ"));
     registry.add<TfrmA01SendDataModify_SJZPrs>(QStringLiteral("TfrmA01SendDataModify_SJZPrs"));
+    RegisterCatchUpWindows(registry);
 }
