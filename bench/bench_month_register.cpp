@@ -1,6 +1,6 @@
 // 导入 of 5,000 identity numbers into the base changes of a month, beside
 // the same rows written by one prepared INSERT ... SELECT per number in one
-// transaction.
+// transaction; and the import when one client's month is submitted.
 // Run: build-rel/bin/bench_month_register   (PostgreSQL too when CORVANE_TEST_PG is set)
 #include "bench_support.h"
 #include "foundation/data_module.h"
@@ -76,18 +76,23 @@ bool importedAll()
     return GetFieldValue(QStringLiteral("select count(*) from B_A05MonthChangeBasic"), QString()).toInt() == kRows;
 }
 
-void BM_ImportIdentityNumbers(benchmark::State& state, bool pg)
+// The import; with `oneBooked` the month of one client (25 persons) is
+// submitted, so that every insert leaves its persons out.
+void importNumbers(benchmark::State& state, bool pg, bool oneBooked)
 {
     QTemporaryDir dir;
     if (!prepare(pg, dir)) {
         state.SkipWithError("no database");
         return;
     }
+    if (oneBooked)
+        run(QStringLiteral("update B_A05MonthList set boolSubmit='1' where UnitID='U000'"));
+    const int expected = oneBooked ? kRows - kRows / 200 : kRows;
     for (auto _ : state) {
         const monthreg::AddOutcome out =
             monthreg::ImportPersons(monthreg::Register::BaseChange, QStringLiteral("A05"), QStringLiteral("202403"), g_codes);
         state.PauseTiming();
-        if (!out.ok || out.rows != kRows || !importedAll())
+        if (!out.ok || out.rows != expected || out.booked.size() != kRows - expected)
             state.SkipWithError("not every number was imported");
         run(QStringLiteral("delete from B_A05MonthChangeBasic"));
         state.ResumeTiming();
@@ -95,6 +100,9 @@ void BM_ImportIdentityNumbers(benchmark::State& state, bool pg)
     state.SetItemsProcessed(state.iterations() * kRows);
     DM->Disconnect();
 }
+
+void BM_ImportIdentityNumbers(benchmark::State& state, bool pg) { importNumbers(state, pg, false); }
+void BM_ImportOneClientSubmitted(benchmark::State& state, bool pg) { importNumbers(state, pg, true); }
 
 void BM_RawInsertSelect(benchmark::State& state, bool pg)
 {
@@ -135,6 +143,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     bench::RegisterPerEngine("BM_RawInsertSelect", BM_RawInsertSelect, 5);
     bench::RegisterPerEngine("BM_ImportIdentityNumbers", BM_ImportIdentityNumbers, 5);
+    bench::RegisterPerEngine("BM_ImportOneClientSubmitted", BM_ImportOneClientSubmitted, 5);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -10,6 +10,7 @@
 #include "insurance/logic/step_runner.h"
 
 #include <QSqlError>
+#include <QHash>
 #include <QSet>
 #include <QSqlQuery>
 #include <vector>
@@ -390,19 +391,24 @@ SqlFragment RegisterListSql(Register reg, const QString& kind, ListState state, 
 namespace {
 
 // The insert of one register row per person the condition finds, copied from
-// the person's settings of the kind; persons whose client has the month
-// submitted are left out.
-QString addSql(Register reg, const QString& kind, const QString& table, const QString& personCondition)
+// the person's settings of the kind, leaving out the persons of `booked`
+// clients (their codes bound after the condition's value).
+QString addSql(Register reg, const QString& kind, const QString& table, const QString& personCondition, int booked)
 {
     const bool change = reg == Register::BaseChange;
-    return QStringLiteral("insert into %1 (Unitid,UnitName,TheMonth,PrsID,PrsCode,Sex,PrsName,SubUnitName,PrsInsureCode,"
-                          "InsureSubType,%2InsureBasic,InsureFixed,UnitRate,PrsRate,UnitFee,PrsFee,MonthCounts) "
-                          "select p.UnitID,p.UnitName,?,p.PrsID,p.PrsCode,p.Sex,p.PrsName,p.SubUnitName,p.Prs%3Code,"
-                          "p.%3SubType,%4p.%3Basic,p.%3Fixed,p.%3UnitRate,p.%3PrsRate,0,0,1 from E_UnitPerson p where %5 "
-                          "and not exists (select 1 from B_%3MonthList l where l.UnitID=p.UnitID and l.TheMonth=? "
-                          "and l.boolSubmit='1')")
-        .arg(table, change ? QStringLiteral("FromBasic,") : QString(), kind,
-             change ? QStringLiteral("p.%1Basic,").arg(kind) : QString(), personCondition);
+    QString sql = QStringLiteral("insert into %1 (Unitid,UnitName,TheMonth,PrsID,PrsCode,Sex,PrsName,SubUnitName,PrsInsureCode,"
+                                 "InsureSubType,%2InsureBasic,InsureFixed,UnitRate,PrsRate,UnitFee,PrsFee,MonthCounts) "
+                                 "select p.UnitID,p.UnitName,?,p.PrsID,p.PrsCode,p.Sex,p.PrsName,p.SubUnitName,p.Prs%3Code,"
+                                 "p.%3SubType,%4p.%3Basic,p.%3Fixed,p.%3UnitRate,p.%3PrsRate,0,0,1 from E_UnitPerson p where %5")
+                      .arg(table, change ? QStringLiteral("FromBasic,") : QString(), kind,
+                           change ? QStringLiteral("p.%1Basic,").arg(kind) : QString(), personCondition);
+    if (booked > 0) {
+        QStringList marks;
+        for (int i = 0; i < booked; ++i)
+            marks << QStringLiteral("?");
+        sql += QStringLiteral(" and coalesce(p.UnitID,'') not in (%1)").arg(marks.join(QLatin1Char(',')));
+    }
+    return sql;
 }
 
 AddOutcome addRefused(const QString& message)
@@ -438,34 +444,46 @@ AddOutcome addBy(Register reg, const QString& kind, const QString& month, const 
             return addRefused(err);
         }
         while (q.next())
-            booked.insert(q.value(0).toString());
+            if (!q.value(0).toString().isEmpty())
+                booked.insert(q.value(0).toString());
     }
     StepRunner run(hook());
-    const QString insert = addSql(reg, kind, table, QStringLiteral("p.%1=?").arg(column));
-    const QString persons = QStringLiteral("select PrsName,UnitID from E_UnitPerson where %1=? order by PrsID").arg(column);
+    // the submitted clients are read once, in this transaction, and left
+    // out by every insert
+    SqlParams bookedIds;
+    for (const QString& unitId : std::as_const(booked))
+        bookedIds << unitId;
+    const QString insert = addSql(reg, kind, table, QStringLiteral("p.%1=?").arg(column), int(bookedIds.size()));
+    // the persons of the submitted clients by number: a number found there
+    // names them; a number that adds nobody and is not there is nobody's
+    QHash<QString, QStringList> bookedPersons;
+    if (!bookedIds.isEmpty()) {
+        QStringList marks;
+        for (qsizetype i = 0; i < bookedIds.size(); ++i)
+            marks << QStringLiteral("?");
+        const QString sql = QStringLiteral("select %1,PrsName from E_UnitPerson where UnitID in (%2) order by PrsID")
+                                .arg(column, marks.join(QLatin1Char(',')));
+        QSqlQuery q(Connection());
+        QString err;
+        if (!OpenQuery(q, sql, bookedIds, &err)) {
+            tx.rollback();
+            return addRefused(err);
+        }
+        while (q.next())
+            bookedPersons[q.value(0).toString().trimmed()] << q.value(1).toString();
+    }
     for (const QString& raw : values) {
         const QString value = raw.trimmed();
         if (value.isEmpty())
             continue;
-        const int n = run.exec(insert, {theMonth, value, theMonth});
+        const int n = run.exec(insert, SqlParams{theMonth, value} + bookedIds);
         if (n < 0)
             break;
         out.rows += n;
-        if (n > 0 && booked.isEmpty())
-            continue;
-        QSqlQuery q(Connection());
-        QString err;
-        if (!OpenQuery(q, persons, {value}, &err)) {
-            run.fail(persons, err);
-            break;
-        }
-        bool any = false;
-        while (q.next()) {
-            any = true;
-            if (booked.contains(q.value(1).toString()))
-                out.booked << q.value(0).toString();
-        }
-        if (!any)
+        const auto named = bookedPersons.constFind(value);
+        if (named != bookedPersons.constEnd())
+            out.booked += *named;
+        else if (n == 0)
             out.unmatched << value;
     }
     if (run.failed) {
