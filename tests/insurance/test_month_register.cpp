@@ -6,6 +6,8 @@
 #include "insurance/logic/month_register.h"
 #include "test_support.h"
 
+#include <QSqlQuery>
+
 using namespace changefix;
 using namespace monthreg;
 
@@ -170,6 +172,65 @@ private Q_SLOTS:
         QVERIFY(exec(QStringLiteral("insert into B_A03MonthList (UnitID,TheMonth,boolSubmit) values ('U1','202403','1')")));
         QCOMPARE(ReleasePause(QStringLiteral("A03"), c).message, MonthBookedMessage());
         QCOMPARE(value(QStringLiteral("select count(*) from B_A03MonthPause")), QStringLiteral("1"));
+    }
+
+    // Persons added to a month: a client whose month list is submitted
+    // keeps its persons out and names them; an import names the numbers of
+    // nobody; a failing insert leaves nothing written.
+    void addAndImportPersons()
+    {
+        const QString k = QStringLiteral("A05");
+        person(QStringLiteral("P2"), QStringLiteral("李四"), QStringLiteral("U2"), QStringLiteral("110101199202022345"));
+        QVERIFY(exec(QStringLiteral("update E_UnitPerson set A05Basic=6100 where PrsID='P2'")));
+        QVERIFY(exec(QStringLiteral("insert into B_A05MonthList (UnitID,TheMonth,boolSubmit) values ('U1','202403','1')")));
+
+        AddOutcome out = AddPersons(Register::BaseChange, k, QStringLiteral("202403"), {QStringLiteral("P1"), QStringLiteral("P2")});
+        QVERIFY(out.ok);
+        QCOMPARE(out.rows, 1);
+        QCOMPARE(out.booked, QStringList{QStringLiteral("张三")});
+        QCOMPARE(value(QStringLiteral("select PrsID||'/'||FromBasic||'/'||InsureBasic from B_A05MonthChangeBasic")).remove(QStringLiteral(".00")),
+                 QStringLiteral("P2/6100/6100"));
+
+        out = ImportPersons(Register::Pause, k, QStringLiteral("202404"),
+                            {QStringLiteral("110101199202022345"), QString(), QStringLiteral("123"), QStringLiteral("110101199202022345")});
+        QVERIFY(out.ok);
+        QCOMPARE(out.rows, 2);   // a number listed twice adds twice
+        QCOMPARE(out.unmatched, QStringList{QStringLiteral("123")});
+        QVERIFY(out.booked.isEmpty());
+
+        SetStatementHook([](const QString& sql) { return !sql.startsWith(QStringLiteral("insert")); });
+        out = ImportPersons(Register::Pause, k, QStringLiteral("202404"), {QStringLiteral("110101199202022345")});
+        QVERIFY(!out.ok);
+        QCOMPARE(value(QStringLiteral("select count(*) from B_A05MonthPause")), QStringLiteral("2"));
+        SetStatementHook({});
+        QVERIFY(!AddPersons(Register::Pause, k, QStringLiteral("2024-4"), {QStringLiteral("P2")}).ok);
+    }
+
+    // The lists: the insurance month shifts two months for A04 and A05, one
+    // for the others; an operator who is no administrator sees his clients.
+    void listsShowTheInsureMonthAndTheOperatorsClients()
+    {
+        QVERIFY(exec(QStringLiteral("insert into B_A05MonthChangeBasic (Unitid,TheMonth,PrsID) values ('U1','201212','P1')")));
+        QVERIFY(exec(QStringLiteral("insert into B_A01MonthChangeBasic (Unitid,TheMonth,PrsID) values ('U1','201212','P1')")));
+        QVERIFY(exec(QStringLiteral("insert into B_A01MonthChangeBasic (Unitid,TheMonth,PrsID) values ('U2','201212','P9')")));
+        QVERIFY(exec(QStringLiteral("update E_UnitInfo set ChargeBy='s2' where UnitID='U2'")));
+        RegisterFilter f;
+        f.month = QStringLiteral("201212");
+        const auto months = [&](const QString& kind) {
+            const SqlFragment q = RegisterListSql(Register::BaseChange, kind, ListState::Any, f);
+            QStringList out;
+            QSqlQuery rows(Connection());
+            if (OpenQuery(rows, q.sql, q.params))
+                while (rows.next())
+                    out << rows.value(QStringLiteral("TheInsureMonth")).toString();
+            return out;
+        };
+        QCOMPARE(months(QStringLiteral("A05")), QStringList{QStringLiteral("201302")});
+        QCOMPARE(months(QStringLiteral("A01")), (QStringList{QStringLiteral("201301"), QStringLiteral("201301")}));
+        operatorIs(QStringLiteral("s1"), false);
+        QCOMPARE(months(QStringLiteral("A01")), QStringList{QStringLiteral("201301")});
+        f.customType = QStringLiteral("人事代理");
+        QCOMPARE(months(QStringLiteral("A01")), QStringList());
     }
 
     void aWrongKindIsRefused()

@@ -21,6 +21,7 @@ corvane_test(test_recv_windows ${CMAKE_CURRENT_LIST_DIR}/test_recv_windows.cpp D
 target_compile_definitions(test_recv_windows PRIVATE RECV_DATA="${CMAKE_CURRENT_LIST_DIR}/../data/recv")
 target_link_libraries(test_recv_windows PRIVATE corvane_insurance_windows)
 corvane_test(test_month_register ${CMAKE_CURRENT_LIST_DIR}/test_month_register.cpp DB)
+corvane_test(test_month_register_windows ${CMAKE_CURRENT_LIST_DIR}/test_month_register_windows.cpp DB)
 corvane_test(test_year_catch_up ${CMAKE_CURRENT_LIST_DIR}/test_year_catch_up.cpp)
 corvane_test(test_catch_up_run ${CMAKE_CURRENT_LIST_DIR}/test_catch_up_run.cpp DB)
 corvane_test(test_catch_up_window ${CMAKE_CURRENT_LIST_DIR}/test_catch_up_window.cpp DB)

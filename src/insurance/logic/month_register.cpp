@@ -6,8 +6,12 @@
 #include "foundation/schema_text.h"
 #include "foundation/sql_helpers.h"
 #include "insurance/logic/fee_rule.h"
+#include "insurance/logic/prs_change.h"
+#include "insurance/logic/step_runner.h"
 
 #include <QSqlError>
+#include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 #include <vector>
 
@@ -45,40 +49,6 @@ QString failedFor(const QString& name)
 {
     return QStringLiteral("%1的记录保存失败，本次操作未做任何修改！").arg(name);
 }
-
-// Statements of one step; the first failure is kept and later statements
-// are not run.
-class Runner
-{
-public:
-    int exec(const QString& sql, const SqlParams& params)
-    {
-        if (failed)
-            return -1;
-        if (hook() && !hook()(sql)) {
-            fail(sql, QStringLiteral("statement refused"));
-            return -1;
-        }
-        QSqlQuery q(Connection());
-        if (!q.prepare(sql)) {
-            fail(sql, q.lastError().text());
-            return -1;
-        }
-        for (int i = 0; i < params.size(); ++i)
-            q.bindValue(i, params.at(i));
-        if (!q.exec()) {
-            fail(sql, q.lastError().text());
-            return -1;
-        }
-        return q.numRowsAffected();
-    }
-    void fail(const QString& sql, const QString& error)
-    {
-        failed = true;
-        ReportFailedStatement(sql, error);
-    }
-    bool failed = false;
-};
 
 // A register row as the steps read it.
 struct Row {
@@ -120,7 +90,7 @@ bool readRows(const QString& table, bool withBases, const QStringList& ids, std:
     return true;
 }
 
-using Each = std::function<int(Runner&, const Row&, QString*)>;
+using Each = std::function<int(StepRunner&, const Row&, QString*)>;
 
 // One step over the rows of the IDs, in one transaction.
 StepOutcome runStep(const QString& table, bool withBases, const QStringList& ids, const Each& each)
@@ -143,7 +113,7 @@ StepOutcome runStep(const QString& table, bool withBases, const QStringList& ids
         tx.rollback();
         return refused(QStringLiteral("选中的记录已被他人删除，本次操作未做任何修改！"));
     }
-    Runner run;
+    StepRunner run(hook());
     for (const Row& r : rows) {
         QString message;
         const int moved = each(run, r, &message);
@@ -159,7 +129,7 @@ StepOutcome runStep(const QString& table, bool withBases, const QStringList& ids
 }
 
 // A guarded single-row statement: exactly one row, else the step stops.
-int guarded(Runner& run, const QString& sql, const SqlParams& params, const Row& r, QString* message)
+int guarded(StepRunner& run, const QString& sql, const SqlParams& params, const Row& r, QString* message)
 {
     const int n = run.exec(sql, params);
     if (n == 0)
@@ -192,7 +162,7 @@ void SetStatementHook(StatementHook h) { hook() = std::move(h); }
 StepOutcome ComputeBaseChangeFees(const QString& kind, const QStringList& ids)
 {
     const QString table = BaseChangeTable(kind);
-    return runStep(table, true, ids, [&](Runner& run, const Row& r, QString* message) {
+    return runStep(table, true, ids, [&](StepRunner& run, const Row& r, QString* message) {
         BaseLimits limits;
         QSqlQuery q(Connection());
         QString err;
@@ -221,7 +191,7 @@ StepOutcome ComputeBaseChangeFees(const QString& kind, const QStringList& ids)
 StepOutcome SubmitBaseChanges(const QString& kind, const QStringList& ids)
 {
     const QString table = BaseChangeTable(kind);
-    return runStep(table, false, ids, [&](Runner& run, const Row& r, QString* message) {
+    return runStep(table, false, ids, [&](StepRunner& run, const Row& r, QString* message) {
         return guarded(run,
                        QStringLiteral("update %1 set boolSubmit='1' where Id=? and %2 and %3")
                            .arg(table, flagIs(QStringLiteral("boolSubmit"), "0"), flagIs(QStringLiteral("boolEffect"), "0")),
@@ -232,7 +202,7 @@ StepOutcome SubmitBaseChanges(const QString& kind, const QStringList& ids)
 StepOutcome DeleteBaseChanges(const QString& kind, const QStringList& ids)
 {
     const QString table = BaseChangeTable(kind);
-    return runStep(table, false, ids, [&](Runner& run, const Row& r, QString* message) {
+    return runStep(table, false, ids, [&](StepRunner& run, const Row& r, QString* message) {
         return guarded(run,
                        QStringLiteral("delete from %1 where Id=? and %2 and %3")
                            .arg(table, flagIs(QStringLiteral("boolSubmit"), "0"), flagIs(QStringLiteral("boolEffect"), "0")),
@@ -245,7 +215,7 @@ StepOutcome ConfirmBaseChanges(const QString& kind, const QStringList& ids)
     const QString table = BaseChangeTable(kind);
     const QString date = GetServerDate();
     const QString opr = OperatorInfo.OprName;
-    return runStep(table, true, ids, [&](Runner& run, const Row& r, QString* message) {
+    return runStep(table, true, ids, [&](StepRunner& run, const Row& r, QString* message) {
         const QVariant base = blank(r.insureBasic) ? r.fromBasic : r.insureBasic;
         if (blank(base)) {
             *message = QStringLiteral("%1的调整后基数和原基数都为空，不能确认！").arg(r.prsName);
@@ -267,7 +237,7 @@ StepOutcome ConfirmBaseChanges(const QString& kind, const QStringList& ids)
 StepOutcome RefuseBaseChanges(const QString& kind, const QStringList& ids)
 {
     const QString table = BaseChangeTable(kind);
-    return runStep(table, false, ids, [&](Runner& run, const Row& r, QString* message) {
+    return runStep(table, false, ids, [&](StepRunner& run, const Row& r, QString* message) {
         return guarded(run,
                        QStringLiteral("update %1 set boolSubmit='0' where Id=? and %2 and %3")
                            .arg(table, flagIs(QStringLiteral("boolSubmit"), "1"), flagIs(QStringLiteral("boolEffect"), "0")),
@@ -280,7 +250,7 @@ StepOutcome ReverseBaseChange(const QString& kind, const QString& id)
     const QString table = BaseChangeTable(kind);
     const QString date = GetServerDate();
     const QString opr = OperatorInfo.OprName;
-    return runStep(table, true, {id}, [&](Runner& run, const Row& r, QString* message) {
+    return runStep(table, true, {id}, [&](StepRunner& run, const Row& r, QString* message) {
         if (monthBooked(kind, r)) {
             *message = MonthBookedMessage();
             return -1;
@@ -301,7 +271,7 @@ StepOutcome ReverseBaseChange(const QString& kind, const QString& id)
 StepOutcome ConfirmPauses(const QString& kind, const QStringList& ids)
 {
     const QString table = PauseTable(kind);
-    return runStep(table, false, ids, [&](Runner& run, const Row& r, QString* message) {
+    return runStep(table, false, ids, [&](StepRunner& run, const Row& r, QString* message) {
         if (guarded(run,
                     QStringLiteral("update %1 set boolSubmit='1',boolEffect='1' where Id=? and %2 and %3")
                         .arg(table, flagIs(QStringLiteral("boolSubmit"), "0"), flagIs(QStringLiteral("boolEffect"), "0")),
@@ -315,7 +285,7 @@ StepOutcome ConfirmPauses(const QString& kind, const QStringList& ids)
 StepOutcome DeletePauses(const QString& kind, const QStringList& ids)
 {
     const QString table = PauseTable(kind);
-    return runStep(table, false, ids, [&](Runner& run, const Row& r, QString* message) {
+    return runStep(table, false, ids, [&](StepRunner& run, const Row& r, QString* message) {
         return guarded(run,
                        QStringLiteral("delete from %1 where Id=? and %2 and %3")
                            .arg(table, flagIs(QStringLiteral("boolSubmit"), "0"), flagIs(QStringLiteral("boolEffect"), "0")),
@@ -326,7 +296,7 @@ StepOutcome DeletePauses(const QString& kind, const QStringList& ids)
 StepOutcome ReleasePause(const QString& kind, const QString& id)
 {
     const QString table = PauseTable(kind);
-    return runStep(table, false, {id}, [&](Runner& run, const Row& r, QString* message) {
+    return runStep(table, false, {id}, [&](StepRunner& run, const Row& r, QString* message) {
         if (monthBooked(kind, r)) {
             *message = MonthBookedMessage();
             return -1;
@@ -341,5 +311,202 @@ StepOutcome ReleasePause(const QString& kind, const QString& id)
         return run.failed ? -1 : 1;
     });
 }
+
+// ---- lists ----
+
+QString RegisterTable(Register reg, const QString& kind)
+{
+    return reg == Register::BaseChange ? BaseChangeTable(kind) : PauseTable(kind);
+}
+
+SqlFragment RegisterListSql(Register reg, const QString& kind, ListState state, const RegisterFilter& f)
+{
+    SqlFragment out;
+    const QString table = RegisterTable(reg, kind);
+    if (table.isEmpty())
+        return out;
+    QString sql = QStringLiteral("select r.*,%1 as TheInsureMonth,case when coalesce(r.boolSubmit,'0')<>'1' then '未成功' "
+                                 "when coalesce(r.boolEffect,'0')='1' then '成功' else '未处理' end as StateName from %2 r where 1=1")
+                      .arg(prschange::InsureMonthExpr(kind, QStringLiteral("r.TheMonth")), table);
+    const QString submit = QStringLiteral("r.boolSubmit"), effect = QStringLiteral("r.boolEffect");
+    switch (state) {
+    case ListState::Entered:
+        sql += QStringLiteral(" and ") + flagIs(submit, "0") + QStringLiteral(" and ") + flagIs(effect, "0");
+        break;
+    case ListState::Submitted:
+        sql += QStringLiteral(" and ") + flagIs(submit, "1") + QStringLiteral(" and ") + flagIs(effect, "0");
+        break;
+    case ListState::Confirmed: sql += QStringLiteral(" and ") + flagIs(effect, "1"); break;
+    case ListState::Any: break;
+    }
+    SqlParams& p = out.params;
+    const auto unitsWhere = [&](const QString& condition, const QVariant& value) {
+        sql += QStringLiteral(" and r.Unitid in (select UnitID from E_UnitInfo where %1)").arg(condition);
+        p << value;
+    };
+    const auto prefix = [](const QString& text) { return LikePattern(text, LikeMatch::Prefix, QLatin1Char('\\')); };
+    const auto infix = [](const QString& text) { return LikePattern(text, LikeMatch::Infix, QLatin1Char('\\')); };
+    if (f.monthRange) {
+        sql += QStringLiteral(" and r.TheMonth>=?");
+        p << f.month.trimmed();
+        if (!f.monthTo.trimmed().isEmpty()) {
+            sql += QStringLiteral(" and r.TheMonth<=?");
+            p << f.monthTo.trimmed();
+        }
+    } else {
+        sql += QStringLiteral(" and r.TheMonth=?");
+        p << f.month.trimmed();
+    }
+    if (f.operatorScope && OperatorInfo.IfAdmin != QLatin1String("1")) {
+        const SqlFragment scope = GetChargeUnitsSQL();
+        sql += QStringLiteral(" and r.Unitid in (") + scope.sql + QLatin1Char(')');
+        p += scope.params;
+    }
+    if (!f.kindChargeBy.isEmpty())
+        unitsWhere(QStringLiteral("%1ChargeBy like ? escape '\\'").arg(kind), prefix(f.kindChargeBy));
+    if (!f.chargeBy.trimmed().isEmpty())
+        unitsWhere(QStringLiteral("ChargeBy like ? escape '\\'"), prefix(f.chargeBy.trimmed()));
+    if (!f.deptId.isEmpty())
+        unitsWhere(QStringLiteral("Dept_ID like ? escape '\\'"), prefix(f.deptId));
+    if (!f.customType.isEmpty())
+        unitsWhere(QStringLiteral("CustomType=?"), f.customType);
+    if (!f.unitId.isEmpty()) {
+        sql += QStringLiteral(" and r.Unitid=?");
+        p << f.unitId;
+    }
+    const std::pair<const char*, QString> contains[] = {
+        {"PrsCode", f.prsCode}, {"PrsName", f.prsName}, {"PrsInsureCode", f.prsInsureCode}};
+    for (const auto& [column, text] : contains)
+        if (!text.trimmed().isEmpty()) {
+            sql += QStringLiteral(" and r.%1 like ? escape '\\'").arg(QLatin1String(column));
+            p << infix(text.trimmed());
+        }
+    sql += QStringLiteral(" order by r.TheMonth,r.Id");
+    out.sql = sql;
+    return out;
+}
+
+// ---- 新加人员 and 导入 ----
+
+namespace {
+
+// The insert of one register row per person the condition finds, copied from
+// the person's settings of the kind, leaving out the persons of `booked`
+// clients (their codes bound after the condition's value).
+QString addSql(Register reg, const QString& kind, const QString& table, const QString& personCondition, int booked)
+{
+    const bool change = reg == Register::BaseChange;
+    QString sql = QStringLiteral("insert into %1 (Unitid,UnitName,TheMonth,PrsID,PrsCode,Sex,PrsName,SubUnitName,PrsInsureCode,"
+                                 "InsureSubType,%2InsureBasic,InsureFixed,UnitRate,PrsRate,UnitFee,PrsFee,MonthCounts) "
+                                 "select p.UnitID,p.UnitName,?,p.PrsID,p.PrsCode,p.Sex,p.PrsName,p.SubUnitName,p.Prs%3Code,"
+                                 "p.%3SubType,%4p.%3Basic,p.%3Fixed,p.%3UnitRate,p.%3PrsRate,0,0,1 from E_UnitPerson p where %5")
+                      .arg(table, change ? QStringLiteral("FromBasic,") : QString(), kind,
+                           change ? QStringLiteral("p.%1Basic,").arg(kind) : QString(), personCondition);
+    if (booked > 0) {
+        QStringList marks;
+        for (int i = 0; i < booked; ++i)
+            marks << QStringLiteral("?");
+        sql += QStringLiteral(" and coalesce(p.UnitID,'') not in (%1)").arg(marks.join(QLatin1Char(',')));
+    }
+    return sql;
+}
+
+AddOutcome addRefused(const QString& message)
+{
+    AddOutcome out;
+    out.ok = false;
+    out.message = message;
+    return out;
+}
+
+// The rows of persons found by one column (PrsID or PrsCode), one value at a
+// time, in one transaction.
+AddOutcome addBy(Register reg, const QString& kind, const QString& month, const QString& column, const QStringList& values)
+{
+    const QString table = RegisterTable(reg, kind);
+    if (table.isEmpty())
+        return addRefused(QStringLiteral("险种不正确！"));
+    if (!IsMonthStr(month.trimmed()))
+        return addRefused(QStringLiteral("自然月份不正确，请输入YYYYMM格式的月份！"));
+    const QString theMonth = month.trimmed();
+    AddOutcome out;
+    TransactionGuard tx;
+    if (!tx.started())
+        return addRefused(LastTransactionError());
+    // the clients whose month is submitted: persons of theirs are named
+    QSet<QString> booked;
+    {
+        QSqlQuery q(Connection());
+        QString err;
+        if (!OpenQuery(q, QStringLiteral("select UnitID from B_%1MonthList where TheMonth=? and boolSubmit='1'").arg(kind),
+                       {theMonth}, &err)) {
+            tx.rollback();
+            return addRefused(err);
+        }
+        while (q.next())
+            if (!q.value(0).toString().isEmpty())
+                booked.insert(q.value(0).toString());
+    }
+    StepRunner run(hook());
+    // the submitted clients are read once, in this transaction, and left
+    // out by every insert
+    SqlParams bookedIds;
+    for (const QString& unitId : std::as_const(booked))
+        bookedIds << unitId;
+    const QString insert = addSql(reg, kind, table, QStringLiteral("p.%1=?").arg(column), int(bookedIds.size()));
+    // the persons of the submitted clients by number: a number found there
+    // names them; a number that adds nobody and is not there is nobody's
+    QHash<QString, QStringList> bookedPersons;
+    if (!bookedIds.isEmpty()) {
+        QStringList marks;
+        for (qsizetype i = 0; i < bookedIds.size(); ++i)
+            marks << QStringLiteral("?");
+        const QString sql = QStringLiteral("select %1,PrsName from E_UnitPerson where UnitID in (%2) order by PrsID")
+                                .arg(column, marks.join(QLatin1Char(',')));
+        QSqlQuery q(Connection());
+        QString err;
+        if (!OpenQuery(q, sql, bookedIds, &err)) {
+            tx.rollback();
+            return addRefused(err);
+        }
+        while (q.next())
+            bookedPersons[q.value(0).toString().trimmed()] << q.value(1).toString();
+    }
+    for (const QString& raw : values) {
+        const QString value = raw.trimmed();
+        if (value.isEmpty())
+            continue;
+        const int n = run.exec(insert, SqlParams{theMonth, value} + bookedIds);
+        if (n < 0)
+            break;
+        out.rows += n;
+        const auto named = bookedPersons.constFind(value);
+        if (named != bookedPersons.constEnd())
+            out.booked += *named;
+        else if (n == 0)
+            out.unmatched << value;
+    }
+    if (run.failed) {
+        tx.rollback();
+        return addRefused(QStringLiteral("人员添加失败，本次操作未做任何修改！"));
+    }
+    if (!tx.commit())
+        return addRefused(LastTransactionError());
+    return out;
+}
+
+}  // namespace
+
+AddOutcome AddPersons(Register reg, const QString& kind, const QString& month, const QStringList& prsIds)
+{
+    return addBy(reg, kind, month, QStringLiteral("PrsID"), prsIds);
+}
+
+AddOutcome ImportPersons(Register reg, const QString& kind, const QString& month, const QStringList& prsCodes)
+{
+    return addBy(reg, kind, month, QStringLiteral("PrsCode"), prsCodes);
+}
+
+QString AddBookedMessage() { return QStringLiteral("本单位当月数据已经提交，不能添加！"); }
 
 }  // namespace monthreg

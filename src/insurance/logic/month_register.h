@@ -1,4 +1,6 @@
 #pragma once
+#include "foundation/lookups.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -53,6 +55,55 @@ StepOutcome ReleasePause(const QString& kind, const QString& id);
 
 // The message of a booked month list.
 QString MonthBookedMessage();
+
+// ---- the lists of the month-register windows ----
+
+enum class Register { BaseChange, Pause };
+// The register's table of the kind; empty for a wrong kind.
+QString RegisterTable(Register reg, const QString& kind);
+
+// The rows a window lists: entered (registered), submitted, confirmed (in
+// force) or all.
+enum class ListState { Entered, Submitted, Confirmed, Any };
+
+// Filters of the month-register windows; each applies only when filled.
+struct RegisterFilter {
+    QString month;              // TheMonth; with monthTo the lower bound
+    QString monthTo;            // the query window's upper bound
+    bool monthRange = false;    // month .. monthTo instead of one month
+    QString kindChargeBy;       // clients whose <kind>ChargeBy begins with it
+    QString unitId;
+    QString deptId;             // clients whose Dept_ID begins with it
+    QString customType;         // the client's CustomType; empty: all
+    QString chargeBy;           // clients whose ChargeBy begins with it
+    QString prsCode, prsName, prsInsureCode;   // contained
+    bool operatorScope = true;  // the operator's clients (non-administrators)
+};
+
+// Every column of the register, the insurance month as TheInsureMonth and
+// the browse window's state text as StateName, in the order TheMonth, Id.
+SqlFragment RegisterListSql(Register reg, const QString& kind, ListState state, const RegisterFilter& filter);
+
+// ---- 新加人员 and 导入 ----
+
+struct AddOutcome {
+    bool ok = true;
+    int rows = 0;            // rows added
+    QStringList booked;      // persons skipped: their client's month is submitted
+    QStringList unmatched;   // identity numbers that match no person
+    QString message;         // why nothing was added
+};
+
+// One row per person for the month, copied from the person's settings of
+// the kind (a base change starts with the former base as the new base). A
+// person already listed is added again. Persons whose client's month list
+// of the month is submitted are skipped and named. One transaction.
+AddOutcome AddPersons(Register reg, const QString& kind, const QString& month, const QStringList& prsIds);
+// As AddPersons, for every person carrying each identity number; numbers
+// that match no person are named. Blank numbers are passed over.
+AddOutcome ImportPersons(Register reg, const QString& kind, const QString& month, const QStringList& prsCodes);
+// The message of a person skipped for a submitted month.
+QString AddBookedMessage();
 
 // Test seam: called before every statement of a step; false makes that
 // statement fail.

@@ -5,6 +5,7 @@
 #include "foundation/operator_info.h"
 #include "foundation/sql_helpers.h"
 #include "insurance/logic/fee_rule.h"
+#include "insurance/logic/step_runner.h"
 
 #include <QHash>
 #include <map>
@@ -34,49 +35,6 @@ QString flagIs(const QString& column, const char* value)
 {
     return QStringLiteral("coalesce(%1,'0')='%2'").arg(column, QLatin1String(value));
 }
-
-// Statements of one step, each prepared once and bound per row. The first
-// failure is kept; later statements are not run.
-class StepRunner
-{
-public:
-    // Runs a statement; the number of rows it changed, -1 on failure.
-    int exec(const QString& sql, const SqlParams& params)
-    {
-        if (failed)
-            return -1;
-        if (hook() && !hook()(sql)) {
-            fail(sql, QStringLiteral("statement refused"));
-            return -1;
-        }
-        std::unique_ptr<QSqlQuery>& q = m_prepared[sql];
-        if (!q) {
-            q = std::make_unique<QSqlQuery>(Connection());
-            if (!q->prepare(sql)) {
-                fail(sql, q->lastError().text());
-                return -1;
-            }
-        }
-        for (int i = 0; i < params.size(); ++i)
-            q->bindValue(i, params.at(i));
-        if (!q->exec()) {
-            fail(sql, q->lastError().text());
-            return -1;
-        }
-        const int n = q->numRowsAffected();
-        q->finish();
-        return n;
-    }
-    void fail(const QString& sql, const QString& error)
-    {
-        failed = true;
-        ReportFailedStatement(sql, error);
-    }
-    bool failed = false;
-
-private:
-    std::map<QString, std::unique_ptr<QSqlQuery>> m_prepared;
-};
 
 // A change row as the steps read it.
 struct ChangeRow {
@@ -188,7 +146,7 @@ ChangeOutcome runStep(const QString& kind, const QStringList& ids, Fn each,
     }
     if (before)
         before(rows);
-    StepRunner run;
+    StepRunner run(hook());
     for (const ChangeRow& r : rows) {
         QString message;
         const int moved = each(run, table, r, &message);

@@ -50,6 +50,7 @@ void RegisterInsuranceWindows(ModuleWindowRegistry& registry)
     registry.add<TfrmInsureAddDelImport>(QStringLiteral("TfrmInsureAddDelImport"));
     registry.add<TfrmInsurePrsChangeSearch>(QStringLiteral("TfrmInsurePrsChangeSearch"));
     registry.add<TfrmPrsInsureSearch>(QStringLiteral("TfrmPrsInsureSearch"));
+    RegisterMonthRegisterWindows(registry);
     // medical affairs
     registry.add<TfrmMediBA>(QStringLiteral("TfrmMediBA"));
     registry.add<TfrmMediBAAudit>(QStringLiteral("TfrmMediBAAudit"));

@@ -1,0 +1,503 @@
+#include "insurance/windows/month_register_window.h"
+
+#include "forms/base/form_seams.h"
+#include "forms/base/named_widgets.h"
+#include "forms/grid/grid_services.h"
+#include "forms/grid/query_dataset.h"
+#include "forms/pickers/pickers.h"
+#include "forms/sheets/sheet_forms.h"
+#include "foundation/business_records.h"
+#include "foundation/operator_info.h"
+#include "foundation/sql_helpers.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+using namespace monthreg;
+using C = TGridColumn;
+
+namespace {
+// The names a long list of persons or numbers is cut to in a message.
+QString namesOf(const QStringList& names)
+{
+    constexpr int Shown = 30;
+    QString text = names.mid(0, Shown).join(QStringLiteral("、"));
+    if (names.size() > Shown)
+        text += QStringLiteral(" 等%1个").arg(names.size());
+    return text;
+}
+
+const QString kYes = QStringLiteral("1");
+}  // namespace
+
+TfrmMonthRegisterWindow::TfrmMonthRegisterWindow(QWidget* parent) : TfrmBaseForm(parent)
+{
+    dxBarManager1 = NewNamed<QToolBar>(QStringLiteral("dxBarManager1"), this);
+    FormLayout()->addWidget(dxBarManager1);
+
+    edtInsureType = NewNamed<QLineEdit>(QStringLiteral("edtInsureType"), this);
+    edtInsureType->hide();
+    pnlInsureTypeSel = NewNamed<QWidget>(QStringLiteral("pnlInsureTypeSel"), this);
+    auto* kinds = new QHBoxLayout(pnlInsureTypeSel);
+    kinds->setContentsMargins(3, 0, 3, 0);
+    kinds->addWidget(new QLabel(QStringLiteral("保险类型选择："), pnlInsureTypeSel));
+    for (int k = 0; k < 6; ++k) {
+        rbType[k] = NewNamed<QRadioButton>(QStringLiteral("rbType%1").arg(k + 1), pnlInsureTypeSel);
+        kinds->addWidget(rbType[k]);
+        connect(rbType[k], &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                rbType1Click();
+        });
+    }
+    kinds->addStretch(1);
+    pnlInsureTypeSel->hide();
+    FormLayout()->addWidget(pnlInsureTypeSel);
+
+    ADOQuery = new TQueryDataSet(this);
+    ADOQuery->setObjectName(QStringLiteral("ADOQuery"));
+    cxGrid = NewNamed<TDataGrid>(QStringLiteral("cxGrid"), this);
+    cxGrid->View()->setObjectName(QStringLiteral("cxGridDBTableView"));
+    cxGrid->SetDataSet(ADOQuery);
+    connect(cxGrid, &TDataGrid::currentRowChanged, this, [this] { updateLock(); });
+}
+
+QString TfrmMonthRegisterWindow::InsureType() const { return edtInsureType->text().trimmed(); }
+
+QString TfrmMonthRegisterWindow::TheMonth() const { return edtTheMonth->text().trimmed(); }
+
+void TfrmMonthRegisterWindow::FormCreate()
+{
+    TfrmBaseForm::FormCreate();
+    if (m_built)
+        return;
+    m_built = true;
+    const Shape shape = WindowShape();
+    SetCaption(shape.caption);
+    buildFilters(shape);
+    FormLayout()->addWidget(cxGrid, 1);
+}
+
+void TfrmMonthRegisterWindow::buildFilters(const Shape& shape)
+{
+    auto* panel = NewNamed<QWidget>(QStringLiteral("pnlSearch"), this);
+    auto* rows = new QVBoxLayout(panel);
+    rows->setContentsMargins(3, 3, 3, 3);
+    auto* first = new QHBoxLayout;
+    auto* second = new QHBoxLayout;
+    rows->addLayout(first);
+    rows->addLayout(second);
+    const auto label = [panel](QHBoxLayout* row, const QString& text, QWidget* w) {
+        row->addWidget(new QLabel(text, panel));
+        row->addWidget(w);
+    };
+
+    edtTheMonth = NewNamed<QLineEdit>(QStringLiteral("edtTheMonth"), panel);
+    edtTheMonth->setMaxLength(6);
+    label(first, QStringLiteral("自然月份："), edtTheMonth);
+    if (shape.query) {
+        edtTheMonth1 = NewNamed<QLineEdit>(QStringLiteral("edtTheMonth1"), panel);
+        edtTheMonth1->setMaxLength(6);
+        label(first, QStringLiteral("至"), edtTheMonth1);
+    }
+    first->addWidget(new QLabel(QStringLiteral("（YYYYMM）"), panel));
+    connect(edtTheMonth, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (t.size() == 6 && !m_loading)
+            btnSearchClick();
+    });
+
+    cmbInsureChargeBy = NewNamed<QComboBox>(QStringLiteral("cmbInsureChargeBy"), panel);
+    label(first, QStringLiteral("保险专员："), cmbInsureChargeBy);
+    if (!shape.query)
+        connect(cmbInsureChargeBy, &QComboBox::currentTextChanged, this, [this] {
+            if (!m_loading)
+                btnSearchClick();
+        });
+
+    edtUnitName = NewNamed<QLineEdit>(QStringLiteral("edtUnitName"), panel);
+    edtUnitName->setReadOnly(true);
+    edtUnitID = NewNamed<QLineEdit>(QStringLiteral("edtUnitID"), panel);
+    edtUnitID->hide();
+    edtUnitNameButton = NewNamed<QPushButton>(QStringLiteral("edtUnitNameButton"), QStringLiteral("选择"), panel);
+    connect(edtUnitNameButton, &QPushButton::clicked, this, [this] { edtUnitNamePropertiesButtonClick(); });
+    edtDeptName = NewNamed<QLineEdit>(QStringLiteral("edtDeptName"), panel);
+    edtDeptName->setReadOnly(true);
+    edtDeptID = NewNamed<QLineEdit>(QStringLiteral("edtDeptID"), panel);
+    edtDeptID->hide();
+    edtDeptNameButton = NewNamed<QPushButton>(QStringLiteral("edtDeptNameButton"), QStringLiteral("选择"), panel);
+    connect(edtDeptNameButton, &QPushButton::clicked, this, [this] { edtDeptNamePropertiesButtonClick(); });
+    if (shape.deptFilter) {
+        label(first, QStringLiteral("选择部门："), edtDeptName);
+        first->addWidget(edtDeptNameButton);
+        edtUnitName->hide();
+        edtUnitNameButton->hide();
+    } else {
+        label(first, QStringLiteral("单位："), edtUnitName);
+        first->addWidget(edtUnitNameButton);
+        edtDeptName->hide();
+        edtDeptNameButton->hide();
+    }
+    first->addStretch(1);
+
+    rbCustomAll = NewNamed<QRadioButton>(QStringLiteral("rbCustomAll"), QStringLiteral("全部"), panel);
+    rbCustomDispatch = NewNamed<QRadioButton>(QStringLiteral("rbCustomDispatch"), CustomTypeDispatch, panel);
+    rbCustomAgency = NewNamed<QRadioButton>(QStringLiteral("rbCustomAgency"), CustomTypeAgency, panel);
+    rbCustomAll->setChecked(true);
+    for (QRadioButton* rb : {rbCustomAll, rbCustomDispatch, rbCustomAgency}) {
+        second->addWidget(rb);
+        if (!shape.query)
+            connect(rb, &QRadioButton::toggled, this, [this](bool on) {
+                if (on && !m_loading)
+                    btnSearchClick();
+            });
+    }
+
+    cmbChargeBy = NewNamed<QComboBox>(QStringLiteral("cmbChargeBy"), panel);
+    cmbChargeBy->setEditable(true);
+    lblChargeBy = new QLabel(QStringLiteral("专员："), panel);
+    lblChargeBy->setObjectName(QStringLiteral("lblChargeBy"));
+    second->addWidget(lblChargeBy);
+    second->addWidget(cmbChargeBy);
+    const bool admin = shape.adminChargeBy && OperatorInfo.IfAdmin == kYes;
+    lblChargeBy->setVisible(admin);
+    cmbChargeBy->setVisible(admin);
+
+    edtPrsCode = NewNamed<QLineEdit>(QStringLiteral("edtPrsCode"), panel);
+    edtPrsName = NewNamed<QLineEdit>(QStringLiteral("edtPrsName"), panel);
+    edtPrsInsureCode = NewNamed<QLineEdit>(QStringLiteral("edtPrsInsureCode"), panel);
+    cmbInsureType = NewNamed<QComboBox>(QStringLiteral("cmbInsureType"), panel);
+    if (shape.query) {
+        label(second, QStringLiteral("身份证号："), edtPrsCode);
+        label(second, QStringLiteral("姓名："), edtPrsName);
+        label(second, QStringLiteral("保险号："), edtPrsInsureCode);
+        label(second, QStringLiteral("保险类型："), cmbInsureType);
+    } else {
+        for (QWidget* w : std::initializer_list<QWidget*>{edtPrsCode, edtPrsName, edtPrsInsureCode, cmbInsureType})
+            w->hide();
+    }
+    second->addStretch(1);
+    FormLayout()->addWidget(panel);
+}
+
+QAction* TfrmMonthRegisterWindow::AddItem(const QString& name, const QString& caption, std::function<void()> handler)
+{
+    return AddToolItem(dxBarManager1, name, caption, true, std::move(handler));
+}
+
+void TfrmMonthRegisterWindow::AddCommonItems(bool printAndFind)
+{
+    AddItem(QStringLiteral("tbSearch"), QStringLiteral("查询"), [this] { btnSearchClick(); });
+    if (printAndFind) {
+        QAction* printItem = AddItem(QStringLiteral("tbPrint"), QStringLiteral("打印"), [this] { print(1); });
+        QMenu* menu = AddPrintMenu(printItem, dxBarManager1);
+        const std::pair<const char*, int> items[] = {{"报表打印", 0}, {"打印预览", 1}, {"自定义打印", 3}};
+        for (const auto& [caption, mode] : items) {
+            const int m = mode;
+            connect(menu->addAction(QString::fromUtf8(caption)), &QAction::triggered, this, [this, m] { print(m); });
+        }
+        AddItem(QStringLiteral("tbFind"), QStringLiteral("查找"), [this] { tbFindClick(); });
+    }
+    AddItem(QStringLiteral("btnExport"), QStringLiteral("导出Excel"), [this] { btnExportClick(); });
+    AddItem(QStringLiteral("tbRefresh"), QStringLiteral("刷新"), [this] { btnSearchClick(); });
+    AddItem(QStringLiteral("tbClose"), QStringLiteral("退出(&X)"), [this] { tbCloseClick(); });
+}
+
+void TfrmMonthRegisterWindow::InitInsureType()
+{
+    const QString kind = InsureType();
+    if (!IsInsureKind(kind))
+        return;
+    const Shape shape = WindowShape();
+    m_loading = true;
+    const QString basicWord =
+        GetFieldValue(QStringLiteral("select InsureBasicName from D_InsureType where InsureID=?"), {kind}, QString());
+    const bool other = IsInsureOther(kind);
+    const QStringList subTypes = QStringList{QString()} + GetInsureSubNames(kind);
+    std::vector<TGridColumn> cols;
+    std::vector<TGridSummary> sums;
+    for (const QString& field : shape.columns) {
+        if (field.isEmpty()) {
+            cols.push_back({QString(), QStringLiteral("选择"), 40, C::Check, -1, true, C::WindowTick});
+            continue;
+        }
+        TGridColumn c{field, QString(), 80};
+        static const QHash<QString, QString> captions{
+            {QStringLiteral("TheMonth"), QStringLiteral("自然月份")},   {QStringLiteral("TheInsureMonth"), QStringLiteral("保险月份")},
+            {QStringLiteral("Unitid"), QStringLiteral("单位编号")},     {QStringLiteral("UnitName"), QStringLiteral("单位名称")},
+            {QStringLiteral("PrsID"), QStringLiteral("人员编号")},      {QStringLiteral("PrsName"), QStringLiteral("人员姓名")},
+            {QStringLiteral("PrsCode"), QStringLiteral("身份证号")},    {QStringLiteral("PrsInsureCode"), QStringLiteral("保险号")},
+            {QStringLiteral("InsureSubType"), QStringLiteral("保险子类型")}, {QStringLiteral("FromBasic"), QStringLiteral("原基数")},
+            {QStringLiteral("UnitRate"), QStringLiteral("单位比例")},   {QStringLiteral("PrsRate"), QStringLiteral("个人比例")},
+            {QStringLiteral("UnitFee"), QStringLiteral("单位缴费")},    {QStringLiteral("PrsFee"), QStringLiteral("个人缴费")},
+            {QStringLiteral("StateName"), QStringLiteral("状态")},      {QStringLiteral("boolSubmit"), QStringLiteral("是否提交")},
+            {QStringLiteral("boolEffect"), QStringLiteral("是否确认")}, {QStringLiteral("Reason"), QStringLiteral("未成功原因")}};
+        c.caption = captions.value(field, field);
+        if (field == QLatin1String("InsureBasic"))
+            c.caption = shape.basicCaption.isEmpty() ? QStringLiteral("每月") + basicWord : shape.basicCaption;
+        if (field == QLatin1String("InsureFixed"))
+            c.caption = GetInsurePrsOther(kind);
+        if (field == QLatin1String("UnitName"))
+            c.width = 150;
+        if (field == QLatin1String("PrsCode"))
+            c.width = 140;
+        if (field == QLatin1String("Reason"))
+            c.width = 120;
+        if (QStringList{QStringLiteral("FromBasic"), QStringLiteral("InsureBasic"), QStringLiteral("UnitFee"),
+                        QStringLiteral("PrsFee"), QStringLiteral("InsureFixed")}
+                .contains(field))
+            c.kind = C::Money;
+        if (field == QLatin1String("UnitRate") || field == QLatin1String("PrsRate")) {
+            c.kind = C::Number;
+            c.decimals = 2;
+        }
+        if (field == QLatin1String("InsureSubType")) {
+            c.kind = C::List;
+            c.items = subTypes;
+            c.width = 90;
+        }
+        c.visible = !shape.hidden.contains(field) && (field != QLatin1String("InsureFixed") || other);
+        if (shape.editable.contains(field))
+            c.edit = C::Typed;
+        cols.push_back(c);
+        if (field == QLatin1String("UnitName"))
+            sums.push_back({field, TGridSummary::Count});
+        if (c.kind == C::Money && field != QLatin1String("FromBasic") && field != QLatin1String("InsureBasic"))
+            sums.push_back({field, TGridSummary::Sum});
+    }
+    cxGrid->SetColumns(cols);
+    cxGrid->SetSummaries(sums);
+    cxGrid->SetEditTarget(RegisterTable(shape.reg, kind), QStringLiteral("Id"), TEditWrite::OnRowLeave);
+
+    cmbInsureChargeBy->clear();
+    cmbInsureChargeBy->addItems(QStringList{QString()} + GetInsureChargeByList(kind));
+    if (cmbChargeBy->count() == 0)
+        cmbChargeBy->addItems(QStringList{QString()} + GetChargeByList());
+    edtTheMonth->setText(QDate::currentDate().toString(QStringLiteral("yyyyMM")));
+    FReportName = Caption();
+    m_loading = false;
+    btnSearchClick();
+}
+
+void TfrmMonthRegisterWindow::rbType1Click()
+{
+    for (int k = 0; k < 6; ++k)
+        if (rbType[k]->isChecked()) {
+            edtInsureType->setText(QStringLiteral("A0%1").arg(k + 1));
+            SetCaption(GetInsureName(InsureType()) + WindowShape().title);
+            InitInsureType();
+            return;
+        }
+}
+
+void TfrmMonthRegisterWindow::btnSearchClick()
+{
+    const QString kind = InsureType();
+    if (!IsInsureKind(kind))
+        return;
+    const Shape shape = WindowShape();
+    if (cxGrid->HasHeldEdits())
+        cxGrid->SaveEdits();
+    RegisterFilter f;
+    f.month = TheMonth();
+    if (shape.query) {
+        f.monthRange = true;
+        f.monthTo = edtTheMonth1->text();
+        f.prsCode = edtPrsCode->text();
+        f.prsName = edtPrsName->text();
+        f.prsInsureCode = edtPrsInsureCode->text();
+    }
+    f.kindChargeBy = cmbInsureChargeBy->currentText();
+    if (shape.deptFilter)
+        f.deptId = edtDeptID->text();
+    else
+        f.unitId = edtUnitID->text();
+    if (rbCustomDispatch->isChecked())
+        f.customType = CustomTypeDispatch;
+    else if (rbCustomAgency->isChecked())
+        f.customType = CustomTypeAgency;
+    if (cmbChargeBy->isVisibleTo(this))
+        f.chargeBy = cmbChargeBy->currentText();
+    const SqlFragment q = RegisterListSql(shape.reg, kind, shape.state, f);
+    ADOQuery->SetSQL(q.sql, q.params);
+    ADOQuery->Open();
+    updateLock();
+}
+
+void TfrmMonthRegisterWindow::edtUnitNamePropertiesButtonClick()
+{
+    auto* picker = NewForm<TfrmSelectUnit>(this);
+    if (ExecDialog(picker) == QDialog::Accepted && picker->HasCurrentRow()) {
+        edtUnitID->setText(picker->UnitID());
+        edtUnitName->setText(picker->UnitName());
+    }
+    delete picker;
+}
+
+void TfrmMonthRegisterWindow::edtDeptNamePropertiesButtonClick()
+{
+    auto* picker = NewForm<TfrmSelectDept>(this);
+    if (ExecDialog(picker) == QDialog::Accepted) {
+        edtDeptID->setText(picker->edtDeptID->text());
+        edtDeptName->setText(picker->edtDeptName->text());
+    } else {
+        edtDeptID->clear();
+        edtDeptName->clear();
+        btnSearchClick();
+    }
+    delete picker;
+}
+
+void TfrmMonthRegisterWindow::btnAllDoClick()
+{
+    if (HasRows())
+        cxGrid->TickAll(true);
+}
+
+void TfrmMonthRegisterWindow::btnExportClick() { ExportGrid(cxGrid); }
+
+void TfrmMonthRegisterWindow::tbFindClick() { FindInGrid(cxGrid, m_findText, m_findColumn); }
+
+void TfrmMonthRegisterWindow::tbCloseClick() { Close(); }
+
+void TfrmMonthRegisterWindow::print(int mode)
+{
+    if (!ADOQuery->Active())
+        return;
+    cxGrid->PublishShownColumns();
+    if (GridReportHook hook = GetGridReportHook())
+        hook(ADOQuery, mode, Caption());
+}
+
+bool TfrmMonthRegisterWindow::HasRows() { return ADOQuery->Active() && !ADOQuery->IsEmpty(); }
+
+QStringList TfrmMonthRegisterWindow::TickedIds() const { return cxGrid->TickedKeys(); }
+
+QString TfrmMonthRegisterWindow::CurrentId() const
+{
+    const int row = cxGrid->CurrentRow();
+    if (row < 0 || !ADOQuery->Active())
+        return QString();
+    return VariantToText(ADOQuery->Value(row, QStringLiteral("Id")));
+}
+
+bool TfrmMonthRegisterWindow::CurrentLocked() const
+{
+    const int row = cxGrid->CurrentRow();
+    return row >= 0 && ADOQuery->Active() && VariantToText(ADOQuery->Value(row, QStringLiteral("Locked"))).trimmed() == kYes;
+}
+
+// A locked current row makes the grid read-only; other rows take edits in
+// the columns the window lets edit.
+void TfrmMonthRegisterWindow::updateLock()
+{
+    const bool editable = !WindowShape().editable.isEmpty() && !CurrentLocked();
+    cxGrid->View()->setEditTriggers(editable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                                   QAbstractItemView::AnyKeyPressed
+                                             : QAbstractItemView::NoEditTriggers);
+}
+
+bool TfrmMonthRegisterWindow::RunStep(const std::function<StepOutcome(const QString&, const QStringList&)>& step,
+                                      const QStringList& ids)
+{
+    const int row = cxGrid->CurrentRow();
+    const TDataGrid::HeldEdits held = cxGrid->TakeHeldCopy();
+    {
+        TransactionGuard tx;
+        if (!cxGrid->SaveEdits()) {
+            tx.rollback();
+            cxGrid->RestoreHeldEdits(held);
+            return false;
+        }
+        const StepOutcome o = step(InsureType(), ids);
+        if (!o.ok || !tx.commit()) {
+            tx.rollback();
+            cxGrid->RestoreHeldEdits(held);
+            if (o.message == MonthBookedMessage())
+                MsgBox(o.message, QStringLiteral("提示"), MB_OK | MB_ICONEXCLAMATION);
+            else
+                MsgBox(o.message.isEmpty() ? LastTransactionError() : o.message, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
+            return false;
+        }
+    }
+    btnSearchClick();
+    if (row >= 0 && !cxGrid->SetCurrentRow(row) && row > 0)
+        cxGrid->SetCurrentRow(row - 1);
+    return true;
+}
+
+void TfrmMonthRegisterWindow::showAddOutcome(const AddOutcome& out, bool import)
+{
+    if (!out.ok) {
+        MsgBox(out.message, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
+        return;
+    }
+    if (!out.booked.isEmpty())
+        MsgBox(AddBookedMessage() + QLatin1Char('\n') + namesOf(out.booked), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
+    if (!import)
+        return;
+    QString done = QStringLiteral("导入完成！");
+    if (!out.unmatched.isEmpty())
+        done += QStringLiteral("\n以下身份证号没有对应的人员：") + namesOf(out.unmatched);
+    MsgBox(done, QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
+}
+
+void TfrmMonthRegisterWindow::AddPersonsClick(const QString& question)
+{
+    if (CurrentLocked()) {
+        MsgBox(QStringLiteral("当前已经锁定，不能导入！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    if (MsgBox(question, QStringLiteral("提示"), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    if (cxGrid->HasHeldEdits() && !cxGrid->SaveEdits())
+        return;
+    auto* picker = NewForm<TfrmSelectPerson>(this);
+    QStringList ids;
+    if (ExecDialog(picker) == QDialog::Accepted) {
+        ids = picker->SelectedValues(QStringLiteral("PrsID"));
+        if (ids.isEmpty() && picker->HasCurrentRow())
+            ids << VariantToText(picker->CurrentValue(QStringLiteral("PrsID")));
+    }
+    delete picker;
+    if (!ids.isEmpty())
+        showAddOutcome(AddPersons(WindowShape().reg, InsureType(), TheMonth(), ids), false);
+    btnSearchClick();
+}
+
+void TfrmMonthRegisterWindow::ImportClick(const QString& caption)
+{
+    if (CurrentLocked()) {
+        MsgBox(QStringLiteral("当前已经锁定，不能导入！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    if (cxGrid->HasHeldEdits() && !cxGrid->SaveEdits())
+        return;
+    auto* dlg = NewForm<TfrmNormalImport>(this);
+    dlg->SetCaption(caption);
+    dlg->ssExcel->SetCellText(0, 0, QStringLiteral("身份证号"));
+    QStringList codes;
+    const bool ok = ExecDialog(dlg) == QDialog::Accepted;
+    if (ok) {
+        const sheets::Worksheet& ws = dlg->ssExcel->ActiveSheet();
+        for (int r = 1; r < ws.usedRowCount(); ++r)
+            codes << ws.text(r, 0).trimmed();
+    }
+    delete dlg;
+    if (!ok)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const AddOutcome out = ImportPersons(WindowShape().reg, InsureType(), TheMonth(), codes);
+    QApplication::restoreOverrideCursor();
+    btnSearchClick();
+    showAddOutcome(out, true);
+}

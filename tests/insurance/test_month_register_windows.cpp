@@ -1,0 +1,276 @@
+// The month-register windows, headless: persons added to the base changes
+// of a month except those of a client whose month is submitted, a
+// spreadsheet of identity numbers, confirmation and reversal against a
+// submitted month, a locked row, two pauses lifted one after the other, and
+// the dispatcher's keys.
+#include "change_fixture.h"
+#include "forms/base/form_seams.h"
+#include "forms/grid/query_dataset.h"
+#include "forms/pickers/pickers.h"
+#include "forms/sheets/sheet_forms.h"
+#include "foundation/decimal.h"
+#include "insurance/windows/insure_month_change_basic.h"
+#include "insurance/windows/insure_month_change_basic_confirm.h"
+#include "insurance/windows/insure_month_pause.h"
+#include "shell/module_keys.h"
+#include "shell/module_windows.h"
+#include "test_support.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableView>
+
+using namespace changefix;
+
+namespace {
+template <class W>
+std::unique_ptr<W> openFor(const QString& kind, const QString& month = QStringLiteral("202403"))
+{
+    auto w = std::make_unique<W>();
+    w->Create();
+    w->edtInsureType->setText(kind);
+    w->InitInsureType();
+    w->edtTheMonth->setText(month);
+    return w;
+}
+
+void trigger(QWidget* w, const char* name)
+{
+    QAction* a = w->findChild<QAction*>(QLatin1String(name));
+    QVERIFY2(a, name);
+    a->trigger();
+}
+
+QString money(const QString& sql, const SqlParams& params = {}) { return Decimal::fromString(value(sql, params)).toString(2); }
+
+QString changeRow(const QString& prsId, const QVariant& from, const QVariant& to, const QString& unitId = QStringLiteral("U1"))
+{
+    exec(QStringLiteral("insert into B_A05MonthChangeBasic (Unitid,TheMonth,PrsID,PrsName,FromBasic,InsureBasic,boolSubmit,"
+                        "boolEffect) values (?,'202403',?,?,?,?,'1','0')"),
+         {unitId, prsId, prsId + QStringLiteral("名"), from, to});
+    return value(QStringLiteral("select max(Id) from B_A05MonthChangeBasic"));
+}
+}  // namespace
+
+class TestMonthRegisterWindows : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> db;
+
+private Q_SLOTS:
+    void init()
+    {
+        db = std::make_unique<TestDatabase>();
+        operatorIs(QStringLiteral("s1"), true);
+        unit(QStringLiteral("U1"));
+        unit(QStringLiteral("U2"));
+        person(QStringLiteral("P1"), QStringLiteral("张三"), QStringLiteral("U1"), QStringLiteral("110101199001011237"));
+        person(QStringLiteral("P2"), QStringLiteral("李四"), QStringLiteral("U2"), QStringLiteral("110101199202022345"));
+        kind("A05", "生育保险", "缴费基数");
+        QVERIFY(exec("update E_UnitPerson set A05Basic=4000,A03Basic=3500,PrsA05Code='N1',A05SubType='城镇'"));
+        QVERIFY(exec("insert into B_A05MonthPrs (UnitID,TheMonth,PrsID,InsureBasic) values ('U1','202403','P1',4000)"));
+        QVERIFY(exec("insert into B_A05MonthList (UnitID,TheMonth,boolSubmit) values ('U2','202403','1')"));
+    }
+    void cleanup()
+    {
+        SetDialogRunner({});
+        db.reset();
+    }
+
+    // 新加人员 for a person of each client: the one whose client has the
+    // month submitted is named and skipped, the other starts with its base
+    // as former and new base; the picker's choice is added again when
+    // chosen again.
+    void addedPersonsSkipASubmittedClient()
+    {
+        ScriptedMessages msgs;
+        SetDialogRunner([](QDialog* d) {
+            auto* picker = qobject_cast<TfrmSelectPerson*>(d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            picker->ADOQuery->SetSQL(QStringLiteral("select PrsID,PrsName,UnitID from E_UnitPerson order by PrsID"));
+            picker->ADOQuery->Open();
+            picker->cxGrid->SelectAll();
+            return int(QDialog::Accepted);
+        });
+        auto app = openFor<TfrmInsureMonthChangeBasic>("A05");
+        QCOMPARE(app->cxGrid->ColumnCaption(app->cxGrid->ColumnByField("InsureBasic")), QString("每月缴费基数"));
+        msgs.answer(IDYES);
+        trigger(app.get(), "tbAdd");
+        QCOMPARE(msgs.shown().at(0).text, QString("确定添加人员基数变更吗？"));
+        QVERIFY(msgs.last().text.startsWith("本单位当月数据已经提交，不能添加！"));
+        QVERIFY(msgs.last().text.contains("李四"));
+        QCOMPARE(value("select count(*) from B_A05MonthChangeBasic"), QString("1"));
+        QCOMPARE(money("select FromBasic from B_A05MonthChangeBasic where PrsID='P1'"), QString("4000.00"));
+        QCOMPARE(money("select InsureBasic from B_A05MonthChangeBasic where PrsID='P1'"), QString("4000.00"));
+        QCOMPARE(value("select PrsInsureCode||InsureSubType||MonthCounts from B_A05MonthChangeBasic"), QString("N1城镇1"));
+        QCOMPARE(app->ADOQuery->RecordCount(), 1);
+
+        msgs.answer(IDYES);
+        trigger(app.get(), "tbAdd");
+        QCOMPARE(value("select count(*) from B_A05MonthChangeBasic where PrsID='P1'"), QString("2"));
+        QCOMPARE(app->ADOQuery->RecordCount(), 2);
+    }
+
+    // 导入: each identity number adds its persons; a number of nobody is
+    // named when the import is done.
+    void importNamesNumbersOfNobody()
+    {
+        ScriptedMessages msgs;
+        SetDialogRunner([](QDialog* d) {
+            auto* dlg = qobject_cast<TfrmNormalImport*>(d);
+            if (!dlg || dlg->windowTitle() != QStringLiteral("人员保险暂停导入") ||
+                dlg->ssExcel->ActiveSheet().text(0, 0) != QStringLiteral("身份证号"))
+                return int(QDialog::Rejected);
+            dlg->ssExcel->SetCellText(1, 0, QStringLiteral(" 110101199001011237 "));
+            dlg->ssExcel->SetCellText(2, 0, QStringLiteral("110101199909099999"));
+            return int(QDialog::Accepted);
+        });
+        kind("A03", "失业保险", "基数");
+        auto pause = openFor<TfrmInsureMonthPause>("A03");
+        trigger(pause.get(), "tbImport");
+        QCOMPARE(msgs.last().text, QString("导入完成！\n以下身份证号没有对应的人员：110101199909099999"));
+        QCOMPARE(value("select PrsID from B_A03MonthPause"), QString("P1"));
+        QCOMPARE(money("select InsureBasic from B_A03MonthPause"), QString("3500.00"));
+        QCOMPARE(pause->ADOQuery->RecordCount(), 1);
+    }
+
+    // 确认 puts the new base on the person and the month row; 反确认 is
+    // refused while the client's month is submitted, then restores the
+    // former base.
+    void confirmAndReverseAgainstASubmittedMonth()
+    {
+        ScriptedMessages msgs;
+        const QString id = changeRow("P1", 4000, 5200);
+        auto confirm = openFor<TfrmInsureMonthChangeBasicConfirm>("A05");
+        QCOMPARE(confirm->ADOQuery->RecordCount(), 1);
+        trigger(confirm.get(), "btnAllDo");
+        msgs.answer(IDOK);
+        trigger(confirm.get(), "tbOK");
+        QCOMPARE(money("select A05Basic from E_UnitPerson where PrsID='P1'"), QString("5200.00"));
+        QCOMPARE(money("select InsureBasic from B_A05MonthPrs where PrsID='P1'"), QString("5200.00"));
+        QCOMPARE(confirm->ADOQuery->RecordCount(), 0);
+
+        auto back = openFor<TfrmInsureMonthChangeBasicConfirmNo>("A05");
+        QVERIFY(back->cxGrid->SetCurrentRow(0));
+        QVERIFY(exec("insert into B_A05MonthList (UnitID,TheMonth,boolSubmit) values ('U1','202403','1')"));
+        msgs.answer(IDOK);
+        trigger(back.get(), "tbOK");
+        QCOMPARE(msgs.last().text, QString("本单位当月保险数据已经提交，不能此操作！"));
+        QCOMPARE(msgs.last().caption, QString("提示"));
+        QCOMPARE(value("select boolEffect from B_A05MonthChangeBasic where Id=?", {id.toLongLong()}), QString("1"));
+        QCOMPARE(money("select A05Basic from E_UnitPerson where PrsID='P1'"), QString("5200.00"));
+
+        QVERIFY(exec("update B_A05MonthList set boolSubmit='0' where UnitID='U1'"));
+        msgs.answer(IDOK);
+        trigger(back.get(), "tbOK");
+        QCOMPARE(money("select A05Basic from E_UnitPerson where PrsID='P1'"), QString("4000.00"));
+        QCOMPARE(money("select InsureBasic from B_A05MonthPrs where PrsID='P1'"), QString("4000.00"));
+        confirm->btnSearchClick();
+        QCOMPARE(confirm->ADOQuery->RecordCount(), 1);
+    }
+
+    // A row with neither base is refused by name and stays submitted; the
+    // reason typed for a refusal is kept.
+    void blankBasesAreRefusedAndRefusalKeepsTheReason()
+    {
+        ScriptedMessages msgs;
+        const QString id = changeRow("P1", QVariant(), QVariant());
+        auto confirm = openFor<TfrmInsureMonthChangeBasicConfirm>("A05");
+        trigger(confirm.get(), "btnAllDo");
+        msgs.answer(IDOK);
+        trigger(confirm.get(), "tbOK");
+        QVERIFY(msgs.last().text.contains("P1名"));
+        QCOMPARE(value("select coalesce(boolSubmit,'0')||coalesce(boolEffect,'0') from B_A05MonthChangeBasic"), QString("10"));
+        QCOMPARE(money("select A05Basic from E_UnitPerson where PrsID='P1'"), QString("4000.00"));
+
+        QVERIFY(confirm->cxGrid->SetCellText(0, confirm->cxGrid->ColumnByField("Reason"), "资料不全"));
+        msgs.answer(IDOK);
+        msgs.answer(IDOK);
+        trigger(confirm.get(), "tbNo");
+        QVERIFY(msgs.shown().at(msgs.count() - 1).text.startsWith("重复提示："));
+        QCOMPARE(value("select boolSubmit||Reason from B_A05MonthChangeBasic where Id=?", {id.toLongLong()}),
+                 QString("0资料不全"));
+    }
+
+    // Two pauses of one person in force: lifting one leaves the person
+    // paused, lifting the other ends the pause.
+    void twoPausesLiftOneAfterTheOther()
+    {
+        ScriptedMessages msgs;
+        kind("A03", "失业保险", "基数");
+        for (const char* month : {"202403", "202404"})
+            QVERIFY(exec("insert into B_A03MonthPause (Unitid,TheMonth,PrsID,PrsName,boolSubmit,boolEffect) "
+                         "values ('U1',?,'P1','张三','1','1')",
+                         {QString::fromLatin1(month)}));
+        QVERIFY(exec("update E_UnitPerson set BoolA03Pause='1' where PrsID='P1'"));
+        auto lift = openFor<TfrmInsureMonthPauseConfirmNo>("A03");
+        QCOMPARE(lift->cxGrid->ColumnCaption(lift->cxGrid->ColumnByField("InsureBasic")), QString("基数"));
+        QVERIFY(lift->cxGrid->SetCurrentRow(0));
+        msgs.answer(IDOK);
+        trigger(lift.get(), "tbOK");
+        QCOMPARE(value("select BoolA03Pause from E_UnitPerson where PrsID='P1'"), QString("1"));
+        lift->edtTheMonth->setText("202404");
+        QVERIFY(lift->cxGrid->SetCurrentRow(0));
+        msgs.answer(IDOK);
+        trigger(lift.get(), "tbOK");
+        QCOMPARE(value("select BoolA03Pause from E_UnitPerson where PrsID='P1'"), QString("0"));
+        QCOMPARE(value("select count(*) from B_A03MonthPause"), QString("0"));
+    }
+
+    // A locked current row: the grid takes no edits and adding persons is
+    // refused. Ticks belong to the window; the month reloads at its sixth
+    // character.
+    void lockedRowsTicksAndTheMonthField()
+    {
+        ScriptedMessages msgs;
+        QVERIFY(exec("insert into B_A05MonthChangeBasic (Unitid,TheMonth,PrsID,PrsName,Locked) values ('U1','202403','P1','张三','1')"));
+        auto app = openFor<TfrmInsureMonthChangeBasic>("A05");
+        QVERIFY(app->cxGrid->SetCurrentRow(0));
+        QCOMPARE(app->cxGrid->View()->editTriggers(), QAbstractItemView::NoEditTriggers);
+        trigger(app.get(), "tbAdd");
+        QCOMPARE(msgs.last().text, QString("当前已经锁定，不能导入！"));
+        QCOMPARE(msgs.count(), 1);
+
+        trigger(app.get(), "btnAllDo");
+        QCOMPARE(app->TickedIds().size(), 1);
+        QCOMPARE(value("select coalesce(selected,'0') from B_A05MonthChangeBasic"), QString("0"));
+
+        app->edtTheMonth->setText("20240");
+        QCOMPARE(app->ADOQuery->RecordCount(), 1);
+        app->edtTheMonth->setText("202404");
+        QCOMPARE(app->ADOQuery->RecordCount(), 0);
+    }
+
+    // The query window offers the operator's kinds only.
+    void theQueryOffersTheOperatorsKinds()
+    {
+        operatorIs(QStringLiteral("s1"), false, QStringLiteral("001010"));
+        auto search = std::make_unique<TfrmInsureMonthChangeBasicSearch>();
+        search->Create();
+        QCOMPARE(search->cmbInsureType->count(), 2);
+        QCOMPARE(search->InsureType(), QString("A03"));
+        QCOMPARE(search->cmbInsureType->itemText(1), GetInsureName("A05"));
+    }
+
+    void theKeysOpenTheirWindows()
+    {
+        RegisterAllModuleWindows();
+        for (const char* key : {"frmA00InsureMonthChangeBasic", "frmA04InsureMonthChangeBasic", "frmA06InsureMonthChangeBasicBrower",
+                                "frmInsureMonthChangeBasicSearch", "frmA05InsureMonthChangeBasicConfirm",
+                                "frmA00InsureMonthChangeBasicConfirmNo", "frmA00InsureMonthPause", "frmA00InsureMonthPauseBrower",
+                                "frmA00InsureMonthPauseConfirmNo"}) {
+            const modkeys::ModuleKey* m = modkeys::FindModuleKey(QLatin1String(key));
+            QVERIFY2(m, key);
+            QVERIFY2(ModuleWindows().contains(m->windowClass), key);
+        }
+        for (const char* key : {"frmA04InsureMonthChangeBasicConfirm", "frmA04InsureMonthChangeBasicConfirmNo"}) {
+            const modkeys::ModuleKey* m = modkeys::FindModuleKey(QLatin1String(key));
+            QVERIFY2(m && !ModuleWindows().contains(m->windowClass), key);
+        }
+    }
+};
+
+CORVANE_TEST_MAIN(TestMonthRegisterWindows)
+#include "test_month_register_windows.moc"
