@@ -2,6 +2,7 @@
 #include "clients/windows/personal_list.h"
 #include "clients/windows/prs_flow_effect.h"
 #include "forms/base/form_seams.h"
+#include "forms/pickers/pickers.h"
 #include "forms/grid/query_dataset.h"
 #include "foundation/decimal.h"
 #include "foundation/operator.h"
@@ -216,6 +217,35 @@ private Q_SLOTS:
         QCOMPARE(msgs.last().text, QStringLiteral("系统中存在与此相同的姓名和身份证号！不能继续？"));
         QCOMPARE(value(QStringLiteral("select count(*) from E_UnitPerson")).toInt(), 1);
         delete dlg;
+    }
+
+    // The destination picker offers every company to an operator who is no
+    // administrator, and leaves his rights as they were; cancelling it sends
+    // the person to the personal agency.
+    void destinationPickerOffersEveryCompany()
+    {
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName,UnitState,UnitIntState,ChargeBy) values "
+                                          "('U00001','甲公司','正常',2,'admin')")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_PrsArchFlow (PrsID,PrsName,UnitID,UnitName,ToUnitID,ToUnitName,"
+                                          "ByOprName) values ('P000001','王一','U00001','甲公司','U00002','乙公司','管理员')")));
+        admin(false);
+        ScriptedMessages msgs;
+        TfrmPrsFlow w;
+        w.Create();
+        w.show();
+        QCOMPARE(w.ADOQuery->rowCount(), 1);
+        bool allUnits = false;
+        SetDialogRunner([&](QDialog* d) {
+            auto* picker = qobject_cast<TfrmSelectUnit*>(d);
+            allUnits = picker && picker->AllUnits();
+            return int(QDialog::Rejected);
+        });
+        w.cxGridDBTableViewColumn10PropertiesButtonClick();
+        SetDialogRunner([](QDialog*) { return int(QDialog::Rejected); });
+        QVERIFY(allUnits);
+        QCOMPARE(OperatorInfo.IfAdmin, QStringLiteral("0"));
+        QCOMPARE(value(QStringLiteral("select coalesce(ToUnitID,'')||coalesce(ToUnitName,'') from B_PrsArchFlow")).toString(),
+                 QString());
     }
 
     // A request withdrawn after the confirmation list was read is not
