@@ -4,6 +4,7 @@
 #include "clients/windows/link_man.h"
 #include "clients/windows/person_list.h"
 #include "clients/windows/person_queries.h"
+#include "clients/windows/personal_windows.h"
 #include "clients/windows/unit_contract.h"
 #include "clients/windows/unit_list.h"
 #include "clients/windows/unit_search.h"
@@ -24,4 +25,5 @@ void RegisterClientsWindows(ModuleWindowRegistry& registry)
     registry.add<TfrmPersonSearch>(QStringLiteral("TfrmPersonSearch"));
     registry.add<TfrmPrsWorkYearStat>(QStringLiteral("TfrmPrsWorkYearStat"));
     registry.add<TfrmPersonItemSet>(QStringLiteral("TfrmPersonItemSet"));
+    RegisterPersonalWindows(registry);
 }

@@ -1,0 +1,80 @@
+#pragma once
+#include "foundation/lookups.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// Moves of persons between client companies and the personal agency through
+// the flow register B_PrsArchFlow: request, submission, withdrawal and
+// confirmation. Each step changes a request only while it is in the state the
+// step expects, so a request another clerk withdrew or handled since the list
+// was read is refused, not overwritten.
+
+// The states a request passes through.
+enum class TFlowState { Pending, Submitted };
+
+// The pending requests; `unitId` (when given) matches the current or the
+// destination company; `scoped` (an operator who is no administrator) keeps
+// the requests he entered himself of the companies in his charge.
+SqlFragment FlowRequestsSql(const QString& unitId, bool scoped);
+// The submitted requests of every operator.
+SqlFragment FlowSubmittedSql(const QString& unitId);
+// The same rows with the person's columns the prints read.
+SqlFragment FlowPrintSql(const SqlFragment& list);
+
+// Registers a request for each person that has no pending one, copying his
+// company and archive; one transaction. The number registered, or -1 with
+// *error (nothing registered).
+int RequestFlows(const QStringList& prsIds, QString* error);
+
+// Sets the destination of a pending request (both empty: the personal
+// agency). False when the request is no longer pending or the statement failed
+// (*error then holds the reason).
+bool SetFlowDestination(qint64 flowId, const QString& toUnitId, const QString& toUnitName, QString* error);
+
+// One request as stored.
+struct TFlowRow {
+    qint64 id = 0;
+    QString unitId, unitName, toUnitId, toUnitName, prsId, prsName, toArchCode;
+    bool effect = false, cancel = false, archEffect = false;
+    bool inState(TFlowState state) const;
+};
+std::optional<TFlowRow> ReadFlow(qint64 flowId);
+
+// A request that changed state since the list was read.
+QString FlowStaleMessage(const QString& prsName);
+
+// Submits the requests in the given order, in one transaction. A request
+// between a dispatch and an agency company, a request between two persons
+// (asked about, either answer skips it) and a request no longer pending are
+// each passed over with their message; the others are submitted. After a
+// failing statement nothing is kept: false with *error.
+bool SubmitFlows(const QList<qint64>& flowIds, QString* error);
+
+// Withdraws the requests that are still in `from` (pending in the request
+// window, submitted in the confirmation window), in one transaction; a
+// request no longer in that state is named in a message and left alone.
+// False with *error after a failing statement (nothing kept).
+bool WithdrawFlows(const QList<qint64>& flowIds, TFlowState from, QString* error);
+
+// The question before confirming a move (empty when both ends are persons).
+QString FlowConfirmQuestion(const TFlowRow& row);
+
+enum class TFlowConfirm { Confirmed, Stale, Failed };
+// Confirms a submitted request in one transaction: the person moves to the
+// destination (boolPersonal "0", or "1" with an empty company for the
+// personal agency), goes on the job, takes the request's new archive code
+// (an empty one keeps his code), and the request is marked confirmed.
+TFlowConfirm ConfirmFlow(qint64 flowId, QString* error);
+
+// "重新分配档案号": the destination's next archive code becomes the request's
+// new code. False (nothing changed) without a destination or when the
+// request is no longer submitted.
+bool ReassignFlowArchCode(qint64 flowId, QString* error);
+
+// Stores the typed new archive code of a submitted request, or the remark of
+// a pending one (the rows' editable cells).
+bool SaveFlowArchCode(qint64 flowId, const QString& toArchCode, QString* error);
+bool SaveFlowRemark(qint64 flowId, const QString& remark, QString* error);

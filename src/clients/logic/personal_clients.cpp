@@ -1,0 +1,264 @@
+#include "clients/logic/personal_clients.h"
+
+#include "clients/logic/person_identity.h"
+#include "foundation/business_records.h"
+#include "foundation/dialect.h"
+#include "foundation/operator_info.h"
+#include "foundation/schema_text.h"
+#include "foundation/sql_helpers.h"
+#include "foundation/text_helpers.h"
+
+#include <QFile>
+#include <QSqlError>
+
+namespace {
+
+QString listHead()
+{
+    return QStringLiteral("select ") + PersonListColumns() + QStringLiteral(" from E_UnitPerson where boolPersonal='1'");
+}
+
+// The fields of the entry form that a change stores, with their rules.
+std::vector<TRecordField> changeColumns()
+{
+    using R = TWriteRule;
+    std::vector<TRecordField> f;
+    auto add = [&](const QString& column, R rule) { f.push_back({column, rule, rule}); };
+    for (const char* c : {"PrsName", "Sex", "boolChild", "PrsStatus", "PolityVisage", "HKKind", "Nation", "Address",
+                          "HighestEdu", "HomeAddress", "PrsCode", "SpecName", "GraduteSchool", "Mobile", "HomePhone",
+                          "Email", "Post", "UnitPrsID", "WorkPhone", "Native", "SpecWork", "HKAddress", "FromPrsName",
+                          "FromUnitName", "boolMarry", "ArchNeed", "BankName", "BankAccount", "PrsType",
+                          "AgedBookState", "MediBookState", "Remark", "ArchCode", "JYSYZH", "LDSCH", "ArchOrgin",
+                          "archremark"})
+        add(QLatin1String(c), R::Always);
+    for (const char* c : {"Birthday", "GraduteDate", "WorkDate", "ChildDate", "ChildRegDate"})
+        add(QLatin1String(c), R::GivenDate);
+    add(QStringLiteral("ArchManage"), R::Flag);
+    for (const QString& k : InsureKinds()) {
+        add(QStringLiteral("bool") + k, R::Flag);
+        add(QStringLiteral("Prs%1Code").arg(k), R::Always);
+        add(QStringLiteral("in%1Date").arg(k), R::GivenDate);
+        add(QStringLiteral("Prs%1State").arg(k), R::Always);
+        add(QStringLiteral("Prs%1Remark").arg(k), R::Always);
+    }
+    for (int i = 1; i <= 20; ++i)
+        add(QStringLiteral("other%1").arg(i), i <= 12 ? R::Always : i <= 18 ? R::GivenNumber : R::GivenDate);
+    return f;
+}
+
+bool readPicture(const QString& path, QByteArray* bytes, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("无法打开文件 %1：%2").arg(path, file.errorString());
+        return false;
+    }
+    *bytes = file.readAll();
+    return true;
+}
+
+// The client's services: removed rows deleted, stored rows rewritten with
+// their standard and first month, chosen rows inserted.
+bool writeServices(const TPersonalEntry& entry, const QString& prsId, QString* error)
+{
+    for (qint64 id : entry.removedServices)
+        if (!RunStatement(QStringLiteral("delete from E_PrsService where ID=? and PrsID=?"), {id, prsId}, error))
+            return false;
+    const QString today = GetServerDate();
+    for (const TPersonalService& s : entry.services) {
+        TRecordColumns c;
+        if (!c.add(QStringLiteral("Standard"), s.standard, TWriteRule::GivenNumber)) {
+            *error = c.error();
+            return false;
+        }
+        c.add(QStringLiteral("FirstMonth"), s.firstMonth.trimmed(), TWriteRule::Always);
+        if (s.id == 0) {
+            c.add(QStringLiteral("PrsID"), prsId, TWriteRule::Always);
+            c.add(QStringLiteral("state"), kServiceNormal, TWriteRule::Always);
+            c.add(QStringLiteral("ServiceID"), s.serviceId, TWriteRule::Always);
+            c.add(QStringLiteral("ServiceName"), s.serviceName, TWriteRule::Always);
+            c.add(QStringLiteral("InvoiceType"), s.invoiceType, TWriteRule::Always);
+            c.add(QStringLiteral("ServiceType"), s.serviceType, TWriteRule::Always);
+            c.add(QStringLiteral("ByDate"), today, TWriteRule::GivenDate);
+            c.add(QStringLiteral("ByOprName"), OperatorInfo.OprName, TWriteRule::Always);
+        }
+        if (!c.fits(QStringLiteral("E_PrsService"))) {
+            *error = c.error();
+            return false;
+        }
+        if (s.id == 0) {
+            if (!RunStatement(c.insertSql(QStringLiteral("E_PrsService")), c.values(), error))
+                return false;
+            continue;
+        }
+        SqlParams params = c.values();
+        params << s.id << prsId;
+        if (!RunStatement(c.updateSql(QStringLiteral("E_PrsService"), QStringLiteral("ID")) + QStringLiteral(" and PrsID=?"),
+                          params, error))
+            return false;
+    }
+    return true;
+}
+
+bool writeMaterials(const std::vector<TArchMaterial>& materials, const QString& prsId, QString* error)
+{
+    const QString today = GetServerDate();
+    for (const TArchMaterial& m : materials)
+        if (!RunStatement(QStringLiteral("insert into B_PrsArch (PrsID,TypeID,TypeName,SuperTypeID,boolSelect,boolSubmit,"
+                                         "ByDate,ByOprName,Remark) values (?,?,?,?,'1','1',?,?,?)"),
+                          {prsId, m.typeId, m.typeName, m.superTypeId, today, OperatorInfo.OprName, m.remark}, error))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+SqlFragment PersonalListSql() { return {listHead() + QStringLiteral(" order by ID"), {}}; }
+
+SqlFragment PersonalSearchSql(const TPersonalFinder& f)
+{
+    SqlFragment q{listHead(), {}};
+    auto add = [&](const QString& value, const QString& condition, const QVariant& bound) {
+        if (value.trimmed().isEmpty())
+            return;
+        q.sql += QStringLiteral(" and ") + condition;
+        q.params << bound;
+    };
+    add(f.prsState, QStringLiteral("PrsState=?"), f.prsState.trimmed());
+    add(f.prsName, QStringLiteral("PrsName like ? escape '!'"), LikePrefix(f.prsName.trimmed()));
+    add(f.prsCode, QStringLiteral("PrsCode like ? escape '!'"), LikePrefix(f.prsCode.trimmed()));
+    if (!f.insureCode.trimmed().isEmpty()) {
+        QStringList any;
+        for (const QString& k : InsureKinds()) {
+            any << QStringLiteral("Prs%1Code=?").arg(k);
+            q.params << f.insureCode.trimmed();
+        }
+        q.sql += QStringLiteral(" and (") + any.join(QStringLiteral(" or ")) + QLatin1Char(')');
+    }
+    add(f.state, QStringLiteral("PrsState=?"), f.state.trimmed());
+    add(f.archNeed, QStringLiteral("ArchNeed=?"), f.archNeed.trimmed());
+    if (!f.custom.sql.trimmed().isEmpty()) {
+        q.sql += QStringLiteral(" and (") + f.custom.sql + QLatin1Char(')');
+        q.params += f.custom.params;
+    }
+    q.sql += QStringLiteral(" order by ID");
+    return q;
+}
+
+SqlFragment PersonalServiceChoicesSql()
+{
+    return {QStringLiteral("select ServiceID,ServiceName,Standard,Unit,BoolCycle,BoolMust,BoolAgent,BoolNeedUp,InvoiceType,"
+                           "ServiceMode,ServiceType from D_Service where (ServiceMode=? or ServiceMode=?) and "
+                           "BoolCycle='1' order by ServiceID"),
+            {QStringLiteral("共享使用"), QStringLiteral("个人专用")}};
+}
+
+SqlFragment PersonalServicesSql(const QString& prsId)
+{
+    return {QStringLiteral("select * from E_PrsService where PrsID=? order by ID"), {prsId}};
+}
+
+TServiceStop StopPersonalService(qint64 serviceId, QString* error)
+{
+    QSqlQuery q(Connection());
+    if (!q.prepare(QStringLiteral("update E_PrsService set state=? where ID=? and coalesce(state,'')<>?"))) {
+        *error = q.lastError().text();
+        return TServiceStop::Failed;
+    }
+    q.addBindValue(kServiceStopped);
+    q.addBindValue(serviceId);
+    q.addBindValue(kServiceStopped);
+    if (!q.exec()) {
+        *error = q.lastError().text();
+        ReportFailedStatement(q.lastQuery(), *error);
+        return TServiceStop::Failed;
+    }
+    return q.numRowsAffected() > 0 ? TServiceStop::Stopped : TServiceStop::AlreadyStopped;
+}
+
+const std::vector<TRecordField>& PersonalChangeColumns()
+{
+    static const std::vector<TRecordField> columns = changeColumns();
+    return columns;
+}
+
+TPersonalSave SavePersonalClient(const QString& id, const TPersonalEntry& entry, QString* prsId, QString* error)
+{
+    const bool adding = id.trimmed().isEmpty();
+    const QString name = entry.values.value(QStringLiteral("PrsName")).toString().trimmed();
+    const QString code = PrsCode18(entry.values.value(QStringLiteral("PrsCode")).toString().trimmed());
+    if (adding) {
+        bool ok = false;
+        const QVariant found = GetValue(QStringLiteral("select 1 from E_UnitPerson where PrsName=? and (PrsCode=? or PrsCode18=?)"),
+                                        {name, code, code}, &ok);
+        if (!ok) {
+            *error = QStringLiteral("无法读取人员信息");
+            return TPersonalSave::Failed;
+        }
+        if (found.isValid())
+            return TPersonalSave::Duplicate;
+    }
+    TransactionGuard tx;
+    if (!tx.started()) {
+        *error = LastTransactionError();
+        return TPersonalSave::Failed;
+    }
+    if (adding) {
+        TPersonInfo p;
+        for (auto it = entry.values.constBegin(); it != entry.values.constEnd(); ++it)
+            if (QString* field = PersonInfoField(p, it.key()))
+                *field = VariantToText(it.value());
+        p.PrsCode = code;
+        p.WorkAge = entry.workAge;
+        p.ImagePath = entry.imagePath.trimmed();
+        p.boolPersonal = QStringLiteral("1");
+        p.PrsState = PrsStateOnJob;
+        p.PrsIntState = QStringLiteral("2");
+        p.PrsID = NextPrsID();
+        if (p.PrsID.isEmpty()) {
+            *error = QStringLiteral("无法生成人员编号");
+            return TPersonalSave::Failed;
+        }
+        if (!InsertPersonInfo(p))
+            return TPersonalSave::Failed;   // the writer has said why
+        *prsId = p.PrsID;
+        if (!writeMaterials(entry.materials, p.PrsID, error))
+            return TPersonalSave::Failed;
+    } else {
+        bool numeric = false;
+        const qlonglong key = id.trimmed().toLongLong(&numeric);
+        if (!numeric) {
+            *error = QStringLiteral("人员记录号无效");
+            return TPersonalSave::Failed;
+        }
+        // only the columns the form handed over
+        std::vector<TRecordField> given;
+        for (const TRecordField& f : PersonalChangeColumns())
+            if (TRecordWriter::Value(entry.values, f.column).isValid())
+                given.push_back(f);
+        TRecordWriter writer(QStringLiteral("E_UnitPerson"), given);
+        TRecordValues values = entry.values;
+        values.insert(QStringLiteral("PrsCode"), code);
+        writer.onUpdate = [&](TRecordColumns& c) {
+            c.set(QStringLiteral("WorkAge"), entry.workAge);
+            c.set(QStringLiteral("PrsCode18"), IDCard15To18(code));
+            c.set(QStringLiteral("ByTime"), GetServerDate());
+            c.set(QStringLiteral("ByOprName"), OperatorInfo.OprName);
+        };
+        if (!writer.Update(values, key, error))
+            return TPersonalSave::Failed;
+        if (!entry.imagePath.trimmed().isEmpty()) {
+            QByteArray photo;
+            if (!readPicture(entry.imagePath.trimmed(), &photo, error) ||
+                !RunStatement(QStringLiteral("update E_UnitPerson set Photo=? where ID=?"), {photo, key}, error))
+                return TPersonalSave::Failed;
+        }
+    }
+    if (!writeServices(entry, *prsId, error))
+        return TPersonalSave::Failed;
+    if (!tx.commit()) {
+        *error = LastTransactionError();
+        return TPersonalSave::Failed;
+    }
+    return TPersonalSave::Saved;
+}

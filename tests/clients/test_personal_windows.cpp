@@ -1,0 +1,276 @@
+#include "clients/windows/personal_add.h"
+#include "clients/windows/personal_list.h"
+#include "clients/windows/prs_flow_effect.h"
+#include "forms/base/form_seams.h"
+#include "forms/pickers/pickers.h"
+#include "forms/grid/query_dataset.h"
+#include "foundation/decimal.h"
+#include "foundation/operator.h"
+#include "foundation/operator_info.h"
+#include "foundation/sql_helpers.h"
+#include "shell/login_form.h"
+#include "shell/main_form.h"
+#include "shell/module_windows.h"
+#include "test_support.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabWidget>
+#include <QTableWidget>
+
+// The personal-client and person-flow windows headless: opening by key, the
+// list's rights and service stop, the entry form's change and add, and the
+// confirmation of a flow.
+class TestPersonalWindows : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> db;
+    TOperator m_operator;
+
+    static QVariant value(const QString& sql, const SqlParams& p = {}) { return GetValue(sql, p); }
+    static qint64 addClient(const QString& prsId, const QString& name)
+    {
+        ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,PrsCode,PrsCode18,PrsState,boolPersonal,A01Basic,"
+                                  "ArchNeed) values (?,?,'110105198503170011','110105198503170011','在职','1',3000.50,'已新建')"),
+                   {prsId, name});
+        return value(QStringLiteral("select ID from E_UnitPerson where PrsID=?"), {prsId}).toLongLong();
+    }
+    static void admin(bool on)
+    {
+        OperatorInfo.GroupInfo.GrpCode = on ? QStringLiteral("000") : QStringLiteral("001");
+        OperatorInfo.IfAdmin = on ? QStringLiteral("1") : QStringLiteral("0");
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        SetPasswordHashIterations(1000);
+        RegisterAllModuleWindows();
+        SetDialogRunner([](QDialog*) { return int(QDialog::Rejected); });
+    }
+    void init()
+    {
+        db = std::make_unique<TestDatabase>();
+        LoginOperator = &m_operator;
+        OperatorInfo = TOperatorInfo();
+        OperatorInfo.OprCode = QStringLiteral("admin");
+        OperatorInfo.OprName = QStringLiteral("管理员");
+        admin(true);
+        ExecSQLCmd(QStringLiteral("update A_SysPara set SettingValue='0' where SettingName='AlertAutoPopup'"));
+    }
+    void cleanup()
+    {
+        LoginOperator = nullptr;
+        db.reset();
+    }
+
+    void keysOpenTheirWindows()
+    {
+        ScriptedMessages msgs;
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into a_operator (Opr_Code,Opr_Name,Grp_Code,DEPT_ID,if_admin,DataLevel) "
+                                          "values ('clerk','clerk名','000','01','1','111111')")));
+        QVERIFY(SetOperatorPassword(QStringLiteral("clerk"), QStringLiteral("pw")));
+        const QStringList keys = {"frmPersonal", "frmPrsFlow", "frmPrsFlowEffect"};
+        for (const QString& key : keys)
+            QVERIFY(ExecSQLCmd(QStringLiteral("insert into A_UseLevel (Grp_Code,AMCODE,Permission) select '000',AMCODE,'1111' "
+                                              "from A_Module where lower(AMFile)=lower(?)"),
+                               {key}));
+        TLoginForm login;
+        login.show();
+        login.edtUserID->setEditText(QStringLiteral("clerk"));
+        login.edtPass->setText(QStringLiteral("pw"));
+        QTest::mouseClick(login.btnLogin, Qt::LeftButton);
+        QCOMPARE(login.result(), int(QDialog::Accepted));
+        Tfrm_main w;
+        w.show();
+        for (const QString& key : keys) {
+            msgs.clear();
+            w.OpenModule(&w, key);
+            QVERIFY2(!msgs.contains(QStringLiteral("尚在建设中")), qPrintable(key));
+        }
+        QStringList classes;
+        for (QMdiSubWindow* s : w.mdiArea()->subWindowList())
+            classes << QLatin1String(s->widget()->metaObject()->className());
+        classes.sort();
+        QCOMPARE(classes, QStringList({"TfrmPersonal", "TfrmPrsFlow", "TfrmPrsFlowEffect"}));
+        auto* list = w.findChild<TfrmPersonal*>();
+        QCOMPARE(list->windowTitle(), QStringLiteral("人员信息管理"));
+        QVERIFY(list->bbAdd->isVisible() && list->bbEdit->isVisible() && !list->bbUpdateArch->isVisible());
+        QVERIFY(list->cxPageControl1->isTabVisible(list->cxPageControl1->indexOf(list->cxTabSheet4)));
+    }
+
+    // 删除 is refused to an operator who is no administrator in its handler,
+    // whatever the toolbar shows; 收费 says its window is still being built.
+    void deleteNeedsAnAdministrator()
+    {
+        addClient(QStringLiteral("P000001"), QStringLiteral("王一"));
+        ScriptedMessages msgs;
+        admin(false);
+        TfrmPersonal list;
+        list.Create();
+        list.show();
+        QVERIFY(!list.bbDel->isVisible() && !list.bbFZ->isVisible());
+        list.bbDelClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("您没有此项的操作权限！"));
+        QCOMPARE(value(QStringLiteral("select count(*) from E_UnitPerson")).toInt(), 1);
+        admin(true);
+        list.bbFZClick();
+        QVERIFY(msgs.last().text.contains(QStringLiteral("仍在建设中")));
+        msgs.answer(IDOK);
+        list.bbDelClick();
+        QCOMPARE(value(QStringLiteral("select count(*) from E_UnitPerson")).toInt(), 0);
+    }
+
+    // A stopped service shows "终止"; a second 终止 is refused.
+    void serviceStopsOnce()
+    {
+        addClient(QStringLiteral("P000001"), QStringLiteral("王一"));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_PrsService (PrsID,ServiceID,ServiceName,state) values "
+                                          "('P000001','S1','档案托管','正常')")));
+        ScriptedMessages msgs;
+        TfrmPersonal list;
+        list.Create();
+        list.show();
+        QCOMPARE(list.cxGridService->DataSet()->rowCount(), 1);
+        list.cxGridService->SetCurrentRow(0);
+        msgs.answer(IDOK);
+        list.tbStopClick();
+        QCOMPARE(list.cxGridService->DataSet()->Value(0, QStringLiteral("state")).toString(), QStringLiteral("终止"));
+        list.tbStopClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("此项服务已经终止，不能继续！"));
+    }
+
+    // A change keeps the stored base and the archive state the form does not
+    // offer; a failed change keeps the window open with what was typed.
+    void changeKeepsWhatTheFormDoesNotHold()
+    {
+        const qint64 id = addClient(QStringLiteral("P000001"), QStringLiteral("王一"));
+        ScriptedMessages msgs;
+        auto* dlg = NewForm<TfrmPersonalAdd>();
+        dlg->edtID->setText(QString::number(id));
+        dlg->LoadPersonalRecord();
+        QVERIFY(!dlg->chkContinue->isVisible());
+        QCOMPARE(dlg->edtPrsID->text(), QStringLiteral("P000001"));
+        dlg->Editor<QLineEdit>(QStringLiteral("PrsName"))->setText(QStringLiteral("王一改"));
+
+        QVERIFY(ExecSQLCmd(IsPostgres() ? QStringLiteral("alter table E_UnitPerson add constraint no_change check (PrsName<>'王一改')")
+                                        : QStringLiteral("create trigger no_change before update on E_UnitPerson begin "
+                                                         "select raise(abort, 'refused'); end")));
+        dlg->bbSaveClick();
+        QCOMPARE(dlg->result(), 0);
+        QCOMPARE(dlg->Editor<QLineEdit>(QStringLiteral("PrsName"))->text(), QStringLiteral("王一改"));
+        QCOMPARE(value(QStringLiteral("select PrsName from E_UnitPerson")).toString(), QStringLiteral("王一"));
+        QVERIFY(ExecSQLCmd(IsPostgres() ? QStringLiteral("alter table E_UnitPerson drop constraint no_change")
+                                        : QStringLiteral("drop trigger no_change")));
+
+        dlg->bbSaveClick();
+        QCOMPARE(dlg->result(), int(QDialog::Accepted));
+        QCOMPARE(value(QStringLiteral("select PrsName||ArchNeed from E_UnitPerson")).toString(), QStringLiteral("王一改已新建"));
+        QCOMPARE(MoneyFromVariant(value(QStringLiteral("select A01Basic from E_UnitPerson"))).toString(2),
+                 QStringLiteral("3000.50"));
+        delete dlg;
+    }
+
+    // An add registers the ticked materials and the chosen services; with
+    // "添加后继续" the form stays open, emptied, without the photo.
+    void addWithContinueStartsAfresh()
+    {
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into D_Arch_Type (TypeID,TypeName,SuperTypeID,orderID,boolSelect) values "
+                                          "('01','履历材料','0',1,'1'),('02','学历材料','0',2,'0')")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into D_Service (ServiceID,ServiceName,Standard,BoolCycle,ServiceMode) values "
+                                          "('S1','档案托管',120,'1','个人专用')")));
+        QTemporaryDir folder;
+        QFile photo(folder.filePath(QStringLiteral("photo.jpg")));
+        QVERIFY(photo.open(QIODevice::WriteOnly));
+        photo.write("\xFF\xD8\xFF\xE0 a picture");
+        photo.close();
+        ScriptedMessages msgs;
+        auto* dlg = NewForm<TfrmPersonalAdd>();
+        dlg->SetAdding();
+        dlg->show();
+        dlg->Editor<QLineEdit>(QStringLiteral("PrsName"))->setText(QStringLiteral("新客户"));
+        dlg->Editor<QLineEdit>(QStringLiteral("PrsCode"))->setText(QStringLiteral("110105198503170011"));
+        dlg->edtPrsCodeExit();
+        dlg->edtImagePath->setText(photo.fileName());
+        dlg->cxGridServiceList->SetCurrentRow(0);
+        dlg->btnServiceAddClick();
+        dlg->btnServiceAddClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("已经存在此服务项目，不能重复添加！"));
+        dlg->SetServiceCell(0, 3, QStringLiteral("202601"));
+        dlg->chkContinue->setChecked(true);
+        dlg->bbSaveClick();
+        QCOMPARE(dlg->result(), 0);
+        QCOMPARE(value(QStringLiteral("select boolPersonal||PrsState||Birthday from E_UnitPerson")).toString().left(13),
+                 QStringLiteral("1在职1985-03-17"));
+        QVERIFY(!value(QStringLiteral("select Photo from E_UnitPerson")).toByteArray().isEmpty());
+        QCOMPARE(value(QStringLiteral("select TypeID from B_PrsArch")).toString(), QStringLiteral("01"));
+        QCOMPARE(value(QStringLiteral("select ServiceID||FirstMonth from E_PrsService")).toString(), QStringLiteral("S1202601"));
+        QVERIFY(dlg->Editor<QLineEdit>(QStringLiteral("PrsName"))->text().isEmpty());
+        QVERIFY(dlg->edtImagePath->text().isEmpty());
+        QCOMPARE(dlg->ServiceCount(), 0);
+
+        dlg->Editor<QLineEdit>(QStringLiteral("PrsName"))->setText(QStringLiteral("新客户"));
+        dlg->Editor<QLineEdit>(QStringLiteral("PrsCode"))->setText(QStringLiteral("110105198503170011"));
+        dlg->bbSaveClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("系统中存在与此相同的姓名和身份证号！不能继续？"));
+        QCOMPARE(value(QStringLiteral("select count(*) from E_UnitPerson")).toInt(), 1);
+        delete dlg;
+    }
+
+    // The destination picker offers every company to an operator who is no
+    // administrator, and leaves his rights as they were; cancelling it sends
+    // the person to the personal agency.
+    void destinationPickerOffersEveryCompany()
+    {
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName,UnitState,UnitIntState,ChargeBy) values "
+                                          "('U00001','甲公司','正常',2,'admin')")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_PrsArchFlow (PrsID,PrsName,UnitID,UnitName,ToUnitID,ToUnitName,"
+                                          "ByOprName) values ('P000001','王一','U00001','甲公司','U00002','乙公司','管理员')")));
+        admin(false);
+        ScriptedMessages msgs;
+        TfrmPrsFlow w;
+        w.Create();
+        w.show();
+        QCOMPARE(w.ADOQuery->rowCount(), 1);
+        bool allUnits = false;
+        SetDialogRunner([&](QDialog* d) {
+            auto* picker = qobject_cast<TfrmSelectUnit*>(d);
+            allUnits = picker && picker->AllUnits();
+            return int(QDialog::Rejected);
+        });
+        w.cxGridDBTableViewColumn10PropertiesButtonClick();
+        SetDialogRunner([](QDialog*) { return int(QDialog::Rejected); });
+        QVERIFY(allUnits);
+        QCOMPARE(OperatorInfo.IfAdmin, QStringLiteral("0"));
+        QCOMPARE(value(QStringLiteral("select coalesce(ToUnitID,'')||coalesce(ToUnitName,'') from B_PrsArchFlow")).toString(),
+                 QString());
+    }
+
+    // A request withdrawn after the confirmation list was read is not
+    // confirmed; "重新分配档案号" reports in any case.
+    void confirmationRefusesAWithdrawnRequest()
+    {
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID,UnitName,ArchCode,PrsState) values "
+                                          "('P000001','王一','U00001','甲公司','A-00001','在职')")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_PrsArchFlow (PrsID,PrsName,UnitID,UnitName,ToUnitID,ToUnitName,"
+                                          "boolEffect) values ('P000001','王一','U00001','甲公司','U00002','乙公司','1')")));
+        ScriptedMessages msgs;
+        TfrmPrsFlowEffect w;
+        w.Create();
+        w.show();
+        QCOMPARE(w.ADOQuery->rowCount(), 1);
+        w.ToolButton3Click();
+        QCOMPARE(msgs.last().text, QStringLiteral("分配完成！"));
+        QVERIFY(ExecSQLCmd(QStringLiteral("update B_PrsArchFlow set boolCancel='1'")));
+        msgs.answer(IDOK);
+        w.tbOKClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("王一的流转申请已经被撤销或处理，不能继续！"));
+        QCOMPARE(value(QStringLiteral("select UnitID from E_UnitPerson")).toString(), QStringLiteral("U00001"));
+        QCOMPARE(w.ADOQuery->rowCount(), 0);
+    }
+};
+
+CORVANE_TEST_MAIN(TestPersonalWindows)
+#include "test_personal_windows.moc"
