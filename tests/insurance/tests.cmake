@@ -22,3 +22,6 @@ target_compile_definitions(test_recv_windows PRIVATE RECV_DATA="${CMAKE_CURRENT_
 target_link_libraries(test_recv_windows PRIVATE corvane_insurance_windows)
 corvane_test(test_month_register ${CMAKE_CURRENT_LIST_DIR}/test_month_register.cpp DB)
 corvane_test(test_year_catch_up ${CMAKE_CURRENT_LIST_DIR}/test_year_catch_up.cpp)
+corvane_test(test_insure_books ${CMAKE_CURRENT_LIST_DIR}/test_insure_books.cpp DB)
+corvane_test(test_fee_register ${CMAKE_CURRENT_LIST_DIR}/test_fee_register.cpp DB)
+corvane_test(test_book_windows ${CMAKE_CURRENT_LIST_DIR}/test_book_windows.cpp DB)
