@@ -5,6 +5,7 @@
 // Run: build-rel/bin/bench_book_print   (PostgreSQL too when CORVANE_TEST_PG is set)
 #include "bench_support.h"
 #include "foundation/data_module.h"
+#include "foundation/lookups.h"
 #include "foundation/operator_info.h"
 #include "foundation/schema.h"
 #include "foundation/sql_helpers.h"

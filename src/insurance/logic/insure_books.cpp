@@ -9,7 +9,8 @@
 #include "insurance/logic/prs_change_query.h"
 
 #include <QDate>
-#include <QHash>
+#include <algorithm>
+#include <iterator>
 #include <QSqlError>
 #include <QXmlStreamWriter>
 
@@ -206,6 +207,15 @@ std::vector<recv::SearchLine> BookYearPrintLines(const TBookSearch& s, QString* 
     if (f.sql.isEmpty())
         return out;
     const QStringList months = recv::TemplateMonths();
+    // a month's place in the month grid by its number (-1: not in the grid)
+    int place[100];
+    std::fill(std::begin(place), std::end(place), -1);
+    const auto number = [](const QString& m) {
+        return m.size() == 2 && m.at(0).isDigit() && m.at(1).isDigit() ? m.at(0).digitValue() * 10 + m.at(1).digitValue() : -1;
+    };
+    for (int i = 0; i < months.size(); ++i)
+        if (const int n = number(months.at(i)); n >= 0)
+            place[n] = i;
     QSqlQuery q(Connection());
     q.setForwardOnly(true);
     if (!OpenQuery(q, f.sql, f.params, error, true))
@@ -213,34 +223,53 @@ std::vector<recv::SearchLine> BookYearPrintLines(const TBookSearch& s, QString* 
     // The rows come ordered by number: each number's months are laid out
     // as soon as its rows are read.
     QString current;
-    QHash<QString, std::vector<recv::SearchLine>> byMonth;
+    std::vector<std::vector<recv::SearchLine>> byMonth(size_t(months.size()));
+    bool any = false;
     const auto flush = [&] {
-        if (current.isEmpty())
+        if (!any)
             return;
-        for (const QString& m : months) {
-            auto it = byMonth.find(m);
-            if (it == byMonth.end()) {
+        for (int i = 0; i < months.size(); ++i) {
+            std::vector<recv::SearchLine>& rows = byMonth[size_t(i)];
+            if (rows.empty()) {
                 recv::SearchLine empty;
-                empty.month = m;
+                empty.month = months.at(i);
                 empty.prsInsureCode = current;
                 out.push_back(std::move(empty));
             } else {
-                for (recv::SearchLine& l : it.value())
+                for (recv::SearchLine& l : rows)
                     out.push_back(std::move(l));
+                rows.clear();
             }
         }
-        byMonth.clear();
+        any = false;
     };
-    const auto money = [](const QVariant& v) { return v.isNull() ? QString() : MoneyFromVariant(v).toString(2); };
-    while (q.next()) {
-        recv::SearchLine l;
-        l.prsInsureCode = q.value(0).toString();
-        if (l.prsInsureCode != current) {
-            flush();
-            current = l.prsInsureCode;
+    const auto money = [](const QVariant& v) {
+        if (v.isNull())
+            return QString();
+        // a text with two decimals is shown as the server wrote it
+        if (v.typeId() == QMetaType::QString) {
+            QString t = v.toString();
+            const qsizetype dot = t.indexOf(QLatin1Char('.'));
+            if (dot > 0 && dot == t.size() - 3)
+                return t;
         }
-        l.payMonth = q.value(1).toString();
-        l.month = l.payMonth.mid(4, 2);
+        return MoneyFromVariant(v).toString(2);
+    };
+    while (q.next()) {
+        QString code = q.value(0).toString();
+        if (code != current) {
+            flush();
+            current = code;
+        }
+        any = true;   // the number prints its months even when no row falls in one
+        QString payMonth = q.value(1).toString();
+        const int at = number(payMonth.mid(4, 2));
+        if (at < 0 || place[at] < 0)
+            continue;   // a month the grid does not hold
+        recv::SearchLine l;
+        l.prsInsureCode = std::move(code);
+        l.month = months.at(place[at]);
+        l.payMonth = std::move(payMonth);
         l.received = true;
         l.prsCode = q.value(2).toString();
         l.unitInsureCode = q.value(3).toString();
@@ -250,7 +279,7 @@ std::vector<recv::SearchLine> BookYearPrintLines(const TBookSearch& s, QString* 
         l.basePay = money(q.value(7));
         l.prsPay = money(q.value(8));
         l.unitPay = money(q.value(9));
-        byMonth[l.month].push_back(std::move(l));
+        byMonth[size_t(place[at])].push_back(std::move(l));
     }
     flush();
     return out;
