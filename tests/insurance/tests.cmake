@@ -26,3 +26,6 @@ corvane_test(test_year_catch_up ${CMAKE_CURRENT_LIST_DIR}/test_year_catch_up.cpp
 corvane_test(test_catch_up_run ${CMAKE_CURRENT_LIST_DIR}/test_catch_up_run.cpp DB)
 corvane_test(test_catch_up_window ${CMAKE_CURRENT_LIST_DIR}/test_catch_up_window.cpp DB)
 target_link_libraries(test_catch_up_window PRIVATE corvane_insurance_windows)
+corvane_test(test_insure_books ${CMAKE_CURRENT_LIST_DIR}/test_insure_books.cpp DB)
+corvane_test(test_fee_register ${CMAKE_CURRENT_LIST_DIR}/test_fee_register.cpp DB)
+corvane_test(test_book_windows ${CMAKE_CURRENT_LIST_DIR}/test_book_windows.cpp DB)

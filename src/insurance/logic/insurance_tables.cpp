@@ -1,4 +1,6 @@
 #include "insurance/logic/insurance_tables.h"
+#include "insurance/logic/fee_register.h"
+#include "insurance/logic/insure_books.h"
 
 #include "foundation/schema_text.h"
 
@@ -339,4 +341,6 @@ void DeclareInsuranceTables(schema::Schema& s)
     DeclareMedicalTables(s);
     DeclareReceiptTables(s);
     DeclareRecvTables(s);
+    DeclareFeeRegisterTables(s);
+    DeclareBookPrintLayout(s);
 }

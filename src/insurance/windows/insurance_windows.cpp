@@ -6,6 +6,7 @@
 #include "insurance/windows/a01_recv_data_search.h"
 #include "insurance/windows/a01_recv_data_sjz.h"
 #include "insurance/windows/a01_send_data_modify.h"
+#include "insurance/windows/book_windows.h"
 #include "insurance/windows/insure_add_del_import.h"
 #include "insurance/windows/insure_change_basic_pl.h"
 #include "insurance/windows/insure_dict_windows.h"
@@ -76,4 +77,5 @@ void RegisterInsuranceWindows(ModuleWindowRegistry& registry)
     registry.add<TfrmA01SendDataModify_SJZ>(QStringLiteral("TfrmA01SendDataModify_SJZ"));
     registry.add<TfrmA01SendDataModify_SJZPrs>(QStringLiteral("TfrmA01SendDataModify_SJZPrs"));
     RegisterCatchUpWindows(registry);
+    RegisterBookWindows(registry);
 }

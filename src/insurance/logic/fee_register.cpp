@@ -1,0 +1,160 @@
+#include "insurance/logic/fee_register.h"
+
+#include "foundation/dialect.h"
+#include "foundation/lookups.h"
+#include "foundation/operator_info.h"
+#include "foundation/record_writer.h"
+#include "foundation/rights_log.h"
+#include "foundation/schema_text.h"
+#include "foundation/sql_helpers.h"
+#include "insurance/logic/prs_change_query.h"
+
+#include <QDate>
+#include <QSqlError>
+
+void DeclareFeeRegisterTables(schema::Schema& s)
+{
+    DeclareTables(s, QStringLiteral("insurance"), R"(
+table B_PrsInsureFeeInOut   -- expense reimbursements per person and their collection
+  ID id
+  UnitID varchar(20)
+  UnitName varchar(200)
+  PrsID varchar(20)
+  PrsName varchar(100)
+  PrsCode varchar(50)
+  UnitInsureCode,PrsInsureCode varchar(50)
+  InsureType varchar(10)
+  FeeName varchar(50)
+  DZFee money
+  DZDate,DZByDate date
+  DZByOPrName varchar(20)
+  BoolLQ flag
+  LQDate date
+  LQPrs varchar(50)
+  LQPrsPrsCode varchar(50)
+  LQByDate date
+  LQByOprName varchar(20)
+  Selected flag
+  index InsureType,UnitID
+)");
+}
+
+SqlFragment FeeRegisterSQL(const QString& kind, const TFeeFilter& filter)
+{
+    SqlFragment f;
+    if (!prsquery::KindAllowed(kind))
+        return f;
+    f.sql = QStringLiteral("select * from B_PrsInsureFeeInOut where InsureType=?");
+    f.params << kind;
+    if (!IsAdministrator()) {
+        const SqlFragment units = GetChargeUnitsSQL();
+        f.sql += QStringLiteral(" and UnitID in (") + units.sql + QStringLiteral(")");
+        f.params << units.params;
+    }
+    const auto equal = [&f](const char* column, const QString& value) {
+        if (value.trimmed().isEmpty())
+            return;
+        f.sql += QStringLiteral(" and ") + QLatin1String(column) + QStringLiteral("=?");
+        f.params << value.trimmed();
+    };
+    equal("UnitID", filter.unitId);
+    equal("UnitInsureCode", filter.unitInsureCode);
+    equal("PrsInsureCode", filter.prsInsureCode);
+    if (!filter.prsName.trimmed().isEmpty()) {
+        f.sql += QStringLiteral(" and PrsName like ? escape '\\'");
+        f.params << LikePattern(filter.prsName.trimmed(), LikeMatch::Infix, QLatin1Char('\\'));
+    }
+    if (!filter.prsCode.trimmed().isEmpty()) {
+        f.sql += QStringLiteral(" and PrsCode like ? escape '\\'");
+        f.params << LikePattern(filter.prsCode.trimmed(), LikeMatch::Prefix, QLatin1Char('\\'));
+    }
+    if (filter.scope == TFeeFilter::Collected)
+        f.sql += QStringLiteral(" and BoolLQ='1'");
+    else if (filter.scope == TFeeFilter::NotCollected)
+        f.sql += QStringLiteral(" and (BoolLQ is null or BoolLQ<>'1')");
+    f.sql += QStringLiteral(" order by UnitID,UnitName,ID");
+    return f;
+}
+
+SqlFragment FeePickerSQL(const QString& kind, const QString& unitId, const QString& unitInsureCode)
+{
+    SqlFragment f;
+    if (!prsquery::KindAllowed(kind))
+        return f;
+    // the kind's column names come from the fixed list checked above
+    const QString head = QStringLiteral("select * from E_UnitPerson where Prs%1State=?").arg(kind);
+    if (!unitId.trimmed().isEmpty()) {
+        f.sql = head + QStringLiteral(" and UnitID=? order by PrsID");
+        f.params << QStringLiteral("正常") << unitId.trimmed();
+    } else if (!unitInsureCode.trimmed().isEmpty()) {
+        f.sql = head + QStringLiteral(" and UnitID in (select UnitID from E_UnitInfo where Unit%1Code=?) order by UnitID,PrsID")
+                           .arg(kind);
+        f.params << QStringLiteral("正常") << unitInsureCode.trimmed();
+    }
+    return f;
+}
+
+bool AddFeePersons(const QString& kind, const QList<qlonglong>& personIds, QString* error)
+{
+    if (!prsquery::KindAllowed(kind)) {
+        *error = QStringLiteral("没有此险种的权限！");
+        return false;
+    }
+    // the kind's column names come from the fixed list checked above
+    const QString sql = QStringLiteral("insert into B_PrsInsureFeeInOut (UnitID,UnitName,PrsID,PrsName,PrsCode,"
+                                       "UnitInsureCode,PrsInsureCode,InsureType,FeeName,DZDate,DZByDate,DZByOPrName) "
+                                       "select UnitID,UnitName,PrsID,PrsName,PrsCode,Unit%1Code,Prs%1Code,?,?,?,?,? "
+                                       "from E_UnitPerson where ID=?")
+                            .arg(kind);
+    const QString name = GetInsureName(kind);
+    const QDate today = GetServerQDate();
+    return RunInTransaction(
+        [&](QString* err) {
+            for (const qlonglong id : personIds)
+                if (!RunStatement(sql, {kind, name, today, today, OperatorInfo.OprName, id}, err))
+                    return false;
+            return true;
+        },
+        error);
+}
+
+bool CollectFee(qlonglong id, const QString& receiver, const QString& date, const QString& receiverCode,
+                QString* message)
+{
+    if (receiver.trimmed().isEmpty()) {
+        *message = QStringLiteral("请填写领取人！");
+        return false;
+    }
+    if (date.trimmed().isEmpty()) {
+        *message = QStringLiteral("请填写领取日期！");
+        return false;
+    }
+    const QDate day = QDate::fromString(date.trimmed(), Qt::ISODate);
+    if (!day.isValid()) {
+        *message = QStringLiteral("领取日期不是有效的日期！");
+        return false;
+    }
+    const QString sql = QStringLiteral("update B_PrsInsureFeeInOut set BoolLQ='1',LQDate=?,LQPrs=?,LQByDate=?,"
+                                       "LQByOprName=?,LQPrsPrsCode=? where ID=? and (BoolLQ is null or BoolLQ<>'1')");
+    QSqlQuery q(Connection());
+    q.prepare(sql);
+    for (const QVariant& v : SqlParams{day, receiver.trimmed(), GetServerQDate(), OperatorInfo.OprName,
+                                       receiverCode.trimmed(), id})
+        q.addBindValue(v);
+    if (!q.exec()) {
+        ReportFailedStatement(sql, q.lastError().text());
+        *message = q.lastError().text();
+        return false;
+    }
+    // a list read before another collection cannot collect twice
+    if (q.numRowsAffected() == 0) {
+        *message = QStringLiteral("当前人员已经做了领取！");
+        return false;
+    }
+    return true;
+}
+
+bool DeleteFee(qlonglong id)
+{
+    return ExecSQLCmd(QStringLiteral("delete from B_PrsInsureFeeInOut where ID=?"), {id});
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+class ModuleWindowRegistry;
+
+// Registers the insurance book windows and the expense register.
+void RegisterBookWindows(ModuleWindowRegistry& registry);

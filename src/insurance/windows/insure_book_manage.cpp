@@ -1,0 +1,332 @@
+#include "insurance/windows/insure_book_manage.h"
+
+#include "forms/base/form_seams.h"
+#include "forms/base/named_widgets.h"
+#include "forms/grid/grid_services.h"
+#include "forms/grid/query_dataset.h"
+#include "forms/pickers/pickers.h"
+#include "forms/report/report_print.h"
+#include "foundation/lookups.h"
+#include "foundation/sql_helpers.h"
+#include "insurance/logic/prs_change_query.h"
+#include "insurance/windows/a01_recv_data_search.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+const QString kPrintLayout = QStringLiteral("社保接收数据查询");
+}  // namespace
+
+TfrmInsureBookManage::TfrmInsureBookManage(QWidget* parent) : TfrmListForm(parent) {}
+
+QString TfrmInsureBookManage::InsureType() const { return edtInsureType->text().trimmed(); }
+
+std::vector<TGridColumn> TfrmInsureBookManage::columns(const QString& kind) const
+{
+    using C = TGridColumn;
+    const QString basic =
+        QStringLiteral("保险") +
+        GetFieldValue(QStringLiteral("select InsureBasicName from D_InsureType where InsureID=?"), {kind}, QString());
+    return {{QStringLiteral("prsid"), QStringLiteral("人员编号"), 70},
+            {QStringLiteral("prsname"), QStringLiteral("姓名"), 70},
+            {QStringLiteral("prscode"), QStringLiteral("身份证号"), 140},
+            {QStringLiteral("Sex"), QStringLiteral("性别"), 40},
+            {QStringLiteral("BoolInsure"), QStringLiteral("是否参保"), 60, C::Check},
+            {QStringLiteral("UnitInsureCode"), QStringLiteral("单位保险编号"), 90},
+            {QStringLiteral("PrsInsureCode"), QStringLiteral("个人保险编号"), 90},
+            {QStringLiteral("AgedBookCode"), QStringLiteral("保险本号"), 90, C::Text, -1, true, C::Typed},
+            {QStringLiteral("AgedBookState"), QStringLiteral("保险本状态"), 80, C::List, -1, true, C::Typed,
+             GetDictValues(QStringLiteral("保险本状态"))},
+            {QStringLiteral("AgedBookGoByDate"), QStringLiteral("取走时间"), 85, C::Date, -1, true, C::Typed},
+            {QStringLiteral("InsureSubType"), QStringLiteral("保险类型"), 80},
+            {QStringLiteral("InsureBasic"), basic, 80, C::Money},
+            {QStringLiteral("InsureUnitRate"), QStringLiteral("单位缴纳比例"), 80, C::Number},
+            {QStringLiteral("InsurePrsRate"), QStringLiteral("个人缴纳比例"), 80, C::Number},
+            {QStringLiteral("PrsInsureState"), QStringLiteral("保险状态"), 70},
+            {QStringLiteral("unitname"), QStringLiteral("派往单位"), 160}};
+}
+
+void TfrmInsureBookManage::FormCreate()
+{
+    TfrmListForm::FormCreate();
+    TListDescription d;
+    d.caption = QStringLiteral("保险本管理");
+    d.table = QStringLiteral("E_UnitPerson");
+    d.sql = QStringLiteral("select ID from E_UnitPerson where 1=0");
+    d.show = {QStringLiteral("bbSave")};
+    d.hide = {QStringLiteral("bbAdd"), QStringLiteral("bbEdit"), QStringLiteral("bbDel"), QStringLiteral("bbRefresh"),
+              QStringLiteral("bbSetCol"), QStringLiteral("pbbPrint"), QStringLiteral("pbbPrintCustom"),
+              QStringLiteral("pbbPrintInit")};
+    d.editWrite = TEditWrite::OnSave;
+    d.openOnShow = false;
+    d.keepLayout = false;   // kept under the kind's caption
+    Describe(d);
+
+    edtInsureType = NewNamed<QLineEdit>(QStringLiteral("edtInsureType"), this);
+    edtInsureType->hide();
+    pnlInsureTypeSel = NewNamed<QWidget>(QStringLiteral("pnlInsureTypeSel"), this);
+    auto* kinds = new QHBoxLayout(pnlInsureTypeSel);
+    kinds->addWidget(new QLabel(QStringLiteral("保险类型选择："), pnlInsureTypeSel));
+    for (int k = 0; k < 6; ++k) {
+        rbType[k] = NewNamed<QRadioButton>(QStringLiteral("rbType%1").arg(k + 1), pnlInsureTypeSel);
+        kinds->addWidget(rbType[k]);
+        connect(rbType[k], &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                rbType1Click();
+        });
+    }
+    kinds->addStretch(1);
+    pnlInsureTypeSel->hide();
+
+    // the left panel: two pages and the tab set under them
+    auto* left = NewNamed<QWidget>(QStringLiteral("pnlLeft"), this);
+    auto* leftLay = new QVBoxLayout(left);
+    cxPageControl1 = NewNamed<QStackedWidget>(QStringLiteral("cxPageControl1"), left);
+    TabSet1 = NewNamed<QTabBar>(QStringLiteral("TabSet1"), left);
+    TabSet1->addTab(QStringLiteral("快捷定位"));
+    TabSet1->addTab(QStringLiteral("目标查找"));
+    TabSet1->setShape(QTabBar::RoundedSouth);
+    leftLay->addWidget(cxPageControl1, 1);
+    leftLay->addWidget(TabSet1);
+
+    auto* locate = new QWidget(cxPageControl1);
+    auto* locLay = new QVBoxLayout(locate);
+    locLay->addWidget(new QLabel(QStringLiteral("单位名称："), locate));
+    edtselectunitname = NewNamed<QLineEdit>(QStringLiteral("edtselectunitname"), locate);
+    locLay->addWidget(edtselectunitname);
+    chkOnly1 = NewNamed<QCheckBox>(QStringLiteral("chkOnly1"), QStringLiteral("是显示参保人员"), locate);
+    chkOnly1->setChecked(true);
+    locLay->addWidget(chkOnly1);
+    ADOUnit = new TQueryDataSet(this);
+    cxGridUnit = NewNamed<TDataGrid>(QStringLiteral("cxGridUnit"), locate);
+    cxGridUnit->SetDataSet(ADOUnit);
+    cxGridUnit->SetColumns({{QStringLiteral("UnitName"), QStringLiteral("单位名称"), 220}});
+    locLay->addWidget(cxGridUnit, 1);
+    cxPageControl1->addWidget(locate);
+
+    auto* search = new QWidget(cxPageControl1);
+    auto* g = new QGridLayout(search);
+    int row = 0;
+    const auto line = [&](const QString& caption, QLineEdit*& edit, const char* name) {
+        g->addWidget(new QLabel(caption, search), row, 0);
+        edit = NewNamed<QLineEdit>(QLatin1String(name), search);
+        g->addWidget(edit, row++, 1, 1, 2);
+    };
+    line(QStringLiteral("姓名："), edtPrsName, "edtPrsName");
+    line(QStringLiteral("身份证号："), edtPrsCode, "edtPrsCode");
+    g->addWidget(new QLabel(QStringLiteral("派往单位："), search), row, 0);
+    edtUnitName = NewNamed<QLineEdit>(QStringLiteral("edtUnitName"), search);
+    edtUnitNameButton = NewNamed<QPushButton>(QStringLiteral("edtUnitNameButton"), QStringLiteral("..."), search);
+    g->addWidget(edtUnitName, row, 1);
+    g->addWidget(edtUnitNameButton, row++, 2);
+    edtUnitID = NewNamed<QLineEdit>(QStringLiteral("edtUnitID"), search);
+    edtUnitID->hide();
+    line(QStringLiteral("单位编号："), edtUnitCode, "edtUnitCode");
+    line(QStringLiteral("个人编号："), edtInsureCode, "edtInsureCode");
+    chkOnly2 = NewNamed<QCheckBox>(QStringLiteral("chkOnly2"), QStringLiteral("是显示参保人员"), search);
+    chkOnly2->setChecked(true);
+    g->addWidget(chkOnly2, row++, 1, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("在职/离职："), search), row, 0);
+    cmbPrsState = NewNamed<QComboBox>(QStringLiteral("cmbPrsState"), search);
+    cmbPrsState->addItems({QString(), QStringLiteral("在职"), QStringLiteral("离职")});
+    g->addWidget(cmbPrsState, row++, 1, 1, 2);
+    line(QStringLiteral("保险本号："), edtBookCode, "edtBookCode");
+    g->addWidget(new QLabel(QStringLiteral("保险本状态："), search), row, 0);
+    cmbBookState = NewNamed<QComboBox>(QStringLiteral("cmbBookState"), search);
+    g->addWidget(cmbBookState, row++, 1, 1, 2);
+    line(QStringLiteral("中断月份："), edtBreakMonth, "edtBreakMonth");
+    line(QStringLiteral("打印年份："), edtYear, "edtYear");
+    btnSearch = NewNamed<QPushButton>(QStringLiteral("btnSearch"), QStringLiteral("搜索"), search);
+    btnClear = NewNamed<QPushButton>(QStringLiteral("btnClear"), QStringLiteral("清空"), search);
+    g->addWidget(btnSearch, row, 1);
+    g->addWidget(btnClear, row++, 2);
+    g->setRowStretch(row, 1);
+    cxPageControl1->addWidget(search);
+
+    FormLayout()->removeWidget(Panel1);
+    auto* split = new QSplitter(this);
+    split->addWidget(left);
+    split->addWidget(Panel1);
+    split->setStretchFactor(1, 1);
+    FormLayout()->addWidget(pnlInsureTypeSel);
+    FormLayout()->addWidget(split, 1);
+
+    connect(TabSet1, &QTabBar::currentChanged, this, [this] { TabSet1Change(); });
+    connect(edtselectunitname, &QLineEdit::textChanged, this, [this] { edtselectunitnamePropertiesChange(); });
+    connect(cxGridUnit->View(), &QAbstractItemView::clicked, this, [this] { cxGridUnitDBTableView1CellClick(); });
+    connect(btnSearch, &QPushButton::clicked, this, [this] { btnSearchClick(); });
+    connect(btnClear, &QPushButton::clicked, this, [this] { btnClearClick(); });
+    connect(edtUnitNameButton, &QPushButton::clicked, this, [this] { edtUnitNamePropertiesButtonClick(); });
+    connect(edtUnitName, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (t.isEmpty())
+            edtUnitID->clear();
+    });
+}
+
+void TfrmInsureBookManage::rbType1Click()
+{
+    for (int k = 0; k < 6; ++k)
+        if (rbType[k]->isChecked()) {
+            edtInsureType->setText(QStringLiteral("A0%1").arg(k + 1));
+            SetCaption(GetInsureName(InsureType()) + QStringLiteral("保险本管理"));
+            InitInsureType();
+            return;
+        }
+}
+
+void TfrmInsureBookManage::InitInsureType()
+{
+    // pending edits of the former kind are asked about first
+    if (ADOQuery->Active())
+        bbSaveClick();
+    const QString kind = InsureType();
+    ADOQuery->SetSQL(QStringLiteral("select ID from E_UnitPerson where 1=0"));
+    ADOQuery->Open();
+    ADOUnit->Close();
+    if (!prsquery::KindAllowed(kind))
+        return;
+    edtYear->setText(QDate::currentDate().toString(QStringLiteral("yyyy")));
+    if (!m_layoutName.isEmpty() && m_layoutName != Caption())
+        SaveGridLayout(cxGrid, m_layoutName);
+    cxGrid->SetColumns(columns(kind));
+    m_layoutName = Caption();
+    LoadGridLayout(cxGrid, m_layoutName);
+    cmbBookState->clear();
+    cmbBookState->addItem(QString());
+    cmbBookState->addItems(GetDictValues(QStringLiteral("保险本状态")));
+    edtselectunitnamePropertiesChange();
+}
+
+void TfrmInsureBookManage::TabSet1Change() { cxPageControl1->setCurrentIndex(TabSet1->currentIndex()); }
+
+void TfrmInsureBookManage::edtselectunitnamePropertiesChange()
+{
+    const SqlFragment f = BookUnitListSQL(InsureType(), edtselectunitname->text());
+    if (f.sql.isEmpty())
+        return;
+    ADOUnit->SetSQL(f.sql, f.params);
+    ADOUnit->Open();
+}
+
+void TfrmInsureBookManage::openPersons(const SqlFragment& f)
+{
+    if (f.sql.isEmpty())
+        return;
+    if (ADOQuery->Active())
+        bbSaveClick();
+    ADOQuery->SetSQL(f.sql, f.params);
+    ADOQuery->Open();
+}
+
+void TfrmInsureBookManage::cxGridUnitDBTableView1CellClick()
+{
+    const int row = cxGridUnit->CurrentRow();
+    if (!ADOUnit->Active() || row < 0)
+        return;
+    openPersons(BookUnitPersonsSQL(InsureType(), VariantToText(ADOUnit->Value(row, QStringLiteral("UnitID"))),
+                                   chkOnly1->isChecked()));
+}
+
+TBookSearch TfrmInsureBookManage::Search() const
+{
+    TBookSearch s;
+    s.kind = InsureType();
+    s.prsName = edtPrsName->text();
+    s.prsCode = edtPrsCode->text();
+    s.unitId = edtUnitID->text();
+    s.unitInsureCode = edtUnitCode->text();
+    s.prsInsureCode = edtInsureCode->text();
+    s.onlyInsured = chkOnly2->isChecked();
+    s.prsState = cmbPrsState->currentText();
+    s.bookCode = edtBookCode->text();
+    s.bookState = cmbBookState->currentText();
+    s.breakMonth = edtBreakMonth->text();
+    s.year = edtYear->text();
+    return s;
+}
+
+void TfrmInsureBookManage::btnSearchClick() { openPersons(BookSearchSQL(Search())); }
+
+void TfrmInsureBookManage::btnClearClick()
+{
+    for (QLineEdit* e : {edtPrsName, edtPrsCode, edtUnitName, edtUnitID, edtUnitCode, edtInsureCode})
+        e->clear();
+}
+
+void TfrmInsureBookManage::edtUnitNamePropertiesButtonClick()
+{
+    auto* picker = NewForm<TfrmSelectUnit>(this);
+    if (ExecDialog(picker) == QDialog::Accepted && picker->HasCurrentRow()) {
+        edtUnitID->setText(picker->UnitID());
+        edtUnitName->setText(picker->UnitName());
+    }
+    delete picker;
+}
+
+// The held edits of 保险本号, 保险本状态 and 取走时间, written by ID in one
+// transaction after the question, or dropped.
+void TfrmInsureBookManage::bbSaveClick()
+{
+    if (!cxGrid->HasHeldEdits())
+        return;
+    if (MsgBox(QStringLiteral("当前更改是否保存？"), QStringLiteral("警告"), MB_YESNO | MB_ICONEXCLAMATION) == IDYES)
+        cxGrid->SaveEdits();   // on failure the edits stay held
+    else
+        cxGrid->DiscardEdits();
+}
+
+void TfrmInsureBookManage::FormClose(TCloseAction& action)
+{
+    if (cxGrid && cxGrid->HasHeldEdits()) {
+        switch (MsgBox(QStringLiteral("更改未保存，是否保存？"), QStringLiteral("警告"), MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
+        case IDYES:
+            if (!cxGrid->SaveEdits()) {
+                action = TCloseAction::caNone;
+                return;
+            }
+            break;
+        case IDNO: cxGrid->DiscardEdits(); break;
+        default: action = TCloseAction::caNone; return;
+        }
+    }
+    TfrmListForm::FormClose(action);
+    if (!m_layoutName.isEmpty())
+        SaveGridLayout(cxGrid, m_layoutName);
+}
+
+void TfrmInsureBookManage::bbPrintClick() { printYear(); }
+
+void TfrmInsureBookManage::pbbPrintViewClick() { printYear(); }
+
+// The received data of the selected persons, month by month, built in
+// memory: workstations printing at once never share rows.
+void TfrmInsureBookManage::printYear()
+{
+    const TBookSearch s = Search();
+    QString error;
+    TRecvSearchModel lines;
+    lines.SetLines(BookYearPrintLines(s, &error));
+    if (!error.isEmpty()) {
+        MsgBox(error, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
+        return;
+    }
+    TGridReport report;
+    report.Load(kPrintLayout);
+    report.SetDataSet(&lines);
+    if (report.HasVariable(QStringLiteral("TheYear")))
+        report.SetTextVariable(QStringLiteral("TheYear"), s.year.trimmed());
+    report.ShowReport(this);
+}
