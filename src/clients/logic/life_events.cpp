@@ -57,6 +57,52 @@ QString Placeholders(qsizetype n)
     return marks.join(QLatin1Char(','));
 }
 
+void AddUnitList(SqlFragment& f, const QString& column, const QStringList& unitIds)
+{
+    SqlParams units;
+    for (const QString& u : unitIds)
+        if (!u.trimmed().isEmpty())
+            units << u.trimmed();
+    if (units.isEmpty())
+        return;
+    f.sql += QStringLiteral(" and ") + column + QStringLiteral(" in (") + Placeholders(units.size()) + QStringLiteral(")");
+    f.params += units;
+}
+
+// A date range, both ends included; nothing unless both ends are given.
+void AddDateRange(SqlFragment& f, const QString& column, const QDate& from, const QDate& to)
+{
+    if (!from.isValid() || !to.isValid())
+        return;
+    f.sql += QStringLiteral(" and ") + column + QStringLiteral(">=? and ") + column + QStringLiteral("<?");
+    f.params << DateValue(from) << DateValue(to.addDays(1));
+}
+
+// The yyyyMM month of a date column.
+void AddMonth(SqlFragment& f, const QString& column, const QString& month)
+{
+    if (!IsMonthStr(month))
+        return;
+    const QDate first(month.left(4).toInt(), month.mid(4, 2).toInt(), 1);
+    AddDateRange(f, column, first, first.addMonths(1).addDays(-1));
+}
+
+void AddPrefix(SqlFragment& f, const QString& column, const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return;
+    f.sql += QStringLiteral(" and ") + column + QStringLiteral(" like ?") + LikeEscapeClause();
+    f.params << LikePrefixPattern(text.trimmed());
+}
+
+void AddEquals(SqlFragment& f, const QString& column, const QString& value)
+{
+    if (value.trimmed().isEmpty())
+        return;
+    f.sql += QStringLiteral(" and ") + column + QStringLiteral("=?");
+    f.params << value.trimmed();
+}
+
 }  // namespace
 
 // ---- contract renewal -----------------------------------------------------------
@@ -250,6 +296,38 @@ QString RenewalUndoMessage(TRenewalUndo result)
     }
 }
 
+SqlFragment RenewalRegisterSql(const TRenewalRegisterFilter& filter)
+{
+    SqlFragment f;
+    f.sql = QStringLiteral("select a.*,") + SqlPrsAgeExpr(QStringLiteral("b.Birthday")) +
+            QStringLiteral(" as nl,c.ShortName,b.PrsCode,b.PrsState,b.ArchCode from B_ContractCheck a "
+                           "join E_UnitPerson b on a.PrsID=b.PrsID left join E_UnitInfo c on b.UnitID=c.UnitID where 1=1");
+    AddUnitList(f, QStringLiteral("b.UnitID"), filter.unitIds);
+    AddDateRange(f, QStringLiteral("a.ByTime"), filter.byFrom, filter.byTo);
+    if (!IsAdministrator()) {
+        const SqlFragment charge = GetChargeUnitsSQL();
+        f.sql += QStringLiteral(" and b.UnitID in (") + charge.sql + QStringLiteral(")");
+        f.params += charge.params;
+    }
+    AddMonth(f, QStringLiteral("a.ByTime"), filter.month);
+    AddPrefix(f, QStringLiteral("a.PrsName"), filter.prsName);
+    if (filter.checked == TRenewalChecked::Checked)
+        f.sql += QStringLiteral(" and a.ContractCheckDate is not null");
+    else if (filter.checked == TRenewalChecked::Unchecked)
+        f.sql += QStringLiteral(" and a.ContractCheckDate is null");
+    if (!IsAdministrator()) {
+        f.sql += QStringLiteral(" and a.ByOprName=?");
+        f.params << OperatorInfo.OprName;
+    }
+    if (!filter.personCondition.sql.trimmed().isEmpty()) {
+        f.sql += QStringLiteral(" and a.PrsID in (select PrsID from E_UnitPerson where ") + filter.personCondition.sql +
+                 QStringLiteral(")");
+        f.params += filter.personCondition.params;
+    }
+    f.sql += QStringLiteral(" order by a.ByTime desc,a.ID desc");
+    return f;
+}
+
 // ---- termination ----------------------------------------------------------------
 
 QString RegulationForReason(const QString& reason)
@@ -360,7 +438,145 @@ bool AddPendingStops(const QStringList& prsIds, QString* error)
         error);
 }
 
+int ImportPendingStops(const QStringList& prsCodes, QString* error)
+{
+    const QString today = GetServerDate(), month = GetServerMonth();
+    int added = 0;
+    const bool ok = RunInTransaction(
+        [&](QString* err) {
+            QStringList seen;
+            for (const QString& raw : prsCodes) {
+                const QString code = raw.trimmed();
+                if (code.isEmpty() || seen.contains(code))
+                    continue;
+                seen << code;
+                QVariant onRegister;
+                if (!ReadValue(QStringLiteral("select count(*) from B_ContractStop where PrsCode=?"), {code}, &onRegister, err))
+                    return false;
+                if (onRegister.toInt() > 0)
+                    continue;
+                QSqlQuery q(Connection());
+                q.prepare(QStringLiteral("insert into B_ContractStop (UnitID,UnitName,PrsID,PrsCode,PrsName,Sex,TheMonth,"
+                                         "ContractType,ByDate,ByOprName) select UnitID,UnitName,PrsID,PrsCode,PrsName,Sex,"
+                                         "?,ContractType,?,? from E_UnitPerson where PrsCode=?"));
+                for (const QVariant& v : SqlParams{month, today, OperatorInfo.OprName, code})
+                    q.addBindValue(v);
+                if (!q.exec()) {
+                    *err = q.lastError().text();
+                    return false;
+                }
+                added += q.numRowsAffected() > 0 ? q.numRowsAffected() : 0;
+            }
+            return true;
+        },
+        error);
+    return ok ? added : -1;
+}
+
+bool DeletePendingStops(const QStringList& ids, QString* error)
+{
+    SqlParams keys;
+    for (const QString& id : ids) {
+        bool ok = false;
+        const qint64 n = id.toLongLong(&ok);
+        if (ok)
+            keys << n;
+    }
+    if (keys.isEmpty())
+        return true;
+    return RunInTransaction(
+        [&](QString* err) {
+            return RunStatement(QStringLiteral("delete from B_ContractStop where coalesce(boolStop,'0')='0' and ID in (") +
+                                    Placeholders(keys.size()) + QStringLiteral(")"),
+                                keys, err);
+        },
+        error);
+}
+
+SqlFragment PendingStopsSql(const TPendingStopFilter& filter)
+{
+    SqlFragment f;
+    f.sql = QStringLiteral("select a.*,b.PrsState,b.ArchCode,b.HKAddress from B_ContractStop a left join E_UnitPerson b "
+                           "on a.PrsID=b.PrsID where coalesce(a.boolStop,'0')='0'");
+    if (!IsAdministrator()) {
+        const SqlFragment charge = GetChargeUnitsSQL();
+        f.sql += QStringLiteral(" and a.UnitID in (") + charge.sql + QStringLiteral(")");
+        f.params += charge.params;
+    }
+    AddEquals(f, QStringLiteral("a.UnitID"), filter.unitId);
+    AddPrefix(f, QStringLiteral("a.PrsCode"), filter.prsCode);
+    AddPrefix(f, QStringLiteral("a.PrsName"), filter.prsName);
+    f.sql += QStringLiteral(" order by a.ByDate desc,a.ID desc");
+    return f;
+}
+
 // ---- retirement -----------------------------------------------------------------
+
+bool RetireCandidatesSql(const TRetireFilter& filter, SqlFragment* sql, QString* error)
+{
+    const QString age = SqlPrsAgeExpr(QStringLiteral("Birthday"));
+    SqlFragment f;
+    f.sql = QStringLiteral("select ID,PrsID,PrsName,PrsCode,Sex,Birthday,UnitID,UnitName,ArchNeed,ByTime,") + age +
+            QStringLiteral(" as n1 from E_UnitPerson where coalesce(BoolRetire,'0')<>'1'");
+    AddEquals(f, QStringLiteral("Sex"), filter.sex);
+    if (!filter.age.trimmed().isEmpty()) {
+        bool ok = false;
+        const int years = filter.age.trimmed().toInt(&ok);
+        if (!ok) {
+            *error = QStringLiteral("年龄必须是整数！");
+            return false;
+        }
+        f.sql += QStringLiteral(" and ") + age + QStringLiteral(">=?");
+        f.params << years;
+    } else if (filter.sex == QStringLiteral("女")) {
+        f.sql += QStringLiteral(" and ") + age + QStringLiteral(">=55");
+    } else if (filter.sex == QStringLiteral("男")) {
+        f.sql += QStringLiteral(" and ") + age + QStringLiteral(">=60");
+    } else {
+        f.sql += QStringLiteral(" and ((") + age + QStringLiteral(">=60 and Sex=?) or (") + age + QStringLiteral(">=55 and Sex=?))");
+        f.params << QStringLiteral("男") << QStringLiteral("女");
+    }
+    if (!IsAdministrator()) {
+        const SqlFragment charge = GetChargeUnitsSQL();
+        f.sql += QStringLiteral(" and UnitID in (") + charge.sql + QStringLiteral(")");
+        f.params += charge.params;
+    }
+    AddEquals(f, QStringLiteral("UnitID"), filter.unitId);
+    AddEquals(f, QStringLiteral("PrsCode"), filter.prsCode);
+    AddPrefix(f, QStringLiteral("PrsName"), filter.prsName);
+    f.sql += QStringLiteral(" order by ID");
+    *sql = f;
+    return true;
+}
+
+SqlFragment RetireRegisterSql(const TRetireRegisterFilter& filter)
+{
+    SqlFragment f;
+    f.sql = QStringLiteral("select a.*,") + SqlPrsAgeExpr(QStringLiteral("a.Birthday")) +
+            QStringLiteral(" as n1,b.LDSCH,b.HKKind,b.HKAddress,b.HighestEdu from B_PrsRetire a left join E_UnitPerson b "
+                           "on a.PrsID=b.PrsID where a.BoolRetire='1'");
+    if (filter.ownOnly && !IsAdministrator()) {
+        const SqlFragment charge = GetChargeUnitsSQL();
+        f.sql += QStringLiteral(" and a.UnitID in (") + charge.sql + QStringLiteral(")");
+        f.params += charge.params;
+    }
+    AddUnitList(f, QStringLiteral("a.UnitID"), filter.unitIds);
+    if (!filter.chargeBy.trimmed().isEmpty()) {
+        f.sql += QStringLiteral(" and a.UnitID in (select UnitID from E_UnitInfo where ChargeBy like ?") + LikeEscapeClause() +
+                 QStringLiteral(")");
+        f.params << LikePrefixPattern(filter.chargeBy.trimmed());
+    }
+    AddMonth(f, QStringLiteral("a.ByDate"), filter.month);
+    AddDateRange(f, QStringLiteral("a.ByDate"), filter.byFrom, filter.byTo);
+    AddPrefix(f, QStringLiteral("a.PrsName"), filter.prsName);
+    AddEquals(f, QStringLiteral("a.PrsCode"), filter.prsCode);
+    if (filter.ownOnly && !IsAdministrator()) {
+        f.sql += QStringLiteral(" and a.ByOprName=?");
+        f.params << OperatorInfo.OprName;
+    }
+    f.sql += QStringLiteral(" order by a.ByDate desc,a.Id desc");
+    return f;
+}
 
 QMap<QString, int> InsuredYears(const QStringList& prsIds)
 {
