@@ -21,6 +21,7 @@
 #include "shell/module_windows.h"
 #include "test_support.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -28,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTableView>
 
 // The renewal, contract query, termination and retirement windows headless
 // on the database.
@@ -157,6 +159,7 @@ private Q_SLOTS:
         w->btnAddClick();
         QCOMPARE(msgs.last().text, QStringLiteral("合同终止时间不能为空！"));
         SetDate(w->edtEndDate, QDate(2030, 12, 31));
+        w->cxGridCandidates->View()->clearSelection();
         w->btnAddClick();
         QCOMPARE(msgs.last().text, QStringLiteral("请从查询的结果列表中选择要进行合同鉴证的员工！"));
         w->cxGridCandidates->SelectAll();

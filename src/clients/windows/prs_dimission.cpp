@@ -333,7 +333,10 @@ void TfrmPrsDimission::printLetters(const QStringList& ids, bool design)
     if (marks.isEmpty())
         return;
     TQueryDataSet letters;
-    letters.SetSQL(QStringLiteral("select a.*,b.Birthday,b.SendDate,b.ContractBeginDate,"
+    // the letter's own texts (reason, fagui, yijian, remark) are report
+    // variables: the register's columns of those names stay out
+    letters.SetSQL(QStringLiteral("select a.ID,a.UnitID,a.UnitName,a.PrsID,a.PrsCode,a.PrsName,a.Sex,a.TheMonth,"
+                                  "a.ContractType,a.ByDate,b.Birthday,b.SendDate,b.ContractBeginDate,"
                                   "b.ContractEndDate from B_ContractStop a left join E_UnitPerson b on a.PrsID=b.PrsID "
                                   "where a.ID in (") +
                        marks.join(QLatin1Char(',')) + QStringLiteral(") order by a.ByDate desc,a.ID desc"),
