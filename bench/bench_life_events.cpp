@@ -48,8 +48,10 @@ bool reset()
     for (const QString& table : kTables) {
         q.exec(QStringLiteral("drop table if exists ") + table);
         for (const QString& sql : schema::CreateTableSql(*schema::Declared().find(table), engine))
-            if (!exec(q, sql))
+            if (!q.exec(sql)) {
+                std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
                 return false;
+            }
     }
     db.transaction();
     QSqlQuery person(db), contract(db), stop(db), rela(db);
