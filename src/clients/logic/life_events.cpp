@@ -8,6 +8,8 @@
 #include "foundation/rights_log.h"
 #include "foundation/sql_helpers.h"
 
+#include <QHash>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -49,12 +51,62 @@ bool ReadColumn(const QString& sql, const SqlParams& params, QVariantList* value
     return true;
 }
 
+// Persons per statement of the set-based writes (well within the engines'
+// limits on bound values).
+constexpr qsizetype kChunk = 400;
+
 QString Placeholders(qsizetype n)
 {
     QStringList marks;
     for (qsizetype i = 0; i < n; ++i)
         marks << QStringLiteral("?");
     return marks.join(QLatin1Char(','));
+}
+
+void AddUnitList(SqlFragment& f, const QString& column, const QStringList& unitIds)
+{
+    SqlParams units;
+    for (const QString& u : unitIds)
+        if (!u.trimmed().isEmpty())
+            units << u.trimmed();
+    if (units.isEmpty())
+        return;
+    f.sql += QStringLiteral(" and ") + column + QStringLiteral(" in (") + Placeholders(units.size()) + QStringLiteral(")");
+    f.params += units;
+}
+
+// A date range, both ends included; nothing unless both ends are given.
+void AddDateRange(SqlFragment& f, const QString& column, const QDate& from, const QDate& to)
+{
+    if (!from.isValid() || !to.isValid())
+        return;
+    f.sql += QStringLiteral(" and ") + column + QStringLiteral(">=? and ") + column + QStringLiteral("<?");
+    f.params << DateValue(from) << DateValue(to.addDays(1));
+}
+
+// The yyyyMM month of a date column.
+void AddMonth(SqlFragment& f, const QString& column, const QString& month)
+{
+    if (!IsMonthStr(month))
+        return;
+    const QDate first(month.left(4).toInt(), month.mid(4, 2).toInt(), 1);
+    AddDateRange(f, column, first, first.addMonths(1).addDays(-1));
+}
+
+void AddPrefix(SqlFragment& f, const QString& column, const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return;
+    f.sql += QStringLiteral(" and ") + column + QStringLiteral(" like ?") + LikeEscapeClause();
+    f.params << LikePrefixPattern(text.trimmed());
+}
+
+void AddEquals(SqlFragment& f, const QString& column, const QString& value)
+{
+    if (value.trimmed().isEmpty())
+        return;
+    f.sql += QStringLiteral(" and ") + column + QStringLiteral("=?");
+    f.params << value.trimmed();
 }
 
 }  // namespace
@@ -108,79 +160,125 @@ SqlFragment RenewalCandidatesSql(const TRenewalFilter& filter, const QDate& toda
     return f;
 }
 
-bool RegisterRenewals(const QStringList& prsIds, const TRenewalPeriod& period, QString* error)
+bool RegisterRenewals(const QStringList& prsIdList, const TRenewalPeriod& period, QString* error)
 {
     if (!period.end.isValid()) {
         *error = QStringLiteral("合同终止时间不能为空！");
         return false;
     }
+    QStringList prsIds;
+    QSet<QString> seen;
+    for (const QString& p : prsIdList)
+        if (!seen.contains(p)) {
+            seen.insert(p);
+            prsIds << p;
+        }
     const QString today = GetServerDate();
     const QString month = GetServerMonth();
     const QString opr = OperatorInfo.OprName;
+    const QVariant begin = DateValue(period.begin), end = DateValue(period.end);
+    // a few statements per group of persons, in one transaction
     return RunInTransaction(
         [&](QString* err) {
-            for (const QString& prsId : prsIds) {
-                QVariantList closed;
-                if (!ReadColumn(QStringLiteral("select ID from E_PrsContract where PrsID=? and coalesce(boolStop,'0')='0' "
-                                               "order by ID"),
-                                {prsId}, &closed, err))
+            for (qsizetype from = 0; from < prsIds.size(); from += kChunk) {
+                const QStringList chunk = prsIds.mid(from, kChunk);
+                SqlParams ids;
+                for (const QString& p : chunk)
+                    ids << p;
+                const QString in = QStringLiteral(" in (") + Placeholders(chunk.size()) + QStringLiteral(")");
+                QVariantList found;
+                if (!ReadColumn(QStringLiteral("select distinct PrsID from E_UnitPerson where PrsID") + in, ids, &found, err))
                     return false;
-                QStringList closedIds;
-                for (const QVariant& v : closed)
-                    closedIds << QString::number(v.toLongLong());
-                if (!closedIds.isEmpty() &&
-                    !RunStatement(QStringLiteral("update E_PrsContract set boolStop='1',ContractStopDate=? where ID in (") +
-                                      Placeholders(closed.size()) + QStringLiteral(")"),
-                                  SqlParams{today} + closed, err))
+                if (found.size() < chunk.size()) {
+                    QSet<QString> have;
+                    for (const QVariant& v : found)
+                        have.insert(v.toString());
+                    for (const QString& p : chunk)
+                        if (!have.contains(p)) {
+                            *err = QStringLiteral("人员%1不存在！").arg(p);
+                            return false;
+                        }
+                }
+                // the open periods each registration closes
+                QSqlQuery open(Connection());
+                open.prepare(QStringLiteral("select PrsID,ID from E_PrsContract where coalesce(boolStop,'0')='0' and PrsID") + in +
+                             QStringLiteral(" order by ID"));
+                for (const QVariant& v : ids)
+                    open.addBindValue(v);
+                if (!open.exec()) {
+                    *err = open.lastError().text();
+                    return false;
+                }
+                QHash<QString, QStringList> closed;
+                while (open.next())
+                    closed[open.value(0).toString()] << QString::number(open.value(1).toLongLong());
+                open.finish();
+                QVariant checkMax, contractMax, archMax;
+                if (!ReadValue(QStringLiteral("select coalesce(max(ID),0) from B_ContractCheck"), {}, &checkMax, err) ||
+                    !ReadValue(QStringLiteral("select coalesce(max(ID),0) from E_PrsContract"), {}, &contractMax, err) ||
+                    !ReadValue(QStringLiteral("select coalesce(max(ID),0) from B_PrsArch"), {}, &archMax, err))
+                    return false;
+                if (!closed.isEmpty() &&
+                    !RunStatement(QStringLiteral("update E_PrsContract set boolStop='1',ContractStopDate=? "
+                                                 "where coalesce(boolStop,'0')='0' and PrsID") + in,
+                                  SqlParams{today} + ids, err))
                     return false;
                 if (!RunStatement(
                         QStringLiteral(
                             "insert into B_ContractCheck (UnitID,UnitName,PrsID,PrsName,sex,birthday,workdate,ContractType,"
                             "SendDate,FContractBeginDate,FContractEndDate,ContractBeginDate,ContractEndDate,ContractSignDate,"
-                            "ContractCheckDate,CheckPrs,ByTime,ByOprName,ClosedIDs) "
+                            "ContractCheckDate,CheckPrs,ByTime,ByOprName) "
                             "select UnitID,UnitName,PrsID,PrsName,Sex,Birthday,WorkDate,?,SendDate,ContractBeginDate,"
-                            "ContractEndDate,?,?,?,?,?,?,?,? from E_UnitPerson where PrsID=?"),
-                        {QStringLiteral("固定期限"), DateValue(period.begin), DateValue(period.end),
-                         period.begin.isValid() ? period.begin.toString(QStringLiteral("yyyy-MM-dd")) : QString(), today,
-                         opr, today, opr, closedIds.join(QLatin1Char(',')), prsId},
+                            "ContractEndDate,?,?,?,?,?,?,? from E_UnitPerson where PrsID") + in,
+                        SqlParams{QStringLiteral("固定期限"), begin, end,
+                                  period.begin.isValid() ? period.begin.toString(QStringLiteral("yyyy-MM-dd")) : QString(), today,
+                                  opr, today, opr} + ids,
                         err))
                     return false;
-                QVariant checkId;
-                if (!ReadValue(QStringLiteral("select max(ID) from B_ContractCheck where PrsID=?"), {prsId}, &checkId, err))
-                    return false;
-                if (checkId.isNull()) {
-                    *err = QStringLiteral("人员%1不存在！").arg(prsId);
-                    return false;
-                }
-                const bool ok =
+                const bool moved =
                     period.begin.isValid()
-                        ? RunStatement(QStringLiteral("update E_UnitPerson set ContractBeginDate=?,ContractEndDate=? where PrsID=?"),
-                                       {DateValue(period.begin), DateValue(period.end), prsId}, err)
-                        : RunStatement(QStringLiteral("update E_UnitPerson set ContractEndDate=? where PrsID=?"),
-                                       {DateValue(period.end), prsId}, err);
-                if (!ok)
+                        ? RunStatement(QStringLiteral("update E_UnitPerson set ContractBeginDate=?,ContractEndDate=? where PrsID") + in,
+                                       SqlParams{begin, end} + ids, err)
+                        : RunStatement(QStringLiteral("update E_UnitPerson set ContractEndDate=? where PrsID") + in,
+                                       SqlParams{end} + ids, err);
+                if (!moved)
                     return false;
                 if (!RunStatement(QStringLiteral("insert into E_PrsContract (UnitID,PrsID,PrsName,UnitName,SubUnitName,DeptName,"
                                                  "WorkStation,SendDate,ContractType,Duty,ContractBeginDate,ContractEndDate,"
                                                  "ByTime,ByOprName) select UnitID,PrsID,PrsName,UnitName,SubUnitName,DeptName,"
-                                                 "WorkStation,SendDate,ContractType,Duty,?,?,?,? from E_UnitPerson where PrsID=?"),
-                                  {DateValue(period.begin), DateValue(period.end), today, opr, prsId}, err))
+                                                 "WorkStation,SendDate,ContractType,Duty,?,?,?,? from E_UnitPerson where PrsID") +
+                                      in,
+                                  SqlParams{begin, end, today, opr} + ids, err))
                     return false;
-                QVariant contractId, archId;
-                if (!ReadValue(QStringLiteral("select max(ID) from E_PrsContract where PrsID=?"), {prsId}, &contractId, err))
+                // one material per person, also when the person has several rows
+                if (period.submitMaterial &&
+                    !RunStatement(QStringLiteral("insert into B_PrsArch (PrsID,TypeID,TypeName,SuperTypeID,boolSelect,boolSubmit,"
+                                                 "ByDate,ByOprName,Remark) select p.PrsID,'14',?,'0','1','1',?,?,? from "
+                                                 "E_UnitPerson p where p.ID=(select min(q.ID) from E_UnitPerson q "
+                                                 "where q.PrsID=p.PrsID) and p.PrsID") + in,
+                                  SqlParams{QStringLiteral("劳动合同"), today, opr, month} + ids, err))
                     return false;
-                if (period.submitMaterial) {
-                    if (!RunStatement(QStringLiteral("insert into B_PrsArch (PrsID,TypeID,TypeName,SuperTypeID,boolSelect,boolSubmit,"
-                                                     "ByDate,ByOprName,Remark) values (?,'14',?,'0','1','1',?,?,?)"),
-                                      {prsId, QStringLiteral("劳动合同"), today, opr, month}, err) ||
-                        !ReadValue(QStringLiteral("select max(ID) from B_PrsArch where PrsID=?"), {prsId}, &archId, err))
-                        return false;
+                // each register row records what it closed and inserted
+                QStringList pairs;
+                SqlParams params;
+                for (const QString& p : chunk) {
+                    pairs << QStringLiteral("(?,?)");
+                    params << p << closed.value(p).join(QLatin1Char(','));
                 }
-                if (!RunStatement(QStringLiteral("update B_ContractCheck set NewContractID=?,NewArchID=? where ID=?"),
-                                  {contractId.isNull() ? QVariant(QMetaType(QMetaType::LongLong)) : QVariant(contractId.toLongLong()),
-                                   archId.isNull() ? QVariant(QMetaType(QMetaType::LongLong)) : QVariant(archId.toLongLong()),
-                                   checkId.toLongLong()},
-                                  err))
+                QString sql = QStringLiteral("update B_ContractCheck set ClosedIDs=(select v.column2 from (values ") +
+                              pairs.join(QLatin1Char(',')) +
+                              QStringLiteral(") v where v.column1=B_ContractCheck.PrsID),NewContractID=(select max(c.ID) "
+                                             "from E_PrsContract c where c.PrsID=B_ContractCheck.PrsID and c.ID>?),");
+                params << contractMax.toLongLong();
+                if (period.submitMaterial) {
+                    sql += QStringLiteral("NewArchID=(select max(a.ID) from B_PrsArch a where a.PrsID=B_ContractCheck.PrsID "
+                                          "and a.ID>?)");
+                    params << archMax.toLongLong();
+                } else {
+                    sql += QStringLiteral("NewArchID=null");
+                }
+                if (!RunStatement(sql + QStringLiteral(" where ID>? and PrsID") + in,
+                                  params + SqlParams{checkMax.toLongLong()} + ids, err))
                     return false;
             }
             return true;
@@ -248,6 +346,38 @@ QString RenewalUndoMessage(TRenewalUndo result)
     default:
         return {};
     }
+}
+
+SqlFragment RenewalRegisterSql(const TRenewalRegisterFilter& filter)
+{
+    SqlFragment f;
+    f.sql = QStringLiteral("select a.*,") + SqlPrsAgeExpr(QStringLiteral("b.Birthday")) +
+            QStringLiteral(" as nl,c.ShortName,b.PrsCode,b.PrsState,b.ArchCode from B_ContractCheck a "
+                           "join E_UnitPerson b on a.PrsID=b.PrsID left join E_UnitInfo c on b.UnitID=c.UnitID where 1=1");
+    AddUnitList(f, QStringLiteral("b.UnitID"), filter.unitIds);
+    AddDateRange(f, QStringLiteral("a.ByTime"), filter.byFrom, filter.byTo);
+    if (!IsAdministrator()) {
+        const SqlFragment charge = GetChargeUnitsSQL();
+        f.sql += QStringLiteral(" and b.UnitID in (") + charge.sql + QStringLiteral(")");
+        f.params += charge.params;
+    }
+    AddMonth(f, QStringLiteral("a.ByTime"), filter.month);
+    AddPrefix(f, QStringLiteral("a.PrsName"), filter.prsName);
+    if (filter.checked == TRenewalChecked::Checked)
+        f.sql += QStringLiteral(" and a.ContractCheckDate is not null");
+    else if (filter.checked == TRenewalChecked::Unchecked)
+        f.sql += QStringLiteral(" and a.ContractCheckDate is null");
+    if (!IsAdministrator()) {
+        f.sql += QStringLiteral(" and a.ByOprName=?");
+        f.params << OperatorInfo.OprName;
+    }
+    if (!filter.personCondition.sql.trimmed().isEmpty()) {
+        f.sql += QStringLiteral(" and a.PrsID in (select PrsID from E_UnitPerson where ") + filter.personCondition.sql +
+                 QStringLiteral(")");
+        f.params += filter.personCondition.params;
+    }
+    f.sql += QStringLiteral(" order by a.ByTime desc,a.ID desc");
+    return f;
 }
 
 // ---- termination ----------------------------------------------------------------
@@ -322,23 +452,51 @@ bool CompleteTermination(const QList<TStopRow>& rows, const TStopInput& input, Q
     }
     const QString today = GetServerDate();
     const QVariant stopDate = DateValue(input.stopDate), byDate = DateValue(input.byDate);
+    // the persons, and the persons of each row's company for the relation rows
+    QStringList persons;
+    QSet<QString> seen;
+    QMap<QString, QStringList> byUnit;
+    for (const TStopRow& row : rows) {
+        if (!seen.contains(row.prsId)) {
+            seen.insert(row.prsId);
+            persons << row.prsId;
+        }
+        if (!byUnit[row.unitId].contains(row.prsId))
+            byUnit[row.unitId] << row.prsId;
+    }
+    auto each = [](const QStringList& ids, const std::function<bool(const QString& in, const SqlParams& params)>& step) {
+        for (qsizetype from = 0; from < ids.size(); from += kChunk) {
+            const QStringList chunk = ids.mid(from, kChunk);
+            SqlParams params;
+            for (const QString& p : chunk)
+                params << p;
+            if (!step(QStringLiteral(" in (") + Placeholders(chunk.size()) + QStringLiteral(")"), params))
+                return false;
+        }
+        return true;
+    };
     return RunInTransaction(
         [&](QString* err) {
-            for (const TStopRow& row : rows) {
-                // only the pending rows: an earlier termination keeps its reason and dates
-                if (!RunStatement(QStringLiteral("update B_ContractStop set Reason=?,fagui=?,yijian=?,Remark=?,boolStop='1',"
-                                                 "ContractStopDate=?,stopdate=?,stopoprname=? "
-                                                 "where PrsID=? and coalesce(boolStop,'0')='0'"),
-                                  {input.reason, input.fagui, input.yijian, input.remark, stopDate, byDate,
-                                   OperatorInfo.OprName, row.prsId},
-                                  err) ||
-                    !RunStatement(QStringLiteral("update E_UnitPerson set PrsState=?,unWorkReason=?,unWorkDate=?,ContractStopDate=? "
-                                                 "where PrsID=? and PrsState=?"),
-                                  {PrsStateLeave, input.reason, today, stopDate, row.prsId, PrsStateOnJob}, err) ||
-                    !RunStatement(QStringLiteral("update E_UnitPrsRela set PrsState=?,unWorkDate=? where UnitID=? and PrsID=?"),
-                                  {PrsStateLeave, stopDate, row.unitId, row.prsId}, err))
+            // only the pending rows: an earlier termination keeps its reason and dates
+            if (!each(persons, [&](const QString& in, const SqlParams& ids) {
+                    return RunStatement(QStringLiteral("update B_ContractStop set Reason=?,fagui=?,yijian=?,Remark=?,boolStop='1',"
+                                                       "ContractStopDate=?,stopdate=?,stopoprname=? "
+                                                       "where coalesce(boolStop,'0')='0' and PrsID") + in,
+                                        SqlParams{input.reason, input.fagui, input.yijian, input.remark, stopDate, byDate,
+                                                  OperatorInfo.OprName} + ids,
+                                        err) &&
+                           RunStatement(QStringLiteral("update E_UnitPerson set PrsState=?,unWorkReason=?,unWorkDate=?,"
+                                                       "ContractStopDate=? where PrsState=? and PrsID") + in,
+                                        SqlParams{PrsStateLeave, input.reason, today, stopDate, PrsStateOnJob} + ids, err);
+                }))
+                return false;
+            for (auto it = byUnit.constBegin(); it != byUnit.constEnd(); ++it)
+                if (!each(it.value(), [&](const QString& in, const SqlParams& ids) {
+                        return RunStatement(QStringLiteral("update E_UnitPrsRela set PrsState=?,unWorkDate=? where UnitID=? "
+                                                           "and PrsID") + in,
+                                            SqlParams{PrsStateLeave, stopDate, it.key()} + ids, err);
+                    }))
                     return false;
-            }
             return true;
         },
         error);
@@ -360,7 +518,145 @@ bool AddPendingStops(const QStringList& prsIds, QString* error)
         error);
 }
 
+int ImportPendingStops(const QStringList& prsCodes, QString* error)
+{
+    const QString today = GetServerDate(), month = GetServerMonth();
+    int added = 0;
+    const bool ok = RunInTransaction(
+        [&](QString* err) {
+            QStringList seen;
+            for (const QString& raw : prsCodes) {
+                const QString code = raw.trimmed();
+                if (code.isEmpty() || seen.contains(code))
+                    continue;
+                seen << code;
+                QVariant onRegister;
+                if (!ReadValue(QStringLiteral("select count(*) from B_ContractStop where PrsCode=?"), {code}, &onRegister, err))
+                    return false;
+                if (onRegister.toInt() > 0)
+                    continue;
+                QSqlQuery q(Connection());
+                q.prepare(QStringLiteral("insert into B_ContractStop (UnitID,UnitName,PrsID,PrsCode,PrsName,Sex,TheMonth,"
+                                         "ContractType,ByDate,ByOprName) select UnitID,UnitName,PrsID,PrsCode,PrsName,Sex,"
+                                         "?,ContractType,?,? from E_UnitPerson where PrsCode=?"));
+                for (const QVariant& v : SqlParams{month, today, OperatorInfo.OprName, code})
+                    q.addBindValue(v);
+                if (!q.exec()) {
+                    *err = q.lastError().text();
+                    return false;
+                }
+                added += q.numRowsAffected() > 0 ? q.numRowsAffected() : 0;
+            }
+            return true;
+        },
+        error);
+    return ok ? added : -1;
+}
+
+bool DeletePendingStops(const QStringList& ids, QString* error)
+{
+    SqlParams keys;
+    for (const QString& id : ids) {
+        bool ok = false;
+        const qint64 n = id.toLongLong(&ok);
+        if (ok)
+            keys << n;
+    }
+    if (keys.isEmpty())
+        return true;
+    return RunInTransaction(
+        [&](QString* err) {
+            return RunStatement(QStringLiteral("delete from B_ContractStop where coalesce(boolStop,'0')='0' and ID in (") +
+                                    Placeholders(keys.size()) + QStringLiteral(")"),
+                                keys, err);
+        },
+        error);
+}
+
+SqlFragment PendingStopsSql(const TPendingStopFilter& filter)
+{
+    SqlFragment f;
+    f.sql = QStringLiteral("select a.*,b.PrsState,b.ArchCode,b.HKAddress from B_ContractStop a left join E_UnitPerson b "
+                           "on a.PrsID=b.PrsID where coalesce(a.boolStop,'0')='0'");
+    if (!IsAdministrator()) {
+        const SqlFragment charge = GetChargeUnitsSQL();
+        f.sql += QStringLiteral(" and a.UnitID in (") + charge.sql + QStringLiteral(")");
+        f.params += charge.params;
+    }
+    AddEquals(f, QStringLiteral("a.UnitID"), filter.unitId);
+    AddPrefix(f, QStringLiteral("a.PrsCode"), filter.prsCode);
+    AddPrefix(f, QStringLiteral("a.PrsName"), filter.prsName);
+    f.sql += QStringLiteral(" order by a.ByDate desc,a.ID desc");
+    return f;
+}
+
 // ---- retirement -----------------------------------------------------------------
+
+bool RetireCandidatesSql(const TRetireFilter& filter, SqlFragment* sql, QString* error)
+{
+    const QString age = SqlPrsAgeExpr(QStringLiteral("Birthday"));
+    SqlFragment f;
+    f.sql = QStringLiteral("select ID,PrsID,PrsName,PrsCode,Sex,Birthday,UnitID,UnitName,ArchNeed,ByTime,") + age +
+            QStringLiteral(" as n1 from E_UnitPerson where coalesce(BoolRetire,'0')<>'1'");
+    AddEquals(f, QStringLiteral("Sex"), filter.sex);
+    if (!filter.age.trimmed().isEmpty()) {
+        bool ok = false;
+        const int years = filter.age.trimmed().toInt(&ok);
+        if (!ok) {
+            *error = QStringLiteral("年龄必须是整数！");
+            return false;
+        }
+        f.sql += QStringLiteral(" and ") + age + QStringLiteral(">=?");
+        f.params << years;
+    } else if (filter.sex == QStringLiteral("女")) {
+        f.sql += QStringLiteral(" and ") + age + QStringLiteral(">=55");
+    } else if (filter.sex == QStringLiteral("男")) {
+        f.sql += QStringLiteral(" and ") + age + QStringLiteral(">=60");
+    } else {
+        f.sql += QStringLiteral(" and ((") + age + QStringLiteral(">=60 and Sex=?) or (") + age + QStringLiteral(">=55 and Sex=?))");
+        f.params << QStringLiteral("男") << QStringLiteral("女");
+    }
+    if (!IsAdministrator()) {
+        const SqlFragment charge = GetChargeUnitsSQL();
+        f.sql += QStringLiteral(" and UnitID in (") + charge.sql + QStringLiteral(")");
+        f.params += charge.params;
+    }
+    AddEquals(f, QStringLiteral("UnitID"), filter.unitId);
+    AddEquals(f, QStringLiteral("PrsCode"), filter.prsCode);
+    AddPrefix(f, QStringLiteral("PrsName"), filter.prsName);
+    f.sql += QStringLiteral(" order by ID");
+    *sql = f;
+    return true;
+}
+
+SqlFragment RetireRegisterSql(const TRetireRegisterFilter& filter)
+{
+    SqlFragment f;
+    f.sql = QStringLiteral("select a.*,") + SqlPrsAgeExpr(QStringLiteral("a.Birthday")) +
+            QStringLiteral(" as n1,b.LDSCH,b.HKKind,b.HKAddress,b.HighestEdu from B_PrsRetire a left join E_UnitPerson b "
+                           "on a.PrsID=b.PrsID where a.BoolRetire='1'");
+    if (filter.ownOnly && !IsAdministrator()) {
+        const SqlFragment charge = GetChargeUnitsSQL();
+        f.sql += QStringLiteral(" and a.UnitID in (") + charge.sql + QStringLiteral(")");
+        f.params += charge.params;
+    }
+    AddUnitList(f, QStringLiteral("a.UnitID"), filter.unitIds);
+    if (!filter.chargeBy.trimmed().isEmpty()) {
+        f.sql += QStringLiteral(" and a.UnitID in (select UnitID from E_UnitInfo where ChargeBy like ?") + LikeEscapeClause() +
+                 QStringLiteral(")");
+        f.params << LikePrefixPattern(filter.chargeBy.trimmed());
+    }
+    AddMonth(f, QStringLiteral("a.ByDate"), filter.month);
+    AddDateRange(f, QStringLiteral("a.ByDate"), filter.byFrom, filter.byTo);
+    AddPrefix(f, QStringLiteral("a.PrsName"), filter.prsName);
+    AddEquals(f, QStringLiteral("a.PrsCode"), filter.prsCode);
+    if (filter.ownOnly && !IsAdministrator()) {
+        f.sql += QStringLiteral(" and a.ByOprName=?");
+        f.params << OperatorInfo.OprName;
+    }
+    f.sql += QStringLiteral(" order by a.ByDate desc,a.Id desc");
+    return f;
+}
 
 QMap<QString, int> InsuredYears(const QStringList& prsIds)
 {

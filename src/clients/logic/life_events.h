@@ -50,6 +50,21 @@ enum class TRenewalUndo { Undone, NoFormerDates, NotRecorded, Failed };
 TRenewalUndo UndoRenewal(qint64 checkId, QString* error);
 QString RenewalUndoMessage(TRenewalUndo result);
 
+enum class TRenewalChecked { All, Checked, Unchecked };
+
+struct TRenewalRegisterFilter {
+    QStringList unitIds;        // the picked companies (a "/"-joined pick, split)
+    QString prsName;            // name begins with
+    TRenewalChecked checked = TRenewalChecked::All;
+    QString month;              // yyyyMM of the registration
+    QDate byFrom, byTo;         // registration date between, both included (both needed)
+    SqlFragment personCondition;   // a condition over the person's columns (empty: none)
+};
+// The register of renewals with the person's age (nl) and company short
+// name; operators who are not administrators see their own registrations of
+// their companies.
+SqlFragment RenewalRegisterSql(const TRenewalRegisterFilter& filter);
+
 // ---- termination ----------------------------------------------------------------
 
 // The regulation that goes with a reason of termination.
@@ -77,8 +92,41 @@ bool CompleteTermination(const QList<TStopRow>& rows, const TStopInput& input, Q
 
 // Puts persons on the register as pending terminations.
 bool AddPendingStops(const QStringList& prsIds, QString* error);
+// Puts on the register the persons of the given identity numbers that are
+// not on it yet (pending or terminated). Returns the number of rows added,
+// or -1 with *error (nothing written).
+int ImportPendingStops(const QStringList& prsCodes, QString* error);
+// Deletes pending register rows by ID. One transaction.
+bool DeletePendingStops(const QStringList& ids, QString* error);
+
+struct TPendingStopFilter {
+    QString unitId, prsCode, prsName;   // code equals, identity number and name begin with
+};
+// The pending register rows with their persons, newest first.
+SqlFragment PendingStopsSql(const TPendingStopFilter& filter);
 
 // ---- retirement -----------------------------------------------------------------
+
+struct TRetireFilter {
+    QString sex;        // "男", "女" or empty
+    QString age;        // as typed: a whole number, or empty for the statutory ages
+    QString unitId, prsCode, prsName;
+};
+// The persons of retirement age not retired yet, with their age n1. False
+// with *error when the typed age is not a whole number.
+bool RetireCandidatesSql(const TRetireFilter& filter, SqlFragment* sql, QString* error);
+
+struct TRetireRegisterFilter {
+    QStringList unitIds;   // the picked companies
+    QString chargeBy;      // the companies' specialist begins with
+    QString month;         // yyyyMM of the registration
+    QDate byFrom, byTo;    // registration date between, both included (both needed)
+    QString prsName, prsCode;
+    bool ownOnly = false;  // the register tab: operators see their own registrations
+};
+// The standing registrations with the age n1 and the person's education and
+// household columns for printing: what is shown is what is printed.
+SqlFragment RetireRegisterSql(const TRetireRegisterFilter& filter);
 
 // The years in which each person has insured months of A01, counted in one
 // query.
