@@ -2,6 +2,7 @@
 
 #include "clients/windows/care_registers.h"
 #include "clients/windows/link_man.h"
+#include "clients/windows/person_import_window.h"
 #include "clients/windows/person_list.h"
 #include "clients/windows/person_queries.h"
 #include "clients/windows/unit_contract.h"
@@ -24,4 +25,5 @@ void RegisterClientsWindows(ModuleWindowRegistry& registry)
     registry.add<TfrmPersonSearch>(QStringLiteral("TfrmPersonSearch"));
     registry.add<TfrmPrsWorkYearStat>(QStringLiteral("TfrmPrsWorkYearStat"));
     registry.add<TfrmPersonItemSet>(QStringLiteral("TfrmPersonItemSet"));
+    RegisterPersonImportWindows(registry);
 }
