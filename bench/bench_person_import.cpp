@@ -27,7 +27,7 @@ const QString kDatabase = QStringLiteral("corvane_bench_person_import");
 QString key(int i)
 {
     return QStringLiteral("110101") + QDate(1980, 1, 1).addDays(i % 3650).toString(QStringLiteral("yyyyMMdd")) +
-           QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0'));
+           QStringLiteral("%1").arg(i % 10000, 4, 10, QLatin1Char('0'));
 }
 
 // A database of its own with the declared tables, the client and the
@@ -46,7 +46,7 @@ bool prepare(bool pg, QTemporaryDir& dir)
         if (!q.exec(QStringLiteral("create database ") + kDatabase))
             return false;
         DM->Disconnect();
-        cs.replace(QStringLiteral("postgres"), kDatabase);
+        cs.replace(QStringLiteral("Database=postgres"), QStringLiteral("Database=") + kDatabase);
     }
     if (!DM->Connect(cs, 10, &err))
         return false;
@@ -115,6 +115,7 @@ void BM_PersonImport(benchmark::State& state, bool pg)
         o.logFolder = dir.path();
         const PersonImportResult r = RunPersonImport(ImportSheetOf(book.activeSheet()), o);
         if (r.outcome != PersonImportResult::Imported || r.added != kRows || !r.errors.isEmpty()) {
+            qWarning("%s %s", qPrintable(r.message), qPrintable(r.errors.value(0)));
             state.SkipWithError("not imported");
             break;
         }
