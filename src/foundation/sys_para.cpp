@@ -152,10 +152,12 @@ static bool advanceCounter(const QString& name, const QString& today, const QStr
     return true;
 }
 
-QString GetMaxCode(const QString& table, const QString& field, const QString& prefix, int width, const QString& extra)
+// Draws `count` keys at once; the first number drawn, or 0 on error.
+static qint64 drawCodes(const QString& table, const QString& field, const QString& prefix, const QString& extra,
+                        qint64 count)
 {
-    if (!isIdentifier(table) || !isIdentifier(field) || !Connection().isOpen())
-        return QString();
+    if (!isIdentifier(table) || !isIdentifier(field) || !Connection().isOpen() || count < 1)
+        return 0;
     QString sql = QStringLiteral("select %1 from %2 where %1 like ?").arg(field, table);
     if (!prefix.isEmpty())
         sql += extra;
@@ -165,7 +167,7 @@ QString GetMaxCode(const QString& table, const QString& field, const QString& pr
     {
         QSqlQuery q;
         if (!OpenQuery(q, sql, {prefix + QLatin1Char('%')}, nullptr, true))
-            return QString();
+            return 0;
         while (q.next()) {
             const QString rest = q.value(0).toString().mid(prefix.size()).trimmed();
             if (allDigits(rest)) {
@@ -178,15 +180,33 @@ QString GetMaxCode(const QString& table, const QString& field, const QString& pr
     // stored by another workstation is not drawn again.
     TransactionGuard guard;
     if (!guard.started())
-        return QString();
-    qint64 next = 0;
+        return 0;
+    qint64 last = 0;
     const QString counter = QStringLiteral("key:%1.%2:%3").arg(table.toLower(), field.toLower(), prefix);
-    if (!advanceCounter(counter, GetServerDate(), QStringLiteral("case when endnum>? then endnum+1 else ?+1 end"),
-                        {highest, highest}, &next))
-        return QString();
+    if (!advanceCounter(counter, GetServerDate(), QStringLiteral("case when endnum>? then endnum+? else ? end"),
+                        {highest, count, highest + count}, &last))
+        return 0;
     if (!guard.commit())
-        return QString();
-    return prefix + IntToZeroStr(next, width);
+        return 0;
+    return last - count + 1;
+}
+
+QString GetMaxCode(const QString& table, const QString& field, const QString& prefix, int width, const QString& extra)
+{
+    const qint64 next = drawCodes(table, field, prefix, extra, 1);
+    return next > 0 ? prefix + IntToZeroStr(next, width) : QString();
+}
+
+QStringList GetMaxCodes(const QString& table, const QString& field, const QString& prefix, int width, int count)
+{
+    QStringList codes;
+    const qint64 first = drawCodes(table, field, prefix, QString(), count);
+    if (first <= 0)
+        return codes;
+    codes.reserve(count);
+    for (qint64 i = 0; i < count; ++i)
+        codes << prefix + IntToZeroStr(first + i, width);
+    return codes;
 }
 
 QString GetBillCode(const QString& counterName, int width)

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 // System parameters (A_SysPara) and numbering (a_autocode, business keys).
 
@@ -17,6 +18,8 @@ bool SaveSysPara(const QString& name, const QString& title, const QString& value
 // on error. Table and field names come from code only.
 QString GetMaxCode(const QString& table, const QString& field, const QString& prefix, int width,
                    const QString& extra = QString());
+// `count` consecutive keys drawn at once (for a bulk insert); empty on error.
+QStringList GetMaxCodes(const QString& table, const QString& field, const QString& prefix, int width, int count);
 // The next bill number of a counter: the server date in the period's pattern
 // followed by the number within the period, padded to BillCodeCreateLen.
 QString GetBillCode(const QString& counterName, int width = 0);

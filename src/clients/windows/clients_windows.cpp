@@ -3,6 +3,7 @@
 #include "clients/windows/care_registers.h"
 #include "clients/windows/life_event_windows.h"
 #include "clients/windows/link_man.h"
+#include "clients/windows/person_import_window.h"
 #include "clients/windows/person_list.h"
 #include "clients/windows/person_queries.h"
 #include "clients/windows/personal_windows.h"
@@ -28,4 +29,5 @@ void RegisterClientsWindows(ModuleWindowRegistry& registry)
     registry.add<TfrmPersonItemSet>(QStringLiteral("TfrmPersonItemSet"));
     RegisterPersonalWindows(registry);
     RegisterLifeEventWindows(registry);
+    RegisterPersonImportWindows(registry);
 }

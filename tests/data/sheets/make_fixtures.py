@@ -22,6 +22,11 @@ The generated files are committed, so the tests need no Python.
     strict.xlsx            the strict namespace with t="d" dates
     backslash.xlsx         zip entry names written with backslashes
     badcrc.xlsx            a sheet part whose checksum does not match
+    persons.xls / persons.xlsx
+                           the person import's sheet in both formats: a
+                           header row, then a blank key, a key of 17
+                           characters, a stored person's key and two new
+                           persons (name in column J, key in K)
 """
 import os
 import struct
@@ -599,6 +604,59 @@ def make_badcrc_xlsx():
     open(path, "wb").write(bytes(data))
 
 
+# ---------------------------------------------------------------------------
+# The person import's sheet (both formats hold the same cells)
+
+PERSON_ROWS = [
+    [("s", "序号"), ("s", "手机"), ("s", "参加工作时间"), None, None, None, None, None, None, ("s", "姓名"),
+     ("s", "身份证号")],
+    [("n", 1), ("s", "13900000001"), None, None, None, None, None, None, None, ("s", "无号"), None],
+    [("n", 2), ("s", "13900000002"), None, None, None, None, None, None, None, ("s", "短号"),
+     ("s", "11010119900101123")],
+    [("n", 3), ("s", "13900000003"), ("s", "1998.11"), None, None, None, None, None, None, ("s", "老员工"),
+     ("s", "110101199001011234")],
+    [("n", 4), ("s", "13900000004"), ("s", "19981105"), None, None, None, None, None, None, ("s", "王五"),
+     ("s", "11010519850307771X")],
+    [("n", 5), ("s", "13900000005"), ("s", "1998.13"), None, None, None, None, None, None, ("s", "赵六"),
+     ("s", "320102850307772")],
+]
+
+
+def rows_xls(path, sheet_name, rows):
+    """A BIFF8 workbook of one sheet holding the rows (texts and numbers)."""
+    strings = []
+    for row in rows:
+        for cell in row:
+            if cell and cell[0] == "s" and cell[1] not in strings:
+                strings.append(cell[1])
+    glob = globals8()
+    for _ in range(15):
+        glob += xf(0, 0, True)
+    glob += xf(0, 0, False) + xf(0, 14, False)
+    glob += rec(0x0293, struct.pack("<HBB", 0x8000, 0, 0xFF))
+    s = bof(0x0010) + dimensions(len(rows), max(len(r) for r in rows))
+    for r, row in enumerate(rows):
+        for c, cell in enumerate(row):
+            if cell is None:
+                continue
+            kind, v = cell
+            if kind == "s":
+                s += labelsst(r, c, 15, strings.index(v))
+            else:
+                s += number(r, c, 15, float(v))
+    s += window2() + rec(0x000A)
+    sst = rec(0x00FC, struct.pack("<II", len(strings), len(strings)) + b"".join(xl_unicode(t) for t in strings))
+    with open(path, "wb") as f:
+        f.write(compound_file(workbook_stream(glob, [(sheet_name, 0, s)], tail=sst)))
+
+
+def make_persons():
+    rows_xls(os.path.join(HERE, "persons.xls"), "人员", PERSON_ROWS)
+    strings = []
+    sheet = rows_to_xml(PERSON_ROWS, strings)
+    write_xlsx(os.path.join(HERE, "persons.xlsx"), ["人员"], [sheet_xml(sheet, dim="A1:K6")], strings)
+
+
 if __name__ == "__main__":
     make_book_xlsx()
     make_ids_xlsx()
@@ -613,3 +671,4 @@ if __name__ == "__main__":
     make_strict_xlsx()
     make_backslash_xlsx()
     make_badcrc_xlsx()
+    make_persons()

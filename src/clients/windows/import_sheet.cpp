@@ -1,0 +1,31 @@
+#include "clients/windows/import_sheet.h"
+
+#include "platform/spreadsheet/spreadsheet.h"
+
+ImportSheet ImportSheetOf(const sheets::Worksheet& sheet)
+{
+    ImportSheet view;
+    view.usedRows = sheet.usedRowCount();
+    for (const sheets::Worksheet::Slot& s : sheet.cells())
+        if (s.cell.kind != sheets::CellKind::Empty && (view.filledRows.empty() || view.filledRows.back() != s.row()))
+            view.filledRows.push_back(s.row());
+    const sheets::Worksheet* ws = &sheet;
+    view.text = [ws](int row, int col) { return ws->text(row, col); };
+    return view;
+}
+
+bool LoadImportBook(const QString& fileName, sheets::Workbook& book, QString* error)
+{
+    QString why;
+    sheets::Workbook read;
+    if (read.load(fileName, &why) && !read.sheets.isEmpty()) {
+        book = std::move(read);
+        return true;
+    }
+    const QString lead = QStringLiteral("无法读取文件");
+    if (why.startsWith(lead))
+        *error = why;
+    else
+        *error = lead + QLatin1Char(' ') + fileName + QStringLiteral("：") + why;
+    return false;
+}

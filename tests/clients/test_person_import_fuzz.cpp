@@ -1,0 +1,324 @@
+// Damaged import files: seeded mutations of the import fixtures (cut short,
+// bytes changed, zip entries and BIFF records damaged) read as the import
+// windows read them and, when readable, imported through the person import.
+// Every case ends in a run or in "无法读取文件 …" with nothing written;
+// never a crash or a hang.
+//
+// The test sets up its own small database (the tables the person import
+// touches, on SQLite) and links only the layers the import needs, so that
+// it builds quickly with the sanitizers.
+#include "clients/logic/client_tables.h"
+#include "clients/logic/import_map.h"
+#include "clients/logic/person_import.h"
+#include "clients/windows/import_sheet.h"
+#include "foundation/data_module.h"
+#include "foundation/foundation_schema.h"
+#include "foundation/operator_info.h"
+#include "foundation/schema.h"
+#include "foundation/sql_helpers.h"
+#include "insurance/logic/insurance_tables.h"
+#include "platform/spreadsheet/spreadsheet.h"
+
+#include <QTemporaryDir>
+#include <QtTest/QtTest>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
+
+#include <random>
+
+namespace {
+QString fixture(const QString& name) { return QStringLiteral(SHEETS_DATA "/") + name; }
+
+QByteArray readAll(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+using Parts = QList<QPair<QString, QByteArray>>;
+
+Parts unzip(const QString& file)
+{
+    Parts parts;
+    QuaZip zip(file);
+    if (!zip.open(QuaZip::mdUnzip))
+        return parts;
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        QuaZipFile f(&zip);
+        f.open(QIODevice::ReadOnly);
+        parts.append({zip.getCurrentFileName(), f.readAll()});
+    }
+    return parts;
+}
+
+bool zipTo(const QString& file, const Parts& parts)
+{
+    QFile::remove(file);
+    QuaZip zip(file);
+    if (!zip.open(QuaZip::mdCreate))
+        return false;
+    for (const auto& [name, data] : parts) {
+        QuaZipFile f(&zip);
+        if (!f.open(QIODevice::WriteOnly, QuaZipNewInfo(name)))
+            return false;
+        f.write(data);
+        f.close();
+    }
+    zip.close();
+    return zip.getZipError() == 0;
+}
+
+class Mutator
+{
+public:
+    explicit Mutator(quint32 seed) : m_rng(seed) {}
+    int pick(int n) { return n <= 0 ? 0 : std::uniform_int_distribution<int>(0, n - 1)(m_rng); }
+    char byte() { return char(pick(256)); }
+
+    QByteArray truncate(QByteArray b)
+    {
+        b.truncate(pick(int(b.size())));
+        return b;
+    }
+    QByteArray flip(QByteArray b, int from = 0)
+    {
+        for (int n = 1 + pick(8); n > 0 && b.size() > from; --n)
+            b[from + pick(int(b.size()) - from)] = byte();
+        return b;
+    }
+    // BIFF records after the compound file's header: a record's type or
+    // length changed, or its body overwritten with large values.
+    QByteArray biffRecord(QByteArray b, int streamStart)
+    {
+        int pos = streamStart, k = pick(80);
+        while (k-- > 0 && pos + 4 <= b.size()) {
+            const int len = quint8(b[pos + 2]) | (quint8(b[pos + 3]) << 8);
+            if (pos + 4 + len > b.size())
+                break;
+            pos += 4 + len;
+        }
+        if (pos + 4 > b.size())
+            return flip(b, streamStart);
+        switch (pick(3)) {
+        case 0:   // the length
+            b[pos + 2] = pick(2) ? char(0xFF) : byte();
+            b[pos + 3] = pick(2) ? char(0xFF) : char(0);
+            break;
+        case 1:   // the type
+            b[pos] = byte();
+            b[pos + 1] = pick(2) ? char(0) : byte();
+            break;
+        default:   // counts, rows, columns and indexes in the body
+            for (int i = 4; i < 12 && pos + i < b.size(); ++i)
+                b[pos + i] = pick(2) ? char(0xFF) : byte();
+            break;
+        }
+        return b;
+    }
+    // A zip entry's local or central header: sizes, checksum, method, name
+    // length, or bytes of its compressed data.
+    QByteArray zipEntry(QByteArray b)
+    {
+        QList<int> heads;
+        for (int at = b.indexOf("PK"); at >= 0; at = b.indexOf("PK", at + 2))
+            heads << at;
+        if (heads.isEmpty())
+            return flip(b);
+        const int at = heads[pick(int(heads.size()))];
+        const int field = pick(5);
+        const int offsets[] = {8, 14, 18, 22, 26};   // method, crc, sizes, name length (local header)
+        const int off = at + offsets[field];
+        for (int i = 0; i < 4 && off + i < b.size(); ++i)
+            b[off + i] = pick(3) ? byte() : char(0xFF);
+        if (pick(2))   // and the entry's data
+            for (int i = 0; i < 6; ++i) {
+                const int p = at + 30 + pick(200);
+                if (p < b.size())
+                    b[p] = byte();
+            }
+        return b;
+    }
+    // An XML part of the package: characters changed, cut, or an attribute
+    // given an odd value.
+    QByteArray xml(QByteArray x)
+    {
+        static const char* const odd[] = {"XFD1048576", "A0", "-1", "99999999999", "", "1e308", "s", "inlineStr",
+                                          "b", "e", "str", "K1048577"};
+        switch (pick(3)) {
+        case 0:
+            return flip(x);
+        case 1:
+            return truncate(x);
+        default: {
+            const int at = x.indexOf("=\"", pick(int(x.size())));
+            const int end = at < 0 ? -1 : x.indexOf('"', at + 2);
+            if (end > 0)
+                x.replace(at + 2, end - at - 2, odd[pick(int(std::size(odd)))]);
+            return x;
+        }
+        }
+    }
+
+private:
+    std::mt19937 m_rng;
+};
+}  // namespace
+
+class TestPersonImportFuzz : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    int m_cases = 0, m_unreadable = 0, m_imported = 0;
+
+    static int persons() { return GetValue(QStringLiteral("select count(*) from E_UnitPerson")).toInt(); }
+
+    // One damaged file through the import window's steps.
+    void importOnce(const QString& file, const QString& label)
+    {
+        ++m_cases;
+        const int before = persons();
+        sheets::Workbook book;
+        QString error;
+        if (!LoadImportBook(file, book, &error)) {
+            ++m_unreadable;
+            QVERIFY2(error.startsWith(QStringLiteral("无法读取文件 ")), qPrintable(label + QLatin1Char(' ') + error));
+            QCOMPARE(persons(), before);
+            return;
+        }
+        PersonImportOptions o;
+        o.unitId = QStringLiteral("U00001");
+        o.unitName = QStringLiteral("甲公司");
+        o.mode = m_cases % 2 ? QStringLiteral("2") : QStringLiteral("0");
+        o.startRow = QStringLiteral("2");
+        o.overwrite = m_cases % 5 == 0;
+        o.update15 = m_cases % 3 == 0;
+        o.checkInsure = m_cases % 2 == 0;
+        o.oprCode = QStringLiteral("clerk");
+        o.oprName = QStringLiteral("张三");
+        o.logFolder = m_dir.path();
+        int asked = 0;
+        o.ask = [&asked](const QString&) { return ++asked % 2 == 1; };
+        const PersonImportResult r = RunPersonImport(ImportSheetOf(book.activeSheet()), o);
+        QVERIFY2(r.outcome == PersonImportResult::Imported, qPrintable(label + QLatin1Char(' ') + r.message));
+        ++m_imported;
+        QVERIFY(!InTransaction());
+    }
+
+    void writeCase(const QString& file, const QByteArray& data)
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(data);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        OperatorInfo.OprCode = QStringLiteral("clerk");
+        OperatorInfo.OprName = QStringLiteral("张三");
+        schema::AddDeclarer(QStringLiteral("foundation"), DeclareFoundationSchema);
+        schema::AddDeclarer(QStringLiteral("clients"), DeclareClientTables);
+        schema::AddDeclarer(QStringLiteral("insurance"), DeclareInsuranceTables);
+        // the search field list the client tables seed (its own area is not linked)
+        schema::AddDeclarer(QStringLiteral("fuzz"), [](schema::Schema& s) {
+            s.table(QStringLiteral("D_SQL_Field"))
+                .id()
+                .varchar(QStringLiteral("d_table"), 50)
+                .varchar(QStringLiteral("d_cfield"), 100)
+                .varchar(QStringLiteral("d_efield"), 50)
+                .varchar(QStringLiteral("field_type"), 20)
+                .integer(QStringLiteral("orderid"));
+        });
+        DM = new TDM();
+        ConnectionSpec s;
+        s.driver = QStringLiteral("QSQLITE");
+        s.database = m_dir.filePath(QStringLiteral("fuzz.db"));
+        QString err;
+        QVERIFY2(DM->Connect(s.toString(), 10, &err), qPrintable(err));
+        QSqlDatabase db = Connection();
+        QVERIFY2(schema::EnsureSchema(db, &err), qPrintable(err));
+        SetMsgBoxHandler([](const QString&, const QString&, int) { return IDNO; });
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName) values ('U00001','甲公司')")));
+        // the clerk's map: the key in K, the name in J, a date and a number
+        const char* const rows[][5] = {{"身份证号", "PrsCode", "字符型", "K", "1"},
+                                       {"姓名", "PrsName", "字符型", "J", "0"},
+                                       {"手机", "Mobile", "字符型", "B", "0"},
+                                       {"参加工作时间", "WorkDate", "日期型", "C", "0"},
+                                       {"工龄", "WorkAge", "整型", "A", "0"}};
+        int order = 0;
+        for (const auto& r : rows)
+            QVERIFY(ExecSQLCmd(QStringLiteral("insert into A_SysImportPara (Opr_Code,d_table,d_cfield,d_efield,"
+                                              "field_type,orderid,ExcelCol,if_MainKey,if_Import,ImportState) values "
+                                              "('clerk','e_unitperson',?,?,?,?,?,?,'1',0)"),
+                               {QString::fromUtf8(r[0]), QString::fromUtf8(r[1]), QString::fromUtf8(r[2]), ++order,
+                                QString::fromUtf8(r[3]), QString::fromUtf8(r[4])}));
+    }
+
+    void cleanupTestCase()
+    {
+        qInfo("%d cases: %d unreadable, %d imported", m_cases, m_unreadable, m_imported);
+        delete DM;
+        DM = nullptr;
+    }
+
+    void damagedXlsFiles()
+    {
+        Mutator m(20261214);
+        for (const QString& name : {QStringLiteral("persons.xls"), QStringLiteral("book.xls")}) {
+            const QByteArray original = readAll(fixture(name));
+            QVERIFY(!original.isEmpty());
+            for (int i = 0; i < 250; ++i) {
+                QByteArray b;
+                switch (i % 4) {
+                case 0: b = m.truncate(original); break;
+                case 1: b = m.flip(original, 512); break;
+                case 2: b = m.flip(original.left(1536)) + original.mid(1536); break;   // header and allocation table
+                default: b = m.biffRecord(original, 512); break;
+                }
+                const QString file = m_dir.filePath(QStringLiteral("case.xls"));
+                writeCase(file, b);
+                importOnce(file, name + QString::number(i));
+                if (QTest::currentTestFailed())
+                    return;
+            }
+        }
+    }
+
+    void damagedXlsxFiles()
+    {
+        Mutator m(1214);
+        for (const QString& name : {QStringLiteral("persons.xlsx"), QStringLiteral("book.xlsx")}) {
+            const QByteArray original = readAll(fixture(name));
+            const Parts parts = unzip(fixture(name));
+            QVERIFY(!parts.isEmpty());
+            for (int i = 0; i < 250; ++i) {
+                const QString file = m_dir.filePath(QStringLiteral("case.xlsx"));
+                switch (i % 4) {
+                case 0: writeCase(file, m.truncate(original)); break;
+                case 1: writeCase(file, m.flip(original)); break;
+                case 2: writeCase(file, m.zipEntry(original)); break;
+                default: {
+                    Parts changed = parts;
+                    auto& p = changed[m.pick(int(changed.size()))];
+                    p.second = m.xml(p.second);
+                    QVERIFY(zipTo(file, changed));
+                    break;
+                }
+                }
+                importOnce(file, name + QString::number(i));
+                if (QTest::currentTestFailed())
+                    return;
+            }
+        }
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    TestPersonImportFuzz tc;
+    return QTest::qExec(&tc, argc, argv);
+}
+#include "test_person_import_fuzz.moc"

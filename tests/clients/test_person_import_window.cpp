@@ -1,0 +1,177 @@
+#include "clients/logic/person_import.h"
+#include "clients/windows/person_import_window.h"
+#include "forms/base/form_seams.h"
+#include "forms/grid/data_grid.h"
+#include "forms/grid/query_dataset.h"
+#include "forms/sheets/sheet_forms.h"
+#include "foundation/operator.h"
+#include "foundation/operator_info.h"
+#include "foundation/sql_helpers.h"
+#include "shell/login_form.h"
+#include "shell/main_form.h"
+#include "shell/module_windows.h"
+#include "test_support.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+
+// The person import window headless: its three keys, the operator's copy of
+// the map, the map grid with 保存参数 and a run over the sheet fixture.
+class TestPersonImportWindow : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> db;
+    TOperator m_operator;
+
+    static int count(const QString& sql, const SqlParams& p = {}) { return GetValue(sql, p).toInt(); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        SetPasswordHashIterations(1000);
+        RegisterAllModuleWindows();
+        SetDialogRunner([](QDialog*) { return int(QDialog::Rejected); });
+    }
+    void init()
+    {
+        db = std::make_unique<TestDatabase>();
+        LoginOperator = &m_operator;
+        ExecSQLCmd(QStringLiteral("update A_SysPara set SettingValue='0' where SettingName='AlertAutoPopup'"));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName) values ('U00001','甲公司')")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,PrsCode,PrsCode18,UnitID,UnitName) "
+                                          "values ('P000001','老员工','110101199001011234','110101199001011234',"
+                                          "'U00002','乙公司')")));
+    }
+    void cleanup()
+    {
+        SetOpenFileNamePrompt({});
+        LoginOperator = nullptr;
+        db.reset();
+    }
+
+    // The keys open one window and set its mode; the first opening copies
+    // the template map for the operator.
+    void keysSetTheMode()
+    {
+        ScriptedMessages msgs;
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into a_operator (Opr_Code,Opr_Name,Grp_Code,DEPT_ID,if_admin,DataLevel) "
+                                          "values ('clerk','录入员','000','01','1','111111')")));
+        QVERIFY(SetOperatorPassword(QStringLiteral("clerk"), QStringLiteral("pw")));
+        const QStringList keys = {"frmImportPersonExcelInit", "frmImportPersonExcel", "FrmImport"};
+        for (const QString& key : keys)
+            QVERIFY(ExecSQLCmd(QStringLiteral("insert into A_UseLevel (Grp_Code,AMCODE,Permission) select '000',AMCODE,"
+                                              "'1111' from A_Module where lower(AMFile)=lower(?)"),
+                               {key}));
+        TLoginForm login;
+        login.show();
+        login.edtUserID->setEditText(QStringLiteral("clerk"));
+        login.edtPass->setText(QStringLiteral("pw"));
+        QTest::mouseClick(login.btnLogin, Qt::LeftButton);
+        QCOMPARE(login.result(), int(QDialog::Accepted));
+        QCOMPARE(count(QStringLiteral("select count(*) from A_SysImportPara where Opr_Code='clerk'")), 0);
+        Tfrm_main w;
+        w.show();
+
+        w.OpenModule(&w, QStringLiteral("frmImportPersonExcelInit"));
+        QVERIFY2(!msgs.contains(QStringLiteral("尚在建设中")), "refused");
+        auto* win = w.findChild<TfrmImportPersonExcel*>();
+        QVERIFY(win);
+        const int templates = count(QStringLiteral("select count(*) from A_SysImportPara where Opr_Code is null"));
+        QCOMPARE(count(QStringLiteral("select count(*) from A_SysImportPara where Opr_Code='clerk'")), templates);
+        QCOMPARE(win->edtPrsIntState->text(), QStringLiteral("2"));
+        QVERIFY(win->chkBoolCheckInsure->isChecked() && win->chkBoolCheckInsure->isVisible());
+        QVERIFY(win->rad_1->isVisible() && win->rad_2->isChecked());
+        const int allRows = win->ADOQueryPara->RecordCount();
+        QCOMPARE(allRows, count(QStringLiteral("select count(*) from A_SysImportPara where Opr_Code='clerk' and "
+                                               "d_table='e_unitperson'")));
+
+        w.OpenModule(&w, QStringLiteral("frmImportPersonExcel"));
+        QCOMPARE(w.findChildren<TfrmImportPersonExcel*>().size(), 1);
+        QCOMPARE(win->edtPrsIntState->text(), QStringLiteral("0"));
+        QVERIFY(!win->chkBoolCheckInsure->isChecked() && !win->chkBoolCheckInsure->isVisible());
+        QVERIFY(!win->rad_1->isVisible());
+        QVERIFY(win->ADOQueryPara->RecordCount() < allRows);
+
+        w.OpenModule(&w, QStringLiteral("FrmImport"));
+        QCOMPARE(win->edtPrsIntState->text(), QStringLiteral("0"));   // unchanged
+        QCOMPARE(count(QStringLiteral("select count(*) from A_SysImportPara where Opr_Code='clerk'")), templates);
+    }
+
+    // 保存参数 stores the edited map; 导入 runs over the loaded sheet and
+    // shows the error and success lists.
+    void mapAndRun_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("xls") << "persons.xls";
+        QTest::newRow("xlsx") << "persons.xlsx";
+    }
+    void mapAndRun()
+    {
+        QFETCH(QString, file);
+        OperatorInfo = TOperatorInfo();
+        OperatorInfo.OprCode = QStringLiteral("admin");
+        OperatorInfo.OprName = QStringLiteral("管理员");
+        ScriptedMessages msgs;
+        auto* win = NewForm<TfrmImportPersonExcel>();
+        win->show();
+        win->edtPrsIntState->setText(QStringLiteral("0"));
+        win->LoadImportMapping();
+        QVERIFY(win->ADOQueryPara->RecordCount() > 0);
+
+        // the map: 手机 from column B
+        int mobile = -1;
+        for (int r = 0; r < win->ADOQueryPara->RecordCount(); ++r)
+            if (win->ADOQueryPara->Value(r, QStringLiteral("d_efield")).toString() == QLatin1String("Mobile"))
+                mobile = r;
+        QVERIFY(mobile >= 0);
+        QVERIFY(win->cxGridPara->SetCellText(mobile, win->cxGridPara->ColumnByField(QStringLiteral("ExcelCol")),
+                                             QStringLiteral("B")));
+        QVERIFY(win->cxGridPara->SetCellText(mobile, win->cxGridPara->ColumnByField(QStringLiteral("if_import")),
+                                             QStringLiteral("1")));
+        win->cxPageControl1->setCurrentWidget(win->tabPara);
+        QVERIFY(win->bbParaSet->isVisible() && !win->bbSave->isVisible());
+        win->bbParaSetClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("保存完成！"));
+        QCOMPARE(GetFieldValue(QStringLiteral("select ExcelCol from A_SysImportPara where Opr_Code='admin' and "
+                                              "d_efield='Mobile'"),
+                               {}, QString()),
+                 QStringLiteral("B"));
+
+        // the sheet: the open dialog offers both formats
+        QString offered;
+        SetOpenFileNamePrompt([&offered, file](QWidget*, const QString& filter) {
+            offered = filter;
+            return QStringLiteral(SHEETS_DATA "/") + file;
+        });
+        win->edit_pathButton->click();
+        QVERIFY(offered.contains(QStringLiteral("*.xlsx")) && offered.contains(QStringLiteral("*.xls")));
+        QCOMPARE(msgs.last().text, QStringLiteral("加载成功！"));
+        QCOMPARE(win->ssExcel->ActiveSheet().text(0, 10), QStringLiteral("身份证号"));
+
+        // no client chosen
+        win->bbSaveClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("单位不能为空！"));
+        win->edtUnitName->setText(QStringLiteral("甲公司"));
+        win->edtUnitID->setText(QStringLiteral("U00001"));
+        msgs.answer(IDYES);   // 确认要导入数据吗？
+        msgs.answer(IDNO);    // the stored person
+        win->bbSaveClick();
+        QCOMPARE(msgs.last().text, kImportDoneWithErrors);
+        QCOMPARE(win->pnlView->currentWidget(), win->Panel2);
+        QCOMPARE(win->Memo1->toPlainText(),
+                 QStringLiteral("身份证号：11010119900101123\t格式错误\n") + kImportErrorsClosing);
+        QCOMPARE(win->Memo2->toPlainText().split(QLatin1Char('\n')).size(), 2);
+        QCOMPARE(count(QStringLiteral("select count(*) from E_UnitPerson where UnitID='U00001' and Mobile like '139%'")), 2);
+        delete win;
+    }
+};
+
+CORVANE_TEST_MAIN(TestPersonImportWindow)
+#include "test_person_import_window.moc"
