@@ -7,3 +7,7 @@ corvane_test(test_person_windows ${CMAKE_CURRENT_LIST_DIR}/test_person_windows.c
 corvane_test(test_life_events ${CMAKE_CURRENT_LIST_DIR}/test_life_events.cpp DB)
 corvane_test(test_import_map ${CMAKE_CURRENT_LIST_DIR}/test_import_map.cpp)
 corvane_test(test_import_maps ${CMAKE_CURRENT_LIST_DIR}/test_import_maps.cpp DB)
+corvane_test(test_data_imports ${CMAKE_CURRENT_LIST_DIR}/test_data_imports.cpp DB)
+target_compile_definitions(test_data_imports PRIVATE SHEETS_DATA="${CMAKE_CURRENT_LIST_DIR}/../data/sheets")
+corvane_test(test_data_import_windows ${CMAKE_CURRENT_LIST_DIR}/test_data_import_windows.cpp DB)
+target_compile_definitions(test_data_import_windows PRIVATE SHEETS_DATA="${CMAKE_CURRENT_LIST_DIR}/../data/sheets")
