@@ -105,6 +105,10 @@ private Q_SLOTS:
         QCOMPARE(w->edtTheMonth->text(), QDate::currentDate().toString(QStringLiteral("yyyyMM")));
         QVERIFY(w->rad_Add->isChecked());
         QVERIFY(w->cxGridPara->DataSet()->RecordCount() > 0);
+        QTest::mouseDClick(w->Panel3, Qt::LeftButton);
+        QVERIFY(w->cxGridPara->isHidden() && !w->bbParaSet->isVisible());
+        QTest::mouseDClick(w->Panel3, Qt::LeftButton);
+        QVERIFY(!w->cxGridPara->isHidden() && w->bbParaSet->isVisible());
         w->edtTheMonth->setText(QStringLiteral("202403"));
         prompt.open = fixture(QStringLiteral("changes.xls"));
         w->edit_pathButton->click();

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QDate>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -54,8 +55,9 @@ TfrmImportPersonChangeExcel::TfrmImportPersonChangeExcel(QWidget* parent) : Tfrm
     // 导入人员变动
     cxPageControl1->setTabText(0, QStringLiteral("导入人员变动"));
     auto* lay = new QVBoxLayout(cxTabSheet2);
-    auto* Panel3 = new QWidget(cxTabSheet2);
+    Panel3 = new QWidget(cxTabSheet2);
     Panel3->setObjectName(QStringLiteral("Panel3"));
+    Panel3->installEventFilter(this);
     auto* pathRow = new QHBoxLayout(Panel3);
     pathRow->addWidget(new QLabel(QStringLiteral("选择Excel文件："), Panel3));
     edit_path = new QLineEdit(Panel3);
@@ -195,6 +197,20 @@ void TfrmImportPersonChangeExcel::btnSaveClick()
     } else {
         cxGridChange->DiscardEdits();
     }
+}
+
+bool TfrmImportPersonChangeExcel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Panel3 && event->type() == QEvent::MouseButtonDblClick)
+        Panel3DblClick();
+    return TfrmMaintenForm::eventFilter(watched, event);
+}
+
+void TfrmImportPersonChangeExcel::Panel3DblClick()
+{
+    const bool show = cxGridPara->isHidden();
+    cxGridPara->setVisible(show);
+    bbParaSet->setVisible(show);
 }
 
 void TfrmImportPersonChangeExcel::bbParaSetClick()

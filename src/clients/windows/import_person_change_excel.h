@@ -29,12 +29,15 @@ public:
     TDataGrid* cxGridChange = nullptr;
     QPushButton* btnSave = nullptr;
     QAction* bbParaSet = nullptr;
+    QWidget* Panel3 = nullptr;           // the file panel
 
     virtual void edit_pathPropertiesButtonClick();
     virtual void edtTheMonthPropertiesChange();
     virtual void rad_A01PrsClick();
     virtual void btnSaveClick();
     virtual void bbParaSetClick();
+    // a double click on the file panel hides the map grid and 保存参数, or shows them again
+    virtual void Panel3DblClick();
     void bbSaveClick() override;
 
     // The kind shown in the change grid ("A01".."A06").
@@ -42,6 +45,7 @@ public:
 
 protected:
     void FormShow() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void openChangeGrid();
