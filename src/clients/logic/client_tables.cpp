@@ -650,7 +650,7 @@ const MapTemplate kUnitMap[] = {
 const MapTemplate kChangeMap[] = {
     {"身份证号", "PrsCode", "字符型", "C", 0}, {"姓名", "PrsName", "字符型", "B", 0},
     {"性别", "Sex", "字符型", "D", 0},         {"出生日期", "Birthday", "日期型", "", 0},
-    {"手机", "Mobile", "字符型", "", 0},
+    {"手机", "Mobile", "字符型", "", 0},         {"单位编号", "UnitID", "字符型", "A", 0},
 };
 
 bool insertMapRows(QSqlQuery& q, const QVariant& opr, const QString& table, const QList<MapTemplate>& rows,

@@ -27,6 +27,10 @@ The generated files are committed, so the tests need no Python.
                            header row, then a blank key, a key of 17
                            characters, a stored person's key and two new
                            persons (name in column J, key in K)
+    ldsc.xls / .xlsx       partial person data: identity numbers and three columns
+    changes.xls / .xlsx    insurance changes: client, name, identity number, sex
+    units.xls / .xlsx      client companies in the fixed layout of 32 columns
+    unitmap.xls / .xlsx    client companies read through the column map
 """
 import os
 import struct
@@ -657,6 +661,94 @@ def make_persons():
     write_xlsx(os.path.join(HERE, "persons.xlsx"), ["人员"], [sheet_xml(sheet, dim="A1:K6")], strings)
 
 
+
+# ---------------------------------------------------------------------------
+# Small import sheets, each written as .xls and .xlsx with the same cells
+# (texts, and numbers where a row holds one).
+
+def simple_xls(path, sheet_name, rows):
+    strings = []
+    for row in rows:
+        for cell in row:
+            if cell and cell[0] == "s" and cell[1] not in strings:
+                strings.append(cell[1])
+    glob = globals8()
+    for _ in range(15):
+        glob += xf(0, 0, True)
+    glob += xf(0, 0, False)
+    glob += rec(0x0293, struct.pack("<HBB", 0x8000, 0, 0xFF))
+    s = bof(0x0010) + dimensions(len(rows), max(len(r) for r in rows))
+    for r, row in enumerate(rows):
+        for c, cell in enumerate(row):
+            if cell is None:
+                continue
+            kind, v = cell
+            if kind == "s":
+                s += labelsst(r, c, 15, strings.index(v))
+            else:
+                s += number(r, c, 15, float(v))
+    s += window2() + rec(0x000A)
+    sst = struct.pack("<II", len(strings), len(strings)) + b"".join(xl_unicode(t) for t in strings)
+    stream = workbook_stream(glob, [(sheet_name, 0, s)], tail=rec(0x00FC, sst))
+    with open(path, "wb") as f:
+        f.write(compound_file(stream))
+
+
+def import_pair(base, sheet_name, rows):
+    strings = []
+    body = rows_to_xml(rows, strings)
+    last = col_name(max(len(r) for r in rows) - 1) + str(len(rows))
+    write_xlsx(os.path.join(HERE, base + ".xlsx"), [sheet_name], [sheet_xml(body, dim="A1:" + last)], strings)
+    simple_xls(os.path.join(HERE, base + ".xls"), sheet_name, rows)
+
+
+def texts(*cells):
+    return [None if c is None else ("s", c) for c in cells]
+
+
+def make_import_sheets():
+    # column A: identity number; B..D: the first to third chosen column
+    import_pair("ldsc", "人员", [
+        texts("身份证号码", "姓名", "子类型", "手机"),
+        texts("110105490101003", "O'Brien", "甲类", None),
+        texts(None, "无号码", None, None),
+        texts("320102198001010012", "无此人", None, None),
+        texts("110105198202020021", None, None, "1" * 60),
+        texts("110105198303030034", "王五", None, "13900000000"),
+    ])
+    # A client code, B name, C identity number, D sex
+    import_pair("changes", "变动", [
+        texts("单位编号", "姓名", "身份证号", "性别"),
+        texts(None, "张老", "11010519490101003X", "男"),
+        texts("U00001", "新人", "320102199001010026", "女"),
+        texts(None, "无单位", "320102199202020043", "女"),
+        texts("U00001", "错号", "32010219900101002", "女"),
+        texts(None, None, None, None),
+    ])
+    header = ["人力专员", "单位名称", "单位简称", "法人代表", "客户类型(劳务派遣/人事代理)", "注册资金", "企业规模",
+              "所属行业", "地址", "联系人", "性别", "出生日期", "生肖", "职务", "办公电话", "手机", "邮箱",
+              "代发工资标志(是/否)", "财务编号"]
+    for k in ("养老保险", "医疗保险", "失业保险", "工伤保险", "生育保险", "住房公积金"):
+        header += [k + "是否参保(是/否)", k + "单位编号"]
+    header.append("管理费")
+    new = ["zhang", "新华公司", "新华", "李总", "人事代理", "100万", "50人", "制造", "南京路1号", "王联", "女",
+           "1980-05-06", "猴", "经理", "021-1", "139", "a@b.c", "是", "CW01", "是", "YL01", "否", "", "乱写"] + [""] * 7 + ["12.5"]
+    other = ["", "  老字号  ", "", "", "其他", "", "", "", "", "", "", "", "", "", "", "", "", "", ""] + [""] * 12 + [""]
+    odd = ["li", "外企服务", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "随便", ""] + [""] * 12 + [""]
+    blank = ["wang", "", "无名"] + [""] * 29
+    import_pair("units", "单位", [texts(*header), texts(*[c or None for c in new]), texts(*[c or None for c in other]),
+                                  texts(*[c or None for c in odd]), texts(*[c or None for c in blank])])
+    # B name (the key), C short name, D address, E service fee
+    import_pair("unitmap", "单位", [
+        texts("序号", "单位名称", "单位简称", "单位地址", "服务费"),
+        texts("1", " 老字号 ", "老号", "东街", "30"),
+        texts("2", "新开公司", "新开", "西街", None),
+        texts("3", "重名公司", "重名", "北街", "10"),
+        texts("4", None, "无名", None, None),
+        texts("5", "坏费用", None, None, "很多"),
+    ])
+
+
 if __name__ == "__main__":
     make_book_xlsx()
     make_ids_xlsx()
@@ -672,3 +764,4 @@ if __name__ == "__main__":
     make_backslash_xlsx()
     make_badcrc_xlsx()
     make_persons()
+    make_import_sheets()

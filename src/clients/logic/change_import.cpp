@@ -1,0 +1,363 @@
+#include "clients/logic/change_import.h"
+
+#include "clients/logic/person_identity.h"
+#include "foundation/column_checks.h"
+#include "foundation/dialect.h"
+#include "foundation/lookups.h"
+#include "foundation/record_writer.h"
+#include "foundation/schema.h"
+#include "foundation/sql_helpers.h"
+#include "foundation/text_helpers.h"
+
+#include <QSqlQuery>
+
+namespace dataimport {
+
+namespace {
+const QString kPersonTable = QStringLiteral("E_UnitPerson");
+const QStringList kChangeKinds{QStringLiteral("A01"), QStringLiteral("A02"), QStringLiteral("A03"),
+                               QStringLiteral("A04"), QStringLiteral("A06")};
+const QStringList kAllKinds{QStringLiteral("A01"), QStringLiteral("A02"), QStringLiteral("A03"),
+                            QStringLiteral("A04"), QStringLiteral("A05"), QStringLiteral("A06")};
+// The dates whose placeholder a created person loses again.
+const QStringList kPlaceholderDates{QStringLiteral("inA01Date"),  QStringLiteral("inA02Date"),
+                                    QStringLiteral("inA03Date"),  QStringLiteral("inA04Date"),
+                                    QStringLiteral("inA05Date"),  QStringLiteral("inA06Date"),
+                                    QStringLiteral("GraduteDate"), QStringLiteral("WorkDate"),
+                                    QStringLiteral("ContractBeginDate"), QStringLiteral("ContractEndDate"),
+                                    QStringLiteral("SendDate")};
+
+bool run(const QString& sql, const SqlParams& params, QString* error)
+{
+    return RunStatement(sql, params, error);
+}
+
+// The values of the mapped columns for one person, by column (a column
+// mapped twice takes the later row's value).
+struct PersonValues {
+    QStringList names;
+    QList<QVariant> values;
+    void set(const QString& column, const QVariant& v)
+    {
+        for (int i = 0; i < names.size(); ++i)
+            if (names[i].compare(column, Qt::CaseInsensitive) == 0) {
+                values[i] = v;
+                return;
+            }
+        names << column;
+        values << v;
+    }
+    QVariant value(const QString& column) const
+    {
+        for (int i = 0; i < names.size(); ++i)
+            if (names[i].compare(column, Qt::CaseInsensitive) == 0)
+                return values[i];
+        return {};
+    }
+    bool has(const QString& column) const
+    {
+        for (const QString& n : names)
+            if (n.compare(column, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    }
+};
+}  // namespace
+
+QList<ImportMapRow> LoadChangeImportMap(const QString& oprCode, ImportMapRows rows)
+{
+    QString sql = QStringLiteral("select d_Table,d_cfield,d_efield,field_type,ExcelCol,DefaultValue,if_Mainkey "
+                                 "from A_ChangeImportPara where lower(d_Table)='e_unitperson' and Opr_Code=?");
+    if (rows == ImportMapRows::Key)
+        sql += QStringLiteral(" and if_Mainkey='1'");
+    else if (rows == ImportMapRows::Import)
+        sql += QStringLiteral(" and if_import='1'");
+    sql += QStringLiteral(" order by orderid,ID");
+    QList<ImportMapRow> out;
+    QSqlQuery q;
+    if (!OpenQuery(q, sql, {oprCode}))
+        return out;
+    while (q.next())
+        out.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                    q.value(4).toString(), q.value(5).toString(), q.value(6).toString() == QLatin1String("1")});
+    return out;
+}
+
+QString CheckChangeMapColumns(const QList<ImportMapRow>& rows)
+{
+    static const QStringList refused{QStringLiteral("ID"), QStringLiteral("PrsID"), QStringLiteral("Photo")};
+    const schema::Table* t = schema::Declared().find(kPersonTable);
+    for (const ImportMapRow& r : rows) {
+        const QString field = r.field.trimmed();
+        if (!t || refused.contains(field, Qt::CaseInsensitive) || !t->column(field))
+            return QStringLiteral("导入参数中“") + r.caption + QStringLiteral("”对应的字段不能导入，请检查导入参数！");
+    }
+    return {};
+}
+
+bool RegisterPersonChanges(const QString& prsId, const QString& month, const QString& changeType, QString* error)
+{
+    for (const QString& k : kChangeKinds) {
+        const bool a04 = k == QLatin1String("A04");
+        const QString sql =
+            QStringLiteral("insert into B_WagePrsChangeOrgin (Unitid,TheMonth,PrsID,Sex,PrsName,PrsCode,SubUnitName,"
+                           "InsureType,ChangeType,InsureSubType,InsureBasic,InsureUnitRate,InsurePrsRate,InsureFixed%2) "
+                           "select UnitID,?,PrsID,Sex,PrsName,PrsCode,SubUnitName,?,?,%1SubType,%1Basic,%1UnitRate,"
+                           "%1PrsRate,%1Fixed%3 from E_UnitPerson where PrsID=? and bool%1='1'")
+                .arg(k, a04 ? QStringLiteral(",CreateUnitRate,CreatePrsRate") : QString(),
+                     a04 ? QStringLiteral(",A05UnitRate,A05PrsRate") : QString());
+        if (!run(sql, {month, k, changeType, prsId}, error))
+            return false;
+        if (changeType == QStringLiteral("增加") &&
+            !run(QStringLiteral("update E_UnitPerson set bool%1='0' where PrsID=? and bool%1='1'").arg(k), {prsId},
+                 error))
+            return false;
+    }
+    return true;
+}
+
+bool CompleteNewPerson(const QString& prsId, QString* error)
+{
+    if (!run(QStringLiteral("update E_UnitPerson set UnitName=(select u.UnitName from E_UnitInfo u where "
+                            "u.UnitID=E_UnitPerson.UnitID order by u.ID limit 1) where PrsID=?"),
+             {prsId}, error))
+        return false;
+    for (const QString& c : kPlaceholderDates)
+        if (!run(QStringLiteral("update E_UnitPerson set %1=null where PrsID=? and %1=?").arg(c),
+                 {prsId, QDate(1950, 1, 1)}, error))
+            return false;
+    if (!run(QStringLiteral("update E_UnitPerson set boolMarry='未婚' where PrsID=? and boolMarry='未'"), {prsId},
+             error) ||
+        !run(QStringLiteral("update E_UnitPerson set boolMarry='已婚' where PrsID=? and boolMarry='已'"), {prsId},
+             error))
+        return false;
+    QStringList fixed;
+    SqlParams params;
+    for (const QString& k : kAllKinds) {
+        fixed << QStringLiteral("%1Fixed=(select t.PrsOtherPay from D_InsureType t where t.InsureID=? order by t.ID "
+                                "limit 1)")
+                     .arg(k);
+        params << k;
+    }
+    params << prsId;
+    if (!run(QStringLiteral("update E_UnitPerson set ") + fixed.join(QLatin1Char(',')) + QStringLiteral(" where PrsID=?"),
+             params, error))
+        return false;
+    for (const QString& k : kAllKinds) {
+        const QString pick = QStringLiteral("(select s.%2 from D_InsureSubType s where s.InsureID=? and "
+                                            "s.InsureSubName=E_UnitPerson.%1SubType order by s.ID limit 1)");
+        if (!run(QStringLiteral("update E_UnitPerson set %1UnitRate=%2 where PrsID=? and %1UnitRate is null")
+                     .arg(k, pick.arg(k, QStringLiteral("UnitRate"))),
+                 {k, prsId}, error) ||
+            !run(QStringLiteral("update E_UnitPerson set %1PrsRate=%2 where PrsID=? and %1PrsRate is null")
+                     .arg(k, pick.arg(k, QStringLiteral("PrsRate"))),
+                 {k, prsId}, error))
+            return false;
+    }
+    if (!run(QStringLiteral("update E_UnitPerson set PrsState='在职' where PrsID=? and coalesce(PrsState,'')<>'离职'"),
+             {prsId}, error))
+        return false;
+    if (!run(QStringLiteral("update E_UnitPerson set PrsCode18=case when length(PrsCode)=18 then PrsCode "
+                            "when length(PrsCode)=15 and substr(PrsCode,13,3) not in ('999','998','997','996') "
+                            "then %1 else PrsCode18 end where PrsID=?")
+                 .arg(SqlIDCard15To18(QStringLiteral("PrsCode"))),
+             {prsId}, error))
+        return false;
+    const QString unitId =
+        GetFieldValue(QStringLiteral("select UnitID from E_UnitPerson where PrsID=?"), {prsId}, QString());
+    const SqlFragment fill = FillPrsInsureFromUnitSQL(unitId, prsId);
+    return fill.sql.isEmpty() || run(fill.sql, fill.params, error);
+}
+
+QString ChangeGridSql()
+{
+    return QStringLiteral(
+        "select c.ID,c.Unitid as unitid,(select u.UnitName from E_UnitInfo u where u.UnitID=c.Unitid order by u.ID "
+        "limit 1) as UnitName,(select t.InsureName from D_InsureType t where t.InsureID=c.InsureType order by t.ID "
+        "limit 1) as InsureName,c.ChangeType as changetype,c.PrsName as prsname,c.Sex as sex,c.PrsCode as prscode,"
+        "c.InsureSubType,c.InsureBasic,c.InsureUnitRate,c.InsurePrsRate,c.CreateUnitRate,c.PrsID as prsid "
+        "from B_WagePrsChangeOrgin c where c.TheMonth=? and coalesce(c.InsureType,'')=? order by c.ID");
+}
+
+Outcome RunChangeImport(const SheetCells& sheet, const ChangeImportOptions& o, const Progress& progress)
+{
+    Outcome out;
+    const QList<ImportMapRow> keyRows = LoadChangeImportMap(o.oprCode, ImportMapRows::Key);
+    const ImportMapRow keyRow = keyRows.value(0);
+    const int keyCol = keyRows.isEmpty() ? -1 : ExcelColumnIndexBZ(keyRow.excelCol);
+    if (keyCol < 0) {
+        out.refusal = QStringLiteral("主键列对应的Excel列必须指定！");
+        return out;
+    }
+    const QList<ImportMapRow> rows = LoadChangeImportMap(o.oprCode, ImportMapRows::Import);
+    if (rows.isEmpty()) {
+        out.refusal = QStringLiteral("没有要导入的项目！");
+        return out;
+    }
+    out.refusal = CheckChangeMapColumns(rows);
+    if (!out.refusal.isEmpty())
+        return out;
+    const int startRow = ImportStartRow(o.startRow, &out.refusal);
+    if (startRow < 1)
+        return out;
+    if (!IsMonthStr(o.month) || o.month.size() != 6) {
+        out.refusal = QStringLiteral("自然月份必须是六位的年月（yyyyMM）！");
+        return out;
+    }
+    const QString changeType = o.add ? QStringLiteral("增加") : QStringLiteral("减少");
+    int nameCol = -1;
+    for (const ImportMapRow& m : rows)
+        if (m.field.trimmed().compare(QLatin1String("PrsName"), Qt::CaseInsensitive) == 0)
+            nameCol = ExcelColumnIndexBZ(m.excelCol);
+
+    TransactionGuard tx;
+    if (!tx.started()) {
+        out.failure = ImportFailedText(LastTransactionError());
+        return out;
+    }
+    const int last = sheet.rowCount();
+    for (int r = startRow - 1; r < last; ++r) {
+        if (progress && !progress(r + 1, last)) {
+            tx.rollback();
+            out.failure = kImportCancelled;
+            return out;
+        }
+        const QString keyCell = sheet.cell(r, keyCol);
+        QString key = keyCell.trimmed();
+        if (key.isEmpty())
+            continue;
+        if (key.size() == 15)
+            key = IDCard15To18(key);
+        if (key.size() != 15 && key.size() != 18) {
+            out.errors << QStringLiteral("身份证号：") + key + QStringLiteral("\t格式错误");
+            continue;
+        }
+        const QString n = QString::number(r - 1);
+        const QString named = keyRow.caption + QStringLiteral("为：") + keyCell;
+        QStringList found;
+        {
+            QSqlQuery q;
+            QString error;
+            if (!OpenQuery(q, QStringLiteral("select PrsID from E_UnitPerson where PrsCode18=? order by ID"), {key},
+                           &error, true)) {
+                tx.rollback();
+                out.failure = ImportFailedText(error);
+                return out;
+            }
+            while (q.next())
+                found << q.value(0).toString();
+        }
+        if (found.size() > 1) {
+            out.errors << named + QStringLiteral("\t错误原因：身份证号重复");
+            out.successes << n + QLatin1Char('\t') + named + QStringLiteral("\t更新失败，多个身份证号");
+            continue;
+        }
+        if (found.isEmpty() && !o.add)
+            continue;
+        TransactionGuard row;
+        QString error;
+        bool ok = row.started();
+        if (!ok)
+            error = LastTransactionError();
+        if (found.size() == 1) {
+            ok = ok && RegisterPersonChanges(found.first(), o.month, changeType, &error);
+            if (ok && !row.commit()) {
+                ok = false;
+                error = LastTransactionError();
+            }
+            if (!ok) {
+                row.rollback();
+                out.errors << named + QStringLiteral("\t错误原因：") + error;
+            }
+            continue;
+        }
+        // a new person
+        PersonValues v;
+        QStringList dateErrors;
+        const QString born = key.mid(6, 4) + QLatin1Char('-') + key.mid(10, 2) + QLatin1Char('-') + key.mid(12, 2);
+        const ImportDate birthday = NormalizeImportDate(born, QStringLiteral("身份证号"));
+        if (!birthday.error.isEmpty())
+            dateErrors << birthday.error;
+        v.set(QStringLiteral("Birthday"), birthday.date);
+        const QString sex = PrsSex(key, QString());
+        if (key.size() == 18 && !sex.isEmpty())
+            v.set(QStringLiteral("Sex"), sex);
+        for (const ImportMapRow& m : rows) {
+            if (!ok)
+                break;
+            const int col = ExcelColumnIndexBZ(m.excelCol);
+            QVariant value;
+            ok = ApplyImportMapRow(m, col < 0 ? QString() : sheet.cell(r, col), &value, &dateErrors, &error);
+            if (ok)
+                v.set(m.field.trimmed(), value);
+        }
+        const QString unitId = v.value(QStringLiteral("UnitID")).toString().trimmed();
+        if (ok && unitId.isEmpty()) {
+            ok = false;
+            error = QStringLiteral("没有指定人员所在的单位");
+        } else if (ok && !RecordExists(QStringLiteral("select 1 from E_UnitInfo where UnitID=?"), {unitId})) {
+            ok = false;
+            error = QStringLiteral("单位编号") + unitId + QStringLiteral("不存在");
+        }
+        QString prsId;
+        if (ok) {
+            v.set(QStringLiteral("UnitID"), unitId);
+            v.set(QStringLiteral("ByTime"), GetServerQDate());
+            v.set(QStringLiteral("ByOprName"), o.oprName);
+            v.set(QStringLiteral("PrsCode"), key);
+            v.set(QStringLiteral("PrsCode18"), IDCard15To18(key));
+            if (v.has(QStringLiteral("A04SubType")))
+                v.set(QStringLiteral("A05SubType"), v.value(QStringLiteral("A04SubType")));
+            if (v.has(QStringLiteral("A04Basic")))
+                v.set(QStringLiteral("A05Basic"), v.value(QStringLiteral("A04Basic")));
+            prsId = NextPrsID();
+            if (prsId.isEmpty()) {
+                ok = false;
+                error = QStringLiteral("无法生成人员编号");
+            }
+            v.set(QStringLiteral("PrsID"), prsId);
+        }
+        if (ok) {
+            TRecordColumns c;
+            for (int i = 0; i < v.names.size(); ++i)
+                c.set(v.names[i], v.values[i]);
+            ok = c.fits(kPersonTable);
+            if (!ok)
+                error = c.error();
+            ok = ok && RunStatement(c.insertSql(kPersonTable), c.values(), &error);
+        }
+        ok = ok && CompleteNewPerson(prsId, &error) && RegisterPersonChanges(prsId, o.month, QStringLiteral("增加"), &error);
+        if (ok && !row.commit()) {
+            ok = false;
+            error = LastTransactionError();
+        }
+        if (!ok) {
+            row.rollback();
+            out.errors << QStringLiteral("身份证号：") + keyCell.trimmed() + QStringLiteral("\t个人姓名：") +
+                              (nameCol < 0 ? QString() : sheet.cell(r, nameCol).trimmed()) +
+                              QStringLiteral("\t错误原因：") + error;
+            continue;
+        }
+        out.errors << dateErrors;
+        out.successes << n + QLatin1Char('\t') + named + QStringLiteral("\t添加完成");
+    }
+    if (!tx.commit()) {
+        out.failure = ImportFailedText(LastTransactionError());
+        return out;
+    }
+    out.counted = int(out.successes.size());
+    if (!out.errors.isEmpty()) {
+        out.errors << kErrorListClosing;
+        out.message = kDoneWithErrors;
+        return out;
+    }
+    QString logError;
+    out.logFile = WriteImportLog(QStringLiteral("ImportPerson.Log"), out.successes, &logError);
+    out.message = QStringLiteral("成功处理") + QString::number(out.counted) +
+                  QStringLiteral("人，请查看变动记录，并可做相应的调整！");
+    if (out.logFile.isEmpty())
+        out.message += QStringLiteral("\n日志文件ImportPerson.Log无法写入：") + logError;
+    return out;
+}
+
+}  // namespace dataimport

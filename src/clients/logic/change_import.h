@@ -1,0 +1,42 @@
+#pragma once
+#include "clients/logic/import_map.h"
+#include "clients/logic/import_outcome.h"
+
+// The person insurance change import: for each sheet person one change row
+// per insured kind (A01, A02, A03, A04, A06) of the month into
+// B_WagePrsChangeOrgin; in add mode a person not stored yet is first created
+// through the operator's rows of the change column map A_ChangeImportPara.
+namespace dataimport {
+
+struct ChangeImportOptions {
+    QString month;      // the natural month, yyyyMM
+    bool add = true;    // "增加"; false: "减少"
+    QString startRow;   // the first sheet row of persons as typed (1-based)
+    QString oprCode, oprName;
+};
+
+// The operator's rows of the change column map for persons, in map order.
+QList<ImportMapRow> LoadChangeImportMap(const QString& oprCode, ImportMapRows rows);
+// Empty when every row names a declared person column an import may write
+// (the client code UnitID included, never ID, PrsID or the photo);
+// otherwise the refusal naming the first wrong row's caption.
+QString CheckChangeMapColumns(const QList<ImportMapRow>& rows);
+
+// The run, in one transaction: persons are found by their 18-character
+// number (PrsCode18); a new person must get an existing client from the
+// mapped cells, else his row is an error line. ImportPerson.Log is rewritten
+// after the commit when no error line was written.
+Outcome RunChangeImport(const SheetCells& sheet, const ChangeImportOptions& options, const Progress& progress = {});
+
+// The change rows of a person for the month (the kinds he is insured in);
+// on "增加" his insured flags are cleared afterwards. Inside the caller's
+// transaction; false with *error.
+bool RegisterPersonChanges(const QString& prsId, const QString& month, const QString& changeType, QString* error);
+// The fix-ups of a person the import created; inside the caller's
+// transaction; false with *error.
+bool CompleteNewPerson(const QString& prsId, QString* error);
+
+// The change grid: the month's rows of one kind (params: month, kind).
+QString ChangeGridSql();
+
+}  // namespace dataimport

@@ -1,0 +1,408 @@
+#include "clients/logic/change_import.h"
+#include "clients/logic/partial_import.h"
+#include "clients/logic/unit_import.h"
+#include "foundation/lookups.h"
+#include "foundation/sql_helpers.h"
+#include "foundation/text_helpers.h"
+#include "platform/spreadsheet/spreadsheet.h"
+#include "test_support.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+using namespace dataimport;
+
+// The partial person import, the insurance change import and the two client
+// company imports, on the sheets of tests/data/sheets in both file formats.
+namespace {
+QString fixture(const QString& name)
+{
+    return QStringLiteral(SHEETS_DATA "/") + name;
+}
+
+SheetCells load(const QString& name)
+{
+    sheets::Workbook book;
+    QString error;
+    if (!book.load(fixture(name), &error))
+        qFatal("%s", qPrintable(error));
+    SheetCells cells;
+    const sheets::Worksheet& ws = book.activeSheet();
+    for (int r = 0; r < ws.usedRowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < ws.usedColumnCount(); ++c)
+            row << ws.text(r, c);
+        cells.rows << row;
+    }
+    return cells;
+}
+
+QString value(const QString& sql, const SqlParams& params = {})
+{
+    return GetFieldValue(sql, params, QString());
+}
+
+int count(const QString& sql, const SqlParams& params = {})
+{
+    return GetValue(sql, params).toInt();
+}
+
+QStringList logLines(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+void person(const QString& prsId, const QString& code, const QString& code18, const QString& name,
+            const QString& unitId = QStringLiteral("U00001"))
+{
+    QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsCode,PrsCode18,PrsName,UnitID,Sex) "
+                                      "values (?,?,?,?,?,'男')"),
+                       {prsId, code, code18, name, unitId}));
+}
+
+void company(const QString& unitId, const QString& name)
+{
+    QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName) values (?,?)"), {unitId, name}));
+}
+
+const QString kOld18 = QStringLiteral("11010519490101003X");
+}  // namespace
+
+class TestDataImports : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> db;
+    std::unique_ptr<ScriptedMessages> msgs;
+
+private Q_SLOTS:
+    void init()
+    {
+        db = std::make_unique<TestDatabase>();
+        msgs = std::make_unique<ScriptedMessages>();
+    }
+    void cleanup()
+    {
+        msgs.reset();
+        db.reset();
+    }
+
+    // ---- the partial person import ----------------------------------------------
+
+    void partialImportUpdatesKnownNumbers_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("xls") << QStringLiteral("ldsc.xls");
+        QTest::newRow("xlsx") << QStringLiteral("ldsc.xlsx");
+    }
+    // A 15-digit number reaches the person stored under its 18-digit form; a
+    // quote is stored as typed; the rate name refreshes the kind's sub-type
+    // and rates; an unknown number and a failed row get lines of their own
+    // and are not counted; blank cells leave columns alone.
+    void partialImportUpdatesKnownNumbers()
+    {
+        QFETCH(QString, file);
+        company(QStringLiteral("U00001"), QStringLiteral("甲公司"));
+        person(QStringLiteral("P000001"), kOld18, kOld18, QStringLiteral("张老"));
+        person(QStringLiteral("P000002"), QStringLiteral("110105198202020021"), QStringLiteral("110105198202020021"),
+               QStringLiteral("李二"));
+        person(QStringLiteral("P000003"), QStringLiteral("110105198303030034"), QStringLiteral("110105198303030034"),
+               QStringLiteral("旧名"));
+        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set Mobile='136' where PrsID='P000001'")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into D_InsureSubTypeName (InsureID,InsureSubName,InsureBILIName,"
+                                          "UnitRate,PrsRate) values ('A03','工伤一类','甲类',1.5,0)")));
+
+        const Outcome out = RunPartialImport(load(file), {QStringLiteral("PrsName"), QStringLiteral("A03SubTypeName"),
+                                                          QStringLiteral("Mobile")});
+        QVERIFY2(out.stored(), qPrintable(out.refusal + out.failure));
+        QCOMPARE(out.counted, 2);
+        QCOMPARE(out.successes.size(), 4);
+        QCOMPARE(out.successes[0], QStringLiteral("1\t110105490101003更新完成"));
+        QCOMPARE(out.successes[1], QStringLiteral("3\t320102198001010012\t没有此身份证号的人员，未更新"));
+        QVERIFY(out.successes[2].startsWith(QStringLiteral("4\t110105198202020021\t更新失败，原因：")));
+        QCOMPARE(out.successes[3], QStringLiteral("5\t110105198303030034更新完成"));
+        QCOMPARE(out.errors.size(), 2);
+        QVERIFY(out.message.startsWith(QStringLiteral("成功处理2人，请在人员台帐中进行查看")));
+        QCOMPARE(logLines(out.logFile), out.successes);
+        QVERIFY(out.logFile.endsWith(QStringLiteral("ImportLDSC.Log")));
+
+        QCOMPARE(value(QStringLiteral("select PrsName from E_UnitPerson where PrsID='P000001'")), QStringLiteral("O'Brien"));
+        QCOMPARE(value(QStringLiteral("select Mobile from E_UnitPerson where PrsID='P000001'")), QStringLiteral("136"));
+        QCOMPARE(value(QStringLiteral("select A03SubType from E_UnitPerson where PrsID='P000001'")),
+                 QStringLiteral("工伤一类"));
+        QCOMPARE(value(QStringLiteral("select A03UnitRate from E_UnitPerson where PrsID='P000001'")).toDouble(), 1.5);
+        QCOMPARE(value(QStringLiteral("select Mobile from E_UnitPerson where PrsID='P000002'")), QString());
+        QCOMPARE(value(QStringLiteral("select PrsName from E_UnitPerson where PrsID='P000003'")), QStringLiteral("王五"));
+        QCOMPARE(value(QStringLiteral("select Mobile from E_UnitPerson where PrsID='P000003'")),
+                 QStringLiteral("13900000000"));
+    }
+
+    void partialImportRefusesBadChoices_data()
+    {
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("nothing chosen") << QStringList() << kPartialChooseFirst;
+        QTest::newRow("only the second list") << QStringList{QString(), QStringLiteral("Mobile")} << kPartialChooseFirst;
+        QTest::newRow("not offered") << QStringList{QStringLiteral("Photo")} << QStringLiteral("Photo");
+        QTest::newRow("the key") << QStringList{QStringLiteral("PrsCode")} << QStringLiteral("PrsCode");
+    }
+    void partialImportRefusesBadChoices()
+    {
+        QFETCH(QStringList, fields);
+        QFETCH(QString, refusal);
+        const Outcome out = RunPartialImport(load(QStringLiteral("ldsc.xlsx")), fields);
+        QVERIFY2(out.refusal.contains(refusal), qPrintable(out.refusal));
+        QVERIFY(out.logFile.isEmpty());
+    }
+
+    // The offered columns are the template's, captions in order, no key.
+    void partialImportOffersTheTemplateColumns()
+    {
+        const QList<PartialColumn> columns = PartialImportColumns();
+        QVERIFY(columns.size() > 10);
+        QVERIFY(std::none_of(columns.begin(), columns.end(), [](const PartialColumn& c) {
+            return c.field.compare(QLatin1String("PrsCode"), Qt::CaseInsensitive) == 0;
+        }));
+        QVERIFY(std::any_of(columns.begin(), columns.end(),
+                            [](const PartialColumn& c) { return c.field == QLatin1String("A03SubTypeName"); }));
+    }
+
+    // A cancel undoes the rows already written and writes no log.
+    void cancelledRunLeavesNothing()
+    {
+        TempProgramFolder folder;
+        company(QStringLiteral("U00001"), QStringLiteral("甲公司"));
+        person(QStringLiteral("P000001"), kOld18, kOld18, QStringLiteral("张老"));
+        const Outcome out = RunPartialImport(load(QStringLiteral("ldsc.xls")), {QStringLiteral("PrsName")},
+                                             [](int row, int) { return row < 4; });
+        QCOMPARE(out.failure, kImportCancelled);
+        QCOMPARE(value(QStringLiteral("select PrsName from E_UnitPerson where PrsID='P000001'")), QStringLiteral("张老"));
+        QVERIFY(!QFile::exists(folder.file(QStringLiteral("ImportLDSC.Log"))));
+    }
+
+    // ---- the insurance change import ------------------------------------------------
+
+    void changeImportRegistersAndCreates_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("xls") << QStringLiteral("changes.xls");
+        QTest::newRow("xlsx") << QStringLiteral("changes.xlsx");
+    }
+    // A person stored with a 15-digit number is found by the 18-digit one and
+    // gets a row per insured kind (A04 with the A05 rates), his flags cleared;
+    // a new person with a client is created with his change rows; one without
+    // a client and a wrong number are error lines, so no log is written.
+    void changeImportRegistersAndCreates()
+    {
+        QFETCH(QString, file);
+        TempProgramFolder folder;
+        company(QStringLiteral("U00001"), QStringLiteral("甲公司"));
+        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitInfo set A01Basic=3000 where UnitID='U00001'")));
+        person(QStringLiteral("P000001"), QStringLiteral("110105490101003"), kOld18, QStringLiteral("张老"));
+        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set boolA01='1',boolA04='1',A01Basic=2000,A04Basic=2500,"
+                                          "A04SubType='医保',A05UnitRate=0.8,A05PrsRate=0.1 where PrsID='P000001'")));
+
+        ChangeImportOptions o{QStringLiteral("202403"), true, QStringLiteral("2"), QStringLiteral("admin"),
+                              QStringLiteral("管理员")};
+        const Outcome out = RunChangeImport(load(file), o);
+        QVERIFY2(out.stored(), qPrintable(out.refusal + out.failure));
+        QCOMPARE(count(QStringLiteral("select count(*) from E_UnitPerson where PrsCode18=?"), {kOld18}), 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from B_WagePrsChangeOrgin where PrsID='P000001' and "
+                                      "TheMonth='202403' and ChangeType='增加'")),
+                 2);
+        QCOMPARE(value(QStringLiteral("select CreateUnitRate from B_WagePrsChangeOrgin where PrsID='P000001' and "
+                                      "InsureType='A04'"))
+                     .toDouble(),
+                 0.8);
+        QCOMPARE(value(QStringLiteral("select boolA01 || boolA04 from E_UnitPerson where PrsID='P000001'")),
+                 QStringLiteral("00"));
+
+        const QString created = value(QStringLiteral("select PrsID from E_UnitPerson where PrsCode='320102199001010026'"));
+        QVERIFY(!created.isEmpty());
+        QCOMPARE(value(QStringLiteral("select UnitName from E_UnitPerson where PrsID=?"), {created}),
+                 QStringLiteral("甲公司"));
+        QCOMPARE(value(QStringLiteral("select Sex from E_UnitPerson where PrsID=?"), {created}), QStringLiteral("女"));
+        QCOMPARE(value(QStringLiteral("select PrsState from E_UnitPerson where PrsID=?"), {created}),
+                 QStringLiteral("在职"));
+        QCOMPARE(value(QStringLiteral("select A01Basic from E_UnitPerson where PrsID=?"), {created}).toDouble(), 3000.0);
+        QCOMPARE(count(QStringLiteral("select count(*) from E_UnitPerson where PrsCode='320102199202020043'")), 0);
+
+        QCOMPARE(out.successes, QStringList{QStringLiteral("1\t身份证号为：320102199001010026\t添加完成")});
+        QCOMPARE(out.errors,
+                 (QStringList{QStringLiteral("身份证号：320102199202020043\t个人姓名：无单位\t错误原因：没有指定人员所在的单位"),
+                              QStringLiteral("身份证号：32010219900101002\t格式错误"), kErrorListClosing}));
+        QCOMPARE(out.message, kDoneWithErrors);
+        QVERIFY(out.logFile.isEmpty());
+        QVERIFY(!QFile::exists(folder.file(QStringLiteral("ImportPerson.Log"))));
+    }
+
+    // Remove mode writes "减少" rows, keeps the flags and creates nobody; a
+    // clean run writes ImportPerson.Log.
+    void changeImportRemovesAndLogs()
+    {
+        company(QStringLiteral("U00001"), QStringLiteral("甲公司"));
+        person(QStringLiteral("P000001"), QStringLiteral("110105490101003"), kOld18, QStringLiteral("张老"));
+        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set boolA01='1' where PrsID='P000001'")));
+        SheetCells sheet = load(QStringLiteral("changes.xlsx"));
+        ChangeImportOptions o{QStringLiteral("202403"), false, QStringLiteral("2"), QStringLiteral("admin"),
+                              QStringLiteral("管理员")};
+        sheet.rows.resize(3);
+        Outcome out = RunChangeImport(sheet, o);
+        QVERIFY(out.stored());
+        QCOMPARE(out.errors, QStringList());
+        QCOMPARE(count(QStringLiteral("select count(*) from B_WagePrsChangeOrgin where ChangeType='减少'")), 1);
+        QCOMPARE(value(QStringLiteral("select boolA01 from E_UnitPerson where PrsID='P000001'")), QStringLiteral("1"));
+        QCOMPARE(count(QStringLiteral("select count(*) from E_UnitPerson")), 1);
+        QCOMPARE(out.message, QStringLiteral("成功处理0人，请查看变动记录，并可做相应的调整！"));
+        QVERIFY(!out.logFile.isEmpty());
+
+        o.add = true;
+        out = RunChangeImport(sheet, o);
+        QCOMPARE(out.errors, QStringList());
+        QCOMPARE(logLines(out.logFile), QStringList{QStringLiteral("1\t身份证号为：320102199001010026\t添加完成")});
+        QCOMPARE(out.message, QStringLiteral("成功处理1人，请查看变动记录，并可做相应的调整！"));
+    }
+
+    void changeImportRefusals_data()
+    {
+        QTest::addColumn<QString>("opr");
+        QTest::addColumn<QString>("month");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("operator without a map") << "zhang" << "202403" << "2" << "主键列对应的Excel列必须指定！";
+        QTest::newRow("start row") << "admin" << "202403" << "0" << "数据起始行";
+        QTest::newRow("month") << "admin" << "2024" << "2" << "自然月份";
+    }
+    void changeImportRefusals()
+    {
+        QFETCH(QString, opr);
+        QFETCH(QString, month);
+        QFETCH(QString, start);
+        QFETCH(QString, refusal);
+        const Outcome out = RunChangeImport(load(QStringLiteral("changes.xls")), {month, true, start, opr, opr});
+        QVERIFY2(out.refusal.contains(refusal), qPrintable(out.refusal));
+        QCOMPARE(count(QStringLiteral("select count(*) from E_UnitPerson")), 0);
+    }
+
+    // An operator's map naming a column the import may not write refuses the run.
+    void changeImportRefusesAWrongMap()
+    {
+        QVERIFY(ExecSQLCmd(QStringLiteral("update A_ChangeImportPara set d_efield='PrsID' where d_efield='Sex'")));
+        const Outcome out = RunChangeImport(load(QStringLiteral("changes.xls")),
+                                            {QStringLiteral("202403"), true, QStringLiteral("2"),
+                                             QStringLiteral("admin"), QString()});
+        QVERIFY2(out.refusal.contains(QStringLiteral("性别")), qPrintable(out.refusal));
+    }
+
+    // ---- the client company imports ------------------------------------------------
+
+    void fixedUnitImport_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("xls") << QStringLiteral("units.xls");
+        QTest::newRow("xlsx") << QStringLiteral("units.xlsx");
+    }
+    // A stored name (blanks around it in the sheet) is refused; new rows get
+    // their code, the wage-sheet defaults and the states 正常 / 2; customer
+    // types and yes/no cells follow their rules.
+    void fixedUnitImport()
+    {
+        QFETCH(QString, file);
+        company(QStringLiteral("U00007"), QStringLiteral("老字号"));
+        const QStringList header = UnitImportHeader();
+        QCOMPARE(header.size(), 32);
+        QCOMPARE(header.first(), QStringLiteral("人力专员"));
+        QCOMPARE(header[4], QStringLiteral("客户类型(劳务派遣/人事代理)"));
+        QCOMPARE(header[19], GetInsureName(QStringLiteral("A01")) + QStringLiteral("是否参保(是/否)"));
+        QCOMPARE(header.last(), QStringLiteral("管理费"));
+
+        const Outcome out = RunFixedUnitImport(load(file));
+        QVERIFY(out.stored());
+        QCOMPARE(out.errors, (QStringList{QStringLiteral("以下列出了导入错误的数据，其他已经保存成功。错误列表如下："),
+                                          QStringLiteral("单位名：  老字号  \t重复，不能重复导入！")}));
+        QCOMPARE(out.message, kDoneWithErrors);
+        QCOMPARE(count(QStringLiteral("select count(*) from E_UnitInfo")), 3);
+        const QString row = value(
+            QStringLiteral("select UnitID || '|' || ChargeBy || '|' || CustomType || '|' || boolChargeWage || '|' || "
+                           "BoolA01 || '|' || UnitA01Code || '|' || BoolA02 || '|' || coalesce(BoolA03,'-') || '|' || "
+                           "UnitState || '|' || UnitIntState || '|' || Dept_ID || '|' || WageDate || '|' || DataRow "
+                           "from E_UnitInfo where UnitName='新华公司'"));
+        QCOMPARE(row, QStringLiteral("U00008|zhang|人事代理|1|1|YL01|0|-|正常|2|01|1|0"));
+        QCOMPARE(value(QStringLiteral("select ManageFee from E_UnitInfo where UnitName='新华公司'")).toDouble(), 12.5);
+        QCOMPARE(value(QStringLiteral("select LinkPrsBirth from E_UnitInfo where UnitName='新华公司'")).left(10),
+                 QStringLiteral("1980-05-06"));
+        QCOMPARE(value(QStringLiteral("select CustomType || '|' || coalesce(boolChargeWage,'-') from E_UnitInfo "
+                                      "where UnitName='外企服务'")),
+                 QStringLiteral("劳务派遣|-"));
+    }
+
+    // The mapped import reads the rows of every operator: a found name is
+    // updated (its name kept), a new one added with state 2, a name stored
+    // twice is listed in both lists, a bad amount fails its row only.
+    void mappedUnitImport()
+    {
+        TempProgramFolder folder;
+        company(QStringLiteral("U00001"), QStringLiteral("老字号"));
+        company(QStringLiteral("U00002"), QStringLiteral("重名公司"));
+        company(QStringLiteral("U00003"), QStringLiteral("重名公司"));
+        const QStringList mapped{QStringLiteral("ShortName"), QStringLiteral("Address"), QStringLiteral("ManageFee")};
+        for (int i = 0; i < mapped.size(); ++i)
+            QVERIFY(ExecSQLCmd(QStringLiteral("update A_SysImportPara set ExcelCol=?,if_Import='1' where "
+                                              "d_table='e_unitinfo' and d_efield=?"),
+                               {QString(QChar(ushort('C' + i))), mapped[i]}));
+        QVERIFY(CopyImportTemplate(QStringLiteral("zhang")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("update A_SysImportPara set ExcelCol='A',if_Import='1' where "
+                                          "d_table='e_unitinfo' and d_efield='Remark' and Opr_Code='zhang'")));
+
+        const Outcome out = RunUnitExcelImport(load(QStringLiteral("unitmap.xls")),
+                                               {QStringLiteral("2"), false, QStringLiteral("管理员")});
+        QVERIFY(out.stored());
+        QCOMPARE(out.successes, (QStringList{QStringLiteral("0\t单位名称为： 老字号 \t修改完成"),
+                                             QStringLiteral("1\t单位名称为：新开公司\t添加完成"),
+                                             QStringLiteral("2\t单位名称为：重名公司\t更新失败，多个单位名称")}));
+        QCOMPARE(out.errors, (QStringList{QStringLiteral("单位名称为：重名公司\t错误原因：单位名称重复"),
+                                          QStringLiteral("4\t单位名称为：坏费用\t添加失败\t错误原因：服务费列，数字格式错误：很多"),
+                                          kErrorListClosing}));
+        QVERIFY(out.logFile.isEmpty());
+        QCOMPARE(value(QStringLiteral("select UnitName || '|' || ShortName || '|' || Address || '|' || Remark from "
+                                      "E_UnitInfo where UnitID='U00001'")),
+                 QStringLiteral("老字号|老号|东街|1"));
+        QCOMPARE(value(QStringLiteral("select UnitIntState || '|' || ByOprName || '|' || UnitID from E_UnitInfo "
+                                      "where UnitName='新开公司'")),
+                 QStringLiteral("2|管理员|U00004"));
+        QCOMPARE(count(QStringLiteral("select count(*) from E_UnitInfo where ShortName='重名'")), 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from E_UnitInfo where UnitName='坏费用'")), 0);
+    }
+
+    // 覆盖 is refused, naming the company, while another row refers to one;
+    // otherwise the stored companies give way to the sheet's, and a clean run
+    // writes ImportUnit.Log.
+    void mappedUnitOverwrite()
+    {
+        TempProgramFolder folder;
+        company(QStringLiteral("U00001"), QStringLiteral("老字号"));
+        company(QStringLiteral("U00002"), QStringLiteral("别家"));
+        person(QStringLiteral("P000001"), kOld18, kOld18, QStringLiteral("张老"), QStringLiteral("U00002"));
+        SheetCells sheet = load(QStringLiteral("unitmap.xlsx"));
+        sheet.rows.resize(3);
+        const UnitExcelOptions o{QStringLiteral("2"), true, QStringLiteral("管理员")};
+        Outcome out = RunUnitExcelImport(sheet, o);
+        QVERIFY2(out.refusal.contains(QStringLiteral("别家")), qPrintable(out.refusal));
+        QCOMPARE(count(QStringLiteral("select count(*) from E_UnitInfo")), 2);
+
+        QVERIFY(ExecSQLCmd(QStringLiteral("delete from E_UnitPerson")));
+        out = RunUnitExcelImport(sheet, o);
+        QVERIFY(out.stored());
+        QCOMPARE(out.errors, QStringList());
+        QCOMPARE(count(QStringLiteral("select count(*) from E_UnitInfo")), 2);
+        QCOMPARE(count(QStringLiteral("select count(*) from E_UnitInfo where UnitName in ('别家','老字号')")), 0);
+        QCOMPARE(logLines(out.logFile), out.successes);
+        QVERIFY(out.message.startsWith(QStringLiteral("成功处理2家单位")));
+    }
+};
+
+CORVANE_TEST_MAIN(TestDataImports)
+#include "test_data_imports.moc"
