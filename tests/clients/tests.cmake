@@ -7,3 +7,6 @@ corvane_test(test_person_windows ${CMAKE_CURRENT_LIST_DIR}/test_person_windows.c
 corvane_test(test_life_events ${CMAKE_CURRENT_LIST_DIR}/test_life_events.cpp DB)
 corvane_test(test_import_map ${CMAKE_CURRENT_LIST_DIR}/test_import_map.cpp)
 corvane_test(test_import_maps ${CMAKE_CURRENT_LIST_DIR}/test_import_maps.cpp DB)
+corvane_test(test_letters ${CMAKE_CURRENT_LIST_DIR}/test_letters.cpp DB)
+corvane_test(test_demands ${CMAKE_CURRENT_LIST_DIR}/test_demands.cpp DB)
+corvane_test(test_letter_windows ${CMAKE_CURRENT_LIST_DIR}/test_letter_windows.cpp DB)

@@ -1,6 +1,7 @@
 #include "clients/windows/clients_windows.h"
 
 #include "clients/windows/care_registers.h"
+#include "clients/windows/letter_windows.h"
 #include "clients/windows/link_man.h"
 #include "clients/windows/person_list.h"
 #include "clients/windows/person_queries.h"
@@ -24,4 +25,5 @@ void RegisterClientsWindows(ModuleWindowRegistry& registry)
     registry.add<TfrmPersonSearch>(QStringLiteral("TfrmPersonSearch"));
     registry.add<TfrmPrsWorkYearStat>(QStringLiteral("TfrmPrsWorkYearStat"));
     registry.add<TfrmPersonItemSet>(QStringLiteral("TfrmPersonItemSet"));
+    RegisterLetterWindows(registry);
 }
