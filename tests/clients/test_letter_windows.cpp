@@ -19,6 +19,8 @@
 #include "foundation/sql_helpers.h"
 #include "foundation/sys_para.h"
 #include "platform/report/report_layout.h"
+#include "shell/module_keys.h"
+#include "shell/module_windows.h"
 #include "test_support.h"
 
 #include <QCheckBox>
@@ -95,6 +97,15 @@ private Q_SLOTS:
     {
         SetDialogRunner({});
         db.reset();
+    }
+
+    void theKeysOpenTheirWindows()
+    {
+        RegisterAllModuleWindows();
+        for (const char* key : {"frmZMXType", "frmZMX", "frmKHGKZP", "frmKHGKPX", "frmKHGKSearch", "frmContractSearch"}) {
+            const modkeys::ModuleKey* m = modkeys::FindModuleKey(QLatin1String(key));
+            QVERIFY2(m && ModuleWindows().contains(m->windowClass), key);
+        }
     }
 
     void templateWindowAddsChangesAndDeletes()
@@ -270,6 +281,13 @@ private Q_SLOTS:
         // an entry of the current demand, then the demand goes with it
         SetDialogRunner([](QDialog* d) {
             auto* dlg = qobject_cast<TfrmGKAdd*>(d);
+            [&] {
+                // the training fields of the mode, without the window's tool bar
+                QVERIFY(dlg->EntryFields()->Editor(QStringLiteral("teacher"))->isVisibleTo(dlg));
+                QVERIFY(dlg->EntryFields()->Editor(QStringLiteral("PXSuccessPre"))->isVisibleTo(dlg));
+                QVERIFY(!dlg->EntryFields()->Editor(QStringLiteral("gw"))->isVisibleTo(dlg));
+                QVERIFY(!dlg->barsave->isVisibleTo(dlg));
+            }();
             dlg->btnOK->click();
             [&] { QCOMPARE(dlg->result(), int(QDialog::Rejected)); }();
             dlg->EntryFields()->SetValue(QStringLiteral("demoprname"), QStringLiteral("赵"));

@@ -47,6 +47,11 @@ TGridColumn editable(const char* field, const char* caption, int width, TGridCol
 {
     return column(field, caption, width, kind, true);
 }
+TGridColumn rate(TGridColumn c)
+{
+    c.decimals = 2;
+    return c;
+}
 TGridColumn hidden(TGridColumn c)
 {
     c.visible = false;
@@ -121,7 +126,7 @@ TfrmKHGK::TfrmKHGK(QWidget* parent) : TfrmBaseForm(parent)
                         hidden(editable("tjrenshu", "推荐人数", 70, TGridColumn::Number)),
                         hidden(editable("lyrenshu", "录用人数", 70, TGridColumn::Number)),
                         hidden(editable("sgdate", "上岗时间", 85, TGridColumn::Date)),
-                        hidden(editable("PXSuccessPre", "培训合格率", 70, TGridColumn::Number))});
+                        hidden(rate(editable("PXSuccessPre", "培训合格率", 70, TGridColumn::Number)))});
     const std::vector<TGridSummary> sums = {{QStringLiteral("customerid"), TGridSummary::Count},
                                             {QStringLiteral("zprenshu"), TGridSummary::Sum, 0},
                                             {QStringLiteral("tjrenshu"), TGridSummary::Sum, 0},
@@ -155,7 +160,7 @@ TfrmKHGK::TfrmKHGK(QWidget* parent) : TfrmBaseForm(parent)
                               editable("diffcount", "人员差额", 70, TGridColumn::Number),
                               editable("teacher", "授课教师", 80), column("demremark", "培训内容", 160),
                               column("demoprname", "负责人签字", 80),
-                              editable("PXSuccessPre", "培训合格率", 75, TGridColumn::Number)});
+                              rate(editable("PXSuccessPre", "培训合格率", 75, TGridColumn::Number))});
     cxGridDetail->SetSummaries({{QStringLiteral("gw"), TGridSummary::Count},
                                 {QStringLiteral("zprenshu"), TGridSummary::Sum, 0},
                                 {QStringLiteral("tjrenshu"), TGridSummary::Sum, 0},
@@ -411,8 +416,8 @@ TfrmGKAdd::TfrmGKAdd(QWidget* parent) : TfrmMaintenForm(parent)
 
     tsRecord = NewNamed<QWidget>(QStringLiteral("tsRecord"));
     cxPageControl1->insertTab(0, tsRecord, QStringLiteral("管控记录"));
-    TFieldDesc rate = number("PXSuccessPre", "edtPXSuccessPre", "培训合格率(%)：");
-    rate.decimals = 2;
+    TFieldDesc passRate = number("PXSuccessPre", "edtPXSuccessPre", "培训合格率：");
+    passRate.decimals = 2;
     m_entry = new TFieldBinding(
         QStringLiteral("B_DemDetail"),
         {f("id", "edtDetailID", K::Key, ""), f("demdate", "edtDemDate", K::Date, "开始日期："),
@@ -421,16 +426,32 @@ TfrmGKAdd::TfrmGKAdd(QWidget* parent) : TfrmMaintenForm(parent)
          number("tjrenshu", "edtTJRenShuD", "推荐人数："), number("lyrenshu", "edtLYRenShuD", "录用人数："),
          f("sgdate", "edtSGDateD", K::Date, "上岗时间："), number("Qdcount", "edtQdcount", "已建渠道数："),
          number("yzcount", "edtYzcount", "已招人数："), number("diffcount", "edtDiffcount", "人员差额："),
-         f("demremark", "edtDemRemark", K::Memo, "培训内容："), rate, f("teacher", "edtTeacher", K::Line, "授课教师：")},
+         f("demremark", "edtDemRemark", K::Memo, "培训内容："), passRate, f("teacher", "edtTeacher", K::Line, "授课教师：")},
         this);
     m_entry->Build(cxPageControl1, tsRecord);
+    auto* record = qobject_cast<QFormLayout*>(tsRecord->layout());
+    {
+        // the pass rate is a percentage: its sign stands behind the editor
+        QWidget* editor = m_entry->Editor(QStringLiteral("PXSuccessPre"));
+        int row = -1;
+        QFormLayout::ItemRole role;
+        record->getWidgetPosition(editor, &row, &role);
+        auto* host = new QWidget(tsRecord);
+        auto* line = new QHBoxLayout(host);
+        line->setContentsMargins(0, 0, 0, 0);
+        record->removeWidget(editor);
+        editor->setParent(host);
+        line->addWidget(editor, 1);
+        line->addWidget(new QLabel(QStringLiteral("%"), host));
+        record->setWidget(row, QFormLayout::FieldRole, host);
+    }
     auto* okRow = new QHBoxLayout;
     btnOK = NewNamed<QPushButton>(QStringLiteral("btnOK"), QStringLiteral("确定"), tsRecord);
     btnCancel = NewNamed<QPushButton>(QStringLiteral("btnCancel"), QStringLiteral("退出"), tsRecord);
     okRow->addStretch(1);
     okRow->addWidget(btnOK);
     okRow->addWidget(btnCancel);
-    qobject_cast<QFormLayout*>(tsRecord->layout())->addRow(okRow);
+    record->addRow(okRow);
     cxPageControl1->tabBar()->hide();
 
     connect(barsave, &QPushButton::clicked, this, [this] { barsaveClick(); });
@@ -453,10 +474,14 @@ void TfrmGKAdd::applyMode(const QString& mode)
     chkZP->setChecked(recruit);
     chkPX->setChecked(!recruit);
     auto* form = qobject_cast<QFormLayout*>(tsRecord->layout());
+    auto show = [&](const char* column, bool on) {
+        QWidget* editor = m_entry->Editor(QLatin1String(column));
+        form->setRowVisible(editor->parentWidget() == tsRecord ? editor : editor->parentWidget(), on);
+    };
     for (const char* c : kRecruitFields)
-        form->setRowVisible(m_entry->Editor(QLatin1String(c)), recruit);
+        show(c, recruit);
     for (const char* c : kTrainFields)
-        form->setRowVisible(m_entry->Editor(QLatin1String(c)), !recruit);
+        show(c, !recruit);
 }
 
 void TfrmGKAdd::EditDemand(const QString& mode, const QString& id)
