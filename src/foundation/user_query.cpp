@@ -1,5 +1,6 @@
 #include "foundation/user_query.h"
 
+#include "foundation/lookups.h"
 #include "foundation/sql_helpers.h"
 
 #include <QDeadlineTimer>
@@ -166,4 +167,131 @@ QVariant RunUserQuery(const QString& sql, const QVariantList& params, bool* ok, 
     if (ok)
         *ok = true;
     return value;
+}
+
+namespace {
+QString quoted(const QString& text)
+{
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+// A quoted text that holds the marker, as an expression joining its parts
+// around bound values.
+QString literalWithMarker(const QString& content, const QString& marker, const QString& value, QVariantList& params)
+{
+    if (content == marker) {
+        params << value;
+        return QStringLiteral("?");
+    }
+    const QStringList parts = content.split(marker);
+    QStringList terms;
+    for (int i = 0; i < parts.size(); ++i) {
+        if (i > 0) {
+            terms << QStringLiteral("?");
+            params << value;
+        }
+        if (!parts[i].isEmpty())
+            terms << quoted(parts[i]);
+    }
+    return QLatin1Char('(') + terms.join(QStringLiteral(" || ")) + QLatin1Char(')');
+}
+}  // namespace
+
+bool PrepareMarkedSelect(const QString& statement, const QString& marker, const QString& value, SqlFragment& out)
+{
+    out = SqlFragment();
+    QString s = statement.trimmed();
+    while (s.endsWith(QLatin1Char(';')))
+        s = s.left(s.size() - 1).trimmed();
+    QString sql;
+    QString firstWord;
+    bool wordDone = false;
+    const int n = s.size();
+    for (int i = 0; i < n;) {
+        const QChar c = s[i];
+        if (c == QLatin1Char('\'')) {
+            QString content;
+            int j = i + 1;
+            bool closed = false;
+            while (j < n) {
+                if (s[j] == QLatin1Char('\'')) {
+                    if (j + 1 < n && s[j + 1] == QLatin1Char('\'')) {
+                        content += QLatin1Char('\'');
+                        j += 2;
+                        continue;
+                    }
+                    closed = true;
+                    break;
+                }
+                content += s[j++];
+            }
+            if (!closed)
+                return false;
+            sql += content.contains(marker) ? literalWithMarker(content, marker, value, out.params) : s.mid(i, j - i + 1);
+            i = j + 1;
+            wordDone = wordDone || !firstWord.isEmpty();
+            continue;
+        }
+        if (c == QLatin1Char('"')) {
+            const int j = s.indexOf(QLatin1Char('"'), i + 1);
+            if (j < 0)
+                return false;
+            sql += s.mid(i, j - i + 1);
+            i = j + 1;
+            wordDone = true;
+            continue;
+        }
+        if (c == QLatin1Char('-') && i + 1 < n && s[i + 1] == QLatin1Char('-')) {
+            const int j = s.indexOf(QLatin1Char('\n'), i);
+            i = j < 0 ? n : j;
+            sql += QLatin1Char(' ');
+            continue;
+        }
+        if (c == QLatin1Char('/') && i + 1 < n && s[i + 1] == QLatin1Char('*')) {
+            const int j = s.indexOf(QStringLiteral("*/"), i + 2);
+            if (j < 0)
+                return false;
+            i = j + 2;
+            sql += QLatin1Char(' ');
+            continue;
+        }
+        if (c == QLatin1Char(';'))
+            return false;   // a second statement
+        if (!marker.isEmpty() && QStringView(s).mid(i).startsWith(marker)) {
+            sql += QStringLiteral("?");
+            out.params << value;
+            i += marker.size();
+            wordDone = true;
+            continue;
+        }
+        if (!wordDone) {
+            if (c.isLetter())
+                firstWord += c;
+            else if (!firstWord.isEmpty() || (!c.isSpace() && c != QLatin1Char('(')))
+                wordDone = true;
+        }
+        sql += c;
+        ++i;
+    }
+    if (firstWord.compare(QLatin1String("select"), Qt::CaseInsensitive) != 0) {
+        out = SqlFragment();
+        return false;
+    }
+    out.sql = sql;
+    return true;
+}
+
+QString RunMarkedSelect(const QString& statement, const QString& marker, const QString& value, bool* ok)
+{
+    if (ok)
+        *ok = false;
+    SqlFragment f;
+    if (!PrepareMarkedSelect(statement, marker, value, f))
+        return QString();
+    // read-only, time-limited, and without the operator table
+    bool ran = false;
+    const QVariant first = RunUserQuery(f.sql, f.params, &ran);
+    if (ok)
+        *ok = ran;
+    return ran ? VariantToText(first) : QString();
 }

@@ -3,6 +3,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+struct SqlFragment;
+
 // Statements that users write themselves (the "变量" spreadsheet template
 // parameters) run fenced in: read-only, under a time limit, and without
 // access to the operator table a_operator (it holds the password hashes).
@@ -27,3 +29,14 @@ void SetUserQueryTimeoutMs(int ms);
 
 // The PostgreSQL role user statements run as.
 QString UserQueryRole();
+
+// A user statement with a marker (such as "@unitid") standing for one value,
+// made ready to run: it must be a single SELECT; every marker becomes a bound
+// value (a quoted marker as a whole, and inside a longer quoted text the text
+// is joined around the value). False when the statement is not a single
+// SELECT.
+bool PrepareMarkedSelect(const QString& statement, const QString& marker, const QString& value, SqlFragment& out);
+// Runs a marked statement fenced in as RunUserQuery does and gives the first
+// column of its first row as text; empty when there is none, the statement
+// is refused or fails (*ok false then).
+QString RunMarkedSelect(const QString& statement, const QString& marker, const QString& value, bool* ok = nullptr);

@@ -29,3 +29,6 @@ corvane_test(test_data_imports ${CMAKE_CURRENT_LIST_DIR}/test_data_imports.cpp D
 target_compile_definitions(test_data_imports PRIVATE SHEETS_DATA="${CMAKE_CURRENT_LIST_DIR}/../data/sheets")
 corvane_test(test_data_import_windows ${CMAKE_CURRENT_LIST_DIR}/test_data_import_windows.cpp DB)
 target_compile_definitions(test_data_import_windows PRIVATE SHEETS_DATA="${CMAKE_CURRENT_LIST_DIR}/../data/sheets")
+corvane_test(test_letters ${CMAKE_CURRENT_LIST_DIR}/test_letters.cpp DB)
+corvane_test(test_demands ${CMAKE_CURRENT_LIST_DIR}/test_demands.cpp DB)
+corvane_test(test_letter_windows ${CMAKE_CURRENT_LIST_DIR}/test_letter_windows.cpp DB)

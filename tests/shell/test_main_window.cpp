@@ -179,10 +179,10 @@ private slots:
         ScriptedMessages msgs;
         ExecSQLCmd(QStringLiteral("insert into a_group (Grp_Code,Grp_Name) values ('010','业务组')"));
         addOperator(QStringLiteral("clerk"), QStringLiteral("010"), QStringLiteral("010001"), QStringLiteral("0"));
-        for (const char* k : {"FrmSysGuide", "frmA00NewPrsApp", "frmA01NewPrsApp", "frmA06NewPrsApp", "frmKHGKSearch"})
+        for (const char* k : {"FrmSysGuide", "frmA00NewPrsApp", "frmA01NewPrsApp", "frmA06NewPrsApp", "frmKHGKSearch", "frmGZFF"})
             grant(QStringLiteral("010"), QLatin1String(k));
         // the folders above the granted keys
-        for (const char* f : {"14", "02", "0201", "0206", "0207", "01"})
+        for (const char* f : {"14", "02", "0201", "0206", "0207", "01", "03"})
             ExecSQLCmd(QStringLiteral("insert into A_UseLevel (Grp_Code,AMCODE,Permission) values ('010',?,'1111')"),
                        {QLatin1String(f)});
         QVERIFY(login(QStringLiteral("clerk"), QStringLiteral("pw")));
@@ -234,11 +234,11 @@ private slots:
         QCOMPARE(kindWin->edtInsureType->text(), QStringLiteral("A06"));
 
         // a window of an area still being built
-        w.OpenModule(&w, QStringLiteral("frmKHGKSearch"));
+        w.OpenModule(&w, QStringLiteral("frmGZFF"));
         QVERIFY(msgs.last().text.contains(QStringLiteral("尚在建设中")));
 
         // the tree holds the granted tree entries only
-        QCOMPARE(w.tvTreeMenu->topLevelItemCount(), 2);   // 01 and 02
+        QCOMPARE(w.tvTreeMenu->topLevelItemCount(), 3);   // 01, 02 and 03
     }
 
     void emptyDataLevelClosesTheChooser()

@@ -1,4 +1,6 @@
 #include "clients/logic/client_tables.h"
+#include "clients/logic/demands.h"
+#include "clients/logic/letters.h"
 
 #include "foundation/schema.h"
 #include "foundation/schema_text.h"
@@ -579,6 +581,8 @@ table A_PersonItem
   remark varchar(200)
 )");
     s.seed(QStringLiteral("client search fields"), seedSearchFields);
+    DeclareLetterTables(s);
+    DeclareDemandTables(s);
 
     // The twenty custom items of a new database, titled by their number.
     s.seed(QStringLiteral("custom person items"), QStringLiteral("A_PersonItem"), [](QSqlDatabase& db, QString* err) {

@@ -3,6 +3,7 @@
 #include "clients/windows/care_registers.h"
 #include "clients/windows/life_event_windows.h"
 #include "clients/windows/data_import_windows.h"
+#include "clients/windows/letter_windows.h"
 #include "clients/windows/link_man.h"
 #include "clients/windows/person_import_window.h"
 #include "clients/windows/person_list.h"
@@ -32,4 +33,5 @@ void RegisterClientsWindows(ModuleWindowRegistry& registry)
     RegisterLifeEventWindows(registry);
     RegisterPersonImportWindows(registry);
     RegisterDataImportWindows(registry);
+    RegisterLetterWindows(registry);
 }

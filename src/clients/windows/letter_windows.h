@@ -1,0 +1,6 @@
+#pragma once
+
+class ModuleWindowRegistry;
+
+// The certificate letter and customer demand windows.
+void RegisterLetterWindows(ModuleWindowRegistry& registry);
