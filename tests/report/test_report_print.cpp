@@ -207,7 +207,7 @@ private Q_SLOTS:
         SetReportDesignerRunner([](ReportDesignerDialog& d) { QVERIFY(d.save()); });
         ShowPrintForm(staff(), PrintModeDesign, QStringLiteral("U客户工资表"));
         QVERIFY(QFileInfo::exists(ReportFilePath("U客户工资表")));
-        QCOMPARE(GetRecordCount("select * from a_sysreport"), 0);
+        QCOMPARE(GetRecordCount("select * from a_sysreport where ReportName=?", {QStringLiteral("U客户工资表")}), 0);
         // a stored "U" layout is still fetched before printing
         storeLayout("U客户工资表", ".RLS", statementLayout());
         QVERIFY(LoadReportFile("U客户工资表"));

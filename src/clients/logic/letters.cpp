@@ -132,7 +132,7 @@ table b_zmx
   index ByOprName
 )");
     s.seed(QStringLiteral("letter placeholders"), QStringLiteral("d_zmxpara"), seedPlaceholders);
-    s.seed(QStringLiteral("letter layout"), seedLetterLayout);
+    s.seed(QStringLiteral("letter layout"), QStringLiteral("a_sysreport"), seedLetterLayout);
 }
 
 QString LetterBlank()

@@ -377,7 +377,7 @@ QByteArray BookPrintLayoutContent()
 
 void DeclareBookPrintLayout(schema::Schema& s)
 {
-    s.seed(QStringLiteral("received data print layout"), [](QSqlDatabase& db, QString* err) {
+    s.seed(QStringLiteral("received data print layout"), QStringLiteral("a_sysreport"), [](QSqlDatabase& db, QString* err) {
         QSqlQuery q(db);
         const QString name = QStringLiteral("社保接收数据查询");
         // a layout the users stored already stays

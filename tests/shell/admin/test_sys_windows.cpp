@@ -42,6 +42,8 @@ private Q_SLOTS:
     void init()
     {
         db = std::make_unique<TestDatabase>();
+        // the layout store starts empty here, without the layouts a new database ships with
+        QVERIFY(ExecSQLCmd("delete from a_sysreport"));
         addLog("前一天", "2024-01-04 23:59:59");
         addLog("零点", "2024-01-05 00:00:00");
         addLog("中午", "2024-01-05 12:00:00");
