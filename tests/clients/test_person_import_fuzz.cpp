@@ -1,6 +1,7 @@
 // Damaged import files: seeded mutations of the import fixtures (cut short,
 // bytes changed, zip entries and BIFF records damaged) read as the import
-// windows read them and, when readable, imported through the person import.
+// windows read them and, when readable, imported through the person import
+// and, in turn, the partial, change and client imports.
 // Every case ends in a run or in "无法读取文件 …" with nothing written;
 // never a crash or a hang.
 //
@@ -8,7 +9,10 @@
 // touches, on SQLite) and links only the layers the import needs, so that
 // it builds quickly with the sanitizers.
 #include "clients/logic/client_tables.h"
+#include "clients/logic/change_import.h"
 #include "clients/logic/import_map.h"
+#include "clients/logic/partial_import.h"
+#include "clients/logic/unit_import.h"
 #include "clients/logic/person_import.h"
 #include "clients/windows/import_sheet.h"
 #include "foundation/data_module.h"
@@ -204,6 +208,24 @@ class TestPersonImportFuzz : public QObject
         QVERIFY2(r.outcome == PersonImportResult::Imported, qPrintable(label + QLatin1Char(' ') + r.message));
         ++m_imported;
         QVERIFY(!InTransaction());
+
+        // the same sheet through one of the other imports; whatever it
+        // holds, the run ends stored, refused or undone, never half-way
+        using namespace dataimport;
+        const SheetCells cells = SheetCellsOf(book.activeSheet());
+        Outcome out;
+        switch (m_cases % 4) {
+        case 0: out = RunPartialImport(cells, {QStringLiteral("PrsName"), QStringLiteral("A03SubTypeName"),
+                                               QStringLiteral("Mobile")});
+            break;
+        case 1: out = RunChangeImport(cells, {QStringLiteral("202403"), m_cases % 8 == 1, QStringLiteral("2"),
+                                              QStringLiteral("admin"), QStringLiteral("管理员")});
+            break;
+        case 2: out = RunFixedUnitImport(cells); break;
+        default: out = RunUnitExcelImport(cells, {QStringLiteral("2"), false, QStringLiteral("管理员")}); break;
+        }
+        QVERIFY2(out.refusal.isEmpty() || out.failure.isEmpty(), qPrintable(label));
+        QVERIFY(!InTransaction());
     }
 
     void writeCase(const QString& file, const QByteArray& data)
@@ -239,6 +261,7 @@ private Q_SLOTS:
         QVERIFY2(DM->Connect(s.toString(), 10, &err), qPrintable(err));
         QSqlDatabase db = Connection();
         QVERIFY2(schema::EnsureSchema(db, &err), qPrintable(err));
+        SetAppPath(m_dir.path() + QLatin1Char('/'));   // the import logs
         SetMsgBoxHandler([](const QString&, const QString&, int) { return IDNO; });
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName) values ('U00001','甲公司')")));
         // the clerk's map: the key in K, the name in J, a date and a number
@@ -266,7 +289,7 @@ private Q_SLOTS:
     void damagedXlsFiles()
     {
         Mutator m(20261214);
-        for (const QString& name : {QStringLiteral("persons.xls"), QStringLiteral("book.xls")}) {
+        for (const QString& name : {QStringLiteral("persons.xls"), QStringLiteral("book.xls"), QStringLiteral("units.xls")}) {
             const QByteArray original = readAll(fixture(name));
             QVERIFY(!original.isEmpty());
             for (int i = 0; i < 250; ++i) {
@@ -289,7 +312,8 @@ private Q_SLOTS:
     void damagedXlsxFiles()
     {
         Mutator m(1214);
-        for (const QString& name : {QStringLiteral("persons.xlsx"), QStringLiteral("book.xlsx")}) {
+        for (const QString& name :
+             {QStringLiteral("persons.xlsx"), QStringLiteral("book.xlsx"), QStringLiteral("changes.xlsx")}) {
             const QByteArray original = readAll(fixture(name));
             const Parts parts = unzip(fixture(name));
             QVERIFY(!parts.isEmpty());

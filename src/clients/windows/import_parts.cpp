@@ -15,22 +15,6 @@
 
 namespace dataimport {
 
-SheetCells SheetCellsOf(const sheets::Worksheet& sheet)
-{
-    SheetCells cells;
-    const int rows = sheet.usedRowCount(), cols = sheet.usedColumnCount();
-    cells.rows.resize(rows);
-    for (const auto& slot : sheet.cells()) {
-        if (slot.row() >= rows || slot.col() >= cols || slot.cell.text.isEmpty())
-            continue;
-        QStringList& row = cells.rows[slot.row()];
-        while (row.size() <= slot.col())
-            row << QString();
-        row[slot.col()] = slot.cell.text;
-    }
-    return cells;
-}
-
 Outcome RunWithProgress(QWidget* parent, const std::function<Outcome(const Progress&)>& run)
 {
     QProgressDialog dlg(QStringLiteral("正在导入数据，请稍候……"), QStringLiteral("取消"), 0, 1, parent);

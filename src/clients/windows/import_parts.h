@@ -1,5 +1,6 @@
 #pragma once
 #include "clients/logic/import_outcome.h"
+#include "clients/windows/import_sheet.h"
 #include "forms/grid/data_grid.h"
 
 #include <functional>
@@ -17,9 +18,6 @@ class Worksheet;
 
 // Pieces the spreadsheet import windows of the clients wing share.
 namespace dataimport {
-
-// The cells of a sheet as shown.
-SheetCells SheetCellsOf(const sheets::Worksheet& sheet);
 
 // Runs an import under a progress dialog whose 取消 cancels it (the whole
 // run is then undone). The dialog blocks the other windows while the run's

@@ -29,3 +29,23 @@ bool LoadImportBook(const QString& fileName, sheets::Workbook& book, QString* er
         *error = lead + QLatin1Char(' ') + fileName + QStringLiteral("：") + why;
     return false;
 }
+
+namespace dataimport {
+
+SheetCells SheetCellsOf(const sheets::Worksheet& sheet)
+{
+    SheetCells cells;
+    const int rows = sheet.usedRowCount(), cols = sheet.usedColumnCount();
+    cells.rows.resize(rows);
+    for (const auto& slot : sheet.cells()) {
+        if (slot.row() >= rows || slot.col() >= cols || slot.cell.text.isEmpty())
+            continue;
+        QStringList& row = cells.rows[slot.row()];
+        while (row.size() <= slot.col())
+            row << QString();
+        row[slot.col()] = slot.cell.text;
+    }
+    return cells;
+}
+
+}  // namespace dataimport

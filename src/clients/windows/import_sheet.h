@@ -1,4 +1,5 @@
 #pragma once
+#include "clients/logic/import_outcome.h"
 #include "clients/logic/person_import.h"
 
 namespace sheets {
@@ -14,3 +15,8 @@ ImportSheet ImportSheetOf(const sheets::Worksheet& sheet);
 // False with *error "无法读取文件 <file>：<why>" when it cannot be read; the
 // workbook is then left as it was.
 bool LoadImportBook(const QString& fileName, sheets::Workbook& book, QString* error);
+
+namespace dataimport {
+// The cells of a sheet as shown, for the partial, change and client imports.
+SheetCells SheetCellsOf(const sheets::Worksheet& sheet);
+}  // namespace dataimport
