@@ -622,7 +622,7 @@ void TfrmPersonAdd::ClearEntry()
     edtImagePath->clear();
 }
 
-void TfrmPersonAdd::LoadArchTypeTree()
+void FillArchTypeTree(QTreeWidget* tvArch)
 {
     tvArch->clear();
     QSqlQuery q(Connection());
@@ -655,6 +655,8 @@ void TfrmPersonAdd::LoadArchTypeTree()
     add(nullptr, QStringLiteral("0"), 0);
     tvArch->expandAll();
 }
+
+void TfrmPersonAdd::LoadArchTypeTree() { FillArchTypeTree(tvArch); }
 
 void TfrmPersonAdd::LoadArchMaterials(const QString& prsId)
 {

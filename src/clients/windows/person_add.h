@@ -11,6 +11,10 @@ class QTreeWidget;
 class TFieldBinding;
 struct TPersonInfo;
 
+// The material tree (D_Arch_Type) into the tree: number, name, the tick of
+// materials asked for by default, and the parent number in column 4.
+void FillArchTypeTree(QTreeWidget* tree);
+
 // The person entry dialog "人员信息录入": one person of a client company
 // entered or edited, or (archive mode) its archive fields updated and the
 // materials handed in registered. Created, run modally and freed by its

@@ -1,5 +1,6 @@
 #include "clients/windows/prs_retire.h"
 
+#include "clients/windows/person_add.h"
 #include "clients/logic/life_events.h"
 #include "forms/base/date_edit.h"
 #include "forms/base/form_seams.h"
@@ -208,39 +209,7 @@ void TfrmPrsRetire::FormShow()
     LoadArchTypeTree();
 }
 
-void TfrmPrsRetire::LoadArchTypeTree()
-{
-    tvArch->clear();
-    QSqlQuery q(Connection());
-    if (!OpenQuery(q, QStringLiteral("select TypeID,TypeName,SuperTypeID,boolSelect from D_Arch_Type order by orderID,TypeID")))
-        return;
-    struct Row {
-        QString id, name, super;
-        bool on;
-    };
-    std::vector<Row> rows;
-    while (q.next())
-        rows.push_back({q.value(0).toString().trimmed(), q.value(1).toString(), q.value(2).toString().trimmed(),
-                        q.value(3).toString() == QLatin1String("1")});
-    std::function<void(QTreeWidgetItem*, const QString&, int)> add = [&](QTreeWidgetItem* parent, const QString& super,
-                                                                         int depth) {
-        if (depth > 20)
-            return;
-        for (const Row& r : rows) {
-            if (r.super != super)
-                continue;
-            auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tvArch);
-            item->setText(0, r.id);
-            item->setText(1, r.name);
-            item->setCheckState(2, r.on ? Qt::Checked : Qt::Unchecked);
-            item->setFlags(item->flags() | Qt::ItemIsEditable);
-            item->setText(4, r.super);
-            add(item, r.id, depth + 1);
-        }
-    };
-    add(nullptr, QStringLiteral("0"), 0);
-    tvArch->expandAll();
-}
+void TfrmPrsRetire::LoadArchTypeTree() { FillArchTypeTree(tvArch); }
 
 void TfrmPrsRetire::btnFindClick()
 {
