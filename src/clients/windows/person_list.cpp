@@ -485,18 +485,15 @@ void TfrmPerson::showDetails()
     tvArch->clear();
 }
 
-void TfrmPerson::LoadArchMaterials()
+void FillPersonMaterials(QTreeWidget* tvArch, const QVariant& prsId)
 {
     tvArch->clear();
-    const int row = currentRow();
-    if (row < 0)
-        return;
     QSqlQuery q(Connection());
     if (!OpenQuery(q,
                    QStringLiteral("select TypeID,TypeName,boolSelect,ArchState,Remark,ByOprName,ByDate,boolRecv,"
                                   "RecvByOprName,RecvByDate,ID from B_PrsArch where PrsID=? and SuperTypeID='0' "
                                   "order by TypeID"),
-                   {ADOQuery->Value(row, QStringLiteral("PrsID"))}))
+                   {prsId}))
         return;
     while (q.next()) {
         auto* item = new QTreeWidgetItem(tvArch);
@@ -507,6 +504,15 @@ void TfrmPerson::LoadArchMaterials()
         if (item->text(3).isEmpty())
             item->setText(3, QStringLiteral("正常"));
     }
+}
+
+void TfrmPerson::LoadArchMaterials()
+{
+    const int row = currentRow();
+    if (row < 0)
+        tvArch->clear();
+    else
+        FillPersonMaterials(tvArch, ADOQuery->Value(row, QStringLiteral("PrsID")));
 }
 
 QList<qint64> TfrmPerson::TickedIDs() const

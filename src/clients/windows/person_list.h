@@ -26,6 +26,9 @@ Q_SIGNALS:
 // The columns of a person grid (the tick column 选择 first when asked for),
 // with the insurance captions built from the kinds' names.
 std::vector<TGridColumn> PersonGridColumns(bool withTick);
+// The person's top-level materials (B_PrsArch) into the tree, ticks as "√",
+// an empty state as "正常".
+void FillPersonMaterials(QTreeWidget* tree, const QVariant& prsId);
 // The look of a person list cell: marked by the person's insurance sub-types.
 std::optional<TCellStyle> PersonCellStyle(const TDataGrid* grid, int row, int column);
 

@@ -2,6 +2,7 @@
 
 #include "clients/logic/personal_clients.h"
 #include "clients/windows/personal_add.h"
+#include "clients/windows/person_list.h"
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/query_dataset.h"
@@ -326,26 +327,11 @@ void TfrmPersonal::RefreshKeepingRow()
 
 void TfrmPersonal::LoadArchMaterials()
 {
-    tvArch->clear();
     const int row = currentRow();
     if (row < 0)
-        return;
-    QSqlQuery q(Connection());
-    if (!OpenQuery(q,
-                   QStringLiteral("select TypeID,TypeName,boolSelect,ArchState,Remark,ByOprName,ByDate,boolRecv,"
-                                  "RecvByOprName,RecvByDate,ID from B_PrsArch where PrsID=? and SuperTypeID='0' "
-                                  "order by TypeID"),
-                   {ADOQuery->Value(row, QStringLiteral("PrsID"))}))
-        return;
-    while (q.next()) {
-        auto* item = new QTreeWidgetItem(tvArch);
-        for (int c = 0; c < 11; ++c)
-            item->setText(c, VariantToText(q.value(c)));
-        item->setText(2, q.value(2).toString() == QLatin1String("1") ? QStringLiteral("√") : QString());
-        item->setText(7, q.value(7).toString() == QLatin1String("1") ? QStringLiteral("√") : QString());
-        if (item->text(3).isEmpty())
-            item->setText(3, QStringLiteral("正常"));
-    }
+        tvArch->clear();
+    else
+        FillPersonMaterials(tvArch, ADOQuery->Value(row, QStringLiteral("PrsID")));
 }
 
 void TfrmPersonal::miArchDelClick()

@@ -1,5 +1,6 @@
 #include "insurance/windows/month_register_window.h"
 
+#include "insurance/windows/kind_chooser.h"
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/grid_services.h"
@@ -48,20 +49,7 @@ TfrmMonthRegisterWindow::TfrmMonthRegisterWindow(QWidget* parent) : TfrmBaseForm
 
     edtInsureType = NewNamed<QLineEdit>(QStringLiteral("edtInsureType"), this);
     edtInsureType->hide();
-    pnlInsureTypeSel = NewNamed<QWidget>(QStringLiteral("pnlInsureTypeSel"), this);
-    auto* kinds = new QHBoxLayout(pnlInsureTypeSel);
-    kinds->setContentsMargins(3, 0, 3, 0);
-    kinds->addWidget(new QLabel(QStringLiteral("保险类型选择："), pnlInsureTypeSel));
-    for (int k = 0; k < 6; ++k) {
-        rbType[k] = NewNamed<QRadioButton>(QStringLiteral("rbType%1").arg(k + 1), pnlInsureTypeSel);
-        kinds->addWidget(rbType[k]);
-        connect(rbType[k], &QRadioButton::toggled, this, [this](bool on) {
-            if (on)
-                rbType1Click();
-        });
-    }
-    kinds->addStretch(1);
-    pnlInsureTypeSel->hide();
+    pnlInsureTypeSel = NewKindChooser(this, rbType, [this] { rbType1Click(); });
     FormLayout()->addWidget(pnlInsureTypeSel);
 
     ADOQuery = new TQueryDataSet(this);
