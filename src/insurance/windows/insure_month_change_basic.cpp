@@ -10,19 +10,6 @@
 
 using namespace monthreg;
 
-namespace {
-// The columns of the base-change windows after the tick.
-QStringList changeColumns()
-{
-    return {QStringLiteral("TheMonth"),      QStringLiteral("TheInsureMonth"), QStringLiteral("Unitid"),
-            QStringLiteral("UnitName"),      QStringLiteral("PrsID"),          QStringLiteral("PrsName"),
-            QStringLiteral("PrsCode"),       QStringLiteral("PrsInsureCode"),  QStringLiteral("InsureSubType"),
-            QStringLiteral("FromBasic"),     QStringLiteral("InsureBasic"),    QStringLiteral("UnitRate"),
-            QStringLiteral("PrsRate"),       QStringLiteral("UnitFee"),        QStringLiteral("PrsFee"),
-            QStringLiteral("InsureFixed")};
-}
-}  // namespace
-
 // ---- 基数变更申请 ----
 
 TfrmInsureMonthChangeBasic::TfrmInsureMonthChangeBasic(QWidget* parent) : TfrmMonthRegisterWindow(parent) {}
@@ -34,7 +21,7 @@ TfrmMonthRegisterWindow::Shape TfrmInsureMonthChangeBasic::WindowShape() const
     s.title = QStringLiteral("基数变更申请");
     s.reg = Register::BaseChange;
     s.state = ListState::Entered;
-    s.columns = QStringList{QString()} + changeColumns();
+    s.columns = QStringList{QString()} + BaseChangeColumns();
     s.hidden = {QStringLiteral("TheInsureMonth")};
     s.editable = {QStringLiteral("InsureSubType"), QStringLiteral("FromBasic"), QStringLiteral("InsureBasic"),
                   QStringLiteral("UnitRate"),      QStringLiteral("PrsRate"),   QStringLiteral("UnitFee"),
@@ -92,7 +79,7 @@ TfrmMonthRegisterWindow::Shape TfrmInsureMonthChangeBasicBrower::WindowShape() c
     s.title = QStringLiteral("基数变更浏览");
     s.reg = Register::BaseChange;
     s.state = ListState::Any;
-    s.columns = changeColumns() + QStringList{QStringLiteral("StateName"), QStringLiteral("boolSubmit"),
+    s.columns = BaseChangeColumns() + QStringList{QStringLiteral("StateName"), QStringLiteral("boolSubmit"),
                                               QStringLiteral("boolEffect"), QStringLiteral("Reason")};
     s.hidden = {QStringLiteral("TheInsureMonth"), QStringLiteral("boolSubmit")};
     s.adminChargeBy = true;
@@ -117,7 +104,7 @@ TfrmMonthRegisterWindow::Shape TfrmInsureMonthChangeBasicSearch::WindowShape() c
     s.title = QStringLiteral("基数变更查询");
     s.reg = Register::BaseChange;
     s.state = ListState::Confirmed;
-    s.columns = changeColumns();
+    s.columns = BaseChangeColumns();
     s.hidden = {QStringLiteral("TheInsureMonth")};
     s.adminChargeBy = true;
     s.query = true;

@@ -4,18 +4,6 @@
 
 using namespace monthreg;
 
-namespace {
-QStringList confirmColumns()
-{
-    return {QStringLiteral("TheMonth"),      QStringLiteral("TheInsureMonth"), QStringLiteral("Unitid"),
-            QStringLiteral("UnitName"),      QStringLiteral("PrsID"),          QStringLiteral("PrsName"),
-            QStringLiteral("PrsCode"),       QStringLiteral("PrsInsureCode"),  QStringLiteral("InsureSubType"),
-            QStringLiteral("FromBasic"),     QStringLiteral("InsureBasic"),    QStringLiteral("UnitRate"),
-            QStringLiteral("PrsRate"),       QStringLiteral("UnitFee"),        QStringLiteral("PrsFee"),
-            QStringLiteral("InsureFixed")};
-}
-}  // namespace
-
 // ---- 基数变更确认 ----
 
 TfrmInsureMonthChangeBasicConfirm::TfrmInsureMonthChangeBasicConfirm(QWidget* parent) : TfrmMonthRegisterWindow(parent) {}
@@ -27,7 +15,7 @@ TfrmMonthRegisterWindow::Shape TfrmInsureMonthChangeBasicConfirm::WindowShape() 
     s.title = QStringLiteral("基数变更确认");
     s.reg = Register::BaseChange;
     s.state = ListState::Submitted;
-    s.columns = QStringList{QString()} + confirmColumns() + QStringList{QStringLiteral("Reason")};
+    s.columns = QStringList{QString()} + BaseChangeColumns() + QStringList{QStringLiteral("Reason")};
     s.hidden = {QStringLiteral("TheInsureMonth")};
     s.editable = {QStringLiteral("InsureSubType"), QStringLiteral("FromBasic"), QStringLiteral("Reason")};
     s.adminChargeBy = true;
@@ -76,7 +64,7 @@ TfrmMonthRegisterWindow::Shape TfrmInsureMonthChangeBasicConfirmNo::WindowShape(
     s.title = QStringLiteral("每月基数变更反确认");
     s.reg = Register::BaseChange;
     s.state = ListState::Confirmed;
-    s.columns = confirmColumns();
+    s.columns = BaseChangeColumns();
     s.hidden = {QStringLiteral("TheInsureMonth")};
     s.editable = {QStringLiteral("InsureSubType"), QStringLiteral("FromBasic")};
     s.adminChargeBy = true;

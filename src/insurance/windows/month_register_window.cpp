@@ -42,6 +42,16 @@ QString namesOf(const QStringList& names)
 const QString kYes = QStringLiteral("1");
 }  // namespace
 
+QStringList BaseChangeColumns()
+{
+    return {QStringLiteral("TheMonth"),      QStringLiteral("TheInsureMonth"), QStringLiteral("Unitid"),
+            QStringLiteral("UnitName"),      QStringLiteral("PrsID"),          QStringLiteral("PrsName"),
+            QStringLiteral("PrsCode"),       QStringLiteral("PrsInsureCode"),  QStringLiteral("InsureSubType"),
+            QStringLiteral("FromBasic"),     QStringLiteral("InsureBasic"),    QStringLiteral("UnitRate"),
+            QStringLiteral("PrsRate"),       QStringLiteral("UnitFee"),        QStringLiteral("PrsFee"),
+            QStringLiteral("InsureFixed")};
+}
+
 TfrmMonthRegisterWindow::TfrmMonthRegisterWindow(QWidget* parent) : TfrmBaseForm(parent)
 {
     dxBarManager1 = NewNamed<QToolBar>(QStringLiteral("dxBarManager1"), this);

@@ -16,6 +16,9 @@ class QRadioButton;
 class QToolBar;
 class TQueryDataSet;
 
+// The columns of the base-change windows after the tick.
+QStringList BaseChangeColumns();
+
 // The one base of the month-register windows (base changes and pauses of a
 // kind and natural month). A window says which register and rows it lists,
 // its title, its grid columns and which of them take edits, and which
