@@ -2,7 +2,9 @@
 // bare scan of the same file: its bytes read and its records (the compound
 // file's workbook stream) or its XML walked without building cells. The
 // counters give the peak memory the read added (peak_MB) beside the memory
-// the read cells occupy (cells_MB).
+// the read cells occupy (cells_MB), both from a read outside the timing.
+// Each is run twice: on the heap earlier runs left (fresh:0) and with that
+// memory given back first (fresh:1), the same for the reader and the scan.
 // Run: build-rel/bin/bench_sheet_read
 #include "platform/spreadsheet/ole2_file.h"
 #include "platform/spreadsheet/spreadsheet.h"
@@ -284,28 +286,40 @@ void resetPeak()
     if (f.open(QIODevice::WriteOnly))
         f.write("5");
 }
-// What the cells of a workbook occupy: the stored cells and their texts
-// (a text shared by many cells counted once).
+// What the cells of a workbook occupy: the stored cells, the numbers kept
+// beside texts and the pool of their texts (shared by the sheets, counted once).
 double cellBytes(const sheets::Workbook& book)
 {
     double bytes = 0;
     QSet<const void*> seen;
     for (const sheets::Worksheet& ws : book.sheets) {
-        bytes += double(ws.cells().capacity() * sizeof(sheets::Worksheet::Slot));
-        for (const auto& s : ws.cells())
-            if (!s.cell.text.isEmpty() && !seen.contains(s.cell.text.constData())) {
-                seen.insert(s.cell.text.constData());
-                bytes += 24 + 2 * double(s.cell.text.size() + 1);
-            }
+        bytes += double(ws.cells().capacity() * sizeof(sheets::Worksheet::Slot) + ws.numbersBytes());
+        if (ws.texts() && !seen.contains(ws.texts())) {
+            seen.insert(ws.texts());
+            bytes += double(ws.texts()->bytes());
+        }
     }
     return bytes;
 }
 
+// Memory freed by earlier runs goes back before each run (outside the
+// timing), so every run, of the reader and of the bare scan alike, starts
+// from the same state: with `fresh` the pages it writes are new to the
+// process, else the heap keeps the earlier run's pages.
+void settle(benchmark::State& state, bool fresh)
+{
+    if (!fresh)
+        return;
+    state.PauseTiming();
+    malloc_trim(0);
+    state.ResumeTiming();
+}
+
 void readBook(benchmark::State& state, const QString& file)
 {
+    // the memory counters from a read of its own, outside the timing
     double peak = 0, cells = 0;
-    for (auto _ : state) {
-        // memory freed by earlier runs goes back first, or the read reuses it unseen
+    {
         malloc_trim(0);
         resetPeak();
         const qint64 before = statusKb("VmRSS:");
@@ -315,6 +329,13 @@ void readBook(benchmark::State& state, const QString& file)
             state.SkipWithError(qPrintable(err));
         peak = double(statusKb("VmHWM:") - before) / 1024.0;
         cells = cellBytes(book) / (1024.0 * 1024.0);
+    }
+    for (auto _ : state) {
+        settle(state, state.range(0) != 0);
+        sheets::Workbook book;
+        QString err;
+        if (!book.load(file, &err))
+            state.SkipWithError(qPrintable(err));
         benchmark::DoNotOptimize(book.sheets[0].cells().size());
     }
     state.counters["peak_MB"] = peak;
@@ -330,12 +351,14 @@ void BM_ReadXls(benchmark::State& state)
 void BM_ScanXls(benchmark::State& state)
 {
     for (auto _ : state) {
+        settle(state, state.range(0) != 0);
+        // the bytes reached as the reader reaches them: the file mapped, the stream copied out
         QFile f(files().xls);
         f.open(QIODevice::ReadOnly);
-        const QByteArray raw = f.readAll();
-        std::vector<char> bytes(raw.begin(), raw.end());
-        std::vector<std::uint8_t> stream;
-        sheets::detail::ReadOle2Stream(bytes, {"Workbook"}, qint64(1) << 30, stream);
+        const char* bytes = reinterpret_cast<const char*>(f.map(0, f.size()));
+        sheets::detail::Bytes stream;
+        sheets::detail::ReadOle2Stream(bytes, size_t(f.size()), {"Workbook"}, qint64(1) << 30, stream);
+        f.close();
         size_t pos = 0, records = 0;
         while (pos + 4 <= stream.size()) {
             pos += 4 + size_t(stream[pos + 2] | (stream[pos + 3] << 8));
@@ -353,6 +376,7 @@ void BM_ReadXlsx(benchmark::State& state)
 void BM_ScanXlsx(benchmark::State& state)
 {
     for (auto _ : state) {
+        settle(state, state.range(0) != 0);
         QuaZip zip(files().xlsx);
         zip.open(QuaZip::mdUnzip);
         size_t elements = 0;
@@ -374,10 +398,11 @@ void BM_ScanXlsx(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_ScanXls)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ReadXls)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ScanXlsx)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ReadXlsx)->Unit(benchmark::kMillisecond)->Iterations(3);
+// argument "fresh": 0 the heap keeps earlier runs' pages, 1 every run starts on new pages
+BENCHMARK(BM_ScanXls)->ArgName("fresh")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ReadXls)->ArgName("fresh")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ScanXlsx)->ArgName("fresh")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadXlsx)->ArgName("fresh")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 int main(int argc, char** argv)

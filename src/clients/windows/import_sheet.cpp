@@ -7,7 +7,7 @@ ImportSheet ImportSheetOf(const sheets::Worksheet& sheet)
     ImportSheet view;
     view.usedRows = sheet.usedRowCount();
     for (const sheets::Worksheet::Slot& s : sheet.cells())
-        if (s.cell.kind != sheets::CellKind::Empty && (view.filledRows.empty() || view.filledRows.back() != s.row()))
+        if (s.kind != sheets::CellKind::Empty && (view.filledRows.empty() || view.filledRows.back() != s.row()))
             view.filledRows.push_back(s.row());
     const sheets::Worksheet* ws = &sheet;
     view.text = [ws](int row, int col) { return ws->text(row, col); };
@@ -38,12 +38,12 @@ SheetCells SheetCellsOf(const sheets::Worksheet& sheet)
     const int rows = sheet.usedRowCount(), cols = sheet.usedColumnCount();
     cells.rows.resize(rows);
     for (const auto& slot : sheet.cells()) {
-        if (slot.row() >= rows || slot.col() >= cols || slot.cell.text.isEmpty())
+        if (slot.row() >= rows || slot.col() >= cols || !sheet.hasText(slot))
             continue;
         QStringList& row = cells.rows[slot.row()];
         while (row.size() <= slot.col())
             row << QString();
-        row[slot.col()] = slot.cell.text;
+        row[slot.col()] = sheet.textOf(slot);
     }
     return cells;
 }

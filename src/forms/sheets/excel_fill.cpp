@@ -53,7 +53,7 @@ int FillTemplateSheet(sheets::Worksheet& sheet, const QString& unitId, const std
             const int c = sheet.cells()[next].col();
             if (sheet.cells()[next].row() < r || c > cols)
                 continue;
-            const QString text = sheet.cells()[next].cell.text;
+            const QString text = sheet.textOf(sheet.cells()[next]);
             if (text.trimmed().isEmpty())
                 continue;
             auto it = seen.find(text);

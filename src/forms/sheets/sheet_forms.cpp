@@ -66,8 +66,8 @@ void TSpreadsheetView::Refresh()
     }
     setHorizontalHeaderLabels(headers);
     for (const auto& slot : ws.cells())
-        if (!slot.cell.text.isEmpty())
-            setItem(slot.row(), slot.col(), new QTableWidgetItem(slot.cell.text));
+        if (ws.hasText(slot))
+            setItem(slot.row(), slot.col(), new QTableWidgetItem(ws.textOf(slot)));
     m_refreshing = false;
 }
 

@@ -22,8 +22,8 @@ struct Unref {
 };
 }  // namespace
 
-Ole2Result ReadOle2Stream(const std::vector<char>& file, const std::vector<std::string>& names, std::int64_t maxBytes,
-                          std::vector<std::uint8_t>& out, std::string* found)
+Ole2Result ReadOle2Stream(const char* file, std::size_t fileSize, const std::vector<std::string>& names,
+                          std::int64_t maxBytes, Bytes& out, std::string* found)
 {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -35,11 +35,11 @@ Ole2Result ReadOle2Stream(const std::vector<char>& file, const std::vector<std::
                               [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
     });
     out.clear();
-    if (file.empty())
+    if (!file || fileSize == 0)
         return Ole2Result::NotCompound;
 
     Unref input, infile;
-    input.object = gsf_input_memory_new(reinterpret_cast<const guint8*>(file.data()), gsf_off_t(file.size()), FALSE);
+    input.object = gsf_input_memory_new(reinterpret_cast<const guint8*>(file), gsf_off_t(fileSize), FALSE);
     if (!input.object)
         return Ole2Result::NotCompound;
     GError* err = nullptr;

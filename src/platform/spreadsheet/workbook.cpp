@@ -14,20 +14,79 @@
 
 namespace sheets {
 
-namespace {
-const Cell& emptyCell()
+static_assert(sizeof(Worksheet::Slot) == 16, "a stored cell takes 16 bytes");
+
+void TextPool::appendUtf16Le(const quint8* from, size_t count)
 {
-    static const Cell c;
-    return c;
+    const size_t at = m_chars.size();
+    m_chars.resize(at + count);
+    char16_t* out = m_chars.data() + at;
+    for (size_t i = 0; i < count; ++i)
+        out[i] = char16_t(from[2 * i] | (from[2 * i + 1] << 8));
 }
-}  // namespace
 
 // ---- Worksheet ----------------------------------------------------------------------
 
 namespace {
-bool holdsSomething(const Cell& c)
+// The text of a number cell under the format class it was read with.
+QString numberText(CellKind kind, quint8 form, double v)
 {
-    return c.kind != CellKind::Empty && !c.text.isEmpty();
+    const bool date1904 = form & Worksheet::Slot::k1904;
+    const auto format = FormatClass(form & 0x07);
+    switch (kind) {
+    case CellKind::Bool:
+        return v != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case CellKind::Date:
+        if (format == FormatClass::Date)
+            return FormatSheetDate(v, date1904, false);
+        if (format == FormatClass::Time && v < 1)
+            return FormatSheetDate(v, date1904, true);
+        else {
+            QString t = FormatSheetDate(v, date1904, false);
+            if (t.size() == 10)   // midnight: the format shows a time
+                t += QStringLiteral(" 00:00:00");
+            return t;
+        }
+    case CellKind::Duration:
+        return FormatSheetDuration(v);
+    case CellKind::Number:
+        return FormatSheetNumber(v);
+    default:
+        return QString();
+    }
+}
+}  // namespace
+
+QString Worksheet::textOf(const Slot& s) const
+{
+    if (s.pooled())
+        return m_texts ? m_texts->at(s.v.pooled.text).toString() : QString();
+    return numberText(s.kind, s.form, s.v.number);
+}
+
+Cell Worksheet::cellOf(const Slot& s) const
+{
+    Cell c;
+    c.kind = s.kind;
+    c.text = textOf(s);
+    if (!s.pooled())
+        c.number = s.v.number;
+    else if (s.v.pooled.numberIndex != Slot::kNoNumber)
+        c.number = m_numbers[s.v.pooled.numberIndex];
+    return c;
+}
+
+bool Worksheet::hasText(const Slot& s) const
+{
+    if (s.pooled())
+        return m_texts && !m_texts->isEmptyAt(s.v.pooled.text);
+    return s.kind != CellKind::Empty;   // a number always shows something
+}
+
+namespace {
+bool holdsSomething(const Worksheet& ws, const Worksheet::Slot& s)
+{
+    return s.kind != CellKind::Empty && ws.hasText(s);
 }
 }  // namespace
 
@@ -36,7 +95,7 @@ int Worksheet::usedRowCount() const
     if (m_usedRows < 0) {
         m_usedRows = 0;
         for (auto it = m_cells.rbegin(); it != m_cells.rend(); ++it)
-            if (holdsSomething(it->cell)) {
+            if (holdsSomething(*this, *it)) {
                 m_usedRows = it->row() + 1;
                 break;
             }
@@ -49,7 +108,7 @@ int Worksheet::usedColumnCount() const
     if (m_usedCols < 0) {
         m_usedCols = 0;
         for (const Slot& s : m_cells)
-            if (s.col() >= m_usedCols && holdsSomething(s.cell))
+            if (s.col() >= m_usedCols && holdsSomething(*this, s))
                 m_usedCols = s.col() + 1;
     }
     return m_usedCols;
@@ -57,64 +116,83 @@ int Worksheet::usedColumnCount() const
 
 std::vector<Worksheet::Slot>::const_iterator Worksheet::find(quint64 k) const
 {
-    auto it = std::lower_bound(m_cells.begin(), m_cells.end(), k, [](const Slot& s, quint64 v) { return s.key < v; });
-    return it != m_cells.end() && it->key == k ? it : m_cells.end();
+    auto it = std::lower_bound(m_cells.begin(), m_cells.end(), k, [](const Slot& s, quint64 v) { return s.key() < v; });
+    return it != m_cells.end() && it->key() == k ? it : m_cells.end();
 }
 
-const Cell& Worksheet::cell(int row, int col) const
+Cell Worksheet::cell(int row, int col) const
 {
-    if (row < 0 || col < 0)
-        return emptyCell();
+    if (row < 0 || col < 0 || col > kMaxColumn)
+        return Cell();
     const auto it = find(key(row, col));
-    return it == m_cells.end() ? emptyCell() : it->cell;
+    return it == m_cells.end() ? Cell() : cellOf(*it);
 }
 
 QString Worksheet::text(int row, int col) const
 {
-    return cell(row, col).text;
+    if (row < 0 || col < 0 || col > kMaxColumn)
+        return QString();
+    const auto it = find(key(row, col));
+    return it == m_cells.end() ? QString() : textOf(*it);
+}
+
+TextPool& Worksheet::writableTexts()
+{
+    if (!m_texts)
+        m_texts = std::make_shared<TextPool>();
+    else if (m_texts.use_count() > 1)   // shared with other sheets or copies
+        m_texts = std::make_shared<TextPool>(*m_texts);
+    return *m_texts;
 }
 
 void Worksheet::setCell(int row, int col, const Cell& c)
 {
-    if (row < 0 || col < 0)
+    if (row < 0 || col < 0 || col > kMaxColumn)
         return;
-    const quint64 k = key(row, col);
+    // the text is kept as given, beside the number
+    quint32 number = Slot::kNoNumber;
+    if (c.number != 0) {
+        number = quint32(m_numbers.size());
+        m_numbers.push_back(c.number);
+    }
+    const Slot slot = Slot::ofText(row, col, c.kind, writableTexts().add(c.text), number);
+    const quint64 k = slot.key();
     m_usedRows = m_usedCols = -1;
-    if (m_cells.empty() || m_cells.back().key < k) {
-        m_cells.push_back({k, c});
+    if (m_cells.empty() || m_cells.back().key() < k) {
+        m_cells.push_back(slot);
         return;
     }
-    auto it = std::lower_bound(m_cells.begin(), m_cells.end(), k, [](const Slot& s, quint64 v) { return s.key < v; });
-    if (it != m_cells.end() && it->key == k)
-        it->cell = c;
+    auto it = std::lower_bound(m_cells.begin(), m_cells.end(), k, [](const Slot& s, quint64 v) { return s.key() < v; });
+    if (it != m_cells.end() && it->key() == k)
+        *it = slot;
     else
-        m_cells.insert(it, {k, c});
+        m_cells.insert(it, slot);
 }
 
-void Worksheet::assignCells(std::vector<Slot>&& cells)
+void Worksheet::assignCells(std::vector<Slot>&& cells, std::shared_ptr<TextPool> texts, std::vector<double>&& numbers)
 {
-    const auto less = [](const Slot& a, const Slot& b) { return a.key < b.key; };
+    const auto less = [](const Slot& a, const Slot& b) { return a.key() < b.key(); };
     if (!std::is_sorted(cells.begin(), cells.end(), less))
         std::stable_sort(cells.begin(), cells.end(), less);
     // of two cells at one place the later one counts
     auto out = cells.begin();
     for (auto it = cells.begin(); it != cells.end(); ++it) {
-        if (out != cells.begin() && (out - 1)->key == it->key)
-            *(out - 1) = std::move(*it);
-        else if (out != it)
-            *out++ = std::move(*it);
+        if (out != cells.begin() && (out - 1)->key() == it->key())
+            *(out - 1) = *it;
         else
-            ++out;
+            *out++ = *it;
     }
     cells.erase(out, cells.end());
     cells.shrink_to_fit();
     m_cells = std::move(cells);
+    m_texts = std::move(texts);
+    m_numbers = std::move(numbers);
     m_usedRows = m_usedCols = -1;
 }
 
 void Worksheet::setText(int row, int col, const QString& text)
 {
-    if (row < 0 || col < 0)
+    if (row < 0 || col < 0 || col > kMaxColumn)
         return;
     Cell c;
     c.kind = text.isEmpty() ? CellKind::Empty : CellKind::Text;
@@ -131,6 +209,8 @@ bool Worksheet::isChanged(int row, int col) const
 void Worksheet::clear()
 {
     m_cells.clear();
+    m_texts.reset();
+    m_numbers.clear();
     m_changed.clear();
     m_usedRows = m_usedCols = -1;
 }
@@ -365,40 +445,23 @@ QString FormatSheetDuration(double days)
         .arg(secs % 60, 2, 10, QLatin1Char('0'));
 }
 
-Cell NumberCell(double v, FormatClass format, bool date1904)
+Worksheet::Slot NumberSlot(int row, int col, double v, FormatClass format, bool date1904)
 {
-    Cell c;
-    c.number = v;
     // the last day a sheet can show is 9999-12-31; beyond it (and for
     // negative serials) the value stays a number
     const bool dateRange = std::isfinite(v) && v >= 0 && v < 2958466.0;
-    switch (dateRange ? format : FormatClass::Number) {
-    case FormatClass::Number:
-        c.kind = CellKind::Number;
-        c.text = FormatSheetNumber(v);
-        break;
-    case FormatClass::Date:
-        c.kind = CellKind::Date;
-        c.text = FormatSheetDate(v, date1904, false);
-        break;
-    case FormatClass::DateTime:
-    case FormatClass::Time: {
-        c.kind = CellKind::Date;
-        if (format == FormatClass::Time && v < 1) {
-            c.text = FormatSheetDate(v, date1904, true);
-        } else {
-            c.text = FormatSheetDate(v, date1904, false);
-            if (c.text.size() == 10)   // midnight: the format shows a time
-                c.text += QStringLiteral(" 00:00:00");
+    CellKind kind = CellKind::Number;
+    if (dateRange) {
+        switch (format) {
+        case FormatClass::Number: break;
+        case FormatClass::Date:
+        case FormatClass::DateTime:
+        case FormatClass::Time: kind = CellKind::Date; break;
+        case FormatClass::Elapsed: kind = CellKind::Duration; break;
         }
-        break;
     }
-    case FormatClass::Elapsed:
-        c.kind = CellKind::Duration;
-        c.text = FormatSheetDuration(v);
-        break;
-    }
-    return c;
+    const quint8 form = quint8(kind == CellKind::Number ? 0 : quint8(format)) | (date1904 ? Worksheet::Slot::k1904 : 0);
+    return Worksheet::Slot::ofNumber(row, col, kind, v, form);
 }
 
 // ---- limits -------------------------------------------------------------------------
@@ -435,7 +498,7 @@ bool refuse(const Worksheet& sheet, int row, int col, const QString& what, QStri
 
 bool CellAmount(const Worksheet& sheet, int row, int col, Decimal* out, QString* problem)
 {
-    const Cell& c = sheet.cell(row, col);
+    const Cell c = sheet.cell(row, col);
     *out = Decimal();
     if (c.kind == CellKind::Empty || c.text.trimmed().isEmpty())
         return true;
@@ -451,7 +514,7 @@ bool CellAmount(const Worksheet& sheet, int row, int col, Decimal* out, QString*
 
 bool CellDate(const Worksheet& sheet, int row, int col, QDate* out, QString* problem)
 {
-    const Cell& c = sheet.cell(row, col);
+    const Cell c = sheet.cell(row, col);
     *out = QDate();
     if (c.kind == CellKind::Empty || c.text.trimmed().isEmpty())
         return true;
@@ -467,7 +530,7 @@ bool CellDate(const Worksheet& sheet, int row, int col, QDate* out, QString* pro
 
 bool CellFlag(const Worksheet& sheet, int row, int col, bool* out, QString* problem)
 {
-    const Cell& c = sheet.cell(row, col);
+    const Cell c = sheet.cell(row, col);
     *out = false;
     if (c.kind == CellKind::Empty || c.text.trimmed().isEmpty())
         return true;

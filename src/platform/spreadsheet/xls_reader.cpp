@@ -53,7 +53,7 @@ struct Record {
 class RecordStream
 {
 public:
-    RecordStream(const std::vector<quint8>& s, size_t from) : m_s(s), m_pos(from) {}
+    RecordStream(const detail::Bytes& s, size_t from) : m_s(s), m_pos(from) {}
     bool next(Record& r)
     {
         if (m_pos + 4 > m_s.size())
@@ -77,7 +77,7 @@ public:
 
 private:
     quint16 get16(size_t at) const { return quint16(m_s[at] | (m_s[at + 1] << 8)); }
-    const std::vector<quint8>& m_s;
+    const detail::Bytes& m_s;
     size_t m_pos;
 };
 
@@ -176,6 +176,41 @@ public:
             m_bad = true;
         return s;
     }
+    // The same characters appended to the open text of a pool.
+    void appendChars(TextPool& pool, quint32 count, bool high)
+    {
+        while (count > 0) {
+            if (m_part < m_count && m_pos >= m_parts[m_part].size) {
+                ++m_part;
+                m_pos = 0;
+                if (m_part >= m_count)
+                    break;
+                high = (u8() & 1) != 0;
+                continue;
+            }
+            if (m_part >= m_count)
+                break;
+            const Span& p = m_parts[m_part];
+            const size_t room = p.size - m_pos;
+            if (high) {
+                const size_t n = std::min<size_t>(count, room / 2);
+                if (n == 0) {
+                    m_pos = p.size;   // half a character at the end of a part
+                    continue;
+                }
+                pool.appendUtf16Le(p.data + m_pos, n);
+                m_pos += 2 * n;
+                count -= quint32(n);
+            } else {
+                const size_t n = std::min<size_t>(count, room);
+                pool.appendLatin1(p.data + m_pos, n);
+                m_pos += n;
+                count -= quint32(n);
+            }
+        }
+        if (count > 0)
+            m_bad = true;
+    }
     QByteArray bytes(quint32 count)
     {
         QByteArray b;
@@ -229,6 +264,15 @@ double rkValue(quint32 rk)
     return (rk & 1) ? v / 100.0 : v;
 }
 
+quint16 le16(const quint8* p)
+{
+    return quint16(p[0] | (p[1] << 8));
+}
+quint32 le32(const quint8* p)
+{
+    return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24);
+}
+
 const char* codePageName(int cp)
 {
     switch (cp) {
@@ -262,7 +306,9 @@ class TooLarge
 class BiffReader
 {
 public:
-    BiffReader(const std::vector<quint8>& stream, Workbook& book) : m_s(stream), m_book(book) {}
+    BiffReader(const detail::Bytes& stream, Workbook& book)
+        : m_s(stream), m_book(book), m_texts(std::make_shared<TextPool>()), m_maxCells(readLimits().maxCells)
+    {}
 
     // Empty on success, else the reason.
     QString read();
@@ -273,23 +319,38 @@ private:
         quint32 offset = 0;
         quint8 type = 0;
     };
+    using Cells = std::vector<Worksheet::Slot>;
 
     void globalRecord(const Record& r);
     void readSheet(size_t offset, Worksheet& ws);
-    bool cellRecord(const Record& r, std::vector<Worksheet::Slot>& cells);
-    void add(std::vector<Worksheet::Slot>& cells, int row, int col, Cell&& cell);
-    Cell numberCell(double v, int xf, int fmt2 = -1);
+    bool plainCellRecord(quint16 type, const quint8* d, quint32 size, Cells& cells);
+    bool cellRecord(const Record& r, Cells& cells);
+    void add(Cells& cells, const Worksheet::Slot& slot)
+    {
+        if (++m_cellCount > m_maxCells)
+            throw TooLarge();
+        cells.push_back(slot);
+    }
+    void addNumber(Cells& cells, int row, int col, double v, int xf, int fmt2 = -1);
+    void addText(Cells& cells, int row, int col, quint32 text)
+    {
+        if (!m_texts->isEmptyAt(text))
+            add(cells, Worksheet::Slot::ofText(row, col, CellKind::Text, text));
+    }
+    void addError(Cells& cells, int row, int col, quint8 code);
 
     QString decode(const QByteArray& bytes) const;
     QString unicodeString(Fields& f, bool shortLength);   // BIFF8
     QString byteString(Fields& f, bool shortLength);      // BIFF2-7
-    QString cellString(Fields& f, bool shortLength)
+    quint32 unicodeText(Fields& f, bool shortLength);     // BIFF8, into the pool
+    quint32 cellText(Fields& f, bool shortLength)
     {
-        return m_biff == 8 ? unicodeString(f, shortLength) : byteString(f, shortLength);
+        return m_biff == 8 ? unicodeText(f, shortLength) : m_texts->add(byteString(f, shortLength));
     }
     FormatClass formatOf(int fmt) const;
+    FormatClass xfClass(int xf);
 
-    const std::vector<quint8>& m_s;
+    const detail::Bytes& m_s;
     Workbook& m_book;
     int m_biff = 8;
     bool m_encrypted = false;
@@ -299,11 +360,16 @@ private:
     size_t m_walkBudget = 0;   // bytes the sheets may walk (against offsets that overlap)
     int m_activeTab = 0;
     std::vector<SheetInfo> m_sheets;
-    std::vector<QString> m_sst;
-    std::vector<int> m_xfFormat;        // XF index -> format index
-    QHash<int, QString> m_formats;      // format index -> code
-    int m_nextFormat = 0;               // BIFF2-4 formats are numbered in order
+    std::shared_ptr<TextPool> m_texts;   // every text of the workbook, the shared strings first
+    std::vector<quint32> m_sst;          // shared string -> text in the pool
+    QHash<quint8, quint32> m_errorTexts;
+    std::vector<int> m_xfFormat;         // XF index -> format index
+    std::vector<FormatClass> m_xfClass;  // XF index -> what its format shows (worked out once)
+    bool m_xfClassReady = false;
+    QHash<int, QString> m_formats;       // format index -> code
+    int m_nextFormat = 0;                // BIFF2-4 formats are numbered in order
     qint64 m_cellCount = 0;
+    const qint64 m_maxCells;
     // a formula whose text result follows in a STRING record
     int m_pendingRow = -1, m_pendingCol = -1;
 };
@@ -332,6 +398,21 @@ QString BiffReader::unicodeString(Fields& f, bool shortLength)
     return s;
 }
 
+quint32 BiffReader::unicodeText(Fields& f, bool shortLength)
+{
+    const quint32 count = shortLength ? f.u8() : f.u16();
+    const quint8 flags = f.u8();
+    quint32 runs = 0, ext = 0;
+    if (flags & 0x08)
+        runs = f.u16();
+    if (flags & 0x04)
+        ext = f.u32();
+    f.appendChars(*m_texts, count, flags & 0x01);
+    f.skip(size_t(runs) * 4);   // rich text runs
+    f.skip(ext);                // phonetic runs
+    return m_texts->close();
+}
+
 QString BiffReader::byteString(Fields& f, bool shortLength)
 {
     const quint32 count = shortLength ? f.u8() : f.u16();
@@ -348,21 +429,35 @@ FormatClass BiffReader::formatOf(int fmt) const
     return m_biff >= 5 ? ClassifyBuiltinFormat(fmt) : FormatClass::Number;
 }
 
-Cell BiffReader::numberCell(double v, int xf, int fmt2)
+FormatClass BiffReader::xfClass(int xf)
 {
-    int fmt = fmt2;
-    if (fmt < 0 && xf >= 0 && size_t(xf) < m_xfFormat.size())
-        fmt = m_xfFormat[size_t(xf)];
-    return NumberCell(v, fmt < 0 ? FormatClass::Number : formatOf(fmt), m_date1904);
+    if (!m_xfClassReady) {
+        // formats are read once per XF, not once per cell
+        QHash<int, FormatClass> byFormat;
+        m_xfClass.resize(m_xfFormat.size());
+        for (size_t i = 0; i < m_xfFormat.size(); ++i) {
+            auto it = byFormat.constFind(m_xfFormat[i]);
+            if (it == byFormat.constEnd())
+                it = byFormat.insert(m_xfFormat[i], formatOf(m_xfFormat[i]));
+            m_xfClass[i] = *it;
+        }
+        m_xfClassReady = true;
+    }
+    return xf >= 0 && size_t(xf) < m_xfClass.size() ? m_xfClass[size_t(xf)] : FormatClass::Number;
 }
 
-void BiffReader::add(std::vector<Worksheet::Slot>& cells, int row, int col, Cell&& cell)
+void BiffReader::addNumber(Cells& cells, int row, int col, double v, int xf, int fmt2)
 {
-    if (cell.kind == CellKind::Text && cell.text.isEmpty())
-        return;
-    if (++m_cellCount > readLimits().maxCells)
-        throw TooLarge();
-    cells.push_back({Worksheet::key(row, col), std::move(cell)});
+    const FormatClass format = fmt2 >= 0 ? formatOf(fmt2) : xfClass(xf);
+    add(cells, NumberSlot(row, col, v, format, m_date1904));
+}
+
+void BiffReader::addError(Cells& cells, int row, int col, quint8 code)
+{
+    auto it = m_errorTexts.constFind(code);
+    if (it == m_errorTexts.constEnd())
+        it = m_errorTexts.insert(code, m_texts->add(errorText(code)));
+    add(cells, Worksheet::Slot::ofText(row, col, CellKind::Error, *it));
 }
 
 void BiffReader::globalRecord(const Record& r)
@@ -402,16 +497,19 @@ void BiffReader::globalRecord(const Record& r)
             code = byteString(f, true);
         }
         m_formats.insert(index, code);
+        m_xfClassReady = false;
         break;
     }
     case rXf:
         f.skip(2);
         m_xfFormat.push_back(f.u16());
+        m_xfClassReady = false;
         break;
     case rXf3:
     case rXf4:
         f.skip(1);
         m_xfFormat.push_back(f.u8());
+        m_xfClassReady = false;
         break;
     case rBoundSheet: {
         SheetInfo info;
@@ -425,11 +523,13 @@ void BiffReader::globalRecord(const Record& r)
     case rSst: {
         f.skip(4);
         const quint32 unique = f.u32();
-        if (unique > readLimits().maxCells)
+        if (unique > m_maxCells)
             throw TooLarge();
-        m_sst.reserve(std::min<size_t>(unique, f.remaining() / 3));
+        const size_t bytes = f.remaining();
+        m_sst.reserve(std::min<size_t>(unique, bytes / 3));
+        m_texts->reserve(m_texts->size() + std::min<size_t>(unique, bytes / 3), bytes / 2);
         while (m_sst.size() < unique && !f.atEnd() && !f.bad())
-            m_sst.push_back(unicodeString(f, false));
+            m_sst.push_back(unicodeText(f, false));
         break;
     }
     default:
@@ -437,7 +537,49 @@ void BiffReader::globalRecord(const Record& r)
     }
 }
 
-bool BiffReader::cellRecord(const Record& r, std::vector<Worksheet::Slot>& cells)
+// The cell records of one part, read straight from their bytes: nearly
+// every cell of a sheet is one of these. False for any other record.
+bool BiffReader::plainCellRecord(quint16 type, const quint8* d, quint32 size, Cells& cells)
+{
+    switch (type) {
+    case rNumber:
+        if (size < 14)
+            return false;
+        {
+            double v;
+            std::memcpy(&v, d + 6, sizeof v);
+            addNumber(cells, le16(d), le16(d + 2), v, le16(d + 4));
+        }
+        return true;
+    case rRk:
+        if (size < 10)
+            return false;
+        addNumber(cells, le16(d), le16(d + 2), rkValue(le32(d + 6)), le16(d + 4));
+        return true;
+    case rLabelSst:
+        if (size < 10)
+            return false;
+        if (const quint32 index = le32(d + 6); index < m_sst.size())
+            addText(cells, le16(d), le16(d + 2), m_sst[index]);
+        return true;
+    case rMulRk: {
+        if (size < 6)
+            return false;
+        // pairs of (XF, RK) to the last column number at the end
+        const int row = le16(d), col = le16(d + 2);
+        const size_t pairs = (size - 6) / 6;
+        for (size_t i = 0; i < pairs && col + int(i) <= Worksheet::kMaxColumn; ++i) {
+            const quint8* p = d + 4 + 6 * i;
+            addNumber(cells, row, col + int(i), rkValue(le32(p + 2)), le16(p));
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool BiffReader::cellRecord(const Record& r, Cells& cells)
 {
     Fields f(r);
     const auto rowCol = [&](int* row, int* col) {
@@ -451,7 +593,7 @@ bool BiffReader::cellRecord(const Record& r, std::vector<Worksheet::Slot>& cells
         const int xf = f.u16();
         const double v = f.f64();
         if (!f.bad())
-            add(cells, row, col, numberCell(v, xf));
+            addNumber(cells, row, col, v, xf);
         return true;
     }
     case rNumber2:
@@ -461,7 +603,7 @@ bool BiffReader::cellRecord(const Record& r, std::vector<Worksheet::Slot>& cells
         const int fmt = f.u8() & 0x3F;
         const double v = r.type == rNumber2 ? f.f64() : double(f.u16());
         if (!f.bad())
-            add(cells, row, col, numberCell(v, -1, fmt));
+            addNumber(cells, row, col, v, -1, fmt);
         return true;
     }
     case rRk: {
@@ -469,18 +611,18 @@ bool BiffReader::cellRecord(const Record& r, std::vector<Worksheet::Slot>& cells
         const int xf = f.u16();
         const quint32 rk = f.u32();
         if (!f.bad())
-            add(cells, row, col, numberCell(rkValue(rk), xf));
+            addNumber(cells, row, col, rkValue(rk), xf);
         return true;
     }
     case rMulRk: {
         rowCol(&row, &col);
         // pairs of (XF, RK) to the last column number at the end
         const size_t pairs = r.size() >= 6 ? (r.size() - 6) / 6 : 0;
-        for (size_t i = 0; i < pairs && !f.bad(); ++i) {
+        for (size_t i = 0; i < pairs && !f.bad() && col + int(i) <= Worksheet::kMaxColumn; ++i) {
             const int xf = f.u16();
             const quint32 rk = f.u32();
             if (!f.bad())
-                add(cells, row, col + int(i), numberCell(rkValue(rk), xf));
+                addNumber(cells, row, col + int(i), rkValue(rk), xf);
         }
         return true;
     }
@@ -488,31 +630,21 @@ bool BiffReader::cellRecord(const Record& r, std::vector<Worksheet::Slot>& cells
     case rRString: {
         rowCol(&row, &col);
         f.skip(2);
-        Cell c;
-        c.kind = CellKind::Text;
-        c.text = cellString(f, false);
-        add(cells, row, col, std::move(c));
+        addText(cells, row, col, cellText(f, false));
         return true;
     }
     case rLabel2: {
         rowCol(&row, &col);
         f.skip(3);
-        Cell c;
-        c.kind = CellKind::Text;
-        c.text = byteString(f, true);
-        add(cells, row, col, std::move(c));
+        addText(cells, row, col, m_texts->add(byteString(f, true)));
         return true;
     }
     case rLabelSst: {
         rowCol(&row, &col);
         f.skip(2);
         const quint32 index = f.u32();
-        if (!f.bad() && index < m_sst.size()) {
-            Cell c;
-            c.kind = CellKind::Text;
-            c.text = m_sst[index];
-            add(cells, row, col, std::move(c));
-        }
+        if (!f.bad() && index < m_sst.size())
+            addText(cells, row, col, m_sst[index]);
         return true;
     }
     case rBoolErr:
@@ -523,16 +655,10 @@ bool BiffReader::cellRecord(const Record& r, std::vector<Worksheet::Slot>& cells
         const quint8 isError = f.u8();
         if (f.bad())
             return true;
-        Cell c;
-        if (isError) {
-            c.kind = CellKind::Error;
-            c.text = errorText(value);
-        } else {
-            c.kind = CellKind::Bool;
-            c.number = value ? 1 : 0;
-            c.text = value ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-        }
-        add(cells, row, col, std::move(c));
+        if (isError)
+            addError(cells, row, col, value);
+        else
+            add(cells, Worksheet::Slot::ofNumber(row, col, CellKind::Bool, value ? 1 : 0, 0));
         return true;
     }
     case rFormula2:
@@ -553,40 +679,32 @@ bool BiffReader::cellRecord(const Record& r, std::vector<Worksheet::Slot>& cells
             return true;
         m_pendingRow = -1;
         if (res[6] == 0xFF && res[7] == 0xFF) {
-            Cell c;
             switch (res[0]) {
             case 0:   // the text follows in a STRING record
                 m_pendingRow = row;
                 m_pendingCol = col;
                 return true;
             case 1:
-                c.kind = CellKind::Bool;
-                c.number = res[2] ? 1 : 0;
-                c.text = res[2] ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-                break;
+                add(cells, Worksheet::Slot::ofNumber(row, col, CellKind::Bool, res[2] ? 1 : 0, 0));
+                return true;
             case 2:
-                c.kind = CellKind::Error;
-                c.text = errorText(res[2]);
-                break;
+                addError(cells, row, col, res[2]);
+                return true;
             default:   // an empty text
                 return true;
             }
-            add(cells, row, col, std::move(c));
-            return true;
         }
         double v;
         std::memcpy(&v, res, sizeof v);
-        add(cells, row, col, numberCell(v, xf, fmt));
+        addNumber(cells, row, col, v, xf, fmt);
         return true;
     }
     case rString:
     case rString2: {
         if (m_pendingRow < 0)
             return true;
-        Cell c;
-        c.kind = CellKind::Text;
-        c.text = r.type == rString2 ? byteString(f, true) : cellString(f, false);
-        add(cells, m_pendingRow, m_pendingCol, std::move(c));
+        const quint32 text = r.type == rString2 ? m_texts->add(byteString(f, true)) : cellText(f, false);
+        addText(cells, m_pendingRow, m_pendingCol, text);
         m_pendingRow = -1;
         return true;
     }
@@ -597,7 +715,7 @@ bool BiffReader::cellRecord(const Record& r, std::vector<Worksheet::Slot>& cells
 
 // The cells a sheet's records can hold, from their headers alone: room for
 // them is made once, so the cell table never grows by copying.
-size_t countCellRecords(const std::vector<quint8>& s, size_t pos)
+size_t countCellRecords(const detail::Bytes& s, size_t pos)
 {
     size_t cells = 0;
     int depth = 0;
@@ -628,12 +746,14 @@ size_t countCellRecords(const std::vector<quint8>& s, size_t pos)
 
 void BiffReader::readSheet(size_t offset, Worksheet& ws)
 {
-    std::vector<Worksheet::Slot> cells;
-    cells.reserve(std::min<size_t>(countCellRecords(m_s, offset), size_t(readLimits().maxCells)));
+    Cells cells;
+    cells.reserve(std::min<size_t>(countCellRecords(m_s, offset), size_t(m_maxCells)));
     RecordStream rs(m_s, offset);
     Record r;
-    if (!rs.next(r) || !isBof(r.type))
+    if (!rs.next(r) || !isBof(r.type)) {
+        ws.assignCells({}, m_texts);
         return;
+    }
     int depth = 0;   // embedded charts and other sub-streams
     m_pendingRow = -1;
     while (rs.next(r)) {
@@ -653,10 +773,12 @@ void BiffReader::readSheet(size_t offset, Worksheet& ws)
         }
         if (depth > 0)
             continue;
+        if (r.parts.size() == 1 && plainCellRecord(r.type, r.data(), r.size(), cells))
+            continue;
         if (!cellRecord(r, cells) && m_biff < 5)
             globalRecord(r);   // BIFF2-4: formats and the date system sit among the cells
     }
-    ws.assignCells(std::move(cells));
+    ws.assignCells(std::move(cells), m_texts);
 }
 
 QString BiffReader::read()
@@ -736,16 +858,30 @@ bool ReadXls(const QString& fileName, Workbook& book, QString* error)
         return fail(QStringLiteral("文件不存在"));
     if (f.size() > readLimits().maxFileBytes)
         return tooLarge();
-    std::vector<char> file(size_t(f.size()));
-    if (f.read(file.data(), qint64(file.size())) != qint64(file.size()))
-        return fail(QStringLiteral("无法读取文件"));
-    f.close();
+    // the file mapped (its pages read as they are needed, not copied), else read
+    const size_t size = size_t(f.size());
+    const char* file = nullptr;
+    std::vector<char> copy;
+    if (size > 0) {
+        file = reinterpret_cast<const char*>(f.map(0, qint64(size)));
+        if (!file) {
+            copy.resize(size);
+            if (f.read(copy.data(), qint64(size)) != qint64(size))
+                return fail(QStringLiteral("无法读取文件"));
+            file = copy.data();
+        }
+    }
+    auto release = [&] {
+        f.close();   // unmaps
+        std::vector<char>().swap(copy);
+        file = nullptr;
+    };
 
-    std::vector<quint8> stream;
+    detail::Bytes stream;
     static const char signature[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
-    if (file.size() >= 8 && std::memcmp(file.data(), signature, 8) == 0) {
-        const auto result = detail::ReadOle2Stream(file, {"Workbook", "Book"}, readLimits().maxPartBytes, stream);
-        std::vector<char>().swap(file);   // the stream is all the reader needs
+    if (size >= 8 && std::memcmp(file, signature, 8) == 0) {
+        const auto result = detail::ReadOle2Stream(file, size, {"Workbook", "Book"}, readLimits().maxPartBytes, stream);
+        release();   // the stream is all the reader needs
         switch (result) {
         case detail::Ole2Result::Ok:
             break;
@@ -757,8 +893,8 @@ bool ReadXls(const QString& fileName, Workbook& book, QString* error)
             return fail(QStringLiteral("不是有效的Excel文件"));
         }
     } else {
-        stream.assign(file.begin(), file.end());
-        std::vector<char>().swap(file);
+        stream.assign(file, file + size);
+        release();
     }
 
     try {

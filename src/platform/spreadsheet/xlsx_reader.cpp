@@ -248,13 +248,20 @@ struct Styles {
     QVector<int> xfFormat;          // cellXfs index -> numFmtId
     QHash<int, QString> customFormats;
 
+    QVector<FormatClass> xfClass;   // cellXfs index -> what its format shows
+
+    // Worked out once per style, not once per cell.
+    void classify()
+    {
+        xfClass.resize(xfFormat.size());
+        for (qsizetype i = 0; i < xfFormat.size(); ++i) {
+            const auto it = customFormats.constFind(xfFormat[i]);
+            xfClass[i] = it != customFormats.constEnd() ? ClassifyFormatCode(*it) : ClassifyBuiltinFormat(xfFormat[i]);
+        }
+    }
     FormatClass format(int xf) const
     {
-        if (xf < 0 || xf >= xfFormat.size())
-            return FormatClass::Number;
-        const int id = xfFormat[xf];
-        const auto it = customFormats.constFind(id);
-        return it != customFormats.constEnd() ? ClassifyFormatCode(*it) : ClassifyBuiltinFormat(id);
+        return xf < 0 || xf >= xfClass.size() ? FormatClass::Number : xfClass[xf];
     }
 };
 
@@ -297,23 +304,24 @@ Styles readStyles(const QByteArray& xml)
             inCellXfs = false;
         }
     }
+    st.classify();
     return st;
 }
 
-QStringList readSharedStrings(const QByteArray& xml)
+// The shared strings, the first texts of the workbook's pool (string i is
+// text i).
+void readSharedStrings(const QByteArray& xml, TextPool& texts)
 {
-    QStringList list;
     PartXml part(xml);
     QXmlStreamReader& x = part.reader;
     while (!x.atEnd()) {
         x.readNext();
         if (x.isStartElement() && is(x, QLatin1String("si"))) {
-            if (list.size() >= readLimits().maxCells)
+            if (qint64(texts.size()) >= readLimits().maxCells)
                 throw TooLarge();
-            list.append(readRichText(x));
+            texts.add(readRichText(x));
         }
     }
-    return list;
 }
 
 bool isIntegerLiteral(const QString& v)
@@ -327,6 +335,19 @@ bool isIntegerLiteral(const QString& v)
         if (!v[i].isDigit() || v[i].unicode() > 127)
             return false;
     return true;
+}
+
+// A whole number written out in full whose digits its stored value does not
+// show as they were written (more digits than a double holds, leading zeros).
+bool literalDiffers(const QString& v, double d)
+{
+    if (!isIntegerLiteral(v))
+        return false;
+    const int sign = v[0] == QLatin1Char('-') ? 1 : 0;
+    const int digits = int(v.size()) - sign;
+    if (digits <= 15 && (v[sign] != QLatin1Char('0') || (digits == 1 && !sign)))
+        return false;   // exact in a double: the number shows the same digits
+    return FormatSheetNumber(d) != v;
 }
 
 // A date of the strict format's t="d" cells ("2008-08-08T12:00:00",
@@ -381,10 +402,12 @@ size_t countCellElements(const QByteArray& xml)
     return count;
 }
 
-void readSheet(const QByteArray& xml, const QStringList& strings, const Styles& styles, bool date1904, qint64& cellCount,
-               Worksheet& ws)
+void readSheet(const QByteArray& xml, const std::shared_ptr<TextPool>& texts, size_t sharedCount, const Styles& styles,
+               bool date1904, qint64& cellCount, Worksheet& ws)
 {
     std::vector<Worksheet::Slot> cells;
+    std::vector<double> numbers;   // of whole numbers that keep their digits as written
+    TextPool& pool = *texts;
     cells.reserve(std::min<size_t>(countCellElements(xml), size_t(readLimits().maxCells)));
     PartXml part(xml);
     QXmlStreamReader& x = part.reader;
@@ -432,31 +455,31 @@ void readSheet(const QByteArray& xml, const QStringList& strings, const Styles& 
         }
         if (r < 0 || r > 1048575 || c > 16383)
             continue;
-        Cell cell;
+        Worksheet::Slot cell;
+        const auto pooled = [&](CellKind kind, const QString& text) {
+            if (kind == CellKind::Text && text.isEmpty())
+                return false;
+            cell = Worksheet::Slot::ofText(r, c, kind, pool.add(text));
+            return true;
+        };
         if (t == QLatin1String("s")) {
             bool ok = false;
             const int idx = value.trimmed().toInt(&ok);
-            if (!ok || idx < 0 || idx >= strings.size())
+            if (!ok || idx < 0 || size_t(idx) >= sharedCount || pool.isEmptyAt(size_t(idx)))
                 continue;
-            cell.kind = CellKind::Text;
-            cell.text = strings[idx];
+            cell = Worksheet::Slot::ofText(r, c, CellKind::Text, quint32(idx));
         } else if (t == QLatin1String("inlineStr")) {
-            if (!hasInline)
+            if (!hasInline || !pooled(CellKind::Text, inlineText))
                 continue;
-            cell.kind = CellKind::Text;
-            cell.text = inlineText;
         } else if (t == QLatin1String("str")) {
-            cell.kind = CellKind::Text;
-            cell.text = DecodeXString(value);
+            if (!pooled(CellKind::Text, DecodeXString(value)))
+                continue;
         } else if (t == QLatin1String("b")) {
             if (!hasValue)
                 continue;
-            cell.kind = CellKind::Bool;
-            cell.number = isTrue(value.trimmed()) ? 1 : 0;
-            cell.text = cell.number ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+            cell = Worksheet::Slot::ofNumber(r, c, CellKind::Bool, isTrue(value.trimmed()) ? 1 : 0, 0);
         } else if (t == QLatin1String("e")) {
-            cell.kind = CellKind::Error;
-            cell.text = value.trimmed();
+            pooled(CellKind::Error, value.trimmed());
         } else if (t == QLatin1String("d")) {
             const QString v = value.trimmed();
             if (v.isEmpty())
@@ -468,10 +491,9 @@ void readSheet(const QByteArray& xml, const QStringList& strings, const Styles& 
                 if (f == FormatClass::Number)
                     f = timeOnly ? FormatClass::Time : FormatClass::Date;
                 // the value is a date of the 1900 system whatever the workbook's
-                cell = NumberCell(serial, f, false);
+                cell = NumberSlot(r, c, serial, f, false);
             } else {
-                cell.kind = CellKind::Text;
-                cell.text = v;
+                pooled(CellKind::Text, v);
             }
         } else {
             const QString v = value.trimmed();
@@ -482,18 +504,22 @@ void readSheet(const QByteArray& xml, const QStringList& strings, const Styles& 
             if (!ok)
                 continue;
             const FormatClass f = styles.format(s);
-            cell = NumberCell(d, f, date1904);
+            cell = NumberSlot(r, c, d, f, date1904);
             // a whole number written out in full keeps its digits as written
-            if (cell.kind == CellKind::Number && isIntegerLiteral(v))
-                cell.text = v;
+            if (cell.kind == CellKind::Number && literalDiffers(v, d)) {
+                quint32 number = Worksheet::Slot::kNoNumber;
+                if (d != 0) {
+                    number = quint32(numbers.size());
+                    numbers.push_back(d);
+                }
+                cell = Worksheet::Slot::ofText(r, c, CellKind::Number, pool.add(v), number);
+            }
         }
-        if (cell.text.isEmpty() && cell.kind == CellKind::Text)
-            continue;
         if (++cellCount > readLimits().maxCells)
             throw TooLarge();
-        cells.push_back({Worksheet::key(r, c), std::move(cell)});
+        cells.push_back(cell);
     }
-    ws.assignCells(std::move(cells));
+    ws.assignCells(std::move(cells), texts, std::move(numbers));
 }
 
 QString partProblem(PartResult r, const QString& part)
@@ -589,11 +615,11 @@ bool readBook(QuaZip& zip, Workbook& book, QString* why)
     }
 
     QByteArray part;
-    QStringList strings;
+    const auto texts = std::make_shared<TextPool>();
     Styles styles;
     pr = ReadPart(zip, sstPart, part);
     if (pr == PartResult::Ok)
-        strings = readSharedStrings(part);
+        readSharedStrings(part, *texts);
     else if (pr == PartResult::TooLarge)
         throw TooLarge();
     else if (pr == PartResult::Corrupt) {
@@ -611,6 +637,7 @@ bool readBook(QuaZip& zip, Workbook& book, QString* why)
     }
 
     qint64 cellCount = 0;
+    const size_t sharedCount = texts->size();
     book.sheets.clear();
     for (const SheetRef& ref : refs) {
         Worksheet ws;
@@ -626,7 +653,7 @@ bool readBook(QuaZip& zip, Workbook& book, QString* why)
                 return false;
             }
             if (pr == PartResult::Ok)
-                readSheet(part, strings, styles, date1904, cellCount, ws);
+                readSheet(part, texts, sharedCount, styles, date1904, cellCount, ws);
         }
         book.sheets.append(std::move(ws));
     }

@@ -455,7 +455,7 @@ QString sheetXml(const Worksheet& s, bool active)
         QString cells;
         for (; i < stored.size() && stored[i].row() == r; ++i) {
             const int c = stored[i].col();
-            const Cell& cell = stored[i].cell;
+            const Cell cell = s.cellOf(stored[i]);
             if (cell.kind == CellKind::Empty || cell.text.isEmpty())
                 continue;
             const QString ref = CellRef(r, c);
