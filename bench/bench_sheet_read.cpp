@@ -358,7 +358,7 @@ void BM_ScanXls(benchmark::State& state)
         const char* bytes = reinterpret_cast<const char*>(f.map(0, f.size()));
         sheets::detail::Bytes stream;
         sheets::detail::ReadOle2Stream(bytes, size_t(f.size()), {"Workbook"}, qint64(1) << 30, stream);
-        f.close();
+        f.unmap(reinterpret_cast<uchar*>(const_cast<char*>(bytes)));
         size_t pos = 0, records = 0;
         while (pos + 4 <= stream.size()) {
             pos += 4 + size_t(stream[pos + 2] | (stream[pos + 3] << 8));

@@ -236,7 +236,16 @@ FormatClass ClassifyBuiltinFormat(int numFmtId);
 // The stored cell of a number under a format of that class (both readers
 // build their number cells here, so a value reads the same from either);
 // its text is made when asked for.
-Worksheet::Slot NumberSlot(int row, int col, double value, FormatClass format, bool date1904);
+inline Worksheet::Slot NumberSlot(int row, int col, double value, FormatClass format, bool date1904)
+{
+    const quint8 era = date1904 ? Worksheet::Slot::k1904 : 0;
+    // the last day a sheet can show is 9999-12-31; beyond it (and for
+    // negative serials) the value stays a number
+    if (format == FormatClass::Number || !(value >= 0 && value < 2958466.0))
+        return Worksheet::Slot::ofNumber(row, col, CellKind::Number, value, era);
+    const CellKind kind = format == FormatClass::Elapsed ? CellKind::Duration : CellKind::Date;
+    return Worksheet::Slot::ofNumber(row, col, kind, value, quint8(quint8(format) | era));
+}
 // An elapsed time as whole hours, minutes and seconds ("36:00:00").
 QString FormatSheetDuration(double days);
 

@@ -171,18 +171,24 @@ void Worksheet::setCell(int row, int col, const Cell& c)
 
 void Worksheet::assignCells(std::vector<Slot>&& cells, std::shared_ptr<TextPool> texts, std::vector<double>&& numbers)
 {
+    // readers give the cells in order, each place once: one look finds that
+    const auto notBefore = [](const Slot& a, const Slot& b) { return a.key() >= b.key(); };
+    const bool ordered = std::adjacent_find(cells.begin(), cells.end(), notBefore) == cells.end();
     const auto less = [](const Slot& a, const Slot& b) { return a.key() < b.key(); };
-    if (!std::is_sorted(cells.begin(), cells.end(), less))
+    if (!ordered && !std::is_sorted(cells.begin(), cells.end(), less))
         std::stable_sort(cells.begin(), cells.end(), less);
     // of two cells at one place the later one counts
-    auto out = cells.begin();
-    for (auto it = cells.begin(); it != cells.end(); ++it) {
-        if (out != cells.begin() && (out - 1)->key() == it->key())
-            *(out - 1) = *it;
-        else
-            *out++ = *it;
+    const auto same = [](const Slot& a, const Slot& b) { return a.key() == b.key(); };
+    auto out = ordered ? cells.end() : std::adjacent_find(cells.begin(), cells.end(), same);
+    if (out != cells.end()) {
+        for (auto it = out + 1; it != cells.end(); ++it) {
+            if (out->key() == it->key())
+                *out = *it;
+            else
+                *++out = *it;
+        }
+        cells.erase(out + 1, cells.end());
     }
-    cells.erase(out, cells.end());
     cells.shrink_to_fit();
     m_cells = std::move(cells);
     m_texts = std::move(texts);
@@ -443,25 +449,6 @@ QString FormatSheetDuration(double days)
         .arg(secs / 3600)
         .arg((secs / 60) % 60, 2, 10, QLatin1Char('0'))
         .arg(secs % 60, 2, 10, QLatin1Char('0'));
-}
-
-Worksheet::Slot NumberSlot(int row, int col, double v, FormatClass format, bool date1904)
-{
-    // the last day a sheet can show is 9999-12-31; beyond it (and for
-    // negative serials) the value stays a number
-    const bool dateRange = std::isfinite(v) && v >= 0 && v < 2958466.0;
-    CellKind kind = CellKind::Number;
-    if (dateRange) {
-        switch (format) {
-        case FormatClass::Number: break;
-        case FormatClass::Date:
-        case FormatClass::DateTime:
-        case FormatClass::Time: kind = CellKind::Date; break;
-        case FormatClass::Elapsed: kind = CellKind::Duration; break;
-        }
-    }
-    const quint8 form = quint8(kind == CellKind::Number ? 0 : quint8(format)) | (date1904 ? Worksheet::Slot::k1904 : 0);
-    return Worksheet::Slot::ofNumber(row, col, kind, v, form);
 }
 
 // ---- limits -------------------------------------------------------------------------

@@ -44,7 +44,6 @@ struct Span {
 struct Record {
     quint16 type = 0;
     std::vector<Span> parts;   // the record and the CONTINUE records after it
-    size_t offset = 0;         // of the record header in the stream
     const quint8* data() const { return parts[0].data; }
     quint32 size() const { return parts[0].size; }
 };
@@ -58,7 +57,6 @@ public:
     {
         if (m_pos + 4 > m_s.size())
             return false;
-        r.offset = m_pos;
         r.type = get16(m_pos);
         const quint32 len = get16(m_pos + 2);
         if (m_pos + 4 + len > m_s.size())
@@ -72,6 +70,24 @@ public:
             r.parts.push_back(Span{m_s.data() + m_pos + 4, l});
             m_pos += 4 + l;
         }
+        return true;
+    }
+
+    // The next record when no CONTINUE record follows it (nearly every
+    // record): its type and bytes, the stream moved past it. False, with the
+    // stream where it was, for any other.
+    bool nextPlain(quint16& type, const quint8*& data, quint32& size)
+    {
+        if (m_pos + 4 > m_s.size())
+            return false;
+        const quint32 len = get16(m_pos + 2);
+        const size_t end = m_pos + 4 + len;
+        if (end > m_s.size() || (end + 4 <= m_s.size() && get16(end) == rContinue))
+            return false;
+        type = get16(m_pos);
+        data = m_s.data() + m_pos + 4;
+        size = len;
+        m_pos = end;
         return true;
     }
 
@@ -327,10 +343,11 @@ private:
     bool cellRecord(const Record& r, Cells& cells);
     void add(Cells& cells, const Worksheet::Slot& slot)
     {
-        if (++m_cellCount > m_maxCells)
-            throw TooLarge();
+        if (++m_cellCount > m_maxCells) [[unlikely]]
+            tooMany();
         cells.push_back(slot);
     }
+    [[noreturn]] static void tooMany() { throw TooLarge(); }
     void addNumber(Cells& cells, int row, int col, double v, int xf, int fmt2 = -1);
     void addText(Cells& cells, int row, int col, quint32 text)
     {
@@ -361,7 +378,8 @@ private:
     int m_activeTab = 0;
     std::vector<SheetInfo> m_sheets;
     std::shared_ptr<TextPool> m_texts;   // every text of the workbook, the shared strings first
-    std::vector<quint32> m_sst;          // shared string -> text in the pool
+    std::vector<quint32> m_sst;          // shared string -> text in the pool (kEmptyText: none)
+    static constexpr quint32 kEmptyText = 0xFFFFFFFF;
     QHash<quint8, quint32> m_errorTexts;
     std::vector<int> m_xfFormat;         // XF index -> format index
     std::vector<FormatClass> m_xfClass;  // XF index -> what its format shows (worked out once)
@@ -528,8 +546,10 @@ void BiffReader::globalRecord(const Record& r)
         const size_t bytes = f.remaining();
         m_sst.reserve(std::min<size_t>(unique, bytes / 3));
         m_texts->reserve(m_texts->size() + std::min<size_t>(unique, bytes / 3), bytes / 2);
-        while (m_sst.size() < unique && !f.atEnd() && !f.bad())
-            m_sst.push_back(unicodeText(f, false));
+        while (m_sst.size() < unique && !f.atEnd() && !f.bad()) {
+            const quint32 text = unicodeText(f, false);
+            m_sst.push_back(m_texts->isEmptyAt(text) ? kEmptyText : text);
+        }
         break;
     }
     default:
@@ -559,8 +579,8 @@ bool BiffReader::plainCellRecord(quint16 type, const quint8* d, quint32 size, Ce
     case rLabelSst:
         if (size < 10)
             return false;
-        if (const quint32 index = le32(d + 6); index < m_sst.size())
-            addText(cells, le16(d), le16(d + 2), m_sst[index]);
+        if (const quint32 index = le32(d + 6); index < m_sst.size() && m_sst[index] != kEmptyText)
+            add(cells, Worksheet::Slot::ofText(le16(d), le16(d + 2), CellKind::Text, m_sst[index]));
         return true;
     case rMulRk: {
         if (size < 6)
@@ -643,8 +663,8 @@ bool BiffReader::cellRecord(const Record& r, Cells& cells)
         rowCol(&row, &col);
         f.skip(2);
         const quint32 index = f.u32();
-        if (!f.bad() && index < m_sst.size())
-            addText(cells, row, col, m_sst[index]);
+        if (!f.bad() && index < m_sst.size() && m_sst[index] != kEmptyText)
+            add(cells, Worksheet::Slot::ofText(row, col, CellKind::Text, m_sst[index]));
         return true;
     }
     case rBoolErr:
@@ -756,16 +776,28 @@ void BiffReader::readSheet(size_t offset, Worksheet& ws)
     }
     int depth = 0;   // embedded charts and other sub-streams
     m_pendingRow = -1;
-    while (rs.next(r)) {
-        const size_t walked = 4 + r.parts.size() * 4 + r.size();
+    for (;;) {
+        quint16 type = 0;
+        const quint8* data = nullptr;
+        quint32 size = 0;
+        const bool plain = rs.nextPlain(type, data, size);
+        size_t walked;
+        if (plain) {
+            walked = 8 + size;
+        } else {
+            if (!rs.next(r))
+                break;
+            type = r.type;
+            walked = 4 + r.parts.size() * 4 + r.size();
+        }
         if (walked > m_walkBudget)
             break;
         m_walkBudget -= walked;
-        if (isBof(r.type)) {
+        if (isBof(type)) {
             ++depth;
             continue;
         }
-        if (r.type == rEof) {
+        if (type == rEof) {
             if (depth == 0)
                 break;
             --depth;
@@ -773,8 +805,12 @@ void BiffReader::readSheet(size_t offset, Worksheet& ws)
         }
         if (depth > 0)
             continue;
-        if (r.parts.size() == 1 && plainCellRecord(r.type, r.data(), r.size(), cells))
-            continue;
+        if (plain) {
+            if (plainCellRecord(type, data, size, cells))
+                continue;
+            r.type = type;
+            r.parts.assign(1, Span{data, size});
+        }
         if (!cellRecord(r, cells) && m_biff < 5)
             globalRecord(r);   // BIFF2-4: formats and the date system sit among the cells
     }
@@ -872,7 +908,9 @@ bool ReadXls(const QString& fileName, Workbook& book, QString* error)
         }
     }
     auto release = [&] {
-        f.close();   // unmaps
+        if (copy.empty() && file)
+            f.unmap(reinterpret_cast<uchar*>(const_cast<char*>(file)));
+        f.close();
         std::vector<char>().swap(copy);
         file = nullptr;
     };
