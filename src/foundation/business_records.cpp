@@ -408,12 +408,13 @@ bool readPicture(const QString& path, QByteArray* bytes, QString* error)
 }
 
 // Runs a writer's steps in one transaction; any failure rolls all back and is
-// reported once.
+// reported once. The steps stop at their first failed statement, so none of
+// them needs a savepoint of its own.
 template <class Steps>
 bool inTransaction(Steps steps)
 {
     QString error;
-    return RunInTransaction(steps, &error) || reportFailure(error);
+    return RunInTransaction(steps, &error, TransactionGuard::AllOrNothing) || reportFailure(error);
 }
 
 // ---- person helpers ----
@@ -422,7 +423,8 @@ const QString kContractInsert = QStringLiteral(
     "insert into E_PrsContract (UnitID,PrsID,PrsName,UnitName,SubUnitName,DeptName,WorkStation,SendDate,"
     "ContractBeginDate,ContractEndDate,ContractType,Duty,ByTime,ByOprName) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
 
-bool insertContract(const TPersonInfo& p, const QString& prsId, QString* error)
+// `today`: the server date the action read once.
+bool insertContract(const TPersonInfo& p, const QString& prsId, const QString& today, QString* error)
 {
     Columns c;
     c.add(QStringLiteral("UnitID"), p.UnitID, Always);
@@ -440,7 +442,7 @@ bool insertContract(const TPersonInfo& p, const QString& prsId, QString* error)
     }
     c.add(QStringLiteral("ContractType"), p.ContractType, Always);
     c.add(QStringLiteral("Duty"), p.Duty, Always);
-    c.add(QStringLiteral("ByTime"), GetServerDate(), Always);
+    c.add(QStringLiteral("ByTime"), today, Always);
     c.add(QStringLiteral("ByOprName"), OperatorInfo.OprName, Always);
     if (!c.fits(QStringLiteral("E_PrsContract"))) {
         *error = c.error();
@@ -450,7 +452,7 @@ bool insertContract(const TPersonInfo& p, const QString& prsId, QString* error)
 }
 
 // The client history row of the person's (possibly new) client, when missing.
-bool ensureHistoryRow(const TPersonInfo& p, QString* error)
+bool ensureHistoryRow(const TPersonInfo& p, const QString& today, QString* error)
 {
     if (RecordExists(QStringLiteral("select id from E_UnitPrsRela where UnitID=? and PrsID=?"), {p.UnitID, p.PrsID}))
         return true;
@@ -464,7 +466,7 @@ bool ensureHistoryRow(const TPersonInfo& p, QString* error)
         *error = c.error();
         return false;
     }
-    c.add(QStringLiteral("ByTime"), GetServerDate(), Always);
+    c.add(QStringLiteral("ByTime"), today, Always);
     c.add(QStringLiteral("ByOprName"), OperatorInfo.OprName, Always);
     if (!c.fits(QStringLiteral("E_UnitPrsRela"))) {
         *error = c.error();
@@ -535,7 +537,8 @@ bool InsertPersonInfo(TPersonInfo PersonInfo)
     c.set(QStringLiteral("WorkAge"), p.WorkAge);
     c.set(QStringLiteral("PrsState"), p.PrsIntState == QLatin1String("2") ? PrsStateOnJob : QString());
     c.set(QStringLiteral("PrsCode18"), IDCard15To18(p.PrsCode));
-    c.set(QStringLiteral("ByTime"), GetServerDate());
+    const QString today = GetServerDate();
+    c.set(QStringLiteral("ByTime"), today);
     c.set(QStringLiteral("ByOprName"), OperatorInfo.OprName);
     if (!c.fits(QStringLiteral("e_unitperson")))
         return reportFailure(c.error());
@@ -549,7 +552,7 @@ bool InsertPersonInfo(TPersonInfo PersonInfo)
         if (!p.ImagePath.isEmpty() &&
             !run(QStringLiteral("update e_unitperson set Photo=? where prsid=?"), {photo, p.PrsID}, e))
             return false;
-        return fillInsureDefaults(p, e) && insertContract(p, p.PrsID, e) && ensureHistoryRow(p, e);
+        return fillInsureDefaults(p, e) && insertContract(p, p.PrsID, today, e) && ensureHistoryRow(p, today, e);
     });
 }
 
@@ -565,7 +568,8 @@ bool UpdatePersonInfo(TPersonInfo PersonInfo, const QString& ID)
         return reportFailure(c.error());
     c.set(QStringLiteral("WorkAge"), p.WorkAge);
     c.set(QStringLiteral("PrsCode18"), IDCard15To18(p.PrsCode));
-    c.set(QStringLiteral("ByTime"), GetServerDate());
+    const QString today = GetServerDate();
+    c.set(QStringLiteral("ByTime"), today);
     c.set(QStringLiteral("ByOprName"), OperatorInfo.OprName);
     if (!c.fits(QStringLiteral("e_unitperson")))
         return reportFailure(c.error());
@@ -582,7 +586,7 @@ bool UpdatePersonInfo(TPersonInfo PersonInfo, const QString& ID)
         if (!p.ImagePath.isEmpty() &&
             !run(QStringLiteral("update e_unitperson set Photo=? where id=?"), {photo, id}, e))
             return false;
-        return ensureHistoryRow(p, e);
+        return ensureHistoryRow(p, today, e);
     });
 }
 
@@ -649,7 +653,7 @@ bool SavePrsContract(TPersonInfo PersonInfo, const QString& PrsID, bool Renew)
                                 "coalesce(boolStop,'0')='0'"),
                  closeParams, e))
             return false;
-        return !Renew || insertContract(p, PrsID, e);
+        return !Renew || insertContract(p, PrsID, today, e);
     });
 }
 

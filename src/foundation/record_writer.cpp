@@ -218,15 +218,12 @@ bool TRecordWriter::Update(const TRecordValues& values, const QVariant& keyValue
 
 bool RunStatement(const QString& sql, const SqlParams& params, QString* error)
 {
-    QSqlQuery q;
-    const bool ok = OpenQuery(q, sql, params, error, true);
-    q.finish();
-    return ok;
+    return ExecQuiet(sql, params, error);
 }
 
-bool RunInTransaction(const std::function<bool(QString* error)>& steps, QString* error)
+bool RunInTransaction(const std::function<bool(QString* error)>& steps, QString* error, TransactionGuard::Mode mode)
 {
-    TransactionGuard tx;
+    TransactionGuard tx(mode);
     if (!tx.started()) {
         *error = QStringLiteral("无法开始事务：") + LastTransactionError();
         return false;

@@ -109,9 +109,13 @@ public:
 
 // Runs `steps` in one transaction: committed when they return true, rolled
 // back otherwise. False with *error (steps' own text, or the transaction's).
-bool RunInTransaction(const std::function<bool(QString* error)>& steps, QString* error);
+// Steps that give up at their first failed statement run AllOrNothing: on
+// PostgreSQL their statements then need no savepoint each.
+bool RunInTransaction(const std::function<bool(QString* error)>& steps, QString* error,
+                      TransactionGuard::Mode mode = TransactionGuard::Tolerant);
 
-// Runs one statement quietly; false with the database's error text.
+// Runs one statement quietly (the connection's prepared statement for its
+// text is reused); false with the database's error text.
 bool RunStatement(const QString& sql, const SqlParams& params, QString* error);
 
 // The save of an edit window: inserts when `id` is empty, else updates the

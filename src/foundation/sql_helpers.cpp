@@ -147,18 +147,9 @@ struct StatementSavepoint {
     }
 };
 
-// Closes the standing statement savepoint before a transaction boundary.
-void closeStatementSavepoint(QSqlDatabase& db, bool release)
-{
-    SqlState& s = state();
-    if (!s.stmtSavepointOpen)
-        return;
-    if (release) {
-        QSqlQuery q(db);
-        q.exec(QStringLiteral("release savepoint corvane_stmt"));
-    }
-    s.stmtSavepointOpen = false;
-}
+// Forgets the standing statement savepoint at a transaction boundary that
+// releases or undoes it with the level's own savepoint.
+void closeStatementSavepoint() { state().stmtSavepointOpen = false; }
 
 QSqlQuery* cachedQuery(const QSqlDatabase& db, const QString& sql, QString* err, QSqlError* sqlErr)
 {
@@ -357,6 +348,16 @@ bool ExecSQLCmd(const QString& sql, const SqlParams& params)
     return false;
 }
 
+bool ExecQuiet(const QString& sql, const SqlParams& params, QString* error)
+{
+    QSqlQuery scratch;
+    QSqlQuery* q = runStatement(sql, params, error, scratch);
+    if (!q)
+        return false;
+    q->finish();
+    return true;
+}
+
 void ReportFailedStatement(const QString& sql, const QString& error)
 {
     if (state().depth > 0 && inAllOrNothing())
@@ -514,9 +515,12 @@ static bool beginLevel(bool allOrNothing)
         s.aborted = false;
         s.lost = false;
     } else {
-        closeStatementSavepoint(db, true);
+        // the standing statement savepoint goes in the same round trip
+        const QString level = QStringLiteral("savepoint corvane_tx%1").arg(s.depth);
         QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("savepoint corvane_tx%1").arg(s.depth))) {
+        const bool released = s.stmtSavepointOpen;
+        s.stmtSavepointOpen = false;
+        if (!q.exec(released ? QStringLiteral("release savepoint corvane_stmt; ") + level : level)) {
             s.lastTxError = errorText(q.lastError());
             return false;
         }
@@ -568,7 +572,7 @@ bool CommitTrans()
         if (!ok && !s.lost)
             db.rollback();
     } else {
-        closeStatementSavepoint(db, false);  // released with the level's savepoint
+        closeStatementSavepoint();  // released with the level's savepoint
         QSqlQuery q(db);
         ok = !s.aborted && !s.lost && q.exec(QStringLiteral("release savepoint corvane_tx%1").arg(s.depth - 1));
         if (!ok && !s.lost)
@@ -589,11 +593,17 @@ bool RollbackTrans()
         s.stmtSavepointOpen = false;
         ok = s.lost || db.rollback();  // a lost connection took the transaction with it
     } else {
-        closeStatementSavepoint(db, false);  // undone with the level's savepoint
+        closeStatementSavepoint();  // undone with the level's savepoint
+        const QString rollback = QStringLiteral("rollback to savepoint corvane_tx%1").arg(s.depth - 1);
+        const QString release = QStringLiteral("release savepoint corvane_tx%1").arg(s.depth - 1);
         QSqlQuery q(db);
-        ok = q.exec(QStringLiteral("rollback to savepoint corvane_tx%1").arg(s.depth - 1));
-        QSqlQuery r(db);
-        r.exec(QStringLiteral("release savepoint corvane_tx%1").arg(s.depth - 1));
+        if (db.driverName() == QLatin1String("QPSQL")) {
+            ok = q.exec(rollback + QStringLiteral("; ") + release);   // one round trip
+        } else {
+            ok = q.exec(rollback);   // SQLite runs one statement per call
+            QSqlQuery r(db);
+            r.exec(release);
+        }
         if (s.allOrNothing.back())
             s.aborted = false;  // the failed part is undone
     }

@@ -48,6 +48,10 @@ QString GetFieldValue(const QString& sql, const SqlParams& params, const QString
 QVariant GetValue(const QString& sql, const SqlParams& params = {}, bool* ok = nullptr);
 // True when the query returns at least one row; false (silently) on error.
 bool RecordExists(const QString& sql, const SqlParams& params = {});
+// Runs a statement that returns no rows, quietly (no box, no A_SQLErr row):
+// false with the database's error text in *error. Like ExecSQLCmd it reuses
+// the statement prepared for the same text on the connection.
+bool ExecQuiet(const QString& sql, const SqlParams& params, QString* error);
 // Opens a query for reading rows. On failure shows the error box (unless
 // quiet) and returns false with the message in *error.
 bool OpenQuery(QSqlQuery& query, const QString& sql, const SqlParams& params = {}, QString* error = nullptr,

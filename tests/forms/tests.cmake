@@ -7,3 +7,4 @@ corvane_test(test_field_binding ${CMAKE_CURRENT_LIST_DIR}/test_field_binding.cpp
 corvane_test(test_grid_edits ${CMAKE_CURRENT_LIST_DIR}/test_grid_edits.cpp DB)
 corvane_test(test_date_edit ${CMAKE_CURRENT_LIST_DIR}/test_date_edit.cpp)
 corvane_test(test_grid_display ${CMAKE_CURRENT_LIST_DIR}/test_grid_display.cpp DB)
+corvane_test(test_list_cursor ${CMAKE_CURRENT_LIST_DIR}/test_list_cursor.cpp DB)

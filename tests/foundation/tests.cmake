@@ -20,3 +20,4 @@ add_test(NAME layer_guard COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} -
 set_tests_properties(layer_guard PROPERTIES LABELS unit
                      PASS_REGULAR_EXPRESSION "not available in foundation and logic libraries")
 corvane_test(test_bulk_write ${CMAKE_CURRENT_LIST_DIR}/test_bulk_write.cpp DB)
+corvane_test(test_round_trips ${CMAKE_CURRENT_LIST_DIR}/test_round_trips.cpp DB)
