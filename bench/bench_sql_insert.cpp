@@ -1,7 +1,8 @@
 // Inserting 100,000 rows in one transaction: through the program's
 // bound-parameter helper (one statement per row), through the bulk path
 // (all-or-nothing and tolerant), and as references a raw prepared QSqlQuery,
-// and the engines' own client libraries: SQLite's C API; PostgreSQL's
+// and the engines' own client libraries: SQLite's C API (binding the
+// QStrings' UTF-16, and at its best binding UTF-8); PostgreSQL's
 // COPY ... FROM STDIN and pipeline mode.
 // Run: build/bin/bench_sql_insert   (PostgreSQL too when CORVANE_TEST_PG is set)
 // Peak memory (peak_rss_MB) is the process's: run one benchmark per process
@@ -144,6 +145,29 @@ void BM_SqliteCApi(benchmark::State& state, bool)
     });
 }
 
+// SQLite's C API at its best: each value converted to UTF-8 (the
+// database's own text form) and bound without a copy.
+void BM_SqliteCApiUtf8(benchmark::State& state, bool)
+{
+    rounds(state, false, [] {
+        sqlite3* db = handle<sqlite3>("sqlite3*", "sqlite3*");
+        sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "insert into bench_rows (code,name,amount) values (?,?,?)", -1, &st, nullptr);
+        const QByteArray amount = QStringLiteral("1234.56").toUtf8();
+        for (int i = 0; i < kRows; ++i) {
+            const QByteArray code = QStringLiteral("P%1").arg(i).toUtf8(), name = QStringLiteral("姓名%1").arg(i).toUtf8();
+            sqlite3_bind_text(st, 1, code.constData(), int(code.size()), SQLITE_STATIC);
+            sqlite3_bind_text(st, 2, name.constData(), int(name.size()), SQLITE_STATIC);
+            sqlite3_bind_text(st, 3, amount.constData(), int(amount.size()), SQLITE_STATIC);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+    });
+}
+
 // libpq COPY text format, rows built from the same QStrings.
 void BM_PgCopy(benchmark::State& state, bool)
 {
@@ -211,6 +235,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     add("BM_SqliteCApi", BM_SqliteCApi, false, 5);
+    add("BM_SqliteCApiUtf8", BM_SqliteCApiUtf8, false, 5);
     add("BM_RawQtInsert", BM_RawQtInsert, false, 5);
     add("BM_HelperInsert", BM_HelperInsertTolerant, false, 5);
     add("BM_HelperInsertAllOrNothing", BM_HelperInsertAllOrNothing, false, 5);

@@ -1,6 +1,8 @@
 #include "foundation/bulk_write.h"
 
 #include <QSqlDriver>
+#include <QStringEncoder>
+#include <cstring>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -111,11 +113,121 @@ QByteArray TextValue(const QVariant& v, bool* isNull)
 }  // namespace pgwire
 
 BulkInsert::BulkInsert(const QString& table, const QStringList& columns, Mode mode)
-    : m_table(table), m_columns(columns), m_mode(mode)
+    : m_table(table), m_columns(columns), m_mode(mode), m_sqlite(!IsPostgres())
 {
 }
 
-void BulkInsert::addRow(const SqlParams& values) { m_rows.push_back(values); }
+void BulkInsert::addRow(const SqlParams& values)
+{
+    ++m_count;
+    if (values.size() != m_columns.size()) {
+        m_badRow = true;
+        return;
+    }
+    if (!m_sqlite) {
+        m_rows.push_back(values);
+        return;
+    }
+    for (const QVariant& v : values)
+        packSqlite(v);
+}
+
+namespace {
+// The kinds of packed values: a kind byte, then for a number its 8 bytes,
+// for text (UTF-8) and bytes a 4-byte size and the bytes.
+enum PackedKind : char { PackedNull, PackedInt, PackedReal, PackedText, PackedBlob };
+
+template <typename T>
+char* put(char* out, const T& v)
+{
+    std::memcpy(out, &v, sizeof v);
+    return out + sizeof v;
+}
+
+template <typename T>
+T take(const char*& in)
+{
+    T v;
+    std::memcpy(&v, in, sizeof v);
+    in += sizeof v;
+    return v;
+}
+}  // namespace
+
+// Room for `most` more bytes at the end of the packed values (the caller
+// trims what it did not use).
+char* BulkInsert::packSpace(qsizetype most)
+{
+    const qsizetype at = m_packed.size();
+    if (m_packed.capacity() < at + most)
+        m_packed.reserve(std::max(at + most, 2 * m_packed.capacity()));
+    m_packed.resize(at + most);
+    return m_packed.data() + at;
+}
+
+// UTF-8, the engine's own text form: binding it needs no copy and no
+// conversion.
+void BulkInsert::packText(QStringView s)
+{
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    char* out = packSpace(1 + 4 + utf8.requiredSpace(s.size()));
+    *out = PackedText;
+    char* text = out + 5;
+    char* end = utf8.appendToBuffer(text, s);
+    put(out + 1, quint32(end - text));
+    m_packed.resize(end - m_packed.constData());
+}
+
+// The value as the SQLite statement binds it: the types ExecSQLCmd binds
+// natively as such, dates and times in their stored text forms, the rest
+// as text.
+void BulkInsert::packSqlite(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) {
+        *packSpace(1) = PackedNull;
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        char* out = packSpace(1 + 4 + b.size());
+        *out = PackedBlob;
+        out = put(out + 1, quint32(b.size()));
+        if (!b.isEmpty())
+            std::memcpy(out, b.constData(), size_t(b.size()));
+        return;
+    }
+    case QMetaType::Int:
+    case QMetaType::Bool:
+    case QMetaType::LongLong:
+    case QMetaType::UInt: {
+        char* out = packSpace(1 + 8);
+        *out = PackedInt;
+        put(out + 1, qint64(v.toLongLong()));
+        return;
+    }
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        char* out = packSpace(1 + 8);
+        *out = PackedReal;
+        put(out + 1, v.toDouble());
+        return;
+    }
+    case QMetaType::QDateTime: packText(storedDateTime(v.toDateTime())); return;
+    case QMetaType::QDate: packText(v.toDate().toString(QStringLiteral("yyyy-MM-dd"))); return;
+    case QMetaType::QTime: packText(storedTime(v.toTime())); return;
+    case QMetaType::QString: packText(*static_cast<const QString*>(v.constData())); return;
+    default: packText(v.toString());
+    }
+}
+
+void BulkInsert::forgetRows()
+{
+    m_rows.clear();
+    m_packed.clear();
+    m_count = 0;
+    m_badRow = false;
+}
 
 QString BulkInsert::insertSql(bool dollarParams) const
 {
@@ -131,20 +243,18 @@ bool BulkInsert::write()
     m_failures.clear();
     m_error.clear();
     bool ok = false;
-    for (const SqlParams& r : m_rows) {
-        if (r.size() != m_columns.size()) {
-            m_error = QStringLiteral("值的个数与字段数不符");
-            m_rows.clear();
-            ReportFailedStatement(insertSql(false), m_error);
-            return false;
-        }
+    if (m_badRow) {
+        m_error = QStringLiteral("值的个数与字段数不符");
+        forgetRows();
+        ReportFailedStatement(insertSql(false), m_error);
+        return false;
     }
-    if (m_rows.empty())
+    if (m_count == 0)
         return true;
     if (!BeginTrans()) {
         m_error = QStringLiteral("无法开始事务");
     } else {
-        if (IsPostgres())
+        if (!m_sqlite)
             ok = m_mode == AllOrNothing ? writePostgresCopy() : writePostgresPipeline();
         else
             ok = writeSqlite();
@@ -155,7 +265,7 @@ bool BulkInsert::write()
         if (!ok && m_error.isEmpty())
             m_error = QStringLiteral("提交失败");
     }
-    m_rows.clear();
+    forgetRows();
     if (!ok) {
         if (m_mode == AllOrNothing)
             ReportFailedStatement(insertSql(false), m_error);
@@ -335,51 +445,24 @@ bool BulkInsert::writeSqlite()
         return false;
     }
     bool ok = true;
-    const int n = int(m_rows.size());
-    for (int r = 0; r < n; ++r) {
-        const SqlParams& row = m_rows[size_t(r)];
-        for (int c = 0; c < row.size(); ++c) {
-            const QVariant& v = row.at(c);
-            const int idx = c + 1;
-            if (!v.isValid() || v.isNull()) {
-                sqlite3_bind_null(stmt, idx);
-                continue;
-            }
-            switch (v.typeId()) {
-            case QMetaType::QByteArray: {
-                const QByteArray b = v.toByteArray();
-                sqlite3_bind_blob(stmt, idx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-                break;
-            }
-            case QMetaType::Int:
-            case QMetaType::Bool:
-            case QMetaType::LongLong:
-            case QMetaType::UInt: sqlite3_bind_int64(stmt, idx, v.toLongLong()); break;
-            case QMetaType::Double:
-            case QMetaType::Float: sqlite3_bind_double(stmt, idx, v.toDouble()); break;
-            case QMetaType::QDateTime: {
-                const QString s = storedDateTime(v.toDateTime());
-                sqlite3_bind_text16(stmt, idx, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
-                break;
-            }
-            case QMetaType::QDate: {
-                const QString s = v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-                sqlite3_bind_text16(stmt, idx, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
-                break;
-            }
-            case QMetaType::QTime: {
-                const QString s = storedTime(v.toTime());
-                sqlite3_bind_text16(stmt, idx, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
-                break;
-            }
-            case QMetaType::QString: {
-                const QString& s = *static_cast<const QString*>(v.constData());
-                sqlite3_bind_text16(stmt, idx, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+    const char* in = m_packed.constData();   // not null, so an empty text or blob binds as such
+    const int nCols = int(m_columns.size());
+    for (int r = 0; r < m_count; ++r) {
+        for (int idx = 1; idx <= nCols; ++idx) {
+            switch (*in++) {
+            case PackedNull: sqlite3_bind_null(stmt, idx); break;
+            case PackedInt: sqlite3_bind_int64(stmt, idx, take<qint64>(in)); break;
+            case PackedReal: sqlite3_bind_double(stmt, idx, take<double>(in)); break;
+            case PackedText: {
+                const int n = int(take<quint32>(in));
+                sqlite3_bind_text(stmt, idx, in, n, SQLITE_STATIC);
+                in += n;
                 break;
             }
             default: {
-                const QString s = v.toString();
-                sqlite3_bind_text16(stmt, idx, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+                const int n = int(take<quint32>(in));
+                sqlite3_bind_blob(stmt, idx, in, n, SQLITE_STATIC);
+                in += n;
             }
             }
         }

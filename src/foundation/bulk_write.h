@@ -17,7 +17,8 @@
 // AllOrNothing: either every row is written or none; a failure shows the
 // error box as ExecSQLCmd does (and, inside an all-or-nothing transaction,
 // makes its commit fail). PostgreSQL: COPY ... FROM STDIN; SQLite: one
-// prepared statement.
+// prepared statement on the engine's own handle, the values packed as it
+// binds them while the rows are added.
 // Tolerant (imports): a row that fails is skipped and listed in failures(),
 // the other rows are written; no box. PostgreSQL: a pipeline with a
 // savepoint per row; SQLite: one prepared statement.
@@ -35,7 +36,7 @@ public:
     BulkInsert(const QString& table, const QStringList& columns, Mode mode = AllOrNothing);
     // One value per column; a null QVariant writes NULL.
     void addRow(const SqlParams& values);
-    int rowCount() const { return int(m_rows.size()); }
+    int rowCount() const { return m_count; }
     // Writes the rows added and forgets them. False when nothing was written
     // (AllOrNothing: any failure; Tolerant: the write could not run).
     bool write();
@@ -46,12 +47,22 @@ private:
     bool writePostgresCopy();
     bool writePostgresPipeline();
     bool writeSqlite();
+    void packSqlite(const QVariant& v);
+    char* packSpace(qsizetype most);
+    void packText(QStringView s);
+    void forgetRows();
     QString insertSql(bool dollarParams) const;
 
     QString m_table;
     QStringList m_columns;
     Mode m_mode;
-    std::vector<SqlParams> m_rows;
+    bool m_sqlite = false;
+    bool m_badRow = false;   // a row with a wrong number of values
+    int m_count = 0;
+    std::vector<SqlParams> m_rows;   // PostgreSQL
+    // SQLite: the values row after row as the statement binds them, each a
+    // kind byte and its bytes (the caller's strings are not kept)
+    QByteArray m_packed;
     std::vector<Failure> m_failures;
     QString m_error;
 };

@@ -1,6 +1,5 @@
 #include "shell/schema_upgrade.h"
 
-#include "foundation/bulk_write.h"
 #include "foundation/data_module.h"
 #include "foundation/schema.h"
 #include "foundation/sql_helpers.h"
@@ -11,6 +10,8 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QHash>
+#include <QSet>
 #include <QSqlRecord>
 
 namespace {
@@ -25,18 +26,31 @@ public:
     explicit Step(QSqlDatabase db) : m_db(db), m_engine(schema::EngineOf(db)) {}
     bool ok() const { return m_ok; }
 
+    // What the step finds in the catalog is read once and kept up to date
+    // as it creates tables and adds columns: on the server each look-up is
+    // a round trip.
     bool tableExists(const QString& table) const
     {
-        for (const QString& t : m_db.tables(QSql::Tables))
-            if (t.compare(table, Qt::CaseInsensitive) == 0)
-                return true;
-        return false;
+        if (!m_tablesRead) {
+            for (const QString& t : m_db.tables(QSql::Tables))
+                m_tables.insert(t.toLower());
+            m_tablesRead = true;
+        }
+        return m_tables.contains(table.toLower());
     }
 
     bool columnExists(const QString& table, const QString& column) const
     {
-        const QSqlRecord r = m_db.record(m_engine == schema::Engine::PostgreSQL ? table.toLower() : table);
-        return r.indexOf(column) >= 0;
+        const QString key = table.toLower();
+        auto it = m_columns.find(key);
+        if (it == m_columns.end()) {
+            const QSqlRecord r = m_db.record(m_engine == schema::Engine::PostgreSQL ? key : table);
+            QSet<QString> names;
+            for (int i = 0; i < r.count(); ++i)
+                names.insert(r.fieldName(i).toLower());
+            it = m_columns.insert(key, names);
+        }
+        return it->contains(column.toLower());
     }
 
     // A statement of the step, with bound values.
@@ -66,6 +80,8 @@ public:
                     continue;
                 const schema::Column* d = declared ? declared->column(c.name) : nullptr;
                 sql(schema::AddColumnSql(t, d ? *d : c, m_engine));
+                if (m_ok)
+                    m_columns[t.name.toLower()].insert(c.name.toLower());
             }
         }
     }
@@ -84,6 +100,7 @@ public:
         const QStringList statements = schema::CreateTableSql(*t, m_engine);
         for (int i = tableExists(table) ? 1 : 0; i < statements.size(); ++i)
             sql(statements.at(i));
+        noteNewTable(table);
     }
 
     void createPerKind(const QString& pattern)
@@ -95,8 +112,10 @@ public:
     // An empty table with the columns of another, unless it exists.
     void createEmptyCopy(const QString& target, const QString& source)
     {
-        if (m_ok && !tableExists(target))
+        if (m_ok && !tableExists(target)) {
             sql(QStringLiteral("create table %1 as select * from %2 where 1=0").arg(target, source));
+            noteNewTable(target);
+        }
     }
 
     // Widens a text column. The local-file database does not limit text
@@ -169,9 +188,21 @@ public:
     QSqlDatabase& db() { return m_db; }
 
 private:
+    void noteNewTable(const QString& table)
+    {
+        if (m_ok) {
+            m_tables.insert(table.toLower());
+            m_columns.remove(table.toLower());   // read when asked
+        }
+    }
+
     QSqlDatabase m_db;
     schema::Engine m_engine;
     bool m_ok = true;
+    // lower-case names
+    mutable bool m_tablesRead = false;
+    mutable QSet<QString> m_tables;
+    mutable QHash<QString, QSet<QString>> m_columns;
 };
 
 // Module rows whose key is spelled differently across versions are matched
@@ -375,53 +406,16 @@ void step180(Step& s)
     s.module("1053", "保险台帐查询", "frmUnitMonthDZDSearch", "10", 10, "1", "1", QStringLiteral("021"));
 }
 
-// The 18-character identity number of every person that has none yet.
+// The 18-character identity number of every person that has none yet, in
+// one statement: the 18-character form of a 15-digit number, an
+// 18-character number in capitals; other numbers give none.
 void fillPrsCode18(Step& s)
 {
-    if (!s.ok())
-        return;
-    QSqlQuery q;
-    QString err;
-    if (!OpenQuery(q, QStringLiteral("select ID,PrsCode from e_unitperson where PrsCode is not null and "
-                                     "coalesce(PrsCode18,'')=''"),
-                   {}, &err)) {
-        s.failWith(err);
-        return;
-    }
-    QList<QPair<QVariant, QString>> rows;
-    while (q.next()) {
-        const QString code = q.value(1).toString().trimmed();
-        bool ok = true;
-        QString code18;
-        if (code.size() == 15)
-            code18 = IDCard15To18(code, &ok);
-        else if (code.size() == 18)
-            code18 = code.toUpper();
-        if (ok && code18.size() == 18)
-            rows.append({q.value(0), code18});
-    }
-    q.finish();
-    if (rows.isEmpty())
-        return;
-    // The numbers go into a keyed scratch table in one bulk write, and one
-    // update takes them over: the persons' ID may have no index, and an
-    // update per person would read the whole table each time.
-    s.sql(QStringLiteral("create temporary table upgrade_prscode18 (ID integer primary key, PrsCode18 varchar(20))"));
-    if (!s.ok())
-        return;
-    QHash<qint64, QString> byId;   // a repeated ID takes the last number, as one update per row did
-    for (const auto& r : rows)
-        byId.insert(r.first.toLongLong(), r.second);
-    BulkInsert bulk(QStringLiteral("upgrade_prscode18"), {QStringLiteral("ID"), QStringLiteral("PrsCode18")});
-    for (auto it = byId.cbegin(); it != byId.cend(); ++it)
-        bulk.addRow({it.key(), it.value()});
-    if (!bulk.write()) {
-        s.markFailed();
-        return;
-    }
-    s.sql(QStringLiteral("update e_unitperson set PrsCode18=(select t.PrsCode18 from upgrade_prscode18 t where "
-                         "t.ID=e_unitperson.ID) where ID in (select ID from upgrade_prscode18)"));
-    s.sql(QStringLiteral("drop table upgrade_prscode18"));
+    const QString code = QStringLiteral("trim(PrsCode)");
+    s.sql(QStringLiteral("update e_unitperson set PrsCode18=case when length(%1)=18 then upper(%1) else %2 end "
+                         "where PrsCode is not null and coalesce(PrsCode18,'')='' and (length(%1)=18 or "
+                         "(length(%1)=15 and trim(%1,'0123456789')=''))")
+              .arg(code, SqlIDCard15To18(code)));
 }
 
 void step181(Step& s)
@@ -447,10 +441,16 @@ void step181(Step& s)
     s.add("table B_A0kMonthTotal\n Remark varchar(50)\ntable B_A0kMonthTotalDetail\n Remark varchar(50)");
     s.add("table E_UnitContract\n SubUnitName varchar(50)");
     s.createPerKind(QStringLiteral("B_A0kMonthChangeBasic"));
-    // a person without a management fee takes the company's
-    s.sql(QStringLiteral("update e_unitperson set managefee=(select max(b.managefee) from e_unitinfo b where "
-                         "b.unitid=e_unitperson.unitid) where coalesce(managefee,0)=0 and exists "
-                         "(select 1 from e_unitinfo b where b.unitid=e_unitperson.unitid)"));
+    // A person without a management fee takes the company's. The fees go
+    // into a keyed scratch table first: the companies' UnitID may have no
+    // index, and looking it up for each person would read them all each time.
+    s.sql(QStringLiteral("create temporary table upgrade_unitfee as select unitid as UnitID, max(managefee) as ManageFee "
+                         "from e_unitinfo where unitid is not null group by unitid"));
+    s.sql(QStringLiteral("create unique index upgrade_unitfee_unit on upgrade_unitfee (UnitID)"));
+    s.sql(QStringLiteral("update e_unitperson set managefee=(select t.ManageFee from upgrade_unitfee t where "
+                         "t.UnitID=e_unitperson.unitid) where coalesce(managefee,0)=0 and unitid in "
+                         "(select UnitID from upgrade_unitfee)"));
+    s.sql(QStringLiteral("drop table upgrade_unitfee"));
 }
 
 void step185(Step& s)
@@ -497,8 +497,8 @@ void step188(Step& s)
     s.sql(QStringLiteral("update E_Unitinfo set UnitIntState=2 where Unitstate=?"), {QStringLiteral("正常")});
     s.sql(QStringLiteral("update E_Unitinfo set UnitIntState=3 where Unitstate=?"), {QStringLiteral("终止")});
     s.add("table E_UnitPerson\n PrsIntState int");
-    s.sql(QStringLiteral("update e_unitperson set PrsIntState=2 where prsstate=?"), {QStringLiteral("在职")});
-    s.sql(QStringLiteral("update e_unitperson set PrsIntState=3 where prsstate=?"), {QStringLiteral("离职")});
+    s.sql(QStringLiteral("update e_unitperson set PrsIntState=case when prsstate=? then 2 else 3 end where prsstate in (?,?)"),
+          {QStringLiteral("在职"), QStringLiteral("在职"), QStringLiteral("离职")});
     s.add("table E_UnitPerson\n selected flag");
     s.createPerKind(QStringLiteral("B_A0kMonthJSD"));
 }

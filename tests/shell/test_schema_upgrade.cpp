@@ -322,6 +322,35 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("select count(*) from a_module")), 2 + 2);
     }
 
+    // The 18-character numbers the ladder fills in for every person; a
+    // person whose ID another person shares gets the form of their own number.
+    void identityNumbersAreFilledIn_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("code18");
+        QTest::newRow("15 digits") << "110105491231002" << IDCard15To18(QStringLiteral("110105491231002"));
+        QTest::newRow("18, small x") << "11010519491231002x" << "11010519491231002X";
+        QTest::newRow("blanks around") << " 320102800101123 " << IDCard15To18(QStringLiteral("320102800101123"));
+        QTest::newRow("15 with a letter") << "11010549123100A" << "";
+        QTest::newRow("other length") << "12345" << "";
+    }
+    void identityNumbersAreFilledIn()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, code18);
+        ScriptedMessages msgs;
+        OldDatabase db;
+        QVERIFY(db.load(QStringLiteral("ladder_181.sql")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (ID, PrsID, PrsCode, UnitID) values (1, 'P000009', ?, 'U00001')"),
+                           {code}));
+        QVERIFY(IsOldDataBaseVersion());
+        QVERIFY(RunSchemaUpgrade().reached);
+        QCOMPARE(msgs.count(), 0);
+        QCOMPARE(value(QStringLiteral("select coalesce(PrsCode18,'') from e_unitperson where PrsID='P000009'")), code18);
+        QCOMPARE(value(QStringLiteral("select PrsCode18 from e_unitperson where PrsID='P000001'")),
+                 IDCard15To18(QStringLiteral("110105491231002")));
+    }
+
     void versionsNoStepStartsFromEndWithAMessage_data()
     {
         QTest::addColumn<QString>("version");

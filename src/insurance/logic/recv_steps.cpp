@@ -1,5 +1,6 @@
 #include "insurance/logic/recv_steps.h"
 
+#include "foundation/bulk_write.h"
 #include "foundation/business_records.h"
 #include "foundation/column_checks.h"
 #include "foundation/dialect.h"
@@ -268,6 +269,30 @@ bool statistics(Runner& run, const KindNames& k, const QString& month, const QSt
     return run.ok();
 }
 
+// The checked rows of a receipt in one bulk write inside the receipt's
+// transaction; a row the database refuses fails the run with the person's
+// insurance number (insuranceCode of the row's index). The rows written.
+template <typename Code>
+int insertRows(Runner& run, const QString& table, const QStringList& columns, const std::vector<QList<QVariant>>& values,
+               Code insuranceCode)
+{
+    if (!run.ok() || values.empty())
+        return 0;
+    BulkInsert bulk(table, columns, BulkInsert::Tolerant);
+    for (const QList<QVariant>& v : values)
+        bulk.addRow(v);
+    if (!bulk.write()) {
+        run.fail(bulk.errorText());
+        return 0;
+    }
+    if (!bulk.failures().empty()) {
+        const BulkInsert::Failure& f = bulk.failures().front();
+        run.fail(QStringLiteral("%1\n个人编号：%2").arg(f.error, insuranceCode(f.row)));
+        return 0;
+    }
+    return int(values.size());
+}
+
 ReceiptOutcome finish(Runner& run, TransactionGuard& guard, ReceiptOutcome out)
 {
     if (!run.ok()) {
@@ -412,17 +437,7 @@ ReceiptOutcome ReceiveSheet(const SheetReceipt& receipt, const std::vector<Sheet
     const Batch b = batchOf(receipt.month, QString());
     if (receipt.overwrite)
         run.exec(QStringLiteral("delete from %1 where %2").arg(R, b.where), b.params);
-    QSqlQuery ins(Connection());
-    if (run.ok() && !ins.prepare(QStringLiteral("insert into %1 (%2) values (?,?,?,?,?)").arg(R, columns.join(QLatin1Char(',')))))
-        run.fail(ins.lastError().text());
-    for (size_t i = 0; i < values.size() && run.ok(); ++i) {
-        for (const QVariant& v : values[i])
-            ins.addBindValue(v);
-        if (!ins.exec())
-            run.fail(QStringLiteral("%1\n个人编号：%2").arg(ins.lastError().text(), rows[i].prsInsureCode));
-        else
-            ++out.saved;
-    }
+    out.saved = insertRows(run, R, columns, values, [&](int i) { return rows[size_t(i)].prsInsureCode; });
     sheetSteps(run, k, receipt, out.mismatch);
     return finish(run, guard, out);
 }
@@ -486,18 +501,7 @@ ReceiptOutcome ReceiveFixedFile(const std::vector<TRecvData>& records, bool over
     const Batch b = batchOf(month, account);
     if (overwrite)
         run.exec(QStringLiteral("delete from %1 where %2").arg(R, b.where), b.params);
-    QSqlQuery ins(Connection());
-    if (run.ok() && !ins.prepare(QStringLiteral("insert into %1 (%2) values (?,?,?,?,?,?,?,?,?,?,?,?,?)")
-                                     .arg(R, columns.join(QLatin1Char(',')))))
-        run.fail(ins.lastError().text());
-    for (size_t i = 0; i < values.size() && run.ok(); ++i) {
-        for (const QVariant& v : values[i])
-            ins.addBindValue(v);
-        if (!ins.exec())
-            run.fail(QStringLiteral("%1\n个人编号：%2").arg(ins.lastError().text(), records[i + 1].prsInsureCode));
-        else
-            ++out.saved;
-    }
+    out.saved = insertRows(run, R, columns, values, [&](int i) { return records[size_t(i) + 1].prsInsureCode; });
     matchRows(run, k, b, MatchBy::InsureCode, true);
     markSucceeded(run, k, b, QStringLiteral("PrsID"), account);
     loadMismatch(run, k, b, nullptr, out.mismatch);

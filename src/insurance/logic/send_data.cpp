@@ -1,5 +1,6 @@
 #include "insurance/logic/send_data.h"
 
+#include "foundation/bulk_write.h"
 #include "foundation/decimal.h"
 #include "foundation/sql_helpers.h"
 
@@ -141,21 +142,21 @@ bool LoadSendData(const Load& load, QString* error)
                             q.value(7), load.sendMonth, base.toVariant(), unitFee.toVariant(), prsFee.toVariant()});
         }
         q.finish();
-        QSqlQuery ins(Connection());
-        if (!ins.prepare(QStringLiteral("insert into B_A01Send (UnitID,UnitName,PrsID,PrsCode,PrsA01Code,PrsName,SubUnitName,"
-                                        "DeptName,SendMonth,A01Basic,UnitA01Fee,PrsA01Fee) values (?,?,?,?,?,?,?,?,?,?,?,?)"))) {
+        // in one bulk write; a row the database refuses fails the load
+        // with its reason, and the transaction takes back the others
+        BulkInsert ins(QStringLiteral("B_A01Send"),
+                       {QStringLiteral("UnitID"), QStringLiteral("UnitName"), QStringLiteral("PrsID"), QStringLiteral("PrsCode"),
+                        QStringLiteral("PrsA01Code"), QStringLiteral("PrsName"), QStringLiteral("SubUnitName"),
+                        QStringLiteral("DeptName"), QStringLiteral("SendMonth"), QStringLiteral("A01Basic"),
+                        QStringLiteral("UnitA01Fee"), QStringLiteral("PrsA01Fee")},
+                       BulkInsert::Tolerant);
+        for (const QVariantList& r : rows)
+            ins.addRow(r);
+        const bool written = ins.write();
+        if (!written || !ins.failures().empty()) {
             if (error)
-                *error = ins.lastError().text();
+                *error = written ? ins.failures().front().error : ins.errorText();
             return false;
-        }
-        for (const QVariantList& r : rows) {
-            for (const QVariant& v : r)
-                ins.addBindValue(v);
-            if (!ins.exec()) {
-                if (error)
-                    *error = ins.lastError().text();
-                return false;
-            }
         }
     }
     if (!run(QStringLiteral("update B_A01Send set UnitName=(select u.UnitName from E_UnitInfo u where u.UnitID=B_A01Send.UnitID "
