@@ -1,5 +1,9 @@
 #include "forms/base/form_seams.h"
 #include "forms/grid/query_dataset.h"
+#include "forms/pickers/pickers.h"
+#include "forms/search/search_frames.h"
+#include "forms/sheets/sheet_forms.h"
+#include "foundation/business_records.h"
 #include "foundation/operator_info.h"
 #include "foundation/sql_helpers.h"
 #include "insurance/windows/prs_insure_set.h"
@@ -10,7 +14,12 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QComboBox>
+#include <QFile>
+#include <QItemSelectionModel>
 #include <QListWidget>
+#include <QProgressBar>
+#include <QTableView>
 
 namespace {
 QString value(const QString& sql, const SqlParams& params = {})
@@ -144,6 +153,89 @@ private Q_SLOTS:
         delete dlg;
     }
 
+    // 浏览 shows the chosen sheet; the import runs the bar over it and reads
+    // the sheet in the view without loading the file again.
+    void importDialogShowsTheSheetAndItsProgress()
+    {
+        ScriptedMessages msgs;
+        const QString file = writeSheet(dir.filePath("c.xlsx"), {{"P1", "", "", "", "", "", "G001"}, {"P2", "", "", "", "1"}});
+        auto* dlg = NewForm<TfrmPrsInsureSetImport>();
+        dlg->SetList("A01", {"P1", "P2"});
+        SetOpenFileNamePrompt([&](QWidget*, const QString&) { return file; });
+        dlg->btnBrowse->click();
+        QCOMPARE(dlg->edtFilePath->text(), file);
+        QCOMPARE(dlg->ssExcel->item(1, 0)->text(), QStringLiteral("P1"));
+        QCOMPARE(dlg->ssExcel->item(2, 4)->text(), QStringLiteral("1"));
+        QVERIFY(QFile::remove(file));   // the view holds the sheet
+        int seen = 0;
+        connect(dlg->cxProgressBar1, &QProgressBar::valueChanged, dlg, [&] { ++seen; });
+        msgs.answer(IDYES);
+        dlg->bbImport->trigger();
+        QCOMPARE(msgs.last().text, QStringLiteral("导入完成！"));
+        QVERIFY(seen > 0);
+        QCOMPARE(dlg->cxProgressBar1->value(), dlg->cxProgressBar1->maximum());
+        QVERIFY(dlg->cxProgressBar1->isHidden());
+        QCOMPARE(value("select PrsA01Code from E_UnitPerson where PrsID='P1'"), QStringLiteral("G001"));
+        QCOMPARE(value("select boolA01 from E_UnitPerson where PrsID='P2'"), QStringLiteral("1"));
+        delete dlg;
+    }
+
+    // 目标查找: the clients picked as 派往单位 are bound by key, the
+    // one-condition frame joins in, blanking the name drops the clients and
+    // 清空 empties every condition.
+    void searchPageBindsPickedClientsAndTheCustomCondition()
+    {
+        QVERIFY(ExecSQLCmd("insert into E_UnitInfo (UnitID,UnitName,boolA01) values ('U3','U3公司','1')"));
+        QVERIFY(ExecSQLCmd("update E_UnitInfo set UnitState=?", {UnitStateNormal}));
+        addPerson("P4", "U3", "1", "3000");
+        QVERIFY(ExecSQLCmd("insert into D_SQL_Field (d_table,d_cfield,d_efield,field_type,orderid) "
+                           "values ('e_Unitperson','姓名','PrsName','varchar',1)"));
+        OperatorInfo.IfAdmin = QStringLiteral("1");   // the picker offers every client
+        auto* w = openA01();
+        w->pcLeft->setCurrentIndex(1);
+        SetDialogRunner([](QDialog* d) {
+            auto* picker = qobject_cast<TfrmSelectUnit*>(d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            picker->btnSearch->click();   // U1, U2, U3 by name
+            QTableView* view = picker->cxGridDBTableView;
+            view->selectRow(0);
+            view->selectionModel()->select(view->model()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            picker->bbSelect->trigger();
+            return picker->result();
+        });
+        w->edtUnitNameButton->click();
+        QCOMPARE(w->edtUnitID->text(), QStringLiteral("U1/U3"));
+        QCOMPARE(w->edtUnitName->text(), QStringLiteral("U1公司/U3公司"));
+        w->btnSearch->click();
+        QCOMPARE(w->ListedPersons(), QStringList({"P1", "P4"}));   // insured only
+        w->chkInsured2->setChecked(false);
+        w->btnSearch->click();
+        QCOMPARE(w->ListedPersons(), QStringList({"P1", "P2", "P4"}));
+
+        TFrameSingleSearch* frame = w->FrameSingleSearch1;
+        frame->cboField1->setCurrentIndex(frame->cboField1->findText(QStringLiteral("姓名")));
+        QVERIFY(frame->cboField1->currentIndex() >= 0);
+        frame->cboOperate1->setCurrentText(QStringLiteral("="));
+        frame->edtValue1->setText(QStringLiteral("员工P2"));
+        w->btnSearch->click();
+        QCOMPARE(w->ListedPersons(), QStringList{"P2"});
+
+        w->edtUnitName->clear();   // the clients go with the name
+        QVERIFY(w->edtUnitID->text().isEmpty());
+        w->edtUnitName->setText(QStringLiteral("U3公司"));   // a typed name picks nothing
+        frame->edtValue1->setText(QStringLiteral("员工P3"));
+        w->btnSearch->click();
+        QCOMPARE(w->ListedPersons(), QStringList{"P3"});
+
+        w->btnClear->click();
+        QVERIFY(w->edtUnitName->text().isEmpty());
+        QCOMPARE(frame->cboField1->currentText(), QString());
+        w->btnSearch->click();
+        QCOMPARE(w->ListedPersons(), QStringList({"P1", "P2", "P3", "P4"}));
+        w->Close();
+    }
+
     // The export's layout imports back unchanged.
     void exportImportsBack()
     {
@@ -165,9 +257,9 @@ private Q_SLOTS:
         const auto rows = ReadPrsInsureSheet(ws, &problems);
         QVERIFY(problems.isEmpty());
         QCOMPARE(rows.size(), size_t(1));
-        QCOMPARE(rows[0].values.value("InsureUnitRate"), QStringLiteral("16"));
-        QCOMPARE(rows[0].values.value("InInsureDate"), QStringLiteral("2023-05-06"));
-        QCOMPARE(rows[0].values.value("InsureBasic"), QStringLiteral("3000"));
+        QCOMPARE(rows[0].value("InsureUnitRate"), QStringLiteral("16"));
+        QCOMPARE(rows[0].value("InInsureDate"), QStringLiteral("2023-05-06"));
+        QCOMPARE(rows[0].value("InsureBasic"), QStringLiteral("3000"));
         w->Close();
     }
 

@@ -1,7 +1,10 @@
 #include "insurance/logic/person_insure.h"
 
+#include "foundation/business_records.h"
 #include "foundation/lookups.h"
 #include "foundation/record_writer.h"
+
+#include <memory>
 
 #include <QSet>
 #include <QSqlError>
@@ -47,6 +50,51 @@ QString PrsInsureSelectList(const QString& insureId)
     return parts.join(QLatin1Char(','));
 }
 
+SqlFragment PrsInsurePersonsSql(const QString& insureId, const PrsInsureFilter& f)
+{
+    if (!IsInsureKind(insureId))
+        return {};
+    SqlFragment q;
+    q.sql = QStringLiteral("select ") + PrsInsureSelectList(insureId) + QStringLiteral(" from e_unitperson where prsstate=?");
+    q.params << PrsStateOnJob;
+    const auto contains = [&](const QString& text, const char* column) {
+        if (text.trimmed().isEmpty())
+            return;
+        q.sql += QStringLiteral(" and %1 like ? escape '!'").arg(QLatin1String(column));
+        q.params << LikePattern(text.trimmed(), LikeMatch::Infix, QLatin1Char('!'));
+    };
+    const auto equals = [&](const QString& text, const QString& column) {
+        if (text.trimmed().isEmpty())
+            return;
+        q.sql += QStringLiteral(" and %1=?").arg(column);
+        q.params << text.trimmed();
+    };
+    equals(f.unitId, QStringLiteral("unitid"));
+    contains(f.prsName, "prsname");
+    contains(f.prsCode, "prscode");
+    QStringList units;
+    for (const QString& id : f.unitIds)
+        if (!id.trimmed().isEmpty())
+            units << id.trimmed();
+    if (!units.isEmpty()) {
+        q.sql += QStringLiteral(" and unitid in (") + QStringList(units.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
+                 QLatin1Char(')');
+        for (const QString& id : units)
+            q.params << id;
+    }
+    equals(f.unitInsureCode, QStringLiteral("Unit%1Code").arg(insureId));
+    equals(f.prsInsureCode, QStringLiteral("Prs%1Code").arg(insureId));
+    const QString custom = f.custom.sql.trimmed();
+    if (!custom.isEmpty() && custom != QLatin1String("1=1")) {
+        q.sql += QStringLiteral(" and (") + custom + QLatin1Char(')');
+        q.params += f.custom.params;
+    }
+    if (f.onlyInsured)
+        q.sql += QStringLiteral(" and coalesce(bool%1,'0')='1'").arg(insureId);
+    q.sql += QStringLiteral(" order by prsid");
+    return q;
+}
+
 const std::vector<PrsInsureSheetColumn>& PrsInsureSheetLayout()
 {
     static const std::vector<PrsInsureSheetColumn> v{
@@ -70,55 +118,90 @@ const std::vector<PrsInsureSheetColumn>& PrsInsureSheetLayout()
     return v;
 }
 
+int PrsInsureAliasIndex(const QString& alias)
+{
+    const auto& all = PrsInsureAliases();
+    for (int i = 0; i < int(all.size()); ++i)
+        if (all[size_t(i)].alias.compare(alias, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void PrsInsureImportRow::set(int aliasIndex, QString value)
+{
+    if (aliasIndex < 0 || aliasIndex >= kPrsInsureAliasCount)
+        return;
+    values[size_t(aliasIndex)] = std::move(value);
+    given |= 1u << aliasIndex;
+}
+
+QString PrsInsureImportRow::value(const QString& alias) const
+{
+    const int i = PrsInsureAliasIndex(alias);
+    return i >= 0 && (given & (1u << i)) ? values[size_t(i)] : QString();
+}
+
 bool WritePrsInsureImport(const QString& insureId, const std::vector<PrsInsureImportRow>& rows, const QStringList& listed,
-                          int* written, QString* error)
+                          int* written, QString* error, const PrsInsureProgress& progress)
 {
     if (written)
         *written = 0;
     if (!IsInsureKind(insureId))
         return false;
+    const auto& aliases = PrsInsureAliases();
+    static_assert(kPrsInsureAliasCount <= 32, "one bit per alias");
+    Q_ASSERT(int(aliases.size()) == kPrsInsureAliasCount);
+    std::array<QString, kPrsInsureAliasCount> columns;
+    for (int i = 0; i < kPrsInsureAliasCount; ++i)
+        columns[size_t(i)] = aliases[size_t(i)].columnPattern.arg(insureId);
     const QSet<QString> known(listed.begin(), listed.end());
-    // One prepared statement per set of columns a row fills.
-    QHash<QString, QSqlQuery> prepared;
+    // One prepared statement per set of columns a row fills; a sheet mostly
+    // fills the same columns in every row.
+    std::vector<std::pair<quint32, std::unique_ptr<QSqlQuery>>> prepared;
+    const auto statement = [&](quint32 given, QString* e) -> QSqlQuery* {
+        for (auto& p : prepared)
+            if (p.first == given)
+                return p.second.get();
+        QStringList sets;
+        for (int i = 0; i < kPrsInsureAliasCount; ++i)
+            if (given & (1u << i))
+                sets << columns[size_t(i)] + QStringLiteral("=?");
+        auto q = std::make_unique<QSqlQuery>(Connection());
+        if (!q->prepare(QStringLiteral("update e_unitperson set ") + sets.join(QLatin1Char(',')) +
+                        QStringLiteral(" where prsid=?"))) {
+            *e = q->lastError().text();
+            return nullptr;
+        }
+        prepared.emplace_back(given, std::move(q));
+        return prepared.back().second.get();
+    };
+    const int total = int(rows.size());
     int count = 0;
     QString failure;
     const bool ok = RunInTransaction(
         [&](QString* e) {
-            for (const PrsInsureImportRow& r : rows) {
-                if (r.prsId.isEmpty() || !known.contains(r.prsId) || r.values.isEmpty())
+            for (int n = 0; n < total; ++n) {
+                const PrsInsureImportRow& r = rows[size_t(n)];
+                if (progress && (n % 256) == 0)
+                    progress(n, total);
+                if (r.given == 0 || r.prsId.isEmpty() || !known.contains(r.prsId))
                     continue;
-                TRecordColumns cols;
-                for (const PrsInsureAlias& a : PrsInsureAliases()) {
-                    const auto it = r.values.constFind(a.alias);
-                    if (it == r.values.constEnd())
-                        continue;
-                    const TWriteRule rule = a.type == PrsInsureAlias::Amount ? TWriteRule::GivenNumber
-                                            : a.type == PrsInsureAlias::Date ? TWriteRule::GivenDate
-                                            : a.type == PrsInsureAlias::Flag ? TWriteRule::Flag
-                                                                             : TWriteRule::Always;
-                    if (!cols.add(a.columnPattern.arg(insureId), it.value(), rule)) {
-                        *e = cols.error();
-                        return false;
-                    }
-                }
-                const QString sql = cols.updateSql(QStringLiteral("e_unitperson"), QStringLiteral("prsid"));
-                auto q = prepared.find(sql);
-                if (q == prepared.end()) {
-                    q = prepared.insert(sql, QSqlQuery(Connection()));
-                    if (!q->prepare(sql)) {
-                        *e = q->lastError().text();
-                        return false;
-                    }
-                }
-                for (const QVariant& v : cols.values())
-                    q->addBindValue(v);
-                q->addBindValue(r.prsId);
+                QSqlQuery* q = statement(r.given, e);
+                if (!q)
+                    return false;
+                int bound = 0;
+                for (int i = 0; i < kPrsInsureAliasCount; ++i)
+                    if (r.given & (1u << i))
+                        q->bindValue(bound++, r.values[size_t(i)]);
+                q->bindValue(bound, r.prsId);
                 if (!q->exec()) {
                     *e = q->lastError().text();
                     return false;
                 }
                 ++count;
             }
+            if (progress)
+                progress(total, total);
             return true;
         },
         &failure);

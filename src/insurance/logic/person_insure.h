@@ -1,9 +1,12 @@
 #pragma once
+#include "foundation/lookups.h"
 #include "foundation/sql_helpers.h"
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <array>
+#include <functional>
 #include <vector>
 
 // A person's settings in one insurance kind: the per-kind columns of
@@ -24,6 +27,21 @@ QString PrsInsureColumn(const QString& insureId, const QString& alias);
 // the kind's columns under their aliases.
 QString PrsInsureSelectList(const QString& insureId);
 
+// The conditions of the settings list, always over the persons on the job:
+// one client's persons (the quick page) or the search page's conditions,
+// each joined with and when filled.
+struct PrsInsureFilter {
+    QString unitId;                          // one client
+    QString prsName, prsCode;                // contained in 姓名 / 身份证号
+    QStringList unitIds;                     // the clients picked as 派往单位
+    QString unitInsureCode, prsInsureCode;   // equal to 单位编号 / 个人编号
+    SqlFragment custom;                      // the one-condition frame (empty or "1=1": none)
+    bool onlyInsured = true;                 // only bool<kind> '1'
+};
+// The settings list of a kind's persons (select list of PrsInsureSelectList,
+// ordered by person number), every value bound; empty for an unknown kind.
+SqlFragment PrsInsurePersonsSql(const QString& insureId, const PrsInsureFilter& filter);
+
 // The import layout: column letters A..O and the alias read from each
 // (empty: not read). The export writes A..O the same way and the rate name
 // (保险子类型) after them, so that an exported sheet imports back.
@@ -34,16 +52,31 @@ struct PrsInsureSheetColumn {
 };
 const std::vector<PrsInsureSheetColumn>& PrsInsureSheetLayout();
 
-// One person's row of an import: the non-blank cells by alias, already
-// checked and in stored form (flags '1'/'0', amounts as exact text, dates
-// yyyy-MM-dd).
+// The number of aliases (PrsInsureAliases().size()).
+constexpr int kPrsInsureAliasCount = 12;
+// The position of an alias in PrsInsureAliases() (-1 for an unknown alias).
+int PrsInsureAliasIndex(const QString& alias);
+
+// One person's row of an import: the non-blank cells, already checked and in
+// stored form (flags '1'/'0', amounts as exact text, dates yyyy-MM-dd), by
+// the alias's position in PrsInsureAliases(); a null text is a blank cell.
 struct PrsInsureImportRow {
     QString prsId;
-    QHash<QString, QString> values;
+    std::array<QString, kPrsInsureAliasCount> values;
+    quint32 given = 0;   // bit i: values[i] holds a cell
+
+    void set(int aliasIndex, QString value);
+    // The cell of an alias (null when blank).
+    QString value(const QString& alias) const;
 };
 
+// Reports how far a long run has come (rows done of all).
+using PrsInsureProgress = std::function<void(int done, int total)>;
+
 // Writes the rows in one transaction: one update per row of the cells it
-// holds; rows whose person is not in `listed` are skipped (a later row of
-// the same person wins). False when a statement failed: nothing is written.
+// holds (one prepared statement per set of columns); rows whose person is
+// not in `listed` are skipped (a later row of the same person wins). False
+// when a statement failed: nothing is written.
 bool WritePrsInsureImport(const QString& insureId, const std::vector<PrsInsureImportRow>& rows,
-                          const QStringList& listed, int* written = nullptr, QString* error = nullptr);
+                          const QStringList& listed, int* written = nullptr, QString* error = nullptr,
+                          const PrsInsureProgress& progress = {});

@@ -3,6 +3,9 @@
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/query_dataset.h"
+#include "forms/pickers/pickers.h"
+#include "forms/search/search_frames.h"
+#include "forms/sheets/sheet_forms.h"
 #include "foundation/business_records.h"
 #include "foundation/lookups.h"
 #include "foundation/sql_helpers.h"
@@ -12,12 +15,14 @@
 #include "platform/spreadsheet/spreadsheet.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
@@ -114,17 +119,25 @@ void TfrmPrsInsureSet::FormCreate()
     edtPrsName = NewNamed<QLineEdit>(QStringLiteral("edtPrsName"), search);
     edtPrsCode = NewNamed<QLineEdit>(QStringLiteral("edtPrsCode"), search);
     edtUnitName = NewNamed<QLineEdit>(QStringLiteral("edtUnitName"), search);
+    edtUnitNameButton = NewNamed<QPushButton>(QStringLiteral("edtUnitNameButton"), QStringLiteral("选择"), search);
+    edtUnitID = NewNamed<QLineEdit>(QStringLiteral("edtUnitID"), search);
+    edtUnitID->hide();
     edtUnitInsureCode = NewNamed<QLineEdit>(QStringLiteral("edtUnitInsureCode"), search);
     edtPrsInsureCode = NewNamed<QLineEdit>(QStringLiteral("edtPrsInsureCode"), search);
+    FrameSingleSearch1 = NewNamed<TFrameSingleSearch>(QStringLiteral("FrameSingleSearch1"), search);
     chkInsured2 = NewNamed<QCheckBox>(QStringLiteral("chkInsured2"), QStringLiteral("是显示参保人员"), search);
     chkInsured2->setChecked(true);
     btnSearch = NewNamed<QPushButton>(QStringLiteral("btnSearch"), QStringLiteral("搜索"), search);
     btnClear = NewNamed<QPushButton>(QStringLiteral("btnClear"), QStringLiteral("清空"), search);
     l2->addRow(QStringLiteral("姓名："), edtPrsName);
     l2->addRow(QStringLiteral("身份证号："), edtPrsCode);
-    l2->addRow(QStringLiteral("派往单位："), edtUnitName);
+    auto* unitRow = new QHBoxLayout;
+    unitRow->addWidget(edtUnitName, 1);
+    unitRow->addWidget(edtUnitNameButton);
+    l2->addRow(QStringLiteral("派往单位："), unitRow);
     l2->addRow(QStringLiteral("单位编号："), edtUnitInsureCode);
     l2->addRow(QStringLiteral("个人编号："), edtPrsInsureCode);
+    l2->addRow(QStringLiteral("自定义查询："), FrameSingleSearch1);
     l2->addRow(chkInsured2);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnSearch);
@@ -144,6 +157,11 @@ void TfrmPrsInsureSet::FormCreate()
     connect(lstUnit, &QListWidget::itemClicked, this, &TfrmPrsInsureSet::lstUnitClick);
     connect(btnSearch, &QPushButton::clicked, this, &TfrmPrsInsureSet::btnSearchClick);
     connect(btnClear, &QPushButton::clicked, this, &TfrmPrsInsureSet::btnClearClick);
+    connect(edtUnitNameButton, &QPushButton::clicked, this, &TfrmPrsInsureSet::edtUnitNamePropertiesButtonClick);
+    connect(edtUnitName, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (t.isEmpty())
+            edtUnitID->clear();   // blanking the name clears the choice
+    });
 }
 
 QString TfrmPrsInsureSet::InsureType() const { return m_kind; }
@@ -151,6 +169,8 @@ QString TfrmPrsInsureSet::InsureType() const { return m_kind; }
 void TfrmPrsInsureSet::FormShow()
 {
     TfrmListForm::FormShow();
+    FrameSingleSearch1->FTableName = QStringLiteral("e_Unitperson");
+    FrameSingleSearch1->LoadQueryFields();
     if (m_kind.isEmpty() && IsInsureKind(edtInsureType->text()))
         applyKind(edtInsureType->text());
 }
@@ -210,14 +230,13 @@ void TfrmPrsInsureSet::askSavePending()
     cxGrid->DiscardEdits();   // a failed write has been shown; the list is reloaded all the same
 }
 
-void TfrmPrsInsureSet::loadPersons(const QString& where, const SqlParams& params)
+void TfrmPrsInsureSet::loadPersons(const PrsInsureFilter& filter)
 {
     askSavePending();
-    SqlParams p{PrsStateOnJob};
-    p += params;
-    ADOQuery->SetSQL(QStringLiteral("select ") + PrsInsureSelectList(m_kind) +
-                         QStringLiteral(" from e_unitperson where prsstate=?") + where + QStringLiteral(" order by prsid"),
-                     p);
+    const SqlFragment q = PrsInsurePersonsSql(m_kind, filter);
+    if (q.sql.isEmpty())
+        return;
+    ADOQuery->SetSQL(q.sql, q.params);
     ADOQuery->Open();
 }
 
@@ -225,44 +244,49 @@ void TfrmPrsInsureSet::lstUnitClick()
 {
     if (m_kind.isEmpty() || !lstUnit->currentItem())
         return;
-    QString where = QStringLiteral(" and unitid=?");
-    if (chkInsured->isChecked())
-        where += QStringLiteral(" and coalesce(bool%1,'0')='1'").arg(m_kind);
-    loadPersons(where, {lstUnit->currentItem()->data(Qt::UserRole)});
+    PrsInsureFilter f;
+    f.unitId = lstUnit->currentItem()->data(Qt::UserRole).toString();
+    f.onlyInsured = chkInsured->isChecked();
+    loadPersons(f);
 }
 
 void TfrmPrsInsureSet::btnSearchClick()
 {
     if (m_kind.isEmpty())
         return;
-    QString where;
-    SqlParams params;
-    const auto contains = [&](QLineEdit* e, const QString& column) {
-        if (e->text().trimmed().isEmpty())
-            return;
-        where += QStringLiteral(" and %1 like ? escape '!'").arg(column);
-        params << LikePattern(e->text().trimmed(), LikeMatch::Infix, QLatin1Char('!'));
-    };
-    const auto equals = [&](QLineEdit* e, const QString& column) {
-        if (e->text().trimmed().isEmpty())
-            return;
-        where += QStringLiteral(" and %1=?").arg(column);
-        params << e->text().trimmed();
-    };
-    contains(edtPrsName, QStringLiteral("prsname"));
-    contains(edtPrsCode, QStringLiteral("prscode"));
-    contains(edtUnitName, QStringLiteral("unitname"));
-    equals(edtUnitInsureCode, QStringLiteral("Unit%1Code").arg(m_kind));
-    equals(edtPrsInsureCode, QStringLiteral("Prs%1Code").arg(m_kind));
-    if (chkInsured2->isChecked())
-        where += QStringLiteral(" and coalesce(bool%1,'0')='1'").arg(m_kind);
-    loadPersons(where, params);
+    PrsInsureFilter f;
+    f.prsName = edtPrsName->text();
+    f.prsCode = edtPrsCode->text();
+    f.unitIds = edtUnitID->text().split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    f.unitInsureCode = edtUnitInsureCode->text();
+    f.prsInsureCode = edtPrsInsureCode->text();
+    f.onlyInsured = chkInsured2->isChecked();
+    f.custom.sql = QStringLiteral("1=1");
+    if (!FrameSingleSearch1->GetConditionClause(f.custom))
+        return;   // the frame has said what is wrong
+    loadPersons(f);
 }
 
 void TfrmPrsInsureSet::btnClearClick()
 {
-    for (QLineEdit* e : {edtPrsName, edtPrsCode, edtUnitName, edtUnitInsureCode, edtPrsInsureCode})
+    for (QLineEdit* e : {edtPrsName, edtPrsCode, edtUnitName, edtUnitID, edtUnitInsureCode, edtPrsInsureCode})
         e->clear();
+    FrameSingleSearch1->Clear();
+}
+
+// 派往单位: one or more clients from the picker; their keys are bound.
+void TfrmPrsInsureSet::edtUnitNamePropertiesButtonClick()
+{
+    auto* picker = NewForm<TfrmSelectUnit>(this);
+    picker->cxGridDBTableView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    if (ExecDialog(picker) == QDialog::Accepted) {
+        const QStringList ids = picker->SelectedValues(QStringLiteral("UnitID"));
+        if (!ids.isEmpty()) {
+            edtUnitID->setText(ids.join(QLatin1Char('/')));
+            edtUnitName->setText(picker->SelectedValues(QStringLiteral("UnitName")).join(QLatin1Char('/')));
+        }
+    }
+    delete picker;
 }
 
 // Choosing a sub-type or rate name brings its default rates along.
@@ -365,13 +389,16 @@ TfrmPrsInsureSetImport::TfrmPrsInsureSetImport(QWidget* parent) : TfrmMaintenFor
     row->addWidget(btnBrowse);
     page->addLayout(row);
     page->addWidget(new QLabel(QStringLiteral("此导入格式就是保险人员信息的导出格式"), this));
-    lblSheet = NewNamed<QLabel>(QStringLiteral("lblSheet"), this);
-    page->addWidget(lblSheet);
-    page->addStretch();
+    ssExcel = NewNamed<TSpreadsheetView>(QStringLiteral("ssExcel"), this);
+    page->addWidget(ssExcel, 1);
     delete cxTabSheet2->layout();
     cxTabSheet2->setLayout(page);
+    cxProgressBar1 = NewNamed<QProgressBar>(QStringLiteral("cxProgressBar1"), this);
+    cxProgressBar1->hide();
+    FormLayout()->addWidget(cxProgressBar1);
     connect(btnBrowse, &QPushButton::clicked, this, &TfrmPrsInsureSetImport::btnBrowseClick);
     OpenDialog1Filter = QStringLiteral("Microsoft Excel (*.XLS;*.XLSX)|*.XLS;*.XLSX");
+    resize(760, 520);
 }
 
 void TfrmPrsInsureSetImport::SetList(const QString& insureId, const QStringList& prsIds)
@@ -380,11 +407,29 @@ void TfrmPrsInsureSetImport::SetList(const QString& insureId, const QStringList&
     m_listed = prsIds;
 }
 
+bool TfrmPrsInsureSetImport::loadSheet(const QString& file)
+{
+    QString error;
+    if (!ssExcel->LoadFromFile(file, &error)) {
+        MsgBox(QStringLiteral("无法读取文件 ") + file + QStringLiteral("：") + error, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    m_loadedFile = file;
+    return true;
+}
+
 void TfrmPrsInsureSetImport::btnBrowseClick()
 {
     const QString file = PromptOpenFileName(this, OpenDialog1Filter);
-    if (!file.isEmpty())
+    if (!file.isEmpty() && loadSheet(file))
         edtFilePath->setText(file);
+}
+
+void TfrmPrsInsureSetImport::showProgress(int done, int total)
+{
+    cxProgressBar1->setRange(0, std::max(total, 1));
+    cxProgressBar1->setValue(done);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TfrmPrsInsureSetImport::bbImportClick()
@@ -396,24 +441,31 @@ void TfrmPrsInsureSetImport::bbImportClick()
     }
     if (MsgBox(QStringLiteral("确认要导入保险数据吗"), QStringLiteral("提示"), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    sheets::Workbook book;
-    QString error;
-    if (!book.load(file, &error)) {
-        MsgBox(error, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
+    // a path typed by hand is read now; a browsed one is in the view already
+    if (file != m_loadedFile && !loadSheet(file))
         return;
-    }
-    if (book.sheets.isEmpty())
-        return;
+    // the bar runs over the sheet twice: every cell is checked, then written
+    const sheets::Worksheet& sheet = ssExcel->ActiveSheet();
+    const int rowsInSheet = std::max(sheet.usedRowCount(), 1);
+    cxProgressBar1->setValue(0);
+    cxProgressBar1->show();
     QStringList problems;
-    const std::vector<PrsInsureImportRow> rows = ReadPrsInsureSheet(book.sheets.first(), &problems);
+    const std::vector<PrsInsureImportRow> rows =
+        ReadPrsInsureSheet(sheet, &problems, [this, rowsInSheet](int done, int) { showProgress(done, 2 * rowsInSheet); });
     if (!problems.isEmpty()) {
+        cxProgressBar1->hide();
         // every cell is checked first: nothing is written while one is bad
         const QStringList shown = problems.mid(0, 20);
         MsgBox(QStringLiteral("以下数据有误，没有导入任何数据：\n") + shown.join(QLatin1Char('\n')), QStringLiteral("提示"),
                MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    if (!WritePrsInsureImport(m_kind, rows, m_listed, nullptr, &error)) {
+    QString error;
+    const bool ok = WritePrsInsureImport(m_kind, rows, m_listed, nullptr, &error, [this, rowsInSheet](int done, int total) {
+        showProgress(rowsInSheet + (total > 0 ? int(qint64(done) * rowsInSheet / total) : rowsInSheet), 2 * rowsInSheet);
+    });
+    cxProgressBar1->hide();
+    if (!ok) {
         MsgBox(QStringLiteral("错误原因：") + error, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
         return;
     }

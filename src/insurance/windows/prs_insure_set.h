@@ -9,6 +9,10 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QLabel;
+class QProgressBar;
+class TFrameSingleSearch;
+struct PrsInsureFilter;
+class TSpreadsheetView;
 
 // "<kind>人员信息": the persons on the job with their settings in one kind,
 // corrected in the grid (held until 保存) or from a spreadsheet.
@@ -31,6 +35,9 @@ public:
     QCheckBox* chkInsured = nullptr;
     QLineEdit *edtPrsName = nullptr, *edtPrsCode = nullptr, *edtUnitName = nullptr, *edtUnitInsureCode = nullptr,
               *edtPrsInsureCode = nullptr;
+    QPushButton* edtUnitNameButton = nullptr;   // the client picker of 派往单位
+    QLineEdit* edtUnitID = nullptr;             // the picked clients' keys, "/"-joined (hidden)
+    TFrameSingleSearch* FrameSingleSearch1 = nullptr;   // 自定义查询
     QCheckBox* chkInsured2 = nullptr;
     QPushButton *btnSearch = nullptr, *btnClear = nullptr;
 
@@ -42,6 +49,7 @@ public Q_SLOTS:
     void lstUnitClick();
     void btnSearchClick();
     void btnClearClick();
+    void edtUnitNamePropertiesButtonClick();
     void LoadUnits();
 
 protected:
@@ -53,7 +61,7 @@ private:
     void applyKind(const QString& kind);
     // The save question before a new list is loaded; false: stay.
     void askSavePending();
-    void loadPersons(const QString& where, const SqlParams& params);
+    void loadPersons(const PrsInsureFilter& filter);
     void gridCellEdited(int row, int column);
     QString m_kind;
 };
@@ -69,7 +77,8 @@ public:
 
     QLineEdit* edtFilePath = nullptr;
     QPushButton* btnBrowse = nullptr;
-    QLabel* lblSheet = nullptr;
+    TSpreadsheetView* ssExcel = nullptr;       // the chosen sheet
+    QProgressBar* cxProgressBar1 = nullptr;   // shown while importing
     QAction* bbImport = nullptr;
 
 public Q_SLOTS:
@@ -77,6 +86,10 @@ public Q_SLOTS:
     void bbImportClick();
 
 private:
+    // Loads a file into the sheet view; false (the error shown) when it cannot be read.
+    bool loadSheet(const QString& file);
+    void showProgress(int done, int total);
     QString m_kind;
     QStringList m_listed;
+    QString m_loadedFile;
 };

@@ -26,55 +26,95 @@ QString plainNumber(QString t)
     }
     return t;
 }
+// A date written "yyyy-MM-dd" (anything after the tenth character aside),
+// read without the general date parser; other forms give an invalid date and
+// are left to the sheet's own date check.
+QDate isoDate(const QString& t)
+{
+    if (t.size() < 10 || t[4] != QLatin1Char('-') || t[7] != QLatin1Char('-'))
+        return QDate();
+    int parts[3] = {0, 0, 0};
+    const int from[3] = {0, 5, 8}, to[3] = {4, 7, 10};
+    for (int p = 0; p < 3; ++p)
+        for (int i = from[p]; i < to[p]; ++i) {
+            const QChar ch = t[i];
+            if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
+                return QDate();
+            parts[p] = parts[p] * 10 + (ch.unicode() - '0');
+        }
+    return parts[0] > 0 ? QDate(parts[0], parts[1], parts[2]) : QDate();
+}
 }  // namespace
 
-std::vector<PrsInsureImportRow> ReadPrsInsureSheet(const sheets::Worksheet& sheet, QStringList* problems)
+std::vector<PrsInsureImportRow> ReadPrsInsureSheet(const sheets::Worksheet& sheet, QStringList* problems,
+                                                   const PrsInsureProgress& progress)
 {
-    std::vector<PrsInsureImportRow> rows;
+    // The imported columns with their alias's position and type, worked out once.
+    struct Read {
+        int column;
+        int alias;
+        PrsInsureAlias::Type type;
+    };
+    std::vector<Read> reads;
     const auto& layout = PrsInsureSheetLayout();
+    const auto& aliases = PrsInsureAliases();
+    for (int c = 0; c < int(layout.size()); ++c)
+        if (layout[size_t(c)].imported) {
+            const int a = PrsInsureAliasIndex(layout[size_t(c)].alias);
+            reads.push_back({c, a, aliases[size_t(a)].type});
+        }
+
+    std::vector<PrsInsureImportRow> rows;
     const int lastRow = sheet.usedRowCount();
+    rows.reserve(size_t(std::max(0, lastRow - 1)));
     for (int r = 1; r < lastRow; ++r) {
+        if (progress && (r % 256) == 0)
+            progress(r, lastRow);
         PrsInsureImportRow row;
         row.prsId = sheet.text(r, 0).trimmed();
         if (row.prsId.isEmpty())
             continue;
-        for (int c = 0; c < int(layout.size()); ++c) {
-            if (!layout[size_t(c)].imported)
+        for (const Read& read : reads) {
+            const sheets::Cell& cell = sheet.cell(r, read.column);
+            if (cell.kind == sheets::CellKind::Empty)
                 continue;
-            const QString alias = layout[size_t(c)].alias;
-            const QString text = sheet.text(r, c).trimmed();
+            QString text = cell.text.trimmed();
             if (text.isEmpty())
                 continue;   // a blank cell never clears a field
             QString problem;
-            switch (typeOf(alias)) {
-            case PrsInsureAlias::Flag: {
+            switch (read.type) {
+            case PrsInsureAlias::Flag:
                 // only "1" and "0" are flags here
-                if (text != QLatin1String("1") && text != QLatin1String("0")) {
-                    problem = QStringLiteral("%1：“%2”不是参保标志(1/0)").arg(sheets::CellPlace(sheet, r, c), text);
-                    break;
-                }
-                row.values.insert(alias, text);
+                if (text == QLatin1String("1") || text == QLatin1String("0"))
+                    row.set(read.alias, std::move(text));
+                else
+                    problem = QStringLiteral("%1：“%2”不是参保标志(1/0)").arg(sheets::CellPlace(sheet, r, read.column), text);
                 break;
-            }
             case PrsInsureAlias::Amount: {
                 Decimal d;
-                if (sheets::CellAmount(sheet, r, c, &d, &problem))
-                    row.values.insert(alias, d.toString());
+                if (cell.kind == sheets::CellKind::Number || cell.kind == sheets::CellKind::Text)
+                    d = Decimal::fromString(text);
+                if (d.isValid() || sheets::CellAmount(sheet, r, read.column, &d, &problem))
+                    row.set(read.alias, d.toString());
                 break;
             }
             case PrsInsureAlias::Date: {
                 QDate d;
-                if (sheets::CellDate(sheet, r, c, &d, &problem))
-                    row.values.insert(alias, d.toString(QStringLiteral("yyyy-MM-dd")));
+                if (cell.kind == sheets::CellKind::Date || cell.kind == sheets::CellKind::Text)
+                    d = isoDate(text);
+                if (d.isValid() || sheets::CellDate(sheet, r, read.column, &d, &problem))
+                    row.set(read.alias, d.toString(Qt::ISODate));
                 break;
             }
-            case PrsInsureAlias::Text: row.values.insert(alias, text); break;
+            case PrsInsureAlias::Text: row.set(read.alias, std::move(text)); break;
             }
             if (!problem.isEmpty() && problems)
                 *problems << problem;
         }
         rows.push_back(std::move(row));
     }
+    if (progress)
+        progress(lastRow, lastRow);
     return rows;
 }
 

@@ -9,7 +9,8 @@ class Worksheet;
 // number, E..O the settings): every cell is checked before anything is
 // written. Blank cells are left out of a row; a row with a blank person
 // number is skipped. *problems names each bad cell by sheet row and column.
-std::vector<PrsInsureImportRow> ReadPrsInsureSheet(const sheets::Worksheet& sheet, QStringList* problems);
+std::vector<PrsInsureImportRow> ReadPrsInsureSheet(const sheets::Worksheet& sheet, QStringList* problems,
+                                                   const PrsInsureProgress& progress = {});
 
 // Writes a list's rows (fields named as the aliases) into a sheet in the
 // import's layout, with a header row.
