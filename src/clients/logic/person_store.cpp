@@ -111,9 +111,9 @@ int changeRows(const QString& sql, const SqlParams& params, QString* error)
 }
 
 // Binding grows dearer than linearly with the placeholders of one statement
-// (the SQLite driver looks each one up by its position): a thousand keep
+// (the SQLite driver looks each one up by its position): five hundred keep
 // both that and the number of statements small.
-constexpr int kIdsPerStatement = 1000;
+constexpr int kIdsPerStatement = 500;
 
 }  // namespace
 
