@@ -143,12 +143,12 @@ private Q_SLOTS:
             r.base = "3000";
             ids << change("A03", r);
         }
-        int sweeps = 0;   // the last statement of a row marks the person's other rows
-        SetStatementHook([&](const QString& sql) { return !(sql.contains("where PrsID=? and coalesce(boolEffect") && ++sweeps == 3); });
+        // the last statement marks the persons' other rows
+        SetStatementHook([&](const QString& sql) { return !sql.contains("where PrsID in (?,?,?) and coalesce(boolEffect"); });
         ScriptedMessages msgs;
         const ChangeOutcome o = ConfirmChanges("A03", ids);
         QVERIFY(!o.ok);
-        QVERIFY2(o.message.contains("人3"), qPrintable(o.message));
+        QCOMPARE(o.message, QString("人员【人1】等3人的变动未能写入，本次操作未做任何修改！"));
         for (const QString& id : ids)
             QCOMPARE(flags("A03", id), QString("1000"));
         QCOMPARE(value("select count(*) from E_UnitPerson where boolA03='1'"), QString("0"));
@@ -200,6 +200,88 @@ private Q_SLOTS:
         QVERIFY2(o.message.contains("李四"), qPrintable(o.message));
         QCOMPARE(flags("A03", first), goodFlags);
         QCOMPARE(value("select count(*) from E_UnitPerson where boolA03 is not null"), QString("0"));
+    }
+
+    // A row withdrawn between the reading of the rows and their update
+    // stops the step, naming its person.
+    void aRowWithdrawnDuringTheConfirmationStopsIt()
+    {
+        person("P2", "李四", "U1");
+        Row r;
+        r.prsId = "P1";
+        r.month = "202403";
+        r.boolDo = "1";
+        const QString first = change("A03", r);
+        r.prsId = "P2";
+        const QString second = change("A03", r);
+        SetStatementHook([&](const QString& sql) {
+            if (sql.contains("returning"))
+                exec("update B_A03PrsChange set boolCancel='1' where ID=?", {second.toLongLong()});
+            return true;
+        });
+        const ChangeOutcome o = ConfirmChanges("A03", {first, second});
+        QVERIFY(!o.ok);
+        QVERIFY2(o.message.contains("李四"), qPrintable(o.message));
+        QCOMPARE(flags("A03", first), QString("1000"));
+        QCOMPARE(value("select count(*) from E_UnitPerson where boolA03 is not null"), QString("0"));
+    }
+
+    // Several ticked rows of a person apply in the order month, ID: the
+    // person keeps the flag, number and state of the last and the base of
+    // the last add; each month row follows the rows of its month.
+    void rowsOfOnePersonApplyInMonthOrder_data()
+    {
+        QTest::addColumn<QString>("first");    // direction of the 202403 row
+        QTest::addColumn<QString>("second");   // direction of the 202404 row
+        QTest::addColumn<QString>("boolA03");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("insured");   // boolInsure of 202403 and 202404
+        QTest::newRow("add, then removal") << "增加" << "减少" << "0" << "N2" << "10";
+        QTest::newRow("removal, then add") << "减少" << "增加" << "1" << "N2" << "01";
+        QTest::newRow("two adds") << "增加" << "增加" << "1" << "N2" << "11";
+    }
+    void rowsOfOnePersonApplyInMonthOrder()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, boolA03);
+        QFETCH(QString, code);
+        QFETCH(QString, insured);
+        for (const char* month : {"202403", "202404"}) {
+            QVERIFY(exec("insert into B_A03MonthPrs (TheMonth,UnitID,PrsID,boolInsure) values (?,'U1','P1','0')", {month}));
+            QVERIFY(exec("insert into B_A03MonthBK (Unitid,PrsID,TheMonth,boolEffect) values ('U1','P1',?,'0')", {month}));
+        }
+        Row r;
+        r.prsId = "P1";
+        r.boolDo = "1";
+        r.month = "202404";   // stored first: the month gives the order
+        r.addDel = second;
+        r.code = "N2";
+        r.base = "4000";
+        const QString later = change("A03", r);
+        r.month = "202403";
+        r.addDel = first;
+        r.code = "N1";
+        r.base = "3000";
+        const QString earlier = change("A03", r);
+        r.boolDo = "0";   // an open row of the person, not ticked
+        r.month = "202405";
+        const QString open = change("A03", r);
+        const ChangeOutcome o = ConfirmChanges("A03", {later, earlier});
+        QVERIFY2(o.ok, qPrintable(o.message));
+        QCOMPARE(o.rows, 2);
+        QCOMPARE(person3("boolA03"), boolA03);
+        QCOMPARE(person3("PrsA03Code"), code);
+        const QString lastAddBase = second == "增加" ? "4000" : "3000";
+        QCOMPARE(Decimal::fromVariant(person3("A03Basic")), Decimal::fromVariant(lastAddBase));
+        QCOMPARE(value("select boolInsure from B_A03MonthPrs where TheMonth='202403'") +
+                     value("select boolInsure from B_A03MonthPrs where TheMonth='202404'"),
+                 insured);
+        QCOMPARE(value("select count(*) from B_A03MonthBK where boolEffect='1'"),
+                 QString::number(int(first == "增加") + int(second == "增加")));
+        QCOMPARE(flags("A03", earlier), QString("1110"));
+        QCOMPARE(flags("A03", later), QString("1110"));
+        QCOMPARE(flags("A03", open), QString("0110"));
     }
 
     // 不成功 on a removal puts the month row back from the person and

@@ -7,6 +7,7 @@ corvane_test(test_insurance_keys ${CMAKE_CURRENT_LIST_DIR}/test_insurance_keys.c
 corvane_test(test_prs_change ${CMAKE_CURRENT_LIST_DIR}/test_prs_change.cpp DB)
 corvane_test(test_prs_change_windows ${CMAKE_CURRENT_LIST_DIR}/test_prs_change_windows.cpp DB)
 corvane_test(test_change_import_query ${CMAKE_CURRENT_LIST_DIR}/test_change_import_query.cpp DB)
+corvane_test(test_change_query_windows ${CMAKE_CURRENT_LIST_DIR}/test_change_query_windows.cpp DB)
 corvane_test(test_medical_affairs ${CMAKE_CURRENT_LIST_DIR}/test_medical_affairs.cpp DB)
 corvane_test(test_medical_windows ${CMAKE_CURRENT_LIST_DIR}/test_medical_windows.cpp DB)
 corvane_test(test_fixed_recv_file ${CMAKE_CURRENT_LIST_DIR}/test_fixed_recv_file.cpp)

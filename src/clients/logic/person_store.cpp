@@ -110,8 +110,10 @@ int changeRows(const QString& sql, const SqlParams& params, QString* error)
     return q.numRowsAffected();
 }
 
-// Both engines take far more placeholders than this in one statement.
-constexpr int kIdsPerStatement = 5000;
+// Binding grows dearer than linearly with the placeholders of one statement
+// (the SQLite driver looks each one up by its position): five hundred keep
+// both that and the number of statements small.
+constexpr int kIdsPerStatement = 500;
 
 }  // namespace
 

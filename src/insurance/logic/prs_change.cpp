@@ -324,73 +324,230 @@ ChangeOutcome ReturnChangesToOpen(const QString& kind, const QStringList& ids)
     return moveOpenRows(kind, ids, QStringLiteral("BoolDo='0'"), false);
 }
 
+namespace {
+
+// Rows bound per statement of a set-based step.
+constexpr int kChunk = 1000;
+
+QString failedForMany(const std::vector<const ChangeRow*>& rows)
+{
+    QStringList names;
+    QSet<QString> persons;
+    for (const ChangeRow* r : rows)
+        if (!persons.contains(r->prsId)) {
+            persons.insert(r->prsId);
+            names << r->prsName;
+        }
+    if (names.size() <= 1)
+        return failedFor(names.value(0));
+    return QStringLiteral("人员【%1】等%2人的变动未能写入，本次操作未做任何修改！").arg(names.first()).arg(names.size());
+}
+
+// Runs `sql` ("%1" stands for the marks of one chunk) over the rows, chunk
+// by chunk: `lead` bound first, then each row's ID, or its PrsID with
+// byPerson. False, with the message naming the persons of the chunk, when a
+// statement fails.
+bool execChunks(StepRunner& run, const QString& sql, const SqlParams& lead, const std::vector<const ChangeRow*>& rows,
+                QString* message, bool byPerson = false)
+{
+    for (size_t from = 0; from < rows.size(); from += kChunk) {
+        const size_t to = std::min(rows.size(), from + kChunk);
+        const std::vector<const ChangeRow*> part(rows.begin() + std::ptrdiff_t(from), rows.begin() + std::ptrdiff_t(to));
+        SqlParams params = lead;
+        for (const ChangeRow* r : part)
+            params << (byPerson ? QVariant(r->prsId) : QVariant(r->id.toLongLong()));
+        QString marks = QStringLiteral("?,").repeated(int(part.size()));
+        marks.chop(1);
+        if (run.exec(sql.arg(marks), params) < 0) {
+            *message = failedForMany(part);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+// Set-based: each statement covers every ticked row it concerns, so the
+// step costs a few statements whatever the number of rows. The rows of a
+// person apply in the order TheMonth, ID; as the later ones overwrite the
+// earlier ones, only the last that writes a column counts: the person takes
+// the flag, number, state and book state of its last add or removal and the
+// base, rates and sub-type of its last add; a month-list row likewise of the
+// rows of its month.
 ChangeOutcome ConfirmChanges(const QString& kind, const QStringList& ids)
 {
+    const QString table = ChangeTable(kind);
+    if (table.isEmpty())
+        return refused(QStringLiteral("险种不正确！"));
+    ChangeOutcome out;
+    if (ids.isEmpty())
+        return out;
     const QString date = GetServerDate();
     const QString opr = OperatorInfo.OprName;
     const QString monthPrs = QStringLiteral("B_%1MonthPrs").arg(kind);
     const QString monthBK = QStringLiteral("B_%1MonthBK").arg(kind);
-    QSet<QString> sweptHere;   // rows this confirmation already marked
-    QHash<QString, int> tickedOf;   // ticked rows per person
-    const auto count = [&](const std::vector<ChangeRow>& rows) {
-        for (const ChangeRow& r : rows)
-            ++tickedOf[r.prsId];
-    };
-    return runStep(kind, ids, [&](StepRunner& run, const QString& table, const ChangeRow& r, QString* message) {
+
+    TransactionGuard tx;
+    if (!tx.started())
+        return refused(LastTransactionError());
+    std::vector<ChangeRow> rows;
+    QString err;
+    if (!readRows(table, ids, &rows, &err)) {
+        tx.rollback();
+        return refused(err);
+    }
+    // Neither add nor removal: left alone. Every other ticked row must still
+    // be submitted.
+    std::vector<const ChangeRow*> moving;
+    for (const ChangeRow& r : rows) {
         if (r.addDelType != kAdd && r.addDelType != kDel)
-            return 0;   // neither add nor removal: left alone
-        if (!sweptHere.contains(r.id)) {
-            const int n = run.exec(QStringLiteral("update %1 set boolSucceed='1',boolEffect='1',EffectDate=?,EffectOprName=? "
-                                                  "where ID=? and %2 and %3 and %4")
-                                       .arg(table, flagIs(QStringLiteral("BoolDo"), "1"),
-                                            flagIs(QStringLiteral("boolEffect"), "0"), flagIs(QStringLiteral("boolCancel"), "0")),
-                                   {date, opr, r.id.toLongLong()});
-            if (n != 1) {
-                if (n == 0)
-                    *message = changedMeanwhile(r.prsName);
-                return -1;
-            }
+            continue;
+        if (!r.doFlag || r.effect || r.cancel) {
+            tx.rollback();
+            return refused(changedMeanwhile(r.prsName));
         }
-        if (r.addDelType == kAdd) {
-            // insured in the kind: its fixed amount is the kind's
-            run.exec(QStringLiteral("update E_UnitPerson set bool%1='1',Prs%1Code=?,%1Basic=?,Prs%1State=?,AgedBookState=?,"
-                                    "%1UnitRate=?,%1PrsRate=?,%1SubType=?,%1Fixed=coalesce((select PrsOtherPay from "
-                                    "D_InsureType where InsureID=? order by ID limit 1),0) where PrsID=?")
-                         .arg(kind),
-                     {r.prsInsureCode, r.base.toVariant(), r.changeType, r.agedBook, r.unitRate.toVariant(),
-                      r.prsRate.toVariant(), r.subType, kind, r.prsId});
-            run.exec(QStringLiteral("update %1 set boolInsure='1',PrsInsureCode=?,InsureBasic=?,PrsInsureState=?,"
-                                    "InsureUnitRate=?,InsurePrsRate=?,InsureSubType=? where TheMonth=? and PrsID=?")
-                         .arg(monthPrs),
-                     {r.prsInsureCode, r.base.toVariant(), r.changeType, r.unitRate.toVariant(), r.prsRate.toVariant(),
-                      r.subType, r.theMonth, r.prsId});
-            run.exec(QStringLiteral("update %1 set boolEffect='1',EffectDate=?,EffectOprName=? where PrsID=? and TheMonth=?")
-                         .arg(monthBK),
-                     {date, opr, r.prsId, r.theMonth});
+        moving.push_back(&r);
+    }
+    if (moving.empty())
+        return tx.commit() ? out : refused(LastTransactionError());
+
+    // The last add or removal of each person and of each person and month,
+    // and the last add before it when the last is a removal.
+    struct Last {
+        const ChangeRow* move = nullptr;
+        const ChangeRow* add = nullptr;
+    };
+    std::map<QString, Last> ofPerson;
+    std::map<std::pair<QString, QString>, Last> ofMonth;
+    std::vector<const ChangeRow*> persons;   // one row per person, in order
+    for (const ChangeRow* r : moving) {
+        Last& p = ofPerson[r->prsId];
+        if (!p.move)
+            persons.push_back(r);
+        Last& m = ofMonth[{r->prsId, r->theMonth}];
+        p.move = m.move = r;
+        if (r->addDelType == kAdd)
+            p.add = m.add = r;
+    }
+    std::vector<const ChangeRow*> personAdd, personDel, personBase, monthAdd, monthDel, monthBase, backPay;
+    for (const auto& [prs, last] : ofPerson) {
+        if (last.move == last.add) {
+            personAdd.push_back(last.move);
         } else {
-            run.exec(QStringLiteral("update E_UnitPerson set bool%1='0',%1Fixed=0,Prs%1Code=?,Prs%1State=?,AgedBookState=? "
-                                    "where PrsID=?")
-                         .arg(kind),
-                     {r.prsInsureCode, r.changeType, r.agedBook, r.prsId});
-            run.exec(QStringLiteral("update %1 set boolInsure='0' where TheMonth=? and PrsID=?").arg(monthPrs),
-                     {r.theMonth, r.prsId});
+            personDel.push_back(last.move);
+            if (last.add)
+                personBase.push_back(last.add);
         }
-        // Every other unconfirmed row of the person is swept along (and
-        // remembered when more of the person's rows are ticked).
-        if (tickedOf.value(r.prsId) > 1) {
-            QSqlQuery q(Connection());
-            if (!run.failed && OpenQuery(q,
-                                         QStringLiteral("select ID from %1 where PrsID=? and %2")
-                                             .arg(table, flagIs(QStringLiteral("boolEffect"), "0")),
-                                         {r.prsId}))
-                while (q.next())
-                    sweptHere.insert(q.value(0).toString());
+    }
+    for (const auto& [key, last] : ofMonth) {
+        if (last.move == last.add) {
+            monthAdd.push_back(last.move);
+        } else {
+            monthDel.push_back(last.move);
+            if (last.add)
+                monthBase.push_back(last.add);
         }
-        run.exec(QStringLiteral("update %1 set boolSucceed='1',boolEffect='1',EffectDate=?,EffectOprName=? where PrsID=? and %2")
-                     .arg(table, flagIs(QStringLiteral("boolEffect"), "0")),
-                 {date, opr, r.prsId});
-        return run.failed ? -1 : 1;
-    }, count);
+        if (last.add)
+            backPay.push_back(last.add);
+    }
+
+    StepRunner run(hook());
+    const auto fail = [&](const QString& message) {
+        tx.rollback();
+        return refused(message);
+    };
+    const QString submitted = flagIs(QStringLiteral("BoolDo"), "1") + QStringLiteral(" and ") +
+                              flagIs(QStringLiteral("boolEffect"), "0") + QStringLiteral(" and ") +
+                              flagIs(QStringLiteral("boolCancel"), "0");
+
+    // The ticked rows themselves, each still submitted: a row another
+    // operator moved meanwhile stops the step.
+    const QString guard = QStringLiteral("update %1 set boolSucceed='1',boolEffect='1',EffectDate=?,EffectOprName=? "
+                                         "where ID in (%2) and %3 returning ID");
+    for (size_t from = 0; from < moving.size(); from += kChunk) {
+        const size_t to = std::min(moving.size(), from + kChunk);
+        SqlParams params{date, opr};
+        for (size_t i = from; i < to; ++i)
+            params << moving[i]->id.toLongLong();
+        QString marks = QStringLiteral("?,").repeated(int(to - from));
+        marks.chop(1);
+        const QString sql = guard.arg(table, marks, submitted);
+        const std::vector<const ChangeRow*> part(moving.begin() + std::ptrdiff_t(from), moving.begin() + std::ptrdiff_t(to));
+        QSqlQuery q(Connection());
+        if (const StatementHook& h = hook(); h && !h(sql)) {
+            run.fail(sql, QStringLiteral("statement refused"));
+            return fail(failedForMany(part));
+        }
+        bool ok = q.prepare(sql);
+        for (int i = 0; ok && i < params.size(); ++i)
+            q.bindValue(i, params.at(i));
+        if (!ok || !q.exec()) {
+            run.fail(sql, q.lastError().text());
+            return fail(failedForMany(part));
+        }
+        QSet<qint64> done;
+        while (q.next())
+            done.insert(q.value(0).toLongLong());
+        q.finish();
+        for (size_t i = from; i < to; ++i)
+            if (!done.contains(moving[i]->id.toLongLong()))
+                return fail(changedMeanwhile(moving[i]->prsName));
+    }
+
+    // The person and its month-list row take the change of the row; "%1"
+    // stands for the marks of the rows' IDs.
+    const QString fromRows = QStringLiteral(" from %1 c where c.ID in (%2) and c.PrsID=%3.PrsID").arg(table, QStringLiteral("%1"));
+    const QString ofPersonRows = fromRows.arg(QStringLiteral("%1"), QStringLiteral("E_UnitPerson"));
+    const QString ofMonthRows = fromRows.arg(QStringLiteral("%1"), monthPrs) +
+                                QStringLiteral(" and c.TheMonth=%1.TheMonth").arg(monthPrs);
+    const QString base = QStringLiteral("%1Basic=coalesce(c.WageBasic,0),%1UnitRate=coalesce(c.UnitRate,0),"
+                                        "%1PrsRate=coalesce(c.PrsRate,0),%1SubType=c.InsureSubType")
+                             .arg(kind);
+    const QString monthValues = QStringLiteral("PrsInsureCode=c.PrsInsureCode,InsureBasic=coalesce(c.WageBasic,0),"
+                                               "PrsInsureState=c.ChangeType,InsureUnitRate=coalesce(c.UnitRate,0),"
+                                               "InsurePrsRate=coalesce(c.PrsRate,0),InsureSubType=c.InsureSubType");
+    QString message;
+    // insured in the kind: its fixed amount is the kind's
+    const bool written =
+        execChunks(run,
+                   QStringLiteral("update E_UnitPerson set bool%1='1',Prs%1Code=c.PrsInsureCode,Prs%1State=c.ChangeType,"
+                                  "AgedBookState=c.AgedBookState,%1Fixed=coalesce((select PrsOtherPay from D_InsureType "
+                                  "where InsureID=? order by ID limit 1),0),")
+                           .arg(kind) +
+                       base + ofPersonRows,
+                   {kind}, personAdd, &message) &&
+        execChunks(run,
+                   QStringLiteral("update E_UnitPerson set bool%1='0',%1Fixed=0,Prs%1Code=c.PrsInsureCode,"
+                                  "Prs%1State=c.ChangeType,AgedBookState=c.AgedBookState")
+                           .arg(kind) +
+                       ofPersonRows,
+                   {}, personDel, &message) &&
+        execChunks(run, QStringLiteral("update E_UnitPerson set ") + base + ofPersonRows, {}, personBase, &message) &&
+        execChunks(run, QStringLiteral("update %1 set boolInsure='1',").arg(monthPrs) + monthValues + ofMonthRows, {},
+                   monthAdd, &message) &&
+        execChunks(run, QStringLiteral("update %1 set boolInsure='0'").arg(monthPrs) + ofMonthRows, {}, monthDel, &message) &&
+        execChunks(run, QStringLiteral("update %1 set ").arg(monthPrs) + monthValues + ofMonthRows, {}, monthBase, &message) &&
+        // The back-payment list has no index on the person: one pass over
+        // it, each row looking for its change row by the person ("+c.ID"
+        // keeps SQLite from seeking every ID of the list instead).
+        execChunks(run,
+                   QStringLiteral("update %1 set boolEffect='1',EffectDate=?,EffectOprName=? where exists (select 1 from %2 c "
+                                  "where c.PrsID=%1.PrsID and c.TheMonth=%1.TheMonth and +c.ID in (%3))")
+                       .arg(monthBK, table, QStringLiteral("%1")),
+                   {date, opr}, backPay, &message) &&
+        // Every other unconfirmed row of the persons is swept along.
+        execChunks(run,
+                   QStringLiteral("update %1 set boolSucceed='1',boolEffect='1',EffectDate=?,EffectOprName=? "
+                                  "where PrsID in (%2) and %3")
+                       .arg(table, QStringLiteral("%1"), flagIs(QStringLiteral("boolEffect"), "0")),
+                   {date, opr}, persons, &message, true);
+    if (!written)
+        return fail(message);
+    if (!tx.commit())
+        return refused(failedForMany(moving));
+    out.rows = int(moving.size());
+    return out;
 }
 
 ChangeOutcome RejectChanges(const QString& kind, const QStringList& ids)
