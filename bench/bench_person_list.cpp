@@ -1,9 +1,15 @@
 // The person list over 100,000 persons: the search-all of the finder until
 // its first rows are read, beside the bare first page of the same statement;
 // and 审核通过 of 10,000 ticked persons, beside one raw set-based UPDATE.
+// The window benchmark clicks 搜索 with an empty finder on the open person
+// list and stops when the grid has painted its first screen of rows (work the
+// window defers until after that paint runs untimed between the rounds).
 // Run: build-rel/bin/bench_person_list   (PostgreSQL too when CORVANE_TEST_PG is set)
 #include "bench_support.h"
 #include "clients/logic/person_store.h"
+#include "clients/windows/person_list.h"
+#include "forms/grid/data_grid.h"
+#include "foundation/operator_info.h"
 #include "forms/grid/query_dataset.h"
 #include "foundation/bulk_write.h"
 #include "foundation/data_module.h"
@@ -12,6 +18,7 @@
 #include "shell/schema_registry.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -67,6 +74,40 @@ void BM_SearchAllFirstRows(benchmark::State& state, bool pg)
         ds.SetSQL(all.sql, all.params);
         if (!ds.Open() || !ds.EnsureRow(kFirstRows - 1))
             return state.SkipWithError("the list did not open");
+    }
+    DM->Disconnect();
+}
+
+void BM_SearchAllFirstPaint(benchmark::State& state, bool pg)
+{
+    QTemporaryDir dir;
+    if (!DM)
+        DM = new TDM();
+    QString err;
+    if (!DM->Connect(bench::ConnectionString(pg, dir.path() + QStringLiteral("/bench.db")), 10, &err))
+        return state.SkipWithError("no database");
+    QSqlDatabase db = Connection();
+    if (!schema::EnsureSchema(db, &err) || !prepare(pg, dir))
+        return state.SkipWithError("no database");
+    OperatorInfo.OprCode = QStringLiteral("admin");
+    OperatorInfo.IfAdmin = QStringLiteral("1");
+    {
+        TfrmPerson w;
+        w.Create();
+        w.edtPrsIntState->setText(QStringLiteral("2"));
+        w.ApplyIntState();
+        w.resize(1280, 800);
+        w.show();
+        QCoreApplication::processEvents();
+        for (auto _ : state) {
+            w.btnSearchClick();
+            benchmark::DoNotOptimize(w.cxGrid->grab());
+            state.PauseTiming();
+            if (w.ADOQuery->LoadedCount() < kFirstRows)
+                return state.SkipWithError("the list did not open");
+            QCoreApplication::processEvents();
+            state.ResumeTiming();
+        }
     }
     DM->Disconnect();
 }
@@ -141,6 +182,7 @@ int main(int argc, char** argv)
     RegisterAllSchemas();
     bench::RegisterPerEngine("BM_BareFirstPage", BM_BareFirstPage, 20);
     bench::RegisterPerEngine("BM_SearchAllFirstRows", BM_SearchAllFirstRows, 20);
+    bench::RegisterPerEngine("BM_SearchAllFirstPaint", BM_SearchAllFirstPaint, 20);
     bench::RegisterPerEngine("BM_RawSetBasedUpdate", BM_RawSetBasedUpdate, 10);
     bench::RegisterPerEngine("BM_ApproveTicked", BM_ApproveTicked, 10);
     benchmark::Initialize(&argc, argv);

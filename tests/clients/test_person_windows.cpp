@@ -1,5 +1,6 @@
 #include "clients/logic/person_identity.h"
 #include "clients/windows/person_add.h"
+#include "clients/windows/person_info_tabs.h"
 #include "clients/windows/person_list.h"
 #include "clients/windows/person_queries.h"
 #include "clients/windows/prs_contract_mainten.h"
@@ -16,7 +17,14 @@
 #include "shell/module_windows.h"
 #include "test_support.h"
 
+#include <QAction>
+#include <QBuffer>
 #include <QColor>
+#include <QImage>
+#include <QPixmap>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <QFont>
 #include <QCheckBox>
 #include <QComboBox>
@@ -329,6 +337,156 @@ private Q_SLOTS:
         QCOMPARE(stat->ADOQuery->rowCount(), 1);
         QCOMPARE(stat->ADOQuery->Value(0, QStringLiteral("yearcount")).toInt(), 1);
         delete stat;
+    }
+
+    static QByteArray pngBytes()
+    {
+        QImage image(8, 10, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    }
+    static void addMaterial(const QString& type, const QString& super)
+    {
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_PrsArch (PrsID,TypeID,TypeName,SuperTypeID,boolSelect) "
+                                          "values ('P000001',?,?,?,'1')"),
+                           {type, QStringLiteral("材料") + type, super}));
+    }
+
+    // The read-only pages follow the current person; the photo, which the
+    // list never reads, is read for that person once its page is shown.
+    void listShowsTheCurrentPersonsPages()
+    {
+        addPerson(QStringLiteral("P000001"), QStringLiteral("甲"), QStringLiteral("320102198001011234"), 2);
+        addPerson(QStringLiteral("P000002"), QStringLiteral("乙"), QStringLiteral("320102198001011250"), 2);
+        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set Mobile='13900000001',boolA01='1',inA01Date='2024-03-01',"
+                                          "BoolA01Pause='1',Photo=? where PrsID='P000001'"),
+                           {pngBytes()}));
+        TfrmPerson list;
+        list.Create();
+        list.edtPrsIntState->setText(QString());
+        list.ApplyIntState();
+        list.cxGridUnit->SetCurrentRow(0);
+        list.cxGridUnitClick();
+        QCOMPARE(list.ADOQuery->FieldIndex(QStringLiteral("Photo")), -1);
+        QCoreApplication::processEvents();
+        QCOMPARE(list.InfoTabs->Field(QStringLiteral("PrsName"))->text(), QStringLiteral("甲"));
+        QCOMPARE(list.InfoTabs->Field(QStringLiteral("Mobile"))->text(), QStringLiteral("13900000001"));
+        QCOMPARE(list.InfoTabs->Field(QStringLiteral("inA01Date"))->text(), QStringLiteral("2024-03-01"));
+        QVERIFY(list.InfoTabs->Flag(QStringLiteral("boolA01"))->isChecked());
+        QVERIFY(list.InfoTabs->Flag(QStringLiteral("BoolA01Pause"))->isChecked());
+        QVERIFY(list.InfoTabs->Field(QStringLiteral("Mobile"))->isReadOnly());
+        QVERIFY(list.InfoTabs->Photo()->pixmap().isNull());   // its page is not shown
+        list.cxPageControl1->setCurrentWidget(list.InfoTabs->FirstPage());
+        QVERIFY(!list.InfoTabs->Photo()->pixmap().isNull());
+        list.cxGrid->SetCurrentRow(1);
+        QCoreApplication::processEvents();
+        QCOMPARE(list.InfoTabs->Field(QStringLiteral("PrsName"))->text(), QStringLiteral("乙"));
+        QVERIFY(!list.InfoTabs->Flag(QStringLiteral("boolA01"))->isChecked());
+        QVERIFY(list.InfoTabs->Photo()->pixmap().isNull());
+    }
+
+    // 删除 of the archive pop-up: administrators only, after the warning.
+    void archiveMaterialDeleteIsForAdministrators()
+    {
+        addPerson(QStringLiteral("P000001"), QStringLiteral("甲"), QStringLiteral("320102198001011234"), 2);
+        addMaterial(QStringLiteral("01"), QStringLiteral("0"));
+        addMaterial(QStringLiteral("0101"), QStringLiteral("01"));
+        addMaterial(QStringLiteral("02"), QStringLiteral("0"));
+        OperatorInfo.IfAdmin = QStringLiteral("0");
+        {
+            TfrmPerson clerk;
+            clerk.Create();
+            QVERIFY(!clerk.ArchPage->actDelete->isVisible());
+        }
+        OperatorInfo.IfAdmin = QStringLiteral("1");
+        OperatorInfo.GroupInfo.GrpCode = QStringLiteral("000");
+        ScriptedMessages msgs;
+        TfrmPerson list;
+        list.Create();
+        list.edtPrsIntState->setText(QString());
+        list.ApplyIntState();
+        QVERIFY(list.ArchPage->actDelete->isVisible());
+        list.cxGridUnit->SetCurrentRow(0);
+        list.cxGridUnitClick();
+        list.cxPopupEdit1->click();
+        QCOMPARE(list.tvArch->topLevelItemCount(), 2);
+        QCOMPARE(list.tvArch->topLevelItem(0)->text(3), QStringLiteral("正常"));
+        list.tvArch->setCurrentItem(list.tvArch->topLevelItem(0));
+        msgs.answer(IDCANCEL);
+        list.ArchPage->actDelete->trigger();
+        QCOMPARE(msgs.last().text, QStringLiteral("删除后不能恢复，确定要删除吗？"));
+        QCOMPARE(value(QStringLiteral("select count(*) from B_PrsArch")).toInt(), 3);
+        list.tvArch->setCurrentItem(list.tvArch->topLevelItem(0));
+        msgs.answer(IDOK);
+        list.ArchPage->actDelete->trigger();
+        QCOMPARE(value(QStringLiteral("select TypeID from B_PrsArch")).toString(), QStringLiteral("02"));
+        QCOMPARE(list.tvArch->topLevelItemCount(), 1);
+    }
+
+    // The query shows the same pages and every material below its parent.
+    void searchShowsPagesAndTheNestedMaterials()
+    {
+        addPerson(QStringLiteral("P000001"), QStringLiteral("甲"), QStringLiteral("320102198001011234"), 2);
+        addMaterial(QStringLiteral("01"), QStringLiteral("0"));
+        addMaterial(QStringLiteral("0101"), QStringLiteral("01"));
+        TfrmPersonSearch w;
+        w.Create();
+        w.bbSearchClick();
+        QCOMPARE(w.ADOQuery->rowCount(), 1);
+        QCOMPARE(w.InfoTabs->Field(QStringLiteral("PrsCode"))->text(), QStringLiteral("320102198001011234"));
+        QStringList tabs;
+        for (int i = 0; i < w.cxPageControl2->count(); ++i)
+            tabs << w.cxPageControl2->tabText(i);
+        QCOMPARE(tabs, QStringList({"基本信息", "工作信息", "辅助信息", "保险信息", "档案信息", "劳务合同", "个人工资保险"}));
+        w.ArchPage->cxPopupEdit1->click();
+        QCOMPARE(w.ArchPage->tvArch->topLevelItemCount(), 1);
+        QTreeWidgetItem* top = w.ArchPage->tvArch->topLevelItem(0);
+        QCOMPARE(top->text(1), QStringLiteral("材料01"));
+        QCOMPARE(top->childCount(), 1);
+        QCOMPARE(top->child(0)->text(1), QStringLiteral("材料0101"));
+        QCOMPARE(top->child(0)->text(2), QStringLiteral("√"));
+    }
+
+    // 二级单位 offers the company's sub-units; the photo shows the chosen file
+    // or, while none is chosen, the stored one.
+    void entrySubUnitsAndPhoto()
+    {
+        addPerson(QStringLiteral("P000001"), QStringLiteral("甲"), QStringLiteral("320102198001011234"), 2);
+        addPerson(QStringLiteral("P000002"), QStringLiteral("乙"), QStringLiteral("320102198001011250"), 2);
+        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set SubUnitName='一车间',Photo=? where PrsID='P000001'"),
+                           {pngBytes()}));
+        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set SubUnitName='二车间' where PrsID='P000002'")));
+        TempProgramFolder folder;
+        folder.writeFile(QStringLiteral("photo.png"), pngBytes());
+        auto* dlg = NewForm<TfrmPersonAdd>();
+        dlg->SetEntryMode(TfrmPersonAdd::Mode::Add);
+        dlg->PresetUnit(QStringLiteral("U00001"));
+        auto* subUnit = dlg->Combo(QStringLiteral("edtSubUnitName"));
+        subUnit->setEditText(QStringLiteral("三车间"));
+        dlg->edtSubUnitNameEnter();
+        QStringList items;
+        for (int i = 0; i < subUnit->count(); ++i)
+            items << subUnit->itemText(i);
+        items.sort();
+        QCOMPARE(items, QStringList({"一车间", "二车间"}));
+        QCOMPARE(subUnit->currentText(), QStringLiteral("三车间"));
+        QVERIFY(dlg->cxImage1->pixmap().isNull());
+        dlg->edtImagePath->setText(folder.file(QStringLiteral("photo.png")));
+        QVERIFY(!dlg->cxImage1->pixmap().isNull());
+        dlg->edtImagePath->clear();
+        QVERIFY(dlg->cxImage1->pixmap().isNull());
+        delete dlg;
+        dlg = NewForm<TfrmPersonAdd>();
+        dlg->edtID->setText(value(QStringLiteral("select ID from E_UnitPerson where PrsID='P000001'")).toString());
+        dlg->SetEntryMode(TfrmPersonAdd::Mode::Edit);
+        dlg->LoadPersonRecord();
+        QVERIFY(!dlg->cxImage1->pixmap().isNull());
+        QCOMPARE(dlg->Combo(QStringLiteral("edtSubUnitName"))->currentText(), QStringLiteral("一车间"));
+        delete dlg;
     }
 };
 

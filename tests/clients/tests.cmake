@@ -3,6 +3,7 @@ corvane_test(test_client_company ${CMAKE_CURRENT_LIST_DIR}/test_client_company.c
 corvane_test(test_client_windows ${CMAKE_CURRENT_LIST_DIR}/test_client_windows.cpp DB)
 corvane_test(test_person_identity ${CMAKE_CURRENT_LIST_DIR}/test_person_identity.cpp DB)
 corvane_test(test_person_store ${CMAKE_CURRENT_LIST_DIR}/test_person_store.cpp DB)
+corvane_test(test_person_details ${CMAKE_CURRENT_LIST_DIR}/test_person_details.cpp DB)
 corvane_test(test_person_windows ${CMAKE_CURRENT_LIST_DIR}/test_person_windows.cpp DB)
 corvane_test(test_life_events ${CMAKE_CURRENT_LIST_DIR}/test_life_events.cpp DB)
 corvane_test(test_import_map ${CMAKE_CURRENT_LIST_DIR}/test_import_map.cpp)

@@ -19,7 +19,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
+#include <QFile>
 #include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -85,7 +89,7 @@ std::vector<TFieldDesc> personFields()
     f.push_back({"UnitName", "edtUnitName", K::Line, "派遣单位", {}, {}, true});
     f.push_back({"UnitID", "edtUnitID", K::Line, "", {}, {}, false, false, {}, -1, true, true});
     f.push_back(line("DeptName", "edtDeptName", "部门名称"));
-    f.push_back({"SubUnitName", "edtSubUnitName", K::Line, "二级单位"});
+    f.push_back({"SubUnitName", "edtSubUnitName", K::EditCombo, "二级单位"});
     f.push_back(dict("Duty", "cmbDuty", "职务", "职务"));
     f.push_back(line("UnitPrsID", "edtUnitPrsID", "工号"));
     f.push_back(dict("SpecWork", "cmbSpecWork", "工种", "工种"));
@@ -162,6 +166,8 @@ std::vector<TFieldDesc> personFields()
     f.push_back(dict("MediBookState", "cmbMediBookState", "医保卡状态", "保险本状态", kPageOther));
     f.push_back(line("JYSYZH", "edtJYSYZH1", "就业证号", kPageOther));
     f.push_back(line("LDSCH", "edtLDSCH1", "劳动手册", kPageOther));
+    // the stored photo, shown only: a new photo is stored from its file
+    f.push_back({"Photo", "cxImage1", K::Picture, "", {}, {}, true, false, {}, -1, false});
     // hidden keys
     f.push_back({"ID", "edtID", K::Key});
     f.push_back({"PrsID", "edtPrsID", K::Line, "", {}, {}, false, false, {}, -1, false, true});
@@ -177,12 +183,55 @@ QLabel* labelOf(QWidget* editor)
     return form ? qobject_cast<QLabel*>(form->labelForField(editor)) : nullptr;
 }
 
+// The base page's rows in `columns` columns of label and field, top to
+// bottom, the photo at the top right.
+void flowIntoColumns(QWidget* page, int columns, QWidget* photo)
+{
+    auto* form = static_cast<QFormLayout*>(page->layout());
+    auto widgetOf = [page](QLayoutItem* item) -> QWidget* {
+        if (!item)
+            return nullptr;
+        if (QWidget* w = item->widget()) {
+            delete item;
+            return w;
+        }
+        QLayout* inner = item->layout();
+        if (!inner)
+            return nullptr;
+        inner->setParent(nullptr);
+        auto* holder = new QWidget(page);
+        inner->setContentsMargins(0, 0, 0, 0);
+        holder->setLayout(inner);
+        return holder;
+    };
+    std::vector<std::pair<QWidget*, QWidget*>> rows;   // label, field
+    while (form->rowCount() > 0) {
+        const QFormLayout::TakeRowResult r = form->takeRow(0);
+        QWidget* label = widgetOf(r.labelItem);
+        QWidget* field = widgetOf(r.fieldItem);
+        if (label == photo || field == photo)
+            continue;
+        rows.emplace_back(field ? label : nullptr, field ? field : label);
+    }
+    delete form;
+    auto* grid = new QGridLayout(page);
+    const int perColumn = (int(rows.size()) + columns - 1) / columns;
+    for (int i = 0; i < int(rows.size()); ++i) {
+        const int row = i % perColumn, col = (i / perColumn) * 2;
+        if (rows[size_t(i)].first)
+            grid->addWidget(rows[size_t(i)].first, row, col);
+        grid->addWidget(rows[size_t(i)].second, row, col + 1, 1, rows[size_t(i)].first ? 1 : 2);
+    }
+    grid->addWidget(photo, 0, columns * 2, 6, 1, Qt::AlignTop);
+    grid->setRowStretch(perColumn, 1);
+}
+
 // Columns a looked-up person does not bring into a new entry.
 const QStringList kNotFromLookUp = {
     QStringLiteral("ID"), QStringLiteral("PrsID"), QStringLiteral("PrsIntState"), QStringLiteral("UnitID"),
     QStringLiteral("UnitName"), QStringLiteral("ArchNeed"), QStringLiteral("boolZR"), QStringLiteral("ZRDate"),
     QStringLiteral("ZRUnitName"), QStringLiteral("boolArch"), QStringLiteral("ArchDate"), QStringLiteral("boolXJ"),
-    QStringLiteral("XJDate")};
+    QStringLiteral("XJDate"), QStringLiteral("Photo")};
 
 }  // namespace
 
@@ -227,8 +276,12 @@ TfrmPersonAdd::TfrmPersonAdd(QWidget* parent) : TfrmBaseForm(parent)
     baseForm->addRow(QString(), btnArchCode);
     edtImagePath = NewNamed<QLineEdit>(QStringLiteral("edtImagePath"), cxTabSheet1);
     btnPhoto = NewNamed<QPushButton>(QStringLiteral("btnPhoto"), QStringLiteral("..."), cxTabSheet1);
-    baseForm->addRow(QStringLiteral("照片"), edtImagePath);
-    baseForm->addRow(QString(), btnPhoto);
+    auto* photoRow = new QHBoxLayout;
+    photoRow->addWidget(edtImagePath, 1);
+    photoRow->addWidget(btnPhoto);
+    baseForm->addRow(QStringLiteral("照片"), photoRow);
+    cxImage1 = m_fields->Editor<QLabel>(QStringLiteral("cxImage1"));
+    flowIntoColumns(cxTabSheet1, 3, cxImage1);
     auto* insureForm = static_cast<QFormLayout*>(cxTabSheet2->layout());
     auto* note = new QLabel(QStringLiteral("注意：以上参保标识，指的是当前在我单位是否已参保标志，新进人员请不要选择此标志。"),
                             cxTabSheet2);
@@ -285,7 +338,46 @@ TfrmPersonAdd::TfrmPersonAdd(QWidget* parent) : TfrmBaseForm(parent)
         if (!path.isEmpty())
             edtImagePath->setText(path);
     });
+    connect(edtImagePath, &QLineEdit::textChanged, this, [this] { showPhoto(); });
+    auto* subUnit = Combo(QStringLiteral("edtSubUnitName"));
+    subUnit->installEventFilter(this);
+    subUnit->lineEdit()->installEventFilter(this);
     cxPageControl1->setCurrentIndex(0);
+}
+
+bool TfrmPersonAdd::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        QComboBox* subUnit = Combo(QStringLiteral("edtSubUnitName"));
+        if (watched == subUnit || watched == subUnit->lineEdit())
+            edtSubUnitNameEnter();
+    }
+    return TfrmBaseForm::eventFilter(watched, event);
+}
+
+void TfrmPersonAdd::edtSubUnitNameEnter()
+{
+    QComboBox* subUnit = Combo(QStringLiteral("edtSubUnitName"));
+    const QString text = subUnit->currentText();
+    const QSignalBlocker quiet(subUnit);
+    subUnit->clear();
+    QStringList names = GetSubUnitNames(Line(QStringLiteral("edtUnitID"))->text().trimmed());
+    names.removeAll(QString());
+    subUnit->addItems(names);
+    subUnit->setCurrentIndex(-1);
+    subUnit->setEditText(text);
+}
+
+void TfrmPersonAdd::showPhoto()
+{
+    // the chosen file, or the stored photo while no file is chosen
+    const QString path = edtImagePath->text().trimmed();
+    QByteArray bytes = m_storedPhoto;
+    if (!path.isEmpty()) {
+        QFile file(path);
+        bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    m_fields->SetValue(QStringLiteral("Photo"), bytes);
 }
 
 QLineEdit* TfrmPersonAdd::Line(const QString& name) const { return m_fields->Editor<QLineEdit>(name); }
@@ -453,6 +545,8 @@ void TfrmPersonAdd::fillFromRow(const QString& where, const QVariant& key, bool 
     edtJYSYZH->setText(q.value(n).toString());
     edtLDSCH->setText(q.value(n + 1).toString());
     if (!asLookUp) {
+        m_storedPhoto = m_fields->Value(QStringLiteral("Photo")).toByteArray();
+        showPhoto();
         cmbArchNeed->setCurrentText(q.value(n + 2).toString());
         LoadArchMaterials(q.value(n + 3).toString());
     }
@@ -619,7 +713,9 @@ void TfrmPersonAdd::ClearEntry()
     edtJYSYZH->clear();
     edtLDSCH->clear();
     // the next person brings a photo of his own
+    m_storedPhoto.clear();
     edtImagePath->clear();
+    showPhoto();
 }
 
 void FillArchTypeTree(QTreeWidget* tvArch)

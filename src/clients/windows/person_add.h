@@ -1,8 +1,11 @@
 #pragma once
 #include "forms/base/base_form.h"
 
+#include <QByteArray>
+
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -32,6 +35,7 @@ public:
     QTabWidget* cxPageControl1 = nullptr;
     QWidget *cxTabSheet1 = nullptr, *cxTabSheet2 = nullptr, *cxTabSheet3 = nullptr, *cxTabSheet4 = nullptr;
     QLineEdit *edtID = nullptr, *edtPrsID = nullptr, *edtPrsIntState = nullptr, *edtImagePath = nullptr;
+    QLabel* cxImage1 = nullptr;   // the photo
     QPushButton *btnCreateLSPrsCOde = nullptr, *btnSelectUnit = nullptr, *btnArchCode = nullptr, *btnPhoto = nullptr;
     // archive page
     QComboBox* cmbArchNeed = nullptr;
@@ -59,13 +63,20 @@ public:
 
 public Q_SLOTS:
     void edtPrsCodeExit();
+    // 二级单位 on entering: the sub-units the company's persons already have.
+    void edtSubUnitNameEnter();
     void btnCreateLSPrsCOdeClick();
     void btnSelectUnitClick();
     void tbSaveClick();
     void tbArchSaveClick();
     void tbCloseClick();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void showPhoto();
+    QByteArray m_storedPhoto;
     void fillFromRow(const QString& where, const QVariant& key, bool asLookUp);
     bool buildRecord(TPersonInfo& p);
     void wireInsurance(const QString& kind);

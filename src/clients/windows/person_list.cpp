@@ -23,10 +23,13 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <memory>
 
 TPersonNotifier& TPersonNotifier::Instance()
 {
@@ -44,21 +47,40 @@ bool isAdmin() { return OperatorInfo.IfAdmin == QLatin1String("1"); }
 
 }  // namespace
 
-std::optional<TCellStyle> PersonCellStyle(const TDataGrid* grid, int row, int column)
+void StylePersonRows(TDataGrid* grid)
 {
     // migrant workers are drawn grey, persons on the provincial medical
-    // scheme green, in the columns that name the person
-    static const QStringList marked = {QStringLiteral("PrsName"), QStringLiteral("PrsID"), QStringLiteral("PrsState"),
-                                       QStringLiteral("PrsCode"), QStringLiteral("Sex"),   QStringLiteral("PrsAge"),
-                                       QStringLiteral("PrsType")};
-    if (!marked.contains(grid->ColumnFieldName(column), Qt::CaseInsensitive))
+    // scheme green, in the columns that name the person; the columns and
+    // fields are looked up once per statement, not per cell
+    struct Lookup {
+        std::vector<char> marked;   // per grid column
+        int a01 = -2, a04 = -2;     // dataset fields; -2 not looked up yet
+    };
+    auto lookup = std::make_shared<Lookup>();
+    QObject::connect(grid->DataSet(), &TQueryDataSet::opened, grid, [lookup] { lookup->a01 = lookup->a04 = -2; });
+    grid->SetCellStyler([grid, lookup](int row, int column) -> std::optional<TCellStyle> {
+        static const QStringList marked = {QStringLiteral("PrsName"), QStringLiteral("PrsID"), QStringLiteral("PrsState"),
+                                           QStringLiteral("PrsCode"), QStringLiteral("Sex"),   QStringLiteral("PrsAge"),
+                                           QStringLiteral("PrsType")};
+        Lookup& l = *lookup;
+        if (l.marked.size() != size_t(grid->ColumnCount())) {
+            l.marked.assign(size_t(grid->ColumnCount()), 0);
+            for (int c = 0; c < grid->ColumnCount(); ++c)
+                l.marked[size_t(c)] = marked.contains(grid->ColumnFieldName(c), Qt::CaseInsensitive);
+        }
+        if (column < 0 || size_t(column) >= l.marked.size() || !l.marked[size_t(column)])
+            return std::nullopt;
+        const TQueryDataSet* ds = grid->DataSet();
+        if (l.a01 == -2) {
+            l.a01 = ds->FieldIndex(QStringLiteral("A01SubType"));
+            l.a04 = ds->FieldIndex(QStringLiteral("A04SubType"));
+        }
+        if (l.a01 >= 0 && ds->Value(row, l.a01).toString() == QStringLiteral("农民工"))
+            return TCellStyle{QColor(Qt::gray), true};
+        if (l.a04 >= 0 && ds->Value(row, l.a04).toString() == QStringLiteral("省医疗"))
+            return TCellStyle{QColor(Qt::darkGreen), true};
         return std::nullopt;
-    const TQueryDataSet* ds = grid->DataSet();
-    if (ds->Value(row, QStringLiteral("A01SubType")).toString() == QStringLiteral("农民工"))
-        return TCellStyle{QColor(Qt::gray), true};
-    if (ds->Value(row, QStringLiteral("A04SubType")).toString() == QStringLiteral("省医疗"))
-        return TCellStyle{QColor(Qt::darkGreen), true};
-    return std::nullopt;
+    });
 }
 
 std::vector<TGridColumn> PersonGridColumns(bool withTick)
@@ -148,7 +170,7 @@ void TfrmPerson::FormCreate()
     bbFZ->setVisible(isAdmin());
     // the tick column belongs to the entering and checking modes
     cxGrid->SetColumnVisible(cxGrid->ColumnByField(QStringLiteral("selected")), false);
-    cxGrid->SetCellStyler([this](int row, int column) { return PersonCellStyle(cxGrid, row, column); });
+    StylePersonRows(cxGrid);
 
     edtPrsIntState = NewNamed<QLineEdit>(QStringLiteral("edtPrsIntState"), this);
     edtPrsIntState->setText(QStringLiteral("2"));
@@ -303,23 +325,18 @@ void TfrmPerson::FormCreate()
                                 {QStringLiteral("PrsFee"), QStringLiteral("个人缴费"), 80, TGridColumn::Money},
                                 {QStringLiteral("InsureFixed"), QStringLiteral("大病保险"), 70, TGridColumn::Money}});
     insureTabs->addTab(cxGridMonthBK, QStringLiteral("保险补缴"));
+    connect(insureTabs, &QTabWidget::currentChanged, this, [this] { showDetails(); });
     cxPageControl1->addTab(cxTabSheet6, QStringLiteral("保险历史"));
 
-    auto* archPage = new QWidget(cxPageControl1);
-    auto* archLayout = new QVBoxLayout(archPage);
-    cxPopupEdit1 = NewNamed<QToolButton>(QStringLiteral("cxPopupEdit1"), archPage);
-    cxPopupEdit1->setText(QStringLiteral("档案信息"));
-    tvArch = NewNamed<QTreeWidget>(QStringLiteral("tvArch"), archPage);
-    tvArch->setHeaderLabels({QStringLiteral("档案代码"), QStringLiteral("档案分类/名称"), QStringLiteral("存在"),
-                             QStringLiteral("状态"), QStringLiteral("备注"), QStringLiteral("提交人"),
-                             QStringLiteral("提交时间"), QStringLiteral("是否交接"), QStringLiteral("交接人"),
-                             QStringLiteral("交接时间"), QStringLiteral("ID")});
-    tvArch->setColumnHidden(0, true);
-    tvArch->setColumnHidden(10, true);
-    archLayout->addWidget(cxPopupEdit1);
-    archLayout->addWidget(tvArch, 1);
-    cxPageControl1->addTab(archPage, QStringLiteral("档案信息"));
-    connect(cxPopupEdit1, &QToolButton::clicked, this, [this] { LoadArchMaterials(); });
+    ArchPage = new TPersonArchPage(TPersonArchPage::Kind::TopLevelDetails, cxPageControl1, -1, this);
+    cxPopupEdit1 = ArchPage->cxPopupEdit1;
+    tvArch = ArchPage->tvArch;
+    ArchPage->beforeLoad = [this] {
+        if (m_detailsDue)
+            detailsNow();
+    };
+    InfoTabs = new TPersonInfoTabs(cxPageControl1, cxPageControl1->count(), this);
+    connect(cxPageControl1, &QTabWidget::currentChanged, this, [this] { showDetails(); });
 
     // the list beside the left panel, the details below
     auto* panelLayout = static_cast<QVBoxLayout*>(Panel1->layout());
@@ -463,16 +480,45 @@ void TfrmPerson::btnSelectUnitClick()
     delete dlg;
 }
 
+// The details follow the current person once the list has painted its rows;
+// only the page shown is read.
 void TfrmPerson::showDetails()
 {
+    if (m_detailsDue)
+        return;
+    m_detailsDue = true;
+    QTimer::singleShot(0, this, [this] { detailsNow(); });
+}
+
+namespace {
+// The widget is on the page and on the current page of every tab widget
+// between them.
+bool shownOn(const QWidget* page, const QWidget* w)
+{
+    if (!page || !page->isAncestorOf(w))
+        return false;
+    for (; w && w != page; w = w->parentWidget())
+        if (auto* stack = qobject_cast<const QStackedWidget*>(w->parentWidget()); stack && stack->currentWidget() != w)
+            return false;
+    return true;
+}
+}  // namespace
+
+void TfrmPerson::detailsNow()
+{
+    m_detailsDue = false;
     const int row = currentRow();
+    QWidget* page = cxPageControl1->currentWidget();
     auto reopen = [&](TDataGrid* grid, const QString& sql, const QString& master) {
         TQueryDataSet* ds = grid->DataSet();
-        if (row < 0) {
+        const QVariant key = row >= 0 ? ADOQuery->Value(row, master) : QVariant();
+        if (row < 0 || !shownOn(page, grid)) {
             ds->Close();
             return;
         }
-        ds->SetSQL(sql, {ADOQuery->Value(row, master)});
+        if (ds->Active() && ds->Params().value(0) == key)
+            return;
+        ds->SetSQL(sql, {key});
         ds->Open();
     };
     reopen(cxGridContract, QStringLiteral("select * from E_PrsContract where PrsID=? order by ContractBeginDate desc"),
@@ -482,38 +528,13 @@ void TfrmPerson::showDetails()
            QStringLiteral("PrsA01Code"));
     reopen(cxGridMonthBK, QStringLiteral("select * from B_A01MonthBK where PrsInsureCode=? order by TheMonth desc"),
            QStringLiteral("PrsA01Code"));
-    tvArch->clear();
+    const QString prsId = row >= 0 ? ADOQuery->Value(row, QStringLiteral("PrsID")).toString() : QString();
+    if (prsId != ArchPage->Person())
+        ArchPage->SetPerson(prsId);
+    InfoTabs->ShowRow(ADOQuery, row);
 }
 
-void FillPersonMaterials(QTreeWidget* tvArch, const QVariant& prsId)
-{
-    tvArch->clear();
-    QSqlQuery q(Connection());
-    if (!OpenQuery(q,
-                   QStringLiteral("select TypeID,TypeName,boolSelect,ArchState,Remark,ByOprName,ByDate,boolRecv,"
-                                  "RecvByOprName,RecvByDate,ID from B_PrsArch where PrsID=? and SuperTypeID='0' "
-                                  "order by TypeID"),
-                   {prsId}))
-        return;
-    while (q.next()) {
-        auto* item = new QTreeWidgetItem(tvArch);
-        for (int c = 0; c < 11; ++c)
-            item->setText(c, VariantToText(q.value(c)));
-        item->setText(2, q.value(2).toString() == QLatin1String("1") ? QStringLiteral("√") : QString());
-        item->setText(7, q.value(7).toString() == QLatin1String("1") ? QStringLiteral("√") : QString());
-        if (item->text(3).isEmpty())
-            item->setText(3, QStringLiteral("正常"));
-    }
-}
-
-void TfrmPerson::LoadArchMaterials()
-{
-    const int row = currentRow();
-    if (row < 0)
-        tvArch->clear();
-    else
-        FillPersonMaterials(tvArch, ADOQuery->Value(row, QStringLiteral("PrsID")));
-}
+void TfrmPerson::LoadArchMaterials() { ArchPage->Load(); }
 
 QList<qint64> TfrmPerson::TickedIDs() const
 {

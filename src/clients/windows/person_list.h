@@ -1,5 +1,6 @@
 #pragma once
 #include "forms/base/list_form.h"
+#include "clients/windows/person_info_tabs.h"
 #include "foundation/lookups.h"
 
 class QLineEdit;
@@ -26,11 +27,9 @@ Q_SIGNALS:
 // The columns of a person grid (the tick column 选择 first when asked for),
 // with the insurance captions built from the kinds' names.
 std::vector<TGridColumn> PersonGridColumns(bool withTick);
-// The person's top-level materials (B_PrsArch) into the tree, ticks as "√",
-// an empty state as "正常".
-void FillPersonMaterials(QTreeWidget* tree, const QVariant& prsId);
-// The look of a person list cell: marked by the person's insurance sub-types.
-std::optional<TCellStyle> PersonCellStyle(const TDataGrid* grid, int row, int column);
+// The look of the person grid's cells: marked by the person's insurance
+// sub-types.
+void StylePersonRows(TDataGrid* grid);
 
 // The person list "人员信息管理": one window for the entry-workflow modes
 // (edtPrsIntState "2", empty, "0", "1") and the archive-material mode. The
@@ -64,6 +63,8 @@ public:
     TDataGrid *cxGridContract = nullptr, *cxGridRecv = nullptr, *cxGridMonthPrs = nullptr, *cxGridMonthBK = nullptr;
     QToolButton* cxPopupEdit1 = nullptr;
     QTreeWidget* tvArch = nullptr;
+    TPersonArchPage* ArchPage = nullptr;
+    TPersonInfoTabs* InfoTabs = nullptr;
 
     Q_INVOKABLE void ApplyIntState();
     // The ticked rows' keys.
@@ -96,6 +97,8 @@ protected:
 private:
     void openList(const SqlFragment& q);
     void showDetails();
+    void detailsNow();
+    bool m_detailsDue = false;
     int currentRow() const;
     void runStep(int step);
     void openContract(bool stop);

@@ -2,6 +2,7 @@
 
 #include "clients/logic/person_identity.h"
 #include "clients/logic/person_store.h"
+#include "clients/windows/person_info_tabs.h"
 #include "clients/windows/person_list.h"
 #include "forms/base/date_edit.h"
 #include "forms/base/form_seams.h"
@@ -148,8 +149,10 @@ TfrmPersonSearch::TfrmPersonSearch(QWidget* parent) : TfrmSearchForm(parent)
     form->addRow(QStringLiteral("其它条件"), FrameMoreSearch1);
 
     cxGrid->SetColumns(PersonGridColumns(false));
-    auto* details = NewNamed<QTabWidget>(QStringLiteral("cxPageControl2"), cxTabSheet1);
+    auto* details = cxPageControl2 = NewNamed<QTabWidget>(QStringLiteral("cxPageControl2"), cxTabSheet1);
     cxTabSheet1->layout()->addWidget(details);
+    InfoTabs = new TPersonInfoTabs(details, 0, this);
+    ArchPage = new TPersonArchPage(TPersonArchPage::Kind::Nested, details, -1, this);
     cxGridContract = NewNamed<TDataGrid>(QStringLiteral("cxGridContract"), details);
     cxGridContract->SetDataSet(new TQueryDataSet(this));
     details->addTab(cxGridContract, QStringLiteral("劳务合同"));
@@ -242,6 +245,8 @@ void TfrmPersonSearch::showDetails()
     };
     reopen(cxGridContract, QStringLiteral("select * from E_PrsContract where PrsID=? order by ContractBeginDate desc"));
     reopen(cxGridKPI, QStringLiteral("select * from B_UnitMonthKPI_Detail where PrsID=? order by TheMonth desc"));
+    InfoTabs->ShowRow(ADOQuery, row);
+    ArchPage->SetPerson(prsId.toString());
 }
 
 // ---- TfrmPrsWorkYearStat ---------------------------------------------------------------

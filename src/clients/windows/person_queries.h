@@ -12,6 +12,8 @@ class QSpinBox;
 class QTableWidget;
 class TDateEdit;
 class TFrameMoreSearch;
+class TPersonArchPage;
+class TPersonInfoTabs;
 
 // The person query "个人信息查询" over every person of the ledger (no entry
 // state, no operator scope).
@@ -30,6 +32,9 @@ public:
     QPushButton* btnSelectUnit = nullptr;
     TFrameMoreSearch* FrameMoreSearch1 = nullptr;
     TDataGrid *cxGridContract = nullptr, *cxGridKPI = nullptr;
+    QTabWidget* cxPageControl2 = nullptr;
+    TPersonInfoTabs* InfoTabs = nullptr;
+    TPersonArchPage* ArchPage = nullptr;
 
     // The statement of the conditions as they stand (nothing when a
     // condition cannot be read; the frame has said why).

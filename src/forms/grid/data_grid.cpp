@@ -267,6 +267,8 @@ protected:
     {
         QPainter p(this);
         p.fillRect(rect(), palette().button());
+        if (m_grid->m_summaryDirty)
+            return;   // the summaries follow the rows' first paint (summariesChanged)
         QHeaderView* h = m_grid->View()->horizontalHeader();
         std::vector<bool> covered(size_t(m_grid->ColumnCount()), false);
         for (const TGridBand& b : m_grid->Bands()) {
@@ -299,6 +301,8 @@ protected:
     {
         QPainter p(this);
         p.fillRect(rect(), palette().button());
+        if (m_grid->m_summaryDirty)
+            return;   // the summaries follow the rows' first paint (summariesChanged)
         QHeaderView* h = m_grid->View()->horizontalHeader();
         QHash<int, QStringList> texts;
         for (int i = 0; i < int(m_grid->Summaries().size()); ++i) {

@@ -119,7 +119,7 @@ bool TQueryDataSet::execute()
     if (ListCursor::Usable()) {
         // a statement that cannot run through a cursor runs as before
         auto cursor = std::make_unique<ListCursor>();
-        m_blockSize = readAll ? 4096 : FetchBlock;
+        m_blockSize = readAll ? 4096 : FirstBlock;
         m_blockRows = 0;
         if (cursor->open(m_sql, m_params) && cursor->fetch(m_blockSize, m_query.get())) {
             m_cursor = std::move(cursor);
@@ -153,7 +153,7 @@ bool TQueryDataSet::execute()
             }
             rebuildView();
         } else {
-            fetchRows(FetchBlock);
+            fetchRows(FirstBlock);
         }
         m_inReset = false;
     }

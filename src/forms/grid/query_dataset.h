@@ -108,6 +108,9 @@ public:
     void fetchMore(const QModelIndex& parent) override;
 
     static constexpr int FetchBlock = 256;
+    // The rows read when the statement opens: a screen of them, so that the
+    // first paint waits for no more (the view asks for more as it needs).
+    static constexpr int FirstBlock = 64;
 
 Q_SIGNALS:
     void opened();   // after Open / Requery (fields known)
