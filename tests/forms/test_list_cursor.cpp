@@ -63,7 +63,7 @@ private Q_SLOTS:
         TQueryDataSet ds;
         ds.SetSQL(kList);
         QVERIFY(ds.Open());
-        QCOMPARE(ds.LoadedCount(), TQueryDataSet::FetchBlock);
+        QCOMPARE(ds.LoadedCount(), TQueryDataSet::FirstBlock);
         QCOMPARE(ds.Value(0, 0).toInt(), 1);
         const qint64 firstPage = proxy->bytesFromServer();
         QVERIFY2(firstPage * 10 < whole, qPrintable(QStringLiteral("%1 of %2 bytes").arg(firstPage).arg(whole)));
@@ -71,9 +71,9 @@ private Q_SLOTS:
         // scrolling reads the next block, and only it
         QVERIFY(ds.canFetchMore({}));
         ds.fetchMore({});
-        QCOMPARE(ds.LoadedCount(), 2 * TQueryDataSet::FetchBlock);
+        QCOMPARE(ds.LoadedCount(), TQueryDataSet::FirstBlock + TQueryDataSet::FetchBlock);
         QCOMPARE(ds.Value(300, 0).toInt(), 301);
-        QVERIFY(proxy->bytesFromServer() < 3 * firstPage);
+        QVERIFY(proxy->bytesFromServer() < (2 + TQueryDataSet::FetchBlock / TQueryDataSet::FirstBlock) * firstPage);
 
         // to the end, in order and complete
         QVERIFY(ds.EnsureRow(kRows - 1));
