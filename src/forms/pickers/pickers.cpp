@@ -138,6 +138,33 @@ void TfrmSelectUnit::btnSearchClick()
     ADOQuery->Open();
 }
 
+bool PickUnit(QWidget* parent, QLineEdit* idEdit, QLineEdit* nameEdit)
+{
+    auto* picker = NewForm<TfrmSelectUnit>(parent);
+    const bool picked = ExecDialog(picker) == QDialog::Accepted && picker->HasCurrentRow();
+    if (picked) {
+        idEdit->setText(picker->UnitID());
+        nameEdit->setText(picker->UnitName());
+    }
+    delete picker;
+    return picked;
+}
+
+bool PickUnits(QWidget* parent, QLineEdit* idEdit, QLineEdit* nameEdit)
+{
+    auto* picker = NewForm<TfrmSelectUnit>(parent);
+    picker->cxGridDBTableView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    QStringList ids;
+    if (ExecDialog(picker) == QDialog::Accepted)
+        ids = picker->SelectedValues(QStringLiteral("UnitID"));
+    if (!ids.isEmpty()) {
+        idEdit->setText(ids.join(QLatin1Char('/')));
+        nameEdit->setText(picker->SelectedValues(QStringLiteral("UnitName")).join(QLatin1Char('/')));
+    }
+    delete picker;
+    return !ids.isEmpty();
+}
+
 bool TfrmSelectUnit::HasCurrentRow() const
 {
     return ADOQuery->Active() && ADOQuery->EnsureRow(resultRow(cxGrid));

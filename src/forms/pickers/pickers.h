@@ -61,6 +61,13 @@ protected:
     bool m_allUnits = false;
 };
 
+// The company picker run for a window's key and name fields. One company:
+// both fields take it; several (the picker in multi-selection): keys and
+// names "/"-joined. Nothing picked leaves both fields as they are. True when
+// the fields changed.
+bool PickUnit(QWidget* parent, QLineEdit* idEdit, QLineEdit* nameEdit);
+bool PickUnits(QWidget* parent, QLineEdit* idEdit, QLineEdit* nameEdit);
+
 // All active client companies, searched on every keystroke.
 class TfrmSelectAllUnit : public TfrmSelectUnit
 {

@@ -257,12 +257,7 @@ void TfrmInsureBookManage::btnClearClick()
 
 void TfrmInsureBookManage::edtUnitNamePropertiesButtonClick()
 {
-    auto* picker = NewForm<TfrmSelectUnit>(this);
-    if (ExecDialog(picker) == QDialog::Accepted && picker->HasCurrentRow()) {
-        edtUnitID->setText(picker->UnitID());
-        edtUnitName->setText(picker->UnitName());
-    }
-    delete picker;
+    PickUnit(this, edtUnitID, edtUnitName);
 }
 
 // The held edits of 保险本号, 保险本状态 and 取走时间, written by ID in one

@@ -215,16 +215,7 @@ void TfrmInsurePrsChangeSearch::bbSaveAsClick() { ExportGrid(cxGrid); }
 
 void TfrmInsurePrsChangeSearch::edtUnitNamePropertiesButtonClick()
 {
-    auto* picker = NewForm<TfrmSelectUnit>(this);
-    picker->cxGridDBTableView->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    if (ExecDialog(picker) == QDialog::Accepted) {
-        const QStringList ids = picker->SelectedValues(QStringLiteral("UnitID"));
-        if (!ids.isEmpty()) {
-            edtUnitID->setText(ids.join(QLatin1Char('/')));
-            edtUnitName->setText(picker->SelectedValues(QStringLiteral("UnitName")).join(QLatin1Char('/')));
-        }
-    }
-    delete picker;
+    PickUnits(this, edtUnitID, edtUnitName);
 }
 
 void TfrmInsurePrsChangeSearch::edtdeptnamePropertiesButtonClick()

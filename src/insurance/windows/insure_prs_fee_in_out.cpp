@@ -204,12 +204,7 @@ void TfrmInsurePrsFeeInOut::requeryAt(int row)
 
 void TfrmInsurePrsFeeInOut::edtUnitNamePropertiesButtonClick()
 {
-    auto* picker = NewForm<TfrmSelectUnit>(this);
-    if (ExecDialog(picker) == QDialog::Accepted && picker->HasCurrentRow()) {
-        edtUnitID->setText(picker->UnitID());
-        edtUnitName->setText(picker->UnitName());
-    }
-    delete picker;
+    PickUnit(this, edtUnitID, edtUnitName);
 }
 
 // The kind's "正常" persons of the chosen company (else of the typed client

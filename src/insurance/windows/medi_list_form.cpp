@@ -149,12 +149,7 @@ QVariant TfrmMediListForm::WorkValue(const QString& field) const
 
 void TfrmMediListForm::btnSelectUnitClick()
 {
-    auto* picker = NewForm<TfrmSelectUnit>(this);
-    if (ExecDialog(picker) == QDialog::Accepted && picker->HasCurrentRow()) {
-        edtUnitName->setText(picker->UnitName());
-        edtUnitID->setText(picker->UnitID());
-    }
-    delete picker;
+    PickUnit(this, edtUnitID, edtUnitName);
 }
 
 void TfrmMediListForm::btnQueryClick()

@@ -333,12 +333,7 @@ void TfrmMonthRegisterWindow::btnSearchClick()
 
 void TfrmMonthRegisterWindow::edtUnitNamePropertiesButtonClick()
 {
-    auto* picker = NewForm<TfrmSelectUnit>(this);
-    if (ExecDialog(picker) == QDialog::Accepted && picker->HasCurrentRow()) {
-        edtUnitID->setText(picker->UnitID());
-        edtUnitName->setText(picker->UnitName());
-    }
-    delete picker;
+    PickUnit(this, edtUnitID, edtUnitName);
 }
 
 void TfrmMonthRegisterWindow::edtDeptNamePropertiesButtonClick()

@@ -194,12 +194,7 @@ void TfrmPrsChangeWindow::btnSearchClick()
 
 void TfrmPrsChangeWindow::edtUnitNamePropertiesButtonClick()
 {
-    auto* picker = NewForm<TfrmSelectUnit>(this);
-    if (ExecDialog(picker) == QDialog::Accepted && picker->HasCurrentRow()) {
-        edtUnitID->setText(picker->UnitID());
-        edtUnitName->setText(picker->UnitName());
-    }
-    delete picker;
+    PickUnit(this, edtUnitID, edtUnitName);
 }
 
 void TfrmPrsChangeWindow::btnAllDoClick()

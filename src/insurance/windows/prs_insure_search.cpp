@@ -226,10 +226,5 @@ void TfrmPrsInsureSearch::btnClearClick()
 
 void TfrmPrsInsureSearch::edtUnitNamePropertiesButtonClick()
 {
-    auto* picker = NewForm<TfrmSelectUnit>(this);
-    if (ExecDialog(picker) == QDialog::Accepted && picker->HasCurrentRow()) {
-        edtUnitID->setText(picker->UnitID());
-        edtUnitName->setText(picker->UnitName());
-    }
-    delete picker;
+    PickUnit(this, edtUnitID, edtUnitName);
 }

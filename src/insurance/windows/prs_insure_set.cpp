@@ -277,16 +277,7 @@ void TfrmPrsInsureSet::btnClearClick()
 // 派往单位: one or more clients from the picker; their keys are bound.
 void TfrmPrsInsureSet::edtUnitNamePropertiesButtonClick()
 {
-    auto* picker = NewForm<TfrmSelectUnit>(this);
-    picker->cxGridDBTableView->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    if (ExecDialog(picker) == QDialog::Accepted) {
-        const QStringList ids = picker->SelectedValues(QStringLiteral("UnitID"));
-        if (!ids.isEmpty()) {
-            edtUnitID->setText(ids.join(QLatin1Char('/')));
-            edtUnitName->setText(picker->SelectedValues(QStringLiteral("UnitName")).join(QLatin1Char('/')));
-        }
-    }
-    delete picker;
+    PickUnits(this, edtUnitID, edtUnitName);
 }
 
 // Choosing a sub-type or rate name brings its default rates along.
