@@ -22,57 +22,20 @@
 #include "foundation/sql_helpers.h"
 #include "insurance/logic/insurance_tables.h"
 #include "platform/spreadsheet/spreadsheet.h"
+#include "../support/zip_parts.h"
 
 #include <QTemporaryDir>
 #include <QtTest/QtTest>
-
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipnewinfo.h>
 
 #include <random>
 
 namespace {
 QString fixture(const QString& name) { return QStringLiteral(SHEETS_DATA "/") + name; }
 
-QByteArray readAll(const QString& file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-using Parts = QList<QPair<QString, QByteArray>>;
-
-Parts unzip(const QString& file)
-{
-    Parts parts;
-    QuaZip zip(file);
-    if (!zip.open(QuaZip::mdUnzip))
-        return parts;
-    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
-        QuaZipFile f(&zip);
-        f.open(QIODevice::ReadOnly);
-        parts.append({zip.getCurrentFileName(), f.readAll()});
-    }
-    return parts;
-}
-
-bool zipTo(const QString& file, const Parts& parts)
-{
-    QFile::remove(file);
-    QuaZip zip(file);
-    if (!zip.open(QuaZip::mdCreate))
-        return false;
-    for (const auto& [name, data] : parts) {
-        QuaZipFile f(&zip);
-        if (!f.open(QIODevice::WriteOnly, QuaZipNewInfo(name)))
-            return false;
-        f.write(data);
-        f.close();
-    }
-    zip.close();
-    return zip.getZipError() == 0;
-}
+using zipparts::Parts;
+using zipparts::readAll;
+using zipparts::unzip;
+using zipparts::zipTo;
 
 class Mutator
 {

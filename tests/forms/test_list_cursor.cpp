@@ -37,14 +37,9 @@ private Q_SLOTS:
         if (!TestDatabase::postgresRequested())
             QSKIP("the cursor path is PostgreSQL's");
         db = std::make_unique<TestDatabase>();
-        ConnectionSpec spec = ConnectionSpec::fromString(db->connectionString());
-        proxy = std::make_unique<WireProxy>(spec.host, spec.port);
-        QVERIFY(proxy->listening());
-        spec.host = QStringLiteral("127.0.0.1");
-        spec.port = proxy->port();
         QString err;
-        DM->Disconnect();
-        QVERIFY2(DM->Connect(spec.toString(), 10, &err), qPrintable(err));
+        proxy = ConnectThroughRelay(db->connectionString(), &err);
+        QVERIFY2(proxy, qPrintable(err));
         QVERIFY(ExecSQLCmd(QStringLiteral("create table list_rows (ID integer primary key, Name varchar(100), Amount integer)")));
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into list_rows select g, 'name ' || g || repeat('x', 60), g % 97 "
                                           "from generate_series(1, %1) g").arg(kRows)));

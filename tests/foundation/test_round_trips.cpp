@@ -39,14 +39,9 @@ private Q_SLOTS:
         if (!TestDatabase::postgresRequested())
             QSKIP("counts the conversation with a PostgreSQL server");
         db = std::make_unique<TestDatabase>();
-        ConnectionSpec spec = ConnectionSpec::fromString(db->connectionString());
-        proxy = std::make_unique<WireProxy>(spec.host, spec.port);
-        QVERIFY(proxy->listening());
-        spec.host = QStringLiteral("127.0.0.1");
-        spec.port = proxy->port();
         QString err;
-        DM->Disconnect();
-        QVERIFY2(DM->Connect(spec.toString(), 10, &err), qPrintable(err));
+        proxy = ConnectThroughRelay(db->connectionString(), &err);
+        QVERIFY2(proxy, qPrintable(err));
     }
     void cleanup()
     {

@@ -1,5 +1,7 @@
 #include "wire_proxy.h"
 
+#include "foundation/data_module.h"
+
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -156,4 +158,20 @@ void WireProxy::run()
         ::close(p.client);
         ::close(p.server);
     }
+}
+
+std::unique_ptr<WireProxy> ConnectThroughRelay(const QString& connectionString, QString* err)
+{
+    ConnectionSpec relayed = ConnectionSpec::fromString(connectionString);
+    auto proxy = std::make_unique<WireProxy>(relayed.host, relayed.port);
+    if (!proxy->listening()) {
+        *err = QStringLiteral("the relay does not listen");
+        return nullptr;
+    }
+    relayed.host = QStringLiteral("127.0.0.1");
+    relayed.port = proxy->port();
+    DM->Disconnect();
+    if (!DM->Connect(relayed.toString(), 10, err))
+        return nullptr;
+    return proxy;
 }

@@ -40,3 +40,7 @@ private:
     std::atomic<qint64> m_toServer{0};
     std::thread m_thread;
 };
+
+// Reconnects the program's database through a new relay to the server of
+// `connectionString`. Null (and *err set) when the relay or the connection fails.
+std::unique_ptr<WireProxy> ConnectThroughRelay(const QString& connectionString, QString* err);
