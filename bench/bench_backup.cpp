@@ -2,6 +2,7 @@
 // with the engine's own tools on the same local file: sqlite3 ".dump" of the
 // table, and reloading that dump into an emptied table.
 // Run: build-rel/bin/bench_backup   (needs the sqlite3 program)
+#include "bench_database.h"
 #include "bench_support.h"
 #include "foundation/data_module.h"
 #include "foundation/schema.h"
@@ -29,15 +30,9 @@ QString dumpFile() { return dir().path() + QStringLiteral("/bench.sql"); }
 
 bool prepare()
 {
-    RegisterAllSchemas();
-    if (!DM)
-        DM = new TDM();
-    QString err;
-    if (!DM->Connect(bench::ConnectionString(false, dbFile()), 10, &err))
+    if (!bench::OpenDatabase(bench::ConnectionString(false, dbFile())))
         return false;
     QSqlDatabase db = Connection();
-    if (!schema::EnsureSchema(db, &err))
-        return false;
     db.transaction();
     QSqlQuery ins(db);
     ins.prepare(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID,other1,other2,other3,other13,other14,"

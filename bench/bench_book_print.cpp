@@ -3,6 +3,7 @@
 // person in memory, beside the one SELECT that reads those received rows
 // (executed and every value read). The print should stay within 2x of it.
 // Run: build-rel/bin/bench_book_print   (PostgreSQL too when CORVANE_TEST_PG is set)
+#include "bench_database.h"
 #include "bench_support.h"
 #include "foundation/data_module.h"
 #include "foundation/lookups.h"
@@ -25,15 +26,9 @@ constexpr int kMonths = 12;
 
 bool prepare(bool pg, QTemporaryDir& dir)
 {
-    if (!DM)
-        DM = new TDM();
-    RegisterAllSchemas();
-    QString err;
-    if (!DM->Connect(bench::ConnectionString(pg, dir.path() + QStringLiteral("/bench.db")), 10, &err))
+    if (!bench::OpenDatabase(bench::ConnectionString(pg, dir.path() + QStringLiteral("/bench.db"))))
         return false;
     QSqlDatabase db = Connection();
-    if (!schema::EnsureSchema(db, &err))
-        return false;
     OperatorInfo.IfAdmin = QStringLiteral("1");
     OperatorInfo.DataLevel = QStringLiteral("111111");
     QSqlQuery q(db);

@@ -2,6 +2,7 @@
 // 12 months each, beside the same rows written by plain set-based SQL
 // (one INSERT … SELECT … GROUP BY per table).
 // Run: build-rel/bin/bench_catch_up   (PostgreSQL too when CORVANE_TEST_PG is set)
+#include "bench_database.h"
 #include "bench_support.h"
 #include "foundation/data_module.h"
 #include "foundation/operator_info.h"
@@ -31,15 +32,9 @@ int count(const char* table) { return GetFieldValue(QStringLiteral("select count
 
 bool prepare(bool pg, QTemporaryDir& dir)
 {
-    RegisterAllSchemas();
-    if (!DM)
-        DM = new TDM();
-    QString err;
-    if (!DM->Connect(bench::ConnectionString(pg, dir.path() + QStringLiteral("/bench.db")), 10, &err))
+    if (!bench::OpenDatabase(bench::ConnectionString(pg, dir.path() + QStringLiteral("/bench.db"))))
         return false;
     QSqlDatabase db = Connection();
-    if (!schema::EnsureSchema(db, &err))
-        return false;
     OperatorInfo.OprCode = QStringLiteral("s1");
     OperatorInfo.OprName = QStringLiteral("专员");
     OperatorInfo.IfAdmin = QStringLiteral("1");

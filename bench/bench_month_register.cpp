@@ -2,6 +2,7 @@
 // the same rows written by one prepared INSERT ... SELECT per number in one
 // transaction; and the import when one client's month is submitted.
 // Run: build-rel/bin/bench_month_register   (PostgreSQL too when CORVANE_TEST_PG is set)
+#include "bench_database.h"
 #include "bench_support.h"
 #include "foundation/data_module.h"
 #include "foundation/operator_info.h"
@@ -27,15 +28,9 @@ bool run(const QString& sql)
 
 bool prepare(bool pg, QTemporaryDir& dir)
 {
-    RegisterAllSchemas();
-    if (!DM)
-        DM = new TDM();
-    QString err;
-    if (!DM->Connect(bench::ConnectionString(pg, dir.path() + QStringLiteral("/bench.db")), 10, &err))
+    if (!bench::OpenDatabase(bench::ConnectionString(pg, dir.path() + QStringLiteral("/bench.db"))))
         return false;
     QSqlDatabase db = Connection();
-    if (!schema::EnsureSchema(db, &err))
-        return false;
     OperatorInfo.OprCode = QStringLiteral("s1");
     OperatorInfo.OprName = QStringLiteral("专员");
     OperatorInfo.IfAdmin = QStringLiteral("1");

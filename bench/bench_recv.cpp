@@ -6,6 +6,7 @@
 // reference), and the receipt. The receipts should stay within 3x of their
 // references.
 // Run: build-rel/bin/bench_recv   (PostgreSQL too when CORVANE_TEST_PG is set)
+#include "bench_database.h"
 #include "bench_support.h"
 #include "foundation/data_module.h"
 #include "foundation/schema.h"
@@ -42,15 +43,9 @@ QByteArray cityFile()
 
 bool prepare(bool pg, QTemporaryDir& dir)
 {
-    if (!DM)
-        DM = new TDM();
-    RegisterAllSchemas();
-    QString err;
-    if (!DM->Connect(bench::ConnectionString(pg, dir.path() + QStringLiteral("/bench.db")), 10, &err))
+    if (!bench::OpenDatabase(bench::ConnectionString(pg, dir.path() + QStringLiteral("/bench.db"))))
         return false;
     QSqlDatabase db = Connection();
-    if (!schema::EnsureSchema(db, &err))
-        return false;
     QSqlQuery q(db);
     q.exec(QStringLiteral("delete from B_A01Recv"));
     q.exec(QStringLiteral("delete from B_A01MonthStat"));
