@@ -101,9 +101,10 @@ void BM_SearchAllFirstPaint(benchmark::State& state, bool pg)
         QCoreApplication::processEvents();
         for (auto _ : state) {
             w.btnSearchClick();
-            benchmark::DoNotOptimize(w.cxGrid->grab());
+            // the paint the search asked for: what it changed, into the window's backing store
+            QCoreApplication::sendPostedEvents(&w, QEvent::UpdateRequest);
             state.PauseTiming();
-            if (w.ADOQuery->LoadedCount() < kFirstRows)
+            if (w.ADOQuery->LoadedCount() < w.ADOQuery->FirstBlockRows())   // a screen of rows and a few more
                 return state.SkipWithError("the list did not open");
             QCoreApplication::processEvents();
             state.ResumeTiming();

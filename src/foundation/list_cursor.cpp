@@ -9,8 +9,9 @@ namespace {
 const QString kConnection = QStringLiteral("corvane_list");
 
 struct ListState {
-    int open = 0;         // cursors open in the list connection's transaction
-    int generation = 1;   // changes when the transaction or the connection ends
+    int open = 0;                // cursors open in the list connection's transaction
+    bool inTransaction = false;  // the list connection's transaction has begun
+    int generation = 1;          // changes when the transaction or the connection ends
     int serial = 0;
 };
 ListState& ls()
@@ -92,7 +93,62 @@ void abandonTransaction(PGconn* conn)
     if (conn)
         exec(conn, "rollback", nullptr);
     ls().open = 0;
+    ls().inTransaction = false;
     ++ls().generation;
+}
+
+// One statement of a pipeline, its values already as the server reads them.
+struct PipedStatement {
+    QByteArray sql;
+    std::vector<QByteArray> texts;
+    std::vector<const char*> values;   // null for NULL
+};
+
+PipedStatement piped(const QByteArray& sql) { return {sql, {}, {}}; }
+
+// Sends the statements together and reads their results: one round trip
+// for what would take one per statement. The index of the first statement
+// that failed, or -1 when all ran; its message in *error.
+int runPipeline(PGconn* conn, const std::vector<PipedStatement>& statements, QString* error)
+{
+    if (PQenterPipelineMode(conn) != 1) {
+        *error = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+        return 0;
+    }
+    int failed = -1;
+    int sent = 0;
+    for (const PipedStatement& st : statements) {
+        if (PQsendQueryParams(conn, st.sql.constData(), int(st.values.size()), nullptr,
+                              st.values.empty() ? nullptr : st.values.data(), nullptr, nullptr, 0) != 1)
+            break;
+        ++sent;
+    }
+    if (sent < int(statements.size())) {
+        failed = sent;
+        *error = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+    }
+    PQpipelineSync(conn);
+    for (int i = 0; i < sent; ++i) {
+        // a result, then the null that ends the statement
+        PGresult* r = PQgetResult(conn);
+        const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+        if (status != PGRES_COMMAND_OK && failed < 0) {
+            failed = i;
+            *error = r ? QString::fromUtf8(PQresultErrorMessage(r)).trimmed() : QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+        }
+        PQclear(r);
+        while (PGresult* extra = PQgetResult(conn))
+            PQclear(extra);
+    }
+    // the sync's own result
+    while (PGresult* r = PQgetResult(conn)) {
+        const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+        PQclear(r);
+        if (sync)
+            break;
+    }
+    PQexitPipelineMode(conn);
+    return failed;
 }
 }  // namespace
 
@@ -106,9 +162,9 @@ bool ListCursor::Usable()
 
 bool ListCursor::open(const QString& sql, const SqlParams& params, QString* error)
 {
-    close();
     QString err;
     if (!Usable()) {
+        close();
         if (error)
             *error = QStringLiteral("数据库未连接");
         return false;
@@ -116,44 +172,61 @@ bool ListCursor::open(const QString& sql, const SqlParams& params, QString* erro
     QSqlDatabase db = listConnection(&err);
     PGconn* conn = pgHandle(db);
     if (!conn) {
+        m_name.clear();
         if (error)
             *error = err;
         return false;
     }
     ListState& s = ls();
-    const bool first = s.open == 0;
-    if (!exec(conn, first ? "begin" : "savepoint corvane_list_open", &err)) {
-        abandonTransaction(conn);
-        if (error)
-            *error = err;
-        return false;
+    // The cursor this one held closes in the same round trip as the new one
+    // opens; the transaction stays, so a list searched again costs one round
+    // trip before its rows.
+    std::vector<PipedStatement> statements;
+    if (!m_name.isEmpty() && m_generation == s.generation) {
+        statements.push_back(piped(("close " + m_name).toUtf8()));
+        --s.open;
     }
+    m_name.clear();
+    const bool begin = !s.inTransaction;
+    if (begin)
+        statements.push_back(piped("begin"));
+    // other lists' cursors survive a statement that fails
+    const bool guard = s.open > 0;
+    if (guard)
+        statements.push_back(piped("savepoint corvane_list_open"));
     const QString name = QStringLiteral("corvane_list_%1").arg(++s.serial);
-    const QByteArray declare =
-        (QStringLiteral("declare ") + name + QStringLiteral(" no scroll cursor for ") + numberedPlaceholders(sql)).toUtf8();
-    std::vector<QByteArray> texts(size_t(params.size()));
-    std::vector<const char*> values(size_t(params.size()));
+    PipedStatement declare{
+        (QStringLiteral("declare ") + name + QStringLiteral(" no scroll cursor for ") + numberedPlaceholders(sql)).toUtf8(), {}, {}};
+    declare.texts.resize(size_t(params.size()));
+    declare.values.resize(size_t(params.size()));
     for (int i = 0; i < params.size(); ++i) {
         bool isNull = false;
-        texts[size_t(i)] = pgwire::TextValue(params.at(i), &isNull);
-        values[size_t(i)] = isNull ? nullptr : texts[size_t(i)].constData();
+        declare.texts[size_t(i)] = pgwire::TextValue(params.at(i), &isNull);
+        declare.values[size_t(i)] = isNull ? nullptr : declare.texts[size_t(i)].constData();
     }
-    PGresult* r = PQexecParams(conn, declare.constData(), int(params.size()), nullptr, values.data(), nullptr, nullptr, 0);
-    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-    if (!ok)
-        err = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
-    PQclear(r);
-    if (!ok) {
-        if (first)
-            exec(conn, "rollback", nullptr);
-        else if (!exec(conn, "rollback to savepoint corvane_list_open", nullptr))
+    const int declareAt = int(statements.size());
+    statements.push_back(std::move(declare));
+    if (guard)
+        statements.push_back(piped("release savepoint corvane_list_open"));
+    const int failed = runPipeline(conn, statements, &err);
+    if (failed >= 0) {
+        if (failed < declareAt) {
+            // closing the old cursor or beginning failed: the transaction is gone
             abandonTransaction(conn);
+        } else if (guard) {
+            if (!exec(conn, "rollback to savepoint corvane_list_open; release savepoint corvane_list_open", nullptr))
+                abandonTransaction(conn);
+        } else {
+            // no other cursor lives in the transaction: end it
+            exec(conn, "rollback", nullptr);
+            s.inTransaction = false;
+            s.open = 0;
+        }
         if (error)
             *error = err;
         return false;
     }
-    if (!first)
-        exec(conn, "release savepoint corvane_list_open", nullptr);
+    s.inTransaction = true;
     ++s.open;
     m_name = name;
     m_generation = s.generation;
@@ -194,17 +267,20 @@ void ListCursor::close()
     if (!conn)
         return;
     ListState& s = ls();
-    if (!exec(conn, ("close " + name).toUtf8(), nullptr)) {
+    // the last cursor ends the transaction in the same round trip
+    const bool last = --s.open == 0;
+    if (!exec(conn, ("close " + name + (last ? "; commit" : "")).toUtf8(), nullptr)) {
         abandonTransaction(conn);
         return;
     }
-    if (--s.open == 0 && !exec(conn, "commit", nullptr))
-        abandonTransaction(conn);
+    if (last)
+        s.inTransaction = false;
 }
 
 void ListCursor::CloseConnection()
 {
     ls().open = 0;
+    ls().inTransaction = false;
     ++ls().generation;
     if (!QSqlDatabase::contains(kConnection))
         return;

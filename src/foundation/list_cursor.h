@@ -21,8 +21,9 @@ public:
     // PostgreSQL connection outside a transaction of the program (inside
     // one, a list must see the transaction's own rows).
     static bool Usable();
-    // Declares the cursor; false (and nothing open) when the statement
-    // cannot run through a cursor.
+    // Declares the cursor (closing the one it held, in the same round
+    // trip); false (and nothing open) when the statement cannot run
+    // through a cursor.
     bool open(const QString& sql, const SqlParams& params, QString* error = nullptr);
     // Reads the next block of at most `rows` rows into *block, positioned
     // before its first row; false on a failure (message in *error).

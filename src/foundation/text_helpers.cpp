@@ -5,7 +5,13 @@
 
 #include <QDate>
 #include <QLocale>
+#include <QHash>
 #include <QSqlField>
+#include <QSqlRecord>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
 
 QString NvlStr(const QString& text, const QString& def) { return text.trimmed().isEmpty() ? def : text; }
 
@@ -103,6 +109,27 @@ QString FieldTypeName(QMetaType::Type type)
     }
 }
 
+namespace {
+// The kind of a declared column; none for a kind told by the value type.
+std::optional<QString> declaredTypeName(const schema::Column& c)
+{
+    switch (c.type) {
+    case schema::ColType::Identity: return QString();
+    case schema::ColType::Integer:
+    case schema::ColType::BigInt:
+    case schema::ColType::Numeric:
+    case schema::ColType::Float: return QStringLiteral("Int");
+    case schema::ColType::Varchar:
+    case schema::ColType::Char:
+    case schema::ColType::Text: return QStringLiteral("Str");
+    case schema::ColType::Date:
+    case schema::ColType::Timestamp: return QStringLiteral("Date");
+    case schema::ColType::Blob: break;
+    }
+    return std::nullopt;
+}
+}  // namespace
+
 QString FieldTypeName(const QSqlField& field)
 {
     if (field.isAutoValue())
@@ -111,24 +138,55 @@ QString FieldTypeName(const QSqlField& field)
     // dates, times and decimals as text)
     if (!field.tableName().isEmpty()) {
         if (const schema::Table* t = schema::Declared().find(field.tableName())) {
-            if (const schema::Column* c = t->column(field.name())) {
-                switch (c->type) {
-                case schema::ColType::Identity: return QString();
-                case schema::ColType::Integer:
-                case schema::ColType::BigInt:
-                case schema::ColType::Numeric:
-                case schema::ColType::Float: return QStringLiteral("Int");
-                case schema::ColType::Varchar:
-                case schema::ColType::Char:
-                case schema::ColType::Text: return QStringLiteral("Str");
-                case schema::ColType::Date:
-                case schema::ColType::Timestamp: return QStringLiteral("Date");
-                case schema::ColType::Blob: break;
-                }
-            }
+            if (const schema::Column* c = t->column(field.name()))
+                if (const std::optional<QString> name = declaredTypeName(*c))
+                    return *name;
         }
     }
     return FieldTypeName(QMetaType::Type(field.metaType().id()));
+}
+
+QStringList FieldTypeNames(const QSqlRecord& record)
+{
+    // each table is looked up once and its columns by a hash: a list of two
+    // hundred columns opens without two hundred walks over the schema
+    struct Declared {
+        QString table;
+        QHash<QString, std::optional<QString>> kinds;   // lower-case column name -> kind
+        bool known = false;
+    };
+    std::vector<Declared> tables;
+    QStringList out;
+    out.reserve(record.count());
+    for (int i = 0; i < record.count(); ++i) {
+        const QSqlField field = record.field(i);
+        if (field.isAutoValue()) {
+            out << QString();
+            continue;
+        }
+        std::optional<QString> kind;
+        const QString tableName = field.tableName();
+        if (!tableName.isEmpty()) {
+            auto it = std::find_if(tables.begin(), tables.end(),
+                                   [&](const Declared& d) { return d.table.compare(tableName, Qt::CaseInsensitive) == 0; });
+            if (it == tables.end()) {
+                Declared d;
+                d.table = tableName;
+                if (const schema::Table* t = schema::Declared().find(tableName)) {
+                    d.known = true;
+                    d.kinds.reserve(qsizetype(t->columns.size()));
+                    for (const schema::Column& c : t->columns)
+                        d.kinds.insert(c.name.toLower(), declaredTypeName(c));
+                }
+                tables.push_back(std::move(d));
+                it = tables.end() - 1;
+            }
+            if (it->known)
+                kind = it->kinds.value(field.name().toLower());
+        }
+        out << (kind ? *kind : FieldTypeName(QMetaType::Type(field.metaType().id())));
+    }
+    return out;
 }
 
 QString IDCard15To18(const QString& id, bool* ok)

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class QSqlField;
+class QSqlRecord;
 
 // Text, number and identity-number helpers.
 QString NvlStr(const QString& text, const QString& def);
@@ -22,6 +23,8 @@ bool IsDateStr(const QString& text);
 // column of a declared table by its declared type.
 QString FieldTypeName(QMetaType::Type type);
 QString FieldTypeName(const QSqlField& field);
+// The same for every field of a record, in order.
+QStringList FieldTypeNames(const QSqlRecord& record);
 
 // 15-digit identity number to 18 (other lengths unchanged). *ok is false when
 // one of the 15 characters is not a digit (the text is then returned unchanged).

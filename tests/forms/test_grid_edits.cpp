@@ -79,7 +79,7 @@ private Q_SLOTS:
         TfrmTickList w{C::Edit(edit)};
         w.Create();
         w.show();
-        QCOMPARE(w.ADOQuery->LoadedCount(), TQueryDataSet::FirstBlock);   // the first block read so far
+        QCOMPARE(w.ADOQuery->LoadedCount(), w.ADOQuery->FirstBlockRows());   // the first screen read so far
         w.bbAllSelect->trigger();
         QCOMPARE(w.ADOQuery->LoadedCount(), 1000);
         for (int row : {0, 255, 256, 999})

@@ -5,6 +5,7 @@
 #include "forms/grid/query_dataset.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QComboBox>
 #include <QFont>
 #include <QStyledItemDelegate>
@@ -19,6 +20,33 @@
 #include <QVBoxLayout>
 
 namespace {
+// The column header keeps its height while the captions and the font stay:
+// a list searched again resets its model, and Qt would otherwise measure
+// every caption again before the rows can be painted.
+class TGridHeader : public QHeaderView
+{
+public:
+    explicit TGridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+    QSize sizeHint() const override
+    {
+        size_t key = qHash(font().key());
+        QAbstractItemModel* m = model();
+        const int n = count();
+        key = qHashMulti(key, n, m);
+        for (int i = 0; i < n && m; ++i)
+            key = qHashMulti(key, isSectionHidden(i), m->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString());
+        if (!m_hint.isValid() || key != m_key) {
+            m_hint = QHeaderView::sizeHint();
+            m_key = key;
+        }
+        return m_hint;
+    }
+
+private:
+    mutable QSize m_hint;
+    mutable size_t m_key = 0;
+};
+
 // A value shown with `decimals` places; its own text when it is no number.
 QString numberText(const QVariant& v, int decimals)
 {
@@ -208,6 +236,51 @@ class TGridCellDelegate : public QStyledItemDelegate
 {
 public:
     explicit TGridCellDelegate(TDataGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+    // A plain text cell (no tick, no picture) is drawn here: its background
+    // and focus by the style, its one line of text straight. The style's
+    // general item drawing lays every text out for pictures, ticks and
+    // wrapping, and makes a screen of cells cost several times as much.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        if (opt.features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration
+                            | QStyleOptionViewItem::WrapText)) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        painter->save();
+        painter->setClipRect(opt.rect);
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+        if (!opt.text.isEmpty()) {
+            const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+                : (opt.state & QStyle::State_Active)                              ? QPalette::Normal
+                                                                                  : QPalette::Inactive;
+            painter->setPen(opt.palette.color(group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText
+                                                                                          : QPalette::Text));
+            painter->setFont(opt.font);
+            const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+            const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
+            QString line = opt.text;
+            line.replace(QLatin1Char('\n'), QChar::LineSeparator);
+            const QFontMetrics fm(opt.font);
+            painter->drawText(textRect, int(opt.displayAlignment) | Qt::TextSingleLine,
+                              fm.elidedText(line, opt.textElideMode, textRect.width()));
+        }
+        if (opt.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(opt);
+            focus.rect = style->subElementRect(QStyle::SE_ItemViewItemFocusRect, &opt, widget);
+            focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+            focus.backgroundColor = opt.palette.color((opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled,
+                                                      (opt.state & QStyle::State_Selected) ? QPalette::Highlight : QPalette::Window);
+            style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+        }
+        painter->restore();
+    }
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         const TGridColumn& c = m_grid->Column(index.column());
@@ -335,6 +408,7 @@ TDataGrid::TDataGrid(QWidget* parent) : QWidget(parent)
     lay->setSpacing(0);
     m_view = new QTableView(this);
     m_view->setObjectName(QStringLiteral("View"));
+    m_view->setHorizontalHeader(new TGridHeader(m_view));
     m_bandBar = new TGridBandBar(this, this);
     m_bandBar->setObjectName(QStringLiteral("Bands"));
     m_bandBar->hide();
@@ -395,9 +469,24 @@ TDataGrid::~TDataGrid()
     hide();   // a grid shown as a window: its header asks for captions while it hides
 }
 
+void TDataGrid::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    tellFirstScreen();
+}
+
+// The dataset reads a screen of rows first (and a few more), so that the
+// first paint waits for no more than it shows.
+void TDataGrid::tellFirstScreen()
+{
+    if (m_ds)
+        m_ds->SetFirstBlock(height() / std::max(1, m_view->verticalHeader()->defaultSectionSize()) + 4);
+}
+
 void TDataGrid::SetDataSet(TQueryDataSet* dataSet)
 {
     m_ds = dataSet;
+    tellFirstScreen();
     if (m_autoColumns) {
         m_columns.clear();
         dataSetReset();

@@ -12,6 +12,7 @@
 
 class QTableView;
 class QHeaderView;
+class QResizeEvent;
 class TQueryDataSet;
 class TGridColumnsModel;
 class TGridBandBar;
@@ -178,8 +179,12 @@ Q_SIGNALS:
     void rowActivated(int row);   // double click or Enter
     void cellEdited(int row, int column);   // a typed edit is held (or written)
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     friend class TGridColumnsModel;
+    void tellFirstScreen();
     friend class TGridBandBar;
     friend class TGridFooter;
     void dataSetReset();

@@ -9,6 +9,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -70,9 +71,17 @@ TQueryDataSet::~TQueryDataSet() = default;
 
 void TQueryDataSet::SetSQL(const QString& sql, const SqlParams& params)
 {
+    // The server cursor stays for the Open that usually follows, which
+    // swaps it for the new statement's in one round trip; left unused, it
+    // closes once the event loop runs.
+    std::unique_ptr<ListCursor> keep = std::move(m_cursor);
     Close();
     m_sql = sql;
     m_params = params;
+    if (keep && keep->isOpen()) {
+        m_parked = std::move(keep);
+        QTimer::singleShot(0, this, [this] { m_parked.reset(); });
+    }
 }
 
 bool TQueryDataSet::Open()
@@ -84,6 +93,7 @@ bool TQueryDataSet::Open()
 
 void TQueryDataSet::Close()
 {
+    m_parked.reset();
     if (!m_active && m_records.empty() && m_fields.isEmpty())
         return;
     beginResetModel();
@@ -108,7 +118,9 @@ bool TQueryDataSet::execute()
 {
     beginResetModel();
     m_query = std::make_unique<QSqlQuery>();
-    m_cursor.reset();
+    // a list searched again reopens its cursor in place (one round trip)
+    std::unique_ptr<ListCursor> cursor = std::move(m_cursor ? m_cursor : m_parked);
+    m_parked.reset();
     m_records.clear();
     m_pass.clear();
     m_view.clear();
@@ -118,23 +130,24 @@ bool TQueryDataSet::execute()
     const bool readAll = !m_sort.empty() || (m_filtered && !m_terms.empty());
     if (ListCursor::Usable()) {
         // a statement that cannot run through a cursor runs as before
-        auto cursor = std::make_unique<ListCursor>();
-        m_blockSize = readAll ? 4096 : FirstBlock;
+        if (!cursor)
+            cursor = std::make_unique<ListCursor>();
+        m_blockSize = readAll ? 4096 : m_firstBlock;
         m_blockRows = 0;
         if (cursor->open(m_sql, m_params) && cursor->fetch(m_blockSize, m_query.get())) {
             m_cursor = std::move(cursor);
             m_active = true;
         }
     }
+    cursor.reset();
     if (!m_cursor)
         m_active = OpenQuery(*m_query, m_sql, m_params);
     m_atEnd = !m_active;
     if (m_active) {
         const QSqlRecord rec = m_query->record();
-        for (int i = 0; i < rec.count(); ++i) {
+        for (int i = 0; i < rec.count(); ++i)
             m_fields << rec.fieldName(i);
-            m_fieldTypes << FieldTypeName(rec.field(i));
-        }
+        m_fieldTypes = FieldTypeNames(rec);
     } else {
         m_query.reset();
     }
@@ -153,7 +166,7 @@ bool TQueryDataSet::execute()
             }
             rebuildView();
         } else {
-            fetchRows(FirstBlock);
+            fetchRows(m_firstBlock);
         }
         m_inReset = false;
     }

@@ -3,6 +3,7 @@
 
 #include <QAbstractTableModel>
 #include <QStringList>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -111,6 +112,10 @@ public:
     // The rows read when the statement opens: a screen of them, so that the
     // first paint waits for no more (the view asks for more as it needs).
     static constexpr int FirstBlock = 64;
+    // A grid tells the rows it shows at once; the next statement opened
+    // reads that many first.
+    void SetFirstBlock(int rows) { m_firstBlock = std::clamp(rows, 16, int(FetchBlock)); }
+    int FirstBlockRows() const { return m_firstBlock; }
 
 Q_SIGNALS:
     void opened();   // after Open / Requery (fields known)
@@ -131,6 +136,8 @@ private:
     std::unique_ptr<QSqlQuery> m_query;
     // PostgreSQL: rows come in blocks from a cursor; m_query holds the block
     std::unique_ptr<ListCursor> m_cursor;
+    std::unique_ptr<ListCursor> m_parked;
+    int m_firstBlock = FirstBlock;   // the last statement's cursor, until the next Open
     int m_blockRows = 0;   // rows read from the current block
     int m_blockSize = 0;   // rows asked for with it
     QStringList m_fields;
