@@ -8,6 +8,7 @@
 #include "forms/base/field_binding.h"
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
+#include "forms/grid/data_grid.h"
 #include "forms/grid/query_dataset.h"
 #include "foundation/operator.h"
 #include "foundation/operator_info.h"
@@ -349,6 +350,14 @@ private Q_SLOTS:
         image.save(&buffer, "PNG");
         return bytes;
     }
+    static QStringList hiddenTabs(const QTabWidget* tabs)
+    {
+        QStringList hidden;
+        for (int i = 0; i < tabs->count(); ++i)
+            if (!tabs->isTabVisible(i))
+                hidden << tabs->tabText(i);
+        return hidden;
+    }
     static void addMaterial(const QString& type, const QString& super)
     {
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_PrsArch (PrsID,TypeID,TypeName,SuperTypeID,boolSelect) "
@@ -387,6 +396,8 @@ private Q_SLOTS:
         QCOMPARE(list.InfoTabs->Field(QStringLiteral("PrsName"))->text(), QStringLiteral("乙"));
         QVERIFY(!list.InfoTabs->Flag(QStringLiteral("boolA01"))->isChecked());
         QVERIFY(list.InfoTabs->Photo()->pixmap().isNull());
+        QCOMPARE(hiddenTabs(list.cxPageControl1), QStringList({"往来帐"}));
+        QCOMPARE(hiddenTabs(list.findChild<QTabWidget*>(QStringLiteral("cxPageControl3"))), QStringList({"医疗保险", "公积金"}));
     }
 
     // 删除 of the archive pop-up: administrators only, after the warning.
@@ -441,7 +452,9 @@ private Q_SLOTS:
         QStringList tabs;
         for (int i = 0; i < w.cxPageControl2->count(); ++i)
             tabs << w.cxPageControl2->tabText(i);
-        QCOMPARE(tabs, QStringList({"基本信息", "工作信息", "辅助信息", "保险信息", "档案信息", "劳务合同", "个人工资保险"}));
+        QCOMPARE(tabs, QStringList({"基本信息", "工作信息", "辅助信息", "保险信息", "档案信息", "劳务合同", "个人工资保险",
+                                    "保险历史", "往来帐"}));
+        QCOMPARE(hiddenTabs(w.cxPageControl2), QStringList({"保险历史", "往来帐"}));
         w.ArchPage->cxPopupEdit1->click();
         QCOMPARE(w.ArchPage->tvArch->topLevelItemCount(), 1);
         QTreeWidgetItem* top = w.ArchPage->tvArch->topLevelItem(0);
@@ -449,6 +462,32 @@ private Q_SLOTS:
         QCOMPARE(top->childCount(), 1);
         QCOMPARE(top->child(0)->text(1), QStringLiteral("材料0101"));
         QCOMPARE(top->child(0)->text(2), QStringLiteral("√"));
+    }
+
+    // 个人工资保险: the person's statement lines, newest month first, under the
+    // statement's bands, one per insurance kind named as the kind table names it.
+    void searchShowsTheStatementLinesInBands()
+    {
+        addPerson(QStringLiteral("P000001"), QStringLiteral("甲"), QStringLiteral("320102198001011234"), 2);
+        QVERIFY(ExecSQLCmd(QStringLiteral("update D_InsureType set InsureName='住房公积金' where InsureID='A02'")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_UnitMonthKPI_Detail (PrsID,PrsName,UnitID,TheMonth,YFWage,UnitA04Fee) "
+                                          "values ('P000001','甲','U00001','202511',3000,60),"
+                                          "('P000001','甲','U00001','202601',3100,62.50),('P000002','乙','U00001','202602',1,1)")));
+        TfrmPersonSearch w;
+        w.Create();
+        w.bbSearchClick();
+        const TQueryDataSet* lines = w.cxGridKPI->DataSet();
+        QCOMPARE(lines->rowCount(), 2);
+        QCOMPARE(lines->Value(0, QStringLiteral("TheMonth")).toString(), QStringLiteral("202601"));
+        QCOMPARE(lines->Value(1, QStringLiteral("TheMonth")).toString(), QStringLiteral("202511"));
+        QStringList bands;
+        for (const TGridBand& b : w.cxGridKPI->Bands())
+            bands << b.caption;
+        QCOMPARE(bands, QStringList({"单位信息", "专员信息", "工资", "养老保险", "住房公积金", "失业保险", "医疗保险", "工伤保险",
+                                     "生育保险"}));
+        QVERIFY(w.cxGridKPI->Bands()[6].fields.contains(QStringLiteral("UnitA04Fee")));
+        const int fee = w.cxGridKPI->ColumnByField(QStringLiteral("UnitA04Fee"));
+        QCOMPARE(w.cxGridKPI->DisplayText(0, fee), QStringLiteral("62.50"));
     }
 
     // 二级单位 offers the company's sub-units; the photo shows the chosen file

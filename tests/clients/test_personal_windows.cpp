@@ -13,7 +13,10 @@
 #include "shell/module_windows.h"
 #include "test_support.h"
 
+#include <QBuffer>
 #include <QCheckBox>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -216,6 +219,66 @@ private Q_SLOTS:
         dlg->bbSaveClick();
         QCOMPARE(msgs.last().text, QStringLiteral("系统中存在与此相同的姓名和身份证号！不能继续？"));
         QCOMPARE(value(QStringLiteral("select count(*) from E_UnitPerson")).toInt(), 1);
+        delete dlg;
+    }
+
+    static QByteArray pngBytes(int width, int height)
+    {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    }
+
+    // 辅助信息 shows the stored photo of the current client only; the entry
+    // form shows it too, a chosen file instead of it at once, and stores the
+    // file, which the list then shows. 工作信息 and 往来帐 are kept hidden.
+    void photoOfTheCurrentClient()
+    {
+        const qint64 id = addClient(QStringLiteral("P000001"), QStringLiteral("王一"));
+        addClient(QStringLiteral("P000002"), QStringLiteral("王二"));
+        const QByteArray tall = pngBytes(8, 10), wide = pngBytes(20, 10);
+        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set Photo=? where ID=?"), {tall, id}));
+        TfrmPersonal list;
+        list.Create();
+        list.show();
+        QCOMPARE(list.ADOQuery->FieldIndex(QStringLiteral("Photo")), -1);
+        auto* shown = list.findChild<QLabel*>(QStringLiteral("cxImage1"));
+        QVERIFY(shown->pixmap().isNull());   // its page is not shown
+        for (int i = 0; i < list.cxPageControl1->count(); ++i)
+            if (list.cxPageControl1->tabText(i) == QStringLiteral("辅助信息"))
+                list.cxPageControl1->setCurrentIndex(i);
+        QCOMPARE(shown->pixmap().size(), QSize(88, 110));
+        list.cxGrid->SetCurrentRow(1);
+        QCoreApplication::processEvents();
+        QVERIFY(shown->pixmap().isNull());
+        QStringList hidden;
+        for (int i = 0; i < list.cxPageControl1->count(); ++i)
+            if (!list.cxPageControl1->isTabVisible(i))
+                hidden << list.cxPageControl1->tabText(i);
+        QCOMPARE(hidden, QStringList({"工作信息", "劳务合同", "保险历史", "往来帐"}));
+
+        QTemporaryDir folder;
+        QFile file(folder.filePath(QStringLiteral("wide.png")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(wide);
+        file.close();
+        list.cxGrid->SetCurrentRow(0);
+        QCoreApplication::processEvents();
+        ScriptedMessages msgs;
+        auto* dlg = NewForm<TfrmPersonalAdd>();
+        dlg->edtID->setText(QString::number(id));
+        dlg->LoadPersonalRecord();
+        QCOMPARE(dlg->cxImage1->pixmap().size(), QSize(88, 110));
+        dlg->edtImagePath->setText(file.fileName());
+        QCOMPARE(dlg->cxImage1->pixmap().size(), QSize(90, 45));
+        dlg->bbSaveClick();
+        QCOMPARE(dlg->result(), int(QDialog::Accepted));
+        QCOMPARE(value(QStringLiteral("select Photo from E_UnitPerson where ID=?"), {id}).toByteArray(), wide);
+        QCOMPARE(shown->pixmap().size(), QSize(90, 45));   // the list shows the new photo
         delete dlg;
     }
 

@@ -3,6 +3,7 @@
 #include "clients/logic/person_identity.h"
 #include "clients/logic/person_store.h"
 #include "clients/windows/person_list.h"
+#include "clients/windows/person_photo.h"
 #include "forms/base/date_edit.h"
 #include "forms/base/field_binding.h"
 #include "forms/base/form_seams.h"
@@ -20,7 +21,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QFile>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -333,12 +333,7 @@ TfrmPersonAdd::TfrmPersonAdd(QWidget* parent) : TfrmBaseForm(parent)
     connect(btnSelectUnit, &QPushButton::clicked, this, [this] { btnSelectUnitClick(); });
     connect(btnArchCode, &QPushButton::clicked, this,
             [this] { Line(QStringLiteral("edtArchCode"))->setText(GetNextArchCode(Line(QStringLiteral("edtUnitID"))->text())); });
-    connect(btnPhoto, &QPushButton::clicked, this, [this] {
-        const QString path = PromptOpenFileName(this, QStringLiteral("IPEG Image File(*.JPG)|*.JPG|所有文件(*.*)|*.*"));
-        if (!path.isEmpty())
-            edtImagePath->setText(path);
-    });
-    connect(edtImagePath, &QLineEdit::textChanged, this, [this] { showPhoto(); });
+    m_photo = new TPhotoPicker(edtImagePath, btnPhoto, m_fields, QStringLiteral("Photo"), this);
     auto* subUnit = Combo(QStringLiteral("edtSubUnitName"));
     subUnit->installEventFilter(this);
     subUnit->lineEdit()->installEventFilter(this);
@@ -366,18 +361,6 @@ void TfrmPersonAdd::edtSubUnitNameEnter()
     subUnit->addItems(names);
     subUnit->setCurrentIndex(-1);
     subUnit->setEditText(text);
-}
-
-void TfrmPersonAdd::showPhoto()
-{
-    // the chosen file, or the stored photo while no file is chosen
-    const QString path = edtImagePath->text().trimmed();
-    QByteArray bytes = m_storedPhoto;
-    if (!path.isEmpty()) {
-        QFile file(path);
-        bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    m_fields->SetValue(QStringLiteral("Photo"), bytes);
 }
 
 QLineEdit* TfrmPersonAdd::Line(const QString& name) const { return m_fields->Editor<QLineEdit>(name); }
@@ -545,8 +528,7 @@ void TfrmPersonAdd::fillFromRow(const QString& where, const QVariant& key, bool 
     edtJYSYZH->setText(q.value(n).toString());
     edtLDSCH->setText(q.value(n + 1).toString());
     if (!asLookUp) {
-        m_storedPhoto = m_fields->Value(QStringLiteral("Photo")).toByteArray();
-        showPhoto();
+        m_photo->SetStored(m_fields->Value(QStringLiteral("Photo")).toByteArray());
         cmbArchNeed->setCurrentText(q.value(n + 2).toString());
         LoadArchMaterials(q.value(n + 3).toString());
     }
@@ -713,9 +695,7 @@ void TfrmPersonAdd::ClearEntry()
     edtJYSYZH->clear();
     edtLDSCH->clear();
     // the next person brings a photo of his own
-    m_storedPhoto.clear();
-    edtImagePath->clear();
-    showPhoto();
+    m_photo->Forget();
 }
 
 void FillArchTypeTree(QTreeWidget* tvArch)

@@ -1,8 +1,6 @@
 #pragma once
 #include "forms/base/base_form.h"
 
-#include <QByteArray>
-
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -12,6 +10,7 @@ class QTabWidget;
 class QToolBar;
 class QTreeWidget;
 class TFieldBinding;
+class TPhotoPicker;
 struct TPersonInfo;
 
 // The material tree (D_Arch_Type) into the tree: number, name, the tick of
@@ -75,8 +74,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void showPhoto();
-    QByteArray m_storedPhoto;
+    TPhotoPicker* m_photo = nullptr;
     void fillFromRow(const QString& where, const QVariant& key, bool asLookUp);
     bool buildRecord(TPersonInfo& p);
     void wireInsurance(const QString& kind);

@@ -1,6 +1,7 @@
 #include "clients/windows/person_info_tabs.h"
 
 #include "clients/logic/person_details.h"
+#include "clients/windows/person_photo.h"
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/query_dataset.h"
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPixmap>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -55,7 +55,12 @@ QWidget* infoPage(QTabWidget* pages, int at, const QString& name, const QString&
 
 }  // namespace
 
-TPersonInfoTabs::TPersonInfoTabs(QTabWidget* pages, int at, QObject* parent) : QObject(parent), m_pages(pages)
+void AddHiddenTab(QTabWidget* pages, const QString& name, const QString& caption)
+{
+    pages->setTabVisible(pages->addTab(NewNamed<QWidget>(name, pages), caption), false);
+}
+
+TPersonInfoTabs::TPersonInfoTabs(QTabWidget* pages, int at, QObject* parent) : QObject(parent)
 {
     m_first = infoPage(pages, at, QStringLiteral("tsBaseInfo"), QStringLiteral("基本信息"),
                        {{"PrsName", "姓名"}, {"PrsID", "编号"}, {"PrsCode", "身份证号"}, {"Sex", "性别"},
@@ -65,11 +70,8 @@ TPersonInfoTabs::TPersonInfoTabs(QTabWidget* pages, int at, QObject* parent) : Q
                         {"HighestEdu", "最终学历"}, {"SpecName", "所学专业"}, {"GraduteSchool", "毕业学校"},
                         {"GraduteDate", "毕业日期"}, {"FromPrsName", "曾用名"}, {"PrsState", "员工状态"}},
                        m_lines);
-    m_photo = NewNamed<QLabel>(QStringLiteral("cxImage1"), m_first);
-    m_photo->setMinimumSize(90, 110);
-    m_photo->setFrameShape(QFrame::Box);
-    m_photo->setAlignment(Qt::AlignCenter);
-    static_cast<QGridLayout*>(m_first->layout())->addWidget(m_photo, 0, 4, 6, 1);
+    m_photo = new TPersonPhoto(pages, m_first, this);
+    static_cast<QGridLayout*>(m_first->layout())->addWidget(m_photo->Label(), 0, 4, 6, 1);
     infoPage(pages, at + 1, QStringLiteral("tsWorkInfo"), QStringLiteral("工作信息"),
              {{"UnitName", "派往单位"}, {"SubUnitName", "二级单位"}, {"DeptName", "所在部门"}, {"Duty", "职务"},
               {"UnitPrsID", "工号"}, {"SpecWork", "工种"}, {"WorkStation", "工作岗位"}, {"Laborform", "用工形式"},
@@ -110,8 +112,9 @@ TPersonInfoTabs::TPersonInfoTabs(QTabWidget* pages, int at, QObject* parent) : Q
     grid->setRowStretch(row, 1);
     grid->setColumnStretch(4, 1);
     pages->insertTab(at + 3, insure, QStringLiteral("保险信息"));
-    connect(pages, &QTabWidget::currentChanged, this, [this] { showPhoto(); });
 }
+
+QLabel* TPersonInfoTabs::Photo() const { return m_photo->Label(); }
 
 void TPersonInfoTabs::ShowRow(const TQueryDataSet* list, int row)
 {
@@ -120,26 +123,7 @@ void TPersonInfoTabs::ShowRow(const TQueryDataSet* list, int row)
         it.value()->setText(shown ? VariantToText(list->Value(row, it.key())) : QString());
     for (auto it = m_flags.cbegin(); it != m_flags.cend(); ++it)
         it.value()->setChecked(shown && list->Value(row, it.key()).toString().trimmed() == QLatin1String("1"));
-    const QVariant id = shown ? list->Value(row, QStringLiteral("ID")) : QVariant();
-    if (id != m_id || !shown) {
-        m_id = id;
-        m_photo->clear();
-        m_photoRead = !shown;
-    }
-    showPhoto();
-}
-
-void TPersonInfoTabs::showPhoto()
-{
-    if (m_photoRead || m_pages->currentWidget() != m_first)
-        return;
-    m_photoRead = true;
-    QPixmap pm;
-    const QByteArray bytes = ReadPersonPhoto(m_id);
-    if (!bytes.isEmpty() && pm.loadFromData(bytes))
-        m_photo->setPixmap(pm.scaled(m_photo->minimumSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    else
-        m_photo->clear();
+    m_photo->SetPerson(shown ? list->Value(row, QStringLiteral("ID")) : QVariant());
 }
 
 // ---- 档案信息 ----------------------------------------------------------------------------

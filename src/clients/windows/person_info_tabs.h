@@ -14,7 +14,11 @@ class QToolButton;
 class QTreeWidget;
 class QWidget;
 class TQueryDataSet;
+class TPersonPhoto;
 class QAction;
+
+// An empty page that the window's layout holds but keeps hidden.
+void AddHiddenTab(QTabWidget* pages, const QString& name, const QString& caption);
 
 // The person's top-level materials (B_PrsArch) into the tree, ticks as "√",
 // an empty state as "正常", the row ID in the last column.
@@ -37,18 +41,14 @@ public:
     // The editor of a column (nullptr when the pages show no such column).
     QLineEdit* Field(const QString& column) const { return m_lines.value(column.toLower()); }
     QCheckBox* Flag(const QString& column) const { return m_flags.value(column.toLower()); }
-    QLabel* Photo() const { return m_photo; }
+    QLabel* Photo() const;
     QWidget* FirstPage() const { return m_first; }
 
 private:
-    void showPhoto();
-    QTabWidget* m_pages = nullptr;
     QWidget* m_first = nullptr;
-    QLabel* m_photo = nullptr;
+    TPersonPhoto* m_photo = nullptr;
     QHash<QString, QLineEdit*> m_lines;   // lower-case column -> editor
     QHash<QString, QCheckBox*> m_flags;
-    QVariant m_id;            // the shown person's row ID
-    bool m_photoRead = true;  // the photo of m_id is shown
 };
 
 // The 档案信息 page: a drop-down button whose tree lists the current

@@ -327,6 +327,9 @@ void TfrmPerson::FormCreate()
     insureTabs->addTab(cxGridMonthBK, QStringLiteral("保险补缴"));
     connect(insureTabs, &QTabWidget::currentChanged, this, [this] { showDetails(); });
     cxPageControl1->addTab(cxTabSheet6, QStringLiteral("保险历史"));
+    AddHiddenTab(insureTabs, QStringLiteral("cxTabSheetMedi"), QStringLiteral("医疗保险"));
+    AddHiddenTab(insureTabs, QStringLiteral("cxTabSheetFund"), QStringLiteral("公积金"));
+    AddHiddenTab(cxPageControl1, QStringLiteral("cxTabSheetAccount"), QStringLiteral("往来帐"));
 
     ArchPage = new TPersonArchPage(TPersonArchPage::Kind::TopLevelDetails, cxPageControl1, -1, this);
     cxPopupEdit1 = ArchPage->cxPopupEdit1;

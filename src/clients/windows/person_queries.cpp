@@ -1,5 +1,6 @@
 #include "clients/windows/person_queries.h"
 
+#include "accounts/logic/statement_layout.h"
 #include "clients/logic/person_identity.h"
 #include "clients/logic/person_store.h"
 #include "clients/windows/person_info_tabs.h"
@@ -13,6 +14,7 @@
 #include "forms/search/search_frames.h"
 #include "foundation/business_records.h"
 #include "foundation/dialect.h"
+#include "foundation/schema_text.h"
 #include "foundation/sql_helpers.h"
 
 #include <QComboBox>
@@ -67,6 +69,35 @@ void pickUnits(QWidget* owner, QLineEdit* ids, QLineEdit* names)
         names->setText(dlg->SelectedValues(QStringLiteral("UnitName")).join(QLatin1Char('/')));
     }
     delete dlg;
+}
+
+// The statement's person lines in their bands, the kinds captioned with their names.
+QString statementLines(TDataGrid* grid)
+{
+    QStringList names;
+    for (const QString& kind : InsureKinds())
+        names << GetInsureName(kind);
+    std::vector<TGridColumn> columns;
+    std::vector<TGridBand> bands;
+    QStringList fields;
+    for (const TStatementBand& band : StatementPersonBands(names)) {
+        TGridBand b{band.caption, {}};
+        for (const TStatementColumn& c : band.columns) {
+            TGridColumn col{c.field, c.caption, 80};
+            if (c.kind == TStatementColumn::Money)
+                col.kind = TGridColumn::Money;
+            else if (c.kind == TStatementColumn::Rate)
+                col = {c.field, c.caption, 60, TGridColumn::Number, 2};
+            columns.push_back(col);
+            b.fields << c.field;
+            fields << c.field;
+        }
+        bands.push_back(b);
+    }
+    grid->SetColumns(columns);
+    grid->SetBands(bands);
+    return QStringLiteral("select ID,%1 from B_UnitMonthKPI_Detail where PrsID=? order by TheMonth desc,ID")
+        .arg(fields.join(QLatin1Char(',')));
 }
 
 }  // namespace
@@ -158,7 +189,10 @@ TfrmPersonSearch::TfrmPersonSearch(QWidget* parent) : TfrmSearchForm(parent)
     details->addTab(cxGridContract, QStringLiteral("劳务合同"));
     cxGridKPI = NewNamed<TDataGrid>(QStringLiteral("cxGridKPI"), details);
     cxGridKPI->SetDataSet(new TQueryDataSet(this));
+    m_kpiSql = statementLines(cxGridKPI);
     details->addTab(cxGridKPI, QStringLiteral("个人工资保险"));
+    AddHiddenTab(details, QStringLiteral("cxTabSheetInsure"), QStringLiteral("保险历史"));
+    AddHiddenTab(details, QStringLiteral("cxTabSheetAccount"), QStringLiteral("往来帐"));
 
     connect(btnSelectUnit, &QPushButton::clicked, this, [this] { btnSelectUnitClick(); });
     connect(edtUnitName, &QLineEdit::textChanged, this, [this](const QString& t) {
@@ -244,7 +278,7 @@ void TfrmPersonSearch::showDetails()
         g->DataSet()->Open();
     };
     reopen(cxGridContract, QStringLiteral("select * from E_PrsContract where PrsID=? order by ContractBeginDate desc"));
-    reopen(cxGridKPI, QStringLiteral("select * from B_UnitMonthKPI_Detail where PrsID=? order by TheMonth desc"));
+    reopen(cxGridKPI, m_kpiSql);
     InfoTabs->ShowRow(ADOQuery, row);
     ArchPage->SetPerson(prsId.toString());
 }

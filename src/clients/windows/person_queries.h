@@ -46,6 +46,7 @@ public Q_SLOTS:
 
 private:
     void showDetails();
+    QString m_kpiSql;   // the person's statement lines, newest month first
 };
 
 // Working-years statistics "人员工作年限统计".

@@ -1,6 +1,7 @@
 #include "clients/windows/personal_add.h"
 
 #include "clients/windows/person_add.h"
+#include "clients/windows/person_photo.h"
 #include "clients/logic/person_identity.h"
 #include "clients/logic/personal_clients.h"
 #include "forms/base/date_edit.h"
@@ -20,6 +21,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -87,6 +89,9 @@ std::vector<TFieldDesc> personalFields()
     f.push_back({QStringLiteral("WorkAge"), QStringLiteral("edtWorkAge"), K::Line, QStringLiteral("工龄"), {}, {}, false, false,
                  {}, -1, false});
     add("HomeAddress", "edtHomeAddress", K::Line, "家庭住址");
+    // the stored photo, shown only: a new photo is stored from its file
+    f.push_back({QStringLiteral("Photo"), QStringLiteral("cxImage1"), K::Picture, QString(), {}, {}, true, false, {}, -1,
+                 false});
     add("Address", "edtAddress", K::Line, "通讯地址");
     add("Post", "edtPost", K::Line, "邮政编码");
     add("Mobile", "edtMobile", K::Line, "移动电话");
@@ -180,8 +185,12 @@ TfrmPersonalAdd::TfrmPersonalAdd(QWidget* parent) : TfrmEntryForm(parent)
     auto* photoRow = new QHBoxLayout;
     photoRow->addWidget(edtImagePath, 1);
     photoRow->addWidget(btnPhoto);
-    baseForm->addRow(QStringLiteral("照片"), photoRow);
-    connect(btnPhoto, &QPushButton::clicked, this, [this] { btnPhotoClick(); });
+    cxImage1 = Editor<QLabel>(QStringLiteral("Photo"));
+    int pictureRow = -1;
+    QFormLayout::ItemRole role;
+    baseForm->getWidgetPosition(cxImage1, &pictureRow, &role);
+    baseForm->insertRow(pictureRow, QStringLiteral("照片"), photoRow);
+    m_photo = new TPhotoPicker(edtImagePath, btnPhoto, Fields(), QStringLiteral("Photo"), this);
     connect(Editor<QLineEdit>(QStringLiteral("edtPrsCode")), &QLineEdit::editingFinished, this, [this] { edtPrsCodeExit(); });
 
     auto* archForm = static_cast<QFormLayout*>(cxTabSheetArch->layout());
@@ -253,6 +262,7 @@ void TfrmPersonalAdd::SetAdding()
 void TfrmPersonalAdd::LoadPersonalRecord()
 {
     TfrmEntryForm::LoadRecord();   // change mode, fields from the row
+    m_photo->SetStored(Fields()->Value(QStringLiteral("Photo")).toByteArray());
     showPages(false);
     bool ok = false;
     const qlonglong id = edtID->text().trimmed().toLongLong(&ok);
@@ -374,13 +384,6 @@ void TfrmPersonalAdd::btnArchCodeClick()
     Fields()->SetValue(QStringLiteral("ArchCode"), GetNextArchCode(m_unitId));
 }
 
-void TfrmPersonalAdd::btnPhotoClick()
-{
-    const QString path = PromptOpenFileName(this, QStringLiteral("IPEG Image File(*.JPG)|*.JPG|所有文件(*.*)|*.*"));
-    if (!path.isEmpty())
-        edtImagePath->setText(path);
-}
-
 void TfrmPersonalAdd::edtPrsCodeExit()
 {
     const QString birthday = PrsBirthday(Editor<QLineEdit>(QStringLiteral("PrsCode"))->text().trimmed());
@@ -396,7 +399,7 @@ void TfrmPersonalAdd::ClearEntry()
     for (int i = 13; i <= 18; ++i)
         Fields()->SetValue(QStringLiteral("other%1").arg(i), QStringLiteral("0"));
     // the next client brings a photo of his own and chooses his services anew
-    edtImagePath->clear();
+    m_photo->Forget();
     loadServices(QString());
     loadArchTypeTree();
 }

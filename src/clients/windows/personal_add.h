@@ -1,10 +1,12 @@
 #pragma once
 #include "clients/windows/entry_form.h"
 
+class QLabel;
 class QPushButton;
 class QTableWidget;
 class QTreeWidget;
 class TDataGrid;
+class TPhotoPicker;
 class TQueryDataSet;
 
 // Tells the open personal-client list that a client was saved.
@@ -29,6 +31,7 @@ public:
     explicit TfrmPersonalAdd(QWidget* parent = nullptr);
 
     QLineEdit *edtPrsID = nullptr, *edtImagePath = nullptr;
+    QLabel* cxImage1 = nullptr;   // the photo: the chosen file, else the stored one
     QPushButton *btnPhoto = nullptr, *btnArchCode = nullptr, *btnServiceAdd = nullptr, *btnServiceDel = nullptr;
     QWidget *cxTabSheet1 = nullptr, *cxTabSheetInsure = nullptr, *cxTabSheetArch = nullptr, *cxTabSheetService = nullptr;
     QTreeWidget* tvArch = nullptr;
@@ -51,7 +54,6 @@ public Q_SLOTS:
     void btnServiceAddClick();
     void btnServiceDelClick();
     void btnArchCodeClick();
-    void btnPhotoClick();
     void edtPrsCodeExit();
 
 private:
@@ -60,4 +62,5 @@ private:
     void showPages(bool archive);
     QList<qint64> m_removed;
     QString m_unitId;
+    TPhotoPicker* m_photo = nullptr;
 };

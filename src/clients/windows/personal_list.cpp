@@ -3,6 +3,7 @@
 #include "clients/logic/personal_clients.h"
 #include "clients/windows/personal_add.h"
 #include "clients/windows/person_list.h"
+#include "clients/windows/person_photo.h"
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/query_dataset.h"
@@ -157,10 +158,20 @@ void TfrmPersonal::FormCreate()
           {"GraduteDate", "毕业时间"}, {"Nation", "民族"}, {"PrsStatus", "个人身份"}, {"HKAddress", "户口所在地"},
           {"GraduteSchool", "毕业院校"}, {"PrsCode", "身份证号"}, {"boolMarry", "婚姻状况"}, {"Sex", "性别"},
           {"HighestEdu", "学历"}, {"PolityVisage", "政治面貌"}, {"SpecName", "所学专业"}});
-    page(QStringLiteral("辅助信息"),
-         {{"Address", "通讯地址"}, {"WorkPhone", "办公电话"}, {"Mobile", "移动电话"}, {"Post", "邮政编码"},
-          {"HomePhone", "家庭电话"}, {"HomeAddress", "家庭住址"}, {"Email", "Email"}, {"BankAccount", "银行账号"},
-          {"BankName", "开户行"}, {"AccountName", "户名"}, {"Remark", "备注"}});
+    page(QStringLiteral("工作信息"),
+         {{"UnitName", "派遣单位"}, {"ContractBeginDate", "合同开始"}, {"ContractEndDate", "合同结束"},
+          {"ContractStopDate", "解除合同时间"}, {"DeptName", "所在部门"}, {"Duty", "职务"}, {"WorkStation", "工作岗位"},
+          {"UnitPrsID", "单位为一编码"}, {"SendDate", "派遣时间"}, {"Laborform", "用工形式"}, {"ContractType", "合同类型"},
+          {"WorkDate", "参加工作时间"}, {"WorkAge", "工龄"}, {"PrsState", "员工状态"}, {"SubUnitName", "二级单位"},
+          {"ChildRegDate", "生育备案时间"}, {"ChildDate", "生育时间"}, {"PrsType", "人员类型"}});
+    cxPageControl1->setTabVisible(cxPageControl1->count() - 1, false);   // 工作信息 stays hidden
+    QFormLayout* other = page(QStringLiteral("辅助信息"),
+                              {{"Address", "通讯地址"}, {"WorkPhone", "办公电话"}, {"Mobile", "移动电话"},
+                               {"Post", "邮政编码"}, {"HomePhone", "家庭电话"}, {"HomeAddress", "家庭住址"},
+                               {"Email", "Email"}, {"BankAccount", "银行账号"}, {"BankName", "开户行"},
+                               {"AccountName", "户名"}, {"Remark", "备注"}});
+    m_photo = new TPersonPhoto(cxPageControl1, other->parentWidget(), this);
+    other->addRow(QStringLiteral("照片"), m_photo->Label());
     {
         auto* w = new QWidget(cxPageControl1);
         auto* f = new QFormLayout(w);
@@ -226,6 +237,7 @@ void TfrmPersonal::FormCreate()
     history->addTab(new QWidget(history), QStringLiteral("社会保险"));
     history->addTab(new QWidget(history), QStringLiteral("医疗保险"));
     cxPageControl1->addTab(cxTabSheet6, QStringLiteral("保险历史"));
+    AddHiddenTab(cxPageControl1, QStringLiteral("cxTabSheetAccount"), QStringLiteral("往来帐"));
 
     cxTabSheetService = NewNamed<QWidget>(QStringLiteral("cxTabSheetService"), cxPageControl1);
     auto* serviceLayout = new QVBoxLayout(cxTabSheetService);
@@ -299,6 +311,7 @@ void TfrmPersonal::showDetails()
     for (const QString& kind : InsureKinds())
         if (auto* flag = findChild<QCheckBox*>(QStringLiteral("dtlbool") + kind))
             flag->setChecked(text(QStringLiteral("bool") + kind) == QLatin1String("1"));
+    m_photo->SetPerson(row < 0 ? QVariant() : ADOQuery->Value(row, QStringLiteral("ID")));
     tvArch->clear();
     const QString prsId = text(QStringLiteral("PrsID"));
     auto reopen = [&](TDataGrid* grid, const SqlFragment& q) {
@@ -323,6 +336,7 @@ void TfrmPersonal::RefreshKeepingRow()
     if (row >= 0 && ADOQuery->EnsureRow(row))
         cxGrid->SetCurrentRow(row);
     showDetails();
+    m_photo->Reload();   // a saved client may bring a new photo
 }
 
 void TfrmPersonal::LoadArchMaterials()

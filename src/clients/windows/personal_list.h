@@ -9,6 +9,7 @@ class QToolBar;
 class QToolButton;
 class QTreeWidget;
 class TFrameSingleSearch;
+class TPersonPhoto;
 
 // The personal-agency clients "人员信息管理": the clients (persons with
 // boolPersonal '1') with their details, contracts, archive materials and
@@ -61,4 +62,5 @@ private:
     void showDetails();
     int currentRow() const;
     std::vector<std::pair<QString, QLineEdit*>> m_views;
+    TPersonPhoto* m_photo = nullptr;   // on 辅助信息
 };
