@@ -116,6 +116,11 @@ TPersonInfoTabs::TPersonInfoTabs(QTabWidget* pages, int at, QObject* parent) : Q
 
 QLabel* TPersonInfoTabs::Photo() const { return m_photo->Label(); }
 
+void TPersonInfoTabs::ReloadPhoto()
+{
+    m_photo->Reload();
+}
+
 void TPersonInfoTabs::ShowRow(const TQueryDataSet* list, int row)
 {
     const bool shown = list && list->Active() && row >= 0 && row < list->rowCount();

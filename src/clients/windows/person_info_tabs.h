@@ -38,6 +38,8 @@ public:
 
     // Shows row `row` of the list (-1: nothing).
     void ShowRow(const TQueryDataSet* list, int row);
+    // Reads the shown person's photo again (a save may have changed it).
+    void ReloadPhoto();
     // The editor of a column (nullptr when the pages show no such column).
     QLineEdit* Field(const QString& column) const { return m_lines.value(column.toLower()); }
     QCheckBox* Flag(const QString& column) const { return m_flags.value(column.toLower()); }

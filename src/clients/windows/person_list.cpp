@@ -419,6 +419,7 @@ void TfrmPerson::RefreshKeepingRow()
     if (row >= 0)
         cxGrid->SetCurrentRow(row);
     showDetails();
+    InfoTabs->ReloadPhoto();   // a saved person may bring a new photo
 }
 
 void TfrmPerson::edtselectunitnameChange()
