@@ -4,6 +4,7 @@
 #include "forms/report/report_print.h"
 #include "foundation/text_helpers.h"
 
+#include <QSignalSpy>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -66,6 +67,54 @@ private Q_SLOTS:
         grid.FitColumnToContents(2);
         QVERIFY(grid.ColumnWidth(2) >= fm.horizontalAdvance(longText));
         QVERIFY(m->data(m->index(1, 2), Qt::ToolTipRole).isNull());
+    }
+
+    // A list searched again with the same fields keeps its columns and
+    // header; the grid hears which rows went and stands on the first row.
+    // Closed, its rows go once the event loop runs; other fields reset it.
+    void searchAgainKeepsTheColumns()
+    {
+        CreateDemoTable();
+        for (const char* name : {"甲", "乙", "丙", "丁", "戊"})
+            AddDemoRow("C5", QString::fromUtf8(name), "1.00");
+        AddDemoRow("C6", "己", "2.00");
+        AddDemoRow("C6", "庚", "3.00");
+        const QString sql = QStringLiteral("select Name, ClientCode from T_FormDemo where ClientCode=? order by ID");
+        TQueryDataSet ds;
+        ds.SetSQL(sql, {QStringLiteral("C5")});
+        QVERIFY(ds.Open());
+        TDataGrid grid;
+        grid.SetDataSet(&ds);
+        grid.resize(600, 300);
+        grid.show();
+        grid.SetCurrentRow(3);
+        QAbstractItemModel* m = grid.View()->model();
+        QSignalSpy resets(m, &QAbstractItemModel::modelReset);
+        QSignalSpy removed(m, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy current(&grid, &TDataGrid::currentRowChanged);
+
+        ds.SetSQL(sql, {QStringLiteral("C6")});
+        QVERIFY(ds.Open());
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(m->rowCount(), 2);
+        QCOMPARE(m->columnCount(), 2);
+        QCOMPARE(grid.CurrentRow(), 0);
+        QVERIFY(!current.isEmpty() && current.last().at(0).toInt() == 0);
+        QCOMPARE(grid.SelectedRows(), QList<int>{0});
+        QCOMPARE(m->data(m->index(1, 0)).toString(), QStringLiteral("庚"));
+        QVERIFY(!grid.grab().isNull());
+
+        ds.Close();
+        QVERIFY(!grid.grab().isNull());   // the rows still shown paint empty
+        QCoreApplication::processEvents();
+        QCOMPARE(m->rowCount(), 0);
+
+        ds.SetSQL(QStringLiteral("select Name from T_FormDemo order by ID"));
+        QVERIFY(ds.Open());
+        QCOMPARE(resets.count(), 1);
+        QCOMPARE(m->columnCount(), 1);
+        QCOMPARE(m->rowCount(), 7);
     }
 
     void headerSortOrdersNamesInPinyin()

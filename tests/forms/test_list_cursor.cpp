@@ -104,6 +104,34 @@ private Q_SLOTS:
         QCOMPARE(ds.Value(0, 2).toInt(), 96);
     }
 
+    // A list searched again swaps its cursor for the new statement's in one
+    // round trip and reads its rows in a second; a statement that fails
+    // leaves the other lists reading on.
+    void aListSearchedAgainSwapsItsCursor()
+    {
+        TQueryDataSet other;
+        other.SetSQL(kList);
+        QVERIFY(other.Open());
+        TQueryDataSet ds;
+        ds.SetSQL(kList);
+        QVERIFY(ds.Open());
+        for (int from : {100, 5000}) {
+            proxy->reset();
+            ds.SetSQL(QStringLiteral("select ID, Name from list_rows where ID>? order by ID"), {from});
+            QVERIFY(ds.Open());
+            QCOMPARE(proxy->roundTrips(), 2);
+            QCOMPARE(ds.Value(0, 0).toInt(), from + 1);
+        }
+
+        ds.SetSQL(QStringLiteral("select NoSuchColumn from list_rows"));
+        QVERIFY(!ds.Open());
+        QVERIFY(other.EnsureRow(TQueryDataSet::FirstBlock + 10));
+        QCOMPARE(other.Value(TQueryDataSet::FirstBlock + 10, 0).toInt(), TQueryDataSet::FirstBlock + 11);
+        ds.SetSQL(QStringLiteral("select ID from list_rows where ID>? order by ID"), {kRows - 3});
+        QVERIFY(ds.Open());
+        QCOMPARE(ds.rowCount(), 3);
+    }
+
     // Inside a transaction of the program a list shows the transaction's own
     // rows, which the list connection cannot see.
     void aListInsideATransactionSeesItsRows()

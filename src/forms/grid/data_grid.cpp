@@ -70,21 +70,60 @@ public:
         m_links.clear();
         m_ds = ds;
         if (ds) {
-            m_links << connect(ds, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
-            m_links << connect(ds, &QAbstractItemModel::modelReset, this, [this] {
-                m_grid->dataSetReset();
-                endResetModel();
-                m_grid->applyColumnState();
-                m_grid->summariesChanged();
-                if (rowCount() > 0)
-                    m_grid->SetCurrentRow(0);   // an opened dataset stands on its first row
+            // The views keep the rows they know while the dataset reads.
+            m_links << connect(ds, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+                if (!m_closing)
+                    m_rows = m_ds->rowCount();
             });
+            m_links << connect(ds, &QAbstractItemModel::modelReset, this, [this] { dataSetReset(); });
             m_links << connect(ds, &QAbstractItemModel::rowsAboutToBeInserted, this,
                                [this](const QModelIndex&, int first, int last) { beginInsertRows({}, first, last); });
             m_links << connect(ds, &QAbstractItemModel::rowsInserted, this, [this] { endInsertRows(); });
         }
         resolveFields();
+        m_rows = -1;
+        m_closing = false;
+        m_seenFields = ds ? ds->FieldNames() : QStringList();
         endResetModel();
+    }
+
+    // After the dataset has read its statement again. With the same fields
+    // (or none: closed) the grid keeps its columns and header and is told
+    // only which rows went or came and that the cells changed: a list
+    // searched again repaints its cells, not its header and scroll bars.
+    // Other fields, or a cell editor that may be open, reset it whole.
+    void dataSetReset()
+    {
+        const QStringList fields = m_ds->FieldNames();
+        const bool typedCells = std::any_of(m_grid->m_columns.begin(), m_grid->m_columns.end(),
+                                            [](const TGridColumn& c) { return c.edit == TGridColumn::Typed; });
+        const bool soft = m_rows >= 0 && !typedCells && !m_seenFields.isEmpty() && (fields.isEmpty() || fields == m_seenFields);
+        m_closing = false;
+        if (soft && fields.isEmpty()) {
+            // Closed: its rows go when the event loop runs, unless it opens
+            // again first (a new statement, then Open), and then the views
+            // hear only how many rows more or fewer there are.
+            m_closing = true;
+            QTimer::singleShot(0, this, [this] {
+                if (!m_closing)
+                    return;
+                m_closing = false;
+                settleRows();
+                afterReset();
+            });
+            return;
+        }
+        if (soft) {
+            settleRows();
+        } else {
+            beginResetModel();
+            m_rows = -1;
+            m_grid->dataSetReset();
+            m_seenFields = fields;
+            endResetModel();
+            m_grid->applyColumnState();
+        }
+        afterReset();
     }
 
     void resolveFields()
@@ -94,10 +133,39 @@ public:
             m_fieldOf.push_back(m_ds && !c.field.isEmpty() ? m_ds->FieldIndex(c.field) : -1);
     }
 
+    // The views learn the rows the dataset holds now.
+    void settleRows()
+    {
+        const int rows = m_ds->rowCount();
+        if (rows < m_rows) {
+            beginRemoveRows({}, rows, m_rows - 1);
+            m_rows = rows;
+            endRemoveRows();
+        } else if (rows > m_rows) {
+            beginInsertRows({}, m_rows, rows - 1);
+            m_rows = rows;
+            endInsertRows();
+        }
+        m_rows = -1;
+        // as after a reset: no current row, no selection, and no signal for it
+        m_grid->View()->selectionModel()->reset();
+        allChanged();
+        m_grid->applySortIndicator();
+    }
+
+    void afterReset()
+    {
+        m_grid->summariesChanged();
+        if (rowCount() > 0)
+            m_grid->SetCurrentRow(0);   // an opened dataset stands on its first row
+    }
+
     void columnsChanging() { beginResetModel(); }
     void columnsChanged()
     {
         resolveFields();
+        m_rows = -1;
+        m_closing = false;
         endResetModel();
     }
 
@@ -105,7 +173,7 @@ public:
 
     int rowCount(const QModelIndex& parent = {}) const override
     {
-        return parent.isValid() || !m_ds ? 0 : m_ds->rowCount();
+        return parent.isValid() || !m_ds ? 0 : (m_rows >= 0 ? m_rows : m_ds->rowCount());
     }
     int columnCount(const QModelIndex& parent = {}) const override
     {
@@ -229,6 +297,9 @@ private:
     TQueryDataSet* m_ds = nullptr;
     std::vector<int> m_fieldOf;
     QList<QMetaObject::Connection> m_links;
+    int m_rows = -1;             // the rows the views know, while the dataset reads again
+    QStringList m_seenFields;    // the fields the columns were resolved against
+    bool m_closing = false;      // closed, its rows not yet taken from the views
 };
 
 // The editors of typed cells: a list offers the column's items.
@@ -576,7 +647,17 @@ void TDataGrid::applyColumnState()
         h->setSectionHidden(c, !m_columns[size_t(c)].visible);
         h->resizeSection(c, m_columns[size_t(c)].width);
     }
-    // the indicator follows the dataset's first sort key
+    applySortIndicator();
+    h->viewport()->update();
+    m_bandBar->setVisible(!m_bands.empty());
+    m_footer->setVisible(!m_summaries.empty());
+    m_applying = false;
+}
+
+// The header's indicator follows the dataset's first sort key.
+void TDataGrid::applySortIndicator()
+{
+    QHeaderView* h = m_view->horizontalHeader();
     int sortColumn = -1;
     bool ascending = true;
     if (m_ds && !m_ds->SortKeys().empty()) {
@@ -592,10 +673,6 @@ void TDataGrid::applyColumnState()
         const QSignalBlocker block(h);
         h->setSortIndicator(sortColumn, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
     }
-    h->viewport()->update();
-    m_bandBar->setVisible(!m_bands.empty());
-    m_footer->setVisible(!m_summaries.empty());
-    m_applying = false;
 }
 
 void TDataGrid::captureColumnState()

@@ -189,6 +189,7 @@ private:
     friend class TGridFooter;
     void dataSetReset();
     void applyColumnState();
+    void applySortIndicator();
     void captureColumnState();
     void summariesChanged();
     void computeSummaries() const;
