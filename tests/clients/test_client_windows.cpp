@@ -12,10 +12,8 @@
 #include "foundation/sql_helpers.h"
 #include "test_support.h"
 
-#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSqlQuery>
@@ -80,16 +78,6 @@ class TestClientWindows : public QObject
             }
             form->Fields()->SetValue(f.column, v);
         }
-    }
-    static QByteArray jpeg()
-    {
-        QImage img(4, 4, QImage::Format_RGB32);
-        img.fill(Qt::red);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        img.save(&buffer, "JPG");
-        return bytes;
     }
 
 private Q_SLOTS:
@@ -240,7 +228,7 @@ private Q_SLOTS:
     {
         ScriptedMessages msgs;
         TempProgramFolder folder;
-        folder.writeFile(QStringLiteral("p.jpg"), jpeg());
+        folder.writeFile(QStringLiteral("p.jpg"), PictureBytes(4, 4, "JPG", Qt::red));
         std::unique_ptr<TfrmLinkManAdd> form(NewForm<TfrmLinkManAdd>());
         form->Fields()->SetValue(QStringLiteral("UnitID"), QStringLiteral("U00001"));
         form->Fields()->SetValue(QStringLiteral("UnitName"), QStringLiteral("甲"));

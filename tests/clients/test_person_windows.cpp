@@ -19,9 +19,7 @@
 #include "test_support.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QColor>
-#include <QImage>
 #include <QPixmap>
 #include <QTabWidget>
 #include <QToolButton>
@@ -340,16 +338,6 @@ private Q_SLOTS:
         delete stat;
     }
 
-    static QByteArray pngBytes()
-    {
-        QImage image(8, 10, QImage::Format_RGB32);
-        image.fill(Qt::blue);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return bytes;
-    }
     static QStringList hiddenTabs(const QTabWidget* tabs)
     {
         QStringList hidden;
@@ -373,7 +361,7 @@ private Q_SLOTS:
         addPerson(QStringLiteral("P000002"), QStringLiteral("乙"), QStringLiteral("320102198001011250"), 2);
         QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set Mobile='13900000001',boolA01='1',inA01Date='2024-03-01',"
                                           "BoolA01Pause='1',Photo=? where PrsID='P000001'"),
-                           {pngBytes()}));
+                           {PictureBytes(8, 10, "PNG")}));
         TfrmPerson list;
         list.Create();
         list.edtPrsIntState->setText(QString());
@@ -497,10 +485,10 @@ private Q_SLOTS:
         addPerson(QStringLiteral("P000001"), QStringLiteral("甲"), QStringLiteral("320102198001011234"), 2);
         addPerson(QStringLiteral("P000002"), QStringLiteral("乙"), QStringLiteral("320102198001011250"), 2);
         QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set SubUnitName='一车间',Photo=? where PrsID='P000001'"),
-                           {pngBytes()}));
+                           {PictureBytes(8, 10, "PNG")}));
         QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set SubUnitName='二车间' where PrsID='P000002'")));
         TempProgramFolder folder;
-        folder.writeFile(QStringLiteral("photo.png"), pngBytes());
+        folder.writeFile(QStringLiteral("photo.png"), PictureBytes(8, 10, "PNG"));
         auto* dlg = NewForm<TfrmPersonAdd>();
         dlg->SetEntryMode(TfrmPersonAdd::Mode::Add);
         dlg->PresetUnit(QStringLiteral("U00001"));

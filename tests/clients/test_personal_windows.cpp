@@ -13,9 +13,7 @@
 #include "shell/module_windows.h"
 #include "test_support.h"
 
-#include <QBuffer>
 #include <QCheckBox>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -222,17 +220,6 @@ private Q_SLOTS:
         delete dlg;
     }
 
-    static QByteArray pngBytes(int width, int height)
-    {
-        QImage image(width, height, QImage::Format_RGB32);
-        image.fill(Qt::blue);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return bytes;
-    }
-
     // 辅助信息 shows the stored photo of the current client only; the entry
     // form shows it too, a chosen file instead of it at once, and stores the
     // file, which the list then shows. 工作信息 and 往来帐 are kept hidden.
@@ -240,7 +227,7 @@ private Q_SLOTS:
     {
         const qint64 id = addClient(QStringLiteral("P000001"), QStringLiteral("王一"));
         addClient(QStringLiteral("P000002"), QStringLiteral("王二"));
-        const QByteArray tall = pngBytes(8, 10), wide = pngBytes(20, 10);
+        const QByteArray tall = PictureBytes(8, 10, "PNG"), wide = PictureBytes(20, 10, "PNG");
         QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set Photo=? where ID=?"), {tall, id}));
         TfrmPersonal list;
         list.Create();

@@ -7,7 +7,9 @@
 #include "shell/schema_registry.h"
 #include "platform/workstation.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QImage>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -239,4 +241,15 @@ int RunCorvaneTest(int argc, char** argv, QObject* test)
     delete DM;
     DM = nullptr;
     return rc;
+}
+
+QByteArray PictureBytes(int width, int height, const char* format, Qt::GlobalColor colour)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
 }

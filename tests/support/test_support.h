@@ -74,6 +74,10 @@ bool PgTestAdminExec(const QString& sql);
 // The main function of a test: offscreen platform, all schemas registered.
 int RunCorvaneTest(int argc, char** argv, QObject* test);
 
+// The bytes of a one-colour picture of the given size in a format Qt
+// writes ("PNG", "JPG").
+QByteArray PictureBytes(int width, int height, const char* format, Qt::GlobalColor colour = Qt::blue);
+
 #define CORVANE_TEST_MAIN(TestClass)                                                                                   \
     int main(int argc, char** argv)                                                                                    \
     {                                                                                                                  \
