@@ -97,16 +97,30 @@ void TQueryDataSet::Close()
     if (!m_active && m_records.empty() && m_fields.isEmpty())
         return;
     beginResetModel();
-    m_query.reset();
+    dropLater();
     m_cursor.reset();
     m_active = false;
     m_atEnd = true;
-    m_records.clear();
     m_pass.clear();
     m_view.clear();
     m_fields.clear();
     m_fieldTypes.clear();
     endResetModel();
+}
+
+// The last statement's rows and its query are freed once the event loop
+// runs: freeing a screen of values and ending a statement cost about as
+// much as painting the next rows. The query lets go of the database at once.
+void TQueryDataSet::dropLater()
+{
+    if (m_query)
+        m_query->finish();
+    if (!m_query && m_records.empty())
+        return;
+    m_dropped.push_back({std::move(m_query), std::move(m_records)});
+    m_records.clear();
+    if (m_dropped.size() == 1)
+        QTimer::singleShot(0, this, [this] { m_dropped.clear(); });
 }
 
 bool TQueryDataSet::Requery()
@@ -117,11 +131,11 @@ bool TQueryDataSet::Requery()
 bool TQueryDataSet::execute()
 {
     beginResetModel();
+    dropLater();
     m_query = std::make_unique<QSqlQuery>();
     // a list searched again reopens its cursor in place (one round trip)
     std::unique_ptr<ListCursor> cursor = std::move(m_cursor ? m_cursor : m_parked);
     m_parked.reset();
-    m_records.clear();
     m_pass.clear();
     m_view.clear();
     const QStringList oldFields = m_fields;

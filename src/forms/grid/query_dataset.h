@@ -144,6 +144,12 @@ private:
     QStringList m_fieldTypes;
     QHash<QString, QString> m_declaredTypes;   // upper-case field name -> type name
     std::vector<QList<QVariant>> m_records;    // every row read, in query order
+    struct Dropped {
+        std::unique_ptr<QSqlQuery> query;
+        std::vector<QList<QVariant>> records;
+    };
+    std::vector<Dropped> m_dropped;   // freed when the event loop runs
+    void dropLater();
     std::vector<int> m_pass;                   // records passing the filter, query order
     std::vector<int> m_view;                   // m_pass in sort order
     std::vector<SortKey> m_sort;
