@@ -23,5 +23,5 @@ struct TStatementBand {
 // bands: 单位信息, 专员信息, 工资, then one band per insurance kind A01 .. A06
 // captioned with `kindNames` (the kinds' names in kind order; a missing name
 // leaves the kind's code). The columns are those the statement fills; the
-// person lines hold no specialist, so 专员信息 has no column of its own.
+// person lines name no 专员 (the client rows do), so 专员信息 has no column of its own.
 std::vector<TStatementBand> StatementPersonBands(const QStringList& kindNames);
