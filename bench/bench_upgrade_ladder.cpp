@@ -6,6 +6,7 @@
 // is the number of persons added to the fixture's three.
 // Run: build-rel/bin/bench_upgrade_ladder   (PostgreSQL too when CORVANE_TEST_PG is set)
 #include "bench_support.h"
+#include "fixture_script.h"
 #include "foundation/bulk_write.h"
 #include "foundation/data_module.h"
 #include "foundation/operator_info.h"
@@ -14,8 +15,6 @@
 #include "shell/schema_upgrade.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -72,27 +71,8 @@ bool openFresh(bool pg, const QTemporaryDir& dir, int round)
 // runs once per kind), then the persons and their companies.
 bool loadFixture(int personRows)
 {
-    QFile f(QStringLiteral(CORVANE_SCHEMA_FIXTURES "/ladder_154.sql"));
-    if (!f.open(QIODevice::ReadOnly))
+    if (!RunFixtureScript(QStringLiteral(CORVANE_SCHEMA_FIXTURES "/ladder_154.sql")))
         return false;
-    QStringList lines;
-    for (const QString& l : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n')))
-        if (!l.trimmed().startsWith(QStringLiteral("--")))
-            lines << l;
-    QSqlDatabase db = Connection();
-    for (const QString& raw : lines.join(QLatin1Char('\n')).split(QLatin1Char(';'))) {
-        const QString sql = raw.trimmed();
-        if (sql.isEmpty())
-            continue;
-        const bool perKind = sql.contains(QStringLiteral("A0k"));
-        for (int k = 1; k <= (perKind ? 6 : 1); ++k) {
-            QSqlQuery q(db);
-            if (!q.exec(perKind ? QString(sql).replace(QStringLiteral("A0k"), QStringLiteral("A0%1").arg(k)) : sql)) {
-                qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-                return false;
-            }
-        }
-    }
     BulkInsert companies(QStringLiteral("E_UnitInfo"), {QStringLiteral("ID"), QStringLiteral("UnitID"), QStringLiteral("UnitName"),
                                                         QStringLiteral("UnitState"), QStringLiteral("ManageFee")});
     for (int c = 0; c < kCompanies; ++c)

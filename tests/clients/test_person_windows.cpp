@@ -47,6 +47,15 @@ class TestPersonWindows : public QObject
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName,UnitState,UnitIntState,CustomType,ChargeBy) "
                                           "values ('U00001','宏达科技','正常',2,'劳务派遣','admin')")));
     }
+    // Opens the list in an entry state ("" for every state) on its first company's persons.
+    static void openFirstCompany(TfrmPerson& w, const QString& state)
+    {
+        w.Create();
+        w.edtPrsIntState->setText(state);
+        w.ApplyIntState();
+        w.cxGridUnit->SetCurrentRow(0);
+        w.cxGridUnitClick();
+    }
     static void addPerson(const QString& prsId, const QString& name, const QString& code, int state)
     {
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,PrsCode,PrsCode18,UnitID,UnitName,"
@@ -193,11 +202,7 @@ private Q_SLOTS:
         ScriptedMessages msgs;
         TfrmPerson mine, theirs;
         for (TfrmPerson* w : {&mine, &theirs}) {
-            w->Create();
-            w->edtPrsIntState->setText(QStringLiteral("1"));
-            w->ApplyIntState();
-            w->cxGridUnit->SetCurrentRow(0);
-            w->cxGridUnitClick();
+            openFirstCompany(*w, QStringLiteral("1"));
             QCOMPARE(w->ADOQuery->rowCount(), 2);
         }
         mine.bbAllSelectClick();
@@ -223,11 +228,7 @@ private Q_SLOTS:
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_MonthWage (PrsID) values ('P000001')")));
         ScriptedMessages msgs;
         TfrmPerson list;
-        list.Create();
-        list.edtPrsIntState->setText(QString());
-        list.ApplyIntState();
-        list.cxGridUnit->SetCurrentRow(0);
-        list.cxGridUnitClick();
+        openFirstCompany(list, QString());
         list.bbUpdateArchClick();
         QCOMPARE(msgs.last().text, QStringLiteral("当前人员档案已转出，不能够更新档案材料！"));
         msgs.answer(IDOK);
@@ -244,11 +245,7 @@ private Q_SLOTS:
         QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set A01SubType='农民工',A04SubType='省医疗' where PrsID='P000001'")));
         QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set A01SubType='城镇',A04SubType='省医疗' where PrsID='P000002'")));
         TfrmPerson list;
-        list.Create();
-        list.edtPrsIntState->setText(QString());
-        list.ApplyIntState();
-        list.cxGridUnit->SetCurrentRow(0);
-        list.cxGridUnitClick();
+        openFirstCompany(list, QString());
         QCOMPARE(list.ADOQuery->rowCount(), 3);
         const QAbstractItemModel* model = list.cxGrid->View()->model();
         const int name = list.cxGrid->ColumnByField(QStringLiteral("PrsName"));
@@ -363,11 +360,7 @@ private Q_SLOTS:
                                           "BoolA01Pause='1',Photo=? where PrsID='P000001'"),
                            {PictureBytes(8, 10, "PNG")}));
         TfrmPerson list;
-        list.Create();
-        list.edtPrsIntState->setText(QString());
-        list.ApplyIntState();
-        list.cxGridUnit->SetCurrentRow(0);
-        list.cxGridUnitClick();
+        openFirstCompany(list, QString());
         QCOMPARE(list.ADOQuery->FieldIndex(QStringLiteral("Photo")), -1);
         QCoreApplication::processEvents();
         QCOMPARE(list.InfoTabs->Field(QStringLiteral("PrsName"))->text(), QStringLiteral("甲"));
@@ -405,12 +398,8 @@ private Q_SLOTS:
         OperatorInfo.GroupInfo.GrpCode = QStringLiteral("000");
         ScriptedMessages msgs;
         TfrmPerson list;
-        list.Create();
-        list.edtPrsIntState->setText(QString());
-        list.ApplyIntState();
+        openFirstCompany(list, QString());
         QVERIFY(list.ArchPage->actDelete->isVisible());
-        list.cxGridUnit->SetCurrentRow(0);
-        list.cxGridUnitClick();
         list.cxPopupEdit1->click();
         QCOMPARE(list.tvArch->topLevelItemCount(), 2);
         QCOMPARE(list.tvArch->topLevelItem(0)->text(3), QStringLiteral("正常"));

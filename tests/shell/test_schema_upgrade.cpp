@@ -5,6 +5,7 @@
 #include "foundation/text_helpers.h"
 #include "shell/schema_upgrade.h"
 #include "shell/admin/update_database_form.h"
+#include "fixture_script.h"
 #include "test_support.h"
 
 #include <QLabel>
@@ -62,28 +63,7 @@ public:
     // Runs a fixture script; a statement naming A0k runs once per kind.
     bool load(const QString& name)
     {
-        QFile f(QStringLiteral(CORVANE_SCHEMA_FIXTURES "/") + name);
-        if (!f.open(QIODevice::ReadOnly))
-            return false;
-        QStringList lines;
-        for (const QString& l : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n')))
-            if (!l.trimmed().startsWith(QStringLiteral("--")))
-                lines << l;
-        QSqlDatabase db = Connection();
-        for (const QString& raw : lines.join(QLatin1Char('\n')).split(QLatin1Char(';'))) {
-            const QString sql = raw.trimmed();
-            if (sql.isEmpty())
-                continue;
-            const QStringList kinds = sql.contains(QStringLiteral("A0k")) ? kKinds : QStringList{QString()};
-            for (const QString& k : kinds) {
-                QSqlQuery q(db);
-                if (!q.exec(k.isEmpty() ? sql : QString(sql).replace(QStringLiteral("A0k"), k))) {
-                    qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-                    return false;
-                }
-            }
-        }
-        return true;
+        return RunFixtureScript(QStringLiteral(CORVANE_SCHEMA_FIXTURES "/") + name);
     }
 
     bool ensureSchema()

@@ -152,6 +152,21 @@ void FillPersonMaterials(QTreeWidget* tree, const QVariant& prsId)
     }
 }
 
+QAction* PrepareMaterialTree(QTreeWidget* tree, const QString& deleteName)
+{
+    tree->setHeaderLabels({QStringLiteral("档案代码"), QStringLiteral("档案分类/名称"), QStringLiteral("存在"),
+                           QStringLiteral("状态"), QStringLiteral("备注"), QStringLiteral("提交人"),
+                           QStringLiteral("提交时间"), QStringLiteral("是否交接"), QStringLiteral("交接人"),
+                           QStringLiteral("交接时间"), QStringLiteral("ID")});
+    tree->setColumnHidden(10, true);
+    tree->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* remove = new QAction(QStringLiteral("删除"), tree);
+    remove->setObjectName(deleteName);
+    remove->setVisible(IsAdministrator());
+    tree->addAction(remove);
+    return remove;
+}
+
 TPersonArchPage::TPersonArchPage(Kind kind, QTabWidget* pages, int at, QObject* parent) : QObject(parent), m_kind(kind)
 {
     auto* page = NewNamed<QWidget>(QStringLiteral("tsArchInfo"));
@@ -160,16 +175,7 @@ TPersonArchPage::TPersonArchPage(Kind kind, QTabWidget* pages, int at, QObject* 
     cxPopupEdit1->setText(QStringLiteral("档案信息"));
     tvArch = NewNamed<QTreeWidget>(QStringLiteral("tvArch"), page);
     if (kind == Kind::TopLevelDetails) {
-        tvArch->setHeaderLabels({QStringLiteral("档案代码"), QStringLiteral("档案分类/名称"), QStringLiteral("存在"),
-                                 QStringLiteral("状态"), QStringLiteral("备注"), QStringLiteral("提交人"),
-                                 QStringLiteral("提交时间"), QStringLiteral("是否交接"), QStringLiteral("交接人"),
-                                 QStringLiteral("交接时间"), QStringLiteral("ID")});
-        tvArch->setColumnHidden(10, true);
-        tvArch->setContextMenuPolicy(Qt::ActionsContextMenu);
-        actDelete = new QAction(QStringLiteral("删除"), tvArch);
-        actDelete->setObjectName(QStringLiteral("actArchDelete"));
-        actDelete->setVisible(IsAdministrator());
-        tvArch->addAction(actDelete);
+        actDelete = PrepareMaterialTree(tvArch, QStringLiteral("actArchDelete"));
         connect(actDelete, &QAction::triggered, this, [this] { DeleteCurrent(); });
     } else {
         tvArch->setHeaderLabels({QStringLiteral("档案代码"), QStringLiteral("档案分类/名称"), QStringLiteral("存在")});

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -15,7 +16,6 @@ class QTreeWidget;
 class QWidget;
 class TQueryDataSet;
 class TPersonPhoto;
-class QAction;
 
 // An empty page that the window's layout holds but keeps hidden.
 void AddHiddenTab(QTabWidget* pages, const QString& name, const QString& caption);
@@ -23,6 +23,9 @@ void AddHiddenTab(QTabWidget* pages, const QString& name, const QString& caption
 // The person's top-level materials (B_PrsArch) into the tree, ticks as "√",
 // an empty state as "正常", the row ID in the last column.
 void FillPersonMaterials(QTreeWidget* tree, const QVariant& prsId);
+// The columns of a tree that FillPersonMaterials fills (the row ID hidden)
+// and its pop-up item 删除, named `deleteName`, shown to administrators only.
+QAction* PrepareMaterialTree(QTreeWidget* tree, const QString& deleteName);
 
 // The read-only pages of the current person that the person windows show
 // beside their list: 基本信息 (with the photo), 工作信息, 辅助信息 and 保险信息

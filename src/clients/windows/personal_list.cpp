@@ -199,16 +199,7 @@ void TfrmPersonal::FormCreate()
     cxPopupEdit1 = NewNamed<QToolButton>(QStringLiteral("cxPopupEdit1"), arch->parentWidget());
     cxPopupEdit1->setText(QStringLiteral("档案信息"));
     tvArch = NewNamed<QTreeWidget>(QStringLiteral("tvArch"), arch->parentWidget());
-    tvArch->setHeaderLabels({QStringLiteral("档案代码"), QStringLiteral("档案分类/名称"), QStringLiteral("存在"),
-                             QStringLiteral("状态"), QStringLiteral("备注"), QStringLiteral("提交人"),
-                             QStringLiteral("提交时间"), QStringLiteral("是否交接"), QStringLiteral("交接人"),
-                             QStringLiteral("交接时间"), QStringLiteral("ID")});
-    tvArch->setColumnHidden(10, true);
-    tvArch->setContextMenuPolicy(Qt::ActionsContextMenu);
-    miArchDel = new QAction(QStringLiteral("删除"), tvArch);
-    miArchDel->setObjectName(QStringLiteral("miArchDel"));
-    tvArch->addAction(miArchDel);
-    miArchDel->setVisible(IsAdministrator());
+    miArchDel = PrepareMaterialTree(tvArch, QStringLiteral("miArchDel"));
     arch->addRow(cxPopupEdit1);
     arch->addRow(tvArch);
     connect(cxPopupEdit1, &QToolButton::clicked, this, [this] { LoadArchMaterials(); });

@@ -15,6 +15,7 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace prschange {
@@ -123,6 +124,21 @@ ChangeOutcome refused(const QString& message)
     return o;
 }
 
+// Begins the transaction and reads the ticked rows in it; the refusal when
+// either fails (the transaction then rolled back).
+std::optional<ChangeOutcome> beginAndRead(TransactionGuard& tx, const QString& table, const QStringList& ids,
+                                          std::vector<ChangeRow>* rows)
+{
+    if (!tx.started())
+        return refused(LastTransactionError());
+    QString err;
+    if (!readRows(table, ids, rows, &err)) {
+        tx.rollback();
+        return refused(err);
+    }
+    return std::nullopt;
+}
+
 // One transaction over a step: rows read, then `each` per row; rolled back
 // unless every row succeeded.
 template <class Fn>
@@ -136,14 +152,9 @@ ChangeOutcome runStep(const QString& kind, const QStringList& ids, Fn each,
     if (ids.isEmpty())
         return out;
     TransactionGuard tx;
-    if (!tx.started())
-        return refused(LastTransactionError());
     std::vector<ChangeRow> rows;
-    QString err;
-    if (!readRows(table, ids, &rows, &err)) {
-        tx.rollback();
-        return refused(err);
-    }
+    if (std::optional<ChangeOutcome> refusal = beginAndRead(tx, table, ids, &rows))
+        return *refusal;
     if (before)
         before(rows);
     StepRunner run(hook());
@@ -389,14 +400,9 @@ ChangeOutcome ConfirmChanges(const QString& kind, const QStringList& ids)
     const QString monthBK = QStringLiteral("B_%1MonthBK").arg(kind);
 
     TransactionGuard tx;
-    if (!tx.started())
-        return refused(LastTransactionError());
     std::vector<ChangeRow> rows;
-    QString err;
-    if (!readRows(table, ids, &rows, &err)) {
-        tx.rollback();
-        return refused(err);
-    }
+    if (std::optional<ChangeOutcome> refusal = beginAndRead(tx, table, ids, &rows))
+        return *refusal;
     // Neither add nor removal: left alone. Every other ticked row must still
     // be submitted.
     std::vector<const ChangeRow*> moving;
