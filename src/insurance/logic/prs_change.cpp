@@ -437,23 +437,21 @@ ChangeOutcome ConfirmChanges(const QString& kind, const QStringList& ids)
             p.add = m.add = r;
     }
     std::vector<const ChangeRow*> personAdd, personDel, personBase, monthAdd, monthDel, monthBase, backPay;
-    for (const auto& [prs, last] : ofPerson) {
+    // a last add is an add; a last removal removes, and its base comes from the add before it
+    const auto sortOut = [](const Last& last, std::vector<const ChangeRow*>& adds, std::vector<const ChangeRow*>& dels,
+                            std::vector<const ChangeRow*>& bases) {
         if (last.move == last.add) {
-            personAdd.push_back(last.move);
+            adds.push_back(last.move);
         } else {
-            personDel.push_back(last.move);
+            dels.push_back(last.move);
             if (last.add)
-                personBase.push_back(last.add);
+                bases.push_back(last.add);
         }
-    }
+    };
+    for (const auto& [prs, last] : ofPerson)
+        sortOut(last, personAdd, personDel, personBase);
     for (const auto& [key, last] : ofMonth) {
-        if (last.move == last.add) {
-            monthAdd.push_back(last.move);
-        } else {
-            monthDel.push_back(last.move);
-            if (last.add)
-                monthBase.push_back(last.add);
-        }
+        sortOut(last, monthAdd, monthDel, monthBase);
         if (last.add)
             backPay.push_back(last.add);
     }
