@@ -1,65 +1,36 @@
 #include "clients/windows/import_ldsc_excel.h"
 
 #include "clients/logic/partial_import.h"
+#include "forms/base/named_widgets.h"
 #include "forms/sheets/sheet_forms.h"
 #include "foundation/sql_helpers.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 using namespace dataimport;
 
-TfrmImportLDSCExcel::TfrmImportLDSCExcel(QWidget* parent) : TfrmMaintenForm(parent)
+TfrmImportLDSCExcel::TfrmImportLDSCExcel(QWidget* parent) : TfrmSheetImport(parent)
 {
-    SetCaption(QStringLiteral("人员部分信息导入"));
-    cxPageControl1->setTabText(0, QStringLiteral("导入信息"));
-    auto* lay = new QVBoxLayout(cxTabSheet2);
-    auto* pathRow = new QHBoxLayout;
-    pathRow->addWidget(new QLabel(QStringLiteral("选择Excel文件："), cxTabSheet2));
-    edit_path = new QLineEdit(cxTabSheet2);
-    edit_path->setObjectName(QStringLiteral("edit_path"));
-    edit_path->setReadOnly(true);
-    edit_pathButton = new QPushButton(QStringLiteral("选择"), cxTabSheet2);
-    edit_pathButton->setObjectName(QStringLiteral("edit_pathButton"));
-    edit_pathButton->setAutoDefault(false);
-    pathRow->addWidget(edit_path, 1);
-    pathRow->addWidget(edit_pathButton);
-    auto* note = new QLabel(QStringLiteral("注意：第一条人员数据在Excel第二行"), cxTabSheet2);
-    note->setStyleSheet(QStringLiteral("color: red"));
-    pathRow->addWidget(note);
-    lay->addLayout(pathRow);
+    DescribeImport({.caption = QStringLiteral("人员部分信息导入"), .note = QStringLiteral("注意：第一条人员数据在Excel第二行")});
     auto* lists = new QGridLayout;
     for (int k = 0; k < 5; ++k) {
         lists->addWidget(new QLabel(QStringLiteral("导入内容："), cxTabSheet2), k / 3, (k % 3) * 2);
-        cmbStatFieldName[k] = new QComboBox(cxTabSheet2);
-        cmbStatFieldName[k]->setObjectName(k == 0 ? QStringLiteral("cmbStatFieldName1")
-                                                  : QStringLiteral("cmbStatFieldName%1").arg(k + 1));
-        cmbStatField[k] = new QComboBox(cxTabSheet2);
-        cmbStatField[k]->setObjectName(QStringLiteral("cmbStatField%1").arg(k + 1));
+        cmbStatFieldName[k] = NewNamed<QComboBox>(QStringLiteral("cmbStatFieldName%1").arg(k + 1), cxTabSheet2);
+        cmbStatField[k] = NewNamed<QComboBox>(QStringLiteral("cmbStatField%1").arg(k + 1), cxTabSheet2);
         cmbStatField[k]->hide();
         lists->addWidget(cmbStatFieldName[k], k / 3, (k % 3) * 2 + 1);
         connect(cmbStatFieldName[k], &QComboBox::currentIndexChanged, this,
                 [this, k] { cmbStatFieldNamePropertiesChange(k); });
     }
-    lay->addLayout(lists);
-    result.build(cxTabSheet2);
-    lay->addWidget(result.stack, 1);
-
-    bbSave->setText(QStringLiteral("导入"));
-    bbSave->setToolTip(QStringLiteral("导入"));
-    connect(edit_pathButton, &QPushButton::clicked, this, [this] { edit_pathPropertiesButtonClick(); });
+    SheetLayout()->insertLayout(1, lists);
 }
 
 void TfrmImportLDSCExcel::FormShow()
 {
-    TfrmMaintenForm::FormShow();
+    TfrmSheetImport::FormShow();
     result.ssExcel->SetCellText(0, 0, kPartialKeyHeader);
     const QList<PartialColumn> columns = PartialImportColumns();
     for (int k = 0; k < 5; ++k) {
@@ -82,16 +53,6 @@ void TfrmImportLDSCExcel::cmbStatFieldNamePropertiesChange(int list)
     result.ssExcel->SetCellText(0, list + 1, cmbStatFieldName[list]->currentText());
 }
 
-void TfrmImportLDSCExcel::edit_pathPropertiesButtonClick()
-{
-    QString file;
-    if (!LoadSheetFile(this, result.ssExcel, &file))
-        return;
-    edit_path->setText(file);
-    result.showSheet();
-    MsgBox(QStringLiteral("加载成功！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
-}
-
 void TfrmImportLDSCExcel::bbSaveClick()
 {
     QStringList fields;
@@ -101,12 +62,11 @@ void TfrmImportLDSCExcel::bbSaveClick()
         MsgBox(kPartialChooseFirst, QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
         return;
     }
-    if (MsgBox(QStringLiteral("确认要导入数据吗？"), QStringLiteral("提示"), MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (!ConfirmImport())
         return;
-    result.showSheet();
     const SheetCells cells = SheetCellsOf(result.ssExcel->ActiveSheet());
     const Outcome out =
         RunWithProgress(this, [&](const Progress& progress) { return RunPartialImport(cells, fields, progress); });
-    result.showResults(out);
+    result.showResults(out.errors, out.successes);
     ShowOutcome(out);
 }

@@ -1,26 +1,19 @@
 #pragma once
 #include "clients/windows/import_parts.h"
-#include "forms/base/mainten_form.h"
 
 class QComboBox;
-class QLineEdit;
-class QPushButton;
 
 // "人员部分信息导入": up to five chosen person columns updated from a sheet
 // whose column A holds the identity number.
-class TfrmImportLDSCExcel : public TfrmMaintenForm
+class TfrmImportLDSCExcel : public TfrmSheetImport
 {
     Q_OBJECT
 public:
     explicit TfrmImportLDSCExcel(QWidget* parent = nullptr);
 
-    QLineEdit* edit_path = nullptr;
-    QPushButton* edit_pathButton = nullptr;
     QComboBox* cmbStatFieldName[5] = {};   // cmbStatFieldName1..5: the captions
     QComboBox* cmbStatField[5] = {};       // cmbStatField1..5 (hidden): the database names
-    dataimport::ResultArea result;
 
-    virtual void edit_pathPropertiesButtonClick();
     // cmbStatFieldNamePropertiesChange .. cmbStatFieldName5PropertiesChange
     virtual void cmbStatFieldNamePropertiesChange(int list);
     void bbSaveClick() override;

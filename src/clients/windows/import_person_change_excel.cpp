@@ -1,6 +1,9 @@
 #include "clients/windows/import_person_change_excel.h"
 
 #include "clients/logic/change_import.h"
+#include "forms/base/filter_panel.h"
+#include "forms/base/named_widgets.h"
+#include "forms/grid/data_grid.h"
 #include "forms/grid/query_dataset.h"
 #include "forms/sheets/sheet_forms.h"
 #include "foundation/lookups.h"
@@ -30,56 +33,29 @@ QString kindOf(int k)
 }
 }  // namespace
 
-TfrmImportPersonChangeExcel::TfrmImportPersonChangeExcel(QWidget* parent) : TfrmMaintenForm(parent)
+TfrmImportPersonChangeExcel::TfrmImportPersonChangeExcel(QWidget* parent) : TfrmSheetImport(parent)
 {
-    SetCaption(QStringLiteral("人员变化导入"));
-    auto* top = new QWidget(this);
-    auto* topRow = new QHBoxLayout(top);
-    topRow->addWidget(new QLabel(QStringLiteral("自然月份："), top));
-    edtTheMonth = new QLineEdit(top);
-    edtTheMonth->setObjectName(QStringLiteral("edtTheMonth"));
-    topRow->addWidget(edtTheMonth);
-    rad_Add = new QRadioButton(QStringLiteral("增加"), top);
-    rad_Add->setObjectName(QStringLiteral("rad_Add"));
-    rad_Add->setChecked(true);
-    rad_Del = new QRadioButton(QStringLiteral("减少"), top);
-    rad_Del->setObjectName(QStringLiteral("rad_Del"));
-    topRow->addWidget(rad_Add);
-    topRow->addWidget(rad_Del);
-    topRow->addStretch(1);
-    edtTableName = new QLineEdit(QStringLiteral("e_unitperson"), top);
-    edtTableName->setObjectName(QStringLiteral("edtTableName"));
+    auto* top = new TFilterPanel(QString(),
+                                 {{.name = QStringLiteral("edtTheMonth"), .caption = QStringLiteral("自然月份：")},
+                                  {.name = QStringLiteral("Direction"), .kind = TQuickFilter::Radios,
+                                   .items = {QStringLiteral("增加"), QStringLiteral("减少")},
+                                   .names = {QStringLiteral("rad_Add"), QStringLiteral("rad_Del")}}},
+                                 this);
+    edtTheMonth = top->Editor<QLineEdit>(QStringLiteral("edtTheMonth"));
+    rad_Add = top->findChild<QRadioButton*>(QStringLiteral("rad_Add"));
+    rad_Del = top->findChild<QRadioButton*>(QStringLiteral("rad_Del"));
+    edtTableName = NewNamed<QLineEdit>(QStringLiteral("edtTableName"), QStringLiteral("e_unitperson"), top);
     edtTableName->hide();
     FormLayout()->insertWidget(1, top);
 
     // 导入人员变动
-    cxPageControl1->setTabText(0, QStringLiteral("导入人员变动"));
-    auto* lay = new QVBoxLayout(cxTabSheet2);
-    Panel3 = new QWidget(cxTabSheet2);
-    Panel3->setObjectName(QStringLiteral("Panel3"));
+    DescribeImport({.caption = QStringLiteral("人员变化导入"),
+                    .pageCaption = QStringLiteral("导入人员变动"),
+                    .fromRow = true,
+                    .mapTable = QStringLiteral("A_ChangeImportPara"),
+                    .mapDTable = edtTableName->text(),
+                    .mapOnPage = false});
     Panel3->installEventFilter(this);
-    auto* pathRow = new QHBoxLayout(Panel3);
-    pathRow->addWidget(new QLabel(QStringLiteral("选择Excel文件："), Panel3));
-    edit_path = new QLineEdit(Panel3);
-    edit_path->setObjectName(QStringLiteral("edit_path"));
-    edit_path->setReadOnly(true);
-    edit_pathButton = new QPushButton(QStringLiteral("选择"), Panel3);
-    edit_pathButton->setObjectName(QStringLiteral("edit_pathButton"));
-    edit_pathButton->setAutoDefault(false);
-    pathRow->addWidget(edit_path, 1);
-    pathRow->addWidget(edit_pathButton);
-    pathRow->addWidget(new QLabel(QStringLiteral("数据起始行："), Panel3));
-    edtFromRow = new QLineEdit(QStringLiteral("2"), Panel3);
-    edtFromRow->setObjectName(QStringLiteral("edtFromRow"));
-    pathRow->addWidget(edtFromRow);
-    lay->addWidget(Panel3);
-    auto* split = new QSplitter(Qt::Vertical, cxTabSheet2);
-    result.build(split);
-    split->addWidget(result.stack);
-    cxGridPara = NewImportMapGrid(split, QStringLiteral("A_ChangeImportPara"), edtTableName->text());
-    cxGridPara->setObjectName(QStringLiteral("cxGridPara"));
-    split->addWidget(cxGridPara);
-    lay->addWidget(split, 1);
 
     // 本月变化浏览
     cxTabSheet3 = new QWidget(cxPageControl1);
@@ -111,18 +87,13 @@ TfrmImportPersonChangeExcel::TfrmImportPersonChangeExcel(QWidget* parent) : Tfrm
     changeLay->addWidget(cxGridChange, 1);
     cxPageControl1->addTab(cxTabSheet3, QStringLiteral("本月变化浏览"));
 
-    bbSave->setText(QStringLiteral("导入"));
-    bbSave->setToolTip(QStringLiteral("导入"));
-    bbParaSet = AddToolItem(dxBarManager1, QStringLiteral("bbParaSet"), QStringLiteral("保存参数"), true,
-                            [this] { bbParaSetClick(); });
-    connect(edit_pathButton, &QPushButton::clicked, this, [this] { edit_pathPropertiesButtonClick(); });
     connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
     connect(edtTheMonth, &QLineEdit::textChanged, this, [this] { edtTheMonthPropertiesChange(); });
 }
 
 void TfrmImportPersonChangeExcel::FormShow()
 {
-    TfrmMaintenForm::FormShow();
+    TfrmSheetImport::FormShow();
     cxGridPara->DataSet()->Open();
     {
         QSignalBlocker block(edtTheMonth);
@@ -203,7 +174,7 @@ bool TfrmImportPersonChangeExcel::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Panel3 && event->type() == QEvent::MouseButtonDblClick)
         Panel3DblClick();
-    return TfrmMaintenForm::eventFilter(watched, event);
+    return TfrmSheetImport::eventFilter(watched, event);
 }
 
 void TfrmImportPersonChangeExcel::Panel3DblClick()
@@ -213,33 +184,17 @@ void TfrmImportPersonChangeExcel::Panel3DblClick()
     bbParaSet->setVisible(show);
 }
 
-void TfrmImportPersonChangeExcel::bbParaSetClick()
-{
-    SaveImportMap(cxGridPara);
-}
-
-void TfrmImportPersonChangeExcel::edit_pathPropertiesButtonClick()
-{
-    QString file;
-    if (!LoadSheetFile(this, result.ssExcel, &file))
-        return;
-    edit_path->setText(file);
-    result.showSheet();
-    MsgBox(QStringLiteral("加载成功！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
-}
-
 void TfrmImportPersonChangeExcel::bbSaveClick()
 {
-    if (MsgBox(QStringLiteral("确认要导入数据吗？"), QStringLiteral("提示"), MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (!ConfirmImport())
         return;
     result.Memo2->clear();
     ChangeImportOptions o{edtTheMonth->text().trimmed(), rad_Add->isChecked(), edtFromRow->text(),
                           OperatorInfo.OprCode, OperatorInfo.OprName};
-    result.showSheet();
     const SheetCells cells = SheetCellsOf(result.ssExcel->ActiveSheet());
     const Outcome out =
         RunWithProgress(this, [&](const Progress& progress) { return RunChangeImport(cells, o, progress); });
-    result.showResults(out);
+    result.showResults(out.errors, out.successes);
     if (out.stored() && out.errors.isEmpty())
         openChangeGrid();
     ShowOutcome(out);

@@ -1,6 +1,5 @@
 #pragma once
 #include "clients/windows/import_parts.h"
-#include "forms/base/mainten_form.h"
 
 class QLineEdit;
 class QPushButton;
@@ -9,7 +8,7 @@ class QRadioButton;
 // "人员变化导入": the insurance additions or removals of one month from a
 // sheet of persons, and the month's change rows per kind with their bases and
 // rates to correct.
-class TfrmImportPersonChangeExcel : public TfrmMaintenForm
+class TfrmImportPersonChangeExcel : public TfrmSheetImport
 {
     Q_OBJECT
 public:
@@ -18,24 +17,15 @@ public:
     QLineEdit* edtTheMonth = nullptr;
     QRadioButton* rad_Add = nullptr;
     QRadioButton* rad_Del = nullptr;
-    QLineEdit* edit_path = nullptr;
-    QPushButton* edit_pathButton = nullptr;
-    QLineEdit* edtFromRow = nullptr;
     QLineEdit* edtTableName = nullptr;   // hidden: "e_unitperson"
-    dataimport::ResultArea result;
-    TDataGrid* cxGridPara = nullptr;     // the change column map
     QWidget* cxTabSheet3 = nullptr;      // "本月变化浏览"
     QRadioButton* rad_Prs[6] = {};       // rad_A01Prs .. rad_A06Prs
     TDataGrid* cxGridChange = nullptr;
     QPushButton* btnSave = nullptr;
-    QAction* bbParaSet = nullptr;
-    QWidget* Panel3 = nullptr;           // the file panel
 
-    virtual void edit_pathPropertiesButtonClick();
     virtual void edtTheMonthPropertiesChange();
     virtual void rad_A01PrsClick();
     virtual void btnSaveClick();
-    virtual void bbParaSetClick();
     // a double click on the file panel hides the map grid and 保存参数, or shows them again
     virtual void Panel3DblClick();
     void bbSaveClick() override;

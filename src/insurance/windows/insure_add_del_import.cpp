@@ -1,5 +1,6 @@
 #include "insurance/windows/insure_add_del_import.h"
 
+#include "forms/base/filter_panel.h"
 #include "forms/base/form_seams.h"
 #include "forms/sheets/sheet_forms.h"
 #include "foundation/column_checks.h"
@@ -26,41 +27,26 @@ const int kFixedColumns = 4;   // 单位, 身份证号, 姓名, 性别
 QString kindCode(int k) { return QStringLiteral("A0%1").arg(k + 1); }
 }  // namespace
 
-TfrmInsureAddDelImport::TfrmInsureAddDelImport(QWidget* parent) : TfrmMaintenForm(parent)
+TfrmInsureAddDelImport::TfrmInsureAddDelImport(QWidget* parent) : TfrmSheetImport(parent)
 {
-    SetCaption(QStringLiteral("保险增减人员导入"));
-    auto* top = new QWidget(this);
-    auto* topRow = new QHBoxLayout(top);
-    topRow->addWidget(new QLabel(QStringLiteral("自然月份："), top));
-    edtTheMonth = new QLineEdit(top);
-    edtTheMonth->setObjectName(QStringLiteral("edtTheMonth"));
-    topRow->addWidget(edtTheMonth);
-    rad_Add = new QRadioButton(QStringLiteral("保险增加"), top);
-    rad_Add->setObjectName(QStringLiteral("rad_Add"));
-    rad_Add->setChecked(true);
-    rad_Del = new QRadioButton(QStringLiteral("保险减少"), top);
-    rad_Del->setObjectName(QStringLiteral("rad_Del"));
-    topRow->addWidget(rad_Add);
-    topRow->addWidget(rad_Del);
-    topRow->addStretch(1);
+    auto* top = new TFilterPanel(QString(),
+                                 {{.name = QStringLiteral("edtTheMonth"), .caption = QStringLiteral("自然月份：")},
+                                  {.name = QStringLiteral("Direction"), .kind = TQuickFilter::Radios,
+                                   .items = {QStringLiteral("保险增加"), QStringLiteral("保险减少")},
+                                   .names = {QStringLiteral("rad_Add"), QStringLiteral("rad_Del")}}},
+                                 this);
+    edtTheMonth = top->Editor<QLineEdit>(QStringLiteral("edtTheMonth"));
+    rad_Add = top->findChild<QRadioButton*>(QStringLiteral("rad_Add"));
+    rad_Del = top->findChild<QRadioButton*>(QStringLiteral("rad_Del"));
     FormLayout()->insertWidget(1, top);
 
-    cxPageControl1->setTabText(0, QStringLiteral("选择Excel"));
-    auto* lay = new QVBoxLayout(cxTabSheet2);
-    auto* pathRow = new QHBoxLayout;
-    edit_path = new QLineEdit(cxTabSheet2);
-    edit_path->setObjectName(QStringLiteral("edit_path"));
-    edit_path->setReadOnly(true);
-    edit_pathButton = new QPushButton(QStringLiteral("选择"), cxTabSheet2);
-    edit_pathButton->setObjectName(QStringLiteral("edit_pathButton"));
-    connect(edit_pathButton, &QPushButton::clicked, this, [this] { edit_pathPropertiesButtonClick(); });
-    pathRow->addWidget(edit_path, 1);
-    pathRow->addWidget(edit_pathButton);
-    lay->addLayout(pathRow);
-    lay->addWidget(new QLabel(QStringLiteral("注意：第一条人员数据在Excel第二行"), cxTabSheet2));
-    ssExcel = new TSpreadsheetView(cxTabSheet2);
-    ssExcel->setObjectName(QStringLiteral("ssExcel"));
-    lay->addWidget(ssExcel, 1);
+    DescribeImport({.caption = QStringLiteral("保险增减人员导入"),
+                    .pageCaption = QStringLiteral("选择Excel"),
+                    .pathCaption = QString(),
+                    .note = QStringLiteral("注意：第一条人员数据在Excel第二行"),
+                    .noteBelow = true,
+                    .saveCaption = QStringLiteral("保存")});
+    ssExcel = result.ssExcel;
 
     auto* stagePage = new QWidget(cxPageControl1);
     auto* stageLay = new QVBoxLayout(stagePage);
@@ -77,14 +63,12 @@ TfrmInsureAddDelImport::TfrmInsureAddDelImport(QWidget* parent) : TfrmMaintenFor
 
     bbSearch->setText(QStringLiteral("导入"));
     bbSearch->setToolTip(QStringLiteral("导入"));
-    bbSave->setText(QStringLiteral("保存"));
-    bbSave->setToolTip(QStringLiteral("保存"));
     cxPageControl1Change();
 }
 
 void TfrmInsureAddDelImport::FormShow()
 {
-    TfrmMaintenForm::FormShow();
+    TfrmSheetImport::FormShow();
     ssExcel->SetCellText(0, 0, QStringLiteral("身份证号"));
     QStringList headers{QStringLiteral("单位"), QStringLiteral("身份证号"), QStringLiteral("姓名"), QStringLiteral("性别")};
     for (int k = 0; k < 6; ++k) {
@@ -102,15 +86,8 @@ void TfrmInsureAddDelImport::FormShow()
 
 void TfrmInsureAddDelImport::edit_pathPropertiesButtonClick()
 {
-    const QString file = PromptOpenFileName(this, SpreadsheetOpenFilter);
-    if (file.isEmpty())
+    if (!LoadChosenFile())
         return;
-    QString error;
-    if (!ssExcel->LoadFromFile(file, &error)) {
-        MsgBox(error, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
-        return;
-    }
-    edit_path->setText(file);
     cxPageControl1->setCurrentIndex(0);
     MsgBox(QStringLiteral("加载成功！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
 }
@@ -128,7 +105,7 @@ void TfrmInsureAddDelImport::bbSearchClick()
         MsgBox(QStringLiteral("自然月份不能为空"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
         return;
     }
-    if (MsgBox(QStringLiteral("确认要导入数据吗？"), QStringLiteral("提示"), MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (!ConfirmImport())
         return;
     const sheets::Worksheet& ws = ssExcel->ActiveSheet();
     QVector<SheetRow> rows;

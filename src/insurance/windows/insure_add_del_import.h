@@ -1,5 +1,5 @@
 #pragma once
-#include "forms/base/mainten_form.h"
+#include "forms/sheets/sheet_import.h"
 #include "insurance/logic/add_del_import.h"
 
 class QLineEdit;
@@ -12,7 +12,7 @@ class TSpreadsheetView;
 // "保险增减人员导入": identity numbers with the kinds to add or remove (and
 // bases and rates) from a sheet, staged in a grid for correction, then saved
 // as open change rows.
-class TfrmInsureAddDelImport : public TfrmMaintenForm
+class TfrmInsureAddDelImport : public TfrmSheetImport
 {
     Q_OBJECT
 public:
@@ -21,9 +21,7 @@ public:
     QLineEdit* edtTheMonth = nullptr;
     QRadioButton* rad_Add = nullptr;
     QRadioButton* rad_Del = nullptr;
-    QLineEdit* edit_path = nullptr;
-    QPushButton* edit_pathButton = nullptr;
-    TSpreadsheetView* ssExcel = nullptr;
+    TSpreadsheetView* ssExcel = nullptr;   // the sheet (result.ssExcel)
     QTableWidget* cxGridStage = nullptr;   // 导入后数据
     QProgressBar* cxProgressBar1 = nullptr;
 
@@ -32,7 +30,7 @@ public:
     bool StagedFromGrid(std::vector<addel::StagedPerson>* staged, QString* error) const;
 
 public Q_SLOTS:
-    void edit_pathPropertiesButtonClick();
+    void edit_pathPropertiesButtonClick() override;
     void cxPageControl1Change();
     void bbSearchClick() override;
     void bbSaveClick() override;
