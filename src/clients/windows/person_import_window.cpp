@@ -32,6 +32,9 @@
 
 #include <algorithm>
 
+using namespace dataimport;
+using namespace prsimport;
+
 namespace {
 QStringList excelColumns()
 {
