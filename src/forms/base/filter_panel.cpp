@@ -42,10 +42,12 @@ TFilterPanel::TFilterPanel(const QString& name, const std::vector<TQuickFilter>&
             row->addWidget(c.label);
         }
         switch (f.kind) {
-        case TQuickFilter::Text: c.editor = NewNamed<QLineEdit>(f.name, c.cell); break;
+        case TQuickFilter::Text:
         case TQuickFilter::Month: {
             auto* edit = NewNamed<QLineEdit>(f.name, c.cell);
-            edit->setMaxLength(6);
+            if (f.kind == TQuickFilter::Month)
+                edit->setMaxLength(6);
+            edit->setReadOnly(f.readOnly);
             c.editor = edit;
             break;
         }

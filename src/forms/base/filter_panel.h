@@ -40,7 +40,7 @@ struct TQuickFilter {
     QStringList items{};   // List: its entries; Radios: the buttons' captions
     QStringList names{};   // Radios: the buttons' objectNames
     bool editable = false; // List: typed text is taken too
-    bool readOnly = false; // Unit: the name is only picked, never typed
+    bool readOnly = false; // a line edit only shown (a Unit: the name is only picked)
     QString idName = QStringLiteral("edtUnitID");   // Unit: the hidden ID editor
     QString buttonName{};                           // Unit: the 选择 button; name + "Button" when empty
     QString buttonCaption = QStringLiteral("选择");

@@ -1,6 +1,7 @@
 #include "insurance/windows/a01_recv_data.h"
 
 #include "forms/base/form_seams.h"
+#include "forms/base/filter_panel.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/data_grid.h"
 #include "forms/grid/grid_services.h"
@@ -98,22 +99,20 @@ TfrmA01RecvData::TfrmA01RecvData(QWidget* parent) : TfrmBaseForm(parent)
     // Browse page.
     auto* browsePage = new QWidget;
     auto* bv = new QVBoxLayout(browsePage);
-    auto* fh = new QHBoxLayout;
-    fh->addWidget(new QLabel(QStringLiteral("保险月份：")));
-    edtPayMonth = NewNamed<QLineEdit>(QStringLiteral("edtPayMonth"));
-    edtPayMonth->setReadOnly(true);
-    fh->addWidget(edtPayMonth);
-    labInsurecode = NewNamed<QLabel>(QStringLiteral("labInsurecode"), QStringLiteral("社保编号："));
-    fh->addWidget(labInsurecode);
-    edtInsurecode = NewNamed<QLineEdit>(QStringLiteral("edtInsurecode"));
-    fh->addWidget(edtInsurecode);
-    fh->addWidget(new QLabel(QStringLiteral("单位名称：")));
-    edtUnitName = NewNamed<QLineEdit>(QStringLiteral("edtUnitName"));
-    fh->addWidget(edtUnitName);
+    auto* filters = new TFilterPanel(QStringLiteral("pnlFilter"),
+                                     {{.name = QStringLiteral("edtPayMonth"), .caption = QStringLiteral("保险月份："),
+                                       .readOnly = true},
+                                      {.name = QStringLiteral("edtInsurecode"), .caption = QStringLiteral("社保编号："),
+                                       .labelName = QStringLiteral("labInsurecode")},
+                                      {.name = QStringLiteral("edtUnitName"), .caption = QStringLiteral("单位名称：")}},
+                                     browsePage);
+    edtPayMonth = filters->Editor<QLineEdit>(QStringLiteral("edtPayMonth"));
+    labInsurecode = filters->Label(QStringLiteral("edtInsurecode"));
+    edtInsurecode = filters->Editor<QLineEdit>(QStringLiteral("edtInsurecode"));
+    edtUnitName = filters->Editor<QLineEdit>(QStringLiteral("edtUnitName"));
     btnSearch = NewNamed<QPushButton>(QStringLiteral("btnSearch"), QStringLiteral("查询(&S)"));
-    fh->addWidget(btnSearch);
-    fh->addStretch();
-    bv->addLayout(fh);
+    filters->AddWidget(btnSearch);
+    bv->addWidget(filters);
     cxGrid = NewNamed<TDataGrid>(QStringLiteral("cxGrid"));
     qryRecv = new TQueryDataSet(this);
     cxGrid->SetDataSet(qryRecv);

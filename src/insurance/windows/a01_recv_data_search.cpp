@@ -1,6 +1,7 @@
 #include "insurance/windows/a01_recv_data_search.h"
 
 #include "forms/base/form_seams.h"
+#include "forms/base/filter_panel.h"
 #include "forms/base/named_widgets.h"
 #include "forms/pickers/pickers.h"
 #include "forms/report/report_print.h"
@@ -75,48 +76,41 @@ TfrmA01RecvDataSearch::TfrmA01RecvDataSearch(QWidget* parent) : TfrmBaseForm(par
     FormLayout()->addWidget(bar);
     cxPageControl1 = NewNamed<QTabWidget>(QStringLiteral("cxPageControl1"));
     FormLayout()->addWidget(cxPageControl1, 1);
+    using F = TQuickFilter;
+    auto* filters = new TFilterPanel(
+        QStringLiteral("pnlFilter"),
+        {{.name = QStringLiteral("edtPayMonth1"), .caption = QStringLiteral("保险月份：")},
+         {.name = QStringLiteral("edtPayMonth2"), .caption = QStringLiteral("至")},
+         {.name = QStringLiteral("edtTheYear"), .caption = QStringLiteral("保险年份："), .newRow = true},
+         {.name = QStringLiteral("edtUnitInsurecode"), .caption = QStringLiteral("单位编号："), .newRow = true},
+         {.name = QStringLiteral("edtPrsInsurecode"), .caption = QStringLiteral("个人编号："), .newRow = true},
+         {.name = QStringLiteral("edtUnitName"), .caption = QStringLiteral("单位名称："), .kind = F::Unit,
+          .buttonCaption = QStringLiteral("..."), .onButton = [this] { edtUnitNamePropertiesButtonClick(); },
+          .newRow = true},
+         {.name = QStringLiteral("cmbChargeBy"), .caption = QStringLiteral("专员："), .kind = F::List, .editable = true,
+          .newRow = true},
+         {.name = QStringLiteral("chkStop"), .caption = QStringLiteral("只显示该年度中断的"), .kind = F::Check,
+          .newRow = true}});
+    edtPayMonth1 = filters->Editor<QLineEdit>(QStringLiteral("edtPayMonth1"));
+    edtPayMonth2 = filters->Editor<QLineEdit>(QStringLiteral("edtPayMonth2"));
+    edtTheYear = filters->Editor<QLineEdit>(QStringLiteral("edtTheYear"));
+    edtUnitInsurecode = filters->Editor<QLineEdit>(QStringLiteral("edtUnitInsurecode"));
+    edtPrsInsurecode = filters->Editor<QLineEdit>(QStringLiteral("edtPrsInsurecode"));
+    edtUnitName = filters->Editor<QLineEdit>(QStringLiteral("edtUnitName"));
+    edtUnitNameButton = filters->Button(QStringLiteral("edtUnitName"));
+    edtUnitID = filters->IdEditor(QStringLiteral("edtUnitName"));
+    cmbChargeBy = filters->Editor<QComboBox>(QStringLiteral("cmbChargeBy"));
+    chkStop = filters->Editor<QCheckBox>(QStringLiteral("chkStop"));
     auto* cond = new QWidget;
-    auto* g = new QGridLayout(cond);
-    edtPayMonth1 = NewNamed<QLineEdit>(QStringLiteral("edtPayMonth1"));
-    edtPayMonth2 = NewNamed<QLineEdit>(QStringLiteral("edtPayMonth2"));
-    edtTheYear = NewNamed<QLineEdit>(QStringLiteral("edtTheYear"));
-    edtUnitInsurecode = NewNamed<QLineEdit>(QStringLiteral("edtUnitInsurecode"));
-    edtPrsInsurecode = NewNamed<QLineEdit>(QStringLiteral("edtPrsInsurecode"));
-    edtUnitName = NewNamed<QLineEdit>(QStringLiteral("edtUnitName"));
-    edtUnitNameButton = NewNamed<QPushButton>(QStringLiteral("edtUnitNameButton"), QStringLiteral("..."));
-    edtUnitID = NewNamed<QLineEdit>(QStringLiteral("edtUnitID"), cond);
-    edtUnitID->hide();
-    cmbChargeBy = NewNamed<QComboBox>(QStringLiteral("cmbChargeBy"));
-    cmbChargeBy->setEditable(true);
-    chkStop = NewNamed<QCheckBox>(QStringLiteral("chkStop"), QStringLiteral("只显示该年度中断的"));
-    g->addWidget(new QLabel(QStringLiteral("保险月份：")), 0, 0);
-    g->addWidget(edtPayMonth1, 0, 1);
-    g->addWidget(new QLabel(QStringLiteral("至")), 0, 2);
-    g->addWidget(edtPayMonth2, 0, 3);
-    g->addWidget(new QLabel(QStringLiteral("保险年份：")), 1, 0);
-    g->addWidget(edtTheYear, 1, 1);
-    g->addWidget(new QLabel(QStringLiteral("单位编号：")), 2, 0);
-    g->addWidget(edtUnitInsurecode, 2, 1);
-    g->addWidget(new QLabel(QStringLiteral("个人编号：")), 3, 0);
-    g->addWidget(edtPrsInsurecode, 3, 1);
-    g->addWidget(new QLabel(QStringLiteral("单位名称：")), 4, 0);
-    g->addWidget(edtUnitName, 4, 1);
-    g->addWidget(edtUnitNameButton, 4, 2);
-    g->addWidget(new QLabel(QStringLiteral("专员：")), 5, 0);
-    g->addWidget(cmbChargeBy, 5, 1);
-    g->addWidget(chkStop, 6, 1);
-    g->setRowStretch(7, 1);
+    auto* condLay = new QVBoxLayout(cond);
+    condLay->addWidget(filters);
+    condLay->addStretch(1);
     cxPageControl1->addTab(cond, QStringLiteral("查询条件"));
     cxGrid = NewNamed<QTableView>(QStringLiteral("cxGrid"));
     model = new TRecvSearchModel(this);
     cxGrid->setModel(model);
     cxGrid->setColumnHidden(10, true);
     cxPageControl1->addTab(cxGrid, QStringLiteral("查询结果"));
-    connect(edtUnitNameButton, &QPushButton::clicked, this, [this] { edtUnitNamePropertiesButtonClick(); });
-    connect(edtUnitName, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (t.isEmpty())
-            edtUnitID->clear();
-    });
 }
 
 void TfrmA01RecvDataSearch::FormShow()
