@@ -6,7 +6,7 @@
 #include "foundation/operator_info.h"
 #include "foundation/rights_log.h"
 #include "foundation/sql_helpers.h"
-#include "shell/admin/security_store.h"
+#include "system/logic/security_store.h"
 #include "shell/main_form.h"
 #include "shell/module_keys.h"
 #include "shell/module_windows.h"

@@ -8,7 +8,7 @@
 #include "foundation/rights_log.h"
 #include "foundation/sql_helpers.h"
 #include "foundation/sys_para.h"
-#include "shell/admin/work_alert_store.h"
+#include "system/logic/work_alert_store.h"
 #include "shell/alerts.h"
 #include "shell/module_keys.h"
 #include "shell/module_windows.h"

@@ -1,11 +1,11 @@
 #include "forms/base/form_seams.h"
 #include "foundation/operator.h"
 #include "foundation/sql_helpers.h"
-#include "shell/admin/data_backup.h"
+#include "system/windows/data_backup.h"
 #include "shell/main_form.h"
 #include "shell/module_windows.h"
-#include "shell/admin/backup_store.h"
-#include "shell/admin/cabinet_file.h"
+#include "system/logic/backup_store.h"
+#include "system/logic/cabinet_file.h"
 #include "test_support.h"
 
 #include <QDate>

@@ -3,7 +3,7 @@
 #include "forms/base/date_edit.h"
 #include "forms/report/report_files.h"
 #include "foundation/sql_helpers.h"
-#include "system/windows/oprlog_store.h"
+#include "system/logic/oprlog_store.h"
 #include "system/windows/sys_log.h"
 #include "system/windows/sys_report.h"
 #include "test_support.h"
