@@ -2,7 +2,7 @@
 
 #include "foundation/sql_helpers.h"
 #include "forms/grid/data_grid.h"
-#include "forms/grid/grid_services.h"
+#include "forms/grid/grid_find.h"
 #include "forms/grid/query_dataset.h"
 
 #include <QCheckBox>
