@@ -32,6 +32,10 @@
 #include <QThread>
 #include <cstdio>
 
+using namespace dataimport;
+using namespace lifeevents;
+using namespace prsimport;
+
 namespace {
 
 qint64 g_start = 0;

@@ -95,7 +95,7 @@ private Q_SLOTS:
     void fourClerksImportOneSheetOnce()
     {
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName) values ('U1','单位U1')")));
-        QVERIFY(CopyImportTemplate(QStringLiteral("clerk")));
+        QVERIFY(dataimport::CopyImportTemplate(QStringLiteral("clerk")));
         QVERIFY(ExecSQLCmd(QStringLiteral("update A_SysImportPara set ExcelCol='',if_Import='0' where Opr_Code='clerk'")));
         QVERIFY(ExecSQLCmd(QStringLiteral("update A_SysImportPara set ExcelCol='A',if_Import='1',if_MainKey='1' "
                                           "where Opr_Code='clerk' and lower(d_efield)='prscode'")));

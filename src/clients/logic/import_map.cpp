@@ -7,6 +7,8 @@
 
 #include <QSqlQuery>
 
+namespace dataimport {
+
 namespace {
 int columnIndex(const QString& letters, QChar lastFirst)
 {
@@ -209,3 +211,5 @@ ImportKey CheckImportKey(const QString& cell, QString* errorLine)
     }
     return ImportKey::Ok;
 }
+
+}  // namespace dataimport

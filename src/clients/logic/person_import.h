@@ -5,6 +5,8 @@
 #include <functional>
 #include <vector>
 
+namespace prsimport {
+
 // The person import through the operator's column map (A_SysImportPara,
 // d_table "e_unitperson"): the persons of one client company from a sheet
 // into E_UnitPerson.
@@ -70,3 +72,5 @@ QString PersonImportDoneMessage(int successLines);
 // The error of a new person's row whose identity number another clerk
 // stored while this run was being prepared: the row is not stored.
 inline const QString kImportKeyStoredMeanwhile = QStringLiteral("该身份证号已由其他操作员导入，本行没有保存");
+
+}  // namespace prsimport
