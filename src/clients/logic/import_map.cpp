@@ -4,6 +4,7 @@
 #include "foundation/schema.h"
 #include "foundation/sql_helpers.h"
 #include "foundation/step_lock.h"
+#include "foundation/text_helpers.h"
 
 #include <QSqlQuery>
 
@@ -205,7 +206,7 @@ ImportKey CheckImportKey(const QString& cell, QString* errorLine)
     const QString key = cell.trimmed();
     if (key.isEmpty())
         return ImportKey::Skip;
-    if (key.size() != 15 && key.size() != 18) {
+    if (!IsIdentityNumberForm(key)) {
         *errorLine = QStringLiteral("身份证号：") + key + QStringLiteral("\t格式错误");
         return ImportKey::Wrong;
     }
