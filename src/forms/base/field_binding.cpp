@@ -298,7 +298,7 @@ void TFieldBinding::Build(QTabWidget* pages, QWidget* firstPage, const std::vect
                 if (together) {
                     if (i != r.front() && !f.caption.isEmpty() && f.kind != TEditorKind::Check)
                         together->addWidget(new QLabel(f.caption, parent));
-                    together->addWidget(editor, 1);
+                    together->addWidget(editor, i == r.front() ? 1 : 0);   // those beside keep their own width
                     if (!f.suffix.isEmpty())
                         together->addWidget(new QLabel(f.suffix, parent));
                     p.rowLayout = together;
