@@ -206,6 +206,7 @@ ImportKey CheckImportKey(const QString& cell, QString* errorLine)
     const QString key = cell.trimmed();
     if (key.isEmpty())
         return ImportKey::Skip;
+    // fifteen digits, or seventeen digits and a last digit or X
     if (!IsIdentityNumberForm(key)) {
         *errorLine = QStringLiteral("身份证号：") + key + QStringLiteral("\t格式错误");
         return ImportKey::Wrong;
