@@ -4,7 +4,7 @@
 #include "foundation/dialect.h"
 #include "foundation/operator_info.h"
 #include "foundation/schema.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 #include "test_support.h"
 
 // Client companies: the name spread of a rename, the entry workflow,

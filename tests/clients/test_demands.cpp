@@ -1,7 +1,7 @@
 #include "clients/logic/demands.h"
 #include "foundation/lookups.h"
 #include "foundation/operator_info.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 #include "test_support.h"
 
 // Customer demands and their entries: the programme lists, the number that

@@ -1,6 +1,6 @@
 #include "clients/logic/person_flow.h"
 #include "foundation/operator_info.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 #include "test_support.h"
 
 // Person flows between companies and the personal agency: request, submit,
@@ -104,7 +104,7 @@ private Q_SLOTS:
                                     flowOf(QStringLiteral("P000003")), stale};
         QVERIFY2(SubmitFlows(rows, &error), qPrintable(error));
         const QStringList shown = {QStringLiteral("劳务派遣与人事代理单位之间不能进行流转！"),
-                                   QStringLiteral("个人之间不能进行流转吗？"), FlowStaleMessage(QStringLiteral("老员工"))};
+                                   QStringLiteral("个人之间不能进行流转吗？"), QStringLiteral("老员工的流转申请已经被撤销或处理，不能继续！")};
         QCOMPARE(messages.count(), 3);
         for (int i = 0; i < 3; ++i)
             QCOMPARE(messages.shown().at(size_t(i)).text, shown.at(i));
@@ -203,7 +203,7 @@ private Q_SLOTS:
         const qint64 open = flowOf(QStringLiteral("P000002"));
         ScriptedMessages messages;
         QVERIFY(WithdrawFlows({done, open}, TFlowState::Pending, &error));
-        QCOMPARE(messages.last().text, FlowStaleMessage(QStringLiteral("王一")));
+        QCOMPARE(messages.last().text, QStringLiteral("王一的流转申请已经被撤销或处理，不能继续！"));
         QCOMPARE(text(QStringLiteral("select coalesce(boolCancel,'0') from B_PrsArchFlow where ID=?"), {done}),
                  QStringLiteral("0"));
         QVERIFY(!SetFlowDestination(done, QString(), QString(), &error));

@@ -21,3 +21,7 @@ set_tests_properties(layer_guard PROPERTIES LABELS unit
                      PASS_REGULAR_EXPRESSION "not available in foundation and logic libraries")
 corvane_test(test_bulk_write ${CMAKE_CURRENT_LIST_DIR}/test_bulk_write.cpp DB)
 corvane_test(test_round_trips ${CMAKE_CURRENT_LIST_DIR}/test_round_trips.cpp DB)
+corvane_test(test_gb2big5 ${CMAKE_CURRENT_LIST_DIR}/test_gb2big5.cpp)
+corvane_test(test_help_launcher ${CMAKE_CURRENT_LIST_DIR}/test_help_launcher.cpp)
+corvane_test(test_operator ${CMAKE_CURRENT_LIST_DIR}/test_operator.cpp DB)
+corvane_test(test_records ${CMAKE_CURRENT_LIST_DIR}/test_records.cpp DB)

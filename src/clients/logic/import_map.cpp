@@ -2,7 +2,7 @@
 
 #include "foundation/column_checks.h"
 #include "foundation/schema.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 
 #include <QSqlQuery>
 

@@ -6,7 +6,8 @@
 #include "foundation/operator_info.h"
 #include "foundation/record_writer.h"
 #include "foundation/rights_log.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 
 #include <QHash>
 #include <QSet>

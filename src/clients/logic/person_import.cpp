@@ -8,7 +8,9 @@
 #include "foundation/lookups.h"
 #include "foundation/record_writer.h"
 #include "foundation/schema.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/app_path.h"
+#include "foundation/statements.h"
+#include "foundation/transactions.h"
 #include "foundation/sys_para.h"
 #include "foundation/text_helpers.h"
 

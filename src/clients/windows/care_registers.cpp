@@ -9,6 +9,7 @@
 #include "foundation/dialect.h"
 #include "foundation/operator_info.h"
 #include "foundation/lookups.h"
+#include "foundation/statements.h"
 
 #include <QFormLayout>
 #include <QLineEdit>

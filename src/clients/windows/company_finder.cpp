@@ -9,7 +9,8 @@
 #include "forms/search/search_frames.h"
 #include "foundation/operator_info.h"
 #include "foundation/rights_log.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 
 #include <QFormLayout>
 #include <QLabel>

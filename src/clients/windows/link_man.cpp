@@ -6,6 +6,7 @@
 #include "forms/grid/query_dataset.h"
 #include "foundation/business_records.h"
 #include "foundation/text_helpers.h"
+#include "foundation/statements.h"
 
 #include <QFile>
 #include <QHBoxLayout>

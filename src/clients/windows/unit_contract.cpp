@@ -11,6 +11,8 @@
 #include "foundation/business_records.h"
 #include "foundation/dialect.h"
 #include "foundation/lookups.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -9,6 +9,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include "forms/base/date_edit.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>

@@ -9,6 +9,10 @@
 #include <QAction>
 #include <QComboBox>
 #include "forms/base/date_edit.h"
+#include "foundation/message_box.h"
+#include "foundation/like_pattern.h"
+#include "foundation/statements.h"
+#include "foundation/transactions.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>

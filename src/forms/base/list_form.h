@@ -1,7 +1,7 @@
 #pragma once
 #include "forms/base/base_form.h"
 #include "forms/grid/data_grid.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 
 #include <QStringList>
 #include <functional>

@@ -1,7 +1,8 @@
 #include "forms/grid/data_grid.h"
 
 #include "foundation/decimal.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
+#include "foundation/transactions.h"
 #include "forms/grid/query_dataset.h"
 
 #include <QAbstractTableModel>

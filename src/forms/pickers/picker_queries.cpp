@@ -3,7 +3,7 @@
 #include "foundation/business_records.h"
 #include "foundation/operator_info.h"
 #include "foundation/schema.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 
 #include <QSet>
 #include <QSqlQuery>

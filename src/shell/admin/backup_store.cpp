@@ -1,7 +1,7 @@
 #include "shell/admin/backup_store.h"
 
 #include "foundation/schema.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 #include "shell/admin/cabinet_file.h"
 #include "shell/schema_upgrade.h"
 

@@ -3,6 +3,7 @@
 #include "forms/base/form_seams.h"
 #include "shell/admin/admin_common.h"
 #include "shell/admin/backup_store.h"
+#include "foundation/message_box.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

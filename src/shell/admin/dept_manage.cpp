@@ -1,6 +1,7 @@
 #include "shell/admin/dept_manage.h"
 
 #include "shell/admin/admin_common.h"
+#include "foundation/message_box.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "shell/admin/dict_store.h"
 
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 
 #include <QSqlQuery>
 

@@ -1,6 +1,8 @@
 #include "shell/admin/operator_group.h"
 
 #include "shell/admin/admin_common.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,6 +1,7 @@
 #include "shell/admin/popdem.h"
 
 #include "shell/admin/admin_common.h"
+#include "foundation/message_box.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -1,7 +1,8 @@
 #include "shell/admin/sql_interface.h"
 
 #include "forms/base/form_seams.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 #include "shell/admin/admin_common.h"
 #include "shell/admin/sql_console_store.h"
 #include "shell/admin/sql_string.h"

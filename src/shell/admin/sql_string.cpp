@@ -2,7 +2,8 @@
 
 #include "forms/base/form_seams.h"
 #include "forms/grid/query_dataset.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 #include "shell/admin/admin_common.h"
 #include "shell/admin/sql_console_store.h"
 

@@ -1,6 +1,6 @@
 #include "shell/admin/system_para_set.h"
 
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
 #include "shell/admin/admin_common.h"
 
 #include <QApplication>

@@ -2,6 +2,7 @@
 
 #include "shell/admin/admin_common.h"
 #include "shell/admin/system_setup_store.h"
+#include "foundation/message_box.h"
 
 #include <QDate>
 #include <QGroupBox>

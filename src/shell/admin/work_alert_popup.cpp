@@ -1,7 +1,8 @@
 #include "shell/admin/work_alert_popup.h"
 
 #include "foundation/operator_info.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 #include "shell/admin/work_alert_store.h"
 
 #include <QAction>

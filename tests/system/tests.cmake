@@ -3,3 +3,4 @@ corvane_test(test_admin_windows ${CMAKE_CURRENT_LIST_DIR}/test_admin_windows.cpp
 corvane_test(test_system_setup ${CMAKE_CURRENT_LIST_DIR}/test_system_setup.cpp DB)
 corvane_test(test_work_windows ${CMAKE_CURRENT_LIST_DIR}/test_work_windows.cpp DB)
 corvane_test(test_backup ${CMAKE_CURRENT_LIST_DIR}/test_backup.cpp DB)
+corvane_test(test_sys_windows ${CMAKE_CURRENT_LIST_DIR}/test_sys_windows.cpp DB)
