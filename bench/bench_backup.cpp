@@ -7,7 +7,7 @@
 #include "foundation/data_module.h"
 #include "foundation/schema.h"
 #include "foundation/statements.h"
-#include "shell/admin/backup_store.h"
+#include "system/logic/backup_store.h"
 #include "shell/schema_registry.h"
 
 #include <QCoreApplication>

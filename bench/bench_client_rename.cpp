@@ -19,6 +19,8 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
+using namespace clientco;
+
 namespace {
 constexpr int kPersons = 100000;
 constexpr int kCompanyPersons = 5000;

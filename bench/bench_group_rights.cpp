@@ -6,7 +6,7 @@
 #include "bench_support.h"
 #include "foundation/data_module.h"
 #include "foundation/statements.h"
-#include "shell/admin/security_store.h"
+#include "system/logic/security_store.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>

@@ -21,7 +21,7 @@ TableBuilder& TableBuilder::add(const QString& name, ColType type, int a, int b)
 {
     for (Column& c : m_t.columns) {
         if (c.name.compare(name, Qt::CaseInsensitive) == 0) {
-            // Declared twice (sister Parts): keep the wider declaration.
+            // Declared twice (by two areas): keep the wider declaration.
             if (type == c.type && (type == ColType::Varchar || type == ColType::Char) && a > c.length)
                 c.length = a;
             return *this;

@@ -106,7 +106,7 @@ class Schema
 {
 public:
     // Declares a table (or returns the one declared before, so that a later
-    // area can add the columns its own Parts define).
+    // area can add the columns it owns).
     TableBuilder table(const QString& name, const QString& area = QString());
     void seed(const QString& name, std::function<bool(QSqlDatabase&, QString*)> apply);
     void seed(const QString& name, const QString& table, std::function<bool(QSqlDatabase&, QString*)> apply);

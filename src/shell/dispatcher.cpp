@@ -7,7 +7,7 @@
 #include "foundation/rights_log.h"
 #include "foundation/app_path.h"
 #include "foundation/message_box.h"
-#include "shell/admin/security_store.h"
+#include "system/logic/security_store.h"
 #include "shell/main_form.h"
 #include "shell/module_keys.h"
 #include "shell/module_windows.h"

@@ -9,7 +9,7 @@
 #include "shell/main_form.h"
 #include "shell/module_windows.h"
 #include "shell/schema_upgrade.h"
-#include "shell/admin/update_database_form.h"
+#include "shell/update_database_form.h"
 #include "shell/shell_services.h"
 
 #include <QApplication>

@@ -10,7 +10,7 @@
 #include "foundation/message_box.h"
 #include "foundation/statements.h"
 #include "foundation/sys_para.h"
-#include "shell/admin/work_alert_store.h"
+#include "system/logic/work_alert_store.h"
 #include "shell/alerts.h"
 #include "shell/module_keys.h"
 #include "shell/module_windows.h"

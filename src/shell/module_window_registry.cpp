@@ -1,5 +1,4 @@
 #include "forms/sheets/sheet_forms.h"
-#include "shell/admin/admin_windows.h"
 #include "shell/alert_form.h"
 #include "shell/help_windows.h"
 #include "shell/module_windows.h"
@@ -16,8 +15,8 @@ ModuleWindowRegistry& ModuleWindows()
     return registry;
 }
 
-// The shell's own windows, the administration windows, then one register
-// function per business area; a key whose class is missing is refused with
+// The shell's own windows, the system windows, then one register function
+// per business area; a key whose class is missing is refused with
 // the message that its area is still being built.
 void RegisterAllModuleWindows()
 {
@@ -31,7 +30,6 @@ void RegisterAllModuleWindows()
     r.add<TFrmSysGuide>(QStringLiteral("TFrmSysGuide"));
     r.add<TfrmAutoUpdate>(QStringLiteral("TfrmAutoUpdate"));
     r.add<TfrmExcelReplace>(QStringLiteral("TfrmExcelReplace"));
-    RegisterAdminWindows(r);
     RegisterSystemWindows(r);
     RegisterClientsWindows(r);
     RegisterInsuranceWindows(r);

@@ -8,6 +8,7 @@
 #include "foundation/sys_para.h"
 #include "foundation/text_helpers.h"
 #include "shell/schema/schema_areas.h"
+#include "insurance/logic/insurance_tables.h"
 #include "foundation/schema_text.h"
 
 #include <QSqlError>

@@ -1,9 +1,8 @@
 #pragma once
+#include "foundation/schema_version.h"
+
 #include <QString>
 #include <QStringList>
-
-// The schema version this build works with.
-inline constexpr const char* kCurrentSchemaVersion = "2.00";
 
 // The version check before each login attempt: reads A_Version.Version
 // (trimmed) into DBVersion; true when it sorts before "2.00" as text, and

@@ -4,7 +4,7 @@
 #include "foundation/statements.h"
 #include "foundation/text_helpers.h"
 #include "shell/schema_upgrade.h"
-#include "shell/admin/update_database_form.h"
+#include "shell/update_database_form.h"
 #include "fixture_script.h"
 #include "test_support.h"
 

@@ -2,11 +2,11 @@
 #include "foundation/operator.h"
 #include "foundation/message_box.h"
 #include "foundation/statements.h"
-#include "shell/admin/data_backup.h"
+#include "system/windows/data_backup.h"
 #include "shell/main_form.h"
 #include "shell/module_windows.h"
-#include "shell/admin/backup_store.h"
-#include "shell/admin/cabinet_file.h"
+#include "system/logic/backup_store.h"
+#include "system/logic/cabinet_file.h"
 #include "test_support.h"
 
 #include <QDate>

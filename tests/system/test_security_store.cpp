@@ -2,7 +2,7 @@
 #include "foundation/operator_info.h"
 #include "foundation/rights_log.h"
 #include "foundation/statements.h"
-#include "shell/admin/security_store.h"
+#include "system/logic/security_store.h"
 #include "test_support.h"
 
 #include <QSqlQuery>

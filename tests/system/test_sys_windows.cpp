@@ -4,7 +4,7 @@
 #include "forms/report/report_files.h"
 #include "foundation/message_box.h"
 #include "foundation/statements.h"
-#include "system/windows/oprlog_store.h"
+#include "system/logic/oprlog_store.h"
 #include "system/windows/sys_log.h"
 #include "system/windows/sys_report.h"
 #include "test_support.h"

@@ -12,6 +12,8 @@
 
 #include <QSqlQuery>
 
+using namespace prsidentity;
+
 namespace dataimport {
 
 namespace {

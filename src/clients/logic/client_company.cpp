@@ -12,6 +12,8 @@
 
 #include <QSqlError>
 
+namespace clientco {
+
 namespace {
 
 std::vector<TRenameTarget> buildTargets()
@@ -295,3 +297,5 @@ bool SaveClientCompany(TUnitInfo info, const QString& id, const QString& origina
     *unitId = info.UnitID;
     return true;
 }
+
+}  // namespace clientco

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+using namespace dataimport;
+
 namespace dataimport {
 
 namespace {

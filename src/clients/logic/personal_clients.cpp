@@ -12,6 +12,11 @@
 #include <QFile>
 #include <QSqlError>
 
+using namespace prsstore;
+using namespace prsidentity;
+
+namespace personal {
+
 namespace {
 
 QString listHead()
@@ -263,3 +268,5 @@ TPersonalSave SavePersonalClient(const QString& id, const TPersonalEntry& entry,
     }
     return TPersonalSave::Saved;
 }
+
+}  // namespace personal

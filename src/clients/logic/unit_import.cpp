@@ -15,6 +15,8 @@
 #include <QHash>
 #include <QSqlQuery>
 
+using namespace dataimport;
+
 namespace dataimport {
 
 namespace {

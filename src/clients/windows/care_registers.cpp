@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+using namespace clientco;
+
 namespace {
 
 using K = TEditorKind;

@@ -26,6 +26,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+using namespace prsstore;
+
 namespace {
 
 using C = TQueryCondition;

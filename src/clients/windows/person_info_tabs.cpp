@@ -26,6 +26,8 @@
 
 #include <functional>
 
+using namespace prsdetails;
+
 namespace {
 
 struct InfoField {

@@ -33,6 +33,8 @@
 
 #include <memory>
 
+using namespace prsstore;
+
 TPersonNotifier& TPersonNotifier::Instance()
 {
     static TPersonNotifier notifier;

@@ -34,6 +34,10 @@
 
 #include <functional>
 
+using namespace prsidentity;
+using namespace personal;
+using namespace prsstore;
+
 TPersonalNotifier& TPersonalNotifier::Instance()
 {
     static TPersonalNotifier notifier;

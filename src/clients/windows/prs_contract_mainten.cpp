@@ -14,6 +14,8 @@
 #include <QSqlRecord>
 #include <QTabWidget>
 
+using namespace contractterm;
+
 namespace {
 const QString kHint = QStringLiteral("提示");
 }

@@ -24,6 +24,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+using namespace clientco;
+
 namespace {
 
 using K = TEditorKind;

@@ -28,7 +28,7 @@ QString RunFileDialog(QWidget* parent, bool save, const QString& caption, const 
                       const QString& qtFilter, QString* selectedFilter = nullptr);
 
 // The save-file and open-file prompts. `filter` uses the "text|*.ext" form
-// of the original filters (several pairs joined by "|"). An empty result
+// the windows use for their filters (several pairs joined by "|"). An empty result
 // means the user cancelled.
 using FileNamePrompt = std::function<QString(QWidget* parent, const QString& filter)>;
 QString PromptSaveFileName(QWidget* parent, const QString& filter);

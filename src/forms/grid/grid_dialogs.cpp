@@ -1,7 +1,7 @@
 #include "forms/grid/grid_dialogs.h"
 
 #include "forms/grid/data_grid.h"
-#include "forms/grid/grid_services.h"
+#include "forms/grid/grid_find.h"
 #include "forms/grid/query_dataset.h"
 
 #include <QCheckBox>

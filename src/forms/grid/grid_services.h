@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <vector>
 
+#include "forms/grid/grid_find.h"
+
 class TDataGrid;
 
 // The services every data grid gets: find, filter, column chooser, export,
@@ -39,12 +41,3 @@ QString GridLayoutFileName(const QString& name);
 // A caption made usable as a file name: no path separators, no "..", no
 // characters that file systems refuse.
 QString SafeFileName(const QString& caption);
-
-// ---- the find step, without the dialog ----
-enum class TFindResult { Found, NotFound, Unbound };
-// Searches the grid's dataset in its record order (the query's order, not the
-// grid's sort) for the text in the field (empty: a column bound to no field):
-// direction 0 from the first row, otherwise from the row after the current
-// one; `whole` = whole-value match. Found: the grid stands on the row.
-// Otherwise it returns to the row it was on and shows the message.
-TFindResult FindInGridField(TDataGrid* grid, const QString& field, const QString& text, int direction, bool whole);

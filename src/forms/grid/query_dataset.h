@@ -24,7 +24,7 @@ struct TFilterTerm {
 
 // The dataset of a list: a query on the program's connection whose rows are
 // read as the grid needs them (no full load before the first paint), with
-// the client-side sort and filter of the original datasets. The model's
+// a client-side sort and filter like the lists' local datasets. The model's
 // columns are the query's fields in order; headerData() gives the field
 // name (also under Qt::UserRole). Rows are in shown order: sorted and
 // filtered. The "record order" is the order of the query (after the filter),

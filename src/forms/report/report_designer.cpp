@@ -1,7 +1,8 @@
 #include "forms/report/report_designer.h"
 
 #include "forms/base/window_size.h"
-#include "forms/report/report_print.h"
+#include "forms/report/report_output.h"
+#include "forms/report/report_preview.h"
 #include "foundation/message_box.h"
 #include "platform/report/report_engine.h"
 #include "platform/report/report_expr.h"
@@ -960,4 +961,27 @@ void ReportDesignerDialog::reject()
             return;
     }
     QDialog::reject();
+}
+
+namespace {
+ReportDesignerRunner& designerRunner()
+{
+    static ReportDesignerRunner r;
+    return r;
+}
+}  // namespace
+
+void SetReportDesignerRunner(ReportDesignerRunner runner) { designerRunner() = std::move(runner); }
+
+bool RunReportDesigner(report::Report& r, const QString& file, const QString& reportName, QWidget* parent)
+{
+    ReportDesignerDialog d(r.layout(), r.data(), file, reportName, parent);
+    d.setVariables(r.variables());
+    if (designerRunner())
+        designerRunner()(d);
+    else
+        d.exec();
+    if (d.isSaved())
+        r.setLayout(d.layout());
+    return d.isSaved();
 }

@@ -1,10 +1,15 @@
 #pragma once
 #include <QDialog>
 #include <QMap>
+#include <functional>
 #include <memory>
 
 #include "platform/report/report_data.h"
 #include "platform/report/report_layout.h"
+
+namespace report {
+class Report;
+}
 
 class QAction;
 class QCheckBox;
@@ -115,3 +120,10 @@ private:
     QLineEdit* m_pictureFile;
     QLabel* m_exprError = nullptr;   // the text's bad expression, when there is one
 };
+
+// Runs the designer on a report; true when the layout was saved to the file
+// (the report then holds it).
+bool RunReportDesigner(report::Report& report, const QString& file, const QString& reportName, QWidget* parent = nullptr);
+// The seam of the modal designer: runs the dialog; by default its exec().
+using ReportDesignerRunner = std::function<void(ReportDesignerDialog& dialog)>;
+void SetReportDesignerRunner(ReportDesignerRunner runner);

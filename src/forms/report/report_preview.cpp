@@ -2,7 +2,7 @@
 
 #include "forms/base/form_seams.h"
 #include "forms/base/window_size.h"
-#include "forms/report/report_print.h"
+#include "forms/report/report_output.h"
 #include "foundation/app_path.h"
 #include "foundation/message_box.h"
 
@@ -171,4 +171,24 @@ void ReportPreviewDialog::actExportClick()
     const QString file = PromptReportExportFile(this);
     if (!file.isEmpty())
         exportTo(file);
+}
+
+namespace {
+ReportPreviewRunner& previewRunner()
+{
+    static ReportPreviewRunner r;
+    return r;
+}
+}  // namespace
+
+void SetReportPreviewRunner(ReportPreviewRunner runner) { previewRunner() = std::move(runner); }
+
+void RunReportPreview(Report& report, const QString& title, QWidget* parent)
+{
+    report.prepare();
+    ReportPreviewDialog d(report, title, parent);
+    if (previewRunner())
+        previewRunner()(d);
+    else
+        d.exec();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <functional>
 #include <memory>
 
 #include "platform/report/report_engine.h"
@@ -44,3 +45,9 @@ private:
     QPrintPreviewWidget* m_view = nullptr;
     QLabel* m_pageLabel = nullptr;
 };
+
+// Prepares the report and runs its preview.
+void RunReportPreview(report::Report& report, const QString& title, QWidget* parent = nullptr);
+// The seam of the modal preview: runs the dialog; by default its exec().
+using ReportPreviewRunner = std::function<void(ReportPreviewDialog& dialog)>;
+void SetReportPreviewRunner(ReportPreviewRunner runner);

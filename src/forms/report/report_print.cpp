@@ -22,27 +22,6 @@
 using namespace report;
 
 namespace {
-ReportPreviewRunner& previewRunner()
-{
-    static ReportPreviewRunner r;
-    return r;
-}
-ReportDesignerRunner& designerRunner()
-{
-    static ReportDesignerRunner r;
-    return r;
-}
-ReportPrinterSetup& printerSetup()
-{
-    static ReportPrinterSetup s;
-    return s;
-}
-ReportExportPrompt& exportPrompt()
-{
-    static ReportExportPrompt p;
-    return p;
-}
-
 // OprName and CorpName, each only where the layout declares it.
 void fillStandardVariables(Report& r)
 {
@@ -52,93 +31,7 @@ void fillStandardVariables(Report& r)
         r.setTextVariable(QStringLiteral("CorpName"), GetSysPara(QStringLiteral("CorpName"), QString()));
 }
 
-// Runs the designer on a report; true when the layout was saved to the file.
-bool runDesigner(Report& r, const QString& file, const QString& reportName, QWidget* parent)
-{
-    ReportDesignerDialog d(r.layout(), r.data(), file, reportName, parent);
-    d.setVariables(r.variables());
-    if (designerRunner())
-        designerRunner()(d);
-    else
-        d.exec();
-    if (d.isSaved())
-        r.setLayout(d.layout());
-    return d.isSaved();
-}
 }  // namespace
-
-void SetReportPreviewRunner(ReportPreviewRunner runner) { previewRunner() = std::move(runner); }
-void SetReportDesignerRunner(ReportDesignerRunner runner) { designerRunner() = std::move(runner); }
-void SetReportPrinterSetup(ReportPrinterSetup setup) { printerSetup() = std::move(setup); }
-void SetReportExportPrompt(ReportExportPrompt prompt) { exportPrompt() = std::move(prompt); }
-
-void ApplyLayoutToPrinter(const ReportLayout& layout, QPrinter& printer)
-{
-    printer.setFullPage(true);
-    printer.setPageLayout(QPageLayout(QPageSize(QSizeF(layout.pageWidth, layout.pageHeight), QPageSize::Millimeter),
-                                      layout.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                      QMarginsF(0, 0, 0, 0)));
-}
-
-void RunReportPreview(Report& report, const QString& title, QWidget* parent)
-{
-    report.prepare();
-    ReportPreviewDialog d(report, title, parent);
-    if (previewRunner())
-        previewRunner()(d);
-    else
-        d.exec();
-}
-
-bool PrintReportDocument(Report& report, QWidget* parent)
-{
-    report.prepare();
-    QPrinter printer(QPrinter::HighResolution);
-    ApplyLayoutToPrinter(report.layout(), printer);
-    printer.setFromTo(1, report.pageCount());
-    const bool ask = report.layout().printDialog;
-    if (printerSetup()) {
-        if (!printerSetup()(printer, ask, parent))
-            return false;
-    } else if (ask) {
-        QPrintDialog dlg(&printer, parent);
-        dlg.setMinMax(1, report.pageCount());
-        if (dlg.exec() != QDialog::Accepted)
-            return false;
-    }
-    QPainter p;
-    if (!p.begin(&printer)) {
-        MsgBox(QStringLiteral("打印机没有准备好，不能打印！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
-        return false;
-    }
-    int from = printer.fromPage() > 0 ? printer.fromPage() : 1;
-    int to = printer.toPage() > 0 ? printer.toPage() : report.pageCount();
-    to = qMin(to, report.pageCount());
-    const double k = printer.resolution() / 25.4;
-    for (int i = from; i <= to; ++i) {
-        if (i > from)
-            printer.newPage();
-        report.paintPage(p, i - 1, k);
-    }
-    return p.end();
-}
-
-QString PromptReportExportFile(QWidget* parent)
-{
-    const QString filter = QStringLiteral(
-        "PDF 文件 (*.pdf);;Excel 文件 (*.xlsx);;网页文件 (*.html *.htm);;PNG 图片 (*.png);;JPEG 图片 (*.jpg *.jpeg)");
-    if (exportPrompt())
-        return exportPrompt()(parent, filter);
-    QString selected;
-    QString file = RunFileDialog(parent, true, QStringLiteral("导出"), QString(), filter, &selected);
-    ExportFormat f;
-    if (!file.isEmpty() && !ExportFormatFromSuffix(QFileInfo(file).suffix(), &f)) {
-        const int star = int(selected.indexOf(QLatin1String("*.")));
-        if (star >= 0)
-            file += selected.mid(star + 1, selected.indexOf(QRegularExpression(QStringLiteral("[ )]")), star) - star - 1);
-    }
-    return file;
-}
 
 // ---- the generic print window ----------------------------------------------------
 
@@ -176,11 +69,11 @@ void TfrmPrintForm::Run()
         PrintReportDocument(RMGridReport1);
         break;
     case PrintModeDesign:
-        runDesigner(RMGridReport1, FFileName, FReportName, nullptr);
+        RunReportDesigner(RMGridReport1, FFileName, FReportName, nullptr);
         SaveReportFile(FReportName, QStringLiteral(".RLS"));
         break;
     case PrintModeNewDesign:
-        runDesigner(RMGridReport1, FFileName, FReportName, nullptr);
+        RunReportDesigner(RMGridReport1, FFileName, FReportName, nullptr);
         break;
     default:
         break;
@@ -260,7 +153,7 @@ bool TGridReport::DesignReport(QWidget* parent)
 {
     if (m_file.isEmpty())
         m_file = ReportFilePath(m_name, QStringLiteral(".rls"));
-    const bool saved = runDesigner(m_report, m_file, m_name, parent);
+    const bool saved = RunReportDesigner(m_report, m_file, m_name, parent);
     if (saved)
         m_new = false;
     return saved;

@@ -2,14 +2,15 @@
 #include <QString>
 #include <functional>
 
+#include "forms/report/report_designer.h"
+#include "forms/report/report_output.h"
+#include "forms/report/report_preview.h"
 #include "platform/report/report_engine.h"
 
 class QAbstractItemModel;
 class QPrinter;
 class QSqlQuery;
 class QWidget;
-class ReportDesignerDialog;
-class ReportPreviewDialog;
 
 // Printing of the program: every print command prints a dataset under a
 // report name through a stored layout (report_files.h), in one of two ways:
@@ -90,26 +91,3 @@ void PrintGridReport(const QAbstractItemModel* data, int mode, const QString& re
 
 // Installs PrintReport and PrintGridReport as the form framework's print hooks.
 void InstallReportHooks();
-
-// ---- seams: the modal parts run through these, so that tests drive them ----
-// Runs the preview; by default the dialog's exec().
-using ReportPreviewRunner = std::function<void(ReportPreviewDialog& dialog)>;
-void SetReportPreviewRunner(ReportPreviewRunner runner);
-// Runs the designer; by default the dialog's exec().
-using ReportDesignerRunner = std::function<void(ReportDesignerDialog& dialog)>;
-void SetReportDesignerRunner(ReportDesignerRunner runner);
-// Makes a printer ready: by default the print dialog when `askDialog`, else
-// the default printer. False cancels the print.
-using ReportPrinterSetup = std::function<bool(QPrinter& printer, bool askDialog, QWidget* parent)>;
-void SetReportPrinterSetup(ReportPrinterSetup setup);
-// The export file prompt; by default a save-file dialog. Empty cancels.
-using ReportExportPrompt = std::function<QString(QWidget* parent, const QString& filter)>;
-void SetReportExportPrompt(ReportExportPrompt prompt);
-
-// Shared pieces of the preview, the designer and the print paths.
-void RunReportPreview(report::Report& report, const QString& title, QWidget* parent = nullptr);
-bool PrintReportDocument(report::Report& report, QWidget* parent = nullptr);
-// The printer's page set from the layout: paper, orientation, no margins
-// (the layout places everything from the paper's corner).
-void ApplyLayoutToPrinter(const report::ReportLayout& layout, QPrinter& printer);
-QString PromptReportExportFile(QWidget* parent);

@@ -343,4 +343,5 @@ void DeclareInsuranceTables(schema::Schema& s)
     DeclareRecvTables(s);
     DeclareFeeRegisterTables(s);
     DeclareBookPrintLayout(s);
+    DeclareInsuranceSeedRows(s);
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "foundation/statements.h"
+#include "foundation/lookups.h"
 #include "insurance/logic/gz_upload_file.h"
 
 #include <QString>
@@ -17,15 +17,10 @@ struct CodeConditions {
     bool strict = false;
 };
 
-struct Query {
-    QString sql;
-    SqlParams params;
-};
-
 // The send rows of the reporting month, by wage month descending.
-Query SendListQuery(const CodeConditions& c, const QString& sendMonth);
+SqlFragment SendListQuery(const CodeConditions& c, const QString& sendMonth);
 // The month's add or remove applications ("增加" / "减少").
-Query ChangeListQuery(const CodeConditions& c, const QString& theMonth, const QString& addDelType);
+SqlFragment ChangeListQuery(const CodeConditions& c, const QString& theMonth, const QString& addDelType);
 
 bool AnyClient(const CodeConditions& c);
 bool SendRowsExist(const CodeConditions& c, const QString& sendMonth);

@@ -16,8 +16,8 @@ class QDate;
 // and column, both counted from 0. Only cells that hold something are stored,
 // so a sheet with a few cells far out (column XFD, row 1048576) stays small.
 //
-// Saving: a workbook read from .xlsx is written back by copying the original
-// package and replacing only the cells that were changed in the sheet XML, so
+// Saving: a workbook read from .xlsx is written back by copying the package it
+// was read from and replacing only the cells that were changed in the sheet XML, so
 // styles, merged cells, widths and every other part survive unchanged. A
 // workbook read from .xls (or built in memory) is written as a new .xlsx with
 // its cell contents.

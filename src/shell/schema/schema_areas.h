@@ -8,8 +8,9 @@ namespace schema { class Schema; }
 // The system tables (operators, groups, modules, log, parameters, ...); the
 // business areas declare their own tables in their logic libraries.
 void DeclareSystemTables(schema::Schema& s);
-// The rows of a new database (version, administrator, insurance kinds,
-// change types, bill categories, parameters, dictionary types).
+// The rows of a new database (version, administrator, import column maps,
+// bill categories, parameters, dictionary types); the insurance wing seeds
+// its kinds beside its tables.
 void DeclareSeedRows(schema::Schema& s);
 // Runs after every declarer: sister columns get one width.
 void DeclareSisterWidths(schema::Schema& s);
@@ -20,6 +21,5 @@ QString AdminInitialPassword();
 // The dictionary types the windows ask for by name.
 const QStringList& DictionaryTypesOfTheWindows();
 // Idempotent inserts shared by the seed rows and the schema upgrade.
-bool SeedInsureTypeStates(QSqlDatabase& db, QString* err);
 bool SeedBillCategories(QSqlDatabase& db, QString* err);
 bool SeedDictType(QSqlDatabase& db, const QString& type, int order, QString* err);

@@ -3,7 +3,7 @@
 
 #include "foundation/operator.h"
 #include "foundation/schema.h"
-#include "shell/admin/system_setup_store.h"
+#include "system/logic/system_setup_store.h"
 #include "insurance/logic/insurance_kinds.h"
 #include "clients/logic/client_tables.h"
 
@@ -70,11 +70,6 @@ bool isEmpty(QSqlDatabase& db, const QString& table, bool* ok, QString* error)
 {
     return !exists(db, QStringLiteral("select 1 from %1").arg(table), {}, ok, error);
 }
-
-const QString kDefaultInsureNames[] = {
-    QStringLiteral("养老保险"), QStringLiteral("公积金"),   QStringLiteral("失业保险"),
-    QStringLiteral("医疗保险"), QStringLiteral("工伤保险"), QStringLiteral("生育保险"),
-};
 
 }  // namespace
 
@@ -150,32 +145,6 @@ void DeclareSeedRows(schema::Schema& s)
                     {QStringLiteral("admin"), QStringLiteral("系统管理员"), pass, QStringLiteral("000"), QStringLiteral("01"),
                      QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("111111")},
                     err);
-    });
-
-    s.seed(QStringLiteral("insurance kinds"), QStringLiteral("D_InsureType"), [](QSqlDatabase& db, QString* err) {
-        const QStringList& kinds = InsureKinds();
-        for (int i = 0; i < kinds.size(); ++i) {
-            // contributions of pension, housing fund, unemployment and medical
-            // insurance are deducted before income tax
-            const QString beforeTax = i < 4 ? QStringLiteral("1") : QStringLiteral("0");
-            if (!insertMissing(db, QStringLiteral("D_InsureType"),
-                               {QStringLiteral("InsureID"), QStringLiteral("InsureName"), QStringLiteral("BoolBeforeSDS"),
-                                QStringLiteral("boolOther"), QStringLiteral("InsureBasicName"), QStringLiteral("MoreToOne")},
-                               {kinds.at(i), kDefaultInsureNames[i], beforeTax, QStringLiteral("0"), QStringLiteral("基数"),
-                                QStringLiteral("0")},
-                               QStringLiteral("InsureID=?"), {kinds.at(i)}, err))
-                return false;
-        }
-        return true;
-    });
-
-    s.seed(QStringLiteral("insurance change types"), QStringLiteral("D_InsureTypeState"), [](QSqlDatabase& db, QString* err) {
-        return SeedInsureTypeStates(db, err);
-    });
-
-    // The person fields whose search labels carry a kind's name (after the kinds).
-    s.seed(QStringLiteral("insurance kind query fields"), [](QSqlDatabase& db, QString* err) {
-        return SeedKindQueryFields(db, err);
     });
 
     // The column maps of the spreadsheet imports (captions of per-kind
@@ -257,28 +226,6 @@ void DeclareSeedRows(schema::Schema& s)
         }
         return true;
     });
-}
-
-bool SeedInsureTypeStates(QSqlDatabase& db, QString* err)
-{
-    static const char* pairs[][2] = {{"增加", "新增"}, {"增加", "恢复"}, {"减少", "中断"}, {"减少", "终止"}};
-    for (const QString& k : InsureKinds()) {
-        for (const auto& p : pairs) {
-            const QString add = QString::fromUtf8(p[0]);
-            const QString change = QString::fromUtf8(p[1]);
-            if (!insertMissing(db, QStringLiteral("D_InsureTypeState"),
-                               {QStringLiteral("InsureID"), QStringLiteral("AddDelType"), QStringLiteral("ChangeType")},
-                               {k, add, change}, QStringLiteral("InsureID=? and AddDelType=? and ChangeType=?"),
-                               {k, add, change}, err))
-                return false;
-        }
-    }
-    // the kind names are copies of the kinds' own
-    return exec(db,
-                QStringLiteral("update D_InsureTypeState set InsureName=(select b.InsureName from D_InsureType b "
-                               "where b.InsureID=D_InsureTypeState.InsureID) "
-                               "where InsureName is null and exists (select 1 from D_InsureType b where b.InsureID=D_InsureTypeState.InsureID)"),
-                {}, err);
 }
 
 bool SeedBillCategories(QSqlDatabase& db, QString* err)

@@ -1,7 +1,7 @@
 #pragma once
 #include "forms/base/mainten_form.h"
 
-#include "system/windows/oprlog_store.h"
+#include "system/logic/oprlog_store.h"
 
 class TDateEdit;
 class TDataGrid;

@@ -1,0 +1,183 @@
+#include "system/windows/operator_group.h"
+
+#include "system/windows/admin_common.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+enum Role { CodeRole = Qt::UserRole, RemarkRole };
+}
+
+TOperatorGroup::TOperatorGroup(QWidget* parent) : TfrmBaseForm(parent)
+{
+    using namespace admin_ui;
+    SetCaption(QStringLiteral("操作员组管理"));
+    FormLayout()->setContentsMargins(8, 8, 8, 8);
+    FormLayout()->addWidget(Title(this, QStringLiteral("操 作 员 组 管 理")));
+    auto* body = new QHBoxLayout;
+    FormLayout()->addLayout(body, 1);
+
+    auto* left = new QVBoxLayout;
+    lvGroup = new QListWidget(this);
+    lvGroup->setObjectName(QStringLiteral("lvGroup"));
+    lvGroup->setViewMode(QListView::IconMode);
+    left->addWidget(lvGroup, 1);
+    auto* leftButtons = new QHBoxLayout;
+    btnDelete = Button(this, "btnDelete", QStringLiteral("删除(&D)"));
+    btnModify = Button(this, "btnModify", QStringLiteral("修改(&M)"));
+    leftButtons->addWidget(btnDelete);
+    leftButtons->addWidget(btnModify);
+    left->addLayout(leftButtons);
+    body->addLayout(left, 1);
+
+    auto* pages = new QTabWidget(this);
+    pages->setObjectName(QStringLiteral("PageControl1"));
+    auto* page = new QWidget;
+    pages->addTab(page, QStringLiteral("操作员组"));
+    auto* grid = new QGridLayout(page);
+    edtGroupName = LineEdit(page, "edtGroupName");
+    edtDescription = new QPlainTextEdit(page);
+    edtDescription->setObjectName(QStringLiteral("edtDescription"));
+    grid->addWidget(new QLabel(QStringLiteral("组名称："), page), 0, 0);
+    grid->addWidget(edtGroupName, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("说  明："), page), 1, 0, Qt::AlignTop);
+    grid->addWidget(edtDescription, 1, 1);
+    auto* right = new QVBoxLayout;
+    right->addWidget(pages, 1);
+    auto* buttons = new QHBoxLayout;
+    btnSave = Button(this, "btnSave", QStringLiteral("添加(&S)"));
+    btnCancel = Button(this, "btnCancel", QStringLiteral("取消(C)"));
+    btnExit = Button(this, "btnExit", QStringLiteral("关闭(&X)"));
+    buttons->addStretch();
+    buttons->addWidget(btnSave);
+    buttons->addWidget(btnCancel);
+    buttons->addWidget(btnExit);
+    right->addLayout(buttons);
+    body->addLayout(right, 2);
+
+    EnterMovesOn(this, edtGroupName);
+    btnCancel->setEnabled(false);
+    btnDelete->setEnabled(false);
+    btnModify->setEnabled(false);
+    connect(lvGroup, &QListWidget::currentItemChanged, this, [this] { selectionChanged(); });
+    connect(btnDelete, &QPushButton::clicked, this, [this] { btnDeleteClick(); });
+    connect(btnModify, &QPushButton::clicked, this, [this] { btnModifyClick(); });
+    connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+    connect(btnExit, &QPushButton::clicked, this, [this] { Close(); });
+}
+
+void TOperatorGroup::FormShow()
+{
+    TfrmBaseForm::FormShow();
+    if (!m_loaded)
+        loadGroups();
+}
+
+void TOperatorGroup::loadGroups()
+{
+    m_loaded = true;
+    lvGroup->clear();
+    const QIcon icon = style()->standardIcon(QStyle::SP_DirIcon);
+    for (const TGroupInfo& g : ReadGroups(false)) {
+        auto* item = new QListWidgetItem(icon, g.GrpName, lvGroup);
+        item->setData(CodeRole, g.GrpCode);
+        item->setData(RemarkRole, g.Remark);
+    }
+    lvGroup->setCurrentItem(nullptr);
+    selectionChanged();
+}
+
+void TOperatorGroup::selectionChanged()
+{
+    const bool selected = lvGroup->currentItem() != nullptr;
+    btnDelete->setEnabled(selected);
+    btnModify->setEnabled(selected);
+}
+
+void TOperatorGroup::btnModifyClick()
+{
+    QListWidgetItem* item = lvGroup->currentItem();
+    if (!item)
+        return;
+    lvGroup->setEnabled(false);   // the group being edited stays the selected one
+    edtGroupName->setText(item->text());
+    edtDescription->setPlainText(item->data(RemarkRole).toString());
+    m_editing = true;
+    btnCancel->setEnabled(true);
+    btnSave->setText(QStringLiteral("保存(&S)"));
+}
+
+void TOperatorGroup::btnCancelClick()
+{
+    m_editing = false;
+    edtGroupName->clear();
+    edtDescription->clear();
+    edtGroupName->setFocus();
+    btnCancel->setEnabled(false);
+    btnSave->setText(QStringLiteral("添加(&S)"));
+    lvGroup->setEnabled(true);
+}
+
+void TOperatorGroup::btnSaveClick()
+{
+    if (admin_ui::RefusedToNonAdministrator())
+        return;
+    TGroupInfo g;
+    g.GrpName = edtGroupName->text().trimmed();
+    g.Remark = edtDescription->toPlainText();
+    QString error;
+    if (m_editing) {
+        QListWidgetItem* item = lvGroup->currentItem();
+        if (!item)
+            return;
+        g.GrpCode = item->data(CodeRole).toString();
+        if (!TGroup::Modify(g, &error)) {
+            if (!error.isEmpty())
+                MsgBox(error, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
+            return;
+        }
+        item->setText(g.GrpName);
+        item->setData(RemarkRole, g.Remark);
+        btnCancelClick();
+        return;
+    }
+    if (!TGroup::Add(g, &error)) {
+        if (!error.isEmpty())
+            MsgBox(error, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
+        return;
+    }
+    auto* item = new QListWidgetItem(style()->standardIcon(QStyle::SP_DirIcon), g.GrpName, lvGroup);
+    item->setData(CodeRole, g.GrpCode);
+    item->setData(RemarkRole, g.Remark);
+    btnCancelClick();
+}
+
+void TOperatorGroup::btnDeleteClick()
+{
+    QListWidgetItem* item = lvGroup->currentItem();
+    if (!item || admin_ui::RefusedToNonAdministrator())
+        return;
+    const QString code = item->data(CodeRole).toString();
+    if (RecordExists(QStringLiteral("select ID from a_operator where Grp_Code=?"), {code})) {
+        MsgBox(QStringLiteral("该组中包含操作员，不能进行删除！"), QStringLiteral("提示"), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    if (MsgBox(QStringLiteral("真的要删除该组吗？"), QStringLiteral("警告"), MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
+        return;
+    switch (TGroup::Delete(code)) {
+    case GroupDeleteResult::HasOperators:
+        MsgBox(QStringLiteral("该组中包含操作员，不能进行删除！"), QStringLiteral("提示"), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    case GroupDeleteResult::Failed: return;   // the statement's error was shown
+    case GroupDeleteResult::Deleted: delete item; selectionChanged(); return;
+    }
+}

@@ -1,0 +1,55 @@
+#pragma once
+#include "forms/base/base_form.h"
+#include "forms/base/list_form.h"
+#include "system/windows/work_alert.h"
+
+class QCheckBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+
+// "政策法规": the notices and their attached documents.
+class TfrmTopic : public TfrmListForm
+{
+    Q_OBJECT
+public:
+    explicit TfrmTopic(QWidget* parent = nullptr);
+
+    WorkAlertSearchPanel Search;
+
+    void FormCreate() override;
+    void bbAddClick() override;
+    void bbEditClick() override;
+    virtual void btnSearchClick();
+    virtual void btnClearClick();
+    // "浏览...": opens the current notice's attachment from a private
+    // temporary folder under a generated name.
+    virtual void cxGridDBTableViewColumn4PropertiesButtonClick();
+    void RefreshKeepingRow();
+};
+
+// "政策法规登记" / "政策法规修改": one notice with its attachment.
+class TfrmTopicAdd : public TfrmBaseForm
+{
+    Q_OBJECT
+public:
+    explicit TfrmTopicAdd(QWidget* parent = nullptr);
+
+    TfrmTopic* FList = nullptr;
+    QTabWidget* pcMain = nullptr;
+    QLineEdit* edtTitle = nullptr;
+    QLineEdit* edtType = nullptr;
+    QPlainTextEdit* edtContent = nullptr;
+    QLineEdit* edtFileName = nullptr;
+    QPushButton* btnBrowse = nullptr;   // 浏览...
+    QCheckBox* chkContinue = nullptr;
+    QPushButton* tbSave = nullptr;
+    QPushButton* tbClose = nullptr;
+    QLineEdit* edtID = nullptr;   // hidden
+
+    void LoadTopic();
+    void ClearTopic();
+    virtual void btnBrowseClick();
+    virtual void tbSaveClick();
+};

@@ -1,0 +1,263 @@
+#include "system/windows/work_alert.h"
+
+#include "forms/base/field_binding.h"
+#include "forms/base/form_seams.h"
+#include "forms/grid/query_dataset.h"
+#include "foundation/operator_info.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
+#include "system/windows/admin_common.h"
+#include "system/logic/work_alert_store.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+WorkAlertSearchPanel BuildWorkAlertSearchPanel(QWidget* owner, bool withDealState, bool withEndDates)
+{
+    using namespace admin_ui;
+    WorkAlertSearchPanel p;
+    p.pages = new QTabWidget(owner);
+    p.pages->setObjectName(QStringLiteral("pcSearch"));
+    auto* page = new QWidget(p.pages);
+    auto* grid = new QGridLayout(page);
+    grid->addWidget(new QLabel(QStringLiteral("请按照下列条件组合搜索："), page), 0, 0, 1, 4);
+    int row = 1;
+    if (withDealState) {
+        p.cmbDealState = new QComboBox(page);
+        p.cmbDealState->setObjectName(QStringLiteral("cmbDealState"));
+        p.cmbDealState->addItems({QStringLiteral("未处理"), QStringLiteral("已处理")});
+        grid->addWidget(new QLabel(QStringLiteral("处理范围："), page), row, 0);
+        grid->addWidget(p.cmbDealState, row++, 1);
+    }
+    p.edtSubmitDate1 = LineEdit(page, "edtSubmitDate1");
+    p.edtSubmitDate2 = LineEdit(page, "edtSubmitDate2");
+    grid->addWidget(new QLabel(QStringLiteral("录入时间："), page), row, 0);
+    grid->addWidget(p.edtSubmitDate1, row, 1);
+    grid->addWidget(new QLabel(QStringLiteral("至："), page), row, 2);
+    grid->addWidget(p.edtSubmitDate2, row++, 3);
+    if (withEndDates) {
+        p.edtEndDate1 = LineEdit(page, "edtEndDate1");
+        p.edtEndDate2 = LineEdit(page, "edtEndDate2");
+        grid->addWidget(new QLabel(QStringLiteral("结束时间："), page), row, 0);
+        grid->addWidget(p.edtEndDate1, row, 1);
+        grid->addWidget(new QLabel(QStringLiteral("至："), page), row, 2);
+        grid->addWidget(p.edtEndDate2, row++, 3);
+    }
+    p.edtContent = LineEdit(page, "edtContent");
+    grid->addWidget(new QLabel(withEndDates ? QStringLiteral("提醒内容：") : QStringLiteral("文章摘要："), page), row, 0);
+    grid->addWidget(p.edtContent, row++, 1, 1, 3);
+    p.btnSearch = Button(page, "btnSearch", QStringLiteral("搜索"));
+    p.btnClear = Button(page, "btnClear", QStringLiteral("清空"));
+    grid->addWidget(p.btnSearch, row, 1);
+    grid->addWidget(p.btnClear, row, 2);
+    p.pages->addTab(page, QStringLiteral("目标查找"));
+    for (QLineEdit* e : {p.edtSubmitDate1, p.edtSubmitDate2, p.edtEndDate1, p.edtEndDate2})
+        if (e)
+            e->setPlaceholderText(QStringLiteral("yyyy-MM-dd"));
+    return p;
+}
+
+// ---- TfrmWorkAlert ------------------------------------------------------------------------------
+
+TfrmWorkAlert::TfrmWorkAlert(QWidget* parent) : TfrmListForm(parent)
+{
+    Search = BuildWorkAlertSearchPanel(Panel1, true, true);
+    static_cast<QVBoxLayout*>(Panel1->layout())->insertWidget(0, Search.pages);
+    connect(Search.btnSearch, &QPushButton::clicked, this, [this] { btnSearchClick(); });
+    connect(Search.btnClear, &QPushButton::clicked, this, [this] { btnClearClick(); });
+}
+
+void TfrmWorkAlert::FormCreate()
+{
+    TfrmListForm::FormCreate();
+    TListDescription d;
+    d.caption = QStringLiteral("工作提醒");
+    d.table = QStringLiteral("B_WorkAlert");
+    d.key = QStringLiteral("ID");
+    d.sql = QStringLiteral("select * from B_WorkAlert where coalesce(boolDeal,'0')='0' and ByOprName=?");
+    d.params = {OperatorInfo.OprName};
+    d.columns = {{QStringLiteral("Title"), QStringLiteral("标题"), 150},
+                 {QStringLiteral("Content"), QStringLiteral("提醒内容"), 240},
+                 {QStringLiteral("BeginDate"), QStringLiteral("开始时间"), 90},
+                 {QStringLiteral("EndDate"), QStringLiteral("结束时间"), 90},
+                 {QStringLiteral("boolDeal"), QStringLiteral("是否处理"), 60},
+                 {QStringLiteral("DealType"), QStringLiteral("处理方式"), 120},
+                 {QStringLiteral("DealDate"), QStringLiteral("处理时间"), 90},
+                 {QStringLiteral("ByOprName"), QStringLiteral("录入人"), 80},
+                 {QStringLiteral("ByTime"), QStringLiteral("录入时间"), 130}};
+    d.actions = {{QStringLiteral("bbUpdateArch"), QStringLiteral("更新档案"), {}}};
+    Describe(d);
+}
+
+void TfrmWorkAlert::btnSearchClick()
+{
+    WorkAlertSearch s;
+    s.submitFrom = Search.edtSubmitDate1->text();
+    s.submitTo = Search.edtSubmitDate2->text();
+    s.endFrom = Search.edtEndDate1->text();
+    s.endTo = Search.edtEndDate2->text();
+    s.dealState = Search.cmbDealState->currentText();
+    s.content = Search.edtContent->text();
+    for (const QString& d : {s.submitFrom, s.submitTo, s.endFrom, s.endTo})
+        if (!IsDateOrEmpty(d)) {
+            MsgBox(QStringLiteral("请输入有效日期（例如 2007-01-31）！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
+            return;
+        }
+    const BoundStatement b = WorkAlertSearchStatement(s, OperatorInfo.OprName);
+    ADOQuery->SetSQL(b.sql, b.params);
+    ADOQuery->Open();
+}
+
+void TfrmWorkAlert::btnClearClick()
+{
+    for (QLineEdit* e : {Search.edtSubmitDate1, Search.edtSubmitDate2, Search.edtEndDate1, Search.edtEndDate2,
+                         Search.edtContent})
+        e->clear();
+    Search.cmbDealState->setCurrentIndex(0);
+}
+
+void TfrmWorkAlert::RefreshKeepingRow()
+{
+    const int row = cxGrid->CurrentRow();
+    bbRefreshClick();
+    if (row >= 0)
+        cxGrid->SetCurrentRow(row);
+}
+
+void TfrmWorkAlert::bbAddClick()
+{
+    std::unique_ptr<TfrmWorkAlertAdd> dlg(NewForm<TfrmWorkAlertAdd>(this));
+    dlg->FList = this;
+    dlg->SetCaption(QStringLiteral("工作提醒登记"));
+    ExecDialog(dlg.get());
+}
+
+void TfrmWorkAlert::bbEditClick()
+{
+    TfrmListForm::bbEditClick();
+    if (!ADOQuery->Active() || ADOQuery->IsEmpty())
+        return;
+    const QVariant key = CurrentKey();
+    if (!key.isValid())
+        return;
+    std::unique_ptr<TfrmWorkAlertAdd> dlg(NewForm<TfrmWorkAlertAdd>(this));
+    dlg->FList = this;
+    dlg->SetCaption(QStringLiteral("工作提醒修改"));
+    dlg->edtID->setText(VariantToText(key));
+    dlg->chkContinue->setVisible(false);
+    dlg->LoadAlert();
+    ExecDialog(dlg.get());
+}
+
+// ---- TfrmWorkAlertAdd ---------------------------------------------------------------------------
+
+TfrmWorkAlertAdd::TfrmWorkAlertAdd(QWidget* parent) : TfrmBaseForm(parent)
+{
+    using K = TEditorKind;
+    SetCaption(QStringLiteral("工作提醒登记"));
+    FormLayout()->addLayout(admin_ui::SaveCloseBar(this, &chkContinue, &tbSave, &tbClose));
+    pcMain = new QTabWidget(this);
+    pcMain->setObjectName(QStringLiteral("pcMain"));
+    auto* page = new QWidget(pcMain);
+    pcMain->addTab(page, QStringLiteral("基本信息"));
+    FormLayout()->addWidget(pcMain);
+    // the dates are typed; the store refuses one that is not a date
+    FFields = new TFieldBinding(
+        QStringLiteral("B_WorkAlert"),
+        {{.column = "Title", .control = "edtTitle", .caption = "提醒标题：", .required = true, .message = "提醒标题不能为空"},
+         {.column = "Content", .control = "edtContent", .kind = K::Memo, .caption = "工作内容：", .required = true,
+          .message = "提醒内容不能为空"},
+         {.column = "BeginDate", .control = "edtBeginDate", .caption = "开始时间："},
+         {.column = "EndDate", .control = "edtEndDate", .caption = "结束时间："},
+         {.column = "boolDeal", .control = "chkDeal", .kind = K::Check, .caption = "已处理"},
+         {.column = "DealType", .control = "edtDealType", .caption = "处理方式："},
+         {.column = "DealDate", .control = "edtDealDate", .caption = "处理时间："},
+         {.column = "ID", .control = "edtID", .kind = K::Key}},
+        this);
+    FFields->Build(nullptr, page);   // the page keeps its tab
+    edtTitle = FFields->Editor<QLineEdit>(QStringLiteral("edtTitle"));
+    edtContent = FFields->Editor<QPlainTextEdit>(QStringLiteral("edtContent"));
+    edtBeginDate = FFields->Editor<QLineEdit>(QStringLiteral("edtBeginDate"));
+    edtEndDate = FFields->Editor<QLineEdit>(QStringLiteral("edtEndDate"));
+    chkDeal = FFields->Editor<QCheckBox>(QStringLiteral("chkDeal"));
+    edtDealType = FFields->Editor<QLineEdit>(QStringLiteral("edtDealType"));
+    edtDealDate = FFields->Editor<QLineEdit>(QStringLiteral("edtDealDate"));
+    edtID = FFields->Editor<QLineEdit>(QStringLiteral("edtID"));
+    for (QLineEdit* e : {edtBeginDate, edtEndDate, edtDealDate})
+        e->setPlaceholderText(QStringLiteral("yyyy-MM-dd"));
+    connect(tbSave, &QPushButton::clicked, this, [this] { tbSaveClick(); });
+    connect(tbClose, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+void TfrmWorkAlertAdd::LoadAlert()
+{
+    WorkAlertInput in;
+    if (!LoadWorkAlert(edtID->text(), &in))
+        return;
+    edtTitle->setText(in.title);
+    edtContent->setPlainText(in.content);
+    edtDealType->setText(in.dealType);
+    if (!in.beginDate.isEmpty())
+        edtBeginDate->setText(in.beginDate);
+    if (!in.endDate.isEmpty())
+        edtEndDate->setText(in.endDate);
+    if (!in.dealDate.isEmpty())
+        edtDealDate->setText(in.dealDate);
+    chkDeal->setChecked(in.deal);
+}
+
+void TfrmWorkAlertAdd::ClearAlert()
+{
+    // the dates stay for the next reminder
+    for (const char* column : {"Title", "Content", "DealType", "DealDate", "boolDeal"})
+        FFields->SetValue(QLatin1String(column), QVariant());
+}
+
+void TfrmWorkAlertAdd::tbSaveClick()
+{
+    if (FFields->Validate())
+        return;
+    const TRecordValues v = FFields->Gather();
+    auto text = [&v](const char* column) { return v.value(QLatin1String(column)).toString(); };
+    WorkAlertInput in;
+    in.id = FFields->KeyText();
+    in.title = text("Title");
+    in.content = text("Content");
+    in.beginDate = text("BeginDate");
+    in.endDate = text("EndDate");
+    in.deal = text("boolDeal") == QLatin1String("1");
+    in.dealType = text("DealType");
+    in.dealDate = text("DealDate");
+    QString badField;
+    const bool adding = in.id.isEmpty();
+    switch (SaveWorkAlert(in, OperatorInfo.OprName, &badField)) {
+    case WorkAlertSaveResult::MissingTitle:
+    case WorkAlertSaveResult::MissingContent:   // refused by the description above
+        return;
+    case WorkAlertSaveResult::BadDate:
+        MsgBox(badField + QStringLiteral("必须是有效日期（例如 2007-01-31）"), QStringLiteral("提示"),
+               MB_OK | MB_ICONINFORMATION);
+        return;
+    case WorkAlertSaveResult::Failed:   // the statement's error has been shown
+        if (!adding)
+            reject();
+        return;
+    case WorkAlertSaveResult::Saved:
+        if (FList)
+            FList->RefreshKeepingRow();
+        if (adding && chkContinue->isChecked()) {
+            ClearAlert();
+            pcMain->setCurrentIndex(0);
+            return;
+        }
+        accept();
+        return;
+    }
+}

@@ -1,0 +1,68 @@
+#pragma once
+#include "forms/base/base_form.h"
+#include "forms/base/list_form.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class TFieldBinding;
+
+// The search panel of the reminder lists ("目标查找").
+struct WorkAlertSearchPanel {
+    QTabWidget* pages = nullptr;
+    QComboBox* cmbDealState = nullptr;
+    QLineEdit *edtSubmitDate1 = nullptr, *edtSubmitDate2 = nullptr, *edtEndDate1 = nullptr, *edtEndDate2 = nullptr,
+              *edtContent = nullptr;
+    QPushButton *btnSearch = nullptr, *btnClear = nullptr;
+};
+
+// "工作提醒": the operator's open reminders, and a search over all of his.
+class TfrmWorkAlert : public TfrmListForm
+{
+    Q_OBJECT
+public:
+    explicit TfrmWorkAlert(QWidget* parent = nullptr);
+
+    WorkAlertSearchPanel Search;
+
+    void FormCreate() override;
+    void bbAddClick() override;
+    void bbEditClick() override;
+    virtual void btnSearchClick();
+    virtual void btnClearClick();
+    // Requeries and stands on the same row number again when it still exists.
+    void RefreshKeepingRow();
+};
+
+// "工作提醒登记" / "工作提醒修改": one reminder.
+class TfrmWorkAlertAdd : public TfrmBaseForm
+{
+    Q_OBJECT
+public:
+    explicit TfrmWorkAlertAdd(QWidget* parent = nullptr);
+
+    TfrmWorkAlert* FList = nullptr;
+    TFieldBinding* FFields = nullptr;
+    QTabWidget* pcMain = nullptr;
+    QLineEdit* edtTitle = nullptr;
+    QPlainTextEdit* edtContent = nullptr;
+    QLineEdit* edtBeginDate = nullptr;
+    QLineEdit* edtEndDate = nullptr;
+    QCheckBox* chkDeal = nullptr;
+    QLineEdit* edtDealType = nullptr;
+    QLineEdit* edtDealDate = nullptr;
+    QCheckBox* chkContinue = nullptr;   // 添加后继续
+    QPushButton* tbSave = nullptr;      // 保 存(&S)
+    QPushButton* tbClose = nullptr;     // 关 闭(&C)
+    QLineEdit* edtID = nullptr;         // hidden
+
+    void LoadAlert();
+    void ClearAlert();
+    virtual void tbSaveClick();
+};
+
+// Builds the search panel into a list window's panel.
+WorkAlertSearchPanel BuildWorkAlertSearchPanel(QWidget* owner, bool withDealState, bool withEndDates);

@@ -1,0 +1,78 @@
+#pragma once
+#include "forms/base/base_form.h"
+#include "system/logic/work_plan_store.h"
+
+#include <QHash>
+#include <QPointer>
+
+class QAction;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+class QToolBar;
+
+// "工作计划进展管控": the plans' month rows; under the current month its
+// details, whose goal and weekly columns are edited in place and written
+// by "保存" (and when another month row is chosen).
+class TfrmWorkGK : public TfrmBaseForm
+{
+    Q_OBJECT
+public:
+    explicit TfrmWorkGK(QWidget* parent = nullptr);
+
+    QLineEdit* edtyear = nullptr;
+    QLineEdit* edtzu = nullptr;
+    QLineEdit* edtjidu = nullptr;
+    QLineEdit* edttran = nullptr;   // 填写时间, yyyy-MM-dd
+    QPushButton* btnquery = nullptr;
+    QToolBar* dxBarManager1 = nullptr;
+    QAction *bbAdd = nullptr, *bbSave = nullptr, *bbPrint = nullptr, *bbDel = nullptr, *bbFind = nullptr,
+            *bbSetCol = nullptr, *bbExit = nullptr, *pbbPrintView = nullptr, *pbbPrintCustom = nullptr;
+    QTableWidget* tvPlans = nullptr;    // the month rows
+    QTableWidget* tvDetail = nullptr;   // the details of the current month row
+
+    void FormShow() override;
+    void refresh();
+    virtual void btnqueryClick();
+    virtual void bbAddClick();
+    virtual void bbSaveClick();
+    virtual void pbbPrintViewClick();
+    virtual void pbbPrintCustomClick();
+    // The plan code of the current row (empty when none).
+    QString CurrentWorkId() const;
+    // Writes the edited details; false when a statement failed.
+    bool PostDetails();
+
+private:
+    void openPlans(const WorkPlanQuery& q);
+    void showDetail();
+    QHash<QString, WorkPlanDetail> m_edited;   // by month code
+    bool m_loading = false;
+};
+
+// "工作计划进展管控" entry: a new plan of up to three months.
+class TfrmWorkAdd : public TfrmBaseForm
+{
+    Q_OBJECT
+public:
+    explicit TfrmWorkAdd(QWidget* parent = nullptr);
+
+    QPointer<TfrmWorkGK> FGK;
+    QLineEdit* edtworkname = nullptr;
+    QLineEdit* edtyear = nullptr;
+    QLineEdit* edtjidu = nullptr;
+    QLineEdit* edtmonth[3] = {};   // edtmonth1 .. edtmonth3
+    QLineEdit* edtworkid = nullptr;   // hidden
+    QPlainTextEdit* edtkeywork[3] = {};
+    QPlainTextEdit* edtWorkGoal[3] = {};
+    QPlainTextEdit* edtMeasure[3][4] = {};
+    QPlainTextEdit* edtComplete[3][4] = {};
+    QLineEdit* edtOprName[3][4] = {};
+    QTabWidget* pcMonths = nullptr;
+    QPushButton* barsave = nullptr;    // 保存(&S)
+    QPushButton* barClose = nullptr;   // 退出(&X)
+
+    virtual void barsaveClick();
+};
