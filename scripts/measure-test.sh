@@ -14,7 +14,9 @@
 # <clone>.log.
 #
 #   scripts/measure-test.sh --count <build folder>
-# only counts the QtTest functions in the last test logs of a build folder.
+# only counts the QtTest functions in the last test logs of a build folder;
+#   scripts/measure-test.sh --list <build folder>
+# lists the test functions of every test there (test::function).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 
@@ -26,6 +28,32 @@ count_functions() {
     sed -E 's/^[A-Z!]+ *: +//; s/\($//' |
     grep -vE '::(initTestCase|cleanupTestCase|init|cleanup)$' | sort -u | wc -l
 }
+
+# The QtTest functions every test of a build folder holds (QtTest's
+# -functions), one "test class::function" a line: the same list before and
+# after a change of the build shows that every test function still runs.
+list_functions() {
+  local dir="$1"
+  (cd "$dir" && ctest --show-only=json-v1) | python3 -c '
+import json, subprocess, sys, os
+tests = json.load(sys.stdin)["tests"]
+for t in tests:
+    cmd = t.get("command")
+    if not cmd or not os.path.basename(cmd[0]).startswith(("test_", "corvane_tests_")):
+        continue
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    out = subprocess.run(cmd + ["-functions"], capture_output=True, text=True, env=env).stdout
+    for line in out.splitlines():
+        line = line.strip()
+        if line.endswith("()"):
+            print(t["name"] + "::" + line[:-2])
+'
+}
+
+if [ "${1:-}" = "--list" ]; then
+  list_functions "${2:?build folder}" | sort
+  exit 0
+fi
 
 if [ "${1:-}" = "--count" ]; then
   dir="${2:?build folder}"

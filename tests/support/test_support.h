@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QtTest/QtTest>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -78,6 +79,18 @@ int RunCorvaneTest(int argc, char** argv, QObject* test);
 // writes ("PNG", "JPG").
 QByteArray PictureBytes(int width, int height, const char* format, Qt::GlobalColor colour = Qt::blue);
 
+// Tests built into one program of a group (corvane_test GROUP) register a
+// factory under their source file's name; the program's main runs the one
+// its first argument names.
+using GroupedTestFactory = std::function<std::unique_ptr<QObject>()>;
+bool RegisterGroupedTest(const char* sourceFile, GroupedTestFactory factory);
+int RunGroupedTest(int argc, char** argv);
+
+#ifdef CORVANE_GROUPED_TEST
+#define CORVANE_TEST_MAIN(TestClass)                                                                                   \
+    [[maybe_unused]] static const bool corvane_test_registered =                                                       \
+        RegisterGroupedTest(__FILE__, [] { return std::unique_ptr<QObject>(new TestClass); });
+#else
 #define CORVANE_TEST_MAIN(TestClass)                                                                                   \
     int main(int argc, char** argv)                                                                                    \
     {                                                                                                                  \
@@ -86,3 +99,4 @@ QByteArray PictureBytes(int width, int height, const char* format, Qt::GlobalCol
         TestClass tc;                                                                                                  \
         return RunCorvaneTest(argc, argv, &tc);                                                                        \
     }
+#endif
