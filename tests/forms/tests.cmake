@@ -12,3 +12,5 @@ corvane_test(test_report_print ${CMAKE_CURRENT_LIST_DIR}/test_report_print.cpp D
 corvane_test(test_search_pickers ${CMAKE_CURRENT_LIST_DIR}/test_search_pickers.cpp DB GROUP forms LIBS corvane_forms)
 corvane_test(test_sheet_forms ${CMAKE_CURRENT_LIST_DIR}/test_sheet_forms.cpp DB GROUP forms LIBS corvane_forms corvane_system_windows)
 target_compile_definitions(test_sheet_forms PRIVATE SHEETS_DATA="${CMAKE_CURRENT_LIST_DIR}/../data/sheets")
+corvane_test(test_entry_form ${CMAKE_CURRENT_LIST_DIR}/test_entry_form.cpp DB)
+corvane_test(test_filter_panel ${CMAKE_CURRENT_LIST_DIR}/test_filter_panel.cpp DB)

@@ -1,4 +1,4 @@
-#include "foundation/business_records.h"
+#include "clients/logic/client_records.h"
 #include "foundation/decimal.h"
 #include "foundation/dialect.h"
 #include "foundation/lookups.h"
@@ -7,6 +7,8 @@
 #include "foundation/statements.h"
 #include "foundation/transactions.h"
 #include "test_support.h"
+
+using namespace records;
 
 // Client companies, persons, contacts and opinions written through the record
 // writers, and the lookups that read them back.
@@ -346,14 +348,45 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("select ContractBoolCheck from E_PrsContract where boolStop='1'")).toString(), QStringLiteral("1"));
         QVERIFY(value(QStringLiteral("select ContractBoolCheck from e_unitperson")).isNull());
 
+        // a stop with its date keeps the certification flag
+        QVERIFY(ExecSQLCmd(QStringLiteral("update e_unitperson set ContractBoolCheck='1'")));
         p.ContractStopDate = QStringLiteral("2028-06-30");
         QVERIFY(SavePrsContract(p, QStringLiteral("P000001"), false));
+        QCOMPARE(value(QStringLiteral("select ContractBoolCheck from e_unitperson")).toString(), QStringLiteral("1"));
         QCOMPARE(count(QStringLiteral("E_PrsContract")), 2);
         QCOMPARE(value(QStringLiteral("select count(*) from E_PrsContract where coalesce(boolStop,'0')='0'")).toInt(), 0);
         QCOMPARE(value(QStringLiteral("select PrsState from e_unitperson")).toString(), QStringLiteral("离职"));
         QVERIFY(!value(QStringLiteral("select unWorkDate from e_unitperson")).isNull());
         QCOMPARE(VariantToText(value(QStringLiteral("select ContractStopDate from e_unitperson"))).left(10),
                  QStringLiteral("2028-06-30"));
+        // a stop without a date marks the contract uncertified and keeps the stop date
+        p.ContractStopDate.clear();
+        QVERIFY(SavePrsContract(p, QStringLiteral("P000001"), false));
+        QCOMPARE(value(QStringLiteral("select ContractBoolCheck from e_unitperson")).toString(), QStringLiteral("0"));
+        QCOMPARE(VariantToText(value(QStringLiteral("select ContractStopDate from e_unitperson"))).left(10),
+                 QStringLiteral("2028-06-30"));
+    }
+
+    // The column map copies the columns the values hold, in any letter case,
+    // and leaves the other fields as they are; `only` narrows it.
+    void columnMapReadsTheHeldColumns()
+    {
+        const TRecordValues values = {{QStringLiteral("prsname"), QStringLiteral("王五")},
+                                      {QStringLiteral("ArchCode"), QStringLiteral("A-1")},
+                                      {QStringLiteral("Photo"), QByteArray("x")}};
+        TPersonInfo p;
+        p.Remark = QStringLiteral("kept");
+        ReadValues(p, values);
+        QCOMPARE(p.PrsName, QStringLiteral("王五"));
+        QCOMPARE(p.ArchCode, QStringLiteral("A-1"));
+        QCOMPARE(p.Remark, QStringLiteral("kept"));
+        TPersonInfo archive;
+        ReadValues(archive, values, {QStringLiteral("ArchCode")});
+        QCOMPARE(archive.ArchCode, QStringLiteral("A-1"));
+        QVERIFY(archive.PrsName.isEmpty());
+        TLinkManInfo l;
+        ReadValues(l, {{QStringLiteral("QQ"), QStringLiteral("12345")}});
+        QCOMPARE(l.QQ, QStringLiteral("12345"));
     }
 
     void contactsAndOpinions()

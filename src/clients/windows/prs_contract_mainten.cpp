@@ -3,7 +3,7 @@
 #include "clients/logic/contract_term.h"
 #include "forms/base/date_edit.h"
 #include "forms/base/named_widgets.h"
-#include "foundation/business_records.h"
+#include "clients/logic/client_records.h"
 #include "foundation/message_box.h"
 #include "foundation/statements.h"
 
@@ -15,6 +15,7 @@
 #include <QTabWidget>
 
 using namespace contractterm;
+using namespace records;
 
 namespace {
 const QString kHint = QStringLiteral("提示");
@@ -26,7 +27,8 @@ TfrmPrsContractMainten::TfrmPrsContractMainten(QWidget* parent) : TfrmMaintenFor
     SetCaption(QStringLiteral("员工派遣合同管理"));
     DescribeFields({.table = "E_UnitPerson",
                     .fields = {{"PrsName", "edtPrsName", K::Line, "人员姓名"},
-                               {"UnitName", "edtUnitName", K::Line, "派遣单位", {}, {}, true},
+                               {.column = "UnitName", .control = "edtUnitName", .caption = "派遣单位",
+                                .readOnly = true},
                                {"DeptName", "edtDeptName", K::Line, "部门名称"},
                                {"SubUnitName", "edtSubUnitName", K::Line, "二级单位"},
                                {"Duty", "cmbDuty", K::DictCombo, "职务", {}, {"职务"}},
@@ -40,8 +42,8 @@ TfrmPrsContractMainten::TfrmPrsContractMainten(QWidget* parent) : TfrmMaintenFor
                                {"WorkPhone", "edtWorkPhone", K::Line, "办公电话"},
                                {"UnitPrsID", "edtUnitPrsID", K::Line, "唯一编号"},
                                {"ID", "edtID", K::Key},
-                               {"UnitID", "edtUnitID", K::Line, "", {}, {}, false, false, {}, -1, true, true},
-                               {"PrsID", "edtPrsID", K::Line, "", {}, {}, false, false, {}, -1, true, true}}});
+                               {.column = "UnitID", .control = "edtUnitID", .hidden = true},
+                               {.column = "PrsID", .control = "edtPrsID", .hidden = true}}});
     cxPageControl1->setTabText(0, QStringLiteral("合同信息"));
     edtID = Editor<QLineEdit>(QStringLiteral("edtID"));
     edtPrsID = Editor<QLineEdit>(QStringLiteral("edtPrsID"));
@@ -97,12 +99,11 @@ void TfrmPrsContractMainten::bbSaveClick()
         return void(MsgBox(QStringLiteral("所属单位不能为空"), kHint, MB_OK | MB_ICONINFORMATION));
     if (stopping() && text("ContractStopDate").isEmpty())
         return void(MsgBox(QStringLiteral("请填写合同终止时间!"), kHint, MB_OK | MB_ICONINFORMATION));
+    TRecordValues trimmed;
+    for (auto it = v.constBegin(); it != v.constEnd(); ++it)
+        trimmed.insert(it.key(), it.value().toString().trimmed());
     TPersonInfo p;
-    for (const char* c : {"PrsName", "UnitID", "UnitName", "DeptName", "SubUnitName", "Duty", "WorkStation", "Laborform",
-                          "SendDate", "ContractType", "ContractBeginDate", "ContractEndDate", "ContractStopDate",
-                          "WorkPhone", "UnitPrsID"})
-        if (QString* f = PersonInfoField(p, QLatin1String(c)))
-            *f = text(c);
+    ReadValues(p, trimmed);
     if (!SavePrsContract(p, text("PrsID"), !stopping()))
         return;   // nothing kept; the dialog stays open
     MsgBox(stopping() ? QStringLiteral("合同已经终止，员工状态已经更改为[辞职]!") : QStringLiteral("合同续签成功!"), kHint,

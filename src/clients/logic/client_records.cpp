@@ -1,4 +1,4 @@
-#include "foundation/business_records.h"
+#include "clients/logic/client_records.h"
 
 #include "foundation/column_checks.h"
 #include "foundation/dialect.h"
@@ -13,6 +13,8 @@
 
 #include <QFile>
 #include <QSqlQuery>
+
+namespace records {
 
 namespace {
 
@@ -380,10 +382,20 @@ bool addFields(Columns& c, const FieldRule<R> (&rules)[N], const R& record, Use 
 }
 
 // The writers' failure report.
-bool reportFailure(const QString& error)
+bool reportFailure(const QString& error) { return ReportSaveFailure(error); }
+
+// Copies the fields whose column the values hold (all of `only` when given).
+template <class R, size_t N>
+void readValues(R& record, const FieldRule<R> (&rules)[N], const TRecordValues& values, const QStringList& only)
 {
-    MsgBox(QStringLiteral("错误原因：") + error, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
-    return false;
+    for (const FieldRule<R>& f : rules) {
+        const QString column = QLatin1String(f.name);
+        if (!only.isEmpty() && !only.contains(column, Qt::CaseInsensitive))
+            continue;
+        const QVariant value = TRecordWriter::Value(values, column);
+        if (value.isValid())
+            record.*(f.member) = VariantToText(value);
+    }
 }
 
 // Runs one statement; the error text in *error.
@@ -487,13 +499,13 @@ bool fillInsureDefaults(const TPersonInfo& p, QString* error)
 
 // ---- client companies ----
 
-QString* PersonInfoField(TPersonInfo& info, const QString& column)
+void ReadValues(TUnitInfo& info, const TRecordValues& values) { readValues(info, kUnitFields, values, {}); }
+void ReadValues(TPersonInfo& info, const TRecordValues& values, const QStringList& only)
 {
-    for (const auto& f : kPersonFields)
-        if (column.compare(QLatin1String(f.name), Qt::CaseInsensitive) == 0)
-            return &(info.*f.member);
-    return nullptr;
+    readValues(info, kPersonFields, values, only);
 }
+void ReadValues(TLinkManInfo& info, const TRecordValues& values) { readValues(info, kLinkManFields, values, {}); }
+void ReadValues(TUserIdeaInfo& info, const TRecordValues& values) { readValues(info, kUserIdeaFields, values, {}); }
 
 bool InsertUnitInfo(TUnitInfo UnitInfo)
 {
@@ -617,14 +629,21 @@ bool SavePrsContract(TPersonInfo PersonInfo, const QString& PrsID, bool Renew)
         person.add(QLatin1String(name), value, Always);
     if (!person.add(QStringLiteral("SendDate"), p.SendDate, GivenDate) ||
         !person.add(QStringLiteral("ContractBeginDate"), p.ContractBeginDate, GivenDate) ||
-        !person.add(QStringLiteral("ContractEndDate"), p.ContractEndDate, GivenDate) ||
-        !person.add(QStringLiteral("ContractStopDate"), Renew ? QString() : p.ContractStopDate, GivenDate))
+        !person.add(QStringLiteral("ContractEndDate"), p.ContractEndDate, GivenDate))
         return reportFailure(person.error());
     person.add(QStringLiteral("ContractType"), p.ContractType, Always);
     person.add(QStringLiteral("Duty"), p.Duty, Always);
-    // A stop without a stop date marks the contract uncertified.
-    const bool stopWithoutDate = !Renew && p.ContractStopDate.trimmed().isEmpty();
-    person.set(QStringLiteral("ContractBoolCheck"), stopWithoutDate ? QVariant(QStringLiteral("0")) : QVariant());
+    // A renewal starts uncertified; a stop records its date and keeps the
+    // certification, and a stop without a date marks the contract uncertified.
+    if (Renew) {
+        person.set(QStringLiteral("ContractStopDate"), QVariant());
+        person.set(QStringLiteral("ContractBoolCheck"), QVariant());
+    } else if (!p.ContractStopDate.trimmed().isEmpty()) {
+        if (!person.add(QStringLiteral("ContractStopDate"), p.ContractStopDate, GivenDate))
+            return reportFailure(person.error());
+    } else {
+        person.set(QStringLiteral("ContractBoolCheck"), QStringLiteral("0"));
+    }
     person.set(QStringLiteral("ContractByDate"), today);
     if (!person.fits(QStringLiteral("E_UnitPerson")))
         return reportFailure(person.error());
@@ -743,3 +762,5 @@ bool UpdateUserIdea(TUserIdeaInfo UserIdeaInfo, const QString& ID)
     params << id;
     return inTransaction([&](QString* e) { return run(c.updateSql(QStringLiteral("b_useridea"), QStringLiteral("id")), params, e); });
 }
+
+}  // namespace records
