@@ -96,7 +96,7 @@ printf '%-32s %s\n' "SQLite tests" "$(span "$t_sqlite" "$t_asan")"
 printf '%-32s %s\n' "sanitizer build and run" "$(span "$t_asan" "$t_pg")"
 printf '%-32s %s\n' "PostgreSQL tests" "$(span "$t_pg" "$end")"
 printf '%-32s %s\n' "total" "$(span "$start" "$end")"
-echo "build steps: $(grep -aoE '\[[0-9]+/[0-9]+\]' "$log" | head -1 | sed -E 's/.*\/([0-9]+)\]/\1/')"
+echo "build steps: $(grep -aoE '\[[0-9]+/[0-9]+\] Building' "$log" | head -1 | sed -E 's/.*\/([0-9]+)\] Building/\1/')"
 sqlite_log="$clone/build/Testing/Temporary/LastTest-sqlite.log"
 if [ -f "$sqlite_log" ]; then
   echo "QtTest functions executed on SQLite: $(count_functions "$sqlite_log")"
