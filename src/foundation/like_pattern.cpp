@@ -13,3 +13,7 @@ QString LikePattern(const QString& text, LikeMatch match, QChar escape)
     }
     return out + QLatin1Char('%');
 }
+
+QString LikeText(const QString& text, LikeMatch match) { return LikePattern(text, match, QLatin1Char('\\')); }
+
+QString LikeEscapeClause() { return QStringLiteral(" escape '\\'"); }

@@ -27,6 +27,11 @@ struct SqlState {
     // the failure of the current statement was already shown (the message
     // of a lost connection)
     bool failureShown = false;
+    // another workstation's work made the database give up a statement (a
+    // deadlock, a serialisation failure); while quietConflicts the failure
+    // is left to the step that runs again
+    bool conflictSeen = false;
+    int quietConflicts = 0;
     struct PendingErr {
         QString oprCode, oprName, sql, err;
     };
@@ -40,6 +45,9 @@ QString errorText(const QSqlError& e);
 bool connectionLost(QSqlDatabase& db, const QSqlError& e);
 // Opens the lost connection again and says so once; true when it is back.
 bool reconnect(QSqlDatabase& db, const QString& reason);
+// Opens again a server connection a failed reconnect left closed; false with
+// the reason in *err (also shown when `tell`) while the server is away.
+bool reopenIfClosed(QSqlDatabase& db, QString* err, bool tell = true);
 // Forgets the standing statement savepoint at a transaction boundary that
 // releases or undoes it with the level's own savepoint.
 void closeStatementSavepoint();

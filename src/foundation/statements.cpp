@@ -1,4 +1,5 @@
 #include "foundation/statements.h"
+#include "foundation/step_lock.h"
 
 #include "foundation/connection_name.h"
 #include "foundation/message_box.h"
@@ -174,7 +175,52 @@ bool reconnect(QSqlDatabase& db, const QString& reason)
     return back;
 }
 
+// A statement the database gave up because of another workstation's work:
+// noted for the step's retry and, outside a retrying step, told in the
+// system's words instead of the engine's.
+void noteConflict(const QSqlError& e, QString* err)
+{
+    const QString code = e.nativeErrorCode();
+    if (code != QLatin1String("40P01") && code != QLatin1String("40001"))
+        return;
+    SqlState& s = state();
+    s.conflictSeen = true;
+    if (s.quietConflicts > 0)
+        s.failureShown = true;
+    else
+        *err = kStepConflictMessage;
+}
+
 QString lostTransactionText() { return QStringLiteral("与数据库服务器的连接已中断，本次操作没有保存"); }
+
+// A server connection that a failed reconnect left closed is opened again
+// by every later action, so that work goes on as soon as the server is
+// back; while it is still away the action fails with one message (shown
+// here when `tell`, otherwise by the caller). False with the reason in *err
+// when the connection stays closed.
+bool reopenIfClosed(QSqlDatabase& db, QString* err, bool tell)
+{
+    if (db.isOpen())
+        return true;
+    if (db.driverName() != QLatin1String("QPSQL") || db.databaseName().isEmpty()) {
+        *err = QStringLiteral("数据库未连接");
+        return false;
+    }
+    SqlState& s = state();
+    s.cache.clear();
+    s.stmtSavepointOpen = false;
+    if (db.open()) {
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("set client_min_messages to warning"));
+        return true;
+    }
+    *err = QStringLiteral("与数据库服务器的连接已中断，重新连接失败：") + errorText(db.lastError());
+    if (tell) {
+        MsgBox(*err, QStringLiteral("提示"), MB_OK | MB_ICONEXCLAMATION);
+        s.failureShown = true;
+    }
+    return false;
+}
 
 // Runs a statement; returns the query positioned before the first row, or
 // null with the error text. A connection found lost is opened again and,
@@ -183,17 +229,15 @@ QSqlQuery* runStatement(const QString& sql, const SqlParams& params, QString* er
 {
     state().failureShown = false;
     QSqlDatabase db = Connection();
-    if (!db.isOpen()) {
-        *err = QStringLiteral("数据库未连接");
-        return nullptr;
-    }
-    if (sql.trimmed().isEmpty()) {
-        *err = QStringLiteral("SQL语句为空");
-        return nullptr;
-    }
     if (state().lost) {
         *err = lostTransactionText();
         state().failureShown = true;
+        return nullptr;
+    }
+    if (!reopenIfClosed(db, err))
+        return nullptr;
+    if (sql.trimmed().isEmpty()) {
+        *err = QStringLiteral("SQL语句为空");
         return nullptr;
     }
     if (state().aborted) {
@@ -243,6 +287,7 @@ QSqlQuery* runStatement(const QString& sql, const SqlParams& params, QString* er
             return nullptr;
         }
         sp.finish(false);
+        noteConflict(sqlErr, err);
         return nullptr;
     }
 }
@@ -382,11 +427,10 @@ bool OpenQuery(QSqlQuery& query, const QString& sql, const SqlParams& params, QS
     QSqlDatabase db = Connection();
     QString err;
     bool ok = false;
-    if (!db.isOpen()) {
-        err = QStringLiteral("数据库未连接");
-    } else if (state().lost) {
+    if (state().lost) {
         err = lostTransactionText();
         state().failureShown = true;
+    } else if (!reopenIfClosed(db, &err)) {
     } else {
         for (int attempt = 0;; ++attempt) {
             StatementSavepoint sp(db);
@@ -411,6 +455,8 @@ bool OpenQuery(QSqlQuery& query, const QString& sql, const SqlParams& params, QS
                 break;
             }
             sp.finish(ok);
+            if (!ok)
+                noteConflict(query.lastError(), &err);
             break;
         }
     }
@@ -440,4 +486,33 @@ QString VariantToText(const QVariant& v)
     case QMetaType::QByteArray: return QString::fromUtf8(v.toByteArray());
     default: return v.toString();
     }
+}
+
+StepRun RunRetryingConflicts(const std::function<bool()>& step)
+{
+    SqlState& s = state();
+    ++s.quietConflicts;
+    StepRun result = StepRun::Failed;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        s.conflictSeen = false;
+        if (step()) {
+            result = StepRun::Done;
+            break;
+        }
+        result = s.conflictSeen ? StepRun::Conflict : StepRun::Failed;
+        if (result == StepRun::Failed)
+            break;
+    }
+    --s.quietConflicts;
+    s.conflictSeen = false;
+    return result;
+}
+
+bool NoteConflict(const QSqlError& error)
+{
+    const QString code = error.nativeErrorCode();
+    if (code != QLatin1String("40P01") && code != QLatin1String("40001"))
+        return false;
+    state().conflictSeen = true;
+    return state().quietConflicts > 0;
 }

@@ -8,9 +8,17 @@ using namespace sqlstate;
 static bool beginLevel(bool allOrNothing)
 {
     QSqlDatabase db = Connection();
-    if (!db.isOpen())
-        return false;
     SqlState& s = state();
+    if (s.depth == 0) {
+        s.failureShown = false;
+        QString closed;
+        if (!reopenIfClosed(db, &closed, false)) {
+            s.lastTxError = closed;
+            return false;
+        }
+    } else if (!db.isOpen()) {
+        return false;
+    }
     if (s.depth == 0) {
         // SQLite: a transaction that may write takes the write lock at its
         // start, so that under contention it waits up to the busy time-out;

@@ -13,6 +13,7 @@
 #include "foundation/lookups.h"
 #include "foundation/message_box.h"
 #include "foundation/statements.h"
+#include "foundation/like_pattern.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -273,8 +274,8 @@ void TfrmUnitContractSearch::bbSearchClick()
     SqlParams params;
     const QString customType = edtCustomType->currentText().trimmed();
     if (!customType.isEmpty()) {
-        sql += QStringLiteral(" and CustomType like ?");
-        params << QLatin1Char('%') + customType + QLatin1Char('%');
+        sql += QStringLiteral(" and CustomType like ?") + LikeEscapeClause();
+        params << LikeText(customType, LikeMatch::Infix);
     }
     const QDate today = GetServerQDate();
     if (rbSoon->isChecked()) {
