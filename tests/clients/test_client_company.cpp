@@ -6,6 +6,7 @@
 #include "foundation/schema.h"
 #include "foundation/statements.h"
 #include "test_support.h"
+#include "foundation/like_pattern.h"
 
 using namespace clientco;
 using namespace records;

@@ -9,7 +9,7 @@ corvane_test(test_date_edit ${CMAKE_CURRENT_LIST_DIR}/test_date_edit.cpp GROUP f
 corvane_test(test_grid_display ${CMAKE_CURRENT_LIST_DIR}/test_grid_display.cpp DB GROUP forms LIBS corvane_forms)
 corvane_test(test_list_cursor ${CMAKE_CURRENT_LIST_DIR}/test_list_cursor.cpp DB GROUP forms LIBS corvane_forms)
 corvane_test(test_report_print ${CMAKE_CURRENT_LIST_DIR}/test_report_print.cpp DB GROUP forms LIBS corvane_forms)
-corvane_test(test_search_pickers ${CMAKE_CURRENT_LIST_DIR}/test_search_pickers.cpp DB GROUP forms LIBS corvane_forms)
+corvane_test(test_search_pickers ${CMAKE_CURRENT_LIST_DIR}/test_search_pickers.cpp DB LIBS corvane_forms corvane_clients_windows)
 corvane_test(test_sheet_forms ${CMAKE_CURRENT_LIST_DIR}/test_sheet_forms.cpp DB GROUP forms LIBS corvane_forms corvane_system_windows)
 target_compile_definitions(test_sheet_forms PRIVATE SHEETS_DATA="${CMAKE_CURRENT_LIST_DIR}/../data/sheets")
 corvane_test(test_entry_form ${CMAKE_CURRENT_LIST_DIR}/test_entry_form.cpp DB)

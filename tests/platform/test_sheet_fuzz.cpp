@@ -286,8 +286,8 @@ private Q_SLOTS:
     }
 };
 
-// Its own main: the test links only the spreadsheet layer, so that the
-// sanitizer build makes it quickly.
+// Its own main: the test links only the spreadsheet layer and the forms, so
+// that the sanitizer build makes it quickly.
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -8,6 +8,7 @@
 #include "foundation/rights_log.h"
 #include "foundation/statements.h"
 #include "foundation/step_lock.h"
+#include "foundation/like_pattern.h"
 
 #include <QHash>
 #include <QSet>

@@ -10,6 +10,7 @@
 #include "foundation/operator_info.h"
 #include "foundation/lookups.h"
 #include "foundation/statements.h"
+#include "foundation/like_pattern.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -7,6 +7,7 @@
 #include "clients/logic/client_records.h"
 #include "foundation/text_helpers.h"
 #include "foundation/statements.h"
+#include "foundation/like_pattern.h"
 
 #include <QFile>
 #include <QHBoxLayout>
