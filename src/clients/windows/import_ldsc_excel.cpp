@@ -3,7 +3,7 @@
 #include "clients/logic/partial_import.h"
 #include "forms/base/named_widgets.h"
 #include "forms/sheets/sheet_forms.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
 
 #include <QComboBox>
 #include <QGridLayout>

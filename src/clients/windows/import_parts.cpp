@@ -2,6 +2,10 @@
 
 #include "forms/base/form_seams.h"
 #include "foundation/sql_helpers.h"
+#include "forms/grid/query_dataset.h"
+#include "forms/sheets/sheet_forms.h"
+#include "foundation/message_box.h"
+#include "platform/spreadsheet/spreadsheet.h"
 
 #include <QCoreApplication>
 #include <QProgressDialog>

@@ -2,6 +2,7 @@
 
 #include "clients/logic/unit_import.h"
 #include "forms/sheets/sheet_forms.h"
+#include "foundation/message_box.h"
 
 using namespace dataimport;
 

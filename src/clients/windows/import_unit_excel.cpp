@@ -4,6 +4,7 @@
 #include "forms/base/named_widgets.h"
 #include "forms/sheets/sheet_forms.h"
 #include "foundation/operator_info.h"
+#include "foundation/message_box.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
