@@ -4,6 +4,7 @@
 #include "forms/grid/data_grid.h"
 #include "forms/grid/query_dataset.h"
 #include "forms/sheets/sheet_forms.h"
+#include "foundation/message_box.h"
 
 #include <QAction>
 #include <QHBoxLayout>
