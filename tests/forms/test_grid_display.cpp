@@ -4,6 +4,7 @@
 #include "forms/report/report_print.h"
 #include "foundation/text_helpers.h"
 
+#include <QHeaderView>
 #include <QSignalSpy>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -132,6 +133,62 @@ private Q_SLOTS:
         for (int r = 0; r < ds.rowCount(); ++r)
             names << grid.DisplayText(r, 0);
         QCOMPARE(names, (QStringList{"北京", "杭州", "嘉兴", "上海"}));
+    }
+
+    void aHeaderClickSortsAndTheFooterCountsInWords()
+    {
+        CreateDemoTable();
+        for (const char* city : {"杭州", "北京", "上海"})
+            AddDemoRow("C9", QString::fromUtf8(city), "1.00");
+        TQueryDataSet ds;
+        ds.SetSQL(QStringLiteral("select Name, Amount from T_FormDemo where ClientCode='C9' order by ID"));
+        QVERIFY(ds.Open());
+        TDataGrid grid;
+        grid.SetDataSet(&ds);
+        grid.SetSummaries({{QString(), TGridSummary::Count}, {QStringLiteral("Amount"), TGridSummary::Sum, 2}});
+        grid.resize(400, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QHeaderView* header = grid.View()->horizontalHeader();
+        const QPoint name(header->sectionViewportPosition(0) + 10, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, name);
+        QCOMPARE(grid.SortText().isEmpty(), false);
+        QStringList names;
+        for (int r = 0; r < ds.rowCount(); ++r)
+            names << grid.DisplayText(r, 0);
+        QCOMPARE(names, (QStringList{"北京", "杭州", "上海"}));
+        QCOMPARE(grid.SummaryText(0), QStringLiteral("3"));
+        QCOMPARE(grid.FooterText(0), QStringLiteral("共 3 条"));
+        QCOMPARE(grid.FooterText(1), QStringLiteral("3.00"));
+        // a column described narrower than its caption shows the caption whole
+        const QString caption = QStringLiteral("一个很长的列标题");
+        grid.SetColumns({{QStringLiteral("Name"), caption, 20}});
+        QVERIFY(grid.ColumnWidth(0) > header->fontMetrics().horizontalAdvance(caption));
+        QCOMPARE(header->sectionSize(0), grid.ColumnWidth(0));
+    }
+
+    void aClickOnTheCurrentRowIsTold()
+    {
+        CreateDemoTable();
+        SeedDemoRows();
+        TQueryDataSet ds;
+        ds.SetSQL(QStringLiteral("select Name from T_FormDemo order by ID"));
+        QVERIFY(ds.Open());
+        TDataGrid grid;
+        grid.SetDataSet(&ds);
+        grid.resize(400, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QCOMPARE(grid.CurrentRow(), 0);   // an opened list stands on its first row
+        QSignalSpy changed(&grid, &TDataGrid::currentRowChanged), clicked(&grid, &TDataGrid::currentRowClicked);
+        QTableView* v = grid.View();
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(0, 0)).center());
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(clicked.count(), 1);
+        QCOMPARE(clicked.at(0).at(0).toInt(), 0);
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(1, 0)).center());
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(clicked.count(), 1);   // a new row is told as a change only
     }
 
     void defaultPrintOfAListLooksLikeItsGrid()
