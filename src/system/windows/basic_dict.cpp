@@ -1,12 +1,12 @@
 #include "system/windows/basic_dict.h"
 
+#include "forms/base/field_binding.h"
 #include "forms/base/form_seams.h"
 #include "forms/grid/query_dataset.h"
 #include "foundation/sql_helpers.h"
 #include "system/windows/admin_common.h"
 #include "system/logic/dict_store.h"
 
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QSplitter>
@@ -97,13 +97,10 @@ void TfrmBasicDict::bbEditClick()
     const int row = cxGrid->CurrentRow() >= 0 ? cxGrid->CurrentRow() : 0;
     if (!ADOQuery->EnsureRow(row))
         return;
-    auto value = [&](const char* f) { return VariantToText(ADOQuery->Value(row, QLatin1String(f))); };
     std::unique_ptr<TFrmBasicDictMainten> dlg(NewForm<TFrmBasicDictMainten>(this));
     dlg->FList = this;
     dlg->SetCaption(QStringLiteral("修改字典"));
-    dlg->edtID->setText(value("ID"));
-    dlg->edtCode->setText(value("DictCode"));
-    dlg->edtName->setText(value("DictValue"));
+    dlg->FFields->LoadRow(ADOQuery, row);
     dlg->edtDictType->setText(SelectedType());
     ExecDialog(dlg.get());
 }
@@ -112,24 +109,29 @@ void TfrmBasicDict::bbEditClick()
 
 TFrmBasicDictMainten::TFrmBasicDictMainten(QWidget* parent) : TfrmBaseForm(parent)
 {
-    using namespace admin_ui;
+    using K = TEditorKind;
     SetCaption(QStringLiteral("字典维护"));
-    auto* form = new QFormLayout;
-    edtCode = LineEdit(this, "edtCode");
-    edtName = LineEdit(this, "edtName");
-    edtID = LineEdit(this, "edtID");
-    edtDictType = LineEdit(this, "edtDictType");
-    edtID->hide();
-    edtDictType->hide();
-    form->addRow(QStringLiteral("代码："), edtCode);
-    form->addRow(QStringLiteral("名称："), edtName);
-    FormLayout()->addLayout(form);
-    // Enter moves on (the entries are stored as typed, not trimmed)
+    // the entries are stored as typed, not trimmed
+    FFields = new TFieldBinding(
+        FTableName,
+        {{.column = "DictCode", .control = "edtCode", .caption = "代码：", .required = true, .message = "代码不可为空！"},
+         {.column = "DictValue", .control = "edtName", .caption = "名称：", .required = true, .message = "名称不可为空！"},
+         {.column = "DictType", .control = "edtDictType", .hidden = true},
+         {.column = "ID", .control = "edtID", .kind = K::Key}},
+        this);
+    auto* body = new QWidget(this);
+    FFields->Build(nullptr, body);
+    FormLayout()->addWidget(body);
+    edtCode = FFields->Editor<QLineEdit>(QStringLiteral("edtCode"));
+    edtName = FFields->Editor<QLineEdit>(QStringLiteral("edtName"));
+    edtDictType = FFields->Editor<QLineEdit>(QStringLiteral("edtDictType"));
+    edtID = FFields->Editor<QLineEdit>(QStringLiteral("edtID"));
+    // Enter moves on
     for (QLineEdit* e : {edtCode, edtName, edtDictType})
         connect(e, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
     auto* buttons = new QHBoxLayout;
-    btn_add = Button(this, "btn_add", QStringLiteral("确定"));
-    btn_modi = Button(this, "btn_modi", QStringLiteral("取消"));
+    btn_add = admin_ui::Button(this, "btn_add", QStringLiteral("确定"));
+    btn_modi = admin_ui::Button(this, "btn_modi", QStringLiteral("取消"));
     buttons->addStretch();
     buttons->addWidget(btn_add);
     buttons->addWidget(btn_modi);
@@ -140,28 +142,18 @@ TFrmBasicDictMainten::TFrmBasicDictMainten(QWidget* parent) : TfrmBaseForm(paren
 
 void TFrmBasicDictMainten::btn_addClick()
 {
-    const bool adding = edtID->text().trimmed().isEmpty();
-    switch (SaveDictEntry(edtID->text(), edtDictType->text().trimmed(), edtCode->text(), edtName->text())) {
-    case DictSaveResult::MissingCode:
-        MsgBox(QStringLiteral("代码不可为空！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
-        edtCode->setFocus();
+    if (FFields->Validate())
         return;
-    case DictSaveResult::MissingName:
-        MsgBox(QStringLiteral("名称不可为空！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
-        edtName->setFocus();
-        return;
-    case DictSaveResult::Failed:   // the statement's error has been shown; the entries stay
-        return;
-    case DictSaveResult::Saved:
-        if (FList)
-            FList->bbRefreshClick();
-        if (!adding) {
-            accept();
-            return;
-        }
-        edtCode->clear();
-        edtName->clear();
-        edtCode->setFocus();
+    const bool adding = FFields->KeyText().isEmpty();
+    if (SaveDictEntry(edtID->text(), edtDictType->text().trimmed(), edtCode->text(), edtName->text()) != DictSaveResult::Saved)
+        return;   // the statement's error has been shown; the entries stay
+    if (FList)
+        FList->bbRefreshClick();
+    if (!adding) {
+        accept();
         return;
     }
+    edtCode->clear();
+    edtName->clear();
+    edtCode->setFocus();
 }

@@ -5,6 +5,7 @@
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class TFieldBinding;
 
 // "字典设置": the entries of one dictionary type at a time.
 class TfrmBasicDict : public TfrmListForm
@@ -34,6 +35,7 @@ public:
 
     QString FTableName = QStringLiteral("D_BaseDict");
     QString FKeyField = QStringLiteral("ID");
+    TFieldBinding* FFields = nullptr;
     TfrmBasicDict* FList = nullptr;
     QLineEdit* edtCode = nullptr;
     QLineEdit* edtName = nullptr;

@@ -1,8 +1,8 @@
 #include "system/windows/dept_manage.h"
 
+#include "forms/base/field_binding.h"
 #include "system/windows/admin_common.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
@@ -32,32 +32,31 @@ TDeptManageForm::TDeptManageForm(QWidget* parent) : TfrmBaseForm(parent)
     left->addLayout(leftButtons);
     body->addLayout(left, 1);
 
-    auto* grid = new QGridLayout;
-    edtDeptName = LineEdit(this, "edtDeptName");
-    edtShortName = LineEdit(this, "edtShortName");
-    edtEnglishName = LineEdit(this, "edtEnglishName");
-    edtDeptChargePerson = LineEdit(this, "edtDeptChargePerson");
-    edtDeptPhone = LineEdit(this, "edtDeptPhone");
-    edtDeptLink = new QPlainTextEdit(this);
-    edtDeptLink->setObjectName(QStringLiteral("edtDeptLink"));
-    edtDescription = new QPlainTextEdit(this);
-    edtDescription->setObjectName(QStringLiteral("edtDescription"));
-    edtDeptLevel = LineEdit(this, "edtDeptLevel");
-    edtDeptLevel->hide();
-    int row = 0;
-    auto addRow = [&](const QString& label, QWidget* w) {
-        grid->addWidget(new QLabel(label, this), row, 0, Qt::AlignTop);
-        grid->addWidget(w, row++, 1);
-    };
-    addRow(QStringLiteral("部门名称："), edtDeptName);
-    addRow(QStringLiteral("部门简称："), edtShortName);
-    addRow(QStringLiteral("英文名称："), edtEnglishName);
-    addRow(QStringLiteral("负 责 人："), edtDeptChargePerson);
-    addRow(QStringLiteral("部门电话："), edtDeptPhone);
-    addRow(QStringLiteral("联系方式："), edtDeptLink);
-    addRow(QStringLiteral("部门描述："), edtDescription);
+    using K = TEditorKind;
+    FFields = new TFieldBinding(
+        QStringLiteral("e_dept"),
+        {{.column = "Dept_Name", .control = "edtDeptName", .caption = "部门名称：", .required = true,
+          .message = "部门名称不能为空！"},
+         {.column = "Short_Name", .control = "edtShortName", .caption = "部门简称："},
+         {.column = "English_Name", .control = "edtEnglishName", .caption = "英文名称："},
+         {.column = "Charge_prs", .control = "edtDeptChargePerson", .caption = "负 责 人："},
+         {.column = "Dept_Phone", .control = "edtDeptPhone", .caption = "部门电话："},
+         {.column = "Dept_Link", .control = "edtDeptLink", .kind = K::Memo, .caption = "联系方式："},
+         {.column = "Remark", .control = "edtDescription", .kind = K::Memo, .caption = "部门描述："},
+         {.column = "Dept_Level", .control = "edtDeptLevel", .hidden = true}},
+        this);
+    auto* fields = new QWidget(this);
+    FFields->Build(nullptr, fields);
+    edtDeptName = FFields->Editor<QLineEdit>(QStringLiteral("edtDeptName"));
+    edtShortName = FFields->Editor<QLineEdit>(QStringLiteral("edtShortName"));
+    edtEnglishName = FFields->Editor<QLineEdit>(QStringLiteral("edtEnglishName"));
+    edtDeptChargePerson = FFields->Editor<QLineEdit>(QStringLiteral("edtDeptChargePerson"));
+    edtDeptPhone = FFields->Editor<QLineEdit>(QStringLiteral("edtDeptPhone"));
+    edtDeptLink = FFields->Editor<QPlainTextEdit>(QStringLiteral("edtDeptLink"));
+    edtDescription = FFields->Editor<QPlainTextEdit>(QStringLiteral("edtDescription"));
+    edtDeptLevel = FFields->Editor<QLineEdit>(QStringLiteral("edtDeptLevel"));
     auto* right = new QVBoxLayout;
-    right->addLayout(grid, 1);
+    right->addWidget(fields, 1);
     auto* buttons = new QHBoxLayout;
     btnSave = Button(this, "btnSave", QStringLiteral("添加(&S)"));
     btnCancel = Button(this, "btnCancel", QStringLiteral("取消(C)"));
@@ -163,10 +162,7 @@ void TDeptManageForm::btnModifyClick()
 
 void TDeptManageForm::btnCancelClick()
 {
-    for (QLineEdit* e : {edtDeptName, edtShortName, edtEnglishName, edtDeptChargePerson, edtDeptPhone, edtDeptLevel})
-        e->clear();
-    edtDeptLink->clear();
-    edtDescription->clear();
+    FFields->Clear();
     btnSave->setText(QStringLiteral("添加(&S)"));
     m_editing = false;
     btnCancel->setEnabled(false);
@@ -176,11 +172,8 @@ void TDeptManageForm::btnCancelClick()
 
 void TDeptManageForm::btnSaveClick()
 {
-    if (edtDeptName->text().trimmed().isEmpty()) {
-        MsgBox(QStringLiteral("部门名称不能为空！"), QStringLiteral("提示"), MB_OK | MB_ICONEXCLAMATION);
-        edtDeptName->setFocus();
+    if (FFields->Validate())
         return;
-    }
     TDeptInfo d = m_editing ? FDeptInfo : TDeptInfo();
     d.DeptName = edtDeptName->text().trimmed();
     d.ShortName = edtShortName->text().trimmed();

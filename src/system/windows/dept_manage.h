@@ -9,6 +9,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TFieldBinding;
 
 // "组织结构管理": the department tree. A new department is placed below the
 // selected one, its code drawn from the siblings' codes.
@@ -18,6 +19,7 @@ class TDeptManageForm : public TfrmBaseForm
 public:
     explicit TDeptManageForm(QWidget* parent = nullptr);
 
+    TFieldBinding* FFields = nullptr;
     QTreeWidget* trvDept = nullptr;
     QPushButton* btnDelete = nullptr;
     QPushButton* btnModify = nullptr;

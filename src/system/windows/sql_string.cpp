@@ -1,5 +1,6 @@
 #include "system/windows/sql_string.h"
 
+#include "forms/base/field_binding.h"
 #include "forms/base/form_seams.h"
 #include "forms/grid/query_dataset.h"
 #include "foundation/sql_helpers.h"
@@ -7,7 +8,6 @@
 #include "system/logic/sql_console_store.h"
 
 #include <QAction>
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 
@@ -55,13 +55,9 @@ void TFrmSQLString::bbEditClick()
     const int row = cxGrid->CurrentRow() >= 0 ? cxGrid->CurrentRow() : 0;
     if (!ADOQuery->EnsureRow(row))
         return;
-    auto value = [&](const char* f) { return VariantToText(ADOQuery->Value(row, QLatin1String(f))); };
     std::unique_ptr<TFrmSQLStringMainten> dlg(NewForm<TFrmSQLStringMainten>(this));
     dlg->SetCaption(QStringLiteral("修改SQL语句"));
-    dlg->edtID->setText(value("ID"));
-    dlg->edtName->setText(value("SQLName"));
-    dlg->edtSQL->setPlainText(value("SQLString"));
-    dlg->edtRemark->setPlainText(value("Remark"));
+    dlg->FFields->LoadRow(ADOQuery, row);
     ExecDialog(dlg.get());
 }
 
@@ -69,25 +65,28 @@ void TFrmSQLString::bbEditClick()
 
 TFrmSQLStringMainten::TFrmSQLStringMainten(QWidget* parent) : TfrmBaseForm(parent)
 {
-    using namespace admin_ui;
+    using K = TEditorKind;
     SetCaption(QStringLiteral("SQL语句维护"));
-    auto* form = new QFormLayout;
-    edtName = LineEdit(this, "edtName");
-    EnterMovesOn(this, edtName);
-    edtSQL = new QPlainTextEdit(this);
-    edtSQL->setObjectName(QStringLiteral("edtSQL"));
-    edtRemark = new QPlainTextEdit(this);
-    edtRemark->setObjectName(QStringLiteral("edtRemark"));
-    edtID = LineEdit(this, "edtID");
-    edtID->hide();
-    form->addRow(QStringLiteral("名称："), edtName);
-    form->addRow(QStringLiteral("语句："), edtSQL);
-    form->addRow(QStringLiteral("说明："), edtRemark);
-    FormLayout()->addLayout(form);
+    FFields = new TFieldBinding(
+        QStringLiteral("D_SQLInterface"),
+        {{.column = "SQLName", .control = "edtName", .caption = "名称：", .required = true, .message = "名称不可为空！"},
+         {.column = "SQLString", .control = "edtSQL", .kind = K::Memo, .caption = "语句：", .required = true,
+          .message = "语句不可为空！"},
+         {.column = "Remark", .control = "edtRemark", .kind = K::Memo, .caption = "说明："},
+         {.column = "ID", .control = "edtID", .kind = K::Key}},
+        this);
+    auto* body = new QWidget(this);
+    FFields->Build(nullptr, body);
+    FormLayout()->addWidget(body);
+    edtName = FFields->Editor<QLineEdit>(QStringLiteral("edtName"));
+    edtSQL = FFields->Editor<QPlainTextEdit>(QStringLiteral("edtSQL"));
+    edtRemark = FFields->Editor<QPlainTextEdit>(QStringLiteral("edtRemark"));
+    edtID = FFields->Editor<QLineEdit>(QStringLiteral("edtID"));
+    admin_ui::EnterMovesOn(this, edtName);
     FormLayout()->addWidget(new QLabel(QStringLiteral("注意：SQL语句中间不要插入回车符"), this));
     auto* buttons = new QHBoxLayout;
-    btn_add = Button(this, "btn_add", QStringLiteral("确定"));
-    btn_modi = Button(this, "btn_modi", QStringLiteral("取消"));
+    btn_add = admin_ui::Button(this, "btn_add", QStringLiteral("确定"));
+    btn_modi = admin_ui::Button(this, "btn_modi", QStringLiteral("取消"));
     buttons->addStretch();
     buttons->addWidget(btn_add);
     buttons->addWidget(btn_modi);
@@ -98,27 +97,18 @@ TFrmSQLStringMainten::TFrmSQLStringMainten(QWidget* parent) : TfrmBaseForm(paren
 
 void TFrmSQLStringMainten::btn_addClick()
 {
-    const bool adding = edtID->text().trimmed().isEmpty();
-    switch (SaveStoredSql(edtID->text(), edtName->text(), edtSQL->toPlainText(), edtRemark->toPlainText())) {
-    case StoredSqlSaveResult::MissingName:
-        MsgBox(QStringLiteral("名称不可为空！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
-        edtName->setFocus();
+    if (FFields->Validate())
         return;
-    case StoredSqlSaveResult::MissingSql:
-        MsgBox(QStringLiteral("语句不可为空！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
-        edtSQL->setFocus();
-        return;
-    case StoredSqlSaveResult::Failed:   // the statement's error has been shown; the entries stay
-        return;
-    case StoredSqlSaveResult::Saved:
-        if (!adding) {
-            accept();
-            return;
-        }
-        edtName->clear();
-        edtSQL->clear();
-        edtRemark->clear();
-        edtName->setFocus();
+    const bool adding = FFields->KeyText().isEmpty();
+    const TRecordValues v = FFields->Gather();
+    if (SaveStoredSql(edtID->text(), v.value(QStringLiteral("SQLName")).toString(),
+                      v.value(QStringLiteral("SQLString")).toString(), v.value(QStringLiteral("Remark")).toString()) !=
+        StoredSqlSaveResult::Saved)
+        return;   // the statement's error has been shown; the entries stay
+    if (!adding) {
+        accept();
         return;
     }
+    FFields->Clear();
+    edtName->setFocus();
 }

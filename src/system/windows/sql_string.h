@@ -5,6 +5,7 @@
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class TFieldBinding;
 
 // "常用SQL语句列表": the stored statements; the console opens it as a picker.
 class TFrmSQLString : public TfrmListForm
@@ -30,6 +31,7 @@ public:
 
     QString FTableName = QStringLiteral("D_SQLInterface");
     QString FKeyField = QStringLiteral("ID");
+    TFieldBinding* FFields = nullptr;
     QLineEdit* edtID = nullptr;   // hidden: the key of the row being changed
     QLineEdit* edtName = nullptr;
     QPlainTextEdit* edtSQL = nullptr;

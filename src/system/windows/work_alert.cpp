@@ -1,5 +1,6 @@
 #include "system/windows/work_alert.h"
 
+#include "forms/base/field_binding.h"
 #include "forms/base/form_seams.h"
 #include "forms/grid/query_dataset.h"
 #include "foundation/operator_info.h"
@@ -158,35 +159,38 @@ void TfrmWorkAlert::bbEditClick()
 
 TfrmWorkAlertAdd::TfrmWorkAlertAdd(QWidget* parent) : TfrmBaseForm(parent)
 {
-    using namespace admin_ui;
+    using K = TEditorKind;
     SetCaption(QStringLiteral("工作提醒登记"));
-    FormLayout()->addLayout(SaveCloseBar(this, &chkContinue, &tbSave, &tbClose));
+    FormLayout()->addLayout(admin_ui::SaveCloseBar(this, &chkContinue, &tbSave, &tbClose));
     pcMain = new QTabWidget(this);
     pcMain->setObjectName(QStringLiteral("pcMain"));
     auto* page = new QWidget(pcMain);
-    auto* form = new QFormLayout(page);
-    edtTitle = LineEdit(page, "edtTitle");
-    edtContent = new QPlainTextEdit(page);
-    edtContent->setObjectName(QStringLiteral("edtContent"));
-    edtBeginDate = LineEdit(page, "edtBeginDate");
-    edtEndDate = LineEdit(page, "edtEndDate");
-    chkDeal = new QCheckBox(QStringLiteral("已处理"), page);
-    chkDeal->setObjectName(QStringLiteral("chkDeal"));
-    edtDealType = LineEdit(page, "edtDealType");
-    edtDealDate = LineEdit(page, "edtDealDate");
-    for (QLineEdit* e : {edtBeginDate, edtEndDate, edtDealDate})
-        e->setPlaceholderText(QStringLiteral("yyyy-MM-dd"));
-    form->addRow(QStringLiteral("提醒标题："), edtTitle);
-    form->addRow(QStringLiteral("工作内容："), edtContent);
-    form->addRow(QStringLiteral("开始时间："), edtBeginDate);
-    form->addRow(QStringLiteral("结束时间："), edtEndDate);
-    form->addRow(QStringLiteral("是否处理："), chkDeal);
-    form->addRow(QStringLiteral("处理方式："), edtDealType);
-    form->addRow(QStringLiteral("处理时间："), edtDealDate);
     pcMain->addTab(page, QStringLiteral("基本信息"));
     FormLayout()->addWidget(pcMain);
-    edtID = LineEdit(this, "edtID");
-    edtID->hide();
+    // the dates are typed; the store refuses one that is not a date
+    FFields = new TFieldBinding(
+        QStringLiteral("B_WorkAlert"),
+        {{.column = "Title", .control = "edtTitle", .caption = "提醒标题：", .required = true, .message = "提醒标题不能为空"},
+         {.column = "Content", .control = "edtContent", .kind = K::Memo, .caption = "工作内容：", .required = true,
+          .message = "提醒内容不能为空"},
+         {.column = "BeginDate", .control = "edtBeginDate", .caption = "开始时间："},
+         {.column = "EndDate", .control = "edtEndDate", .caption = "结束时间："},
+         {.column = "boolDeal", .control = "chkDeal", .kind = K::Check, .caption = "已处理"},
+         {.column = "DealType", .control = "edtDealType", .caption = "处理方式："},
+         {.column = "DealDate", .control = "edtDealDate", .caption = "处理时间："},
+         {.column = "ID", .control = "edtID", .kind = K::Key}},
+        this);
+    FFields->Build(nullptr, page);   // the page keeps its tab
+    edtTitle = FFields->Editor<QLineEdit>(QStringLiteral("edtTitle"));
+    edtContent = FFields->Editor<QPlainTextEdit>(QStringLiteral("edtContent"));
+    edtBeginDate = FFields->Editor<QLineEdit>(QStringLiteral("edtBeginDate"));
+    edtEndDate = FFields->Editor<QLineEdit>(QStringLiteral("edtEndDate"));
+    chkDeal = FFields->Editor<QCheckBox>(QStringLiteral("chkDeal"));
+    edtDealType = FFields->Editor<QLineEdit>(QStringLiteral("edtDealType"));
+    edtDealDate = FFields->Editor<QLineEdit>(QStringLiteral("edtDealDate"));
+    edtID = FFields->Editor<QLineEdit>(QStringLiteral("edtID"));
+    for (QLineEdit* e : {edtBeginDate, edtEndDate, edtDealDate})
+        e->setPlaceholderText(QStringLiteral("yyyy-MM-dd"));
     connect(tbSave, &QPushButton::clicked, this, [this] { tbSaveClick(); });
     connect(tbClose, &QPushButton::clicked, this, [this] { reject(); });
 }
@@ -210,32 +214,31 @@ void TfrmWorkAlertAdd::LoadAlert()
 
 void TfrmWorkAlertAdd::ClearAlert()
 {
-    edtTitle->clear();
-    edtContent->clear();
-    edtDealType->clear();
-    edtDealDate->clear();
-    chkDeal->setChecked(false);
+    // the dates stay for the next reminder
+    for (const char* column : {"Title", "Content", "DealType", "DealDate", "boolDeal"})
+        FFields->SetValue(QLatin1String(column), QVariant());
 }
 
 void TfrmWorkAlertAdd::tbSaveClick()
 {
+    if (FFields->Validate())
+        return;
+    const TRecordValues v = FFields->Gather();
+    auto text = [&v](const char* column) { return v.value(QLatin1String(column)).toString(); };
     WorkAlertInput in;
-    in.id = edtID->text();
-    in.title = edtTitle->text();
-    in.content = edtContent->toPlainText();
-    in.beginDate = edtBeginDate->text();
-    in.endDate = edtEndDate->text();
-    in.deal = chkDeal->isChecked();
-    in.dealType = edtDealType->text();
-    in.dealDate = edtDealDate->text();
+    in.id = FFields->KeyText();
+    in.title = text("Title");
+    in.content = text("Content");
+    in.beginDate = text("BeginDate");
+    in.endDate = text("EndDate");
+    in.deal = text("boolDeal") == QLatin1String("1");
+    in.dealType = text("DealType");
+    in.dealDate = text("DealDate");
     QString badField;
-    const bool adding = in.id.trimmed().isEmpty();
+    const bool adding = in.id.isEmpty();
     switch (SaveWorkAlert(in, OperatorInfo.OprName, &badField)) {
     case WorkAlertSaveResult::MissingTitle:
-        MsgBox(QStringLiteral("提醒标题不能为空"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
-        return;
-    case WorkAlertSaveResult::MissingContent:
-        MsgBox(QStringLiteral("提醒内容不能为空"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
+    case WorkAlertSaveResult::MissingContent:   // refused by the description above
         return;
     case WorkAlertSaveResult::BadDate:
         MsgBox(badField + QStringLiteral("必须是有效日期（例如 2007-01-31）"), QStringLiteral("提示"),

@@ -8,6 +8,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+class TFieldBinding;
 
 // The search panel of the reminder lists ("目标查找").
 struct WorkAlertSearchPanel {
@@ -44,6 +45,7 @@ public:
     explicit TfrmWorkAlertAdd(QWidget* parent = nullptr);
 
     TfrmWorkAlert* FList = nullptr;
+    TFieldBinding* FFields = nullptr;
     QTabWidget* pcMain = nullptr;
     QLineEdit* edtTitle = nullptr;
     QPlainTextEdit* edtContent = nullptr;
