@@ -18,6 +18,8 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
+using namespace clientco;
+
 namespace {
 constexpr int kPersons = 100000;
 constexpr int kCompanyPersons = 5000;

@@ -19,6 +19,9 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
+using namespace lifeevents;
+using namespace prsstore;
+
 namespace {
 constexpr int kPersons = 2000;
 constexpr int kOthers = 20000;   // persons of other companies

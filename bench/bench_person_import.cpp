@@ -19,6 +19,9 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+using namespace dataimport;
+using namespace prsimport;
+
 namespace {
 constexpr int kRows = 10000;
 const QString kUnit = QStringLiteral("U00001");

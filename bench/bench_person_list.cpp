@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+using namespace prsstore;
+
 namespace {
 constexpr int kPersons = 100000;
 constexpr int kTicked = 10000;

@@ -7,6 +7,8 @@
 #include "foundation/sql_helpers.h"
 #include "test_support.h"
 
+using namespace clientco;
+
 // Client companies: the name spread of a rename, the entry workflow,
 // agreement renewal and termination, on the database.
 class TestClientCompany : public QObject

@@ -19,6 +19,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+using namespace clientco;
+
 // The client windows headless on the database: the entry workflow, the
 // rename, renewal, termination, contacts and the care registers.
 class TestClientWindows : public QObject

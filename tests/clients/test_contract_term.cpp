@@ -1,6 +1,8 @@
 #include "clients/logic/contract_term.h"
 #include "test_support.h"
 
+using namespace contractterm;
+
 // The proposed next term of an agreement and a term's length in years.
 class TestContractTerm : public QObject
 {

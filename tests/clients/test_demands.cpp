@@ -4,6 +4,8 @@
 #include "foundation/sql_helpers.h"
 #include "test_support.h"
 
+using namespace demands;
+
 // Customer demands and their entries: the programme lists, the number that
 // joins entries to their demand, and what an edit keeps, on the database.
 class TestDemands : public QObject

@@ -1,6 +1,8 @@
 #include "clients/logic/import_map.h"
 #include "test_support.h"
 
+using namespace dataimport;
+
 // Column letters, date cells and the values one map row writes.
 class TestImportMap : public QObject
 {

@@ -2,6 +2,8 @@
 #include "foundation/sql_helpers.h"
 #include "test_support.h"
 
+using namespace dataimport;
+
 // The column maps a new database brings and each operator's copy of them.
 class TestImportMaps : public QObject
 {

@@ -31,6 +31,8 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 
+using namespace demands;
+
 // The certificate letter and customer demand windows headless on the
 // database: messages, what the buttons write and what the prints hold.
 class TestLetterWindows : public QObject

@@ -4,6 +4,8 @@
 #include "foundation/sql_helpers.h"
 #include "test_support.h"
 
+using namespace letters;
+
 // Certificate letters: the placeholder fill, the record of an issued letter
 // and who sees which letters, on the database.
 class TestLetters : public QObject

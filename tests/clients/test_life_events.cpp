@@ -4,6 +4,9 @@
 #include "foundation/sql_helpers.h"
 #include "test_support.h"
 
+using namespace lifeevents;
+using namespace prsstore;
+
 // Contract renewal with its register and undo, termination and retirement,
 // on the database.
 class TestLifeEvents : public QObject
@@ -154,10 +157,11 @@ private Q_SLOTS:
         addPerson(QStringLiteral("P1"), QStringLiteral("王一"));
         addPerson(QStringLiteral("P2"), QStringLiteral("李二"));
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_PrsArchLend (PrsID,boolEffect,boolReturn) values ('P2','1','0')")));
-        ScriptedMessages messages;
+        QString blocked;
         QVERIFY(!CheckTermination({{1, QStringLiteral("P1"), QStringLiteral("王一"), QStringLiteral("U00001")},
-                                   {2, QStringLiteral("P2"), QStringLiteral("李二"), QStringLiteral("U00001")}}));
-        QCOMPARE(messages.last().text, QStringLiteral("李二有未还回的档案材料，不能继续！"));
+                                   {2, QStringLiteral("P2"), QStringLiteral("李二"), QStringLiteral("U00001")}},
+                                  {}, &blocked));
+        QCOMPARE(blocked, QStringLiteral("李二有未还回的档案材料，不能继续！"));
         QCOMPARE(count(QStringLiteral("select count(*) from E_UnitPerson where PrsState='在职'")), 2);
     }
 
@@ -216,15 +220,18 @@ private Q_SLOTS:
         QCOMPARE(years.value(QStringLiteral("P1")), 15);
         QCOMPARE(years.value(QStringLiteral("P2")), 14);
 
-        ScriptedMessages messages;
-        messages.answer(IDNO);
+        QStringList asked;
+        const TAsk answerNo = [&asked](const QString& question) {
+            asked << question;
+            return false;
+        };
         QString error;
         const QList<TRetireRow> rows = {{QStringLiteral("P1"), QStringLiteral("王一")},
                                         {QStringLiteral("P2"), QStringLiteral("李二")},
                                         {QStringLiteral("P3"), QStringLiteral("赵三")}};
-        QCOMPARE(RegisterRetirements(rows, QDate(2026, 1, 1), {}, {}, &error), 1);
-        QCOMPARE(messages.count(), 1);
-        QCOMPARE(messages.last().text, QStringLiteral("姓名为李二的人系统中保险缴费记录没有达到15年，确定要进行退休处理吗？"));
+        QCOMPARE(RegisterRetirements(rows, QDate(2026, 1, 1), {}, {}, answerNo, &error), 1);
+        QCOMPARE(asked.count(), 1);
+        QCOMPARE(asked.last(), QStringLiteral("姓名为李二的人系统中保险缴费记录没有达到15年，确定要进行退休处理吗？"));
         QCOMPARE(text(QStringLiteral("select PrsState from E_UnitPerson where PrsID='P1'")), QStringLiteral("退休"));
         QCOMPARE(text(QStringLiteral("select PrsState from E_UnitPerson where PrsID='P2'")), QStringLiteral("在职"));
 

@@ -2,6 +2,8 @@
 #include "foundation/sql_helpers.h"
 #include "test_support.h"
 
+using namespace prsdetails;
+
 // The current person's photo and registered archive materials.
 class TestPersonDetails : public QObject
 {

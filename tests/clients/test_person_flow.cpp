@@ -3,6 +3,8 @@
 #include "foundation/sql_helpers.h"
 #include "test_support.h"
 
+using namespace prsflow;
+
 // Person flows between companies and the personal agency: request, submit,
 // withdraw and confirm, each only from the state it expects, on the database.
 class TestPersonFlow : public QObject
@@ -99,15 +101,15 @@ private Q_SLOTS:
         setDestination(QStringLiteral("P000002"), QStringLiteral("U00002"));
         const qint64 stale = flowOf(QStringLiteral("P000009"));
         QVERIFY(WithdrawFlows({stale}, TFlowState::Pending, &error));
-        ScriptedMessages messages;
+        QList<TFlowNotice> notices;
         const QList<qint64> rows = {flowOf(QStringLiteral("P000001")), flowOf(QStringLiteral("P000002")),
                                     flowOf(QStringLiteral("P000003")), stale};
-        QVERIFY2(SubmitFlows(rows, &error), qPrintable(error));
+        QVERIFY2(SubmitFlows(rows, &error, &notices), qPrintable(error));
         const QStringList shown = {QStringLiteral("劳务派遣与人事代理单位之间不能进行流转！"),
                                    QStringLiteral("个人之间不能进行流转吗？"), FlowStaleMessage(QStringLiteral("老员工"))};
-        QCOMPARE(messages.count(), 3);
+        QCOMPARE(notices.count(), 3);
         for (int i = 0; i < 3; ++i)
-            QCOMPARE(messages.shown().at(size_t(i)).text, shown.at(i));
+            QCOMPARE(notices.at(i).text, shown.at(i));
         QCOMPARE(count(QStringLiteral("select count(*) from B_PrsArchFlow where boolEffect='1'")), 1);
         QCOMPARE(text(QStringLiteral("select PrsID from B_PrsArchFlow where boolEffect='1'")), QStringLiteral("P000002"));
         QCOMPARE(text(QStringLiteral("select coalesce(boolCancel,'0') from B_PrsArchFlow where ID=?"), {stale}),
@@ -201,9 +203,9 @@ private Q_SLOTS:
         setDestination(QStringLiteral("P000001"), QStringLiteral("U00002"));
         const qint64 done = submitted(QStringLiteral("P000001"));
         const qint64 open = flowOf(QStringLiteral("P000002"));
-        ScriptedMessages messages;
-        QVERIFY(WithdrawFlows({done, open}, TFlowState::Pending, &error));
-        QCOMPARE(messages.last().text, FlowStaleMessage(QStringLiteral("王一")));
+        QList<TFlowNotice> notices;
+        QVERIFY(WithdrawFlows({done, open}, TFlowState::Pending, &error, &notices));
+        QCOMPARE(notices.last().text, FlowStaleMessage(QStringLiteral("王一")));
         QCOMPARE(text(QStringLiteral("select coalesce(boolCancel,'0') from B_PrsArchFlow where ID=?"), {done}),
                  QStringLiteral("0"));
         QVERIFY(!SetFlowDestination(done, QString(), QString(), &error));

@@ -4,6 +4,8 @@
 #include "foundation/sql_helpers.h"
 #include "test_support.h"
 
+using namespace prsidentity;
+
 // Identity numbers: what is accepted, the stored form, birth date and sex,
 // temporary numbers and person codes, and the duplicate test.
 class TestPersonIdentity : public QObject

@@ -5,6 +5,9 @@
 #include "platform/spreadsheet/spreadsheet.h"
 #include "test_support.h"
 
+using namespace dataimport;
+using namespace prsimport;
+
 // The person import through the column map: the sheet fixture in both
 // formats, the log, the questions, the refusals and a run undone.
 namespace {

@@ -29,6 +29,9 @@
 
 #include <random>
 
+using namespace dataimport;
+using namespace prsimport;
+
 namespace {
 QString fixture(const QString& name) { return QStringLiteral(SHEETS_DATA "/") + name; }
 

@@ -22,6 +22,8 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 
+using namespace prsimport;
+
 // The person import window headless: its three keys, the operator's copy of
 // the map, the map grid with 保存参数 and a run over the sheet fixture.
 class TestPersonImportWindow : public QObject

@@ -3,6 +3,8 @@
 #include "foundation/sql_helpers.h"
 #include "test_support.h"
 
+using namespace prsstore;
+
 // The person workflow, deletion, the archive update and the custom item
 // titles, on the database.
 class TestPersonStore : public QObject
@@ -126,8 +128,9 @@ private Q_SLOTS:
                                                    {QStringLiteral("14"), QStringLiteral("劳动合同"), QStringLiteral("0"),
                                                     QStringLiteral("两份")},
                                                    {QStringLiteral("1401"), QStringLiteral("续签"), QStringLiteral("14"), {}}};
-        QCOMPARE(SaveArchiveUpdate(arch, QString::number(id), QStringLiteral("P000001"), ticked), 2);
-        QCOMPARE(SaveArchiveUpdate(arch, QString::number(id), QStringLiteral("P000001"), ticked), 0);
+        QString error;
+        QCOMPARE(SaveArchiveUpdate(arch, QString::number(id), QStringLiteral("P000001"), ticked, &error), 2);
+        QCOMPARE(SaveArchiveUpdate(arch, QString::number(id), QStringLiteral("P000001"), ticked, &error), 0);
         QCOMPARE(count(QStringLiteral("select count(*) from B_PrsArch where PrsID='P000001'")), 3);
         QCOMPARE(GetValue(QStringLiteral("select Remark from B_PrsArch where TypeID='14'")).toString(), QStringLiteral("两份"));
         QCOMPARE(GetValue(QStringLiteral("select ByOprName from B_PrsArch where TypeID='14'")).toString(), QStringLiteral("张专员"));
@@ -144,8 +147,9 @@ private Q_SLOTS:
         TPersonInfo arch;
         arch.ArchDate = QStringLiteral("not a date");
         ScriptedMessages messages;
+        QString error;
         QCOMPARE(SaveArchiveUpdate(arch, QString::number(id), QStringLiteral("P000001"),
-                                   {{QStringLiteral("14"), QStringLiteral("劳动合同"), QStringLiteral("0"), {}}}),
+                                   {{QStringLiteral("14"), QStringLiteral("劳动合同"), QStringLiteral("0"), {}}}, &error),
                  -1);
         QVERIFY(messages.contains(QStringLiteral("错误原因：")));
         QCOMPARE(count(QStringLiteral("select count(*) from B_PrsArch")), 0);

@@ -35,6 +35,8 @@
 #include <QMdiSubWindow>
 #include <QTableWidget>
 
+using namespace prsidentity;
+
 // The person windows headless: opening by key, the entry dialog, the list's
 // workflow and deletion, the contract dialog and the custom item titles.
 class TestPersonWindows : public QObject

@@ -4,6 +4,9 @@
 #include "foundation/sql_helpers.h"
 #include "test_support.h"
 
+using namespace personal;
+using namespace prsstore;
+
 // Personal-agency clients: the list's search, stopping a service, and the
 // save of a client with its services and materials, on the database.
 class TestPersonalClients : public QObject

@@ -11,6 +11,8 @@
 
 #include <QSqlQuery>
 
+using namespace prsidentity;
+
 namespace dataimport {
 
 namespace {

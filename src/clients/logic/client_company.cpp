@@ -10,6 +10,8 @@
 
 #include <QSqlError>
 
+namespace clientco {
+
 namespace {
 
 std::vector<TRenameTarget> buildTargets()
@@ -293,3 +295,5 @@ bool SaveClientCompany(TUnitInfo info, const QString& id, const QString& origina
     *unitId = info.UnitID;
     return true;
 }
+
+}  // namespace clientco

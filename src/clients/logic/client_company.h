@@ -4,6 +4,10 @@
 #include <QStringList>
 #include <vector>
 
+struct TUnitInfo;
+
+namespace clientco {
+
 // Client companies: the entry workflow, deletion, the name spread of a
 // rename, agreement renewal and termination. Every value is bound; each
 // action that writes several statements runs them in one transaction (inside
@@ -86,8 +90,6 @@ TDayRange InclusiveDayRange(const QDate& first, const QDate& last);
 
 // ---- the entry form's save ---------------------------------------------------------
 
-struct TUnitInfo;
-
 // A contracted service of the company as the entry form holds it until the
 // save: `id` empty for a row added in the form.
 struct TUnitServiceRow {
@@ -109,3 +111,5 @@ struct TUnitServiceChanges {
 // already shown it.
 bool SaveClientCompany(TUnitInfo info, const QString& id, const QString& originalName,
                        const TUnitServiceChanges& services, QString* unitId, QString* error);
+
+}  // namespace clientco

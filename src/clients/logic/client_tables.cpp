@@ -8,6 +8,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+using namespace demands;
+using namespace letters;
+
 namespace {
 
 // The fields the search frames of the client windows offer, per table:

@@ -1,5 +1,7 @@
 #include "clients/logic/contract_term.h"
 
+namespace contractterm {
+
 std::optional<int> ContractLengthYears(const QDate& begin, const QDate& end)
 {
     if (!begin.isValid() || !end.isValid())
@@ -17,3 +19,5 @@ std::optional<TContractTerm> ProposeNextTerm(const QDate& begin, const QDate& en
     next.length = ContractLengthYears(next.begin, next.end).value_or(0);
     return next;
 }
+
+}  // namespace contractterm

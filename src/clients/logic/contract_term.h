@@ -2,6 +2,8 @@
 #include <QDate>
 #include <optional>
 
+namespace contractterm {
+
 // Terms of agreements and labour contracts: the next term proposed from the
 // current one, and a term's length in whole years. Client agreements and
 // persons' labour contracts share these rules.
@@ -23,3 +25,5 @@ std::optional<int> ContractLengthYears(const QDate& begin, const QDate& end);
 // gives 12 months, a two-year term of 730 days gives 25). Its length follows
 // ContractLengthYears. Nothing when a date is invalid.
 std::optional<TContractTerm> ProposeNextTerm(const QDate& begin, const QDate& end);
+
+}  // namespace contractterm

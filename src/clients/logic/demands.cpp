@@ -13,6 +13,8 @@
 #include <QDate>
 #include <QSqlQuery>
 
+namespace demands {
+
 void DeclareDemandTables(schema::Schema& s)
 {
     DeclareTables(s, QStringLiteral("clients"), R"(
@@ -364,3 +366,5 @@ SqlFragment DemandStatisticsSQL(const QString& programme, const QString& unitId,
     f.sql += QStringLiteral(" order by a.customerid,b.demdate,b.id");
     return f;
 }
+
+}  // namespace demands

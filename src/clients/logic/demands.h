@@ -6,6 +6,8 @@
 namespace schema { class Schema; }
 struct SqlFragment;
 
+namespace demands {
+
 // Customer demands (B_DemControl) in recruiting and training, and their
 // dated progress entries (B_DemDetail, joined by the demand number).
 
@@ -72,3 +74,5 @@ SqlFragment DemandEntryQuerySQL(const TDemandQuery& query);
 // given), or with `joined` the same demands joined with their entries. Empty
 // sql for an unknown programme.
 SqlFragment DemandStatisticsSQL(const QString& programme, const QString& unitId, bool joined);
+
+}  // namespace demands

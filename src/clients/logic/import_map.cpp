@@ -6,6 +6,8 @@
 
 #include <QSqlQuery>
 
+namespace dataimport {
+
 namespace {
 int columnIndex(const QString& letters, QChar lastFirst)
 {
@@ -197,3 +199,5 @@ ImportKey CheckImportKey(const QString& cell, QString* errorLine)
     }
     return ImportKey::Ok;
 }
+
+}  // namespace dataimport

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVariant>
 
+namespace dataimport {
+
 // The shared pieces of the spreadsheet imports that read a column map
 // (A_SysImportPara, A_ChangeImportPara): column letters, the date cells, the
 // value one map row writes and the check that a map names real columns.
@@ -76,3 +78,5 @@ int ImportStartRow(const QString& text, QString* message);
 // for a length other than 15 or 18 with the line "身份证号：<key>\t格式错误".
 enum class ImportKey { Skip, Wrong, Ok };
 ImportKey CheckImportKey(const QString& cell, QString* errorLine);
+
+}  // namespace dataimport

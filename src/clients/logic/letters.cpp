@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+namespace letters {
+
 namespace {
 const QString kPersonMarker = QStringLiteral("@prsid");
 
@@ -248,3 +250,5 @@ SqlFragment IssuedLettersSQL()
     f.sql += QStringLiteral(" order by ByDate desc, ID desc");
     return f;
 }
+
+}  // namespace letters

@@ -8,6 +8,8 @@ class QDate;
 namespace schema { class Schema; }
 struct SqlFragment;
 
+namespace letters {
+
 // Certificate letters: templates (d_zmxtype), the placeholders that fill
 // their bodies (d_zmxpara) and the letters issued (b_zmx).
 
@@ -54,3 +56,5 @@ QStringList LetterReportVariables();
 
 // The issued letters, newest first; a non-administrator sees only his own.
 SqlFragment IssuedLettersSQL();
+
+}  // namespace letters

@@ -13,6 +13,11 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+using namespace prsstore;
+using namespace clientco;
+
+namespace lifeevents {
+
 namespace {
 
 QVariant DateValue(const QDate& d)
@@ -387,9 +392,8 @@ QString RegulationForReason(const QString& reason)
     return reason.contains(QStringLiteral("职")) ? QStringLiteral("《劳动法》第二十四条") : QStringLiteral("《劳动法》第二十三条");
 }
 
-bool CheckTermination(const QList<TStopRow>& rows)
+bool CheckTermination(const QList<TStopRow>& rows, const TAsk& ask, QString* message)
 {
-    const QString warn = QStringLiteral("警告");
     for (const TStopRow& row : rows) {
         QSqlQuery q(Connection());
         if (!OpenQuery(q,
@@ -404,7 +408,7 @@ bool CheckTermination(const QList<TStopRow>& rows)
             for (int i = 0; i < 6; ++i)
                 text += QString::fromUtf8(labels[i]) + VariantToText(q.value(i)) + crlf;
             text += QStringLiteral("，是否继续终止合同？");
-            if (MsgBox(text, warn, MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+            if (!ask || !ask(text))
                 return false;
         }
         struct TBlock {
@@ -428,7 +432,7 @@ bool CheckTermination(const QList<TStopRow>& rows)
             if (QByteArray(b.sql).contains("like ?"))
                 params << QStringLiteral("%集体%");
             if (RecordExists(QString::fromUtf8(b.sql), params)) {
-                MsgBox(row.prsName + QString::fromUtf8(b.message), warn, MB_OK | MB_ICONEXCLAMATION);
+                *message = row.prsName + QString::fromUtf8(b.message);
                 return false;
             }
         }
@@ -680,7 +684,7 @@ QMap<QString, int> InsuredYears(const QStringList& prsIds)
 }
 
 int RegisterRetirements(const QList<TRetireRow>& rows, const QDate& retireDate, const QString& remark,
-                        const std::vector<TArchMaterial>& materials, QString* error)
+                        const std::vector<TArchMaterial>& materials, const TAsk& ask, QString* error)
 {
     if (rows.isEmpty()) {
         *error = QStringLiteral("请从列表中选择要退休的人员！");
@@ -698,8 +702,8 @@ int RegisterRetirements(const QList<TRetireRow>& rows, const QDate& retireDate, 
     QList<TRetireRow> chosen;
     for (const TRetireRow& r : rows) {
         if (years.value(r.prsId) < 15 &&
-            MsgBox(QStringLiteral("姓名为") + r.prsName + QStringLiteral("的人系统中保险缴费记录没有达到15年，确定要进行退休处理吗？"),
-                   QStringLiteral("警告"), MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+            (!ask || !ask(QStringLiteral("姓名为") + r.prsName +
+                          QStringLiteral("的人系统中保险缴费记录没有达到15年，确定要进行退休处理吗？"))))
             break;
         chosen << r;
     }
@@ -751,3 +755,5 @@ bool UndoRetirement(qint64 retireId, QString* error)
         },
         error);
 }
+
+}  // namespace lifeevents

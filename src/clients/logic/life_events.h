@@ -8,7 +8,10 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
+
+namespace lifeevents {
 
 // Persons' life events: bulk contract renewal with its register and undo,
 // contract termination, retirement. Every action is one transaction: all of
@@ -75,10 +78,14 @@ struct TStopRow {
     QString prsId, prsName, unitId;
 };
 
-// The checks before a termination, in list order. Returns false after a
-// blocking message (shown under "警告") or a work-injury question answered
-// other than Yes; nothing is written.
-bool CheckTermination(const QList<TStopRow>& rows);
+// A Yes/No question to the user; true is Yes. Without one: No.
+using TAsk = std::function<bool(const QString& question)>;
+
+// The checks before a termination, in list order. A person with a work
+// injury is asked about through `ask` (shown under "警告"); false when the
+// answer is other than Yes, or after a blocking check, whose message (shown
+// under "警告") is then in *message. Nothing is written.
+bool CheckTermination(const QList<TStopRow>& rows, const TAsk& ask, QString* message);
 
 struct TStopInput {
     QString reason, fagui, yijian, remark;
@@ -136,11 +143,13 @@ struct TRetireRow {
     QString prsId, prsName;
 };
 // Registers the retirement of the persons in list order. Each person with
-// fewer than 15 insured years is asked about first; the persons before a No
-// are registered, the rest are not. Returns the number registered, or -1
-// with *error (nothing written).
+// fewer than 15 insured years is asked about first through `ask` (shown
+// under "警告"); the persons before a No are registered, the rest are not.
+// Returns the number registered, or -1 with *error (nothing written).
 int RegisterRetirements(const QList<TRetireRow>& rows, const QDate& retireDate, const QString& remark,
-                        const std::vector<TArchMaterial>& materials, QString* error);
+                        const std::vector<prsstore::TArchMaterial>& materials, const TAsk& ask, QString* error);
 // Undoes one retirement registration: the person returns to the state kept
 // with it. False with *error.
 bool UndoRetirement(qint64 retireId, QString* error);
+
+}  // namespace lifeevents

@@ -6,6 +6,8 @@
 #include <QSqlQuery>
 #include <QSet>
 
+namespace prsdetails {
+
 QByteArray ReadPersonPhoto(const QVariant& id)
 {
     if (!id.isValid() || id.isNull())
@@ -87,3 +89,5 @@ bool DeletePersonMaterial(qint64 id, QString* error)
         },
         error);
 }
+
+}  // namespace prsdetails

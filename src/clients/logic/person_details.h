@@ -5,6 +5,8 @@
 #include <QVariant>
 #include <vector>
 
+namespace prsdetails {
+
 // What the person windows show of the current person beside the list row:
 // the photo (read for that person only) and the archive materials handed in.
 
@@ -28,3 +30,5 @@ std::vector<TPersonMaterial> PersonMaterials(const QString& prsId, bool topLevel
 // person's materials registered below it, in one transaction. False with
 // *error when nothing was deleted because a statement failed.
 bool DeletePersonMaterial(qint64 id, QString* error);
+
+}  // namespace prsdetails

@@ -10,9 +10,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+namespace prsflow {
+
 namespace {
 
-const QString kWarn = QStringLiteral("警告");
 
 const QString kFlowColumns = QStringLiteral(
     "f.ID,f.UnitID,f.UnitName,f.PrsID,f.PrsName,f.Sex,f.ArchCode,f.archneed,f.archtype,f.ByDate,f.ByOprName,"
@@ -158,10 +159,11 @@ QString FlowStaleMessage(const QString& prsName)
     return prsName + QStringLiteral("的流转申请已经被撤销或处理，不能继续！");
 }
 
-bool SubmitFlows(const QList<qint64>& flowIds, QString* error)
+bool SubmitFlows(const QList<qint64>& flowIds, QString* error, QList<TFlowNotice>* notices)
 {
     const QString today = GetServerDate();
-    return RunInTransaction(
+    QList<TFlowNotice> passed;
+    const bool ok = RunInTransaction(
         [&](QString* e) {
             for (qint64 id : flowIds) {
                 const std::optional<TFlowRow> row = ReadFlow(id);
@@ -171,13 +173,12 @@ bool SubmitFlows(const QList<qint64>& flowIds, QString* error)
                     const bool fromAgency = customType(row->unitId) == CustomTypeAgency;
                     const bool toAgency = customType(row->toUnitId) == CustomTypeAgency;
                     if (fromAgency != toAgency) {
-                        MsgBox(CustomTypeDispatch + QStringLiteral("与") + CustomTypeAgency +
-                                   QStringLiteral("单位之间不能进行流转！"),
-                               kWarn, MB_OK | MB_ICONEXCLAMATION);
+                        passed.append({CustomTypeDispatch + QStringLiteral("与") + CustomTypeAgency +
+                                       QStringLiteral("单位之间不能进行流转！")});
                         continue;
                     }
                 } else if (row->unitId.isEmpty() && row->toUnitId.isEmpty()) {
-                    MsgBox(QStringLiteral("个人之间不能进行流转吗？"), kWarn, MB_OKCANCEL | MB_ICONEXCLAMATION);
+                    passed.append({QStringLiteral("个人之间不能进行流转吗？"), true});
                     continue;
                 }
                 const int n = changeRows(QStringLiteral("update B_PrsArchFlow set boolEffect='1',EffectByDate=?,"
@@ -187,14 +188,17 @@ bool SubmitFlows(const QList<qint64>& flowIds, QString* error)
                 if (n < 0)
                     return false;
                 if (n == 0)
-                    MsgBox(FlowStaleMessage(row->prsName), kWarn, MB_OK | MB_ICONEXCLAMATION);
+                    passed.append({FlowStaleMessage(row->prsName)});
             }
             return true;
         },
         error);
+    if (notices)
+        *notices = passed;
+    return ok;
 }
 
-bool WithdrawFlows(const QList<qint64>& flowIds, TFlowState from, QString* error)
+bool WithdrawFlows(const QList<qint64>& flowIds, TFlowState from, QString* error, QList<TFlowNotice>* notices)
 {
     const QString today = GetServerDate();
     QStringList stale;
@@ -214,8 +218,10 @@ bool WithdrawFlows(const QList<qint64>& flowIds, TFlowState from, QString* error
             return true;
         },
         error);
-    if (ok && !stale.isEmpty())
-        MsgBox(FlowStaleMessage(stale.join(QStringLiteral("、"))), kWarn, MB_OK | MB_ICONEXCLAMATION);
+    if (notices)
+        notices->clear();
+    if (ok && !stale.isEmpty() && notices)
+        notices->append({FlowStaleMessage(stale.join(QStringLiteral("、")))});
     return ok;
 }
 
@@ -297,3 +303,5 @@ bool SaveFlowRemark(qint64 flowId, const QString& remark, QString* error)
                           stateCondition(TFlowState::Pending, QString()),
                       {remark, flowId}, error) > 0;
 }
+
+}  // namespace prsflow

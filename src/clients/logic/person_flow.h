@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <optional>
 
+namespace prsflow {
+
 // Moves of persons between client companies and the personal agency through
 // the flow register B_PrsArchFlow: request, submission, withdrawal and
 // confirmation. Each step changes a request only while it is in the state the
@@ -46,18 +48,26 @@ std::optional<TFlowRow> ReadFlow(qint64 flowId);
 // A request that changed state since the list was read.
 QString FlowStaleMessage(const QString& prsName);
 
+// A message a step passes a request over with, for the window to show under
+// "警告" in list order; `okCancel`: shown with OK and Cancel, and either
+// answer leaves the request passed over.
+struct TFlowNotice {
+    QString text;
+    bool okCancel = false;
+};
+
 // Submits the requests in the given order, in one transaction. A request
 // between a dispatch and an agency company, a request between two persons
-// (asked about, either answer skips it) and a request no longer pending are
-// each passed over with their message; the others are submitted. After a
-// failing statement nothing is kept: false with *error.
-bool SubmitFlows(const QList<qint64>& flowIds, QString* error);
+// and a request no longer pending are each passed over with their notice;
+// the others are submitted. After a failing statement nothing is kept:
+// false with *error.
+bool SubmitFlows(const QList<qint64>& flowIds, QString* error, QList<TFlowNotice>* notices = nullptr);
 
 // Withdraws the requests that are still in `from` (pending in the request
-// window, submitted in the confirmation window), in one transaction; a
-// request no longer in that state is named in a message and left alone.
+// window, submitted in the confirmation window), in one transaction; the
+// requests no longer in that state are left alone and named in one notice.
 // False with *error after a failing statement (nothing kept).
-bool WithdrawFlows(const QList<qint64>& flowIds, TFlowState from, QString* error);
+bool WithdrawFlows(const QList<qint64>& flowIds, TFlowState from, QString* error, QList<TFlowNotice>* notices = nullptr);
 
 // The question before confirming a move (empty when both ends are persons).
 QString FlowConfirmQuestion(const TFlowRow& row);
@@ -78,3 +88,5 @@ bool ReassignFlowArchCode(qint64 flowId, QString* error);
 // a pending one (the rows' editable cells).
 bool SaveFlowArchCode(qint64 flowId, const QString& toArchCode, QString* error);
 bool SaveFlowRemark(qint64 flowId, const QString& remark, QString* error);
+
+}  // namespace prsflow

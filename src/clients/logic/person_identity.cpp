@@ -4,6 +4,8 @@
 #include "foundation/sys_para.h"
 #include "foundation/text_helpers.h"
 
+namespace prsidentity {
+
 QString CheckPrsCode(const QString& code)
 {
     if (code.size() == 18)
@@ -63,3 +65,5 @@ bool PrsCodeTaken(const QString& code, bool* ok)
         *ok = good;
     return v.isValid();
 }
+
+}  // namespace prsidentity

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+namespace prsidentity {
+
 // Identity numbers of persons (PrsCode): 15 or 18 characters, stored in the
 // 18-character form; "LS" + 16 digits for a person without one. Person codes
 // (PrsID): "P" + 6 digits.
@@ -33,3 +35,5 @@ QString NextPrsID();
 bool PrsCodeTaken(const QString& code, bool* ok = nullptr);
 // The statement of that test (for its plan).
 QString PrsCodeTakenSql();
+
+}  // namespace prsidentity

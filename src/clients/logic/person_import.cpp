@@ -18,6 +18,11 @@
 #include <QSet>
 #include <QSqlQuery>
 
+using namespace dataimport;
+using namespace prsidentity;
+
+namespace prsimport {
+
 namespace {
 const QString kPersons = QStringLiteral("E_UnitPerson");
 const char* const kKinds[] = {"A01", "A02", "A03", "A04", "A05", "A06"};
@@ -557,3 +562,5 @@ PersonImportResult RunPersonImport(const ImportSheet& sheet, const PersonImportO
     }
     return res;
 }
+
+}  // namespace prsimport

@@ -5,6 +5,8 @@
 #include <functional>
 #include <vector>
 
+namespace prsimport {
+
 // The person import through the operator's column map (A_SysImportPara,
 // d_table "e_unitperson"): the persons of one client company from a sheet
 // into E_UnitPerson.
@@ -67,3 +69,5 @@ inline const QString kImportErrorsClosing = QStringLiteral("以上列出了导�
 inline const QString kImportDoneWithErrors =
     QStringLiteral("导入完成，有错误出现，请查看导入的错误列表！针对错误的列表经修改后再次导入。");
 QString PersonImportDoneMessage(int successLines);
+
+}  // namespace prsimport

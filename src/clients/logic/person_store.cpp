@@ -9,6 +9,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+namespace prsstore {
+
 int PrsModeState(const QString& mode)
 {
     const QString m = mode.trimmed();
@@ -195,11 +197,12 @@ TDeleteResult DeletePerson(const QString& prsId, QString* error)
 // ---- archive update ----------------------------------------------------------------
 
 int SaveArchiveUpdate(const TPersonInfo& archive, const QString& id, const QString& prsId,
-                      const std::vector<TArchMaterial>& ticked)
+                      const std::vector<TArchMaterial>& ticked, QString* reason)
 {
+    reason->clear();
     TransactionGuard tx;
     if (!tx.started()) {
-        MsgBox(QStringLiteral("错误原因：") + LastTransactionError(), QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
+        *reason = LastTransactionError();
         return -1;
     }
     if (!UpdatePersonArchInfo(archive, id))
@@ -207,7 +210,7 @@ int SaveArchiveUpdate(const TPersonInfo& archive, const QString& id, const QStri
     QString error;
     auto fail = [&] {
         tx.rollback();
-        MsgBox(QStringLiteral("错误原因：") + error, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
+        *reason = error;
         return -1;
     };
     bool idOk = false;
@@ -281,3 +284,5 @@ QStringList CustomItemCaptions()
             captions[it.orderId] = it.title;
     return captions;
 }
+
+}  // namespace prsstore

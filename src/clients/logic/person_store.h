@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <vector>
 
+namespace prsstore {
+
 // Reading and changing persons (E_UnitPerson) for the person windows: the
 // list statements, the entry workflow, deletion, the archive update and the
 // custom item titles. Every value is bound; a user action writing several
@@ -70,9 +72,10 @@ struct TArchMaterial {
 // The archive update: the person's archive columns and remark, then the
 // ticked materials the person has not registered yet, all in one
 // transaction; nothing is written when the person update fails. The number
-// of materials registered, or -1 (the writer has shown why).
+// of materials registered, or -1 with the reason in *error (empty when the
+// person writer has shown it).
 int SaveArchiveUpdate(const TPersonInfo& archive, const QString& id, const QString& prsId,
-                      const std::vector<TArchMaterial>& ticked);
+                      const std::vector<TArchMaterial>& ticked, QString* error);
 
 // The custom person items (A_PersonItem).
 struct TPersonItem {
@@ -86,3 +89,5 @@ std::vector<TPersonItem> LoadPersonItems();
 bool SavePersonItems(const std::vector<TPersonItem>& items, QString* error);
 // Title of custom item 1..20 (index 0 unused); empty where no row names it.
 QStringList CustomItemCaptions();
+
+}  // namespace prsstore

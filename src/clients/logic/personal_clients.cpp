@@ -11,6 +11,11 @@
 #include <QFile>
 #include <QSqlError>
 
+using namespace prsstore;
+using namespace prsidentity;
+
+namespace personal {
+
 namespace {
 
 QString listHead()
@@ -262,3 +267,5 @@ TPersonalSave SavePersonalClient(const QString& id, const TPersonalEntry& entry,
     }
     return TPersonalSave::Saved;
 }
+
+}  // namespace personal

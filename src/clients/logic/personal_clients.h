@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <vector>
 
+namespace personal {
+
 // Personal-agency clients: persons of E_UnitPerson with boolPersonal '1' and
 // no client company, with the services they contract (E_PrsService). Every
 // value is bound; a save with its services and materials is one transaction.
@@ -58,7 +60,7 @@ struct TPersonalEntry {
     QString imagePath;                          // a picture file to store as the photo
     std::vector<TPersonalService> services;     // the client's list as it stands
     QList<qint64> removedServices;              // stored services taken off the list
-    std::vector<TArchMaterial> materials;       // the ticked materials (an add registers them)
+    std::vector<prsstore::TArchMaterial> materials;       // the ticked materials (an add registers them)
 };
 
 // The E_UnitPerson columns a change may write: the fields the entry form
@@ -74,3 +76,5 @@ enum class TPersonalSave { Saved, Duplicate, Failed };
 // whose name and identity number both equal a stored person's is refused. A
 // writer failure has been shown by the writer; *error holds any other reason.
 TPersonalSave SavePersonalClient(const QString& id, const TPersonalEntry& entry, QString* prsId, QString* error);
+
+}  // namespace personal

@@ -14,6 +14,8 @@
 #include <QHash>
 #include <QSqlQuery>
 
+using namespace dataimport;
+
 namespace dataimport {
 
 namespace {

@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+using namespace clientco;
+
 namespace {
 
 using K = TEditorKind;

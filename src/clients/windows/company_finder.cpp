@@ -21,6 +21,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+using namespace clientco;
+
 TCompanyFinder::TCompanyFinder(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Panel2"));

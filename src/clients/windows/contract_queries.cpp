@@ -25,6 +25,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+using namespace prsstore;
+
 namespace {
 
 using C = TQueryCondition;

@@ -31,6 +31,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+using namespace lifeevents;
+using namespace prsstore;
+
 namespace {
 
 const QString kHint = QStringLiteral("提示");

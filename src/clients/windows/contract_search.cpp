@@ -21,6 +21,8 @@
 #include <QVBoxLayout>
 #include <memory>
 
+using namespace demands;
+
 namespace {
 const QString kRecruit = QStringLiteral("招聘");
 const QString kTrain = QStringLiteral("培训");

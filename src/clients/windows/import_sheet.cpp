@@ -2,6 +2,8 @@
 
 #include "platform/spreadsheet/spreadsheet.h"
 
+using namespace prsimport;
+
 ImportSheet ImportSheetOf(const sheets::Worksheet& sheet)
 {
     ImportSheet view;

@@ -9,7 +9,7 @@ class Worksheet;
 
 // The cells of a loaded sheet as the imports read them. The sheet must
 // outlive the view.
-ImportSheet ImportSheetOf(const sheets::Worksheet& sheet);
+prsimport::ImportSheet ImportSheetOf(const sheets::Worksheet& sheet);
 
 // Reads a spreadsheet file for an import (.xls or .xlsx, by its content).
 // False with *error "无法读取文件 <file>：<why>" when it cannot be read; the

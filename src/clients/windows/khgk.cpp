@@ -28,6 +28,8 @@
 #include <QToolBar>
 #include <memory>
 
+using namespace demands;
+
 namespace {
 const QString kRecruit = QStringLiteral("招聘");
 const QString kTrain = QStringLiteral("培训");

@@ -21,6 +21,8 @@
 #include <QTableView>
 #include <memory>
 
+using namespace demands;
+
 TfrmKHGKSearch::TfrmKHGKSearch(QWidget* parent) : TfrmSearchForm(parent)
 {
     SetCaption(QStringLiteral("招聘查询"));

@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+using namespace clientco;
+
 namespace {
 
 std::vector<TFieldDesc> linkManFields()

@@ -36,6 +36,9 @@
 
 #include <functional>
 
+using namespace prsidentity;
+using namespace prsstore;
+
 namespace {
 
 const QString kHint = QStringLiteral("提示");
@@ -777,8 +780,12 @@ void TfrmPersonAdd::tbArchSaveClick()
     };
     for (int i = 0; i < tvArch->topLevelItemCount(); ++i)
         walk(tvArch->topLevelItem(i));
-    if (SaveArchiveUpdate(p, edtID->text().trimmed(), edtPrsID->text().trimmed(), ticked) < 0)
+    QString error;
+    if (SaveArchiveUpdate(p, edtID->text().trimmed(), edtPrsID->text().trimmed(), ticked, &error) < 0) {
+        if (!error.isEmpty())
+            MsgBox(QStringLiteral("错误原因：") + error, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
         return;   // nothing written; the dialog stays with its entries
+    }
     emit TPersonNotifier::Instance().personsSaved();
     accept();
 }

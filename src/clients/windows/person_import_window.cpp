@@ -31,6 +31,9 @@
 
 #include <algorithm>
 
+using namespace dataimport;
+using namespace prsimport;
+
 namespace {
 QStringList excelColumns()
 {

@@ -25,6 +25,8 @@
 
 #include <functional>
 
+using namespace prsdetails;
+
 namespace {
 
 struct InfoField {

@@ -31,6 +31,8 @@
 
 #include <memory>
 
+using namespace prsstore;
+
 TPersonNotifier& TPersonNotifier::Instance()
 {
     static TPersonNotifier notifier;

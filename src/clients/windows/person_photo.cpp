@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+using namespace prsdetails;
+
 TPersonPhoto::TPersonPhoto(QTabWidget* pages, QWidget* page, QObject* parent)
     : QObject(parent), m_pages(pages), m_page(page)
 {

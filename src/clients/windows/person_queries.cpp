@@ -30,6 +30,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+using namespace prsidentity;
+using namespace prsstore;
+
 namespace {
 
 const QString kHint = QStringLiteral("提示");

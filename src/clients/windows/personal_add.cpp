@@ -32,6 +32,10 @@
 
 #include <functional>
 
+using namespace prsidentity;
+using namespace personal;
+using namespace prsstore;
+
 TPersonalNotifier& TPersonalNotifier::Instance()
 {
     static TPersonalNotifier notifier;

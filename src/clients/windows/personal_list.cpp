@@ -26,6 +26,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+using namespace personal;
+using namespace prsstore;
+
 namespace {
 
 const QString kCaption = QStringLiteral("人员信息管理");

@@ -13,6 +13,8 @@
 #include <QSqlRecord>
 #include <QTabWidget>
 
+using namespace contractterm;
+
 namespace {
 const QString kHint = QStringLiteral("提示");
 }

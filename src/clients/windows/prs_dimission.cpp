@@ -28,6 +28,9 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+using namespace lifeevents;
+using namespace prsstore;
+
 namespace {
 
 const QString kHint = QStringLiteral("提示");
@@ -284,8 +287,13 @@ void TfrmPrsDimission::bbSaveClick()
                          VariantToText(ADOQuery->Value(r, QStringLiteral("PrsID"))),
                          VariantToText(ADOQuery->Value(r, QStringLiteral("PrsName"))),
                          VariantToText(ADOQuery->Value(r, QStringLiteral("UnitID")))});
-    if (!CheckTermination(rows))
+    QString blocked;
+    const TAsk ask = [](const QString& q) { return MsgBox(q, kWarn, MB_YESNO | MB_ICONEXCLAMATION) == IDYES; };
+    if (!CheckTermination(rows, ask, &blocked)) {
+        if (!blocked.isEmpty())
+            MsgBox(blocked, kWarn, MB_OK | MB_ICONEXCLAMATION);
         return;
+    }
     if (rows.isEmpty()) {
         MsgBox(QStringLiteral("没有选择人员，请选择！"), kWarn, MB_OK | MB_ICONEXCLAMATION);
         return;

@@ -16,6 +16,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+using namespace prsflow;
+
 namespace {
 
 const QString kWarn = QStringLiteral("警告");
@@ -139,6 +141,12 @@ bool TPrsFlowList::PostEdits()
     return false;
 }
 
+void TPrsFlowList::ShowNotices(const QList<TFlowNotice>& notices)
+{
+    for (const TFlowNotice& n : notices)
+        MsgBox(n.text, kWarn, (n.okCancel ? MB_OKCANCEL : MB_OK) | MB_ICONEXCLAMATION);
+}
+
 void TPrsFlowList::tbSaveClick()
 {
     if (!cxGrid->HasHeldEdits())
@@ -229,7 +237,10 @@ void TfrmPrsFlow::tbOKClick()
     if (!PostEdits())
         return;
     QString error;
-    if (!SubmitFlows(SelectedIDs(), &error)) {
+    QList<TFlowNotice> notices;
+    const bool ok = SubmitFlows(SelectedIDs(), &error, &notices);
+    ShowNotices(notices);
+    if (!ok) {
         MsgBox(QStringLiteral("确认失败，请稍候继续！"), kWarn, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
@@ -245,7 +256,10 @@ void TfrmPrsFlow::tbCancelClick()
     if (!PostEdits())
         return;
     QString error;
-    if (!WithdrawFlows(SelectedIDs(), TFlowState::Pending, &error))
+    QList<TFlowNotice> notices;
+    const bool ok = WithdrawFlows(SelectedIDs(), TFlowState::Pending, &error, &notices);
+    ShowNotices(notices);
+    if (!ok)
         MsgBox(QStringLiteral("错误原因：") + error, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
     btnSearchClick();
 }

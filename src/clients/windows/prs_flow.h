@@ -1,4 +1,5 @@
 #pragma once
+#include "clients/logic/person_flow.h"
 #include "forms/base/list_form.h"
 #include "foundation/lookups.h"
 
@@ -23,6 +24,8 @@ public:
     // Writes the held cell edits; false (edits dropped, list read again)
     // when a request changed state meanwhile or the write failed.
     bool PostEdits();
+    // Shows the notices a step passed requests over with, in order.
+    static void ShowNotices(const QList<prsflow::TFlowNotice>& notices);
 
 public Q_SLOTS:
     virtual void btnSearchClick();

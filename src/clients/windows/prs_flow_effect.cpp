@@ -5,6 +5,8 @@
 
 #include <QLineEdit>
 
+using namespace prsflow;
+
 namespace {
 
 const QString kWarn = QStringLiteral("警告");
@@ -65,7 +67,10 @@ void TfrmPrsFlowEffect::tbCancelClick()
     if (!PostEdits())
         return;
     QString error;
-    if (!WithdrawFlows({id}, TFlowState::Submitted, &error))
+    QList<TFlowNotice> notices;
+    const bool ok = WithdrawFlows({id}, TFlowState::Submitted, &error, &notices);
+    ShowNotices(notices);
+    if (!ok)
         MsgBox(QStringLiteral("错误原因：") + error, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
     btnSearchClick();
 }

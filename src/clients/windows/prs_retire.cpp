@@ -29,6 +29,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+using namespace lifeevents;
+using namespace prsstore;
+
 namespace {
 
 const QString kHint = QStringLiteral("提示");
@@ -256,7 +259,8 @@ void TfrmPrsRetire::cxButton1Click()
     for (int i = 0; i < tvArch->topLevelItemCount(); ++i)
         walk(tvArch->topLevelItem(i));
     QString error;
-    if (RegisterRetirements(rows, DateOf(edtRemarkDate), edtRemark->text(), materials, &error) < 0) {
+    const TAsk ask = [](const QString& q) { return MsgBox(q, kWarn, MB_YESNO | MB_ICONEXCLAMATION) == IDYES; };
+    if (RegisterRetirements(rows, DateOf(edtRemarkDate), edtRemark->text(), materials, ask, &error) < 0) {
         MsgBox(QStringLiteral("错误原因：") + error, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
         return;
     }

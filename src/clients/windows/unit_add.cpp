@@ -22,6 +22,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+using namespace clientco;
+
 namespace {
 
 using K = TEditorKind;

@@ -37,7 +37,7 @@ public:
     // holds it already). "撤销": removes the current held service.
     void btnSelectClick();
     void btnRemoveClick();
-    const TUnitServiceChanges& HeldServices() const { return m_services; }
+    const clientco::TUnitServiceChanges& HeldServices() const { return m_services; }
     // Sets the held standard / first month of a held service (the grid's edits).
     void SetHeldService(int row, const QString& standard, const QString& firstMonth);
 
@@ -47,5 +47,5 @@ protected:
 private:
     void openServices(const QString& unitId);
     void showServices();
-    TUnitServiceChanges m_services;
+    clientco::TUnitServiceChanges m_services;
 };

@@ -21,6 +21,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+using namespace clientco;
+using namespace contractterm;
+
 // ---- renewal --------------------------------------------------------------------------
 
 TfrmUnitContractMainten::TfrmUnitContractMainten(QWidget* parent) : TfrmMaintenForm(parent)

@@ -21,6 +21,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+using namespace clientco;
+
 namespace {
 
 std::vector<TGridColumn> columns(std::initializer_list<std::pair<const char*, const char*>> list)

@@ -20,6 +20,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+using namespace clientco;
+
 namespace {
 QString containsPattern(const QString& text)
 {

@@ -24,6 +24,8 @@
 #include <QVBoxLayout>
 #include <memory>
 
+using namespace letters;
+
 TfrmZMX::TfrmZMX(QWidget* parent) : TfrmMaintenForm(parent)
 {
     SetCaption(QStringLiteral("开证明信"));

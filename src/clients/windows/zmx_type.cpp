@@ -14,6 +14,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+using namespace letters;
+
 TfrmZMXType::TfrmZMXType(QWidget* parent) : TfrmMaintenForm(parent)
 {
     SetCaption(QStringLiteral("证明信维护"));

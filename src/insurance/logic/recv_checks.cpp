@@ -62,7 +62,7 @@ const QStringList kFeeKinds{QStringLiteral("A01"), QStringLiteral("A05"), QStrin
 
 }  // namespace
 
-Query BaseCheckQuery(const QString& kind, const QString& month)
+SqlFragment BaseCheckQuery(const QString& kind, const QString& month)
 {
     if (!InsureKinds().contains(kind))
         return {};
@@ -79,7 +79,7 @@ Query BaseCheckQuery(const QString& kind, const QString& month)
             {month}};
 }
 
-Query UnitFeeQuery(const QString& code, const QString& month)
+SqlFragment UnitFeeQuery(const QString& code, const QString& month)
 {
     QString cols;
     for (const QString& k : kFeeKinds)
@@ -146,7 +146,7 @@ bool FillSettledFees(const QString& sendMonth, const QString& theMonth, QString*
     return true;
 }
 
-Query CityWageRowsQuery(const QString& unitId, const QString& theMonth, bool withInsureCode)
+SqlFragment CityWageRowsQuery(const QString& unitId, const QString& theMonth, bool withInsureCode)
 {
     const QString code = withInsureCode
                              ? QStringLiteral("(select p.PrsA01Code from E_UnitPerson p where p.PrsID=m.PrsID order by p.ID limit 1)")

@@ -1,4 +1,5 @@
 #pragma once
+#include "foundation/lookups.h"
 #include "foundation/sql_helpers.h"
 
 #include <QString>
@@ -9,15 +10,11 @@ namespace recv {
 // The base check: the kind's received rows of the month whose identity
 // number belongs to a person insured in the kind, with the ledger base, the
 // returned base and their difference (sorted by it, largest first).
-struct Query {
-    QString sql;
-    SqlParams params;
-};
-Query BaseCheckQuery(const QString& kind, const QString& month);
+SqlFragment BaseCheckQuery(const QString& kind, const QString& month);
 
 // The client fee check: unchecked fee rows of wage lists whose pension
 // month is `month` and whose client's pension code begins with `code`.
-Query UnitFeeQuery(const QString& code, const QString& month);
+SqlFragment UnitFeeQuery(const QString& code, const QString& month);
 // 保存计算: the differences per kind and their sum over the loaded rows.
 bool ComputeUnitFeeDifferences(const QString& code, const QString& month, QString* error);
 // 核对保存: the loaded rows are marked checked (one transaction).
@@ -27,7 +24,7 @@ bool MarkUnitFeesChecked(const QString& code, const QString& month, const QStrin
 // rows go into the wage rows of every client's wage list of natural month
 // `theMonth`; then all lists are marked checked only when no row differs.
 bool FillSettledFees(const QString& sendMonth, const QString& theMonth, QString* error);
-Query CityWageRowsQuery(const QString& unitId, const QString& theMonth, bool withInsureCode);
+SqlFragment CityWageRowsQuery(const QString& unitId, const QString& theMonth, bool withInsureCode);
 enum class CityCheck { Marked, Differences, Failed };
 CityCheck MarkCityChecked(const QString& theMonth, QString* error);
 

@@ -41,9 +41,9 @@ bool run(const QString& sql, const SqlParams& params, QString* error)
 
 }  // namespace
 
-Query SendListQuery(const CodeConditions& c, const QString& sendMonth)
+SqlFragment SendListQuery(const CodeConditions& c, const QString& sendMonth)
 {
-    Query q;
+    SqlFragment q;
     const QString cond = conditionOn(c, QStringLiteral("UnitA01Code"), QStringLiteral("UnitID"), q.params);
     q.params << sendMonth;
     q.sql = QStringLiteral("select ID, State, UnitName, PrsA01Code, PrsName, SendMonth, A01Basic, UnitA01Fee, PrsA01Fee, "
@@ -53,9 +53,9 @@ Query SendListQuery(const CodeConditions& c, const QString& sendMonth)
     return q;
 }
 
-Query ChangeListQuery(const CodeConditions& c, const QString& theMonth, const QString& addDelType)
+SqlFragment ChangeListQuery(const CodeConditions& c, const QString& theMonth, const QString& addDelType)
 {
-    Query q;
+    SqlFragment q;
     const QString cond = conditionOn(c, QStringLiteral("UnitInsurecode"), QStringLiteral("UnitID"), q.params);
     q.params << theMonth << addDelType;
     q.sql = QStringLiteral("select ID, Selected, TheMonth, PrsName, UnitInsureCode, PrsInsureCode, PrsCode, WageBasic, "
@@ -175,7 +175,7 @@ bool LoadSendData(const Load& load, QString* error)
 std::vector<GZUploadRow> UploadRows(const CodeConditions& c, const QString& sendMonth)
 {
     std::vector<GZUploadRow> rows;
-    const Query list = SendListQuery(c, sendMonth);
+    const SqlFragment list = SendListQuery(c, sendMonth);
     QSqlQuery q;
     if (!OpenQuery(q, list.sql, list.params))
         return rows;

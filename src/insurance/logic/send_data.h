@@ -1,4 +1,5 @@
 #pragma once
+#include "foundation/lookups.h"
 #include "foundation/sql_helpers.h"
 #include "insurance/logic/gz_upload_file.h"
 
@@ -17,15 +18,10 @@ struct CodeConditions {
     bool strict = false;
 };
 
-struct Query {
-    QString sql;
-    SqlParams params;
-};
-
 // The send rows of the reporting month, by wage month descending.
-Query SendListQuery(const CodeConditions& c, const QString& sendMonth);
+SqlFragment SendListQuery(const CodeConditions& c, const QString& sendMonth);
 // The month's add or remove applications ("增加" / "减少").
-Query ChangeListQuery(const CodeConditions& c, const QString& theMonth, const QString& addDelType);
+SqlFragment ChangeListQuery(const CodeConditions& c, const QString& theMonth, const QString& addDelType);
 
 bool AnyClient(const CodeConditions& c);
 bool SendRowsExist(const CodeConditions& c, const QString& sendMonth);

@@ -99,7 +99,7 @@ void TfrmA01RecvDataCheck::FormShow()
 
 void TfrmA01RecvDataCheck::btnLoadWageDataToSendClick()
 {
-    const recv::Query q = recv::BaseCheckQuery(edtInsureType->text(), edtSendMonth->text().trimmed());
+    const SqlFragment q = recv::BaseCheckQuery(edtInsureType->text(), edtSendMonth->text().trimmed());
     if (q.sql.isEmpty())
         return;
     qryCheck->SetSQL(q.sql, q.params);
@@ -168,7 +168,7 @@ void TfrmRecvDataUnitFeeCheck::btnLoadWageDataToSendClick()
 {
     m_code = edtUnitInsureCode->text().trimmed();
     m_month = edtSendMonth->text().trimmed();
-    const recv::Query q = recv::UnitFeeQuery(m_code, m_month);
+    const SqlFragment q = recv::UnitFeeQuery(m_code, m_month);
     qryFee->SetSQL(q.sql, q.params);
     qryFee->Open();
 }
@@ -273,7 +273,7 @@ void TfrmA01RecvDataCheck_SJZ::FormShow()
 void TfrmA01RecvDataCheck_SJZ::showClient(bool withInsureCode)
 {
     cmbUnitID->setCurrentIndex(cmbUnitName->currentIndex());
-    const recv::Query q = recv::CityWageRowsQuery(cmbUnitID->currentText(), edtTheMonth->text().trimmed(), withInsureCode);
+    const SqlFragment q = recv::CityWageRowsQuery(cmbUnitID->currentText(), edtTheMonth->text().trimmed(), withInsureCode);
     qryWage->SetSQL(q.sql, q.params);
     qryWage->Open();
 }

@@ -38,7 +38,7 @@ std::vector<TGridColumn> changeColumns()
     };
 }
 
-void openList(TQueryDataSet* data, const send::Query& q)
+void openList(TQueryDataSet* data, const SqlFragment& q)
 {
     data->SetSQL(q.sql, q.params);
     data->Open();
