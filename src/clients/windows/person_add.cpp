@@ -2,7 +2,7 @@
 
 #include "clients/logic/person_identity.h"
 #include "clients/logic/person_store.h"
-#include "clients/windows/person_list.h"
+#include "clients/windows/person_notifier.h"
 #include "clients/windows/person_photo.h"
 #include "forms/base/date_edit.h"
 #include "forms/base/field_binding.h"

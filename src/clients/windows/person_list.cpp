@@ -2,6 +2,7 @@
 
 #include "clients/logic/person_store.h"
 #include "clients/windows/person_add.h"
+#include "clients/windows/person_notifier.h"
 #include "clients/windows/prs_contract_mainten.h"
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
@@ -32,12 +33,6 @@
 #include <memory>
 
 using namespace prsstore;
-
-TPersonNotifier& TPersonNotifier::Instance()
-{
-    static TPersonNotifier notifier;
-    return notifier;
-}
 
 namespace {
 

@@ -13,17 +13,6 @@ class QTreeWidget;
 class QToolButton;
 class TFrameSingleSearch;
 
-// Tells the open person list that persons were saved, so that it reads its
-// rows again (the entry dialogs emit it; the list keeps its row number).
-class TPersonNotifier : public QObject
-{
-    Q_OBJECT
-public:
-    static TPersonNotifier& Instance();
-Q_SIGNALS:
-    void personsSaved();
-};
-
 // The columns of a person grid (the tick column 选择 first when asked for),
 // with the insurance captions built from the kinds' names.
 std::vector<TGridColumn> PersonGridColumns(bool withTick);
