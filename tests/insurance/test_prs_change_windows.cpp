@@ -193,6 +193,28 @@ private Q_SLOTS:
         QCOMPARE(confirm->cxGrid->DisplayText(0, confirm->cxGrid->ColumnByField("PrsInsureCode")), QString("N77"));
     }
 
+    // The confirmation's search bar wraps within a 1600-pixel window (and a
+    // narrower one): no field or button lies beyond the window's edge.
+    void theConfirmationsSearchBarFitsTheWindow()
+    {
+        auto confirm = openFor<TfrmInsurePrsAppConfirm>("A03");
+        auto* bar = confirm->findChild<QWidget*>(QStringLiteral("pnlSearch"));
+        QVERIFY(bar);
+        for (const int width : {1600, 900}) {
+            confirm->resize(width, 700);
+            confirm->show();
+            QCoreApplication::processEvents();
+            QCOMPARE(confirm->width(), width);
+            for (QWidget* w : bar->findChildren<QWidget*>()) {
+                if (!w->isVisibleTo(confirm.get()))
+                    continue;
+                const QRect shown(w->mapTo(confirm.get(), QPoint(0, 0)), w->size());
+                QVERIFY2(shown.right() < width, qPrintable(w->objectName()));
+            }
+            QVERIFY(confirm->btnSearch->isVisibleTo(confirm.get()));
+        }
+    }
+
     void theKeysOpenTheirWindows()
     {
         RegisterAllModuleWindows();

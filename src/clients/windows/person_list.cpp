@@ -124,19 +124,6 @@ std::vector<TGridColumn> PersonGridColumns(bool withTick)
     return cols;
 }
 
-namespace {
-
-TDataGrid* detailGrid(const QString& name, QWidget* parent, TfrmPerson* owner, const std::vector<TGridColumn>& cols)
-{
-    auto* grid = NewNamed<TDataGrid>(name, parent);
-    grid->SetDataSet(new TQueryDataSet(owner));
-    grid->SetColumns(cols);
-    grid->SetSummaries({{QString(), TGridSummary::Count}});
-    return grid;
-}
-
-}  // namespace
-
 TfrmPerson::TfrmPerson(QWidget* parent) : TfrmListForm(parent) {}
 
 void TfrmPerson::FormCreate()
@@ -258,70 +245,70 @@ void TfrmPerson::FormCreate()
     ToolButton10 = tbContractPnl->addAction(QStringLiteral("终止合同"), this, [this] { ToolButton10Click(); });
     ToolButton10->setObjectName(QStringLiteral("ToolButton10"));
     contractLayout->addWidget(tbContractPnl);
-    cxGridContract = detailGrid(QStringLiteral("cxGridContract"), cxTabSheet4, this,
-                                {{QStringLiteral("boolStop"), QStringLiteral("是否过期"), 60, TGridColumn::Check},
-                                 {QStringLiteral("ContractType"), QStringLiteral("合同类型"), 80},
-                                 {QStringLiteral("PrsID"), QStringLiteral("个人编号"), 70},
-                                 {QStringLiteral("PrsName"), QStringLiteral("个人姓名"), 70},
-                                 {QStringLiteral("UnitName"), QStringLiteral("派遣单位"), 150},
-                                 {QStringLiteral("SendDate"), QStringLiteral("派遣时间"), 80},
-                                 {QStringLiteral("ContractBeginDate"), QStringLiteral("合同起始"), 80},
-                                 {QStringLiteral("ContractEndDate"), QStringLiteral("合同结束"), 80},
-                                 {QStringLiteral("ContractStopDate"), QStringLiteral("终止合同时间"), 90},
-                                 {QStringLiteral("DeptName"), QStringLiteral("服务部门"), 80},
-                                 {QStringLiteral("Duty"), QStringLiteral("职务"), 70},
-                                 {QStringLiteral("WorkStation"), QStringLiteral("工作岗位"), 70}});
+    cxGridContract = NewDetailGrid(QStringLiteral("cxGridContract"), cxTabSheet4, this,
+                                   {{QStringLiteral("boolStop"), QStringLiteral("是否过期"), 60, TGridColumn::Check},
+                                    {QStringLiteral("ContractType"), QStringLiteral("合同类型"), 80},
+                                    {QStringLiteral("PrsID"), QStringLiteral("个人编号"), 70},
+                                    {QStringLiteral("PrsName"), QStringLiteral("个人姓名"), 70},
+                                    {QStringLiteral("UnitName"), QStringLiteral("派遣单位"), 150},
+                                    {QStringLiteral("SendDate"), QStringLiteral("派遣时间"), 80},
+                                    {QStringLiteral("ContractBeginDate"), QStringLiteral("合同起始"), 80},
+                                    {QStringLiteral("ContractEndDate"), QStringLiteral("合同结束"), 80},
+                                    {QStringLiteral("ContractStopDate"), QStringLiteral("终止合同时间"), 90},
+                                    {QStringLiteral("DeptName"), QStringLiteral("服务部门"), 80},
+                                    {QStringLiteral("Duty"), QStringLiteral("职务"), 70},
+                                    {QStringLiteral("WorkStation"), QStringLiteral("工作岗位"), 70}});
     contractLayout->addWidget(cxGridContract);
     cxPageControl1->addTab(cxTabSheet4, QStringLiteral("劳务合同"));
 
     cxTabSheet6 = NewNamed<QWidget>(QStringLiteral("cxTabSheet6"), cxPageControl1);
     auto* insureTabs = NewNamed<QTabWidget>(QStringLiteral("cxPageControl3"), cxTabSheet6);
     (new QVBoxLayout(cxTabSheet6))->addWidget(insureTabs);
-    cxGridRecv = detailGrid(QStringLiteral("cxGridRecv"), insureTabs, this,
-                            {{QStringLiteral("UnitInsurecode"), QStringLiteral("单位编号"), 80},
-                             {QStringLiteral("PrsInsureCode"), QStringLiteral("个人编号"), 80},
-                             {QStringLiteral("EmpCode"), QStringLiteral("职工编号"), 80},
-                             {QStringLiteral("PrsName"), QStringLiteral("姓名"), 70},
-                             {QStringLiteral("PayMonth"), QStringLiteral("缴费年月"), 70},
-                             {QStringLiteral("WageTotal"), QStringLiteral("工资总额"), 80, TGridColumn::Money},
-                             {QStringLiteral("BasePay"), QStringLiteral("核定缴费"), 80, TGridColumn::Money},
-                             {QStringLiteral("PrsPay"), QStringLiteral("个人缴费"), 80, TGridColumn::Money},
-                             {QStringLiteral("UnitJoin"), QStringLiteral("单位划入"), 80, TGridColumn::Money},
-                             {QStringLiteral("UnitPay"), QStringLiteral("单位缴费"), 80, TGridColumn::Money}});
-    insureTabs->addTab(cxGridRecv, QStringLiteral("社会保险"));
-    cxGridMonthPrs = detailGrid(QStringLiteral("cxGridMonthPrs"), insureTabs, this,
-                                {{QStringLiteral("UnitName"), QStringLiteral("单位名称"), 150},
-                                 {QStringLiteral("TheMonth"), QStringLiteral("月份"), 60},
-                                 {QStringLiteral("PrsName"), QStringLiteral("姓名"), 70},
-                                 {QStringLiteral("PrsState"), QStringLiteral("状态"), 50},
-                                 {QStringLiteral("prscode"), QStringLiteral("身份证号"), 140},
-                                 {QStringLiteral("sex"), QStringLiteral("性别"), 40},
-                                 {QStringLiteral("PrsInsureCode"), QStringLiteral("保险编号"), 80},
-                                 {QStringLiteral("UnitFee"), QStringLiteral("单位缴费"), 80, TGridColumn::Money},
-                                 {QStringLiteral("PrsFee"), QStringLiteral("个人缴费"), 80, TGridColumn::Money},
-                                 {QStringLiteral("InsureFixed"), QStringLiteral("大病保险"), 70, TGridColumn::Money},
-                                 {QStringLiteral("Other1Fee"), QStringLiteral("工本费"), 70, TGridColumn::Money},
-                                 {QStringLiteral("InsureSubType"), QStringLiteral("保险类型"), 80},
-                                 {QStringLiteral("InsureBasic"), QStringLiteral("基数"), 80, TGridColumn::Money},
-                                 {QStringLiteral("InsureUnitRate"), QStringLiteral("单位比例"), 60},
-                                 {QStringLiteral("InsurePrsRate"), QStringLiteral("个人比例"), 60},
-                                 {QStringLiteral("PrsInsureState"), QStringLiteral("保险状态"), 60},
-                                 {QStringLiteral("inAgedDate"), QStringLiteral("参保时间"), 80},
-                                 {QStringLiteral("prsInsureRemark"), QStringLiteral("备注"), 100}});
-    insureTabs->addTab(cxGridMonthPrs, QStringLiteral("社会保险每月"));
-    cxGridMonthBK = detailGrid(QStringLiteral("cxGridMonthBK"), insureTabs, this,
-                               {{QStringLiteral("UnitName"), QStringLiteral("单位名称"), 150},
+    cxGridRecv = NewDetailGrid(QStringLiteral("cxGridRecv"), insureTabs, this,
+                               {{QStringLiteral("UnitInsurecode"), QStringLiteral("单位编号"), 80},
+                                {QStringLiteral("PrsInsureCode"), QStringLiteral("个人编号"), 80},
+                                {QStringLiteral("EmpCode"), QStringLiteral("职工编号"), 80},
                                 {QStringLiteral("PrsName"), QStringLiteral("姓名"), 70},
-                                {QStringLiteral("PrsCode"), QStringLiteral("身份证号"), 140},
-                                {QStringLiteral("PrsInsureCode"), QStringLiteral("保险编号"), 80},
-                                {QStringLiteral("InsureMonth"), QStringLiteral("补缴区间"), 100},
-                                {QStringLiteral("MonthCounts"), QStringLiteral("月数"), 50},
-                                {QStringLiteral("InsureBasic"), QStringLiteral("基数"), 80, TGridColumn::Money},
-                                {QStringLiteral("UnitRate"), QStringLiteral("单位比例"), 60},
-                                {QStringLiteral("PrsRate"), QStringLiteral("个人比例"), 60},
-                                {QStringLiteral("UnitFee"), QStringLiteral("单位缴费"), 80, TGridColumn::Money},
-                                {QStringLiteral("PrsFee"), QStringLiteral("个人缴费"), 80, TGridColumn::Money},
-                                {QStringLiteral("InsureFixed"), QStringLiteral("大病保险"), 70, TGridColumn::Money}});
+                                {QStringLiteral("PayMonth"), QStringLiteral("缴费年月"), 70},
+                                {QStringLiteral("WageTotal"), QStringLiteral("工资总额"), 80, TGridColumn::Money},
+                                {QStringLiteral("BasePay"), QStringLiteral("核定缴费"), 80, TGridColumn::Money},
+                                {QStringLiteral("PrsPay"), QStringLiteral("个人缴费"), 80, TGridColumn::Money},
+                                {QStringLiteral("UnitJoin"), QStringLiteral("单位划入"), 80, TGridColumn::Money},
+                                {QStringLiteral("UnitPay"), QStringLiteral("单位缴费"), 80, TGridColumn::Money}});
+    insureTabs->addTab(cxGridRecv, QStringLiteral("社会保险"));
+    cxGridMonthPrs = NewDetailGrid(QStringLiteral("cxGridMonthPrs"), insureTabs, this,
+                                   {{QStringLiteral("UnitName"), QStringLiteral("单位名称"), 150},
+                                    {QStringLiteral("TheMonth"), QStringLiteral("月份"), 60},
+                                    {QStringLiteral("PrsName"), QStringLiteral("姓名"), 70},
+                                    {QStringLiteral("PrsState"), QStringLiteral("状态"), 50},
+                                    {QStringLiteral("prscode"), QStringLiteral("身份证号"), 140},
+                                    {QStringLiteral("sex"), QStringLiteral("性别"), 40},
+                                    {QStringLiteral("PrsInsureCode"), QStringLiteral("保险编号"), 80},
+                                    {QStringLiteral("UnitFee"), QStringLiteral("单位缴费"), 80, TGridColumn::Money},
+                                    {QStringLiteral("PrsFee"), QStringLiteral("个人缴费"), 80, TGridColumn::Money},
+                                    {QStringLiteral("InsureFixed"), QStringLiteral("大病保险"), 70, TGridColumn::Money},
+                                    {QStringLiteral("Other1Fee"), QStringLiteral("工本费"), 70, TGridColumn::Money},
+                                    {QStringLiteral("InsureSubType"), QStringLiteral("保险类型"), 80},
+                                    {QStringLiteral("InsureBasic"), QStringLiteral("基数"), 80, TGridColumn::Money},
+                                    {QStringLiteral("InsureUnitRate"), QStringLiteral("单位比例"), 60},
+                                    {QStringLiteral("InsurePrsRate"), QStringLiteral("个人比例"), 60},
+                                    {QStringLiteral("PrsInsureState"), QStringLiteral("保险状态"), 60},
+                                    {QStringLiteral("inAgedDate"), QStringLiteral("参保时间"), 80},
+                                    {QStringLiteral("prsInsureRemark"), QStringLiteral("备注"), 100}});
+    insureTabs->addTab(cxGridMonthPrs, QStringLiteral("社会保险每月"));
+    cxGridMonthBK = NewDetailGrid(QStringLiteral("cxGridMonthBK"), insureTabs, this,
+                                  {{QStringLiteral("UnitName"), QStringLiteral("单位名称"), 150},
+                                   {QStringLiteral("PrsName"), QStringLiteral("姓名"), 70},
+                                   {QStringLiteral("PrsCode"), QStringLiteral("身份证号"), 140},
+                                   {QStringLiteral("PrsInsureCode"), QStringLiteral("保险编号"), 80},
+                                   {QStringLiteral("InsureMonth"), QStringLiteral("补缴区间"), 100},
+                                   {QStringLiteral("MonthCounts"), QStringLiteral("月数"), 50},
+                                   {QStringLiteral("InsureBasic"), QStringLiteral("基数"), 80, TGridColumn::Money},
+                                   {QStringLiteral("UnitRate"), QStringLiteral("单位比例"), 60},
+                                   {QStringLiteral("PrsRate"), QStringLiteral("个人比例"), 60},
+                                   {QStringLiteral("UnitFee"), QStringLiteral("单位缴费"), 80, TGridColumn::Money},
+                                   {QStringLiteral("PrsFee"), QStringLiteral("个人缴费"), 80, TGridColumn::Money},
+                                   {QStringLiteral("InsureFixed"), QStringLiteral("大病保险"), 70, TGridColumn::Money}});
     insureTabs->addTab(cxGridMonthBK, QStringLiteral("保险补缴"));
     connect(insureTabs, &QTabWidget::currentChanged, this, [this] { showDetails(); });
     cxPageControl1->addTab(cxTabSheet6, QStringLiteral("保险历史"));

@@ -75,14 +75,6 @@ std::vector<TGridColumn> gridColumns()
     return cols;
 }
 
-TDataGrid* detailGrid(const QString& name, QWidget* parent, QObject* owner, std::vector<TGridColumn> cols)
-{
-    auto* grid = NewNamed<TDataGrid>(name, parent);
-    grid->SetDataSet(new TQueryDataSet(owner));
-    grid->SetColumns(cols);
-    grid->SetSummaries({{QString(), TGridSummary::Count}});
-    return grid;
-}
 
 }  // namespace
 
@@ -209,19 +201,19 @@ void TfrmPersonal::FormCreate()
     connect(miArchDel, &QAction::triggered, this, [this] { miArchDelClick(); });
 
     cxTabSheet4 = NewNamed<QWidget>(QStringLiteral("cxTabSheet4"), cxPageControl1);
-    cxGridContract = detailGrid(QStringLiteral("cxGridContract"), cxTabSheet4, this,
-                                {{QStringLiteral("boolStop"), QStringLiteral("是否过期"), 60, TGridColumn::Check},
-                                 {QStringLiteral("ContractType"), QStringLiteral("合同类型"), 80},
-                                 {QStringLiteral("PrsID"), QStringLiteral("个人编号"), 70, TGridColumn::Auto, -1, false},
-                                 {QStringLiteral("PrsName"), QStringLiteral("个人姓名"), 70, TGridColumn::Auto, -1, false},
-                                 {QStringLiteral("UnitName"), QStringLiteral("派遣单位"), 150},
-                                 {QStringLiteral("SendDate"), QStringLiteral("派遣时间"), 80},
-                                 {QStringLiteral("ContractBeginDate"), QStringLiteral("合同起始"), 80},
-                                 {QStringLiteral("ContractEndDate"), QStringLiteral("合同结束"), 80},
-                                 {QStringLiteral("ContractStopDate"), QStringLiteral("终止合同时间"), 90},
-                                 {QStringLiteral("DeptName"), QStringLiteral("服务部门"), 80},
-                                 {QStringLiteral("Duty"), QStringLiteral("职务"), 70},
-                                 {QStringLiteral("WorkStation"), QStringLiteral("工作岗位"), 70}});
+    cxGridContract = NewDetailGrid(QStringLiteral("cxGridContract"), cxTabSheet4, this,
+                                   {{QStringLiteral("boolStop"), QStringLiteral("是否过期"), 60, TGridColumn::Check},
+                                    {QStringLiteral("ContractType"), QStringLiteral("合同类型"), 80},
+                                    {QStringLiteral("PrsID"), QStringLiteral("个人编号"), 70, TGridColumn::Auto, -1, false},
+                                    {QStringLiteral("PrsName"), QStringLiteral("个人姓名"), 70, TGridColumn::Auto, -1, false},
+                                    {QStringLiteral("UnitName"), QStringLiteral("派遣单位"), 150},
+                                    {QStringLiteral("SendDate"), QStringLiteral("派遣时间"), 80},
+                                    {QStringLiteral("ContractBeginDate"), QStringLiteral("合同起始"), 80},
+                                    {QStringLiteral("ContractEndDate"), QStringLiteral("合同结束"), 80},
+                                    {QStringLiteral("ContractStopDate"), QStringLiteral("终止合同时间"), 90},
+                                    {QStringLiteral("DeptName"), QStringLiteral("服务部门"), 80},
+                                    {QStringLiteral("Duty"), QStringLiteral("职务"), 70},
+                                    {QStringLiteral("WorkStation"), QStringLiteral("工作岗位"), 70}});
     (new QVBoxLayout(cxTabSheet4))->addWidget(cxGridContract);
     cxPageControl1->addTab(cxTabSheet4, QStringLiteral("劳务合同"));
     // the insurance history of personal clients is not kept by this window
@@ -254,7 +246,7 @@ void TfrmPersonal::FormCreate()
                                          {QStringLiteral("ByOprName"), QStringLiteral("添加人员"), 70},
                                          {QStringLiteral("invoicetype"), QStringLiteral("发票类型"), 70},
                                          {QStringLiteral("ServiceType"), QStringLiteral("所属分类"), 70}};
-    cxGridService = detailGrid(QStringLiteral("cxGridService"), cxTabSheetService, this, services);
+    cxGridService = NewDetailGrid(QStringLiteral("cxGridService"), cxTabSheetService, this, services);
     serviceLayout->addWidget(tbServicePnl);
     serviceLayout->addWidget(cxGridService);
     cxPageControl1->addTab(cxTabSheetService, QStringLiteral("服务项目"));

@@ -5,13 +5,10 @@
 #include "forms/grid/data_grid.h"
 #include "forms/grid/grid_services.h"
 #include "forms/grid/query_dataset.h"
+#include "forms/pickers/picker_queries.h"
+#include "foundation/lookups.h"
 
 #include <QAction>
-#include <QComboBox>
-#include "forms/base/date_edit.h"
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
 #include <QTabWidget>
 #include <QHeaderView>
 #include <QMenu>
@@ -101,34 +98,14 @@ void TfrmListForm::Describe(const TListDescription& d)
     cxGrid->SetEditTarget(FTableName, FKeyField, d.editWrite);
     auto* panelLayout = static_cast<QVBoxLayout*>(Panel1->layout());
     if (!d.filters.empty()) {
-        auto* row = new QHBoxLayout;
-        for (const TQuickFilter& f : d.filters) {
-            row->addWidget(new QLabel(f.caption, Panel1));
-            QWidget* editor = nullptr;
-            if (f.date)
-                editor = NewDateEdit(f.name, Panel1);
-            else if (!f.items.isEmpty()) {
-                auto* box = NewNamed<QComboBox>(f.name, Panel1);
-                box->addItems(f.items);
-                box->setCurrentIndex(-1);
-                editor = box;
-            } else
-                editor = NewNamed<QLineEdit>(f.name, Panel1);
-            row->addWidget(editor);
-            m_filterEditors.push_back(editor);
-        }
-        row->addStretch(1);
-        panelLayout->insertLayout(0, row);
+        m_filterPanel = new TFilterPanel(QStringLiteral("pnlFilter"), d.filters, Panel1);
+        panelLayout->insertWidget(0, m_filterPanel);
         bbSearch->setVisible(true);
     }
     if (!d.details.empty()) {
         auto* tabs = NewNamed<QTabWidget>(QStringLiteral("cxDetailPages"), Panel1);
         for (const TDetailGrid& g : d.details) {
-            auto* ds = new TQueryDataSet(this);
-            auto* grid = NewNamed<TDataGrid>(g.name, tabs);
-            grid->SetDataSet(ds);
-            grid->SetColumns(g.columns);
-            grid->SetSummaries({{QString(), TGridSummary::Count}});
+            TDataGrid* grid = NewDetailGrid(g.name, tabs, this, g.columns);
             tabs->addTab(grid, g.caption);
             m_details.push_back(grid);
         }
@@ -171,10 +148,16 @@ TDataGrid* TfrmListForm::DetailGrid(const QString& name) const
 
 QWidget* TfrmListForm::FilterEditor(const QString& name) const
 {
-    for (QWidget* e : m_filterEditors)
-        if (e->objectName() == name)
-            return e;
-    return nullptr;
+    return m_filterPanel ? m_filterPanel->Editor(name) : nullptr;
+}
+
+TDataGrid* NewDetailGrid(const QString& name, QWidget* parent, QObject* owner, const std::vector<TGridColumn>& columns)
+{
+    auto* grid = NewNamed<TDataGrid>(name, parent);
+    grid->SetDataSet(new TQueryDataSet(owner));
+    grid->SetColumns(columns);
+    grid->SetSummaries({{QString(), TGridSummary::Count}});
+    return grid;
 }
 
 // The details follow the list's current row (else the first).
@@ -197,38 +180,11 @@ QString TfrmListForm::FilteredSql(SqlParams* params) const
 {
     const QString base = m_description.sql.isEmpty() ? QStringLiteral("select * from ") + FTableName : m_description.sql;
     *params = m_description.params;
-    QString where;
-    for (size_t i = 0; i < m_filterEditors.size(); ++i) {
-        const TQuickFilter& f = m_description.filters[i];
-        QWidget* e = m_filterEditors[i];
-        QString value;
-        if (auto* d = qobject_cast<TDateEdit*>(e))
-            value = DateOf(d).isValid() ? DateOf(d).toString(Qt::ISODate) : QString();
-        else if (auto* box = qobject_cast<QComboBox*>(e))
-            value = box->currentText();
-        else
-            value = static_cast<QLineEdit*>(e)->text().trimmed();
-        if (value.isEmpty() || !isIdentifier(f.field))
-            continue;
-        switch (f.op) {
-        case TQuickFilter::Equals: where += QStringLiteral(" and q.%1=?").arg(f.field); break;
-        case TQuickFilter::Contains:
-            where += QStringLiteral(" and q.%1 like ? escape '!'").arg(f.field);
-            value = LikePattern(value, LikeMatch::Infix, QLatin1Char('!'));
-            break;
-        case TQuickFilter::StartsWith:
-            where += QStringLiteral(" and q.%1 like ? escape '!'").arg(f.field);
-            value = LikePattern(value, LikeMatch::Prefix, QLatin1Char('!'));
-            break;
-        case TQuickFilter::From: where += QStringLiteral(" and q.%1>=?").arg(f.field); break;
-        case TQuickFilter::To:
-            // a date range includes the whole end day
-            where += f.date ? QStringLiteral(" and q.%1<?").arg(f.field) : QStringLiteral(" and q.%1<=?").arg(f.field);
-            if (f.date)
-                value = QDate::fromString(value, Qt::ISODate).addDays(1).toString(Qt::ISODate);
-            break;
-        }
-        *params << value;
+    QString where = m_filterPanel ? m_filterPanel->Conditions(QStringLiteral("q."), params) : QString();
+    if (!m_description.scopeField.isEmpty() && isIdentifier(m_description.scopeField) && OperatorScopeApplies()) {
+        const SqlFragment scope = GetChargeUnitsSQL();
+        where += QStringLiteral(" and q.%1 in (%2)").arg(m_description.scopeField, scope.sql);
+        *params += scope.params;
     }
     if (where.isEmpty())
         return base;
@@ -237,7 +193,7 @@ QString TfrmListForm::FilteredSql(SqlParams* params) const
 
 void TfrmListForm::bbSearchClick()
 {
-    if (m_filterEditors.empty())
+    if (!m_filterPanel && m_description.scopeField.isEmpty())
         return;
     SqlParams params;
     const QString sql = FilteredSql(&params);
@@ -267,8 +223,11 @@ void TfrmListForm::FormShow()
     ADOQuery->SetSQL(QStringLiteral("select * from ") + FTableName);
     if (!m_described)
         return;
-    if (!m_description.sql.isEmpty())
-        ADOQuery->SetSQL(m_description.sql, m_description.params);
+    if (!m_description.sql.isEmpty() || !m_description.scopeField.isEmpty()) {
+        SqlParams params;
+        const QString sql = FilteredSql(&params);
+        ADOQuery->SetSQL(sql, params);
+    }
     if (m_description.openOnShow && !FTableName.isEmpty())
         ADOQuery->Open();
     if (m_description.keepLayout && !m_layoutLoaded) {

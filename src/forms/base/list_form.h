@@ -1,5 +1,6 @@
 #pragma once
 #include "forms/base/base_form.h"
+#include "forms/base/filter_panel.h"
 #include "forms/grid/data_grid.h"
 #include "foundation/sql_helpers.h"
 
@@ -28,17 +29,9 @@ struct TDetailGrid {
     std::vector<TGridColumn> columns{};   // empty: every field of the statement
 };
 
-// A quick filter above the list, bound as the search frames bind theirs: an
-// empty editor adds nothing; otherwise "<field> <op> ?" with its value.
-struct TQuickFilter {
-    enum Op { Equals, Contains, StartsWith, From, To };
-    QString name;          // the editor's objectName
-    QString caption;
-    QString field;         // a field of the list's statement
-    Op op = Contains;
-    bool date = false;     // a date editor; else a line edit (a list with `items`)
-    QStringList items{};
-};
+// A detail grid of a list window: named, over its own data set (owned by
+// `owner`), with the given columns and the count in its footer.
+TDataGrid* NewDetailGrid(const QString& name, QWidget* parent, QObject* owner, const std::vector<TGridColumn>& columns);
 
 // The short description of a list window over one table.
 struct TListDescription {
@@ -55,6 +48,8 @@ struct TListDescription {
     std::vector<TListAction> actions;       // extra buttons, placed before 退出
     std::vector<TDetailGrid> details{};     // master-detail grids below the list
     std::vector<TQuickFilter> filters{};    // quick filters above it (查询 applies them)
+    QString scopeField{};                   // the company ID field that limits the list to the
+                                            // operator's companies (non-administrators); none when empty
     TEditWrite editWrite = TEditWrite::OnRowLeave;   // when typed cell edits are written
     bool openOnShow = true;                 // open the statement when the window is shown
     bool keepLayout = true;                 // restore the grid layout at first show, store it at close
@@ -90,7 +85,10 @@ public:
     // A detail grid or quick-filter editor by name.
     TDataGrid* DetailGrid(const QString& name) const;
     QWidget* FilterEditor(const QString& name) const;
-    // The list's statement with the quick filters that hold a value.
+    // The quick filters' bar (null without filters).
+    TFilterPanel* FilterPanel() const { return m_filterPanel; }
+    // The list's statement with the quick filters that hold a value and the
+    // operator's scope.
     QString FilteredSql(SqlParams* params) const;
 
     // ---- designed state ----
@@ -153,7 +151,7 @@ private:
     void showDetails();
     TListDescription m_description;
     std::vector<TDataGrid*> m_details;
-    std::vector<QWidget*> m_filterEditors;
+    TFilterPanel* m_filterPanel = nullptr;
     bool m_described = false;
     bool m_layoutLoaded = false;
 };

@@ -1,6 +1,7 @@
 #include "insurance/windows/insure_prs_fee_in_out.h"
 
 #include "forms/base/date_edit.h"
+#include "forms/base/filter_panel.h"
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/data_grid.h"
@@ -64,36 +65,32 @@ TfrmInsurePrsFeeInOut::TfrmInsurePrsFeeInOut(QWidget* parent) : TfrmBaseForm(par
     FormLayout()->addWidget(dxBarManager1);
 
     // the filter panel
-    auto* filters = NewNamed<QWidget>(QStringLiteral("pnlFilter"), this);
-    auto* f = new QGridLayout(filters);
-    const auto line = [&](const QString& caption, QLineEdit*& edit, const char* name, int r, int c) {
-        f->addWidget(new QLabel(caption, filters), r, c);
-        edit = NewNamed<QLineEdit>(QLatin1String(name), filters);
-        f->addWidget(edit, r, c + 1);
-    };
-    line(QStringLiteral("单位保险号："), edtUnitInsureCode, "edtUnitInsureCode", 0, 0);
-    line(QStringLiteral("单位："), edtUnitName, "edtUnitName", 0, 2);
-    edtUnitNameButton = NewNamed<QPushButton>(QStringLiteral("edtUnitNameButton"), QStringLiteral("..."), filters);
-    f->addWidget(edtUnitNameButton, 0, 4);
-    edtUnitID = NewNamed<QLineEdit>(QStringLiteral("edtUnitID"), filters);
-    edtUnitID->hide();
-    line(QStringLiteral("人员姓名："), edtPrsName, "edtPrsName", 1, 0);
-    line(QStringLiteral("个人保险号："), edtPrsInsureCode, "edtPrsInsureCode", 1, 2);
-    line(QStringLiteral("身份证号："), edtPrsCode, "edtPrsCode", 2, 0);
-    auto* scope = new QWidget(filters);
-    auto* scopeLay = new QHBoxLayout(scope);
-    scopeLay->setContentsMargins(0, 0, 0, 0);
-    scopeLay->addWidget(new QLabel(QStringLiteral("范围："), scope));
-    rbCollected = NewNamed<QRadioButton>(QStringLiteral("rbCollected"), QStringLiteral("已领取"), scope);
-    rbNotCollected = NewNamed<QRadioButton>(QStringLiteral("rbNotCollected"), QStringLiteral("未领取"), scope);
-    rbAll = NewNamed<QRadioButton>(QStringLiteral("rbAll"), QStringLiteral("全部"), scope);
+    using F = TQuickFilter;
+    auto* filters = new TFilterPanel(
+        QStringLiteral("pnlFilter"),
+        {{.name = QStringLiteral("edtUnitInsureCode"), .caption = QStringLiteral("单位保险号：")},
+         {.name = QStringLiteral("edtUnitName"), .caption = QStringLiteral("单位："), .kind = F::Unit,
+          .buttonCaption = QStringLiteral("..."), .onButton = [this] { edtUnitNamePropertiesButtonClick(); }},
+         {.name = QStringLiteral("edtPrsName"), .caption = QStringLiteral("人员姓名："), .newRow = true},
+         {.name = QStringLiteral("edtPrsInsureCode"), .caption = QStringLiteral("个人保险号：")},
+         {.name = QStringLiteral("edtPrsCode"), .caption = QStringLiteral("身份证号："), .newRow = true},
+         {.name = QStringLiteral("Scope"), .caption = QStringLiteral("范围："), .kind = F::Radios,
+          .items = {QStringLiteral("已领取"), QStringLiteral("未领取"), QStringLiteral("全部")},
+          .names = {QStringLiteral("rbCollected"), QStringLiteral("rbNotCollected"), QStringLiteral("rbAll")}}},
+        this);
+    edtUnitInsureCode = filters->Editor<QLineEdit>(QStringLiteral("edtUnitInsureCode"));
+    edtUnitName = filters->Editor<QLineEdit>(QStringLiteral("edtUnitName"));
+    edtUnitID = filters->IdEditor(QStringLiteral("edtUnitName"));
+    edtUnitNameButton = filters->Button(QStringLiteral("edtUnitName"));
+    edtPrsName = filters->Editor<QLineEdit>(QStringLiteral("edtPrsName"));
+    edtPrsInsureCode = filters->Editor<QLineEdit>(QStringLiteral("edtPrsInsureCode"));
+    edtPrsCode = filters->Editor<QLineEdit>(QStringLiteral("edtPrsCode"));
+    rbCollected = filters->findChild<QRadioButton*>(QStringLiteral("rbCollected"));
+    rbNotCollected = filters->findChild<QRadioButton*>(QStringLiteral("rbNotCollected"));
+    rbAll = filters->findChild<QRadioButton*>(QStringLiteral("rbAll"));
     rbNotCollected->setChecked(true);
-    for (QRadioButton* rb : {rbCollected, rbNotCollected, rbAll})
-        scopeLay->addWidget(rb);
-    f->addWidget(scope, 2, 2, 1, 2);
-    btnSearch = NewNamed<QPushButton>(QStringLiteral("btnSearch"), QStringLiteral("查询(&S)"), filters);
-    f->addWidget(btnSearch, 2, 4);
-    f->setColumnStretch(5, 1);
+    btnSearch = NewNamed<QPushButton>(QStringLiteral("btnSearch"), QStringLiteral("查询(&S)"));
+    filters->AddWidget(btnSearch);
     FormLayout()->addWidget(filters);
 
     // the list: amount and date are edited, held until 修改保存
@@ -140,11 +137,6 @@ TfrmInsurePrsFeeInOut::TfrmInsurePrsFeeInOut(QWidget* parent) : TfrmBaseForm(par
 
     connect(btnSearch, &QPushButton::clicked, this, [this] { btnSearchClick(); });
     connect(cxButton1, &QPushButton::clicked, this, [this] { cxButton1Click(); });
-    connect(edtUnitNameButton, &QPushButton::clicked, this, [this] { edtUnitNamePropertiesButtonClick(); });
-    connect(edtUnitName, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (t.isEmpty())
-            edtUnitID->clear();
-    });
     connect(cxGrid, &TDataGrid::currentRowChanged, this, [this] { showCurrent(); });
     connect(ADOQuery, &TQueryDataSet::opened, this, [this] { showCurrent(); });
 }

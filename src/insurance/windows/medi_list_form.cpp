@@ -1,6 +1,7 @@
 #include "insurance/windows/medi_list_form.h"
 
 #include "forms/base/date_edit.h"
+#include "forms/base/filter_panel.h"
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/query_dataset.h"
@@ -62,29 +63,21 @@ void TfrmMediListForm::DescribeMedi(const TMediListDescription& d)
     bbExit->setText(QStringLiteral("退出(&X)"));
 
     // the filter panel
-    auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("单位："), Panel1));
-    edtUnitID = NewNamed<QLineEdit>(QStringLiteral("edtUnitID"), Panel1);
-    edtUnitID->hide();
-    edtUnitName = NewNamed<QLineEdit>(QStringLiteral("edtUnitName"), Panel1);
-    row->addWidget(edtUnitName);
-    btnSelectUnit = NewNamed<QPushButton>(QStringLiteral("btnSelectUnit"), QStringLiteral("选择"), Panel1);
-    row->addWidget(btnSelectUnit);
-    row->addWidget(new QLabel(d.numberCaption, Panel1));
-    edtPrsMediCode = NewNamed<QLineEdit>(QStringLiteral("edtPrsMediCode"), Panel1);
-    row->addWidget(edtPrsMediCode);
-    btnQuery = NewNamed<QPushButton>(QStringLiteral("btnQuery"), QStringLiteral("查询(&S)"), Panel1);
-    row->addWidget(btnQuery);
-    row->addStretch(1);
-    static_cast<QVBoxLayout*>(Panel1->layout())->insertLayout(0, row);
-    connect(btnSelectUnit, &QPushButton::clicked, this, [this] { btnSelectUnitClick(); });
+    auto* panel = new TFilterPanel(QStringLiteral("pnlFilter"),
+                                   {{.name = QStringLiteral("edtUnitName"), .caption = QStringLiteral("单位："),
+                                     .kind = TQuickFilter::Unit, .buttonName = QStringLiteral("btnSelectUnit"),
+                                     .onButton = [this] { btnSelectUnitClick(); }},
+                                    {.name = QStringLiteral("edtPrsMediCode"), .caption = d.numberCaption}},
+                                   Panel1);
+    edtUnitID = panel->IdEditor(QStringLiteral("edtUnitName"));
+    edtUnitName = panel->Editor<QLineEdit>(QStringLiteral("edtUnitName"));
+    btnSelectUnit = panel->Button(QStringLiteral("edtUnitName"));
+    edtPrsMediCode = panel->Editor<QLineEdit>(QStringLiteral("edtPrsMediCode"));
+    btnQuery = NewNamed<QPushButton>(QStringLiteral("btnQuery"), QStringLiteral("查询(&S)"));
+    panel->AddWidget(btnQuery);
+    static_cast<QVBoxLayout*>(Panel1->layout())->insertWidget(0, panel);
     connect(btnQuery, &QPushButton::clicked, this, [this] { btnQueryClick(); });
     connect(edtPrsMediCode, &QLineEdit::returnPressed, this, [this] { btnQueryClick(); });
-    if (d.clearingNameClearsUnit)
-        connect(edtUnitName, &QLineEdit::textChanged, this, [this](const QString& text) {
-            if (text.isEmpty())
-                edtUnitID->clear();
-        });
 }
 
 void TfrmMediListForm::FormShow()

@@ -17,7 +17,6 @@ struct TMediListDescription {
     std::vector<TGridColumn> columns;
     QString numberCaption;                  // the caption of the person medical-number field
     bool scoped = false;                    // operator scope through GetChargeUnitsSQL
-    bool clearingNameClearsUnit = true;     // emptying the company name drops the chosen company
     TEditWrite editWrite = TEditWrite::OnRowLeave;
     std::vector<TListAction> actions;       // toolbar buttons, placed before 退出(&X)
     QString printCaption;                   // the print button; none when empty

@@ -2,6 +2,7 @@
 
 #include "insurance/windows/kind_chooser.h"
 #include "forms/base/form_seams.h"
+#include "forms/base/filter_panel.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/grid_services.h"
 #include "forms/grid/query_dataset.h"
@@ -88,102 +89,66 @@ void TfrmMonthRegisterWindow::FormCreate()
 
 void TfrmMonthRegisterWindow::buildFilters(const Shape& shape)
 {
-    auto* panel = NewNamed<QWidget>(QStringLiteral("pnlSearch"), this);
-    auto* rows = new QVBoxLayout(panel);
-    rows->setContentsMargins(3, 3, 3, 3);
-    auto* first = new QHBoxLayout;
-    auto* second = new QHBoxLayout;
-    rows->addLayout(first);
-    rows->addLayout(second);
-    const auto label = [panel](QHBoxLayout* row, const QString& text, QWidget* w) {
-        row->addWidget(new QLabel(text, panel));
-        row->addWidget(w);
-    };
+    using F = TQuickFilter;
+    const bool admin = shape.adminChargeBy && OperatorInfo.IfAdmin == kYes;
+    const QString monthHint = QStringLiteral("（YYYYMM）");
+    auto* panel = new TFilterPanel(
+        QStringLiteral("pnlSearch"),
+        {{.name = QStringLiteral("edtTheMonth"), .caption = QStringLiteral("自然月份："), .kind = F::Month,
+          .hint = shape.query ? QString() : monthHint},
+         {.name = QStringLiteral("edtTheMonth1"), .caption = QStringLiteral("至"), .kind = F::Month, .hint = monthHint,
+          .shown = shape.query},
+         {.name = QStringLiteral("cmbInsureChargeBy"), .caption = QStringLiteral("保险专员："), .kind = F::List},
+         {.name = QStringLiteral("edtUnitName"), .caption = QStringLiteral("单位："), .kind = F::Unit, .readOnly = true,
+          .onButton = [this] { edtUnitNamePropertiesButtonClick(); }, .shown = !shape.deptFilter},
+         {.name = QStringLiteral("edtDeptName"), .caption = QStringLiteral("选择部门："), .kind = F::Unit, .readOnly = true,
+          .idName = QStringLiteral("edtDeptID"), .onButton = [this] { edtDeptNamePropertiesButtonClick(); },
+          .shown = shape.deptFilter},
+         {.name = QStringLiteral("CustomType"), .kind = F::Radios, .items = {QStringLiteral("全部"), CustomTypeDispatch, CustomTypeAgency},
+          .names = {QStringLiteral("rbCustomAll"), QStringLiteral("rbCustomDispatch"), QStringLiteral("rbCustomAgency")},
+          .newRow = true},
+         {.name = QStringLiteral("cmbChargeBy"), .caption = QStringLiteral("专员："), .kind = F::List, .editable = true,
+          .labelName = QStringLiteral("lblChargeBy"), .shown = admin},
+         {.name = QStringLiteral("edtPrsCode"), .caption = QStringLiteral("身份证号："), .shown = shape.query},
+         {.name = QStringLiteral("edtPrsName"), .caption = QStringLiteral("姓名："), .shown = shape.query},
+         {.name = QStringLiteral("edtPrsInsureCode"), .caption = QStringLiteral("保险号："), .shown = shape.query},
+         {.name = QStringLiteral("cmbInsureType"), .caption = QStringLiteral("保险类型："), .kind = F::List, .shown = shape.query}},
+        this);
+    edtTheMonth = panel->Editor<QLineEdit>(QStringLiteral("edtTheMonth"));
+    if (shape.query)
+        edtTheMonth1 = panel->Editor<QLineEdit>(QStringLiteral("edtTheMonth1"));
+    cmbInsureChargeBy = panel->Editor<QComboBox>(QStringLiteral("cmbInsureChargeBy"));
+    edtUnitName = panel->Editor<QLineEdit>(QStringLiteral("edtUnitName"));
+    edtUnitID = panel->IdEditor(QStringLiteral("edtUnitName"));
+    edtUnitNameButton = panel->Button(QStringLiteral("edtUnitName"));
+    edtDeptName = panel->Editor<QLineEdit>(QStringLiteral("edtDeptName"));
+    edtDeptID = panel->IdEditor(QStringLiteral("edtDeptName"));
+    edtDeptNameButton = panel->Button(QStringLiteral("edtDeptName"));
+    rbCustomAll = panel->findChild<QRadioButton*>(QStringLiteral("rbCustomAll"));
+    rbCustomDispatch = panel->findChild<QRadioButton*>(QStringLiteral("rbCustomDispatch"));
+    rbCustomAgency = panel->findChild<QRadioButton*>(QStringLiteral("rbCustomAgency"));
+    lblChargeBy = panel->Label(QStringLiteral("cmbChargeBy"));
+    cmbChargeBy = panel->Editor<QComboBox>(QStringLiteral("cmbChargeBy"));
+    edtPrsCode = panel->Editor<QLineEdit>(QStringLiteral("edtPrsCode"));
+    edtPrsName = panel->Editor<QLineEdit>(QStringLiteral("edtPrsName"));
+    edtPrsInsureCode = panel->Editor<QLineEdit>(QStringLiteral("edtPrsInsureCode"));
+    cmbInsureType = panel->Editor<QComboBox>(QStringLiteral("cmbInsureType"));
 
-    edtTheMonth = NewNamed<QLineEdit>(QStringLiteral("edtTheMonth"), panel);
-    edtTheMonth->setMaxLength(6);
-    label(first, QStringLiteral("自然月份："), edtTheMonth);
-    if (shape.query) {
-        edtTheMonth1 = NewNamed<QLineEdit>(QStringLiteral("edtTheMonth1"), panel);
-        edtTheMonth1->setMaxLength(6);
-        label(first, QStringLiteral("至"), edtTheMonth1);
-    }
-    first->addWidget(new QLabel(QStringLiteral("（YYYYMM）"), panel));
     connect(edtTheMonth, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (t.size() == 6 && !m_loading)
             btnSearchClick();
     });
-
-    cmbInsureChargeBy = NewNamed<QComboBox>(QStringLiteral("cmbInsureChargeBy"), panel);
-    label(first, QStringLiteral("保险专员："), cmbInsureChargeBy);
-    if (!shape.query)
+    if (!shape.query) {
         connect(cmbInsureChargeBy, &QComboBox::currentTextChanged, this, [this] {
             if (!m_loading)
                 btnSearchClick();
         });
-
-    edtUnitName = NewNamed<QLineEdit>(QStringLiteral("edtUnitName"), panel);
-    edtUnitName->setReadOnly(true);
-    edtUnitID = NewNamed<QLineEdit>(QStringLiteral("edtUnitID"), panel);
-    edtUnitID->hide();
-    edtUnitNameButton = NewNamed<QPushButton>(QStringLiteral("edtUnitNameButton"), QStringLiteral("选择"), panel);
-    connect(edtUnitNameButton, &QPushButton::clicked, this, [this] { edtUnitNamePropertiesButtonClick(); });
-    edtDeptName = NewNamed<QLineEdit>(QStringLiteral("edtDeptName"), panel);
-    edtDeptName->setReadOnly(true);
-    edtDeptID = NewNamed<QLineEdit>(QStringLiteral("edtDeptID"), panel);
-    edtDeptID->hide();
-    edtDeptNameButton = NewNamed<QPushButton>(QStringLiteral("edtDeptNameButton"), QStringLiteral("选择"), panel);
-    connect(edtDeptNameButton, &QPushButton::clicked, this, [this] { edtDeptNamePropertiesButtonClick(); });
-    if (shape.deptFilter) {
-        label(first, QStringLiteral("选择部门："), edtDeptName);
-        first->addWidget(edtDeptNameButton);
-        edtUnitName->hide();
-        edtUnitNameButton->hide();
-    } else {
-        label(first, QStringLiteral("单位："), edtUnitName);
-        first->addWidget(edtUnitNameButton);
-        edtDeptName->hide();
-        edtDeptNameButton->hide();
-    }
-    first->addStretch(1);
-
-    rbCustomAll = NewNamed<QRadioButton>(QStringLiteral("rbCustomAll"), QStringLiteral("全部"), panel);
-    rbCustomDispatch = NewNamed<QRadioButton>(QStringLiteral("rbCustomDispatch"), CustomTypeDispatch, panel);
-    rbCustomAgency = NewNamed<QRadioButton>(QStringLiteral("rbCustomAgency"), CustomTypeAgency, panel);
-    rbCustomAll->setChecked(true);
-    for (QRadioButton* rb : {rbCustomAll, rbCustomDispatch, rbCustomAgency}) {
-        second->addWidget(rb);
-        if (!shape.query)
+        for (QRadioButton* rb : {rbCustomAll, rbCustomDispatch, rbCustomAgency})
             connect(rb, &QRadioButton::toggled, this, [this](bool on) {
                 if (on && !m_loading)
                     btnSearchClick();
             });
     }
-
-    cmbChargeBy = NewNamed<QComboBox>(QStringLiteral("cmbChargeBy"), panel);
-    cmbChargeBy->setEditable(true);
-    lblChargeBy = new QLabel(QStringLiteral("专员："), panel);
-    lblChargeBy->setObjectName(QStringLiteral("lblChargeBy"));
-    second->addWidget(lblChargeBy);
-    second->addWidget(cmbChargeBy);
-    const bool admin = shape.adminChargeBy && OperatorInfo.IfAdmin == kYes;
-    lblChargeBy->setVisible(admin);
-    cmbChargeBy->setVisible(admin);
-
-    edtPrsCode = NewNamed<QLineEdit>(QStringLiteral("edtPrsCode"), panel);
-    edtPrsName = NewNamed<QLineEdit>(QStringLiteral("edtPrsName"), panel);
-    edtPrsInsureCode = NewNamed<QLineEdit>(QStringLiteral("edtPrsInsureCode"), panel);
-    cmbInsureType = NewNamed<QComboBox>(QStringLiteral("cmbInsureType"), panel);
-    if (shape.query) {
-        label(second, QStringLiteral("身份证号："), edtPrsCode);
-        label(second, QStringLiteral("姓名："), edtPrsName);
-        label(second, QStringLiteral("保险号："), edtPrsInsureCode);
-        label(second, QStringLiteral("保险类型："), cmbInsureType);
-    } else {
-        for (QWidget* w : std::initializer_list<QWidget*>{edtPrsCode, edtPrsName, edtPrsInsureCode, cmbInsureType})
-            w->hide();
-    }
-    second->addStretch(1);
     FormLayout()->addWidget(panel);
 }
 

@@ -2,6 +2,7 @@
 
 #include "insurance/windows/kind_chooser.h"
 #include "forms/base/form_seams.h"
+#include "forms/base/filter_panel.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/grid_services.h"
 #include "forms/grid/query_dataset.h"
@@ -61,65 +62,44 @@ void TfrmPrsChangeWindow::FormShow() { TfrmBaseForm::FormShow(); }
 
 void TfrmPrsChangeWindow::buildSearchPanel(const QStringList& fields)
 {
-    auto* panel = NewNamed<QWidget>(QStringLiteral("pnlSearch"), this);
-    auto* row = new QHBoxLayout(panel);
-    row->setContentsMargins(3, 3, 3, 3);
+    using F = TQuickFilter;
     const auto shown = [&](const char* name) { return fields.contains(QLatin1String(name)); };
-    const auto label = [&](const QString& text, QWidget* w) {
-        auto* l = new QLabel(text, panel);
-        row->addWidget(l);
-        row->addWidget(w);
-        return l;
-    };
-    edtUnitName = NewNamed<QLineEdit>(QStringLiteral("edtUnitName"), panel);
-    edtUnitID = NewNamed<QLineEdit>(QStringLiteral("edtUnitID"), panel);
-    edtUnitID->hide();
-    edtUnitNameButton = NewNamed<QPushButton>(QStringLiteral("edtUnitNameButton"), QStringLiteral("选择"), panel);
-    label(QStringLiteral("选择单位："), edtUnitName);
-    row->addWidget(edtUnitNameButton);
-    connect(edtUnitNameButton, &QPushButton::clicked, this, [this] { edtUnitNamePropertiesButtonClick(); });
-    connect(edtUnitName, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (t.isEmpty())
-            edtUnitID->clear();
-    });
-    edtUnitInsureCode = NewNamed<QLineEdit>(QStringLiteral("edtUnitInsureCode"), panel);
-    label(QStringLiteral("单位保险号："), edtUnitInsureCode);
-    cmbAddDelType = NewNamed<QComboBox>(QStringLiteral("cmbAddDelType"), panel);
-    cmbAddDelType->addItems({QString(), QStringLiteral("增加"), QStringLiteral("减少")});
-    QLabel* l = label(QStringLiteral("变动类型："), cmbAddDelType);
-    l->setVisible(shown("cmbAddDelType"));
-    cmbAddDelType->setVisible(shown("cmbAddDelType"));
-    edtWageMonth = NewNamed<QLineEdit>(QStringLiteral("edtWageMonth"), panel);
-    label(QStringLiteral("自然月份："), edtWageMonth);
-    cmbChangeType = NewNamed<QComboBox>(QStringLiteral("cmbChangeType"), panel);
-    l = label(QStringLiteral("业务类型："), cmbChangeType);
-    l->setVisible(shown("cmbChangeType"));
-    cmbChangeType->setVisible(shown("cmbChangeType"));
-    cmbInsureSubType = NewNamed<QComboBox>(QStringLiteral("cmbInsureSubType"), panel);
-    l = label(QStringLiteral("保险类型："), cmbInsureSubType);
-    l->setVisible(shown("cmbInsureSubType"));
-    cmbInsureSubType->setVisible(shown("cmbInsureSubType"));
-    edtPrsCode = NewNamed<QLineEdit>(QStringLiteral("edtPrsCode"), panel);
-    l = label(QStringLiteral("身份证号："), edtPrsCode);
-    l->setVisible(shown("edtPrsCode"));
-    edtPrsCode->setVisible(shown("edtPrsCode"));
-    cmbPrs = NewNamed<QComboBox>(QStringLiteral("cmbPrs"), panel);
-    l = label(QStringLiteral("保险专员："), cmbPrs);
-    l->setVisible(shown("cmbPrs"));
-    cmbPrs->setVisible(shown("cmbPrs"));
-    cmbChargeBy = NewNamed<QComboBox>(QStringLiteral("cmbChargeBy"), panel);
-    cmbChargeBy->setEditable(true);
-    lblChargeBy = label(QStringLiteral("专员："), cmbChargeBy);
-    lblChargeBy->setObjectName(QStringLiteral("lblChargeBy"));
-    lblChargeBy->setVisible(shown("cmbChargeBy"));
-    cmbChargeBy->setVisible(shown("cmbChargeBy"));
-    chkSucceed = NewNamed<QCheckBox>(QStringLiteral("chkSucceed"), QStringLiteral("只显示成功的"), panel);
-    chkSucceed->setVisible(shown("chkSucceed"));
-    row->addWidget(chkSucceed);
-    btnSearch = NewNamed<QPushButton>(QStringLiteral("btnSearch"), QStringLiteral("查询(&S)"), panel);
+    auto* panel = new TFilterPanel(
+        QStringLiteral("pnlSearch"),
+        {{.name = QStringLiteral("edtUnitName"), .caption = QStringLiteral("选择单位："), .kind = F::Unit,
+          .onButton = [this] { edtUnitNamePropertiesButtonClick(); }},
+         {.name = QStringLiteral("edtUnitInsureCode"), .caption = QStringLiteral("单位保险号：")},
+         {.name = QStringLiteral("cmbAddDelType"), .caption = QStringLiteral("变动类型："), .kind = F::List,
+          .items = {QString(), QStringLiteral("增加"), QStringLiteral("减少")}, .shown = shown("cmbAddDelType")},
+         {.name = QStringLiteral("edtWageMonth"), .caption = QStringLiteral("自然月份：")},
+         {.name = QStringLiteral("cmbChangeType"), .caption = QStringLiteral("业务类型："), .kind = F::List,
+          .shown = shown("cmbChangeType")},
+         {.name = QStringLiteral("cmbInsureSubType"), .caption = QStringLiteral("保险类型："), .kind = F::List,
+          .shown = shown("cmbInsureSubType")},
+         {.name = QStringLiteral("edtPrsCode"), .caption = QStringLiteral("身份证号："), .shown = shown("edtPrsCode")},
+         {.name = QStringLiteral("cmbPrs"), .caption = QStringLiteral("保险专员："), .kind = F::List, .shown = shown("cmbPrs")},
+         {.name = QStringLiteral("cmbChargeBy"), .caption = QStringLiteral("专员："), .kind = F::List, .editable = true,
+          .labelName = QStringLiteral("lblChargeBy"), .shown = shown("cmbChargeBy")},
+         {.name = QStringLiteral("chkSucceed"), .caption = QStringLiteral("只显示成功的"), .kind = F::Check,
+          .shown = shown("chkSucceed")}},
+        this);
+    edtUnitName = panel->Editor<QLineEdit>(QStringLiteral("edtUnitName"));
+    edtUnitID = panel->IdEditor(QStringLiteral("edtUnitName"));
+    edtUnitNameButton = panel->Button(QStringLiteral("edtUnitName"));
+    edtUnitInsureCode = panel->Editor<QLineEdit>(QStringLiteral("edtUnitInsureCode"));
+    cmbAddDelType = panel->Editor<QComboBox>(QStringLiteral("cmbAddDelType"));
+    cmbAddDelType->setCurrentIndex(0);
+    edtWageMonth = panel->Editor<QLineEdit>(QStringLiteral("edtWageMonth"));
+    cmbChangeType = panel->Editor<QComboBox>(QStringLiteral("cmbChangeType"));
+    cmbInsureSubType = panel->Editor<QComboBox>(QStringLiteral("cmbInsureSubType"));
+    edtPrsCode = panel->Editor<QLineEdit>(QStringLiteral("edtPrsCode"));
+    cmbPrs = panel->Editor<QComboBox>(QStringLiteral("cmbPrs"));
+    lblChargeBy = panel->Label(QStringLiteral("cmbChargeBy"));
+    cmbChargeBy = panel->Editor<QComboBox>(QStringLiteral("cmbChargeBy"));
+    chkSucceed = panel->Editor<QCheckBox>(QStringLiteral("chkSucceed"));
+    btnSearch = NewNamed<QPushButton>(QStringLiteral("btnSearch"), QStringLiteral("查询(&S)"));
     connect(btnSearch, &QPushButton::clicked, this, [this] { btnSearchClick(); });
-    row->addWidget(btnSearch);
-    row->addStretch(1);
+    panel->AddWidget(btnSearch);
     FormLayout()->addWidget(panel);
 }
 

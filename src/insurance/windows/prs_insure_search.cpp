@@ -1,6 +1,7 @@
 #include "insurance/windows/prs_insure_search.h"
 
 #include "forms/base/form_seams.h"
+#include "forms/base/filter_panel.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/query_dataset.h"
 #include "forms/pickers/pickers.h"
@@ -94,34 +95,43 @@ void TfrmPrsInsureSearch::FormCreate()
     locLay->addWidget(cxGridUnit, 1, 0, 1, 5);
     cxPageControl1->addWidget(locate);
 
-    auto* search = new QWidget(cxPageControl1);
-    auto* sLay = new QGridLayout(search);
-    sLay->addWidget(new QLabel(QStringLiteral("请按照下列条件组合搜索："), search), 0, 0, 1, 4);
-    const auto field = [&](const QString& caption, QLineEdit*& edit, const char* name, int r, int c) {
-        sLay->addWidget(new QLabel(caption, search), r, c);
-        edit = NewNamed<QLineEdit>(QLatin1String(name), search);
-        sLay->addWidget(edit, r, c + 1);
-    };
-    field(QStringLiteral("姓名："), edtPrsName, "edtPrsName", 1, 0);
-    field(QStringLiteral("身份证号："), edtPrsCode, "edtPrsCode", 1, 2);
-    field(QStringLiteral("派往单位："), edtUnitName, "edtUnitName", 2, 0);
-    edtUnitNameButton = NewNamed<QPushButton>(QStringLiteral("edtUnitNameButton"), QStringLiteral("选择"), search);
-    sLay->addWidget(edtUnitNameButton, 2, 2);
-    edtUnitID = NewNamed<QLineEdit>(QStringLiteral("edtUnitID"), search);
-    edtUnitID->hide();
-    field(QStringLiteral("个人编号："), edtInsureCode, "edtInsureCode", 3, 0);
-    field(QStringLiteral("单位编号："), edtUnitCode, "edtUnitCode", 3, 2);
-    sLay->addWidget(new QLabel(QStringLiteral("自定义查询："), search), 4, 0);
-    FrameSingleSearch1 = NewNamed<TFrameSingleSearch>(QStringLiteral("FrameSingleSearch1"), search);
-    sLay->addWidget(FrameSingleSearch1, 4, 1, 1, 3);
-    chkOnly2 = NewNamed<QCheckBox>(QStringLiteral("chkOnly2"), QStringLiteral("是显示参保人员"), search);
+    using F = TQuickFilter;
+    auto* search = new TFilterPanel(
+        QStringLiteral("pnlSearch"),
+        {{.name = QStringLiteral("edtPrsName"), .caption = QStringLiteral("姓名：")},
+         {.name = QStringLiteral("edtPrsCode"), .caption = QStringLiteral("身份证号：")},
+         {.name = QStringLiteral("edtUnitName"), .caption = QStringLiteral("派往单位："), .kind = F::Unit,
+          .onButton = [this] { edtUnitNamePropertiesButtonClick(); }, .newRow = true},
+         {.name = QStringLiteral("edtInsureCode"), .caption = QStringLiteral("个人编号："), .newRow = true},
+         {.name = QStringLiteral("edtUnitCode"), .caption = QStringLiteral("单位编号：")},
+         {.name = QStringLiteral("chkOnly2"), .caption = QStringLiteral("是显示参保人员"), .kind = F::Check, .newRow = true}},
+        cxPageControl1);
+    edtPrsName = search->Editor<QLineEdit>(QStringLiteral("edtPrsName"));
+    edtPrsCode = search->Editor<QLineEdit>(QStringLiteral("edtPrsCode"));
+    edtUnitName = search->Editor<QLineEdit>(QStringLiteral("edtUnitName"));
+    edtUnitNameButton = search->Button(QStringLiteral("edtUnitName"));
+    edtUnitID = search->IdEditor(QStringLiteral("edtUnitName"));
+    edtInsureCode = search->Editor<QLineEdit>(QStringLiteral("edtInsureCode"));
+    edtUnitCode = search->Editor<QLineEdit>(QStringLiteral("edtUnitCode"));
+    chkOnly2 = search->Editor<QCheckBox>(QStringLiteral("chkOnly2"));
     chkOnly2->setChecked(true);
-    sLay->addWidget(chkOnly2, 5, 0);
-    btnSearch = NewNamed<QPushButton>(QStringLiteral("btnSearch"), QStringLiteral("搜索"), search);
-    btnClear = NewNamed<QPushButton>(QStringLiteral("btnClear"), QStringLiteral("清空"), search);
-    sLay->addWidget(btnSearch, 5, 2);
-    sLay->addWidget(btnClear, 5, 3);
-    cxPageControl1->addWidget(search);
+    auto* custom = new QWidget;
+    auto* customLay = new QHBoxLayout(custom);
+    customLay->setContentsMargins(0, 0, 0, 0);
+    customLay->addWidget(new QLabel(QStringLiteral("自定义查询："), custom));
+    FrameSingleSearch1 = NewNamed<TFrameSingleSearch>(QStringLiteral("FrameSingleSearch1"), custom);
+    customLay->addWidget(FrameSingleSearch1);
+    search->AddWidget(custom, true);
+    btnSearch = NewNamed<QPushButton>(QStringLiteral("btnSearch"), QStringLiteral("搜索"));
+    btnClear = NewNamed<QPushButton>(QStringLiteral("btnClear"), QStringLiteral("清空"));
+    search->AddWidget(btnSearch);
+    search->AddWidget(btnClear);
+    auto* searchPage = new QWidget(cxPageControl1);
+    auto* searchLay = new QVBoxLayout(searchPage);
+    searchLay->addWidget(new QLabel(QStringLiteral("请按照下列条件组合搜索："), searchPage));
+    searchLay->addWidget(search);
+    searchLay->addStretch(1);
+    cxPageControl1->addWidget(searchPage);
     static_cast<QVBoxLayout*>(Panel1->layout())->insertWidget(0, top);
 
     connect(TabSet1, &QTabBar::currentChanged, this, [this] { TabSet1Change(); });
@@ -132,11 +142,6 @@ void TfrmPrsInsureSearch::FormCreate()
     connect(chkOnly1, &QCheckBox::toggled, this, [this] { cxGridUnitDBTableView1CellClick(); });
     connect(btnSearch, &QPushButton::clicked, this, [this] { btnSearchClick(); });
     connect(btnClear, &QPushButton::clicked, this, [this] { btnClearClick(); });
-    connect(edtUnitNameButton, &QPushButton::clicked, this, [this] { edtUnitNamePropertiesButtonClick(); });
-    connect(edtUnitName, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (t.isEmpty())
-            edtUnitID->clear();
-    });
 }
 
 void TfrmPrsInsureSearch::FormShow()

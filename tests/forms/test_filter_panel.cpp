@@ -1,0 +1,203 @@
+// The filter bar of the list windows: its kinds of filter, the conditions
+// they add, the operator's company scope, and a bar that wraps when the
+// window is narrow.
+#include "forms_fixture.h"
+
+#include "forms/base/date_edit.h"
+#include "forms/base/filter_panel.h"
+#include "forms/base/named_widgets.h"
+#include "foundation/operator_info.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+using F = TQuickFilter;
+
+std::vector<TQuickFilter> manyTexts(int count)
+{
+    std::vector<TQuickFilter> filters;
+    for (int i = 0; i < count; ++i)
+        filters.push_back({.name = QStringLiteral("edt%1").arg(i), .caption = QStringLiteral("条件%1：").arg(i)});
+    return filters;
+}
+
+// The distinct rows (tops) the shown editors sit on.
+QSet<int> rowsOf(const TFilterPanel& panel)
+{
+    QSet<int> tops;
+    for (const TQuickFilter& f : panel.Filters())
+        if (QWidget* e = panel.Editor(f.name); e && e->isVisibleTo(&panel))
+            tops << e->mapTo(&panel, QPoint(0, 0)).y();
+    return tops;
+}
+}  // namespace
+
+class TestFilterPanel : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> db;
+
+private Q_SLOTS:
+    void init()
+    {
+        db = std::make_unique<TestDatabase>();
+        CreateDemoTable();
+        SeedDemoRows();
+    }
+    void cleanup()
+    {
+        OperatorInfo = {};
+        db.reset();
+    }
+
+    void aNarrowBarWrapsOntoMoreRows()
+    {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* panel = new TFilterPanel(QStringLiteral("pnlFilter"), manyTexts(12), &window);
+        layout->addWidget(panel);
+        layout->addStretch(1);
+
+        window.resize(5000, 300);
+        window.show();
+        QCoreApplication::processEvents();
+        QCOMPARE(rowsOf(*panel).size(), 1);
+
+        window.resize(400, 600);
+        QCoreApplication::processEvents();
+        QVERIFY(rowsOf(*panel).size() > 2);
+        QVERIFY(panel->height() >= panel->heightForWidth(400) - 1);
+        QVERIFY(panel->heightForWidth(400) > panel->heightForWidth(5000));
+        // every editor stays inside the bar, none is cut at its right edge
+        for (const TQuickFilter& f : panel->Filters()) {
+            const QWidget* e = panel->Editor(f.name);
+            QVERIFY(e->mapTo(panel, QPoint(e->width(), 0)).x() <= panel->width());
+        }
+        // the bar never makes the window wider than its widest filter
+        QVERIFY(window.minimumSizeHint().width() < 400);
+    }
+
+    void aNewRowStartsARowAndHiddenFiltersTakeNoPlace()
+    {
+        auto filters = manyTexts(3);
+        filters[2].newRow = true;
+        filters[1].shown = false;
+        TFilterPanel panel(QStringLiteral("pnlFilter"), filters);
+        panel.resize(3000, 200);
+        panel.show();
+        QCoreApplication::processEvents();
+        QCOMPARE(rowsOf(panel).size(), 2);
+        QVERIFY(!panel.IsShown("edt1") && panel.Editor("edt1")->isHidden());
+        panel.SetShown("edt1", true);
+        QVERIFY(panel.IsShown("edt1") && !panel.Editor("edt1")->isHidden());
+    }
+
+    void eachKindBindsItsValue_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("condition");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("month") << "edtMonth" << " and q.TheMonth=?" << "202612";
+        QTest::newRow("company picker binds the ID") << "edtUnitName" << " and q.UnitID=?" << "U01";
+        QTest::newRow("check") << "chkDone" << " and q.boolDone=?" << "1";
+        QTest::newRow("radios bind the caption") << "CustomType" << " and q.CustomType=?" << "人事代理";
+        QTest::newRow("list") << "cmbKind" << " and q.Kind=?" << "乙";
+        QTest::newRow("date to takes in the day") << "dtTo" << " and q.ByTime<?" << "2026-12-15";
+        QTest::newRow("starts with") << "edtCode" << " and q.PrsCode like ? escape '!'" << "3201!%%";
+    }
+    void eachKindBindsItsValue()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, condition);
+        QFETCH(QString, value);
+        TFilterPanel panel(
+            QStringLiteral("pnlFilter"),
+            {{.name = "edtMonth", .caption = "月份：", .field = "TheMonth", .op = F::Equals, .kind = F::Month},
+             {.name = "edtUnitName", .caption = "单位：", .field = "UnitID", .op = F::Equals, .kind = F::Unit},
+             {.name = "chkDone", .caption = "已办", .field = "boolDone", .op = F::Equals, .kind = F::Check},
+             {.name = "CustomType", .field = "CustomType", .op = F::Equals, .kind = F::Radios,
+              .items = {"全部", "劳务派遣", "人事代理"}, .names = {"rbAll", "rbDispatch", "rbAgency"}},
+             {.name = "cmbKind", .caption = "类别：", .field = "Kind", .op = F::Equals, .kind = F::List, .items = {"甲", "乙"}},
+             {.name = "dtTo", .caption = "至", .field = "ByTime", .op = F::To, .kind = F::Date},
+             {.name = "edtCode", .caption = "身份证号：", .field = "PrsCode", .op = F::StartsWith},
+             {.name = "edtShownOnly", .caption = "只显示："}});
+        SqlParams params;
+        QCOMPARE(panel.Conditions("q.", &params), QString());   // nothing filled: nothing bound
+        QCOMPARE(params.size(), 0);
+        // the month is yyyyMM; a company is picked, its name alone binds nothing
+        QCOMPARE(panel.Editor<QLineEdit>("edtMonth")->maxLength(), 6);
+        QVERIFY(panel.IdEditor("edtUnitName")->isHidden());
+        QCOMPARE(panel.Button("edtUnitName")->objectName(), QStringLiteral("edtUnitNameButton"));
+        QCOMPARE(panel.Button("edtUnitName")->text(), QStringLiteral("选择"));
+        panel.Editor<QLineEdit>("edtShownOnly")->setText("x");
+        if (name == "edtUnitName") {
+            panel.Editor<QLineEdit>(name)->setText("甲公司");
+            QCOMPARE(panel.Conditions("q.", &params), QString());
+            panel.IdEditor(name)->setText(value);
+        } else if (name == "edtMonth")
+            panel.Editor<QLineEdit>(name)->setText(value);
+        else if (name == "chkDone")
+            panel.Editor<QCheckBox>(name)->setChecked(true);
+        else if (name == "CustomType") {
+            QCOMPARE(panel.Value(name), QStringLiteral("全部"));
+            panel.findChild<QRadioButton*>("rbAgency")->setChecked(true);
+        } else if (name == "cmbKind")
+            panel.Editor<QComboBox>(name)->setCurrentIndex(1);
+        else if (name == "dtTo")
+            SetDate(panel.Editor<TDateEdit>(name), QDate(2026, 12, 14));
+        else
+            panel.Editor<QLineEdit>(name)->setText("3201%");
+        QCOMPARE(panel.Conditions("q.", &params), condition);
+        QCOMPARE(params, SqlParams{value});
+        // a hidden filter binds nothing; emptying a company's name drops its ID
+        panel.SetShown(name, false);
+        params.clear();
+        QCOMPARE(panel.Conditions("q.", &params), QString());
+        if (name == "edtUnitName") {
+            panel.Editor<QLineEdit>(name)->clear();
+            QCOMPARE(panel.IdEditor(name)->text(), QString());
+        }
+    }
+
+    void aScopedListShowsTheOperatorsCompaniesOnly()
+    {
+        QVERIFY(ExecSQLCmd("insert into E_UnitInfo (UnitID, UnitName, ChargeBy) values ('C1','甲','0001')"));
+        QVERIFY(ExecSQLCmd("insert into E_UnitInfo (UnitID, UnitName, A03ChargeBy) values ('C2','乙','0002')"));
+        struct TfrmScoped : TfrmListForm {
+            void FormCreate() override
+            {
+                TfrmListForm::FormCreate();
+                Describe({.table = "T_FormDemo",
+                          .sql = "select ID, ClientCode, Name from T_FormDemo order by ID",
+                          .filters = {{.name = "edtName", .caption = "姓名：", .field = "Name"}},
+                          .scopeField = "ClientCode",
+                          .keepLayout = false});
+            }
+        };
+        const struct {
+            const char* admin;
+            const char* code;
+            int rows;
+        } cases[] = {{"1", "0009", 6}, {"0", "0001", 5}, {"0", "0002", 1}, {"0", "0009", 0}};
+        for (const auto& c : cases) {
+            OperatorInfo.IfAdmin = QString::fromLatin1(c.admin);
+            OperatorInfo.OprCode = QString::fromLatin1(c.code);
+            TfrmScoped w;
+            w.Create();
+            w.show();
+            QCOMPARE(w.ADOQuery->RecordCount(), c.rows);
+            // a search keeps the scope
+            static_cast<QLineEdit*>(w.FilterEditor("edtName"))->setText("张");
+            w.bbSearch->trigger();
+            QCOMPARE(w.ADOQuery->RecordCount(), c.rows == 5 || c.rows == 6 ? 2 : 0);
+        }
+    }
+};
+
+CORVANE_TEST_MAIN(TestFilterPanel)
+#include "test_filter_panel.moc"
