@@ -615,14 +615,21 @@ bool SavePrsContract(TPersonInfo PersonInfo, const QString& PrsID, bool Renew)
         person.add(QLatin1String(name), value, Always);
     if (!person.add(QStringLiteral("SendDate"), p.SendDate, GivenDate) ||
         !person.add(QStringLiteral("ContractBeginDate"), p.ContractBeginDate, GivenDate) ||
-        !person.add(QStringLiteral("ContractEndDate"), p.ContractEndDate, GivenDate) ||
-        !person.add(QStringLiteral("ContractStopDate"), Renew ? QString() : p.ContractStopDate, GivenDate))
+        !person.add(QStringLiteral("ContractEndDate"), p.ContractEndDate, GivenDate))
         return reportFailure(person.error());
     person.add(QStringLiteral("ContractType"), p.ContractType, Always);
     person.add(QStringLiteral("Duty"), p.Duty, Always);
-    // A stop without a stop date marks the contract uncertified.
-    const bool stopWithoutDate = !Renew && p.ContractStopDate.trimmed().isEmpty();
-    person.set(QStringLiteral("ContractBoolCheck"), stopWithoutDate ? QVariant(QStringLiteral("0")) : QVariant());
+    // A renewal starts uncertified; a stop records its date and keeps the
+    // certification, and a stop without a date marks the contract uncertified.
+    if (Renew) {
+        person.set(QStringLiteral("ContractStopDate"), QVariant());
+        person.set(QStringLiteral("ContractBoolCheck"), QVariant());
+    } else if (!p.ContractStopDate.trimmed().isEmpty()) {
+        if (!person.add(QStringLiteral("ContractStopDate"), p.ContractStopDate, GivenDate))
+            return reportFailure(person.error());
+    } else {
+        person.set(QStringLiteral("ContractBoolCheck"), QStringLiteral("0"));
+    }
     person.set(QStringLiteral("ContractByDate"), today);
     if (!person.fits(QStringLiteral("E_UnitPerson")))
         return reportFailure(person.error());

@@ -141,6 +141,32 @@ private Q_SLOTS:
         QVERIFY(!idOf(QStringLiteral("K2")).isEmpty());
     }
 
+    // A renumbered demand takes its entries along; a new demand never takes
+    // over entries another demand left under its number.
+    void renumberKeepsEntries()
+    {
+        QString error;
+        QVERIFY(SaveDemand(demand(QStringLiteral("K1"), true, false), &error));
+        for (int i = 0; i < 2; ++i) {
+            TDemEntry e;
+            e.customerId = QStringLiteral("K1");
+            e.demDate = QStringLiteral("2026-04-01");
+            QVERIFY2(SaveDemEntry(e, &error), qPrintable(error));
+        }
+        TDemand d = demand(QStringLiteral("K5"), true, false);
+        d.id = idOf(QStringLiteral("K1"));
+        QVERIFY2(SaveDemand(d, &error), qPrintable(error));
+        QCOMPARE(count(QStringLiteral("select count(*) from B_DemDetail where customerid='K5'")), 2);
+        QCOMPARE(count(QStringLiteral("select count(*) from B_DemDetail where customerid='K1'")), 0);
+        QVERIFY2(SaveDemand(demand(QStringLiteral("K1"), true, false), &error), qPrintable(error));
+        QCOMPARE(count(QStringLiteral("select count(*) from B_DemDetail where customerid='K1'")), 0);
+
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_DemDetail (customerid,gw) values ('K9','叉车工')")));
+        QVERIFY(!SaveDemand(demand(QStringLiteral("K9"), true, false), &error));
+        QCOMPARE(error, QStringLiteral("编号“K9”已被其它需求使用，请换一个编号！"));
+        QCOMPARE(idOf(QStringLiteral("K9")), QString());
+    }
+
     // The recruitment query narrows by department prefix, client list and
     // start dates; a department code is a value, its LIKE signs match
     // themselves.

@@ -126,6 +126,26 @@ private Q_SLOTS:
         QCOMPARE(dateText(QStringLiteral("select ContractEndDate from E_UnitPerson")), QStringLiteral("2025-12-31"));
     }
 
+    // An earlier registration cannot be undone while a later one of the same
+    // person stands: the person keeps one open period and the latest dates.
+    void undoOutOfOrderIsRefused()
+    {
+        addPerson(QStringLiteral("P1"), QStringLiteral("王一"), {QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31")},
+                  QStringLiteral(",ContractBeginDate,ContractEndDate"));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_PrsContract (PrsID,ContractBeginDate,ContractEndDate) values "
+                                          "('P1','2024-01-01','2024-12-31')")));
+        QString error;
+        QVERIFY(RegisterRenewals({QStringLiteral("P1")}, {QDate(2025, 1, 1), QDate(2025, 12, 31), false}, &error));
+        const qint64 first = lastCheck(QStringLiteral("P1"));
+        QVERIFY(RegisterRenewals({QStringLiteral("P1")}, {QDate(2026, 1, 1), QDate(2026, 12, 31), false}, &error));
+        QCOMPARE(UndoRenewal(first, &error), TRenewalUndo::LaterRegistration);
+        QCOMPARE(RenewalUndoMessage(TRenewalUndo::LaterRegistration),
+                 QStringLiteral("该人员有较晚的续签登记，请先撤销较晚的登记！"));
+        QCOMPARE(count(QStringLiteral("select count(*) from B_ContractCheck")), 2);
+        QCOMPARE(count(QStringLiteral("select count(*) from E_PrsContract where coalesce(boolStop,'0')='0'")), 1);
+        QCOMPARE(dateText(QStringLiteral("select ContractEndDate from E_UnitPerson")), QStringLiteral("2026-12-31"));
+    }
+
     // A failure at the last person leaves every person as before.
     void renewalIsAllOrNothing()
     {

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QTimer>
 
 using namespace prsimport;
 
@@ -171,6 +172,48 @@ private Q_SLOTS:
                  QStringLiteral("身份证号：11010119900101123\t格式错误\n") + kImportErrorsClosing);
         QCOMPARE(win->Memo2->toPlainText().split(QLatin1Char('\n')).size(), 2);
         QCOMPARE(count(QStringLiteral("select count(*) from E_UnitPerson where UnitID='U00001' and Mobile like '139%'")), 2);
+        delete win;
+    }
+
+    // While a run is under way the window takes no second 导入 and loads no
+    // other sheet: the run imports each person once.
+    void oneRunAtATime()
+    {
+        OperatorInfo = TOperatorInfo();
+        OperatorInfo.OprCode = QStringLiteral("admin");
+        OperatorInfo.OprName = QStringLiteral("管理员");
+        int confirmations = 0;
+        SetMsgBoxHandler([&confirmations](const QString& text, const QString&, int) {
+            if (text == QStringLiteral("确认要导入数据吗？")) {
+                ++confirmations;
+                return int(IDYES);
+            }
+            return int(IDNO);
+        });
+        auto* win = NewForm<TfrmImportPersonExcel>();
+        win->show();
+        win->edtPrsIntState->setText(QStringLiteral("0"));
+        win->LoadImportMapping();
+        int prompts = 0;
+        SetOpenFileNamePrompt([&prompts](QWidget*, const QString&) {
+            ++prompts;
+            return QStringLiteral(SHEETS_DATA "/persons.xls");
+        });
+        win->edit_pathPropertiesButtonClick();
+        QCOMPARE(prompts, 1);
+        win->edtUnitName->setText(QStringLiteral("甲公司"));
+        win->edtUnitID->setText(QStringLiteral("U00001"));
+        // clicks that arrive while the run reads the sheet
+        QTimer::singleShot(0, win, [win] {
+            win->bbSaveClick();
+            win->edit_pathPropertiesButtonClick();
+        });
+        win->bbSaveClick();
+        SetMsgBoxHandler({});
+        QCOMPARE(confirmations, 1);
+        QCOMPARE(prompts, 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from E_UnitPerson where UnitID='U00001'")), 2);
+        QCOMPARE(count(QStringLiteral("select count(*) from E_UnitPerson")), 3);
         delete win;
     }
 };

@@ -352,21 +352,26 @@ private Q_SLOTS:
         QCOMPARE(value("select Reason from B_A03PrsChange where ID=?", {id.toLongLong()}), QString("号码错"));
     }
 
-    // Reversing an add: the person leaves the kind unless a later confirmed
-    // add remains; a booked month refuses it.
+    // Reversing an add: the person leaves the kind unless a later add the
+    // specialist confirmed remains (a later add only swept along with the
+    // confirmation, never submitted, does not count); a booked month refuses
+    // it.
     void reversingAnAdd_data()
     {
         QTest::addColumn<bool>("laterAdd");
+        QTest::addColumn<bool>("sweptAdd");
         QTest::addColumn<bool>("booked");
         QTest::addColumn<QString>("boolA03");
         QTest::addColumn<QString>("rowFlags");
-        QTest::newRow("alone") << false << false << "0" << "1010";
-        QTest::newRow("a later confirmed add") << true << false << "1" << "1010";
-        QTest::newRow("month booked") << false << true << "1" << "1110";
+        QTest::newRow("alone") << false << false << false << "0" << "1010";
+        QTest::newRow("a later confirmed add") << true << false << false << "1" << "1010";
+        QTest::newRow("a later add swept along") << false << true << false << "0" << "1010";
+        QTest::newRow("month booked") << false << false << true << "1" << "1110";
     }
     void reversingAnAdd()
     {
         QFETCH(bool, laterAdd);
+        QFETCH(bool, sweptAdd);
         QFETCH(bool, booked);
         QFETCH(QString, boolA03);
         QFETCH(QString, rowFlags);
@@ -377,7 +382,16 @@ private Q_SLOTS:
         r.boolDo = "1";
         r.code = "30071234";
         const QString id = change("A03", r);
+        QString swept;
+        if (sweptAdd) {
+            Row open = r;
+            open.month = "202407";
+            open.boolDo = "0";
+            swept = change("A03", open);
+        }
         QVERIFY(ConfirmChanges("A03", {id}).ok);
+        if (sweptAdd)
+            QCOMPARE(flags("A03", swept), QString("0110"));
         if (laterAdd) {
             r.month = "202407";
             QVERIFY(ConfirmChanges("A03", {change("A03", r)}).ok);

@@ -1,3 +1,4 @@
+#include "forms/grid/data_grid.h"
 #include "forms/base/form_seams.h"
 #include "forms/grid/query_dataset.h"
 #include "foundation/operator.h"
@@ -208,10 +209,19 @@ private slots:
         msgs.answer(IDOK);
         form.btnLoadWageDataToSendClick();
         QCOMPARE(count("select count(*) from B_A01Send where SendMonth='202407'"), 2);
+        // a base typed in the list and still held goes into the file
+        int p1 = -1;
+        for (int r = 0; r < form.qrySend->RecordCount(); ++r)
+            if (form.qrySend->Value(r, QStringLiteral("PrsA01Code")).toString() == QLatin1String("306"))
+                p1 = r;
+        QVERIFY(p1 >= 0);
+        QVERIFY(form.grdSend->SetCellText(p1, form.grdSend->ColumnByField(QStringLiteral("A01Basic")), QStringLiteral("4900.25")));
+        QVERIFY(form.grdSend->HasHeldEdits());
         QVERIFY(form.WriteUploadFile(folder.file(QStringLiteral("GZ.txt"))));
+        QVERIFY(!form.grdSend->HasHeldEdits());
         QFile f(folder.file(QStringLiteral("GZ.txt")));
         QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), QByteArray("4582132024070000030600000000004870.50\r\n"));
+        QCOMPARE(f.readAll(), QByteArray("4582132024070000030600000000004900.25\r\n"));
         QCOMPARE(msgs.last().text, QStringLiteral("成功形成上报文件共1人,另外1个人不存在个人编号，没有体现在上报文件中！"));
         QCOMPARE(msgs.last().caption, QStringLiteral("警告"));
     }

@@ -344,12 +344,21 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("select ContractBoolCheck from E_PrsContract where boolStop='1'")).toString(), QStringLiteral("1"));
         QVERIFY(value(QStringLiteral("select ContractBoolCheck from e_unitperson")).isNull());
 
+        // a stop with its date keeps the certification flag
+        QVERIFY(ExecSQLCmd(QStringLiteral("update e_unitperson set ContractBoolCheck='1'")));
         p.ContractStopDate = QStringLiteral("2028-06-30");
         QVERIFY(SavePrsContract(p, QStringLiteral("P000001"), false));
+        QCOMPARE(value(QStringLiteral("select ContractBoolCheck from e_unitperson")).toString(), QStringLiteral("1"));
         QCOMPARE(count(QStringLiteral("E_PrsContract")), 2);
         QCOMPARE(value(QStringLiteral("select count(*) from E_PrsContract where coalesce(boolStop,'0')='0'")).toInt(), 0);
         QCOMPARE(value(QStringLiteral("select PrsState from e_unitperson")).toString(), QStringLiteral("离职"));
         QVERIFY(!value(QStringLiteral("select unWorkDate from e_unitperson")).isNull());
+        QCOMPARE(VariantToText(value(QStringLiteral("select ContractStopDate from e_unitperson"))).left(10),
+                 QStringLiteral("2028-06-30"));
+        // a stop without a date marks the contract uncertified and keeps the stop date
+        p.ContractStopDate.clear();
+        QVERIFY(SavePrsContract(p, QStringLiteral("P000001"), false));
+        QCOMPARE(value(QStringLiteral("select ContractBoolCheck from e_unitperson")).toString(), QStringLiteral("0"));
         QCOMPARE(VariantToText(value(QStringLiteral("select ContractStopDate from e_unitperson"))).left(10),
                  QStringLiteral("2028-06-30"));
     }

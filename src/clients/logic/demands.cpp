@@ -173,39 +173,62 @@ bool SaveDemand(const TDemand& d, QString* error, QString* newId)
         !readCount(QStringLiteral("录用人数"), d.lyrenshu, ly, error))
         return false;
     const bool isNew = d.id.trimmed().isEmpty();
-    // entries join their demand by number: two demands never share one
-    SqlParams used{number};
-    QString usedSql = QStringLiteral("select 1 from B_DemControl where customerid=?");
-    if (!isNew) {
-        usedSql += QStringLiteral(" and id<>?");
-        used << d.id.trimmed().toLongLong();
-    }
-    if (RecordExists(usedSql, used)) {
-        *error = QStringLiteral("编号“%1”已被其它需求使用，请换一个编号！").arg(number);
-        return false;
-    }
+    const qint64 id = isNew ? 0 : d.id.trimmed().toLongLong();
     const QString programme = DemandProgramme(d.recruit, d.train, d.other);
     const QVariant deadline = d.deadline.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(d.deadline);
-    if (isNew) {
-        if (!RunStatement(QStringLiteral("insert into B_DemControl (unitid,unitname,customerid,conprogram,pxcontent,"
-                                         "submitdate,trandate,deadline,zprenshu,lyrenshu,tjrenshu,sgdate,copinion,"
-                                         "oprname,createdate) values (?,?,?,?,'',?,?,?,0,0,0,null,?,?,") +
-                              SqlNowFunc() + QStringLiteral(")"),
-                          {d.unitId.trimmed(), d.unitName, number, programme, submit, tran, deadline, d.copinion,
-                           d.oprName},
-                          error))
-            return false;
-        if (newId)
-            *newId = GetFieldValue(QStringLiteral("select id from B_DemControl where customerid=?"), {number}, QString());
-        return true;
-    }
-    // the training item is kept: this editor has no field for it
-    return RunStatement(QStringLiteral("update B_DemControl set unitid=?,unitname=?,customerid=?,conprogram=?,"
-                                       "submitdate=?,trandate=?,deadline=?,zprenshu=?,lyrenshu=?,tjrenshu=?,sgdate=?,"
-                                       "copinion=?,oprname=? where id=?"),
-                        {d.unitId.trimmed(), d.unitName, number, programme, submit, tran, d.deadline, zp, ly, tj, sg,
-                         d.copinion, d.oprName, d.id.trimmed().toLongLong()},
-                        error);
+    return RunInTransaction(
+        [&](QString* err) {
+            // entries join their demand by number: two demands never share
+            // one, and a number still held by entries of no demand stays unused
+            QString former;
+            if (!isNew) {
+                QSqlQuery cur(Connection());
+                if (!OpenQuery(cur, QStringLiteral("select customerid from B_DemControl where id=?"), {id}, err, true))
+                    return false;
+                if (!cur.next()) {
+                    *err = QStringLiteral("该需求已被删除！");
+                    return false;
+                }
+                former = cur.value(0).toString();
+            }
+            if (number != former) {
+                SqlParams used{number, number};
+                QString usedSql = QStringLiteral("select 1 from B_DemControl where customerid=?");
+                if (!isNew) {
+                    usedSql += QStringLiteral(" and id<>?");
+                    used.insert(1, id);
+                }
+                if (RecordExists(usedSql + QStringLiteral(" union all select 1 from B_DemDetail where customerid=?"), used)) {
+                    *err = QStringLiteral("编号“%1”已被其它需求使用，请换一个编号！").arg(number);
+                    return false;
+                }
+            }
+            if (isNew) {
+                if (!RunStatement(QStringLiteral("insert into B_DemControl (unitid,unitname,customerid,conprogram,pxcontent,"
+                                                 "submitdate,trandate,deadline,zprenshu,lyrenshu,tjrenshu,sgdate,copinion,"
+                                                 "oprname,createdate) values (?,?,?,?,'',?,?,?,0,0,0,null,?,?,") +
+                                      SqlNowFunc() + QStringLiteral(")"),
+                                  {d.unitId.trimmed(), d.unitName, number, programme, submit, tran, deadline, d.copinion,
+                                   d.oprName},
+                                  err))
+                    return false;
+                if (newId)
+                    *newId = GetFieldValue(QStringLiteral("select id from B_DemControl where customerid=?"), {number}, QString());
+                return true;
+            }
+            // a renumbered demand takes its entries along
+            if (number != former &&
+                !RunStatement(QStringLiteral("update B_DemDetail set customerid=? where customerid=?"), {number, former}, err))
+                return false;
+            // the training item is kept: this editor has no field for it
+            return RunStatement(QStringLiteral("update B_DemControl set unitid=?,unitname=?,customerid=?,conprogram=?,"
+                                               "submitdate=?,trandate=?,deadline=?,zprenshu=?,lyrenshu=?,tjrenshu=?,sgdate=?,"
+                                               "copinion=?,oprname=? where id=?"),
+                                {d.unitId.trimmed(), d.unitName, number, programme, submit, tran, d.deadline, zp, ly, tj, sg,
+                                 d.copinion, d.oprName, id},
+                                err);
+        },
+        error);
 }
 
 bool DeleteDemand(const QString& id, QString* error)

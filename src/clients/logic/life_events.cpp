@@ -319,8 +319,18 @@ TRenewalUndo UndoRenewal(qint64 checkId, QString* error)
             return TRenewalUndo::NotRecorded;
         closed << id;
     }
+    bool later = false;
     const bool done = RunInTransaction(
         [&](QString* err) {
+            // a later registration of the person builds on this one: it goes first
+            QVariant newer;
+            if (!ReadValue(QStringLiteral("select count(*) from B_ContractCheck where PrsID=? and ID>?"), {prsId, checkId},
+                           &newer, err))
+                return false;
+            if (newer.toLongLong() > 0) {
+                later = true;
+                return false;
+            }
             if (!closed.isEmpty() &&
                 !RunStatement(QStringLiteral("update E_PrsContract set boolStop='0',ContractStopDate=null where PrsID=? and ID in (") +
                                   Placeholders(closed.size()) + QStringLiteral(")"),
@@ -338,6 +348,8 @@ TRenewalUndo UndoRenewal(qint64 checkId, QString* error)
             return RunStatement(QStringLiteral("delete from B_ContractCheck where ID=?"), {checkId}, err);
         },
         error);
+    if (later)
+        return TRenewalUndo::LaterRegistration;
     return done ? TRenewalUndo::Undone : TRenewalUndo::Failed;
 }
 
@@ -348,6 +360,8 @@ QString RenewalUndoMessage(TRenewalUndo result)
         return QStringLiteral("此人员操作时没有记录下原始时间，不能撤销！");
     case TRenewalUndo::NotRecorded:
         return QStringLiteral("此续签登记没有记录下所关闭和新增的合同，不能撤销！");
+    case TRenewalUndo::LaterRegistration:
+        return QStringLiteral("该人员有较晚的续签登记，请先撤销较晚的登记！");
     default:
         return {};
     }

@@ -45,11 +45,12 @@ struct TRenewalPeriod {
 // period and inserts the new one. All persons or none; false with *error.
 bool RegisterRenewals(const QStringList& prsIds, const TRenewalPeriod& period, QString* error);
 
-enum class TRenewalUndo { Undone, NoFormerDates, NotRecorded, Failed };
+enum class TRenewalUndo { Undone, NoFormerDates, NotRecorded, LaterRegistration, Failed };
 // Undoes one register row: reopens the periods it closed, deletes the period
 // and the material it inserted, restores the former dates and deletes the
-// row. A row without former dates or without recorded IDs is refused and
-// nothing changes.
+// row. A row without former dates or without recorded IDs, and a row of a
+// person with a later registration still standing, is refused and nothing
+// changes.
 TRenewalUndo UndoRenewal(qint64 checkId, QString* error);
 QString RenewalUndoMessage(TRenewalUndo result);
 

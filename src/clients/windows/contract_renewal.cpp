@@ -286,7 +286,8 @@ void TfrmPrsContractCheck::bbCancelClick()
         return;
     QString error;
     const TRenewalUndo result = UndoRenewal(ADOQuery->Value(r, QStringLiteral("ID")).toLongLong(), &error);
-    if (result == TRenewalUndo::NoFormerDates || result == TRenewalUndo::NotRecorded) {
+    if (result == TRenewalUndo::NoFormerDates || result == TRenewalUndo::NotRecorded ||
+        result == TRenewalUndo::LaterRegistration) {
         MsgBox(RenewalUndoMessage(result), kHint, MB_OK | MB_ICONINFORMATION);
         return;
     }

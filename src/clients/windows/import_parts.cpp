@@ -17,6 +17,13 @@ namespace dataimport {
 
 Outcome RunWithProgress(QWidget* parent, const std::function<Outcome(const Progress&)>& run)
 {
+    Outcome out;
+    RunUnderProgress(parent, [&](const Progress& progress) { out = run(progress); });
+    return out;
+}
+
+void RunUnderProgress(QWidget* parent, const std::function<void(const Progress&)>& run)
+{
     QProgressDialog dlg(QStringLiteral("正在导入数据，请稍候……"), QStringLiteral("取消"), 0, 1, parent);
     dlg.setObjectName(QStringLiteral("ImportProgress"));
     dlg.setWindowTitle(QStringLiteral("提示"));
@@ -31,9 +38,8 @@ Outcome RunWithProgress(QWidget* parent, const std::function<Outcome(const Progr
         QCoreApplication::processEvents();
         return !dlg.wasCanceled();
     };
-    Outcome out = run(progress);
+    run(progress);
     dlg.close();
-    return out;
 }
 
 bool ShowOutcome(const Outcome& out)

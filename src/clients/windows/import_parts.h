@@ -23,6 +23,8 @@ namespace dataimport {
 // run is then undone). The dialog blocks the other windows while the run's
 // transaction is open.
 Outcome RunWithProgress(QWidget* parent, const std::function<Outcome(const Progress&)>& run);
+// The same dialog around a run with an outcome of its own.
+void RunUnderProgress(QWidget* parent, const std::function<void(const Progress&)>& run);
 
 // Shows a run's outcome: a refusal as a warning, an undone run as an error,
 // otherwise the closing message. True when the run was stored.

@@ -2,6 +2,7 @@
 
 #include "clients/logic/import_map.h"
 #include "clients/logic/person_import.h"
+#include "clients/windows/import_parts.h"
 #include "clients/windows/import_sheet.h"
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
@@ -20,9 +21,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -133,9 +134,6 @@ TfrmImportPersonExcel::TfrmImportPersonExcel(QWidget* parent) : TfrmMaintenForm(
     edtPrsIntState->hide();
     cxPageControl1->addTab(tabImport, QStringLiteral("导入人员信息"));
 
-    cxProgressBar1 = NewNamed<QProgressBar>(QStringLiteral("cxProgressBar1"), this);
-    cxProgressBar1->hide();
-    FormLayout()->addWidget(cxProgressBar1);
 
     bbSave->setText(QStringLiteral("导入"));
     bbSave->setToolTip(QStringLiteral("导入"));
@@ -169,6 +167,10 @@ void TfrmImportPersonExcel::FormShow()
 
 void TfrmImportPersonExcel::FormClose(TCloseAction& action)
 {
+    if (m_running) {   // the run reads this window's sheet
+        action = TCloseAction::caNone;
+        return;
+    }
     TfrmMaintenForm::FormClose(action);
     action = TCloseAction::caFree;
 }
@@ -200,6 +202,8 @@ void TfrmImportPersonExcel::bbParaSetClick()
 
 void TfrmImportPersonExcel::edit_pathPropertiesButtonClick()
 {
+    if (m_running)
+        return;
     const QString file = PromptOpenFileName(this, SpreadsheetOpenFilter);
     if (file.isEmpty())
         return;
@@ -232,6 +236,8 @@ void TfrmImportPersonExcel::showResults() { pnlView->setCurrentWidget(Panel2); }
 
 void TfrmImportPersonExcel::bbSaveClick()
 {
+    if (m_running)   // one run at a time
+        return;
     if (edtUnitID->text().trimmed().isEmpty()) {
         MsgBox(QStringLiteral("单位不能为空！"), QStringLiteral("提示"), MB_OK | MB_ICONEXCLAMATION);
         return;
@@ -252,17 +258,16 @@ void TfrmImportPersonExcel::bbSaveClick()
     o.oprCode = OperatorInfo.OprCode;
     o.oprName = OperatorInfo.OprName;
     o.ask = [](const QString& q) { return MsgBox(q, QStringLiteral("提示"), MB_YESNO | MB_ICONQUESTION) == IDYES; };
-    o.progress = [this](int done, int total) {
-        cxProgressBar1->setRange(1, std::max(total, 1));
-        cxProgressBar1->setValue(done);
-        QApplication::processEvents();
-        return true;
-    };
     showSheet();
     Memo1->clear();
-    cxProgressBar1->show();
-    const PersonImportResult r = RunPersonImport(ImportSheetOf(ssExcel->ActiveSheet()), o);
-    cxProgressBar1->hide();
+    PersonImportResult r;
+    {
+        const QScopedValueRollback<bool> running(m_running, true);
+        dataimport::RunUnderProgress(this, [&](const dataimport::Progress& progress) {
+            o.progress = progress;
+            r = RunPersonImport(ImportSheetOf(ssExcel->ActiveSheet()), o);
+        });
+    }
     if (r.outcome == PersonImportResult::Refused || r.outcome == PersonImportResult::Cancelled ||
         r.outcome == PersonImportResult::Failed) {
         MsgBox(r.message, QStringLiteral("提示"), MB_OK | MB_ICONEXCLAMATION);

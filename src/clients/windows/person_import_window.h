@@ -4,7 +4,6 @@
 class QCheckBox;
 class QLineEdit;
 class QPlainTextEdit;
-class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
@@ -46,7 +45,6 @@ public:
     QLineEdit* edtTableName = nullptr;     // hidden: "e_unitperson"
     QLineEdit* edtPrsIntState = nullptr;   // hidden: the mode
     QAction* bbParaSet = nullptr;          // 保存参数
-    QProgressBar* cxProgressBar1 = nullptr;
 
     Q_INVOKABLE void LoadImportMapping();
 
@@ -63,6 +61,7 @@ protected:
     void FormClose(TCloseAction& action) override;
 
 private:
+    bool m_running = false;   // a run is under way: the window takes no other action
     void showSheet();
     void showResults();
 };

@@ -648,12 +648,13 @@ ChangeOutcome ReverseChanges(const QString& kind, const QStringList& ids)
                                {r.theMonth, r.prsId});
         if (n < 1)
             return -1;
-        // The person's flag follows the latest confirmed change left; with
-        // none it flips as the reversed row says.
+        // The person's flag follows the latest change left that the
+        // specialist confirmed (a row swept along unsubmitted does not
+        // count); with none it flips as the reversed row says.
         run.exec(QStringLiteral("update E_UnitPerson set bool%1=coalesce((select case when c.AddDelType='增加' then '1' "
-                                "else '0' end from %2 c where c.PrsID=? and %3 and c.AddDelType in ('增加','减少') "
+                                "else '0' end from %2 c where c.PrsID=? and %3 and %4 and c.AddDelType in ('增加','减少') "
                                 "order by c.TheMonth desc,c.ID desc limit 1),?) where PrsID=?")
-                     .arg(kind, table, flagIs(QStringLiteral("c.boolEffect"), "1")),
+                     .arg(kind, table, flagIs(QStringLiteral("c.boolEffect"), "1"), flagIs(QStringLiteral("c.BoolDo"), "1")),
                  {r.prsId, designed, r.prsId});
         updateFixed(run, kind, r.prsId);
         return run.failed ? -1 : n;

@@ -239,6 +239,9 @@ void TfrmA01SendDataModify::btnExportClick()
 
 bool TfrmA01SendDataModify::WriteUploadFile(const QString& fileName)
 {
+    // the file holds what the list shows: edits still held are written first
+    if (!grdSend->SaveEdits())
+        return false;
     const GZUploadResult out = WriteGZUploadFile(send::UploadRows(Conditions(), edtSendMonth->text().trimmed()));
     if (!out.ok()) {
         MsgBox(out.error, QStringLiteral("警告"), MB_OK | MB_ICONEXCLAMATION);
