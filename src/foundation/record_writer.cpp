@@ -235,15 +235,19 @@ bool RunInTransaction(const std::function<bool(QString* error)>& steps, QString*
     return false;
 }
 
+bool ReportSaveFailure(const QString& error)
+{
+    MsgBox(QStringLiteral("错误原因：") + error, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
+    return false;
+}
+
 bool SaveRecord(const TRecordWriter& w, const TRecordValues& values, const QString& id, QString* drawnKey)
 {
     TRecordColumns c;
     QString error;
     const bool insert = id.trimmed().isEmpty();
-    if (!(insert ? w.InsertColumns(values, &c, &error) : w.UpdateColumns(values, &c, &error))) {
-        MsgBox(QStringLiteral("错误原因：") + error, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
-        return false;
-    }
+    if (!(insert ? w.InsertColumns(values, &c, &error) : w.UpdateColumns(values, &c, &error)))
+        return ReportSaveFailure(error);
     if (!insert) {
         bool numeric = false;
         const qlonglong key = id.trimmed().toLongLong(&numeric);

@@ -118,6 +118,9 @@ bool RunInTransaction(const std::function<bool(QString* error)>& steps, QString*
 // text is reused); false with the database's error text.
 bool RunStatement(const QString& sql, const SqlParams& params, QString* error);
 
+// Shows a save's failure: "错误原因：" + the reason under "错误". Returns false.
+bool ReportSaveFailure(const QString& error);
+
 // The save of an edit window: inserts when `id` is empty, else updates the
 // row whose key (an integer identity) is `id`. A value that cannot be stored
 // shows "错误原因：" + the reason under "错误"; a failing statement is reported

@@ -1,5 +1,5 @@
 #include "clients/logic/client_company.h"
-#include "foundation/business_records.h"
+#include "clients/logic/client_records.h"
 #include "foundation/decimal.h"
 #include "foundation/dialect.h"
 #include "foundation/operator_info.h"
@@ -8,6 +8,7 @@
 #include "test_support.h"
 
 using namespace clientco;
+using namespace records;
 
 // Client companies: the name spread of a rename, the entry workflow,
 // agreement renewal and termination, on the database.

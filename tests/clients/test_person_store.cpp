@@ -4,6 +4,7 @@
 #include "test_support.h"
 
 using namespace prsstore;
+using namespace records;
 
 // The person workflow, deletion, the archive update and the custom item
 // titles, on the database.

@@ -8,7 +8,7 @@
 //                        <ms> milliseconds; print how many rows it sees at the end
 // Prints every message box to stderr; the exit code is the number of
 // failures (0: everything worked).
-#include "foundation/business_records.h"
+#include "clients/logic/client_records.h"
 #include "foundation/data_module.h"
 #include "foundation/operator.h"
 #include "foundation/operator_info.h"
@@ -21,6 +21,8 @@
 #include <QCoreApplication>
 #include <QThread>
 #include <cstdio>
+
+using namespace records;
 
 int main(int argc, char** argv)
 {

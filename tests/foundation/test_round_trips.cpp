@@ -1,10 +1,12 @@
 // The conversation with the PostgreSQL server behind one user action: the
 // program's connection runs through a relay that counts the round trips.
-#include "foundation/business_records.h"
+#include "clients/logic/client_records.h"
 #include "foundation/data_module.h"
 #include "foundation/sql_helpers.h"
 #include "test_support.h"
 #include "wire_proxy.h"
+
+using namespace records;
 
 class TestRoundTrips : public QObject
 {

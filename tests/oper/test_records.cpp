@@ -1,10 +1,12 @@
-#include "foundation/business_records.h"
+#include "clients/logic/client_records.h"
 #include "foundation/decimal.h"
 #include "foundation/dialect.h"
 #include "foundation/lookups.h"
 #include "foundation/operator_info.h"
 #include "foundation/sql_helpers.h"
 #include "test_support.h"
+
+using namespace records;
 
 // Client companies, persons, contacts and opinions written through the record
 // writers, and the lookups that read them back.
@@ -361,6 +363,28 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("select ContractBoolCheck from e_unitperson")).toString(), QStringLiteral("0"));
         QCOMPARE(VariantToText(value(QStringLiteral("select ContractStopDate from e_unitperson"))).left(10),
                  QStringLiteral("2028-06-30"));
+    }
+
+    // The column map copies the columns the values hold, in any letter case,
+    // and leaves the other fields as they are; `only` narrows it.
+    void columnMapReadsTheHeldColumns()
+    {
+        const TRecordValues values = {{QStringLiteral("prsname"), QStringLiteral("王五")},
+                                      {QStringLiteral("ArchCode"), QStringLiteral("A-1")},
+                                      {QStringLiteral("Photo"), QByteArray("x")}};
+        TPersonInfo p;
+        p.Remark = QStringLiteral("kept");
+        ReadValues(p, values);
+        QCOMPARE(p.PrsName, QStringLiteral("王五"));
+        QCOMPARE(p.ArchCode, QStringLiteral("A-1"));
+        QCOMPARE(p.Remark, QStringLiteral("kept"));
+        TPersonInfo archive;
+        ReadValues(archive, values, {QStringLiteral("ArchCode")});
+        QCOMPARE(archive.ArchCode, QStringLiteral("A-1"));
+        QVERIFY(archive.PrsName.isEmpty());
+        TLinkManInfo l;
+        ReadValues(l, {{QStringLiteral("QQ"), QStringLiteral("12345")}});
+        QCOMPARE(l.QQ, QStringLiteral("12345"));
     }
 
     void contactsAndOpinions()

@@ -1,6 +1,6 @@
 #include "clients/logic/client_company.h"
 
-#include "foundation/business_records.h"
+#include "clients/logic/client_records.h"
 #include "foundation/dialect.h"
 #include "foundation/operator_info.h"
 #include "foundation/record_writer.h"
@@ -9,6 +9,8 @@
 #include "foundation/table_presence.h"
 
 #include <QSqlError>
+
+using namespace records;
 
 namespace clientco {
 

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <vector>
 
-struct TUnitInfo;
+namespace records { struct TUnitInfo; }
 
 namespace clientco {
 
@@ -109,7 +109,7 @@ struct TUnitServiceChanges {
 // comparison) and its service changes. Nothing is kept when a step fails;
 // *error then holds the reason, or is empty when the record writer has
 // already shown it.
-bool SaveClientCompany(TUnitInfo info, const QString& id, const QString& originalName,
+bool SaveClientCompany(records::TUnitInfo info, const QString& id, const QString& originalName,
                        const TUnitServiceChanges& services, QString* unitId, QString* error);
 
 }  // namespace clientco

@@ -9,6 +9,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+using namespace records;
+
 namespace prsstore {
 
 int PrsModeState(const QString& mode)

@@ -1,5 +1,5 @@
 #pragma once
-#include "foundation/business_records.h"
+#include "clients/logic/client_records.h"
 #include "foundation/lookups.h"
 
 #include <QList>
@@ -74,7 +74,7 @@ struct TArchMaterial {
 // transaction; nothing is written when the person update fails. The number
 // of materials registered, or -1 with the reason in *error (empty when the
 // person writer has shown it).
-int SaveArchiveUpdate(const TPersonInfo& archive, const QString& id, const QString& prsId,
+int SaveArchiveUpdate(const records::TPersonInfo& archive, const QString& id, const QString& prsId,
                       const std::vector<TArchMaterial>& ticked, QString* error);
 
 // The custom person items (A_PersonItem).

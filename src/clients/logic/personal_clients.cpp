@@ -1,7 +1,7 @@
 #include "clients/logic/personal_clients.h"
 
 #include "clients/logic/person_identity.h"
-#include "foundation/business_records.h"
+#include "clients/logic/client_records.h"
 #include "foundation/dialect.h"
 #include "foundation/operator_info.h"
 #include "foundation/schema_text.h"
@@ -13,6 +13,7 @@
 
 using namespace prsstore;
 using namespace prsidentity;
+using namespace records;
 
 namespace personal {
 
@@ -210,9 +211,7 @@ TPersonalSave SavePersonalClient(const QString& id, const TPersonalEntry& entry,
     }
     if (adding) {
         TPersonInfo p;
-        for (auto it = entry.values.constBegin(); it != entry.values.constEnd(); ++it)
-            if (QString* field = PersonInfoField(p, it.key()))
-                *field = VariantToText(it.value());
+        ReadValues(p, entry.values);
         p.PrsCode = code;
         p.WorkAge = entry.workAge;
         p.ImagePath = entry.imagePath.trimmed();

@@ -5,7 +5,7 @@
 #include "forms/base/named_widgets.h"
 #include "forms/grid/query_dataset.h"
 #include "forms/pickers/pickers.h"
-#include "foundation/business_records.h"
+#include "clients/logic/client_records.h"
 #include "foundation/dialect.h"
 #include "foundation/operator_info.h"
 #include "foundation/lookups.h"
@@ -15,6 +15,7 @@
 #include <QPushButton>
 
 using namespace clientco;
+using namespace records;
 
 namespace {
 
@@ -142,21 +143,8 @@ TfrmUserIdeaAdd::TfrmUserIdeaAdd(QWidget* parent) : TfrmCareEntry(parent)
 
 bool TfrmUserIdeaAdd::SaveFields(const TRecordValues& values, const QString& key)
 {
-    auto v = [&](const char* column) { return TRecordWriter::Value(values, QLatin1String(column)).toString(); };
     TUserIdeaInfo u;
-    u.UnitID = v("UnitID");
-    u.UnitName = v("UnitName");
-    u.PrsID = v("PrsID");
-    u.PrsName = v("PrsName");
-    u.SortName = v("SortName");
-    u.IdeaDate = v("IdeaDate");
-    u.Idea = v("Idea");
-    u.Resolve = v("Resolve");
-    u.ResolveDate = v("ResolveDate");
-    u.DoPrs = v("DoPrs");
-    u.Remark = v("Remark");
-    u.UserIdeaReturn = v("UserIdeaReturn");
-    u.UserOpinion = v("UserOpinion");
+    ReadValues(u, values);
     return key.isEmpty() ? InsertUserIdea(u) : UpdateUserIdea(u, key);
 }
 

@@ -4,7 +4,7 @@
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/query_dataset.h"
-#include "foundation/business_records.h"
+#include "clients/logic/client_records.h"
 #include "foundation/text_helpers.h"
 
 #include <QFile>
@@ -14,6 +14,7 @@
 #include <QPushButton>
 
 using namespace clientco;
+using namespace records;
 
 namespace {
 
@@ -207,41 +208,8 @@ void TfrmLinkManAdd::ClearEntry()
 
 bool TfrmLinkManAdd::SaveFields(const TRecordValues& values, const QString& key)
 {
-    auto v = [&](const char* column) { return TRecordWriter::Value(values, QLatin1String(column)).toString(); };
     TLinkManInfo l;
-    l.PrsName = v("PrsName");
-    l.PrsCode = v("PrsCode");
-    l.Sex = v("Sex");
-    l.Birthday = v("Birthday");
-    l.boolMarry = v("boolMarry");
-    l.WorkDate = v("WorkDate");
-    l.GraduteSchool = v("GraduteSchool");
-    l.GraduteDate = v("GraduteDate");
-    l.HighestEdu = v("HighestEdu");
-    l.SpecName = v("SpecName");
-    l.UnitAddress = v("UnitAddress");
-    l.UnitPost = v("UnitPost");
-    l.HomeAddress = v("HomeAddress");
-    l.HomePost = v("HomePost");
-    l.PostTo = v("PostTo");
-    l.Mobile = v("Mobile");
-    l.UnitPhone = v("UnitPhone");
-    l.UnitFax = v("UnitFax");
-    l.HomePhone = v("HomePhone");
-    l.Email = v("Email");
-    l.Duty = v("Duty");
-    l.UnitID = v("UnitID");
-    l.UnitName = v("UnitName");
-    l.DeptName = v("DeptName");
-    l.WorkStation = v("WorkStation");
-    l.Animal = v("Animal");
-    l.ActName = v("ActName");
-    l.fond = v("fond");
-    l.QQ = v("QQ");
-    l.QQName = v("QQName");
-    l.MSN = v("MSN");
-    l.MSNName = v("MSNName");
-    l.Remark = v("Remark");
+    ReadValues(l, values);
     l.ImagePath = edtImagePath->text();
     return key.isEmpty() ? InsertLinkMan(l) : UpdateLinkMan(l, key);
 }

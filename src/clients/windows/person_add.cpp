@@ -9,7 +9,7 @@
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
 #include "forms/pickers/pickers.h"
-#include "foundation/business_records.h"
+#include "clients/logic/client_records.h"
 #include "foundation/decimal.h"
 #include "foundation/dialect.h"
 #include "foundation/lookups.h"
@@ -38,6 +38,7 @@
 
 using namespace prsidentity;
 using namespace prsstore;
+using namespace records;
 
 namespace {
 
@@ -616,10 +617,7 @@ void TfrmPersonAdd::btnSelectUnitClick()
 
 bool TfrmPersonAdd::buildRecord(TPersonInfo& p)
 {
-    const TRecordValues values = m_fields->Gather();
-    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
-        if (QString* field = PersonInfoField(p, it.key()))
-            *field = it.value().toString();
+    ReadValues(p, m_fields->Gather());
     const QString workAge = Line(QStringLiteral("edtWorkAge"))->text().trimmed();
     bool ok = true;
     p.WorkAge = workAge.isEmpty() ? 0 : workAge.toInt(&ok);
@@ -762,11 +760,13 @@ void TfrmPersonAdd::LoadArchMaterials(const QString& prsId)
 void TfrmPersonAdd::tbArchSaveClick()
 {
     TPersonInfo p;
-    const TRecordValues values = m_fields->Gather();
-    for (const char* col : {"ArchCode", "ArchType", "ArchPlace", "boolArch", "ArchDate", "boolZR", "ZRDate", "ZRUnitName",
-                            "boolXJ", "XJDate", "boolLH", "LHDate", "LHPlace", "ArchManage", "ArchOrgin", "archremark"})
-        if (QString* field = PersonInfoField(p, QLatin1String(col)))
-            *field = values.value(QLatin1String(col)).toString();
+    // the archive page's own fields; the movement clerks are not entered here
+    ReadValues(p, m_fields->Gather(),
+               {QStringLiteral("ArchCode"), QStringLiteral("ArchType"), QStringLiteral("ArchPlace"), QStringLiteral("boolArch"),
+                QStringLiteral("ArchDate"), QStringLiteral("boolZR"), QStringLiteral("ZRDate"), QStringLiteral("ZRUnitName"),
+                QStringLiteral("boolXJ"), QStringLiteral("XJDate"), QStringLiteral("boolLH"), QStringLiteral("LHDate"),
+                QStringLiteral("LHPlace"), QStringLiteral("ArchManage"), QStringLiteral("ArchOrgin"),
+                QStringLiteral("archremark")});
     p.JYSYZH = edtJYSYZH->text();
     p.LDSCH = edtLDSCH->text();
     p.ArchNeed = cmbArchNeed->currentText();

@@ -11,7 +11,7 @@ class QToolBar;
 class QTreeWidget;
 class TFieldBinding;
 class TPhotoPicker;
-struct TPersonInfo;
+namespace records { struct TPersonInfo; }
 
 // The material tree (D_Arch_Type) into the tree: number, name, the tick of
 // materials asked for by default, and the parent number in column 4.
@@ -76,7 +76,7 @@ protected:
 private:
     TPhotoPicker* m_photo = nullptr;
     void fillFromRow(const QString& where, const QVariant& key, bool asLookUp);
-    bool buildRecord(TPersonInfo& p);
+    bool buildRecord(records::TPersonInfo& p);
     void wireInsurance(const QString& kind);
     void setDate(const QString& control, const QString& isoDate);
     TFieldBinding* m_fields = nullptr;

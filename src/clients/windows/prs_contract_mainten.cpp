@@ -3,7 +3,7 @@
 #include "clients/logic/contract_term.h"
 #include "forms/base/date_edit.h"
 #include "forms/base/named_widgets.h"
-#include "foundation/business_records.h"
+#include "clients/logic/client_records.h"
 #include "foundation/sql_helpers.h"
 
 #include <QFormLayout>
@@ -14,6 +14,7 @@
 #include <QTabWidget>
 
 using namespace contractterm;
+using namespace records;
 
 namespace {
 const QString kHint = QStringLiteral("提示");
@@ -96,12 +97,11 @@ void TfrmPrsContractMainten::bbSaveClick()
         return void(MsgBox(QStringLiteral("所属单位不能为空"), kHint, MB_OK | MB_ICONINFORMATION));
     if (stopping() && text("ContractStopDate").isEmpty())
         return void(MsgBox(QStringLiteral("请填写合同终止时间!"), kHint, MB_OK | MB_ICONINFORMATION));
+    TRecordValues trimmed;
+    for (auto it = v.constBegin(); it != v.constEnd(); ++it)
+        trimmed.insert(it.key(), it.value().toString().trimmed());
     TPersonInfo p;
-    for (const char* c : {"PrsName", "UnitID", "UnitName", "DeptName", "SubUnitName", "Duty", "WorkStation", "Laborform",
-                          "SendDate", "ContractType", "ContractBeginDate", "ContractEndDate", "ContractStopDate",
-                          "WorkPhone", "UnitPrsID"})
-        if (QString* f = PersonInfoField(p, QLatin1String(c)))
-            *f = text(c);
+    ReadValues(p, trimmed);
     if (!SavePrsContract(p, text("PrsID"), !stopping()))
         return;   // nothing kept; the dialog stays open
     MsgBox(stopping() ? QStringLiteral("合同已经终止，员工状态已经更改为[辞职]!") : QStringLiteral("合同续签成功!"), kHint,

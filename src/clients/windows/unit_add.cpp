@@ -4,7 +4,7 @@
 #include "forms/grid/data_grid.h"
 #include "forms/grid/query_dataset.h"
 #include "forms/pickers/pickers.h"
-#include "foundation/business_records.h"
+#include "clients/logic/client_records.h"
 #include "foundation/dialect.h"
 #include "foundation/lookups.h"
 #include "foundation/operator.h"
@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 using namespace clientco;
+using namespace records;
 
 namespace {
 
@@ -56,51 +57,6 @@ const QStringList& serviceItems()
 const QStringList kManageTypes = {QStringLiteral("每人固定数"), QStringLiteral("单位固定数"),
                                   QStringLiteral("每人工资百分比")};
 const QStringList kFixedTypes = {QStringLiteral("个人"), QStringLiteral("单位")};
-
-// The text columns of the company record and where the record keeps them.
-const std::vector<std::pair<QString, QString TUnitInfo::*>>& textMembers()
-{
-    static const std::vector<std::pair<QString, QString TUnitInfo::*>> m = {
-        {"Dept_ID", &TUnitInfo::Dept_ID}, {"UnitName", &TUnitInfo::UnitName}, {"UnitSource", &TUnitInfo::UnitSource},
-        {"ShortName", &TUnitInfo::ShortName}, {"boolA01", &TUnitInfo::boolA01}, {"boolA02", &TUnitInfo::boolA02},
-        {"boolA03", &TUnitInfo::boolA03}, {"boolA04", &TUnitInfo::boolA04}, {"boolA05", &TUnitInfo::boolA05},
-        {"boolA06", &TUnitInfo::boolA06}, {"UnitA01Code", &TUnitInfo::UnitA01Code},
-        {"UnitA02Code", &TUnitInfo::UnitA02Code}, {"UnitA03Code", &TUnitInfo::UnitA03Code},
-        {"UnitA04Code", &TUnitInfo::UnitA04Code}, {"UnitA05Code", &TUnitInfo::UnitA05Code},
-        {"UnitA06Code", &TUnitInfo::UnitA06Code}, {"inA01Date", &TUnitInfo::inA01Date},
-        {"inA02Date", &TUnitInfo::inA02Date}, {"inA03Date", &TUnitInfo::inA03Date},
-        {"inA04Date", &TUnitInfo::inA04Date}, {"inA05Date", &TUnitInfo::inA05Date},
-        {"inA06Date", &TUnitInfo::inA06Date}, {"UnitA01State", &TUnitInfo::UnitA01State},
-        {"UnitA02State", &TUnitInfo::UnitA02State}, {"UnitA03State", &TUnitInfo::UnitA03State},
-        {"UnitA04State", &TUnitInfo::UnitA04State}, {"UnitA05State", &TUnitInfo::UnitA05State},
-        {"UnitA06State", &TUnitInfo::UnitA06State}, {"CustomType", &TUnitInfo::CustomType},
-        {"RegFund", &TUnitInfo::RegFund}, {"CorpSize", &TUnitInfo::CorpSize}, {"ComeMarket", &TUnitInfo::ComeMarket},
-        {"MarketPlace", &TUnitInfo::MarketPlace}, {"ServiceItem", &TUnitInfo::ServiceItem},
-        {"VocaType", &TUnitInfo::VocaType}, {"LegalPrsName", &TUnitInfo::LegalPrsName},
-        {"LinkPrsName", &TUnitInfo::LinkPrsName}, {"LinkPrsSex", &TUnitInfo::LinkPrsSex},
-        {"LinkPrsPhone", &TUnitInfo::LinkPrsPhone}, {"LinkPrsFax", &TUnitInfo::LinkPrsFax},
-        {"LinkPrsCode", &TUnitInfo::LinkPrsCode}, {"LinkPrsBirth", &TUnitInfo::LinkPrsBirth},
-        {"LinkPrsAnimal", &TUnitInfo::LinkPrsAnimal}, {"LinkPrsDept", &TUnitInfo::LinkPrsDept},
-        {"LinkPrsDuty", &TUnitInfo::LinkPrsDuty}, {"LinkPrsHomePhone", &TUnitInfo::LinkPrsHomePhone},
-        {"LinkPrsHomeAddr", &TUnitInfo::LinkPrsHomeAddr}, {"LinkPrsMobile", &TUnitInfo::LinkPrsMobile},
-        {"LinkPrsEmail", &TUnitInfo::LinkPrsEmail}, {"LinkPrsFond", &TUnitInfo::LinkPrsFond},
-        {"LinkPrsEdu", &TUnitInfo::LinkPrsEdu}, {"LinkPrsboolMarry", &TUnitInfo::LinkPrsboolMarry},
-        {"ChargeBy", &TUnitInfo::ChargeBy}, {"A01ChargeBy", &TUnitInfo::A01ChargeBy},
-        {"A02ChargeBy", &TUnitInfo::A02ChargeBy}, {"A03ChargeBy", &TUnitInfo::A03ChargeBy},
-        {"A04ChargeBy", &TUnitInfo::A04ChargeBy}, {"A05ChargeBy", &TUnitInfo::A05ChargeBy},
-        {"A06ChargeBy", &TUnitInfo::A06ChargeBy}, {"Http", &TUnitInfo::Http}, {"Address", &TUnitInfo::Address},
-        {"Post", &TUnitInfo::Post}, {"Phone", &TUnitInfo::Phone}, {"ManageFee", &TUnitInfo::ManageFee},
-        {"TieShui", &TUnitInfo::TieShui}, {"DateName1", &TUnitInfo::DateName1}, {"Date1", &TUnitInfo::Date1},
-        {"DateName2", &TUnitInfo::DateName2}, {"Date2", &TUnitInfo::Date2},
-        {"boolChargeWage", &TUnitInfo::boolChargeWage}, {"WageType", &TUnitInfo::WageType},
-        {"Remark", &TUnitInfo::Remark}, {"DeveLopPrs", &TUnitInfo::DeveLopPrs},
-        {"DeveLopDate", &TUnitInfo::DeveLopDate}, {"DeveLopDept", &TUnitInfo::DeveLopDept},
-        {"BillBegin", &TUnitInfo::BillBegin}, {"CWCode", &TUnitInfo::CWCode}, {"NSRCode", &TUnitInfo::NSRCode},
-        {"A01SubType", &TUnitInfo::A01SubType}, {"A02SubType", &TUnitInfo::A02SubType},
-        {"A03SubType", &TUnitInfo::A03SubType}, {"A04SubType", &TUnitInfo::A04SubType},
-        {"A05SubType", &TUnitInfo::A05SubType}, {"A06SubType", &TUnitInfo::A06SubType}};
-    return m;
-}
 
 std::vector<TFieldDesc> unitFields()
 {
@@ -411,8 +367,7 @@ void TfrmUnitAdd::ClearEntry()
 bool TfrmUnitAdd::SaveFields(const TRecordValues& values, const QString& key)
 {
     TUnitInfo info;
-    for (const auto& [column, member] : textMembers())
-        info.*member = TRecordWriter::Value(values, column).toString();
+    ReadValues(info, values);
     const int manage = Editor<QComboBox>(QStringLiteral("cmbManageType"))->currentIndex();
     info.ManageType = manage < 0 ? QString() : QString::number(manage);
     const int fixed = Editor<QComboBox>(QStringLiteral("cmbFixedType"))->currentIndex();

@@ -1,4 +1,4 @@
-#include "foundation/business_records.h"
+#include "clients/logic/client_records.h"
 
 #include "foundation/column_checks.h"
 #include "foundation/dialect.h"
@@ -11,6 +11,8 @@
 
 #include <QFile>
 #include <QSqlQuery>
+
+namespace records {
 
 namespace {
 
@@ -378,10 +380,20 @@ bool addFields(Columns& c, const FieldRule<R> (&rules)[N], const R& record, Use 
 }
 
 // The writers' failure report.
-bool reportFailure(const QString& error)
+bool reportFailure(const QString& error) { return ReportSaveFailure(error); }
+
+// Copies the fields whose column the values hold (all of `only` when given).
+template <class R, size_t N>
+void readValues(R& record, const FieldRule<R> (&rules)[N], const TRecordValues& values, const QStringList& only)
 {
-    MsgBox(QStringLiteral("错误原因：") + error, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
-    return false;
+    for (const FieldRule<R>& f : rules) {
+        const QString column = QLatin1String(f.name);
+        if (!only.isEmpty() && !only.contains(column, Qt::CaseInsensitive))
+            continue;
+        const QVariant value = TRecordWriter::Value(values, column);
+        if (value.isValid())
+            record.*(f.member) = VariantToText(value);
+    }
 }
 
 // Runs one statement; the error text in *error.
@@ -485,13 +497,13 @@ bool fillInsureDefaults(const TPersonInfo& p, QString* error)
 
 // ---- client companies ----
 
-QString* PersonInfoField(TPersonInfo& info, const QString& column)
+void ReadValues(TUnitInfo& info, const TRecordValues& values) { readValues(info, kUnitFields, values, {}); }
+void ReadValues(TPersonInfo& info, const TRecordValues& values, const QStringList& only)
 {
-    for (const auto& f : kPersonFields)
-        if (column.compare(QLatin1String(f.name), Qt::CaseInsensitive) == 0)
-            return &(info.*f.member);
-    return nullptr;
+    readValues(info, kPersonFields, values, only);
 }
+void ReadValues(TLinkManInfo& info, const TRecordValues& values) { readValues(info, kLinkManFields, values, {}); }
+void ReadValues(TUserIdeaInfo& info, const TRecordValues& values) { readValues(info, kUserIdeaFields, values, {}); }
 
 bool InsertUnitInfo(TUnitInfo UnitInfo)
 {
@@ -748,3 +760,5 @@ bool UpdateUserIdea(TUserIdeaInfo UserIdeaInfo, const QString& ID)
     params << id;
     return inTransaction([&](QString* e) { return run(c.updateSql(QStringLiteral("b_useridea"), QStringLiteral("id")), params, e); });
 }
+
+}  // namespace records
