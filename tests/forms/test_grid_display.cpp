@@ -3,6 +3,8 @@
 #include "forms/report/report_preview.h"
 #include "forms/report/report_print.h"
 #include "foundation/text_helpers.h"
+#include "platform/report/report_engine.h"
+#include "platform/report/report_layout.h"
 
 #include <QHeaderView>
 #include <QSignalSpy>
@@ -191,6 +193,45 @@ private Q_SLOTS:
         QCOMPARE(clicked.count(), 1);   // a new row is told as a change only
     }
 
+    // A list wider than the paper prints its columns across pages, each
+    // column whole and at its width, the rows repeated on every slice.
+    void aWideListPrintsAcrossPages()
+    {
+        CreateDemoTable();
+        AddDemoRow("C1", "孙八", "354.3", "1990-01-02");
+        QStringList fields;
+        for (int i = 0; i < 30; ++i)
+            fields << QStringLiteral("Name as F%1").arg(i);
+        TQueryDataSet ds;
+        ds.SetSQL(QStringLiteral("select ") + fields.join(QLatin1Char(',')) + QStringLiteral(" from T_FormDemo"));
+        QVERIFY(ds.Open());
+        TDataGrid grid;
+        grid.SetDataSet(&ds);
+        std::vector<TGridColumn> cols;
+        for (int i = 0; i < 30; ++i)
+            cols.push_back({QStringLiteral("F%1").arg(i), QStringLiteral("列%1").arg(i), 120});
+        grid.SetColumns(cols);
+        grid.PublishShownColumns();
+        report::Report r;
+        r.setData(report::ReportDataSet::fromModel(&ds));
+        r.setLayout(report::DefaultTabularLayout(QStringLiteral("宽表"), r.data()));
+        QVERIFY(r.prepare() > 1);
+        QStringList captions;
+        int rows = 0;
+        for (int p = 0; p < r.pageCount(); ++p)
+            for (const report::PageText& t : r.pageTexts(p)) {
+                if (t.text.startsWith(QStringLiteral("列")))
+                    captions << t.text;
+                rows += t.text == QStringLiteral("孙八");
+                QVERIFY2(t.x + t.w <= r.layout().paperWidth() + 0.01, qPrintable(t.text));
+            }
+        QCOMPARE(captions.size(), 30);   // every column once, none cut off
+        QCOMPARE(captions.first(), QStringLiteral("列0"));
+        QCOMPARE(captions.last(), QStringLiteral("列29"));
+        QCOMPARE(rows, 30);
+        QCOMPARE(r.pageCount() > 2, true);
+    }
+
     void defaultPrintOfAListLooksLikeItsGrid()
     {
         CreateDemoTable();
@@ -199,7 +240,7 @@ private Q_SLOTS:
         w->show();
         w->cxGrid->SetColumnVisible(0, false);   // 编号 hidden
         w->cxGrid->MoveColumn(2, 0);             // 金额 first
-        ScriptedMessages msgs;   // no stored layout yet: the box says so
+        ScriptedMessages msgs;   // no stored layout yet
         QStringList texts;
         SetReportPreviewRunner([&texts](ReportPreviewDialog& d) {
             for (int p = 0; p < d.report().pageCount(); ++p)
