@@ -33,3 +33,4 @@ target_compile_definitions(test_data_import_windows PRIVATE SHEETS_DATA="${CMAKE
 corvane_test(test_letters ${CMAKE_CURRENT_LIST_DIR}/test_letters.cpp DB)
 corvane_test(test_demands ${CMAKE_CURRENT_LIST_DIR}/test_demands.cpp DB)
 corvane_test(test_letter_windows ${CMAKE_CURRENT_LIST_DIR}/test_letter_windows.cpp DB)
+corvane_test(test_entry_screens ${CMAKE_CURRENT_LIST_DIR}/test_entry_screens.cpp DB)

@@ -52,10 +52,11 @@ public:
     {
         using K = TEditorKind;
         DescribeFields({.table = "T_BindDemo",
-                        .fields = {{"Name", "edtName", K::Line, "姓    名：", {}, {}, false, true, "姓名不可为空！"},
+                        .fields = {{.column = "Name", .control = "edtName", .caption = "姓    名：", .required = true,
+                                    .message = "姓名不可为空！"},
                                    {"Kind", "cmbKind", K::Combo, "客户类型：", {}, {"劳务派遣", "人事代理"}},
                                    {"Nation", "cmbNation", K::DictCombo, "民    族：", {}, {"民族"}},
-                                   {"Age", "edtAge", K::Number, "年    龄：", {}, {}, false, false, {}, 0},
+                                   {.column = "Age", .control = "edtAge", .kind = K::Number, .caption = "年    龄：", .decimals = 0},
                                    {"Amount", "edtAmount", K::Money, "服务费："},
                                    {"Born", "edtBorn", K::Date, "出生日期："},
                                    {"boolMarry", "chkMarry", K::Check, "已婚"},

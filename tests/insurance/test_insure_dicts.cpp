@@ -6,6 +6,7 @@
 #include "test_support.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -190,6 +191,38 @@ private Q_SLOTS:
         list->Close();
         QCOMPARE(msgs.count(), 1);
         QCOMPARE(value("select coalesce(LowBasic,-1) from D_InsureSubType").toDouble(), -1.0);
+    }
+
+    // The rate-name dialog: the kind's name with its code beside it, the
+    // rates with their "%", and the sub-types and codes of the chosen kind.
+    void rateNameDialogFollowsTheKind()
+    {
+        QVERIFY(ExecSQLCmd("insert into D_InsureTypeCode (InsureID,InsureName,UnitInsureCode) values "
+                           "('A01','养老保险','01'),('A02','医疗保险','77')"));
+        QCOMPARE(int(SaveInsureDictRow(SubTypeDict(), subType("A01", "城镇"), QString())), int(DictSaveOutcome::Saved));
+        TfrmInsureSubTypeBiLi list;
+        list.Create();
+        TfrmInsureDictMainten dlg(list.DictDescription());
+        dlg.Create();
+        QVERIFY(!dlg.cmbInsureID->isEnabled());
+        QCOMPARE(dlg.cmbInsureID->parentWidget(), dlg.cmbInsureName->parentWidget());
+        int percents = 0;
+        for (QLabel* l : dlg.findChildren<QLabel*>())
+            percents += l->text() == QStringLiteral("%");
+        QCOMPARE(percents, 2);
+        auto* sub = qobject_cast<QComboBox*>(dlg.Field("cmbInsureSubName"));
+        auto* codes = qobject_cast<QListWidget*>(dlg.Field("lstUnitInsureCode"));
+        QCOMPARE(sub->count(), 0);
+        QCOMPARE(codes->count(), 0);
+        chooseKind(&dlg, "A01");
+        QCOMPARE(dlg.cmbInsureID->currentText(), QStringLiteral("A01"));
+        QCOMPARE(sub->itemText(0), QStringLiteral("城镇"));
+        QCOMPARE(codes->count(), 1);
+        QCOMPARE(codes->item(0)->text(), QStringLiteral("01"));
+        if (const QString folder = qEnvironmentVariable("CORVANE_SCREENSHOTS"); !folder.isEmpty()) {
+            dlg.show();
+            dlg.grab().save(folder + QStringLiteral("/insure-rate-name.png"));
+        }
     }
 };
 

@@ -231,6 +231,21 @@ void TestDatabase::cleanupAll()
     }
 }
 
+void UseOffscreenScreen(int width, int height)
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("screen.json"));
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(QStringLiteral("{\"screens\": [{\"name\": \"screen\", \"x\": 0, \"y\": 0, \"width\": %1, "
+                               "\"height\": %2, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}")
+                    .arg(width)
+                    .arg(height)
+                    .toUtf8());
+    f.close();
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + QFile::encodeName(path));
+}
+
 int RunCorvaneTest(int argc, char** argv, QObject* test)
 {
     QCoreApplication::setApplicationName(QStringLiteral("Corvane"));

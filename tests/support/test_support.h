@@ -78,6 +78,20 @@ int RunCorvaneTest(int argc, char** argv, QObject* test);
 // writes ("PNG", "JPG").
 QByteArray PictureBytes(int width, int height, const char* format, Qt::GlobalColor colour = Qt::blue);
 
+// Makes the offscreen platform show one screen of the given size (call
+// before the application is made); the file lives as long as the process.
+void UseOffscreenScreen(int width, int height);
+
+// The main function of a test whose windows stand on a screen of width x height.
+#define CORVANE_TEST_MAIN_ON_SCREEN(TestClass, width, height)                                                          \
+    int main(int argc, char** argv)                                                                                    \
+    {                                                                                                                  \
+        UseOffscreenScreen(width, height);                                                                             \
+        QApplication app(argc, argv);                                                                                  \
+        TestClass tc;                                                                                                  \
+        return RunCorvaneTest(argc, argv, &tc);                                                                        \
+    }
+
 #define CORVANE_TEST_MAIN(TestClass)                                                                                   \
     int main(int argc, char** argv)                                                                                    \
     {                                                                                                                  \

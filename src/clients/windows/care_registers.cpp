@@ -10,7 +10,6 @@
 #include "foundation/operator_info.h"
 #include "foundation/lookups.h"
 
-#include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -20,47 +19,6 @@ using namespace records;
 namespace {
 
 using K = TEditorKind;
-
-TFieldDesc field(const char* column, const char* control, K kind, const char* caption, QStringList items = {},
-                 const char* page = "")
-{
-    TFieldDesc f{QLatin1String(column), QLatin1String(control), kind, QString::fromUtf8(caption),
-                 QString::fromUtf8(page)};
-    f.items = std::move(items);
-    return f;
-}
-
-TFieldDesc required(TFieldDesc f, const char* message)
-{
-    f.required = true;
-    f.message = QString::fromUtf8(message);
-    return f;
-}
-
-TFieldDesc hidden(TFieldDesc f)
-{
-    f.hidden = true;
-    return f;
-}
-
-TFieldDesc readOnly(TFieldDesc f)
-{
-    f.readOnly = true;
-    return f;
-}
-
-// A button in the row below an editor of a described form.
-QPushButton* buttonBelow(QWidget* editor, const QString& name, const QString& caption)
-{
-    auto* button = NewNamed<QPushButton>(name, caption, editor->parentWidget());
-    if (auto* form = qobject_cast<QFormLayout*>(editor->parentWidget()->layout())) {
-        int row = -1;
-        QFormLayout::ItemRole role;
-        form->getWidgetPosition(editor, &row, &role);
-        form->insertRow(row + 1, QString(), button);
-    }
-    return button;
-}
 
 QStringList yesNo()
 {
@@ -74,31 +32,39 @@ QStringList yesNo()
 void TfrmCareEntry::DescribeCare(const QString& table, std::vector<TFieldDesc> fields)
 {
     DescribeEntry(table, std::move(fields));
-    QWidget* name = Fields()->Editor(QStringLiteral("UnitName"));
-    btnUnit = buttonBelow(name, QStringLiteral("btnUnit"), QStringLiteral("选择单位…"));
-    connect(btnUnit, &QPushButton::clicked, this, [this] {
-        auto* picker = NewForm<TfrmSelectUnit>(this);
-        if (picker->exec() == QDialog::Accepted && picker->HasCurrentRow()) {
-            Fields()->SetValue(QStringLiteral("UnitID"), picker->UnitID());
-            Fields()->SetValue(QStringLiteral("UnitName"), picker->UnitName());
-        }
-        delete picker;
-    });
+    btnUnit = findChild<QPushButton*>(QStringLiteral("btnUnit"));
+    btnPerson = findChild<QPushButton*>(QStringLiteral("btnPerson"));
+    for (const TFieldDesc& f : Fields()->Fields())
+        if (f.button.control == QLatin1String("btnPerson"))
+            // a typed name is stored without a person code
+            connect(Editor<QLineEdit>(f.column), &QLineEdit::textEdited, this,
+                    [this] { Fields()->SetValue(m_personId, QString()); });
 }
 
-void TfrmCareEntry::AddPersonPicker(const QString& nameColumn, const QString& idColumn,
-                                    std::function<void(const std::function<QString(const QString&)>&)> take)
+TFieldButton TfrmCareEntry::UnitPicker()
 {
-    auto* name = Editor<QLineEdit>(nameColumn);
-    // a typed name is stored without a person code
-    connect(name, &QLineEdit::textEdited, this, [this, idColumn] { Fields()->SetValue(idColumn, QString()); });
-    btnPerson = buttonBelow(name, QStringLiteral("btnPerson"), QStringLiteral("选择人员…"));
-    connect(btnPerson, &QPushButton::clicked, this, [this, take] {
-        auto* picker = NewForm<TfrmSelectPerson>(this);
-        if (picker->exec() == QDialog::Accepted && picker->HasCurrentRow())
-            take([picker](const QString& f) { return VariantToText(picker->CurrentValue(f)); });
-        delete picker;
-    });
+    return {.control = QStringLiteral("btnUnit"), .caption = QStringLiteral("选择单位…"), .below = true,
+            .clicked = [this] {
+                auto* picker = NewForm<TfrmSelectUnit>(this);
+                if (picker->exec() == QDialog::Accepted && picker->HasCurrentRow()) {
+                    Fields()->SetValue(QStringLiteral("UnitID"), picker->UnitID());
+                    Fields()->SetValue(QStringLiteral("UnitName"), picker->UnitName());
+                }
+                delete picker;
+            }};
+}
+
+TFieldButton TfrmCareEntry::PersonPicker(const QString& idColumn,
+                                         std::function<void(const std::function<QString(const QString&)>&)> take)
+{
+    m_personId = idColumn;
+    return {.control = QStringLiteral("btnPerson"), .caption = QStringLiteral("选择人员…"), .below = true,
+            .clicked = [this, take] {
+                auto* picker = NewForm<TfrmSelectPerson>(this);
+                if (picker->exec() == QDialog::Accepted && picker->HasCurrentRow())
+                    take([picker](const QString& f) { return VariantToText(picker->CurrentValue(f)); });
+                delete picker;
+            }};
 }
 
 bool TfrmCareEntry::SaveFields(const TRecordValues& values, const QString& key)
@@ -114,23 +80,7 @@ bool TfrmCareEntry::SaveFields(const TRecordValues& values, const QString& key)
 TfrmUserIdeaAdd::TfrmUserIdeaAdd(QWidget* parent) : TfrmCareEntry(parent)
 {
     setWindowTitle(QStringLiteral("用户问题与意见录入"));
-    DescribeCare(QStringLiteral("B_UserIdea"),
-                 {required(hidden(field("UnitID", "edtUnitID", K::Line, "单位编号")), "提出单位不能为空"),
-                  readOnly(field("UnitName", "edtUnitName", K::Line, "派遣单位")),
-                  required(field("PrsName", "edtPrsName", K::Line, "提出人"), "提出人不能为空"),
-                  hidden(field("PrsID", "edtPrsID", K::Line, "提出人编号")),
-                  field("SortName", "cmbSortName", K::DictCombo, "分类名称", {QStringLiteral("问题分类")}),
-                  field("IdeaDate", "edtIdeaDate", K::Date, "提出时间"),
-                  field("Idea", "edtIdea", K::Memo, "客户意见或问题"),
-                  field("Resolve", "edtResolve", K::Memo, "解决方案"),
-                  field("ResolveDate", "edtResolveDate", K::Date, "解决时间"),
-                  field("UserIdeaReturn", "edtUserIdeaReturn", K::Memo, "沟通反馈"),
-                  field("DoPrs", "edtDoPrs", K::Line, "负责人"),
-                  field("UserOpinion", "cmbUserOpinion", K::DictCombo, "客户评价", {QStringLiteral("客户评价")}),
-                  field("Remark", "edtRemark", K::Line, "备注")});
-    FKeepOnContinue = {QStringLiteral("IdeaDate"), QStringLiteral("ResolveDate")};
-    FFirstField = QStringLiteral("PrsName");
-    AddPersonPicker(QStringLiteral("PrsName"), QStringLiteral("PrsID"), [this](const auto& value) {
+    const TFieldButton person = PersonPicker(QStringLiteral("PrsID"), [this](const auto& value) {
         Fields()->SetValue(QStringLiteral("PrsName"), value(QStringLiteral("PrsName")));
         Fields()->SetValue(QStringLiteral("PrsID"), value(QStringLiteral("PrsID")));
         const QString unitId = value(QStringLiteral("UnitID"));
@@ -139,6 +89,28 @@ TfrmUserIdeaAdd::TfrmUserIdeaAdd(QWidget* parent) : TfrmCareEntry(parent)
                            GetFieldValue(QStringLiteral("select UnitName from E_UnitInfo where UnitID=?"), {unitId},
                                          QString()));
     });
+    DescribeCare(QStringLiteral("B_UserIdea"),
+                 {{.column = "UnitID", .control = "edtUnitID", .caption = "单位编号", .required = true,
+                   .message = "提出单位不能为空", .hidden = true},
+                  {.column = "UnitName", .control = "edtUnitName", .caption = "派遣单位", .readOnly = true,
+                   .button = UnitPicker()},
+                  {.column = "PrsName", .control = "edtPrsName", .caption = "提出人", .required = true,
+                   .message = "提出人不能为空",
+                   .button = person},
+                  {.column = "PrsID", .control = "edtPrsID", .caption = "提出人编号", .hidden = true},
+                  {.column = "SortName", .control = "cmbSortName", .kind = K::DictCombo, .caption = "分类名称",
+                   .items = {QStringLiteral("问题分类")}},
+                  {.column = "IdeaDate", .control = "edtIdeaDate", .kind = K::Date, .caption = "提出时间"},
+                  {.column = "Idea", .control = "edtIdea", .kind = K::Memo, .caption = "客户意见或问题"},
+                  {.column = "Resolve", .control = "edtResolve", .kind = K::Memo, .caption = "解决方案"},
+                  {.column = "ResolveDate", .control = "edtResolveDate", .kind = K::Date, .caption = "解决时间"},
+                  {.column = "UserIdeaReturn", .control = "edtUserIdeaReturn", .kind = K::Memo, .caption = "沟通反馈"},
+                  {.column = "DoPrs", .control = "edtDoPrs", .caption = "负责人"},
+                  {.column = "UserOpinion", .control = "cmbUserOpinion", .kind = K::DictCombo, .caption = "客户评价",
+                   .items = {QStringLiteral("客户评价")}},
+                  {.column = "Remark", .control = "edtRemark", .caption = "备注"}});
+    FKeepOnContinue = {QStringLiteral("IdeaDate"), QStringLiteral("ResolveDate")};
+    FFirstField = QStringLiteral("PrsName");
 }
 
 bool TfrmUserIdeaAdd::SaveFields(const TRecordValues& values, const QString& key)
@@ -152,13 +124,17 @@ TfrmUserCareFeeAdd::TfrmUserCareFeeAdd(QWidget* parent) : TfrmCareEntry(parent)
 {
     setWindowTitle(QStringLiteral("客户关怀费用登记"));
     DescribeCare(QStringLiteral("B_UserCareFee"),
-                 {required(hidden(field("UnitID", "edtUnitID", K::Line, "单位编号")), "单位不能为空"),
-                  readOnly(field("UnitName", "edtUnitName", K::Line, "派遣单位")),
-                  required(field("Fee", "edtFee", K::Money, "费用"), "费用不能为空"),
-                  required(field("SortName", "cmbSortName", K::DictCombo, "关怀内容", {QStringLiteral("客户关怀内容")}),
-                           "关怀内容不能为空"),
-                  required(field("CareDate", "edtCareDate", K::Date, "关怀时间"), "关怀日期不能为空"),
-                  field("Remark", "edtRemark", K::Line, "备注")});
+                 {{.column = "UnitID", .control = "edtUnitID", .caption = "单位编号", .required = true,
+                   .message = "单位不能为空", .hidden = true},
+                  {.column = "UnitName", .control = "edtUnitName", .caption = "派遣单位", .readOnly = true,
+                   .button = UnitPicker()},
+                  {.column = "Fee", .control = "edtFee", .kind = K::Money, .caption = "费用", .required = true,
+                   .message = "费用不能为空"},
+                  {.column = "SortName", .control = "cmbSortName", .kind = K::DictCombo, .caption = "关怀内容",
+                   .items = {QStringLiteral("客户关怀内容")}, .required = true, .message = "关怀内容不能为空"},
+                  {.column = "CareDate", .control = "edtCareDate", .kind = K::Date, .caption = "关怀时间",
+                   .required = true, .message = "关怀日期不能为空"},
+                  {.column = "Remark", .control = "edtRemark", .caption = "备注"}});
     FKeepOnContinue = {QStringLiteral("UnitID"), QStringLiteral("UnitName"), QStringLiteral("CareDate")};
     FFirstField = QStringLiteral("SortName");
 }
@@ -189,39 +165,59 @@ TfrmUserCompoFeeAdd::TfrmUserCompoFeeAdd(QWidget* parent) : TfrmCareEntry(parent
                     QStringLiteral("不符合工伤认定"), QStringLiteral("符合工伤认定"), QStringLiteral("费用上报待批"),
                     QStringLiteral("纠纷"),           QStringLiteral("完结")};
     const char* archPage = "提交材料";
+    const TFieldButton person = PersonPicker(QStringLiteral("PrsID"), [this](const auto& value) {
+        for (const char* column : {"PrsID", "PrsName", "UnitID", "UnitName", "PrsCode", "WorkDate"})
+            Fields()->SetValue(QLatin1String(column), value(QLatin1String(column)));
+        Fields()->SetValue(QStringLiteral("ChargeBy"),
+                           GetFieldValue(QStringLiteral("select ChargeBy from E_UnitInfo where UnitID=?"),
+                                         {value(QStringLiteral("UnitID"))}, QString()));
+    });
     DescribeCare(QStringLiteral("B_UserCompoFee"),
-                 {required(hidden(field("UnitID", "edtUnitID", K::Line, "单位编号")), "单位不能为空"),
-                  readOnly(field("UnitName", "edtUnitName", K::Line, "派遣单位")),
-                  required(field("PrsName", "edtPrsName", K::Line, "姓名"), "姓名不能为空"),
-                  required(field("CureFee", "edtCureFee", K::Money, "治疗费用"), "治疗费用不能为空"),
-                  required(field("StoryDate", "edtStoryDate", K::DateTime, "发生时间"), "发生日期不能为空"),
-                  hidden(field("PrsID", "edtPrsID", K::Line, "人员编号")),
-                  field("Sex", "cmbSex", K::Combo, "性别", {QStringLiteral("男"), QStringLiteral("女")}),
-                  field("PrsCode", "edtPrsCode", K::Line, "身份证号"),
-                  field("WoundPart", "edtWoundPart", K::Memo, "伤害部位"),
-                  field("StoryInfo", "edtStoryInfo", K::Memo, "事故情形"),
-                  field("ReportDate", "edtReportDate", K::Date, "快报时间"),
-                  field("ZYDate", "edtZYDate", K::Date, "住院期间"),
-                  field("ZyEndDate", "edtZYEndDate", K::Date, "至"),
-                  hidden(field("CompoResult", "cmbCompoResult", K::EditCombo, "工伤结果",
-                               {QStringLiteral("符合工伤标准"), QStringLiteral("不符合工伤标准")})),
-                  field("CompoDate", "edtCompoDate", K::Date, "认定时间"),
-                  field("BoolCompo", "cmbBoolCompo", K::Combo, "是否参保", yesNo()),
-                  field("UnitPayFee", "edtUnitPayFee", K::Money, "单位承担"),
-                  field("InsurePayFee", "edtInsurePayFee", K::Money, "社保承担"),
-                  field("WorkUnitPayFee", "edtWorkUnitPayFee", K::Money, "用工单位承担"),
-                  field("LendFromUnitFee", "edtLendFromUnitFee", K::Money, "单位借款"),
-                  field("CompoTotalFee", "edtCompoTotalFee", K::Money, "工伤总费用"),
-                  field("WoundLevel", "edtWoundLevel", K::Line, "伤残等级"),
-                  field("DealProgress", "cmbDealProgress", K::CheckList, "处理进度", progress),
-                  field("WorkKind", "cmbWorkKind", K::Line, "工种"),
-                  field("WorkDate", "edtWorkDate", K::Date, "参工时间"),
-                  field("InCompoDate", "edtInCompoDate", K::Date, "参保时间"),
-                  field("ByHospital", "edtByHospital", K::Line, "就诊医院"),
-                  field("ChargeBy", "edtChargeBy", K::Line, "专员"),
-                  field("Remark", "edtRemark", K::Line, "备注"),
-                  field("SubmitArchType", "edtSubmitArchType", K::Memo, "已提交材料", {}, archPage),
-                  field("ArchRemark", "edtArchRemark", K::Memo, "提交材料", {}, archPage)});
+                 {{.column = "UnitID", .control = "edtUnitID", .caption = "单位编号", .required = true,
+                   .message = "单位不能为空", .hidden = true},
+                  {.column = "UnitName", .control = "edtUnitName", .caption = "派遣单位", .readOnly = true,
+                   .button = UnitPicker()},
+                  {.column = "PrsName", .control = "edtPrsName", .caption = "姓名", .required = true,
+                   .message = "姓名不能为空",
+                   .button = person},
+                  {.column = "CureFee", .control = "edtCureFee", .kind = K::Money, .caption = "治疗费用",
+                   .required = true, .message = "治疗费用不能为空"},
+                  {.column = "StoryDate", .control = "edtStoryDate", .kind = K::DateTime, .caption = "发生时间",
+                   .required = true, .message = "发生日期不能为空"},
+                  {.column = "PrsID", .control = "edtPrsID", .caption = "人员编号", .hidden = true},
+                  {.column = "Sex", .control = "cmbSex", .kind = K::Combo, .caption = "性别",
+                   .items = {QStringLiteral("男"), QStringLiteral("女")}},
+                  {.column = "PrsCode", .control = "edtPrsCode", .caption = "身份证号"},
+                  {.column = "WoundPart", .control = "edtWoundPart", .kind = K::Memo, .caption = "伤害部位"},
+                  {.column = "StoryInfo", .control = "edtStoryInfo", .kind = K::Memo, .caption = "事故情形"},
+                  {.column = "ReportDate", .control = "edtReportDate", .kind = K::Date, .caption = "快报时间"},
+                  {.column = "ZYDate", .control = "edtZYDate", .kind = K::Date, .caption = "住院期间"},
+                  {.column = "ZyEndDate", .control = "edtZYEndDate", .kind = K::Date, .caption = "至"},
+                  {.column = "CompoResult", .control = "cmbCompoResult", .kind = K::EditCombo, .caption = "工伤结果",
+                   .items = {QStringLiteral("符合工伤标准"), QStringLiteral("不符合工伤标准")}, .hidden = true},
+                  {.column = "CompoDate", .control = "edtCompoDate", .kind = K::Date, .caption = "认定时间"},
+                  {.column = "BoolCompo", .control = "cmbBoolCompo", .kind = K::Combo, .caption = "是否参保",
+                   .items = yesNo()},
+                  {.column = "UnitPayFee", .control = "edtUnitPayFee", .kind = K::Money, .caption = "单位承担"},
+                  {.column = "InsurePayFee", .control = "edtInsurePayFee", .kind = K::Money, .caption = "社保承担"},
+                  {.column = "WorkUnitPayFee", .control = "edtWorkUnitPayFee", .kind = K::Money,
+                   .caption = "用工单位承担"},
+                  {.column = "LendFromUnitFee", .control = "edtLendFromUnitFee", .kind = K::Money,
+                   .caption = "单位借款"},
+                  {.column = "CompoTotalFee", .control = "edtCompoTotalFee", .kind = K::Money, .caption = "工伤总费用"},
+                  {.column = "WoundLevel", .control = "edtWoundLevel", .caption = "伤残等级"},
+                  {.column = "DealProgress", .control = "cmbDealProgress", .kind = K::CheckList, .caption = "处理进度",
+                   .items = progress},
+                  {.column = "WorkKind", .control = "cmbWorkKind", .caption = "工种"},
+                  {.column = "WorkDate", .control = "edtWorkDate", .kind = K::Date, .caption = "参工时间"},
+                  {.column = "InCompoDate", .control = "edtInCompoDate", .kind = K::Date, .caption = "参保时间"},
+                  {.column = "ByHospital", .control = "edtByHospital", .caption = "就诊医院"},
+                  {.column = "ChargeBy", .control = "edtChargeBy", .caption = "专员"},
+                  {.column = "Remark", .control = "edtRemark", .caption = "备注"},
+                  {.column = "SubmitArchType", .control = "edtSubmitArchType", .kind = K::Memo, .caption = "已提交材料",
+                   .page = archPage},
+                  {.column = "ArchRemark", .control = "edtArchRemark", .kind = K::Memo, .caption = "提交材料",
+                   .page = archPage}});
     Fields()->SetValue(QStringLiteral("ArchRemark"), MaterialsChecklist());
     FKeepOnContinue = {QStringLiteral("UnitID"),         QStringLiteral("UnitName"),     QStringLiteral("StoryDate"),
                        QStringLiteral("ReportDate"),     QStringLiteral("ZYDate"),       QStringLiteral("CompoDate"),
@@ -230,30 +226,29 @@ TfrmUserCompoFeeAdd::TfrmUserCompoFeeAdd(QWidget* parent) : TfrmCareEntry(parent
                        QStringLiteral("LendFromUnitFee"), QStringLiteral("CompoTotalFee"),
                        QStringLiteral("DealProgress"),   QStringLiteral("SubmitArchType"), QStringLiteral("ArchRemark")};
     FFirstField = QStringLiteral("PrsName");
-    AddPersonPicker(QStringLiteral("PrsName"), QStringLiteral("PrsID"), [this](const auto& value) {
-        for (const char* column : {"PrsID", "PrsName", "UnitID", "UnitName", "PrsCode", "WorkDate"})
-            Fields()->SetValue(QLatin1String(column), value(QLatin1String(column)));
-        Fields()->SetValue(QStringLiteral("ChargeBy"),
-                           GetFieldValue(QStringLiteral("select ChargeBy from E_UnitInfo where UnitID=?"),
-                                         {value(QStringLiteral("UnitID"))}, QString()));
-    });
 }
 
 TfrmUserBotherFeeAdd::TfrmUserBotherFeeAdd(QWidget* parent) : TfrmCareEntry(parent)
 {
     setWindowTitle(QStringLiteral("劳动纠纷登记"));
     DescribeCare(QStringLiteral("B_UserBotherFee"),
-                 {required(hidden(field("UnitID", "edtUnitID", K::Line, "单位编号")), "单位不能为空"),
-                  readOnly(field("UnitName", "edtUnitName", K::Line, "派遣单位")),
-                  required(field("PayFee", "edtPayFee", K::Money, "支付费用"), "支付费用不能为空"),
-                  required(field("UnitPayFee", "edtUnitPayFee", K::Money, "本单位支付"), "本单位支付费用不能为空"),
-                  required(field("SubmitDate", "edtSubmitDate", K::Date, "提交时间"), "提交日期不能为空"),
-                  field("StoryInfo", "edtStoryInfo", K::Memo, "纠纷情形"),
-                  field("DealType", "edtDealType", K::Line, "处理方式"),
-                  field("DealDate", "edtDealDate", K::Date, "处理时间"),
-                  field("DealResult", "edtDealResult", K::Memo, "处理结果"),
-                  field("BoolArbit", "cmbBoolArbit", K::Combo, "是否仲裁", yesNo()),
-                  field("Remark", "edtRemark", K::Line, "备注")});
+                 {{.column = "UnitID", .control = "edtUnitID", .caption = "单位编号", .required = true,
+                   .message = "单位不能为空", .hidden = true},
+                  {.column = "UnitName", .control = "edtUnitName", .caption = "派遣单位", .readOnly = true,
+                   .button = UnitPicker()},
+                  {.column = "PayFee", .control = "edtPayFee", .kind = K::Money, .caption = "支付费用",
+                   .required = true, .message = "支付费用不能为空"},
+                  {.column = "UnitPayFee", .control = "edtUnitPayFee", .kind = K::Money, .caption = "本单位支付",
+                   .required = true, .message = "本单位支付费用不能为空"},
+                  {.column = "SubmitDate", .control = "edtSubmitDate", .kind = K::Date, .caption = "提交时间",
+                   .required = true, .message = "提交日期不能为空"},
+                  {.column = "StoryInfo", .control = "edtStoryInfo", .kind = K::Memo, .caption = "纠纷情形"},
+                  {.column = "DealType", .control = "edtDealType", .caption = "处理方式"},
+                  {.column = "DealDate", .control = "edtDealDate", .kind = K::Date, .caption = "处理时间"},
+                  {.column = "DealResult", .control = "edtDealResult", .kind = K::Memo, .caption = "处理结果"},
+                  {.column = "BoolArbit", .control = "cmbBoolArbit", .kind = K::Combo, .caption = "是否仲裁",
+                   .items = yesNo()},
+                  {.column = "Remark", .control = "edtRemark", .caption = "备注"}});
     const QString today = GetServerDate();
     Fields()->SetValue(QStringLiteral("SubmitDate"), today);
     Fields()->SetValue(QStringLiteral("DealDate"), today);

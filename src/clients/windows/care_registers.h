@@ -1,6 +1,6 @@
 #pragma once
 #include "clients/windows/company_finder.h"
-#include "clients/windows/entry_form.h"
+#include "forms/base/entry_form.h"
 
 class QPushButton;
 
@@ -20,10 +20,16 @@ public:
 
 protected:
     void DescribeCare(const QString& table, std::vector<TFieldDesc> fields);
-    // A person picker beside the person box; `take` copies the chosen row.
-    void AddPersonPicker(const QString& nameColumn, const QString& idColumn,
-                         std::function<void(const std::function<QString(const QString&)>& value)> take);
+    // The company picker under the company box.
+    TFieldButton UnitPicker();
+    // The person picker under the person box; `take` copies the chosen row;
+    // a typed name empties `idColumn`.
+    TFieldButton PersonPicker(const QString& idColumn,
+                              std::function<void(const std::function<QString(const QString&)>& value)> take);
     bool SaveFields(const TRecordValues& values, const QString& key) override;
+
+private:
+    QString m_personId;
 };
 
 class TfrmUserIdeaAdd : public TfrmCareEntry

@@ -371,40 +371,33 @@ TfrmGKAdd::TfrmGKAdd(QWidget* parent) : TfrmMaintenForm(parent)
     edtDemCustomerID->hide();
 
     using K = TEditorKind;
-    auto f = [](const char* column, const char* control, K kind, const char* caption) {
-        TFieldDesc d;
-        d.column = QString::fromLatin1(column);
-        d.control = QString::fromLatin1(control);
-        d.kind = kind;
-        d.caption = QString::fromUtf8(caption);
-        return d;
-    };
-    auto hide = [](TFieldDesc d) {
-        d.hidden = true;
-        return d;
-    };
-    auto number = [&f](const char* column, const char* control, const char* caption) {
-        TFieldDesc d = f(column, control, K::Number, caption);
-        d.decimals = 0;
-        return d;
-    };
     tsBasic = cxTabSheet2;
     cxPageControl1->setTabText(0, QStringLiteral("基本信息"));
-    TFieldDesc unitName = f("unitname", "edtUnitName", K::Line, "客户名称：");
-    unitName.readOnly = true;
-    DescribeFields({QStringLiteral("B_DemControl"),
-                    {f("id", "edtID", K::Key, ""), unitName, hide(f("unitid", "edtUnitID", K::Line, "")),
-                     f("customerid", "edtCustomerID", K::Line, "编号："),
-                     f("submitdate", "edtSubmitDate", K::Date, "提交时间："),
-                     f("trandate", "edtTranDate", K::Date, "传递时间："), f("deadline", "edtDeadline", K::Line, "期限："),
-                     f("oprname", "edtOprName", K::Line, "负责人："),
-                     f("copinion", "edtCOpinion", K::Memo, "客户意见反馈："),
-                     // loaded with the demand and written back unchanged
-                     hide(f("zprenshu", "edtZPRenShu", K::Line, "")), hide(f("tjrenshu", "edtTJRenShu", K::Line, "")),
-                     hide(f("lyrenshu", "edtLYRenShu", K::Line, "")), hide(f("sgdate", "edtSGDate", K::Line, ""))}});
-    auto* basic = qobject_cast<QFormLayout*>(tsBasic->layout());
-    btnUnit = NewNamed<QPushButton>(QStringLiteral("btnUnit"), QStringLiteral("选择"), tsBasic);
-    basic->insertRow(1, QString(), btnUnit);
+    const auto pickUnit = [this] {
+        std::unique_ptr<TfrmSelectUnit> picker(NewForm<TfrmSelectUnit>(this));
+        if (ExecDialog(picker.get()) == QDialog::Accepted && picker->HasCurrentRow()) {
+            Fields()->SetValue(QStringLiteral("unitid"), picker->UnitID());
+            Fields()->SetValue(QStringLiteral("unitname"), picker->UnitName());
+        }
+    };
+    DescribeFields(
+        {.table = "B_DemControl",
+         .fields = {{.column = "id", .control = "edtID", .kind = K::Key},
+                    {.column = "unitname", .control = "edtUnitName", .caption = "客户名称：", .readOnly = true,
+                     .button = {.control = "btnUnit", .caption = "选择", .below = true, .clicked = pickUnit}},
+                    {.column = "unitid", .control = "edtUnitID", .hidden = true},
+                    {.column = "customerid", .control = "edtCustomerID", .caption = "编号："},
+                    {.column = "submitdate", .control = "edtSubmitDate", .kind = K::Date, .caption = "提交时间："},
+                    {.column = "trandate", .control = "edtTranDate", .kind = K::Date, .caption = "传递时间："},
+                    {.column = "deadline", .control = "edtDeadline", .caption = "期限："},
+                    {.column = "oprname", .control = "edtOprName", .caption = "负责人："},
+                    {.column = "copinion", .control = "edtCOpinion", .kind = K::Memo, .caption = "客户意见反馈："},
+                    // loaded with the demand and written back unchanged
+                    {.column = "zprenshu", .control = "edtZPRenShu", .hidden = true},
+                    {.column = "tjrenshu", .control = "edtTJRenShu", .hidden = true},
+                    {.column = "lyrenshu", .control = "edtLYRenShu", .hidden = true},
+                    {.column = "sgdate", .control = "edtSGDate", .hidden = true}}});
+    btnUnit = Fields()->Button(QStringLiteral("unitname"));
     auto* boxes = new QHBoxLayout;
     chkZP = NewNamed<QCheckBox>(QStringLiteral("chkZP"), kRecruit, tsBasic);
     chkPX = NewNamed<QCheckBox>(QStringLiteral("chkPX"), kTrain, tsBasic);
@@ -414,39 +407,32 @@ TfrmGKAdd::TfrmGKAdd(QWidget* parent) : TfrmMaintenForm(parent)
     boxes->addWidget(chkPX);
     boxes->addWidget(chkQT);
     boxes->addStretch(1);
-    basic->insertRow(3, QStringLiteral("项目："), boxes);
+    Fields()->FormOf(QStringLiteral("customerid"))->insertRow(3, QStringLiteral("项目："), boxes);
 
     tsRecord = NewNamed<QWidget>(QStringLiteral("tsRecord"));
     cxPageControl1->insertTab(0, tsRecord, QStringLiteral("管控记录"));
-    TFieldDesc passRate = number("PXSuccessPre", "edtPXSuccessPre", "培训合格率：");
-    passRate.decimals = 2;
     m_entry = new TFieldBinding(
         QStringLiteral("B_DemDetail"),
-        {f("id", "edtDetailID", K::Key, ""), f("demdate", "edtDemDate", K::Date, "开始日期："),
-         f("enddate", "edtEndDate", K::Date, "结束日期："), f("demoprname", "edtDemOprName", K::Line, "负责人签字："),
-         f("gw", "edtGW", K::Line, "岗位："), number("zprenshu", "edtZPRenShuD", "招聘人数："),
-         number("tjrenshu", "edtTJRenShuD", "推荐人数："), number("lyrenshu", "edtLYRenShuD", "录用人数："),
-         f("sgdate", "edtSGDateD", K::Date, "上岗时间："), number("Qdcount", "edtQdcount", "已建渠道数："),
-         number("yzcount", "edtYzcount", "已招人数："), number("diffcount", "edtDiffcount", "人员差额："),
-         f("demremark", "edtDemRemark", K::Memo, "培训内容："), passRate, f("teacher", "edtTeacher", K::Line, "授课教师：")},
+        {{.column = "id", .control = "edtDetailID", .kind = K::Key},
+         {.column = "demdate", .control = "edtDemDate", .kind = K::Date, .caption = "开始日期："},
+         {.column = "enddate", .control = "edtEndDate", .kind = K::Date, .caption = "结束日期："},
+         {.column = "demoprname", .control = "edtDemOprName", .caption = "负责人签字："},
+         {.column = "gw", .control = "edtGW", .caption = "岗位："},
+         {.column = "zprenshu", .control = "edtZPRenShuD", .kind = K::Number, .caption = "招聘人数：", .decimals = 0},
+         {.column = "tjrenshu", .control = "edtTJRenShuD", .kind = K::Number, .caption = "推荐人数：", .decimals = 0},
+         {.column = "lyrenshu", .control = "edtLYRenShuD", .kind = K::Number, .caption = "录用人数：", .decimals = 0},
+         {.column = "sgdate", .control = "edtSGDateD", .kind = K::Date, .caption = "上岗时间："},
+         {.column = "Qdcount", .control = "edtQdcount", .kind = K::Number, .caption = "已建渠道数：", .decimals = 0},
+         {.column = "yzcount", .control = "edtYzcount", .kind = K::Number, .caption = "已招人数：", .decimals = 0},
+         {.column = "diffcount", .control = "edtDiffcount", .kind = K::Number, .caption = "人员差额：", .decimals = 0},
+         {.column = "demremark", .control = "edtDemRemark", .kind = K::Memo, .caption = "培训内容："},
+         // the pass rate is a percentage: its sign stands behind the editor
+         {.column = "PXSuccessPre", .control = "edtPXSuccessPre", .kind = K::Number, .caption = "培训合格率：",
+          .decimals = 2, .suffix = "%"},
+         {.column = "teacher", .control = "edtTeacher", .caption = "授课教师："}},
         this);
     m_entry->Build(cxPageControl1, tsRecord);
-    auto* record = qobject_cast<QFormLayout*>(tsRecord->layout());
-    {
-        // the pass rate is a percentage: its sign stands behind the editor
-        QWidget* editor = m_entry->Editor(QStringLiteral("PXSuccessPre"));
-        int row = -1;
-        QFormLayout::ItemRole role;
-        record->getWidgetPosition(editor, &row, &role);
-        auto* host = new QWidget(tsRecord);
-        auto* line = new QHBoxLayout(host);
-        line->setContentsMargins(0, 0, 0, 0);
-        record->removeWidget(editor);
-        editor->setParent(host);
-        line->addWidget(editor, 1);
-        line->addWidget(new QLabel(QStringLiteral("%"), host));
-        record->setWidget(row, QFormLayout::FieldRole, host);
-    }
+    QFormLayout* record = m_entry->PageForm();
     auto* okRow = new QHBoxLayout;
     btnOK = NewNamed<QPushButton>(QStringLiteral("btnOK"), QStringLiteral("确定"), tsRecord);
     btnCancel = NewNamed<QPushButton>(QStringLiteral("btnCancel"), QStringLiteral("退出"), tsRecord);
@@ -460,13 +446,6 @@ TfrmGKAdd::TfrmGKAdd(QWidget* parent) : TfrmMaintenForm(parent)
     connect(barClose, &QPushButton::clicked, this, [this] { reject(); });
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { reject(); });
-    connect(btnUnit, &QPushButton::clicked, this, [this] {
-        std::unique_ptr<TfrmSelectUnit> picker(NewForm<TfrmSelectUnit>(this));
-        if (ExecDialog(picker.get()) == QDialog::Accepted && picker->HasCurrentRow()) {
-            Fields()->SetValue(QStringLiteral("unitid"), picker->UnitID());
-            Fields()->SetValue(QStringLiteral("unitname"), picker->UnitName());
-        }
-    });
 }
 
 void TfrmGKAdd::applyMode(const QString& mode)
@@ -475,15 +454,10 @@ void TfrmGKAdd::applyMode(const QString& mode)
     const bool recruit = mode != kTrain;
     chkZP->setChecked(recruit);
     chkPX->setChecked(!recruit);
-    auto* form = qobject_cast<QFormLayout*>(tsRecord->layout());
-    auto show = [&](const char* column, bool on) {
-        QWidget* editor = m_entry->Editor(QLatin1String(column));
-        form->setRowVisible(editor->parentWidget() == tsRecord ? editor : editor->parentWidget(), on);
-    };
     for (const char* c : kRecruitFields)
-        show(c, recruit);
+        m_entry->SetRowVisible(QLatin1String(c), recruit);
     for (const char* c : kTrainFields)
-        show(c, !recruit);
+        m_entry->SetRowVisible(QLatin1String(c), !recruit);
 }
 
 void TfrmGKAdd::EditDemand(const QString& mode, const QString& id)

@@ -1,6 +1,6 @@
 #pragma once
 #include "clients/windows/company_finder.h"
-#include "clients/windows/entry_form.h"
+#include "forms/base/entry_form.h"
 
 class QLabel;
 class QPushButton;

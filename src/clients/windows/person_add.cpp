@@ -64,8 +64,8 @@ std::vector<TFieldDesc> personFields()
         return TFieldDesc{QLatin1String(col), QLatin1String(ctl), K::Date, QString::fromUtf8(cap), page};
     };
     std::vector<TFieldDesc> f;
-    f.push_back({"PrsName", "edtPrsName", K::Line, "人员姓名", {}, {}, false, false});
-    f.push_back({"PrsCode", "edtPrsCode", K::Line, "身份证号", {}, {}, false, false});
+    f.push_back(line("PrsName", "edtPrsName", "人员姓名"));
+    f.push_back(line("PrsCode", "edtPrsCode", "身份证号"));
     f.push_back({"Sex", "cmbSex", K::Combo, "性别", {}, {"男", "女"}});
     f.push_back(date("Birthday", "edtBirthday", "出生日期"));
     f.push_back(dict("Nation", "cmbNation", "民族", "民族"));
@@ -90,8 +90,8 @@ std::vector<TFieldDesc> personFields()
     f.push_back(line("Mobile", "edtMobile", "移动电话"));
     f.push_back(line("HomePhone", "edtHomePhone", "家庭电话"));
     f.push_back(line("Email", "edtEmail", "Email"));
-    f.push_back({"UnitName", "edtUnitName", K::Line, "派遣单位", {}, {}, true});
-    f.push_back({"UnitID", "edtUnitID", K::Line, "", {}, {}, false, false, {}, -1, true, true});
+    f.push_back({.column = "UnitName", .control = "edtUnitName", .caption = "派遣单位", .readOnly = true});
+    f.push_back({.column = "UnitID", .control = "edtUnitID", .hidden = true});
     f.push_back(line("DeptName", "edtDeptName", "部门名称"));
     f.push_back({"SubUnitName", "edtSubUnitName", K::EditCombo, "二级单位"});
     f.push_back(dict("Duty", "cmbDuty", "职务", "职务"));
@@ -114,9 +114,9 @@ std::vector<TFieldDesc> personFields()
     f.push_back(date("SendDate", "edtSendDate", "派遣时间"));
     f.push_back(dict("WorkStation", "cmbWorkStation", "工作岗位", "工作岗位"));
     f.push_back(dict("Laborform", "cmbLaborform", "用工形式", "用工形式"));
-    f.push_back({"CustomType", "cmbCustomType", K::Combo, "客户类型", {}, {CustomTypeDispatch, CustomTypeAgency},
-                 false, false, {}, -1, true, true});
-    f.push_back({"WorkPhone", "edtWorkPhone", K::Line, "办公电话", {}, {}, false, false, {}, -1, true, true});
+    f.push_back({.column = "CustomType", .control = "cmbCustomType", .kind = K::Combo, .caption = "客户类型",
+                 .items = {CustomTypeDispatch, CustomTypeAgency}, .hidden = true});
+    f.push_back({.column = "WorkPhone", .control = "edtWorkPhone", .caption = "办公电话", .hidden = true});
     // insurance, one row of controls per kind
     for (const QString& k : InsureKinds()) {
         const QString name = GetInsureName(k);
@@ -157,7 +157,7 @@ std::vector<TFieldDesc> personFields()
     for (const auto& [col, kind] : hiddenArch) {
         const QString c = QLatin1String(col);
         const QString control = (kind == K::Check ? QStringLiteral("chkB") + c.mid(1) : QStringLiteral("edt") + c);
-        f.push_back({c, control, kind, c, kPageArch, {}, false, false, {}, -1, true, true});
+        f.push_back({.column = c, .control = control, .kind = kind, .caption = c, .page = kPageArch, .hidden = true});
     }
     // other
     for (int i = 1; i <= 20; ++i) {
@@ -171,11 +171,11 @@ std::vector<TFieldDesc> personFields()
     f.push_back(line("JYSYZH", "edtJYSYZH1", "就业证号", kPageOther));
     f.push_back(line("LDSCH", "edtLDSCH1", "劳动手册", kPageOther));
     // the stored photo, shown only: a new photo is stored from its file
-    f.push_back({"Photo", "cxImage1", K::Picture, "", {}, {}, true, false, {}, -1, false});
+    f.push_back({.column = "Photo", .control = "cxImage1", .kind = K::Picture, .readOnly = true, .stored = false});
     // hidden keys
     f.push_back({"ID", "edtID", K::Key});
-    f.push_back({"PrsID", "edtPrsID", K::Line, "", {}, {}, false, false, {}, -1, false, true});
-    f.push_back({"PrsIntState", "edtPrsIntState", K::Line, "", {}, {}, false, false, {}, -1, false, true});
+    f.push_back({.column = "PrsID", .control = "edtPrsID", .stored = false, .hidden = true});
+    f.push_back({.column = "PrsIntState", .control = "edtPrsIntState", .stored = false, .hidden = true});
     return f;
 }
 
@@ -264,13 +264,14 @@ TfrmPersonAdd::TfrmPersonAdd(QWidget* parent) : TfrmBaseForm(parent)
     cxPageControl1->addTab(cxTabSheet3, kPageArch);
     cxPageControl1->addTab(cxTabSheet4, kPageOther);
     m_fields = new TFieldBinding(QStringLiteral("E_UnitPerson"), personFields(), this);
-    m_fields->Build(cxPageControl1, cxTabSheet1);
+    // the base page flows into its own columns below
+    m_fields->Build(cxPageControl1, cxTabSheet1, {{.caption = QString(), .columns = 1}});
 
     edtID = Line(QStringLiteral("edtID"));
     edtPrsID = Line(QStringLiteral("edtPrsID"));
     edtPrsIntState = Line(QStringLiteral("edtPrsIntState"));
 
-    auto* baseForm = static_cast<QFormLayout*>(cxTabSheet1->layout());
+    QFormLayout* baseForm = m_fields->PageForm();
     btnCreateLSPrsCOde = NewNamed<QPushButton>(QStringLiteral("btnCreateLSPrsCOde"), QStringLiteral("..."), cxTabSheet1);
     btnCreateLSPrsCOde->setToolTip(QStringLiteral("生成临时身份证号"));
     baseForm->insertRow(2, QString(), btnCreateLSPrsCOde);
@@ -285,14 +286,14 @@ TfrmPersonAdd::TfrmPersonAdd(QWidget* parent) : TfrmBaseForm(parent)
     photoRow->addWidget(btnPhoto);
     baseForm->addRow(QStringLiteral("照片"), photoRow);
     cxImage1 = m_fields->Editor<QLabel>(QStringLiteral("cxImage1"));
-    flowIntoColumns(cxTabSheet1, 3, cxImage1);
-    auto* insureForm = static_cast<QFormLayout*>(cxTabSheet2->layout());
+    flowIntoColumns(baseForm->parentWidget(), 3, cxImage1);
+    QFormLayout* insureForm = m_fields->PageForm(kPageInsure);
     auto* note = new QLabel(QStringLiteral("注意：以上参保标识，指的是当前在我单位是否已参保标志，新进人员请不要选择此标志。"),
                             cxTabSheet2);
     note->setStyleSheet(QStringLiteral("color: red"));
     insureForm->addRow(note);
 
-    auto* archForm = static_cast<QFormLayout*>(cxTabSheet3->layout());
+    QFormLayout* archForm = m_fields->PageForm(kPageArch);
     edtJYSYZH = NewNamed<QLineEdit>(QStringLiteral("edtJYSYZH"), cxTabSheet3);
     edtLDSCH = NewNamed<QLineEdit>(QStringLiteral("edtLDSCH"), cxTabSheet3);
     cmbArchNeed = NewNamed<QComboBox>(QStringLiteral("cmbArchNeed"), cxTabSheet3);

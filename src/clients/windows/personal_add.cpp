@@ -90,12 +90,10 @@ std::vector<TFieldDesc> personalFields()
     add("GraduteSchool", "edtGraduteSchool", K::Line, "毕业学校");
     add("GraduteDate", "edtGraduteDate", K::Date, "毕业时间");
     add("WorkDate", "edtWorkDate", K::Date, "参加工作时间");
-    f.push_back({QStringLiteral("WorkAge"), QStringLiteral("edtWorkAge"), K::Line, QStringLiteral("工龄"), {}, {}, false, false,
-                 {}, -1, false});
+    f.push_back({.column = "WorkAge", .control = "edtWorkAge", .caption = "工龄", .stored = false});
     add("HomeAddress", "edtHomeAddress", K::Line, "家庭住址");
     // the stored photo, shown only: a new photo is stored from its file
-    f.push_back({QStringLiteral("Photo"), QStringLiteral("cxImage1"), K::Picture, QString(), {}, {}, true, false, {}, -1,
-                 false});
+    f.push_back({.column = "Photo", .control = "cxImage1", .kind = K::Picture, .readOnly = true, .stored = false});
     add("Address", "edtAddress", K::Line, "通讯地址");
     add("Post", "edtPost", K::Line, "邮政编码");
     add("Mobile", "edtMobile", K::Line, "移动电话");
@@ -141,8 +139,7 @@ std::vector<TFieldDesc> personalFields()
     add("ArchManage", "chkArchManage", K::Check, "档案托管", kPageArch);
     add("ArchOrgin", "edtArchOrgin", K::Line, "档案来源", kPageArch);
     add("archremark", "edtArchRemark", K::Line, "档案备注", kPageArch);
-    f.push_back({QStringLiteral("PrsID"), QStringLiteral("edtPrsID"), K::Line, QString(), {}, {}, false, false, {}, -1,
-                 false, true});
+    f.push_back({.column = "PrsID", .control = "edtPrsID", .stored = false, .hidden = true});
     return f;
 }
 
@@ -183,7 +180,7 @@ TfrmPersonalAdd::TfrmPersonalAdd(QWidget* parent) : TfrmEntryForm(parent)
     cxTabSheetArch->setObjectName(QStringLiteral("cxTabSheetArch"));
     edtPrsID = Editor<QLineEdit>(QStringLiteral("edtPrsID"));
 
-    auto* baseForm = static_cast<QFormLayout*>(cxTabSheet1->layout());
+    QFormLayout* baseForm = Fields()->FormOf(QStringLiteral("Photo"));
     edtImagePath = NewNamed<QLineEdit>(QStringLiteral("edtImagePath"), cxTabSheet1);
     btnPhoto = NewNamed<QPushButton>(QStringLiteral("btnPhoto"), QStringLiteral("..."), cxTabSheet1);
     auto* photoRow = new QHBoxLayout;
@@ -197,7 +194,7 @@ TfrmPersonalAdd::TfrmPersonalAdd(QWidget* parent) : TfrmEntryForm(parent)
     m_photo = new TPhotoPicker(edtImagePath, btnPhoto, Fields(), QStringLiteral("Photo"), this);
     connect(Editor<QLineEdit>(QStringLiteral("edtPrsCode")), &QLineEdit::editingFinished, this, [this] { edtPrsCodeExit(); });
 
-    auto* archForm = static_cast<QFormLayout*>(cxTabSheetArch->layout());
+    QFormLayout* archForm = Fields()->PageForm(kPageArch);
     btnArchCode = NewNamed<QPushButton>(QStringLiteral("btnArchCode"), QStringLiteral("生成档案编号"), cxTabSheetArch);
     archForm->addRow(QString(), btnArchCode);
     connect(btnArchCode, &QPushButton::clicked, this, [this] { btnArchCodeClick(); });

@@ -1,5 +1,5 @@
 #pragma once
-#include "clients/windows/entry_form.h"
+#include "forms/base/entry_form.h"
 
 class QLabel;
 class QPushButton;

@@ -26,7 +26,8 @@ TfrmPrsContractMainten::TfrmPrsContractMainten(QWidget* parent) : TfrmMaintenFor
     SetCaption(QStringLiteral("员工派遣合同管理"));
     DescribeFields({.table = "E_UnitPerson",
                     .fields = {{"PrsName", "edtPrsName", K::Line, "人员姓名"},
-                               {"UnitName", "edtUnitName", K::Line, "派遣单位", {}, {}, true},
+                               {.column = "UnitName", .control = "edtUnitName", .caption = "派遣单位",
+                                .readOnly = true},
                                {"DeptName", "edtDeptName", K::Line, "部门名称"},
                                {"SubUnitName", "edtSubUnitName", K::Line, "二级单位"},
                                {"Duty", "cmbDuty", K::DictCombo, "职务", {}, {"职务"}},
@@ -40,8 +41,8 @@ TfrmPrsContractMainten::TfrmPrsContractMainten(QWidget* parent) : TfrmMaintenFor
                                {"WorkPhone", "edtWorkPhone", K::Line, "办公电话"},
                                {"UnitPrsID", "edtUnitPrsID", K::Line, "唯一编号"},
                                {"ID", "edtID", K::Key},
-                               {"UnitID", "edtUnitID", K::Line, "", {}, {}, false, false, {}, -1, true, true},
-                               {"PrsID", "edtPrsID", K::Line, "", {}, {}, false, false, {}, -1, true, true}}});
+                               {.column = "UnitID", .control = "edtUnitID", .hidden = true},
+                               {.column = "PrsID", .control = "edtPrsID", .hidden = true}}});
     cxPageControl1->setTabText(0, QStringLiteral("合同信息"));
     edtID = Editor<QLineEdit>(QStringLiteral("edtID"));
     edtPrsID = Editor<QLineEdit>(QStringLiteral("edtPrsID"));

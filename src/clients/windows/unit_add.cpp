@@ -58,13 +58,14 @@ const QStringList kManageTypes = {QStringLiteral("每人固定数"), QStringLite
                                   QStringLiteral("每人工资百分比")};
 const QStringList kFixedTypes = {QStringLiteral("个人"), QStringLiteral("单位")};
 
-std::vector<TFieldDesc> unitFields()
+std::vector<TFieldDesc> unitFields(TFieldButton deptPicker)
 {
     const QStringList operators = TOperator::GetOperatorCodes();
     const QString basic = QString(), contact = QStringLiteral("联系人信息"), more = QStringLiteral("保险及备注");
     TFieldDesc deptName = required(field("DeptName", "edtDeptName", K::Line, "所属部门"), "所属部门不能为空");
     deptName.stored = false;
     deptName.readOnly = true;
+    deptName.button = std::move(deptPicker);
     TFieldDesc deptId = field("Dept_ID", "edtDeptID", K::Line, "部门编号");
     deptId.hidden = true;
     TFieldDesc manageType = field("ManageType", "cmbManageType", K::Combo, "收费方式", kManageTypes);
@@ -155,7 +156,20 @@ QString textOf(const QVariant& v)
 TfrmUnitAdd::TfrmUnitAdd(QWidget* parent) : TfrmEntryForm(parent)
 {
     setWindowTitle(QStringLiteral("单位信息录入"));
-    DescribeEntry(QStringLiteral("E_UnitInfo"), unitFields());
+    // the department picker
+    DescribeEntry(QStringLiteral("E_UnitInfo"),
+                  unitFields({.control = QStringLiteral("btnDept"), .caption = QStringLiteral("选择部门…"), .below = true,
+                              .clicked = [this] {
+                                  auto* picker = NewForm<TfrmSelectDept>(this);
+                                  const bool ok = picker->exec() == QDialog::Accepted &&
+                                                  !picker->edtDeptID->text().isEmpty() &&
+                                                  !picker->edtDeptName->text().isEmpty();
+                                  Fields()->SetValue(QStringLiteral("Dept_ID"), ok ? picker->edtDeptID->text() : QString());
+                                  Fields()->SetValue(QStringLiteral("DeptName"),
+                                                     ok ? picker->edtDeptName->text() : QString());
+                                  delete picker;
+                              }}));
+    btnDept = Fields()->Button(QStringLiteral("DeptName"));
     edtUnitID = NewNamed<QLineEdit>(QStringLiteral("edtUnitID"), this);
     edtOrginUnitName = NewNamed<QLineEdit>(QStringLiteral("edtOrginUnitName"), this);
     edtUnitIntState = NewNamed<QLineEdit>(QStringLiteral("edtUnitIntState"), this);
@@ -171,24 +185,6 @@ TfrmUnitAdd::TfrmUnitAdd(QWidget* parent) : TfrmEntryForm(parent)
                        QStringLiteral("DeveLopDept")};
     for (const QString& kind : InsureKinds())
         FKeepOnContinue.insert(kind + QStringLiteral("ChargeBy"));
-
-    // the department picker
-    QWidget* dept = Fields()->Editor(QStringLiteral("edtDeptName"));
-    btnDept = NewNamed<QPushButton>(QStringLiteral("btnDept"), QStringLiteral("选择部门…"), dept->parentWidget());
-    if (auto* form = qobject_cast<QFormLayout*>(dept->parentWidget()->layout())) {
-        int row = -1;
-        QFormLayout::ItemRole role;
-        form->getWidgetPosition(dept, &row, &role);
-        form->insertRow(row + 1, QString(), btnDept);
-    }
-    connect(btnDept, &QPushButton::clicked, this, [this] {
-        auto* picker = NewForm<TfrmSelectDept>(this);
-        const bool ok = picker->exec() == QDialog::Accepted && !picker->edtDeptID->text().isEmpty() &&
-                        !picker->edtDeptName->text().isEmpty();
-        Fields()->SetValue(QStringLiteral("Dept_ID"), ok ? picker->edtDeptID->text() : QString());
-        Fields()->SetValue(QStringLiteral("DeptName"), ok ? picker->edtDeptName->text() : QString());
-        delete picker;
-    });
 
     // the services
     auto* page = new QWidget;

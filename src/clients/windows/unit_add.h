@@ -1,6 +1,6 @@
 #pragma once
 #include "clients/logic/client_company.h"
-#include "clients/windows/entry_form.h"
+#include "forms/base/entry_form.h"
 
 class QPushButton;
 class QTableWidget;

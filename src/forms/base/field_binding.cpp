@@ -1,6 +1,7 @@
 #include "forms/base/field_binding.h"
 
 #include "forms/base/named_widgets.h"
+#include "forms/base/window_size.h"
 #include "forms/grid/query_dataset.h"
 #include "foundation/decimal.h"
 #include "foundation/lookups.h"
@@ -10,15 +11,20 @@
 #include <QComboBox>
 #include "forms/base/date_edit.h"
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QToolButton>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 namespace {
 const char* const kBytesProperty = "pictureBytes";
@@ -53,6 +59,50 @@ QString bare(const QString& caption)
     return c.remove(QLatin1Char(' '));
 }
 
+void fillCheckList(QListWidget* l, const QStringList& items)
+{
+    l->clear();
+    for (const QString& item : items) {
+        auto* it = new QListWidgetItem(item, l);
+        it->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
+        it->setCheckState(Qt::Unchecked);
+    }
+}
+
+bool ticks(const TFieldDesc& f, const QString& stored, const QString& item)
+{
+    if (stored.isEmpty())
+        return false;
+    if (f.separator.isEmpty())
+        return stored.contains(item);
+    for (const QString& part : stored.split(f.separator, Qt::SkipEmptyParts))
+        if (part.trimmed() == item.trimmed())
+            return true;
+    return false;
+}
+
+// A page's scrolling area: it asks for its content's whole size, but never
+// for more than the screen holds, and shrinks to a few rows.
+class TPageScroll : public QScrollArea
+{
+public:
+    explicit TPageScroll(QWidget* parent) : QScrollArea(parent)
+    {
+        setObjectName(QStringLiteral("scrollPage"));
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
+    QSize sizeHint() const override
+    {
+        QSize s = widget() ? widget()->sizeHint() : QScrollArea::sizeHint();
+        s.rwidth() += verticalScrollBar()->sizeHint().width() + 2 * frameWidth();
+        s.rheight() += 2 * frameWidth();
+        // the window's frame, toolbar and tabs take the rest
+        return s.boundedTo(AvailableScreenSize(this) - QSize(40, 180));
+    }
+};
+
 QWidget* makeEditor(const TFieldDesc& f, QWidget* parent)
 {
     switch (f.kind) {
@@ -69,8 +119,8 @@ QWidget* makeEditor(const TFieldDesc& f, QWidget* parent)
     case TEditorKind::DictCombo: {
         auto* c = NewNamed<QComboBox>(f.control, parent);
         c->setEditable(false);   // only a listed item can be chosen
-        c->addItems(f.kind == TEditorKind::Combo ? f.items
-                                                  : GetDictValues(f.items.value(0)));
+        if (!f.itemsFrom)
+            c->addItems(f.kind == TEditorKind::Combo ? f.items : GetDictValues(f.items.value(0)));
         c->setCurrentIndex(-1);
         return c;
     }
@@ -82,18 +132,16 @@ QWidget* makeEditor(const TFieldDesc& f, QWidget* parent)
     case TEditorKind::EditCombo: {
         auto* c = NewNamed<QComboBox>(f.control, parent);
         c->setEditable(true);
-        c->addItems(f.items);
+        if (!f.itemsFrom)
+            c->addItems(f.items);
         c->setCurrentIndex(-1);
         c->setEditText(QString());
         return c;
     }
     case TEditorKind::CheckList: {
         auto* l = NewNamed<QListWidget>(f.control, parent);
-        for (const QString& item : f.items) {
-            auto* it = new QListWidgetItem(item, l);
-            it->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
-            it->setCheckState(Qt::Unchecked);
-        }
+        if (!f.itemsFrom)
+            fillCheckList(l, f.items);
         l->setMaximumHeight(110);
         return l;
     }
@@ -140,16 +188,32 @@ TFieldBinding::TFieldBinding(QString table, std::vector<TFieldDesc> fields, QObj
 {
 }
 
-void TFieldBinding::Build(QTabWidget* pages, QWidget* firstPage)
+namespace {
+int autoColumns(int rows, const QSize& room)
 {
-    QHash<QString, QFormLayout*> forms;
-    auto formOf = [&](const QString& page) {
-        if (QFormLayout* f = forms.value(page))
-            return f;
+    const int rowsFit = qMax(10, (room.height() - 220) / 30);   // a row is about 30 pixels high
+    const int widest = qMax(1, room.width() / 360);
+    return qBound(1, (rows + rowsFit - 1) / rowsFit, widest);
+}
+}  // namespace
+
+void TFieldBinding::Build(QTabWidget* pages, QWidget* firstPage, const std::vector<TPageDesc>& layout)
+{
+    m_placed.assign(m_fields.size(), Placed{});
+    m_pageForms.clear();
+    // the pages in the order their first fields come
+    QStringList order;
+    for (const TFieldDesc& f : m_fields)
+        if (!order.contains(f.page))
+            order << f.page;
+    if (order.isEmpty())
+        order << QString();
+    const QSize room = AvailableScreenSize(firstPage);
+    for (const QString& page : order) {
         QWidget* host = firstPage;
         if (!page.isEmpty()) {
             host = nullptr;
-            for (int i = 0; i < pages->count(); ++i)
+            for (int i = 0; pages && i < pages->count(); ++i)
                 if (pages->tabText(i) == page)
                     host = pages->widget(i);
             if (!host) {
@@ -157,31 +221,171 @@ void TFieldBinding::Build(QTabWidget* pages, QWidget* firstPage)
                 pages->addTab(host, page);
             }
         }
-        auto* f = qobject_cast<QFormLayout*>(host->layout());
-        if (!f)
-            f = new QFormLayout(host);
-        forms.insert(page, f);
-        return f;
-    };
-    bool onePage = true;
-    m_editors.clear();
-    for (const TFieldDesc& f : m_fields) {
-        onePage = onePage && f.page.isEmpty();
-        QFormLayout* form = formOf(f.page);
-        QWidget* editor = makeEditor(f, form->parentWidget());
-        m_editors.push_back(editor);
-        setReadOnly(editor, f.readOnly);
-        if (f.kind == TEditorKind::Key || f.hidden) {
-            editor->hide();
-            continue;
+        auto* hostLayout = qobject_cast<QBoxLayout*>(host->layout());
+        if (!hostLayout) {
+            hostLayout = new QVBoxLayout(host);
+            hostLayout->setContentsMargins(0, 0, 0, 0);
         }
-        if (f.kind == TEditorKind::Check || f.caption.isEmpty())
-            form->addRow(editor);
-        else
-            form->addRow(f.caption, editor);
+        auto* scroll = new TPageScroll(host);
+        auto* body = new QWidget;
+        body->setObjectName(QStringLiteral("pageBody"));
+        scroll->setWidget(body);
+        hostLayout->addWidget(scroll, 1);
+
+        // rows: the fields shown, those standing beside another joined to it
+        std::vector<std::vector<size_t>> rows;
+        std::vector<size_t> hiddenFields;
+        for (size_t i = 0; i < m_fields.size(); ++i) {
+            const TFieldDesc& f = m_fields[i];
+            if (f.page != page)
+                continue;
+            if (f.kind == TEditorKind::Key || f.hidden)
+                hiddenFields.push_back(i);
+            else if (f.beside && !rows.empty())
+                rows.back().push_back(i);
+            else
+                rows.push_back({i});
+        }
+        int lines = int(rows.size());
+        for (const auto& r : rows)
+            if (m_fields[r.front()].button.below && !m_fields[r.front()].button.control.isEmpty())
+                ++lines;
+        int columns = 0;
+        for (const TPageDesc& d : layout)
+            if (d.caption == page)
+                columns = d.columns;
+        if (columns <= 0)
+            columns = autoColumns(lines, room);
+        columns = qMax(1, qMin(columns, qMax(1, int(rows.size()))));
+
+        std::vector<QFormLayout*> forms;
+        std::vector<QWidget*> columnHosts;
+        if (columns == 1) {
+            forms.push_back(new QFormLayout(body));
+            columnHosts.push_back(body);
+        } else {
+            auto* line = new QHBoxLayout(body);
+            line->setContentsMargins(0, 0, 0, 0);
+            for (int c = 0; c < columns; ++c) {
+                auto* column = new QWidget(body);
+                column->setObjectName(QStringLiteral("pageColumn%1").arg(c + 1));
+                forms.push_back(new QFormLayout(column));
+                columnHosts.push_back(column);
+                line->addWidget(column, 1, Qt::AlignTop);
+            }
+        }
+        const int perColumn = (lines + columns - 1) / columns;
+        int line = 0;
+        for (const auto& r : rows) {
+            const int c = qMin(columns - 1, line / qMax(1, perColumn));
+            QFormLayout* form = forms[size_t(c)];
+            QWidget* parent = columnHosts[size_t(c)];
+            const TFieldDesc& first = m_fields[r.front()];
+            QHBoxLayout* together = nullptr;
+            const bool alone = r.size() == 1 && first.suffix.isEmpty() &&
+                               (first.button.control.isEmpty() || first.button.below);
+            if (!alone) {
+                together = new QHBoxLayout;
+                together->setContentsMargins(0, 0, 0, 0);
+            }
+            for (size_t i : r) {
+                const TFieldDesc& f = m_fields[i];
+                QWidget* editor = makeEditor(f, parent);
+                setReadOnly(editor, f.readOnly);
+                Placed& p = m_placed[i];
+                p.editor = editor;
+                p.form = form;
+                if (together) {
+                    if (i != r.front() && !f.caption.isEmpty() && f.kind != TEditorKind::Check)
+                        together->addWidget(new QLabel(f.caption, parent));
+                    together->addWidget(editor, i == r.front() ? 1 : 0);   // those beside keep their own width
+                    if (!f.suffix.isEmpty())
+                        together->addWidget(new QLabel(f.suffix, parent));
+                    p.rowLayout = together;
+                } else {
+                    p.rowWidget = editor;
+                }
+                if (!f.button.control.isEmpty()) {
+                    p.button = NewNamed<QPushButton>(f.button.control, f.button.caption, parent);
+                    p.button->setToolTip(f.button.toolTip);
+                    if (f.button.clicked)
+                        connect(p.button, &QPushButton::clicked, this, [h = f.button.clicked] { h(); });
+                    if (!f.button.below)
+                        together->addWidget(p.button);
+                }
+            }
+            if (together) {
+                if (first.kind == TEditorKind::Check || first.caption.isEmpty())
+                    form->addRow(together);
+                else
+                    form->addRow(first.caption, together);
+            } else if (first.kind == TEditorKind::Check || first.caption.isEmpty()) {
+                form->addRow(m_placed[r.front()].editor);
+            } else {
+                form->addRow(first.caption, m_placed[r.front()].editor);
+            }
+            ++line;
+            if (QPushButton* below = m_placed[r.front()].button; below && first.button.below) {
+                form->addRow(QString(), below);
+                ++line;
+            }
+        }
+        for (size_t i : hiddenFields) {
+            QWidget* editor = makeEditor(m_fields[i], columnHosts.front());
+            setReadOnly(editor, m_fields[i].readOnly);
+            editor->hide();
+            m_placed[i].editor = editor;
+            m_placed[i].form = forms.front();
+        }
+        m_pageForms.insert(page, forms.back());
     }
-    if (onePage && pages)
+    // lists supplied by functions, once every editor stands
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        const TFieldDesc& f = m_fields[i];
+        if (!f.itemsFrom)
+            continue;
+        fillItems(i);
+        if (f.itemsFollow.isEmpty())
+            continue;
+        QWidget* followed = Editor(f.itemsFollow);
+        if (auto* c = qobject_cast<QComboBox*>(followed))
+            connect(c, &QComboBox::currentTextChanged, this, [this, i] { fillItems(i); });
+        else if (auto* e = qobject_cast<QLineEdit*>(followed))
+            connect(e, &QLineEdit::textChanged, this, [this, i] { fillItems(i); });
+    }
+    if (pages && order.size() == 1 && order.front().isEmpty())
         pages->tabBar()->hide();
+}
+
+void TFieldBinding::fillItems(size_t i)
+{
+    const TFieldDesc& f = m_fields[i];
+    QWidget* w = i < m_placed.size() ? m_placed[i].editor : nullptr;
+    if (!f.itemsFrom || !w)
+        return;
+    const QStringList items = f.itemsFrom(*this);
+    if (auto* c = qobject_cast<QComboBox*>(w)) {
+        c->clear();
+        c->addItems(items);
+        c->setCurrentIndex(-1);
+        if (c->isEditable())
+            c->setEditText(QString());
+    } else if (auto* l = qobject_cast<QListWidget*>(w)) {
+        fillCheckList(l, items);
+    }
+}
+
+void TFieldBinding::RefillItems(const QString& column)
+{
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        if (column.isEmpty() || m_fields[i].itemsFollow.compare(column, Qt::CaseInsensitive) == 0)
+            fillItems(i);
+}
+
+size_t TFieldBinding::indexOf(const QString& name) const
+{
+    const TFieldDesc* f = find(name);
+    return f ? size_t(f - m_fields.data()) : m_fields.size();
 }
 
 const TFieldDesc* TFieldBinding::find(const QString& name) const
@@ -194,11 +398,39 @@ const TFieldDesc* TFieldBinding::find(const QString& name) const
 
 QWidget* TFieldBinding::Editor(const QString& name) const
 {
-    const TFieldDesc* f = find(name);
-    if (!f)
-        return nullptr;
-    const size_t i = size_t(f - m_fields.data());
-    return i < m_editors.size() ? m_editors[i] : nullptr;
+    const size_t i = indexOf(name);
+    return i < m_placed.size() ? m_placed[i].editor : nullptr;
+}
+
+QFormLayout* TFieldBinding::FormOf(const QString& name) const
+{
+    const size_t i = indexOf(name);
+    return i < m_placed.size() ? m_placed[i].form : nullptr;
+}
+
+QFormLayout* TFieldBinding::PageForm(const QString& page) const
+{
+    return m_pageForms.value(page);
+}
+
+QPushButton* TFieldBinding::Button(const QString& name) const
+{
+    const size_t i = indexOf(name);
+    return i < m_placed.size() ? m_placed[i].button : nullptr;
+}
+
+void TFieldBinding::SetRowVisible(const QString& name, bool visible)
+{
+    const size_t i = indexOf(name);
+    if (i >= m_placed.size() || !m_placed[i].form)
+        return;
+    const Placed& p = m_placed[i];
+    if (p.rowLayout)
+        p.form->setRowVisible(p.rowLayout, visible);
+    else if (p.rowWidget)
+        p.form->setRowVisible(p.rowWidget, visible);
+    if (p.button && m_fields[i].button.below)
+        p.form->setRowVisible(p.button, visible);
 }
 
 void TFieldBinding::Clear()
@@ -246,8 +478,7 @@ void TFieldBinding::SetValue(const QString& column, const QVariant& v)
         auto* l = static_cast<QListWidget*>(w);
         const QString stored = VariantToText(v);
         for (int i = 0; i < l->count(); ++i)
-            l->item(i)->setCheckState(!stored.isEmpty() && stored.contains(l->item(i)->text()) ? Qt::Checked
-                                                                                                : Qt::Unchecked);
+            l->item(i)->setCheckState(ticks(*f, stored, l->item(i)->text()) ? Qt::Checked : Qt::Unchecked);
         break;
     }
     case TEditorKind::Picture: {
@@ -306,7 +537,7 @@ QVariant TFieldBinding::Value(const QString& column) const
         for (int i = 0; i < l->count(); ++i)
             if (l->item(i)->checkState() == Qt::Checked)
                 ticked << l->item(i)->text();
-        return ticked.join(QLatin1Char(';'));
+        return ticked.join(f->separator.isEmpty() ? QStringLiteral(";") : f->separator);
     }
     }
     return QVariant();

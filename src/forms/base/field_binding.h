@@ -1,10 +1,14 @@
 #pragma once
 #include "foundation/record_writer.h"
 
+#include <QHash>
 #include <QObject>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
+class QFormLayout;
+class QPushButton;
 class QTabWidget;
 class QWidget;
 class TQueryDataSet;
@@ -27,7 +31,25 @@ enum class TEditorKind {
     DateTime,    // a date with its time, typed as yyyy-MM-dd hh:mm (QLineEdit); may stay empty
 };
 
-// One field of a maintenance page.
+class TFieldBinding;
+
+// The list of a Combo, EditCombo or CheckList field supplied by a function
+// (operator codes, the sub-types of the chosen kind, a kind's client codes).
+using TItemSource = std::function<QStringList(const TFieldBinding& fields)>;
+
+// A push button beside a field's editor or on its own row below it.
+struct TFieldButton {
+    QString control{};               // its objectName; empty: no button
+    QString caption{};
+    bool below = false;              // on the row under the editor; else beside it
+    QString toolTip{};
+    std::function<void()> clicked{};
+};
+
+// One field of a maintenance page. Written with designated initialisers,
+// naming only what differs from the defaults:
+//     {.column = "UnitName", .control = "edtUnitName", .caption = "单位名称",
+//      .required = true, .message = "单位名称不能为空"}
 struct TFieldDesc {
     QString column{};             // the table's column
     QString control{};            // the design's control name (objectName)
@@ -41,6 +63,20 @@ struct TFieldDesc {
     int decimals = -1;            // Number: decimals shown; Money always 2
     bool stored = true;           // false: shown and loaded, never written
     bool hidden = false;          // kept in the window but not shown
+    QString suffix{};             // shown after the editor ("元", "%")
+    TItemSource itemsFrom{};      // the list, from a function (instead of `items`)
+    QString itemsFollow{};        // the column whose change refills the list from `itemsFrom`
+    QString separator{};          // CheckList: stored joined by it, an item ticked when it is one of the
+                                  // stored parts; empty: joined by ";", ticked when the text occurs
+    TFieldButton button{};        // a button beside or below the editor
+    bool beside = false;          // the editor stands beside the previous field's editor, in its row
+};
+
+// How the fields of one page are laid out.
+struct TPageDesc {
+    QString caption{};            // the tab's caption; empty: the first page
+    int columns = 0;              // columns of label and field, filled top to bottom; 0: one column,
+                                  // more when the page is taller than the screen
 };
 
 // A maintenance page described field by field: builds the editors (named as
@@ -58,7 +94,20 @@ public:
     // Creates the editors with their labels: fields without a page go on
     // `firstPage`, the others on a page of `pages` captioned as given (made
     // when missing). With every field on the first page the tab bar is hidden.
-    void Build(QTabWidget* pages, QWidget* firstPage);
+    // Each page's fields sit in a scrolling area that asks for no more room
+    // than the screen has; a page taller than the screen flows into columns
+    // (or takes the columns `layout` gives it).
+    void Build(QTabWidget* pages, QWidget* firstPage, const std::vector<TPageDesc>& layout = {});
+
+    // The form layout holding a field's row, and the last column's form of a
+    // page (rows a window adds go there).
+    QFormLayout* FormOf(const QString& columnOrControl) const;
+    QFormLayout* PageForm(const QString& page = QString()) const;
+    // Shows or hides a field's row (its label, editor, suffix and button).
+    void SetRowVisible(const QString& columnOrControl, bool visible);
+    QPushButton* Button(const QString& columnOrControl) const;
+    // Fills the lists supplied by functions again (those following `column`; all when empty).
+    void RefillItems(const QString& column = QString());
 
     QWidget* Editor(const QString& columnOrControl) const;
     template <class W>
@@ -89,7 +138,17 @@ public:
 
 private:
     const TFieldDesc* find(const QString& columnOrControl) const;
+    size_t indexOf(const QString& columnOrControl) const;
+    void fillItems(size_t field);
     QString m_table;
     std::vector<TFieldDesc> m_fields;
-    std::vector<QWidget*> m_editors;
+    struct Placed {
+        QWidget* editor = nullptr;
+        QFormLayout* form = nullptr;
+        QWidget* rowWidget = nullptr;   // the row's field item (editor or its line)
+        QLayout* rowLayout = nullptr;
+        QPushButton* button = nullptr;
+    };
+    std::vector<Placed> m_placed;
+    QHash<QString, QFormLayout*> m_pageForms;   // by page caption: the last column's form
 };

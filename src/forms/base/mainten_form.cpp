@@ -50,7 +50,7 @@ void TfrmMaintenForm::DescribeFields(const TEditDescription& d)
     m_edit = d;
     delete m_fields;
     m_fields = new TFieldBinding(d.table, d.fields, this);
-    m_fields->Build(cxPageControl1, cxTabSheet2);
+    m_fields->Build(cxPageControl1, cxTabSheet2, d.pages);
 }
 
 bool TfrmMaintenForm::SaveFields(const TRecordValues& values, const QString& key)

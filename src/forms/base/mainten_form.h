@@ -12,6 +12,7 @@ class TQueryDataSet;
 struct TEditDescription {
     QString table{};
     std::vector<TFieldDesc> fields{};
+    std::vector<TPageDesc> pages{};   // layout hints of the pages (columns)
     TKeyDraw draw{};           // a business key drawn for a new row
     QString insertFailed{};    // shown under "提示" after a failed insert ("增加失败！")
     QString updateFailed{};    // ... after a failed update ("更新失败！")

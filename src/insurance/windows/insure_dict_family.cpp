@@ -11,11 +11,24 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
-#include <QVBoxLayout>
+
+QStringList KindSubTypes(const TFieldBinding& fields)
+{
+    const QString kind = fields.Value(QStringLiteral("InsureID")).toString();
+    return kind.isEmpty() ? QStringList() : GetInsureSubNames(kind);
+}
+
+QStringList KindClientCodes(const TFieldBinding& fields)
+{
+    const QString kind = fields.Value(QStringLiteral("InsureID")).toString();
+    return kind.isEmpty() ? QStringList() : GetUnitInsureCodes(kind, QString());
+}
+
+QStringList OperatorCodes(const TFieldBinding&)
+{
+    return TOperator::GetOperatorCodes();
+}
 
 // ---- the list ---------------------------------------------------------------------------
 
@@ -88,54 +101,26 @@ void TfrmInsureDictList::FormClose(TCloseAction& action)
 TfrmInsureDictMainten::TfrmInsureDictMainten(const TInsureDictDescription& description, QWidget* parent)
     : TfrmBaseForm(parent), m_dict(description)
 {
-    auto* form = new QFormLayout;
-    FormLayout()->addLayout(form);
-    cmbInsureName = NewNamed<QComboBox>(QStringLiteral("cmbInsureName"), this);
-    cmbInsureID = NewNamed<QComboBox>(QStringLiteral("cmbInsureID"), this);
-    cmbInsureID->setEnabled(false);
+    QStringList names, ids;
     for (const KindEntry& k : InsureKindEntries()) {
-        cmbInsureName->addItem(k.name);
-        cmbInsureID->addItem(k.id);
+        names << k.name;
+        ids << k.id;
     }
-    cmbInsureName->setCurrentIndex(-1);
-    cmbInsureID->setCurrentIndex(-1);
-    auto* kindRow = new QHBoxLayout;
-    kindRow->addWidget(cmbInsureName, 1);
-    kindRow->addWidget(cmbInsureID);
-    form->addRow(QStringLiteral("险种名称："), kindRow);
-
-    for (const TInsureDictField& f : m_dict.fields) {
-        QWidget* editor = nullptr;
-        switch (f.kind) {
-        case TInsureDictField::Line:
-        case TInsureDictField::Money: {
-            auto* e = NewNamed<QLineEdit>(f.control, this);
-            if (f.kind == TInsureDictField::Money)
-                e->setAlignment(Qt::AlignRight);
-            editor = e;
-            break;
-        }
-        case TInsureDictField::Choice:
-        case TInsureDictField::Operator:
-        case TInsureDictField::SubType: {
-            auto* c = NewNamed<QComboBox>(f.control, this);
-            c->addItems(f.kind == TInsureDictField::Operator ? TOperator::GetOperatorCodes() : f.items);
-            c->setCurrentIndex(-1);
-            editor = c;
-            break;
-        }
-        case TInsureDictField::CodeChecks: editor = NewNamed<QListWidget>(f.control, this); break;
-        }
-        m_editors.insert(f.column, editor);
-        if (f.suffix.isEmpty()) {
-            form->addRow(f.caption, editor);
-        } else {
-            auto* row = new QHBoxLayout;
-            row->addWidget(editor, 1);
-            row->addWidget(new QLabel(f.suffix, this));
-            form->addRow(f.caption, row);
-        }
-    }
+    std::vector<TFieldDesc> fields = {
+        {.column = "InsureName", .control = "cmbInsureName", .kind = TEditorKind::Combo, .caption = "险种名称：",
+         .items = names},
+        {.column = "InsureID", .control = "cmbInsureID", .kind = TEditorKind::Combo, .items = ids, .readOnly = true,
+         .beside = true}};
+    fields.insert(fields.end(), m_dict.fields.begin(), m_dict.fields.end());
+    m_fields = new TFieldBinding(m_dict.dictionary->table, std::move(fields), this);
+    auto* body = new QWidget(this);
+    FormLayout()->addWidget(body, 1);
+    m_fields->Build(nullptr, body);
+    m_fields->PageForm()->setContentsMargins(0, 0, 0, 0);
+    cmbInsureName = m_fields->Editor<QComboBox>(QStringLiteral("cmbInsureName"));
+    cmbInsureID = m_fields->Editor<QComboBox>(QStringLiteral("cmbInsureID"));
+    // choosing a kind selects its code; the kind's lists follow the code
+    connect(cmbInsureName, &QComboBox::currentIndexChanged, cmbInsureID, &QComboBox::setCurrentIndex);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -147,66 +132,6 @@ TfrmInsureDictMainten::TfrmInsureDictMainten(const TInsureDictDescription& descr
     FormLayout()->addLayout(buttons);
     connect(bbOK, &QPushButton::clicked, this, &TfrmInsureDictMainten::bbOKClick);
     connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(cmbInsureName, &QComboBox::currentIndexChanged, this, &TfrmInsureDictMainten::cmbInsureNameChange);
-}
-
-QWidget* TfrmInsureDictMainten::Field(const QString& control) const
-{
-    return findChild<QWidget*>(control);
-}
-
-// Choosing a kind selects its code and refills the kind's lists.
-void TfrmInsureDictMainten::cmbInsureNameChange()
-{
-    cmbInsureID->setCurrentIndex(cmbInsureName->currentIndex());
-    const QString kind = cmbInsureID->currentText();
-    for (const TInsureDictField& f : m_dict.fields) {
-        if (f.kind == TInsureDictField::SubType) {
-            auto* c = static_cast<QComboBox*>(m_editors.value(f.column));
-            c->clear();
-            c->addItems(GetInsureSubNames(kind));
-            c->setCurrentIndex(-1);
-        } else if (f.kind == TInsureDictField::CodeChecks) {
-            auto* l = static_cast<QListWidget*>(m_editors.value(f.column));
-            l->clear();
-            for (const QString& code : GetUnitInsureCodes(kind, QString())) {
-                auto* item = new QListWidgetItem(code, l);
-                item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-                item->setCheckState(Qt::Unchecked);
-            }
-        }
-    }
-}
-
-QString TfrmInsureDictMainten::text(const TInsureDictField& f) const
-{
-    QWidget* w = m_editors.value(f.column);
-    if (auto* e = qobject_cast<QLineEdit*>(w))
-        return e->text();
-    if (auto* c = qobject_cast<QComboBox*>(w))
-        return c->currentIndex() < 0 ? QString() : c->currentText();
-    if (auto* l = qobject_cast<QListWidget*>(w)) {
-        QStringList codes;
-        for (int i = 0; i < l->count(); ++i)
-            if (l->item(i)->checkState() == Qt::Checked)
-                codes << l->item(i)->text();
-        return JoinUnitCodes(codes);
-    }
-    return QString();
-}
-
-void TfrmInsureDictMainten::setText(const TInsureDictField& f, const QString& value)
-{
-    QWidget* w = m_editors.value(f.column);
-    if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        e->setText(value);
-    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
-        c->setCurrentIndex(c->findText(value));
-    } else if (auto* l = qobject_cast<QListWidget*>(w)) {
-        // each code ticked when the stored list holds exactly that code
-        for (int i = 0; i < l->count(); ++i)
-            l->item(i)->setCheckState(RateNameHasCode(value, l->item(i)->text()) ? Qt::Checked : Qt::Unchecked);
-    }
 }
 
 void TfrmInsureDictMainten::LoadRow(TQueryDataSet* dataSet, int row)
@@ -222,22 +147,8 @@ void TfrmInsureDictMainten::LoadRow(TQueryDataSet* dataSet, int row)
     }
     m_id = VariantToText(dataSet->Value(row, QStringLiteral("ID")));
     cmbInsureName->setCurrentIndex(cmbInsureID->findText(m_loaded.value(QStringLiteral("InsureID"))));
-    for (const TInsureDictField& f : m_dict.fields)
-        setText(f, m_loaded.value(f.column));
-}
-
-void TfrmInsureDictMainten::clearAfterInsert()
-{
-    for (const TInsureDictField& f : m_dict.fields) {
-        if (m_dict.keptAfterInsert.contains(f.column))
-            continue;
-        if (f.kind == TInsureDictField::CodeChecks)
-            setText(f, QString());
-        else if (auto* e = qobject_cast<QLineEdit*>(m_editors.value(f.column)))
-            e->clear();
-        else if (auto* c = qobject_cast<QComboBox*>(m_editors.value(f.column)))
-            c->setCurrentIndex(-1);
-    }
+    for (const TFieldDesc& f : m_dict.fields)
+        m_fields->SetValue(f.column, m_loaded.value(f.column));
 }
 
 void TfrmInsureDictMainten::bbOKClick()
@@ -245,10 +156,9 @@ void TfrmInsureDictMainten::bbOKClick()
     TRecordValues values;
     for (auto it = m_loaded.constBegin(); it != m_loaded.constEnd(); ++it)
         values.insert(it.key(), it.value());
-    values.insert(QStringLiteral("InsureName"), cmbInsureName->currentIndex() < 0 ? QString() : cmbInsureName->currentText());
-    values.insert(QStringLiteral("InsureID"), cmbInsureID->currentIndex() < 0 ? QString() : cmbInsureID->currentText());
-    for (const TInsureDictField& f : m_dict.fields)
-        values.insert(f.column, text(f));
+    const TRecordValues typed = m_fields->Gather();
+    for (auto it = typed.constBegin(); it != typed.constEnd(); ++it)
+        values.insert(it.key(), it.value());
     QString error;
     switch (SaveInsureDictRow(*m_dict.dictionary, values, m_id, &error)) {
     case DictSaveOutcome::Missing:
@@ -265,8 +175,12 @@ void TfrmInsureDictMainten::bbOKClick()
     }
     if (AfterSave)
         AfterSave();
-    if (m_id.isEmpty())
-        clearAfterInsert();
-    else
+    if (!m_id.isEmpty()) {
         accept();
+        return;
+    }
+    // an insert clears the member's fields but the kind and those kept
+    for (const TFieldDesc& f : m_dict.fields)
+        if (!m_dict.keptAfterInsert.contains(f.column))
+            m_fields->SetValue(f.column, QVariant());
 }

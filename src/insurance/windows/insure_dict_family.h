@@ -1,44 +1,31 @@
 #pragma once
+#include "forms/base/field_binding.h"
 #include "forms/base/list_form.h"
 #include "insurance/logic/insurance_dicts.h"
 
 #include <QHash>
 
 class QComboBox;
-class QFormLayout;
-class QListWidget;
 class QPushButton;
 
 // The family of insurance dictionary windows: a list over one table, sorted
 // by kind, with grid edits held until 保存 and an add/edit dialog. Each
 // member is a short description.
 
-struct TInsureDictField {
-    enum Kind {
-        Line,        // text
-        Money,       // an amount with 2 decimals
-        Choice,      // a fixed list (items)
-        Operator,    // every operator code
-        SubType,     // the chosen kind's sub-types
-        CodeChecks,  // the chosen kind's client codes, ticked, stored joined with "/"
-    };
-    QString column;
-    QString control;
-    QString caption;
-    Kind kind = Line;
-    QStringList items{};
-    QString suffix{};   // shown after the editor ("元", "%")
-};
-
 struct TInsureDictDescription {
     QString caption;                         // the list's caption
     const InsureDictTable* dictionary = nullptr;
     std::vector<TGridColumn> columns;        // typed columns are edited in the grid
     bool saveShown = false;                  // 保存 offered (grid edits)
-    std::vector<TInsureDictField> fields;    // the dialog's fields after the kind
+    std::vector<TFieldDesc> fields;          // the dialog's fields after the kind
     QStringList keptAfterInsert;             // fields that stay after an insert (the kind always stays)
     QString duplicateMessage{};              // when the kind already holds the value
 };
+
+// The lists a member's fields draw from the chosen kind (InsureID).
+QStringList KindSubTypes(const TFieldBinding& fields);     // its sub-types
+QStringList KindClientCodes(const TFieldBinding& fields);  // its client insurance codes
+QStringList OperatorCodes(const TFieldBinding& fields);    // every operator code
 
 class TfrmInsureDictMainten;
 
@@ -74,7 +61,7 @@ public:
 
     // Fills the fields from a row of the list (edit mode).
     void LoadRow(TQueryDataSet* dataSet, int row);
-    QWidget* Field(const QString& control) const;
+    QWidget* Field(const QString& control) const { return m_fields->Editor(control); }
     QString KeyText() const { return m_id; }
     std::function<void()> AfterSave;
 
@@ -85,14 +72,10 @@ public:
 
 public Q_SLOTS:
     void bbOKClick();
-    void cmbInsureNameChange();
 
 private:
-    QString text(const TInsureDictField& f) const;
-    void setText(const TInsureDictField& f, const QString& value);
-    void clearAfterInsert();
     TInsureDictDescription m_dict;
-    QHash<QString, QWidget*> m_editors;   // by column
-    QHash<QString, QString> m_loaded;     // the row's values when editing (hidden columns are written back)
+    TFieldBinding* m_fields = nullptr;
+    QHash<QString, QString> m_loaded;   // the row's values when editing (hidden columns are written back)
     QString m_id;
 };

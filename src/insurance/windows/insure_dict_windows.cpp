@@ -2,7 +2,7 @@
 
 namespace {
 using C = TGridColumn;
-using F = TInsureDictField;
+using K = TEditorKind;
 
 TGridColumn Shown(const char* field, const char* caption, int width = 90)
 {
@@ -32,9 +32,9 @@ void TfrmInsureSubTypeSet::FormCreate()
                               {QStringLiteral("PrsOther"), QStringLiteral("附加说明"), 100, C::Text, -1, false},
                               Amount("PrsOtherPay", "附加保险费", false)},
                   .saveShown = true,
-                  .fields = {{QStringLiteral("InsureSubName"), QStringLiteral("edtInsureSubName"), QStringLiteral("类型名称：")},
-                             {QStringLiteral("TheBasic"), QStringLiteral("edtTheBasic"), QStringLiteral("缴费基数："), F::Money, {},
-                              QStringLiteral("元")}},
+                  .fields = {{.column = "InsureSubName", .control = "edtInsureSubName", .caption = "类型名称："},
+                             {.column = "TheBasic", .control = "edtTheBasic", .kind = K::Number,
+                              .caption = "缴费基数：", .decimals = 2, .suffix = "元"}},
                   .keptAfterInsert = {},
                   .duplicateMessage = QStringLiteral("该险种已有此类型名称！")});
 }
@@ -49,9 +49,10 @@ void TfrmInsureTypeState::FormCreate()
                   .columns = {Shown("InsureID", "保险代码", 70), Shown("InsureName", "保险名称", 110),
                               Shown("AddDelType", "变化类型"), Shown("ChangeType", "业务类型", 110)},
                   .saveShown = false,
-                  .fields = {{QStringLiteral("AddDelType"), QStringLiteral("cmbAddDelType"), QStringLiteral("增减类型："), F::Choice,
-                              {QStringLiteral("增加"), QStringLiteral("减少")}},
-                             {QStringLiteral("ChangeType"), QStringLiteral("edtChangeType"), QStringLiteral("业务类型：")}},
+                  .fields = {{.column = "AddDelType", .control = "cmbAddDelType", .kind = K::Combo,
+                              .caption = "增减类型：",
+                              .items = {"增加", "减少"}},
+                             {.column = "ChangeType", .control = "edtChangeType", .caption = "业务类型："}},
                   .keptAfterInsert = {QStringLiteral("AddDelType")}});
 }
 
@@ -65,8 +66,9 @@ void TfrmInsureTypeCode::FormCreate()
                   .columns = {Shown("InsureID", "保险代码", 70), Shown("InsureName", "保险名称", 110),
                               Shown("UnitInsureCode", "保险号", 110), Shown("ChargeBy", "保险专员")},
                   .saveShown = false,
-                  .fields = {{QStringLiteral("UnitInsureCode"), QStringLiteral("edtUnitInsureCode"), QStringLiteral("保险号：")},
-                             {QStringLiteral("ChargeBy"), QStringLiteral("cmbChargeBy"), QStringLiteral("保险专员："), F::Operator}},
+                  .fields = {{.column = "UnitInsureCode", .control = "edtUnitInsureCode", .caption = "保险号："},
+                             {.column = "ChargeBy", .control = "cmbChargeBy", .kind = K::Combo, .caption = "保险专员：",
+                              .itemsFrom = OperatorCodes}},
                   .keptAfterInsert = {},
                   .duplicateMessage = QStringLiteral("该险种已有此保险号！")});
 }
@@ -84,14 +86,17 @@ void TfrmInsureSubTypeBiLi::FormCreate()
                               Amount("PrsRate", "个人缴纳(%)"),
                               {QStringLiteral("boolDefault"), QStringLiteral("设置为默认"), 80, C::Check, -1, true, C::Typed}},
                   .saveShown = true,
-                  .fields = {{QStringLiteral("InsureSubName"), QStringLiteral("cmbInsureSubName"), QStringLiteral("保险类型："), F::SubType},
-                             {QStringLiteral("UnitInsureCode"), QStringLiteral("lstUnitInsureCode"), QStringLiteral("保险库号："),
-                              F::CodeChecks},
-                             {QStringLiteral("InsureBILIName"), QStringLiteral("edtInsureBILIName"), QStringLiteral("子类型名：")},
-                             {QStringLiteral("UnitRate"), QStringLiteral("edtUnitRate"), QStringLiteral("单位承担："), F::Money, {},
-                              QStringLiteral("%")},
-                             {QStringLiteral("PrsRate"), QStringLiteral("edtPrsRate"), QStringLiteral("个人承担："), F::Money, {},
-                              QStringLiteral("%")}},
+                  .fields = {{.column = "InsureSubName", .control = "cmbInsureSubName", .kind = K::Combo,
+                              .caption = "保险类型：",
+                              .itemsFrom = KindSubTypes, .itemsFollow = "InsureID"},
+                             {.column = "UnitInsureCode", .control = "lstUnitInsureCode", .kind = K::CheckList,
+                              .caption = "保险库号：", .itemsFrom = KindClientCodes, .itemsFollow = "InsureID",
+                              .separator = "/"},
+                             {.column = "InsureBILIName", .control = "edtInsureBILIName", .caption = "子类型名："},
+                             {.column = "UnitRate", .control = "edtUnitRate", .kind = K::Number,
+                              .caption = "单位承担：", .decimals = 2, .suffix = "%"},
+                             {.column = "PrsRate", .control = "edtPrsRate", .kind = K::Number, .caption = "个人承担：",
+                              .decimals = 2, .suffix = "%"}},
                   .keptAfterInsert = {QStringLiteral("InsureSubName"), QStringLiteral("UnitInsureCode")}});
 }
 
@@ -108,8 +113,8 @@ void TfrmInsureHisSet::FormCreate()
                               {QStringLiteral("PrsOther"), QStringLiteral("附加说明"), 100, C::Text, -1, false},
                               Amount("PrsOtherPay", "附加保险费", false)},
                   .saveShown = true,
-                  .fields = {{QStringLiteral("Name"), QStringLiteral("edtName"), QStringLiteral("年份：")},
-                             {QStringLiteral("TheBasic"), QStringLiteral("edtTheBasic"), QStringLiteral("缴费基数："), F::Money, {},
-                              QStringLiteral("元")}},
+                  .fields = {{.column = "Name", .control = "edtName", .caption = "年份："},
+                             {.column = "TheBasic", .control = "edtTheBasic", .kind = K::Number,
+                              .caption = "缴费基数：", .decimals = 2, .suffix = "元"}},
                   .keptAfterInsert = {}});
 }

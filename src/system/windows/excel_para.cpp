@@ -81,9 +81,10 @@ TfrmExcelParaMainten::TfrmExcelParaMainten(QWidget* parent) : TfrmMaintenForm(pa
 {
     using K = TEditorKind;
     DescribeFields({.table = "D_ExcelPara",
-                    .fields = {{"paratype", "cmbParaType", K::Combo, "参数类型：", {}, {"变量", "常量"}, false, true,
-                                "参数类型不可为空！"},
-                               {"paratitle", "edtParaTitle", K::Line, "标题名称：", {}, {}, false, true, "标题名称不可为空！"},
+                    .fields = {{.column = "paratype", .control = "cmbParaType", .kind = K::Combo, .caption = "参数类型：",
+                                .items = {"变量", "常量"}, .required = true, .message = "参数类型不可为空！"},
+                               {.column = "paratitle", .control = "edtParaTitle", .caption = "标题名称：", .required = true,
+                                .message = "标题名称不可为空！"},
                                {"paragroup", "edtParaGroup", K::Line, "分    类："},
                                {"paraname", "edtParaName", K::Line, "参数名称："},
                                {"paravalue", "edtParaValue", K::Memo, "参 数 值："},

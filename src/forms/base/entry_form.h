@@ -10,6 +10,13 @@ class QCheckBox;
 // that fails keeps the window open with its contents; a successful insert
 // with the box ticked empties the fields for the next entry (those named in
 // FKeepOnContinue stay) and stays open; any other successful save closes it.
+//
+// Closing the window (关闭, the title bar or Esc) while its fields differ
+// from what was shown or last saved asks "数据已修改，是否保存？": Yes saves
+// and closes (a refused save keeps it open), No closes, Cancel stays.
+//
+// The window fits the screen: its pages scroll, long pages flow into columns,
+// and it opens no larger than the screen's free area.
 class TfrmEntryForm : public TfrmMaintenForm
 {
     Q_OBJECT
@@ -24,6 +31,8 @@ public:
     // Empties the fields for the next entry.
     virtual void ClearEntry();
     bool Editing() const;
+    // The fields differ from what was shown, loaded or saved last.
+    virtual bool Modified() const;
 
     void bbSaveClick() override;
 
@@ -33,6 +42,18 @@ protected:
     // The first field that takes the cursor after ClearEntry.
     QString FFirstField;
     // Describes the fields; the key field is the table's "ID" (edtID).
-    void DescribeEntry(const QString& table, std::vector<TFieldDesc> fields);
+    void DescribeEntry(const QString& table, std::vector<TFieldDesc> fields, std::vector<TPageDesc> pages = {});
+    // Checks and stores the fields, then runs AfterSave; false: refused or
+    // failed (the reason was shown).
+    virtual bool SaveEntry();
+    // The fields as they stand count as unmodified.
+    void MarkUnmodified();
+    void FormClose(TCloseAction& action) override;
+    void showEvent(QShowEvent* event) override;
     bool m_adding = true;   // opened for adding (LoadRecord: for editing)
+
+private:
+    TRecordValues m_shown;
+    bool m_hasShown = false;
+    bool m_fitted = false;
 };
