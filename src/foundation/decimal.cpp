@@ -312,6 +312,11 @@ std::strong_ordering Decimal::operator<=>(const Decimal& o) const
     return o.m_mant < 0 ? std::strong_ordering::greater : std::strong_ordering::less;
 }
 
+bool IsMoneyAmount(const Decimal& amount)
+{
+    return amount.isValid() && amount.rounded(2) == amount;
+}
+
 Decimal RoundMoney(const Decimal& amount)
 {
     return amount.rounded(2);

@@ -59,6 +59,9 @@ private:
 
 // An amount of money: rounded half away from zero to 2 decimals (fen).
 Decimal RoundMoney(const Decimal& amount);
+// True for a valid amount with no more than 2 decimals (3000.005 is none;
+// 3000.500 is one): what a typed amount of money must be.
+bool IsMoneyAmount(const Decimal& amount);
 
 // A money value read from the database: rounded to 2 decimals (SQLite hands
 // numeric columns back as binary floating values). Invalid for NULL.

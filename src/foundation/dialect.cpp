@@ -48,7 +48,16 @@ static QString monthIndexExpr(const QString& m)
     return QStringLiteral("(cast(substr(%1,1,4) as integer)*12+cast(substr(%1,5,2) as integer)-1)").arg(m);
 }
 
-QString SqlMonthAddExpr(const QString& monthExpr, int count)
+// True for six digits with a month 01..12 and a year from 0001: the months
+// monthIndex reads (the casts of the month expressions then cannot fail).
+static QString validMonthExpr(const QString& m)
+{
+    return QStringLiteral("(length(%1)=6 and trim(%1,'0123456789')='' and substr(%1,5,2) between '01' and '12' and "
+                          "substr(%1,1,4)<>'0000')")
+        .arg(m);
+}
+
+static QString monthAddExpr(const QString& monthExpr, int count)
 {
     const QString idx = QStringLiteral("(%1+(%2))").arg(monthIndexExpr(monthExpr)).arg(count);
     const QString year = QStringLiteral("(%1/12)").arg(idx);
@@ -56,6 +65,12 @@ QString SqlMonthAddExpr(const QString& monthExpr, int count)
     return QStringLiteral("(%1||case when %2<10 then '0' else '' end||%3)")
         .arg(SqlIntToText(year), mon, SqlIntToText(mon));
 }
+
+QString SqlMonthAddExpr(const QString& monthExpr, int count)
+{
+    return QStringLiteral("(case when %1 then %2 end)").arg(validMonthExpr(monthExpr), monthAddExpr(monthExpr, count));
+}
+
 
 QString SqlMonthAddExpr(const QString& monthExpr, const QString& count)
 {

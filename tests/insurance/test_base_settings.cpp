@@ -78,6 +78,7 @@ private Q_SLOTS:
         QTest::newRow("blank") << "A01" << " " << int(BaseUpdateOutcome::Blank);
         QTest::newRow("letters") << "A01" << "4千" << int(BaseUpdateOutcome::NotNumber);
         QTest::newRow("negative") << "A01" << "-1" << int(BaseUpdateOutcome::Negative);
+        QTest::newRow("three decimals") << "A03" << "3000.005" << int(BaseUpdateOutcome::TooManyDecimals);
         QTest::newRow("no kind") << "A07" << "4100" << int(BaseUpdateOutcome::BadKind);
         QTest::newRow("fine") << "A03" << "4100.5" << int(BaseUpdateOutcome::Done);
     }

@@ -225,6 +225,7 @@ private Q_SLOTS:
         QCOMPARE(ids(due), QStringList{e.toString()});
         QCOMPARE(amount("select FeePay from B_MediSYJT where Id=?", {e}), Decimal::fromString("1500.00"));
         // bad amounts: nothing written
+        QCOMPARE(int(RegisterReceipt(e, "100.005", QDate(2026, 3, 2))), int(Receipt::TooManyDecimals));
         for (const char* bad : {"0", "-5", "1000.00", "abc", ""}) {
             const Receipt r = RegisterReceipt(e, QString::fromLatin1(bad), QDate(2026, 3, 2));
             QVERIFY2(r != Receipt::Saved, bad);

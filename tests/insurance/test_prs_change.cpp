@@ -40,6 +40,10 @@ private Q_SLOTS:
         QTest::newRow("A02 over the year") << "A02" << "202112" << "202201";
         QTest::newRow("A04") << "A04" << "201912" << "202002";
         QTest::newRow("A01") << "A01" << "201912" << "202001";
+        // a malformed month has no insurance month, in SQL as in code
+        QTest::newRow("year only") << "A01" << "2012" << "";
+        QTest::newRow("month 13") << "A01" << "202113" << "";
+        QTest::newRow("with a dash") << "A04" << "2025-1" << "";
     }
     void insuranceMonthIsOneOrTwoMonthsOn()
     {

@@ -119,6 +119,22 @@ private slots:
         QCOMPARE(count("select count(*) from B_A01MonthStat"), 0);
     }
 
+    // A month that is no yyyyMM month, or an unknown kind, is refused with
+    // nothing written.
+    void malformed_month_or_kind_writes_nothing()
+    {
+        SheetReceipt r{QStringLiteral("A01"), QStringLiteral("2025-1"), MatchBy::InsureCode, false, true, false};
+        ReceiptOutcome out = ReceiveSheet(r, {row("10000001", "", "2000")});
+        QVERIFY(!out.ok);
+        QCOMPARE(out.error, QStringLiteral("接收月份必须是yyyyMM格式的月份！"));
+        r.month = QStringLiteral("202501");
+        r.kind = QStringLiteral("A09");
+        out = ReceiveSheet(r, {row("10000001", "", "2000")});
+        QVERIFY(!out.ok);
+        QCOMPARE(out.error, QStringLiteral("保险类别不正确"));
+        QCOMPARE(count("select count(*) from B_A01Recv"), 0);
+    }
+
     void overwrite_replaces_the_month_and_matching_by_identity_number()
     {
         SheetReceipt r{QStringLiteral("A01"), QStringLiteral("202501"), MatchBy::PrsCode, true, true, false};

@@ -69,6 +69,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("sound") << "4800" << "2024" << "202401" << "202412" << "";
         QTest::newRow("base no number") << "48OO" << "2024" << "202401" << "202412" << "追缴基数必须是数字！";
+        QTest::newRow("base of three decimals") << "3000.005" << "2024" << "202401" << "202412"
+                                                << "追缴基数最多只能有两位小数！";
         QTest::newRow("year") << "4800" << "24" << "202401" << "202412" << "年度必须是四位数字！";
         QTest::newRow("month not yyyyMM") << "4800" << "2024" << "202413" << "202412" << "月份格式必须是YYYYMM！";
         QTest::newRow("begin after end") << "4800" << "2024" << "202406" << "202401" << "开始月份不能大于结束月份！";

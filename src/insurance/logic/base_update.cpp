@@ -31,6 +31,8 @@ BaseUpdateOutcome UpdateKindBase(const QString& insureId, const QString& baseTex
         return BaseUpdateOutcome::NotNumber;
     if (base.isNegative())
         return BaseUpdateOutcome::Negative;
+    if (!IsMoneyAmount(base))
+        return BaseUpdateOutcome::TooManyDecimals;
     if (!IsInsureKind(insureId))
         return BaseUpdateOutcome::BadKind;
     if (checkOnly)

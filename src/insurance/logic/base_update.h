@@ -8,7 +8,7 @@
 // operator's DataLevel ("110000": A01 and A02).
 QStringList KindsOfDataLevel(const QString& dataLevel);
 
-enum class BaseUpdateOutcome { Blank, NotNumber, Negative, BadKind, Failed, Done };
+enum class BaseUpdateOutcome { Blank, NotNumber, Negative, TooManyDecimals, BadKind, Failed, Done };
 
 // Sets <kind>Basic of every person whose bool<kind> is '1' (whatever the
 // client or job state) in one set-based statement. *rows gets the count.

@@ -390,6 +390,8 @@ Receipt RegisterReceipt(const QVariant& entitlementId, const QString& amountText
     Decimal amount = Decimal::fromString(amountText.trimmed());
     if (!amount.isValid())
         return Receipt::BadAmount;
+    if (!IsMoneyAmount(amount))
+        return Receipt::TooManyDecimals;
     amount = RoundMoney(amount);
     if (amount <= Decimal::fromInt(0))
         return Receipt::NotPositive;

@@ -89,7 +89,7 @@ enum class EntitlementSave { Saved, BadAmount, BelowReceived, Gone, Failed };
 // total may not go below what was received.
 EntitlementSave SaveEntitlement(const QVariant& id, const QHash<QString, QString>& values);
 
-enum class Receipt { Saved, NotDue, BadAmount, NotPositive, AboveOutstanding, Failed };
+enum class Receipt { Saved, NotDue, BadAmount, TooManyDecimals, NotPositive, AboveOutstanding, Failed };
 // Registers an amount received from the fund for an entitlement still due:
 // a receipt row linked to it and the raised received total, in one
 // transaction. The amount must be above 0 and at most the outstanding sum.

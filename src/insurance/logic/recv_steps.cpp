@@ -432,8 +432,16 @@ ReceiptOutcome ReceiveSheet(const SheetReceipt& receipt, const std::vector<Sheet
 {
     ReceiptOutcome out;
     const KindNames k(receipt.kind);
-    if (!k.valid() || receipt.month.isEmpty()) {
+    if (!k.valid()) {
+        out.error = QStringLiteral("保险类别不正确");
+        return out;
+    }
+    if (receipt.month.isEmpty()) {
         out.error = QStringLiteral("接收月份不能为空");
+        return out;
+    }
+    if (!IsMonthStr(receipt.month)) {
+        out.error = QStringLiteral("接收月份必须是yyyyMM格式的月份！");
         return out;
     }
     const QString R = k.recv();

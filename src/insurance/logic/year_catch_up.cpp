@@ -172,6 +172,8 @@ QString CheckCatchUpInput(const QString& baseText, const QString& year, const QS
     const Decimal base = Decimal::fromString(baseText.trimmed());
     if (baseText.trimmed().isEmpty() || !base.isValid())
         return QStringLiteral("追缴基数必须是数字！");
+    if (!IsMoneyAmount(base))
+        return QStringLiteral("追缴基数最多只能有两位小数！");
     static const QRegularExpression yearRe(QStringLiteral("^\\d{4}$"));
     const QString y = year.trimmed();
     if (!yearRe.match(y).hasMatch())

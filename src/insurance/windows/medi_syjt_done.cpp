@@ -118,6 +118,9 @@ void TfrmMediSYJTDone::tbInsertClick()
     case medical::Receipt::BadAmount:
         MsgBox(QStringLiteral("请输入正确的到帐金额！"), QStringLiteral("警告"), MB_OK | MB_ICONEXCLAMATION);
         return;
+    case medical::Receipt::TooManyDecimals:
+        MsgBox(QStringLiteral("本次到帐最多只能有两位小数！"), QStringLiteral("警告"), MB_OK | MB_ICONEXCLAMATION);
+        return;
     case medical::Receipt::NotPositive:
         MsgBox(QStringLiteral("本次到帐必须大于0！"), QStringLiteral("警告"), MB_OK | MB_ICONEXCLAMATION);
         return;
