@@ -2,6 +2,7 @@
 
 #include "foundation/operator.h"
 #include "foundation/operator_info.h"
+#include "system/logic/security_store.h"
 #include "system/windows/admin_common.h"
 
 #include <QHBoxLayout>
@@ -30,7 +31,7 @@ TfrmLock::TfrmLock(QWidget* parent) : TfrmBaseForm(parent)
 
 void TfrmLock::cxButton1Click()
 {
-    if (VerifyOperatorPassword(OperatorInfo.OprCode, edtPass->text())) {
+    if (LockUnlocks(OperatorInfo, edtPass->text())) {
         m_unlocked = true;
         accept();
         return;
