@@ -9,7 +9,8 @@
 #include "foundation/business_records.h"
 #include "foundation/dialect.h"
 #include "foundation/operator_info.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 #include "test_support.h"
 
 #include <QCheckBox>
@@ -62,6 +63,8 @@ class TestClientWindows : public QObject
         int n = 0;
         for (const TFieldDesc& f : form->Fields()->Fields()) {
             ++n;
+            if (f.readOnly && !f.stored)
+                continue;   // shown only (a chosen file's path), neither typed nor written
             QVariant v;
             switch (f.kind) {
             case TEditorKind::Key:

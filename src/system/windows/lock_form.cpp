@@ -4,6 +4,7 @@
 #include "foundation/operator_info.h"
 #include "system/logic/security_store.h"
 #include "system/windows/admin_common.h"
+#include "foundation/message_box.h"
 
 #include <QHBoxLayout>
 #include <QStyle>
