@@ -19,7 +19,9 @@
 int WidgetMsgBox(const QString& text, const QString& caption, int style)
 {
     QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(caption);
+    // every box carries a title: its caption, else the program's name
+    box.setWindowTitle(caption.trimmed().isEmpty() ? QApplication::applicationName() : caption);
+    box.setWindowFlag(Qt::WindowTitleHint, true);
     box.setText(text);
     switch (style & 0xF0) {
     case MB_ICONSTOP: box.setIcon(QMessageBox::Critical); break;

@@ -140,6 +140,34 @@ private Q_SLOTS:
                  QStringLiteral("13900000000"));
     }
 
+    void partialImportWritesTheCellAsTyped_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("yes/no 1") << QStringLiteral("boolA01") << QStringLiteral("1");
+        QTest::newRow("yes/no 0") << QStringLiteral("boolA01") << QStringLiteral("0");
+        QTest::newRow("yes/no word") << QStringLiteral("boolA01") << QStringLiteral("是");
+        QTest::newRow("number") << QStringLiteral("A01Basic") << QStringLiteral("3500.5");
+    }
+    // The cell is stored as typed: the person import's yes/no and number
+    // rules do not apply ("1" in 参保标志 stays "1").
+    void partialImportWritesTheCellAsTyped()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        const QList<PartialColumn> offered = PartialImportColumns();
+        QVERIFY2(std::any_of(offered.begin(), offered.end(), [&](const PartialColumn& c) { return c.field == field; }),
+                 qPrintable(field));
+        company(QStringLiteral("U00001"), QStringLiteral("甲公司"));
+        person(QStringLiteral("P000001"), kOld18, kOld18, QStringLiteral("张老"));
+        SheetCells sheet;
+        sheet.rows = {{QStringLiteral("身份证号码"), QStringLiteral("列")}, {kOld18, typed}};
+        const Outcome out = RunPartialImport(sheet, {field});
+        QVERIFY2(out.stored(), qPrintable(out.refusal + out.failure));
+        QCOMPARE(out.counted, 1);
+        QCOMPARE(value(QStringLiteral("select %1 from E_UnitPerson where PrsID='P000001'").arg(field)), typed);
+    }
+
     void partialImportRefusesBadChoices_data()
     {
         QTest::addColumn<QStringList>("fields");

@@ -23,6 +23,7 @@
 #include <QColor>
 #include <QPixmap>
 #include <QTabWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QFont>
@@ -207,6 +208,28 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("select PrsState from E_UnitPerson where PrsID='P000001'")).toString(),
                  QStringLiteral("在职"));
         QCOMPARE(value(QStringLiteral("select PrsIntState from E_UnitPerson where PrsID='P000002'")).toInt(), 0);
+    }
+
+    // 快捷定位: a click on the company that already is the current one lists
+    // its persons (the first company stands selected when the window opens).
+    void aClickOnTheCurrentCompanyListsItsPersons()
+    {
+        addPerson(QStringLiteral("P000001"), QStringLiteral("甲"), QStringLiteral("320102198001011234"), 1);
+        TfrmPerson w;
+        w.Create();
+        w.edtPrsIntState->setText(QStringLiteral("1"));
+        w.ApplyIntState();
+        w.resize(1000, 700);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.cxGridUnit->SetCurrentRow(0);
+        w.ADOQuery->Close();
+        QTableView* units = w.cxGridUnit->View();
+        QVERIFY(units->isVisible());
+        QTest::mouseClick(units->viewport(), Qt::LeftButton, {}, units->visualRect(units->model()->index(0, 1)).center());
+        QVERIFY(w.ADOQuery->Active());
+        QCOMPARE(w.ADOQuery->rowCount(), 1);
+        QCOMPARE(w.ADOQuery->Value(0, QStringLiteral("PrsID")).toString(), QStringLiteral("P000001"));
     }
 
     void listRefusals()

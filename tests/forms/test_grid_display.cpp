@@ -4,7 +4,10 @@
 #include "forms/report/report_print.h"
 #include "foundation/text_helpers.h"
 #include "foundation/statements.h"
+#include "platform/report/report_engine.h"
+#include "platform/report/report_layout.h"
 
+#include <QHeaderView>
 #include <QSignalSpy>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -135,6 +138,101 @@ private Q_SLOTS:
         QCOMPARE(names, (QStringList{"北京", "杭州", "嘉兴", "上海"}));
     }
 
+    void aHeaderClickSortsAndTheFooterCountsInWords()
+    {
+        CreateDemoTable();
+        for (const char* city : {"杭州", "北京", "上海"})
+            AddDemoRow("C9", QString::fromUtf8(city), "1.00");
+        TQueryDataSet ds;
+        ds.SetSQL(QStringLiteral("select Name, Amount from T_FormDemo where ClientCode='C9' order by ID"));
+        QVERIFY(ds.Open());
+        TDataGrid grid;
+        grid.SetDataSet(&ds);
+        grid.SetSummaries({{QString(), TGridSummary::Count}, {QStringLiteral("Amount"), TGridSummary::Sum, 2}});
+        grid.resize(400, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QHeaderView* header = grid.View()->horizontalHeader();
+        const QPoint name(header->sectionViewportPosition(0) + 10, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, name);
+        QCOMPARE(grid.SortText().isEmpty(), false);
+        QStringList names;
+        for (int r = 0; r < ds.rowCount(); ++r)
+            names << grid.DisplayText(r, 0);
+        QCOMPARE(names, (QStringList{"北京", "杭州", "上海"}));
+        QCOMPARE(grid.SummaryText(0), QStringLiteral("3"));
+        QCOMPARE(grid.FooterText(0), QStringLiteral("共 3 条"));
+        QCOMPARE(grid.FooterText(1), QStringLiteral("3.00"));
+        // a column described narrower than its caption shows the caption whole
+        const QString caption = QStringLiteral("一个很长的列标题");
+        grid.SetColumns({{QStringLiteral("Name"), caption, 20}});
+        QVERIFY(grid.ColumnWidth(0) > header->fontMetrics().horizontalAdvance(caption));
+        QCOMPARE(header->sectionSize(0), grid.ColumnWidth(0));
+    }
+
+    void aClickOnTheCurrentRowIsTold()
+    {
+        CreateDemoTable();
+        SeedDemoRows();
+        TQueryDataSet ds;
+        ds.SetSQL(QStringLiteral("select Name from T_FormDemo order by ID"));
+        QVERIFY(ds.Open());
+        TDataGrid grid;
+        grid.SetDataSet(&ds);
+        grid.resize(400, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QCOMPARE(grid.CurrentRow(), 0);   // an opened list stands on its first row
+        QSignalSpy changed(&grid, &TDataGrid::currentRowChanged), clicked(&grid, &TDataGrid::currentRowClicked);
+        QTableView* v = grid.View();
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(0, 0)).center());
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(clicked.count(), 1);
+        QCOMPARE(clicked.at(0).at(0).toInt(), 0);
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(1, 0)).center());
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(clicked.count(), 1);   // a new row is told as a change only
+    }
+
+    // A list wider than the paper prints its columns across pages, each
+    // column whole and at its width, the rows repeated on every slice.
+    void aWideListPrintsAcrossPages()
+    {
+        CreateDemoTable();
+        AddDemoRow("C1", "孙八", "354.3", "1990-01-02");
+        QStringList fields;
+        for (int i = 0; i < 30; ++i)
+            fields << QStringLiteral("Name as F%1").arg(i);
+        TQueryDataSet ds;
+        ds.SetSQL(QStringLiteral("select ") + fields.join(QLatin1Char(',')) + QStringLiteral(" from T_FormDemo"));
+        QVERIFY(ds.Open());
+        TDataGrid grid;
+        grid.SetDataSet(&ds);
+        std::vector<TGridColumn> cols;
+        for (int i = 0; i < 30; ++i)
+            cols.push_back({QStringLiteral("F%1").arg(i), QStringLiteral("列%1").arg(i), 120});
+        grid.SetColumns(cols);
+        grid.PublishShownColumns();
+        report::Report r;
+        r.setData(report::ReportDataSet::fromModel(&ds));
+        r.setLayout(report::DefaultTabularLayout(QStringLiteral("宽表"), r.data()));
+        QVERIFY(r.prepare() > 1);
+        QStringList captions;
+        int rows = 0;
+        for (int p = 0; p < r.pageCount(); ++p)
+            for (const report::PageText& t : r.pageTexts(p)) {
+                if (t.text.startsWith(QStringLiteral("列")))
+                    captions << t.text;
+                rows += t.text == QStringLiteral("孙八");
+                QVERIFY2(t.x + t.w <= r.layout().paperWidth() + 0.01, qPrintable(t.text));
+            }
+        QCOMPARE(captions.size(), 30);   // every column once, none cut off
+        QCOMPARE(captions.first(), QStringLiteral("列0"));
+        QCOMPARE(captions.last(), QStringLiteral("列29"));
+        QCOMPARE(rows, 30);
+        QCOMPARE(r.pageCount() > 2, true);
+    }
+
     void defaultPrintOfAListLooksLikeItsGrid()
     {
         CreateDemoTable();
@@ -143,7 +241,7 @@ private Q_SLOTS:
         w->show();
         w->cxGrid->SetColumnVisible(0, false);   // 编号 hidden
         w->cxGrid->MoveColumn(2, 0);             // 金额 first
-        ScriptedMessages msgs;   // no stored layout yet: the box says so
+        ScriptedMessages msgs;   // no stored layout yet
         QStringList texts;
         SetReportPreviewRunner([&texts](ReportPreviewDialog& d) {
             for (int p = 0; p < d.report().pageCount(); ++p)

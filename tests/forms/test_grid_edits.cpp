@@ -99,6 +99,28 @@ private Q_SLOTS:
         QCOMPARE(w.cxGrid->TickedKeys().size(), edit == C::WindowTick ? 999 : 0);
     }
 
+    void aRequeryDropsTheTicksOfRowsNoLongerListed()
+    {
+        createTickTable(3);
+        TfrmTickList w{C::WindowTick};
+        w.Create();
+        w.show();
+        w.bbAllSelect->trigger();
+        QCOMPARE(w.cxGrid->TickedKeys(), (QStringList{"1", "2", "3"}));
+        // a step took rows 1 and 2 out of the list; a new row came
+        QVERIFY(ExecSQLCmd("delete from T_TickDemo where ID in (1,2)"));
+        QVERIFY(ExecSQLCmd("insert into T_TickDemo (Name, selected) values ('p4', '0')"));
+        w.ADOQuery->Close();
+        w.ADOQuery->Open();
+        QCOMPARE(w.cxGrid->TickedKeys(), (QStringList{"3"}));
+        QVERIFY(w.cxGrid->IsTicked(0));    // row 3 keeps its tick
+        QVERIFY(!w.cxGrid->IsTicked(1));   // the new row is not ticked
+        // a row that comes back is not ticked again
+        QVERIFY(ExecSQLCmd("update T_TickDemo set ID=1 where ID=4"));
+        w.ADOQuery->Requery();
+        QCOMPARE(w.cxGrid->TickedKeys(), (QStringList{"3"}));
+    }
+
     void typedEditsHeldUntilSaveAreOneTransaction()
     {
         ScriptedMessages msgs;

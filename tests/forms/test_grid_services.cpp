@@ -393,6 +393,28 @@ private Q_SLOTS:
         }
     }
 
+    // A tick box exports as the grid shows it: "√" when ticked.
+    void tickColumnsExportAsShown()
+    {
+        AddDemoRow("C7", "甲", "1.00");
+        AddDemoRow("C7", "乙", "2.00");
+        TQueryDataSet ds;
+        ds.SetSQL(QStringLiteral("select ID, Name, case when Name='甲' then '1' else '0' end as flag from T_FormDemo "
+                                 "where ClientCode='C7' order by ID"));
+        QVERIFY(ds.Open());
+        TDataGrid grid;
+        grid.SetDataSet(&ds);
+        grid.SetColumns({{QStringLiteral("Name"), QStringLiteral("姓名"), 80},
+                         {QStringLiteral("flag"), QStringLiteral("参保"), 40, TGridColumn::Check},
+                         {QString(), QStringLiteral("选择"), 40, TGridColumn::Check, -1, true, TGridColumn::WindowTick}});
+        QVERIFY(grid.SetTicked(1, true, 2));
+        const QString target = GetAppPath() + QStringLiteral("ticks.txt");
+        QVERIFY(ExportGridToFile(&grid, TExportFormat::Txt, target));
+        QCOMPARE(readFile(target).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts),
+                 (QStringList{QStringLiteral("姓名\t参保\t选择"), QStringLiteral("甲\t√\t"), QStringLiteral("乙\t\t√")}));
+        QCOMPARE(ExportFileName(QStringLiteral("名单"), TExportFormat::Xlsx), QStringLiteral("名单.xlsx"));
+    }
+
     void exportedNameWithoutExtensionGetsTheKinds_data()
     {
         QTest::addColumn<QString>("radio");

@@ -108,11 +108,7 @@ private Q_SLOTS:
         PreviewToFile preview(out->filePath("plain.pdf"));
         PrintReport(staff(), PrintModePreview, QStringLiteral("员工名单"));
         QCOMPARE(preview.shown, 1);
-        QCOMPARE(msgs.count(), 1);   // the missing-layout message, once
-        QCOMPARE(msgs.last().caption, QStringLiteral("提示"));
-        QVERIFY(msgs.last().text.startsWith(QStringLiteral("报表文件【")));
-        QVERIFY(msgs.last().text.contains(QStringLiteral("员工名单.rls")));
-        QVERIFY(msgs.last().text.endsWith(QStringLiteral("】不存在，请根据类似文件复制一个新文件作为模版，然后打印或设计！")));
+        QCOMPARE(msgs.count(), 0);   // a missing layout is no fault: no box
         const QString t = PdfText(preview.file);
         for (const char* s : {"员工名单", "姓名", "金额", "张三", "李四", "王五", "1200.50", "800.25"})
             QVERIFY2(t.contains(QString::fromUtf8(s)), s);
@@ -186,7 +182,7 @@ private Q_SLOTS:
             d.findChild<QAction*>("actClose")->trigger();
         });
         ShowPrintForm(staff(), PrintModeDesign, QStringLiteral("工资条"));
-        QCOMPARE(msgs.count(), 2);   // no layout yet; saved
+        QCOMPARE(msgs.count(), 1);   // saved (no layout yet is no fault)
         const QByteArray stored = storedContent("工资条");
         QVERIFY(!stored.isEmpty());
         ReportLayout l;
@@ -284,7 +280,7 @@ private Q_SLOTS:
         before.removeAll(QStringLiteral("Report"));
         storeLayout("工资条", ext, statementLayout());
         QVERIFY(!LoadReportFile("工资条"));
-        QCOMPARE(msgs.count(), 1);   // the missing layout file
+        QCOMPARE(msgs.count(), 0);   // a missing layout file is no fault
         QVERIFY(ReportFilePath("工资条", ext).isEmpty());
         QStringList after = program.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
         after.removeAll(QStringLiteral("Report"));
@@ -384,12 +380,12 @@ private Q_SLOTS:
         const QString t = PdfText(preview.file);
         QVERIFY2(t.contains("另一家公司工资发放表") && t.contains("CorpName"), qPrintable(t));
 
-        // the query windows' path: no layout -> the message and the plain table
+        // the query windows' path: no layout -> the plain table, without a box
         QSqlQueryModel rows;
         rows.setQuery(QStringLiteral("select SettingName, SettingValue from A_SysPara"), Connection());
         PreviewToFile second(out->filePath("grid2.pdf"));
         PrintGridReport(&rows, 1, QStringLiteral("查询结果"));
-        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(msgs.count(), 0);
         QVERIFY(PdfText(second.file).contains("前程人力"));
     }
 

@@ -9,7 +9,12 @@
 #include "foundation/operator_info.h"
 #include "foundation/message_box.h"
 #include "foundation/statements.h"
+#include "forms/platform_hooks.h"
 #include "test_support.h"
+#include <QApplication>
+#include <QTimer>
+#include <QAbstractButton>
+#include <QMessageBox>
 
 #include <QAction>
 #include <QComboBox>
@@ -506,20 +511,49 @@ private Q_SLOTS:
         picker->btnClearClick();
         QCOMPARE(picker->FrameSingleSearch1->cboField1->currentText(), QString());
 
-        // 选择 needs a clicked person
+        // 选择 with no person listed asks for one
+        picker->edtPrsName->setText(QStringLiteral("无此人"));
+        picker->btnSearch->click();
+        QCOMPARE(sortedListed(picker->ADOQuery, "PrsID"), QStringList());
         picker->dxBarLargeButton1->trigger();
         QCOMPARE(msgs.count(), 1);
         QCOMPARE(msgs.last().text, QStringLiteral("请选择人员！"));
         QCOMPARE(msgs.last().caption, QStringLiteral("提示"));
         QVERIFY(picker->result() != int(QDialog::Accepted));
-        picker->cxGrid->SetCurrentRow(0);
-        emit picker->cxGridDBTableView->clicked(picker->ADOQuery->index(0, 0));
-        QCOMPARE(picker->edtLendPrs->text(), QStringLiteral("O'Neil"));
+        // the highlighted row counts as chosen, without a click
+        picker->edtPrsName->clear();
+        picker->edtPrsCode->setText(QStringLiteral("11010519490101003X"));
+        picker->btnSearch->click();
+        QCOMPARE(picker->cxGrid->CurrentRow(), 0);
         picker->dxBarLargeButton1->trigger();
+        QCOMPARE(picker->edtLendPrs->text(), QStringLiteral("O'Neil"));
         QCOMPARE(picker->result(), int(QDialog::Accepted));
         QCOMPARE(picker->CurrentValue("PrsID").toString(), QStringLiteral("P2"));
         QCOMPARE(msgs.count(), 1);
         delete picker;
+    }
+
+    void messageBoxesCarryATitle_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("its caption") << QStringLiteral("提示") << QStringLiteral("提示");
+        QTest::newRow("no caption") << QString() << QApplication::applicationName();
+    }
+    void messageBoxesCarryATitle()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, title);
+        QVERIFY(!title.isEmpty());
+        QString seen;
+        QTimer::singleShot(0, [&seen] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                seen = box->windowTitle();
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        QCOMPARE(WidgetMsgBox(QStringLiteral("请选择人员！"), caption, MB_OK), IDOK);
+        QCOMPARE(seen, title);
     }
 
     void personPickerKeepsTheCallersList()

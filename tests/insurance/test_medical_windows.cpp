@@ -20,6 +20,7 @@
 #include "insurance/windows/medi_zybx_done.h"
 #include "shell/module_keys.h"
 #include "shell/module_windows.h"
+#include "platform/report/report_engine.h"
 #include "test_support.h"
 
 #include <QAction>
@@ -176,6 +177,42 @@ private Q_SLOTS:
         msgs.answer(IDOK);
         trigger(*audit, "tbSelect");
         QCOMPARE(count("B_MediZYBX", "boolAudit='1'"), 1);
+    }
+
+    // The filing form prints from the shipped layout "生育备案", in the
+    // filing window and, once confirmed, from the approval window.
+    void theFilingFormPrintsFromItsLayoutAlsoAfterConfirmation()
+    {
+        medical::Person p;
+        QCOMPARE(medical::FindPerson("A04", "M2280417", &p), medical::Lookup::Found);
+        QCOMPARE(medical::RegisterFiling("A04", p), medical::Registration::Registered);
+        QVERIFY(ExecSQLCmd("update B_MediZYBX set HyDate='2026-01-10', ZMHos='市妇幼保健院'"));
+        QCOMPARE(count("a_sysreport", "ReportName='生育备案'"), 1);
+        QStringList texts;
+        SetReportPreviewRunner([&texts](ReportPreviewDialog& d) {
+            texts.clear();
+            for (int i = 0; i < d.report().pageCount(); ++i)
+                for (const report::PageText& t : d.report().pageTexts(i))
+                    texts << t.text;
+        });
+        ScriptedMessages msgs;
+        auto w = open<TfrmMediBA>();
+        QVERIFY(w->cxGrid->SetTicked(0, true));
+        trigger(*w, "bbPrint");
+        for (const char* shown : {"生育备案表", "怀孕日期", "李梅", "2026-01-10", "市妇幼保健院"})
+            QVERIFY2(texts.contains(QString::fromUtf8(shown)), shown);
+        msgs.answer(IDOK);
+        trigger(*w, "tbSave");
+        QCOMPARE(count("B_MediZYBX", "boolBACheck='1'"), 1);
+
+        texts.clear();
+        auto audit = open<TfrmMediBAAudit>();
+        QVERIFY(audit->cxGrid->SetTicked(0, true));
+        trigger(*audit, "tbPrintFiling");
+        for (const char* shown : {"生育备案表", "李梅", "市妇幼保健院"})
+            QVERIFY2(texts.contains(QString::fromUtf8(shown)), shown);
+        QCOMPARE(msgs.count(), 1);   // the confirmation's question only
+        SetReportPreviewRunner([](ReportPreviewDialog&) {});
     }
 
     void theFilingListsKeepToTheOperatorsCompaniesAndPrintThroughTheirLayout()

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QPointer>
 
 using namespace changefix;
 
@@ -119,6 +120,44 @@ private Q_SLOTS:
         QCOMPARE(flags("A03", id), QString("0001"));
         QCOMPARE(value("select coalesce(Remark,'') from B_A03PrsChange where ID=?", {id.toLongLong()}), QString());
         QVERIFY(app->cxGrid->HasHeldEdits());
+    }
+
+    // 全部选中 → 变动确认, a new change, 全部选中 → 变动确认: both succeed,
+    // since the rows the first step took out of the list lose their ticks;
+    // 退出 frees the window.
+    void twoConfirmationsInARowBothSucceed()
+    {
+        Row r;
+        r.prsId = "P1";
+        r.month = "202403";
+        r.boolDo = "1";   // submitted
+        r.code = "30070001";
+        change("A03", r);
+        ScriptedMessages msgs;
+        auto* confirm = openFor<TfrmInsurePrsAppConfirm>("A03").release();
+        QPointer<TfrmInsurePrsAppConfirm> guard(confirm);
+        item(confirm, "ToolButton3")->trigger();
+        msgs.answer(IDOK);
+        item(confirm, "tbOK")->trigger();
+        QCOMPARE(value("select boolInsure from B_A03MonthPrs"), QString("1"));
+        QVERIFY(confirm->cxGrid->TickedKeys().isEmpty());
+
+        person(QStringLiteral("P2"), QStringLiteral("李四"), QStringLiteral("U1"), QStringLiteral("110101199001011253"));
+        r.prsId = "P2";
+        r.code = "30070002";
+        const QString second = change("A03", r);
+        confirm->btnSearchClick();
+        item(confirm, "ToolButton3")->trigger();
+        QCOMPARE(confirm->cxGrid->TickedKeys(), QStringList{second});
+        msgs.answer(IDOK);
+        item(confirm, "tbOK")->trigger();
+        QCOMPARE(value("select boolA03 from E_UnitPerson where PrsID='P2'"), QString("1"));
+        for (const ScriptedMessages::Shown& m : msgs.shown())
+            QVERIFY2(!m.text.contains(QStringLiteral("已被他人处理")), qPrintable(m.text));
+
+        item(confirm, "tbClose")->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(guard.isNull());
     }
 
     // Ticks live in each window: another operator's window sees none, and

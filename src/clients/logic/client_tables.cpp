@@ -1,4 +1,6 @@
 #include "clients/logic/client_tables.h"
+
+#include "foundation/shipped_layouts.h"
 #include "clients/logic/demands.h"
 #include "clients/logic/letters.h"
 
@@ -586,6 +588,39 @@ table A_PersonItem
     s.seed(QStringLiteral("client search fields"), seedSearchFields);
     DeclareLetterTables(s);
     DeclareDemandTables(s);
+    // The demand statistics print the recruitment demands or the training
+    // demands with their entries from layouts of their own.
+    s.seed(QStringLiteral("demand print layouts"), [](QSqlDatabase& db, QString* err) {
+        shippedlayouts::Table recruit;
+        recruit.title = QStringLiteral("招聘需求统计");
+        recruit.subtitle = QStringLiteral("[CorpName]");
+        recruit.variables = {QStringLiteral("CorpName")};
+        recruit.columns = {{QStringLiteral("需求编号"), QStringLiteral("customerid"), 22},
+                           {QStringLiteral("单位名称"), QStringLiteral("unitname"), 44},
+                           {QStringLiteral("提交日期"), QStringLiteral("submitdate"), 20},
+                           {QStringLiteral("截止日期"), QStringLiteral("deadline"), 20},
+                           {QStringLiteral("招聘人数"), QStringLiteral("zprenshu"), 16},
+                           {QStringLiteral("推荐人数"), QStringLiteral("tjrenshu"), 16},
+                           {QStringLiteral("录用人数"), QStringLiteral("lyrenshu"), 16},
+                           {QStringLiteral("上岗日期"), QStringLiteral("sgdate"), 20},
+                           {QStringLiteral("经办人"), QStringLiteral("oprname"), 16}};
+        shippedlayouts::Table train;
+        train.title = QStringLiteral("培训需求统计");
+        train.subtitle = QStringLiteral("[CorpName]");
+        train.variables = {QStringLiteral("CorpName")};
+        train.landscape = true;
+        train.columns = {{QStringLiteral("需求编号"), QStringLiteral("customerid"), 22},
+                         {QStringLiteral("单位名称"), QStringLiteral("unitname"), 44},
+                         {QStringLiteral("培训内容"), QStringLiteral("pxcontent"), 50},
+                         {QStringLiteral("人数"), QStringLiteral("zprenshu"), 14},
+                         {QStringLiteral("培训日期"), QStringLiteral("demdate"), 22},
+                         {QStringLiteral("岗位"), QStringLiteral("gw"), 30},
+                         {QStringLiteral("讲师"), QStringLiteral("teacher"), 20},
+                         {QStringLiteral("合格率"), QStringLiteral("PXSuccessPre"), 18},
+                         {QStringLiteral("备注"), QStringLiteral("demremark"), 57}};
+        return shippedlayouts::Plant(db, QStringLiteral("招聘"), shippedlayouts::TableLayout(recruit), err)
+            && shippedlayouts::Plant(db, QStringLiteral("培训"), shippedlayouts::TableLayout(train), err);
+    });
 
     // The twenty custom items of a new database, titled by their number.
     s.seed(QStringLiteral("custom person items"), QStringLiteral("A_PersonItem"), [](QSqlDatabase& db, QString* err) {

@@ -128,12 +128,17 @@ Outcome RunPartialImport(const SheetCells& sheet, const QStringList& fields, con
             const QString cell = sheet.cell(r, k + 1);
             if (m.field.isEmpty() || cell.trimmed().isEmpty())
                 continue;
-            QVariant value;
-            QStringList dateErrors;
-            rowOk = ApplyImportMapRow(m, cell.trimmed(), &value, &dateErrors, &error);
-            if (rowOk && !dateErrors.isEmpty()) {
-                error = dateErrors.first();
-                rowOk = false;
+            // The cell is written as typed: the yes/no, number and money
+            // rules of the person import do not apply here. Dates alone are
+            // brought to the stored form.
+            QVariant value = cell.trimmed();
+            if (m.type == QStringLiteral("日期型")) {
+                QStringList dateErrors;
+                rowOk = ApplyImportMapRow(m, cell.trimmed(), &value, &dateErrors, &error);
+                if (rowOk && !dateErrors.isEmpty()) {
+                    error = dateErrors.first();
+                    rowOk = false;
+                }
             }
             rowOk = rowOk && CheckColumnValue(kPersonTable, m.field, value, &error);
             rowOk = rowOk && RunStatement(QStringLiteral("update E_UnitPerson set %1=? where PrsCode18=?").arg(m.field),

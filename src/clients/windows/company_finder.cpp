@@ -54,10 +54,12 @@ TCompanyFinder::TCompanyFinder(QWidget* parent) : QWidget(parent)
     quick->addWidget(cxGridUnit, 1);
     cxPage->addWidget(cxTabSheet8);
     connect(edtselectunitname, &QLineEdit::textChanged, this, [this] { RefreshCompanies(); });
-    connect(cxGridUnit, &TDataGrid::currentRowChanged, this, [this] {
+    auto choose = [this] {
         if (!CurrentUnitID().isEmpty())
             Q_EMIT companyChosen(CurrentUnitID());
-    });
+    };
+    connect(cxGridUnit, &TDataGrid::currentRowChanged, this, choose);
+    connect(cxGridUnit, &TDataGrid::currentRowClicked, this, choose);
 
     // 目标查找
     cxTabSheet9 = NewNamed<QWidget>(QStringLiteral("cxTabSheet9"), cxPage);

@@ -188,6 +188,7 @@ void TfrmPerson::FormCreate()
     cxPageControl2->addWidget(locate);
     connect(edtselectunitname, &QLineEdit::textChanged, this, [this] { edtselectunitnameChange(); });
     connect(cxGridUnit, &TDataGrid::currentRowChanged, this, [this] { cxGridUnitClick(); });
+    connect(cxGridUnit, &TDataGrid::currentRowClicked, this, [this] { cxGridUnitClick(); });
 
     auto* find = new QWidget(cxPageControl2);
     auto* form = new QFormLayout(find);

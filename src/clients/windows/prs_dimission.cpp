@@ -384,3 +384,9 @@ void TfrmPrsDimission::pbbPrintCustomClick()
     if (ADOQuery->Active() && r >= 0)
         printLetters({VariantToText(ADOQuery->Value(r, QStringLiteral("ID")))}, true);
 }
+
+void TfrmPrsDimission::FormClose(TCloseAction& action)
+{
+    TfrmMaintenForm::FormClose(action);
+    action = TCloseAction::caFree;
+}

@@ -42,6 +42,8 @@ public Q_SLOTS:
 
 protected:
     void FormShow() override;
+    // Closing frees the window, and its ticks with it.
+    void FormClose(TCloseAction& action) override;
 
 private:
     QStringList tickedIds() const;

@@ -11,6 +11,7 @@
 #include "forms/grid/grid_header.h"
 #include "forms/grid/query_dataset.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QRegularExpression>
@@ -60,6 +61,7 @@ TDataGrid::TDataGrid(QWidget* parent) : QWidget(parent)
     QHeaderView* hh = m_view->horizontalHeader();
     hh->setSectionsMovable(true);
     hh->setHighlightSections(false);
+    hh->setSectionsClickable(true);   // a click on a caption sorts by it
     hh->setSortIndicatorShown(true);
     hh->setSortIndicator(-1, Qt::AscendingOrder);
     m_view->setSortingEnabled(true);
@@ -89,6 +91,18 @@ TDataGrid::TDataGrid(QWidget* parent) : QWidget(parent)
     m_view->setItemDelegate(new TGridCellDelegate(this));
     connect(m_view, &QAbstractItemView::activated, this, [this](const QModelIndex& i) { Q_EMIT rowActivated(i.row()); });
     connect(m_view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) { Q_EMIT rowActivated(i.row()); });
+    m_view->viewport()->installEventFilter(this);
+    connect(m_view, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
+        if (i.isValid() && i.row() == m_rowAtPress)
+            Q_EMIT currentRowClicked(i.row());
+    });
+}
+
+bool TDataGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_view->viewport() && event->type() == QEvent::MouseButtonPress)
+        m_rowAtPress = CurrentRow();
+    return QWidget::eventFilter(watched, event);
 }
 
 TDataGrid::~TDataGrid()
@@ -129,6 +143,10 @@ void TDataGrid::SetColumns(const std::vector<TGridColumn>& columns)
     m_model->columnsChanging();
     m_autoColumns = columns.empty();
     m_columns = columns;
+    // a described column is at least as wide as its caption with the sort mark
+    const QFontMetrics captions(m_view->horizontalHeader()->font());
+    for (TGridColumn& c : m_columns)
+        c.width = std::max(c.width, captions.horizontalAdvance(c.caption.isEmpty() ? c.field : c.caption) + 24);
     m_order.clear();
     if (m_autoColumns)
         dataSetReset();
@@ -396,6 +414,15 @@ QString TDataGrid::SummaryText(int summary) const
     return m_summaryTexts.value(summary);
 }
 
+QString TDataGrid::FooterText(int summary) const
+{
+    const QString text = SummaryText(summary);
+    if (text.isEmpty() || summary < 0 || summary >= int(m_summaries.size())
+        || m_summaries[size_t(summary)].kind != TGridSummary::Count)
+        return text;
+    return QStringLiteral("共 %1 条").arg(text);
+}
+
 void TDataGrid::computeSummaries() const
 {
     if (!m_summaryDirty)
@@ -601,6 +628,22 @@ bool TDataGrid::SetTicked(int row, bool on, int column)
     }
     m_model->cellChanged(row, column);
     return true;
+}
+
+// After a requery: the window ticks of rows the query no longer lists go, so
+// that no later step acts on a row the window does not show. A closed query
+// keeps them (it is read again at once).
+void TDataGrid::dropStaleTicks()
+{
+    const bool ticked = std::any_of(m_ticks.cbegin(), m_ticks.cend(), [](const QSet<QString>& keys) { return !keys.isEmpty(); });
+    if (!ticked || !m_ds || !m_ds->Active())
+        return;
+    m_ds->FetchAll();
+    QSet<QString> listed;
+    for (int row = 0; row < m_ds->rowCount(); ++row)
+        listed.insert(keyText(row));
+    for (auto it = m_ticks.begin(); it != m_ticks.end(); ++it)
+        it.value().intersect(listed);
 }
 
 QStringList TDataGrid::TickedKeys(int column) const

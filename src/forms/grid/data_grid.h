@@ -118,6 +118,8 @@ public:
     void SetSummaries(const std::vector<TGridSummary>& summaries);
     const std::vector<TGridSummary>& Summaries() const { return m_summaries; }
     QString SummaryText(int summary) const;
+    // The summary as the footer shows it: a count reads "共 5 条".
+    QString FooterText(int summary) const;
     void SetBands(const std::vector<TGridBand>& bands);
     const std::vector<TGridBand>& Bands() const { return m_bands; }
     bool IsBanded() const { return !m_bands.empty(); }
@@ -138,7 +140,8 @@ public:
     // column holds its tick ("1"/"0") with the other typed edits.
     bool IsTicked(int row, int column = -1) const;
     bool SetTicked(int row, bool on, int column = -1);
-    // The keys (as text) of the rows ticked in a window tick column.
+    // The keys (as text) of the rows ticked in a window tick column. A
+    // requery drops the ticks of rows it no longer lists.
     QStringList TickedKeys(int column = -1) const;
     // 全选: ticks (or clears) the first tick column on every row of the
     // query, also rows not read yet. Stored ticks are written in one
@@ -177,10 +180,15 @@ public:
 Q_SIGNALS:
     void currentRowChanged(int row);
     void rowActivated(int row);   // double click or Enter
+    // A click on the row that already was the current one (currentRowChanged
+    // tells the others): a list that shows the current row's details shows
+    // them again on it.
+    void currentRowClicked(int row);
     void cellEdited(int row, int column);   // a typed edit is held (or written)
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class TGridColumnsModel;
@@ -198,6 +206,7 @@ private:
     QString keyText(int row) const;
     bool writeHeld(const QStringList& keys);
     void rowLeft(int row);
+    void dropStaleTicks();
 
     QString m_editTable, m_editKey;
     QHash<QString, QString> m_editColumns;   // field (lower case) -> table column
@@ -217,6 +226,7 @@ private:
     QList<int> m_order;          // columns in visual order
     bool m_autoColumns = true;
     bool m_applying = false;
+    int m_rowAtPress = -1;       // the current row when the mouse was pressed
     std::vector<TGridSummary> m_summaries;
     std::vector<TGridBand> m_bands;
     mutable QStringList m_summaryTexts;

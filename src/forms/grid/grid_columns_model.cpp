@@ -99,6 +99,7 @@ void TGridColumnsModel::settleRows()
 
 void TGridColumnsModel::afterReset()
 {
+    m_grid->dropStaleTicks();
     m_grid->summariesChanged();
     if (rowCount() > 0)
         m_grid->SetCurrentRow(0);   // an opened dataset stands on its first row

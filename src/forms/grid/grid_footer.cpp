@@ -28,8 +28,9 @@ void TGridFooter::paintEvent(QPaintEvent*)
                     break;
                 }
         }
-        if (c >= 0)
-            texts[c] << m_grid->SummaryText(i);
+        const QString text = m_grid->FooterText(i);
+        if (c >= 0 && !texts[c].contains(text))   // one count under a column, not the same twice
+            texts[c] << text;
     }
     p.setPen(palette().color(QPalette::ButtonText));
     for (auto it = texts.cbegin(); it != texts.cend(); ++it)

@@ -73,7 +73,16 @@ struct ExportColumn {
     QString caption;
     bool number;
     int decimals;   // -1: as the value stands
+    bool tick;      // a tick box: "√" when ticked
 };
+
+// A cell as the grid shows it; a tick box as "√" or nothing.
+QString exportText(TDataGrid* grid, const ExportColumn& c, int row)
+{
+    if (c.tick)
+        return grid->IsTicked(row, c.column) ? QStringLiteral("√") : QString();
+    return grid->DisplayText(row, c.column);
+}
 
 std::vector<ExportColumn> exportColumns(TDataGrid* grid)
 {
@@ -87,7 +96,9 @@ std::vector<ExportColumn> exportColumns(TDataGrid* grid)
         const bool number = col.kind == TGridColumn::Number || col.kind == TGridColumn::Money
             || (col.kind == TGridColumn::Auto && ds && f >= 0 && ds->FieldType(f) == QLatin1String("Int"));
         const int decimals = col.kind == TGridColumn::Money ? (col.decimals >= 0 ? col.decimals : 2) : col.decimals;
-        cols.push_back({c, grid->ColumnCaption(c), number, decimals});
+        const bool tick = col.kind == TGridColumn::Check || col.edit == TGridColumn::WindowTick
+            || col.edit == TGridColumn::StoredTick;
+        cols.push_back({c, grid->ColumnCaption(c), number && !tick, decimals, tick});
     }
     return cols;
 }
@@ -111,7 +122,7 @@ bool writeText(TDataGrid* grid, const std::vector<ExportColumn>& cols, int rows,
         for (int r = 0; r < rows; ++r) {
             line.clear();
             for (const ExportColumn& c : cols)
-                line << grid->DisplayText(r, c.column).replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+                line << exportText(grid, c, r).replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
             out << line.join(QLatin1Char('\t')) << "\r\n";
         }
     } else if (format == TExportFormat::Xml) {
@@ -130,7 +141,7 @@ bool writeText(TDataGrid* grid, const std::vector<ExportColumn>& cols, int rows,
         for (int r = 0; r < rows; ++r) {
             xml.writeStartElement(QStringLiteral("row"));
             for (const ExportColumn& c : cols)
-                xml.writeTextElement(QStringLiteral("cell"), grid->DisplayText(r, c.column));
+                xml.writeTextElement(QStringLiteral("cell"), exportText(grid, c, r));
             xml.writeEndElement();
         }
         xml.writeEndElement();
@@ -147,7 +158,7 @@ bool writeText(TDataGrid* grid, const std::vector<ExportColumn>& cols, int rows,
         for (int r = 0; r < rows; ++r) {
             out << "<tr>";
             for (const ExportColumn& c : cols)
-                out << (c.number ? "<td align=\"right\">" : "<td>") << grid->DisplayText(r, c.column).toHtmlEscaped()
+                out << (c.number ? "<td align=\"right\">" : "<td>") << exportText(grid, c, r).toHtmlEscaped()
                     << "</td>";
             out << "</tr>\n";
         }
@@ -174,7 +185,7 @@ bool writeXlsx(TDataGrid* grid, const std::vector<ExportColumn>& cols, int rows,
     for (int r = 0; r < rows; ++r) {
         for (int i = 0; i < int(cols.size()); ++i) {
             const ExportColumn& c = cols[size_t(i)];
-            const QString text = grid->DisplayText(r, c.column);
+            const QString text = exportText(grid, c, r);
             if (text.isEmpty())
                 continue;
             bool ok = false;
@@ -198,6 +209,14 @@ bool ExportGridToFile(TDataGrid* grid, TExportFormat format, const QString& file
     return writeText(grid, cols, rows, format, fileName, error);
 }
 
+QString ExportFileName(const QString& fileName, TExportFormat format)
+{
+    if (fileName.isEmpty() || !QFileInfo(fileName).suffix().isEmpty())
+        return fileName;
+    static const char* const extensions[] = {".xlsx", ".txt", ".xml", ".html"};
+    return fileName + QLatin1String(extensions[int(format)]);
+}
+
 void ExportGrid(TDataGrid* grid)
 {
     TfrmExportType dlg;
@@ -218,10 +237,7 @@ void ExportGrid(TDataGrid* grid)
     QString fileName = PromptSaveFileName(grid->window(), filter);
     if (fileName.isEmpty())
         return;
-    if (QFileInfo(fileName).suffix().isEmpty()) {   // a name typed without one gets the kind's extension
-        static const char* const extensions[] = {".xlsx", ".txt", ".xml", ".html"};
-        fileName += QLatin1String(extensions[int(format)]);
-    }
+    fileName = ExportFileName(fileName, format);
     QString error;
     if (!ExportGridToFile(grid, format, fileName, &error))
         MsgBox(error, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);

@@ -29,7 +29,10 @@ void ExportGrid(TDataGrid* grid);
 enum class TExportFormat { Xlsx, Txt, Xml, Html };
 // Writes every row of the grid (visible columns in their order, captions as
 // the first row) without asking; false when the file cannot be written.
+// A tick box is written as "√" when ticked; numbers are written as numbers.
 bool ExportGridToFile(TDataGrid* grid, TExportFormat format, const QString& fileName, QString* error = nullptr);
+// A file name typed without an extension gets the format's.
+QString ExportFileName(const QString& fileName, TExportFormat format);
 
 // SysIni/<name>.ini in the program folder. The name (a window caption, maybe
 // followed by the grid's number) is made safe for a file name first.

@@ -579,6 +579,9 @@ void TfrmSelectPerson::cxGridDBTableViewCellClick()
 
 void TfrmSelectPerson::dxBarLargeButton1Click()
 {
+    // the highlighted row counts as chosen, clicked or not
+    if (edtLendPrs->text().isEmpty() && ADOQuery->Active() && cxGrid->CurrentRow() >= 0)
+        cxGridDBTableViewCellClick();
     if (!edtLendPrs->text().isEmpty()) {
         accept();
         return;

@@ -76,13 +76,8 @@ bool LoadReportFile(const QString& reportName)
         return false;
     if (file.isEmpty())
         file = ReportFilePath(reportName, QStringLiteral(".rls"));
-    if (!QFileInfo::exists(file)) {
-        MsgBox(QStringLiteral("报表文件【") + QDir::toNativeSeparators(file) +
-                   QStringLiteral("】不存在，请根据类似文件复制一个新文件作为模版，然后打印或设计！"),
-               QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
-        return false;
-    }
-    return true;
+    // No layout is no fault: the print then looks like the list's grid.
+    return QFileInfo::exists(file);
 }
 
 void SaveReportFile(const QString& reportName, const QString& extension)

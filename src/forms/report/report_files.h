@@ -9,8 +9,8 @@
 
 // Copies the stored layout of that name into the Report folder (replacing
 // the file); ".RLS"/".FR3" are written back for extensions stored without a
-// dot. Tells the user when no layout file exists afterwards. True when the
-// layout file exists.
+// dot. True when the layout file exists afterwards (without one the print
+// looks like the list's grid; nothing is said).
 bool LoadReportFile(const QString& reportName);
 // Stores the layout file of that name into a_sysreport. Names beginning with
 // a capital "U" are never stored. Errors are swallowed.

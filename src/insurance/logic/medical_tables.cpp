@@ -1,6 +1,8 @@
 #include "insurance/logic/insurance_tables.h"
 
+#include "foundation/schema.h"
 #include "foundation/schema_text.h"
+#include "foundation/shipped_layouts.h"
 
 // Maternity allowances and hospital-stay reimbursements.
 void DeclareMedicalTables(schema::Schema& s)
@@ -87,4 +89,43 @@ table B_MediZYBX
   ZYFee numeric(10,2)
   Selected char(1)
 )");
+
+    // The filing form and the expense declaration print from layouts of their
+    // own: a database without them gets them.
+    s.seed(QStringLiteral("maternity filing print layouts"), [](QSqlDatabase& db, QString* err) {
+        using shippedlayouts::Column;
+        shippedlayouts::Table filing;
+        filing.title = QStringLiteral("生育备案表");
+        filing.subtitle = QStringLiteral("[CorpName]");
+        filing.variables = {QStringLiteral("CorpName")};
+        filing.landscape = true;
+        filing.columns = {{QStringLiteral("姓名"), QStringLiteral("PrsName"), 18},
+                          {QStringLiteral("性别"), QStringLiteral("Sex"), 10},
+                          {QStringLiteral("身份证号"), QStringLiteral("prscode"), 38},
+                          {QStringLiteral("单位名称"), QStringLiteral("UnitName"), 46},
+                          {QStringLiteral("医保卡号"), QStringLiteral("PrsMediCode"), 26},
+                          {QStringLiteral("怀孕日期"), QStringLiteral("HyDate"), 22},
+                          {QStringLiteral("预产期"), QStringLiteral("YCDate"), 22},
+                          {QStringLiteral("生育证件号"), QStringLiteral("CreateCode"), 30},
+                          {QStringLiteral("证明医院"), QStringLiteral("ZMHos"), 35},
+                          {QStringLiteral("联系电话"), QStringLiteral("LinkPhone"), 28}};
+        shippedlayouts::Table declaration;
+        declaration.title = QStringLiteral("医疗费申报明细表");
+        declaration.subtitle = QStringLiteral("[CorpName]");
+        declaration.variables = {QStringLiteral("CorpName")};
+        declaration.landscape = true;
+        declaration.columns = {{QStringLiteral("姓名"), QStringLiteral("PrsName"), 18},
+                               {QStringLiteral("个人编号"), QStringLiteral("PrsMediCode"), 26},
+                               {QStringLiteral("性别"), QStringLiteral("Sex"), 10},
+                               {QStringLiteral("单位名称"), QStringLiteral("UnitName"), 44},
+                               {QStringLiteral("病种"), QStringLiteral("Reason"), 24},
+                               {QStringLiteral("诊治医疗机构"), QStringLiteral("ZZHos"), 36},
+                               {QStringLiteral("诊治起始"), QStringLiteral("ZZBegin"), 22},
+                               {QStringLiteral("诊治终止"), QStringLiteral("ZZEnd"), 22},
+                               {QStringLiteral("门诊费"), QStringLiteral("MZFee"), 22, true},
+                               {QStringLiteral("住院费"), QStringLiteral("ZYFee"), 22, true},
+                               {QStringLiteral("合计费用"), QStringLiteral("FeeTotal"), 26, true}};
+        return shippedlayouts::Plant(db, QStringLiteral("生育备案"), shippedlayouts::TableLayout(filing), err)
+            && shippedlayouts::Plant(db, QStringLiteral("医疗费申报明细表"), shippedlayouts::TableLayout(declaration), err);
+    });
 }

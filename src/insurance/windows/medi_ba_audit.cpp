@@ -1,5 +1,7 @@
 #include "insurance/windows/medi_ba_audit.h"
 
+#include "forms/grid/query_dataset.h"
+#include "forms/report/report_print.h"
 #include "foundation/lookups.h"
 #include "insurance/logic/medical_affairs.h"
 #include "insurance/windows/medi_ba.h"
@@ -42,7 +44,8 @@ void TfrmMediBAAudit::FormCreate()
     d.columns.push_back(Shown("UnitName", "单位名称", 160));
     d.actions = {{QStringLiteral("tbSelect"), QStringLiteral("审批通过"), [this] { tbSelectClick(); }},
                  {QStringLiteral("tbSave"), QStringLiteral("修改保存(&S)"), [this] { tbSaveClick(); }},
-                 {QStringLiteral("tbCancel"), QStringLiteral("撤销(&C)"), [this] { tbCancelClick(); }}};
+                 {QStringLiteral("tbCancel"), QStringLiteral("撤销(&C)"), [this] { tbCancelClick(); }},
+                 {QStringLiteral("tbPrintFiling"), QStringLiteral("打印备案表"), [this] { tbPrintFilingClick(); }}};
     d.printCaption = QStringLiteral("打印申报单");
     d.printLayout = QStringLiteral("医疗费申报明细表");
     d.printsListed = false;
@@ -67,3 +70,13 @@ void TfrmMediBAAudit::tbSaveClick()
 void TfrmMediBAAudit::tbCancelClick() { CancelMediFiling(this); }
 
 void TfrmMediBAAudit::FillPrintData() { FillFilingPrintData(TickedIds()); }
+
+// A confirmed filing leaves the filing window; its form is still printed
+// from here, over the ticked rows.
+void TfrmMediBAAudit::tbPrintFilingClick()
+{
+    if (!KindUsable())
+        return;
+    FillFilingPrintData(TickedIds());
+    PrintMediLayout(PrintSet, PrintModePreview, QStringLiteral("生育备案"));
+}

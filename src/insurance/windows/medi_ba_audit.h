@@ -12,6 +12,8 @@ public Q_SLOTS:
     virtual void tbSelectClick();
     virtual void tbSaveClick();
     virtual void tbCancelClick();
+    // 打印备案表: the filing form of the ticked (confirmed) filings.
+    virtual void tbPrintFilingClick();
 
 protected:
     void FormCreate() override;

@@ -461,3 +461,9 @@ void TfrmMonthRegisterWindow::ImportClick(const QString& caption)
     btnSearchClick();
     showAddOutcome(out, true);
 }
+
+void TfrmMonthRegisterWindow::FormClose(TCloseAction& action)
+{
+    TfrmBaseForm::FormClose(action);
+    action = TCloseAction::caFree;
+}

@@ -112,6 +112,8 @@ protected:
     bool HasRows();
 
     void FormCreate() override;
+    // Closing frees the window, and its ticks with it.
+    void FormClose(TCloseAction& action) override;
 
 private:
     void buildFilters(const Shape& shape);

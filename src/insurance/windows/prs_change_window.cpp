@@ -222,3 +222,9 @@ bool TfrmPrsChangeWindow::RunStep(const std::function<ChangeOutcome(const QStrin
         cxGrid->SetCurrentRow(row);
     return true;
 }
+
+void TfrmPrsChangeWindow::FormClose(TCloseAction& action)
+{
+    TfrmBaseForm::FormClose(action);
+    action = TCloseAction::caFree;
+}

@@ -94,6 +94,8 @@ protected:
     static QStringList WithBlank(const QStringList& items);
 
     void FormCreate() override;
+    // Closing frees the window, and its ticks with it.
+    void FormClose(TCloseAction& action) override;
     void FormShow() override;
 
 private:

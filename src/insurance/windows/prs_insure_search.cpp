@@ -138,6 +138,7 @@ void TfrmPrsInsureSearch::FormCreate()
     connect(cmbInsureName, &QComboBox::currentIndexChanged, this, [this] { cmbInsureNamePropertiesChange(); });
     connect(edtselectunitname, &QLineEdit::textChanged, this, [this] { edtselectunitnamePropertiesChange(); });
     connect(cxGridUnit, &TDataGrid::currentRowChanged, this, [this] { cxGridUnitDBTableView1CellClick(); });
+    connect(cxGridUnit, &TDataGrid::currentRowClicked, this, [this] { cxGridUnitDBTableView1CellClick(); });
     connect(chkOnly1, &QCheckBox::toggled, this, [this] { cxGridUnitDBTableView1CellClick(); });
     connect(btnSearch, &QPushButton::clicked, this, [this] { btnSearchClick(); });
     connect(btnClear, &QPushButton::clicked, this, [this] { btnClearClick(); });

@@ -1,5 +1,7 @@
 #include "insurance/windows/prs_insure_set.h"
 
+#include "forms/grid/grid_services.h"
+
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/query_dataset.h"
@@ -353,14 +355,15 @@ void TfrmPrsInsureSet::bbSaveAsClick()
 {
     if (!ADOQuery->Active())
         return;
-    const QString file = PromptSaveFileName(this, QStringLiteral("Microsoft Excel (*.xlsx)|*.xlsx"));
+    const QString file =
+        ExportFileName(PromptSaveFileName(this, QStringLiteral("Microsoft Excel (*.xlsx)|*.xlsx")), TExportFormat::Xlsx);
     if (file.isEmpty())
         return;
     sheets::Workbook book;
     book.reset();
     WritePrsInsureSheet(*ADOQuery, book.activeSheet());
     QString error;
-    if (!book.saveAs(file, &error))
+    if (!sheets::WriteNewXlsx(book, file, &error))
         MsgBox(error, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
 }
 

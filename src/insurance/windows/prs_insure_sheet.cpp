@@ -142,7 +142,11 @@ void WritePrsInsureSheet(const TQueryDataSet& data, sheets::Worksheet& sheet)
                 t = VariantToText(v).left(10);
             else
                 t = VariantToText(v);
-            if (!t.isEmpty())
+            if (t.isEmpty())
+                continue;
+            if (amount)   // amounts are numbers in the sheet
+                sheet.setCell(r + 1, c, {sheets::CellKind::Number, t, t.toDouble()});
+            else
                 sheet.setText(r + 1, c, t);
         }
     }

@@ -283,8 +283,65 @@ int Report::prepare()
             place(levels[size_t(lv)].footer, n - 1, groupStart[size_t(lv)], n - 1);
     place(summary, n - 1, n > 0 ? 0 : -1, n - 1);
     finishPage();
+    splitAcross();
     m_prepared = true;
     return int(m_pages.size());
+}
+
+namespace {
+bool columnBand(BandType t)
+{
+    return t == BandType::ColumnHeader || t == BandType::MasterData || t == BandType::GroupHeader
+        || t == BandType::GroupFooter || t == BandType::Summary;
+}
+}  // namespace
+
+// Columns that do not fit across the paper go on pages of their own: each
+// page of rows is printed once per slice of columns, a slice starting at an
+// object's left edge, so that no column is cut in two.
+void Report::splitAcross()
+{
+    const double room = m_layout.contentWidth();
+    double right = 0;
+    for (const ReportBand& b : m_layout.bands)
+        if (columnBand(b.type))
+            for (const ReportObject& o : b.objects)
+                right = qMax(right, o.rect.right());
+    if (right <= room + 0.5)
+        return;
+    std::vector<double> starts{0};
+    // greedy: a slice ends before the first object that would cross its right edge
+    std::vector<std::pair<double, double>> objects;   // left, right of every column object
+    for (const ReportBand& b : m_layout.bands)
+        if (columnBand(b.type))
+            for (const ReportObject& o : b.objects)
+                objects.push_back({o.rect.x(), o.rect.right()});
+    std::sort(objects.begin(), objects.end());
+    for (const auto& [l, r] : objects)
+        if (r - starts.back() > room + 0.5 && l > starts.back() + 0.01)
+            starts.push_back(l);
+    if (starts.size() < 2)
+        return;
+    std::vector<Page> pages;
+    for (const Page& p : m_pages)
+        for (size_t i = 0; i < starts.size(); ++i) {
+            Page slice = p;
+            slice.sliceLeft = starts[i];
+            slice.sliceRight = i + 1 < starts.size() ? starts[i + 1] : 1e9;
+            pages.push_back(std::move(slice));
+        }
+    m_pages = std::move(pages);
+}
+
+bool Report::onPage(const Page& page, const ReportBand& band, const ReportObject& o, double* shift) const
+{
+    *shift = 0;
+    if (!columnBand(band.type) || (page.sliceLeft == 0 && page.sliceRight >= 1e9))
+        return true;
+    if (o.rect.x() < page.sliceLeft - 0.01 || o.rect.x() >= page.sliceRight - 0.01)
+        return false;
+    *shift = page.sliceLeft;
+    return true;
 }
 
 // ---- painting ----------------------------------------------------------------------
@@ -370,7 +427,11 @@ void Report::paintPage(QPainter& painter, int pageIndex, double k) const
         const ReportBand& band = m_layout.bands[size_t(pl.band)];
         const Context ctx(*this, pl.row, pl.first, pl.last, pageIndex + 1, pages);
         for (const ReportObject& o : band.objects) {
-            const QRectF r((left + o.rect.x()) * k, (pl.y + o.rect.y()) * k, o.rect.width() * k, o.rect.height() * k);
+            double shift = 0;
+            if (!onPage(page, band, o, &shift))
+                continue;
+            const QRectF r((left + o.rect.x() - shift) * k, (pl.y + o.rect.y()) * k, o.rect.width() * k,
+                           o.rect.height() * k);
             QPen pen(Qt::black);
             pen.setWidthF(qMax(1.0, o.frameWidth * k));
             switch (o.kind) {
@@ -430,9 +491,10 @@ std::vector<PageText> Report::pageTexts(int pageIndex) const
         const ReportBand& band = m_layout.bands[size_t(pl.band)];
         const Context ctx(*this, pl.row, pl.first, pl.last, pageIndex + 1, int(m_pages.size()));
         for (const ReportObject& o : band.objects) {
-            if (o.kind != ObjectKind::Text)
+            double shift = 0;
+            if (o.kind != ObjectKind::Text || !onPage(page, band, o, &shift))
                 continue;
-            out.push_back({m_layout.marginLeft + o.rect.x(), pl.y + o.rect.y(), o.rect.width(), o.rect.height(),
+            out.push_back({m_layout.marginLeft + o.rect.x() - shift, pl.y + o.rect.y(), o.rect.width(), o.rect.height(),
                            ExpandText(o.text, o.format, ctx), o.align, o.bold});
         }
     }

@@ -80,7 +80,14 @@ private:
     struct Page {
         std::vector<Placed> bands;
         int firstRow = -1, lastRow = -1;
+        // A layout wider than the paper prints its columns across pages: the
+        // column bands show the objects starting within [sliceLeft, sliceRight)
+        // moved left by sliceLeft (mm of the layout).
+        double sliceLeft = 0, sliceRight = 1e9;
     };
+    // Whether an object of the band shows on the page, and how far left it moves.
+    bool onPage(const Page& page, const ReportBand& band, const ReportObject& o, double* shift) const;
+    void splitAcross();
     class Context;
     friend class Context;
     void ensurePrepared() const;

@@ -324,8 +324,10 @@ ReportLayout DefaultTabularLayout(const QString& title, const ReportDataSet& dat
     }
     if (total > l.contentWidth())
         l.landscape = true;
+    // Columns wider than the paper keep their widths and print across pages
+    // (Report splits them); a little too wide is narrowed to fit.
     const double avail = l.contentWidth();
-    const double factor = total > avail ? avail / total : 1.0;
+    const double factor = total > avail && total <= avail * 1.15 ? avail / total : 1.0;
 
     ReportBand titleBand{BandType::Title, 14, QString(), {}};
     ReportObject t;
