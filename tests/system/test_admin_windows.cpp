@@ -8,6 +8,7 @@
 #include "foundation/rights_log.h"
 #include "foundation/message_box.h"
 #include "foundation/statements.h"
+#include "system/logic/security_store.h"
 #include "system/windows/change_password.h"
 #include "system/windows/dept_manage.h"
 #include "system/windows/lock_form.h"
@@ -612,6 +613,48 @@ private slots:
         QCOMPARE(msgs.count(), shown);
         QCOMPARE(lock.result(), int(QDialog::Accepted));
         QVERIFY(!lock.isVisible());
+    }
+
+    void lockChecksTheOperatorAsStoredNow_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("deleted") << "delete from a_operator where Opr_Code='admin'";
+        QTest::newRow("code renamed") << "update a_operator set Opr_Code='admin2' where Opr_Code='admin'";
+        QTest::newRow("name renamed") << "update a_operator set Opr_Name='别人' where Opr_Code='admin'";
+    }
+    void lockChecksTheOperatorAsStoredNow()
+    {
+        QFETCH(QString, change);
+        ScriptedMessages msgs;
+        TfrmLock lock;
+        lock.show();
+        QVERIFY(LockUnlocks(OperatorInfo, kPass));
+        QVERIFY(ExecSQLCmd(change));
+        QVERIFY(!LockUnlocks(OperatorInfo, kPass));
+        lock.edtPass->setText(kPass);
+        lock.cxButton1->click();
+        QCOMPARE(msgs.last().text, QStringLiteral("密码错误，请重新输入"));
+        QVERIFY(lock.isVisible());
+    }
+
+    void savingAnOperatorDeletedMeanwhileSaysSo()
+    {
+        addOperator(QStringLiteral("gone"), QStringLiteral("000"), QStringLiteral("0"));
+        const QString id = GetValue(QStringLiteral("select ID from a_operator where Opr_Code='gone'")).toString();
+        OperatorRecord old;
+        QVERIFY(ReadOperator(id, &old));
+        QVERIFY(ExecSQLCmd(QStringLiteral("delete from a_operator where ID=?"), {id.toLongLong()}));
+        OperatorInput in;
+        in.id = id;
+        in.code = QStringLiteral("gone");
+        in.name = QStringLiteral("改名");
+        in.grpCode = old.grpCode;
+        in.deptId = old.deptId;
+        in.dataLevel = QStringLiteral("111111");
+        const OperatorSaveResult r = SaveOperator(in, OperatorInfo);
+        QCOMPARE(int(r), int(OperatorSaveResult::Gone));
+        QCOMPARE(OperatorSaveText(r), QStringLiteral("该操作员已被删除，不能保存！"));
+        QCOMPARE(GetValue(QStringLiteral("select count(*) from a_operator where Opr_Code='gone'")).toInt(), 0);
     }
 
 private:

@@ -2,6 +2,7 @@
 #include "foundation/operator.h"
 #include "foundation/message_box.h"
 #include "foundation/statements.h"
+#include "foundation/schema_version.h"
 #include "system/windows/data_backup.h"
 #include "shell/main_form.h"
 #include "shell/module_windows.h"
@@ -307,6 +308,19 @@ private slots:
         QTest::newRow("column") << QStringLiteral("E_UnitPerson.xml") << QByteArray("<s:AttributeType name=\"PrsID\"")
                                 << QByteArray("<s:AttributeType name=\"NoSuchColumn\"/><s:AttributeType name=\"PrsID\"")
                                 << QStringLiteral("NoSuchColumn");
+        // versions compare as numbers
+        QTest::newRow("version 10.00") << BackupManifestName()
+                                       << QByteArray("schemaVersion=\"") + QByteArray(kCurrentSchemaVersion) + '"'
+                                       << QByteArray("schemaVersion=\"10.00\"") << QStringLiteral("10.00");
+        // each value against its declared column
+        QTest::newRow("too long") << QStringLiteral("E_UnitPerson.xml") << QByteArray("other1=\"0\"")
+                                  << QByteArray("other1=\"") + QByteArray(201, 'x') + '"' << QStringLiteral("other1");
+        QTest::newRow("scale") << QStringLiteral("E_UnitPerson.xml") << QByteArray("other13=\"-0.05\"")
+                               << QByteArray("other13=\"-0.055\"") << QStringLiteral("other13");
+        QTest::newRow("range") << QStringLiteral("E_UnitPerson.xml") << QByteArray("other13=\"-0.05\"")
+                               << QByteArray("other13=\"1234567890123456789\"") << QStringLiteral("other13");
+        QTest::newRow("date") << QStringLiteral("E_UnitPerson.xml") << QByteArray("other19=\"2024-02-29")
+                              << QByteArray("other19=\"2024-02-30") << QStringLiteral("other19");
     }
     void aNewerSchemaIsRefusedBeforeWriting()
     {
@@ -328,6 +342,38 @@ private slots:
         QVERIFY(!RestoreDatabase(m_cab, RestoreMode::Replace, {}, &error));
         QVERIFY2(error.contains(named), qPrintable(error));
         QCOMPARE(GetValue(QStringLiteral("select count(*) from E_UnitPerson")).toInt(), 0);
+    }
+
+    void anOversizedEntryIsRefusedBeforeItIsExtracted()
+    {
+        QTemporaryDir source, target;
+        const QString file = source.filePath(QStringLiteral("big.xml"));
+        writeAll(file, QByteArray(2000, 'x'));
+        QVERIFY(cabinet::Write(m_cab.toStdString(), {{"big.xml", file.toStdString()}}).empty());
+        std::vector<cabinet::Entry> entries;
+        const std::string refused = cabinet::Extract(m_cab.toStdString(), target.path().toStdString(), &entries, 1999);
+        QVERIFY(!refused.empty());
+        QVERIFY2(QString::fromStdString(refused).contains(QStringLiteral("big.xml")), refused.c_str());
+        QVERIFY(QDir(target.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        QVERIFY(cabinet::Extract(m_cab.toStdString(), target.path().toStdString(), &entries, 2000).empty());
+        QCOMPARE(entries.size(), size_t(1));
+    }
+
+    void aKilledBackupsHiddenFileIsRemovedAtTheNextRun()
+    {
+        // what a backup killed before its rename leaves behind
+        const QString partial = m_dir.filePath(QStringLiteral(".backup.cab.Ab12Cd"));
+        const QString other = m_dir.filePath(QStringLiteral(".other.cab.Ab12Cd"));
+        writeAll(partial, "partial");
+        writeAll(other, "someone else's");
+        QString error;
+        QVERIFY2(BackupDatabase(m_cab, BackupOptions{}, {}, &error), qPrintable(error));
+        QVERIFY(!QFile::exists(partial));
+        QVERIFY(QFile::exists(other));
+        QVERIFY(QFile::exists(m_cab));
+        QVERIFY(QFile::remove(other));
+        const QStringList hidden = QDir(m_dir.path()).entryList({QStringLiteral(".*cab*")}, QDir::Files | QDir::Hidden);
+        QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(QLatin1Char(','))));
     }
 
     void aCabinetWithoutManifestIsRead()

@@ -15,6 +15,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <optional>
@@ -302,6 +303,76 @@ bool readManifest(const QString& file, Manifest* m, QString* error)
     return true;
 }
 
+
+// Schema versions compare as numbers: "10.00" is newer than "2.00". A text
+// that is no number counts as newer than any.
+bool newerVersion(const QString& version, const QString& current)
+{
+    bool ok = false;
+    const double v = version.trimmed().toDouble(&ok);
+    if (!ok)
+        return true;
+    return v > current.toDouble();
+}
+
+// Why the text cannot go into the declared column, or empty when it can.
+QString valueFault(const QString& text, const schema::Column& c)
+{
+    if (text.trimmed().isEmpty() && c.type != ColType::Varchar && c.type != ColType::Char)
+        return QString();   // written as before: the engine's own reading of an empty text
+    switch (c.type) {
+    case ColType::Identity:
+    case ColType::Integer: {
+        bool ok = false;
+        text.trimmed().toInt(&ok);
+        return ok ? QString() : QStringLiteral("不是整数");
+    }
+    case ColType::BigInt: {
+        bool ok = false;
+        text.trimmed().toLongLong(&ok);
+        return ok ? QString() : QStringLiteral("不是整数");
+    }
+    case ColType::Numeric: {
+        static const QRegularExpression number(QStringLiteral("^\\s*[-+]?(\\d*)(?:\\.(\\d*))?\\s*$"));
+        const QRegularExpressionMatch m = number.match(text);
+        if (!m.hasMatch() || (m.captured(1).isEmpty() && m.captured(2).isEmpty()))
+            return QStringLiteral("不是数值");
+        QString whole = m.captured(1);
+        while (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
+            whole.remove(0, 1);
+        QString fraction = m.captured(2);
+        while (fraction.endsWith(QLatin1Char('0')))
+            fraction.chop(1);
+        if (fraction.size() > c.scale)
+            return QStringLiteral("小数位超过%1位").arg(c.scale);
+        if (c.precision > 0 && whole != QLatin1String("0") && whole.size() > c.precision - c.scale)
+            return QStringLiteral("超出数值范围");
+        return QString();
+    }
+    case ColType::Float: {
+        bool ok = false;
+        text.trimmed().toDouble(&ok);
+        return ok ? QString() : QStringLiteral("不是数值");
+    }
+    case ColType::Varchar:
+    case ColType::Char:
+        return c.length > 0 && text.size() > c.length ? QStringLiteral("长度超过%1").arg(c.length) : QString();
+    case ColType::Date:
+        return QDate::fromString(text.left(10), Qt::ISODate).isValid() ? QString() : QStringLiteral("不是日期");
+    case ColType::Timestamp:
+        return QDateTime::fromString(text, Qt::ISODateWithMs).isValid()
+                       || QDate::fromString(text.left(10), Qt::ISODate).isValid()
+                   ? QString()
+                   : QStringLiteral("不是时间");
+    case ColType::Text:
+    case ColType::Blob: return QString();
+    }
+    return QString();
+}
+
+// The hidden file a backup writes before it replaces the target.
+QString partialPattern(const QFileInfo& target) { return QStringLiteral(".") + target.fileName() + QStringLiteral(".??????"); }
+
 }  // namespace
 
 QString BackupManifestName() { return QStringLiteral("backup-manifest.xml"); }
@@ -328,6 +399,15 @@ bool BackupDatabase(const QString& path, const BackupOptions& options, const Bac
     if (!work.isValid()) {
         *error = work.errorString();
         return false;
+    }
+    {
+        // a backup killed before it finished left its hidden file behind
+        const QFileInfo target(path);
+        QDir folder = target.absoluteDir();
+        const QStringList stale =
+            folder.entryList({partialPattern(target)}, QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString& name : stale)
+            folder.remove(name);
     }
     const QStringList tables = BackupTables(options);
     std::vector<cabinet::Entry> entries;
@@ -373,7 +453,13 @@ bool BackupDatabase(const QString& path, const BackupOptions& options, const Bac
             db.rollback();
             return false;
         }
-        folderBytes += quint64(QFileInfo(file).size());
+        const quint64 entryBytes = quint64(QFileInfo(file).size());
+        if (entryBytes > kMaxRestoreEntryBytes) {
+            *error = QStringLiteral("表%1：备份数据超过了单个文件的上限（%2字节）").arg(name).arg(kMaxRestoreEntryBytes);
+            db.rollback();
+            return false;
+        }
+        folderBytes += entryBytes;
         if (folderBytes > cabinet::kMaxEntryBytes) {
             *error = QStringLiteral("表%1：备份数据超过了压缩文件的上限（%2字节）").arg(name).arg(cabinet::kMaxEntryBytes);
             db.rollback();
@@ -430,7 +516,8 @@ bool RestoreDatabase(const QString& path, RestoreMode mode, const BackupProgress
     }
     std::vector<cabinet::Entry> extracted;
     const std::string failed =
-        cabinet::Extract(QFile::encodeName(path).toStdString(), QFile::encodeName(work.path()).toStdString(), &extracted);
+        cabinet::Extract(QFile::encodeName(path).toStdString(), QFile::encodeName(work.path()).toStdString(), &extracted,
+                         kMaxRestoreEntryBytes);
     if (!failed.empty()) {
         *error = QString::fromStdString(failed);
         return false;
@@ -444,7 +531,7 @@ bool RestoreDatabase(const QString& path, RestoreMode mode, const BackupProgress
     if (files.contains(manifestKey) && !readManifest(files.value(manifestKey), &manifest, error))
         return false;
     if (manifest.present
-        && (manifest.format > kFormat || manifest.schemaVersion > QLatin1String(kCurrentSchemaVersion))) {
+        && (manifest.format > kFormat || newerVersion(manifest.schemaVersion, QLatin1String(kCurrentSchemaVersion)))) {
         *error = QStringLiteral("备份文件的数据库版本%1高于当前数据库的版本%2，不能导入")
                      .arg(manifest.schemaVersion, QLatin1String(kCurrentSchemaVersion));
         return false;
@@ -476,6 +563,30 @@ bool RestoreDatabase(const QString& path, RestoreMode mode, const BackupProgress
         }
         for (const QString& n : names)
             p.columns.push_back(t.column(n));
+        // every value fits its declared column before anything is written
+        qint64 row = 0;
+        QString fault;
+        QStringList again;
+        const bool fits = readRowset(
+            file, &again, [&](const RowValues& values) {
+                ++row;
+                for (size_t i = 0; i < values.size() && i < p.columns.size(); ++i) {
+                    if (!values[i])
+                        continue;
+                    const QString why = valueFault(*values[i], *p.columns[i]);
+                    if (!why.isEmpty()) {
+                        fault = QStringLiteral("备份文件中表%1第%2行的列%3%4，不能导入")
+                                    .arg(t.name).arg(row).arg(p.columns[i]->name, why);
+                        return false;
+                    }
+                }
+                return true;
+            },
+            &fault);
+        if (!fits) {
+            *error = fault.startsWith(QStringLiteral("备份文件中")) ? fault : QStringLiteral("%1: %2").arg(t.name, fault);
+            return false;
+        }
         plans.push_back(std::move(p));
     }
 

@@ -32,5 +32,8 @@ enum class RestoreMode { Replace, Append };   // 覆盖数据 / 追加数据
 // filled when refused or failed; nothing is then changed.
 bool RestoreDatabase(const QString& path, RestoreMode mode, const BackupProgress& progress, QString* error);
 
+// The largest table entry a backup writes and a restore extracts.
+inline constexpr unsigned long long kMaxRestoreEntryBytes = 1ULL << 30;
+
 // The name of the manifest entry in a backup cabinet.
 QString BackupManifestName();

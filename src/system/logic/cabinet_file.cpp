@@ -68,7 +68,8 @@ std::string Write(const std::string& path, const std::vector<Entry>& entries)
     return ok ? std::string() : takeError(error, "cannot write the cabinet file");
 }
 
-std::string Extract(const std::string& path, const std::string& folder, std::vector<Entry>* out)
+std::string Extract(const std::string& path, const std::string& folder, std::vector<Entry>* out,
+                    unsigned long long maxEntryBytes)
 {
     out->clear();
     GError* error = nullptr;
@@ -79,7 +80,24 @@ std::string Extract(const std::string& path, const std::string& folder, std::vec
         return takeError(error, "cannot open the cabinet file");
     GCabCabinet* cab = gcab_cabinet_new();
     bool ok = gcab_cabinet_load(cab, G_INPUT_STREAM(stream), nullptr, &error);
+    std::string tooLarge;
     if (ok) {
+        // every entry's declared size is checked before anything is extracted
+        GPtrArray* folders = gcab_cabinet_get_folders(cab);
+        for (guint i = 0; folders && i < folders->len && tooLarge.empty(); ++i) {
+            GSList* files = gcab_folder_get_files(GCAB_FOLDER(g_ptr_array_index(folders, i)));
+            for (GSList* f = files; f && tooLarge.empty(); f = f->next) {
+                GCabFile* file = GCAB_FILE(f->data);
+                if (gcab_file_get_size(file) > maxEntryBytes) {
+                    const char* name = gcab_file_get_name(file);
+                    tooLarge = std::string(name ? name : "") + " is larger than "
+                               + std::to_string(maxEntryBytes) + " bytes";
+                }
+            }
+            g_slist_free(files);
+        }
+    }
+    if (ok && tooLarge.empty()) {
         ExtractState st{out, folder};
         GFile* dir = g_file_new_for_path(folder.c_str());
         ok = gcab_cabinet_extract_simple(cab, dir, nameEntry, &st, nullptr, &error);
@@ -87,6 +105,8 @@ std::string Extract(const std::string& path, const std::string& folder, std::vec
     }
     g_object_unref(cab);
     g_object_unref(stream);
+    if (!tooLarge.empty())
+        return tooLarge;
     return ok ? std::string() : takeError(error, "cannot read the cabinet file");
 }
 

@@ -22,6 +22,9 @@ std::string Write(const std::string& path, const std::vector<Entry>& entries);
 // Extracts every entry of the cabinet into `folder` under generated names
 // (never the entry's own name); `out` receives the entry names with the
 // files they were written to. Empty on success, else the error text.
-std::string Extract(const std::string& path, const std::string& folder, std::vector<Entry>* out);
+// An entry declared larger than `maxEntryBytes` refuses the cabinet before
+// anything is extracted.
+std::string Extract(const std::string& path, const std::string& folder, std::vector<Entry>* out,
+                    unsigned long long maxEntryBytes = kMaxEntryBytes);
 
 }  // namespace cabinet

@@ -191,6 +191,15 @@ OperatorSaveResult SaveOperator(const OperatorInput& in, const TOperatorInfo& ac
     TransactionGuard guard;
     OperatorRecord old;
     if (editing) {
+        // claims the row for this transaction; none left means it was deleted meanwhile
+        QSqlQuery claim(Connection());
+        if (!claim.prepare(QStringLiteral("update a_operator set Opr_Code=Opr_Code where ID=?")))
+            return OperatorSaveResult::Failed;
+        claim.addBindValue(in.id.toLongLong());
+        if (!claim.exec())
+            return OperatorSaveResult::Failed;
+        if (claim.numRowsAffected() == 0)
+            return OperatorSaveResult::Gone;
         if (!ReadOperator(in.id, &old))
             return OperatorSaveResult::Failed;
         // an administrator's row is an administrator's to change
@@ -263,6 +272,7 @@ QString OperatorSaveText(OperatorSaveResult r)
     case OperatorSaveResult::Duplicate: return QStringLiteral("已经存在此操作员，不能继续！");
     case OperatorSaveResult::NotAllowed: return NoRightText();
     case OperatorSaveResult::NoAdministratorLeft: return QStringLiteral("保存后系统将没有超级管理员，不能继续！");
+    case OperatorSaveResult::Gone: return QStringLiteral("该操作员已被删除，不能保存！");
     case OperatorSaveResult::Saved:
     case OperatorSaveResult::Failed: break;
     }
@@ -638,4 +648,11 @@ PasswordChangeResult ChangeOperatorPassword(const QString& oprCode, const QStrin
         return PasswordChangeResult::Mismatch;
     return SetOperatorPassword(oprCode, newPassword) ? PasswordChangeResult::Changed
                                                      : PasswordChangeResult::WriteFailed;
+}
+
+bool LockUnlocks(const TOperatorInfo& op, const QString& typed)
+{
+    if (!RecordExists(QStringLiteral("select ID from a_operator where Opr_Code=? and Opr_Name=?"), {op.OprCode, op.OprName}))
+        return false;
+    return VerifyOperatorPassword(op.OprCode, typed);
 }

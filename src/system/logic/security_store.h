@@ -54,6 +54,7 @@ enum class OperatorSaveResult {
     Saved, MissingCode, MissingName, MissingGroup, MissingDept, PasswordMismatch, Duplicate,
     NotAllowed,          // a non-administrator granting or changing administrator rights
     NoAdministratorLeft, // the edit would leave no administrator
+    Gone,                // the operator being edited was deleted meanwhile
     Failed,              // a statement failed (shown by the statement helper)
 };
 // Checks and writes one operator in one transaction; *newId gets the row's ID.
@@ -140,6 +141,11 @@ enum class PasswordChangeResult { Changed, WrongOld, MissingNew, MissingConfirm,
 // The checks of the password change in order, then the new password is stored.
 PasswordChangeResult ChangeOperatorPassword(const QString& oprCode, const QString& oldPassword,
                                             const QString& newPassword, const QString& confirm);
+
+// The lock screen opens for the operator as stored now: a row with the
+// logged-in code and name, and the password stored on it. A deleted or
+// renamed operator does not unlock.
+bool LockUnlocks(const TOperatorInfo& op, const QString& typed);
 
 // ---- record access of the windows, under the names the windows know --------------------
 

@@ -2,6 +2,7 @@
 
 #include "foundation/operator.h"
 #include "foundation/operator_info.h"
+#include "system/logic/security_store.h"
 #include "system/windows/admin_common.h"
 #include "foundation/message_box.h"
 
@@ -31,7 +32,7 @@ TfrmLock::TfrmLock(QWidget* parent) : TfrmBaseForm(parent)
 
 void TfrmLock::cxButton1Click()
 {
-    if (VerifyOperatorPassword(OperatorInfo.OprCode, edtPass->text())) {
+    if (LockUnlocks(OperatorInfo, edtPass->text())) {
         m_unlocked = true;
         accept();
         return;
