@@ -21,61 +21,50 @@ namespace {
 std::vector<TFieldDesc> linkManFields()
 {
     using K = TEditorKind;
-    auto line = [](const char* column, const char* control, const char* caption, const char* page = "") {
-        return TFieldDesc{QLatin1String(column), QLatin1String(control), K::Line, QString::fromUtf8(caption),
-                          QString::fromUtf8(page)};
-    };
-    auto kind = [](const char* column, const char* control, K k, const char* caption, QStringList items = {},
-                   const char* page = "") {
-        TFieldDesc f{QLatin1String(column), QLatin1String(control), k, QString::fromUtf8(caption),
-                     QString::fromUtf8(page)};
-        f.items = std::move(items);
-        return f;
-    };
     const char* more = "辅助信息";
-    TFieldDesc name = line("PrsName", "edtPrsName", "人员姓名");
-    name.required = true;
-    name.message = QStringLiteral("人员姓名不能为空");
-    TFieldDesc unitId = line("UnitID", "edtUnitID", "所属单位");
-    unitId.required = true;
-    unitId.message = QStringLiteral("所属单位不能为空");
-    unitId.hidden = true;
-    TFieldDesc unitName = line("UnitName", "edtUnitName", "所属单位");
-    unitName.hidden = true;
-    TFieldDesc photo = kind("Photo", "imgPhoto", K::Picture, "照片");
-    photo.stored = false;
-    return {name, unitId, unitName,
-            kind("Sex", "cmbSex", K::Combo, "性别", {QStringLiteral("男"), QStringLiteral("女")}),
-            line("PrsCode", "edtPrsCode", "身份证号"),
-            kind("Birthday", "edtBirthday", K::Date, "出生日期"),
-            kind("boolMarry", "cmbboolMarry", K::DictCombo, "婚姻状况", {QStringLiteral("婚姻状况")}),
-            kind("HighestEdu", "cmbHighestEdu", K::DictCombo, "最终学历", {QStringLiteral("学历")}),
-            kind("GraduteDate", "edtGraduteDate", K::Date, "毕业日期"),
-            line("GraduteSchool", "edtGraduteSchool", "毕业学校"),
-            line("SpecName", "edtSpecName", "所学专业"),
-            kind("WorkDate", "edtWorkDate", K::Date, "参工日期"),
-            line("DeptName", "edtDeptName", "所属部门"),
-            kind("Duty", "cmbDuty", K::DictCombo, "职务", {QStringLiteral("职务")}),
-            kind("WorkStation", "cmbWorkStation", K::DictCombo, "工作岗位", {QStringLiteral("工作岗位")}),
-            line("ActName", "edtActName", "职位称呼"),
-            line("UnitPhone", "edtUnitPhone", "办公电话"),
-            line("UnitFax", "edtFax", "传真"),
-            line("Mobile", "edtMobile", "移动电话"),
-            line("Email", "edtEmail", "Email"),
-            line("Remark", "edtRemark", "备注"),
-            photo,
-            line("UnitAddress", "edtUnitAddress", "单位地址", more),
-            line("UnitPost", "edtUnitPost", "单位邮编", more),
-            line("HomeAddress", "edtHomeAddress", "家庭地址", more),
-            line("HomePost", "edtHomePost", "家庭邮编", more),
-            line("HomePhone", "edtHomePhone", "家庭电话", more),
-            kind("PostTo", "edtPostTo", K::Combo, "寄信至", {QStringLiteral("单位"), QStringLiteral("家庭")}, more),
-            kind("Animal", "cmbAnimal", K::DictCombo, "生肖", {QStringLiteral("生肖")}, more),
-            line("fond", "edtFond", "个人爱好", more),
-            line("QQ", "edtQQ", "QQ", more),
-            line("QQName", "edtQQName", "QQ名称", more),
-            line("MSN", "edtMSN", "MSN", more),
-            line("MSNName", "edtMSNName", "MSN名称", more)};
+    return {{.column = "PrsName", .control = "edtPrsName", .caption = "人员姓名", .required = true,
+             .message = "人员姓名不能为空"},
+            {.column = "UnitID", .control = "edtUnitID", .caption = "所属单位", .required = true,
+             .message = "所属单位不能为空", .hidden = true},
+            {.column = "UnitName", .control = "edtUnitName", .caption = "所属单位", .hidden = true},
+            {.column = "Sex", .control = "cmbSex", .kind = K::Combo, .caption = "性别",
+             .items = {QStringLiteral("男"), QStringLiteral("女")}},
+            {.column = "PrsCode", .control = "edtPrsCode", .caption = "身份证号"},
+            {.column = "Birthday", .control = "edtBirthday", .kind = K::Date, .caption = "出生日期"},
+            {.column = "boolMarry", .control = "cmbboolMarry", .kind = K::DictCombo, .caption = "婚姻状况",
+             .items = {QStringLiteral("婚姻状况")}},
+            {.column = "HighestEdu", .control = "cmbHighestEdu", .kind = K::DictCombo, .caption = "最终学历",
+             .items = {QStringLiteral("学历")}},
+            {.column = "GraduteDate", .control = "edtGraduteDate", .kind = K::Date, .caption = "毕业日期"},
+            {.column = "GraduteSchool", .control = "edtGraduteSchool", .caption = "毕业学校"},
+            {.column = "SpecName", .control = "edtSpecName", .caption = "所学专业"},
+            {.column = "WorkDate", .control = "edtWorkDate", .kind = K::Date, .caption = "参工日期"},
+            {.column = "DeptName", .control = "edtDeptName", .caption = "所属部门"},
+            {.column = "Duty", .control = "cmbDuty", .kind = K::DictCombo, .caption = "职务",
+             .items = {QStringLiteral("职务")}},
+            {.column = "WorkStation", .control = "cmbWorkStation", .kind = K::DictCombo, .caption = "工作岗位",
+             .items = {QStringLiteral("工作岗位")}},
+            {.column = "ActName", .control = "edtActName", .caption = "职位称呼"},
+            {.column = "UnitPhone", .control = "edtUnitPhone", .caption = "办公电话"},
+            {.column = "UnitFax", .control = "edtFax", .caption = "传真"},
+            {.column = "Mobile", .control = "edtMobile", .caption = "移动电话"},
+            {.column = "Email", .control = "edtEmail", .caption = "Email"},
+            {.column = "Remark", .control = "edtRemark", .caption = "备注"},
+            {.column = "Photo", .control = "imgPhoto", .kind = K::Picture, .caption = "照片", .stored = false},
+            {.column = "UnitAddress", .control = "edtUnitAddress", .caption = "单位地址", .page = more},
+            {.column = "UnitPost", .control = "edtUnitPost", .caption = "单位邮编", .page = more},
+            {.column = "HomeAddress", .control = "edtHomeAddress", .caption = "家庭地址", .page = more},
+            {.column = "HomePost", .control = "edtHomePost", .caption = "家庭邮编", .page = more},
+            {.column = "HomePhone", .control = "edtHomePhone", .caption = "家庭电话", .page = more},
+            {.column = "PostTo", .control = "edtPostTo", .kind = K::Combo, .caption = "寄信至", .page = more,
+             .items = {QStringLiteral("单位"), QStringLiteral("家庭")}},
+            {.column = "Animal", .control = "cmbAnimal", .kind = K::DictCombo, .caption = "生肖", .page = more,
+             .items = {QStringLiteral("生肖")}},
+            {.column = "fond", .control = "edtFond", .caption = "个人爱好", .page = more},
+            {.column = "QQ", .control = "edtQQ", .caption = "QQ", .page = more},
+            {.column = "QQName", .control = "edtQQName", .caption = "QQ名称", .page = more},
+            {.column = "MSN", .control = "edtMSN", .caption = "MSN", .page = more},
+            {.column = "MSNName", .control = "edtMSNName", .caption = "MSN名称", .page = more}};
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "clients/windows/person_add.h"
 
+#include "clients/logic/person_entry.h"
 #include "clients/logic/person_identity.h"
 #include "clients/logic/person_store.h"
 #include "clients/windows/person_notifier.h"
@@ -27,7 +28,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTabWidget>
 #include <QToolBar>
@@ -39,6 +39,7 @@
 using namespace prsidentity;
 using namespace prsstore;
 using namespace records;
+using namespace prsentry;
 
 namespace {
 
@@ -395,44 +396,27 @@ void TfrmPersonAdd::wireInsurance(const QString& k)
         if (code.isEmpty())
             return;
         // the chosen code is one item of the row's "/"-separated code list
-        QSqlQuery q(Connection());
-        if (OpenQuery(q,
-                      QStringLiteral("select InsureSubName,InsureBILIName,UnitRate,PrsRate from D_InsureSubTypeName "
-                                     "where InsureID=? and '/'||UnitInsureCode||'/' like ? escape '!' "
-                                     "order by booldefault desc"),
-                      {k, LikeInfix(QLatin1Char('/') + code + QLatin1Char('/'))}) &&
-            q.next()) {
-            subType->setCurrentText(q.value(0).toString());
-            bili->setCurrentText(q.value(1).toString());
-            m_fields->SetValue(k + QStringLiteral("UnitRate"), q.value(2));
-            m_fields->SetValue(k + QStringLiteral("PrsRate"), q.value(3));
+        if (const auto row = SubTypeOfUnitCode(k, code)) {
+            subType->setCurrentText(row->subName);
+            bili->setCurrentText(row->biliName);
+            m_fields->SetValue(k + QStringLiteral("UnitRate"), row->unitRate);
+            m_fields->SetValue(k + QStringLiteral("PrsRate"), row->prsRate);
         }
     });
     connect(subType, &QComboBox::currentTextChanged, this, [=](const QString& name) {
         if (name.isEmpty())
             return;
-        QSqlQuery q(Connection());
-        QStringList names;
-        if (OpenQuery(q,
-                      QStringLiteral("select InsureBILIName from D_InsureSubTypeName where InsureID=? and "
-                                     "InsureSubName=? order by booldefault desc"),
-                      {k, name}))
-            while (q.next())
-                names << q.value(0).toString();
         bili->clear();
-        bili->addItems(names);
+        bili->addItems(RateNamesOfSubType(k, name));
         bili->setCurrentIndex(-1);
     });
     connect(bili, &QComboBox::activated, this, [=, this] {
         const QString name = bili->currentText();
         if (name.isEmpty())
             return;
-        QSqlQuery q(Connection());
-        if (OpenQuery(q, QStringLiteral("select UnitRate,PrsRate from D_InsureSubTypeName where InsureID=? and InsureBILIName=?"),
-                      {k, name}) &&
-            q.next()) {
-            m_fields->SetValue(k + QStringLiteral("UnitRate"), q.value(0));
-            m_fields->SetValue(k + QStringLiteral("PrsRate"), q.value(1));
+        if (const auto rates = RatesOfName(k, name)) {
+            m_fields->SetValue(k + QStringLiteral("UnitRate"), rates->unitRate);
+            m_fields->SetValue(k + QStringLiteral("PrsRate"), rates->prsRate);
         }
         if (k == QLatin1String("A04"))
             Combo(QStringLiteral("cmbA05SubTypeBili"))->setCurrentText(name);
@@ -470,14 +454,13 @@ void TfrmPersonAdd::SetEntryMode(Mode mode)
 
 void TfrmPersonAdd::PresetUnit(const QString& unitId)
 {
-    QSqlQuery q(Connection());
-    if (!OpenQuery(q, QStringLiteral("select UnitID,UnitName,UnitA01Code,CustomType from E_UnitInfo where UnitID=?"), {unitId}) ||
-        !q.next())
+    const std::optional<TEntryUnit> unit = ReadEntryUnit(unitId);
+    if (!unit)
         return;
-    Line(QStringLiteral("edtUnitID"))->setText(q.value(0).toString());
-    Line(QStringLiteral("edtUnitName"))->setText(q.value(1).toString());
-    Combo(QStringLiteral("edtUnitA01Code"))->setCurrentText(q.value(2).toString());
-    const QString customType = q.value(3).toString();
+    Line(QStringLiteral("edtUnitID"))->setText(unit->unitId);
+    Line(QStringLiteral("edtUnitName"))->setText(unit->unitName);
+    Combo(QStringLiteral("edtUnitA01Code"))->setCurrentText(unit->a01Code);
+    const QString customType = unit->customType;
     if (!customType.contains(QLatin1Char(';'))) {
         Combo(QStringLiteral("cmbCustomType"))->setCurrentText(customType);
         Combo(QStringLiteral("cmbCustomType"))->setEnabled(false);
@@ -511,31 +494,31 @@ void TfrmPersonAdd::ApplyIntState()
     }
 }
 
-void TfrmPersonAdd::fillFromRow(const QString& where, const QVariant& key, bool asLookUp)
+void TfrmPersonAdd::fillFromRow(TPersonKey by, const QVariant& key, bool asLookUp)
 {
     QStringList columns;
     for (const TFieldDesc& f : m_fields->Fields())
         if (!asLookUp || !kNotFromLookUp.contains(f.column, Qt::CaseInsensitive))
             columns << f.column;
     columns << QStringLiteral("JYSYZH") << QStringLiteral("LDSCH") << QStringLiteral("ArchNeed") << QStringLiteral("PrsID");
-    QSqlQuery q(Connection());
-    if (!OpenQuery(q, QStringLiteral("select %1 from E_UnitPerson where %2=?").arg(columns.join(QLatin1Char(',')), where), {key}) ||
-        !q.next())
+    const std::optional<QVariantList> row = ReadPersonColumns(columns, by, key);
+    if (!row)
         return;
+    auto value = [&row](int i) { return row->at(i); };
     const int n = columns.size() - 4;
     for (int i = 0; i < n; ++i) {
         // a date the row does not hold leaves the editor as it is
         const QWidget* editor = m_fields->Editor(columns.at(i));
-        if (qobject_cast<const TDateEdit*>(editor) && VariantToText(q.value(i)).trimmed().isEmpty())
+        if (qobject_cast<const TDateEdit*>(editor) && VariantToText(value(i)).trimmed().isEmpty())
             continue;
-        m_fields->SetValue(columns.at(i), q.value(i));
+        m_fields->SetValue(columns.at(i), value(i));
     }
-    edtJYSYZH->setText(q.value(n).toString());
-    edtLDSCH->setText(q.value(n + 1).toString());
+    edtJYSYZH->setText(value(n).toString());
+    edtLDSCH->setText(value(n + 1).toString());
     if (!asLookUp) {
         m_photo->SetStored(m_fields->Value(QStringLiteral("Photo")).toByteArray());
-        cmbArchNeed->setCurrentText(q.value(n + 2).toString());
-        LoadArchMaterials(q.value(n + 3).toString());
+        cmbArchNeed->setCurrentText(value(n + 2).toString());
+        LoadArchMaterials(value(n + 3).toString());
     }
     if (Line(QStringLiteral("edtWorkAge"))->text().trimmed().isEmpty())
         Line(QStringLiteral("edtWorkAge"))->setText(QStringLiteral("0"));
@@ -555,32 +538,26 @@ void TfrmPersonAdd::LoadPersonRecord()
     bool ok = false;
     const qlonglong id = edtID->text().trimmed().toLongLong(&ok);
     if (ok)
-        fillFromRow(QStringLiteral("ID"), id, false);
+        fillFromRow(TPersonKey::ID, id, false);
 }
 
 bool TfrmPersonAdd::LoadFromRecruitment(const QString& code)
 {
-    QSqlQuery q(Connection());
-    if (!OpenQuery(q,
-                   QStringLiteral("select prscode,prsname,Sex,Native,HighestEdu,LiveAddress,SpecName,Mobile,HomePhone,Email "
-                                  "from B_AppJob where coalesce(succeed,'0')='1' and prscode=?"),
-                   {PrsCode18(code)}) ||
-        !q.next())
+    const std::optional<QVariantList> row = ReadRecruitedApplicant(PrsCode18(code));
+    if (!row)
         return false;
     hint(QStringLiteral("从人才中介中调入人员信息"));
-    const char* const columns[] = {"PrsCode", "PrsName", "Sex", "Native", "HighestEdu", "Address",
-                                   "SpecName", "Mobile", "HomePhone", "Email"};
-    for (int i = 0; i < 10; ++i)
-        m_fields->SetValue(QLatin1String(columns[i]), q.value(i));
+    for (int i = 0; i < kRecruitmentColumns.size(); ++i)
+        m_fields->SetValue(kRecruitmentColumns.at(i), row->at(i));
     return true;
 }
 
 bool TfrmPersonAdd::LoadPersonByIDCard(const QString& code)
 {
-    if (!RecordExists(QStringLiteral("select 1 from E_UnitPerson where PrsCode=?"), {PrsCode18(code)}))
+    if (!PersonCodeStored(PrsCode18(code)))
         return false;
     // the entry state, the person code and the placement stay the opener's
-    fillFromRow(QStringLiteral("PrsCode"), PrsCode18(code), true);
+    fillFromRow(TPersonKey::PrsCode, PrsCode18(code), true);
     return true;
 }
 
@@ -703,22 +680,12 @@ void TfrmPersonAdd::ClearEntry()
 void FillArchTypeTree(QTreeWidget* tvArch)
 {
     tvArch->clear();
-    QSqlQuery q(Connection());
-    if (!OpenQuery(q, QStringLiteral("select TypeID,TypeName,SuperTypeID,boolSelect from D_Arch_Type order by orderID,TypeID")))
-        return;
-    struct Row {
-        QString id, name, super;
-        bool on;
-    };
-    std::vector<Row> rows;
-    while (q.next())
-        rows.push_back({q.value(0).toString().trimmed(), q.value(1).toString(), q.value(2).toString().trimmed(),
-                        q.value(3).toString() == QLatin1String("1")});
+    const std::vector<TArchTypeRow> rows = ArchTypeRows();
     // depth first from the top, siblings in their order
     std::function<void(QTreeWidgetItem*, const QString&, int)> add = [&](QTreeWidgetItem* parent, const QString& super, int depth) {
         if (depth > 20)
             return;
-        for (const Row& r : rows) {
+        for (const TArchTypeRow& r : rows) {
             if (r.super != super)
                 continue;
             auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tvArch);
@@ -739,19 +706,13 @@ void TfrmPersonAdd::LoadArchTypeTree() { FillArchTypeTree(tvArch); }
 void TfrmPersonAdd::LoadArchMaterials(const QString& prsId)
 {
     tvArched->clear();
-    QSqlQuery q(Connection());
-    if (!OpenQuery(q,
-                   QStringLiteral("select TypeID,TypeName,boolSelect,ArchState,Remark,ByOprName,ByDate,boolRecv,"
-                                  "RecvByOprName,RecvByDate,ID from B_PrsArch where PrsID=? and SuperTypeID='0' order by TypeID"),
-                   {prsId}))
-        return;
-    while (q.next()) {
+    for (const QVariantList& row : ArchMaterialRows(prsId)) {
         auto* item = new QTreeWidgetItem(tvArched);
         for (int c = 0; c < 11; ++c)
-            item->setText(c, VariantToText(q.value(c)));
-        item->setCheckState(2, q.value(2).toString() == QLatin1String("1") ? Qt::Checked : Qt::Unchecked);
+            item->setText(c, VariantToText(row.at(c)));
+        item->setCheckState(2, row.at(2).toString() == QLatin1String("1") ? Qt::Checked : Qt::Unchecked);
         item->setText(2, QString());
-        item->setCheckState(7, q.value(7).toString() == QLatin1String("1") ? Qt::Checked : Qt::Unchecked);
+        item->setCheckState(7, row.at(7).toString() == QLatin1String("1") ? Qt::Checked : Qt::Unchecked);
         item->setText(7, QString());
         if (item->text(3).isEmpty())
             item->setText(3, QStringLiteral("正常"));

@@ -12,6 +12,7 @@ class QTreeWidget;
 class TFieldBinding;
 class TPhotoPicker;
 namespace records { struct TPersonInfo; }
+namespace prsentry { enum class TPersonKey; }
 
 // The material tree (D_Arch_Type) into the tree: number, name, the tick of
 // materials asked for by default, and the parent number in column 4.
@@ -75,7 +76,7 @@ protected:
 
 private:
     TPhotoPicker* m_photo = nullptr;
-    void fillFromRow(const QString& where, const QVariant& key, bool asLookUp);
+    void fillFromRow(prsentry::TPersonKey by, const QVariant& key, bool asLookUp);
     bool buildRecord(records::TPersonInfo& p);
     void wireInsurance(const QString& kind);
     void setDate(const QString& control, const QString& isoDate);

@@ -29,21 +29,6 @@ namespace {
 
 using K = TEditorKind;
 
-TFieldDesc field(const QString& column, const QString& control, K kind, const QString& caption,
-                 QStringList items = {}, const QString& page = {})
-{
-    TFieldDesc f{column, control, kind, caption, page};
-    f.items = std::move(items);
-    return f;
-}
-
-TFieldDesc required(TFieldDesc f, const QString& message)
-{
-    f.required = true;
-    f.message = message;
-    return f;
-}
-
 const QStringList& serviceItems()
 {
     static const QStringList items = {
@@ -62,87 +47,103 @@ std::vector<TFieldDesc> unitFields(TFieldButton deptPicker)
 {
     const QStringList operators = TOperator::GetOperatorCodes();
     const QString basic = QString(), contact = QStringLiteral("联系人信息"), more = QStringLiteral("保险及备注");
-    TFieldDesc deptName = required(field("DeptName", "edtDeptName", K::Line, "所属部门"), "所属部门不能为空");
-    deptName.stored = false;
-    deptName.readOnly = true;
-    deptName.button = std::move(deptPicker);
-    TFieldDesc deptId = field("Dept_ID", "edtDeptID", K::Line, "部门编号");
-    deptId.hidden = true;
-    TFieldDesc manageType = field("ManageType", "cmbManageType", K::Combo, "收费方式", kManageTypes);
-    manageType.stored = false;
-    TFieldDesc fixedType = field("FixedType", "cmbFixedType", K::Combo, "大病险承担对象", kFixedTypes, more);
-    fixedType.stored = false;
-    TFieldDesc wageDate = field("WageDate", "edtWageDate", K::Line, "工资发放(号)", {}, more);
-    wageDate.stored = false;
+    TFieldDesc deptName = {.column = "DeptName", .control = "edtDeptName", .caption = "所属部门", .readOnly = true,
+                           .required = true, .message = "所属部门不能为空", .stored = false,
+                           .button = std::move(deptPicker)};
+    const TFieldDesc deptId = {.column = "Dept_ID", .control = "edtDeptID", .caption = "部门编号", .hidden = true};
+    const TFieldDesc manageType = {.column = "ManageType", .control = "cmbManageType", .kind = K::Combo,
+                                   .caption = "收费方式", .items = kManageTypes, .stored = false};
+    const TFieldDesc fixedType = {.column = "FixedType", .control = "cmbFixedType", .kind = K::Combo,
+                                  .caption = "大病险承担对象", .page = more, .items = kFixedTypes, .stored = false};
+    const TFieldDesc wageDate = {.column = "WageDate", .control = "edtWageDate", .caption = "工资发放(号)",
+                                 .page = more, .stored = false};
     std::vector<TFieldDesc> f = {
-        required(field("UnitName", "edtUnitName", K::Line, "单位名称"), "单位名称不能为空"),
-        field("ShortName", "edtShortName", K::Line, "单位简称"),
-        field("UnitSource", "edtUnitSource", K::DictCombo, "所属分组", {QStringLiteral("单位所属")}),
-        required(field("CustomType", "cmbCustomType", K::Combo, "客户类型", {CustomTypeDispatch, CustomTypeAgency}),
-                 "客户类型不能为空"),
-        field("ServiceItem", "cmbServiceItem", K::CheckList, "服务项目", serviceItems()),
-        field("VocaType", "cmbVocaType", K::DictCombo, "行业类别", {QStringLiteral("行业类别")}),
-        field("Address", "edtAddr", K::Line, "单位地址"),
-        field("Http", "edtHttp", K::Line, "单位网址"),
-        field("Post", "edtPost", K::Line, "邮政编码"),
-        field("Phone", "edtPhone", K::Line, "联系电话"),
-        field("ComeMarket", "edtComeMarket", K::Line, "单位账号"),
-        field("RegFund", "edtRegFund", K::Line, "开户行"),
-        field("CorpSize", "cmbCorpSize", K::DictCombo, "企业规模", {QStringLiteral("企业规模")}),
-        field("MarketPlace", "cmbMarketPlace", K::DictCombo, "市场地位", {QStringLiteral("市场地位")}),
-        required(field("ChargeBy", "cmbChargeBy", K::Combo, "人力专员", operators), "人力专员不能为空"),
-        field("LegalPrsName", "edtLegalPrsName", K::Line, "法人代表"),
+        {.column = "UnitName", .control = "edtUnitName", .caption = "单位名称", .required = true,
+         .message = "单位名称不能为空"},
+        {.column = "ShortName", .control = "edtShortName", .caption = "单位简称"},
+        {.column = "UnitSource", .control = "edtUnitSource", .kind = K::DictCombo, .caption = "所属分组",
+         .items = {QStringLiteral("单位所属")}},
+        {.column = "CustomType", .control = "cmbCustomType", .kind = K::Combo, .caption = "客户类型",
+         .items = {CustomTypeDispatch, CustomTypeAgency}, .required = true, .message = "客户类型不能为空"},
+        {.column = "ServiceItem", .control = "cmbServiceItem", .kind = K::CheckList, .caption = "服务项目",
+         .items = serviceItems()},
+        {.column = "VocaType", .control = "cmbVocaType", .kind = K::DictCombo, .caption = "行业类别",
+         .items = {QStringLiteral("行业类别")}},
+        {.column = "Address", .control = "edtAddr", .caption = "单位地址"},
+        {.column = "Http", .control = "edtHttp", .caption = "单位网址"},
+        {.column = "Post", .control = "edtPost", .caption = "邮政编码"},
+        {.column = "Phone", .control = "edtPhone", .caption = "联系电话"},
+        {.column = "ComeMarket", .control = "edtComeMarket", .caption = "单位账号"},
+        {.column = "RegFund", .control = "edtRegFund", .caption = "开户行"},
+        {.column = "CorpSize", .control = "cmbCorpSize", .kind = K::DictCombo, .caption = "企业规模",
+         .items = {QStringLiteral("企业规模")}},
+        {.column = "MarketPlace", .control = "cmbMarketPlace", .kind = K::DictCombo, .caption = "市场地位",
+         .items = {QStringLiteral("市场地位")}},
+        {.column = "ChargeBy", .control = "cmbChargeBy", .kind = K::Combo, .caption = "人力专员", .items = operators,
+         .required = true, .message = "人力专员不能为空"},
+        {.column = "LegalPrsName", .control = "edtLegalPrsName", .caption = "法人代表"},
         deptName,
         deptId,
-        field("ManageFee", "edtManageFee", K::Money, "服务费"),
-        field("TieShui", "edtTieShui", K::Number, "贴税 (%)"),
+        {.column = "ManageFee", .control = "edtManageFee", .kind = K::Money, .caption = "服务费"},
+        {.column = "TieShui", .control = "edtTieShui", .kind = K::Number, .caption = "贴税 (%)"},
         manageType,
-        field("DeveLopPrs", "edtDeveLopPrs", K::Line, "开发人员"),
-        field("DeveLopDate", "edtDeveLopDate", K::Date, "开发时间"),
-        field("DeveLopDept", "edtDevelopDept", K::DictCombo, "开发部门", {QStringLiteral("客户开发部门")}),
-        field("LinkPrsName", "edtLinkPrsName", K::Line, "姓名", {}, contact),
-        field("LinkPrsSex", "cmbLinkPrsSex", K::Combo, "性别", {QStringLiteral("男"), QStringLiteral("女")}, contact),
-        field("LinkPrsCode", "edtLinkPrsCode", K::Line, "身份证号", {}, contact),
-        field("LinkPrsBirth", "edtLinkPrsBirth", K::Date, "出生日期", {}, contact),
-        field("LinkPrsDept", "edtLinkPrsDept", K::Line, "所属部门", {}, contact),
-        field("LinkPrsDuty", "cmbLinkPrsDuty", K::DictCombo, "职务", {QStringLiteral("职务")}, contact),
-        field("LinkPrsPhone", "edtLinkPrsPhone", K::Line, "办公电话", {}, contact),
-        field("LinkPrsFax", "edtLinkPrsFax", K::Line, "传真", {}, contact),
-        field("LinkPrsHomePhone", "edtLinkPrsHomePhone", K::Line, "家庭电话", {}, contact),
-        field("LinkPrsHomeAddr", "edtLinkPrsHomeAddr", K::Line, "家庭住址", {}, contact),
-        field("LinkPrsMobile", "edtLinkPrsMobile", K::Line, "手机", {}, contact),
-        field("LinkPrsEmail", "edtLinkPrsEmail", K::Line, "Email", {}, contact),
-        field("LinkPrsFond", "edtLinkPrsFond", K::Line, "个人爱好", {}, contact),
-        field("LinkPrsAnimal", "cmbLinkPrsAnimal", K::DictCombo, "生肖", {QStringLiteral("生肖")}, contact),
-        field("LinkPrsEdu", "cmbLinkPrsEdu", K::DictCombo, "教育背景", {QStringLiteral("学历")}, contact),
-        field("LinkPrsboolMarry", "cmbLinkPrsboolMarry", K::DictCombo, "婚姻状况", {QStringLiteral("婚姻状况")},
-              contact)};
+        {.column = "DeveLopPrs", .control = "edtDeveLopPrs", .caption = "开发人员"},
+        {.column = "DeveLopDate", .control = "edtDeveLopDate", .kind = K::Date, .caption = "开发时间"},
+        {.column = "DeveLopDept", .control = "edtDevelopDept", .kind = K::DictCombo, .caption = "开发部门",
+         .items = {QStringLiteral("客户开发部门")}},
+        {.column = "LinkPrsName", .control = "edtLinkPrsName", .caption = "姓名", .page = contact},
+        {.column = "LinkPrsSex", .control = "cmbLinkPrsSex", .kind = K::Combo, .caption = "性别", .page = contact,
+         .items = {QStringLiteral("男"), QStringLiteral("女")}},
+        {.column = "LinkPrsCode", .control = "edtLinkPrsCode", .caption = "身份证号", .page = contact},
+        {.column = "LinkPrsBirth", .control = "edtLinkPrsBirth", .kind = K::Date, .caption = "出生日期",
+         .page = contact},
+        {.column = "LinkPrsDept", .control = "edtLinkPrsDept", .caption = "所属部门", .page = contact},
+        {.column = "LinkPrsDuty", .control = "cmbLinkPrsDuty", .kind = K::DictCombo, .caption = "职务", .page = contact,
+         .items = {QStringLiteral("职务")}},
+        {.column = "LinkPrsPhone", .control = "edtLinkPrsPhone", .caption = "办公电话", .page = contact},
+        {.column = "LinkPrsFax", .control = "edtLinkPrsFax", .caption = "传真", .page = contact},
+        {.column = "LinkPrsHomePhone", .control = "edtLinkPrsHomePhone", .caption = "家庭电话", .page = contact},
+        {.column = "LinkPrsHomeAddr", .control = "edtLinkPrsHomeAddr", .caption = "家庭住址", .page = contact},
+        {.column = "LinkPrsMobile", .control = "edtLinkPrsMobile", .caption = "手机", .page = contact},
+        {.column = "LinkPrsEmail", .control = "edtLinkPrsEmail", .caption = "Email", .page = contact},
+        {.column = "LinkPrsFond", .control = "edtLinkPrsFond", .caption = "个人爱好", .page = contact},
+        {.column = "LinkPrsAnimal", .control = "cmbLinkPrsAnimal", .kind = K::DictCombo, .caption = "生肖",
+         .page = contact, .items = {QStringLiteral("生肖")}},
+        {.column = "LinkPrsEdu", .control = "cmbLinkPrsEdu", .kind = K::DictCombo, .caption = "教育背景",
+         .page = contact, .items = {QStringLiteral("学历")}},
+        {.column = "LinkPrsboolMarry", .control = "cmbLinkPrsboolMarry", .kind = K::DictCombo, .caption = "婚姻状况",
+         .page = contact, .items = {QStringLiteral("婚姻状况")}}};
     for (const QString& kind : InsureKinds()) {
         const QString name = GetInsureName(kind);
-        f.push_back(field("bool" + kind, "chkBool" + kind, K::Check, name.isEmpty() ? kind : name, {}, more));
-        f.push_back(field("Unit" + kind + "Code", "edt" + kind + "Code", K::EditCombo, name + "保险编号",
-                          GetUnitInsureCodes(kind, QString()), more));
-        f.push_back(field("in" + kind + "Date", "edtin" + kind + "Date", K::Date, name + "参加时间", {}, more));
-        f.push_back(field("Unit" + kind + "State", "cmb" + kind + "State", K::EditCombo, name + "保险状态",
-                          GetChangeTypes(kind, QString()), more));
-        f.push_back(field(kind + "SubType", "cmb" + kind + "SubType", K::EditCombo, name + "保险类型",
-                          GetInsureSubNames(kind), more));
-        TFieldDesc charge = field(kind + "ChargeBy", "cmb" + kind + "ChargeBy", K::EditCombo, "保险专员", operators, more);
-        charge.hidden = true;
-        f.push_back(charge);
+        f.push_back({.column = "bool" + kind, .control = "chkBool" + kind, .kind = K::Check,
+                     .caption = name.isEmpty() ? kind : name, .page = more});
+        f.push_back({.column = "Unit" + kind + "Code", .control = "edt" + kind + "Code", .kind = K::EditCombo,
+                     .caption = name + "保险编号", .page = more, .items = GetUnitInsureCodes(kind, QString())});
+        f.push_back({.column = "in" + kind + "Date", .control = "edtin" + kind + "Date", .kind = K::Date,
+                     .caption = name + "参加时间", .page = more});
+        f.push_back({.column = "Unit" + kind + "State", .control = "cmb" + kind + "State", .kind = K::EditCombo,
+                     .caption = name + "保险状态", .page = more, .items = GetChangeTypes(kind, QString())});
+        f.push_back({.column = kind + "SubType", .control = "cmb" + kind + "SubType", .kind = K::EditCombo,
+                     .caption = name + "保险类型", .page = more, .items = GetInsureSubNames(kind)});
+        f.push_back({.column = kind + "ChargeBy", .control = "cmb" + kind + "ChargeBy", .kind = K::EditCombo,
+                     .caption = "保险专员", .page = more, .items = operators, .hidden = true});
     }
-    for (TFieldDesc d : {field("Remark", "edtRemark", K::Line, "备注", {}, more),
-                         field("DateName1", "edtDateName1", K::Line, "节日名称1", {}, more),
-                         field("Date1", "edtDate1", K::Date, "节日时间", {}, more),
-                         field("DateName2", "edtDateName2", K::Line, "节日名称2", {}, more),
-                         field("Date2", "edtDate2", K::Date, "节日时间", {}, more), wageDate,
-                         field("WageType", "cmbWageType", K::Combo, "发放形式",
-                               {QStringLiteral("上发"), QStringLiteral("下发")}, more),
-                         field("boolChargeWage", "chkChargeWage", K::Check, "代发工资否", {}, more),
-                         field("BillBegin", "edtBillBegin", K::Money, "期初余额", {}, more),
-                         field("CWCode", "edtCWCode", K::Line, "财务代码", {}, more),
-                         field("NSRCode", "edtNSRCode", K::Line, "纳税人号", {}, more), fixedType})
-        f.push_back(d);
+    f.insert(f.end(), {{.column = "Remark", .control = "edtRemark", .caption = "备注", .page = more},
+                       {.column = "DateName1", .control = "edtDateName1", .caption = "节日名称1", .page = more},
+                       {.column = "Date1", .control = "edtDate1", .kind = K::Date, .caption = "节日时间",
+                        .page = more},
+                       {.column = "DateName2", .control = "edtDateName2", .caption = "节日名称2", .page = more},
+                       {.column = "Date2", .control = "edtDate2", .kind = K::Date, .caption = "节日时间",
+                        .page = more}, wageDate,
+                       {.column = "WageType", .control = "cmbWageType", .kind = K::Combo, .caption = "发放形式",
+                        .page = more, .items = {QStringLiteral("上发"), QStringLiteral("下发")}},
+                       {.column = "boolChargeWage", .control = "chkChargeWage", .kind = K::Check,
+                        .caption = "代发工资否", .page = more},
+                       {.column = "BillBegin", .control = "edtBillBegin", .kind = K::Money, .caption = "期初余额",
+                        .page = more},
+                       {.column = "CWCode", .control = "edtCWCode", .caption = "财务代码", .page = more},
+                       {.column = "NSRCode", .control = "edtNSRCode", .caption = "纳税人号",
+                        .page = more}, fixedType});
     return f;
 }
 
@@ -158,7 +159,8 @@ TfrmUnitAdd::TfrmUnitAdd(QWidget* parent) : TfrmEntryForm(parent)
     setWindowTitle(QStringLiteral("单位信息录入"));
     // the department picker
     DescribeEntry(QStringLiteral("E_UnitInfo"),
-                  unitFields({.control = QStringLiteral("btnDept"), .caption = QStringLiteral("选择部门…"), .below = true,
+                  unitFields({.control = QStringLiteral("btnDept"), .caption = QStringLiteral("选择部门…"),
+                              .below = true,
                               .clicked = [this] {
                                   auto* picker = NewForm<TfrmSelectDept>(this);
                                   const bool ok = picker->exec() == QDialog::Accepted &&

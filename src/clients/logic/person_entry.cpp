@@ -1,0 +1,117 @@
+#include "clients/logic/person_entry.h"
+
+#include "clients/logic/person_store.h"
+#include "foundation/sql_helpers.h"
+
+#include <QSqlQuery>
+
+namespace prsentry {
+
+namespace {
+
+std::optional<QVariantList> firstRow(const QString& sql, const SqlParams& params, int width)
+{
+    QSqlQuery q(Connection());
+    if (!OpenQuery(q, sql, params) || !q.next())
+        return std::nullopt;
+    QVariantList row;
+    for (int i = 0; i < width; ++i)
+        row << q.value(i);
+    return row;
+}
+
+}  // namespace
+
+std::optional<TSubTypeRates> SubTypeOfUnitCode(const QString& kind, const QString& code)
+{
+    const auto row = firstRow(QStringLiteral("select InsureSubName,InsureBILIName,UnitRate,PrsRate from D_InsureSubTypeName "
+                                             "where InsureID=? and '/'||UnitInsureCode||'/' like ? escape '!' "
+                                             "order by booldefault desc"),
+                              {kind, prsstore::LikeInfix(QLatin1Char('/') + code + QLatin1Char('/'))}, 4);
+    if (!row)
+        return std::nullopt;
+    return TSubTypeRates{row->at(0).toString(), row->at(1).toString(), row->at(2), row->at(3)};
+}
+
+QStringList RateNamesOfSubType(const QString& kind, const QString& subName)
+{
+    QStringList names;
+    QSqlQuery q(Connection());
+    if (OpenQuery(q,
+                  QStringLiteral("select InsureBILIName from D_InsureSubTypeName where InsureID=? and "
+                                 "InsureSubName=? order by booldefault desc"),
+                  {kind, subName}))
+        while (q.next())
+            names << q.value(0).toString();
+    return names;
+}
+
+std::optional<TSubTypeRates> RatesOfName(const QString& kind, const QString& biliName)
+{
+    const auto row = firstRow(
+        QStringLiteral("select UnitRate,PrsRate from D_InsureSubTypeName where InsureID=? and InsureBILIName=?"),
+        {kind, biliName}, 2);
+    if (!row)
+        return std::nullopt;
+    return TSubTypeRates{QString(), QString(), row->at(0), row->at(1)};
+}
+
+std::optional<TEntryUnit> ReadEntryUnit(const QString& unitId)
+{
+    const auto row = firstRow(QStringLiteral("select UnitID,UnitName,UnitA01Code,CustomType from E_UnitInfo where UnitID=?"),
+                              {unitId}, 4);
+    if (!row)
+        return std::nullopt;
+    return TEntryUnit{row->at(0).toString(), row->at(1).toString(), row->at(2).toString(), row->at(3).toString()};
+}
+
+std::optional<QVariantList> ReadPersonColumns(const QStringList& columns, TPersonKey by, const QVariant& key)
+{
+    const QString where = by == TPersonKey::ID ? QStringLiteral("ID") : QStringLiteral("PrsCode");
+    return firstRow(QStringLiteral("select %1 from E_UnitPerson where %2=?").arg(columns.join(QLatin1Char(',')), where), {key},
+                    int(columns.size()));
+}
+
+bool PersonCodeStored(const QString& code18)
+{
+    return RecordExists(QStringLiteral("select 1 from E_UnitPerson where PrsCode=?"), {code18});
+}
+
+std::optional<QVariantList> ReadRecruitedApplicant(const QString& code18)
+{
+    return firstRow(QStringLiteral("select prscode,prsname,Sex,Native,HighestEdu,LiveAddress,SpecName,Mobile,HomePhone,Email "
+                                   "from B_AppJob where coalesce(succeed,'0')='1' and prscode=?"),
+                    {code18}, int(kRecruitmentColumns.size()));
+}
+
+std::vector<TArchTypeRow> ArchTypeRows()
+{
+    std::vector<TArchTypeRow> rows;
+    QSqlQuery q(Connection());
+    if (!OpenQuery(q, QStringLiteral("select TypeID,TypeName,SuperTypeID,boolSelect from D_Arch_Type order by orderID,TypeID")))
+        return rows;
+    while (q.next())
+        rows.push_back({q.value(0).toString().trimmed(), q.value(1).toString(), q.value(2).toString().trimmed(),
+                        q.value(3).toString() == QLatin1String("1")});
+    return rows;
+}
+
+std::vector<QVariantList> ArchMaterialRows(const QString& prsId)
+{
+    std::vector<QVariantList> rows;
+    QSqlQuery q(Connection());
+    if (!OpenQuery(q,
+                   QStringLiteral("select TypeID,TypeName,boolSelect,ArchState,Remark,ByOprName,ByDate,boolRecv,"
+                                  "RecvByOprName,RecvByDate,ID from B_PrsArch where PrsID=? and SuperTypeID='0' order by TypeID"),
+                   {prsId}))
+        return rows;
+    while (q.next()) {
+        QVariantList row;
+        for (int c = 0; c < 11; ++c)
+            row << q.value(c);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+}  // namespace prsentry

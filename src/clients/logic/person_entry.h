@@ -1,0 +1,59 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <optional>
+#include <vector>
+
+// What the person entry dialog reads: the insurance sub-types and rates of a
+// kind, the preset company, a stored person's columns, a hired applicant, and
+// the archive material types and materials. Every value is bound; column
+// names come from the dialog's own field list.
+
+namespace prsentry {
+
+// A sub-type row of a kind (D_InsureSubTypeName).
+struct TSubTypeRates {
+    QString subName, biliName;
+    QVariant unitRate, prsRate;
+};
+// The row (default first) whose "/"-separated company code list holds `code`.
+std::optional<TSubTypeRates> SubTypeOfUnitCode(const QString& kind, const QString& code);
+// The rate names of a sub-type, default first.
+QStringList RateNamesOfSubType(const QString& kind, const QString& subName);
+// The rates of a rate name (subName and biliName are not read).
+std::optional<TSubTypeRates> RatesOfName(const QString& kind, const QString& biliName);
+
+// The company a new person is entered under.
+struct TEntryUnit {
+    QString unitId, unitName, a01Code, customType;
+};
+std::optional<TEntryUnit> ReadEntryUnit(const QString& unitId);
+
+// How a stored person is found.
+enum class TPersonKey { ID, PrsCode };
+// The given columns (names from code) of the person, in order.
+std::optional<QVariantList> ReadPersonColumns(const QStringList& columns, TPersonKey by, const QVariant& key);
+// True when a person holds the identity number (already in 18 digits).
+bool PersonCodeStored(const QString& code18);
+
+// The columns a hired applicant (B_AppJob) gives the entry, and their values.
+inline const QStringList kRecruitmentColumns = {
+    QStringLiteral("PrsCode"),    QStringLiteral("PrsName"),  QStringLiteral("Sex"),      QStringLiteral("Native"),
+    QStringLiteral("HighestEdu"), QStringLiteral("Address"),  QStringLiteral("SpecName"), QStringLiteral("Mobile"),
+    QStringLiteral("HomePhone"),  QStringLiteral("Email")};
+std::optional<QVariantList> ReadRecruitedApplicant(const QString& code18);
+
+// The archive material types in their order.
+struct TArchTypeRow {
+    QString id, name, super;
+    bool on = false;
+};
+std::vector<TArchTypeRow> ArchTypeRows();
+
+// The person's top-level archive materials: TypeID, TypeName, boolSelect,
+// ArchState, Remark, ByOprName, ByDate, boolRecv, RecvByOprName, RecvByDate, ID.
+std::vector<QVariantList> ArchMaterialRows(const QString& prsId);
+
+}  // namespace prsentry
