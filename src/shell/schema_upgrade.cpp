@@ -504,6 +504,15 @@ void step188(Step& s)
     s.createPerKind(QStringLiteral("B_A0kMonthJSD"));
 }
 
+// Identity numbers are kept with a capital check letter: a number typed
+// with a small x is the same person as one with a capital X.
+void step200(Step& s)
+{
+    for (const char* c : {"PrsCode", "PrsCode18"})
+        s.sql(QStringLiteral("update e_unitperson set %1=upper(%1) where length(%1)=18 and %1<>upper(%1)")
+                  .arg(QLatin1String(c)));
+}
+
 void versionOnly(Step&) {}
 
 struct LadderStep {
@@ -521,6 +530,7 @@ const LadderStep kLadder[] = {
     {"1.74", "1.75", step174}, {"1.75", "1.76", step175}, {"1.76", "1.77", step176}, {"1.77", "1.78", step177},
     {"1.78", "1.79", step178}, {"1.79", "1.80", step179}, {"1.80", "1.81", step180}, {"1.81", "1.85", step181},
     {"1.85", "1.86", step185}, {"1.86", "1.87", step186}, {"1.87", "1.88", step187}, {"1.88", "2.00", step188},
+    {"2.00", "2.01", step200},
 };
 
 bool isOld(const QString& version) { return version < QLatin1String(kCurrentSchemaVersion); }

@@ -175,6 +175,8 @@ private slots:
         QTest::newRow("17 characters") << "11010119900101123" << int(ImportKey::Wrong)
                                        << "身份证号：11010119900101123\t格式错误";
         QTest::newRow("15 characters") << "110101900101123" << int(ImportKey::Ok) << "";
+        QTest::newRow("15 with a letter") << "11010190010112X" << int(ImportKey::Wrong)
+                                          << "身份证号：11010190010112X\t格式错误";
         QTest::newRow("18 characters") << " 11010119900101123X " << int(ImportKey::Ok) << "";
     }
     void keyCell()

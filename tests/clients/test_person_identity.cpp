@@ -77,6 +77,9 @@ private Q_SLOTS:
         QVERIFY(PrsCodeTaken(QStringLiteral("320102800101123")));
         QVERIFY(!PrsCodeTaken(QStringLiteral("320102198001011250")));
         QVERIFY(!PrsCodeTaken(QStringLiteral("320102800101124")));
+        // the check letter's case does not matter
+        QVERIFY(PrsCodeTaken(QStringLiteral("11010519491231002x")));
+        QCOMPARE(PrsCode18(QStringLiteral("11010519491231002x")), QStringLiteral("11010519491231002X"));
     }
 
     // The duplicate test is answered by the two indexes, not a scan.

@@ -208,6 +208,25 @@ private Q_SLOTS:
         QCOMPARE(unitPersons(), 1);
     }
 
+    // A number with a small x is the person stored with a capital X; a new
+    // person is stored with a capital X.
+    void checkLetterCase()
+    {
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,PrsCode,PrsCode18,UnitID,UnitName) "
+                                          "values ('P000002','旧','11010519491231002X','11010519491231002X',?,'甲公司')"),
+                           {kUnit}));
+        MemorySheet sheet{{{"", "", "", "", "", "", "", "", "", "姓名", "身份证号"},
+                           {"", "", "", "", "", "", "", "", "", "新名", "11010519491231002x"},
+                           {"", "", "", "", "", "", "", "", "", "丙", "32010219850307771x"}}};
+        const PersonImportResult r = RunPersonImport(sheet.view(), options(true));
+        QCOMPARE(r.outcome, PersonImportResult::Imported);
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(unitPersons(), 2);
+        QCOMPARE(field(QStringLiteral("select PrsName from E_UnitPerson where PrsID='P000002'")), QStringLiteral("新名"));
+        QCOMPARE(field(QStringLiteral("select PrsCode||'/'||PrsCode18 from E_UnitPerson where PrsName='丙'")),
+                 QStringLiteral("32010219850307771X/32010219850307771X"));
+    }
+
     // Later rows see the earlier ones as written; with 覆盖 the client's
     // persons count as absent and are replaced.
     void questionsInSheetOrder()

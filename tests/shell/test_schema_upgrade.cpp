@@ -114,8 +114,8 @@ class TestSchemaUpgrade : public QObject
     // What a database climbed from 1.54 to 2.00 holds.
     void checkClimbedFrom154()
     {
-        QCOMPARE(value(QStringLiteral("select Version from A_Version")), QStringLiteral("2.00"));
-        QCOMPARE(DBVersion, QStringLiteral("2.00"));
+        QCOMPARE(value(QStringLiteral("select Version from A_Version")), QStringLiteral("2.01"));
+        QCOMPARE(DBVersion, QStringLiteral("2.01"));
         // tables of the steps, all kinds
         for (const QString& k : kKinds)
             for (const char* t : {"B_%1MonthBK", "B_%1MonthTotalDetail", "B_%1MonthChangeBasic", "B_%1YearZJList",
@@ -237,7 +237,7 @@ private Q_SLOTS:
         QVERIFY(db.ensureSchema());
         QCOMPARE(count(QStringLiteral("select count(*) from D_InsureTypeState")), 24);
         QCOMPARE(count(QStringLiteral("select count(*) from D_BillCategory")), 6);
-        QCOMPARE(value(QStringLiteral("select Version from A_Version")), QStringLiteral("2.00"));
+        QCOMPARE(value(QStringLiteral("select Version from A_Version")), QStringLiteral("2.01"));
     }
 
     void fixtureAt154AfterTheDeclaredSchemaClimbsTo200()
@@ -288,7 +288,7 @@ private Q_SLOTS:
         QVERIFY(IsOldDataBaseVersion());
         const UpgradeOutcome out = RunSchemaUpgrade();
         QVERIFY2(out.reached, qPrintable(out.message));
-        QCOMPARE(out.version, QStringLiteral("2.00"));
+        QCOMPARE(out.version, QStringLiteral("2.01"));
         QCOMPARE(msgs.count(), 0);
         checkPersonsAndCompanies();
         QCOMPARE(value(QStringLiteral("select PrsCode18 from e_unitperson where PrsID='P000002'")),
@@ -329,6 +329,20 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("select coalesce(PrsCode18,'') from e_unitperson where PrsID='P000009'")), code18);
         QCOMPARE(value(QStringLiteral("select PrsCode18 from e_unitperson where PrsID='P000001'")),
                  IDCard15To18(QStringLiteral("110105491231002")));
+    }
+
+    // A number stored with a small x reads back with a capital X.
+    void checkLettersAreCapitalised()
+    {
+        ScriptedMessages msgs;
+        OldDatabase db;
+        QVERIFY(db.load(QStringLiteral("ladder_181.sql")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (ID, PrsID, PrsCode, UnitID) values "
+                                          "(1, 'P000009', '11010519491231002x', 'U00001')")));
+        QVERIFY(IsOldDataBaseVersion());
+        QVERIFY(RunSchemaUpgrade().reached);
+        QCOMPARE(value(QStringLiteral("select PrsCode||'/'||PrsCode18 from e_unitperson where PrsID='P000009'")),
+                 QStringLiteral("11010519491231002X/11010519491231002X"));
     }
 
     void versionsNoStepStartsFromEndWithAMessage_data()
@@ -385,7 +399,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<bool>("old");
         QTest::addColumn<QString>("read");
-        QTest::newRow("current") << "2.00" << false << "2.00";
+        QTest::newRow("current") << "2.01" << false << "2.01";
+        QTest::newRow("the step before") << "2.00" << true << "2.00";
         QTest::newRow("with blanks") << " 1.54 " << true << "1.54";
         QTest::newRow("newer") << "2.10" << false << "2.10";
         QTest::newRow("old") << "1.88" << true << "1.88";
@@ -417,7 +432,7 @@ private Q_SLOTS:
     {
         TestDatabase db;
         QVERIFY(!IsOldDataBaseVersion());
-        QCOMPARE(DBVersion, QStringLiteral("2.00"));
+        QCOMPARE(DBVersion, QStringLiteral("2.01"));
     }
 
     void windowRunsTheLadderOnItsFirstTickAndCloses()
@@ -435,7 +450,7 @@ private Q_SLOTS:
         const int result = form.exec();
         QCOMPARE(result, int(QDialog::Accepted));
         QVERIFY(form.Reached());
-        QCOMPARE(value(QStringLiteral("select Version from A_Version")), QStringLiteral("2.00"));
+        QCOMPARE(value(QStringLiteral("select Version from A_Version")), QStringLiteral("2.01"));
         QCOMPARE(msgs.count(), 0);
     }
 

@@ -3,6 +3,7 @@
 #include "foundation/column_checks.h"
 #include "foundation/schema.h"
 #include "foundation/sql_helpers.h"
+#include "foundation/text_helpers.h"
 
 #include <QSqlQuery>
 
@@ -193,7 +194,10 @@ ImportKey CheckImportKey(const QString& cell, QString* errorLine)
     const QString key = cell.trimmed();
     if (key.isEmpty())
         return ImportKey::Skip;
-    if (key.size() != 15 && key.size() != 18) {
+    bool convertible = true;
+    if (key.size() == 15)
+        IDCard15To18(key, &convertible);   // fifteen digits only
+    if ((key.size() != 15 && key.size() != 18) || !convertible) {
         *errorLine = QStringLiteral("身份证号：") + key + QStringLiteral("\t格式错误");
         return ImportKey::Wrong;
     }

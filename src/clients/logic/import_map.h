@@ -75,7 +75,8 @@ QList<ImportMapRow> LoadImportMap(const QString& oprCode, const QString& table, 
 // otherwise 0 and *message says what to type.
 int ImportStartRow(const QString& text, QString* message);
 // A key cell (an identity number): Skip for a blank cell (no line), Wrong
-// for a length other than 15 or 18 with the line "身份证号：<key>\t格式错误".
+// for a length other than 15 or 18, or 15 characters that are not all digits,
+// with the line "身份证号：<key>\t格式错误".
 enum class ImportKey { Skip, Wrong, Ok };
 ImportKey CheckImportKey(const QString& cell, QString* errorLine);
 

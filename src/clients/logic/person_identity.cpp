@@ -19,7 +19,7 @@ QString CheckPrsCode(const QString& code)
 
 QString PrsCode18(const QString& code)
 {
-    return IDCard15To18(code);
+    return IDCard15To18(code).toUpper();
 }
 
 QString PrsBirthday(const QString& code)
@@ -60,7 +60,7 @@ QString PrsCodeTakenSql()
 bool PrsCodeTaken(const QString& code, bool* ok)
 {
     bool good = false;
-    const QVariant v = GetValue(PrsCodeTakenSql(), {code, PrsCode18(code)}, &good);
+    const QVariant v = GetValue(PrsCodeTakenSql(), {code.toUpper(), PrsCode18(code)}, &good);
     if (ok)
         *ok = good;
     return v.isValid();

@@ -15,7 +15,7 @@ inline const QString kPrsCodeWrong = QStringLiteral("身份证号错误，请重
 // number are not checked, so a temporary number passes.
 QString CheckPrsCode(const QString& code);
 // The stored form: a 15-character number as its 18-character form, any
-// other as typed.
+// other as typed; the check letter in capitals ("X").
 QString PrsCode18(const QString& code);
 // yyyy-MM-dd derived from a 15- or 18-character number; empty otherwise.
 QString PrsBirthday(const QString& code);
@@ -29,7 +29,8 @@ QString NextTempPrsCode();
 QString NextPrsID();
 
 // True when a stored person has the typed number as PrsCode or its
-// 18-character form as PrsCode18 (any client company, any state). Both
+// 18-character form as PrsCode18 (any client company, any state), whatever
+// the case of the check letter (numbers are stored in capitals). Both
 // comparisons are plain column equalities, answered by the indexes of the
 // two columns.
 bool PrsCodeTaken(const QString& code, bool* ok = nullptr);

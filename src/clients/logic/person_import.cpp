@@ -193,7 +193,7 @@ bool fixUps(const PersonImportOptions& o, const QDate& today, QString* error)
         !run(QStringLiteral("update E_UnitPerson set PrsCode=") + SqlIDCard15To18(QStringLiteral("PrsCode")) + convertible,
              {unit}, error))
         return false;
-    if (!run(QStringLiteral("update E_UnitPerson set PrsCode18=PrsCode where UnitID=? and length(PrsCode)=18"), {unit},
+    if (!run(QStringLiteral("update E_UnitPerson set PrsCode18=upper(PrsCode) where UnitID=? and length(PrsCode)=18"), {unit},
              error) ||
         !run(QStringLiteral("update E_UnitPerson set PrsCode18=") + SqlIDCard15To18(QStringLiteral("PrsCode")) +
                  convertible,
@@ -324,7 +324,7 @@ PersonImportResult RunPersonImport(const ImportSheet& sheet, const PersonImportO
         for (int r : rows) {
             const QString key = cell(r, keyCol).trimmed();
             if (key.size() == 15 || key.size() == 18) {
-                const QString k18 = IDCard15To18(key);
+                const QString k18 = IDCard15To18(key).toUpper();
                 if (!seen.contains(k18)) {
                     seen.insert(k18);
                     keys << k18;
@@ -382,7 +382,7 @@ PersonImportResult RunPersonImport(const ImportSheet& sheet, const PersonImportO
             plans.push_back(std::move(plan));
             continue;
         }
-        const QString key = keyCell.trimmed();
+        const QString key = keyCell.trimmed().toUpper();
         const QString key18 = IDCard15To18(key);
         const QString n = QString::number(r - 1);
         std::vector<Person>& found = people[key18];

@@ -3,6 +3,7 @@
 
 #include "foundation/operator.h"
 #include "foundation/schema.h"
+#include "foundation/schema_version.h"
 #include "system/logic/system_setup_store.h"
 #include "insurance/logic/insurance_kinds.h"
 #include "clients/logic/client_tables.h"
@@ -112,7 +113,7 @@ void DeclareSeedRows(schema::Schema& s)
         bool ok = true;
         const bool empty = isEmpty(db, QStringLiteral("A_Version"), &ok, err);
         return ok && (!empty || exec(db, QStringLiteral("insert into A_Version (Version) values (?)"),
-                                     {QStringLiteral("2.00")}, err));
+                                     {QString::fromLatin1(kCurrentSchemaVersion)}, err));
     });
 
     // The administrator, its group and department: only in a database that
