@@ -88,11 +88,18 @@ bool CheckColumnValue(const schema::Column& column, QVariant& value, QString* er
         return true;
     const schema::Column* c = &column;
     switch (c->type) {
+    case schema::ColType::Text:
+        // PostgreSQL cannot store the NUL character in text
+        if (value.typeId() != QMetaType::QByteArray && value.toString().contains(QChar(0)))
+            return fail(error, fieldPrefix(c->name) + QStringLiteral("的内容含有不能保存的空字符"));
+        return true;
     case schema::ColType::Varchar:
     case schema::ColType::Char: {
         if (value.typeId() == QMetaType::QByteArray)
             return true;
         const QString text = value.toString();
+        if (text.contains(QChar(0)))
+            return fail(error, fieldPrefix(c->name) + QStringLiteral("的内容含有不能保存的空字符"));
         // characters as the engines count them (a character beyond the
         // basic plane is one, not two UTF-16 units)
         if (c->length > 0 && text.toUcs4().size() > c->length)

@@ -1,4 +1,5 @@
 #include "foundation/sql_helpers.h"
+#include "foundation/step_lock.h"
 
 #include "foundation/data_module.h"
 #include "foundation/dialect.h"
@@ -73,6 +74,11 @@ struct SqlState {
     // the failure of the current statement was already shown (the message
     // of a lost connection)
     bool failureShown = false;
+    // another workstation's work made the database give up a statement (a
+    // deadlock, a serialisation failure); while quietConflicts the failure
+    // is left to the step that runs again
+    bool conflictSeen = false;
+    int quietConflicts = 0;
     struct PendingErr {
         QString oprCode, oprName, sql, err;
     };
@@ -221,7 +227,52 @@ bool reconnect(QSqlDatabase& db, const QString& reason)
     return back;
 }
 
+// A statement the database gave up because of another workstation's work:
+// noted for the step's retry and, outside a retrying step, told in the
+// system's words instead of the engine's.
+void noteConflict(const QSqlError& e, QString* err)
+{
+    const QString code = e.nativeErrorCode();
+    if (code != QLatin1String("40P01") && code != QLatin1String("40001"))
+        return;
+    SqlState& s = state();
+    s.conflictSeen = true;
+    if (s.quietConflicts > 0)
+        s.failureShown = true;
+    else
+        *err = kStepConflictMessage;
+}
+
 QString lostTransactionText() { return QStringLiteral("与数据库服务器的连接已中断，本次操作没有保存"); }
+
+// A server connection that a failed reconnect left closed is opened again
+// by every later action, so that work goes on as soon as the server is
+// back; while it is still away the action fails with one message (shown
+// here when `tell`, otherwise by the caller). False with the reason in *err
+// when the connection stays closed.
+bool reopenIfClosed(QSqlDatabase& db, QString* err, bool tell = true)
+{
+    if (db.isOpen())
+        return true;
+    if (db.driverName() != QLatin1String("QPSQL") || db.databaseName().isEmpty()) {
+        *err = QStringLiteral("数据库未连接");
+        return false;
+    }
+    SqlState& s = state();
+    s.cache.clear();
+    s.stmtSavepointOpen = false;
+    if (db.open()) {
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("set client_min_messages to warning"));
+        return true;
+    }
+    *err = QStringLiteral("与数据库服务器的连接已中断，重新连接失败：") + errorText(db.lastError());
+    if (tell) {
+        MsgBox(*err, QStringLiteral("提示"), MB_OK | MB_ICONEXCLAMATION);
+        s.failureShown = true;
+    }
+    return false;
+}
 
 // Runs a statement; returns the query positioned before the first row, or
 // null with the error text. A connection found lost is opened again and,
@@ -230,17 +281,15 @@ QSqlQuery* runStatement(const QString& sql, const SqlParams& params, QString* er
 {
     state().failureShown = false;
     QSqlDatabase db = Connection();
-    if (!db.isOpen()) {
-        *err = QStringLiteral("数据库未连接");
-        return nullptr;
-    }
-    if (sql.trimmed().isEmpty()) {
-        *err = QStringLiteral("SQL语句为空");
-        return nullptr;
-    }
     if (state().lost) {
         *err = lostTransactionText();
         state().failureShown = true;
+        return nullptr;
+    }
+    if (!reopenIfClosed(db, err))
+        return nullptr;
+    if (sql.trimmed().isEmpty()) {
+        *err = QStringLiteral("SQL语句为空");
         return nullptr;
     }
     if (state().aborted) {
@@ -290,6 +339,7 @@ QSqlQuery* runStatement(const QString& sql, const SqlParams& params, QString* er
             return nullptr;
         }
         sp.finish(false);
+        noteConflict(sqlErr, err);
         return nullptr;
     }
 }
@@ -426,11 +476,10 @@ bool OpenQuery(QSqlQuery& query, const QString& sql, const SqlParams& params, QS
     QSqlDatabase db = Connection();
     QString err;
     bool ok = false;
-    if (!db.isOpen()) {
-        err = QStringLiteral("数据库未连接");
-    } else if (state().lost) {
+    if (state().lost) {
         err = lostTransactionText();
         state().failureShown = true;
+    } else if (!reopenIfClosed(db, &err)) {
     } else {
         for (int attempt = 0;; ++attempt) {
             StatementSavepoint sp(db);
@@ -455,6 +504,8 @@ bool OpenQuery(QSqlQuery& query, const QString& sql, const SqlParams& params, QS
                 break;
             }
             sp.finish(ok);
+            if (!ok)
+                noteConflict(query.lastError(), &err);
             break;
         }
     }
@@ -491,9 +542,17 @@ QString VariantToText(const QVariant& v)
 static bool beginLevel(bool allOrNothing)
 {
     QSqlDatabase db = Connection();
-    if (!db.isOpen())
-        return false;
     SqlState& s = state();
+    if (s.depth == 0) {
+        s.failureShown = false;
+        QString closed;
+        if (!reopenIfClosed(db, &closed, false)) {
+            s.lastTxError = closed;
+            return false;
+        }
+    } else if (!db.isOpen()) {
+        return false;
+    }
     if (s.depth == 0) {
         // SQLite: a transaction that may write takes the write lock at its
         // start, so that under contention it waits up to the busy time-out;
@@ -705,4 +764,37 @@ QString LikePattern(const QString& text, LikeMatch match, QChar escape)
         out += c;
     }
     return out + QLatin1Char('%');
+}
+
+QString LikeText(const QString& text, LikeMatch match) { return LikePattern(text, match, QLatin1Char('\\')); }
+
+QString LikeEscapeClause() { return QStringLiteral(" escape '\\'"); }
+
+StepRun RunRetryingConflicts(const std::function<bool()>& step)
+{
+    SqlState& s = state();
+    ++s.quietConflicts;
+    StepRun result = StepRun::Failed;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        s.conflictSeen = false;
+        if (step()) {
+            result = StepRun::Done;
+            break;
+        }
+        result = s.conflictSeen ? StepRun::Conflict : StepRun::Failed;
+        if (result == StepRun::Failed)
+            break;
+    }
+    --s.quietConflicts;
+    s.conflictSeen = false;
+    return result;
+}
+
+bool NoteConflict(const QSqlError& error)
+{
+    const QString code = error.nativeErrorCode();
+    if (code != QLatin1String("40P01") && code != QLatin1String("40001"))
+        return false;
+    state().conflictSeen = true;
+    return state().quietConflicts > 0;
 }

@@ -31,6 +31,12 @@ MsgBoxHandler GetMsgBoxHandler();
 // anywhere (Infix).
 enum class LikeMatch { Prefix, Infix };
 QString LikePattern(const QString& text, LikeMatch match, QChar escape);
+// The program's own escape: every search over typed text reads
+//   column + " like ?" + LikeEscapeClause()   bound to   LikeText(text, match)
+// so that "%" and "_" typed by the user match themselves.
+QString LikeText(const QString& text, LikeMatch match);
+// " escape '\'" (the same text on both engines).
+QString LikeEscapeClause();
 
 // ---- statements -------------------------------------------------------------------
 // Runs a statement that returns no rows. On failure: "<error>:<statement>"

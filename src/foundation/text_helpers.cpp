@@ -271,3 +271,17 @@ int GetAgeByIDCard(const QString& id, bool* ok)
     }
     return AgeOnDate(id, GetServerQDate(), ok);
 }
+
+bool IsIdentityNumberForm(const QString& id)
+{
+    if (id.size() != 15 && id.size() != 18)
+        return false;
+    for (int i = 0; i < id.size(); ++i) {
+        const QChar c = id.at(i);
+        const bool lastOf18 = id.size() == 18 && i == 17;
+        if (!(c >= QLatin1Char('0') && c <= QLatin1Char('9')) &&
+            !(lastOf18 && (c == QLatin1Char('X') || c == QLatin1Char('x'))))
+            return false;
+    }
+    return true;
+}

@@ -30,6 +30,9 @@ QStringList FieldTypeNames(const QSqlRecord& record);
 // one of the 15 characters is not a digit (the text is then returned unchanged).
 QString IDCard15To18(const QString& id, bool* ok = nullptr);
 QString IDCard18To15(const QString& id);
+// True for the form of an identity number: 15 digits, or 17 digits and a
+// last digit or X (either case). Letters anywhere else make it no number.
+bool IsIdentityNumberForm(const QString& id);
 // The same 15-to-18 conversion as an SQL expression over a column expression
 // from code (the same on both engines); a value that is not fifteen digits
 // stays as it is.

@@ -153,7 +153,8 @@ class TestPersonImportFuzz : public QObject
         QString error;
         if (!LoadImportBook(file, book, &error)) {
             ++m_unreadable;
-            QVERIFY2(error.startsWith(QStringLiteral("无法读取文件 ")), qPrintable(label + QLatin1Char(' ') + error));
+            QVERIFY2(error.startsWith(QStringLiteral("无法读取文件 ")) || error == sheets::TooLargeMessage(),
+                     qPrintable(label + QLatin1Char(' ') + error));
             QCOMPARE(persons(), before);
             return;
         }
@@ -273,6 +274,27 @@ private Q_SLOTS:
                     return;
             }
         }
+    }
+
+    // A small file whose cells lie in A1 and XFD100000: its rectangle is
+    // refused with the message, before the window lays it out.
+    void sparseSheetIsRefused()
+    {
+        Parts parts = unzip(fixture("persons.xlsx"));
+        QVERIFY(!parts.isEmpty());
+        for (auto& p : parts)
+            if (p.first.endsWith(QLatin1String("sheet1.xml")))
+                p.second = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+                           "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>x</t></is></c></row>"
+                           "<row r=\"100000\"><c r=\"XFD100000\"><v>1</v></c></row></sheetData></worksheet>";
+        const QString file = m_dir.filePath(QStringLiteral("sparse.xlsx"));
+        QVERIFY(zipTo(file, parts));
+        QVERIFY(QFileInfo(file).size() < 20000);
+        sheets::Workbook book;
+        QString error;
+        QVERIFY(!LoadImportBook(file, book, &error));
+        QCOMPARE(error, sheets::TooLargeMessage());
+        importOnce(file, QStringLiteral("sparse"));
     }
 
     void damagedXlsxFiles()

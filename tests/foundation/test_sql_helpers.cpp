@@ -261,6 +261,54 @@ private Q_SLOTS:
         QVERIFY(ExecSQLCmd(insert, {QStringLiteral("g"), QStringLiteral("7")}));
         QCOMPARE(msgs.count(), 3);
     }
+
+    // The server is still away when the next action runs: that action fails
+    // with one message, every later one tries to open the connection again,
+    // and work goes on as soon as the server takes connections.
+    void serverStillAwayThenBackAllowsTheNextAction()
+    {
+        if (!db->isPostgres())
+            QSKIP("a server connection");
+        const QString name = GetFieldValue(QStringLiteral("select current_database()"), QString());
+        const auto setAway = [&name](bool away) {
+            QVERIFY(PgTestAdminExec(QStringLiteral("alter database %1 with allow_connections %2")
+                                        .arg(name, away ? QStringLiteral("false") : QStringLiteral("true"))));
+        };
+        const QString insert = QStringLiteral("insert into A_SysPara (SettingName,SettingValue) values (?,?)");
+        QVERIFY(ExecSQLCmd(insert, {QStringLiteral("a"), QStringLiteral("1")}));
+        ScriptedMessages msgs;
+        setAway(true);
+        const QString pid = GetFieldValue(QStringLiteral("select pg_backend_pid()"), QString());
+        QVERIFY(PgTestAdminExec(QStringLiteral("select pg_terminate_backend(%1)").arg(pid.toInt())));
+        QTest::qWait(100);
+
+        QVERIFY(!ExecSQLCmd(insert, {QStringLiteral("b"), QStringLiteral("2")}));
+        QCOMPARE(msgs.count(), 1);
+        QVERIFY(msgs.last().text.contains(QStringLiteral("重新连接失败")));
+        // still away: each action tries again and says so once
+        QVERIFY(!ExecSQLCmd(insert, {QStringLiteral("c"), QStringLiteral("3")}));
+        QCOMPARE(msgs.count(), 2);
+        QVERIFY(msgs.last().text.contains(QStringLiteral("重新连接失败")));
+        {
+            TransactionGuard tx;
+            QVERIFY(!tx.started());
+            QVERIFY(LastTransactionError().contains(QStringLiteral("重新连接失败")));
+        }
+        QCOMPARE(msgs.count(), 2);
+
+        setAway(false);
+        QVERIFY(ExecSQLCmd(insert, {QStringLiteral("d"), QStringLiteral("4")}));
+        {
+            TransactionGuard tx;
+            QVERIFY(tx.started());
+            QVERIFY(ExecSQLCmd(insert, {QStringLiteral("e"), QStringLiteral("5")}));
+            QVERIFY(tx.commit());
+        }
+        QCOMPARE(GetFieldValue(QStringLiteral("select count(*) from A_SysPara where SettingName in ('a','d','e')"),
+                               QString()),
+                 QStringLiteral("3"));
+        QCOMPARE(msgs.count(), 2);
+    }
 };
 
 CORVANE_TEST_MAIN(TestSqlHelpers)

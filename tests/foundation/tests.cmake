@@ -21,3 +21,13 @@ set_tests_properties(layer_guard PROPERTIES LABELS unit
                      PASS_REGULAR_EXPRESSION "not available in foundation and logic libraries")
 corvane_test(test_bulk_write ${CMAKE_CURRENT_LIST_DIR}/test_bulk_write.cpp DB)
 corvane_test(test_round_trips ${CMAKE_CURRENT_LIST_DIR}/test_round_trips.cpp DB)
+# A clerk at a second workstation for the tests that run one business step
+# from several processes.
+add_executable(corvane_step_worker ${CMAKE_CURRENT_LIST_DIR}/step_worker.cpp)
+target_link_libraries(corvane_step_worker PRIVATE corvane_testsupport corvane_insurance_logic corvane_clients_logic)
+target_precompile_headers(corvane_step_worker REUSE_FROM corvane_testsupport)
+corvane_test(test_concurrent_steps ${CMAKE_CURRENT_LIST_DIR}/test_concurrent_steps.cpp DB)
+target_compile_definitions(test_concurrent_steps PRIVATE CORVANE_STEP_WORKER="$<TARGET_FILE:corvane_step_worker>"
+                           RECV_DATA="${CMAKE_CURRENT_LIST_DIR}/../data/recv")
+add_dependencies(test_concurrent_steps corvane_step_worker)
+target_link_libraries(test_concurrent_steps PRIVATE corvane_clients_logic)

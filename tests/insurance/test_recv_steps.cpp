@@ -133,6 +133,23 @@ private slots:
         QCOMPARE(money("select A01Basic from E_UnitPerson where PrsID='P000001'"), QStringLiteral("2500.00"));
     }
 
+    // The month is looked at again inside the receipt: rows stored since the
+    // clerk decided stop it unless overwriting was confirmed.
+    void a_month_received_meanwhile_is_not_stored_twice()
+    {
+        SheetReceipt r{QStringLiteral("A01"), QStringLiteral("202501"), MatchBy::InsureCode, false, true, false};
+        QVERIFY(ReceiveSheet(r, {row("10000001", "", "1")}).ok);
+        ReceiptOutcome out = ReceiveSheet(r, {row("10000001", "", "2"), row("10000002", "", "2")});
+        QVERIFY(!out.ok);
+        QVERIFY(out.alreadyReceived);
+        QVERIFY(out.error.isEmpty());
+        QCOMPARE(count("select count(*) from B_A01Recv"), 1);
+        r.overwrite = true;
+        out = ReceiveSheet(r, {row("10000001", "", "2"), row("10000002", "", "2")});
+        QVERIFY(!out.alreadyReceived);
+        QCOMPARE(count("select count(*) from B_A01Recv"), 2);
+    }
+
     void a_row_that_does_not_fit_writes_nothing()
     {
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_A01Recv (PayMonth,PrsInsureCode) values ('202501','OLD')")));

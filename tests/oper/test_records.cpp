@@ -157,6 +157,9 @@ private Q_SLOTS:
         QTest::newRow("very long text") << "LinkPrsName" << QString(100000, QLatin1Char('x'));
         QTest::newRow("person amount") << "A01Basic" << "3,000";
         QTest::newRow("person name beyond varchar(100)") << "PrsName" << QString(101, QChar(0x5F20));
+        QTest::newRow("NUL in a name") << "UnitName" << (QStringLiteral("甲") + QChar(0) + QStringLiteral("公司"));
+        QTest::newRow("NUL in a person name") << "PrsName" << (QStringLiteral("张") + QChar(0));
+        QTest::newRow("NUL alone") << "LinkPrsName" << QString(QChar(0));
     }
     void badValuesNameTheField()
     {

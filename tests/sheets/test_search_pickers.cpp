@@ -1,4 +1,7 @@
+#include "clients/windows/company_finder.h"
+#include "clients/windows/unit_contract.h"
 #include "forms/base/date_edit.h"
+#include "forms/pickers/picker_queries.h"
 #include "forms/grid/data_grid.h"
 #include "forms/grid/query_dataset.h"
 #include "forms/pickers/pickers.h"
@@ -381,6 +384,60 @@ private Q_SLOTS:
         admin->btnSearch->click();
         QCOMPARE(listed(admin->ADOQuery, "UnitID"), (QStringList{"U1", "U2", "U3"}));   // never 终止
         delete admin;
+    }
+
+    // "%" and "_" typed into a "contains" search match only themselves, in
+    // the unit picker, the quick company lists, the company finder and the
+    // agreement query's 客户类型.
+    void containsSearchesTakeWildcardsLiterally_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("percent") << QStringLiteral("50%") << QStringList{QStringLiteral("W1")};
+        QTest::newRow("underscore") << QStringLiteral("A_B") << QStringList{QStringLiteral("W3")};
+        QTest::newRow("backslash") << QStringLiteral("C\\D") << QStringList{QStringLiteral("W5")};
+        QTest::newRow("plain") << QStringLiteral("折扣") << QStringList{QStringLiteral("W1"), QStringLiteral("W2")};
+    }
+    void containsSearchesTakeWildcardsLiterally()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, found);
+        const QStringList names{"50%折扣", "500折扣", "A_B", "AxB", "C\\D"};
+        QVERIFY(ExecSQLCmd(QStringLiteral("delete from E_UnitInfo")));
+        for (int i = 0; i < names.size(); ++i) {
+            addUnit(QStringLiteral("W%1").arg(i + 1), names[i], "正常", "u1");
+            QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitInfo set CustomType=? where UnitID=?"),
+                               {names[i], QStringLiteral("W%1").arg(i + 1)}));
+        }
+        const auto ids = [](const SqlFragment& s) {
+            QStringList out;
+            QSqlQuery q(Connection());
+            if (!OpenQuery(q, s.sql, s.params))
+                return QStringList{QStringLiteral("<failed>")};
+            while (q.next())
+                out << q.value(QStringLiteral("UnitID")).toString();
+            out.sort();
+            return out;
+        };
+        QCOMPARE(ids(UnitPickerStatement(typed, false)), found);
+        QCOMPARE(ids(QuickUnitListStatement(typed, false)), found);
+
+        TCompanyFinder finder;
+        finder.edtselectunitname->setText(typed);
+        finder.RefreshCompanies();
+        QStringList viaFinder = listed(finder.ADOQueryUnitList, "unitid");
+        viaFinder.sort();
+        QCOMPARE(viaFinder, found);
+
+        auto* query = NewForm<TfrmUnitContractSearch>();
+        query->show();
+        query->rbAll->setChecked(true);
+        query->edtCustomType->setEditText(typed);
+        query->bbSearchClick();
+        QStringList viaQuery = listed(query->ADOQuery, "UnitID");
+        viaQuery.sort();
+        QCOMPARE(viaQuery, found);
+        delete query;
     }
 
     void allUnitPickerIgnoresTheScope()

@@ -2,6 +2,7 @@
 // (BIFF records, compound-file sectors, the XML parts of packages) and files
 // over the read limits. Every case must end in a loaded workbook or a refusal
 // with a message that leaves the loaded workbook as it was; never a crash.
+#include "forms/sheets/sheet_forms.h"
 #include "platform/spreadsheet/spreadsheet.h"
 #include "test_support.h"
 #include "zip_parts.h"
@@ -247,6 +248,34 @@ private Q_SLOTS:
         QString err;
         QVERIFY2(book.load(sparseFile, &err), qPrintable(err));
         QCOMPARE(book.activeSheet().cells().size(), size_t(2000));
+    }
+
+    // The sheet view of the import windows refuses a sheet whose cells lie
+    // in A1 and XFD100000 with the message and keeps what it showed.
+    void sheetViewRefusesASparseRectangle()
+    {
+        Parts parts = unzip(fixture("times.xlsx"));
+        for (auto& p : parts)
+            if (p.first.endsWith(QLatin1String("sheet1.xml")))
+                p.second = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+                           "<row r=\"1\"><c r=\"A1\"><v>7</v></c></row>"
+                           "<row r=\"100000\"><c r=\"XFD100000\"><v>1</v></c></row></sheetData></worksheet>";
+        const QString file = m_dir.filePath("a1-xfd100000.xlsx");
+        QVERIFY(zipTo(file, parts));
+        Workbook book;
+        QString err;
+        QVERIFY2(book.load(file, &err), qPrintable(err));   // the sparse store reads it
+        QVERIFY(!UsedRectanglesFit(book));
+        TSpreadsheetView view;
+        QVERIFY(view.LoadFromFile(fixture("book.xlsx"), &err));
+        const int rows = view.rowCount();
+        QVERIFY(!view.LoadFromFile(file, &err));
+        QCOMPARE(err, TooLargeMessage());
+        QCOMPARE(view.rowCount(), rows);
+        // a workbook set from code is not laid out either
+        view.Book() = book;
+        view.Refresh();
+        QVERIFY(qint64(view.rowCount()) * view.columnCount() <= readLimits().maxCells);
     }
 
     void cleanupTestCase()

@@ -201,12 +201,7 @@ bool TerminateUnit(const QString& unitId, const QString& stopDate, const QString
 
 QString LikePrefixPattern(const QString& text)
 {
-    return LikePattern(text, LikeMatch::Prefix, QLatin1Char('\\'));
-}
-
-QString LikeEscapeClause()
-{
-    return QStringLiteral(" escape '\\'");
+    return LikeText(text, LikeMatch::Prefix);
 }
 
 TDayRange InclusiveDayRange(const QDate& first, const QDate& last)

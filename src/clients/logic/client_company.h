@@ -1,4 +1,6 @@
 #pragma once
+#include "foundation/sql_helpers.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -77,8 +79,6 @@ bool TerminateUnit(const QString& unitId, const QString& stopDate, const QString
 // wildcards % and _ (and the escape character) taken literally. Use with
 // LikeEscapeClause().
 QString LikePrefixPattern(const QString& text);
-// " escape '\'" (the same text on both engines).
-QString LikeEscapeClause();
 
 // The bounds of a date range whose end day is included: from >= the first
 // day's midnight, to < the midnight after the last day. Empty when either

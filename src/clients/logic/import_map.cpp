@@ -3,6 +3,7 @@
 #include "foundation/column_checks.h"
 #include "foundation/schema.h"
 #include "foundation/sql_helpers.h"
+#include "foundation/step_lock.h"
 #include "foundation/text_helpers.h"
 
 #include <QSqlQuery>
@@ -143,13 +144,24 @@ QString CheckImportMapColumns(const QList<ImportMapRow>& rows)
 
 bool CopyImportTemplate(const QString& oprCode)
 {
-    return ExecSQLCmd(
-        QStringLiteral("insert into A_SysImportPara (Opr_Code,d_table,d_cfield,d_efield,field_type,orderid,ExcelCol,"
-                       "if_MainKey,if_Need,if_Import,DefaultValue,Remark,ImportState) "
-                       "select ?,d_table,d_cfield,d_efield,field_type,orderid,ExcelCol,if_MainKey,if_Need,if_Import,"
-                       "DefaultValue,Remark,ImportState from A_SysImportPara where Opr_Code is null "
-                       "and not exists (select 1 from A_SysImportPara where Opr_Code=?)"),
-        {oprCode, oprCode});
+    // Under the operator's lock: a second window sees the rows of the first
+    // (PostgreSQL's "not exists" alone sees only what was committed when
+    // the statement began).
+    const auto copy = [&oprCode] {
+        TransactionGuard tx;
+        return tx.started() && LockStep(QStringLiteral("import-map:") + oprCode) &&
+               ExecSQLCmd(QStringLiteral("insert into A_SysImportPara (Opr_Code,d_table,d_cfield,d_efield,field_type,"
+                                         "orderid,ExcelCol,if_MainKey,if_Need,if_Import,DefaultValue,Remark,ImportState) "
+                                         "select ?,d_table,d_cfield,d_efield,field_type,orderid,ExcelCol,if_MainKey,if_Need,"
+                                         "if_Import,DefaultValue,Remark,ImportState from A_SysImportPara where Opr_Code is null "
+                                         "and not exists (select 1 from A_SysImportPara where Opr_Code=?)"),
+                          {oprCode, oprCode}) &&
+               tx.commit();
+    };
+    const StepRun r = RunRetryingConflicts(copy);
+    if (r == StepRun::Conflict)
+        MsgBox(kStepConflictMessage, QStringLiteral("提示"), MB_OK | MB_ICONEXCLAMATION);
+    return r == StepRun::Done;
 }
 
 QList<ImportMapRow> LoadImportMap(const QString& oprCode, const QString& table, ImportMapRows rows, bool normalOnly,
@@ -194,10 +206,8 @@ ImportKey CheckImportKey(const QString& cell, QString* errorLine)
     const QString key = cell.trimmed();
     if (key.isEmpty())
         return ImportKey::Skip;
-    bool convertible = true;
-    if (key.size() == 15)
-        IDCard15To18(key, &convertible);   // fifteen digits only
-    if ((key.size() != 15 && key.size() != 18) || !convertible) {
+    // fifteen digits, or seventeen digits and a last digit or X
+    if (!IsIdentityNumberForm(key)) {
         *errorLine = QStringLiteral("身份证号：") + key + QStringLiteral("\t格式错误");
         return ImportKey::Wrong;
     }

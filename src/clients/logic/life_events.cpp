@@ -7,6 +7,7 @@
 #include "foundation/record_writer.h"
 #include "foundation/rights_log.h"
 #include "foundation/sql_helpers.h"
+#include "foundation/step_lock.h"
 
 #include <QHash>
 #include <QSet>
@@ -34,6 +35,7 @@ bool ReadValue(const QString& sql, const SqlParams& params, QVariant* value, QSt
     for (const QVariant& p : params)
         q.addBindValue(p);
     if (!q.exec()) {
+        NoteConflict(q.lastError());
         *error = q.lastError().text();
         return false;
     }
@@ -48,6 +50,7 @@ bool ReadColumn(const QString& sql, const SqlParams& params, QVariantList* value
     for (const QVariant& p : params)
         q.addBindValue(p);
     if (!q.exec()) {
+        NoteConflict(q.lastError());
         *error = q.lastError().text();
         return false;
     }
@@ -59,6 +62,9 @@ bool ReadColumn(const QString& sql, const SqlParams& params, QVariantList* value
 // Persons per statement of the set-based writes (well within the engines'
 // limits on bound values).
 constexpr qsizetype kChunk = 400;
+
+// Registrations of renewals and their undoing run one at a time.
+const QString kRenewalLock = QStringLiteral("contract-renewal");
 
 QString Placeholders(qsizetype n)
 {
@@ -182,113 +188,134 @@ bool RegisterRenewals(const QStringList& prsIdList, const TRenewalPeriod& period
     const QString month = GetServerMonth();
     const QString opr = OperatorInfo.OprName;
     const QVariant begin = DateValue(period.begin), end = DateValue(period.end);
-    // a few statements per group of persons, in one transaction
-    return RunInTransaction(
-        [&](QString* err) {
-            for (qsizetype from = 0; from < prsIds.size(); from += kChunk) {
-                const QStringList chunk = prsIds.mid(from, kChunk);
-                SqlParams ids;
-                for (const QString& p : chunk)
-                    ids << p;
-                const QString in = QStringLiteral(" in (") + Placeholders(chunk.size()) + QStringLiteral(")");
-                QVariantList found;
-                if (!ReadColumn(QStringLiteral("select distinct PrsID from E_UnitPerson where PrsID") + in, ids, &found, err))
-                    return false;
-                if (found.size() < chunk.size()) {
-                    QSet<QString> have;
-                    for (const QVariant& v : found)
-                        have.insert(v.toString());
-                    for (const QString& p : chunk)
-                        if (!have.contains(p)) {
-                            *err = QStringLiteral("人员%1不存在！").arg(p);
-                            return false;
-                        }
-                }
-                // the open periods each registration closes
-                QSqlQuery open(Connection());
-                open.prepare(QStringLiteral("select PrsID,ID from E_PrsContract where coalesce(boolStop,'0')='0' and PrsID") + in +
-                             QStringLiteral(" order by ID"));
-                for (const QVariant& v : ids)
-                    open.addBindValue(v);
-                if (!open.exec()) {
-                    *err = open.lastError().text();
-                    return false;
-                }
-                QHash<QString, QStringList> closed;
-                while (open.next())
-                    closed[open.value(0).toString()] << QString::number(open.value(1).toLongLong());
-                open.finish();
-                QVariant checkMax, contractMax, archMax;
-                if (!ReadValue(QStringLiteral("select coalesce(max(ID),0) from B_ContractCheck"), {}, &checkMax, err) ||
-                    !ReadValue(QStringLiteral("select coalesce(max(ID),0) from E_PrsContract"), {}, &contractMax, err) ||
-                    !ReadValue(QStringLiteral("select coalesce(max(ID),0) from B_PrsArch"), {}, &archMax, err))
-                    return false;
-                if (!closed.isEmpty() &&
-                    !RunStatement(QStringLiteral("update E_PrsContract set boolStop='1',ContractStopDate=? "
-                                                 "where coalesce(boolStop,'0')='0' and PrsID") + in,
-                                  SqlParams{today} + ids, err))
-                    return false;
-                if (!RunStatement(
-                        QStringLiteral(
-                            "insert into B_ContractCheck (UnitID,UnitName,PrsID,PrsName,sex,birthday,workdate,ContractType,"
-                            "SendDate,FContractBeginDate,FContractEndDate,ContractBeginDate,ContractEndDate,ContractSignDate,"
-                            "ContractCheckDate,CheckPrs,ByTime,ByOprName) "
-                            "select UnitID,UnitName,PrsID,PrsName,Sex,Birthday,WorkDate,?,SendDate,ContractBeginDate,"
-                            "ContractEndDate,?,?,?,?,?,?,? from E_UnitPerson where PrsID") + in,
-                        SqlParams{QStringLiteral("固定期限"), begin, end,
-                                  period.begin.isValid() ? period.begin.toString(QStringLiteral("yyyy-MM-dd")) : QString(), today,
-                                  opr, today, opr} + ids,
-                        err))
-                    return false;
-                const bool moved =
-                    period.begin.isValid()
-                        ? RunStatement(QStringLiteral("update E_UnitPerson set ContractBeginDate=?,ContractEndDate=? where PrsID") + in,
-                                       SqlParams{begin, end} + ids, err)
-                        : RunStatement(QStringLiteral("update E_UnitPerson set ContractEndDate=? where PrsID") + in,
-                                       SqlParams{end} + ids, err);
-                if (!moved)
-                    return false;
-                if (!RunStatement(QStringLiteral("insert into E_PrsContract (UnitID,PrsID,PrsName,UnitName,SubUnitName,DeptName,"
-                                                 "WorkStation,SendDate,ContractType,Duty,ContractBeginDate,ContractEndDate,"
-                                                 "ByTime,ByOprName) select UnitID,PrsID,PrsName,UnitName,SubUnitName,DeptName,"
-                                                 "WorkStation,SendDate,ContractType,Duty,?,?,?,? from E_UnitPerson where PrsID") +
-                                      in,
-                                  SqlParams{begin, end, today, opr} + ids, err))
-                    return false;
-                // one material per person, also when the person has several rows
-                if (period.submitMaterial &&
-                    !RunStatement(QStringLiteral("insert into B_PrsArch (PrsID,TypeID,TypeName,SuperTypeID,boolSelect,boolSubmit,"
-                                                 "ByDate,ByOprName,Remark) select p.PrsID,'14',?,'0','1','1',?,?,? from "
-                                                 "E_UnitPerson p where p.ID=(select min(q.ID) from E_UnitPerson q "
-                                                 "where q.PrsID=p.PrsID) and p.PrsID") + in,
-                                  SqlParams{QStringLiteral("劳动合同"), today, opr, month} + ids, err))
-                    return false;
-                // each register row records what it closed and inserted
-                QStringList pairs;
-                SqlParams params;
-                for (const QString& p : chunk) {
-                    pairs << QStringLiteral("(?,?)");
-                    params << p << closed.value(p).join(QLatin1Char(','));
-                }
-                QString sql = QStringLiteral("update B_ContractCheck set ClosedIDs=(select v.column2 from (values ") +
-                              pairs.join(QLatin1Char(',')) +
-                              QStringLiteral(") v where v.column1=B_ContractCheck.PrsID),NewContractID=(select max(c.ID) "
-                                             "from E_PrsContract c where c.PrsID=B_ContractCheck.PrsID and c.ID>?),");
-                params << contractMax.toLongLong();
-                if (period.submitMaterial) {
-                    sql += QStringLiteral("NewArchID=(select max(a.ID) from B_PrsArch a where a.PrsID=B_ContractCheck.PrsID "
-                                          "and a.ID>?)");
-                    params << archMax.toLongLong();
-                } else {
-                    sql += QStringLiteral("NewArchID=null");
-                }
-                if (!RunStatement(sql + QStringLiteral(" where ID>? and PrsID") + in,
-                                  params + SqlParams{checkMax.toLongLong()} + ids, err))
-                    return false;
+    // a few statements per group of persons, in one transaction; renewals
+    // run one at a time, so a clerk who chose the same persons as another
+    // one a moment ago finds their new period registered and is refused
+    const auto registerAll = [&](QString* err) {
+        if (!LockStep(kRenewalLock, err))
+            return false;
+        for (qsizetype from = 0; from < prsIds.size(); from += kChunk) {
+            const QStringList chunk = prsIds.mid(from, kChunk);
+            SqlParams ids;
+            for (const QString& p : chunk)
+                ids << p;
+            const QString in = QStringLiteral(" in (") + Placeholders(chunk.size()) + QStringLiteral(")");
+            QVariantList found;
+            if (!ReadColumn(QStringLiteral("select distinct PrsID from E_UnitPerson where PrsID") + in, ids, &found, err))
+                return false;
+            QVariantList renewed;
+            if (!ReadColumn(QStringLiteral("select PrsName from E_UnitPerson where ContractEndDate=?") +
+                                (period.begin.isValid() ? QStringLiteral(" and ContractBeginDate=?") : QString()) +
+                                QStringLiteral(" and PrsID") + in,
+                            (period.begin.isValid() ? SqlParams{end, begin} : SqlParams{end}) + ids, &renewed, err))
+                return false;
+            if (!renewed.isEmpty()) {
+                *err = QStringLiteral("%1的合同已经续签到%2，不能重复登记！")
+                           .arg(renewed.first().toString(), period.end.toString(QStringLiteral("yyyy-MM-dd")));
+                return false;
             }
-            return true;
-        },
-        error);
+            if (found.size() < chunk.size()) {
+                QSet<QString> have;
+                for (const QVariant& v : found)
+                    have.insert(v.toString());
+                for (const QString& p : chunk)
+                    if (!have.contains(p)) {
+                        *err = QStringLiteral("人员%1不存在！").arg(p);
+                        return false;
+                    }
+            }
+            // the open periods each registration closes
+            QSqlQuery open(Connection());
+            open.prepare(QStringLiteral("select PrsID,ID from E_PrsContract where coalesce(boolStop,'0')='0' and PrsID") + in +
+                         QStringLiteral(" order by ID"));
+            for (const QVariant& v : ids)
+                open.addBindValue(v);
+            if (!open.exec()) {
+                *err = open.lastError().text();
+                return false;
+            }
+            QHash<QString, QStringList> closed;
+            while (open.next())
+                closed[open.value(0).toString()] << QString::number(open.value(1).toLongLong());
+            open.finish();
+            QVariant checkMax, contractMax, archMax;
+            if (!ReadValue(QStringLiteral("select coalesce(max(ID),0) from B_ContractCheck"), {}, &checkMax, err) ||
+                !ReadValue(QStringLiteral("select coalesce(max(ID),0) from E_PrsContract"), {}, &contractMax, err) ||
+                !ReadValue(QStringLiteral("select coalesce(max(ID),0) from B_PrsArch"), {}, &archMax, err))
+                return false;
+            if (!closed.isEmpty() &&
+                !RunStatement(QStringLiteral("update E_PrsContract set boolStop='1',ContractStopDate=? "
+                                             "where coalesce(boolStop,'0')='0' and PrsID") + in,
+                              SqlParams{today} + ids, err))
+                return false;
+            if (!RunStatement(
+                    QStringLiteral(
+                        "insert into B_ContractCheck (UnitID,UnitName,PrsID,PrsName,sex,birthday,workdate,ContractType,"
+                        "SendDate,FContractBeginDate,FContractEndDate,ContractBeginDate,ContractEndDate,ContractSignDate,"
+                        "ContractCheckDate,CheckPrs,ByTime,ByOprName) "
+                        "select UnitID,UnitName,PrsID,PrsName,Sex,Birthday,WorkDate,?,SendDate,ContractBeginDate,"
+                        "ContractEndDate,?,?,?,?,?,?,? from E_UnitPerson where PrsID") + in,
+                    SqlParams{QStringLiteral("固定期限"), begin, end,
+                              period.begin.isValid() ? period.begin.toString(QStringLiteral("yyyy-MM-dd")) : QString(), today,
+                              opr, today, opr} + ids,
+                    err))
+                return false;
+            const bool moved =
+                period.begin.isValid()
+                    ? RunStatement(QStringLiteral("update E_UnitPerson set ContractBeginDate=?,ContractEndDate=? where PrsID") + in,
+                                   SqlParams{begin, end} + ids, err)
+                    : RunStatement(QStringLiteral("update E_UnitPerson set ContractEndDate=? where PrsID") + in,
+                                   SqlParams{end} + ids, err);
+            if (!moved)
+                return false;
+            if (!RunStatement(QStringLiteral("insert into E_PrsContract (UnitID,PrsID,PrsName,UnitName,SubUnitName,DeptName,"
+                                             "WorkStation,SendDate,ContractType,Duty,ContractBeginDate,ContractEndDate,"
+                                             "ByTime,ByOprName) select UnitID,PrsID,PrsName,UnitName,SubUnitName,DeptName,"
+                                             "WorkStation,SendDate,ContractType,Duty,?,?,?,? from E_UnitPerson where PrsID") +
+                                  in,
+                              SqlParams{begin, end, today, opr} + ids, err))
+                return false;
+            // one material per person, also when the person has several rows
+            if (period.submitMaterial &&
+                !RunStatement(QStringLiteral("insert into B_PrsArch (PrsID,TypeID,TypeName,SuperTypeID,boolSelect,boolSubmit,"
+                                             "ByDate,ByOprName,Remark) select p.PrsID,'14',?,'0','1','1',?,?,? from "
+                                             "E_UnitPerson p where p.ID=(select min(q.ID) from E_UnitPerson q "
+                                             "where q.PrsID=p.PrsID) and p.PrsID") + in,
+                              SqlParams{QStringLiteral("劳动合同"), today, opr, month} + ids, err))
+                return false;
+            // each register row records what it closed and inserted
+            QStringList pairs;
+            SqlParams params;
+            for (const QString& p : chunk) {
+                pairs << QStringLiteral("(?,?)");
+                params << p << closed.value(p).join(QLatin1Char(','));
+            }
+            QString sql = QStringLiteral("update B_ContractCheck set ClosedIDs=(select v.column2 from (values ") +
+                          pairs.join(QLatin1Char(',')) +
+                          QStringLiteral(") v where v.column1=B_ContractCheck.PrsID),NewContractID=(select max(c.ID) "
+                                         "from E_PrsContract c where c.PrsID=B_ContractCheck.PrsID and c.ID>?),");
+            params << contractMax.toLongLong();
+            if (period.submitMaterial) {
+                sql += QStringLiteral("NewArchID=(select max(a.ID) from B_PrsArch a where a.PrsID=B_ContractCheck.PrsID "
+                                      "and a.ID>?)");
+                params << archMax.toLongLong();
+            } else {
+                sql += QStringLiteral("NewArchID=null");
+            }
+            if (!RunStatement(sql + QStringLiteral(" where ID>? and PrsID") + in,
+                              params + SqlParams{checkMax.toLongLong()} + ids, err))
+                return false;
+        }
+        return true;
+    };
+    bool ok = false;
+    if (RunRetryingConflicts([&] {
+            error->clear();
+            ok = RunInTransaction(registerAll, error);
+            return ok;
+        }) == StepRun::Conflict)
+        *error = kStepConflictMessage;
+    return ok;
 }
 
 TRenewalUndo UndoRenewal(qint64 checkId, QString* error)

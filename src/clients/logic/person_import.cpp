@@ -9,6 +9,7 @@
 #include "foundation/record_writer.h"
 #include "foundation/schema.h"
 #include "foundation/sql_helpers.h"
+#include "foundation/step_lock.h"
 #include "foundation/sys_para.h"
 #include "foundation/text_helpers.h"
 
@@ -489,21 +490,56 @@ PersonImportResult RunPersonImport(const ImportSheet& sheet, const PersonImportO
     if (!tx.started())
         return fail(LastTransactionError());
     QString error;
+    // Imports run one at a time; the numbers found new above are looked up
+    // again under the lock: one another clerk stored meanwhile is refused
+    // here, never stored twice.
+    if (!LockStep(QStringLiteral("person-import"), &error))
+        return fail(error);
     if (o.overwrite && !run(QStringLiteral("delete from E_UnitPerson where UnitID=?"), {o.unitId}, &error))
         return fail(error);
     std::vector<bool> insertFailed(inserts.size(), false);
     if (!inserts.empty()) {
+        const int keyAt = ins.index(QStringLiteral("PrsCode18"));
+        QHash<QString, std::vector<size_t>> byKey;
+        for (size_t i = 0; i < inserts.size(); ++i)
+            byKey[inserts[i][keyAt].toString()].push_back(i);
+        const QStringList keys = byKey.keys();
+        for (int from = 0; from < keys.size(); from += kLookupChunk) {
+            const QStringList chunk = keys.mid(from, kLookupChunk);
+            QStringList marks(chunk.size(), QStringLiteral("?"));
+            QSqlQuery q;
+            if (!OpenQuery(q,
+                           QStringLiteral("select distinct PrsCode18 from E_UnitPerson where PrsCode18 in (") +
+                               marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                           SqlParams(chunk.begin(), chunk.end()), &error, true))
+                return fail(error);
+            while (q.next())
+                for (size_t i : byKey.value(q.value(0).toString())) {
+                    insertFailed[i] = true;
+                    RowPlan& p = plans[size_t(insertPlan[i])];
+                    p.errors << p.failPrefix + kImportKeyStoredMeanwhile;
+                    p.success.clear();
+                    p.op = RowPlan::None;
+                }
+        }
+    }
+    std::vector<size_t> bulkRows;   // bulk row -> insert
+    for (size_t i = 0; i < inserts.size(); ++i)
+        if (!insertFailed[i])
+            bulkRows.push_back(i);
+    if (!bulkRows.empty()) {
         BulkInsert bulk(kPersons, ins.names, BulkInsert::Tolerant);
         const int prsIdAt = ins.index(QStringLiteral("PrsID"));
-        for (size_t i = 0; i < inserts.size(); ++i) {
+        for (size_t i : bulkRows) {
             inserts[i][prsIdAt] = codes[int(i)];
             bulk.addRow(inserts[i]);
         }
         if (!bulk.write())
             return fail(bulk.errorText());
         for (const BulkInsert::Failure& f : bulk.failures()) {
-            insertFailed[size_t(f.row)] = true;
-            RowPlan& p = plans[size_t(insertPlan[size_t(f.row)])];
+            const size_t i = bulkRows[size_t(f.row)];
+            insertFailed[i] = true;
+            RowPlan& p = plans[size_t(insertPlan[i])];
             p.errors << p.failPrefix + f.error;
             p.success.clear();
             p.op = RowPlan::None;

@@ -69,5 +69,8 @@ inline const QString kImportErrorsClosing = QStringLiteral("以上列出了导�
 inline const QString kImportDoneWithErrors =
     QStringLiteral("导入完成，有错误出现，请查看导入的错误列表！针对错误的列表经修改后再次导入。");
 QString PersonImportDoneMessage(int successLines);
+// The error of a new person's row whose identity number another clerk
+// stored while this run was being prepared: the row is not stored.
+inline const QString kImportKeyStoredMeanwhile = QStringLiteral("该身份证号已由其他操作员导入，本行没有保存");
 
 }  // namespace prsimport

@@ -111,8 +111,9 @@ void TCompanyFinder::SetSearchTable(const QString& table)
 
 void TCompanyFinder::RefreshCompanies()
 {
-    QString sql = QStringLiteral("select id,unitid,unitname,shortname from E_UnitInfo where unitname like ?");
-    SqlParams params{QLatin1Char('%') + edtselectunitname->text() + QLatin1Char('%')};
+    QString sql = QStringLiteral("select id,unitid,unitname,shortname from E_UnitInfo where unitname like ?") +
+                  LikeEscapeClause();
+    SqlParams params{LikeText(edtselectunitname->text(), LikeMatch::Infix)};
     if (OperatorScopeApplies()) {
         sql += QStringLiteral(" and chargeby=?");
         params << OperatorInfo.OprCode;

@@ -21,6 +21,11 @@ bool LoadImportBook(const QString& fileName, sheets::Workbook& book, QString* er
     QString why;
     sheets::Workbook read;
     if (read.load(fileName, &why) && !read.sheets.isEmpty()) {
+        // the window shows the sheet cell by cell
+        if (!sheets::UsedRectanglesFit(read)) {
+            *error = sheets::TooLargeMessage();
+            return false;
+        }
         book = std::move(read);
         return true;
     }

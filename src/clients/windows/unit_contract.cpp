@@ -271,8 +271,8 @@ void TfrmUnitContractSearch::bbSearchClick()
     SqlParams params;
     const QString customType = edtCustomType->currentText().trimmed();
     if (!customType.isEmpty()) {
-        sql += QStringLiteral(" and CustomType like ?");
-        params << QLatin1Char('%') + customType + QLatin1Char('%');
+        sql += QStringLiteral(" and CustomType like ?") + LikeEscapeClause();
+        params << LikeText(customType, LikeMatch::Infix);
     }
     const QDate today = GetServerQDate();
     if (rbSoon->isChecked()) {

@@ -42,8 +42,8 @@ SqlFragment UnitPickerStatement(const QString& nameText, bool scoped)
             + QStringLiteral(" from e_unitinfo where UnitState=?");
     s.params << UnitStateNormal;
     if (!nameText.isEmpty()) {
-        s.sql += QStringLiteral(" and lower(unitname) like lower(?)");
-        s.params << QLatin1Char('%') + nameText + QLatin1Char('%');
+        s.sql += QStringLiteral(" and lower(unitname) like lower(?)") + LikeEscapeClause();
+        s.params << LikeText(nameText, LikeMatch::Infix);
     }
     addScope(s, scoped);
     s.sql += QStringLiteral(" order by unitname collate pinyin");
@@ -54,8 +54,8 @@ SqlFragment QuickUnitListStatement(const QString& nameText, bool scoped)
 {
     SqlFragment s;
     s.sql = QStringLiteral("select id,unitid,unitname,shortname from e_unitinfo where UnitState=? "
-                           "and lower(unitname) like lower(?)");
-    s.params << UnitStateNormal << QLatin1Char('%') + nameText + QLatin1Char('%');
+                           "and lower(unitname) like lower(?)") + LikeEscapeClause();
+    s.params << UnitStateNormal << LikeText(nameText, LikeMatch::Infix);
     addScope(s, scoped);
     s.sql += QStringLiteral(" order by unitname collate pinyin");
     return s;

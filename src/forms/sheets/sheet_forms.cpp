@@ -52,6 +52,8 @@ TSpreadsheetView::TSpreadsheetView(QWidget* parent) : QTableWidget(parent)
 void TSpreadsheetView::Refresh()
 {
     m_refreshing = true;
+    if (!sheets::UsedRectanglesFit(m_book))
+        m_book = sheets::Workbook();   // never laid out cell by cell
     const sheets::Worksheet& ws = m_book.activeSheet();
     const int rows = std::max(ws.usedRowCount() + 1, 20), cols = std::max(ws.usedColumnCount() + 1, 8);
     clear();
@@ -73,8 +75,15 @@ void TSpreadsheetView::Refresh()
 
 bool TSpreadsheetView::LoadFromFile(const QString& fileName, QString* error)
 {
-    if (!m_book.load(fileName, error))
+    sheets::Workbook read;
+    if (!read.load(fileName, error))
         return false;
+    // the view lays out every cell of the used rectangle
+    if (!sheets::UsedRectanglesFit(read)) {
+        *error = sheets::TooLargeMessage();
+        return false;
+    }
+    m_book = std::move(read);
     Refresh();
     return true;
 }

@@ -7,6 +7,7 @@
 #include "foundation/schema.h"
 #include "foundation/schema_text.h"
 #include "foundation/sql_helpers.h"
+#include "foundation/step_lock.h"
 #include "foundation/text_helpers.h"
 
 #include <QSqlError>
@@ -293,9 +294,32 @@ int insertRows(Runner& run, const QString& table, const QStringList& columns, co
     return int(values.size());
 }
 
+// Inside the receipt's transaction: takes the lock of the kind's month, so
+// that receipts of one month and kind run one after the other, then looks
+// again whether the month holds rows. False (and nothing written) when it
+// does and overwriting was not confirmed, or when the lock failed.
+bool claimMonth(Runner& run, const KindNames& k, const Batch& b, const QString& month, bool overwrite,
+                ReceiptOutcome& out)
+{
+    QString why;
+    if (!LockStep(QStringLiteral("recv:") + k.kind + QLatin1Char(':') + month, &why)) {
+        run.fail(why);
+        return false;
+    }
+    if (overwrite)
+        return true;
+    QSqlQuery q;
+    if (!run.open(q, QStringLiteral("select 1 from %1 where %2 limit 1").arg(k.recv(), b.where), b.params))
+        return false;
+    if (!q.next())
+        return true;
+    out.alreadyReceived = true;
+    return false;
+}
+
 ReceiptOutcome finish(Runner& run, TransactionGuard& guard, ReceiptOutcome out)
 {
-    if (!run.ok()) {
+    if (!run.ok() || out.alreadyReceived) {
         guard.rollback();
         out.ok = false;
         out.error = run.error();
@@ -435,6 +459,8 @@ ReceiptOutcome ReceiveSheet(const SheetReceipt& receipt, const std::vector<Sheet
         return out;
     }
     const Batch b = batchOf(receipt.month, QString());
+    if (!claimMonth(run, k, b, receipt.month, receipt.overwrite, out))
+        return finish(run, guard, out);
     if (receipt.overwrite)
         run.exec(QStringLiteral("delete from %1 where %2").arg(R, b.where), b.params);
     out.saved = insertRows(run, R, columns, values, [&](int i) { return rows[size_t(i)].prsInsureCode; });
@@ -499,6 +525,8 @@ ReceiptOutcome ReceiveFixedFile(const std::vector<TRecvData>& records, bool over
         return out;
     }
     const Batch b = batchOf(month, account);
+    if (!claimMonth(run, k, b, month, overwrite, out))
+        return finish(run, guard, out);
     if (overwrite)
         run.exec(QStringLiteral("delete from %1 where %2").arg(R, b.where), b.params);
     out.saved = insertRows(run, R, columns, values, [&](int i) { return records[size_t(i) + 1].prsInsureCode; });

@@ -49,12 +49,22 @@ struct Mismatch {
 
 struct ReceiptOutcome {
     bool ok = false;
+    // The month held received rows when the receipt looked inside its
+    // transaction and overwriting was not confirmed: nothing was written;
+    // ask "本月份该单位的保险数据已经接收，是否覆盖？" and run again with
+    // overwrite.
+    bool alreadyReceived = false;
     QString error;       // the database's reason; nothing was written
     Mismatch mismatch;   // not empty: the rows were kept, no rates and statistics
     int saved = 0;
 };
 
+// The question of a month that holds received rows.
+inline const QString kAlreadyReceivedQuestion = QStringLiteral("本月份该单位的保险数据已经接收，是否覆盖？");
+
 // Whether the month holds received rows (of one agency account when given).
+// A receipt asks this again inside its transaction, after it has taken the
+// month's receipt lock, so two clerks receiving one month never both store.
 bool MonthReceived(const QString& kind, const QString& month, const QString& account = QString());
 
 struct SheetReceipt {
@@ -63,7 +73,7 @@ struct SheetReceipt {
     MatchBy matchBy = MatchBy::InsureCode;
     bool autoUpdatePersons = false;
     bool updateOnlyOnJob = true;   // the housing fund updates whatever the state
-    bool overwrite = false;        // replaces the month's rows
+    bool overwrite = false;        // replaces the month's rows (confirmed by the clerk)
 };
 
 // Receives spreadsheet rows, in one transaction.

@@ -7,6 +7,7 @@
 #include "foundation/rights_log.h"
 #include "foundation/schema_text.h"
 #include "foundation/sql_helpers.h"
+#include "foundation/step_lock.h"
 #include "foundation/sys_para.h"
 
 #include <QDate>
@@ -93,7 +94,10 @@ public:
         for (int i = 0; i < params.size(); ++i)
             q.bindValue(i, params.at(i));
         if (!q.exec()) {
-            fail(sql, q.lastError().text());
+            if (NoteConflict(q.lastError()))
+                failed = true;   // the step runs again
+            else
+                fail(sql, q.lastError().text());
             return -1;
         }
         return q.numRowsAffected();
@@ -234,8 +238,32 @@ bool IsBooked(const QString& kind, const QString& unitId, const QString& year)
                         {unitId, year});
 }
 
+namespace {
+Outcome computeOnce(const QString& kind, const CatchUpInput& input, const QStringList& unitIds, bool skipBooked,
+                    const Progress& progress);
+
+// The key that serialises the computations and bookings of a kind's year.
+QString catchUpLock(const QString& kind, const QString& year)
+{
+    return QStringLiteral("catchup:") + kind + QLatin1Char(':') + year;
+}
+}  // namespace
+
 Outcome ComputeCatchUp(const QString& kind, const CatchUpInput& input, const QStringList& unitIds, bool skipBooked,
                        const Progress& progress)
+{
+    Outcome out;
+    if (RunRetryingConflicts([&] {
+            out = computeOnce(kind, input, unitIds, skipBooked, progress);
+            return out.ok;
+        }) == StepRun::Conflict)
+        out = refused(kStepConflictMessage);
+    return out;
+}
+
+namespace {
+Outcome computeOnce(const QString& kind, const CatchUpInput& input, const QStringList& unitIds, bool skipBooked,
+                    const Progress& progress)
 {
     if (!kindOk(kind))
         return refused(QStringLiteral("险种不正确！"));
@@ -247,6 +275,11 @@ Outcome ComputeCatchUp(const QString& kind, const CatchUpInput& input, const QSt
     TransactionGuard tx(TransactionGuard::AllOrNothing);
     if (!tx.started())
         return refused(LastTransactionError());
+    // one computation of the kind's year at a time: the clients' former
+    // rows are deleted and written again
+    QString lockError;
+    if (!LockStep(catchUpLock(kind, year), &lockError))
+        return refused(lockError);
     Runner run;
     Outcome out;
     const QVariant byTime = GetServerQDate();
@@ -395,6 +428,7 @@ Outcome ComputeCatchUp(const QString& kind, const CatchUpInput& input, const QSt
         return refused(failedMessage());
     return out;
 }
+}  // namespace
 
 Outcome RecomputeTotal(const QString& kind, const QString& unitId, const QString& year)
 {
@@ -485,6 +519,9 @@ Outcome BookCatchUp(const QString& kind, const QString& unitId, const QString& y
     TransactionGuard tx;
     if (!tx.started())
         return refused(LastTransactionError());
+    QString lockError;
+    if (!LockStep(catchUpLock(kind, year), &lockError))
+        return refused(lockError);
     Runner run;
     // the header is taken only while it is not booked: two clerks cannot book twice
     const int taken = run.exec(QStringLiteral("update %1 set boolSubmit='1' where Unitid=? and TheYear=? "

@@ -198,18 +198,27 @@ void TfrmA01RecvData::tbSaveClick()
     receipt.matchBy = rad_PrsCode->isChecked() ? recv::MatchBy::PrsCode : recv::MatchBy::InsureCode;
     receipt.autoUpdatePersons = chkAutoUpdatePrs->isChecked();
     receipt.updateOnlyOnJob = !m_housingFund;
+    const auto askOverwrite = [] {
+        return MsgBox(recv::kAlreadyReceivedQuestion, QStringLiteral("警告"), MB_OKCANCEL | MB_ICONEXCLAMATION) == IDOK;
+    };
     if (recv::MonthReceived(kind, month)) {
-        if (MsgBox(QStringLiteral("本月份该单位的保险数据已经接收，是否覆盖？"), QStringLiteral("警告"),
-                   MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
+        if (!askOverwrite())
             return;
         receipt.overwrite = true;
     }
     pnlProgress->show();
     ProgressBar1->setRange(0, int(sheet.rows.size()));
     labTS->setText(QStringLiteral("正在保存数据，请稍候……"));
-    const recv::ReceiptOutcome out = recv::ReceiveSheet(receipt, sheet.rows);
+    recv::ReceiptOutcome out = recv::ReceiveSheet(receipt, sheet.rows);
+    // another clerk received the month meanwhile: the same question
+    if (out.alreadyReceived && askOverwrite()) {
+        receipt.overwrite = true;
+        out = recv::ReceiveSheet(receipt, sheet.rows);
+    }
     pnlProgress->hide();
     labTS->clear();
+    if (out.alreadyReceived)
+        return;
     if (!out.ok) {
         MsgBox(QStringLiteral("错误原因：") + out.error, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
         return;

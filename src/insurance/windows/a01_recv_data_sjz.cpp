@@ -206,19 +206,26 @@ void TfrmA01RecvData_SJZ::tbSaveClick()
     const QString month = records.front().payMonth;
     edtInsurecode->setText(account);
     edtPayMonth->setText(month);
+    const auto askOverwrite = [] {
+        return MsgBox(recv::kAlreadyReceivedQuestion, QStringLiteral("警告"), MB_OKCANCEL | MB_ICONEXCLAMATION) == IDOK;
+    };
     bool overwrite = false;
     if (recv::MonthReceived(QStringLiteral("A01"), month, account)) {
-        if (MsgBox(QStringLiteral("本月份该单位的保险数据已经接收，是否覆盖？"), QStringLiteral("警告"),
-                   MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
+        if (!askOverwrite())
             return;
         overwrite = true;
     }
     pnlProgress->show();
     ProgressBar1->setRange(0, int(records.size()) - 1);
     labTS->setText(QStringLiteral("正在保存数据，请稍候……"));
-    const recv::ReceiptOutcome out = recv::ReceiveFixedFile(records, overwrite);
+    recv::ReceiptOutcome out = recv::ReceiveFixedFile(records, overwrite);
+    // another clerk received the month meanwhile: the same question
+    if (out.alreadyReceived && askOverwrite())
+        out = recv::ReceiveFixedFile(records, true);
     pnlProgress->hide();
     labTS->clear();
+    if (out.alreadyReceived)
+        return;
     if (!out.ok) {
         MsgBox(QStringLiteral("错误原因：") + out.error, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
         return;

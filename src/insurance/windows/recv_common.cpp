@@ -91,7 +91,7 @@ void ExportMismatch(QTableWidget* table, QWidget* parent)
 std::vector<QStringList> SheetCells(const sheets::Workbook& book)
 {
     std::vector<QStringList> out;
-    if (book.sheets.isEmpty())
+    if (book.sheets.isEmpty() || !sheets::UsedRectanglesFit(book))
         return out;
     const sheets::Worksheet& s = book.sheets.first();
     const int rows = s.usedRowCount();

@@ -211,6 +211,10 @@ struct ReadLimits {
 };
 ReadLimits& readLimits();
 QString TooLargeMessage();
+// True when every sheet's used rectangle (from A1 to its last row and
+// column) holds no more cells than the cap: what a window may lay out cell
+// by cell. A sparse sheet with cells in A1 and XFD100000 does not fit.
+bool UsedRectanglesFit(const Workbook& book);
 
 // Readers behind Workbook::load.
 bool ReadXls(const QString& fileName, Workbook& book, QString* error);

@@ -464,6 +464,14 @@ QString TooLargeMessage()
     return QStringLiteral("文件太大，不能读取！");
 }
 
+bool UsedRectanglesFit(const Workbook& book)
+{
+    for (const Worksheet& s : book.sheets)
+        if (qint64(s.usedRowCount()) * qint64(s.usedColumnCount()) > readLimits().maxCells)
+            return false;
+    return true;
+}
+
 // ---- typed values for imports -----------------------------------------------------
 
 QString CellPlace(const Worksheet& sheet, int row, int col)

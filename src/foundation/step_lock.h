@@ -1,0 +1,39 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+class QSqlError;
+
+// Steps that two workstations must not run over the same data at once (a
+// delete-then-insert, a check followed by the write it decided on).
+
+// Inside the caller's transaction: waits until no other workstation's
+// transaction holds the same key, and holds it until this transaction ends.
+// Take it before the step reads what it decides on. PostgreSQL: a
+// transaction-scoped advisory lock on a number drawn from the key; SQLite:
+// nothing more, the transaction began immediate and holds the one write
+// lock already. False with the reason in *error.
+bool LockStep(const QString& key, QString* error = nullptr);
+
+// The number the key locks on PostgreSQL (the same on every workstation).
+qint64 StepLockNumber(const QString& key);
+
+// The message shown when the database gave up a step because another
+// workstation worked on the same rows (a deadlock or a serialisation
+// failure), in place of the engine's own text.
+inline const QString kStepConflictMessage =
+    QStringLiteral("其他用户正在处理相同的数据，本次操作没有保存，请稍后再试！");
+
+// Runs a step that writes in one transaction of its own. When the database
+// gave it up over a conflict with another workstation, it runs once more.
+// Conflicts inside the step are not shown as statement errors: Conflict
+// means the second run was given up too, and the step's outcome should say
+// kStepConflictMessage.
+enum class StepRun { Done, Failed, Conflict };
+StepRun RunRetryingConflicts(const std::function<bool()>& step);
+
+// For writers that run their own statements: notes a failure that was such
+// a conflict, so that RunRetryingConflicts runs the step again. True when it
+// was one and the step runs inside RunRetryingConflicts: the failure is
+// then not shown.
+bool NoteConflict(const QSqlError& error);

@@ -1,0 +1,212 @@
+// A clerk at a second workstation, for the tests that run one business step
+// from several processes at once. Usage:
+//   corvane_step_worker <command> <connection string> <start> [args]
+// Each command decides what the window would decide before it writes (what
+// is stored already), then waits until <start> (milliseconds since the
+// epoch), so that all clerks decide before any of them writes, then runs
+// the step. Commands:
+//   recv-sheet <kind> <month> <n>   receive n sheet rows for the month
+//   recv-file <file>                receive a city fixed-width file
+//   person-import <unit> <n>        import n new persons for the client
+//                                   (operator "clerk", key in A, name in B)
+//   catch-up <kind> <year> <base> <unit>...   全部计算 of the clients
+//   renew <end date> <prsid>...     register a renewal of the persons
+//   map-copy <operator>             the column-map copy of a new operator
+// Prints one line: "stored", "refused" or "failed: <why>"; every message
+// box goes to stderr. The exit code is 0 unless the step failed.
+#include "clients/logic/import_map.h"
+#include "clients/logic/life_events.h"
+#include "clients/logic/person_import.h"
+#include "foundation/data_module.h"
+#include "foundation/operator_info.h"
+#include "foundation/sql_helpers.h"
+#include "insurance/logic/fixed_recv_file.h"
+#include "insurance/logic/recv_steps.h"
+#include "insurance/logic/year_catch_up.h"
+#include "shell/schema_registry.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+#include <cstdio>
+
+using namespace dataimport;
+using namespace lifeevents;
+using namespace prsimport;
+
+namespace {
+
+qint64 g_start = 0;
+
+void waitForStart()
+{
+    const qint64 wait = g_start - QDateTime::currentMSecsSinceEpoch();
+    if (wait > 0)
+        QThread::msleep(quint64(wait));
+}
+
+int say(const QString& line, int code = 0)
+{
+    std::printf("%s\n", line.toUtf8().constData());
+    return code;
+}
+
+int receiptResult(const recv::ReceiptOutcome& out)
+{
+    if (out.alreadyReceived)
+        return say(QStringLiteral("refused"));
+    if (!out.ok)
+        return say(QStringLiteral("failed: ") + out.error, 1);
+    return say(QStringLiteral("stored"));
+}
+
+int recvSheet(const QStringList& a)
+{
+    recv::SheetReceipt r;
+    r.kind = a.value(0);
+    r.month = a.value(1);
+    const int n = a.value(2).toInt();
+    std::vector<recv::SheetRow> rows;
+    for (int i = 0; i < n; ++i)
+        rows.push_back({QStringLiteral("C%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("某人"),
+                        QStringLiteral("1101011990%1").arg(i, 8, 10, QLatin1Char('0')), Decimal::fromString(QStringLiteral("3000")),
+                        i + 2});
+    r.overwrite = recv::MonthReceived(r.kind, r.month);   // as the window asks
+    if (r.overwrite)
+        return say(QStringLiteral("refused"));   // this clerk would be asked; he says no
+    waitForStart();
+    return receiptResult(recv::ReceiveSheet(r, rows));
+}
+
+int recvFile(const QStringList& a)
+{
+    QFile f(a.value(0));
+    if (!f.open(QIODevice::ReadOnly))
+        return say(QStringLiteral("failed: ") + f.errorString(), 1);
+    const FixedRecvResult file = ParseFixedRecvFile(f.readAll());
+    if (!file.ok() || file.records.empty())
+        return say(QStringLiteral("failed: ") + file.error, 1);
+    const TRecvData& first = file.records.front();
+    if (recv::MonthReceived(QStringLiteral("A01"), first.payMonth, first.unitInsureCode))
+        return say(QStringLiteral("refused"));
+    waitForStart();
+    return receiptResult(recv::ReceiveFixedFile(file.records, false));
+}
+
+int personImport(const QStringList& a)
+{
+    const int n = a.value(1).toInt();
+    QList<QStringList> rows{{QStringLiteral("身份证号"), QStringLiteral("姓名")}};
+    for (int i = 0; i < n; ++i)
+        rows << QStringList{QStringLiteral("1101011990%1").arg(i, 8, 10, QLatin1Char('0')), QStringLiteral("员工%1").arg(i)};
+    ImportSheet sheet;
+    sheet.usedRows = int(rows.size());
+    for (int r = 0; r < rows.size(); ++r)
+        sheet.filledRows.push_back(r);
+    sheet.text = [rows](int r, int c) { return r < rows.size() && c < rows[r].size() ? rows[r][c] : QString(); };
+    PersonImportOptions o;
+    o.unitId = a.value(0);
+    o.unitName = QStringLiteral("单位") + o.unitId;
+    o.mode = QStringLiteral("0");
+    o.startRow = QStringLiteral("2");
+    o.oprCode = QStringLiteral("clerk");
+    o.oprName = QStringLiteral("录入员");
+    o.logFolder = QDir::tempPath();
+    o.ask = [](const QString&) { return true; };
+    bool waited = false;
+    // the sheet is read and its numbers looked up; then all clerks write
+    o.progress = [&waited, &sheet](int done, int total) {
+        if (!waited && done >= total && total == sheet.usedRows) {
+            waited = true;
+            waitForStart();
+        }
+        return true;
+    };
+    const PersonImportResult r = RunPersonImport(sheet, o);
+    if (r.outcome != PersonImportResult::Imported)
+        return say(QStringLiteral("failed: ") + r.message, 1);
+    return say(r.added > 0 ? QStringLiteral("stored") : QStringLiteral("refused"));
+}
+
+int catchUp(const QStringList& a)
+{
+    catchup::CatchUpInput in;
+    const QString year = a.value(1);
+    const QString why = catchup::CheckCatchUpInput(a.value(2), year, year + QStringLiteral("01"), year + QStringLiteral("12"), &in);
+    if (!why.isEmpty())
+        return say(QStringLiteral("failed: ") + why, 1);
+    waitForStart();
+    const catchup::Outcome out = catchup::ComputeCatchUp(a.value(0), in, a.mid(3), false);
+    if (!out.ok)
+        return say(QStringLiteral("failed: ") + out.message, 1);
+    return say(QStringLiteral("stored"));
+}
+
+int renew(const QStringList& a)
+{
+    TRenewalPeriod period;
+    period.end = QDate::fromString(a.value(0), Qt::ISODate);
+    waitForStart();
+    QString error;
+    if (RegisterRenewals(a.mid(1), period, &error))
+        return say(QStringLiteral("stored"));
+    if (error.contains(QStringLiteral("不能重复登记")))
+        return say(QStringLiteral("refused"));
+    return say(QStringLiteral("failed: ") + error, 1);
+}
+
+int mapCopy(const QStringList& a)
+{
+    waitForStart();
+    if (!CopyImportTemplate(a.value(0)))
+        return say(QStringLiteral("failed"), 1);
+    return say(QStringLiteral("stored"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 4)
+        return 100;
+    const QString command = args.at(1);
+    const QString cs = args.at(2);
+    g_start = args.at(3).toLongLong();
+    const QStringList rest = args.mid(4);
+    SetMsgBoxHandler([](const QString& text, const QString& caption, int) {
+        std::fprintf(stderr, "[%s] %s\n", caption.toUtf8().constData(), text.toUtf8().constData());
+        return int(IDOK);
+    });
+    RegisterAllSchemas();
+    OperatorInfo.OprCode = QStringLiteral("admin");
+    OperatorInfo.OprName = QStringLiteral("系统管理员");
+    OperatorInfo.IfAdmin = QStringLiteral("1");
+    DM = new TDM();
+    QString err;
+    if (!DM->Connect(cs, 30, &err)) {
+        std::fprintf(stderr, "connect: %s\n", err.toUtf8().constData());
+        return 101;
+    }
+    DBType = IsPostgres() ? DBTypeServer : DBTypeLocal;
+    int rc = 100;
+    if (command == QLatin1String("recv-sheet"))
+        rc = recvSheet(rest);
+    else if (command == QLatin1String("recv-file"))
+        rc = recvFile(rest);
+    else if (command == QLatin1String("person-import"))
+        rc = personImport(rest);
+    else if (command == QLatin1String("catch-up"))
+        rc = catchUp(rest);
+    else if (command == QLatin1String("renew"))
+        rc = renew(rest);
+    else if (command == QLatin1String("map-copy"))
+        rc = mapCopy(rest);
+    std::fflush(stdout);
+    DM->Disconnect();
+    delete DM;
+    return rc;
+}

@@ -1,0 +1,170 @@
+#include "clients/logic/import_map.h"
+#include "foundation/sql_helpers.h"
+#include "foundation/step_lock.h"
+#include "test_support.h"
+
+#include <QDateTime>
+#include <QProcess>
+
+// Four clerks at four workstations run one business step at the same time
+// (corvane_step_worker): each decided on what was stored before any of them
+// wrote. Every row is stored once; the other clerks are refused.
+namespace {
+
+struct Clerk {
+    int exitCode = -1;
+    QString said, errors;
+};
+
+// Starts one clerk per argument list; all of them write at the same moment.
+std::vector<Clerk> runClerks(const QString& command, const QString& cs, const std::vector<QStringList>& argLists)
+{
+    const qint64 start = QDateTime::currentMSecsSinceEpoch() + 4000;
+    std::vector<std::unique_ptr<QProcess>> procs;
+    for (const QStringList& args : argLists) {
+        auto p = std::make_unique<QProcess>();
+        p->start(QStringLiteral(CORVANE_STEP_WORKER), QStringList{command, cs, QString::number(start)} + args);
+        procs.push_back(std::move(p));
+    }
+    std::vector<Clerk> out;
+    for (auto& p : procs) {
+        Clerk c;
+        if (p->waitForFinished(240000) && p->exitStatus() == QProcess::NormalExit)
+            c.exitCode = p->exitCode();
+        c.said = QString::fromUtf8(p->readAllStandardOutput()).trimmed();
+        c.errors = QString::fromUtf8(p->readAllStandardError());
+        out.push_back(c);
+    }
+    return out;
+}
+
+std::vector<Clerk> runClerks(const QString& command, const QString& cs, int n, const QStringList& args)
+{
+    return runClerks(command, cs, std::vector<QStringList>(size_t(n), args));
+}
+
+// One clerk stored, every other one was refused; none failed.
+void verifyOneStored(const std::vector<Clerk>& clerks)
+{
+    int stored = 0;
+    for (const Clerk& c : clerks) {
+        QVERIFY2(c.exitCode == 0, qPrintable(QStringLiteral("exit %1: %2 %3").arg(c.exitCode).arg(c.said, c.errors.left(2000))));
+        QVERIFY2(c.said == QLatin1String("stored") || c.said == QLatin1String("refused"), qPrintable(c.said));
+        stored += c.said == QLatin1String("stored");
+    }
+    QCOMPARE(stored, 1);
+}
+
+int count(const QString& sql, const SqlParams& p = {}) { return GetValue(sql, p).toInt(); }
+
+}  // namespace
+
+class TestConcurrentSteps : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> db;
+
+private Q_SLOTS:
+    void init() { db = std::make_unique<TestDatabase>(); }
+    void cleanup() { db.reset(); }
+
+    void stepLockNumberIsTheSameForTheSameKey()
+    {
+        QCOMPARE(StepLockNumber(QStringLiteral("recv:A01:202501")), StepLockNumber(QStringLiteral("recv:A01:202501")));
+        QVERIFY(StepLockNumber(QStringLiteral("recv:A01:202501")) != StepLockNumber(QStringLiteral("recv:A01:202502")));
+        QVERIFY(!LockStep(QStringLiteral("x")));   // only inside a transaction
+    }
+
+    // Agency receipts: the month of one kind is received once.
+    void fourClerksReceiveOneSheetMonthOnce()
+    {
+        verifyOneStored(runClerks(QStringLiteral("recv-sheet"), db->connectionString(), 4,
+                                  {QStringLiteral("A01"), QStringLiteral("202501"), QStringLiteral("200")}));
+        QCOMPARE(count(QStringLiteral("select count(*) from B_A01Recv where PayMonth='202501'")), 200);
+        QCOMPARE(count(QStringLiteral("select count(distinct PrsInsureCode) from B_A01Recv")), 200);
+    }
+
+    void fourClerksReceiveOneCityFileOnce()
+    {
+        verifyOneStored(runClerks(QStringLiteral("recv-file"), db->connectionString(), 4,
+                                  {QStringLiteral(RECV_DATA "/city_5.txt")}));
+        QCOMPARE(count(QStringLiteral("select count(*) from B_A01Recv")), 3);
+    }
+
+    // Person import: the second clerk's rows are refused, never copies.
+    void fourClerksImportOneSheetOnce()
+    {
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName) values ('U1','单位U1')")));
+        QVERIFY(dataimport::CopyImportTemplate(QStringLiteral("clerk")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("update A_SysImportPara set ExcelCol='',if_Import='0' where Opr_Code='clerk'")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("update A_SysImportPara set ExcelCol='A',if_Import='1',if_MainKey='1' "
+                                          "where Opr_Code='clerk' and lower(d_efield)='prscode'")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("update A_SysImportPara set ExcelCol='B',if_Import='1' "
+                                          "where Opr_Code='clerk' and lower(d_efield)='prsname'")));
+        verifyOneStored(runClerks(QStringLiteral("person-import"), db->connectionString(), 4,
+                                  {QStringLiteral("U1"), QStringLiteral("50")}));
+        QCOMPARE(count(QStringLiteral("select count(*) from E_UnitPerson")), 50);
+        QCOMPARE(count(QStringLiteral("select count(distinct PrsCode18) from E_UnitPerson")), 50);
+    }
+
+    // 全部计算 of one year: one header, person and total row per client,
+    // and booking counts each person once.
+    void fourClerksComputeOneCatchUpYear()
+    {
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName,UnitState,boolA05) values "
+                                          "('U1','单位U1','正常','1'),('U2','单位U2','正常','1')")));
+        QStringList units{QStringLiteral("U1"), QStringLiteral("U2")};
+        for (const QString& u : units)
+            for (int p = 1; p <= 3; ++p)
+                for (int m = 1; m <= 12; ++m)
+                    QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_A05MonthPrs (UnitID,TheMonth,PrsID,PrsName,boolInsure,"
+                                                      "InsureBasic,InsureUnitRate,InsurePrsRate) values (?,?,?,?,'1',4000,16,8)"),
+                                       {u, QStringLiteral("2024%1").arg(m, 2, 10, QLatin1Char('0')), u + QString::number(p),
+                                        QStringLiteral("人") + QString::number(p)}));
+        const std::vector<Clerk> clerks = runClerks(QStringLiteral("catch-up"), db->connectionString(), 4,
+                                                    QStringList{QStringLiteral("A05"), QStringLiteral("2024"),
+                                                                QStringLiteral("4800")} + units);
+        for (const Clerk& c : clerks)
+            QVERIFY2(c.exitCode == 0 && c.said == QLatin1String("stored"), qPrintable(c.said + c.errors.left(2000)));
+        QCOMPARE(count(QStringLiteral("select count(*) from B_A05YearZJList where TheYear='2024'")), 2);
+        QCOMPARE(count(QStringLiteral("select count(*) from B_A05YearZJPrs where TheYear='2024'")), 6);
+        QCOMPARE(count(QStringLiteral("select count(*) from B_A05YearZJTotal where TheYear='2024'")), 2);
+    }
+
+    // Renewal of the same persons: one open period each.
+    void fourClerksRenewTheSamePersonsOnce()
+    {
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName) values ('U1','单位U1')")));
+        QStringList persons;
+        for (int p = 1; p <= 20; ++p) {
+            persons << QStringLiteral("P%1").arg(p, 6, 10, QLatin1Char('0'));
+            QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID,UnitName,PrsState,"
+                                              "ContractBeginDate,ContractEndDate) values (?,?,'U1','单位U1','在职',"
+                                              "'2023-01-01','2024-12-31')"),
+                               {persons.last(), QStringLiteral("人%1").arg(p)}));
+            QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_PrsContract (UnitID,PrsID,ContractBeginDate,ContractEndDate,"
+                                              "boolStop) values ('U1',?,'2023-01-01','2024-12-31','0')"),
+                               {persons.last()}));
+        }
+        verifyOneStored(runClerks(QStringLiteral("renew"), db->connectionString(), 4,
+                                  QStringList{QStringLiteral("2027-12-31")} + persons));
+        QCOMPARE(count(QStringLiteral("select count(*) from E_PrsContract where coalesce(boolStop,'0')='0'")), 20);
+        QCOMPARE(count(QStringLiteral("select count(*) from E_PrsContract")), 40);
+        QCOMPARE(count(QStringLiteral("select count(*) from B_ContractCheck")), 20);
+    }
+
+    // The column map of a new operator is copied once.
+    void fourWindowsCopyTheColumnMapOnce()
+    {
+        const int templates = count(QStringLiteral("select count(*) from A_SysImportPara where Opr_Code is null"));
+        QVERIFY(templates > 0);
+        const std::vector<Clerk> clerks =
+            runClerks(QStringLiteral("map-copy"), db->connectionString(), 4, {QStringLiteral("newclerk")});
+        for (const Clerk& c : clerks)
+            QVERIFY2(c.exitCode == 0 && c.said == QLatin1String("stored"), qPrintable(c.said + c.errors.left(2000)));
+        QCOMPARE(count(QStringLiteral("select count(*) from A_SysImportPara where Opr_Code='newclerk'")), templates);
+    }
+};
+
+CORVANE_TEST_MAIN(TestConcurrentSteps)
+#include "test_concurrent_steps.moc"
