@@ -3,6 +3,7 @@
 #include "forms/base/form_seams.h"
 #include "forms/base/field_binding.h"
 #include "system/windows/admin_common.h"
+#include "foundation/message_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
