@@ -1,13 +1,14 @@
 #include "system/windows/module_form.h"
 
 #include "forms/base/form_seams.h"
+#include "forms/base/field_binding.h"
 #include "system/windows/admin_common.h"
 #include "foundation/message_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
-#include <QGridLayout>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QPixmap>
 #include <QTreeWidget>
@@ -48,41 +49,44 @@ TModuleForm::TModuleForm(QWidget* parent) : TfrmBaseForm(parent)
     left->addLayout(leftButtons);
     body->addLayout(left, 1);
 
-    auto* grid = new QGridLayout;
-    edtCode = LineEdit(this, "edtCode");
-    edtName = LineEdit(this, "edtName");
-    edtMethod = LineEdit(this, "edtMethod");
-    cmbHotKey = new QComboBox(this);
-    cmbHotKey->setObjectName(QStringLiteral("cmbHotKey"));
-    cmbHotKey->addItems(HotKeyNames());
+    using K = TEditorKind;
+    // TModule writes the entry; the icon is loaded from a bitmap file
+    FFields = new TFieldBinding(
+        QStringLiteral("A_Module"),
+        {{.column = "AMCODE", .control = "edtCode", .caption = "编码："},
+         {.column = "AMName", .control = "edtName", .caption = "名称："},
+         {.column = "AMFile", .control = "edtMethod", .caption = "方法："},
+         {.column = "ShortCut", .control = "cmbHotKey", .kind = K::Combo, .caption = "热键：", .items = HotKeyNames()},
+         {.column = "ItemIndex", .control = "edtShowCode", .caption = "显示顺序："},
+         {.column = "if_toolbar", .control = "cbDisplayOnToolBar", .kind = K::Check, .caption = "在工具栏上显示"},
+         {.column = "Hidden", .control = "chkVisible", .kind = K::Check, .caption = "隐藏此功能", .stored = false}},
+        this);
+    auto* fields = new QWidget(this);
+    FFields->Build(nullptr, fields);
+    edtCode = FFields->Editor<QLineEdit>(QStringLiteral("edtCode"));
+    edtName = FFields->Editor<QLineEdit>(QStringLiteral("edtName"));
+    edtMethod = FFields->Editor<QLineEdit>(QStringLiteral("edtMethod"));
+    cmbHotKey = FFields->Editor<QComboBox>(QStringLiteral("cmbHotKey"));
+    cmbHotKey->setCurrentIndex(0);
+    edtShowCode = FFields->Editor<QLineEdit>(QStringLiteral("edtShowCode"));
+    cbDisplayOnToolBar = FFields->Editor<QCheckBox>(QStringLiteral("cbDisplayOnToolBar"));
+    chkVisible = FFields->Editor<QCheckBox>(QStringLiteral("chkVisible"));
+    // the icon, shown as loaded, stands above the display order
     SpeedButton1 = Button(this, "SpeedButton1", QStringLiteral("载入图标(&L)"));
     Icon = new QLabel(this);
     Icon->setObjectName(QStringLiteral("Icon"));
     Icon->setFixedSize(36, 36);
-    edtShowCode = LineEdit(this, "edtShowCode");
-    cbDisplayOnToolBar = new QCheckBox(QStringLiteral("在工具栏上显示"), this);
-    cbDisplayOnToolBar->setObjectName(QStringLiteral("cbDisplayOnToolBar"));
-    chkVisible = new QCheckBox(QStringLiteral("隐藏此功能"), this);
-    chkVisible->setObjectName(QStringLiteral("chkVisible"));
-    int row = 0;
-    auto addRow = [&](const QString& label, QWidget* w) {
-        grid->addWidget(new QLabel(label, this), row, 0);
-        grid->addWidget(w, row++, 1);
-    };
-    addRow(QStringLiteral("编码："), edtCode);
-    addRow(QStringLiteral("名称："), edtName);
-    addRow(QStringLiteral("方法："), edtMethod);
-    addRow(QStringLiteral("热键："), cmbHotKey);
     auto* iconRow = new QHBoxLayout;
     iconRow->addWidget(SpeedButton1);
     iconRow->addWidget(Icon);
     iconRow->addStretch();
-    grid->addLayout(iconRow, row++, 1);
-    addRow(QStringLiteral("显示顺序："), edtShowCode);
-    grid->addWidget(cbDisplayOnToolBar, row++, 1);
-    grid->addWidget(chkVisible, row++, 1);
+    QFormLayout* form = FFields->FormOf(QStringLiteral("edtShowCode"));
+    int row = -1;
+    QFormLayout::ItemRole role = QFormLayout::FieldRole;
+    form->getWidgetPosition(edtShowCode, &row, &role);
+    form->insertRow(row, QString(), iconRow);
     auto* right = new QVBoxLayout;
-    right->addLayout(grid);
+    right->addWidget(fields);
     right->addStretch();
     auto* buttons = new QHBoxLayout;
     btnSave = Button(this, "btnSave", QStringLiteral("添加(&S)"));

@@ -11,6 +11,7 @@ class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TFieldBinding;
 
 // "模 块 管 理": the module registry (entries with sign "1"). 隐藏此功能
 // ticked hides the entry. Writes only for an administrator.
@@ -20,6 +21,7 @@ class TModuleForm : public TfrmBaseForm
 public:
     explicit TModuleForm(QWidget* parent = nullptr);
 
+    TFieldBinding* FFields = nullptr;
     QTreeWidget* tvModule = nullptr;
     QPushButton* btnDelete = nullptr;
     QPushButton* btnModify = nullptr;

@@ -17,8 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QTabWidget>
-#include <QToolButton>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 // ---- TfrmOperatorManage ----------------------------------------------------------------
 
@@ -94,34 +94,38 @@ void TfrmOperatorManage::bbDelClick()
 
 TfrmOperatorManageMainten::TfrmOperatorManageMainten(QWidget* parent) : TfrmMaintenForm(parent)
 {
+    using K = TEditorKind;
     SetCaption(QStringLiteral("操作员维护"));
-    cxPageControl1->tabBar()->hide();
-    auto* form = new QFormLayout(cxTabSheet2);
-    auto edit = [this](const char* name) {
-        auto* e = new QLineEdit(cxTabSheet2);
-        e->setObjectName(QLatin1String(name));
-        return e;
-    };
-    edtCode = edit("edtCode");
-    edtName = edit("edtName");
-    edtPassword = edit("edtPassword");
-    edtPassword->setEchoMode(QLineEdit::Password);
-    edtConfirmPassword = edit("edtConfirmPassword");
-    edtConfirmPassword->setEchoMode(QLineEdit::Password);
-    edtDept = edit("edtDept");
-    edtDept->setReadOnly(true);
-    btnDept = new QToolButton(cxTabSheet2);
-    btnDept->setObjectName(QStringLiteral("btnDept"));
-    btnDept->setText(QStringLiteral("…"));
-    connect(btnDept, &QToolButton::clicked, this, [this] { edtDeptButtonClick(); });
-    auto* deptRow = new QHBoxLayout;
-    deptRow->addWidget(edtDept, 1);
-    deptRow->addWidget(btnDept);
-    edtDeptID = edit("edtDeptID");
-    edtDeptID->hide();
-    cmbGroup = new QComboBox(cxTabSheet2);
-    cmbGroup->setObjectName(QStringLiteral("cmbGroup"));
+    // SaveOperator writes the row and checks the group and department after
+    // whether the row may be changed at all; the groups are filled in
+    // FormCreate with their codes, the department comes from the picker
+    DescribeFields(
+        {.table = "a_operator",
+         .fields = {{.column = "Opr_Code", .control = "edtCode", .caption = "操作员编码：", .required = true,
+                     .message = "请输入操作员编码！"},
+                    {.column = "Opr_Name", .control = "edtName", .caption = "操作员姓名：", .required = true,
+                     .message = "请输入操作员姓名！"},
+                    {.column = "Opr_Pass", .control = "edtPassword", .caption = "口    令："},
+                    {.column = "ConfirmPass", .control = "edtConfirmPassword", .caption = "确认口令：", .stored = false},
+                    {.column = "DeptName", .control = "edtDept", .caption = "所在部门：", .readOnly = true, .stored = false,
+                     .button = {.control = "btnDept", .caption = "…", .clicked = [this] { edtDeptButtonClick(); }}},
+                    {.column = "Grp_Code", .control = "cmbGroup", .kind = K::Combo, .caption = "所属权限组："},
+                    {.column = "DEPT_ID", .control = "edtDeptID", .hidden = true},
+                    {.column = "ID", .control = "edtID", .kind = K::Key}}});
+    edtCode = Editor<QLineEdit>(QStringLiteral("edtCode"));
+    edtName = Editor<QLineEdit>(QStringLiteral("edtName"));
+    edtPassword = Editor<QLineEdit>(QStringLiteral("edtPassword"));
+    edtConfirmPassword = Editor<QLineEdit>(QStringLiteral("edtConfirmPassword"));
+    edtDept = Editor<QLineEdit>(QStringLiteral("edtDept"));
+    btnDept = Fields()->Button(QStringLiteral("edtDept"));
+    edtDeptID = Editor<QLineEdit>(QStringLiteral("edtDeptID"));
+    cmbGroup = Editor<QComboBox>(QStringLiteral("cmbGroup"));
+    edtID = Editor<QLineEdit>(QStringLiteral("edtID"));
+    for (QLineEdit* e : {edtPassword, edtConfirmPassword})
+        e->setEchoMode(QLineEdit::Password);
 
+    // the data rights: a flag and a choice of two, and the six kinds ticked
+    // as one flag string
     grpDataRight = new QGroupBox(QStringLiteral("数据权限"), cxTabSheet2);
     grpDataRight->setObjectName(QStringLiteral("grpDataRight"));
     auto* right = new QVBoxLayout(grpDataRight);
@@ -149,15 +153,7 @@ TfrmOperatorManageMainten::TfrmOperatorManageMainten(QWidget* parent) : TfrmMain
     cxLabel1->setObjectName(QStringLiteral("cxLabel1"));
     chkContinue = new QCheckBox(QStringLiteral("添加后继续"), cxTabSheet2);
     chkContinue->setObjectName(QStringLiteral("chkContinue"));
-    edtID = edit("edtID");
-    edtID->hide();
-
-    form->addRow(QStringLiteral("操作员编码："), edtCode);
-    form->addRow(QStringLiteral("操作员姓名："), edtName);
-    form->addRow(QStringLiteral("口    令："), edtPassword);
-    form->addRow(QStringLiteral("确认口令："), edtConfirmPassword);
-    form->addRow(QStringLiteral("所在部门："), deptRow);
-    form->addRow(QStringLiteral("所属权限组："), cmbGroup);
+    QFormLayout* form = Fields()->PageForm();
     form->addRow(grpDataRight);
     form->addRow(cgDataLevel);
     form->addRow(cxLabel1);
@@ -219,6 +215,8 @@ void TfrmOperatorManageMainten::edtDeptButtonClick()
 
 void TfrmOperatorManageMainten::bbSaveClick()
 {
+    if (Fields()->Validate())
+        return;
     OperatorInput in;
     in.id = edtID->text();
     in.code = edtCode->text();

@@ -10,7 +10,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
-class QToolButton;
+class QPushButton;
 
 // "操作员管理": the operators (never "admin", never a password), a
 // non-administrator seeing his own department (and those below it).
@@ -45,7 +45,7 @@ public:
     QLineEdit* edtPassword = nullptr;
     QLineEdit* edtConfirmPassword = nullptr;
     QLineEdit* edtDept = nullptr;
-    QToolButton* btnDept = nullptr;
+    QPushButton* btnDept = nullptr;
     QLineEdit* edtDeptID = nullptr;
     QComboBox* cmbGroup = nullptr;
     QGroupBox* grpDataRight = nullptr;   // "数据权限"

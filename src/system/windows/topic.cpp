@@ -5,15 +5,13 @@
 #include "foundation/app_path.h"
 #include "foundation/message_box.h"
 #include "foundation/statements.h"
-#include "system/windows/admin_common.h"
 #include "system/logic/work_alert_store.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QPlainTextEdit>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -121,53 +119,44 @@ void TfrmTopic::bbEditClick()
 
 // ---- TfrmTopicAdd -------------------------------------------------------------------------------
 
-TfrmTopicAdd::TfrmTopicAdd(QWidget* parent) : TfrmBaseForm(parent)
+TfrmTopicAdd::TfrmTopicAdd(QWidget* parent) : TfrmEntryForm(parent)
 {
-    using namespace admin_ui;
+    using K = TEditorKind;
     SetCaption(QStringLiteral("政策法规登记"));
-    FormLayout()->addLayout(SaveCloseBar(this, &chkContinue, &tbSave, &tbClose));
-    pcMain = new QTabWidget(this);
-    pcMain->setObjectName(QStringLiteral("pcMain"));
-    auto* page = new QWidget(pcMain);
-    auto* form = new QFormLayout(page);
-    edtTitle = LineEdit(page, "edtTitle");
-    edtType = LineEdit(page, "edtType");
-    edtContent = new QPlainTextEdit(page);
-    edtContent->setObjectName(QStringLiteral("edtContent"));
-    edtFileName = LineEdit(page, "edtFileName");
-    btnBrowse = Button(page, "btnBrowse", QStringLiteral("浏览..."));
-    auto* fileRow = new QHBoxLayout;
-    fileRow->addWidget(edtFileName, 1);
-    fileRow->addWidget(btnBrowse);
-    form->addRow(QStringLiteral("文章标题："), edtTitle);
-    form->addRow(QStringLiteral("文章分类："), edtType);
-    form->addRow(QStringLiteral("文章摘要："), edtContent);
-    form->addRow(QStringLiteral("文章附件："), fileRow);
-    pcMain->addTab(page, QStringLiteral("基本信息"));
-    FormLayout()->addWidget(pcMain);
-    edtID = LineEdit(this, "edtID");
-    edtID->hide();
-    connect(btnBrowse, &QPushButton::clicked, this, [this] { btnBrowseClick(); });
-    connect(tbSave, &QPushButton::clicked, this, [this] { tbSaveClick(); });
-    connect(tbClose, &QPushButton::clicked, this, [this] { reject(); });
+    // SaveTopic writes the row and reads the attachment's file in
+    DescribeEntry(QStringLiteral("B_Topic"),
+                  {{.column = "Title", .control = "edtTitle", .caption = "文章标题：", .required = true,
+                    .message = "提醒标题不能为空"},
+                   {.column = "Type", .control = "edtType", .caption = "文章分类："},
+                   {.column = "Content", .control = "edtContent", .kind = K::Memo, .caption = "文章摘要：",
+                    .required = true, .message = "提醒内容不能为空"},
+                   {.column = "FileName", .control = "edtFileName", .caption = "文章附件：", .stored = false,
+                    .button = {.control = "btnBrowse", .caption = "浏览...", .clicked = [this] { btnBrowseClick(); }}}});
+    pcMain = cxPageControl1;
+    pcMain->setTabText(0, QStringLiteral("基本信息"));
+    pcMain->tabBar()->show();
+    edtTitle = Editor<QLineEdit>(QStringLiteral("edtTitle"));
+    edtType = Editor<QLineEdit>(QStringLiteral("edtType"));
+    edtContent = Editor<QPlainTextEdit>(QStringLiteral("edtContent"));
+    edtFileName = Editor<QLineEdit>(QStringLiteral("edtFileName"));
+    btnBrowse = Fields()->Button(QStringLiteral("edtFileName"));
+    FFirstField = QStringLiteral("edtTitle");
+    AfterSave = [this] {
+        if (FList)
+            FList->RefreshKeepingRow();
+    };
 }
 
 void TfrmTopicAdd::LoadTopic()
 {
     TopicInput in;
-    if (!::LoadTopic(edtID->text(), &in))
-        return;
-    edtTitle->setText(in.title);
-    edtContent->setPlainText(in.content);
-    edtType->setText(in.type);
-}
-
-void TfrmTopicAdd::ClearTopic()
-{
-    edtTitle->clear();
-    edtType->clear();
-    edtContent->clear();
-    edtFileName->clear();
+    if (::LoadTopic(edtID->text(), &in)) {
+        edtTitle->setText(in.title);
+        edtContent->setPlainText(in.content);
+        edtType->setText(in.type);
+    }
+    m_adding = false;
+    MarkUnmodified();
 }
 
 void TfrmTopicAdd::btnBrowseClick()
@@ -177,39 +166,27 @@ void TfrmTopicAdd::btnBrowseClick()
         edtFileName->setText(file);
 }
 
-void TfrmTopicAdd::tbSaveClick()
+bool TfrmTopicAdd::SaveFields(const TRecordValues&, const QString& key)
 {
     TopicInput in;
-    in.id = edtID->text();
+    in.id = key;
     in.title = edtTitle->text();
     in.type = edtType->text();
     in.content = edtContent->toPlainText();
     in.fileName = edtFileName->text();
-    const bool adding = in.id.trimmed().isEmpty();
     switch (SaveTopic(in)) {
     case TopicSaveResult::MissingTitle:
-        MsgBox(QStringLiteral("提醒标题不能为空"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
-        return;
-    case TopicSaveResult::MissingContent:
-        MsgBox(QStringLiteral("提醒内容不能为空"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
-        return;
+    case TopicSaveResult::MissingContent:   // refused by the description above
+        return false;
     case TopicSaveResult::BadAttachment:
         MsgBox(QStringLiteral("附件类型不允许，只能附加文档或图片！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
-        return;
+        return false;
     case TopicSaveResult::UnreadableFile:
         MsgBox(QStringLiteral("无法读取附件文件：") + in.fileName, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
-        return;
+        return false;
     case TopicSaveResult::Failed:   // the statement's error has been shown; the dialog stays
-        return;
-    case TopicSaveResult::Saved:
-        if (FList)
-            FList->RefreshKeepingRow();
-        if (adding && chkContinue->isChecked()) {
-            ClearTopic();
-            pcMain->setCurrentIndex(0);
-            return;
-        }
-        accept();
-        return;
+        return false;
+    case TopicSaveResult::Saved: break;
     }
+    return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "forms/base/base_form.h"
+#include "forms/base/entry_form.h"
 #include "forms/base/list_form.h"
 #include "system/windows/work_alert.h"
 
@@ -30,7 +31,7 @@ public:
 };
 
 // "政策法规登记" / "政策法规修改": one notice with its attachment.
-class TfrmTopicAdd : public TfrmBaseForm
+class TfrmTopicAdd : public TfrmEntryForm
 {
     Q_OBJECT
 public:
@@ -43,13 +44,12 @@ public:
     QPlainTextEdit* edtContent = nullptr;
     QLineEdit* edtFileName = nullptr;
     QPushButton* btnBrowse = nullptr;   // 浏览...
-    QCheckBox* chkContinue = nullptr;
-    QPushButton* tbSave = nullptr;
-    QPushButton* tbClose = nullptr;
-    QLineEdit* edtID = nullptr;   // hidden
 
     void LoadTopic();
-    void ClearTopic();
+    void ClearTopic() { ClearEntry(); }
     virtual void btnBrowseClick();
-    virtual void tbSaveClick();
+    virtual void tbSaveClick() { bbSaveClick(); }
+
+protected:
+    bool SaveFields(const TRecordValues& values, const QString& key) override;
 };

@@ -1,6 +1,5 @@
 #include "system/windows/work_alert.h"
 
-#include "forms/base/field_binding.h"
 #include "forms/base/form_seams.h"
 #include "forms/grid/query_dataset.h"
 #include "foundation/operator_info.h"
@@ -16,6 +15,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -158,76 +158,65 @@ void TfrmWorkAlert::bbEditClick()
 
 // ---- TfrmWorkAlertAdd ---------------------------------------------------------------------------
 
-TfrmWorkAlertAdd::TfrmWorkAlertAdd(QWidget* parent) : TfrmBaseForm(parent)
+TfrmWorkAlertAdd::TfrmWorkAlertAdd(QWidget* parent) : TfrmEntryForm(parent)
 {
     using K = TEditorKind;
     SetCaption(QStringLiteral("工作提醒登记"));
-    FormLayout()->addLayout(admin_ui::SaveCloseBar(this, &chkContinue, &tbSave, &tbClose));
-    pcMain = new QTabWidget(this);
-    pcMain->setObjectName(QStringLiteral("pcMain"));
-    auto* page = new QWidget(pcMain);
-    pcMain->addTab(page, QStringLiteral("基本信息"));
-    FormLayout()->addWidget(pcMain);
     // the dates are typed; the store refuses one that is not a date
-    FFields = new TFieldBinding(
-        QStringLiteral("B_WorkAlert"),
-        {{.column = "Title", .control = "edtTitle", .caption = "提醒标题：", .required = true, .message = "提醒标题不能为空"},
-         {.column = "Content", .control = "edtContent", .kind = K::Memo, .caption = "工作内容：", .required = true,
-          .message = "提醒内容不能为空"},
-         {.column = "BeginDate", .control = "edtBeginDate", .caption = "开始时间："},
-         {.column = "EndDate", .control = "edtEndDate", .caption = "结束时间："},
-         {.column = "boolDeal", .control = "chkDeal", .kind = K::Check, .caption = "已处理"},
-         {.column = "DealType", .control = "edtDealType", .caption = "处理方式："},
-         {.column = "DealDate", .control = "edtDealDate", .caption = "处理时间："},
-         {.column = "ID", .control = "edtID", .kind = K::Key}},
-        this);
-    FFields->Build(nullptr, page);   // the page keeps its tab
-    edtTitle = FFields->Editor<QLineEdit>(QStringLiteral("edtTitle"));
-    edtContent = FFields->Editor<QPlainTextEdit>(QStringLiteral("edtContent"));
-    edtBeginDate = FFields->Editor<QLineEdit>(QStringLiteral("edtBeginDate"));
-    edtEndDate = FFields->Editor<QLineEdit>(QStringLiteral("edtEndDate"));
-    chkDeal = FFields->Editor<QCheckBox>(QStringLiteral("chkDeal"));
-    edtDealType = FFields->Editor<QLineEdit>(QStringLiteral("edtDealType"));
-    edtDealDate = FFields->Editor<QLineEdit>(QStringLiteral("edtDealDate"));
-    edtID = FFields->Editor<QLineEdit>(QStringLiteral("edtID"));
+    DescribeEntry(QStringLiteral("B_WorkAlert"),
+                  {{.column = "Title", .control = "edtTitle", .caption = "提醒标题：", .required = true,
+                    .message = "提醒标题不能为空"},
+                   {.column = "Content", .control = "edtContent", .kind = K::Memo, .caption = "工作内容：",
+                    .required = true, .message = "提醒内容不能为空"},
+                   {.column = "BeginDate", .control = "edtBeginDate", .caption = "开始时间："},
+                   {.column = "EndDate", .control = "edtEndDate", .caption = "结束时间："},
+                   {.column = "boolDeal", .control = "chkDeal", .kind = K::Check, .caption = "已处理"},
+                   {.column = "DealType", .control = "edtDealType", .caption = "处理方式："},
+                   {.column = "DealDate", .control = "edtDealDate", .caption = "处理时间："}});
+    pcMain = cxPageControl1;
+    pcMain->setTabText(0, QStringLiteral("基本信息"));
+    pcMain->tabBar()->show();
+    edtTitle = Editor<QLineEdit>(QStringLiteral("edtTitle"));
+    edtContent = Editor<QPlainTextEdit>(QStringLiteral("edtContent"));
+    edtBeginDate = Editor<QLineEdit>(QStringLiteral("edtBeginDate"));
+    edtEndDate = Editor<QLineEdit>(QStringLiteral("edtEndDate"));
+    chkDeal = Editor<QCheckBox>(QStringLiteral("chkDeal"));
+    edtDealType = Editor<QLineEdit>(QStringLiteral("edtDealType"));
+    edtDealDate = Editor<QLineEdit>(QStringLiteral("edtDealDate"));
     for (QLineEdit* e : {edtBeginDate, edtEndDate, edtDealDate})
         e->setPlaceholderText(QStringLiteral("yyyy-MM-dd"));
-    connect(tbSave, &QPushButton::clicked, this, [this] { tbSaveClick(); });
-    connect(tbClose, &QPushButton::clicked, this, [this] { reject(); });
+    FKeepOnContinue = {QStringLiteral("BeginDate"), QStringLiteral("EndDate")};
+    FFirstField = QStringLiteral("edtTitle");
+    AfterSave = [this] {
+        if (FList)
+            FList->RefreshKeepingRow();
+    };
 }
 
 void TfrmWorkAlertAdd::LoadAlert()
 {
     WorkAlertInput in;
-    if (!LoadWorkAlert(edtID->text(), &in))
-        return;
-    edtTitle->setText(in.title);
-    edtContent->setPlainText(in.content);
-    edtDealType->setText(in.dealType);
-    if (!in.beginDate.isEmpty())
-        edtBeginDate->setText(in.beginDate);
-    if (!in.endDate.isEmpty())
-        edtEndDate->setText(in.endDate);
-    if (!in.dealDate.isEmpty())
-        edtDealDate->setText(in.dealDate);
-    chkDeal->setChecked(in.deal);
+    if (LoadWorkAlert(edtID->text(), &in)) {
+        edtTitle->setText(in.title);
+        edtContent->setPlainText(in.content);
+        edtDealType->setText(in.dealType);
+        if (!in.beginDate.isEmpty())
+            edtBeginDate->setText(in.beginDate);
+        if (!in.endDate.isEmpty())
+            edtEndDate->setText(in.endDate);
+        if (!in.dealDate.isEmpty())
+            edtDealDate->setText(in.dealDate);
+        chkDeal->setChecked(in.deal);
+    }
+    m_adding = false;
+    MarkUnmodified();
 }
 
-void TfrmWorkAlertAdd::ClearAlert()
+bool TfrmWorkAlertAdd::SaveFields(const TRecordValues& v, const QString& key)
 {
-    // the dates stay for the next reminder
-    for (const char* column : {"Title", "Content", "DealType", "DealDate", "boolDeal"})
-        FFields->SetValue(QLatin1String(column), QVariant());
-}
-
-void TfrmWorkAlertAdd::tbSaveClick()
-{
-    if (FFields->Validate())
-        return;
-    const TRecordValues v = FFields->Gather();
     auto text = [&v](const char* column) { return v.value(QLatin1String(column)).toString(); };
     WorkAlertInput in;
-    in.id = FFields->KeyText();
+    in.id = key;
     in.title = text("Title");
     in.content = text("Content");
     in.beginDate = text("BeginDate");
@@ -236,28 +225,19 @@ void TfrmWorkAlertAdd::tbSaveClick()
     in.dealType = text("DealType");
     in.dealDate = text("DealDate");
     QString badField;
-    const bool adding = in.id.isEmpty();
     switch (SaveWorkAlert(in, OperatorInfo.OprName, &badField)) {
     case WorkAlertSaveResult::MissingTitle:
     case WorkAlertSaveResult::MissingContent:   // refused by the description above
-        return;
+        return false;
     case WorkAlertSaveResult::BadDate:
         MsgBox(badField + QStringLiteral("必须是有效日期（例如 2007-01-31）"), QStringLiteral("提示"),
                MB_OK | MB_ICONINFORMATION);
-        return;
+        return false;
     case WorkAlertSaveResult::Failed:   // the statement's error has been shown
-        if (!adding)
+        if (!key.isEmpty())
             reject();
-        return;
-    case WorkAlertSaveResult::Saved:
-        if (FList)
-            FList->RefreshKeepingRow();
-        if (adding && chkContinue->isChecked()) {
-            ClearAlert();
-            pcMain->setCurrentIndex(0);
-            return;
-        }
-        accept();
-        return;
+        return false;
+    case WorkAlertSaveResult::Saved: break;
     }
+    return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "forms/base/base_form.h"
+#include "forms/base/entry_form.h"
 #include "forms/base/list_form.h"
 
 class QCheckBox;
@@ -8,7 +9,6 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
-class TFieldBinding;
 
 // The search panel of the reminder lists ("目标查找").
 struct WorkAlertSearchPanel {
@@ -37,15 +37,14 @@ public:
     void RefreshKeepingRow();
 };
 
-// "工作提醒登记" / "工作提醒修改": one reminder.
-class TfrmWorkAlertAdd : public TfrmBaseForm
+// "工作提醒登记" / "工作提醒修改": one reminder. Continuing keeps the dates.
+class TfrmWorkAlertAdd : public TfrmEntryForm
 {
     Q_OBJECT
 public:
     explicit TfrmWorkAlertAdd(QWidget* parent = nullptr);
 
     TfrmWorkAlert* FList = nullptr;
-    TFieldBinding* FFields = nullptr;
     QTabWidget* pcMain = nullptr;
     QLineEdit* edtTitle = nullptr;
     QPlainTextEdit* edtContent = nullptr;
@@ -54,14 +53,13 @@ public:
     QCheckBox* chkDeal = nullptr;
     QLineEdit* edtDealType = nullptr;
     QLineEdit* edtDealDate = nullptr;
-    QCheckBox* chkContinue = nullptr;   // 添加后继续
-    QPushButton* tbSave = nullptr;      // 保 存(&S)
-    QPushButton* tbClose = nullptr;     // 关 闭(&C)
-    QLineEdit* edtID = nullptr;         // hidden
 
     void LoadAlert();
-    void ClearAlert();
-    virtual void tbSaveClick();
+    void ClearAlert() { ClearEntry(); }
+    virtual void tbSaveClick() { bbSaveClick(); }
+
+protected:
+    bool SaveFields(const TRecordValues& values, const QString& key) override;
 };
 
 // Builds the search panel into a list window's panel.

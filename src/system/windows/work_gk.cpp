@@ -1,5 +1,6 @@
 #include "system/windows/work_gk.h"
 
+#include "forms/base/field_binding.h"
 #include "forms/base/form_seams.h"
 #include "forms/report/report_files.h"
 #include "forms/report/report_print.h"
@@ -258,54 +259,59 @@ void TfrmWorkGK::pbbPrintCustomClick()
 
 TfrmWorkAdd::TfrmWorkAdd(QWidget* parent) : TfrmBaseForm(parent)
 {
-    using namespace admin_ui;
+    using K = TEditorKind;
     SetCaption(QStringLiteral("工作计划进展管控"));
     auto* bar = new QHBoxLayout;
-    barsave = Button(this, "barsave", QStringLiteral("保存(&S)"));
-    barClose = Button(this, "barClose", QStringLiteral("退出(&X)"));
+    barsave = admin_ui::Button(this, "barsave", QStringLiteral("保存(&S)"));
+    barClose = admin_ui::Button(this, "barClose", QStringLiteral("退出(&X)"));
     bar->addWidget(barsave);
     bar->addWidget(barClose);
     bar->addStretch();
     FormLayout()->addLayout(bar);
-    auto* head = new QGridLayout;
-    edtworkname = LineEdit(this, "edtworkname");
-    edtyear = LineEdit(this, "edtyear");
-    edtjidu = LineEdit(this, "edtjidu");
-    edtworkid = LineEdit(this, "edtworkid");
-    edtworkid->hide();
-    head->addWidget(new QLabel(QStringLiteral("小组名称："), this), 0, 0);
-    head->addWidget(edtworkname, 0, 1);
-    head->addWidget(new QLabel(QStringLiteral("年："), this), 1, 0);
-    head->addWidget(edtyear, 1, 1);
-    head->addWidget(new QLabel(QStringLiteral("例如：2007"), this), 1, 2);
-    head->addWidget(new QLabel(QStringLiteral("季度："), this), 2, 0);
-    head->addWidget(edtjidu, 2, 1);
-    head->addWidget(new QLabel(QStringLiteral("例如：一或1"), this), 2, 2);
+    // the head, then a page a month; SaveWorkPlan writes the plan's rows
+    std::vector<TFieldDesc> fields = {
+        {.column = "WorkName", .control = "edtworkname", .caption = "小组名称："},
+        {.column = "Year", .control = "edtyear", .caption = "年：", .required = true, .message = "请填写年份！",
+         .suffix = "例如：2007"},
+        {.column = "Quarter", .control = "edtjidu", .caption = "季度：", .required = true, .message = "请填写季度！",
+         .suffix = "例如：一或1"},
+        {.column = "WorkID", .control = "edtworkid", .hidden = true}};
     const char* monthLabels[] = {"第一月份：", "第二月份：", "第三月份："};
     const char* monthHints[] = {"例如：一或1", "例如：二或2", "例如：三或3"};
+    const char* monthTabs[] = {"第一月份", "第二月份", "第三月份"};
+    for (int m = 0; m < 3; ++m)
+        fields.push_back({.column = QStringLiteral("Month%1").arg(m + 1), .control = QStringLiteral("edtmonth%1").arg(m + 1),
+                          .caption = QString::fromUtf8(monthLabels[m]), .suffix = QString::fromUtf8(monthHints[m])});
     for (int m = 0; m < 3; ++m) {
-        edtmonth[m] = LineEdit(this, QStringLiteral("edtmonth%1").arg(m + 1).toLatin1().constData());
-        head->addWidget(new QLabel(QString::fromUtf8(monthLabels[m]), this), 3 + m, 0);
-        head->addWidget(edtmonth[m], 3 + m, 1);
-        head->addWidget(new QLabel(QString::fromUtf8(monthHints[m]), this), 3 + m, 2);
+        const QString page = QString::fromUtf8(monthTabs[m]);
+        fields.push_back({.column = QStringLiteral("KeyWork%1").arg(m + 1), .control = QStringLiteral("edtkeywork%1").arg(m + 1) + QLatin1Char('1'),
+                          .kind = K::Memo, .caption = QStringLiteral("重点工作："), .page = page});
+        fields.push_back({.column = QStringLiteral("WorkGoal%1").arg(m + 1), .control = QStringLiteral("edtWorkGoal%1").arg(m + 1) + QLatin1Char('1'),
+                          .kind = K::Memo, .caption = QStringLiteral("工作目标："), .page = page});
     }
-    FormLayout()->addLayout(head);
+    FFields = new TFieldBinding(QStringLiteral("B_WorkPlan"), std::move(fields), this);
+    auto* head = new QWidget(this);
     pcMonths = new QTabWidget(this);
     pcMonths->setObjectName(QStringLiteral("pcMonths"));
-    const char* monthTabs[] = {"第一月份", "第二月份", "第三月份"};
+    FFields->Build(pcMonths, head);
+    FormLayout()->addWidget(head);
+    FormLayout()->addWidget(pcMonths, 1);
+    edtworkname = FFields->Editor<QLineEdit>(QStringLiteral("edtworkname"));
+    edtyear = FFields->Editor<QLineEdit>(QStringLiteral("edtyear"));
+    edtjidu = FFields->Editor<QLineEdit>(QStringLiteral("edtjidu"));
+    edtworkid = FFields->Editor<QLineEdit>(QStringLiteral("edtworkid"));
+    // the weeks of a month are pages within its page
     for (int m = 0; m < 3; ++m) {
-        auto* page = new QWidget(pcMonths);
-        auto* form = new QFormLayout(page);
+        edtmonth[m] = FFields->Editor<QLineEdit>(QStringLiteral("edtmonth%1").arg(m + 1));
+        edtkeywork[m] = FFields->Editor<QPlainTextEdit>(QStringLiteral("edtkeywork%1").arg(m + 1) + QLatin1Char('1'));
+        edtWorkGoal[m] = FFields->Editor<QPlainTextEdit>(QStringLiteral("edtWorkGoal%1").arg(m + 1) + QLatin1Char('1'));
+        QFormLayout* form = FFields->PageForm(QString::fromUtf8(monthTabs[m]));
+        auto* weeks = new QTabWidget(form->parentWidget());
         auto memo = [](QWidget* owner, const QString& name) {
             auto* e = new QPlainTextEdit(owner);
             e->setObjectName(name);
             return e;
         };
-        edtkeywork[m] = memo(page, QStringLiteral("edtkeywork%1").arg(m + 1) + QLatin1Char('1'));
-        edtWorkGoal[m] = memo(page, QStringLiteral("edtWorkGoal%1").arg(m + 1) + QLatin1Char('1'));
-        form->addRow(QStringLiteral("重点工作："), edtkeywork[m]);
-        form->addRow(QStringLiteral("工作目标："), edtWorkGoal[m]);
-        auto* weeks = new QTabWidget(page);
         for (int w = 0; w < 4; ++w) {
             auto* wp = new QWidget(weeks);
             auto* wf = new QFormLayout(wp);
@@ -320,23 +326,15 @@ TfrmWorkAdd::TfrmWorkAdd(QWidget* parent) : TfrmBaseForm(parent)
             weeks->addTab(wp, QString::fromUtf8(kWeeks[w]));
         }
         form->addRow(weeks);
-        pcMonths->addTab(page, QString::fromUtf8(monthTabs[m]));
     }
-    FormLayout()->addWidget(pcMonths, 1);
     connect(barsave, &QPushButton::clicked, this, [this] { barsaveClick(); });
     connect(barClose, &QPushButton::clicked, this, [this] { reject(); });
 }
 
 void TfrmWorkAdd::barsaveClick()
 {
-    if (edtyear->text().trimmed().isEmpty()) {
-        MsgBox(QStringLiteral("请填写年份！"), QStringLiteral("提示"), MB_OK);
+    if (FFields->Validate())
         return;
-    }
-    if (edtjidu->text().trimmed().isEmpty()) {
-        MsgBox(QStringLiteral("请填写季度！"), QStringLiteral("提示"), MB_OK);
-        return;
-    }
     const char* questions[] = {"第一个月份是否不填！", "第二个月份是否不填！", "第三个月份是否不填！"};
     for (int m = 0; m < 3; ++m)
         if (edtmonth[m]->text().isEmpty()
@@ -358,10 +356,7 @@ void TfrmWorkAdd::barsaveClick()
     }
     switch (SaveWorkPlan(in, OperatorInfo.OprName)) {
     case WorkPlanSaveResult::MissingYear:
-        MsgBox(QStringLiteral("请填写年份！"), QStringLiteral("提示"), MB_OK);
-        return;
-    case WorkPlanSaveResult::MissingQuarter:
-        MsgBox(QStringLiteral("请填写季度！"), QStringLiteral("提示"), MB_OK);
+    case WorkPlanSaveResult::MissingQuarter:   // refused by the description above
         return;
     case WorkPlanSaveResult::NoMonth:
         MsgBox(QStringLiteral("三个月份都没有填写，没有保存任何计划！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);

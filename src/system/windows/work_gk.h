@@ -12,6 +12,7 @@ class QPushButton;
 class QTabWidget;
 class QTableWidget;
 class QToolBar;
+class TFieldBinding;
 
 // "工作计划进展管控": the plans' month rows; under the current month its
 // details, whose goal and weekly columns are edited in place and written
@@ -60,6 +61,7 @@ public:
     explicit TfrmWorkAdd(QWidget* parent = nullptr);
 
     QPointer<TfrmWorkGK> FGK;
+    TFieldBinding* FFields = nullptr;
     QLineEdit* edtworkname = nullptr;
     QLineEdit* edtyear = nullptr;
     QLineEdit* edtjidu = nullptr;
