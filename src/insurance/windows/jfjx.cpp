@@ -1,5 +1,6 @@
 #include "insurance/windows/jfjx.h"
 
+#include "forms/base/field_binding.h"
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/query_dataset.h"
@@ -9,9 +10,8 @@
 
 #include <QComboBox>
 #include <QEvent>
-#include <QFormLayout>
 #include <QHBoxLayout>
-#include <QLabel>
+#include <QTabWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -60,33 +60,32 @@ void TfrmJFJX::bbEditClick()
 
 TfrmFJXADD::TfrmFJXADD(QWidget* parent) : TfrmBaseForm(parent)
 {
-    auto* form = new QFormLayout;
-    FormLayout()->addLayout(form);
-    edtbx = NewNamed<QComboBox>(QStringLiteral("edtbx"), this);
+    using K = TEditorKind;
+    QStringList words;
     for (const InsuranceWord& w : InsuranceWords())
-        edtbx->addItem(w.name);
-    edtbx->setCurrentIndex(-1);
-    form->addRow(QStringLiteral("险种："), edtbx);
-    const auto line = [&](const char* name, const char* caption, const char* suffix) {
-        auto* e = NewNamed<QLineEdit>(QString::fromLatin1(name), this);
-        e->setAlignment(Qt::AlignRight);
-        if (suffix) {
-            auto* row = new QHBoxLayout;
-            row->addWidget(e, 1);
-            row->addWidget(new QLabel(QString::fromUtf8(suffix), this));
-            form->addRow(QString::fromUtf8(caption), row);
-        } else {
-            form->addRow(QString::fromUtf8(caption), e);
-        }
-        return e;
-    };
-    edtsp = line("edtsp", "社平工资：", nullptr);
-    edtxx = line("edtxx", "下限：", nullptr);
-    edtsx = line("edtsx", "上限：", nullptr);
-    edtunit = line("edtunit", "单位缴纳比例：", "%");
-    edtprs = line("edtprs", "个人缴纳比例：", "%");
-    edtid = NewNamed<QLineEdit>(QStringLiteral("edtid"), this);
-    edtid->setVisible(false);
+        words << w.name;
+    m_fields = new TFieldBinding(
+        QStringLiteral("D_insurerate"),
+        {{.column = "ID", .control = "edtid", .kind = K::Key},
+         {.column = "insurename", .control = "edtbx", .kind = K::Combo, .caption = "险种：", .items = words},
+         {.column = "avgwage", .control = "edtsp", .kind = K::Money, .caption = "社平工资："},
+         {.column = "xx", .control = "edtxx", .kind = K::Money, .caption = "下限："},
+         {.column = "sx", .control = "edtsx", .kind = K::Money, .caption = "上限："},
+         {.column = "unitrate", .control = "edtunit", .kind = K::Money, .caption = "单位缴纳比例：", .suffix = "%"},
+         {.column = "prsrate", .control = "edtprs", .kind = K::Money, .caption = "个人缴纳比例：", .suffix = "%"}},
+        this);
+    auto* pages = new QTabWidget(this);
+    auto* page = new QWidget;
+    pages->addTab(page, QString());
+    m_fields->Build(pages, page);
+    FormLayout()->addWidget(pages);
+    edtbx = m_fields->Editor<QComboBox>(QStringLiteral("edtbx"));
+    edtsp = m_fields->Editor<QLineEdit>(QStringLiteral("edtsp"));
+    edtxx = m_fields->Editor<QLineEdit>(QStringLiteral("edtxx"));
+    edtsx = m_fields->Editor<QLineEdit>(QStringLiteral("edtsx"));
+    edtunit = m_fields->Editor<QLineEdit>(QStringLiteral("edtunit"));
+    edtprs = m_fields->Editor<QLineEdit>(QStringLiteral("edtprs"));
+    edtid = m_fields->Editor<QLineEdit>(QStringLiteral("edtid"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     btnsave = NewNamed<QPushButton>(QStringLiteral("btnsave"), QStringLiteral("确定"), this);
@@ -119,17 +118,7 @@ void TfrmFJXADD::edtspExit()
 
 void TfrmFJXADD::LoadRow(TQueryDataSet* dataSet, int row)
 {
-    const auto money = [&](const char* field) {
-        const QVariant v = dataSet->Value(row, QString::fromLatin1(field));
-        return v.isNull() ? QString() : MoneyFromVariant(v).toString(2);
-    };
-    edtid->setText(VariantToText(dataSet->Value(row, QStringLiteral("ID"))));
-    edtxx->setText(money("xx"));
-    edtsx->setText(money("sx"));
-    edtsp->setText(money("avgwage"));
-    edtunit->setText(money("unitrate"));
-    edtprs->setText(money("prsrate"));
-    edtbx->setCurrentIndex(edtbx->findText(VariantToText(dataSet->Value(row, QStringLiteral("insurename")))));
+    m_fields->LoadRow(dataSet, row);
     edtbx->setEnabled(false);
 }
 
@@ -153,6 +142,6 @@ void TfrmFJXADD::btnsaveClick()
         accept();
         return;
     }
-    for (QLineEdit* e : {edtsp, edtxx, edtsx, edtunit, edtprs})
-        e->clear();
+    for (const char* column : {"avgwage", "xx", "sx", "unitrate", "prsrate"})
+        m_fields->SetValue(QLatin1String(column), QVariant());
 }

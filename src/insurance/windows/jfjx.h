@@ -4,6 +4,7 @@
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class TFieldBinding;
 
 // "保险基数设置": the base limits per insurance word.
 class TfrmJFJX : public TfrmListForm
@@ -37,4 +38,7 @@ public Q_SLOTS:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TFieldBinding* m_fields = nullptr;
 };
