@@ -165,7 +165,13 @@ private Q_SLOTS:
         const Outcome out = RunPartialImport(sheet, {field});
         QVERIFY2(out.stored(), qPrintable(out.refusal + out.failure));
         QCOMPARE(out.counted, 1);
-        QCOMPARE(value(QStringLiteral("select %1 from E_UnitPerson where PrsID='P000001'").arg(field)), typed);
+        const QString stored = value(QStringLiteral("select %1 from E_UnitPerson where PrsID='P000001'").arg(field));
+        // A number column keeps the number typed; PostgreSQL reads it back
+        // at the column's scale ("3500.50").
+        if (field == QStringLiteral("A01Basic"))
+            QCOMPARE(stored.toDouble(), typed.toDouble());
+        else
+            QCOMPARE(stored, typed);
     }
 
     void partialImportRefusesBadChoices_data()
