@@ -150,6 +150,25 @@ private slots:
         QCOMPARE(count("select count(*) from B_A01Recv"), 2);
     }
 
+    // A typed month that is no real yyyyMM is refused, naming it; nothing is written.
+    void a_month_that_is_no_real_month_writes_nothing_data()
+    {
+        QTest::addColumn<QString>("month");
+        QTest::newRow("month 13") << "202513";
+        QTest::newRow("letters") << "2024AB";
+        QTest::newRow("dash") << "2025-07";
+        QTest::newRow("short") << "2025-1";
+    }
+    void a_month_that_is_no_real_month_writes_nothing()
+    {
+        QFETCH(QString, month);
+        SheetReceipt r{QStringLiteral("A01"), month, MatchBy::InsureCode, false, true, true};
+        const ReceiptOutcome out = ReceiveSheet(r, {row("10000001", "", "1")});
+        QVERIFY(!out.ok);
+        QVERIFY2(out.error.contains(month), qPrintable(out.error));
+        QCOMPARE(count("select count(*) from B_A01Recv"), 0);
+    }
+
     void a_row_that_does_not_fit_writes_nothing()
     {
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_A01Recv (PayMonth,PrsInsureCode) values ('202501','OLD')")));
