@@ -353,6 +353,42 @@ private slots:
         QCOMPARE(count(QStringLiteral("select count(*) from a_oprlog where oprremark='数据库接口'")), 1);
     }
 
+    void transactionControlBehindACommentIsRefused_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::newRow("bare commit") << "commit";
+        QTest::newRow("block comment, commit") << "/* */ commit";
+        QTest::newRow("line comment, commit") << "-- done\ncommit";
+        QTest::newRow("two comments, begin") << "/* a */\n/* b */ begin";
+        QTest::newRow("comment, rollback") << "/*x*/rollback";
+        QTest::newRow("comment, savepoint") << "-- keep\n  /* here */ savepoint s1";
+        QTest::newRow("nested comment, commit") << "/* a /* b */ c */ commit";
+        QTest::newRow(";' inside a comment") << "/* it's; */ commit";
+        QTest::newRow("upper case") << "/**/COMMIT";
+    }
+    void transactionControlBehindACommentIsRefused()
+    {
+        QFETCH(QString, statement);
+        QVERIFY(SaveDictEntry(QString(), QStringLiteral("学历"), QStringLiteral("1"), QStringLiteral("本科"))
+                == DictSaveResult::Saved);
+        const QStringList batch = SplitConsoleStatements(QStringLiteral("delete from D_BaseDict;\n") + statement
+                                                         + QStringLiteral(";\ninsert into NoSuchTable values (1)"));
+        QCOMPARE(batch.size(), 3);
+        QVERIFY(IsTransactionControl(batch.at(1)));
+        const ConsoleOutcome out = RunConsoleBatch(batch);
+        QVERIFY(!out.ok);
+        QCOMPARE(out.failedStatement, batch.at(1));
+        QCOMPARE(count(QStringLiteral("select count(*) from D_BaseDict")), 1);
+        QVERIFY(!InTransaction());
+    }
+    void aCommentIsNoStatement()
+    {
+        QVERIFY(!IsTransactionControl(QStringLiteral("/* commit */ delete from t")));
+        QVERIFY(!IsTransactionControl(QStringLiteral("-- begin\nupdate t set a=1")));
+        QCOMPARE(SplitConsoleStatements(QStringLiteral("delete from t /* ; */;-- a;b\ndelete from u")),
+                 (QStringList{QStringLiteral("delete from t /* ; */"), QStringLiteral("-- a;b\ndelete from u")}));
+    }
+
     void storedStatementsKeepTheirQuotesAndLoadIntoTheConsole()
     {
         const QString sql = QStringLiteral("select * from D_BaseDict where DictType='学历'");

@@ -4,7 +4,6 @@
 #include "foundation/rights_log.h"
 #include "foundation/sql_helpers.h"
 
-#include <QRegularExpression>
 #include <memory>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -12,17 +11,83 @@
 
 bool IsConsoleQuery(const QString& text) { return text.trimmed().left(6).toUpper() == QLatin1String("SELECT"); }
 
+namespace {
+
+// The length of the comment that begins at `i` ("--" to the end of the line,
+// or "/* ... */"), or 0. Block comments nest when `nested` is set (as
+// PostgreSQL reads them); otherwise the first "*/" ends them (as SQLite does).
+// An unclosed comment runs to the end of the text.
+int CommentLength(const QString& text, int i, bool nested)
+{
+    const int n = text.size();
+    if (i + 1 >= n)
+        return 0;
+    if (text[i] == QLatin1Char('-') && text[i + 1] == QLatin1Char('-')) {
+        int j = i + 2;
+        while (j < n && text[j] != QLatin1Char('\n'))
+            ++j;
+        return j - i;
+    }
+    if (text[i] == QLatin1Char('/') && text[i + 1] == QLatin1Char('*')) {
+        int depth = 1;
+        int j = i + 2;
+        while (j < n && depth > 0) {
+            if (j + 1 < n && text[j] == QLatin1Char('*') && text[j + 1] == QLatin1Char('/')) {
+                --depth;
+                j += 2;
+            } else if (nested && j + 1 < n && text[j] == QLatin1Char('/') && text[j + 1] == QLatin1Char('*')) {
+                ++depth;
+                j += 2;
+            } else {
+                ++j;
+            }
+        }
+        return j - i;
+    }
+    return 0;
+}
+
+// The first word of a statement once blanks and comments before it are skipped.
+QString FirstWord(const QString& statement, bool nested)
+{
+    int i = 0;
+    const int n = statement.size();
+    while (i < n) {
+        if (statement[i].isSpace()) {
+            ++i;
+            continue;
+        }
+        const int comment = CommentLength(statement, i, nested);
+        if (comment == 0)
+            break;
+        i += comment;
+    }
+    int j = i;
+    while (j < n && (statement[j].isLetter() || statement[j] == QLatin1Char('_')))
+        ++j;
+    return statement.mid(i, j - i).toLower();
+}
+
+}  // namespace
+
 QStringList SplitConsoleStatements(const QString& text)
 {
     QStringList pieces;
     QString current;
     QChar quote;   // the open quote, or null
-    for (const QChar c : text) {
+    const int n = text.size();
+    for (int i = 0; i < n; ++i) {
+        const QChar c = text[i];
         if (!quote.isNull()) {
             if (c == quote)
                 quote = QChar();   // a doubled quote closes and opens again
         } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
             quote = c;
+        } else if (const int comment = CommentLength(text, i, true); comment > 0) {
+            // a ";" or a quote inside a comment neither cuts nor opens anything
+            current += text.mid(i, comment);
+            i += comment - 1;
+            continue;
         } else if (c == QLatin1Char(';')) {
             if (!current.trimmed().isEmpty())
                 pieces << current;
@@ -38,12 +103,11 @@ QStringList SplitConsoleStatements(const QString& text)
 
 bool IsTransactionControl(const QString& statement)
 {
-    static const QRegularExpression word(QStringLiteral("^\\s*([A-Za-z]+)"));
-    const QString first = word.match(statement).captured(1).toLower();
     static const QStringList control{QStringLiteral("begin"),    QStringLiteral("commit"),  QStringLiteral("rollback"),
                                      QStringLiteral("end"),      QStringLiteral("abort"),   QStringLiteral("savepoint"),
                                      QStringLiteral("release"),  QStringLiteral("start"),   QStringLiteral("prepare")};
-    return control.contains(first);
+    // comments before the word are read both ways the engines read them
+    return control.contains(FirstWord(statement, false)) || control.contains(FirstWord(statement, true));
 }
 
 namespace {
