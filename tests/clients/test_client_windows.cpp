@@ -62,6 +62,8 @@ class TestClientWindows : public QObject
         int n = 0;
         for (const TFieldDesc& f : form->Fields()->Fields()) {
             ++n;
+            if (f.readOnly && !f.stored)
+                continue;   // shown only (a chosen file's path), neither typed nor written
             QVariant v;
             switch (f.kind) {
             case TEditorKind::Key:

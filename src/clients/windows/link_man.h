@@ -2,7 +2,6 @@
 #include "clients/windows/company_finder.h"
 #include "forms/base/entry_form.h"
 
-class QLabel;
 class QPushButton;
 
 // The contacts of the client companies ("联系人信息管理").
@@ -21,6 +20,9 @@ public:
 protected:
     void FormCreate() override;
     bool HostConditions(SqlFragment& where) override;
+
+private:
+    void openEntry(bool editing);
 };
 
 // One contact ("联系人信息录入"), written through the contact record writer.
@@ -35,7 +37,6 @@ public:
 
     // Takes a picture file for the contact and shows it.
     void ChoosePicture(const QString& path);
-    void ClearEntry() override;
 
 protected:
     bool SaveFields(const TRecordValues& values, const QString& key) override;
