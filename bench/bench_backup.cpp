@@ -6,7 +6,7 @@
 #include "bench_support.h"
 #include "foundation/data_module.h"
 #include "foundation/schema.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 #include "system/logic/backup_store.h"
 #include "shell/schema_registry.h"
 

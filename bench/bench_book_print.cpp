@@ -9,7 +9,7 @@
 #include "foundation/lookups.h"
 #include "foundation/operator_info.h"
 #include "foundation/schema.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 #include "insurance/logic/insure_books.h"
 #include "shell/schema_registry.h"
 

@@ -8,7 +8,8 @@
 #include "clients/logic/client_company.h"
 #include "foundation/data_module.h"
 #include "foundation/schema.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
+#include "foundation/transactions.h"
 #include "shell/schema_registry.h"
 
 #include <QCoreApplication>

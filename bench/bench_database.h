@@ -3,7 +3,7 @@
 // program connected and its schema in place.
 #include "foundation/data_module.h"
 #include "foundation/schema.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 #include "shell/schema_registry.h"
 
 namespace bench {

@@ -11,7 +11,8 @@
 #include "forms/grid/query_dataset.h"
 #include "foundation/bulk_write.h"
 #include "foundation/data_module.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
+#include "foundation/transactions.h"
 
 #include <QApplication>
 #include <QDir>

@@ -5,7 +5,7 @@
 // Run: build-rel/bin/bench_group_rights   (PostgreSQL too when CORVANE_TEST_PG is set)
 #include "bench_support.h"
 #include "foundation/data_module.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 #include "system/logic/security_store.h"
 
 #include <QCoreApplication>

@@ -7,7 +7,8 @@
 // Run: build-rel/bin/bench_insurance_bulk   (PostgreSQL too when CORVANE_TEST_PG is set)
 #include "bench_support.h"
 #include "foundation/data_module.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 #include "insurance/logic/base_update.h"
 #include "insurance/logic/person_insure.h"
 #include "insurance/windows/prs_insure_sheet.h"

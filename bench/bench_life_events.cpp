@@ -9,7 +9,7 @@
 #include "foundation/dialect.h"
 #include "foundation/operator_info.h"
 #include "foundation/schema.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 #include "shell/schema_registry.h"
 
 #include <QCoreApplication>

@@ -7,7 +7,7 @@
 #include "foundation/data_module.h"
 #include "foundation/operator_info.h"
 #include "foundation/schema.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 #include "insurance/logic/month_register.h"
 #include "shell/schema_registry.h"
 

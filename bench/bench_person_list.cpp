@@ -14,7 +14,7 @@
 #include "foundation/bulk_write.h"
 #include "foundation/data_module.h"
 #include "foundation/schema.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 #include "shell/schema_registry.h"
 
 #include <QApplication>

@@ -10,7 +10,8 @@
 #include "bench_support.h"
 #include "foundation/bulk_write.h"
 #include "foundation/data_module.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
+#include "foundation/transactions.h"
 
 #include <QCoreApplication>
 #include <QSqlDriver>

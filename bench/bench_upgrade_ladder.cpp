@@ -10,7 +10,8 @@
 #include "foundation/bulk_write.h"
 #include "foundation/data_module.h"
 #include "foundation/operator_info.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
+#include "foundation/transactions.h"
 #include "shell/schema_registry.h"
 #include "shell/schema_upgrade.h"
 

@@ -2,7 +2,7 @@
 # Installs the Debian packages Corvane needs to build, run and test.
 set -euo pipefail
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config mold
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-5compat-dev
   libgl-dev libxkbcommon-dev
   libssl-dev libsqlite3-dev

@@ -3,7 +3,7 @@
 #include "foundation/collation.h"
 #include "foundation/data_module.h"
 #include "foundation/ini_file.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
 #include "foundation/string_cipher.h"
 
 #include <QComboBox>

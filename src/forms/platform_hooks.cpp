@@ -1,7 +1,8 @@
 #include "forms/platform_hooks.h"
 
 #include "foundation/data_module.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/app_path.h"
+#include "foundation/message_box.h"
 #include "forms/db_link_set.h"
 #include "platform/workstation.h"
 

@@ -1,4 +1,7 @@
 #include "foundation/bulk_write.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
+#include "foundation/transactions.h"
 
 #include <QSqlDriver>
 #include <QStringEncoder>

@@ -4,7 +4,9 @@
 #include "foundation/ini_file.h"
 #include "foundation/operator_info.h"
 #include "foundation/schema.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/app_path.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 #include "foundation/string_cipher.h"
 
 #include <QDir>
@@ -19,7 +21,6 @@ TLinkDBInfo LinkDBInfo;
 int DBType = DBTypeLocal;
 bool DBConnected = false;
 QString DBVersion;
-TOperatorInfo OperatorInfo;
 TDM* DM = nullptr;
 std::function<bool()> TDM::LinkSetDialog;
 

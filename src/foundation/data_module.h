@@ -1,4 +1,6 @@
 #pragma once
+#include "foundation/connection_name.h"
+
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
@@ -57,7 +59,7 @@ class TDM : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr const char* ConnectionName = "corvane";
+    static constexpr const char* ConnectionName = kConnectionName;
 
     explicit TDM(QObject* parent = nullptr);
     ~TDM() override;

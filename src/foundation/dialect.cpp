@@ -1,7 +1,8 @@
 #include "foundation/dialect.h"
 
 #include "foundation/data_module.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 
 #include <QDateTime>
 

@@ -1,6 +1,7 @@
 #include "foundation/help_launcher.h"
 
-#include "foundation/sql_helpers.h"
+#include "foundation/app_path.h"
+#include "foundation/message_box.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

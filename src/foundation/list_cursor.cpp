@@ -1,6 +1,8 @@
 #include "foundation/list_cursor.h"
 
 #include "foundation/bulk_write.h"
+#include "foundation/statements.h"
+#include "foundation/transactions.h"
 
 #include <QSqlDriver>
 #include <libpq-fe.h>
@@ -28,6 +30,8 @@ QSqlDatabase listConnection(QString* error)
             return db;
     }
     {
+        // a reconnect of the program's connection closes this one too
+        AddStatementCacheResetHook(&ListCursor::CloseConnection);
         QSqlDatabase db = QSqlDatabase::cloneDatabase(Connection(), kConnection);
         if (db.open()) {
             QSqlQuery q(db);

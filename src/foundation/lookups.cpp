@@ -2,7 +2,8 @@
 
 #include "foundation/dialect.h"
 #include "foundation/operator_info.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/like_pattern.h"
+#include "foundation/statements.h"
 
 #include <QSqlQuery>
 

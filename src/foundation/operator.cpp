@@ -1,7 +1,7 @@
 #include "foundation/operator.h"
 
 #include "foundation/operator_info.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 #include "foundation/string_cipher.h"
 
 #include <QRandomGenerator>

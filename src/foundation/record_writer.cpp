@@ -3,6 +3,9 @@
 #include "foundation/column_checks.h"
 #include "foundation/decimal.h"
 #include "foundation/sys_para.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
+#include "foundation/transactions.h"
 
 #include <QDateTime>
 

@@ -1,5 +1,6 @@
 #pragma once
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
+#include "foundation/transactions.h"
 
 #include <QHash>
 #include <QStringList>

@@ -1,7 +1,8 @@
 #include "foundation/report_layouts.h"
 
 #include "foundation/record_writer.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/app_path.h"
+#include "foundation/statements.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "foundation/dialect.h"
 #include "foundation/operator_info.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 
 namespace {
 WorkstationAddressLookup& addressLookup()

@@ -1,6 +1,7 @@
 #include "foundation/step_lock.h"
 
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
+#include "foundation/transactions.h"
 
 #include <QCryptographicHash>
 

@@ -1,7 +1,9 @@
 #include "foundation/sys_para.h"
 
 #include "foundation/dialect.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
+#include "foundation/transactions.h"
 #include "foundation/text_helpers.h"
 
 #include <QDate>

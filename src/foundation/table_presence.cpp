@@ -1,6 +1,6 @@
 #include "foundation/table_presence.h"
 
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 
 #include <QSet>
 #include <QSqlDatabase>

@@ -1,7 +1,8 @@
 #include "foundation/user_query.h"
 
 #include "foundation/lookups.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
+#include "foundation/transactions.h"
 
 #include <QDeadlineTimer>
 #include <QSet>

@@ -1,7 +1,8 @@
 #include "shell/help_windows.h"
 
 #include "forms/base/window_size.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/app_path.h"
+#include "foundation/message_box.h"
 #include "shell/main_form.h"
 #include "shell/shell_services.h"
 

@@ -2,7 +2,9 @@
 
 #include "foundation/data_module.h"
 #include "foundation/schema.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
+#include "foundation/transactions.h"
 #include "foundation/sys_para.h"
 #include "foundation/text_helpers.h"
 #include "shell/schema/schema_areas.h"

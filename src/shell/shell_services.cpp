@@ -2,7 +2,7 @@
 
 #include "foundation/data_module.h"
 #include "foundation/ini_file.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/app_path.h"
 
 #include <QFile>
 #include <QNetworkAccessManager>

@@ -4,8 +4,9 @@
 #include "foundation/dialect.h"
 #include "foundation/operator_info.h"
 #include "foundation/schema.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 #include "test_support.h"
+#include "foundation/like_pattern.h"
 
 using namespace clientco;
 using namespace records;

@@ -9,7 +9,8 @@
 #include "foundation/business_records.h"
 #include "foundation/dialect.h"
 #include "foundation/operator_info.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 #include "test_support.h"
 
 #include <QCheckBox>

@@ -7,7 +7,8 @@
 #include "forms/grid/query_dataset.h"
 #include "forms/sheets/sheet_forms.h"
 #include "foundation/operator_info.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 #include "test_support.h"
 
 #include <QAction>
@@ -114,7 +115,7 @@ private Q_SLOTS:
         w->edit_pathButton->click();
         msgs.answer(IDYES);
         w->bbSave->trigger();
-        QCOMPARE(msgs.last().text, dataimport::kDoneWithErrors);
+        QCOMPARE(msgs.last().text, QStringLiteral("导入完成，有错误出现，请查看导入的错误列表！针对错误的列表经修改后再次导入。"));
         QCOMPARE(w->result.stack->currentWidget(), w->result.Panel2);
         QVERIFY(w->result.Memo1->toPlainText().contains(QStringLiteral("没有指定人员所在的单位")));
 
@@ -154,7 +155,7 @@ private Q_SLOTS:
         w->edit_pathButton->click();
         msgs.answer(IDYES);
         w->bbSave->trigger();
-        QCOMPARE(msgs.last().text, dataimport::kDoneWithErrors);
+        QCOMPARE(msgs.last().text, QStringLiteral("导入完成，有错误出现，请查看导入的错误列表！针对错误的列表经修改后再次导入。"));
         QVERIFY(w->result.Memo1->toPlainText().contains(QStringLiteral("单位名：  老字号  \t重复，不能重复导入！")));
         QCOMPARE(value(QStringLiteral("select count(*) from E_UnitInfo")), QStringLiteral("3"));
     }

@@ -2,7 +2,7 @@
 #include "clients/logic/partial_import.h"
 #include "clients/logic/unit_import.h"
 #include "foundation/lookups.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 #include "foundation/text_helpers.h"
 #include "platform/spreadsheet/spreadsheet.h"
 #include "test_support.h"
@@ -178,7 +178,7 @@ private Q_SLOTS:
         person(QStringLiteral("P000001"), kOld18, kOld18, QStringLiteral("张老"));
         const Outcome out = RunPartialImport(load(QStringLiteral("ldsc.xls")), {QStringLiteral("PrsName")},
                                              [](int row, int) { return row < 4; });
-        QCOMPARE(out.failure, kImportCancelled);
+        QCOMPARE(out.failure, QStringLiteral("导入已取消，本次导入的数据已全部撤销。"));
         QCOMPARE(value(QStringLiteral("select PrsName from E_UnitPerson where PrsID='P000001'")), QStringLiteral("张老"));
         QVERIFY(!QFile::exists(folder.file(QStringLiteral("ImportLDSC.Log"))));
     }
@@ -234,7 +234,7 @@ private Q_SLOTS:
         QCOMPARE(out.errors,
                  (QStringList{QStringLiteral("身份证号：320102199202020043\t个人姓名：无单位\t错误原因：没有指定人员所在的单位"),
                               QStringLiteral("身份证号：32010219900101002\t格式错误"), kErrorListClosing}));
-        QCOMPARE(out.message, kDoneWithErrors);
+        QCOMPARE(out.message, QStringLiteral("导入完成，有错误出现，请查看导入的错误列表！针对错误的列表经修改后再次导入。"));
         QVERIFY(out.logFile.isEmpty());
         QVERIFY(!QFile::exists(folder.file(QStringLiteral("ImportPerson.Log"))));
     }
@@ -323,7 +323,7 @@ private Q_SLOTS:
         QVERIFY(out.stored());
         QCOMPARE(out.errors, (QStringList{QStringLiteral("以下列出了导入错误的数据，其他已经保存成功。错误列表如下："),
                                           QStringLiteral("单位名：  老字号  \t重复，不能重复导入！")}));
-        QCOMPARE(out.message, kDoneWithErrors);
+        QCOMPARE(out.message, QStringLiteral("导入完成，有错误出现，请查看导入的错误列表！针对错误的列表经修改后再次导入。"));
         QCOMPARE(count(QStringLiteral("select count(*) from E_UnitInfo")), 3);
         const QString row = value(
             QStringLiteral("select UnitID || '|' || ChargeBy || '|' || CustomType || '|' || boolChargeWage || '|' || "

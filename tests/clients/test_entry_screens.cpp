@@ -5,7 +5,8 @@
 #include "clients/windows/unit_add.h"
 #include "forms/base/window_size.h"
 #include "foundation/operator_info.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 #include "test_support.h"
 
 #include <QAction>

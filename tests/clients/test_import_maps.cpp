@@ -1,5 +1,5 @@
 #include "clients/logic/import_map.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 #include "test_support.h"
 
 using namespace dataimport;

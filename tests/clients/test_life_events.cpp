@@ -1,7 +1,9 @@
 #include "clients/logic/life_events.h"
 #include "foundation/dialect.h"
 #include "foundation/operator_info.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
+#include "foundation/transactions.h"
 #include "test_support.h"
 
 using namespace lifeevents;

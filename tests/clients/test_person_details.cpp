@@ -1,5 +1,5 @@
 #include "clients/logic/person_details.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 #include "test_support.h"
 
 using namespace prsdetails;

@@ -1,6 +1,6 @@
 #include "clients/logic/person_flow.h"
 #include "foundation/operator_info.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 #include "test_support.h"
 
 using namespace prsflow;
@@ -106,7 +106,7 @@ private Q_SLOTS:
                                     flowOf(QStringLiteral("P000003")), stale};
         QVERIFY2(SubmitFlows(rows, &error, &notices), qPrintable(error));
         const QStringList shown = {QStringLiteral("劳务派遣与人事代理单位之间不能进行流转！"),
-                                   QStringLiteral("个人之间不能进行流转吗？"), FlowStaleMessage(QStringLiteral("老员工"))};
+                                   QStringLiteral("个人之间不能进行流转吗？"), QStringLiteral("老员工的流转申请已经被撤销或处理，不能继续！")};
         QCOMPARE(notices.count(), 3);
         for (int i = 0; i < 3; ++i)
             QCOMPARE(notices.at(i).text, shown.at(i));
@@ -205,7 +205,7 @@ private Q_SLOTS:
         const qint64 open = flowOf(QStringLiteral("P000002"));
         QList<TFlowNotice> notices;
         QVERIFY(WithdrawFlows({done, open}, TFlowState::Pending, &error, &notices));
-        QCOMPARE(notices.last().text, FlowStaleMessage(QStringLiteral("王一")));
+        QCOMPARE(notices.last().text, QStringLiteral("王一的流转申请已经被撤销或处理，不能继续！"));
         QCOMPARE(text(QStringLiteral("select coalesce(boolCancel,'0') from B_PrsArchFlow where ID=?"), {done}),
                  QStringLiteral("0"));
         QVERIFY(!SetFlowDestination(done, QString(), QString(), &error));

@@ -1,7 +1,7 @@
 #include "clients/logic/person_identity.h"
 #include "foundation/business_records.h"
 #include "foundation/dialect.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 #include "test_support.h"
 
 using namespace prsidentity;

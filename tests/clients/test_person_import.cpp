@@ -1,7 +1,7 @@
 #include "clients/logic/import_map.h"
 #include "clients/logic/person_import.h"
 #include "clients/windows/import_sheet.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 #include "platform/spreadsheet/spreadsheet.h"
 #include "test_support.h"
 

@@ -6,10 +6,11 @@
 #include "forms/sheets/sheet_forms.h"
 #include "foundation/operator.h"
 #include "foundation/operator_info.h"
-#include "foundation/sql_helpers.h"
-#include "shell/login_form.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 #include "shell/main_form.h"
 #include "shell/module_windows.h"
+#include "shell_login.h"
 #include "test_support.h"
 
 #include <QCheckBox>
@@ -64,20 +65,8 @@ private Q_SLOTS:
     void keysSetTheMode()
     {
         ScriptedMessages msgs;
-        QVERIFY(ExecSQLCmd(QStringLiteral("insert into a_operator (Opr_Code,Opr_Name,Grp_Code,DEPT_ID,if_admin,DataLevel) "
-                                          "values ('clerk','录入员','000','01','1','111111')")));
-        QVERIFY(SetOperatorPassword(QStringLiteral("clerk"), QStringLiteral("pw")));
         const QStringList keys = {"frmImportPersonExcelInit", "frmImportPersonExcel", "FrmImport"};
-        for (const QString& key : keys)
-            QVERIFY(ExecSQLCmd(QStringLiteral("insert into A_UseLevel (Grp_Code,AMCODE,Permission) select '000',AMCODE,"
-                                              "'1111' from A_Module where lower(AMFile)=lower(?)"),
-                               {key}));
-        TLoginForm login;
-        login.show();
-        login.edtUserID->setEditText(QStringLiteral("clerk"));
-        login.edtPass->setText(QStringLiteral("pw"));
-        QTest::mouseClick(login.btnLogin, Qt::LeftButton);
-        QCOMPARE(login.result(), int(QDialog::Accepted));
+        QVERIFY(LoginClerkWithKeys(keys, QStringLiteral("录入员")));
         QCOMPARE(count(QStringLiteral("select count(*) from A_SysImportPara where Opr_Code='clerk'")), 0);
         Tfrm_main w;
         w.show();
@@ -166,7 +155,7 @@ private Q_SLOTS:
         msgs.answer(IDYES);   // 确认要导入数据吗？
         msgs.answer(IDNO);    // the stored person
         win->bbSaveClick();
-        QCOMPARE(msgs.last().text, kImportDoneWithErrors);
+        QCOMPARE(msgs.last().text, QStringLiteral("导入完成，有错误出现，请查看导入的错误列表！针对错误的列表经修改后再次导入。"));
         QCOMPARE(win->pnlView->currentWidget(), win->Panel2);
         QCOMPARE(win->Memo1->toPlainText(),
                  QStringLiteral("身份证号：11010119900101123\t格式错误\n") + kImportErrorsClosing);

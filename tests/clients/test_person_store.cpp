@@ -1,6 +1,7 @@
 #include "clients/logic/person_store.h"
 #include "foundation/operator_info.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
+#include "foundation/transactions.h"
 #include "test_support.h"
 
 using namespace prsstore;

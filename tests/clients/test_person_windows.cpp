@@ -12,10 +12,11 @@
 #include "forms/grid/query_dataset.h"
 #include "foundation/operator.h"
 #include "foundation/operator_info.h"
-#include "foundation/sql_helpers.h"
-#include "shell/login_form.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 #include "shell/main_form.h"
 #include "shell/module_windows.h"
+#include "shell_login.h"
 #include "test_support.h"
 
 #include <QAction>
@@ -100,28 +101,13 @@ private Q_SLOTS:
     void keysOpenTheirWindows()
     {
         ScriptedMessages msgs;
-        QVERIFY(ExecSQLCmd(QStringLiteral("insert into a_operator (Opr_Code,Opr_Name,Grp_Code,DEPT_ID,if_admin,DataLevel) "
-                                          "values ('clerk','clerk名','000','01','1','111111')")));
-        QVERIFY(SetOperatorPassword(QStringLiteral("clerk"), QStringLiteral("pw")));
         const QStringList keys = {"frmPerson", "frmPersonInit", "frmPersonNew", "frmPersonCheck", "frmPersonArch",
                                   "frmPersonSearch", "frmPrsWorkYearStat", "frmPersonItemSet"};
-        for (const QString& key : keys)
-            QVERIFY(ExecSQLCmd(QStringLiteral("insert into A_UseLevel (Grp_Code,AMCODE,Permission) select '000',AMCODE,'1111' "
-                                              "from A_Module where lower(AMFile)=lower(?)"),
-                               {key}));
-        TLoginForm login;
-        login.show();
-        login.edtUserID->setEditText(QStringLiteral("clerk"));
-        login.edtPass->setText(QStringLiteral("pw"));
-        QTest::mouseClick(login.btnLogin, Qt::LeftButton);
-        QCOMPARE(login.result(), int(QDialog::Accepted));
+        QVERIFY(LoginClerkWithKeys(keys));
         Tfrm_main w;
         w.show();
-        for (const QString& key : keys) {
-            msgs.clear();
-            w.OpenModule(&w, key);
-            QVERIFY2(!msgs.contains(QStringLiteral("尚在建设中")), qPrintable(key));
-        }
+        const QString refused = OpenKeys(w, keys, msgs);
+        QVERIFY2(refused.isEmpty(), qPrintable(refused));
         QStringList classes;
         for (QMdiSubWindow* s : w.mdiArea()->subWindowList())
             classes << QLatin1String(s->widget()->metaObject()->className());

@@ -1,7 +1,7 @@
 #include "clients/logic/personal_clients.h"
 #include "foundation/decimal.h"
 #include "foundation/operator_info.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 #include "test_support.h"
 
 using namespace personal;

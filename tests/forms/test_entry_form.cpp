@@ -1,7 +1,8 @@
 #include "forms/base/entry_form.h"
 #include "forms/base/window_size.h"
 #include "foundation/schema.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 #include "test_support.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "forms/base/mainten_form.h"
 #include "foundation/record_writer.h"
 #include "foundation/schema.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 #include "test_support.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "forms/base/form_seams.h"
 #include "foundation/data_module.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 #include "test_support.h"
 
 #include <QFileDialog>

@@ -7,6 +7,7 @@
 #include "forms/base/filter_panel.h"
 #include "forms/base/named_widgets.h"
 #include "foundation/operator_info.h"
+#include "foundation/statements.h"
 
 #include <QCheckBox>
 #include <QComboBox>

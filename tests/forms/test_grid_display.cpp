@@ -3,6 +3,7 @@
 #include "forms/report/report_preview.h"
 #include "forms/report/report_print.h"
 #include "foundation/text_helpers.h"
+#include "foundation/statements.h"
 
 #include <QSignalSpy>
 #include <QSqlField>

@@ -3,7 +3,7 @@
 #include "forms/grid/data_grid.h"
 #include "forms/grid/query_dataset.h"
 #include "foundation/schema.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 #include "test_support.h"
 
 #include <QAction>

@@ -4,6 +4,10 @@
 #include "forms/grid/grid_dialogs.h"
 #include "forms/grid/grid_services.h"
 #include "foundation/ini_file.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
+#include "foundation/transactions.h"
+#include "foundation/app_path.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,7 +3,8 @@
 // program's connection runs through a relay that counts the bytes.
 #include "forms/grid/query_dataset.h"
 #include "foundation/data_module.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
+#include "foundation/transactions.h"
 #include "test_support.h"
 #include "wire_proxy.h"
 

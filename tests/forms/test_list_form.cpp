@@ -3,6 +3,8 @@
 #include "forms/base/base_form.h"
 #include "forms/base/mainten_form.h"
 #include "forms/base/search_form.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 
 #include <QAction>
 #include <QMdiArea>

@@ -1,6 +1,7 @@
 #include "foundation/bulk_write.h"
 #include "foundation/decimal.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
+#include "foundation/transactions.h"
 #include "test_support.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #include "foundation/data_module.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 #include "test_support.h"
 
 #include <QProcess>

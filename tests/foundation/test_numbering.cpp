@@ -1,5 +1,5 @@
 #include "foundation/dialect.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 #include "foundation/sys_para.h"
 #include "test_support.h"
 

@@ -2,7 +2,7 @@
 // program's connection runs through a relay that counts the round trips.
 #include "clients/logic/client_records.h"
 #include "foundation/data_module.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 #include "test_support.h"
 #include "wire_proxy.h"
 

@@ -1,6 +1,8 @@
 #include "foundation/decimal.h"
 #include "foundation/dialect.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/app_path.h"
+#include "foundation/statements.h"
+#include "foundation/transactions.h"
 #include "foundation/text_helpers.h"
 #include "test_support.h"
 

@@ -1,15 +1,15 @@
-corvane_test(test_decimal ${CMAKE_CURRENT_LIST_DIR}/test_decimal.cpp)
-corvane_test(test_cipher ${CMAKE_CURRENT_LIST_DIR}/test_cipher.cpp)
-corvane_test(test_text_helpers ${CMAKE_CURRENT_LIST_DIR}/test_text_helpers.cpp)
+corvane_test(test_decimal ${CMAKE_CURRENT_LIST_DIR}/test_decimal.cpp GROUP foundation LIBS corvane_foundation)
+corvane_test(test_cipher ${CMAKE_CURRENT_LIST_DIR}/test_cipher.cpp GROUP foundation LIBS corvane_foundation)
+corvane_test(test_text_helpers ${CMAKE_CURRENT_LIST_DIR}/test_text_helpers.cpp GROUP foundation LIBS corvane_foundation)
 corvane_test(test_data_module ${CMAKE_CURRENT_LIST_DIR}/test_data_module.cpp)
-corvane_test(test_sql_helpers ${CMAKE_CURRENT_LIST_DIR}/test_sql_helpers.cpp DB)
-corvane_test(test_numbering ${CMAKE_CURRENT_LIST_DIR}/test_numbering.cpp DB)
+corvane_test(test_sql_helpers ${CMAKE_CURRENT_LIST_DIR}/test_sql_helpers.cpp DB GROUP foundation LIBS corvane_foundation)
+corvane_test(test_numbering ${CMAKE_CURRENT_LIST_DIR}/test_numbering.cpp DB GROUP foundation LIBS corvane_foundation)
 
 # A second workstation for the tests that run several processes on one database.
 add_executable(corvane_db_worker ${CMAKE_CURRENT_LIST_DIR}/db_worker.cpp)
 target_link_libraries(corvane_db_worker PRIVATE corvane_testsupport)
-target_precompile_headers(corvane_db_worker REUSE_FROM corvane_testsupport)
-corvane_test(test_concurrency ${CMAKE_CURRENT_LIST_DIR}/test_concurrency.cpp DB)
+target_precompile_headers(corvane_db_worker REUSE_FROM corvane_testsupport_core)
+corvane_test(test_concurrency ${CMAKE_CURRENT_LIST_DIR}/test_concurrency.cpp DB GROUP foundation LIBS corvane_foundation)
 target_compile_definitions(test_concurrency PRIVATE CORVANE_DB_WORKER="$<TARGET_FILE:corvane_db_worker>")
 add_dependencies(test_concurrency corvane_db_worker)
 # A widget include in a core-layer library stops the build.
@@ -17,15 +17,20 @@ add_library(layer_guard_probe OBJECT EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/
 target_link_libraries(layer_guard_probe PRIVATE corvane_foundation)
 target_include_directories(layer_guard_probe BEFORE PRIVATE ${CORVANE_LAYER_GUARD})
 add_test(NAME layer_guard COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target layer_guard_probe)
-set_tests_properties(layer_guard PROPERTIES LABELS unit
+# It runs the build tool in the build folder: one at a time there.
+set_tests_properties(layer_guard PROPERTIES LABELS unit RESOURCE_LOCK build_folder
                      PASS_REGULAR_EXPRESSION "not available in foundation and logic libraries")
-corvane_test(test_bulk_write ${CMAKE_CURRENT_LIST_DIR}/test_bulk_write.cpp DB)
-corvane_test(test_round_trips ${CMAKE_CURRENT_LIST_DIR}/test_round_trips.cpp DB)
+corvane_test(test_bulk_write ${CMAKE_CURRENT_LIST_DIR}/test_bulk_write.cpp DB GROUP foundation LIBS corvane_foundation)
+corvane_test(test_round_trips ${CMAKE_CURRENT_LIST_DIR}/test_round_trips.cpp DB GROUP foundation LIBS corvane_foundation)
+corvane_test(test_gb2big5 ${CMAKE_CURRENT_LIST_DIR}/test_gb2big5.cpp GROUP foundation LIBS corvane_foundation)
+corvane_test(test_help_launcher ${CMAKE_CURRENT_LIST_DIR}/test_help_launcher.cpp GROUP foundation LIBS corvane_foundation)
+corvane_test(test_operator ${CMAKE_CURRENT_LIST_DIR}/test_operator.cpp DB GROUP foundation LIBS corvane_foundation corvane_platform)
+corvane_test(test_records ${CMAKE_CURRENT_LIST_DIR}/test_records.cpp DB GROUP foundation LIBS corvane_foundation)
 # A clerk at a second workstation for the tests that run one business step
 # from several processes.
 add_executable(corvane_step_worker ${CMAKE_CURRENT_LIST_DIR}/step_worker.cpp)
 target_link_libraries(corvane_step_worker PRIVATE corvane_testsupport corvane_insurance_logic corvane_clients_logic)
-target_precompile_headers(corvane_step_worker REUSE_FROM corvane_testsupport)
+target_precompile_headers(corvane_step_worker REUSE_FROM corvane_testsupport_core)
 corvane_test(test_concurrent_steps ${CMAKE_CURRENT_LIST_DIR}/test_concurrent_steps.cpp DB)
 target_compile_definitions(test_concurrent_steps PRIVATE CORVANE_STEP_WORKER="$<TARGET_FILE:corvane_step_worker>"
                            RECV_DATA="${CMAKE_CURRENT_LIST_DIR}/../data/recv")

@@ -2,7 +2,7 @@
 // Small fixtures of the person change tests: a client, persons, change rows
 // and the person's month-list and back-payment rows.
 #include "foundation/operator_info.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 
 #include <QtTest/QtTest>
 

@@ -9,16 +9,17 @@
 #include "foundation/lookups.h"
 #include "foundation/operator.h"
 #include "foundation/operator_info.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 #include "insurance/logic/insure_books.h"
 #include "insurance/windows/insure_book_get.h"
 #include "insurance/windows/insure_book_manage.h"
 #include "insurance/windows/insure_prs_fee_in_out.h"
 #include "platform/report/report_layout.h"
-#include "shell/login_form.h"
 #include "shell/main_form.h"
 #include "shell/module_windows.h"
 #include "shell/schema/schema_areas.h"
+#include "shell_login.h"
 #include "test_support.h"
 
 #include <QLineEdit>
@@ -88,12 +89,7 @@ private Q_SLOTS:
     {
         exec(QStringLiteral("update a_operator set DataLevel='110000' where Opr_Code='admin'"));
         ScriptedMessages msgs;
-        TLoginForm login;
-        login.show();
-        login.edtUserID->setEditText(QStringLiteral("admin"));
-        login.edtPass->setText(AdminInitialPassword());
-        QTest::mouseClick(login.btnLogin, Qt::LeftButton);
-        QCOMPARE(login.result(), int(QDialog::Accepted));
+        QVERIFY(LoginThroughWindow(QStringLiteral("admin"), AdminInitialPassword()));
         person(QStringLiteral("P1"), QString());
         exec(QStringLiteral("insert into B_PrsInsureFeeInOut (PrsID,PrsName,InsureType) values "
                             "('P1','甲','A01'),('P2','乙','A02'),('P3','丙','A02')"));

@@ -6,6 +6,7 @@
 #include "foundation/dialect.h"
 #include "insurance/logic/year_catch_up.h"
 #include "test_support.h"
+#include "foundation/statements.h"
 
 using namespace changefix;
 using namespace catchup;

@@ -10,11 +10,13 @@
 #include "foundation/operator.h"
 #include "insurance/windows/insure_year_zhuijiao.h"
 #include "platform/spreadsheet/spreadsheet.h"
-#include "shell/login_form.h"
 #include "shell/main_form.h"
 #include "shell/module_windows.h"
 #include "shell/schema/schema_areas.h"
+#include "shell_login.h"
 #include "test_support.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -215,12 +217,7 @@ private Q_SLOTS:
         LoginOperator = &op;
         OperatorInfo = TOperatorInfo();
         ExecSQLCmd(QStringLiteral("update A_SysPara set SettingValue='0' where SettingName='AlertAutoPopup'"));
-        TLoginForm login;
-        login.show();
-        login.edtUserID->setEditText(QStringLiteral("admin"));
-        login.edtPass->setText(AdminInitialPassword());
-        QTest::mouseClick(login.btnLogin, Qt::LeftButton);
-        QCOMPARE(login.result(), int(QDialog::Accepted));
+        QVERIFY(LoginThroughWindow(QStringLiteral("admin"), AdminInitialPassword()));
         Tfrm_main main;
         main.show();
         main.OpenModule(&main, QStringLiteral("frmA00InsureYearZhuiJiao"));

@@ -7,6 +7,8 @@
 #include "insurance/logic/prs_change_query.h"
 #include "insurance/windows/insure_add_del_import.h"
 #include "test_support.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "foundation/lookups.h"
 #include "foundation/operator_info.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 #include "insurance/logic/fee_register.h"
 #include "test_support.h"
 

@@ -1,7 +1,7 @@
 #include "foundation/decimal.h"
 #include "foundation/lookups.h"
 #include "foundation/operator_info.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 #include "insurance/logic/insure_books.h"
 #include "test_support.h"
 

@@ -1,6 +1,7 @@
 #include "forms/base/form_seams.h"
 #include "forms/grid/query_dataset.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 #include "insurance/logic/insurance_dicts.h"
 #include "insurance/windows/insure_dict_windows.h"
 #include "test_support.h"

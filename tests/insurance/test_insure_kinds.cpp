@@ -1,6 +1,7 @@
 #include "forms/grid/query_dataset.h"
 #include "foundation/schema.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 #include "insurance/logic/insurance_kinds.h"
 #include "insurance/windows/insure_set.h"
 #include "test_support.h"

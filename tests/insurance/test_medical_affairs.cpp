@@ -1,6 +1,6 @@
 #include "foundation/decimal.h"
 #include "foundation/operator_info.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 #include "foundation/sys_para.h"
 #include "insurance/logic/medical_affairs.h"
 #include "test_support.h"

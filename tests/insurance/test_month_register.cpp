@@ -5,6 +5,7 @@
 #include "foundation/decimal.h"
 #include "insurance/logic/month_register.h"
 #include "test_support.h"
+#include "foundation/statements.h"
 
 #include <QSqlQuery>
 
@@ -170,7 +171,7 @@ private Q_SLOTS:
         const QString c = pause(QStringLiteral("P2"), QStringLiteral("1"));
         QVERIFY(!DeletePauses(QStringLiteral("A03"), {c}).ok);
         QVERIFY(exec(QStringLiteral("insert into B_A03MonthList (UnitID,TheMonth,boolSubmit) values ('U1','202403','1')")));
-        QCOMPARE(ReleasePause(QStringLiteral("A03"), c).message, MonthBookedMessage());
+        QCOMPARE(ReleasePause(QStringLiteral("A03"), c).message, QStringLiteral("本单位当月保险数据已经提交，不能此操作！"));
         QCOMPARE(value(QStringLiteral("select count(*) from B_A03MonthPause")), QStringLiteral("1"));
     }
 

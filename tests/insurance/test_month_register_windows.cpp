@@ -15,6 +15,8 @@
 #include "shell/module_keys.h"
 #include "shell/module_windows.h"
 #include "test_support.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 
 #include <QAction>
 #include <QComboBox>

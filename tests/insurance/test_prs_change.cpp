@@ -4,6 +4,7 @@
 #include "foundation/decimal.h"
 #include "insurance/logic/prs_change.h"
 #include "test_support.h"
+#include "foundation/statements.h"
 
 using namespace changefix;
 using namespace prschange;

@@ -1,5 +1,5 @@
 #include "foundation/decimal.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 #include "insurance/logic/recv_steps.h"
 #include "test_support.h"
 

@@ -3,7 +3,8 @@
 #include "forms/grid/query_dataset.h"
 #include "foundation/operator.h"
 #include "foundation/operator_info.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 #include "insurance/logic/recv_checks.h"
 #include "insurance/logic/recv_search.h"
 #include "insurance/logic/send_data.h"
@@ -11,10 +12,10 @@
 #include "insurance/windows/a01_recv_data_check.h"
 #include "insurance/windows/a01_recv_data_sjz.h"
 #include "insurance/windows/a01_send_data_modify.h"
-#include "shell/login_form.h"
 #include "shell/main_form.h"
 #include "shell/module_windows.h"
 #include "shell/schema/schema_areas.h"
+#include "shell_login.h"
 #include "test_support.h"
 
 #include <QComboBox>
@@ -63,12 +64,7 @@ private slots:
     {
         TempProgramFolder folder;
         ScriptedMessages msgs;
-        TLoginForm login;
-        login.show();
-        login.edtUserID->setEditText(QStringLiteral("admin"));
-        login.edtPass->setText(AdminInitialPassword());
-        QTest::mouseClick(login.btnLogin, Qt::LeftButton);
-        QCOMPARE(login.result(), int(QDialog::Accepted));
+        QVERIFY(LoginThroughWindow(QStringLiteral("admin"), AdminInitialPassword()));
         Tfrm_main w;
         w.show();
         const QList<QPair<const char*, const char*>> keys{

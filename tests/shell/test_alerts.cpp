@@ -1,5 +1,5 @@
 #include "foundation/operator_info.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 #include "forms/grid/query_dataset.h"
 #include "shell/alert_form.h"
 #include "shell/alerts.h"

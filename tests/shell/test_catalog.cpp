@@ -3,7 +3,7 @@
 // committed text of the same engine. A change of the declarations shows here
 // as a text difference; CORVANE_WRITE_CATALOG=1 rewrites the committed text.
 #include "foundation/schema.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 #include "test_support.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "foundation/lookups.h"
 #include "foundation/operator.h"
 #include "foundation/operator_info.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 #include "shell/alert_form.h"
 #include "forms/grid/query_dataset.h"
 #include "foundation/rights_log.h"
@@ -284,7 +284,7 @@ private slots:
         Tfrm_main w;
         w.ActLoadHelpExecute(&w);   // no help.chm beside the program
         QCOMPARE(msgs.count(), 1);
-        QCOMPARE(msgs.last().text, HelpNotInstalledText());
+        QCOMPARE(msgs.last().text, QStringLiteral("HHCtrl.OCX 没有安装!\r 不能使用HTML帮助!"));
         QStringList started;
         SetProgramStarter([&started](const QString& p, const QStringList&) {
             started << p;

@@ -1,6 +1,6 @@
 #include "foundation/operator.h"
 #include "foundation/schema.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 #include "foundation/string_cipher.h"
 #include "test_support.h"
 

@@ -1,7 +1,7 @@
 #include "foundation/data_module.h"
 #include "foundation/operator_info.h"
 #include "foundation/schema.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 #include "foundation/text_helpers.h"
 #include "shell/schema_upgrade.h"
 #include "shell/update_database_form.h"

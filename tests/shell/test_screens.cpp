@@ -8,7 +8,6 @@
 #include "forms/report/report_print.h"
 #include "foundation/operator.h"
 #include "foundation/rights_log.h"
-#include "foundation/sql_helpers.h"
 #include "shell/alert_form.h"
 #include "shell/main_form.h"
 #include "shell/module_windows.h"

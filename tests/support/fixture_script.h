@@ -1,5 +1,5 @@
 #pragma once
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 
 #include <QFile>
 #include <QSqlError>

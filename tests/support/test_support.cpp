@@ -3,7 +3,8 @@
 #include "foundation/data_module.h"
 #include "foundation/operator_info.h"
 #include "foundation/schema.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/app_path.h"
+#include "foundation/message_box.h"
 #include "shell/schema_registry.h"
 #include "platform/workstation.h"
 

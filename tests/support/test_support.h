@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QtTest/QtTest>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -92,6 +93,18 @@ void UseOffscreenScreen(int width, int height);
         return RunCorvaneTest(argc, argv, &tc);                                                                        \
     }
 
+// Tests built into one program of a group (corvane_test GROUP) register a
+// factory under their source file's name; the program's main runs the one
+// its first argument names.
+using GroupedTestFactory = std::function<std::unique_ptr<QObject>()>;
+bool RegisterGroupedTest(const char* sourceFile, GroupedTestFactory factory);
+int RunGroupedTest(int argc, char** argv);
+
+#ifdef CORVANE_GROUPED_TEST
+#define CORVANE_TEST_MAIN(TestClass)                                                                                   \
+    [[maybe_unused]] static const bool corvane_test_registered =                                                       \
+        RegisterGroupedTest(__FILE__, [] { return std::unique_ptr<QObject>(new TestClass); });
+#else
 #define CORVANE_TEST_MAIN(TestClass)                                                                                   \
     int main(int argc, char** argv)                                                                                    \
     {                                                                                                                  \
@@ -100,3 +113,4 @@ void UseOffscreenScreen(int width, int height);
         TestClass tc;                                                                                                  \
         return RunCorvaneTest(argc, argv, &tc);                                                                        \
     }
+#endif

@@ -6,7 +6,8 @@
 #include "foundation/lookups.h"
 #include "foundation/record_writer.h"
 #include "foundation/schema.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
+#include "foundation/transactions.h"
 #include "foundation/text_helpers.h"
 
 #include <QSqlQuery>

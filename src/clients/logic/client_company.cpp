@@ -5,7 +5,9 @@
 #include "foundation/operator_info.h"
 #include "foundation/record_writer.h"
 #include "foundation/sys_para.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/like_pattern.h"
+#include "foundation/statements.h"
+#include "foundation/transactions.h"
 #include "foundation/table_presence.h"
 
 #include <QSqlError>

@@ -1,5 +1,4 @@
 #pragma once
-#include "foundation/sql_helpers.h"
 
 #include <QDate>
 #include <QString>

@@ -5,7 +5,9 @@
 #include "foundation/lookups.h"
 #include "foundation/operator_info.h"
 #include "foundation/record_writer.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
+#include "foundation/transactions.h"
 #include "foundation/sys_para.h"
 #include "foundation/text_helpers.h"
 

@@ -7,7 +7,8 @@
 #include "foundation/record_writer.h"
 #include "foundation/schema.h"
 #include "foundation/schema_text.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/like_pattern.h"
+#include "foundation/statements.h"
 #include "foundation/sys_para.h"
 
 #include <QDate>

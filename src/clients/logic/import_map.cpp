@@ -2,7 +2,9 @@
 
 #include "foundation/column_checks.h"
 #include "foundation/schema.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
+#include "foundation/transactions.h"
 #include "foundation/step_lock.h"
 #include "foundation/text_helpers.h"
 

@@ -1,6 +1,6 @@
 #include "clients/logic/import_outcome.h"
 
-#include "foundation/sql_helpers.h"
+#include "foundation/app_path.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -7,7 +7,7 @@
 #include "foundation/rights_log.h"
 #include "foundation/schema.h"
 #include "foundation/schema_text.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 #include "foundation/user_query.h"
 
 #include <QDate>

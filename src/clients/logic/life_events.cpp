@@ -6,8 +6,9 @@
 #include "foundation/operator_info.h"
 #include "foundation/record_writer.h"
 #include "foundation/rights_log.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 #include "foundation/step_lock.h"
+#include "foundation/like_pattern.h"
 
 #include <QHash>
 #include <QSet>

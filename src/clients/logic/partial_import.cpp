@@ -4,7 +4,8 @@
 #include "foundation/column_checks.h"
 #include "foundation/lookups.h"
 #include "foundation/record_writer.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
+#include "foundation/transactions.h"
 #include "foundation/text_helpers.h"
 
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
 #include "clients/logic/person_details.h"
 
 #include "foundation/record_writer.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 
 #include <QSqlQuery>
 #include <QSet>

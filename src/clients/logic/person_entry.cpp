@@ -1,7 +1,7 @@
 #include "clients/logic/person_entry.h"
 
 #include "clients/logic/person_store.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 
 #include <QSqlQuery>
 

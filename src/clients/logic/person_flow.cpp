@@ -4,7 +4,8 @@
 #include "foundation/dialect.h"
 #include "foundation/operator_info.h"
 #include "foundation/record_writer.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 #include "foundation/sys_para.h"
 
 #include <QSqlError>

@@ -1,6 +1,6 @@
 #include "clients/logic/person_identity.h"
 
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 #include "foundation/sys_para.h"
 #include "foundation/text_helpers.h"
 

@@ -4,7 +4,10 @@
 #include "foundation/operator_info.h"
 #include "foundation/record_writer.h"
 #include "foundation/schema.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/like_pattern.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
+#include "foundation/transactions.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

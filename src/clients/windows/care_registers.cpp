@@ -9,6 +9,8 @@
 #include "foundation/dialect.h"
 #include "foundation/operator_info.h"
 #include "foundation/lookups.h"
+#include "foundation/statements.h"
+#include "foundation/like_pattern.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -9,7 +9,9 @@
 #include "forms/search/search_frames.h"
 #include "foundation/operator_info.h"
 #include "foundation/rights_log.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
+#include "foundation/like_pattern.h"
 
 #include <QFormLayout>
 #include <QLabel>

@@ -11,6 +11,7 @@
 #include "foundation/business_records.h"
 #include "foundation/dialect.h"
 #include "foundation/lookups.h"
+#include "foundation/message_box.h"
 
 #include <QAbstractItemView>
 #include <QTableView>

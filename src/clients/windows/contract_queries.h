@@ -2,7 +2,6 @@
 #include "forms/base/search_form.h"
 #include "forms/grid/data_grid.h"
 #include "foundation/lookups.h"
-#include "foundation/sql_helpers.h"
 
 #include <vector>
 

@@ -14,6 +14,8 @@
 #include "foundation/lookups.h"
 #include "foundation/dialect.h"
 #include "foundation/sys_para.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 
 #include <QAbstractItemView>
 #include <QTableView>

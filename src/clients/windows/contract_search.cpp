@@ -9,7 +9,7 @@
 #include "forms/pickers/pickers.h"
 #include "forms/report/report_files.h"
 #include "forms/report/report_print.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
 #include "foundation/sys_para.h"
 
 #include <QComboBox>

@@ -2,7 +2,7 @@
 
 #include "clients/logic/partial_import.h"
 #include "forms/sheets/sheet_forms.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
 
 #include <QAction>
 #include <QComboBox>

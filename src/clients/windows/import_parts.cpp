@@ -3,7 +3,7 @@
 #include "forms/base/form_seams.h"
 #include "forms/grid/query_dataset.h"
 #include "forms/sheets/sheet_forms.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
 #include "platform/spreadsheet/spreadsheet.h"
 
 #include <QCoreApplication>

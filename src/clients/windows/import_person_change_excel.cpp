@@ -5,7 +5,7 @@
 #include "forms/sheets/sheet_forms.h"
 #include "foundation/lookups.h"
 #include "foundation/operator_info.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
 
 #include <QAction>
 #include <QDate>

@@ -4,7 +4,7 @@
 #include "forms/grid/query_dataset.h"
 #include "forms/sheets/sheet_forms.h"
 #include "foundation/operator_info.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
 
 #include <QAction>
 #include <QHBoxLayout>

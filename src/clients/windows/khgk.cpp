@@ -11,7 +11,8 @@
 #include "forms/pickers/pickers.h"
 #include "forms/report/report_files.h"
 #include "forms/report/report_print.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 #include "foundation/sys_para.h"
 
 #include <QAction>

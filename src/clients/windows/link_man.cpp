@@ -5,6 +5,8 @@
 #include "forms/grid/query_dataset.h"
 #include "clients/logic/client_records.h"
 #include "foundation/text_helpers.h"
+#include "foundation/statements.h"
+#include "foundation/like_pattern.h"
 
 #include <QFile>
 #include <QLineEdit>

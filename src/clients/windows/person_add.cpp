@@ -15,7 +15,8 @@
 #include "foundation/dialect.h"
 #include "foundation/lookups.h"
 #include "foundation/schema_text.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 #include "foundation/sys_para.h"
 
 #include <QAction>

@@ -12,7 +12,7 @@
 #include "forms/sheets/sheet_forms.h"
 #include "forms/window_registry.h"
 #include "foundation/operator_info.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
 #include "foundation/sys_para.h"
 
 #include <QApplication>

@@ -8,7 +8,8 @@
 #include "foundation/lookups.h"
 #include "foundation/rights_log.h"
 #include "foundation/schema_text.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -12,6 +12,8 @@
 #include "foundation/lookups.h"
 #include "foundation/operator_info.h"
 #include "foundation/schema_text.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -15,7 +15,7 @@
 #include "foundation/business_records.h"
 #include "foundation/dialect.h"
 #include "foundation/schema_text.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -15,6 +15,8 @@
 #include "foundation/operator_info.h"
 #include "foundation/schema_text.h"
 #include "foundation/sys_para.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -11,6 +11,8 @@
 #include "foundation/business_records.h"
 #include "foundation/rights_log.h"
 #include "foundation/schema_text.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -4,7 +4,8 @@
 #include "forms/base/date_edit.h"
 #include "forms/base/named_widgets.h"
 #include "clients/logic/client_records.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 
 #include <QFormLayout>
 #include <QLabel>

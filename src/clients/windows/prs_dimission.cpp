@@ -14,6 +14,8 @@
 #include "foundation/report_layouts.h"
 #include "foundation/sys_para.h"
 #include "platform/report/report_layout.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -7,6 +7,7 @@
 #include "forms/pickers/picker_queries.h"
 #include "forms/pickers/pickers.h"
 #include "foundation/rights_log.h"
+#include "foundation/message_box.h"
 
 #include <QAbstractItemView>
 #include <QHBoxLayout>

@@ -2,6 +2,7 @@
 
 #include "clients/logic/person_flow.h"
 #include "forms/grid/query_dataset.h"
+#include "foundation/message_box.h"
 
 #include <QLineEdit>
 

@@ -11,6 +11,9 @@
 #include "foundation/business_records.h"
 #include "foundation/dialect.h"
 #include "foundation/lookups.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
+#include "foundation/like_pattern.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -11,6 +11,8 @@
 #include "foundation/operator.h"
 #include "foundation/operator_info.h"
 #include "foundation/schema_text.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 
 #include <QCheckBox>
 #include <QComboBox>

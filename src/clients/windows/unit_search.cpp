@@ -8,7 +8,8 @@
 #include "forms/search/search_frames.h"
 #include "foundation/business_records.h"
 #include "foundation/lookups.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/like_pattern.h"
+#include "foundation/statements.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -9,7 +9,8 @@
 #include "forms/report/report_files.h"
 #include "forms/report/report_print.h"
 #include "foundation/dialect.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 #include "foundation/sys_para.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "forms/base/entry_form.h"
 
 #include "forms/base/window_size.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -10,6 +10,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include "forms/base/date_edit.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -4,6 +4,8 @@
 #include "forms/base/flow_layout.h"
 #include "forms/base/named_widgets.h"
 #include "forms/pickers/pickers.h"
+#include "foundation/like_pattern.h"
+#include "foundation/statements.h"
 
 #include <QCheckBox>
 #include <QComboBox>

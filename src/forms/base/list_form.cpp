@@ -7,6 +7,9 @@
 #include "forms/grid/query_dataset.h"
 #include "forms/pickers/picker_queries.h"
 #include "foundation/lookups.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
+#include "foundation/transactions.h"
 
 #include <QAction>
 #include <QTabWidget>

@@ -2,7 +2,7 @@
 #include "forms/base/base_form.h"
 #include "forms/base/filter_panel.h"
 #include "forms/grid/data_grid.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 
 #include <QStringList>
 #include <functional>

@@ -1,6 +1,7 @@
 #include "forms/base/mainten_form.h"
 
 #include "forms/grid/query_dataset.h"
+#include "foundation/message_box.h"
 
 #include <QAction>
 #include <QMenu>

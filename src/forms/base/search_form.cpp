@@ -3,7 +3,7 @@
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/data_grid.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
 #include "forms/grid/query_dataset.h"
 
 #include <QAction>

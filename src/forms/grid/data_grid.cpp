@@ -2,7 +2,8 @@
 
 #include "foundation/decimal.h"
 #include "foundation/record_writer.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
+#include "foundation/transactions.h"
 #include "forms/grid/grid_band_bar.h"
 #include "forms/grid/grid_cell_delegate.h"
 #include "forms/grid/grid_columns_model.h"

@@ -1,6 +1,5 @@
 #include "forms/grid/grid_dialogs.h"
 
-#include "foundation/sql_helpers.h"
 #include "forms/grid/data_grid.h"
 #include "forms/grid/grid_find.h"
 #include "forms/grid/query_dataset.h"

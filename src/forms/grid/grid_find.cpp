@@ -1,6 +1,7 @@
 #include "forms/grid/grid_find.h"
 
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 #include "forms/base/form_seams.h"
 #include "forms/grid/data_grid.h"
 #include "forms/grid/query_dataset.h"

@@ -1,7 +1,9 @@
 #include "forms/grid/grid_services.h"
 
 #include "foundation/ini_file.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/app_path.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 #include "forms/base/form_seams.h"
 #include "forms/grid/data_grid.h"
 #include "forms/grid/grid_dialogs.h"

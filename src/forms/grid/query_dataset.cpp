@@ -3,6 +3,8 @@
 #include "foundation/decimal.h"
 #include "foundation/list_cursor.h"
 #include "foundation/text_helpers.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 
 #include <QCollator>
 #include <QSqlError>

@@ -3,7 +3,8 @@
 #include "foundation/business_records.h"
 #include "foundation/operator_info.h"
 #include "foundation/schema.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
+#include "foundation/like_pattern.h"
 
 #include <QSet>
 #include <QSqlQuery>

@@ -6,7 +6,8 @@
 #include "forms/grid/query_dataset.h"
 #include "forms/search/search_frames.h"
 #include "foundation/lookups.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 #include "forms/base/window_size.h"
 #include "forms/report/report_output.h"
 #include "forms/report/report_preview.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
 #include "platform/report/report_engine.h"
 #include "platform/report/report_expr.h"
 

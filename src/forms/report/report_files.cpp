@@ -1,6 +1,6 @@
 #include "forms/report/report_files.h"
 
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "forms/report/report_output.h"
 
 #include "forms/base/form_seams.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
 
 #include <QFileInfo>
 #include <QPageLayout>

@@ -3,7 +3,8 @@
 #include "forms/base/form_seams.h"
 #include "forms/base/window_size.h"
 #include "forms/report/report_output.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/app_path.h"
+#include "foundation/message_box.h"
 
 #include <QAction>
 #include <QFileInfo>

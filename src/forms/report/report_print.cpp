@@ -5,7 +5,7 @@
 #include "forms/report/report_files.h"
 #include "forms/report/report_preview.h"
 #include "foundation/operator_info.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
 #include "foundation/sys_para.h"
 
 #include <QAbstractItemModel>

@@ -1,6 +1,6 @@
 #include "forms/search/search_condition.h"
 
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>

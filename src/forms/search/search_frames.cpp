@@ -1,6 +1,6 @@
 #include "forms/search/search_frames.h"
 
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
 #include "forms/base/date_edit.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "forms/sheets/excel_fill.h"
 
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 #include "foundation/user_query.h"
 #include "platform/spreadsheet/spreadsheet.h"
 

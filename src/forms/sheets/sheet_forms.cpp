@@ -3,7 +3,8 @@
 #include "forms/base/form_seams.h"
 #include "forms/pickers/pickers.h"
 #include "forms/sheets/excel_fill.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,7 +4,8 @@
 #include "foundation/dialect.h"
 #include "foundation/operator_info.h"
 #include "foundation/schema_text.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
+#include "foundation/transactions.h"
 #include "foundation/text_helpers.h"
 
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
 #include "insurance/logic/base_limits.h"
 
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 
 const QList<InsuranceWord>& InsuranceWords()
 {

@@ -3,7 +3,8 @@
 #include "foundation/decimal.h"
 #include "foundation/lookups.h"
 #include "foundation/schema_text.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
+#include "foundation/transactions.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -6,7 +6,8 @@
 #include "foundation/record_writer.h"
 #include "foundation/rights_log.h"
 #include "foundation/schema_text.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/like_pattern.h"
+#include "foundation/statements.h"
 #include "insurance/logic/prs_change_query.h"
 
 #include <QDate>

@@ -2,7 +2,7 @@
 
 #include "foundation/decimal.h"
 #include "foundation/lookups.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 
 #include <QSqlQuery>
 

@@ -2,7 +2,7 @@
 
 #include "foundation/lookups.h"
 #include "foundation/schema_text.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

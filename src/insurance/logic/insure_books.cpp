@@ -4,7 +4,8 @@
 #include "foundation/lookups.h"
 #include "foundation/operator_info.h"
 #include "foundation/schema.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/like_pattern.h"
+#include "foundation/statements.h"
 #include "insurance/logic/person_insure.h"
 #include "insurance/logic/prs_change_query.h"
 

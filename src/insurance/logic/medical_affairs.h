@@ -1,6 +1,6 @@
 #pragma once
 #include "foundation/decimal.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 
 #include <QDate>
 #include <QHash>

@@ -3,6 +3,8 @@
 #include "foundation/business_records.h"
 #include "foundation/lookups.h"
 #include "foundation/record_writer.h"
+#include "foundation/like_pattern.h"
+#include "foundation/statements.h"
 
 #include <memory>
 

@@ -3,7 +3,9 @@
 #include "foundation/decimal.h"
 #include "foundation/dialect.h"
 #include "foundation/operator_info.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/like_pattern.h"
+#include "foundation/statements.h"
+#include "foundation/transactions.h"
 #include "insurance/logic/fee_rule.h"
 #include "insurance/logic/step_runner.h"
 

@@ -1,7 +1,7 @@
 #include "insurance/logic/prs_change_query.h"
 
 #include "foundation/operator_info.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 #include "insurance/logic/prs_change.h"
 
 namespace prsquery {

@@ -2,7 +2,9 @@
 
 #include "foundation/dialect.h"
 #include "foundation/schema_text.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/like_pattern.h"
+#include "foundation/statements.h"
+#include "foundation/transactions.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,6 +1,5 @@
 #pragma once
 #include "foundation/lookups.h"
-#include "foundation/sql_helpers.h"
 
 #include <QString>
 

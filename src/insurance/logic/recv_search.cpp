@@ -1,7 +1,7 @@
 #include "insurance/logic/recv_search.h"
 
 #include "foundation/decimal.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 
 #include <QHash>
 #include <QSqlError>

@@ -6,7 +6,8 @@
 #include "foundation/dialect.h"
 #include "foundation/schema.h"
 #include "foundation/schema_text.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
+#include "foundation/transactions.h"
 #include "foundation/step_lock.h"
 #include "foundation/text_helpers.h"
 

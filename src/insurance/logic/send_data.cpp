@@ -2,7 +2,9 @@
 
 #include "foundation/bulk_write.h"
 #include "foundation/decimal.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/like_pattern.h"
+#include "foundation/statements.h"
+#include "foundation/transactions.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,4 +1,5 @@
 #include "insurance/logic/step_runner.h"
+#include "foundation/statements.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -6,7 +6,9 @@
 #include "foundation/operator_info.h"
 #include "foundation/rights_log.h"
 #include "foundation/schema_text.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/like_pattern.h"
+#include "foundation/statements.h"
+#include "foundation/transactions.h"
 #include "foundation/step_lock.h"
 #include "foundation/sys_para.h"
 

@@ -6,7 +6,7 @@
 #include "forms/grid/grid_services.h"
 #include "forms/grid/query_dataset.h"
 #include "forms/sheets/sheet_forms.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
 #include "insurance/logic/recv_steps.h"
 #include "insurance/windows/recv_common.h"
 #include "platform/spreadsheet/spreadsheet.h"

@@ -6,7 +6,8 @@
 #include "forms/grid/query_dataset.h"
 #include "foundation/dialect.h"
 #include "foundation/operator_info.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 #include "insurance/logic/recv_checks.h"
 
 #include <QComboBox>

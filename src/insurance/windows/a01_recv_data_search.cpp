@@ -5,7 +5,7 @@
 #include "forms/pickers/pickers.h"
 #include "forms/report/report_print.h"
 #include "foundation/lookups.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>

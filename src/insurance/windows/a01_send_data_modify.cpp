@@ -6,7 +6,7 @@
 #include "forms/grid/grid_services.h"
 #include "forms/grid/query_dataset.h"
 #include "forms/pickers/pickers.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
 
 #include <QDate>
 #include <QGridLayout>

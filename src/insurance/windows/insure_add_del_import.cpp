@@ -4,7 +4,7 @@
 #include "forms/sheets/sheet_forms.h"
 #include "foundation/column_checks.h"
 #include "foundation/lookups.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,7 +4,8 @@
 #include "forms/base/named_widgets.h"
 #include "forms/grid/query_dataset.h"
 #include "foundation/lookups.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -8,7 +8,8 @@
 #include "forms/pickers/pickers.h"
 #include "forms/report/report_print.h"
 #include "foundation/lookups.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 #include "insurance/logic/prs_change_query.h"
 #include "insurance/windows/a01_recv_data_search.h"
 

@@ -3,7 +3,7 @@
 #include "forms/base/named_widgets.h"
 #include "foundation/lookups.h"
 #include "foundation/operator_info.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
 #include "insurance/logic/base_update.h"
 
 #include <QFormLayout>

@@ -6,7 +6,8 @@
 #include "foundation/decimal.h"
 #include "foundation/lookups.h"
 #include "foundation/operator.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -3,7 +3,7 @@
 #include "forms/grid/query_dataset.h"
 #include "foundation/lookups.h"
 #include "foundation/operator_info.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "insurance/windows/insure_month_pause.h"
 
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
 
 using namespace monthreg;
 

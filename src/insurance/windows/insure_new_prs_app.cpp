@@ -3,7 +3,7 @@
 #include "forms/base/form_seams.h"
 #include "forms/grid/grid_services.h"
 #include "forms/grid/query_dataset.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
 
 #include <QAction>
 #include <QComboBox>

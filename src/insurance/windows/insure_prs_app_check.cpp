@@ -1,7 +1,7 @@
 #include "insurance/windows/insure_prs_app_check.h"
 
 #include "forms/grid/query_dataset.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,7 +1,9 @@
 #include "insurance/windows/insure_set.h"
 
 #include "forms/grid/query_dataset.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
+#include "foundation/transactions.h"
 #include "insurance/logic/insurance_kinds.h"
 
 TfrmInsureSet::TfrmInsureSet(QWidget* parent) : TfrmListForm(parent) {}

@@ -7,7 +7,8 @@
 #include "forms/window_registry.h"
 #include "foundation/dialect.h"
 #include "foundation/lookups.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 #include "insurance/logic/year_catch_up.h"
 
 #include <QApplication>

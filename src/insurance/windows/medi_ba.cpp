@@ -2,7 +2,7 @@
 
 #include "forms/base/named_widgets.h"
 #include "forms/grid/query_dataset.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
 #include "insurance/windows/medi_columns.h"
 
 #include <QFormLayout>

@@ -13,6 +13,8 @@
 #include "foundation/sys_para.h"
 #include "insurance/logic/medical_affairs.h"
 #include "platform/report/report_layout.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,5 +1,6 @@
 #pragma once
 #include "forms/base/list_form.h"
+#include "foundation/statements.h"
 
 #include <functional>
 #include <initializer_list>

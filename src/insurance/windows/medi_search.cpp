@@ -9,6 +9,7 @@
 #include "forms/pickers/pickers.h"
 #include "forms/report/report_print.h"
 #include "insurance/windows/medi_list_form.h"
+#include "foundation/statements.h"
 
 #include <QAbstractItemView>
 #include <QGridLayout>

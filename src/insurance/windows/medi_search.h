@@ -2,6 +2,7 @@
 #include "forms/base/search_form.h"
 #include "forms/grid/data_grid.h"
 #include "insurance/logic/medical_affairs.h"
+#include "foundation/statements.h"
 
 class QLineEdit;
 class QPushButton;

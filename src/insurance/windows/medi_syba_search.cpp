@@ -1,6 +1,7 @@
 #include "insurance/windows/medi_syba_search.h"
 
 #include "insurance/windows/medi_columns.h"
+#include "foundation/statements.h"
 
 using namespace medi_columns;
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "insurance/windows/medi_search.h"
+#include "foundation/statements.h"
 
 // 生育备案住院报销查询: the maternity filings and hospital reimbursements.
 class TfrmMediSYBASearch : public TfrmMediSearch

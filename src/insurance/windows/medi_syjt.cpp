@@ -2,6 +2,7 @@
 
 #include "insurance/logic/medical_affairs.h"
 #include "insurance/windows/medi_columns.h"
+#include "foundation/message_box.h"
 
 using namespace medi_columns;
 

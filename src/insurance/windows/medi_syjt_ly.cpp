@@ -6,6 +6,7 @@
 #include "insurance/logic/medical_affairs.h"
 #include "insurance/windows/medi_columns.h"
 #include "insurance/windows/medi_syjt.h"
+#include "foundation/message_box.h"
 
 #include <QFormLayout>
 #include <QLineEdit>

@@ -4,6 +4,7 @@
 #include "forms/grid/data_grid.h"
 #include "forms/grid/query_dataset.h"
 #include "insurance/windows/medi_columns.h"
+#include "foundation/statements.h"
 
 #include <QAbstractItemView>
 #include <QLayout>

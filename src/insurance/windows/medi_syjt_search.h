@@ -1,5 +1,6 @@
 #pragma once
 #include "insurance/windows/medi_search.h"
+#include "foundation/statements.h"
 
 // 生育津贴到帐及领用查询: the allowance entitlements and their receipts.
 class TfrmMediSYJTSearch : public TfrmMediSearch

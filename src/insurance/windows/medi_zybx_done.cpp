@@ -5,6 +5,7 @@
 #include "forms/grid/query_dataset.h"
 #include "insurance/logic/medical_affairs.h"
 #include "insurance/windows/medi_columns.h"
+#include "foundation/message_box.h"
 
 #include <QFormLayout>
 #include <QLineEdit>

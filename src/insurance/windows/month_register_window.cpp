@@ -10,7 +10,9 @@
 #include "forms/sheets/sheet_forms.h"
 #include "foundation/business_records.h"
 #include "foundation/operator_info.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
+#include "foundation/transactions.h"
 
 #include <QAction>
 #include <QApplication>

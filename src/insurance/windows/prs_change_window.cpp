@@ -8,7 +8,9 @@
 #include "forms/grid/query_dataset.h"
 #include "forms/pickers/pickers.h"
 #include "foundation/operator_info.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
+#include "foundation/transactions.h"
 
 #include <QAction>
 #include <QCheckBox>

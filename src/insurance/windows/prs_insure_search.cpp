@@ -6,7 +6,7 @@
 #include "forms/grid/query_dataset.h"
 #include "forms/pickers/pickers.h"
 #include "forms/search/search_frames.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 #include "insurance/logic/prs_change_query.h"
 
 #include <QCheckBox>

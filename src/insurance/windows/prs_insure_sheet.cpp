@@ -2,7 +2,7 @@
 
 #include "forms/grid/query_dataset.h"
 #include "foundation/decimal.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 #include "platform/spreadsheet/spreadsheet.h"
 
 #include <QDate>

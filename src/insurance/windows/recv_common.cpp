@@ -4,7 +4,9 @@
 #include "forms/base/named_widgets.h"
 #include "forms/grid/query_dataset.h"
 #include "foundation/schema_text.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/like_pattern.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 #include "platform/spreadsheet/spreadsheet.h"
 
 #include <QHeaderView>

@@ -1,6 +1,6 @@
 #include "platform/report/report_engine.h"
 
-#include "foundation/sql_helpers.h"
+#include "foundation/app_path.h"
 #include "platform/report/report_expr.h"
 #include "platform/spreadsheet/spreadsheet.h"
 

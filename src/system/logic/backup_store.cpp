@@ -2,7 +2,7 @@
 
 #include "foundation/schema.h"
 #include "foundation/schema_version.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 #include "system/logic/cabinet_file.h"
 
 #include <QDate>

@@ -1,6 +1,6 @@
 #include "system/logic/dict_store.h"
 
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 
 #include <QSqlQuery>
 

@@ -1,4 +1,5 @@
 #include "system/logic/oprlog_store.h"
+#include "foundation/statements.h"
 
 namespace {
 // oprtime from the first moment of the begin day up to, not including, the

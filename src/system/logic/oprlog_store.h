@@ -2,7 +2,7 @@
 #include <QDate>
 #include <QString>
 
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 
 // The operation log (a_oprlog): reading by date range and deleting by range.
 // A range takes both dates; the end date includes that whole day.

@@ -2,7 +2,9 @@
 
 #include "foundation/operator.h"
 #include "foundation/rights_log.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
+#include "foundation/transactions.h"
 
 #include <QSet>
 #include <QSqlError>

@@ -2,7 +2,8 @@
 
 #include "foundation/operator_info.h"
 #include "foundation/rights_log.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
+#include "foundation/transactions.h"
 
 #include <memory>
 #include <QSqlError>

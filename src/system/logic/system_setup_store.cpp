@@ -2,7 +2,8 @@
 
 #include "foundation/dialect.h"
 #include "foundation/schema.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
+#include "foundation/transactions.h"
 #include "foundation/sys_para.h"
 #include "foundation/text_helpers.h"
 

@@ -1,7 +1,9 @@
 #include "system/logic/work_alert_store.h"
 
 #include "foundation/dialect.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/like_pattern.h"
+#include "foundation/statements.h"
+#include "foundation/transactions.h"
 
 #include <QDate>
 #include <QDir>

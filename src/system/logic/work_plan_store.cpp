@@ -1,7 +1,8 @@
 #include "system/logic/work_plan_store.h"
 
 #include "foundation/dialect.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
+#include "foundation/transactions.h"
 #include "foundation/sys_para.h"
 
 QString NextWorkPlanCode()

@@ -2,7 +2,7 @@
 // Small pieces shared by the administration windows.
 #include "forms/base/named_widgets.h"
 #include "foundation/rights_log.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
 #include "system/logic/security_store.h"
 
 #include <QBoxLayout>

@@ -3,7 +3,6 @@
 #include "forms/base/field_binding.h"
 #include "forms/base/form_seams.h"
 #include "forms/grid/query_dataset.h"
-#include "foundation/sql_helpers.h"
 #include "system/windows/admin_common.h"
 #include "system/logic/dict_store.h"
 

@@ -2,6 +2,7 @@
 
 #include "foundation/operator_info.h"
 #include "system/windows/admin_common.h"
+#include "foundation/message_box.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -3,6 +3,7 @@
 #include "forms/base/form_seams.h"
 #include "system/windows/admin_common.h"
 #include "system/logic/backup_store.h"
+#include "foundation/message_box.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -2,6 +2,7 @@
 
 #include "forms/base/field_binding.h"
 #include "system/windows/admin_common.h"
+#include "foundation/message_box.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>

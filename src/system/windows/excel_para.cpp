@@ -3,32 +3,7 @@
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/query_dataset.h"
-#include "foundation/record_writer.h"
-#include "foundation/sql_helpers.h"
 
-
-// The fields of a parameter row, stored as typed.
-const TRecordWriter& ExcelParaWriter()
-{
-    static const TRecordWriter w(QStringLiteral("D_ExcelPara"),
-                                 {{QStringLiteral("paratitle")}, {QStringLiteral("paragroup")}, {QStringLiteral("paratype")},
-                                  {QStringLiteral("paraname")}, {QStringLiteral("paravalue")}});
-    return w;
-}
-
-TExcelParaSaveResult SaveExcelPara(const TExcelParaInput& in)
-{
-    if (in.ParaType.trimmed().isEmpty())
-        return TExcelParaSaveResult::MissingType;
-    if (in.ParaTitle.trimmed().isEmpty())
-        return TExcelParaSaveResult::MissingTitle;
-    const TRecordValues values{{QStringLiteral("paratitle"), in.ParaTitle},
-                               {QStringLiteral("paragroup"), in.ParaGroup},
-                               {QStringLiteral("paratype"), in.ParaType},
-                               {QStringLiteral("paraname"), in.ParaName},
-                               {QStringLiteral("paravalue"), in.ParaValue}};
-    return SaveRecord(ExcelParaWriter(), values, in.ID) ? TExcelParaSaveResult::Saved : TExcelParaSaveResult::Failed;
-}
 
 // ---- TfrmExcelParaSet ------------------------------------------------------------------
 

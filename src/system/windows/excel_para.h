@@ -7,17 +7,6 @@
 // its edit dialog. Values are stored as typed (bound, never spliced), so a
 // "变量" statement keeps its quotes exactly.
 
-struct TExcelParaInput {
-    QString ID;   // empty: a new row
-    QString ParaTitle, ParaGroup, ParaType, ParaName, ParaValue;
-};
-
-enum class TExcelParaSaveResult { Saved, MissingType, MissingTitle, Failed };
-
-// Checks and writes one parameter row (insert when ID is empty, else update).
-// Failed: the statement failed (ExecSQLCmd has shown and logged the error).
-TExcelParaSaveResult SaveExcelPara(const TExcelParaInput& input);
-
 class TfrmExcelParaSet : public TfrmListForm
 {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "foundation/lookups.h"
 #include "system/windows/admin_common.h"
+#include "foundation/message_box.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>

@@ -3,6 +3,7 @@
 #include "foundation/operator.h"
 #include "foundation/operator_info.h"
 #include "system/windows/admin_common.h"
+#include "foundation/message_box.h"
 
 #include <QHBoxLayout>
 #include <QStyle>

@@ -2,6 +2,7 @@
 
 #include "forms/base/form_seams.h"
 #include "system/windows/admin_common.h"
+#include "foundation/message_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>

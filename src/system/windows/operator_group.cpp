@@ -1,6 +1,8 @@
 #include "system/windows/operator_group.h"
 
 #include "system/windows/admin_common.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -5,7 +5,8 @@
 #include "forms/pickers/pickers.h"
 #include "foundation/operator_info.h"
 #include "foundation/rights_log.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 #include "system/logic/security_store.h"
 
 #include <QCheckBox>

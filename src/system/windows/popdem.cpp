@@ -1,6 +1,7 @@
 #include "system/windows/popdem.h"
 
 #include "system/windows/admin_common.h"
+#include "foundation/message_box.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -1,7 +1,8 @@
 #include "system/windows/sql_interface.h"
 
 #include "forms/base/form_seams.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 #include "system/windows/admin_common.h"
 #include "system/logic/sql_console_store.h"
 #include "system/windows/sql_string.h"

@@ -2,7 +2,7 @@
 
 #include "forms/base/form_seams.h"
 #include "forms/report/report_files.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
 #include "foundation/report_layouts.h"
 
 #include "forms/base/named_widgets.h"

@@ -1,6 +1,6 @@
 #include "system/windows/system_para_set.h"
 
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
 #include "system/windows/admin_common.h"
 
 #include <QApplication>

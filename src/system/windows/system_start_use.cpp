@@ -2,6 +2,7 @@
 
 #include "system/windows/admin_common.h"
 #include "system/logic/system_setup_store.h"
+#include "foundation/message_box.h"
 
 #include <QDate>
 #include <QGroupBox>

@@ -2,7 +2,9 @@
 
 #include "forms/base/form_seams.h"
 #include "forms/grid/query_dataset.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/app_path.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 #include "system/windows/admin_common.h"
 #include "system/logic/work_alert_store.h"
 

@@ -4,7 +4,8 @@
 #include "forms/base/form_seams.h"
 #include "forms/grid/query_dataset.h"
 #include "foundation/operator_info.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 #include "system/windows/admin_common.h"
 #include "system/logic/work_alert_store.h"
 

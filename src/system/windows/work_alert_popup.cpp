@@ -1,7 +1,8 @@
 #include "system/windows/work_alert_popup.h"
 
 #include "foundation/operator_info.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 #include "system/logic/work_alert_store.h"
 
 #include <QAction>

@@ -4,7 +4,8 @@
 #include "forms/report/report_files.h"
 #include "forms/report/report_print.h"
 #include "foundation/operator_info.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 #include "foundation/sys_para.h"
 #include "system/windows/admin_common.h"
 

@@ -1,7 +1,7 @@
 #include "foundation/operator.h"
 #include "foundation/operator_info.h"
 #include "foundation/rights_log.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 #include "foundation/string_cipher.h"
 #include "platform/workstation.h"
 #include "test_support.h"
@@ -132,7 +132,7 @@ private Q_SLOTS:
         // a failed attempt leaves the stored value alone
         const QString before = storedPassword(QStringLiteral("broken"));
         QVERIFY(!login(QStringLiteral("broken"), QStringLiteral("x"), &msg));
-        QCOMPARE(msg, LoginFailedText());
+        QCOMPARE(msg, QStringLiteral("用户名或口令错误！"));
         QCOMPARE(storedPassword(QStringLiteral("broken")), before);
     }
 
@@ -172,7 +172,7 @@ private Q_SLOTS:
         QVERIFY(ExecSQLCmd(QStringLiteral("update a_operator set Opr_Pass=? where Opr_Code='wang'"), {stored}));
         QString msg;
         QVERIFY(!login(QStringLiteral("wang"), QStringLiteral("abc"), &msg));
-        QCOMPARE(msg, LoginFailedText());
+        QCOMPARE(msg, QStringLiteral("用户名或口令错误！"));
         QCOMPARE(storedPassword(QStringLiteral("wang")), stored);
     }
 

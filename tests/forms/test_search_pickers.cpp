@@ -7,7 +7,8 @@
 #include "forms/pickers/pickers.h"
 #include "forms/search/search_frames.h"
 #include "foundation/operator_info.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 #include "test_support.h"
 
 #include <QAction>

@@ -4,7 +4,8 @@
 #include "foundation/operator.h"
 #include "foundation/operator_info.h"
 #include "foundation/rights_log.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 #include "foundation/sys_para.h"
 #include "system/windows/basic_dict.h"
 #include "system/logic/dict_store.h"
@@ -19,6 +20,7 @@
 #include "shell/main_form.h"
 #include "shell/module_windows.h"
 #include "test_support.h"
+#include "foundation/transactions.h"
 
 #include <QLineEdit>
 #include <QListWidget>

@@ -4,8 +4,10 @@
 // with a message that leaves the loaded workbook as it was; never a crash.
 #include "forms/sheets/sheet_forms.h"
 #include "platform/spreadsheet/spreadsheet.h"
-#include "test_support.h"
 #include "zip_parts.h"
+
+#include <QApplication>
+#include <QtTest/QtTest>
 
 #include <random>
 
@@ -284,5 +286,13 @@ private Q_SLOTS:
     }
 };
 
-CORVANE_TEST_MAIN(TestSheetFuzz)
+// Its own main: the test links only the spreadsheet layer and the forms, so
+// that the sanitizer build makes it quickly.
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    TestSheetFuzz tc;
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "test_sheet_fuzz.moc"

@@ -2,7 +2,9 @@
 #include "forms/grid/query_dataset.h"
 #include "forms/sheets/excel_fill.h"
 #include "forms/sheets/sheet_forms.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
+#include "foundation/transactions.h"
 #include "foundation/user_query.h"
 #include "system/windows/excel_para.h"
 #include "test_support.h"
@@ -347,29 +349,6 @@ private Q_SLOTS:
     }
 
     // ---- the parameter list ----
-
-    void parameterValuesAreStoredAsTyped()
-    {
-        ScriptedMessages msgs;
-        TExcelParaInput in;
-        in.ParaTitle = QStringLiteral("单位");
-        QCOMPARE(SaveExcelPara(in), TExcelParaSaveResult::MissingType);
-        in.ParaType = QStringLiteral("变量");
-        in.ParaTitle = QStringLiteral("  ");
-        QCOMPARE(SaveExcelPara(in), TExcelParaSaveResult::MissingTitle);
-        QCOMPARE(GetRecordCount(QStringLiteral("select * from D_ExcelPara")), 0);
-
-        in.ParaTitle = QStringLiteral("O'Neil's 单位");
-        in.ParaName = QStringLiteral("单位名称");
-        in.ParaValue = QStringLiteral("select unitname from e_unitinfo where unitid='@unitid'");
-        QCOMPARE(SaveExcelPara(in), TExcelParaSaveResult::Saved);
-        QCOMPARE(GetParaValue(QStringLiteral("单位名称")), in.ParaValue);
-        in.ID = GetFieldValue(QStringLiteral("select ID from D_ExcelPara"), QString());
-        QCOMPARE(SaveExcelPara(in), TExcelParaSaveResult::Saved);   // saved again: still intact
-        QCOMPARE(GetParaValue(QStringLiteral("单位名称")), in.ParaValue);
-        QCOMPARE(GetFieldValue(QStringLiteral("select ParaTitle from D_ExcelPara"), QString()), in.ParaTitle);
-        QCOMPARE(msgs.count(), 0);
-    }
 
     void parameterListAddsAndEdits()
     {

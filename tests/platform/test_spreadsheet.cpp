@@ -487,22 +487,22 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(bomb).size() < 64 * 1024);
         readLimits().maxPartBytes = 1 << 20;
         QVERIFY(!book.load(bomb, &err));
-        QCOMPARE(err, TooLargeMessage());
+        QCOMPARE(err, QStringLiteral("文件太大，不能读取！"));
         readLimits().maxPartBytes = 1000;
         QVERIFY(!book.load(fixture("formulas.xls"), &(err = QString())));   // its stream is 4 KB
-        QCOMPARE(err, TooLargeMessage());
+        QCOMPARE(err, QStringLiteral("文件太大，不能读取！"));
         readLimits() = guard.saved;
 
         readLimits().maxCells = 10;
         for (const char* file : {"formulas.xls", "book.xlsx"}) {
             err.clear();
             QVERIFY(!book.load(fixture(file), &err));
-            QCOMPARE(err, TooLargeMessage());
+            QCOMPARE(err, QStringLiteral("文件太大，不能读取！"));
         }
         readLimits() = guard.saved;
         readLimits().maxFileBytes = 1000;
         QVERIFY(!book.load(fixture("formulas.xls"), &err));
-        QCOMPARE(err, TooLargeMessage());
+        QCOMPARE(err, QStringLiteral("文件太大，不能读取！"));
         QCOMPARE(book.activeSheet().text(0, 0), QStringLiteral("身份证号"));   // the loaded book stays
     }
 

@@ -1,5 +1,5 @@
 #include "foundation/help_launcher.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
 #include "test_support.h"
 
 class TestHelpLauncher : public QObject
@@ -53,7 +53,7 @@ private Q_SLOTS:
         TempProgramFolder folder;
         QString error;
         QCOMPARE(ShowHtmlHelp(folder.file(QStringLiteral("help.chm")), &error), quintptr(0));
-        QCOMPARE(error, HelpNotInstalledText());
+        QCOMPARE(error, QStringLiteral("HHCtrl.OCX 没有安装!\r 不能使用HTML帮助!"));
     }
 };
 

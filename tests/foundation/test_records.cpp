@@ -3,7 +3,9 @@
 #include "foundation/dialect.h"
 #include "foundation/lookups.h"
 #include "foundation/operator_info.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
+#include "foundation/transactions.h"
 #include "test_support.h"
 
 using namespace records;

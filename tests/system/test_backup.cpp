@@ -1,6 +1,7 @@
 #include "forms/base/form_seams.h"
 #include "foundation/operator.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
 #include "system/windows/data_backup.h"
 #include "shell/main_form.h"
 #include "shell/module_windows.h"

@@ -1,7 +1,7 @@
 #include "foundation/operator.h"
 #include "foundation/operator_info.h"
 #include "foundation/rights_log.h"
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 #include "system/logic/security_store.h"
 #include "test_support.h"
 

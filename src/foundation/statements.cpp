@@ -1,89 +1,17 @@
-#include "foundation/sql_helpers.h"
+#include "foundation/statements.h"
 #include "foundation/step_lock.h"
 
-#include "foundation/data_module.h"
-#include "foundation/dialect.h"
-#include "foundation/list_cursor.h"
+#include "foundation/connection_name.h"
+#include "foundation/message_box.h"
 #include "foundation/operator_info.h"
+#include "foundation/statement_state.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
-#include <QFileInfo>
-#include <QProcess>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
-#include <QUrl>
-#include <cstdio>
-#include <unordered_map>
 
-// ---- messages -------------------------------------------------------------------
-
-namespace {
-MsgBoxHandler& msgHandler()
-{
-    static MsgBoxHandler h;
-    return h;
-}
-ShellOpenHandler& shellHandler()
-{
-    static ShellOpenHandler h;
-    return h;
-}
-QString& appPathOverride()
-{
-    static QString p;
-    return p;
-}
-}  // namespace
-
-void SetMsgBoxHandler(MsgBoxHandler handler) { msgHandler() = std::move(handler); }
-MsgBoxHandler GetMsgBoxHandler() { return msgHandler(); }
-
-int MsgBox(const QString& text, const QString& caption, int style)
-{
-    if (msgHandler())
-        return msgHandler()(text, caption, style);
-    std::fprintf(stderr, "[%s] %s\n", caption.toUtf8().constData(), text.toUtf8().constData());
-    switch (style & 0x0F) {
-    case MB_OKCANCEL:
-    case MB_YESNOCANCEL: return IDCANCEL;
-    case MB_YESNO: return IDNO;
-    default: return IDOK;
-    }
-}
-
-// ---- connection state -------------------------------------------------------------
-
-namespace {
-struct SqlState {
-    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> cache;
-    int depth = 0;
-    // PostgreSQL: the statement savepoint is left standing after a statement
-    // and moved before the next one in the same round trip.
-    bool stmtSavepointOpen = false;
-    // levels opened as all-or-nothing (no statement savepoints); after a
-    // failure the rest of such a transaction is skipped
-    std::vector<bool> allOrNothing;
-    bool aborted = false;
-    QString lastTxError;  // the engine's reason of the last failed begin or commit
-    // the server connection was lost inside the open transaction: the work
-    // is gone, its remaining statements are refused until it ends
-    bool lost = false;
-    // the failure of the current statement was already shown (the message
-    // of a lost connection)
-    bool failureShown = false;
-    // another workstation's work made the database give up a statement (a
-    // deadlock, a serialisation failure); while quietConflicts the failure
-    // is left to the step that runs again
-    bool conflictSeen = false;
-    int quietConflicts = 0;
-    struct PendingErr {
-        QString oprCode, oprName, sql, err;
-    };
-    std::vector<PendingErr> pendingErrors;
-};
+namespace sqlstate {
 SqlState& state()
 {
     static SqlState s;
@@ -97,28 +25,48 @@ QString errorText(const QSqlError& e)
         t = e.text().trimmed();
     return t;
 }
-}  // namespace
+}  // namespace sqlstate
 
-QSqlDatabase Connection() { return QSqlDatabase::database(QLatin1String(TDM::ConnectionName), false); }
+using namespace sqlstate;
+
+QSqlDatabase Connection() { return QSqlDatabase::database(QLatin1String(kConnectionName), false); }
 
 bool IsPostgres() { return Connection().driverName() == QLatin1String("QPSQL"); }
 
+namespace {
+std::vector<void (*)()>& resetHooks()
+{
+    static std::vector<void (*)()> hooks;
+    return hooks;
+}
+}  // namespace
+
+void AddStatementCacheResetHook(void (*hook)())
+{
+    for (auto h : resetHooks())
+        if (h == hook)
+            return;
+    resetHooks().push_back(hook);
+}
+
 void ResetStatementCache()
 {
-    ListCursor::CloseConnection();
-    state().cache.clear();
-    state().depth = 0;
-    state().pendingErrors.clear();
-    state().stmtSavepointOpen = false;
-    state().allOrNothing.clear();
-    state().aborted = false;
-    state().lost = false;
+    for (auto hook : resetHooks())
+        hook();
+    SqlState& s = state();
+    s.cache.clear();
+    s.depth = 0;
+    s.pendingErrors.clear();
+    s.stmtSavepointOpen = false;
+    s.allOrNothing.clear();
+    s.aborted = false;
+    s.lost = false;
 }
 
 // Inside a transaction on PostgreSQL a failed statement aborts the whole
 // transaction; each statement therefore runs after a savepoint there, and a
 // failure rolls back to it, so the caller's transaction goes on.
-namespace {
+namespace sqlstate {
 bool inAllOrNothing()
 {
     for (bool b : state().allOrNothing)
@@ -250,7 +198,7 @@ QString lostTransactionText() { return QStringLiteral("与数据库服务器的�
 // back; while it is still away the action fails with one message (shown
 // here when `tell`, otherwise by the caller). False with the reason in *err
 // when the connection stays closed.
-bool reopenIfClosed(QSqlDatabase& db, QString* err, bool tell = true)
+bool reopenIfClosed(QSqlDatabase& db, QString* err, bool tell)
 {
     if (db.isOpen())
         return true;
@@ -350,8 +298,11 @@ void writeErrorRow(const SqlState::PendingErr& e)
     if (!db.isOpen())
         return;
     QSqlQuery q(db);
+    // the server's clock, as the engine's own now-expression of the dialect
     q.prepare(QStringLiteral("insert into A_SQLErr (OprCode,OprName,SQLString,Err,ByDate) values (?,?,?,?,") +
-              SqlNowFunc() + QStringLiteral(")"));
+              (db.driverName() == QLatin1String("QPSQL") ? QStringLiteral("localtimestamp(0)")
+                                                          : QStringLiteral("datetime('now','localtime')")) +
+              QStringLiteral(")"));
     q.addBindValue(e.oprCode);
     q.addBindValue(e.oprName);
     q.addBindValue(e.sql);
@@ -377,7 +328,7 @@ void flushErrorRows()
     for (const auto& e : pending)
         writeErrorRow(e);
 }
-}  // namespace
+}  // namespace sqlstate
 
 bool ExecSQLCmd(const QString& sql) { return ExecSQLCmd(sql, SqlParams()); }
 
@@ -536,239 +487,6 @@ QString VariantToText(const QVariant& v)
     default: return v.toString();
     }
 }
-
-// ---- transactions -------------------------------------------------------------------
-
-static bool beginLevel(bool allOrNothing)
-{
-    QSqlDatabase db = Connection();
-    SqlState& s = state();
-    if (s.depth == 0) {
-        s.failureShown = false;
-        QString closed;
-        if (!reopenIfClosed(db, &closed, false)) {
-            s.lastTxError = closed;
-            return false;
-        }
-    } else if (!db.isOpen()) {
-        return false;
-    }
-    if (s.depth == 0) {
-        // SQLite: a transaction that may write takes the write lock at its
-        // start, so that under contention it waits up to the busy time-out;
-        // a deferred one that read first would fail at once when it writes.
-        const bool sqlite = db.driverName() == QLatin1String("QSQLITE");
-        const QString begin = sqlite ? QStringLiteral("begin immediate") : QStringLiteral("begin");
-        s.failureShown = false;
-        QSqlQuery q(db);
-        bool begun = q.exec(begin);
-        // a lost connection shows itself on the first statement of an action
-        if (!begun && connectionLost(db, q.lastError()) && reconnect(db, errorText(q.lastError()))) {
-            q = QSqlQuery(db);
-            begun = q.exec(begin);
-        }
-        if (!begun) {
-            s.lastTxError = errorText(q.lastError());
-            return false;
-        }
-        s.aborted = false;
-        s.lost = false;
-    } else {
-        // the standing statement savepoint goes in the same round trip
-        const QString level = QStringLiteral("savepoint corvane_tx%1").arg(s.depth);
-        QSqlQuery q(db);
-        const bool released = s.stmtSavepointOpen;
-        s.stmtSavepointOpen = false;
-        if (!q.exec(released ? QStringLiteral("release savepoint corvane_stmt; ") + level : level)) {
-            s.lastTxError = errorText(q.lastError());
-            return false;
-        }
-    }
-    ++s.depth;
-    s.allOrNothing.push_back(allOrNothing);
-    return true;
-}
-
-static void endLevel()
-{
-    SqlState& s = state();
-    --s.depth;
-    if (!s.allOrNothing.empty())
-        s.allOrNothing.pop_back();
-    if (s.depth == 0) {
-        s.aborted = false;
-        s.lost = false;
-        flushErrorRows();
-    }
-}
-
-bool BeginTrans() { return beginLevel(false); }
-
-bool CommitTrans()
-{
-    QSqlDatabase db = Connection();
-    SqlState& s = state();
-    if (s.depth <= 0)
-        return false;
-    bool ok;
-    if (s.depth == 1) {
-        s.stmtSavepointOpen = false;
-        if (s.lost) {
-            ok = false;  // lastTxError names the lost connection
-        } else if (s.aborted) {
-            ok = false;
-            s.lastTxError = QStringLiteral("事务已因前面的错误中止");
-        } else {
-            // the driver's commit also notices a transaction the server
-            // turned into a rollback
-            ok = db.commit();
-            if (!ok) {
-                s.lastTxError = errorText(db.lastError());
-                if (s.lastTxError.isEmpty())
-                    s.lastTxError = QStringLiteral("数据库撤销了事务");
-            }
-        }
-        if (!ok && !s.lost)
-            db.rollback();
-    } else {
-        closeStatementSavepoint();  // released with the level's savepoint
-        QSqlQuery q(db);
-        ok = !s.aborted && !s.lost && q.exec(QStringLiteral("release savepoint corvane_tx%1").arg(s.depth - 1));
-        if (!ok && !s.lost)
-            s.lastTxError = s.aborted ? QStringLiteral("事务已因前面的错误中止") : errorText(q.lastError());
-    }
-    endLevel();
-    return ok;
-}
-
-bool RollbackTrans()
-{
-    QSqlDatabase db = Connection();
-    SqlState& s = state();
-    if (s.depth <= 0)
-        return false;
-    bool ok;
-    if (s.depth == 1) {
-        s.stmtSavepointOpen = false;
-        ok = s.lost || db.rollback();  // a lost connection took the transaction with it
-    } else {
-        closeStatementSavepoint();  // undone with the level's savepoint
-        const QString rollback = QStringLiteral("rollback to savepoint corvane_tx%1").arg(s.depth - 1);
-        const QString release = QStringLiteral("release savepoint corvane_tx%1").arg(s.depth - 1);
-        QSqlQuery q(db);
-        if (db.driverName() == QLatin1String("QPSQL")) {
-            ok = q.exec(rollback + QStringLiteral("; ") + release);   // one round trip
-        } else {
-            ok = q.exec(rollback);   // SQLite runs one statement per call
-            QSqlQuery r(db);
-            r.exec(release);
-        }
-        if (s.allOrNothing.back())
-            s.aborted = false;  // the failed part is undone
-    }
-    endLevel();
-    return ok;
-}
-
-bool InTransaction() { return state().depth > 0; }
-QString LastTransactionError() { return state().lastTxError; }
-int TransactionDepth() { return state().depth; }
-
-TransactionGuard::TransactionGuard(Mode mode) { m_started = beginLevel(mode == AllOrNothing); }
-
-TransactionGuard::~TransactionGuard()
-{
-    if (m_started && !m_done)
-        RollbackTrans();
-}
-
-bool TransactionGuard::commit()
-{
-    if (!m_started || m_done)
-        return false;
-    m_done = true;
-    return CommitTrans();
-}
-
-void TransactionGuard::rollback()
-{
-    if (!m_started || m_done)
-        return;
-    m_done = true;
-    RollbackTrans();
-}
-
-// ---- program folder and the shell ---------------------------------------------------
-
-void SetAppPath(const QString& path)
-{
-    QString p = path.trimmed();
-    if (!p.isEmpty() && !p.endsWith(QLatin1Char('/')))
-        p += QLatin1Char('/');
-    appPathOverride() = p;
-}
-
-QString GetAppPath()
-{
-    if (!appPathOverride().isEmpty())
-        return appPathOverride();
-    QString p = QCoreApplication::applicationDirPath().trimmed();
-    if (!p.endsWith(QLatin1Char('/')))
-        p += QLatin1Char('/');
-    return p;
-}
-
-void SetShellOpenHandler(ShellOpenHandler handler) { shellHandler() = std::move(handler); }
-
-bool IsShellAddress(const QString& fileName)
-{
-    return fileName.contains(QStringLiteral("://")) || fileName.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive);
-}
-
-static int defaultShellOpen(const QString& fileName)
-{
-    if (!IsShellAddress(fileName)) {
-        const QFileInfo fi(fileName);
-        if (!fi.exists())
-            return fi.absoluteDir().exists() ? 2 : 3;
-    }
-    return QProcess::startDetached(QStringLiteral("xdg-open"), {fileName}) ? 42 : 31;
-}
-
-bool ShellOpenFile(const QString& fileName)
-{
-    const int r = shellHandler() ? shellHandler()(fileName) : defaultShellOpen(fileName);
-    if (r > 32)
-        return true;
-    QString msg;
-    switch (r) {
-    case 0: msg = QStringLiteral("错误: 内存不足！"); break;
-    case 2: msg = QStringLiteral("错误:没有找到文件"); break;
-    case 3: msg = QStringLiteral("错误: 目录错误"); break;
-    case 11: msg = QStringLiteral("错误: 错误的文件格式"); break;
-    default: msg = QStringLiteral("执行") + fileName + QStringLiteral("出错！"); break;
-    }
-    MsgBox(msg, QCoreApplication::applicationName(), MB_OK);
-    return false;
-}
-
-QString LikePattern(const QString& text, LikeMatch match, QChar escape)
-{
-    QString out;
-    out.reserve(text.size() + 2);
-    if (match == LikeMatch::Infix)
-        out += QLatin1Char('%');
-    for (const QChar c : text) {
-        if (c == escape || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            out += escape;
-        out += c;
-    }
-    return out + QLatin1Char('%');
-}
-
-QString LikeText(const QString& text, LikeMatch match) { return LikePattern(text, match, QLatin1Char('\\')); }
-
-QString LikeEscapeClause() { return QStringLiteral(" escape '\\'"); }
 
 StepRun RunRetryingConflicts(const std::function<bool()>& step)
 {

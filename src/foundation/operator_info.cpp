@@ -1,0 +1,3 @@
+#include "foundation/operator_info.h"
+
+TOperatorInfo OperatorInfo;

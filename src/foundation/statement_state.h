@@ -1,0 +1,56 @@
+#pragma once
+// The state the statement helpers and the transactions share on the
+// program's connection. Only statements.cpp and transactions.cpp include it.
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace sqlstate {
+struct SqlState {
+    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> cache;
+    int depth = 0;
+    // PostgreSQL: the statement savepoint is left standing after a statement
+    // and moved before the next one in the same round trip.
+    bool stmtSavepointOpen = false;
+    // levels opened as all-or-nothing (no statement savepoints); after a
+    // failure the rest of such a transaction is skipped
+    std::vector<bool> allOrNothing;
+    bool aborted = false;
+    QString lastTxError;  // the engine's reason of the last failed begin or commit
+    // the server connection was lost inside the open transaction: the work
+    // is gone, its remaining statements are refused until it ends
+    bool lost = false;
+    // the failure of the current statement was already shown (the message
+    // of a lost connection)
+    bool failureShown = false;
+    // another workstation's work made the database give up a statement (a
+    // deadlock, a serialisation failure); while quietConflicts the failure
+    // is left to the step that runs again
+    bool conflictSeen = false;
+    int quietConflicts = 0;
+    struct PendingErr {
+        QString oprCode, oprName, sql, err;
+    };
+    std::vector<PendingErr> pendingErrors;
+};
+SqlState& state();
+
+// The engine's text of an error (the driver's when the engine gave none).
+QString errorText(const QSqlError& e);
+// PostgreSQL: true when a failure came from a connection the server closed.
+bool connectionLost(QSqlDatabase& db, const QSqlError& e);
+// Opens the lost connection again and says so once; true when it is back.
+bool reconnect(QSqlDatabase& db, const QString& reason);
+// Opens again a server connection a failed reconnect left closed; false with
+// the reason in *err (also shown when `tell`) while the server is away.
+bool reopenIfClosed(QSqlDatabase& db, QString* err, bool tell = true);
+// Forgets the standing statement savepoint at a transaction boundary that
+// releases or undoes it with the level's own savepoint.
+void closeStatementSavepoint();
+// Writes the A_SQLErr rows that waited for the end of the transaction.
+void flushErrorRows();
+}  // namespace sqlstate

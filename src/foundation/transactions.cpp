@@ -1,0 +1,165 @@
+#include "foundation/transactions.h"
+
+#include "foundation/statement_state.h"
+#include "foundation/statements.h"
+
+using namespace sqlstate;
+
+static bool beginLevel(bool allOrNothing)
+{
+    QSqlDatabase db = Connection();
+    SqlState& s = state();
+    if (s.depth == 0) {
+        s.failureShown = false;
+        QString closed;
+        if (!reopenIfClosed(db, &closed, false)) {
+            s.lastTxError = closed;
+            return false;
+        }
+    } else if (!db.isOpen()) {
+        return false;
+    }
+    if (s.depth == 0) {
+        // SQLite: a transaction that may write takes the write lock at its
+        // start, so that under contention it waits up to the busy time-out;
+        // a deferred one that read first would fail at once when it writes.
+        const bool sqlite = db.driverName() == QLatin1String("QSQLITE");
+        const QString begin = sqlite ? QStringLiteral("begin immediate") : QStringLiteral("begin");
+        s.failureShown = false;
+        QSqlQuery q(db);
+        bool begun = q.exec(begin);
+        // a lost connection shows itself on the first statement of an action
+        if (!begun && connectionLost(db, q.lastError()) && reconnect(db, errorText(q.lastError()))) {
+            q = QSqlQuery(db);
+            begun = q.exec(begin);
+        }
+        if (!begun) {
+            s.lastTxError = errorText(q.lastError());
+            return false;
+        }
+        s.aborted = false;
+        s.lost = false;
+    } else {
+        // the standing statement savepoint goes in the same round trip
+        const QString level = QStringLiteral("savepoint corvane_tx%1").arg(s.depth);
+        QSqlQuery q(db);
+        const bool released = s.stmtSavepointOpen;
+        s.stmtSavepointOpen = false;
+        if (!q.exec(released ? QStringLiteral("release savepoint corvane_stmt; ") + level : level)) {
+            s.lastTxError = errorText(q.lastError());
+            return false;
+        }
+    }
+    ++s.depth;
+    s.allOrNothing.push_back(allOrNothing);
+    return true;
+}
+
+static void endLevel()
+{
+    SqlState& s = state();
+    --s.depth;
+    if (!s.allOrNothing.empty())
+        s.allOrNothing.pop_back();
+    if (s.depth == 0) {
+        s.aborted = false;
+        s.lost = false;
+        flushErrorRows();
+    }
+}
+
+bool BeginTrans() { return beginLevel(false); }
+
+bool CommitTrans()
+{
+    QSqlDatabase db = Connection();
+    SqlState& s = state();
+    if (s.depth <= 0)
+        return false;
+    bool ok;
+    if (s.depth == 1) {
+        s.stmtSavepointOpen = false;
+        if (s.lost) {
+            ok = false;  // lastTxError names the lost connection
+        } else if (s.aborted) {
+            ok = false;
+            s.lastTxError = QStringLiteral("事务已因前面的错误中止");
+        } else {
+            // the driver's commit also notices a transaction the server
+            // turned into a rollback
+            ok = db.commit();
+            if (!ok) {
+                s.lastTxError = errorText(db.lastError());
+                if (s.lastTxError.isEmpty())
+                    s.lastTxError = QStringLiteral("数据库撤销了事务");
+            }
+        }
+        if (!ok && !s.lost)
+            db.rollback();
+    } else {
+        closeStatementSavepoint();  // released with the level's savepoint
+        QSqlQuery q(db);
+        ok = !s.aborted && !s.lost && q.exec(QStringLiteral("release savepoint corvane_tx%1").arg(s.depth - 1));
+        if (!ok && !s.lost)
+            s.lastTxError = s.aborted ? QStringLiteral("事务已因前面的错误中止") : errorText(q.lastError());
+    }
+    endLevel();
+    return ok;
+}
+
+bool RollbackTrans()
+{
+    QSqlDatabase db = Connection();
+    SqlState& s = state();
+    if (s.depth <= 0)
+        return false;
+    bool ok;
+    if (s.depth == 1) {
+        s.stmtSavepointOpen = false;
+        ok = s.lost || db.rollback();  // a lost connection took the transaction with it
+    } else {
+        closeStatementSavepoint();  // undone with the level's savepoint
+        const QString rollback = QStringLiteral("rollback to savepoint corvane_tx%1").arg(s.depth - 1);
+        const QString release = QStringLiteral("release savepoint corvane_tx%1").arg(s.depth - 1);
+        QSqlQuery q(db);
+        if (db.driverName() == QLatin1String("QPSQL")) {
+            ok = q.exec(rollback + QStringLiteral("; ") + release);   // one round trip
+        } else {
+            ok = q.exec(rollback);   // SQLite runs one statement per call
+            QSqlQuery r(db);
+            r.exec(release);
+        }
+        if (s.allOrNothing.back())
+            s.aborted = false;  // the failed part is undone
+    }
+    endLevel();
+    return ok;
+}
+
+bool InTransaction() { return state().depth > 0; }
+QString LastTransactionError() { return state().lastTxError; }
+int TransactionDepth() { return state().depth; }
+
+TransactionGuard::TransactionGuard(Mode mode) { m_started = beginLevel(mode == AllOrNothing); }
+
+TransactionGuard::~TransactionGuard()
+{
+    if (m_started && !m_done)
+        RollbackTrans();
+}
+
+bool TransactionGuard::commit()
+{
+    if (!m_started || m_done)
+        return false;
+    m_done = true;
+    return CommitTrans();
+}
+
+void TransactionGuard::rollback()
+{
+    if (!m_started || m_done)
+        return;
+    m_done = true;
+    RollbackTrans();
+}

@@ -1,7 +1,0 @@
-corvane_test(test_spreadsheet ${CMAKE_CURRENT_LIST_DIR}/test_spreadsheet.cpp)
-target_compile_definitions(test_spreadsheet PRIVATE SHEETS_DATA="${CMAKE_CURRENT_LIST_DIR}/../data/sheets")
-corvane_test(test_search_pickers ${CMAKE_CURRENT_LIST_DIR}/test_search_pickers.cpp DB)
-corvane_test(test_sheet_forms ${CMAKE_CURRENT_LIST_DIR}/test_sheet_forms.cpp DB)
-target_compile_definitions(test_sheet_forms PRIVATE SHEETS_DATA="${CMAKE_CURRENT_LIST_DIR}/../data/sheets")
-corvane_test(test_sheet_fuzz ${CMAKE_CURRENT_LIST_DIR}/test_sheet_fuzz.cpp)
-target_compile_definitions(test_sheet_fuzz PRIVATE SHEETS_DATA="${CMAKE_CURRENT_LIST_DIR}/../data/sheets")

@@ -1,1 +1,0 @@
-corvane_test(test_sys_windows ${CMAKE_CURRENT_LIST_DIR}/test_sys_windows.cpp DB)
