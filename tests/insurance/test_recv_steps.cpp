@@ -126,7 +126,7 @@ private slots:
         SheetReceipt r{QStringLiteral("A01"), QStringLiteral("2025-1"), MatchBy::InsureCode, false, true, false};
         ReceiptOutcome out = ReceiveSheet(r, {row("10000001", "", "2000")});
         QVERIFY(!out.ok);
-        QCOMPARE(out.error, QStringLiteral("接收月份必须是yyyyMM格式的月份！"));
+        QCOMPARE(out.error, QStringLiteral("接收月份“2025-1”不是正确的年月（yyyyMM），没有接收任何数据！"));
         r.month = QStringLiteral("202501");
         r.kind = QStringLiteral("A09");
         out = ReceiveSheet(r, {row("10000001", "", "2000")});
@@ -164,6 +164,25 @@ private slots:
         out = ReceiveSheet(r, {row("10000001", "", "2"), row("10000002", "", "2")});
         QVERIFY(!out.alreadyReceived);
         QCOMPARE(count("select count(*) from B_A01Recv"), 2);
+    }
+
+    // A typed month that is no real yyyyMM is refused, naming it; nothing is written.
+    void a_month_that_is_no_real_month_writes_nothing_data()
+    {
+        QTest::addColumn<QString>("month");
+        QTest::newRow("month 13") << "202513";
+        QTest::newRow("letters") << "2024AB";
+        QTest::newRow("dash") << "2025-07";
+        QTest::newRow("short") << "2025-1";
+    }
+    void a_month_that_is_no_real_month_writes_nothing()
+    {
+        QFETCH(QString, month);
+        SheetReceipt r{QStringLiteral("A01"), month, MatchBy::InsureCode, false, true, true};
+        const ReceiptOutcome out = ReceiveSheet(r, {row("10000001", "", "1")});
+        QVERIFY(!out.ok);
+        QVERIFY2(out.error.contains(month), qPrintable(out.error));
+        QCOMPARE(count("select count(*) from B_A01Recv"), 0);
     }
 
     void a_row_that_does_not_fit_writes_nothing()

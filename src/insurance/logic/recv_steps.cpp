@@ -441,7 +441,7 @@ ReceiptOutcome ReceiveSheet(const SheetReceipt& receipt, const std::vector<Sheet
         return out;
     }
     if (!IsMonthStr(receipt.month)) {
-        out.error = QStringLiteral("接收月份必须是yyyyMM格式的月份！");
+        out.error = QStringLiteral("接收月份“%1”不是正确的年月（yyyyMM），没有接收任何数据！").arg(receipt.month);
         return out;
     }
     const QString R = k.recv();
@@ -514,8 +514,16 @@ ReceiptOutcome ReceiveFixedFile(const std::vector<TRecvData>& records, bool over
     const RowCheck rowCheck(R, columns);
     std::vector<QList<QVariant>> values;
     values.reserve(records.size());
+    if (!IsMonthStr(month)) {
+        out.error = QStringLiteral("第1条记录的缴费年月“%1”不是正确的年月（yyyyMM），没有接收任何数据！").arg(month);
+        return out;
+    }
     for (size_t i = 1; i + 1 < records.size(); ++i) {
         const TRecvData& d = records[i];
+        if (d.payMonth != month) {
+            out.error = QStringLiteral("第%1条记录的缴费年月“%2”与第1条记录不同，没有接收任何数据！").arg(i + 1).arg(d.payMonth);
+            return out;
+        }
         QList<QVariant> v{d.unitInsureCode, d.prsInsureCode, d.empCode, d.prsName, d.payMonth,
                           d.wageTotal.rounded(2).toVariant(), d.basePay.rounded(2).toVariant(),
                           d.prsPay.rounded(2).toVariant(), d.unitJoin.rounded(2).toVariant(),
