@@ -7,12 +7,14 @@
 #include "platform/report/report_engine.h"
 #include "platform/report/report_layout.h"
 
+#include <QDialog>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableView>
+#include <QVBoxLayout>
 
 class TestGridDisplay : public QObject
 {
@@ -168,6 +170,27 @@ private Q_SLOTS:
         grid.SetColumns({{QStringLiteral("Name"), caption, 20}});
         QVERIFY(grid.ColumnWidth(0) > header->fontMetrics().horizontalAdvance(caption));
         QCOMPARE(header->sectionSize(0), grid.ColumnWidth(0));
+    }
+
+    // A window opened at its own size shows its grid's columns.
+    void aWindowOpensWideEnoughForItsColumns()
+    {
+        CreateDemoTable();
+        TQueryDataSet ds;
+        ds.SetSQL(QStringLiteral("select Name, Amount, ClientCode from T_FormDemo"));
+        QVERIFY(ds.Open());
+        QDialog window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* grid = new TDataGrid(&window);
+        layout->addWidget(grid);
+        grid->SetDataSet(&ds);
+        grid->SetColumns({{QStringLiteral("Name"), QStringLiteral("姓名"), 200},
+                          {QStringLiteral("Amount"), QStringLiteral("金额"), 150},
+                          {QStringLiteral("ClientCode"), QStringLiteral("单位"), 250, TGridColumn::Auto, -1, false}});
+        window.show();
+        QVERIFY(window.width() >= 350 + grid->View()->verticalHeader()->width());
+        QVERIFY(window.width() < 600);   // a hidden column takes no room
+        QVERIFY(window.height() >= 10 * grid->View()->verticalHeader()->defaultSectionSize());
     }
 
     void aClickOnTheCurrentRowIsTold()

@@ -21,6 +21,28 @@
 #include <QVBoxLayout>
 
 namespace {
+// The grid's table: wide enough for the shown columns and high enough for a
+// screen of rows, so that a window opened at its own size shows its columns.
+class TGridView : public QTableView
+{
+public:
+    explicit TGridView(TDataGrid* grid) : QTableView(grid), m_grid(grid) {}
+    QSize sizeHint() const override
+    {
+        int width = 0;
+        for (int c = 0; c < m_grid->ColumnCount(); ++c)
+            if (m_grid->IsColumnVisible(c))
+                width += m_grid->ColumnWidth(c);
+        const QSize base = QTableView::sizeHint();
+        const int chrome = verticalHeader()->sizeHint().width() + verticalScrollBar()->sizeHint().width() + 2 * frameWidth() + 4;
+        const int rows = 12 * verticalHeader()->defaultSectionSize() + horizontalHeader()->sizeHint().height();
+        return QSize(std::min(std::max(base.width(), width + chrome), 1400), std::max(base.height(), rows));
+    }
+
+private:
+    TDataGrid* m_grid;
+};
+
 // A value shown with `decimals` places; its own text when it is no number.
 QString numberText(const QVariant& v, int decimals)
 {
@@ -34,7 +56,7 @@ TDataGrid::TDataGrid(QWidget* parent) : QWidget(parent)
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(0);
-    m_view = new QTableView(this);
+    m_view = new TGridView(this);
     m_view->setObjectName(QStringLiteral("View"));
     m_view->setHorizontalHeader(new TGridHeader(m_view));
     m_bandBar = new TGridBandBar(this, this);
