@@ -8,6 +8,7 @@
 #include "insurance/windows/insurance_windows.h"
 #include "insurance_month/windows/insurance_month_windows.h"
 #include "system/windows/system_windows.h"
+#include "wages/windows/wages_windows.h"
 
 ModuleWindowRegistry& ModuleWindows()
 {
@@ -35,4 +36,5 @@ void RegisterAllModuleWindows()
     RegisterInsuranceWindows(r);
     RegisterInsuranceMonthWindows(r);
     RegisterAccountsWindows(r);
+    RegisterWagesWindows(r);
 }

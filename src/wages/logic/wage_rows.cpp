@@ -1,0 +1,130 @@
+#include "wages/logic/wage_rows.h"
+
+#include "foundation/bulk_write.h"
+#include "foundation/schema.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace wagerows {
+
+Decimal Num(const QVariant& v, int scale)
+{
+    if (v.isNull() || !v.isValid())
+        return Decimal();
+    return Decimal::fromVariant(v).rounded(scale);
+}
+
+namespace {
+int scaleOf(const QString& column) { return column.endsWith(QLatin1String("Rate"), Qt::CaseInsensitive) ? 4 : 2; }
+}  // namespace
+
+bool Rows::read(const QStringList& numbers, const QStringList& texts, const QString& fromWhere, const SqlParams& params,
+                QString* error)
+{
+    m_ids.clear();
+    m_nums.clear();
+    m_texts.clear();
+    m_numIndex.clear();
+    m_textIndex.clear();
+    m_numCount = int(numbers.size());
+    m_textCount = int(texts.size());
+    QStringList select{QStringLiteral("ID")};
+    for (int i = 0; i < numbers.size(); ++i) {
+        m_numIndex.insert(numbers.at(i).toLower(), i);
+        select << numbers.at(i);
+    }
+    for (int i = 0; i < texts.size(); ++i) {
+        m_textIndex.insert(texts.at(i).toLower(), i);
+        select << texts.at(i);
+    }
+    std::vector<int> scales;
+    for (const QString& c : numbers)
+        scales.push_back(scaleOf(c));
+    QSqlQuery q(Connection());
+    q.setForwardOnly(true);
+    if (!OpenQuery(q, QStringLiteral("select ") + select.join(QLatin1Char(',')) + QLatin1Char(' ') + fromWhere, params,
+                   error, true))
+        return false;
+    while (q.next()) {
+        m_ids.push_back(q.value(0).toLongLong());
+        for (int i = 0; i < m_numCount; ++i)
+            m_nums.push_back(Num(q.value(1 + i), scales[size_t(i)]));
+        for (int i = 0; i < m_textCount; ++i)
+            m_texts.push_back(q.value(1 + m_numCount + i).toString());
+    }
+    return true;
+}
+
+WriteBack::WriteBack(const QString& table, const QStringList& columns) : m_table(table), m_columns(columns) {}
+
+void WriteBack::add(qint64 id, const SqlParams& values)
+{
+    m_ids.push_back(id);
+    m_values.push_back(values);
+}
+
+bool WriteBack::write(QString* error)
+{
+    if (m_ids.empty())
+        return true;
+    const schema::Engine engine = schema::EngineOf(Connection());
+    const schema::Table* declared = schema::Declared().find(m_table);
+    // The scratch table is named after the columns it carries, so that one
+    // made earlier in the session always has the same layout.
+    const QString scratch = QStringLiteral("wc_%1_%2")
+                                .arg(m_table.toLower())
+                                .arg(qHash(m_columns.join(QLatin1Char(',')).toLower()), 0, 16);
+    QStringList defs{QStringLiteral("ID bigint primary key")};
+    for (const QString& c : m_columns) {
+        const schema::Column* col = declared ? declared->column(c) : nullptr;
+        defs << c + QLatin1Char(' ') + (col ? schema::ColumnTypeSql(*col, engine) : QStringLiteral("numeric(18,2)"));
+    }
+    if (!Exec(QStringLiteral("create temporary table if not exists %1 (%2)").arg(scratch, defs.join(QLatin1Char(','))), {},
+              error))
+        return false;
+    if (!Exec(QStringLiteral("delete from ") + scratch, {}, error))
+        return false;
+    QStringList all{QStringLiteral("ID")};
+    all << m_columns;
+    std::vector<SqlParams> rows;
+    rows.reserve(m_ids.size());
+    for (size_t i = 0; i < m_ids.size(); ++i)
+        rows.push_back(SqlParams{m_ids[i]} << m_values[i]);
+    if (!InsertRows(scratch, all, rows, error))
+        return false;
+    QStringList sets;
+    for (const QString& c : m_columns)
+        sets << QStringLiteral("%1=%2.%1").arg(c, scratch);
+    if (!Exec(QStringLiteral("update %1 set %2 from %3 where %1.ID=%3.ID").arg(m_table, sets.join(QLatin1Char(',')), scratch),
+              {}, error))
+        return false;
+    return Exec(QStringLiteral("delete from ") + scratch, {}, error);
+}
+
+bool InsertRows(const QString& table, const QStringList& columns, const std::vector<SqlParams>& rows, QString* error)
+{
+    if (rows.empty())
+        return true;
+    BulkInsert bulk(table, columns);
+    for (const SqlParams& r : rows)
+        bulk.addRow(r);
+    if (!bulk.write()) {
+        if (error)
+            *error = bulk.errorText();
+        return false;
+    }
+    return true;
+}
+
+bool Exec(const QString& sql, const SqlParams& params, QString* error)
+{
+    QString e;
+    if (ExecQuiet(sql, params, &e))
+        return true;
+    if (error)
+        *error = e;
+    return false;
+}
+
+}  // namespace wagerows

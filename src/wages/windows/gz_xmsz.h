@@ -1,0 +1,44 @@
+#pragma once
+#include "forms/base/base_form.h"
+
+class QLineEdit;
+class QTabWidget;
+class QToolBar;
+class TDataGrid;
+class TFieldBinding;
+class TQueryDataSet;
+
+// "单位初始参数设置": a client's wage items, the column map of its wage sheet
+// and its insurance defaults per kind, which 更新 pushes onto its persons.
+// Every load reads the database afresh; 初始化, 保存 and 更新 are one
+// transaction each.
+class TfrmGZXMSZ : public TfrmBaseForm
+{
+    Q_OBJECT
+public:
+    explicit TfrmGZXMSZ(QWidget* parent = nullptr);
+
+    QToolBar* dxBarManager1 = nullptr;
+    QAction *BarAdd = nullptr, *BarSave = nullptr, *BarReturn = nullptr;
+    QLineEdit* edtselectunitname = nullptr;
+    TQueryDataSet* ADOQueryUnit = nullptr;
+    TDataGrid* cxGridUnit = nullptr;
+    TQueryDataSet* ADOQueryItem = nullptr;
+    TDataGrid* cxGridItem = nullptr;
+    QTabWidget* cxPageControl1 = nullptr;
+    TFieldBinding* Params = nullptr;
+
+    // The client whose parameters are shown (empty when none is listed).
+    QString CurrentUnit() const;
+
+public Q_SLOTS:
+    void RefreshData();
+    void LoadUnitParams();
+    void BarAddClick();
+    void BarSaveClick();
+    void BarReturnClick();
+    void UpdateKindClick(const QString& kind);
+
+protected:
+    void FormShow() override;
+};

@@ -1,0 +1,11 @@
+#include "wages/windows/wages_windows.h"
+
+#include "forms/window_registry.h"
+#include "wages/windows/gz_xmsz.h"
+#include "wages/windows/sds_js.h"
+
+void RegisterWagesWindows(ModuleWindowRegistry& registry)
+{
+    registry.add<TfrmGZXMSZ>(QStringLiteral("TfrmGZXMSZ"));
+    registry.add<Tfrmsdsjs>(QStringLiteral("Tfrmsdsjs"));
+}

@@ -1,0 +1,345 @@
+// The wage engine on a small dispatch client: contributions within the
+// sub-type's limits, income tax, net pay, management fee and the client's
+// fee rows, exact to the fen on both engines; the tax of a month with
+// several lists, the year-end bonus, the refusals; a failed write keeps
+// the list as it was.
+#include "foundation/message_box.h"
+#include "foundation/transactions.h"
+#include "test_support.h"
+#include "wage_fixture.h"
+#include "wages/logic/tax_brackets.h"
+#include "wages/logic/wage_calc.h"
+
+using namespace wagefix;
+
+namespace {
+const QString L = QStringLiteral("G000001");
+const QString U = QStringLiteral("U001");
+}  // namespace
+
+class TestWageCalc : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> db;
+
+    // E (sub-unit ''), F (sub-unit '', A03 paused), G (二部); F and G take E's rates.
+    void normalList()
+    {
+        client(U);
+        person(QStringLiteral("E"), QStringLiteral("E某"), U);
+        person(QStringLiteral("F"), QStringLiteral("F某"), U, true);
+        person(QStringLiteral("G"), QStringLiteral("G某"), U);
+        list(L, U, QStringLiteral("202601"), QStringLiteral("0"), QStringLiteral("202602"));
+        const auto a01 = [](const char* base) {
+            return QList<QPair<QString, QVariant>>{{"A01SubType", QStringLiteral("市区")},
+                                                   {"A01Basic", QString::fromLatin1(base)},
+                                                   {"A01UnitRate", 16},
+                                                   {"A01PrsRate", 8}};
+        };
+        const QList<QPair<QString, QVariant>> a03{{"A03SubType", QStringLiteral("医疗")}, {"A03UnitRate", 9}, {"A03PrsRate", 2}};
+        row(L, QStringLiteral("E"), QStringLiteral("E某"),
+            a01("16000") + a03 + QList<QPair<QString, QVariant>>{{"YFWage", 9800}, {"A03Basic", QStringLiteral("6450.50")}, {"A03Fixed", 3}});
+        row(L, QStringLiteral("F"), QStringLiteral("F某"),
+            a01("1800") + a03 + QList<QPair<QString, QVariant>>{{"YFWage", 2600}, {"A03Basic", 2000}, {"pbk1", 150}});
+        row(L, QStringLiteral("G"), QStringLiteral("G某"),
+            a01("2500") + QList<QPair<QString, QVariant>>{{"YFWage", 300}, {"pbk1", 250}, {"SubUnitName", QStringLiteral("二部")}});
+    }
+    void calculate(const QStringList& items = wagecalc::NormalListItems())
+    {
+        QString error;
+        QVERIFY2(wagecalc::CalcWageListItems(U, L, items, QStringLiteral("5"), &error), qPrintable(error));
+    }
+
+    // One uninsured person's list of the wage month with its gross wage (and tax typed).
+    void taxList(const QString& id, const QString& type, const QString& gross, const QVariant& sds = QVariant())
+    {
+        list(id, QStringLiteral("U009"), QStringLiteral("202603"), type);
+        row(id, QStringLiteral("T"), QStringLiteral("王五"), {{"YFWage", gross}, {"SDS", sds}});
+    }
+    QString taxOf(const QString& id, const QString& item = QStringLiteral("SDS"))
+    {
+        QString error;
+        if (!wagecalc::CalcWageList(QStringLiteral("U009"), id, item, QStringLiteral("0"), &error))
+            return error;
+        return wage(id, QStringLiteral("T"), QStringLiteral("SDS"));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        db = std::make_unique<TestDatabase>();
+        taxTable();
+        kinds();
+    }
+    void cleanup() { db.reset(); }
+
+    void normalListToTheFen()
+    {
+        normalList();
+        calculate();
+        const struct {
+            const char *prs, *column, *expected;
+        } persons[] = {
+            {"E", "UnitA01Fee", "2400.00"}, {"E", "PrsA01Fee", "1200.00"},  // base held at the ceiling
+            {"E", "UnitA03Fee", "580.55"},  {"E", "PrsA03Fee", "129.01"},   // half away from zero
+            {"F", "UnitA01Fee", "400.00"},  {"F", "PrsA01Fee", "200.00"},   // base held at the floor
+            {"F", "UnitA03Fee", "180.00"},  {"F", "PrsA03Fee", "0.00"},     // paused: no personal share
+            {"G", "UnitA03Fee", "0.00"},    {"G", "PrsA03Fee", "0.00"},     // no base
+            {"E", "SDS", "438.60"},         {"E", "FactWage", "8029.39"},  {"E", "A03Fee", "712.56"},
+            {"F", "SDS", "0.00"},           {"F", "FactWage", "2250.00"},  {"G", "FactWage", "-150.00"},
+            {"E", "ManageFee", "40.00"},    {"F", "pbk3", "0.00"},         {"E", "GBTotalFee", "0.00"},
+        };
+        for (const auto& p : persons)
+            QVERIFY2(wage(L, QString::fromLatin1(p.prs), QString::fromLatin1(p.column)) == QString::fromLatin1(p.expected),
+                     qPrintable(QStringLiteral("%1 %2: %3").arg(p.prs, p.column, wage(L, p.prs, p.column))));
+        const struct {
+            const char *sub, *column, *expected;
+        } fees[] = {
+            {"", "PrsA01Fee", "1400.00"},   {"", "FactWage", "10279.39"}, {"", "ManageFee", "80.00"},
+            {"", "TieShui", "798.03"},      {"", "MonthFee1", "16838.58"}, {"", "PrsCount", "2.00"},
+            {"", "A03Fixed", "3.00"},       {"二部", "PrsA01Fee", "0.00"},  {"二部", "FactWage", "0.00"},
+            {"二部", "MonthFee1", "775.00"}, {"二部", "UnitA01Fee", "400.00"},
+        };
+        for (const auto& f : fees)
+            QVERIFY2(fee(L, QString::fromUtf8(f.sub), QString::fromLatin1(f.column)) == QString::fromLatin1(f.expected),
+                     qPrintable(QStringLiteral("%1 %2: %3").arg(QString::fromUtf8(f.sub), f.column,
+                                                                fee(L, QString::fromUtf8(f.sub), f.column))));
+        QCOMPARE(text(QStringLiteral("select boolBoon||'/'||TheMonth||'/'||WageMonth||'/'||boolinvoice from B_MonthUnitFee "
+                                     "where WageListID=? and SubUnitName='二部'"),
+                      {L}),
+                 QStringLiteral("0/202602/202601/0"));
+        // a second run replaces the fee rows instead of adding to them
+        calculate({QStringLiteral("UnitFee")});
+        QCOMPARE(text(QStringLiteral("select count(*) from B_MonthUnitFee where WageListID=?"), {L}), QStringLiteral("2"));
+        // the extra fees count once they are typed; the gross part stays
+        calculate({QStringLiteral("UnitFeeTotal")});
+        QCOMPARE(fee(L, QString(), QStringLiteral("MonthFee1")), QStringLiteral("16838.58"));
+    }
+
+    void companyBearsTheFixedExtras()
+    {
+        normalList();
+        exec(QStringLiteral("update E_UnitInfo set FixedType=1"));
+        calculate();
+        QCOMPARE(wage(L, QStringLiteral("E"), QStringLiteral("SDS")), QStringLiteral("438.60"));
+        QCOMPARE(wage(L, QStringLiteral("E"), QStringLiteral("FactWage")), QStringLiteral("8032.39"));
+        QCOMPARE(fee(L, QString(), QStringLiteral("TieShui")), QStringLiteral("798.18"));
+        QCOMPARE(fee(L, QString(), QStringLiteral("MonthFee1")), QStringLiteral("16841.73"));
+        // the total with the extra fees keeps the same gross part
+        calculate({QStringLiteral("UnitFeeTotal")});
+        QCOMPARE(fee(L, QString(), QStringLiteral("MonthFee1")), QStringLiteral("16841.73"));
+        exec(QStringLiteral("update B_MonthUnitFee set CompoYLJ=20 where WageListID=? and SubUnitName=''"), {L});
+        calculate({QStringLiteral("UnitFeeTotal")});
+        QCOMPARE(fee(L, QString(), QStringLiteral("MonthFee1")), QStringLiteral("16861.73"));
+    }
+
+    void managementFeeTypes_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("fee");
+        QTest::addColumn<QStringList>("persons");   // E, F, G
+        QTest::addColumn<QStringList>("rows");      // '', 二部: ManageFee/MonthFee1
+        QTest::newRow("per list") << "1" << "200" << QStringList{"0.00", "0.00", "0.00"}
+                                  << QStringList{"200.00/16958.58", "200.00/935.00"};
+        QTest::newRow("percent of the gross wage") << "2" << "3" << QStringList{"294.00", "78.00", "9.00"}
+                                                   << QStringList{"372.00/17130.58", "9.00/744.00"};
+    }
+    void managementFeeTypes()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, fee);
+        QFETCH(QStringList, persons);
+        QFETCH(QStringList, rows);
+        normalList();
+        exec(QStringLiteral("update E_UnitInfo set ManageType=?,ManageFee=?"), {type, fee});
+        calculate();
+        const QStringList prs{QStringLiteral("E"), QStringLiteral("F"), QStringLiteral("G")};
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(wage(L, prs.at(i), QStringLiteral("ManageFee")), persons.at(i));
+        QCOMPARE(wagefix::fee(L, QString(), QStringLiteral("ManageFee")) + QLatin1Char('/') +
+                     wagefix::fee(L, QString(), QStringLiteral("MonthFee1")),
+                 rows.at(0));
+        QCOMPARE(wagefix::fee(L, QStringLiteral("二部"), QStringLiteral("ManageFee")) + QLatin1Char('/') +
+                     wagefix::fee(L, QStringLiteral("二部"), QStringLiteral("MonthFee1")),
+                 rows.at(1));
+    }
+
+    void blanksAndEmptyLists()
+    {
+        normalList();
+        // a blank gross wage: no tax, no net pay; a fee typed on the row stays
+        exec(QStringLiteral("update B_MonthWage set YFWage=null, ManageFee=12 where PrsID='F'"));
+        calculate();
+        QCOMPARE(wage(L, QStringLiteral("F"), QStringLiteral("SDS")), QStringLiteral("NULL"));
+        QCOMPARE(wage(L, QStringLiteral("F"), QStringLiteral("FactWage")), QStringLiteral("NULL"));
+        QCOMPARE(wage(L, QStringLiteral("F"), QStringLiteral("ManageFee")), QStringLiteral("12.00"));
+        QCOMPARE(fee(L, QString(), QStringLiteral("YFWage")), QStringLiteral("9800.00"));
+        // an empty list has its one fee row of zeros
+        list(QStringLiteral("G000002"), U, QStringLiteral("202604"));
+        QString error;
+        QVERIFY2(wagecalc::CalcWageList(U, QStringLiteral("G000002"), QStringLiteral("UnitFee"), QStringLiteral("5"), &error),
+                 qPrintable(error));
+        QCOMPARE(text(QStringLiteral("select count(*) from B_MonthUnitFee where WageListID='G000002'")), QStringLiteral("1"));
+        QCOMPARE(fee(QStringLiteral("G000002"), QString(), QStringLiteral("YFWage")), QStringLiteral("0.00"));
+        QCOMPARE(fee(QStringLiteral("G000002"), QString(), QStringLiteral("GHFee")), QStringLiteral("NULL"));
+        QCOMPARE(fee(QStringLiteral("G000002"), QString(), QStringLiteral("MonthFee1")), QStringLiteral("NULL"));
+        // other clients get no fee rows; unknown items run nothing
+        exec(QStringLiteral("update E_UnitInfo set CustomType='其他'"));
+        exec(QStringLiteral("delete from B_MonthUnitFee"));
+        calculate({QStringLiteral("UnitFee")});
+        QCOMPARE(text(QStringLiteral("select count(*) from B_MonthUnitFee")), QStringLiteral("0"));
+        QVERIFY(!wagecalc::CalcWageList(U, L, QStringLiteral("sds"), QStringLiteral("0")));
+        QVERIFY(!wagecalc::CalcWageList(U, L, QStringLiteral("UnitFee"), QStringLiteral("5%"), &error));
+        QCOMPARE(error, QStringLiteral("贴税比例“5%”不是有效数字！"));
+    }
+
+    // One person, one wage month: each list carries the tax not yet charged.
+    void taxOfAMonthWithSeveralLists()
+    {
+        taxList(QStringLiteral("G000011"), QStringLiteral("0"), QStringLiteral("5200"));
+        QCOMPARE(taxOf(QStringLiteral("G000011")), QStringLiteral("65.00"));
+        taxList(QStringLiteral("G000012"), QStringLiteral("1"), QStringLiteral("3000"));
+        QCOMPARE(taxOf(QStringLiteral("G000012")), QStringLiteral("320.00"));
+        QCOMPARE(taxOf(QStringLiteral("G000011")), QStringLiteral("65.00"));
+        // a cash list adds no amount, its tax counts as charged
+        taxList(QStringLiteral("G000013"), QStringLiteral("2"), QStringLiteral("1000"), QStringLiteral("20"));
+        QCOMPARE(taxOf(QStringLiteral("G000012")), QStringLiteral("300.00"));
+    }
+
+    void yearEndBonus_data()
+    {
+        QTest::addColumn<QString>("variant");
+        QTest::addColumn<QString>("normal");
+        QTest::addColumn<QString>("bonus");
+        QTest::addColumn<QString>("tax");
+        QTest::newRow("deduction twelve times") << "1" << "3100" << "30400" << "1740.00";
+        QTest::newRow("deduction once") << "2" << "3100" << "30400" << "2895.00";
+        QTest::newRow("a twelfth just above a bound") << "1" << "4000" << "18006" << "540.60";
+    }
+    void yearEndBonus()
+    {
+        QFETCH(QString, variant);
+        QFETCH(QString, normal);
+        QFETCH(QString, bonus);
+        QFETCH(QString, tax);
+        exec(QStringLiteral("update A_SysPara set SettingValue=? where SettingName='YearSDSType'"), {variant});
+        taxList(QStringLiteral("G000021"), QStringLiteral("0"), normal);
+        taxList(QStringLiteral("G000022"), QStringLiteral("3"), bonus, QStringLiteral("7"));
+        QCOMPARE(taxOf(QStringLiteral("G000022"), QStringLiteral("YearSDS")), tax);
+        // a bonus of a person without a normal wage that month keeps its tax
+        list(QStringLiteral("G000023"), QStringLiteral("U009"), QStringLiteral("202605"), QStringLiteral("3"));
+        row(QStringLiteral("G000023"), QStringLiteral("T"), QStringLiteral("王五"), {{"YFWage", bonus}, {"SDS", 7}});
+        QCOMPARE(taxOf(QStringLiteral("G000023"), QStringLiteral("YearSDS")), QStringLiteral("7.00"));
+    }
+
+    void taxRefusals()
+    {
+        taxList(QStringLiteral("G000031"), QStringLiteral("0"), QStringLiteral("103500"), QStringLiteral("7"));
+        QCOMPARE(taxOf(QStringLiteral("G000031")), QStringLiteral("31495.00"));
+        exec(QStringLiteral("update B_MonthWage set YFWage=103500.01, SDS=7"));
+        QCOMPARE(taxOf(QStringLiteral("G000031")), QStringLiteral("王五的应纳税所得额超出个人所得税参数的最高结束额，不能计算！"));
+        QCOMPARE(wage(QStringLiteral("G000031"), QStringLiteral("T"), QStringLiteral("SDS")), QStringLiteral("7.00"));
+        // exactly the threshold: no bracket, no tax value
+        exec(QStringLiteral("update B_MonthWage set YFWage=3500"));
+        QCOMPARE(taxOf(QStringLiteral("G000031")), QStringLiteral("NULL"));
+        // a stored threshold that is no number stops the calculation
+        exec(QStringLiteral("update A_SysPara set SettingValue='3千5' where SettingName='SDSQZ'"));
+        QCOMPARE(taxOf(QStringLiteral("G000031")), QStringLiteral("个人所得税参数不是有效数字，请检查！"));
+        // an empty one is 1600
+        exec(QStringLiteral("update A_SysPara set SettingValue='' where SettingName='SDSQZ'"));
+        QCOMPARE(taxOf(QStringLiteral("G000031")), QStringLiteral("85.00"));
+    }
+
+    // The SQL forms for queries give what the engine computes, NULLs included.
+    void buildersEqualTheReference()
+    {
+        taxbrackets::TaxTable t;
+        QString error;
+        QVERIFY2(taxbrackets::LoadTaxTable(&t, &error), qPrintable(error));
+        QStringList amounts{QStringLiteral("3499.99"), QStringLiteral("3500"), QStringLiteral("3500.01"), QStringLiteral("4734.50"),
+                            QStringLiteral("103500.01"), QStringLiteral("-20")};
+        for (const char* b : {"1500", "4500", "9000", "35000", "55000", "80000", "100000"}) {
+            const Decimal bound = Decimal::fromString(QString::fromLatin1(b));
+            for (const Decimal& x : {bound + t.threshold, bound + t.threshold + Decimal::fromString(QStringLiteral("0.01")),
+                                     bound * Decimal::fromInt(12), bound * Decimal::fromInt(12) + Decimal::fromInt(6)})
+                amounts << x.toString();
+        }
+        list(L, U, QStringLiteral("202601"));
+        for (const QString& a : amounts)
+            row(L, QStringLiteral("P") + a, a, {{"YFWage", a}});
+        row(L, QStringLiteral("PNULL"), QStringLiteral("NULL"), {});
+        const QString base = QStringLiteral("YFWage");
+        const QString sql = QStringLiteral("select PrsName,%1,%2,%3,%4 from B_MonthWage where WageListID=?")
+                                .arg(taxbrackets::BuildMonthTaxExpr(base), taxbrackets::BuildTaxRateExpr(base),
+                                     taxbrackets::BuildQuickDeductExpr(base), taxbrackets::BuildYearBonusTaxExpr(base));
+        QSqlQuery q(Connection());
+        QVERIFY(OpenQuery(q, sql, {L}));
+        int seen = 0;
+        const auto shown = [](const QVariant& v) { return v.isNull() ? QStringLiteral("NULL") : MoneyFromVariant(v).toString(2); };
+        const auto ref = [](const Decimal& d) { return d.isValid() ? d.toString(2) : QStringLiteral("NULL"); };
+        while (q.next()) {
+            ++seen;
+            const QString name = q.value(0).toString();
+            const Decimal x = name == QLatin1String("NULL") ? Decimal() : Decimal::fromString(name);
+            QCOMPARE(shown(q.value(1)), ref(taxbrackets::MonthTax(t, x)));
+            QCOMPARE(shown(q.value(2)), ref(taxbrackets::TaxRate(t, x)));
+            QCOMPARE(shown(q.value(3)), ref(taxbrackets::QuickDeduct(t, x)));
+            QCOMPARE(shown(q.value(4)), ref(taxbrackets::YearBonusTax(t, x)));
+            if (name == QLatin1String("4734.50"))
+                QCOMPARE(shown(q.value(1)), QStringLiteral("37.04"));
+        }
+        QCOMPARE(seen, amounts.size() + 1);
+        QCOMPARE(ref(taxbrackets::MonthTax(t, Decimal::fromString(QStringLiteral("103500")))), QStringLiteral("31495.00"));
+    }
+
+    void aFailedWriteKeepsTheList()
+    {
+        normalList();
+        calculate();
+        const QString before = fee(L, QString(), QStringLiteral("MonthFee1"));
+        exec(QStringLiteral("update E_UnitInfo set ManageFee=100"));
+        exec(QStringLiteral("update B_MonthWage set ManageFee=null"));
+        // the fee rows cannot be written
+        if (db->isPostgres()) {
+            exec(QStringLiteral("create function wage_test_refuse() returns trigger as $$ begin raise exception 'refused'; "
+                                "end $$ language plpgsql"));
+            exec(QStringLiteral("create trigger wage_test_refuse before insert on B_MonthUnitFee for each row execute "
+                                "function wage_test_refuse()"));
+        } else {
+            exec(QStringLiteral("create trigger wage_test_refuse before insert on B_MonthUnitFee begin select "
+                                "raise(abort,'refused'); end"));
+        }
+        ScriptedMessages messages;
+        QString error;
+        QVERIFY(!wagecalc::CalcWageListItems(U, L, {QStringLiteral("PrsFee"), QStringLiteral("UnitFee")}, QStringLiteral("5"),
+                                             &error));
+        QVERIFY(error.contains(QStringLiteral("refused")));
+        QVERIFY(!InTransaction());
+        QCOMPARE(text(QStringLiteral("select count(*) from B_MonthUnitFee where WageListID=?"), {L}), QStringLiteral("2"));
+        QCOMPARE(fee(L, QString(), QStringLiteral("MonthFee1")), before);
+        QCOMPARE(wage(L, QStringLiteral("E"), QStringLiteral("ManageFee")), QStringLiteral("NULL"));
+    }
+
+    void previousListAndMonthMoves()
+    {
+        client(U);
+        list(QStringLiteral("G000001"), U, QStringLiteral("202601"));
+        list(QStringLiteral("G000005"), U, QStringLiteral("202602"), QStringLiteral("1"));   // a bonus is never previous
+        list(QStringLiteral("G000003"), U, QStringLiteral("202602"));
+        list(QStringLiteral("G000004"), U, QStringLiteral("202603"));
+        QCOMPARE(wagecalc::GetPrevWageListID(U, QStringLiteral("202603")), QStringLiteral("G000003"));
+        QCOMPARE(wagecalc::GetPrevWageListID(U, QStringLiteral("202601")), QString());
+        QCOMPARE(wagecalc::GetPrevWageListIDByTheMonth(U, QStringLiteral("202602")), QStringLiteral("G000001"));
+        row(QStringLiteral("G000004"), QStringLiteral("E"), QStringLiteral("E某"), {});
+        QString error;
+        QVERIFY2(wagecalc::SetWageListField(QStringLiteral("G000004"), QStringLiteral("202609"), QStringLiteral("TheMonth"), &error),
+                 qPrintable(error));
+        QCOMPARE(text(QStringLiteral("select TheMonth from B_MonthWage where WageListID='G000004'")), QStringLiteral("202609"));
+        QCOMPARE(text(QStringLiteral("select TheMonth from B_WageListOrgin where WageListID='G000004'")), QStringLiteral("202609"));
+        QVERIFY(!wagecalc::SetWageListField(QStringLiteral("G000004"), QStringLiteral("x"), QStringLiteral("UnitID"), &error));
+        QCOMPARE(text(QStringLiteral("select UnitID from B_WageListOrgin where WageListID='G000004'")), U);
+    }
+};
+
+CORVANE_TEST_MAIN(TestWageCalc)
+#include "test_wage_calc.moc"
