@@ -4,6 +4,7 @@
 #include "forms/base/field_binding.h"
 #include "forms/grid/data_grid.h"
 #include "forms/grid/query_dataset.h"
+#include "foundation/message_box.h"
 #include "foundation/operator_info.h"
 #include "test_support.h"
 #include "wage_fixture.h"
@@ -58,11 +59,11 @@ private Q_SLOTS:
         ScriptedMessages msgs;
         auto* w = NewForm<TfrmGZXMSZ>();
         w->show();
-        QCOMPARE(w->ADOQueryUnit->rowCount(), 1);   // the operator's client that pays wages through us
+        QCOMPARE(w->ADOQueryUnit->RecordCount(), 1);   // the operator's client that pays wages through us
         QCOMPARE(w->CurrentUnit(), QStringLiteral("U001"));
 
         w->BarAdd->trigger();
-        QCOMPARE(w->ADOQueryItem->rowCount(), 50);
+        QCOMPARE(w->ADOQueryItem->RecordCount(), 50);
         QCOMPARE(w->ADOQueryItem->Value(26, QStringLiteral("itemname")).toString(), QStringLiteral("项目AA"));
         QCOMPARE(w->ADOQueryItem->Value(26, QStringLiteral("fieldname")).toString(), QStringLiteral("XM27"));
         QCOMPARE(w->ADOQueryItem->Value(49, QStringLiteral("itemname")).toString(), QStringLiteral("项目AX"));
@@ -114,7 +115,7 @@ private Q_SLOTS:
 
         // the name filter reads typed text as text
         w->edtselectunitname->setText(QStringLiteral("%"));
-        QCOMPARE(w->ADOQueryUnit->rowCount(), 0);
+        QCOMPARE(w->ADOQueryUnit->RecordCount(), 0);
         w->Close();
     }
 };

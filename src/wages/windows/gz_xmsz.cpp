@@ -191,8 +191,8 @@ void TfrmGZXMSZ::LoadUnitParams()
     const QHash<QString, QVariant> values = wageparams::LoadUnitParams(unit);
     for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
         if (isMapColumn(it.key())) {
-            bool ok = false;
-            const int index = it.value().toString().trimmed().toInt(&ok);
+            bool ok = false;   // NULL (no column) selects nothing
+            const int index = it.value().isNull() ? -1 : it.value().toString().trimmed().toInt(&ok);
             Params->SetValue(it.key(), ok ? wageparams::ColumnLetter(index) : QString());
         } else if (it.key() != QLatin1String("MainKeyField")) {
             Params->SetValue(it.key(), it.value());
@@ -234,6 +234,7 @@ void TfrmGZXMSZ::BarSaveClick()
             in.defaults.insert(c, Params->Value(c).toString());
     const int nameColumn = cxGridItem->ColumnByField(QStringLiteral("itemname"));
     const int useColumn = cxGridItem->ColumnByField(QStringLiteral("ifuse"));
+    ADOQueryItem->FetchAll();
     for (int r = 0; r < ADOQueryItem->rowCount(); ++r)
         in.items.push_back({ADOQueryItem->Value(r, QStringLiteral("ID")).toLongLong(), cxGridItem->DisplayText(r, nameColumn),
                             cxGridItem->IsTicked(r, useColumn) ? QStringLiteral("1") : QStringLiteral("0")});
