@@ -47,6 +47,10 @@ bool IsAdministrator()
     return IsAdministrator(OperatorInfo.GroupInfo.GrpCode, OperatorInfo.IfAdmin);
 }
 
+bool HasAdminFlag(const QString& ifAdmin) { return ifAdmin == QLatin1String("1"); }
+
+bool HasAdminFlag() { return HasAdminFlag(OperatorInfo.IfAdmin); }
+
 QString OprLogLoginText() { return QStringLiteral("登录登录"); }
 QString OprLogLogoutText() { return QStringLiteral("退出登录"); }
 
