@@ -99,6 +99,7 @@ private slots:
         QTest::newRow("ahead, no end") << day(3) << QString() << open << true << false;
         QTest::newRow("no dates") << QString() << QString() << open << true << false;
         QTest::newRow("ended yesterday") << QString() << day(-1) << open << true << false;
+        QTest::newRow("ends today") << QString() << day(0) << open << true << true;
         QTest::newRow("dealt") << day(-1) << QString() << QVariant("1") << true << false;
         QTest::newRow("someone else's") << day(-1) << QString() << open << false << false;
     }
