@@ -288,10 +288,10 @@ private slots:
         gk.bbAddClick();
 
         // the filling date finds the plans written that day
-        gk.edttran->setText(day(0));
+        gk.edttran->setDate(QDate::fromString(day(0), Qt::ISODate));
         gk.btnqueryClick();
         QCOMPARE(gk.tvPlans->rowCount(), 1);
-        gk.edttran->setText(day(1));
+        gk.edttran->setDate(QDate::fromString(day(1), Qt::ISODate));
         gk.btnqueryClick();
         QCOMPARE(gk.tvPlans->rowCount(), 0);
         gk.edttran->clear();
@@ -308,6 +308,35 @@ private slots:
         QCOMPARE(field(QStringLiteral("select workgoal from B_WorkControldetail")), QStringLiteral("目标'甲'"));
         QCOMPARE(field(QStringLiteral("select complete1 from B_WorkControldetail")), QStringLiteral("已完成"));
         QCOMPARE(field(QStringLiteral("select keywork from B_WorkControldetail")), QStringLiteral("O'Neil 的重点"));
+
+        // closing with an edit held asks: Cancel stays, No drops it, Yes writes it
+        gk.show();
+        gk.tvDetail->item(0, 3)->setText(QStringLiteral("未完成"));
+        msgs.answer(IDCANCEL);
+        QVERIFY(!gk.close());
+        QCOMPARE(msgs.last().text, QStringLiteral("更改未保存，是否保存？"));
+        msgs.answer(IDYES);
+        QVERIFY(gk.close());
+        QCOMPARE(field(QStringLiteral("select complete1 from B_WorkControldetail")), QStringLiteral("未完成"));
+    }
+
+    void closingWorkPlansWithoutSavingDropsTheEdits()
+    {
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_WorkControl (workid,workname,workyear,workquarter,workmonth,code) "
+                                          "values ('W00000001','甲组','2026','一','1','W1F')")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_WorkControldetail (workid,code,keywork,complete1) "
+                                          "values ('W00000001','W1F','重点','旧')")));
+        ScriptedMessages msgs;
+        TfrmWorkGK gk;
+        gk.Create();
+        gk.FormShow();
+        gk.show();
+        QCOMPARE(gk.tvDetail->rowCount(), 1);
+        gk.tvDetail->item(0, 3)->setText(QStringLiteral("新"));
+        msgs.answer(IDNO);
+        QVERIFY(gk.close());
+        QCOMPARE(field(QStringLiteral("select complete1 from B_WorkControldetail")), QStringLiteral("旧"));
+        QCOMPARE(msgs.last().text, QStringLiteral("更改未保存，是否保存？"));
     }
 
 private:
