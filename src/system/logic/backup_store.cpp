@@ -733,6 +733,7 @@ bool RestoreDatabase(const QString& path, RestoreMode mode, const BackupProgress
     }
     QStringList notHeld;
     std::vector<Plan> plans;
+    plans.reserve(size_t(entryTables.size()));   // the plans' column pointers stay where they are
     for (const QString& tableName : entryTables) {
         const QString file = files.value((tableName + QStringLiteral(".xml")).toLower());
         const QString held = catalogue.value(tableName.toLower());
