@@ -148,8 +148,8 @@ private Q_SLOTS:
     // The department column shows the department's path in the tree.
     void departmentColumnShowsThePath()
     {
-        ExecSQLCmd(QStringLiteral("update e_dept set super_id='01' where dept_id='0188'"));
-        ExecSQLCmd(QStringLiteral("insert into e_dept (dept_id,dept_name,super_id) values ('01','总部','0')"));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into e_dept (dept_id,dept_name,super_id) values ('T9','总部','0')")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("update e_dept set super_id='T9' where dept_id='0188'")));
         ExecSQLCmd(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName,UnitIntState,UnitState,Dept_ID) values "
                                   "('U00001','甲',2,'正常','0188'),('U00002','乙',2,'正常',null)"));
         std::unique_ptr<TfrmUnit> list(NewForm<TfrmUnit>());

@@ -14,6 +14,7 @@
 #include "system/windows/work_gk.h"
 #include "shell/main_form.h"
 #include "shell/module_windows.h"
+#include "forms/base/date_edit.h"
 #include "test_support.h"
 
 #include <QCheckBox>
