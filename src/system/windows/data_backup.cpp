@@ -1,7 +1,14 @@
 #include "system/windows/data_backup.h"
 
 #include "forms/base/form_seams.h"
-#include "system/windows/admin_common.h"
+#include "forms/base/named_widgets.h"
+#include "foundation/message_box.h"
+#include "system/logic/security_store.h"
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QBoxLayout>
 #include "system/logic/backup_store.h"
 #include "foundation/message_box.h"
 
@@ -17,12 +24,11 @@ void letMessagesRun() { QCoreApplication::processEvents(); }
 
 TDataBackupForm::TDataBackupForm(QWidget* parent) : TfrmBaseForm(parent)
 {
-    using namespace admin_ui;
     SetCaption(QStringLiteral("数据备份"));
     FormLayout()->addWidget(new QLabel(QStringLiteral("请选择备份路径："), this));
     auto* pathRow = new QHBoxLayout;
-    edtDirectory = LineEdit(this, "edtDirectory");
-    BitBtn1 = Button(this, "BitBtn1", QStringLiteral("..."));
+    edtDirectory = NewNamed<QLineEdit>(QStringLiteral("edtDirectory"), this);
+    BitBtn1 = NewButton(QStringLiteral("BitBtn1"), QStringLiteral("..."), this);
     pathRow->addWidget(edtDirectory);
     pathRow->addWidget(BitBtn1);
     FormLayout()->addLayout(pathRow);
@@ -32,7 +38,7 @@ TDataBackupForm::TDataBackupForm(QWidget* parent) : TfrmBaseForm(parent)
     chkSys->setChecked(true);
     chkSingleTable = new QCheckBox(QStringLiteral("指定表名"), this);
     chkSingleTable->setObjectName(QStringLiteral("chkSingleTable"));
-    edtTableName = LineEdit(this, "edtTableName");
+    edtTableName = NewNamed<QLineEdit>(QStringLiteral("edtTableName"), this);
     optionRow->addWidget(chkSys);
     optionRow->addWidget(chkSingleTable);
     optionRow->addWidget(edtTableName);
@@ -45,8 +51,8 @@ TDataBackupForm::TDataBackupForm(QWidget* parent) : TfrmBaseForm(parent)
     lblText->setObjectName(QStringLiteral("lblText"));
     FormLayout()->addWidget(lblText);
     auto* buttons = new QHBoxLayout;
-    btnBackUp = Button(this, "btnBackUp", QStringLiteral("备份"));
-    BitBtn2 = Button(this, "BitBtn2", QStringLiteral("关闭"));
+    btnBackUp = NewButton(QStringLiteral("btnBackUp"), QStringLiteral("备份"), this);
+    BitBtn2 = NewButton(QStringLiteral("BitBtn2"), QStringLiteral("关闭"), this);
     buttons->addStretch();
     buttons->addWidget(btnBackUp);
     buttons->addWidget(BitBtn2);
@@ -68,7 +74,7 @@ void TDataBackupForm::BitBtn1Click()
 
 void TDataBackupForm::btnBackUpClick()
 {
-    if (m_running || admin_ui::RefusedToNonAdministrator())
+    if (m_running || RefusedToNonAdministrator())
         return;
     if (edtDirectory->text().trimmed().isEmpty()) {
         MsgBox(QStringLiteral("请选择路径！路径不能为空。"), QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
@@ -108,7 +114,6 @@ void TDataBackupForm::btnBackUpClick()
 
 TImportDataForm::TImportDataForm(QWidget* parent) : TfrmBaseForm(parent)
 {
-    using namespace admin_ui;
     SetCaption(QStringLiteral("数据导入"));
     auto* modes = new QHBoxLayout;
     Rad_1 = new QRadioButton(QStringLiteral("覆盖数据"), this);
@@ -127,8 +132,8 @@ TImportDataForm::TImportDataForm(QWidget* parent) : TfrmBaseForm(parent)
     lblText->setObjectName(QStringLiteral("lblText"));
     FormLayout()->addWidget(lblText);
     auto* buttons = new QHBoxLayout;
-    btnImportData = Button(this, "btnImportData", QStringLiteral("导 入(&I)"));
-    TeThemeButton1 = Button(this, "TeThemeButton1", QStringLiteral("关 闭(&X)"));
+    btnImportData = NewButton(QStringLiteral("btnImportData"), QStringLiteral("导 入(&I)"), this);
+    TeThemeButton1 = NewButton(QStringLiteral("TeThemeButton1"), QStringLiteral("关 闭(&X)"), this);
     buttons->addStretch();
     buttons->addWidget(btnImportData);
     buttons->addWidget(TeThemeButton1);
@@ -139,7 +144,7 @@ TImportDataForm::TImportDataForm(QWidget* parent) : TfrmBaseForm(parent)
 
 void TImportDataForm::btnImportDataClick()
 {
-    if (m_running || admin_ui::RefusedToNonAdministrator())
+    if (m_running || RefusedToNonAdministrator())
         return;
     const QString path = PromptOpenFileName(this, QStringLiteral("数据压缩文件（*.CAB） (*.CAB *.cab)"));
     if (path.isEmpty())

@@ -1,7 +1,14 @@
 #include "system/windows/dept_manage.h"
 
 #include "forms/base/field_binding.h"
-#include "system/windows/admin_common.h"
+#include "forms/base/named_widgets.h"
+#include "foundation/message_box.h"
+#include "system/logic/security_store.h"
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QBoxLayout>
 #include "foundation/message_box.h"
 
 #include <QHBoxLayout>
@@ -12,10 +19,9 @@
 
 TDeptManageForm::TDeptManageForm(QWidget* parent) : TfrmBaseForm(parent)
 {
-    using namespace admin_ui;
     SetCaption(QStringLiteral("组织结构管理"));
     FormLayout()->setContentsMargins(8, 8, 8, 8);
-    FormLayout()->addWidget(Title(this, QStringLiteral("组 织 结 构 管 理")));
+    FormLayout()->addWidget(NewTitle(QStringLiteral("组 织 结 构 管 理"), this));
     auto* body = new QHBoxLayout;
     FormLayout()->addLayout(body, 1);
 
@@ -26,8 +32,8 @@ TDeptManageForm::TDeptManageForm(QWidget* parent) : TfrmBaseForm(parent)
     trvDept->setEditTriggers(QAbstractItemView::NoEditTriggers);
     left->addWidget(trvDept, 1);
     auto* leftButtons = new QHBoxLayout;
-    btnDelete = Button(this, "btnDelete", QStringLiteral("删除(&D)"));
-    btnModify = Button(this, "btnModify", QStringLiteral("修改(&M)"));
+    btnDelete = NewButton(QStringLiteral("btnDelete"), QStringLiteral("删除(&D)"), this);
+    btnModify = NewButton(QStringLiteral("btnModify"), QStringLiteral("修改(&M)"), this);
     leftButtons->addWidget(btnDelete);
     leftButtons->addWidget(btnModify);
     left->addLayout(leftButtons);
@@ -59,9 +65,9 @@ TDeptManageForm::TDeptManageForm(QWidget* parent) : TfrmBaseForm(parent)
     auto* right = new QVBoxLayout;
     right->addWidget(fields, 1);
     auto* buttons = new QHBoxLayout;
-    btnSave = Button(this, "btnSave", QStringLiteral("添加(&S)"));
-    btnCancel = Button(this, "btnCancel", QStringLiteral("取消(C)"));
-    btnExit = Button(this, "btnExit", QStringLiteral("关闭(&X)"));
+    btnSave = NewButton(QStringLiteral("btnSave"), QStringLiteral("添加(&S)"), this);
+    btnCancel = NewButton(QStringLiteral("btnCancel"), QStringLiteral("取消(C)"), this);
+    btnExit = NewButton(QStringLiteral("btnExit"), QStringLiteral("关闭(&X)"), this);
     buttons->addStretch();
     buttons->addWidget(btnSave);
     buttons->addWidget(btnCancel);

@@ -1,7 +1,14 @@
 #include "system/windows/his_data_clear.h"
 
 #include "foundation/lookups.h"
-#include "system/windows/admin_common.h"
+#include "forms/base/named_widgets.h"
+#include "foundation/message_box.h"
+#include "system/logic/security_store.h"
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QBoxLayout>
 #include "foundation/message_box.h"
 
 #include <QDateEdit>
@@ -10,7 +17,6 @@
 
 TfrmHisDataClear::TfrmHisDataClear(QWidget* parent) : TfrmBaseForm(parent)
 {
-    using namespace admin_ui;
     SetCaption(QStringLiteral("历史数据清理"));
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("选择清理的日期："), this));
@@ -27,8 +33,8 @@ TfrmHisDataClear::TfrmHisDataClear(QWidget* parent) : TfrmBaseForm(parent)
                                       "    使用说明：输入一个日期，点[数据清理]，此日期之前\n的历史数据都将被清理。"));
     FormLayout()->addWidget(Memo);
     auto* buttons = new QHBoxLayout;
-    btnClear = Button(this, "btnClear", QStringLiteral("数据清理"));
-    btn_modi = Button(this, "btn_modi", QStringLiteral("关闭"));
+    btnClear = NewButton(QStringLiteral("btnClear"), QStringLiteral("数据清理"), this);
+    btn_modi = NewButton(QStringLiteral("btn_modi"), QStringLiteral("关闭"), this);
     buttons->addStretch();
     buttons->addWidget(btnClear);
     buttons->addWidget(btn_modi);
@@ -39,7 +45,7 @@ TfrmHisDataClear::TfrmHisDataClear(QWidget* parent) : TfrmBaseForm(parent)
 
 void TfrmHisDataClear::btnClearClick()
 {
-    if (admin_ui::RefusedToNonAdministrator())
+    if (RefusedToNonAdministrator())
         return;
     if (!edDate->date().isValid()) {
         MsgBox(QStringLiteral("请选择一个合理的日期！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);

@@ -2,7 +2,14 @@
 
 #include "forms/base/form_seams.h"
 #include "forms/base/field_binding.h"
-#include "system/windows/admin_common.h"
+#include "forms/base/named_widgets.h"
+#include "foundation/message_box.h"
+#include "system/logic/security_store.h"
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QBoxLayout>
 #include "foundation/message_box.h"
 
 #include <QCheckBox>
@@ -28,10 +35,9 @@ QPixmap bitmap(const QByteArray& bytes)
 
 TModuleForm::TModuleForm(QWidget* parent) : TfrmBaseForm(parent)
 {
-    using namespace admin_ui;
     SetCaption(QStringLiteral("模 块 管 理"));
     FormLayout()->setContentsMargins(8, 8, 8, 8);
-    FormLayout()->addWidget(Title(this, QStringLiteral("功 能 模 块 设 置")));
+    FormLayout()->addWidget(NewTitle(QStringLiteral("功 能 模 块 设 置"), this));
     auto* body = new QHBoxLayout;
     FormLayout()->addLayout(body, 1);
 
@@ -42,8 +48,8 @@ TModuleForm::TModuleForm(QWidget* parent) : TfrmBaseForm(parent)
     tvModule->setEditTriggers(QAbstractItemView::NoEditTriggers);
     left->addWidget(tvModule, 1);
     auto* leftButtons = new QHBoxLayout;
-    btnDelete = Button(this, "btnDelete", QStringLiteral("删除(&D)"));
-    btnModify = Button(this, "btnModify", QStringLiteral("修改(&M)"));
+    btnDelete = NewButton(QStringLiteral("btnDelete"), QStringLiteral("删除(&D)"), this);
+    btnModify = NewButton(QStringLiteral("btnModify"), QStringLiteral("修改(&M)"), this);
     leftButtons->addWidget(btnDelete);
     leftButtons->addWidget(btnModify);
     left->addLayout(leftButtons);
@@ -72,7 +78,7 @@ TModuleForm::TModuleForm(QWidget* parent) : TfrmBaseForm(parent)
     cbDisplayOnToolBar = FFields->Editor<QCheckBox>(QStringLiteral("cbDisplayOnToolBar"));
     chkVisible = FFields->Editor<QCheckBox>(QStringLiteral("chkVisible"));
     // the icon, shown as loaded, stands above the display order
-    SpeedButton1 = Button(this, "SpeedButton1", QStringLiteral("载入图标(&L)"));
+    SpeedButton1 = NewButton(QStringLiteral("SpeedButton1"), QStringLiteral("载入图标(&L)"), this);
     Icon = new QLabel(this);
     Icon->setObjectName(QStringLiteral("Icon"));
     Icon->setFixedSize(36, 36);
@@ -89,9 +95,9 @@ TModuleForm::TModuleForm(QWidget* parent) : TfrmBaseForm(parent)
     right->addWidget(fields);
     right->addStretch();
     auto* buttons = new QHBoxLayout;
-    btnSave = Button(this, "btnSave", QStringLiteral("添加(&S)"));
-    btnCancel = Button(this, "btnCancel", QStringLiteral("取消(C)"));
-    btnExit = Button(this, "btnExit", QStringLiteral("关闭(&X)"));
+    btnSave = NewButton(QStringLiteral("btnSave"), QStringLiteral("添加(&S)"), this);
+    btnCancel = NewButton(QStringLiteral("btnCancel"), QStringLiteral("取消(C)"), this);
+    btnExit = NewButton(QStringLiteral("btnExit"), QStringLiteral("关闭(&X)"), this);
     buttons->addStretch();
     buttons->addWidget(btnSave);
     buttons->addWidget(btnCancel);
@@ -225,7 +231,7 @@ void TModuleForm::SpeedButton1Click()
 
 void TModuleForm::btnSaveClick()
 {
-    if (admin_ui::RefusedToNonAdministrator())
+    if (RefusedToNonAdministrator())
         return;
     ModuleEntry e;
     e.name = edtName->text().trimmed();
@@ -265,7 +271,7 @@ void TModuleForm::btnSaveClick()
 void TModuleForm::btnDeleteClick()
 {
     QTreeWidgetItem* item = tvModule->currentItem();
-    if (!item || admin_ui::RefusedToNonAdministrator())
+    if (!item || RefusedToNonAdministrator())
         return;
     if (item->childCount() > 0) {
         MsgBox(QStringLiteral("该模块下有子模块，不能删除！"), QStringLiteral("提示"), MB_OK | MB_ICONEXCLAMATION);

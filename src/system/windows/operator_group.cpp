@@ -1,6 +1,13 @@
 #include "system/windows/operator_group.h"
 
-#include "system/windows/admin_common.h"
+#include "forms/base/named_widgets.h"
+#include "foundation/message_box.h"
+#include "system/logic/security_store.h"
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QBoxLayout>
 #include "foundation/message_box.h"
 #include "foundation/statements.h"
 
@@ -18,10 +25,9 @@ enum Role { CodeRole = Qt::UserRole, RemarkRole };
 
 TOperatorGroup::TOperatorGroup(QWidget* parent) : TfrmBaseForm(parent)
 {
-    using namespace admin_ui;
     SetCaption(QStringLiteral("操作员组管理"));
     FormLayout()->setContentsMargins(8, 8, 8, 8);
-    FormLayout()->addWidget(Title(this, QStringLiteral("操 作 员 组 管 理")));
+    FormLayout()->addWidget(NewTitle(QStringLiteral("操 作 员 组 管 理"), this));
     auto* body = new QHBoxLayout;
     FormLayout()->addLayout(body, 1);
 
@@ -31,8 +37,8 @@ TOperatorGroup::TOperatorGroup(QWidget* parent) : TfrmBaseForm(parent)
     lvGroup->setViewMode(QListView::IconMode);
     left->addWidget(lvGroup, 1);
     auto* leftButtons = new QHBoxLayout;
-    btnDelete = Button(this, "btnDelete", QStringLiteral("删除(&D)"));
-    btnModify = Button(this, "btnModify", QStringLiteral("修改(&M)"));
+    btnDelete = NewButton(QStringLiteral("btnDelete"), QStringLiteral("删除(&D)"), this);
+    btnModify = NewButton(QStringLiteral("btnModify"), QStringLiteral("修改(&M)"), this);
     leftButtons->addWidget(btnDelete);
     leftButtons->addWidget(btnModify);
     left->addLayout(leftButtons);
@@ -43,7 +49,7 @@ TOperatorGroup::TOperatorGroup(QWidget* parent) : TfrmBaseForm(parent)
     auto* page = new QWidget;
     pages->addTab(page, QStringLiteral("操作员组"));
     auto* grid = new QGridLayout(page);
-    edtGroupName = LineEdit(page, "edtGroupName");
+    edtGroupName = NewNamed<QLineEdit>(QStringLiteral("edtGroupName"), page);
     edtDescription = new QPlainTextEdit(page);
     edtDescription->setObjectName(QStringLiteral("edtDescription"));
     grid->addWidget(new QLabel(QStringLiteral("组名称："), page), 0, 0);
@@ -53,9 +59,9 @@ TOperatorGroup::TOperatorGroup(QWidget* parent) : TfrmBaseForm(parent)
     auto* right = new QVBoxLayout;
     right->addWidget(pages, 1);
     auto* buttons = new QHBoxLayout;
-    btnSave = Button(this, "btnSave", QStringLiteral("添加(&S)"));
-    btnCancel = Button(this, "btnCancel", QStringLiteral("取消(C)"));
-    btnExit = Button(this, "btnExit", QStringLiteral("关闭(&X)"));
+    btnSave = NewButton(QStringLiteral("btnSave"), QStringLiteral("添加(&S)"), this);
+    btnCancel = NewButton(QStringLiteral("btnCancel"), QStringLiteral("取消(C)"), this);
+    btnExit = NewButton(QStringLiteral("btnExit"), QStringLiteral("关闭(&X)"), this);
     buttons->addStretch();
     buttons->addWidget(btnSave);
     buttons->addWidget(btnCancel);
@@ -129,7 +135,7 @@ void TOperatorGroup::btnCancelClick()
 
 void TOperatorGroup::btnSaveClick()
 {
-    if (admin_ui::RefusedToNonAdministrator())
+    if (RefusedToNonAdministrator())
         return;
     TGroupInfo g;
     g.GrpName = edtGroupName->text().trimmed();
@@ -164,7 +170,7 @@ void TOperatorGroup::btnSaveClick()
 void TOperatorGroup::btnDeleteClick()
 {
     QListWidgetItem* item = lvGroup->currentItem();
-    if (!item || admin_ui::RefusedToNonAdministrator())
+    if (!item || RefusedToNonAdministrator())
         return;
     const QString code = item->data(CodeRole).toString();
     if (RecordExists(QStringLiteral("select ID from a_operator where Grp_Code=?"), {code})) {

@@ -5,7 +5,14 @@
 #include "foundation/operator_info.h"
 #include "foundation/message_box.h"
 #include "foundation/statements.h"
-#include "system/windows/admin_common.h"
+#include "forms/base/named_widgets.h"
+#include "foundation/message_box.h"
+#include "system/logic/security_store.h"
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QBoxLayout>
 #include "system/logic/work_alert_store.h"
 
 #include <QAction>
@@ -21,7 +28,6 @@
 
 WorkAlertSearchPanel BuildWorkAlertSearchPanel(QWidget* owner, bool withDealState, bool withEndDates)
 {
-    using namespace admin_ui;
     WorkAlertSearchPanel p;
     p.pages = new QTabWidget(owner);
     p.pages->setObjectName(QStringLiteral("pcSearch"));
@@ -36,25 +42,25 @@ WorkAlertSearchPanel BuildWorkAlertSearchPanel(QWidget* owner, bool withDealStat
         grid->addWidget(new QLabel(QStringLiteral("处理范围："), page), row, 0);
         grid->addWidget(p.cmbDealState, row++, 1);
     }
-    p.edtSubmitDate1 = LineEdit(page, "edtSubmitDate1");
-    p.edtSubmitDate2 = LineEdit(page, "edtSubmitDate2");
+    p.edtSubmitDate1 = NewNamed<QLineEdit>(QStringLiteral("edtSubmitDate1"), page);
+    p.edtSubmitDate2 = NewNamed<QLineEdit>(QStringLiteral("edtSubmitDate2"), page);
     grid->addWidget(new QLabel(QStringLiteral("录入时间："), page), row, 0);
     grid->addWidget(p.edtSubmitDate1, row, 1);
     grid->addWidget(new QLabel(QStringLiteral("至："), page), row, 2);
     grid->addWidget(p.edtSubmitDate2, row++, 3);
     if (withEndDates) {
-        p.edtEndDate1 = LineEdit(page, "edtEndDate1");
-        p.edtEndDate2 = LineEdit(page, "edtEndDate2");
+        p.edtEndDate1 = NewNamed<QLineEdit>(QStringLiteral("edtEndDate1"), page);
+        p.edtEndDate2 = NewNamed<QLineEdit>(QStringLiteral("edtEndDate2"), page);
         grid->addWidget(new QLabel(QStringLiteral("结束时间："), page), row, 0);
         grid->addWidget(p.edtEndDate1, row, 1);
         grid->addWidget(new QLabel(QStringLiteral("至："), page), row, 2);
         grid->addWidget(p.edtEndDate2, row++, 3);
     }
-    p.edtContent = LineEdit(page, "edtContent");
+    p.edtContent = NewNamed<QLineEdit>(QStringLiteral("edtContent"), page);
     grid->addWidget(new QLabel(withEndDates ? QStringLiteral("提醒内容：") : QStringLiteral("文章摘要："), page), row, 0);
     grid->addWidget(p.edtContent, row++, 1, 1, 3);
-    p.btnSearch = Button(page, "btnSearch", QStringLiteral("搜索"));
-    p.btnClear = Button(page, "btnClear", QStringLiteral("清空"));
+    p.btnSearch = NewButton(QStringLiteral("btnSearch"), QStringLiteral("搜索"), page);
+    p.btnClear = NewButton(QStringLiteral("btnClear"), QStringLiteral("清空"), page);
     grid->addWidget(p.btnSearch, row, 1);
     grid->addWidget(p.btnClear, row, 2);
     p.pages->addTab(page, QStringLiteral("目标查找"));
@@ -133,27 +139,16 @@ void TfrmWorkAlert::RefreshKeepingRow()
 
 void TfrmWorkAlert::bbAddClick()
 {
-    std::unique_ptr<TfrmWorkAlertAdd> dlg(NewForm<TfrmWorkAlertAdd>(this));
-    dlg->FList = this;
-    dlg->SetCaption(QStringLiteral("工作提醒登记"));
-    ExecDialog(dlg.get());
+    OpenEntry<TfrmWorkAlertAdd>(this, QStringLiteral("工作提醒登记"), QVariant(),
+                                [this](TfrmWorkAlertAdd& f) { f.FList = this; });
 }
 
 void TfrmWorkAlert::bbEditClick()
 {
     TfrmListForm::bbEditClick();
-    if (!ADOQuery->Active() || ADOQuery->IsEmpty())
-        return;
-    const QVariant key = CurrentKey();
-    if (!key.isValid())
-        return;
-    std::unique_ptr<TfrmWorkAlertAdd> dlg(NewForm<TfrmWorkAlertAdd>(this));
-    dlg->FList = this;
-    dlg->SetCaption(QStringLiteral("工作提醒修改"));
-    dlg->edtID->setText(VariantToText(key));
-    dlg->chkContinue->setVisible(false);
-    dlg->LoadAlert();
-    ExecDialog(dlg.get());
+    if (ADOQuery->Active() && !ADOQuery->IsEmpty() && CurrentKey().isValid())
+        OpenEntry<TfrmWorkAlertAdd>(this, QStringLiteral("工作提醒修改"), CurrentKey(),
+                                    [this](TfrmWorkAlertAdd& f) { f.FList = this; });
 }
 
 // ---- TfrmWorkAlertAdd ---------------------------------------------------------------------------
@@ -193,8 +188,9 @@ TfrmWorkAlertAdd::TfrmWorkAlertAdd(QWidget* parent) : TfrmEntryForm(parent)
     };
 }
 
-void TfrmWorkAlertAdd::LoadAlert()
+void TfrmWorkAlertAdd::LoadRecord()
 {
+    chkContinue->setVisible(false);
     WorkAlertInput in;
     if (LoadWorkAlert(edtID->text(), &in)) {
         edtTitle->setText(in.title);
