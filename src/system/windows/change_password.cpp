@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QBoxLayout>
-#include "foundation/message_box.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -1,6 +1,7 @@
 #include "system/windows/data_backup.h"
 
 #include "forms/base/form_seams.h"
+#include "forms/base/field_binding.h"
 #include "forms/base/named_widgets.h"
 #include "foundation/message_box.h"
 #include "system/logic/security_store.h"
@@ -10,9 +11,7 @@
 #include <QPushButton>
 #include <QBoxLayout>
 #include "system/logic/backup_store.h"
-#include "foundation/message_box.h"
 
-#include <QCheckBox>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QProgressBar>
@@ -26,23 +25,23 @@ TDataBackupForm::TDataBackupForm(QWidget* parent) : TfrmBaseForm(parent)
 {
     SetCaption(QStringLiteral("数据备份"));
     FormLayout()->addWidget(new QLabel(QStringLiteral("请选择备份路径："), this));
-    auto* pathRow = new QHBoxLayout;
-    edtDirectory = NewNamed<QLineEdit>(QStringLiteral("edtDirectory"), this);
-    BitBtn1 = NewButton(QStringLiteral("BitBtn1"), QStringLiteral("..."), this);
-    pathRow->addWidget(edtDirectory);
-    pathRow->addWidget(BitBtn1);
-    FormLayout()->addLayout(pathRow);
-    auto* optionRow = new QHBoxLayout;
-    chkSys = new QCheckBox(QStringLiteral("导出系统表"), this);
-    chkSys->setObjectName(QStringLiteral("chkSys"));
+    auto* options = new QWidget(this);
+    auto* fields = new TFieldBinding(QString(),
+                                     {{.column = "Directory", .control = "edtDirectory",
+                                       .button = {.control = "BitBtn1", .caption = "...", .clicked = [this] { BitBtn1Click(); }}},
+                                      {.column = "Sys", .control = "chkSys", .kind = TEditorKind::Check, .caption = "导出系统表"},
+                                      {.column = "SingleTable", .control = "chkSingleTable", .kind = TEditorKind::Check,
+                                       .caption = "指定表名"},
+                                      {.column = "TableName", .control = "edtTableName", .beside = true}},
+                                     this);
+    fields->Build(nullptr, options, {{.columns = 1}});
+    FormLayout()->addWidget(options);
+    edtDirectory = fields->Editor<QLineEdit>(QStringLiteral("edtDirectory"));
+    BitBtn1 = fields->Button(QStringLiteral("edtDirectory"));
+    chkSys = fields->Editor<QCheckBox>(QStringLiteral("chkSys"));
     chkSys->setChecked(true);
-    chkSingleTable = new QCheckBox(QStringLiteral("指定表名"), this);
-    chkSingleTable->setObjectName(QStringLiteral("chkSingleTable"));
-    edtTableName = NewNamed<QLineEdit>(QStringLiteral("edtTableName"), this);
-    optionRow->addWidget(chkSys);
-    optionRow->addWidget(chkSingleTable);
-    optionRow->addWidget(edtTableName);
-    FormLayout()->addLayout(optionRow);
+    chkSingleTable = fields->Editor<QCheckBox>(QStringLiteral("chkSingleTable"));
+    edtTableName = fields->Editor<QLineEdit>(QStringLiteral("edtTableName"));
     ProgressBar = new QProgressBar(this);
     ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
     ProgressBar->hide();
@@ -57,7 +56,6 @@ TDataBackupForm::TDataBackupForm(QWidget* parent) : TfrmBaseForm(parent)
     buttons->addWidget(btnBackUp);
     buttons->addWidget(BitBtn2);
     FormLayout()->addLayout(buttons);
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(btnBackUp, &QPushButton::clicked, this, [this] { btnBackUpClick(); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { reject(); });
 }

@@ -9,23 +9,22 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QBoxLayout>
-#include "foundation/message_box.h"
 
-#include <QDateEdit>
+#include "forms/base/date_edit.h"
+#include "forms/base/field_binding.h"
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 
 TfrmHisDataClear::TfrmHisDataClear(QWidget* parent) : TfrmBaseForm(parent)
 {
     SetCaption(QStringLiteral("历史数据清理"));
-    auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("选择清理的日期："), this));
-    edDate = new QDateEdit(QDate::currentDate(), this);
-    edDate->setObjectName(QStringLiteral("edDate"));
-    edDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    edDate->setCalendarPopup(true);
-    row->addWidget(edDate);
-    FormLayout()->addLayout(row);
+    auto* when = new QWidget(this);
+    auto* fields = new TFieldBinding(
+        QString(), {{.column = "ClearDate", .control = "edDate", .kind = TEditorKind::Date, .caption = "选择清理的日期："}}, this);
+    fields->Build(nullptr, when);
+    edDate = fields->Editor<TDateEdit>(QStringLiteral("edDate"));
+    SetDate(edDate, QDate::currentDate());
+    FormLayout()->addWidget(when);
     Memo = new QPlainTextEdit(this);
     Memo->setObjectName(QStringLiteral("Memo"));
     Memo->setReadOnly(true);
@@ -47,13 +46,13 @@ void TfrmHisDataClear::btnClearClick()
 {
     if (RefusedToNonAdministrator())
         return;
-    if (!edDate->date().isValid()) {
+    if (!DateOf(edDate).isValid()) {
         MsgBox(QStringLiteral("请选择一个合理的日期！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
         return;
     }
     if (MsgBox(QStringLiteral("清理数据后不能恢复，确定要清理吗？"), QStringLiteral("警告"), MB_OKCANCEL | MB_ICONEXCLAMATION)
         != IDOK)
         return;
-    ClearHisData(edDate->date().toString(QStringLiteral("yyyy-MM-dd")));
+    ClearHisData(DateOf(edDate).toString(QStringLiteral("yyyy-MM-dd")));
     MsgBox(QStringLiteral("清理完毕！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
 }

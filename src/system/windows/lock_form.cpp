@@ -5,13 +5,11 @@
 #include "system/logic/security_store.h"
 #include "forms/base/named_widgets.h"
 #include "foundation/message_box.h"
-#include "system/logic/security_store.h"
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QBoxLayout>
-#include "foundation/message_box.h"
 
 #include <QHBoxLayout>
 #include <QStyle>

@@ -3,6 +3,7 @@
 #include "forms/base/form_seams.h"
 #include "forms/base/field_binding.h"
 #include "forms/base/named_widgets.h"
+#include "forms/base/panel_entry.h"
 #include "foundation/message_box.h"
 #include "system/logic/security_store.h"
 #include <QCheckBox>
@@ -10,9 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QBoxLayout>
-#include "foundation/message_box.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFormLayout>
@@ -94,28 +93,21 @@ TModuleForm::TModuleForm(QWidget* parent) : TfrmBaseForm(parent)
     auto* right = new QVBoxLayout;
     right->addWidget(fields);
     right->addStretch();
-    auto* buttons = new QHBoxLayout;
-    btnSave = NewButton(QStringLiteral("btnSave"), QStringLiteral("添加(&S)"), this);
-    btnCancel = NewButton(QStringLiteral("btnCancel"), QStringLiteral("取消(C)"), this);
-    btnExit = NewButton(QStringLiteral("btnExit"), QStringLiteral("关闭(&X)"), this);
-    buttons->addStretch();
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnCancel);
-    buttons->addWidget(btnExit);
-    right->addLayout(buttons);
+    FEntry = new TPanelEntry(this, nullptr,
+                             {[this] { btnSaveClick(); }, [this] { btnCancelClick(); }, [this] { Close(); }});
+    btnSave = FEntry->btnSave;
+    btnCancel = FEntry->btnCancel;
+    btnExit = FEntry->btnExit;
+    right->addLayout(FEntry->Bar());
     body->addLayout(right, 1);
 
     for (QLineEdit* e : {edtCode, edtName, edtMethod, edtShowCode})
         EnterMovesOn(this, e);
-    btnCancel->setEnabled(false);
     btnDelete->setEnabled(false);
     btnModify->setEnabled(false);
     connect(tvModule, &QTreeWidget::currentItemChanged, this, [this] { selectionChanged(); });
     connect(btnDelete, &QPushButton::clicked, this, [this] { btnDeleteClick(); });
     connect(btnModify, &QPushButton::clicked, this, [this] { btnModifyClick(); });
-    connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
-    connect(btnExit, &QPushButton::clicked, this, [this] { Close(); });
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
 }
 
@@ -194,8 +186,7 @@ void TModuleForm::btnModifyClick()
         cmbHotKey->setCurrentIndex(hot);
     cbDisplayOnToolBar->setChecked(e.toolbar);
     chkVisible->setChecked(!e.visible);
-    btnCancel->setEnabled(true);
-    btnSave->setText(QStringLiteral("保存(&S)"));
+    FEntry->Edit();
     edtName->setFocus();
 }
 
@@ -209,8 +200,7 @@ void TModuleForm::btnCancelClick()
     setIcon(QByteArray());
     cmbHotKey->setCurrentIndex(0);
     edtCode->setEnabled(true);
-    btnCancel->setEnabled(false);
-    btnSave->setText(QStringLiteral("添加(&S)"));
+    FEntry->Add();
     edtCode->setFocus();
 }
 

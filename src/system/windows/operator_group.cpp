@@ -1,6 +1,7 @@
 #include "system/windows/operator_group.h"
 
 #include "forms/base/named_widgets.h"
+#include "forms/base/panel_entry.h"
 #include "foundation/message_box.h"
 #include "system/logic/security_store.h"
 #include <QCheckBox>
@@ -8,7 +9,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QBoxLayout>
-#include "foundation/message_box.h"
 #include "foundation/statements.h"
 
 #include <QGridLayout>
@@ -58,27 +58,20 @@ TOperatorGroup::TOperatorGroup(QWidget* parent) : TfrmBaseForm(parent)
     grid->addWidget(edtDescription, 1, 1);
     auto* right = new QVBoxLayout;
     right->addWidget(pages, 1);
-    auto* buttons = new QHBoxLayout;
-    btnSave = NewButton(QStringLiteral("btnSave"), QStringLiteral("添加(&S)"), this);
-    btnCancel = NewButton(QStringLiteral("btnCancel"), QStringLiteral("取消(C)"), this);
-    btnExit = NewButton(QStringLiteral("btnExit"), QStringLiteral("关闭(&X)"), this);
-    buttons->addStretch();
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnCancel);
-    buttons->addWidget(btnExit);
-    right->addLayout(buttons);
+    FEntry = new TPanelEntry(this, lvGroup,
+                             {[this] { btnSaveClick(); }, [this] { btnCancelClick(); }, [this] { Close(); }});
+    btnSave = FEntry->btnSave;
+    btnCancel = FEntry->btnCancel;
+    btnExit = FEntry->btnExit;
+    right->addLayout(FEntry->Bar());
     body->addLayout(right, 2);
 
     EnterMovesOn(this, edtGroupName);
-    btnCancel->setEnabled(false);
     btnDelete->setEnabled(false);
     btnModify->setEnabled(false);
     connect(lvGroup, &QListWidget::currentItemChanged, this, [this] { selectionChanged(); });
     connect(btnDelete, &QPushButton::clicked, this, [this] { btnDeleteClick(); });
     connect(btnModify, &QPushButton::clicked, this, [this] { btnModifyClick(); });
-    connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
-    connect(btnExit, &QPushButton::clicked, this, [this] { Close(); });
 }
 
 void TOperatorGroup::FormShow()
@@ -109,28 +102,24 @@ void TOperatorGroup::selectionChanged()
     btnModify->setEnabled(selected);
 }
 
+bool TOperatorGroup::Editing() const { return FEntry->Editing(); }
+
 void TOperatorGroup::btnModifyClick()
 {
     QListWidgetItem* item = lvGroup->currentItem();
     if (!item)
         return;
-    lvGroup->setEnabled(false);   // the group being edited stays the selected one
+    FEntry->Edit();
     edtGroupName->setText(item->text());
     edtDescription->setPlainText(item->data(RemarkRole).toString());
-    m_editing = true;
-    btnCancel->setEnabled(true);
-    btnSave->setText(QStringLiteral("保存(&S)"));
 }
 
 void TOperatorGroup::btnCancelClick()
 {
-    m_editing = false;
+    FEntry->Add();
     edtGroupName->clear();
     edtDescription->clear();
     edtGroupName->setFocus();
-    btnCancel->setEnabled(false);
-    btnSave->setText(QStringLiteral("添加(&S)"));
-    lvGroup->setEnabled(true);
 }
 
 void TOperatorGroup::btnSaveClick()
@@ -141,7 +130,7 @@ void TOperatorGroup::btnSaveClick()
     g.GrpName = edtGroupName->text().trimmed();
     g.Remark = edtDescription->toPlainText();
     QString error;
-    if (m_editing) {
+    if (FEntry->Editing()) {
         QListWidgetItem* item = lvGroup->currentItem();
         if (!item)
             return;

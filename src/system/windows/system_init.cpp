@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QBoxLayout>
 #include "system/logic/system_setup_store.h"
-#include "foundation/message_box.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -2,7 +2,6 @@
 
 #include "foundation/message_box.h"
 #include "forms/base/named_widgets.h"
-#include "foundation/message_box.h"
 #include "system/logic/security_store.h"
 #include <QCheckBox>
 #include <QLabel>

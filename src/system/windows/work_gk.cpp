@@ -9,7 +9,6 @@
 #include "foundation/statements.h"
 #include "foundation/sys_para.h"
 #include "forms/base/named_widgets.h"
-#include "foundation/message_box.h"
 #include "system/logic/security_store.h"
 #include <QCheckBox>
 #include <QLabel>
