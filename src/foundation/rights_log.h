@@ -20,6 +20,8 @@ bool IsAdministrator();
 // privileged actions (IsAdministrator).
 bool HasAdminFlag(const QString& ifAdmin);
 bool HasAdminFlag();
+// "您没有此项的操作权限！"
+QString NoRightText();
 
 // Writes a row of a_oprlog with the workstation's IPv4 address and the
 // server's time. A failure shows the statement error box.
