@@ -1,18 +1,34 @@
 #include "system/windows/system_para_set.h"
 
 #include "foundation/message_box.h"
-#include "system/windows/admin_common.h"
+#include "forms/base/named_widgets.h"
+#include "system/logic/security_store.h"
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QBoxLayout>
 
 #include <QApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+namespace {
+// A column no key or click opens an editor on.
+class ReadOnlyColumn : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override { return nullptr; }
+};
+}  // namespace
+
 TfrmSystemParaSet::TfrmSystemParaSet(QWidget* parent) : TfrmBaseForm(parent)
 {
-    using namespace admin_ui;
     SetCaption(QStringLiteral("系统参数设置"));
     resize(760, 480);
     auto* box = new QGroupBox(QStringLiteral("请根据参数描述，设置相应的值"), this);
@@ -33,8 +49,8 @@ TfrmSystemParaSet::TfrmSystemParaSet(QWidget* parent) : TfrmBaseForm(parent)
     inner->addWidget(tvArch);
     FormLayout()->addWidget(box);
     auto* buttons = new QHBoxLayout;
-    btnInit = Button(this, "btnInit", QStringLiteral("保存设置(&I)"));
-    btnClose = Button(this, "btnClose", QStringLiteral("关闭(&C)"));
+    btnInit = NewButton(QStringLiteral("btnInit"), QStringLiteral("保存设置(&I)"), this);
+    btnClose = NewButton(QStringLiteral("btnClose"), QStringLiteral("关闭(&C)"), this);
     buttons->addStretch();
     buttons->addWidget(btnInit);
     buttons->addWidget(btnClose);
@@ -42,6 +58,10 @@ TfrmSystemParaSet::TfrmSystemParaSet(QWidget* parent) : TfrmBaseForm(parent)
     connect(btnInit, &QPushButton::clicked, this, [this] { btnInitClick(); });
     connect(btnClose, &QPushButton::clicked, this, [this] { reject(); });
     // only the column of the new value can be edited
+    auto* readOnly = new ReadOnlyColumn(tvArch);
+    for (int c = 0; c < tvArch->columnCount(); ++c)
+        if (c != 3)
+            tvArch->setItemDelegateForColumn(c, readOnly);
     connect(tvArch, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item, int column) {
         if (column == 3)
             tvArch->editItem(item, 3);

@@ -1,5 +1,6 @@
 #include "system/windows/work_gk.h"
 
+#include "forms/base/date_edit.h"
 #include "forms/base/field_binding.h"
 #include "forms/base/form_seams.h"
 #include "forms/report/report_files.h"
@@ -8,7 +9,13 @@
 #include "foundation/message_box.h"
 #include "foundation/statements.h"
 #include "foundation/sys_para.h"
-#include "system/windows/admin_common.h"
+#include "forms/base/named_widgets.h"
+#include "system/logic/security_store.h"
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QBoxLayout>
 
 #include <QAction>
 #include <QDate>
@@ -34,7 +41,6 @@ int weekColumn(int week, int part) { return 2 + week * 3 + part; }
 
 TfrmWorkGK::TfrmWorkGK(QWidget* parent) : TfrmBaseForm(parent)
 {
-    using namespace admin_ui;
     SetCaption(QStringLiteral("工作计划进展管控"));
     dxBarManager1 = new QToolBar(this);
     dxBarManager1->setObjectName(QStringLiteral("dxBarManager1"));
@@ -56,12 +62,12 @@ TfrmWorkGK::TfrmWorkGK(QWidget* parent) : TfrmBaseForm(parent)
     bbExit = AddToolItem(dxBarManager1, QStringLiteral("bbExit"), QStringLiteral("退出"), true, [this] { Close(); });
 
     auto* cond = new QGridLayout;
-    edtyear = LineEdit(this, "edtyear");
-    edtzu = LineEdit(this, "edtzu");
-    edtjidu = LineEdit(this, "edtjidu");
-    edttran = LineEdit(this, "edttran");
-    edttran->setPlaceholderText(QStringLiteral("yyyy-MM-dd"));
-    btnquery = Button(this, "btnquery", QStringLiteral("查询"));
+    edtyear = NewNamed<QLineEdit>(QStringLiteral("edtyear"), this);
+    edtzu = NewNamed<QLineEdit>(QStringLiteral("edtzu"), this);
+    edtjidu = NewNamed<QLineEdit>(QStringLiteral("edtjidu"), this);
+    edttran = new TDateEdit(this);
+    edttran->setObjectName(QStringLiteral("edttran"));
+    btnquery = NewButton(QStringLiteral("btnquery"), QStringLiteral("查询"), this);
     cond->addWidget(new QLabel(QStringLiteral("年："), this), 0, 0);
     cond->addWidget(edtyear, 0, 1);
     cond->addWidget(new QLabel(QStringLiteral("如：2007"), this), 0, 2);
@@ -115,6 +121,23 @@ void TfrmWorkGK::FormShow()
 {
     TfrmBaseForm::FormShow();
     refresh();
+}
+
+void TfrmWorkGK::FormClose(TCloseAction& action)
+{
+    if (!m_edited.isEmpty()) {
+        switch (MsgBox(QStringLiteral("更改未保存，是否保存？"), QStringLiteral("警告"), MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
+        case IDYES:
+            if (!PostDetails()) {   // the statement's error has been shown; the edits stay
+                action = TCloseAction::caNone;
+                return;
+            }
+            break;
+        case IDNO: m_edited.clear(); break;
+        default: action = TCloseAction::caNone; return;
+        }
+    }
+    TfrmBaseForm::FormClose(action);
 }
 
 void TfrmWorkGK::refresh() { openPlans(WorkPlanListQuery(QString(), QString(), QString(), QString())); }
@@ -191,13 +214,8 @@ bool TfrmWorkGK::PostDetails()
 
 void TfrmWorkGK::btnqueryClick()
 {
-    if (!edttran->text().trimmed().isEmpty()
-        && !QDate::fromString(edttran->text().trimmed(), QStringLiteral("yyyy-MM-dd")).isValid()) {
-        MsgBox(QStringLiteral("请输入有效日期（例如 2007-01-31）！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
-        return;
-    }
     PostDetails();
-    openPlans(WorkPlanListQuery(edtyear->text(), edtzu->text(), edtjidu->text(), edttran->text().trimmed()));
+    openPlans(WorkPlanListQuery(edtyear->text(), edtzu->text(), edtjidu->text(), edttran->text()));
 }
 
 void TfrmWorkGK::bbAddClick()
@@ -262,8 +280,8 @@ TfrmWorkAdd::TfrmWorkAdd(QWidget* parent) : TfrmBaseForm(parent)
     using K = TEditorKind;
     SetCaption(QStringLiteral("工作计划进展管控"));
     auto* bar = new QHBoxLayout;
-    barsave = admin_ui::Button(this, "barsave", QStringLiteral("保存(&S)"));
-    barClose = admin_ui::Button(this, "barClose", QStringLiteral("退出(&X)"));
+    barsave = NewButton(QStringLiteral("barsave"), QStringLiteral("保存(&S)"), this);
+    barClose = NewButton(QStringLiteral("barClose"), QStringLiteral("退出(&X)"), this);
     bar->addWidget(barsave);
     bar->addWidget(barClose);
     bar->addStretch();
