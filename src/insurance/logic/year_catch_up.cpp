@@ -1,5 +1,7 @@
 #include "insurance/logic/year_catch_up.h"
 
+#include "foundation/column_checks.h"
+
 #include "foundation/bulk_write.h"
 #include "foundation/dialect.h"
 #include "foundation/lookups.h"
@@ -174,6 +176,9 @@ QString CheckCatchUpInput(const QString& baseText, const QString& year, const QS
         return QStringLiteral("追缴基数必须是数字！");
     if (!IsMoneyAmount(base))
         return QStringLiteral("追缴基数最多只能有两位小数！");
+    const QString why = BaseValueProblem(base);
+    if (!why.isEmpty())
+        return QStringLiteral("追缴基数") + why + QStringLiteral("！");
     static const QRegularExpression yearRe(QStringLiteral("^\\d{4}$"));
     const QString y = year.trimmed();
     if (!yearRe.match(y).hasMatch())
@@ -182,6 +187,8 @@ QString CheckCatchUpInput(const QString& baseText, const QString& year, const QS
     const QString e = endMonth.trimmed();
     if (!isMonth(b) || !isMonth(e))
         return QStringLiteral("月份格式必须是YYYYMM！");
+    if (b.left(4) != y || e.left(4) != y)
+        return QStringLiteral("开始月份和结束月份必须在%1年度内！").arg(y);
     if (b > e)
         return QStringLiteral("开始月份不能大于结束月份！");
     if (input)
@@ -273,6 +280,10 @@ Outcome computeOnce(const QString& kind, const CatchUpInput& input, const QStrin
         return refused(QStringLiteral("险种不正确！"));
     if (!input.newBase.isValid())
         return refused(QStringLiteral("追缴基数必须是数字！"));
+    // the same checks as the typed input, for callers that built it themselves
+    const QString why = CheckCatchUpInput(input.newBase.toString(), input.year, input.beginMonth, input.endMonth, nullptr);
+    if (!why.isEmpty())
+        return refused(why);
     const QString list = ListTable(kind), prs = PersonTable(kind), total = TotalTable(kind);
     const QString year = input.year;
 
