@@ -6,6 +6,7 @@
 #include "clients/windows/person_notifier.h"
 #include "clients/windows/person_photo.h"
 #include "forms/base/date_edit.h"
+#include "forms/base/empty_list_hint.h"
 #include "forms/base/field_binding.h"
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
@@ -127,10 +128,12 @@ std::vector<TFieldDesc> personFields()
                      name + QStringLiteral("单位编号"), kPageInsure, GetUnitInsureCodes(k, QString())});
         f.push_back({QStringLiteral("Prs%1Code").arg(k), QStringLiteral("edt%1Code").arg(k), K::Line,
                      name + QStringLiteral("个人编号"), kPageInsure});
-        f.push_back({k + QStringLiteral("SubType"), QStringLiteral("cmb%1SubType").arg(k), K::Combo,
-                     name + QStringLiteral("保险类型"), kPageInsure, GetInsureSubNames(k)});
-        f.push_back({k + QStringLiteral("SubTypeName"), QStringLiteral("cmb%1SubTypeBili").arg(k), K::Combo,
-                     name + QStringLiteral("子类型"), kPageInsure, GetInsureBiliNames(k)});
+        f.push_back({.column = k + QStringLiteral("SubType"), .control = QStringLiteral("cmb%1SubType").arg(k),
+                     .kind = K::Combo, .caption = name + QStringLiteral("保险类型"), .page = kPageInsure,
+                     .items = GetInsureSubNames(k), .emptyHint = InsureSubTypeFillHint()});
+        f.push_back({.column = k + QStringLiteral("SubTypeName"), .control = QStringLiteral("cmb%1SubTypeBili").arg(k),
+                     .kind = K::Combo, .caption = name + QStringLiteral("子类型"), .page = kPageInsure,
+                     .items = GetInsureBiliNames(k), .emptyHint = InsureSubTypeNameFillHint()});
         f.push_back({k + QStringLiteral("UnitRate"), QStringLiteral("edt%1UnitRate").arg(k), K::Number,
                      name + QStringLiteral("单位比例"), kPageInsure});
         f.push_back({k + QStringLiteral("PrsRate"), QStringLiteral("edt%1PrsRate").arg(k), K::Number,
@@ -299,8 +302,7 @@ TfrmPersonAdd::TfrmPersonAdd(QWidget* parent) : TfrmBaseForm(parent)
     edtJYSYZH = NewNamed<QLineEdit>(QStringLiteral("edtJYSYZH"), cxTabSheet3);
     edtLDSCH = NewNamed<QLineEdit>(QStringLiteral("edtLDSCH"), cxTabSheet3);
     cmbArchNeed = NewNamed<QComboBox>(QStringLiteral("cmbArchNeed"), cxTabSheet3);
-    cmbArchNeed->addItems(GetDictValues(QStringLiteral("档案状态")));
-    cmbArchNeed->setCurrentIndex(-1);
+    FillDictCombo(cmbArchNeed, QStringLiteral("档案状态"));
     archForm->insertRow(1, QStringLiteral("就业证号"), edtJYSYZH);
     archForm->insertRow(2, QStringLiteral("劳动手册"), edtLDSCH);
     archForm->insertRow(3, QStringLiteral("档案状态"), cmbArchNeed);

@@ -70,6 +70,8 @@ struct TFieldDesc {
                                   // stored parts; empty: joined by ";", ticked when the text occurs
     TFieldButton button{};        // a button beside or below the editor
     bool beside = false;          // the editor stands beside the previous field's editor, in its row
+    QString emptyHint{};          // Combo, DictCombo: shown while the list is empty (where a clerk fills
+                                  // it); DictCombo: the dictionary window by default
 };
 
 // How the fields of one page are laid out.
