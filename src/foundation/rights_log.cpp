@@ -47,6 +47,8 @@ bool IsAdministrator()
     return IsAdministrator(OperatorInfo.GroupInfo.GrpCode, OperatorInfo.IfAdmin);
 }
 
+QString NoRightText() { return QStringLiteral("您没有此项的操作权限！"); }
+
 QString OprLogLoginText() { return QStringLiteral("登录登录"); }
 QString OprLogLogoutText() { return QStringLiteral("退出登录"); }
 

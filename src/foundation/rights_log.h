@@ -13,6 +13,8 @@ bool HasModuleRight(const QString& ModuleKey, const QString& OprCode);
 // "1". The second form asks it of the logged-in operator (OperatorInfo).
 bool IsAdministrator(const QString& grpCode, const QString& ifAdmin);
 bool IsAdministrator();
+// "您没有此项的操作权限！"
+QString NoRightText();
 
 // Writes a row of a_oprlog with the workstation's IPv4 address and the
 // server's time. A failure shows the statement error box.

@@ -140,6 +140,11 @@ QString TCompanyFinder::CurrentUnitName() const
 
 bool TCompanyFinder::SearchConditions(SqlFragment& where) const
 {
+    for (const auto& [edit, column] : m_prefixLines)
+        if (!edit->text().isEmpty()) {
+            where.sql += QStringLiteral(" and %1 like ?").arg(column) + LikeEscapeClause();
+            where.params << LikePrefixPattern(edit->text());
+        }
     if (!edtUnitID->text().isEmpty()) {
         where.sql += QStringLiteral(" and unitid=?");
         where.params << edtUnitID->text();
@@ -155,9 +160,12 @@ bool TCompanyFinder::SearchConditions(SqlFragment& where) const
     return true;
 }
 
-QLineEdit* TCompanyFinder::AddSearchLine(const QString& name, const QString& caption, bool enterSearches)
+QLineEdit* TCompanyFinder::AddSearchLine(const QString& name, const QString& caption, bool enterSearches,
+                                         const QString& prefixOf)
 {
     auto* edit = NewNamed<QLineEdit>(name, cxTabSheet9);
+    if (!prefixOf.isEmpty())
+        m_prefixLines.emplace_back(edit, prefixOf);
     searchForm->addRow(caption, edit);
     if (enterSearches)
         connect(edit, &QLineEdit::returnPressed, this, &TCompanyFinder::searchRequested);

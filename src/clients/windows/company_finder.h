@@ -53,13 +53,16 @@ public:
     // Empties the company, the frame and the host's boxes.
     void ClearSearch();
     // A condition box of the host on the search page; Enter in it searches
-    // when `enterSearches`.
-    QLineEdit* AddSearchLine(const QString& name, const QString& caption, bool enterSearches);
+    // when `enterSearches`. With `prefixOf` (a column from code) the search
+    // finds the rows whose column begins with the box's text.
+    QLineEdit* AddSearchLine(const QString& name, const QString& caption, bool enterSearches,
+                             const QString& prefixOf = QString());
     TDateEdit* AddSearchDate(const QString& name, const QString& caption);
     void ShowQuickPage();
 
 private:
     std::vector<QLineEdit*> m_hostLines;
+    std::vector<std::pair<QLineEdit*, QString>> m_prefixLines;
     std::vector<TDateEdit*> m_hostDates;
 
 Q_SIGNALS:

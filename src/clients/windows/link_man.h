@@ -2,8 +2,6 @@
 #include "clients/windows/company_finder.h"
 #include "forms/base/entry_form.h"
 
-class QPushButton;
-
 // The contacts of the client companies ("联系人信息管理").
 class TfrmLinkMan : public TfrmCompanyRegister
 {
@@ -11,18 +9,13 @@ class TfrmLinkMan : public TfrmCompanyRegister
 public:
     explicit TfrmLinkMan(QWidget* parent = nullptr);
 
-    QLineEdit* edtPrsName = nullptr;
-    QLineEdit* edtPrsCode = nullptr;
+    QLineEdit *edtPrsName = nullptr, *edtPrsCode = nullptr;
 
     void bbAddClick() override;
     void bbEditClick() override;
 
 protected:
     void FormCreate() override;
-    bool HostConditions(SqlFragment& where) override;
-
-private:
-    void openEntry(bool editing);
 };
 
 // One contact ("联系人信息录入"), written through the contact record writer.

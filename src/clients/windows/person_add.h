@@ -1,51 +1,42 @@
 #pragma once
-#include "forms/base/base_form.h"
+#include "forms/base/entry_form.h"
 
-class QCheckBox;
+#include <vector>
+
 class QComboBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
-class QTabWidget;
-class QToolBar;
 class QTreeWidget;
-class TFieldBinding;
 class TPhotoPicker;
 namespace records { struct TPersonInfo; }
 namespace prsentry { enum class TPersonKey; }
+namespace prsstore { struct TArchMaterial; }
 
 // The material tree (D_Arch_Type) into the tree: number, name, the tick of
 // materials asked for by default, and the parent number in column 4.
 void FillArchTypeTree(QTreeWidget* tree);
+// The materials ticked in such a tree (a pending remark edit committed).
+std::vector<prsstore::TArchMaterial> TickedMaterials(QTreeWidget* tree);
 
 // The person entry dialog "人员信息录入": one person of a client company
 // entered or edited, or (archive mode) its archive fields updated and the
 // materials handed in registered. Created, run modally and freed by its
 // opener, which sets the mode, the caption and the hidden fields.
-class TfrmPersonAdd : public TfrmBaseForm
+class TfrmPersonAdd : public TfrmEntryForm
 {
     Q_OBJECT
 public:
     enum class Mode { Add, Edit, Archive };
     explicit TfrmPersonAdd(QWidget* parent = nullptr);
 
-    QToolBar* dxBarManager1 = nullptr;
-    QCheckBox* chkContinue = nullptr;
     QAction *tbSave = nullptr, *tbArchSave = nullptr, *tbClose = nullptr;
-    QTabWidget* cxPageControl1 = nullptr;
-    QWidget *cxTabSheet1 = nullptr, *cxTabSheet2 = nullptr, *cxTabSheet3 = nullptr, *cxTabSheet4 = nullptr;
-    QLineEdit *edtID = nullptr, *edtPrsID = nullptr, *edtPrsIntState = nullptr, *edtImagePath = nullptr;
+    QLineEdit *edtPrsID = nullptr, *edtPrsIntState = nullptr, *edtImagePath = nullptr;
     QLabel* cxImage1 = nullptr;   // the photo
-    QPushButton *btnCreateLSPrsCOde = nullptr, *btnSelectUnit = nullptr, *btnArchCode = nullptr, *btnPhoto = nullptr;
-    // archive page
-    QComboBox* cmbArchNeed = nullptr;
-    QLineEdit *edtJYSYZH = nullptr, *edtLDSCH = nullptr;
-    QTreeWidget *tvArch = nullptr, *tvArched = nullptr;
+    QPushButton* btnCreateLSPrsCOde = nullptr;
+    QTreeWidget *tvArch = nullptr, *tvArched = nullptr;   // the archive page's materials
 
-    TFieldBinding* Fields() const { return m_fields; }
     QLineEdit* Line(const QString& name) const;
     QComboBox* Combo(const QString& name) const;
-    QCheckBox* Check(const QString& name) const;
 
     // Opener's settings: the buttons, pages and tabs of the mode.
     void SetEntryMode(Mode mode);
@@ -57,9 +48,8 @@ public:
     void LoadPersonRecord();
     bool LoadFromRecruitment(const QString& code);
     bool LoadPersonByIDCard(const QString& code);
-    void LoadArchTypeTree();
     void LoadArchMaterials(const QString& prsId);
-    void ClearEntry();
+    void ClearEntry() override;
 
 public Q_SLOTS:
     void edtPrsCodeExit();
@@ -67,19 +57,19 @@ public Q_SLOTS:
     void edtSubUnitNameEnter();
     void btnCreateLSPrsCOdeClick();
     void btnSelectUnitClick();
-    void tbSaveClick();
+    void tbSaveClick() { bbSaveClick(); }
     void tbArchSaveClick();
-    void tbCloseClick();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool SaveFields(const TRecordValues& values, const QString& key) override;
+    // The archive mode stores the archive page and the ticked materials.
+    bool SaveEntry() override;
 
 private:
-    TPhotoPicker* m_photo = nullptr;
+    void fieldButton(const QString& button);
     void fillFromRow(prsentry::TPersonKey by, const QVariant& key, bool asLookUp);
-    bool buildRecord(records::TPersonInfo& p);
     void wireInsurance(const QString& kind);
-    void setDate(const QString& control, const QString& isoDate);
-    TFieldBinding* m_fields = nullptr;
+    TPhotoPicker* m_photo = nullptr;
     Mode m_mode = Mode::Add;
 };

@@ -1,6 +1,8 @@
 #include "clients/windows/personal_add.h"
 
 #include "clients/windows/person_add.h"
+#include "clients/windows/person_fields.h"
+#include "clients/logic/person_entry.h"
 #include "clients/windows/person_photo.h"
 #include "clients/logic/person_identity.h"
 #include "clients/logic/personal_clients.h"
@@ -10,6 +12,7 @@
 #include "forms/grid/data_grid.h"
 #include "forms/grid/query_dataset.h"
 #include "foundation/business_records.h"
+#include "clients/logic/person_store.h"
 #include "foundation/decimal.h"
 #include "foundation/dialect.h"
 #include "foundation/operator_info.h"
@@ -47,8 +50,6 @@ TPersonalNotifier& TPersonalNotifier::Instance()
 namespace {
 
 const QString kHint = QStringLiteral("提示");
-const QString kPageInsure = QStringLiteral("保险及其他信息");
-const QString kPageArch = QStringLiteral("档案信息");
 
 void hint(const QString& text) { MsgBox(text, kHint, MB_OK | MB_ICONINFORMATION); }
 
@@ -62,89 +63,6 @@ QString moneyText(const QVariant& v)
 // Columns of the client's service list.
 enum ServiceColumn { SvcID, SvcName, SvcStandard, SvcFirstMonth, SvcByDate, SvcByOprName, SvcInvoice, SvcType, SvcCount };
 
-std::vector<TFieldDesc> personalFields()
-{
-    using K = TEditorKind;
-    std::vector<TFieldDesc> f;
-    auto add = [&](const char* col, const char* ctl, K kind, const char* cap, const QString& page = QString(),
-                   const QStringList& items = {}) {
-        f.push_back({QLatin1String(col), QLatin1String(ctl), kind, QString::fromUtf8(cap), page, items});
-    };
-    auto dict = [&](const char* col, const char* ctl, const char* cap, const char* type, const QString& page = QString()) {
-        add(col, ctl, K::DictCombo, cap, page, {QString::fromUtf8(type)});
-    };
-    add("PrsName", "edtPrsName", K::Line, "姓名*");
-    add("PrsCode", "edtPrsCode", K::Line, "身份证号*");
-    add("Sex", "cmbSex", K::Combo, "性别", {}, {QStringLiteral("男"), QStringLiteral("女")});
-    add("Birthday", "edtBirthday", K::Date, "出生日期");
-    dict("Nation", "cmbNation", "民族", "民族");
-    add("Native", "edtNative", K::Line, "籍贯");
-    dict("HKKind", "cmbHKKind", "户籍性质", "户口性质");
-    dict("HKAddress", "cmbHKAddress", "户口所在地", "户口所在地");
-    dict("boolMarry", "cmbboolMarry", "婚姻状况", "婚姻状况");
-    dict("boolChild", "cmbboolChild", "生育情况", "生育情况");
-    add("ChildDate", "edtChildDate", K::Date, "生育时间");
-    add("ChildRegDate", "edtChildRegDate", K::Date, "备案时间");
-    dict("PrsStatus", "cmbPrsStatus", "个人身份", "个人身份");
-    dict("PolityVisage", "cmbPolityVisage", "政治面貌", "政治面貌");
-    dict("HighestEdu", "cmbHighestEdu", "学历", "学历");
-    add("SpecName", "edtSpecName", K::Line, "所学专业");
-    add("GraduteSchool", "edtGraduteSchool", K::Line, "毕业学校");
-    add("GraduteDate", "edtGraduteDate", K::Date, "毕业时间");
-    add("WorkDate", "edtWorkDate", K::Date, "参加工作时间");
-    f.push_back({.column = "WorkAge", .control = "edtWorkAge", .caption = "工龄", .stored = false});
-    add("HomeAddress", "edtHomeAddress", K::Line, "家庭住址");
-    // the stored photo, shown only: a new photo is stored from its file
-    f.push_back({.column = "Photo", .control = "cxImage1", .kind = K::Picture, .readOnly = true, .stored = false});
-    add("Address", "edtAddress", K::Line, "通讯地址");
-    add("Post", "edtPost", K::Line, "邮政编码");
-    add("Mobile", "edtMobile", K::Line, "移动电话");
-    add("HomePhone", "edtHomePhone", K::Line, "家庭电话");
-    add("WorkPhone", "edtWorkPhone", K::Line, "办公电话");
-    add("Email", "edtEmail", K::Line, "Email");
-    add("UnitPrsID", "edtUnitPrsID", K::Line, "单位唯一编码");
-    dict("SpecWork", "cmbSpecWork", "工种", "工种");
-    add("FromPrsName", "edtFromPrsName", K::Line, "曾用名");
-    add("FromUnitName", "edtFromUnitName", K::Line, "原单位");
-    add("ArchNeed", "cmbArchState", K::Combo, "档案状态", {}, {QStringLiteral("需新建"), QStringLiteral("需调转")});
-    add("BankName", "edtBankName", K::Line, "开户行");
-    add("BankAccount", "edtBankAccount", K::Line, "银行账号");
-    dict("PrsType", "cmbPrsType", "人员类型", "人员类型");
-    for (const QString& k : InsureKinds()) {
-        const QString name = GetInsureName(k);
-        f.push_back({QStringLiteral("bool") + k, QStringLiteral("chkBool") + k, K::Check, name, kPageInsure});
-        f.push_back({QStringLiteral("Prs%1Code").arg(k), QStringLiteral("edt%1Code").arg(k), K::Line,
-                     name + QStringLiteral("编号"), kPageInsure});
-        f.push_back({QStringLiteral("in%1Date").arg(k), QStringLiteral("edtin%1Date").arg(k), K::Date,
-                     name + QStringLiteral("参加时间"), kPageInsure});
-        f.push_back({QStringLiteral("Prs%1State").arg(k), QStringLiteral("cmb%1State").arg(k), K::Combo,
-                     name + QStringLiteral("状态"), kPageInsure, GetChangeTypes(k, QString())});
-        f.push_back({QStringLiteral("Prs%1Remark").arg(k), QStringLiteral("edt%1Remark").arg(k), K::DictCombo,
-                     name + QStringLiteral("备注"), kPageInsure, {QStringLiteral("保险备注")}});
-    }
-    dict("AgedBookState", "cmbAgedBookState", "养老保险本状态", "保险本状态", kPageInsure);
-    dict("MediBookState", "cmbMediBookState", "医疗保险本状态", "保险本状态", kPageInsure);
-    const QStringList titles = CustomItemCaptions();
-    for (int i = 1; i <= 20; ++i) {
-        const K kind = i <= 12 ? K::Line : i <= 18 ? K::Number : K::Date;
-        const QString title = titles.value(i).trimmed();
-        f.push_back({QStringLiteral("other%1").arg(i), QStringLiteral("edtzdy%1").arg(i), kind,
-                     title.isEmpty() ? QStringLiteral("自定义%1：").arg(i) : title, kPageInsure});
-    }
-    add("Remark", "edtRemark", K::Memo, "备注", kPageInsure);
-    dict("ArchType", "cmbArchType", "档案性质", "档案性质", kPageArch);
-    add("ArchCode", "edtArchCode", K::Line, "档案编号", kPageArch);
-    add("JYSYZH", "edtJYSYZH", K::Line, "就业失业证编号", kPageArch);
-    add("LDSCH", "edtLDSCH", K::Line, "劳动手册编号", kPageArch);
-    add("ZRDate", "edtZRDate", K::Date, "转入时间", kPageArch);
-    add("ZRUnitName", "edtZRUnitName", K::Line, "转入单位", kPageArch);
-    add("ArchManage", "chkArchManage", K::Check, "档案托管", kPageArch);
-    add("ArchOrgin", "edtArchOrgin", K::Line, "档案来源", kPageArch);
-    add("archremark", "edtArchRemark", K::Line, "档案备注", kPageArch);
-    f.push_back({.column = "PrsID", .control = "edtPrsID", .stored = false, .hidden = true});
-    return f;
-}
-
 // A combo shows the stored value even when its list lacks it, so that a
 // change does not empty a value the list does not offer.
 void showStored(QComboBox* c, const QString& value)
@@ -156,14 +74,6 @@ void showStored(QComboBox* c, const QString& value)
     c->setCurrentIndex(c->findText(value));
 }
 
-QWidget* pageOf(QTabWidget* tabs, const QString& caption)
-{
-    for (int i = 0; i < tabs->count(); ++i)
-        if (tabs->tabText(i) == caption)
-            return tabs->widget(i);
-    return nullptr;
-}
-
 }  // namespace
 
 TfrmPersonalAdd::TfrmPersonalAdd(QWidget* parent) : TfrmEntryForm(parent)
@@ -171,41 +81,31 @@ TfrmPersonalAdd::TfrmPersonalAdd(QWidget* parent) : TfrmEntryForm(parent)
     setObjectName(QStringLiteral("frmPersonalAdd"));
     SetCaption(QStringLiteral("人员信息录入"));
     resize(900, 680);
-    DescribeEntry(QStringLiteral("E_UnitPerson"), personalFields());
+    DescribeEntry(QStringLiteral("E_UnitPerson"),
+                  PersonEntryFields(TPersonEntryKind::Personal,
+                                    [this](const QString& b) {
+                                        if (b == QLatin1String("btnArchCode"))
+                                            btnArchCodeClick();
+                                    }),
+                  PersonEntryPages(TPersonEntryKind::Personal));
     FFirstField = QStringLiteral("PrsName");
     cxTabSheet1 = cxTabSheet2;
-    cxTabSheet1->setObjectName(QStringLiteral("cxTabSheet1"));
-    cxPageControl1->setTabText(cxPageControl1->indexOf(cxTabSheet1), QStringLiteral("基本信息"));
-    cxTabSheetInsure = pageOf(cxPageControl1, kPageInsure);
-    cxTabSheetInsure->setObjectName(QStringLiteral("cxTabSheetInsure"));
-    cxTabSheetArch = pageOf(cxPageControl1, kPageArch);
-    cxTabSheetArch->setObjectName(QStringLiteral("cxTabSheetArch"));
+    cxTabSheetInsure = cxPageControl1->findChild<QWidget*>(QStringLiteral("cxTabSheetInsure"));
+    cxTabSheetArch = cxPageControl1->findChild<QWidget*>(QStringLiteral("cxTabSheetArch"));
     edtPrsID = Editor<QLineEdit>(QStringLiteral("edtPrsID"));
-
-    QFormLayout* baseForm = Fields()->FormOf(QStringLiteral("Photo"));
-    edtImagePath = NewNamed<QLineEdit>(QStringLiteral("edtImagePath"), cxTabSheet1);
-    btnPhoto = NewNamed<QPushButton>(QStringLiteral("btnPhoto"), QStringLiteral("..."), cxTabSheet1);
-    auto* photoRow = new QHBoxLayout;
-    photoRow->addWidget(edtImagePath, 1);
-    photoRow->addWidget(btnPhoto);
+    edtImagePath = Editor<QLineEdit>(QStringLiteral("edtImagePath"));
+    btnPhoto = Fields()->Button(QStringLiteral("edtImagePath"));
     cxImage1 = Editor<QLabel>(QStringLiteral("Photo"));
-    int pictureRow = -1;
-    QFormLayout::ItemRole role;
-    baseForm->getWidgetPosition(cxImage1, &pictureRow, &role);
-    baseForm->insertRow(pictureRow, QStringLiteral("照片"), photoRow);
     m_photo = new TPhotoPicker(edtImagePath, btnPhoto, Fields(), QStringLiteral("Photo"), this);
     connect(Editor<QLineEdit>(QStringLiteral("edtPrsCode")), &QLineEdit::editingFinished, this, [this] { edtPrsCodeExit(); });
 
-    QFormLayout* archForm = Fields()->PageForm(kPageArch);
-    btnArchCode = NewNamed<QPushButton>(QStringLiteral("btnArchCode"), QStringLiteral("生成档案编号"), cxTabSheetArch);
-    archForm->addRow(QString(), btnArchCode);
-    connect(btnArchCode, &QPushButton::clicked, this, [this] { btnArchCodeClick(); });
+    btnArchCode = Fields()->Button(QStringLiteral("edtArchCode"));
     tvArch = NewNamed<QTreeWidget>(QStringLiteral("tvArch"), cxTabSheetArch);
     tvArch->setHeaderLabels({QStringLiteral("档案代码"), QStringLiteral("档案分类/名称"), QStringLiteral("选择"),
                              QStringLiteral("备注"), QStringLiteral("SuperTypeID")});
     tvArch->setColumnHidden(0, true);
     tvArch->setColumnHidden(4, true);
-    archForm->addRow(QStringLiteral("档案材料"), tvArch);
+    Fields()->PageForm(kPersonPageArch)->addRow(QStringLiteral("档案材料"), tvArch);
 
     // the services: those that can be chosen on the left, the client's on the right
     cxTabSheetService = NewNamed<QWidget>(QStringLiteral("cxTabSheetService"), cxPageControl1);
@@ -269,19 +169,17 @@ void TfrmPersonalAdd::LoadPersonalRecord()
     showPages(false);
     bool ok = false;
     const qlonglong id = edtID->text().trimmed().toLongLong(&ok);
-    QStringList columns;
+    QStringList columns{QStringLiteral("UnitID")};
     for (const TFieldDesc& f : Fields()->Fields())
         if (f.kind == TEditorKind::Combo || f.kind == TEditorKind::DictCombo)
             columns << f.column;
-    QSqlQuery q(Connection());
-    if (!ok || !OpenQuery(q, QStringLiteral("select UnitID,%1 from E_UnitPerson where ID=?").arg(columns.join(QLatin1Char(','))),
-                          {id}) ||
-        !q.next())
+    const std::optional<QVariantList> row = ok ? prsentry::ReadPersonColumns(columns, prsentry::TPersonKey::ID, id) : std::nullopt;
+    if (!row)
         return;
-    m_unitId = q.value(0).toString();
-    for (int i = 0; i < columns.size(); ++i)
+    m_unitId = row->at(0).toString();
+    for (int i = 1; i < columns.size(); ++i)
         if (auto* c = Editor<QComboBox>(columns.at(i)))
-            showStored(c, VariantToText(q.value(i + 1)).trimmed());
+            showStored(c, VariantToText(row->at(i)).trimmed());
     auto* workAge = Editor<QLineEdit>(QStringLiteral("WorkAge"));
     if (workAge->text().trimmed().isEmpty())
         workAge->setText(QStringLiteral("0"));
@@ -409,22 +307,10 @@ void TfrmPersonalAdd::ClearEntry()
 
 void TfrmPersonalAdd::bbSaveClick()
 {
-    const QString name = Editor<QLineEdit>(QStringLiteral("PrsName"))->text().trimmed();
-    const QString code = Editor<QLineEdit>(QStringLiteral("PrsCode"))->text().trimmed();
-    if (name.isEmpty())
-        return hint(QStringLiteral("人员姓名不能为空"));
-    if (code.isEmpty())
-        return hint(QStringLiteral("身份证号不能为空"));
-    if (!CheckPrsCode(code).isEmpty())
-        return hint(CheckPrsCode(code));
     if (Fields()->Validate())
         return;
     TPersonalEntry entry;
-    const QString workAge = Editor<QLineEdit>(QStringLiteral("WorkAge"))->text().trimmed();
-    bool ok = true;
-    entry.workAge = workAge.isEmpty() ? 0 : workAge.toInt(&ok);
-    if (!ok)
-        return hint(QStringLiteral("工龄必须是整数！"));
+    entry.workAge = Editor<QLineEdit>(QStringLiteral("WorkAge"))->text().trimmed().toInt();   // checked by its field
     for (int r = 0; r < tblService->rowCount(); ++r) {
         TPersonalService s;
         s.id = tblService->item(r, SvcID)->data(Qt::UserRole).toLongLong();
@@ -445,17 +331,8 @@ void TfrmPersonalAdd::bbSaveClick()
     entry.values.remove(QStringLiteral("PrsID"));
     entry.imagePath = edtImagePath->text().trimmed();
     const bool adding = !Editing();
-    if (adding) {
-        tvArch->setCurrentItem(nullptr);   // commits a pending remark edit
-        std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* item) {
-            if (item->checkState(2) == Qt::Checked)
-                entry.materials.push_back({item->text(0), item->text(1), item->text(4), item->text(3)});
-            for (int i = 0; i < item->childCount(); ++i)
-                walk(item->child(i));
-        };
-        for (int i = 0; i < tvArch->topLevelItemCount(); ++i)
-            walk(tvArch->topLevelItem(i));
-    }
+    if (adding)
+        entry.materials = TickedMaterials(tvArch);
     QString prsId = edtPrsID->text().trimmed(), error;
     switch (SavePersonalClient(adding ? QString() : edtID->text().trimmed(), entry, &prsId, &error)) {
     case TPersonalSave::Duplicate:

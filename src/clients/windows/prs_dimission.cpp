@@ -2,6 +2,8 @@
 
 #include "clients/logic/life_events.h"
 #include "forms/base/date_edit.h"
+#include "forms/base/field_binding.h"
+#include "forms/base/filter_panel.h"
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/data_grid.h"
@@ -37,15 +39,6 @@ namespace {
 
 const QString kHint = QStringLiteral("提示");
 const QString kWarn = QStringLiteral("警告");
-
-QComboBox* combo(const QString& name, const QStringList& items, QWidget* parent)
-{
-    auto* box = NewNamed<QComboBox>(name, parent);
-    box->setEditable(true);
-    box->addItems(items);
-    box->setEditText(QString());
-    return box;
-}
 
 report::ReportObject text(double x, double y, double w, double h, const QString& content, double size = 12,
                           bool bold = false, int align = 0x81)
@@ -112,43 +105,42 @@ TfrmPrsDimission::TfrmPrsDimission(QWidget* parent) : TfrmMaintenForm(parent)
     dxBarManager1->insertAction(bbSave, bbImport);
     dxBarManager1->insertAction(bbSave, bbSelectAll);
 
-    auto* page = new QVBoxLayout(cxTabSheet2);
-    auto* form = new QFormLayout;
-    page->addLayout(form);
-    cmbReason = combo(QStringLiteral("cmbReason"), {}, cxTabSheet2);
-    form->addRow(QStringLiteral("解除原因："), cmbReason);
-    cmbFG = combo(QStringLiteral("cmbFG"), {}, cxTabSheet2);
-    form->addRow(QStringLiteral("适用法规："), cmbFG);
-    cmbYJ = combo(QStringLiteral("cmbYJ"), {}, cxTabSheet2);
-    form->addRow(QStringLiteral("用人单位意见："), cmbYJ);
-    edtRemark = NewNamed<QPlainTextEdit>(QStringLiteral("edtRemark"), cxTabSheet2);
+    using K = TEditorKind;
+    auto* entry = new QWidget(cxTabSheet2);
+    auto* fields = new TFieldBinding(
+        QString(),
+        {{.column = "Reason", .control = "cmbReason", .kind = K::EditCombo, .caption = "解除原因："},
+         {.column = "fagui", .control = "cmbFG", .kind = K::EditCombo, .caption = "适用法规："},
+         {.column = "yijian", .control = "cmbYJ", .kind = K::EditCombo, .caption = "用人单位意见："},
+         {.column = "Remark", .control = "edtRemark", .kind = K::Memo, .caption = "备注："},
+         {.column = "StopDate", .control = "edtStopDate", .kind = K::Date, .caption = "退回证明时间："},
+         {.column = "ByDate", .control = "edtByDate", .kind = K::Date, .caption = "登记时间：", .beside = true}},
+        this);
+    fields->Build(nullptr, entry, {{.columns = 1}});
+    cmbReason = fields->Editor<QComboBox>(QStringLiteral("cmbReason"));
+    cmbFG = fields->Editor<QComboBox>(QStringLiteral("cmbFG"));
+    cmbYJ = fields->Editor<QComboBox>(QStringLiteral("cmbYJ"));
+    edtRemark = fields->Editor<QPlainTextEdit>(QStringLiteral("edtRemark"));
     edtRemark->setMaximumHeight(60);
-    form->addRow(QStringLiteral("备注："), edtRemark);
-    edtStopDate = NewDateEdit(QStringLiteral("edtStopDate"), cxTabSheet2);
-    edtByDate = NewDateEdit(QStringLiteral("edtByDate"), cxTabSheet2);
-    auto* dates = new QHBoxLayout;
-    dates->addWidget(edtStopDate);
-    dates->addWidget(new QLabel(QStringLiteral("登记时间："), cxTabSheet2));
-    dates->addWidget(edtByDate);
-    form->addRow(QStringLiteral("退回证明时间："), dates);
+    edtStopDate = fields->Editor<TDateEdit>(QStringLiteral("edtStopDate"));
+    edtByDate = fields->Editor<TDateEdit>(QStringLiteral("edtByDate"));
 
-    auto* search = new QHBoxLayout;
-    page->addLayout(search);
-    edtUnitName = NewNamed<QLineEdit>(QStringLiteral("edtUnitName"), cxTabSheet2);
-    edtUnitID = NewNamed<QLineEdit>(QStringLiteral("edtUnitID"), cxTabSheet2);
-    edtUnitID->hide();
-    btnSelectUnit = NewNamed<QPushButton>(QStringLiteral("btnSelectUnit"), QStringLiteral("选择"), cxTabSheet2);
-    edtPrsName = NewNamed<QLineEdit>(QStringLiteral("edtPrsName"), cxTabSheet2);
-    edtPrsCode = NewNamed<QLineEdit>(QStringLiteral("edtPrsCode"), cxTabSheet2);
+    auto* search = new TFilterPanel(QStringLiteral("pnlSearch"),
+                                    {{.name = "edtUnitName", .caption = "单位：", .kind = TQuickFilter::Unit,
+                                      .buttonName = "btnSelectUnit", .width = 220},
+                                     {.name = "edtPrsName", .caption = "姓名："},
+                                     {.name = "edtPrsCode", .caption = "身份证号："}},
+                                    cxTabSheet2);
+    edtUnitName = search->Editor<QLineEdit>(QStringLiteral("edtUnitName"));
+    edtUnitID = search->IdEditor(QStringLiteral("edtUnitName"));
+    btnSelectUnit = search->Button(QStringLiteral("edtUnitName"));
+    edtPrsName = search->Editor<QLineEdit>(QStringLiteral("edtPrsName"));
+    edtPrsCode = search->Editor<QLineEdit>(QStringLiteral("edtPrsCode"));
     btnSearch = NewNamed<QPushButton>(QStringLiteral("btnSearch"), QStringLiteral("查询(&S)"), cxTabSheet2);
-    search->addWidget(new QLabel(QStringLiteral("单位："), cxTabSheet2));
-    search->addWidget(edtUnitName, 1);
-    search->addWidget(btnSelectUnit);
-    search->addWidget(new QLabel(QStringLiteral("姓名："), cxTabSheet2));
-    search->addWidget(edtPrsName);
-    search->addWidget(new QLabel(QStringLiteral("身份证号："), cxTabSheet2));
-    search->addWidget(edtPrsCode);
-    search->addWidget(btnSearch);
+    search->AddWidget(btnSearch);
+    auto* page = new QVBoxLayout(cxTabSheet2);
+    page->addWidget(entry);
+    page->addWidget(search);
 
     using C = TGridColumn;
     cxGrid = NewNamed<TDataGrid>(QStringLiteral("cxGrid"), cxTabSheet2);
@@ -174,18 +166,6 @@ TfrmPrsDimission::TfrmPrsDimission(QWidget* parent) : TfrmMaintenForm(parent)
     connect(cmbReason, &QComboBox::currentTextChanged, this, [this](const QString& reason) {
         if (!reason.isEmpty())
             cmbFG->setEditText(RegulationForReason(reason));
-    });
-    connect(btnSelectUnit, &QPushButton::clicked, this, [this] {
-        auto* dlg = NewForm<TfrmSelectUnit>(this);
-        if (ExecDialog(dlg) == QDialog::Accepted && dlg->HasCurrentRow()) {
-            edtUnitName->setText(dlg->UnitName());
-            edtUnitID->setText(dlg->UnitID());
-        }
-        delete dlg;
-    });
-    connect(edtUnitName, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (t.isEmpty())
-            edtUnitID->clear();
     });
     connect(btnSearch, &QPushButton::clicked, this, [this] { btnSearchClick(); });
 }

@@ -3,6 +3,8 @@
 #include "clients/windows/person_add.h"
 #include "clients/logic/life_events.h"
 #include "forms/base/date_edit.h"
+#include "forms/base/field_binding.h"
+#include "forms/base/filter_panel.h"
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/data_grid.h"
@@ -38,22 +40,6 @@ namespace {
 
 const QString kHint = QStringLiteral("提示");
 const QString kWarn = QStringLiteral("警告");
-
-void addRow(QFormLayout* form, const QString& caption, std::initializer_list<QWidget*> widgets)
-{
-    auto* lay = new QHBoxLayout;
-    for (QWidget* w : widgets)
-        lay->addWidget(w);
-    form->addRow(caption, lay);
-}
-
-void clearCodeWithName(QObject* owner, QLineEdit* name, QLineEdit* code)
-{
-    QObject::connect(name, &QLineEdit::textChanged, owner, [code](const QString& t) {
-        if (t.isEmpty())
-            code->clear();
-    });
-}
 
 // The materials of the current registration's person (档案信息).
 TDataGrid* archGrid(QWidget* parent)
@@ -113,23 +99,36 @@ TfrmPrsRetire::TfrmPrsRetire(QWidget* parent) : TfrmSearchForm(parent)
     cxPageControl1->setTabText(0, QStringLiteral("人员退休登记"));
     cxPageControl1->setTabText(1, QStringLiteral("已登记退休人员列表"));
 
-    auto* page = new QVBoxLayout(cxTabSheet2);
-    auto* form = new QFormLayout;
-    page->addLayout(form);
-    bbSex = NewNamed<QComboBox>(QStringLiteral("bbSex"), cxTabSheet2);
-    bbSex->addItems({QString(), QStringLiteral("男"), QStringLiteral("女")});
-    edtAge = NewNamed<QLineEdit>(QStringLiteral("edtAge"), cxTabSheet2);
-    addRow(form, QStringLiteral("性别："), {bbSex, new QLabel(QStringLiteral("年龄："), cxTabSheet2), edtAge});
-    edtUnitName = NewNamed<QLineEdit>(QStringLiteral("edtUnitName"), cxTabSheet2);
-    edtUnitID = NewNamed<QLineEdit>(QStringLiteral("edtUnitID"), cxTabSheet2);
-    edtUnitID->hide();
-    btnSelectUnit = NewNamed<QPushButton>(QStringLiteral("btnSelectUnit"), QStringLiteral("..."), cxTabSheet2);
-    addRow(form, QStringLiteral("单位名称："), {edtUnitName, btnSelectUnit});
-    edtPrsName = NewNamed<QLineEdit>(QStringLiteral("edtPrsName"), cxTabSheet2);
-    edtPrsCode = NewNamed<QLineEdit>(QStringLiteral("edtPrsCode"), cxTabSheet2);
+    using F = TQuickFilter;
+    auto pick = [this] {
+        auto* dlg = NewForm<TfrmSelectUnit>(this);
+        const bool ok = ExecDialog(dlg) == QDialog::Accepted && dlg->HasCurrentRow();
+        for (auto [name, code] : {std::pair{edtUnitName, edtUnitID}, std::pair{edtUnitName1, edtUnitID1}}) {
+            name->setText(ok ? dlg->UnitName() : QString());
+            code->setText(ok ? dlg->UnitID() : QString());
+        }
+        delete dlg;
+    };
+    auto* find = new TFilterPanel(QStringLiteral("pnlFind"),
+                                  {{.name = "bbSex", .caption = "性别：", .kind = F::List, .items = {"", "男", "女"}},
+                                   {.name = "edtAge", .caption = "年龄："},
+                                   {.name = "edtUnitName", .caption = "单位名称：", .kind = F::Unit,
+                                    .buttonName = "btnSelectUnit", .buttonCaption = "...", .onButton = pick,
+                                    .width = 220, .newRow = true},
+                                   {.name = "edtPrsName", .caption = "员工姓名：", .newRow = true},
+                                   {.name = "edtPrsCode", .caption = "身份证号："}},
+                                  cxTabSheet2);
+    bbSex = find->Editor<QComboBox>(QStringLiteral("bbSex"));
+    edtAge = find->Editor<QLineEdit>(QStringLiteral("edtAge"));
+    edtUnitName = find->Editor<QLineEdit>(QStringLiteral("edtUnitName"));
+    edtUnitID = find->IdEditor(QStringLiteral("edtUnitName"));
+    btnSelectUnit = find->Button(QStringLiteral("edtUnitName"));
+    edtPrsName = find->Editor<QLineEdit>(QStringLiteral("edtPrsName"));
+    edtPrsCode = find->Editor<QLineEdit>(QStringLiteral("edtPrsCode"));
     btnFind = NewNamed<QPushButton>(QStringLiteral("btnFind"), QStringLiteral("查询(&F)"), cxTabSheet2);
-    addRow(form, QStringLiteral("员工姓名："),
-           {edtPrsName, new QLabel(QStringLiteral("身份证号："), cxTabSheet2), edtPrsCode, btnFind});
+    find->AddWidget(btnFind);
+    auto* page = new QVBoxLayout(cxTabSheet2);
+    page->addWidget(find);
 
     auto* body = new QHBoxLayout;
     page->addLayout(body, 1);
@@ -154,47 +153,42 @@ TfrmPrsRetire::TfrmPrsRetire(QWidget* parent) : TfrmSearchForm(parent)
     tvArch->setColumnHidden(0, true);
     tvArch->setColumnHidden(4, true);
     body->addWidget(tvArch, 2);
-    auto* foot = new QFormLayout;
-    page->addLayout(foot);
-    edtRemarkDate = NewDateEdit(QStringLiteral("edtRemarkDate"), cxTabSheet2);
-    edtRemark = NewNamed<QLineEdit>(QStringLiteral("edtRemark"), cxTabSheet2);
-    cxButton1 = NewNamed<QPushButton>(QStringLiteral("cxButton1"), QStringLiteral("确认(&A)"), cxTabSheet2);
-    addRow(foot, QStringLiteral("退休时间："),
-           {edtRemarkDate, new QLabel(QStringLiteral("备注："), cxTabSheet2), edtRemark, cxButton1});
+    auto* foot = new QWidget(cxTabSheet2);
+    auto* entry = new TFieldBinding(
+        QString(),
+        {{.column = "RetireDate", .control = "edtRemarkDate", .kind = TEditorKind::Date, .caption = "退休时间："},
+         {.column = "Remark", .control = "edtRemark", .caption = "备注：",
+          .button = {.control = "cxButton1", .caption = "确认(&A)", .clicked = [this] { cxButton1Click(); }},
+          .beside = true}},
+        this);
+    entry->Build(nullptr, foot, {{.columns = 1}});
+    page->addWidget(foot);
+    edtRemarkDate = entry->Editor<TDateEdit>(QStringLiteral("edtRemarkDate"));
+    edtRemark = entry->Editor<QLineEdit>(QStringLiteral("edtRemark"));
+    cxButton1 = entry->Button(QStringLiteral("edtRemark"));
 
-    auto* regPage = static_cast<QVBoxLayout*>(cxTabSheet1->layout());
-    auto* regForm = new QFormLayout;
-    regPage->insertLayout(0, regForm);
-    edtUnitName1 = NewNamed<QLineEdit>(QStringLiteral("edtUnitName1"), cxTabSheet1);
-    edtUnitID1 = NewNamed<QLineEdit>(QStringLiteral("edtUnitID1"), cxTabSheet1);
-    edtUnitID1->hide();
-    btnSelectUnit1 = NewNamed<QPushButton>(QStringLiteral("btnSelectUnit1"), QStringLiteral("..."), cxTabSheet1);
-    addRow(regForm, QStringLiteral("单位名称："), {edtUnitName1, btnSelectUnit1});
-    edtPrsName1 = NewNamed<QLineEdit>(QStringLiteral("edtPrsName1"), cxTabSheet1);
-    edtTheMonth = NewNamed<QLineEdit>(QStringLiteral("edtTheMonth"), cxTabSheet1);
+    auto* registered = new TFilterPanel(QStringLiteral("pnlRegistered"),
+                                        {{.name = "edtUnitName1", .caption = "单位名称：", .kind = F::Unit,
+                                          .idName = "edtUnitID1", .buttonName = "btnSelectUnit1", .buttonCaption = "...",
+                                          .onButton = pick, .width = 220},
+                                         {.name = "edtPrsName1", .caption = "员工姓名：", .newRow = true},
+                                         {.name = "edtTheMonth", .caption = "自然月份："}},
+                                        cxTabSheet1);
+    static_cast<QVBoxLayout*>(cxTabSheet1->layout())->insertWidget(0, registered);
+    edtUnitName1 = registered->Editor<QLineEdit>(QStringLiteral("edtUnitName1"));
+    edtUnitID1 = registered->IdEditor(QStringLiteral("edtUnitName1"));
+    btnSelectUnit1 = registered->Button(QStringLiteral("edtUnitName1"));
+    edtPrsName1 = registered->Editor<QLineEdit>(QStringLiteral("edtPrsName1"));
+    edtTheMonth = registered->Editor<QLineEdit>(QStringLiteral("edtTheMonth"));
     btnSearch2 = NewNamed<QPushButton>(QStringLiteral("btnSearch2"), QStringLiteral("查询"), cxTabSheet1);
-    addRow(regForm, QStringLiteral("员工姓名："),
-           {edtPrsName1, new QLabel(QStringLiteral("自然月份："), cxTabSheet1), edtTheMonth, btnSearch2});
+    registered->AddWidget(btnSearch2);
+    auto* regPage = static_cast<QVBoxLayout*>(cxTabSheet1->layout());
     cxGrid->SetColumns(registerColumns());
     cxGridArch = archGrid(cxTabSheet1);
     regPage->addWidget(new QLabel(QStringLiteral("档案信息："), cxTabSheet1));
     regPage->addWidget(cxGridArch);
 
-    auto pick = [this] {
-        auto* dlg = NewForm<TfrmSelectUnit>(this);
-        const bool ok = ExecDialog(dlg) == QDialog::Accepted && dlg->HasCurrentRow();
-        for (auto [name, code] : {std::pair{edtUnitName, edtUnitID}, std::pair{edtUnitName1, edtUnitID1}}) {
-            name->setText(ok ? dlg->UnitName() : QString());
-            code->setText(ok ? dlg->UnitID() : QString());
-        }
-        delete dlg;
-    };
-    connect(btnSelectUnit, &QPushButton::clicked, this, pick);
-    connect(btnSelectUnit1, &QPushButton::clicked, this, pick);
-    clearCodeWithName(this, edtUnitName, edtUnitID);
-    clearCodeWithName(this, edtUnitName1, edtUnitID1);
     connect(btnFind, &QPushButton::clicked, this, [this] { btnFindClick(); });
-    connect(cxButton1, &QPushButton::clicked, this, [this] { cxButton1Click(); });
     connect(btnSearch2, &QPushButton::clicked, this, [this] { btnSearch2Click(); });
     connect(cxGrid, &TDataGrid::currentRowChanged, this, [this](int row) { showArch(cxGridArch, ADOQuery, row); });
     connect(cxGridCandidates, &TDataGrid::currentRowChanged, this, [this](int row) {
@@ -312,31 +306,8 @@ void TfrmPrsRetire::bbRefreshClick()
 TfrmPrsRetireSearch::TfrmPrsRetireSearch(QWidget* parent) : TfrmSearchForm(parent)
 {
     SetCaption(QStringLiteral("人员退休查询"));
-    auto* form = new QFormLayout(cxTabSheet2);
-    edtUnitName1 = NewNamed<QLineEdit>(QStringLiteral("edtUnitName1"), cxTabSheet2);
-    edtUnitID1 = NewNamed<QLineEdit>(QStringLiteral("edtUnitID1"), cxTabSheet2);
-    edtUnitID1->hide();
-    btnSelectUnit = NewNamed<QPushButton>(QStringLiteral("btnSelectUnit"), QStringLiteral("..."), cxTabSheet2);
-    addRow(form, QStringLiteral("单位名称："), {edtUnitName1, btnSelectUnit});
-    cmbChargeBy = NewNamed<QComboBox>(QStringLiteral("cmbChargeBy"), cxTabSheet2);
-    cmbChargeBy->setEditable(true);
-    cmbChargeBy->addItems(GetChargeByList());
-    cmbChargeBy->setEditText(QString());
-    form->addRow(QStringLiteral("操作员："), cmbChargeBy);
-    edtByDate1 = NewDateEdit(QStringLiteral("edtByDate1"), cxTabSheet2);
-    edtByDate2 = NewDateEdit(QStringLiteral("edtByDate2"), cxTabSheet2);
-    addRow(form, QStringLiteral("退休登记时间："), {edtByDate1, new QLabel(QStringLiteral("至"), cxTabSheet2), edtByDate2});
-    edtPrsName1 = NewNamed<QLineEdit>(QStringLiteral("edtPrsName1"), cxTabSheet2);
-    form->addRow(QStringLiteral("员工姓名："), edtPrsName1);
-    edtPrsCode = NewNamed<QLineEdit>(QStringLiteral("edtPrsCode"), cxTabSheet2);
-    form->addRow(QStringLiteral("身份证号："), edtPrsCode);
-    std::vector<TGridColumn> cols = registerColumns();
-    cols.erase(cols.begin() + 4);   // no birth date in the query
-    cxGrid->SetColumns(cols);
-    cxGridArch = archGrid(cxTabSheet1);
-    cxTabSheet1->layout()->addWidget(new QLabel(QStringLiteral("档案信息："), cxTabSheet1));
-    cxTabSheet1->layout()->addWidget(cxGridArch);
-    connect(btnSelectUnit, &QPushButton::clicked, this, [this] {
+    using F = TQuickFilter;
+    auto pickSome = [this] {   // several companies, "/"-joined
         auto* dlg = NewForm<TfrmSelectUnit>(this);
         dlg->SetAllUnits(true);
         dlg->bbSelect->setVisible(true);
@@ -346,8 +317,33 @@ TfrmPrsRetireSearch::TfrmPrsRetireSearch(QWidget* parent) : TfrmSearchForm(paren
             edtUnitName1->setText(dlg->SelectedValues(QStringLiteral("UnitName")).join(QLatin1Char('/')));
         }
         delete dlg;
-    });
-    clearCodeWithName(this, edtUnitName1, edtUnitID1);
+    };
+    auto* bar = new TFilterPanel(
+        QStringLiteral("pnlSearch"),
+        {{.name = "edtUnitName1", .caption = "单位名称：", .kind = F::Unit, .idName = "edtUnitID1",
+          .buttonName = "btnSelectUnit", .buttonCaption = "...", .onButton = pickSome, .width = 220},
+         {.name = "cmbChargeBy", .caption = "操作员：", .kind = F::List, .items = GetChargeByList(), .editable = true,
+          .newRow = true},
+         {.name = "edtByDate1", .caption = "退休登记时间：", .kind = F::Date, .newRow = true},
+         {.name = "edtByDate2", .caption = "至", .kind = F::Date},
+         {.name = "edtPrsName1", .caption = "员工姓名：", .newRow = true},
+         {.name = "edtPrsCode", .caption = "身份证号：", .newRow = true}},
+        cxTabSheet2);
+    (new QVBoxLayout(cxTabSheet2))->addWidget(bar);
+    edtUnitName1 = bar->Editor<QLineEdit>(QStringLiteral("edtUnitName1"));
+    edtUnitID1 = bar->IdEditor(QStringLiteral("edtUnitName1"));
+    btnSelectUnit = bar->Button(QStringLiteral("edtUnitName1"));
+    cmbChargeBy = bar->Editor<QComboBox>(QStringLiteral("cmbChargeBy"));
+    edtByDate1 = bar->Editor<TDateEdit>(QStringLiteral("edtByDate1"));
+    edtByDate2 = bar->Editor<TDateEdit>(QStringLiteral("edtByDate2"));
+    edtPrsName1 = bar->Editor<QLineEdit>(QStringLiteral("edtPrsName1"));
+    edtPrsCode = bar->Editor<QLineEdit>(QStringLiteral("edtPrsCode"));
+    std::vector<TGridColumn> cols = registerColumns();
+    cols.erase(cols.begin() + 4);   // no birth date in the query
+    cxGrid->SetColumns(cols);
+    cxGridArch = archGrid(cxTabSheet1);
+    cxTabSheet1->layout()->addWidget(new QLabel(QStringLiteral("档案信息："), cxTabSheet1));
+    cxTabSheet1->layout()->addWidget(cxGridArch);
     connect(cxGrid, &TDataGrid::currentRowChanged, this, [this](int row) { showArch(cxGridArch, ADOQuery, row); });
 }
 

@@ -11,6 +11,7 @@
 #include "foundation/business_records.h"
 #include "foundation/dialect.h"
 #include "foundation/lookups.h"
+#include "foundation/operator.h"
 #include "foundation/message_box.h"
 #include "foundation/statements.h"
 #include "foundation/like_pattern.h"
@@ -31,35 +32,40 @@ using namespace contractterm;
 
 TfrmUnitContractMainten::TfrmUnitContractMainten(QWidget* parent) : TfrmMaintenForm(parent)
 {
+    using namespace fd;
     setWindowTitle(QStringLiteral("单位派遣协议"));
     for (QAction* a : {bbSearch, bbDel, bbRefresh, bbPrint, bbFind, bbFilter, bbSaveAs})
         if (a)
             a->setVisible(false);
-    auto* form = new QFormLayout(cxTabSheet2);
-    edtID = NewNamed<QLineEdit>(QStringLiteral("edtID"), cxTabSheet2);
-    edtUnitID = NewNamed<QLineEdit>(QStringLiteral("edtUnitID"), cxTabSheet2);
-    edtID->hide();
-    edtUnitID->hide();
-    edtUnitName = NewNamed<QLineEdit>(QStringLiteral("edtUnitName"), cxTabSheet2);
-    edtUnitName->setReadOnly(true);
-    cmbChargeBy = NewNamed<QComboBox>(QStringLiteral("cmbChargeBy"), cxTabSheet2);
-    cmbSubUnitName = NewNamed<QComboBox>(QStringLiteral("cmbSubUnitName"), cxTabSheet2);
-    cmbSubUnitName->setEditable(true);
-    edtContractFirstDate = NewDateEdit(QStringLiteral("edtContractFirstDate"), cxTabSheet2);
-    edtContractBeginDate = NewDateEdit(QStringLiteral("edtContractBeginDate"), cxTabSheet2);
-    edtContractEndDate = NewDateEdit(QStringLiteral("edtContractEndDate"), cxTabSheet2);
-    edtContractLength = NewNamed<QLineEdit>(QStringLiteral("edtContractLength"), cxTabSheet2);
-    edtContractINfo = NewNamed<QLineEdit>(QStringLiteral("edtContractINfo"), cxTabSheet2);
-    edtContractOther = NewNamed<QLineEdit>(QStringLiteral("edtContractOther"), cxTabSheet2);
-    form->addRow(QStringLiteral("单位名称"), edtUnitName);
-    form->addRow(QStringLiteral("人力专员"), cmbChargeBy);
-    form->addRow(QStringLiteral("二级单位"), cmbSubUnitName);
-    form->addRow(QStringLiteral("合作始期"), edtContractFirstDate);
-    form->addRow(QStringLiteral("协议起始"), edtContractBeginDate);
-    form->addRow(QStringLiteral("协议结束"), edtContractEndDate);
-    form->addRow(QStringLiteral("期限为(年)"), edtContractLength);
-    form->addRow(QStringLiteral("协议内容"), edtContractINfo);
-    form->addRow(QStringLiteral("特殊要求"), edtContractOther);
+    const TFieldDesc chargeBy{.column = "ChargeBy", .control = "cmbChargeBy", .kind = TEditorKind::Combo,
+                              .caption = "人力专员", .itemsFrom = [](const TFieldBinding&) { return TOperator::GetOperatorCodes(); }};
+    const TFieldDesc subUnit{.column = "SubUnitName", .control = "cmbSubUnitName", .kind = TEditorKind::EditCombo,
+                             .caption = "二级单位",
+                             .itemsFrom = [](const TFieldBinding& b) { return GetSubUnitNames(b.Value("UnitID").toString()); },
+                             .itemsFollow = "UnitID"};
+    DescribeFields({.table = "E_UnitInfo",
+                    .fields = {{.column = "ID", .control = "edtID", .kind = TEditorKind::Key},
+                               Text("UnitID", "edtUnitID").Hidden(),
+                               Text("UnitName", "edtUnitName", "单位名称").ReadOnly().Required("单位不能为空"),
+                               chargeBy,
+                               subUnit,
+                               Date("ContractFirstDate", "edtContractFirstDate", "合作始期"),
+                               Date("ContractBeginDate", "edtContractBeginDate", "协议起始").Required("协议始期不能为空"),
+                               Date("ContractEndDate", "edtContractEndDate", "协议结束").Required("协议结束不能为空"),
+                               Text("ContractLength", "edtContractLength", "期限为(年)").Required("协议期限不能为空"),
+                               Text("ContractInfo", "edtContractINfo", "协议内容"),
+                               Text("ContractOther", "edtContractOther", "特殊要求")}});
+    edtID = Editor<QLineEdit>("edtID");
+    edtUnitID = Editor<QLineEdit>("edtUnitID");
+    edtUnitName = Editor<QLineEdit>("edtUnitName");
+    cmbChargeBy = Editor<QComboBox>("cmbChargeBy");
+    cmbSubUnitName = Editor<QComboBox>("cmbSubUnitName");
+    edtContractFirstDate = Editor<TDateEdit>("edtContractFirstDate");
+    edtContractBeginDate = Editor<TDateEdit>("edtContractBeginDate");
+    edtContractEndDate = Editor<TDateEdit>("edtContractEndDate");
+    edtContractLength = Editor<QLineEdit>("edtContractLength");
+    edtContractINfo = Editor<QLineEdit>("edtContractINfo");
+    edtContractOther = Editor<QLineEdit>("edtContractOther");
     connect(edtContractEndDate, &TDateEdit::dateChanged, this, [this] { recomputeLength(); });
 }
 
@@ -71,60 +77,35 @@ void TfrmUnitContractMainten::recomputeLength()
 
 void TfrmUnitContractMainten::LoadAgreement()
 {
-    QSqlQuery q(Connection());
-    if (!OpenQuery(q, QStringLiteral("select UnitID,UnitName,ChargeBy,ContractFirstDate,ContractLength,"
-                                     "ContractBeginDate,ContractEndDate,ContractInfo,ContractOther from E_UnitInfo "
-                                     "where ID=?"),
-                   {edtID->text().trimmed().toLongLong()}) ||
-        !q.next())
+    if (!Fields()->LoadRecord(QStringLiteral("ID"), edtID->text().trimmed().toLongLong()))
         return;
-    auto text = [&](int i) { return VariantToText(q.value(i)); };
-    edtUnitID->setText(text(0));
-    cmbSubUnitName->clear();
-    cmbSubUnitName->addItems(GetSubUnitNames(text(0)));
-    cmbSubUnitName->setEditText(QString());
-    edtUnitName->setText(text(1));
-    if (!text(3).isEmpty())
-        SetDate(edtContractFirstDate, QDate::fromString(text(3).left(10), Qt::ISODate));
-    if (!text(4).isEmpty())
-        edtContractLength->setText(QString::number(text(4).toDouble(), 'f', 0));
-    const QDate begin = QDate::fromString(text(5).left(10), Qt::ISODate);
-    const QDate end = QDate::fromString(text(6).left(10), Qt::ISODate);
-    if (const auto next = ProposeNextTerm(begin, end)) {
+    if (!edtContractLength->text().trimmed().isEmpty())
+        edtContractLength->setText(QString::number(edtContractLength->text().toDouble(), 'f', 0));
+    // the renewal proposes the term after the stored one
+    if (const auto next = ProposeNextTerm(DateOf(edtContractBeginDate), DateOf(edtContractEndDate))) {
         SetDate(edtContractBeginDate, next->begin);
         SetDate(edtContractEndDate, next->end);
         edtContractLength->setText(QString::number(next->length));
     }
-    edtContractINfo->setText(text(7));
-    edtContractOther->setText(text(8));
 }
 
 void TfrmUnitContractMainten::bbSaveClick()
 {
-    auto refuse = [](const char* message) {
-        MsgBox(QString::fromUtf8(message), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
-    };
-    if (edtUnitName->text().isEmpty())
-        return refuse("单位不能为空");
-    if (!DateOf(edtContractBeginDate).isValid())
-        return refuse("协议始期不能为空");
-    if (!DateOf(edtContractEndDate).isValid())
-        return refuse("协议结束不能为空");
-    if (edtContractLength->text().trimmed().isEmpty())
-        return refuse("协议期限不能为空");
-    auto iso = [](TDateEdit* e) { return DateOf(e).isValid() ? DateOf(e).toString(Qt::ISODate) : QString(); };
+    if (Fields()->Validate())
+        return;
+    auto text = [this](const char* column) { return Fields()->Value(QLatin1String(column)).toString(); };
     TAgreementTerm term;
     term.companyRow = edtID->text().trimmed().toLongLong();
-    term.unitId = edtUnitID->text();
-    term.unitName = edtUnitName->text();
-    term.subUnitName = cmbSubUnitName->currentText();
-    term.chargeBy = cmbChargeBy->currentText();
-    term.firstDate = iso(edtContractFirstDate);
-    term.beginDate = iso(edtContractBeginDate);
-    term.endDate = iso(edtContractEndDate);
-    term.length = edtContractLength->text().trimmed();
-    term.info = edtContractINfo->text();
-    term.other = edtContractOther->text();
+    term.unitId = text("UnitID");
+    term.unitName = text("UnitName");
+    term.subUnitName = text("SubUnitName");
+    term.chargeBy = text("ChargeBy");
+    term.firstDate = text("ContractFirstDate");
+    term.beginDate = text("ContractBeginDate");
+    term.endDate = text("ContractEndDate");
+    term.length = text("ContractLength").trimmed();
+    term.info = text("ContractInfo");
+    term.other = text("ContractOther");
     QString error;
     if (!SaveAgreementRenewal(term, &error)) {
         MsgBox(QStringLiteral("错误原因：") + error, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);

@@ -365,8 +365,6 @@ void TfrmUnit::bbContractRenewClick()
         return;
     auto* form = NewForm<TfrmUnitContractMainten>(this);
     form->edtID->setText(VariantToText(CurrentKey()));
-    form->cmbChargeBy->addItems(TOperator::GetOperatorCodes());
-    form->cmbChargeBy->setCurrentIndex(form->cmbChargeBy->findText(currentText(QStringLiteral("ChargeBy"))));
     form->LoadAgreement();
     form->exec();
     delete form;

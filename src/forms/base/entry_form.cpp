@@ -61,7 +61,7 @@ void TfrmEntryForm::ClearEntry()
 {
     for (const TFieldDesc& f : Fields()->Fields())
         if (!FKeepOnContinue.contains(f.column))
-            Fields()->SetValue(f.column, QVariant());
+            Fields()->SetValue(TFieldBinding::NameOf(f), QVariant());
     if (cxPageControl1)
         cxPageControl1->setCurrentIndex(0);
     if (QWidget* w = Fields()->Editor(FFirstField))

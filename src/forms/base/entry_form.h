@@ -1,7 +1,11 @@
 #pragma once
+#include "forms/base/form_seams.h"
 #include "forms/base/mainten_form.h"
 
+#include <QLineEdit>
 #include <QSet>
+#include <functional>
+#include <memory>
 
 class QCheckBox;
 
@@ -57,3 +61,22 @@ private:
     bool m_hasShown = false;
     bool m_fitted = false;
 };
+
+// Opens the entry window T of a list, modally, captioned as given: for adding
+// when `key` is null, else for editing that row (its key in edtID, then
+// LoadRecord). `prepare` gives the window what the list adds (its list,
+// the chosen company) before it loads. Returns the dialog's result.
+template <class T>
+int OpenEntry(QWidget* list, const QString& caption, const QVariant& key = QVariant(),
+              const std::function<void(T&)>& prepare = {})
+{
+    std::unique_ptr<T> form(NewForm<T>(list));
+    form->SetCaption(caption);
+    if (prepare)
+        prepare(*form);
+    if (!key.isNull()) {
+        form->edtID->setText(key.toString());
+        form->LoadRecord();
+    }
+    return ExecDialog(form.get());
+}

@@ -197,6 +197,11 @@ QString numberText(const TFieldDesc& f, const QVariant& v)
 }
 }  // namespace
 
+QString TFieldBinding::NameOf(const TFieldDesc& f)
+{
+    return f.control.isEmpty() ? f.column : f.control;
+}
+
 TFieldBinding::TFieldBinding(QString table, std::vector<TFieldDesc> fields, QObject* parent)
     : QObject(parent), m_table(std::move(table)), m_fields(std::move(fields))
 {
@@ -248,13 +253,15 @@ void TFieldBinding::Build(QTabWidget* pages, QWidget* firstPage, const std::vect
 
         // rows: the fields shown, those standing beside another joined to it
         std::vector<std::vector<size_t>> rows;
-        std::vector<size_t> hiddenFields;
+        std::vector<size_t> hiddenFields, asideFields;
         for (size_t i = 0; i < m_fields.size(); ++i) {
             const TFieldDesc& f = m_fields[i];
             if (f.page != page)
                 continue;
             if (f.kind == TEditorKind::Key || f.hidden)
                 hiddenFields.push_back(i);
+            else if (f.aside)
+                asideFields.push_back(i);
             else if (f.beside && !rows.empty())
                 rows.back().push_back(i);
             else
@@ -265,28 +272,52 @@ void TFieldBinding::Build(QTabWidget* pages, QWidget* firstPage, const std::vect
             if (m_fields[r.front()].button.below && !m_fields[r.front()].button.control.isEmpty())
                 ++lines;
         int columns = 0;
+        TPageDesc hints;
         for (const TPageDesc& d : layout)
             if (d.caption == page)
-                columns = d.columns;
+                hints = d;
+        columns = hints.columns;
+        if (!hints.name.isEmpty())
+            host->setObjectName(hints.name);
+        if (!hints.title.isEmpty() && pages && pages->indexOf(host) >= 0)
+            pages->setTabText(pages->indexOf(host), hints.title);
         if (columns <= 0)
             columns = autoColumns(lines, room);
         columns = qMax(1, qMin(columns, qMax(1, int(rows.size()))));
 
         std::vector<QFormLayout*> forms;
         std::vector<QWidget*> columnHosts;
-        if (columns == 1) {
+        QHBoxLayout* columnRow = nullptr;
+        if (columns == 1 && asideFields.empty() && hints.note.isEmpty()) {
             forms.push_back(new QFormLayout(body));
             columnHosts.push_back(body);
         } else {
-            auto* line = new QHBoxLayout(body);
-            line->setContentsMargins(0, 0, 0, 0);
+            auto* outer = new QVBoxLayout(body);
+            outer->setContentsMargins(0, 0, 0, 0);
+            columnRow = new QHBoxLayout;
+            outer->addLayout(columnRow);
             for (int c = 0; c < columns; ++c) {
                 auto* column = new QWidget(body);
                 column->setObjectName(QStringLiteral("pageColumn%1").arg(c + 1));
                 forms.push_back(new QFormLayout(column));
                 columnHosts.push_back(column);
-                line->addWidget(column, 1, Qt::AlignTop);
+                columnRow->addWidget(column, 1, Qt::AlignTop);
             }
+            if (!hints.note.isEmpty()) {
+                auto* note = new QLabel(hints.note, body);
+                note->setObjectName(QStringLiteral("lblPageNote"));
+                note->setWordWrap(true);
+                note->setStyleSheet(QStringLiteral("color: red"));
+                outer->addWidget(note);
+            }
+            outer->addStretch(1);
+        }
+        for (size_t i : asideFields) {
+            QWidget* editor = makeEditor(m_fields[i], body);
+            setReadOnly(editor, m_fields[i].readOnly);
+            columnRow->addWidget(editor, 0, Qt::AlignTop);
+            m_placed[i].editor = editor;
+            m_placed[i].form = forms.front();
         }
         const int perColumn = (lines + columns - 1) / columns;
         int line = 0;
@@ -452,7 +483,7 @@ void TFieldBinding::SetRowVisible(const QString& name, bool visible)
 void TFieldBinding::Clear()
 {
     for (const TFieldDesc& f : m_fields)
-        SetValue(f.column, QVariant());
+        SetValue(NameOf(f), QVariant());
 }
 
 void TFieldBinding::SetValue(const QString& column, const QVariant& v)
@@ -565,7 +596,7 @@ bool TFieldBinding::LoadRow(TQueryDataSet* ds, int row)
         return false;
     for (const TFieldDesc& f : m_fields)
         if (ds->FieldIndex(f.column) >= 0)
-            SetValue(f.column, ds->Value(row, f.column));
+            SetValue(NameOf(f), ds->Value(row, f.column));
     return true;
 }
 
@@ -573,17 +604,19 @@ bool TFieldBinding::LoadRecord(const QString& keyColumn, const QVariant& key)
 {
     // fields the window computes (a name looked up by its code) are not columns
     const schema::Table* declared = schema::Declared().find(m_table);
-    QStringList columns;
+    QStringList columns, names;
     for (const TFieldDesc& f : m_fields)
-        if (!declared || declared->column(f.column))
+        if (!declared || declared->column(f.column)) {
             columns << f.column;
+            names << NameOf(f);
+        }
     QSqlQuery q;
     if (!OpenQuery(q, QStringLiteral("select %1 from %2 where %3=?").arg(columns.join(QLatin1Char(',')), m_table, keyColumn),
                    {key}) ||
         !q.next())
         return false;
     for (int i = 0; i < columns.size(); ++i)
-        SetValue(columns.at(i), q.value(i));
+        SetValue(names.at(i), q.value(i));
     return true;
 }
 
@@ -592,7 +625,7 @@ TRecordValues TFieldBinding::Gather() const
     TRecordValues values;
     for (const TFieldDesc& f : m_fields)
         if (ruleOf(f) != TWriteRule::No)
-            values.insert(f.column, Value(f.column));
+            values.insert(f.column, Value(NameOf(f)));
     return values;
 }
 
@@ -607,7 +640,7 @@ QString TFieldBinding::KeyText() const
 const TFieldDesc* TFieldBinding::Validate() const
 {
     for (const TFieldDesc& f : m_fields) {
-        const QVariant v = Value(f.column);
+        const QVariant v = Value(NameOf(f));
         QString message;
         const bool empty = f.kind == TEditorKind::Picture ? v.toByteArray().isEmpty() : v.toString().trimmed().isEmpty();
         if (f.required && empty)
@@ -615,10 +648,12 @@ const TFieldDesc* TFieldBinding::Validate() const
         else if ((f.kind == TEditorKind::Number || f.kind == TEditorKind::Money) && !empty &&
                  !Decimal::fromString(v.toString()).isValid())
             message = bare(f.caption) + QStringLiteral("必须是数值！");
+        else if (f.check && !empty)
+            message = f.check(v.toString().trimmed());
         if (message.isEmpty())
             continue;
         MsgBox(message, QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
-        if (QWidget* w = Editor(f.column))
+        if (QWidget* w = Editor(NameOf(f)))
             w->setFocus();
         return &f;
     }

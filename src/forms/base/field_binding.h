@@ -8,6 +8,7 @@
 #include <vector>
 
 class QFormLayout;
+class QLayout;
 class QPushButton;
 class QTabWidget;
 class QWidget;
@@ -37,6 +38,10 @@ class TFieldBinding;
 // (operator codes, the sub-types of the chosen kind, a kind's client codes).
 using TItemSource = std::function<QStringList(const TFieldBinding& fields)>;
 
+// A field's own check of its (trimmed, not empty) text: the message shown
+// when the value is refused, empty when it is fine.
+using TFieldCheck = std::function<QString(const QString& text)>;
+
 // A push button beside a field's editor or on its own row below it.
 struct TFieldButton {
     QString control{};               // its objectName; empty: no button
@@ -60,6 +65,7 @@ struct TFieldDesc {
     bool readOnly = false;
     bool required = false;        // refused while empty (after trimming)
     QString message{};            // shown when required and empty; default "<caption>不可为空！"
+    TFieldCheck check{};          // refuses a filled-in value with its message
     int decimals = -1;            // Number: decimals shown; Money always 2
     bool stored = true;           // false: shown and loaded, never written
     bool hidden = false;          // kept in the window but not shown
@@ -72,13 +78,72 @@ struct TFieldDesc {
     bool beside = false;          // the editor stands beside the previous field's editor, in its row
     QString emptyHint{};          // Combo, DictCombo: shown while the list is empty (where a clerk fills
                                   // it); DictCombo: the dictionary window by default
+    bool aside = false;           // stands at the top right of its page, beside the columns (a photo)
+
+    // Copies with one thing changed, for the named builders below:
+    //     Dict("Duty", "cmbDuty", "职务", "职务").On("辅助信息")
+    TFieldDesc On(const QString& onPage) const { TFieldDesc f = *this; f.page = onPage; return f; }
+    TFieldDesc Required(const QString& whenEmpty = QString()) const
+    {
+        TFieldDesc f = *this;
+        f.required = true;
+        f.message = whenEmpty;
+        return f;
+    }
+    TFieldDesc Hidden() const { TFieldDesc f = *this; f.hidden = true; return f; }
+    TFieldDesc ReadOnly() const { TFieldDesc f = *this; f.readOnly = true; return f; }
+    TFieldDesc Unstored() const { TFieldDesc f = *this; f.stored = false; return f; }
+    TFieldDesc With(TFieldButton b) const { TFieldDesc f = *this; f.button = std::move(b); return f; }
+    TFieldDesc WhenEmpty(const QString& hint) const { TFieldDesc f = *this; f.emptyHint = hint; return f; }
 };
+
+// Named builders of the common fields (column, control, caption, ...); a
+// description says `using namespace fd;`.
+namespace fd {
+inline TFieldDesc Text(const QString& column, const QString& control, const QString& caption = QString())
+{
+    return {.column = column, .control = control, .caption = caption};
+}
+inline TFieldDesc Number(const QString& column, const QString& control, const QString& caption)
+{
+    return {.column = column, .control = control, .kind = TEditorKind::Number, .caption = caption};
+}
+inline TFieldDesc Money(const QString& column, const QString& control, const QString& caption)
+{
+    return {.column = column, .control = control, .kind = TEditorKind::Money, .caption = caption};
+}
+inline TFieldDesc Date(const QString& column, const QString& control, const QString& caption)
+{
+    return {.column = column, .control = control, .kind = TEditorKind::Date, .caption = caption};
+}
+inline TFieldDesc Flag(const QString& column, const QString& control, const QString& caption)
+{
+    return {.column = column, .control = control, .kind = TEditorKind::Check, .caption = caption};
+}
+inline TFieldDesc Memo(const QString& column, const QString& control, const QString& caption)
+{
+    return {.column = column, .control = control, .kind = TEditorKind::Memo, .caption = caption};
+}
+// One item of a fixed list.
+inline TFieldDesc Pick(const QString& column, const QString& control, const QString& caption, const QStringList& items)
+{
+    return {.column = column, .control = control, .kind = TEditorKind::Combo, .caption = caption, .items = items};
+}
+// One value of a dictionary type of D_BaseDict.
+inline TFieldDesc Dict(const QString& column, const QString& control, const QString& caption, const QString& type)
+{
+    return {.column = column, .control = control, .kind = TEditorKind::DictCombo, .caption = caption, .items = {type}};
+}
+}  // namespace fd
 
 // How the fields of one page are laid out.
 struct TPageDesc {
     QString caption{};            // the tab's caption; empty: the first page
     int columns = 0;              // columns of label and field, filled top to bottom; 0: one column,
                                   // more when the page is taller than the screen
+    QString name{};               // the page's objectName (the design's "cxTabSheet1")
+    QString title{};              // the first page's tab caption (its `caption` stays empty)
+    QString note{};               // a line in red under the page's fields
 };
 
 // A maintenance page described field by field: builds the editors (named as
@@ -130,6 +195,9 @@ public:
     TRecordValues Gather() const;
     // The key field's text (empty for a new row).
     QString KeyText() const;
+    // The name a field is found by: its control (unique) where it has one,
+    // since a column may be shown twice.
+    static QString NameOf(const TFieldDesc& f);
 
     // The first field that cannot be saved: its message is shown under
     // "提示", its editor gets the focus. nullptr when every field is fine.

@@ -3,6 +3,9 @@
 #include <QString>
 #include <QWidget>
 
+class QLabel;
+class QLineEdit;
+class QPushButton;
 class TDateEdit;
 
 // Widgets made with the objectName the design gives them, so the
@@ -26,3 +29,15 @@ void SetDate(TDateEdit* edit, const QDate& date);
 // "the current row, else the first": the row a window's action works on
 // (-1 when there is none).
 int CurrentOrFirst(int currentRow, int rowCount);
+
+// A push button that Enter in an entry does not press.
+QPushButton* NewButton(const QString& name, const QString& caption, QWidget* parent);
+// A window's title line ("lblTitle"): large, bold and centred.
+QLabel* NewTitle(const QString& text, QWidget* parent);
+// Enter in `edit` moves to the next control; leaving it trims its text.
+void EnterMovesOn(QWidget* window, QLineEdit* edit);
+
+// The windows of groups, rights, modules and the other administration work
+// write only for an administrator: anyone else is told "您没有此项的操作权限！"
+// and refused (true).
+bool RefusedToNonAdministrator();

@@ -110,8 +110,6 @@ int otherAdministrators(const QVariant& id)
 
 }  // namespace
 
-QString NoRightText() { return QStringLiteral("您没有此项的操作权限！"); }
-
 bool IsAdministratorOnlyKey(const QString& moduleKey)
 {
     static const QStringList keys{QStringLiteral("OperatorGroup"), QStringLiteral("PopdemForm"),

@@ -4,6 +4,7 @@
 // password change. Qt Core/Sql only: the windows call these and show the
 // outcome in the system's words.
 #include "foundation/operator_info.h"
+#include "foundation/rights_log.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -12,8 +13,6 @@
 #include <QVariantList>
 #include <vector>
 
-// "您没有此项的操作权限！"
-QString NoRightText();
 // The module keys that open only for an administrator (groups, rights, modules,
 // initialisation, start of use, history clearing, SQL console, backup and restore).
 bool IsAdministratorOnlyKey(const QString& moduleKey);

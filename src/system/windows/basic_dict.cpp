@@ -3,7 +3,14 @@
 #include "forms/base/field_binding.h"
 #include "forms/base/form_seams.h"
 #include "forms/grid/query_dataset.h"
-#include "system/windows/admin_common.h"
+#include "forms/base/named_widgets.h"
+#include "foundation/message_box.h"
+#include "system/logic/security_store.h"
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QBoxLayout>
 #include "system/logic/dict_store.h"
 
 #include <QHBoxLayout>
@@ -129,8 +136,8 @@ TFrmBasicDictMainten::TFrmBasicDictMainten(QWidget* parent) : TfrmBaseForm(paren
     for (QLineEdit* e : {edtCode, edtName, edtDictType})
         connect(e, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
     auto* buttons = new QHBoxLayout;
-    btn_add = admin_ui::Button(this, "btn_add", QStringLiteral("确定"));
-    btn_modi = admin_ui::Button(this, "btn_modi", QStringLiteral("取消"));
+    btn_add = NewButton(QStringLiteral("btn_add"), QStringLiteral("确定"), this);
+    btn_modi = NewButton(QStringLiteral("btn_modi"), QStringLiteral("取消"), this);
     buttons->addStretch();
     buttons->addWidget(btn_add);
     buttons->addWidget(btn_modi);

@@ -1,22 +1,27 @@
 #include "system/windows/change_password.h"
 
 #include "foundation/operator_info.h"
-#include "system/windows/admin_common.h"
+#include "forms/base/named_widgets.h"
 #include "foundation/message_box.h"
+#include "system/logic/security_store.h"
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QBoxLayout>
 
 #include <QFormLayout>
 #include <QHBoxLayout>
 
 TChangePasswordForm::TChangePasswordForm(QWidget* parent) : TfrmBaseForm(parent)
 {
-    using namespace admin_ui;
     SetCaption(QStringLiteral("修改操作员口令"));
     setWindowFlag(Qt::Tool);
     FormLayout()->setContentsMargins(8, 8, 8, 8);
-    FormLayout()->addWidget(Title(this, QStringLiteral("修改操作员口令")));
+    FormLayout()->addWidget(NewTitle(QStringLiteral("修改操作员口令"), this));
     auto* form = new QFormLayout;
     auto secret = [this](const char* name) {
-        QLineEdit* e = LineEdit(this, name);
+        QLineEdit* e = NewNamed<QLineEdit>(name, this);
         e->setEchoMode(QLineEdit::Password);
         return e;
     };
@@ -28,8 +33,8 @@ TChangePasswordForm::TChangePasswordForm(QWidget* parent) : TfrmBaseForm(parent)
     form->addRow(QStringLiteral("确认口令："), edtConfirmPassword);
     FormLayout()->addLayout(form);
     auto* buttons = new QHBoxLayout;
-    BitBtn1 = Button(this, "BitBtn1", QStringLiteral("确定(&O)"));
-    BitBtn2 = Button(this, "BitBtn2", QStringLiteral("取消(&C)"));
+    BitBtn1 = NewButton(QStringLiteral("BitBtn1"), QStringLiteral("确定(&O)"), this);
+    BitBtn2 = NewButton(QStringLiteral("BitBtn2"), QStringLiteral("取消(&C)"), this);
     buttons->addStretch();
     buttons->addWidget(BitBtn1);
     buttons->addWidget(BitBtn2);

@@ -1,11 +1,17 @@
 #include "system/windows/data_backup.h"
 
 #include "forms/base/form_seams.h"
-#include "system/windows/admin_common.h"
-#include "system/logic/backup_store.h"
+#include "forms/base/field_binding.h"
+#include "forms/base/named_widgets.h"
 #include "foundation/message_box.h"
-
+#include "system/logic/security_store.h"
 #include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QBoxLayout>
+#include "system/logic/backup_store.h"
+
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QProgressBar>
@@ -17,26 +23,25 @@ void letMessagesRun() { QCoreApplication::processEvents(); }
 
 TDataBackupForm::TDataBackupForm(QWidget* parent) : TfrmBaseForm(parent)
 {
-    using namespace admin_ui;
     SetCaption(QStringLiteral("数据备份"));
     FormLayout()->addWidget(new QLabel(QStringLiteral("请选择备份路径："), this));
-    auto* pathRow = new QHBoxLayout;
-    edtDirectory = LineEdit(this, "edtDirectory");
-    BitBtn1 = Button(this, "BitBtn1", QStringLiteral("..."));
-    pathRow->addWidget(edtDirectory);
-    pathRow->addWidget(BitBtn1);
-    FormLayout()->addLayout(pathRow);
-    auto* optionRow = new QHBoxLayout;
-    chkSys = new QCheckBox(QStringLiteral("导出系统表"), this);
-    chkSys->setObjectName(QStringLiteral("chkSys"));
+    auto* options = new QWidget(this);
+    auto* fields = new TFieldBinding(QString(),
+                                     {{.column = "Directory", .control = "edtDirectory",
+                                       .button = {.control = "BitBtn1", .caption = "...", .clicked = [this] { BitBtn1Click(); }}},
+                                      {.column = "Sys", .control = "chkSys", .kind = TEditorKind::Check, .caption = "导出系统表"},
+                                      {.column = "SingleTable", .control = "chkSingleTable", .kind = TEditorKind::Check,
+                                       .caption = "指定表名"},
+                                      {.column = "TableName", .control = "edtTableName", .beside = true}},
+                                     this);
+    fields->Build(nullptr, options, {{.columns = 1}});
+    FormLayout()->addWidget(options);
+    edtDirectory = fields->Editor<QLineEdit>(QStringLiteral("edtDirectory"));
+    BitBtn1 = fields->Button(QStringLiteral("edtDirectory"));
+    chkSys = fields->Editor<QCheckBox>(QStringLiteral("chkSys"));
     chkSys->setChecked(true);
-    chkSingleTable = new QCheckBox(QStringLiteral("指定表名"), this);
-    chkSingleTable->setObjectName(QStringLiteral("chkSingleTable"));
-    edtTableName = LineEdit(this, "edtTableName");
-    optionRow->addWidget(chkSys);
-    optionRow->addWidget(chkSingleTable);
-    optionRow->addWidget(edtTableName);
-    FormLayout()->addLayout(optionRow);
+    chkSingleTable = fields->Editor<QCheckBox>(QStringLiteral("chkSingleTable"));
+    edtTableName = fields->Editor<QLineEdit>(QStringLiteral("edtTableName"));
     ProgressBar = new QProgressBar(this);
     ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
     ProgressBar->hide();
@@ -45,13 +50,12 @@ TDataBackupForm::TDataBackupForm(QWidget* parent) : TfrmBaseForm(parent)
     lblText->setObjectName(QStringLiteral("lblText"));
     FormLayout()->addWidget(lblText);
     auto* buttons = new QHBoxLayout;
-    btnBackUp = Button(this, "btnBackUp", QStringLiteral("备份"));
-    BitBtn2 = Button(this, "BitBtn2", QStringLiteral("关闭"));
+    btnBackUp = NewButton(QStringLiteral("btnBackUp"), QStringLiteral("备份"), this);
+    BitBtn2 = NewButton(QStringLiteral("BitBtn2"), QStringLiteral("关闭"), this);
     buttons->addStretch();
     buttons->addWidget(btnBackUp);
     buttons->addWidget(BitBtn2);
     FormLayout()->addLayout(buttons);
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(btnBackUp, &QPushButton::clicked, this, [this] { btnBackUpClick(); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { reject(); });
 }
@@ -68,7 +72,7 @@ void TDataBackupForm::BitBtn1Click()
 
 void TDataBackupForm::btnBackUpClick()
 {
-    if (m_running || admin_ui::RefusedToNonAdministrator())
+    if (m_running || RefusedToNonAdministrator())
         return;
     if (edtDirectory->text().trimmed().isEmpty()) {
         MsgBox(QStringLiteral("请选择路径！路径不能为空。"), QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
@@ -108,7 +112,6 @@ void TDataBackupForm::btnBackUpClick()
 
 TImportDataForm::TImportDataForm(QWidget* parent) : TfrmBaseForm(parent)
 {
-    using namespace admin_ui;
     SetCaption(QStringLiteral("数据导入"));
     auto* modes = new QHBoxLayout;
     Rad_1 = new QRadioButton(QStringLiteral("覆盖数据"), this);
@@ -127,8 +130,8 @@ TImportDataForm::TImportDataForm(QWidget* parent) : TfrmBaseForm(parent)
     lblText->setObjectName(QStringLiteral("lblText"));
     FormLayout()->addWidget(lblText);
     auto* buttons = new QHBoxLayout;
-    btnImportData = Button(this, "btnImportData", QStringLiteral("导 入(&I)"));
-    TeThemeButton1 = Button(this, "TeThemeButton1", QStringLiteral("关 闭(&X)"));
+    btnImportData = NewButton(QStringLiteral("btnImportData"), QStringLiteral("导 入(&I)"), this);
+    TeThemeButton1 = NewButton(QStringLiteral("TeThemeButton1"), QStringLiteral("关 闭(&X)"), this);
     buttons->addStretch();
     buttons->addWidget(btnImportData);
     buttons->addWidget(TeThemeButton1);
@@ -139,7 +142,7 @@ TImportDataForm::TImportDataForm(QWidget* parent) : TfrmBaseForm(parent)
 
 void TImportDataForm::btnImportDataClick()
 {
-    if (m_running || admin_ui::RefusedToNonAdministrator())
+    if (m_running || RefusedToNonAdministrator())
         return;
     const QString path = PromptOpenFileName(this, QStringLiteral("数据压缩文件（*.CAB） (*.CAB *.cab)"));
     if (path.isEmpty())

@@ -1,8 +1,15 @@
 #include "system/windows/dept_manage.h"
 
 #include "forms/base/field_binding.h"
-#include "system/windows/admin_common.h"
+#include "forms/base/named_widgets.h"
+#include "forms/base/panel_entry.h"
 #include "foundation/message_box.h"
+#include "system/logic/security_store.h"
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QBoxLayout>
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -12,10 +19,9 @@
 
 TDeptManageForm::TDeptManageForm(QWidget* parent) : TfrmBaseForm(parent)
 {
-    using namespace admin_ui;
     SetCaption(QStringLiteral("组织结构管理"));
     FormLayout()->setContentsMargins(8, 8, 8, 8);
-    FormLayout()->addWidget(Title(this, QStringLiteral("组 织 结 构 管 理")));
+    FormLayout()->addWidget(NewTitle(QStringLiteral("组 织 结 构 管 理"), this));
     auto* body = new QHBoxLayout;
     FormLayout()->addLayout(body, 1);
 
@@ -26,8 +32,8 @@ TDeptManageForm::TDeptManageForm(QWidget* parent) : TfrmBaseForm(parent)
     trvDept->setEditTriggers(QAbstractItemView::NoEditTriggers);
     left->addWidget(trvDept, 1);
     auto* leftButtons = new QHBoxLayout;
-    btnDelete = Button(this, "btnDelete", QStringLiteral("删除(&D)"));
-    btnModify = Button(this, "btnModify", QStringLiteral("修改(&M)"));
+    btnDelete = NewButton(QStringLiteral("btnDelete"), QStringLiteral("删除(&D)"), this);
+    btnModify = NewButton(QStringLiteral("btnModify"), QStringLiteral("修改(&M)"), this);
     leftButtons->addWidget(btnDelete);
     leftButtons->addWidget(btnModify);
     left->addLayout(leftButtons);
@@ -58,29 +64,24 @@ TDeptManageForm::TDeptManageForm(QWidget* parent) : TfrmBaseForm(parent)
     edtDeptLevel = FFields->Editor<QLineEdit>(QStringLiteral("edtDeptLevel"));
     auto* right = new QVBoxLayout;
     right->addWidget(fields, 1);
-    auto* buttons = new QHBoxLayout;
-    btnSave = Button(this, "btnSave", QStringLiteral("添加(&S)"));
-    btnCancel = Button(this, "btnCancel", QStringLiteral("取消(C)"));
-    btnExit = Button(this, "btnExit", QStringLiteral("关闭(&X)"));
-    buttons->addStretch();
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnCancel);
-    buttons->addWidget(btnExit);
-    right->addLayout(buttons);
+    FEntry = new TPanelEntry(this, trvDept,
+                             {[this] { btnSaveClick(); }, [this] { btnCancelClick(); }, [this] { reject(); }});
+    btnSave = FEntry->btnSave;
+    btnCancel = FEntry->btnCancel;
+    btnExit = FEntry->btnExit;
+    right->addLayout(FEntry->Bar());
     body->addLayout(right, 1);
 
     for (QLineEdit* e : {edtDeptName, edtShortName, edtEnglishName, edtDeptChargePerson, edtDeptPhone})
         EnterMovesOn(this, e);
-    btnCancel->setEnabled(false);
     btnDelete->setEnabled(false);
     btnModify->setEnabled(false);
     connect(trvDept, &QTreeWidget::currentItemChanged, this, [this] { selectionChanged(); });
     connect(btnDelete, &QPushButton::clicked, this, [this] { btnDeleteClick(); });
     connect(btnModify, &QPushButton::clicked, this, [this] { btnModifyClick(); });
-    connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
-    connect(btnExit, &QPushButton::clicked, this, [this] { reject(); });
 }
+
+bool TDeptManageForm::Editing() const { return FEntry->Editing(); }
 
 void TDeptManageForm::FormShow()
 {
@@ -146,9 +147,7 @@ void TDeptManageForm::btnModifyClick()
     QTreeWidgetItem* item = trvDept->currentItem();
     if (!item)
         return;
-    m_editing = true;
-    trvDept->setEnabled(false);   // the department being edited stays the selected one
-    btnSave->setText(QStringLiteral("保存(&S)"));
+    FEntry->Edit();
     FDeptInfo = m_records.value(item);
     edtDeptName->setText(FDeptInfo.DeptName);
     edtShortName->setText(FDeptInfo.ShortName);
@@ -158,24 +157,20 @@ void TDeptManageForm::btnModifyClick()
     edtDeptPhone->setText(FDeptInfo.DeptPhone);
     edtDeptLink->setPlainText(FDeptInfo.DeptLink);
     edtDescription->setPlainText(FDeptInfo.Remark);
-    btnCancel->setEnabled(true);
 }
 
 void TDeptManageForm::btnCancelClick()
 {
     FFields->Clear();
-    btnSave->setText(QStringLiteral("添加(&S)"));
-    m_editing = false;
-    btnCancel->setEnabled(false);
+    FEntry->Add();
     edtDeptName->setFocus();
-    trvDept->setEnabled(true);
 }
 
 void TDeptManageForm::btnSaveClick()
 {
     if (FFields->Validate())
         return;
-    TDeptInfo d = m_editing ? FDeptInfo : TDeptInfo();
+    TDeptInfo d = FEntry->Editing() ? FDeptInfo : TDeptInfo();
     d.DeptName = edtDeptName->text().trimmed();
     d.ShortName = edtShortName->text().trimmed();
     d.EnglishName = edtEnglishName->text().trimmed();
@@ -184,7 +179,7 @@ void TDeptManageForm::btnSaveClick()
     d.DeptLink = edtDeptLink->toPlainText().trimmed();
     d.Remark = edtDescription->toPlainText();
     QString error;
-    if (m_editing) {
+    if (FEntry->Editing()) {
         d.DeptLevel = edtDeptLevel->text().toInt();
         if (!TDept::Modify(d, &error)) {
             if (!error.isEmpty())

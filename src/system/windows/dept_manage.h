@@ -10,6 +10,7 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TFieldBinding;
+class TPanelEntry;
 
 // "组织结构管理": the department tree. A new department is placed below the
 // selected one, its code drawn from the siblings' codes.
@@ -20,6 +21,7 @@ public:
     explicit TDeptManageForm(QWidget* parent = nullptr);
 
     TFieldBinding* FFields = nullptr;
+    TPanelEntry* FEntry = nullptr;
     QTreeWidget* trvDept = nullptr;
     QPushButton* btnDelete = nullptr;
     QPushButton* btnModify = nullptr;
@@ -36,7 +38,7 @@ public:
     QPushButton* btnExit = nullptr;
 
     TDeptInfo FDeptInfo;   // the department being added or edited
-    bool Editing() const { return m_editing; }
+    bool Editing() const;
     TDeptInfo Record(QTreeWidgetItem* node) const { return m_records.value(node); }
     QTreeWidgetItem* Node(const QString& deptId) const;
 
@@ -53,6 +55,5 @@ protected:
 private:
     void selectionChanged();
     QHash<QTreeWidgetItem*, TDeptInfo> m_records;
-    bool m_editing = false;
     bool m_loaded = false;
 };

@@ -1,25 +1,30 @@
 #include "system/windows/his_data_clear.h"
 
 #include "foundation/lookups.h"
-#include "system/windows/admin_common.h"
+#include "forms/base/named_widgets.h"
 #include "foundation/message_box.h"
+#include "system/logic/security_store.h"
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QBoxLayout>
 
-#include <QDateEdit>
+#include "forms/base/date_edit.h"
+#include "forms/base/field_binding.h"
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 
 TfrmHisDataClear::TfrmHisDataClear(QWidget* parent) : TfrmBaseForm(parent)
 {
-    using namespace admin_ui;
     SetCaption(QStringLiteral("历史数据清理"));
-    auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("选择清理的日期："), this));
-    edDate = new QDateEdit(QDate::currentDate(), this);
-    edDate->setObjectName(QStringLiteral("edDate"));
-    edDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    edDate->setCalendarPopup(true);
-    row->addWidget(edDate);
-    FormLayout()->addLayout(row);
+    auto* when = new QWidget(this);
+    auto* fields = new TFieldBinding(
+        QString(), {{.column = "ClearDate", .control = "edDate", .kind = TEditorKind::Date, .caption = "选择清理的日期："}}, this);
+    fields->Build(nullptr, when);
+    edDate = fields->Editor<TDateEdit>(QStringLiteral("edDate"));
+    SetDate(edDate, QDate::currentDate());
+    FormLayout()->addWidget(when);
     Memo = new QPlainTextEdit(this);
     Memo->setObjectName(QStringLiteral("Memo"));
     Memo->setReadOnly(true);
@@ -27,8 +32,8 @@ TfrmHisDataClear::TfrmHisDataClear(QWidget* parent) : TfrmBaseForm(parent)
                                       "    使用说明：输入一个日期，点[数据清理]，此日期之前\n的历史数据都将被清理。"));
     FormLayout()->addWidget(Memo);
     auto* buttons = new QHBoxLayout;
-    btnClear = Button(this, "btnClear", QStringLiteral("数据清理"));
-    btn_modi = Button(this, "btn_modi", QStringLiteral("关闭"));
+    btnClear = NewButton(QStringLiteral("btnClear"), QStringLiteral("数据清理"), this);
+    btn_modi = NewButton(QStringLiteral("btn_modi"), QStringLiteral("关闭"), this);
     buttons->addStretch();
     buttons->addWidget(btnClear);
     buttons->addWidget(btn_modi);
@@ -39,15 +44,15 @@ TfrmHisDataClear::TfrmHisDataClear(QWidget* parent) : TfrmBaseForm(parent)
 
 void TfrmHisDataClear::btnClearClick()
 {
-    if (admin_ui::RefusedToNonAdministrator())
+    if (RefusedToNonAdministrator())
         return;
-    if (!edDate->date().isValid()) {
+    if (!DateOf(edDate).isValid()) {
         MsgBox(QStringLiteral("请选择一个合理的日期！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
         return;
     }
     if (MsgBox(QStringLiteral("清理数据后不能恢复，确定要清理吗？"), QStringLiteral("警告"), MB_OKCANCEL | MB_ICONEXCLAMATION)
         != IDOK)
         return;
-    ClearHisData(edDate->date().toString(QStringLiteral("yyyy-MM-dd")));
+    ClearHisData(DateOf(edDate).toString(QStringLiteral("yyyy-MM-dd")));
     MsgBox(QStringLiteral("清理完毕！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
 }

@@ -1,7 +1,7 @@
 #pragma once
 #include "forms/base/base_form.h"
 
-class QDateEdit;
+class TDateEdit;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -13,7 +13,7 @@ class TfrmHisDataClear : public TfrmBaseForm
 public:
     explicit TfrmHisDataClear(QWidget* parent = nullptr);
 
-    QDateEdit* edDate = nullptr;
+    TDateEdit* edDate = nullptr;
     QPlainTextEdit* Memo = nullptr;
     QPushButton* btnClear = nullptr;   // 数据清理
     QPushButton* btn_modi = nullptr;   // 关闭

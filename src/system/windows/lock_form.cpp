@@ -3,15 +3,19 @@
 #include "foundation/operator.h"
 #include "foundation/operator_info.h"
 #include "system/logic/security_store.h"
-#include "system/windows/admin_common.h"
+#include "forms/base/named_widgets.h"
 #include "foundation/message_box.h"
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QBoxLayout>
 
 #include <QHBoxLayout>
 #include <QStyle>
 
 TfrmLock::TfrmLock(QWidget* parent) : TfrmBaseForm(parent)
 {
-    using namespace admin_ui;
     SetCaption(QStringLiteral("系统锁定，请输入当前用户口令"));
     FormLayout()->setContentsMargins(12, 12, 12, 12);
     auto* row = new QHBoxLayout;
@@ -20,10 +24,10 @@ TfrmLock::TfrmLock(QWidget* parent) : TfrmBaseForm(parent)
     Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
     row->addWidget(Image1);
     row->addWidget(new QLabel(QStringLiteral("请输入口令："), this));
-    edtPass = LineEdit(this, "edtPass");
+    edtPass = NewNamed<QLineEdit>(QStringLiteral("edtPass"), this);
     edtPass->setEchoMode(QLineEdit::Password);
     row->addWidget(edtPass, 1);
-    cxButton1 = Button(this, "cxButton1", QStringLiteral("确定(&O)"));
+    cxButton1 = NewButton(QStringLiteral("cxButton1"), QStringLiteral("确定(&O)"), this);
     row->addWidget(cxButton1);
     FormLayout()->addLayout(row);
     connect(cxButton1, &QPushButton::clicked, this, [this] { cxButton1Click(); });

@@ -2,10 +2,16 @@
 
 #include "forms/base/form_seams.h"
 #include "forms/base/field_binding.h"
-#include "system/windows/admin_common.h"
+#include "forms/base/named_widgets.h"
+#include "forms/base/panel_entry.h"
 #include "foundation/message_box.h"
-
+#include "system/logic/security_store.h"
 #include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QBoxLayout>
+
 #include <QComboBox>
 #include <QFile>
 #include <QFormLayout>
@@ -28,10 +34,9 @@ QPixmap bitmap(const QByteArray& bytes)
 
 TModuleForm::TModuleForm(QWidget* parent) : TfrmBaseForm(parent)
 {
-    using namespace admin_ui;
     SetCaption(QStringLiteral("模 块 管 理"));
     FormLayout()->setContentsMargins(8, 8, 8, 8);
-    FormLayout()->addWidget(Title(this, QStringLiteral("功 能 模 块 设 置")));
+    FormLayout()->addWidget(NewTitle(QStringLiteral("功 能 模 块 设 置"), this));
     auto* body = new QHBoxLayout;
     FormLayout()->addLayout(body, 1);
 
@@ -42,8 +47,8 @@ TModuleForm::TModuleForm(QWidget* parent) : TfrmBaseForm(parent)
     tvModule->setEditTriggers(QAbstractItemView::NoEditTriggers);
     left->addWidget(tvModule, 1);
     auto* leftButtons = new QHBoxLayout;
-    btnDelete = Button(this, "btnDelete", QStringLiteral("删除(&D)"));
-    btnModify = Button(this, "btnModify", QStringLiteral("修改(&M)"));
+    btnDelete = NewButton(QStringLiteral("btnDelete"), QStringLiteral("删除(&D)"), this);
+    btnModify = NewButton(QStringLiteral("btnModify"), QStringLiteral("修改(&M)"), this);
     leftButtons->addWidget(btnDelete);
     leftButtons->addWidget(btnModify);
     left->addLayout(leftButtons);
@@ -72,7 +77,7 @@ TModuleForm::TModuleForm(QWidget* parent) : TfrmBaseForm(parent)
     cbDisplayOnToolBar = FFields->Editor<QCheckBox>(QStringLiteral("cbDisplayOnToolBar"));
     chkVisible = FFields->Editor<QCheckBox>(QStringLiteral("chkVisible"));
     // the icon, shown as loaded, stands above the display order
-    SpeedButton1 = Button(this, "SpeedButton1", QStringLiteral("载入图标(&L)"));
+    SpeedButton1 = NewButton(QStringLiteral("SpeedButton1"), QStringLiteral("载入图标(&L)"), this);
     Icon = new QLabel(this);
     Icon->setObjectName(QStringLiteral("Icon"));
     Icon->setFixedSize(36, 36);
@@ -88,28 +93,21 @@ TModuleForm::TModuleForm(QWidget* parent) : TfrmBaseForm(parent)
     auto* right = new QVBoxLayout;
     right->addWidget(fields);
     right->addStretch();
-    auto* buttons = new QHBoxLayout;
-    btnSave = Button(this, "btnSave", QStringLiteral("添加(&S)"));
-    btnCancel = Button(this, "btnCancel", QStringLiteral("取消(C)"));
-    btnExit = Button(this, "btnExit", QStringLiteral("关闭(&X)"));
-    buttons->addStretch();
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnCancel);
-    buttons->addWidget(btnExit);
-    right->addLayout(buttons);
+    FEntry = new TPanelEntry(this, nullptr,
+                             {[this] { btnSaveClick(); }, [this] { btnCancelClick(); }, [this] { Close(); }});
+    btnSave = FEntry->btnSave;
+    btnCancel = FEntry->btnCancel;
+    btnExit = FEntry->btnExit;
+    right->addLayout(FEntry->Bar());
     body->addLayout(right, 1);
 
     for (QLineEdit* e : {edtCode, edtName, edtMethod, edtShowCode})
         EnterMovesOn(this, e);
-    btnCancel->setEnabled(false);
     btnDelete->setEnabled(false);
     btnModify->setEnabled(false);
     connect(tvModule, &QTreeWidget::currentItemChanged, this, [this] { selectionChanged(); });
     connect(btnDelete, &QPushButton::clicked, this, [this] { btnDeleteClick(); });
     connect(btnModify, &QPushButton::clicked, this, [this] { btnModifyClick(); });
-    connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
-    connect(btnExit, &QPushButton::clicked, this, [this] { Close(); });
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
 }
 
@@ -188,8 +186,7 @@ void TModuleForm::btnModifyClick()
         cmbHotKey->setCurrentIndex(hot);
     cbDisplayOnToolBar->setChecked(e.toolbar);
     chkVisible->setChecked(!e.visible);
-    btnCancel->setEnabled(true);
-    btnSave->setText(QStringLiteral("保存(&S)"));
+    FEntry->Edit();
     edtName->setFocus();
 }
 
@@ -203,8 +200,7 @@ void TModuleForm::btnCancelClick()
     setIcon(QByteArray());
     cmbHotKey->setCurrentIndex(0);
     edtCode->setEnabled(true);
-    btnCancel->setEnabled(false);
-    btnSave->setText(QStringLiteral("添加(&S)"));
+    FEntry->Add();
     edtCode->setFocus();
 }
 
@@ -225,7 +221,7 @@ void TModuleForm::SpeedButton1Click()
 
 void TModuleForm::btnSaveClick()
 {
-    if (admin_ui::RefusedToNonAdministrator())
+    if (RefusedToNonAdministrator())
         return;
     ModuleEntry e;
     e.name = edtName->text().trimmed();
@@ -265,7 +261,7 @@ void TModuleForm::btnSaveClick()
 void TModuleForm::btnDeleteClick()
 {
     QTreeWidgetItem* item = tvModule->currentItem();
-    if (!item || admin_ui::RefusedToNonAdministrator())
+    if (!item || RefusedToNonAdministrator())
         return;
     if (item->childCount() > 0) {
         MsgBox(QStringLiteral("该模块下有子模块，不能删除！"), QStringLiteral("提示"), MB_OK | MB_ICONEXCLAMATION);

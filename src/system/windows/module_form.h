@@ -12,6 +12,7 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TFieldBinding;
+class TPanelEntry;
 
 // "模 块 管 理": the module registry (entries with sign "1"). 隐藏此功能
 // ticked hides the entry. Writes only for an administrator.
@@ -34,6 +35,7 @@ public:
     QLineEdit* edtShowCode = nullptr;
     QCheckBox* cbDisplayOnToolBar = nullptr;
     QCheckBox* chkVisible = nullptr;       // 隐藏此功能
+    TPanelEntry* FEntry = nullptr;
     QPushButton* btnSave = nullptr;
     QPushButton* btnCancel = nullptr;
     QPushButton* btnExit = nullptr;

@@ -1,7 +1,14 @@
 #include "system/windows/operator_group.h"
 
-#include "system/windows/admin_common.h"
+#include "forms/base/named_widgets.h"
+#include "forms/base/panel_entry.h"
 #include "foundation/message_box.h"
+#include "system/logic/security_store.h"
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QBoxLayout>
 #include "foundation/statements.h"
 
 #include <QGridLayout>
@@ -18,10 +25,9 @@ enum Role { CodeRole = Qt::UserRole, RemarkRole };
 
 TOperatorGroup::TOperatorGroup(QWidget* parent) : TfrmBaseForm(parent)
 {
-    using namespace admin_ui;
     SetCaption(QStringLiteral("操作员组管理"));
     FormLayout()->setContentsMargins(8, 8, 8, 8);
-    FormLayout()->addWidget(Title(this, QStringLiteral("操 作 员 组 管 理")));
+    FormLayout()->addWidget(NewTitle(QStringLiteral("操 作 员 组 管 理"), this));
     auto* body = new QHBoxLayout;
     FormLayout()->addLayout(body, 1);
 
@@ -31,8 +37,8 @@ TOperatorGroup::TOperatorGroup(QWidget* parent) : TfrmBaseForm(parent)
     lvGroup->setViewMode(QListView::IconMode);
     left->addWidget(lvGroup, 1);
     auto* leftButtons = new QHBoxLayout;
-    btnDelete = Button(this, "btnDelete", QStringLiteral("删除(&D)"));
-    btnModify = Button(this, "btnModify", QStringLiteral("修改(&M)"));
+    btnDelete = NewButton(QStringLiteral("btnDelete"), QStringLiteral("删除(&D)"), this);
+    btnModify = NewButton(QStringLiteral("btnModify"), QStringLiteral("修改(&M)"), this);
     leftButtons->addWidget(btnDelete);
     leftButtons->addWidget(btnModify);
     left->addLayout(leftButtons);
@@ -43,7 +49,7 @@ TOperatorGroup::TOperatorGroup(QWidget* parent) : TfrmBaseForm(parent)
     auto* page = new QWidget;
     pages->addTab(page, QStringLiteral("操作员组"));
     auto* grid = new QGridLayout(page);
-    edtGroupName = LineEdit(page, "edtGroupName");
+    edtGroupName = NewNamed<QLineEdit>(QStringLiteral("edtGroupName"), page);
     edtDescription = new QPlainTextEdit(page);
     edtDescription->setObjectName(QStringLiteral("edtDescription"));
     grid->addWidget(new QLabel(QStringLiteral("组名称："), page), 0, 0);
@@ -52,27 +58,20 @@ TOperatorGroup::TOperatorGroup(QWidget* parent) : TfrmBaseForm(parent)
     grid->addWidget(edtDescription, 1, 1);
     auto* right = new QVBoxLayout;
     right->addWidget(pages, 1);
-    auto* buttons = new QHBoxLayout;
-    btnSave = Button(this, "btnSave", QStringLiteral("添加(&S)"));
-    btnCancel = Button(this, "btnCancel", QStringLiteral("取消(C)"));
-    btnExit = Button(this, "btnExit", QStringLiteral("关闭(&X)"));
-    buttons->addStretch();
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnCancel);
-    buttons->addWidget(btnExit);
-    right->addLayout(buttons);
+    FEntry = new TPanelEntry(this, lvGroup,
+                             {[this] { btnSaveClick(); }, [this] { btnCancelClick(); }, [this] { Close(); }});
+    btnSave = FEntry->btnSave;
+    btnCancel = FEntry->btnCancel;
+    btnExit = FEntry->btnExit;
+    right->addLayout(FEntry->Bar());
     body->addLayout(right, 2);
 
     EnterMovesOn(this, edtGroupName);
-    btnCancel->setEnabled(false);
     btnDelete->setEnabled(false);
     btnModify->setEnabled(false);
     connect(lvGroup, &QListWidget::currentItemChanged, this, [this] { selectionChanged(); });
     connect(btnDelete, &QPushButton::clicked, this, [this] { btnDeleteClick(); });
     connect(btnModify, &QPushButton::clicked, this, [this] { btnModifyClick(); });
-    connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
-    connect(btnExit, &QPushButton::clicked, this, [this] { Close(); });
 }
 
 void TOperatorGroup::FormShow()
@@ -103,39 +102,35 @@ void TOperatorGroup::selectionChanged()
     btnModify->setEnabled(selected);
 }
 
+bool TOperatorGroup::Editing() const { return FEntry->Editing(); }
+
 void TOperatorGroup::btnModifyClick()
 {
     QListWidgetItem* item = lvGroup->currentItem();
     if (!item)
         return;
-    lvGroup->setEnabled(false);   // the group being edited stays the selected one
+    FEntry->Edit();
     edtGroupName->setText(item->text());
     edtDescription->setPlainText(item->data(RemarkRole).toString());
-    m_editing = true;
-    btnCancel->setEnabled(true);
-    btnSave->setText(QStringLiteral("保存(&S)"));
 }
 
 void TOperatorGroup::btnCancelClick()
 {
-    m_editing = false;
+    FEntry->Add();
     edtGroupName->clear();
     edtDescription->clear();
     edtGroupName->setFocus();
-    btnCancel->setEnabled(false);
-    btnSave->setText(QStringLiteral("添加(&S)"));
-    lvGroup->setEnabled(true);
 }
 
 void TOperatorGroup::btnSaveClick()
 {
-    if (admin_ui::RefusedToNonAdministrator())
+    if (RefusedToNonAdministrator())
         return;
     TGroupInfo g;
     g.GrpName = edtGroupName->text().trimmed();
     g.Remark = edtDescription->toPlainText();
     QString error;
-    if (m_editing) {
+    if (FEntry->Editing()) {
         QListWidgetItem* item = lvGroup->currentItem();
         if (!item)
             return;
@@ -164,7 +159,7 @@ void TOperatorGroup::btnSaveClick()
 void TOperatorGroup::btnDeleteClick()
 {
     QListWidgetItem* item = lvGroup->currentItem();
-    if (!item || admin_ui::RefusedToNonAdministrator())
+    if (!item || RefusedToNonAdministrator())
         return;
     const QString code = item->data(CodeRole).toString();
     if (RecordExists(QStringLiteral("select ID from a_operator where Grp_Code=?"), {code})) {

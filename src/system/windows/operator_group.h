@@ -1,6 +1,7 @@
 #pragma once
 #include "forms/base/base_form.h"
 
+class TPanelEntry;
 class QListWidget;
 class QListWidgetItem;
 class QLineEdit;
@@ -20,11 +21,12 @@ public:
     QPushButton* btnModify = nullptr;
     QLineEdit* edtGroupName = nullptr;
     QPlainTextEdit* edtDescription = nullptr;
+    TPanelEntry* FEntry = nullptr;
     QPushButton* btnSave = nullptr;
     QPushButton* btnCancel = nullptr;
     QPushButton* btnExit = nullptr;
 
-    bool Editing() const { return m_editing; }
+    bool Editing() const;
 
     virtual void btnModifyClick();
     virtual void btnCancelClick();
@@ -37,6 +39,5 @@ protected:
 private:
     void loadGroups();
     void selectionChanged();
-    bool m_editing = false;
     bool m_loaded = false;
 };

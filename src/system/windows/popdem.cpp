@@ -1,7 +1,13 @@
 #include "system/windows/popdem.h"
 
-#include "system/windows/admin_common.h"
+#include "forms/base/named_widgets.h"
 #include "foundation/message_box.h"
+#include "system/logic/security_store.h"
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QBoxLayout>
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -17,10 +23,9 @@ constexpr int ColCode = 0, ColName = 1, ColRight = 2;
 
 TPopdemForm::TPopdemForm(QWidget* parent) : TfrmBaseForm(parent)
 {
-    using namespace admin_ui;
     SetCaption(QStringLiteral("操作员组权限设置"));
     FormLayout()->setContentsMargins(8, 8, 8, 8);
-    FormLayout()->addWidget(Title(this, QStringLiteral("权 限 设 置")));
+    FormLayout()->addWidget(NewTitle(QStringLiteral("权 限 设 置"), this));
     auto* body = new QHBoxLayout;
     FormLayout()->addLayout(body, 1);
 
@@ -48,10 +53,10 @@ TPopdemForm::TPopdemForm(QWidget* parent) : TfrmBaseForm(parent)
     body->addLayout(right, 2);
 
     auto* buttons = new QHBoxLayout;
-    btnExit = Button(this, "btnExit", QStringLiteral("关闭(&X)"));
-    btnSelectAll = Button(this, "btnSelectAll", QStringLiteral("全选"));
-    btnNoSelectAll = Button(this, "btnNoSelectAll", QStringLiteral("全删"));
-    btnSave = Button(this, "btnSave", QStringLiteral("保存(&S)"));
+    btnExit = NewButton(QStringLiteral("btnExit"), QStringLiteral("关闭(&X)"), this);
+    btnSelectAll = NewButton(QStringLiteral("btnSelectAll"), QStringLiteral("全选"), this);
+    btnNoSelectAll = NewButton(QStringLiteral("btnNoSelectAll"), QStringLiteral("全删"), this);
+    btnSave = NewButton(QStringLiteral("btnSave"), QStringLiteral("保存(&S)"), this);
     buttons->addWidget(btnExit);
     buttons->addStretch();
     buttons->addWidget(btnSelectAll);
@@ -162,7 +167,7 @@ void TPopdemForm::btnNoSelectAllClick()
 void TPopdemForm::btnSaveClick()
 {
     const QString group = SelectedGroup();
-    if (group.isEmpty() || admin_ui::RefusedToNonAdministrator())
+    if (group.isEmpty() || RefusedToNonAdministrator())
         return;
     QStringList allowed, denied;
     for (QTreeWidgetItemIterator it(tvModule); *it; ++it)

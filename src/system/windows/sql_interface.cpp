@@ -3,7 +3,13 @@
 #include "forms/base/form_seams.h"
 #include "foundation/message_box.h"
 #include "foundation/statements.h"
-#include "system/windows/admin_common.h"
+#include "forms/base/named_widgets.h"
+#include "system/logic/security_store.h"
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QBoxLayout>
 #include "system/logic/sql_console_store.h"
 #include "system/windows/sql_string.h"
 
@@ -19,7 +25,6 @@
 
 TFrmSQLInterface::TFrmSQLInterface(QWidget* parent) : TfrmBaseForm(parent)
 {
-    using namespace admin_ui;
     SetCaption(QStringLiteral("数据库接口"));
     resize(800, 560);
     auto* splitter = new QSplitter(Qt::Vertical, this);
@@ -30,10 +35,10 @@ TFrmSQLInterface::TFrmSQLInterface(QWidget* parent) : TfrmBaseForm(parent)
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     upper->addWidget(Memo1, 1);
     auto* buttons = new QVBoxLayout;
-    btnExec = Button(box, "btnExec", QStringLiteral("执行"));
-    btnLoad = Button(box, "btnLoad", QStringLiteral("调入"));
-    btnSave = Button(box, "btnSave", QStringLiteral("存储"));
-    BitBtn6 = Button(box, "BitBtn6", QStringLiteral("关闭"));
+    btnExec = NewButton(QStringLiteral("btnExec"), QStringLiteral("执行"), box);
+    btnLoad = NewButton(QStringLiteral("btnLoad"), QStringLiteral("调入"), box);
+    btnSave = NewButton(QStringLiteral("btnSave"), QStringLiteral("存储"), box);
+    BitBtn6 = NewButton(QStringLiteral("BitBtn6"), QStringLiteral("关闭"), box);
     for (QPushButton* b : {btnExec, btnLoad, btnSave, BitBtn6})
         buttons->addWidget(b);
     buttons->addStretch();
@@ -56,7 +61,7 @@ TFrmSQLInterface::TFrmSQLInterface(QWidget* parent) : TfrmBaseForm(parent)
 
 void TFrmSQLInterface::btnExecClick()
 {
-    if (admin_ui::RefusedToNonAdministrator())
+    if (RefusedToNonAdministrator())
         return;
     const QString text = Memo1->toPlainText();
     if (text.trimmed().isEmpty())

@@ -3,7 +3,14 @@
 #include "forms/base/field_binding.h"
 #include "forms/base/form_seams.h"
 #include "forms/grid/query_dataset.h"
-#include "system/windows/admin_common.h"
+#include "forms/base/named_widgets.h"
+#include "foundation/message_box.h"
+#include "system/logic/security_store.h"
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QBoxLayout>
 #include "system/logic/sql_console_store.h"
 
 #include <QAction>
@@ -81,11 +88,11 @@ TFrmSQLStringMainten::TFrmSQLStringMainten(QWidget* parent) : TfrmBaseForm(paren
     edtSQL = FFields->Editor<QPlainTextEdit>(QStringLiteral("edtSQL"));
     edtRemark = FFields->Editor<QPlainTextEdit>(QStringLiteral("edtRemark"));
     edtID = FFields->Editor<QLineEdit>(QStringLiteral("edtID"));
-    admin_ui::EnterMovesOn(this, edtName);
+    EnterMovesOn(this, edtName);
     FormLayout()->addWidget(new QLabel(QStringLiteral("注意：SQL语句中间不要插入回车符"), this));
     auto* buttons = new QHBoxLayout;
-    btn_add = admin_ui::Button(this, "btn_add", QStringLiteral("确定"));
-    btn_modi = admin_ui::Button(this, "btn_modi", QStringLiteral("取消"));
+    btn_add = NewButton(QStringLiteral("btn_add"), QStringLiteral("确定"), this);
+    btn_modi = NewButton(QStringLiteral("btn_modi"), QStringLiteral("取消"), this);
     buttons->addStretch();
     buttons->addWidget(btn_add);
     buttons->addWidget(btn_modi);

@@ -18,7 +18,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QToolBar>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {

@@ -1,8 +1,14 @@
 #include "system/windows/system_init.h"
 
-#include "system/windows/admin_common.h"
-#include "system/logic/system_setup_store.h"
+#include "forms/base/named_widgets.h"
 #include "foundation/message_box.h"
+#include "system/logic/security_store.h"
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QBoxLayout>
+#include "system/logic/system_setup_store.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -12,7 +18,6 @@
 
 TfrmSystemInit::TfrmSystemInit(QWidget* parent) : TfrmBaseForm(parent)
 {
-    using namespace admin_ui;
     SetCaption(QStringLiteral("系统初始化"));
     resize(480, 420);
     auto* box = new QGroupBox(QStringLiteral("初始化项目选择"), this);
@@ -27,10 +32,10 @@ TfrmSystemInit::TfrmSystemInit(QWidget* parent) : TfrmBaseForm(parent)
     inner->addWidget(tvArch);
     FormLayout()->addWidget(box);
     auto* buttons = new QHBoxLayout;
-    btnInit = Button(this, "btnInit", QStringLiteral("初始化(&I)"));
-    btnSelectAll = Button(this, "btnSelectAll", QStringLiteral("全选(&A)"));
-    btnSelectNone = Button(this, "btnSelectNone", QStringLiteral("全否(&N)"));
-    btnClose = Button(this, "btnClose", QStringLiteral("关闭(&C)"));
+    btnInit = NewButton(QStringLiteral("btnInit"), QStringLiteral("初始化(&I)"), this);
+    btnSelectAll = NewButton(QStringLiteral("btnSelectAll"), QStringLiteral("全选(&A)"), this);
+    btnSelectNone = NewButton(QStringLiteral("btnSelectNone"), QStringLiteral("全否(&N)"), this);
+    btnClose = NewButton(QStringLiteral("btnClose"), QStringLiteral("关闭(&C)"), this);
     buttons->addWidget(btnSelectAll);
     buttons->addWidget(btnSelectNone);
     buttons->addStretch();
@@ -69,7 +74,7 @@ void TfrmSystemInit::btnSelectNoneClick()
 
 void TfrmSystemInit::btnInitClick()
 {
-    if (admin_ui::RefusedToNonAdministrator())
+    if (RefusedToNonAdministrator())
         return;
     if (MsgBox(QStringLiteral("当前系统数据即将清空，您确定要初始化吗？"), QStringLiteral("提示"),
                MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)

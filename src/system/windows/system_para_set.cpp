@@ -1,7 +1,13 @@
 #include "system/windows/system_para_set.h"
 
 #include "foundation/message_box.h"
-#include "system/windows/admin_common.h"
+#include "forms/base/named_widgets.h"
+#include "system/logic/security_store.h"
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QBoxLayout>
 
 #include <QApplication>
 #include <QGroupBox>
@@ -12,7 +18,6 @@
 
 TfrmSystemParaSet::TfrmSystemParaSet(QWidget* parent) : TfrmBaseForm(parent)
 {
-    using namespace admin_ui;
     SetCaption(QStringLiteral("系统参数设置"));
     resize(760, 480);
     auto* box = new QGroupBox(QStringLiteral("请根据参数描述，设置相应的值"), this);
@@ -33,8 +38,8 @@ TfrmSystemParaSet::TfrmSystemParaSet(QWidget* parent) : TfrmBaseForm(parent)
     inner->addWidget(tvArch);
     FormLayout()->addWidget(box);
     auto* buttons = new QHBoxLayout;
-    btnInit = Button(this, "btnInit", QStringLiteral("保存设置(&I)"));
-    btnClose = Button(this, "btnClose", QStringLiteral("关闭(&C)"));
+    btnInit = NewButton(QStringLiteral("btnInit"), QStringLiteral("保存设置(&I)"), this);
+    btnClose = NewButton(QStringLiteral("btnClose"), QStringLiteral("关闭(&C)"), this);
     buttons->addStretch();
     buttons->addWidget(btnInit);
     buttons->addWidget(btnClose);

@@ -1,8 +1,14 @@
 #include "system/windows/system_start_use.h"
 
-#include "system/windows/admin_common.h"
-#include "system/logic/system_setup_store.h"
+#include "forms/base/named_widgets.h"
 #include "foundation/message_box.h"
+#include "system/logic/security_store.h"
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QBoxLayout>
+#include "system/logic/system_setup_store.h"
 
 #include <QDate>
 #include <QGroupBox>
@@ -10,17 +16,16 @@
 
 TfrmSystemStartUse::TfrmSystemStartUse(QWidget* parent) : TfrmBaseForm(parent)
 {
-    using namespace admin_ui;
     SetCaption(QStringLiteral("系统启用"));
     auto* box = new QGroupBox(QStringLiteral("系统初始"), this);
     auto* row = new QHBoxLayout(box);
     row->addWidget(new QLabel(QStringLiteral("启用月份："), box));
-    edtTheMonth = LineEdit(box, "edtTheMonth");
+    edtTheMonth = NewNamed<QLineEdit>(QStringLiteral("edtTheMonth"), box);
     row->addWidget(edtTheMonth);
     FormLayout()->addWidget(box);
     auto* buttons = new QHBoxLayout;
-    btnInit = Button(this, "btnInit", QStringLiteral("系统启用(&I)"));
-    btnClose = Button(this, "btnClose", QStringLiteral("关闭(&C)"));
+    btnInit = NewButton(QStringLiteral("btnInit"), QStringLiteral("系统启用(&I)"), this);
+    btnClose = NewButton(QStringLiteral("btnClose"), QStringLiteral("关闭(&C)"), this);
     buttons->addStretch();
     buttons->addWidget(btnInit);
     buttons->addWidget(btnClose);
@@ -37,7 +42,7 @@ void TfrmSystemStartUse::FormShow()
 
 void TfrmSystemStartUse::btnInitClick()
 {
-    if (admin_ui::RefusedToNonAdministrator())
+    if (RefusedToNonAdministrator())
         return;
     if (SystemStarted()) {
         MsgBox(QStringLiteral("系统已经启用，不能重复启用！"), QStringLiteral("错误！"), MB_OK | MB_ICONINFORMATION);

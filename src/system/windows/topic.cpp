@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -94,27 +95,14 @@ void TfrmTopic::cxGridDBTableViewColumn4PropertiesButtonClick()
 
 void TfrmTopic::bbAddClick()
 {
-    std::unique_ptr<TfrmTopicAdd> dlg(NewForm<TfrmTopicAdd>(this));
-    dlg->FList = this;
-    dlg->SetCaption(QStringLiteral("政策法规登记"));
-    ExecDialog(dlg.get());
+    OpenEntry<TfrmTopicAdd>(this, QStringLiteral("政策法规登记"), QVariant(), [this](TfrmTopicAdd& f) { f.FList = this; });
 }
 
 void TfrmTopic::bbEditClick()
 {
     TfrmListForm::bbEditClick();
-    if (!ADOQuery->Active() || ADOQuery->IsEmpty())
-        return;
-    const QVariant key = CurrentKey();
-    if (!key.isValid())
-        return;
-    std::unique_ptr<TfrmTopicAdd> dlg(NewForm<TfrmTopicAdd>(this));
-    dlg->FList = this;
-    dlg->SetCaption(QStringLiteral("政策法规修改"));
-    dlg->edtID->setText(VariantToText(key));
-    dlg->chkContinue->setVisible(false);
-    dlg->LoadTopic();
-    ExecDialog(dlg.get());
+    if (ADOQuery->Active() && !ADOQuery->IsEmpty() && CurrentKey().isValid())
+        OpenEntry<TfrmTopicAdd>(this, QStringLiteral("政策法规修改"), CurrentKey(), [this](TfrmTopicAdd& f) { f.FList = this; });
 }
 
 // ---- TfrmTopicAdd -------------------------------------------------------------------------------
@@ -147,8 +135,9 @@ TfrmTopicAdd::TfrmTopicAdd(QWidget* parent) : TfrmEntryForm(parent)
     };
 }
 
-void TfrmTopicAdd::LoadTopic()
+void TfrmTopicAdd::LoadRecord()
 {
+    chkContinue->setVisible(false);
     TopicInput in;
     if (::LoadTopic(edtID->text(), &in)) {
         edtTitle->setText(in.title);

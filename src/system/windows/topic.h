@@ -45,7 +45,8 @@ public:
     QLineEdit* edtFileName = nullptr;
     QPushButton* btnBrowse = nullptr;   // 浏览...
 
-    void LoadTopic();
+    // The topic whose key is in edtID (editing).
+    void LoadRecord() override;
     void ClearTopic() { ClearEntry(); }
     virtual void btnBrowseClick();
     virtual void tbSaveClick() { bbSaveClick(); }

@@ -1,15 +1,21 @@
 #include "system/windows/work_alert.h"
 
+#include "forms/base/filter_panel.h"
 #include "forms/base/form_seams.h"
 #include "forms/grid/query_dataset.h"
 #include "foundation/operator_info.h"
 #include "foundation/message_box.h"
 #include "foundation/statements.h"
-#include "system/windows/admin_common.h"
+#include "forms/base/named_widgets.h"
+#include "system/logic/security_store.h"
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QBoxLayout>
 #include "system/logic/work_alert_store.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -21,42 +27,36 @@
 
 WorkAlertSearchPanel BuildWorkAlertSearchPanel(QWidget* owner, bool withDealState, bool withEndDates)
 {
-    using namespace admin_ui;
-    WorkAlertSearchPanel p;
-    p.pages = new QTabWidget(owner);
-    p.pages->setObjectName(QStringLiteral("pcSearch"));
-    auto* page = new QWidget(p.pages);
-    auto* grid = new QGridLayout(page);
-    grid->addWidget(new QLabel(QStringLiteral("请按照下列条件组合搜索："), page), 0, 0, 1, 4);
-    int row = 1;
-    if (withDealState) {
-        p.cmbDealState = new QComboBox(page);
-        p.cmbDealState->setObjectName(QStringLiteral("cmbDealState"));
-        p.cmbDealState->addItems({QStringLiteral("未处理"), QStringLiteral("已处理")});
-        grid->addWidget(new QLabel(QStringLiteral("处理范围："), page), row, 0);
-        grid->addWidget(p.cmbDealState, row++, 1);
-    }
-    p.edtSubmitDate1 = LineEdit(page, "edtSubmitDate1");
-    p.edtSubmitDate2 = LineEdit(page, "edtSubmitDate2");
-    grid->addWidget(new QLabel(QStringLiteral("录入时间："), page), row, 0);
-    grid->addWidget(p.edtSubmitDate1, row, 1);
-    grid->addWidget(new QLabel(QStringLiteral("至："), page), row, 2);
-    grid->addWidget(p.edtSubmitDate2, row++, 3);
+    using F = TQuickFilter;
+    std::vector<TQuickFilter> filters;
+    if (withDealState)
+        filters.push_back({.name = "cmbDealState", .caption = "处理范围：", .kind = F::List, .items = {"未处理", "已处理"}});
+    filters.push_back({.name = "edtSubmitDate1", .caption = "录入时间：", .newRow = true});
+    filters.push_back({.name = "edtSubmitDate2", .caption = "至："});
     if (withEndDates) {
-        p.edtEndDate1 = LineEdit(page, "edtEndDate1");
-        p.edtEndDate2 = LineEdit(page, "edtEndDate2");
-        grid->addWidget(new QLabel(QStringLiteral("结束时间："), page), row, 0);
-        grid->addWidget(p.edtEndDate1, row, 1);
-        grid->addWidget(new QLabel(QStringLiteral("至："), page), row, 2);
-        grid->addWidget(p.edtEndDate2, row++, 3);
+        filters.push_back({.name = "edtEndDate1", .caption = "结束时间：", .newRow = true});
+        filters.push_back({.name = "edtEndDate2", .caption = "至："});
     }
-    p.edtContent = LineEdit(page, "edtContent");
-    grid->addWidget(new QLabel(withEndDates ? QStringLiteral("提醒内容：") : QStringLiteral("文章摘要："), page), row, 0);
-    grid->addWidget(p.edtContent, row++, 1, 1, 3);
-    p.btnSearch = Button(page, "btnSearch", QStringLiteral("搜索"));
-    p.btnClear = Button(page, "btnClear", QStringLiteral("清空"));
-    grid->addWidget(p.btnSearch, row, 1);
-    grid->addWidget(p.btnClear, row, 2);
+    filters.push_back({.name = "edtContent", .caption = withEndDates ? "提醒内容：" : "文章摘要：", .width = 300,
+                       .newRow = true});
+    WorkAlertSearchPanel p;
+    p.pages = NewNamed<QTabWidget>(QStringLiteral("pcSearch"), owner);
+    auto* page = new QWidget(p.pages);
+    auto* column = new QVBoxLayout(page);
+    column->addWidget(new QLabel(QStringLiteral("请按照下列条件组合搜索："), page));
+    auto* panel = new TFilterPanel(QStringLiteral("pnlSearch"), filters, page);
+    column->addWidget(panel);
+    if ((p.cmbDealState = panel->Editor<QComboBox>(QStringLiteral("cmbDealState"))))
+        p.cmbDealState->setCurrentIndex(0);
+    p.edtSubmitDate1 = panel->Editor<QLineEdit>(QStringLiteral("edtSubmitDate1"));
+    p.edtSubmitDate2 = panel->Editor<QLineEdit>(QStringLiteral("edtSubmitDate2"));
+    p.edtEndDate1 = panel->Editor<QLineEdit>(QStringLiteral("edtEndDate1"));
+    p.edtEndDate2 = panel->Editor<QLineEdit>(QStringLiteral("edtEndDate2"));
+    p.edtContent = panel->Editor<QLineEdit>(QStringLiteral("edtContent"));
+    p.btnSearch = NewButton(QStringLiteral("btnSearch"), QStringLiteral("搜索"), page);
+    p.btnClear = NewButton(QStringLiteral("btnClear"), QStringLiteral("清空"), page);
+    panel->AddWidget(p.btnSearch, true);
+    panel->AddWidget(p.btnClear);
     p.pages->addTab(page, QStringLiteral("目标查找"));
     for (QLineEdit* e : {p.edtSubmitDate1, p.edtSubmitDate2, p.edtEndDate1, p.edtEndDate2})
         if (e)
@@ -133,27 +133,16 @@ void TfrmWorkAlert::RefreshKeepingRow()
 
 void TfrmWorkAlert::bbAddClick()
 {
-    std::unique_ptr<TfrmWorkAlertAdd> dlg(NewForm<TfrmWorkAlertAdd>(this));
-    dlg->FList = this;
-    dlg->SetCaption(QStringLiteral("工作提醒登记"));
-    ExecDialog(dlg.get());
+    OpenEntry<TfrmWorkAlertAdd>(this, QStringLiteral("工作提醒登记"), QVariant(),
+                                [this](TfrmWorkAlertAdd& f) { f.FList = this; });
 }
 
 void TfrmWorkAlert::bbEditClick()
 {
     TfrmListForm::bbEditClick();
-    if (!ADOQuery->Active() || ADOQuery->IsEmpty())
-        return;
-    const QVariant key = CurrentKey();
-    if (!key.isValid())
-        return;
-    std::unique_ptr<TfrmWorkAlertAdd> dlg(NewForm<TfrmWorkAlertAdd>(this));
-    dlg->FList = this;
-    dlg->SetCaption(QStringLiteral("工作提醒修改"));
-    dlg->edtID->setText(VariantToText(key));
-    dlg->chkContinue->setVisible(false);
-    dlg->LoadAlert();
-    ExecDialog(dlg.get());
+    if (ADOQuery->Active() && !ADOQuery->IsEmpty() && CurrentKey().isValid())
+        OpenEntry<TfrmWorkAlertAdd>(this, QStringLiteral("工作提醒修改"), CurrentKey(),
+                                    [this](TfrmWorkAlertAdd& f) { f.FList = this; });
 }
 
 // ---- TfrmWorkAlertAdd ---------------------------------------------------------------------------
@@ -193,8 +182,9 @@ TfrmWorkAlertAdd::TfrmWorkAlertAdd(QWidget* parent) : TfrmEntryForm(parent)
     };
 }
 
-void TfrmWorkAlertAdd::LoadAlert()
+void TfrmWorkAlertAdd::LoadRecord()
 {
+    chkContinue->setVisible(false);
     WorkAlertInput in;
     if (LoadWorkAlert(edtID->text(), &in)) {
         edtTitle->setText(in.title);

@@ -54,7 +54,8 @@ public:
     QLineEdit* edtDealType = nullptr;
     QLineEdit* edtDealDate = nullptr;
 
-    void LoadAlert();
+    // The reminder whose key is in edtID (editing).
+    void LoadRecord() override;
     void ClearAlert() { ClearEntry(); }
     virtual void tbSaveClick() { bbSaveClick(); }
 

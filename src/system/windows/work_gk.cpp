@@ -8,7 +8,13 @@
 #include "foundation/message_box.h"
 #include "foundation/statements.h"
 #include "foundation/sys_para.h"
-#include "system/windows/admin_common.h"
+#include "forms/base/named_widgets.h"
+#include "system/logic/security_store.h"
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QBoxLayout>
 
 #include <QAction>
 #include <QDate>
@@ -34,7 +40,6 @@ int weekColumn(int week, int part) { return 2 + week * 3 + part; }
 
 TfrmWorkGK::TfrmWorkGK(QWidget* parent) : TfrmBaseForm(parent)
 {
-    using namespace admin_ui;
     SetCaption(QStringLiteral("工作计划进展管控"));
     dxBarManager1 = new QToolBar(this);
     dxBarManager1->setObjectName(QStringLiteral("dxBarManager1"));
@@ -56,12 +61,12 @@ TfrmWorkGK::TfrmWorkGK(QWidget* parent) : TfrmBaseForm(parent)
     bbExit = AddToolItem(dxBarManager1, QStringLiteral("bbExit"), QStringLiteral("退出"), true, [this] { Close(); });
 
     auto* cond = new QGridLayout;
-    edtyear = LineEdit(this, "edtyear");
-    edtzu = LineEdit(this, "edtzu");
-    edtjidu = LineEdit(this, "edtjidu");
-    edttran = LineEdit(this, "edttran");
+    edtyear = NewNamed<QLineEdit>(QStringLiteral("edtyear"), this);
+    edtzu = NewNamed<QLineEdit>(QStringLiteral("edtzu"), this);
+    edtjidu = NewNamed<QLineEdit>(QStringLiteral("edtjidu"), this);
+    edttran = NewNamed<QLineEdit>(QStringLiteral("edttran"), this);
     edttran->setPlaceholderText(QStringLiteral("yyyy-MM-dd"));
-    btnquery = Button(this, "btnquery", QStringLiteral("查询"));
+    btnquery = NewButton(QStringLiteral("btnquery"), QStringLiteral("查询"), this);
     cond->addWidget(new QLabel(QStringLiteral("年："), this), 0, 0);
     cond->addWidget(edtyear, 0, 1);
     cond->addWidget(new QLabel(QStringLiteral("如：2007"), this), 0, 2);
@@ -262,8 +267,8 @@ TfrmWorkAdd::TfrmWorkAdd(QWidget* parent) : TfrmBaseForm(parent)
     using K = TEditorKind;
     SetCaption(QStringLiteral("工作计划进展管控"));
     auto* bar = new QHBoxLayout;
-    barsave = admin_ui::Button(this, "barsave", QStringLiteral("保存(&S)"));
-    barClose = admin_ui::Button(this, "barClose", QStringLiteral("退出(&X)"));
+    barsave = NewButton(QStringLiteral("barsave"), QStringLiteral("保存(&S)"), this);
+    barClose = NewButton(QStringLiteral("barClose"), QStringLiteral("退出(&X)"), this);
     bar->addWidget(barsave);
     bar->addWidget(barClose);
     bar->addStretch();
