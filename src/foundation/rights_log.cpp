@@ -47,6 +47,9 @@ bool IsAdministrator()
     return IsAdministrator(OperatorInfo.GroupInfo.GrpCode, OperatorInfo.IfAdmin);
 }
 
+bool HasAdminFlag(const QString& ifAdmin) { return ifAdmin == QLatin1String("1"); }
+
+bool HasAdminFlag() { return HasAdminFlag(OperatorInfo.IfAdmin); }
 QString NoRightText() { return QStringLiteral("您没有此项的操作权限！"); }
 
 QString OprLogLoginText() { return QStringLiteral("登录登录"); }

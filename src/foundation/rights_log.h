@@ -13,6 +13,13 @@ bool HasModuleRight(const QString& ModuleKey, const QString& OprCode);
 // "1". The second form asks it of the logged-in operator (OperatorInfo).
 bool IsAdministrator(const QString& grpCode, const QString& ifAdmin);
 bool IsAdministrator();
+// The scope rule of the business windows: an operator whose if_admin is "1"
+// sees every client's rows and every operator's registrations, whatever the
+// group; the others only the clients in their charge and their own rows.
+// The group "000" is asked only by the administration windows and the few
+// privileged actions (IsAdministrator).
+bool HasAdminFlag(const QString& ifAdmin);
+bool HasAdminFlag();
 // "您没有此项的操作权限！"
 QString NoRightText();
 

@@ -5,6 +5,7 @@
 #include "clients/windows/unit_list.h"
 #include "forms/base/date_edit.h"
 #include "forms/base/named_widgets.h"
+#include "forms/grid/data_grid.h"
 #include "forms/grid/query_dataset.h"
 #include "foundation/business_records.h"
 #include "foundation/dialect.h"
@@ -142,6 +143,24 @@ private Q_SLOTS:
         list->bbCheckPassClick();
         QCOMPARE(value(QStringLiteral("select UnitIntState from E_UnitInfo")).toInt(), 2);
         QCOMPARE(value(QStringLiteral("select UnitState from E_UnitInfo")).toString(), UnitStateNormal);
+    }
+
+    // The department column shows the department's path in the tree.
+    void departmentColumnShowsThePath()
+    {
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into e_dept (dept_id,dept_name,super_id) values ('T9','总部','0')")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("update e_dept set super_id='T9' where dept_id='0188'")));
+        ExecSQLCmd(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName,UnitIntState,UnitState,Dept_ID) values "
+                                  "('U00001','甲',2,'正常','0188'),('U00002','乙',2,'正常',null)"));
+        std::unique_ptr<TfrmUnit> list(NewForm<TfrmUnit>());
+        list->edtUnitIntState->setText(QString());
+        list->ApplyIntState();
+        const int column = list->cxGrid->ColumnByField(QStringLiteral("dept_id"));
+        QVERIFY(column >= 0);
+        QCOMPARE(list->cxGrid->DisplayText(list->ADOQuery->Locate(QStringLiteral("UnitID"), QStringLiteral("U00001")), column),
+                 QStringLiteral("总部>一部"));
+        QCOMPARE(list->cxGrid->DisplayText(list->ADOQuery->Locate(QStringLiteral("UnitID"), QStringLiteral("U00002")), column),
+                 QString());
     }
 
     void deleteRefusedWithPersons()

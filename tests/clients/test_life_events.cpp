@@ -219,6 +219,70 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("select count(*) from E_UnitPrsRela where PrsState='离职'")), 2);
     }
 
+    // The flag if_admin decides the scope, whatever the group: an operator
+    // with the flag in group "010" sees every pending termination and every
+    // retirement candidate; one of group "000" without it only the clients
+    // in his charge (none here).
+    void scopeFollowsTheAdminFlag()
+    {
+        const QString born = QString::number(QDate::currentDate().year() - 61) + QStringLiteral("-06-01");
+        for (const char* p : {"P1", "P2"})
+            addPerson(QLatin1String(p), QLatin1String(p), {QStringLiteral("男"), born}, QStringLiteral(",Sex,Birthday"));
+        QString error;
+        QVERIFY2(AddPendingStops({QStringLiteral("P1"), QStringLiteral("P2")}, &error), qPrintable(error));
+        const struct {
+            const char* group;
+            const char* flag;
+            int seen;
+        } cases[] = {{"010", "1", 2}, {"000", "1", 2}, {"000", "0", 0}, {"010", "0", 0}};
+        for (const auto& c : cases) {
+            OperatorInfo.GroupInfo.GrpCode = QLatin1String(c.group);
+            OperatorInfo.IfAdmin = QLatin1String(c.flag);
+            OperatorInfo.OprCode = QStringLiteral("zhang");
+            const SqlFragment stops = PendingStopsSql({});
+            QCOMPARE(count(QStringLiteral("select count(*) from (") + stops.sql + QStringLiteral(") x"), stops.params), c.seen);
+            SqlFragment retire;
+            QVERIFY(RetireCandidatesSql({}, &retire, &error));
+            QCOMPARE(count(QStringLiteral("select count(*) from (") + retire.sql + QStringLiteral(") x"), retire.params), c.seen);
+        }
+    }
+
+    // The statutory ages: a man of exactly 60 and a woman of exactly 55 are
+    // candidates, one year younger they are not.
+    void retirementAgesAtTheirBoundary()
+    {
+        const int year = QDate::currentDate().year();
+        const struct {
+            const char* id;
+            const char* sex;
+            int age;
+            bool listed;
+        } cases[] = {{"M60", "男", 60, true}, {"M59", "男", 59, false}, {"F55", "女", 55, true}, {"F54", "女", 54, false}};
+        for (const auto& c : cases)
+            addPerson(QLatin1String(c.id), QLatin1String(c.id),
+                      {QString::fromUtf8(c.sex), QString::number(year - c.age) + QStringLiteral("-01-01")},
+                      QStringLiteral(",Sex,Birthday"));
+        for (const char* sex : {"", "男", "女"}) {
+            TRetireFilter f;
+            f.sex = QString::fromUtf8(sex);
+            SqlFragment q;
+            QString error;
+            QVERIFY(RetireCandidatesSql(f, &q, &error));
+            QSqlQuery rows(Connection());
+            QVERIFY(OpenQuery(rows, q.sql, q.params));
+            QStringList listed;
+            while (rows.next())
+                listed << rows.value(QStringLiteral("PrsID")).toString();
+            listed.sort();
+            QStringList expected;
+            for (const auto& c : cases)
+                if (c.listed && (f.sex.isEmpty() || f.sex == QString::fromUtf8(c.sex)))
+                    expected << QLatin1String(c.id);
+            expected.sort();
+            QCOMPARE(listed, expected);
+        }
+    }
+
     // Fewer than 15 insured years warns; 15 do not. The persons before a No
     // are registered; undo restores the former state.
     void retirementWarnsAndUndoRestoresState()

@@ -44,9 +44,9 @@ private Q_SLOTS:
         QVERIFY(ReadPersonPhoto(QVariant()).isEmpty());
     }
 
-    // A material goes with the person's materials registered below it; other
-    // materials and other persons' stay.
-    void deletingAMaterialTakesItsOwnBelowIt()
+    // Only the chosen material goes; one with materials registered below it
+    // is refused, so that none is orphaned. Other persons' stay.
+    void deletingAMaterialTakesOnlyItself()
     {
         addMaterial(QStringLiteral("P000001"), QStringLiteral("01"), QStringLiteral("0"));
         addMaterial(QStringLiteral("P000001"), QStringLiteral("0101"), QStringLiteral("01"));
@@ -57,12 +57,14 @@ private Q_SLOTS:
         QCOMPARE(types(QStringLiteral("P000001")), QStringList({"01", "0101", "010101", "02"}));
         QCOMPARE(PersonMaterials(QStringLiteral("P000001"), true).size(), size_t(2));
         QString error;
-        QVERIFY(DeletePersonMaterial(idOf(QStringLiteral("P000001"), QStringLiteral("01")), &error));
+        QVERIFY(!DeletePersonMaterial(idOf(QStringLiteral("P000001"), QStringLiteral("01")), &error));
+        QCOMPARE(error, QStringLiteral("该材料下还登记有其它材料，请先删除下级材料！"));
+        QCOMPARE(types(QStringLiteral("P000001")), QStringList({"01", "0101", "010101", "02"}));
+        QVERIFY2(DeletePersonMaterial(idOf(QStringLiteral("P000001"), QStringLiteral("010101")), &error), qPrintable(error));
+        QVERIFY2(DeletePersonMaterial(idOf(QStringLiteral("P000001"), QStringLiteral("0101")), &error), qPrintable(error));
+        QVERIFY2(DeletePersonMaterial(idOf(QStringLiteral("P000001"), QStringLiteral("01")), &error), qPrintable(error));
         QCOMPARE(types(QStringLiteral("P000001")), QStringList({"02"}));
         QCOMPARE(types(QStringLiteral("P000002")), QStringList({"01", "0101"}));
-        // a sub-material alone
-        QVERIFY(DeletePersonMaterial(idOf(QStringLiteral("P000002"), QStringLiteral("0101")), &error));
-        QCOMPARE(types(QStringLiteral("P000002")), QStringList({"01"}));
     }
 };
 

@@ -405,8 +405,9 @@ private Q_SLOTS:
             clerk.Create();
             QVERIFY(!clerk.ArchPage->actDelete->isVisible());
         }
+        // the flag decides, whatever the group
         OperatorInfo.IfAdmin = QStringLiteral("1");
-        OperatorInfo.GroupInfo.GrpCode = QStringLiteral("000");
+        OperatorInfo.GroupInfo.GrpCode = QStringLiteral("010");
         ScriptedMessages msgs;
         TfrmPerson list;
         openFirstCompany(list, QString());
@@ -419,10 +420,18 @@ private Q_SLOTS:
         list.ArchPage->actDelete->trigger();
         QCOMPARE(msgs.last().text, QStringLiteral("删除后不能恢复，确定要删除吗？"));
         QCOMPARE(value(QStringLiteral("select count(*) from B_PrsArch")).toInt(), 3);
+        // a material with another registered below it stays
         list.tvArch->setCurrentItem(list.tvArch->topLevelItem(0));
         msgs.answer(IDOK);
         list.ArchPage->actDelete->trigger();
-        QCOMPARE(value(QStringLiteral("select TypeID from B_PrsArch")).toString(), QStringLiteral("02"));
+        QVERIFY2(msgs.last().text.contains(QStringLiteral("该材料下还登记有其它材料")), qPrintable(msgs.last().text));
+        QCOMPARE(value(QStringLiteral("select count(*) from B_PrsArch")).toInt(), 3);
+        // the chosen one alone goes
+        list.tvArch->setCurrentItem(list.tvArch->topLevelItem(1));
+        msgs.answer(IDOK);
+        list.ArchPage->actDelete->trigger();
+        QCOMPARE(value(QStringLiteral("select count(*) from B_PrsArch where TypeID='02'")).toInt(), 0);
+        QCOMPARE(value(QStringLiteral("select count(*) from B_PrsArch")).toInt(), 2);
         QCOMPARE(list.tvArch->topLevelItemCount(), 1);
     }
 

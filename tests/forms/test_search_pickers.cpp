@@ -446,6 +446,29 @@ private Q_SLOTS:
         delete query;
     }
 
+    // "将要到期的协议" takes a whole number of days; other text is refused
+    // and nothing is read.
+    void agreementDaysMustBeWhole()
+    {
+        auto* query = NewForm<TfrmUnitContractSearch>();
+        query->show();
+        query->rbSoon->setChecked(true);
+        ScriptedMessages msgs;
+        for (const char* typed : {"3.5", "abc", ""}) {
+            query->ADOQuery->Close();
+            query->edtDay->setText(QLatin1String(typed));
+            query->bbSearchClick();
+            QCOMPARE(msgs.last().text, QStringLiteral("天数必须是整数！"));
+            QVERIFY(!query->ADOQuery->Active());
+        }
+        const int before = msgs.count();
+        query->edtDay->setText(QStringLiteral("10"));
+        query->bbSearchClick();
+        QCOMPARE(msgs.count(), before);
+        QVERIFY(query->ADOQuery->Active());
+        delete query;
+    }
+
     void allUnitPickerIgnoresTheScope()
     {
         setOperator("nobody", "0");

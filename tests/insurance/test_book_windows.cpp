@@ -346,14 +346,8 @@ private Q_SLOTS:
         QCOMPARE(MoneyFromVariant(GetValue(QStringLiteral("select DZFee from B_PrsInsureFeeInOut"))).toString(2),
                  QStringLiteral("1234567.89"));
 
-        // 领取: confirmed, the receiver is asked for; then it is recorded once
-        msgs.answer(IDOK);
-        win.cxButton1Click();
-        QCOMPARE(msgs.last().text, QStringLiteral("请填写领取人！"));
+        // 领取: confirmed, then recorded once
         win.edtLQPrs->setText(QStringLiteral("王五"));
-        msgs.answer(IDOK);
-        win.cxButton1Click();
-        QCOMPARE(msgs.last().text, QStringLiteral("请填写领取日期！"));
         SetDate(win.edtLQDate, QDate(2026, 6, 1));
         win.edtLQPrsCode->setText(QStringLiteral("320101"));
         msgs.answer(IDOK);

@@ -179,6 +179,27 @@ private Q_SLOTS:
         QCOMPARE(ledgerRows(), 2);
     }
 
+    // Another clerk books the header between the checks and the booking: the
+    // booking's own guard ("only while not booked") refuses, with no ledger row.
+    void bookingGuardsAgainstABookingMeanwhile()
+    {
+        QVERIFY(ComputeCatchUp(QStringLiteral("A05"), input(QStringLiteral("4800")), {QStringLiteral("U1")}, false).ok);
+        bool bookedMeanwhile = false;
+        SetStatementHook([&](const QString& sql) {
+            if (!bookedMeanwhile && sql.contains(QStringLiteral("set boolSubmit='1'"))) {
+                bookedMeanwhile = true;
+                return ExecSQLCmd(QStringLiteral("update B_A05YearZJList set boolSubmit='1' where Unitid='U1' and TheYear='2024'"));
+            }
+            return true;
+        });
+        const Outcome o = BookCatchUp(QStringLiteral("A05"), QStringLiteral("U1"), QStringLiteral("2024"));
+        SetStatementHook({});
+        QVERIFY(bookedMeanwhile);
+        QVERIFY(!o.ok);
+        QCOMPARE(o.message, QStringLiteral("当前月份已经记账，不能继续！"));
+        QCOMPARE(ledgerRows(), 0);
+    }
+
     void allComputationIsAllOrNothing()
     {
         QVERIFY(ComputeCatchUp(QStringLiteral("A05"), input(QStringLiteral("4800")), {QStringLiteral("U1")}, false).ok);

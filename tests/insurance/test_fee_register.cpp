@@ -127,11 +127,19 @@ private Q_SLOTS:
         QString message;
         QVERIFY(AddFeePersons(QStringLiteral("A02"), ids({"P1"}), &message));
         const qlonglong id = GetValue(QStringLiteral("select ID from B_PrsInsureFeeInOut")).toLongLong();
-        QVERIFY(!CollectFee(id, QString(), QStringLiteral("2026-06-01"), QString(), &message));
-        QCOMPARE(message, QStringLiteral("请填写领取人！"));
-        QVERIFY(!CollectFee(id, QStringLiteral("王五"), QString(), QString(), &message));
-        QCOMPARE(message, QStringLiteral("请填写领取日期！"));
+        QVERIFY(!CollectFee(id, QStringLiteral("王五"), QStringLiteral("2026-13-01"), QString(), &message));
+        QCOMPARE(message, QStringLiteral("领取日期不是有效的日期！"));
         QVERIFY(GetValue(QStringLiteral("select BoolLQ from B_PrsInsureFeeInOut")).isNull());
+        // an empty receiver and date are written empty
+        QVERIFY(AddFeePersons(QStringLiteral("A02"), ids({"P2"}), &message));
+        const qlonglong blank = GetValue(QStringLiteral("select max(ID) from B_PrsInsureFeeInOut")).toLongLong();
+        QVERIFY2(CollectFee(blank, QString(), QString(), QString(), &message), qPrintable(message));
+        QCOMPARE(GetFieldValue(QStringLiteral("select BoolLQ||'/'||coalesce(LQPrs,'null')||'/'||coalesce(LQPrsPrsCode,'null') "
+                                              "from B_PrsInsureFeeInOut where ID=?"),
+                               {blank}, QString()),
+                 QStringLiteral("1//"));
+        QVERIFY(GetValue(QStringLiteral("select LQDate from B_PrsInsureFeeInOut where ID=?"), {blank}).isNull());
+        QVERIFY(DeleteFee(blank));
         QVERIFY2(CollectFee(id, QStringLiteral("王五"), QStringLiteral("2026-06-01"), QStringLiteral("1101"), &message),
                  qPrintable(message));
         TFeeFilter collected;

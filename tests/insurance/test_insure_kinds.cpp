@@ -97,6 +97,21 @@ private Q_SLOTS:
         w->Close();
     }
 
+    void anEmptyNameIsRefused()
+    {
+        ScriptedMessages msgs;
+        msgs.answer(IDYES);
+        auto* w = openWindow();
+        renameA01(w, QStringLiteral("  "));
+        w->bbSave->trigger();
+        QCOMPARE(msgs.last().text, QStringLiteral("保险名称不能为空！"));
+        QCOMPARE(value(QStringLiteral("select InsureName from D_InsureType where InsureID='A01'")), QStringLiteral("养老保险"));
+        QCOMPARE(value(QStringLiteral("select InsureName from D_InsureSubType where InsureID='A01'")), QStringLiteral("养老保险"));
+        QVERIFY(w->cxGrid->HasHeldEdits());
+        msgs.answer(IDNO);
+        w->Close();
+    }
+
     void failingLastStatementChangesNothing()
     {
         plantFailingImportMap(db->isPostgres());

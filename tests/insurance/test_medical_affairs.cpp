@@ -303,7 +303,9 @@ private Q_SLOTS:
         QCOMPARE(int(PayOutEntitlement(typed, "李四", QDate())), int(PayOut::NoDate));
         QCOMPARE(int(PayOutEntitlement(typed, "李四", QDate(2026, 5, 1))), int(PayOut::Done));
         QCOMPARE(count("B_MediSYJT", "Id=? and BoolDone='1' and DoneOprName='李四' and DoneByOprName='张三'", {typed}), 1);
-        QCOMPARE(int(PayOutEntitlement(typed, "李四", QDate(2026, 5, 1))), int(PayOut::NotComputed));
+        // a list read before the pay-out pays it out again: refused as paid out
+        QCOMPARE(int(PayOutEntitlement(typed, "王五", QDate(2026, 5, 2))), int(PayOut::PaidOut));
+        QCOMPARE(count("B_MediSYJT", "Id=? and DoneOprName='李四'", {typed}), 1);
     }
 
     void queriesBindEveryConditionAndIncludeTheWholeEndDay()

@@ -71,6 +71,18 @@ private Q_SLOTS:
         QCOMPARE(Decimal::fromString(row(id, QStringLiteral("PrsFee"))).toString(2), QStringLiteral("2000.00"));
     }
 
+    // A change with no new base computes no fee, not the floor's.
+    void computeWithoutANewBaseGivesNoFee()
+    {
+        QVERIFY(exec(QStringLiteral("insert into D_InsureSubType (InsureID,InsureSubName,TopBasic,LowBasic) values ('A05','城镇',25000,3000)")));
+        const QString id = change(QStringLiteral("P1"), 4000, QVariant(QMetaType::fromType<QString>()), QStringLiteral("0"),
+                                  QStringLiteral("0"));
+        QVERIFY(exec(QStringLiteral("update B_A05MonthChangeBasic set UnitFee=7,PrsFee=7 where Id=?"), {id.toLongLong()}));
+        QVERIFY(ComputeBaseChangeFees(QStringLiteral("A05"), {id}).ok);
+        QCOMPARE(Decimal::fromString(row(id, QStringLiteral("UnitFee"))).toString(2), QStringLiteral("0.00"));
+        QCOMPARE(Decimal::fromString(row(id, QStringLiteral("PrsFee"))).toString(2), QStringLiteral("0.00"));
+    }
+
     void confirmAndReverseCarryTheBase()
     {
         const QString id = change(QStringLiteral("P1"), 4000, 5200, QStringLiteral("1"), QStringLiteral("0"));

@@ -92,8 +92,9 @@ private Q_SLOTS:
         r.month = "202403";
         r.code = "30071234";
         r.base = "5200";
-        r.unitRate = "0.5";
-        r.prsRate = "0.5";
+        // unequal rates: each lands in its own column
+        r.unitRate = "12.5";
+        r.prsRate = "8.25";
         const QString id = change("A03", r);
         r.month = "202404";
         const QString next = change("A03", r);
@@ -107,6 +108,12 @@ private Q_SLOTS:
         QCOMPARE(person3("PrsA03Code"), QString("30071234"));
         QCOMPARE(Decimal::fromVariant(person3("A03Basic")), Decimal::fromInt(5200));
         QCOMPARE(person3("PrsA03State"), QString("新增"));
+        QCOMPARE(Decimal::fromVariant(person3("A03UnitRate")).toString(2), QString("12.50"));
+        QCOMPARE(Decimal::fromVariant(person3("A03PrsRate")).toString(2), QString("8.25"));
+        QCOMPARE(Decimal::fromString(value("select InsureUnitRate from B_A03MonthPrs where PrsID='P1'")).toString(2),
+                 QString("12.50"));
+        QCOMPARE(Decimal::fromString(value("select InsurePrsRate from B_A03MonthPrs where PrsID='P1'")).toString(2),
+                 QString("8.25"));
         QCOMPARE(value("select boolInsure from B_A03MonthPrs where PrsID='P1'"), QString("1"));
         QCOMPARE(value("select boolEffect from B_A03MonthBK where PrsID='P1'"), QString("1"));
         QCOMPARE(flags("A03", id), QString("1110"));

@@ -657,6 +657,30 @@ private slots:
         QCOMPARE(GetValue(QStringLiteral("select count(*) from a_operator where Opr_Code='gone'")).toInt(), 0);
     }
 
+    // Only an administrator (group "000" with the flag) gives the group
+    // "000" or the flag; the flag alone in another group is not enough.
+    void aNonAdministratorCannotGiveTheAdministratorsGroup()
+    {
+        TOperatorInfo actor;
+        actor.OprCode = QStringLiteral("clerk");
+        actor.GroupInfo.GrpCode = QStringLiteral("010");
+        actor.IfAdmin = QStringLiteral("1");
+        OperatorInput in;
+        in.code = QStringLiteral("newop");
+        in.name = QStringLiteral("新人");
+        in.deptId = QStringLiteral("01");
+        in.dataLevel = QStringLiteral("111111");
+        in.grpCode = QStringLiteral("000");
+        QCOMPARE(int(SaveOperator(in, actor)), int(OperatorSaveResult::NotAllowed));
+        in.grpCode = QStringLiteral("010");
+        in.admin = true;
+        QCOMPARE(int(SaveOperator(in, actor)), int(OperatorSaveResult::NotAllowed));
+        QCOMPARE(GetValue(QStringLiteral("select count(*) from a_operator where Opr_Code='newop'")).toInt(), 0);
+        in.admin = false;
+        QCOMPARE(int(SaveOperator(in, actor)), int(OperatorSaveResult::Saved));
+        QCOMPARE(GetValue(QStringLiteral("select count(*) from a_operator where Opr_Code='newop'")).toInt(), 1);
+    }
+
 private:
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<TempProgramFolder> m_folder;

@@ -270,6 +270,56 @@ private slots:
         QCOMPARE(GetValue(QStringLiteral("select count(*) from E_UnitPerson where ID>?"), {highest}).toInt(), 4);
     }
 
+    // A table and a column the declarations do not know (a database
+    // upgraded from an older version holds them) go into the backup and come
+    // back; a database without them takes the rest and names them.
+    void undeclaredTablesAndColumnsAreKept()
+    {
+        fill();
+        QVERIFY(ExecSQLCmd(QStringLiteral("create table B_WorkConfirm (ID integer primary key, PrsID varchar(20), "
+                                          "Amount numeric(18,2), Done date)")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_WorkConfirm (ID,PrsID,Amount,Done) values "
+                                          "(7,'P1',1234.50,'2024-02-29'),(9,'P2',null,null)")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("alter table E_UnitPerson add OldNote varchar(40)")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set OldNote='旧备注' where PrsID='P2'")));
+        const auto workRows = [] {
+            QStringList rows;
+            QSqlQuery q(Connection());
+            if (!q.exec(QStringLiteral("select ID,PrsID,Amount,Done from B_WorkConfirm order by ID")))
+                return QStringList{q.lastError().text()};
+            while (q.next())
+                rows << QStringLiteral("%1|%2|%3|%4").arg(cell(q, 0), cell(q, 1), cell(q, 2), cell(q, 3).left(11));
+            return rows;
+        };
+        const QStringList work = workRows();
+        QCOMPARE(work.size(), 2);
+        const QStringList persons = personRows();
+        QVERIFY(BackupTables(BackupOptions{}).contains(QStringLiteral("B_WorkConfirm"), Qt::CaseInsensitive));
+
+        QString error;
+        QVERIFY2(BackupDatabase(m_cab, BackupOptions{}, {}, &error), qPrintable(error));
+        QVERIFY(ExecSQLCmd(QStringLiteral("delete from B_WorkConfirm")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set OldNote=null")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("delete from E_UnitPerson where PrsID='P1'")));
+        QStringList leftOut;
+        QVERIFY2(RestoreDatabase(m_cab, RestoreMode::Replace, {}, &error, &leftOut), qPrintable(error));
+        QVERIFY2(leftOut.isEmpty(), qPrintable(leftOut.join(QLatin1Char(','))));
+        QCOMPARE(workRows(), work);
+        QCOMPARE(personRows(), persons);
+        QCOMPARE(GetValue(QStringLiteral("select OldNote from E_UnitPerson where PrsID='P2'")).toString(),
+                 QStringLiteral("旧备注"));
+
+        // a database of today's declarations: the rest comes back, these are named
+        m_db.reset();
+        m_db = std::make_unique<TestDatabase>();
+        QVERIFY2(RestoreDatabase(m_cab, RestoreMode::Replace, {}, &error, &leftOut), qPrintable(error));
+        QCOMPARE(personRows(), persons);
+        QVERIFY2(leftOut.contains(QStringLiteral("表B_WorkConfirm"), Qt::CaseInsensitive), qPrintable(leftOut.join(QLatin1Char(','))));
+        QVERIFY2(leftOut.contains(QStringLiteral("表E_UnitPerson的列OldNote"), Qt::CaseInsensitive),
+                 qPrintable(leftOut.join(QLatin1Char(','))));
+        QCOMPARE(leftOut.size(), 2);
+    }
+
     void systemTablesAreLeftOutWhenNotWanted()
     {
         BackupOptions noSystem;
@@ -305,9 +355,6 @@ private slots:
         QTest::addColumn<QString>("named");
         QTest::newRow("version") << BackupManifestName() << QByteArray("schemaVersion=\"")
                                  << QByteArray("schemaVersion=\"9.") << QStringLiteral("9.");
-        QTest::newRow("column") << QStringLiteral("E_UnitPerson.xml") << QByteArray("<s:AttributeType name=\"PrsID\"")
-                                << QByteArray("<s:AttributeType name=\"NoSuchColumn\"/><s:AttributeType name=\"PrsID\"")
-                                << QStringLiteral("NoSuchColumn");
         // versions compare as numbers
         QTest::newRow("version 10.00") << BackupManifestName()
                                        << QByteArray("schemaVersion=\"") + QByteArray(kCurrentSchemaVersion) + '"'

@@ -29,6 +29,8 @@
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTreeWidget>
+#include <QAbstractItemDelegate>
+#include <QStyleOptionViewItem>
 
 namespace {
 const QString kPass = QStringLiteral("pw");
@@ -147,6 +149,22 @@ private slots:
         QTest::newRow("date") << "date" << "0" << "2026-03-01" << "";
         QTest::newRow("text with quote") << "" << "0" << "it's" << "";
     }
+    // Only 设置值 opens an editor; the title, the old value and the
+    // description stay as read.
+    void parameterDialogEditsOnlyTheNewValue()
+    {
+        TfrmSystemParaSet w;
+        w.FormShow();
+        QVERIFY(w.tvArch->topLevelItemCount() > 0);
+        QStyleOptionViewItem option;
+        for (int c = 0; c < w.tvArch->columnCount(); ++c) {
+            const QModelIndex index = w.tvArch->model()->index(0, c);
+            QWidget* editor = w.tvArch->itemDelegateForIndex(index)->createEditor(w.tvArch->viewport(), option, index);
+            QCOMPARE(editor != nullptr, c == 3);
+            delete editor;
+        }
+    }
+
     void parameterValuesAreCheckedBeforeAnythingIsWritten()
     {
         QFETCH(QString, type);
@@ -192,12 +210,14 @@ private slots:
         QTest::newRow("update") << "update E_UnitInfo set UnitName='x'";
         QTest::newRow("delete with more") << "delete from E_UnitPerson; delete from a_operator";
         QTest::newRow("unknown table") << "delete from NoSuchTable";
+        QTest::newRow("undeclared administration table") << "delete from A_OldSetting";
         QTest::newRow("drop") << "drop table E_UnitPerson";
     }
     void initialisationRefusesAnythingButEmptyingBusinessTables()
     {
         QFETCH(QString, sql);
         addUnit(QStringLiteral("U00001"));
+        QVERIFY(ExecSQLCmd(QStringLiteral("create table A_OldSetting (Name varchar(20))")));
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into A_SysInit (orderID,TableTitle,SQLStr) values (99,'坏组',?)"), {sql}));
         TfrmSystemInit w;
         w.FormShow();
@@ -220,10 +240,13 @@ private slots:
                  QStringLiteral("U00002"));
         addUnit(QStringLiteral("U00002"));
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_PrsContract (UnitID) values (?)"), {QStringLiteral("U1")}));
+        // a business table an older version left in the database
+        QVERIFY(ExecSQLCmd(QStringLiteral("create table B_WorkConfirm (PrsID varchar(20))")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_WorkConfirm (PrsID) values ('P1')")));
         // a blank piece between separators is skipped; an empty group is not listed
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into A_SysInit (orderID,TableTitle,SQLStr) values "
                                           "(98,'两段',?),(97,'空组','')"),
-                           {QStringLiteral("delete from E_UnitLinkMan/ /delete from E_PrsContract")}));
+                           {QStringLiteral("delete from E_UnitLinkMan/ /delete from E_PrsContract/delete from b_workconfirm")}));
         TfrmSystemInit w;
         w.FormShow();
         QStringList titles;
@@ -239,6 +262,7 @@ private slots:
         QCOMPARE(msgs.last().text, QStringLiteral("初始化完成！"));
         QCOMPARE(count(QStringLiteral("select count(*) from E_UnitInfo")), 0);
         QCOMPARE(count(QStringLiteral("select count(*) from E_PrsContract")), 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from B_WorkConfirm")), 0);
         QCOMPARE(GetMaxCode(QStringLiteral("E_UnitInfo"), QStringLiteral("UnitID"), QStringLiteral("U"), 5),
                  QStringLiteral("U00001"));
         QVERIFY(count(QStringLiteral("select count(*) from a_operator")) > 0);

@@ -14,6 +14,7 @@
 #include "system/windows/work_gk.h"
 #include "shell/main_form.h"
 #include "shell/module_windows.h"
+#include "forms/base/date_edit.h"
 #include "test_support.h"
 
 #include <QCheckBox>
@@ -99,6 +100,7 @@ private slots:
         QTest::newRow("ahead, no end") << day(3) << QString() << open << true << false;
         QTest::newRow("no dates") << QString() << QString() << open << true << false;
         QTest::newRow("ended yesterday") << QString() << day(-1) << open << true << false;
+        QTest::newRow("ends today") << QString() << day(0) << open << true << true;
         QTest::newRow("dealt") << day(-1) << QString() << QVariant("1") << true << false;
         QTest::newRow("someone else's") << day(-1) << QString() << open << false << false;
     }
@@ -287,10 +289,10 @@ private slots:
         gk.bbAddClick();
 
         // the filling date finds the plans written that day
-        gk.edttran->setText(day(0));
+        gk.edttran->setDate(QDate::fromString(day(0), Qt::ISODate));
         gk.btnqueryClick();
         QCOMPARE(gk.tvPlans->rowCount(), 1);
-        gk.edttran->setText(day(1));
+        gk.edttran->setDate(QDate::fromString(day(1), Qt::ISODate));
         gk.btnqueryClick();
         QCOMPARE(gk.tvPlans->rowCount(), 0);
         gk.edttran->clear();
@@ -307,6 +309,35 @@ private slots:
         QCOMPARE(field(QStringLiteral("select workgoal from B_WorkControldetail")), QStringLiteral("目标'甲'"));
         QCOMPARE(field(QStringLiteral("select complete1 from B_WorkControldetail")), QStringLiteral("已完成"));
         QCOMPARE(field(QStringLiteral("select keywork from B_WorkControldetail")), QStringLiteral("O'Neil 的重点"));
+
+        // closing with an edit held asks: Cancel stays, No drops it, Yes writes it
+        gk.show();
+        gk.tvDetail->item(0, 3)->setText(QStringLiteral("未完成"));
+        msgs.answer(IDCANCEL);
+        QVERIFY(!gk.close());
+        QCOMPARE(msgs.last().text, QStringLiteral("更改未保存，是否保存？"));
+        msgs.answer(IDYES);
+        QVERIFY(gk.close());
+        QCOMPARE(field(QStringLiteral("select complete1 from B_WorkControldetail")), QStringLiteral("未完成"));
+    }
+
+    void closingWorkPlansWithoutSavingDropsTheEdits()
+    {
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_WorkControl (workid,workname,workyear,workquarter,workmonth,code) "
+                                          "values ('W00000001','甲组','2026','一','1','W1F')")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_WorkControldetail (workid,code,keywork,complete1) "
+                                          "values ('W00000001','W1F','重点','旧')")));
+        ScriptedMessages msgs;
+        TfrmWorkGK gk;
+        gk.Create();
+        gk.FormShow();
+        gk.show();
+        QCOMPARE(gk.tvDetail->rowCount(), 1);
+        gk.tvDetail->item(0, 3)->setText(QStringLiteral("新"));
+        msgs.answer(IDNO);
+        QVERIFY(gk.close());
+        QCOMPARE(field(QStringLiteral("select complete1 from B_WorkControldetail")), QStringLiteral("旧"));
+        QCOMPARE(msgs.last().text, QStringLiteral("更改未保存，是否保存？"));
     }
 
 private:

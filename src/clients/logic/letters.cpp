@@ -243,7 +243,7 @@ SqlFragment IssuedLettersSQL()
 {
     SqlFragment f;
     f.sql = QStringLiteral("select ID,TypeName,PrsName,UnitID,ByDate,ByOprName,Title,Nr1,Nr2,Nr3,DW,RQ,PrsID from b_zmx");
-    if (!IsAdministrator()) {
+    if (!HasAdminFlag()) {
         f.sql += QStringLiteral(" where ByOprName=?");
         f.params << OperatorInfo.OprName;
     }

@@ -136,7 +136,7 @@ SqlFragment RenewalCandidatesSql(const TRenewalFilter& filter, const QDate& toda
         f.sql += QStringLiteral(" and p.ContractType=?");
         f.params << filter.contractType;
     }
-    if (!IsAdministrator()) {
+    if (!HasAdminFlag()) {
         const SqlFragment charge = GetChargeUnitsSQL();
         f.sql += QStringLiteral(" and p.UnitID in (") + charge.sql + QStringLiteral(")");
         f.params += charge.params;
@@ -432,7 +432,7 @@ SqlFragment RenewalRegisterSql(const TRenewalRegisterFilter& filter)
                            "join E_UnitPerson b on a.PrsID=b.PrsID left join E_UnitInfo c on b.UnitID=c.UnitID where 1=1");
     AddUnitList(f, QStringLiteral("b.UnitID"), filter.unitIds);
     AddDateRange(f, QStringLiteral("a.ByTime"), filter.byFrom, filter.byTo);
-    if (!IsAdministrator()) {
+    if (!HasAdminFlag()) {
         const SqlFragment charge = GetChargeUnitsSQL();
         f.sql += QStringLiteral(" and b.UnitID in (") + charge.sql + QStringLiteral(")");
         f.params += charge.params;
@@ -443,7 +443,7 @@ SqlFragment RenewalRegisterSql(const TRenewalRegisterFilter& filter)
         f.sql += QStringLiteral(" and a.ContractCheckDate is not null");
     else if (filter.checked == TRenewalChecked::Unchecked)
         f.sql += QStringLiteral(" and a.ContractCheckDate is null");
-    if (!IsAdministrator()) {
+    if (!HasAdminFlag()) {
         f.sql += QStringLiteral(" and a.ByOprName=?");
         f.params << OperatorInfo.OprName;
     }
@@ -653,7 +653,7 @@ SqlFragment PendingStopsSql(const TPendingStopFilter& filter)
     SqlFragment f;
     f.sql = QStringLiteral("select a.*,b.PrsState,b.ArchCode,b.HKAddress from B_ContractStop a left join E_UnitPerson b "
                            "on a.PrsID=b.PrsID where coalesce(a.boolStop,'0')='0'");
-    if (!IsAdministrator()) {
+    if (!HasAdminFlag()) {
         const SqlFragment charge = GetChargeUnitsSQL();
         f.sql += QStringLiteral(" and a.UnitID in (") + charge.sql + QStringLiteral(")");
         f.params += charge.params;
@@ -691,7 +691,7 @@ bool RetireCandidatesSql(const TRetireFilter& filter, SqlFragment* sql, QString*
         f.sql += QStringLiteral(" and ((") + age + QStringLiteral(">=60 and Sex=?) or (") + age + QStringLiteral(">=55 and Sex=?))");
         f.params << QStringLiteral("男") << QStringLiteral("女");
     }
-    if (!IsAdministrator()) {
+    if (!HasAdminFlag()) {
         const SqlFragment charge = GetChargeUnitsSQL();
         f.sql += QStringLiteral(" and UnitID in (") + charge.sql + QStringLiteral(")");
         f.params += charge.params;
@@ -710,7 +710,7 @@ SqlFragment RetireRegisterSql(const TRetireRegisterFilter& filter)
     f.sql = QStringLiteral("select a.*,") + SqlPrsAgeExpr(QStringLiteral("a.Birthday")) +
             QStringLiteral(" as n1,b.LDSCH,b.HKKind,b.HKAddress,b.HighestEdu from B_PrsRetire a left join E_UnitPerson b "
                            "on a.PrsID=b.PrsID where a.BoolRetire='1'");
-    if (filter.ownOnly && !IsAdministrator()) {
+    if (filter.ownOnly && !HasAdminFlag()) {
         const SqlFragment charge = GetChargeUnitsSQL();
         f.sql += QStringLiteral(" and a.UnitID in (") + charge.sql + QStringLiteral(")");
         f.params += charge.params;
@@ -725,7 +725,7 @@ SqlFragment RetireRegisterSql(const TRetireRegisterFilter& filter)
     AddDateRange(f, QStringLiteral("a.ByDate"), filter.byFrom, filter.byTo);
     AddPrefix(f, QStringLiteral("a.PrsName"), filter.prsName);
     AddEquals(f, QStringLiteral("a.PrsCode"), filter.prsCode);
-    if (filter.ownOnly && !IsAdministrator()) {
+    if (filter.ownOnly && !HasAdminFlag()) {
         f.sql += QStringLiteral(" and a.ByOprName=?");
         f.params << OperatorInfo.OprName;
     }

@@ -53,39 +53,20 @@ bool DeletePersonMaterial(qint64 id, QString* error)
 {
     return RunInTransaction(
         [&](QString* e) {
-            // the person's materials, to find those registered below this one
-            QSqlQuery q(Connection());
-            if (!OpenQuery(q,
-                           QStringLiteral("select ID,TypeID,SuperTypeID from B_PrsArch where PrsID=(select PrsID from "
-                                          "B_PrsArch where ID=?)"),
-                           {id}, e))
+            // a material with others registered below it stays, so that none
+            // is left without its parent
+            QSqlQuery below(Connection());
+            if (!OpenQuery(below,
+                           QStringLiteral("select count(*) from B_PrsArch c, B_PrsArch p where p.ID=? and c.PrsID=p.PrsID "
+                                          "and c.ID<>p.ID and c.SuperTypeID=p.TypeID and c.SuperTypeID<>'0'"),
+                           {id}, e)
+                || !below.next())
                 return false;
-            struct Row {
-                qint64 id;
-                QString type, super;
-            };
-            std::vector<Row> rows;
-            QSet<QString> types;
-            while (q.next()) {
-                rows.push_back({q.value(0).toLongLong(), q.value(1).toString().trimmed(), q.value(2).toString().trimmed()});
-                if (rows.back().id == id)
-                    types.insert(rows.back().type);
+            if (below.value(0).toInt() > 0) {
+                *e = QStringLiteral("该材料下还登记有其它材料，请先删除下级材料！");
+                return false;
             }
-            SqlParams doomed{id};
-            for (bool grew = true; grew;) {
-                grew = false;
-                for (const Row& r : rows)
-                    if (!doomed.contains(QVariant(r.id)) && types.contains(r.super) && r.super != QLatin1String("0")) {
-                        doomed << r.id;
-                        types.insert(r.type);
-                        grew = true;
-                    }
-            }
-            QStringList marks;
-            for (int i = 0; i < doomed.size(); ++i)
-                marks << QStringLiteral("?");
-            return RunStatement(QStringLiteral("delete from B_PrsArch where ID in (%1)").arg(marks.join(QLatin1Char(','))),
-                                doomed, e);
+            return RunStatement(QStringLiteral("delete from B_PrsArch where ID=?"), {id}, e);
         },
         error);
 }

@@ -26,9 +26,9 @@ struct TPersonMaterial {
 // (SuperTypeID '0'), or all of them.
 std::vector<TPersonMaterial> PersonMaterials(const QString& prsId, bool topLevelOnly);
 
-// Deletes one registered material of a person by its row ID, with the
-// person's materials registered below it, in one transaction. False with
-// *error when nothing was deleted because a statement failed.
+// Deletes one registered material of a person by its row ID, and only it.
+// Refused (false, *error says why) while the person has materials
+// registered below it; false with *error when a statement failed.
 bool DeletePersonMaterial(qint64 id, QString* error);
 
 }  // namespace prsdetails

@@ -292,7 +292,7 @@ void TfrmCompanyRegister::bbDelClick()
 {
     if (!ADOQuery->Active() || ADOQuery->IsEmpty())
         return;
-    if (!FOwnerColumn.isEmpty() && !IsAdministrator()) {
+    if (!FOwnerColumn.isEmpty() && !HasAdminFlag()) {
         const int row = CurrentOrFirst(cxGrid->CurrentRow(), ADOQuery->RecordCount());
         if (VariantToText(ADOQuery->Value(row, FOwnerColumn)) != OperatorInfo.OprName) {
             MsgBox(QStringLiteral("只能删除自己录入的记录！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);

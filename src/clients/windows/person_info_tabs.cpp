@@ -165,7 +165,7 @@ QAction* PrepareMaterialTree(QTreeWidget* tree, const QString& deleteName)
     tree->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto* remove = new QAction(QStringLiteral("删除"), tree);
     remove->setObjectName(deleteName);
-    remove->setVisible(IsAdministrator());
+    remove->setVisible(HasAdminFlag());
     tree->addAction(remove);
     return remove;
 }
@@ -230,7 +230,7 @@ void TPersonArchPage::Load()
 void TPersonArchPage::DeleteCurrent()
 {
     QTreeWidgetItem* item = tvArch->currentItem();
-    if (!actDelete || !IsAdministrator() || !item)
+    if (!actDelete || !HasAdminFlag() || !item)
         return;
     if (MsgBox(QStringLiteral("删除后不能恢复，确定要删除吗？"), QStringLiteral("警告"), MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
         return;

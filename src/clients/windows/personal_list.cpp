@@ -100,7 +100,7 @@ void TfrmPersonal::FormCreate()
     bbFZ = ToolItem(QStringLiteral("bbFZ"));
     bbUpdateArch = ToolItem(QStringLiteral("bbUpdateArch"));
     bbUpdateArch->setVisible(false);
-    bbFZ->setVisible(IsAdministrator());
+    bbFZ->setVisible(HasAdminFlag());
 
     // search panel "目标查找"
     auto* find = NewNamed<QWidget>(QStringLiteral("pnlSearch"), Panel1);
@@ -274,8 +274,8 @@ void TfrmPersonal::FormCreate()
 void TfrmPersonal::FormShow()
 {
     TfrmListForm::FormShow();
-    bbDel->setVisible(IsAdministrator());
-    bbFZ->setVisible(IsAdministrator());
+    bbDel->setVisible(HasAdminFlag());
+    bbFZ->setVisible(HasAdminFlag());
     const SqlFragment q = PersonalListSql();
     ADOQuery->SetSQL(q.sql, q.params);
     ADOQuery->Open();
@@ -339,7 +339,7 @@ void TfrmPersonal::LoadArchMaterials()
 void TfrmPersonal::miArchDelClick()
 {
     QTreeWidgetItem* item = tvArch->currentItem();
-    if (!item || !IsAdministrator())
+    if (!item || !HasAdminFlag())
         return;
     if (MsgBox(QStringLiteral("删除后不能恢复，确定要删除吗？"), kWarn, MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
         return;
@@ -401,7 +401,7 @@ void TfrmPersonal::bbEditClick()
 // Deleting a client is for administrators, whatever the toolbar shows.
 void TfrmPersonal::bbDelClick()
 {
-    if (!IsAdministrator()) {
+    if (!HasAdminFlag()) {
         MsgBox(QStringLiteral("您没有此项的操作权限！"), kWarn, MB_OK | MB_ICONEXCLAMATION);
         return;
     }

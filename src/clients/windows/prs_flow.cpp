@@ -185,7 +185,7 @@ void TfrmPrsFlow::FormCreate()
                       {QStringLiteral("tbCancel"), QStringLiteral("撤销申请"), [this] { tbCancelClick(); }}});
 }
 
-SqlFragment TfrmPrsFlow::ListSql() const { return FlowRequestsSql(edtUnitID->text(), !IsAdministrator()); }
+SqlFragment TfrmPrsFlow::ListSql() const { return FlowRequestsSql(edtUnitID->text(), !HasAdminFlag()); }
 
 void TfrmPrsFlow::tbSelectClick()
 {

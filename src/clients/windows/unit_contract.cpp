@@ -250,6 +250,13 @@ void TfrmUnitContractSearch::FormShow()
 
 void TfrmUnitContractSearch::bbSearchClick()
 {
+    bool wholeDays = false;
+    const int days = edtDay->text().trimmed().toInt(&wholeDays);
+    if (rbSoon->isChecked() && !wholeDays) {
+        MsgBox(QStringLiteral("天数必须是整数！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
+        edtDay->setFocus();
+        return;
+    }
     QString sql = QStringLiteral("select ") + ListColumns(QStringLiteral("E_UnitInfo")) +
                   QStringLiteral(" from E_UnitInfo where 1=1");
     SqlParams params;
@@ -260,10 +267,8 @@ void TfrmUnitContractSearch::bbSearchClick()
     }
     const QDate today = GetServerQDate();
     if (rbSoon->isChecked()) {
-        bool ok = false;
-        const int days = edtDay->text().trimmed().toInt(&ok);
         sql += QStringLiteral(" and ContractEndDate>=? and ContractEndDate<?");
-        params << today.toString(Qt::ISODate) << today.addDays(ok ? days + 1 : 1).toString(Qt::ISODate);
+        params << today.toString(Qt::ISODate) << today.addDays(days + 1).toString(Qt::ISODate);
     } else if (rbOverdue->isChecked()) {
         sql += QStringLiteral(" and UnitState=? and ContractEndDate<?");
         params << UnitStateNormal << today.toString(Qt::ISODate);

@@ -22,6 +22,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <memory>
 
 using namespace clientco;
 
@@ -137,6 +138,20 @@ void TfrmUnit::FormCreate()
         {QStringLiteral("cxGridService"), QStringLiteral("服务项目"),
          QStringLiteral("select * from E_UnitService where UnitID=? order by ID"), QStringLiteral("UnitID"), services}};
     Describe(d);
+
+    // the department column shows the department's path in the tree, read
+    // once per department while the list stays open
+    auto paths = std::make_shared<QHash<QString, QString>>();
+    connect(ADOQuery, &TQueryDataSet::opened, this, [paths] { paths->clear(); });
+    cxGrid->SetColumnText(QStringLiteral("dept_id"), [paths](const QVariant& v) {
+        const QString id = VariantToText(v);
+        if (id.isEmpty())
+            return id;
+        auto it = paths->constFind(id);
+        if (it == paths->constEnd())
+            it = paths->insert(id, GetDeptPath(id));
+        return it.value();
+    });
 
     // the monthly fee tab: banded, with footer sums of the amounts
     if (TDataGrid* g = DetailGrid(QStringLiteral("cxGridMonthFee"))) {

@@ -364,6 +364,16 @@ void TDataGrid::FitColumnToContents(int column, int maxRows)
     SetColumnWidth(column, width);
 }
 
+void TDataGrid::SetColumnText(const QString& field, TCellText text)
+{
+    if (text)
+        m_cellTexts.insert(field.toLower(), std::move(text));
+    else
+        m_cellTexts.remove(field.toLower());
+    if (m_model && m_ds && m_ds->Active())
+        m_view->viewport()->update();
+}
+
 QString TDataGrid::DisplayText(int row, int column) const
 {
     const int f = DataField(column);
@@ -378,6 +388,11 @@ QString TDataGrid::DisplayText(int row, int column) const
             return held->value(column);
     }
     const QVariant v = m_ds->Value(row, f);
+    if (!m_cellTexts.isEmpty()) {
+        const auto text = m_cellTexts.constFind(c.field.toLower());
+        if (text != m_cellTexts.constEnd())
+            return text.value()(v);
+    }
     if (c.kind == TGridColumn::Money)
         return numberText(v, c.decimals >= 0 ? c.decimals : 2);
     if (c.kind == TGridColumn::Number && c.decimals >= 0)

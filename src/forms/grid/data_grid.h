@@ -171,6 +171,10 @@ public:
     using TCellStyler = std::function<std::optional<TCellStyle>(int row, int column)>;
     void SetCellStyler(TCellStyler styler);
     std::optional<TCellStyle> CellStyle(int row, int column) const;
+    // A column that shows its stored value as another text (a code as its
+    // name): shown, printed and exported alike. Empty function: as stored.
+    using TCellText = std::function<QString(const QVariant& value)>;
+    void SetColumnText(const QString& field, TCellText text);
     // Writes every held edit in one transaction; on failure nothing is
     // written and the edits stay held.
     bool SaveEdits();
@@ -213,6 +217,7 @@ private:
     QString editColumn(const QString& field) const { return m_editColumns.value(field.toLower(), field); }
     TRowWriter m_rowWriter;
     TCellStyler m_styler;
+    QHash<QString, TCellText> m_cellTexts;   // field (lower case) -> its shown text
     TEditWrite m_editWrite = TEditWrite::OnRowLeave;
     QHash<int, QSet<QString>> m_ticks;                // window ticks: column -> row keys
     QHash<QString, QHash<int, QString>> m_held;       // typed edits: row key -> column -> text

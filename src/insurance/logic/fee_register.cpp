@@ -102,7 +102,7 @@ SqlFragment FeeRegisterSQL(const QString& kind, const TFeeFilter& filter)
         return f;
     f.sql = QStringLiteral("select * from B_PrsInsureFeeInOut where InsureType=?");
     f.params << kind;
-    if (!IsAdministrator()) {
+    if (!HasAdminFlag()) {
         const SqlFragment units = GetChargeUnitsSQL();
         f.sql += QStringLiteral(" and UnitID in (") + units.sql + QStringLiteral(")");
         f.params << units.params;
@@ -177,16 +177,10 @@ bool AddFeePersons(const QString& kind, const QList<qlonglong>& personIds, QStri
 bool CollectFee(qlonglong id, const QString& receiver, const QString& date, const QString& receiverCode,
                 QString* message)
 {
-    if (receiver.trimmed().isEmpty()) {
-        *message = QStringLiteral("请填写领取人！");
-        return false;
-    }
-    if (date.trimmed().isEmpty()) {
-        *message = QStringLiteral("请填写领取日期！");
-        return false;
-    }
+    // receiver, date and identity number are written as given, also when
+    // empty (an empty date is no date)
     const QDate day = QDate::fromString(date.trimmed(), Qt::ISODate);
-    if (!day.isValid()) {
+    if (!date.trimmed().isEmpty() && !day.isValid()) {
         *message = QStringLiteral("领取日期不是有效的日期！");
         return false;
     }
@@ -194,8 +188,9 @@ bool CollectFee(qlonglong id, const QString& receiver, const QString& date, cons
                                        "LQByOprName=?,LQPrsPrsCode=? where ID=? and (BoolLQ is null or BoolLQ<>'1')");
     QSqlQuery q(Connection());
     q.prepare(sql);
-    for (const QVariant& v : SqlParams{day, receiver.trimmed(), GetServerQDate(), OperatorInfo.OprName,
-                                       receiverCode.trimmed(), id})
+    const auto typed = [](const QString& text) { return text.isNull() ? QStringLiteral("") : text.trimmed(); };
+    for (const QVariant& v : SqlParams{day.isValid() ? QVariant(day) : QVariant(QMetaType::fromType<QDate>()),
+                                       typed(receiver), GetServerQDate(), OperatorInfo.OprName, typed(receiverCode), id})
         q.addBindValue(v);
     if (!q.exec()) {
         ReportFailedStatement(sql, q.lastError().text());

@@ -34,9 +34,9 @@ SqlFragment FeePickerSQL(const QString& kind, const QString& unitId, const QStri
 // server date and the operator's name.
 bool AddFeePersons(const QString& kind, const QList<qlonglong>& personIds, QString* error);
 
-// Records the collection of one row, only while it is not yet collected.
-// False with the message: "请填写领取人！", "请填写领取日期！", a date that
-// cannot be read, or "当前人员已经做了领取！".
+// Records the collection of one row, only while it is not yet collected;
+// an empty receiver, date or identity number is written empty. False with
+// the message: a date that cannot be read, or "当前人员已经做了领取！".
 bool CollectFee(qlonglong id, const QString& receiver, const QString& date, const QString& receiverCode,
                 QString* message);
 

@@ -486,6 +486,9 @@ PayOut PayOutEntitlement(const QVariant& id, const QString& receiver, const QDat
 {
     const QString waiting = QStringLiteral("Id=? and FactFeePay is not null and ") + FullyReceivedCondition()
                             + QStringLiteral(" and ") + flagOff("BoolDone");
+    const QString paidOut = QStringLiteral("select Id from B_MediSYJT where Id=? and BoolDone='1'");
+    if (id.isValid() && RecordExists(paidOut, {id}))
+        return PayOut::PaidOut;
     const PayOut refusal =
         CheckPayOut(id.isValid() && RecordExists(QStringLiteral("select Id from B_MediSYJT where ") + waiting, {id}),
                     receiver, date);
@@ -494,7 +497,7 @@ PayOut PayOutEntitlement(const QVariant& id, const QString& receiver, const QDat
     PayOut result = PayOut::Failed;
     const bool ok = inTransaction([&] {
         if (!RecordExists(QStringLiteral("select Id from B_MediSYJT where ") + waiting, {id})) {
-            result = PayOut::Gone;
+            result = RecordExists(paidOut, {id}) ? PayOut::PaidOut : PayOut::Gone;
             return false;
         }
         return ExecSQLCmd(QStringLiteral("update B_MediSYJT set BoolDone='1', DoneOprName=?, DoneDate=?, DoneByOprName=?, "

@@ -106,8 +106,10 @@ Decimal PayOutAmount(const Decimal& base, int days);
 // rows with days get their amount.
 bool ComputePayOuts(const QString& kind);
 
-enum class PayOut { Done, NotComputed, NoReceiver, NoDate, Gone, Failed };
+enum class PayOut { Done, NotComputed, NoReceiver, NoDate, PaidOut, Gone, Failed };
 PayOut CheckPayOut(bool computed, const QString& receiver, const QDate& date);
+// Pays the entitlement out. PaidOut: it was paid out already (a list read
+// before another clerk paid it out); nothing is written then.
 PayOut PayOutEntitlement(const QVariant& id, const QString& receiver, const QDate& date);
 
 // ---- lists and queries ------------------------------------------------------------

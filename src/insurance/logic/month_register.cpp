@@ -165,6 +165,9 @@ StepOutcome ComputeBaseChangeFees(const QString& kind, const QStringList& ids)
 {
     const QString table = BaseChangeTable(kind);
     return runStep(table, true, ids, [&](StepRunner& run, const Row& r, QString* message) {
+        if (blank(r.insureBasic))   // no new base, no fee (not the sub-type's floor)
+            return guarded(run, QStringLiteral("update %1 set UnitFee=0,PrsFee=0 where Id=?").arg(table),
+                           {r.id.toLongLong()}, r, message);
         BaseLimits limits;
         QSqlQuery q(Connection());
         QString err;

@@ -210,7 +210,7 @@ QString ClientListSql(const ClientFilter& f, QVariantList* params)
                                  "and u.UnitName like ? escape '\\' and u.bool%1='1'")
                       .arg(f.kind);
     *params = {LikePattern(f.nameText.trimmed(), LikeMatch::Infix, QLatin1Char('\\'))};
-    if (!IsAdministrator()) {
+    if (!HasAdminFlag()) {
         sql += QStringLiteral(" and u.ChargeBy=?");
         *params << OperatorInfo.OprCode;
     }

@@ -40,6 +40,13 @@ bool TfrmInsureSet::SavePending()
         return true;
     const int nameColumn = cxGrid->ColumnByField(QStringLiteral("InsureName"));
     const int idField = ADOQuery->FieldIndex(QStringLiteral("InsureID"));
+    // a kind without a name would spread an empty caption everywhere
+    for (int row = 0; row < ADOQuery->RecordCount(); ++row) {
+        if (cxGrid->DisplayText(row, nameColumn).trimmed().isEmpty()) {
+            MsgBox(QStringLiteral("保险名称不能为空！"), QStringLiteral("警告"), MB_OK | MB_ICONEXCLAMATION);
+            return false;
+        }
+    }
     TransactionGuard tx(TransactionGuard::AllOrNothing);
     bool ok = tx.started();
     for (int row = 0; ok && row < ADOQuery->RecordCount(); ++row) {

@@ -108,7 +108,7 @@ QString TfrmMediListForm::ListSql(SqlParams* params) const
         sql += QStringLiteral(" and PrsMediCode=?");
         *params << edtPrsMediCode->text().trimmed();
     }
-    if (m_medi.scoped && !IsAdministrator()) {
+    if (m_medi.scoped && !HasAdminFlag()) {
         const SqlFragment scope = GetChargeUnitsSQL();
         sql += QStringLiteral(" and UnitID in (") + scope.sql + QStringLiteral(")");
         *params += scope.params;

@@ -91,6 +91,8 @@ void TfrmMediSYJTLY::tbSaveClick()
     ReadList();
     if (done == medical::PayOut::Done)
         MsgBox(QStringLiteral("领取完成！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
+    else if (done == medical::PayOut::PaidOut)
+        MsgBox(QStringLiteral("该费用已经领取，不能重复领取！"), QStringLiteral("警告"), MB_OK | MB_ICONEXCLAMATION);
     else if (done == medical::PayOut::NotComputed)
         MsgBox(QStringLiteral("没有计算实际应发，不能领取！"), QStringLiteral("警告"), MB_OK | MB_ICONEXCLAMATION);
 }

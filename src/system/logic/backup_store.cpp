@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -88,19 +90,147 @@ QString valueText(const QSqlQuery& q, int i, const schema::Column& c)
     }
 }
 
-QString columnList(const schema::Table& t)
-{
-    QStringList names;
-    for (const schema::Column& c : t.columns)
-        names << c.name;
-    return names.join(QLatin1Char(','));
-}
-
 QString sqlError(const QSqlQuery& q) { return q.lastError().text(); }
 
-// Writes the table's rows as an XML rowset file; *rows gets their count.
-bool writeTable(const schema::Table& t, const QString& file, qint64* rows, QString* error)
+// A table as the database holds it: the columns in the catalogue's order,
+// typed by the declaration where one exists and by the engine's column type
+// otherwise. sqlName/sqlColumns are the catalogue's own identifiers, quoted.
+struct HeldTable {
+    schema::Table table;       // names: the declared spelling where declared
+    QString sqlName;
+    QStringList sqlColumns;
+    QString rawName;
+    QStringList rawColumns;
+};
+
+QString quoted(const QString& identifier)
 {
+    return Connection().driver()->escapeIdentifier(identifier, QSqlDriver::TableName);
+}
+
+// The user tables of the database, by lower-case name -> catalogue name.
+QHash<QString, QString> catalogueTables(QString* error)
+{
+    QHash<QString, QString> out;
+    QSqlQuery q(Connection());
+    const QString sql = IsPostgres()
+                            ? QStringLiteral("select table_name from information_schema.tables "
+                                             "where table_schema=current_schema() and table_type='BASE TABLE'")
+                            : QStringLiteral("select name from sqlite_master where type='table' and name not like 'sqlite!_%' escape '!'");
+    if (!q.exec(sql)) {
+        if (error)
+            *error = sqlError(q);
+        return out;
+    }
+    while (q.next())
+        out.insert(q.value(0).toString().toLower(), q.value(0).toString());
+    return out;
+}
+
+// A column type of the engine's catalogue as one of ours.
+schema::Column catalogueColumn(const QString& name, const QString& typeText, int length, int precision, int scale,
+                               bool identity)
+{
+    schema::Column c;
+    c.name = name;
+    const QString t = typeText.trimmed().toLower();
+    const auto numbers = [&t](int* a, int* b) {
+        static const QRegularExpression re(QStringLiteral("\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\)"));
+        const QRegularExpressionMatch m = re.match(t);
+        if (m.hasMatch()) {
+            *a = m.captured(1).toInt();
+            *b = m.captured(2).toInt();
+        }
+    };
+    if (identity) {
+        c.type = ColType::Identity;
+    } else if (t.contains(QLatin1String("int")) && !t.contains(QLatin1String("point"))
+               && !t.contains(QLatin1String("interval"))) {
+        c.type = ColType::BigInt;   // SQLite's integer holds 64 bits
+    } else if (t.startsWith(QLatin1String("numeric")) || t.startsWith(QLatin1String("decimal"))) {
+        int p = precision, s = scale;
+        if (p <= 0)
+            numbers(&p, &s);
+        c.type = p > 0 ? ColType::Numeric : ColType::Text;   // a number of any scale keeps its text
+        c.precision = p;
+        c.scale = s;
+    } else if (t.contains(QLatin1String("real")) || t.contains(QLatin1String("floa")) || t.contains(QLatin1String("doub"))) {
+        c.type = ColType::Float;
+    } else if (t.startsWith(QLatin1String("timestamp")) || t.startsWith(QLatin1String("datetime"))) {
+        c.type = ColType::Timestamp;
+    } else if (t == QLatin1String("date")) {
+        c.type = ColType::Date;
+    } else if (t.contains(QLatin1String("blob")) || t == QLatin1String("bytea")) {
+        c.type = ColType::Blob;
+    } else if (t.startsWith(QLatin1String("character varying")) || t.startsWith(QLatin1String("varchar"))
+               || t.startsWith(QLatin1String("nvarchar"))) {
+        int n = length, unused = 0;
+        if (n <= 0)
+            numbers(&n, &unused);
+        c.type = n > 0 ? ColType::Varchar : ColType::Text;
+        c.length = n;
+    } else if (t.startsWith(QLatin1String("character")) || t.startsWith(QLatin1String("char"))
+               || t.startsWith(QLatin1String("nchar"))) {
+        int n = length, unused = 0;
+        if (n <= 0)
+            numbers(&n, &unused);
+        c.type = n > 0 ? ColType::Char : ColType::Text;
+        c.length = n;
+    } else {
+        c.type = ColType::Text;
+    }
+    return c;
+}
+
+// The table `name` (catalogue spelling) as the database holds it.
+bool heldTable(const QString& name, HeldTable* out, QString* error)
+{
+    const schema::Table* declared = schema::Declared().find(name);
+    out->table = schema::Table{};
+    out->table.name = declared ? declared->name : name;
+    out->sqlName = quoted(name);
+    out->sqlColumns.clear();
+    out->rawName = name;
+    out->rawColumns.clear();
+    QSqlQuery q(Connection());
+    if (IsPostgres()) {
+        q.prepare(QStringLiteral("select column_name,data_type,coalesce(character_maximum_length,0),"
+                                 "coalesce(numeric_precision,0),coalesce(numeric_scale,0),"
+                                 "case when is_identity='YES' or column_default like 'nextval(%' then 1 else 0 end "
+                                 "from information_schema.columns where table_schema=current_schema() and table_name=? "
+                                 "order by ordinal_position"));
+    } else {
+        // an integer primary key of its own is the row's counter
+        q.prepare(QStringLiteral("select name,type,0,0,0,case when pk=1 and lower(type)='integer' and "
+                                 "(select count(*) from pragma_table_info(?) where pk>0)=1 then 1 else 0 end "
+                                 "from pragma_table_info(?) order by cid"));
+        q.addBindValue(name);
+    }
+    q.addBindValue(name);
+    if (!q.exec()) {
+        *error = sqlError(q);
+        return false;
+    }
+    while (q.next()) {
+        const QString column = q.value(0).toString();
+        const schema::Column* known = declared ? declared->column(column) : nullptr;
+        out->table.columns.push_back(known ? *known
+                                           : catalogueColumn(column, q.value(1).toString(), q.value(2).toInt(),
+                                                             q.value(3).toInt(), q.value(4).toInt(), q.value(5).toInt() == 1));
+        out->sqlColumns << quoted(column);
+        out->rawColumns << column;
+    }
+    if (out->table.columns.empty()) {
+        *error = QStringLiteral("表%1没有列").arg(name);
+        return false;
+    }
+    return true;
+}
+
+// Writes the table's rows as an XML rowset file; *rows gets their count.
+bool writeTable(const HeldTable& held, const QString& file, qint64* rows, QString* error)
+{
+    const schema::Table& t = held.table;
     QFile f(file);
     if (!f.open(QIODevice::WriteOnly)) {
         *error = f.errorString();
@@ -108,7 +238,7 @@ bool writeTable(const schema::Table& t, const QString& file, qint64* rows, QStri
     }
     QSqlQuery q(Connection());
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("select %1 from %2").arg(columnList(t), t.name))) {
+    if (!q.exec(QStringLiteral("select %1 from %2").arg(held.sqlColumns.join(QLatin1Char(',')), held.sqlName))) {
         *error = sqlError(q);
         return false;
     }
@@ -377,19 +507,39 @@ QString partialPattern(const QFileInfo& target) { return QStringLiteral(".") + t
 
 QString BackupManifestName() { return QStringLiteral("backup-manifest.xml"); }
 
-QStringList BackupTables(const BackupOptions& options)
+// The tables the database holds that a backup writes, declared or not: the
+// declared ones in declaration order (under their declared spelling), then
+// the others by name. The schema bookkeeping of this database is its own.
+static QStringList heldTableNames(const BackupOptions& options, const QHash<QString, QString>& catalogue)
 {
     QStringList out;
     const QString single = options.singleTable.trimmed().toUpper();
-    for (const schema::Table& t : schema::Declared().tables()) {
-        const QString upper = t.name.toUpper();
+    const auto wanted = [&](const QString& name) {
+        const QString upper = name.toUpper();
+        if (upper == QLatin1String("A_SCHEMASTATE") || upper == QLatin1String("A_SCHEMASEED"))
+            return false;
         if (!options.systemTables && upper.contains(QLatin1String("A_")))
-            continue;
-        if (!single.isEmpty() && upper != single)
-            continue;
-        out << t.name;
+            return false;
+        return single.isEmpty() || upper == single;
+    };
+    QSet<QString> declared;
+    for (const schema::Table& t : schema::Declared().tables()) {
+        declared.insert(t.name.toLower());
+        if (catalogue.contains(t.name.toLower()) && wanted(t.name))
+            out << t.name;
     }
-    return out;
+    QStringList others;
+    for (auto it = catalogue.cbegin(); it != catalogue.cend(); ++it)
+        if (!declared.contains(it.key()) && wanted(it.value()))
+            others << it.value();
+    others.sort(Qt::CaseInsensitive);
+    return out + others;
+}
+
+QStringList BackupTables(const BackupOptions& options)
+{
+    QString error;
+    return heldTableNames(options, catalogueTables(&error));
 }
 
 bool BackupDatabase(const QString& path, const BackupOptions& options, const BackupProgress& progress,
@@ -409,7 +559,13 @@ bool BackupDatabase(const QString& path, const BackupOptions& options, const Bac
         for (const QString& name : stale)
             folder.remove(name);
     }
-    const QStringList tables = BackupTables(options);
+    const QHash<QString, QString> catalogue = catalogueTables(error);
+    if (catalogue.isEmpty()) {
+        if (error->isEmpty())
+            *error = QStringLiteral("数据库中没有表");
+        return false;
+    }
+    const QStringList tables = heldTableNames(options, catalogue);
     std::vector<cabinet::Entry> entries;
     QSqlDatabase db = Connection();
     // One snapshot of every table.
@@ -442,13 +598,13 @@ bool BackupDatabase(const QString& path, const BackupOptions& options, const Bac
     int number = 0;
     quint64 folderBytes = 0;   // every entry goes into one folder
     for (const QString& name : tables) {
-        const schema::Table* t = schema::Declared().find(name);
         ++number;
         if (progress)
             progress(name, number, int(tables.size()));
         const QString file = work.filePath(QStringLiteral("table%1.xml").arg(number));
         qint64 rows = 0;
-        if (!writeTable(*t, file, &rows, error)) {
+        HeldTable held;
+        if (!heldTable(catalogue.value(name.toLower()), &held, error) || !writeTable(held, file, &rows, error)) {
             *error = QStringLiteral("%1: %2").arg(name, *error);
             db.rollback();
             return false;
@@ -469,7 +625,7 @@ bool BackupDatabase(const QString& path, const BackupOptions& options, const Bac
         mw.writeStartElement(QStringLiteral("table"));
         mw.writeAttribute(QStringLiteral("name"), name);
         mw.writeAttribute(QStringLiteral("rows"), QString::number(rows));
-        for (const schema::Column& c : t->columns) {
+        for (const schema::Column& c : held.table.columns) {
             mw.writeEmptyElement(QStringLiteral("column"));
             mw.writeAttribute(QStringLiteral("name"), c.name);
             mw.writeAttribute(QStringLiteral("type"), QLatin1String(adoType(c.type)));
@@ -507,7 +663,8 @@ bool BackupDatabase(const QString& path, const BackupOptions& options, const Bac
     return true;
 }
 
-bool RestoreDatabase(const QString& path, RestoreMode mode, const BackupProgress& progress, QString* error)
+bool RestoreDatabase(const QString& path, RestoreMode mode, const BackupProgress& progress, QString* error,
+                     QStringList* leftOut)
 {
     QTemporaryDir work;
     if (!work.isValid()) {
@@ -537,41 +694,96 @@ bool RestoreDatabase(const QString& path, RestoreMode mode, const BackupProgress
         return false;
     }
 
-    // The tables to restore and the declared column of each file column,
-    // all checked before anything is written.
+    // The tables to restore and the column of this database each file column
+    // goes into, all checked before anything is written. What this database
+    // cannot hold (a table or a column it lacks) is left out and named.
+    const QHash<QString, QString> catalogue = catalogueTables(error);
+    if (catalogue.isEmpty()) {
+        if (error->isEmpty())
+            *error = QStringLiteral("数据库中没有表");
+        return false;
+    }
     struct Plan {
-        const schema::Table* table;
+        HeldTable held;
         QString file;
-        std::vector<const schema::Column*> columns;
+        std::vector<const schema::Column*> columns;   // per file column; null: left out
+        std::vector<int> sqlIndex;                     // its position in held.sqlColumns
     };
+    QStringList entryTables;   // declared ones in declaration order, then the rest by name
+    {
+        QSet<QString> seen;
+        for (const schema::Table& t : schema::Declared().tables())
+            if (files.contains((t.name + QStringLiteral(".xml")).toLower())) {
+                entryTables << t.name;
+                seen.insert(t.name.toLower());
+            }
+        QStringList others;
+        for (const cabinet::Entry& e : extracted) {
+            const QString name = QString::fromStdString(e.name);
+            if (!name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive) || name.compare(BackupManifestName(), Qt::CaseInsensitive) == 0)
+                continue;
+            const QString table = name.left(name.size() - 4);
+            if (!seen.contains(table.toLower())) {
+                seen.insert(table.toLower());
+                others << table;
+            }
+        }
+        others.sort(Qt::CaseInsensitive);
+        entryTables += others;
+    }
+    QStringList notHeld;
     std::vector<Plan> plans;
-    for (const schema::Table& t : schema::Declared().tables()) {
-        const QString file = files.value((t.name + QStringLiteral(".xml")).toLower());
-        if (file.isEmpty())
+    plans.reserve(size_t(entryTables.size()));   // the plans' column pointers stay where they are
+    for (const QString& tableName : entryTables) {
+        const QString file = files.value((tableName + QStringLiteral(".xml")).toLower());
+        const QString held = catalogue.value(tableName.toLower());
+        if (held.isEmpty()) {
+            notHeld << QStringLiteral("表%1").arg(tableName);
             continue;
+        }
+        Plan p;
+        p.file = file;
+        if (!heldTable(held, &p.held, error)) {
+            *error = QStringLiteral("%1: %2").arg(tableName, *error);
+            return false;
+        }
+        const schema::Table& t = p.held.table;
         QStringList names;
         if (!readRowset(file, &names, {}, error)) {
             *error = QStringLiteral("%1: %2").arg(t.name, *error);
             return false;
         }
-        Plan p{&t, file, {}};
-        for (const QString& n : names + manifest.columns.value(t.name.toLower())) {
-            if (!t.column(n)) {
-                *error = QStringLiteral("备份文件中表%1的列%2在当前数据库中不存在，不能导入").arg(t.name, n);
-                return false;
+        const auto position = [&t](const QString& n) {
+            for (int i = 0; i < int(t.columns.size()); ++i)
+                if (t.columns[size_t(i)].name.compare(n, Qt::CaseInsensitive) == 0)
+                    return i;
+            return -1;
+        };
+        QSet<QString> named;
+        for (const QString& n : names + manifest.columns.value(tableName.toLower())) {
+            if (position(n) < 0 && !named.contains(n.toLower())) {
+                named.insert(n.toLower());
+                notHeld << QStringLiteral("表%1的列%2").arg(t.name, n);
             }
         }
-        for (const QString& n : names)
-            p.columns.push_back(t.column(n));
-        // every value fits its declared column before anything is written
+        for (const QString& n : names) {
+            const int i = position(n);
+            p.columns.push_back(i < 0 ? nullptr : &t.columns[size_t(i)]);
+            p.sqlIndex.push_back(i);
+        }
+        plans.push_back(std::move(p));
+    }
+    // every value fits its column before anything is written
+    for (const Plan& p : plans) {
+        const schema::Table& t = p.held.table;
         qint64 row = 0;
         QString fault;
         QStringList again;
         const bool fits = readRowset(
-            file, &again, [&](const RowValues& values) {
+            p.file, &again, [&](const RowValues& values) {
                 ++row;
                 for (size_t i = 0; i < values.size() && i < p.columns.size(); ++i) {
-                    if (!values[i])
+                    if (!values[i] || !p.columns[i])
                         continue;
                     const QString why = valueFault(*values[i], *p.columns[i]);
                     if (!why.isEmpty()) {
@@ -587,7 +799,6 @@ bool RestoreDatabase(const QString& path, RestoreMode mode, const BackupProgress
             *error = fault.startsWith(QStringLiteral("备份文件中")) ? fault : QStringLiteral("%1: %2").arg(t.name, fault);
             return false;
         }
-        plans.push_back(std::move(p));
     }
 
     QSqlDatabase db = Connection();
@@ -602,26 +813,29 @@ bool RestoreDatabase(const QString& path, RestoreMode mode, const BackupProgress
     };
     int number = 0;
     for (const Plan& p : plans) {
-        const schema::Table& t = *p.table;
+        const schema::Table& t = p.held.table;
         ++number;
         if (progress)
             progress(t.name, number, int(plans.size()));
         QSqlQuery q(db);
-        if (mode == RestoreMode::Replace && !q.exec(QStringLiteral("delete from ") + t.name))
+        if (mode == RestoreMode::Replace && !q.exec(QStringLiteral("delete from ") + p.held.sqlName))
             return fail(t.name, sqlError(q));
         QStringList names, marks;
         std::vector<int> fileIndex;
         for (int i = 0; i < int(p.columns.size()); ++i) {
-            if (mode == RestoreMode::Append && p.columns[size_t(i)]->type == ColType::Identity)
+            const schema::Column* c = p.columns[size_t(i)];
+            if (!c)
+                continue;   // this database has no such column
+            if (mode == RestoreMode::Append && c->type == ColType::Identity)
                 continue;   // appended rows take new identity values
-            names << p.columns[size_t(i)]->name;
+            names << p.held.sqlColumns[p.sqlIndex[size_t(i)]];
             marks << QStringLiteral("?");
             fileIndex.push_back(i);
         }
         QSqlQuery ins(db);
         if (!names.isEmpty()
             && !ins.prepare(QStringLiteral("insert into %1 (%2) values (%3)")
-                                .arg(t.name, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))))
+                                .arg(p.held.sqlName, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))))
             return fail(t.name, sqlError(ins));
         QString rowError;
         QStringList fileColumns;
@@ -643,18 +857,18 @@ bool RestoreDatabase(const QString& path, RestoreMode mode, const BackupProgress
         if (!read)
             return fail(t.name, rowError);
         if (mode == RestoreMode::Replace && IsPostgres()) {
-            for (const schema::Column& c : t.columns) {
-                if (c.type != ColType::Identity)
+            for (int i = 0; i < int(t.columns.size()); ++i) {
+                if (t.columns[size_t(i)].type != ColType::Identity)
                     continue;
                 QSqlQuery s(db);
                 // Past the restored IDs, and never back below a value
                 // handed out before (as the local file's counter does).
                 s.prepare(QStringLiteral("select setval(pg_get_serial_sequence(?, ?), greatest("
                                          "(select coalesce(max(%1), 0) from %2), nextval(pg_get_serial_sequence(?, ?))), true)")
-                              .arg(c.name, t.name));
+                              .arg(p.held.sqlColumns[i], p.held.sqlName));
                 for (int k = 0; k < 2; ++k) {
-                    s.addBindValue(t.name.toLower());
-                    s.addBindValue(c.name.toLower());
+                    s.addBindValue(p.held.sqlName);
+                    s.addBindValue(p.held.rawColumns[i]);
                 }
                 if (!s.exec())
                     return fail(t.name, sqlError(s));
@@ -666,5 +880,7 @@ bool RestoreDatabase(const QString& path, RestoreMode mode, const BackupProgress
         db.rollback();
         return false;
     }
+    if (leftOut)
+        *leftOut = notHeld;
     return true;
 }

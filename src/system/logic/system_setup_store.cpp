@@ -3,6 +3,7 @@
 #include "foundation/dialect.h"
 #include "foundation/schema.h"
 #include "foundation/statements.h"
+#include "foundation/table_presence.h"
 #include "foundation/transactions.h"
 #include "foundation/sys_para.h"
 #include "foundation/text_helpers.h"
@@ -110,10 +111,14 @@ QString InitPieceTable(const QString& piece)
     const QRegularExpressionMatch m = form.match(piece);
     if (!m.hasMatch())
         return QString();
-    const schema::Table* t = schema::Declared().find(m.captured(1));
-    if (!t || isAdministrationArea(t->area))
+    const QString name = m.captured(1);
+    if (const schema::Table* t = schema::Declared().find(name))
+        return isAdministrationArea(t->area) ? QString() : t->name;
+    // a table the database holds beyond the declarations (an older version's
+    // business table); the administration's own tables begin with "A_"
+    if (name.startsWith(QLatin1String("a_"), Qt::CaseInsensitive) || !TableExists(name))
         return QString();
-    return t->name;
+    return name;
 }
 
 InitResult RunSystemInit(const std::vector<InitGroup>& ticked, QString* message)
@@ -136,7 +141,7 @@ InitResult RunSystemInit(const std::vector<InitGroup>& ticked, QString* message)
     if (!guard.started())
         return InitResult::Failed;
     for (const QString& table : tables) {
-        // the table name is the declared one, never text from the database
+        // the table name is the declared one or a plain name the catalogue holds
         if (!ExecSQLCmd(QStringLiteral("delete from ") + table))
             return InitResult::Failed;
         // the key counters of the emptied table start again

@@ -36,10 +36,11 @@ struct InitGroup {
 std::vector<InitGroup> LoadInitGroups();
 // The non-blank pieces of a group's statements (cut at "/").
 QStringList InitGroupPieces(const QString& sqlStr);
-// The declared table a piece empties: the piece must read "delete from
-// <table>" for a declared table of a business area (never one of the
-// administration: operators, rights, modules, parameters, logs ...).
-// Empty when the piece is anything else.
+// The table a piece empties: the piece must read "delete from <table>" for a
+// table the database holds: a declared table of a business area (never one
+// of the administration: operators, rights, modules, parameters, logs ...)
+// or an undeclared one whose name does not begin with "A_". Empty when the
+// piece is anything else.
 QString InitPieceTable(const QString& piece);
 
 enum class InitResult { Done, Refused, Failed };

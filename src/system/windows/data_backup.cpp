@@ -157,6 +157,7 @@ void TImportDataForm::btnImportDataClick()
     ProgressBar1->setValue(0);
     ProgressBar1->show();
     QString error;
+    QStringList leftOut;
     const bool ok = RestoreDatabase(
         path, replace ? RestoreMode::Replace : RestoreMode::Append,
         [this](const QString& table, int number, int count) {
@@ -165,10 +166,13 @@ void TImportDataForm::btnImportDataClick()
             lblText->setText(QStringLiteral("正在恢复") + table + QStringLiteral(".xml"));
             letMessagesRun();
         },
-        &error);
+        &error, &leftOut);
     if (ok) {
         lblText->setText(QStringLiteral("导入完成！"));
-        MsgBox(QStringLiteral("数据导入完成！"), QStringLiteral("信息"), MB_OK | MB_ICONINFORMATION);
+        QString done = QStringLiteral("数据导入完成！");
+        if (!leftOut.isEmpty())
+            done += QStringLiteral("\n当前数据库没有以下表或列，未导入：\n") + leftOut.join(QLatin1Char('\n'));
+        MsgBox(done, QStringLiteral("信息"), MB_OK | MB_ICONINFORMATION);
     } else {
         MsgBox(QStringLiteral("导入数据时发生错误，错误信息：") + error, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
     }

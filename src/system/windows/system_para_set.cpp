@@ -13,8 +13,19 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+namespace {
+// A column no key or click opens an editor on.
+class ReadOnlyColumn : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override { return nullptr; }
+};
+}  // namespace
 
 TfrmSystemParaSet::TfrmSystemParaSet(QWidget* parent) : TfrmBaseForm(parent)
 {
@@ -47,6 +58,10 @@ TfrmSystemParaSet::TfrmSystemParaSet(QWidget* parent) : TfrmBaseForm(parent)
     connect(btnInit, &QPushButton::clicked, this, [this] { btnInitClick(); });
     connect(btnClose, &QPushButton::clicked, this, [this] { reject(); });
     // only the column of the new value can be edited
+    auto* readOnly = new ReadOnlyColumn(tvArch);
+    for (int c = 0; c < tvArch->columnCount(); ++c)
+        if (c != 3)
+            tvArch->setItemDelegateForColumn(c, readOnly);
     connect(tvArch, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item, int column) {
         if (column == 3)
             tvArch->editItem(item, 3);

@@ -1,5 +1,6 @@
 #include "system/windows/work_gk.h"
 
+#include "forms/base/date_edit.h"
 #include "forms/base/field_binding.h"
 #include "forms/base/form_seams.h"
 #include "forms/report/report_files.h"
@@ -64,8 +65,8 @@ TfrmWorkGK::TfrmWorkGK(QWidget* parent) : TfrmBaseForm(parent)
     edtyear = NewNamed<QLineEdit>(QStringLiteral("edtyear"), this);
     edtzu = NewNamed<QLineEdit>(QStringLiteral("edtzu"), this);
     edtjidu = NewNamed<QLineEdit>(QStringLiteral("edtjidu"), this);
-    edttran = NewNamed<QLineEdit>(QStringLiteral("edttran"), this);
-    edttran->setPlaceholderText(QStringLiteral("yyyy-MM-dd"));
+    edttran = new TDateEdit(this);
+    edttran->setObjectName(QStringLiteral("edttran"));
     btnquery = NewButton(QStringLiteral("btnquery"), QStringLiteral("查询"), this);
     cond->addWidget(new QLabel(QStringLiteral("年："), this), 0, 0);
     cond->addWidget(edtyear, 0, 1);
@@ -120,6 +121,23 @@ void TfrmWorkGK::FormShow()
 {
     TfrmBaseForm::FormShow();
     refresh();
+}
+
+void TfrmWorkGK::FormClose(TCloseAction& action)
+{
+    if (!m_edited.isEmpty()) {
+        switch (MsgBox(QStringLiteral("更改未保存，是否保存？"), QStringLiteral("警告"), MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
+        case IDYES:
+            if (!PostDetails()) {   // the statement's error has been shown; the edits stay
+                action = TCloseAction::caNone;
+                return;
+            }
+            break;
+        case IDNO: m_edited.clear(); break;
+        default: action = TCloseAction::caNone; return;
+        }
+    }
+    TfrmBaseForm::FormClose(action);
 }
 
 void TfrmWorkGK::refresh() { openPlans(WorkPlanListQuery(QString(), QString(), QString(), QString())); }
@@ -196,13 +214,8 @@ bool TfrmWorkGK::PostDetails()
 
 void TfrmWorkGK::btnqueryClick()
 {
-    if (!edttran->text().trimmed().isEmpty()
-        && !QDate::fromString(edttran->text().trimmed(), QStringLiteral("yyyy-MM-dd")).isValid()) {
-        MsgBox(QStringLiteral("请输入有效日期（例如 2007-01-31）！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
-        return;
-    }
     PostDetails();
-    openPlans(WorkPlanListQuery(edtyear->text(), edtzu->text(), edtjidu->text(), edttran->text().trimmed()));
+    openPlans(WorkPlanListQuery(edtyear->text(), edtzu->text(), edtjidu->text(), edttran->text()));
 }
 
 void TfrmWorkGK::bbAddClick()

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 class QAction;
+class TDateEdit;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -26,7 +27,7 @@ public:
     QLineEdit* edtyear = nullptr;
     QLineEdit* edtzu = nullptr;
     QLineEdit* edtjidu = nullptr;
-    QLineEdit* edttran = nullptr;   // 填写时间, yyyy-MM-dd
+    TDateEdit* edttran = nullptr;   // 填写时间
     QPushButton* btnquery = nullptr;
     QToolBar* dxBarManager1 = nullptr;
     QAction *bbAdd = nullptr, *bbSave = nullptr, *bbPrint = nullptr, *bbDel = nullptr, *bbFind = nullptr,
@@ -35,6 +36,9 @@ public:
     QTableWidget* tvDetail = nullptr;   // the details of the current month row
 
     void FormShow() override;
+    // Held detail edits: asks to save them (Yes writes, No drops them,
+    // Cancel keeps the window open).
+    void FormClose(TCloseAction& action) override;
     void refresh();
     virtual void btnqueryClick();
     virtual void bbAddClick();
