@@ -390,7 +390,10 @@ bool EnsureSchema(QSqlDatabase& db, QString* error)
             if (rec.indexOf(c.name) < 0)
                 statements << AddColumnSql(t, c, e);
         for (const Index& i : t.indexes) {
-            if (i.unique && !i.duplicateNotice.isEmpty()) {
+            bool columnsThere = true;   // a column still to be added holds no duplicates
+            for (const QString& c : i.columns)
+                columnsThere = columnsThere && rec.indexOf(c) >= 0;
+            if (i.unique && !i.duplicateNotice.isEmpty() && columnsThere) {
                 QStringList keys;
                 if (!duplicateKeys(db, t, i, &keys, error))
                     return fail();
