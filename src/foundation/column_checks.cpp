@@ -123,3 +123,25 @@ bool CheckRowValues(const QString& table, const QStringList& columns, QList<QVar
             return false;
     return true;
 }
+
+QString BaseValueProblem(const Decimal& base)
+{
+    if (!base.isValid())
+        return {};
+    if (base.isNegative())
+        return QStringLiteral("不能小于0");
+    if (base >= Decimal::fromInt(100000000))
+        return QStringLiteral("不能大于或等于100000000");
+    return {};
+}
+
+QString RateValueProblem(const Decimal& rate)
+{
+    if (!rate.isValid())
+        return {};
+    if (rate.isNegative())
+        return QStringLiteral("不能小于0");
+    if (rate > Decimal::fromInt(100))
+        return QStringLiteral("不能大于100");
+    return {};
+}

@@ -28,3 +28,12 @@ namespace schema { struct Column; }
 bool CheckColumnValue(const schema::Column& column, QVariant& value, QString* error);
 // The same for a row of columns and their values (in the same order).
 bool CheckRowValues(const QString& table, const QStringList& columns, QList<QVariant>& values, QString* error);
+
+// A base of insurance or a rate (a percentage) as a clerk types it or an
+// agency's file brings it: never below 0; a base below 100,000,000 (a base
+// of 1e9 would be stored and multiplied into totals of 1e11), a rate at
+// most 100. Empty when the value is sound or invalid (blank), else the
+// reason without the field's name ("不能小于0"), for the caller's message
+// that names the cell or field.
+QString BaseValueProblem(const Decimal& base);
+QString RateValueProblem(const Decimal& rate);

@@ -283,6 +283,9 @@ bool TDM::openAndPrepare(const QString& cs, int timeout, QString* error)
     if (!schema::Declared().tables().empty()) {
         QSqlDatabase db = GetConnection();
         ok = schema::EnsureSchema(db, error);
+        // what the schema work left out and why
+        for (const QString& notice : schema::TakeSchemaNotices())
+            MsgBox(notice, QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
     }
     if (!ok)
         Disconnect();

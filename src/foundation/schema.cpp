@@ -129,6 +129,52 @@ void Schema::tidy(const QString& table, std::function<bool(QSqlDatabase&, QStrin
     m_tidies.push_back({table, std::move(apply)});
 }
 
+void Schema::duplicateNotice(const QString& table, const QStringList& columns, const QString& notice)
+{
+    for (Table& t : m_tables)
+        if (t.name.compare(table, Qt::CaseInsensitive) == 0)
+            for (Index& i : t.indexes)
+                if (i.unique && i.columns == columns)
+                    i.duplicateNotice = notice;
+}
+
+static QStringList& schemaNotices()
+{
+    static QStringList n;
+    return n;
+}
+
+QStringList TakeSchemaNotices()
+{
+    QStringList out;
+    out.swap(schemaNotices());
+    return out;
+}
+
+// The duplicate keys of a unique index's columns in an existing table, as
+// "a/b" texts (at most 20, then "…"); false when the query failed.
+static bool duplicateKeys(QSqlDatabase& db, const Table& t, const Index& i, QStringList* keys, QString* error)
+{
+    const QString cols = i.columns.join(QLatin1Char(','));
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("select %1 from %2 group by %1 having count(*)>1 order by %1 limit 21").arg(cols, t.name))) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    while (q.next()) {
+        if (keys->size() == 20) {
+            *keys << QStringLiteral("…");
+            break;
+        }
+        QStringList parts;
+        for (int c = 0; c < i.columns.size(); ++c)
+            parts << q.value(c).toString();
+        *keys << parts.join(QLatin1Char('/'));
+    }
+    return true;
+}
+
 const Table* Schema::find(const QString& name) const
 {
     for (const Table& t : m_tables)
@@ -328,6 +374,7 @@ bool EnsureSchema(QSqlDatabase& db, QString* error)
 
     QStringList statements;
     QSet<QString> created;
+    QStringList notices;
     for (const Table& t : s.tables()) {
         if (!existing.contains(t.name.toLower())) {
             statements << CreateTableSql(t, e);
@@ -342,8 +389,21 @@ bool EnsureSchema(QSqlDatabase& db, QString* error)
         for (const Column& c : t.columns)
             if (rec.indexOf(c.name) < 0)
                 statements << AddColumnSql(t, c, e);
-        for (const Index& i : t.indexes)
+        for (const Index& i : t.indexes) {
+            bool columnsThere = true;   // a column still to be added holds no duplicates
+            for (const QString& c : i.columns)
+                columnsThere = columnsThere && rec.indexOf(c) >= 0;
+            if (i.unique && !i.duplicateNotice.isEmpty() && columnsThere) {
+                QStringList keys;
+                if (!duplicateKeys(db, t, i, &keys, error))
+                    return fail();
+                if (!keys.isEmpty()) {
+                    notices << i.duplicateNotice.arg(t.name, keys.join(QStringLiteral("、")));
+                    continue;
+                }
+            }
             statements << indexSql(t, i);
+        }
     }
 
     for (const QString& sql : statements) {
@@ -387,10 +447,11 @@ bool EnsureSchema(QSqlDatabase& db, QString* error)
         planted.insert(sd.name);
     }
     {
+        // with an index left out, the next start looks again
         QSqlQuery q(db);
         bool ok = q.exec(QStringLiteral("create table if not exists A_SchemaState (Signature varchar(64))")) &&
                   q.exec(QStringLiteral("delete from A_SchemaState"));
-        if (ok) {
+        if (ok && notices.isEmpty()) {
             ok = q.prepare(QStringLiteral("insert into A_SchemaState (Signature) values (?)"));
             q.addBindValue(signature);
             ok = ok && q.exec();
@@ -406,6 +467,7 @@ bool EnsureSchema(QSqlDatabase& db, QString* error)
             *error = db.lastError().text();
         return fail();
     }
+    schemaNotices() << notices;
     return true;
 }
 

@@ -39,6 +39,10 @@ struct Index {
     QString name;
     QStringList columns;
     bool unique = false;
+    // A unique index whose table may already hold duplicate keys: then the
+    // index is left out and this notice (%1 the table, %2 the duplicate
+    // keys) is given instead, at every start until the rows are put right.
+    QString duplicateNotice;
 };
 
 struct Table {
@@ -111,6 +115,9 @@ public:
     void seed(const QString& name, std::function<bool(QSqlDatabase&, QString*)> apply);
     void seed(const QString& name, const QString& table, std::function<bool(QSqlDatabase&, QString*)> apply);
     void tidy(const QString& table, std::function<bool(QSqlDatabase&, QString*)> apply);
+    // The unique index over the columns (declared before) is left out of a
+    // table that holds duplicate keys, with the notice (see Index).
+    void duplicateNotice(const QString& table, const QStringList& columns, const QString& notice);
 
     const std::vector<Table>& tables() const { return m_tables; }
     // For passes over every declaration (for instance giving sister columns
@@ -149,6 +156,10 @@ const Schema& Declared();   // all declarations, built on first use
 // False with *error filled when anything failed (the database is then left
 // as it was).
 bool EnsureSchema(QSqlDatabase& db, QString* error = nullptr);
+
+// The notices of the last EnsureSchema (unique indexes left out over
+// duplicate rows), taken once: the caller shows them.
+QStringList TakeSchemaNotices();
 
 // Inside a transaction: waits until no other workstation does schema work.
 // PostgreSQL: a transaction-scoped advisory lock; SQLite: nothing more, an

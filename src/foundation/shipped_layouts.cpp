@@ -77,20 +77,23 @@ QByteArray TableLayout(const Table& t)
         x += c.width;
     }
     w.writeEndElement();
-    band("summary", 8);
-    x = 0;
-    bool first = true;
-    for (const Column& c : t.columns) {
-        if (first)
-            text(x, 0, c.width, 8, QStringLiteral("合计"), 9, true, "center", true);
-        else if (c.amount)
-            text(x, 0, c.width, 8, QStringLiteral("[SUM(%1)]").arg(c.field), 9, true, "right", true, true);
-        else
-            text(x, 0, c.width, 8, QString(), 9, false, "left", true);
-        first = false;
-        x += c.width;
+    // a total row only under amounts: a form without them ends with its rows
+    if (std::any_of(t.columns.begin(), t.columns.end(), [](const Column& c) { return c.amount; })) {
+        band("summary", 8);
+        x = 0;
+        bool first = true;
+        for (const Column& c : t.columns) {
+            if (first)
+                text(x, 0, c.width, 8, QStringLiteral("合计"), 9, true, "center", true);
+            else if (c.amount)
+                text(x, 0, c.width, 8, QStringLiteral("[SUM(%1)]").arg(c.field), 9, true, "right", true, true);
+            else
+                text(x, 0, c.width, 8, QString(), 9, false, "left", true);
+            first = false;
+            x += c.width;
+        }
+        w.writeEndElement();
     }
-    w.writeEndElement();
     band("pagefooter", 8);
     text(0, 2, width, 5, QStringLiteral("第[PAGE]页 共[PAGES]页"), 9, false, "center", false);
     w.writeEndElement();

@@ -21,8 +21,7 @@ class TestClientCompany : public QObject
     // Tables of the spread that later areas declare; a table declared since
     // must leave this list.
     const QStringList declaredLater = {
-        "B_A01MonthTotal", "B_A02MonthTotal", "B_A03MonthTotal", "B_A04MonthTotal", "B_A05MonthTotal",
-        "B_A06MonthTotal", "B_ArchTemp", "B_ArchZR",
+        "B_ArchTemp", "B_ArchZR",
         "B_PrsArchLendHis", "B_PrsArchOut", "B_PrsArchTempToNormal", "B_UnitMonthFee",
         "B_UnitMonthInsureKPI", "B_WorkConfirm"};
 

@@ -3,6 +3,11 @@
 #include "clients/windows/person_add.h"
 #include "clients/windows/personal_add.h"
 #include "clients/windows/unit_add.h"
+#include "clients/windows/unit_contract.h"
+#include "forms/grid/data_grid.h"
+#include "insurance/windows/insure_dict_family.h"
+#include "insurance/windows/insure_dict_windows.h"
+#include "forms/base/empty_list_hint.h"
 #include "forms/base/window_size.h"
 #include "foundation/operator_info.h"
 #include "foundation/message_box.h"
@@ -10,6 +15,10 @@
 #include "test_support.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableView>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -97,6 +106,67 @@ private Q_SLOTS:
             }
         }
         shoot(w.get(), name);
+    }
+
+    // On a new database the person entry's drop-downs of dictionaries and
+    // sub-types hold nothing: each says where a clerk fills it.
+    void emptyListsSayWhereToFillThem()
+    {
+        ScriptedMessages msgs;
+        std::unique_ptr<TfrmPersonAdd> form(NewForm<TfrmPersonAdd>());
+        auto* subType = form->findChild<QComboBox*>(QStringLiteral("cmbA01SubType"));
+        QVERIFY(subType);
+        QCOMPARE(subType->count(), 0);
+        QCOMPARE(subType->placeholderText(), InsureSubTypeFillHint());
+        auto* nation = form->findChild<QComboBox*>(QStringLiteral("cmbNation"));
+        QVERIFY(nation);
+        QCOMPARE(nation->placeholderText(), DictFillHint(QStringLiteral("民族")));
+        QVERIFY(subType->placeholderText().contains(QStringLiteral("保险类型设置")));
+    }
+
+    // Windows reported as opening with their columns or fields cut:
+    // 保险类型状态设置 with its 添加 dialog, and 单位派遣协议.
+    void smallWindowsShowTheirColumnsAndFields()
+    {
+        ScriptedMessages msgs;
+        const auto fieldsWhole = [](QWidget* w) {
+            QVERIFY(QTest::qWaitForWindowExposed(w));
+            QVERIFY2(w->width() >= w->minimumSizeHint().width(), qPrintable(w->windowTitle()));
+            for (QWidget* e : w->findChildren<QWidget*>()) {
+                if (!e->isVisibleTo(w) || !(qobject_cast<QLineEdit*>(e) || qobject_cast<QComboBox*>(e) ||
+                                            qobject_cast<QLabel*>(e)))
+                    continue;
+                const QRect r(e->mapTo(w, QPoint(0, 0)), e->size());
+                const QString what = w->windowTitle() + QLatin1Char(' ') + e->objectName() + QLatin1Char(' ') +
+                                     QStringLiteral("%1x%2 in %3x%4").arg(r.width()).arg(r.height()).arg(w->width()).arg(w->height());
+                QVERIFY2(w->rect().contains(r), qPrintable(what));
+                const int wanted = qobject_cast<QLineEdit*>(e) ? e->minimumSizeHint().width() : e->sizeHint().width();
+                QVERIFY2(e->width() >= wanted, qPrintable(what + QStringLiteral(" wants %1").arg(wanted)));
+            }
+        };
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName) values ('U1','东岭机电设备有限责任公司')")));
+
+        TfrmInsureTypeState list;
+        list.Create();
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QHeaderView* header = list.cxGrid->View()->horizontalHeader();
+        for (int c = 0; c < list.cxGrid->ColumnCount(); ++c)
+            if (list.cxGrid->IsColumnVisible(c))
+                QVERIFY2(header->sectionViewportPosition(c) + header->sectionSize(c) <= header->viewport()->width(),
+                         qPrintable(QStringLiteral("column %1 of %2 px").arg(c).arg(header->viewport()->width())));
+        TfrmInsureDictMainten dlg(list.DictDescription());
+        dlg.Create();
+        dlg.SetCaption(QStringLiteral("添加"));
+        dlg.show();
+        fieldsWhole(&dlg);
+
+        TfrmUnitContractMainten agreement;
+        agreement.edtID->setText(GetValue(QStringLiteral("select ID from E_UnitInfo")).toString());
+        agreement.LoadAgreement();
+        agreement.show();
+        fieldsWhole(&agreement);
+        shoot(&agreement, QStringLiteral("unit-contract"));
     }
 
     void escOnAFilledCompanyEntryAsks()

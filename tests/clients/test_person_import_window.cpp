@@ -164,6 +164,31 @@ private Q_SLOTS:
         delete win;
     }
 
+    // A small file whose two cells lie in A1 and XFD100000 is refused with
+    // the too-large message; the window keeps its sheet and 导入 writes nothing.
+    void aSparseSheetIsRefused()
+    {
+        OperatorInfo = TOperatorInfo();
+        OperatorInfo.OprCode = QStringLiteral("admin");
+        OperatorInfo.OprName = QStringLiteral("管理员");
+        ScriptedMessages msgs;
+        auto* win = NewForm<TfrmImportPersonExcel>();
+        win->show();
+        win->edtPrsIntState->setText(QStringLiteral("0"));
+        win->LoadImportMapping();
+        SetOpenFileNamePrompt([](QWidget*, const QString&) { return QStringLiteral(SHEETS_DATA "/sparse.xlsx"); });
+        win->edit_pathButton->click();
+        QCOMPARE(msgs.last().text, QStringLiteral("文件太大，不能读取！"));
+        QVERIFY(win->edit_path->text().isEmpty());
+        QVERIFY(qint64(win->ssExcel->rowCount()) * win->ssExcel->columnCount() < 100000);
+        win->edtUnitName->setText(QStringLiteral("甲公司"));
+        win->edtUnitID->setText(QStringLiteral("U00001"));
+        msgs.answer(IDYES);
+        win->bbSaveClick();
+        QCOMPARE(count(QStringLiteral("select count(*) from E_UnitPerson where UnitID='U00001'")), 0);
+        delete win;
+    }
+
     // While a run is under way the window takes no second 导入 and loads no
     // other sheet: the run imports each person once.
     void oneRunAtATime()

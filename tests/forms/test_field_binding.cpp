@@ -84,6 +84,27 @@ private Q_SLOTS:
     }
     void cleanup() { db.reset(); }
 
+    // A dictionary drop-down that holds nothing says where to fill it; once
+    // the dictionary has a value the hint is gone.
+    void anEmptyDictionarySaysWhereToFillIt()
+    {
+        QVERIFY(ExecSQLCmd("delete from D_BaseDict where DictType='民族'"));
+        {
+            TfrmBindDemo w;
+            auto* nation = w.Editor<QComboBox>("cmbNation");
+            QCOMPARE(nation->count(), 0);
+            QCOMPARE(nation->placeholderText(), QStringLiteral("字典“民族”还没有内容，请在【系统维护 → 字典设置】中添加"));
+            QCOMPARE(nation->toolTip(), nation->placeholderText());
+            QVERIFY(w.Editor<QComboBox>("cmbKind")->placeholderText().isEmpty());
+        }
+        QVERIFY(ExecSQLCmd("insert into D_BaseDict (DictType, DictCode, DictValue) values ('民族','','汉族')"));
+        TfrmBindDemo w;
+        auto* nation = w.Editor<QComboBox>("cmbNation");
+        QCOMPARE(nation->count(), 1);
+        QVERIFY(nation->placeholderText().isEmpty());
+        QVERIFY(nation->toolTip().isEmpty());
+    }
+
     void everyEditorKindSavesAndReloadsEqual()
     {
         ScriptedMessages msgs;

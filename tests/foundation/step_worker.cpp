@@ -11,6 +11,9 @@
 //                                   (operator "clerk", key in A, name in B)
 //   catch-up <kind> <year> <base> <unit>...   全部计算 of the clients
 //   renew <end date> <prsid>...     register a renewal of the persons
+//   renew-undo <check id>...        undo the renewals' register rows, one
+//                                   after the other ("undone <n>": how many
+//                                   this clerk undid)
 //   map-copy <operator>             the column-map copy of a new operator
 // Prints one line: "stored", "refused" or "failed: <why>"; every message
 // box goes to stderr. The exit code is 0 unless the step failed.
@@ -158,6 +161,21 @@ int renew(const QStringList& a)
     return say(QStringLiteral("failed: ") + error, 1);
 }
 
+int renewUndo(const QStringList& a)
+{
+    waitForStart();
+    int undone = 0;
+    for (const QString& id : a) {
+        QString error;
+        const TRenewalUndo r = UndoRenewal(id.toLongLong(), &error);
+        if (r == TRenewalUndo::Undone)
+            ++undone;
+        else if (r != TRenewalUndo::Failed || !error.contains(QStringLiteral("没有找到这条续签记录")))
+            return say(QStringLiteral("failed: %1 %2").arg(int(r)).arg(error), 1);
+    }
+    return say(QStringLiteral("undone %1").arg(undone));
+}
+
 int mapCopy(const QStringList& a)
 {
     waitForStart();
@@ -204,6 +222,8 @@ int main(int argc, char** argv)
         rc = catchUp(rest);
     else if (command == QLatin1String("renew"))
         rc = renew(rest);
+    else if (command == QLatin1String("renew-undo"))
+        rc = renewUndo(rest);
     else if (command == QLatin1String("map-copy"))
         rc = mapCopy(rest);
     std::fflush(stdout);

@@ -1,10 +1,19 @@
 #include "clients/logic/import_map.h"
+#include "clients/logic/life_events.h"
+#include "foundation/data_module.h"
 #include "foundation/statements.h"
+#include "foundation/transactions.h"
 #include "foundation/step_lock.h"
 #include "test_support.h"
 
 #include <QDateTime>
 #include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 // Four clerks at four workstations run one business step at the same time
 // (corvane_step_worker): each decided on what was stored before any of them
@@ -57,6 +66,100 @@ void verifyOneStored(const std::vector<Clerk>& clerks)
 
 int count(const QString& sql, const SqlParams& p = {}) { return GetValue(sql, p).toInt(); }
 
+// A second workstation on PostgreSQL, in a thread of its own: each round it
+// takes row 2 of t_conflict, waits until another session waits for a lock
+// (the step under test, blocked on row 2 while it holds row 1), then wants
+// row 1 itself. The server finds the deadlock in the session that waited
+// first, the step's, and gives the step up; this one then commits.
+class DeadlockPartner
+{
+public:
+    DeadlockPartner(const QString& cs, int rounds) : m_cs(cs), m_rounds(rounds)
+    {
+        m_thread = std::thread([this] { run(); });
+    }
+    ~DeadlockPartner() { m_thread.join(); }
+    // Blocks until the partner holds row 2 of its next round; false when it
+    // has no round left or failed.
+    bool nextRoundReady()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_asked >= m_rounds)
+            return false;
+        ++m_asked;
+        m_cv.wait(lock, [this] { return m_ready >= m_asked || !m_error.isEmpty(); });
+        return m_error.isEmpty();
+    }
+    QString error()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_error;
+    }
+
+private:
+    void run()
+    {
+        const QString name = QStringLiteral("deadlock_partner");
+        QString err;
+        {
+            if (!OpenConnection(name, m_cs, 30, &err)) {
+                fail(err);
+                return;
+            }
+            QSqlDatabase db = QSqlDatabase::database(name);
+            QSqlQuery q(db);
+            for (int r = 0; r < m_rounds && err.isEmpty(); ++r) {
+                if (!q.exec(QStringLiteral("begin")) || !q.exec(QStringLiteral("update t_conflict set v=v+1 where id=2"))) {
+                    err = q.lastError().text();
+                    break;
+                }
+                {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    ++m_ready;
+                }
+                m_cv.notify_all();
+                bool waiting = false;
+                for (int i = 0; i < 3000 && !waiting; ++i) {
+                    if (!q.exec(QStringLiteral("select count(*) from pg_stat_activity where wait_event_type='Lock' "
+                                               "and datname=current_database() and pid<>pg_backend_pid()"))) {
+                        err = q.lastError().text();
+                        break;
+                    }
+                    waiting = q.next() && q.value(0).toInt() > 0;
+                    if (!waiting)
+                        QThread::msleep(10);
+                }
+                if (!waiting && err.isEmpty())
+                    err = QStringLiteral("the step never waited for row 2");
+                if (!err.isEmpty() || !q.exec(QStringLiteral("update t_conflict set v=v+1 where id=1")) ||
+                    !q.exec(QStringLiteral("commit"))) {
+                    if (err.isEmpty())
+                        err = q.lastError().text();
+                    q.exec(QStringLiteral("rollback"));
+                }
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+        if (!err.isEmpty())
+            fail(err);
+    }
+    void fail(const QString& why)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_error = why;
+        }
+        m_cv.notify_all();
+    }
+
+    QString m_cs;
+    int m_rounds = 0, m_ready = 0, m_asked = 0;
+    QString m_error;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::thread m_thread;
+};
+
 }  // namespace
 
 class TestConcurrentSteps : public QObject
@@ -73,6 +176,47 @@ private Q_SLOTS:
         QCOMPARE(StepLockNumber(QStringLiteral("recv:A01:202501")), StepLockNumber(QStringLiteral("recv:A01:202501")));
         QVERIFY(StepLockNumber(QStringLiteral("recv:A01:202501")) != StepLockNumber(QStringLiteral("recv:A01:202502")));
         QVERIFY(!LockStep(QStringLiteral("x")));   // only inside a transaction
+    }
+
+    // A step the server gives up over a deadlock runs once more; given up
+    // twice, it ends with the system's message, and the engine's text is
+    // never shown.
+    void aDeadlockedStepRunsOnceMoreThenGivesTheSystemsMessage_data()
+    {
+        QTest::addColumn<int>("deadlocks");
+        QTest::addColumn<int>("outcome");
+        QTest::newRow("one deadlock: the second run stores") << 1 << int(StepRun::Done);
+        QTest::newRow("two deadlocks: given up") << 2 << int(StepRun::Conflict);
+    }
+    void aDeadlockedStepRunsOnceMoreThenGivesTheSystemsMessage()
+    {
+        QFETCH(int, deadlocks);
+        QFETCH(int, outcome);
+        if (!db->isPostgres())
+            QSKIP("SQLite runs one writing transaction at a time: no deadlocks");
+        QVERIFY(ExecSQLCmd(QStringLiteral("create table t_conflict (id integer primary key, v integer)")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into t_conflict (id,v) values (1,0),(2,0)")));
+        ScriptedMessages messages;
+        int runs = 0;
+        StepRun result = StepRun::Failed;
+        {
+            DeadlockPartner partner(db->connectionString(), deadlocks);
+            result = RunRetryingConflicts([&] {
+                ++runs;
+                partner.nextRoundReady();
+                TransactionGuard tx(TransactionGuard::AllOrNothing);
+                return tx.started() && ExecSQLCmd(QStringLiteral("update t_conflict set v=v+10 where id=1")) &&
+                       ExecSQLCmd(QStringLiteral("update t_conflict set v=v+10 where id=2")) && tx.commit();
+            });
+            QVERIFY2(partner.error().isEmpty(), qPrintable(partner.error()));
+        }
+        QCOMPARE(runs, 2);
+        QCOMPARE(int(result), outcome);
+        QVERIFY2(messages.count() == 0, qPrintable(messages.count() ? messages.last().text : QString()));
+        // the partner's rounds all committed; the step's changes only when it ran through
+        const int step = result == StepRun::Done ? 10 : 0;
+        QCOMPARE(count(QStringLiteral("select v from t_conflict where id=1")), deadlocks + step);
+        QCOMPARE(count(QStringLiteral("select v from t_conflict where id=2")), deadlocks + step);
     }
 
     // Agency receipts: the month of one kind is received once.
@@ -151,6 +295,47 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("select count(*) from E_PrsContract where coalesce(boolStop,'0')='0'")), 20);
         QCOMPARE(count(QStringLiteral("select count(*) from E_PrsContract")), 40);
         QCOMPARE(count(QStringLiteral("select count(*) from B_ContractCheck")), 20);
+    }
+
+    // Undoing the same renewals: each register row is undone by one clerk,
+    // the others find it gone; the persons are back at one open period.
+    void fourClerksUndoTheSameRenewalsOnce()
+    {
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName) values ('U1','单位U1')")));
+        QStringList persons;
+        for (int p = 1; p <= 20; ++p) {
+            persons << QStringLiteral("P%1").arg(p, 6, 10, QLatin1Char('0'));
+            QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID,UnitName,PrsState,"
+                                              "ContractBeginDate,ContractEndDate) values (?,?,'U1','单位U1','在职',"
+                                              "'2023-01-01','2024-12-31')"),
+                               {persons.last(), QStringLiteral("人%1").arg(p)}));
+            QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_PrsContract (UnitID,PrsID,ContractBeginDate,ContractEndDate,"
+                                              "boolStop) values ('U1',?,'2023-01-01','2024-12-31','0')"),
+                               {persons.last()}));
+        }
+        lifeevents::TRenewalPeriod period;
+        period.begin = QDate(2025, 1, 1);
+        period.end = QDate(2027, 12, 31);
+        QString error;
+        QVERIFY2(lifeevents::RegisterRenewals(persons, period, &error), qPrintable(error));
+        QStringList checks;
+        QSqlQuery q(Connection());
+        QVERIFY(q.exec(QStringLiteral("select ID from B_ContractCheck order by ID")));
+        while (q.next())
+            checks << q.value(0).toString();
+        QCOMPARE(checks.size(), 20);
+        const std::vector<Clerk> clerks = runClerks(QStringLiteral("renew-undo"), db->connectionString(), 4, checks);
+        int undone = 0;
+        for (const Clerk& c : clerks) {
+            QVERIFY2(c.exitCode == 0 && c.said.startsWith(QLatin1String("undone ")),
+                     qPrintable(c.said + c.errors.left(2000)));
+            undone += c.said.mid(7).toInt();
+        }
+        QCOMPARE(undone, 20);
+        QCOMPARE(count(QStringLiteral("select count(*) from B_ContractCheck")), 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from E_PrsContract")), 20);
+        QCOMPARE(count(QStringLiteral("select count(*) from E_PrsContract where coalesce(boolStop,'0')='0'")), 20);
+        QCOMPARE(count(QStringLiteral("select count(*) from E_UnitPerson where ContractEndDate='2024-12-31'")), 20);
     }
 
     // The column map of a new operator is copied once.

@@ -367,12 +367,32 @@ private Q_SLOTS:
         QCOMPARE(msgs.last().text, QStringLiteral("当前人员已经做了领取！"));
         QCOMPARE(text(QStringLiteral("select LQPrs from B_PrsInsureFeeInOut")), QStringLiteral("王五"));
 
+        // the shipped finance and collection forms of the kind
+        QStringList texts;
+        SetReportPreviewRunner([&](ReportPreviewDialog& d) {
+            texts.clear();
+            for (int i = 0; i < d.report().pageCount(); ++i)
+                for (const report::PageText& t : d.report().pageTexts(i))
+                    texts << t.text;
+        });
+        msgs.clear();
+        win.pmFinancePrint->trigger();
+        for (const QString& shown : {GetInsureName(QStringLiteral("A02")) + QStringLiteral("费用报销到帐明细表"),
+                                     QStringLiteral("到帐费用"), QStringLiteral("U1公司"), QStringLiteral("合计"),
+                                     QStringLiteral("1234567.89")})
+            QVERIFY2(texts.contains(shown), qPrintable(shown + QStringLiteral(" | ") + texts.join(QLatin1Char('|'))));
+        win.pmCollectPrint->trigger();
+        for (const QString& shown : {GetInsureName(QStringLiteral("A02")) + QStringLiteral("费用领取登记表"),
+                                     QStringLiteral("领取人"), QStringLiteral("王五"), QStringLiteral("320101")})
+            QVERIFY2(texts.contains(shown), qPrintable(shown + QStringLiteral(" | ") + texts.join(QLatin1Char('|'))));
+        QCOMPARE(msgs.count(), 0);
+
         // the finance form with the register's variables
         report::ReportLayout layout;
         layout.variables = {{QStringLiteral("Opr_Name"), QStringLiteral("''")},
                             {QStringLiteral("InsureType"), QStringLiteral("''")}};
-        exec(QStringLiteral("insert into a_sysreport (ReportName,ExtName,Content) values (?,'.rls',?)"),
-             {win.Caption(), report::WriteLayout(layout)});
+        exec(QStringLiteral("update a_sysreport set Content=? where ReportName=?"),
+             {report::WriteLayout(layout), win.Caption()});
         QString opr, kind;
         SetReportPreviewRunner([&](ReportPreviewDialog& d) {
             opr = d.report().variable(QStringLiteral("Opr_Name"));

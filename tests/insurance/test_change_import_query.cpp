@@ -2,6 +2,7 @@
 // queries.
 #include "change_fixture.h"
 #include "foundation/decimal.h"
+#include "forms/base/form_seams.h"
 #include "forms/sheets/sheet_forms.h"
 #include "insurance/logic/add_del_import.h"
 #include "insurance/logic/prs_change_query.h"
@@ -90,6 +91,26 @@ private Q_SLOTS:
         QCOMPARE(Decimal::fromVariant(value("select WageBasic from B_A02PrsChange where PrsID='P2'")), Decimal::fromInt(5000));
         w.bbSave->trigger();
         QCOMPARE(count("B_A02PrsChange"), 2);
+    }
+
+    // A small file whose two cells lie in A1 and XFD100000 is refused with
+    // the too-large message; the window keeps its sheet and stages nothing.
+    void aSparseSheetIsRefused()
+    {
+        ScriptedMessages msgs;
+        TfrmInsureAddDelImport w;
+        w.Create();
+        w.show();
+        SetOpenFileNamePrompt([](QWidget*, const QString&) { return QStringLiteral(SHEETS_DATA "/sparse.xlsx"); });
+        w.edit_pathPropertiesButtonClick();
+        SetOpenFileNamePrompt({});
+        QVERIFY2(msgs.last().text.contains("文件太大，不能读取！"), qPrintable(msgs.last().text));
+        QVERIFY(w.edit_path->text().isEmpty());
+        QVERIFY(qint64(w.ssExcel->rowCount()) * w.ssExcel->columnCount() < 100000);
+        w.edtTheMonth->setText("202405");
+        w.bbSearch->trigger();
+        QCOMPARE(w.cxGridStage->rowCount(), 0);
+        QCOMPARE(count("B_A02PrsChange"), 0);
     }
 
     // A cell that is no number is named by its sheet row and column, and

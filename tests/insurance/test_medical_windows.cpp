@@ -24,6 +24,7 @@
 #include "test_support.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -194,6 +195,14 @@ private Q_SLOTS:
             for (int i = 0; i < d.report().pageCount(); ++i)
                 for (const report::PageText& t : d.report().pageTexts(i))
                     texts << t.text;
+            // with CORVANE_SCREENSHOTS set to a folder, the preview is saved there
+            if (const QString folder = qEnvironmentVariable("CORVANE_SCREENSHOTS"); !folder.isEmpty()) {
+                d.resize(1400, 900);
+                d.show();
+                QApplication::processEvents();
+                d.grab().save(folder + QStringLiteral("/maternity-filing-preview.png"));
+                d.hide();
+            }
         });
         ScriptedMessages msgs;
         auto w = open<TfrmMediBA>();
@@ -201,6 +210,7 @@ private Q_SLOTS:
         trigger(*w, "bbPrint");
         for (const char* shown : {"生育备案表", "怀孕日期", "李梅", "2026-01-10", "市妇幼保健院"})
             QVERIFY2(texts.contains(QString::fromUtf8(shown)), shown);
+        QVERIFY(!texts.contains(QStringLiteral("合计")));   // no amounts: no empty total row
         msgs.answer(IDOK);
         trigger(*w, "tbSave");
         QCOMPARE(count("B_MediZYBX", "boolBACheck='1'"), 1);

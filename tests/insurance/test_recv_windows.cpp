@@ -1,6 +1,7 @@
 #include "forms/grid/data_grid.h"
 #include "forms/base/form_seams.h"
 #include "forms/grid/query_dataset.h"
+#include "forms/sheets/sheet_forms.h"
 #include "foundation/operator.h"
 #include "foundation/operator_info.h"
 #include "foundation/message_box.h"
@@ -129,6 +130,25 @@ private slots:
         form.LoadFile(folder.file(QStringLiteral("bad.txt")));
         QVERIFY(msgs.last().text.startsWith(QStringLiteral("文件格式错误！")));
         QCOMPARE(form.lvRecvModel->rowCount(), 0);
+    }
+
+    // A small file whose two cells lie in A1 and XFD100000 is refused with
+    // the too-large message; the window keeps its sheet and receives nothing.
+    void a_sparse_sheet_is_refused()
+    {
+        ScriptedMessages msgs;
+        TfrmA01RecvData form;
+        form.Create();
+        form.edtInsureType->setText(QStringLiteral("A01"));
+        SetOpenFileNamePrompt([](QWidget*, const QString&) { return QStringLiteral(SHEETS_DATA "/sparse.xlsx"); });
+        form.cxButtonEdit1PropertiesButtonClick();
+        SetOpenFileNamePrompt({});
+        QCOMPARE(msgs.last().text, QStringLiteral("文件太大，不能读取！"));
+        QVERIFY(form.cxButtonEdit1->text().isEmpty());
+        QVERIFY(qint64(form.ssExcel->rowCount()) * form.ssExcel->columnCount() < 100000);
+        form.edtMonth->setText(QStringLiteral("202501"));
+        form.tbSaveClick();
+        QCOMPARE(count("select count(*) from B_A01Recv"), 0);
     }
 
     void city_check_with_a_difference_marks_nothing()

@@ -36,6 +36,8 @@ namespace {
 const QString kPass = QStringLiteral("pw");
 
 int count(const QString& sql, const QVariantList& params = {}) { return GetValue(sql, params).toInt(); }
+// The dictionary rows a test wrote; the wage sheet keys are planted with every database.
+int dictRows() { return count(QStringLiteral("select count(*) from D_BaseDict where DictType<>'工资主键'")); }
 QString field(const QString& sql, const QVariantList& params = {}) { return GetFieldValue(sql, params, QString()); }
 
 bool login(const QString& code)
@@ -330,7 +332,7 @@ private slots:
                 == DictSaveResult::Saved);
         TFrmSQLInterface w;
         ScriptedMessages msgs;
-        w.Memo1->setPlainText(QStringLiteral("\n  select DictCode,DictValue from D_BaseDict"));
+        w.Memo1->setPlainText(QStringLiteral("\n  select DictCode,DictValue from D_BaseDict where DictType='学历'"));
         w.btnExecClick();
         QCOMPARE(msgs.last().text, QStringLiteral("语句执行完毕"));
         QCOMPARE(w.StatusBar1->currentMessage(), QStringLiteral("查询记录数：1"));
@@ -338,7 +340,7 @@ private slots:
         QCOMPARE(w.Results->item(0, 1)->text(), QStringLiteral("本科"));
         w.Memo1->setPlainText(QStringLiteral("select 1; delete from D_BaseDict"));
         w.btnExecClick();
-        QCOMPARE(count(QStringLiteral("select count(*) from D_BaseDict")), 1);
+        QCOMPARE(dictRows(), 1);
         // the connection writes again afterwards
         QVERIFY(ExecSQLCmd(QStringLiteral("delete from D_BaseDict")));
         w.Memo1->setPlainText(QStringLiteral("select * from NoSuchTable"));
@@ -355,11 +357,11 @@ private slots:
         msgs.answer(IDCANCEL);
         w.btnExecClick();
         QVERIFY(msgs.last().text.contains(QStringLiteral(" 1 条语句")));
-        QCOMPARE(count(QStringLiteral("select count(*) from D_BaseDict")), 0);
+        QCOMPARE(dictRows(), 0);
         msgs.answer(IDOK);
         w.btnExecClick();
         QCOMPARE(msgs.last().text, QStringLiteral("语句执行完毕"));
-        QCOMPARE(field(QStringLiteral("select DictCode from D_BaseDict")), QStringLiteral("a;b"));
+        QCOMPARE(field(QStringLiteral("select DictCode from D_BaseDict where DictType='x'")), QStringLiteral("a;b"));
         QCOMPARE(count(QStringLiteral("select count(*) from a_oprlog where oprremark='数据库接口'")), 1);
 
         // the second statement fails: the first is undone
@@ -368,14 +370,14 @@ private slots:
         w.btnExecClick();
         QVERIFY(msgs.last().text.startsWith(QStringLiteral("语句执行错误：")));
         QVERIFY(msgs.last().text.endsWith(QStringLiteral("insert into NoSuchTable values (1)")));
-        QCOMPARE(count(QStringLiteral("select count(*) from D_BaseDict")), 1);
+        QCOMPARE(dictRows(), 1);
 
         // a statement that would end the transaction is refused before any runs
         w.Memo1->setPlainText(QStringLiteral("delete from D_BaseDict; commit; delete from a_operator"));
         msgs.answer(IDOK);
         w.btnExecClick();
         QVERIFY(msgs.last().text.startsWith(QStringLiteral("语句执行错误：")));
-        QCOMPARE(count(QStringLiteral("select count(*) from D_BaseDict")), 1);
+        QCOMPARE(dictRows(), 1);
         QCOMPARE(count(QStringLiteral("select count(*) from a_oprlog where oprremark='数据库接口'")), 1);
     }
 
@@ -404,7 +406,7 @@ private slots:
         const ConsoleOutcome out = RunConsoleBatch(batch);
         QVERIFY(!out.ok);
         QCOMPARE(out.failedStatement, batch.at(1));
-        QCOMPARE(count(QStringLiteral("select count(*) from D_BaseDict")), 1);
+        QCOMPARE(dictRows(), 1);
         QVERIFY(!InTransaction());
     }
     void aCommentIsNoStatement()

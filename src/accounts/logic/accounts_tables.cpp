@@ -557,7 +557,32 @@ table B_ShoutPay   -- receivables and payables: "In" rows receivable (8), "Out" 
   BillDate datetime
   ysje money
   yfje money
+  boolPay flag   -- "1" settled (received or paid)
   index UnitID,TheMonth
   index WageListID
+
+table B_UnitFeeInOut   -- a client's fee account: money collected for it, paid out for it, charged to it
+  ID id
+  WageListID varchar(20)
+  UnitID varchar(20)
+  FeeDate date
+  FeeMonth varchar(10)
+  FeePrs varchar(20)
+  FeeIn,FeeOut money
+  FeeType varchar(20)
+  FeeRemark varchar(200)
+  FeeBalance money
+  ByTime date
+  ByPrsName varchar(20)
+  Remark varchar(200)
+  AccountCode varchar(50)
+  AccountName varchar(80)
+  boolSubmit flag
+  boolEffect flag
+  EffectByTime datetime
+  EffectByOprName varchar(30)
+  boolExport flag
+  OrderID int
+  index UnitID,FeeMonth
 )");
 }

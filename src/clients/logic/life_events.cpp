@@ -321,64 +321,93 @@ bool RegisterRenewals(const QStringList& prsIdList, const TRenewalPeriod& period
 
 TRenewalUndo UndoRenewal(qint64 checkId, QString* error)
 {
-    QSqlQuery q(Connection());
-    if (!OpenQuery(q,
-                   QStringLiteral("select PrsID,FContractBeginDate,FContractEndDate,ClosedIDs,NewContractID,NewArchID "
-                                  "from B_ContractCheck where ID=?"),
-                   {checkId}, error, true) ||
-        !q.next()) {
-        if (error->isEmpty())
-            *error = QStringLiteral("没有找到这条续签记录！");
-        return TRenewalUndo::Failed;
-    }
-    const QString prsId = q.value(0).toString();
-    const QVariant formerBegin = q.value(1), formerEnd = q.value(2);
-    const QString closedText = q.value(3).toString();
-    const QVariant newContract = q.value(4), newArch = q.value(5);
-    if (formerBegin.isNull() || formerEnd.isNull() || formerBegin.toString().isEmpty() || formerEnd.toString().isEmpty())
-        return TRenewalUndo::NoFormerDates;
-    if (newContract.isNull())
-        return TRenewalUndo::NotRecorded;
-    SqlParams closed;
-    for (const QString& part : closedText.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const qint64 id = part.trimmed().toLongLong(&ok);
-        if (!ok)
-            return TRenewalUndo::NotRecorded;
-        closed << id;
-    }
-    bool later = false;
-    const bool done = RunInTransaction(
-        [&](QString* err) {
-            // a later registration of the person builds on this one: it goes first
-            QVariant newer;
-            if (!ReadValue(QStringLiteral("select count(*) from B_ContractCheck where PrsID=? and ID>?"), {prsId, checkId},
-                           &newer, err))
-                return false;
-            if (newer.toLongLong() > 0) {
-                later = true;
+    // The register row is read inside the transaction, after the renewal
+    // lock: a second clerk undoing the same row, or one registering a newer
+    // renewal of the person at that moment, waits and then finds what the
+    // first one left.
+    TRenewalUndo result = TRenewalUndo::Failed;
+    const auto undo = [&](QString* err) {
+        result = TRenewalUndo::Failed;
+        if (!LockStep(kRenewalLock, err))
+            return false;
+        QVariantList row;
+        {
+            QSqlQuery q(Connection());
+            q.prepare(QStringLiteral("select PrsID,FContractBeginDate,FContractEndDate,ClosedIDs,NewContractID,NewArchID "
+                                     "from B_ContractCheck where ID=?"));
+            q.addBindValue(checkId);
+            if (!q.exec()) {
+                NoteConflict(q.lastError());
+                *err = q.lastError().text();
                 return false;
             }
-            if (!closed.isEmpty() &&
-                !RunStatement(QStringLiteral("update E_PrsContract set boolStop='0',ContractStopDate=null where PrsID=? and ID in (") +
-                                  Placeholders(closed.size()) + QStringLiteral(")"),
-                              SqlParams{prsId} + closed, err))
+            if (!q.next()) {
+                *err = QStringLiteral("没有找到这条续签记录！");
                 return false;
-            if (!RunStatement(QStringLiteral("delete from E_PrsContract where ID=? and PrsID=?"),
-                              {newContract.toLongLong(), prsId}, err))
+            }
+            for (int i = 0; i < 6; ++i)
+                row << q.value(i);
+        }
+        const QString prsId = row.at(0).toString();
+        const QVariant formerBegin = row.at(1), formerEnd = row.at(2);
+        const QString closedText = row.at(3).toString();
+        const QVariant newContract = row.at(4), newArch = row.at(5);
+        if (formerBegin.isNull() || formerEnd.isNull() || formerBegin.toString().isEmpty() ||
+            formerEnd.toString().isEmpty()) {
+            result = TRenewalUndo::NoFormerDates;
+            return false;
+        }
+        if (newContract.isNull()) {
+            result = TRenewalUndo::NotRecorded;
+            return false;
+        }
+        SqlParams closed;
+        for (const QString& part : closedText.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            bool ok = false;
+            const qint64 id = part.trimmed().toLongLong(&ok);
+            if (!ok) {
+                result = TRenewalUndo::NotRecorded;
                 return false;
-            if (!newArch.isNull() &&
-                !RunStatement(QStringLiteral("delete from B_PrsArch where ID=? and PrsID=?"), {newArch.toLongLong(), prsId}, err))
-                return false;
-            if (!RunStatement(QStringLiteral("update E_UnitPerson set ContractBeginDate=?,ContractEndDate=? where PrsID=?"),
-                              {formerBegin, formerEnd, prsId}, err))
-                return false;
-            return RunStatement(QStringLiteral("delete from B_ContractCheck where ID=?"), {checkId}, err);
-        },
-        error);
-    if (later)
-        return TRenewalUndo::LaterRegistration;
-    return done ? TRenewalUndo::Undone : TRenewalUndo::Failed;
+            }
+            closed << id;
+        }
+        // a later registration of the person builds on this one: it goes first
+        QVariant newer;
+        if (!ReadValue(QStringLiteral("select count(*) from B_ContractCheck where PrsID=? and ID>?"), {prsId, checkId},
+                       &newer, err))
+            return false;
+        if (newer.toLongLong() > 0) {
+            result = TRenewalUndo::LaterRegistration;
+            return false;
+        }
+        if (!closed.isEmpty() &&
+            !RunStatement(QStringLiteral("update E_PrsContract set boolStop='0',ContractStopDate=null where PrsID=? and ID in (") +
+                              Placeholders(closed.size()) + QStringLiteral(")"),
+                          SqlParams{prsId} + closed, err))
+            return false;
+        if (!RunStatement(QStringLiteral("delete from E_PrsContract where ID=? and PrsID=?"),
+                          {newContract.toLongLong(), prsId}, err))
+            return false;
+        if (!newArch.isNull() &&
+            !RunStatement(QStringLiteral("delete from B_PrsArch where ID=? and PrsID=?"), {newArch.toLongLong(), prsId}, err))
+            return false;
+        if (!RunStatement(QStringLiteral("update E_UnitPerson set ContractBeginDate=?,ContractEndDate=? where PrsID=?"),
+                          {formerBegin, formerEnd, prsId}, err))
+            return false;
+        if (!RunStatement(QStringLiteral("delete from B_ContractCheck where ID=?"), {checkId}, err))
+            return false;
+        result = TRenewalUndo::Undone;
+        return true;
+    };
+    QString why;
+    if (RunRetryingConflicts([&] {
+            why.clear();
+            return RunInTransaction(undo, &why);
+        }) == StepRun::Conflict)
+        why = kStepConflictMessage;
+    if (result == TRenewalUndo::Failed && error)
+        *error = why;
+    return result;
 }
 
 QString RenewalUndoMessage(TRenewalUndo result)

@@ -1,4 +1,5 @@
 #include "clients/windows/person_fields.h"
+#include "forms/base/empty_list_hint.h"
 
 #include "clients/logic/person_identity.h"
 #include "clients/logic/person_store.h"
@@ -108,8 +109,8 @@ std::vector<TFieldDesc> PersonEntryFields(TPersonEntryKind kind, const std::func
                                        GetUnitInsureCodes(k, QString()))));
         f.push_back(kindField(Text("Prs" + k + "Code", "edt" + k + "Code", name + both("个人编号", "编号"))));
         if (company) {
-            f.push_back(kindField(Pick(k + "SubType", "cmb" + k + "SubType", name + "保险类型", GetInsureSubNames(k))));
-            f.push_back(kindField(Pick(k + "SubTypeName", "cmb" + k + "SubTypeBili", name + "子类型", GetInsureBiliNames(k))));
+            f.push_back(kindField(Pick(k + "SubType", "cmb" + k + "SubType", name + "保险类型", GetInsureSubNames(k)).WhenEmpty(InsureSubTypeFillHint())));
+            f.push_back(kindField(Pick(k + "SubTypeName", "cmb" + k + "SubTypeBili", name + "子类型", GetInsureBiliNames(k)).WhenEmpty(InsureSubTypeNameFillHint())));
             f.push_back(kindField(Number(k + "UnitRate", "edt" + k + "UnitRate", name + "单位比例")));
             f.push_back(kindField(Number(k + "PrsRate", "edt" + k + "PrsRate", name + "个人比例")));
             f.push_back(kindField(Money(k + "Basic", "edt" + k + "Basic", name + "基数")));
@@ -129,7 +130,7 @@ std::vector<TFieldDesc> PersonEntryFields(TPersonEntryKind kind, const std::func
         // the archive update's own entries; the other page holds the stored numbers
         f.push_back(Text("JYSYZH", "edtJYSYZH", "就业证号").On(arch).Unstored());
         f.push_back(Text("LDSCH", "edtLDSCH", "劳动手册").On(arch).Unstored());
-        f.push_back(Pick("ArchNeed", "cmbArchNeed", "档案状态", GetDictValues(QStringLiteral("档案状态"))).On(arch).Unstored());
+        f.push_back(Pick("ArchNeed", "cmbArchNeed", "档案状态", GetDictValues(QStringLiteral("档案状态"))).WhenEmpty(DictFillHint(QStringLiteral("档案状态"))).On(arch).Unstored());
     } else {
         f.push_back(Text("ArchCode", "edtArchCode", "档案编号").On(arch).With(button("btnArchCode", "生成档案编号")));
         f.push_back(Text("JYSYZH", "edtJYSYZH", "就业失业证编号").On(arch));

@@ -1,6 +1,7 @@
 #include "clients/windows/zmx.h"
 
 #include "clients/logic/letters.h"
+#include "forms/base/empty_list_hint.h"
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/data_grid.h"
@@ -81,6 +82,7 @@ void TfrmZMX::FormShow()
     cmbTypeName->clear();
     cmbTypeName->addItems(LetterTemplateNames());
     cmbTypeName->setCurrentIndex(-1);
+    ShowEmptyListHint(cmbTypeName, LetterFillHint());
     const SqlFragment letters = IssuedLettersSQL();
     ADOQueryHis->SetSQL(letters.sql, letters.params);
     ADOQueryHis->Open();

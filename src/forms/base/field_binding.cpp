@@ -1,5 +1,6 @@
 #include "forms/base/field_binding.h"
 
+#include "forms/base/empty_list_hint.h"
 #include "forms/base/named_widgets.h"
 #include "forms/base/window_size.h"
 #include "forms/grid/query_dataset.h"
@@ -30,6 +31,15 @@
 
 namespace {
 const char* const kBytesProperty = "pictureBytes";
+
+// What an empty drop-down of the field says: its own hint, else a
+// dictionary's window.
+QString emptyHintOf(const TFieldDesc& f)
+{
+    if (!f.emptyHint.isEmpty() || f.kind != TEditorKind::DictCombo)
+        return f.emptyHint;
+    return DictFillHint(f.items.value(0));
+}
 
 TWriteRule ruleOf(const TFieldDesc& f)
 {
@@ -124,6 +134,8 @@ QWidget* makeEditor(const TFieldDesc& f, QWidget* parent)
         if (!f.itemsFrom)
             c->addItems(f.kind == TEditorKind::Combo ? f.items : GetDictValues(f.items.value(0)));
         c->setCurrentIndex(-1);
+        if (!f.itemsFrom)
+            ShowEmptyListHint(c, emptyHintOf(f));
         return c;
     }
     case TEditorKind::DateTime: {
@@ -403,6 +415,8 @@ void TFieldBinding::fillItems(size_t i)
         c->setCurrentIndex(-1);
         if (c->isEditable())
             c->setEditText(QString());
+        else
+            ShowEmptyListHint(c, emptyHintOf(f));
     } else if (auto* l = qobject_cast<QListWidget*>(w)) {
         fillCheckList(l, items);
     }

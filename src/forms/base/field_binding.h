@@ -76,6 +76,8 @@ struct TFieldDesc {
                                   // stored parts; empty: joined by ";", ticked when the text occurs
     TFieldButton button{};        // a button beside or below the editor
     bool beside = false;          // the editor stands beside the previous field's editor, in its row
+    QString emptyHint{};          // Combo, DictCombo: shown while the list is empty (where a clerk fills
+                                  // it); DictCombo: the dictionary window by default
     bool aside = false;           // stands at the top right of its page, beside the columns (a photo)
 
     // Copies with one thing changed, for the named builders below:
@@ -92,6 +94,7 @@ struct TFieldDesc {
     TFieldDesc ReadOnly() const { TFieldDesc f = *this; f.readOnly = true; return f; }
     TFieldDesc Unstored() const { TFieldDesc f = *this; f.stored = false; return f; }
     TFieldDesc With(TFieldButton b) const { TFieldDesc f = *this; f.button = std::move(b); return f; }
+    TFieldDesc WhenEmpty(const QString& hint) const { TFieldDesc f = *this; f.emptyHint = hint; return f; }
 };
 
 // Named builders of the common fields (column, control, caption, ...); a

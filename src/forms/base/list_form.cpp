@@ -2,6 +2,7 @@
 
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
+#include "forms/base/window_size.h"
 #include "forms/grid/data_grid.h"
 #include "forms/grid/grid_services.h"
 #include "forms/grid/query_dataset.h"
@@ -236,6 +237,12 @@ void TfrmListForm::FormShow()
     if (m_description.keepLayout && !m_layoutLoaded) {
         m_layoutLoaded = true;
         LoadGridLayout(cxGrid, FColumnSection);
+    }
+    // A list in a window of its own opens wide enough for its columns as
+    // read (the row numbers take their room only once rows are there).
+    if (!MdiFrame() && isWindow() && !property("corvaneFitted").toBool()) {
+        setProperty("corvaneFitted", true);
+        FitWindowToScreen(this, size());
     }
 }
 

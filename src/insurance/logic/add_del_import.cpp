@@ -62,17 +62,37 @@ bool StageRows(const QVector<SheetRow>& rows, std::vector<StagedPerson>* staged,
     unmatched->clear();
     // Every cell first: a bad one stops the import before anything is staged.
     for (const SheetRow& r : rows)
-        for (int k = 0; k < 6; ++k)
+        for (int k = 0; k < 6; ++k) {
+            const QString flag = cell(r, KindColumn(k, 0));
+            if (!flag.isEmpty() && flag != QLatin1String("1") && flag != QLatin1String("0")) {
+                *error = QStringLiteral("第%1行%2列的标志“%3”只能是1或0，未导入任何数据！")
+                             .arg(r.sheetRow)
+                             .arg(ColumnLetter(KindColumn(k, 0)), flag);
+                return false;
+            }
             for (int f = 1; f < 4; ++f) {
                 const QString text = cell(r, KindColumn(k, f));
+                if (text.isEmpty())
+                    continue;
                 QString why;
-                if (!text.isEmpty() && !ParseAmount(QString(), text, &why).isValid()) {
+                const Decimal value = ParseAmount(QString(), text, &why);
+                if (!value.isValid()) {
                     *error = QStringLiteral("第%1行%2列的值“%3”不是数字，未导入任何数据！")
                                  .arg(r.sheetRow)
                                  .arg(ColumnLetter(KindColumn(k, f)), text);
                     return false;
                 }
+                // the base, then the client's and the person's rate
+                why = f == 1 ? BaseValueProblem(value) : RateValueProblem(value);
+                if (!why.isEmpty()) {
+                    *error = QStringLiteral("第%1行%2列的%3“%4”%5，未导入任何数据！")
+                                 .arg(r.sheetRow)
+                                 .arg(ColumnLetter(KindColumn(k, f)),
+                                      f == 1 ? QStringLiteral("基数") : QStringLiteral("比例"), text, why);
+                    return false;
+                }
             }
+        }
     for (const SheetRow& r : rows) {
         const QString number = cell(r, 0);
         if (number.isEmpty())

@@ -5,13 +5,16 @@
 #include "foundation/operator_info.h"
 #include "foundation/record_writer.h"
 #include "foundation/rights_log.h"
+#include "foundation/schema.h"
 #include "foundation/schema_text.h"
+#include "foundation/shipped_layouts.h"
 #include "foundation/like_pattern.h"
 #include "foundation/statements.h"
 #include "insurance/logic/prs_change_query.h"
 
 #include <QDate>
 #include <QSqlError>
+#include <QSqlQuery>
 
 void DeclareFeeRegisterTables(schema::Schema& s)
 {
@@ -38,6 +41,58 @@ table B_PrsInsureFeeInOut   -- expense reimbursements per person and their colle
   Selected flag
   index InsureType,UnitID
 )");
+}
+
+void DeclareFeeRegisterLayouts(schema::Schema& s)
+{
+    // Each kind's register prints its finance form under the window's
+    // caption (the kind's name and "费用报销与领取") and its collection form
+    // under the caption and "LQ". Planted after the kinds, named by them.
+    s.seed(QStringLiteral("expense register print layouts"), [](QSqlDatabase& db, QString* err) {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("select InsureName from D_InsureType where InsureName is not null order by InsureID"))) {
+            *err = q.lastError().text();
+            return false;
+        }
+        QStringList names;
+        while (q.next())
+            names << q.value(0).toString().trimmed();
+        q.finish();
+        for (const QString& kind : names) {
+            if (kind.isEmpty())
+                continue;
+            const QString caption = kind + QStringLiteral("费用报销与领取");
+            shippedlayouts::Table finance;
+            finance.title = kind + QStringLiteral("费用报销到帐明细表");
+            finance.subtitle = QStringLiteral("[CorpName]    经办人：[Opr_Name]");
+            finance.variables = {QStringLiteral("CorpName"), QStringLiteral("Opr_Name")};
+            finance.landscape = true;
+            finance.columns = {{QStringLiteral("单位名称"), QStringLiteral("UnitName"), 50},
+                               {QStringLiteral("姓名"), QStringLiteral("PrsName"), 20},
+                               {QStringLiteral("身份证号"), QStringLiteral("PrsCode"), 40},
+                               {QStringLiteral("单位保险号"), QStringLiteral("UnitInsureCode"), 32},
+                               {QStringLiteral("个人保险号"), QStringLiteral("PrsInsureCode"), 32},
+                               {QStringLiteral("到帐日期"), QStringLiteral("DZDate"), 24},
+                               {QStringLiteral("经办人"), QStringLiteral("DZByOPrName"), 20},
+                               {QStringLiteral("到帐费用"), QStringLiteral("DZFee"), 28, true}};
+            shippedlayouts::Table collection;
+            collection.title = kind + QStringLiteral("费用领取登记表");
+            collection.subtitle = QStringLiteral("[CorpName]    经办人：[Opr_Name]");
+            collection.variables = {QStringLiteral("CorpName"), QStringLiteral("Opr_Name")};
+            collection.landscape = true;
+            collection.columns = {{QStringLiteral("单位名称"), QStringLiteral("UnitName"), 50},
+                                  {QStringLiteral("姓名"), QStringLiteral("PrsName"), 20},
+                                  {QStringLiteral("身份证号"), QStringLiteral("PrsCode"), 40},
+                                  {QStringLiteral("到帐费用"), QStringLiteral("DZFee"), 28, true},
+                                  {QStringLiteral("领取日期"), QStringLiteral("LQDate"), 24},
+                                  {QStringLiteral("领取人"), QStringLiteral("LQPrs"), 22},
+                                  {QStringLiteral("领取人身份证"), QStringLiteral("LQPrsPrsCode"), 46}};
+            if (!shippedlayouts::Plant(db, caption, shippedlayouts::TableLayout(finance), err) ||
+                !shippedlayouts::Plant(db, caption + QStringLiteral("LQ"), shippedlayouts::TableLayout(collection), err))
+                return false;
+        }
+        return true;
+    });
 }
 
 SqlFragment FeeRegisterSQL(const QString& kind, const TFeeFilter& filter)

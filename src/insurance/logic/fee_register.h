@@ -9,6 +9,8 @@ struct SqlFragment;
 // person (到帐) and of their collection (领取), per insurance kind.
 
 void DeclareFeeRegisterTables(schema::Schema& s);
+// The print layouts of each kind's register (declared after the kinds' rows).
+void DeclareFeeRegisterLayouts(schema::Schema& s);
 
 struct TFeeFilter {
     QString unitId, unitInsureCode, prsInsureCode;   // equal

@@ -344,4 +344,5 @@ void DeclareInsuranceTables(schema::Schema& s)
     DeclareFeeRegisterTables(s);
     DeclareBookPrintLayout(s);
     DeclareInsuranceSeedRows(s);
+    DeclareFeeRegisterLayouts(s);
 }

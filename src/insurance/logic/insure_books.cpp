@@ -1,5 +1,7 @@
 #include "insurance/logic/insure_books.h"
 
+#include "foundation/shipped_layouts.h"
+
 #include "foundation/decimal.h"
 #include "foundation/lookups.h"
 #include "foundation/operator_info.h"
@@ -379,32 +381,7 @@ QByteArray BookPrintLayoutContent()
 void DeclareBookPrintLayout(schema::Schema& s)
 {
     s.seed(QStringLiteral("received data print layout"), QStringLiteral("a_sysreport"), [](QSqlDatabase& db, QString* err) {
-        QSqlQuery q(db);
-        const QString name = QStringLiteral("社保接收数据查询");
         // a layout the users stored already stays
-        if (!q.prepare(QStringLiteral("select count(*) from a_sysreport where lower(ReportName)=lower(?)"))) {
-            *err = q.lastError().text();
-            return false;
-        }
-        q.addBindValue(name);
-        if (!q.exec() || !q.next()) {
-            *err = q.lastError().text();
-            return false;
-        }
-        if (q.value(0).toInt() > 0)
-            return true;
-        QSqlQuery ins(db);
-        if (!ins.prepare(QStringLiteral("insert into a_sysreport (ReportName,ExtName,Content) values (?,?,?)"))) {
-            *err = ins.lastError().text();
-            return false;
-        }
-        ins.addBindValue(name);
-        ins.addBindValue(QStringLiteral(".rls"));
-        ins.addBindValue(BookPrintLayoutContent());
-        if (!ins.exec()) {
-            *err = ins.lastError().text();
-            return false;
-        }
-        return true;
+        return shippedlayouts::Plant(db, QStringLiteral("社保接收数据查询"), BookPrintLayoutContent(), err);
     });
 }

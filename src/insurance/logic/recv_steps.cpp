@@ -97,6 +97,21 @@ QString columnLetter(int col)
     return s;
 }
 
+// An agency's identity number with a letter other than a last X: no
+// number at all. Numbers of an unusual length pass, as the agency sent them.
+bool lettersInIdentityNumber(const QString& number)
+{
+    for (qsizetype i = 0; i < number.size(); ++i) {
+        const QChar c = number.at(i);
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            continue;
+        if (i == number.size() - 1 && (c == QLatin1Char('X') || c == QLatin1Char('x')))
+            continue;
+        return true;
+    }
+    return false;
+}
+
 QVariant textOrNull(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
 
 // The batch's rows: the month's rows, of one agency account when given.
@@ -400,7 +415,15 @@ SheetReadResult ReadSheetRows(const std::vector<QStringList>& cells, SheetLayout
         s.sheetRow = int(r) + 1;
         s.prsInsureCode = cell(row, ci);
         s.prsName = cell(row, cn);
-        s.prsCode = IDCard15To18(cell(row, cp));
+        const QString number = cell(row, cp).trimmed();
+        if (lettersInIdentityNumber(number)) {
+            out.rows.clear();
+            out.error = QStringLiteral("第%1行%2列的身份证号“%3”格式错误，没有接收任何数据！")
+                            .arg(r + 1)
+                            .arg(columnLetter(cp), number);
+            return out;
+        }
+        s.prsCode = IDCard15To18(number.isEmpty() ? cell(row, cp) : number);
         const QString base = cell(row, cb).trimmed();
         if (!base.isEmpty()) {
             s.basePay = Decimal::fromString(base);
@@ -409,6 +432,14 @@ SheetReadResult ReadSheetRows(const std::vector<QStringList>& cells, SheetLayout
                 out.error = QStringLiteral("第%1行%2列的基数“%3”不是数字，没有接收任何数据！")
                                 .arg(r + 1)
                                 .arg(columnLetter(cb), base);
+                return out;
+            }
+            const QString why = BaseValueProblem(s.basePay);
+            if (!why.isEmpty()) {
+                out.rows.clear();
+                out.error = QStringLiteral("第%1行%2列的基数“%3”%4，没有接收任何数据！")
+                                .arg(r + 1)
+                                .arg(columnLetter(cb), base, why);
                 return out;
             }
             if (layout == SheetLayout::HousingFund)
@@ -452,9 +483,17 @@ ReceiptOutcome ReceiveSheet(const SheetReceipt& receipt, const std::vector<Sheet
     std::vector<QList<QVariant>> values;
     values.reserve(rows.size());
     for (const SheetRow& r : rows) {
+        if (lettersInIdentityNumber(r.prsCode.trimmed())) {
+            out.error = QStringLiteral("第%1行的身份证号“%2”格式错误，没有接收任何数据！").arg(r.sheetRow).arg(r.prsCode);
+            return out;
+        }
+        QString why = BaseValueProblem(r.basePay);
+        if (!why.isEmpty()) {
+            out.error = QStringLiteral("第%1行的基数“%2”%3，没有接收任何数据！").arg(r.sheetRow).arg(r.basePay.toString(), why);
+            return out;
+        }
         QList<QVariant> v{receipt.month, textOrNull(r.prsInsureCode), textOrNull(r.prsName), textOrNull(r.prsCode),
                           r.basePay.toVariant()};
-        QString why;
         if (!rowCheck.check(v, &why)) {
             out.error = QStringLiteral("第%1行：%2\n个人编号：%3").arg(r.sheetRow).arg(why, r.prsInsureCode);
             return out;
@@ -524,11 +563,17 @@ ReceiptOutcome ReceiveFixedFile(const std::vector<TRecvData>& records, bool over
             out.error = QStringLiteral("第%1条记录的缴费年月“%2”与第1条记录不同，没有接收任何数据！").arg(i + 1).arg(d.payMonth);
             return out;
         }
+        QString why = BaseValueProblem(d.basePay);
+        if (!why.isEmpty()) {
+            out.error = QStringLiteral("第%1条记录的缴费基数“%2”%3，没有接收任何数据！")
+                            .arg(i + 1)
+                            .arg(d.basePay.toString(), why);
+            return out;
+        }
         QList<QVariant> v{d.unitInsureCode, d.prsInsureCode, d.empCode, d.prsName, d.payMonth,
                           d.wageTotal.rounded(2).toVariant(), d.basePay.rounded(2).toVariant(),
                           d.prsPay.rounded(2).toVariant(), d.unitJoin.rounded(2).toVariant(),
                           d.unitPay.rounded(2).toVariant(), d.flag, d.areaCode, d.monthCount};
-        QString why;
         if (!rowCheck.check(v, &why)) {
             out.error = QStringLiteral("第%1条记录：%2\n个人编号：%3").arg(i + 1).arg(why, d.prsInsureCode);
             return out;

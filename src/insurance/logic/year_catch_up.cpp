@@ -1,5 +1,8 @@
 #include "insurance/logic/year_catch_up.h"
 
+#include "accounts/logic/ledger_rows.h"
+#include "foundation/column_checks.h"
+
 #include "foundation/bulk_write.h"
 #include "foundation/dialect.h"
 #include "foundation/lookups.h"
@@ -174,6 +177,9 @@ QString CheckCatchUpInput(const QString& baseText, const QString& year, const QS
         return QStringLiteral("追缴基数必须是数字！");
     if (!IsMoneyAmount(base))
         return QStringLiteral("追缴基数最多只能有两位小数！");
+    const QString why = BaseValueProblem(base);
+    if (!why.isEmpty())
+        return QStringLiteral("追缴基数") + why + QStringLiteral("！");
     static const QRegularExpression yearRe(QStringLiteral("^\\d{4}$"));
     const QString y = year.trimmed();
     if (!yearRe.match(y).hasMatch())
@@ -182,6 +188,8 @@ QString CheckCatchUpInput(const QString& baseText, const QString& year, const QS
     const QString e = endMonth.trimmed();
     if (!isMonth(b) || !isMonth(e))
         return QStringLiteral("月份格式必须是YYYYMM！");
+    if (b.left(4) != y || e.left(4) != y)
+        return QStringLiteral("开始月份和结束月份必须在%1年度内！").arg(y);
     if (b > e)
         return QStringLiteral("开始月份不能大于结束月份！");
     if (input)
@@ -273,6 +281,10 @@ Outcome computeOnce(const QString& kind, const CatchUpInput& input, const QStrin
         return refused(QStringLiteral("险种不正确！"));
     if (!input.newBase.isValid())
         return refused(QStringLiteral("追缴基数必须是数字！"));
+    // the same checks as the typed input, for callers that built it themselves
+    const QString why = CheckCatchUpInput(input.newBase.toString(), input.year, input.beginMonth, input.endMonth, nullptr);
+    if (!why.isEmpty())
+        return refused(why);
     const QString list = ListTable(kind), prs = PersonTable(kind), total = TotalTable(kind);
     const QString year = input.year;
 
@@ -549,30 +561,19 @@ Outcome BookCatchUp(const QString& kind, const QString& unitId, const QString& y
                            .toInt();
     const QString unitName = GetFieldValue(QStringLiteral("select UnitName from E_UnitInfo where UnitID=?"), {unitId}, QString());
     const QString kindName = GetInsureName(kind);
-    const QVariant today = GetServerQDate();
-    const QString sql = QStringLiteral("insert into B_ShoutPay (UnitID,unitname,WageListID,InOut,FeeType,FeeName,PayMonth,PrsNum,"
-                                       "UnitPay,PrsPay,TotalPay,TheMonth,ByTime,ByOprName,RegType,CateName,billcode,BillDate,"
-                                       "ysje,yfje) values (?,?,'',?,?,?,?,?,0,0,?,?,?,?,?,?,?,?,?,?)");
-    struct Side {
-        const char *inOut, *regType, *cateName, *counter;
-        QString feeType, feeName;
-        bool receivable;
-    };
-    const Side sides[] = {
-        {"In", "8", "应收帐款", "ZWWL8", QStringLiteral("UnitFee"),
-         QStringLiteral("应收单位%1年度%2保险追缴费").arg(year, kindName), true},
-        {"Out", "9", "应付帐款", "ZWWL9", kind, QStringLiteral("应上缴%1年度%2保险追缴费").arg(year, kindName), false},
-    };
-    for (const Side& s : sides) {
-        const QString bill = GetBillCode(QString::fromLatin1(s.counter));
-        if (bill.isEmpty()) {
-            tx.rollback();
-            return refused(failedMessage());
-        }
-        run.exec(sql, {unitId, unitName, QString::fromLatin1(s.inOut), s.feeType, s.feeName, year, prsNum, total.toVariant(), year,
-                       today, OperatorInfo.OprName, QString::fromLatin1(s.regType), QString::fromUtf8(s.cateName), bill, today,
-                       s.receivable ? total.toVariant() : QVariant(), s.receivable ? QVariant() : total.toVariant()});
-        if (run.failed) {
+    const ledger::StatementCheck allowed = [&run](const QString& sql) { return run.allowed(sql); };
+    for (const bool receivable : {true, false}) {
+        ledger::LedgerRow row;
+        row.receivable = receivable;
+        row.unitId = unitId;
+        row.unitName = unitName;
+        row.feeType = receivable ? QStringLiteral("UnitFee") : kind;
+        row.feeName = receivable ? QStringLiteral("应收单位%1年度%2保险追缴费").arg(year, kindName)
+                                 : QStringLiteral("应上缴%1年度%2保险追缴费").arg(year, kindName);
+        row.payMonth = row.theMonth = year;
+        row.prsNum = prsNum;
+        row.totalPay = total;
+        if (!ledger::WriteLedgerRow(row, allowed)) {
             tx.rollback();
             return refused(failedMessage());
         }

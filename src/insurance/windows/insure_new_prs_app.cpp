@@ -1,5 +1,6 @@
 #include "insurance/windows/insure_new_prs_app.h"
 
+#include "forms/base/empty_list_hint.h"
 #include "forms/base/form_seams.h"
 #include "forms/grid/grid_services.h"
 #include "forms/grid/query_dataset.h"
@@ -111,6 +112,7 @@ void TfrmInsureNewPrsApp::KindSetUp(const QString& kind)
                               {QStringLiteral("UnitName"), QStringLiteral("单位名称"), 150}});
     cmbInsureSubType->clear();
     cmbInsureSubType->addItems(WithBlank(GetInsureSubNames(kind)));
+    ShowEmptyListHint(cmbInsureSubType, InsureSubTypeFillHint());
 }
 
 void TfrmInsureNewPrsApp::btnExportClick() { ExportGrid(cxGridExport ? cxGridExport : cxGrid); }

@@ -1,5 +1,6 @@
 #include "insurance/windows/insure_prs_app_confirm.h"
 
+#include "forms/base/empty_list_hint.h"
 #include "forms/base/form_seams.h"
 #include "forms/grid/query_dataset.h"
 #include "forms/sheets/sheet_forms.h"
@@ -92,6 +93,7 @@ void TfrmInsurePrsAppConfirm::KindSetUp(const QString& kind)
     cmbChangeType->addItems(WithBlank(GetChangeTypes(kind, QString())));
     cmbInsureSubType->clear();
     cmbInsureSubType->addItems(WithBlank(GetInsureSubNames(kind)));
+    ShowEmptyListHint(cmbInsureSubType, InsureSubTypeFillHint());
     cmbPrs->clear();
     cmbPrs->addItems(WithBlank(GetInsureChargeByList(kind)));
     cmbChargeBy->clear();

@@ -1,5 +1,6 @@
 #include "insurance_month/logic/insurance_month_tables.h"
 
+#include "foundation/schema.h"
 #include "foundation/schema_text.h"
 
 // The per-kind month tables: the month list headers, back payments, month
@@ -18,7 +19,7 @@ table B_A0kMonthList   -- the month list header: one row per client and month
   ByOprName varchar(20)
   boolSubmit flag
   WageListID varchar(20)
-  index UnitID,TheMonth
+  unique UnitID,TheMonth
 
 table B_A0kMonthBK
   Id id
@@ -97,6 +98,33 @@ table B_A0kMonthTotalDetail
   Remark varchar(50)
   index UnitID,TheMonth
 
+table B_A04MonthTotalDetail   -- the coupled second contribution
+  CreateUnitFee,CreatePrsFee,CreateUBKFee,CreatePBKFee money
+
+table B_A0kMonthTotal   -- the client's totals of the month: one row per client and month
+  ID id
+  UnitID varchar(20)
+  UnitName varchar(200)
+  ShortName varchar(50)
+  Dept_id varchar(50)
+  CustomType varchar(100)
+  TheMonth varchar(50)
+  UnitInsureCode varchar(20)
+  ChargeBy varchar(50)
+  InsureChargeBy varchar(50)
+  InsureBasic,InsureABS,UnitFee,PrsFee,InsureFixed money
+  Other1Fee,Other2Fee,Other3Fee,Other4Fee,Other5Fee money
+  UBKFee,PBKFee,BasicBKFee,FixedBKFee money
+  FirstPrsCount,NewPrsCount,DelPrsCount,EndPrsCount int
+  FeeTotal money
+  PrsCount,ReNewPrsCount int
+  SubUnitName varchar(50)
+  Remark varchar(50)
+  unique UnitID,TheMonth
+
+table B_A04MonthTotal   -- the coupled second contribution
+  CreateUnitFee,CreatePrsFee,CreateUBKFee,CreatePBKFee money
+
 table B_A0kMonthJSD   -- amounts exact (the first sheets kept them as floating point)
   Id id
   TheMonth varchar(20)
@@ -133,10 +161,31 @@ table B_A0kMonthPrs
   InsureUnitRate,InsurePrsRate rate   -- percent
   InsureSubType varchar(50)
   InsureFixed,UnitFee,PrsFee,Other1Fee money
-  inAgedDate date
+  inAgedDate date   -- the date the person entered the kind (shown as InInsureDate)
   prsInsureRemark varchar(50)
+  UnitInsureCode varchar(20)
+  InsureABS money
+  Other2Fee,Other3Fee,Other4Fee,Other5Fee money
   index UnitID,TheMonth
   index PrsInsureCode
   index PrsID
+
+table B_A04MonthPrs   -- the coupled second contribution
+  CreateUnitRate,CreatePrsRate rate   -- percent
+  CreateUnitFee,CreatePrsFee money
+
+-- the fee calculation's rows that a month is generated from
+table B_MonthWage
+  Sex varchar(20)
+  boolA0k flag
+  A0kBasic,A0kFixed money
+  A0kUnitRate,A0kPrsRate rate   -- percent
+  UnitA0kFee,PrsA0kFee money
 )");
+    // An old database may hold two headers or totals of one client and
+    // month: the unique key is then left out and the rows are named.
+    for (const QString& k : InsureKinds())
+        for (const char* t : {"B_%1MonthList", "B_%1MonthTotal"})
+            s.duplicateNotice(QString::fromLatin1(t).arg(k), {QStringLiteral("UnitID"), QStringLiteral("TheMonth")},
+                              QStringLiteral("%1有重复的单位月份记录，未建立唯一索引：%2"));
 }

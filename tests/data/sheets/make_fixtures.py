@@ -31,6 +31,8 @@ The generated files are committed, so the tests need no Python.
     changes.xls / .xlsx    insurance changes: client, name, identity number, sex
     units.xls / .xlsx      client companies in the fixed layout of 32 columns
     unitmap.xls / .xlsx    client companies read through the column map
+    sparse.xlsx            two cells, in A1 and XFD100000: a small file whose
+                           used rectangle is far over the cell cap
 """
 import os
 import struct
@@ -749,6 +751,13 @@ def make_import_sheets():
     ])
 
 
+def make_sparse_xlsx():
+    strings = []
+    rows = ('<row r="1"><c r="A1" t="inlineStr"><is><t>身份证号</t></is></c></row>'
+            '<row r="100000"><c r="XFD100000"><v>1</v></c></row>')
+    write_xlsx(os.path.join(HERE, "sparse.xlsx"), ["Sheet1"], [sheet_xml(rows, dim="A1:XFD100000")], strings)
+
+
 if __name__ == "__main__":
     make_book_xlsx()
     make_ids_xlsx()
@@ -765,3 +774,4 @@ if __name__ == "__main__":
     make_badcrc_xlsx()
     make_persons()
     make_import_sheets()
+    make_sparse_xlsx()

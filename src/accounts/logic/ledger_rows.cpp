@@ -1,0 +1,61 @@
+#include "accounts/logic/ledger_rows.h"
+
+#include "foundation/dialect.h"
+#include "foundation/operator_info.h"
+#include "foundation/statements.h"
+#include "foundation/sys_para.h"
+
+#include <QVariantList>
+
+namespace ledger {
+
+namespace {
+bool allowed(const StatementCheck& check, const QString& sql) { return !check || check(sql); }
+// an empty text is written as '' (not NULL)
+QVariant text(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
+}  // namespace
+
+bool WriteLedgerRow(const LedgerRow& row, const StatementCheck& check)
+{
+    const QString sql = QStringLiteral(
+        "insert into B_ShoutPay (UnitID,unitname,WageListID,InOut,FeeType,FeeName,PayMonth,PrsNum,UnitPay,PrsPay,TotalPay,"
+        "TheMonth,ByTime,ByOprName,RegType,CateName,billcode,BillDate,ysje,yfje) "
+        "values (?,?,?,?,?,?,?,?,0,0,?,?,?,?,?,?,?,?,?,?)");
+    if (!allowed(check, sql))
+        return false;
+    const QString bill = GetBillCode(QString::fromLatin1(row.receivable ? "ZWWL8" : "ZWWL9"));
+    if (bill.isEmpty())
+        return false;
+    const QVariant today = GetServerQDate();
+    const QVariant amount = row.totalPay.toVariant();
+    return ExecSQLCmd(sql, {row.unitId, row.unitName, text(row.wageListId), QString::fromLatin1(row.receivable ? "In" : "Out"),
+                            row.feeType, row.feeName, row.payMonth, row.prsNum, amount, row.theMonth, today,
+                            OperatorInfo.OprName, QString::fromLatin1(row.receivable ? "8" : "9"),
+                            row.receivable ? QStringLiteral("应收帐款") : QStringLiteral("应付帐款"), bill, today,
+                            row.receivable ? amount : QVariant(), row.receivable ? QVariant() : amount});
+}
+
+QString MonthPayableWhere()
+{
+    return QStringLiteral("UnitID=? and FeeType=? and PayMonth=? and TheMonth=? and lower(InOut)='out' and RegType='9' "
+                          "and coalesce(WageListID,'')=''");
+}
+
+QVariantList MonthPayableParams(const QString& unitId, const QString& kind, const QString& month)
+{
+    return {unitId, kind, month, month};
+}
+
+bool WriteFeeOutEntry(const FeeOutEntry& e, const StatementCheck& check)
+{
+    const QString sql = QStringLiteral(
+        "insert into B_UnitFeeInOut (WageListID,UnitID,FeeDate,FeeMonth,FeePrs,FeeIn,FeeOut,FeeType,FeeRemark,ByTime,"
+        "ByPrsName,Remark) values (?,?,?,?,?,0,?,?,?,?,?,'')");
+    if (!allowed(check, sql))
+        return false;
+    const QVariant today = GetServerQDate();
+    return ExecSQLCmd(sql, {text(e.wageListId), e.unitId, today, e.feeMonth, OperatorInfo.OprName, e.feeOut.toVariant(),
+                            e.feeType, e.feeRemark, today, OperatorInfo.OprName});
+}
+
+}  // namespace ledger

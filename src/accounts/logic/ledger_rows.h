@@ -1,0 +1,44 @@
+#pragma once
+#include "foundation/decimal.h"
+
+#include <QString>
+#include <functional>
+
+// The rows other areas write into the receivables and payables ledger
+// (B_ShoutPay) and into a client's fee account (B_UnitFeeInOut) when they
+// book: one writer each, run inside the caller's transaction.
+namespace ledger {
+
+// A statement about to run; false makes it fail (a test seam of the caller).
+using StatementCheck = std::function<bool(const QString& sql)>;
+
+// One booked row of the ledger: a receivable ("In", register 8, 应收帐款,
+// amount in ysje) or a payable ("Out", register 9, 应付帐款, amount in yfje),
+// with UnitPay and PrsPay 0, the bill number of its side's counter (ZWWL8 or
+// ZWWL9) and the server date.
+struct LedgerRow {
+    bool receivable = false;
+    QString unitId, unitName, wageListId, feeType, feeName, payMonth, theMonth;
+    int prsNum = 0;
+    Decimal totalPay;
+};
+
+// Writes the row; false (the failure shown and recorded) when the bill
+// number cannot be drawn or the statement fails.
+bool WriteLedgerRow(const LedgerRow& row, const StatementCheck& check = {});
+
+// The payable of a month booking: no wage list, "Out" in any case (old rows
+// say 'OUT'), register 9, the client, the kind as fee type and the month as
+// both months. The condition and its values, for "where " + it.
+QString MonthPayableWhere();
+QVariantList MonthPayableParams(const QString& unitId, const QString& kind, const QString& month);
+
+// An outgoing entry of the client's fee account: FeeIn 0, the amount in
+// FeeOut, the server date and the operator.
+struct FeeOutEntry {
+    QString wageListId, unitId, feeMonth, feeType, feeRemark;
+    Decimal feeOut;
+};
+bool WriteFeeOutEntry(const FeeOutEntry& entry, const StatementCheck& check = {});
+
+}  // namespace ledger

@@ -1,0 +1,789 @@
+#include "insurance_month/logic/month_list.h"
+
+#include "accounts/logic/ledger_rows.h"
+#include "insurance/logic/fee_rule_sql.h"
+
+#include "foundation/dialect.h"
+#include "foundation/lookups.h"
+#include "foundation/operator_info.h"
+#include "foundation/schema_text.h"
+#include "foundation/statements.h"
+#include "foundation/step_lock.h"
+#include "foundation/transactions.h"
+
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <map>
+
+namespace monthlist {
+
+namespace {
+
+bool kindOk(const QString& kind) { return InsureKinds().contains(kind); }
+
+QString table(const QString& kind, const char* family)
+{
+    return kindOk(kind) ? QStringLiteral("B_%1%2").arg(kind, QLatin1String(family)) : QString();
+}
+
+StatementHook& hook()
+{
+    static StatementHook h;
+    return h;
+}
+
+Outcome refused(const QString& message)
+{
+    Outcome out;
+    out.ok = false;
+    out.message = message;
+    return out;
+}
+
+QString failed(const char* action) { return QStringLiteral("%1失败，本次操作未做任何修改！").arg(QString::fromUtf8(action)); }
+
+QString noClientMessage() { return QStringLiteral("请先选择单位名称！"); }
+QString noHeaderMessage() { return QStringLiteral("当前没有选择列表，不能继续！"); }
+
+// The statements of one step; after the first failure (shown) none runs.
+class Runner
+{
+public:
+    // Rows affected, -1 on failure.
+    int exec(const QString& sql, const SqlParams& params = {})
+    {
+        if (failed || !allowed(sql))
+            return -1;
+        QSqlQuery q(Connection());
+        if (!q.prepare(sql)) {
+            fail(sql, q.lastError().text());
+            return -1;
+        }
+        for (int i = 0; i < params.size(); ++i)
+            q.bindValue(i, params.at(i));
+        if (!q.exec()) {
+            fail(sql, q.lastError().text());
+            return -1;
+        }
+        return q.numRowsAffected();
+    }
+    bool open(QSqlQuery& q, const QString& sql, const SqlParams& params = {})
+    {
+        if (failed)
+            return false;
+        QString err;
+        if (!OpenQuery(q, sql, params, &err, true)) {
+            fail(sql, err);
+            return false;
+        }
+        return true;
+    }
+    QVariant value(const QString& sql, const SqlParams& params = {})
+    {
+        QSqlQuery q(Connection());
+        if (!open(q, sql, params) || !q.next())
+            return {};
+        return q.value(0);
+    }
+    bool allowed(const QString& sql)
+    {
+        if (hook() && !hook()(sql)) {
+            fail(sql, QStringLiteral("statement refused"));
+            return false;
+        }
+        return true;
+    }
+    void fail(const QString& sql, const QString& error)
+    {
+        failed = true;
+        ReportFailedStatement(sql, error);
+    }
+    ledger::StatementCheck check()
+    {
+        return [this](const QString& sql) { return allowed(sql); };
+    }
+    bool failed = false;
+};
+
+// Holds the client's month against the same step of another workstation.
+bool lockMonth(const QString& kind, const QString& unitId, const QString& month, QString* error)
+{
+    return LockStep(QStringLiteral("insurance-month/%1/%2/%3").arg(kind, unitId, month), error);
+}
+
+// The header's booked flag: "" without a header, else "1" or "0".
+QString headerState(Runner& run, const QString& kind, const QString& unitId, const QString& month)
+{
+    const QVariant v = run.value(QStringLiteral("select coalesce(boolSubmit,'0') from %1 where UnitID=? and TheMonth=?")
+                                     .arg(ListTable(kind)),
+                                 {unitId, month});
+    if (!v.isValid())
+        return QString();
+    return v.toString() == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+Decimal zero() { return Decimal::fromInt(0); }
+Decimal plus(const Decimal& a, const Decimal& b)
+{
+    if (!a.isValid())
+        return b;
+    if (!b.isValid())
+        return a;
+    return a + b;
+}
+Decimal orZero(const Decimal& d) { return d.isValid() ? d : zero(); }
+
+// The money columns of the totals, in the order they are summed.
+const QStringList& personColumns()
+{
+    static const QStringList c{QStringLiteral("InsureBasic"), QStringLiteral("InsureABS"),   QStringLiteral("UnitFee"),
+                               QStringLiteral("PrsFee"),      QStringLiteral("InsureFixed"), QStringLiteral("Other1Fee"),
+                               QStringLiteral("Other2Fee"),   QStringLiteral("Other3Fee"),   QStringLiteral("Other4Fee"),
+                               QStringLiteral("Other5Fee")};
+    return c;
+}
+const QStringList& coupledPersonColumns()
+{
+    static const QStringList c{QStringLiteral("CreateUnitFee"), QStringLiteral("CreatePrsFee")};
+    return c;
+}
+// Back-payment column -> total column.
+const QList<QPair<QString, QString>>& backPayColumns()
+{
+    static const QList<QPair<QString, QString>> c{{QStringLiteral("InsureBasic"), QStringLiteral("BasicBKFee")},
+                                                 {QStringLiteral("InsureFixed"), QStringLiteral("FixedBKFee")},
+                                                 {QStringLiteral("UnitFee"), QStringLiteral("UBKFee")},
+                                                 {QStringLiteral("PrsFee"), QStringLiteral("PBKFee")}};
+    return c;
+}
+const QList<QPair<QString, QString>>& coupledBackPayColumns()
+{
+    static const QList<QPair<QString, QString>> c{{QStringLiteral("CreateUnitFee"), QStringLiteral("CreateUBKFee")},
+                                                 {QStringLiteral("CreatePrsFee"), QStringLiteral("CreatePBKFee")}};
+    return c;
+}
+// The amounts FeeTotal adds up (the base sums are not among them).
+QStringList feeTotalColumns(bool coupled)
+{
+    QStringList c{QStringLiteral("UnitFee"),   QStringLiteral("PrsFee"),    QStringLiteral("InsureFixed"),
+                  QStringLiteral("Other1Fee"), QStringLiteral("Other2Fee"), QStringLiteral("Other3Fee"),
+                  QStringLiteral("Other4Fee"), QStringLiteral("Other5Fee"), QStringLiteral("UBKFee"),
+                  QStringLiteral("PBKFee"),    QStringLiteral("FixedBKFee")};
+    if (coupled)
+        c << QStringLiteral("CreateUnitFee") << QStringLiteral("CreatePrsFee") << QStringLiteral("CreateUBKFee")
+          << QStringLiteral("CreatePBKFee");
+    return c;
+}
+
+// The totals of the client or of one sub-unit; a part without rows stays
+// empty (invalid / -1).
+struct Totals {
+    QHash<QString, Decimal> money;   // by total column
+    int endCount = -1, firstCount = -1, newCount = -1, delCount = -1;
+
+    void add(const Totals& o)
+    {
+        for (auto it = o.money.begin(); it != o.money.end(); ++it)
+            money[it.key()] = plus(money.value(it.key()), it.value());
+        const auto sum = [](int a, int b) { return b < 0 ? a : (a < 0 ? b : a + b); };
+        endCount = sum(endCount, o.endCount);
+        newCount = sum(newCount, o.newCount);
+        delCount = sum(delCount, o.delCount);
+    }
+    Decimal feeTotal(bool coupled) const
+    {
+        Decimal t = zero();
+        for (const QString& c : feeTotalColumns(coupled))
+            t = t + orZero(money.value(c));
+        return t;
+    }
+};
+
+QString moneySums(const QStringList& columns)
+{
+    QStringList out;
+    for (const QString& c : columns)
+        out << SqlMoneySum(QStringLiteral("coalesce(%1,0)").arg(c));
+    return out.join(QLatin1Char(','));
+}
+
+QVariant countValue(int n, bool emptyAsZero) { return n >= 0 ? QVariant(n) : (emptyAsZero ? QVariant(0) : QVariant()); }
+
+// The fee columns of the month's persons by the fee rule, for the persons
+// with a base above 0 whose sub-type the kind knows.
+bool computeFees(Runner& run, const QString& kind, const QString& unitId, const QString& month, bool atGeneration)
+{
+    const QString p = PersonTable(kind);
+    const auto fee = [&](const QString& rate, bool ceiling) {
+        return SqlInsuranceFee(p + QStringLiteral(".InsureBasic"), QStringLiteral("b.LowBasic"),
+                               ceiling ? QStringLiteral("b.TopBasic") : QString(), p + QLatin1Char('.') + rate);
+    };
+    // kind A01 takes its unit fee from the whole base at generation
+    QStringList sets{QStringLiteral("UnitFee=") + fee(QStringLiteral("InsureUnitRate"), !(atGeneration && kind == QLatin1String("A01"))),
+                     QStringLiteral("PrsFee=") + fee(QStringLiteral("InsurePrsRate"), true)};
+    if (!atGeneration && HasCoupledFee(kind))
+        sets << QStringLiteral("CreateUnitFee=") + fee(QStringLiteral("CreateUnitRate"), true);
+    return run.exec(QStringLiteral("update %1 set %2 from D_InsureSubType b where b.InsureID=? and b.InsureSubName=%1.InsureSubType "
+                                   "and %1.UnitID=? and %1.TheMonth=? and %1.InsureBasic>0")
+                        .arg(p, sets.join(QLatin1Char(','))),
+                    {kind, unitId, month}) >= 0;
+}
+
+}  // namespace
+
+QString ListTable(const QString& kind) { return table(kind, "MonthList"); }
+QString PersonTable(const QString& kind) { return table(kind, "MonthPrs"); }
+QString TotalTable(const QString& kind) { return table(kind, "MonthTotal"); }
+QString DetailTable(const QString& kind) { return table(kind, "MonthTotalDetail"); }
+QString BackPayTable(const QString& kind) { return table(kind, "MonthBK"); }
+QString ChangeTable(const QString& kind) { return table(kind, "PrsChange"); }
+QString BaseChangeTable(const QString& kind) { return table(kind, "MonthChangeBasic"); }
+
+bool HasCoupledFee(const QString& kind) { return kind == QLatin1String("A04"); }
+
+int InsureMonthShift(const QString& kind)
+{
+    return kind == QLatin1String("A04") || kind == QLatin1String("A05") ? 2 : 1;
+}
+
+QString InsureMonthOf(const QString& kind, const QString& month)
+{
+    if (!IsMonthStr(month))
+        return QString();
+    return IncMonthStr(month, InsureMonthShift(kind));
+}
+
+QString SqlInsureMonthExpr(const QString& kind, const QString& monthExpr)
+{
+    return SqlMonthAddExpr(monthExpr, InsureMonthShift(kind));
+}
+
+QString BadMonthMessage() { return QStringLiteral("自然月份格式不正确，应为yyyyMM！"); }
+
+void SetStatementHook(StatementHook h) { hook() = std::move(h); }
+
+// ---- generation -------------------------------------------------------------------------
+
+QString CheckGenerate(const GenerateInput& in)
+{
+    if (in.unitId.trimmed().isEmpty())
+        return noClientMessage();
+    if (!IsMonthStr(in.month))
+        return BadMonthMessage();
+    if (!kindOk(in.kind))
+        return failed("调入");
+    if (in.source == Source::FeeCalculation &&
+        !RecordExists(QStringLiteral("select 1 from B_WageListOrgin where UnitID=? and TheMonth=? and boolJZ='1'"),
+                      {in.unitId, in.month}))
+        return QStringLiteral("单位名为：%1 的单位当前月份没有测算费用或没有记帐，不能从费用测算中调入！").arg(in.unitName);
+    return {};
+}
+
+Outcome Generate(const GenerateInput& in)
+{
+    const QString check = CheckGenerate(in);
+    if (!check.isEmpty())
+        return refused(check);
+    const QString k = in.kind;
+    const QString list = ListTable(k), persons = PersonTable(k);
+    TransactionGuard tx;
+    if (!tx.started())
+        return refused(LastTransactionError());
+    QString lockError;
+    if (!lockMonth(k, in.unitId, in.month, &lockError))
+        return refused(lockError);
+    Runner run;
+    // what is booked stays, whatever this window saw when it loaded
+    if (headerState(run, k, in.unitId, in.month) == QLatin1String("1"))
+        return refused(QStringLiteral("该月份数据已经提交，不能重新调入！"));
+    const SqlParams unitMonth{in.unitId, in.month};
+    run.exec(QStringLiteral("delete from %1 where UnitID=? and TheMonth=?").arg(persons), unitMonth);
+    run.exec(QStringLiteral("delete from %1 where UnitID=? and TheMonth=?").arg(list), unitMonth);
+    run.exec(QStringLiteral("insert into %1 (UnitID,UnitName,TheMonth,CustomType,ByTime,ByOprName) "
+                            "select UnitID,UnitName,?,CustomType,?,? from E_UnitInfo where UnitID=?")
+                 .arg(list),
+             {in.month, GetServerQDate(), OperatorInfo.OprName, in.unitId});
+    if (in.source == Source::Persons) {
+        run.exec(QStringLiteral("insert into %1 (TheMonth,UnitID,PrsID,PrsName,PrsCode,UnitName,SubUnitName,Sex,InsureSubType,"
+                                "InsureFixed,UnitInsureCode,PrsInsureCode,PrsInsureState,InsureUnitRate,InsurePrsRate,"
+                                "PrsInsureRemark,boolInsure,InsureBasic,inAgedDate) "
+                                "select ?,UnitID,PrsID,PrsName,PrsCode,UnitName,coalesce(SubUnitName,''),Sex,%2SubType,%2Fixed,"
+                                "Unit%2Code,Prs%2Code,Prs%2State,%2UnitRate,%2PrsRate,Prs%2Remark,bool%2,%2Basic,in%2Date "
+                                "from E_UnitPerson where UnitID=? and bool%2='1' and PrsState=?")
+                     .arg(persons, k),
+                 {in.month, in.unitId, QStringLiteral("在职")});
+        if (!run.failed)
+            computeFees(run, k, in.unitId, in.month, true);
+    } else {
+        const QString unitName = in.unitName.isNull() ? QStringLiteral("") : in.unitName;
+        run.exec(QStringLiteral("insert into %1 (TheMonth,UnitID,PrsID,PrsName,PrsCode,UnitName,SubUnitName,Sex,InsureFixed,"
+                                "InsureUnitRate,InsurePrsRate,boolInsure,InsureBasic,UnitFee,PrsFee) "
+                                "select ?,UnitID,PrsID,PrsName,PrsCode,?,coalesce(SubUnitName,''),Sex,%2Fixed,%2UnitRate,"
+                                "%2PrsRate,bool%2,%2Basic,Unit%2Fee,Prs%2Fee from B_MonthWage where UnitID=? and TheMonth=?")
+                     .arg(persons, k),
+                 {in.month, unitName, in.unitId, in.month});
+        run.exec(QStringLiteral("update %1 set PrsInsureCode=b.Prs%2Code,UnitInsureCode=b.Unit%2Code,InsureSubType=b.%2SubType,"
+                                "PrsInsureState=b.Prs%2State,PrsInsureRemark=b.Prs%2Remark from E_UnitPerson b "
+                                "where b.PrsID=%1.PrsID and %1.UnitID=? and %1.TheMonth=?")
+                     .arg(persons, k),
+                 unitMonth);
+    }
+    if (run.failed) {
+        tx.rollback();
+        return refused(failed("调入"));
+    }
+    if (!tx.commit())
+        return refused(failed("调入"));
+    return {};
+}
+
+// ---- computation ------------------------------------------------------------------------
+
+QString PendingMessage(const QString& kind, const QString& unitId, const QString& month, PendingFor forWhat)
+{
+    if (!kindOk(kind))
+        return {};
+    const QString tail = forWhat == PendingFor::Computing ? QStringLiteral("请确认处理或不成功处理后重新计算！")
+                                                          : QStringLiteral("请确认处理或不成功处理后重新计算，然后后再登帐！");
+    const SqlParams p{unitId, month};
+    if (RecordExists(QStringLiteral("select 1 from %1 where UnitID=? and TheMonth=? and coalesce(BoolDo,'0')='1' and "
+                                    "coalesce(boolEffect,'0')='0'")
+                         .arg(ChangeTable(kind)),
+                     p))
+        return QStringLiteral("本单位当月存在没有处理的保险增减人员，") + tail;
+    const QString submitted = QStringLiteral("select 1 from %1 where Unitid=? and TheMonth=? and coalesce(boolSubmit,'0')='1' and "
+                                             "coalesce(boolEffect,'0')='0'");
+    if (RecordExists(submitted.arg(BackPayTable(kind)), p))
+        return QStringLiteral("本单位当月存在没有处理的补缴人员，") + tail;
+    if (RecordExists(submitted.arg(BaseChangeTable(kind)), p))
+        return QStringLiteral("本单位当月存在没有处理的基数变更人员，") + tail;
+    return {};
+}
+
+bool ComputeMonthTotals(const QString& kind, const QString& unitId, const QString& month)
+{
+    if (!kindOk(kind) || !IsMonthStr(month))
+        return false;
+    Runner run;
+    const bool coupled = HasCoupledFee(kind);
+    const SqlParams unitMonth{unitId, month};
+    if (!computeFees(run, kind, unitId, month, false))
+        return false;
+
+    // per sub-unit ("" for persons without one); std::map keeps them in order
+    std::map<QString, Totals> groups;
+    QSqlQuery q(Connection());
+    QStringList cols = personColumns();
+    if (coupled)
+        cols << coupledPersonColumns();
+    if (!run.open(q, QStringLiteral("select coalesce(SubUnitName,''),count(ID),%1 from %2 where UnitID=? and TheMonth=? "
+                                    "and boolInsure='1' group by coalesce(SubUnitName,'')")
+                         .arg(moneySums(cols), PersonTable(kind)),
+                  unitMonth))
+        return false;
+    while (q.next()) {
+        Totals& t = groups[q.value(0).toString()];
+        t.endCount = q.value(1).toInt();
+        for (int i = 0; i < cols.size(); ++i)
+            t.money[cols.at(i)] = orZero(MoneyFromVariant(q.value(2 + i)));
+    }
+    QList<QPair<QString, QString>> bk = backPayColumns();
+    if (coupled)
+        bk << coupledBackPayColumns();
+    QStringList bkCols;
+    for (const auto& c : bk)
+        bkCols << c.first;
+    if (!run.open(q, QStringLiteral("select coalesce(SubUnitName,''),%1 from %2 where Unitid=? and TheMonth=? and "
+                                    "coalesce(boolEffect,'0')='1' group by coalesce(SubUnitName,'')")
+                         .arg(moneySums(bkCols), BackPayTable(kind)),
+                  unitMonth))
+        return false;
+    while (q.next()) {
+        Totals& t = groups[q.value(0).toString()];
+        for (int i = 0; i < bk.size(); ++i)
+            t.money[bk.at(i).second] = orZero(MoneyFromVariant(q.value(1 + i)));
+    }
+    const QString added = QStringLiteral("增加"), removed = QStringLiteral("减少");
+    if (!run.open(q, QStringLiteral("select coalesce(SubUnitName,''),AddDelType,count(ID) from %1 where UnitID=? and TheMonth=? "
+                                    "and coalesce(boolEffect,'0')='1' and AddDelType in (?,?) "
+                                    "group by coalesce(SubUnitName,''),AddDelType")
+                         .arg(ChangeTable(kind)),
+                  {unitId, month, added, removed}))
+        return false;
+    while (q.next()) {
+        Totals& t = groups[q.value(0).toString()];
+        if (q.value(1).toString() == added)
+            t.newCount = q.value(2).toInt();
+        else
+            t.delCount = q.value(2).toInt();
+    }
+    // every sub-unit of the client's persons gets its row
+    if (!run.open(q, QStringLiteral("select distinct coalesce(SubUnitName,'') from E_UnitPerson where UnitID=?"), {unitId}))
+        return false;
+    while (q.next())
+        groups[q.value(0).toString()];
+
+    // the counts at the start: the month before
+    const QString before = IncMonthStr(month, -1);
+    Totals unit;
+    for (const auto& g : groups)
+        unit.add(g.second);
+    unit.firstCount = run.value(QStringLiteral("select EndPrsCount from %1 where UnitID=? and TheMonth=?").arg(TotalTable(kind)),
+                                {unitId, before})
+                          .toInt();
+    if (!run.open(q, QStringLiteral("select coalesce(SubUnitName,''),max(EndPrsCount) from %1 where UnitID=? and TheMonth=? "
+                                    "group by coalesce(SubUnitName,'')")
+                         .arg(DetailTable(kind)),
+                  {unitId, before}))
+        return false;
+    while (q.next()) {
+        auto it = groups.find(q.value(0).toString());
+        if (it != groups.end() && !q.value(1).isNull())
+            it->second.firstCount = q.value(1).toInt();
+    }
+    if (run.failed)
+        return false;
+
+    // what the rows copy from the client
+    if (!run.open(q, QStringLiteral("select UnitName,ShortName,Dept_ID,CustomType,Unit%1Code,ChargeBy,%1ChargeBy from E_UnitInfo "
+                                    "where UnitID=?")
+                         .arg(kind),
+                  {unitId}))
+        return false;
+    SqlParams unitInfo{unitId, QVariant(), QVariant(), QVariant(), QVariant(), month, QVariant(), QVariant(), QVariant()};
+    if (q.next()) {
+        for (int i = 0; i < 4; ++i)
+            unitInfo[1 + i] = q.value(i);
+        for (int i = 0; i < 3; ++i)
+            unitInfo[6 + i] = q.value(4 + i);
+    }
+    q.finish();
+    const QString infoCols = QStringLiteral("UnitID,UnitName,ShortName,Dept_id,CustomType,TheMonth,UnitInsureCode,ChargeBy,InsureChargeBy");
+
+    // the computed columns and their values
+    QStringList moneyCols = personColumns();
+    for (const auto& c : backPayColumns())
+        moneyCols << c.second;
+    if (coupled) {
+        moneyCols << coupledPersonColumns();
+        for (const auto& c : coupledBackPayColumns())
+            moneyCols << c.second;
+    }
+    QStringList computedCols = moneyCols;
+    computedCols << QStringLiteral("FirstPrsCount") << QStringLiteral("NewPrsCount") << QStringLiteral("DelPrsCount")
+                 << QStringLiteral("EndPrsCount") << QStringLiteral("FeeTotal");
+    const auto values = [&](const Totals& t, bool emptyAsZero) {
+        SqlParams v;
+        for (const QString& c : moneyCols) {
+            const Decimal d = t.money.value(c);
+            v << (d.isValid() ? d.toVariant() : (emptyAsZero ? zero().toVariant() : QVariant()));
+        }
+        v << countValue(t.firstCount, emptyAsZero) << countValue(t.newCount, emptyAsZero)
+          << countValue(t.delCount, emptyAsZero) << countValue(t.endCount, emptyAsZero) << t.feeTotal(coupled).toVariant();
+        return v;
+    };
+    const QString marks = QStringLiteral("?,").repeated(infoCols.count(QLatin1Char(',')) + 1 + int(computedCols.size()));
+    const QString insertMarks = marks.left(marks.size() - 1);
+
+    // the client's total: kept with what it copied when it was made
+    const QString totals = TotalTable(kind);
+    if (run.value(QStringLiteral("select ID from %1 where UnitID=? and TheMonth=?").arg(totals), unitMonth).isValid()) {
+        SqlParams v = values(unit, true);
+        v << unitId << month;
+        run.exec(QStringLiteral("update %1 set %2=? where UnitID=? and TheMonth=?").arg(totals, computedCols.join(QStringLiteral("=?,"))), v);
+    } else {
+        run.exec(QStringLiteral("insert into %1 (%2,%3) values (%4)").arg(totals, infoCols, computedCols.join(QLatin1Char(',')), insertMarks),
+                 unitInfo + values(unit, true));
+    }
+
+    // the rows per sub-unit, made anew
+    const QString details = DetailTable(kind);
+    run.exec(QStringLiteral("delete from %1 where UnitID=? and TheMonth=?").arg(details), unitMonth);
+    const QString detailInsert = QStringLiteral("insert into %1 (%2,%3,SubUnitName) values (%4,?)")
+                                     .arg(details, infoCols, computedCols.join(QLatin1Char(',')), insertMarks);
+    for (const auto& g : groups) {
+        SqlParams v = unitInfo + values(g.second, false);
+        v << g.first;
+        if (run.exec(detailInsert, v) < 0)
+            break;
+    }
+    return !run.failed;
+}
+
+Outcome ComputeUnit(const QString& kind, const QString& unitId, const QString& month, bool checkPending)
+{
+    if (unitId.trimmed().isEmpty())
+        return refused(noClientMessage());
+    if (!IsMonthStr(month))
+        return refused(BadMonthMessage());
+    if (!kindOk(kind))
+        return refused(failed("计算"));
+    TransactionGuard tx;
+    if (!tx.started())
+        return refused(LastTransactionError());
+    QString lockError;
+    if (!lockMonth(kind, unitId, month, &lockError))
+        return refused(lockError);
+    Runner run;
+    const QString state = headerState(run, kind, unitId, month);
+    if (run.failed)
+        return refused(failed("计算"));
+    if (state.isEmpty())
+        return refused(noHeaderMessage());
+    if (state == QLatin1String("1"))
+        return refused(QStringLiteral("当前月份已经提交，不能继续！"));
+    if (checkPending) {
+        const QString pending = PendingMessage(kind, unitId, month, PendingFor::Computing);
+        if (!pending.isEmpty())
+            return refused(pending);
+    }
+    if (!ComputeMonthTotals(kind, unitId, month)) {
+        tx.rollback();
+        return refused(failed("计算"));
+    }
+    if (!tx.commit())
+        return refused(failed("计算"));
+    return {};
+}
+
+AllOutcome ComputeAll(const QString& kind, const QString& month, const std::vector<Client>& clients, const Progress& progress)
+{
+    AllOutcome out;
+    if (!IsMonthStr(month)) {
+        out.ok = false;
+        out.message = BadMonthMessage();
+        return out;
+    }
+    const int of = int(clients.size());
+    for (int i = 0; i < of; ++i) {
+        const Client& c = clients.at(size_t(i));
+        bool ok = kindOk(kind);
+        bool done = false;
+        if (ok) {
+            TransactionGuard tx;
+            ok = tx.started() && lockMonth(kind, c.unitId, month, nullptr);
+            Runner run;
+            const QString state = ok ? headerState(run, kind, c.unitId, month) : QString();
+            ok = ok && !run.failed;
+            // without a header, or booked: passed over
+            if (ok && state == QLatin1String("0")) {
+                ok = ComputeMonthTotals(kind, c.unitId, month) && tx.commit();
+                done = ok;
+            }
+            if (!ok)
+                tx.rollback();
+        }
+        if (!ok) {
+            out.ok = false;
+            out.message = QStringLiteral("%1计算失败，该单位未做任何修改，其后的单位没有计算！").arg(c.unitName);
+            return out;
+        }
+        if (done)
+            ++out.computed;
+        if (progress && !progress(i + 1, of) && i + 1 < of) {
+            out.cancelled = true;
+            return out;
+        }
+    }
+    return out;
+}
+
+// ---- booking ----------------------------------------------------------------------------
+
+QString CheckBooking(const QString& kind, const QString& unitId, const QString& month, bool checkPending)
+{
+    if (unitId.trimmed().isEmpty())
+        return noClientMessage();
+    if (!IsMonthStr(month))
+        return BadMonthMessage();
+    if (!kindOk(kind))
+        return failed("记账");
+    Runner run;
+    const QString state = headerState(run, kind, unitId, month);
+    if (state.isEmpty())
+        return run.failed ? failed("记账") : noHeaderMessage();
+    if (state == QLatin1String("1"))
+        return QStringLiteral("当前月份已经记账，不能继续！");
+    const QVariant total =
+        run.value(QStringLiteral("select coalesce(FeeTotal,0) from %1 where UnitID=? and TheMonth=?").arg(TotalTable(kind)),
+                  {unitId, month});
+    if (!total.isValid())
+        return run.failed ? failed("记账") : QStringLiteral("没有计算完成，不能记账！");
+    if (checkPending) {
+        const QString pending = PendingMessage(kind, unitId, month, PendingFor::Booking);
+        if (!pending.isEmpty())
+            return pending;
+    }
+    const Decimal amount = MoneyFromVariant(total);
+    if (!amount.isValid() || amount <= zero())
+        return QStringLiteral("当前费用合计有误，请重新计算！");
+    return {};
+}
+
+Outcome BookMonth(const QString& kind, const QString& unitId, const QString& month, const QString& unitName,
+                  bool checkPending)
+{
+    QString check = CheckBooking(kind, unitId, month, checkPending);
+    if (!check.isEmpty())
+        return refused(check);
+    TransactionGuard tx;
+    if (!tx.started())
+        return refused(LastTransactionError());
+    QString lockError;
+    if (!lockMonth(kind, unitId, month, &lockError))
+        return refused(lockError);
+    // what was checked may have changed meanwhile
+    check = CheckBooking(kind, unitId, month, checkPending);
+    if (!check.isEmpty())
+        return refused(check);
+    Runner run;
+    const SqlParams unitMonth{unitId, month};
+    const int taken = run.exec(QStringLiteral("update %1 set boolSubmit='1' where UnitID=? and TheMonth=? and "
+                                              "coalesce(boolSubmit,'0')<>'1'")
+                                   .arg(ListTable(kind)),
+                               unitMonth);
+    if (taken == 0) {
+        tx.rollback();
+        return refused(QStringLiteral("当前月份已经记账，不能继续！"));
+    }
+    const Decimal total = MoneyFromVariant(
+        run.value(QStringLiteral("select FeeTotal from %1 where UnitID=? and TheMonth=?").arg(TotalTable(kind)), unitMonth));
+    const int prsNum =
+        run.value(QStringLiteral("select count(*) from %1 where UnitID=? and TheMonth=? and boolInsure='1'").arg(PersonTable(kind)),
+                  unitMonth)
+            .toInt();
+    const QString kindName = GetInsureName(kind);
+    if (!run.failed) {
+        ledger::LedgerRow row;
+        row.unitId = unitId;
+        row.unitName = unitName;
+        if (row.unitName.isEmpty())
+            row.unitName = run.value(QStringLiteral("select UnitName from %1 where UnitID=? and TheMonth=?").arg(ListTable(kind)),
+                                     unitMonth)
+                               .toString();
+        row.feeType = kind;
+        row.feeName = QStringLiteral("应上缴%1月份%2保险费").arg(month, kindName);
+        row.payMonth = row.theMonth = month;
+        row.prsNum = prsNum;
+        row.totalPay = total;
+        if (!ledger::WriteLedgerRow(row, run.check()))
+            run.failed = true;
+    }
+    if (!run.failed && HasCoupledFee(kind)) {
+        ledger::FeeOutEntry entry;
+        entry.wageListId =
+            run.value(QStringLiteral("select coalesce(WageListID,'') from %1 where UnitID=? and TheMonth=?").arg(ListTable(kind)),
+                      unitMonth)
+                .toString();
+        entry.unitId = unitId;
+        entry.feeMonth = month;
+        entry.feeType = kind;
+        entry.feeRemark = QStringLiteral("上缴%1月份%2保险费").arg(InsureMonthOf(kind, month), kindName);
+        entry.feeOut = total;
+        if (!ledger::WriteFeeOutEntry(entry, run.check()))
+            run.failed = true;
+    }
+    if (run.failed || taken < 0) {
+        tx.rollback();
+        return refused(failed("记账"));
+    }
+    if (!tx.commit())
+        return refused(failed("记账"));
+    return {};
+}
+
+QString CheckReverse(const QString& kind, const QString& unitId, const QString& month)
+{
+    if (unitId.trimmed().isEmpty())
+        return noClientMessage();
+    if (!IsMonthStr(month))
+        return BadMonthMessage();
+    if (!kindOk(kind))
+        return failed("反记账");
+    Runner run;
+    if (headerState(run, kind, unitId, month).isEmpty())
+        return run.failed ? failed("反记账") : noHeaderMessage();
+    return {};
+}
+
+Outcome ReverseBooking(const QString& kind, const QString& unitId, const QString& month)
+{
+    const QString check = CheckReverse(kind, unitId, month);
+    if (!check.isEmpty())
+        return refused(check);
+    TransactionGuard tx;
+    if (!tx.started())
+        return refused(LastTransactionError());
+    QString lockError;
+    if (!lockMonth(kind, unitId, month, &lockError))
+        return refused(lockError);
+    Runner run;
+    const SqlParams payable = ledger::MonthPayableParams(unitId, kind, month);
+    if (run.value(QStringLiteral("select 1 from B_ShoutPay where %1 and coalesce(boolPay,'0')='1'").arg(ledger::MonthPayableWhere()),
+                  payable)
+            .isValid())
+        return refused(QStringLiteral("当前月份的应付帐款已经付费，不能反记账！"));
+    const int taken = run.exec(QStringLiteral("update %1 set boolSubmit='0' where UnitID=? and TheMonth=? and "
+                                              "coalesce(boolSubmit,'0')='1'")
+                                   .arg(ListTable(kind)),
+                               {unitId, month});
+    if (taken == 0) {
+        tx.rollback();
+        return refused(QStringLiteral("当前月份没有记账，不能反记账！"));
+    }
+    run.exec(QStringLiteral("delete from B_ShoutPay where %1").arg(ledger::MonthPayableWhere()), payable);
+    run.exec(QStringLiteral("delete from B_UnitFeeInOut where UnitID=? and FeeMonth=? and FeeType=?"), {unitId, month, kind});
+    if (run.failed) {
+        tx.rollback();
+        return refused(failed("反记账"));
+    }
+    if (!tx.commit())
+        return refused(failed("反记账"));
+    return {};
+}
+
+// ---- back payments ----------------------------------------------------------------------
+
+int PeriodMonthCount(const QString& period, int currentCount)
+{
+    const QStringList parts = period.split(QLatin1Char('-'));
+    const QString from = parts.value(0);
+    const QString to = parts.value(1);
+    if (from.size() != 6 || to.size() != 6)
+        return currentCount;
+    bool ok = false;
+    const int n = MonthCount(from, to).toInt(&ok);
+    return ok ? n : 1;
+}
+
+Outcome ComputeBackPayFee(const QString& kind, const QString& id, const QString& month)
+{
+    if (!kindOk(kind))
+        return refused(failed("计算"));
+    const QString bk = BackPayTable(kind);
+    Runner run;
+    QSqlQuery q(Connection());
+    if (!run.open(q, QStringLiteral("select InsureBasic,UnitRate,PrsRate,MonthCounts from %1 where Id=? and TheMonth=?").arg(bk),
+                  {id.toLongLong(), month}))
+        return refused(failed("计算"));
+    if (!q.next())
+        return refused(QString());
+    if (q.value(3).isNull() || q.value(3).toString().trimmed().isEmpty())
+        return refused(QStringLiteral("月数不能为空！"));
+    const Decimal base = MoneyFromVariant(q.value(0));
+    const Decimal months = Decimal::fromInt(q.value(3).toLongLong());
+    const auto fee = [&](const QVariant& rate) {
+        const Decimal r = Decimal::fromVariant(rate);
+        if (!base.isValid() || !r.isValid())
+            return QVariant();
+        return (base * r * months).dividedBy(100, 2).toVariant();
+    };
+    const SqlParams values{fee(q.value(1)), fee(q.value(2)), id.toLongLong(), month};
+    q.finish();
+    if (run.exec(QStringLiteral("update %1 set UnitFee=?,PrsFee=? where Id=? and TheMonth=?").arg(bk), values) < 0)
+        return refused(failed("计算"));
+    return {};
+}
+
+}  // namespace monthlist
