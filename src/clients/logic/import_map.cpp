@@ -2,7 +2,6 @@
 
 #include "foundation/column_checks.h"
 #include "foundation/schema.h"
-#include "foundation/message_box.h"
 #include "foundation/statements.h"
 #include "foundation/transactions.h"
 #include "foundation/step_lock.h"
@@ -144,7 +143,7 @@ QString CheckImportMapColumns(const QList<ImportMapRow>& rows)
     return {};
 }
 
-bool CopyImportTemplate(const QString& oprCode)
+bool CopyImportTemplate(const QString& oprCode, QString* conflict)
 {
     // Under the operator's lock: a second window sees the rows of the first
     // (PostgreSQL's "not exists" alone sees only what was committed when
@@ -161,8 +160,8 @@ bool CopyImportTemplate(const QString& oprCode)
                tx.commit();
     };
     const StepRun r = RunRetryingConflicts(copy);
-    if (r == StepRun::Conflict)
-        MsgBox(kStepConflictMessage, QStringLiteral("提示"), MB_OK | MB_ICONEXCLAMATION);
+    if (r == StepRun::Conflict && conflict)
+        *conflict = kStepConflictMessage;
     return r == StepRun::Done;
 }
 

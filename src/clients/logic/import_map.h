@@ -61,8 +61,10 @@ QString CheckImportMapColumns(const QList<ImportMapRow>& rows);
 // ---- the stored maps ----------------------------------------------------------------
 // Gives an operator without any row in A_SysImportPara one copy of every
 // template row (no operator); an operator with rows gets nothing added.
-// One statement, so two windows opened at once cannot copy twice over.
-bool CopyImportTemplate(const QString& oprCode);
+// One statement, so two windows opened at once cannot copy twice over. When
+// another workstation held the copy until the retry gave up, false with the
+// conflict message in *conflict (for the caller to show).
+bool CopyImportTemplate(const QString& oprCode, QString* conflict = nullptr);
 // The operator's rows of one d_table in map order (the client import passes
 // an empty operator to read every row of the table). rows: all, the key row
 // only, or the rows to import; normalOnly keeps the rows with ImportState 0.

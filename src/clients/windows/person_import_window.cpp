@@ -161,7 +161,9 @@ void TfrmImportPersonExcel::FormCreate()
 void TfrmImportPersonExcel::FormShow()
 {
     TfrmMaintenForm::FormShow();
-    CopyImportTemplate(OperatorInfo.OprCode);
+    QString conflict;
+    if (!CopyImportTemplate(OperatorInfo.OprCode, &conflict) && !conflict.isEmpty())
+        MsgBox(conflict, QStringLiteral("提示"), MB_OK | MB_ICONEXCLAMATION);
     cxPageControl1->setCurrentWidget(tabImport);
 }
 

@@ -2,7 +2,6 @@
 
 #include "foundation/operator.h"
 #include "foundation/rights_log.h"
-#include "foundation/message_box.h"
 #include "foundation/statements.h"
 #include "foundation/transactions.h"
 
@@ -89,7 +88,7 @@ bool execForCodes(const QString& head, const QVariantList& lead, const QStringLi
             q.addBindValue(c);
         ok = ok && q.exec();
         if (!ok) {
-            MsgBox(q.lastError().text() + QLatin1Char(':') + sql, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
+            ReportFailedStatement(sql, q.lastError().text());
             return false;
         }
     }
