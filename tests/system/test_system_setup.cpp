@@ -1,5 +1,6 @@
 #include "forms/base/form_seams.h"
 #include "forms/grid/data_grid.h"
+#include "forms/grid/grid_services.h"
 #include "forms/grid/query_dataset.h"
 #include "foundation/operator.h"
 #include "foundation/operator_info.h"
@@ -22,7 +23,10 @@
 #include "test_support.h"
 #include "foundation/transactions.h"
 
+#include <QAction>
+#include <QFile>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QListWidget>
 #include <QPushButton>
 #include <QPlainTextEdit>
@@ -338,6 +342,15 @@ private slots:
         QCOMPARE(w.StatusBar1->currentMessage(), QStringLiteral("查询记录数：1"));
         QCOMPARE(w.Results->columnCount(), 2);
         QCOMPARE(w.Results->item(0, 1)->text(), QStringLiteral("本科"));
+        // the result grid's context menu exports what it shows
+        QCOMPARE(w.N1->text(), QStringLiteral("导出...(&E)"));
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("out.txt"));
+        QVERIFY(ExportModelToFile(w.Results, TExportFormat::Txt, file, w.windowTitle()));
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(out.readAll()).toLower().split(QStringLiteral("\r\n")).mid(0, 2),
+                 (QStringList{QStringLiteral("dictcode\tdictvalue"), QStringLiteral("1\t本科")}));
         w.Memo1->setPlainText(QStringLiteral("select 1; delete from D_BaseDict"));
         w.btnExecClick();
         QCOMPARE(dictRows(), 1);

@@ -282,7 +282,7 @@ private slots:
         QCOMPARE(count(QStringLiteral("select count(*) from B_WorkControldetail where code=?"), {code}), 1);
         QCOMPARE(field(QStringLiteral("select keywork from B_WorkControldetail")), QStringLiteral("O'Neil 的重点"));
         QCOMPARE(field(QStringLiteral("select oprname4 from B_WorkControldetail")), QStringLiteral("张三"));
-        QCOMPARE(gk.tvPlans->rowCount(), 1);
+        QCOMPARE(gk.tvPlans->DataSet()->rowCount(), 1);
 
         // the next plan gets the next code
         fill = [&](TfrmWorkAdd* dlg) { QCOMPARE(dlg->edtworkid->text(), QStringLiteral("W00000002")); };
@@ -291,19 +291,21 @@ private slots:
         // the filling date finds the plans written that day
         gk.edttran->setDate(QDate::fromString(day(0), Qt::ISODate));
         gk.btnqueryClick();
-        QCOMPARE(gk.tvPlans->rowCount(), 1);
+        QCOMPARE(gk.tvPlans->DataSet()->rowCount(), 1);
         gk.edttran->setDate(QDate::fromString(day(1), Qt::ISODate));
         gk.btnqueryClick();
-        QCOMPARE(gk.tvPlans->rowCount(), 0);
+        QCOMPARE(gk.tvPlans->DataSet()->rowCount(), 0);
         gk.edttran->clear();
         gk.edtyear->setText(QStringLiteral("2026"));
         gk.btnqueryClick();
-        QCOMPARE(gk.tvPlans->rowCount(), 1);
+        QCOMPARE(gk.tvPlans->DataSet()->rowCount(), 1);
+        QCOMPARE(gk.tvPlans->ColumnCaption(0), QStringLiteral("详细"));
+        QCOMPARE(gk.tvPlans->FooterText(0), QStringLiteral("共 1 条"));
 
         // the week columns are edited in place and saved
-        QCOMPARE(gk.tvDetail->rowCount(), 1);
-        gk.tvDetail->item(0, 1)->setText(QStringLiteral("目标'甲'"));
-        gk.tvDetail->item(0, 3)->setText(QStringLiteral("已完成"));
+        QCOMPARE(gk.tvDetail->DataSet()->rowCount(), 1);
+        QVERIFY(gk.tvDetail->SetCellText(0, 1, QStringLiteral("目标'甲'")));
+        QVERIFY(gk.tvDetail->SetCellText(0, 3, QStringLiteral("已完成")));
         gk.bbSaveClick();
         QCOMPARE(msgs.last().text, QStringLiteral("保存成功！"));
         QCOMPARE(field(QStringLiteral("select workgoal from B_WorkControldetail")), QStringLiteral("目标'甲'"));
@@ -312,7 +314,7 @@ private slots:
 
         // closing with an edit held asks: Cancel stays, No drops it, Yes writes it
         gk.show();
-        gk.tvDetail->item(0, 3)->setText(QStringLiteral("未完成"));
+        QVERIFY(gk.tvDetail->SetCellText(0, 3, QStringLiteral("未完成")));
         msgs.answer(IDCANCEL);
         QVERIFY(!gk.close());
         QCOMPARE(msgs.last().text, QStringLiteral("更改未保存，是否保存？"));
@@ -321,7 +323,7 @@ private slots:
         QCOMPARE(field(QStringLiteral("select complete1 from B_WorkControldetail")), QStringLiteral("未完成"));
     }
 
-    void closingWorkPlansWithoutSavingDropsTheEdits()
+    void workPlanDetailsFollowTheMonthRow()
     {
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_WorkControl (workid,workname,workyear,workquarter,workmonth,code) "
                                           "values ('W00000001','甲组','2026','一','1','W1F')")));
@@ -332,11 +334,21 @@ private slots:
         gk.Create();
         gk.FormShow();
         gk.show();
-        QCOMPARE(gk.tvDetail->rowCount(), 1);
-        gk.tvDetail->item(0, 3)->setText(QStringLiteral("新"));
+        QCOMPARE(gk.tvDetail->DataSet()->rowCount(), 1);
+        // choosing another month row writes the edited detail and shows that row's
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_WorkControl (workid,workname,workyear,workquarter,workmonth,code) "
+                                          "values ('W00000001','甲组','2026','一','2','W1S')")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_WorkControldetail (workid,code,keywork,complete1) "
+                                          "values ('W00000001','W1S','重点二','旧')")));
+        gk.refresh();
+        QVERIFY(gk.tvDetail->SetCellText(0, 3, QStringLiteral("一月完成")));
+        QVERIFY(gk.tvPlans->SetCurrentRow(1));
+        QCOMPARE(field(QStringLiteral("select complete1 from B_WorkControldetail where code='W1F'")), QStringLiteral("一月完成"));
+        QCOMPARE(gk.tvDetail->DisplayText(0, 0), QStringLiteral("重点二"));
+        QVERIFY(gk.tvDetail->SetCellText(0, 3, QStringLiteral("新")));
         msgs.answer(IDNO);
         QVERIFY(gk.close());
-        QCOMPARE(field(QStringLiteral("select complete1 from B_WorkControldetail")), QStringLiteral("旧"));
+        QCOMPARE(field(QStringLiteral("select complete1 from B_WorkControldetail where code='W1S'")), QStringLiteral("旧"));
         QCOMPARE(msgs.last().text, QStringLiteral("更改未保存，是否保存？"));
     }
 

@@ -10,6 +10,7 @@
 #include "forms/grid/query_dataset.h"
 #include "platform/spreadsheet/spreadsheet.h"
 
+#include <QAbstractItemModel>
 #include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
@@ -18,6 +19,7 @@
 #include <QTableView>
 #include <QTextStream>
 #include <QXmlStreamWriter>
+#include <functional>
 
 // ---- find ----
 
@@ -70,10 +72,19 @@ void CustomizeColumns(const QString& section, TDataGrid* grid)
 namespace {
 struct ExportColumn {
     int column;
+    QString field;
     QString caption;
     bool number;
     int decimals;   // -1: as the value stands
     bool tick;      // a tick box: "√" when ticked
+};
+
+// What an export writes: captions, then each row's cells as shown.
+struct ExportSource {
+    QString title;
+    std::vector<ExportColumn> cols;
+    int rows = 0;
+    std::function<QString(int row, const ExportColumn&)> text;
 };
 
 // A cell as the grid shows it; a tick box as "√" or nothing.
@@ -98,13 +109,12 @@ std::vector<ExportColumn> exportColumns(TDataGrid* grid)
         const int decimals = col.kind == TGridColumn::Money ? (col.decimals >= 0 ? col.decimals : 2) : col.decimals;
         const bool tick = col.kind == TGridColumn::Check || col.edit == TGridColumn::WindowTick
             || col.edit == TGridColumn::StoredTick;
-        cols.push_back({c, grid->ColumnCaption(c), number && !tick, decimals, tick});
+        cols.push_back({c, grid->ColumnFieldName(c), grid->ColumnCaption(c), number && !tick, decimals, tick});
     }
     return cols;
 }
 
-bool writeText(TDataGrid* grid, const std::vector<ExportColumn>& cols, int rows, TExportFormat format,
-               const QString& fileName, QString* error)
+bool writeText(const ExportSource& src, TExportFormat format, const QString& fileName, QString* error)
 {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -116,13 +126,13 @@ bool writeText(TDataGrid* grid, const std::vector<ExportColumn>& cols, int rows,
         QTextStream out(&file);
         out.setEncoding(QStringConverter::Utf8);
         QStringList line;
-        for (const ExportColumn& c : cols)
+        for (const ExportColumn& c : src.cols)
             line << c.caption;
         out << line.join(QLatin1Char('\t')) << "\r\n";
-        for (int r = 0; r < rows; ++r) {
+        for (int r = 0; r < src.rows; ++r) {
             line.clear();
-            for (const ExportColumn& c : cols)
-                line << exportText(grid, c, r).replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+            for (const ExportColumn& c : src.cols)
+                line << src.text(r, c).replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
             out << line.join(QLatin1Char('\t')) << "\r\n";
         }
     } else if (format == TExportFormat::Xml) {
@@ -131,17 +141,17 @@ bool writeText(TDataGrid* grid, const std::vector<ExportColumn>& cols, int rows,
         xml.writeStartDocument();
         xml.writeStartElement(QStringLiteral("grid"));
         xml.writeStartElement(QStringLiteral("columns"));
-        for (const ExportColumn& c : cols) {
+        for (const ExportColumn& c : src.cols) {
             xml.writeEmptyElement(QStringLiteral("column"));
-            xml.writeAttribute(QStringLiteral("field"), grid->ColumnFieldName(c.column));
+            xml.writeAttribute(QStringLiteral("field"), c.field);
             xml.writeAttribute(QStringLiteral("caption"), c.caption);
         }
         xml.writeEndElement();
         xml.writeStartElement(QStringLiteral("rows"));
-        for (int r = 0; r < rows; ++r) {
+        for (int r = 0; r < src.rows; ++r) {
             xml.writeStartElement(QStringLiteral("row"));
-            for (const ExportColumn& c : cols)
-                xml.writeTextElement(QStringLiteral("cell"), exportText(grid, c, r));
+            for (const ExportColumn& c : src.cols)
+                xml.writeTextElement(QStringLiteral("cell"), src.text(r, c));
             xml.writeEndElement();
         }
         xml.writeEndElement();
@@ -150,16 +160,15 @@ bool writeText(TDataGrid* grid, const std::vector<ExportColumn>& cols, int rows,
     } else {
         QTextStream out(&file);
         out.setEncoding(QStringConverter::Utf8);
-        out << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>"
-            << grid->window()->windowTitle().toHtmlEscaped() << "</title></head><body>\n<table border=\"1\">\n<tr>";
-        for (const ExportColumn& c : cols)
+        out << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" << src.title.toHtmlEscaped()
+            << "</title></head><body>\n<table border=\"1\">\n<tr>";
+        for (const ExportColumn& c : src.cols)
             out << "<th>" << c.caption.toHtmlEscaped() << "</th>";
         out << "</tr>\n";
-        for (int r = 0; r < rows; ++r) {
+        for (int r = 0; r < src.rows; ++r) {
             out << "<tr>";
-            for (const ExportColumn& c : cols)
-                out << (c.number ? "<td align=\"right\">" : "<td>") << exportText(grid, c, r).toHtmlEscaped()
-                    << "</td>";
+            for (const ExportColumn& c : src.cols)
+                out << (c.number ? "<td align=\"right\">" : "<td>") << src.text(r, c).toHtmlEscaped() << "</td>";
             out << "</tr>\n";
         }
         out << "</table>\n</body></html>\n";
@@ -175,17 +184,16 @@ bool writeText(TDataGrid* grid, const std::vector<ExportColumn>& cols, int rows,
 // Written through the spreadsheet layer: libxlsxwriter cannot run in a
 // program that also links QuaZip (both carry the zip functions under the
 // same names).
-bool writeXlsx(TDataGrid* grid, const std::vector<ExportColumn>& cols, int rows, const QString& fileName,
-               QString* error)
+bool writeXlsx(const ExportSource& src, const QString& fileName, QString* error)
 {
     sheets::Workbook book;
     sheets::Worksheet& sheet = book.activeSheet();
-    for (int i = 0; i < int(cols.size()); ++i)
-        sheet.setCell(0, i, {sheets::CellKind::Text, cols[size_t(i)].caption, 0});
-    for (int r = 0; r < rows; ++r) {
-        for (int i = 0; i < int(cols.size()); ++i) {
-            const ExportColumn& c = cols[size_t(i)];
-            const QString text = exportText(grid, c, r);
+    for (int i = 0; i < int(src.cols.size()); ++i)
+        sheet.setCell(0, i, {sheets::CellKind::Text, src.cols[size_t(i)].caption, 0});
+    for (int r = 0; r < src.rows; ++r) {
+        for (int i = 0; i < int(src.cols.size()); ++i) {
+            const ExportColumn& c = src.cols[size_t(i)];
+            const QString text = src.text(r, c);
             if (text.isEmpty())
                 continue;
             bool ok = false;
@@ -195,6 +203,46 @@ bool writeXlsx(TDataGrid* grid, const std::vector<ExportColumn>& cols, int rows,
     }
     return sheets::WriteNewXlsx(book, fileName, error);
 }
+
+bool writeExport(const ExportSource& src, TExportFormat format, const QString& fileName, QString* error)
+{
+    return format == TExportFormat::Xlsx ? writeXlsx(src, fileName, error) : writeText(src, format, fileName, error);
+}
+
+ExportSource modelSource(const QAbstractItemModel* model, const QString& title)
+{
+    ExportSource src;
+    src.title = title;
+    for (int c = 0; c < model->columnCount(); ++c)
+        src.cols.push_back({c, model->headerData(c, Qt::Horizontal).toString(),
+                            model->headerData(c, Qt::Horizontal).toString(),
+                            model->headerData(c, Qt::Horizontal, Qt::UserRole).toBool(), -1, false});
+    src.rows = model->rowCount();
+    src.text = [model](int row, const ExportColumn& c) { return model->index(row, c.column).data().toString(); };
+    return src;
+}
+
+// The export type dialog and the file; empty when the clerk cancels.
+QString askExportFile(QWidget* owner, TExportFormat* format)
+{
+    TfrmExportType dlg;
+    if (ExecDialog(&dlg) != QDialog::Accepted)
+        return {};
+    *format = TExportFormat::Xlsx;
+    QString filter = QStringLiteral("Excel文件(*.XLSX)|*.xlsx");
+    if (dlg.rb2->isChecked()) {
+        *format = TExportFormat::Txt;
+        filter = QStringLiteral("文本文件(*.TXT)|*.txt");
+    } else if (dlg.rb3->isChecked()) {
+        *format = TExportFormat::Xml;
+        filter = QStringLiteral("XML文件(*.XML)|*.xml");
+    } else if (dlg.rb4->isChecked()) {
+        *format = TExportFormat::Html;
+        filter = QStringLiteral("网页文件(*.HTML)|*.html");
+    }
+    const QString fileName = PromptSaveFileName(owner, filter);
+    return fileName.isEmpty() ? QString() : ExportFileName(fileName, *format);
+}
 }  // namespace
 
 bool ExportGridToFile(TDataGrid* grid, TExportFormat format, const QString& fileName, QString* error)
@@ -202,11 +250,18 @@ bool ExportGridToFile(TDataGrid* grid, TExportFormat format, const QString& file
     TQueryDataSet* ds = grid->DataSet();
     if (ds)
         ds->FetchAll();
-    const int rows = ds ? ds->rowCount() : 0;
-    const std::vector<ExportColumn> cols = exportColumns(grid);
-    if (format == TExportFormat::Xlsx)
-        return writeXlsx(grid, cols, rows, fileName, error);
-    return writeText(grid, cols, rows, format, fileName, error);
+    ExportSource src;
+    src.title = grid->window()->windowTitle();
+    src.cols = exportColumns(grid);
+    src.rows = ds ? ds->rowCount() : 0;
+    src.text = [grid](int row, const ExportColumn& c) { return exportText(grid, c, row); };
+    return writeExport(src, format, fileName, error);
+}
+
+bool ExportModelToFile(const QAbstractItemModel* model, TExportFormat format, const QString& fileName,
+                       const QString& title, QString* error)
+{
+    return writeExport(modelSource(model, title), format, fileName, error);
 }
 
 QString ExportFileName(const QString& fileName, TExportFormat format)
@@ -219,27 +274,19 @@ QString ExportFileName(const QString& fileName, TExportFormat format)
 
 void ExportGrid(TDataGrid* grid)
 {
-    TfrmExportType dlg;
-    if (ExecDialog(&dlg) != QDialog::Accepted)
-        return;
-    TExportFormat format = TExportFormat::Xlsx;
-    QString filter = QStringLiteral("Excel文件(*.XLSX)|*.xlsx");
-    if (dlg.rb2->isChecked()) {
-        format = TExportFormat::Txt;
-        filter = QStringLiteral("文本文件(*.TXT)|*.txt");
-    } else if (dlg.rb3->isChecked()) {
-        format = TExportFormat::Xml;
-        filter = QStringLiteral("XML文件(*.XML)|*.xml");
-    } else if (dlg.rb4->isChecked()) {
-        format = TExportFormat::Html;
-        filter = QStringLiteral("网页文件(*.HTML)|*.html");
-    }
-    QString fileName = PromptSaveFileName(grid->window(), filter);
-    if (fileName.isEmpty())
-        return;
-    fileName = ExportFileName(fileName, format);
+    TExportFormat format;
+    const QString fileName = askExportFile(grid->window(), &format);
     QString error;
-    if (!ExportGridToFile(grid, format, fileName, &error))
+    if (!fileName.isEmpty() && !ExportGridToFile(grid, format, fileName, &error))
+        MsgBox(error, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
+}
+
+void ExportModel(const QAbstractItemModel* model, QWidget* owner)
+{
+    TExportFormat format;
+    const QString fileName = askExportFile(owner, &format);
+    QString error;
+    if (!fileName.isEmpty() && !ExportModelToFile(model, format, fileName, owner->window()->windowTitle(), &error))
         MsgBox(error, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
 }
 

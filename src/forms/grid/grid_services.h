@@ -6,6 +6,8 @@
 #include "forms/grid/grid_find.h"
 
 class TDataGrid;
+class QAbstractItemModel;
+class QWidget;
 
 // The services every data grid gets: find, filter, column chooser, export,
 // and storing / restoring its layout. Banded grids use the same functions.
@@ -31,6 +33,12 @@ enum class TExportFormat { Xlsx, Txt, Xml, Html };
 // the first row) without asking; false when the file cannot be written.
 // A tick box is written as "√" when ticked; numbers are written as numbers.
 bool ExportGridToFile(TDataGrid* grid, TExportFormat format, const QString& fileName, QString* error = nullptr);
+// The same for a plain table model (a window's own result rows): its header
+// captions, its cells' display texts; a column whose header holds true under
+// Qt::UserRole is written as numbers. The export dialogs open over owner.
+void ExportModel(const QAbstractItemModel* model, QWidget* owner);
+bool ExportModelToFile(const QAbstractItemModel* model, TExportFormat format, const QString& fileName,
+                       const QString& title, QString* error = nullptr);
 // A file name typed without an extension gets the format's.
 QString ExportFileName(const QString& fileName, TExportFormat format);
 

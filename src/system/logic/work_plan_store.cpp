@@ -80,22 +80,3 @@ WorkPlanQuery WorkPlanListQuery(const QString& year, const QString& group, const
     add(fillDate, QStringLiteral(" and ") + SqlDateText(QStringLiteral("createtime")) + QStringLiteral("=?"));
     return q;
 }
-
-bool SaveWorkPlanDetails(const std::vector<WorkPlanDetail>& rows)
-{
-    TransactionGuard guard(TransactionGuard::AllOrNothing);
-    if (!guard.started())
-        return false;
-    for (const WorkPlanDetail& r : rows) {
-        QVariantList v{r.goal};
-        for (const WorkPlanWeek& w : r.weeks)
-            v << w.measure << w.complete << w.oprName;
-        v << r.code;
-        if (!ExecSQLCmd(QStringLiteral("update B_WorkControldetail set workgoal=?,measure1=?,complete1=?,oprname1=?,"
-                                       "measure2=?,complete2=?,oprname2=?,measure3=?,complete3=?,oprname3=?,"
-                                       "measure4=?,complete4=?,oprname4=? where code=?"),
-                        v))
-            return false;
-    }
-    return guard.commit();
-}

@@ -38,11 +38,3 @@ struct WorkPlanQuery {
 };
 WorkPlanQuery WorkPlanListQuery(const QString& year, const QString& group, const QString& quarter,
                                 const QString& fillDate);
-
-// The editable details of a month row.
-struct WorkPlanDetail {
-    QString code, goal;
-    std::array<WorkPlanWeek, 4> weeks;
-};
-// Writes the rows, one bound update each, in one transaction.
-bool SaveWorkPlanDetails(const std::vector<WorkPlanDetail>& rows);

@@ -4,11 +4,13 @@
 #include "foundation/message_box.h"
 #include "foundation/statements.h"
 #include "forms/base/named_widgets.h"
+#include "forms/grid/grid_services.h"
 #include "system/logic/security_store.h"
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QAction>
 #include <QBoxLayout>
 #include "system/logic/sql_console_store.h"
 #include "system/windows/sql_string.h"
@@ -48,6 +50,11 @@ TFrmSQLInterface::TFrmSQLInterface(QWidget* parent) : TfrmBaseForm(parent)
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
     cxGrid1->setModel(Results);
     cxGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cxGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    N1 = new QAction(QStringLiteral("导出...(&E)"), cxGrid1);
+    N1->setObjectName(QStringLiteral("N1"));
+    cxGrid1->addAction(N1);
+    connect(N1, &QAction::triggered, this, [this] { ExportModel(Results, this); });
     FormLayout()->addWidget(splitter, 1);
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -80,6 +87,20 @@ void TFrmSQLInterface::btnExecClick()
         for (int i = 0; i < r.rows.size(); ++i)
             for (int c = 0; c < r.rows.at(i).size(); ++c)
                 Results->setItem(i, c, new QStandardItem(VariantToText(r.rows.at(i).at(c))));
+        // A column whose values are numbers is exported as numbers.
+        for (int c = 0; c < int(r.columns.size()); ++c) {
+            bool number = false;
+            for (const auto& row : r.rows) {
+                const QVariant& v = row.value(c);
+                if (v.isNull())
+                    continue;
+                const int t = v.metaType().id();
+                number = t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Double
+                    || t == QMetaType::UInt || t == QMetaType::ULongLong;
+                break;
+            }
+            Results->setHeaderData(c, Qt::Horizontal, number, Qt::UserRole);
+        }
         StatusBar1->showMessage(QStringLiteral("查询记录数：") + QString::number(r.rows.size()));
     } else {
         const QStringList statements = SplitConsoleStatements(text);

@@ -1,6 +1,7 @@
 #pragma once
 #include "forms/base/base_form.h"
 
+class QAction;
 class QPlainTextEdit;
 class QPushButton;
 class QStandardItemModel;
@@ -23,6 +24,7 @@ public:
     QPushButton* BitBtn6 = nullptr;   // 关闭
     QTableView* cxGrid1 = nullptr;
     QStandardItemModel* Results = nullptr;
+    QAction* N1 = nullptr;   // the grid's context menu: 导出...(&E)
     QStatusBar* StatusBar1 = nullptr;
 
     virtual void btnExecClick();

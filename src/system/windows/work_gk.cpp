@@ -3,6 +3,9 @@
 #include "forms/base/date_edit.h"
 #include "forms/base/field_binding.h"
 #include "forms/base/form_seams.h"
+#include "forms/grid/data_grid.h"
+#include "forms/grid/master_detail.h"
+#include "forms/grid/query_dataset.h"
 #include "forms/report/report_files.h"
 #include "forms/report/report_print.h"
 #include "foundation/operator_info.h"
@@ -28,13 +31,10 @@
 #include <QSplitter>
 #include <QSqlQuery>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QToolBar>
 
 namespace {
 const char* const kWeeks[] = {"一周", "二周", "三周", "四周"};
-// detail columns: 0 key task, 1 goal, then per week measure, completion, person
-int weekColumn(int week, int part) { return 2 + week * 3 + part; }
 }  // namespace
 
 // ---- TfrmWorkGK ---------------------------------------------------------------------------------
@@ -82,39 +82,43 @@ TfrmWorkGK::TfrmWorkGK(QWidget* parent) : TfrmBaseForm(parent)
     FormLayout()->addLayout(cond);
 
     auto* splitter = new QSplitter(Qt::Vertical, this);
-    tvPlans = new QTableWidget(0, 5, splitter);
-    tvPlans->setObjectName(QStringLiteral("tvPlans"));
-    tvPlans->setHorizontalHeaderLabels({QStringLiteral("小组名称"), QStringLiteral("年"), QStringLiteral("季度"),
-                                        QStringLiteral("月份"), QStringLiteral("操作员")});
-    tvPlans->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tvPlans->setSelectionBehavior(QAbstractItemView::SelectRows);
-    QStringList headers{QStringLiteral("重点工作"), QStringLiteral("工作目标")};
+    // the plans' month rows; under the current one its details, edited in place
+    tvPlans = new TDataGrid(splitter);
+    tvPlans->setObjectName(QStringLiteral("cxGrid3"));
+    tvPlans->SetDataSet(new TQueryDataSet(tvPlans));
+    tvPlans->SetColumns({{QString(), QStringLiteral("详细"), 40},
+                         {QStringLiteral("WorkName"), QStringLiteral("小组名称"), 120},
+                         {QStringLiteral("WorkYear"), QStringLiteral("年"), 60},
+                         {QStringLiteral("WorkQuarter"), QStringLiteral("季度"), 60},
+                         {QStringLiteral("WorkMonth"), QStringLiteral("月份"), 60},
+                         {QStringLiteral("CreateName"), QStringLiteral("操作员"), 80}});
+    tvPlans->SetSummaries({{QStringLiteral("WorkName"), TGridSummary::Count, 0}});
+    tvDetail = new TDataGrid(splitter);
+    tvDetail->setObjectName(QStringLiteral("cxGrid3DBBandedTableView1"));
+    std::vector<TGridColumn> columns{{QStringLiteral("KeyWork"), QStringLiteral("重点工作"), 160},
+                                     {QStringLiteral("WorkGoal"), QStringLiteral("工作目标"), 160, TGridColumn::Text, -1,
+                                      true, TGridColumn::Typed}};
+    std::vector<TGridBand> bands{{QString(), {QStringLiteral("KeyWork"), QStringLiteral("WorkGoal")}}};
     for (int w = 0; w < 4; ++w) {
-        const QString band = QString::fromUtf8(kWeeks[w]) + QLatin1Char('\n');
-        headers << band + (w == 0 ? QStringLiteral("具体实施错施") : QStringLiteral("具体实施措施"))
-                << band + QStringLiteral("完成情况") << band + QStringLiteral("责任人");
+        const QString n = QString::number(w + 1);
+        const QString measure = w == 0 ? QStringLiteral("具体实施错施") : QStringLiteral("具体实施措施");
+        const QStringList fields{QStringLiteral("Measure") + n, QStringLiteral("Complete") + n, QStringLiteral("OprName") + n};
+        const QStringList captions{measure, QStringLiteral("完成情况"), QStringLiteral("责任人")};
+        for (int i = 0; i < 3; ++i)
+            columns.push_back({fields.at(i), captions.at(i), i == 2 ? 70 : 140, TGridColumn::Text, -1, true,
+                               TGridColumn::Typed});
+        bands.push_back({QString::fromUtf8(kWeeks[w]), fields});
     }
-    tvDetail = new QTableWidget(0, int(headers.size()), splitter);
-    tvDetail->setObjectName(QStringLiteral("tvDetail"));
-    tvDetail->setHorizontalHeaderLabels(headers);
+    tvDetail->SetColumns(columns);
+    tvDetail->SetBands(bands);
+    // leaving an edited detail row writes it; 保存 writes the one still held
+    tvDetail->SetEditTarget(QStringLiteral("B_WorkControldetail"), QStringLiteral("code"), TEditWrite::OnRowLeave);
+    m_details = new TMasterDetail(tvPlans, tvDetail, [this](int row) {
+        return TMasterDetail::Statement{QStringLiteral("select * from B_WorkControldetail where code=?"),
+                                        {row < 0 ? QVariant(QString()) : tvPlans->DataSet()->Value(row, QStringLiteral("code"))}};
+    }, this);
     FormLayout()->addWidget(splitter, 1);
     connect(btnquery, &QPushButton::clicked, this, [this] { btnqueryClick(); });
-    connect(tvPlans, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
-        if (row != previous)
-            showDetail();
-    });
-    connect(tvDetail, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (m_loading || item->column() == 0)
-            return;
-        const int r = item->row();
-        WorkPlanDetail d;
-        d.code = tvDetail->item(r, 0)->data(Qt::UserRole).toString();
-        d.goal = tvDetail->item(r, 1)->text();
-        for (int w = 0; w < 4; ++w)
-            d.weeks[w] = {tvDetail->item(r, weekColumn(w, 0))->text(), tvDetail->item(r, weekColumn(w, 1))->text(),
-                          tvDetail->item(r, weekColumn(w, 2))->text()};
-        m_edited.insert(d.code, d);
-    });
 }
 
 void TfrmWorkGK::FormShow()
@@ -125,7 +129,7 @@ void TfrmWorkGK::FormShow()
 
 void TfrmWorkGK::FormClose(TCloseAction& action)
 {
-    if (!m_edited.isEmpty()) {
+    if (tvDetail->HasHeldEdits()) {
         switch (MsgBox(QStringLiteral("更改未保存，是否保存？"), QStringLiteral("警告"), MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
         case IDYES:
             if (!PostDetails()) {   // the statement's error has been shown; the edits stay
@@ -133,7 +137,7 @@ void TfrmWorkGK::FormClose(TCloseAction& action)
                 return;
             }
             break;
-        case IDNO: m_edited.clear(); break;
+        case IDNO: tvDetail->DiscardEdits(); break;
         default: action = TCloseAction::caNone; return;
         }
     }
@@ -144,77 +148,23 @@ void TfrmWorkGK::refresh() { openPlans(WorkPlanListQuery(QString(), QString(), Q
 
 void TfrmWorkGK::openPlans(const WorkPlanQuery& query)
 {
-    m_loading = true;
-    tvPlans->setRowCount(0);
-    QSqlQuery q;
-    if (OpenQuery(q, query.sql + QStringLiteral(" order by workid,code"), query.params))
-        while (q.next()) {
-            const int row = tvPlans->rowCount();
-            tvPlans->insertRow(row);
-            const char* fields[] = {"workname", "workyear", "workquarter", "workmonth", "createname"};
-            for (int c = 0; c < 5; ++c)
-                tvPlans->setItem(row, c, new QTableWidgetItem(q.value(QLatin1String(fields[c])).toString()));
-            tvPlans->item(row, 0)->setData(Qt::UserRole, q.value(QStringLiteral("code")).toString());
-            tvPlans->item(row, 1)->setData(Qt::UserRole, q.value(QStringLiteral("workid")).toString());
-        }
-    m_loading = false;
-    if (tvPlans->rowCount() > 0)
-        tvPlans->setCurrentCell(0, 0);
-    showDetail();
+    PostDetails();
+    tvPlans->DataSet()->SetSQL(query.sql + QStringLiteral(" order by workid,code"), query.params);
+    tvPlans->DataSet()->Open();
+    if (tvPlans->DataSet()->rowCount() > 0)
+        tvPlans->SetCurrentRow(0);
 }
 
 QString TfrmWorkGK::CurrentWorkId() const
 {
-    const int row = tvPlans->currentRow();
-    return row >= 0 && tvPlans->item(row, 1) ? tvPlans->item(row, 1)->data(Qt::UserRole).toString() : QString();
+    const int row = tvPlans->CurrentRow();
+    return row >= 0 ? tvPlans->DataSet()->Value(row, QStringLiteral("workid")).toString() : QString();
 }
 
-void TfrmWorkGK::showDetail()
-{
-    if (m_loading)
-        return;
-    PostDetails();   // leaving an edited row writes it
-    m_loading = true;
-    tvDetail->setRowCount(0);
-    const int row = tvPlans->currentRow();
-    if (row >= 0 && tvPlans->item(row, 0)) {
-        QSqlQuery q;
-        if (OpenQuery(q, QStringLiteral("select * from B_WorkControldetail where code=?"),
-                      {tvPlans->item(row, 0)->data(Qt::UserRole).toString()}))
-            while (q.next()) {
-                const int r = tvDetail->rowCount();
-                tvDetail->insertRow(r);
-                auto set = [&](int c, const QString& f) {
-                    tvDetail->setItem(r, c, new QTableWidgetItem(q.value(f).toString()));
-                };
-                set(0, QStringLiteral("keywork"));
-                tvDetail->item(r, 0)->setFlags(tvDetail->item(r, 0)->flags() & ~Qt::ItemIsEditable);
-                tvDetail->item(r, 0)->setData(Qt::UserRole, q.value(QStringLiteral("code")).toString());
-                set(1, QStringLiteral("workgoal"));
-                for (int w = 0; w < 4; ++w) {
-                    set(weekColumn(w, 0), QStringLiteral("measure%1").arg(w + 1));
-                    set(weekColumn(w, 1), QStringLiteral("complete%1").arg(w + 1));
-                    set(weekColumn(w, 2), QStringLiteral("oprname%1").arg(w + 1));
-                }
-            }
-    }
-    m_loading = false;
-}
-
-bool TfrmWorkGK::PostDetails()
-{
-    if (m_edited.isEmpty())
-        return true;
-    std::vector<WorkPlanDetail> rows(m_edited.cbegin(), m_edited.cend());
-    if (!SaveWorkPlanDetails(rows))
-        return false;
-    m_edited.clear();
-    return true;
-}
+bool TfrmWorkGK::PostDetails() { return !tvDetail->HasHeldEdits() || tvDetail->SaveEdits(); }
 
 void TfrmWorkGK::btnqueryClick()
 {
-    PostDetails();
     openPlans(WorkPlanListQuery(edtyear->text(), edtzu->text(), edtjidu->text(), edttran->text()));
 }
 
@@ -246,10 +196,13 @@ void TfrmWorkGK::pbbPrintViewClick()
     TGridReport& report = GridReport();
     report.Load(Caption());
     report.SetDataSet(q);
-    const int row = tvPlans->currentRow();
-    const std::pair<const char*, QString> vars[] = {{"zuname", tvPlans->item(row, 0)->text()},
-                                                    {"year", tvPlans->item(row, 1)->text()},
-                                                    {"jidu", tvPlans->item(row, 2)->text()},
+    const int row = tvPlans->CurrentRow();
+    const auto plan = [this, row](const char* field) {
+        return VariantToText(tvPlans->DataSet()->Value(row, QLatin1String(field)));
+    };
+    const std::pair<const char*, QString> vars[] = {{"zuname", plan("workname")},
+                                                    {"year", plan("workyear")},
+                                                    {"jidu", plan("workquarter")},
                                                     {"CorpName", GetSysPara(QStringLiteral("CorpName"), QString())}};
     for (const auto& [name, value] : vars)
         if (report.HasVariable(QLatin1String(name)))

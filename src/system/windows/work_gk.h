@@ -2,7 +2,6 @@
 #include "forms/base/base_form.h"
 #include "system/logic/work_plan_store.h"
 
-#include <QHash>
 #include <QPointer>
 
 class QAction;
@@ -11,7 +10,8 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
-class QTableWidget;
+class TDataGrid;
+class TMasterDetail;
 class QToolBar;
 class TFieldBinding;
 
@@ -32,8 +32,8 @@ public:
     QToolBar* dxBarManager1 = nullptr;
     QAction *bbAdd = nullptr, *bbSave = nullptr, *bbPrint = nullptr, *bbDel = nullptr, *bbFind = nullptr,
             *bbSetCol = nullptr, *bbExit = nullptr, *pbbPrintView = nullptr, *pbbPrintCustom = nullptr;
-    QTableWidget* tvPlans = nullptr;    // the month rows
-    QTableWidget* tvDetail = nullptr;   // the details of the current month row
+    TDataGrid* tvPlans = nullptr;    // the month rows (详细, the group's count in the footer)
+    TDataGrid* tvDetail = nullptr;   // the banded details of the current month row
 
     void FormShow() override;
     // Held detail edits: asks to save them (Yes writes, No drops them,
@@ -52,9 +52,7 @@ public:
 
 private:
     void openPlans(const WorkPlanQuery& q);
-    void showDetail();
-    QHash<QString, WorkPlanDetail> m_edited;   // by month code
-    bool m_loading = false;
+    TMasterDetail* m_details = nullptr;
 };
 
 // "工作计划进展管控" entry: a new plan of up to three months.
