@@ -16,3 +16,4 @@ target_link_libraries(test_wage_import_fuzz PRIVATE corvane_wages_logic corvane_
 target_compile_definitions(test_wage_import_fuzz PRIVATE SHEETS_DATA="${CMAKE_CURRENT_LIST_DIR}/../data/sheets")
 add_test(NAME test_wage_import_fuzz COMMAND test_wage_import_fuzz)
 set_tests_properties(test_wage_import_fuzz PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 LABELS unit)
+target_compile_definitions(test_gz_js PRIVATE WAGE_LAYOUTS="${CMAKE_SOURCE_DIR}/src/wages/report")
