@@ -2,6 +2,7 @@
 
 #include "forms/window_registry.h"
 #include "insurance_month/windows/insure_a04_month_list.h"
+#include "insurance_month/windows/insure_month_bk.h"
 #include "insurance_month/windows/insure_month_list.h"
 #include "insurance_month/windows/insure_month_list_no.h"
 #include "insurance_month/windows/insure_month_prepare.h"
@@ -12,4 +13,5 @@ void RegisterInsuranceMonthWindows(ModuleWindowRegistry& registry)
     registry.add<TfrmInsureA04MonthList>(QStringLiteral("TfrmInsureA04MonthList"));
     registry.add<TfrmInsureMonthListNo>(QStringLiteral("TfrmInsureMonthListNo"));
     registry.add<TfrmInsureMonthPrePare>(QStringLiteral("TfrmInsureMonthPrePare"));
+    RegisterBackPayWindows(registry);
 }
