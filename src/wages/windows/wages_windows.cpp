@@ -1,6 +1,7 @@
 #include "wages/windows/wages_windows.h"
 
 #include "forms/window_registry.h"
+#include "wages/windows/gz_update.h"
 #include "wages/windows/gz_xmsz.h"
 #include "wages/windows/sds_js.h"
 
@@ -8,4 +9,6 @@ void RegisterWagesWindows(ModuleWindowRegistry& registry)
 {
     registry.add<TfrmGZXMSZ>(QStringLiteral("TfrmGZXMSZ"));
     registry.add<Tfrmsdsjs>(QStringLiteral("Tfrmsdsjs"));
+    registry.add<TfrmGZupdate>(QStringLiteral("TfrmGZupdate"));
+    registry.add<TfrmGZupdate_BX>(QStringLiteral("TfrmGZupdate_BX"));
 }
