@@ -7,17 +7,10 @@
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QUrl>
 
 namespace {
-ProgramStarter& starter()
-{
-    static ProgramStarter s;
-    return s;
-}
-
 QString makerValue(const char* key, const QString& def)
 {
     const QString ini = DeployIniPath();
@@ -50,25 +43,6 @@ QString GetUpdateInfoURL(int edition)
     const QString def = QStringLiteral("http://update.velkari.com/corvane/%1/AutoUpgraderPro.inf")
                             .arg(QLatin1String(names[edition]));
     return makerValue(key.toLatin1().constData(), def);
-}
-
-void SetProgramStarter(ProgramStarter s) { starter() = std::move(s); }
-
-bool StartDetachedProgram(const QString& program, const QStringList& args)
-{
-    if (starter())
-        return starter()(program, args);
-    return QProcess::startDetached(program, args);
-}
-
-QString ToolPath(const QString& baseName)
-{
-    for (const QString& name : {baseName, baseName + QStringLiteral(".exe")}) {
-        const QString path = GetAppPath() + name;
-        if (QFile::exists(path))
-            return path;
-    }
-    return QString();
 }
 
 int CompareVersions(const QString& a, const QString& b)

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "foundation/program_start.h"
+
 class QNetworkAccessManager;
 class QNetworkReply;
 
@@ -25,14 +27,6 @@ int EditionNumber();
 // The address of the update information file of the edition; any other
 // edition number gives that of edition 1.
 QString GetUpdateInfoURL(int edition = EditionNumber());
-
-// Starts a program without waiting for it; false when it could not start.
-bool StartDetachedProgram(const QString& program, const QStringList& args = {});
-using ProgramStarter = std::function<bool(const QString& program, const QStringList& args)>;
-void SetProgramStarter(ProgramStarter starter);  // tests; empty restores QProcess
-// The program file of a tool in the program folder (no ".exe" here; an
-// existing "<name>.exe" is accepted as well); empty when there is none.
-QString ToolPath(const QString& baseName);
 
 // Version texts compared by number, part by part ("2.10" > "2.9" > "2.00").
 int CompareVersions(const QString& a, const QString& b);

@@ -1,4 +1,4 @@
-#include "clients/logic/import_outcome.h"
+#include "foundation/import_outcome.h"
 #include "clients/windows/import_ldsc_excel.h"
 #include "clients/windows/import_person_change_excel.h"
 #include "clients/windows/import_unit.h"

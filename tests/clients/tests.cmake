@@ -18,7 +18,8 @@ target_compile_definitions(test_person_import PRIVATE SHEETS_DATA="${CMAKE_CURRE
 # the layers the import needs, so that the sanitizer build (CORVANE_SANITIZE)
 # makes it quickly.
 add_executable(test_person_import_fuzz ${CMAKE_CURRENT_LIST_DIR}/test_person_import_fuzz.cpp
-               ${CMAKE_SOURCE_DIR}/src/clients/windows/import_sheet.cpp)
+               ${CMAKE_SOURCE_DIR}/src/clients/windows/import_sheet.cpp
+               ${CMAKE_SOURCE_DIR}/src/forms/sheets/import_book.cpp)
 target_link_libraries(test_person_import_fuzz PRIVATE corvane_clients_logic corvane_insurance_logic corvane_platform
                       Qt6::Test)
 target_compile_definitions(test_person_import_fuzz PRIVATE SHEETS_DATA="${CMAKE_CURRENT_LIST_DIR}/../data/sheets")

@@ -36,3 +36,4 @@ target_compile_definitions(test_concurrent_steps PRIVATE CORVANE_STEP_WORKER="$<
                            RECV_DATA="${CMAKE_CURRENT_LIST_DIR}/../data/recv")
 add_dependencies(test_concurrent_steps corvane_step_worker)
 target_link_libraries(test_concurrent_steps PRIVATE corvane_clients_logic)
+corvane_test(test_tool_handoff ${CMAKE_CURRENT_LIST_DIR}/test_tool_handoff.cpp GROUP foundation LIBS corvane_foundation)

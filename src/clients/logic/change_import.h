@@ -1,6 +1,6 @@
 #pragma once
 #include "clients/logic/import_map.h"
-#include "clients/logic/import_outcome.h"
+#include "foundation/import_outcome.h"
 
 // The person insurance change import: for each sheet person one change row
 // per insured kind (A01, A02, A03, A04, A06) of the month into

@@ -1,5 +1,5 @@
 #pragma once
-#include "clients/logic/import_outcome.h"
+#include "foundation/import_outcome.h"
 
 // The two client company imports into E_UnitInfo: the fixed layout of 32
 // columns (only new names are added) and the import through the client

@@ -1,5 +1,5 @@
 #pragma once
-#include "clients/logic/import_outcome.h"
+#include "foundation/import_outcome.h"
 #include "clients/windows/import_sheet.h"
 #include "forms/sheets/sheet_import.h"
 

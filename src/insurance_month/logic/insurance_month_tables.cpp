@@ -59,6 +59,7 @@ table B_A0kMonthBK
   CreateUnitRate,CreatePrsRate,CreateUnitFee,CreatePrsFee money   -- used on A04
   index Unitid,TheMonth
   index WageListID
+  index UnitInsureCode,TheMonth
 
 table B_A0kMonthTotalDetail
   Id id
@@ -170,10 +171,18 @@ table B_A0kMonthPrs
   index UnitID,TheMonth
   index PrsInsureCode
   index PrsID
+  index UnitInsureCode,TheMonth
 
 table B_A04MonthPrs   -- the coupled second contribution
   CreateUnitRate,CreatePrsRate rate   -- percent
   CreateUnitFee,CreatePrsFee money
+
+-- the send windows load a client insurance code's month
+table B_A0kPrsChange
+  index UnitInsureCode,TheMonth
+
+table B_A0kMonthChangeBasic
+  index UnitInsureCode,TheMonth
 
 -- the fee calculation's rows that a month is generated from
 table B_MonthWage

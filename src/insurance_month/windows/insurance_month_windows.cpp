@@ -5,6 +5,11 @@
 #include "insurance_month/windows/insure_month_list.h"
 #include "insurance_month/windows/insure_month_list_no.h"
 #include "insurance_month/windows/insure_month_prepare.h"
+#include "insurance_month/windows/insure_a04_month_send_data.h"
+#include "insurance_month/windows/insure_a04_month_send_data_check.h"
+#include "insurance_month/windows/insure_month_recv_data.h"
+#include "insurance_month/windows/insure_month_send_data.h"
+#include "insurance_month/windows/insure_month_send_data_check.h"
 
 void RegisterInsuranceMonthWindows(ModuleWindowRegistry& registry)
 {
@@ -12,4 +17,9 @@ void RegisterInsuranceMonthWindows(ModuleWindowRegistry& registry)
     registry.add<TfrmInsureA04MonthList>(QStringLiteral("TfrmInsureA04MonthList"));
     registry.add<TfrmInsureMonthListNo>(QStringLiteral("TfrmInsureMonthListNo"));
     registry.add<TfrmInsureMonthPrePare>(QStringLiteral("TfrmInsureMonthPrePare"));
+    registry.add<TfrmInsureMonthSendData>(QStringLiteral("TfrmInsureMonthSendData"));
+    registry.add<TfrmInsureA04MonthSendData>(QStringLiteral("TfrmInsureA04MonthSendData"));
+    registry.add<TfrmInsureMonthSendDataCheck>(QStringLiteral("TfrmInsureMonthSendDataCheck"));
+    registry.add<TfrmInsureA04MonthSendDataCheck>(QStringLiteral("TfrmInsureA04MonthSendDataCheck"));
+    registry.add<TfrmInsureMonthRecvData>(QStringLiteral("TfrmInsureMonthRecvData"));
 }

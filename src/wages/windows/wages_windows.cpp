@@ -1,12 +1,15 @@
 #include "wages/windows/wages_windows.h"
 
 #include "forms/window_registry.h"
+#include "wages/windows/gz_js.h"
 #include "wages/windows/gz_update.h"
 #include "wages/windows/gz_xmsz.h"
 #include "wages/windows/sds_js.h"
 
 void RegisterWagesWindows(ModuleWindowRegistry& registry)
 {
+    registry.add<TfrmGZJS>(QStringLiteral("TfrmGZJS"));
+    registry.add<TfrmGZJS_BX>(QStringLiteral("TfrmGZJS_BX"));
     registry.add<TfrmGZXMSZ>(QStringLiteral("TfrmGZXMSZ"));
     registry.add<Tfrmsdsjs>(QStringLiteral("Tfrmsdsjs"));
     registry.add<TfrmGZupdate>(QStringLiteral("TfrmGZupdate"));

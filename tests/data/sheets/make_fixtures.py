@@ -31,6 +31,9 @@ The generated files are committed, so the tests need no Python.
     changes.xls / .xlsx    insurance changes: client, name, identity number, sex
     units.xls / .xlsx      client companies in the fixed layout of 32 columns
     unitmap.xls / .xlsx    client companies read through the column map
+    wages.xls / .xlsx      a client's wage sheet: a header row, then key in B,
+                           name in C, gross wage in D (a number, a text
+                           number, a blank key, a blank gross wage)
     sparse.xlsx            two cells, in A1 and XFD100000: a small file whose
                            used rectangle is far over the cell cap
 """
@@ -751,6 +754,16 @@ def make_import_sheets():
     ])
 
 
+def make_wage_sheets():
+    import_pair("wages", "工资", [
+        texts("序号", "身份证号", "姓名", "应发工资"),
+        [("n", 1), ("s", "110101A"), ("s", "甲"), ("n", 3000)],
+        [("n", 2), ("s", "110 101C"), ("s", "丙"), ("s", "2500.5")],
+        [("n", 3), None, ("s", "空行"), ("n", 1)],
+        [("n", 4), ("s", "110101B"), ("s", "乙"), None],
+    ])
+
+
 def make_sparse_xlsx():
     strings = []
     rows = ('<row r="1"><c r="A1" t="inlineStr"><is><t>身份证号</t></is></c></row>'
@@ -774,4 +787,5 @@ if __name__ == "__main__":
     make_badcrc_xlsx()
     make_persons()
     make_import_sheets()
+    make_wage_sheets()
     make_sparse_xlsx()

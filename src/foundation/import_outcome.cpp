@@ -1,4 +1,4 @@
-#include "clients/logic/import_outcome.h"
+#include "foundation/import_outcome.h"
 
 #include "foundation/app_path.h"
 

@@ -1,0 +1,19 @@
+#pragma once
+#include "foundation/import_outcome.h"
+
+#include <QString>
+
+namespace sheets {
+class Workbook;
+class Worksheet;
+}
+
+// Reads a spreadsheet file for an import (.xls or .xlsx, by its content).
+// False with *error "无法读取文件 <file>：<why>" when it cannot be read; the
+// workbook is then left as it was.
+bool LoadImportBook(const QString& fileName, sheets::Workbook& book, QString* error);
+
+namespace dataimport {
+// The cells of a sheet as shown, for the imports that read a sheet whole.
+SheetCells SheetCellsOf(const sheets::Worksheet& sheet);
+}  // namespace dataimport

@@ -1,0 +1,915 @@
+#include "wages/windows/gz_js.h"
+
+#include "forms/base/form_seams.h"
+#include "forms/base/named_widgets.h"
+#include "forms/grid/data_grid.h"
+#include "forms/grid/grid_services.h"
+#include "forms/grid/query_dataset.h"
+#include "forms/pickers/pickers.h"
+#include "foundation/like_pattern.h"
+#include "foundation/lookups.h"
+#include "foundation/message_box.h"
+#include "foundation/operator_info.h"
+#include "foundation/schema_text.h"
+#include "foundation/statements.h"
+#include "wages/logic/wage_changes.h"
+#include "wages/windows/gz_import.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace wagebench;
+
+namespace {
+
+const QString kHint = QStringLiteral("提示");
+void info(const QString& text) { MsgBox(text, kHint, MB_OK | MB_ICONINFORMATION); }
+bool askYes(const QString& text) { return MsgBox(text, kHint, MB_YESNO | MB_ICONQUESTION) == IDYES; }
+
+TDataGrid* newGrid(const QString& name, TQueryDataSet** ds, QWidget* parent)
+{
+    auto* grid = NewNamed<TDataGrid>(name, parent);
+    *ds = new TQueryDataSet(grid);
+    grid->SetDataSet(*ds);
+    return grid;
+}
+
+TGridColumn col(const QString& field, const QString& caption, TGridColumn::Kind kind = TGridColumn::Auto, bool visible = true,
+                bool editable = false)
+{
+    TGridColumn c;
+    c.field = field;
+    c.caption = caption;
+    c.kind = kind;
+    c.visible = visible;
+    c.edit = editable ? TGridColumn::Typed : TGridColumn::ReadOnly;
+    return c;
+}
+TGridColumn money(const QString& field, const QString& caption, bool visible = true, bool editable = false)
+{
+    return col(field, caption, TGridColumn::Money, visible, editable);
+}
+
+QString typeText(const QVariant& v)
+{
+    const QString t = v.toString().trimmed();
+    if (t.isEmpty() || t == QLatin1String("0"))
+        return QStringLiteral("普通工资");
+    if (t == QLatin1String("1"))
+        return QStringLiteral("普通奖金");
+    if (t == QLatin1String("2"))
+        return QStringLiteral("现金工资");
+    if (t == QLatin1String("3"))
+        return QStringLiteral("年终奖");
+    return t;
+}
+
+QString doneText(const QVariant& v)
+{
+    const QString t = v.toString();
+    if (t == QLatin1String("Single"))
+        return QStringLiteral("交财务");
+    if (t == QLatin1String("Wage"))
+        return QStringLiteral("保险从下月扣除");
+    if (t == QLatin1String("Wage1"))
+        return QStringLiteral("负工资从下月扣除");
+    return t;
+}
+
+// The row grids: 基本信息, 工资及费用, one band per kind, 其他. The normal
+// grid is editable except the name, the net pay, the deduction brought
+// forward, the personal contributions of A01..A05 and the insured flags.
+void setRowColumns(TDataGrid* grid, bool negative, bool insuranceOnly)
+{
+    const bool edit = !negative;
+    std::vector<TGridColumn> c{col(QStringLiteral("prsname"), QStringLiteral("人员姓名")),
+                               col(QStringLiteral("ID"), QStringLiteral("ID"), TGridColumn::Number, false),
+                               col(QStringLiteral("wagemonth"), QStringLiteral("工资月份"), TGridColumn::Text, false),
+                               col(QStringLiteral("prscode"), QStringLiteral("身份证号"), TGridColumn::Text, false, edit),
+                               col(QStringLiteral("AccountCode"), QStringLiteral("银行卡号"), TGridColumn::Text, false, edit)};
+    std::vector<TGridBand> bands{{QStringLiteral("基本信息"), {}}};
+    for (const auto& x : c)
+        bands.back().fields << x.field;
+    const bool wage = !insuranceOnly;
+    const std::vector<TGridColumn> fees{
+        money(QStringLiteral("yfwage"), QStringLiteral("应发工资"), wage, edit),
+        money(QStringLiteral("sds"), QStringLiteral("个人所得税"), wage, edit),
+        money(QStringLiteral("factwage"), QStringLiteral("实发工资"), wage),
+        money(QStringLiteral("pbk1"), negative || insuranceOnly ? QStringLiteral("上月扣补") : QStringLiteral("来自上月扣补"),
+              wage),
+        money(QStringLiteral("ManageFee"), QStringLiteral("管理费"), wage && !negative, edit),
+        money(QStringLiteral("ZGFee"), QStringLiteral("招工费"), wage, edit),
+        money(QStringLiteral("ContractFee"), QStringLiteral("合同鉴证费"), wage, edit),
+        money(QStringLiteral("UnitGBFee"), QStringLiteral("单位工本费"), true, edit),
+        money(QStringLiteral("UnitZGFee"), QStringLiteral("单位招工费"), wage, edit),
+        money(QStringLiteral("UnitContractFee"), QStringLiteral("单位合同鉴证费"), wage, edit),
+        money(QStringLiteral("GBAgedFee"), QStringLiteral("养老工本费"), true, edit),
+        money(QStringLiteral("GBMediFee"), QStringLiteral("医保卡工本费"), true, edit)};
+    bands.push_back({insuranceOnly ? QStringLiteral("保险及费用") : QStringLiteral("工资及费用"), {}});
+    for (const auto& x : fees) {
+        c.push_back(x);
+        bands.back().fields << x.field;
+    }
+    for (const QString& k : InsureKinds()) {
+        const TGridColumn prs = money(QStringLiteral("Prs%1Fee").arg(k), GetInsureName(k), true, edit && k == QLatin1String("A06"));
+        c.push_back(prs);
+        bands.back().fields << prs.field;
+    }
+    for (const QString& k : InsureKinds()) {
+        const bool other = !insuranceOnly ? IsInsureOther(k) : k == QLatin1String("A01");
+        const QString fixedCaption = !insuranceOnly ? GetInsurePrsOther(k) : QStringLiteral("大病保险");
+        std::vector<TGridColumn> kind{
+            money(k + QStringLiteral("Basic"),
+                  insuranceOnly && k == QLatin1String("A06") ? QStringLiteral("商保基数") : QStringLiteral("基数"), true, edit),
+            money(QStringLiteral("UBK%1Fee").arg(k), QStringLiteral("单位扣补"), !negative && wage, edit),
+            money(QStringLiteral("PBK%1Fee").arg(k), QStringLiteral("个人扣补"), !negative && wage, edit),
+            col(k + QStringLiteral("SubType"), QStringLiteral("保险类型"), TGridColumn::Text, true, edit),
+            money(k + QStringLiteral("Fixed"), fixedCaption, other, edit),
+            col(k + QStringLiteral("UnitRate"), QStringLiteral("单位比例(%)"), TGridColumn::Number, true, edit),
+            col(k + QStringLiteral("PrsRate"), QStringLiteral("个人比例(%)"), TGridColumn::Number, true, edit),
+            money(k + QStringLiteral("ABS"), QStringLiteral("绝对数"), true, edit),
+            col(QStringLiteral("bool") + k, QStringLiteral("是否参保"), TGridColumn::Check)};
+        bands.push_back({GetInsureName(k), {}});
+        for (const auto& x : kind) {
+            c.push_back(x);
+            bands.back().fields << x.field;
+        }
+    }
+    if (negative) {
+        bands.push_back({QStringLiteral("其他"), {}});
+        for (const auto& x : {col(QStringLiteral("BoolDone"), QStringLiteral("是否处理"), TGridColumn::Check),
+                              col(QStringLiteral("DoneType"), QStringLiteral("处理类型")),
+                              money(QStringLiteral("ghfee"), QStringLiteral("工会费")),
+                              money(QStringLiteral("prsotherfee1"), QStringLiteral("其他费用"))}) {
+            c.push_back(x);
+            bands.back().fields << x.field;
+        }
+    } else if (wage) {
+        bands.push_back({QStringLiteral("其他"), {}});
+        for (const auto& x : {money(QStringLiteral("PrsOtherFee1"), QStringLiteral("其他扣补"), true, true),
+                              money(QStringLiteral("ghfee"), QStringLiteral("工会费"), true, true)}) {
+            c.push_back(x);
+            bands.back().fields << x.field;
+        }
+    }
+    grid->SetColumns(c);
+    grid->SetBands(bands);
+    std::vector<TGridSummary> sums{{QStringLiteral("prsname"), TGridSummary::Count, 0}};
+    for (const char* f : {"yfwage", "sds", "factwage", "pbk1", "ManageFee"})
+        sums.push_back({QLatin1String(f), TGridSummary::Sum, 2});
+    grid->SetSummaries(sums);
+    grid->SetColumnText(QStringLiteral("DoneType"), doneText);
+    grid->View()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    if (edit)
+        grid->SetEditTarget(QStringLiteral("B_MonthWage"), QStringLiteral("ID"));
+}
+
+void setFeeColumns(TDataGrid* grid, bool insuranceOnly)
+{
+    const bool wage = !insuranceOnly;
+    std::vector<TGridColumn> c{col(QStringLiteral("ID"), QStringLiteral("ID"), TGridColumn::Number, false),
+                               col(QStringLiteral("wagemonth"), QStringLiteral("工资月份"), TGridColumn::Text, wage),
+                               money(QStringLiteral("monthfee1"), QStringLiteral("费用合计")),
+                               money(QStringLiteral("ManageFee"), QStringLiteral("管理费"), true, true),
+                               col(QStringLiteral("TheMonth"), QStringLiteral("自然月份")),
+                               money(QStringLiteral("tieshui"), QStringLiteral("贴税"), true, true),
+                               col(QStringLiteral("SubUnitName"), QStringLiteral("二级单位"), TGridColumn::Text),
+                               col(QStringLiteral("PrsCount"), QStringLiteral("人数"), TGridColumn::Number, true, true),
+                               money(QStringLiteral("CompoYLJ"), QStringLiteral("工伤预留金"), true, true),
+                               money(QStringLiteral("yfwage"), QStringLiteral("应发工资"), wage)};
+    for (const QString& k : InsureKinds())
+        c.push_back(money(QStringLiteral("unit%1Fee").arg(k), GetInsureName(k), true, k == QLatin1String("A06")));
+    c.push_back(money(QStringLiteral("factwage"), QStringLiteral("实发工资"), wage));
+    for (const QString& k : InsureKinds())
+        c.push_back(money(QStringLiteral("UBK%1Fee").arg(k), GetInsureName(k) + QStringLiteral("补缴"), wage,
+                          k == QLatin1String("A06")));
+    for (int i = 1; i <= 3; ++i) {
+        c.push_back(money(QStringLiteral("other%1Fee").arg(i), QStringLiteral("福利费%1").arg(i), wage, true));
+        c.push_back(col(QStringLiteral("other%1TieshuiRate").arg(i), QStringLiteral("福利费%1贴税率").arg(i), TGridColumn::Number,
+                        wage, true));
+        c.push_back(money(QStringLiteral("other%1TieshuiFee").arg(i), QStringLiteral("福利费%1贴税").arg(i), wage, true));
+    }
+    c.push_back(money(QStringLiteral("UnitGBTotalFee"), insuranceOnly ? QStringLiteral("单位工本合计") : QStringLiteral("单位其他")));
+    c.push_back(money(QStringLiteral("PayWage"), QStringLiteral("已付工资总额"), wage, true));
+    grid->SetColumns(c);
+    grid->SetSummaries({{QStringLiteral("monthfee1"), TGridSummary::Sum, 2},
+                        {QStringLiteral("ManageFee"), TGridSummary::Sum, 2},
+                        {QStringLiteral("PrsCount"), TGridSummary::Sum, 0}});
+    grid->SetEditTarget(QStringLiteral("B_MonthUnitFee"), QStringLiteral("ID"));
+}
+
+}  // namespace
+
+TfrmGZJS::TfrmGZJS(QWidget* parent) : TfrmGZJS(Bench::Wage, parent) {}
+
+TfrmGZJS::TfrmGZJS(Bench bench, QWidget* parent) : TfrmBaseForm(parent), m_bench(bench)
+{
+    const bool bx = bench == Bench::Insurance;
+    SetCaption(bx ? QStringLiteral("保险导入与计算") : QStringLiteral("工资导入与计算"));
+    dxBarManager1 = NewNamed<QToolBar>(QStringLiteral("dxBarManager1"), this);
+    FormLayout()->addWidget(dxBarManager1);
+    dxBarButton3 = AddToolItem(dxBarManager1, QStringLiteral("dxBarButton3"), QStringLiteral("导入(&I)"), true,
+                               [this] { dxBarButton3Click(); });
+    QAction* calc = AddToolItem(dxBarManager1, QStringLiteral("dxBarSubItem1"), QStringLiteral("费用计算"), true, {});
+    auto* calcMenu = new QMenu(this);
+    dxBarButton13 = calcMenu->addAction(QStringLiteral("费用计算"), this, [this] { dxBarButton13Click(); });
+    dxBarButton13->setObjectName(QStringLiteral("dxBarButton13"));
+    dxBarButton14 = calcMenu->addAction(QStringLiteral("单位汇总计算"), this, [this] { dxBarButton14Click(); });
+    dxBarButton14->setObjectName(QStringLiteral("dxBarButton14"));
+    calc->setMenu(calcMenu);
+    if (auto* b = qobject_cast<QToolButton*>(dxBarManager1->widgetForAction(calc)))
+        b->setPopupMode(QToolButton::InstantPopup);
+    barsubmit = AddToolItem(dxBarManager1, QStringLiteral("barsubmit"), QStringLiteral("提交(U)"), true, [this] { barsubmitClick(); });
+    dxBarButton1 = AddToolItem(dxBarManager1, QStringLiteral("dxBarButton1"), QStringLiteral("删除(&D)"), true,
+                               [this] { dxBarButton1Click(); });
+    barClose = AddToolItem(dxBarManager1, QStringLiteral("barClose"), QStringLiteral("退出(&X)"), true, [this] { Close(); });
+
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    FormLayout()->addWidget(split, 1);
+    // the clients
+    auto* left = new QWidget(split);
+    auto* lv = new QVBoxLayout(left);
+    auto* filterRow = new QHBoxLayout;
+    filterRow->addWidget(new QLabel(QStringLiteral("单位名称："), left));
+    edtselectunitname = NewNamed<QLineEdit>(QStringLiteral("edtselectunitname"), left);
+    filterRow->addWidget(edtselectunitname, 1);
+    Image1 = NewNamed<QToolButton>(QStringLiteral("Image1"), left);
+    Image1->setText(QStringLiteral("查找"));
+    filterRow->addWidget(Image1);
+    lv->addLayout(filterRow);
+    cxGridUnit = newGrid(QStringLiteral("cxGridUnit"), &ADOQueryUnitList, left);
+    cxGridUnit->SetColumns({col(QStringLiteral("unitname"), QStringLiteral("单位名称"), TGridColumn::Text),
+                            col(QStringLiteral("unitid"), QStringLiteral("单位编号"), TGridColumn::Text, false)});
+    lv->addWidget(cxGridUnit, 1);
+
+    auto* right = new QWidget(split);
+    auto* rv = new QVBoxLayout(right);
+    auto* top = new QHBoxLayout;
+    cxGridGZ = newGrid(QStringLiteral("cxGridGZ"), &ADOQueryGZ, right);
+    cxGridGZ->SetColumns({col(QStringLiteral("TheMonth"), QStringLiteral("自然月份")),
+                          col(QStringLiteral("WageMonth"), QStringLiteral("工资月份"), TGridColumn::Auto, !bx),
+                          col(QStringLiteral("ByTime"), QStringLiteral("导入日期"), TGridColumn::Date),
+                          col(QStringLiteral("boolBoon"), QStringLiteral("工资类型"), TGridColumn::Auto, !bx),
+                          col(QStringLiteral("boolSubmit"), QStringLiteral("是否提交"), TGridColumn::Check),
+                          col(QStringLiteral("boolJZ"), QStringLiteral("是否记账"), TGridColumn::Check),
+                          col(QStringLiteral("SendDate"), QStringLiteral("发放时间"), TGridColumn::Date, false),
+                          col(QStringLiteral("SendOprName"), QStringLiteral("发放操作员"), TGridColumn::Auto, false)});
+    cxGridGZ->SetColumnText(QStringLiteral("boolBoon"), typeText);
+    cxGridGZ->setMaximumHeight(120);
+    top->addWidget(cxGridGZ, 2);
+    auto* unitForm = new QFormLayout;
+    edtunitname = NewNamed<QLineEdit>(QStringLiteral("edtunitname"), right);
+    edtunitname->setReadOnly(true);
+    edtUnitID = NewNamed<QLineEdit>(QStringLiteral("edtUnitID"), right);
+    edtUnitID->setReadOnly(true);
+    edtTieShui = NewNamed<QLineEdit>(QStringLiteral("edtTieShui"), right);
+    unitForm->addRow(QStringLiteral("单位名称："), edtunitname);
+    unitForm->addRow(QStringLiteral("单位编号："), edtUnitID);
+    auto* tieShui = new QHBoxLayout;
+    tieShui->addWidget(edtTieShui);
+    tieShui->addWidget(new QLabel(QStringLiteral("%"), right));
+    unitForm->addRow(QStringLiteral("贴税："), tieShui);
+    lblNewUnit = NewNamed<QLabel>(QStringLiteral("lblNewUnit"), right);
+    lblNewUnit->setStyleSheet(QStringLiteral("color: red"));
+    unitForm->addRow(lblNewUnit);
+    top->addLayout(unitForm, 1);
+    rv->addLayout(top);
+    edtType = NewNamed<QLineEdit>(QStringLiteral("edtType"), this);
+    edtType->hide();
+
+    PageControl1 = NewNamed<QTabWidget>(QStringLiteral("PageControl1"), right);
+    cxGridUnitFee = newGrid(QStringLiteral("cxGridUnitFee"), &ADOQueryunit, PageControl1);
+    setFeeColumns(cxGridUnitFee, bx);
+    PageControl1->addTab(cxGridUnitFee, QStringLiteral("单位费用汇总"));
+    tabChange = new QWidget(PageControl1);
+    auto* cv = new QVBoxLayout(tabChange);
+    auto* radios = new QHBoxLayout;
+    rad_prs = NewNamed<QRadioButton>(QStringLiteral("rad_prs"), QStringLiteral("人员增减"), tabChange);
+    rad_prs->setChecked(true);
+    radios->addWidget(rad_prs);
+    for (int k = 0; k < 6; ++k) {
+        const QString name = GetInsureName(InsureKinds().at(k));
+        rad_kind[k] = NewNamed<QRadioButton>(QStringLiteral("rad_%1").arg(InsureKinds().at(k)),
+                                             bx ? name + QStringLiteral("人员增减") : name, tabChange);
+        radios->addWidget(rad_kind[k]);
+    }
+    radios->addStretch();
+    btnAdd = NewNamed<QPushButton>(QStringLiteral("btnAdd"), QStringLiteral("添加"), tabChange);
+    btnDel = NewNamed<QPushButton>(QStringLiteral("btnDel"), QStringLiteral("删除"), tabChange);
+    btnSave = NewNamed<QPushButton>(QStringLiteral("btnSave"), QStringLiteral("保存"), tabChange);
+    for (QPushButton* b : {btnAdd, btnDel, btnSave})
+        radios->addWidget(b);
+    cv->addLayout(radios);
+    cxGridChange = newGrid(QStringLiteral("cxGridChange"), &ADOQueryliuchange, tabChange);
+    cxGridChange->SetColumns({col(QStringLiteral("wagemonth"), QStringLiteral("工资月份")),
+                              [] {
+                                  TGridColumn c = col(QStringLiteral("changetype"), QStringLiteral("变化类型"), TGridColumn::List,
+                                                      true, true);
+                                  c.items = {QStringLiteral("增加"), QStringLiteral("减少")};
+                                  return c;
+                              }(),
+                              col(QStringLiteral("prsname"), QStringLiteral("姓名")),
+                              col(QStringLiteral("sex"), QStringLiteral("性别")),
+                              col(QStringLiteral("prscode"), QStringLiteral("身份证号"), TGridColumn::Text),
+                              col(QStringLiteral("accountcode"), QStringLiteral("银行账号"), TGridColumn::Text),
+                              col(QStringLiteral("unitid"), QStringLiteral("单位编号"), TGridColumn::Text, false),
+                              col(QStringLiteral("prsid"), QStringLiteral("人员编号"), TGridColumn::Text, false),
+                              money(QStringLiteral("yfwage"), QStringLiteral("应发工资"), false)});
+    cxGridChange->SetSummaries({{QStringLiteral("prsname"), TGridSummary::Count, 0}});
+    cxGridChange->SetEditTarget(QStringLiteral("B_WagePrsChange"), QStringLiteral("id"));
+    cv->addWidget(cxGridChange, 1);
+    PageControl1->addTab(tabChange, QStringLiteral("人员增减变化"));
+    rv->addWidget(PageControl1, 1);
+
+    pnlOptions = NewNamed<QWidget>(QStringLiteral("pnlOptions"), right);
+    auto* ov = new QHBoxLayout(pnlOptions);
+    ov->setContentsMargins(0, 0, 0, 0);
+    ov->addWidget(new QLabel(QStringLiteral("计算项目："), pnlOptions));
+    chkInsure = NewNamed<QCheckBox>(QStringLiteral("chkInsure"), QStringLiteral("保险"), pnlOptions);
+    chkSDS = NewNamed<QCheckBox>(QStringLiteral("chkSDS"), QStringLiteral("所得税"), pnlOptions);
+    chkFactWage = NewNamed<QCheckBox>(QStringLiteral("chkFactWage"), QStringLiteral("个人实发"), pnlOptions);
+    for (QCheckBox* c : {chkInsure, chkSDS, chkFactWage}) {
+        c->setChecked(!bx || c == chkInsure);
+        ov->addWidget(c);
+    }
+    chkInsure->hide();
+    ov->addStretch();
+    pnlOptions->setVisible(!bx);
+    rv->addWidget(pnlOptions);
+
+    PageControl2 = NewNamed<QTabWidget>(QStringLiteral("PageControl2"), right);
+    auto* normal = new QWidget(PageControl2);
+    auto* nv = new QVBoxLayout(normal);
+    cxGridLiu = newGrid(QStringLiteral("cxGridLiu"), &ADOQueryliu, normal);
+    setRowColumns(cxGridLiu, false, bx);
+    nv->addWidget(cxGridLiu, 1);
+    auto* nb = new QHBoxLayout;
+    btnDelPrs = NewNamed<QPushButton>(QStringLiteral("btnDelPrs"), bx ? QStringLiteral("删除") : QStringLiteral("减少人员"), normal);
+    btnAddPrs = NewNamed<QPushButton>(QStringLiteral("btnAddPrs"), bx ? QStringLiteral("添加") : QStringLiteral("添加人员"), normal);
+    nb->addWidget(btnDelPrs);
+    nb->addWidget(btnAddPrs);
+    if (!bx) {
+        btnInsureBK = NewNamed<QPushButton>(QStringLiteral("btnInsureBK"), QStringLiteral("获取人员保险补缴费用"), normal);
+        btnInsureFee = NewNamed<QPushButton>(QStringLiteral("btnInsureFee"), QStringLiteral("获取人员保险费用"), normal);
+        nb->addWidget(btnInsureBK);
+        nb->addWidget(btnInsureFee);
+    }
+    nb->addStretch();
+    nv->addLayout(nb);
+    PageControl2->addTab(normal, bx ? QStringLiteral("正常保险") : QStringLiteral("正常工资"));
+    auto* negative = new QWidget(PageControl2);
+    auto* fv = new QVBoxLayout(negative);
+    cxGridLiuF = newGrid(QStringLiteral("cxGridLiuF"), &ADOQueryliuF, negative);
+    setRowColumns(cxGridLiuF, true, bx);
+    fv->addWidget(cxGridLiuF, 1);
+    auto* fb = new QHBoxLayout;
+    btnToCW = NewNamed<QPushButton>(QStringLiteral("btnToCW"), QStringLiteral("保险费转财务登记"), negative);
+    btnTOLastMonth = NewNamed<QPushButton>(QStringLiteral("btnTOLastMonth"), QStringLiteral("保险费公司先垫付，下月扣除"), negative);
+    cxButton1 = NewNamed<QPushButton>(QStringLiteral("cxButton1"), QStringLiteral("差额费用公司先垫付，下月扣除"), negative);
+    for (QPushButton* b : {btnToCW, btnTOLastMonth, cxButton1})
+        fb->addWidget(b);
+    fb->addStretch();
+    fv->addLayout(fb);
+    if (!bx)
+        PageControl2->addTab(negative, QStringLiteral("负数工资"));
+    else
+        negative->hide();
+    rv->addWidget(PageControl2, 2);
+
+    auto* filters = new QHBoxLayout;
+    filters->addWidget(new QLabel(QStringLiteral("选择二级单位"), right));
+    cmbSubUnitName = NewNamed<QComboBox>(QStringLiteral("cmbSubUnitName"), right);
+    filters->addWidget(cmbSubUnitName);
+    filters->addWidget(new QLabel(QStringLiteral("选择部门"), right));
+    cmbDeptName = NewNamed<QComboBox>(QStringLiteral("cmbDeptName"), right);
+    filters->addWidget(cmbDeptName);
+    filters->addWidget(new QLabel(QStringLiteral("姓名"), right));
+    edtPrsName = NewNamed<QLineEdit>(QStringLiteral("edtPrsName"), right);
+    filters->addWidget(edtPrsName);
+    lblTip = NewNamed<QLabel>(QStringLiteral("lblTip"), right);
+    lblTip->setStyleSheet(QStringLiteral("color: red"));
+    filters->addWidget(lblTip, 1);
+    rv->addLayout(filters);
+    cxProgressBar1 = NewNamed<QProgressBar>(QStringLiteral("cxProgressBar1"), right);
+    cxProgressBar1->hide();
+    rv->addWidget(cxProgressBar1);
+    split->setStretchFactor(1, 3);
+
+    PopupMenu1 = new QMenu(this);
+    N2 = PopupMenu1->addAction(QStringLiteral("新单位的保险增减变化生成"), this, [this] { N2Click(); });
+    N2->setObjectName(QStringLiteral("N2"));
+    N2->setVisible(false);
+    for (TDataGrid* g : {cxGridLiu, cxGridLiuF}) {
+        g->View()->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(g->View(), &QWidget::customContextMenuRequested, this, [this, g](const QPoint& p) {
+            if (N2->isVisible())
+                PopupMenu1->popup(g->View()->viewport()->mapToGlobal(p));
+        });
+    }
+
+    connect(edtselectunitname, &QLineEdit::textChanged, this, [this] { LoadUnitList(); });
+    connect(Image1, &QToolButton::clicked, this, [this] { LoadUnitList(); });
+    connect(cxGridUnit->View(), &QTableView::clicked, this, [this](const QModelIndex& i) { cxGridUnitCellClick(i.row()); });
+    connect(cxGridGZ->View(), &QTableView::clicked, this, [this] { LoadListDetail(); });
+    connect(cmbSubUnitName, &QComboBox::activated, this, [this] { FilterRows(); });
+    connect(cmbDeptName, &QComboBox::activated, this, [this] { FilterRows(); });
+    connect(edtPrsName, &QLineEdit::returnPressed, this, [this] { FilterRows(); });
+    connect(btnAddPrs, &QPushButton::clicked, this, [this] { btnAddPrsClick(); });
+    connect(btnDelPrs, &QPushButton::clicked, this, [this] { btnDelPrsClick(); });
+    if (btnInsureFee) {
+        connect(btnInsureFee, &QPushButton::clicked, this, [this] { btnInsureFeeClick(); });
+        connect(btnInsureBK, &QPushButton::clicked, this, [this] { btnInsureBKClick(); });
+    }
+    connect(btnToCW, &QPushButton::clicked, this, [this] { Settle(Settlement::ToFinance); });
+    connect(btnTOLastMonth, &QPushButton::clicked, this, [this] { Settle(Settlement::InsuranceAdvance); });
+    connect(cxButton1, &QPushButton::clicked, this, [this] { Settle(Settlement::ShortfallAdvance); });
+    connect(rad_prs, &QRadioButton::clicked, this, [this] { rad_prsClick(); });
+    for (QRadioButton* r : rad_kind)
+        connect(r, &QRadioButton::clicked, this, [this] { rad_prsClick(); });
+    connect(btnAdd, &QPushButton::clicked, this, [this] { btnAddClick(); });
+    connect(btnDel, &QPushButton::clicked, this, [this] { btnDelClick(); });
+    connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
+
+    m_layoutName = Caption();
+    LoadBandedGridLayout(cxGridLiu, m_layoutName + QLatin1Char('1'));
+    LoadBandedGridLayout(cxGridLiuF, m_layoutName + QLatin1Char('2'));
+    LoadBandedGridLayout(cxGridUnitFee, m_layoutName + QLatin1Char('3'));
+    refresh();
+    LoadUnitList();
+}
+
+void TfrmGZJS::FormShow()
+{
+    TfrmBaseForm::FormShow();
+    PageControl1->setCurrentIndex(0);
+    PageControl2->setCurrentIndex(0);
+}
+
+void TfrmGZJS::FormClose(TCloseAction& action)
+{
+    TfrmBaseForm::FormClose(action);
+    SaveBandedGridLayout(cxGridLiu, m_layoutName + QLatin1Char('1'));
+    SaveBandedGridLayout(cxGridLiuF, m_layoutName + QLatin1Char('2'));
+    SaveBandedGridLayout(cxGridUnitFee, m_layoutName + QLatin1Char('3'));
+}
+
+bool TfrmGZJS::FullMode() const
+{
+    return m_bench == Bench::Insurance || edtType->text().isEmpty();
+}
+
+void TfrmGZJS::ApplyTypeMode()
+{
+    const QString t = edtType->text();
+    bool full;
+    if (t.isEmpty())
+        full = true;
+    else if (t == QLatin1String("GZ") || t == QLatin1String("BX"))
+        full = false;
+    else
+        return;
+    btnAddPrs->setVisible(full);
+    btnDelPrs->setVisible(full);
+    PageControl1->setTabVisible(1, full);
+    for (const QString& k : InsureKinds()) {
+        for (TDataGrid* g : {cxGridLiu, cxGridUnitFee}) {
+            const int c = g->ColumnByField(QStringLiteral("UBK%1Fee").arg(k));
+            if (c >= 0)
+                g->SetColumnVisible(c, full);
+        }
+    }
+}
+
+void TfrmGZJS::LoadUnitList()
+{
+    const SqlFragment f = UnitListSql(m_bench, edtselectunitname->text());
+    ADOQueryUnitList->SetSQL(f.sql, f.params);
+    ADOQueryUnitList->Open();
+}
+
+void TfrmGZJS::cxGridUnitCellClick(int row)
+{
+    if (row < 0 || !ADOQueryUnitList->EnsureRow(row))
+        return;
+    const QString unitId = cxGridUnit->DisplayText(row, cxGridUnit->ColumnByField(QStringLiteral("unitid")));
+    edtUnitID->setText(unitId);
+    edtunitname->setText(cxGridUnit->DisplayText(row, cxGridUnit->ColumnByField(QStringLiteral("unitname"))));
+    LoadWageLists(unitId);
+    edtTieShui->setText(GetFieldValue(QStringLiteral("select tieshui from E_UnitInfo where UnitID=?"), {unitId}, QStringLiteral("0")));
+    if (FullMode()) {
+        lblTip->clear();
+        lblTip->setToolTip(QString());
+    }
+    LoadListDetail();
+    if (FullMode()) {
+        const bool isNew = IsNewUnit(unitId);
+        N2->setVisible(isNew);
+        lblNewUnit->setText(isNew ? QStringLiteral("新单位：请在下面工资表格中点右键生成本月人员增减变化") : QString());
+    }
+}
+
+void TfrmGZJS::LoadWageLists(const QString& unitId)
+{
+    const SqlFragment f = WageListsSql(unitId);
+    ADOQueryGZ->SetSQL(f.sql, f.params);
+    ADOQueryGZ->Open();
+    if (!ADOQueryGZ->IsEmpty())
+        cxGridGZ->SetCurrentRow(0);
+}
+
+QString TfrmGZJS::ListValue(const QString& field) const
+{
+    const int row = cxGridGZ->CurrentRow();
+    const int c = cxGridGZ->DataSet()->FieldIndex(field);
+    if (row < 0 || c < 0 || !ADOQueryGZ->EnsureRow(row))
+        return {};
+    return VariantToText(ADOQueryGZ->Value(row, c));
+}
+
+QString TfrmGZJS::ListId() const
+{
+    return ListValue(QStringLiteral("WageListID"));
+}
+
+void TfrmGZJS::refresh()
+{
+    ADOQueryliu->SetSQL(QStringLiteral("select * from B_MonthWage where 1=2"));
+    ADOQueryliu->Open();
+    ADOQueryliuF->SetSQL(QStringLiteral("select * from B_MonthWage where 1=2"));
+    ADOQueryliuF->Open();
+    ADOQueryliuchange->SetSQL(QStringLiteral("select * from B_WagePrsChange where 1=2"));
+    ADOQueryliuchange->Open();
+    ADOQueryunit->SetSQL(QStringLiteral("select * from B_MonthUnitFee where 1=2"));
+    ADOQueryunit->Open();
+}
+
+void TfrmGZJS::LoadListDetail()
+{
+    const QString L = ListId();
+    if (L.isEmpty()) {
+        refresh();
+        return;
+    }
+    for (auto [combo, column] : {std::pair{cmbSubUnitName, "SubUnitName"}, std::pair{cmbDeptName, "DeptName"}}) {
+        combo->clear();
+        combo->addItem(QStringLiteral("全部"));
+        QSqlQuery q(Connection());
+        if (OpenQuery(q, QStringLiteral("select distinct %1 from B_MonthWage where WageListID=? order by %1").arg(QLatin1String(column)),
+                      {L}, nullptr, true))
+            while (q.next())
+                combo->addItem(q.value(0).toString());
+        combo->setCurrentIndex(0);
+    }
+    // the rows in the order they were imported
+    const QString order = m_bench == Bench::Insurance ? QStringLiteral(" order by ID") : QStringLiteral(" order by SubUnitName,PrsID");
+    ADOQueryliu->SetSQL(QStringLiteral("select * from B_MonthWage where WageListID=? and coalesce(FactWage,0)>=0") + order, {L});
+    ADOQueryliu->Open();
+    ADOQueryliuF->SetSQL(QStringLiteral("select * from B_MonthWage where WageListID=? and coalesce(FactWage,0)<0") + order, {L});
+    ADOQueryliuF->Open();
+    rad_prs->setChecked(true);
+    rad_prsClick();
+    ADOQueryunit->SetSQL(QStringLiteral("select * from B_MonthUnitFee where WageListID=?"), {L});
+    ADOQueryunit->Open();
+    if (FullMode()) {
+        const QString tip = CountLabel(L);
+        lblTip->setText(tip);
+        lblTip->setToolTip(tip);
+    }
+}
+
+void TfrmGZJS::FilterRows()
+{
+    QString L = ListId();
+    if (L.isEmpty())
+        L = QStringLiteral("111");
+    QString sql = QStringLiteral("select * from B_MonthWage where WageListID=?");
+    SqlParams p{L};
+    if (cmbSubUnitName->currentText() != QLatin1String("全部")) {
+        sql += QStringLiteral(" and SubUnitName=?");
+        p << cmbSubUnitName->currentText();
+    }
+    if (cmbDeptName->currentText() != QLatin1String("全部")) {
+        sql += QStringLiteral(" and DeptName=?");
+        p << cmbDeptName->currentText();
+    }
+    if (!edtPrsName->text().isEmpty()) {
+        sql += QStringLiteral(" and PrsName like ?") + LikeEscapeClause();
+        p << LikeText(edtPrsName->text(), LikeMatch::Infix);
+    }
+    ADOQueryliu->SetSQL(sql, p);
+    ADOQueryliu->Open();
+}
+
+bool TfrmGZJS::NeedUnit()
+{
+    if (edtUnitID->text().isEmpty()) {
+        info(kNoUnit);
+        return false;
+    }
+    return true;
+}
+
+bool TfrmGZJS::NeedList()
+{
+    if (ListId().isEmpty()) {
+        info(NoListText(m_bench));
+        return false;
+    }
+    return true;
+}
+
+void TfrmGZJS::PostEdits()
+{
+    for (TDataGrid* g : {cxGridLiu, cxGridLiuF, cxGridUnitFee, cxGridChange})
+        if (g->HasHeldEdits())
+            g->SaveEdits();
+}
+
+void TfrmGZJS::Show(const Outcome& o)
+{
+    MsgBox(o.message, kHint, MB_OK | (o.ok ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
+}
+
+void TfrmGZJS::RunImport()
+{
+    TfrmGZImport dlg(this);
+    dlg.edtunitname->setText(edtunitname->text());
+    dlg.edtUnitID->setText(edtUnitID->text());
+    dlg.edtWageListID->setText(ListId());
+    ExecDialog(&dlg);
+}
+
+void TfrmGZJS::dxBarButton3Click()
+{
+    if (!NeedUnit())
+        return;
+    RunImport();
+    LoadWageLists(edtUnitID->text());
+    LoadListDetail();
+}
+
+void TfrmGZJS::dxBarButton13Click()
+{
+    if (!NeedUnit())
+        return;
+    if (edtTieShui->text().trimmed().isEmpty()) {
+        info(kNoTieShui);
+        return;
+    }
+    if (!NeedList())
+        return;
+    if (MsgBox(QStringLiteral("计算会导致现有的数据被初始化，确定计算吗？"), kHint, MB_YESNO | MB_ICONQUESTION) == IDNO)
+        return;
+    PostEdits();
+    CalcOptions o;
+    o.bench = m_bench;
+    o.fullMode = FullMode();
+    o.insure = chkInsure->isChecked();
+    o.sds = chkSDS->isChecked();
+    o.factWage = chkFactWage->isChecked();
+    o.subUnit = cmbSubUnitName->currentText() == QLatin1String("全部") ? QString() : cmbSubUnitName->currentText();
+    o.rate = edtTieShui->text().trimmed();
+    cxProgressBar1->setRange(0, 0);
+    cxProgressBar1->show();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const Outcome r = CalculateList(edtUnitID->text(), ListId(), o);
+    cxProgressBar1->hide();
+    LoadListDetail();
+    Show(r);
+}
+
+void TfrmGZJS::dxBarButton14Click()
+{
+    if (!NeedUnit())
+        return;
+    if (edtTieShui->text().trimmed().isEmpty()) {
+        info(kNoTieShui);
+        return;
+    }
+    if (!NeedList())
+        return;
+    if (MsgBox(QStringLiteral("计算会导致现有的数据被初始化，确定计算吗？"), kHint, MB_YESNO | MB_ICONQUESTION) == IDNO)
+        return;
+    if (cxGridUnitFee->HasHeldEdits())
+        cxGridUnitFee->SaveEdits();
+    const Outcome r = CalculateUnitTotal(edtUnitID->text(), ListId(), edtTieShui->text().trimmed());
+    ADOQueryunit->Requery();
+    Show(r);
+}
+
+void TfrmGZJS::barsubmitClick()
+{
+    if (!NeedUnit() || !NeedList())
+        return;
+    const QString refusal = SubmitRefusal(m_bench, ListId());
+    if (!refusal.isEmpty()) {
+        info(refusal);
+        return;
+    }
+    if (!askYes(m_bench == Bench::Wage ? QStringLiteral("提交后不能再修改，是否确定提交当前选中的工资列表数据？")
+                                       : QStringLiteral("提交后不能再修改，是否确定提交当前选中的保险列表数据？")))
+        return;
+    PostEdits();
+    const Outcome r = SubmitList(m_bench, ListId());
+    LoadWageLists(edtUnitID->text());
+    refresh();
+    Show(r);
+}
+
+void TfrmGZJS::dxBarButton1Click()
+{
+    if (!NeedUnit() || !NeedList())
+        return;
+    if (!askYes(m_bench == Bench::Wage ? QStringLiteral("是否删除选中的工资列表数据吗？") : QStringLiteral("是否删除选中的保险列表数据吗？")))
+        return;
+    const Outcome r = DeleteList(ListId());
+    if (r.ok) {
+        LoadWageLists(edtUnitID->text());
+        refresh();
+    }
+    Show(r);
+}
+
+void TfrmGZJS::btnAddPrsClick()
+{
+    if (!NeedList())
+        return;
+    if (!askYes(QStringLiteral("确定添加人员吗？")))
+        return;
+    const QString unitId = ListValue(QStringLiteral("UnitID"));
+    auto* picker = NewForm<TfrmSelectPerson>(this);
+    picker->ADOQuery->SetSQL(QStringLiteral("select * from E_UnitPerson where UnitID=?"), {unitId});
+    picker->ADOQuery->Open();
+    QStringList ids;
+    if (ExecDialog(picker) == QDialog::Accepted) {
+        ids = picker->SelectedValues(QStringLiteral("PrsID"));
+        if (ids.isEmpty() && picker->HasCurrentRow())
+            ids << VariantToText(picker->CurrentValue(QStringLiteral("PrsID")));
+    }
+    delete picker;
+    const Outcome r = AddPersons(ListId(), ids);
+    ADOQueryliu->Requery();
+    Show(r);
+}
+
+void TfrmGZJS::btnDelPrsClick()
+{
+    if (ListId().isEmpty()) {
+        info(QStringLiteral("当前没有选择保险列表，不能继续！"));
+        return;
+    }
+    const int row = cxGridLiu->CurrentRow();
+    if (row < 0 || ADOQueryliu->IsEmpty()) {
+        info(QStringLiteral("当前没有人员，不能继续！"));
+        return;
+    }
+    if (MsgBox(QStringLiteral("确定要删除吗？"), QStringLiteral("警告"), MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
+        return;
+    const qlonglong id = cxGridLiu->DisplayText(row, cxGridLiu->ColumnByField(QStringLiteral("ID"))).toLongLong();
+    const Outcome r = RemovePerson(id);
+    ADOQueryliu->Requery();
+    Show(r);
+}
+
+void TfrmGZJS::btnInsureFeeClick()
+{
+    if (!NeedList())
+        return;
+    if (!askYes(QStringLiteral("这样将会清空当前的保险费数据，确定要获取当月人员保险费用吗？")))
+        return;
+    PostEdits();
+    const Outcome r = FetchInsureFees(ListId());
+    ADOQueryliu->Requery();
+    Show(r);
+}
+
+void TfrmGZJS::btnInsureBKClick()
+{
+    if (!NeedList())
+        return;
+    if (!askYes(QStringLiteral("这样将会清空当前的补缴数据，确定要获取当月人员保险补缴信息吗？")))
+        return;
+    PostEdits();
+    const Outcome r = FetchBackPayments(ListId());
+    ADOQueryliu->Requery();
+    Show(r);
+}
+
+void TfrmGZJS::Settle(Settlement kind)
+{
+    const int row = cxGridLiuF->CurrentRow();
+    if (row < 0 || ADOQueryliuF->IsEmpty())
+        return;
+    const qlonglong id = cxGridLiuF->DisplayText(row, cxGridLiuF->ColumnByField(QStringLiteral("ID"))).toLongLong();
+    const Outcome r = wagebench::Settle(kind, id);
+    if (r.ok)
+        info(r.message);
+    else if (r.message == QLatin1String("提交失败,请稍候继续！"))
+        MsgBox(r.message, kHint, MB_OK | MB_ICONSTOP);
+    else
+        MsgBox(r.message, kHint, MB_OK | MB_ICONEXCLAMATION);
+    ADOQueryliuF->Requery();
+}
+
+QString TfrmGZJS::ChosenKind() const
+{
+    for (int k = 0; k < 6; ++k)
+        if (rad_kind[k]->isChecked())
+            return InsureKinds().at(k);
+    return {};
+}
+
+void TfrmGZJS::rad_prsClick()
+{
+    const QString L = ListId();
+    if (L.isEmpty())
+        return;
+    const SqlFragment f = wagechanges::ChangeViewSql(L, ChosenKind());
+    ADOQueryliuchange->SetSQL(f.sql, f.params);
+    ADOQueryliuchange->Open();
+}
+
+void TfrmGZJS::btnAddClick()
+{
+    if (!NeedList())
+        return;
+    if (!askYes(QStringLiteral("确定添加人员变化吗？")))
+        return;
+    auto* picker = NewForm<TfrmSelectPerson>(this);
+    picker->ADOQuery->SetSQL(QStringLiteral("select * from E_UnitPerson where UnitID=?"), {ListValue(QStringLiteral("UnitID"))});
+    picker->ADOQuery->Open();
+    QStringList ids;
+    if (ExecDialog(picker) == QDialog::Accepted) {
+        ids = picker->SelectedValues(QStringLiteral("PrsID"));
+        if (ids.isEmpty() && picker->HasCurrentRow())
+            ids << VariantToText(picker->CurrentValue(QStringLiteral("PrsID")));
+    }
+    delete picker;
+    QString error;
+    if (!ids.isEmpty() && wagechanges::AddChangePersons(ListId(), ChosenKind(), ids, &error) < 0)
+        MsgBox(QStringLiteral("添加人员失败，本次操作未做任何修改！\n") + error, kHint, MB_OK | MB_ICONSTOP);
+    ADOQueryliuchange->Requery();
+}
+
+void TfrmGZJS::btnDelClick()
+{
+    if (!NeedList())
+        return;
+    const int row = cxGridChange->CurrentRow();
+    if (row < 0 || ADOQueryliuchange->IsEmpty())
+        return;
+    const int idField = ADOQueryliuchange->FieldIndex(QStringLiteral("id"));
+    const int nameField = ADOQueryliuchange->FieldIndex(QStringLiteral("prsname"));
+    if (!askYes(QStringLiteral("确定删除") + VariantToText(ADOQueryliuchange->Value(row, nameField)) + QStringLiteral("吗？")))
+        return;
+    QString error;
+    if (!wagechanges::DeleteChangeRow(ADOQueryliuchange->Value(row, idField).toLongLong(), &error))
+        MsgBox(QStringLiteral("删除失败，本次操作未做任何修改！\n") + error, kHint, MB_OK | MB_ICONSTOP);
+    ADOQueryliuchange->Requery();
+}
+
+void TfrmGZJS::btnSaveClick()
+{
+    if (!NeedList())
+        return;
+    if (cxGridChange->HasHeldEdits())
+        cxGridChange->SaveEdits();
+}
+
+void TfrmGZJS::N2Click()
+{
+    if (!NeedUnit() || !NeedList())
+        return;
+    QString error;
+    if (!wagechanges::GenerateNewUnitChanges(edtUnitID->text(), ListId(), OperatorInfo.OprCode, &error))
+        MsgBox(QStringLiteral("生成失败，本次操作未做任何修改！\n") + error, kHint, MB_OK | MB_ICONSTOP);
+}
+
+// ---- the insurance-only twin -----------------------------------------------------------
+
+TfrmGZJS_BX::TfrmGZJS_BX(QWidget* parent) : TfrmGZJS(Bench::Insurance, parent) {}
+
+void TfrmGZJS_BX::RunImport()
+{
+    TfrmGZImport_BX dlg(this);
+    dlg.edtunitname->setText(edtunitname->text());
+    dlg.edtUnitID->setText(edtUnitID->text());
+    dlg.edtWageListID->setText(ListId());
+    ExecDialog(&dlg);
+}

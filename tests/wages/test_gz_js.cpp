@@ -1,0 +1,116 @@
+// The list workbenches headless: the clients of each bench, a client's
+// latest list with its count label and the new-client hint, the guards,
+// calculate and submit through the toolbar, the wage-only mode, a
+// settlement from the negative rows.
+#include "forms/grid/data_grid.h"
+#include "forms/grid/query_dataset.h"
+#include "foundation/message_box.h"
+#include "foundation/operator_info.h"
+#include "test_support.h"
+#include "wage_fixture.h"
+#include "wages/windows/gz_js.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+using namespace wagefix;
+
+namespace {
+const QString U = QStringLiteral("U001");
+const QString L = QStringLiteral("G000001");
+}  // namespace
+
+class TestGzJs : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> db;
+
+private Q_SLOTS:
+    void init()
+    {
+        db = std::make_unique<TestDatabase>();
+        OperatorInfo.IfAdmin = QStringLiteral("1");
+        taxTable();
+        kinds();
+        client(U);
+        exec(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName,boolChargeWage) values ('U009','保险户','0')"));
+        for (const char* u : {"U001", "U009"})
+            exec(QStringLiteral("insert into D_WageItem (unitid,itemname,ifuse,fieldname) values (?,'项目A','1','XM1')"),
+                 {QString::fromLatin1(u)});
+        person(QStringLiteral("E"), QStringLiteral("E某"), U);
+        person(QStringLiteral("G"), QStringLiteral("G某"), U);
+        list(L, U, QStringLiteral("202601"), QStringLiteral("0"), QStringLiteral("202602"));
+        row(L, QStringLiteral("E"), QStringLiteral("E某"),
+            {{"YFWage", 9800}, {"A01SubType", QStringLiteral("市区")}, {"A01Basic", 5000}, {"A01UnitRate", 16}, {"A01PrsRate", 8}});
+        row(L, QStringLiteral("G"), QStringLiteral("G某"),
+            {{"YFWage", 300}, {"pbk1", 250}, {"A01SubType", QStringLiteral("市区")}, {"A01Basic", 2500}, {"A01UnitRate", 16},
+             {"A01PrsRate", 8}});
+    }
+    void cleanup()
+    {
+        OperatorInfo.IfAdmin.clear();
+        db.reset();
+    }
+
+    void calculateSettleAndSubmit()
+    {
+        ScriptedMessages msgs;
+        std::unique_ptr<TfrmGZJS> w(NewForm<TfrmGZJS>());
+        QCOMPARE(w->ADOQueryUnitList->RecordCount(), 1);
+        w->dxBarButton13Click();
+        QCOMPARE(msgs.last().text, QStringLiteral("请先选择单位名称！"));
+        w->cxGridUnitCellClick(0);
+        QCOMPARE(w->edtUnitID->text(), U);
+        QCOMPARE(w->edtTieShui->text(), QStringLiteral("5"));
+        QCOMPARE(w->ADOQueryliu->RecordCount(), 2);
+        QVERIFY(w->N2->isVisible());
+        QCOMPARE(w->lblNewUnit->text(), QStringLiteral("新单位：请在下面工资表格中点右键生成本月人员增减变化"));
+        w->barsubmitClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("当前工资没有计算完成，不能提交！"));
+        msgs.answer(IDYES);
+        w->dxBarButton13Click();
+        QCOMPARE(msgs.last().text, QStringLiteral("计算完成,请查看并核对！"));
+        QVERIFY(w->lblTip->text().contains(QStringLiteral("：2人")));
+        QCOMPARE(w->ADOQueryliuF->RecordCount(), 1);   // G: 300 - 200 - 250
+        QVERIFY(w->cxGridLiuF->SetCurrentRow(0));
+        w->cxButton1->click();
+        QCOMPARE(msgs.last().text, QStringLiteral("提交成功！"));
+        QCOMPARE(wage(L, QStringLiteral("G"), QStringLiteral("pbk2")), QStringLiteral("150.00"));
+        msgs.answer(IDYES);
+        w->barsubmitClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("提交成功！"));
+        QCOMPARE(w->ADOQueryGZ->RecordCount(), 0);
+        w->dxBarButton1Click();
+        QCOMPARE(msgs.last().text, QStringLiteral("当前没有选择工资列表，不能继续！"));
+    }
+
+    void wageOnlyModeAndTheInsuranceBench()
+    {
+        std::unique_ptr<TfrmGZJS> w(NewForm<TfrmGZJS>());
+        w->edtType->setText(QStringLiteral("GZ"));
+        w->ApplyTypeMode();
+        QVERIFY(!w->btnAddPrs->isVisibleTo(w.get()));
+        QVERIFY(!w->PageControl1->isTabVisible(1));
+        w->cxGridUnitCellClick(0);
+        QVERIFY(w->lblTip->text().isEmpty());
+        w->edtType->clear();
+        w->ApplyTypeMode();
+        QVERIFY(w->btnAddPrs->isVisibleTo(w.get()));
+
+        std::unique_ptr<TfrmGZJS_BX> bx(NewForm<TfrmGZJS_BX>());
+        QCOMPARE(bx->Caption(), QStringLiteral("保险导入与计算"));
+        QCOMPARE(bx->ADOQueryUnitList->RecordCount(), 1);
+        bx->cxGridUnitCellClick(0);
+        QCOMPARE(bx->edtUnitID->text(), QStringLiteral("U009"));
+        ScriptedMessages msgs;
+        bx->dxBarButton13Click();
+        QCOMPARE(msgs.last().text, QStringLiteral("当前没有选择保险列表，不能继续！"));
+        QCOMPARE(bx->PageControl2->count(), 1);
+    }
+};
+
+CORVANE_TEST_MAIN(TestGzJs)
+#include "test_gz_js.moc"

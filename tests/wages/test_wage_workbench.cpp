@@ -1,0 +1,213 @@
+// The workbench actions: the calculation by list type in one transaction (a
+// failure keeps the list and says so), submit, delete and added persons;
+// the month's fees and summed back payments; the three settlements of a
+// negative net pay and their undoing by the next calculation; the count
+// label and the new-client test.
+#include "foundation/operator_info.h"
+#include "test_support.h"
+#include "wage_fixture.h"
+#include "wages/logic/wage_workbench.h"
+
+using namespace wagefix;
+using namespace wagebench;
+
+namespace {
+const QString L = QStringLiteral("G000001");
+const QString U = QStringLiteral("U001");
+}  // namespace
+
+class TestWageWorkbench : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> db;
+
+    // The engine's list: E, F (A03 paused), G (二部, net -150), and H with
+    // no gross wage and what the month before left.
+    void normalList()
+    {
+        client(U);
+        person(QStringLiteral("E"), QStringLiteral("E某"), U);
+        person(QStringLiteral("F"), QStringLiteral("F某"), U, true);
+        person(QStringLiteral("G"), QStringLiteral("G某"), U);
+        person(QStringLiteral("H"), QStringLiteral("H某"), U);
+        list(L, U, QStringLiteral("202601"), QStringLiteral("0"), QStringLiteral("202602"));
+        const auto a01 = [](const char* base) {
+            return QList<QPair<QString, QVariant>>{{"A01SubType", QStringLiteral("市区")},
+                                                   {"A01Basic", QString::fromLatin1(base)},
+                                                   {"A01UnitRate", 16},
+                                                   {"A01PrsRate", 8}};
+        };
+        const QList<QPair<QString, QVariant>> a03{{"A03SubType", QStringLiteral("医疗")}, {"A03UnitRate", 9}, {"A03PrsRate", 2}};
+        row(L, QStringLiteral("E"), QStringLiteral("E某"),
+            a01("16000") + a03 + QList<QPair<QString, QVariant>>{{"YFWage", 9800}, {"A03Basic", QStringLiteral("6450.50")}, {"A03Fixed", 3}});
+        row(L, QStringLiteral("F"), QStringLiteral("F某"),
+            a01("1800") + a03 + QList<QPair<QString, QVariant>>{{"YFWage", 2600}, {"A03Basic", 2000}, {"pbk1", 150}});
+        row(L, QStringLiteral("G"), QStringLiteral("G某"),
+            a01("2500") + QList<QPair<QString, QVariant>>{{"YFWage", 300}, {"pbk1", 250}, {"SubUnitName", QStringLiteral("二部")}});
+    }
+    void rowH()
+    {
+        row(L, QStringLiteral("H"), QStringLiteral("H某"),
+            {{"YFWage", 0}, {"PrsA01Fee", 200}, {"PrsA02Fee", 60}, {"PrsA05Fee", 15}, {"pbk1", 40}, {"pbklast", 40},
+             {"FactWage", -315}});
+    }
+    qlonglong idOf(const QString& prsId)
+    {
+        return text(QStringLiteral("select ID from B_MonthWage where WageListID=? and PrsID=?"), {L, prsId}).toLongLong();
+    }
+    CalcOptions options()
+    {
+        CalcOptions o;
+        o.rate = QStringLiteral("5");
+        return o;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        db = std::make_unique<TestDatabase>();
+        taxTable();
+        kinds();
+        OperatorInfo.IfAdmin = QStringLiteral("1");
+    }
+    void cleanup()
+    {
+        OperatorInfo.IfAdmin.clear();
+        db.reset();
+    }
+
+    void calculatesTheEnginesFigures()
+    {
+        normalList();
+        QCOMPARE(SubmitRefusal(Bench::Wage, L), QStringLiteral("当前工资没有计算完成，不能提交！"));
+        QCOMPARE(SubmitList(Bench::Insurance, L).message, QStringLiteral("当前保险没有计算完成，不能提交！"));
+        const Outcome o = CalculateList(U, L, options());
+        QVERIFY2(o.ok, qPrintable(o.message));
+        QCOMPARE(o.message, QStringLiteral("计算完成,请查看并核对！"));
+        QCOMPARE(wage(L, QStringLiteral("E"), QStringLiteral("UnitA01Fee")), QStringLiteral("2400.00"));
+        QCOMPARE(wage(L, QStringLiteral("E"), QStringLiteral("FactWage")), QStringLiteral("8029.39"));
+        QCOMPARE(wage(L, QStringLiteral("G"), QStringLiteral("FactWage")), QStringLiteral("-150.00"));
+        QCOMPARE(fee(L, QString(), QStringLiteral("MonthFee1")), QStringLiteral("16838.58"));
+        QVERIFY(CountLabel(L).startsWith(GetInsureName(QStringLiteral("A01")) + QStringLiteral("：3人 ")));
+        QVERIFY(CalculateUnitTotal(U, L, QStringLiteral("5")).ok);
+        QCOMPARE(SubmitList(Bench::Wage, L).message, QStringLiteral("提交成功！"));
+        QCOMPARE(text(QStringLiteral("select boolSubmit from B_WageListOrgin where WageListID=?"), {L}), QStringLiteral("1"));
+        QVERIFY(!SubmitList(Bench::Wage, L).ok);
+    }
+
+    void failedItemKeepsTheList()
+    {
+        normalList();
+        exec(QStringLiteral("drop table B_MonthUnitFee"));
+        const Outcome o = CalculateList(U, L, options());
+        QVERIFY(!o.ok);
+        QVERIFY2(o.message.startsWith(QStringLiteral("计算失败，本次操作未做任何修改！")), qPrintable(o.message));
+        QCOMPARE(wage(L, QStringLiteral("E"), QStringLiteral("UnitA01Fee")), QStringLiteral("NULL"));
+        QCOMPARE(wage(L, QStringLiteral("E"), QStringLiteral("FactWage")), QStringLiteral("NULL"));
+        QVERIFY(DeleteList(L).message.startsWith(QStringLiteral("删除失败，本次操作未做任何修改！")));
+        QCOMPARE(text(QStringLiteral("select count(*) from B_MonthWage where WageListID=?"), {L}), QStringLiteral("3"));
+    }
+
+    void listTypes()
+    {
+        normalList();
+        // a cash-wage list: net pay is the gross wage, then the fee rows only
+        exec(QStringLiteral("update B_WageListOrgin set boolBoon='2'"));
+        QVERIFY(CalculateList(U, L, options()).ok);
+        QCOMPARE(wage(L, QStringLiteral("F"), QStringLiteral("FactWage")), QStringLiteral("2600.00"));
+        QCOMPARE(wage(L, QStringLiteral("F"), QStringLiteral("UnitA01Fee")), QStringLiteral("NULL"));
+        // the insurance-only bench: contributions and fee rows, no tax or net pay
+        exec(QStringLiteral("update B_WageListOrgin set boolBoon='0'"));
+        exec(QStringLiteral("update B_MonthWage set FactWage=null"));
+        CalcOptions o = options();
+        o.bench = Bench::Insurance;
+        QVERIFY(CalculateList(U, L, o).ok);
+        QCOMPARE(wage(L, QStringLiteral("F"), QStringLiteral("UnitA01Fee")), QStringLiteral("400.00"));
+        QCOMPARE(wage(L, QStringLiteral("F"), QStringLiteral("FactWage")), QStringLiteral("NULL"));
+        QVERIFY(RecordExists(QStringLiteral("select ID from B_MonthUnitFee where WageListID=?"), {L}));
+    }
+
+    void settlementsOfNegativePay()
+    {
+        normalList();
+        QVERIFY(CalculateList(U, L, options()).ok);
+        rowH();
+        const qlonglong g = idOf(QStringLiteral("G")), h = idOf(QStringLiteral("H"));
+        const struct {
+            Settlement kind;
+            qlonglong row;
+            const char* message;
+        } steps[] = {
+            {Settlement::ToFinance, g, "此人员应发工资不为零，不能做此处理！"},
+            {Settlement::ShortfallAdvance, h, "此人员应发工资必须大于零，否则不能做此处理！"},
+            {Settlement::ShortfallAdvance, g, "提交成功！"},
+            {Settlement::ShortfallAdvance, g, "此人员已经做过处理，不能重复处理！"},
+            {Settlement::ToFinance, h, "上月扣补不为空，不能进行此种方式操作，请选择下月工资扣除！"},
+            {Settlement::InsuranceAdvance, h, "提交成功！"},
+            {Settlement::InsuranceAdvance, h, "此人员已经做过处理，不能重复处理！"},
+        };
+        for (const auto& s : steps)
+            QCOMPARE(Settle(s.kind, s.row).message, QString::fromUtf8(s.message));
+        QCOMPARE(wage(L, QStringLiteral("G"), QStringLiteral("pbk2")), QStringLiteral("150.00"));
+        QCOMPARE(wage(L, QStringLiteral("G"), QStringLiteral("pbk1")), QStringLiteral("0.00"));
+        QCOMPARE(wage(L, QStringLiteral("H"), QStringLiteral("pbk2")), QStringLiteral("300.00"));
+        QCOMPARE(text(QStringLiteral("select DoneType from B_MonthWage where ID=?"), {g}), QStringLiteral("Wage1"));
+        QCOMPARE(text(QStringLiteral("select DoneType from B_MonthWage where ID=?"), {h}), QStringLiteral("Wage"));
+        // the next calculation undoes them
+        QVERIFY(CalculateList(U, L, options()).ok);
+        QCOMPARE(text(QStringLiteral("select count(*) from B_MonthWage where WageListID=? and (boolDone is not null or "
+                                     "DoneType is not null or pbk2 is not null)"),
+                      {L}),
+                 QStringLiteral("0"));
+        // a row without a deduction goes to finance
+        exec(QStringLiteral("update B_MonthWage set pbklast=null where ID=?"), {h});
+        QCOMPARE(Settle(Settlement::ToFinance, h).message, QStringLiteral("提交成功！"));
+        QCOMPARE(text(QStringLiteral("select DoneType from B_MonthWage where ID=?"), {h}), QStringLiteral("Single"));
+    }
+
+    void fetchesTheMonthsFeesAndBackPayments()
+    {
+        normalList();
+        for (const auto& r : {std::tuple{"90.00", "30.00", "1"}, std::tuple{"45.00", "15.00", "1"}, std::tuple{"7", "7", "0"}})
+            exec(QStringLiteral("insert into B_A01MonthBK (Unitid,PrsID,TheMonth,UnitFee,PrsFee,boolEffect) values "
+                                "(?,'E','202602',?,?,?)"),
+                 {U, QString::fromLatin1(std::get<0>(r)), QString::fromLatin1(std::get<1>(r)), QString::fromLatin1(std::get<2>(r))});
+        exec(QStringLiteral("insert into B_A01MonthPrs (UnitID,PrsID,TheMonth,UnitFee,PrsFee,InsureFixed) values "
+                            "(?,'F','202602',321,123,null)"),
+             {U});
+        QCOMPARE(FetchBackPayments(L).message, QStringLiteral("调入完成，请核查！"));
+        QCOMPARE(wage(L, QStringLiteral("E"), QStringLiteral("UBKA01Fee")), QStringLiteral("135.00"));
+        QCOMPARE(wage(L, QStringLiteral("E"), QStringLiteral("PBKA01Fee")), QStringLiteral("45.00"));
+        QCOMPARE(wage(L, QStringLiteral("F"), QStringLiteral("UBKA01Fee")), QStringLiteral("NULL"));
+        QVERIFY(FetchInsureFees(L).ok);
+        QCOMPARE(wage(L, QStringLiteral("F"), QStringLiteral("UnitA01Fee")), QStringLiteral("321.00"));
+        QCOMPARE(wage(L, QStringLiteral("F"), QStringLiteral("A01Fixed")), QStringLiteral("0.00"));
+        QCOMPARE(wage(L, QStringLiteral("E"), QStringLiteral("UnitA01Fee")), QStringLiteral("NULL"));
+    }
+
+    void personsAddedAndListsDeleted()
+    {
+        normalList();
+        person(QStringLiteral("N"), QStringLiteral("新人"), U);
+        client(QStringLiteral("U002"));
+        person(QStringLiteral("X"), QStringLiteral("外人"), QStringLiteral("U002"));
+        QCOMPARE(AddPersons(L, {QStringLiteral("N"), QStringLiteral("E"), QStringLiteral("X")}).message, QStringLiteral("添加完成！"));
+        QCOMPARE(text(QStringLiteral("select count(*) from B_MonthWage where WageListID=?"), {L}), QStringLiteral("4"));
+        QCOMPARE(wage(L, QStringLiteral("N"), QStringLiteral("ManageFee")), QStringLiteral("40.00"));
+        QCOMPARE(text(QStringLiteral("select TheMonth||'/'||WageMonth||'/'||BoolBoon from B_MonthWage where PrsID='N'")),
+                 QStringLiteral("202602/202601/0"));
+        QVERIFY(RemovePerson(idOf(QStringLiteral("N"))).ok);
+        QVERIFY(IsNewUnit(U));
+        list(QStringLiteral("G000002"), U, QStringLiteral("202602"));
+        QVERIFY(!IsNewUnit(U));
+        QCOMPARE(DeleteList(L).message, QStringLiteral("删除成功！"));
+        QCOMPARE(text(QStringLiteral("select count(*) from B_MonthWage")), QStringLiteral("0"));
+        QCOMPARE(GetRecordCount(WageListsSql(U).sql, WageListsSql(U).params), 1);
+        exec(QStringLiteral("insert into D_WageItem (unitid,itemname,ifuse,fieldname) values (?,'项目A','1','XM1')"), {U});
+        QCOMPARE(GetRecordCount(UnitListSql(Bench::Wage, QStringLiteral("U0")).sql, UnitListSql(Bench::Wage, QStringLiteral("U0")).params), 1);
+        QCOMPARE(GetRecordCount(UnitListSql(Bench::Insurance, QString()).sql, UnitListSql(Bench::Insurance, QString()).params), 0);
+    }
+};
+
+CORVANE_TEST_MAIN(TestWageWorkbench)
+#include "test_wage_workbench.moc"
