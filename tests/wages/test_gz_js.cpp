@@ -8,7 +8,14 @@
 #include "foundation/operator_info.h"
 #include "test_support.h"
 #include "wage_fixture.h"
+#include "forms/report/report_designer.h"
+#include "forms/report/report_preview.h"
+#include "foundation/app_path.h"
+#include "wages/logic/wage_layouts.h"
 #include "wages/windows/gz_js.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <QAction>
 #include <QLabel>
@@ -51,6 +58,8 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        SetReportPreviewRunner({});
+        SetReportDesignerRunner({});
         OperatorInfo.IfAdmin.clear();
         db.reset();
     }
@@ -109,6 +118,48 @@ private Q_SLOTS:
         bx->dxBarButton13Click();
         QCOMPARE(msgs.last().text, QStringLiteral("当前没有选择保险列表，不能继续！"));
         QCOMPARE(bx->PageControl2->count(), 1);
+    }
+
+    void clientsOwnLayouts()
+    {
+        ScriptedMessages msgs;
+        int previews = 0;
+        SetReportPreviewRunner([&previews](ReportPreviewDialog&) { ++previews; });
+        SetReportDesignerRunner([](ReportDesignerDialog&) {});
+        std::unique_ptr<TfrmGZJS> w(NewForm<TfrmGZJS>());
+        w->cxGridUnitCellClick(0);
+        const auto slot = [](int n) {
+            return text(QStringLiteral("select coalesce(ReportName%1,'-') from E_UnitInfo where UnitID=?").arg(n), {U});
+        };
+        // no default beside the program: said, nothing stored
+        w->PrintClick(TfrmGZJS::PrintItem::Slip);
+        QVERIFY2(msgs.last().text.startsWith(QStringLiteral("报表文件【")) && msgs.last().text.endsWith(
+                     QStringLiteral("】不存在，请根据类似文件复制一个新文件作为模版，然后打印或设计！")),
+                 qPrintable(msgs.last().text));
+        QCOMPARE(slot(1), QStringLiteral("-"));
+        QVERIFY(QDir().mkpath(GetAppPath() + QStringLiteral("Report")));
+        for (const char* f : {"rptgzmodel.rls", "rptgzhzmodel.rls"})
+            QVERIFY(QFile::copy(QStringLiteral(WAGE_LAYOUTS "/") + QLatin1String(f),
+                                GetAppPath() + QStringLiteral("Report/") + QLatin1String(f)));
+        // the first pay slip print stores the default in slot 1
+        w->PrintClick(TfrmGZJS::PrintItem::Slip);
+        QCOMPARE(previews, 1);
+        QCOMPARE(slot(1), QStringLiteral("U0011.rls"));
+        QVERIFY(GetValue(QStringLiteral("select ReportFile1 from E_UnitInfo where UnitID=?"), {U}).toByteArray().contains("工资表"));
+        w->PrintClick(TfrmGZJS::PrintItem::Summary);
+        w->PrintClick(TfrmGZJS::PrintItem::SubSummary);
+        QCOMPARE(previews, 3);
+        QCOMPARE(slot(3), QStringLiteral("U0013.rls"));
+        // the wage table's design, answered Yes, overwrites the pay slip
+        exec(QStringLiteral("update E_UnitInfo set ReportName2='U0012.rls',ReportFile2=? where UnitID=?"),
+             {QByteArray("<corvane-report version=\"1\"><page width=\"210\" height=\"297\"/></corvane-report>"), U});
+        msgs.answer(IDYES);
+        w->PrintClick(TfrmGZJS::PrintItem::TableDesign);
+        QCOMPARE(msgs.last().text, QStringLiteral("是否根据工资表格式覆盖工资条报表？"));
+        QCOMPARE(GetValue(QStringLiteral("select ReportFile1 from E_UnitInfo where UnitID=?"), {U}).toByteArray(),
+                 GetValue(QStringLiteral("select ReportFile2 from E_UnitInfo where UnitID=?"), {U}).toByteArray());
+        // no working file stays behind
+        QCOMPARE(QDir(GetAppPath() + QStringLiteral("Report")).entryList(QDir::Files).size(), 2);
     }
 };
 

@@ -9,3 +9,13 @@ corvane_test(test_gz_import_window ${CMAKE_CURRENT_LIST_DIR}/test_gz_import_wind
 target_compile_definitions(test_gz_import_window PRIVATE SHEETS_DATA="${CMAKE_CURRENT_LIST_DIR}/../data/sheets")
 corvane_test(test_wage_workbench ${CMAKE_CURRENT_LIST_DIR}/test_wage_workbench.cpp DB GROUP wages_logic LIBS corvane_wages_logic)
 corvane_test(test_gz_js ${CMAKE_CURRENT_LIST_DIR}/test_gz_js.cpp DB GROUP wages_windows LIBS corvane_wages_windows)
+# The wage import fuzz test: its own small database (SQLite) and only the
+# layers the import needs, so that the sanitizer build makes it quickly.
+add_executable(test_wage_import_fuzz ${CMAKE_CURRENT_LIST_DIR}/test_wage_import_fuzz.cpp
+               ${CMAKE_SOURCE_DIR}/src/forms/sheets/import_book.cpp)
+target_link_libraries(test_wage_import_fuzz PRIVATE corvane_wages_logic corvane_clients_logic corvane_accounts_logic
+                      corvane_platform Qt6::Test)
+target_compile_definitions(test_wage_import_fuzz PRIVATE SHEETS_DATA="${CMAKE_CURRENT_LIST_DIR}/../data/sheets")
+add_test(NAME test_wage_import_fuzz COMMAND test_wage_import_fuzz)
+set_tests_properties(test_wage_import_fuzz PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 LABELS unit)
+target_compile_definitions(test_gz_js PRIVATE WAGE_LAYOUTS="${CMAKE_SOURCE_DIR}/src/wages/report")

@@ -6,12 +6,15 @@
 #include "forms/grid/grid_services.h"
 #include "forms/grid/query_dataset.h"
 #include "forms/pickers/pickers.h"
+#include "forms/report/report_print.h"
 #include "foundation/like_pattern.h"
 #include "foundation/lookups.h"
 #include "foundation/message_box.h"
 #include "foundation/operator_info.h"
 #include "foundation/schema_text.h"
 #include "foundation/statements.h"
+#include "foundation/sys_para.h"
+#include "wages/logic/wage_layouts.h"
 #include "wages/logic/wage_changes.h"
 #include "wages/windows/gz_import.h"
 
@@ -234,6 +237,22 @@ TfrmGZJS::TfrmGZJS(Bench bench, QWidget* parent) : TfrmBaseForm(parent), m_bench
     dxBarButton14->setObjectName(QStringLiteral("dxBarButton14"));
     calc->setMenu(calcMenu);
     if (auto* b = qobject_cast<QToolButton*>(dxBarManager1->widgetForAction(calc)))
+        b->setPopupMode(QToolButton::InstantPopup);
+    QAction* print = AddToolItem(dxBarManager1, QStringLiteral("dxBarSubItem2"), QStringLiteral("打印"), true, {});
+    auto* printMenu = new QMenu(this);
+    const auto printItem = [&](QAction** item, const char* name, const QString& caption, PrintItem what) {
+        *item = printMenu->addAction(caption, this, [this, what] { PrintClick(what); });
+        (*item)->setObjectName(QLatin1String(name));
+    };
+    printItem(&dxBarButton8, "dxBarButton8", QStringLiteral("分汇总打印"), PrintItem::SubSummary);
+    printItem(&dxBarButton15, "dxBarButton15", QStringLiteral("总汇总打印"), PrintItem::Summary);
+    printItem(&dxBarButton6, "dxBarButton6", QStringLiteral("工资表打印"), PrintItem::Table);
+    printItem(&dxBarButton12, "dxBarButton12", QStringLiteral("工资条打印"), PrintItem::Slip);
+    printItem(&dxBarButton9, "dxBarButton9", QStringLiteral("汇总设计"), PrintItem::SummaryDesign);
+    printItem(&dxBarButton10, "dxBarButton10", QStringLiteral("工资表设计"), PrintItem::TableDesign);
+    printItem(&dxBarButton16, "dxBarButton16", QStringLiteral("工资条设计"), PrintItem::SlipDesign);
+    print->setMenu(printMenu);
+    if (auto* b = qobject_cast<QToolButton*>(dxBarManager1->widgetForAction(print)))
         b->setPopupMode(QToolButton::InstantPopup);
     barsubmit = AddToolItem(dxBarManager1, QStringLiteral("barsubmit"), QStringLiteral("提交(U)"), true, [this] { barsubmitClick(); });
     dxBarButton1 = AddToolItem(dxBarManager1, QStringLiteral("dxBarButton1"), QStringLiteral("删除(&D)"), true,
@@ -899,6 +918,79 @@ void TfrmGZJS::N2Click()
     QString error;
     if (!wagechanges::GenerateNewUnitChanges(edtUnitID->text(), ListId(), OperatorInfo.OprCode, &error))
         MsgBox(QStringLiteral("生成失败，本次操作未做任何修改！\n") + error, kHint, MB_OK | MB_ICONSTOP);
+}
+
+void TfrmGZJS::PrintClick(PrintItem item)
+{
+    if (!NeedUnit())
+        return;
+    if (item == PrintItem::Summary && !NeedList())
+        return;
+    const bool summary = item == PrintItem::SubSummary || item == PrintItem::Summary || item == PrintItem::SummaryDesign;
+    const bool design = item == PrintItem::SummaryDesign || item == PrintItem::TableDesign || item == PrintItem::SlipDesign;
+    const int slot = summary ? 3 : (item == PrintItem::Slip || item == PrintItem::SlipDesign) ? 1 : 2;
+    const QString U = edtUnitID->text();
+    QString message;
+    const wagelayouts::WorkingLayout work = wagelayouts::PrepareSlot(U, slot, &message);
+    if (!work.ready()) {
+        if (!message.isEmpty())
+            MsgBox(message, kHint, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    QSqlQuery q(Connection());
+    bool opened;
+    if (item == PrintItem::Summary) {
+        const SqlFragment f = wagelayouts::SummaryRowSql(U, edtunitname->text(), ListId(), m_bench == Bench::Insurance);
+        opened = OpenQuery(q, f.sql, f.params);
+    } else if (summary) {
+        opened = OpenQuery(q, QStringLiteral("select * from B_MonthUnitFee where WageListID=?"), {ListId()});
+    } else {
+        opened = OpenQuery(q, ADOQueryliu->SQL(), ADOQueryliu->Params());
+    }
+    if (!opened)
+        return;
+    TGridReport& g = GridReport();
+    if (!g.LoadFromFile(work.file(), U + QString::number(slot)))
+        return;
+    g.SetDataSet(q);
+    if (design) {
+        g.DesignReport(this);
+        const bool alsoSlip = item == PrintItem::TableDesign && askYes(QStringLiteral("是否根据工资表格式覆盖工资条报表？"));
+        QString error;
+        if (!wagelayouts::StoreSlot(U, slot, work.file(), alsoSlip, &error))
+            MsgBox(error, kHint, MB_OK | MB_ICONSTOP);
+        return;
+    }
+    const auto text = [&g](const QString& name, const QString& value) {
+        if (g.HasVariable(name))
+            g.SetTextVariable(name, value);
+    };
+    const QString sub = cmbSubUnitName->currentText();
+    text(QStringLiteral("UnitName"), summary || sub.isEmpty() || sub == QLatin1String("全部") ? edtunitname->text() : sub);
+    text(QStringLiteral("CorpName"), GetSysPara(QStringLiteral("CorpName"), QString()));
+    if (summary) {
+        text(QStringLiteral("PrsName"), OperatorInfo.OprName);
+        text(QStringLiteral("UManageFee"), GetFieldValue(QStringLiteral("select ManageFee from E_UnitInfo where UnitID=?"), {U},
+                                                         QStringLiteral("0")));
+        const int row = cxGridUnitFee->CurrentRow();
+        const QString month = row >= 0 && ADOQueryunit->EnsureRow(row)
+                                  ? VariantToText(ADOQueryunit->Value(row, QStringLiteral("WageMonth")))
+                                  : QString();
+        for (const QString& k : InsureKinds()) {
+            const QString name = k + QLatin1Char('N');
+            if (item == PrintItem::Summary && k == QLatin1String("A05"))
+                continue;
+            if (g.HasVariable(name))
+                g.SetVariable(name, GetFieldValue(wagelayouts::InsuredCountSql(k), {U, month}, QStringLiteral("0")));
+        }
+    } else {
+        QSqlQuery items(Connection());
+        if (OpenQuery(items, QStringLiteral("select FieldName,ItemName from D_WageItem where UnitID=? and coalesce(IfUse,'0')='1'"),
+                      {U}, nullptr, true))
+            while (items.next())
+                text(items.value(0).toString(), items.value(1).toString());
+    }
+    g.ShowReport(this);
 }
 
 // ---- the insurance-only twin -----------------------------------------------------------

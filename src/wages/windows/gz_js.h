@@ -60,6 +60,9 @@ public:
     QToolBar* dxBarManager1 = nullptr;
     QAction *dxBarButton3 = nullptr, *dxBarButton13 = nullptr, *dxBarButton14 = nullptr, *barsubmit = nullptr,
             *dxBarButton1 = nullptr, *barClose = nullptr;
+    // "打印": 分汇总打印, 总汇总打印, 工资表打印, 工资条打印, 汇总设计, 工资表设计, 工资条设计
+    QAction *dxBarButton8 = nullptr, *dxBarButton15 = nullptr, *dxBarButton6 = nullptr, *dxBarButton12 = nullptr,
+            *dxBarButton9 = nullptr, *dxBarButton10 = nullptr, *dxBarButton16 = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QAction* N2 = nullptr;   // "新单位的保险增减变化生成"
 
@@ -85,6 +88,8 @@ public:
     void btnDelClick();
     void btnSaveClick();
     void N2Click();
+    enum class PrintItem { SubSummary, Summary, Table, Slip, SummaryDesign, TableDesign, SlipDesign };
+    void PrintClick(PrintItem item);
 
 protected:
     TfrmGZJS(wagebench::Bench bench, QWidget* parent);

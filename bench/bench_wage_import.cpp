@@ -1,0 +1,180 @@
+// The wage import over 10,000 rows of a client's sheet (.xlsx made by our
+// writer; read, every cell checked, the persons read once and matched, the
+// rows written by the bulk path, the duplicate and name checks, in one
+// transaction), beside reading the same file and writing the same rows by
+// the bulk path alone.
+// Run: build-rel/bin/bench_wage_import   (PostgreSQL too when CORVANE_TEST_PG is set)
+#include "bench_support.h"
+#include "forms/sheets/import_book.h"
+#include "foundation/bulk_write.h"
+#include "foundation/data_module.h"
+#include "foundation/operator_info.h"
+#include "foundation/schema.h"
+#include "foundation/statements.h"
+#include "platform/spreadsheet/spreadsheet.h"
+#include "shell/schema_registry.h"
+#include "wages/logic/wage_import.h"
+
+#include <QApplication>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+namespace {
+constexpr int kRows = 10000;
+const QString kUnit = QStringLiteral("U00001");
+const QString kDatabase = QStringLiteral("corvane_bench_wage_import");
+
+QString key(int i) { return QStringLiteral("3201021980%1").arg(i, 8, 10, QLatin1Char('0')); }
+
+// A database of its own: the client with its map (key in B, name in C,
+// gross in D, the A01 base in E, the tax in F) and its 10,000 persons.
+bool prepare(bool pg, QTemporaryDir& dir)
+{
+    if (!DM)
+        DM = new TDM();
+    QString err;
+    QString cs = bench::ConnectionString(pg, dir.path() + QStringLiteral("/bench.db"));
+    if (pg) {
+        if (!DM->Connect(cs, 10, &err))
+            return false;
+        QSqlQuery q(Connection());
+        q.exec(QStringLiteral("drop database if exists ") + kDatabase);
+        if (!q.exec(QStringLiteral("create database ") + kDatabase))
+            return false;
+        DM->Disconnect();
+        cs.replace(QStringLiteral("Database=postgres"), QStringLiteral("Database=") + kDatabase);
+    }
+    if (!DM->Connect(cs, 10, &err))
+        return false;
+    QSqlDatabase db = Connection();
+    if (!schema::EnsureSchema(db, &err))
+        return false;
+    OperatorInfo.OprCode = QStringLiteral("bench");
+    OperatorInfo.OprName = QStringLiteral("测试");
+    if (!ExecSQLCmd(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName,MainKeyName,MainKeyField,MainKeyCol,PrsNameCol,"
+                                   "YFWageCol,A01BasicCol,SDSCol,DataRow,FactWageCol) values (?,'甲公司','身份证号','PrsCode',"
+                                   "1,2,3,4,5,1,-1)"),
+                    {kUnit}))
+        return false;
+    BulkInsert persons(QStringLiteral("E_UnitPerson"),
+                       {QStringLiteral("PrsID"), QStringLiteral("PrsName"), QStringLiteral("PrsCode"), QStringLiteral("UnitID"),
+                        QStringLiteral("PrsState"), QStringLiteral("A01Basic"), QStringLiteral("boolA01")});
+    BulkInsert rela(QStringLiteral("E_UnitPrsRela"), {QStringLiteral("UnitID"), QStringLiteral("PrsID")});
+    for (int i = 1; i <= kRows; ++i) {
+        const QString id = QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0'));
+        persons.addRow({id, QStringLiteral("人员%1").arg(i), key(i), kUnit, QStringLiteral("在职"), 3000, QStringLiteral("1")});
+        rela.addRow({kUnit, id});
+    }
+    return persons.write() && rela.write();
+}
+
+QString writeSheet(const QTemporaryDir& dir)
+{
+    sheets::Workbook book;
+    book.reset();
+    sheets::Worksheet& ws = book.activeSheet();
+    const char* heads[] = {"序号", "身份证号", "姓名", "应发工资", "养老基数", "个税"};
+    for (int c = 0; c < 6; ++c)
+        ws.setText(0, c, QString::fromUtf8(heads[c]));
+    for (int r = 1; r <= kRows; ++r) {
+        ws.setText(r, 0, QString::number(r));
+        ws.setText(r, 1, key(r));
+        ws.setText(r, 2, QStringLiteral("人员%1").arg(r));
+        ws.setText(r, 3, QStringLiteral("%1.50").arg(3000 + r % 5000));
+        ws.setText(r, 4, QStringLiteral("3000"));
+        ws.setText(r, 5, QStringLiteral("%1").arg(r % 300));
+    }
+    const QString file = dir.path() + QStringLiteral("/wages.xlsx");
+    book.saveAs(file);
+    return file;
+}
+
+void clear()
+{
+    ExecSQLCmd(QStringLiteral("delete from B_MonthWage"));
+    ExecSQLCmd(QStringLiteral("delete from B_WageListOrgin"));
+    ExecSQLCmd(QStringLiteral("delete from B_WagePrsChange"));
+}
+
+void BM_WageImport(benchmark::State& state, bool pg)
+{
+    QTemporaryDir dir;
+    if (!prepare(pg, dir)) {
+        state.SkipWithError("no database");
+        return;
+    }
+    const QString file = writeSheet(dir);
+    for (auto _ : state) {
+        state.PauseTiming();
+        clear();
+        state.ResumeTiming();
+        sheets::Workbook book;
+        QString error;
+        if (!LoadImportBook(file, book, &error))
+            break;
+        wageimport::Target t;
+        t.unitId = kUnit;
+        t.unitName = QStringLiteral("甲公司");
+        t.wageMonth = t.theMonth = QStringLiteral("202603");
+        t.operatorName = QStringLiteral("测试");
+        const wageimport::Result r = wageimport::ImportSheet(t, dataimport::SheetCellsOf(book.activeSheet()));
+        if (!r.done() || GetValue(QStringLiteral("select count(*) from B_MonthWage where PrsID is not null")).toInt() != kRows) {
+            qWarning("%s%s%s", qPrintable(r.refusal), qPrintable(r.failure), qPrintable(r.problems.value(0)));
+            state.SkipWithError("not imported");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+    DM->Disconnect();
+}
+
+// Reading the file and the same rows (items, numbers, the list's columns)
+// through the bulk path in one transaction.
+void BM_RawReadAndBulkInsert(benchmark::State& state, bool pg)
+{
+    QTemporaryDir dir;
+    if (!prepare(pg, dir)) {
+        state.SkipWithError("no database");
+        return;
+    }
+    const QString file = writeSheet(dir);
+    for (auto _ : state) {
+        state.PauseTiming();
+        clear();
+        state.ResumeTiming();
+        sheets::Workbook book;
+        if (!book.load(file))
+            break;
+        const sheets::Worksheet& ws = book.activeSheet();
+        BulkInsert bulk(QStringLiteral("B_MonthWage"),
+                        {QStringLiteral("WageListID"), QStringLiteral("UnitID"), QStringLiteral("WageMonth"),
+                         QStringLiteral("TheMonth"), QStringLiteral("XM1"), QStringLiteral("XM2"), QStringLiteral("XM3"),
+                         QStringLiteral("XM4"), QStringLiteral("XM5"), QStringLiteral("XM6"), QStringLiteral("YFWage"),
+                         QStringLiteral("A01Basic"), QStringLiteral("SDS"), QStringLiteral("PrsID"), QStringLiteral("PrsName"),
+                         QStringLiteral("PrsCode")});
+        for (int r = 1; r <= kRows; ++r)
+            bulk.addRow({QStringLiteral("G000001"), kUnit, QStringLiteral("202603"), QStringLiteral("202603"), ws.text(r, 0),
+                         ws.text(r, 1), ws.text(r, 2), ws.text(r, 3), ws.text(r, 4), ws.text(r, 5), ws.text(r, 3),
+                         ws.text(r, 4), ws.text(r, 5), QStringLiteral("P%1").arg(r, 6, 10, QLatin1Char('0')), ws.text(r, 2),
+                         ws.text(r, 1)});
+        if (!bulk.write()) {
+            state.SkipWithError("not written");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+    DM->Disconnect();
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    RegisterAllSchemas();
+    bench::RegisterPerEngine("BM_WageImport", BM_WageImport, 3);
+    bench::RegisterPerEngine("BM_RawReadAndBulkInsert", BM_RawReadAndBulkInsert, 3);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    delete DM;
+    return 0;
+}
