@@ -4,8 +4,6 @@
 #include "forms/grid/data_grid.h"
 #include "forms/grid/grid_services.h"
 #include "forms/grid/query_dataset.h"
-#include "forms/report/report_files.h"
-#include "forms/report/report_print.h"
 #include "foundation/dialect.h"
 #include "foundation/lookups.h"
 #include "foundation/message_box.h"
@@ -13,6 +11,7 @@
 #include "foundation/statements.h"
 #include "foundation/tool_handoff.h"
 #include "insurance_month/logic/month_list.h"
+#include "insurance_month/windows/month_report.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -270,7 +269,6 @@ void TfrmInsureMonthSendFrame::applyKindColumns()
         prs.insert(prs.end(), {money(QStringLiteral("CreateUnitFee"), send ? QStringLiteral("单位生育费用") : QStringLiteral("生育单位缴费")),
                                rate(QStringLiteral("CreateUnitRate"), QStringLiteral("生育单位比例"))});
     m_tabs[0].grid->SetColumns(prs);
-    m_tabs[0].grid->SetSummaries({{QStringLiteral("PrsID"), TGridSummary::Count, 0}});
 
     for (PersonSet set : {PersonSet::Add, PersonSet::Remove}) {
         const bool addSet = set == PersonSet::Add;
@@ -434,7 +432,7 @@ void TfrmInsureMonthSendFrame::loadSet(TSendTab& t, const SendFilter& f)
 {
     SqlParams plainParams, joinedParams;
     const QString plainSql = PlainSql(f, t.set, &plainParams);
-    const QString joinedSql = JoinedSql(f, t.set, &joinedParams);
+    const QString joinedSql = JoinedGridSql(f, t.set, &joinedParams);
     if (plainSql.isEmpty())
         return;
     t.plain->Close();
@@ -591,31 +589,14 @@ void TfrmInsureMonthSendFrame::runReport(TSendTab& t, bool design)
 {
     const QString k = InsureType();
     const int index = t.cmbOrder->currentText().isEmpty() ? -1 : reportIndex(t);
-    const QString name = ReportName(k, t.set, index);
-    if (!LoadReportFile(name))
-        info(QStringLiteral("报表文件【%1】不存在，请根据类似文件复制一个新文件作为模版，然后打印或设计！")
-                 .arg(ReportFilePath(name, QStringLiteral(".rls"))));
     // the persons joined with their data, as the last load selected them
-    QSqlQuery q(Connection());
     if (t.loaded) {
-        if (!OpenQuery(q, t.joined->SQL(), t.joined->Params()))
-            return;
-    } else {
-        SqlParams none;
-        if (!OpenQuery(q, EmptySql(m_window, k, t.set), none))
-            return;
+        SqlParams params;
+        const QString sql = JoinedSql(t.filter, t.set, &params);
+        RunMonthReport(k, t.set, index, sql, params, design, this);
     }
-    TGridReport& g = GridReport();
-    g.Load(name);
-    g.SetDataSet(q);
-    if (design) {
-        g.DesignReport(this);
-        SaveReportFile(name, QStringLiteral(".RLS"));
-        return;
-    }
-    if (g.HasVariable(QStringLiteral("InsureType")))
-        g.SetTextVariable(QStringLiteral("InsureType"), GetInsureName(k));
-    g.ShowReport(this);
+    else
+        RunMonthReport(k, t.set, index, EmptySql(m_window, k, t.set), {}, design, this);
 }
 
 void TfrmInsureMonthSendFrame::PrintClick(int set)
