@@ -309,6 +309,10 @@ private Q_SLOTS:
     {
         ScriptedMessages msgs;
         std::unique_ptr<TfrmInsureMonthSendData> send(open<TfrmInsureMonthSendData>(QStringLiteral("A01")));
+        // a code is only picked from the list
+        QTest::keyClick(send->edtUnitInsureCode, Qt::Key_Down);
+        QTest::keyClick(send->edtUnitInsureCode, Qt::Key_3);
+        QCOMPARE(send->edtUnitInsureCode->currentIndex(), -1);
         send->btnLockClick();
         QCOMPARE(msgs.last().text, QStringLiteral("请选择单位保险编号！"));
         send->btnLoadDataClick();
@@ -540,7 +544,8 @@ private Q_SLOTS:
         } keys[] = {{"frmA01InsureMonthSendData", "养老每月保险数据上报", monthsend::SendWindow::Send},
                     {"frmA04InsureMonthSendData", "工伤每月保险数据上报", monthsend::SendWindow::A04Send},
                     {"frmA03InsureMonthSendDataCheck", "失业每月保险费用核对确认", monthsend::SendWindow::Check},
-                    {"frmA04InsureMonthSendDataCheck", "工伤每月保险费用核对确认", monthsend::SendWindow::A04Check}};
+                    {"frmA04InsureMonthSendDataCheck", "工伤每月保险费用核对确认", monthsend::SendWindow::A04Check},
+                    {"frmA00InsureMonthSendData", "养老每月保险数据上报", monthsend::SendWindow::Send}};
         for (const auto& k : keys) {
             main.OpenModule(&main, QLatin1String(k.key));
             QMdiSubWindow* sub = main.findChild<QMdiArea*>()->activeSubWindow();
@@ -551,6 +556,9 @@ private Q_SLOTS:
             QVERIFY(w->Window() == k.window);
             QVERIFY(!w->edtTheMonth->text().isEmpty());
         }
+        auto* chooser = qobject_cast<TfrmInsureMonthSendFrame*>(main.findChild<QMdiArea*>()->activeSubWindow()->widget());
+        QVERIFY(chooser->pnlInsureTypeSel->isVisibleTo(chooser));
+        QCOMPARE(chooser->InsureType(), QStringLiteral("A01"));
         int dialogs = 0;
         SetDialogRunner([&](QDialog* d) {
             ++dialogs;

@@ -1,6 +1,7 @@
 #include "insurance_month/windows/insure_month_frame.h"
 
 #include "forms/base/named_widgets.h"
+#include "forms/base/pick_only.h"
 #include "forms/grid/data_grid.h"
 #include "forms/grid/grid_services.h"
 #include "forms/grid/query_dataset.h"
@@ -14,8 +15,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QEvent>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -48,22 +47,6 @@ TDataGrid* newGrid(const QString& name, TQueryDataSet** ds, QWidget* parent)
     grid->SetDataSet(*ds);
     return grid;
 }
-
-// A report-type list takes its value from the drop-down only.
-class DiscardKeys : public QObject
-{
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key != Qt::Key_Tab && key != Qt::Key_Backtab)
-                return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 TGridColumn col(const QString& field, const QString& caption, TGridColumn::Kind kind = TGridColumn::Auto, int width = 80,
                 bool visible = true)
@@ -364,7 +347,7 @@ TfrmInsureMonthFrame::TfrmInsureMonthFrame(FrameWindow window, const QString& de
         bar->addWidget(new QLabel(QStringLiteral("打印格式："), page));
         cmbOrder[tab] = NewNamed<QComboBox>(QLatin1String(names[tab][0]), page);
         cmbOrder[tab]->setMinimumWidth(120);
-        cmbOrder[tab]->installEventFilter(new DiscardKeys(cmbOrder[tab]));
+        MakePickOnly(cmbOrder[tab]);
         bar->addWidget(cmbOrder[tab]);
         btnPrint[tab] = NewNamed<QPushButton>(QLatin1String(names[tab][1]), QStringLiteral("打印(&P)"), page);
         btnDesign[tab] = NewNamed<QPushButton>(QLatin1String(names[tab][2]), QStringLiteral("设计"), page);

@@ -1,6 +1,7 @@
 #include "insurance_month/windows/insure_month_send_frame.h"
 
 #include "forms/base/named_widgets.h"
+#include "forms/base/pick_only.h"
 #include "forms/grid/data_grid.h"
 #include "forms/grid/grid_services.h"
 #include "forms/grid/query_dataset.h"
@@ -14,11 +15,9 @@
 #include "insurance_month/windows/month_report.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,31 +38,13 @@ const QString kTitle = QStringLiteral("提示");
 void info(const QString& text) { MsgBox(text, kTitle, MB_OK | MB_ICONINFORMATION); }
 bool askYes(const QString& text) { return MsgBox(text, kTitle, MB_YESNO | MB_ICONQUESTION) == IDYES; }
 
-// A list whose value is only chosen from its drop-down.
-class DiscardKeys : public QObject
-{
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key != Qt::Key_Tab && key != Qt::Key_Backtab)
-                return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-void discardKeys(QComboBox* box) { box->installEventFilter(new DiscardKeys(box)); }
-
 QComboBox* newList(const QString& name, bool editable, QWidget* parent)
 {
     auto* box = NewNamed<QComboBox>(name, parent);
     box->setEditable(editable);
     box->setMinimumWidth(120);
     if (!editable)
-        discardKeys(box);
+        MakePickOnly(box);
     return box;
 }
 
