@@ -106,12 +106,15 @@ bool negativeLeft(const QString& listId)
                         {listId});
 }
 
+const QString kNotCalculated = QStringLiteral("当前没有计算，不能记账！");
+const QString kNegativeLeft = QStringLiteral("存在负数工资没有处理，不能记账！");
+
 Refusal dataCheck(const QString& listId)
 {
     if (!calculated(listId))
-        return {QStringLiteral("当前没有计算，不能记账！"), true};
+        return {kNotCalculated, true};
     if (negativeLeft(listId))
-        return {QStringLiteral("存在负数工资没有处理，不能记账！"), true};
+        return {kNegativeLeft, true};
     return {};
 }
 
@@ -201,6 +204,28 @@ private:
     Decimal m_unitFee;
 };
 
+// The kinds' names and the names of their fixed amounts, read once.
+class KindNames
+{
+public:
+    bool read(QString* error)
+    {
+        QSqlQuery q(Connection());
+        if (!OpenQuery(q, QStringLiteral("select InsureID,InsureName,PrsOther from D_InsureType"), {}, error, true))
+            return false;
+        while (q.next()) {
+            m_name.insert(q.value(0).toString(), q.value(1).toString());
+            m_other.insert(q.value(0).toString(), q.value(2).toString());
+        }
+        return true;
+    }
+    QString name(const QString& kind) const { return m_name.value(kind); }
+    QString other(const QString& kind) const { return m_other.value(kind); }
+
+private:
+    QHash<QString, QString> m_name, m_other;
+};
+
 // ---- the ledger rows ----
 
 struct Booking {
@@ -218,7 +243,7 @@ Booking outParts(const QString& type, const QString& name, const Decimal& unit, 
     return {false, type, name, unit + prs, true, unit, prs};
 }
 
-std::vector<Booking> fullRows(const Summary& s)
+std::vector<Booking> fullRows(const Summary& s, const KindNames& kn)
 {
     std::vector<Booking> rows;
     const auto add = [&rows](const Booking& b, bool when) {
@@ -238,11 +263,11 @@ std::vector<Booking> fullRows(const Summary& s)
     }
     for (const QString& k : InsureKinds()) {
         const Decimal u = s[QStringLiteral("Unit%1Fee").arg(k)], p = s[QStringLiteral("Prs%1Fee").arg(k)];
-        add(outParts(k, QStringLiteral("应上缴%1保险费").arg(GetInsureName(k)), u, p), !u.isZero() || !p.isZero());
+        add(outParts(k, QStringLiteral("应上缴%1保险费").arg(kn.name(k)), u, p), !u.isZero() || !p.isZero());
     }
     for (const QString& k : InsureKinds()) {
         const Decimal u = s[QStringLiteral("UBK%1Fee").arg(k)], p = s[QStringLiteral("PBK%1Fee").arg(k)];
-        add(outParts(k, QStringLiteral("应上缴%1保险补缴费").arg(GetInsureName(k)), u, p), !u.isZero() || !p.isZero());
+        add(outParts(k, QStringLiteral("应上缴%1保险补缴费").arg(kn.name(k)), u, p), !u.isZero() || !p.isZero());
     }
     add(out(QStringLiteral("Wage"), QStringLiteral("应发单位工资"), s[QStringLiteral("FactWage")]), !s[QStringLiteral("FactWage")].isZero());
     add(out(QStringLiteral("Sds"), QStringLiteral("应上缴个人所得税"), s[QStringLiteral("SDS")]), !s[QStringLiteral("SDS")].isZero());
@@ -255,7 +280,7 @@ std::vector<Booking> fullRows(const Summary& s)
         !s[QStringLiteral("PrsOtherFee1")].isZero());
     for (const QString& k : InsureKinds()) {
         const Decimal v = s[QStringLiteral("%1Fixed").arg(k)];
-        add(outParts(k, QStringLiteral("应上缴%1%2费").arg(GetInsureName(k), GetInsurePrsOther(k)), zero, v), !v.isZero());
+        add(outParts(k, QStringLiteral("应上缴%1%2费").arg(kn.name(k), kn.other(k)), zero, v), !v.isZero());
     }
     return rows;
 }
@@ -275,7 +300,7 @@ std::vector<Booking> wageOnlyRows(const Summary& s)
     return rows;
 }
 
-std::vector<Booking> backOfficeRows(const Summary& s)
+std::vector<Booking> backOfficeRows(const Summary& s, const KindNames& kn)
 {
     std::vector<Booking> rows;
     const auto add = [&rows](const Booking& b, bool when) {
@@ -299,7 +324,7 @@ std::vector<Booking> backOfficeRows(const Summary& s)
     }
     const auto contribution = [&](const QString& k) {
         const Decimal u = s[QStringLiteral("Unit%1Fee").arg(k)], p = s[QStringLiteral("Prs%1Fee").arg(k)];
-        add(outParts(k, QStringLiteral("上缴%1保险费").arg(GetInsureName(k)), u, p), !u.isZero() || !p.isZero());
+        add(outParts(k, QStringLiteral("上缴%1保险费").arg(kn.name(k)), u, p), !u.isZero() || !p.isZero());
     };
     contribution(QStringLiteral("A01"));
     add(out(QStringLiteral("Sds"), QStringLiteral("上缴个人所得税"), s[QStringLiteral("SDS")]), !s[QStringLiteral("SDS")].isZero());
@@ -312,7 +337,7 @@ std::vector<Booking> backOfficeRows(const Summary& s)
         const QString kind = QLatin1String(k);
         const Decimal v = s[QStringLiteral("%1Fixed").arg(kind)];
         const QString what = kind == QLatin1String("A01") ? QStringLiteral("大病") : QStringLiteral("附加");
-        add(outParts(kind, QStringLiteral("上缴%1%2保险费").arg(GetInsureName(kind), what), zero, v), !v.isZero());
+        add(outParts(kind, QStringLiteral("上缴%1%2保险费").arg(kn.name(kind), what), zero, v), !v.isZero());
     }
     return rows;
 }
@@ -353,6 +378,7 @@ struct Post {
     ListRow list;
     QDate today;
     QString oprName;
+    KindNames names;
 };
 
 void ledgerRows(Post& p, const std::vector<Booking>& rows, int prsNum)
@@ -389,7 +415,7 @@ void feeRegister(Post& p)
         "select ?,PrsID,PrsName,?,?,TheMonth,%1,?,TheMonth||cast(? as varchar(100)),WageListID,'1',?,?,'' from B_MonthWage "
         "where WageListID=? and coalesce(boolDone,'0')='1' and DoneType='Single' and coalesce(%1,0)>0");
     for (const QString& k : kinds(p.variant)) {
-        const QString name = GetInsureName(k);
+        const QString name = p.names.name(k);
         p.run.exec(insert.arg(QStringLiteral("Prs%1Fee").arg(k)),
                    {p.list.unitId, p.today, p.list.theMonth, name, QStringLiteral("个人%1保险费").arg(name), p.today, p.oprName,
                     p.listId});
@@ -544,14 +570,14 @@ Refusal CheckPosting(const PostInput& in)
 
 Outcome PostWageList(const PostInput& in)
 {
-    const Refusal before = CheckPosting(in);
-    if (!before.message.isEmpty())
-        return refused(before.message);
+    // the checks of the data run inside the transaction
+    if (in.unitId.trimmed().isEmpty() || in.wageListId.trimmed().isEmpty())
+        return refused(CheckPosting(in).message);
     TransactionGuard tx;
     if (!tx.started())
         return refused(kFailed);
     Runner run;
-    Post p{run, in.variant, in.unitId, in.unitName, in.wageListId, {}, GetServerQDate(), OperatorInfo.OprName};
+    Post p{run, in.variant, in.unitId, in.unitName, in.wageListId, {}, GetServerQDate(), OperatorInfo.OprName, {}};
     if (!readList(run, in.wageListId, &p.list) || p.list.unitId != in.unitId) {
         tx.rollback();
         return refused(run.failed ? kFailed : kPostedAlready);
@@ -565,25 +591,39 @@ Outcome PostWageList(const PostInput& in)
         return refused(marked < 0 ? kFailed : kPostedAlready);
     }
     // what was checked may have changed meanwhile
-    const Refusal inside = dataCheck(in.wageListId);
-    if (!inside.message.isEmpty()) {
+    if (!calculated(in.wageListId)) {
         tx.rollback();
-        return refused(inside.message);
+        return refused(kNotCalculated);
+    }
+    // the persons counted (net wage not negative) and the negative wages left, in one pass
+    QSqlQuery wages(Connection());
+    QString err;
+    const QString wageSql = QStringLiteral("select count(case when coalesce(FactWage,0)>=0 then 1 end),"
+                                           "count(case when coalesce(FactWage,0)<0 and coalesce(boolDone,'0')<>'1' then 1 end) "
+                                           "from B_MonthWage where WageListID=?");
+    if (!OpenQuery(wages, wageSql, {in.wageListId}, &err, true) || !wages.next()) {
+        run.fail(wageSql, err);
+        tx.rollback();
+        return refused(kFailed);
+    }
+    const int prsNum = wages.value(0).toInt();
+    const bool negativeWagesLeft = wages.value(1).toInt() > 0;
+    wages.finish();
+    if (negativeWagesLeft) {
+        tx.rollback();
+        return refused(kNegativeLeft);
     }
     Summary summary;
-    QString err;
     if (!summary.read(in.wageListId, in.variant == Variant::WageOnly ? Variant::Full : in.variant, &err))
         run.fail(QStringLiteral("select from B_MonthUnitFee"), err);
-    const int prsNum = run.value(QStringLiteral("select count(*) from B_MonthWage where WageListID=? and "
-                                                "coalesce(FactWage,0)>=0"),
-                                 {in.wageListId})
-                           .toInt();
+    if (!run.failed && !p.names.read(&err))
+        run.fail(QStringLiteral("select from D_InsureType"), err);
     switch (in.variant) {
     case Variant::WageOnly:
         ledgerRows(p, wageOnlyRows(summary), prsNum);
         break;
     case Variant::Full:
-        ledgerRows(p, fullRows(summary), prsNum);
+        ledgerRows(p, fullRows(summary, p.names), prsNum);
         feeRegister(p);
         if (p.list.type == QLatin1String("0")) {
             terminations(p);
@@ -591,7 +631,7 @@ Outcome PostWageList(const PostInput& in)
         }
         break;
     case Variant::BackOffice:
-        ledgerRows(p, backOfficeRows(summary), prsNum);
+        ledgerRows(p, backOfficeRows(summary, p.names), prsNum);
         feeRegister(p);
         if (p.list.type == QLatin1String("0")) {
             terminations(p);
