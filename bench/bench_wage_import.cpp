@@ -65,7 +65,10 @@ bool prepare(bool pg, QTemporaryDir& dir)
         persons.addRow({id, QStringLiteral("人员%1").arg(i), key(i), kUnit, QStringLiteral("在职"), 3000, QStringLiteral("1")});
         rela.addRow({kUnit, id});
     }
-    return persons.write() && rela.write();
+    if (!persons.write() || !rela.write())
+        return false;
+    // the statistics a working database has
+    return !pg || ExecSQLCmd(QStringLiteral("analyze"));
 }
 
 QString writeSheet(const QTemporaryDir& dir)

@@ -144,6 +144,26 @@ public:
         sql(QStringLiteral("alter table %1 alter column %2 type varchar(%3)").arg(table, column).arg(length));
     }
 
+    bool isPostgres() const { return m_engine == schema::Engine::PostgreSQL; }
+
+    // The server's type of a column (information_schema's data_type);
+    // empty when there is no such column or on the local-file database.
+    QString columnType(const QString& table, const QString& column)
+    {
+        if (!m_ok || m_engine != schema::Engine::PostgreSQL)
+            return QString();
+        QSqlQuery q(m_db);
+        q.prepare(QStringLiteral("select data_type from information_schema.columns "
+                                 "where table_name=? and column_name=? and table_schema=current_schema()"));
+        q.addBindValue(table.toLower());
+        q.addBindValue(column.toLower());
+        if (!q.exec()) {
+            failWith(q.lastError().text());
+            return QString();
+        }
+        return q.next() ? q.value(0).toString() : QString();
+    }
+
     // A row of the module registry, unless the entry is there already.
     void module(const char* amcode, const char* amname, const char* amfile, const char* pamcode, int iconIndex,
                 const char* showPosition, const char* visible, const QVariant& itemIndex)
@@ -515,6 +535,23 @@ void step200(Step& s)
                   .arg(QLatin1String(c)));
 }
 
+// The contract-termination register keeps the code of the wage list whose
+// posting wrote a row ("G" and six digits); older servers declared the
+// column as a number. The local-file database holds the text as it is.
+void step201(Step& s)
+{
+    if (!s.ok() || !s.isPostgres())
+        return;
+    const QString type = s.columnType(QStringLiteral("B_ContractStop"), QStringLiteral("WageListID"));
+    if (type.isEmpty() || type.startsWith(QLatin1String("character")))
+        return;
+    // the width a new database gives the column
+    const schema::Table* t = schema::Declared().find(QStringLiteral("B_ContractStop"));
+    const schema::Column* c = t ? t->column(QStringLiteral("WageListID")) : nullptr;
+    const int width = c && c->length > 0 ? c->length : 20;
+    s.sql(QStringLiteral("alter table B_ContractStop alter column WageListID type varchar(%1) using WageListID::text").arg(width));
+}
+
 void versionOnly(Step&) {}
 
 struct LadderStep {
@@ -532,7 +569,7 @@ const LadderStep kLadder[] = {
     {"1.74", "1.75", step174}, {"1.75", "1.76", step175}, {"1.76", "1.77", step176}, {"1.77", "1.78", step177},
     {"1.78", "1.79", step178}, {"1.79", "1.80", step179}, {"1.80", "1.81", step180}, {"1.81", "1.85", step181},
     {"1.85", "1.86", step185}, {"1.86", "1.87", step186}, {"1.87", "1.88", step187}, {"1.88", "2.00", step188},
-    {"2.00", "2.01", step200},
+    {"2.00", "2.01", step200}, {"2.01", "2.02", step201},
 };
 
 bool isOld(const QString& version) { return version < QLatin1String(kCurrentSchemaVersion); }

@@ -262,14 +262,11 @@ private Q_SLOTS:
         for (const char* key : {"frmA00InsureMonthChangeBasic", "frmA04InsureMonthChangeBasic", "frmA06InsureMonthChangeBasicBrower",
                                 "frmInsureMonthChangeBasicSearch", "frmA05InsureMonthChangeBasicConfirm",
                                 "frmA00InsureMonthChangeBasicConfirmNo", "frmA00InsureMonthPause", "frmA00InsureMonthPauseBrower",
-                                "frmA00InsureMonthPauseConfirmNo"}) {
+                                "frmA00InsureMonthPauseConfirmNo", "frmA04InsureMonthChangeBasicConfirm",
+                                "frmA04InsureMonthChangeBasicConfirmNo"}) {
             const modkeys::ModuleKey* m = modkeys::FindModuleKey(QLatin1String(key));
             QVERIFY2(m, key);
             QVERIFY2(ModuleWindows().contains(m->windowClass), key);
-        }
-        for (const char* key : {"frmA04InsureMonthChangeBasicConfirm", "frmA04InsureMonthChangeBasicConfirmNo"}) {
-            const modkeys::ModuleKey* m = modkeys::FindModuleKey(QLatin1String(key));
-            QVERIFY2(m && !ModuleWindows().contains(m->windowClass), key);
         }
     }
 };

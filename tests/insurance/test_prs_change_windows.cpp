@@ -222,13 +222,12 @@ private Q_SLOTS:
         RegisterAllModuleWindows();
         for (const char* key : {"frmA01NewPrsApp", "frmA00NewPrsApp", "frmA06DelPrsApp", "frmA04DelPrsApp", "frmA02PrsAppCheck",
                                 "frmA04PrsAppCheck", "frmA03PrsAppConfirm", "frmA00PrsAppConfirmNo", "frmA04PrsAppBrower",
-                                "frmInsureAddDelImport", "frmInsurePrsChangeSearch", "frmPrsInsureSearch"}) {
+                                "frmInsureAddDelImport", "frmInsurePrsChangeSearch", "frmPrsInsureSearch", "frmA04NewPrsApp",
+                                "frmA04PrsAppConfirm", "frmA04PrsAppConfirmNo", "frmPrsA04"}) {
             const modkeys::ModuleKey* m = modkeys::FindModuleKey(QLatin1String(key));
             QVERIFY2(m, key);
             QVERIFY2(ModuleWindows().contains(m->windowClass), key);
         }
-        const modkeys::ModuleKey* a04 = modkeys::FindModuleKey(QStringLiteral("frmA04NewPrsApp"));
-        QVERIFY(a04 && !ModuleWindows().contains(a04->windowClass));
     }
 };
 

@@ -33,3 +33,4 @@ corvane_test(test_insure_books ${CMAKE_CURRENT_LIST_DIR}/test_insure_books.cpp D
 corvane_test(test_fee_register ${CMAKE_CURRENT_LIST_DIR}/test_fee_register.cpp DB GROUP insurance_logic LIBS corvane_insurance_logic)
 corvane_test(test_book_windows ${CMAKE_CURRENT_LIST_DIR}/test_book_windows.cpp DB GROUP insurance_windows)
 corvane_test(test_refused_values ${CMAKE_CURRENT_LIST_DIR}/test_refused_values.cpp DB GROUP insurance_logic LIBS corvane_insurance_logic)
+corvane_test(test_a04_workflows ${CMAKE_CURRENT_LIST_DIR}/test_a04_workflows.cpp DB GROUP insurance_windows)

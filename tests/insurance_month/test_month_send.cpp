@@ -16,6 +16,7 @@
 #include "insurance_month/logic/month_send.h"
 #include "insurance_month/windows/insure_a04_month_send_data.h"
 #include "insurance_month/windows/insure_a04_month_send_data_check.h"
+#include "insurance_month/windows/insure_month_prepare.h"
 #include "insurance_month/windows/insure_month_recv_data.h"
 #include "insurance_month/windows/insure_month_send_data.h"
 #include "insurance_month/windows/insure_month_send_data_check.h"
@@ -33,6 +34,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRadioButton>
+#include <QSqlQuery>
 
 using namespace changefix;
 using monthsend::PersonSet;
@@ -245,11 +247,13 @@ private Q_SLOTS:
         QCOMPARE(column(shown(w.get(), PersonSet::Normal), QStringLiteral("PrsID")), (QStringList{QStringLiteral("P1"), QStringLiteral("P2")}));
         QCOMPARE(column(shown(w.get(), PersonSet::Remove), QStringLiteral("PrsID")), QStringList{QStringLiteral("P4")});
         QCOMPARE(column(shown(w.get(), PersonSet::BackPay), QStringLiteral("PrsID")), QStringList{QStringLiteral("P1")});
-        // the add tab by unit, then birthday, with the back payment's range
-        QCOMPARE(column(add.joined, QStringLiteral("PrsID")), (QStringList{QStringLiteral("P2"), QStringLiteral("P1")}));
-        QCOMPARE(column(add.joined, QStringLiteral("InsureMonth")), (QStringList{QString(), QStringLiteral("202501-202503")}));
+        // the add tab with the person's data and the back payment's range
+        QCOMPARE(column(add.joined, QStringLiteral("PrsID")), (QStringList{QStringLiteral("P1"), QStringLiteral("P2")}));
+        QCOMPARE(column(add.joined, QStringLiteral("InsureMonth")), (QStringList{QStringLiteral("202501-202503"), QString()}));
         QCOMPARE(column(add.joined, QStringLiteral("HKKind")), (QStringList{QStringLiteral("城镇"), QStringLiteral("城镇")}));
-        const QStringList addIds = column(add.joined, QStringLiteral("ID"));
+        // the tool gets them by unit, then birthday
+        const QStringList gridIds = column(add.joined, QStringLiteral("ID"));
+        const QStringList addIds{gridIds.at(1), gridIds.at(0)};
 
         pick(QStringLiteral("养老增加导出"));
         QCOMPARE(int(tools.starts.size()), 1);
@@ -305,6 +309,10 @@ private Q_SLOTS:
     {
         ScriptedMessages msgs;
         std::unique_ptr<TfrmInsureMonthSendData> send(open<TfrmInsureMonthSendData>(QStringLiteral("A01")));
+        // a code is only picked from the list
+        QTest::keyClick(send->edtUnitInsureCode, Qt::Key_Down);
+        QTest::keyClick(send->edtUnitInsureCode, Qt::Key_3);
+        QCOMPARE(send->edtUnitInsureCode->currentIndex(), -1);
         send->btnLockClick();
         QCOMPARE(msgs.last().text, QStringLiteral("请选择单位保险编号！"));
         send->btnLoadDataClick();
@@ -452,6 +460,55 @@ private Q_SLOTS:
         QCOMPARE(shownCount, 2);
     }
 
+    void thePreparationWindowPrintsItsTabs()
+    {
+        ScriptedMessages msgs;
+        for (const char* v : {"花名册", "申报表", "缴费表"})
+            QVERIFY(exec(QStringLiteral("insert into D_BaseDict (DictType,DictValue) values ('A01正常人员报表类型',?)"), {QString::fromUtf8(v)}));
+        std::unique_ptr<TfrmInsureMonthPrePare> w(NewForm<TfrmInsureMonthPrePare>());
+        w->edtInsureType->setText(QStringLiteral("A01"));
+        w->InitInsureType();
+        QVERIFY(!w->cmbOrder[0]->isEditable());
+        QCOMPARE(items(w->cmbOrder[0]).size(), 3);
+        w->LoadUnitMonth(QStringLiteral("U1"), QStringLiteral("202504"));
+        w->PrintClick(4);
+        QCOMPARE(msgs.last().text, QStringLiteral("没有查询结果，不能打印！"));
+        int rows = -1;
+        bool personData = false;
+        SetReportPreviewRunner([&](ReportPreviewDialog& d) {
+            rows = d.report().data().rowCount();
+            personData = d.report().data().fieldIndex(QStringLiteral("HKKind")) >= 0 &&
+                         d.report().data().fieldIndex(QStringLiteral("InInsureDate")) >= 0;
+        });
+        w->cmbOrder[0]->setCurrentIndex(2);
+        w->PrintClick(0);
+        SetReportPreviewRunner({});
+        QVERIFY(msgs.last().text.contains(QStringLiteral("A01人员2.rls")));
+        QCOMPARE(rows, 4);
+        QVERIFY(personData);
+    }
+
+    void aHandOffNamesTheLoadTheToolSelectsAgain()
+    {
+        ScriptedMessages msgs;
+        StubTools tools;
+        std::unique_ptr<TfrmInsureMonthSendData> w(open<TfrmInsureMonthSendData>(QStringLiteral("A01")));
+        load(w.get(), QStringLiteral("202504"), QStringLiteral("3307"));
+        choose(w->Tab(PersonSet::Normal).cmbInteface, QStringLiteral("养老正常导出"));
+        w->cmbAddIntefacePropertiesCloseUp(int(PersonSet::Normal));
+        monthsend::SendFilter f;
+        PersonSet set = PersonSet::Add;
+        QVERIFY(monthsend::FilterOfHandOff(tools.last(), &f, &set));
+        QVERIFY(set == PersonSet::Normal);
+        SqlParams params;
+        QSqlQuery q(Connection());
+        QVERIFY(OpenQuery(q, monthsend::JoinedSql(f, set, &params), params));
+        QStringList ids;
+        while (q.next())
+            ids << q.value(QStringLiteral("ID")).toString();
+        QCOMPARE(ids, tools.last().ids);
+    }
+
     void theReceiveDialogStartsTheKindsReceiveTools()
     {
         ScriptedMessages msgs;
@@ -487,7 +544,8 @@ private Q_SLOTS:
         } keys[] = {{"frmA01InsureMonthSendData", "养老每月保险数据上报", monthsend::SendWindow::Send},
                     {"frmA04InsureMonthSendData", "工伤每月保险数据上报", monthsend::SendWindow::A04Send},
                     {"frmA03InsureMonthSendDataCheck", "失业每月保险费用核对确认", monthsend::SendWindow::Check},
-                    {"frmA04InsureMonthSendDataCheck", "工伤每月保险费用核对确认", monthsend::SendWindow::A04Check}};
+                    {"frmA04InsureMonthSendDataCheck", "工伤每月保险费用核对确认", monthsend::SendWindow::A04Check},
+                    {"frmA00InsureMonthSendData", "养老每月保险数据上报", monthsend::SendWindow::Send}};
         for (const auto& k : keys) {
             main.OpenModule(&main, QLatin1String(k.key));
             QMdiSubWindow* sub = main.findChild<QMdiArea*>()->activeSubWindow();
@@ -498,6 +556,9 @@ private Q_SLOTS:
             QVERIFY(w->Window() == k.window);
             QVERIFY(!w->edtTheMonth->text().isEmpty());
         }
+        auto* chooser = qobject_cast<TfrmInsureMonthSendFrame*>(main.findChild<QMdiArea*>()->activeSubWindow()->widget());
+        QVERIFY(chooser->pnlInsureTypeSel->isVisibleTo(chooser));
+        QCOMPARE(chooser->InsureType(), QStringLiteral("A01"));
         int dialogs = 0;
         SetDialogRunner([&](QDialog* d) {
             ++dialogs;

@@ -114,8 +114,8 @@ class TestSchemaUpgrade : public QObject
     // What a database climbed from 1.54 to 2.00 holds.
     void checkClimbedFrom154()
     {
-        QCOMPARE(value(QStringLiteral("select Version from A_Version")), QStringLiteral("2.01"));
-        QCOMPARE(DBVersion, QStringLiteral("2.01"));
+        QCOMPARE(value(QStringLiteral("select Version from A_Version")), QStringLiteral("2.02"));
+        QCOMPARE(DBVersion, QStringLiteral("2.02"));
         // tables of the steps, all kinds
         for (const QString& k : kKinds)
             for (const char* t : {"B_%1MonthBK", "B_%1MonthTotalDetail", "B_%1MonthChangeBasic", "B_%1YearZJList",
@@ -237,7 +237,7 @@ private Q_SLOTS:
         QVERIFY(db.ensureSchema());
         QCOMPARE(count(QStringLiteral("select count(*) from D_InsureTypeState")), 24);
         QCOMPARE(count(QStringLiteral("select count(*) from D_BillCategory")), 6);
-        QCOMPARE(value(QStringLiteral("select Version from A_Version")), QStringLiteral("2.01"));
+        QCOMPARE(value(QStringLiteral("select Version from A_Version")), QStringLiteral("2.02"));
     }
 
     void fixtureAt154AfterTheDeclaredSchemaClimbsTo200()
@@ -288,7 +288,7 @@ private Q_SLOTS:
         QVERIFY(IsOldDataBaseVersion());
         const UpgradeOutcome out = RunSchemaUpgrade();
         QVERIFY2(out.reached, qPrintable(out.message));
-        QCOMPARE(out.version, QStringLiteral("2.01"));
+        QCOMPARE(out.version, QStringLiteral("2.02"));
         QCOMPARE(msgs.count(), 0);
         checkPersonsAndCompanies();
         QCOMPARE(value(QStringLiteral("select PrsCode18 from e_unitperson where PrsID='P000002'")),
@@ -345,6 +345,23 @@ private Q_SLOTS:
                  QStringLiteral("11010519491231002X/11010519491231002X"));
     }
 
+    // The termination register's list column was a number on old servers;
+    // it holds the list codes after the climb, old values kept as text.
+    void contractStopsHoldListCodes()
+    {
+        ScriptedMessages msgs;
+        OldDatabase db;
+        QVERIFY(db.load(QStringLiteral("ladder_181.sql")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("create table B_ContractStop (ID int, WageListID int, PrsID varchar(20))")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_ContractStop (ID, WageListID, PrsID) values (1, 14, 'P1')")));
+        QVERIFY(IsOldDataBaseVersion());
+        QVERIFY(RunSchemaUpgrade().reached);
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_ContractStop (ID, WageListID, PrsID) values (2, 'G000014', 'P2')")));
+        QCOMPARE(value(QStringLiteral("select WageListID from B_ContractStop where PrsID='P2'")), QStringLiteral("G000014"));
+        QCOMPARE(value(QStringLiteral("select WageListID from B_ContractStop where PrsID='P1'")), QStringLiteral("14"));
+        QCOMPARE(msgs.count(), 0);
+    }
+
     void versionsNoStepStartsFromEndWithAMessage_data()
     {
         QTest::addColumn<QString>("version");
@@ -399,8 +416,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<bool>("old");
         QTest::addColumn<QString>("read");
-        QTest::newRow("current") << "2.01" << false << "2.01";
-        QTest::newRow("the step before") << "2.00" << true << "2.00";
+        QTest::newRow("current") << "2.02" << false << "2.02";
+        QTest::newRow("the step before") << "2.01" << true << "2.01";
         QTest::newRow("with blanks") << " 1.54 " << true << "1.54";
         QTest::newRow("newer") << "2.10" << false << "2.10";
         QTest::newRow("old") << "1.88" << true << "1.88";
@@ -432,7 +449,7 @@ private Q_SLOTS:
     {
         TestDatabase db;
         QVERIFY(!IsOldDataBaseVersion());
-        QCOMPARE(DBVersion, QStringLiteral("2.01"));
+        QCOMPARE(DBVersion, QStringLiteral("2.02"));
     }
 
     void windowRunsTheLadderOnItsFirstTickAndCloses()
@@ -450,7 +467,7 @@ private Q_SLOTS:
         const int result = form.exec();
         QCOMPARE(result, int(QDialog::Accepted));
         QVERIFY(form.Reached());
-        QCOMPARE(value(QStringLiteral("select Version from A_Version")), QStringLiteral("2.01"));
+        QCOMPARE(value(QStringLiteral("select Version from A_Version")), QStringLiteral("2.02"));
         QCOMPARE(msgs.count(), 0);
     }
 

@@ -73,7 +73,7 @@ private Q_SLOTS:
         QCOMPARE(msgs.last().text, QStringLiteral("请先选择单位名称！"));
         w->cxGridUnitCellClick(0);
         QCOMPARE(w->edtUnitID->text(), U);
-        QCOMPARE(w->edtTieShui->text(), QStringLiteral("5"));
+        QCOMPARE(w->edtTieShui->text(), QStringLiteral("5.00"));
         QCOMPARE(w->ADOQueryliu->RecordCount(), 2);
         QVERIFY(w->N2->isVisible());
         QCOMPARE(w->lblNewUnit->text(), QStringLiteral("新单位：请在下面工资表格中点右键生成本月人员增减变化"));

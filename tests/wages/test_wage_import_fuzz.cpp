@@ -142,8 +142,8 @@ private Q_SLOTS:
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName,MainKeyName,MainKeyField,MainKeyCol,PrsNameCol,"
                                           "YFWageCol,A01BasicCol,SDSCol,DataRow,ManageFee) values ('U1','甲公司','身份证号',"
                                           "'PrsCode',1,2,3,4,5,1,20)")));
-        for (const char* const* p : {std::initializer_list<const char*>{"P1", "甲", "110101A"}.begin(),
-                                     std::initializer_list<const char*>{"P3", "丙", "110101C"}.begin()}) {
+        const char* const persons[][3] = {{"P1", "甲", "110101A"}, {"P3", "丙", "110101C"}};
+        for (const auto& p : persons) {
             QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,PrsCode,UnitID,PrsState) values "
                                               "(?,?,?,'U1','在职')"),
                                {QString::fromUtf8(p[0]), QString::fromUtf8(p[1]), QString::fromUtf8(p[2])}));

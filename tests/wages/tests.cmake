@@ -2,6 +2,8 @@ corvane_test(test_wage_calc ${CMAKE_CURRENT_LIST_DIR}/test_wage_calc.cpp DB GROU
 corvane_test(test_wage_changes ${CMAKE_CURRENT_LIST_DIR}/test_wage_changes.cpp DB GROUP wages_logic LIBS corvane_wages_logic)
 corvane_test(test_sds_windows ${CMAKE_CURRENT_LIST_DIR}/test_sds_windows.cpp DB GROUP wages_windows LIBS corvane_wages_windows)
 corvane_test(test_gz_xmsz ${CMAKE_CURRENT_LIST_DIR}/test_gz_xmsz.cpp DB GROUP wages_windows LIBS corvane_wages_windows)
+corvane_test(test_wage_posting ${CMAKE_CURRENT_LIST_DIR}/test_wage_posting.cpp DB GROUP wages_logic LIBS corvane_wages_logic)
+corvane_test(test_gz_update_windows ${CMAKE_CURRENT_LIST_DIR}/test_gz_update_windows.cpp DB)
 corvane_test(test_wage_import ${CMAKE_CURRENT_LIST_DIR}/test_wage_import.cpp DB GROUP wages_logic LIBS corvane_wages_logic)
 corvane_test(test_gz_import_window ${CMAKE_CURRENT_LIST_DIR}/test_gz_import_window.cpp DB GROUP wages_windows LIBS corvane_wages_windows)
 target_compile_definitions(test_gz_import_window PRIVATE SHEETS_DATA="${CMAKE_CURRENT_LIST_DIR}/../data/sheets")

@@ -1,5 +1,6 @@
 #include "accounts/logic/accounts_tables.h"
 
+#include "foundation/schema.h"
 #include "foundation/schema_text.h"
 
 // Services and their fees, invoices, hand-up lists, bill categories,
@@ -523,19 +524,36 @@ table B_MonthUnitFee
   index UnitID
   index WageListID
 
-table B_PrsFeeInOut
+table B_PrsFeeInOut   -- what persons owe: submitted to finance, confirmed as paid or cancelled
   ID id
   UnitID varchar(20)
   UnitName varchar(200)
   PrsID varchar(20)
   PrsName varchar(100)
+  FeeDate date
+  TheMonth,FeeMonth varchar(10)
+  FeePrs varchar(20)
+  FeeIn,FeeOut money
+  FeeType varchar(50)
+  FeeRemark varchar(200)
+  WageListID varchar(20)
   boolSubmit flag
+  SubmitByDate datetime
+  SubmitByOprName varchar(20)
   boolEffect flag
+  EffectByDate datetime
+  EffectByOprName varchar(20)
   boolCancel flag
+  CancelByDate datetime
+  CancelByOprName varchar(20)
+  ByTime datetime
+  ByPrsName varchar(20)
+  Remark varchar(200)
   index PrsID
   index UnitID
+  index WageListID
 
-table B_ShoutPay   -- receivables and payables: "In" rows receivable (8), "Out" rows payable (9)
+table B_ShoutPay   -- receivables and payables; lower(InOut) 'in' receivable (8), 'out' payable (9) or, in the books, a bill
   ID id
   UnitID varchar(20)
   unitname varchar(200)
@@ -551,15 +569,40 @@ table B_ShoutPay   -- receivables and payables: "In" rows receivable (8), "Out" 
   TheMonth varchar(10)
   ByTime datetime
   ByOprName varchar(20)
+  boolPay flag   -- "1" settled (received or paid)
+  PayFee money
+  PayDate datetime
+  PayOprName varchar(20)
+  DiffFee money
+  DiffReason varchar(200)
+  BoolDiffDo flag
+  DiffDoResult varchar(200)
+  DiffDoDate datetime
+  DiffDoByDate datetime
+  DiffDoByOprName varchar(20)
   RegType flag
   CateName varchar(30)
   billcode varchar(20)
   BillDate datetime
-  ysje money
-  yfje money
-  boolPay flag   -- "1" settled (received or paid)
+  IsAlter flag
+  LastDate datetime
+  DJZT flag
+  boolCheck flag
+  ysje,ssje,yfje,sfje,balance money
+  OrderID int
+  FeePrs varchar(20)
+  SubUnitName varchar(50)
+  MonthCounts,BeginMonth,EndMonth varchar(10)
+  FeeKind varchar(50)
   index UnitID,TheMonth
   index WageListID
+
+-- a client's fee balance: one row per client
+table B_UnitFeeBalance
+  UnitID varchar(20)
+  FeeDate datetime
+  FeeBalance money
+  unique UnitID
 
 table B_UnitFeeInOut   -- a client's fee account: money collected for it, paid out for it, charged to it
   ID id
@@ -584,5 +627,10 @@ table B_UnitFeeInOut   -- a client's fee account: money collected for it, paid o
   boolExport flag
   OrderID int
   index UnitID,FeeMonth
+  index WageListID
 )");
+    // An old database may hold two balance rows of one client: the unique
+    // key is then left out and the clients are named.
+    s.duplicateNotice(QStringLiteral("B_UnitFeeBalance"), {QStringLiteral("UnitID")},
+                      QStringLiteral("%1有重复的单位余额记录，未建立唯一索引：%2"));
 }

@@ -20,16 +20,17 @@ bool WriteLedgerRow(const LedgerRow& row, const StatementCheck& check)
     const QString sql = QStringLiteral(
         "insert into B_ShoutPay (UnitID,unitname,WageListID,InOut,FeeType,FeeName,PayMonth,PrsNum,UnitPay,PrsPay,TotalPay,"
         "TheMonth,ByTime,ByOprName,RegType,CateName,billcode,BillDate,ysje,yfje) "
-        "values (?,?,?,?,?,?,?,?,0,0,?,?,?,?,?,?,?,?,?,?)");
+        "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
     if (!allowed(check, sql))
         return false;
     const QString bill = GetBillCode(QString::fromLatin1(row.receivable ? "ZWWL8" : "ZWWL9"));
     if (bill.isEmpty())
         return false;
-    const QVariant today = GetServerQDate();
+    const QVariant today = row.date.isValid() ? row.date : GetServerQDate();
     const QVariant amount = row.totalPay.toVariant();
     return ExecSQLCmd(sql, {row.unitId, row.unitName, text(row.wageListId), QString::fromLatin1(row.receivable ? "In" : "Out"),
-                            row.feeType, row.feeName, row.payMonth, row.prsNum, amount, row.theMonth, today,
+                            row.feeType, row.feeName, row.payMonth, row.prsNum, row.unitPay.toVariant(),
+                            row.prsPay.toVariant(), amount, row.theMonth, today,
                             OperatorInfo.OprName, QString::fromLatin1(row.receivable ? "8" : "9"),
                             row.receivable ? QStringLiteral("应收帐款") : QStringLiteral("应付帐款"), bill, today,
                             row.receivable ? amount : QVariant(), row.receivable ? QVariant() : amount});

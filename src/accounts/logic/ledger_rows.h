@@ -1,6 +1,7 @@
 #pragma once
 #include "foundation/decimal.h"
 
+#include <QDate>
 #include <QString>
 #include <functional>
 
@@ -14,13 +15,19 @@ using StatementCheck = std::function<bool(const QString& sql)>;
 
 // One booked row of the ledger: a receivable ("In", register 8, 应收帐款,
 // amount in ysje) or a payable ("Out", register 9, 应付帐款, amount in yfje),
-// with UnitPay and PrsPay 0, the bill number of its side's counter (ZWWL8 or
-// ZWWL9) and the server date.
+// the bill number of its side's counter (ZWWL8 or ZWWL9) drawn when it is
+// written, and the date as ByTime and BillDate. Readers compare
+// lower(InOut): rows of old databases say 'OUT'.
 struct LedgerRow {
     bool receivable = false;
     QString unitId, unitName, wageListId, feeType, feeName, payMonth, theMonth;
     int prsNum = 0;
     Decimal totalPay;
+    // The employer's and the person's part of the amount; an invalid value
+    // is left NULL (rows that have no parts).
+    Decimal unitPay = Decimal::fromInt(0), prsPay = Decimal::fromInt(0);
+    // The date of the work that writes the row; invalid: the server's date.
+    QDate date;
 };
 
 // Writes the row; false (the failure shown and recorded) when the bill

@@ -503,7 +503,7 @@ table B_ContractCheck
 
 table B_ContractStop
   ID id
-  WageListID int
+  WageListID varchar(20)   -- the list code ("G" and six digits) whose posting wrote the row
   UnitID varchar(20)
   UnitName varchar(200)
   PrsID varchar(20)
@@ -529,6 +529,7 @@ table B_ContractStop
   ZCByOprName varchar(20)
   index PrsID
   index UnitID
+  index WageListID
 
 table A_SysImportPara
   ID id

@@ -107,6 +107,7 @@ table B_A0kMonthChangeBasic
   WageListID varchar(20)
   CreateUnitRate,CreatePrsRate,CreateUnitFee,CreatePrsFee,CreateUBKFee,CreatePBKFee money   -- used on A04
   index Unitid,TheMonth
+  index WageListID
 
 table B_A0kYearZJList
   Id id
@@ -291,6 +292,7 @@ table B_A0kPrsChange   -- person insurance changes: open, withdrawn, submitted, 
   ByOprName varchar(20)
   index PrsID
   index UnitID,TheMonth
+  index WageListID
 
 table D_InsureTypeState
   ID id

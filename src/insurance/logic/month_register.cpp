@@ -157,6 +157,11 @@ QString PauseTable(const QString& kind)
     return kindOk(kind) ? QStringLiteral("B_%1MonthPause").arg(kind) : QString();
 }
 
+QString BackPayTable(const QString& kind)
+{
+    return kindOk(kind) ? QStringLiteral("B_%1MonthBK").arg(kind) : QString();
+}
+
 QString MonthBookedMessage() { return QStringLiteral("本单位当月保险数据已经提交，不能此操作！"); }
 
 void SetStatementHook(StatementHook h) { hook() = std::move(h); }
@@ -193,9 +198,11 @@ StepOutcome ComputeBaseChangeFees(const QString& kind, const QStringList& ids)
     });
 }
 
-StepOutcome SubmitBaseChanges(const QString& kind, const QStringList& ids)
+namespace {
+
+// entered -> submitted
+StepOutcome submitIn(const QString& table, const QStringList& ids)
 {
-    const QString table = BaseChangeTable(kind);
     return runStep(table, false, ids, [&](StepRunner& run, const Row& r, QString* message) {
         return guarded(run,
                        QStringLiteral("update %1 set boolSubmit='1' where Id=? and %2 and %3")
@@ -204,9 +211,9 @@ StepOutcome SubmitBaseChanges(const QString& kind, const QStringList& ids)
     });
 }
 
-StepOutcome DeleteBaseChanges(const QString& kind, const QStringList& ids)
+// deletes entered rows
+StepOutcome deleteIn(const QString& table, const QStringList& ids)
 {
-    const QString table = BaseChangeTable(kind);
     return runStep(table, false, ids, [&](StepRunner& run, const Row& r, QString* message) {
         return guarded(run,
                        QStringLiteral("delete from %1 where Id=? and %2 and %3")
@@ -215,7 +222,27 @@ StepOutcome DeleteBaseChanges(const QString& kind, const QStringList& ids)
     });
 }
 
-StepOutcome ConfirmBaseChanges(const QString& kind, const QStringList& ids)
+// submitted -> entered, the stored reason kept
+StepOutcome refuseIn(const QString& table, const QStringList& ids)
+{
+    return runStep(table, false, ids, [&](StepRunner& run, const Row& r, QString* message) {
+        return guarded(run,
+                       QStringLiteral("update %1 set boolSubmit='0' where Id=? and %2 and %3")
+                           .arg(table, flagIs(QStringLiteral("boolSubmit"), "1"), flagIs(QStringLiteral("boolEffect"), "0")),
+                       {r.id.toLongLong()}, r, message);
+    });
+}
+
+}  // namespace
+
+StepOutcome SubmitBaseChanges(const QString& kind, const QStringList& ids) { return submitIn(BaseChangeTable(kind), ids); }
+
+StepOutcome DeleteBaseChanges(const QString& kind, const QStringList& ids) { return deleteIn(BaseChangeTable(kind), ids); }
+
+namespace {
+
+// coupled: the person's A05 base follows the kind's (the A04 windows)
+StepOutcome confirmBaseChanges(const QString& kind, const QStringList& ids, bool coupled)
 {
     const QString table = BaseChangeTable(kind);
     const QString date = GetServerDate();
@@ -233,24 +260,28 @@ StepOutcome ConfirmBaseChanges(const QString& kind, const QStringList& ids)
                     {date, opr, r.id.toLongLong()}, r, message) != 1)
             return -1;
         run.exec(QStringLiteral("update E_UnitPerson set %1Basic=? where PrsID=?").arg(kind), {b, r.prsId});
+        if (coupled)
+            run.exec(QStringLiteral("update E_UnitPerson set A05Basic=? where PrsID=?"), {b, r.prsId});
         run.exec(QStringLiteral("update B_%1MonthPrs set InsureBasic=? where TheMonth=? and PrsID=?").arg(kind),
                  {b, r.theMonth, r.prsId});
         return run.failed ? -1 : 1;
     });
 }
 
-StepOutcome RefuseBaseChanges(const QString& kind, const QStringList& ids)
+}  // namespace
+
+StepOutcome ConfirmBaseChanges(const QString& kind, const QStringList& ids) { return confirmBaseChanges(kind, ids, false); }
+
+StepOutcome ConfirmCoupledBaseChanges(const QString& kind, const QStringList& ids)
 {
-    const QString table = BaseChangeTable(kind);
-    return runStep(table, false, ids, [&](StepRunner& run, const Row& r, QString* message) {
-        return guarded(run,
-                       QStringLiteral("update %1 set boolSubmit='0' where Id=? and %2 and %3")
-                           .arg(table, flagIs(QStringLiteral("boolSubmit"), "1"), flagIs(QStringLiteral("boolEffect"), "0")),
-                       {r.id.toLongLong()}, r, message);
-    });
+    return confirmBaseChanges(kind, ids, true);
 }
 
-StepOutcome ReverseBaseChange(const QString& kind, const QString& id)
+StepOutcome RefuseBaseChanges(const QString& kind, const QStringList& ids) { return refuseIn(BaseChangeTable(kind), ids); }
+
+namespace {
+
+StepOutcome reverseBaseChange(const QString& kind, const QString& id, bool coupled)
 {
     const QString table = BaseChangeTable(kind);
     const QString date = GetServerDate();
@@ -267,11 +298,108 @@ StepOutcome ReverseBaseChange(const QString& kind, const QString& id)
                     {date, opr, r.id.toLongLong()}, r, message) != 1)
             return -1;
         run.exec(QStringLiteral("update E_UnitPerson set %1Basic=? where PrsID=?").arg(kind), {f, r.prsId});
+        if (coupled)
+            run.exec(QStringLiteral("update E_UnitPerson set A05Basic=? where PrsID=?"), {f, r.prsId});
         run.exec(QStringLiteral("update B_%1MonthPrs set InsureBasic=? where TheMonth=? and PrsID=?").arg(kind),
                  {f, r.theMonth, r.prsId});
         return run.failed ? -1 : 1;
     });
 }
+
+}  // namespace
+
+StepOutcome ReverseBaseChange(const QString& kind, const QString& id) { return reverseBaseChange(kind, id, false); }
+
+StepOutcome ReverseCoupledBaseChange(const QString& kind, const QString& id) { return reverseBaseChange(kind, id, true); }
+
+// ---- back payments ----
+
+StepOutcome SubmitBackPays(const QString& kind, const QStringList& ids) { return submitIn(BackPayTable(kind), ids); }
+
+StepOutcome DeleteBackPays(const QString& kind, const QStringList& ids) { return deleteIn(BackPayTable(kind), ids); }
+
+StepOutcome RefuseBackPays(const QString& kind, const QStringList& ids) { return refuseIn(BackPayTable(kind), ids); }
+
+// Set-based: one statement per chunk of rows, each row still submitted and
+// unconfirmed, or the whole step is undone naming the first row taken.
+StepOutcome ConfirmBackPays(const QString& kind, const QStringList& ids)
+{
+    const QString table = BackPayTable(kind);
+    if (table.isEmpty())
+        return refused(QStringLiteral("险种不正确！"));
+    StepOutcome out;
+    if (ids.isEmpty())
+        return out;
+    const QString date = GetServerDate();
+    const QString opr = OperatorInfo.OprName;
+    TransactionGuard tx;
+    if (!tx.started())
+        return refused(LastTransactionError());
+    const auto fail = [&](const QString& message) {
+        tx.rollback();
+        return refused(message);
+    };
+    const auto nameOf = [&](qint64 id) {
+        return GetFieldValue(QStringLiteral("select PrsName from %1 where Id=?").arg(table), {id}, QString());
+    };
+    constexpr int Chunk = 500;
+    for (qsizetype from = 0; from < ids.size(); from += Chunk) {
+        const QStringList part = ids.mid(from, Chunk);
+        SqlParams params{date, opr};
+        for (const QString& id : part)
+            params << id.toLongLong();
+        QString marks = QStringLiteral("?,").repeated(int(part.size()));
+        marks.chop(1);
+        const QString sql = QStringLiteral("update %1 set boolEffect='1',EffectDate=?,EffectOprName=? where Id in (%2) and %3 and %4 "
+                                           "returning Id")
+                                .arg(table, marks, flagIs(QStringLiteral("boolSubmit"), "1"),
+                                     flagIs(QStringLiteral("boolEffect"), "0"));
+        const QString firstName = nameOf(part.first().toLongLong());   // read while the transaction is sound
+        if (const StatementHook& h = hook(); h && !h(sql))
+            return fail(failedFor(firstName));
+        QSqlQuery q(Connection());
+        bool ok = q.prepare(sql);
+        for (int i = 0; ok && i < params.size(); ++i)
+            q.bindValue(i, params.at(i));
+        if (!ok || !q.exec()) {
+            const QString err = q.lastError().text();
+            q.finish();
+            return fail(failedFor(firstName) + QLatin1Char('\n') + err);
+        }
+        QSet<qint64> done;
+        while (q.next())
+            done.insert(q.value(0).toLongLong());
+        q.finish();
+        for (const QString& id : part)
+            if (!done.contains(id.toLongLong())) {
+                const QString name = nameOf(id.toLongLong());
+                return fail(name.isEmpty() ? QStringLiteral("选中的记录已被他人删除，本次操作未做任何修改！") : changedMeanwhile(name));
+            }
+        out.rows += int(done.size());
+    }
+    if (!tx.commit())
+        return refused(LastTransactionError());
+    return out;
+}
+
+StepOutcome ReverseBackPay(const QString& kind, const QString& id)
+{
+    const QString table = BackPayTable(kind);
+    const QString date = GetServerDate();
+    const QString opr = OperatorInfo.OprName;
+    return runStep(table, false, {id}, [&](StepRunner& run, const Row& r, QString* message) {
+        if (monthBooked(kind, r)) {
+            *message = MonthBookedMessage();
+            return -1;
+        }
+        return guarded(run,
+                       QStringLiteral("update %1 set boolEffect='0',EffectDate=?,EffectOprName=? where Id=? and %2")
+                           .arg(table, flagIs(QStringLiteral("boolEffect"), "1")),
+                       {date, opr, r.id.toLongLong()}, r, message);
+    });
+}
+
+// ---- pauses ----
 
 StepOutcome ConfirmPauses(const QString& kind, const QStringList& ids)
 {
@@ -321,7 +449,12 @@ StepOutcome ReleasePause(const QString& kind, const QString& id)
 
 QString RegisterTable(Register reg, const QString& kind)
 {
-    return reg == Register::BaseChange ? BaseChangeTable(kind) : PauseTable(kind);
+    switch (reg) {
+    case Register::BaseChange: return BaseChangeTable(kind);
+    case Register::Pause: return PauseTable(kind);
+    case Register::BackPay: return BackPayTable(kind);
+    }
+    return QString();
 }
 
 SqlFragment RegisterListSql(Register reg, const QString& kind, ListState state, const RegisterFilter& f)
@@ -398,15 +531,29 @@ namespace {
 // The insert of one register row per person the condition finds, copied from
 // the person's settings of the kind, leaving out the persons of `booked`
 // clients (their codes bound after the condition's value).
-QString addSql(Register reg, const QString& kind, const QString& table, const QString& personCondition, int booked)
+QString addSql(Register reg, const QString& kind, const QString& table, const QString& personCondition, int booked,
+               bool coupled)
 {
     const bool change = reg == Register::BaseChange;
-    QString sql = QStringLiteral("insert into %1 (Unitid,UnitName,TheMonth,PrsID,PrsCode,Sex,PrsName,SubUnitName,PrsInsureCode,"
-                                 "InsureSubType,%2InsureBasic,InsureFixed,UnitRate,PrsRate,UnitFee,PrsFee,MonthCounts) "
-                                 "select p.UnitID,p.UnitName,?,p.PrsID,p.PrsCode,p.Sex,p.PrsName,p.SubUnitName,p.Prs%3Code,"
-                                 "p.%3SubType,%4p.%3Basic,p.%3Fixed,p.%3UnitRate,p.%3PrsRate,0,0,1 from E_UnitPerson p where %5")
-                      .arg(table, change ? QStringLiteral("FromBasic,") : QString(), kind,
-                           change ? QStringLiteral("p.%1Basic,").arg(kind) : QString(), personCondition);
+    const bool backPay = reg == Register::BackPay;
+    QString columns = QStringLiteral("Unitid,UnitName,TheMonth,PrsID,PrsCode,Sex,PrsName,SubUnitName,PrsInsureCode,InsureSubType,");
+    QString values = QStringLiteral("p.UnitID,p.UnitName,?,p.PrsID,p.PrsCode,p.Sex,p.PrsName,p.SubUnitName,p.Prs%1Code,p.%1SubType,")
+                         .arg(kind);
+    if (change) {
+        columns += QStringLiteral("FromBasic,");
+        values += QStringLiteral("p.%1Basic,").arg(kind);
+    }
+    if (backPay) {
+        columns += QStringLiteral("UnitInsureCode,");
+        values += QStringLiteral("p.Unit%1Code,").arg(kind);
+    }
+    columns += QStringLiteral("InsureBasic,InsureFixed,UnitRate,PrsRate,UnitFee,PrsFee,MonthCounts");
+    values += QStringLiteral("p.%1Basic,p.%1Fixed,p.%1UnitRate,p.%1PrsRate,0,0,1").arg(kind);
+    if (backPay && coupled) {
+        columns += QStringLiteral(",CreateUnitRate,CreatePrsRate,CreateUnitFee,CreatePrsFee");
+        values += QStringLiteral(",p.A05UnitRate,p.A05PrsRate,0,0");
+    }
+    QString sql = QStringLiteral("insert into %1 (%2) select %3 from E_UnitPerson p where %4").arg(table, columns, values, personCondition);
     if (booked > 0) {
         QStringList marks;
         for (int i = 0; i < booked; ++i)
@@ -426,7 +573,8 @@ AddOutcome addRefused(const QString& message)
 
 // The rows of persons found by one column (PrsID or PrsCode), one value at a
 // time, in one transaction.
-AddOutcome addBy(Register reg, const QString& kind, const QString& month, const QString& column, const QStringList& values)
+AddOutcome addBy(Register reg, const QString& kind, const QString& month, const QString& column, const QStringList& values,
+                 bool coupled)
 {
     const QString table = RegisterTable(reg, kind);
     if (table.isEmpty())
@@ -458,7 +606,7 @@ AddOutcome addBy(Register reg, const QString& kind, const QString& month, const 
     SqlParams bookedIds;
     for (const QString& unitId : std::as_const(booked))
         bookedIds << unitId;
-    const QString insert = addSql(reg, kind, table, QStringLiteral("p.%1=?").arg(column), int(bookedIds.size()));
+    const QString insert = addSql(reg, kind, table, QStringLiteral("p.%1=?").arg(column), int(bookedIds.size()), coupled);
     // the persons of the submitted clients by number: a number found there
     // names them; a number that adds nobody and is not there is nobody's
     QHash<QString, QStringList> bookedPersons;
@@ -502,14 +650,14 @@ AddOutcome addBy(Register reg, const QString& kind, const QString& month, const 
 
 }  // namespace
 
-AddOutcome AddPersons(Register reg, const QString& kind, const QString& month, const QStringList& prsIds)
+AddOutcome AddPersons(Register reg, const QString& kind, const QString& month, const QStringList& prsIds, bool coupled)
 {
-    return addBy(reg, kind, month, QStringLiteral("PrsID"), prsIds);
+    return addBy(reg, kind, month, QStringLiteral("PrsID"), prsIds, coupled);
 }
 
-AddOutcome ImportPersons(Register reg, const QString& kind, const QString& month, const QStringList& prsCodes)
+AddOutcome ImportPersons(Register reg, const QString& kind, const QString& month, const QStringList& prsCodes, bool coupled)
 {
-    return addBy(reg, kind, month, QStringLiteral("PrsCode"), prsCodes);
+    return addBy(reg, kind, month, QStringLiteral("PrsCode"), prsCodes, coupled);
 }
 
 QString AddBookedMessage() { return QStringLiteral("本单位当月数据已经提交，不能添加！"); }

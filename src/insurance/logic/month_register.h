@@ -6,7 +6,8 @@
 #include <functional>
 
 // The month registers of one kind: base-change applications
-// (B_<kind>MonthChangeBasic) and pauses (B_<kind>MonthPause). A kind is taken
+// (B_<kind>MonthChangeBasic), pauses (B_<kind>MonthPause) and back payments
+// (B_<kind>MonthBK). A kind is taken
 // only from the fixed list A01..A06; it gives every table and column name
 // spliced into a statement.
 //
@@ -19,6 +20,7 @@ namespace monthreg {
 // "B_<kind>MonthChangeBasic" / "B_<kind>MonthPause"; empty for a wrong kind.
 QString BaseChangeTable(const QString& kind);
 QString PauseTable(const QString& kind);
+QString BackPayTable(const QString& kind);
 
 struct StepOutcome {
     bool ok = true;
@@ -44,6 +46,11 @@ StepOutcome RefuseBaseChanges(const QString& kind, const QStringList& ids);
 // that month is submitted.
 StepOutcome ReverseBaseChange(const QString& kind, const QString& id);
 
+// The A04 windows' confirmation and reversal: the person's base of the
+// coupled second contribution (A05Basic) follows the kind's.
+StepOutcome ConfirmCoupledBaseChanges(const QString& kind, const QStringList& ids);
+StepOutcome ReverseCoupledBaseChange(const QString& kind, const QString& id);
+
 // 确定: registered pauses come into force and flag their persons.
 StepOutcome ConfirmPauses(const QString& kind, const QStringList& ids);
 // 撤销: deletes registered pauses.
@@ -53,12 +60,25 @@ StepOutcome DeletePauses(const QString& kind, const QStringList& ids);
 // client's month list of that month is submitted.
 StepOutcome ReleasePause(const QString& kind, const QString& id);
 
+// 提交 of back payments: applied -> submitted.
+StepOutcome SubmitBackPays(const QString& kind, const QStringList& ids);
+// 撤销: deletes applied back payments.
+StepOutcome DeleteBackPays(const QString& kind, const QStringList& ids);
+// 确认: submitted -> confirmed (they count in the month's fees), with the
+// server's date, read once, and the operator.
+StepOutcome ConfirmBackPays(const QString& kind, const QStringList& ids);
+// 不成功 / 撤销申请: submitted -> applied, keeping the row's stored reason.
+StepOutcome RefuseBackPays(const QString& kind, const QStringList& ids);
+// 反确认: confirmed -> submitted. Refused while the client's month list of
+// that month is submitted.
+StepOutcome ReverseBackPay(const QString& kind, const QString& id);
+
 // The message of a booked month list.
 QString MonthBookedMessage();
 
 // ---- the lists of the month-register windows ----
 
-enum class Register { BaseChange, Pause };
+enum class Register { BaseChange, Pause, BackPay };
 // The register's table of the kind; empty for a wrong kind.
 QString RegisterTable(Register reg, const QString& kind);
 
@@ -95,13 +115,18 @@ struct AddOutcome {
 };
 
 // One row per person for the month, copied from the person's settings of
-// the kind (a base change starts with the former base as the new base). A
+// the kind (a base change starts with the former base as the new base; a
+// back payment takes the client's insurance code of the kind, one month
+// and no fees, and with `coupled` the person's A05 rates as the coupled
+// contribution's rates). A
 // person already listed is added again. Persons whose client's month list
 // of the month is submitted are skipped and named. One transaction.
-AddOutcome AddPersons(Register reg, const QString& kind, const QString& month, const QStringList& prsIds);
+AddOutcome AddPersons(Register reg, const QString& kind, const QString& month, const QStringList& prsIds,
+                      bool coupled = false);
 // As AddPersons, for every person carrying each identity number; numbers
 // that match no person are named. Blank numbers are passed over.
-AddOutcome ImportPersons(Register reg, const QString& kind, const QString& month, const QStringList& prsCodes);
+AddOutcome ImportPersons(Register reg, const QString& kind, const QString& month, const QStringList& prsCodes,
+                         bool coupled = false);
 // The message of a person skipped for a submitted month.
 QString AddBookedMessage();
 

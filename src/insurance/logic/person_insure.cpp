@@ -42,13 +42,15 @@ QString PrsInsureColumn(const QString& insureId, const QString& alias)
     return QString();
 }
 
-QString PrsInsureSelectList(const QString& insureId)
+QString PrsInsureSelectList(const QString& insureId, bool coupled)
 {
     QStringList parts{QStringLiteral("ID"),       QStringLiteral("unitid"),   QStringLiteral("prsid"),
                       QStringLiteral("prsname"),  QStringLiteral("unitname"), QStringLiteral("prscode"),
                       QStringLiteral("Sex")};
     for (const PrsInsureAlias& a : PrsInsureAliases())
         parts << a.columnPattern.arg(insureId) + QStringLiteral(" as ") + a.alias;
+    if (coupled)
+        parts << QStringLiteral("A05UnitRate") << QStringLiteral("A05PrsRate") << QStringLiteral("HKKind");
     return parts.join(QLatin1Char(','));
 }
 
@@ -57,7 +59,7 @@ SqlFragment PrsInsurePersonsSql(const QString& insureId, const PrsInsureFilter& 
     if (!IsInsureKind(insureId))
         return {};
     SqlFragment q;
-    q.sql = QStringLiteral("select ") + PrsInsureSelectList(insureId) + QStringLiteral(" from e_unitperson where prsstate=?");
+    q.sql = QStringLiteral("select ") + PrsInsureSelectList(insureId, f.coupled) + QStringLiteral(" from e_unitperson where prsstate=?");
     q.params << PrsStateOnJob;
     const auto contains = [&](const QString& text, const char* column) {
         if (text.trimmed().isEmpty())

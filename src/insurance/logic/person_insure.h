@@ -23,8 +23,9 @@ const std::vector<PrsInsureAlias>& PrsInsureAliases();
 QString PrsInsureColumn(const QString& insureId, const QString& alias);
 
 // The select list of the settings list for a kind: the person columns and
-// the kind's columns under their aliases.
-QString PrsInsureSelectList(const QString& insureId);
+// the kind's columns under their aliases; with coupled also the coupled
+// contribution's rates (A05UnitRate, A05PrsRate) and the household kind.
+QString PrsInsureSelectList(const QString& insureId, bool coupled = false);
 
 // The conditions of the settings list, always over the persons on the job:
 // one client's persons (the quick page) or the search page's conditions,
@@ -36,6 +37,7 @@ struct PrsInsureFilter {
     QString unitInsureCode, prsInsureCode;   // equal to 单位编号 / 个人编号
     SqlFragment custom;                      // the one-condition frame (empty or "1=1": none)
     bool onlyInsured = true;                 // only bool<kind> '1'
+    bool coupled = false;                    // the select list's coupled columns (the A04 window)
 };
 // The settings list of a kind's persons (select list of PrsInsureSelectList,
 // ordered by person number), every value bound; empty for an unknown kind.

@@ -388,7 +388,9 @@ bool execChunks(StepRunner& run, const QString& sql, const SqlParams& lead, cons
 // the flag, number, state and book state of its last add or removal and the
 // base, rates and sub-type of its last add; a month-list row likewise of the
 // rows of its month.
-ChangeOutcome ConfirmChanges(const QString& kind, const QStringList& ids)
+namespace {
+
+ChangeOutcome confirmChanges(const QString& kind, const QStringList& ids, bool coupled)
 {
     const QString table = ChangeTable(kind);
     if (table.isEmpty())
@@ -507,12 +509,22 @@ ChangeOutcome ConfirmChanges(const QString& kind, const QStringList& ids)
     const QString ofPersonRows = fromRows.arg(QStringLiteral("%1"), QStringLiteral("E_UnitPerson"));
     const QString ofMonthRows = fromRows.arg(QStringLiteral("%1"), monthPrs) +
                                 QStringLiteral(" and c.TheMonth=%1.TheMonth").arg(monthPrs);
-    const QString base = QStringLiteral("%1Basic=coalesce(c.WageBasic,0),%1UnitRate=coalesce(c.UnitRate,0),"
-                                        "%1PrsRate=coalesce(c.PrsRate,0),%1SubType=c.InsureSubType")
-                             .arg(kind);
-    const QString monthValues = QStringLiteral("PrsInsureCode=c.PrsInsureCode,InsureBasic=coalesce(c.WageBasic,0),"
-                                               "PrsInsureState=c.ChangeType,InsureUnitRate=coalesce(c.UnitRate,0),"
-                                               "InsurePrsRate=coalesce(c.PrsRate,0),InsureSubType=c.InsureSubType");
+    QString base = QStringLiteral("%1Basic=coalesce(c.WageBasic,0),%1UnitRate=coalesce(c.UnitRate,0),"
+                                  "%1PrsRate=coalesce(c.PrsRate,0),%1SubType=c.InsureSubType")
+                       .arg(kind);
+    QString monthValues = QStringLiteral("PrsInsureCode=c.PrsInsureCode,InsureBasic=coalesce(c.WageBasic,0),"
+                                         "PrsInsureState=c.ChangeType,InsureUnitRate=coalesce(c.UnitRate,0),"
+                                         "InsurePrsRate=coalesce(c.PrsRate,0),InsureSubType=c.InsureSubType");
+    // The coupled second contribution (A05) follows the kind: the same code,
+    // state, base and sub-type, its own rates from the change row.
+    QString coupledOn, coupledOff;
+    if (coupled) {
+        base += QStringLiteral(",A05Basic=coalesce(c.WageBasic,0),A05UnitRate=coalesce(c.CreateUnitRate,0),"
+                               "A05PrsRate=coalesce(c.CreatePrsRate,0),A05SubType=c.InsureSubType");
+        monthValues += QStringLiteral(",CreateUnitRate=coalesce(c.CreateUnitRate,0),CreatePrsRate=coalesce(c.CreatePrsRate,0)");
+        coupledOn = QStringLiteral("boolA05='1',PrsA05Code=c.PrsInsureCode,PrsA05State=c.ChangeType,");
+        coupledOff = QStringLiteral(",boolA05='0',PrsA05Code=c.PrsInsureCode,PrsA05State=c.ChangeType");
+    }
     QString message;
     // insured in the kind: its fixed amount is the kind's
     const bool written =
@@ -521,13 +533,13 @@ ChangeOutcome ConfirmChanges(const QString& kind, const QStringList& ids)
                                   "AgedBookState=c.AgedBookState,%1Fixed=coalesce((select PrsOtherPay from D_InsureType "
                                   "where InsureID=? order by ID limit 1),0),")
                            .arg(kind) +
-                       base + ofPersonRows,
+                       coupledOn + base + ofPersonRows,
                    {kind}, personAdd, &message) &&
         execChunks(run,
                    QStringLiteral("update E_UnitPerson set bool%1='0',%1Fixed=0,Prs%1Code=c.PrsInsureCode,"
                                   "Prs%1State=c.ChangeType,AgedBookState=c.AgedBookState")
                            .arg(kind) +
-                       ofPersonRows,
+                       coupledOff + ofPersonRows,
                    {}, personDel, &message) &&
         execChunks(run, QStringLiteral("update E_UnitPerson set ") + base + ofPersonRows, {}, personBase, &message) &&
         execChunks(run, QStringLiteral("update %1 set boolInsure='1',").arg(monthPrs) + monthValues + ofMonthRows, {},
@@ -537,11 +549,12 @@ ChangeOutcome ConfirmChanges(const QString& kind, const QStringList& ids)
         // The back-payment list has no index on the person: one pass over
         // it, each row looking for its change row by the person ("+c.ID"
         // keeps SQLite from seeking every ID of the list instead).
-        execChunks(run,
-                   QStringLiteral("update %1 set boolEffect='1',EffectDate=?,EffectOprName=? where exists (select 1 from %2 c "
-                                  "where c.PrsID=%1.PrsID and c.TheMonth=%1.TheMonth and +c.ID in (%3))")
-                       .arg(monthBK, table, QStringLiteral("%1")),
-                   {date, opr}, backPay, &message) &&
+        (coupled ||   // the coupled windows leave the back payments to their own windows
+         execChunks(run,
+                    QStringLiteral("update %1 set boolEffect='1',EffectDate=?,EffectOprName=? where exists (select 1 from %2 c "
+                                   "where c.PrsID=%1.PrsID and c.TheMonth=%1.TheMonth and +c.ID in (%3))")
+                        .arg(monthBK, table, QStringLiteral("%1")),
+                    {date, opr}, backPay, &message)) &&
         // Every other unconfirmed row of the persons is swept along.
         execChunks(run,
                    QStringLiteral("update %1 set boolSucceed='1',boolEffect='1',EffectDate=?,EffectOprName=? "
@@ -554,6 +567,27 @@ ChangeOutcome ConfirmChanges(const QString& kind, const QStringList& ids)
         return refused(failedForMany(moving));
     out.rows = int(moving.size());
     return out;
+}
+
+}  // namespace
+
+ChangeOutcome ConfirmChanges(const QString& kind, const QStringList& ids) { return confirmChanges(kind, ids, false); }
+
+ChangeOutcome ConfirmCoupledChanges(const QString& kind, const QStringList& ids) { return confirmChanges(kind, ids, true); }
+
+ChangeOutcome ReturnCoupledChanges(const QString& kind, const QStringList& ids)
+{
+    return runStep(kind, ids, [&](StepRunner& run, const QString& table, const ChangeRow& r, QString* message) {
+        if (r.addDelType != kAdd && r.addDelType != kDel)
+            return 0;
+        const int n = run.exec(QStringLiteral("update %1 set BoolDo='0',Reason=? where ID=? and %2 and %3 and %4")
+                                   .arg(table, flagIs(QStringLiteral("BoolDo"), "1"), flagIs(QStringLiteral("boolEffect"), "0"),
+                                        flagIs(QStringLiteral("boolCancel"), "0")),
+                               {r.reason, r.id.toLongLong()});
+        if (n == 0)
+            *message = changedMeanwhile(r.prsName);
+        return n == 1 ? 1 : -1;
+    });
 }
 
 ChangeOutcome RejectChanges(const QString& kind, const QStringList& ids)
@@ -618,7 +652,9 @@ ChangeOutcome RejectChanges(const QString& kind, const QStringList& ids)
     });
 }
 
-ChangeOutcome ReverseChanges(const QString& kind, const QStringList& ids)
+namespace {
+
+ChangeOutcome reverseChanges(const QString& kind, const QStringList& ids, bool coupled)
 {
     const QString monthPrs = QStringLiteral("B_%1MonthPrs").arg(kind);
     const QString monthList = QStringLiteral("B_%1MonthList").arg(kind);
@@ -658,9 +694,17 @@ ChangeOutcome ReverseChanges(const QString& kind, const QStringList& ids)
                                 "order by c.TheMonth desc,c.ID desc limit 1),?) where PrsID=?")
                      .arg(kind, table, flagIs(QStringLiteral("c.boolEffect"), "1"), flagIs(QStringLiteral("c.BoolDo"), "1")),
                  {r.prsId, designed, r.prsId});
+        if (coupled)   // the coupled contribution's flag goes with the kind's
+            run.exec(QStringLiteral("update E_UnitPerson set boolA05=bool%1 where PrsID=?").arg(kind), {r.prsId});
         updateFixed(run, kind, r.prsId);
         return run.failed ? -1 : n;
     });
 }
+
+}  // namespace
+
+ChangeOutcome ReverseChanges(const QString& kind, const QStringList& ids) { return reverseChanges(kind, ids, false); }
+
+ChangeOutcome ReverseCoupledChanges(const QString& kind, const QStringList& ids) { return reverseChanges(kind, ids, true); }
 
 }  // namespace prschange

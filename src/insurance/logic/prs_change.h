@@ -81,6 +81,16 @@ ChangeOutcome RejectChanges(const QString& kind, const QStringList& ids);
 // Refused for a client month whose list is booked.
 ChangeOutcome ReverseChanges(const QString& kind, const QStringList& ids);
 
+// The A04 windows' steps, where the coupled second contribution (A05)
+// follows the kind: confirming writes the person's A05 flag, code, state,
+// base, sub-type and the row's coupled rates (CreateUnitRate/CreatePrsRate,
+// also onto the month-list row) and leaves the back payments alone;
+// returning sends the rows back to the clerk with their reason and nothing
+// else; reversing sets the A05 flag as the kind's.
+ChangeOutcome ConfirmCoupledChanges(const QString& kind, const QStringList& ids);
+ChangeOutcome ReturnCoupledChanges(const QString& kind, const QStringList& ids);
+ChangeOutcome ReverseCoupledChanges(const QString& kind, const QStringList& ids);
+
 // Test seam: called before every statement of a step; false makes that
 // statement fail.
 using StatementHook = std::function<bool(const QString& sql)>;

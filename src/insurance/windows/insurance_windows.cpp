@@ -40,13 +40,17 @@ void RegisterInsuranceWindows(ModuleWindowRegistry& registry)
     registry.add<TfrmInsureSubTypeBiLi>(QStringLiteral("TfrmInsureSubTypeBiLi"));
     registry.add<TfrmInsureHisSet>(QStringLiteral("TfrmInsureHisSet"));
     registry.add<TfrmPrsInsureSet>(QStringLiteral("TfrmPrsInsureSet"));
+    registry.add<TfrmPrsInsureA04Set>(QStringLiteral("TfrmPrsInsureA04Set"));
     registry.add<TfrmInsureChangeBasicPL>(QStringLiteral("TfrmInsureChangeBasicPL"));
     registry.add<TfrmJFJX>(QStringLiteral("TfrmJFJX"));
     registry.add<TfrmInsureNewPrsApp>(QStringLiteral("TfrmInsureNewPrsApp"));
+    registry.add<TfrmInsureA04NewPrsApp>(QStringLiteral("TfrmInsureA04NewPrsApp"));
     registry.add<TfrmInsureDelPrsApp>(QStringLiteral("TfrmInsureDelPrsApp"));
     registry.add<TfrmInsurePrsAppCheck>(QStringLiteral("TfrmInsurePrsAppCheck"));
     registry.add<TfrmInsurePrsAppConfirm>(QStringLiteral("TfrmInsurePrsAppConfirm"));
     registry.add<TfrmInsurePrsAppConfirmNo>(QStringLiteral("TfrmInsurePrsAppConfirmNo"));
+    registry.add<TfrmInsureA04PrsAppConfirm>(QStringLiteral("TfrmInsureA04PrsAppConfirm"));
+    registry.add<TfrmInsureA04PrsAppConfirmNo>(QStringLiteral("TfrmInsureA04PrsAppConfirmNo"));
     registry.add<TfrmInsurePrsAppBrower>(QStringLiteral("TfrmInsurePrsAppBrower"));
     registry.add<TfrmInsureAddDelImport>(QStringLiteral("TfrmInsureAddDelImport"));
     registry.add<TfrmInsurePrsChangeSearch>(QStringLiteral("TfrmInsurePrsChangeSearch"));

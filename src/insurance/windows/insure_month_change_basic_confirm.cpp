@@ -6,7 +6,15 @@ using namespace monthreg;
 
 // ---- 基数变更确认 ----
 
-TfrmInsureMonthChangeBasicConfirm::TfrmInsureMonthChangeBasicConfirm(QWidget* parent) : TfrmMonthRegisterWindow(parent) {}
+TfrmInsureMonthChangeBasicConfirm::TfrmInsureMonthChangeBasicConfirm(QWidget* parent)
+    : TfrmInsureMonthChangeBasicConfirm(false, parent)
+{
+}
+
+TfrmInsureMonthChangeBasicConfirm::TfrmInsureMonthChangeBasicConfirm(bool coupled, QWidget* parent)
+    : TfrmMonthRegisterWindow(parent), m_coupled(coupled)
+{
+}
 
 TfrmMonthRegisterWindow::Shape TfrmInsureMonthChangeBasicConfirm::WindowShape() const
 {
@@ -16,7 +24,8 @@ TfrmMonthRegisterWindow::Shape TfrmInsureMonthChangeBasicConfirm::WindowShape() 
     s.reg = Register::BaseChange;
     s.state = ListState::Submitted;
     s.columns = QStringList{QString()} + BaseChangeColumns() + QStringList{QStringLiteral("Reason")};
-    s.hidden = {QStringLiteral("TheInsureMonth")};
+    if (!m_coupled)   // the A04 windows show the insurance month
+        s.hidden = {QStringLiteral("TheInsureMonth")};
     s.editable = {QStringLiteral("InsureSubType"), QStringLiteral("FromBasic"), QStringLiteral("Reason")};
     s.adminChargeBy = true;
     return s;
@@ -26,7 +35,7 @@ void TfrmInsureMonthChangeBasicConfirm::FormCreate()
 {
     TfrmMonthRegisterWindow::FormCreate();
     AddItem(QStringLiteral("tbOK"), QStringLiteral("确认"), [this] { tbOKClick(); });
-    AddItem(QStringLiteral("tbNo"), QStringLiteral("不成功"), [this] { tbNoClick(); });
+    AddItem(QStringLiteral("tbNo"), m_coupled ? QStringLiteral("撤销申请") : QStringLiteral("不成功"), [this] { tbNoClick(); });
     AddItem(QStringLiteral("btnAllDo"), QStringLiteral("全选"), [this] { btnAllDoClick(); });
     AddCommonItems(false);
 }
@@ -37,15 +46,15 @@ void TfrmInsureMonthChangeBasicConfirm::tbOKClick()
         return;
     if (MsgBox(QStringLiteral("确定要确认选中的申请吗？"), QStringLiteral("警告"), MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
         return;
-    RunStep(ConfirmBaseChanges, TickedIds());
+    RunStep(m_coupled ? ConfirmCoupledBaseChanges : ConfirmBaseChanges, TickedIds());
 }
 
 void TfrmInsureMonthChangeBasicConfirm::tbNoClick()
 {
     if (!HasRows())
         return;
-    const QString text =
-        QStringLiteral("该员工不再办理保险变动业务,如以后再做变动还需从费用计算模块重新提交，确定不成功吗？");
+    const QString text = QStringLiteral("该员工不再办理保险变动业务,如以后再做变动还需从费用计算模块重新提交，确定%1吗？")
+                             .arg(m_coupled ? QStringLiteral("撤销") : QStringLiteral("不成功"));
     if (MsgBox(text, QStringLiteral("警告"), MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
         return;
     if (MsgBox(QStringLiteral("重复提示：") + text, QStringLiteral("警告"), MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
@@ -55,7 +64,15 @@ void TfrmInsureMonthChangeBasicConfirm::tbNoClick()
 
 // ---- 每月基数变更反确认 ----
 
-TfrmInsureMonthChangeBasicConfirmNo::TfrmInsureMonthChangeBasicConfirmNo(QWidget* parent) : TfrmMonthRegisterWindow(parent) {}
+TfrmInsureMonthChangeBasicConfirmNo::TfrmInsureMonthChangeBasicConfirmNo(QWidget* parent)
+    : TfrmInsureMonthChangeBasicConfirmNo(false, parent)
+{
+}
+
+TfrmInsureMonthChangeBasicConfirmNo::TfrmInsureMonthChangeBasicConfirmNo(bool coupled, QWidget* parent)
+    : TfrmMonthRegisterWindow(parent), m_coupled(coupled)
+{
+}
 
 TfrmMonthRegisterWindow::Shape TfrmInsureMonthChangeBasicConfirmNo::WindowShape() const
 {
@@ -65,7 +82,8 @@ TfrmMonthRegisterWindow::Shape TfrmInsureMonthChangeBasicConfirmNo::WindowShape(
     s.reg = Register::BaseChange;
     s.state = ListState::Confirmed;
     s.columns = BaseChangeColumns();
-    s.hidden = {QStringLiteral("TheInsureMonth")};
+    if (!m_coupled)   // the A04 windows show the insurance month
+        s.hidden = {QStringLiteral("TheInsureMonth")};
     s.editable = {QStringLiteral("InsureSubType"), QStringLiteral("FromBasic")};
     s.adminChargeBy = true;
     return s;
@@ -85,5 +103,10 @@ void TfrmInsureMonthChangeBasicConfirmNo::tbOKClick()
         return;
     if (MsgBox(QStringLiteral("确定要反确认当前基数变更人员吗？"), QStringLiteral("警告"), MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
         return;
-    RunStep([](const QString& kind, const QStringList& ids) { return ReverseBaseChange(kind, ids.value(0)); }, {id});
+    const bool coupled = m_coupled;
+    RunStep(
+        [coupled](const QString& kind, const QStringList& ids) {
+            return coupled ? ReverseCoupledBaseChange(kind, ids.value(0)) : ReverseBaseChange(kind, ids.value(0));
+        },
+        {id});
 }

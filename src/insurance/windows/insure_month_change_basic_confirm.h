@@ -12,11 +12,24 @@ public:
 
 public Q_SLOTS:
     void tbOKClick();   // 确认
-    void tbNoClick();   // 不成功
+    void tbNoClick();   // 不成功 (A04: 撤销申请)
 
 protected:
+    // coupled: the A04 window, where the coupled contribution's base
+    // follows the kind's and rows go back under 撤销申请.
+    TfrmInsureMonthChangeBasicConfirm(bool coupled, QWidget* parent);
     Shape WindowShape() const override;
     void FormCreate() override;
+
+private:
+    bool m_coupled = false;
+};
+
+class TfrmInsureA04MonthChangeBasicConfirm : public TfrmInsureMonthChangeBasicConfirm
+{
+    Q_OBJECT
+public:
+    explicit TfrmInsureA04MonthChangeBasicConfirm(QWidget* parent = nullptr) : TfrmInsureMonthChangeBasicConfirm(true, parent) {}
 };
 
 // "社保每月基数变更反确认": confirmed base changes; the current one is
@@ -31,6 +44,20 @@ public Q_SLOTS:
     void tbOKClick();   // 反确认
 
 protected:
+    TfrmInsureMonthChangeBasicConfirmNo(bool coupled, QWidget* parent);
     Shape WindowShape() const override;
     void FormCreate() override;
+
+private:
+    bool m_coupled = false;
+};
+
+class TfrmInsureA04MonthChangeBasicConfirmNo : public TfrmInsureMonthChangeBasicConfirmNo
+{
+    Q_OBJECT
+public:
+    explicit TfrmInsureA04MonthChangeBasicConfirmNo(QWidget* parent = nullptr)
+        : TfrmInsureMonthChangeBasicConfirmNo(true, parent)
+    {
+    }
 };

@@ -21,10 +21,12 @@ const QString kDel = QStringLiteral("减少");
 
 TfrmInsureNewPrsApp::TfrmInsureNewPrsApp(QWidget* parent) : TfrmInsureNewPrsApp(kAdd, parent) {}
 
-TfrmInsureNewPrsApp::TfrmInsureNewPrsApp(const QString& direction, QWidget* parent)
-    : TfrmPrsChangeWindow(parent), m_direction(direction)
+TfrmInsureNewPrsApp::TfrmInsureNewPrsApp(const QString& direction, QWidget* parent, bool coupled)
+    : TfrmPrsChangeWindow(parent), m_direction(direction), m_coupled(coupled)
 {
 }
+
+TfrmInsureA04NewPrsApp::TfrmInsureA04NewPrsApp(QWidget* parent) : TfrmInsureNewPrsApp(kAdd, parent, true) {}
 
 TfrmInsureDelPrsApp::TfrmInsureDelPrsApp(QWidget* parent) : TfrmInsureNewPrsApp(kDel, parent) {}
 
@@ -79,6 +81,8 @@ std::vector<TGridColumn> TfrmInsureNewPrsApp::KindColumns(const QString& kind) c
         cols.push_back({QStringLiteral("WageBasic"), BasicCaption(kind), 80, C::Money, 2, true, C::Typed});
         cols.push_back({QStringLiteral("UnitRate"), QStringLiteral("单位比例"), 60, C::Number, 1, true, C::Typed});
         cols.push_back({QStringLiteral("PrsRate"), QStringLiteral("个人比例"), 60, C::Number, 1, true, C::Typed});
+        if (m_coupled)
+            cols.push_back({QStringLiteral("CreateUnitRate"), QStringLiteral("生育单位比例"), 80, C::Number, 1, true, C::Typed});
     }
     cols.push_back({QStringLiteral("ChangeType"), QStringLiteral("业务类型"), 70, C::List, -1, true, C::Typed,
                     GetChangeTypes(kind, m_direction)});
@@ -104,7 +108,8 @@ void TfrmInsureNewPrsApp::KindSetUp(const QString& kind)
         cxGridExport->hide();
         cxGridExport->SetDataSet(ADOQuery);
     }
-    cxGridExport->SetColumns({{QStringLiteral("Prs%1Code").arg(kind), QStringLiteral("个人保险号"), 90},
+    cxGridExport->SetColumns({{m_coupled ? QStringLiteral("PrsInsureCode") : QStringLiteral("Prs%1Code").arg(kind),
+                               QStringLiteral("个人保险号"), 90},
                               {QStringLiteral("PrsName"), QStringLiteral("姓名"), 70},
                               {QStringLiteral("PrsCode"), QStringLiteral("身份证号"), 140},
                               {QStringLiteral("WageBasic"), QStringLiteral("申报基数"), 80, C::Money},

@@ -37,7 +37,8 @@ public Q_SLOTS:
     void N4Click();   // 初始化报表
 
 protected:
-    explicit TfrmInsureNewPrsApp(const QString& direction, QWidget* parent);
+    // coupled: the A04 window, with the second contribution's rate.
+    TfrmInsureNewPrsApp(const QString& direction, QWidget* parent, bool coupled = false);
     Shape WindowShape() const override;
     std::vector<TGridColumn> KindColumns(const QString& kind) const override;
     void KindSetUp(const QString& kind) override;
@@ -46,6 +47,7 @@ protected:
 private:
     void print(int mode, bool grid);
     QString m_direction;
+    bool m_coupled = false;
 };
 
 class TfrmInsureDelPrsApp : public TfrmInsureNewPrsApp
@@ -53,4 +55,13 @@ class TfrmInsureDelPrsApp : public TfrmInsureNewPrsApp
     Q_OBJECT
 public:
     explicit TfrmInsureDelPrsApp(QWidget* parent = nullptr);
+};
+
+// The A04 add window: the coupled contribution's unit rate beside the
+// kind's; the export shows the row's personal insurance code.
+class TfrmInsureA04NewPrsApp : public TfrmInsureNewPrsApp
+{
+    Q_OBJECT
+public:
+    explicit TfrmInsureA04NewPrsApp(QWidget* parent = nullptr);
 };

@@ -18,8 +18,8 @@ using C = TGridColumn;
 
 TfrmInsurePrsAppConfirm::TfrmInsurePrsAppConfirm(QWidget* parent) : TfrmInsurePrsAppConfirm(false, parent) {}
 
-TfrmInsurePrsAppConfirm::TfrmInsurePrsAppConfirm(bool reversal, QWidget* parent)
-    : TfrmPrsChangeWindow(parent), m_reversal(reversal)
+TfrmInsurePrsAppConfirm::TfrmInsurePrsAppConfirm(bool reversal, QWidget* parent, bool coupled)
+    : TfrmPrsChangeWindow(parent), m_reversal(reversal), m_coupled(coupled)
 {
 }
 
@@ -50,7 +50,8 @@ void TfrmInsurePrsAppConfirm::FormCreate()
     tbOK = AddItem(QStringLiteral("tbOK"), m_reversal ? QStringLiteral("撤销变动确认") : QStringLiteral("变动确认"),
                    [this] { tbOKClick(); });
     if (!m_reversal)
-        tbCancel = AddItem(QStringLiteral("tbCancel"), QStringLiteral("不成功"), [this] { tbCancelClick(); });
+        tbCancel = AddItem(QStringLiteral("tbCancel"), m_coupled ? QStringLiteral("撤销申请") : QStringLiteral("不成功"),
+                           [this] { tbCancelClick(); });
     btnExport = AddItem(QStringLiteral("btnExport"), QStringLiteral("导出Excel"), [this] { btnExportClick(); });
     tbClose = AddItem(QStringLiteral("tbClose"), QStringLiteral("退出(&X)"), [this] { tbCloseClick(); });
 }
@@ -84,6 +85,10 @@ std::vector<TGridColumn> TfrmInsurePrsAppConfirm::KindColumns(const QString& kin
              {"DoInsureMonth", "上报月份"}, {"AddDelType", "变动类型"}, {"Sex", "性别"}, {"ByOprName", "操作员"},
              {"ByTime", "登记日期"}, {"ID", "序号"}})
         cols.push_back({QLatin1String(field), QString::fromUtf8(caption), 70, C::Auto, -1, false});
+    if (m_coupled) {   // the coupled contribution's rate after the kind's
+        const auto after = std::find_if(cols.begin(), cols.end(), [](const TGridColumn& c) { return c.field == QLatin1String("PrsRate"); });
+        cols.insert(after + 1, {QStringLiteral("CreateUnitRate"), QStringLiteral("生育单位比例"), 80, C::Number, 1, true, typed});
+    }
     return cols;
 }
 
@@ -107,24 +112,25 @@ void TfrmInsurePrsAppConfirm::tbOKClick()
     if (m_reversal) {
         if (MsgBox(QStringLiteral("确定要反确认选中的人员申请吗？"), QStringLiteral("警告"), MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
             return;
-        RunStep(ReverseChanges, false);
+        RunStep(m_coupled ? ReverseCoupledChanges : ReverseChanges, false);
         return;
     }
     if (MsgBox(QStringLiteral("确定要确认选中的人员申请吗？"), QStringLiteral("警告"), MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
         return;
-    RunStep(ConfirmChanges, true);
+    RunStep(m_coupled ? ConfirmCoupledChanges : ConfirmChanges, true);
 }
 
 void TfrmInsurePrsAppConfirm::tbCancelClick()
 {
     if (!ADOQuery->Active() || ADOQuery->IsEmpty())
         return;
-    const QString text = QStringLiteral("该员工不再办理保险变动业务,如以后再做变动还需从费用计算模块重新提交，确定不成功吗？");
+    const QString text = QStringLiteral("该员工不再办理保险变动业务,如以后再做变动还需从费用计算模块重新提交，确定%1吗？")
+                             .arg(m_coupled ? QStringLiteral("撤销") : QStringLiteral("不成功"));
     if (MsgBox(text, QStringLiteral("警告"), MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
         return;
     if (MsgBox(QStringLiteral("重复提示：") + text, QStringLiteral("警告"), MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
         return;
-    RunStep(RejectChanges, true);
+    RunStep(m_coupled ? ReturnCoupledChanges : RejectChanges, true);
 }
 
 void TfrmInsurePrsAppConfirm::SelectFromSheetRows(const QList<QPair<QString, QString>>& rows)

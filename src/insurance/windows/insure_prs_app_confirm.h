@@ -30,7 +30,9 @@ public Q_SLOTS:
     void tbCancelClick();
 
 protected:
-    explicit TfrmInsurePrsAppConfirm(bool reversal, QWidget* parent);
+    // coupled: the A04 windows, where the second contribution (A05) follows
+    // the kind and rows go back to the clerk under 撤销申请.
+    TfrmInsurePrsAppConfirm(bool reversal, QWidget* parent, bool coupled = false);
     Shape WindowShape() const override;
     std::vector<TGridColumn> KindColumns(const QString& kind) const override;
     void KindSetUp(const QString& kind) override;
@@ -39,4 +41,14 @@ protected:
 
 private:
     bool m_reversal = false;
+    bool m_coupled = false;
+};
+
+// The A04 confirmation: the coupled contribution's rate is shown and
+// confirmed with the kind's.
+class TfrmInsureA04PrsAppConfirm : public TfrmInsurePrsAppConfirm
+{
+    Q_OBJECT
+public:
+    explicit TfrmInsureA04PrsAppConfirm(QWidget* parent = nullptr) : TfrmInsurePrsAppConfirm(false, parent, true) {}
 };

@@ -9,3 +9,11 @@ class TfrmInsurePrsAppConfirmNo : public TfrmInsurePrsAppConfirm
 public:
     explicit TfrmInsurePrsAppConfirmNo(QWidget* parent = nullptr) : TfrmInsurePrsAppConfirm(true, parent) {}
 };
+
+// The A04 reversal: the coupled contribution's flag goes back with the kind's.
+class TfrmInsureA04PrsAppConfirmNo : public TfrmInsurePrsAppConfirm
+{
+    Q_OBJECT
+public:
+    explicit TfrmInsureA04PrsAppConfirmNo(QWidget* parent = nullptr) : TfrmInsurePrsAppConfirm(true, parent, true) {}
+};

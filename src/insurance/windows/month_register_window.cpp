@@ -205,8 +205,11 @@ void TfrmMonthRegisterWindow::InitInsureType()
             {QStringLiteral("UnitRate"), QStringLiteral("单位比例")},   {QStringLiteral("PrsRate"), QStringLiteral("个人比例")},
             {QStringLiteral("UnitFee"), QStringLiteral("单位缴费")},    {QStringLiteral("PrsFee"), QStringLiteral("个人缴费")},
             {QStringLiteral("StateName"), QStringLiteral("状态")},      {QStringLiteral("boolSubmit"), QStringLiteral("是否提交")},
-            {QStringLiteral("boolEffect"), QStringLiteral("是否确认")}, {QStringLiteral("Reason"), QStringLiteral("未成功原因")}};
-        c.caption = captions.value(field, field);
+            {QStringLiteral("boolEffect"), QStringLiteral("是否确认")}, {QStringLiteral("Reason"), QStringLiteral("未成功原因")},
+            {QStringLiteral("UnitInsureCode"), QStringLiteral("单位保险号")}, {QStringLiteral("InsureMonth"), QStringLiteral("补缴区间")},
+            {QStringLiteral("MonthCounts"), QStringLiteral("月数")},    {QStringLiteral("CreateUnitRate"), QStringLiteral("生育单位比例")},
+            {QStringLiteral("CreateUnitFee"), QStringLiteral("生育缴费")}};
+        c.caption = shape.captions.value(field, captions.value(field, field));
         if (field == QLatin1String("InsureBasic"))
             c.caption = shape.basicCaption.isEmpty() ? QStringLiteral("每月") + basicWord : shape.basicCaption;
         if (field == QLatin1String("InsureFixed"))
@@ -218,12 +221,17 @@ void TfrmMonthRegisterWindow::InitInsureType()
         if (field == QLatin1String("Reason"))
             c.width = 120;
         if (QStringList{QStringLiteral("FromBasic"), QStringLiteral("InsureBasic"), QStringLiteral("UnitFee"),
-                        QStringLiteral("PrsFee"), QStringLiteral("InsureFixed")}
+                        QStringLiteral("PrsFee"), QStringLiteral("InsureFixed"), QStringLiteral("CreateUnitFee")}
                 .contains(field))
             c.kind = C::Money;
-        if (field == QLatin1String("UnitRate") || field == QLatin1String("PrsRate")) {
+        if (field == QLatin1String("UnitRate") || field == QLatin1String("PrsRate") || field == QLatin1String("CreateUnitRate")) {
             c.kind = C::Number;
             c.decimals = 2;
+        }
+        if (field == QLatin1String("MonthCounts")) {
+            c.kind = C::Number;
+            c.decimals = 0;
+            c.width = 50;
         }
         if (field == QLatin1String("InsureSubType")) {
             c.kind = C::List;
@@ -241,7 +249,7 @@ void TfrmMonthRegisterWindow::InitInsureType()
     }
     cxGrid->SetColumns(cols);
     cxGrid->SetSummaries(sums);
-    cxGrid->SetEditTarget(RegisterTable(shape.reg, kind), QStringLiteral("Id"), TEditWrite::OnRowLeave);
+    cxGrid->SetEditTarget(RegisterTable(shape.reg, kind), QStringLiteral("Id"), shape.editWrite);
 
     cmbInsureChargeBy->clear();
     cmbInsureChargeBy->addItems(QStringList{QString()} + GetInsureChargeByList(kind));
@@ -430,7 +438,7 @@ void TfrmMonthRegisterWindow::AddPersonsClick(const QString& question)
     }
     delete picker;
     if (!ids.isEmpty())
-        showAddOutcome(AddPersons(WindowShape().reg, InsureType(), TheMonth(), ids), false);
+        showAddOutcome(AddPersons(WindowShape().reg, InsureType(), TheMonth(), ids, WindowShape().coupled), false);
     btnSearchClick();
 }
 
@@ -456,7 +464,7 @@ void TfrmMonthRegisterWindow::ImportClick(const QString& caption)
     if (!ok)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const AddOutcome out = ImportPersons(WindowShape().reg, InsureType(), TheMonth(), codes);
+    const AddOutcome out = ImportPersons(WindowShape().reg, InsureType(), TheMonth(), codes, WindowShape().coupled);
     QApplication::restoreOverrideCursor();
     btnSearchClick();
     showAddOutcome(out, true);

@@ -3,6 +3,7 @@
 #include "forms/grid/data_grid.h"
 #include "insurance/logic/month_register.h"
 
+#include <QHash>
 #include <QStringList>
 #include <functional>
 
@@ -94,6 +95,9 @@ protected:
         bool adminChargeBy = false; // the administrators' 专员 combo
         bool deptFilter = false;    // the department in place of the client
         bool query = false;         // month range, person fields, kind combo
+        TEditWrite editWrite = TEditWrite::OnRowLeave;   // edits written on leaving the row or on 保存
+        QHash<QString, QString> captions;                 // this window's own column captions
+        bool coupled = false;       // rows added carry the coupled contribution's rates
     };
     virtual Shape WindowShape() const = 0;
 

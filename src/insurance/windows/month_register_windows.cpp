@@ -12,6 +12,8 @@ void RegisterMonthRegisterWindows(ModuleWindowRegistry& registry)
     registry.add<TfrmInsureMonthChangeBasicSearch>(QStringLiteral("TfrmInsureMonthChangeBasicSearch"));
     registry.add<TfrmInsureMonthChangeBasicConfirm>(QStringLiteral("TfrmInsureMonthChangeBasicConfirm"));
     registry.add<TfrmInsureMonthChangeBasicConfirmNo>(QStringLiteral("TfrmInsureMonthChangeBasicConfirmNo"));
+    registry.add<TfrmInsureA04MonthChangeBasicConfirm>(QStringLiteral("TfrmInsureA04MonthChangeBasicConfirm"));
+    registry.add<TfrmInsureA04MonthChangeBasicConfirmNo>(QStringLiteral("TfrmInsureA04MonthChangeBasicConfirmNo"));
     registry.add<TfrmInsureMonthPause>(QStringLiteral("TfrmInsureMonthPause"));
     registry.add<TfrmInsureMonthPauseBrower>(QStringLiteral("TfrmInsureMonthPauseBrower"));
     registry.add<TfrmInsureMonthPauseConfirmNo>(QStringLiteral("TfrmInsureMonthPauseConfirmNo"));

@@ -37,14 +37,14 @@
 
 namespace {
 // The grid's columns for a kind (its lists and the base word).
-std::vector<TGridColumn> PrsInsureColumns(const QString& kind)
+std::vector<TGridColumn> PrsInsureColumns(const QString& kind, bool coupled)
 {
     using C = TGridColumn;
     const QString basicWord = kind.isEmpty() ? QStringLiteral("基数")
                                              : GetFieldValue(QStringLiteral("select InsureBasicName from D_InsureType where InsureID=?"),
                                                              {kind}, QStringLiteral("基数"));
     const auto list = [&](QStringList (*read)(const QString&)) { return kind.isEmpty() ? QStringList() : read(kind); };
-    return {{QStringLiteral("prsid"), QStringLiteral("人员编号"), 70},
+    std::vector<TGridColumn> cols{{QStringLiteral("prsid"), QStringLiteral("人员编号"), 70},
             {QStringLiteral("prsname"), QStringLiteral("姓名"), 70},
             {QStringLiteral("prscode"), QStringLiteral("身份证号"), 140},
             {QStringLiteral("Sex"), QStringLiteral("性别"), 40},
@@ -63,10 +63,21 @@ std::vector<TGridColumn> PrsInsureColumns(const QString& kind)
             {QStringLiteral("PrsInsureRemark"), QStringLiteral("保险备注"), 100},
             {QStringLiteral("InsureFixed"), QStringLiteral("大病保险"), 70, C::Money, -1, true, C::Typed},
             {QStringLiteral("unitname"), QStringLiteral("派往单位"), 150}};
+    if (coupled) {
+        const auto at = [&](const char* field) {
+            return std::find_if(cols.begin(), cols.end(), [&](const TGridColumn& c) { return c.field == QLatin1String(field); });
+        };
+        cols.insert(at("InsurePrsRate") + 1,
+                    {QStringLiteral("A05UnitRate"), QStringLiteral("生育单位比例"), 80, C::Number, -1, true, C::Typed});
+        cols.insert(at("unitname"), {QStringLiteral("HKKind"), QStringLiteral("户籍性质"), 70});
+    }
+    return cols;
 }
 }  // namespace
 
-TfrmPrsInsureSet::TfrmPrsInsureSet(QWidget* parent) : TfrmListForm(parent) {}
+TfrmPrsInsureSet::TfrmPrsInsureSet(QWidget* parent) : TfrmPrsInsureSet(parent, false) {}
+
+TfrmPrsInsureSet::TfrmPrsInsureSet(QWidget* parent, bool coupled) : TfrmListForm(parent), m_coupled(coupled) {}
 
 void TfrmPrsInsureSet::FormCreate()
 {
@@ -76,12 +87,13 @@ void TfrmPrsInsureSet::FormCreate()
     d.table = QStringLiteral("e_unitperson");
     d.key = QStringLiteral("ID");
     d.sql = QStringLiteral("select ID from e_unitperson where 1=0");
-    d.columns = PrsInsureColumns(QString());
+    d.columns = PrsInsureColumns(QString(), m_coupled);
     d.summaries = {{QStringLiteral("prsname"), TGridSummary::Count}};
     d.show = {QStringLiteral("bbSave")};
     d.hide = {QStringLiteral("bbAdd"),   QStringLiteral("bbEdit"),  QStringLiteral("bbDel"),
               QStringLiteral("bbRefresh"), QStringLiteral("bbPrint"), QStringLiteral("bbSetCol")};
-    d.actions = {{QStringLiteral("bbImport"), QStringLiteral("导入"), [this] { bbImportClick(); }}};
+    if (!m_coupled)
+        d.actions = {{QStringLiteral("bbImport"), QStringLiteral("导入"), [this] { bbImportClick(); }}};
     d.editWrite = TEditWrite::OnSave;
     d.openOnShow = false;
     d.keepLayout = false;
@@ -199,10 +211,10 @@ void TfrmPrsInsureSet::applyKind(const QString& kind)
         askSavePending();
     m_kind = kind;
     SetCaption(GetInsureName(kind) + QStringLiteral("人员信息"));
-    cxGrid->SetColumns(PrsInsureColumns(kind));
+    cxGrid->SetColumns(PrsInsureColumns(kind, m_coupled));
     for (const PrsInsureAlias& a : PrsInsureAliases())
         cxGrid->SetEditColumn(a.alias, PrsInsureColumn(kind, a.alias));
-    ADOQuery->SetSQL(QStringLiteral("select ") + PrsInsureSelectList(kind) + QStringLiteral(" from e_unitperson where 1=0"));
+    ADOQuery->SetSQL(QStringLiteral("select ") + PrsInsureSelectList(kind, m_coupled) + QStringLiteral(" from e_unitperson where 1=0"));
     ADOQuery->Open();
     LoadUnits();
     pcLeft->setCurrentIndex(0);
@@ -237,7 +249,9 @@ void TfrmPrsInsureSet::askSavePending()
 void TfrmPrsInsureSet::loadPersons(const PrsInsureFilter& filter)
 {
     askSavePending();
-    const SqlFragment q = PrsInsurePersonsSql(m_kind, filter);
+    PrsInsureFilter f = filter;
+    f.coupled = m_coupled;
+    const SqlFragment q = PrsInsurePersonsSql(m_kind, f);
     if (q.sql.isEmpty())
         return;
     ADOQuery->SetSQL(q.sql, q.params);

@@ -53,17 +53,30 @@ public Q_SLOTS:
     void LoadUnits();
 
 protected:
+    // coupled: the A04 window, with the coupled contribution's unit rate and
+    // the household kind, and no import.
+    TfrmPrsInsureSet(QWidget* parent, bool coupled);
     void FormCreate() override;
     void FormShow() override;
     void FormClose(TCloseAction& action) override;
 
 private:
+    bool m_coupled = false;
     void applyKind(const QString& kind);
     // The save question before a new list is loaded; false: stay.
     void askSavePending();
     void loadPersons(const PrsInsureFilter& filter);
     void gridCellEdited(int row, int column);
     QString m_kind;
+};
+
+// "市社保人员信息": the A04 persons' settings with the coupled contribution's
+// unit rate.
+class TfrmPrsInsureA04Set : public TfrmPrsInsureSet
+{
+    Q_OBJECT
+public:
+    explicit TfrmPrsInsureA04Set(QWidget* parent = nullptr) : TfrmPrsInsureSet(parent, true) {}
 };
 
 // "保险人员信息导入": the settings of the caller's listed persons from a sheet.

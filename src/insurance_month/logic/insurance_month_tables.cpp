@@ -58,6 +58,7 @@ table B_A0kMonthBK
   WageListID varchar(20)
   CreateUnitRate,CreatePrsRate,CreateUnitFee,CreatePrsFee money   -- used on A04
   index Unitid,TheMonth
+  index WageListID
   index UnitInsureCode,TheMonth
 
 table B_A0kMonthTotalDetail

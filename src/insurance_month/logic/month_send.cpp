@@ -5,6 +5,7 @@
 #include "foundation/like_pattern.h"
 #include "foundation/lookups.h"
 #include "foundation/operator_info.h"
+#include "foundation/tool_handoff.h"
 
 namespace monthsend {
 
@@ -34,14 +35,14 @@ QString stateName(const QString& submitFlag)
 
 // The person ledger's columns of a joined statement. The back-payment and
 // base-change rows carry their own UnitPrsID.
-QString personColumns(const QString& kind, PersonSet set)
+QString personColumns(const QString& kind, PersonSet set, bool entryDate = true)
 {
     QString c = QStringLiteral("b.Nation,b.Birthday,b.WorkDate,b.HKKind,b.PrsStatus,b.Laborform,b.SendDate,");
     if (set != PersonSet::BackPay && set != PersonSet::BaseChange)
         c += QStringLiteral("b.UnitPrsID,");
-    c += QStringLiteral("b.HighestEdu,b.SpecWork,b.boolMarry,b.SpecName,b.Duty,b.Address,b.Post,b.Mobile,b.HKAddress,"
-                        "b.in%1Date as InInsureDate")
-             .arg(kind);
+    c += QStringLiteral("b.HighestEdu,b.SpecWork,b.boolMarry,b.SpecName,b.Duty,b.Address,b.Post,b.Mobile,b.HKAddress");
+    if (entryDate)
+        c += QStringLiteral(",b.in%1Date as InInsureDate").arg(kind);
     return c;
 }
 
@@ -53,7 +54,7 @@ QString otherColumns()
     return c.join(QLatin1Char(','));
 }
 
-enum class Form { Plain, Joined, Ids, Empty };
+enum class Form { Plain, Joined, JoinedById, Ids, Empty };
 
 QString build(const SendFilter& f, PersonSet set, Form form, SqlParams* params)
 {
@@ -63,7 +64,7 @@ QString build(const SendFilter& f, PersonSet set, Form form, SqlParams* params)
     const QString k = f.kind;
     const bool check = IsCheckWindow(f.window);
     const bool a04 = IsA04Window(f.window);
-    const bool joined = form == Form::Joined || form == Form::Ids;
+    const bool joined = form == Form::Joined || form == Form::JoinedById || form == Form::Ids;
     const bool change = set == PersonSet::Add || set == PersonSet::Remove;
     const QString month1 = monthlist::SqlInsureMonthExpr(k, QStringLiteral("a.TheMonth")) + QStringLiteral(" as InsureMonth1");
 
@@ -90,16 +91,21 @@ QString build(const SendFilter& f, PersonSet set, Form form, SqlParams* params)
     if (form == Form::Empty) {
         where = QStringLiteral("1=2");
     } else {
-        where = QStringLiteral("a.UnitInsureCode=? and a.TheMonth=? and coalesce(a.InsureSubType,'') like ?") +
-                LikeEscapeClause();
-        *params << f.code << f.month << LikeText(f.subType, LikeMatch::Prefix);
+        where = QStringLiteral("a.UnitInsureCode=? and a.TheMonth=?");
+        *params << f.code << f.month;
+        // an empty sub-type selects every row, also those without one
+        if (!f.subType.isEmpty()) {
+            where += QStringLiteral(" and coalesce(a.InsureSubType,'') like ?") + LikeEscapeClause();
+            *params << LikeText(f.subType, LikeMatch::Prefix);
+        }
+        // flags read as '0' when empty: "x='1'" is "coalesce(x,'0')='1'"
         const QString submitted = change ? QStringLiteral("a.BoolDo") : QStringLiteral("a.boolSubmit");
         if (set == PersonSet::Normal) {
-            where += QStringLiteral(" and coalesce(a.boolInsure,'0')='1'");
+            where += QStringLiteral(" and a.boolInsure='1'");
         } else if (!check) {
-            where += QStringLiteral(" and coalesce(a.boolEffect,'0')='0' and coalesce(%1,'0')='1'").arg(submitted);
+            where += QStringLiteral(" and (a.boolEffect is null or a.boolEffect='0') and %1='1'").arg(submitted);
         } else if (a04) {
-            where += QStringLiteral(" and coalesce(a.boolEffect,'0')='1' and coalesce(%1,'0')='1'").arg(submitted);
+            where += QStringLiteral(" and a.boolEffect='1' and %1='1'").arg(submitted);
         }
         if (change) {
             where += QStringLiteral(" and a.AddDelType=?");
@@ -110,8 +116,11 @@ QString build(const SendFilter& f, PersonSet set, Form form, SqlParams* params)
             }
         }
     }
-    const QString order = joined && change && !check ? QStringLiteral(" order by a.UnitID,b.Birthday,a.ID")
-                                                     : QStringLiteral(" order by a.ID");
+    QString order = QStringLiteral(" order by a.ID");
+    if (form == Form::JoinedById && (change || set == PersonSet::Normal))
+        order = QStringLiteral(" order by a.PrsID,a.ID");   // as the person indexes give them, unsorted
+    else if (joined && change && !check)
+        order = QStringLiteral(" order by a.UnitID,b.Birthday,a.ID");
     const QString columns = form == Form::Ids ? QStringLiteral("a.ID") : select.join(QLatin1Char(','));
     return QStringLiteral("select %1 from %2 where %3%4").arg(columns, from, where, form == Form::Empty ? QString() : order);
 }
@@ -146,6 +155,10 @@ bool IsA04Window(SendWindow window) { return window == SendWindow::A04Send || wi
 
 QString PlainSql(const SendFilter& f, PersonSet set, SqlParams* params) { return build(f, set, Form::Plain, params); }
 QString JoinedSql(const SendFilter& f, PersonSet set, SqlParams* params) { return build(f, set, Form::Joined, params); }
+QString JoinedGridSql(const SendFilter& f, PersonSet set, SqlParams* params)
+{
+    return build(f, set, Form::JoinedById, params);
+}
 QString IdsSql(const SendFilter& f, PersonSet set, SqlParams* params) { return build(f, set, Form::Ids, params); }
 
 QString EmptySql(SendWindow window, const QString& kind, PersonSet set)
@@ -155,6 +168,31 @@ QString EmptySql(SendWindow window, const QString& kind, PersonSet set)
     f.kind = kind;
     SqlParams unused;
     return build(f, set, Form::Empty, &unused);
+}
+
+QString JoinPersonLedger(const QString& kind, PersonSet set, const QString& gridSql, bool entryDate)
+{
+    if (!kindOk(kind) || gridSql.isEmpty())
+        return {};
+    return QStringLiteral("select a.*,%1 from (%2) a inner join E_UnitPerson b on b.PrsID=a.PrsID")
+        .arg(personColumns(kind, set, entryDate), gridSql);
+}
+
+bool FilterOfHandOff(const handoff::ExportHandOff& h, SendFilter* filter, PersonSet* set)
+{
+    const int w = handoff::Windows().indexOf(h.window);
+    const int s = handoff::Sets().indexOf(h.set);
+    if (w < 0 || s < 0 || !kindOk(h.kind))
+        return false;
+    constexpr SendWindow windows[] = {SendWindow::Send, SendWindow::A04Send, SendWindow::Check, SendWindow::A04Check};
+    filter->window = windows[w];
+    filter->kind = h.kind;
+    filter->month = h.month;
+    filter->code = h.code;
+    filter->subType = h.subType;
+    filter->changeType = h.changeType;
+    *set = kSets[s];
+    return true;
 }
 
 QStringList CodesFor(SendWindow window, const QString& kind)

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace handoff { struct ExportHandOff; }
+
 // Handing a client insurance code's month to the agencies: the five sets of
 // persons of the send and check windows, the code lists, the code lock, the
 // tool lists and the hand-off of a set to a tool, and the names of the
@@ -41,10 +43,25 @@ struct SendFilter {
 // rows, no state). Empty for a wrong kind.
 QString PlainSql(const SendFilter& f, PersonSet set, SqlParams* params);
 QString JoinedSql(const SendFilter& f, PersonSet set, SqlParams* params);
+// The joined rows as a grid lists them: the persons and changes by person,
+// the others as registered (a grid pages through them without the database
+// sorting every row first).
+QString JoinedGridSql(const SendFilter& f, PersonSet set, SqlParams* params);
 // The IDs of the joined statement's rows, in its order.
 QString IdsSql(const SendFilter& f, PersonSet set, SqlParams* params);
 // The set's columns without rows (a window that has not loaded).
 QString EmptySql(SendWindow window, const QString& kind, PersonSet set);
+
+// A grid's statement joined with the person ledger for printing: the
+// grid's columns and the person's data (the entry date of the kind as
+// InInsureDate unless the grid has it). The grid's values stay bound as they
+// were.
+QString JoinPersonLedger(const QString& kind, PersonSet set, const QString& gridSql, bool entryDate);
+
+// The tool side of a hand-off: the load it names as a filter and set, so
+// that the tool runs JoinedSql itself and keeps the rows whose IDs it was
+// given. False for a hand-off whose window or set is unknown.
+bool FilterOfHandOff(const handoff::ExportHandOff& h, SendFilter* filter, PersonSet* set);
 
 // The window's codes: an administrator's all of the kind, another operator's
 // those in his charge; the check windows only the locked ones.

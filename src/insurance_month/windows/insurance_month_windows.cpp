@@ -2,6 +2,7 @@
 
 #include "forms/window_registry.h"
 #include "insurance_month/windows/insure_a04_month_list.h"
+#include "insurance_month/windows/insure_month_bk.h"
 #include "insurance_month/windows/insure_month_list.h"
 #include "insurance_month/windows/insure_month_list_no.h"
 #include "insurance_month/windows/insure_month_prepare.h"
@@ -22,4 +23,5 @@ void RegisterInsuranceMonthWindows(ModuleWindowRegistry& registry)
     registry.add<TfrmInsureMonthSendDataCheck>(QStringLiteral("TfrmInsureMonthSendDataCheck"));
     registry.add<TfrmInsureA04MonthSendDataCheck>(QStringLiteral("TfrmInsureA04MonthSendDataCheck"));
     registry.add<TfrmInsureMonthRecvData>(QStringLiteral("TfrmInsureMonthRecvData"));
+    RegisterBackPayWindows(registry);
 }

@@ -1,6 +1,7 @@
 #include "insurance_month/windows/insure_month_frame.h"
 
 #include "forms/base/named_widgets.h"
+#include "forms/base/pick_only.h"
 #include "forms/grid/data_grid.h"
 #include "forms/grid/grid_services.h"
 #include "forms/grid/query_dataset.h"
@@ -9,8 +10,12 @@
 #include "foundation/message_box.h"
 #include "foundation/statements.h"
 #include "insurance_month/logic/month_list.h"
+#include "insurance_month/logic/month_send.h"
+#include "insurance_month/windows/month_report.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -323,14 +328,48 @@ TfrmInsureMonthFrame::TfrmInsureMonthFrame(FrameWindow window, const QString& de
     rightBox->addWidget(totalsBox, 1);
 
     PageControl2 = NewNamed<QTabWidget>(QStringLiteral("PageControl2"), right);
+    // the preparation window prints each person tab from a panel below its grid
+    const auto personTab = [this, prepare](TDataGrid* grid, const QString& caption, int tab) {
+        if (!prepare) {
+            PageControl2->addTab(grid, caption);
+            return;
+        }
+        static const char* const names[5][4] = {{"cmbNormalOrder", "cxButton1", "cxButton9", "cxButton2"},
+                                                {"cmbAddOrder", "cxButton3", "cxButton10", "cxButton4"},
+                                                {"cmbDelOrder", "cxButton5", "cxButton11", "cxButton6"},
+                                                {"cmbBkOrder", "cxButton7", "cxButton12", "cxButton8"},
+                                                {"cmbBasicOrder", "cxButton14", "cxButton15", "cxButton13"}};
+        auto* page = new QWidget(PageControl2);
+        auto* box = new QVBoxLayout(page);
+        grid->setParent(page);
+        box->addWidget(grid, 1);
+        auto* bar = new QHBoxLayout;
+        bar->addWidget(new QLabel(QStringLiteral("打印格式："), page));
+        cmbOrder[tab] = NewNamed<QComboBox>(QLatin1String(names[tab][0]), page);
+        cmbOrder[tab]->setMinimumWidth(120);
+        MakePickOnly(cmbOrder[tab]);
+        bar->addWidget(cmbOrder[tab]);
+        btnPrint[tab] = NewNamed<QPushButton>(QLatin1String(names[tab][1]), QStringLiteral("打印(&P)"), page);
+        btnDesign[tab] = NewNamed<QPushButton>(QLatin1String(names[tab][2]), QStringLiteral("设计"), page);
+        btnDesign[tab]->setToolTip(QStringLiteral("设计"));
+        btnExport[tab] = NewNamed<QPushButton>(QLatin1String(names[tab][3]), QStringLiteral("导出(&E)"), page);
+        for (QPushButton* b : {btnPrint[tab], btnDesign[tab], btnExport[tab]})
+            bar->addWidget(b);
+        bar->addStretch();
+        box->addLayout(bar);
+        connect(btnPrint[tab], &QPushButton::clicked, this, [this, tab] { PrintClick(tab); });
+        connect(btnDesign[tab], &QPushButton::clicked, this, [this, tab] { DesignClick(tab); });
+        connect(btnExport[tab], &QPushButton::clicked, this, [grid] { ExportGrid(grid); });
+        PageControl2->addTab(page, caption);
+    };
     grdPrs = newGrid(QStringLiteral("grdPrs"), &qryPrs, PageControl2);
-    PageControl2->addTab(grdPrs, QStringLiteral("正常人员"));
+    personTab(grdPrs, QStringLiteral("正常人员"), 0);
     grdChange = newGrid(QStringLiteral("grdChange"), &qryChange, PageControl2);
     grdAdd = newGrid(QStringLiteral("grdAdd"), &qryAdd, PageControl2);
     grdDel = newGrid(QStringLiteral("grdDel"), &qryDel, PageControl2);
     if (prepare) {
-        PageControl2->addTab(grdAdd, QStringLiteral("增加人员"));
-        PageControl2->addTab(grdDel, QStringLiteral("减少人员"));
+        personTab(grdAdd, QStringLiteral("增加人员"), 1);
+        personTab(grdDel, QStringLiteral("减少人员"), 2);
         grdChange->hide();
     } else {
         PageControl2->addTab(grdChange, QStringLiteral("增减人员"));
@@ -338,10 +377,10 @@ TfrmInsureMonthFrame::TfrmInsureMonthFrame(FrameWindow window, const QString& de
         grdDel->hide();
     }
     grdBK = newGrid(QStringLiteral("grdBK"), &qryBK, PageControl2);
-    PageControl2->addTab(grdBK, QStringLiteral("补缴人员"));
+    personTab(grdBK, QStringLiteral("补缴人员"), 3);
     grdBasic = newGrid(QStringLiteral("grdBasic"), &qryBasic, PageControl2);
     if (!listNo)
-        PageControl2->addTab(grdBasic, QStringLiteral("基数变更"));
+        personTab(grdBasic, QStringLiteral("基数变更"), 4);
     else
         grdBasic->hide();
     rightBox->addWidget(PageControl2, 2);
@@ -457,6 +496,13 @@ void TfrmInsureMonthFrame::InitInsureType()
     const QSignalBlocker block(edtTheMonth);
     edtTheMonth->setText(GetServerMonth());
     applyKindColumns();
+    for (int tab = 0; tab < 5; ++tab)
+        if (cmbOrder[tab]) {
+            cmbOrder[tab]->clear();
+            cmbOrder[tab]->addItems(GetDictValues(monthsend::ReportTypeDict(InsureType(), monthsend::kSets[tab])));
+            cmbOrder[tab]->setCurrentIndex(-1);
+        }
+    PageControl2->setCurrentIndex(0);
     LoadUnitList();
     ClearMonthData();
 }
@@ -657,3 +703,27 @@ void TfrmInsureMonthFrame::reverse()
     LoadUnitList();
     info(QStringLiteral("反记账成功！"));
 }
+
+TQueryDataSet* TfrmInsureMonthFrame::tabQuery(int tab) const
+{
+    TQueryDataSet* const sets[] = {qryPrs, qryAdd, qryDel, qryBK, qryBasic};
+    return tab >= 0 && tab < 5 ? sets[tab] : nullptr;
+}
+
+void TfrmInsureMonthFrame::printTab(int tab, bool design)
+{
+    TQueryDataSet* q = tabQuery(tab);
+    if (!q || !cmbOrder[tab] || !q->Active())
+        return;
+    if (q->IsEmpty()) {
+        info(QStringLiteral("没有查询结果，不能打印！"));
+        return;
+    }
+    // the tab's rows joined with the persons' data; the persons tab has its entry date
+    const monthsend::PersonSet set = monthsend::kSets[tab];
+    const QString sql = monthsend::JoinPersonLedger(InsureType(), set, q->SQL(), set != monthsend::PersonSet::Normal);
+    RunMonthReport(InsureType(), set, cmbOrder[tab]->currentIndex(), sql, q->Params(), design, this);
+}
+
+void TfrmInsureMonthFrame::PrintClick(int tab) { printTab(tab, false); }
+void TfrmInsureMonthFrame::DesignClick(int tab) { printTab(tab, true); }

@@ -4,7 +4,9 @@
 
 #include <initializer_list>
 
+class QComboBox;
 class QLineEdit;
+class QPushButton;
 class QMenu;
 class QProgressBar;
 class QRadioButton;
@@ -62,6 +64,12 @@ public:
     TQueryDataSet *qryPrs = nullptr, *qryChange = nullptr, *qryAdd = nullptr, *qryDel = nullptr, *qryBK = nullptr,
                   *qryBasic = nullptr;
     QProgressBar* cxProgressBar1 = nullptr;
+    // the print panels of the preparation window's person tabs, in the tab
+    // order 正常人员, 增加人员, 减少人员, 补缴人员, 基数变更
+    QComboBox* cmbOrder[5] = {};   // cmbNormalOrder, cmbAddOrder, cmbDelOrder, cmbBkOrder, cmbBasicOrder
+    QPushButton* btnPrint[5] = {};
+    QPushButton* btnDesign[5] = {};
+    QPushButton* btnExport[5] = {};
 
     QToolBar* dxBarManager1 = nullptr;
     QAction *bbCreate = nullptr, *bbComputer = nullptr, *dxBarButton3 = nullptr, *bbExport = nullptr,
@@ -78,6 +86,8 @@ public Q_SLOTS:
     void bbComputerClick();
     void dxBarButton3Click();
     void barsubmitClick();
+    void PrintClick(int tab);
+    void DesignClick(int tab);
 
 protected:
     void FormShow() override;
@@ -92,6 +102,8 @@ private:
     void requery(std::initializer_list<TQueryDataSet*> sets);
     void book();
     void reverse();
+    void printTab(int tab, bool design);
+    TQueryDataSet* tabQuery(int tab) const;
 
     monthlist::FrameWindow m_window;
     QString m_title;

@@ -1,6 +1,7 @@
 #include "insurance_month/windows/insure_month_recv_data.h"
 
 #include "forms/base/named_widgets.h"
+#include "forms/base/pick_only.h"
 #include "foundation/lookups.h"
 #include "foundation/message_box.h"
 #include "foundation/program_start.h"
@@ -8,33 +9,13 @@
 #include "insurance_month/logic/month_send.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QToolBar>
-
-namespace {
-// The tool is only chosen from the drop-down.
-class DiscardKeys : public QObject
-{
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key != Qt::Key_Tab && key != Qt::Key_Backtab)
-                return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-}  // namespace
 
 TfrmInsureMonthRecvData::TfrmInsureMonthRecvData(QWidget* parent) : TfrmBaseForm(parent)
 {
@@ -59,7 +40,7 @@ TfrmInsureMonthRecvData::TfrmInsureMonthRecvData(QWidget* parent) : TfrmBaseForm
     auto* form = new QFormLayout;
     cmbNormalInteface = NewNamed<QComboBox>(QStringLiteral("cmbNormalInteface"), this);
     cmbNormalInteface->setMinimumWidth(220);
-    cmbNormalInteface->installEventFilter(new DiscardKeys(cmbNormalInteface));
+    MakePickOnly(cmbNormalInteface);
     form->addRow(QStringLiteral("选择接收程序："), cmbNormalInteface);
     FormLayout()->addLayout(form);
     FormLayout()->addStretch();

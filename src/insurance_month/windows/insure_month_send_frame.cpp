@@ -1,11 +1,10 @@
 #include "insurance_month/windows/insure_month_send_frame.h"
 
 #include "forms/base/named_widgets.h"
+#include "forms/base/pick_only.h"
 #include "forms/grid/data_grid.h"
 #include "forms/grid/grid_services.h"
 #include "forms/grid/query_dataset.h"
-#include "forms/report/report_files.h"
-#include "forms/report/report_print.h"
 #include "foundation/dialect.h"
 #include "foundation/lookups.h"
 #include "foundation/message_box.h"
@@ -13,13 +12,12 @@
 #include "foundation/statements.h"
 #include "foundation/tool_handoff.h"
 #include "insurance_month/logic/month_list.h"
+#include "insurance_month/windows/month_report.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -40,31 +38,13 @@ const QString kTitle = QStringLiteral("提示");
 void info(const QString& text) { MsgBox(text, kTitle, MB_OK | MB_ICONINFORMATION); }
 bool askYes(const QString& text) { return MsgBox(text, kTitle, MB_YESNO | MB_ICONQUESTION) == IDYES; }
 
-// A list whose value is only chosen from its drop-down.
-class DiscardKeys : public QObject
-{
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key != Qt::Key_Tab && key != Qt::Key_Backtab)
-                return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-void discardKeys(QComboBox* box) { box->installEventFilter(new DiscardKeys(box)); }
-
 QComboBox* newList(const QString& name, bool editable, QWidget* parent)
 {
     auto* box = NewNamed<QComboBox>(name, parent);
     box->setEditable(editable);
     box->setMinimumWidth(120);
     if (!editable)
-        discardKeys(box);
+        MakePickOnly(box);
     return box;
 }
 
@@ -270,7 +250,6 @@ void TfrmInsureMonthSendFrame::applyKindColumns()
         prs.insert(prs.end(), {money(QStringLiteral("CreateUnitFee"), send ? QStringLiteral("单位生育费用") : QStringLiteral("生育单位缴费")),
                                rate(QStringLiteral("CreateUnitRate"), QStringLiteral("生育单位比例"))});
     m_tabs[0].grid->SetColumns(prs);
-    m_tabs[0].grid->SetSummaries({{QStringLiteral("PrsID"), TGridSummary::Count, 0}});
 
     for (PersonSet set : {PersonSet::Add, PersonSet::Remove}) {
         const bool addSet = set == PersonSet::Add;
@@ -434,7 +413,7 @@ void TfrmInsureMonthSendFrame::loadSet(TSendTab& t, const SendFilter& f)
 {
     SqlParams plainParams, joinedParams;
     const QString plainSql = PlainSql(f, t.set, &plainParams);
-    const QString joinedSql = JoinedSql(f, t.set, &joinedParams);
+    const QString joinedSql = JoinedGridSql(f, t.set, &joinedParams);
     if (plainSql.isEmpty())
         return;
     t.plain->Close();
@@ -591,31 +570,14 @@ void TfrmInsureMonthSendFrame::runReport(TSendTab& t, bool design)
 {
     const QString k = InsureType();
     const int index = t.cmbOrder->currentText().isEmpty() ? -1 : reportIndex(t);
-    const QString name = ReportName(k, t.set, index);
-    if (!LoadReportFile(name))
-        info(QStringLiteral("报表文件【%1】不存在，请根据类似文件复制一个新文件作为模版，然后打印或设计！")
-                 .arg(ReportFilePath(name, QStringLiteral(".rls"))));
     // the persons joined with their data, as the last load selected them
-    QSqlQuery q(Connection());
     if (t.loaded) {
-        if (!OpenQuery(q, t.joined->SQL(), t.joined->Params()))
-            return;
-    } else {
-        SqlParams none;
-        if (!OpenQuery(q, EmptySql(m_window, k, t.set), none))
-            return;
+        SqlParams params;
+        const QString sql = JoinedSql(t.filter, t.set, &params);
+        RunMonthReport(k, t.set, index, sql, params, design, this);
     }
-    TGridReport& g = GridReport();
-    g.Load(name);
-    g.SetDataSet(q);
-    if (design) {
-        g.DesignReport(this);
-        SaveReportFile(name, QStringLiteral(".RLS"));
-        return;
-    }
-    if (g.HasVariable(QStringLiteral("InsureType")))
-        g.SetTextVariable(QStringLiteral("InsureType"), GetInsureName(k));
-    g.ShowReport(this);
+    else
+        RunMonthReport(k, t.set, index, EmptySql(m_window, k, t.set), {}, design, this);
 }
 
 void TfrmInsureMonthSendFrame::PrintClick(int set)

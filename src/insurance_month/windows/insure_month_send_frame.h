@@ -36,7 +36,7 @@ public:
         monthsend::PersonSet set = monthsend::PersonSet::Normal;
         TDataGrid* grid = nullptr;
         TQueryDataSet* plain = nullptr;    // ADOQueryPrs …
-        TQueryDataSet* joined = nullptr;   // ADOQueryPrsAndPrs …
+        TQueryDataSet* joined = nullptr;   // ADOQueryPrsAndPrs … (as the grid lists them)
         bool gridShowsJoined = false;
         QComboBox* cmbOrder = nullptr;      // 打印格式
         QPushButton *btnPrint = nullptr, *btnDesign = nullptr, *btnExport = nullptr;

@@ -55,8 +55,11 @@ QString keyOf(const QString& text) { return text.trimmed().remove(QLatin1Char(' 
 // The map setting as a column index; -1 when empty or no number.
 int mapIndex(const QHash<QString, QVariant>& map, const QString& column)
 {
+    const QVariant value = map.value(column);
+    if (value.isNull())
+        return -1;
     bool ok = false;
-    const int v = map.value(column).toString().trimmed().toInt(&ok);
+    const int v = value.toString().trimmed().toInt(&ok);
     return ok ? v : -1;
 }
 
@@ -343,7 +346,7 @@ bool knownKeys(const Target& t, const QString& keyField, QSet<QString>* keys, QS
     QSqlQuery q(Connection());
     q.setForwardOnly(true);
     const QString sql =
-        wageKind(t) ? QStringLiteral("select a.%1 from E_UnitPerson a, E_UnitPrsRela b where a.PrsID=b.PrsID and b.UnitID=?")
+        wageKind(t) ? QStringLiteral("select a.%1 from E_UnitPerson a where a.PrsID in (select PrsID from E_UnitPrsRela where UnitID=?)")
                     : QStringLiteral("select a.%1 from E_UnitPerson a where a.UnitID=?");
     if (!OpenQuery(q, sql.arg(keyField), {t.unitId}, error, true))
         return false;
@@ -413,9 +416,8 @@ Result ImportSheet(const Target& t, const dataimport::SheetCells& cells, const d
         keyField = KeyFields().at(found);
     }
     const QString keyName = map.value(QStringLiteral("MainKeyName")).toString();
-    bool rowOk = false;
-    int dataRow = map.value(QStringLiteral("DataRow")).toString().trimmed().toInt(&rowOk);
-    if (!rowOk || dataRow < 0)
+    int dataRow = mapIndex(map, QStringLiteral("DataRow"));
+    if (dataRow < 0)
         dataRow = 0;
     const int yfCol = mapIndex(map, QStringLiteral("YFWageCol"));
     const std::vector<ValueColumn> values = valueColumns(t.kind);
@@ -496,7 +498,8 @@ Result ImportSheet(const Target& t, const dataimport::SheetCells& cells, const d
             !persons.addTier(own, {t.unitId, kLeft}, keyAt, &error))
             return failed(error);
         if (wageKind(t) &&
-            !persons.addTier(QStringLiteral("select %1 from E_UnitPerson b, E_UnitPrsRela c where b.PrsID=c.PrsID and c.UnitID=?")
+            !persons.addTier(QStringLiteral("select %1 from E_UnitPerson b where b.PrsID in (select PrsID from E_UnitPrsRela "
+                                            "where UnitID=?)")
                                  .arg(sel),
                              {t.unitId}, keyAt, &error))
             return failed(error);

@@ -310,9 +310,11 @@ Outcome Settle(Settlement kind, qlonglong rowId)
                    true) ||
         !q.next())
         return refused(failedText);
-    const Decimal gross = Decimal::fromVariant(q.value(0));
+    // NULL stays invalid (a NULL gross wage passes no check)
+    const auto read = [&q](int i) { return q.value(i).isNull() ? Decimal() : Decimal::fromVariant(q.value(i)); };
+    const Decimal gross = read(0);
     const bool settled = q.value(1).toString().trimmed() == QLatin1String("1");
-    const Decimal last = Decimal::fromVariant(q.value(2));
+    const Decimal last = read(2);
     q.finish();
     if (kind == Settlement::ShortfallAdvance) {
         if (!gross.isValid() || !(gross > Decimal::fromInt(0)))

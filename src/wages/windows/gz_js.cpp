@@ -7,6 +7,7 @@
 #include "forms/grid/query_dataset.h"
 #include "forms/pickers/pickers.h"
 #include "forms/report/report_print.h"
+#include "foundation/decimal.h"
 #include "foundation/like_pattern.h"
 #include "foundation/lookups.h"
 #include "foundation/message_box.h"
@@ -530,7 +531,9 @@ void TfrmGZJS::cxGridUnitCellClick(int row)
     edtUnitID->setText(unitId);
     edtunitname->setText(cxGridUnit->DisplayText(row, cxGridUnit->ColumnByField(QStringLiteral("unitname"))));
     LoadWageLists(unitId);
-    edtTieShui->setText(GetFieldValue(QStringLiteral("select tieshui from E_UnitInfo where UnitID=?"), {unitId}, QStringLiteral("0")));
+    const Decimal tieShui = Decimal::fromString(
+        GetFieldValue(QStringLiteral("select tieshui from E_UnitInfo where UnitID=?"), {unitId}, QStringLiteral("0")));
+    edtTieShui->setText(tieShui.isValid() ? tieShui.toString(2) : QStringLiteral("0.00"));
     if (FullMode()) {
         lblTip->clear();
         lblTip->setToolTip(QString());

@@ -2,6 +2,7 @@
 
 #include "forms/window_registry.h"
 #include "wages/windows/gz_js.h"
+#include "wages/windows/gz_update.h"
 #include "wages/windows/gz_xmsz.h"
 #include "wages/windows/sds_js.h"
 
@@ -11,4 +12,6 @@ void RegisterWagesWindows(ModuleWindowRegistry& registry)
     registry.add<TfrmGZJS_BX>(QStringLiteral("TfrmGZJS_BX"));
     registry.add<TfrmGZXMSZ>(QStringLiteral("TfrmGZXMSZ"));
     registry.add<Tfrmsdsjs>(QStringLiteral("Tfrmsdsjs"));
+    registry.add<TfrmGZupdate>(QStringLiteral("TfrmGZupdate"));
+    registry.add<TfrmGZupdate_BX>(QStringLiteral("TfrmGZupdate_BX"));
 }
