@@ -1,5 +1,6 @@
 #include "insurance_month/windows/insure_month_frame.h"
 
+#include "insurance/windows/kind_chooser.h"
 #include "forms/base/named_widgets.h"
 #include "forms/base/pick_only.h"
 #include "forms/grid/data_grid.h"
@@ -221,19 +222,7 @@ TfrmInsureMonthFrame::TfrmInsureMonthFrame(FrameWindow window, const QString& de
 
     edtInsureType = NewNamed<QLineEdit>(QStringLiteral("edtInsureType"), this);
     edtInsureType->setVisible(false);
-    pnlInsureTypeSel = NewNamed<QGroupBox>(QStringLiteral("pnlInsureTypeSel"), this);
-    auto* kinds = new QHBoxLayout(pnlInsureTypeSel);
-    kinds->addWidget(new QLabel(QStringLiteral("保险类型选择："), pnlInsureTypeSel));
-    for (int k = 0; k < 6; ++k) {
-        rbType[k] = NewNamed<QRadioButton>(QStringLiteral("rbType%1").arg(k + 1), pnlInsureTypeSel);
-        kinds->addWidget(rbType[k]);
-        connect(rbType[k], &QRadioButton::toggled, this, [this](bool on) {
-            if (on)
-                rbType1Click();
-        });
-    }
-    kinds->addStretch();
-    pnlInsureTypeSel->setVisible(false);
+    pnlInsureTypeSel = NewKindChooser(this, rbType, [this] { rbType1Click(); });
     FormLayout()->addWidget(pnlInsureTypeSel);
 
     auto* split = new QSplitter(Qt::Horizontal, this);

@@ -1,5 +1,6 @@
 #include "insurance_month/windows/insure_month_recv_data.h"
 
+#include "insurance/windows/kind_chooser.h"
 #include "forms/base/named_widgets.h"
 #include "forms/base/pick_only.h"
 #include "foundation/lookups.h"
@@ -25,17 +26,7 @@ TfrmInsureMonthRecvData::TfrmInsureMonthRecvData(QWidget* parent) : TfrmBaseForm
     tbClose = AddToolItem(dxBarManager1, QStringLiteral("tbClose"), QStringLiteral("关闭(&C)"), true, [this] { Close(); });
     edtInsureType = NewNamed<QLineEdit>(QStringLiteral("edtInsureType"), this);
     edtInsureType->setVisible(false);
-    pnlInsureTypeSel = NewNamed<QGroupBox>(QStringLiteral("pnlInsureTypeSel"), this);
-    auto* kinds = new QHBoxLayout(pnlInsureTypeSel);
-    for (int k = 0; k < 6; ++k) {
-        rbType[k] = NewNamed<QRadioButton>(QStringLiteral("rbType%1").arg(k + 1), pnlInsureTypeSel);
-        kinds->addWidget(rbType[k]);
-        connect(rbType[k], &QRadioButton::toggled, this, [this](bool on) {
-            if (on)
-                rbType1Click();
-        });
-    }
-    pnlInsureTypeSel->setVisible(false);
+    pnlInsureTypeSel = NewKindChooser(this, rbType, [this] { rbType1Click(); });
     FormLayout()->addWidget(pnlInsureTypeSel);
     auto* form = new QFormLayout;
     cmbNormalInteface = NewNamed<QComboBox>(QStringLiteral("cmbNormalInteface"), this);
