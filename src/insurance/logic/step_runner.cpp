@@ -10,12 +10,8 @@ StepRunner::~StepRunner() = default;
 
 int StepRunner::exec(const QString& sql, const SqlParams& params)
 {
-    if (failed)
+    if (failed || !allowed(sql))
         return -1;
-    if (m_hook && !m_hook(sql)) {
-        fail(sql, QStringLiteral("statement refused"));
-        return -1;
-    }
     std::unique_ptr<QSqlQuery>& q = m_prepared[sql];
     if (!q) {
         q = std::make_unique<QSqlQuery>(Connection());
@@ -34,6 +30,40 @@ int StepRunner::exec(const QString& sql, const SqlParams& params)
     const int n = q->numRowsAffected();
     q->finish();
     return n;
+}
+
+bool StepRunner::open(QSqlQuery& q, const QString& sql, const SqlParams& params)
+{
+    if (failed)
+        return false;
+    QString err;
+    if (!OpenQuery(q, sql, params, &err, true)) {
+        fail(sql, err);
+        return false;
+    }
+    return true;
+}
+
+QVariant StepRunner::value(const QString& sql, const SqlParams& params)
+{
+    QSqlQuery q(Connection());
+    if (!open(q, sql, params) || !q.next())
+        return {};
+    return q.value(0);
+}
+
+bool StepRunner::allowed(const QString& sql)
+{
+    if (m_hook && !m_hook(sql)) {
+        fail(sql, QStringLiteral("statement refused"));
+        return false;
+    }
+    return true;
+}
+
+StepRunner::Hook StepRunner::check()
+{
+    return [this](const QString& sql) { return allowed(sql); };
 }
 
 void StepRunner::fail(const QString& sql, const QString& error)

@@ -8,6 +8,7 @@
 #include "foundation/operator_info.h"
 #include "foundation/schema_text.h"
 #include "foundation/statements.h"
+#include "insurance/logic/step_runner.h"
 #include "foundation/step_lock.h"
 #include "foundation/transactions.h"
 
@@ -46,64 +47,11 @@ QString failed(const char* action) { return QStringLiteral("%1失败，本次操
 QString noClientMessage() { return QStringLiteral("请先选择单位名称！"); }
 QString noHeaderMessage() { return QStringLiteral("当前没有选择列表，不能继续！"); }
 
-// The statements of one step; after the first failure (shown) none runs.
-class Runner
+// The statements of one step, refused by the test hook when it says so.
+class Runner : public StepRunner
 {
 public:
-    // Rows affected, -1 on failure.
-    int exec(const QString& sql, const SqlParams& params = {})
-    {
-        if (failed || !allowed(sql))
-            return -1;
-        QSqlQuery q(Connection());
-        if (!q.prepare(sql)) {
-            fail(sql, q.lastError().text());
-            return -1;
-        }
-        for (int i = 0; i < params.size(); ++i)
-            q.bindValue(i, params.at(i));
-        if (!q.exec()) {
-            fail(sql, q.lastError().text());
-            return -1;
-        }
-        return q.numRowsAffected();
-    }
-    bool open(QSqlQuery& q, const QString& sql, const SqlParams& params = {})
-    {
-        if (failed)
-            return false;
-        QString err;
-        if (!OpenQuery(q, sql, params, &err, true)) {
-            fail(sql, err);
-            return false;
-        }
-        return true;
-    }
-    QVariant value(const QString& sql, const SqlParams& params = {})
-    {
-        QSqlQuery q(Connection());
-        if (!open(q, sql, params) || !q.next())
-            return {};
-        return q.value(0);
-    }
-    bool allowed(const QString& sql)
-    {
-        if (hook() && !hook()(sql)) {
-            fail(sql, QStringLiteral("statement refused"));
-            return false;
-        }
-        return true;
-    }
-    void fail(const QString& sql, const QString& error)
-    {
-        failed = true;
-        ReportFailedStatement(sql, error);
-    }
-    ledger::StatementCheck check()
-    {
-        return [this](const QString& sql) { return allowed(sql); };
-    }
-    bool failed = false;
+    Runner() : StepRunner(hook()) {}
 };
 
 // Holds the client's month against the same step of another workstation.

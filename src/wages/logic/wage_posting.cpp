@@ -6,6 +6,7 @@
 #include "foundation/operator_info.h"
 #include "foundation/schema_text.h"
 #include "foundation/statements.h"
+#include "insurance/logic/step_runner.h"
 #include "foundation/transactions.h"
 #include "wages/logic/wage_calc.h"
 #include "wages/logic/wage_rows.h"
@@ -36,58 +37,11 @@ Outcome refused(const QString& message)
     return out;
 }
 
-// The statements of one posting; after the first failure (shown) none runs.
-class Runner
+// The statements of one step, refused by the test hook when it says so.
+class Runner : public StepRunner
 {
 public:
-    // Rows affected, -1 on failure.
-    int exec(const QString& sql, const SqlParams& params = {})
-    {
-        if (failed || !allowed(sql))
-            return -1;
-        QSqlQuery q(Connection());
-        if (!q.prepare(sql)) {
-            fail(sql, q.lastError().text());
-            return -1;
-        }
-        for (int i = 0; i < params.size(); ++i)
-            q.bindValue(i, params.at(i));
-        if (!q.exec()) {
-            fail(sql, q.lastError().text());
-            return -1;
-        }
-        return q.numRowsAffected();
-    }
-    QVariant value(const QString& sql, const SqlParams& params = {})
-    {
-        if (failed)
-            return {};
-        QSqlQuery q(Connection());
-        QString err;
-        if (!OpenQuery(q, sql, params, &err, true)) {
-            fail(sql, err);
-            return {};
-        }
-        return q.next() ? q.value(0) : QVariant();
-    }
-    bool allowed(const QString& sql)
-    {
-        if (hook() && !hook()(sql)) {
-            fail(sql, QStringLiteral("statement refused"));
-            return false;
-        }
-        return true;
-    }
-    void fail(const QString& sql, const QString& error)
-    {
-        failed = true;
-        ReportFailedStatement(sql, error);
-    }
-    ledger::StatementCheck check()
-    {
-        return [this](const QString& sql) { return allowed(sql); };
-    }
-    bool failed = false;
+    Runner() : StepRunner(hook()) {}
 };
 
 QVariant text(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
