@@ -23,27 +23,7 @@ class TestWageCalc : public QObject
     std::unique_ptr<TestDatabase> db;
 
     // E (sub-unit ''), F (sub-unit '', A03 paused), G (二部); F and G take E's rates.
-    void normalList()
-    {
-        client(U);
-        person(QStringLiteral("E"), QStringLiteral("E某"), U);
-        person(QStringLiteral("F"), QStringLiteral("F某"), U, true);
-        person(QStringLiteral("G"), QStringLiteral("G某"), U);
-        list(L, U, QStringLiteral("202601"), QStringLiteral("0"), QStringLiteral("202602"));
-        const auto a01 = [](const char* base) {
-            return QList<QPair<QString, QVariant>>{{"A01SubType", QStringLiteral("市区")},
-                                                   {"A01Basic", QString::fromLatin1(base)},
-                                                   {"A01UnitRate", 16},
-                                                   {"A01PrsRate", 8}};
-        };
-        const QList<QPair<QString, QVariant>> a03{{"A03SubType", QStringLiteral("医疗")}, {"A03UnitRate", 9}, {"A03PrsRate", 2}};
-        row(L, QStringLiteral("E"), QStringLiteral("E某"),
-            a01("16000") + a03 + QList<QPair<QString, QVariant>>{{"YFWage", 9800}, {"A03Basic", QStringLiteral("6450.50")}, {"A03Fixed", 3}});
-        row(L, QStringLiteral("F"), QStringLiteral("F某"),
-            a01("1800") + a03 + QList<QPair<QString, QVariant>>{{"YFWage", 2600}, {"A03Basic", 2000}, {"pbk1", 150}});
-        row(L, QStringLiteral("G"), QStringLiteral("G某"),
-            a01("2500") + QList<QPair<QString, QVariant>>{{"YFWage", 300}, {"pbk1", 250}, {"SubUnitName", QStringLiteral("二部")}});
-    }
+    void normalList() { engineList(L, U); }
     void calculate(const QStringList& items = wagecalc::NormalListItems())
     {
         QString error;

@@ -23,28 +23,7 @@ class TestWageWorkbench : public QObject
 
     // The engine's list: E, F (A03 paused), G (二部, net -150), and H with
     // no gross wage and what the month before left.
-    void normalList()
-    {
-        client(U);
-        person(QStringLiteral("E"), QStringLiteral("E某"), U);
-        person(QStringLiteral("F"), QStringLiteral("F某"), U, true);
-        person(QStringLiteral("G"), QStringLiteral("G某"), U);
-        person(QStringLiteral("H"), QStringLiteral("H某"), U);
-        list(L, U, QStringLiteral("202601"), QStringLiteral("0"), QStringLiteral("202602"));
-        const auto a01 = [](const char* base) {
-            return QList<QPair<QString, QVariant>>{{"A01SubType", QStringLiteral("市区")},
-                                                   {"A01Basic", QString::fromLatin1(base)},
-                                                   {"A01UnitRate", 16},
-                                                   {"A01PrsRate", 8}};
-        };
-        const QList<QPair<QString, QVariant>> a03{{"A03SubType", QStringLiteral("医疗")}, {"A03UnitRate", 9}, {"A03PrsRate", 2}};
-        row(L, QStringLiteral("E"), QStringLiteral("E某"),
-            a01("16000") + a03 + QList<QPair<QString, QVariant>>{{"YFWage", 9800}, {"A03Basic", QStringLiteral("6450.50")}, {"A03Fixed", 3}});
-        row(L, QStringLiteral("F"), QStringLiteral("F某"),
-            a01("1800") + a03 + QList<QPair<QString, QVariant>>{{"YFWage", 2600}, {"A03Basic", 2000}, {"pbk1", 150}});
-        row(L, QStringLiteral("G"), QStringLiteral("G某"),
-            a01("2500") + QList<QPair<QString, QVariant>>{{"YFWage", 300}, {"pbk1", 250}, {"SubUnitName", QStringLiteral("二部")}});
-    }
+    void normalList() { engineList(L, U, {QStringLiteral("H")}); }
     void rowH()
     {
         row(L, QStringLiteral("H"), QStringLiteral("H某"),

@@ -86,6 +86,35 @@ inline void row(const QString& listId, const QString& prsId, const QString& name
          params);
 }
 
+// The engine's small dispatch list: client unitId, persons E, F (A03 paused)
+// and G (sub-unit 二部) on list listId of wage month 202601 (natural month
+// 202602); F and G take E's rates, only E has a fixed extra. Persons named
+// in `more` are added to the client as well (rows of their own are the
+// caller's).
+inline void engineList(const QString& listId, const QString& unitId, const QStringList& more = {})
+{
+    client(unitId);
+    person(QStringLiteral("E"), QStringLiteral("E某"), unitId);
+    person(QStringLiteral("F"), QStringLiteral("F某"), unitId, true);
+    person(QStringLiteral("G"), QStringLiteral("G某"), unitId);
+    for (const QString& p : more)
+        person(p, p + QStringLiteral("某"), unitId);
+    list(listId, unitId, QStringLiteral("202601"), QStringLiteral("0"), QStringLiteral("202602"));
+    const auto a01 = [](const char* base) {
+        return QList<QPair<QString, QVariant>>{{"A01SubType", QStringLiteral("市区")},
+                                               {"A01Basic", QString::fromLatin1(base)},
+                                               {"A01UnitRate", 16},
+                                               {"A01PrsRate", 8}};
+    };
+    const QList<QPair<QString, QVariant>> a03{{"A03SubType", QStringLiteral("医疗")}, {"A03UnitRate", 9}, {"A03PrsRate", 2}};
+    row(listId, QStringLiteral("E"), QStringLiteral("E某"),
+        a01("16000") + a03 + QList<QPair<QString, QVariant>>{{"YFWage", 9800}, {"A03Basic", QStringLiteral("6450.50")}, {"A03Fixed", 3}});
+    row(listId, QStringLiteral("F"), QStringLiteral("F某"),
+        a01("1800") + a03 + QList<QPair<QString, QVariant>>{{"YFWage", 2600}, {"A03Basic", 2000}, {"pbk1", 150}});
+    row(listId, QStringLiteral("G"), QStringLiteral("G某"),
+        a01("2500") + QList<QPair<QString, QVariant>>{{"YFWage", 300}, {"pbk1", 250}, {"SubUnitName", QStringLiteral("二部")}});
+}
+
 inline QString wage(const QString& listId, const QString& prsId, const QString& column)
 {
     return money(QStringLiteral("select %1 from B_MonthWage where WageListID=? and PrsID=?").arg(column), {listId, prsId});

@@ -4,6 +4,7 @@
 #include "forms/base/named_widgets.h"
 #include "forms/base/pick_only.h"
 #include "forms/grid/data_grid.h"
+#include "forms/grid/grid_columns.h"
 #include "forms/grid/grid_services.h"
 #include "forms/grid/query_dataset.h"
 #include "foundation/dialect.h"
@@ -49,21 +50,8 @@ TDataGrid* newGrid(const QString& name, TQueryDataSet** ds, QWidget* parent)
     return grid;
 }
 
-TGridColumn col(const QString& field, const QString& caption, TGridColumn::Kind kind = TGridColumn::Auto, int width = 80,
-                bool visible = true)
-{
-    TGridColumn c;
-    c.field = field;
-    c.caption = caption;
-    c.kind = kind;
-    c.width = width;
-    c.visible = visible;
-    return c;
-}
-TGridColumn money(const QString& field, const QString& caption, bool visible = true)
-{
-    return col(field, caption, TGridColumn::Money, 80, visible);
-}
+using gridcol::col;
+using gridcol::money;
 TGridColumn count(const QString& field, const QString& caption) { return col(field, caption, TGridColumn::Number, 60); }
 
 // What the kind names its base and its fixed amount.

@@ -4,6 +4,7 @@
 #include "forms/base/named_widgets.h"
 #include "forms/base/pick_only.h"
 #include "forms/grid/data_grid.h"
+#include "forms/grid/grid_columns.h"
 #include "forms/grid/grid_services.h"
 #include "forms/grid/query_dataset.h"
 #include "foundation/dialect.h"
@@ -49,26 +50,10 @@ QComboBox* newList(const QString& name, bool editable, QWidget* parent)
     return box;
 }
 
-TGridColumn col(const QString& field, const QString& caption, TGridColumn::Kind kind = TGridColumn::Auto, int width = 80,
-                bool visible = true)
-{
-    TGridColumn c;
-    c.field = field;
-    c.caption = caption;
-    c.kind = kind;
-    c.width = width;
-    c.visible = visible;
-    return c;
-}
-TGridColumn money(const QString& field, const QString& caption, bool visible = true)
-{
-    return col(field, caption, TGridColumn::Money, 80, visible);
-}
+using gridcol::col;
+using gridcol::money;
+using gridcol::text;
 TGridColumn rate(const QString& field, const QString& caption) { return col(field, caption, TGridColumn::Number); }
-TGridColumn text(const QString& field, const QString& caption, int width = 80, bool visible = true)
-{
-    return col(field, caption, TGridColumn::Text, width, visible);
-}
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/data_grid.h"
+#include "forms/grid/grid_columns.h"
 #include "forms/grid/grid_services.h"
 #include "forms/grid/query_dataset.h"
 #include "forms/pickers/pickers.h"
@@ -44,22 +45,9 @@ TDataGrid* newGrid(const QString& name, TQueryDataSet** ds, QWidget* parent)
     return grid;
 }
 
-TGridColumn col(const QString& field, const QString& caption, TGridColumn::Kind kind = TGridColumn::Auto, int width = 80,
-                bool visible = true)
-{
-    TGridColumn c;
-    c.field = field;
-    c.caption = caption;
-    c.kind = kind;
-    c.width = width;
-    c.visible = visible;
-    return c;
-}
-TGridColumn money(const QString& field, const QString& caption) { return col(field, caption, TGridColumn::Money); }
-TGridColumn text(const QString& field, const QString& caption, int width = 80)
-{
-    return col(field, caption, TGridColumn::Text, width);
-}
+using gridcol::col;
+using gridcol::money;
+using gridcol::text;
 
 QString kindOf(int k) { return InsureKinds().at(k); }
 
