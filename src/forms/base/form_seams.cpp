@@ -1,4 +1,5 @@
 #include "forms/base/form_seams.h"
+#include "forms/base/save_prompt.h"
 
 #include <QAbstractFileIconProvider>
 #include <QApplication>
@@ -126,6 +127,13 @@ QString PromptSaveFileName(QWidget* parent, const QString& filter)
     if (savePrompt())
         return savePrompt()(parent, filter);
     return RunFileDialog(parent, true, QString(), QString(), qtFilter(filter));
+}
+
+QString PromptSaveFileName(QWidget* parent, const QString& filter, const QString& proposedName)
+{
+    if (savePrompt())
+        return savePrompt()(parent, filter);
+    return RunFileDialog(parent, true, QString(), proposedName, qtFilter(filter));
 }
 
 QString PromptOpenFileName(QWidget* parent, const QString& filter)

@@ -1,5 +1,7 @@
 #include "wages/logic/wages_tables.h"
 
+#include "wages/logic/bank_templates.h"
+
 #include "foundation/schema.h"
 #include "foundation/schema_text.h"
 
@@ -212,6 +214,8 @@ table B_WageChangeBasic
   index UnitID,TheMonth
   index WageMonth
 )");
+
+    bankmb::DeclareTables(s);
 
     // The person fields a wage sheet row can be matched by: the value shown,
     // the E_UnitPerson column as its code.

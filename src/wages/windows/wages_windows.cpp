@@ -1,6 +1,8 @@
 #include "wages/windows/wages_windows.h"
 
 #include "forms/window_registry.h"
+#include "wages/windows/bank_mb.h"
+#include "wages/windows/gz_ff.h"
 #include "wages/windows/gz_js.h"
 #include "wages/windows/gz_update.h"
 #include "wages/windows/gz_xmsz.h"
@@ -14,4 +16,6 @@ void RegisterWagesWindows(ModuleWindowRegistry& registry)
     registry.add<Tfrmsdsjs>(QStringLiteral("Tfrmsdsjs"));
     registry.add<TfrmGZupdate>(QStringLiteral("TfrmGZupdate"));
     registry.add<TfrmGZupdate_BX>(QStringLiteral("TfrmGZupdate_BX"));
+    registry.add<TfrmBankMb>(QStringLiteral("TfrmBankMb"));
+    registry.add<TfrmGZFF>(QStringLiteral("TfrmGZFF"));
 }

@@ -1,0 +1,397 @@
+#include "wages/windows/gz_ff.h"
+
+#include "forms/base/form_seams.h"
+#include "forms/base/named_widgets.h"
+#include "forms/grid/data_grid.h"
+#include "forms/grid/grid_columns.h"
+#include "forms/grid/grid_services.h"
+#include "forms/grid/query_dataset.h"
+#include "forms/report/report_print.h"
+#include "foundation/lookups.h"
+#include "foundation/message_box.h"
+#include "foundation/schema_text.h"
+#include "foundation/statements.h"
+#include "foundation/sys_para.h"
+#include "wages/logic/post_desk.h"
+#include "wages/logic/wage_layouts.h"
+#include "wages/logic/wage_payment.h"
+#include "wages/windows/bank_df.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kHint = QStringLiteral("提示");
+const QString kAll = QStringLiteral("全部");
+void info(const QString& text) { MsgBox(text, kHint, MB_OK | MB_ICONINFORMATION); }
+bool askYes(const QString& text) { return MsgBox(text, kHint, MB_YESNO | MB_ICONQUESTION) == IDYES; }
+
+using gridcol::col;
+using gridcol::money;
+using gridcol::text;
+
+void personColumns(TDataGrid* grid)
+{
+    std::vector<TGridColumn> c{text(QStringLiteral("WageMonth"), QStringLiteral("工资月份")),
+                               text(QStringLiteral("PrsName"), QStringLiteral("人员姓名")),
+                               text(QStringLiteral("PrsCode"), QStringLiteral("身份证号"), 140)};
+    TGridColumn card = text(QStringLiteral("AccountCode"), QStringLiteral("银行卡号"), 150);
+    card.edit = TGridColumn::Typed;
+    c.push_back(card);
+    TGridBand basic{QStringLiteral("基本信息"), {}};
+    for (const TGridColumn& x : c)
+        basic.fields << x.field;
+    std::vector<TGridColumn> fees{money(QStringLiteral("YFWage"), QStringLiteral("应发工资")),
+                                  money(QStringLiteral("SDS"), QStringLiteral("个人所得税")),
+                                  money(QStringLiteral("FactWage"), QStringLiteral("实发工资")),
+                                  money(QStringLiteral("ZGFee"), QStringLiteral("招工费")),
+                                  money(QStringLiteral("ContractFee"), QStringLiteral("合同鉴证费")),
+                                  money(QStringLiteral("UnitGBFee"), QStringLiteral("单位工本费")),
+                                  money(QStringLiteral("UnitZGFee"), QStringLiteral("单位招工费")),
+                                  money(QStringLiteral("UnitContractFee"), QStringLiteral("单位合同鉴证费")),
+                                  money(QStringLiteral("GBAgedFee"), QStringLiteral("养老工本费")),
+                                  money(QStringLiteral("GBMediFee"), QStringLiteral("医保卡工本费"))};
+    for (const QString& k : InsureKinds())
+        fees.push_back(money(QStringLiteral("Prs%1Fee").arg(k), GetInsureName(k)));
+    fees.push_back(money(QStringLiteral("pbk1"), QStringLiteral("上月扣补"), false));
+    fees.push_back(money(QStringLiteral("ManageFee"), QStringLiteral("管理费"), false));
+    fees.push_back(col(QStringLiteral("BoolSend"), QStringLiteral("是否完成"), TGridColumn::Check, 60));
+    TGridBand wages{QStringLiteral("工资及费用"), {}};
+    for (const TGridColumn& x : fees) {
+        wages.fields << x.field;
+        c.push_back(x);
+    }
+    std::vector<TGridBand> bands{basic, wages};
+    for (const QString& k : InsureKinds()) {
+        const std::vector<TGridColumn> kind{money(k + QStringLiteral("Basic"), QStringLiteral("基数")),
+                                            text(k + QStringLiteral("SubType"), QStringLiteral("保险类型")),
+                                            money(k + QStringLiteral("Fixed"), GetInsurePrsOther(k)),
+                                            col(k + QStringLiteral("UnitRate"), QStringLiteral("单位比例(%)"), TGridColumn::Number),
+                                            col(k + QStringLiteral("PrsRate"), QStringLiteral("个人比例(%)"), TGridColumn::Number),
+                                            money(k + QStringLiteral("ABS"), QStringLiteral("绝对数")),
+                                            money(QStringLiteral("UBK%1Fee").arg(k), QStringLiteral("单位补缴"), false),
+                                            money(QStringLiteral("PBK%1Fee").arg(k), QStringLiteral("个人补缴"), false)};
+        TGridBand band{GetInsureName(k), {}};
+        for (const TGridColumn& x : kind) {
+            band.fields << x.field;
+            c.push_back(x);
+        }
+        bands.push_back(band);
+    }
+    grid->SetColumns(c);
+    grid->SetBands(bands);
+    grid->SetSummaries({{QStringLiteral("PrsName"), TGridSummary::Count, 0},
+                        {QStringLiteral("YFWage"), TGridSummary::Sum, 2},
+                        {QStringLiteral("SDS"), TGridSummary::Sum, 2},
+                        {QStringLiteral("FactWage"), TGridSummary::Sum, 2}});
+    grid->SetEditTarget(QStringLiteral("B_MonthWage"), QStringLiteral("ID"), TEditWrite::OnSave);
+}
+
+}  // namespace
+
+TfrmGZFF::TfrmGZFF(QWidget* parent) : TfrmBaseForm(parent)
+{
+    SetCaption(QStringLiteral("工资发放"));
+    dxBarManager1 = NewNamed<QToolBar>(QStringLiteral("dxBarManager1"), this);
+    FormLayout()->addWidget(dxBarManager1);
+    bbExportBankText = AddToolItem(dxBarManager1, QStringLiteral("bbExportBankText"), QStringLiteral("银行代发(&S)"), true,
+                                   [this] { bbExportBankTextClick(); });
+    bbPrintReport1 = AddToolItem(dxBarManager1, QStringLiteral("bbPrintReport1"), QStringLiteral("打印工资条"), true,
+                                 [this] { bbPrintReport1Click(); });
+    bbDesignReport1 = AddToolItem(dxBarManager1, QStringLiteral("bbDesignReport1"), QStringLiteral("设计工资条"), true,
+                                  [this] { bbDesignReport1Click(); });
+    dxBarButton2 = AddToolItem(dxBarManager1, QStringLiteral("dxBarButton2"), QStringLiteral("打印工资表"), true,
+                               [this] { dxBarButton2Click(); });
+    dxBarButton4 = AddToolItem(dxBarManager1, QStringLiteral("dxBarButton4"), QStringLiteral("设计工资表"), true,
+                               [this] { dxBarButton4Click(); });
+    bbSendFinished = AddToolItem(dxBarManager1, QStringLiteral("bbSendFinished"), QStringLiteral("工资发放完成"), true,
+                                 [this] { bbSendFinishedClick(); });
+    btnLoadBankCode = AddToolItem(dxBarManager1, QStringLiteral("btnLoadBankCode"), QStringLiteral("调入银行卡号"), true,
+                                  [this] { btnLoadBankCodeClick(); });
+    btnSave = AddToolItem(dxBarManager1, QStringLiteral("btnSave"), QStringLiteral("保存"), true, [this] { btnSaveClick(); });
+    dxBarButton1 = AddToolItem(dxBarManager1, QStringLiteral("dxBarButton1"), QStringLiteral("导出(&E)"), true,
+                               [this] { dxBarButton1Click(); });
+    barClose = AddToolItem(dxBarManager1, QStringLiteral("barClose"), QStringLiteral("退出(&X)"), true, [this] { Close(); });
+
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    FormLayout()->addWidget(split, 1);
+
+    auto* left = new QWidget(split);
+    auto* leftBox = new QVBoxLayout(left);
+    auto* nameRow = new QHBoxLayout;
+    nameRow->addWidget(new QLabel(QStringLiteral("单位名称："), left));
+    edtselectunitname = NewNamed<QLineEdit>(QStringLiteral("edtselectunitname"), left);
+    Image1 = NewNamed<QToolButton>(QStringLiteral("Image1"), left);
+    Image1->setText(QStringLiteral("查找"));
+    nameRow->addWidget(edtselectunitname);
+    nameRow->addWidget(Image1);
+    leftBox->addLayout(nameRow);
+    cxGridUnit = NewNamed<TDataGrid>(QStringLiteral("cxGridUnit"), left);
+    ADOQueryUnitList = new TQueryDataSet(cxGridUnit);
+    cxGridUnit->SetDataSet(ADOQueryUnitList);
+    cxGridUnit->SetColumns({text(QStringLiteral("UnitID"), QStringLiteral("单位编号"), 80, false),
+                            text(QStringLiteral("UnitName"), QStringLiteral("单位名称"), 200)});
+    leftBox->addWidget(cxGridUnit, 1);
+
+    auto* right = new QWidget(split);
+    auto* rightBox = new QVBoxLayout(right);
+    edtUnitID = NewNamed<QLineEdit>(QStringLiteral("edtUnitID"), right);
+    edtUnitID->setVisible(false);
+    edtunitname = NewNamed<QLineEdit>(QStringLiteral("edtunitname"), right);
+    edtunitname->setReadOnly(true);
+    auto* unitRow = new QHBoxLayout;
+    unitRow->addWidget(new QLabel(QStringLiteral("单位名称："), right));
+    unitRow->addWidget(edtunitname, 1);
+    rightBox->addLayout(unitRow);
+
+    cxGridDBTableView3 = NewNamed<TDataGrid>(QStringLiteral("cxGridDBTableView3"), right);
+    ADOQueryGZ = new TQueryDataSet(cxGridDBTableView3);
+    cxGridDBTableView3->SetDataSet(ADOQueryGZ);
+    cxGridDBTableView3->SetColumns({text(QStringLiteral("WageMonth"), QStringLiteral("工资月份")),
+                                    col(QStringLiteral("ByTime"), QStringLiteral("导入日期"), TGridColumn::Date),
+                                    text(QStringLiteral("boolBoon"), QStringLiteral("工资类型")),
+                                    col(QStringLiteral("boolSubmit"), QStringLiteral("是否提交"), TGridColumn::Check, 60),
+                                    col(QStringLiteral("boolSendWage"), QStringLiteral("是否发放"), TGridColumn::Check, 60),
+                                    col(QStringLiteral("boolJZ"), QStringLiteral("是否记帐"), TGridColumn::Check, 60),
+                                    col(QStringLiteral("SendDate"), QStringLiteral("发放时间"), TGridColumn::Date, 80, false),
+                                    col(QStringLiteral("SendOprName"), QStringLiteral("发放操作员"), TGridColumn::Text, 80, false)});
+    cxGridDBTableView3->SetColumnText(QStringLiteral("boolBoon"), [](const QVariant& v) { return postdesk::WageTypeText(v.toString()); });
+    cxGridDBTableView3->setMaximumHeight(130);
+    rightBox->addWidget(cxGridDBTableView3);
+
+    auto* filterRow = new QHBoxLayout;
+    cmbSubUnitName = NewNamed<QComboBox>(QStringLiteral("cmbSubUnitName"), right);
+    cmbDeptName = NewNamed<QComboBox>(QStringLiteral("cmbDeptName"), right);
+    for (QComboBox* c : {cmbSubUnitName, cmbDeptName}) {
+        c->setEditable(false);   // chosen, never typed
+        c->addItem(kAll);
+        c->setMinimumWidth(140);
+    }
+    filterRow->addWidget(new QLabel(QStringLiteral("选择二级单位："), right));
+    filterRow->addWidget(cmbSubUnitName);
+    filterRow->addWidget(new QLabel(QStringLiteral("选择部门："), right));
+    filterRow->addWidget(cmbDeptName);
+    filterRow->addStretch();
+    rightBox->addLayout(filterRow);
+
+    cxGridDBBandedTableView1 = NewNamed<TDataGrid>(QStringLiteral("cxGridDBBandedTableView1"), right);
+    ADOQueryliu = new TQueryDataSet(cxGridDBBandedTableView1);
+    cxGridDBBandedTableView1->SetDataSet(ADOQueryliu);
+    personColumns(cxGridDBBandedTableView1);
+    rightBox->addWidget(cxGridDBBandedTableView1, 1);
+    split->setStretchFactor(1, 3);
+
+    connect(edtselectunitname, &QLineEdit::textChanged, this, &TfrmGZFF::LoadUnitList);
+    connect(Image1, &QToolButton::clicked, this, &TfrmGZFF::LoadUnitList);
+    connect(cxGridUnit->View(), &QTableView::clicked, this, [this](const QModelIndex& i) { cxGridUnitCellClick(i.row()); });
+    connect(cxGridDBTableView3->View(), &QTableView::clicked, this,
+            [this](const QModelIndex& i) { cxGridListCellClick(i.row()); });
+    connect(cmbSubUnitName, &QComboBox::currentTextChanged, this, &TfrmGZFF::FilterChange);
+    connect(cmbDeptName, &QComboBox::currentTextChanged, this, &TfrmGZFF::FilterChange);
+}
+
+void TfrmGZFF::FormCreate()
+{
+    TfrmBaseForm::FormCreate();
+    // on opening every client with a list to pay, whoever is in charge of it
+    const SqlFragment f = wagepay::UnitListSql(QString(), false);
+    ADOQueryUnitList->SetSQL(f.sql, f.params);
+    ADOQueryUnitList->Open();
+    openPersons();
+}
+
+void TfrmGZFF::LoadUnitList()
+{
+    const SqlFragment f = wagepay::UnitListSql(edtselectunitname->text(), true);
+    ADOQueryUnitList->SetSQL(f.sql, f.params);
+    ADOQueryUnitList->Open();
+}
+
+void TfrmGZFF::LoadWageLists()
+{
+    const SqlFragment f = wagepay::WageListsSql(edtUnitID->text());
+    ADOQueryGZ->SetSQL(f.sql, f.params);
+    ADOQueryGZ->Open();
+}
+
+QString TfrmGZFF::ListId() const
+{
+    if (!ADOQueryGZ->Active() || ADOQueryGZ->IsEmpty())
+        return QString();
+    const int row = std::max(0, cxGridDBTableView3->CurrentRow());
+    return ADOQueryGZ->Value(row, QStringLiteral("WageListID")).toString();
+}
+
+void TfrmGZFF::openPersons()
+{
+    wagepay::PersonFilter filter;
+    filter.bySubUnit = cmbSubUnitName->currentText() != kAll;
+    filter.subUnit = cmbSubUnitName->currentText();
+    filter.byDept = cmbDeptName->currentText() != kAll;
+    filter.dept = cmbDeptName->currentText();
+    const QString w = ListId();
+    const SqlFragment f = wagepay::PersonsSql(w.isEmpty() ? wagepay::kNoList : w, filter);
+    cxGridDBBandedTableView1->DiscardEdits();
+    ADOQueryliu->SetSQL(f.sql, f.params);
+    ADOQueryliu->Open();
+}
+
+void TfrmGZFF::LoadWagePersons()
+{
+    const QString w = ListId().isEmpty() ? wagepay::kNoList : ListId();
+    m_filtering = true;
+    for (QComboBox* c : {cmbSubUnitName, cmbDeptName}) {
+        c->clear();
+        c->addItem(kAll);
+    }
+    cmbSubUnitName->addItems(wagepay::SubUnits(w));
+    cmbDeptName->addItems(wagepay::Departments(w));
+    cmbSubUnitName->setCurrentIndex(0);
+    cmbDeptName->setCurrentIndex(0);
+    m_filtering = false;
+    openPersons();
+}
+
+void TfrmGZFF::FilterChange()
+{
+    if (!m_filtering)
+        openPersons();
+}
+
+void TfrmGZFF::cxGridUnitCellClick(int row)
+{
+    if (row < 0 || !ADOQueryUnitList->Active() || !ADOQueryUnitList->EnsureRow(row))
+        return;
+    cxGridUnit->SetCurrentRow(row);
+    edtUnitID->setText(ADOQueryUnitList->Value(row, QStringLiteral("UnitID")).toString());
+    edtunitname->setText(ADOQueryUnitList->Value(row, QStringLiteral("UnitName")).toString());
+    LoadWageLists();
+    cxGridDBTableView3->SetCurrentRow(0);
+    LoadWagePersons();
+}
+
+void TfrmGZFF::cxGridListCellClick(int row)
+{
+    cxGridDBTableView3->SetCurrentRow(row);
+    LoadWagePersons();
+}
+
+void TfrmGZFF::bbExportBankTextClick()
+{
+    if (edtUnitID->text().isEmpty()) {
+        info(QStringLiteral("请先选择单位！"));
+        return;
+    }
+    const QString w = ListId();
+    if (w.isEmpty()) {
+        info(QStringLiteral("当前没有选择工资列表，不能继续！"));
+        return;
+    }
+    std::unique_ptr<TfrmBankDF> dlg(NewForm<TfrmBankDF>(this));
+    dlg->edtbankname->setText(
+        GetFieldValue(QStringLiteral("select bankname from E_UnitInfo where UnitID=?"), {edtUnitID->text()}, QString()));
+    dlg->edtunitname->setText(edtunitname->text());
+    dlg->edtunitcode->setText(edtUnitID->text());
+    dlg->edtwagelistid->setText(w);
+    dlg->Condition.bySubUnit = cmbSubUnitName->currentText() != kAll;
+    dlg->Condition.subUnit = cmbSubUnitName->currentText();
+    dlg->Condition.byDept = cmbDeptName->currentText() != kAll;
+    dlg->Condition.dept = cmbDeptName->currentText();
+    ExecDialog(dlg.get());
+    dlg.reset();
+    ADOQueryliu->Requery();
+}
+
+void TfrmGZFF::btnLoadBankCodeClick()
+{
+    const QString w = ListId();
+    if (w.isEmpty())
+        return;
+    QString error;
+    if (!wagepay::LoadBankAccounts(w, &error)) {
+        MsgBox(QStringLiteral("保存失败，本次操作未做任何修改！\n") + error, kHint, MB_OK | MB_ICONSTOP);
+        return;
+    }
+    ADOQueryliu->Requery();
+    info(QStringLiteral("调入完成！"));
+}
+
+void TfrmGZFF::btnSaveClick()
+{
+    if (cxGridDBBandedTableView1->HasHeldEdits() && !cxGridDBBandedTableView1->SaveEdits()) {
+        MsgBox(QStringLiteral("保存失败，本次操作未做任何修改！"), kHint, MB_OK | MB_ICONSTOP);
+        return;
+    }
+    info(QStringLiteral("保存完成！"));
+}
+
+void TfrmGZFF::dxBarButton1Click() { ExportGrid(cxGridDBBandedTableView1); }
+
+void TfrmGZFF::PrintSlot(int slot, bool design)
+{
+    const QString U = edtUnitID->text();
+    if (U.isEmpty()) {
+        info(QStringLiteral("请先选择单位名称！"));
+        return;
+    }
+    QString message;
+    const wagelayouts::WorkingLayout work = wagelayouts::PrepareSlot(U, slot, &message);
+    if (!work.ready()) {
+        if (!message.isEmpty())
+            MsgBox(message, kHint, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    QSqlQuery rows(Connection());
+    if (!OpenQuery(rows, ADOQueryliu->SQL(), ADOQueryliu->Params()))
+        return;
+    TGridReport& g = GridReport();
+    if (!g.LoadFromFile(work.file(), U + QString::number(slot)))
+        return;
+    g.SetDataSet(rows);
+    if (design) {
+        g.DesignReport(this);
+        QString error;
+        if (!wagelayouts::StoreSlot(U, slot, work.file(), false, &error))
+            MsgBox(error, kHint, MB_OK | MB_ICONSTOP);
+        return;
+    }
+    QSqlQuery items(Connection());
+    if (OpenQuery(items, QStringLiteral("select FieldName,ItemName from D_WageItem where UnitID=? and coalesce(IfUse,'0')='1'"), {U},
+                  nullptr, true))
+        while (items.next())
+            if (g.HasVariable(items.value(0).toString()))
+                g.SetTextVariable(items.value(0).toString(), items.value(1).toString());
+    if (g.HasVariable(QStringLiteral("CorpName")))
+        g.SetTextVariable(QStringLiteral("CorpName"), GetSysPara(QStringLiteral("CorpName"), QString()));
+    g.ShowReport(this);
+}
+
+void TfrmGZFF::bbSendFinishedClick()
+{
+    if (edtUnitID->text().isEmpty()) {
+        info(QStringLiteral("请先选择单位名称！"));
+        return;
+    }
+    const QString w = ListId();
+    if (w.isEmpty()) {
+        info(QStringLiteral("当前没有选择工资列表，不能继续！"));
+        return;
+    }
+    if (wagepay::HasUnsentRows(w) && !askYes(QStringLiteral("明细记录中存在发放标志没有完成的人员，是否确认工资发放完成？")))
+        return;
+    if (!askYes(QStringLiteral("工资确定已经发放完成了吗？")))
+        return;
+    const wagepay::Outcome out = wagepay::PayOut(edtUnitID->text(), w);
+    if (out.ok)
+        LoadWagePersons();
+    info(out.message);
+}
