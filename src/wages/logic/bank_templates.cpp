@@ -30,7 +30,7 @@ table D_ExportModelDetail
   widthvalue int
   lrtype varchar(10)
   lraddchar varchar(10)
-  FieldName varchar(50)
+  FieldName varchar(20)
   index modelid
 )");
 }
