@@ -424,6 +424,11 @@ void TfrmUnitFeeInOutEffect::FormCreate()
     bbDel->setText(QStringLiteral("撤销"));
     edtUnitName = FilterPanel()->Editor<QLineEdit>(QStringLiteral("edtUnitName"));
     edtUnitID = FilterPanel()->IdEditor(QStringLiteral("edtUnitName"));
+}
+
+void TfrmUnitFeeInOutEffect::FormShow()
+{
+    TfrmListForm::FormShow();
     bbSearchClick();
 }
 

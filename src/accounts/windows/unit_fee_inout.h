@@ -92,4 +92,5 @@ public Q_SLOTS:
 
 protected:
     void FormCreate() override;
+    void FormShow() override;
 };

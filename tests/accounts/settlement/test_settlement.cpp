@@ -76,7 +76,7 @@ private Q_SLOTS:
         QCOMPARE(out.message, QStringLiteral("费用成功登记！"));
         QCOMPARE(money(QStringLiteral("select DiffFee from B_ShoutPay where ID=?"), {rowId(QStringLiteral("UnitFee"), QStringLiteral("In"))}),
                  QStringLiteral("53.50"));
-        QCOMPARE(count(QStringLiteral("select count(*) from B_MonthUnitFee where WageListID=? and boolDZ='1' and DZFee=12900")), 2);
+        QCOMPARE(count(QStringLiteral("select count(*) from B_MonthUnitFee where WageListID=? and boolDZ='1' and DZFee=12900"), {L}), 2);
         QCOMPARE(balance(), QStringLiteral("1369.70"));
         // the management fee: a difference, the balance stays
         out = SettleRow(settleInput(rowId(QStringLiteral("ManageFee"), QStringLiteral("In")), true, QStringLiteral("267.00"),
