@@ -15,6 +15,7 @@
 #include "forms/window_registry.h"
 #include "foundation/message_box.h"
 #include "settle_fixture.h"
+#include "shell/module_keys.h"
 #include "test_support.h"
 
 #include <QAction>
@@ -22,6 +23,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTableView>
 
 using namespace settlefix;
@@ -31,6 +33,39 @@ void chooseClient(QWidget* w)
 {
     w->findChild<QLineEdit*>(QStringLiteral("edtUnitName"))->setText(QStringLiteral("恒信公司"));
     w->findChild<QLineEdit*>(QStringLiteral("edtUnitID"))->setText(U);
+}
+
+// What the dispatcher writes into a window of the key before showing it.
+bool applyKey(QWidget* w, const char* key)
+{
+    const modkeys::ModuleKey* m = modkeys::FindModuleKey(QLatin1String(key));
+    if (!m)
+        return false;
+    for (const modkeys::Write& x : m->writes) {
+        switch (x.op) {
+        case modkeys::WriteOp::Caption: w->setWindowTitle(x.value); break;
+        case modkeys::WriteOp::PageCaption: {
+            auto* tabs = w->findChild<QTabWidget*>(x.target);
+            if (!tabs || x.index >= tabs->count())
+                return false;
+            tabs->setTabText(x.index, x.value);
+            break;
+        }
+        case modkeys::WriteOp::GridColumn:
+            if (!QMetaObject::invokeMethod(w, "SetGridColumn", Q_ARG(QString, x.target), Q_ARG(QString, x.value),
+                                           Q_ARG(QString, x.extra)))
+                return false;
+            break;
+        case modkeys::WriteOp::Text: {
+            QObject* o = w->findChild<QObject*>(x.target);
+            if (!o || !o->setProperty("text", x.value))
+                return false;
+            break;
+        }
+        default: return false;
+        }
+    }
+    return true;
 }
 
 void selectRow(TDataGrid* grid, int row)
@@ -122,8 +157,11 @@ private Q_SLOTS:
         ScriptedMessages msgs;
         exec(QStringLiteral("update B_ShoutPay set BillDate='2025-07-09' where WageListID=?"), {L});
         std::unique_ptr<TfrmUnitZWWL> w(NewForm<TfrmUnitZWWL>());
-        w->edtRegType->setText(QStringLiteral("9"));
+        QVERIFY(applyKey(w.get(), "frmUnitZWWL9"));
+        QCOMPARE(w->edtRegType->text(), QStringLiteral("9"));
         w->show();
+        QCOMPARE(w->cxPageControl1->tabText(1), QStringLiteral("应付对账勾销"));
+        QCOMPARE(w->cxGrid->ColumnCaption(w->cxGrid->ColumnByField(QStringLiteral("yfje"))), QStringLiteral("应付金额"));
         chooseClient(w.get());
         SetDate(w->edtBeginDate, QDate(2025, 7, 1));
         SetDate(w->edtEndDate, QDate(2025, 7, 31));
@@ -230,6 +268,8 @@ private Q_SLOTS:
             QVERIFY2(cls, c);
             std::unique_ptr<TfrmBaseForm> form(cls->create(nullptr));
             form->Create();
+            if (QLatin1String(c) == QLatin1String("TfrmUnitZWWLSearch"))
+                QVERIFY(applyKey(form.get(), "frmUnitZWWL8Search"));
             form->show();
             form->hide();
         }
