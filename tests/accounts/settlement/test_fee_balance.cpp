@@ -13,11 +13,6 @@ using namespace feebalance;
 
 namespace {
 Decimal d(const char* s) { return Decimal::fromString(QLatin1String(s)); }
-QString money(const QString& sql, const SqlParams& p = {})
-{
-    const QVariant v = GetValue(sql, p);
-    return v.isValid() && !v.isNull() ? MoneyFromVariant(v).toString(2) : QStringLiteral("NULL");
-}
 }  // namespace
 
 class TestFeeBalance : public QObject
