@@ -213,6 +213,10 @@ table B_WageChangeBasic
   index WageListID
   index UnitID,TheMonth
   index WageMonth
+
+-- the fee calculation clears last month's changes that were not carried out
+table B_A0kPrsChange
+  boolDo flag
 )");
 
     bankmb::DeclareTables(s);

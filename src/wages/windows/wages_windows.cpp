@@ -2,6 +2,7 @@
 
 #include "forms/window_registry.h"
 #include "wages/windows/bank_mb.h"
+#include "wages/windows/cs_js.h"
 #include "wages/windows/gz_ff.h"
 #include "wages/windows/gz_js.h"
 #include "wages/windows/gz_update.h"
@@ -16,6 +17,8 @@ void RegisterWagesWindows(ModuleWindowRegistry& registry)
     registry.add<Tfrmsdsjs>(QStringLiteral("Tfrmsdsjs"));
     registry.add<TfrmGZupdate>(QStringLiteral("TfrmGZupdate"));
     registry.add<TfrmGZupdate_BX>(QStringLiteral("TfrmGZupdate_BX"));
+    registry.add<TfrmGZXMSZ_BX>(QStringLiteral("TfrmGZXMSZ_BX"));
+    registry.add<TfrmCSJS>(QStringLiteral("TfrmCSJS"));
     registry.add<TfrmBankMb>(QStringLiteral("TfrmBankMb"));
     registry.add<TfrmGZFF>(QStringLiteral("TfrmGZFF"));
 }
