@@ -174,7 +174,7 @@ private Q_SLOTS:
         // 修改模板: the separator only
         SetDialogRunner([](QDialog* d) {
             auto* dlg = qobject_cast<Tfrmmbadd*>(d);
-            if (!dlg || dlg->edtbank->currentText() != QLatin1String("建设银行") || dlg->edtzdy->text() != QLatin1String("##"))
+            if (!dlg || dlg->edtbank->currentText() != QStringLiteral("建设银行") || dlg->edtzdy->text() != QLatin1String("##"))
                 return int(QDialog::Rejected);
             dlg->edtfen->setCurrentText(QStringLiteral("逗号"));
             dlg->btnsave->click();
@@ -224,7 +224,7 @@ private Q_SLOTS:
             auto* dlg = qobject_cast<TfrmBankDF*>(d);
             if (!dlg)
                 return int(QDialog::Rejected);
-            if (dlg->edtbankname->text() != QLatin1String("工商银行"))
+            if (dlg->edtbankname->text() != QStringLiteral("工商银行"))
                 return int(QDialog::Rejected);
             dlg->barSaveClick();   // nothing built yet
             dlg->edtbank->setCurrentText(QStringLiteral("工商银行"));

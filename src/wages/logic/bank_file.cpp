@@ -38,14 +38,14 @@ QString padded(const QString& value, int width, const Item& item)
     if (missing <= 0)
         return value;
     QChar pad;
-    if (item.padChar == QLatin1String("空格"))
+    if (item.padChar == QStringLiteral("空格"))
         pad = QLatin1Char(' ');
     else if (item.padChar == QLatin1String("0"))
         pad = QLatin1Char('0');
     else
         return value;   // no pad character: the bare value
     const QString fill(missing, pad);
-    return item.padSide == QLatin1String("前") ? fill + value : value + fill;
+    return item.padSide == QStringLiteral("前") ? fill + value : value + fill;
 }
 
 // Whether the GB18030 bytes hold a four-byte sequence (a character outside GBK).
@@ -78,15 +78,15 @@ const QStringList& ItemColumns()
 
 QString SeparatorText(const QString& name, const QString& custom)
 {
-    if (name == QLatin1String("空格"))
+    if (name == QStringLiteral("空格"))
         return QStringLiteral(" ");
-    if (name == QLatin1String("逗号"))
+    if (name == QStringLiteral("逗号"))
         return QStringLiteral(",");
-    if (name == QLatin1String("分号"))
+    if (name == QStringLiteral("分号"))
         return QStringLiteral(";");
-    if (name == QLatin1String("冒号"))
+    if (name == QStringLiteral("冒号"))
         return QStringLiteral(":");
-    if (name == QLatin1String("自定义"))
+    if (name == QStringLiteral("自定义"))
         return custom;
     static const QStringList themselves{QStringLiteral("|"), QStringLiteral("("), QStringLiteral(")"), QStringLiteral("["),
                                         QStringLiteral("]"), QStringLiteral("{"), QStringLiteral("}")};
@@ -175,7 +175,7 @@ bool LoadLayout(const QString& modelName, Layout* layout, QString* error)
         item.fieldName = q.value(2).toString();
         item.before = q.value(3).toString();
         item.after = q.value(4).toString();
-        if (q.value(5).toString() == QLatin1String("固定宽度")) {
+        if (q.value(5).toString() == QStringLiteral("固定宽度")) {
             bool ok = false;
             const int w = q.value(6).toString().trimmed().toInt(&ok);
             if (ok)

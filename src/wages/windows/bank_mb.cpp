@@ -246,7 +246,7 @@ Tfrmmbadd::Tfrmmbadd(QWidget* parent) : TfrmBaseForm(parent)
     buttons->addWidget(btnsave);
     buttons->addWidget(btnreturn);
     FormLayout()->addLayout(buttons);
-    const auto customOnly = [this] { edtzdy->setEnabled(edtfen->currentText() == QLatin1String("自定义")); };
+    const auto customOnly = [this] { edtzdy->setEnabled(edtfen->currentText() == QStringLiteral("自定义")); };
     connect(edtfen, &QComboBox::currentTextChanged, this, customOnly);
     customOnly();
     connect(btnsave, &QPushButton::clicked, this, &Tfrmmbadd::btnsaveClick);
@@ -256,7 +256,7 @@ Tfrmmbadd::Tfrmmbadd(QWidget* parent) : TfrmBaseForm(parent)
 void Tfrmmbadd::btnsaveClick()
 {
     QString error;
-    const QString custom = edtfen->currentText() == QLatin1String("自定义") ? edtzdy->text() : QString();
+    const QString custom = edtfen->currentText() == QStringLiteral("自定义") ? edtzdy->text() : QString();
     if (!edtid->text().isEmpty()) {
         if (bankmb::UpdateTemplate(edtid->text().toLongLong(), edtfen->currentText(), custom, &error)) {
             info(QStringLiteral("保存成功！"));
@@ -322,7 +322,7 @@ Tfrmmbxm::Tfrmmbxm(QWidget* parent) : TfrmBaseForm(parent)
 
 void Tfrmmbxm::enableFields()
 {
-    edtmemo->setEnabled(edtname->currentText() == QLatin1String("自定义内容"));
+    edtmemo->setEnabled(edtname->currentText() == QStringLiteral("自定义内容"));
     const bool fixed = edtwedith->currentText() == bankmb::kFixedWidth;
     for (QWidget* w : std::initializer_list<QWidget*>{edtxmw, edtbz, edtbc})
         w->setEnabled(fixed);
