@@ -56,10 +56,13 @@ void TfrmInsureMonthFeeImport::edtPathPropertiesButtonClick()
 bool TfrmInsureMonthFeeImport::LoadFile(const QString& file)
 {
     QString error;
-    if (!ssExcel->LoadFromFile(file, &error)) {
+    sheets::Workbook book;
+    if (!LoadImportBook(file, book, &error)) {
         MsgBox(error, kHint, MB_OK | MB_ICONINFORMATION);
         return false;
     }
+    ssExcel->Book() = std::move(book);
+    ssExcel->Refresh();
     edtPath->setText(file);
     return true;
 }

@@ -15,6 +15,7 @@
 #include "foundation/operator_info.h"
 #include "foundation/sys_para.h"
 #include "insurance/windows/kind_chooser.h"
+#include "insurance_month/logic/month_list.h"
 #include "insurance_month/logic/month_query.h"
 #include "insurance_month/windows/month_report.h"
 
@@ -212,6 +213,10 @@ void TfrmInsureMonthFeeSearch::LoadFeeSummary()
     monthquery::FeeSummaryFilter f;
     f.kind = InsureType();
     f.month = edtTheMonth->text().trimmed();
+    if (!f.month.isEmpty() && !IsMonthStr(f.month)) {
+        MsgBox(monthlist::BadMonthMessage(), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     if (rad_1->isChecked())
         f.customType = CustomTypeDispatch;
     else if (rad_2->isChecked())
@@ -269,6 +274,10 @@ void TfrmInsureMonthFeeSearch::print(bool design)
         if (month.isEmpty()) {
             MsgBox(QStringLiteral("请填写月份！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
             edtTheMonth->setFocus();
+            return;
+        }
+        if (!IsMonthStr(month)) {
+            MsgBox(monthlist::BadMonthMessage(), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
             return;
         }
         if (!ADOQuery->Active())

@@ -10,6 +10,8 @@
 #include "foundation/lookups.h"
 #include "foundation/message_box.h"
 #include "insurance/windows/kind_chooser.h"
+#include "foundation/dialect.h"
+#include "insurance_month/logic/month_list.h"
 #include "insurance_month/logic/month_query.h"
 
 #include <QAbstractTableModel>
@@ -183,6 +185,10 @@ void TfrmInsureMonthJSD::InitInsureType()
     const QString k = edtInsureType->text();
     if (!IsInsureKind(k))
         return;
+    if (!IsMonthStr(edtTheMonth->text().trimmed())) {
+        MsgBox(monthlist::BadMonthMessage(), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     if (m_batch.HasPending() && !askToSave())
         return;
     FTableName = monthquery::JsdTable(k);

@@ -10,6 +10,8 @@
 #include "foundation/lookups.h"
 #include "foundation/message_box.h"
 #include "foundation/sys_para.h"
+#include "foundation/dialect.h"
+#include "insurance_month/logic/month_list.h"
 #include "insurance_month/logic/month_query.h"
 #include "insurance_month/windows/month_report.h"
 
@@ -153,6 +155,10 @@ void TfrmUnitMonthInsureKPI::LoadInsureKPI()
     monthquery::KpiFilter f;
     f.kind = edtInsureType->text();
     f.month = edtMonth->text().trimmed();
+    if (!IsMonthStr(f.month)) {
+        MsgBox(monthlist::BadMonthMessage(), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     if (rad_1->isChecked())
         f.customType = CustomTypeDispatch;
     else if (rad_2->isChecked())
