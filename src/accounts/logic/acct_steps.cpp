@@ -39,11 +39,27 @@ bool Steps::query(QSqlQuery& q, const QString& sql, const SqlParams& params)
 
 int Steps::exec(const QString& sql, const SqlParams& params)
 {
-    QSqlQuery q;
-    if (!query(q, sql, params))
+    if (!allowed(sql))
         return -1;
-    const int n = q.numRowsAffected();
-    q.finish();
+    std::unique_ptr<QSqlQuery>& q = m_prepared[sql];
+    if (!q) {
+        q = std::make_unique<QSqlQuery>(Connection());
+        if (!q->prepare(sql)) {
+            failed = true;
+            ReportFailedStatement(sql, q->lastError().text());
+            q.reset();
+            return -1;
+        }
+    }
+    for (int i = 0; i < params.size(); ++i)
+        q->bindValue(i, params.at(i));
+    if (!q->exec()) {
+        failed = true;
+        ReportFailedStatement(sql, q->lastError().text());
+        return -1;
+    }
+    const int n = q->numRowsAffected();
+    q->finish();
     return n;
 }
 

@@ -4,6 +4,8 @@
 
 #include <QSqlQuery>
 #include <QString>
+#include <map>
+#include <memory>
 
 // The statements of one step of the ledger and account windows: each
 // prepared once on the program's connection and bound per call. A failure
@@ -16,7 +18,8 @@ class Steps
 {
 public:
     explicit Steps(ledger::StatementCheck check = {}) : m_check(std::move(check)) {}
-    // Runs a statement; the rows it changed, -1 on failure.
+    // Runs a statement, prepared once per step and text; the rows it
+    // changed, -1 on failure.
     int exec(const QString& sql, const SqlParams& params = {});
     // Runs a statement that returns rows (a select, an update ... returning);
     // false on failure. The query stays open for reading.
@@ -29,6 +32,7 @@ public:
 
 private:
     ledger::StatementCheck m_check;
+    std::map<QString, std::unique_ptr<QSqlQuery>> m_prepared;
 };
 
 // A flag column compared as text: coalesce(col,'0')='v'.
