@@ -39,29 +39,32 @@ struct LedgerRow {
 LedgerRow readRow(Steps& steps, const QString& id)
 {
     LedgerRow r;
-    QSqlQuery q;
+    QSqlQuery* q = nullptr;
     if (!steps.query(q,
                      QStringLiteral("select UnitID,InOut,FeeType,FeeName,WageListID,PayMonth,coalesce(boolPay,'0'),"
                                     "coalesce(BoolDiffDo,'0'),TotalPay,DiffFee from B_ShoutPay where ID=?"),
-                     {id.toLongLong()}) ||
-        !q.next())
+                     {id.toLongLong()}))
         return r;
+    if (!q->next()) {
+        q->finish();
+        return r;
+    }
     r.found = true;
-    r.unitId = q.value(0).toString();
-    r.inOut = q.value(1).toString();
-    r.feeType = q.value(2).toString();
-    r.feeName = q.value(3).toString();
-    r.wageListId = q.value(4).toString();
-    r.payMonth = q.value(5).toString();
-    r.boolPay = q.value(6).toString();
-    r.boolDiffDo = q.value(7).toString();
-    r.totalPay = MoneyFromVariant(q.value(8));
+    r.unitId = q->value(0).toString();
+    r.inOut = q->value(1).toString();
+    r.feeType = q->value(2).toString();
+    r.feeName = q->value(3).toString();
+    r.wageListId = q->value(4).toString();
+    r.payMonth = q->value(5).toString();
+    r.boolPay = q->value(6).toString();
+    r.boolDiffDo = q->value(7).toString();
+    r.totalPay = MoneyFromVariant(q->value(8));
     if (!r.totalPay.isValid())
         r.totalPay = Decimal::fromInt(0);
-    r.diffFee = MoneyFromVariant(q.value(9));
+    r.diffFee = MoneyFromVariant(q->value(9));
     if (!r.diffFee.isValid())
         r.diffFee = Decimal::fromInt(0);
-    q.finish();
+    q->finish();
     return r;
 }
 
@@ -228,53 +231,38 @@ Outcome SettleBatch(const QString& unitId, const QStringList& ids, const ledger:
     };
     constexpr qsizetype Chunk = 500;
 
-    // the client's open rows with a fee type, as they stand now
+    // the client's open rows with a fee type settled at their amount due, in
+    // one statement that hands back what the entries need; a row settled
+    // meanwhile is passed over
     QHash<qint64, LedgerRow> rows;
-    for (qsizetype from = 0; from < keys.size(); from += Chunk) {
-        const QList<qint64> part = keys.mid(from, Chunk);
-        SqlParams params{unitId};
-        for (qint64 k : part)
-            params << k;
-        QSqlQuery q;
-        if (!steps.query(q,
-                         QStringLiteral("select ID,InOut,FeeType,FeeName,WageListID,PayMonth,TotalPay from B_ShoutPay "
-                                        "where UnitID=? and ID in (%1) and coalesce(boolPay,'0')<>'1' and coalesce(FeeType,'')<>''")
-                             .arg(marks(part.size())),
-                         params))
-            return refused(RolledBackMessage());
-        while (q.next()) {
-            LedgerRow r;
-            r.found = true;
-            r.unitId = unitId;
-            r.inOut = q.value(1).toString();
-            r.feeType = q.value(2).toString();
-            r.feeName = q.value(3).toString();
-            r.wageListId = q.value(4).toString();
-            r.payMonth = q.value(5).toString();
-            r.totalPay = MoneyFromVariant(q.value(6));
-            if (!r.totalPay.isValid())
-                r.totalPay = Decimal::fromInt(0);
-            rows.insert(q.value(0).toLongLong(), r);
-        }
-        q.finish();
-    }
-    // settled at their amount due; a row settled meanwhile is passed over
-    QSet<qint64> settled;
     for (qsizetype from = 0; from < keys.size(); from += Chunk) {
         const QList<qint64> part = keys.mid(from, Chunk);
         SqlParams params{today, OperatorInfo.OprName, unitId};
         for (qint64 k : part)
             params << k;
-        QSqlQuery q;
+        QSqlQuery* q = nullptr;
         if (!steps.query(q,
                          QStringLiteral("update B_ShoutPay set boolPay='1',PayFee=TotalPay,PayDate=?,PayOprName=? where UnitID=? "
-                                        "and ID in (%1) and coalesce(boolPay,'0')<>'1' and coalesce(FeeType,'')<>'' returning ID")
+                                        "and ID in (%1) and coalesce(boolPay,'0')<>'1' and coalesce(FeeType,'')<>'' "
+                                        "returning ID,InOut,FeeType,FeeName,WageListID,PayMonth,TotalPay")
                              .arg(marks(part.size())),
                          params))
             return refused(RolledBackMessage());
-        while (q.next())
-            settled.insert(q.value(0).toLongLong());
-        q.finish();
+        while (q->next()) {
+            LedgerRow r;
+            r.found = true;
+            r.unitId = unitId;
+            r.inOut = q->value(1).toString();
+            r.feeType = q->value(2).toString();
+            r.feeName = q->value(3).toString();
+            r.wageListId = q->value(4).toString();
+            r.payMonth = q->value(5).toString();
+            r.totalPay = MoneyFromVariant(q->value(6));
+            if (!r.totalPay.isValid())
+                r.totalPay = Decimal::fromInt(0);
+            rows.insert(q->value(0).toLongLong(), r);
+        }
+        q->finish();
     }
     // the rows in the order chosen, each once
     std::vector<std::pair<qint64, LedgerRow>> done;
@@ -282,7 +270,7 @@ Outcome SettleBatch(const QString& unitId, const QStringList& ids, const ledger:
     Decimal movement = Decimal::fromInt(0);
     bool moves = false;
     for (qint64 k : keys) {
-        if (seen.contains(k) || !settled.contains(k) || !rows.contains(k))
+        if (seen.contains(k) || !rows.contains(k))
             continue;
         seen.insert(k);
         const LedgerRow& r = rows[k];
