@@ -19,3 +19,6 @@ target_compile_definitions(test_wage_import_fuzz PRIVATE SHEETS_DATA="${CMAKE_CU
 add_test(NAME test_wage_import_fuzz COMMAND test_wage_import_fuzz)
 set_tests_properties(test_wage_import_fuzz PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 LABELS unit)
 target_compile_definitions(test_gz_js PRIVATE WAGE_LAYOUTS="${CMAKE_SOURCE_DIR}/src/wages/report")
+corvane_test(test_fee_approval ${CMAKE_CURRENT_LIST_DIR}/test_fee_approval.cpp DB GROUP wages_logic LIBS corvane_wages_logic)
+corvane_test(test_list_reversal ${CMAKE_CURRENT_LIST_DIR}/test_list_reversal.cpp DB GROUP wages_logic LIBS corvane_wages_logic)
+corvane_test(test_fee_windows ${CMAKE_CURRENT_LIST_DIR}/test_fee_windows.cpp DB)
