@@ -1,6 +1,6 @@
 #include "wages/logic/list_reversal.h"
 
-#include "accounts/logic/balance_takeback.h"
+#include "accounts/logic/fee_balance.h"
 #include "foundation/decimal.h"
 #include "foundation/dialect.h"
 #include "foundation/like_pattern.h"
@@ -10,6 +10,7 @@
 #include "foundation/transactions.h"
 #include "insurance/logic/step_runner.h"
 
+#include <QDate>
 #include <QSqlQuery>
 #include <vector>
 
@@ -151,16 +152,19 @@ void settlementStatements(Runner& run, const QString& u, const QString& w)
                                  "B_ShoutPay where WageListID=? order by ID"),
                   {w}))
         return;
+    // a settlement moved it by its actual amount (not for every fee type),
+    // a handled difference by the difference
     Decimal back = Decimal::fromInt(0);
     while (q.next()) {
         const bool receivable = q.value(0).toString().compare(QLatin1String("in"), Qt::CaseInsensitive) == 0;
-        if (q.value(3).toString() == QLatin1String("1") && !q.value(2).isNull())
-            back = back - balancetakeback::SettlementMove(receivable, q.value(1).toString(), MoneyFromVariant(q.value(2)));
+        if (q.value(3).toString() == QLatin1String("1") && !q.value(2).isNull() &&
+            feebalance::SettlementMovesBalance(q.value(1).toString()))
+            back = back - feebalance::SignedAmount(receivable, MoneyFromVariant(q.value(2)));
         if (q.value(5).toString() == QLatin1String("1") && !q.value(4).isNull())
-            back = back - balancetakeback::DifferenceMove(receivable, MoneyFromVariant(q.value(4)));
+            back = back - feebalance::SignedAmount(receivable, MoneyFromVariant(q.value(4)));
     }
     q.finish();
-    if (!back.isZero() && !balancetakeback::AddToBalance(u, back, run.check()))
+    if (!back.isZero() && !run.failed && !feebalance::MoveBalance(u, back, QDate(), run.check()).isValid())
         run.failed = true;
     run.exec(QStringLiteral("delete ") + entriesWhere(), {w, w});
     run.exec(QStringLiteral("update B_ShoutPay set boolPay=null,PayFee=null,PayDate=null,PayOprName=null,DiffFee=null,"
