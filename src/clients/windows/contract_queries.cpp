@@ -146,11 +146,9 @@ void TfrmContractQuery::Describe(const TContractQueryDescription& d)
     pageLay->addWidget(panel);
     if (!d.singlePage)
         pageLay->addStretch(1);
-    if (auto* soon = panel->Editor<QRadioButton>(QStringLiteral("rbSoon"))) {
-        auto* lay = static_cast<QHBoxLayout*>(soon->parentWidget()->layout());
-        const int at = lay->indexOf(soon) + 1;
-        lay->insertWidget(at, NewNamed<QLineEdit>(QStringLiteral("edtDay"), QStringLiteral("30"), soon->parentWidget()));
-        lay->insertWidget(at + 1, new QLabel(QStringLiteral("天"), soon->parentWidget()));
+    if (panel->Editor(QStringLiteral("rbSoon"))) {
+        panel->AddBeside(QStringLiteral("rbSoon"), {NewNamed<QLineEdit>(QStringLiteral("edtDay"), QStringLiteral("30")),
+                                                    new QLabel(QStringLiteral("天"))});
         for (const char* hidden : {"rbOverdue", "rbUnchecked", "rbChecked"})
             Editor<QRadioButton>(QLatin1String(hidden))->hide();
         Editor<QRadioButton>(QStringLiteral("rbAll"))->setChecked(true);
