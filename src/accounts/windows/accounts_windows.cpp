@@ -1,8 +1,10 @@
 #include "accounts/windows/accounts_windows.h"
 
+#include "accounts/windows/ledger_windows.h"
 #include "forms/window_registry.h"
 
-void RegisterAccountsWindows(ModuleWindowRegistry& /*registry*/)
+void RegisterAccountsWindows(ModuleWindowRegistry& registry)
 {
     // The windows of this area register here as they are built.
+    RegisterLedgerWindows(registry);
 }
