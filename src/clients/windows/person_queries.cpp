@@ -438,7 +438,7 @@ void TfrmPersonItemSet::bbSaveClick()
 {
     m_saveError.clear();
     if (cxGrid->HasHeldEdits() && !cxGrid->SaveEdits()) {
-        if (m_saveError == QLatin1String("自定义序号必须是整数！"))
+        if (m_saveError == QStringLiteral("自定义序号必须是整数！"))
             MsgBox(m_saveError, kHint, MB_OK | MB_ICONINFORMATION);
         else
             MsgBox(QStringLiteral("错误原因：") + m_saveError, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
