@@ -48,6 +48,7 @@ table B_InvoiceNum
   BoolCancel varchar(20)
   CancelByDate datetime
   CancelByPrs varchar(20)
+  unique InvoiceType,InvoiceNum
 
 table B_MonthServiceFee
   ID id
@@ -58,6 +59,7 @@ table B_MonthServiceFee
   TheMonth varchar(10)
   ShouldRecv money
   FactRecv money
+  index UnitPrsID,ServiceID
 
 table B_UpFeeList
   ID id
@@ -81,10 +83,10 @@ table B_UpFeeList
 table E_PrsService
   ID id
   PrsID varchar(20)
-  PrsName varchar(20)
-  PrsCode varchar(20)
+  PrsName varchar(100)
+  PrsCode varchar(50)
   UnitID varchar(20)
-  UnitName varchar(100)
+  UnitName varchar(200)
   ServiceID varchar(20)
   ServiceName varchar(20)
   state varchar(20)
@@ -101,11 +103,12 @@ table E_PrsService
   InvoiceType varchar(20)
   ServiceType varchar(20)
   index UnitID
+  index PrsID
 
 table E_UnitService
   ID id
   UnitID varchar(20)
-  UnitName varchar(100)
+  UnitName varchar(200)
   ServiceID varchar(20)
   ServiceName varchar(20)
   state varchar(20)
@@ -128,10 +131,10 @@ table B_PrsServiceFee
   UnitFeeID varchar(20)
   BoolPersonal char(1)
   PrsID varchar(20)
-  PrsName varchar(20)
-  PrsCode varchar(20)
+  PrsName varchar(100)
+  PrsCode varchar(50)
   UnitID varchar(20)
-  UnitName varchar(100)
+  UnitName varchar(200)
   ServiceID varchar(20)
   ServiceName varchar(20)
   standard money
@@ -144,7 +147,7 @@ table B_PrsServiceFee
   Invoice varchar(20)
   StartMonth varchar(10)
   EndMonth varchar(10)
-  Unit varchar(4)
+  Unit varchar(10)
   Counts int
   Object varchar(4)
   ShouldRecv money
@@ -167,15 +170,19 @@ table B_PrsServiceFee
   InvoiceType varchar(20)
   ServiceType varchar(20)
   index UnitID
+  index UnitFeeID
+  index PrsID
+  index UpCode
+  index Invoice
 
 table B_UnitServiceFee
   ID id
   UnitFeeID varchar(20)
   PrsID varchar(20)
-  PrsName varchar(20)
-  PrsCode varchar(20)
+  PrsName varchar(100)
+  PrsCode varchar(50)
   UnitID varchar(20)
-  UnitName varchar(100)
+  UnitName varchar(200)
   ServiceID varchar(20)
   ServiceName varchar(20)
   standard money
@@ -188,7 +195,7 @@ table B_UnitServiceFee
   Invoice varchar(20)
   StartMonth varchar(10)
   EndMonth varchar(10)
-  Unit varchar(4)
+  Unit varchar(10)
   Counts int
   PrsCounts int
   Object varchar(4)
@@ -212,6 +219,7 @@ table B_UnitServiceFee
   InvoiceType varchar(20)
   ServiceType varchar(20)
   index UnitID
+  index Invoice
 
 table D_BillCategory
   Id id
@@ -633,4 +641,8 @@ table B_UnitFeeInOut   -- a client's fee account: money collected for it, paid o
     // key is then left out and the clients are named.
     s.duplicateNotice(QStringLiteral("B_UnitFeeBalance"), {QStringLiteral("UnitID")},
                       QStringLiteral("%1有重复的单位余额记录，未建立唯一索引：%2"));
+    // Likewise an invoice number held twice under one type: the numbers are
+    // named and the stock stays without its unique key.
+    s.duplicateNotice(QStringLiteral("B_InvoiceNum"), {QStringLiteral("InvoiceType"), QStringLiteral("InvoiceNum")},
+                      QStringLiteral("%1有重复的发票号记录，未建立唯一索引：%2"));
 }

@@ -1,0 +1,1 @@
+corvane_test(test_service_charges ${CMAKE_CURRENT_LIST_DIR}/test_service_charges.cpp DB GROUP accounts_logic LIBS corvane_accounts_logic)
