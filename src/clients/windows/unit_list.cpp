@@ -6,6 +6,7 @@
 #include "forms/base/named_widgets.h"
 #include "forms/grid/query_dataset.h"
 #include "forms/pickers/picker_queries.h"
+#include "forms/window_registry.h"
 #include "foundation/business_records.h"
 #include "foundation/lookups.h"
 #include "foundation/operator.h"
@@ -371,7 +372,16 @@ void TfrmUnit::bbUnitFeeClick()
 {
     if (!ADOQuery->Active() || ADOQuery->IsEmpty())
         return;
-    MsgBox(QStringLiteral("单位收费登记窗口仍在建设中。"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
+    const int row = CurrentOrFirst(cxGrid->CurrentRow(), ADOQuery->rowCount());
+    auto value = [&](const char* field) { return VariantToText(ADOQuery->Value(row, QString::fromLatin1(field))); };
+    // the client charge dialog is the accounts wing's, opened through the registry
+    ExecRegisteredDialog(QStringLiteral("TfrmUnitFeeReg"), this,
+                         {{QStringLiteral("edtUnitID"), value("UnitID")},
+                          {QStringLiteral("edtUnitName"), value("UnitName")},
+                          {QStringLiteral("edtCustomType"), value("CustomType")},
+                          {QStringLiteral("edtChargeBy"), value("ChargeBy")},
+                          {QStringLiteral("edtServiceItem"), value("ServiceItem")}},
+                         QStringLiteral("单位收费登记窗口仍在建设中。"));
 }
 
 void TfrmUnit::bbContractRenewClick()
