@@ -1,5 +1,6 @@
 #include "accounts/logic/fee_register.h"
 
+#include "foundation/bulk_write.h"
 #include "foundation/dialect.h"
 #include "foundation/sys_para.h"
 #include "foundation/record_writer.h"
@@ -271,14 +272,13 @@ Outcome Recalculate(Batch& batch, Decimal* total)
 {
     Decimal sum = Decimal::fromInt(0);
     // the typed values first: nothing changes when one is no number or month
+    // (a typed 实收金额 is overwritten anyway)
     for (const Charge& c : batch.charges) {
         bool ok = false;
         QString message;
         charges::ParseNumber(c.standard, QStringLiteral("收费标准"), &ok, &message);
         if (ok)
             charges::ParseNumber(c.counts, QStringLiteral("数量"), &ok, &message);
-        if (ok)
-            charges::ParseNumber(c.factRecv, QStringLiteral("实收金额"), &ok, &message);
         if (ok && !charges::CheckMonth(c.startMonth, QStringLiteral("起始月份"), &message))
             ok = false;
         if (ok && !charges::CheckMonth(c.endMonth, QStringLiteral("终止月份"), &message))
@@ -433,6 +433,17 @@ Outcome Save(Batch& batch, const charges::StatementCheck& check)
                         return false;
                 }
             }
+            // the shares at the engine's speed, in the same transaction
+            BulkInsert shares(QStringLiteral("B_PrsServiceFee"),
+                              {QStringLiteral("UnitFeeID"),  QStringLiteral("BoolPersonal"), QStringLiteral("PrsID"),
+                               QStringLiteral("PrsName"),    QStringLiteral("PrsCode"),      QStringLiteral("UnitID"),
+                               QStringLiteral("UnitName"),   QStringLiteral("ServiceID"),    QStringLiteral("ServiceName"),
+                               QStringLiteral("standard"),   QStringLiteral("BoolCycle"),    QStringLiteral("BoolNeedUp"),
+                               QStringLiteral("BoolAgent"),  QStringLiteral("BoolMust"),     QStringLiteral("StartMonth"),
+                               QStringLiteral("EndMonth"),   QStringLiteral("Unit"),         QStringLiteral("Counts"),
+                               QStringLiteral("ShouldRecv"), QStringLiteral("FactRecv"),     QStringLiteral("ByDate"),
+                               QStringLiteral("ByOprName"),  QStringLiteral("InvoiceType"),  QStringLiteral("ServiceType")});
+            const QString shareSql = QStringLiteral("insert into B_PrsServiceFee (share)");
             for (const Share& s : batch.shares) {
                 if (s.saved)
                     continue;
@@ -442,16 +453,23 @@ Outcome Save(Batch& batch, const charges::StatementCheck& check)
                         c = &x;
                 if (!c)
                     continue;
-                const SqlParams p{s.unitFeeId,           QStringLiteral("0"),      s.prsId,
-                                  textOrNull(s.prsName), textOrNull(s.prsCode),    payer.id,
-                                  textOrNull(payer.name), textOrNull(c->serviceId), textOrNull(c->serviceName),
-                                  numberOrNull(s.standard), textOrNull(c->cycle),  textOrNull(c->needUp),
-                                  textOrNull(c->agent),  textOrNull(c->must),      textOrNull(s.startMonth),
-                                  textOrNull(s.endMonth), textOrNull(c->unit),     intOrNull(s.counts),
-                                  numberOrNull(s.shouldRecv), numberOrNull(s.factRecv), c->byDate,
-                                  opr,                   textOrNull(c->invoiceType), textOrNull(c->serviceType)};
-                if (!prsRow.run(p, e))
+                if (check && !check(shareSql)) {
+                    *e = QStringLiteral("injected failure");
+                    ReportFailedStatement(shareSql, *e);
                     return false;
+                }
+                shares.addRow({s.unitFeeId,           QStringLiteral("0"),      s.prsId,
+                               textOrNull(s.prsName), textOrNull(s.prsCode),    payer.id,
+                               textOrNull(payer.name), textOrNull(c->serviceId), textOrNull(c->serviceName),
+                               numberOrNull(s.standard), textOrNull(c->cycle),  textOrNull(c->needUp),
+                               textOrNull(c->agent),  textOrNull(c->must),      textOrNull(s.startMonth),
+                               textOrNull(s.endMonth), textOrNull(c->unit),     intOrNull(s.counts),
+                               numberOrNull(s.shouldRecv), numberOrNull(s.factRecv), c->byDate,
+                               opr,                   textOrNull(c->invoiceType), textOrNull(c->serviceType)});
+            }
+            if (shares.rowCount() > 0 && !shares.write()) {
+                *e = shares.errorText();
+                return false;
             }
             return true;
         },

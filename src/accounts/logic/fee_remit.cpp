@@ -74,33 +74,21 @@ Outcome MakeList(const QString& serviceId, const QString& serviceName, const QLi
     const bool done = RunInTransaction(
         [&](QString* e) {
             const QString today = GetServerDate(), opr = charges::OperatorName();
-            const QString sql = QStringLiteral("update B_PrsServiceFee set BoolUp='1',UpCode=?,BoolUpNoSucceed=case when "
-                                               "BoolUpNoSucceed='1' then '0' else BoolUpNoSucceed end,UpByOprName=?,UpByDate=? "
-                                               "where ID=? and ServiceID=? and ")
-                                + kRemittable;
-            if (check && !check(sql)) {
-                *e = QStringLiteral("injected failure");
-                ReportFailedStatement(sql, *e);
-                return false;
-            }
-            QSqlQuery q(Connection());
-            if (!q.prepare(sql)) {
-                *e = q.lastError().text();
-                ReportFailedStatement(sql, *e);
-                return false;
-            }
-            for (const QVariant& id : tickedIds) {
-                q.addBindValue(upCode);
-                q.addBindValue(opr);
-                q.addBindValue(today);
-                q.addBindValue(id);
-                q.addBindValue(serviceId);
-                if (!q.exec()) {
-                    *e = q.lastError().text();
-                    ReportFailedStatement(sql, *e);
+            // the rows in chunks of ids, each stamped only while still remittable
+            constexpr int kChunk = 500;
+            const QString head = QStringLiteral("update B_PrsServiceFee set BoolUp='1',UpCode=?,BoolUpNoSucceed=case when "
+                                                "BoolUpNoSucceed='1' then '0' else BoolUpNoSucceed end,UpByOprName=?,UpByDate=? "
+                                                "where ServiceID=? and ")
+                                 + kRemittable + QStringLiteral(" and ID in (");
+            for (qsizetype from = 0; from < tickedIds.size(); from += kChunk) {
+                const QList<QVariant> ids = tickedIds.mid(from, kChunk);
+                QStringList marks(ids.size(), QStringLiteral("?"));
+                SqlParams p{upCode, opr, today, serviceId};
+                p << ids;
+                const int n = charges::ChangeRows(head + marks.join(QLatin1Char(',')) + QStringLiteral(")"), p, e, check);
+                if (n < 0)
                     return false;
-                }
-                if (q.numRowsAffected() != 1) {
+                if (n != ids.size()) {
                     refused = charges::HandledMeanwhile(serviceName);
                     return false;
                 }

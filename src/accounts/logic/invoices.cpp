@@ -1,5 +1,6 @@
 #include "accounts/logic/invoices.h"
 
+#include "foundation/bulk_write.h"
 #include "foundation/dialect.h"
 #include "foundation/sys_para.h"
 #include "foundation/record_writer.h"
@@ -92,30 +93,22 @@ Outcome SaveNumbers(const QString& type, const QStringList& numbers, const charg
                 *e = hit > 0 ? kDuplicate : QStringLiteral("无法检查发票号是否重复，请稍候重试！");
                 return false;
             }
-            const QString sql = QStringLiteral("insert into B_InvoiceNum (InvoiceType,InvoiceNum,State,ByDate,ByOprName) "
-                                               "values (?,?,?,?,?)");
+            const QString sql = QStringLiteral("insert into B_InvoiceNum (InvoiceType,InvoiceNum,State,ByDate,ByOprName)");
             if (check && !check(sql)) {
                 *e = QStringLiteral("injected failure");
                 return false;
             }
-            QSqlQuery q(Connection());
-            if (!q.prepare(sql)) {
-                *e = q.lastError().text();
-                return false;
-            }
+            BulkInsert rows(QStringLiteral("B_InvoiceNum"), {QStringLiteral("InvoiceType"), QStringLiteral("InvoiceNum"),
+                                                             QStringLiteral("State"), QStringLiteral("ByDate"),
+                                                             QStringLiteral("ByOprName")});
             const QString today = GetServerDate(), opr = charges::OperatorName(), unused = QStringLiteral("未用");
-            for (const QString& n : numbers) {
-                q.addBindValue(type);
-                q.addBindValue(n);
-                q.addBindValue(unused);
-                q.addBindValue(today);
-                q.addBindValue(opr);
-                if (!q.exec()) {
-                    // another clerk's range saved meanwhile meets the unique number
-                    duplicate = true;
-                    *e = kDuplicate;
-                    return false;
-                }
+            for (const QString& n : numbers)
+                rows.addRow({type, n, unused, today, opr});
+            if (!rows.write()) {
+                // another clerk's range saved meanwhile meets the unique number
+                duplicate = true;
+                *e = kDuplicate;
+                return false;
             }
             return true;
         },
