@@ -1,6 +1,7 @@
 #include "clients/windows/unit_list.h"
 
 #include "clients/logic/client_company.h"
+#include "clients/logic/personal_clients.h"
 #include "clients/windows/unit_add.h"
 #include "clients/windows/unit_contract.h"
 #include "forms/base/named_widgets.h"
@@ -431,7 +432,9 @@ void TfrmUnit::bbServiceStopClick()
     }
     if (MsgBox(QStringLiteral("确定要终止此服务吗？"), QStringLiteral("警告"), MB_OKCANCEL) != IDOK)
         return;
-    if (ExecSQLCmd(QStringLiteral("update E_UnitService set state=? where ID=?"),
-                   {UnitStateStop, g->DataSet()->Value(row, QStringLiteral("ID"))}))
-        g->DataSet()->Requery();
+    // a service another clerk stopped meanwhile is refused, nothing written
+    QString error;
+    if (StopUnitService(g->DataSet()->Value(row, QStringLiteral("ID")).toLongLong(), &error) == TServiceStop::AlreadyStopped)
+        MsgBox(QStringLiteral("此项服务已经终止，不能继续！"), QStringLiteral("警告"), MB_OK | MB_ICONEXCLAMATION);
+    g->DataSet()->Requery();
 }
