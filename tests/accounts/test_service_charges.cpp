@@ -11,6 +11,7 @@
 #include "accounts/logic/invoices.h"
 #include "accounts/logic/prs_fee.h"
 #include "accounts/logic/service_types.h"
+#include "clients/logic/life_events.h"
 #include "foundation/operator_info.h"
 #include "test_support.h"
 
@@ -541,6 +542,13 @@ private Q_SLOTS:
         QCOMPARE(prsfee::CancelSubmitted(id).message, QStringLiteral("员工1的记录已被他人处理，本次操作未做任何修改！"));
         QCOMPARE(text(QStringLiteral("select boolSubmit||boolEffect||SubmitByOprName from B_PrsFeeInOut")),
                  QStringLiteral("11王会计"));
+        // the dimission asks the register
+        QString why;
+        const QList<lifeevents::TStopRow> stop{{0, QStringLiteral("P1"), QStringLiteral("员工1"), U}};
+        QVERIFY(lifeevents::CheckTermination(stop, {}, &why));
+        exec(QStringLiteral("update B_PrsFeeInOut set boolEffect='0'"));
+        QVERIFY(!lifeevents::CheckTermination(stop, {}, &why));
+        QCOMPARE(why, QStringLiteral("员工1有欠费，不能继续！"));
         // rows from a wage list are submitted by their posting
         exec(QStringLiteral("insert into B_PrsFeeInOut (PrsID,PrsName,WageListID,boolSubmit,FeeIn) values ('P2','员工2','G000001','0',5)"));
         const QVariant wageRow = GetValue(QStringLiteral("select ID from B_PrsFeeInOut where WageListID is not null"));
@@ -550,6 +558,8 @@ private Q_SLOTS:
         exec(QStringLiteral("alter table B_PrsFeeInOut rename to B_PrsFeeInOut_away"));
         QVERIFY(prsfee::HasArrears(QStringLiteral("P1"), &error));
         QVERIFY(!error.isEmpty());
+        QVERIFY(!lifeevents::CheckTermination(stop, {}, &why));
+        QCOMPARE(why, error);
         exec(QStringLiteral("alter table B_PrsFeeInOut_away rename to B_PrsFeeInOut"));
     }
 
