@@ -434,7 +434,8 @@ void TfrmUnit::bbServiceStopClick()
         return;
     // a service another clerk stopped meanwhile is refused, nothing written
     QString error;
-    if (StopUnitService(g->DataSet()->Value(row, QStringLiteral("ID")).toLongLong(), &error) == TServiceStop::AlreadyStopped)
+    if (personal::StopUnitService(g->DataSet()->Value(row, QStringLiteral("ID")).toLongLong(), &error)
+        == personal::TServiceStop::AlreadyStopped)
         MsgBox(QStringLiteral("此项服务已经终止，不能继续！"), QStringLiteral("警告"), MB_OK | MB_ICONEXCLAMATION);
     g->DataSet()->Requery();
 }
