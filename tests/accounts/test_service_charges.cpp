@@ -5,7 +5,7 @@
 // Every writing step is one transaction that a failure, a refusal or a
 // second workstation leaves untouched.
 #include "accounts/logic/fee_collect.h"
-#include "accounts/logic/fee_queries.h"
+#include "accounts/logic/service_fee_queries.h"
 #include "accounts/logic/fee_register.h"
 #include "accounts/logic/fee_remit.h"
 #include "accounts/logic/invoices.h"

@@ -49,7 +49,10 @@ class TestWageImportFuzz : public QObject
         ++m_cases;
         const int oldRows = number(QStringLiteral("select count(*) from B_MonthWage where WageListID='G000001'"));
         wageimport::Target t;
-        t.kind = m_cases % 3 == 0 ? wageimport::Kind::Insurance : wageimport::Kind::Wage;
+        // every kind of list: wage, insurance-only and the calculation pipeline's
+        t.kind = m_cases % 3 == 0   ? wageimport::Kind::Insurance
+                 : m_cases % 3 == 1 ? wageimport::Kind::Wage
+                                    : wageimport::Kind::Calc;
         t.unitId = QStringLiteral("U1");
         t.unitName = QStringLiteral("甲公司");
         t.wageMonth = t.theMonth = QStringLiteral("202603");

@@ -19,3 +19,7 @@ target_compile_definitions(test_wage_import_fuzz PRIVATE SHEETS_DATA="${CMAKE_CU
 add_test(NAME test_wage_import_fuzz COMMAND test_wage_import_fuzz)
 set_tests_properties(test_wage_import_fuzz PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 LABELS unit)
 target_compile_definitions(test_gz_js PRIVATE WAGE_LAYOUTS="${CMAKE_SOURCE_DIR}/src/wages/report")
+corvane_test(test_fee_calc ${CMAKE_CURRENT_LIST_DIR}/test_fee_calc.cpp DB GROUP wages_logic LIBS corvane_wages_logic)
+corvane_test(test_cs_import ${CMAKE_CURRENT_LIST_DIR}/test_cs_import.cpp DB GROUP wages_logic LIBS corvane_wages_logic)
+corvane_test(test_cs_windows ${CMAKE_CURRENT_LIST_DIR}/test_cs_windows.cpp DB GROUP wages_windows LIBS corvane_wages_windows)
+target_compile_definitions(test_cs_windows PRIVATE WAGE_LAYOUTS="${CMAKE_SOURCE_DIR}/src/wages/report")

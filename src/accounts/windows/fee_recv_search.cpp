@@ -1,6 +1,6 @@
 #include "accounts/windows/fee_recv_search.h"
 
-#include "accounts/logic/fee_queries.h"
+#include "accounts/logic/service_fee_queries.h"
 #include "forms/base/filter_panel.h"
 #include "forms/base/named_widgets.h"
 #include "forms/base/pick_only.h"

@@ -1,6 +1,6 @@
 #include "accounts/windows/fee_reg_search.h"
 
-#include "accounts/logic/fee_queries.h"
+#include "accounts/logic/service_fee_queries.h"
 #include "accounts/logic/service_types.h"
 #include "accounts/windows/fee_reg.h"
 #include "forms/base/form_seams.h"

@@ -99,9 +99,10 @@ QString DefaultLabel(const QString& column)
     return column;
 }
 
-SqlFragment UnitListSql(const QString& nameFilter)
+SqlFragment UnitListSql(const QString& nameFilter, bool insuranceOnly)
 {
-    SqlFragment f{QStringLiteral("select UnitID,UnitName from E_UnitInfo where coalesce(boolChargeWage,'0')='1'"), {}};
+    SqlFragment f{QStringLiteral("select UnitID,UnitName from E_UnitInfo where coalesce(boolChargeWage,'0')=?"),
+                  {insuranceOnly ? QStringLiteral("0") : QStringLiteral("1")}};
     if (OperatorInfo.IfAdmin.trimmed() != QLatin1String("1")) {
         f.sql += QStringLiteral(" and ChargeBy=?");
         f.params << OperatorInfo.OprCode;
@@ -203,12 +204,16 @@ bool SaveUnitParams(const QString& unitId, const SaveInput& in, QString* error)
     SqlParams values{in.mainKeyName, GetDictCode(QStringLiteral("工资主键"), in.mainKeyName),
                      in.dataRow.trimmed().isEmpty() ? 1 : in.dataRow.trimmed().toInt()};
     for (const QString& c : MapColumns()) {
+        if (in.mapOnly && c == QLatin1String("GHGBCol"))
+            continue;   // kept as it is
         sets << c + QStringLiteral("=?");
         const int index = in.columns.value(c, -1);
         values << (index < 0 ? -1 : index);
     }
     for (const QString& k : InsureKinds())
         for (const QString& c : DefaultColumns(k)) {
+            if (in.mapOnly)
+                break;
             sets << c + QStringLiteral("=?");
             values << defaultValue(c, in.defaults.value(c));
         }

@@ -24,9 +24,10 @@ QStringList DefaultColumns(const QString& kind);
 // The labels of the number fields among them ("基数", "上限", ...), by column suffix.
 QString DefaultLabel(const QString& column);
 
-// The clients whose wages the agency pays, in the operator's scope (his own
-// when he is no administrator), whose name contains `nameFilter`.
-SqlFragment UnitListSql(const QString& nameFilter);
+// The clients whose wages the agency pays (or, insuranceOnly, those whose
+// wages it does not pay), in the operator's scope (his own when he is no
+// administrator), whose name contains `nameFilter`.
+SqlFragment UnitListSql(const QString& nameFilter, bool insuranceOnly = false);
 
 // The client's values of the map and the defaults, by column (NULL stays invalid).
 QHash<QString, QVariant> LoadUnitParams(const QString& unitId);
@@ -50,6 +51,7 @@ struct SaveInput
     QString dataRow;                     // as typed; empty is 1
     QHash<QString, QString> defaults;    // default column -> text as typed
     std::vector<WageItem> items;         // the item grid's rows
+    bool mapOnly = false;                // insurance-only clients: no union fee column, no defaults
 };
 // Checks the typed numbers: "<label>必须是数字！"; empty when fine.
 QString CheckSaveInput(const SaveInput& in);

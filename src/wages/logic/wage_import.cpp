@@ -29,6 +29,10 @@ const QString kOnJob = QStringLiteral("在职");
 const QString kLeft = QStringLiteral("离职");
 
 bool wageKind(const Target& t) { return t.kind == Kind::Wage; }
+bool calcKind(const Target& t) { return t.kind == Kind::Calc; }
+// Wage and calculation lists take persons ever tied to the client and find
+// the month's list by wage or natural month.
+bool relaKind(const Target& t) { return t.kind != Kind::Insurance; }
 
 Result refused(const QString& text)
 {
@@ -46,6 +50,8 @@ Result failed(const QString& why)
 
 QString doneText(const Target& t)
 {
+    if (calcKind(t))
+        return QStringLiteral("导入完成，请在浏览数据中查看！");
     return wageKind(t) ? QStringLiteral("导入完成，请在浏览工资中查看！") : QStringLiteral("导入完成，请在浏览保险中查看！");
 }
 
@@ -112,10 +118,10 @@ bool begin(TransactionGuard& guard, const QString& unitId, Result* r)
 // The month's ordinary lists: by wage or natural month for wage lists, by
 // natural month for insurance-only lists. The same condition finds, refuses
 // and deletes them.
-QString monthCondition(const Target& t, SqlParams* p)
+QString monthCondition(const Target& t, SqlParams* p, bool naturalOnly)
 {
     *p << t.unitId;
-    if (wageKind(t)) {
+    if (relaKind(t) && !naturalOnly) {
         *p << t.wageMonth << t.theMonth;
         return QStringLiteral("UnitID=? and (WageMonth=? or TheMonth=?) and coalesce(boolBoon,'0')='0'");
     }
@@ -126,55 +132,103 @@ QString monthCondition(const Target& t, SqlParams* p)
 struct MonthLists
 {
     QStringList ids;   // highest first
-    bool submitted = false;
+    bool submitted = false;        // by the wage workbenches ("1")
+    bool submittedAny = false;     // by any workbench ("1", "2", ...)
+    QStringList open;              // not submitted, not booked: a sub-unit's sheet may join them
 };
 
-bool monthLists(const Target& t, MonthLists* out, QString* error)
+bool monthLists(const Target& t, bool naturalOnly, MonthLists* out, QString* error)
 {
     SqlParams p;
-    const QString where = monthCondition(t, &p);
+    const QString where = monthCondition(t, &p, naturalOnly);
     QSqlQuery q(Connection());
-    if (!OpenQuery(q, QStringLiteral("select WageListID,boolSubmit from B_WageListOrgin where ") + where +
-                          QStringLiteral(" order by WageListID desc"),
+    if (!OpenQuery(q, QStringLiteral("select WageListID,coalesce(boolSubmit,''),coalesce(boolJZ,'0') from B_WageListOrgin where ") +
+                          where + QStringLiteral(" order by WageListID desc"),
                    p, error, true))
         return false;
     while (q.next()) {
         out->ids << q.value(0).toString();
-        if (q.value(1).toString().trimmed() == QLatin1String("1"))
+        const QString submitted = q.value(1).toString().trimmed();
+        if (submitted == QLatin1String("1"))
             out->submitted = true;
+        if (submitted >= QLatin1String("1"))
+            out->submittedAny = true;
+        else if (q.value(2).toString().trimmed() != QLatin1String("1"))
+            out->open << q.value(0).toString();
     }
     return true;
 }
 
 QString submittedText(const Target& t)
 {
+    if (calcKind(t))
+        return QStringLiteral("该月份数据已经提交，不能覆盖！");
     return wageKind(t) ? QStringLiteral("该月份工资已经提交，不能覆盖！") : QStringLiteral("该月份保险已经提交，不能覆盖！");
 }
 
-bool deleteLists(const QStringList& ids, QString* error)
+// The change rows of a calculation list stay in their registers when the
+// list goes, without a list.
+bool detachChanges(const QString& listId, QString* error)
 {
-    for (const QString& o : ids)
+    for (const char* table : {"B_WagePrsChange", "B_WageBKChange", "B_WageChangeBasic"})
+        if (!Exec(QStringLiteral("update %1 set WageListID=null where WageListID=?").arg(QLatin1String(table)), {listId}, error))
+            return false;
+    return true;
+}
+
+bool deleteLists(const Target& t, const QStringList& ids, QString* error)
+{
+    for (const QString& o : ids) {
+        if (calcKind(t)) {
+            for (const char* table : {"B_MonthWage", "B_WageListOrgin", "B_MonthUnitFee"})
+                if (!Exec(QStringLiteral("delete from %1 where WageListID=?").arg(QLatin1String(table)), {o}, error))
+                    return false;
+            if (!detachChanges(o, error))
+                return false;
+            continue;
+        }
         for (const char* table : {"B_MonthWage", "B_WageListOrgin", "B_MonthUnitFee", "B_WagePrsChange"})
             if (!Exec(QStringLiteral("delete from %1 where WageListID=?").arg(QLatin1String(table)), {o}, error))
                 return false;
+    }
+    return true;
+}
+
+// A calculation list takes the client's change rows of its natural month.
+bool linkChanges(const Target& t, const QString& listId, QString* error)
+{
+    for (const char* table : {"B_WagePrsChange", "B_WageBKChange", "B_WageChangeBasic"})
+        if (!Exec(QStringLiteral("update %1 set WageListID=? where UnitID=? and TheMonth=?").arg(QLatin1String(table)),
+                  {listId, t.unitId, t.theMonth}, error))
+            return false;
     return true;
 }
 
 // What the month's lists mean for the run: the list to append to, or the
 // old ones deleted (after the clerk agreed), or a stop.
 enum class Step { Go, Stop };
-Step settleMonth(const Target& t, bool appendAllowed, QString* appendTo, Result* r)
+Step settleMonth(const Target& t, bool appendAllowed, QString* appendTo, Result* r, bool naturalOnly = false)
 {
     if (t.boolBoon != kOrdinary)
         return Step::Go;   // other types always make a new list
     MonthLists lists;
     QString error;
-    if (!monthLists(t, &lists, &error)) {
+    if (!monthLists(t, naturalOnly, &lists, &error)) {
         r->failure = error;
         return Step::Stop;
     }
     if (lists.ids.isEmpty())
         return Step::Go;
+    if (appendAllowed && calcKind(t)) {
+        // only the month's open, unbooked list takes a sub-unit's sheet
+        if (lists.submitted) {
+            r->refusal = submittedText(t);
+            return Step::Stop;
+        }
+        if (!lists.open.isEmpty())
+            *appendTo = lists.open.contains(t.selectedListId) ? t.selectedListId : lists.open.first();
+        return Step::Go;
+    }
     if (appendAllowed) {
         if (lists.submitted) {
             r->refusal = submittedText(t);
@@ -187,11 +241,11 @@ Step settleMonth(const Target& t, bool appendAllowed, QString* appendTo, Result*
         r->askOverwrite = true;
         return Step::Stop;
     }
-    if (lists.submitted) {
+    if (calcKind(t) ? lists.submittedAny : lists.submitted) {
         r->refusal = submittedText(t);
         return Step::Stop;
     }
-    if (!deleteLists(lists.ids, &error)) {
+    if (!deleteLists(t, lists.ids, &error)) {
         r->failure = error;
         return Step::Stop;
     }
@@ -219,7 +273,7 @@ bool insertHeader(const Target& t, const QString& listId, QString* error)
 
 QString prevListOf(const Target& t)
 {
-    return wageKind(t) ? wagecalc::GetPrevWageListID(t.unitId, t.wageMonth)
+    return relaKind(t) ? wagecalc::GetPrevWageListID(t.unitId, t.wageMonth)
                        : wagecalc::GetPrevWageListIDByTheMonth(t.unitId, t.theMonth);
 }
 
@@ -268,6 +322,7 @@ struct Person
     QString prsId, sex, prsName, prsCode, bankName, subUnit, deptName, accountName, account, email, unitPrsId;
     QVariant manageFee;
     QVariant basic[6], flag[6], subType[6], fixed[6], unitRate[6], prsRate[6];
+    bool takesBases = true;   // a calculation list takes no bases from persons who left
 };
 
 const QString kPersonCols = QStringLiteral(
@@ -310,7 +365,11 @@ Person readPerson(const QSqlQuery& q)
 class PersonIndex
 {
 public:
-    bool addTier(const QString& sql, const SqlParams& params, int keyColumn, QString* error)
+    // lowestId: the statement reads the tier by person row; of several
+    // persons with one key the first read wins. Otherwise the lowest
+    // person number.
+    bool addTier(const QString& sql, const SqlParams& params, int keyColumn, QString* error, bool lowestId = false,
+                 bool takesBases = true)
     {
         QSqlQuery q(Connection());
         q.setForwardOnly(true);
@@ -321,9 +380,10 @@ public:
             const QString key = keyOf(q.value(keyColumn).toString());
             if (key.isEmpty() || m_persons.contains(key))
                 continue;
-            const Person p = readPerson(q);
+            Person p = readPerson(q);
+            p.takesBases = takesBases;
             auto it = tier.find(key);
-            if (it == tier.end() || p.prsId < it->prsId)
+            if (it == tier.end() || (!lowestId && p.prsId < it->prsId))
                 tier.insert(key, p);
         }
         m_persons.insert(tier);
@@ -346,7 +406,7 @@ bool knownKeys(const Target& t, const QString& keyField, QSet<QString>* keys, QS
     QSqlQuery q(Connection());
     q.setForwardOnly(true);
     const QString sql =
-        wageKind(t) ? QStringLiteral("select a.%1 from E_UnitPerson a where a.PrsID in (select PrsID from E_UnitPrsRela where UnitID=?)")
+        relaKind(t) ? QStringLiteral("select a.%1 from E_UnitPerson a where a.PrsID in (select PrsID from E_UnitPrsRela where UnitID=?)")
                     : QStringLiteral("select a.%1 from E_UnitPerson a where a.UnitID=?");
     if (!OpenQuery(q, sql.arg(keyField), {t.unitId}, error, true))
         return false;
@@ -379,6 +439,8 @@ QString columnName(int index)
 
 QString OverwriteQuestion(Kind kind)
 {
+    if (kind == Kind::Calc)
+        return QStringLiteral("该月份单位数据已经导入，是否覆盖？");
     return kind == Kind::Wage ? QStringLiteral("该月份单位工资已经导入，是否覆盖？")
                               : QStringLiteral("该月份单位保险已经导入，是否覆盖？");
 }
@@ -425,6 +487,8 @@ Result ImportSheet(const Target& t, const dataimport::SheetCells& cells, const d
     for (const ValueColumn& v : values)
         valueIndex.push_back(mapIndex(map, v.map));
     const bool prsCodeKey = !wageKind(t) && isPrsCode(keyField);
+    // a calculation list compares identity numbers with their 18-digit form
+    const QString matchField = calcKind(t) && prsCodeKey ? QStringLiteral("PrsCode18") : keyField;
 
     // every number cell of the rows to import
     const int last = cells.rowCount();
@@ -453,7 +517,7 @@ Result ImportSheet(const Target& t, const dataimport::SheetCells& cells, const d
     // every key must name a person of the client
     {
         QSet<QString> keys;
-        if (!keyField.isEmpty() && !knownKeys(t, keyField, &keys, &error))
+        if (!keyField.isEmpty() && !knownKeys(t, matchField, &keys, &error))
             return failed(error);
         for (int r = dataRow; r < last; ++r) {
             if (progress && !progress(r + 1, last))
@@ -475,7 +539,7 @@ Result ImportSheet(const Target& t, const dataimport::SheetCells& cells, const d
 
     // the month's list: appended to, replaced or new
     QString listId;
-    const bool append = wageKind(t) && !t.subUnit.isEmpty();
+    const bool append = relaKind(t) && !t.subUnit.isEmpty();
     const QString fresh = drawListId(&error);
     if (fresh.isEmpty())
         return failed(error);
@@ -491,21 +555,24 @@ Result ImportSheet(const Target& t, const dataimport::SheetCells& cells, const d
     // the persons, read once
     PersonIndex persons;
     if (!keyField.isEmpty()) {
-        const QString sel = personSelect(keyField, QStringLiteral("b."));
+        const QString sel = personSelect(matchField, QStringLiteral("b."));
         const int keyAt = kPersonCols.count(QLatin1Char(',')) + 1 + 36;
-        const QString own = QStringLiteral("select %1 from E_UnitPerson b where b.UnitID=? and b.PrsState=?").arg(sel);
-        if (!persons.addTier(own, {t.unitId, kOnJob}, keyAt, &error) ||
-            !persons.addTier(own, {t.unitId, kLeft}, keyAt, &error))
+        const bool byId = calcKind(t);
+        const QString order = byId ? QStringLiteral(" order by b.ID") : QString();
+        const QString own = QStringLiteral("select %1 from E_UnitPerson b where b.UnitID=? and b.PrsState=?").arg(sel) + order;
+        if (!persons.addTier(own, {t.unitId, kOnJob}, keyAt, &error, byId) ||
+            !persons.addTier(own, {t.unitId, kLeft}, keyAt, &error, byId, !byId))
             return failed(error);
-        if (wageKind(t) &&
+        if (relaKind(t) &&
             !persons.addTier(QStringLiteral("select %1 from E_UnitPerson b where b.PrsID in (select PrsID from E_UnitPrsRela "
                                             "where UnitID=?)")
-                                 .arg(sel),
-                             {t.unitId}, keyAt, &error))
+                                     .arg(sel) +
+                                 order,
+                             {t.unitId}, keyAt, &error, byId))
             return failed(error);
     }
     const bool ordinary = t.boolBoon == kOrdinary;
-    const QString unitFee = wageKind(t) ? QString() : clientManageFee(t.unitId);
+    const QString unitFee = relaKind(t) ? QString() : clientManageFee(t.unitId);
 
     // what the previous list leaves to deduct
     QHash<QString, QVariant> carried;
@@ -584,7 +651,7 @@ Result ImportSheet(const Target& t, const dataimport::SheetCells& cells, const d
             // sub-unit and department are never NULL on a matched row
             row[personAt + 5] = p->subUnit.isNull() ? QString::fromLatin1("") : p->subUnit;
             row[personAt + 6] = p->deptName.isNull() ? QString::fromLatin1("") : p->deptName;
-            if (!wageKind(t))
+            if (!relaKind(t))
                 row[personAt + 11] = number(unitFee);
             else if (ordinary)
                 row[personAt + 11] = p->manageFee;
@@ -596,7 +663,7 @@ Result ImportSheet(const Target& t, const dataimport::SheetCells& cells, const d
                     row[at + 2] = p->fixed[k];
                     // an imported base wins; a missing one is the person's
                     const int basicAt = 56 + 2 + k;
-                    if (!row[basicAt].isValid())
+                    if (!row[basicAt].isValid() && p->takesBases)
                         row[basicAt] = p->basic[k];
                 }
                 row[at + 3] = p->unitRate[k];
@@ -638,9 +705,13 @@ Result ImportSheet(const Target& t, const dataimport::SheetCells& cells, const d
                                 q.value(1).toString() + QStringLiteral("\t工资表中姓名：") + q.value(2).toString() +
                                 QStringLiteral("\t不匹配");
     }
-    if (res.problems.isEmpty() && ordinary &&
-        !wagechanges::RebuildWagePrsChange(t.unitId, listId, wageKind(t) ? t.subUnit : QString(), &error))
-        return failed(error);
+    if (res.problems.isEmpty() && ordinary) {
+        const bool linked = calcKind(t) ? linkChanges(t, listId, &error)
+                                        : wagechanges::RebuildWagePrsChange(t.unitId, listId, wageKind(t) ? t.subUnit : QString(),
+                                                                            &error);
+        if (!linked)
+            return failed(error);
+    }
     if (!guard.commit())
         return failed(LastTransactionError());
     res.message = res.problems.isEmpty() ? doneText(t) : kProblemsFound;
@@ -701,7 +772,9 @@ Result CopyLastMonth(const Target& input)
         return res;
     const QString prev = prevListOf(t);
     if (prev.isEmpty() || prev == QLatin1String("0"))
-        return refused(wageKind(t) ? QStringLiteral("上月工资数据不存在，不能导入！") : QStringLiteral("上月保险数据不存在，不能导入！"));
+        return refused(calcKind(t)   ? QStringLiteral("上月数据不存在，不能导入！")
+                       : wageKind(t) ? QStringLiteral("上月工资数据不存在，不能导入！")
+                                     : QStringLiteral("上月保险数据不存在，不能导入！"));
     if (!insertHeader(t, listId, &error))
         return failed(error);
     const QString cols = copiedColumns();
@@ -730,11 +803,32 @@ Result FromPersonLedger(const Target& input)
     if (listId.isEmpty())
         return failed(error);
     QString none;
-    if (settleMonth(t, false, &none, &res) == Step::Stop)
+    if (settleMonth(t, false, &none, &res, calcKind(t)) == Step::Stop)
         return res;
     if (!insertHeader(t, listId, &error))
         return failed(error);
     const QString cols = ledgerColumns();
+    if (calcKind(t)) {
+        // every person on the job, with his own management fee and insurance
+        QStringList flags;
+        for (const QString& k : InsureKinds())
+            flags << QStringLiteral("bool") + k;
+        const QString more = cols + QLatin1Char(',') + flags.join(QLatin1Char(','));
+        if (!Exec(QStringLiteral("insert into B_MonthWage (WageListID,BoolBoon,UnitID,TheMonth,WageMonth,PrsID,Sex,PrsName,PrsCode,"
+                                 "SubUnitName,DeptName,BankName,AccountName,AccountCode,Email,UnitPrsID,ManageFee,%1) "
+                                 "select ?,'0',UnitID,?,?,PrsID,Sex,PrsName,PrsCode,SubUnitName,DeptName,BankName,AccountName,"
+                                 "BankAccount,Email,UnitPrsID,ManageFee,%1 from E_UnitPerson where UnitID=? and PrsState=? "
+                                 "order by ID")
+                      .arg(more),
+                  {listId, t.theMonth, t.wageMonth, t.unitId, kOnJob}, &error) ||
+            !linkChanges(t, listId, &error))
+            return failed(error);
+        if (!guard.commit())
+            return failed(LastTransactionError());
+        res.wageListId = listId;
+        res.message = doneText(t);
+        return res;
+    }
     if (!Exec(QStringLiteral("insert into B_MonthWage (WageListID,BoolBoon,UnitID,TheMonth,WageMonth,PrsID,Sex,PrsName,PrsCode,"
                              "SubUnitName,DeptName,BankName,AccountName,AccountCode,Email,UnitPrsID,SendDate,ManageFee,%1) "
                              "select ?,'0',UnitID,?,?,PrsID,Sex,PrsName,PrsCode,SubUnitName,DeptName,BankName,AccountName,"

@@ -18,6 +18,8 @@ namespace wageimport {
 enum class Kind {
     Wage,       // the wage list workbench: keyed by wage or natural month, sub-unit imports append
     Insurance,  // the insurance-only workbench: keyed by natural month, the client's own persons only
+    Calc,       // the fee calculation pipeline: as Wage, identity numbers made 18-digit, the month's
+                // change rows linked (detached from a replaced list), its own texts
 };
 
 struct Target
@@ -55,7 +57,9 @@ QString OverwriteQuestion(Kind kind);
 Result ImportSheet(const Target& t, const dataimport::SheetCells& cells, const dataimport::Progress& progress = {});
 // "来自上月": the previous ordinary list's rows under a new list of the month.
 Result CopyLastMonth(const Target& t);
-// "来自台帐" (insurance-only): one row per insured person of the client.
+// "来自台帐" (insurance-only): one row per insured person of the client;
+// "获取台帐" (the calculation pipeline): one row per person on the job,
+// the month's list found by natural month.
 Result FromPersonLedger(const Target& t);
 
 // The E_UnitPerson columns a client's key may name.

@@ -211,6 +211,10 @@ table B_WageChangeBasic
   index WageListID
   index UnitID,TheMonth
   index WageMonth
+
+-- the fee calculation clears last month's changes that were not carried out
+table B_A0kPrsChange
+  boolDo flag
 )");
 
     // The person fields a wage sheet row can be matched by: the value shown,

@@ -41,7 +41,9 @@ TfrmGZImport::TfrmGZImport(QWidget* parent) : TfrmGZImport(Kind::Wage, parent) {
 
 TfrmGZImport::TfrmGZImport(Kind kind, QWidget* parent) : TfrmMaintenForm(parent), m_kind(kind)
 {
-    SetCaption(kind == Kind::Wage ? QStringLiteral("工资导入") : QStringLiteral("保险导入"));
+    SetCaption(kind == Kind::Wage   ? QStringLiteral("工资导入")
+               : kind == Kind::Calc ? QStringLiteral("测算2—数据加载")
+                                    : QStringLiteral("保险导入"));
     auto* lay = new QVBoxLayout(cxTabSheet2);
     auto* grid = new QGridLayout;
     const auto field = [&](int row, int col, const QString& caption, QWidget* w, QLabel** label = nullptr) {
@@ -171,7 +173,7 @@ Target TfrmGZImport::CurrentTarget() const
     t.kind = m_kind;
     t.unitId = edtUnitID->text();
     t.unitName = edtunitname->text();
-    t.subUnit = m_kind == Kind::Wage ? cmbSubUnitName->currentText().trimmed() : QString();
+    t.subUnit = m_kind != Kind::Insurance ? cmbSubUnitName->currentText().trimmed() : QString();
     t.selectedListId = edtWageListID->text();
     t.wageMonth = edtmonth->text().trimmed();
     t.theMonth = edtTheMonth->text().trimmed();
@@ -225,7 +227,7 @@ void TfrmGZImport::bbSaveClick()
         info(QStringLiteral("请选择导入文件!"));
         return;
     }
-    if (m_kind == Kind::Wage && edtmonth->text().trimmed().isEmpty()) {
+    if (m_kind != Kind::Insurance && edtmonth->text().trimmed().isEmpty()) {
         info(QStringLiteral("请填写工资月份！"));
         return;
     }
@@ -233,7 +235,9 @@ void TfrmGZImport::bbSaveClick()
         info(QStringLiteral("请填写自然月份！"));
         return;
     }
-    if (!ask(m_kind == Kind::Wage ? QStringLiteral("确认要导入工资数据吗") : QStringLiteral("确认要导入保险数据吗")))
+    if (!ask(m_kind == Kind::Wage   ? QStringLiteral("确认要导入工资数据吗")
+             : m_kind == Kind::Calc ? QStringLiteral("确认要导入数据吗")
+                                    : QStringLiteral("确认要导入保险数据吗")))
         return;
     const dataimport::SheetCells cells = dataimport::SheetCellsOf(ssExcel->ActiveSheet());
     const dataimport::Progress progress = [this](int row, int last) {
@@ -251,7 +255,7 @@ void TfrmGZImport::bbSaveClick()
 
 void TfrmGZImport::bbFromLastMonthClick()
 {
-    if (m_kind == Kind::Wage && edtmonth->text().trimmed().isEmpty()) {
+    if (m_kind != Kind::Insurance && edtmonth->text().trimmed().isEmpty()) {
         info(QStringLiteral("请填写工资月份！"));
         return;
     }
@@ -263,7 +267,7 @@ void TfrmGZImport::bbFromLastMonthClick()
         info(QStringLiteral("只有普通工资可以来自上月工资！"));
         return;
     }
-    if (!ask(m_kind == Kind::Wage ? QStringLiteral("当前月份工资与上月工资相同，确认导入吗？")
+    if (!ask(m_kind != Kind::Insurance ? QStringLiteral("当前月份工资与上月工资相同，确认导入吗？")
                                   : QStringLiteral("当前月份保险与上月保险完全相同，确认导入吗？")))
         return;
     RunStep([](const Target& t) { return wageimport::CopyLastMonth(t); });

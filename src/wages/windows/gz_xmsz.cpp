@@ -27,11 +27,16 @@ const QString kAbsPage = QStringLiteral("绝对数列设定");
 const QString kBackPayPage = QStringLiteral("扣补列设定");
 const QString kCostPage = QStringLiteral("工本费设定");
 const QString kOtherPage = QStringLiteral("其它参数");
+const QString kUnitBackPayPage = QStringLiteral("单位扣补");
+const QString kPrsBackPayPage = QStringLiteral("个人扣补");
 
 bool isMapColumn(const QString& column) { return wageparams::MapColumns().contains(column); }
 
 // The fields of the map and the defaults, each named after its column.
-std::vector<TFieldDesc> describeParams(const std::function<void(const QString&)>& update)
+// Insurance-only clients (bx): the key name, gross, net and tax columns
+// kept hidden (loaded and saved back), the back-payment columns on show,
+// no union-fee column and no defaults; the data row picked from 1 to 31.
+std::vector<TFieldDesc> describeParams(const std::function<void(const QString&)>& update, bool bx)
 {
     using K = TEditorKind;
     const QStringList letters = wageparams::ColumnLetters();
@@ -41,27 +46,50 @@ std::vector<TFieldDesc> describeParams(const std::function<void(const QString&)>
                      .page = page, .items = letters, .hidden = hidden});
     };
     f.push_back({.column = "MainKeyName", .control = "cmbMainKeyName", .kind = K::DictCombo, .caption = "工资主键：",
-                 .page = kImportPage, .items = {"工资主键"}});
+                 .page = kImportPage, .items = {"工资主键"}, .hidden = bx});
     map(QStringLiteral("MainKeyCol"), QStringLiteral("主键列："), kImportPage);
-    f.push_back({.column = "DataRow", .control = "edtDataRow", .caption = "数据行号：", .page = kImportPage});
-    map(QStringLiteral("YFWageCol"), QStringLiteral("应发列："), kImportPage);
+    if (bx) {
+        QStringList rows;
+        for (int i = 1; i <= 31; ++i)
+            rows << QString::number(i);
+        f.push_back({.column = "DataRow", .control = "edtDataRow", .kind = K::Combo, .caption = "数据行号：", .page = kImportPage,
+                     .items = rows});
+    } else {
+        f.push_back({.column = "DataRow", .control = "edtDataRow", .caption = "数据行号：", .page = kImportPage});
+    }
+    map(QStringLiteral("YFWageCol"), QStringLiteral("应发列："), kImportPage, bx);
     map(QStringLiteral("PrsNameCol"), QStringLiteral("姓名列："), kImportPage);
-    map(QStringLiteral("FactWageCol"), QStringLiteral("实发工资："), kImportPage);
-    map(QStringLiteral("SDSCol"), QStringLiteral("所得税："), kImportPage);
+    map(QStringLiteral("FactWageCol"), QStringLiteral("实发工资："), kImportPage, bx);
+    map(QStringLiteral("SDSCol"), QStringLiteral("所得税："), kImportPage, bx);
     for (const QString& k : InsureKinds()) {
         const QString name = GetInsureName(k);
         map(k + QStringLiteral("BasicCol"), name + QStringLiteral("基数列："), kBasePage);
         map(k + QStringLiteral("ABSCol"), name + QStringLiteral("绝对数列："), kAbsPage);
-        map(QStringLiteral("UBK%1FeeCol").arg(k), QStringLiteral("单位") + name + QStringLiteral("扣补列："), kBackPayPage, true);
-        map(QStringLiteral("PBK%1FeeCol").arg(k), QStringLiteral("个人") + name + QStringLiteral("扣补列："), kBackPayPage, true);
+    }
+    for (const QString& k : InsureKinds()) {
+        const QString name = GetInsureName(k);
+        if (bx)
+            map(QStringLiteral("UBK%1FeeCol").arg(k), name + QStringLiteral("扣补列："), kUnitBackPayPage);
+        else
+            map(QStringLiteral("UBK%1FeeCol").arg(k), QStringLiteral("单位") + name + QStringLiteral("扣补列："), kBackPayPage, true);
+    }
+    for (const QString& k : InsureKinds()) {
+        const QString name = GetInsureName(k);
+        if (bx)
+            map(QStringLiteral("PBK%1FeeCol").arg(k), name + QStringLiteral("扣补列："), kPrsBackPayPage);
+        else
+            map(QStringLiteral("PBK%1FeeCol").arg(k), QStringLiteral("个人") + name + QStringLiteral("扣补列："), kBackPayPage, true);
     }
     const char* costs[][2] = {{"UnitGBCol", "单位工本费列："}, {"UnitZGCol", "单位招工工本费列："},
                               {"UnitContractCol", "单位鉴证工本费列："}, {"AgedGBCol", "养老工本费列："},
                               {"MediGBCol", "医疗工本费列："}, {"ZGGBCol", "招工工本费列："},
                               {"ContractGBCol", "鉴证工本费列："}, {"GHGBCol", "工会费所在列："}};
     for (const auto& c : costs)
-        map(QString::fromLatin1(c[0]), QString::fromUtf8(c[1]), kCostPage);
+        if (!bx || qstrcmp(c[0], "GHGBCol") != 0)
+            map(QString::fromLatin1(c[0]), QString::fromUtf8(c[1]), kCostPage);
     for (const QString& k : InsureKinds()) {
+        if (bx)
+            break;
         const QString name = GetInsureName(k);
         for (const QString& c : wageparams::DefaultColumns(k)) {
             TFieldDesc d{.column = c, .control = QStringLiteral("edt") + c,
@@ -81,12 +109,19 @@ std::vector<TFieldDesc> describeParams(const std::function<void(const QString&)>
 
 }  // namespace
 
-TfrmGZXMSZ::TfrmGZXMSZ(QWidget* parent) : TfrmBaseForm(parent)
+TfrmGZXMSZ::TfrmGZXMSZ(QWidget* parent) : TfrmGZXMSZ(false, parent) {}
+
+TfrmGZXMSZ::TfrmGZXMSZ(bool insuranceOnly, QWidget* parent) : TfrmBaseForm(parent), m_insuranceOnly(insuranceOnly)
 {
     SetCaption(QStringLiteral("单位初始参数设置"));
     dxBarManager1 = NewNamed<QToolBar>(QStringLiteral("dxBarManager1"), this);
     BarAdd = AddToolItem(dxBarManager1, QStringLiteral("BarAdd"), QStringLiteral("初始化"), true, [this] { BarAddClick(); });
     BarSave = AddToolItem(dxBarManager1, QStringLiteral("BarSave"), QStringLiteral("保存"), true, [this] { BarSaveClick(); });
+    if (insuranceOnly) {
+        // offered, without an action
+        AddToolItem(dxBarManager1, QStringLiteral("BarPrint"), QStringLiteral("打印"), true, [] {});
+        AddToolItem(dxBarManager1, QStringLiteral("BarExport"), QStringLiteral("导出"), true, [] {});
+    }
     BarReturn = AddToolItem(dxBarManager1, QStringLiteral("BarReturn"), QStringLiteral("退出"), true, [this] { BarReturnClick(); });
     FormLayout()->addWidget(dxBarManager1);
 
@@ -113,8 +148,8 @@ TfrmGZXMSZ::TfrmGZXMSZ(QWidget* parent) : TfrmBaseForm(parent)
     cxPageControl1 = NewNamed<QTabWidget>(QStringLiteral("cxPageControl1"), split);
     auto* importPage = new QWidget;
     cxPageControl1->addTab(importPage, QStringLiteral("导入参数设定"));
-    Params = new TFieldBinding(QStringLiteral("E_UnitInfo"), describeParams([this](const QString& k) { UpdateKindClick(k); }),
-                               this);
+    Params = new TFieldBinding(QStringLiteral("E_UnitInfo"),
+                               describeParams([this](const QString& k) { UpdateKindClick(k); }, insuranceOnly), this);
     auto* iv = new QVBoxLayout(importPage);
     ADOQueryItem = new TQueryDataSet(this);
     cxGridItem = NewNamed<TDataGrid>(QStringLiteral("cxGridItem"), importPage);
@@ -171,7 +206,7 @@ void TfrmGZXMSZ::FormShow()
 
 void TfrmGZXMSZ::RefreshData()
 {
-    const SqlFragment f = wageparams::UnitListSql(edtselectunitname->text());
+    const SqlFragment f = wageparams::UnitListSql(edtselectunitname->text(), m_insuranceOnly);
     ADOQueryUnit->SetSQL(f.sql, f.params);
     ADOQueryUnit->Open();
     if (ADOQueryUnit->rowCount() > 0)
@@ -225,13 +260,16 @@ void TfrmGZXMSZ::BarSaveClick()
         return;
     const QStringList letters = wageparams::ColumnLetters();
     wageparams::SaveInput in;
+    in.mapOnly = m_insuranceOnly;
     in.mainKeyName = Params->Value(QStringLiteral("MainKeyName")).toString();
     in.dataRow = Params->Value(QStringLiteral("DataRow")).toString();
     for (const QString& c : wageparams::MapColumns())
-        in.columns.insert(c, letters.indexOf(Params->Value(c).toString()));
-    for (const QString& k : InsureKinds())
-        for (const QString& c : wageparams::DefaultColumns(k))
-            in.defaults.insert(c, Params->Value(c).toString());
+        if (!m_insuranceOnly || c != QLatin1String("GHGBCol"))
+            in.columns.insert(c, letters.indexOf(Params->Value(c).toString()));
+    if (!m_insuranceOnly)
+        for (const QString& k : InsureKinds())
+            for (const QString& c : wageparams::DefaultColumns(k))
+                in.defaults.insert(c, Params->Value(c).toString());
     const int nameColumn = cxGridItem->ColumnByField(QStringLiteral("itemname"));
     const int useColumn = cxGridItem->ColumnByField(QStringLiteral("ifuse"));
     ADOQueryItem->FetchAll();

@@ -40,5 +40,18 @@ public Q_SLOTS:
     void UpdateKindClick(const QString& kind);
 
 protected:
+    TfrmGZXMSZ(bool insuranceOnly, QWidget* parent);
     void FormShow() override;
+
+    bool m_insuranceOnly = false;
+};
+
+// "单位初始参数设置" of the clients whose wages the agency does not pay: the
+// sheet map only (key name, gross, net and tax columns kept as they are
+// stored), the back-payment columns, no union fee and no defaults.
+class TfrmGZXMSZ_BX : public TfrmGZXMSZ
+{
+    Q_OBJECT
+public:
+    explicit TfrmGZXMSZ_BX(QWidget* parent = nullptr) : TfrmGZXMSZ(true, parent) {}
 };

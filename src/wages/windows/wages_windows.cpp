@@ -1,6 +1,7 @@
 #include "wages/windows/wages_windows.h"
 
 #include "forms/window_registry.h"
+#include "wages/windows/cs_js.h"
 #include "wages/windows/gz_js.h"
 #include "wages/windows/gz_update.h"
 #include "wages/windows/gz_xmsz.h"
@@ -14,4 +15,6 @@ void RegisterWagesWindows(ModuleWindowRegistry& registry)
     registry.add<Tfrmsdsjs>(QStringLiteral("Tfrmsdsjs"));
     registry.add<TfrmGZupdate>(QStringLiteral("TfrmGZupdate"));
     registry.add<TfrmGZupdate_BX>(QStringLiteral("TfrmGZupdate_BX"));
+    registry.add<TfrmGZXMSZ_BX>(QStringLiteral("TfrmGZXMSZ_BX"));
+    registry.add<TfrmCSJS>(QStringLiteral("TfrmCSJS"));
 }

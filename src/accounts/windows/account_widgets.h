@@ -1,0 +1,39 @@
+#pragma once
+#include "accounts/logic/settlement.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class QComboBox;
+class QCheckBox;
+class QFormLayout;
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+// The entry rows of the ledger and account dialogs: a caption and its
+// editor (by the design's name) on a form page; hidden editors for the keys.
+class TEntryLayout
+{
+public:
+    explicit TEntryLayout(QWidget* page);
+    QLineEdit* hidden(const QString& name);
+    QLineEdit* line(const QString& name, const QString& caption, bool readOnly = false);
+    QComboBox* combo(const QString& name, const QString& caption, bool editable, const QStringList& items);
+    QCheckBox* check(const QString& name, const QString& caption);
+    void pair(const QString& caption, QWidget* a, QWidget* b);
+    void row(const QString& caption, QWidget* w);
+    QLabel* lastLabel = nullptr;
+
+private:
+    QWidget* m_page;
+    QFormLayout* m_form;
+};
+
+// A money value as the dialogs show it ("1750.00"; empty for NULL).
+QString MoneyText(const QVariant& value);
+
+// Shows an outcome's message under "提示" (when it has one) and puts the
+// cursor into the editor it names.
+void ShowOutcome(QWidget* window, const settlement::Outcome& out);

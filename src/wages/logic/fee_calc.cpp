@@ -1,0 +1,679 @@
+#include "wages/logic/fee_calc.h"
+
+#include "foundation/decimal.h"
+#include "foundation/dialect.h"
+#include "foundation/like_pattern.h"
+#include "foundation/operator_info.h"
+#include "foundation/schema_text.h"
+#include "foundation/statements.h"
+#include "foundation/step_lock.h"
+#include "foundation/sys_para.h"
+#include "foundation/text_helpers.h"
+#include "foundation/transactions.h"
+#include "insurance/logic/fee_rule.h"
+#include "wages/logic/wage_calc.h"
+#include "wages/logic/wage_layouts.h"
+#include "wages/logic/wage_rows.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlQuery>
+
+using wagerows::Exec;
+using wagerows::Num;
+using wagerows::Rows;
+using wagerows::WriteBack;
+using wagerows::Z;
+
+namespace feecalc {
+
+namespace {
+
+const QString kAdd = QStringLiteral("增加");
+const QString kRemove = QStringLiteral("减少");
+const QString kListGone = QStringLiteral("该列表已被其他操作员提交或删除，请刷新后重试！");
+
+Decimal zero() { return Decimal::fromInt(0); }
+
+Outcome done(const QString& message) { return {true, message, {}}; }
+Outcome refused(const QString& message) { return {false, message, {}}; }
+// "<action>失败，本次操作未做任何修改！" and the reason.
+Outcome failed(const QString& action, const QString& why)
+{
+    QString text = action + QStringLiteral("失败，本次操作未做任何修改！");
+    if (!why.isEmpty())
+        text += QLatin1Char('\n') + why;
+    return {false, text, {}};
+}
+
+struct ListHead
+{
+    bool found = false;
+    QString unitId, wageMonth, theMonth, boolBoon, submitted;
+    bool open() const { return found && (submitted.isEmpty() || submitted == QLatin1String("0")); }
+};
+
+ListHead head(const QString& listId)
+{
+    ListHead h;
+    QSqlQuery q(Connection());
+    if (OpenQuery(q, QStringLiteral("select UnitID,WageMonth,TheMonth,coalesce(boolBoon,''),coalesce(boolSubmit,'') from "
+                                    "B_WageListOrgin where WageListID=?"),
+                  {listId}, nullptr, true) &&
+        q.next()) {
+        h.found = true;
+        h.unitId = q.value(0).toString();
+        h.wageMonth = q.value(1).toString().trimmed();
+        h.theMonth = q.value(2).toString().trimmed();
+        h.boolBoon = q.value(3).toString().trimmed();
+        h.submitted = q.value(4).toString().trimmed();
+    }
+    return h;
+}
+
+// Opens the action's transaction and waits for the client's lists (the
+// loads of the pipeline take the same key).
+bool begin(TransactionGuard& guard, const QString& unitId, QString* error)
+{
+    if (!guard.started()) {
+        *error = LastTransactionError();
+        return false;
+    }
+    return LockStep(QStringLiteral("wagelist:") + unitId, error);
+}
+
+QStringList numbered(const QString& pattern, int count)
+{
+    QStringList out;
+    for (int i = 1; i <= count; ++i)
+        out << pattern.arg(i);
+    return out;
+}
+
+QStringList perKind(const QString& pattern)
+{
+    QStringList out;
+    for (const QString& k : InsureKinds())
+        out << pattern.arg(k);
+    return out;
+}
+
+// ---- the preparation of a normal list ---------------------------------------------
+
+// The last change row of each person of a kind and change type, as a
+// statement over (PrsID, <columns>) bound by list, kind and change type.
+QString lastChangeRows(const QString& table, const QString& columns, bool byChangeType)
+{
+    const QString typeCond = byChangeType ? QStringLiteral(" and c.ChangeType=?") : QString();
+    const QString typeLink = byChangeType ? QStringLiteral(" and d.ChangeType=c.ChangeType") : QString();
+    return QStringLiteral("select c.PrsID,%2 from %1 c where c.WageListID=? and c.InsureType=?%3 and c.ID=(select max(d.ID) "
+                          "from %1 d where d.WageListID=c.WageListID and d.InsureType=c.InsureType and d.PrsID=c.PrsID%4)")
+        .arg(table, columns, typeCond, typeLink);
+}
+
+// Steps 4 to 12: the carried deduction, the insurance data of the list's
+// changes and its back payments.
+bool prepareRows(const ListHead& h, const QString& U, const QString& L, QString* error)
+{
+    // what the previous normal list (by wage month, as the load takes it)
+    // left to deduct
+    const QString prev = wagecalc::GetPrevWageListID(U, h.wageMonth);
+    if (!prev.isEmpty() && prev != QLatin1String("0") && prev != L &&
+        !Exec(QStringLiteral("update B_MonthWage set pbk1=(select coalesce(b.pbk2,0) from B_MonthWage b where b.WageListID=? and "
+                             "b.PrsID=B_MonthWage.PrsID order by b.ID limit 1) where WageListID=? and exists (select 1 from "
+                             "B_MonthWage b where b.WageListID=? and b.PrsID=B_MonthWage.PrsID)"),
+              {prev, L, prev}, error))
+        return false;
+    // persons not insured in a kind have no base or fixed amount there
+    for (const QString& k : InsureKinds())
+        if (!Exec(QStringLiteral("update B_MonthWage set %1Basic=0,%1Fixed=0 where WageListID=? and coalesce(bool%1,'0')='0'").arg(k),
+                  {L}, error))
+            return false;
+    // additions: sub-type, base and rates of the change
+    for (const QString& k : InsureKinds())
+        if (!Exec(QStringLiteral("update B_MonthWage set %1SubType=s.InsureSubType,%1Basic=s.InsureBasic,%1UnitRate=s.InsureUnitRate,"
+                                 "%1PrsRate=s.InsurePrsRate from (%2) s where B_MonthWage.PrsID=s.PrsID and "
+                                 "B_MonthWage.WageListID=?")
+                      .arg(k, lastChangeRows(QStringLiteral("B_WagePrsChange"),
+                                             QStringLiteral("c.InsureSubType,c.InsureBasic,c.InsureUnitRate,c.InsurePrsRate"), true)),
+                  {L, k, kAdd, L}, error))
+            return false;
+    // additions of a kind with a fixed personal amount
+    for (const QString& k : InsureKinds()) {
+        QSqlQuery q(Connection());
+        if (!OpenQuery(q, QStringLiteral("select coalesce(boolOther,'0'),PrsOtherPay from D_InsureType where InsureID=?"), {k},
+                       error, true))
+            return false;
+        if (!q.next() || q.value(0).toString().trimmed() != QLatin1String("1"))
+            continue;
+        const QVariant pay = Num(q.value(1)).toVariant();
+        q.finish();
+        if (!Exec(QStringLiteral("update B_MonthWage set %1Fixed=? where WageListID=? and PrsID in (select PrsID from B_WagePrsChange "
+                                 "where WageListID=? and InsureType=? and ChangeType=?)")
+                      .arg(k),
+                  {pay, L, L, k, kAdd}, error))
+            return false;
+    }
+    // persons removed as a whole lose every base and the management fee
+    if (!Exec(QStringLiteral("update B_MonthWage set A01Basic=0,A02Basic=0,A03Basic=0,A04Basic=0,A05Basic=0,A06Basic=0,ManageFee=0 "
+                             "where WageListID=? and PrsID in (select PrsID from B_WagePrsChange where WageListID=? and "
+                             "coalesce(InsureType,'')='' and ChangeType=?)"),
+              {L, L, kRemove}, error))
+        return false;
+    // removals of a kind
+    for (const QString& k : InsureKinds())
+        if (!Exec(QStringLiteral("update B_MonthWage set %1Basic=0,%1Fixed=0 where WageListID=? and PrsID in (select PrsID from "
+                                 "B_WagePrsChange where WageListID=? and InsureType=? and ChangeType=?)")
+                      .arg(k),
+                  {L, L, k, kRemove}, error))
+            return false;
+    // back payments: cleared, then summed per person
+    if (!Exec(QStringLiteral("update B_MonthWage set %1 where WageListID=?")
+                  .arg((perKind(QStringLiteral("UBK%1Fee=0")) + perKind(QStringLiteral("PBK%1Fee=0"))).join(QLatin1Char(','))),
+              {L}, error))
+        return false;
+    Rows rows;
+    if (!rows.read({}, {QStringLiteral("PrsID")}, QStringLiteral("from B_MonthWage where WageListID=?"), {L}, error))
+        return false;
+    for (const QString& k : InsureKinds()) {
+        QHash<QString, BaseLimits> limits;
+        {
+            QSqlQuery q(Connection());
+            if (!OpenQuery(q, QStringLiteral("select InsureSubName,LowBasic,TopBasic from D_InsureSubType where InsureID=? order by ID"),
+                           {k}, error, true))
+                return false;
+            while (q.next())
+                if (!limits.contains(q.value(0).toString()))
+                    limits.insert(q.value(0).toString(), BaseLimits{Num(q.value(1)), Num(q.value(2))});
+        }
+        QHash<QString, std::pair<Decimal, Decimal>> sums;
+        {
+            QSqlQuery q(Connection());
+            q.setForwardOnly(true);
+            if (!OpenQuery(q, QStringLiteral("select PrsID,InsureSubType,InsureBasic,InsureUnitRate,InsurePrsRate,InsureBKMonth from "
+                                             "B_WageBKChange where WageListID=? and InsureType=? order by ID"),
+                           {L, k}, error, true))
+                return false;
+            while (q.next()) {
+                auto found = limits.constFind(q.value(1).toString());
+                if (found == limits.constEnd())
+                    continue;   // a sub-type the kind does not know counts for nothing
+                const Decimal base = Num(q.value(2));
+                const Decimal months = Z(Num(q.value(5), 0));
+                // the fee of one month by the fee rule, then times the months
+                const Decimal unit = InsuranceFee(base, found.value(), Num(q.value(3), 4));
+                const Decimal prs = InsuranceFee(base, found.value(), Num(q.value(4), 4));
+                auto& s = sums[q.value(0).toString()];
+                s.first = Z(s.first) + (unit.isValid() ? unit * months : zero());
+                s.second = Z(s.second) + (prs.isValid() ? prs * months : zero());
+            }
+        }
+        if (sums.isEmpty())
+            continue;
+        WriteBack out(QStringLiteral("B_MonthWage"), {QStringLiteral("UBK%1Fee").arg(k), QStringLiteral("PBK%1Fee").arg(k)});
+        for (int r = 0; r < rows.size(); ++r) {
+            auto s = sums.constFind(rows.text(r, 0));
+            if (s != sums.constEnd())
+                out.add(rows.id(r), {RoundMoney(s->first).toVariant(), RoundMoney(s->second).toVariant()});
+        }
+        if (out.size() > 0 && !out.write(error))
+            return false;
+    }
+    // base changes replace the base
+    for (const QString& k : InsureKinds())
+        if (!Exec(QStringLiteral("update B_MonthWage set %1Basic=s.InsureBasic from (%2) s where B_MonthWage.PrsID=s.PrsID and "
+                                 "B_MonthWage.WageListID=?")
+                      .arg(k, lastChangeRows(QStringLiteral("B_WageChangeBasic"), QStringLiteral("c.InsureBasic"), false)),
+                  {L, k, L}, error))
+            return false;
+    return true;
+}
+
+// Reads (PrsID, amounts...) rows and sums the amounts per person.
+bool sumByPerson(const QString& sql, const SqlParams& params, int amounts, QHash<QString, std::vector<Decimal>>* out,
+                 QString* error, int rateFrom = -1)
+{
+    QSqlQuery q(Connection());
+    q.setForwardOnly(true);
+    if (!OpenQuery(q, sql, params, error, true))
+        return false;
+    while (q.next()) {
+        auto& v = (*out)[q.value(0).toString()];
+        v.resize(size_t(amounts), zero());
+        for (int i = 0; i < amounts; ++i)
+            v[size_t(i)] = v[size_t(i)] + Z(Num(q.value(i + 1), rateFrom >= 0 && i >= rateFrom ? 4 : 2));
+    }
+    return true;
+}
+
+// Step 13: last month's insurance changes that were not carried out, cleared
+// on this list (UnitOtherFee10 for the client, PrsOtherFee10 for the person).
+bool clearLastMonth(const QString& U, const QString& L, const QString& theMonth, QStringList* warnings, QString* error)
+{
+    QStringList numbers = perKind(QStringLiteral("UBK%1Fee")) + perKind(QStringLiteral("PBK%1Fee"));
+    Rows rows;
+    if (!rows.read(numbers, {QStringLiteral("PrsID")}, QStringLiteral("from B_MonthWage where WageListID=?"), {L}, error))
+        return false;
+    std::vector<Decimal> unit(size_t(rows.size()), zero()), prs(size_t(rows.size()), zero());
+    const QString last = IncMonthStr(theMonth, -1);
+    for (const QString& k : InsureKinds()) {
+        // removals of the client not carried out last month should all be on this list
+        {
+            QSqlQuery q(Connection());
+            if (!OpenQuery(q, QStringLiteral("select PrsID from B_%1PrsChange where UnitID=? and TheMonth=? and AddDelType=? and "
+                                             "boolDo='0'")
+                                  .arg(k),
+                           {U, last, kRemove}, error, true))
+                return false;
+            QSet<QString> removed;
+            int changes = 0;
+            while (q.next()) {
+                if (q.value(0).isNull())
+                    continue;
+                ++changes;
+                removed.insert(q.value(0).toString());
+            }
+            int onList = 0;
+            for (int r = 0; r < rows.size(); ++r)
+                if (removed.contains(rows.text(r, 0)))
+                    ++onList;
+            if (onList != changes)
+                *warnings << kClearingWarning;
+        }
+        const QString monthPrs =
+            QStringLiteral("select PrsID,UnitFee,PrsFee,InsureFixed from B_%1MonthPrs where UnitID=? and TheMonth=? and PrsID in "
+                           "(select PrsID from B_%1PrsChange where TheMonth=? and AddDelType=? and boolDo='0')")
+                .arg(k);
+        QHash<QString, std::vector<Decimal>> notRemoved, notAdded, changed;
+        QSet<QString> backPaid;
+        if (!sumByPerson(monthPrs, {U, last, last, kRemove}, 3, &notRemoved, error) ||
+            !sumByPerson(monthPrs, {U, last, last, kAdd}, 3, &notAdded, error))
+            return false;
+        {
+            QSqlQuery q(Connection());
+            if (!OpenQuery(q, QStringLiteral("select PrsID from B_%1MonthBK where UnitID=? and TheMonth=? and boolSubmit='0'").arg(k),
+                           {U, last}, error, true))
+                return false;
+            while (q.next())
+                backPaid.insert(q.value(0).toString());
+        }
+        // the change of one month's fee, rounded per row
+        {
+            QSqlQuery q(Connection());
+            q.setForwardOnly(true);
+            if (!OpenQuery(q, QStringLiteral("select PrsID,InsureBasic,FromBasic,UnitRate,PrsRate from B_%1MonthChangeBasic where "
+                                             "UnitID=? and TheMonth=? and boolSubmit='0'")
+                                  .arg(k),
+                           {U, last}, error, true))
+                return false;
+            const Decimal hundredth = Decimal::fromString(QStringLiteral("0.01"));
+            while (q.next()) {
+                auto& v = changed[q.value(0).toString()];
+                v.resize(2, zero());
+                const Decimal diff = Z(Num(q.value(1))) - Z(Num(q.value(2)));
+                v[0] = v[0] + RoundMoney(diff * Z(Num(q.value(3), 4)) * hundredth);
+                v[1] = v[1] + RoundMoney(diff * Z(Num(q.value(4), 4)) * hundredth);
+            }
+        }
+        const int ubk = rows.n(QStringLiteral("UBK%1Fee").arg(k)), pbk = rows.n(QStringLiteral("PBK%1Fee").arg(k));
+        for (int r = 0; r < rows.size(); ++r) {
+            const QString p = rows.text(r, 0);
+            if (p.isEmpty())
+                continue;
+            const size_t i = size_t(r);
+            // removals not carried out: the month's fees are the person's
+            if (auto f = notRemoved.constFind(p); f != notRemoved.constEnd())
+                prs[i] = prs[i] + (*f)[0] + (*f)[1] + (*f)[2];
+            // additions not carried out: refunded
+            if (auto f = notAdded.constFind(p); f != notAdded.constEnd()) {
+                unit[i] = unit[i] - (*f)[0];
+                prs[i] = prs[i] - (*f)[1] - (*f)[2];
+            }
+            // last month's back payment not submitted: lowered by this list's back payment of the kind
+            if (backPaid.contains(p)) {
+                unit[i] = unit[i] - Z(rows.num(r, ubk));
+                prs[i] = prs[i] - Z(rows.num(r, pbk));
+            }
+            // last month's base change not submitted
+            if (auto f = changed.constFind(p); f != changed.constEnd()) {
+                unit[i] = unit[i] - (*f)[0];
+                prs[i] = prs[i] - (*f)[1];
+            }
+        }
+    }
+    WriteBack out(QStringLiteral("B_MonthWage"), {QStringLiteral("UnitOtherFee10"), QStringLiteral("PrsOtherFee10")});
+    for (int r = 0; r < rows.size(); ++r)
+        out.add(rows.id(r), {RoundMoney(unit[size_t(r)]).toVariant(), RoundMoney(prs[size_t(r)]).toVariant()});
+    return out.size() == 0 || out.write(error);
+}
+
+// The pre-collected total of the list, written with its range.
+bool writeTotal(const QString& L, const QString& remark, bool withCompo, QString* error)
+{
+    QStringList cols{QStringLiteral("MonthFee1"), QStringLiteral("CompoYLJ"),     QStringLiteral("YFWage"),
+                     QStringLiteral("ManageFee"), QStringLiteral("TieShui"),      QStringLiteral("UBK3"),
+                     QStringLiteral("PBK3"),      QStringLiteral("UnitGBTotalFee"), QStringLiteral("ContractFee"),
+                     QStringLiteral("GbAgedFee"), QStringLiteral("GbMediFee"),    QStringLiteral("ZGFee"),
+                     QStringLiteral("GHFee")};
+    const QStringList prsItems = perKind(QStringLiteral("Prs%1Fee")) + perKind(QStringLiteral("%1Fixed")) +
+                                 numbered(QStringLiteral("PrsOtherFee%1"), 10);
+    const QStringList unitFees = perKind(QStringLiteral("Unit%1Fee"));
+    cols << prsItems << unitFees;
+    Rows rows;
+    if (!rows.read(cols, {}, QStringLiteral("from B_MonthUnitFee where WageListID=?"), {L}, error))
+        return false;
+    Decimal monthFee = zero(), compo = zero(), recurring = zero(), once = zero();
+    for (int r = 0; r < rows.size(); ++r) {
+        const auto z = [&](const QString& c) { return rows.z(r, c); };
+        monthFee = monthFee + z(QStringLiteral("MonthFee1"));
+        compo = compo + z(QStringLiteral("CompoYLJ"));
+        const Decimal gross = rows.num(r, QStringLiteral("YFWage"));
+        const bool paid = gross.isValid() && gross > zero();
+        // with a wage the gross wage, else what the person pays
+        Decimal month = paid ? gross : z(QStringLiteral("GHFee"));
+        if (!paid)
+            for (const QString& c : prsItems)
+                month = month + z(c);
+        for (const QString& c : unitFees)
+            month = month + z(c);
+        month = month + z(QStringLiteral("ManageFee")) + z(QStringLiteral("TieShui"));
+        recurring = recurring + RoundMoney(month);
+        once = once + z(QStringLiteral("UBK3")) + z(QStringLiteral("UnitGBTotalFee"));
+        if (!paid)
+            once = once + z(QStringLiteral("PBK3")) + z(QStringLiteral("ContractFee")) + z(QStringLiteral("GbAgedFee")) +
+                   z(QStringLiteral("GbMediFee")) + z(QStringLiteral("ZGFee"));
+    }
+    const QString range = remark.trimmed();
+    Decimal total = monthFee;
+    if (!range.isEmpty()) {
+        total = recurring * Decimal::fromInt(RemarkMonths(range)) + once;
+        if (withCompo)
+            total = total + compo;
+    }
+    return Exec(QStringLiteral("update B_WageListOrgin set Remark=?,TotalFee=? where WageListID=?"),
+                {range, RoundMoney(total).toVariant(), L}, error);
+}
+
+}  // namespace
+
+SqlFragment UnitListSql(const QString& nameFilter, ChargeWage which)
+{
+    SqlFragment f{QStringLiteral("select UnitID,UnitName from E_UnitInfo where UnitState=? and UnitName like ?") + LikeEscapeClause(),
+                  {QStringLiteral("正常"), LikeText(nameFilter, LikeMatch::Infix)}};
+    if (which == ChargeWage::Yes)
+        f.sql += QStringLiteral(" and coalesce(boolChargeWage,'0')='1'");
+    else if (which == ChargeWage::No)
+        f.sql += QStringLiteral(" and coalesce(boolChargeWage,'0')='0'");
+    if (OperatorInfo.IfAdmin.trimmed() != QLatin1String("1")) {
+        f.sql += QStringLiteral(" and ChargeBy=?");
+        f.params << OperatorInfo.OprCode;
+    }
+    f.sql += QStringLiteral(" order by UnitName");
+    return f;
+}
+
+QString RemarkRefusal(const QString& remark)
+{
+    const QString t = remark.trimmed();
+    if (t.isEmpty())
+        return {};
+    static const QRegularExpression re(QStringLiteral("^(\\d{6})-(\\d{6})$"));
+    const QRegularExpressionMatch m = re.match(t);
+    if (!m.hasMatch() || !IsMonthStr(m.captured(1)) || !IsMonthStr(m.captured(2)))
+        return QStringLiteral("预收月份格式不正确，应为yyyyMM-yyyyMM！");
+    if (m.captured(1) > m.captured(2))
+        return QStringLiteral("开始月份不能大于结束月份！");
+    return {};
+}
+
+int RemarkMonths(const QString& remark)
+{
+    const QString t = remark.trimmed();
+    if (t.isEmpty())
+        return 1;
+    bool ok = false;
+    const int n = MonthCount(GetDelimitedItem(t, QStringLiteral("-"), 1), GetDelimitedItem(t, QStringLiteral("-"), 2)).toInt(&ok);
+    return ok ? n : 1;
+}
+
+Outcome CalculateList(const QString& unitId, const QString& wageListId, const CalcOptions& o,
+                      const std::function<void(int)>& progress)
+{
+    const QString remarkBad = RemarkRefusal(o.remark);
+    if (!remarkBad.isEmpty())
+        return refused(remarkBad);
+    const QString action = QStringLiteral("计算");
+    const auto step = [&progress](int position) {
+        if (progress)
+            progress(position);
+    };
+    TransactionGuard guard(TransactionGuard::AllOrNothing);
+    QString error;
+    if (!begin(guard, unitId, &error))
+        return failed(action, error);
+    const ListHead h = head(wageListId);
+    if (!h.open() || h.unitId != unitId)
+        return refused(kListGone);
+    const QString U = unitId, L = wageListId;
+    const auto run = [&](const QString& item, const QString& rate = QStringLiteral("0")) {
+        return wagecalc::CalcWageList(U, L, item, rate, &error);
+    };
+    QStringList warnings;
+    bool ok = true;
+    if (h.boolBoon == QLatin1String("0")) {
+        ok = prepareRows(h, U, L, &error) && clearLastMonth(U, L, h.theMonth, &warnings, &error);
+        if (ok && o.insure) {
+            const int positions[] = {10, 20, 30, 35, 40, 50};
+            int i = 0;
+            for (const char* k : {"A01", "A05", "A03", "A04", "A06", "A02"}) {
+                ok = ok && run(QString::fromLatin1(k));
+                step(positions[i++]);
+            }
+        }
+        if (ok && o.sds) {
+            ok = run(QStringLiteral("SDS"));
+            step(60);
+        }
+        if (ok && o.factWage) {
+            ok = run(QStringLiteral("PrsFee"));
+            step(80);
+        }
+        ok = ok && run(QStringLiteral("InsureFee")) && run(QStringLiteral("UnitFee"), o.rate);
+    } else if (h.boolBoon == QLatin1String("1") || h.boolBoon == QLatin1String("3")) {
+        step(50);
+        if (o.sds) {
+            ok = run(h.boolBoon == QLatin1String("1") ? QStringLiteral("SDS") : QStringLiteral("YearSDS"));
+            step(70);
+        }
+        if (ok && o.factWage) {
+            ok = run(QStringLiteral("PrsFee"));
+            step(80);
+        }
+        ok = ok && run(QStringLiteral("UnitFee"), o.rate);
+    } else if (h.boolBoon == QLatin1String("2")) {
+        step(30);
+        if (o.factWage) {
+            ok = Exec(QStringLiteral("update B_MonthWage set FactWage=YFWage where WageListID=?"), {L}, &error);
+            step(60);
+        }
+        ok = ok && run(QStringLiteral("UnitFee"), o.rate);
+    }
+    step(100);
+    ok = ok && writeTotal(L, o.remark, false, &error);
+    if (!ok)
+        return failed(action, error);
+    if (!guard.commit())
+        return failed(action, LastTransactionError());
+    Outcome r = done(kCalcDone);
+    r.warnings = warnings;
+    return r;
+}
+
+Outcome CalculateUnitTotal(const QString& unitId, const QString& wageListId, qlonglong feeRowId, const QString& rate,
+                           const QString& remark)
+{
+    const QString remarkBad = RemarkRefusal(remark);
+    if (!remarkBad.isEmpty())
+        return refused(remarkBad);
+    const QString action = QStringLiteral("计算");
+    TransactionGuard guard(TransactionGuard::AllOrNothing);
+    QString error;
+    if (!begin(guard, unitId, &error))
+        return failed(action, error);
+    const ListHead h = head(wageListId);
+    if (!h.open() || h.unitId != unitId ||
+        !RecordExists(QStringLiteral("select ID from B_MonthUnitFee where ID=? and WageListID=?"), {feeRowId, wageListId}))
+        return refused(kListGone);
+    // the provincial serious-illness amount of the list's 省医疗 persons who
+    // pay a management fee, on the current summary row
+    const qint64 persons = GetFieldValue(QStringLiteral("select count(ID) from B_MonthWage where WageListID=? and A04SubType=? and "
+                                                        "coalesce(ManageFee,0)>0"),
+                                         {wageListId, QStringLiteral("省医疗")}, QStringLiteral("0"))
+                               .toLongLong();
+    const Decimal perPerson = Z(Decimal::fromString(GetSysPara(QStringLiteral("ShengMediFee"), QStringLiteral("75"))));
+    const Decimal compo = RoundMoney(perPerson * Decimal::fromInt(persons));
+    const bool ok = Exec(QStringLiteral("update B_MonthUnitFee set CompoYLJ=? where ID=?"), {compo.toVariant(), feeRowId}, &error) &&
+                    wagecalc::CalcWageList(unitId, wageListId, QStringLiteral("UnitFeeTotal"), rate, &error) &&
+                    writeTotal(wageListId, remark, true, &error);
+    if (!ok)
+        return failed(action, error);
+    if (!guard.commit())
+        return failed(action, LastTransactionError());
+    return done(kCalcDone);
+}
+
+QString SaveListRow(const QString& wageListId, const QHash<QString, QString>& fields)
+{
+    QStringList sets;
+    SqlParams values;
+    for (auto it = fields.constBegin(); it != fields.constEnd(); ++it) {
+        if (it.key().compare(QLatin1String("Remark"), Qt::CaseInsensitive) == 0) {
+            const QString bad = RemarkRefusal(it.value());
+            if (!bad.isEmpty())
+                return bad;
+            sets << QStringLiteral("Remark=?");
+            values << it.value().trimmed();
+        } else if (it.key().compare(QLatin1String("TotalFee"), Qt::CaseInsensitive) == 0) {
+            const QString v = it.value().trimmed();
+            const Decimal d = Decimal::fromString(v);
+            if (!v.isEmpty() && !d.isValid())
+                return QStringLiteral("预收费用合计必须是数字！");
+            sets << QStringLiteral("TotalFee=?");
+            values << (v.isEmpty() ? QVariant() : RoundMoney(d).toVariant());
+        }
+    }
+    if (sets.isEmpty())
+        return {};
+    values << wageListId;
+    QString error;
+    if (!Exec(QStringLiteral("update B_WageListOrgin set %1 where WageListID=? and coalesce(boolSubmit,'0') in ('0','')")
+                  .arg(sets.join(QLatin1Char(','))),
+              values, &error))
+        return error;
+    return {};
+}
+
+QString SubmitRefusal(const QString& wageListId)
+{
+    if (!RecordExists(QStringLiteral("select ID from B_MonthUnitFee where WageListID=?"), {wageListId}))
+        return QStringLiteral("当前工资没有计算完成，不能提交！");
+    if (RecordExists(QStringLiteral("select ID from B_MonthWage where WageListID=? and coalesce(FactWage,0)<0 and "
+                                    "coalesce(boolDone,'0')<>'1'"),
+                     {wageListId}))
+        return QStringLiteral("存在负数工资没有处理，不能提交！");
+    return {};
+}
+
+Outcome SubmitList(const QString& wageListId)
+{
+    const QString action = QStringLiteral("提交");
+    const ListHead before = head(wageListId);
+    TransactionGuard guard(TransactionGuard::AllOrNothing);
+    QString error;
+    if (!begin(guard, before.unitId, &error))
+        return failed(action, error);
+    const ListHead h = head(wageListId);
+    if (!h.open())
+        return refused(kListGone);
+    const QString refusal = SubmitRefusal(wageListId);
+    if (!refusal.isEmpty())
+        return refused(refusal);
+    if (!Exec(QStringLiteral("update B_WageListOrgin set boolSubmit='2' where WageListID=?"), {wageListId}, &error))
+        return failed(action, error);
+    if (!guard.commit())
+        return failed(action, LastTransactionError());
+    return done(QStringLiteral("提交成功！"));
+}
+
+Outcome DeleteList(const QString& wageListId)
+{
+    const QString action = QStringLiteral("删除");
+    const ListHead before = head(wageListId);
+    TransactionGuard guard(TransactionGuard::AllOrNothing);
+    QString error;
+    if (!begin(guard, before.unitId, &error))
+        return failed(action, error);
+    const ListHead h = head(wageListId);
+    if (!h.open())
+        return refused(kListGone);
+    for (const char* table : {"B_MonthWage", "B_WageListOrgin", "B_MonthUnitFee"})
+        if (!Exec(QStringLiteral("delete from %1 where WageListID=?").arg(QLatin1String(table)), {wageListId}, &error))
+            return failed(action, error);
+    // the change rows stay in their registers, without a list
+    for (const char* table : {"B_WagePrsChange", "B_WageBKChange", "B_WageChangeBasic"})
+        if (!Exec(QStringLiteral("update %1 set WageListID=null where WageListID=?").arg(QLatin1String(table)), {wageListId}, &error))
+            return failed(action, error);
+    if (!guard.commit())
+        return failed(action, LastTransactionError());
+    return done(QStringLiteral("删除成功！"));
+}
+
+std::vector<std::pair<QString, QString>> PrintVariables(PrintEntry entry, const PrintContext& c)
+{
+    const bool summary = entry == PrintEntry::SubSummary || entry == PrintEntry::Summary;
+    std::vector<std::pair<QString, QString>> v;
+    const auto unitText = [&c](const QString& column) {
+        return GetFieldValue(QStringLiteral("select %1 from E_UnitInfo where UnitID=?").arg(column), {c.unitId}, QString());
+    };
+    const bool bySubUnit = !summary && !c.subUnit.isEmpty() && c.subUnit != QLatin1String("全部");
+    v.emplace_back(QStringLiteral("UnitName"), bySubUnit ? c.subUnit : c.unitName);
+    v.emplace_back(QStringLiteral("CWCode"), unitText(QStringLiteral("CWCode")));
+    v.emplace_back(QStringLiteral("NSRCode"), unitText(QStringLiteral("NSRCode")));
+    v.emplace_back(QStringLiteral("PrsName"), c.operatorName);
+    if (summary) {
+        v.emplace_back(QStringLiteral("UManageFee"), NvlStr(unitText(QStringLiteral("ManageFee")), QStringLiteral("0")));
+        for (const char* k : {"A01", "A02", "A03", "A04", "A05", "A06"}) {
+            const QString kind = QString::fromLatin1(k);
+            if (entry == PrintEntry::Summary && kind == QLatin1String("A05"))
+                continue;   // the total print leaves A05 out
+            v.emplace_back(kind + QLatin1Char('N'),
+                           NvlStr(GetFieldValue(wagelayouts::InsuredCountSql(kind), {c.unitId, c.feeWageMonth}, QString()),
+                                  QStringLiteral("0")));
+        }
+    } else {
+        v.emplace_back(QStringLiteral("OprName"), c.operatorName);
+        QSqlQuery q(Connection());
+        if (OpenQuery(q, QStringLiteral("select FieldName,ItemName from D_WageItem where UnitID=? and coalesce(IfUse,'0')='1' "
+                                        "order by OrderID"),
+                      {c.unitId}, nullptr, true))
+            while (q.next())
+                v.emplace_back(q.value(0).toString(), q.value(1).toString());
+    }
+    v.emplace_back(QStringLiteral("CorpName"), GetSysPara(QStringLiteral("CorpName"), QString()));
+    const QString range = c.remark.trimmed();
+    v.emplace_back(QStringLiteral("MonthCount"), QString::number(RemarkMonths(range)));
+    v.emplace_back(QStringLiteral("TheMonth"), c.theMonth);
+    v.emplace_back(QStringLiteral("TheMonthAdd1"), IncMonthStr(c.theMonth, 1));
+    v.emplace_back(QStringLiteral("TheMonthAdd2"), IncMonthStr(c.theMonth, 2));
+    v.emplace_back(QStringLiteral("MonthSplit"), range.isEmpty() ? QString() : QStringLiteral("-"));
+    if (!range.isEmpty()) {
+        const QString end = GetDelimitedItem(range, QStringLiteral("-"), 2);
+        v.emplace_back(QStringLiteral("EndMonth"), end);
+        v.emplace_back(QStringLiteral("EndMonthAdd1"), IncMonthStr(end, 1));
+        v.emplace_back(QStringLiteral("EndMonthAdd2"), IncMonthStr(end, 2));
+    }
+    return v;
+}
+
+}  // namespace feecalc

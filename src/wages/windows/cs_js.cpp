@@ -1,0 +1,931 @@
+#include "wages/windows/cs_js.h"
+
+#include "forms/base/form_seams.h"
+#include "forms/base/named_widgets.h"
+#include "forms/grid/data_grid.h"
+#include "forms/grid/grid_services.h"
+#include "forms/grid/query_dataset.h"
+#include "forms/report/report_print.h"
+#include "foundation/decimal.h"
+#include "foundation/like_pattern.h"
+#include "foundation/lookups.h"
+#include "foundation/message_box.h"
+#include "foundation/operator_info.h"
+#include "foundation/schema_text.h"
+#include "foundation/statements.h"
+#include "wages/logic/wage_layouts.h"
+#include "wages/logic/wage_workbench.h"
+#include "wages/windows/cs_import.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace feecalc;
+
+namespace {
+
+const QString kHint = QStringLiteral("提示");
+void info(const QString& text) { MsgBox(text, kHint, MB_OK | MB_ICONINFORMATION); }
+bool askYes(const QString& text) { return MsgBox(text, kHint, MB_YESNO | MB_ICONQUESTION) == IDYES; }
+
+TDataGrid* newGrid(const QString& name, TQueryDataSet** ds, QWidget* parent)
+{
+    auto* grid = NewNamed<TDataGrid>(name, parent);
+    *ds = new TQueryDataSet(grid);
+    grid->SetDataSet(*ds);
+    return grid;
+}
+
+TGridColumn col(const QString& field, const QString& caption, TGridColumn::Kind kind = TGridColumn::Auto, bool visible = true,
+                bool editable = false)
+{
+    TGridColumn c;
+    c.field = field;
+    c.caption = caption;
+    c.kind = kind;
+    c.visible = visible;
+    c.edit = editable ? TGridColumn::Typed : TGridColumn::ReadOnly;
+    return c;
+}
+TGridColumn money(const QString& field, const QString& caption, bool visible = true, bool editable = false)
+{
+    return col(field, caption, TGridColumn::Money, visible, editable);
+}
+
+QString typeText(const QVariant& v)
+{
+    const QString t = v.toString().trimmed();
+    if (t == QLatin1String("0"))
+        return QStringLiteral("普通工资");
+    if (t == QLatin1String("1"))
+        return QStringLiteral("普通奖金");
+    if (t == QLatin1String("2"))
+        return QStringLiteral("现金工资");
+    if (t == QLatin1String("3"))
+        return QStringLiteral("年终奖");
+    return t;
+}
+
+QString doneText(const QVariant& v)
+{
+    const QString t = v.toString();
+    if (t == QLatin1String("Single"))
+        return QStringLiteral("交财务");
+    if (t == QLatin1String("Wage"))
+        return QStringLiteral("保险从下月扣除");
+    if (t == QLatin1String("Wage1"))
+        return QStringLiteral("负工资从下月扣除");
+    return t;
+}
+
+// The person grids: 基本信息, 工资及费用, one band per kind, 其他.
+void setPersonColumns(TDataGrid* grid, bool negative)
+{
+    std::vector<TGridColumn> c;
+    std::vector<TGridBand> bands;
+    const auto band = [&](const QString& caption, const std::vector<TGridColumn>& cols) {
+        bands.push_back({caption, {}});
+        for (const TGridColumn& x : cols) {
+            c.push_back(x);
+            bands.back().fields << x.field;
+        }
+    };
+    band(QStringLiteral("基本信息"), {col(QStringLiteral("ID"), QStringLiteral("ID"), TGridColumn::Number, false),
+                                  col(QStringLiteral("prsname"), QStringLiteral("姓名")),
+                                  col(QStringLiteral("prscode"), QStringLiteral("身份证号"), TGridColumn::Text),
+                                  col(QStringLiteral("AccountCode"), QStringLiteral("银行卡号"), TGridColumn::Text),
+                                  col(QStringLiteral("SubUnitName"), QStringLiteral("二级单位"), TGridColumn::Text),
+                                  col(QStringLiteral("DeptName"), QStringLiteral("部门"), TGridColumn::Text)});
+    std::vector<TGridColumn> fees{money(QStringLiteral("yfwage"), QStringLiteral("应发工资"), true, true),
+                                  money(QStringLiteral("sds"), QStringLiteral("个人所得税"), true, negative),
+                                  money(QStringLiteral("factwage"), QStringLiteral("实发工资")),
+                                  money(QStringLiteral("pbk1"), QStringLiteral("上月扣补")),
+                                  money(QStringLiteral("pbk2"), negative ? QStringLiteral("下月扣补") : QStringLiteral("本月扣补"),
+                                        true, negative),
+                                  money(QStringLiteral("ManageFee"), QStringLiteral("管理费"), true, true),
+                                  money(QStringLiteral("ZGFee"), QStringLiteral("招工费"), true, true),
+                                  money(QStringLiteral("ContractFee"), QStringLiteral("合同鉴证费"), true, true),
+                                  money(QStringLiteral("UnitGBFee"), QStringLiteral("单位工本费"), true, true),
+                                  money(QStringLiteral("UnitZGFee"), QStringLiteral("单位招工费"), true, true),
+                                  money(QStringLiteral("UnitContractFee"), QStringLiteral("单位合同鉴证费"), true, true),
+                                  money(QStringLiteral("GBAgedFee"), QStringLiteral("养老工本费"), true, true),
+                                  money(QStringLiteral("GBMediFee"), QStringLiteral("医保卡工本费"), true, true),
+                                  money(QStringLiteral("ghfee"), QStringLiteral("工会费"), true, true),
+                                  money(QStringLiteral("UnitOtherFee10"), QStringLiteral("单位保险清算")),
+                                  money(QStringLiteral("PrsOtherFee10"), QStringLiteral("个人保险清算"))};
+    if (!negative) {
+        fees.push_back(money(QStringLiteral("UnitInsureFee"), QStringLiteral("单位保险小计")));
+        fees.push_back(money(QStringLiteral("PrsInsureFee"), QStringLiteral("个人保险小计")));
+    }
+    band(QStringLiteral("工资及费用"), fees);
+    for (const QString& k : InsureKinds()) {
+        const QString name = GetInsureName(k);
+        band(name, {col(QStringLiteral("bool") + k, QStringLiteral("是否参保"), TGridColumn::Check),
+                    money(k + QStringLiteral("Basic"), QStringLiteral("基数"), true, negative),
+                    col(k + QStringLiteral("SubType"), QStringLiteral("保险类型"), TGridColumn::Text, true, negative),
+                    col(k + QStringLiteral("UnitRate"), QStringLiteral("单位比例(%)"), TGridColumn::Number, true, negative),
+                    col(k + QStringLiteral("PrsRate"), QStringLiteral("个人比例(%)"), TGridColumn::Number, true, negative),
+                    money(k + QStringLiteral("Fixed"), GetInsurePrsOther(k), IsInsureOther(k)),
+                    money(k + QStringLiteral("ABS"), QStringLiteral("绝对数")),
+                    money(QStringLiteral("Unit%1Fee").arg(k), negative ? name : QStringLiteral("单位") + name),
+                    money(QStringLiteral("Prs%1Fee").arg(k), negative ? name : QStringLiteral("个人") + name, true,
+                          k == QLatin1String("A06") || negative),
+                    money(QStringLiteral("UBK%1Fee").arg(k), QStringLiteral("单位补缴"), true, negative),
+                    money(QStringLiteral("PBK%1Fee").arg(k), QStringLiteral("个人补缴"), true, negative)});
+    }
+    std::vector<TGridColumn> other{money(QStringLiteral("PrsOtherFee1"), QStringLiteral("其他费用"))};
+    if (negative) {
+        other.push_back(col(QStringLiteral("BoolDone"), QStringLiteral("是否处理"), TGridColumn::Text, true, true));
+        other.push_back(col(QStringLiteral("DoneType"), QStringLiteral("处理类型"), TGridColumn::Text, true, true));
+    }
+    band(QStringLiteral("其他"), other);
+    grid->SetColumns(c);
+    grid->SetBands(bands);
+    std::vector<TGridSummary> sums{{QStringLiteral("prsname"), TGridSummary::Count, 0}};
+    for (const char* f : {"yfwage", "sds", "factwage", "pbk1", "ManageFee"})
+        sums.push_back({QLatin1String(f), TGridSummary::Sum, 2});
+    grid->SetSummaries(sums);
+    grid->SetColumnText(QStringLiteral("DoneType"), doneText);
+    grid->SetEditTarget(QStringLiteral("B_MonthWage"), QStringLiteral("ID"), TEditWrite::OnSave);
+}
+
+void setFeeColumns(TDataGrid* grid)
+{
+    std::vector<TGridColumn> c{col(QStringLiteral("ID"), QStringLiteral("ID"), TGridColumn::Number, false),
+                               col(QStringLiteral("wagemonth"), QStringLiteral("工资月份")),
+                               col(QStringLiteral("TheMonth"), QStringLiteral("自然月份")),
+                               col(QStringLiteral("SubUnitName"), QStringLiteral("二级单位"), TGridColumn::Text),
+                               col(QStringLiteral("boolBoon"), QStringLiteral("工资类型")),
+                               money(QStringLiteral("monthfee1"), QStringLiteral("费用合计")),
+                               money(QStringLiteral("ManageFee"), QStringLiteral("服务费"), true, true),
+                               money(QStringLiteral("tieshui"), QStringLiteral("贴税"), true, true),
+                               col(QStringLiteral("PrsCount"), QStringLiteral("人数"), TGridColumn::Number, true, true),
+                               money(QStringLiteral("yfwage"), QStringLiteral("应发工资")),
+                               money(QStringLiteral("factwage"), QStringLiteral("实发工资"))};
+    for (const QString& k : InsureKinds())
+        c.push_back(money(QStringLiteral("unit%1Fee").arg(k), GetInsureName(k), true, k == QLatin1String("A06")));
+    for (const QString& k : InsureKinds())
+        c.push_back(money(QStringLiteral("UBK%1Fee").arg(k), GetInsureName(k) + QStringLiteral("补缴"), true,
+                          k == QLatin1String("A06")));
+    for (const QString& k : InsureKinds())
+        c.push_back(money(k + QStringLiteral("Fixed"), GetInsurePrsOther(k), IsInsureOther(k), true));
+    c.push_back(money(QStringLiteral("UnitGBTotalFee"), QStringLiteral("单位其他")));
+    c.push_back(money(QStringLiteral("PayWage"), QStringLiteral("已付工资总额"), true, true));
+    c.push_back(money(QStringLiteral("CompoYLJ"), QStringLiteral("单位大病险")));
+    grid->SetColumns(c);
+    grid->SetColumnText(QStringLiteral("boolBoon"), typeText);
+    grid->SetSummaries({{QStringLiteral("monthfee1"), TGridSummary::Sum, 2},
+                        {QStringLiteral("ManageFee"), TGridSummary::Sum, 2},
+                        {QStringLiteral("PrsCount"), TGridSummary::Sum, 0}});
+    grid->SetEditTarget(QStringLiteral("B_MonthUnitFee"), QStringLiteral("ID"), TEditWrite::OnSave);
+}
+
+void setChangeColumns(TDataGrid* grid, int which)   // 0 persons, 1 kind changes, 2 back payments, 3 base changes
+{
+    std::vector<TGridColumn> c{col(QStringLiteral("changetype"), QStringLiteral("变化类型")),
+                               col(QStringLiteral("prsname"), QStringLiteral("姓名")),
+                               col(QStringLiteral("sex"), QStringLiteral("性别")),
+                               col(QStringLiteral("prscode"), QStringLiteral("身份证号"), TGridColumn::Text)};
+    if (which >= 1) {
+        c.push_back(col(QStringLiteral("InsureSubType"), QStringLiteral("保险子类型")));
+        if (which == 3)
+            c.push_back(money(QStringLiteral("fromBasic"), QStringLiteral("原基数")));
+        c.push_back(money(QStringLiteral("InsureBasic"), which == 3 ? QStringLiteral("调整后基数") : QStringLiteral("基数")));
+        c.push_back(col(QStringLiteral("InsureUnitRate"), QStringLiteral("单位比例"), TGridColumn::Number));
+        c.push_back(col(QStringLiteral("InsurePrsRate"), QStringLiteral("个人比例"), TGridColumn::Number));
+        c.push_back(col(QStringLiteral("CreateUnitRate"), QStringLiteral("生育单位比例"), TGridColumn::Number, false));
+    }
+    if (which == 2) {
+        c.push_back(col(QStringLiteral("InsureBKArea"), QStringLiteral("补缴区间")));
+        c.push_back(col(QStringLiteral("InsureBKMonth"), QStringLiteral("补交月数"), TGridColumn::Number));
+    }
+    grid->SetColumns(c);
+}
+
+}  // namespace
+
+TfrmCSJS::TfrmCSJS(QWidget* parent) : TfrmBaseForm(parent)
+{
+    SetCaption(QStringLiteral("测算3—费用计算"));
+    dxBarManager1 = NewNamed<QToolBar>(QStringLiteral("dxBarManager1"), this);
+    FormLayout()->addWidget(dxBarManager1);
+    dxBarButton3 = AddToolItem(dxBarManager1, QStringLiteral("dxBarButton3"), QStringLiteral("导入(&I)"), true,
+                               [this] { dxBarButton3Click(); });
+    dxBarButton2 = AddToolItem(dxBarManager1, QStringLiteral("dxBarButton2"), QStringLiteral("保存(S)"), true,
+                               [this] { dxBarButton2Click(); });
+    const auto subMenu = [this](const QString& name, const QString& caption) {
+        QAction* item = AddToolItem(dxBarManager1, name, caption, true, {});
+        auto* menu = new QMenu(this);
+        item->setMenu(menu);
+        if (auto* b = qobject_cast<QToolButton*>(dxBarManager1->widgetForAction(item)))
+            b->setPopupMode(QToolButton::InstantPopup);
+        return menu;
+    };
+    QMenu* calc = subMenu(QStringLiteral("dxBarSubItem1"), QStringLiteral("费用计算"));
+    dxBarButton13 = calc->addAction(QStringLiteral("费用计算"), this, [this] { dxBarButton13Click(); });
+    dxBarButton13->setObjectName(QStringLiteral("dxBarButton13"));
+    dxBarButton14 = calc->addAction(QStringLiteral("单位汇总计算"), this, [this] { dxBarButton14Click(); });
+    dxBarButton14->setObjectName(QStringLiteral("dxBarButton14"));
+    QMenu* print = subMenu(QStringLiteral("dxBarSubItem2"), QStringLiteral("打印"));
+    const auto printItem = [&](QAction** item, const char* name, const QString& caption, PrintItem what) {
+        *item = print->addAction(caption, this, [this, what] { PrintClick(what); });
+        (*item)->setObjectName(QLatin1String(name));
+    };
+    printItem(&dxBarButton8, "dxBarButton8", QStringLiteral("分汇总打印"), PrintItem::SubSummary);
+    printItem(&dxBarButton15, "dxBarButton15", QStringLiteral("总汇总打印"), PrintItem::Summary);
+    printItem(&dxBarButton6, "dxBarButton6", QStringLiteral("明细(一)打印"), PrintItem::Detail1);
+    printItem(&dxBarButton12, "dxBarButton12", QStringLiteral("明细(二)打印"), PrintItem::Detail2);
+    printItem(&dxBarButton9, "dxBarButton9", QStringLiteral("汇总设计"), PrintItem::SummaryDesign);
+    printItem(&dxBarButton10, "dxBarButton10", QStringLiteral("明细(一)设计"), PrintItem::Detail1Design);
+    printItem(&dxBarButton16, "dxBarButton16", QStringLiteral("明细(二)设计"), PrintItem::Detail2Design);
+    barsubmit = AddToolItem(dxBarManager1, QStringLiteral("barsubmit"), QStringLiteral("提交(U)"), true, [this] { barsubmitClick(); });
+    dxBarButton1 = AddToolItem(dxBarManager1, QStringLiteral("dxBarButton1"), QStringLiteral("删除(&D)"), true,
+                               [this] { dxBarButton1Click(); });
+    barClose = AddToolItem(dxBarManager1, QStringLiteral("barClose"), QStringLiteral("退出(&X)"), true, [this] { Close(); });
+
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    FormLayout()->addWidget(split, 1);
+    // the clients
+    auto* left = NewNamed<QWidget>(QStringLiteral("Panel4"), split);
+    auto* lv = new QVBoxLayout(left);
+    auto* filterRow = new QHBoxLayout;
+    filterRow->addWidget(new QLabel(QStringLiteral("单位名称："), left));
+    edtselectunitname = NewNamed<QLineEdit>(QStringLiteral("edtselectunitname"), left);
+    filterRow->addWidget(edtselectunitname, 1);
+    Image1 = NewNamed<QToolButton>(QStringLiteral("Image1"), left);
+    Image1->setText(QStringLiteral("刷新"));
+    filterRow->addWidget(Image1);
+    lv->addLayout(filterRow);
+    auto* chargeWage = new QHBoxLayout;
+    rad_All = NewNamed<QRadioButton>(QStringLiteral("rad_All"), QStringLiteral("所有"), left);
+    rad_yes = NewNamed<QRadioButton>(QStringLiteral("rad_yes"), QStringLiteral("代发工资"), left);
+    rad_no = NewNamed<QRadioButton>(QStringLiteral("rad_no"), QStringLiteral("不代发工资"), left);
+    rad_All->setChecked(true);
+    for (QRadioButton* r : {rad_All, rad_yes, rad_no})
+        chargeWage->addWidget(r);
+    lv->addLayout(chargeWage);
+    cxGridUnit = newGrid(QStringLiteral("cxGridUnit"), &ADOQueryUnitList, left);
+    cxGridUnit->SetColumns({col(QStringLiteral("unitid"), QStringLiteral("单位编号"), TGridColumn::Text),
+                            col(QStringLiteral("unitname"), QStringLiteral("单位名称"), TGridColumn::Text)});
+    lv->addWidget(cxGridUnit, 1);
+    edtType = NewNamed<QLineEdit>(QStringLiteral("edtType"), left);
+    edtType->hide();
+
+    auto* right = new QWidget(split);
+    auto* rv = new QVBoxLayout(right);
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("单位名称："), right));
+    edtunitname = NewNamed<QLineEdit>(QStringLiteral("edtunitname"), right);
+    edtunitname->setReadOnly(true);
+    top->addWidget(edtunitname, 2);
+    top->addWidget(new QLabel(QStringLiteral("单位编号："), right));
+    edtUnitID = NewNamed<QLineEdit>(QStringLiteral("edtUnitID"), right);
+    edtUnitID->setReadOnly(true);
+    top->addWidget(edtUnitID, 1);
+    top->addWidget(new QLabel(QStringLiteral("贴税："), right));
+    edtTieShui = NewNamed<QLineEdit>(QStringLiteral("edtTieShui"), right);
+    top->addWidget(edtTieShui);
+    top->addWidget(new QLabel(QStringLiteral("%"), right));
+    rv->addLayout(top);
+
+    cxGridGZ = newGrid(QStringLiteral("cxGridGZ"), &ADOQueryGZ, right);
+    cxGridGZ->SetColumns({col(QStringLiteral("TheMonth"), QStringLiteral("自然月份")),
+                          col(QStringLiteral("WageMonth"), QStringLiteral("工资月份")),
+                          col(QStringLiteral("ByTime"), QStringLiteral("导入日期"), TGridColumn::Date),
+                          col(QStringLiteral("boolBoon"), QStringLiteral("工资类型")),
+                          col(QStringLiteral("boolSubmit"), QStringLiteral("是否提交"), TGridColumn::Check),
+                          col(QStringLiteral("boolJZ"), QStringLiteral("是否记账"), TGridColumn::Check),
+                          col(QStringLiteral("SendDate"), QStringLiteral("发放时间"), TGridColumn::Date, false),
+                          col(QStringLiteral("SendOprName"), QStringLiteral("发放操作员"), TGridColumn::Auto, false),
+                          col(QStringLiteral("Remark"), QStringLiteral("预收月份(YYYYMM-YYYYMM)"), TGridColumn::Text, true, true),
+                          money(QStringLiteral("TotalFee"), QStringLiteral("预收费用合计"), true, true),
+                          col(QStringLiteral("WageListID"), QStringLiteral("WageListID"), TGridColumn::Text, false)});
+    cxGridGZ->SetColumnText(QStringLiteral("boolBoon"), typeText);
+    cxGridGZ->SetEditTarget(QStringLiteral("B_WageListOrgin"), QStringLiteral("WageListID"), TEditWrite::OnSave);
+    cxGridGZ->SetRowWriter([this](const QString& key, const QHash<QString, QString>& fields) {
+        m_listRowRefusal = SaveListRow(key, fields);
+        return m_listRowRefusal.isEmpty();
+    });
+    cxGridGZ->setMaximumHeight(130);
+    rv->addWidget(cxGridGZ);
+
+    auto* Panel9 = NewNamed<QWidget>(QStringLiteral("Panel9"), right);
+    auto* ov = new QHBoxLayout(Panel9);
+    ov->setContentsMargins(0, 0, 0, 0);
+    ov->addWidget(new QLabel(QStringLiteral("计算项目："), Panel9));
+    chkInsure = NewNamed<QCheckBox>(QStringLiteral("chkInsure"), QStringLiteral("保险"), Panel9);
+    chkSDS = NewNamed<QCheckBox>(QStringLiteral("chkSDS"), QStringLiteral("所得税"), Panel9);
+    chkFactWage = NewNamed<QCheckBox>(QStringLiteral("chkFactWage"), QStringLiteral("个人实发"), Panel9);
+    for (QCheckBox* c : {chkInsure, chkSDS, chkFactWage}) {
+        c->setChecked(true);
+        ov->addWidget(c);
+    }
+    ov->addStretch();
+    rv->addWidget(Panel9);
+
+    auto* Panel8 = NewNamed<QWidget>(QStringLiteral("Panel8"), right);
+    auto* fl = new QHBoxLayout(Panel8);
+    fl->setContentsMargins(0, 0, 0, 0);
+    fl->addWidget(new QLabel(QStringLiteral("选择二级单位"), Panel8));
+    cmbSubUnitName = NewNamed<QComboBox>(QStringLiteral("cmbSubUnitName"), Panel8);
+    fl->addWidget(cmbSubUnitName);
+    fl->addWidget(new QLabel(QStringLiteral("选择部门"), Panel8));
+    cmbDeptName = NewNamed<QComboBox>(QStringLiteral("cmbDeptName"), Panel8);
+    fl->addWidget(cmbDeptName);
+    fl->addWidget(new QLabel(QStringLiteral("姓名"), Panel8));
+    edtPrsName = NewNamed<QLineEdit>(QStringLiteral("edtPrsName"), Panel8);
+    fl->addWidget(edtPrsName);
+    lblTip = NewNamed<QLabel>(QStringLiteral("lblTip"), Panel8);
+    lblTip->setStyleSheet(QStringLiteral("color: red"));
+    fl->addWidget(lblTip, 1);
+    rv->addWidget(Panel8);
+
+    cxPageControl2 = NewNamed<QTabWidget>(QStringLiteral("cxPageControl2"), right);
+    cxTableView = newGrid(QStringLiteral("cxTableView"), &ADOQueryliu, cxPageControl2);
+    setPersonColumns(cxTableView, false);
+    cxPageControl2->addTab(cxTableView, QStringLiteral("正常工资"));
+    auto* negative = new QWidget(cxPageControl2);
+    auto* nv = new QVBoxLayout(negative);
+    auto* nb = new QHBoxLayout;
+    btnToCW = NewNamed<QPushButton>(QStringLiteral("btnToCW"), QStringLiteral("保险费转财务登记"), negative);
+    btnTOLastMonth = NewNamed<QPushButton>(QStringLiteral("btnTOLastMonth"), QStringLiteral("保险费公司先垫付，下月扣除"), negative);
+    cxButton1 = NewNamed<QPushButton>(QStringLiteral("cxButton1"), QStringLiteral("差额费用公司先垫付，下月扣除"), negative);
+    for (QPushButton* b : {btnToCW, btnTOLastMonth, cxButton1})
+        nb->addWidget(b);
+    nb->addStretch();
+    nv->addLayout(nb);
+    cxGridDBBandedTableView1 = newGrid(QStringLiteral("cxGridDBBandedTableView1"), &ADOQueryliuF, negative);
+    setPersonColumns(cxGridDBBandedTableView1, true);
+    nv->addWidget(cxGridDBBandedTableView1, 1);
+    cxPageControl2->addTab(negative, QStringLiteral("负数工资"));
+    rv->addWidget(cxPageControl2, 2);
+
+    cxPageControl1 = NewNamed<QTabWidget>(QStringLiteral("cxPageControl1"), right);
+    cxTableView1 = newGrid(QStringLiteral("cxTableView1"), &ADOQueryunit, cxPageControl1);
+    setFeeColumns(cxTableView1);
+    cxPageControl1->addTab(cxTableView1, QStringLiteral("单位费用汇总"));
+    cxGridDBTableView1 = newGrid(QStringLiteral("cxGridDBTableView1"), &ADOQueryliuchangePrs, cxPageControl1);
+    setChangeColumns(cxGridDBTableView1, 0);
+    cxPageControl1->addTab(cxGridDBTableView1, QStringLiteral("人员增减变化"));
+    const auto kindTab = [&](const QString& caption, const QString& prefix, QRadioButton** radios, TDataGrid** grid,
+                             TQueryDataSet** ds, const QString& gridName, int which, const std::function<void()>& clicked) {
+        auto* page = new QWidget(cxPageControl1);
+        auto* pv = new QVBoxLayout(page);
+        auto* rl = new QHBoxLayout;
+        for (int k = 0; k < 6; ++k) {
+            const QString kind = InsureKinds().at(k);
+            radios[k] = NewNamed<QRadioButton>(prefix.arg(kind), GetInsureName(kind), page);
+            rl->addWidget(radios[k]);
+            connect(radios[k], &QRadioButton::clicked, this, clicked);
+        }
+        radios[0]->setChecked(true);
+        rl->addStretch();
+        pv->addLayout(rl);
+        *grid = newGrid(gridName, ds, page);
+        setChangeColumns(*grid, which);
+        pv->addWidget(*grid, 1);
+        cxPageControl1->addTab(page, caption);
+    };
+    kindTab(QStringLiteral("保险增减变化"), QStringLiteral("rad_%1Prs"), rad_Prs, &cxGridDBTableView2, &ADOQueryliuchange,
+            QStringLiteral("cxGridDBTableView2"), 1, [this] { rad_prsClick(); });
+    kindTab(QStringLiteral("保险补缴"), QStringLiteral("rad_%1BK"), rad_BK, &cxGridDBTableView4, &ADOQueryliuChangeBK,
+            QStringLiteral("cxGridDBTableView4"), 2, [this] { rad_A01BKClick(); });
+    kindTab(QStringLiteral("基数变更"), QStringLiteral("rad_%1ChangeBasic"), rad_ChangeBasic, &cxGridDBTableView5,
+            &ADOQueryliuChangeBasic, QStringLiteral("cxGridDBTableView5"), 3, [this] { rad_A01ChangeBasicClick(); });
+    rv->addWidget(cxPageControl1, 1);
+    cxProgressBar1 = NewNamed<QProgressBar>(QStringLiteral("cxProgressBar1"), right);
+    cxProgressBar1->setRange(1, 100);
+    cxProgressBar1->hide();
+    rv->addWidget(cxProgressBar1);
+    split->setStretchFactor(1, 3);
+
+    connect(edtselectunitname, &QLineEdit::textChanged, this, [this] { edtselectunitnamePropertiesChange(); });
+    connect(Image1, &QToolButton::clicked, this, [this] { edtselectunitnamePropertiesChange(); });
+    connect(cxGridUnit->View(), &QTableView::clicked, this, [this](const QModelIndex& i) { cxGridUnitCellClick(i.row()); });
+    connect(cxGridGZ->View(), &QTableView::clicked, this, [this] { LoadWageListDetail(); });
+    connect(cxGridGZ, &TDataGrid::cellEdited, this, [this](int row, int column) {
+        if (column != cxGridGZ->ColumnByField(QStringLiteral("Remark")))
+            return;
+        const QString bad = RemarkRefusal(cxGridGZ->DisplayText(row, column));
+        if (!bad.isEmpty())
+            info(bad);
+    });
+    connect(cmbSubUnitName, &QComboBox::activated, this, [this] { cmbSubUnitNameClick(); });
+    connect(cmbDeptName, &QComboBox::activated, this, [this] { cmbSubUnitNameClick(); });
+    connect(edtPrsName, &QLineEdit::returnPressed, this, [this] { cmbSubUnitNameClick(); });
+    connect(btnToCW, &QPushButton::clicked, this, [this] { Settle(0); });
+    connect(btnTOLastMonth, &QPushButton::clicked, this, [this] { Settle(1); });
+    connect(cxButton1, &QPushButton::clicked, this, [this] { Settle(2); });
+
+    m_layoutName = Caption();
+    cxPageControl1->setCurrentIndex(0);
+    refresh();
+    edtselectunitnamePropertiesChange();
+}
+
+void TfrmCSJS::FormShow()
+{
+    TfrmBaseForm::FormShow();
+    cxPageControl1->setCurrentIndex(0);
+    cxPageControl2->setCurrentIndex(0);
+}
+
+void TfrmCSJS::FormClose(TCloseAction& action)
+{
+    TfrmBaseForm::FormClose(action);
+    SaveBandedGridLayout(cxTableView, m_layoutName + QLatin1Char('1'));
+    SaveBandedGridLayout(cxGridDBBandedTableView1, m_layoutName + QLatin1Char('2'));
+    SaveBandedGridLayout(cxTableView1, m_layoutName + QLatin1Char('3'));
+}
+
+void TfrmCSJS::ApplyTypeMode()
+{
+    const QString t = edtType->text();
+    bool full;
+    if (t.isEmpty())
+        full = true;
+    else if (t == QLatin1String("GZ") || t == QLatin1String("BX"))
+        full = false;
+    else
+        return;
+    cxPageControl1->setTabVisible(1, full);
+    for (const QString& k : InsureKinds())
+        for (TDataGrid* g : {cxTableView, cxTableView1}) {
+            const int c = g->ColumnByField(QStringLiteral("UBK%1Fee").arg(k));
+            if (c >= 0)
+                g->SetColumnVisible(c, full);
+        }
+}
+
+void TfrmCSJS::edtselectunitnamePropertiesChange()
+{
+    const ChargeWage which = rad_yes->isChecked() ? ChargeWage::Yes : rad_no->isChecked() ? ChargeWage::No : ChargeWage::All;
+    const SqlFragment f = UnitListSql(edtselectunitname->text(), which);
+    ADOQueryUnitList->SetSQL(f.sql, f.params);
+    ADOQueryUnitList->Open();
+}
+
+void TfrmCSJS::cxGridUnitCellClick(int row)
+{
+    if (row < 0 || !ADOQueryUnitList->EnsureRow(row))
+        return;
+    edtUnitID->setText(cxGridUnit->DisplayText(row, cxGridUnit->ColumnByField(QStringLiteral("unitid"))));
+    edtunitname->setText(cxGridUnit->DisplayText(row, cxGridUnit->ColumnByField(QStringLiteral("unitname"))));
+    LoadWageLists();
+    const Decimal tieShui = Decimal::fromString(
+        GetFieldValue(QStringLiteral("select tieshui from E_UnitInfo where UnitID=?"), {edtUnitID->text()}, QStringLiteral("0")));
+    edtTieShui->setText(tieShui.isValid() ? tieShui.toString(2) : QStringLiteral("0.00"));
+    LoadWageListDetail();
+    if (edtType->text().isEmpty()) {
+        lblTip->clear();
+        lblTip->setToolTip(QString());
+    }
+}
+
+void TfrmCSJS::LoadWageLists()
+{
+    cxGridGZ->DiscardEdits();
+    const SqlFragment f = wagebench::WageListsSql(edtUnitID->text());
+    ADOQueryGZ->SetSQL(f.sql, f.params);
+    ADOQueryGZ->Open();
+    if (!ADOQueryGZ->IsEmpty())
+        cxGridGZ->SetCurrentRow(0);
+}
+
+QString TfrmCSJS::ListValue(const QString& field) const
+{
+    const int row = cxGridGZ->CurrentRow();
+    const int c = ADOQueryGZ->FieldIndex(field);
+    if (row < 0 || c < 0 || !ADOQueryGZ->EnsureRow(row))
+        return {};
+    return VariantToText(ADOQueryGZ->Value(row, c));
+}
+
+QString TfrmCSJS::ListId() const
+{
+    return ListValue(QStringLiteral("WageListID"));
+}
+
+QString TfrmCSJS::ListRemark() const
+{
+    const int row = cxGridGZ->CurrentRow();
+    if (row < 0 || ADOQueryGZ->IsEmpty())
+        return {};
+    return cxGridGZ->DisplayText(row, cxGridGZ->ColumnByField(QStringLiteral("Remark")));
+}
+
+void TfrmCSJS::refresh()
+{
+    for (auto [ds, sql] : {std::pair{ADOQueryliu, "select * from B_MonthWage where 1=2"},
+                           std::pair{ADOQueryliuF, "select * from B_MonthWage where 1=2"},
+                           std::pair{ADOQueryliuchangePrs, "select * from B_WagePrsChange where 1=2"},
+                           std::pair{ADOQueryliuchange, "select * from B_WagePrsChange where 1=2"},
+                           std::pair{ADOQueryliuChangeBK, "select * from B_WageBKChange where 1=2"},
+                           std::pair{ADOQueryliuChangeBasic, "select * from B_WageChangeBasic where 1=2"},
+                           std::pair{ADOQueryunit, "select * from B_MonthUnitFee where 1=2"}}) {
+        ds->SetSQL(QString::fromLatin1(sql));
+        ds->Open();
+    }
+}
+
+void TfrmCSJS::LoadWageListDetail()
+{
+    const QString L = ListId();
+    if (L.isEmpty()) {
+        refresh();
+        return;
+    }
+    for (auto [combo, column] : {std::pair{cmbSubUnitName, "SubUnitName"}, std::pair{cmbDeptName, "DeptName"}}) {
+        combo->clear();
+        combo->addItem(QStringLiteral("全部"));
+        QSqlQuery q(Connection());
+        if (OpenQuery(q, QStringLiteral("select distinct %1 from B_MonthWage where WageListID=? order by %1").arg(QLatin1String(column)),
+                      {L}, nullptr, true))
+            while (q.next())
+                combo->addItem(q.value(0).toString());
+        combo->setCurrentIndex(0);
+    }
+    QStringList unitFees, prsFees;
+    for (const QString& k : InsureKinds()) {
+        unitFees << QStringLiteral("coalesce(Unit%1Fee,0)").arg(k);
+        prsFees << QStringLiteral("coalesce(Prs%1Fee,0)").arg(k);
+    }
+    // persons removed as a whole are not shown
+    ADOQueryliu->SetSQL(QStringLiteral("select B_MonthWage.*,%1 as UnitInsureFee,%2 as PrsInsureFee from B_MonthWage where "
+                                       "WageListID=? and coalesce(PrsID,'') not in (select coalesce(PrsID,'') from B_WagePrsChange "
+                                       "where WageListID=? and coalesce(InsureType,'')='' and ChangeType=?) order by SubUnitName,PrsID")
+                            .arg(unitFees.join(QLatin1Char('+')), prsFees.join(QLatin1Char('+'))),
+                        {L, L, QStringLiteral("减少")});
+    ADOQueryliu->Open();
+    ADOQueryliuF->SetSQL(QStringLiteral("select * from B_MonthWage where WageListID=? and coalesce(FactWage,0)<0 order by "
+                                        "SubUnitName,PrsID"),
+                         {L});
+    ADOQueryliuF->Open();
+    ADOQueryliuchangePrs->SetSQL(
+        QStringLiteral("select * from B_WagePrsChange where WageListID=? and coalesce(InsureType,'')='' order by ID"), {L});
+    ADOQueryliuchangePrs->Open();
+    rad_Prs[0]->setChecked(true);
+    rad_BK[0]->setChecked(true);
+    rad_ChangeBasic[0]->setChecked(true);
+    rad_prsClick();
+    rad_A01BKClick();
+    rad_A01ChangeBasicClick();
+    ADOQueryunit->SetSQL(QStringLiteral("select * from B_MonthUnitFee where WageListID=? order by ID"), {L});
+    ADOQueryunit->Open();
+    if (edtType->text().isEmpty()) {
+        QStringList parts;
+        for (const QString& k : InsureKinds())
+            parts << GetInsureName(k) + QStringLiteral("：") +
+                         GetFieldValue(QStringLiteral("select count(PrsID) from B_MonthWage where WageListID=? and coalesce(%1Basic,0)>0")
+                                           .arg(k),
+                                       {L}, QStringLiteral("0")) +
+                         QStringLiteral("人");
+        const QString tip = parts.join(QLatin1Char(' '));
+        lblTip->setText(tip);
+        lblTip->setToolTip(tip);
+    }
+}
+
+void TfrmCSJS::cmbSubUnitNameClick()
+{
+    QString L = ListId();
+    if (L.isEmpty())
+        L = QStringLiteral("111");
+    QString sql = QStringLiteral("select * from B_MonthWage where WageListID=?");
+    SqlParams p{L};
+    if (cmbSubUnitName->currentText() != QLatin1String("全部")) {
+        sql += QStringLiteral(" and SubUnitName=?");
+        p << cmbSubUnitName->currentText();
+    }
+    if (cmbDeptName->currentText() != QLatin1String("全部")) {
+        sql += QStringLiteral(" and DeptName=?");
+        p << cmbDeptName->currentText();
+    }
+    if (!edtPrsName->text().isEmpty()) {
+        sql += QStringLiteral(" and PrsName like ?") + LikeEscapeClause();
+        p << LikeText(edtPrsName->text(), LikeMatch::Infix);
+    }
+    ADOQueryliu->SetSQL(sql, p);
+    ADOQueryliu->Open();
+}
+
+QString TfrmCSJS::CheckedKind(QRadioButton* const radios[6]) const
+{
+    for (int k = 0; k < 6; ++k)
+        if (radios[k]->isChecked())
+            return InsureKinds().at(k);
+    return InsureKinds().first();
+}
+
+void TfrmCSJS::openChanges(TQueryDataSet* ds, TDataGrid* grid, const QString& table, const QString& kind)
+{
+    const int birth = grid->ColumnByField(QStringLiteral("CreateUnitRate"));
+    if (birth >= 0)
+        grid->SetColumnVisible(birth, false);
+    const QString L = ListId();
+    if (L.isEmpty())
+        return;
+    ds->SetSQL(QStringLiteral("select * from %1 where WageListID=? and coalesce(InsureType,'')=? order by ID").arg(table), {L, kind});
+    ds->Open();
+    if (birth >= 0 && kind == QLatin1String("A04"))
+        grid->SetColumnVisible(birth, true);
+}
+
+void TfrmCSJS::rad_prsClick()
+{
+    openChanges(ADOQueryliuchange, cxGridDBTableView2, QStringLiteral("B_WagePrsChange"), CheckedKind(rad_Prs));
+}
+
+void TfrmCSJS::rad_A01BKClick()
+{
+    openChanges(ADOQueryliuChangeBK, cxGridDBTableView4, QStringLiteral("B_WageBKChange"), CheckedKind(rad_BK));
+}
+
+void TfrmCSJS::rad_A01ChangeBasicClick()
+{
+    openChanges(ADOQueryliuChangeBasic, cxGridDBTableView5, QStringLiteral("B_WageChangeBasic"), CheckedKind(rad_ChangeBasic));
+}
+
+bool TfrmCSJS::NeedUnit()
+{
+    if (edtUnitID->text().isEmpty()) {
+        info(kNoUnit);
+        return false;
+    }
+    return true;
+}
+
+bool TfrmCSJS::NeedList()
+{
+    if (ListId().isEmpty()) {
+        info(kNoList);
+        return false;
+    }
+    return true;
+}
+
+bool TfrmCSJS::NeedTieShui()
+{
+    if (edtTieShui->text().trimmed().isEmpty()) {
+        info(kNoTieShui);
+        return false;
+    }
+    return true;
+}
+
+bool TfrmCSJS::PostEdits(bool withListGrid)
+{
+    if (withListGrid && cxGridGZ->HasHeldEdits()) {
+        m_listRowRefusal.clear();
+        if (!cxGridGZ->SaveEdits()) {
+            if (!m_listRowRefusal.isEmpty())
+                info(m_listRowRefusal);
+            return false;
+        }
+    }
+    for (TDataGrid* g : {cxTableView, cxGridDBBandedTableView1, cxTableView1})
+        if (g->HasHeldEdits() && !g->SaveEdits())
+            return false;
+    return true;
+}
+
+void TfrmCSJS::Show(const Outcome& o)
+{
+    for (const QString& w : o.warnings)
+        MsgBox(w, kHint, MB_OK | MB_ICONEXCLAMATION);
+    if (o.ok)
+        info(o.message);
+    else if (!o.message.isEmpty())
+        MsgBox(o.message, kHint, MB_OK | (o.message.contains(QStringLiteral("失败")) ? MB_ICONSTOP : MB_ICONEXCLAMATION));
+}
+
+void TfrmCSJS::RunImport()
+{
+    TfrmCSImport dlg(this);
+    dlg.edtunitname->setText(edtunitname->text());
+    dlg.edtUnitID->setText(edtUnitID->text());
+    dlg.edtWageListID->setText(ListId());
+    ExecDialog(&dlg);
+}
+
+void TfrmCSJS::dxBarButton3Click()
+{
+    if (!NeedUnit())
+        return;
+    RunImport();
+    LoadWageLists();
+    LoadWageListDetail();
+}
+
+void TfrmCSJS::dxBarButton2Click()
+{
+    if (!NeedUnit() || !NeedList())
+        return;
+    const QString bad = RemarkRefusal(ListRemark());
+    if (!bad.isEmpty()) {
+        info(bad);
+        return;
+    }
+    if (!PostEdits(true))
+        return;
+    info(QStringLiteral("保存成功！"));
+}
+
+void TfrmCSJS::dxBarButton13Click()
+{
+    if (!NeedUnit() || !NeedTieShui() || !NeedList())
+        return;
+    if (!askYes(kAskCalc))
+        return;
+    const QString remark = ListRemark();
+    const QString bad = RemarkRefusal(remark);
+    if (!bad.isEmpty()) {
+        info(bad);
+        return;
+    }
+    if (!PostEdits(false))
+        return;
+    CalcOptions o;
+    o.insure = chkInsure->isChecked();
+    o.sds = chkSDS->isChecked();
+    o.factWage = chkFactWage->isChecked();
+    o.rate = edtTieShui->text().trimmed();
+    o.remark = remark;
+    cxProgressBar1->setValue(1);
+    cxProgressBar1->show();
+    const Outcome r = CalculateList(edtUnitID->text(), ListId(), o, [this](int position) {
+        cxProgressBar1->setValue(position);
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    cxProgressBar1->hide();
+    if (r.ok) {
+        const QString L = ListId();
+        LoadWageLists();
+        for (int i = 0; i < ADOQueryGZ->rowCount(); ++i)
+            if (ADOQueryGZ->EnsureRow(i) && VariantToText(ADOQueryGZ->Value(i, ADOQueryGZ->FieldIndex(QStringLiteral("WageListID")))) == L)
+                cxGridGZ->SetCurrentRow(i);
+        LoadWageListDetail();
+    }
+    Show(r);
+}
+
+void TfrmCSJS::dxBarButton14Click()
+{
+    if (ADOQueryunit->IsEmpty())
+        return;
+    if (!NeedUnit() || !NeedTieShui() || !NeedList())
+        return;
+    if (!askYes(kAskCalc))
+        return;
+    const QString remark = ListRemark();
+    const QString bad = RemarkRefusal(remark);
+    if (!bad.isEmpty()) {
+        info(bad);
+        return;
+    }
+    if (cxTableView1->HasHeldEdits() && !cxTableView1->SaveEdits())
+        return;
+    const int row = cxTableView1->CurrentRow() < 0 ? 0 : cxTableView1->CurrentRow();
+    if (!ADOQueryunit->EnsureRow(row))
+        return;
+    const qlonglong feeRow = ADOQueryunit->Value(row, ADOQueryunit->FieldIndex(QStringLiteral("ID"))).toLongLong();
+    const Outcome r = CalculateUnitTotal(edtUnitID->text(), ListId(), feeRow, edtTieShui->text().trimmed(), remark);
+    if (r.ok) {
+        cxGridGZ->DiscardEdits();
+        ADOQueryGZ->Requery();
+        ADOQueryunit->Requery();
+        cxTableView1->SetCurrentRow(row);
+    }
+    Show(r);
+}
+
+void TfrmCSJS::barsubmitClick()
+{
+    if (!NeedUnit() || !NeedList())
+        return;
+    const QString refusal = SubmitRefusal(ListId());
+    if (!refusal.isEmpty()) {
+        MsgBox(refusal, kHint, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    if (!askYes(QStringLiteral("提交后不能再修改，是否确定提交当前选中的工资列表数据？")))
+        return;
+    if (!PostEdits(false))
+        return;
+    const Outcome r = SubmitList(ListId());
+    if (r.ok) {
+        LoadWageLists();
+        refresh();
+    }
+    Show(r);
+}
+
+void TfrmCSJS::dxBarButton1Click()
+{
+    if (!NeedUnit() || !NeedList())
+        return;
+    if (!askYes(QStringLiteral("确定要删除吗？")))
+        return;
+    const Outcome r = DeleteList(ListId());
+    if (r.ok) {
+        LoadWageLists();
+        refresh();
+    }
+    Show(r);
+}
+
+void TfrmCSJS::Settle(int which)
+{
+    const int row = cxGridDBBandedTableView1->CurrentRow();
+    if (row < 0 || ADOQueryliuF->IsEmpty() || !ADOQueryliuF->EnsureRow(row))
+        return;
+    const qlonglong id = ADOQueryliuF->Value(row, ADOQueryliuF->FieldIndex(QStringLiteral("ID"))).toLongLong();
+    const wagebench::Settlement kind = which == 0   ? wagebench::Settlement::ToFinance
+                                       : which == 1 ? wagebench::Settlement::InsuranceAdvance
+                                                    : wagebench::Settlement::ShortfallAdvance;
+    const wagebench::Outcome r = wagebench::Settle(kind, id);
+    if (r.ok)
+        info(r.message);
+    else if (r.message == QLatin1String("提交失败,请稍候继续！"))
+        MsgBox(r.message, kHint, MB_OK | MB_ICONSTOP);
+    else
+        MsgBox(r.message, kHint, MB_OK | MB_ICONEXCLAMATION);
+    ADOQueryliuF->Requery();
+    ADOQueryliu->Requery();
+}
+
+void TfrmCSJS::PrintClick(PrintItem item)
+{
+    if (!NeedUnit())
+        return;
+    const bool design = item == PrintItem::SummaryDesign || item == PrintItem::Detail1Design || item == PrintItem::Detail2Design;
+    if (!design && !NeedList())
+        return;
+    const bool summary = item == PrintItem::SubSummary || item == PrintItem::Summary || item == PrintItem::SummaryDesign;
+    const int slot = summary ? 3 : (item == PrintItem::Detail1 || item == PrintItem::Detail1Design) ? 2 : 1;
+    const QString U = edtUnitID->text();
+    QString message;
+    const wagelayouts::WorkingLayout work = wagelayouts::PrepareSlot(U, slot, &message);
+    if (!work.ready()) {
+        if (!message.isEmpty())
+            MsgBox(message, kHint, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    QSqlQuery q(Connection());
+    bool opened;
+    if (item == PrintItem::Summary) {
+        const SqlFragment f = wagelayouts::SummaryRowSql(U, edtunitname->text(), ListId(), false);
+        opened = OpenQuery(q, f.sql, f.params);
+    } else if (summary) {
+        opened = OpenQuery(q, QStringLiteral("select * from B_MonthUnitFee where WageListID=? order by ID"), {ListId()});
+    } else {
+        opened = OpenQuery(q, ADOQueryliu->SQL(), ADOQueryliu->Params());
+    }
+    if (!opened)
+        return;
+    TGridReport& g = GridReport();
+    if (!g.LoadFromFile(work.file(), U + QString::number(slot)))
+        return;
+    g.SetDataSet(q);
+    if (design) {
+        g.DesignReport(this);
+        QString error;
+        if (!wagelayouts::StoreSlot(U, slot, work.file(), false, &error))
+            MsgBox(error, kHint, MB_OK | MB_ICONSTOP);
+        return;
+    }
+    PrintContext c;
+    c.unitId = U;
+    c.unitName = edtunitname->text();
+    c.subUnit = cmbSubUnitName->currentText();
+    c.theMonth = ListValue(QStringLiteral("TheMonth"));
+    c.remark = ListValue(QStringLiteral("Remark"));
+    c.operatorName = OperatorInfo.OprName;
+    const int feeRow = cxTableView1->CurrentRow() < 0 ? 0 : cxTableView1->CurrentRow();
+    if (!ADOQueryunit->IsEmpty() && ADOQueryunit->EnsureRow(feeRow))
+        c.feeWageMonth = VariantToText(ADOQueryunit->Value(feeRow, ADOQueryunit->FieldIndex(QStringLiteral("WageMonth"))));
+    const PrintEntry entry = item == PrintItem::SubSummary ? PrintEntry::SubSummary
+                             : item == PrintItem::Summary  ? PrintEntry::Summary
+                             : item == PrintItem::Detail1  ? PrintEntry::Detail1
+                                                           : PrintEntry::Detail2;
+    for (const auto& [name, value] : PrintVariables(entry, c))
+        if (g.HasVariable(name))
+            g.SetTextVariable(name, value);
+    g.ShowReport(this);
+}

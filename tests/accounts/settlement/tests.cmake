@@ -1,0 +1,6 @@
+corvane_test(test_fee_balance ${CMAKE_CURRENT_LIST_DIR}/test_fee_balance.cpp DB GROUP settlement_logic LIBS corvane_wages_logic)
+corvane_test(test_settlement ${CMAKE_CURRENT_LIST_DIR}/test_settlement.cpp DB GROUP settlement_logic LIBS corvane_wages_logic)
+corvane_test(test_books ${CMAKE_CURRENT_LIST_DIR}/test_books.cpp DB GROUP settlement_logic LIBS corvane_wages_logic)
+corvane_test(test_unit_account ${CMAKE_CURRENT_LIST_DIR}/test_unit_account.cpp DB GROUP settlement_logic LIBS corvane_wages_logic)
+corvane_test(test_ledger_windows ${CMAKE_CURRENT_LIST_DIR}/test_ledger_windows.cpp DB GROUP settlement_windows LIBS corvane_accounts_windows corvane_wages_logic)
+corvane_test(test_ledger_keys ${CMAKE_CURRENT_LIST_DIR}/test_ledger_keys.cpp DB GROUP shell)

@@ -1,0 +1,333 @@
+// The fee calculation workbench's logic: back payments by the fee rule per
+// month, the deduction carried from the list of the earlier wage month,
+// last month's clearing and its warning, the serious-illness amount and the
+// pre-collected total with its range, submit and delete, failures that
+// change nothing, the settlements and the print variables.
+#include "foundation/sys_para.h"
+#include "test_support.h"
+#include "wage_fixture.h"
+#include "wages/logic/fee_calc.h"
+#include "wages/logic/wage_workbench.h"
+
+using namespace wagefix;
+using namespace feecalc;
+
+namespace {
+const QString U = QStringLiteral("U001");
+const QString L = QStringLiteral("G000010");
+
+CalcOptions options(const QString& remark = QString())
+{
+    CalcOptions o;
+    o.rate = QStringLiteral("0");
+    o.remark = remark;
+    return o;
+}
+}  // namespace
+
+class TestFeeCalc : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> db;
+
+    QString listText(const QString& column)
+    {
+        return text(QStringLiteral("select %1 from B_WageListOrgin where WageListID=?").arg(column), {L});
+    }
+    QString listMoney(const QString& column)
+    {
+        return money(QStringLiteral("select %1 from B_WageListOrgin where WageListID=?").arg(column), {L});
+    }
+    // The list of wage month 202610, natural month 202611.
+    void octoberList(const QString& customType = QStringLiteral("劳务派遣"))
+    {
+        client(U, customType);
+        list(L, U, QStringLiteral("202610"), QStringLiteral("0"), QStringLiteral("202611"));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        db = std::make_unique<TestDatabase>();
+        taxTable();
+        kinds();
+    }
+    void cleanup() { db.reset(); }
+
+    void backPaymentsByTheFeeRulePerMonth()
+    {
+        octoberList();
+        exec(QStringLiteral("insert into D_InsureSubType (InsureID,InsureSubName,LowBasic,TopBasic) values ('A04','市区医疗',3100,null)"));
+        row(L, QStringLiteral("P1"), QStringLiteral("甲"), {{"boolA04", QStringLiteral("1")}, {"UBKA04Fee", 999}});
+        row(L, QStringLiteral("P2"), QStringLiteral("乙"), {{"boolA04", QStringLiteral("1")}, {"PBKA04Fee", 5}});
+        const char* rows[][5] = {{"P1", "市区医疗", "2860", "2", ""}, {"P1", "市区医疗", "7345.50", "1", ""}, {"P2", "不明类型", "5000", "1", ""}};
+        for (const auto& r : rows)
+            exec(QStringLiteral("insert into B_WageBKChange (WageListID,UnitID,TheMonth,PrsID,InsureType,InsureSubType,InsureBasic,"
+                                "InsureUnitRate,InsurePrsRate,InsureBKMonth) values (?,?,'202611',?,'A04',?,?,9,2,?)"),
+                 {L, U, QString::fromUtf8(r[0]), QString::fromUtf8(r[1]), QString::fromLatin1(r[2]), QString::fromLatin1(r[3])});
+        const Outcome o = CalculateList(U, L, options());
+        QVERIFY2(o.ok, qPrintable(o.message));
+        QCOMPARE(o.message, kCalcDone);
+        // 2860 held at the floor: 279.00 × 2 + 661.10 (661.095 rounded)
+        QCOMPARE(wage(L, QStringLiteral("P1"), QStringLiteral("UBKA04Fee")), QStringLiteral("1219.10"));
+        QCOMPARE(wage(L, QStringLiteral("P1"), QStringLiteral("PBKA04Fee")), QStringLiteral("270.91"));
+        QCOMPARE(wage(L, QStringLiteral("P2"), QStringLiteral("UBKA04Fee")), QStringLiteral("0.00"));
+        QCOMPARE(wage(L, QStringLiteral("P2"), QStringLiteral("PBKA04Fee")), QStringLiteral("0.00"));
+        QCOMPARE(wage(L, QStringLiteral("P1"), QStringLiteral("UBK3")), QStringLiteral("1219.10"));
+    }
+
+    void changesOfTheListSetTheRows()
+    {
+        octoberList();
+        exec(QStringLiteral("update D_InsureType set boolOther='1',PrsOtherPay=3.5 where InsureID='A01'"));
+        row(L, QStringLiteral("P1"), QStringLiteral("甲"),
+            {{"boolA01", QStringLiteral("1")}, {"A01Basic", 4000}, {"A03Basic", 4000}, {"boolA03", QStringLiteral("0")},
+             {"A03Fixed", 2}});
+        row(L, QStringLiteral("P2"), QStringLiteral("乙"),
+            {{"boolA01", QStringLiteral("1")}, {"A01Basic", 5000}, {"ManageFee", 30}, {"YFWage", 6000}});
+        row(L, QStringLiteral("P3"), QStringLiteral("丙"), {{"boolA01", QStringLiteral("1")}, {"A01Basic", 5000}});
+        const auto change = [](const char* table, const char* prs, const char* kind, const char* type, const QVariant& basic) {
+            exec(QStringLiteral("insert into %1 (WageListID,UnitID,TheMonth,PrsID,InsureType,ChangeType,InsureSubType,InsureBasic,"
+                                "InsureUnitRate,InsurePrsRate) values (?,?,'202611',?,?,?,'市区',?,20,8)")
+                     .arg(QLatin1String(table)),
+                 {L, U, QString::fromLatin1(prs), QString::fromLatin1(kind), QString::fromUtf8(type), basic});
+        };
+        change("B_WagePrsChange", "P1", "A01", "增加", 6000);
+        change("B_WagePrsChange", "P2", "", "减少", QVariant());
+        change("B_WageChangeBasic", "P3", "A01", "", 7000);
+        CalcOptions o = options();
+        o.factWage = false;
+        QVERIFY(CalculateList(U, L, o).ok);
+        const struct {
+            const char *prs, *column, *expected;
+        } cells[] = {{"P1", "A01Basic", "6000.00"}, {"P1", "A01UnitRate", "20.00"}, {"P1", "A01Fixed", "3.50"},
+                     {"P1", "A03Basic", "0.00"},    {"P1", "A03Fixed", "0.00"},    {"P1", "UnitA01Fee", "1200.00"},
+                     {"P2", "A01Basic", "0.00"},    {"P2", "ManageFee", "0.00"},   {"P2", "UnitA01Fee", "0.00"},
+                     {"P3", "A01Basic", "7000.00"}};
+        for (const auto& c : cells)
+            QCOMPARE(wage(L, QString::fromLatin1(c.prs), QString::fromLatin1(c.column)), QString::fromLatin1(c.expected));
+    }
+
+    void carriedDeductionComesFromTheEarlierWageMonth()
+    {
+        octoberList();
+        list(QStringLiteral("G000009"), U, QStringLiteral("202609"), QStringLiteral("0"), QStringLiteral("202610"));
+        row(QStringLiteral("G000009"), QStringLiteral("P1"), QStringLiteral("甲"), {{"pbk2", QStringLiteral("55.00")}});
+        row(L, QStringLiteral("P1"), QStringLiteral("甲"), {{"YFWage", 1000}, {"pbk1", 12}});
+        row(L, QStringLiteral("P2"), QStringLiteral("乙"), {{"YFWage", 1000}, {"pbk1", 7}});
+        QVERIFY(CalculateList(U, L, options()).ok);
+        QCOMPARE(wage(L, QStringLiteral("P1"), QStringLiteral("pbk1")), QStringLiteral("55.00"));
+        QCOMPARE(wage(L, QStringLiteral("P2"), QStringLiteral("pbk1")), QStringLiteral("7.00"));
+        QCOMPARE(wage(L, QStringLiteral("P1"), QStringLiteral("FactWage")), QStringLiteral("945.00"));
+    }
+
+    void lastMonthsChangesNotCarriedOutAreCleared()
+    {
+        octoberList();
+        for (const char* p : {"P1", "P2", "P3"})
+            row(L, QString::fromLatin1(p), QString::fromLatin1(p), {{"YFWage", 1000}});
+        const auto undone = [](const char* prs, const char* type) {
+            exec(QStringLiteral("insert into B_A01PrsChange (UnitID,TheMonth,PrsID,AddDelType,boolDo) values (?,'202610',?,?,'0')"),
+                 {U, QString::fromLatin1(prs), QString::fromUtf8(type)});
+        };
+        undone("P1", "减少");
+        undone("P2", "增加");
+        exec(QStringLiteral("insert into B_A01MonthPrs (UnitID,TheMonth,PrsID,UnitFee,PrsFee,InsureFixed) values "
+                            "(?,'202610','P1',100,50,3),(?,'202610','P2',80,40,null)"),
+             {U, U});
+        exec(QStringLiteral("insert into B_A01MonthChangeBasic (UnitID,TheMonth,PrsID,InsureBasic,FromBasic,UnitRate,PrsRate,"
+                            "boolSubmit) values (?,'202610','P3',3333,3000,16,0.5,'0')"),
+             {U});
+        Outcome o = CalculateList(U, L, options());
+        QVERIFY2(o.ok, qPrintable(o.message));
+        QCOMPARE(o.warnings, QStringList());
+        const struct {
+            const char *prs, *column, *expected;
+        } cells[] = {{"P1", "PrsOtherFee10", "153.00"}, {"P1", "UnitOtherFee10", "0.00"}, {"P2", "UnitOtherFee10", "-80.00"},
+                     {"P2", "PrsOtherFee10", "-40.00"},  {"P3", "UnitOtherFee10", "-53.28"}, {"P3", "PrsOtherFee10", "-1.67"}};
+        for (const auto& c : cells)
+            QCOMPARE(wage(L, QString::fromLatin1(c.prs), QString::fromLatin1(c.column)), QString::fromLatin1(c.expected));
+        // a removal of a person not on this list: said once, the calculation goes on
+        undone("P9", "减少");
+        o = CalculateList(U, L, options());
+        QVERIFY(o.ok);
+        QCOMPARE(o.warnings, QStringList{kClearingWarning});
+        QCOMPARE(wage(L, QStringLiteral("P1"), QStringLiteral("PrsOtherFee10")), QStringLiteral("153.00"));
+    }
+
+    void unitTotalAndThePreCollectedTotal()
+    {
+        // a client whose summary rows the engine leaves as they are typed
+        octoberList(QStringLiteral("其他"));
+        exec(QStringLiteral("update A_SysPara set SettingValue='90' where SettingName='ShengMediFee'"));
+        QCOMPARE(GetSysPara(QStringLiteral("ShengMediFee"), QString()), QStringLiteral("90"));
+        row(L, QStringLiteral("P1"), QStringLiteral("甲"), {{"A04SubType", QStringLiteral("省医疗")}, {"ManageFee", 40}});
+        row(L, QStringLiteral("P2"), QStringLiteral("乙"), {{"A04SubType", QStringLiteral("省医疗")}, {"ManageFee", 20}});
+        row(L, QStringLiteral("P3"), QStringLiteral("丙"), {{"A04SubType", QStringLiteral("省医疗")}});
+        exec(QStringLiteral("insert into B_MonthUnitFee (WageListID,UnitID,SubUnitName,YFWage,UnitA01Fee,ManageFee,UnitGBTotalFee) "
+                            "values (?,?,'',4200,672,120,18)"),
+             {L, U});
+        exec(QStringLiteral("insert into B_MonthUnitFee (WageListID,UnitID,SubUnitName,YFWage,PrsA01Fee,UnitA01Fee,ManageFee,PBK3) "
+                            "values (?,?,'三组',0,160,320,60,12)"),
+             {L, U});
+        const qlonglong group3 =
+            text(QStringLiteral("select ID from B_MonthUnitFee where WageListID=? and SubUnitName='三组'"), {L}).toLongLong();
+        const QString range = QStringLiteral("202611-202701");
+        Outcome o = CalculateUnitTotal(U, L, group3, QStringLiteral("0"), range);
+        QVERIFY2(o.ok, qPrintable(o.message));
+        QCOMPARE(fee(L, QStringLiteral("三组"), QStringLiteral("CompoYLJ")), QStringLiteral("180.00"));
+        QCOMPARE(fee(L, QString(), QStringLiteral("CompoYLJ")), QStringLiteral("NULL"));
+        QCOMPARE(listText(QStringLiteral("Remark")), range);
+        QCOMPARE(listMoney(QStringLiteral("TotalFee")), QStringLiteral("16806.00"));
+        o = CalculateList(U, L, options(range));
+        QVERIFY2(o.ok, qPrintable(o.message));
+        QCOMPARE(listMoney(QStringLiteral("TotalFee")), QStringLiteral("16626.00"));
+        // a bad range: nothing calculated, the stored range kept
+        exec(QStringLiteral("update B_MonthWage set pbk1=3 where WageListID=?"), {L});
+        const struct {
+            const char *remark, *message;
+        } bad[] = {{"202701-202611", "开始月份不能大于结束月份！"},
+                   {"2026-11", "预收月份格式不正确，应为yyyyMM-yyyyMM！"},
+                   {"202613-202701", "预收月份格式不正确，应为yyyyMM-yyyyMM！"}};
+        for (const auto& b : bad) {
+            o = CalculateList(U, L, options(QString::fromLatin1(b.remark)));
+            QVERIFY(!o.ok);
+            QCOMPARE(o.message, QString::fromUtf8(b.message));
+            QCOMPARE(CalculateUnitTotal(U, L, group3, QStringLiteral("0"), QString::fromLatin1(b.remark)).message,
+                     QString::fromUtf8(b.message));
+            QCOMPARE(SaveListRow(L, {{QStringLiteral("Remark"), QString::fromLatin1(b.remark)}}), QString::fromUtf8(b.message));
+        }
+        QCOMPARE(listText(QStringLiteral("Remark")), range);
+        QCOMPARE(wage(L, QStringLiteral("P1"), QStringLiteral("pbk1")), QStringLiteral("3.00"));
+        // an empty range counts one month: the summary rows' own totals
+        QCOMPARE(RemarkMonths(QString()), 1);
+        QCOMPARE(RemarkMonths(range), 3);
+        QCOMPARE(SaveListRow(L, {{QStringLiteral("Remark"), QString()}, {QStringLiteral("TotalFee"), QStringLiteral("12.5")}}),
+                 QString());
+        QCOMPARE(listMoney(QStringLiteral("TotalFee")), QStringLiteral("12.50"));
+    }
+
+    void submitAndDeleteOnlyWhileOpen()
+    {
+        octoberList();
+        row(L, QStringLiteral("P1"), QStringLiteral("甲"), {{"YFWage", 100}});
+        exec(QStringLiteral("insert into B_WagePrsChange (WageListID,UnitID,TheMonth) values (?,?,'202611')"), {L, U});
+        QCOMPARE(SubmitRefusal(L), QStringLiteral("当前工资没有计算完成，不能提交！"));
+        QCOMPARE(SubmitList(L).message, QStringLiteral("当前工资没有计算完成，不能提交！"));
+        QVERIFY(CalculateList(U, L, options()).ok);
+        exec(QStringLiteral("update B_MonthWage set FactWage=-5 where WageListID=?"), {L});
+        QCOMPARE(SubmitList(L).message, QStringLiteral("存在负数工资没有处理，不能提交！"));
+        exec(QStringLiteral("update B_MonthWage set boolDone='1',DoneType='Single' where WageListID=?"), {L});
+        const Outcome o = SubmitList(L);
+        QVERIFY(o.ok);
+        QCOMPARE(o.message, QStringLiteral("提交成功！"));
+        QCOMPARE(listText(QStringLiteral("boolSubmit")), QStringLiteral("2"));
+        QVERIFY(!SubmitList(L).ok);
+        QVERIFY(!DeleteList(L).ok);
+        QVERIFY(!CalculateList(U, L, options()).ok);
+        // an open list: its rows go, its change rows stay without it
+        exec(QStringLiteral("update B_WageListOrgin set boolSubmit='0' where WageListID=?"), {L});
+        QCOMPARE(DeleteList(L).message, QStringLiteral("删除成功！"));
+        for (const char* t : {"B_MonthWage", "B_WageListOrgin", "B_MonthUnitFee"})
+            QCOMPARE(text(QStringLiteral("select count(*) from %1 where WageListID=?").arg(QLatin1String(t)), {L}), QStringLiteral("0"));
+        QCOMPARE(text(QStringLiteral("select count(*) from B_WagePrsChange where WageListID is null")), QStringLiteral("1"));
+    }
+
+    void aFailureChangesNothing()
+    {
+        octoberList();
+        list(QStringLiteral("G000009"), U, QStringLiteral("202609"), QStringLiteral("0"), QStringLiteral("202610"));
+        row(QStringLiteral("G000009"), QStringLiteral("P1"), QStringLiteral("甲"), {{"pbk2", 55}});
+        row(L, QStringLiteral("P1"), QStringLiteral("甲"), {{"YFWage", 1000}, {"pbk1", 12}});
+        exec(QStringLiteral("insert into B_WageChangeBasic (WageListID,UnitID) values (?,?)"), {L, U});
+        // the engine's summary item fails (a gross-up rate that is no number)
+        CalcOptions bad = options(QStringLiteral("202611-202612"));
+        bad.rate = QStringLiteral("x");
+        Outcome o = CalculateList(U, L, bad);
+        QVERIFY(!o.ok);
+        QVERIFY2(o.message.startsWith(QStringLiteral("计算失败，本次操作未做任何修改！")), qPrintable(o.message));
+        QCOMPARE(wage(L, QStringLiteral("P1"), QStringLiteral("pbk1")), QStringLiteral("12.00"));
+        QCOMPARE(wage(L, QStringLiteral("P1"), QStringLiteral("FactWage")), QStringLiteral("NULL"));
+        QCOMPARE(listText(QStringLiteral("coalesce(Remark,'-')")), QStringLiteral("-"));
+        // the delete's last statement fails
+        exec(QStringLiteral("drop table B_WageChangeBasic"));
+        o = DeleteList(L);
+        QVERIFY(!o.ok);
+        QVERIFY2(o.message.startsWith(QStringLiteral("删除失败，本次操作未做任何修改！")), qPrintable(o.message));
+        QCOMPARE(text(QStringLiteral("select count(*) from B_MonthWage where WageListID=?"), {L}), QStringLiteral("1"));
+        QCOMPARE(listText(QStringLiteral("UnitID")), U);
+    }
+
+    void settlementsOfNegativeNetWages()
+    {
+        octoberList();
+        row(L, QStringLiteral("P1"), QStringLiteral("甲"),
+            {{"YFWage", QStringLiteral("2150.00")}, {"FactWage", QStringLiteral("-310.50")}, {"pbk1", 90}});
+        row(L, QStringLiteral("P2"), QStringLiteral("乙"),
+            {{"YFWage", 0}, {"FactWage", -352}, {"PrsA01Fee", 240}, {"PrsA04Fee", 64}, {"PrsA05Fee", 13}, {"pbk1", 35}});
+        const auto id = [](const char* prs) {
+            return text(QStringLiteral("select ID from B_MonthWage where WageListID=? and PrsID=?"), {L, QString::fromLatin1(prs)})
+                .toLongLong();
+        };
+        using wagebench::Settlement;
+        QVERIFY(wagebench::Settle(Settlement::ShortfallAdvance, id("P1")).ok);
+        QCOMPARE(wage(L, QStringLiteral("P1"), QStringLiteral("pbk2")), QStringLiteral("310.50"));
+        QCOMPARE(wage(L, QStringLiteral("P1"), QStringLiteral("pbk1")), QStringLiteral("0.00"));
+        QCOMPARE(text(QStringLiteral("select DoneType from B_MonthWage where ID=?"), {id("P1")}), QStringLiteral("Wage1"));
+        QVERIFY(wagebench::Settle(Settlement::InsuranceAdvance, id("P2")).ok);
+        QCOMPARE(wage(L, QStringLiteral("P2"), QStringLiteral("pbk2")), QStringLiteral("339.00"));
+        QCOMPARE(text(QStringLiteral("select DoneType from B_MonthWage where ID=?"), {id("P2")}), QStringLiteral("Wage"));
+        QCOMPARE(wagebench::Settle(Settlement::InsuranceAdvance, id("P2")).message,
+                 QStringLiteral("此人员已经做过处理，不能重复处理！"));
+    }
+
+    void printVariables()
+    {
+        client(U);
+        exec(QStringLiteral("update E_UnitInfo set CWCode='CW1',ManageFee=null where UnitID=?"), {U});
+        exec(QStringLiteral("insert into D_WageItem (unitid,orderid,itemname,ifuse,fieldname) values (?,1,'岗位工资','1','XM1'),"
+                            "(?,2,'未用','0','XM2')"),
+             {U, U});
+        PrintContext c;
+        c.unitId = U;
+        c.unitName = QStringLiteral("单位U001");
+        c.subUnit = QStringLiteral("三组");
+        c.theMonth = QStringLiteral("202611");
+        c.remark = QStringLiteral("202611-202701");
+        c.feeWageMonth = QStringLiteral("202610");
+        c.operatorName = QStringLiteral("张会计");
+        const auto vars = [](PrintEntry e, const PrintContext& ctx) {
+            QHash<QString, QString> h;
+            for (const auto& [name, value] : PrintVariables(e, ctx))
+                h.insert(name, value);
+            return h;
+        };
+        QHash<QString, QString> v = vars(PrintEntry::SubSummary, c);
+        QCOMPARE(v.value(QStringLiteral("MonthCount")), QStringLiteral("3"));
+        QCOMPARE(v.value(QStringLiteral("EndMonth")), QStringLiteral("202701"));
+        QCOMPARE(v.value(QStringLiteral("EndMonthAdd1")), QStringLiteral("202702"));
+        QCOMPARE(v.value(QStringLiteral("TheMonthAdd2")), QStringLiteral("202701"));
+        QCOMPARE(v.value(QStringLiteral("MonthSplit")), QStringLiteral("-"));
+        QCOMPARE(v.value(QStringLiteral("UnitName")), c.unitName);
+        QCOMPARE(v.value(QStringLiteral("UManageFee")), QStringLiteral("0"));
+        QCOMPARE(v.value(QStringLiteral("CWCode")), QStringLiteral("CW1"));
+        QVERIFY(v.contains(QStringLiteral("A05N")));
+        QVERIFY(!v.contains(QStringLiteral("OprName")));
+        v = vars(PrintEntry::Summary, c);
+        QVERIFY(!v.contains(QStringLiteral("A05N")));
+        QCOMPARE(v.value(QStringLiteral("A01N")), QStringLiteral("0"));
+        c.remark.clear();
+        v = vars(PrintEntry::Detail1, c);
+        QCOMPARE(v.value(QStringLiteral("MonthCount")), QStringLiteral("1"));
+        QVERIFY(v.contains(QStringLiteral("MonthSplit")));
+        QCOMPARE(v.value(QStringLiteral("MonthSplit")), QString());
+        QVERIFY(!v.contains(QStringLiteral("EndMonth")));
+        QCOMPARE(v.value(QStringLiteral("UnitName")), QStringLiteral("三组"));
+        QCOMPARE(v.value(QStringLiteral("XM1")), QStringLiteral("岗位工资"));
+        QVERIFY(!v.contains(QStringLiteral("XM2")));
+        QCOMPARE(v.value(QStringLiteral("OprName")), QStringLiteral("张会计"));
+    }
+};
+
+CORVANE_TEST_MAIN(TestFeeCalc)
+#include "test_fee_calc.moc"
