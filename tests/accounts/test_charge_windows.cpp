@@ -8,6 +8,7 @@
 #include "forms/base/form_seams.h"
 #include "forms/grid/data_grid.h"
 #include "forms/grid/query_dataset.h"
+#include "foundation/message_box.h"
 #include "foundation/operator_info.h"
 #include "shell/module_keys.h"
 #include "shell/module_windows.h"
