@@ -1,8 +1,10 @@
 // The wage import over 10,000 rows of a client's sheet (.xlsx made by our
 // writer; read, every cell checked, the persons read once and matched, the
 // rows written by the bulk path, the duplicate and name checks, in one
-// transaction), beside reading the same file and writing the same rows by
-// the bulk path alone.
+// transaction), and the calculation pipeline's data load of the same sheet
+// (identity numbers in their 18-digit form, the month's change rows
+// linked), beside reading the same file and writing the same rows by the
+// bulk path alone.
 // Run: build-rel/bin/bench_wage_import   (PostgreSQL too when CORVANE_TEST_PG is set)
 #include "bench_support.h"
 #include "forms/sheets/import_book.h"
@@ -58,11 +60,12 @@ bool prepare(bool pg, QTemporaryDir& dir)
         return false;
     BulkInsert persons(QStringLiteral("E_UnitPerson"),
                        {QStringLiteral("PrsID"), QStringLiteral("PrsName"), QStringLiteral("PrsCode"), QStringLiteral("UnitID"),
-                        QStringLiteral("PrsState"), QStringLiteral("A01Basic"), QStringLiteral("boolA01")});
+                        QStringLiteral("PrsState"), QStringLiteral("A01Basic"), QStringLiteral("boolA01"),
+                        QStringLiteral("PrsCode18")});
     BulkInsert rela(QStringLiteral("E_UnitPrsRela"), {QStringLiteral("UnitID"), QStringLiteral("PrsID")});
     for (int i = 1; i <= kRows; ++i) {
         const QString id = QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0'));
-        persons.addRow({id, QStringLiteral("人员%1").arg(i), key(i), kUnit, QStringLiteral("在职"), 3000, QStringLiteral("1")});
+        persons.addRow({id, QStringLiteral("人员%1").arg(i), key(i), kUnit, QStringLiteral("在职"), 3000, QStringLiteral("1"), key(i)});
         rela.addRow({kUnit, id});
     }
     if (!persons.write() || !rela.write())
@@ -99,7 +102,7 @@ void clear()
     ExecSQLCmd(QStringLiteral("delete from B_WagePrsChange"));
 }
 
-void BM_WageImport(benchmark::State& state, bool pg)
+void runImport(benchmark::State& state, bool pg, wageimport::Kind kind)
 {
     QTemporaryDir dir;
     if (!prepare(pg, dir)) {
@@ -116,6 +119,7 @@ void BM_WageImport(benchmark::State& state, bool pg)
         if (!LoadImportBook(file, book, &error))
             break;
         wageimport::Target t;
+        t.kind = kind;
         t.unitId = kUnit;
         t.unitName = QStringLiteral("甲公司");
         t.wageMonth = t.theMonth = QStringLiteral("202603");
@@ -130,6 +134,9 @@ void BM_WageImport(benchmark::State& state, bool pg)
     state.SetItemsProcessed(state.iterations() * kRows);
     DM->Disconnect();
 }
+
+void BM_WageImport(benchmark::State& state, bool pg) { runImport(state, pg, wageimport::Kind::Wage); }
+void BM_CalcDataLoad(benchmark::State& state, bool pg) { runImport(state, pg, wageimport::Kind::Calc); }
 
 // Reading the file and the same rows (items, numbers, the list's columns)
 // through the bulk path in one transaction.
@@ -175,6 +182,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     RegisterAllSchemas();
     bench::RegisterPerEngine("BM_WageImport", BM_WageImport, 3);
+    bench::RegisterPerEngine("BM_CalcDataLoad", BM_CalcDataLoad, 3);
     bench::RegisterPerEngine("BM_RawReadAndBulkInsert", BM_RawReadAndBulkInsert, 3);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -22,7 +22,7 @@ class TestClientCompany : public QObject
     // must leave this list.
     const QStringList declaredLater = {
         "B_ArchTemp", "B_ArchZR",
-        "B_PrsArchLendHis", "B_PrsArchOut", "B_PrsArchTempToNormal", "B_UnitMonthFee",
+        "B_PrsArchLendHis", "B_PrsArchOut", "B_PrsArchTempToNormal",
         "B_UnitMonthInsureKPI", "B_WorkConfirm"};
 
     static QVariant value(const QString& sql, const SqlParams& params = {})

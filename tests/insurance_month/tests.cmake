@@ -3,3 +3,6 @@ corvane_test(test_month_windows ${CMAKE_CURRENT_LIST_DIR}/test_month_windows.cpp
 corvane_test(test_month_send ${CMAKE_CURRENT_LIST_DIR}/test_month_send.cpp DB GROUP insurance_month_windows)
 corvane_test(test_back_pay ${CMAKE_CURRENT_LIST_DIR}/test_back_pay.cpp DB GROUP insurance_month_logic LIBS corvane_insurance_month_logic)
 corvane_test(test_back_pay_windows ${CMAKE_CURRENT_LIST_DIR}/test_back_pay_windows.cpp DB GROUP insurance_month_windows)
+corvane_test(test_month_stat ${CMAKE_CURRENT_LIST_DIR}/test_month_stat.cpp DB GROUP insurance_month_logic LIBS corvane_insurance_month_logic)
+corvane_test(test_month_query ${CMAKE_CURRENT_LIST_DIR}/test_month_query.cpp DB GROUP insurance_month_logic LIBS corvane_insurance_month_logic)
+corvane_test(test_month_query_windows ${CMAKE_CURRENT_LIST_DIR}/test_month_query_windows.cpp DB GROUP insurance_month_windows)

@@ -17,6 +17,8 @@
 #include "wages/windows/cs_import.h"
 #include "wages/windows/cs_js.h"
 #include "wages/windows/gz_xmsz.h"
+#include "wages/windows/wages_windows.h"
+#include "forms/window_registry.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -66,6 +68,19 @@ private Q_SLOTS:
         SetReportDesignerRunner({});
         OperatorInfo.IfAdmin.clear();
         db.reset();
+    }
+
+    // the module keys frmGZXMSZ_BX and frmCSJS name these classes
+    void theKeysOpenTheirWindows()
+    {
+        ModuleWindowRegistry registry;
+        RegisterWagesWindows(registry);
+        for (const char* name : {"TfrmGZXMSZ_BX", "TfrmCSJS"}) {
+            const ModuleWindowClass* c = registry.find(QLatin1String(name));
+            QVERIFY2(c, name);
+            std::unique_ptr<TfrmBaseForm> w(c->create(nullptr));
+            QVERIFY(w);
+        }
     }
 
     void insuranceClientsSheetMap()
@@ -147,8 +162,9 @@ private Q_SLOTS:
         const int remark = w->cxGridGZ->ColumnByField(QStringLiteral("Remark"));
         QVERIFY(w->cxGridGZ->SetCellText(0, remark, QStringLiteral("202701-202611")));
         QCOMPARE(msgs.last().text, QStringLiteral("开始月份不能大于结束月份！"));
-        msgs.answer(IDYES);
+        const int shown = msgs.count();
         w->dxBarButton13Click();
+        QCOMPARE(msgs.count(), shown + 1);   // refused before the question
         QCOMPARE(msgs.last().text, QStringLiteral("开始月份不能大于结束月份！"));
         QCOMPARE(money(QStringLiteral("select UnitA01Fee from B_MonthWage where WageListID=?"), {L}), QStringLiteral("NULL"));
         w->dxBarButton2Click();

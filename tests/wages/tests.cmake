@@ -23,3 +23,6 @@ corvane_test(test_fee_calc ${CMAKE_CURRENT_LIST_DIR}/test_fee_calc.cpp DB GROUP 
 corvane_test(test_cs_import ${CMAKE_CURRENT_LIST_DIR}/test_cs_import.cpp DB GROUP wages_logic LIBS corvane_wages_logic)
 corvane_test(test_cs_windows ${CMAKE_CURRENT_LIST_DIR}/test_cs_windows.cpp DB GROUP wages_windows LIBS corvane_wages_windows)
 target_compile_definitions(test_cs_windows PRIVATE WAGE_LAYOUTS="${CMAKE_SOURCE_DIR}/src/wages/report")
+corvane_test(test_fee_approval ${CMAKE_CURRENT_LIST_DIR}/test_fee_approval.cpp DB GROUP wages_logic LIBS corvane_wages_logic)
+corvane_test(test_list_reversal ${CMAKE_CURRENT_LIST_DIR}/test_list_reversal.cpp DB GROUP wages_logic LIBS corvane_wages_logic)
+corvane_test(test_fee_windows ${CMAKE_CURRENT_LIST_DIR}/test_fee_windows.cpp DB)

@@ -1,5 +1,7 @@
 #include "accounts/logic/accounts_tables.h"
 
+#include "accounts/logic/unit_month_fee.h"
+
 #include "foundation/schema.h"
 #include "foundation/schema_text.h"
 
@@ -8,6 +10,7 @@
 // register.
 void DeclareAccountsTables(schema::Schema& s)
 {
+    monthfee::DeclareUnitMonthFeeTable(s);
     DeclareTables(s, QStringLiteral("accounts"), R"(
 table B_Balance
   ID id

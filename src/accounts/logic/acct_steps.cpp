@@ -2,7 +2,20 @@
 
 #include <QSqlError>
 
+#include <map>
+#include <memory>
+
 namespace acctsteps {
+
+namespace {
+// The prepared statements by text; dropped with the connection's own.
+std::map<QString, std::unique_ptr<QSqlQuery>>& prepared()
+{
+    static std::map<QString, std::unique_ptr<QSqlQuery>> statements;
+    return statements;
+}
+void dropPrepared() { prepared().clear(); }
+}  // namespace
 
 bool Steps::allowed(const QString& sql)
 {
@@ -21,29 +34,44 @@ ledger::StatementCheck Steps::check()
     return [this](const QString& sql) { return allowed(sql); };
 }
 
-bool Steps::query(QSqlQuery& q, const QString& sql, const SqlParams& params)
+QSqlQuery* Steps::query(const QString& sql, const SqlParams& params)
 {
     if (!allowed(sql))
-        return false;
-    q = QSqlQuery(Connection());
-    bool ok = q.prepare(sql);
-    for (int i = 0; ok && i < params.size(); ++i)
-        q.bindValue(i, params.at(i));
-    if (!ok || !q.exec()) {
-        failed = true;
-        ReportFailedStatement(sql, q.lastError().text());
-        return false;
+        return nullptr;
+    static const bool hooked = [] {
+        AddStatementCacheResetHook(&dropPrepared);
+        return true;
+    }();
+    Q_UNUSED(hooked);
+    std::unique_ptr<QSqlQuery>& q = prepared()[sql];
+    if (!q) {
+        q = std::make_unique<QSqlQuery>(Connection());
+        q->setForwardOnly(true);
+        if (!q->prepare(sql)) {
+            failed = true;
+            ReportFailedStatement(sql, q->lastError().text());
+            q.reset();
+            return nullptr;
+        }
     }
-    return true;
+    for (int i = 0; i < params.size(); ++i)
+        q->bindValue(i, params.at(i));
+    if (!q->exec()) {
+        failed = true;
+        ReportFailedStatement(sql, q->lastError().text());
+        q->finish();
+        return nullptr;
+    }
+    return q.get();
 }
 
 int Steps::exec(const QString& sql, const SqlParams& params)
 {
-    QSqlQuery q;
-    if (!query(q, sql, params))
+    QSqlQuery* q = query(sql, params);
+    if (!q)
         return -1;
-    const int n = q.numRowsAffected();
-    q.finish();
+    const int n = q->numRowsAffected();
+    q->finish();
     return n;
 }
 

@@ -5,11 +5,12 @@
 #include <QSqlQuery>
 #include <QString>
 
-// The statements of one step of the ledger and account windows: each
-// prepared once on the program's connection and bound per call. A failure
-// is reported as ExecSQLCmd reports it (the box, a row in A_SQLErr) and
-// marks the step failed; later statements of a failed step do not run. The
-// caller's check (a test seam) may refuse a statement by its text.
+// The statements of one step of the ledger and account windows, each
+// prepared once on the program's connection (kept while it stays open) and
+// bound per call. A failure is reported as ExecSQLCmd reports it (the box, a
+// row in A_SQLErr) and marks the step failed; later statements of a failed
+// step do not run. The caller's check (a test seam) may refuse a statement
+// by its text.
 namespace acctsteps {
 
 class Steps
@@ -19,8 +20,13 @@ public:
     // Runs a statement; the rows it changed, -1 on failure.
     int exec(const QString& sql, const SqlParams& params = {});
     // Runs a statement that returns rows (a select, an update ... returning);
-    // false on failure. The query stays open for reading.
-    bool query(QSqlQuery& q, const QString& sql, const SqlParams& params = {});
+    // the query to read them (finish it when done), null on failure.
+    QSqlQuery* query(const QString& sql, const SqlParams& params = {});
+    bool query(QSqlQuery*& out, const QString& sql, const SqlParams& params = {})
+    {
+        out = query(sql, params);
+        return out != nullptr;
+    }
     // Whether the check lets the statement run; a refusal fails the step.
     bool allowed(const QString& sql);
     // The check for writers outside the steps, so their statements fail the step alike.

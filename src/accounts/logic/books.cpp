@@ -217,13 +217,15 @@ Outcome SaveBill(const BillInput& in, const ledger::StatementCheck& check)
     Steps steps(check);
     Outcome o;
     if (!in.id.trimmed().isEmpty()) {
-        QSqlQuery q;
+        QSqlQuery* q = nullptr;
         if (!steps.query(q, QStringLiteral("select FeeType,InOut,WageListID from B_ShoutPay where ID=?"), {in.id.toLongLong()}))
             return refused(settlement::RolledBackMessage());
-        if (!q.next())
+        if (!q->next()) {
+            q->finish();
             return refused(QStringLiteral("当前选择的记录无效！"));
-        const QString feeType = q.value(0).toString(), storedInOut = q.value(1).toString(), listId = q.value(2).toString();
-        q.finish();
+        }
+        const QString feeType = q->value(0).toString(), storedInOut = q->value(1).toString(), listId = q->value(2).toString();
+        q->finish();
         // a posted row keeps its side; a row of the book takes its kind from the category
         const QString inOut = feeType.trimmed().isEmpty() ? kind : storedInOut;
         const int n = steps.exec(

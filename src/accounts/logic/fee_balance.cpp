@@ -31,16 +31,19 @@ Decimal MoveBalance(const QString& unitId, const Decimal& signedAmount, const QD
     // insert-or-add in one statement that hands back the sum it stored, so
     // that two clerks moving one client's balance both see their own result
     acctsteps::Steps steps(check);
-    QSqlQuery q;
+    QSqlQuery* q = nullptr;
     if (!steps.query(q,
                      QStringLiteral("insert into B_UnitFeeBalance (UnitID,FeeDate,FeeBalance) values (?,?,?) on conflict (UnitID) do "
                                     "update set FeeBalance=coalesce(B_UnitFeeBalance.FeeBalance,0)+excluded.FeeBalance,"
                                     "FeeDate=excluded.FeeDate returning FeeBalance"),
-                     {unitId, date.isValid() ? date : GetServerQDate(), signedAmount.toVariant()}) ||
-        !q.next())
+                     {unitId, date.isValid() ? date : GetServerQDate(), signedAmount.toVariant()}))
         return {};
-    const Decimal balance = MoneyFromVariant(q.value(0));
-    q.finish();
+    if (!q->next()) {
+        q->finish();
+        return {};
+    }
+    const Decimal balance = MoneyFromVariant(q->value(0));
+    q->finish();
     return balance;
 }
 

@@ -6,7 +6,12 @@
 #include "foundation/operator_info.h"
 #include "foundation/transactions.h"
 
+#include <QHash>
+#include <QSet>
 #include <QSqlQuery>
+
+#include <algorithm>
+#include <vector>
 
 namespace settlement {
 
@@ -34,29 +39,32 @@ struct LedgerRow {
 LedgerRow readRow(Steps& steps, const QString& id)
 {
     LedgerRow r;
-    QSqlQuery q;
+    QSqlQuery* q = nullptr;
     if (!steps.query(q,
                      QStringLiteral("select UnitID,InOut,FeeType,FeeName,WageListID,PayMonth,coalesce(boolPay,'0'),"
                                     "coalesce(BoolDiffDo,'0'),TotalPay,DiffFee from B_ShoutPay where ID=?"),
-                     {id.toLongLong()}) ||
-        !q.next())
+                     {id.toLongLong()}))
         return r;
+    if (!q->next()) {
+        q->finish();
+        return r;
+    }
     r.found = true;
-    r.unitId = q.value(0).toString();
-    r.inOut = q.value(1).toString();
-    r.feeType = q.value(2).toString();
-    r.feeName = q.value(3).toString();
-    r.wageListId = q.value(4).toString();
-    r.payMonth = q.value(5).toString();
-    r.boolPay = q.value(6).toString();
-    r.boolDiffDo = q.value(7).toString();
-    r.totalPay = MoneyFromVariant(q.value(8));
+    r.unitId = q->value(0).toString();
+    r.inOut = q->value(1).toString();
+    r.feeType = q->value(2).toString();
+    r.feeName = q->value(3).toString();
+    r.wageListId = q->value(4).toString();
+    r.payMonth = q->value(5).toString();
+    r.boolPay = q->value(6).toString();
+    r.boolDiffDo = q->value(7).toString();
+    r.totalPay = MoneyFromVariant(q->value(8));
     if (!r.totalPay.isValid())
         r.totalPay = Decimal::fromInt(0);
-    r.diffFee = MoneyFromVariant(q.value(9));
+    r.diffFee = MoneyFromVariant(q->value(9));
     if (!r.diffFee.isValid())
         r.diffFee = Decimal::fromInt(0);
-    q.finish();
+    q->finish();
     return r;
 }
 
@@ -207,50 +215,107 @@ Outcome SettleBatch(const QString& unitId, const QStringList& ids, const ledger:
 {
     if (ids.isEmpty())
         return refused(QStringLiteral("请通过Ctrl或Shift键选择一条或多条记录！"));
+    QList<qint64> keys;
+    for (const QString& id : ids)
+        if (!id.trimmed().isEmpty())
+            keys << id.trimmed().toLongLong();
     TransactionGuard tx;
     if (!tx.started())
         return refused(RolledBackMessage());
     Steps steps(check);
     const QDate today = GetServerQDate();
-    int settled = 0;
-    for (const QString& id : ids) {
-        if (id.trimmed().isEmpty())
+    const auto marks = [](qsizetype n) {
+        QString m = QStringLiteral("?,").repeated(int(n));
+        m.chop(1);
+        return m;
+    };
+    constexpr qsizetype Chunk = 500;
+
+    // the client's open rows with a fee type settled at their amount due, in
+    // one statement that hands back what the entries need; a row settled
+    // meanwhile is passed over
+    QHash<qint64, LedgerRow> rows;
+    for (qsizetype from = 0; from < keys.size(); from += Chunk) {
+        const QList<qint64> part = keys.mid(from, Chunk);
+        SqlParams params{today, OperatorInfo.OprName, unitId};
+        for (qint64 k : part)
+            params << k;
+        QSqlQuery* q = nullptr;
+        if (!steps.query(q,
+                         QStringLiteral("update B_ShoutPay set boolPay='1',PayFee=TotalPay,PayDate=?,PayOprName=? where UnitID=? "
+                                        "and ID in (%1) and coalesce(boolPay,'0')<>'1' and coalesce(FeeType,'')<>'' "
+                                        "returning ID,InOut,FeeType,FeeName,WageListID,PayMonth,TotalPay")
+                             .arg(marks(part.size())),
+                         params))
+            return refused(RolledBackMessage());
+        while (q->next()) {
+            LedgerRow r;
+            r.found = true;
+            r.unitId = unitId;
+            r.inOut = q->value(1).toString();
+            r.feeType = q->value(2).toString();
+            r.feeName = q->value(3).toString();
+            r.wageListId = q->value(4).toString();
+            r.payMonth = q->value(5).toString();
+            r.totalPay = MoneyFromVariant(q->value(6));
+            if (!r.totalPay.isValid())
+                r.totalPay = Decimal::fromInt(0);
+            rows.insert(q->value(0).toLongLong(), r);
+        }
+        q->finish();
+    }
+    // the rows in the order chosen, each once
+    std::vector<std::pair<qint64, LedgerRow>> done;
+    QSet<qint64> seen;
+    Decimal movement = Decimal::fromInt(0);
+    bool moves = false;
+    for (qint64 k : keys) {
+        if (seen.contains(k) || !rows.contains(k))
             continue;
-        const LedgerRow row = readRow(steps, id);
-        if (steps.failed)
-            break;
-        if (!row.found || row.unitId != unitId || row.feeType.trimmed().isEmpty() || row.boolPay == QLatin1String("1"))
-            continue;
-        const bool receivable = isReceivable(row.inOut);
-        const int n = steps.exec(QStringLiteral("update B_ShoutPay set boolPay='1',PayFee=?,PayDate=?,PayOprName=? "
-                                                "where ID=? and coalesce(boolPay,'0')<>'1'"),
-                                 {row.totalPay.toVariant(), today, OperatorInfo.OprName, id.toLongLong()});
-        if (n < 0)
-            break;
-        if (n == 0)
-            continue;
-        markList(steps, receivable, row.feeType, row.wageListId, row.totalPay, today);
-        feebalance::MovementEntry e;
-        e.wageListId = row.wageListId;
-        e.unitId = unitId;
-        e.feeDate = today;
-        e.feeMonth = row.payMonth;
-        e.feePrs = OperatorInfo.OprName;
-        (receivable ? e.feeIn : e.feeOut) = row.totalPay;
-        e.feeType = row.feeType;
-        e.feeRemark = row.feeName;
-        e.remark = QStringLiteral("批量登记");
-        bookMovement(steps, feebalance::SettlementMovesBalance(row.feeType), unitId,
-                     feebalance::SignedAmount(receivable, row.totalPay), e);
-        if (steps.failed)
-            break;
-        ++settled;
+        seen.insert(k);
+        const LedgerRow& r = rows[k];
+        done.emplace_back(k, r);
+        markList(steps, isReceivable(r.inOut), r.feeType, r.wageListId, r.totalPay, today);
+        if (feebalance::SettlementMovesBalance(r.feeType)) {
+            movement = movement + feebalance::SignedAmount(isReceivable(r.inOut), r.totalPay);
+            moves = true;
+        }
+    }
+    if (steps.failed)
+        return refused(RolledBackMessage());
+    // the balance moved once; each entry carries the balance after its own row
+    Decimal balance = moves ? feebalance::MoveBalance(unitId, movement, today, steps.check()) : feebalance::CurrentBalance(unitId);
+    if (!balance.isValid())
+        return refused(RolledBackMessage());
+    balance = balance - (moves ? movement : Decimal::fromInt(0));
+    const QString cols = QStringLiteral("(WageListID,UnitID,FeeDate,FeeMonth,FeePrs,FeeIn,FeeOut,FeeType,FeeRemark,FeeBalance,ByTime,"
+                                        "ByPrsName,Remark)");
+    const QVariant zero = Decimal::fromInt(0).toVariant();
+    constexpr size_t EntryChunk = 100;
+    for (size_t from = 0; from < done.size(); from += EntryChunk) {
+        const size_t to = std::min(done.size(), from + EntryChunk);
+        SqlParams params;
+        QStringList values;
+        for (size_t i = from; i < to; ++i) {
+            const LedgerRow& r = done[i].second;
+            const bool receivable = isReceivable(r.inOut);
+            if (feebalance::SettlementMovesBalance(r.feeType))
+                balance = balance + feebalance::SignedAmount(receivable, r.totalPay);
+            params << r.wageListId << unitId << today << r.payMonth << OperatorInfo.OprName
+                   << (receivable ? r.totalPay.toVariant() : zero) << (receivable ? zero : r.totalPay.toVariant()) << r.feeType
+                   << r.feeName << balance.toVariant() << today << OperatorInfo.OprName << QStringLiteral("批量登记");
+            values << QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?,?,?)");
+        }
+        if (steps.exec(QStringLiteral("insert into B_UnitFeeInOut ") + cols + QStringLiteral(" values ") +
+                           values.join(QLatin1Char(',')),
+                       params) < 0)
+            return refused(RolledBackMessage());
     }
     if (steps.failed || !tx.commit())
         return refused(RolledBackMessage());
     Outcome o;
     o.ok = true;
-    o.rows = settled;
+    o.rows = int(done.size());
     o.message = QStringLiteral("费用批量登记成功！");
     return o;
 }

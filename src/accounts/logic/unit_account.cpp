@@ -193,15 +193,17 @@ Outcome SaveEntry(const EntryInput& in, const ledger::StatementCheck& check)
         return refused(settlement::RolledBackMessage());
     Steps steps(check);
     if (!in.id.trimmed().isEmpty()) {
-        QSqlQuery q;
+        QSqlQuery* q = nullptr;
         if (!steps.query(q, QStringLiteral("select coalesce(boolSubmit,'0'),FeeBalance from B_UnitFeeInOut where ID=?"),
                          {in.id.toLongLong()}))
             return refused(settlement::RolledBackMessage());
-        if (!q.next())
+        if (!q->next()) {
+            q->finish();
             return refused(QStringLiteral("当前选择的记录无效！"));
-        const bool submitted = q.value(0).toString() == QLatin1String("1");
-        const bool bySettlement = !q.value(1).isNull();
-        q.finish();
+        }
+        const bool submitted = q->value(0).toString() == QLatin1String("1");
+        const bool bySettlement = !q->value(1).isNull();
+        q->finish();
         if (submitted)
             return refused(QString::fromUtf8(kSubmitted));
         const int n =
@@ -245,17 +247,19 @@ Outcome DeleteEntry(const QString& id, const ledger::StatementCheck& check)
     if (!tx.started())
         return refused(settlement::RolledBackMessage());
     Steps steps(check);
-    QSqlQuery q;
+    QSqlQuery* q = nullptr;
     if (!steps.query(q, QStringLiteral("select coalesce(boolSubmit,'0'),FeeBalance,WageListID,UnitID,FeeType from B_UnitFeeInOut "
                                        "where ID=?"),
                      {id.toLongLong()}))
         return refused(settlement::RolledBackMessage());
-    if (!q.next())
+    if (!q->next()) {
+        q->finish();
         return refused(QStringLiteral("当前选择的记录无效！"));
-    const bool submitted = q.value(0).toString() == QLatin1String("1");
-    const bool bySettlement = !q.value(1).isNull();
-    const QString linked = q.value(2).toString().trimmed(), unitId = q.value(3).toString(), feeType = q.value(4).toString();
-    q.finish();
+    }
+    const bool submitted = q->value(0).toString() == QLatin1String("1");
+    const bool bySettlement = !q->value(1).isNull();
+    const QString linked = q->value(2).toString().trimmed(), unitId = q->value(3).toString(), feeType = q->value(4).toString();
+    q->finish();
     if (submitted)
         return refused(QString::fromUtf8(kSubmitted));
     if (bySettlement)

@@ -2,10 +2,13 @@
 
 #include "accounts/windows/charge_windows.h"
 #include "accounts/windows/ledger_windows.h"
+#include "accounts/windows/unit_month_fee.h"
 #include "forms/window_registry.h"
 
 void RegisterAccountsWindows(ModuleWindowRegistry& registry)
 {
+    registry.add<TfrmUnitMonthFee>(QStringLiteral("TfrmUnitMonthFee"));
+    registry.add<TfrmUnitMonthFeeNo>(QStringLiteral("TfrmUnitMonthFeeNo"));
     // The windows of this area register here as they are built.
     RegisterLedgerWindows(registry);
     RegisterChargeWindows(registry);

@@ -127,6 +127,19 @@ table B_A0kMonthTotal   -- the client's totals of the month: one row per client 
 table B_A04MonthTotal   -- the coupled second contribution
   CreateUnitFee,CreatePrsFee,CreateUBKFee,CreatePBKFee money
 
+-- the fee summaries list a month of every client
+table B_A0kMonthTotal
+  index TheMonth
+
+-- the month statistics: the wage side's figures beside the agency's, the
+-- difference and the client's code as the grid shows it
+table B_A0kMonthStat
+  DiffFee money
+  WageUnitFee,WagePrsFee,WageUBKFee,WagePBKFee,CaiWUPBKFee money
+  WagePrsCount int
+  WageFeeTotal money
+  UnitCode varchar(50)
+
 table B_A0kMonthJSD   -- amounts exact (the first sheets kept them as floating point)
   Id id
   TheMonth varchar(20)

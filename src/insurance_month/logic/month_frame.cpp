@@ -45,6 +45,10 @@ QString UnitListSql(const UnitListFilter& f, SqlParams* params)
     case FrameWindow::MonthList:
         sql = QStringLiteral("select unitid,unitname from E_UnitInfo where UnitIntState=2%1 and bool%2='1'").arg(nameLike, f.kind);
         break;
+    case FrameWindow::DataSearch:
+        // every client with a month list row, terminated ones too
+        sql = QStringLiteral("select unitid,unitname from E_UnitInfo where 1=1%1").arg(nameLike);
+        break;
     case FrameWindow::A04MonthList:
         sql = QStringLiteral("select unitid,unitname from E_UnitInfo where UnitState=?%1 and bool%2='1'").arg(nameLike, f.kind);
         *params << QStringLiteral("正常");
@@ -124,6 +128,72 @@ QString GridSql(FrameWindow window, Grid grid, const QString& kind, const QStrin
         return QStringLiteral("select * from %1 where UnitID=? and TheMonth=? order by SubUnitName").arg(DetailTable(kind));
     }
     return {};
+}
+
+namespace {
+
+// The table and the extra condition of a search grid.
+struct SearchGrid {
+    QString table, condition, state;
+};
+
+SearchGrid searchGrid(Grid grid, const QString& kind, SqlParams* params)
+{
+    SearchGrid g;
+    switch (grid) {
+    case Grid::Persons: g.table = PersonTable(kind); g.condition = QStringLiteral(" and a.boolInsure='1'"); break;
+    case Grid::BackPays: g.table = BackPayTable(kind); g.state = QStringLiteral("boolSubmit"); break;
+    case Grid::BaseChanges: g.table = BaseChangeTable(kind); g.state = QStringLiteral("boolSubmit"); break;
+    case Grid::Adds:
+    case Grid::Removes:
+        g.table = ChangeTable(kind);
+        g.state = QStringLiteral("BoolDo");
+        g.condition = QStringLiteral(" and a.AddDelType=?");
+        *params << (grid == Grid::Adds ? QStringLiteral("增加") : QStringLiteral("减少"));
+        break;
+    default: break;
+    }
+    return g;
+}
+
+}  // namespace
+
+QString SearchUnitSql(FrameWindow window, Grid grid, const QString& kind, const QString& unitId, const QString& month,
+                      SqlParams* params)
+{
+    Q_UNUSED(window);
+    *params = {unitId, month};
+    SqlParams extra;
+    const SearchGrid g = searchGrid(grid, kind, &extra);
+    if (g.table.isEmpty() || !IsInsureKind(kind))
+        return {};
+    *params << extra;
+    const QString effective = g.state.isEmpty() ? QString() : QStringLiteral(" and coalesce(a.boolEffect,'0')='1'");
+    return QStringLiteral("select a.*,cast(null as varchar(10)) as StateName from %1 a where a.UnitID=? and a.TheMonth=?%2%3 "
+                          "order by a.ID")
+        .arg(g.table, g.condition, effective);
+}
+
+QString SearchCodeSql(FrameWindow window, Grid grid, const QString& kind, const QString& code, const QString& subType,
+                      const QString& month, SqlParams* params)
+{
+    *params = {LikeText(subType, LikeMatch::Prefix), LikeText(code, LikeMatch::Prefix), month};
+    SqlParams extra;
+    const SearchGrid g = searchGrid(grid, kind, &extra);
+    if (g.table.isEmpty() || !IsInsureKind(kind))
+        return {};
+    *params << extra;
+    QString columns = QStringLiteral("a.*");
+    QString condition = g.condition;
+    if (!g.state.isEmpty()) {
+        if (window == FrameWindow::A04DataSearch)
+            condition += QStringLiteral(" and coalesce(a.boolEffect,'0')='1'");
+        else
+            columns += QLatin1Char(',') + stateName(QStringLiteral("a.") + g.state).replace(QStringLiteral("coalesce(boolEffect"), QStringLiteral("coalesce(a.boolEffect"));
+    }
+    return QStringLiteral("select %1 from %2 a where coalesce(a.InsureSubType,'') like ?%3 and a.UnitInsureCode like ?%3 "
+                          "and a.TheMonth=?%4 order by a.ID")
+        .arg(columns, g.table, LikeEscapeClause(), condition);
 }
 
 }  // namespace monthlist

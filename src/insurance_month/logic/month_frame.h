@@ -14,6 +14,8 @@ enum class FrameWindow {
     A04MonthList,   // 每月保险费用汇总 of kind A04
     ListNo,         // 每月保险费用反记账
     Prepare,        // 每月保险上报数据准备
+    DataSearch,     // 每月保险明细查询 of every kind
+    A04DataSearch,  // 每月保险明细查询 of kind A04
 };
 
 enum class Generated { Yes, No };          // 已调入 / 未调入
@@ -52,5 +54,18 @@ enum class Grid {
 // its columns. Empty for a wrong kind.
 QString GridSql(FrameWindow window, Grid grid, const QString& kind, const QString& unitId, const QString& month,
                 SqlParams* params);
+
+// The month data search windows' loads of a grid (Persons, Adds, Removes,
+// BackPays, BaseChanges; empty for the others and a wrong kind):
+// - of a client clicked in the list: the insured persons and the confirmed
+//   rows whatever their submit flag, with an empty StateName;
+// - by client insurance code and sub-type, both matched as prefixes (an
+//   empty text matches every row, also one without a sub-type): the insured
+//   persons and every row of the month with its StateName; the A04 window
+//   the confirmed rows only, without a state.
+QString SearchUnitSql(FrameWindow window, Grid grid, const QString& kind, const QString& unitId, const QString& month,
+                      SqlParams* params);
+QString SearchCodeSql(FrameWindow window, Grid grid, const QString& kind, const QString& code, const QString& subType,
+                      const QString& month, SqlParams* params);
 
 }  // namespace monthlist

@@ -3,6 +3,12 @@
 #include "forms/window_registry.h"
 #include "insurance_month/windows/insure_a04_month_list.h"
 #include "insurance_month/windows/insure_month_bk.h"
+#include "insurance_month/windows/insure_month_data_search.h"
+#include "insurance_month/windows/insure_month_recv_data_check.h"
+#include "insurance_month/windows/insure_month_fee_search.h"
+#include "insurance_month/windows/insure_month_jsd.h"
+#include "insurance_month/windows/insure_month_stat.h"
+#include "insurance_month/windows/unit_month_insure_kpi.h"
 #include "insurance_month/windows/insure_month_list.h"
 #include "insurance_month/windows/insure_month_list_no.h"
 #include "insurance_month/windows/insure_month_prepare.h"
@@ -23,5 +29,13 @@ void RegisterInsuranceMonthWindows(ModuleWindowRegistry& registry)
     registry.add<TfrmInsureMonthSendDataCheck>(QStringLiteral("TfrmInsureMonthSendDataCheck"));
     registry.add<TfrmInsureA04MonthSendDataCheck>(QStringLiteral("TfrmInsureA04MonthSendDataCheck"));
     registry.add<TfrmInsureMonthRecvData>(QStringLiteral("TfrmInsureMonthRecvData"));
+    registry.add<TfrmInsureMonthDataSearch>(QStringLiteral("TfrmInsureMonthDataSearch"));
+    registry.add<TfrmInsureA04MonthDataSearch>(QStringLiteral("TfrmInsureA04MonthDataSearch"));
+    registry.add<TfrmInsureMonthRecvDataCheck>(QStringLiteral("TfrmInsureMonthRecvDataCheck"));
+    registry.add<TfrmInsureMonthStat>(QStringLiteral("TfrmInsureMonthStat"));
+    registry.add<TfrmInsureMonthFeeSearch>(QStringLiteral("TfrmInsureMonthFeeSearch"));
+    registry.add<TfrmInsureA04MonthFeeSearch>(QStringLiteral("TfrmInsureA04MonthFeeSearch"));
+    registry.add<TfrmUnitMonthInsureKPI>(QStringLiteral("TfrmUnitMonthInsureKPI"));
+    registry.add<TfrmInsureMonthJSD>(QStringLiteral("TfrmInsureMonthJSD"));
     RegisterBackPayWindows(registry);
 }

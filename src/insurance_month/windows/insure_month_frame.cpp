@@ -177,6 +177,91 @@ std::vector<TGridColumn> baseChangeColumns(bool state)
             money(QStringLiteral("PrsFee"), QStringLiteral("个人缴费"))};
 }
 
+// ---- the search windows' grids ----
+
+std::vector<TGridColumn> searchPersonColumns(const KindWords& w, bool coupled)
+{
+    std::vector<TGridColumn> c{col(QStringLiteral("UnitName"), QStringLiteral("单位名称"), TGridColumn::Text, 160, false),
+                               col(QStringLiteral("PrsID"), QStringLiteral("人员编号")),
+                               col(QStringLiteral("prsname"), QStringLiteral("姓名")),
+                               col(QStringLiteral("prscode"), QStringLiteral("身份证号"), TGridColumn::Text, 140),
+                               col(QStringLiteral("sex"), QStringLiteral("性别"), TGridColumn::Auto, 40),
+                               col(QStringLiteral("InsureSubType"), QStringLiteral("保险类型")),
+                               col(QStringLiteral("UnitInsureCode"), QStringLiteral("单位保险号")),
+                               col(QStringLiteral("PrsInsureCode"), QStringLiteral("个人保险号")),
+                               money(QStringLiteral("InsureBasic"), QStringLiteral("保险") + w.basic),
+                               money(QStringLiteral("UnitFee"), QStringLiteral("单位缴费")),
+                               money(QStringLiteral("PrsFee"), QStringLiteral("个人缴费"))};
+    if (coupled)
+        c.push_back(money(QStringLiteral("CreateUnitFee"), QStringLiteral("生育缴费")));
+    c.insert(c.end(), {money(QStringLiteral("InsureFixed"), QStringLiteral("大病保险")),
+                       col(QStringLiteral("InsureUnitRate"), QStringLiteral("单位缴纳比例"), TGridColumn::Number),
+                       col(QStringLiteral("InsurePrsRate"), QStringLiteral("个人缴纳比例"), TGridColumn::Number)});
+    return c;
+}
+
+std::vector<TGridColumn> searchChangeColumns(const KindWords& w, bool add, bool coupled)
+{
+    std::vector<TGridColumn> c;
+    if (!coupled)
+        c.push_back(col(QStringLiteral("StateName"), QStringLiteral("状态"), TGridColumn::Text, 60));
+    c.insert(c.end(), {col(QStringLiteral("TheMonth"), QStringLiteral("自然月份")),
+                       col(QStringLiteral("PrsName"), QStringLiteral("姓名")),
+                       col(QStringLiteral("InsureSubType"), QStringLiteral("保险类型")),
+                       col(QStringLiteral("UnitInsurecode"), QStringLiteral("单位保险号")),
+                       col(QStringLiteral("PrsInsurecode"), QStringLiteral("个人保险号")),
+                       col(QStringLiteral("prscode"), QStringLiteral("身份证号"), TGridColumn::Text, 140),
+                       money(QStringLiteral("WageBasic"), add ? QStringLiteral("保险") + w.basic : QStringLiteral("申报基数")),
+                       col(QStringLiteral("AddDelType"), QStringLiteral("变动类型")),
+                       col(QStringLiteral("Changetype"), QStringLiteral("业务类型")),
+                       col(QStringLiteral("Reason"), coupled ? QStringLiteral("未成功原因") : QStringLiteral("不成功原因"),
+                           TGridColumn::Text, 120, !coupled),
+                       col(QStringLiteral("BoolDo"), QStringLiteral("是否上报"), TGridColumn::Auto, 60, false),
+                       col(QStringLiteral("boolSucceed"), QStringLiteral("是否成功"), TGridColumn::Auto, 60, false),
+                       col(QStringLiteral("DoInsureMonth"), QStringLiteral("上报月份"), TGridColumn::Auto, 80, false),
+                       col(QStringLiteral("Remark"), QStringLiteral("专员备注"), TGridColumn::Text, 100, false),
+                       col(QStringLiteral("Sex"), QStringLiteral("性别"), TGridColumn::Auto, 40, false),
+                       col(QStringLiteral("UnitName"), QStringLiteral("单位名称"), TGridColumn::Text, 160, false),
+                       col(QStringLiteral("ByOprName"), QStringLiteral("操作员"), TGridColumn::Auto, 80, false),
+                       col(QStringLiteral("ByTime"), QStringLiteral("登记日期"), TGridColumn::Date, 80, false)});
+    return c;
+}
+
+std::vector<TGridColumn> searchBackPayColumns(const KindWords& w, bool coupled)
+{
+    std::vector<TGridColumn> c;
+    if (!coupled)
+        c.push_back(col(QStringLiteral("StateName"), QStringLiteral("状态"), TGridColumn::Text, 60));
+    c.insert(c.end(), {col(QStringLiteral("UnitName"), QStringLiteral("单位名称"), TGridColumn::Text, 160, false),
+                       col(QStringLiteral("PrsID"), QStringLiteral("人员编号")),
+                       col(QStringLiteral("PrsName"), QStringLiteral("人员姓名")),
+                       col(QStringLiteral("PrsCode"), QStringLiteral("身份证号"), TGridColumn::Text, 140),
+                       col(QStringLiteral("InsureSubType"), QStringLiteral("保险类型")),
+                       col(QStringLiteral("UnitInsureCode"), QStringLiteral("单位保险号")),
+                       col(QStringLiteral("PrsInsureCode"), QStringLiteral("个人保险号")),
+                       col(QStringLiteral("InsureMonth"), QStringLiteral("补缴区间"), TGridColumn::Text, 110),
+                       count(QStringLiteral("MonthCounts"), QStringLiteral("月数")),
+                       money(QStringLiteral("InsureBasic"), QStringLiteral("每月") + w.basic),
+                       col(QStringLiteral("UnitRate"), QStringLiteral("单位比例"), TGridColumn::Number),
+                       col(QStringLiteral("PrsRate"), QStringLiteral("个人比例"), TGridColumn::Number)});
+    if (coupled)
+        c.push_back(col(QStringLiteral("CreateUnitRate"), QStringLiteral("生育比例"), TGridColumn::Number));
+    c.insert(c.end(), {money(QStringLiteral("UnitFee"), QStringLiteral("单位缴费")),
+                       money(QStringLiteral("PrsFee"), QStringLiteral("个人缴费")),
+                       money(QStringLiteral("InsureFixed"), w.fixed, w.other)});
+    if (coupled)
+        c.push_back(money(QStringLiteral("CreateUnitFee"), QStringLiteral("生育缴费")));
+    return c;
+}
+
+std::vector<TGridColumn> searchBaseChangeColumns(bool coupled)
+{
+    std::vector<TGridColumn> c = baseChangeColumns(!coupled);
+    if (coupled)
+        c.erase(c.begin());
+    return c;
+}
+
 }  // namespace
 
 TfrmInsureMonthFrame::TfrmInsureMonthFrame(FrameWindow window, const QString& designCaption, const QString& title,
@@ -187,6 +272,7 @@ TfrmInsureMonthFrame::TfrmInsureMonthFrame(FrameWindow window, const QString& de
     const bool list = listWindow();
     const bool prepare = window == FrameWindow::Prepare;
     const bool listNo = window == FrameWindow::ListNo;
+    const bool search = searchWindow();
 
     dxBarManager1 = NewNamed<QToolBar>(QStringLiteral("dxBarManager1"), this);
     FormLayout()->addWidget(dxBarManager1);
@@ -224,11 +310,18 @@ TfrmInsureMonthFrame::TfrmInsureMonthFrame(FrameWindow window, const QString& de
     edtselectunitname = NewNamed<QLineEdit>(QStringLiteral("edtselectunitname"), left);
     Image1 = NewNamed<QToolButton>(QStringLiteral("Image1"), left);
     Image1->setText(QStringLiteral("查找"));
-    nameRow->addWidget(edtselectunitname);
-    nameRow->addWidget(Image1);
-    leftForm->addRow(QStringLiteral("单位名称："), nameRow);
     edtTheMonth = NewNamed<QLineEdit>(QStringLiteral("edtTheMonth"), left);
-    leftForm->addRow(QStringLiteral("自然月份："), edtTheMonth);
+    if (search) {
+        // 自然月份 with its search picture above the pages 按单位 / 按保险号
+        nameRow->addWidget(edtTheMonth);
+        nameRow->addWidget(Image1);
+        leftForm->addRow(QStringLiteral("自然月份："), nameRow);
+    } else {
+        nameRow->addWidget(edtselectunitname);
+        nameRow->addWidget(Image1);
+        leftForm->addRow(QStringLiteral("单位名称："), nameRow);
+        leftForm->addRow(QStringLiteral("自然月份："), edtTheMonth);
+    }
     leftBox->addLayout(leftForm);
     pnlGenerated = NewNamed<QGroupBox>(QStringLiteral("pnlGenerated"), left);
     auto* generatedRow = new QHBoxLayout(pnlGenerated);
@@ -253,7 +346,41 @@ TfrmInsureMonthFrame::TfrmInsureMonthFrame(FrameWindow window, const QString& de
     cxGridUnitList = newGrid(QStringLiteral("cxGridUnitList"), &qryUnitList, left);
     cxGridUnitList->SetColumns({col(QStringLiteral("unitid"), QStringLiteral("单位编号"), TGridColumn::Text, 80, false),
                                 col(QStringLiteral("unitname"), QStringLiteral("单位名称"), TGridColumn::Text, 220)});
-    leftBox->addWidget(cxGridUnitList, 1);
+    if (search) {
+        pnlGenerated->hide();
+        pnlSubmitted->hide();
+        cxPageControl4 = NewNamed<QTabWidget>(QStringLiteral("cxPageControl4"), left);
+        auto* byUnit = new QWidget(cxPageControl4);
+        auto* byUnitBox = new QVBoxLayout(byUnit);
+        auto* nameLine = new QHBoxLayout;
+        nameLine->addWidget(new QLabel(QStringLiteral("单位名称："), byUnit));
+        edtselectunitname->setParent(byUnit);
+        nameLine->addWidget(edtselectunitname);
+        Image2 = NewNamed<QToolButton>(QStringLiteral("Image2"), byUnit);
+        Image2->setText(QStringLiteral("查找"));
+        nameLine->addWidget(Image2);
+        byUnitBox->addLayout(nameLine);
+        cxGridUnitList->setParent(byUnit);
+        byUnitBox->addWidget(cxGridUnitList, 1);
+        cxPageControl4->addTab(byUnit, QStringLiteral("按单位"));
+        auto* byCode = new QWidget(cxPageControl4);
+        auto* byCodeForm = new QFormLayout(byCode);
+        edtUnitInsureCode = NewNamed<QLineEdit>(QStringLiteral("edtUnitInsureCode"), byCode);
+        byCodeForm->addRow(QStringLiteral("单位保险号："), edtUnitInsureCode);
+        cmbInsureSubType = NewNamed<QComboBox>(QStringLiteral("cmbInsureSubType"), byCode);
+        cmbInsureSubType->setEditable(true);
+        byCodeForm->addRow(QStringLiteral("保险类型："), cmbInsureSubType);
+        btnLoadData = NewNamed<QPushButton>(QStringLiteral("btnLoadData"), QStringLiteral("查询数据"), byCode);
+        byCodeForm->addRow(btnLoadData);
+        cxPageControl4->addTab(byCode, QStringLiteral("按保险号"));
+        cxPageControl4->setCurrentIndex(1);
+        leftBox->addWidget(cxPageControl4, 1);
+        connect(btnLoadData, &QPushButton::clicked, this, &TfrmInsureMonthFrame::btnLoadDataClick);
+        connect(Image2, &QToolButton::clicked, this, &TfrmInsureMonthFrame::LoadUnitList);
+        connect(edtUnitInsureCode, &QLineEdit::returnPressed, this, &TfrmInsureMonthFrame::LoadUnitList);
+    } else {
+        leftBox->addWidget(cxGridUnitList, 1);
+    }
 
     // the chosen client's month
     auto* right = new QWidget(split);
@@ -289,6 +416,15 @@ TfrmInsureMonthFrame::TfrmInsureMonthFrame(FrameWindow window, const QString& de
                          col(QStringLiteral("boolSubmit"), QStringLiteral("是否提交"), TGridColumn::Check, 60)});
     grdList->setMaximumHeight(110);
     rightBox->addWidget(grdList);
+    if (search) {
+        // the chosen client and its month list header stay hidden
+        for (QWidget* w : {static_cast<QWidget*>(edtUnitID), static_cast<QWidget*>(edtunitname)}) {
+            if (QWidget* label = unitForm->labelForField(w))
+                label->hide();
+            w->hide();
+        }
+        grdList->hide();
+    }
 
     PageControl1 = NewNamed<QTabWidget>(QStringLiteral("PageControl1"), right);
     grdTotal = newGrid(QStringLiteral("grdTotal"), &qryTotal, PageControl1);
@@ -301,13 +437,13 @@ TfrmInsureMonthFrame::TfrmInsureMonthFrame(FrameWindow window, const QString& de
     auto* totalsBox = NewNamed<QGroupBox>(QStringLiteral("pnlTotals"), right);
     totalsBox->setTitle(QStringLiteral("单位费用汇总"));
     (new QVBoxLayout(totalsBox))->addWidget(PageControl1);
-    totalsBox->setVisible(!prepare);
+    totalsBox->setVisible(!prepare && !search);
     rightBox->addWidget(totalsBox, 1);
 
     PageControl2 = NewNamed<QTabWidget>(QStringLiteral("PageControl2"), right);
     // the preparation window prints each person tab from a panel below its grid
-    const auto personTab = [this, prepare](TDataGrid* grid, const QString& caption, int tab) {
-        if (!prepare) {
+    const auto personTab = [this, prepare, search](TDataGrid* grid, const QString& caption, int tab) {
+        if (!prepare && !search) {
             PageControl2->addTab(grid, caption);
             return;
         }
@@ -321,7 +457,8 @@ TfrmInsureMonthFrame::TfrmInsureMonthFrame(FrameWindow window, const QString& de
         grid->setParent(page);
         box->addWidget(grid, 1);
         auto* bar = new QHBoxLayout;
-        bar->addWidget(new QLabel(QStringLiteral("打印格式："), page));
+        auto* orderLabel = new QLabel(QStringLiteral("打印格式："), page);
+        bar->addWidget(orderLabel);
         cmbOrder[tab] = NewNamed<QComboBox>(QLatin1String(names[tab][0]), page);
         cmbOrder[tab]->setMinimumWidth(120);
         MakePickOnly(cmbOrder[tab]);
@@ -332,6 +469,12 @@ TfrmInsureMonthFrame::TfrmInsureMonthFrame(FrameWindow window, const QString& de
         btnExport[tab] = NewNamed<QPushButton>(QLatin1String(names[tab][3]), QStringLiteral("导出(&E)"), page);
         for (QPushButton* b : {btnPrint[tab], btnDesign[tab], btnExport[tab]})
             bar->addWidget(b);
+        if (search) {
+            // the search windows export only
+            for (QWidget* w : {static_cast<QWidget*>(orderLabel), static_cast<QWidget*>(cmbOrder[tab]),
+                               static_cast<QWidget*>(btnPrint[tab]), static_cast<QWidget*>(btnDesign[tab])})
+                w->hide();
+        }
         bar->addStretch();
         box->addLayout(bar);
         connect(btnPrint[tab], &QPushButton::clicked, this, [this, tab] { PrintClick(tab); });
@@ -344,7 +487,7 @@ TfrmInsureMonthFrame::TfrmInsureMonthFrame(FrameWindow window, const QString& de
     grdChange = newGrid(QStringLiteral("grdChange"), &qryChange, PageControl2);
     grdAdd = newGrid(QStringLiteral("grdAdd"), &qryAdd, PageControl2);
     grdDel = newGrid(QStringLiteral("grdDel"), &qryDel, PageControl2);
-    if (prepare) {
+    if (prepare || search) {
         personTab(grdAdd, QStringLiteral("增加人员"), 1);
         personTab(grdDel, QStringLiteral("减少人员"), 2);
         grdChange->hide();
@@ -405,6 +548,11 @@ bool TfrmInsureMonthFrame::listWindow() const
     return m_window == FrameWindow::MonthList || m_window == FrameWindow::A04MonthList;
 }
 
+bool TfrmInsureMonthFrame::searchWindow() const
+{
+    return m_window == FrameWindow::DataSearch || m_window == FrameWindow::A04DataSearch;
+}
+
 QString TfrmInsureMonthFrame::InsureType() const { return edtInsureType->text(); }
 
 void TfrmInsureMonthFrame::FormShow()
@@ -418,7 +566,8 @@ void TfrmInsureMonthFrame::saveLayouts()
 {
     if (m_layoutName.isEmpty())
         return;
-    const std::pair<TDataGrid*, const char*> grids[] = {{grdBK, "1"}, {grdChange, "2"}, {grdPrs, "3"}, {grdTotal, "4"}};
+    TDataGrid* changes = searchWindow() ? grdAdd : grdChange;
+    const std::pair<TDataGrid*, const char*> grids[] = {{grdBK, "1"}, {changes, "2"}, {grdPrs, "3"}, {grdTotal, "4"}};
     for (const auto& g : grids)
         SaveGridLayout(g.first, m_layoutName + QLatin1String(g.second));
 }
@@ -449,10 +598,28 @@ void TfrmInsureMonthFrame::applyKindColumns()
         g->SetColumns(changeColumns(w, state));
     grdBK->SetColumns(backPayColumns(w, state, coupled));
     grdBasic->SetColumns(baseChangeColumns(state));
+    if (searchWindow()) {
+        const bool a04 = m_window == FrameWindow::A04DataSearch;
+        grdPrs->SetColumns(searchPersonColumns(w, a04));
+        std::vector<TGridSummary> sums{{QStringLiteral("PrsID"), TGridSummary::Count, 0},
+                                       {QStringLiteral("UnitFee"), TGridSummary::Sum, 2},
+                                       {QStringLiteral("PrsFee"), TGridSummary::Sum, 2}};
+        if (a04)
+            sums.push_back({QStringLiteral("CreateUnitFee"), TGridSummary::Sum, 2});
+        grdPrs->SetSummaries(sums);
+        grdAdd->SetColumns(searchChangeColumns(w, true, a04));
+        grdDel->SetColumns(searchChangeColumns(w, false, a04));
+        grdBK->SetColumns(searchBackPayColumns(w, a04));
+        if (a04)
+            grdBK->SetSummaries({{QStringLiteral("PrsID"), TGridSummary::Count, 0},
+                                 {QStringLiteral("CreateUnitFee"), TGridSummary::Sum, 2}});
+        grdBasic->SetColumns(searchBaseChangeColumns(a04));
+    }
     // the layouts of one window and kind are kept under its caption
     saveLayouts();
     m_layoutName = Caption();
-    const std::pair<TDataGrid*, const char*> grids[] = {{grdBK, "1"}, {grdChange, "2"}, {grdPrs, "3"}, {grdTotal, "4"}};
+    TDataGrid* changes = searchWindow() ? grdAdd : grdChange;
+    const std::pair<TDataGrid*, const char*> grids[] = {{grdBK, "1"}, {changes, "2"}, {grdPrs, "3"}, {grdTotal, "4"}};
     for (const auto& g : grids)
         LoadGridLayout(g.first, m_layoutName + QLatin1String(g.second));
 }
@@ -479,6 +646,12 @@ void TfrmInsureMonthFrame::InitInsureType()
             cmbOrder[tab]->addItems(GetDictValues(monthsend::ReportTypeDict(InsureType(), monthsend::kSets[tab])));
             cmbOrder[tab]->setCurrentIndex(-1);
         }
+    if (cmbInsureSubType) {
+        cmbInsureSubType->clear();
+        cmbInsureSubType->addItems(GetInsureSubNames(InsureType()));
+        cmbInsureSubType->setCurrentIndex(-1);
+        cmbInsureSubType->setEditText(QString());
+    }
     PageControl2->setCurrentIndex(0);
     LoadUnitList();
     ClearMonthData();
@@ -489,6 +662,10 @@ void TfrmInsureMonthFrame::LoadUnitList()
     const QString month = edtTheMonth->text().trimmed();
     if (month.isEmpty()) {
         info(QStringLiteral("请首先填写自然月份！"));
+        return;
+    }
+    if (searchWindow() && !IsMonthStr(month)) {
+        info(BadMonthMessage());
         return;
     }
     UnitListFilter f;
@@ -514,6 +691,19 @@ void TfrmInsureMonthFrame::ClearMonthData() { LoadUnitMonth(QString(), QString()
 void TfrmInsureMonthFrame::LoadUnitMonth(const QString& unitId, const QString& month)
 {
     const QString k = InsureType();
+    if (searchWindow()) {
+        const std::pair<TQueryDataSet*, Grid> grids[] = {
+            {qryPrs, Grid::Persons}, {qryBK, Grid::BackPays}, {qryAdd, Grid::Adds}, {qryDel, Grid::Removes}, {qryBasic, Grid::BaseChanges}};
+        for (const auto& g : grids) {
+            SqlParams params;
+            const QString sql = SearchUnitSql(m_window, g.second, k, unitId, month, &params);
+            if (sql.isEmpty())
+                return;
+            g.first->SetSQL(sql, params);
+            g.first->Open();
+        }
+        return;
+    }
     const bool listNo = m_window == FrameWindow::ListNo;
     const std::pair<TQueryDataSet*, Grid> grids[] = {
         {qryList, Grid::Header},
@@ -542,6 +732,31 @@ void TfrmInsureMonthFrame::cxGridUnitListCellClick(int row)
     edtUnitID->setText(qryUnitList->Value(row, QStringLiteral("unitid")).toString());
     edtunitname->setText(qryUnitList->Value(row, QStringLiteral("unitname")).toString());
     LoadUnitMonth(edtUnitID->text(), edtTheMonth->text().trimmed());
+}
+
+// 查询数据: the month's rows of a client insurance code and sub-type, both
+// as typed (an empty code lists the whole month of every client).
+void TfrmInsureMonthFrame::btnLoadDataClick()
+{
+    if (!searchWindow())
+        return;
+    const QString month = edtTheMonth->text().trimmed();
+    if (!IsMonthStr(month)) {
+        info(month.isEmpty() ? QStringLiteral("请首先填写自然月份！") : BadMonthMessage());
+        return;
+    }
+    const QString code = edtUnitInsureCode->text().trimmed();
+    const QString subType = cmbInsureSubType->currentText().trimmed();
+    const std::pair<TQueryDataSet*, Grid> grids[] = {
+        {qryPrs, Grid::Persons}, {qryBK, Grid::BackPays}, {qryBasic, Grid::BaseChanges}, {qryAdd, Grid::Adds}, {qryDel, Grid::Removes}};
+    for (const auto& g : grids) {
+        SqlParams params;
+        const QString sql = SearchCodeSql(m_window, g.second, InsureType(), code, subType, month, &params);
+        if (sql.isEmpty())
+            return;
+        g.first->SetSQL(sql, params);
+        g.first->Open();
+    }
 }
 
 bool TfrmInsureMonthFrame::headerLoaded() { return qryList->Active() && !qryList->IsEmpty(); }

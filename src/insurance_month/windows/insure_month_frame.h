@@ -64,6 +64,12 @@ public:
     TQueryDataSet *qryPrs = nullptr, *qryChange = nullptr, *qryAdd = nullptr, *qryDel = nullptr, *qryBK = nullptr,
                   *qryBasic = nullptr;
     QProgressBar* cxProgressBar1 = nullptr;
+    // the search windows: the left pages 按单位 / 按保险号
+    QTabWidget* cxPageControl4 = nullptr;
+    QToolButton* Image2 = nullptr;
+    QLineEdit* edtUnitInsureCode = nullptr;
+    QComboBox* cmbInsureSubType = nullptr;
+    QPushButton* btnLoadData = nullptr;
     // the print panels of the preparation window's person tabs, in the tab
     // order 正常人员, 增加人员, 减少人员, 补缴人员, 基数变更
     QComboBox* cmbOrder[5] = {};   // cmbNormalOrder, cmbAddOrder, cmbDelOrder, cmbBkOrder, cmbBasicOrder
@@ -82,6 +88,7 @@ public Q_SLOTS:
     void ClearMonthData();
     void LoadUnitMonth(const QString& unitId, const QString& month);
     void cxGridUnitListCellClick(int row);
+    void btnLoadDataClick();
     void bbCreateClick();
     void bbComputerClick();
     void dxBarButton3Click();
@@ -95,6 +102,7 @@ protected:
 
 private:
     bool listWindow() const;
+    bool searchWindow() const;
     bool headerLoaded();
     QString headerValue(const char* field);
     void applyKindColumns();

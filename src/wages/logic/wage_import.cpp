@@ -564,11 +564,13 @@ Result ImportSheet(const Target& t, const dataimport::SheetCells& cells, const d
             !persons.addTier(own, {t.unitId, kLeft}, keyAt, &error, byId, !byId))
             return failed(error);
         if (relaKind(t) &&
+            // persons tied to the client; its own persons on the job or gone
+            // were found by the tiers before
             !persons.addTier(QStringLiteral("select %1 from E_UnitPerson b where b.PrsID in (select PrsID from E_UnitPrsRela "
-                                            "where UnitID=?)")
+                                            "where UnitID=?) and not (coalesce(b.UnitID,'')=? and coalesce(b.PrsState,'') in (?,?))")
                                      .arg(sel) +
                                  order,
-                             {t.unitId}, keyAt, &error, byId))
+                             {t.unitId, t.unitId, kOnJob, kLeft}, keyAt, &error, byId))
             return failed(error);
     }
     const bool ordinary = t.boolBoon == kOrdinary;

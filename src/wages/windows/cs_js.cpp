@@ -751,14 +751,14 @@ void TfrmCSJS::dxBarButton13Click()
 {
     if (!NeedUnit() || !NeedTieShui() || !NeedList())
         return;
-    if (!askYes(kAskCalc))
-        return;
     const QString remark = ListRemark();
     const QString bad = RemarkRefusal(remark);
     if (!bad.isEmpty()) {
         info(bad);
         return;
     }
+    if (!askYes(kAskCalc))
+        return;
     if (!PostEdits(false))
         return;
     CalcOptions o;
@@ -791,14 +791,14 @@ void TfrmCSJS::dxBarButton14Click()
         return;
     if (!NeedUnit() || !NeedTieShui() || !NeedList())
         return;
-    if (!askYes(kAskCalc))
-        return;
     const QString remark = ListRemark();
     const QString bad = RemarkRefusal(remark);
     if (!bad.isEmpty()) {
         info(bad);
         return;
     }
+    if (!askYes(kAskCalc))
+        return;
     if (cxTableView1->HasHeldEdits() && !cxTableView1->SaveEdits())
         return;
     const int row = cxTableView1->CurrentRow() < 0 ? 0 : cxTableView1->CurrentRow();

@@ -63,13 +63,13 @@ public Q_SLOTS:
     void ApplyTypeMode();
     void LoadUnitList();
     void LoadWageLists(const QString& unitId);
-    void LoadWageListDetail();
+    virtual void LoadWageListDetail();
     void RefreshUnitList();
     void cxGridUnitCellClick(int row);
     void cxGridListCellClick(int row);
     void radPrsClick();
     void radBKClick();
-    void dxBarButton1Click();
+    virtual void dxBarButton1Click();
     void barNoSubmitClick();
     void btnToCWClick();
     void btnAddClick();

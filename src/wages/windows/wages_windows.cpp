@@ -2,6 +2,8 @@
 
 #include "forms/window_registry.h"
 #include "wages/windows/cs_js.h"
+#include "wages/windows/cs_update.h"
+#include "wages/windows/gz_no.h"
 #include "wages/windows/gz_js.h"
 #include "wages/windows/gz_update.h"
 #include "wages/windows/gz_xmsz.h"
@@ -9,6 +11,10 @@
 
 void RegisterWagesWindows(ModuleWindowRegistry& registry)
 {
+    registry.add<TfrmCSupdate>(QStringLiteral("TfrmCSupdate"));
+    registry.add<TfrmGZNO>(QStringLiteral("TfrmGZNO"));
+    registry.add<TfrmGZNO_BX>(QStringLiteral("TfrmGZNO_BX"));
+    registry.add<TfrmGZCWNO>(QStringLiteral("TfrmGZCWNO"));
     registry.add<TfrmGZJS>(QStringLiteral("TfrmGZJS"));
     registry.add<TfrmGZJS_BX>(QStringLiteral("TfrmGZJS_BX"));
     registry.add<TfrmGZXMSZ>(QStringLiteral("TfrmGZXMSZ"));

@@ -257,6 +257,71 @@ private Q_SLOTS:
         QCOMPARE(text(QStringLiteral("select EffectByOprName from B_UnitFeeInOut where booleffect='1'")), QStringLiteral("cw1"));
     }
 
+    void theQueryWindowsSearch()
+    {
+        ScriptedMessages msgs;
+        QVERIFY(settlement::SettleBatch(U, {rowId(QStringLiteral("Wage"), QStringLiteral("Out"))}).ok);
+        // 应收应付查询: every posted row has a box (Sds any case); 应付 alone
+        std::unique_ptr<TfrmNShutPaySearch> n(NewForm<TfrmNShutPaySearch>());
+        n->show();
+        n->conditions->edtUnitID->setText(U);
+        n->bbSearch->trigger();
+        QCOMPARE(n->ADOQuery->RecordCount(), 8);
+        QCOMPARE(n->cxPageControl1->currentIndex(), 1);
+        n->edtyf->setChecked(true);
+        n->rbPayYes1->setChecked(true);
+        n->bbSearch->trigger();
+        QCOMPARE(n->ADOQuery->RecordCount(), 1);
+        // 已收已付查询: the code shown as its name
+        std::unique_ptr<TfrmYShutPaySearch> y(NewForm<TfrmYShutPaySearch>());
+        y->show();
+        y->conditions->edtUnitID->setText(U + QStringLiteral("/U9999"));
+        y->bbSearch->trigger();
+        QCOMPARE(y->ADOQuery->RecordCount(), 1);
+        QCOMPARE(y->cxGrid->DisplayText(0, y->cxGrid->ColumnByField(QStringLiteral("FeeType"))), QStringLiteral("工资"));
+        // the welfare register and its query
+        std::unique_ptr<TfrmUnitFuliFeeOut> f(NewForm<TfrmUnitFuliFeeOut>());
+        f->show();
+        f->bbSearch->trigger();
+        QCOMPARE(msgs.last().text, QStringLiteral("请先选择单位名称！"));
+        chooseClient(f.get());
+        SetDialogRunner([&](QDialog* d) {
+            auto* dlg = qobject_cast<TfrmUnitFuliFeeOutMainten*>(d);
+            if (!dlg)
+                return int(QDialog::Rejected);
+            dlg->edtFee->setText(QStringLiteral("640.00"));
+            dlg->edtFeePrs->setText(QStringLiteral("张三"));
+            dlg->bbSave->trigger();
+            return dlg->result();
+        });
+        f->bbAdd->trigger();
+        QCOMPARE(f->ADOQuery->RecordCount(), 1);
+        std::unique_ptr<TfrmFuliSearch> fs(NewForm<TfrmFuliSearch>());
+        fs->show();
+        fs->edtfeeprs->setText(QStringLiteral("张"));
+        fs->bbSearch->trigger();
+        QCOMPARE(fs->ADOQuery->RecordCount(), 1);
+        // the lists that search when shown
+        std::unique_ptr<TfrmUnitZWWLTotal> t(NewForm<TfrmUnitZWWLTotal>());
+        t->show();
+        QCOMPARE(t->ADOQuery->RecordCount(), 1);
+        QCOMPARE(MoneyFromVariant(t->ADOQuery->Value(0, QStringLiteral("Balance"))).toString(2), QStringLiteral("267.00"));
+        std::unique_ptr<TfrmUnitInOutBalance> b(NewForm<TfrmUnitInOutBalance>());
+        b->show();
+        // the wages paid out and the welfare used; only management fees stay outside
+        QCOMPARE(MoneyFromVariant(b->ADOQuery->Value(0, QStringLiteral("Balance"))).toString(2), QStringLiteral("-9698.30"));
+        std::unique_ptr<TfrmUnitShoutPayNoPayList> np(NewForm<TfrmUnitShoutPayNoPayList>());
+        np->show();
+        QCOMPARE(np->ADOQuery->RecordCount(), 2);
+        // the book query of the payables, as its key opens it
+        std::unique_ptr<TfrmUnitZWWLSearch> zs(NewForm<TfrmUnitZWWLSearch>());
+        QVERIFY(applyKey(zs.get(), "frmUnitZWWL9Search"));
+        zs->show();
+        chooseClient(zs.get());
+        zs->bbSearch->trigger();
+        QCOMPARE(zs->ADOQuery->RecordCount(), 6);
+    }
+
     void theKeysWindowsAreRegistered()
     {
         ModuleWindowRegistry r;

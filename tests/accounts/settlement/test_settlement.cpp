@@ -166,16 +166,37 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("select count(*) from B_UnitFeeInOut")), 0);
     }
 
+    void aBatchCarriesTheRunningBalanceInItsEntries()
+    {
+        const Outcome out = SettleBatch(U, {rowId(QStringLiteral("Sds"), QStringLiteral("Out")),
+                                            rowId(QStringLiteral("ManageFee"), QStringLiteral("In")),
+                                            rowId(QStringLiteral("A05"), QStringLiteral("Out")),
+                                            rowId(QStringLiteral("Sds"), QStringLiteral("Out"))});
+        QVERIFY2(out.ok, qPrintable(out.message));
+        QCOMPARE(out.rows, 3);
+        QCOMPARE(entries(), QStringList({"Sds 0.00/43.70 -43.70 应上缴个人所得税 [批量登记]",
+                                         "ManageFee 267.00/0.00 -43.70 应收单位管理费用 [批量登记]",
+                                         "A05 0.00/51.50 -95.20 应上缴工伤保险保险费 [批量登记]"}));
+        QCOMPARE(balance(), QStringLiteral("-95.20"));
+        // another client's row is passed over
+        QCOMPARE(SettleBatch(QStringLiteral("U9999"), {rowId(QStringLiteral("Wage"), QStringLiteral("Out"))}).rows, 0);
+    }
+
+    void aFailureInTheBatchKeepsNothing_data()
+    {
+        QTest::addColumn<QString>("failing");
+        QTest::newRow("entries") << "insert into B_UnitFeeInOut";
+        QTest::newRow("balance") << "insert into B_UnitFeeBalance";
+        QTest::newRow("wages paid out") << "update B_WageListOrgin";
+        QTest::newRow("rows") << "update B_ShoutPay";
+    }
     void aFailureInTheBatchKeepsNothing()
     {
+        QFETCH(QString, failing);
         ScriptedMessages msgs;
-        int entriesSeen = 0;
-        const auto failSecondEntry = [&](const QString& sql) {
-            return !(sql.startsWith(QStringLiteral("insert into B_UnitFeeInOut")) && ++entriesSeen == 2);
-        };
         const Outcome out =
             SettleBatch(U, {rowId(QStringLiteral("Wage"), QStringLiteral("Out")), rowId(QStringLiteral("Sds"), QStringLiteral("Out"))},
-                        failSecondEntry);
+                        [&](const QString& sql) { return !sql.startsWith(failing); });
         QVERIFY(!out.ok);
         QCOMPARE(out.message, QStringLiteral("提交失败,数据已回滚,请稍候继续！"));
         QCOMPARE(count(QStringLiteral("select count(*) from B_ShoutPay where boolPay='1'")), 0);

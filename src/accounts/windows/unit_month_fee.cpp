@@ -1,0 +1,300 @@
+#include "accounts/windows/unit_month_fee.h"
+
+#include "accounts/logic/unit_month_fee.h"
+#include "forms/base/named_widgets.h"
+#include "forms/grid/data_grid.h"
+#include "forms/grid/grid_columns.h"
+#include "forms/grid/grid_services.h"
+#include "forms/grid/query_dataset.h"
+#include "foundation/dialect.h"
+#include "foundation/message_box.h"
+
+#include <QAction>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using gridcol::col;
+using gridcol::money;
+using gridcol::text;
+
+namespace {
+
+const QString kHint = QStringLiteral("提示");
+
+void info(const QString& t) { MsgBox(t, kHint, MB_OK | MB_ICONINFORMATION); }
+
+void openSql(TQueryDataSet* ds, const SqlFragment& f)
+{
+    ds->SetSQL(f.sql, f.params);
+    ds->Open();
+}
+
+}  // namespace
+
+TfrmUnitMonthFee::TfrmUnitMonthFee(QWidget* parent) : TfrmUnitMonthFee(false, parent) {}
+
+TfrmUnitMonthFeeNo::TfrmUnitMonthFeeNo(QWidget* parent) : TfrmUnitMonthFee(true, parent) {}
+
+TfrmUnitMonthFee::TfrmUnitMonthFee(bool reversal, QWidget* parent) : TfrmBaseForm(parent), m_reversal(reversal)
+{
+    setWindowTitle(reversal ? QStringLiteral("单位月管理费反记账") : QStringLiteral("单位月管理费计算"));
+    dxBarManager1 = NewNamed<QToolBar>(QStringLiteral("dxBarManager1"), this);
+    FormLayout()->addWidget(dxBarManager1);
+    if (!reversal) {
+        bbCreate = AddToolItem(dxBarManager1, QStringLiteral("bbCreate"), QStringLiteral("生成(&I)"), true, [this] { bbCreateClick(); });
+        bbSave = AddToolItem(dxBarManager1, QStringLiteral("bbSave"), QStringLiteral("保存(S)"), true, [this] { bbSaveClick(); });
+        bbComputer = AddToolItem(dxBarManager1, QStringLiteral("bbComputer"), QStringLiteral("计算(&C)"), true,
+                                 [this] { bbComputerClick(); });
+        bbExport = AddToolItem(dxBarManager1, QStringLiteral("bbExport"), QStringLiteral("导出Excel"), true, [this] { bbExportClick(); });
+        barsubmit = AddToolItem(dxBarManager1, QStringLiteral("barsubmit"), QStringLiteral("记账(U)"), true, [this] { barsubmitClick(); });
+    } else {
+        barsubmit = AddToolItem(dxBarManager1, QStringLiteral("barsubmit"), QStringLiteral("反记账(U)"), true,
+                                [this] { barsubmitClick(); });
+        bbExport = AddToolItem(dxBarManager1, QStringLiteral("bbExport"), QStringLiteral("导出Excel"), true, [this] { bbExportClick(); });
+    }
+    bbClose = AddToolItem(dxBarManager1, QStringLiteral("bbClose"), QStringLiteral("退出(&X)"), true, [this] { Close(); });
+
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    FormLayout()->addWidget(split, 1);
+    auto* left = new QWidget(split);
+    auto* leftBox = new QVBoxLayout(left);
+    auto* form = new QFormLayout;
+    edtselectunitname = NewNamed<QLineEdit>(QStringLiteral("edtselectunitname"), left);
+    edtTheMonth = NewNamed<QLineEdit>(QStringLiteral("edtTheMonth"), left);
+    Image1 = NewNamed<QToolButton>(QStringLiteral("Image1"), left);
+    Image1->setText(QStringLiteral("查找"));
+    auto* monthRow = new QHBoxLayout;
+    monthRow->addWidget(edtTheMonth);
+    monthRow->addWidget(Image1);
+    form->addRow(QStringLiteral("单位名称："), edtselectunitname);
+    form->addRow(QStringLiteral("自然月份："), monthRow);
+    leftBox->addLayout(form);
+    if (!reversal) {
+        auto* upper = new QHBoxLayout;
+        rad_Yes = NewNamed<QRadioButton>(QStringLiteral("rad_Yes"), QStringLiteral("已生成"), left);
+        rad_No = NewNamed<QRadioButton>(QStringLiteral("rad_No"), QStringLiteral("未生成"), left);
+        upper->addWidget(rad_Yes);
+        upper->addWidget(rad_No);
+        auto* group = new QGroupBox(left);
+        auto* lower = new QHBoxLayout(group);
+        rad_All = NewNamed<QRadioButton>(QStringLiteral("rad_All"), QStringLiteral("全部"), group);
+        rad_YesSubmit = NewNamed<QRadioButton>(QStringLiteral("rad_YesSubmit"), QStringLiteral("已提交"), group);
+        rad_NoSubmit = NewNamed<QRadioButton>(QStringLiteral("rad_NoSubmit"), QStringLiteral("未提交"), group);
+        for (QRadioButton* b : {rad_All, rad_YesSubmit, rad_NoSubmit})
+            lower->addWidget(b);
+        rad_No->setChecked(true);
+        rad_All->setChecked(true);
+        leftBox->addLayout(upper);
+        leftBox->addWidget(group);
+        for (QRadioButton* b : {rad_Yes, rad_No, rad_All, rad_YesSubmit, rad_NoSubmit})
+            connect(b, &QRadioButton::clicked, this, &TfrmUnitMonthFee::radioClick);
+        for (QRadioButton* b : {rad_All, rad_YesSubmit, rad_NoSubmit})
+            b->setEnabled(false);
+    }
+    cxGridUnitList = NewNamed<TDataGrid>(QStringLiteral("cxGridUnitList"), left);
+    ADOQueryUnitList = new TQueryDataSet(cxGridUnitList);
+    cxGridUnitList->SetDataSet(ADOQueryUnitList);
+    cxGridUnitList->SetColumns({text(QStringLiteral("UnitID"), QStringLiteral("单位编号"), 80, false),
+                                text(QStringLiteral("UnitName"), QStringLiteral("单位名称"), 200)});
+    leftBox->addWidget(cxGridUnitList, 1);
+
+    auto* right = new QWidget(split);
+    auto* rightBox = new QVBoxLayout(right);
+    auto* unitForm = new QFormLayout;
+    edtUnitID = NewNamed<QLineEdit>(QStringLiteral("edtUnitID"), right);
+    edtunitname = NewNamed<QLineEdit>(QStringLiteral("edtunitname"), right);
+    edtUnitID->setReadOnly(true);
+    edtunitname->setReadOnly(true);
+    unitForm->addRow(QStringLiteral("单位编号："), edtUnitID);
+    unitForm->addRow(QStringLiteral("单位名称："), edtunitname);
+    rightBox->addLayout(unitForm);
+    cxGridList = NewNamed<TDataGrid>(QStringLiteral("cxGridList"), right);
+    ADOQueryList = new TQueryDataSet(cxGridList);
+    cxGridList->SetDataSet(ADOQueryList);
+    rightBox->addWidget(cxGridList, 1);
+    setEditable(false);
+    split->setStretchFactor(1, 3);
+
+    connect(edtselectunitname, &QLineEdit::textChanged, this, &TfrmUnitMonthFee::LoadUnitList);
+    connect(edtTheMonth, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (t.size() == 6)
+            LoadUnitList();
+    });
+    connect(Image1, &QToolButton::clicked, this, &TfrmUnitMonthFee::LoadUnitList);
+    connect(cxGridUnitList->View(), &QTableView::clicked, this, [this](const QModelIndex& i) { cxGridUnitListCellClick(i.row()); });
+}
+
+void TfrmUnitMonthFee::setEditable(bool on)
+{
+    const auto edit = [on](TGridColumn c) {
+        c.edit = on ? TGridColumn::Typed : TGridColumn::ReadOnly;
+        return c;
+    };
+    cxGridList->SetColumns({text(QStringLiteral("UnitID"), QStringLiteral("单位编号")),
+                            text(QStringLiteral("UnitName"), QStringLiteral("单位名称"), 160),
+                            text(QStringLiteral("SubUnitName"), QStringLiteral("二级单位"), 120),
+                            text(QStringLiteral("TheMonth"), QStringLiteral("自然月份")),
+                            edit(money(QStringLiteral("ManageFee"), QStringLiteral("管理费/人"))),
+                            edit(col(QStringLiteral("PrsCount"), QStringLiteral("本月人数"), TGridColumn::Number, 70)),
+                            edit(money(QStringLiteral("TotalFee"), QStringLiteral("费用合计"))),
+                            col(QStringLiteral("ByTime"), QStringLiteral("生成日期"), TGridColumn::Date),
+                            text(QStringLiteral("ByOprName"), QStringLiteral("生成人员")),
+                            col(QStringLiteral("boolSubmit"), QStringLiteral("是否提交"), TGridColumn::Check, 60)});
+    cxGridList->SetSummaries({{QStringLiteral("UnitID"), TGridSummary::Count, 0},
+                              {QStringLiteral("ManageFee"), TGridSummary::Sum, 2},
+                              {QStringLiteral("PrsCount"), TGridSummary::Sum, 0},
+                              {QStringLiteral("TotalFee"), TGridSummary::Sum, 2}});
+    if (on) {
+        cxGridList->SetEditTarget(QStringLiteral("B_UnitMonthFee"), QStringLiteral("ID"), TEditWrite::OnSave);
+        cxGridList->SetRowWriter([](const QString& key, const QHash<QString, QString>& fields) {
+            return monthfee::SaveRow(key, fields);
+        });
+    }
+}
+
+void TfrmUnitMonthFee::FormCreate()
+{
+    TfrmBaseForm::FormCreate();
+    edtTheMonth->blockSignals(true);
+    edtTheMonth->setText(GetServerMonth());
+    edtTheMonth->blockSignals(false);
+    LoadUnitList();
+}
+
+void TfrmUnitMonthFee::radioClick()
+{
+    const bool yes = rad_Yes->isChecked();
+    for (QRadioButton* b : {rad_All, rad_YesSubmit, rad_NoSubmit})
+        b->setEnabled(yes);
+    LoadUnitList();
+}
+
+void TfrmUnitMonthFee::emptyFeeRows()
+{
+    cxGridList->DiscardEdits();
+    openSql(ADOQueryList, monthfee::EmptyRowsSql());
+}
+
+void TfrmUnitMonthFee::LoadUnitList()
+{
+    const QString month = edtTheMonth->text().trimmed();
+    if (month.isEmpty()) {
+        info(QStringLiteral("请首先填写自然月份！"));
+        return;
+    }
+    if (m_reversal) {
+        openSql(ADOQueryUnitList, monthfee::PostedListSql(edtselectunitname->text(), month));
+    } else {
+        const monthfee::Submitted s = rad_YesSubmit->isChecked() ? monthfee::Submitted::Yes
+                                      : rad_NoSubmit->isChecked() ? monthfee::Submitted::No
+                                                                  : monthfee::Submitted::All;
+        openSql(ADOQueryUnitList, monthfee::UnitListSql(edtselectunitname->text(), month,
+                                                        rad_Yes->isChecked() ? monthfee::Generated::Yes : monthfee::Generated::No,
+                                                        s));
+    }
+    edtUnitID->clear();
+    edtunitname->clear();
+    emptyFeeRows();
+}
+
+void TfrmUnitMonthFee::openFeeRows()
+{
+    cxGridList->DiscardEdits();
+    openSql(ADOQueryList, monthfee::FeeRowsSql(edtUnitID->text(), edtTheMonth->text().trimmed(), m_reversal));
+    bool editable = !m_reversal;
+    if (editable && !ADOQueryList->IsEmpty() && ADOQueryList->Value(0, QStringLiteral("boolSubmit")).toString() == QLatin1String("1"))
+        editable = false;
+    setEditable(editable);
+}
+
+void TfrmUnitMonthFee::cxGridUnitListCellClick(int row)
+{
+    if (row < 0 || !ADOQueryUnitList->Active() || !ADOQueryUnitList->EnsureRow(row))
+        return;
+    edtUnitID->setText(ADOQueryUnitList->Value(row, QStringLiteral("UnitID")).toString());
+    edtunitname->setText(ADOQueryUnitList->Value(row, QStringLiteral("UnitName")).toString());
+    openFeeRows();
+}
+
+bool TfrmUnitMonthFee::currentRow(int* row)
+{
+    if (!ADOQueryList->Active() || ADOQueryList->IsEmpty())
+        return false;
+    *row = std::max(0, cxGridList->CurrentRow());
+    return true;
+}
+
+void TfrmUnitMonthFee::bbCreateClick()
+{
+    if (edtUnitID->text().isEmpty()) {
+        info(QStringLiteral("请先选择单位名称！"));
+        return;
+    }
+    const monthfee::Outcome out = monthfee::Generate(edtUnitID->text(), edtTheMonth->text().trimmed());
+    if (out.ok)
+        openFeeRows();
+    info(out.message);
+}
+
+void TfrmUnitMonthFee::bbSaveClick()
+{
+    if (cxGridList->HasHeldEdits() && !cxGridList->SaveEdits())
+        info(QStringLiteral("保存失败，请检查输入的数据！"));
+}
+
+void TfrmUnitMonthFee::bbComputerClick()
+{
+    int row = 0;
+    if (!currentRow(&row))
+        return;
+    bbSaveClick();
+    if (ADOQueryList->Value(row, QStringLiteral("boolSubmit")).toString() == QLatin1String("1")) {
+        info(QStringLiteral("当前月份已经记账，不能继续！"));
+        return;
+    }
+    const monthfee::Outcome out = monthfee::Compute(ADOQueryList->Value(row, QStringLiteral("UnitID")).toString(),
+                                                    ADOQueryList->Value(row, QStringLiteral("TheMonth")).toString());
+    if (!out.ok)
+        info(out.message);
+    openFeeRows();
+}
+
+void TfrmUnitMonthFee::bbExportClick() { ExportGrid(cxGridList); }
+
+void TfrmUnitMonthFee::barsubmitClick()
+{
+    int row = 0;
+    const bool hasRows = currentRow(&row);
+    const QString submitted = hasRows ? ADOQueryList->Value(row, QStringLiteral("boolSubmit")).toString() : QString();
+    const QString refusal = m_reversal ? monthfee::CheckReverse(edtUnitID->text(), hasRows, submitted)
+                                       : monthfee::CheckPost(edtUnitID->text(), hasRows, submitted);
+    if (!refusal.isEmpty()) {
+        info(refusal);
+        return;
+    }
+    if (!m_reversal)
+        bbSaveClick();
+    const QString question = m_reversal ? QStringLiteral("确定反记账当前选中的列表数据？")
+                                        : QStringLiteral("记账后不能再修改，是否确定记账当前选中的列表数据？");
+    if (MsgBox(question, kHint, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    monthfee::FeeRow r;
+    r.unitId = ADOQueryList->Value(row, QStringLiteral("UnitID")).toString();
+    r.unitName = edtunitname->text();
+    r.month = ADOQueryList->Value(row, QStringLiteral("TheMonth")).toString();
+    r.wageListId = ADOQueryList->Value(row, QStringLiteral("WageListID")).toString();
+    r.prsCount = ADOQueryList->Value(row, QStringLiteral("PrsCount"));
+    r.boolSubmit = submitted;
+    const monthfee::Outcome out = m_reversal ? monthfee::Reverse(r) : monthfee::Post(r);
+    openFeeRows();
+    info(out.message);
+}

@@ -1,0 +1,365 @@
+// The month statistics, fee import, received-data check, month data search,
+// fee summary and settlement-sheet windows, headless, and the keys that
+// open them.
+#include "../insurance/change_fixture.h"
+#include "forms/base/form_seams.h"
+#include "forms/grid/data_grid.h"
+#include "forms/grid/query_dataset.h"
+#include "foundation/decimal.h"
+#include "foundation/lookups.h"
+#include "foundation/message_box.h"
+#include "foundation/operator.h"
+#include "insurance_month/windows/insure_month_data_search.h"
+#include "insurance_month/windows/insure_month_fee_import.h"
+#include "insurance_month/windows/insure_month_fee_search.h"
+#include "insurance_month/windows/insure_month_jsd.h"
+#include "insurance_month/windows/insure_month_recv_data_check.h"
+#include "insurance_month/windows/insure_month_stat.h"
+#include "platform/spreadsheet/spreadsheet.h"
+#include "shell/main_form.h"
+#include "shell/module_keys.h"
+#include "shell/module_windows.h"
+#include "shell/schema/schema_areas.h"
+#include "shell_login.h"
+#include "test_support.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTemporaryDir>
+
+using namespace changefix;
+
+namespace {
+
+QString money(const QString& sql, const SqlParams& params = {}) { return Decimal::fromString(value(sql, params)).toString(2); }
+
+template <class W>
+std::unique_ptr<W> openFor(const QString& kind, const QString& title)
+{
+    auto w = std::make_unique<W>();
+    w->Create();
+    w->show();
+    w->edtInsureType->setText(kind);
+    w->setWindowTitle(GetInsureName(kind) + title);
+    w->InitInsureType();
+    return w;
+}
+
+QString writeSheet(const QString& file, const QList<QStringList>& rows)
+{
+    sheets::Workbook book;
+    book.reset();
+    sheets::Worksheet& ws = book.activeSheet();
+    ws.setText(0, 0, QStringLiteral("单位编号"));
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c)
+            if (!rows[r][c].isEmpty())
+                ws.setText(r + 1, c, rows[r][c]);
+    QString error;
+    if (!book.saveAs(file, &error))
+        qWarning("%s", qPrintable(error));
+    return file;
+}
+
+QString statValue(const QString& unitId, const char* column)
+{
+    return value(QStringLiteral("select %1 from B_A01MonthStat where UnitID=? and TheMonth='202504'").arg(QLatin1String(column)),
+                 {unitId});
+}
+
+void monthPerson(const QString& prsId, const QString& name, const QString& code, const QString& unitFee, const QString& prsFee,
+                 const QString& base = "1000")
+{
+    QVERIFY(exec("insert into B_A01MonthPrs (UnitID,UnitName,PrsID,PrsName,prscode,UnitInsureCode,TheMonth,InsureBasic,UnitFee,"
+                 "PrsFee,boolInsure,InsureSubType) values ('U1','U1公司',?,?,?,?,'202504',?,?,?,'1','城镇')",
+                 {prsId, name, prsId + "0000", code, base, unitFee, prsFee}));
+}
+
+}  // namespace
+
+class TestMonthQueryWindows : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> db;
+    TOperator op;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        SetPasswordHashIterations(1000);
+        RegisterAllModuleWindows();
+    }
+    void init()
+    {
+        db = std::make_unique<TestDatabase>();
+        operatorIs("s1", true);
+        OperatorInfo.GroupInfo.GrpCode = "000";
+        kind("A01", "养老", "基数");
+        kind("A03", "失业");
+        kind("A04", "工伤");
+        unit("U1");
+        unit("U2");
+        QVERIFY(exec("update E_UnitInfo set boolA01='1',UnitA01Code=UnitID||'9'"));
+    }
+    void cleanup()
+    {
+        SetDialogRunner({});
+        db.reset();
+    }
+
+    // 初始化, typed figures, 计算合计, the lock and its refusals.
+    void statisticsAndTheLock()
+    {
+        ScriptedMessages msgs;
+        auto w = openFor<TfrmInsureMonthStat>("A01", "月费用录入");
+        QCOMPARE(w->windowTitle(), QString("养老月费用录入"));
+        w->edtTheMonth->setText("202504");
+        w->dxBarLargeButton1->trigger();
+        QCOMPARE(w->ADOQuery->RecordCount(), 2);
+        QCOMPARE(w->ADOQuery->Value(0, "TheInsureMonth").toString(), QString("202505"));
+        QCOMPARE(w->cxGrid->DisplayText(0, w->cxGrid->ColumnByField("UnitInsureCode")), QString("U19"));
+        QVERIFY(exec("update B_A01MonthStat set UnitPay=1000.50,PrsPay=500.25,UBKFee=30,PBKFee=15,Fixed=12.50,FirstPrsCount=10,"
+                     "NewPrsCount=2,ReNewPrsCount=1,DelPrsCount=3 where UnitID='U1'"));
+        // typed in the grid, written on leaving the row
+        w->cxGrid->SetCurrentRow(w->ADOQuery->Locate("UnitID", "U2"));
+        QVERIFY(w->cxGrid->SetCellText(w->cxGrid->CurrentRow(), w->cxGrid->ColumnByField("PrsPay"), "7.5"));
+        w->bbSave->trigger();
+        QCOMPARE(money("select PrsPay from B_A01MonthStat where UnitID='U2'"), QString("7.50"));
+
+        msgs.answer(IDOK);
+        w->bbAll->trigger();   // 锁定
+        QCOMPARE(msgs.last().text, QString("锁定有不能再修改，确定锁定吗？"));
+        QCOMPARE(value("select count(*) from B_A01MonthStat where locked='1'"), QString("2"));
+        QVERIFY(w->bbAll->isChecked());
+        w->bbDetaled->trigger();   // 计算合计 ignores the lock
+        QCOMPARE(money("select FeeTotal from B_A01MonthStat where UnitID='U1'"), QString("1558.25"));
+        QCOMPARE(statValue("U1", "EndPrsCount"), QString("10"));
+        w->bbAdd->trigger();
+        QCOMPARE(msgs.last().text, QString("当前已经锁定，不能导入！"));
+        w->dxBarLargeButton1->trigger();
+        QCOMPARE(msgs.last().text, QString("当前月份已经锁定，不能初始化！"));
+        QCOMPARE(value("select count(*) from B_A01MonthStat"), QString("2"));
+
+        // unlocking: an operator of group 000 without if_admin is refused
+        operatorIs("s1", false);
+        OperatorInfo.GroupInfo.GrpCode = "000";
+        msgs.answer(IDOK);
+        w->bbAll->trigger();
+        QCOMPARE(msgs.shown().at(msgs.count() - 2).text, QString("确定解锁吗？"));
+        QCOMPARE(msgs.last().text, QString("只有管理员有权限解除锁定"));
+        QVERIFY(w->bbAll->isChecked());
+        QCOMPARE(value("select count(*) from B_A01MonthStat where locked='1'"), QString("2"));
+        operatorIs("s1", true);
+        OperatorInfo.GroupInfo.GrpCode = "000";
+        msgs.answer(IDOK);
+        w->bbAll->trigger();
+        QCOMPARE(value("select count(*) from B_A01MonthStat where locked='1'"), QString("0"));
+        QVERIFY(!w->bbAll->isChecked());
+    }
+
+    // 导入 through the dialog over the window's own list: F and H of one
+    // client; a bad cell names itself and nothing is written.
+    void feeImportThroughTheDialog()
+    {
+        ScriptedMessages msgs;
+        QTemporaryDir dir;
+        auto w = openFor<TfrmInsureMonthStat>("A01", "月费用录入");
+        w->edtTheMonth->setText("202504");
+        w->dxBarLargeButton1->trigger();
+        QVERIFY(exec("update B_A01MonthStat set UnitPay=1,PrsPay=2,FeeTotal=3"));
+        w->bbSearch->trigger();
+        const QString good = writeSheet(dir.filePath("good.xlsx"), {{"U1", "", "", "", "", "1000.50", "", "1500.75"}});
+        const QString bad = writeSheet(dir.filePath("bad.xlsx"), {{"U1", "", "", "", "", "9"}, {"U2", "", "", "", "", "", "abc"}});
+        QString file = good;
+        SetDialogRunner([&](QDialog* d) {
+            auto* dialog = qobject_cast<TfrmInsureMonthFeeImport*>(d);
+            if (!dialog)
+                return int(QDialog::Rejected);
+            dialog->LoadFile(file);
+            msgs.answer(IDYES);
+            dialog->bbSave->trigger();
+            return int(QDialog::Accepted);
+        });
+        w->bbAdd->trigger();
+        QCOMPARE(msgs.last().text, QString("导入完成！"));
+        QCOMPARE(money("select UnitPay from B_A01MonthStat where UnitID='U1'"), QString("1000.50"));
+        QCOMPARE(money("select PrsPay from B_A01MonthStat where UnitID='U1'"), QString("2.00"));
+        QCOMPARE(money("select FeeTotal from B_A01MonthStat where UnitID='U1'"), QString("1500.75"));
+        QCOMPARE(money("select UnitPay from B_A01MonthStat where UnitID='U2'"), QString("1.00"));
+        // the list shows the imported values
+        QCOMPARE(Decimal::fromVariant(w->ADOQuery->Value(w->ADOQuery->Locate("UnitID", "U1"), "UnitPay")).toString(2),
+                 QString("1000.50"));
+
+        file = bad;
+        w->bbAdd->trigger();
+        QCOMPARE(msgs.last().text, QString("第3行G列的值“abc”不是数字，未导入任何数据！"));
+        QCOMPARE(money("select UnitPay from B_A01MonthStat where UnitID='U1'"), QString("1000.50"));
+    }
+
+    // The proposed months, the check's rows, and a kind without its
+    // received-data table.
+    void receivedDataCheck()
+    {
+        ScriptedMessages msgs;
+        TfrmInsureMonthRecvDataCheck::SetToday(QDate(2025, 6, 30));
+        QVERIFY(exec("insert into D_InsureTypeCode (InsureID,UnitInsureCode,ChargeBy,boolLock) values ('A01','3307','s9',1)"));
+        auto w = openFor<TfrmInsureMonthRecvDataCheck>("A01", "每月保险数据接收核对");
+        QCOMPARE(w->edtSendMonth->text(), QString("202508"));
+        QCOMPARE(w->edtTheMonth->text(), QString("202506"));
+        QCOMPARE(w->edtUnitInsureCode->count(), 1);
+        TfrmInsureMonthRecvDataCheck::SetToday(QDate(2025, 6, 10));
+        w->hide();
+        w->show();
+        QCOMPARE(w->edtSendMonth->text(), QString("202507"));
+        TfrmInsureMonthRecvDataCheck::SetToday(QDate());
+
+        monthPerson("R2", "乙", "3307", "730.86", "365.43");
+        QVERIFY(exec("insert into B_A01Recv (PrsID,PrsName,UnitInsurecode,PayMonth,BasePay,UnitPay,PrsPay) values "
+                     "('R2','乙','3307','202505',1000,730.00,365.43)"));
+        w->bbSearch->trigger();
+        QCOMPARE(msgs.last().text, QString("请选择要核对的单位保险号！"));
+        w->edtUnitInsureCode->setCurrentText("3307");
+        w->edtSendMonth->setText("202505");
+        w->edtTheMonth->setText("202504");
+        w->bbSearch->trigger();
+        QCOMPARE(w->ADOQuery->RecordCount(), 1);
+        w->chk_Diffname->setChecked(true);
+        w->bbSearch->trigger();
+        QCOMPARE(w->ADOQuery->RecordCount(), 0);
+
+        // kind A03 has no received-data table: the error, and an empty grid
+        w->edtInsureType->setText("A03");
+        msgs.clear();
+        w->bbSearch->trigger();
+        QVERIFY(msgs.count() >= 1);
+        QVERIFY(!w->ADOQuery->Active());
+    }
+
+    // A client's load shows confirmed changes with an empty state; the code
+    // load every row with its state; the A04 window neither shows a
+    // submitted, unconfirmed back payment.
+    void monthDataSearch()
+    {
+        ScriptedMessages msgs;
+        QVERIFY(exec("insert into B_A01MonthList (UnitID,TheMonth) values ('U1','202504')"));
+        monthPerson("P1", "甲", "3307", "800", "400");
+        QVERIFY(exec("insert into B_A01PrsChange (UnitID,PrsID,PrsName,TheMonth,UnitInsureCode,AddDelType,BoolDo,boolEffect,InsureSubType) "
+                     "values ('U1','P1','甲','202504','3307','增加','0','1','城镇'),('U1','P2','乙','202504','3307','增加','1','0','城镇')"));
+        auto w = openFor<TfrmInsureMonthDataSearch>("A01", "每月保险明细查询");
+        QCOMPARE(w->cxPageControl4->currentIndex(), 1);
+        w->edtTheMonth->setText("202504");
+        w->LoadUnitList();
+        QCOMPARE(w->qryUnitList->RecordCount(), 1);
+        w->cxGridUnitListCellClick(0);
+        QCOMPARE(w->qryPrs->RecordCount(), 1);
+        QCOMPARE(w->qryAdd->RecordCount(), 1);
+        QCOMPARE(w->qryAdd->Value(0, "StateName").toString(), QString());
+        w->btnLoadData->click();
+        QCOMPARE(w->qryAdd->RecordCount(), 2);
+        QStringList states{w->qryAdd->Value(0, "StateName").toString(), w->qryAdd->Value(1, "StateName").toString()};
+        states.sort();
+        QCOMPARE(states, (QStringList{"未处理", "未成功"}));
+
+        QVERIFY(exec("insert into B_A04MonthBK (Unitid,PrsID,TheMonth,UnitInsureCode,boolSubmit,boolEffect) values "
+                     "('U1','P1','202504','4404','1','0')"));
+        auto a04 = openFor<TfrmInsureA04MonthDataSearch>("A04", "每月保险明细查询");
+        a04->edtTheMonth->setText("202504");
+        a04->btnLoadData->click();
+        QCOMPARE(a04->qryBK->RecordCount(), 0);
+        QCOMPARE(a04->grdBK->ColumnByField("StateName"), -1);
+        QVERIFY(a04->grdPrs->ColumnByField("CreateUnitFee") >= 0);
+    }
+
+    // The fee summary asks for the month before printing.
+    void feeSummaryNeedsAMonthToPrint()
+    {
+        ScriptedMessages msgs;
+        QVERIFY(exec("insert into B_A01MonthTotal (UnitID,TheMonth,UnitFee) values ('U1','202511',10)"));
+        auto w = openFor<TfrmInsureMonthFeeSearch>("A01", "每月保险费用汇总查询");
+        w->edtTheMonth->setText("202511");
+        w->bbSearch->trigger();
+        QCOMPARE(w->ADOQuery->RecordCount(), 1);
+        w->cxGridDBTableViewCellClick(0);
+        QVERIFY(w->ADOQuery1->Active());
+        w->edtTheMonth->setText(" ");
+        w->bbPrint->trigger();
+        QCOMPARE(msgs.last().text, QString("请填写月份！"));
+    }
+
+    // Sheets are edited as a batch; the system's figures follow the current
+    // row; a row deleted and closed with No stays in the database.
+    void settlementSheets()
+    {
+        ScriptedMessages msgs;
+        monthPerson("P1", "甲", "3307", "800.00", "400.00", "5000");
+        auto w = openFor<TfrmInsureMonthJSD>("A01", "每月保险结算单管理");
+        w->edtTheMonth->setText("202504");
+        w->bbSearchClick();
+        w->bbAddClick();
+        QAbstractItemModel* m = w->cxGridDBTableView->model();
+        QVERIFY(m->setData(m->index(0, 2), "3307"));
+        QVERIFY(m->setData(m->index(0, 9), "800"));
+        QVERIFY(!m->setData(m->index(0, 10), "abc"));
+        QCOMPARE(value("select count(*) from B_A01MonthJSD"), QString("0"));
+        w->bbSaveClick();
+        QCOMPARE(value("select TheMonth||'/'||UnitInsureCode from B_A01MonthJSD"), QString("202504/3307"));
+        QCOMPARE(money("select UnitFee from B_A01MonthJSD"), QString("800.00"));
+        w->cxGridDBTableView->setCurrentIndex(m->index(0, 0));
+        w->ShowSystemFigures();
+        QCOMPARE(w->ADOQuery1->RecordCount(), 1);
+        QCOMPARE(Decimal::fromVariant(w->ADOQuery1->Value(0, "InsureBasic")).toString(2), QString("5000.00"));
+
+        w->bbDelClick();
+        QCOMPARE(m->rowCount(), 0);
+        msgs.answer(IDNO);
+        w->Close();
+        QCOMPARE(msgs.last().text, QString("更改未保存，是否保存？"));
+        QCOMPARE(value("select count(*) from B_A01MonthJSD"), QString("1"));
+        w.release();   // freed on close
+    }
+
+    void theKeysOpenTheirWindows()
+    {
+        for (const char* key : {"frmA00InsureMonthDataSearch", "frmA01InsureMonthDataSearch", "frmA04InsureMonthDataSearch",
+                                "frmA00InsureMonthRecvDataCheck", "frmA06InsureMonthRecvDataCheck", "frmA01InsureMonthStat",
+                                "frmA06InsureMonthStat", "frmA00InsureMonthFeeSearch", "frmA04InsureMonthFeeSearch",
+                                "frmA01UnitMonthInsureKPI", "frmA06UnitMonthInsureKPI", "frmA00InsureMonthJSD"}) {
+            const modkeys::ModuleKey* m = modkeys::FindModuleKey(QLatin1String(key));
+            QVERIFY2(m, key);
+            QVERIFY2(ModuleWindows().contains(m->windowClass), key);
+        }
+        TempProgramFolder folder;
+        ScriptedMessages msgs;
+        LoginOperator = &op;
+        OperatorInfo = TOperatorInfo();
+        ExecSQLCmd(QStringLiteral("update A_SysPara set SettingValue='0' where SettingName='AlertAutoPopup'"));
+        QVERIFY(LoginThroughWindow(QStringLiteral("admin"), AdminInitialPassword()));
+        Tfrm_main main;
+        main.show();
+        const struct {
+            const char* key;
+            const char* title;
+        } keys[] = {{"frmA01InsureMonthDataSearch", "养老每月保险明细查询"},
+                    {"frmA04InsureMonthDataSearch", "工伤每月保险明细查询"},
+                    {"frmA01InsureMonthRecvDataCheck", "养老每月保险数据接收核对"},
+                    {"frmA01InsureMonthStat", "养老月费用录入"},
+                    {"frmA04InsureMonthFeeSearch", "工伤每月保险费用汇总查询"},
+                    {"frmA01UnitMonthInsureKPI", "养老每月保险费用汇总"},
+                    {"frmA00InsureMonthJSD", "养老每月保险结算单管理"}};
+        for (const auto& k : keys) {
+            main.OpenModule(&main, QLatin1String(k.key));
+            QMdiSubWindow* sub = main.findChild<QMdiArea*>()->activeSubWindow();
+            QVERIFY2(sub, k.key);
+            QCOMPARE(sub->widget()->windowTitle(), QString::fromUtf8(k.title));
+        }
+    }
+};
+
+CORVANE_TEST_MAIN(TestMonthQueryWindows)
+#include "test_month_query_windows.moc"

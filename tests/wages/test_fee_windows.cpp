@@ -1,0 +1,145 @@
+// The approval, reversal and management-fee windows, headless: choosing a
+// client and a list, approving and taking back with their messages,
+// generating and posting a month's fee, and the keys that open them.
+#include "accounts/windows/unit_month_fee.h"
+#include "forms/base/form_seams.h"
+#include "forms/grid/data_grid.h"
+#include "forms/grid/query_dataset.h"
+#include "foundation/message_box.h"
+#include "foundation/operator.h"
+#include "posting_fixture.h"
+#include "shell/main_form.h"
+#include "shell/module_windows.h"
+#include "shell_login.h"
+#include "test_support.h"
+#include "wages/windows/cs_update.h"
+#include "wages/windows/gz_no.h"
+
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabWidget>
+
+using namespace postfix;
+
+namespace {
+
+template <class T>
+std::unique_ptr<T> open()
+{
+    std::unique_ptr<T> w(NewForm<T>());
+    w->show();
+    return w;
+}
+
+}  // namespace
+
+class TestFeeWindows : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> db;
+    std::unique_ptr<TempProgramFolder> folder;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        SetPasswordHashIterations(1000);
+        RegisterAllModuleWindows();
+    }
+    void init()
+    {
+        db = std::make_unique<TestDatabase>();
+        folder = std::make_unique<TempProgramFolder>();
+        world();
+    }
+    void cleanup()
+    {
+        folder.reset();
+        db.reset();
+    }
+
+    void approveAndTakeBack()
+    {
+        ScriptedMessages msgs;
+        auto w = open<TfrmCSupdate>();
+        QCOMPARE(w->dxBarButton1->text(), QStringLiteral("审核通过(&J)"));
+        w->dxBarButton1Click();
+        QCOMPARE(msgs.last().text, QStringLiteral("请先选择单位名称！"));
+        w->cxGridUnitCellClick(w->ADOQueryUnitList->Locate(QStringLiteral("UnitID"), U));
+        QCOMPARE(w->edtUnitID->text(), U);
+        QVERIFY(w->cxGridDBTableView3->ColumnByField(QStringLiteral("Remark")) >= 0);
+        // every person but the one removed as a whole, a negative wage too
+        QCOMPARE(w->ADOQueryliu->RecordCount(), 4);
+        QCOMPARE(w->cxPageControl1->tabText(w->cxPageControl1->count() - 1), QStringLiteral("基数变更"));
+        msgs.answer(IDYES);
+        w->dxBarButton1Click();
+        QCOMPARE(msgs.last().text, QStringLiteral("审核成功！"));
+        QCOMPARE(marks(), QStringLiteral("111"));
+        QCOMPARE(count(QStringLiteral("select count(*) from B_ShoutPay where FeeName='计划应收单位202505费用'")), 1);
+
+        auto no = open<TfrmGZNO>();
+        no->cxGridUnitCellClick(no->ADOQueryUnitList->Locate(QStringLiteral("UnitID"), U));
+        QCOMPARE(no->ADOQueryGZ->RecordCount(), 1);
+        msgs.answer(IDNO);
+        no->barfanjizhClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("确定要反审核吗？"));
+        QCOMPARE(marks(), QStringLiteral("111"));
+        msgs.answer(IDYES);
+        no->barfanjizhClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("反审核成功！"));
+        QCOMPARE(marks(), QStringLiteral("000"));
+        QCOMPARE(no->ADOQueryGZ->RecordCount(), 0);
+    }
+
+    void aMonthFeeGeneratedAndPosted()
+    {
+        ScriptedMessages msgs;
+        auto w = open<TfrmUnitMonthFee>();
+        w->edtTheMonth->setText(QStringLiteral("202607"));
+        QVERIFY(w->ADOQueryUnitList->Locate(QStringLiteral("UnitID"), U) >= 0);
+        w->cxGridUnitListCellClick(w->ADOQueryUnitList->Locate(QStringLiteral("UnitID"), U));
+        w->barsubmitClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("当前没有选择列表，不能继续！"));
+        w->bbCreateClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("生成完毕！"));
+        QCOMPARE(w->ADOQueryList->RecordCount(), 1);
+        msgs.answer(IDYES);
+        w->barsubmitClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("记账成功！"));
+        QCOMPARE(count(QStringLiteral("select count(*) from B_UnitMonthFee where boolSubmit='1'")), 1);
+
+        auto no = open<TfrmUnitMonthFeeNo>();
+        no->edtTheMonth->setText(QStringLiteral("202607"));
+        no->cxGridUnitListCellClick(no->ADOQueryUnitList->Locate(QStringLiteral("UnitID"), U));
+        msgs.answer(IDYES);
+        no->barsubmitClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("反记账成功！"));
+        QCOMPARE(count(QStringLiteral("select count(*) from B_UnitMonthFee where boolSubmit='1'")), 0);
+    }
+
+    void theKeysOpenTheirWindows()
+    {
+        TOperator op;
+        LoginOperator = &op;
+        OperatorInfo = TOperatorInfo();
+        ExecSQLCmd(QStringLiteral("update A_SysPara set SettingValue='0' where SettingName='AlertAutoPopup'"));
+        ScriptedMessages msgs;
+        const QStringList keys = {"frmCSupdate", "frmGZNO",         "frmGZNO_GZ",       "frmGZNO_BX",
+                                  "frmGZCWNO",   "frmUnitMonthFee", "frmUnitMonthFeeNo"};
+        QVERIFY(LoginClerkWithKeys(keys));
+        Tfrm_main main;
+        main.show();
+        const QString refused = OpenKeys(main, keys, msgs);
+        QVERIFY2(refused.isEmpty(), qPrintable(refused));
+        QStringList classes;
+        for (QMdiSubWindow* s : main.mdiArea()->subWindowList())
+            classes << QLatin1String(s->widget()->metaObject()->className());
+        classes.sort();
+        QCOMPARE(classes, QStringList({"TfrmCSupdate", "TfrmGZCWNO", "TfrmGZNO", "TfrmGZNO_BX", "TfrmUnitMonthFee",
+                                       "TfrmUnitMonthFeeNo"}));
+        LoginOperator = nullptr;
+    }
+};
+
+CORVANE_TEST_MAIN(TestFeeWindows)
+#include "test_fee_windows.moc"
