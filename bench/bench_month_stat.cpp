@@ -1,7 +1,8 @@
 // The month queries and statistics beside their floors:
 // - the month data search's load by code with an empty code over 50,000
 //   month rows (every set filled), until the window has painted, beside the
-//   five bare first-page queries;
+//   five bare first-page queries (and the paint alone of the window
+//   loaded, for scale);
 // - 初始化 and 计算合计 of 800 insured clients beside the raw set-based
 //   statements;
 // - the month fee import of 1,000 sheet rows beside parsing the same cells
@@ -146,6 +147,28 @@ void searchLoad(benchmark::State& state, bool pg)
                                    w->qryBK->LoadedCount() + w->qryBasic->LoadedCount();
     }
     state.counters["peak_rss_MB"] = bench::PeakRssMB();
+    w.reset();
+    DM->Disconnect();
+}
+
+// The same window painted again with nothing reloaded: what painting alone
+// costs (the list's footer sums are read once, before the loop).
+void searchPaintOnly(benchmark::State& state, bool pg)
+{
+    QTemporaryDir dir;
+    if (!prepareMonth(pg, dir)) {
+        state.SkipWithError("no database");
+        return;
+    }
+    std::unique_ptr<TfrmInsureMonthDataSearch> w(newSearchWindow());
+    w->btnLoadDataClick();
+    QCoreApplication::processEvents();
+    benchmark::DoNotOptimize(w->grab());
+    for (auto _ : state) {
+        w->update();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(w->grab());
+    }
     w.reset();
     DM->Disconnect();
 }
@@ -303,6 +326,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     bench::RegisterPerEngine("BM_SearchFloorFirstPages", searchFloor, 10);
     bench::RegisterPerEngine("BM_SearchCodeLoad", searchLoad, 10);
+    bench::RegisterPerEngine("BM_SearchPaintOnly", searchPaintOnly, 10);
     bench::RegisterPerEngine("BM_StatRawStatements", initRaw, 10);
     bench::RegisterPerEngine("BM_StatInitAndTotal", initAndTotal, 10);
     bench::RegisterPerEngine("BM_ImportRawUpdates", importRaw, 10);

@@ -193,9 +193,9 @@ private Q_SLOTS:
                                          "d_efield='other3'"))
                      .toString(),
                  QStringLiteral("自定义3"));
-        items[2].title = QStringLiteral("车牌号");
         QString error;
-        QVERIFY2(SavePersonItems(items, &error), qPrintable(error));
+        QVERIFY2(SavePersonItemEdit(items[2].id, {{QStringLiteral("itemtitle"), QStringLiteral("车牌号")}}, &error),
+                 qPrintable(error));
         QCOMPARE(CustomItemCaptions().at(3), QStringLiteral("车牌号"));
         QCOMPARE(GetValue(QStringLiteral("select d_cfield from D_SQL_Field where lower(d_table)='e_unitperson' and "
                                          "d_efield='other3'"))

@@ -308,8 +308,14 @@ private Q_SLOTS:
     {
         ScriptedMessages msgs;
         auto* set = NewForm<TfrmPersonItemSet>();
-        QCOMPARE(set->cxGrid->rowCount(), 20);
-        set->cxGrid->item(2, 1)->setText(QStringLiteral("车牌号"));
+        QCOMPARE(set->ADOQuery->RecordCount(), 20);
+        QVERIFY(set->cxGrid->SetCellText(2, 1, QStringLiteral("车牌号")));
+        // a 序号 that is no whole number stops the whole save
+        QVERIFY(set->cxGrid->SetCellText(0, 0, QStringLiteral("2.5")));
+        set->bbSaveClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("自定义序号必须是整数！"));
+        QVERIFY(value(QStringLiteral("select itemtitle from A_PersonItem where orderid=3")).toString() != QStringLiteral("车牌号"));
+        QVERIFY(set->cxGrid->SetCellText(0, 0, QStringLiteral("1")));
         set->bbSaveClick();
         QCOMPARE(msgs.last().text, QStringLiteral("保存完成！"));
         delete set;

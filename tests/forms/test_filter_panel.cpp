@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -96,6 +97,24 @@ private Q_SLOTS:
         QVERIFY(!panel.IsShown("edt1") && panel.Editor("edt1")->isHidden());
         panel.SetShown("edt1", true);
         QVERIFY(panel.IsShown("edt1") && !panel.Editor("edt1")->isHidden());
+    }
+
+    // A filter added after the bar was built binds like the others; a widget
+    // placed beside a radio button stands in that choice's cell, right after it.
+    void laterFiltersBindAndWidgetsStandBesideTheirChoice()
+    {
+        TFilterPanel panel(QStringLiteral("pnlFilter"),
+                           {{.name = "State", .kind = F::Radios, .items = {"将要到期", "所有"}, .names = {"rbSoon", "rbAll"}}});
+        panel.AddFilter({.name = "edtName", .caption = "姓名：", .field = "PrsName", .newRow = true});
+        auto* days = new QLineEdit;
+        panel.AddBeside("rbSoon", {days});
+        QCOMPARE(days->parentWidget(), panel.Editor("State")->parentWidget());
+        auto* row = static_cast<QHBoxLayout*>(days->parentWidget()->layout());
+        QCOMPARE(row->indexOf(days), row->indexOf(panel.Editor("State")) + 1);
+        panel.Editor<QLineEdit>("edtName")->setText("张");
+        SqlParams params;
+        QCOMPARE(panel.Conditions("", &params), QStringLiteral(" and PrsName like ? escape '!'"));
+        QCOMPARE(params.size(), 1);
     }
 
     void eachKindBindsItsValue_data()

@@ -265,20 +265,37 @@ std::vector<TPersonItem> LoadPersonItems()
     return items;
 }
 
-bool SavePersonItems(const std::vector<TPersonItem>& items, QString* error)
+bool SavePersonItemEdit(qint64 id, const QHash<QString, QString>& fields, QString* error)
 {
-    return RunInTransaction(
-        [&](QString* e) {
-            for (const TPersonItem& it : items) {
-                if (!RunStatement(QStringLiteral("update A_PersonItem set orderid=?,itemtitle=?,remark=? where ID=?"),
-                                  {it.orderId, it.title, it.remark, it.id}, e) ||
-                    !RunStatement(QStringLiteral("update D_SQL_Field set d_cfield=? where lower(d_efield)=?"),
-                                  {it.title, QStringLiteral("other%1").arg(it.orderId)}, e))
-                    return false;
-            }
-            return true;
-        },
-        error);
+    QSqlQuery q(Connection());
+    if (!OpenQuery(q, QStringLiteral("select orderid,itemtitle,remark from A_PersonItem where ID=?"), {id}, error))
+        return false;
+    if (!q.next()) {
+        if (error)
+            *error = QStringLiteral("自定义项目已经不存在！");
+        return false;
+    }
+    QString order = q.value(0).toString(), title = q.value(1).toString(), remark = q.value(2).toString();
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        const QString field = it.key().toLower();
+        if (field == QLatin1String("orderid"))
+            order = it.value().trimmed();
+        else if (field == QLatin1String("itemtitle"))
+            title = it.value();
+        else if (field == QLatin1String("remark"))
+            remark = it.value();
+    }
+    bool whole = false;
+    const int orderId = order.toInt(&whole);
+    if (!whole) {
+        if (error)
+            *error = QStringLiteral("自定义序号必须是整数！");
+        return false;
+    }
+    return RunStatement(QStringLiteral("update A_PersonItem set orderid=?,itemtitle=?,remark=? where ID=?"),
+                        {orderId, title, remark, id}, error) &&
+           RunStatement(QStringLiteral("update D_SQL_Field set d_cfield=? where lower(d_efield)=?"),
+                        {title, QStringLiteral("other%1").arg(orderId)}, error);
 }
 
 QStringList CustomItemCaptions()

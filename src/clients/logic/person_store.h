@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include "clients/logic/client_records.h"
 #include "foundation/lookups.h"
 
@@ -84,9 +85,11 @@ struct TPersonItem {
     QString title, remark;
 };
 std::vector<TPersonItem> LoadPersonItems();
-// Stores the titles and copies each into the field lists (D_SQL_Field rows
-// other<orderid>), in one transaction.
-bool SavePersonItems(const std::vector<TPersonItem>& items, QString* error);
+// Stores one item's edited fields (orderid, itemtitle, remark by name) and
+// copies its title into the field lists (the D_SQL_Field rows other<orderid>).
+// Runs inside the caller's transaction. A 序号 that is no whole number is
+// refused: "自定义序号必须是整数！".
+bool SavePersonItemEdit(qint64 id, const QHash<QString, QString>& fields, QString* error);
 // Title of custom item 1..20 (index 0 unused); empty where no row names it.
 QStringList CustomItemCaptions();
 

@@ -2,6 +2,7 @@
 
 #include "clients/logic/client_company.h"
 #include "forms/base/date_edit.h"
+#include "forms/base/filter_panel.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/query_dataset.h"
 #include "forms/pickers/picker_queries.h"
@@ -14,6 +15,7 @@
 #include "foundation/like_pattern.h"
 
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -65,17 +67,17 @@ TCompanyFinder::TCompanyFinder(QWidget* parent) : QWidget(parent)
     cxTabSheet9 = NewNamed<QWidget>(QStringLiteral("cxTabSheet9"), cxPage);
     auto* search = new QVBoxLayout(cxTabSheet9);
     search->addWidget(new QLabel(QStringLiteral("目标查找"), cxTabSheet9));
-    searchForm = new QFormLayout;
-    search->addLayout(searchForm);
-    auto* unitRow = new QHBoxLayout;
-    edtUnitName = NewNamed<QLineEdit>(QStringLiteral("edtUnitName"), cxTabSheet9);
-    btnUnitName = NewNamed<QPushButton>(QStringLiteral("btnUnitName"), QStringLiteral("…"), cxTabSheet9);
-    edtUnitID = NewNamed<QLineEdit>(QStringLiteral("edtUnitID"), cxTabSheet9);
-    edtUnitID->hide();
-    unitRow->addWidget(edtUnitName, 1);
-    unitRow->addWidget(btnUnitName);
-    search->addWidget(new QLabel(QStringLiteral("所属单位"), cxTabSheet9));
-    search->addLayout(unitRow);
+    searchFilters = new TFilterPanel(QStringLiteral("pnlHostFilters"), {}, cxTabSheet9);
+    search->addWidget(searchFilters);
+    auto* unit = new TFilterPanel(
+        QStringLiteral("pnlUnit"),
+        {{.name = QStringLiteral("edtUnitName"), .caption = QStringLiteral("所属单位"), .kind = TQuickFilter::Unit,
+          .buttonName = QStringLiteral("btnUnitName"), .buttonCaption = QStringLiteral("…"), .onButton = [this] { pickCompany(); }}},
+        cxTabSheet9);
+    search->addWidget(unit);
+    edtUnitName = unit->Editor<QLineEdit>(QStringLiteral("edtUnitName"));
+    edtUnitID = unit->IdEditor(QStringLiteral("edtUnitName"));
+    btnUnitName = unit->Button(QStringLiteral("edtUnitName"));
     FrameSingleSearch1 = NewNamed<TFrameSingleSearch>(QStringLiteral("FrameSingleSearch1"), cxTabSheet9);
     search->addWidget(FrameSingleSearch1);
     auto* buttons = new QHBoxLayout;
@@ -90,21 +92,19 @@ TCompanyFinder::TCompanyFinder(QWidget* parent) : QWidget(parent)
     connect(btnSearch, &QPushButton::clicked, this, &TCompanyFinder::searchRequested);
     connect(edtUnitName, &QLineEdit::returnPressed, this, &TCompanyFinder::searchRequested);
     connect(btnClear, &QPushButton::clicked, this, [this] { ClearSearch(); });
-    connect(edtUnitName, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (text.isEmpty())
-            edtUnitID->clear();
-    });
-    connect(btnUnitName, &QPushButton::clicked, this, [this] {
-        auto* picker = NewForm<TfrmSelectUnit>(this);
-        if (picker->exec() == QDialog::Accepted && picker->HasCurrentRow()) {
-            edtUnitName->setText(picker->UnitName());
-            edtUnitID->setText(picker->UnitID());
-        } else {
-            edtUnitName->clear();
-            edtUnitID->clear();
-        }
-        delete picker;
-    });
+}
+
+void TCompanyFinder::pickCompany()
+{
+    auto* picker = NewForm<TfrmSelectUnit>(this);
+    if (picker->exec() == QDialog::Accepted && picker->HasCurrentRow()) {
+        edtUnitName->setText(picker->UnitName());
+        edtUnitID->setText(picker->UnitID());
+    } else {
+        edtUnitName->clear();
+        edtUnitID->clear();
+    }
+    delete picker;
 }
 
 void TCompanyFinder::SetSearchTable(const QString& table)
@@ -163,10 +163,10 @@ bool TCompanyFinder::SearchConditions(SqlFragment& where) const
 QLineEdit* TCompanyFinder::AddSearchLine(const QString& name, const QString& caption, bool enterSearches,
                                          const QString& prefixOf)
 {
-    auto* edit = NewNamed<QLineEdit>(name, cxTabSheet9);
+    searchFilters->AddFilter({.name = name, .caption = caption, .newRow = true});
+    auto* edit = searchFilters->Editor<QLineEdit>(name);
     if (!prefixOf.isEmpty())
         m_prefixLines.emplace_back(edit, prefixOf);
-    searchForm->addRow(caption, edit);
     if (enterSearches)
         connect(edit, &QLineEdit::returnPressed, this, &TCompanyFinder::searchRequested);
     m_hostLines.push_back(edit);
@@ -175,8 +175,8 @@ QLineEdit* TCompanyFinder::AddSearchLine(const QString& name, const QString& cap
 
 TDateEdit* TCompanyFinder::AddSearchDate(const QString& name, const QString& caption)
 {
-    TDateEdit* edit = NewDateEdit(name, cxTabSheet9);
-    searchForm->addRow(caption, edit);
+    searchFilters->AddFilter({.name = name, .caption = caption, .kind = TQuickFilter::Date, .newRow = true});
+    auto* edit = searchFilters->Editor<TDateEdit>(name);
     m_hostDates.push_back(edit);
     return edit;
 }

@@ -4,7 +4,6 @@
 
 #include <QWidget>
 
-class QFormLayout;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
@@ -12,6 +11,7 @@ class QTabBar;
 class QTabWidget;
 class TFrameSingleSearch;
 class TDateEdit;
+class TFilterPanel;
 
 // The company finder on the left of the company registers: the page
 // "快捷定位" (a name box and the companies whose name holds it) and the page
@@ -31,7 +31,7 @@ public:
     QLineEdit* edtselectunitname = nullptr;
     TQueryDataSet* ADOQueryUnitList = nullptr;
     TDataGrid* cxGridUnit = nullptr;
-    QFormLayout* searchForm = nullptr;   // the host's conditions go here, before the company box
+    TFilterPanel* searchFilters = nullptr;   // the host's conditions, before the company box
     QLineEdit* edtUnitName = nullptr;
     QLineEdit* edtUnitID = nullptr;
     QPushButton* btnUnitName = nullptr;
@@ -61,6 +61,7 @@ public:
     void ShowQuickPage();
 
 private:
+    void pickCompany();
     std::vector<QLineEdit*> m_hostLines;
     std::vector<std::pair<QLineEdit*, QString>> m_prefixLines;
     std::vector<TDateEdit*> m_hostDates;

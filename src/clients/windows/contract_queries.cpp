@@ -3,6 +3,7 @@
 #include "clients/logic/person_store.h"
 #include "clients/windows/person_queries.h"
 #include "forms/base/date_edit.h"
+#include "forms/base/filter_panel.h"
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/grid_services.h"
@@ -17,7 +18,6 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QComboBox>
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,35 +33,6 @@ namespace {
 using C = TQueryCondition;
 
 QString iso(const QDate& d) { return d.toString(Qt::ISODate); }
-
-// A name field with its picker button and hidden code field; clearing the
-// name clears the code.
-QWidget* pickerRow(QWidget* parent, const QString& nameField, const QString& codeField, QLineEdit** name, QLineEdit** code,
-                   QPushButton** button)
-{
-    auto* row = new QWidget(parent);
-    auto* lay = new QHBoxLayout(row);
-    lay->setContentsMargins(0, 0, 0, 0);
-    *name = NewNamed<QLineEdit>(nameField, row);
-    *code = NewNamed<QLineEdit>(codeField, row);
-    (*code)->hide();
-    *button = NewNamed<QPushButton>(QStringLiteral("btn") + nameField.mid(3), QStringLiteral("..."), row);
-    lay->addWidget(*name, 1);
-    lay->addWidget(*button);
-    QLineEdit* c = *code;
-    QObject::connect(*name, &QLineEdit::textChanged, row, [c](const QString& t) {
-        if (t.isEmpty())
-            c->clear();
-    });
-    return row;
-}
-
-QRadioButton* radio(const QString& name, const QString& caption, QWidget* parent, QHBoxLayout* lay)
-{
-    auto* r = NewNamed<QRadioButton>(name, caption, parent);
-    lay->addWidget(r);
-    return r;
-}
 
 void inCompanies(SqlFragment& q, const QString& column, const QString& where, const QVariant& value)
 {
@@ -85,19 +56,25 @@ void TfrmContractQuery::Describe(const TContractQueryDescription& d)
         cxPageControl1->removeTab(cxPageControl1->indexOf(cxTabSheet2));
         cxTabSheet2->hide();
     }
-    auto* form = new QFormLayout(page);
+    // each condition starts a row of the bar; a range's second date stands beside its first
+    using F = TQuickFilter;
+    std::vector<TQuickFilter> filters;
     for (const TQueryCondition& c : d.conditions) {
-        QWidget* editor = nullptr;
+        TQuickFilter f{.name = c.name, .caption = c.caption, .shown = !c.hidden, .newRow = true};
         switch (c.kind) {
         case C::Units:
         case C::Dept: {
-            QLineEdit *name = nullptr, *code = nullptr;
-            QPushButton* button = nullptr;
             const bool units = c.kind == C::Units;
-            editor = pickerRow(page, units ? QStringLiteral("edtUnitName") : QStringLiteral("edtDeptName"),
-                               units ? QStringLiteral("edtUnitID") : QStringLiteral("edtDeptID"), &name, &code, &button);
+            f.name = units ? QStringLiteral("edtUnitName") : QStringLiteral("edtDeptName");
+            f.kind = F::Unit;
+            f.idName = units ? QStringLiteral("edtUnitID") : QStringLiteral("edtDeptID");
+            f.buttonName = QStringLiteral("btn") + f.name.mid(3);
+            f.buttonCaption = QStringLiteral("...");
+            const QString nameField = f.name, codeField = f.idName;
             const bool clears = c.cancelClears;
-            connect(button, &QPushButton::clicked, this, [this, units, clears, name, code] {
+            f.onButton = [this, units, clears, nameField, codeField] {
+                auto* name = Editor<QLineEdit>(nameField);
+                auto* code = Editor<QLineEdit>(codeField);
                 if (units) {
                     auto* dlg = NewForm<TfrmSelectUnit>(this);
                     dlg->SetAllUnits(true);
@@ -119,66 +96,62 @@ void TfrmContractQuery::Describe(const TContractQueryDescription& d)
                     code->clear();
                 }
                 delete dlg;
-            });
+            };
             break;
         }
         case C::ChargeBy:
-        case C::CompanyDict: {
-            auto* box = NewNamed<QComboBox>(c.name.isEmpty() ? QStringLiteral("cmbChargeBy") : c.name, page);
-            box->setEditable(true);
-            if (c.kind == C::CompanyDict) {
-                box->addItem(QString());
-                box->addItems(GetDictValues(c.extra));
-            }
-            editor = box;
+        case C::CompanyDict:
+            if (f.name.isEmpty())
+                f.name = QStringLiteral("cmbChargeBy");
+            f.kind = F::List;
+            f.editable = true;
+            if (c.kind == C::CompanyDict)
+                f.items = QStringList{QString()} + GetDictValues(c.extra);
             break;
-        }
         case C::Contains:
         case C::Begins:
-        case C::Equals:
-            editor = NewNamed<QLineEdit>(c.name, page);
+        case C::Equals: break;
+        case C::DateRange:
+            f.kind = F::Date;
+            filters.push_back(f);
+            f = {.name = c.extra, .caption = QStringLiteral("至"), .kind = F::Date, .shown = !c.hidden};
             break;
-        case C::DateRange: {
-            editor = new QWidget(page);
-            auto* lay = new QHBoxLayout(editor);
-            lay->setContentsMargins(0, 0, 0, 0);
-            lay->addWidget(NewDateEdit(c.name, editor));
-            lay->addWidget(new QLabel(QStringLiteral("至"), editor));
-            lay->addWidget(NewDateEdit(c.extra, editor));
-            break;
-        }
         case C::CustomType:
         case C::CheckState: {
-            editor = new QWidget(page);
-            auto* lay = new QHBoxLayout(editor);
-            lay->setContentsMargins(0, 0, 0, 0);
             const bool type = c.kind == C::CustomType;
-            radio(type ? QStringLiteral("rbTypeAll") : QStringLiteral("rbCheckAll"), QStringLiteral("全部"), editor, lay)
-                ->setChecked(true);
-            radio(type ? QStringLiteral("rbTypeDispatch") : QStringLiteral("rbChecked"),
-                  type ? CustomTypeDispatch : QStringLiteral("已鉴证"), editor, lay);
-            radio(type ? QStringLiteral("rbTypeAgency") : QStringLiteral("rbUnchecked"),
-                  type ? c.extra : QStringLiteral("未鉴证"), editor, lay);
+            f.name = type ? QStringLiteral("rbTypeAll") : QStringLiteral("rbCheckAll");
+            f.kind = F::Radios;
+            f.items = {QStringLiteral("全部"), type ? CustomTypeDispatch : QStringLiteral("已鉴证"),
+                       type ? c.extra : QStringLiteral("未鉴证")};
+            f.names = {f.name, type ? QStringLiteral("rbTypeDispatch") : QStringLiteral("rbChecked"),
+                       type ? QStringLiteral("rbTypeAgency") : QStringLiteral("rbUnchecked")};
             break;
         }
-        case C::ContractState: {
-            editor = new QWidget(page);
-            auto* lay = new QHBoxLayout(editor);
-            lay->setContentsMargins(0, 0, 0, 0);
-            radio(QStringLiteral("rbSoon"), QStringLiteral("将要到期的合同"), editor, lay);
-            lay->addWidget(NewNamed<QLineEdit>(QStringLiteral("edtDay"), QStringLiteral("30"), editor));
-            lay->addWidget(new QLabel(QStringLiteral("天"), editor));
-            radio(QStringLiteral("rbStopped"), QStringLiteral("终止的"), editor, lay);
-            radio(QStringLiteral("rbAll"), QStringLiteral("所有"), editor, lay)->setChecked(true);
-            radio(QStringLiteral("rbOverdue"), QStringLiteral("到期未签的"), editor, lay)->hide();
-            radio(QStringLiteral("rbUnchecked"), QStringLiteral("未鉴证"), editor, lay)->hide();
-            radio(QStringLiteral("rbChecked"), QStringLiteral("已鉴证"), editor, lay)->hide();
+        case C::ContractState:
+            // 将要到期的合同 carries its day count; the last three choices are the
+            // certification queries' own and stay hidden here
+            f.name = QStringLiteral("rbSoon");
+            f.kind = F::Radios;
+            f.items = {QStringLiteral("将要到期的合同"), QStringLiteral("终止的"), QStringLiteral("所有"),
+                       QStringLiteral("到期未签的"), QStringLiteral("未鉴证"), QStringLiteral("已鉴证")};
+            f.names = {QStringLiteral("rbSoon"), QStringLiteral("rbStopped"), QStringLiteral("rbAll"),
+                       QStringLiteral("rbOverdue"), QStringLiteral("rbUnchecked"), QStringLiteral("rbChecked")};
             break;
         }
-        }
-        form->addRow(c.caption, editor);
-        if (c.hidden)
-            form->setRowVisible(editor, false);
+        filters.push_back(f);
+    }
+    auto* panel = new TFilterPanel(QStringLiteral("pnlFilters"), filters, page);
+    auto* pageLay = new QVBoxLayout(page);
+    pageLay->setContentsMargins(0, 0, 0, 0);
+    pageLay->addWidget(panel);
+    if (!d.singlePage)
+        pageLay->addStretch(1);
+    if (panel->Editor(QStringLiteral("rbSoon"))) {
+        panel->AddBeside(QStringLiteral("rbSoon"), {NewNamed<QLineEdit>(QStringLiteral("edtDay"), QStringLiteral("30")),
+                                                    new QLabel(QStringLiteral("天"))});
+        for (const char* hidden : {"rbOverdue", "rbUnchecked", "rbChecked"})
+            Editor<QRadioButton>(QLatin1String(hidden))->hide();
+        Editor<QRadioButton>(QStringLiteral("rbAll"))->setChecked(true);
     }
     if (!d.columns.empty())
         cxGrid->SetColumns(d.columns);

@@ -2,6 +2,7 @@
 
 #include "clients/logic/life_events.h"
 #include "forms/base/date_edit.h"
+#include "forms/base/filter_panel.h"
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/data_grid.h"
@@ -23,7 +24,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,15 +41,6 @@ namespace {
 const QString kHint = QStringLiteral("提示");
 const QString kWarn = QStringLiteral("警告");
 
-QHBoxLayout* row(QFormLayout* form, const QString& caption, std::initializer_list<QWidget*> widgets)
-{
-    auto* lay = new QHBoxLayout;
-    for (QWidget* w : widgets)
-        lay->addWidget(w);
-    form->addRow(caption, lay);
-    return lay;
-}
-
 QStringList splitPick(const QString& joined) { return joined.split(QLatin1Char('/'), Qt::SkipEmptyParts); }
 
 }  // namespace
@@ -64,30 +55,41 @@ TfrmPrsContractCheck::TfrmPrsContractCheck(QWidget* parent) : TfrmSearchForm(par
     cxPageControl1->setTabText(1, QStringLiteral("已续签列表"));
 
     // ---- registration ----
+    using F = TQuickFilter;
     auto* page = new QVBoxLayout(cxTabSheet2);
-    auto* form = new QFormLayout;
-    page->addLayout(form);
-    edtUnitName = NewNamed<QLineEdit>(QStringLiteral("edtUnitName"), cxTabSheet2);
-    edtUnitID = NewNamed<QLineEdit>(QStringLiteral("edtUnitID"), cxTabSheet2);
-    edtUnitID->hide();
-    btnSelectUnit = NewNamed<QPushButton>(QStringLiteral("btnSelectUnit"), QStringLiteral("..."), cxTabSheet2);
-    row(form, QStringLiteral("单位名称"), {edtUnitName, btnSelectUnit});
-    cmbContractType = NewNamed<QComboBox>(QStringLiteral("cmbContractType"), cxTabSheet2);
-    cmbContractType->setEditable(true);
-    form->addRow(QStringLiteral("合同类型"), cmbContractType);
-    edtByDate1 = NewDateEdit(QStringLiteral("edtByDate1"), cxTabSheet2);
-    edtByDate2 = NewDateEdit(QStringLiteral("edtByDate2"), cxTabSheet2);
-    row(form, QStringLiteral("合同结束"), {edtByDate1, new QLabel(QStringLiteral("至"), cxTabSheet2), edtByDate2});
-    edtPrsName = NewNamed<QLineEdit>(QStringLiteral("edtPrsName"), cxTabSheet2);
-    form->addRow(QStringLiteral("姓名"), edtPrsName);
-    edtPrsContractDayCount = NewNamed<QSpinBox>(QStringLiteral("edtPrsContractDayCount"), cxTabSheet2);
+    auto* find = new TFilterPanel(
+        QStringLiteral("pnlFind"),
+        {{.name = QStringLiteral("edtUnitName"), .caption = QStringLiteral("单位名称"), .kind = F::Unit,
+          .buttonName = QStringLiteral("btnSelectUnit"), .buttonCaption = QStringLiteral("..."), .onButton = [this] { pickUnits(); }},
+         {.name = QStringLiteral("cmbContractType"), .caption = QStringLiteral("合同类型"), .kind = F::List, .editable = true,
+          .newRow = true},
+         {.name = QStringLiteral("edtByDate1"), .caption = QStringLiteral("合同结束"), .kind = F::Date, .newRow = true},
+         {.name = QStringLiteral("edtByDate2"), .caption = QStringLiteral("至"), .kind = F::Date},
+         {.name = QStringLiteral("edtPrsName"), .caption = QStringLiteral("姓名"), .newRow = true},
+         {.name = QStringLiteral("rb_new"), .kind = F::Radios, .items = {QStringLiteral("新增人员"), QStringLiteral("合同到期人员")},
+          .names = {QStringLiteral("rb_new"), QStringLiteral("rb_limit")}, .newRow = true}},
+        cxTabSheet2);
+    page->addWidget(find);
+    edtUnitName = find->Editor<QLineEdit>(QStringLiteral("edtUnitName"));
+    edtUnitID = find->IdEditor(QStringLiteral("edtUnitName"));
+    btnSelectUnit = find->Button(QStringLiteral("edtUnitName"));
+    cmbContractType = find->Editor<QComboBox>(QStringLiteral("cmbContractType"));
+    edtByDate1 = find->Editor<TDateEdit>(QStringLiteral("edtByDate1"));
+    edtByDate2 = find->Editor<TDateEdit>(QStringLiteral("edtByDate2"));
+    edtPrsName = find->Editor<QLineEdit>(QStringLiteral("edtPrsName"));
+    rb_new = find->Editor<QRadioButton>(QStringLiteral("rb_new"));
+    rb_limit = findChild<QRadioButton*>(QStringLiteral("rb_limit"));
+    // the days ahead stand before the two choices
+    auto* days = new QWidget;
+    auto* daysLay = new QHBoxLayout(days);
+    daysLay->setContentsMargins(0, 0, 0, 0);
+    daysLay->addWidget(new QLabel(QStringLiteral("提前天数"), days));
+    edtPrsContractDayCount = NewNamed<QSpinBox>(QStringLiteral("edtPrsContractDayCount"), days);
     edtPrsContractDayCount->setRange(-99999, 99999);
-    form->addRow(QStringLiteral("提前天数"), edtPrsContractDayCount);
-    rb_new = NewNamed<QRadioButton>(QStringLiteral("rb_new"), QStringLiteral("新增人员"), cxTabSheet2);
-    rb_limit = NewNamed<QRadioButton>(QStringLiteral("rb_limit"), QStringLiteral("合同到期人员"), cxTabSheet2);
-    rb_new->setChecked(true);
-    btnFind = NewNamed<QPushButton>(QStringLiteral("btnFind"), QStringLiteral("查询(&F)"), cxTabSheet2);
-    row(form, QString(), {rb_new, rb_limit, btnFind});
+    daysLay->addWidget(edtPrsContractDayCount);
+    find->AddWidget(days);
+    btnFind = NewNamed<QPushButton>(QStringLiteral("btnFind"), QStringLiteral("查询(&F)"));
+    find->AddWidget(btnFind);
 
     qryCandidates = new TQueryDataSet(this);
     qryCandidates->setObjectName(QStringLiteral("qryCandidates"));
@@ -111,39 +113,49 @@ TfrmPrsContractCheck::TfrmPrsContractCheck(QWidget* parent) : TfrmSearchForm(par
                                   {QStringLiteral("SignCount"), QStringLiteral("签订合同次数"), 80, TGridColumn::Number, 0}});
     cxGridCandidates->SetSummaries({{QStringLiteral("PrsName"), TGridSummary::Count}});
     page->addWidget(cxGridCandidates, 1);
-    auto* period = new QFormLayout;
-    page->addLayout(period);
-    edtBeginDate = NewDateEdit(QStringLiteral("edtBeginDate"), cxTabSheet2);
-    edtEndDate = NewDateEdit(QStringLiteral("edtEndDate"), cxTabSheet2);
-    chkAutoSubmit = NewNamed<QCheckBox>(QStringLiteral("chkAutoSubmit"), QStringLiteral("自动提交劳动合同材料"), cxTabSheet2);
-    btnAdd = NewNamed<QPushButton>(QStringLiteral("btnAdd"), QStringLiteral("续签登记(&A)"), cxTabSheet2);
-    row(period, QStringLiteral("合同起始"),
-        {edtBeginDate, new QLabel(QStringLiteral("合同终止"), cxTabSheet2), edtEndDate, chkAutoSubmit, btnAdd});
+    auto* period = new TFilterPanel(
+        QStringLiteral("pnlPeriod"),
+        {{.name = QStringLiteral("edtBeginDate"), .caption = QStringLiteral("合同起始"), .kind = F::Date},
+         {.name = QStringLiteral("edtEndDate"), .caption = QStringLiteral("合同终止"), .kind = F::Date},
+         {.name = QStringLiteral("chkAutoSubmit"), .caption = QStringLiteral("自动提交劳动合同材料"), .kind = F::Check}},
+        cxTabSheet2);
+    page->addWidget(period);
+    edtBeginDate = period->Editor<TDateEdit>(QStringLiteral("edtBeginDate"));
+    edtEndDate = period->Editor<TDateEdit>(QStringLiteral("edtEndDate"));
+    chkAutoSubmit = period->Editor<QCheckBox>(QStringLiteral("chkAutoSubmit"));
+    btnAdd = NewNamed<QPushButton>(QStringLiteral("btnAdd"), QStringLiteral("续签登记(&A)"));
+    period->AddWidget(btnAdd);
 
     // ---- register ----
     auto* regPage = static_cast<QVBoxLayout*>(cxTabSheet1->layout());
-    auto* regForm = new QFormLayout;
-    regPage->insertLayout(0, regForm);
-    edtUnitName1 = NewNamed<QLineEdit>(QStringLiteral("edtUnitName1"), cxTabSheet1);
-    edtUnitID1 = NewNamed<QLineEdit>(QStringLiteral("edtUnitID1"), cxTabSheet1);
-    edtUnitID1->hide();
-    btnSelectUnit1 = NewNamed<QPushButton>(QStringLiteral("btnSelectUnit1"), QStringLiteral("..."), cxTabSheet1);
-    row(regForm, QStringLiteral("单位名称"), {edtUnitName1, btnSelectUnit1});
-    edtPrsName1 = NewNamed<QLineEdit>(QStringLiteral("edtPrsName1"), cxTabSheet1);
-    rbAll = NewNamed<QRadioButton>(QStringLiteral("rbAll"), QStringLiteral("全部"), cxTabSheet1);
-    rbChecked = NewNamed<QRadioButton>(QStringLiteral("rbChecked"), QStringLiteral("已续签"), cxTabSheet1);
-    rbUnchecked = NewNamed<QRadioButton>(QStringLiteral("rbUnchecked"), QStringLiteral("未续签"), cxTabSheet1);
-    rbAll->setChecked(true);
-    row(regForm, QStringLiteral("员工姓名"), {edtPrsName1, rbAll, rbChecked, rbUnchecked});
-    edtTheMonth = NewNamed<QLineEdit>(QStringLiteral("edtTheMonth"), cxTabSheet1);
-    edtTime1 = NewDateEdit(QStringLiteral("edtTime1"), cxTabSheet1);
-    edtTime2 = NewDateEdit(QStringLiteral("edtTime2"), cxTabSheet1);
-    row(regForm, QStringLiteral("自然月份"),
-        {edtTheMonth, new QLabel(QStringLiteral("登记日期"), cxTabSheet1), edtTime1, new QLabel(QStringLiteral("至"), cxTabSheet1),
-         edtTime2});
-    FrameSingleSearch1 = NewNamed<TFrameSingleSearch>(QStringLiteral("FrameSingleSearch1"), cxTabSheet1);
-    btnSearch2 = NewNamed<QPushButton>(QStringLiteral("btnSearch2"), QStringLiteral("查询(&F)"), cxTabSheet1);
-    row(regForm, QString(), {FrameSingleSearch1, btnSearch2});
+    auto* reg = new TFilterPanel(
+        QStringLiteral("pnlRegister"),
+        {{.name = QStringLiteral("edtUnitName1"), .caption = QStringLiteral("单位名称"), .kind = F::Unit,
+          .idName = QStringLiteral("edtUnitID1"), .buttonName = QStringLiteral("btnSelectUnit1"),
+          .buttonCaption = QStringLiteral("..."), .onButton = [this] { pickUnits(); }},
+         {.name = QStringLiteral("edtPrsName1"), .caption = QStringLiteral("员工姓名"), .newRow = true},
+         {.name = QStringLiteral("rbAll"), .kind = F::Radios,
+          .items = {QStringLiteral("全部"), QStringLiteral("已续签"), QStringLiteral("未续签")},
+          .names = {QStringLiteral("rbAll"), QStringLiteral("rbChecked"), QStringLiteral("rbUnchecked")}},
+         {.name = QStringLiteral("edtTheMonth"), .caption = QStringLiteral("自然月份"), .kind = F::Month, .newRow = true},
+         {.name = QStringLiteral("edtTime1"), .caption = QStringLiteral("登记日期"), .kind = F::Date},
+         {.name = QStringLiteral("edtTime2"), .caption = QStringLiteral("至"), .kind = F::Date}},
+        cxTabSheet1);
+    regPage->insertWidget(0, reg);
+    edtUnitName1 = reg->Editor<QLineEdit>(QStringLiteral("edtUnitName1"));
+    edtUnitID1 = reg->IdEditor(QStringLiteral("edtUnitName1"));
+    btnSelectUnit1 = reg->Button(QStringLiteral("edtUnitName1"));
+    edtPrsName1 = reg->Editor<QLineEdit>(QStringLiteral("edtPrsName1"));
+    rbAll = reg->Editor<QRadioButton>(QStringLiteral("rbAll"));
+    rbChecked = reg->findChild<QRadioButton*>(QStringLiteral("rbChecked"));
+    rbUnchecked = reg->findChild<QRadioButton*>(QStringLiteral("rbUnchecked"));
+    edtTheMonth = reg->Editor<QLineEdit>(QStringLiteral("edtTheMonth"));
+    edtTime1 = reg->Editor<TDateEdit>(QStringLiteral("edtTime1"));
+    edtTime2 = reg->Editor<TDateEdit>(QStringLiteral("edtTime2"));
+    FrameSingleSearch1 = NewNamed<TFrameSingleSearch>(QStringLiteral("FrameSingleSearch1"));
+    reg->AddWidget(FrameSingleSearch1, true);
+    btnSearch2 = NewNamed<QPushButton>(QStringLiteral("btnSearch2"), QStringLiteral("查询(&F)"));
+    reg->AddWidget(btnSearch2);
     cxGrid->SetColumns({{QStringLiteral("ByTime"), QStringLiteral("登记时间"), 90, TGridColumn::Date},
                         {QStringLiteral("UnitName"), QStringLiteral("派遣单位"), 180},
                         {QStringLiteral("PrsName"), QStringLiteral("姓名"), 80},
@@ -156,28 +168,6 @@ TfrmPrsContractCheck::TfrmPrsContractCheck(QWidget* parent) : TfrmSearchForm(par
                         {QStringLiteral("Remark"), QStringLiteral("备注"), 120},
                         {QStringLiteral("ByOprName"), QStringLiteral("操作员"), 70}});
 
-    // the picker of either tab fills both tabs' unit fields
-    auto pick = [this] {
-        auto* dlg = NewForm<TfrmSelectUnit>(this);
-        dlg->bbSelect->setVisible(true);
-        dlg->cxGrid->View()->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        if (ExecDialog(dlg) == QDialog::Accepted) {
-            const QString ids = dlg->SelectedValues(QStringLiteral("UnitID")).join(QLatin1Char('/'));
-            const QString names = dlg->SelectedValues(QStringLiteral("UnitName")).join(QLatin1Char('/'));
-            for (QLineEdit* e : {edtUnitName, edtUnitName1})
-                e->setText(names);
-            for (QLineEdit* e : {edtUnitID, edtUnitID1})
-                e->setText(ids);
-        }
-        delete dlg;
-    };
-    connect(btnSelectUnit, &QPushButton::clicked, this, pick);
-    connect(btnSelectUnit1, &QPushButton::clicked, this, pick);
-    for (auto [name, code] : {std::pair{edtUnitName, edtUnitID}, std::pair{edtUnitName1, edtUnitID1}})
-        connect(name, &QLineEdit::textChanged, this, [code](const QString& t) {
-            if (t.isEmpty())
-                code->clear();
-        });
     connect(rb_new, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
             chkAutoSubmit->setChecked(false);
@@ -194,6 +184,23 @@ TfrmPrsContractCheck::TfrmPrsContractCheck(QWidget* parent) : TfrmSearchForm(par
         bbCancel->setVisible(index == 1);
         bbPrint->setVisible(index == 1);
     });
+}
+
+// the picker of either tab fills both tabs' client fields
+void TfrmPrsContractCheck::pickUnits()
+{
+    auto* dlg = NewForm<TfrmSelectUnit>(this);
+    dlg->bbSelect->setVisible(true);
+    dlg->cxGrid->View()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    if (ExecDialog(dlg) == QDialog::Accepted) {
+        const QString ids = dlg->SelectedValues(QStringLiteral("UnitID")).join(QLatin1Char('/'));
+        const QString names = dlg->SelectedValues(QStringLiteral("UnitName")).join(QLatin1Char('/'));
+        for (QLineEdit* e : {edtUnitName, edtUnitName1})
+            e->setText(names);
+        for (QLineEdit* e : {edtUnitID, edtUnitID1})
+            e->setText(ids);
+    }
+    delete dlg;
 }
 
 void TfrmPrsContractCheck::FormShow()

@@ -52,6 +52,7 @@ protected:
     void FormShow() override;
 
 private:
+    void pickUnits();
     void printRegister(bool design);
     bool m_tabChanged = false;
 };

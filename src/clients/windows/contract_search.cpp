@@ -1,6 +1,7 @@
 #include "clients/windows/contract_search.h"
 
 #include "clients/logic/demands.h"
+#include "forms/base/filter_panel.h"
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/data_grid.h"
@@ -13,8 +14,6 @@
 #include "foundation/sys_para.h"
 
 #include <QComboBox>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -31,20 +30,21 @@ const QString kTrain = QStringLiteral("培训");
 TfrmContractSearch::TfrmContractSearch(QWidget* parent) : TfrmSearchForm(parent)
 {
     SetCaption(QStringLiteral("客户需求统计"));
-    auto* form = new QFormLayout(cxTabSheet2);
-    edtUnitName = NewNamed<QLineEdit>(QStringLiteral("edtUnitName"), cxTabSheet2);
-    edtUnitName->setReadOnly(true);
-    edtUnitID = NewNamed<QLineEdit>(QStringLiteral("edtUnitID"), cxTabSheet2);
-    edtUnitID->hide();
-    btnUnit = NewNamed<QPushButton>(QStringLiteral("btnUnit"), QStringLiteral("..."), cxTabSheet2);
-    auto* unitRow = new QHBoxLayout;
-    unitRow->addWidget(edtUnitName, 1);
-    unitRow->addWidget(btnUnit);
-    form->addRow(QStringLiteral("单位名称："), unitRow);
-    cmbProgram = NewNamed<QComboBox>(QStringLiteral("cmbProgram"), cxTabSheet2);
-    cmbProgram->addItems({kRecruit, kTrain, QStringLiteral("其它")});
-    cmbProgram->setCurrentIndex(-1);
-    form->addRow(QStringLiteral("需求项目："), cmbProgram);
+    auto* panel = new TFilterPanel(
+        QStringLiteral("pnlFilters"),
+        {{.name = QStringLiteral("edtUnitName"), .caption = QStringLiteral("单位名称："), .kind = TQuickFilter::Unit,
+          .readOnly = true, .buttonName = QStringLiteral("btnUnit"), .buttonCaption = QStringLiteral("..."),
+          .onButton = [this] { pickUnit(); }},
+         {.name = QStringLiteral("cmbProgram"), .caption = QStringLiteral("需求项目："), .kind = TQuickFilter::List,
+          .items = {kRecruit, kTrain, QStringLiteral("其它")}, .newRow = true}},
+        cxTabSheet2);
+    auto* page = new QVBoxLayout(cxTabSheet2);
+    page->addWidget(panel);
+    page->addStretch(1);
+    edtUnitName = panel->Editor<QLineEdit>(QStringLiteral("edtUnitName"));
+    edtUnitID = panel->IdEditor(QStringLiteral("edtUnitName"));
+    btnUnit = panel->Button(QStringLiteral("edtUnitName"));
+    cmbProgram = panel->Editor<QComboBox>(QStringLiteral("cmbProgram"));
 
     cxGrid->SetColumns({{QStringLiteral("conprogram"), QStringLiteral("需求项目"), 90},
                         {QStringLiteral("unitname"), QStringLiteral("客户名称"), 180},
@@ -66,12 +66,14 @@ TfrmContractSearch::TfrmContractSearch(QWidget* parent) : TfrmSearchForm(parent)
         lay->addWidget(cxGridJoin, 1);
     cxGridJoin->hide();
 
-    connect(btnUnit, &QPushButton::clicked, this, [this] {
-        std::unique_ptr<TfrmSelectUnit> picker(NewForm<TfrmSelectUnit>(this));
-        const bool ok = ExecDialog(picker.get()) == QDialog::Accepted && picker->HasCurrentRow();
-        edtUnitID->setText(ok ? picker->UnitID() : QString());
-        edtUnitName->setText(ok ? picker->UnitName() : QString());
-    });
+}
+
+void TfrmContractSearch::pickUnit()
+{
+    std::unique_ptr<TfrmSelectUnit> picker(NewForm<TfrmSelectUnit>(this));
+    const bool ok = ExecDialog(picker.get()) == QDialog::Accepted && picker->HasCurrentRow();
+    edtUnitID->setText(ok ? picker->UnitID() : QString());
+    edtUnitName->setText(ok ? picker->UnitName() : QString());
 }
 
 void TfrmContractSearch::bbSearchClick()

@@ -30,6 +30,7 @@ public Q_SLOTS:
     void pbbPrintCustomClick() override;
 
 private:
+    void pickUnit();
     TQueryDataSet* printRows() const;
     QString m_programme;
 };

@@ -2,6 +2,7 @@
 
 #include "clients/logic/demands.h"
 #include "forms/base/date_edit.h"
+#include "forms/base/filter_panel.h"
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/data_grid.h"
@@ -11,14 +12,12 @@
 #include "foundation/business_records.h"
 
 #include <QAbstractItemView>
-#include <QFormLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QVBoxLayout>
 #include <memory>
 
 using namespace demands;
@@ -26,43 +25,34 @@ using namespace demands;
 TfrmKHGKSearch::TfrmKHGKSearch(QWidget* parent) : TfrmSearchForm(parent)
 {
     SetCaption(QStringLiteral("招聘查询"));
-    auto* form = new QFormLayout(cxTabSheet2);
-    edtUnitName = NewNamed<QLineEdit>(QStringLiteral("edtUnitName"), cxTabSheet2);
-    edtUnitName->setReadOnly(true);
-    edtUnitID = NewNamed<QLineEdit>(QStringLiteral("edtUnitID"), cxTabSheet2);
-    edtUnitID->hide();
-    btnUnit = NewNamed<QPushButton>(QStringLiteral("btnUnit"), QStringLiteral("..."), cxTabSheet2);
-    auto* unitRow = new QHBoxLayout;
-    unitRow->addWidget(edtUnitName, 1);
-    unitRow->addWidget(btnUnit);
-    form->addRow(QStringLiteral("单位名称："), unitRow);
-    edtDeptName = NewNamed<QLineEdit>(QStringLiteral("edtDeptName"), cxTabSheet2);
-    edtDeptName->setReadOnly(true);
-    edtDeptID = NewNamed<QLineEdit>(QStringLiteral("edtDeptID"), cxTabSheet2);
-    edtDeptID->hide();
-    btnDept = NewNamed<QPushButton>(QStringLiteral("btnDept"), QStringLiteral("..."), cxTabSheet2);
-    auto* deptRow = new QHBoxLayout;
-    deptRow->addWidget(edtDeptName, 1);
-    deptRow->addWidget(btnDept);
-    form->addRow(QStringLiteral("所属部门："), deptRow);
-    rbAll = NewNamed<QRadioButton>(QStringLiteral("rbAll"), QStringLiteral("全部"), cxTabSheet2);
-    rbDispatch = NewNamed<QRadioButton>(QStringLiteral("rbDispatch"), CustomTypeDispatch, cxTabSheet2);
-    rbAgency = NewNamed<QRadioButton>(QStringLiteral("rbAgency"), QStringLiteral("人力资源外包"), cxTabSheet2);
-    rbAll->setChecked(true);
-    auto* types = new QHBoxLayout;
-    types->addWidget(rbAll);
-    types->addWidget(rbDispatch);
-    types->addWidget(rbAgency);
-    types->addStretch(1);
-    form->addRow(QStringLiteral("客户类型："), types);
-    edtBeginDate = NewDateEdit(QStringLiteral("edtBeginDate"), cxTabSheet2);
-    edtEndDate = NewDateEdit(QStringLiteral("edtEndDate"), cxTabSheet2);
-    auto* dates = new QHBoxLayout;
-    dates->addWidget(edtBeginDate);
-    dates->addWidget(new QLabel(QStringLiteral("至"), cxTabSheet2));
-    dates->addWidget(edtEndDate);
-    dates->addStretch(1);
-    form->addRow(QStringLiteral("招聘时间："), dates);
+    using F = TQuickFilter;
+    auto* panel = new TFilterPanel(
+        QStringLiteral("pnlFilters"),
+        {{.name = QStringLiteral("edtUnitName"), .caption = QStringLiteral("单位名称："), .kind = F::Unit, .readOnly = true,
+          .buttonName = QStringLiteral("btnUnit"), .buttonCaption = QStringLiteral("..."), .onButton = [this] { pickUnits(); }},
+         {.name = QStringLiteral("edtDeptName"), .caption = QStringLiteral("所属部门："), .kind = F::Unit, .readOnly = true,
+          .idName = QStringLiteral("edtDeptID"), .buttonName = QStringLiteral("btnDept"), .buttonCaption = QStringLiteral("..."),
+          .onButton = [this] { pickDept(); }, .newRow = true},
+         {.name = QStringLiteral("rbAll"), .caption = QStringLiteral("客户类型："), .kind = F::Radios,
+          .items = {QStringLiteral("全部"), CustomTypeDispatch, QStringLiteral("人力资源外包")},
+          .names = {QStringLiteral("rbAll"), QStringLiteral("rbDispatch"), QStringLiteral("rbAgency")}, .newRow = true},
+         {.name = QStringLiteral("edtBeginDate"), .caption = QStringLiteral("招聘时间："), .kind = F::Date, .newRow = true},
+         {.name = QStringLiteral("edtEndDate"), .caption = QStringLiteral("至"), .kind = F::Date}},
+        cxTabSheet2);
+    auto* page = new QVBoxLayout(cxTabSheet2);
+    page->addWidget(panel);
+    page->addStretch(1);
+    edtUnitName = panel->Editor<QLineEdit>(QStringLiteral("edtUnitName"));
+    edtUnitID = panel->IdEditor(QStringLiteral("edtUnitName"));
+    btnUnit = panel->Button(QStringLiteral("edtUnitName"));
+    edtDeptName = panel->Editor<QLineEdit>(QStringLiteral("edtDeptName"));
+    edtDeptID = panel->IdEditor(QStringLiteral("edtDeptName"));
+    btnDept = panel->Button(QStringLiteral("edtDeptName"));
+    rbAll = findChild<QRadioButton*>(QStringLiteral("rbAll"));
+    rbDispatch = findChild<QRadioButton*>(QStringLiteral("rbDispatch"));
+    rbAgency = findChild<QRadioButton*>(QStringLiteral("rbAgency"));
+    edtBeginDate = panel->Editor<TDateEdit>(QStringLiteral("edtBeginDate"));
+    edtEndDate = panel->Editor<TDateEdit>(QStringLiteral("edtEndDate"));
 
     cxGrid->SetColumns({{QStringLiteral("unitid"), QStringLiteral("单位编号"), 80},
                         {QStringLiteral("unitname"), QStringLiteral("单位名称"), 180},
@@ -76,21 +66,25 @@ TfrmKHGKSearch::TfrmKHGKSearch(QWidget* parent) : TfrmSearchForm(parent)
                           {QStringLiteral("zprenshu"), TGridSummary::Sum, 0},
                           {QStringLiteral("lyrenshu"), TGridSummary::Sum, 0}});
 
-    connect(btnUnit, &QPushButton::clicked, this, [this] {
-        std::unique_ptr<TfrmSelectUnit> picker(NewForm<TfrmSelectUnit>(this));
-        picker->bbSelect->setVisible(true);
-        picker->cxGrid->View()->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        if (ExecDialog(picker.get()) == QDialog::Accepted) {
-            edtUnitID->setText(picker->SelectedValues(QStringLiteral("UnitID")).join(QLatin1Char('/')));
-            edtUnitName->setText(picker->SelectedValues(QStringLiteral("UnitName")).join(QLatin1Char('/')));
-        }
-    });
-    connect(btnDept, &QPushButton::clicked, this, [this] {
-        std::unique_ptr<TfrmSelectDept> picker(NewForm<TfrmSelectDept>(this));
-        const bool ok = ExecDialog(picker.get()) == QDialog::Accepted;
-        edtDeptID->setText(ok ? picker->edtDeptID->text() : QString());
-        edtDeptName->setText(ok ? picker->edtDeptName->text() : QString());
-    });
+}
+
+void TfrmKHGKSearch::pickUnits()
+{
+    std::unique_ptr<TfrmSelectUnit> picker(NewForm<TfrmSelectUnit>(this));
+    picker->bbSelect->setVisible(true);
+    picker->cxGrid->View()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    if (ExecDialog(picker.get()) == QDialog::Accepted) {
+        edtUnitID->setText(picker->SelectedValues(QStringLiteral("UnitID")).join(QLatin1Char('/')));
+        edtUnitName->setText(picker->SelectedValues(QStringLiteral("UnitName")).join(QLatin1Char('/')));
+    }
+}
+
+void TfrmKHGKSearch::pickDept()
+{
+    std::unique_ptr<TfrmSelectDept> picker(NewForm<TfrmSelectDept>(this));
+    const bool ok = ExecDialog(picker.get()) == QDialog::Accepted;
+    edtDeptID->setText(ok ? picker->edtDeptID->text() : QString());
+    edtDeptName->setText(ok ? picker->edtDeptName->text() : QString());
 }
 
 void TfrmKHGKSearch::bbSearchClick()

@@ -24,4 +24,8 @@ public:
 public Q_SLOTS:
     void bbSearchClick() override;
     void bbSaveAsClick() override;
+
+private:
+    void pickUnits();
+    void pickDept();
 };

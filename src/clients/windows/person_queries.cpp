@@ -26,8 +26,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 using namespace prsidentity;
@@ -407,46 +407,41 @@ void TfrmPrsWorkYearStat::bbSearchClick()
 
 TfrmPersonItemSet::TfrmPersonItemSet(QWidget* parent) : TfrmMaintenForm(parent)
 {
+    using C = TGridColumn;
     SetCaption(QStringLiteral("人员自定义项目设置"));
     cxPageControl1->setTabText(0, QStringLiteral("自定义项目"));
-    cxGrid = NewNamed<QTableWidget>(QStringLiteral("cxGrid"), cxTabSheet2);
-    cxGrid->setColumnCount(3);
-    cxGrid->setHorizontalHeaderLabels({QStringLiteral("自定义序号"), QStringLiteral("自定义标题"), QStringLiteral("字段说明")});
-    cxGrid->horizontalHeader()->setStretchLastSection(true);
+    cxGrid = NewNamed<TDataGrid>(QStringLiteral("cxGrid"), cxTabSheet2);
+    cxGrid->SetDataSet(ADOQuery);
+    cxGrid->SetColumns({{QStringLiteral("orderid"), QStringLiteral("自定义序号"), 80, C::Number, 0, true, C::Typed},
+                        {QStringLiteral("itemtitle"), QStringLiteral("自定义标题"), 160, C::Text, -1, true, C::Typed},
+                        {QStringLiteral("remark"), QStringLiteral("字段说明"), 260, C::Text, -1, true, C::Typed}});
+    // 保存 writes the held edits, each title into the field lists too
+    cxGrid->SetEditTarget(QStringLiteral("A_PersonItem"), QStringLiteral("ID"), TEditWrite::OnSave);
+    cxGrid->SetRowWriter([this](const QString& key, const QHash<QString, QString>& fields) {
+        QString error;
+        if (SavePersonItemEdit(key.toLongLong(), fields, &error))
+            return true;
+        m_saveError = error;
+        return false;
+    });
     (new QVBoxLayout(cxTabSheet2))->addWidget(cxGrid);
     LoadItems();
 }
 
 void TfrmPersonItemSet::LoadItems()
 {
-    const std::vector<TPersonItem> items = LoadPersonItems();
-    cxGrid->setRowCount(int(items.size()));
-    for (int r = 0; r < int(items.size()); ++r) {
-        auto* order = new QTableWidgetItem(QString::number(items[size_t(r)].orderId));
-        order->setData(Qt::UserRole, items[size_t(r)].id);
-        cxGrid->setItem(r, 0, order);
-        cxGrid->setItem(r, 1, new QTableWidgetItem(items[size_t(r)].title));
-        cxGrid->setItem(r, 2, new QTableWidgetItem(items[size_t(r)].remark));
-    }
+    ADOQuery->SetSQL(QStringLiteral("select ID,orderid,itemtitle,remark from A_PersonItem order by orderid,ID"));
+    ADOQuery->Open();
 }
 
 void TfrmPersonItemSet::bbSaveClick()
 {
-    cxGrid->setCurrentItem(nullptr);   // posts a pending edit
-    std::vector<TPersonItem> items;
-    for (int r = 0; r < cxGrid->rowCount(); ++r) {
-        bool ok = false;
-        const int order = cxGrid->item(r, 0)->text().trimmed().toInt(&ok);
-        if (!ok) {
-            MsgBox(QStringLiteral("自定义序号必须是整数！"), kHint, MB_OK | MB_ICONINFORMATION);
-            return;
-        }
-        items.push_back({cxGrid->item(r, 0)->data(Qt::UserRole).toLongLong(), order, cxGrid->item(r, 1)->text(),
-                         cxGrid->item(r, 2) ? cxGrid->item(r, 2)->text() : QString()});
-    }
-    QString error;
-    if (!SavePersonItems(items, &error)) {
-        MsgBox(QStringLiteral("错误原因：") + error, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
+    m_saveError.clear();
+    if (cxGrid->HasHeldEdits() && !cxGrid->SaveEdits()) {
+        if (m_saveError == QStringLiteral("自定义序号必须是整数！"))
+            MsgBox(m_saveError, kHint, MB_OK | MB_ICONINFORMATION);
+        else
+            MsgBox(QStringLiteral("错误原因：") + m_saveError, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
         return;
     }
     MsgBox(QStringLiteral("保存完成！"), kHint, MB_OK | MB_ICONINFORMATION);

@@ -9,7 +9,6 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
-class QTableWidget;
 class TDateEdit;
 class TFrameMoreSearch;
 class TPersonArchPage;
@@ -76,11 +75,14 @@ class TfrmPersonItemSet : public TfrmMaintenForm
 public:
     explicit TfrmPersonItemSet(QWidget* parent = nullptr);
 
-    QTableWidget* cxGrid = nullptr;
+    TDataGrid* cxGrid = nullptr;   // the items, typed in place and held until 保存
     void LoadItems();
 
 public Q_SLOTS:
     void bbSaveClick() override;
+
+private:
+    QString m_saveError;
 };
 
 // The "/"-joined codes of the multi-select company picker as a bound list

@@ -3,6 +3,7 @@
 #include "clients/logic/client_company.h"
 #include "clients/logic/contract_term.h"
 #include "forms/base/date_edit.h"
+#include "forms/base/filter_panel.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/data_grid.h"
 #include "forms/grid/query_dataset.h"
@@ -17,8 +18,6 @@
 #include "foundation/like_pattern.h"
 
 #include <QComboBox>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -138,14 +137,14 @@ TfrmUnitDimission::TfrmUnitDimission(QWidget* parent) : TfrmMaintenForm(parent)
                         {QStringLiteral("ChargeBy"), QStringLiteral("人员专员"), 80},
                         {QStringLiteral("ContractEndDate"), QStringLiteral("协议结束"), 90}});
     layout->addWidget(cxGrid, 1);
-    auto* row = new QHBoxLayout;
-    edtZCDate = NewDateEdit(QStringLiteral("edtZCDate"), cxTabSheet2);
-    edtZCUnitName = NewNamed<QLineEdit>(QStringLiteral("edtZCUnitName"), cxTabSheet2);
-    row->addWidget(new QLabel(QStringLiteral("终止时间"), cxTabSheet2));
-    row->addWidget(edtZCDate);
-    row->addWidget(new QLabel(QStringLiteral("终止原因"), cxTabSheet2));
-    row->addWidget(edtZCUnitName, 1);
-    layout->addLayout(row);
+    auto* stop = new TFilterPanel(
+        QStringLiteral("pnlStop"),
+        {{.name = QStringLiteral("edtZCDate"), .caption = QStringLiteral("终止时间"), .kind = TQuickFilter::Date},
+         {.name = QStringLiteral("edtZCUnitName"), .caption = QStringLiteral("终止原因"), .width = 300}},
+        cxTabSheet2);
+    layout->addWidget(stop);
+    edtZCDate = stop->Editor<TDateEdit>(QStringLiteral("edtZCDate"));
+    edtZCUnitName = stop->Editor<QLineEdit>(QStringLiteral("edtZCUnitName"));
 }
 
 void TfrmUnitDimission::FormShow()
@@ -201,29 +200,28 @@ TfrmUnitContractSearch::TfrmUnitContractSearch(QWidget* parent) : TfrmSearchForm
 {
     setWindowTitle(QStringLiteral("单位协议查询"));
     auto* layout = new QVBoxLayout(cxTabSheet2);
-    auto* form = new QFormLayout;
-    edtCustomType = NewNamed<QComboBox>(QStringLiteral("edtCustomType"), cxTabSheet2);
-    edtCustomType->setEditable(true);
-    cmbChargeBy = NewNamed<QComboBox>(QStringLiteral("cmbChargeBy"), cxTabSheet2);
-    cmbChargeBy->setEditable(true);
-    form->addRow(QStringLiteral("客户类型"), edtCustomType);
-    form->addRow(QStringLiteral("专员"), cmbChargeBy);
-    layout->addLayout(form);
-    auto* soonRow = new QHBoxLayout;
-    rbSoon = NewNamed<QRadioButton>(QStringLiteral("rbSoon"), QStringLiteral("将要到期的协议"), cxTabSheet2);
-    edtDay = NewNamed<QLineEdit>(QStringLiteral("edtDay"), QStringLiteral("30"), cxTabSheet2);
-    soonRow->addWidget(rbSoon);
-    soonRow->addWidget(edtDay);
-    soonRow->addWidget(new QLabel(QStringLiteral("天"), cxTabSheet2));
-    soonRow->addStretch(1);
-    layout->addLayout(soonRow);
-    rbOverdue = NewNamed<QRadioButton>(QStringLiteral("rbOverdue"), QStringLiteral("到期未签的"), cxTabSheet2);
-    rbStopped = NewNamed<QRadioButton>(QStringLiteral("rbStopped"), QStringLiteral("终止的"), cxTabSheet2);
-    rbAll = NewNamed<QRadioButton>(QStringLiteral("rbAll"), QStringLiteral("所有"), cxTabSheet2);
-    rbAll->setChecked(true);
-    for (QRadioButton* r : {rbOverdue, rbStopped, rbAll})
-        layout->addWidget(r);
+    using F = TQuickFilter;
+    auto* panel = new TFilterPanel(
+        QStringLiteral("pnlFilters"),
+        {{.name = QStringLiteral("edtCustomType"), .caption = QStringLiteral("客户类型"), .kind = F::List, .editable = true},
+         {.name = QStringLiteral("cmbChargeBy"), .caption = QStringLiteral("专员"), .kind = F::List, .editable = true,
+          .newRow = true},
+         {.name = QStringLiteral("rbSoon"), .kind = F::Radios,
+          .items = {QStringLiteral("将要到期的协议"), QStringLiteral("到期未签的"), QStringLiteral("终止的"), QStringLiteral("所有")},
+          .names = {QStringLiteral("rbSoon"), QStringLiteral("rbOverdue"), QStringLiteral("rbStopped"), QStringLiteral("rbAll")},
+          .newRow = true}},
+        cxTabSheet2);
+    layout->addWidget(panel);
     layout->addStretch(1);
+    edtCustomType = panel->Editor<QComboBox>(QStringLiteral("edtCustomType"));
+    cmbChargeBy = panel->Editor<QComboBox>(QStringLiteral("cmbChargeBy"));
+    edtDay = NewNamed<QLineEdit>(QStringLiteral("edtDay"), QStringLiteral("30"));
+    panel->AddBeside(QStringLiteral("rbSoon"), {edtDay, new QLabel(QStringLiteral("天"))});
+    rbSoon = panel->Editor<QRadioButton>(QStringLiteral("rbSoon"));
+    rbOverdue = panel->findChild<QRadioButton*>(QStringLiteral("rbOverdue"));
+    rbStopped = panel->findChild<QRadioButton*>(QStringLiteral("rbStopped"));
+    rbAll = panel->findChild<QRadioButton*>(QStringLiteral("rbAll"));
+    rbAll->setChecked(true);
     cxGrid->SetColumns({{QStringLiteral("UnitName"), QStringLiteral("单位名称"), 200},
                         {QStringLiteral("boolStop"), QStringLiteral("是否终止"), 60},
                         {QStringLiteral("ContractFirstDate"), QStringLiteral("合作始期"), 90},

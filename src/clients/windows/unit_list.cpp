@@ -309,26 +309,22 @@ void TfrmUnit::RefreshKeepingRow()
 
 void TfrmUnit::bbAddClick()
 {
-    auto* form = NewForm<TfrmUnitAdd>(this);
-    form->edtUnitIntState->setText(edtUnitIntState->text());
-    form->ApplyIntState();
-    form->AfterSave = [this] { RefreshKeepingRow(); };
-    form->exec();
-    delete form;
+    OpenEntry<TfrmUnitAdd>(this, QStringLiteral("单位信息录入"), QVariant(), [this](TfrmUnitAdd& f) { prepareEntry(f); });
 }
 
 void TfrmUnit::bbEditClick()
 {
     if (!ADOQuery->Active() || ADOQuery->IsEmpty())
         return;
-    auto* form = NewForm<TfrmUnitAdd>(this);
-    form->edtID->setText(VariantToText(CurrentKey()));
-    form->LoadUnitRecord();
-    form->edtUnitIntState->setText(edtUnitIntState->text());
-    form->ApplyIntState();
-    form->AfterSave = [this] { RefreshKeepingRow(); };
-    form->exec();
-    delete form;
+    OpenEntry<TfrmUnitAdd>(this, QStringLiteral("单位信息录入"), CurrentKey(), [this](TfrmUnitAdd& f) { prepareEntry(f); });
+}
+
+// the entry takes the list's approval state and refreshes the list after each save
+void TfrmUnit::prepareEntry(TfrmUnitAdd& f)
+{
+    f.edtUnitIntState->setText(edtUnitIntState->text());
+    f.ApplyIntState();
+    f.AfterSave = [this] { RefreshKeepingRow(); };
 }
 
 void TfrmUnit::bbDelClick()

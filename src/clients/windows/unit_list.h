@@ -3,6 +3,7 @@
 
 class QLineEdit;
 class QToolBar;
+class TfrmUnitAdd;
 
 // The client company ledger ("单位信息管理") in its four modes: approved
 // ledger "2", initial entry "", new entry "0" and checking "1".
@@ -37,6 +38,7 @@ protected:
     void FormCreate() override;
 
 private:
+    void prepareEntry(TfrmUnitAdd& f);
     void buildFieldPages();
     void showFieldPages();
     std::vector<std::pair<QString, QLineEdit*>> m_fieldViews;

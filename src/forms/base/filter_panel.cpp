@@ -31,89 +31,99 @@ TFilterPanel::TFilterPanel(const QString& name, const std::vector<TQuickFilter>&
     m_flow = new TFlowLayout(this);
     m_flow->setContentsMargins(3, 3, 3, 3);
     m_cells.reserve(m_filters.size());
-    for (const TQuickFilter& f : m_filters) {
-        Cell c;
-        c.cell = new QWidget(this);
-        auto* row = new QHBoxLayout(c.cell);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(3);
-        if (!f.caption.isEmpty() && f.kind != TQuickFilter::Check) {
-            c.label = new QLabel(f.caption, c.cell);
-            if (!f.labelName.isEmpty())
-                c.label->setObjectName(f.labelName);
-            row->addWidget(c.label);
-        }
-        switch (f.kind) {
-        case TQuickFilter::Text:
-        case TQuickFilter::Month: {
-            auto* edit = NewNamed<QLineEdit>(f.name, c.cell);
-            if (f.kind == TQuickFilter::Month)
-                edit->setMaxLength(6);
-            edit->setReadOnly(f.readOnly);
-            c.editor = edit;
-            break;
-        }
-        case TQuickFilter::Date: c.editor = NewDateEdit(f.name, c.cell); break;
-        case TQuickFilter::List: {
-            auto* box = NewNamed<QComboBox>(f.name, c.cell);
-            box->setEditable(f.editable);
-            box->addItems(f.items);
-            box->setCurrentIndex(-1);
-            c.editor = box;
-            break;
-        }
-        case TQuickFilter::Check: c.editor = NewNamed<QCheckBox>(f.name, f.caption, c.cell); break;
-        case TQuickFilter::Radios:
-            for (int i = 0; i < f.items.size(); ++i) {
-                auto* rb = NewNamed<QRadioButton>(f.names.value(i), f.items.at(i), c.cell);
-                rb->setChecked(i == 0);
-                row->addWidget(rb);
-                c.radios.push_back(rb);
-            }
-            c.editor = c.radios.empty() ? nullptr : c.radios.front();
-            break;
-        case TQuickFilter::Unit: {
-            auto* nameEdit = NewNamed<QLineEdit>(f.name, c.cell);
-            nameEdit->setReadOnly(f.readOnly);
-            c.editor = nameEdit;
-            c.id = NewNamed<QLineEdit>(f.idName, c.cell);
-            c.id->hide();
-            c.button = NewNamed<QPushButton>(f.buttonName.isEmpty() ? f.name + QStringLiteral("Button") : f.buttonName,
-                                             f.buttonCaption, c.cell);
-            QLineEdit* id = c.id;
-            connect(c.button, &QPushButton::clicked, this, [this, id, nameEdit, handler = f.onButton] {
-                if (handler)
-                    handler();
-                else
-                    PickUnit(window(), id, nameEdit);
-            });
-            // emptying the name drops the chosen company
-            connect(nameEdit, &QLineEdit::textChanged, id, [id](const QString& text) {
-                if (text.isEmpty())
-                    id->clear();
-            });
-            break;
-        }
-        }
-        if (c.editor && c.radios.empty()) {
-            if (f.width > 0)
-                c.editor->setFixedWidth(f.width);
-            row->addWidget(c.editor);
-        }
-        if (c.id)
-            row->addWidget(c.id);
-        if (c.button)
-            row->addWidget(c.button);
-        if (!f.hint.isEmpty())
-            row->addWidget(new QLabel(f.hint, c.cell));
-        if (f.newRow)
-            c.cell->setProperty("flowBreak", true);
-        c.cell->setVisible(f.shown);
-        if (!f.shown && c.editor && c.radios.empty())
-            c.editor->hide();
-        m_flow->addWidget(c.cell);
-        m_cells.push_back(c);
+    for (const TQuickFilter& f : m_filters)
+        m_cells.push_back(buildCell(f));
+}
+
+void TFilterPanel::AddFilter(const TQuickFilter& filter)
+{
+    m_filters.push_back(filter);
+    m_cells.push_back(buildCell(filter));
+}
+
+TFilterPanel::Cell TFilterPanel::buildCell(const TQuickFilter& f)
+{
+    Cell c;
+    c.cell = new QWidget(this);
+    auto* row = new QHBoxLayout(c.cell);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(3);
+    if (!f.caption.isEmpty() && f.kind != TQuickFilter::Check) {
+        c.label = new QLabel(f.caption, c.cell);
+        if (!f.labelName.isEmpty())
+            c.label->setObjectName(f.labelName);
+        row->addWidget(c.label);
     }
+    switch (f.kind) {
+    case TQuickFilter::Text:
+    case TQuickFilter::Month: {
+        auto* edit = NewNamed<QLineEdit>(f.name, c.cell);
+        if (f.kind == TQuickFilter::Month)
+            edit->setMaxLength(6);
+        edit->setReadOnly(f.readOnly);
+        c.editor = edit;
+        break;
+    }
+    case TQuickFilter::Date: c.editor = NewDateEdit(f.name, c.cell); break;
+    case TQuickFilter::List: {
+        auto* box = NewNamed<QComboBox>(f.name, c.cell);
+        box->setEditable(f.editable);
+        box->addItems(f.items);
+        box->setCurrentIndex(-1);
+        c.editor = box;
+        break;
+    }
+    case TQuickFilter::Check: c.editor = NewNamed<QCheckBox>(f.name, f.caption, c.cell); break;
+    case TQuickFilter::Radios:
+        for (int i = 0; i < f.items.size(); ++i) {
+            auto* rb = NewNamed<QRadioButton>(f.names.value(i), f.items.at(i), c.cell);
+            rb->setChecked(i == 0);
+            row->addWidget(rb);
+            c.radios.push_back(rb);
+        }
+        c.editor = c.radios.empty() ? nullptr : c.radios.front();
+        break;
+    case TQuickFilter::Unit: {
+        auto* nameEdit = NewNamed<QLineEdit>(f.name, c.cell);
+        nameEdit->setReadOnly(f.readOnly);
+        c.editor = nameEdit;
+        c.id = NewNamed<QLineEdit>(f.idName, c.cell);
+        c.id->hide();
+        c.button = NewNamed<QPushButton>(f.buttonName.isEmpty() ? f.name + QStringLiteral("Button") : f.buttonName,
+                                         f.buttonCaption, c.cell);
+        QLineEdit* id = c.id;
+        connect(c.button, &QPushButton::clicked, this, [this, id, nameEdit, handler = f.onButton] {
+            if (handler)
+                handler();
+            else
+                PickUnit(window(), id, nameEdit);
+        });
+        // emptying the name drops the chosen company
+        connect(nameEdit, &QLineEdit::textChanged, id, [id](const QString& text) {
+            if (text.isEmpty())
+                id->clear();
+        });
+        break;
+    }
+    }
+    if (c.editor && c.radios.empty()) {
+        if (f.width > 0)
+            c.editor->setFixedWidth(f.width);
+        row->addWidget(c.editor);
+    }
+    if (c.id)
+        row->addWidget(c.id);
+    if (c.button)
+        row->addWidget(c.button);
+    if (!f.hint.isEmpty())
+        row->addWidget(new QLabel(f.hint, c.cell));
+    if (f.newRow)
+        c.cell->setProperty("flowBreak", true);
+    c.cell->setVisible(f.shown);
+    if (!f.shown && c.editor && c.radios.empty())
+        c.editor->hide();
+    m_flow->addWidget(c.cell);
+    return c;
 }
 
 const TFilterPanel::Cell* TFilterPanel::find(const QString& name) const
@@ -190,6 +200,21 @@ bool TFilterPanel::IsShown(const QString& name) const
 {
     const Cell* c = find(name);
     return c && !c->cell->isHidden();
+}
+
+void TFilterPanel::AddBeside(const QString& editorName, std::initializer_list<QWidget*> widgets)
+{
+    auto* anchor = findChild<QWidget*>(editorName);
+    auto* lay = anchor ? qobject_cast<QHBoxLayout*>(anchor->parentWidget()->layout()) : nullptr;
+    int at = lay ? lay->indexOf(anchor) + 1 : -1;
+    for (QWidget* w : widgets) {
+        if (!lay) {
+            AddWidget(w);
+            continue;
+        }
+        w->setParent(anchor->parentWidget());
+        lay->insertWidget(at++, w);
+    }
 }
 
 void TFilterPanel::AddWidget(QWidget* w, bool newRow)

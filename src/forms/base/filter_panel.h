@@ -76,6 +76,11 @@ public:
     // Shows or hides a filter with its label.
     void SetShown(const QString& name, bool shown);
     bool IsShown(const QString& name) const;
+    // A further filter after those the bar was built with.
+    void AddFilter(const TQuickFilter& filter);
+    // Widgets placed right after an editor or radio button of a filter, in its
+    // cell (a day count beside its choice).
+    void AddBeside(const QString& editorName, std::initializer_list<QWidget*> widgets);
     // A further widget in the bar (a 查询 button, a search frame), at the
     // start of a row when newRow.
     void AddWidget(QWidget* w, bool newRow = false);
@@ -93,6 +98,7 @@ private:
         QPushButton* button = nullptr;
         std::vector<QWidget*> radios;
     };
+    Cell buildCell(const TQuickFilter& f);
     const Cell* find(const QString& name) const;
     QString value(const TQuickFilter& f, const Cell& c) const;
     std::vector<TQuickFilter> m_filters;

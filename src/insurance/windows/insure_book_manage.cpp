@@ -1,6 +1,7 @@
 #include "insurance/windows/insure_book_manage.h"
 
 #include "insurance/windows/kind_chooser.h"
+#include "forms/base/filter_panel.h"
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/grid_services.h"
@@ -16,8 +17,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -107,44 +106,46 @@ void TfrmInsureBookManage::FormCreate()
     locLay->addWidget(cxGridUnit, 1);
     cxPageControl1->addWidget(locate);
 
-    auto* search = new QWidget(cxPageControl1);
-    auto* g = new QGridLayout(search);
-    int row = 0;
-    const auto line = [&](const QString& caption, QLineEdit*& edit, const char* name) {
-        g->addWidget(new QLabel(caption, search), row, 0);
-        edit = NewNamed<QLineEdit>(QLatin1String(name), search);
-        g->addWidget(edit, row++, 1, 1, 2);
-    };
-    line(QStringLiteral("姓名："), edtPrsName, "edtPrsName");
-    line(QStringLiteral("身份证号："), edtPrsCode, "edtPrsCode");
-    g->addWidget(new QLabel(QStringLiteral("派往单位："), search), row, 0);
-    edtUnitName = NewNamed<QLineEdit>(QStringLiteral("edtUnitName"), search);
-    edtUnitNameButton = NewNamed<QPushButton>(QStringLiteral("edtUnitNameButton"), QStringLiteral("..."), search);
-    g->addWidget(edtUnitName, row, 1);
-    g->addWidget(edtUnitNameButton, row++, 2);
-    edtUnitID = NewNamed<QLineEdit>(QStringLiteral("edtUnitID"), search);
-    edtUnitID->hide();
-    line(QStringLiteral("单位编号："), edtUnitCode, "edtUnitCode");
-    line(QStringLiteral("个人编号："), edtInsureCode, "edtInsureCode");
-    chkOnly2 = NewNamed<QCheckBox>(QStringLiteral("chkOnly2"), QStringLiteral("是显示参保人员"), search);
+    using F = TQuickFilter;
+    auto* search = new TFilterPanel(
+        QStringLiteral("pnlSearch"),
+        {{.name = QStringLiteral("edtPrsName"), .caption = QStringLiteral("姓名：")},
+         {.name = QStringLiteral("edtPrsCode"), .caption = QStringLiteral("身份证号："), .newRow = true},
+         {.name = QStringLiteral("edtUnitName"), .caption = QStringLiteral("派往单位："), .kind = F::Unit,
+          .buttonCaption = QStringLiteral("..."), .onButton = [this] { edtUnitNamePropertiesButtonClick(); }, .newRow = true},
+         {.name = QStringLiteral("edtUnitCode"), .caption = QStringLiteral("单位编号："), .newRow = true},
+         {.name = QStringLiteral("edtInsureCode"), .caption = QStringLiteral("个人编号："), .newRow = true},
+         {.name = QStringLiteral("chkOnly2"), .caption = QStringLiteral("是显示参保人员"), .kind = F::Check, .newRow = true},
+         {.name = QStringLiteral("cmbPrsState"), .caption = QStringLiteral("在职/离职："), .kind = F::List,
+          .items = {QString(), QStringLiteral("在职"), QStringLiteral("离职")}, .newRow = true},
+         {.name = QStringLiteral("edtBookCode"), .caption = QStringLiteral("保险本号："), .newRow = true},
+         {.name = QStringLiteral("cmbBookState"), .caption = QStringLiteral("保险本状态："), .kind = F::List, .newRow = true},
+         {.name = QStringLiteral("edtBreakMonth"), .caption = QStringLiteral("中断月份："), .newRow = true},
+         {.name = QStringLiteral("edtYear"), .caption = QStringLiteral("打印年份："), .newRow = true}},
+        cxPageControl1);
+    edtPrsName = search->Editor<QLineEdit>(QStringLiteral("edtPrsName"));
+    edtPrsCode = search->Editor<QLineEdit>(QStringLiteral("edtPrsCode"));
+    edtUnitName = search->Editor<QLineEdit>(QStringLiteral("edtUnitName"));
+    edtUnitNameButton = search->Button(QStringLiteral("edtUnitName"));
+    edtUnitID = search->IdEditor(QStringLiteral("edtUnitName"));
+    edtUnitCode = search->Editor<QLineEdit>(QStringLiteral("edtUnitCode"));
+    edtInsureCode = search->Editor<QLineEdit>(QStringLiteral("edtInsureCode"));
+    chkOnly2 = search->Editor<QCheckBox>(QStringLiteral("chkOnly2"));
     chkOnly2->setChecked(true);
-    g->addWidget(chkOnly2, row++, 1, 1, 2);
-    g->addWidget(new QLabel(QStringLiteral("在职/离职："), search), row, 0);
-    cmbPrsState = NewNamed<QComboBox>(QStringLiteral("cmbPrsState"), search);
-    cmbPrsState->addItems({QString(), QStringLiteral("在职"), QStringLiteral("离职")});
-    g->addWidget(cmbPrsState, row++, 1, 1, 2);
-    line(QStringLiteral("保险本号："), edtBookCode, "edtBookCode");
-    g->addWidget(new QLabel(QStringLiteral("保险本状态："), search), row, 0);
-    cmbBookState = NewNamed<QComboBox>(QStringLiteral("cmbBookState"), search);
-    g->addWidget(cmbBookState, row++, 1, 1, 2);
-    line(QStringLiteral("中断月份："), edtBreakMonth, "edtBreakMonth");
-    line(QStringLiteral("打印年份："), edtYear, "edtYear");
-    btnSearch = NewNamed<QPushButton>(QStringLiteral("btnSearch"), QStringLiteral("搜索"), search);
-    btnClear = NewNamed<QPushButton>(QStringLiteral("btnClear"), QStringLiteral("清空"), search);
-    g->addWidget(btnSearch, row, 1);
-    g->addWidget(btnClear, row++, 2);
-    g->setRowStretch(row, 1);
-    cxPageControl1->addWidget(search);
+    cmbPrsState = search->Editor<QComboBox>(QStringLiteral("cmbPrsState"));
+    edtBookCode = search->Editor<QLineEdit>(QStringLiteral("edtBookCode"));
+    cmbBookState = search->Editor<QComboBox>(QStringLiteral("cmbBookState"));
+    edtBreakMonth = search->Editor<QLineEdit>(QStringLiteral("edtBreakMonth"));
+    edtYear = search->Editor<QLineEdit>(QStringLiteral("edtYear"));
+    btnSearch = NewNamed<QPushButton>(QStringLiteral("btnSearch"), QStringLiteral("搜索"));
+    btnClear = NewNamed<QPushButton>(QStringLiteral("btnClear"), QStringLiteral("清空"));
+    search->AddWidget(btnSearch, true);
+    search->AddWidget(btnClear);
+    auto* searchPage = new QWidget(cxPageControl1);
+    auto* searchLay = new QVBoxLayout(searchPage);
+    searchLay->addWidget(search);
+    searchLay->addStretch(1);
+    cxPageControl1->addWidget(searchPage);
 
     FormLayout()->removeWidget(Panel1);
     auto* split = new QSplitter(this);
@@ -159,11 +160,6 @@ void TfrmInsureBookManage::FormCreate()
     connect(cxGridUnit->View(), &QAbstractItemView::clicked, this, [this] { cxGridUnitDBTableView1CellClick(); });
     connect(btnSearch, &QPushButton::clicked, this, [this] { btnSearchClick(); });
     connect(btnClear, &QPushButton::clicked, this, [this] { btnClearClick(); });
-    connect(edtUnitNameButton, &QPushButton::clicked, this, [this] { edtUnitNamePropertiesButtonClick(); });
-    connect(edtUnitName, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (t.isEmpty())
-            edtUnitID->clear();
-    });
 }
 
 void TfrmInsureBookManage::rbType1Click()

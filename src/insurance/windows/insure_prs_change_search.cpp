@@ -1,5 +1,6 @@
 #include "insurance/windows/insure_prs_change_search.h"
 
+#include "forms/base/filter_panel.h"
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/data_grid.h"
@@ -9,13 +10,8 @@
 #include "foundation/lookups.h"
 
 #include <QAbstractItemView>
-#include <QButtonGroup>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -26,91 +22,75 @@ using C = TGridColumn;
 TfrmInsurePrsChangeSearch::TfrmInsurePrsChangeSearch(QWidget* parent) : TfrmSearchForm(parent)
 {
     SetCaption(QStringLiteral("社保人员变动查询"));
-    auto* lay = new QGridLayout(cxTabSheet2);
-    int row = 0;
+    using F = TQuickFilter;
+    const auto names = [](const char* stem, std::initializer_list<const char*> tails) {
+        QStringList out;
+        for (const char* t : tails)
+            out << QLatin1String(stem) + QLatin1String(t);
+        return out;
+    };
+    const QStringList all3{QStringLiteral("全部"), QStringLiteral("是"), QStringLiteral("否")};
+    // the kinds' captions and the operator's kinds are known once the form is created
+    auto* panel = new TFilterPanel(QStringLiteral("pnlConditions"), {
+        {.name = QStringLiteral("rad_A01"), .kind = F::Radios, .items = QStringList(6, QString()),
+         .names = names("rad_A0", {"1", "2", "3", "4", "5", "6"})},
+        {.name = QStringLiteral("edtUnitName"), .caption = QStringLiteral("单位名称："), .kind = F::Unit,
+         .onButton = [this] { edtUnitNamePropertiesButtonClick(); }, .newRow = true},
+        {.name = QStringLiteral("edtunitInsurecode"), .caption = QStringLiteral("单位保险号："), .newRow = true},
+        {.name = QStringLiteral("edtprsname"), .caption = QStringLiteral("姓名：")},
+        {.name = QStringLiteral("edtprsInsurecode"), .caption = QStringLiteral("个人保险号："), .newRow = true},
+        {.name = QStringLiteral("edtTheMonth"), .caption = QStringLiteral("自然月份："), .kind = F::Month, .newRow = true},
+        {.name = QStringLiteral("edtTheMonth1"), .caption = QStringLiteral("至"), .kind = F::Month,
+         .hint = QStringLiteral("（格式：YYYYMM）")},
+        {.name = QStringLiteral("edtdeptname"), .caption = QStringLiteral("选择部门："), .kind = F::Unit, .readOnly = true,
+         .idName = QStringLiteral("edtdeptid"), .onButton = [this] { edtdeptnamePropertiesButtonClick(); }, .newRow = true},
+        {.name = QStringLiteral("cmbPrs"), .caption = QStringLiteral("专员："), .kind = F::List, .newRow = true},
+        {.name = QStringLiteral("edtChangeType"), .caption = QStringLiteral("变化类型：")},
+        {.name = QStringLiteral("rad_ADAll"), .caption = QStringLiteral("变动类型："), .kind = F::Radios,
+         .items = {QStringLiteral("全部"), QStringLiteral("增加"), QStringLiteral("减少")},
+         .names = names("rad_", {"ADAll", "add", "del"}), .newRow = true},
+        {.name = QStringLiteral("rad_EfAll"), .caption = QStringLiteral("申报确认："), .kind = F::Radios, .items = all3,
+         .names = names("rad_Ef", {"All", "Yes", "No"}), .newRow = true},
+        {.name = QStringLiteral("rad_CancelAll"), .caption = QStringLiteral("是否撤销："), .kind = F::Radios, .items = all3,
+         .names = names("rad_Cancel", {"All", "Yes", "No"}), .newRow = true},
+    }, cxTabSheet2);
+    auto* lay = new QVBoxLayout(cxTabSheet2);
+    lay->addWidget(panel);
+    lay->addStretch(1);
     edtInsureType = NewNamed<QLineEdit>(QStringLiteral("edtInsureType"), cxTabSheet2);
     edtInsureType->setText(QStringLiteral("A01"));
     edtInsureType->hide();
-    auto* kinds = new QHBoxLayout;
+    const auto find = [this](const char* name) { return findChild<QRadioButton*>(QLatin1String(name)); };
     for (int k = 0; k < 6; ++k) {
-        rad_A[k] = NewNamed<QRadioButton>(QStringLiteral("rad_A0%1").arg(k + 1), cxTabSheet2);
-        kinds->addWidget(rad_A[k]);
+        rad_A[k] = find(qPrintable(QStringLiteral("rad_A0%1").arg(k + 1)));
         connect(rad_A[k], &QRadioButton::toggled, this, [this](bool on) {
             if (on)
                 rad_A01Click();
         });
     }
-    kinds->addStretch(1);
-    lay->addLayout(kinds, row++, 0, 1, 4);
-    const auto field = [&](const QString& caption, QWidget* w, int col) {
-        lay->addWidget(new QLabel(caption, cxTabSheet2), row, col);
-        lay->addWidget(w, row, col + 1);
-    };
-    edtUnitName = NewNamed<QLineEdit>(QStringLiteral("edtUnitName"), cxTabSheet2);
-    edtUnitID = NewNamed<QLineEdit>(QStringLiteral("edtUnitID"), cxTabSheet2);
-    edtUnitID->hide();
-    edtUnitNameButton = NewNamed<QPushButton>(QStringLiteral("edtUnitNameButton"), QStringLiteral("选择"), cxTabSheet2);
-    field(QStringLiteral("单位名称："), edtUnitName, 0);
-    lay->addWidget(edtUnitNameButton, row, 2);
-    connect(edtUnitNameButton, &QPushButton::clicked, this, [this] { edtUnitNamePropertiesButtonClick(); });
-    connect(edtUnitName, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (t.isEmpty())
-            edtUnitID->clear();
-    });
-    ++row;
-    edtunitInsurecode = NewNamed<QLineEdit>(QStringLiteral("edtunitInsurecode"), cxTabSheet2);
-    field(QStringLiteral("单位保险号："), edtunitInsurecode, 0);
-    edtprsname = NewNamed<QLineEdit>(QStringLiteral("edtprsname"), cxTabSheet2);
-    field(QStringLiteral("姓名："), edtprsname, 2);
-    ++row;
-    edtprsInsurecode = NewNamed<QLineEdit>(QStringLiteral("edtprsInsurecode"), cxTabSheet2);
-    field(QStringLiteral("个人保险号："), edtprsInsurecode, 0);
-    ++row;
-    edtTheMonth = NewNamed<QLineEdit>(QStringLiteral("edtTheMonth"), cxTabSheet2);
-    edtTheMonth1 = NewNamed<QLineEdit>(QStringLiteral("edtTheMonth1"), cxTabSheet2);
-    field(QStringLiteral("自然月份："), edtTheMonth, 0);
-    field(QStringLiteral("至"), edtTheMonth1, 2);
-    lay->addWidget(new QLabel(QStringLiteral("（格式：YYYYMM）"), cxTabSheet2), row, 4);
-    ++row;
-    edtdeptname = NewNamed<QLineEdit>(QStringLiteral("edtdeptname"), cxTabSheet2);
-    edtdeptname->setReadOnly(true);
-    edtdeptid = NewNamed<QLineEdit>(QStringLiteral("edtdeptid"), cxTabSheet2);
-    edtdeptid->hide();
-    edtdeptnameButton = NewNamed<QPushButton>(QStringLiteral("edtdeptnameButton"), QStringLiteral("选择"), cxTabSheet2);
-    field(QStringLiteral("选择部门："), edtdeptname, 0);
-    lay->addWidget(edtdeptnameButton, row, 2);
-    connect(edtdeptnameButton, &QPushButton::clicked, this, [this] { edtdeptnamePropertiesButtonClick(); });
-    ++row;
-    cmbPrs = NewNamed<QComboBox>(QStringLiteral("cmbPrs"), cxTabSheet2);
-    field(QStringLiteral("专员："), cmbPrs, 0);
-    edtChangeType = NewNamed<QLineEdit>(QStringLiteral("edtChangeType"), cxTabSheet2);
-    field(QStringLiteral("变化类型："), edtChangeType, 2);
-    ++row;
-    const auto group = [&](const QString& caption, QRadioButton** a, QRadioButton** b, QRadioButton** c, const QStringList& names,
-                           const QStringList& texts, int checked) {
-        auto* box = new QHBoxLayout;
-        box->addWidget(new QLabel(caption, cxTabSheet2));
-        auto* g = new QButtonGroup(this);
-        QRadioButton** out[3] = {a, b, c};
-        for (int i = 0; i < 3; ++i) {
-            *out[i] = NewNamed<QRadioButton>(names.at(i), texts.at(i), cxTabSheet2);
-            g->addButton(*out[i]);
-            box->addWidget(*out[i]);
-        }
-        (*out[checked])->setChecked(true);
-        box->addStretch(1);
-        lay->addLayout(box, row++, 0, 1, 4);
-    };
-    group(QStringLiteral("变动类型："), &rad_ADAll, &rad_add, &rad_del,
-          {QStringLiteral("rad_ADAll"), QStringLiteral("rad_add"), QStringLiteral("rad_del")},
-          {QStringLiteral("全部"), QStringLiteral("增加"), QStringLiteral("减少")}, 0);
-    group(QStringLiteral("申报确认："), &rad_EfAll, &rad_EfYes, &rad_EfNo,
-          {QStringLiteral("rad_EfAll"), QStringLiteral("rad_EfYes"), QStringLiteral("rad_EfNo")},
-          {QStringLiteral("全部"), QStringLiteral("是"), QStringLiteral("否")}, 0);
-    group(QStringLiteral("是否撤销："), &rad_CancelAll, &rad_CancelYes, &rad_CancelNo,
-          {QStringLiteral("rad_CancelAll"), QStringLiteral("rad_CancelYes"), QStringLiteral("rad_CancelNo")},
-          {QStringLiteral("全部"), QStringLiteral("是"), QStringLiteral("否")}, 2);
-    lay->setRowStretch(row, 1);
+    edtUnitName = panel->Editor<QLineEdit>(QStringLiteral("edtUnitName"));
+    edtUnitID = panel->IdEditor(QStringLiteral("edtUnitName"));
+    edtUnitNameButton = panel->Button(QStringLiteral("edtUnitName"));
+    edtunitInsurecode = panel->Editor<QLineEdit>(QStringLiteral("edtunitInsurecode"));
+    edtprsname = panel->Editor<QLineEdit>(QStringLiteral("edtprsname"));
+    edtprsInsurecode = panel->Editor<QLineEdit>(QStringLiteral("edtprsInsurecode"));
+    edtTheMonth = panel->Editor<QLineEdit>(QStringLiteral("edtTheMonth"));
+    edtTheMonth1 = panel->Editor<QLineEdit>(QStringLiteral("edtTheMonth1"));
+    edtdeptname = panel->Editor<QLineEdit>(QStringLiteral("edtdeptname"));
+    edtdeptid = panel->IdEditor(QStringLiteral("edtdeptname"));
+    edtdeptnameButton = panel->Button(QStringLiteral("edtdeptname"));
+    cmbPrs = panel->Editor<QComboBox>(QStringLiteral("cmbPrs"));
+    edtChangeType = panel->Editor<QLineEdit>(QStringLiteral("edtChangeType"));
+    rad_ADAll = find("rad_ADAll");
+    rad_add = find("rad_add");
+    rad_del = find("rad_del");
+    rad_EfAll = find("rad_EfAll");
+    rad_EfYes = find("rad_EfYes");
+    rad_EfNo = find("rad_EfNo");
+    rad_CancelAll = find("rad_CancelAll");
+    rad_CancelYes = find("rad_CancelYes");
+    rad_CancelNo = find("rad_CancelNo");
+    rad_CancelNo->setChecked(true);
 
     std::vector<TGridColumn> cols;
     for (const auto& [f, c] : std::initializer_list<std::pair<const char*, const char*>>{

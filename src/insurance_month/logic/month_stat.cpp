@@ -6,6 +6,7 @@
 #include "foundation/like_pattern.h"
 #include "foundation/lookups.h"
 #include "foundation/operator_info.h"
+#include "foundation/schema.h"
 #include "foundation/transactions.h"
 #include "insurance/logic/add_del_import.h"
 #include "insurance_month/logic/month_list.h"
@@ -265,6 +266,12 @@ struct SheetRow {
 // Every cell of F..M: money or whole counts; the first bad one is named.
 bool readSheet(const QString& table, const dataimport::SheetCells& sheet, std::vector<SheetRow>* rows, QString* error)
 {
+    // the declared columns, found once
+    const schema::Table* declared = schema::Declared().find(table);
+    const schema::Column* columns[kFieldCount] = {};
+    for (int f = 0; f < kFieldCount; ++f)
+        columns[f] = declared ? declared->column(QLatin1String(kImportFields[f])) : nullptr;
+    rows->reserve(size_t(sheet.rowCount()));
     for (int r = 1; r < sheet.rowCount(); ++r) {
         SheetRow row;
         row.sheetRow = r + 1;
@@ -278,11 +285,15 @@ bool readSheet(const QString& table, const dataimport::SheetCells& sheet, std::v
                 *error = form.arg(row.sheetRow).arg(addel::ColumnLetter(column), text);
                 return false;
             };
-            const Decimal value = ParseAmount(QString(), text);
+            QVariant bound;
+            bool whole = false;
+            const qlonglong count = f >= kMoneyFields ? text.toLongLong(&whole) : 0;
+            const Decimal value = whole ? Decimal::fromInt(count) : ParseAmount(QString(), text);
             if (!value.isValid())
                 return bad(QStringLiteral("第%1行%2列的值“%3”不是数字，未导入任何数据！"));
-            QVariant bound;
-            if (f < kMoneyFields) {
+            if (whole) {
+                bound = count;
+            } else if (f < kMoneyFields) {
                 bound = RoundMoney(value).toVariant();
             } else {
                 if (value.rounded(0) != value)
@@ -290,7 +301,7 @@ bool readSheet(const QString& table, const dataimport::SheetCells& sheet, std::v
                 bound = value.rounded(0).toString(0).toLongLong();
             }
             QString why;
-            if (!CheckColumnValue(table, QLatin1String(kImportFields[f]), bound, &why)) {
+            if (columns[f] && !CheckColumnValue(*columns[f], bound, &why)) {
                 *error = QStringLiteral("第%1行%2列的值“%3”不能导入（%4），未导入任何数据！")
                              .arg(row.sheetRow)
                              .arg(addel::ColumnLetter(column), text, why);
@@ -325,7 +336,9 @@ dataimport::Outcome ImportFees(const ImportTarget& target, const dataimport::She
     {
         QSqlQuery q(Connection());
         q.setForwardOnly(true);
-        if (!OpenQuery(q, target.sql, target.params, &error, true)) {
+        // only the client and the key of the caller's rows
+        const QString keysSql = QStringLiteral("select q.unitid,q.%1 from (%2) q").arg(target.key, target.sql);
+        if (!OpenQuery(q, keysSql, target.params, &error, true)) {
             out.failure = dataimport::ImportFailedText(error);
             return out;
         }

@@ -601,12 +601,12 @@ void TfrmInsureMonthFrame::applyKindColumns()
     if (searchWindow()) {
         const bool a04 = m_window == FrameWindow::A04DataSearch;
         grdPrs->SetColumns(searchPersonColumns(w, a04));
-        std::vector<TGridSummary> sums{{QStringLiteral("PrsID"), TGridSummary::Count, 0},
-                                       {QStringLiteral("UnitFee"), TGridSummary::Sum, 2},
-                                       {QStringLiteral("PrsFee"), TGridSummary::Sum, 2}};
+        // the generic window's persons have no footer (a whole month of every
+        // client is summed only where the A04 window asks for its coupled fee)
         if (a04)
-            sums.push_back({QStringLiteral("CreateUnitFee"), TGridSummary::Sum, 2});
-        grdPrs->SetSummaries(sums);
+            grdPrs->SetSummaries({{QStringLiteral("CreateUnitFee"), TGridSummary::Sum, 2}});
+        else
+            grdPrs->SetSummaries({});
         grdAdd->SetColumns(searchChangeColumns(w, true, a04));
         grdDel->SetColumns(searchChangeColumns(w, false, a04));
         grdBK->SetColumns(searchBackPayColumns(w, a04));

@@ -47,40 +47,50 @@ Outcome refused(const QString& message, const QString& title = kHint)
     return out;
 }
 
-// The guards of a kind, in order; the first that finds a row refuses.
+// The guards of a kind, in order; the first that finds a row refuses. They
+// are asked in one query: the number of the first guard that finds a row.
 QString guards(Kind kind, const QString& w)
 {
     const bool posting = kind == Kind::Posting;
-    if (RecordExists(QStringLiteral("select 1 from B_PrsFeeInOut where WageListID=? and coalesce(boolEffect,'0')='1'"), {w}))
-        return posting ? QStringLiteral("个人缴费到财务部份费用已经收取，不能反审核！")
-                       : QStringLiteral("个人缴费到财务部份费用已经收取，不能反记账！");
-    if (RecordExists(QStringLiteral("select 1 from B_ShoutPay where WageListID=? and coalesce(boolPay,'0')='1'"), {w}))
-        return posting ? QStringLiteral("已经形成收付帐款，不能反审核！") : QStringLiteral("已经形成收付帐款，不能反记账！");
+    struct Guard {
+        QString table, flag, message;
+    };
+    std::vector<Guard> list{
+        {QStringLiteral("B_PrsFeeInOut"), QStringLiteral("boolEffect"),
+         posting ? QStringLiteral("个人缴费到财务部份费用已经收取，不能反审核！") : QStringLiteral("个人缴费到财务部份费用已经收取，不能反记账！")},
+        {QStringLiteral("B_ShoutPay"), QStringLiteral("boolPay"),
+         posting ? QStringLiteral("已经形成收付帐款，不能反审核！") : QStringLiteral("已经形成收付帐款，不能反记账！")}};
     if (kind == Kind::BackOffice) {
         // the changes it deletes must still be unconfirmed
         for (const QString& k : InsureKinds())
-            if (RecordExists(QStringLiteral("select 1 from B_%1PrsChange where WageListID=? and coalesce(boolEffect,'0')='1'").arg(k),
-                             {w}))
-                return QStringLiteral("人员变动已经被保险专员确认，不能反记账！");
-        return {};
+            list.push_back({QStringLiteral("B_%1PrsChange").arg(k), QStringLiteral("boolEffect"),
+                            QStringLiteral("人员变动已经被保险专员确认，不能反记账！")});
+    } else {
+        const struct {
+            const char* table;
+            const char* flag;
+            const char* message;
+        } perKind[] = {{"B_%1PrsChange", "boolEffect", "人员变动已经被保险专员确认，不能反审核！"},
+                       {"B_%1MonthBK", "boolEffect", "人员补缴已经被保险专员确认，不能反审核！"},
+                       {"B_%1MonthChangeBasic", "boolEffect", "人员基数变更已经被保险专员确认，不能反审核！"},
+                       {"B_%1MonthList", "boolSubmit", "保险已经审核记帐，不能反审核！"}};
+        for (const auto& g : perKind)
+            for (const QString& k : InsureKinds())
+                list.push_back({QString::fromLatin1(g.table).arg(k), QLatin1String(g.flag), QString::fromUtf8(g.message)});
+        list.push_back({QStringLiteral("B_WageListOrgin"), QStringLiteral("boolSendWage"), QStringLiteral("工资已经发放，不能反审核！")});
     }
-    const struct {
-        const char* table;
-        const char* flag;
-        const char* message;
-    } perKind[] = {{"B_%1PrsChange", "boolEffect", "人员变动已经被保险专员确认，不能反审核！"},
-                   {"B_%1MonthBK", "boolEffect", "人员补缴已经被保险专员确认，不能反审核！"},
-                   {"B_%1MonthChangeBasic", "boolEffect", "人员基数变更已经被保险专员确认，不能反审核！"},
-                   {"B_%1MonthList", "boolSubmit", "保险已经审核记帐，不能反审核！"}};
-    for (const auto& g : perKind)
-        for (const QString& k : InsureKinds())
-            if (RecordExists(QStringLiteral("select 1 from %1 where WageListID=? and coalesce(%2,'0')='1'")
-                                 .arg(QString::fromLatin1(g.table).arg(k), QLatin1String(g.flag)),
-                             {w}))
-                return QString::fromUtf8(g.message);
-    if (RecordExists(QStringLiteral("select 1 from B_WageListOrgin where WageListID=? and coalesce(boolSendWage,'0')='1'"), {w}))
-        return QStringLiteral("工资已经发放，不能反审核！");
-    return {};
+    QString sql = QStringLiteral("select case");
+    SqlParams params;
+    for (size_t i = 0; i < list.size(); ++i) {
+        sql += QStringLiteral(" when exists (select 1 from %1 where WageListID=? and coalesce(%2,'0')='1') then %3")
+                   .arg(list[i].table, list[i].flag)
+                   .arg(i + 1);
+        params << w;
+    }
+    sql += QStringLiteral(" else 0 end");
+    // a guard query that fails finds nothing, as before
+    const int first = GetValue(sql, params).toInt();
+    return first > 0 && size_t(first) <= list.size() ? list[size_t(first) - 1].message : QString();
 }
 
 // The account entries of the list's settlement (not the management fee's
@@ -123,22 +133,14 @@ void postingStatements(Runner& run, const QString& u, const QString& w, const Li
         run.exec(QStringLiteral("delete from B_%1MonthBK where WageListID=?").arg(k), {w});
     for (const QString& k : InsureKinds())
         run.exec(QStringLiteral("delete from B_%1MonthChangeBasic where WageListID=?").arg(k), {w});
-    // the client's month of a kind goes only when this list wrote it
-    for (const QString& k : InsureKinds()) {
-        if (run.failed)
-            return;
-        QSqlQuery q(Connection());
-        if (!run.open(q, QStringLiteral("select 1 from B_%1MonthList where UnitID=? and TheMonth=? and WageListID=?").arg(k),
-                      {u, list.theMonth, w}))
-            return;
-        const bool ours = q.next();
-        q.finish();
-        if (!ours)
-            continue;
-        for (const char* table : {"B_%1MonthList", "B_%1MonthPrs", "B_%1MonthTotal", "B_%1MonthTotalDetail"})
-            run.exec(QStringLiteral("delete from %1 where UnitID=? and TheMonth=?").arg(QString::fromLatin1(table).arg(k)),
-                     {u, list.theMonth});
-    }
+    // the client's month of a kind goes only when this list wrote it (the
+    // header last: the others ask it)
+    for (const QString& k : InsureKinds())
+        for (const char* table : {"B_%1MonthPrs", "B_%1MonthTotal", "B_%1MonthTotalDetail", "B_%1MonthList"})
+            run.exec(QStringLiteral("delete from %1 where UnitID=? and TheMonth=? and exists (select 1 from B_%2MonthList h where "
+                                    "h.UnitID=? and h.TheMonth=? and h.WageListID=?)")
+                         .arg(QString::fromLatin1(table).arg(k), k),
+                     {u, list.theMonth, u, list.theMonth, w});
     run.exec(QStringLiteral("delete from B_ContractStop where WageListID=? and coalesce(boolStop,'0')='0'"), {w});
 }
 
@@ -279,9 +281,10 @@ Refusal CheckReversal(Kind kind, const QString& unitId, const QString& wageListI
 
 Outcome Reverse(Kind kind, const QString& unitId, const QString& wageListId)
 {
-    const Refusal first = CheckReversal(kind, unitId, wageListId);
-    if (unitId.trimmed().isEmpty() || wageListId.trimmed().isEmpty())
+    if (unitId.trimmed().isEmpty() || wageListId.trimmed().isEmpty()) {
+        const Refusal first = CheckReversal(kind, unitId, wageListId);
         return refused(first.message, first.title);
+    }
     TransactionGuard tx;
     if (!tx.started())
         return refused(kFailed);

@@ -1,5 +1,6 @@
 #include "wages/windows/gz_update.h"
 
+#include "wages/windows/wage_window_parts.h"
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/data_grid.h"
@@ -33,17 +34,11 @@ namespace {
 
 const QString kTitle = QStringLiteral("提示");
 
-void info(const QString& text) { MsgBox(text, kTitle, MB_OK | MB_ICONINFORMATION); }
 void warn(const QString& text) { MsgBox(text, kTitle, MB_OK | MB_ICONEXCLAMATION); }
-bool askYes(const QString& text) { return MsgBox(text, kTitle, MB_YESNO | MB_ICONQUESTION) == IDYES; }
 
-TDataGrid* newGrid(const QString& name, TQueryDataSet** ds, QWidget* parent)
-{
-    auto* grid = NewNamed<TDataGrid>(name, parent);
-    *ds = new TQueryDataSet(grid);
-    grid->SetDataSet(*ds);
-    return grid;
-}
+using wagewin::askYes;
+using wagewin::info;
+using wagewin::newGrid;
 
 using gridcol::col;
 using gridcol::money;
