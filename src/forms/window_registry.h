@@ -2,6 +2,9 @@
 #include "forms/base/base_form.h"
 
 #include <QHash>
+#include <QList>
+#include <QPair>
+#include <QVariant>
 #include <QString>
 #include <functional>
 #include <typeinfo>
@@ -50,3 +53,14 @@ public:
 private:
     QHash<QString, ModuleWindowClass> m_classes;
 };
+
+// The program's registry (filled by the shell at start).
+ModuleWindowRegistry& ModuleWindows();
+
+// Opens the registered window class as a modal dialog for a window of
+// another area: creates it, writes the given values into its children by
+// object name (a line edit's text, a check box's tick from "1"/true), runs
+// it and frees it. A class not registered yet shows `unbuilt` (title "提示")
+// and returns -1; otherwise the dialog's result.
+int ExecRegisteredDialog(const QString& className, QWidget* owner, const QList<QPair<QString, QVariant>>& values,
+                         const QString& unbuilt);

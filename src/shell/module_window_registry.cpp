@@ -10,12 +10,6 @@
 #include "system/windows/system_windows.h"
 #include "wages/windows/wages_windows.h"
 
-ModuleWindowRegistry& ModuleWindows()
-{
-    static ModuleWindowRegistry registry;
-    return registry;
-}
-
 // The shell's own windows, the system windows, then one register function
 // per business area; a key whose class is missing is refused with
 // the message that its area is still being built.

@@ -6,8 +6,7 @@
 class QWidget;
 namespace modkeys { struct ModuleKey; }
 
-// The program's registry.
-ModuleWindowRegistry& ModuleWindows();
+// The program's registry: ModuleWindows() (forms/window_registry.h).
 // Registers the windows of every area that has them (once; later calls do nothing).
 void RegisterAllModuleWindows();
 // The fields and set-up methods a key writes or calls that its window lacks

@@ -552,6 +552,23 @@ void step201(Step& s)
     s.sql(QStringLiteral("alter table B_ContractStop alter column WageListID type varchar(%1) using WageListID::text").arg(width));
 }
 
+// The service charge tables take the widths of the rows they copy: the
+// client's and the person's names and identity numbers, the catalogue's
+// unit of measure (the server refuses a longer value).
+void step202(Step& s)
+{
+    for (const char* t : {"B_UnitServiceFee", "B_PrsServiceFee", "E_UnitService", "E_PrsService"}) {
+        const QString table = QString::fromLatin1(t);
+        s.widen(table, QStringLiteral("UnitName"), 200);
+        if (table != QLatin1String("E_UnitService")) {
+            s.widen(table, QStringLiteral("PrsName"), 100);
+            s.widen(table, QStringLiteral("PrsCode"), 50);
+        }
+        if (table.startsWith(QLatin1String("B_")))
+            s.widen(table, QStringLiteral("Unit"), 10);
+    }
+}
+
 void versionOnly(Step&) {}
 
 struct LadderStep {
@@ -570,6 +587,7 @@ const LadderStep kLadder[] = {
     {"1.78", "1.79", step178}, {"1.79", "1.80", step179}, {"1.80", "1.81", step180}, {"1.81", "1.85", step181},
     {"1.85", "1.86", step185}, {"1.86", "1.87", step186}, {"1.87", "1.88", step187}, {"1.88", "2.00", step188},
     {"2.00", "2.01", step200}, {"2.01", "2.02", step201},
+    {"2.02", "2.03", step202},
 };
 
 bool isOld(const QString& version) { return version < QLatin1String(kCurrentSchemaVersion); }

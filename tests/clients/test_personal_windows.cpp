@@ -89,7 +89,7 @@ private Q_SLOTS:
     }
 
     // 删除 is refused to an operator who is no administrator in its handler,
-    // whatever the toolbar shows; 收费 says its window is still being built.
+    // whatever the toolbar shows; 收费 opens the person charge dialog.
     void deleteNeedsAnAdministrator()
     {
         addClient(QStringLiteral("P000001"), QStringLiteral("王一"));
@@ -103,8 +103,18 @@ private Q_SLOTS:
         QCOMPARE(msgs.last().text, QStringLiteral("您没有此项的操作权限！"));
         QCOMPARE(value(QStringLiteral("select count(*) from E_UnitPerson")).toInt(), 1);
         admin(true);
+        // 收费 opens the accounts wing's person charge dialog with the person's fields
+        QString opened;
+        SetDialogRunner([&](QDialog* d) {
+            auto* id = d->findChild<QLineEdit*>(QStringLiteral("edtPrsID"));
+            auto* name = d->findChild<QLineEdit*>(QStringLiteral("edtPrsName2"));
+            opened = QString::fromLatin1(d->metaObject()->className()) + QLatin1Char(' ') + (id ? id->text() : QString())
+                     + QLatin1Char(' ') + (name ? name->text() : QString());
+            return int(QDialog::Rejected);
+        });
         list.bbFZClick();
-        QVERIFY(msgs.last().text.contains(QStringLiteral("仍在建设中")));
+        SetDialogRunner([](QDialog*) { return int(QDialog::Rejected); });
+        QCOMPARE(opened, QStringLiteral("TfrmPrsFeeReg P000001 王一"));
         msgs.answer(IDOK);
         list.bbDelClick();
         QCOMPARE(value(QStringLiteral("select count(*) from E_UnitPerson")).toInt(), 0);

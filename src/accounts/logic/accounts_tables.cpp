@@ -51,6 +51,7 @@ table B_InvoiceNum
   BoolCancel varchar(20)
   CancelByDate datetime
   CancelByPrs varchar(20)
+  unique InvoiceType,InvoiceNum
 
 table B_MonthServiceFee
   ID id
@@ -61,6 +62,7 @@ table B_MonthServiceFee
   TheMonth varchar(10)
   ShouldRecv money
   FactRecv money
+  index UnitPrsID,ServiceID
 
 table B_UpFeeList
   ID id
@@ -84,10 +86,10 @@ table B_UpFeeList
 table E_PrsService
   ID id
   PrsID varchar(20)
-  PrsName varchar(20)
-  PrsCode varchar(20)
+  PrsName varchar(100)
+  PrsCode varchar(50)
   UnitID varchar(20)
-  UnitName varchar(100)
+  UnitName varchar(200)
   ServiceID varchar(20)
   ServiceName varchar(20)
   state varchar(20)
@@ -104,11 +106,12 @@ table E_PrsService
   InvoiceType varchar(20)
   ServiceType varchar(20)
   index UnitID
+  index PrsID
 
 table E_UnitService
   ID id
   UnitID varchar(20)
-  UnitName varchar(100)
+  UnitName varchar(200)
   ServiceID varchar(20)
   ServiceName varchar(20)
   state varchar(20)
@@ -131,10 +134,10 @@ table B_PrsServiceFee
   UnitFeeID varchar(20)
   BoolPersonal char(1)
   PrsID varchar(20)
-  PrsName varchar(20)
-  PrsCode varchar(20)
+  PrsName varchar(100)
+  PrsCode varchar(50)
   UnitID varchar(20)
-  UnitName varchar(100)
+  UnitName varchar(200)
   ServiceID varchar(20)
   ServiceName varchar(20)
   standard money
@@ -147,7 +150,7 @@ table B_PrsServiceFee
   Invoice varchar(20)
   StartMonth varchar(10)
   EndMonth varchar(10)
-  Unit varchar(4)
+  Unit varchar(10)
   Counts int
   Object varchar(4)
   ShouldRecv money
@@ -170,15 +173,19 @@ table B_PrsServiceFee
   InvoiceType varchar(20)
   ServiceType varchar(20)
   index UnitID
+  index UnitFeeID
+  index PrsID
+  index UpCode
+  index Invoice
 
 table B_UnitServiceFee
   ID id
   UnitFeeID varchar(20)
   PrsID varchar(20)
-  PrsName varchar(20)
-  PrsCode varchar(20)
+  PrsName varchar(100)
+  PrsCode varchar(50)
   UnitID varchar(20)
-  UnitName varchar(100)
+  UnitName varchar(200)
   ServiceID varchar(20)
   ServiceName varchar(20)
   standard money
@@ -191,7 +198,7 @@ table B_UnitServiceFee
   Invoice varchar(20)
   StartMonth varchar(10)
   EndMonth varchar(10)
-  Unit varchar(4)
+  Unit varchar(10)
   Counts int
   PrsCounts int
   Object varchar(4)
@@ -215,6 +222,7 @@ table B_UnitServiceFee
   InvoiceType varchar(20)
   ServiceType varchar(20)
   index UnitID
+  index Invoice
 
 table D_BillCategory
   Id id
@@ -636,4 +644,8 @@ table B_UnitFeeInOut   -- a client's fee account: money collected for it, paid o
     // key is then left out and the clients are named.
     s.duplicateNotice(QStringLiteral("B_UnitFeeBalance"), {QStringLiteral("UnitID")},
                       QStringLiteral("%1有重复的单位余额记录，未建立唯一索引：%2"));
+    // Likewise an invoice number held twice under one type: the numbers are
+    // named and the stock stays without its unique key.
+    s.duplicateNotice(QStringLiteral("B_InvoiceNum"), {QStringLiteral("InvoiceType"), QStringLiteral("InvoiceNum")},
+                      QStringLiteral("%1有重复的发票号记录，未建立唯一索引：%2"));
 }

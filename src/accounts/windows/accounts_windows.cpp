@@ -1,5 +1,6 @@
 #include "accounts/windows/accounts_windows.h"
 
+#include "accounts/windows/charge_windows.h"
 #include "accounts/windows/ledger_windows.h"
 #include "accounts/windows/unit_month_fee.h"
 #include "forms/window_registry.h"
@@ -10,4 +11,5 @@ void RegisterAccountsWindows(ModuleWindowRegistry& registry)
     registry.add<TfrmUnitMonthFeeNo>(QStringLiteral("TfrmUnitMonthFeeNo"));
     // The windows of this area register here as they are built.
     RegisterLedgerWindows(registry);
+    RegisterChargeWindows(registry);
 }

@@ -1,5 +1,6 @@
 #include "clients/logic/life_events.h"
 
+#include "accounts/logic/prs_fee.h"
 #include "clients/logic/client_company.h"
 #include "foundation/business_records.h"
 #include "foundation/dialect.h"
@@ -490,15 +491,21 @@ bool CheckTermination(const QList<TStopRow>& rows, const TAsk& ask, QString* mes
             {"select 1 from B_PrsArchLend where PrsID=? and coalesce(boolEffect,'0')='1' and coalesce(boolReturn,'0')='0' "
              "and coalesce(boolCancel,'0')='0'",
              "有未还回的档案材料，不能继续！"},
-            {"select 1 from B_PrsFeeInOut where PrsID=? and coalesce(boolSubmit,'0')='1' and coalesce(boolEffect,'0')='0' "
-             "and coalesce(boolCancel,'0')='0'",
-             "有欠费，不能继续！"},
             {"select 1 from E_UnitPerson where PrsID=? and ('1' in (coalesce(boolA01,'0'),coalesce(boolA02,'0'),"
              "coalesce(boolA03,'0'),coalesce(boolA04,'0'),coalesce(boolA05,'0'),coalesce(boolA06,'0')))",
              "还正常缴纳保险，请处理后继续！"},
             {"select 1 from E_UnitPerson where PrsID=? and HKAddress like ?", "户口属于集体户口，请处理后继续！"},
         };
         for (const TBlock& b : blocks) {
+            // after the lent archive material: arrears in the person fee
+            // register; a failed look-up refuses too
+            if (&b == &blocks[1]) {
+                QString arrearsError;
+                if (prsfee::HasArrears(row.prsId, &arrearsError)) {
+                    *message = arrearsError.isEmpty() ? row.prsName + QStringLiteral("有欠费，不能继续！") : arrearsError;
+                    return false;
+                }
+            }
             SqlParams params{row.prsId};
             if (QByteArray(b.sql).contains("like ?"))
                 params << QStringLiteral("%集体%");

@@ -165,10 +165,11 @@ SqlFragment PersonalServicesSql(const QString& prsId)
     return {QStringLiteral("select * from E_PrsService where PrsID=? order by ID"), {prsId}};
 }
 
-TServiceStop StopPersonalService(qint64 serviceId, QString* error)
+namespace {
+TServiceStop stopService(const QString& table, qint64 serviceId, QString* error)
 {
     QSqlQuery q(Connection());
-    if (!q.prepare(QStringLiteral("update E_PrsService set state=? where ID=? and coalesce(state,'')<>?"))) {
+    if (!q.prepare(QStringLiteral("update %1 set state=? where ID=? and coalesce(state,'')<>?").arg(table))) {
         *error = q.lastError().text();
         return TServiceStop::Failed;
     }
@@ -181,6 +182,17 @@ TServiceStop StopPersonalService(qint64 serviceId, QString* error)
         return TServiceStop::Failed;
     }
     return q.numRowsAffected() > 0 ? TServiceStop::Stopped : TServiceStop::AlreadyStopped;
+}
+}  // namespace
+
+TServiceStop StopPersonalService(qint64 serviceId, QString* error)
+{
+    return stopService(QStringLiteral("E_PrsService"), serviceId, error);
+}
+
+TServiceStop StopUnitService(qint64 serviceId, QString* error)
+{
+    return stopService(QStringLiteral("E_UnitService"), serviceId, error);
 }
 
 const std::vector<TRecordField>& PersonalChangeColumns()

@@ -44,6 +44,8 @@ enum class TServiceStop { Stopped, AlreadyStopped, Failed };
 // Stops a service. A service stopped already (also by another clerk since the
 // list was read) is refused and nothing is written.
 TServiceStop StopPersonalService(qint64 serviceId, QString* error);
+// The same for a client company's service (E_UnitService).
+TServiceStop StopUnitService(qint64 serviceId, QString* error);
 
 // One service row of the entry form's batch.
 struct TPersonalService {

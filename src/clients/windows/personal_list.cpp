@@ -8,6 +8,7 @@
 #include "forms/base/named_widgets.h"
 #include "forms/grid/query_dataset.h"
 #include "forms/search/search_frames.h"
+#include "forms/window_registry.h"
 #include "foundation/business_records.h"
 #include "foundation/rights_log.h"
 #include "foundation/schema_text.h"
@@ -411,9 +412,20 @@ void TfrmPersonal::bbDelClick()
 
 void TfrmPersonal::bbFZClick()
 {
-    if (currentRow() < 0)
+    const int row = currentRow();
+    if (row < 0)
         return;
-    MsgBox(QStringLiteral("个人收费登记窗口仍在建设中。"), kHint, MB_OK | MB_ICONINFORMATION);
+    auto value = [&](const char* field) { return VariantToText(ADOQuery->Value(row, QString::fromLatin1(field))); };
+    // the person charge dialog is the accounts wing's, opened through the registry
+    ExecRegisteredDialog(QStringLiteral("TfrmPrsFeeReg"), this,
+                         {{QStringLiteral("edtPrsID"), value("PrsID")},
+                          {QStringLiteral("edtPrsName"), value("PrsName")},
+                          {QStringLiteral("edtPrsName2"), value("PrsName")},
+                          {QStringLiteral("edtPrsCode"), value("PrsCode")},
+                          {QStringLiteral("edtBirthday"), value("Birthday")},
+                          {QStringLiteral("edtSex"), value("Sex")},
+                          {QStringLiteral("chkArchManage"), value("ArchManage")}},
+                         QStringLiteral("个人收费登记窗口仍在建设中。"));
 }
 
 void TfrmPersonal::tbServiceSaveClick()

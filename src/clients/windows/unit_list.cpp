@@ -1,11 +1,13 @@
 #include "clients/windows/unit_list.h"
 
 #include "clients/logic/client_company.h"
+#include "clients/logic/personal_clients.h"
 #include "clients/windows/unit_add.h"
 #include "clients/windows/unit_contract.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/query_dataset.h"
 #include "forms/pickers/picker_queries.h"
+#include "forms/window_registry.h"
 #include "foundation/business_records.h"
 #include "foundation/lookups.h"
 #include "foundation/operator.h"
@@ -367,7 +369,16 @@ void TfrmUnit::bbUnitFeeClick()
 {
     if (!ADOQuery->Active() || ADOQuery->IsEmpty())
         return;
-    MsgBox(QStringLiteral("单位收费登记窗口仍在建设中。"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
+    const int row = CurrentOrFirst(cxGrid->CurrentRow(), ADOQuery->rowCount());
+    auto value = [&](const char* field) { return VariantToText(ADOQuery->Value(row, QString::fromLatin1(field))); };
+    // the client charge dialog is the accounts wing's, opened through the registry
+    ExecRegisteredDialog(QStringLiteral("TfrmUnitFeeReg"), this,
+                         {{QStringLiteral("edtUnitID"), value("UnitID")},
+                          {QStringLiteral("edtUnitName"), value("UnitName")},
+                          {QStringLiteral("edtCustomType"), value("CustomType")},
+                          {QStringLiteral("edtChargeBy"), value("ChargeBy")},
+                          {QStringLiteral("edtServiceItem"), value("ServiceItem")}},
+                         QStringLiteral("单位收费登记窗口仍在建设中。"));
 }
 
 void TfrmUnit::bbContractRenewClick()
@@ -417,7 +428,10 @@ void TfrmUnit::bbServiceStopClick()
     }
     if (MsgBox(QStringLiteral("确定要终止此服务吗？"), QStringLiteral("警告"), MB_OKCANCEL) != IDOK)
         return;
-    if (ExecSQLCmd(QStringLiteral("update E_UnitService set state=? where ID=?"),
-                   {UnitStateStop, g->DataSet()->Value(row, QStringLiteral("ID"))}))
-        g->DataSet()->Requery();
+    // a service another clerk stopped meanwhile is refused, nothing written
+    QString error;
+    if (personal::StopUnitService(g->DataSet()->Value(row, QStringLiteral("ID")).toLongLong(), &error)
+        == personal::TServiceStop::AlreadyStopped)
+        MsgBox(QStringLiteral("此项服务已经终止，不能继续！"), QStringLiteral("警告"), MB_OK | MB_ICONEXCLAMATION);
+    g->DataSet()->Requery();
 }

@@ -10,6 +10,7 @@
 #include "insurance/logic/month_register.h"
 #include "insurance/logic/step_runner.h"
 #include "wages/logic/wage_rows.h"
+#include "wages/logic/list_steps.h"
 
 #include <QDate>
 #include <QHash>
@@ -308,45 +309,16 @@ void furtherRows(Approval& a, const Summary& s, int n)
         writeRow(a, false, QStringLiteral("Other1"), QStringLiteral("计划应上缴其他费用"), other, pm, tm, true, kZero, other);
 }
 
-// The insurance fees and the income tax of the negative wages handed to
-// finance become what the persons owe.
 void feeRegister(Approval& a)
 {
-    const QString insert = QStringLiteral(
-        "insert into B_PrsFeeInOut (UnitID,PrsID,PrsName,FeeDate,TheMonth,FeeMonth,FeeIn,FeeType,FeeRemark,WageListID,"
-        "boolSubmit,ByTime,ByPrsName,Remark) "
-        "select ?,PrsID,PrsName,?,?,TheMonth,%1,?,TheMonth||cast(? as varchar(100)),WageListID,'1',?,?,'' from B_MonthWage "
-        "where WageListID=? and coalesce(boolDone,'0')='1' and DoneType='Single' and coalesce(%1,0)>0");
-    for (const QString& k : InsureKinds()) {
-        const QString name = GetInsureName(k);
-        a.run.exec(insert.arg(QStringLiteral("Prs%1Fee").arg(k)),
-                   {a.list.unitId, a.today, a.list.theMonth, name, QStringLiteral("个人%1保险费").arg(name), a.today, a.oprName,
-                    a.listId});
-    }
-    a.run.exec(insert.arg(QStringLiteral("SDS")), {a.list.unitId, a.today, a.list.theMonth, QStringLiteral("所得税"),
-                                                   QStringLiteral("个人所得税"), a.today, a.oprName, a.listId});
+    liststeps::HandedOverFees(a.run, InsureKinds(), [](const QString& k) { return GetInsureName(k); }, a.list.unitId,
+                              a.list.theMonth, a.listId, a.today, a.oprName);
 }
 
-// Contract stops of the persons the list removes, carried out at once; a
-// person this list stopped already is not stopped twice.
+// The stops of the persons the list removes are carried out at once.
 void terminations(Approval& a)
 {
-    const SqlParams unitMonth{a.list.unitId, a.list.wageMonth};
-    a.run.exec(QStringLiteral("delete from B_ContractStop where coalesce(boolStop,'0')='0' and PrsID in (select PrsID from "
-                              "B_WagePrsChange where UnitID=? and WageMonth=? and ChangeType='增加' and "
-                              "coalesce(InsureType,'')='')"),
-               unitMonth);
-    a.run.exec(QStringLiteral("insert into B_ContractStop (WageListID,UnitID,PrsID,PrsName,WageMonth,TheMonth,Sex,ByDate,"
-                              "ByOprName,boolStop) select c.WageListID,c.UnitID,c.PrsID,c.PrsName,c.WageMonth,c.TheMonth,c.Sex,?,?,'1' "
-                              "from B_WagePrsChange c where c.UnitID=? and c.WageMonth=? and c.ChangeType='减少' and "
-                              "coalesce(c.InsureType,'')='' and not exists (select 1 from B_ContractStop s where "
-                              "s.PrsID=c.PrsID and coalesce(s.WageListID,'')=coalesce(c.WageListID,''))"),
-               {a.list.byTime, a.list.byOprName.isNull() ? QVariant() : QVariant(a.list.byOprName.toString()), a.list.unitId,
-                a.list.wageMonth});
-    a.run.exec(QStringLiteral("update B_ContractStop set UnitName=b.UnitName,ContractType=b.ContractType from E_UnitPerson b "
-                              "where b.PrsID=B_ContractStop.PrsID and b.UnitID=B_ContractStop.UnitID and "
-                              "B_ContractStop.UnitID=? and B_ContractStop.WageMonth=?"),
-               unitMonth);
+    liststeps::ContractStops(a.run, a.list.unitId, a.list.wageMonth, a.list.byTime, a.list.byOprName, true);
 }
 
 // Fees of rows computed exactly: `select` yields a key, a base, the two

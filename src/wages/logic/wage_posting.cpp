@@ -10,6 +10,7 @@
 #include "foundation/transactions.h"
 #include "wages/logic/wage_calc.h"
 #include "wages/logic/wage_rows.h"
+#include "wages/logic/list_steps.h"
 
 #include <QDate>
 #include <QSqlError>
@@ -359,46 +360,15 @@ void ledgerRows(Post& p, const std::vector<Booking>& rows, int prsNum)
     }
 }
 
-// The insurance fees and the income tax of the negative wages handed to
-// finance become what the persons owe.
 void feeRegister(Post& p)
 {
-    const QString insert = QStringLiteral(
-        "insert into B_PrsFeeInOut (UnitID,PrsID,PrsName,FeeDate,TheMonth,FeeMonth,FeeIn,FeeType,FeeRemark,WageListID,"
-        "boolSubmit,ByTime,ByPrsName,Remark) "
-        "select ?,PrsID,PrsName,?,?,TheMonth,%1,?,TheMonth||cast(? as varchar(100)),WageListID,'1',?,?,'' from B_MonthWage "
-        "where WageListID=? and coalesce(boolDone,'0')='1' and DoneType='Single' and coalesce(%1,0)>0");
-    for (const QString& k : kinds(p.variant)) {
-        const QString name = p.names.name(k);
-        p.run.exec(insert.arg(QStringLiteral("Prs%1Fee").arg(k)),
-                   {p.list.unitId, p.today, p.list.theMonth, name, QStringLiteral("个人%1保险费").arg(name), p.today, p.oprName,
-                    p.listId});
-    }
-    p.run.exec(insert.arg(QStringLiteral("SDS")), {p.list.unitId, p.today, p.list.theMonth, QStringLiteral("所得税"),
-                                                   QStringLiteral("个人所得税"), p.today, p.oprName, p.listId});
+    liststeps::HandedOverFees(p.run, kinds(p.variant), [&p](const QString& k) { return p.names.name(k); }, p.list.unitId,
+                              p.list.theMonth, p.listId, p.today, p.oprName);
 }
 
-// Contract terminations of the persons the list removes.
 void terminations(Post& p)
 {
-    const SqlParams unitMonth{p.list.unitId, p.list.wageMonth};
-    // a person added again no longer waits for a termination (of any client)
-    p.run.exec(QStringLiteral("delete from B_ContractStop where coalesce(boolStop,'0')='0' and PrsID in (select PrsID from "
-                              "B_WagePrsChange where UnitID=? and WageMonth=? and ChangeType='增加' and "
-                              "coalesce(InsureType,'')='')"),
-               unitMonth);
-    // a stop of the same list kept from an earlier posting is not made twice
-    p.run.exec(QStringLiteral("insert into B_ContractStop (WageListID,UnitID,PrsID,PrsName,WageMonth,TheMonth,Sex,ByDate,"
-                              "ByOprName) select c.WageListID,c.UnitID,c.PrsID,c.PrsName,c.WageMonth,c.TheMonth,c.Sex,?,? "
-                              "from B_WagePrsChange c where c.UnitID=? and c.WageMonth=? and c.ChangeType='减少' and "
-                              "coalesce(c.InsureType,'')='' and not exists (select 1 from B_ContractStop s where "
-                              "s.PrsID=c.PrsID and coalesce(s.WageListID,'')=coalesce(c.WageListID,''))"),
-               {p.list.byTime, p.list.byOprName.isNull() ? QVariant() : text(p.list.byOprName.toString()), p.list.unitId,
-                p.list.wageMonth});
-    p.run.exec(QStringLiteral("update B_ContractStop set UnitName=b.UnitName,ContractType=b.ContractType from E_UnitPerson b "
-                              "where b.PrsID=B_ContractStop.PrsID and b.UnitID=B_ContractStop.UnitID and "
-                              "B_ContractStop.UnitID=? and B_ContractStop.WageMonth=?"),
-               unitMonth);
+    liststeps::ContractStops(p.run, p.list.unitId, p.list.wageMonth, p.list.byTime, p.list.byOprName, false);
 }
 
 // The list's insurance changes and back payments go to the kinds' tables.

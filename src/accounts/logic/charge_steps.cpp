@@ -1,0 +1,66 @@
+#include "accounts/logic/charge_steps.h"
+
+#include "foundation/dialect.h"
+#include "foundation/operator_info.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace charges {
+
+int ChangeRows(const QString& sql, const SqlParams& params, QString* error, const StatementCheck& check)
+{
+    if (check && !check(sql)) {
+        *error = QStringLiteral("injected failure");
+        ReportFailedStatement(sql, *error);
+        return -1;
+    }
+    QSqlQuery q(Connection());
+    if (!q.prepare(sql)) {
+        *error = q.lastError().text();
+        ReportFailedStatement(sql, *error);
+        return -1;
+    }
+    for (const QVariant& v : params)
+        q.addBindValue(v);
+    if (!q.exec()) {
+        *error = q.lastError().text();
+        ReportFailedStatement(sql, *error);
+        return -1;
+    }
+    return q.numRowsAffected();
+}
+
+QString HandledMeanwhile(const QString& name)
+{
+    return name + QStringLiteral("的记录已被他人处理，本次操作未做任何修改！");
+}
+
+QString ServiceStoppedText() { return QStringLiteral("此项服务已经终止，不能继续！"); }
+
+Decimal ParseNumber(const QString& text, const QString& label, bool* ok, QString* message)
+{
+    const QString t = text.trimmed();
+    *ok = true;
+    if (t.isEmpty())
+        return Decimal();
+    const Decimal d = Decimal::fromString(t);
+    if (!d.isValid()) {
+        *ok = false;
+        *message = label + QStringLiteral("必须是数字！");
+    }
+    return d;
+}
+
+bool CheckMonth(const QString& text, const QString& label, QString* message)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || (t.size() == 6 && IsMonthStr(t)))
+        return true;
+    *message = label + QStringLiteral("格式不正确，应为yyyyMM！");
+    return false;
+}
+
+QString OperatorName() { return OperatorInfo.OprName; }
+
+}  // namespace charges

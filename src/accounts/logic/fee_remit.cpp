@@ -1,0 +1,197 @@
+#include "accounts/logic/fee_remit.h"
+
+#include "foundation/dialect.h"
+#include "foundation/like_pattern.h"
+#include "foundation/record_writer.h"
+#include "foundation/sys_para.h"
+#include "foundation/transactions.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace feeremit {
+
+namespace {
+
+const QString kRemittable = QStringLiteral("coalesce(BoolNeedUp,'0')='1' and BoolRecv='1' and (coalesce(BoolUp,'0')='0' or "
+                                           "(BoolUp='1' and BoolUpNoSucceed='1'))");
+
+QStringList column(const QString& sql, const SqlParams& params)
+{
+    QStringList out;
+    QSqlQuery q(Connection());
+    if (OpenQuery(q, sql, params))
+        while (q.next())
+            out << q.value(0).toString();
+    return out;
+}
+
+QString dayAfter(const QString& date)
+{
+    const QDate d = QDate::fromString(TRecordColumns::IsoDate(date.trimmed()).left(10), Qt::ISODate);
+    return d.isValid() ? d.addDays(1).toString(Qt::ISODate) : date.trimmed();
+}
+
+}  // namespace
+
+QList<QPair<QString, QString>> NeedUpServices()
+{
+    QList<QPair<QString, QString>> out;
+    QSqlQuery q(Connection());
+    if (OpenQuery(q, QStringLiteral("select ServiceID,ServiceName from D_Service where BoolNeedUp='1' order by ServiceID")))
+        while (q.next())
+            out.append({q.value(0).toString(), q.value(1).toString()});
+    return out;
+}
+
+SqlFragment RemittableSql(const QString& serviceId, const QString& fromDate, const QString& toDate)
+{
+    SqlFragment f{QStringLiteral("select * from B_PrsServiceFee where ServiceID=? and ") + kRemittable, {serviceId}};
+    if (!fromDate.trimmed().isEmpty()) {
+        f.sql += QStringLiteral(" and RecvByDate>=?");
+        f.params << TRecordColumns::IsoDate(fromDate.trimmed()).left(10);
+    }
+    if (!toDate.trimmed().isEmpty()) {
+        f.sql += QStringLiteral(" and RecvByDate<?");
+        f.params << dayAfter(toDate);
+    }
+    f.sql += QStringLiteral(" order by ID");
+    return f;
+}
+
+Outcome MakeList(const QString& serviceId, const QString& serviceName, const QList<QVariant>& tickedIds, ListMade* made,
+                 const charges::StatementCheck& check)
+{
+    // the number is drawn first: a refused list leaves a gap in the counter
+    const QString upCode = GetBillCode(QStringLiteral("FeeUpCode"));
+    if (tickedIds.isEmpty())
+        return Outcome::Refused(QStringLiteral("请选择需要本次缴费的费用列表！"));
+    if (upCode.isEmpty())
+        return Outcome::Refused(QStringLiteral("无法取得上报单号，请稍候重试！"));
+    QString refused, error;
+    ListMade m;
+    m.upCode = upCode;
+    const bool done = RunInTransaction(
+        [&](QString* e) {
+            const QString today = GetServerDate(), opr = charges::OperatorName();
+            // the rows in chunks of ids, each stamped only while still remittable
+            constexpr int kChunk = 500;
+            const QString head = QStringLiteral("update B_PrsServiceFee set BoolUp='1',UpCode=?,BoolUpNoSucceed=case when "
+                                                "BoolUpNoSucceed='1' then '0' else BoolUpNoSucceed end,UpByOprName=?,UpByDate=? "
+                                                "where ServiceID=? and ")
+                                 + kRemittable + QStringLiteral(" and ID in (");
+            for (qsizetype from = 0; from < tickedIds.size(); from += kChunk) {
+                const QList<QVariant> ids = tickedIds.mid(from, kChunk);
+                QStringList marks(ids.size(), QStringLiteral("?"));
+                SqlParams p{upCode, opr, today, serviceId};
+                p << ids;
+                const int n = charges::ChangeRows(head + marks.join(QLatin1Char(',')) + QStringLiteral(")"), p, e, check);
+                if (n < 0)
+                    return false;
+                if (n != ids.size()) {
+                    refused = charges::HandledMeanwhile(serviceName);
+                    return false;
+                }
+            }
+            m.rows = int(tickedIds.size());
+            bool read = false;
+            m.total = MoneyFromVariant(GetValue(QStringLiteral("select ") + SqlMoneySum(QStringLiteral("FactRecv"))
+                                                    + QStringLiteral(" from B_PrsServiceFee where UpCode=?"),
+                                                {upCode}, &read));
+            if (!read) {
+                *e = QStringLiteral("无法合计上缴金额");
+                return false;
+            }
+            if (!m.total.isValid())
+                m.total = Decimal::fromInt(0);
+            return charges::ChangeRows(QStringLiteral("insert into B_UpFeeList (UpCode,UpFeeDate,UnitOrPrs,DetailTable,PrsCounts,"
+                                                      "ServiceID,ServiceName,TotalFee,ByDate,ByOprName) "
+                                                      "values (?,?,?,?,?,?,?,?,?,?)"),
+                                       {upCode, today, QStringLiteral("个人"), QStringLiteral("B_PrsServiceFee"), m.rows,
+                                        serviceId, serviceName, m.total.toVariant(), today, opr},
+                                       e, check)
+                   >= 0;
+        },
+        &error, TransactionGuard::AllOrNothing);
+    if (!done)
+        return Outcome::Refused(refused.isEmpty() ? error : refused);
+    if (made)
+        *made = m;
+    return Outcome::Done(QStringLiteral("生成上报单成功！"));
+}
+
+QStringList OpenLists(const QString& serviceId)
+{
+    return column(QStringLiteral("select UpCode from B_UpFeeList where ServiceID=? and coalesce(boolUp,'0')='0' order by UpCode"),
+                  {serviceId});
+}
+
+QStringList AllLists(const QString& serviceId)
+{
+    return column(QStringLiteral("select UpCode from B_UpFeeList where ServiceID=? order by UpCode"), {serviceId});
+}
+
+SqlFragment ListRowsSql(const QString& upCode)
+{
+    return {QStringLiteral("select * from B_PrsServiceFee where UpCode=? order by ID"), {upCode}};
+}
+
+SqlFragment SearchSql(const QString& serviceId, const QString& upCode, const QString& prsName)
+{
+    SqlFragment f{QStringLiteral("select * from B_PrsServiceFee where 1=1"), {}};
+    if (!serviceId.isEmpty()) {
+        f.sql += QStringLiteral(" and ServiceID=?");
+        f.params << serviceId;
+    }
+    if (!upCode.isEmpty()) {
+        f.sql += QStringLiteral(" and UpCode=?");
+        f.params << upCode;
+    }
+    if (!prsName.trimmed().isEmpty()) {
+        f.sql += QStringLiteral(" and PrsName like ?") + LikeEscapeClause();
+        f.params << LikeText(prsName.trimmed(), LikeMatch::Infix);
+    }
+    f.sql += QStringLiteral(" order by ID");
+    return f;
+}
+
+Outcome CompleteList(const QString& upCode, const QString& upDate, const QList<RowMark>& marks)
+{
+    if (upCode.trimmed().isEmpty())
+        return Outcome::Refused(QStringLiteral("请首先选择上报单！"));
+    if (upDate.trimmed().isEmpty())
+        return Outcome::Refused(QStringLiteral("请输入上报日期！"));
+    const QString date = TRecordColumns::IsoDate(upDate.trimmed());
+    if (date.isEmpty())
+        return Outcome::Refused(QStringLiteral("上报日期格式不正确！"));
+    QString refused, error;
+    const bool done = RunInTransaction(
+        [&](QString* e) {
+            for (const RowMark& r : marks) {
+                const int n = charges::ChangeRows(QStringLiteral("update B_PrsServiceFee set BoolUpNoSucceed=?,UpNoSucceedReason=? "
+                                                                 "where ID=? and UpCode=?"),
+                                                  {r.failed ? QStringLiteral("1") : QStringLiteral("0"),
+                                                   r.reason.trimmed().isEmpty() ? QVariant() : QVariant(r.reason.trimmed()), r.id,
+                                                   upCode},
+                                                  e);
+                if (n < 0)
+                    return false;
+            }
+            const int n = charges::ChangeRows(QStringLiteral("update B_UpFeeList set boolUp='1',UpByDate=?,UpByOprName=? where "
+                                                             "UpCode=? and coalesce(boolUp,'0')='0'"),
+                                              {date, charges::OperatorName(), upCode}, e);
+            if (n < 0)
+                return false;
+            if (n == 0) {
+                refused = charges::HandledMeanwhile(upCode);
+                return false;
+            }
+            return true;
+        },
+        &error, TransactionGuard::AllOrNothing);
+    if (!done)
+        return Outcome::Refused(refused.isEmpty() ? error : refused);
+    return Outcome::Done(QStringLiteral("上报完成！"));
+}
+
+}  // namespace feeremit

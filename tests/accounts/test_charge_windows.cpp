@@ -1,0 +1,175 @@
+// The service charge windows headless: the keys open their windows, the
+// client list's 收费 opens the charge dialog with the client's fields, the
+// dialog registers a periodic charge, the catalogue dialog numbers its types
+// and the person fee register submits and confirms.
+#include "accounts/windows/fee_reg.h"
+#include "accounts/windows/prs_fee_in_out.h"
+#include "accounts/windows/service_type_set.h"
+#include "forms/base/form_seams.h"
+#include "forms/grid/data_grid.h"
+#include "forms/grid/query_dataset.h"
+#include "foundation/message_box.h"
+#include "foundation/operator_info.h"
+#include "shell/module_keys.h"
+#include "shell/module_windows.h"
+#include "test_support.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+using namespace modkeys;
+
+namespace {
+
+void exec(const QString& sql, const SqlParams& p = {}) { QVERIFY2(ExecSQLCmd(sql, p), qPrintable(sql)); }
+QString text(const QString& sql, const SqlParams& p = {}) { return VariantToText(GetValue(sql, p)); }
+
+}  // namespace
+
+class TestChargeWindows : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> db;
+
+private Q_SLOTS:
+    void initTestCase() { RegisterAllModuleWindows(); }
+    void init()
+    {
+        db = std::make_unique<TestDatabase>();
+        OperatorInfo.OprName = QStringLiteral("王会计");
+        OperatorInfo.IfAdmin = QStringLiteral("1");
+    }
+    void cleanup()
+    {
+        SetDialogRunner({});
+        db.reset();
+    }
+
+    void keysOpenTheirWindows_data()
+    {
+        QTest::addColumn<QString>("key");
+        for (const char* k : {"frmServiceTypeSet", "frmUnitPrsFeeRecv", "frmInvoiceCreate", "frmInvoiceSearch", "frmPrsFeeUpReg",
+                              "frmPrsFeeUp", "frmPrsFeeUpSearch", "frmPrsFeeIn", "frmPrsFeeInEffect", "frmPrsFeeInOutSearch",
+                              "frmUnitFeeRegSearch", "frmPrsFeeRegSearch", "frmUnitFeeRecvSearch", "frmPrsFeeRecvSearch"})
+            QTest::newRow(k) << QString::fromLatin1(k);
+    }
+    void keysOpenTheirWindows()
+    {
+        QFETCH(QString, key);
+        const ModuleKey* m = FindModuleKey(key);
+        QVERIFY(m);
+        const ModuleWindowClass* cls = ModuleWindows().find(m->windowClass);
+        QVERIFY2(cls, qPrintable(m->windowClass));
+        std::unique_ptr<TfrmBaseForm> form(cls->create(nullptr));
+        form->Create();
+        form->show();
+        QCOMPARE(MissingWindowContract(form.get(), *m), QStringList());
+        form->hide();
+    }
+
+    void catalogueDialogNumbersItsTypes()
+    {
+        ScriptedMessages msgs;
+        TfrmServiceTypeSet list;
+        list.Create();
+        list.show();
+        QStringList seen;
+        SetDialogRunner([&](QDialog* d) {
+            auto* dlg = qobject_cast<TfrmServiceTypeSetMainten*>(d);
+            auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("edtServiceName"));
+            auto* standard = dlg->findChild<QLineEdit*>(QStringLiteral("edtStandard"));
+            name->setText(QStringLiteral("档案"));
+            dlg->bbSaveClick();
+            seen << msgs.last().text;
+            standard->setText(QStringLiteral("45"));
+            dlg->findChild<QCheckBox*>(QStringLiteral("chkCycle"))->setChecked(true);
+            dlg->bbSaveClick();
+            // a new type leaves the dialog open, name and standard cleared
+            seen << name->text() + QLatin1Char('|') + standard->text() + QLatin1Char('|')
+                        + QString::number(dlg->findChild<QCheckBox*>(QStringLiteral("chkCycle"))->isChecked());
+            name->setText(QStringLiteral("培训"));
+            standard->setText(QStringLiteral("0"));
+            dlg->bbSaveClick();
+            return int(QDialog::Rejected);
+        });
+        list.bbAddClick();
+        QCOMPARE(seen, QStringList({"收费标准不能为空!", "||1"}));
+        QCOMPARE(text(QStringLiteral("select ServiceID||ServiceName||BoolCycle from D_Service order by ServiceID limit 1")),
+                 QStringLiteral("S001档案1"));
+        QCOMPARE(text(QStringLiteral("select ServiceID||ServiceName from D_Service where ServiceID='S002'")), QStringLiteral("S002培训"));
+        QCOMPARE(list.ADOQuery->RecordCount(), 2);
+    }
+
+    void clientListOpensTheChargeDialog()
+    {
+        exec(QStringLiteral("insert into D_Service (ServiceID,ServiceName,Standard,BoolCycle,InvoiceType) values "
+                            "('S002','档案',45,'1','档案')"));
+        exec(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName,UnitState,CustomType) values ('U0415','华东机械','正常','劳务派遣')"));
+        for (int i = 1; i <= 3; ++i)
+            exec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID) values (?,?,'U0415')"),
+                 {QStringLiteral("P%1").arg(i), QStringLiteral("员工%1").arg(i)});
+        exec(QStringLiteral("insert into E_UnitService (UnitID,ServiceID,ServiceName,state,Standard,LastEndMonth) values "
+                            "('U0415','S002','档案','正常',45,'202508')"));
+        ScriptedMessages msgs;
+        bool ran = false;
+        QStringList seen;
+        SetDialogRunner([&](QDialog* d) {
+            ran = true;
+            auto* dlg = qobject_cast<TfrmUnitFeeReg*>(d);
+            if (!dlg)
+                return int(QDialog::Rejected);
+            dlg->show();
+            seen << dlg->edtUnitID->text() << dlg->edtCustomType->text();
+            dlg->cxGridService->setCurrentCell(0, 0);
+            dlg->btnSelected->click();
+            if (dlg->cxGridFee->rowCount() != 1)
+                return int(QDialog::Rejected);
+            dlg->cxGridFee->item(0, 4)->setText(QStringLiteral("202512"));
+            dlg->btnComputer->click();
+            seen << dlg->edtTotalFee->text() << QString::number(dlg->cxGridPrs->rowCount());
+            msgs.answer(IDOK);
+            dlg->btnsave->click();
+            seen << msgs.last().text;
+            return int(QDialog::Accepted);
+        });
+        QCOMPARE(ExecRegisteredDialog(QStringLiteral("TfrmUnitFeeReg"), nullptr,
+                                      {{QStringLiteral("edtUnitID"), QStringLiteral("U0415")},
+                                       {QStringLiteral("edtUnitName"), QStringLiteral("华东机械")},
+                                       {QStringLiteral("edtCustomType"), QStringLiteral("劳务派遣")}},
+                                      QStringLiteral("单位收费登记窗口仍在建设中。")),
+                 int(QDialog::Accepted));
+        QVERIFY(ran);
+        QCOMPARE(seen, QStringList({"U0415", "劳务派遣", "540.00", "3", "保存成功！"}));
+        QCOMPARE(text(QStringLiteral("select Counts||'/'||PrsCounts||'/'||StartMonth from B_UnitServiceFee")), QStringLiteral("4/3/202509"));
+        QCOMPARE(text(QStringLiteral("select count(*) from B_PrsServiceFee where BoolPersonal='0'")), QStringLiteral("3"));
+        // a class not registered says so
+        QCOMPARE(ExecRegisteredDialog(QStringLiteral("TfrmNoSuchWindow"), nullptr, {}, QStringLiteral("收费登记窗口仍在建设中。")), -1);
+        QCOMPARE(msgs.last().text, QStringLiteral("收费登记窗口仍在建设中。"));
+    }
+
+    void personFeeSubmittedAndConfirmed()
+    {
+        exec(QStringLiteral("insert into B_PrsFeeInOut (PrsID,PrsName,FeeType,FeeIn) values ('P1','员工1','补缴',330)"));
+        ScriptedMessages msgs;
+        TfrmPrsFeeInOut reg;
+        reg.Create();
+        reg.show();
+        QCOMPARE(reg.ADOQuery->RecordCount(), 1);
+        msgs.answer(IDOK);
+        reg.bbEffectClick();
+        QCOMPARE(reg.ADOQuery->RecordCount(), 0);
+        TfrmPrsFeeInOutEffect effect;
+        effect.Create();
+        effect.show();
+        QCOMPARE(effect.ADOQuery->RecordCount(), 1);
+        msgs.answer(IDOK);
+        effect.bbEffectClick();
+        QCOMPARE(effect.ADOQuery->RecordCount(), 0);
+        QCOMPARE(text(QStringLiteral("select boolSubmit||boolEffect from B_PrsFeeInOut")), QStringLiteral("11"));
+    }
+};
+
+CORVANE_TEST_MAIN(TestChargeWindows)
+#include "test_charge_windows.moc"
