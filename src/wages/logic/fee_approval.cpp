@@ -130,21 +130,8 @@ Refusal dataCheck(const QString& listId)
     return {};
 }
 
-QStringList numbered(const char* stem, int from, int to)
-{
-    QStringList out;
-    for (int i = from; i <= to; ++i)
-        out << QStringLiteral("%1%2").arg(QLatin1String(stem)).arg(i);
-    return out;
-}
-
-QStringList perKind(const char* pattern)
-{
-    QStringList out;
-    for (const QString& k : InsureKinds())
-        out << QString::fromLatin1(pattern).replace(QStringLiteral("A0k"), k);
-    return out;
-}
+using liststeps::numbered;
+using liststeps::perKind;
 
 // The sums of the list's fee rows, each NULL as 0. The client fee of a row
 // is the gross wage (with the fixed amounts when the client bears them) or,

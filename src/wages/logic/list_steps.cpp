@@ -1,8 +1,25 @@
 #include "wages/logic/list_steps.h"
 
+#include "foundation/schema_text.h"
 #include "insurance/logic/step_runner.h"
 
 namespace liststeps {
+
+QStringList numbered(const char* stem, int from, int to)
+{
+    QStringList out;
+    for (int i = from; i <= to; ++i)
+        out << QStringLiteral("%1%2").arg(QLatin1String(stem)).arg(i);
+    return out;
+}
+
+QStringList perKind(const char* pattern)
+{
+    QStringList out;
+    for (const QString& k : InsureKinds())
+        out << QString::fromLatin1(pattern).replace(QStringLiteral("A0k"), k);
+    return out;
+}
 
 void HandedOverFees(StepRunner& run, const QStringList& kinds, const std::function<QString(const QString&)>& kindName,
                     const QString& unitId, const QString& theMonth, const QString& listId, const QDate& today,

@@ -11,6 +11,11 @@ class StepRunner;
 // caller's transaction.
 namespace liststeps {
 
+// Column names numbered stem<from>..stem<to> ("UBK1".."UBK3").
+QStringList numbered(const char* stem, int from, int to);
+// A column pattern naming "A0k" once per insurance kind ("UBKA0kFee" → "UBKA01Fee", …).
+QStringList perKind(const char* pattern);
+
 // The insurance fees (of these kinds, named by kindName) and the income tax
 // of the negative wages the list handed to finance become what the persons
 // owe.
