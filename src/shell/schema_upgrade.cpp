@@ -569,6 +569,10 @@ void step202(Step& s)
     }
 }
 
+// The monthly figures take the client's short name as wide as the client
+// register holds it: the month's rows are copied from it in one statement.
+void step203(Step& s) { s.widen(QStringLiteral("B_UnitMonthKPI"), QStringLiteral("ShortName"), 100); }
+
 void versionOnly(Step&) {}
 
 struct LadderStep {
@@ -587,7 +591,7 @@ const LadderStep kLadder[] = {
     {"1.78", "1.79", step178}, {"1.79", "1.80", step179}, {"1.80", "1.81", step180}, {"1.81", "1.85", step181},
     {"1.85", "1.86", step185}, {"1.86", "1.87", step186}, {"1.87", "1.88", step187}, {"1.88", "2.00", step188},
     {"2.00", "2.01", step200}, {"2.01", "2.02", step201},
-    {"2.02", "2.03", step202},
+    {"2.02", "2.03", step202}, {"2.03", "2.04", step203},
 };
 
 bool isOld(const QString& version) { return version < QLatin1String(kCurrentSchemaVersion); }

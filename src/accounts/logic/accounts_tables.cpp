@@ -1,6 +1,7 @@
 #include "accounts/logic/accounts_tables.h"
 
 #include "accounts/logic/unit_month_fee.h"
+#include "accounts/logic/unit_month_kpi.h"
 
 #include "foundation/schema.h"
 #include "foundation/schema_text.h"
@@ -11,6 +12,7 @@
 void DeclareAccountsTables(schema::Schema& s)
 {
     monthfee::DeclareUnitMonthFeeTable(s);
+    unitkpi::DeclareKpiTables(s);
     DeclareTables(s, QStringLiteral("accounts"), R"(
 table B_Balance
   ID id
@@ -270,7 +272,7 @@ table B_UnitMonthKPI
   Id id
   UnitID varchar(20)
   UnitName varchar(200)
-  ShortName varchar(50)
+  ShortName varchar(100)
   CWCode varchar(30)
   Dept_id varchar(50)
   Dept_Name varchar(100)
@@ -339,6 +341,7 @@ table B_UnitMonthKPI
   A0kFirstPrsCount,A0kNewPrsCount,A0kDelPrsCount,A0kEndPrsCount int
   A0kReNewPrsCount int
   FactA0kFirstPrsCount,FactA0kNewPrsCount,FactA0kReNewPrsCount,FactA0kDelPrsCount,FactA0kEndPrsCount int
+  index TheMonth,UnitID
 
 table B_UnitMonthKPI_Detail
   Id id
@@ -491,6 +494,7 @@ table B_MonthUnitChange
   ByDate datetime
   ByOprName varchar(20)
   index UnitID,TheMonth
+  index TheMonth,Dept_ID
 
 -- wage lists and their fees per client
 table B_WageListOrgin

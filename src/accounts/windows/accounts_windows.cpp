@@ -2,6 +2,10 @@
 
 #include "accounts/windows/charge_windows.h"
 #include "accounts/windows/ledger_windows.h"
+#include "accounts/windows/month_insure_fee_kpi.h"
+#include "accounts/windows/unit_count_kpi.h"
+#include "accounts/windows/unit_month_kpi_create.h"
+#include "accounts/windows/unit_month_kpi_reports.h"
 #include "accounts/windows/unit_month_fee.h"
 #include "forms/window_registry.h"
 
@@ -9,6 +13,15 @@ void RegisterAccountsWindows(ModuleWindowRegistry& registry)
 {
     registry.add<TfrmUnitMonthFee>(QStringLiteral("TfrmUnitMonthFee"));
     registry.add<TfrmUnitMonthFeeNo>(QStringLiteral("TfrmUnitMonthFeeNo"));
+    // the monthly figures, their reports, summary and labour-dispatch counts
+    registry.add<TfrmUnitMonthKPICreate>(QStringLiteral("TfrmUnitMonthKPICreate"));
+    registry.add<TfrmUnitMonthFeeKPI>(QStringLiteral("TfrmUnitMonthFeeKPI"));
+    registry.add<TfrmUnitMonthPrsKPI>(QStringLiteral("TfrmUnitMonthPrsKPI"));
+    registry.add<TfrmUnitMonthKPISearch>(QStringLiteral("TfrmUnitMonthKPISearch"));
+    registry.add<TfrmMonthInsureFeeKPICreate>(QStringLiteral("TfrmMonthInsureFeeKPICreate"));
+    registry.add<TfrmMonthInsureFeeKPI>(QStringLiteral("TfrmMonthInsureFeeKPI"));
+    registry.add<TfrmUnitCountCreate>(QStringLiteral("TfrmUnitCountCreate"));
+    registry.add<TfrmUnitCountSearch>(QStringLiteral("TfrmUnitCountSearch"));
     // The windows of this area register here as they are built.
     RegisterLedgerWindows(registry);
     RegisterChargeWindows(registry);

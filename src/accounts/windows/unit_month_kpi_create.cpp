@@ -1,0 +1,267 @@
+#include "accounts/windows/unit_month_kpi_create.h"
+
+#include "accounts/logic/unit_month_kpi.h"
+#include "forms/base/named_widgets.h"
+#include "forms/grid/data_grid.h"
+#include "forms/grid/grid_columns.h"
+#include "forms/grid/grid_services.h"
+#include "forms/grid/query_dataset.h"
+#include "forms/pickers/pickers.h"
+#include "foundation/message_box.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using gridcol::col;
+using gridcol::text;
+
+namespace {
+const QString kHint = QStringLiteral("提示");
+void info(const QString& t) { MsgBox(t, kHint, MB_OK | MB_ICONINFORMATION); }
+}  // namespace
+
+TfrmUnitMonthKPICreate::TfrmUnitMonthKPICreate(QWidget* parent) : TfrmMaintenForm(parent)
+{
+    setWindowTitle(QStringLiteral("每月数据生成"));
+    const struct {
+        QAction* action;
+        const char* caption;
+    } items[] = {{bbSearch, "初始化"}, {bbSave, "全部生成"}, {bbDel, "单个生成"}, {bbFilter, "计算期末"},
+                 {bbRefresh, "保存"},   {bbSaveAs, "导出"}};
+    for (const auto& i : items) {
+        i.action->setText(QString::fromUtf8(i.caption));
+        i.action->setVisible(true);
+    }
+
+    conditions = new TKpiConditions(TKpiConditions::Month | TKpiConditions::Units | TKpiConditions::Dept |
+                                        TKpiConditions::CustomType | TKpiConditions::OnlyNew,
+                                    Panel1);
+    static_cast<QVBoxLayout*>(Panel1->layout())->insertWidget(0, conditions);
+    edtMonth = conditions->edtMonth;
+    edtUnitID = conditions->edtUnitID;
+
+    cxPageControl1->setTabText(0, QStringLiteral("生成数据浏览"));
+    auto* box = new QVBoxLayout(cxTabSheet2);
+    cxGrid = NewNamed<TDataGrid>(QStringLiteral("cxGrid"), cxTabSheet2);
+    cxGrid->SetDataSet(ADOQuery);
+    kpigrid::Setup(cxGrid, kpigrid::Editing::Generation);
+    cxGrid->SetEditTarget(QStringLiteral("B_UnitMonthKPI"), QStringLiteral("Id"));
+    bandBoxes = kpigrid::MakeBandBoxes(conditions, cxGrid,
+                                       {QStringLiteral("chkCharge"), QStringLiteral("chkWage"), QStringLiteral("chkA01"),
+                                        QStringLiteral("chkA02"), QStringLiteral("chkA03"), QStringLiteral("chkA04"),
+                                        QStringLiteral("chkA05"), QStringLiteral("chkA06"), QStringLiteral("chkBoon"),
+                                        QStringLiteral("chkPrsCount")});
+    static_cast<QVBoxLayout*>(conditions->layout())->addWidget(bandBoxes.row);
+    box->addWidget(cxGrid, 1);
+
+    tabChange = NewNamed<QWidget>(QStringLiteral("tabChange"));
+    cxPageControl1->addTab(tabChange, QStringLiteral("单位增减变化"));
+    auto* changeBox = new QVBoxLayout(tabChange);
+    cxGrid2 = NewNamed<TDataGrid>(QStringLiteral("cxGrid2"), tabChange);
+    ADOQuery2 = new TQueryDataSet(cxGrid2);
+    ADOQuery2->setObjectName(QStringLiteral("ADOQuery2"));
+    cxGrid2->SetDataSet(ADOQuery2);
+    cxGrid2->SetColumns({text(QStringLiteral("TheMonth"), QStringLiteral("月份")), text(QStringLiteral("Dept_Name"), QStringLiteral("所属部门"), 100),
+                         text(QStringLiteral("CustomType"), QStringLiteral("客户类型")), text(QStringLiteral("UnitID"), QStringLiteral("单位编号")),
+                         text(QStringLiteral("UnitName"), QStringLiteral("单位名称"), 180),
+                         text(QStringLiteral("ChangeType"), QStringLiteral("变化类型")),
+                         col(QStringLiteral("ByDate"), QStringLiteral("操作时间"), TGridColumn::Date, 90),
+                         text(QStringLiteral("ByOprName"), QStringLiteral("操作员"))});
+    changeBox->addWidget(cxGrid2, 1);
+    auto* entry = new QHBoxLayout;
+    edtUnitName1 = NewNamed<QLineEdit>(QStringLiteral("edtUnitName1"), tabChange);
+    edtUnitName1->setReadOnly(true);
+    edtUnitID1 = NewNamed<QLineEdit>(QStringLiteral("edtUnitID1"), tabChange);
+    edtUnitID1->hide();
+    auto* pick = NewButton(QStringLiteral("btnSelectUnit1"), QStringLiteral("选择"), tabChange);
+    cmbChangeType = NewNamed<QComboBox>(QStringLiteral("cmbChangeType"), tabChange);
+    cmbChangeType->addItems({QStringLiteral("增加"), QStringLiteral("减少")});
+    btnAdd = NewButton(QStringLiteral("btnAdd"), QStringLiteral("增加"), tabChange);
+    btnDel = NewButton(QStringLiteral("btnDel"), QStringLiteral("删除"), tabChange);
+    entry->addWidget(new QLabel(QStringLiteral("单位名称："), tabChange));
+    for (QWidget* w : std::initializer_list<QWidget*>{edtUnitName1, pick, edtUnitID1, cmbChangeType, btnAdd, btnDel})
+        entry->addWidget(w);
+    entry->addStretch();
+    changeBox->addLayout(entry);
+
+    auto* status = new QHBoxLayout;
+    ProgressBar1 = NewNamed<QProgressBar>(QStringLiteral("ProgressBar1"), this);
+    btnCancel = NewButton(QStringLiteral("btnCancel"), QStringLiteral("取消"), this);
+    ProgressBar1->hide();
+    btnCancel->hide();
+    status->addWidget(ProgressBar1, 1);
+    status->addWidget(btnCancel);
+    FormLayout()->addLayout(status);
+
+    connect(edtMonth, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (t.size() == 6)
+            LoadMonthRows();
+    });
+    connect(edtMonth, &QLineEdit::returnPressed, this, &TfrmUnitMonthKPICreate::LoadMonthRows);
+    connect(conditions, &TKpiConditions::customTypeClicked, this, &TfrmUnitMonthKPICreate::LoadMonthRows);
+    connect(conditions->chkNew, &QCheckBox::clicked, this, &TfrmUnitMonthKPICreate::LoadMonthRows);
+    connect(conditions, &TKpiConditions::deptPicked, this, &TfrmUnitMonthKPICreate::LoadMonthRows);
+    connect(conditions, &TKpiConditions::deptCleared, this, &TfrmUnitMonthKPICreate::LoadMonthRows);
+    connect(conditions, &TKpiConditions::unitsPicked, this, &TfrmUnitMonthKPICreate::LoadMonthRows);
+    connect(pick, &QPushButton::clicked, this, [this] { PickUnit(this, edtUnitID1, edtUnitName1); });
+    connect(btnAdd, &QPushButton::clicked, this, &TfrmUnitMonthKPICreate::btnAddClick);
+    connect(btnDel, &QPushButton::clicked, this, &TfrmUnitMonthKPICreate::btnDelClick);
+    connect(btnCancel, &QPushButton::clicked, this, [this] { m_cancel = true; });
+}
+
+void TfrmUnitMonthKPICreate::FormShow()
+{
+    TfrmMaintenForm::FormShow();
+    if (m_shown)
+        return;
+    m_shown = true;
+    edtMonth->setText(QDate::currentDate().toString(QStringLiteral("yyyyMM")));
+}
+
+void TfrmUnitMonthKPICreate::FormClose(TCloseAction& action)
+{
+    TfrmMaintenForm::FormClose(action);
+    action = TCloseAction::caFree;
+}
+
+void TfrmUnitMonthKPICreate::LoadMonthRows()
+{
+    cxGrid->DiscardEdits();
+    unitkpi::MonthFilter f;
+    f.month = edtMonth->text();
+    f.customType = conditions->CustomType();
+    f.deptId = conditions->edtdeptid->text();
+    f.onlyNew = conditions->chkNew->isChecked();
+    f.unitIds = conditions->UnitIds();
+    const SqlFragment rows = unitkpi::MonthRowsSql(f);
+    ADOQuery->SetSQL(rows.sql, rows.params);
+    ADOQuery->Open();
+    const SqlFragment changes = unitkpi::ChangeRowsSql(edtMonth->text());
+    ADOQuery2->SetSQL(changes.sql, changes.params);
+    ADOQuery2->Open();
+    // the opening counts may be typed for a client without list codes
+    if (!m_openingOpen && unitkpi::OpeningCountsOpen(edtUnitID->text(), edtMonth->text())) {
+        m_openingOpen = true;
+        kpigrid::Setup(cxGrid, kpigrid::Editing::Generation, true);
+        kpigrid::ApplyBandBoxes(bandBoxes, cxGrid);
+    }
+}
+
+bool TfrmUnitMonthKPICreate::monthChecked()
+{
+    const QString error = unitkpi::MonthError(edtMonth->text());
+    if (error.isEmpty())
+        return true;
+    info(error);
+    edtMonth->setFocus();
+    return false;
+}
+
+void TfrmUnitMonthKPICreate::bbSearchClick()
+{
+    if (!monthChecked())
+        return;
+    const QString month = edtMonth->text().trimmed();
+    unitkpi::Outcome out = unitkpi::InitializeMonth(month, false);
+    if (out.needsConfirm) {
+        if (MsgBox(QStringLiteral("已经存在本月数据，是否覆盖？"), kHint, MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return;
+        out = unitkpi::InitializeMonth(month, true);
+    }
+    if (!out.ok && !out.message.isEmpty())
+        info(out.message);
+    LoadMonthRows();
+}
+
+void TfrmUnitMonthKPICreate::bbSaveClick()
+{
+    if (!monthChecked())
+        return;
+    if (!ADOQuery->Active() || ADOQuery->IsEmpty())
+        return;
+    unitkpi::MonthFilter f;
+    f.month = edtMonth->text();
+    f.customType = conditions->CustomType();
+    f.deptId = conditions->edtdeptid->text();
+    f.onlyNew = conditions->chkNew->isChecked();
+    f.unitIds = conditions->UnitIds();
+    m_cancel = false;
+    ProgressBar1->setValue(0);
+    ProgressBar1->show();
+    btnCancel->show();
+    const unitkpi::Outcome out = unitkpi::GenerateMonth(f, [this](int step, int steps) {
+        ProgressBar1->setRange(0, steps);
+        ProgressBar1->setValue(step);
+        QApplication::processEvents();
+        return !m_cancel;
+    });
+    ProgressBar1->hide();
+    btnCancel->hide();
+    LoadMonthRows();
+    if (out.ok)
+        info(QStringLiteral("生成完毕，请查看！"));
+    else if (!out.message.isEmpty())
+        info(out.message);
+}
+
+void TfrmUnitMonthKPICreate::bbDelClick()
+{
+    if (!monthChecked())
+        return;
+    const int row = cxGrid->CurrentRow();
+    if (row < 0 || !ADOQuery->Active() || !ADOQuery->EnsureRow(row))
+        return;
+    const unitkpi::Outcome out =
+        unitkpi::GenerateUnitMonthKPI(edtMonth->text(), ADOQuery->Value(row, QStringLiteral("UnitID")).toString(), false,
+                                      ADOQuery->Value(row, QStringLiteral("UnitName")).toString());
+    if (!out.message.isEmpty())
+        MsgBox(out.message, kHint, MB_OK | (out.warning ? MB_ICONEXCLAMATION : MB_ICONINFORMATION));
+    LoadMonthRows();
+    if (out.ok)
+        info(QStringLiteral("生成完毕，请查看！"));
+}
+
+void TfrmUnitMonthKPICreate::bbFilterClick()
+{
+    if (!monthChecked())
+        return;
+    cxGrid->DiscardEdits();
+    ADOQuery->Requery();
+    info(QStringLiteral("计算完毕，请查看！"));
+}
+
+void TfrmUnitMonthKPICreate::bbRefreshClick()
+{
+    if (cxGrid->HasHeldEdits() && !cxGrid->SaveEdits())
+        info(unitkpi::FailedMessage(QStringLiteral("保存")));
+}
+
+void TfrmUnitMonthKPICreate::bbSaveAsClick() { ExportGrid(cxGrid); }
+
+void TfrmUnitMonthKPICreate::btnAddClick()
+{
+    const unitkpi::Outcome out = unitkpi::AddChange(edtMonth->text(), edtUnitID1->text(), cmbChangeType->currentText());
+    if (!out.ok && !out.message.isEmpty())
+        info(out.message);
+    ADOQuery2->Requery();
+}
+
+void TfrmUnitMonthKPICreate::btnDelClick()
+{
+    const int row = cxGrid2->CurrentRow();
+    if (row < 0 || !ADOQuery2->Active() || !ADOQuery2->EnsureRow(row))
+        return;
+    const unitkpi::Outcome out = unitkpi::DeleteChange(ADOQuery2->Value(row, QStringLiteral("ID")));
+    if (!out.ok && !out.message.isEmpty())
+        info(out.message);
+    ADOQuery2->Requery();
+}
