@@ -11,6 +11,7 @@
 #include "foundation/sys_para.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -37,7 +38,7 @@ TfrmMonthInsureFeeKPICreate::TfrmMonthInsureFeeKPICreate(QWidget* parent) : Tfrm
     bbSaveAs->setText(QStringLiteral("导出"));
     for (QAction* a : {bbSearch, bbFilter, bbSaveAs})
         a->setVisible(true);
-    conditions = new TKpiConditions(TKpiConditions::Month | TKpiConditions::Dept | TKpiConditions::CustomType, Panel1);
+    conditions = new TKpiConditions(TKpiConditions::Month | TKpiConditions::Dept | TKpiConditions::CustomTypes, Panel1);
     static_cast<QVBoxLayout*>(Panel1->layout())->insertWidget(0, conditions);
     edtMonth = conditions->edtMonth;
     cxPageControl1->setTabText(0, QStringLiteral("生成数据浏览"));
@@ -120,7 +121,7 @@ TfrmMonthInsureFeeKPI::TfrmMonthInsureFeeKPI(QWidget* parent) : TfrmMaintenForm(
     bbSaveAs->setText(QStringLiteral("导出"));
     for (QAction* a : {bbSearch, bbPrint, bbSaveAs, pbbPrint, pbbPrintCustom})
         a->setVisible(true);
-    conditions = new TKpiConditions(TKpiConditions::MonthRange | TKpiConditions::Dept | TKpiConditions::CustomType, Panel1);
+    conditions = new TKpiConditions(TKpiConditions::MonthRange | TKpiConditions::Dept | TKpiConditions::CustomTypes, Panel1);
     static_cast<QVBoxLayout*>(Panel1->layout())->insertWidget(0, conditions);
     edtMonth1 = conditions->edtMonth1;
     edtMonth2 = conditions->edtMonth2;

@@ -11,6 +11,7 @@
 #include "foundation/sys_para.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDate>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -10,6 +10,7 @@
 #include "foundation/message_box.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
@@ -43,7 +44,7 @@ TfrmUnitMonthKPICreate::TfrmUnitMonthKPICreate(QWidget* parent) : TfrmMaintenFor
     }
 
     conditions = new TKpiConditions(TKpiConditions::Month | TKpiConditions::Units | TKpiConditions::Dept |
-                                        TKpiConditions::CustomType | TKpiConditions::OnlyNew,
+                                        TKpiConditions::CustomTypes | TKpiConditions::OnlyNew,
                                     Panel1);
     static_cast<QVBoxLayout*>(Panel1->layout())->insertWidget(0, conditions);
     edtMonth = conditions->edtMonth;

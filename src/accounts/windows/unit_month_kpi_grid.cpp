@@ -300,7 +300,7 @@ TKpiConditions::TKpiConditions(int parts, QWidget* parent) : QWidget(parent)
     first->addStretch();
     auto* second = new QHBoxLayout;
     rows->addLayout(second);
-    if (parts & CustomType) {
+    if (parts & CustomTypes) {
         label(second, QStringLiteral("客户类型："));
         rad_All = NewNamed<QRadioButton>(QStringLiteral("rad_All"), QStringLiteral("全部"), this);
         rad_1 = NewNamed<QRadioButton>(QStringLiteral("rad_1"), CustomTypeDispatch, this);

@@ -56,7 +56,7 @@ class TKpiConditions : public QWidget
 {
     Q_OBJECT
 public:
-    enum Part { Month = 1, MonthRange = 2, Units = 4, Dept = 8, CustomType = 16, OnlyNew = 32, Specialist = 64 };
+    enum Part { Month = 1, MonthRange = 2, Units = 4, Dept = 8, CustomTypes = 16, OnlyNew = 32, Specialist = 64 };
     TKpiConditions(int parts, QWidget* parent = nullptr);
 
     QLineEdit *edtMonth = nullptr, *edtMonth1 = nullptr, *edtMonth2 = nullptr;

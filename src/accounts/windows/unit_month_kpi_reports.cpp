@@ -12,6 +12,7 @@
 #include "foundation/sys_para.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,7 +37,7 @@ TfrmUnitMonthKPIReport::TfrmUnitMonthKPIReport(Mode mode, QWidget* parent) : Tfr
         a->setVisible(true);
 
     conditions = new TKpiConditions(TKpiConditions::MonthRange | TKpiConditions::Units | TKpiConditions::Dept |
-                                        TKpiConditions::CustomType | TKpiConditions::Specialist | TKpiConditions::OnlyNew,
+                                        TKpiConditions::CustomTypes | TKpiConditions::Specialist | TKpiConditions::OnlyNew,
                                     Panel1);
     conditions->chkNew->hide();
     static_cast<QVBoxLayout*>(Panel1->layout())->insertWidget(0, conditions);

@@ -1,0 +1,162 @@
+// The monthly figures' windows headless: the keys open their windows; the
+// generation window initialises, generates and asks before replacing; the
+// band boxes show and hide their bands; the reports and the counts refuse a
+// missing month and an empty result in the system's words.
+#include "accounts/windows/month_insure_fee_kpi.h"
+#include "accounts/windows/unit_count_kpi.h"
+#include "accounts/windows/unit_month_kpi_create.h"
+#include "accounts/windows/unit_month_kpi_reports.h"
+#include "forms/grid/data_grid.h"
+#include "forms/grid/query_dataset.h"
+#include "foundation/message_box.h"
+#include "kpi_fixture.h"
+#include "shell/module_keys.h"
+#include "shell/module_windows.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace kpifixture;
+using namespace modkeys;
+
+class TestKpiWindows : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> db;
+
+private Q_SLOTS:
+    void initTestCase() { RegisterAllModuleWindows(); }
+    void init()
+    {
+        db = std::make_unique<TestDatabase>();
+        world();
+    }
+    void cleanup() { db.reset(); }
+
+    void keysOpenTheirWindows_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("generation") << "frmUnitMonthKPICreate" << "每月数据生成";
+        QTest::newRow("fees") << "frmUnitMonthFeeKPI" << "每月保险费用汇总养老保险";
+        QTest::newRow("persons") << "frmUnitMonthPrsKPI" << "每月保险人员汇总养老保险";
+        QTest::newRow("figures") << "frmUnitMonthKPISearch" << "每月单位数据汇总";
+        QTest::newRow("summary generation") << "frmMonthInsureFeeKPICreate" << "每月汇总数据生成";
+        QTest::newRow("summary") << "frmMonthInsureFeeKPI" << "每月保险费用汇总KPI";
+        QTest::newRow("counts generation") << "frmUnitCountCreate" << "劳务派遣KPI数据生成";
+        QTest::newRow("counts") << "frmUnitCountSearch" << "每月单位费用汇总KPI";
+    }
+    void keysOpenTheirWindows()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, caption);
+        const ModuleKey* m = FindModuleKey(key);
+        QVERIFY(m);
+        const ModuleWindowClass* cls = ModuleWindows().find(m->windowClass);
+        QVERIFY2(cls, qPrintable(m->windowClass));
+        std::unique_ptr<TfrmBaseForm> form(cls->create(nullptr));
+        form->Create();
+        form->show();
+        QCOMPARE(MissingWindowContract(form.get(), *m), QStringList());
+        QCOMPARE(form->Caption(), caption);
+        form->hide();
+    }
+
+    void theGenerationWindowBuildsTheMonth()
+    {
+        ScriptedMessages msgs;
+        TfrmUnitMonthKPICreate w;
+        w.Create();
+        w.show();
+        w.edtMonth->clear();
+        w.bbSearch->trigger();
+        QCOMPARE(msgs.last().text, QStringLiteral("请填写月份！"));
+
+        w.edtMonth->setText(M);
+        w.bbSearch->trigger();
+        QCOMPARE(w.ADOQuery->RecordCount(), 4);
+        w.bbSave->trigger();
+        QCOMPARE(msgs.last().text, QStringLiteral("生成完毕，请查看！"));
+        QCOMPARE(kpiMoney(QStringLiteral("U0520"), QStringLiteral("A01Fee")), QStringLiteral("2984.00"));
+        QVERIFY(w.ProgressBar1->isHidden());
+
+        // 初始化 of a month with rows asks; No changes nothing
+        msgs.answer(IDNO);
+        w.bbSearch->trigger();
+        QCOMPARE(msgs.last().text, QStringLiteral("已经存在本月数据，是否覆盖？"));
+        QCOMPARE(kpiMoney(QStringLiteral("U0520"), QStringLiteral("A01Fee")), QStringLiteral("2984.00"));
+
+        // 单个生成 of a client without a list says so, then it is done
+        const int row = w.ADOQuery->Locate(QStringLiteral("UnitID"), QStringLiteral("U0523"));
+        QVERIFY(w.cxGrid->SetCurrentRow(row));
+        msgs.clear();
+        w.bbDel->trigger();
+        QCOMPARE(msgs.count(), 2);
+        QCOMPARE(msgs.shown().front().text, QStringLiteral("松花江建设 不存在本月对应的工资及各项费用数据！"));
+        QCOMPARE(msgs.last().text, QStringLiteral("生成完毕，请查看！"));
+
+        // the band boxes: only the first kind's band at the start
+        QCheckBox* wage = w.bandBoxes.boxes.value(QStringLiteral("chkWage"));
+        QVERIFY(!w.cxGrid->IsBandVisible(kpigrid::Wage));
+        QVERIFY(w.cxGrid->IsBandVisible(kpigrid::FirstKind));
+        wage->click();
+        QVERIFY(w.cxGrid->IsBandVisible(kpigrid::Wage));
+        QVERIFY(w.bandBoxes.boxes.value(QStringLiteral("chkUnitCount"))->isHidden());
+
+        // the change tab: an entry added, then deleted without a question
+        w.edtUnitID1->setText(QStringLiteral("U0522"));
+        w.btnAdd->click();
+        QCOMPARE(w.ADOQuery2->RecordCount(), 1);
+        QVERIFY(w.cxGrid2->SetCurrentRow(0));
+        msgs.clear();
+        w.btnDel->click();
+        QCOMPARE(w.ADOQuery2->RecordCount(), 0);
+        QCOMPARE(msgs.count(), 0);
+    }
+
+    void theReportsRefuseWhatTheyCannotPrint()
+    {
+        ScriptedMessages msgs;
+        TfrmUnitMonthFeeKPI w;
+        w.Create();
+        w.show();
+        w.edtMonth1->clear();
+        w.bbPrint->trigger();
+        QCOMPARE(msgs.last().text, QStringLiteral("请填写月份！"));
+        w.edtMonth1->setText(QStringLiteral("202505"));
+        w.edtMonth2->setText(M);
+        w.bbSearch->trigger();
+        QVERIFY(w.ADOQuery->IsEmpty());
+        w.pbbPrintView->trigger();
+        QCOMPARE(msgs.last().text, QStringLiteral("没有查询结果，不能打印！"));
+        w.kindButtons.at(2)->click();
+        QCOMPARE(w.edtInsureType->text(), QStringLiteral("A03"));
+        QCOMPARE(w.ReportName(), QStringLiteral("每月保险费用汇总A03"));
+        QVERIFY(w.cxGrid->IsBandVisible(kpigrid::FirstKind + 2));
+        QVERIFY(!w.cxGrid->IsBandVisible(kpigrid::FirstKind));
+    }
+
+    void theCountsWindowWantsAMonth()
+    {
+        ScriptedMessages msgs;
+        TfrmUnitCountCreate w;
+        w.Create();
+        w.show();
+        w.edtMonth->clear();
+        w.bbSearch->trigger();
+        QCOMPARE(msgs.last().text, QStringLiteral("请填写日期！"));
+        TfrmMonthInsureFeeKPICreate s;
+        s.Create();
+        s.show();
+        s.edtMonth->clear();
+        s.bbSearch->trigger();
+        QCOMPARE(msgs.last().text, QStringLiteral("请填写月份！"));
+    }
+};
+
+CORVANE_TEST_MAIN(TestKpiWindows)
+#include "test_kpi_windows.moc"
