@@ -589,17 +589,6 @@ private Q_SLOTS:
         QCOMPARE(w->cxGrid->SelectedRows(), QList<int>({1, 3}));
         w->cxGrid->SelectAll();
         QCOMPARE(w->cxGrid->SelectedRows().size(), 5);
-
-        // a band box hides its band; shown again, a column hidden before stays hidden
-        const int id = w->cxGrid->ColumnByField(QStringLiteral("ID")), name = w->cxGrid->ColumnByField(QStringLiteral("Name"));
-        w->cxGrid->SetColumnVisible(name, false);
-        w->cxGrid->SetBandVisible(0, false);
-        QVERIFY(!w->cxGrid->IsBandVisible(0));
-        QVERIFY(!w->cxGrid->IsColumnVisible(id));
-        QVERIFY(w->cxGrid->IsColumnVisible(w->cxGrid->ColumnByField(QStringLiteral("Amount"))));
-        w->cxGrid->SetBandVisible(0, true);
-        QVERIFY(w->cxGrid->IsColumnVisible(id));
-        QVERIFY(!w->cxGrid->IsColumnVisible(name));
     }
 };
 

@@ -165,7 +165,6 @@ void TDataGrid::SetColumns(const std::vector<TGridColumn>& columns)
     m_model->columnsChanging();
     m_autoColumns = columns.empty();
     m_columns = columns;
-    m_hiddenBands.clear();
     // a described column is at least as wide as its caption with the sort mark
     const QFontMetrics captions(m_view->horizontalHeader()->font());
     for (TGridColumn& c : m_columns)
@@ -433,29 +432,6 @@ void TDataGrid::SetSummaries(const std::vector<TGridSummary>& summaries)
 void TDataGrid::SetBands(const std::vector<TGridBand>& bands)
 {
     m_bands = bands;
-    m_hiddenBands.clear();
-    applyColumnState();
-}
-
-void TDataGrid::SetBandVisible(int band, bool visible)
-{
-    if (band < 0 || band >= int(m_bands.size()) || visible == IsBandVisible(band))
-        return;
-    if (visible) {
-        for (int c : m_hiddenBands.take(band))
-            if (c < ColumnCount())
-                m_columns[size_t(c)].visible = true;
-    } else {
-        QList<int> hid;
-        for (const QString& f : m_bands[size_t(band)].fields) {
-            const int c = ColumnByField(f);
-            if (c >= 0 && m_columns[size_t(c)].visible) {
-                m_columns[size_t(c)].visible = false;
-                hid << c;
-            }
-        }
-        m_hiddenBands.insert(band, hid);
-    }
     applyColumnState();
 }
 

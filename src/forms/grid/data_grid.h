@@ -123,11 +123,6 @@ public:
     void SetBands(const std::vector<TGridBand>& bands);
     const std::vector<TGridBand>& Bands() const { return m_bands; }
     bool IsBanded() const { return !m_bands.empty(); }
-    // A band check box: hides every column of the band, or shows again the
-    // columns it hid (a column the description hides stays hidden). A new
-    // column or band description shows every band.
-    void SetBandVisible(int band, bool visible);
-    bool IsBandVisible(int band) const { return !m_hiddenBands.contains(band); }
 
     // ---- cursor and selection ----
     int CurrentRow() const;
@@ -239,7 +234,6 @@ private:
     int m_rowAtPress = -1;       // the current row when the mouse was pressed
     std::vector<TGridSummary> m_summaries;
     std::vector<TGridBand> m_bands;
-    QHash<int, QList<int>> m_hiddenBands;   // band -> the columns its hiding hid
     mutable QStringList m_summaryTexts;
     mutable bool m_summaryDirty = true;
 };

@@ -101,10 +101,14 @@ private Q_SLOTS:
 
         // the band boxes: only the first kind's band at the start
         QCheckBox* wage = w.bandBoxes.boxes.value(QStringLiteral("chkWage"));
-        QVERIFY(!w.cxGrid->IsBandVisible(kpigrid::Wage));
-        QVERIFY(w.cxGrid->IsBandVisible(kpigrid::FirstKind));
+        QVERIFY(!kpigrid::IsBandVisible(w.cxGrid, kpigrid::Wage));
+        QVERIFY(kpigrid::IsBandVisible(w.cxGrid, kpigrid::FirstKind));
         wage->click();
-        QVERIFY(w.cxGrid->IsBandVisible(kpigrid::Wage));
+        QVERIFY(kpigrid::IsBandVisible(w.cxGrid, kpigrid::Wage));
+        QVERIFY(w.cxGrid->IsColumnVisible(w.cxGrid->ColumnByField(QStringLiteral("yfwage"))));
+        QVERIFY(!w.cxGrid->IsColumnVisible(w.cxGrid->ColumnByField(QStringLiteral("prsotherfee1"))));
+        wage->click();
+        QVERIFY(!w.cxGrid->IsColumnVisible(w.cxGrid->ColumnByField(QStringLiteral("yfwage"))));
         QVERIFY(w.bandBoxes.boxes.value(QStringLiteral("chkUnitCount"))->isHidden());
 
         // the change tab: an entry added, then deleted without a question
@@ -136,8 +140,8 @@ private Q_SLOTS:
         w.kindButtons.at(2)->click();
         QCOMPARE(w.edtInsureType->text(), QStringLiteral("A03"));
         QCOMPARE(w.ReportName(), QStringLiteral("每月保险费用汇总A03"));
-        QVERIFY(w.cxGrid->IsBandVisible(kpigrid::FirstKind + 2));
-        QVERIFY(!w.cxGrid->IsBandVisible(kpigrid::FirstKind));
+        QVERIFY(kpigrid::IsBandVisible(w.cxGrid, kpigrid::FirstKind + 2));
+        QVERIFY(!kpigrid::IsBandVisible(w.cxGrid, kpigrid::FirstKind));
     }
 
     void theCountsWindowWantsAMonth()
