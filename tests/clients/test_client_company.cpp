@@ -23,7 +23,7 @@ class TestClientCompany : public QObject
     const QStringList declaredLater = {
         "B_ArchTemp", "B_ArchZR",
         "B_PrsArchLendHis", "B_PrsArchOut", "B_PrsArchTempToNormal",
-        "B_UnitMonthInsureKPI", "B_WorkConfirm"};
+        "B_WorkConfirm"};
 
     static QVariant value(const QString& sql, const SqlParams& params = {})
     {

@@ -21,7 +21,8 @@ void DeclareKpiTables(schema::Schema& s)
                          "  CustomType varchar(100)\n  TheMonth varchar(50)\n  UnitID varchar(20)\n  UnitName varchar(200)\n";
     for (const QString& c : WageSumColumns())
         summary += "  " + c.toLatin1() + (c.endsWith(QLatin1String("Count")) ? " int\n" : " money\n");
-    summary += "  index TheMonth\n";
+    summary += "  index TheMonth\n  index UnitID\n";   // the client rename finds its rows by UnitID
+
     DeclareTables(s, QStringLiteral("accounts"), summary.constData());
     DeclareTables(s, QStringLiteral("accounts"), R"(
 table B_UnitCountKPI   -- the labour-dispatch counts: one row per month and summary row
