@@ -17,6 +17,7 @@
 #include "wages/windows/gz_search.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
