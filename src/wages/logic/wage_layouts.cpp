@@ -127,7 +127,9 @@ bool StoreSlot(const QString& unitId, int slot, const QString& file, bool alsoPa
     return true;
 }
 
-SqlFragment SummaryRowSql(const QString& unitId, const QString& unitName, const QString& wageListId, bool insuranceOnly)
+namespace {
+// Every fee column of the summary row, each summed under its own name.
+QString summedColumns(bool insuranceOnly)
 {
     QStringList cols{QStringLiteral("monthfee1"), QStringLiteral("PrsCount"), QStringLiteral("managefee"), QStringLiteral("tieshui")};
     for (const char* f : {"UBK%1Fee", "PBK%1Fee"})
@@ -158,10 +160,25 @@ SqlFragment SummaryRowSql(const QString& unitId, const QString& unitName, const 
     QStringList sums;
     for (const QString& c : cols)
         sums << QStringLiteral("sum(coalesce(%1,0)) as %1").arg(c);
+    return sums.join(QLatin1Char(','));
+}
+}  // namespace
+
+SqlFragment SummaryRowSql(const QString& unitId, const QString& unitName, const QString& wageListId, bool insuranceOnly)
+{
     return {QStringLiteral("select count(*) as deptcount,? as unitid,? as UnitName,max(TheMonth) as TheMonth,max(WageMonth) as "
                            "WageMonth,%1 from B_MonthUnitFee where WageListID=?")
-                .arg(sums.join(QLatin1Char(','))),
+                .arg(summedColumns(insuranceOnly)),
             {unitId, unitName, wageListId}};
+}
+
+SqlFragment SummaryRowSql(const QString& unitId, const QString& unitName, const QString& theMonth, const QString& wageMonth,
+                          const QString& wageListId)
+{
+    return {QStringLiteral("select count(*) as deptcount,? as unitid,? as UnitName,? as TheMonth,? as WageMonth,%1 from "
+                           "B_MonthUnitFee where WageListID=?")
+                .arg(summedColumns(false)),
+            {unitId, unitName, theMonth, wageMonth, wageListId}};
 }
 
 QString InsuredCountSql(const QString& kind)

@@ -47,6 +47,9 @@ bool StoreSlot(const QString& unitId, int slot, const QString& file, bool alsoPa
 // "总汇总打印": one row summing the list's fee rows (the insurance-only
 // bench leaves out the union fee and the other fees).
 SqlFragment SummaryRowSql(const QString& unitId, const QString& unitName, const QString& wageListId, bool insuranceOnly);
+// The same with the months of the list row given (the wage-list query).
+SqlFragment SummaryRowSql(const QString& unitId, const QString& unitName, const QString& theMonth, const QString& wageMonth,
+                          const QString& wageListId);
 // The insured persons of a kind over the client's rows of a wage month
 // (bound: the client, the wage month). The kind comes from code.
 QString InsuredCountSql(const QString& kind);

@@ -7,8 +7,14 @@
 #include "wages/windows/gz_ff.h"
 #include "wages/windows/gz_js.h"
 #include "wages/windows/gz_no.h"
+#include "wages/windows/gz_prs_avg_search.h"
+#include "wages/windows/gz_prs_sds_search.h"
+#include "wages/windows/gz_prs_search.h"
+#include "wages/windows/gz_search.h"
 #include "wages/windows/gz_update.h"
 #include "wages/windows/gz_xmsz.h"
+#include "wages/windows/no_wage_unit_search.h"
+#include "wages/windows/prs_change_search.h"
 #include "wages/windows/sds_js.h"
 
 void RegisterWagesWindows(ModuleWindowRegistry& registry)
@@ -27,4 +33,10 @@ void RegisterWagesWindows(ModuleWindowRegistry& registry)
     registry.add<TfrmCSJS>(QStringLiteral("TfrmCSJS"));
     registry.add<TfrmBankMb>(QStringLiteral("TfrmBankMb"));
     registry.add<TfrmGZFF>(QStringLiteral("TfrmGZFF"));
+    registry.add<TfrmNoWageUnitSearch>(QStringLiteral("TfrmNoWageUnitSearch"));
+    registry.add<TfrmGZPrsAVGSearch>(QStringLiteral("TfrmGZPrsAVGSearch"));
+    registry.add<TfrmGZSearch>(QStringLiteral("TfrmGZSearch"));
+    registry.add<TfrmGZPrsSearch>(QStringLiteral("TfrmGZPrsSearch"));
+    registry.add<TfrmGZPrsSDSSearch>(QStringLiteral("TfrmGZPrsSDSSearch"));
+    registry.add<TfrmPrsChangeSearch>(QStringLiteral("TfrmPrsChangeSearch"));
 }

@@ -1,0 +1,215 @@
+// The wage-list query (费用计算查询) over 20,000 wage lists of 2,000 clients:
+// 查询 until the list grid has painted its first screen, beside the bare
+// first page of the same statement; and a click on a list of 3,000 persons
+// until its details (persons, fee rows, the four change sets) have painted,
+// beside the bare first page of the person statement.
+// Run: build-rel/bin/bench_wage_queries   (PostgreSQL too when CORVANE_TEST_PG is set)
+#include "bench_support.h"
+#include "forms/grid/data_grid.h"
+#include "forms/grid/query_dataset.h"
+#include "foundation/bulk_write.h"
+#include "foundation/data_module.h"
+#include "foundation/operator_info.h"
+#include "foundation/schema.h"
+#include "foundation/statements.h"
+#include "shell/schema_registry.h"
+#include "wages/logic/wage_queries.h"
+#include "wages/windows/gz_search.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+constexpr int kClients = 2000;
+constexpr int kLists = 20000;
+constexpr int kPersons = 3000;
+constexpr int kFirstRows = 40;
+const QString kBigList = QStringLiteral("G000001");
+
+bool prepare(bool pg, QTemporaryDir& dir)
+{
+    if (!DM)
+        DM = new TDM();
+    QString err;
+    if (!DM->Connect(bench::ConnectionString(pg, dir.path() + QStringLiteral("/bench.db")), 10, &err))
+        return false;
+    QSqlDatabase db = Connection();
+    if (!schema::EnsureSchema(db, &err))
+        return false;
+    QSqlQuery q(db);
+    for (const char* t : {"E_UnitInfo", "B_WageListOrgin", "B_MonthWage", "B_MonthUnitFee", "B_WagePrsChange"})
+        q.exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
+    BulkInsert units(QStringLiteral("E_UnitInfo"),
+                     {QStringLiteral("UnitID"), QStringLiteral("UnitName"), QStringLiteral("ChargeBy"), QStringLiteral("Dept_ID"),
+                      QStringLiteral("CustomType")});
+    for (int i = 0; i < kClients; ++i)
+        units.addRow({QStringLiteral("U%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("单位%1").arg(i), QStringLiteral("clerk"),
+                      QStringLiteral("01%1").arg(i % 20, 2, 10, QLatin1Char('0')), QStringLiteral("劳务派遣")});
+    BulkInsert lists(QStringLiteral("B_WageListOrgin"),
+                     {QStringLiteral("WageListID"), QStringLiteral("UnitID"), QStringLiteral("UnitName"), QStringLiteral("WageMonth"),
+                      QStringLiteral("TheMonth"), QStringLiteral("boolBoon"), QStringLiteral("boolSubmit"), QStringLiteral("boolJZ"),
+                      QStringLiteral("TotalFee")});
+    for (int i = 1; i <= kLists; ++i) {
+        const int unit = i % kClients;
+        const QString month = QStringLiteral("20%1%2").arg(20 + i / 12 % 6).arg(1 + i % 12, 2, 10, QLatin1Char('0'));
+        lists.addRow({QStringLiteral("G%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("U%1").arg(unit, 5, 10, QLatin1Char('0')),
+                      QStringLiteral("单位%1").arg(unit), month, month, QStringLiteral("0"), QStringLiteral("2"),
+                      QStringLiteral("1"), QStringLiteral("1234.56")});
+    }
+    BulkInsert persons(QStringLiteral("B_MonthWage"),
+                       {QStringLiteral("WageListID"), QStringLiteral("UnitID"), QStringLiteral("WageMonth"), QStringLiteral("TheMonth"),
+                        QStringLiteral("PrsID"), QStringLiteral("PrsName"), QStringLiteral("PrsCode"), QStringLiteral("SubUnitName"),
+                        QStringLiteral("YFWage"), QStringLiteral("FactWage"), QStringLiteral("SDS"), QStringLiteral("UnitA01Fee"),
+                        QStringLiteral("PrsA01Fee"), QStringLiteral("A01Basic")});
+    for (int i = 0; i < kPersons; ++i)
+        persons.addRow({kBigList, QStringLiteral("U00001"), QStringLiteral("202101"), QStringLiteral("202101"),
+                        QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("人员%1").arg(i),
+                        QStringLiteral("3201021980%1").arg(i, 8, 10, QLatin1Char('0')), QStringLiteral("部%1").arg(i % 5),
+                        QStringLiteral("5000.00"), QStringLiteral("4100.00"), QStringLiteral("45.00"), QStringLiteral("800.00"),
+                        QStringLiteral("400.00"), QStringLiteral("5000.00")});
+    // every other list has a person row too, so that the index on the list key is what finds them
+    for (int i = 2; i <= kLists; ++i)
+        persons.addRow({QStringLiteral("G%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("U00002"), QStringLiteral("202101"),
+                        QStringLiteral("202101"), QStringLiteral("Q%1").arg(i), QStringLiteral("人员"), QString(), QString(),
+                        QStringLiteral("100.00"), QStringLiteral("100.00"), QStringLiteral("0"), QStringLiteral("0"),
+                        QStringLiteral("0"), QStringLiteral("0")});
+    BulkInsert fees(QStringLiteral("B_MonthUnitFee"),
+                    {QStringLiteral("WageListID"), QStringLiteral("UnitID"), QStringLiteral("WageMonth"), QStringLiteral("TheMonth"),
+                     QStringLiteral("SubUnitName"), QStringLiteral("monthfee1"), QStringLiteral("PrsCount")});
+    for (int i = 1; i <= kLists; ++i)
+        fees.addRow({QStringLiteral("G%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("U00001"), QStringLiteral("202101"),
+                     QStringLiteral("202101"), QString(), QStringLiteral("1000.00"), 1});
+    BulkInsert changes(QStringLiteral("B_WagePrsChange"),
+                       {QStringLiteral("WageListID"), QStringLiteral("UnitID"), QStringLiteral("PrsID"), QStringLiteral("PrsName"),
+                        QStringLiteral("ChangeType"), QStringLiteral("InsureType")});
+    for (int i = 1; i <= kLists; ++i)
+        changes.addRow({QStringLiteral("G%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("U00001"), QStringLiteral("P1"),
+                        QStringLiteral("人员"), QStringLiteral("增加"), i % 2 ? QString() : QStringLiteral("A01")});
+    if (!units.write() || !lists.write() || !persons.write() || !fees.write() || !changes.write())
+        return false;
+    q.exec(QStringLiteral("analyze"));
+    return true;
+}
+
+void paint(QWidget* w)
+{
+    QCoreApplication::sendPostedEvents(w, QEvent::UpdateRequest);
+}
+
+void BM_ListBareFirstPage(benchmark::State& state, bool pg)
+{
+    QTemporaryDir dir;
+    if (!prepare(pg, dir))
+        return state.SkipWithError("no database");
+    const SqlFragment f = wagequeries::ListSql({});
+    for (auto _ : state) {
+        QSqlQuery q(Connection());
+        q.setForwardOnly(true);
+        q.prepare(f.sql + QStringLiteral(" limit %1").arg(kFirstRows));
+        int rows = 0;
+        if (q.exec())
+            while (q.next())
+                ++rows;
+        if (rows != kFirstRows)
+            return state.SkipWithError("the page was not read");
+    }
+    DM->Disconnect();
+}
+
+void BM_ListQueryFirstPaint(benchmark::State& state, bool pg)
+{
+    QTemporaryDir dir;
+    if (!prepare(pg, dir))
+        return state.SkipWithError("no database");
+    OperatorInfo.IfAdmin = QStringLiteral("1");
+    {
+        TfrmGZSearch w;
+        w.Create();
+        w.resize(1280, 800);
+        w.show();
+        QCoreApplication::processEvents();
+        for (auto _ : state) {
+            w.bbSearchClick();
+            paint(&w);
+            state.PauseTiming();
+            if (w.ADOQuery->LoadedCount() < kFirstRows / 2)
+                return state.SkipWithError("the lists did not open");
+            QCoreApplication::processEvents();
+            state.ResumeTiming();
+        }
+    }
+    DM->Disconnect();
+}
+
+void BM_PersonsBareFirstPage(benchmark::State& state, bool pg)
+{
+    QTemporaryDir dir;
+    if (!prepare(pg, dir))
+        return state.SkipWithError("no database");
+    const SqlFragment f = wagequeries::ListPersonsSql(kBigList);
+    for (auto _ : state) {
+        QSqlQuery q(Connection());
+        q.setForwardOnly(true);
+        q.prepare(f.sql + QStringLiteral(" limit %1").arg(kFirstRows));
+        for (const QVariant& v : f.params)
+            q.addBindValue(v);
+        int rows = 0;
+        if (q.exec())
+            while (q.next())
+                ++rows;
+        if (rows != kFirstRows)
+            return state.SkipWithError("the page was not read");
+    }
+    DM->Disconnect();
+}
+
+void BM_ListClickFirstPaint(benchmark::State& state, bool pg)
+{
+    QTemporaryDir dir;
+    if (!prepare(pg, dir))
+        return state.SkipWithError("no database");
+    OperatorInfo.IfAdmin = QStringLiteral("1");
+    {
+        TfrmGZSearch w;
+        w.Create();
+        w.resize(1280, 800);
+        w.show();
+        w.edtUnitID->setText(QStringLiteral("U00001"));
+        w.bbSearchClick();
+        QCoreApplication::processEvents();
+        const int row = w.ADOQuery->Locate(QStringLiteral("WageListID"), kBigList);
+        if (row < 0 || !w.cxGridDBTableView3->SetCurrentRow(row))
+            return state.SkipWithError("the list is not there");
+        QCoreApplication::processEvents();
+        for (auto _ : state) {
+            w.cxGridDBTableView3CellClick();
+            paint(&w);
+            state.PauseTiming();
+            if (w.ADOQueryPrs->LoadedCount() < kFirstRows / 2)
+                return state.SkipWithError("the persons did not open");
+            QCoreApplication::processEvents();
+            state.ResumeTiming();
+        }
+    }
+    DM->Disconnect();
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    RegisterAllSchemas();
+    bench::RegisterPerEngine("BM_ListBareFirstPage", BM_ListBareFirstPage, 20);
+    bench::RegisterPerEngine("BM_ListQueryFirstPaint", BM_ListQueryFirstPaint, 20);
+    bench::RegisterPerEngine("BM_PersonsBareFirstPage", BM_PersonsBareFirstPage, 20);
+    bench::RegisterPerEngine("BM_ListClickFirstPaint", BM_ListClickFirstPaint, 20);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    delete DM;
+    return 0;
+}

@@ -1,0 +1,171 @@
+#include "wages/windows/wage_query_parts.h"
+
+#include "forms/base/form_seams.h"
+#include "forms/base/named_widgets.h"
+#include "forms/grid/query_dataset.h"
+#include "forms/pickers/pickers.h"
+#include "wages/logic/wage_queries.h"
+
+#include <QAbstractItemView>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <memory>
+
+namespace wagequery {
+
+QWidget* row(QWidget* parent, std::initializer_list<QWidget*> widgets)
+{
+    auto* box = new QWidget(parent);
+    auto* h = new QHBoxLayout(box);
+    h->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* w : widgets) {
+        w->setParent(box);
+        h->addWidget(w);
+    }
+    h->addStretch();
+    return box;
+}
+
+QStringList UnitBox::ids() const { return id->text().split(QLatin1Char('/'), Qt::SkipEmptyParts); }
+
+UnitBox unitBox(QWidget* parent, bool several, bool all)
+{
+    UnitBox b;
+    b.name = NewNamed<QLineEdit>(QStringLiteral("edtUnitName"));
+    b.name->setMinimumWidth(320);
+    b.id = NewNamed<QLineEdit>(QStringLiteral("edtUnitID"));
+    b.id->hide();
+    b.button = NewButton(QStringLiteral("btnUnitName"), QStringLiteral("选择"), parent);
+    b.widget = row(parent, {b.name, b.button, b.id});
+    QLineEdit* name = b.name;
+    QLineEdit* id = b.id;
+    QObject::connect(b.name, &QLineEdit::textChanged, b.name, [id](const QString& t) {
+        if (t.isEmpty())
+            id->clear();
+    });
+    QObject::connect(b.button, &QPushButton::clicked, b.name, [name, id, several, all] {
+        QWidget* owner = name->window();
+        if (!several) {
+            PickUnit(owner, id, name);
+            return;
+        }
+        if (!all) {
+            PickUnits(owner, id, name);
+            return;
+        }
+        std::unique_ptr<TfrmSelectAllUnit> picker(NewForm<TfrmSelectAllUnit>(owner));
+        picker->cxGridDBTableView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        if (ExecDialog(picker.get()) != QDialog::Accepted)
+            return;
+        const QStringList ids = picker->SelectedValues(QStringLiteral("UnitID"));
+        if (ids.isEmpty())
+            return;
+        const QStringList names = picker->SelectedValues(QStringLiteral("UnitName"));
+        id->setText(ids.join(QLatin1Char('/')));
+        name->setText(names.join(QLatin1Char('/')));
+    });
+    return b;
+}
+
+DeptBox deptBox(QWidget* parent, const QString& buttonName)
+{
+    DeptBox b;
+    b.name = NewNamed<QLineEdit>(QStringLiteral("edtdeptname"));
+    b.name->setReadOnly(true);
+    b.id = NewNamed<QLineEdit>(QStringLiteral("edtdeptid"));
+    b.id->hide();
+    b.button = NewButton(buttonName, QStringLiteral("选择"), parent);
+    b.widget = row(parent, {b.name, b.button, b.id});
+    QLineEdit* name = b.name;
+    QLineEdit* id = b.id;
+    QObject::connect(b.button, &QPushButton::clicked, b.name, [name, id] {
+        std::unique_ptr<TfrmSelectDept> dlg(NewForm<TfrmSelectDept>(name->window()));
+        if (ExecDialog(dlg.get()) == QDialog::Accepted) {
+            if (!dlg->edtDeptID->text().isEmpty() && !dlg->edtDeptName->text().isEmpty()) {
+                id->setText(dlg->edtDeptID->text());
+                name->setText(dlg->edtDeptName->text());
+            }
+        } else {
+            id->clear();
+            name->clear();
+        }
+    });
+    return b;
+}
+
+QWidget* monthRange(QWidget* parent, QLineEdit** from, QLineEdit** to, const QString& fromName, const QString& toName)
+{
+    *from = NewNamed<QLineEdit>(fromName);
+    *to = NewNamed<QLineEdit>(toName);
+    for (QLineEdit* e : {*from, *to}) {
+        e->setMaxLength(6);
+        e->setMaximumWidth(90);
+    }
+    return row(parent, {*from, new QLabel(QStringLiteral("至")), *to, new QLabel(QStringLiteral("（格式：YYYYMM）"))});
+}
+
+QWidget* radios(QWidget* parent, std::initializer_list<std::pair<const char*, QString>> items, QList<QRadioButton*>* out)
+{
+    auto* box = new QWidget(parent);
+    auto* h = new QHBoxLayout(box);
+    h->setContentsMargins(0, 0, 0, 0);
+    out->clear();
+    for (const auto& [name, caption] : items) {
+        auto* r = NewNamed<QRadioButton>(QLatin1String(name), caption, box);
+        h->addWidget(r);
+        *out << r;
+    }
+    h->addStretch();
+    if (!out->isEmpty())
+        out->first()->setChecked(true);
+    return box;
+}
+
+void addCondition(QGridLayout* grid, const QString& caption, QWidget* field)
+{
+    const int r = grid->rowCount();
+    grid->addWidget(new QLabel(caption), r, 0, Qt::AlignRight);
+    grid->addWidget(field, r, 1);
+}
+
+TDataGrid* personInfoGrid(QWidget* parent, TQueryDataSet** ds)
+{
+    auto* grid = NewNamed<TDataGrid>(QStringLiteral("cxGridPerson"), parent);
+    *ds = new TQueryDataSet(grid);
+    grid->SetDataSet(*ds);
+    std::vector<TGridColumn> cols;
+    for (const auto& [f, c] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"PrsName", "姓名"}, {"Birthday", "出生日期"}, {"Native", "籍贯"}, {"HKKind", "户口性质"},
+             {"GraduteDate", "毕业时间"}, {"WorkDate", "参加工作时间"}, {"Nation", "民族"}, {"PrsStatus", "个人身份"},
+             {"HKAddress", "户口地址"}, {"GraduteSchool", "毕业学校"}, {"WorkAge", "工龄"}, {"PrsCode", "身份证号"},
+             {"Sex", "性别"}, {"HighestEdu", "学历"}, {"boolMarry", "婚姻状况"}, {"PolityVisage", "政治面貌"},
+             {"PrsState", "员工状态"}, {"SpecName", "专业"}}) {
+        TGridColumn col;
+        col.field = QLatin1String(f);
+        col.caption = QString::fromUtf8(c);
+        cols.push_back(col);
+    }
+    grid->SetColumns(cols);
+    return grid;
+}
+
+void showPerson(TQueryDataSet* ds, const QString& prsId)
+{
+    const SqlFragment f = wagequeries::PersonInfoSql(prsId);
+    ds->SetSQL(f.sql, f.params);
+    ds->Open();
+}
+
+QString cellText(TQueryDataSet* ds, int row, const QString& field)
+{
+    if (!ds->Active() || row < 0 || !ds->EnsureRow(row))
+        return QString();
+    return VariantToText(ds->Value(row, field));
+}
+
+}  // namespace wagequery
