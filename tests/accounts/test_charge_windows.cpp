@@ -5,6 +5,8 @@
 #include "accounts/windows/fee_reg.h"
 #include "accounts/windows/prs_fee_in_out.h"
 #include "accounts/windows/service_type_set.h"
+#include "accounts/windows/unit_prs_fee_recv.h"
+#include "forms/base/record_panel.h"
 #include "forms/base/form_seams.h"
 #include "forms/grid/data_grid.h"
 #include "forms/grid/query_dataset.h"
@@ -147,6 +149,38 @@ private Q_SLOTS:
         // a class not registered says so
         QCOMPARE(ExecRegisteredDialog(QStringLiteral("TfrmNoSuchWindow"), nullptr, {}, QStringLiteral("收费登记窗口仍在建设中。")), -1);
         QCOMPARE(msgs.last().text, QStringLiteral("收费登记窗口仍在建设中。"));
+    }
+
+    // Choosing a payer shows the client's or the person's details, the other
+    // panel hidden.
+    void collectionShowsThePayersDetails()
+    {
+        exec(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName,UnitState,LegalPrsName,RegFund,ChargeBy) values "
+                            "('U0416','华南电子','正常','李明','工商银行','张专员')"));
+        exec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID,PrsCode,Sex,ArchManage) values "
+                            "('P0416','赵六','U0416','110101199001011234','男','1')"));
+        exec(QStringLiteral("insert into B_UnitServiceFee (UnitID,UnitName,boolRecv,ShouldRecv) values ('U0416','华南电子','0',90)"));
+        exec(QStringLiteral("insert into B_PrsServiceFee (PrsID,PrsName,boolPersonal,boolRecv,ShouldRecv) values ('P0416','赵六','1','0',30)"));
+        TfrmUnitPrsFeeRecv w;
+        w.Create();
+        w.show();
+        QVERIFY(w.pnlUnit->isHidden() && w.pnlPrs->isHidden());
+        auto rowOf = [&](const QString& id) {
+            for (int r = 0; r < w.ADOQueryPayer->RecordCount(); ++r)
+                if (w.ADOQueryPayer->Value(r, QStringLiteral("UnitPrsID")).toString() == id)
+                    return r;
+            return -1;
+        };
+        w.cxGridPayerClick(rowOf(QStringLiteral("U0416")));
+        QVERIFY(!w.pnlUnit->isHidden() && w.pnlPrs->isHidden());
+        QCOMPARE(QStringList({w.pnlUnit->Text(QStringLiteral("UnitName")), w.pnlUnit->Text(QStringLiteral("LegalPrsName")),
+                              w.pnlUnit->Text(QStringLiteral("RegFund")), w.pnlUnit->Text(QStringLiteral("ChargeBy"))}),
+                 QStringList({"华南电子", "李明", "工商银行", "张专员"}));
+        w.cxGridPayerClick(rowOf(QStringLiteral("P0416")));
+        QVERIFY(w.pnlUnit->isHidden() && !w.pnlPrs->isHidden());
+        QCOMPARE(QStringList({w.pnlPrs->Text(QStringLiteral("PrsName")), w.pnlPrs->Text(QStringLiteral("PrsCode")),
+                              w.pnlPrs->Text(QStringLiteral("ArchManage"))}),
+                 QStringList({"赵六", "110101199001011234", "是"}));
     }
 
     void personFeeSubmittedAndConfirmed()

@@ -1,6 +1,7 @@
 #include "forms/base/list_form.h"
 #include "forms/base/search_form.h"
 #include "forms/grid/data_grid.h"
+#include "forms/grid/grid_enter.h"
 #include "forms/grid/query_dataset.h"
 #include "foundation/schema.h"
 #include "foundation/statements.h"
@@ -171,6 +172,36 @@ private Q_SLOTS:
         w.cxGrid->SetCurrentRow(1);
         QCOMPARE(count("Name='张三' and Amount=0.1"), 1);
         QVERIFY(!w.cxGrid->HasHeldEdits());
+    }
+
+    // Enter moves along the row's shown cells and on to the next row; a cell
+    // being typed is taken first.
+    void enterMovesToTheNextCell()
+    {
+        createTickTable(2);
+        TfrmTickList w(C::WindowTick, TEditWrite::OnSave);
+        w.Create();
+        w.show();
+        EnterMovesToNextCell(w.cxGrid->View());
+        w.cxGrid->SetColumnVisible(3, false);   // 出生日期 hidden: skipped
+        QTableView* view = w.cxGrid->View();
+        auto at = [view] { return QPoint(view->currentIndex().row(), view->currentIndex().column()); };
+        view->setCurrentIndex(view->model()->index(0, 2));
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(at(), QPoint(0, 4));
+        view->setCurrentIndex(view->model()->index(0, 5));
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(at(), QPoint(1, 0));
+
+        view->setCurrentIndex(view->model()->index(1, 1));
+        view->edit(view->currentIndex());
+        auto* editor = view->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->setText(QStringLiteral("李四"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(at(), QPoint(1, 2));
+        QCOMPARE(w.cxGrid->DisplayText(1, 1), QStringLiteral("李四"));
+        QVERIFY(w.cxGrid->HasHeldEdits());
     }
 
     void detailGridsFollowTheCurrentRowAndFiltersNarrowTheList()

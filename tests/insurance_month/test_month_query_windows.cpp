@@ -4,6 +4,7 @@
 #include "../insurance/change_fixture.h"
 #include "forms/base/form_seams.h"
 #include "forms/grid/data_grid.h"
+#include "forms/grid/grid_dialogs.h"
 #include "forms/grid/query_dataset.h"
 #include "foundation/decimal.h"
 #include "foundation/lookups.h"
@@ -25,6 +26,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -131,6 +133,13 @@ private Q_SLOTS:
         QVERIFY(w->cxGrid->SetCellText(w->cxGrid->CurrentRow(), w->cxGrid->ColumnByField("PrsPay"), "7.5"));
         w->bbSave->trigger();
         QCOMPARE(money("select PrsPay from B_A01MonthStat where UnitID='U2'"), QString("7.50"));
+        // Enter moves to the next cell of the row
+        QTableView* view = w->cxGrid->View();
+        const int prsPay = w->cxGrid->ColumnByField("PrsPay");
+        view->setCurrentIndex(view->model()->index(0, prsPay));
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(view->currentIndex().row(), 0);
+        QVERIFY(view->currentIndex().column() != prsPay);
 
         msgs.answer(IDOK);
         w->bbAll->trigger();   // 锁定
@@ -322,6 +331,40 @@ private Q_SLOTS:
         QCOMPARE(msgs.last().text, QString("更改未保存，是否保存？"));
         QCOMPARE(value("select count(*) from B_A01MonthJSD"), QString("1"));
         w.release();   // freed on close
+    }
+
+    // 查找 goes to the sheet holding the text; the columns chosen and hidden
+    // come back when the window is opened again.
+    void settlementSheetsFindAndKeepTheirLayout()
+    {
+        TempProgramFolder folder;
+        QVERIFY(exec("insert into B_A01MonthJSD (TheMonth,UnitInsureCode,UnitFee) values ('202504','3307',800),('202504','4410',500)"));
+        auto w = openFor<TfrmInsureMonthJSD>("A01", "每月保险结算单管理");
+        w->edtTheMonth->setText("202504");
+        w->bbSearchClick();
+        QAbstractItemModel* m = w->cxGridDBTableView->model();
+        QCOMPARE(m->rowCount(), 2);
+        SetDialogRunner([](QDialog* d) {
+            auto* find = qobject_cast<TfrmFindPublic*>(d);
+            if (!find)
+                return int(QDialog::Rejected);
+            find->edtCaption->setCurrentIndex(find->edtCaption->findText(QStringLiteral("单位编号")));
+            find->edtName->setText(QStringLiteral("4410"));
+            find->bbFindClick();
+            return int(QDialog::Accepted);
+        });
+        w->bbFindClick();
+        QCOMPARE(m->index(w->cxGridDBTableView->currentIndex().row(), 2).data().toString(), QString("4410"));
+
+        w->cxGridDBTableView->setColumnHidden(3, true);   // 职工人数
+        w->cxGridDBTableView->horizontalHeader()->moveSection(2, 0);   // 单位编号 first
+        w->Close();
+        w.release();   // freed on close
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto again = openFor<TfrmInsureMonthJSD>("A01", "每月保险结算单管理");
+        QVERIFY(again->cxGridDBTableView->isColumnHidden(3));
+        QCOMPARE(again->cxGridDBTableView->horizontalHeader()->logicalIndex(0), 2);
+        QVERIFY(!again->cxGridDBTableView->isColumnHidden(4));
     }
 
     void theKeysOpenTheirWindows()

@@ -240,4 +240,6 @@ void TfrmInvoiceCreate::bbSaveAsClick()
 {
     if (cxPageControl1->currentIndex() == 1)
         ExportGrid(cxGridManage);
+    else
+        ExportModel(m_numbers, this);
 }

@@ -3,6 +3,7 @@
 #include "accounts/logic/fee_collect.h"
 #include "forms/base/named_widgets.h"
 #include "forms/base/pick_only.h"
+#include "forms/base/record_panel.h"
 #include "forms/grid/data_grid.h"
 #include "forms/grid/query_dataset.h"
 #include "foundation/message_box.h"
@@ -16,6 +17,7 @@
 #include <QRadioButton>
 #include <QSplitter>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -51,8 +53,13 @@ TfrmUnitPrsFeeRecv::TfrmUnitPrsFeeRecv(QWidget* parent) : TfrmBaseForm(parent)
     leftLay->addWidget(edtCurrUnitPrsID);
     leftLay->addWidget(edtBoolPersonal);
 
-    pnlUnit = NewNamed<QLabel>(QStringLiteral("pnlUnit"));
-    pnlPrs = NewNamed<QLabel>(QStringLiteral("pnlPrs"));
+    // the payer's details, as the client and person entries caption them
+    pnlUnit = new TRecordPanel(QStringLiteral("pnlUnit"),
+                               {{"UnitName", "单位名称"}, {"LegalPrsName", "法人代表"}, {"RegFund", "开户行"},
+                                {"ComeMarket", "单位账号"}, {"MarketPlace", "市场地位"}, {"ChargeBy", "人力专员"}});
+    pnlPrs = new TRecordPanel(QStringLiteral("pnlPrs"),
+                              {{"PrsName", "姓名"}, {"PrsCode", "身份证号"}, {"Sex", "性别"}, {"Birthday", "出生日期"},
+                               {"Nation", "民族"}, {"boolMarry", "婚姻状况"}, {"ArchManage", "档案托管"}});
     auto* invoices = new QHBoxLayout;
     invoices->addWidget(new QLabel(QStringLiteral("发票类型：")));
     radAll = NewNamed<QRadioButton>(QStringLiteral("radAll"), QStringLiteral("所有"));
@@ -165,18 +172,17 @@ void TfrmUnitPrsFeeRecv::cxGridPayerClick(int row)
     m_payerName = ADOQueryPayer->Value(row, QStringLiteral("UnitPrsName")).toString();
     const bool personal = edtBoolPersonal->text() == QStringLiteral("1");
     QSqlQuery q(Connection());
-    if (personal) {
-        if (OpenQuery(q, QStringLiteral("select PrsName,Birthday,Nation,PrsCode,Sex,boolMarry,ArchManage from E_UnitPerson where PrsID=?"),
-                      {edtCurrUnitPrsID->text()})
-            && q.next())
-            pnlPrs->setText(QStringLiteral("姓名：%1  出生日期：%2  民族：%3  身份证号：%4  性别：%5")
-                                .arg(q.value(0).toString(), VariantToText(q.value(1)), q.value(2).toString(),
-                                     q.value(3).toString(), q.value(4).toString()));
-    } else if (OpenQuery(q, QStringLiteral("select UnitName,RegFund,LegalPrsName,ChargeBy from E_UnitInfo where UnitID=?"),
-                         {edtCurrUnitPrsID->text()})
-               && q.next()) {
-        pnlUnit->setText(QStringLiteral("单位名称：%1  注册资金：%2  法人代表：%3  人力专员：%4")
-                             .arg(q.value(0).toString(), VariantToText(q.value(1)), q.value(2).toString(), q.value(3).toString()));
+    TRecordPanel* panel = personal ? pnlPrs : pnlUnit;
+    const bool found = personal
+        ? OpenQuery(q, QStringLiteral("select PrsName,Birthday,Nation,PrsCode,Sex,boolMarry,ArchManage from E_UnitPerson where PrsID=?"),
+                    {edtCurrUnitPrsID->text()})
+        : OpenQuery(q, QStringLiteral("select UnitName,RegFund,LegalPrsName,ComeMarket,MarketPlace,ChargeBy from E_UnitInfo where UnitID=?"),
+                    {edtCurrUnitPrsID->text()});
+    panel->Clear();
+    if (found && q.next()) {
+        panel->Show(q.record());
+        if (QLineEdit* arch = panel->Line(QStringLiteral("ArchManage")))
+            arch->setText(arch->text() == QStringLiteral("1") ? QStringLiteral("是") : QStringLiteral("否"));
     }
     pnlPrs->setVisible(personal);
     pnlUnit->setVisible(!personal);

@@ -8,6 +8,7 @@ class QPushButton;
 class QRadioButton;
 class TDataGrid;
 class TQueryDataSet;
+class TRecordPanel;
 
 // "费用收取": the payers with open service charges, a payer's open charges
 // (all, or of one invoice type) and a free invoice number; 保存 collects
@@ -23,7 +24,7 @@ public:
     TQueryDataSet *ADOQueryPayer = nullptr, *ADOQueryFee = nullptr;
     TDataGrid *cxGridPayer = nullptr, *cxGridFee = nullptr;
     QLineEdit *edtCurrUnitPrsID = nullptr, *edtBoolPersonal = nullptr, *edtTotalFee = nullptr;
-    QLabel *pnlUnit = nullptr, *pnlPrs = nullptr;
+    TRecordPanel *pnlUnit = nullptr, *pnlPrs = nullptr;   // the payer's details, one shown
     QRadioButton *radAll = nullptr, *rad1 = nullptr, *rad2 = nullptr, *rad3 = nullptr, *rad4 = nullptr;
     QComboBox* cmbInvoice = nullptr;
 

@@ -4,6 +4,7 @@
 #include "clients/windows/person_photo.h"
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
+#include "forms/base/record_panel.h"
 #include "forms/grid/query_dataset.h"
 #include "foundation/lookups.h"
 #include "foundation/rights_log.h"
@@ -30,28 +31,12 @@ using namespace prsdetails;
 
 namespace {
 
-struct InfoField {
-    const char* column;
-    const char* caption;
-};
-
-// Two columns of label and field per page, in the order given.
+// A page of the person's values, two columns of label and field, in the order given.
 QWidget* infoPage(QTabWidget* pages, int at, const QString& name, const QString& caption,
-                  std::initializer_list<InfoField> fields, QHash<QString, QLineEdit*>& lines)
+                  std::initializer_list<TRecordPanel::Field> fields, QHash<QString, QLineEdit*>& lines)
 {
-    auto* page = NewNamed<QWidget>(name);
-    auto* grid = new QGridLayout(page);
-    int i = 0;
-    for (const InfoField& f : fields) {
-        auto* edit = NewNamed<QLineEdit>(QStringLiteral("info") + QLatin1String(f.column), page);
-        edit->setReadOnly(true);
-        const int row = i / 2, col = (i % 2) * 2;
-        grid->addWidget(new QLabel(QString::fromUtf8(f.caption), page), row, col);
-        grid->addWidget(edit, row, col + 1);
-        lines.insert(QString::fromLatin1(f.column).toLower(), edit);
-        ++i;
-    }
-    grid->setRowStretch((i + 1) / 2, 1);
+    auto* page = new TRecordPanel(name, fields, QStringLiteral("info"));
+    lines.insert(page->Lines());
     pages->insertTab(at, page, caption);
     return page;
 }

@@ -3,6 +3,7 @@
 #include "forms/grid/data_grid.h"
 #include "forms/grid/grid_find.h"
 #include "forms/grid/query_dataset.h"
+#include "forms/grid/view_services.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -78,18 +79,44 @@ TfrmFindPublic::TfrmFindPublic(QWidget* parent) : TfrmBaseForm(parent)
 void TfrmFindPublic::Setup(TDataGrid* g, const QString& findText, int findColumn)
 {
     m_grid = g;
+    m_view = nullptr;
+    QStringList captions, fields;
+    for (int c : g->ColumnOrder()) {
+        if (!g->IsColumnVisible(c))
+            continue;
+        captions << g->ColumnCaption(c);
+        fields << g->ColumnFieldName(c);
+    }
+    fillColumns(captions, fields, findText, findColumn);
+}
+
+void TfrmFindPublic::Setup(QTableView* view, const QString& findText, int findColumn)
+{
+    m_grid = nullptr;
+    m_view = view;
+    QStringList captions, columns;
+    const QHeaderView* hh = view->horizontalHeader();
+    for (int visual = 0; view->model() && visual < view->model()->columnCount(); ++visual) {
+        const int c = hh->logicalIndex(visual);
+        if (view->isColumnHidden(c))
+            continue;
+        captions << view->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        columns << QString::number(c);
+    }
+    fillColumns(captions, columns, findText, findColumn);
+}
+
+void TfrmFindPublic::fillColumns(const QStringList& captions, const QStringList& fields, const QString& findText,
+                                 int findColumn)
+{
     FindText = findText;
     FindColumn = findColumn;
     edtDirection->setCurrentIndex(0);
     edtName->setText(findText);
     edtCaption->clear();
     edtField->clear();
-    for (int c : g->ColumnOrder()) {
-        if (!g->IsColumnVisible(c))
-            continue;
-        edtCaption->addItem(g->ColumnCaption(c));
-        edtField->addItem(g->ColumnFieldName(c));
-    }
+    edtCaption->addItems(captions);
+    edtField->addItems(fields);
     if (edtCaption->count() > 0) {
         edtCaption->setCurrentIndex(0);
         if (findColumn >= 0 && findColumn < edtCaption->count())
@@ -104,6 +131,9 @@ bool TfrmFindPublic::Search(int direction)
     // a typed caption that names no column: no column to search
     if (FindColumn < 0 || edtCaption->itemText(FindColumn) != edtCaption->currentText())
         return false;
+    if (m_view)
+        return FindInViewColumn(m_view, edtField->itemText(FindColumn).toInt(), FindText, direction, checkAll->isChecked())
+            == TFindResult::Found;
     return FindInGridField(m_grid, edtField->itemText(FindColumn), FindText, direction, checkAll->isChecked())
         == TFindResult::Found;
 }

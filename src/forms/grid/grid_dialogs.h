@@ -11,6 +11,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+class QTableView;
 class TDataGrid;
 class TQueryDataSet;
 
@@ -21,6 +22,8 @@ class TfrmFindPublic : public TfrmBaseForm
 public:
     explicit TfrmFindPublic(QWidget* parent = nullptr);
     void Setup(TDataGrid* grid, const QString& findText, int findColumn);
+    // The same over a plain view: its shown columns by their header captions.
+    void Setup(QTableView* view, const QString& findText, int findColumn);
 
     QLineEdit* edtName;
     QComboBox* edtCaption;
@@ -41,7 +44,9 @@ public:
     virtual void bbNoClick();
 
 private:
+    void fillColumns(const QStringList& captions, const QStringList& fields, const QString& findText, int findColumn);
     TDataGrid* m_grid = nullptr;
+    QTableView* m_view = nullptr;
 };
 
 // "万能过滤": up to six conditions on the visible columns, written into the

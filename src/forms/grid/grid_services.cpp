@@ -8,6 +8,7 @@
 #include "forms/grid/data_grid.h"
 #include "forms/grid/grid_dialogs.h"
 #include "forms/grid/query_dataset.h"
+#include "forms/grid/view_services.h"
 #include "platform/spreadsheet/spreadsheet.h"
 
 #include <QAbstractItemModel>
@@ -317,25 +318,15 @@ QString GridLayoutFileName(const QString& name)
 
 bool SaveGridLayout(TDataGrid* grid, const QString& name)
 {
-    const QString folder = GetAppPath() + QStringLiteral("SysIni");
-    if (!QDir().mkpath(folder)) {
-        MsgBox(QStringLiteral("无法创建目录：") + folder, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
-        return false;
-    }
-    QSaveFile file(GridLayoutFileName(name));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QTextStream out(&file);
-    out.setEncoding(QStringConverter::Utf8);
-    const QList<int> order = grid->ColumnOrder();
-    out << "[Layout]\r\nColumnCount=" << order.size() << "\r\nSort=" << grid->SortText() << "\r\n";
-    for (int v = 0; v < order.size(); ++v) {
-        const TGridColumn& c = grid->Column(order.at(v));
-        out << "[Column" << v << "]\r\nField=" << c.field << "\r\nCaption=" << grid->ColumnCaption(order.at(v))
-            << "\r\nWidth=" << c.width << "\r\nVisible=" << (c.visible ? 1 : 0) << "\r\n";
-    }
-    out.flush();
-    return file.commit();
+    return WriteLayoutFile(name, [grid](QTextStream& out) {
+        const QList<int> order = grid->ColumnOrder();
+        out << "[Layout]\r\nColumnCount=" << order.size() << "\r\nSort=" << grid->SortText() << "\r\n";
+        for (int v = 0; v < order.size(); ++v) {
+            const TGridColumn& c = grid->Column(order.at(v));
+            out << "[Column" << v << "]\r\nField=" << c.field << "\r\nCaption=" << grid->ColumnCaption(order.at(v))
+                << "\r\nWidth=" << c.width << "\r\nVisible=" << (c.visible ? 1 : 0) << "\r\n";
+        }
+    });
 }
 
 bool LoadGridLayout(TDataGrid* grid, const QString& name)

@@ -4,6 +4,7 @@
 #include "forms/grid/data_grid.h"
 #include "forms/grid/grid_columns.h"
 #include "forms/grid/grid_services.h"
+#include "forms/grid/view_services.h"
 #include "forms/grid/query_dataset.h"
 #include "forms/report/report_print.h"
 #include "foundation/decimal.h"
@@ -94,11 +95,10 @@ TfrmInsureMonthJSD::TfrmInsureMonthJSD(QWidget* parent) : TfrmBaseForm(parent)
 {
     setWindowTitle(QStringLiteral("保险结算单管理"));
     dxBarManager1 = BuildToolbar(TToolbarKind::List, &PrintMenu);
-    for (const char* name : {"bbAdd", "bbDel", "bbSave", "bbSearch", "bbPrint", "bbSaveAs", "bbExit"})
+    for (const char* name : {"bbAdd", "bbDel", "bbSave", "bbSearch", "bbPrint", "bbFind", "bbSetCol", "bbSaveAs", "bbExit"})
         if (QAction* a = FindToolItem(dxBarManager1, QLatin1String(name)))
             a->setVisible(true);
-    // the grid is the window's own: the list base's edit, refresh, find and column items stay hidden
-    for (const char* name : {"bbEdit", "bbRefresh", "bbFind", "bbSetCol"})
+    for (const char* name : {"bbEdit", "bbRefresh"})
         if (QAction* a = FindToolItem(dxBarManager1, QLatin1String(name)))
             a->setVisible(false);
 
@@ -168,6 +168,19 @@ void TfrmInsureMonthJSD::FormCreate()
     TfrmBaseForm::FormCreate();
     edtTheMonth->setText(QDate::currentDate().toString(QStringLiteral("yyyyMM")));
 }
+
+// The sheets' layout is kept per window caption (one per kind).
+void TfrmInsureMonthJSD::FormShow()
+{
+    TfrmBaseForm::FormShow();
+    if (m_layoutName != FColumnSection) {
+        m_layoutName = FColumnSection;
+        LoadViewLayout(cxGridDBTableView, m_layoutName);
+    }
+}
+
+void TfrmInsureMonthJSD::bbFindClick() { FindInView(cxGridDBTableView, m_findText, m_findColumn); }
+void TfrmInsureMonthJSD::bbSetColClick() { CustomizeViewColumns(FColumnSection, cxGridDBTableView); }
 
 void TfrmInsureMonthJSD::rbType1Click()
 {
@@ -316,6 +329,8 @@ void TfrmInsureMonthJSD::FormClose(TCloseAction& action)
         action = TCloseAction::caNone;
         return;
     }
+    if (!m_layoutName.isEmpty())
+        SaveViewLayout(cxGridDBTableView, m_layoutName);
     action = TCloseAction::caFree;
 }
 

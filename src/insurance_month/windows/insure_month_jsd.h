@@ -51,12 +51,15 @@ public Q_SLOTS:
     void pbbPrintCustomClick();
     void pbbPrintInitClick();
     void bbSaveAsClick();
+    void bbFindClick();
+    void bbSetColClick();
     void bbExitClick();
     // shows the system's figures of the current sheet row
     void ShowSystemFigures();
 
 protected:
     void FormCreate() override;
+    void FormShow() override;
     void FormClose(TCloseAction& action) override;
 
 private:
@@ -67,4 +70,7 @@ private:
     void print(int mode);
     jsd::Batch m_batch;
     TJsdModel* m_model = nullptr;
+    QString m_layoutName;   // the layout loaded (the caption at show)
+    QString m_findText;
+    int m_findColumn = 0;
 };

@@ -1,5 +1,6 @@
 #include "insurance_month/windows/insure_month_stat.h"
 
+#include "forms/grid/grid_enter.h"
 #include "forms/base/filter_panel.h"
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
@@ -115,6 +116,7 @@ void TfrmInsureMonthStat::FormCreate()
     Describe(d);
     // the footer counts the clients under their names
     cxGrid->SetSummaries(statSummaries());
+    EnterMovesToNextCell(cxGrid->View());
     bbAll->setText(QStringLiteral("锁定"));
     bbAll->setCheckable(true);
     bbAdd->setText(QStringLiteral("导入"));
