@@ -14,6 +14,7 @@
 #include "test_support.h"
 
 #include <QSqlError>
+#include <QSqlRecord>
 
 using namespace changefix;
 using namespace monthlist;
@@ -402,6 +403,138 @@ private Q_SLOTS:
         QVERIFY(stopped.cancelled);
         QCOMPARE(stopped.computed, 1);
         QCOMPARE(fees(QStringLiteral("A01"), QStringLiteral("Q3")), QStringLiteral("730.86/365.43"));
+    }
+
+    // Many clients: 全部计算 takes them in batches (more than one here);
+    // every figure is the one 汇总计算 gives client by client.
+    static void manyClients(int n, std::vector<Client>& clients)
+    {
+        const QString subUnits[] = {QString(), QStringLiteral("一部"), QStringLiteral("二部")};
+        for (int c = 0; c < n; ++c) {
+            const QString u = QStringLiteral("C%1").arg(c, 3, 10, QLatin1Char('0'));
+            clients.push_back({u, u + QStringLiteral("公司")});
+            unit(u);
+            if (c == 60)
+                continue;   // no header: passed over
+            header(QStringLiteral("A01"), u);
+            for (int i = 0; i < c % 4 + 1; ++i) {
+                const QString prs = QStringLiteral("%1P%2").arg(u).arg(i);
+                insured(QStringLiteral("A01"), prs, QString::number(2000 + 997 * ((c + i) % 17)) + QStringLiteral(".37"),
+                        subUnits[(c + i) % 3], QStringLiteral("在职"), u);
+                monthRow(QStringLiteral("A01"), prs, QString::number(2000 + 997 * ((c + i) % 17)) + QStringLiteral(".37"),
+                         subUnits[(c + i) % 3], i == 2 ? QStringLiteral("0") : QStringLiteral("1"), u);
+            }
+            if (c % 5 == 0) {
+                QVERIFY(exec(QStringLiteral("insert into B_A01MonthTotal (UnitID,TheMonth,EndPrsCount) values (?,'202502',?)"), {u, c % 9}));
+                QVERIFY(exec(QStringLiteral("insert into B_A01MonthTotalDetail (UnitID,TheMonth,SubUnitName,EndPrsCount) "
+                                            "values (?,'202502','一部',?)"),
+                             {u, c % 4}));
+            }
+            if (c % 7 == 0)
+                QVERIFY(exec(QStringLiteral("insert into B_A01MonthBK (Unitid,TheMonth,PrsID,SubUnitName,InsureBasic,UnitFee,PrsFee,"
+                                            "InsureFixed,boolSubmit,boolEffect) values (?,'202503',?,'二部',3000.5,480.08,240.04,12.50,'1','1')"),
+                             {u, u + QStringLiteral("P0")}));
+            if (c % 11 == 0) {
+                Row add;
+                add.prsId = u + QStringLiteral("P0");
+                add.month = kMarch;
+                add.unitId = u;
+                add.boolDo = add.effect = QStringLiteral("1");
+                QVERIFY(!change(QStringLiteral("A01"), add).isEmpty());
+            }
+            if (c % 13 == 0)   // a total made earlier keeps what it copied
+                QVERIFY(exec(QStringLiteral("insert into B_A01MonthTotal (UnitID,UnitName,TheMonth,FeeTotal) values (?,'旧名','202503',1)"),
+                             {u}));
+        }
+        QVERIFY(exec(QStringLiteral("update B_A01MonthList set boolSubmit='1' where UnitID='C050'")));
+    }
+    // The month's computed rows of every client, in one text per row.
+    static QStringList computedRows()
+    {
+        QStringList rows;
+        const QString sums = QStringLiteral("UnitID,UnitName,ShortName,Dept_id,CustomType,UnitInsureCode,ChargeBy,InsureChargeBy,"
+                                            "InsureBasic,UnitFee,PrsFee,InsureFixed,Other1Fee,UBKFee,PBKFee,BasicBKFee,FixedBKFee,"
+                                            "FirstPrsCount,NewPrsCount,DelPrsCount,EndPrsCount,FeeTotal");
+        for (const QString& sql :
+             {QStringLiteral("select %1 from B_A01MonthTotal where TheMonth='202503' order by UnitID").arg(sums),
+              QStringLiteral("select %1,SubUnitName from B_A01MonthTotalDetail where TheMonth='202503' order by UnitID,SubUnitName")
+                  .arg(sums),
+              QStringLiteral("select UnitID,PrsID,UnitFee,PrsFee from B_A01MonthPrs where TheMonth='202503' order by PrsID")}) {
+            QSqlQuery q(Connection());
+            if (!q.exec(sql))
+                return {q.lastError().text()};
+            while (q.next()) {
+                QStringList cells;
+                for (int i = 0; i < q.record().count(); ++i)
+                    cells << (q.value(i).isNull() ? QStringLiteral("null") : q.value(i).toString());
+                rows << cells.join(QLatin1Char('|'));
+            }
+        }
+        return rows;
+    }
+
+    void computeAllInBatchesGivesTheFiguresOfEachClient()
+    {
+        std::vector<Client> clients;
+        manyClients(130, clients);
+        if (QTest::currentTestFailed())
+            return;
+        clients.insert(clients.begin() + 120, clients[3]);   // listed twice
+        const AllOutcome out = ComputeAll(QStringLiteral("A01"), kMarch, clients);
+        QVERIFY2(out.ok, qPrintable(out.message));
+        QCOMPARE(out.computed, 129);   // C050 booked, C060 without a header; C003 twice
+        const QStringList batched = computedRows();
+        QCOMPARE(count(QStringLiteral("select count(*) from B_A01MonthTotal where UnitID='C050' and TheMonth='202503'")), 0);
+        QCOMPARE(value(QStringLiteral("select UnitName from B_A01MonthTotal where UnitID='C013' and TheMonth='202503'")),
+                 QStringLiteral("旧名"));
+        QVERIFY(money(value(QStringLiteral("select FeeTotal from B_A01MonthTotal where UnitID='C013' and TheMonth='202503'"))) !=
+                QStringLiteral("1.00"));
+        QVERIFY(exec(QStringLiteral("delete from B_A01MonthTotalDetail where TheMonth='202503'")));
+        QVERIFY(exec(QStringLiteral("update B_A01MonthPrs set UnitFee=null,PrsFee=null")));
+        for (const Client& c : clients)
+            if (c.unitId != QLatin1String("C050") && c.unitId != QLatin1String("C060"))
+                QVERIFY(ComputeUnit(QStringLiteral("A01"), c.unitId, kMarch, false).ok);
+        QCOMPARE(computedRows(), batched);
+    }
+
+    void computeAllStopsInsideABatchWhereItIsToldTo()
+    {
+        std::vector<Client> clients;
+        manyClients(130, clients);
+        if (QTest::currentTestFailed())
+            return;
+        // a statement of the second batch fails, and again for C102 alone
+        int feeUpdates = 0;
+        SetStatementHook([&](const QString& sql) {
+            if (sql.startsWith(QStringLiteral("update B_A01MonthPrs set UnitFee=")))
+                ++feeUpdates;
+            return feeUpdates != 2 && feeUpdates != 5;
+        });
+        ScriptedMessages boxes;
+        const AllOutcome failed = ComputeAll(QStringLiteral("A01"), kMarch, clients);
+        QVERIFY(!failed.ok);
+        QCOMPARE(failed.message, QStringLiteral("C102公司计算失败，该单位未做任何修改，其后的单位没有计算！"));
+        QCOMPARE(failed.computed, 100);
+        QCOMPARE(count(QStringLiteral("select count(distinct UnitID) from B_A01MonthTotalDetail where TheMonth='202503' and "
+                                      "UnitID<'C102'")),
+                 100);
+        QCOMPARE(count(QStringLiteral("select count(*) from B_A01MonthTotalDetail where TheMonth='202503' and UnitID>='C102'")), 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from B_A01MonthPrs where UnitFee is not null and UnitID>='C102'")), 0);
+
+        // told to stop after C110: what is after it stays as it was
+        SetStatementHook({});
+        QVERIFY(exec(QStringLiteral("delete from B_A01MonthTotalDetail where TheMonth='202503'")));
+        QList<int> told;
+        const AllOutcome stopped = ComputeAll(QStringLiteral("A01"), kMarch, clients, [&](int done, int of) {
+            told << done;
+            return !(done == 111 && of == 130);
+        });
+        QVERIFY(stopped.cancelled);
+        QCOMPARE(stopped.computed, 109);
+        QCOMPARE(told.size(), 111);
+        QCOMPARE(told.last(), 111);
+        QVERIFY(count(QStringLiteral("select count(*) from B_A01MonthTotalDetail where TheMonth='202503' and UnitID='C110'")) > 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from B_A01MonthTotalDetail where TheMonth='202503' and UnitID>'C110'")), 0);
     }
 
     // ---- booking ----

@@ -13,9 +13,12 @@
 #include "foundation/transactions.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 #include <map>
+#include <memory>
 
 namespace monthlist {
 
@@ -158,9 +161,19 @@ QString moneySums(const QStringList& columns)
 
 QVariant countValue(int n, bool emptyAsZero) { return n >= 0 ? QVariant(n) : (emptyAsZero ? QVariant(0) : QVariant()); }
 
-// The fee columns of the month's persons by the fee rule, for the persons
-// with a base above 0 whose sub-type the kind knows.
-bool computeFees(Runner& run, const QString& kind, const QString& unitId, const QString& month, bool atGeneration)
+// "<column>=?" for one value, "<column> in (?,?,...)" for several.
+QString unitFilter(const QString& column, int n)
+{
+    if (n == 1)
+        return column + QStringLiteral("=?");
+    QStringList marks(n, QStringLiteral("?"));
+    return QStringLiteral("%1 in (%2)").arg(column, marks.join(QLatin1Char(',')));
+}
+
+// The fee columns of the month's persons of the clients by the fee rule, for
+// the persons with a base above 0 whose sub-type the kind knows. Binds the
+// kind, the clients and the month.
+QString feeUpdateSql(const QString& kind, int clients, bool atGeneration)
 {
     const QString p = PersonTable(kind);
     const auto fee = [&](const QString& rate, bool ceiling) {
@@ -172,10 +185,277 @@ bool computeFees(Runner& run, const QString& kind, const QString& unitId, const 
                      QStringLiteral("PrsFee=") + fee(QStringLiteral("InsurePrsRate"), true)};
     if (!atGeneration && HasCoupledFee(kind))
         sets << QStringLiteral("CreateUnitFee=") + fee(QStringLiteral("CreateUnitRate"), true);
-    return run.exec(QStringLiteral("update %1 set %2 from D_InsureSubType b where b.InsureID=? and b.InsureSubName=%1.InsureSubType "
-                                   "and %1.UnitID=? and %1.TheMonth=? and %1.InsureBasic>0")
-                        .arg(p, sets.join(QLatin1Char(','))),
-                    {kind, unitId, month}) >= 0;
+    return QStringLiteral("update %1 set %2 from D_InsureSubType b where b.InsureID=? and b.InsureSubName=%1.InsureSubType "
+                          "and %3 and %1.TheMonth=? and %1.InsureBasic>0")
+        .arg(p, sets.join(QLatin1Char(',')), unitFilter(p + QStringLiteral(".UnitID"), clients));
+}
+
+// The statements of a computation, each prepared once. A failure ends the
+// step; it is reported unless the step is quiet (a batch that is run again
+// client by client when it fails). The test hook may refuse a statement that
+// writes.
+class ComputeRunner
+{
+public:
+    explicit ComputeRunner(bool quiet) : m_quiet(quiet) {}
+
+    bool exec(const QString& sql, const SqlParams& params)
+    {
+        if (failed)
+            return false;
+        if (hook() && !hook()(sql))
+            return fail(sql, QStringLiteral("statement refused"));
+        std::unique_ptr<QSqlQuery>& q = m_prepared[sql];
+        if (!q) {
+            q = std::make_unique<QSqlQuery>(Connection());
+            if (!q->prepare(sql)) {
+                const QString error = q->lastError().text();
+                q.reset();
+                return fail(sql, error);
+            }
+        }
+        for (int i = 0; i < params.size(); ++i)
+            q->bindValue(i, params.at(i));
+        if (!q->exec())
+            return fail(sql, q->lastError().text());
+        q->finish();
+        return true;
+    }
+    bool open(QSqlQuery& q, const QString& sql, const SqlParams& params)
+    {
+        if (failed)
+            return false;
+        QString error;
+        if (!OpenQuery(q, sql, params, &error, true))
+            return fail(sql, error);
+        return true;
+    }
+    bool failed = false;
+
+private:
+    bool fail(const QString& sql, const QString& error)
+    {
+        failed = true;
+        if (!m_quiet)
+            ReportFailedStatement(sql, error);
+        return false;
+    }
+    bool m_quiet;
+    std::map<QString, std::unique_ptr<QSqlQuery>> m_prepared;
+};
+
+// Rows into a table, many to a statement; the values of each row in the
+// order of the columns.
+bool insertRows(ComputeRunner& run, const QString& table, const QString& columns, int columnCount,
+                const std::vector<SqlParams>& rows)
+{
+    // bound values per statement, below every engine's limit
+    const size_t perStatement = std::max<size_t>(1, size_t(900 / std::max(1, columnCount)));
+    const QString row = QLatin1Char('(') + QStringLiteral("?,").repeated(columnCount).chopped(1) + QLatin1Char(')');
+    for (size_t from = 0; from < rows.size(); from += perStatement) {
+        const size_t to = std::min(rows.size(), from + perStatement);
+        QStringList marks(qsizetype(to - from), row);
+        SqlParams values;
+        for (size_t i = from; i < to; ++i)
+            values << rows[i];
+        if (!run.exec(QStringLiteral("insert into %1 (%2) values %3").arg(table, columns, marks.join(QLatin1Char(','))), values))
+            return false;
+    }
+    return true;
+}
+
+// The computation of the clients' months (distinct clients, each generated
+// and not booked), inside the caller's transaction: the persons' fees, each
+// client's total and its rows per sub-unit. The figures of a client do not
+// depend on the other clients computed with it.
+bool computeTotals(ComputeRunner& run, const QString& kind, const QStringList& units, const QString& month)
+{
+    if (!kindOk(kind) || !IsMonthStr(month) || units.isEmpty())
+        return false;
+    const bool coupled = HasCoupledFee(kind);
+    const int n = int(units.size());
+    SqlParams ids;
+    for (const QString& u : units)
+        ids << u;
+    const SqlParams idsMonth = SqlParams(ids) << month;
+    const QString byUnit = unitFilter(QStringLiteral("UnitID"), n);
+    if (!run.exec(feeUpdateSql(kind, n, false), SqlParams{kind} + idsMonth))
+        return false;
+
+    // per client, per sub-unit ("" for persons without one); std::map keeps
+    // the sub-units in order
+    QHash<QString, std::map<QString, Totals>> groups;
+    for (const QString& u : units)
+        groups[u];
+    const auto groupOf = [&](const QSqlQuery& q) -> std::map<QString, Totals>* {
+        auto it = groups.find(q.value(0).toString());
+        return it == groups.end() ? nullptr : &it.value();
+    };
+    QSqlQuery q(Connection());
+    QStringList cols = personColumns();
+    if (coupled)
+        cols << coupledPersonColumns();
+    if (!run.open(q, QStringLiteral("select UnitID,coalesce(SubUnitName,''),count(ID),%1 from %2 where %3 and TheMonth=? "
+                                    "and boolInsure='1' group by UnitID,coalesce(SubUnitName,'')")
+                         .arg(moneySums(cols), PersonTable(kind), byUnit),
+                  idsMonth))
+        return false;
+    while (q.next()) {
+        auto* g = groupOf(q);
+        if (!g)
+            continue;
+        Totals& t = (*g)[q.value(1).toString()];
+        t.endCount = q.value(2).toInt();
+        for (int i = 0; i < cols.size(); ++i)
+            t.money[cols.at(i)] = orZero(MoneyFromVariant(q.value(3 + i)));
+    }
+    QList<QPair<QString, QString>> bk = backPayColumns();
+    if (coupled)
+        bk << coupledBackPayColumns();
+    QStringList bkCols;
+    for (const auto& c : bk)
+        bkCols << c.first;
+    if (!run.open(q, QStringLiteral("select Unitid,coalesce(SubUnitName,''),%1 from %2 where %3 and TheMonth=? and "
+                                    "coalesce(boolEffect,'0')='1' group by Unitid,coalesce(SubUnitName,'')")
+                         .arg(moneySums(bkCols), BackPayTable(kind), unitFilter(QStringLiteral("Unitid"), n)),
+                  idsMonth))
+        return false;
+    while (q.next()) {
+        auto* g = groupOf(q);
+        if (!g)
+            continue;
+        Totals& t = (*g)[q.value(1).toString()];
+        for (int i = 0; i < bk.size(); ++i)
+            t.money[bk.at(i).second] = orZero(MoneyFromVariant(q.value(2 + i)));
+    }
+    const QString added = QStringLiteral("增加"), removed = QStringLiteral("减少");
+    if (!run.open(q, QStringLiteral("select UnitID,coalesce(SubUnitName,''),AddDelType,count(ID) from %1 where %2 and TheMonth=? "
+                                    "and coalesce(boolEffect,'0')='1' and AddDelType in (?,?) "
+                                    "group by UnitID,coalesce(SubUnitName,''),AddDelType")
+                         .arg(ChangeTable(kind), byUnit),
+                  SqlParams(idsMonth) << added << removed))
+        return false;
+    while (q.next()) {
+        auto* g = groupOf(q);
+        if (!g)
+            continue;
+        Totals& t = (*g)[q.value(1).toString()];
+        if (q.value(2).toString() == added)
+            t.newCount = q.value(3).toInt();
+        else
+            t.delCount = q.value(3).toInt();
+    }
+    // every sub-unit of the client's persons gets its row
+    if (!run.open(q, QStringLiteral("select distinct UnitID,coalesce(SubUnitName,'') from E_UnitPerson where %1").arg(byUnit), ids))
+        return false;
+    while (q.next())
+        if (auto* g = groupOf(q))
+            (*g)[q.value(1).toString()];
+
+    // the counts at the start: the month before
+    const SqlParams idsBefore = SqlParams(ids) << IncMonthStr(month, -1);
+    QHash<QString, int> firstCounts;   // of the client's total; 0 without one
+    if (!run.open(q, QStringLiteral("select UnitID,EndPrsCount from %1 where %2 and TheMonth=? order by ID").arg(TotalTable(kind), byUnit),
+                  idsBefore))
+        return false;
+    while (q.next())
+        if (!firstCounts.contains(q.value(0).toString()))
+            firstCounts.insert(q.value(0).toString(), q.value(1).toInt());
+    if (!run.open(q, QStringLiteral("select UnitID,coalesce(SubUnitName,''),max(EndPrsCount) from %1 where %2 and TheMonth=? "
+                                    "group by UnitID,coalesce(SubUnitName,'')")
+                         .arg(DetailTable(kind), byUnit),
+                  idsBefore))
+        return false;
+    while (q.next()) {
+        auto* g = groupOf(q);
+        if (!g)
+            continue;
+        auto it = g->find(q.value(1).toString());
+        if (it != g->end() && !q.value(2).isNull())
+            it->second.firstCount = q.value(2).toInt();
+    }
+
+    // what the rows copy from the client
+    QHash<QString, SqlParams> unitInfo;
+    if (!run.open(q, QStringLiteral("select UnitID,UnitName,ShortName,Dept_ID,CustomType,Unit%1Code,ChargeBy,%1ChargeBy from E_UnitInfo "
+                                    "where %2 order by ID")
+                         .arg(kind, byUnit),
+                  ids))
+        return false;
+    while (q.next()) {
+        const QString u = q.value(0).toString();
+        if (unitInfo.contains(u))
+            continue;
+        SqlParams info{u, QVariant(), QVariant(), QVariant(), QVariant(), month, QVariant(), QVariant(), QVariant()};
+        for (int i = 0; i < 4; ++i)
+            info[1 + i] = q.value(1 + i);
+        for (int i = 0; i < 3; ++i)
+            info[6 + i] = q.value(5 + i);
+        unitInfo.insert(u, info);
+    }
+    // the clients whose total exists: it is kept with what it copied when it was made
+    QSet<QString> haveTotal;
+    if (!run.open(q, QStringLiteral("select distinct UnitID from %1 where %2 and TheMonth=?").arg(TotalTable(kind), byUnit), idsMonth))
+        return false;
+    while (q.next())
+        haveTotal.insert(q.value(0).toString());
+    q.finish();
+    if (run.failed)
+        return false;
+    const QString infoCols = QStringLiteral("UnitID,UnitName,ShortName,Dept_id,CustomType,TheMonth,UnitInsureCode,ChargeBy,InsureChargeBy");
+    const int infoCount = int(infoCols.count(QLatin1Char(','))) + 1;
+
+    // the computed columns and their values
+    QStringList moneyCols = personColumns();
+    for (const auto& c : backPayColumns())
+        moneyCols << c.second;
+    if (coupled) {
+        moneyCols << coupledPersonColumns();
+        for (const auto& c : coupledBackPayColumns())
+            moneyCols << c.second;
+    }
+    QStringList computedCols = moneyCols;
+    computedCols << QStringLiteral("FirstPrsCount") << QStringLiteral("NewPrsCount") << QStringLiteral("DelPrsCount")
+                 << QStringLiteral("EndPrsCount") << QStringLiteral("FeeTotal");
+    const auto values = [&](const Totals& t, bool emptyAsZero) {
+        SqlParams v;
+        for (const QString& c : moneyCols) {
+            const Decimal d = t.money.value(c);
+            v << (d.isValid() ? d.toVariant() : (emptyAsZero ? zero().toVariant() : QVariant()));
+        }
+        v << countValue(t.firstCount, emptyAsZero) << countValue(t.newCount, emptyAsZero)
+          << countValue(t.delCount, emptyAsZero) << countValue(t.endCount, emptyAsZero) << t.feeTotal(coupled).toVariant();
+        return v;
+    };
+
+    const QString totals = TotalTable(kind);
+    const QString details = DetailTable(kind);
+    const QString totalUpdate =
+        QStringLiteral("update %1 set %2=? where UnitID=? and TheMonth=?").arg(totals, computedCols.join(QStringLiteral("=?,")));
+    std::vector<SqlParams> newTotals, detailRows;
+    for (const QString& u : units) {
+        const std::map<QString, Totals>& g = groups[u];
+        Totals unit;
+        for (const auto& s : g)
+            unit.add(s.second);
+        unit.firstCount = firstCounts.value(u, 0);
+        const SqlParams info = unitInfo.value(
+            u, SqlParams{u, QVariant(), QVariant(), QVariant(), QVariant(), month, QVariant(), QVariant(), QVariant()});
+        if (haveTotal.contains(u)) {
+            if (!run.exec(totalUpdate, values(unit, true) << u << month))
+                return false;
+        } else {
+            newTotals.push_back(info + values(unit, true));
+        }
+        for (const auto& s : g)
+            detailRows.push_back(info + values(s.second, false) << s.first);
+    }
+    const QString columns = infoCols + QLatin1Char(',') + computedCols.join(QLatin1Char(','));
+    const int columnCount = infoCount + int(computedCols.size());
+    // the rows per sub-unit, made anew
+    return insertRows(run, totals, columns, columnCount, newTotals) &&
+           run.exec(QStringLiteral("delete from %1 where %2 and TheMonth=?").arg(details, byUnit), idsMonth) &&
+           insertRows(run, details, columns + QStringLiteral(",SubUnitName"), columnCount + 1, detailRows);
 }
 
 }  // namespace
@@ -262,7 +542,7 @@ Outcome Generate(const GenerateInput& in)
                      .arg(persons, k),
                  {in.month, in.unitId, QStringLiteral("在职")});
         if (!run.failed)
-            computeFees(run, k, in.unitId, in.month, true);
+            run.exec(feeUpdateSql(k, 1, true), {k, in.unitId, in.month});
     } else {
         const QString unitName = in.unitName.isNull() ? QStringLiteral("") : in.unitName;
         run.exec(QStringLiteral("insert into %1 (TheMonth,UnitID,PrsID,PrsName,PrsCode,UnitName,SubUnitName,Sex,InsureFixed,"
@@ -311,152 +591,8 @@ QString PendingMessage(const QString& kind, const QString& unitId, const QString
 
 bool ComputeMonthTotals(const QString& kind, const QString& unitId, const QString& month)
 {
-    if (!kindOk(kind) || !IsMonthStr(month))
-        return false;
-    Runner run;
-    const bool coupled = HasCoupledFee(kind);
-    const SqlParams unitMonth{unitId, month};
-    if (!computeFees(run, kind, unitId, month, false))
-        return false;
-
-    // per sub-unit ("" for persons without one); std::map keeps them in order
-    std::map<QString, Totals> groups;
-    QSqlQuery q(Connection());
-    QStringList cols = personColumns();
-    if (coupled)
-        cols << coupledPersonColumns();
-    if (!run.open(q, QStringLiteral("select coalesce(SubUnitName,''),count(ID),%1 from %2 where UnitID=? and TheMonth=? "
-                                    "and boolInsure='1' group by coalesce(SubUnitName,'')")
-                         .arg(moneySums(cols), PersonTable(kind)),
-                  unitMonth))
-        return false;
-    while (q.next()) {
-        Totals& t = groups[q.value(0).toString()];
-        t.endCount = q.value(1).toInt();
-        for (int i = 0; i < cols.size(); ++i)
-            t.money[cols.at(i)] = orZero(MoneyFromVariant(q.value(2 + i)));
-    }
-    QList<QPair<QString, QString>> bk = backPayColumns();
-    if (coupled)
-        bk << coupledBackPayColumns();
-    QStringList bkCols;
-    for (const auto& c : bk)
-        bkCols << c.first;
-    if (!run.open(q, QStringLiteral("select coalesce(SubUnitName,''),%1 from %2 where Unitid=? and TheMonth=? and "
-                                    "coalesce(boolEffect,'0')='1' group by coalesce(SubUnitName,'')")
-                         .arg(moneySums(bkCols), BackPayTable(kind)),
-                  unitMonth))
-        return false;
-    while (q.next()) {
-        Totals& t = groups[q.value(0).toString()];
-        for (int i = 0; i < bk.size(); ++i)
-            t.money[bk.at(i).second] = orZero(MoneyFromVariant(q.value(1 + i)));
-    }
-    const QString added = QStringLiteral("增加"), removed = QStringLiteral("减少");
-    if (!run.open(q, QStringLiteral("select coalesce(SubUnitName,''),AddDelType,count(ID) from %1 where UnitID=? and TheMonth=? "
-                                    "and coalesce(boolEffect,'0')='1' and AddDelType in (?,?) "
-                                    "group by coalesce(SubUnitName,''),AddDelType")
-                         .arg(ChangeTable(kind)),
-                  {unitId, month, added, removed}))
-        return false;
-    while (q.next()) {
-        Totals& t = groups[q.value(0).toString()];
-        if (q.value(1).toString() == added)
-            t.newCount = q.value(2).toInt();
-        else
-            t.delCount = q.value(2).toInt();
-    }
-    // every sub-unit of the client's persons gets its row
-    if (!run.open(q, QStringLiteral("select distinct coalesce(SubUnitName,'') from E_UnitPerson where UnitID=?"), {unitId}))
-        return false;
-    while (q.next())
-        groups[q.value(0).toString()];
-
-    // the counts at the start: the month before
-    const QString before = IncMonthStr(month, -1);
-    Totals unit;
-    for (const auto& g : groups)
-        unit.add(g.second);
-    unit.firstCount = run.value(QStringLiteral("select EndPrsCount from %1 where UnitID=? and TheMonth=?").arg(TotalTable(kind)),
-                                {unitId, before})
-                          .toInt();
-    if (!run.open(q, QStringLiteral("select coalesce(SubUnitName,''),max(EndPrsCount) from %1 where UnitID=? and TheMonth=? "
-                                    "group by coalesce(SubUnitName,'')")
-                         .arg(DetailTable(kind)),
-                  {unitId, before}))
-        return false;
-    while (q.next()) {
-        auto it = groups.find(q.value(0).toString());
-        if (it != groups.end() && !q.value(1).isNull())
-            it->second.firstCount = q.value(1).toInt();
-    }
-    if (run.failed)
-        return false;
-
-    // what the rows copy from the client
-    if (!run.open(q, QStringLiteral("select UnitName,ShortName,Dept_ID,CustomType,Unit%1Code,ChargeBy,%1ChargeBy from E_UnitInfo "
-                                    "where UnitID=?")
-                         .arg(kind),
-                  {unitId}))
-        return false;
-    SqlParams unitInfo{unitId, QVariant(), QVariant(), QVariant(), QVariant(), month, QVariant(), QVariant(), QVariant()};
-    if (q.next()) {
-        for (int i = 0; i < 4; ++i)
-            unitInfo[1 + i] = q.value(i);
-        for (int i = 0; i < 3; ++i)
-            unitInfo[6 + i] = q.value(4 + i);
-    }
-    q.finish();
-    const QString infoCols = QStringLiteral("UnitID,UnitName,ShortName,Dept_id,CustomType,TheMonth,UnitInsureCode,ChargeBy,InsureChargeBy");
-
-    // the computed columns and their values
-    QStringList moneyCols = personColumns();
-    for (const auto& c : backPayColumns())
-        moneyCols << c.second;
-    if (coupled) {
-        moneyCols << coupledPersonColumns();
-        for (const auto& c : coupledBackPayColumns())
-            moneyCols << c.second;
-    }
-    QStringList computedCols = moneyCols;
-    computedCols << QStringLiteral("FirstPrsCount") << QStringLiteral("NewPrsCount") << QStringLiteral("DelPrsCount")
-                 << QStringLiteral("EndPrsCount") << QStringLiteral("FeeTotal");
-    const auto values = [&](const Totals& t, bool emptyAsZero) {
-        SqlParams v;
-        for (const QString& c : moneyCols) {
-            const Decimal d = t.money.value(c);
-            v << (d.isValid() ? d.toVariant() : (emptyAsZero ? zero().toVariant() : QVariant()));
-        }
-        v << countValue(t.firstCount, emptyAsZero) << countValue(t.newCount, emptyAsZero)
-          << countValue(t.delCount, emptyAsZero) << countValue(t.endCount, emptyAsZero) << t.feeTotal(coupled).toVariant();
-        return v;
-    };
-    const QString marks = QStringLiteral("?,").repeated(infoCols.count(QLatin1Char(',')) + 1 + int(computedCols.size()));
-    const QString insertMarks = marks.left(marks.size() - 1);
-
-    // the client's total: kept with what it copied when it was made
-    const QString totals = TotalTable(kind);
-    if (run.value(QStringLiteral("select ID from %1 where UnitID=? and TheMonth=?").arg(totals), unitMonth).isValid()) {
-        SqlParams v = values(unit, true);
-        v << unitId << month;
-        run.exec(QStringLiteral("update %1 set %2=? where UnitID=? and TheMonth=?").arg(totals, computedCols.join(QStringLiteral("=?,"))), v);
-    } else {
-        run.exec(QStringLiteral("insert into %1 (%2,%3) values (%4)").arg(totals, infoCols, computedCols.join(QLatin1Char(',')), insertMarks),
-                 unitInfo + values(unit, true));
-    }
-
-    // the rows per sub-unit, made anew
-    const QString details = DetailTable(kind);
-    run.exec(QStringLiteral("delete from %1 where UnitID=? and TheMonth=?").arg(details), unitMonth);
-    const QString detailInsert = QStringLiteral("insert into %1 (%2,%3,SubUnitName) values (%4,?)")
-                                     .arg(details, infoCols, computedCols.join(QLatin1Char(',')), insertMarks);
-    for (const auto& g : groups) {
-        SqlParams v = unitInfo + values(g.second, false);
-        v << g.first;
-        if (run.exec(detailInsert, v) < 0)
-            break;
-    }
-    return !run.failed;
+    ComputeRunner run(false);
+    return computeTotals(run, kind, {unitId}, month);
 }
 
 Outcome ComputeUnit(const QString& kind, const QString& unitId, const QString& month, bool checkPending)
@@ -495,6 +631,96 @@ Outcome ComputeUnit(const QString& kind, const QString& unitId, const QString& m
     return {};
 }
 
+namespace {
+
+// Clients computed in one transaction by 全部计算.
+constexpr int kClientsPerBatch = 100;
+
+// Holds the months of the clients against the same step of another
+// workstation (PostgreSQL: the locks in one order, so two runs over the
+// same clients never wait on each other crosswise).
+bool lockMonths(const QString& kind, const QStringList& units, const QString& month)
+{
+    if (!InTransaction())
+        return false;
+    if (units.size() == 1)
+        return lockMonth(kind, units.first(), month, nullptr);
+    if (!IsPostgres())
+        return true;
+    std::vector<qint64> keys;
+    for (const QString& u : units)
+        keys.push_back(StepLockNumber(QStringLiteral("insurance-month/%1/%2/%3").arg(kind, u, month)));
+    std::sort(keys.begin(), keys.end());
+    SqlParams params;
+    QStringList rows;
+    for (qint64 k : keys) {
+        params << k;
+        rows << QStringLiteral("(?)");
+    }
+    QString error;
+    return ExecQuiet(QStringLiteral("select count(pg_advisory_xact_lock(cast(k.n as bigint))) from (values %1) as k(n)")
+                         .arg(rows.join(QLatin1Char(','))),
+                     params, &error);
+}
+
+// One transaction over the clients [from, to) of the list: their headers
+// are read under their locks and those generated and not booked computed
+// together. *computed: how many entries of the list were. A quiet batch
+// reports no failed statement (it is run again client by client).
+// beforeCommit(from, to) may ask to keep only the clients before `to`
+// (returns it, or a smaller end): the batch is then given up and the
+// clients before that end computed again in a transaction of their own.
+enum class BatchRun { Done, Failed };
+BatchRun computeBatch(const QString& kind, const QString& month, const std::vector<Client>& clients, int from, int to,
+                      bool quiet, int* computed, const std::function<int(int, int)>& beforeCommit = {})
+{
+    *computed = 0;
+    QStringList units;
+    for (int i = from; i < to; ++i)
+        if (!units.contains(clients[size_t(i)].unitId))
+            units << clients[size_t(i)].unitId;
+    TransactionGuard tx(quiet ? TransactionGuard::AllOrNothing : TransactionGuard::Tolerant);
+    if (!tx.started() || !lockMonths(kind, units, month))
+        return BatchRun::Failed;
+    ComputeRunner run(quiet);
+    // the header's booked flag; without a header, or booked: passed over
+    QHash<QString, QString> state;
+    {
+        QSqlQuery q(Connection());
+        SqlParams params;
+        for (const QString& u : units)
+            params << u;
+        params << month;
+        if (!run.open(q, QStringLiteral("select UnitID,coalesce(boolSubmit,'0') from %1 where %2 and TheMonth=? order by ID")
+                             .arg(ListTable(kind), unitFilter(QStringLiteral("UnitID"), int(units.size()))),
+                      params))
+            return BatchRun::Failed;
+        while (q.next())
+            if (!state.contains(q.value(0).toString()))
+                state.insert(q.value(0).toString(), q.value(1).toString());
+    }
+    QStringList open;
+    for (const QString& u : units)
+        if (state.contains(u) && state.value(u) != QLatin1String("1"))
+            open << u;
+    if (!open.isEmpty() && !computeTotals(run, kind, open, month)) {
+        tx.rollback();
+        return BatchRun::Failed;
+    }
+    const int end = beforeCommit ? beforeCommit(from, to) : to;
+    if (end < to) {
+        tx.rollback();
+        return end > from ? computeBatch(kind, month, clients, from, end, quiet, computed) : BatchRun::Done;
+    }
+    if (!tx.commit())
+        return BatchRun::Failed;
+    for (int i = from; i < to; ++i)
+        *computed += open.contains(clients[size_t(i)].unitId) ? 1 : 0;
+    return BatchRun::Done;
+}
+
+}  // namespace
+
 AllOutcome ComputeAll(const QString& kind, const QString& month, const std::vector<Client>& clients, const Progress& progress)
 {
     AllOutcome out;
@@ -504,35 +730,63 @@ AllOutcome ComputeAll(const QString& kind, const QString& month, const std::vect
         return out;
     }
     const int of = int(clients.size());
-    for (int i = 0; i < of; ++i) {
-        const Client& c = clients.at(size_t(i));
-        bool ok = kindOk(kind);
-        bool done = false;
-        if (ok) {
-            TransactionGuard tx;
-            ok = tx.started() && lockMonth(kind, c.unitId, month, nullptr);
-            Runner run;
-            const QString state = ok ? headerState(run, kind, c.unitId, month) : QString();
-            ok = ok && !run.failed;
-            // without a header, or booked: passed over
-            if (ok && state == QLatin1String("0")) {
-                ok = ComputeMonthTotals(kind, c.unitId, month) && tx.commit();
-                done = ok;
+    const auto failedAt = [&](int i) {
+        out.ok = false;
+        out.message = QStringLiteral("%1计算失败，该单位未做任何修改，其后的单位没有计算！").arg(clients.at(size_t(i)).unitName);
+        return out;
+    };
+    if (of > 0 && !kindOk(kind))
+        return failedAt(0);
+    int reported = 0;   // the clients progress was told of
+    for (int from = 0; from < of;) {
+        const int to = std::min(of, from + kClientsPerBatch);
+        int computed = 0;
+        int stopAfter = -1;
+        if (to - from > 1) {
+            // the clerk hears of each client before the batch is kept; a
+            // stop keeps the clients up to the one he stopped after
+            const auto ask = [&](int a, int b) {
+                for (int i = a; i < b; ++i) {
+                    if (i < reported)
+                        continue;
+                    reported = i + 1;
+                    if (progress && !progress(i + 1, of) && i + 1 < of) {
+                        stopAfter = i;
+                        return i + 1;
+                    }
+                }
+                return b;
+            };
+            if (computeBatch(kind, month, clients, from, to, true, &computed, ask) == BatchRun::Done) {
+                out.computed += computed;
+                if (stopAfter >= 0) {
+                    out.cancelled = true;
+                    return out;
+                }
+                from = to;
+                continue;
             }
-            if (!ok)
-                tx.rollback();
+            // a failed batch: nothing of it was kept; its clients one by one
+            // name the one that fails
         }
-        if (!ok) {
-            out.ok = false;
-            out.message = QStringLiteral("%1计算失败，该单位未做任何修改，其后的单位没有计算！").arg(c.unitName);
-            return out;
+        const int last = stopAfter >= 0 ? stopAfter + 1 : to;
+        for (int i = from; i < last; ++i) {
+            if (computeBatch(kind, month, clients, i, i + 1, false, &computed) != BatchRun::Done)
+                return failedAt(i);
+            out.computed += computed;
+            if (i < reported)
+                continue;
+            reported = i + 1;
+            if (progress && !progress(i + 1, of) && i + 1 < of) {
+                out.cancelled = true;
+                return out;
+            }
         }
-        if (done)
-            ++out.computed;
-        if (progress && !progress(i + 1, of) && i + 1 < of) {
+        if (stopAfter >= 0) {
             out.cancelled = true;
             return out;
         }
+        from = to;
     }
     return out;
 }
