@@ -217,6 +217,26 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(folder.file(QStringLiteral("ImportLDSC.Log"))));
     }
 
+    // The numbers are read a few hundred at a time: a sheet of more finds
+    // every person.
+    void partialImportFindsNumbersBeyondOneReading()
+    {
+        company(QStringLiteral("U00001"), QStringLiteral("甲公司"));
+        SheetCells sheet;
+        sheet.rows = {{QStringLiteral("身份证号码"), QStringLiteral("手机")}};
+        for (int i = 0; i < 520; ++i) {
+            const QString code = QStringLiteral("1101051980%1").arg(i, 8, 10, QLatin1Char('0'));
+            person(QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0')), code, code, QStringLiteral("人员"));
+            sheet.rows << QStringList{code, QStringLiteral("139%1").arg(i)};
+        }
+        sheet.rows << QStringList{QStringLiteral("110105198099999999"), QStringLiteral("1")};
+        const Outcome out = RunPartialImport(sheet, {QStringLiteral("Mobile")});
+        QVERIFY2(out.stored(), qPrintable(out.refusal + out.failure));
+        QCOMPARE(out.counted, 520);
+        QCOMPARE(out.errors, QStringList{QStringLiteral("521\t110105198099999999\t没有此身份证号的人员，未更新")});
+        QCOMPARE(value(QStringLiteral("select Mobile from E_UnitPerson where PrsID='P000519'")), QStringLiteral("139519"));
+    }
+
     // ---- the insurance change import ------------------------------------------------
 
     void changeImportRegistersAndCreates_data()
@@ -332,6 +352,31 @@ private Q_SLOTS:
     }
 
     // ---- the client company imports ------------------------------------------------
+    // New persons take their codes from one block drawn for the numbers not
+    // stored: a failed row leaves its code to the next person; a number
+    // repeated after its person was created finds him.
+    void changeImportCodesAndRepeatedNumbers()
+    {
+        company(QStringLiteral("U00001"), QStringLiteral("甲公司"));
+        person(QStringLiteral("P000001"), kOld18, kOld18, QStringLiteral("张老"));
+        SheetCells sheet;
+        sheet.rows = {{QStringLiteral("单位编号"), QStringLiteral("姓名"), QStringLiteral("身份证号"), QStringLiteral("性别")},
+                      {QString(), QStringLiteral("无单位"), QStringLiteral("320102199202020043"), QStringLiteral("女")},
+                      {QStringLiteral("U00001"), QStringLiteral("新人"), QStringLiteral("320102199001010026"), QStringLiteral("女")},
+                      {QStringLiteral("U00001"), QStringLiteral("新人又"), QStringLiteral("320102199001010026"), QStringLiteral("女")},
+                      {QStringLiteral("U00001"), QStringLiteral("乙"), QStringLiteral("320102198505050031"), QStringLiteral("男")}};
+        const Outcome out = RunChangeImport(sheet, {QStringLiteral("202403"), true, QStringLiteral("2"), QStringLiteral("admin"),
+                                                    QStringLiteral("管理员")});
+        QVERIFY2(out.stored(), qPrintable(out.refusal + out.failure));
+        QCOMPARE(out.successes, (QStringList{QStringLiteral("1\t身份证号为：320102199001010026\t添加完成"),
+                                             QStringLiteral("3\t身份证号为：320102198505050031\t添加完成")}));
+        QCOMPARE(value(QStringLiteral("select PrsID || '|' || PrsName from E_UnitPerson where PrsCode18='320102199001010026'")),
+                 QStringLiteral("P000002|新人"));
+        QCOMPARE(value(QStringLiteral("select PrsID from E_UnitPerson where PrsCode18='320102198505050031'")),
+                 QStringLiteral("P000003"));
+        QCOMPARE(count(QStringLiteral("select count(*) from E_UnitPerson")), 3);
+    }
+
 
     void fixedUnitImport_data()
     {
@@ -371,6 +416,19 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("select CustomType || '|' || coalesce(boolChargeWage,'-') from E_UnitInfo "
                                       "where UnitName='外企服务'")),
                  QStringLiteral("劳务派遣|-"));
+    }
+
+    // A name the run has just added is a stored name for the rows after it.
+    void fixedUnitImportRefusesANameItAdded()
+    {
+        SheetCells sheet;
+        sheet.rows = {UnitImportHeader(), {QString(), QStringLiteral("新名")}, {QString(), QStringLiteral("新名")},
+                      {QString(), QStringLiteral("另一家")}};
+        const Outcome out = RunFixedUnitImport(sheet);
+        QVERIFY(out.stored());
+        QCOMPARE(out.errors.value(1), QStringLiteral("单位名：新名\t重复，不能重复导入！"));
+        QCOMPARE(value(QStringLiteral("select UnitID from E_UnitInfo where UnitName='新名'")), QStringLiteral("U00001"));
+        QCOMPARE(value(QStringLiteral("select UnitID from E_UnitInfo where UnitName='另一家'")), QStringLiteral("U00002"));
     }
 
     // The mapped import reads the rows of every operator: a found name is

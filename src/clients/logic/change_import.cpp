@@ -1,6 +1,7 @@
 #include "clients/logic/change_import.h"
 
 #include "clients/logic/person_identity.h"
+#include "foundation/sys_para.h"
 #include "foundation/column_checks.h"
 #include "foundation/dialect.h"
 #include "foundation/lookups.h"
@@ -10,6 +11,8 @@
 #include "foundation/transactions.h"
 #include "foundation/text_helpers.h"
 
+#include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 
 using namespace prsidentity;
@@ -219,6 +222,41 @@ Outcome RunChangeImport(const SheetCells& sheet, const ChangeImportOptions& o, c
         return out;
     }
     const int last = sheet.rowCount();
+    const auto keyOf = [&](int r) {
+        QString key = sheet.cell(r, keyCol).trimmed();
+        if (key.size() == 15)
+            key = IDCard15To18(key);
+        return key;
+    };
+    // The persons stored under the sheet's numbers (in the order they were
+    // stored), read for many rows at once; a person the run adds joins them.
+    QHash<QString, QStringList> stored;
+    QStringList newCodes;   // drawn at once for the numbers not stored yet
+    {
+        QStringList keys;
+        QSet<QString> seen;
+        for (int r = startRow - 1; r < last; ++r) {
+            const QString key = keyOf(r);
+            if ((key.size() == 15 || key.size() == 18) && !seen.contains(key)) {
+                seen.insert(key);
+                keys << key;
+            }
+        }
+        QString error;
+        if (!ReadRowsOfKeys(QStringLiteral("select PrsCode18,PrsID from E_UnitPerson where PrsCode18 in (%1) order by ID"),
+                            keys, [&](const QSqlQuery& q) { stored[q.value(0).toString()] << q.value(1).toString(); },
+                            &error)) {
+            tx.rollback();
+            out.failure = ImportFailedText(error);
+            return out;
+        }
+        qsizetype unknown = 0;
+        for (const QString& k : keys)
+            unknown += stored.contains(k) ? 0 : 1;
+        if (o.add && unknown > 0)
+            newCodes = GetMaxCodes(kPersonTable, QStringLiteral("prsid"), QStringLiteral("P"), 6, int(unknown));
+    }
+    qsizetype codesUsed = 0;
     for (int r = startRow - 1; r < last; ++r) {
         if (progress && !progress(r + 1, last)) {
             tx.rollback();
@@ -226,30 +264,16 @@ Outcome RunChangeImport(const SheetCells& sheet, const ChangeImportOptions& o, c
             return out;
         }
         const QString keyCell = sheet.cell(r, keyCol);
-        QString key = keyCell.trimmed();
+        const QString key = keyOf(r);
         if (key.isEmpty())
             continue;
-        if (key.size() == 15)
-            key = IDCard15To18(key);
         if (key.size() != 15 && key.size() != 18) {
             out.errors << QStringLiteral("身份证号：") + key + QStringLiteral("\t格式错误");
             continue;
         }
         const QString n = QString::number(r - 1);
         const QString named = keyRow.caption + QStringLiteral("为：") + keyCell;
-        QStringList found;
-        {
-            QSqlQuery q;
-            QString error;
-            if (!OpenQuery(q, QStringLiteral("select PrsID from E_UnitPerson where PrsCode18=? order by ID"), {key},
-                           &error, true)) {
-                tx.rollback();
-                out.failure = ImportFailedText(error);
-                return out;
-            }
-            while (q.next())
-                found << q.value(0).toString();
-        }
+        const QStringList found = stored.value(key);
         if (found.size() > 1) {
             out.errors << named + QStringLiteral("\t错误原因：身份证号重复");
             out.successes << n + QLatin1Char('\t') + named + QStringLiteral("\t更新失败，多个身份证号");
@@ -313,7 +337,8 @@ Outcome RunChangeImport(const SheetCells& sheet, const ChangeImportOptions& o, c
                 v.set(QStringLiteral("A05SubType"), v.value(QStringLiteral("A04SubType")));
             if (v.has(QStringLiteral("A04Basic")))
                 v.set(QStringLiteral("A05Basic"), v.value(QStringLiteral("A04Basic")));
-            prsId = NextPrsID();
+            // a code of the block, while it lasts (a failed row leaves its code to the next)
+            prsId = codesUsed < newCodes.size() ? newCodes.at(codesUsed) : NextPrsID();
             if (prsId.isEmpty()) {
                 ok = false;
                 error = QStringLiteral("无法生成人员编号");
@@ -341,6 +366,17 @@ Outcome RunChangeImport(const SheetCells& sheet, const ChangeImportOptions& o, c
                               QStringLiteral("\t错误原因：") + error;
             continue;
         }
+        if (codesUsed < newCodes.size() && prsId == newCodes.at(codesUsed))
+            ++codesUsed;
+        // the number he is stored under, for the rows after
+        const QVariant storedKey =
+            GetValue(QStringLiteral("select PrsCode18 from E_UnitPerson where PrsID=?"), {prsId}, &ok);
+        if (!ok) {
+            tx.rollback();
+            out.failure = ImportFailedText(QStringLiteral("无法查找人员"));
+            return out;
+        }
+        stored[storedKey.toString()] << prsId;
         out.errors << dateErrors;
         out.successes << n + QLatin1Char('\t') + named + QStringLiteral("\t添加完成");
     }

@@ -215,4 +215,20 @@ ImportKey CheckImportKey(const QString& cell, QString* errorLine)
     return ImportKey::Ok;
 }
 
+bool ReadRowsOfKeys(const QString& sql, const QStringList& keys, const std::function<void(const QSqlQuery&)>& row,
+                    QString* error)
+{
+    constexpr qsizetype kKeysPerStatement = 500;
+    for (qsizetype from = 0; from < keys.size(); from += kKeysPerStatement) {
+        const QStringList chunk = keys.mid(from, kKeysPerStatement);
+        QSqlQuery q;
+        if (!OpenQuery(q, sql.arg(QStringList(chunk.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+                       SqlParams(chunk.begin(), chunk.end()), error, true))
+            return false;
+        while (q.next())
+            row(q);
+    }
+    return true;
+}
+
 }  // namespace dataimport

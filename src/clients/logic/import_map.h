@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
+
+class QSqlQuery;
 
 namespace dataimport {
 
@@ -81,5 +84,13 @@ int ImportStartRow(const QString& text, QString* message);
 // with the line "身份证号：<key>\t格式错误".
 enum class ImportKey { Skip, Wrong, Ok };
 ImportKey CheckImportKey(const QString& cell, QString* errorLine);
+
+// The stored rows of many keys, read a few hundred keys a statement (bound
+// values): sql holds "%1" where the placeholders of the key list go, e.g.
+// "select PrsCode18,PrsID from E_UnitPerson where PrsCode18 in (%1) order
+// by ID". row(q) for each row read; the rows of one key come from one
+// statement, so they keep its order. False with *error (nothing shown).
+bool ReadRowsOfKeys(const QString& sql, const QStringList& keys, const std::function<void(const QSqlQuery&)>& row,
+                    QString* error);
 
 }  // namespace dataimport

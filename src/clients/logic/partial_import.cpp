@@ -8,6 +8,8 @@
 #include "foundation/transactions.h"
 #include "foundation/text_helpers.h"
 
+#include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -93,6 +95,33 @@ Outcome RunPartialImport(const SheetCells& sheet, const QStringList& fields, con
         return out;
     }
     const int last = sheet.rowCount();
+    // How many persons each number of the sheet has, read for many rows at
+    // once: the import writes no number (unless a list names the column).
+    const bool writesNumber = std::any_of(chosen.begin(), chosen.end(), [](const ImportMapRow& m) {
+        return m.field.compare(QLatin1String("PrsCode18"), Qt::CaseInsensitive) == 0;
+    });
+    QHash<QString, int> stored;
+    if (!writesNumber) {
+        QStringList keys;
+        QSet<QString> seen;
+        for (int r = 1; r < last; ++r) {
+            const QString key = sheet.cell(r, 0).trimmed();
+            if (key.isEmpty())
+                continue;
+            const QString code18 = IDCard15To18(key);
+            if (!seen.contains(code18)) {
+                seen.insert(code18);
+                keys << code18;
+            }
+        }
+        QString error;
+        if (!ReadRowsOfKeys(QStringLiteral("select PrsCode18 from E_UnitPerson where PrsCode18 in (%1)"), keys,
+                            [&](const QSqlQuery& q) { ++stored[q.value(0).toString()]; }, &error)) {
+            tx.rollback();
+            out.failure = ImportFailedText(QStringLiteral("无法查找人员"));
+            return out;
+        }
+    }
     for (int r = 1; r < last; ++r) {
         if (progress && !progress(r + 1, last)) {
             tx.rollback();
@@ -104,15 +133,17 @@ Outcome RunPartialImport(const SheetCells& sheet, const QStringList& fields, con
             continue;
         const QString code18 = IDCard15To18(key);
         const QString head = QString::number(r) + QLatin1Char('\t') + key;
-        bool ok = false;
-        const QVariant found =
-            GetValue(QStringLiteral("select count(*) from E_UnitPerson where PrsCode18=?"), {code18}, &ok);
+        bool ok = true;
+        const int found = writesNumber ? GetValue(QStringLiteral("select count(*) from E_UnitPerson where PrsCode18=?"),
+                                                  {code18}, &ok)
+                                             .toInt()
+                                       : stored.value(code18);
         if (!ok) {
             tx.rollback();
             out.failure = ImportFailedText(QStringLiteral("无法查找人员"));
             return out;
         }
-        if (found.toInt() == 0) {
+        if (found == 0) {
             const QString line = head + QStringLiteral("\t没有此身份证号的人员，未更新");
             out.errors << line;
             out.successes << line;

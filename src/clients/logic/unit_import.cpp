@@ -13,6 +13,8 @@
 #include "foundation/table_presence.h"
 
 #include <QHash>
+#include <QSet>
+#include <algorithm>
 #include <QSqlQuery>
 
 using namespace dataimport;
@@ -46,18 +48,43 @@ QVariant yesNo(const QString& cell)
     return {};
 }
 
-int countByName(const QString& name, QList<qlonglong>* ids, bool* ok)
+// The stored companies of the names (their IDs in the order they were
+// stored), read for many names at once.
+bool readNames(const QStringList& names, QHash<QString, QList<qlonglong>>* ids)
 {
-    QSqlQuery q;
-    *ok = OpenQuery(q, QStringLiteral("select ID from E_UnitInfo where UnitName=? order by ID"), {name}, nullptr, true);
-    int n = 0;
-    while (*ok && q.next()) {
-        if (ids)
-            ids->append(q.value(0).toLongLong());
-        ++n;
-    }
-    return n;
+    QString error;
+    return ReadRowsOfKeys(QStringLiteral("select UnitName,ID from E_UnitInfo where UnitName in (%1) order by ID"), names,
+                          [ids](const QSqlQuery& q) { (*ids)[q.value(0).toString()] << q.value(1).toLongLong(); }, &error);
 }
+
+// Client codes drawn at once for the names not stored yet; one drawn on its
+// own when they run out.
+class UnitCodes
+{
+public:
+    UnitCodes(const QStringList& names, const QHash<QString, QList<qlonglong>>& ids)
+    {
+        int unknown = 0;
+        for (const QString& n : names)
+            unknown += ids.contains(n) ? 0 : 1;
+        if (unknown > 0)
+            m_codes = GetMaxCodes(kUnitTable, QStringLiteral("UnitID"), QStringLiteral("U"), 5, unknown);
+    }
+    QString next() const
+    {
+        return m_used < m_codes.size() ? m_codes.at(m_used) : GetMaxCode(kUnitTable, QStringLiteral("UnitID"), QStringLiteral("U"), 5);
+    }
+    // the code was stored (a failed row leaves it to the next)
+    void taken(const QString& code)
+    {
+        if (m_used < m_codes.size() && code == m_codes.at(m_used))
+            ++m_used;
+    }
+
+private:
+    QStringList m_codes;
+    qsizetype m_used = 0;
+};
 
 // The values of the mapped columns (a column mapped twice takes the later
 // row's value).
@@ -100,6 +127,22 @@ Outcome RunFixedUnitImport(const SheetCells& sheet, const Progress& progress)
         return out;
     }
     const int last = sheet.rowCount();
+    QStringList names;
+    QSet<QString> seen;
+    for (int r = 1; r < last; ++r) {
+        const QString b = sheet.cell(r, 1);
+        if (!b.isEmpty() && !seen.contains(b.trimmed())) {
+            seen.insert(b.trimmed());
+            names << b.trimmed();
+        }
+    }
+    QHash<QString, QList<qlonglong>> storedIds;
+    if (!readNames(names, &storedIds)) {
+        tx.rollback();
+        out.failure = ImportFailedText(QStringLiteral("无法查找单位"));
+        return out;
+    }
+    UnitCodes codes(names, storedIds);
     for (int r = 1; r < last; ++r) {
         if (progress && !progress(r + 1, last)) {
             tx.rollback();
@@ -109,13 +152,7 @@ Outcome RunFixedUnitImport(const SheetCells& sheet, const Progress& progress)
         const QString b = sheet.cell(r, 1);
         if (b.isEmpty())
             continue;
-        bool ok = false;
-        const int stored = countByName(b.trimmed(), nullptr, &ok);
-        if (!ok) {
-            tx.rollback();
-            out.failure = ImportFailedText(QStringLiteral("无法查找单位"));
-            return out;
-        }
+        const int stored = int(storedIds.value(b.trimmed()).size());
         if (stored > 0) {
             out.errors << QStringLiteral("单位名：") + b + QStringLiteral("\t重复，不能重复导入！");
             continue;
@@ -146,7 +183,7 @@ Outcome RunFixedUnitImport(const SheetCells& sheet, const Progress& progress)
         fine = fine && row.started();
         QString unitId;
         if (fine) {
-            unitId = GetMaxCode(kUnitTable, QStringLiteral("UnitID"), QStringLiteral("U"), 5);
+            unitId = codes.next();
             fine = !unitId.isEmpty();
             if (!fine)
                 error = QStringLiteral("无法生成单位编号");
@@ -173,7 +210,10 @@ Outcome RunFixedUnitImport(const SheetCells& sheet, const Progress& progress)
         if (!fine) {
             row.rollback();
             out.errors << QStringLiteral("单位名：") + b + QStringLiteral("\t错误原因：") + error;
+            continue;
         }
+        codes.taken(unitId);
+        storedIds[b] << 0;   // stored under the name as written
     }
     if (!tx.commit()) {
         out.failure = ImportFailedText(LastTransactionError());
@@ -269,6 +309,23 @@ Outcome RunUnitExcelImport(const SheetCells& sheet, const UnitExcelOptions& o, c
         }
     }
     const int last = sheet.rowCount();
+    QStringList keys;
+    QSet<QString> seen;
+    for (int r = startRow - 1; r < last; ++r) {
+        const QString key = sheet.cell(r, keyCol).trimmed();
+        if (!key.isEmpty() && !seen.contains(key)) {
+            seen.insert(key);
+            keys << key;
+        }
+    }
+    // the stored companies by name, kept up to date with what the run writes
+    QHash<QString, QList<qlonglong>> storedIds;
+    if (!readNames(keys, &storedIds)) {
+        tx.rollback();
+        out.failure = ImportFailedText(QStringLiteral("无法查找单位"));
+        return out;
+    }
+    UnitCodes codes(keys, storedIds);
     for (int r = startRow - 1; r < last; ++r) {
         if (progress && !progress(r + 1, last)) {
             tx.rollback();
@@ -281,14 +338,7 @@ Outcome RunUnitExcelImport(const SheetCells& sheet, const UnitExcelOptions& o, c
             continue;
         const QString n = QString::number(r - 1);
         const QString named = keyRow.caption + QStringLiteral("为：") + keyCell;
-        QList<qlonglong> ids;
-        bool ok = false;
-        countByName(key, &ids, &ok);
-        if (!ok) {
-            tx.rollback();
-            out.failure = ImportFailedText(QStringLiteral("无法查找单位"));
-            return out;
-        }
+        const QList<qlonglong> ids = storedIds.value(key);
         if (ids.size() > 1) {
             out.errors << named + QStringLiteral("\t错误原因：单位名称重复");
             out.successes << n + QLatin1Char('\t') + named + QStringLiteral("\t更新失败，多个单位名称");
@@ -314,8 +364,9 @@ Outcome RunUnitExcelImport(const SheetCells& sheet, const UnitExcelOptions& o, c
         }
         TransactionGuard row;
         fine = fine && row.started();
+        QString unitId;
         if (fine && !update) {
-            const QString unitId = GetMaxCode(kUnitTable, QStringLiteral("UnitID"), QStringLiteral("U"), 5);
+            unitId = codes.next();
             fine = !unitId.isEmpty();
             if (!fine)
                 error = QStringLiteral("无法生成单位编号");
@@ -345,6 +396,28 @@ Outcome RunUnitExcelImport(const SheetCells& sheet, const UnitExcelOptions& o, c
             out.errors << (update ? named + QStringLiteral("\t导入错误,原因是：") + error
                                   : n + QLatin1Char('\t') + named + QStringLiteral("\t添加失败\t错误原因：") + error);
             continue;
+        }
+        // the name the company is stored under now, for the rows after
+        const bool renamed = update && std::any_of(names.begin(), names.end(), [](const QString& c) {
+                                 return c.compare(QLatin1String("UnitName"), Qt::CaseInsensitive) == 0;
+                             });
+        if (!update || renamed) {
+            if (!update)
+                codes.taken(unitId);
+            QSqlQuery q;
+            if (!OpenQuery(q, QStringLiteral("select ID,UnitName from E_UnitInfo where ") +
+                                  (update ? QStringLiteral("ID=?") : QStringLiteral("UnitID=? order by ID desc")),
+                           {update ? QVariant(ids.first()) : QVariant(unitId)}, nullptr, true) ||
+                !q.next()) {
+                tx.rollback();
+                out.failure = ImportFailedText(QStringLiteral("无法查找单位"));
+                return out;
+            }
+            const qlonglong id = q.value(0).toLongLong();
+            if (update)
+                storedIds[key].removeOne(id);
+            QList<qlonglong>& under = storedIds[q.value(1).toString()];
+            under.insert(std::lower_bound(under.begin(), under.end(), id), id);
         }
         out.errors << dateErrors;
         out.successes << n + QLatin1Char('\t') + named + (update ? QStringLiteral("\t修改完成") : QStringLiteral("\t添加完成"));
