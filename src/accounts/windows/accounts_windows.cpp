@@ -1,7 +1,9 @@
 #include "accounts/windows/accounts_windows.h"
 
 #include "accounts/windows/charge_windows.h"
+#include "accounts/windows/client_fee_queries.h"
 #include "accounts/windows/ledger_windows.h"
+#include "accounts/windows/unit_month_dzd.h"
 #include "accounts/windows/unit_month_fee.h"
 #include "forms/window_registry.h"
 
@@ -9,6 +11,12 @@ void RegisterAccountsWindows(ModuleWindowRegistry& registry)
 {
     registry.add<TfrmUnitMonthFee>(QStringLiteral("TfrmUnitMonthFee"));
     registry.add<TfrmUnitMonthFeeNo>(QStringLiteral("TfrmUnitMonthFeeNo"));
+    registry.add<TfrmUnitMonthDZD>(QStringLiteral("TfrmUnitMonthDZD"));
+    registry.add<TfrmUnitMonthDZDSearch>(QStringLiteral("TfrmUnitMonthDZDSearch"));
+    registry.add<TfrmUnitFeeSearch>(QStringLiteral("TfrmUnitFeeSearch"));
+    registry.add<TfrmUnitInsureSearch>(QStringLiteral("TfrmUnitInsureSearch"));
+    registry.add<TfrmUnitFeeSortSearch>(QStringLiteral("TfrmUnitFeeSortSearch"));
+    registry.add<TfrmUnitChangeSearch>(QStringLiteral("TfrmUnitChangeSearch"));
     // The windows of this area register here as they are built.
     RegisterLedgerWindows(registry);
     RegisterChargeWindows(registry);
