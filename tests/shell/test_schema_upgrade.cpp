@@ -374,6 +374,7 @@ private Q_SLOTS:
                                           "UnitA01Code varchar(8), SubUnitName varchar(100), ShortName varchar(50))")));
         QVERIFY(ExecSQLCmd(QStringLiteral("create table B_UnitMonthKPI_Detail (Id int, UnitID varchar(20), TheMonth varchar(50), "
                                           "UnitA03Code varchar(30), A05SubType varchar(20))")));
+        QVERIFY(IsOldDataBaseVersion());
         QVERIFY(RunSchemaUpgrade().reached);
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_UnitMonthKPI_SubUnit (UnitID,TheMonth,UnitA01Code,SubUnitName,ShortName) "
                                           "values ('U1','202508',?,?,?)"),
