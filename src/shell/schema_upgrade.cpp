@@ -573,6 +573,22 @@ void step202(Step& s)
 // register holds it: the month's rows are copied from it in one statement.
 void step203(Step& s) { s.widen(QStringLiteral("B_UnitMonthKPI"), QStringLiteral("ShortName"), 100); }
 
+// The monthly statement's sub-unit and person rows take the widths of the
+// rows they copy (the client's codes, names and short name, the persons'
+// sub-types and codes), and are found by client and month through an index.
+void step204(Step& s)
+{
+    s.widen(QStringLiteral("B_UnitMonthKPI_SubUnit"), QStringLiteral("UnitA01Code"), 50);
+    s.widen(QStringLiteral("B_UnitMonthKPI_SubUnit"), QStringLiteral("SubUnitName"), 200);
+    s.widen(QStringLiteral("B_UnitMonthKPI_SubUnit"), QStringLiteral("ShortName"), 100);
+    for (const QString& k : InsureKinds()) {
+        s.widen(QStringLiteral("B_UnitMonthKPI_Detail"), QStringLiteral("Unit%1Code").arg(k), 50);
+        s.widen(QStringLiteral("B_UnitMonthKPI_Detail"), QStringLiteral("%1SubType").arg(k), 50);
+    }
+    s.create(QStringLiteral("B_UnitMonthKPI_SubUnit"));
+    s.create(QStringLiteral("B_UnitMonthKPI_Detail"));
+}
+
 void versionOnly(Step&) {}
 
 struct LadderStep {
@@ -591,7 +607,7 @@ const LadderStep kLadder[] = {
     {"1.78", "1.79", step178}, {"1.79", "1.80", step179}, {"1.80", "1.81", step180}, {"1.81", "1.85", step181},
     {"1.85", "1.86", step185}, {"1.86", "1.87", step186}, {"1.87", "1.88", step187}, {"1.88", "2.00", step188},
     {"2.00", "2.01", step200}, {"2.01", "2.02", step201},
-    {"2.02", "2.03", step202}, {"2.03", "2.04", step203},
+    {"2.02", "2.03", step202}, {"2.03", "2.04", step203}, {"2.04", "2.05", step204},
 };
 
 bool isOld(const QString& version) { return version < QLatin1String(kCurrentSchemaVersion); }

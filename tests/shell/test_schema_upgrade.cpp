@@ -114,8 +114,8 @@ class TestSchemaUpgrade : public QObject
     // What a database climbed from 1.54 to 2.00 holds.
     void checkClimbedFrom154()
     {
-        QCOMPARE(value(QStringLiteral("select Version from A_Version")), QStringLiteral("2.04"));
-        QCOMPARE(DBVersion, QStringLiteral("2.04"));
+        QCOMPARE(value(QStringLiteral("select Version from A_Version")), QStringLiteral("2.05"));
+        QCOMPARE(DBVersion, QStringLiteral("2.05"));
         // tables of the steps, all kinds
         for (const QString& k : kKinds)
             for (const char* t : {"B_%1MonthBK", "B_%1MonthTotalDetail", "B_%1MonthChangeBasic", "B_%1YearZJList",
@@ -237,7 +237,7 @@ private Q_SLOTS:
         QVERIFY(db.ensureSchema());
         QCOMPARE(count(QStringLiteral("select count(*) from D_InsureTypeState")), 24);
         QCOMPARE(count(QStringLiteral("select count(*) from D_BillCategory")), 6);
-        QCOMPARE(value(QStringLiteral("select Version from A_Version")), QStringLiteral("2.04"));
+        QCOMPARE(value(QStringLiteral("select Version from A_Version")), QStringLiteral("2.05"));
     }
 
     void fixtureAt154AfterTheDeclaredSchemaClimbsTo200()
@@ -288,7 +288,7 @@ private Q_SLOTS:
         QVERIFY(IsOldDataBaseVersion());
         const UpgradeOutcome out = RunSchemaUpgrade();
         QVERIFY2(out.reached, qPrintable(out.message));
-        QCOMPARE(out.version, QStringLiteral("2.04"));
+        QCOMPARE(out.version, QStringLiteral("2.05"));
         QCOMPARE(msgs.count(), 0);
         checkPersonsAndCompanies();
         QCOMPARE(value(QStringLiteral("select PrsCode18 from e_unitperson where PrsID='P000002'")),
@@ -362,6 +362,29 @@ private Q_SLOTS:
         QCOMPARE(msgs.count(), 0);
     }
 
+    // The statement's sub-unit and person rows of an old server were narrower
+    // than the client and person rows they copy; after the climb they hold
+    // them (the local-file database never limited them).
+    void statementRowsHoldWhatTheyCopy()
+    {
+        ScriptedMessages msgs;
+        OldDatabase db;
+        QVERIFY(db.load(QStringLiteral("ladder_181.sql")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("create table B_UnitMonthKPI_SubUnit (Id int, UnitID varchar(20), TheMonth varchar(50), "
+                                          "UnitA01Code varchar(8), SubUnitName varchar(100), ShortName varchar(50))")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("create table B_UnitMonthKPI_Detail (Id int, UnitID varchar(20), TheMonth varchar(50), "
+                                          "UnitA03Code varchar(30), A05SubType varchar(20))")));
+        QVERIFY(IsOldDataBaseVersion());
+        QVERIFY(RunSchemaUpgrade().reached);
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_UnitMonthKPI_SubUnit (UnitID,TheMonth,UnitA01Code,SubUnitName,ShortName) "
+                                          "values ('U1','202508',?,?,?)"),
+                           {QString(50, QLatin1Char('1')), QString(200, QChar(0x5382)), QString(100, QChar(0x5382))}));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_UnitMonthKPI_Detail (UnitID,TheMonth,UnitA03Code,A05SubType) "
+                                          "values ('U1','202508',?,?)"),
+                           {QString(50, QLatin1Char('3')), QString(50, QChar(0x7C7B))}));
+        QCOMPARE(msgs.count(), 0);
+    }
+
     void versionsNoStepStartsFromEndWithAMessage_data()
     {
         QTest::addColumn<QString>("version");
@@ -416,8 +439,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<bool>("old");
         QTest::addColumn<QString>("read");
-        QTest::newRow("current") << "2.04" << false << "2.04";
-        QTest::newRow("the step before") << "2.03" << true << "2.03";
+        QTest::newRow("current") << "2.05" << false << "2.05";
+        QTest::newRow("the step before") << "2.04" << true << "2.04";
         QTest::newRow("with blanks") << " 1.54 " << true << "1.54";
         QTest::newRow("newer") << "2.10" << false << "2.10";
         QTest::newRow("old") << "1.88" << true << "1.88";
@@ -449,7 +472,7 @@ private Q_SLOTS:
     {
         TestDatabase db;
         QVERIFY(!IsOldDataBaseVersion());
-        QCOMPARE(DBVersion, QStringLiteral("2.04"));
+        QCOMPARE(DBVersion, QStringLiteral("2.05"));
     }
 
     void windowRunsTheLadderOnItsFirstTickAndCloses()
@@ -467,7 +490,7 @@ private Q_SLOTS:
         const int result = form.exec();
         QCOMPARE(result, int(QDialog::Accepted));
         QVERIFY(form.Reached());
-        QCOMPARE(value(QStringLiteral("select Version from A_Version")), QStringLiteral("2.04"));
+        QCOMPARE(value(QStringLiteral("select Version from A_Version")), QStringLiteral("2.05"));
         QCOMPARE(msgs.count(), 0);
     }
 

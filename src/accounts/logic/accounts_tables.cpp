@@ -372,7 +372,7 @@ table B_UnitMonthKPI_Detail
   A0kBasic money
   A0kUnitRate money
   A0kPrsRate money
-  A0kSubType varchar(20)
+  A0kSubType varchar(50)
   UnitA0kFee,PrsA0kFee money
   BKA0kBasic money
   BKA0kUnitRate money
@@ -398,7 +398,8 @@ table B_UnitMonthKPI_Detail
   UnitOtherFee1..10 money
   PrsOtherFee1..10 money
   CWCode varchar(30)
-  UnitA0kCode varchar(30)
+  UnitA0kCode varchar(50)
+  index UnitID,TheMonth
 
 table B_UnitMonthKPI_SubUnit
   Id id
@@ -406,16 +407,16 @@ table B_UnitMonthKPI_SubUnit
   Dept_Name varchar(100)
   UnitID varchar(20)
   UnitName varchar(200)
-  SubUnitName varchar(100)
+  SubUnitName varchar(200)
   CWCode varchar(50)
-  ShortName varchar(50)
+  ShortName varchar(100)
   CustomType varchar(100)
   TheMonth varchar(50)
   WageListID varchar(20)
   WageMonth varchar(50)
   BoolBoon char(1)
   InsureMonth varchar(50)
-  UnitA01Code varchar(8)
+  UnitA01Code varchar(50)
   UnitA06Code varchar(50)
   UnitA05Code varchar(50)
   UnitA03Code varchar(50)
@@ -481,6 +482,7 @@ table B_UnitMonthKPI_SubUnit
   GHFee money
   UnitOtherFee1..10 money
   PrsOtherFee1..10 money
+  index UnitID,TheMonth
 
 table B_MonthUnitChange
   ID id

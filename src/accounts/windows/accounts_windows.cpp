@@ -1,11 +1,13 @@
 #include "accounts/windows/accounts_windows.h"
 
 #include "accounts/windows/charge_windows.h"
+#include "accounts/windows/client_fee_queries.h"
 #include "accounts/windows/ledger_windows.h"
 #include "accounts/windows/month_insure_fee_kpi.h"
 #include "accounts/windows/unit_count_kpi.h"
 #include "accounts/windows/unit_month_kpi_create.h"
 #include "accounts/windows/unit_month_kpi_reports.h"
+#include "accounts/windows/unit_month_dzd.h"
 #include "accounts/windows/unit_month_fee.h"
 #include "forms/window_registry.h"
 
@@ -22,6 +24,12 @@ void RegisterAccountsWindows(ModuleWindowRegistry& registry)
     registry.add<TfrmMonthInsureFeeKPI>(QStringLiteral("TfrmMonthInsureFeeKPI"));
     registry.add<TfrmUnitCountCreate>(QStringLiteral("TfrmUnitCountCreate"));
     registry.add<TfrmUnitCountSearch>(QStringLiteral("TfrmUnitCountSearch"));
+    registry.add<TfrmUnitMonthDZD>(QStringLiteral("TfrmUnitMonthDZD"));
+    registry.add<TfrmUnitMonthDZDSearch>(QStringLiteral("TfrmUnitMonthDZDSearch"));
+    registry.add<TfrmUnitFeeSearch>(QStringLiteral("TfrmUnitFeeSearch"));
+    registry.add<TfrmUnitInsureSearch>(QStringLiteral("TfrmUnitInsureSearch"));
+    registry.add<TfrmUnitFeeSortSearch>(QStringLiteral("TfrmUnitFeeSortSearch"));
+    registry.add<TfrmUnitChangeSearch>(QStringLiteral("TfrmUnitChangeSearch"));
     // The windows of this area register here as they are built.
     RegisterLedgerWindows(registry);
     RegisterChargeWindows(registry);

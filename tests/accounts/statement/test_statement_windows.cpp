@@ -1,0 +1,192 @@
+// The statement windows and the client fee queries headless: the client
+// lists, the build with its question, the kind switch and bands, the edits
+// of the reason, the cost fee and the management fee, the print checks, and
+// the queries' month checks.
+#include "accounts/logic/unit_month_dzd.h"
+#include "accounts/windows/client_fee_queries.h"
+#include "accounts/windows/unit_month_dzd.h"
+#include "forms/grid/data_grid.h"
+#include "forms/grid/grid_bands.h"
+#include "forms/grid/query_dataset.h"
+#include "foundation/message_box.h"
+#include "statement_fixture.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
+using namespace dzdfixture;
+
+namespace {
+
+// Picks the client of the list by code.
+bool choose(TfrmUnitMonthDZD* w, const QString& unitId)
+{
+    w->LoadUnitList();
+    const int row = w->ADOQueryUnitList->Locate(QStringLiteral("UnitID"), unitId);
+    if (row < 0)
+        return false;
+    w->cxGridUnitListCellClick(row);
+    return true;
+}
+
+}  // namespace
+
+class TestStatementWindows : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> db;
+
+private Q_SLOTS:
+    void init()
+    {
+        db = std::make_unique<TestDatabase>();
+        world();
+    }
+    void cleanup() { db.reset(); }
+
+    void buildAskAndCompare()
+    {
+        ScriptedMessages msgs;
+        std::unique_ptr<TfrmUnitMonthDZD> w(NewForm<TfrmUnitMonthDZD>());
+        w->edtTheMonth->setText(M);
+        w->bbCreateClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("请先选择单位名称！"));
+        QVERIFY(w->rad_No->isChecked());
+        QVERIFY(choose(w.get(), C));
+        QVERIFY(w->ADOQueryCompare->Active());
+        QCOMPARE(w->ADOQueryCompare->RecordCount(), 0);   // no check values yet
+        QCOMPARE(w->ADOQueryBK->RecordCount(), 3);        // every back payment, with its state
+        msgs.clear();
+        w->bbCreateClick();   // no statement yet: no question
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(msgs.last().text, QStringLiteral("调入完毕！"));
+        QCOMPARE(w->ADOQueryCompare->RecordCount(), 1);
+        QCOMPARE(w->ADOQueryUnit->RecordCount(), 1);
+        QCOMPARE(w->ADOQuerySubUnit->RecordCount(), 3);
+        QCOMPARE(w->ADOQueryDetail->RecordCount(), 4);
+        // the clerk's reason goes to the wage list row
+        QVERIFY(w->cxGridCompare->SetCellText(0, w->cxGridCompare->ColumnByField(QStringLiteral("DiffReason")),
+                                              QStringLiteral("基数未调整")));
+        w->bbComputerClick();
+        QCOMPARE(GetValue(QStringLiteral("select A01DiffReason from B_MonthWage where PrsID='R1'")).toString(),
+                 QStringLiteral("基数未调整"));
+        // answering No to the question changes nothing
+        exec(QStringLiteral("update B_MonthUnitFee set FactWage=1"));
+        msgs.clear();
+        msgs.answer(IDNO);
+        w->bbCreateClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("本单位当前月保险人员数据已经调入，是否重新调入？"));
+        QCOMPARE(value(QStringLiteral("select FactWage from B_UnitMonthKPI")), QStringLiteral("13530.00"));
+        // the list: 已汇总 now holds the client
+        w->rad_Yes->setChecked(true);
+        w->LoadUnitList();
+        QCOMPARE(w->ADOQueryUnitList->RecordCount(), 1);
+        w->edtTheMonth->clear();
+        msgs.clear();
+        w->LoadUnitList();
+        QCOMPARE(msgs.last().text, QStringLiteral("请首先填写自然月份！"));
+    }
+
+    void kindsBandsAndCostFee()
+    {
+        exec(QStringLiteral("update D_InsureType set boolOther='1',PrsOther='大病医疗' where InsureID='A01'"));
+        exec(QStringLiteral("update D_InsureType set boolOther='0' where InsureID='A02'"));
+        std::unique_ptr<TfrmUnitMonthDZD> w(NewForm<TfrmUnitMonthDZD>());
+        w->edtTheMonth->setText(M);
+        QVERIFY(choose(w.get(), C));
+        const int fixed = w->cxGridPrs->ColumnByField(QStringLiteral("InsureFixed"));
+        QVERIFY(w->cxGridPrs->IsColumnVisible(fixed));
+        QCOMPARE(w->cxGridPrs->ColumnCaption(fixed), QStringLiteral("大病医疗"));
+        // 工本费 is written to the month list
+        QVERIFY(w->cxGridPrs->SetCellText(0, w->cxGridPrs->ColumnByField(QStringLiteral("Other1Fee")), QStringLiteral("12.5")));
+        w->kindRadios.at(1)->setChecked(true);
+        w->rad_A01Click();
+        QCOMPARE(w->edtInsureType->text(), QStringLiteral("A02"));
+        QCOMPARE(value(QStringLiteral("select Other1Fee from B_A01MonthPrs where PrsID='R1'")), QStringLiteral("12.50"));
+        QVERIFY(!w->cxGridPrs->IsColumnVisible(w->cxGridPrs->ColumnByField(QStringLiteral("InsureFixed"))));
+        QCOMPARE(w->ADOQueryPrs->RecordCount(), 0);
+        // the kind boxes show and hide their band in the three statement grids
+        QVERIFY(IsBandVisible(w->cxGridUnit, 3));
+        QVERIFY(!IsBandVisible(w->cxGridSubUnit, 4));
+        QVERIFY(!IsBandVisible(w->cxGridUnit, 1));   // 专员信息
+        w->kindBoxes.at(1)->setChecked(true);
+        w->chkA01Click();
+        for (TDataGrid* g : {w->cxGridUnit, w->cxGridDetail, w->cxGridSubUnit})
+            QVERIFY(IsBandVisible(g, 4));
+        w->kindBoxes.at(0)->setChecked(false);
+        w->chkA01Click();
+        QVERIFY(!IsBandVisible(w->cxGridDetail, 3));
+    }
+
+    void printChecks()
+    {
+        ScriptedMessages msgs;
+        std::unique_ptr<TfrmUnitMonthDZD> w(NewForm<TfrmUnitMonthDZD>());
+        w->edtTheMonth->setText(M);
+        w->dxBarButton8Click();   // no statement opened: nothing
+        QCOMPARE(msgs.count(), 0);
+        QVERIFY(choose(w.get(), C));
+        w->dxBarButton15Click();
+        QCOMPARE(msgs.last().text, QStringLiteral("没有查询结果，不能打印！"));
+        w->edtTheMonth->setText(QStringLiteral("  "));
+        w->dxBarButton8Click();
+        QCOMPARE(msgs.last().text, QStringLiteral("请填写月份！"));
+    }
+
+    void theQueryWindow()
+    {
+        std::unique_ptr<TfrmUnitMonthDZD> q(NewForm<TfrmUnitMonthDZDSearch>());
+        QCOMPARE(q->Caption(), QStringLiteral("每月单位对帐单查询"));
+        QVERIFY(!q->rad_Yes && !q->bbCreate);
+        q->edtTheMonth->setText(M);
+        QVERIFY(!choose(q.get(), C));   // no statement yet
+        QVERIFY(dzd::Build(C, M).ok);
+        QVERIFY(choose(q.get(), C));
+        QCOMPARE(q->ADOQueryBK->RecordCount(), 2);   // the pending one is left out
+        QCOMPARE(q->ADOQueryManage->RecordCount(), 2);
+        const int fee = q->cxGridManage->ColumnByField(QStringLiteral("ManageFee"));
+        QCOMPARE(q->cxGridManage->Column(fee).edit, TGridColumn::Typed);
+        exec(QStringLiteral("update B_UnitMonthFee set boolSubmit='1'"));
+        q->cxGridUnitListCellClick(0);
+        QCOMPARE(q->cxGridManage->Column(fee).edit, TGridColumn::ReadOnly);
+    }
+
+    void queryMonthChecks()
+    {
+        ScriptedMessages msgs;
+        std::unique_ptr<TfrmUnitFeeSearch> f(NewForm<TfrmUnitFeeSearch>());
+        f->show();
+        QCOMPARE(f->edtTheMonth->text(), QDate::currentDate().toString(QStringLiteral("yyyyMM")));
+        f->edtwagemonth->setText(QStringLiteral("2025-7"));
+        f->edtwagemonth1->setText(QStringLiteral("202508"));
+        f->bbSearchClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("工资月份格式不正确，应为yyyyMM！"));
+        f->edtwagemonth->clear();
+        f->bbSearchClick();
+        QVERIFY(f->ADOQuery->Active());
+        std::unique_ptr<TfrmUnitInsureSearch> i(NewForm<TfrmUnitInsureSearch>());
+        i->show();
+        i->kindRadios.at(2)->click();
+        QVERIFY(i->Caption().endsWith(QStringLiteral("费用统计")));
+        QCOMPARE(i->FReportName, QStringLiteral("单位保险费用统计"));
+        i->bbSearchClick();
+        QVERIFY(i->ADOQuery->Active());
+        std::unique_ptr<TfrmUnitFeeSortSearch> s(NewForm<TfrmUnitFeeSortSearch>());
+        s->show();
+        s->bbSearchClick();
+        QVERIFY(s->ADOQueryPrs->Active());
+        std::unique_ptr<TfrmUnitChangeSearch> c(NewForm<TfrmUnitChangeSearch>());
+        c->edtMonth1->setText(QStringLiteral("202513"));
+        c->edtMonth2->setText(QStringLiteral("202512"));
+        c->bbSearchClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("自然月份格式不正确，应为yyyyMM！"));
+        c->rad_2->setChecked(true);
+        c->edtMonth1->clear();
+        c->bbSearchClick();
+        QVERIFY(c->ADOQuery->Active());
+    }
+};
+
+CORVANE_TEST_MAIN(TestStatementWindows)
+#include "test_statement_windows.moc"
