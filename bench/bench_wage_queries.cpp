@@ -135,7 +135,7 @@ void BM_ListQueryFirstPaint(benchmark::State& state, bool pg)
             w.bbSearchClick();
             paint(&w);
             state.PauseTiming();
-            if (w.ADOQuery->LoadedCount() < kFirstRows / 2)
+            if (w.ADOQuery->LoadedCount() < w.ADOQuery->FirstBlockRows())
                 return state.SkipWithError("the lists did not open");
             QCoreApplication::processEvents();
             state.ResumeTiming();
@@ -188,7 +188,7 @@ void BM_ListClickFirstPaint(benchmark::State& state, bool pg)
             w.cxGridDBTableView3CellClick();
             paint(&w);
             state.PauseTiming();
-            if (w.ADOQueryPrs->LoadedCount() < kFirstRows / 2)
+            if (w.ADOQueryPrs->LoadedCount() < w.ADOQueryPrs->FirstBlockRows())
                 return state.SkipWithError("the persons did not open");
             QCoreApplication::processEvents();
             state.ResumeTiming();
