@@ -69,8 +69,8 @@ int count(const QString& sql, const SqlParams& p = {}) { return GetValue(sql, p)
 // A second workstation on PostgreSQL, in a thread of its own: each round it
 // takes row 2 of t_conflict, waits until another session waits for a lock
 // (the step under test, blocked on row 2 while it holds row 1), then wants
-// row 1 itself. The server finds the deadlock in the session that waited
-// first, the step's, and gives the step up; this one then commits.
+// row 1 itself. The server finds the deadlock in the session whose check
+// comes first, the step's, and gives the step up; this one then commits.
 class DeadlockPartner
 {
 public:
@@ -108,6 +108,10 @@ private:
             }
             QSqlDatabase db = QSqlDatabase::database(name);
             QSqlQuery q(db);
+            // this session looks for deadlocks long after the step does, so
+            // that the server gives up the step also on a busy machine
+            // (where the step's own check could otherwise come late)
+            q.exec(QStringLiteral("set deadlock_timeout='10s'"));
             for (int r = 0; r < m_rounds && err.isEmpty(); ++r) {
                 if (!q.exec(QStringLiteral("begin")) || !q.exec(QStringLiteral("update t_conflict set v=v+1 where id=2"))) {
                     err = q.lastError().text();
