@@ -27,6 +27,9 @@ const QString M = QStringLiteral("202507");
 bool run(const QString& sql, const SqlParams& params = {})
 {
     QSqlQuery q(Connection());
+    // PostgreSQL prepares only queries and row changes (not analyze)
+    if (params.isEmpty())
+        return q.exec(sql);
     if (!q.prepare(sql))
         return false;
     for (const QVariant& v : params)

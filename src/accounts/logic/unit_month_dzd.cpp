@@ -102,8 +102,8 @@ std::vector<Statement> buildStatements(const QString& unitId, const QString& mon
             out.push_back(
                 {kindText("update B_MonthWage set chkA0kBasic=p.InsureBasic,chkUnitA0kFee=p.UnitFee,chkPrsA0kFee=p.PrsFee,"
                           "chkA0kFixed=p.InsureFixed,chkA0kUnitRate=p.InsureUnitRate,chkA0kPrsRate=p.InsurePrsRate "
-                          "from B_A0kMonthPrs p where p.ID in (select min(x.ID) from B_A0kMonthPrs x where x.UnitID=? and "
-                          "x.TheMonth=? and x.boolInsure='1' group by x.PrsID) and p.PrsID=B_MonthWage.PrsID and "
+                          "from B_A0kMonthPrs p where p.PrsID=B_MonthWage.PrsID and p.ID=(select min(x.ID) from "
+                          "B_A0kMonthPrs x where x.PrsID=p.PrsID and x.UnitID=? and x.TheMonth=? and x.boolInsure='1') and "
                           "B_MonthWage.WageListID=?",
                           k),
                  {u, m, wl}});
@@ -184,9 +184,9 @@ std::vector<Statement> buildStatements(const QString& unitId, const QString& mon
                    {u, m, u, m, u, m}});
     // the person's own regular wage row of the month (the first, should there be several)
     out.push_back({QStringLiteral("update B_UnitMonthKPI_Detail set YFWage=w.YFWage,FactWage=w.FactWage,SDS=w.SDS,ZGFee=w.ZGFee,"
-                                  "ContractFee=w.ContractFee from B_MonthWage w where w.ID in (select min(x.ID) from B_MonthWage x "
-                                  "where x.UnitID=? and x.TheMonth=? and coalesce(x.BoolBoon,'0') in ('0','') group by x.PrsID) and "
-                                  "w.PrsID=B_UnitMonthKPI_Detail.PrsID and B_UnitMonthKPI_Detail.UnitID=? and "
+                                  "ContractFee=w.ContractFee from B_MonthWage w where w.PrsID=B_UnitMonthKPI_Detail.PrsID and "
+                                  "w.ID=(select min(x.ID) from B_MonthWage x where x.PrsID=w.PrsID and x.UnitID=? and "
+                                  "x.TheMonth=? and coalesce(x.BoolBoon,'0') in ('0','')) and B_UnitMonthKPI_Detail.UnitID=? and "
                                   "B_UnitMonthKPI_Detail.TheMonth=?"),
                    {u, m, u, m}});
 
@@ -226,9 +226,9 @@ std::vector<Statement> buildStatements(const QString& unitId, const QString& mon
         // the person's row of the month list (the first, should there be several)
         out.push_back({kindText("update B_UnitMonthKPI_Detail set A0kBasic=p.InsureBasic,UnitA0kFee=p.UnitFee,PrsA0kFee=p.PrsFee,"
                                 "A0kFixed=p.InsureFixed,A0kUnitRate=p.InsureUnitRate,A0kPrsRate=p.InsurePrsRate,"
-                                "A0kSubType=p.InsureSubType from B_A0kMonthPrs p where p.ID in (select min(x.ID) from B_A0kMonthPrs "
-                                "x where x.UnitID=? and x.TheMonth=? and x.boolInsure='1' group by x.PrsID) and "
-                                "p.PrsID=B_UnitMonthKPI_Detail.PrsID and B_UnitMonthKPI_Detail.UnitID=? and "
+                                "A0kSubType=p.InsureSubType from B_A0kMonthPrs p where p.PrsID=B_UnitMonthKPI_Detail.PrsID and "
+                                "p.ID=(select min(x.ID) from B_A0kMonthPrs x where x.PrsID=p.PrsID and x.UnitID=? and "
+                                "x.TheMonth=? and x.boolInsure='1') and B_UnitMonthKPI_Detail.UnitID=? and "
                                 "B_UnitMonthKPI_Detail.TheMonth=?",
                                 k),
                        {u, m, u, m}});

@@ -99,27 +99,31 @@ bool buildCounts(const QString& m, bool summaryVariant)
         {m});
     if (!inserted)
         return false;
-    // the part of the month's changed clients of the row's department
+    // the part of the month's changed clients of the row's department,
+    // summed once per department (a department without changed clients
+    // keeps its parts empty)
     const struct {
         const char* to;
         const char* from;
     } parts[] = {{"NewYFWage", "YFWage"},  {"NewManageFee", "ManageFee"},       {"NewTieShui", "Tieshui"}, {"NewFuliFee", "BoonFee"},
                  {"NewFuliTieshui", "BoonFeeTieShui"}, {"NewOther", "otherFee"}, {"NewGBFee", "GBFee"},  {"NewLWFee", "TotalFee"}};
-    QStringList sets;
-    SqlParams params;
+    QStringList sets, sums;
     for (const auto& p : parts) {
-        QString changed = QStringLiteral("select c.UnitID from B_MonthUnitChange c where c.Dept_ID=k.Dept_id and c.TheMonth=?");
-        params << m << m;
-        if (summaryVariant) {
-            changed += QStringLiteral(" and c.ChangeType=?");
-            params << kAdded;
-        }
-        sets << QStringLiteral("%1=(select %2 from B_UnitMonthKPI k where k.Dept_id=B_UnitCountKPI.Dept_id and k.TheMonth=? and "
-                               "k.UnitID in (%3))")
-                    .arg(QLatin1String(p.to), money(QStringLiteral("k.") + QLatin1String(p.from)), changed);
+        sets << QStringLiteral("%1=s.%1").arg(QLatin1String(p.to));
+        sums << money(QStringLiteral("k.") + QLatin1String(p.from)) + QStringLiteral(" as ") + QLatin1String(p.to);
+    }
+    QString changed = QStringLiteral("select c.UnitID from B_MonthUnitChange c where c.Dept_ID=k.Dept_id and c.TheMonth=?");
+    SqlParams params{m, m};
+    if (summaryVariant) {
+        changed += QStringLiteral(" and c.ChangeType=?");
+        params << kAdded;
     }
     params << m;
-    if (!Exec(QStringLiteral("update B_UnitCountKPI set ") + sets.join(QLatin1Char(',')) + QStringLiteral(" where TheMonth=?"), params))
+    if (!Exec(QStringLiteral("update B_UnitCountKPI set %1 from (select k.Dept_id,%2 from B_UnitMonthKPI k where k.TheMonth=? and "
+                             "k.UnitID in (%3) group by k.Dept_id) s where s.Dept_id=B_UnitCountKPI.Dept_id and "
+                             "B_UnitCountKPI.TheMonth=?")
+                  .arg(sets.join(QLatin1Char(',')), sums.join(QLatin1Char(',')), changed),
+              params))
         return false;
     QStringList renew;
     for (const CountItem& i : CountItems())

@@ -63,7 +63,7 @@ bool ReadColumn(const QString& sql, const SqlParams& params, QVariantList* value
 
 // Persons per statement of the set-based writes (well within the engines'
 // limits on bound values).
-constexpr qsizetype kChunk = 400;
+constexpr qsizetype kChunk = 500;
 
 // Registrations of renewals and their undoing run one at a time.
 const QString kRenewalLock = QStringLiteral("contract-renewal");
@@ -240,35 +240,14 @@ bool RegisterRenewals(const QStringList& prsIdList, const TRenewalPeriod& period
             while (open.next())
                 closed[open.value(0).toString()] << QString::number(open.value(1).toLongLong());
             open.finish();
-            QVariant checkMax, contractMax, archMax;
-            if (!ReadValue(QStringLiteral("select coalesce(max(ID),0) from B_ContractCheck"), {}, &checkMax, err) ||
-                !ReadValue(QStringLiteral("select coalesce(max(ID),0) from E_PrsContract"), {}, &contractMax, err) ||
+            QVariant contractMax, archMax;
+            if (!ReadValue(QStringLiteral("select coalesce(max(ID),0) from E_PrsContract"), {}, &contractMax, err) ||
                 !ReadValue(QStringLiteral("select coalesce(max(ID),0) from B_PrsArch"), {}, &archMax, err))
                 return false;
             if (!closed.isEmpty() &&
                 !RunStatement(QStringLiteral("update E_PrsContract set boolStop='1',ContractStopDate=? "
                                              "where coalesce(boolStop,'0')='0' and PrsID") + in,
                               SqlParams{today} + ids, err))
-                return false;
-            if (!RunStatement(
-                    QStringLiteral(
-                        "insert into B_ContractCheck (UnitID,UnitName,PrsID,PrsName,sex,birthday,workdate,ContractType,"
-                        "SendDate,FContractBeginDate,FContractEndDate,ContractBeginDate,ContractEndDate,ContractSignDate,"
-                        "ContractCheckDate,CheckPrs,ByTime,ByOprName) "
-                        "select UnitID,UnitName,PrsID,PrsName,Sex,Birthday,WorkDate,?,SendDate,ContractBeginDate,"
-                        "ContractEndDate,?,?,?,?,?,?,? from E_UnitPerson where PrsID") + in,
-                    SqlParams{QStringLiteral("固定期限"), begin, end,
-                              period.begin.isValid() ? period.begin.toString(QStringLiteral("yyyy-MM-dd")) : QString(), today,
-                              opr, today, opr} + ids,
-                    err))
-                return false;
-            const bool moved =
-                period.begin.isValid()
-                    ? RunStatement(QStringLiteral("update E_UnitPerson set ContractBeginDate=?,ContractEndDate=? where PrsID") + in,
-                                   SqlParams{begin, end} + ids, err)
-                    : RunStatement(QStringLiteral("update E_UnitPerson set ContractEndDate=? where PrsID") + in,
-                                   SqlParams{end} + ids, err);
-            if (!moved)
                 return false;
             if (!RunStatement(QStringLiteral("insert into E_PrsContract (UnitID,PrsID,PrsName,UnitName,SubUnitName,DeptName,"
                                              "WorkStation,SendDate,ContractType,Duty,ContractBeginDate,ContractEndDate,"
@@ -285,27 +264,42 @@ bool RegisterRenewals(const QStringList& prsIdList, const TRenewalPeriod& period
                                              "where q.PrsID=p.PrsID) and p.PrsID") + in,
                               SqlParams{QStringLiteral("劳动合同"), today, opr, month} + ids, err))
                 return false;
-            // each register row records what it closed and inserted
+            // the register rows, each with the old period (read before the
+            // person's dates move below) and what its registration closed
+            // and inserted
             QStringList pairs;
-            SqlParams params;
+            SqlParams closedIds;
             for (const QString& p : chunk) {
                 pairs << QStringLiteral("(?,?)");
-                params << p << closed.value(p).join(QLatin1Char(','));
+                closedIds << p << closed.value(p).join(QLatin1Char(','));
             }
-            QString sql = QStringLiteral("update B_ContractCheck set ClosedIDs=(select v.column2 from (values ") +
-                          pairs.join(QLatin1Char(',')) +
-                          QStringLiteral(") v where v.column1=B_ContractCheck.PrsID),NewContractID=(select max(c.ID) "
-                                         "from E_PrsContract c where c.PrsID=B_ContractCheck.PrsID and c.ID>?),");
-            params << contractMax.toLongLong();
-            if (period.submitMaterial) {
-                sql += QStringLiteral("NewArchID=(select max(a.ID) from B_PrsArch a where a.PrsID=B_ContractCheck.PrsID "
-                                      "and a.ID>?)");
-                params << archMax.toLongLong();
-            } else {
-                sql += QStringLiteral("NewArchID=null");
-            }
-            if (!RunStatement(sql + QStringLiteral(" where ID>? and PrsID") + in,
-                              params + SqlParams{checkMax.toLongLong()} + ids, err))
+            const QString newArch = period.submitMaterial ? QStringLiteral("(select max(a.ID) from B_PrsArch a where a.PrsID=p.PrsID "
+                                                                           "and a.ID>?)")
+                                                          : QStringLiteral("null");
+            SqlParams checkParams{QStringLiteral("固定期限"), begin, end,
+                                  period.begin.isValid() ? period.begin.toString(QStringLiteral("yyyy-MM-dd")) : QString(),
+                                  today, opr, today, opr, contractMax.toLongLong()};
+            if (period.submitMaterial)
+                checkParams << archMax.toLongLong();
+            if (!RunStatement(
+                    QStringLiteral(
+                        "insert into B_ContractCheck (UnitID,UnitName,PrsID,PrsName,sex,birthday,workdate,ContractType,"
+                        "SendDate,FContractBeginDate,FContractEndDate,ContractBeginDate,ContractEndDate,ContractSignDate,"
+                        "ContractCheckDate,CheckPrs,ByTime,ByOprName,ClosedIDs,NewContractID,NewArchID) "
+                        "select p.UnitID,p.UnitName,p.PrsID,p.PrsName,p.Sex,p.Birthday,p.WorkDate,?,p.SendDate,"
+                        "p.ContractBeginDate,p.ContractEndDate,?,?,?,?,?,?,?,v.column2,(select max(c.ID) from E_PrsContract c "
+                        "where c.PrsID=p.PrsID and c.ID>?),") +
+                        newArch + QStringLiteral(" from (values ") + pairs.join(QLatin1Char(',')) +
+                        QStringLiteral(") v cross join E_UnitPerson p where p.PrsID=v.column1"),
+                    checkParams + closedIds, err))
+                return false;
+            const bool moved =
+                period.begin.isValid()
+                    ? RunStatement(QStringLiteral("update E_UnitPerson set ContractBeginDate=?,ContractEndDate=? where PrsID") + in,
+                                   SqlParams{begin, end} + ids, err)
+                    : RunStatement(QStringLiteral("update E_UnitPerson set ContractEndDate=? where PrsID") + in,
+                                   SqlParams{end} + ids, err);
+            if (!moved)
                 return false;
         }
         return true;
