@@ -16,6 +16,7 @@
 #include "wages/logic/wage_layouts.h"
 #include "wages/logic/wage_payment.h"
 #include "wages/windows/bank_df.h"
+#include "wages/windows/wage_window_parts.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -127,14 +128,7 @@ TfrmGZFF::TfrmGZFF(QWidget* parent) : TfrmBaseForm(parent)
 
     auto* left = new QWidget(split);
     auto* leftBox = new QVBoxLayout(left);
-    auto* nameRow = new QHBoxLayout;
-    nameRow->addWidget(new QLabel(QStringLiteral("单位名称："), left));
-    edtselectunitname = NewNamed<QLineEdit>(QStringLiteral("edtselectunitname"), left);
-    Image1 = NewNamed<QToolButton>(QStringLiteral("Image1"), left);
-    Image1->setText(QStringLiteral("查找"));
-    nameRow->addWidget(edtselectunitname);
-    nameRow->addWidget(Image1);
-    leftBox->addLayout(nameRow);
+    leftBox->addLayout(wagewin::unitFilterRow(left, &edtselectunitname, &Image1, QStringLiteral("查找")));
     cxGridUnit = NewNamed<TDataGrid>(QStringLiteral("cxGridUnit"), left);
     ADOQueryUnitList = new TQueryDataSet(cxGridUnit);
     cxGridUnit->SetDataSet(ADOQueryUnitList);
@@ -203,32 +197,23 @@ void TfrmGZFF::FormCreate()
 {
     TfrmBaseForm::FormCreate();
     // on opening every client with a list to pay, whoever is in charge of it
-    const SqlFragment f = wagepay::UnitListSql(QString(), false);
-    ADOQueryUnitList->SetSQL(f.sql, f.params);
-    ADOQueryUnitList->Open();
+    wagewin::openSql(ADOQueryUnitList, wagepay::UnitListSql(QString(), false));
     openPersons();
 }
 
 void TfrmGZFF::LoadUnitList()
 {
-    const SqlFragment f = wagepay::UnitListSql(edtselectunitname->text(), true);
-    ADOQueryUnitList->SetSQL(f.sql, f.params);
-    ADOQueryUnitList->Open();
+    wagewin::openSql(ADOQueryUnitList, wagepay::UnitListSql(edtselectunitname->text(), true));
 }
 
 void TfrmGZFF::LoadWageLists()
 {
-    const SqlFragment f = wagepay::WageListsSql(edtUnitID->text());
-    ADOQueryGZ->SetSQL(f.sql, f.params);
-    ADOQueryGZ->Open();
+    wagewin::openSql(ADOQueryGZ, wagepay::WageListsSql(edtUnitID->text()));
 }
 
 QString TfrmGZFF::ListId() const
 {
-    if (!ADOQueryGZ->Active() || ADOQueryGZ->IsEmpty())
-        return QString();
-    const int row = std::max(0, cxGridDBTableView3->CurrentRow());
-    return ADOQueryGZ->Value(row, QStringLiteral("WageListID")).toString();
+    return wagewin::currentValue(ADOQueryGZ, cxGridDBTableView3, QStringLiteral("WageListID"));
 }
 
 void TfrmGZFF::openPersons()
@@ -269,11 +254,9 @@ void TfrmGZFF::FilterChange()
 
 void TfrmGZFF::cxGridUnitCellClick(int row)
 {
-    if (row < 0 || !ADOQueryUnitList->Active() || !ADOQueryUnitList->EnsureRow(row))
+    if (!wagewin::takeUnitRow(ADOQueryUnitList, row, edtUnitID, edtunitname))
         return;
     cxGridUnit->SetCurrentRow(row);
-    edtUnitID->setText(ADOQueryUnitList->Value(row, QStringLiteral("UnitID")).toString());
-    edtunitname->setText(ADOQueryUnitList->Value(row, QStringLiteral("UnitName")).toString());
     LoadWageLists();
     cxGridDBTableView3->SetCurrentRow(0);
     LoadWagePersons();
@@ -343,33 +326,16 @@ void TfrmGZFF::PrintSlot(int slot, bool design)
         info(QStringLiteral("请先选择单位名称！"));
         return;
     }
-    QString message;
-    const wagelayouts::WorkingLayout work = wagelayouts::PrepareSlot(U, slot, &message);
-    if (!work.ready()) {
-        if (!message.isEmpty())
-            MsgBox(message, kHint, MB_OK | MB_ICONEXCLAMATION);
+    const auto work =
+        wagewin::openSlotPrint(U, slot, [this]() -> SqlFragment { return {ADOQueryliu->SQL(), ADOQueryliu->Params()}; });
+    if (!work)
         return;
-    }
-    QSqlQuery rows(Connection());
-    if (!OpenQuery(rows, ADOQueryliu->SQL(), ADOQueryliu->Params()))
-        return;
-    TGridReport& g = GridReport();
-    if (!g.LoadFromFile(work.file(), U + QString::number(slot)))
-        return;
-    g.SetDataSet(rows);
     if (design) {
-        g.DesignReport(this);
-        QString error;
-        if (!wagelayouts::StoreSlot(U, slot, work.file(), false, &error))
-            MsgBox(error, kHint, MB_OK | MB_ICONSTOP);
+        wagewin::designSlot(this, U, slot, *work);
         return;
     }
-    QSqlQuery items(Connection());
-    if (OpenQuery(items, QStringLiteral("select FieldName,ItemName from D_WageItem where UnitID=? and coalesce(IfUse,'0')='1'"), {U},
-                  nullptr, true))
-        while (items.next())
-            if (g.HasVariable(items.value(0).toString()))
-                g.SetTextVariable(items.value(0).toString(), items.value(1).toString());
+    TGridReport& g = GridReport();
+    wagewin::wageItemTexts(g, U);
     if (g.HasVariable(QStringLiteral("CorpName")))
         g.SetTextVariable(QStringLiteral("CorpName"), GetSysPara(QStringLiteral("CorpName"), QString()));
     g.ShowReport(this);
