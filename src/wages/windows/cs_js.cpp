@@ -48,21 +48,13 @@ QString typeText(const QVariant& v)
 // The person grids: 基本信息, 工资及费用, one band per kind, 其他.
 void setPersonColumns(TDataGrid* grid, bool negative)
 {
-    std::vector<TGridColumn> c;
-    std::vector<TGridBand> bands;
-    const auto band = [&](const QString& caption, const std::vector<TGridColumn>& cols) {
-        bands.push_back({caption, {}});
-        for (const TGridColumn& x : cols) {
-            c.push_back(x);
-            bands.back().fields << x.field;
-        }
-    };
-    band(QStringLiteral("基本信息"), {col(QStringLiteral("ID"), QStringLiteral("ID"), TGridColumn::Number, false),
-                                  col(QStringLiteral("prsname"), QStringLiteral("姓名")),
-                                  col(QStringLiteral("prscode"), QStringLiteral("身份证号"), TGridColumn::Text),
-                                  col(QStringLiteral("AccountCode"), QStringLiteral("银行卡号"), TGridColumn::Text),
-                                  col(QStringLiteral("SubUnitName"), QStringLiteral("二级单位"), TGridColumn::Text),
-                                  col(QStringLiteral("DeptName"), QStringLiteral("部门"), TGridColumn::Text)});
+    Banded b;
+    b.add(QStringLiteral("基本信息"), {col(QStringLiteral("ID"), QStringLiteral("ID"), TGridColumn::Number, false),
+                                   col(QStringLiteral("prsname"), QStringLiteral("姓名")),
+                                   col(QStringLiteral("prscode"), QStringLiteral("身份证号"), TGridColumn::Text),
+                                   col(QStringLiteral("AccountCode"), QStringLiteral("银行卡号"), TGridColumn::Text),
+                                   col(QStringLiteral("SubUnitName"), QStringLiteral("二级单位"), TGridColumn::Text),
+                                   col(QStringLiteral("DeptName"), QStringLiteral("部门"), TGridColumn::Text)});
     std::vector<TGridColumn> fees{money(QStringLiteral("yfwage"), QStringLiteral("应发工资"), true, true),
                                   money(QStringLiteral("sds"), QStringLiteral("个人所得税"), true, negative),
                                   money(QStringLiteral("factwage"), QStringLiteral("实发工资")),
@@ -84,29 +76,29 @@ void setPersonColumns(TDataGrid* grid, bool negative)
         fees.push_back(money(QStringLiteral("UnitInsureFee"), QStringLiteral("单位保险小计")));
         fees.push_back(money(QStringLiteral("PrsInsureFee"), QStringLiteral("个人保险小计")));
     }
-    band(QStringLiteral("工资及费用"), fees);
+    b.add(QStringLiteral("工资及费用"), fees);
     for (const QString& k : InsureKinds()) {
         const QString name = GetInsureName(k);
-        band(name, {col(QStringLiteral("bool") + k, QStringLiteral("是否参保"), TGridColumn::Check),
-                    money(k + QStringLiteral("Basic"), QStringLiteral("基数"), true, negative),
-                    col(k + QStringLiteral("SubType"), QStringLiteral("保险类型"), TGridColumn::Text, true, negative),
-                    col(k + QStringLiteral("UnitRate"), QStringLiteral("单位比例(%)"), TGridColumn::Number, true, negative),
-                    col(k + QStringLiteral("PrsRate"), QStringLiteral("个人比例(%)"), TGridColumn::Number, true, negative),
-                    money(k + QStringLiteral("Fixed"), GetInsurePrsOther(k), IsInsureOther(k)),
-                    money(k + QStringLiteral("ABS"), QStringLiteral("绝对数")),
-                    money(QStringLiteral("Unit%1Fee").arg(k), negative ? name : QStringLiteral("单位") + name),
-                    money(QStringLiteral("Prs%1Fee").arg(k), negative ? name : QStringLiteral("个人") + name, true,
-                          k == QLatin1String("A06") || negative),
-                    money(QStringLiteral("UBK%1Fee").arg(k), QStringLiteral("单位补缴"), true, negative),
-                    money(QStringLiteral("PBK%1Fee").arg(k), QStringLiteral("个人补缴"), true, negative)});
+        b.add(name, {col(QStringLiteral("bool") + k, QStringLiteral("是否参保"), TGridColumn::Check),
+                      money(k + QStringLiteral("Basic"), QStringLiteral("基数"), true, negative),
+                      col(k + QStringLiteral("SubType"), QStringLiteral("保险类型"), TGridColumn::Text, true, negative),
+                      col(k + QStringLiteral("UnitRate"), QStringLiteral("单位比例(%)"), TGridColumn::Number, true, negative),
+                      col(k + QStringLiteral("PrsRate"), QStringLiteral("个人比例(%)"), TGridColumn::Number, true, negative),
+                      money(k + QStringLiteral("Fixed"), GetInsurePrsOther(k), IsInsureOther(k)),
+                      money(k + QStringLiteral("ABS"), QStringLiteral("绝对数")),
+                      money(QStringLiteral("Unit%1Fee").arg(k), negative ? name : QStringLiteral("单位") + name),
+                      money(QStringLiteral("Prs%1Fee").arg(k), negative ? name : QStringLiteral("个人") + name, true,
+                            k == QLatin1String("A06") || negative),
+                      money(QStringLiteral("UBK%1Fee").arg(k), QStringLiteral("单位补缴"), true, negative),
+                      money(QStringLiteral("PBK%1Fee").arg(k), QStringLiteral("个人补缴"), true, negative)});
     }
     std::vector<TGridColumn> other{money(QStringLiteral("PrsOtherFee1"), QStringLiteral("其他费用"))};
     if (negative) {
         other.push_back(col(QStringLiteral("BoolDone"), QStringLiteral("是否处理"), TGridColumn::Text, true, true));
         other.push_back(col(QStringLiteral("DoneType"), QStringLiteral("处理类型"), TGridColumn::Text, true, true));
     }
-    band(QStringLiteral("其他"), other);
-    setRowGrid(grid, c, bands);
+    b.add(QStringLiteral("其他"), other);
+    setRowGrid(grid, b.columns, b.bands);
     grid->SetEditTarget(QStringLiteral("B_MonthWage"), QStringLiteral("ID"), TEditWrite::OnSave);
 }
 

@@ -48,9 +48,8 @@ void personColumns(TDataGrid* grid)
     TGridColumn card = text(QStringLiteral("AccountCode"), QStringLiteral("银行卡号"), 150);
     card.edit = TGridColumn::Typed;
     c.push_back(card);
-    TGridBand basic{QStringLiteral("基本信息"), {}};
-    for (const TGridColumn& x : c)
-        basic.fields << x.field;
+    wagewin::Banded b;
+    b.add(QStringLiteral("基本信息"), c);
     std::vector<TGridColumn> fees{money(QStringLiteral("YFWage"), QStringLiteral("应发工资")),
                                   money(QStringLiteral("SDS"), QStringLiteral("个人所得税")),
                                   money(QStringLiteral("FactWage"), QStringLiteral("实发工资")),
@@ -66,12 +65,7 @@ void personColumns(TDataGrid* grid)
     fees.push_back(money(QStringLiteral("pbk1"), QStringLiteral("上月扣补"), false));
     fees.push_back(money(QStringLiteral("ManageFee"), QStringLiteral("管理费"), false));
     fees.push_back(col(QStringLiteral("BoolSend"), QStringLiteral("是否完成"), TGridColumn::Check, 60));
-    TGridBand wages{QStringLiteral("工资及费用"), {}};
-    for (const TGridColumn& x : fees) {
-        wages.fields << x.field;
-        c.push_back(x);
-    }
-    std::vector<TGridBand> bands{basic, wages};
+    b.add(QStringLiteral("工资及费用"), fees);
     for (const QString& k : InsureKinds()) {
         const std::vector<TGridColumn> kind{money(k + QStringLiteral("Basic"), QStringLiteral("基数")),
                                             text(k + QStringLiteral("SubType"), QStringLiteral("保险类型")),
@@ -81,15 +75,10 @@ void personColumns(TDataGrid* grid)
                                             money(k + QStringLiteral("ABS"), QStringLiteral("绝对数")),
                                             money(QStringLiteral("UBK%1Fee").arg(k), QStringLiteral("单位补缴"), false),
                                             money(QStringLiteral("PBK%1Fee").arg(k), QStringLiteral("个人补缴"), false)};
-        TGridBand band{GetInsureName(k), {}};
-        for (const TGridColumn& x : kind) {
-            band.fields << x.field;
-            c.push_back(x);
-        }
-        bands.push_back(band);
+        b.add(GetInsureName(k), kind);
     }
-    grid->SetColumns(c);
-    grid->SetBands(bands);
+    grid->SetColumns(b.columns);
+    grid->SetBands(b.bands);
     grid->SetSummaries({{QStringLiteral("PrsName"), TGridSummary::Count, 0},
                         {QStringLiteral("YFWage"), TGridSummary::Sum, 2},
                         {QStringLiteral("SDS"), TGridSummary::Sum, 2},

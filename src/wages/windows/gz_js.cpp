@@ -56,16 +56,14 @@ QString typeText(const QVariant& v)
 void setRowColumns(TDataGrid* grid, bool negative, bool insuranceOnly)
 {
     const bool edit = !negative;
-    std::vector<TGridColumn> c{col(QStringLiteral("prsname"), QStringLiteral("人员姓名")),
-                               col(QStringLiteral("ID"), QStringLiteral("ID"), TGridColumn::Number, false),
-                               col(QStringLiteral("wagemonth"), QStringLiteral("工资月份"), TGridColumn::Text, false),
-                               col(QStringLiteral("prscode"), QStringLiteral("身份证号"), TGridColumn::Text, false, edit),
-                               col(QStringLiteral("AccountCode"), QStringLiteral("银行卡号"), TGridColumn::Text, false, edit)};
-    std::vector<TGridBand> bands{{QStringLiteral("基本信息"), {}}};
-    for (const auto& x : c)
-        bands.back().fields << x.field;
+    Banded b;
+    b.add(QStringLiteral("基本信息"), {col(QStringLiteral("prsname"), QStringLiteral("人员姓名")),
+                                   col(QStringLiteral("ID"), QStringLiteral("ID"), TGridColumn::Number, false),
+                                   col(QStringLiteral("wagemonth"), QStringLiteral("工资月份"), TGridColumn::Text, false),
+                                   col(QStringLiteral("prscode"), QStringLiteral("身份证号"), TGridColumn::Text, false, edit),
+                                   col(QStringLiteral("AccountCode"), QStringLiteral("银行卡号"), TGridColumn::Text, false, edit)});
     const bool wage = !insuranceOnly;
-    const std::vector<TGridColumn> fees{
+    std::vector<TGridColumn> fees{
         money(QStringLiteral("yfwage"), QStringLiteral("应发工资"), wage, edit),
         money(QStringLiteral("sds"), QStringLiteral("个人所得税"), wage, edit),
         money(QStringLiteral("factwage"), QStringLiteral("实发工资"), wage),
@@ -79,20 +77,13 @@ void setRowColumns(TDataGrid* grid, bool negative, bool insuranceOnly)
         money(QStringLiteral("UnitContractFee"), QStringLiteral("单位合同鉴证费"), wage, edit),
         money(QStringLiteral("GBAgedFee"), QStringLiteral("养老工本费"), true, edit),
         money(QStringLiteral("GBMediFee"), QStringLiteral("医保卡工本费"), true, edit)};
-    bands.push_back({insuranceOnly ? QStringLiteral("保险及费用") : QStringLiteral("工资及费用"), {}});
-    for (const auto& x : fees) {
-        c.push_back(x);
-        bands.back().fields << x.field;
-    }
-    for (const QString& k : InsureKinds()) {
-        const TGridColumn prs = money(QStringLiteral("Prs%1Fee").arg(k), GetInsureName(k), true, edit && k == QLatin1String("A06"));
-        c.push_back(prs);
-        bands.back().fields << prs.field;
-    }
+    for (const QString& k : InsureKinds())
+        fees.push_back(money(QStringLiteral("Prs%1Fee").arg(k), GetInsureName(k), true, edit && k == QLatin1String("A06")));
+    b.add(insuranceOnly ? QStringLiteral("保险及费用") : QStringLiteral("工资及费用"), fees);
     for (const QString& k : InsureKinds()) {
         const bool other = !insuranceOnly ? IsInsureOther(k) : k == QLatin1String("A01");
         const QString fixedCaption = !insuranceOnly ? GetInsurePrsOther(k) : QStringLiteral("大病保险");
-        std::vector<TGridColumn> kind{
+        b.add(GetInsureName(k), {
             money(k + QStringLiteral("Basic"),
                   insuranceOnly && k == QLatin1String("A06") ? QStringLiteral("商保基数") : QStringLiteral("基数"), true, edit),
             money(QStringLiteral("UBK%1Fee").arg(k), QStringLiteral("单位扣补"), !negative && wage, edit),
@@ -102,31 +93,17 @@ void setRowColumns(TDataGrid* grid, bool negative, bool insuranceOnly)
             col(k + QStringLiteral("UnitRate"), QStringLiteral("单位比例(%)"), TGridColumn::Number, true, edit),
             col(k + QStringLiteral("PrsRate"), QStringLiteral("个人比例(%)"), TGridColumn::Number, true, edit),
             money(k + QStringLiteral("ABS"), QStringLiteral("绝对数"), true, edit),
-            col(QStringLiteral("bool") + k, QStringLiteral("是否参保"), TGridColumn::Check)};
-        bands.push_back({GetInsureName(k), {}});
-        for (const auto& x : kind) {
-            c.push_back(x);
-            bands.back().fields << x.field;
-        }
+            col(QStringLiteral("bool") + k, QStringLiteral("是否参保"), TGridColumn::Check)});
     }
-    if (negative) {
-        bands.push_back({QStringLiteral("其他"), {}});
-        for (const auto& x : {col(QStringLiteral("BoolDone"), QStringLiteral("是否处理"), TGridColumn::Check),
-                              col(QStringLiteral("DoneType"), QStringLiteral("处理类型")),
-                              money(QStringLiteral("ghfee"), QStringLiteral("工会费")),
-                              money(QStringLiteral("prsotherfee1"), QStringLiteral("其他费用"))}) {
-            c.push_back(x);
-            bands.back().fields << x.field;
-        }
-    } else if (wage) {
-        bands.push_back({QStringLiteral("其他"), {}});
-        for (const auto& x : {money(QStringLiteral("PrsOtherFee1"), QStringLiteral("其他扣补"), true, true),
-                              money(QStringLiteral("ghfee"), QStringLiteral("工会费"), true, true)}) {
-            c.push_back(x);
-            bands.back().fields << x.field;
-        }
-    }
-    setRowGrid(grid, c, bands);
+    if (negative)
+        b.add(QStringLiteral("其他"), {col(QStringLiteral("BoolDone"), QStringLiteral("是否处理"), TGridColumn::Check),
+                                    col(QStringLiteral("DoneType"), QStringLiteral("处理类型")),
+                                    money(QStringLiteral("ghfee"), QStringLiteral("工会费")),
+                                    money(QStringLiteral("prsotherfee1"), QStringLiteral("其他费用"))});
+    else if (wage)
+        b.add(QStringLiteral("其他"), {money(QStringLiteral("PrsOtherFee1"), QStringLiteral("其他扣补"), true, true),
+                                    money(QStringLiteral("ghfee"), QStringLiteral("工会费"), true, true)});
+    setRowGrid(grid, b.columns, b.bands);
     grid->View()->setSelectionMode(QAbstractItemView::ExtendedSelection);
     if (edit)
         grid->SetEditTarget(QStringLiteral("B_MonthWage"), QStringLiteral("ID"));

@@ -53,15 +53,14 @@ void TfrmGZPrsSearch::FormCreate()
     wagequery::fillChoices(cmbChargeBy, GetChargeByList());
     wagequery::wageTypeTexts(rad_0, rad_1, rad_2, rad_3);
 
-    std::vector<TGridColumn> cols{text(QStringLiteral("WageMonth"), QStringLiteral("工资月份"), 70),
-                                  text(QStringLiteral("PrsName"), QStringLiteral("人员姓名"), 80),
-                                  text(QStringLiteral("PrsCode"), QStringLiteral("身份证号"), 150),
-                                  text(QStringLiteral("AccountCode"), QStringLiteral("银行卡号"), 150),
-                                  col(QStringLiteral("BoolDone"), QStringLiteral("负工资处理"), TGridColumn::Check, 70),
-                                  text(QStringLiteral("DoneType"), QStringLiteral("处理类型"), 110)};
-    std::vector<TGridBand> bands{{QStringLiteral("基本信息"), {}}};
-    for (const auto& x : cols)
-        bands.back().fields << x.field;
+    const std::vector<TGridColumn> cols{text(QStringLiteral("WageMonth"), QStringLiteral("工资月份"), 70),
+                                        text(QStringLiteral("PrsName"), QStringLiteral("人员姓名"), 80),
+                                        text(QStringLiteral("PrsCode"), QStringLiteral("身份证号"), 150),
+                                        text(QStringLiteral("AccountCode"), QStringLiteral("银行卡号"), 150),
+                                        col(QStringLiteral("BoolDone"), QStringLiteral("负工资处理"), TGridColumn::Check, 70),
+                                        text(QStringLiteral("DoneType"), QStringLiteral("处理类型"), 110)};
+    wagewin::Banded b;
+    b.add(QStringLiteral("基本信息"), cols);
     std::vector<TGridColumn> fees{money(QStringLiteral("YFWage"), QStringLiteral("应发工资")),
                                   money(QStringLiteral("SDS"), QStringLiteral("个人所得税")),
                                   money(QStringLiteral("FactWage"), QStringLiteral("实发工资")),
@@ -76,11 +75,7 @@ void TfrmGZPrsSearch::FormCreate()
                                   money(QStringLiteral("ManageFee"), QStringLiteral("管理费"), false)};
     for (const QString& k : InsureKinds())
         fees.push_back(money(QStringLiteral("Prs%1Fee").arg(k), GetInsureName(k)));
-    bands.push_back({QStringLiteral("工资及费用"), {}});
-    for (const auto& x : fees) {
-        cols.push_back(x);
-        bands.back().fields << x.field;
-    }
+    b.add(QStringLiteral("工资及费用"), fees);
     for (const QString& k : InsureKinds()) {
         const bool percent = k == QLatin1String("A01") || k == QLatin1String("A03");
         std::vector<TGridColumn> kind{
@@ -95,18 +90,14 @@ void TfrmGZPrsSearch::FormCreate()
             money(QStringLiteral("PBK%1Fee").arg(k), QStringLiteral("个人扣补"), false)};
         if (k == QLatin1String("A01"))
             kind.push_back(money(QStringLiteral("A01Fixed"), QStringLiteral("大病保险")));
-        bands.push_back({GetInsureName(k), {}});
-        for (const auto& x : kind) {
-            cols.push_back(x);
-            bands.back().fields << x.field;
-        }
+        b.add(GetInsureName(k), kind);
     }
     std::vector<TGridSummary> sums{{QStringLiteral("PrsName"), TGridSummary::Count}};
-    for (const auto& x : cols)
+    for (const auto& x : b.columns)
         if (x.kind == TGridColumn::Money && x.visible)
             sums.push_back({x.field, TGridSummary::Sum, 2});
-    cxGrid->SetColumns(cols);
-    cxGrid->SetBands(bands);
+    cxGrid->SetColumns(b.columns);
+    cxGrid->SetBands(b.bands);
     cxGrid->SetSummaries(sums);
     cxGrid->SetColumnText(QStringLiteral("DoneType"), wagewin::doneText);
     cxPageControl1->setCurrentIndex(0);

@@ -221,15 +221,14 @@ void TfrmGZSearch::FormCreate()
     cxGrid->SetColumnText(QStringLiteral("boolBoon"), [](const QVariant& v) { return wagequeries::WageTypeName(v.toString()); });
 
     // the person grid
-    std::vector<TGridColumn> cols{text(QStringLiteral("PrsID"), QStringLiteral("人员编号"), 80),
-                                  text(QStringLiteral("PrsName"), QStringLiteral("人员姓名"), 80),
-                                  col(QStringLiteral("ID"), QStringLiteral("ID"), TGridColumn::Number, 60, false),
-                                  text(QStringLiteral("WageMonth"), QStringLiteral("工资月份"), 70, false),
-                                  text(QStringLiteral("PrsCode"), QStringLiteral("身份证号"), 150, false),
-                                  text(QStringLiteral("AccountCode"), QStringLiteral("银行卡号"), 150, false)};
-    std::vector<TGridBand> bands{{QStringLiteral("基本信息"), {}}};
-    for (const auto& x : cols)
-        bands.back().fields << x.field;
+    const std::vector<TGridColumn> cols{text(QStringLiteral("PrsID"), QStringLiteral("人员编号"), 80),
+                                        text(QStringLiteral("PrsName"), QStringLiteral("人员姓名"), 80),
+                                        col(QStringLiteral("ID"), QStringLiteral("ID"), TGridColumn::Number, 60, false),
+                                        text(QStringLiteral("WageMonth"), QStringLiteral("工资月份"), 70, false),
+                                        text(QStringLiteral("PrsCode"), QStringLiteral("身份证号"), 150, false),
+                                        text(QStringLiteral("AccountCode"), QStringLiteral("银行卡号"), 150, false)};
+    wagewin::Banded b;
+    b.add(QStringLiteral("基本信息"), cols);
     std::vector<TGridColumn> fees{money(QStringLiteral("YFWage"), QStringLiteral("应发工资")),
                                   money(QStringLiteral("SDS"), QStringLiteral("个人所得税")),
                                   money(QStringLiteral("FactWage"), QStringLiteral("实发工资")),
@@ -252,11 +251,7 @@ void TfrmGZSearch::FormCreate()
         fees.push_back(money(QStringLiteral("Prs%1Fee").arg(k), QStringLiteral("个人") + kindName(k)));
         fees.push_back(money(QStringLiteral("Unit%1Fee").arg(k), QStringLiteral("单位") + kindName(k)));
     }
-    bands.push_back({QStringLiteral("工资及费用"), {}});
-    for (const auto& x : fees) {
-        cols.push_back(x);
-        bands.back().fields << x.field;
-    }
+    b.add(QStringLiteral("工资及费用"), fees);
     for (const QString& k : InsureKinds()) {
         const bool percent = k == QLatin1String("A01") || k == QLatin1String("A03");
         const std::vector<TGridColumn> kind{
@@ -271,20 +266,15 @@ void TfrmGZSearch::FormCreate()
             money(k + QStringLiteral("Fixed"), GetInsurePrsOther(k), IsInsureOther(k)),
             col(QStringLiteral("bool") + k, QStringLiteral("是否参保"), TGridColumn::Check, 60),
             money(k + QStringLiteral("ABS"), QStringLiteral("绝对数"), false)};
-        bands.push_back({kindName(k), {}});
-        for (const auto& x : kind) {
-            cols.push_back(x);
-            bands.back().fields << x.field;
-        }
+        b.add(kindName(k), kind);
     }
-    cols.push_back(money(QStringLiteral("ManageFee"), QStringLiteral("管理费")));
-    bands.push_back({QStringLiteral("其他"), {QStringLiteral("ManageFee")}});
+    b.add(QStringLiteral("其他"), {money(QStringLiteral("ManageFee"), QStringLiteral("管理费"))});
     std::vector<TGridSummary> sums{{QStringLiteral("PrsName"), TGridSummary::Count}};
-    for (const auto& x : cols)
+    for (const auto& x : b.columns)
         if (x.kind == TGridColumn::Money)
             sums.push_back({x.field, TGridSummary::Sum, 2});
-    cxTableView->SetColumns(cols);
-    cxTableView->SetBands(bands);
+    cxTableView->SetColumns(b.columns);
+    cxTableView->SetBands(b.bands);
     cxTableView->SetSummaries(sums);
 
     // the fee rows

@@ -111,11 +111,8 @@ void personColumns(TDataGrid* grid, bool negative)
         c.push_back(col(QStringLiteral("boolDone"), QStringLiteral("是否处理"), TGridColumn::Check, 60));
         c.push_back(text(QStringLiteral("DoneType"), QStringLiteral("处理类型"), 110));
     }
-    std::vector<TGridBand> bands;
-    TGridBand first{QStringLiteral("人员信息"), {}};
-    for (const TGridColumn& x : c)
-        first.fields << x.field;
-    bands.push_back(first);
+    wagewin::Banded b;
+    b.add(QStringLiteral("人员信息"), c);
     for (int k = 0; k < 6; ++k) {
         const QString K = kindOf(k);
         const std::vector<TGridColumn> kind{money(K + QStringLiteral("Basic"), QStringLiteral("基数")),
@@ -128,15 +125,10 @@ void personColumns(TDataGrid* grid, bool negative)
                                            money(K + QStringLiteral("ABS"), QStringLiteral("绝对数")),
                                            money(QStringLiteral("Prs%1Fee").arg(K), GetInsureName(K)),
                                            col(QStringLiteral("bool") + K, QStringLiteral("是否参保"), TGridColumn::Check, 60)};
-        TGridBand band{GetInsureName(K), {}};
-        for (const TGridColumn& x : kind) {
-            band.fields << x.field;
-            c.push_back(x);
-        }
-        bands.push_back(band);
+        b.add(GetInsureName(K), kind);
     }
-    grid->SetColumns(c);
-    grid->SetBands(bands);
+    grid->SetColumns(b.columns);
+    grid->SetBands(b.bands);
     grid->SetSummaries({{QStringLiteral("PrsName"), TGridSummary::Count, 0},
                         {QStringLiteral("YFWage"), TGridSummary::Sum, 2},
                         {QStringLiteral("FactWage"), TGridSummary::Sum, 2}});

@@ -61,6 +61,15 @@ QString doneText(const QVariant& v)
     return t;
 }
 
+void Banded::add(const QString& caption, const std::vector<TGridColumn>& cols)
+{
+    bands.push_back({caption, {}});
+    for (const TGridColumn& x : cols) {
+        columns.push_back(x);
+        bands.back().fields << x.field;
+    }
+}
+
 void setRowGrid(TDataGrid* grid, const std::vector<TGridColumn>& columns, const std::vector<TGridBand>& bands)
 {
     grid->SetColumns(columns);

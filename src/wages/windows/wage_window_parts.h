@@ -25,6 +25,13 @@ TGridColumn col(const QString& field, const QString& caption, TGridColumn::Kind 
                 bool editable = false);
 TGridColumn money(const QString& field, const QString& caption, bool visible = true, bool editable = false);
 QString doneText(const QVariant& v);
+// The columns of a banded grid gathered band by band.
+struct Banded {
+    std::vector<TGridColumn> columns;
+    std::vector<TGridBand> bands;
+    // Appends the columns under a band of this caption.
+    void add(const QString& caption, const std::vector<TGridColumn>& cols);
+};
 // The person rows of a list in a banded grid: the columns and bands, the
 // count of persons and the sums of the pay and fee columns, the text of 处理方式.
 void setRowGrid(TDataGrid* grid, const std::vector<TGridColumn>& columns, const std::vector<TGridBand>& bands);
