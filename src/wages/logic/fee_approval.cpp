@@ -130,66 +130,7 @@ Refusal dataCheck(const QString& listId)
     return {};
 }
 
-using liststeps::numbered;
-using liststeps::perKind;
-
-// The sums of the list's fee rows, each NULL as 0. The client fee of a row
-// is the gross wage (with the fixed amounts when the client bears them) or,
-// without one, the person's own deductions, and the client's own fees.
-class Summary
-{
-public:
-    bool read(const QString& listId, bool fixedByClient, QString* error)
-    {
-        QStringList cols{QStringLiteral("YFWage"), QStringLiteral("FactWage"), QStringLiteral("SDS"),
-                         QStringLiteral("ManageFee"), QStringLiteral("UBK1"), QStringLiteral("UBK3"), QStringLiteral("PBK3"),
-                         QStringLiteral("UnitGBTotalFee"), QStringLiteral("GBTotalFee"), QStringLiteral("GHFee"),
-                         QStringLiteral("GbAgedFee"), QStringLiteral("GbMediFee"), QStringLiteral("ZGFee"),
-                         QStringLiteral("ContractFee")};
-        cols << numbered("PrsOtherFee", 1, 10);
-        for (int n = 1; n <= 3; ++n)
-            cols << QStringLiteral("Other%1Fee").arg(n) << QStringLiteral("Other%1TieshuiFee").arg(n);
-        cols << perKind("UnitA0kFee") << perKind("PrsA0kFee") << perKind("A0kFixed");
-        wagerows::Rows rows;
-        if (!rows.read(cols, {}, QStringLiteral("from B_MonthUnitFee where WageListID=?"), {listId}, error))
-            return false;
-        for (const QString& c : cols)
-            m_sums.insert(c.toLower(), kZero);
-        m_unitFee = kZero;
-        QStringList personal = perKind("PrsA0kFee") + perKind("A0kFixed");
-        personal << QStringLiteral("GHFee") << numbered("PrsOtherFee", 1, 10) << QStringLiteral("GbAgedFee")
-                 << QStringLiteral("GbMediFee") << QStringLiteral("ZGFee") << QStringLiteral("ContractFee") << QStringLiteral("PBK3");
-        const QStringList client =
-            perKind("UnitA0kFee") + QStringList{QStringLiteral("UBK1"), QStringLiteral("UBK3"), QStringLiteral("UnitGBTotalFee")};
-        const QStringList fixed = perKind("A0kFixed");
-        for (int r = 0; r < rows.size(); ++r) {
-            for (const QString& c : cols)
-                m_sums[c.toLower()] = m_sums[c.toLower()] + rows.z(r, c);
-            Decimal p = rows.z(r, QStringLiteral("YFWage"));
-            if (p > kZero) {
-                if (fixedByClient)
-                    for (const QString& c : fixed)
-                        p = p + rows.z(r, c);
-            } else {
-                p = kZero;
-                for (const QString& c : personal)
-                    p = p + rows.z(r, c);
-            }
-            Decimal u = kZero;
-            for (const QString& c : client)
-                u = u + rows.z(r, c);
-            m_unitFee = m_unitFee + p + u;
-        }
-        m_unitFee = RoundMoney(m_unitFee);
-        return true;
-    }
-    Decimal operator[](const QString& column) const { return RoundMoney(m_sums.value(column.toLower(), kZero)); }
-    Decimal unitFee() const { return m_unitFee; }
-
-private:
-    QHash<QString, Decimal> m_sums;
-    Decimal m_unitFee;
-};
+using Summary = liststeps::FeeSummary;
 
 struct Approval {
     Runner& run;
@@ -543,7 +484,7 @@ Outcome ApproveList(const ApproveInput& in)
         GetValue(QStringLiteral("select coalesce(FixedType,0) from E_UnitInfo where UnitID=?"), {a.list.unitId}).toInt() == 1;
     Summary summary;
     QString err;
-    if (!summary.read(in.wageListId, fixedByClient, &err))
+    if (!summary.read(in.wageListId, true, fixedByClient, &err))
         run.fail(QStringLiteral("select from B_MonthUnitFee"), err);
     receivables(a, summary, months);
     furtherRows(a, summary, int(months.size()));
@@ -554,13 +495,7 @@ Outcome ApproveList(const ApproveInput& in)
             kindMonth(a, k);
         monthFee(a);
     }
-    run.exec(QStringLiteral("update B_MonthUnitFee set boolJZ='1',jzdate=?,jzoprname=? where UnitID=? and WageListID=?"),
-             {a.today, a.oprName, in.unitId, in.wageListId});
-    if (run.failed) {
-        tx.rollback();
-        return refused(kFailed);
-    }
-    if (!tx.commit())
+    if (!liststeps::FinishBooking(run, tx, a.today, a.oprName, in.unitId, in.wageListId))
         return refused(kFailed);
     Outcome out;
     out.message = QStringLiteral("审核成功！");

@@ -1,7 +1,9 @@
 #include "wages/logic/list_steps.h"
 
 #include "foundation/schema_text.h"
+#include "foundation/transactions.h"
 #include "insurance/logic/step_runner.h"
+#include "wages/logic/wage_rows.h"
 
 namespace liststeps {
 
@@ -19,6 +21,59 @@ QStringList perKind(const char* pattern)
     for (const QString& k : InsureKinds())
         out << QString::fromLatin1(pattern).replace(QStringLiteral("A0k"), k);
     return out;
+}
+
+bool FeeSummary::read(const QString& listId, bool withPersonOther, bool fixedOnGross, QString* error)
+{
+    QStringList cols{QStringLiteral("YFWage"), QStringLiteral("FactWage"), QStringLiteral("SDS"), QStringLiteral("ManageFee"),
+                     QStringLiteral("CompoYLJ"), QStringLiteral("TieShui"), QStringLiteral("UBK1"), QStringLiteral("UBK3"),
+                     QStringLiteral("PBK3"), QStringLiteral("UnitGBTotalFee"), QStringLiteral("GBTotalFee"),
+                     QStringLiteral("GHFee"), QStringLiteral("GbAgedFee"), QStringLiteral("GbMediFee"), QStringLiteral("ZGFee"),
+                     QStringLiteral("ContractFee")};
+    cols << numbered("PrsOtherFee", 1, 10);
+    for (int n = 1; n <= 3; ++n)
+        cols << QStringLiteral("Other%1Fee").arg(n) << QStringLiteral("Other%1TieshuiFee").arg(n);
+    cols << perKind("UnitA0kFee") << perKind("PrsA0kFee") << perKind("UBKA0kFee") << perKind("PBKA0kFee") << perKind("A0kFixed");
+    wagerows::Rows rows;
+    if (!rows.read(cols, {}, QStringLiteral("from B_MonthUnitFee where WageListID=?"), {listId}, error))
+        return false;
+    const Decimal zero = Decimal::fromInt(0);
+    for (const QString& c : cols)
+        m_sums.insert(c.toLower(), zero);
+    m_unitFee = zero;
+    QStringList personal = perKind("PrsA0kFee") + perKind("A0kFixed");
+    if (withPersonOther)
+        personal << QStringLiteral("GHFee") << numbered("PrsOtherFee", 1, 10);
+    personal << QStringLiteral("GbAgedFee") << QStringLiteral("GbMediFee") << QStringLiteral("ZGFee") << QStringLiteral("ContractFee")
+             << QStringLiteral("PBK3");
+    const QStringList client =
+        perKind("UnitA0kFee") + QStringList{QStringLiteral("UBK1"), QStringLiteral("UBK3"), QStringLiteral("UnitGBTotalFee")};
+    const QStringList fixed = perKind("A0kFixed");
+    for (int r = 0; r < rows.size(); ++r) {
+        for (const QString& c : cols)
+            m_sums[c.toLower()] = m_sums[c.toLower()] + rows.z(r, c);
+        Decimal p = rows.z(r, QStringLiteral("YFWage"));
+        if (p > zero) {
+            if (fixedOnGross)
+                for (const QString& c : fixed)
+                    p = p + rows.z(r, c);
+        } else {
+            p = zero;
+            for (const QString& c : personal)
+                p = p + rows.z(r, c);
+        }
+        Decimal u = zero;
+        for (const QString& c : client)
+            u = u + rows.z(r, c);
+        m_unitFee = m_unitFee + p + u;
+    }
+    m_unitFee = RoundMoney(m_unitFee);
+    return true;
+}
+
+Decimal FeeSummary::operator[](const QString& column) const
+{
+    return RoundMoney(m_sums.value(column.toLower(), Decimal::fromInt(0)));
 }
 
 void HandedOverFees(StepRunner& run, const QStringList& kinds, const std::function<QString(const QString&)>& kindName,
@@ -59,6 +114,18 @@ void ContractStops(StepRunner& run, const QString& unitId, const QString& wageMo
                             "where b.PrsID=B_ContractStop.PrsID and b.UnitID=B_ContractStop.UnitID and "
                             "B_ContractStop.UnitID=? and B_ContractStop.WageMonth=?"),
              unitMonth);
+}
+
+bool FinishBooking(StepRunner& run, TransactionGuard& tx, const QDate& today, const QString& oprName, const QString& unitId,
+                   const QString& listId)
+{
+    run.exec(QStringLiteral("update B_MonthUnitFee set boolJZ='1',jzdate=?,jzoprname=? where UnitID=? and WageListID=?"),
+             {today, oprName, unitId, listId});
+    if (run.failed) {
+        tx.rollback();
+        return false;
+    }
+    return tx.commit();
 }
 
 }  // namespace liststeps

@@ -83,67 +83,16 @@ QStringList kinds(Variant v)
     return InsureKinds();
 }
 
-using liststeps::numbered;
-using liststeps::perKind;
-
-// The sums of the list's fee rows, each NULL as 0.
-class Summary
+// The sums of the list's fee rows.
+class Summary : public liststeps::FeeSummary
 {
 public:
     bool read(const QString& listId, Variant variant, QString* error)
     {
-        QStringList cols{QStringLiteral("YFWage"), QStringLiteral("FactWage"), QStringLiteral("SDS"),
-                         QStringLiteral("ManageFee"), QStringLiteral("CompoYLJ"), QStringLiteral("TieShui"),
-                         QStringLiteral("UBK1"), QStringLiteral("UBK3"), QStringLiteral("PBK3"),
-                         QStringLiteral("UnitGBTotalFee"), QStringLiteral("GBTotalFee"), QStringLiteral("GHFee"),
-                         QStringLiteral("GbAgedFee"), QStringLiteral("GbMediFee"), QStringLiteral("ZGFee"),
-                         QStringLiteral("ContractFee")};
-        cols << numbered("PrsOtherFee", 1, 10);
-        for (int n = 1; n <= 3; ++n)
-            cols << QStringLiteral("Other%1Fee").arg(n) << QStringLiteral("Other%1TieshuiFee").arg(n);
-        cols << perKind("UnitA0kFee") << perKind("PrsA0kFee") << perKind("UBKA0kFee") << perKind("PBKA0kFee")
-             << perKind("A0kFixed");
-        wagerows::Rows rows;
-        if (!rows.read(cols, {}, QStringLiteral("from B_MonthUnitFee where WageListID=?"), {listId}, error))
-            return false;
-        const Decimal zero = Decimal::fromInt(0);
-        for (const QString& c : cols)
-            m_sums.insert(c.toLower(), zero);
-        m_unitFee = zero;
-        // what the client is charged: the gross wage, or where there is none
-        // the person's own deductions, and the client's own fees
-        QStringList personal = perKind("PrsA0kFee") + perKind("A0kFixed");
-        if (variant != Variant::BackOffice)
-            personal << QStringLiteral("GHFee") << numbered("PrsOtherFee", 1, 10);
-        personal << QStringLiteral("GbAgedFee") << QStringLiteral("GbMediFee") << QStringLiteral("ZGFee")
-                 << QStringLiteral("ContractFee") << QStringLiteral("PBK3");
-        const QStringList client =
-            perKind("UnitA0kFee") + QStringList{QStringLiteral("UBK1"), QStringLiteral("UBK3"), QStringLiteral("UnitGBTotalFee")};
-        for (int r = 0; r < rows.size(); ++r) {
-            for (const QString& c : cols)
-                m_sums[c.toLower()] = m_sums[c.toLower()] + rows.z(r, c);
-            Decimal p = rows.z(r, QStringLiteral("YFWage"));
-            if (!(p > zero)) {
-                p = zero;
-                for (const QString& c : personal)
-                    p = p + rows.z(r, c);
-            }
-            Decimal u = zero;
-            for (const QString& c : client)
-                u = u + rows.z(r, c);
-            m_unitFee = m_unitFee + p + u;
-        }
-        m_unitFee = RoundMoney(m_unitFee);
-        return true;
+        return FeeSummary::read(listId, variant != Variant::BackOffice, false, error);
     }
-    Decimal operator[](const QString& column) const { return RoundMoney(m_sums.value(column.toLower(), Decimal::fromInt(0))); }
-    Decimal unitFee() const { return m_unitFee; }
     // ManageFee of the ledger: the management fee and the injury reserve
     Decimal manageFee() const { return (*this)[QStringLiteral("ManageFee")] + (*this)[QStringLiteral("CompoYLJ")]; }
-
-private:
-    QHash<QString, Decimal> m_sums;
-    Decimal m_unitFee;
 };
 
 // The kinds' names and the names of their fixed amounts, read once.
@@ -550,13 +499,7 @@ Outcome PostWageList(const PostInput& in)
         }
         break;
     }
-    run.exec(QStringLiteral("update B_MonthUnitFee set boolJZ='1',jzdate=?,jzoprname=? where UnitID=? and WageListID=?"),
-             {p.today, p.oprName, in.unitId, in.wageListId});
-    if (run.failed) {
-        tx.rollback();
-        return refused(kFailed);
-    }
-    if (!tx.commit())
+    if (!liststeps::FinishBooking(run, tx, p.today, p.oprName, in.unitId, in.wageListId))
         return refused(kFailed);
     Outcome out;
     out.message = QStringLiteral("记账成功！");

@@ -7,33 +7,28 @@
 #include "forms/grid/grid_services.h"
 #include "forms/grid/query_dataset.h"
 #include "forms/report/report_print.h"
-#include "foundation/decimal.h"
-#include "foundation/like_pattern.h"
 #include "foundation/lookups.h"
 #include "foundation/message_box.h"
 #include "foundation/operator_info.h"
 #include "foundation/schema_text.h"
 #include "foundation/statements.h"
 #include "wages/logic/wage_layouts.h"
+#include "wages/logic/wage_queries.h"
 #include "wages/logic/wage_workbench.h"
 #include "wages/windows/cs_import.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
-#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -47,36 +42,19 @@ const QString kHint = QStringLiteral("提示");
 
 QString typeText(const QVariant& v)
 {
-    const QString t = v.toString().trimmed();
-    if (t == QLatin1String("0"))
-        return QStringLiteral("普通工资");
-    if (t == QLatin1String("1"))
-        return QStringLiteral("普通奖金");
-    if (t == QLatin1String("2"))
-        return QStringLiteral("现金工资");
-    if (t == QLatin1String("3"))
-        return QStringLiteral("年终奖");
-    return t;
+    return wagequeries::WageTypeName(v.toString().trimmed());
 }
 
 // The person grids: 基本信息, 工资及费用, one band per kind, 其他.
 void setPersonColumns(TDataGrid* grid, bool negative)
 {
-    std::vector<TGridColumn> c;
-    std::vector<TGridBand> bands;
-    const auto band = [&](const QString& caption, const std::vector<TGridColumn>& cols) {
-        bands.push_back({caption, {}});
-        for (const TGridColumn& x : cols) {
-            c.push_back(x);
-            bands.back().fields << x.field;
-        }
-    };
-    band(QStringLiteral("基本信息"), {col(QStringLiteral("ID"), QStringLiteral("ID"), TGridColumn::Number, false),
-                                  col(QStringLiteral("prsname"), QStringLiteral("姓名")),
-                                  col(QStringLiteral("prscode"), QStringLiteral("身份证号"), TGridColumn::Text),
-                                  col(QStringLiteral("AccountCode"), QStringLiteral("银行卡号"), TGridColumn::Text),
-                                  col(QStringLiteral("SubUnitName"), QStringLiteral("二级单位"), TGridColumn::Text),
-                                  col(QStringLiteral("DeptName"), QStringLiteral("部门"), TGridColumn::Text)});
+    Banded b;
+    b.add(QStringLiteral("基本信息"), {col(QStringLiteral("ID"), QStringLiteral("ID"), TGridColumn::Number, false),
+                                   col(QStringLiteral("prsname"), QStringLiteral("姓名")),
+                                   col(QStringLiteral("prscode"), QStringLiteral("身份证号"), TGridColumn::Text),
+                                   col(QStringLiteral("AccountCode"), QStringLiteral("银行卡号"), TGridColumn::Text),
+                                   col(QStringLiteral("SubUnitName"), QStringLiteral("二级单位"), TGridColumn::Text),
+                                   col(QStringLiteral("DeptName"), QStringLiteral("部门"), TGridColumn::Text)});
     std::vector<TGridColumn> fees{money(QStringLiteral("yfwage"), QStringLiteral("应发工资"), true, true),
                                   money(QStringLiteral("sds"), QStringLiteral("个人所得税"), true, negative),
                                   money(QStringLiteral("factwage"), QStringLiteral("实发工资")),
@@ -98,35 +76,29 @@ void setPersonColumns(TDataGrid* grid, bool negative)
         fees.push_back(money(QStringLiteral("UnitInsureFee"), QStringLiteral("单位保险小计")));
         fees.push_back(money(QStringLiteral("PrsInsureFee"), QStringLiteral("个人保险小计")));
     }
-    band(QStringLiteral("工资及费用"), fees);
+    b.add(QStringLiteral("工资及费用"), fees);
     for (const QString& k : InsureKinds()) {
         const QString name = GetInsureName(k);
-        band(name, {col(QStringLiteral("bool") + k, QStringLiteral("是否参保"), TGridColumn::Check),
-                    money(k + QStringLiteral("Basic"), QStringLiteral("基数"), true, negative),
-                    col(k + QStringLiteral("SubType"), QStringLiteral("保险类型"), TGridColumn::Text, true, negative),
-                    col(k + QStringLiteral("UnitRate"), QStringLiteral("单位比例(%)"), TGridColumn::Number, true, negative),
-                    col(k + QStringLiteral("PrsRate"), QStringLiteral("个人比例(%)"), TGridColumn::Number, true, negative),
-                    money(k + QStringLiteral("Fixed"), GetInsurePrsOther(k), IsInsureOther(k)),
-                    money(k + QStringLiteral("ABS"), QStringLiteral("绝对数")),
-                    money(QStringLiteral("Unit%1Fee").arg(k), negative ? name : QStringLiteral("单位") + name),
-                    money(QStringLiteral("Prs%1Fee").arg(k), negative ? name : QStringLiteral("个人") + name, true,
-                          k == QLatin1String("A06") || negative),
-                    money(QStringLiteral("UBK%1Fee").arg(k), QStringLiteral("单位补缴"), true, negative),
-                    money(QStringLiteral("PBK%1Fee").arg(k), QStringLiteral("个人补缴"), true, negative)});
+        b.add(name, {col(QStringLiteral("bool") + k, QStringLiteral("是否参保"), TGridColumn::Check),
+                      money(k + QStringLiteral("Basic"), QStringLiteral("基数"), true, negative),
+                      col(k + QStringLiteral("SubType"), QStringLiteral("保险类型"), TGridColumn::Text, true, negative),
+                      col(k + QStringLiteral("UnitRate"), QStringLiteral("单位比例(%)"), TGridColumn::Number, true, negative),
+                      col(k + QStringLiteral("PrsRate"), QStringLiteral("个人比例(%)"), TGridColumn::Number, true, negative),
+                      money(k + QStringLiteral("Fixed"), GetInsurePrsOther(k), IsInsureOther(k)),
+                      money(k + QStringLiteral("ABS"), QStringLiteral("绝对数")),
+                      money(QStringLiteral("Unit%1Fee").arg(k), negative ? name : QStringLiteral("单位") + name),
+                      money(QStringLiteral("Prs%1Fee").arg(k), negative ? name : QStringLiteral("个人") + name, true,
+                            k == QLatin1String("A06") || negative),
+                      money(QStringLiteral("UBK%1Fee").arg(k), QStringLiteral("单位补缴"), true, negative),
+                      money(QStringLiteral("PBK%1Fee").arg(k), QStringLiteral("个人补缴"), true, negative)});
     }
     std::vector<TGridColumn> other{money(QStringLiteral("PrsOtherFee1"), QStringLiteral("其他费用"))};
     if (negative) {
         other.push_back(col(QStringLiteral("BoolDone"), QStringLiteral("是否处理"), TGridColumn::Text, true, true));
         other.push_back(col(QStringLiteral("DoneType"), QStringLiteral("处理类型"), TGridColumn::Text, true, true));
     }
-    band(QStringLiteral("其他"), other);
-    grid->SetColumns(c);
-    grid->SetBands(bands);
-    std::vector<TGridSummary> sums{{QStringLiteral("prsname"), TGridSummary::Count, 0}};
-    for (const char* f : {"yfwage", "sds", "factwage", "pbk1", "ManageFee"})
-        sums.push_back({QLatin1String(f), TGridSummary::Sum, 2});
-    grid->SetSummaries(sums);
-    grid->SetColumnText(QStringLiteral("DoneType"), doneText);
+    b.add(QStringLiteral("其他"), other);
+    setRowGrid(grid, b.columns, b.bands);
     grid->SetEditTarget(QStringLiteral("B_MonthWage"), QStringLiteral("ID"), TEditWrite::OnSave);
 }
 
@@ -185,58 +157,23 @@ void setChangeColumns(TDataGrid* grid, int which)   // 0 persons, 1 kind changes
 
 }  // namespace
 
-TfrmCSJS::TfrmCSJS(QWidget* parent) : TfrmBaseForm(parent)
+TfrmCSJS::TfrmCSJS(QWidget* parent) : TfrmWageBench(parent)
 {
     SetCaption(QStringLiteral("测算3—费用计算"));
-    dxBarManager1 = NewNamed<QToolBar>(QStringLiteral("dxBarManager1"), this);
-    FormLayout()->addWidget(dxBarManager1);
-    dxBarButton3 = AddToolItem(dxBarManager1, QStringLiteral("dxBarButton3"), QStringLiteral("导入(&I)"), true,
-                               [this] { dxBarButton3Click(); });
-    dxBarButton2 = AddToolItem(dxBarManager1, QStringLiteral("dxBarButton2"), QStringLiteral("保存(S)"), true,
-                               [this] { dxBarButton2Click(); });
-    const auto subMenu = [this](const QString& name, const QString& caption) {
-        QAction* item = AddToolItem(dxBarManager1, name, caption, true, {});
-        auto* menu = new QMenu(this);
-        item->setMenu(menu);
-        if (auto* b = qobject_cast<QToolButton*>(dxBarManager1->widgetForAction(item)))
-            b->setPopupMode(QToolButton::InstantPopup);
-        return menu;
-    };
-    QMenu* calc = subMenu(QStringLiteral("dxBarSubItem1"), QStringLiteral("费用计算"));
-    dxBarButton13 = calc->addAction(QStringLiteral("费用计算"), this, [this] { dxBarButton13Click(); });
-    dxBarButton13->setObjectName(QStringLiteral("dxBarButton13"));
-    dxBarButton14 = calc->addAction(QStringLiteral("单位汇总计算"), this, [this] { dxBarButton14Click(); });
-    dxBarButton14->setObjectName(QStringLiteral("dxBarButton14"));
-    QMenu* print = subMenu(QStringLiteral("dxBarSubItem2"), QStringLiteral("打印"));
-    const auto printItem = [&](QAction** item, const char* name, const QString& caption, PrintItem what) {
-        *item = print->addAction(caption, this, [this, what] { PrintClick(what); });
-        (*item)->setObjectName(QLatin1String(name));
-    };
-    printItem(&dxBarButton8, "dxBarButton8", QStringLiteral("分汇总打印"), PrintItem::SubSummary);
-    printItem(&dxBarButton15, "dxBarButton15", QStringLiteral("总汇总打印"), PrintItem::Summary);
-    printItem(&dxBarButton6, "dxBarButton6", QStringLiteral("明细(一)打印"), PrintItem::Detail1);
-    printItem(&dxBarButton12, "dxBarButton12", QStringLiteral("明细(二)打印"), PrintItem::Detail2);
-    printItem(&dxBarButton9, "dxBarButton9", QStringLiteral("汇总设计"), PrintItem::SummaryDesign);
-    printItem(&dxBarButton10, "dxBarButton10", QStringLiteral("明细(一)设计"), PrintItem::Detail1Design);
-    printItem(&dxBarButton16, "dxBarButton16", QStringLiteral("明细(二)设计"), PrintItem::Detail2Design);
-    barsubmit = AddToolItem(dxBarManager1, QStringLiteral("barsubmit"), QStringLiteral("提交(U)"), true, [this] { barsubmitClick(); });
-    dxBarButton1 = AddToolItem(dxBarManager1, QStringLiteral("dxBarButton1"), QStringLiteral("删除(&D)"), true,
-                               [this] { dxBarButton1Click(); });
-    barClose = AddToolItem(dxBarManager1, QStringLiteral("barClose"), QStringLiteral("退出(&X)"), true, [this] { Close(); });
+    BuildToolbar({QStringLiteral("分汇总打印"), QStringLiteral("总汇总打印"), QStringLiteral("明细(一)打印"), QStringLiteral("明细(二)打印"),
+                  QStringLiteral("汇总设计"), QStringLiteral("明细(一)设计"), QStringLiteral("明细(二)设计")},
+                 [this](int item) { PrintClick(static_cast<PrintItem>(item)); },
+                 [this] {
+                     dxBarButton2 = AddToolItem(dxBarManager1, QStringLiteral("dxBarButton2"), QStringLiteral("保存(S)"), true,
+                                                [this] { dxBarButton2Click(); });
+                 });
 
     auto* split = new QSplitter(Qt::Horizontal, this);
     FormLayout()->addWidget(split, 1);
     // the clients
     auto* left = NewNamed<QWidget>(QStringLiteral("Panel4"), split);
     auto* lv = new QVBoxLayout(left);
-    auto* filterRow = new QHBoxLayout;
-    filterRow->addWidget(new QLabel(QStringLiteral("单位名称："), left));
-    edtselectunitname = NewNamed<QLineEdit>(QStringLiteral("edtselectunitname"), left);
-    filterRow->addWidget(edtselectunitname, 1);
-    Image1 = NewNamed<QToolButton>(QStringLiteral("Image1"), left);
-    Image1->setText(QStringLiteral("刷新"));
-    filterRow->addWidget(Image1);
-    lv->addLayout(filterRow);
+    lv->addLayout(BuildUnitFilter(left, QStringLiteral("刷新")));
     auto* chargeWage = new QHBoxLayout;
     rad_All = NewNamed<QRadioButton>(QStringLiteral("rad_All"), QStringLiteral("所有"), left);
     rad_yes = NewNamed<QRadioButton>(QStringLiteral("rad_yes"), QStringLiteral("代发工资"), left);
@@ -290,35 +227,12 @@ TfrmCSJS::TfrmCSJS(QWidget* parent) : TfrmBaseForm(parent)
     cxGridGZ->setMaximumHeight(130);
     rv->addWidget(cxGridGZ);
 
-    auto* Panel9 = NewNamed<QWidget>(QStringLiteral("Panel9"), right);
-    auto* ov = new QHBoxLayout(Panel9);
-    ov->setContentsMargins(0, 0, 0, 0);
-    ov->addWidget(new QLabel(QStringLiteral("计算项目："), Panel9));
-    chkInsure = NewNamed<QCheckBox>(QStringLiteral("chkInsure"), QStringLiteral("保险"), Panel9);
-    chkSDS = NewNamed<QCheckBox>(QStringLiteral("chkSDS"), QStringLiteral("所得税"), Panel9);
-    chkFactWage = NewNamed<QCheckBox>(QStringLiteral("chkFactWage"), QStringLiteral("个人实发"), Panel9);
-    for (QCheckBox* c : {chkInsure, chkSDS, chkFactWage}) {
-        c->setChecked(true);
-        ov->addWidget(c);
-    }
-    ov->addStretch();
-    rv->addWidget(Panel9);
+    rv->addWidget(BuildCalcOptions(QStringLiteral("Panel9"), right));
 
     auto* Panel8 = NewNamed<QWidget>(QStringLiteral("Panel8"), right);
     auto* fl = new QHBoxLayout(Panel8);
     fl->setContentsMargins(0, 0, 0, 0);
-    fl->addWidget(new QLabel(QStringLiteral("选择二级单位"), Panel8));
-    cmbSubUnitName = NewNamed<QComboBox>(QStringLiteral("cmbSubUnitName"), Panel8);
-    fl->addWidget(cmbSubUnitName);
-    fl->addWidget(new QLabel(QStringLiteral("选择部门"), Panel8));
-    cmbDeptName = NewNamed<QComboBox>(QStringLiteral("cmbDeptName"), Panel8);
-    fl->addWidget(cmbDeptName);
-    fl->addWidget(new QLabel(QStringLiteral("姓名"), Panel8));
-    edtPrsName = NewNamed<QLineEdit>(QStringLiteral("edtPrsName"), Panel8);
-    fl->addWidget(edtPrsName);
-    lblTip = NewNamed<QLabel>(QStringLiteral("lblTip"), Panel8);
-    lblTip->setStyleSheet(QStringLiteral("color: red"));
-    fl->addWidget(lblTip, 1);
+    AddRowFilters(fl, Panel8);
     rv->addWidget(Panel8);
 
     cxPageControl2 = NewNamed<QTabWidget>(QStringLiteral("cxPageControl2"), right);
@@ -327,14 +241,7 @@ TfrmCSJS::TfrmCSJS(QWidget* parent) : TfrmBaseForm(parent)
     cxPageControl2->addTab(cxTableView, QStringLiteral("正常工资"));
     auto* negative = new QWidget(cxPageControl2);
     auto* nv = new QVBoxLayout(negative);
-    auto* nb = new QHBoxLayout;
-    btnToCW = NewNamed<QPushButton>(QStringLiteral("btnToCW"), QStringLiteral("保险费转财务登记"), negative);
-    btnTOLastMonth = NewNamed<QPushButton>(QStringLiteral("btnTOLastMonth"), QStringLiteral("保险费公司先垫付，下月扣除"), negative);
-    cxButton1 = NewNamed<QPushButton>(QStringLiteral("cxButton1"), QStringLiteral("差额费用公司先垫付，下月扣除"), negative);
-    for (QPushButton* b : {btnToCW, btnTOLastMonth, cxButton1})
-        nb->addWidget(b);
-    nb->addStretch();
-    nv->addLayout(nb);
+    nv->addLayout(BuildSettleButtons(negative));
     cxGridDBBandedTableView1 = newGrid(QStringLiteral("cxGridDBBandedTableView1"), &ADOQueryliuF, negative);
     setPersonColumns(cxGridDBBandedTableView1, true);
     nv->addWidget(cxGridDBBandedTableView1, 1);
@@ -391,14 +298,11 @@ TfrmCSJS::TfrmCSJS(QWidget* parent) : TfrmBaseForm(parent)
         if (!bad.isEmpty())
             info(bad);
     });
-    connect(cmbSubUnitName, &QComboBox::activated, this, [this] { cmbSubUnitNameClick(); });
-    connect(cmbDeptName, &QComboBox::activated, this, [this] { cmbSubUnitNameClick(); });
-    connect(edtPrsName, &QLineEdit::returnPressed, this, [this] { cmbSubUnitNameClick(); });
     connect(btnToCW, &QPushButton::clicked, this, [this] { Settle(0); });
     connect(btnTOLastMonth, &QPushButton::clicked, this, [this] { Settle(1); });
     connect(cxButton1, &QPushButton::clicked, this, [this] { Settle(2); });
 
-    m_layoutName = Caption();
+    KeepGridLayouts({cxTableView, cxGridDBBandedTableView1, cxTableView1}, false);
     cxPageControl1->setCurrentIndex(0);
     refresh();
     edtselectunitnamePropertiesChange();
@@ -411,31 +315,13 @@ void TfrmCSJS::FormShow()
     cxPageControl2->setCurrentIndex(0);
 }
 
-void TfrmCSJS::FormClose(TCloseAction& action)
-{
-    TfrmBaseForm::FormClose(action);
-    SaveBandedGridLayout(cxTableView, m_layoutName + QLatin1Char('1'));
-    SaveBandedGridLayout(cxGridDBBandedTableView1, m_layoutName + QLatin1Char('2'));
-    SaveBandedGridLayout(cxTableView1, m_layoutName + QLatin1Char('3'));
-}
-
 void TfrmCSJS::ApplyTypeMode()
 {
-    const QString t = edtType->text();
     bool full;
-    if (t.isEmpty())
-        full = true;
-    else if (t == QLatin1String("GZ") || t == QLatin1String("BX"))
-        full = false;
-    else
+    if (!TypeMode(&full))
         return;
     cxPageControl1->setTabVisible(1, full);
-    for (const QString& k : InsureKinds())
-        for (TDataGrid* g : {cxTableView, cxTableView1}) {
-            const int c = g->ColumnByField(QStringLiteral("UBK%1Fee").arg(k));
-            if (c >= 0)
-                g->SetColumnVisible(c, full);
-        }
+    showBackPayColumns({cxTableView, cxTableView1}, full);
 }
 
 void TfrmCSJS::edtselectunitnamePropertiesChange()
@@ -448,14 +334,10 @@ void TfrmCSJS::edtselectunitnamePropertiesChange()
 
 void TfrmCSJS::cxGridUnitCellClick(int row)
 {
-    if (row < 0 || !ADOQueryUnitList->EnsureRow(row))
+    if (!TakeUnit(row))
         return;
-    edtUnitID->setText(cxGridUnit->DisplayText(row, cxGridUnit->ColumnByField(QStringLiteral("unitid"))));
-    edtunitname->setText(cxGridUnit->DisplayText(row, cxGridUnit->ColumnByField(QStringLiteral("unitname"))));
     LoadWageLists();
-    const Decimal tieShui = Decimal::fromString(
-        GetFieldValue(QStringLiteral("select tieshui from E_UnitInfo where UnitID=?"), {edtUnitID->text()}, QStringLiteral("0")));
-    edtTieShui->setText(tieShui.isValid() ? tieShui.toString(2) : QStringLiteral("0.00"));
+    LoadTieShui();
     LoadWageListDetail();
     if (edtType->text().isEmpty()) {
         lblTip->clear();
@@ -466,25 +348,7 @@ void TfrmCSJS::cxGridUnitCellClick(int row)
 void TfrmCSJS::LoadWageLists()
 {
     cxGridGZ->DiscardEdits();
-    const SqlFragment f = wagebench::WageListsSql(edtUnitID->text());
-    ADOQueryGZ->SetSQL(f.sql, f.params);
-    ADOQueryGZ->Open();
-    if (!ADOQueryGZ->IsEmpty())
-        cxGridGZ->SetCurrentRow(0);
-}
-
-QString TfrmCSJS::ListValue(const QString& field) const
-{
-    const int row = cxGridGZ->CurrentRow();
-    const int c = ADOQueryGZ->FieldIndex(field);
-    if (row < 0 || c < 0 || !ADOQueryGZ->EnsureRow(row))
-        return {};
-    return VariantToText(ADOQueryGZ->Value(row, c));
-}
-
-QString TfrmCSJS::ListId() const
-{
-    return ListValue(QStringLiteral("WageListID"));
+    OpenWageLists(edtUnitID->text());
 }
 
 QString TfrmCSJS::ListRemark() const
@@ -497,16 +361,13 @@ QString TfrmCSJS::ListRemark() const
 
 void TfrmCSJS::refresh()
 {
-    for (auto [ds, sql] : {std::pair{ADOQueryliu, "select * from B_MonthWage where 1=2"},
-                           std::pair{ADOQueryliuF, "select * from B_MonthWage where 1=2"},
-                           std::pair{ADOQueryliuchangePrs, "select * from B_WagePrsChange where 1=2"},
-                           std::pair{ADOQueryliuchange, "select * from B_WagePrsChange where 1=2"},
-                           std::pair{ADOQueryliuChangeBK, "select * from B_WageBKChange where 1=2"},
-                           std::pair{ADOQueryliuChangeBasic, "select * from B_WageChangeBasic where 1=2"},
-                           std::pair{ADOQueryunit, "select * from B_MonthUnitFee where 1=2"}}) {
-        ds->SetSQL(QString::fromLatin1(sql));
-        ds->Open();
-    }
+    openEmpty({{ADOQueryliu, "B_MonthWage"},
+               {ADOQueryliuF, "B_MonthWage"},
+               {ADOQueryliuchangePrs, "B_WagePrsChange"},
+               {ADOQueryliuchange, "B_WagePrsChange"},
+               {ADOQueryliuChangeBK, "B_WageBKChange"},
+               {ADOQueryliuChangeBasic, "B_WageChangeBasic"},
+               {ADOQueryunit, "B_MonthUnitFee"}});
 }
 
 void TfrmCSJS::LoadWageListDetail()
@@ -516,16 +377,7 @@ void TfrmCSJS::LoadWageListDetail()
         refresh();
         return;
     }
-    for (auto [combo, column] : {std::pair{cmbSubUnitName, "SubUnitName"}, std::pair{cmbDeptName, "DeptName"}}) {
-        combo->clear();
-        combo->addItem(QStringLiteral("全部"));
-        QSqlQuery q(Connection());
-        if (OpenQuery(q, QStringLiteral("select distinct %1 from B_MonthWage where WageListID=? order by %1").arg(QLatin1String(column)),
-                      {L}, nullptr, true))
-            while (q.next())
-                combo->addItem(q.value(0).toString());
-        combo->setCurrentIndex(0);
-    }
+    FillRowFilters(L);
     QStringList unitFees, prsFees;
     for (const QString& k : InsureKinds()) {
         unitFees << QStringLiteral("coalesce(Unit%1Fee,0)").arg(k);
@@ -567,29 +419,6 @@ void TfrmCSJS::LoadWageListDetail()
     }
 }
 
-void TfrmCSJS::cmbSubUnitNameClick()
-{
-    QString L = ListId();
-    if (L.isEmpty())
-        L = QStringLiteral("111");
-    QString sql = QStringLiteral("select * from B_MonthWage where WageListID=?");
-    SqlParams p{L};
-    if (cmbSubUnitName->currentText() != QLatin1String("全部")) {
-        sql += QStringLiteral(" and SubUnitName=?");
-        p << cmbSubUnitName->currentText();
-    }
-    if (cmbDeptName->currentText() != QLatin1String("全部")) {
-        sql += QStringLiteral(" and DeptName=?");
-        p << cmbDeptName->currentText();
-    }
-    if (!edtPrsName->text().isEmpty()) {
-        sql += QStringLiteral(" and PrsName like ?") + LikeEscapeClause();
-        p << LikeText(edtPrsName->text(), LikeMatch::Infix);
-    }
-    ADOQueryliu->SetSQL(sql, p);
-    ADOQueryliu->Open();
-}
-
 QString TfrmCSJS::CheckedKind(QRadioButton* const radios[6]) const
 {
     for (int k = 0; k < 6; ++k)
@@ -627,15 +456,6 @@ void TfrmCSJS::rad_A01ChangeBasicClick()
     openChanges(ADOQueryliuChangeBasic, cxGridDBTableView5, QStringLiteral("B_WageChangeBasic"), CheckedKind(rad_ChangeBasic));
 }
 
-bool TfrmCSJS::NeedUnit()
-{
-    if (edtUnitID->text().isEmpty()) {
-        info(kNoUnit);
-        return false;
-    }
-    return true;
-}
-
 bool TfrmCSJS::NeedList()
 {
     if (ListId().isEmpty()) {
@@ -645,13 +465,17 @@ bool TfrmCSJS::NeedList()
     return true;
 }
 
-bool TfrmCSJS::NeedTieShui()
+bool TfrmCSJS::ReadyToCalculate(QString* remark)
 {
-    if (edtTieShui->text().trimmed().isEmpty()) {
-        info(kNoTieShui);
+    if (!NeedUnit() || !NeedTieShui() || !NeedList())
+        return false;
+    *remark = ListRemark();
+    const QString bad = RemarkRefusal(*remark);
+    if (!bad.isEmpty()) {
+        info(bad);
         return false;
     }
-    return true;
+    return askYes(kAskCalc);
 }
 
 bool TfrmCSJS::PostEdits(bool withListGrid)
@@ -683,9 +507,7 @@ void TfrmCSJS::Show(const Outcome& o)
 void TfrmCSJS::RunImport()
 {
     TfrmCSImport dlg(this);
-    dlg.edtunitname->setText(edtunitname->text());
-    dlg.edtUnitID->setText(edtUnitID->text());
-    dlg.edtWageListID->setText(ListId());
+    PrefillImport(dlg.edtunitname, dlg.edtUnitID, dlg.edtWageListID);
     ExecDialog(&dlg);
 }
 
@@ -714,15 +536,8 @@ void TfrmCSJS::dxBarButton2Click()
 
 void TfrmCSJS::dxBarButton13Click()
 {
-    if (!NeedUnit() || !NeedTieShui() || !NeedList())
-        return;
-    const QString remark = ListRemark();
-    const QString bad = RemarkRefusal(remark);
-    if (!bad.isEmpty()) {
-        info(bad);
-        return;
-    }
-    if (!askYes(kAskCalc))
+    QString remark;
+    if (!ReadyToCalculate(&remark))
         return;
     if (!PostEdits(false))
         return;
@@ -754,15 +569,8 @@ void TfrmCSJS::dxBarButton14Click()
 {
     if (ADOQueryunit->IsEmpty())
         return;
-    if (!NeedUnit() || !NeedTieShui() || !NeedList())
-        return;
-    const QString remark = ListRemark();
-    const QString bad = RemarkRefusal(remark);
-    if (!bad.isEmpty()) {
-        info(bad);
-        return;
-    }
-    if (!askYes(kAskCalc))
+    QString remark;
+    if (!ReadyToCalculate(&remark))
         return;
     if (cxTableView1->HasHeldEdits() && !cxTableView1->SaveEdits())
         return;
@@ -824,13 +632,7 @@ void TfrmCSJS::Settle(int which)
     const wagebench::Settlement kind = which == 0   ? wagebench::Settlement::ToFinance
                                        : which == 1 ? wagebench::Settlement::InsuranceAdvance
                                                     : wagebench::Settlement::ShortfallAdvance;
-    const wagebench::Outcome r = wagebench::Settle(kind, id);
-    if (r.ok)
-        info(r.message);
-    else if (r.message == QLatin1String("提交失败,请稍候继续！"))
-        MsgBox(r.message, kHint, MB_OK | MB_ICONSTOP);
-    else
-        MsgBox(r.message, kHint, MB_OK | MB_ICONEXCLAMATION);
+    ShowSettled(wagebench::Settle(kind, id));
     ADOQueryliuF->Requery();
     ADOQueryliu->Requery();
 }
@@ -845,36 +647,20 @@ void TfrmCSJS::PrintClick(PrintItem item)
     const bool summary = item == PrintItem::SubSummary || item == PrintItem::Summary || item == PrintItem::SummaryDesign;
     const int slot = summary ? 3 : (item == PrintItem::Detail1 || item == PrintItem::Detail1Design) ? 2 : 1;
     const QString U = edtUnitID->text();
-    QString message;
-    const wagelayouts::WorkingLayout work = wagelayouts::PrepareSlot(U, slot, &message);
-    if (!work.ready()) {
-        if (!message.isEmpty())
-            MsgBox(message, kHint, MB_OK | MB_ICONEXCLAMATION);
+    const auto work = openSlotPrint(U, slot, [&]() -> SqlFragment {
+        if (item == PrintItem::Summary)
+            return wagelayouts::SummaryRowSql(U, edtunitname->text(), ListId(), false);
+        if (summary)
+            return {QStringLiteral("select * from B_MonthUnitFee where WageListID=? order by ID"), {ListId()}};
+        return {ADOQueryliu->SQL(), ADOQueryliu->Params()};
+    });
+    if (!work)
         return;
-    }
-    QSqlQuery q(Connection());
-    bool opened;
-    if (item == PrintItem::Summary) {
-        const SqlFragment f = wagelayouts::SummaryRowSql(U, edtunitname->text(), ListId(), false);
-        opened = OpenQuery(q, f.sql, f.params);
-    } else if (summary) {
-        opened = OpenQuery(q, QStringLiteral("select * from B_MonthUnitFee where WageListID=? order by ID"), {ListId()});
-    } else {
-        opened = OpenQuery(q, ADOQueryliu->SQL(), ADOQueryliu->Params());
-    }
-    if (!opened)
-        return;
-    TGridReport& g = GridReport();
-    if (!g.LoadFromFile(work.file(), U + QString::number(slot)))
-        return;
-    g.SetDataSet(q);
     if (design) {
-        g.DesignReport(this);
-        QString error;
-        if (!wagelayouts::StoreSlot(U, slot, work.file(), false, &error))
-            MsgBox(error, kHint, MB_OK | MB_ICONSTOP);
+        designSlot(this, U, slot, *work);
         return;
     }
+    TGridReport& g = GridReport();
     PrintContext c;
     c.unitId = U;
     c.unitName = edtunitname->text();

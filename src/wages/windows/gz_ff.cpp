@@ -16,6 +16,7 @@
 #include "wages/logic/wage_layouts.h"
 #include "wages/logic/wage_payment.h"
 #include "wages/windows/bank_df.h"
+#include "wages/windows/wage_window_parts.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -47,9 +48,8 @@ void personColumns(TDataGrid* grid)
     TGridColumn card = text(QStringLiteral("AccountCode"), QStringLiteral("银行卡号"), 150);
     card.edit = TGridColumn::Typed;
     c.push_back(card);
-    TGridBand basic{QStringLiteral("基本信息"), {}};
-    for (const TGridColumn& x : c)
-        basic.fields << x.field;
+    wagewin::Banded b;
+    b.add(QStringLiteral("基本信息"), c);
     std::vector<TGridColumn> fees{money(QStringLiteral("YFWage"), QStringLiteral("应发工资")),
                                   money(QStringLiteral("SDS"), QStringLiteral("个人所得税")),
                                   money(QStringLiteral("FactWage"), QStringLiteral("实发工资")),
@@ -65,12 +65,7 @@ void personColumns(TDataGrid* grid)
     fees.push_back(money(QStringLiteral("pbk1"), QStringLiteral("上月扣补"), false));
     fees.push_back(money(QStringLiteral("ManageFee"), QStringLiteral("管理费"), false));
     fees.push_back(col(QStringLiteral("BoolSend"), QStringLiteral("是否完成"), TGridColumn::Check, 60));
-    TGridBand wages{QStringLiteral("工资及费用"), {}};
-    for (const TGridColumn& x : fees) {
-        wages.fields << x.field;
-        c.push_back(x);
-    }
-    std::vector<TGridBand> bands{basic, wages};
+    b.add(QStringLiteral("工资及费用"), fees);
     for (const QString& k : InsureKinds()) {
         const std::vector<TGridColumn> kind{money(k + QStringLiteral("Basic"), QStringLiteral("基数")),
                                             text(k + QStringLiteral("SubType"), QStringLiteral("保险类型")),
@@ -80,15 +75,10 @@ void personColumns(TDataGrid* grid)
                                             money(k + QStringLiteral("ABS"), QStringLiteral("绝对数")),
                                             money(QStringLiteral("UBK%1Fee").arg(k), QStringLiteral("单位补缴"), false),
                                             money(QStringLiteral("PBK%1Fee").arg(k), QStringLiteral("个人补缴"), false)};
-        TGridBand band{GetInsureName(k), {}};
-        for (const TGridColumn& x : kind) {
-            band.fields << x.field;
-            c.push_back(x);
-        }
-        bands.push_back(band);
+        b.add(GetInsureName(k), kind);
     }
-    grid->SetColumns(c);
-    grid->SetBands(bands);
+    grid->SetColumns(b.columns);
+    grid->SetBands(b.bands);
     grid->SetSummaries({{QStringLiteral("PrsName"), TGridSummary::Count, 0},
                         {QStringLiteral("YFWage"), TGridSummary::Sum, 2},
                         {QStringLiteral("SDS"), TGridSummary::Sum, 2},
@@ -127,14 +117,7 @@ TfrmGZFF::TfrmGZFF(QWidget* parent) : TfrmBaseForm(parent)
 
     auto* left = new QWidget(split);
     auto* leftBox = new QVBoxLayout(left);
-    auto* nameRow = new QHBoxLayout;
-    nameRow->addWidget(new QLabel(QStringLiteral("单位名称："), left));
-    edtselectunitname = NewNamed<QLineEdit>(QStringLiteral("edtselectunitname"), left);
-    Image1 = NewNamed<QToolButton>(QStringLiteral("Image1"), left);
-    Image1->setText(QStringLiteral("查找"));
-    nameRow->addWidget(edtselectunitname);
-    nameRow->addWidget(Image1);
-    leftBox->addLayout(nameRow);
+    leftBox->addLayout(wagewin::unitFilterRow(left, &edtselectunitname, &Image1, QStringLiteral("查找")));
     cxGridUnit = NewNamed<TDataGrid>(QStringLiteral("cxGridUnit"), left);
     ADOQueryUnitList = new TQueryDataSet(cxGridUnit);
     cxGridUnit->SetDataSet(ADOQueryUnitList);
@@ -203,32 +186,23 @@ void TfrmGZFF::FormCreate()
 {
     TfrmBaseForm::FormCreate();
     // on opening every client with a list to pay, whoever is in charge of it
-    const SqlFragment f = wagepay::UnitListSql(QString(), false);
-    ADOQueryUnitList->SetSQL(f.sql, f.params);
-    ADOQueryUnitList->Open();
+    wagewin::openSql(ADOQueryUnitList, wagepay::UnitListSql(QString(), false));
     openPersons();
 }
 
 void TfrmGZFF::LoadUnitList()
 {
-    const SqlFragment f = wagepay::UnitListSql(edtselectunitname->text(), true);
-    ADOQueryUnitList->SetSQL(f.sql, f.params);
-    ADOQueryUnitList->Open();
+    wagewin::openSql(ADOQueryUnitList, wagepay::UnitListSql(edtselectunitname->text(), true));
 }
 
 void TfrmGZFF::LoadWageLists()
 {
-    const SqlFragment f = wagepay::WageListsSql(edtUnitID->text());
-    ADOQueryGZ->SetSQL(f.sql, f.params);
-    ADOQueryGZ->Open();
+    wagewin::openSql(ADOQueryGZ, wagepay::WageListsSql(edtUnitID->text()));
 }
 
 QString TfrmGZFF::ListId() const
 {
-    if (!ADOQueryGZ->Active() || ADOQueryGZ->IsEmpty())
-        return QString();
-    const int row = std::max(0, cxGridDBTableView3->CurrentRow());
-    return ADOQueryGZ->Value(row, QStringLiteral("WageListID")).toString();
+    return wagewin::currentValue(ADOQueryGZ, cxGridDBTableView3, QStringLiteral("WageListID"));
 }
 
 void TfrmGZFF::openPersons()
@@ -269,11 +243,9 @@ void TfrmGZFF::FilterChange()
 
 void TfrmGZFF::cxGridUnitCellClick(int row)
 {
-    if (row < 0 || !ADOQueryUnitList->Active() || !ADOQueryUnitList->EnsureRow(row))
+    if (!wagewin::takeUnitRow(ADOQueryUnitList, row, edtUnitID, edtunitname))
         return;
     cxGridUnit->SetCurrentRow(row);
-    edtUnitID->setText(ADOQueryUnitList->Value(row, QStringLiteral("UnitID")).toString());
-    edtunitname->setText(ADOQueryUnitList->Value(row, QStringLiteral("UnitName")).toString());
     LoadWageLists();
     cxGridDBTableView3->SetCurrentRow(0);
     LoadWagePersons();
@@ -343,33 +315,16 @@ void TfrmGZFF::PrintSlot(int slot, bool design)
         info(QStringLiteral("请先选择单位名称！"));
         return;
     }
-    QString message;
-    const wagelayouts::WorkingLayout work = wagelayouts::PrepareSlot(U, slot, &message);
-    if (!work.ready()) {
-        if (!message.isEmpty())
-            MsgBox(message, kHint, MB_OK | MB_ICONEXCLAMATION);
+    const auto work =
+        wagewin::openSlotPrint(U, slot, [this]() -> SqlFragment { return {ADOQueryliu->SQL(), ADOQueryliu->Params()}; });
+    if (!work)
         return;
-    }
-    QSqlQuery rows(Connection());
-    if (!OpenQuery(rows, ADOQueryliu->SQL(), ADOQueryliu->Params()))
-        return;
-    TGridReport& g = GridReport();
-    if (!g.LoadFromFile(work.file(), U + QString::number(slot)))
-        return;
-    g.SetDataSet(rows);
     if (design) {
-        g.DesignReport(this);
-        QString error;
-        if (!wagelayouts::StoreSlot(U, slot, work.file(), false, &error))
-            MsgBox(error, kHint, MB_OK | MB_ICONSTOP);
+        wagewin::designSlot(this, U, slot, *work);
         return;
     }
-    QSqlQuery items(Connection());
-    if (OpenQuery(items, QStringLiteral("select FieldName,ItemName from D_WageItem where UnitID=? and coalesce(IfUse,'0')='1'"), {U},
-                  nullptr, true))
-        while (items.next())
-            if (g.HasVariable(items.value(0).toString()))
-                g.SetTextVariable(items.value(0).toString(), items.value(1).toString());
+    TGridReport& g = GridReport();
+    wagewin::wageItemTexts(g, U);
     if (g.HasVariable(QStringLiteral("CorpName")))
         g.SetTextVariable(QStringLiteral("CorpName"), GetSysPara(QStringLiteral("CorpName"), QString()));
     g.ShowReport(this);

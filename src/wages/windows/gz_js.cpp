@@ -6,10 +6,7 @@
 #include "forms/grid/data_grid.h"
 #include "forms/grid/grid_services.h"
 #include "forms/grid/query_dataset.h"
-#include "forms/pickers/pickers.h"
 #include "forms/report/report_print.h"
-#include "foundation/decimal.h"
-#include "foundation/like_pattern.h"
 #include "foundation/lookups.h"
 #include "foundation/message_box.h"
 #include "foundation/operator_info.h"
@@ -17,6 +14,7 @@
 #include "foundation/statements.h"
 #include "foundation/sys_para.h"
 #include "wages/logic/wage_layouts.h"
+#include "wages/logic/wage_queries.h"
 #include "wages/logic/wage_changes.h"
 #include "wages/windows/gz_import.h"
 
@@ -32,10 +30,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
-#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -47,18 +43,11 @@ namespace {
 
 const QString kHint = QStringLiteral("提示");
 
+// a list without a type is a normal one
 QString typeText(const QVariant& v)
 {
     const QString t = v.toString().trimmed();
-    if (t.isEmpty() || t == QLatin1String("0"))
-        return QStringLiteral("普通工资");
-    if (t == QLatin1String("1"))
-        return QStringLiteral("普通奖金");
-    if (t == QLatin1String("2"))
-        return QStringLiteral("现金工资");
-    if (t == QLatin1String("3"))
-        return QStringLiteral("年终奖");
-    return t;
+    return wagequeries::WageTypeName(t.isEmpty() ? QStringLiteral("0") : t);
 }
 
 // The row grids: 基本信息, 工资及费用, one band per kind, 其他. The normal
@@ -67,16 +56,14 @@ QString typeText(const QVariant& v)
 void setRowColumns(TDataGrid* grid, bool negative, bool insuranceOnly)
 {
     const bool edit = !negative;
-    std::vector<TGridColumn> c{col(QStringLiteral("prsname"), QStringLiteral("人员姓名")),
-                               col(QStringLiteral("ID"), QStringLiteral("ID"), TGridColumn::Number, false),
-                               col(QStringLiteral("wagemonth"), QStringLiteral("工资月份"), TGridColumn::Text, false),
-                               col(QStringLiteral("prscode"), QStringLiteral("身份证号"), TGridColumn::Text, false, edit),
-                               col(QStringLiteral("AccountCode"), QStringLiteral("银行卡号"), TGridColumn::Text, false, edit)};
-    std::vector<TGridBand> bands{{QStringLiteral("基本信息"), {}}};
-    for (const auto& x : c)
-        bands.back().fields << x.field;
+    Banded b;
+    b.add(QStringLiteral("基本信息"), {col(QStringLiteral("prsname"), QStringLiteral("人员姓名")),
+                                   col(QStringLiteral("ID"), QStringLiteral("ID"), TGridColumn::Number, false),
+                                   col(QStringLiteral("wagemonth"), QStringLiteral("工资月份"), TGridColumn::Text, false),
+                                   col(QStringLiteral("prscode"), QStringLiteral("身份证号"), TGridColumn::Text, false, edit),
+                                   col(QStringLiteral("AccountCode"), QStringLiteral("银行卡号"), TGridColumn::Text, false, edit)});
     const bool wage = !insuranceOnly;
-    const std::vector<TGridColumn> fees{
+    std::vector<TGridColumn> fees{
         money(QStringLiteral("yfwage"), QStringLiteral("应发工资"), wage, edit),
         money(QStringLiteral("sds"), QStringLiteral("个人所得税"), wage, edit),
         money(QStringLiteral("factwage"), QStringLiteral("实发工资"), wage),
@@ -90,20 +77,13 @@ void setRowColumns(TDataGrid* grid, bool negative, bool insuranceOnly)
         money(QStringLiteral("UnitContractFee"), QStringLiteral("单位合同鉴证费"), wage, edit),
         money(QStringLiteral("GBAgedFee"), QStringLiteral("养老工本费"), true, edit),
         money(QStringLiteral("GBMediFee"), QStringLiteral("医保卡工本费"), true, edit)};
-    bands.push_back({insuranceOnly ? QStringLiteral("保险及费用") : QStringLiteral("工资及费用"), {}});
-    for (const auto& x : fees) {
-        c.push_back(x);
-        bands.back().fields << x.field;
-    }
-    for (const QString& k : InsureKinds()) {
-        const TGridColumn prs = money(QStringLiteral("Prs%1Fee").arg(k), GetInsureName(k), true, edit && k == QLatin1String("A06"));
-        c.push_back(prs);
-        bands.back().fields << prs.field;
-    }
+    for (const QString& k : InsureKinds())
+        fees.push_back(money(QStringLiteral("Prs%1Fee").arg(k), GetInsureName(k), true, edit && k == QLatin1String("A06")));
+    b.add(insuranceOnly ? QStringLiteral("保险及费用") : QStringLiteral("工资及费用"), fees);
     for (const QString& k : InsureKinds()) {
         const bool other = !insuranceOnly ? IsInsureOther(k) : k == QLatin1String("A01");
         const QString fixedCaption = !insuranceOnly ? GetInsurePrsOther(k) : QStringLiteral("大病保险");
-        std::vector<TGridColumn> kind{
+        b.add(GetInsureName(k), {
             money(k + QStringLiteral("Basic"),
                   insuranceOnly && k == QLatin1String("A06") ? QStringLiteral("商保基数") : QStringLiteral("基数"), true, edit),
             money(QStringLiteral("UBK%1Fee").arg(k), QStringLiteral("单位扣补"), !negative && wage, edit),
@@ -113,37 +93,17 @@ void setRowColumns(TDataGrid* grid, bool negative, bool insuranceOnly)
             col(k + QStringLiteral("UnitRate"), QStringLiteral("单位比例(%)"), TGridColumn::Number, true, edit),
             col(k + QStringLiteral("PrsRate"), QStringLiteral("个人比例(%)"), TGridColumn::Number, true, edit),
             money(k + QStringLiteral("ABS"), QStringLiteral("绝对数"), true, edit),
-            col(QStringLiteral("bool") + k, QStringLiteral("是否参保"), TGridColumn::Check)};
-        bands.push_back({GetInsureName(k), {}});
-        for (const auto& x : kind) {
-            c.push_back(x);
-            bands.back().fields << x.field;
-        }
+            col(QStringLiteral("bool") + k, QStringLiteral("是否参保"), TGridColumn::Check)});
     }
-    if (negative) {
-        bands.push_back({QStringLiteral("其他"), {}});
-        for (const auto& x : {col(QStringLiteral("BoolDone"), QStringLiteral("是否处理"), TGridColumn::Check),
-                              col(QStringLiteral("DoneType"), QStringLiteral("处理类型")),
-                              money(QStringLiteral("ghfee"), QStringLiteral("工会费")),
-                              money(QStringLiteral("prsotherfee1"), QStringLiteral("其他费用"))}) {
-            c.push_back(x);
-            bands.back().fields << x.field;
-        }
-    } else if (wage) {
-        bands.push_back({QStringLiteral("其他"), {}});
-        for (const auto& x : {money(QStringLiteral("PrsOtherFee1"), QStringLiteral("其他扣补"), true, true),
-                              money(QStringLiteral("ghfee"), QStringLiteral("工会费"), true, true)}) {
-            c.push_back(x);
-            bands.back().fields << x.field;
-        }
-    }
-    grid->SetColumns(c);
-    grid->SetBands(bands);
-    std::vector<TGridSummary> sums{{QStringLiteral("prsname"), TGridSummary::Count, 0}};
-    for (const char* f : {"yfwage", "sds", "factwage", "pbk1", "ManageFee"})
-        sums.push_back({QLatin1String(f), TGridSummary::Sum, 2});
-    grid->SetSummaries(sums);
-    grid->SetColumnText(QStringLiteral("DoneType"), doneText);
+    if (negative)
+        b.add(QStringLiteral("其他"), {col(QStringLiteral("BoolDone"), QStringLiteral("是否处理"), TGridColumn::Check),
+                                    col(QStringLiteral("DoneType"), QStringLiteral("处理类型")),
+                                    money(QStringLiteral("ghfee"), QStringLiteral("工会费")),
+                                    money(QStringLiteral("prsotherfee1"), QStringLiteral("其他费用"))});
+    else if (wage)
+        b.add(QStringLiteral("其他"), {money(QStringLiteral("PrsOtherFee1"), QStringLiteral("其他扣补"), true, true),
+                                    money(QStringLiteral("ghfee"), QStringLiteral("工会费"), true, true)});
+    setRowGrid(grid, b.columns, b.bands);
     grid->View()->setSelectionMode(QAbstractItemView::ExtendedSelection);
     if (edit)
         grid->SetEditTarget(QStringLiteral("B_MonthWage"), QStringLiteral("ID"));
@@ -187,57 +147,20 @@ void setFeeColumns(TDataGrid* grid, bool insuranceOnly)
 
 TfrmGZJS::TfrmGZJS(QWidget* parent) : TfrmGZJS(Bench::Wage, parent) {}
 
-TfrmGZJS::TfrmGZJS(Bench bench, QWidget* parent) : TfrmBaseForm(parent), m_bench(bench)
+TfrmGZJS::TfrmGZJS(Bench bench, QWidget* parent) : TfrmWageBench(parent), m_bench(bench)
 {
     const bool bx = bench == Bench::Insurance;
     SetCaption(bx ? QStringLiteral("保险导入与计算") : QStringLiteral("工资导入与计算"));
-    dxBarManager1 = NewNamed<QToolBar>(QStringLiteral("dxBarManager1"), this);
-    FormLayout()->addWidget(dxBarManager1);
-    dxBarButton3 = AddToolItem(dxBarManager1, QStringLiteral("dxBarButton3"), QStringLiteral("导入(&I)"), true,
-                               [this] { dxBarButton3Click(); });
-    QAction* calc = AddToolItem(dxBarManager1, QStringLiteral("dxBarSubItem1"), QStringLiteral("费用计算"), true, {});
-    auto* calcMenu = new QMenu(this);
-    dxBarButton13 = calcMenu->addAction(QStringLiteral("费用计算"), this, [this] { dxBarButton13Click(); });
-    dxBarButton13->setObjectName(QStringLiteral("dxBarButton13"));
-    dxBarButton14 = calcMenu->addAction(QStringLiteral("单位汇总计算"), this, [this] { dxBarButton14Click(); });
-    dxBarButton14->setObjectName(QStringLiteral("dxBarButton14"));
-    calc->setMenu(calcMenu);
-    if (auto* b = qobject_cast<QToolButton*>(dxBarManager1->widgetForAction(calc)))
-        b->setPopupMode(QToolButton::InstantPopup);
-    QAction* print = AddToolItem(dxBarManager1, QStringLiteral("dxBarSubItem2"), QStringLiteral("打印"), true, {});
-    auto* printMenu = new QMenu(this);
-    const auto printItem = [&](QAction** item, const char* name, const QString& caption, PrintItem what) {
-        *item = printMenu->addAction(caption, this, [this, what] { PrintClick(what); });
-        (*item)->setObjectName(QLatin1String(name));
-    };
-    printItem(&dxBarButton8, "dxBarButton8", QStringLiteral("分汇总打印"), PrintItem::SubSummary);
-    printItem(&dxBarButton15, "dxBarButton15", QStringLiteral("总汇总打印"), PrintItem::Summary);
-    printItem(&dxBarButton6, "dxBarButton6", QStringLiteral("工资表打印"), PrintItem::Table);
-    printItem(&dxBarButton12, "dxBarButton12", QStringLiteral("工资条打印"), PrintItem::Slip);
-    printItem(&dxBarButton9, "dxBarButton9", QStringLiteral("汇总设计"), PrintItem::SummaryDesign);
-    printItem(&dxBarButton10, "dxBarButton10", QStringLiteral("工资表设计"), PrintItem::TableDesign);
-    printItem(&dxBarButton16, "dxBarButton16", QStringLiteral("工资条设计"), PrintItem::SlipDesign);
-    print->setMenu(printMenu);
-    if (auto* b = qobject_cast<QToolButton*>(dxBarManager1->widgetForAction(print)))
-        b->setPopupMode(QToolButton::InstantPopup);
-    barsubmit = AddToolItem(dxBarManager1, QStringLiteral("barsubmit"), QStringLiteral("提交(U)"), true, [this] { barsubmitClick(); });
-    dxBarButton1 = AddToolItem(dxBarManager1, QStringLiteral("dxBarButton1"), QStringLiteral("删除(&D)"), true,
-                               [this] { dxBarButton1Click(); });
-    barClose = AddToolItem(dxBarManager1, QStringLiteral("barClose"), QStringLiteral("退出(&X)"), true, [this] { Close(); });
+    BuildToolbar({QStringLiteral("分汇总打印"), QStringLiteral("总汇总打印"), QStringLiteral("工资表打印"), QStringLiteral("工资条打印"),
+                  QStringLiteral("汇总设计"), QStringLiteral("工资表设计"), QStringLiteral("工资条设计")},
+                 [this](int item) { PrintClick(static_cast<PrintItem>(item)); });
 
     auto* split = new QSplitter(Qt::Horizontal, this);
     FormLayout()->addWidget(split, 1);
     // the clients
     auto* left = new QWidget(split);
     auto* lv = new QVBoxLayout(left);
-    auto* filterRow = new QHBoxLayout;
-    filterRow->addWidget(new QLabel(QStringLiteral("单位名称："), left));
-    edtselectunitname = NewNamed<QLineEdit>(QStringLiteral("edtselectunitname"), left);
-    filterRow->addWidget(edtselectunitname, 1);
-    Image1 = NewNamed<QToolButton>(QStringLiteral("Image1"), left);
-    Image1->setText(QStringLiteral("查找"));
-    filterRow->addWidget(Image1);
-    lv->addLayout(filterRow);
+    lv->addLayout(BuildUnitFilter(left, QStringLiteral("查找")));
     cxGridUnit = newGrid(QStringLiteral("cxGridUnit"), &ADOQueryUnitList, left);
     cxGridUnit->SetColumns({col(QStringLiteral("unitname"), QStringLiteral("单位名称"), TGridColumn::Text),
                             col(QStringLiteral("unitid"), QStringLiteral("单位编号"), TGridColumn::Text, false)});
@@ -322,19 +245,10 @@ TfrmGZJS::TfrmGZJS(Bench bench, QWidget* parent) : TfrmBaseForm(parent), m_bench
     PageControl1->addTab(tabChange, QStringLiteral("人员增减变化"));
     rv->addWidget(PageControl1, 1);
 
-    pnlOptions = NewNamed<QWidget>(QStringLiteral("pnlOptions"), right);
-    auto* ov = new QHBoxLayout(pnlOptions);
-    ov->setContentsMargins(0, 0, 0, 0);
-    ov->addWidget(new QLabel(QStringLiteral("计算项目："), pnlOptions));
-    chkInsure = NewNamed<QCheckBox>(QStringLiteral("chkInsure"), QStringLiteral("保险"), pnlOptions);
-    chkSDS = NewNamed<QCheckBox>(QStringLiteral("chkSDS"), QStringLiteral("所得税"), pnlOptions);
-    chkFactWage = NewNamed<QCheckBox>(QStringLiteral("chkFactWage"), QStringLiteral("个人实发"), pnlOptions);
-    for (QCheckBox* c : {chkInsure, chkSDS, chkFactWage}) {
-        c->setChecked(!bx || c == chkInsure);
-        ov->addWidget(c);
-    }
+    pnlOptions = BuildCalcOptions(QStringLiteral("pnlOptions"), right);
+    for (QCheckBox* c : {chkSDS, chkFactWage})
+        c->setChecked(!bx);
     chkInsure->hide();
-    ov->addStretch();
     pnlOptions->setVisible(!bx);
     rv->addWidget(pnlOptions);
 
@@ -363,14 +277,7 @@ TfrmGZJS::TfrmGZJS(Bench bench, QWidget* parent) : TfrmBaseForm(parent), m_bench
     cxGridLiuF = newGrid(QStringLiteral("cxGridLiuF"), &ADOQueryliuF, negative);
     setRowColumns(cxGridLiuF, true, bx);
     fv->addWidget(cxGridLiuF, 1);
-    auto* fb = new QHBoxLayout;
-    btnToCW = NewNamed<QPushButton>(QStringLiteral("btnToCW"), QStringLiteral("保险费转财务登记"), negative);
-    btnTOLastMonth = NewNamed<QPushButton>(QStringLiteral("btnTOLastMonth"), QStringLiteral("保险费公司先垫付，下月扣除"), negative);
-    cxButton1 = NewNamed<QPushButton>(QStringLiteral("cxButton1"), QStringLiteral("差额费用公司先垫付，下月扣除"), negative);
-    for (QPushButton* b : {btnToCW, btnTOLastMonth, cxButton1})
-        fb->addWidget(b);
-    fb->addStretch();
-    fv->addLayout(fb);
+    fv->addLayout(BuildSettleButtons(negative));
     if (!bx)
         PageControl2->addTab(negative, QStringLiteral("负数工资"));
     else
@@ -378,18 +285,7 @@ TfrmGZJS::TfrmGZJS(Bench bench, QWidget* parent) : TfrmBaseForm(parent), m_bench
     rv->addWidget(PageControl2, 2);
 
     auto* filters = new QHBoxLayout;
-    filters->addWidget(new QLabel(QStringLiteral("选择二级单位"), right));
-    cmbSubUnitName = NewNamed<QComboBox>(QStringLiteral("cmbSubUnitName"), right);
-    filters->addWidget(cmbSubUnitName);
-    filters->addWidget(new QLabel(QStringLiteral("选择部门"), right));
-    cmbDeptName = NewNamed<QComboBox>(QStringLiteral("cmbDeptName"), right);
-    filters->addWidget(cmbDeptName);
-    filters->addWidget(new QLabel(QStringLiteral("姓名"), right));
-    edtPrsName = NewNamed<QLineEdit>(QStringLiteral("edtPrsName"), right);
-    filters->addWidget(edtPrsName);
-    lblTip = NewNamed<QLabel>(QStringLiteral("lblTip"), right);
-    lblTip->setStyleSheet(QStringLiteral("color: red"));
-    filters->addWidget(lblTip, 1);
+    AddRowFilters(filters, right);
     rv->addLayout(filters);
     cxProgressBar1 = NewNamed<QProgressBar>(QStringLiteral("cxProgressBar1"), right);
     cxProgressBar1->hide();
@@ -412,9 +308,6 @@ TfrmGZJS::TfrmGZJS(Bench bench, QWidget* parent) : TfrmBaseForm(parent), m_bench
     connect(Image1, &QToolButton::clicked, this, [this] { LoadUnitList(); });
     connect(cxGridUnit->View(), &QTableView::clicked, this, [this](const QModelIndex& i) { cxGridUnitCellClick(i.row()); });
     connect(cxGridGZ->View(), &QTableView::clicked, this, [this] { LoadListDetail(); });
-    connect(cmbSubUnitName, &QComboBox::activated, this, [this] { FilterRows(); });
-    connect(cmbDeptName, &QComboBox::activated, this, [this] { FilterRows(); });
-    connect(edtPrsName, &QLineEdit::returnPressed, this, [this] { FilterRows(); });
     connect(btnAddPrs, &QPushButton::clicked, this, [this] { btnAddPrsClick(); });
     connect(btnDelPrs, &QPushButton::clicked, this, [this] { btnDelPrsClick(); });
     if (btnInsureFee) {
@@ -431,10 +324,7 @@ TfrmGZJS::TfrmGZJS(Bench bench, QWidget* parent) : TfrmBaseForm(parent), m_bench
     connect(btnDel, &QPushButton::clicked, this, [this] { btnDelClick(); });
     connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
 
-    m_layoutName = Caption();
-    LoadBandedGridLayout(cxGridLiu, m_layoutName + QLatin1Char('1'));
-    LoadBandedGridLayout(cxGridLiuF, m_layoutName + QLatin1Char('2'));
-    LoadBandedGridLayout(cxGridUnitFee, m_layoutName + QLatin1Char('3'));
+    KeepGridLayouts({cxGridLiu, cxGridLiuF, cxGridUnitFee}, true);
     refresh();
     LoadUnitList();
 }
@@ -446,14 +336,6 @@ void TfrmGZJS::FormShow()
     PageControl2->setCurrentIndex(0);
 }
 
-void TfrmGZJS::FormClose(TCloseAction& action)
-{
-    TfrmBaseForm::FormClose(action);
-    SaveBandedGridLayout(cxGridLiu, m_layoutName + QLatin1Char('1'));
-    SaveBandedGridLayout(cxGridLiuF, m_layoutName + QLatin1Char('2'));
-    SaveBandedGridLayout(cxGridUnitFee, m_layoutName + QLatin1Char('3'));
-}
-
 bool TfrmGZJS::FullMode() const
 {
     return m_bench == Bench::Insurance || edtType->text().isEmpty();
@@ -461,24 +343,13 @@ bool TfrmGZJS::FullMode() const
 
 void TfrmGZJS::ApplyTypeMode()
 {
-    const QString t = edtType->text();
     bool full;
-    if (t.isEmpty())
-        full = true;
-    else if (t == QLatin1String("GZ") || t == QLatin1String("BX"))
-        full = false;
-    else
+    if (!TypeMode(&full))
         return;
     btnAddPrs->setVisible(full);
     btnDelPrs->setVisible(full);
     PageControl1->setTabVisible(1, full);
-    for (const QString& k : InsureKinds()) {
-        for (TDataGrid* g : {cxGridLiu, cxGridUnitFee}) {
-            const int c = g->ColumnByField(QStringLiteral("UBK%1Fee").arg(k));
-            if (c >= 0)
-                g->SetColumnVisible(c, full);
-        }
-    }
+    showBackPayColumns({cxGridLiu, cxGridUnitFee}, full);
 }
 
 void TfrmGZJS::LoadUnitList()
@@ -490,15 +361,11 @@ void TfrmGZJS::LoadUnitList()
 
 void TfrmGZJS::cxGridUnitCellClick(int row)
 {
-    if (row < 0 || !ADOQueryUnitList->EnsureRow(row))
+    if (!TakeUnit(row))
         return;
-    const QString unitId = cxGridUnit->DisplayText(row, cxGridUnit->ColumnByField(QStringLiteral("unitid")));
-    edtUnitID->setText(unitId);
-    edtunitname->setText(cxGridUnit->DisplayText(row, cxGridUnit->ColumnByField(QStringLiteral("unitname"))));
+    const QString unitId = edtUnitID->text();
     LoadWageLists(unitId);
-    const Decimal tieShui = Decimal::fromString(
-        GetFieldValue(QStringLiteral("select tieshui from E_UnitInfo where UnitID=?"), {unitId}, QStringLiteral("0")));
-    edtTieShui->setText(tieShui.isValid() ? tieShui.toString(2) : QStringLiteral("0.00"));
+    LoadTieShui();
     if (FullMode()) {
         lblTip->clear();
         lblTip->setToolTip(QString());
@@ -513,37 +380,15 @@ void TfrmGZJS::cxGridUnitCellClick(int row)
 
 void TfrmGZJS::LoadWageLists(const QString& unitId)
 {
-    const SqlFragment f = WageListsSql(unitId);
-    ADOQueryGZ->SetSQL(f.sql, f.params);
-    ADOQueryGZ->Open();
-    if (!ADOQueryGZ->IsEmpty())
-        cxGridGZ->SetCurrentRow(0);
-}
-
-QString TfrmGZJS::ListValue(const QString& field) const
-{
-    const int row = cxGridGZ->CurrentRow();
-    const int c = cxGridGZ->DataSet()->FieldIndex(field);
-    if (row < 0 || c < 0 || !ADOQueryGZ->EnsureRow(row))
-        return {};
-    return VariantToText(ADOQueryGZ->Value(row, c));
-}
-
-QString TfrmGZJS::ListId() const
-{
-    return ListValue(QStringLiteral("WageListID"));
+    OpenWageLists(unitId);
 }
 
 void TfrmGZJS::refresh()
 {
-    ADOQueryliu->SetSQL(QStringLiteral("select * from B_MonthWage where 1=2"));
-    ADOQueryliu->Open();
-    ADOQueryliuF->SetSQL(QStringLiteral("select * from B_MonthWage where 1=2"));
-    ADOQueryliuF->Open();
-    ADOQueryliuchange->SetSQL(QStringLiteral("select * from B_WagePrsChange where 1=2"));
-    ADOQueryliuchange->Open();
-    ADOQueryunit->SetSQL(QStringLiteral("select * from B_MonthUnitFee where 1=2"));
-    ADOQueryunit->Open();
+    openEmpty({{ADOQueryliu, "B_MonthWage"},
+               {ADOQueryliuF, "B_MonthWage"},
+               {ADOQueryliuchange, "B_WagePrsChange"},
+               {ADOQueryunit, "B_MonthUnitFee"}});
 }
 
 void TfrmGZJS::LoadListDetail()
@@ -553,16 +398,7 @@ void TfrmGZJS::LoadListDetail()
         refresh();
         return;
     }
-    for (auto [combo, column] : {std::pair{cmbSubUnitName, "SubUnitName"}, std::pair{cmbDeptName, "DeptName"}}) {
-        combo->clear();
-        combo->addItem(QStringLiteral("全部"));
-        QSqlQuery q(Connection());
-        if (OpenQuery(q, QStringLiteral("select distinct %1 from B_MonthWage where WageListID=? order by %1").arg(QLatin1String(column)),
-                      {L}, nullptr, true))
-            while (q.next())
-                combo->addItem(q.value(0).toString());
-        combo->setCurrentIndex(0);
-    }
+    FillRowFilters(L);
     // the rows in the order they were imported
     const QString order = m_bench == Bench::Insurance ? QStringLiteral(" order by ID") : QStringLiteral(" order by SubUnitName,PrsID");
     ADOQueryliu->SetSQL(QStringLiteral("select * from B_MonthWage where WageListID=? and coalesce(FactWage,0)>=0") + order, {L});
@@ -580,36 +416,11 @@ void TfrmGZJS::LoadListDetail()
     }
 }
 
-void TfrmGZJS::FilterRows()
+bool TfrmGZJS::ReadyToCalculate()
 {
-    QString L = ListId();
-    if (L.isEmpty())
-        L = QStringLiteral("111");
-    QString sql = QStringLiteral("select * from B_MonthWage where WageListID=?");
-    SqlParams p{L};
-    if (cmbSubUnitName->currentText() != QLatin1String("全部")) {
-        sql += QStringLiteral(" and SubUnitName=?");
-        p << cmbSubUnitName->currentText();
-    }
-    if (cmbDeptName->currentText() != QLatin1String("全部")) {
-        sql += QStringLiteral(" and DeptName=?");
-        p << cmbDeptName->currentText();
-    }
-    if (!edtPrsName->text().isEmpty()) {
-        sql += QStringLiteral(" and PrsName like ?") + LikeEscapeClause();
-        p << LikeText(edtPrsName->text(), LikeMatch::Infix);
-    }
-    ADOQueryliu->SetSQL(sql, p);
-    ADOQueryliu->Open();
-}
-
-bool TfrmGZJS::NeedUnit()
-{
-    if (edtUnitID->text().isEmpty()) {
-        info(kNoUnit);
+    if (!NeedUnit() || !NeedTieShui() || !NeedList())
         return false;
-    }
-    return true;
+    return MsgBox(QStringLiteral("计算会导致现有的数据被初始化，确定计算吗？"), kHint, MB_YESNO | MB_ICONQUESTION) != IDNO;
 }
 
 bool TfrmGZJS::NeedList()
@@ -636,9 +447,7 @@ void TfrmGZJS::Show(const Outcome& o)
 void TfrmGZJS::RunImport()
 {
     TfrmGZImport dlg(this);
-    dlg.edtunitname->setText(edtunitname->text());
-    dlg.edtUnitID->setText(edtUnitID->text());
-    dlg.edtWageListID->setText(ListId());
+    PrefillImport(dlg.edtunitname, dlg.edtUnitID, dlg.edtWageListID);
     ExecDialog(&dlg);
 }
 
@@ -653,15 +462,7 @@ void TfrmGZJS::dxBarButton3Click()
 
 void TfrmGZJS::dxBarButton13Click()
 {
-    if (!NeedUnit())
-        return;
-    if (edtTieShui->text().trimmed().isEmpty()) {
-        info(kNoTieShui);
-        return;
-    }
-    if (!NeedList())
-        return;
-    if (MsgBox(QStringLiteral("计算会导致现有的数据被初始化，确定计算吗？"), kHint, MB_YESNO | MB_ICONQUESTION) == IDNO)
+    if (!ReadyToCalculate())
         return;
     PostEdits();
     CalcOptions o;
@@ -683,15 +484,7 @@ void TfrmGZJS::dxBarButton13Click()
 
 void TfrmGZJS::dxBarButton14Click()
 {
-    if (!NeedUnit())
-        return;
-    if (edtTieShui->text().trimmed().isEmpty()) {
-        info(kNoTieShui);
-        return;
-    }
-    if (!NeedList())
-        return;
-    if (MsgBox(QStringLiteral("计算会导致现有的数据被初始化，确定计算吗？"), kHint, MB_YESNO | MB_ICONQUESTION) == IDNO)
+    if (!ReadyToCalculate())
         return;
     if (cxGridUnitFee->HasHeldEdits())
         cxGridUnitFee->SaveEdits();
@@ -739,18 +532,7 @@ void TfrmGZJS::btnAddPrsClick()
         return;
     if (!askYes(QStringLiteral("确定添加人员吗？")))
         return;
-    const QString unitId = ListValue(QStringLiteral("UnitID"));
-    auto* picker = NewForm<TfrmSelectPerson>(this);
-    picker->ADOQuery->SetSQL(QStringLiteral("select * from E_UnitPerson where UnitID=?"), {unitId});
-    picker->ADOQuery->Open();
-    QStringList ids;
-    if (ExecDialog(picker) == QDialog::Accepted) {
-        ids = picker->SelectedValues(QStringLiteral("PrsID"));
-        if (ids.isEmpty() && picker->HasCurrentRow())
-            ids << VariantToText(picker->CurrentValue(QStringLiteral("PrsID")));
-    }
-    delete picker;
-    const Outcome r = AddPersons(ListId(), ids);
+    const Outcome r = AddPersons(ListId(), PickPersons());
     ADOQueryliu->Requery();
     Show(r);
 }
@@ -774,28 +556,31 @@ void TfrmGZJS::btnDelPrsClick()
     Show(r);
 }
 
-void TfrmGZJS::btnInsureFeeClick()
+QStringList TfrmGZJS::PickPersons()
+{
+    return pickPersons(this, QStringLiteral("select * from E_UnitPerson where UnitID=?"), ListValue(QStringLiteral("UnitID")));
+}
+
+void TfrmGZJS::FetchForRows(const QString& question, Outcome (*fetch)(const QString&))
 {
     if (!NeedList())
         return;
-    if (!askYes(QStringLiteral("这样将会清空当前的保险费数据，确定要获取当月人员保险费用吗？")))
+    if (!askYes(question))
         return;
     PostEdits();
-    const Outcome r = FetchInsureFees(ListId());
+    const Outcome r = fetch(ListId());
     ADOQueryliu->Requery();
     Show(r);
 }
 
+void TfrmGZJS::btnInsureFeeClick()
+{
+    FetchForRows(QStringLiteral("这样将会清空当前的保险费数据，确定要获取当月人员保险费用吗？"), FetchInsureFees);
+}
+
 void TfrmGZJS::btnInsureBKClick()
 {
-    if (!NeedList())
-        return;
-    if (!askYes(QStringLiteral("这样将会清空当前的补缴数据，确定要获取当月人员保险补缴信息吗？")))
-        return;
-    PostEdits();
-    const Outcome r = FetchBackPayments(ListId());
-    ADOQueryliu->Requery();
-    Show(r);
+    FetchForRows(QStringLiteral("这样将会清空当前的补缴数据，确定要获取当月人员保险补缴信息吗？"), FetchBackPayments);
 }
 
 void TfrmGZJS::Settle(Settlement kind)
@@ -804,13 +589,7 @@ void TfrmGZJS::Settle(Settlement kind)
     if (row < 0 || ADOQueryliuF->IsEmpty())
         return;
     const qlonglong id = cxGridLiuF->DisplayText(row, cxGridLiuF->ColumnByField(QStringLiteral("ID"))).toLongLong();
-    const Outcome r = wagebench::Settle(kind, id);
-    if (r.ok)
-        info(r.message);
-    else if (r.message == QLatin1String("提交失败,请稍候继续！"))
-        MsgBox(r.message, kHint, MB_OK | MB_ICONSTOP);
-    else
-        MsgBox(r.message, kHint, MB_OK | MB_ICONEXCLAMATION);
+    ShowSettled(wagebench::Settle(kind, id));
     ADOQueryliuF->Requery();
 }
 
@@ -838,16 +617,7 @@ void TfrmGZJS::btnAddClick()
         return;
     if (!askYes(QStringLiteral("确定添加人员变化吗？")))
         return;
-    auto* picker = NewForm<TfrmSelectPerson>(this);
-    picker->ADOQuery->SetSQL(QStringLiteral("select * from E_UnitPerson where UnitID=?"), {ListValue(QStringLiteral("UnitID"))});
-    picker->ADOQuery->Open();
-    QStringList ids;
-    if (ExecDialog(picker) == QDialog::Accepted) {
-        ids = picker->SelectedValues(QStringLiteral("PrsID"));
-        if (ids.isEmpty() && picker->HasCurrentRow())
-            ids << VariantToText(picker->CurrentValue(QStringLiteral("PrsID")));
-    }
-    delete picker;
+    const QStringList ids = PickPersons();
     QString error;
     if (!ids.isEmpty() && wagechanges::AddChangePersons(ListId(), ChosenKind(), ids, &error) < 0)
         MsgBox(QStringLiteral("添加人员失败，本次操作未做任何修改！\n") + error, kHint, MB_OK | MB_ICONSTOP);
@@ -898,37 +668,22 @@ void TfrmGZJS::PrintClick(PrintItem item)
     const bool design = item == PrintItem::SummaryDesign || item == PrintItem::TableDesign || item == PrintItem::SlipDesign;
     const int slot = summary ? 3 : (item == PrintItem::Slip || item == PrintItem::SlipDesign) ? 1 : 2;
     const QString U = edtUnitID->text();
-    QString message;
-    const wagelayouts::WorkingLayout work = wagelayouts::PrepareSlot(U, slot, &message);
-    if (!work.ready()) {
-        if (!message.isEmpty())
-            MsgBox(message, kHint, MB_OK | MB_ICONEXCLAMATION);
+    const auto work = openSlotPrint(U, slot, [&]() -> SqlFragment {
+        if (item == PrintItem::Summary)
+            return wagelayouts::SummaryRowSql(U, edtunitname->text(), ListId(), m_bench == Bench::Insurance);
+        if (summary)
+            return {QStringLiteral("select * from B_MonthUnitFee where WageListID=?"), {ListId()}};
+        return {ADOQueryliu->SQL(), ADOQueryliu->Params()};
+    });
+    if (!work)
         return;
-    }
-    QSqlQuery q(Connection());
-    bool opened;
-    if (item == PrintItem::Summary) {
-        const SqlFragment f = wagelayouts::SummaryRowSql(U, edtunitname->text(), ListId(), m_bench == Bench::Insurance);
-        opened = OpenQuery(q, f.sql, f.params);
-    } else if (summary) {
-        opened = OpenQuery(q, QStringLiteral("select * from B_MonthUnitFee where WageListID=?"), {ListId()});
-    } else {
-        opened = OpenQuery(q, ADOQueryliu->SQL(), ADOQueryliu->Params());
-    }
-    if (!opened)
-        return;
-    TGridReport& g = GridReport();
-    if (!g.LoadFromFile(work.file(), U + QString::number(slot)))
-        return;
-    g.SetDataSet(q);
     if (design) {
-        g.DesignReport(this);
-        const bool alsoSlip = item == PrintItem::TableDesign && askYes(QStringLiteral("是否根据工资表格式覆盖工资条报表？"));
-        QString error;
-        if (!wagelayouts::StoreSlot(U, slot, work.file(), alsoSlip, &error))
-            MsgBox(error, kHint, MB_OK | MB_ICONSTOP);
+        designSlot(this, U, slot, *work, [item] {
+            return item == PrintItem::TableDesign && askYes(QStringLiteral("是否根据工资表格式覆盖工资条报表？"));
+        });
         return;
     }
+    TGridReport& g = GridReport();
     const auto text = [&g](const QString& name, const QString& value) {
         if (g.HasVariable(name))
             g.SetTextVariable(name, value);
@@ -952,11 +707,7 @@ void TfrmGZJS::PrintClick(PrintItem item)
                 g.SetVariable(name, GetFieldValue(wagelayouts::InsuredCountSql(k), {U, month}, QStringLiteral("0")));
         }
     } else {
-        QSqlQuery items(Connection());
-        if (OpenQuery(items, QStringLiteral("select FieldName,ItemName from D_WageItem where UnitID=? and coalesce(IfUse,'0')='1'"),
-                      {U}, nullptr, true))
-            while (items.next())
-                text(items.value(0).toString(), items.value(1).toString());
+        wageItemTexts(g, U);
     }
     g.ShowReport(this);
 }
@@ -968,8 +719,6 @@ TfrmGZJS_BX::TfrmGZJS_BX(QWidget* parent) : TfrmGZJS(Bench::Insurance, parent) {
 void TfrmGZJS_BX::RunImport()
 {
     TfrmGZImport_BX dlg(this);
-    dlg.edtunitname->setText(edtunitname->text());
-    dlg.edtUnitID->setText(edtUnitID->text());
-    dlg.edtWageListID->setText(ListId());
+    PrefillImport(dlg.edtunitname, dlg.edtUnitID, dlg.edtWageListID);
     ExecDialog(&dlg);
 }

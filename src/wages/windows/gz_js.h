@@ -1,68 +1,38 @@
 #pragma once
-#include "forms/base/base_form.h"
 #include "wages/logic/wage_workbench.h"
+#include "wages/windows/wage_bench.h"
 
-class QCheckBox;
-class QComboBox;
 class QLabel;
-class QLineEdit;
 class QMenu;
-class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
-class QToolBar;
-class QToolButton;
 class TDataGrid;
-class TQueryDataSet;
 
 // "工资导入与计算": the wage lists of the clients whose wages the agency
 // pays. Choose a client and one of its unsubmitted lists; import, correct
 // rows in place, add or remove persons, take over the insurance month's
 // fees, calculate, settle negative net pay, keep the change register and
 // submit. `edtType` "GZ" (or "BX") is the wage-only mode.
-class TfrmGZJS : public TfrmBaseForm
+class TfrmGZJS : public TfrmWageBench
 {
     Q_OBJECT
 public:
     explicit TfrmGZJS(QWidget* parent = nullptr);
 
-    QLineEdit* edtselectunitname = nullptr;
-    QToolButton* Image1 = nullptr;
-    TDataGrid* cxGridUnit = nullptr;
-    TQueryDataSet* ADOQueryUnitList = nullptr;
-    TDataGrid* cxGridGZ = nullptr;
-    TQueryDataSet* ADOQueryGZ = nullptr;
-    QLineEdit *edtUnitID = nullptr, *edtunitname = nullptr, *edtTieShui = nullptr, *edtType = nullptr;
     QLabel* lblNewUnit = nullptr;
     QTabWidget* PageControl1 = nullptr;   // 单位费用汇总, 人员增减变化
     TDataGrid* cxGridUnitFee = nullptr;
-    TQueryDataSet* ADOQueryunit = nullptr;
     QWidget* tabChange = nullptr;
     QRadioButton* rad_prs = nullptr;
     QRadioButton* rad_kind[6] = {};
     TDataGrid* cxGridChange = nullptr;
-    TQueryDataSet* ADOQueryliuchange = nullptr;
     QPushButton *btnAdd = nullptr, *btnDel = nullptr, *btnSave = nullptr;
     QWidget* pnlOptions = nullptr;
-    QCheckBox *chkInsure = nullptr, *chkSDS = nullptr, *chkFactWage = nullptr;
     QTabWidget* PageControl2 = nullptr;   // 正常工资, 负数工资
     TDataGrid* cxGridLiu = nullptr;
-    TQueryDataSet* ADOQueryliu = nullptr;
     TDataGrid* cxGridLiuF = nullptr;
-    TQueryDataSet* ADOQueryliuF = nullptr;
     QPushButton *btnDelPrs = nullptr, *btnAddPrs = nullptr, *btnInsureBK = nullptr, *btnInsureFee = nullptr;
-    QPushButton *btnToCW = nullptr, *btnTOLastMonth = nullptr, *cxButton1 = nullptr;
-    QComboBox *cmbSubUnitName = nullptr, *cmbDeptName = nullptr;
-    QLineEdit* edtPrsName = nullptr;
-    QLabel* lblTip = nullptr;
-    QProgressBar* cxProgressBar1 = nullptr;
-    QToolBar* dxBarManager1 = nullptr;
-    QAction *dxBarButton3 = nullptr, *dxBarButton13 = nullptr, *dxBarButton14 = nullptr, *barsubmit = nullptr,
-            *dxBarButton1 = nullptr, *barClose = nullptr;
-    // "打印": 分汇总打印, 总汇总打印, 工资表打印, 工资条打印, 汇总设计, 工资表设计, 工资条设计
-    QAction *dxBarButton8 = nullptr, *dxBarButton15 = nullptr, *dxBarButton6 = nullptr, *dxBarButton12 = nullptr,
-            *dxBarButton9 = nullptr, *dxBarButton10 = nullptr, *dxBarButton16 = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QAction* N2 = nullptr;   // "新单位的保险增减变化生成"
 
@@ -72,12 +42,11 @@ public:
     void LoadWageLists(const QString& unitId);
     void LoadListDetail();
     void refresh();
-    void FilterRows();
-    void dxBarButton3Click();   // 导入
-    void dxBarButton13Click();  // 费用计算
-    void dxBarButton14Click();  // 单位汇总计算
-    void barsubmitClick();
-    void dxBarButton1Click();   // 删除
+    void dxBarButton3Click() override;   // 导入
+    void dxBarButton13Click() override;  // 费用计算
+    void dxBarButton14Click() override;  // 单位汇总计算
+    void barsubmitClick() override;
+    void dxBarButton1Click() override;   // 删除
     void btnAddPrsClick();
     void btnDelPrsClick();
     void btnInsureFeeClick();
@@ -88,20 +57,19 @@ public:
     void btnDelClick();
     void btnSaveClick();
     void N2Click();
+    // "打印": 分汇总打印, 总汇总打印, 工资表打印, 工资条打印, 汇总设计, 工资表设计, 工资条设计
     enum class PrintItem { SubSummary, Summary, Table, Slip, SummaryDesign, TableDesign, SlipDesign };
     void PrintClick(PrintItem item);
 
 protected:
     TfrmGZJS(wagebench::Bench bench, QWidget* parent);
     void FormShow() override;
-    void FormClose(TCloseAction& action) override;
 
     bool FullMode() const;
-    QString ListId() const;
-    QString ListValue(const QString& field) const;
-    // The guards: a client, the gross-up rate, a list, in this order.
-    bool NeedUnit();
+    // The guard of a list.
     bool NeedList();
+    // The guards of a calculation and its question.
+    bool ReadyToCalculate();
     void PostEdits();
     void Show(const wagebench::Outcome& o);
     QString ChosenKind() const;
@@ -109,7 +77,12 @@ protected:
     virtual void RunImport();
 
     wagebench::Bench m_bench;
-    QString m_layoutName;
+
+private:
+    // Takes over the month's figures of the list's persons after the question; `fetch` does it.
+    void FetchForRows(const QString& question, wagebench::Outcome (*fetch)(const QString&));
+    // The client's persons the picker chose (none: empty).
+    QStringList PickPersons();
 };
 
 // "保险导入与计算": the insurance-only twin (no tax, net pay or settlements).

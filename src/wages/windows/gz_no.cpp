@@ -8,6 +8,7 @@
 #include "foundation/message_box.h"
 #include "foundation/schema_text.h"
 #include "wages/logic/post_desk.h"
+#include "wages/windows/wage_window_parts.h"
 
 #include <QAction>
 #include <QFormLayout>
@@ -25,14 +26,9 @@ using listreverse::Kind;
 using gridcol::col;
 using gridcol::money;
 using gridcol::text;
+using wagewin::openSql;
 
 namespace {
-
-void openSql(TQueryDataSet* ds, const SqlFragment& f)
-{
-    ds->SetSQL(f.sql, f.params);
-    ds->Open();
-}
 
 std::vector<TGridColumn> personColumns(bool backOffice)
 {
@@ -106,14 +102,7 @@ TfrmGZNO::TfrmGZNO(listreverse::Kind kind, QWidget* parent) : TfrmBaseForm(paren
     FormLayout()->addWidget(split, 1);
     auto* left = new QWidget(split);
     auto* leftBox = new QVBoxLayout(left);
-    auto* nameRow = new QHBoxLayout;
-    nameRow->addWidget(new QLabel(QStringLiteral("单位名称："), left));
-    edtselectunitname = NewNamed<QLineEdit>(QStringLiteral("edtselectunitname"), left);
-    Image1 = NewNamed<QToolButton>(QStringLiteral("Image1"), left);
-    Image1->setText(QStringLiteral("查找"));
-    nameRow->addWidget(edtselectunitname);
-    nameRow->addWidget(Image1);
-    leftBox->addLayout(nameRow);
+    leftBox->addLayout(wagewin::unitFilterRow(left, &edtselectunitname, &Image1, QStringLiteral("查找")));
     cxGridUnit = NewNamed<TDataGrid>(QStringLiteral("cxGridUnit"), left);
     ADOQueryUnitList = new TQueryDataSet(cxGridUnit);
     cxGridUnit->SetDataSet(ADOQueryUnitList);
@@ -203,12 +192,7 @@ void TfrmGZNO::ApplyTypeMode()
     const bool show = mode.isEmpty();
     if (!show && mode != QLatin1String("GZ") && mode != QLatin1String("BX"))
         return;
-    for (const QString& k : InsureKinds())
-        for (TDataGrid* g : {cxTableView, grdUnit}) {
-            const int c = g->ColumnByField(QStringLiteral("UBK%1Fee").arg(k));
-            if (c >= 0)
-                g->SetColumnVisible(c, show);
-        }
+    wagewin::showBackPayColumns({cxTableView, grdUnit}, show);
 }
 
 void TfrmGZNO::LoadUnitList() { openSql(ADOQueryUnitList, listreverse::UnitListSql(m_kind, edtselectunitname->text())); }
@@ -217,9 +201,7 @@ void TfrmGZNO::LoadWageLists(const QString& unitId) { openSql(ADOQueryGZ, listre
 
 QString TfrmGZNO::currentListId() const
 {
-    if (!ADOQueryGZ->Active() || ADOQueryGZ->IsEmpty())
-        return QString();
-    return ADOQueryGZ->Value(std::max(0, cxGridDBTableView3->CurrentRow()), QStringLiteral("WageListID")).toString();
+    return wagewin::currentValue(ADOQueryGZ, cxGridDBTableView3, QStringLiteral("WageListID"));
 }
 
 void TfrmGZNO::LoadWageListDetail()
@@ -245,10 +227,8 @@ void TfrmGZNO::emptyDetails()
 
 void TfrmGZNO::cxGridUnitCellClick(int row)
 {
-    if (row < 0 || !ADOQueryUnitList->Active() || !ADOQueryUnitList->EnsureRow(row))
+    if (!wagewin::takeUnitRow(ADOQueryUnitList, row, edtUnitID, edtunitname))
         return;
-    edtUnitID->setText(ADOQueryUnitList->Value(row, QStringLiteral("UnitID")).toString());
-    edtunitname->setText(ADOQueryUnitList->Value(row, QStringLiteral("UnitName")).toString());
     LoadWageLists(edtUnitID->text());
     cxGridDBTableView3->SetCurrentRow(0);
     LoadWageListDetail();

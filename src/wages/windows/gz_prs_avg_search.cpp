@@ -23,27 +23,11 @@ using namespace gridcol;
 TfrmGZPrsAVGSearch::TfrmGZPrsAVGSearch(QWidget* parent) : TfrmSearchForm(parent)
 {
     SetCaption(QStringLiteral("个人平均工资查询"));
-    auto* page = new QVBoxLayout(cxTabSheet2);
-    auto* grid = new QGridLayout;
-    page->addLayout(grid);
-    page->addStretch();
-    const wagequery::UnitBox unit = wagequery::unitBox(cxTabSheet2, false, false);
-    edtUnitName = unit.name;
-    edtUnitID = unit.id;
-    wagequery::addCondition(grid, QStringLiteral("单位名称："), unit.widget);
-    wagequery::addCondition(grid, QStringLiteral("工资月份："),
-                            wagequery::monthRange(cxTabSheet2, &edtwagemonth, &edtwagemonth1, QStringLiteral("edtwagemonth"),
-                                                  QStringLiteral("edtwagemonth1")));
-    wagequery::addCondition(grid, QStringLiteral("自然月份："),
-                            wagequery::monthRange(cxTabSheet2, &edtthemonth, &edtthemonth1, QStringLiteral("edtthemonth"),
-                                                  QStringLiteral("edtthemonth1")));
-    edtprsname = NewNamed<QLineEdit>(QStringLiteral("edtprsname"));
-    edtprscode = NewNamed<QLineEdit>(QStringLiteral("edtprscode"));
-    edtsex = NewNamed<QComboBox>(QStringLiteral("edtsex"));
-    edtsex->addItems({QString(), QStringLiteral("男"), QStringLiteral("女")});
-    wagequery::addCondition(grid, QStringLiteral("人员姓名："), wagequery::row(cxTabSheet2, {edtprsname}));
-    wagequery::addCondition(grid, QStringLiteral("身份证号："), wagequery::row(cxTabSheet2, {edtprscode}));
-    wagequery::addCondition(grid, QStringLiteral("性别："), wagequery::row(cxTabSheet2, {edtsex}));
+    wagequery::Conditions c(cxTabSheet2);
+    c.unit(&edtUnitName, &edtUnitID, false, false);
+    c.wageMonths(&edtwagemonth, &edtwagemonth1);
+    c.theMonths(&edtthemonth, &edtthemonth1);
+    c.person(&edtprsname, &edtprscode, &edtsex);
 
     cxGrid->setObjectName(QStringLiteral("cxTableView"));
     cxTabSheet3 = new QWidget;
@@ -101,8 +85,5 @@ void TfrmGZPrsAVGSearch::bbSaveAsClick() { ExportGrid(cxGrid); }
 
 void TfrmGZPrsAVGSearch::cxTableViewCellClick()
 {
-    const QString prsId = wagequery::cellText(ADOQuery, cxGrid->CurrentRow(), QStringLiteral("PrsID"));
-    if (prsId.isEmpty())
-        return;
-    wagequery::showPerson(ADOPerson, prsId);
+    wagequery::showPersonOfRow(ADOQuery, cxGrid->CurrentRow(), ADOPerson);
 }

@@ -28,42 +28,17 @@ const QString kFeeName = QStringLiteral("个人所得税");
 TfrmGZPrsSDSSearch::TfrmGZPrsSDSSearch(QWidget* parent) : TfrmSearchForm(parent)
 {
     SetCaption(QStringLiteral("个人所得税查询"));
-    auto* page = new QVBoxLayout(cxTabSheet2);
-    auto* grid = new QGridLayout;
-    page->addLayout(grid);
-    page->addStretch();
-    QWidget* c = cxTabSheet2;
-    const wagequery::UnitBox unit = wagequery::unitBox(c, true, false);
-    edtUnitName = unit.name;
-    edtUnitID = unit.id;
-    wagequery::addCondition(grid, QStringLiteral("单位名称："), unit.widget);
-    wagequery::addCondition(grid, QStringLiteral("工资月份："),
-                            wagequery::monthRange(c, &edtwagemonth, &edtwagemonth1, QStringLiteral("edtwagemonth"),
-                                                  QStringLiteral("edtwagemonth1")));
-    wagequery::addCondition(grid, QStringLiteral("自然月份："),
-                            wagequery::monthRange(c, &edtthemonth, &edtthemonth1, QStringLiteral("edtthemonth"),
-                                                  QStringLiteral("edtthemonth1")));
-    QList<QRadioButton*> r;
-    wagequery::addCondition(grid, QStringLiteral("是否记帐："),
-                            wagequery::radios(c, {{"rbAllJZ", QStringLiteral("全部")}, {"rbYesJZ", QStringLiteral("是")},
-                                                  {"rbNoJZ", QStringLiteral("否")}},
-                                              &r));
-    rbAllJZ = r[0], rbYesJZ = r[1], rbNoJZ = r[2];
-    const wagequery::DeptBox dept = wagequery::deptBox(c);
-    edtdeptname = dept.name;
-    edtdeptid = dept.id;
-    wagequery::addCondition(grid, QStringLiteral("选择部门："), dept.widget);
-    cmbChargeBy = NewNamed<QComboBox>(QStringLiteral("cmbChargeBy"));
-    cmbChargeBy->setEditable(true);
-    cmbChargeBy->setMinimumWidth(160);
-    wagequery::addCondition(grid, QStringLiteral("专员："), wagequery::row(c, {cmbChargeBy}));
+    wagequery::Conditions c(cxTabSheet2);
+    c.unit(&edtUnitName, &edtUnitID, true, false);
+    c.wageMonths(&edtwagemonth, &edtwagemonth1);
+    c.theMonths(&edtthemonth, &edtthemonth1);
+    c.state(QStringLiteral("是否记帐："), QStringLiteral("JZ"), &rbAllJZ, &rbYesJZ, &rbNoJZ);
+    c.dept(&edtdeptname, &edtdeptid);
+    c.typed(QStringLiteral("专员："), QStringLiteral("cmbChargeBy"), &cmbChargeBy);
 
     cxGrid->setObjectName(QStringLiteral("cxGridDBTableView"));
     cxGrid->View()->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    cxPageControl2 = NewNamed<QTabWidget>(QStringLiteral("cxPageControl2"), cxTabSheet1);
-    cxGridPerson = wagequery::personInfoGrid(cxPageControl2, &ADOPerson);
-    cxPageControl2->addTab(cxGridPerson, QStringLiteral("基本信息"));
-    cxPageControl2->setMaximumHeight(160);
+    cxPageControl2 = wagequery::personTab(cxTabSheet1, &cxGridPerson, &ADOPerson);
     cxTabSheet1->layout()->addWidget(cxPageControl2);
     connect(cxGrid, &TDataGrid::currentRowChanged, this, [this] { cxGridDBTableViewCellClick(); });
     connect(cxGrid, &TDataGrid::currentRowClicked, this, [this] { cxGridDBTableViewCellClick(); });
@@ -74,8 +49,7 @@ TfrmGZPrsSDSSearch::TfrmGZPrsSDSSearch(QWidget* parent) : TfrmSearchForm(parent)
 void TfrmGZPrsSDSSearch::FormCreate()
 {
     TfrmSearchForm::FormCreate();
-    cmbChargeBy->clear();
-    cmbChargeBy->addItems(QStringList{QString()} + GetChargeByList());
+    wagequery::fillChoices(cmbChargeBy, GetChargeByList());
     cxGrid->SetColumns({text(QStringLiteral("PrsID"), QStringLiteral("人员编号"), 80),
                         text(QStringLiteral("PrsName"), QStringLiteral("人员姓名"), 80),
                         text(QStringLiteral("PrsCode"), QStringLiteral("身份证号"), 150),
@@ -97,14 +71,8 @@ void TfrmGZPrsSDSSearch::FormCreate()
 void TfrmGZPrsSDSSearch::bbSearchClick()
 {
     wagequeries::TaxConditions c;
-    c.unitIds = edtUnitID->text().split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    c.chargeBy = cmbChargeBy->currentText();
-    c.deptId = edtdeptid->text();
-    c.wageFrom = edtwagemonth->text();
-    c.wageTo = edtwagemonth1->text();
-    c.theFrom = edtthemonth->text();
-    c.theTo = edtthemonth1->text();
-    c.posted = rbYesJZ->isChecked() ? wagequeries::Tri::Yes : rbNoJZ->isChecked() ? wagequeries::Tri::No : wagequeries::Tri::All;
+    wagequery::ranges(edtUnitID, cmbChargeBy, edtdeptid, edtwagemonth, edtwagemonth1, edtthemonth, edtthemonth1).into(&c);
+    c.posted = wagequery::tri(rbYesJZ, rbNoJZ);
     QString error;
     const SqlFragment f = wagequeries::TaxSql(c, &error);
     if (f.sql.isEmpty()) {
@@ -120,7 +88,5 @@ void TfrmGZPrsSDSSearch::bbSaveAsClick() { ExportGrid(cxGrid); }
 
 void TfrmGZPrsSDSSearch::cxGridDBTableViewCellClick()
 {
-    const QString prsId = wagequery::cellText(ADOQuery, cxGrid->CurrentRow(), QStringLiteral("PrsID"));
-    if (!prsId.isEmpty())
-        wagequery::showPerson(ADOPerson, prsId);
+    wagequery::showPersonOfRow(ADOQuery, cxGrid->CurrentRow(), ADOPerson);
 }

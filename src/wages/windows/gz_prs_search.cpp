@@ -25,62 +25,21 @@ using namespace gridcol;
 TfrmGZPrsSearch::TfrmGZPrsSearch(QWidget* parent) : TfrmSearchForm(parent)
 {
     SetCaption(QStringLiteral("个人费用查询"));
-    auto* page = new QVBoxLayout(cxTabSheet2);
-    auto* grid = new QGridLayout;
-    page->addLayout(grid);
-    page->addStretch();
-    QWidget* c = cxTabSheet2;
-    const wagequery::UnitBox unit = wagequery::unitBox(c, true, false);
-    edtUnitName = unit.name;
-    edtUnitID = unit.id;
-    wagequery::addCondition(grid, QStringLiteral("单位名称："), unit.widget);
-    wagequery::addCondition(grid, QStringLiteral("工资月份："),
-                            wagequery::monthRange(c, &edtwagemonth, &edtwagemonth1, QStringLiteral("edtwagemonth"),
-                                                  QStringLiteral("edtwagemonth1")));
-    wagequery::addCondition(grid, QStringLiteral("自然月份："),
-                            wagequery::monthRange(c, &edtthemonth, &edtthemonth1, QStringLiteral("edtthemonth"),
-                                                  QStringLiteral("edtthemonth1")));
-    QList<QRadioButton*> r;
-    wagequery::addCondition(grid, QStringLiteral("是否记帐："),
-                            wagequery::radios(c, {{"rbAllJZ", QStringLiteral("全部")}, {"rbYesJZ", QStringLiteral("是")},
-                                                  {"rbNoJZ", QStringLiteral("否")}},
-                                              &r));
-    rbAllJZ = r[0], rbYesJZ = r[1], rbNoJZ = r[2];
-    wagequery::addCondition(grid, QStringLiteral("是否发放："),
-                            wagequery::radios(c, {{"rbAllSend", QStringLiteral("全部")}, {"rbYesSend", QStringLiteral("是")},
-                                                  {"rbNoSend", QStringLiteral("否")}},
-                                              &r));
-    rbAllSend = r[0], rbYesSend = r[1], rbNoSend = r[2];
-    wagequery::addCondition(grid, QStringLiteral("工资类型："),
-                            wagequery::radios(c, {{"rbAllBoon", QStringLiteral("全部")}, {"rad_0", QString()}, {"rad_1", QString()},
-                                                  {"rad_2", QString()}, {"rad_3", QString()}},
-                                              &r));
-    rbAllBoon = r[0], rad_0 = r[1], rad_1 = r[2], rad_2 = r[3], rad_3 = r[4];
-    wagequery::addCondition(grid, QString(),
-                            wagequery::radios(c, {{"rbAll", QStringLiteral("全部")}, {"rbPart", QStringLiteral("分项查看")}}, &r));
-    rbAll = r[0], rbPart = r[1];
-    edtprsname = NewNamed<QLineEdit>(QStringLiteral("edtprsname"));
-    edtprscode = NewNamed<QLineEdit>(QStringLiteral("edtprscode"));
-    edtsex = NewNamed<QComboBox>(QStringLiteral("edtsex"));
-    edtsex->addItems({QString(), QStringLiteral("男"), QStringLiteral("女")});
-    wagequery::addCondition(grid, QStringLiteral("人员姓名："), wagequery::row(c, {edtprsname}));
-    wagequery::addCondition(grid, QStringLiteral("身份证号："), wagequery::row(c, {edtprscode}));
-    wagequery::addCondition(grid, QStringLiteral("性别："), wagequery::row(c, {edtsex}));
-    const wagequery::DeptBox dept = wagequery::deptBox(c);
-    edtdeptname = dept.name;
-    edtdeptid = dept.id;
-    wagequery::addCondition(grid, QStringLiteral("选择部门："), dept.widget);
-    cmbChargeBy = NewNamed<QComboBox>(QStringLiteral("cmbChargeBy"));
-    cmbChargeBy->setEditable(true);
-    cmbChargeBy->setMinimumWidth(160);
-    wagequery::addCondition(grid, QStringLiteral("专员："), wagequery::row(c, {cmbChargeBy}));
+    wagequery::Conditions c(cxTabSheet2);
+    c.unit(&edtUnitName, &edtUnitID, true, false);
+    c.wageMonths(&edtwagemonth, &edtwagemonth1);
+    c.theMonths(&edtthemonth, &edtthemonth1);
+    c.state(QStringLiteral("是否记帐："), QStringLiteral("JZ"), &rbAllJZ, &rbYesJZ, &rbNoJZ);
+    c.state(QStringLiteral("是否发放："), QStringLiteral("Send"), &rbAllSend, &rbYesSend, &rbNoSend);
+    c.wageType(&rbAllBoon, &rad_0, &rad_1, &rad_2, &rad_3);
+    c.partView(&rbAll, &rbPart);
+    c.person(&edtprsname, &edtprscode, &edtsex);
+    c.dept(&edtdeptname, &edtdeptid);
+    c.typed(QStringLiteral("专员："), QStringLiteral("cmbChargeBy"), &cmbChargeBy);
 
     cxGrid->setObjectName(QStringLiteral("cxTableView"));
     cxGrid->View()->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    cxPageControl2 = NewNamed<QTabWidget>(QStringLiteral("cxPageControl2"), cxTabSheet1);
-    cxGridPerson = wagequery::personInfoGrid(cxPageControl2, &ADOPerson);
-    cxPageControl2->addTab(cxGridPerson, QStringLiteral("基本信息"));
-    cxPageControl2->setMaximumHeight(160);
+    cxPageControl2 = wagequery::personTab(cxTabSheet1, &cxGridPerson, &ADOPerson);
     cxTabSheet1->layout()->addWidget(cxPageControl2);
     connect(cxGrid, &TDataGrid::currentRowChanged, this, [this] { cxTableViewCellClick(); });
     connect(cxGrid, &TDataGrid::currentRowClicked, this, [this] { cxTableViewCellClick(); });
@@ -91,22 +50,17 @@ TfrmGZPrsSearch::TfrmGZPrsSearch(QWidget* parent) : TfrmSearchForm(parent)
 void TfrmGZPrsSearch::FormCreate()
 {
     TfrmSearchForm::FormCreate();
-    cmbChargeBy->clear();
-    cmbChargeBy->addItems(QStringList{QString()} + GetChargeByList());
-    rad_0->setText(wagequeries::WageTypeName(QStringLiteral("0")));
-    rad_1->setText(wagequeries::WageTypeName(QStringLiteral("1")));
-    rad_2->setText(wagequeries::WageTypeName(QStringLiteral("2")));
-    rad_3->setText(wagequeries::WageTypeName(QStringLiteral("3")));
+    wagequery::fillChoices(cmbChargeBy, GetChargeByList());
+    wagequery::wageTypeTexts(rad_0, rad_1, rad_2, rad_3);
 
-    std::vector<TGridColumn> cols{text(QStringLiteral("WageMonth"), QStringLiteral("工资月份"), 70),
-                                  text(QStringLiteral("PrsName"), QStringLiteral("人员姓名"), 80),
-                                  text(QStringLiteral("PrsCode"), QStringLiteral("身份证号"), 150),
-                                  text(QStringLiteral("AccountCode"), QStringLiteral("银行卡号"), 150),
-                                  col(QStringLiteral("BoolDone"), QStringLiteral("负工资处理"), TGridColumn::Check, 70),
-                                  text(QStringLiteral("DoneType"), QStringLiteral("处理类型"), 110)};
-    std::vector<TGridBand> bands{{QStringLiteral("基本信息"), {}}};
-    for (const auto& x : cols)
-        bands.back().fields << x.field;
+    const std::vector<TGridColumn> cols{text(QStringLiteral("WageMonth"), QStringLiteral("工资月份"), 70),
+                                        text(QStringLiteral("PrsName"), QStringLiteral("人员姓名"), 80),
+                                        text(QStringLiteral("PrsCode"), QStringLiteral("身份证号"), 150),
+                                        text(QStringLiteral("AccountCode"), QStringLiteral("银行卡号"), 150),
+                                        col(QStringLiteral("BoolDone"), QStringLiteral("负工资处理"), TGridColumn::Check, 70),
+                                        text(QStringLiteral("DoneType"), QStringLiteral("处理类型"), 110)};
+    wagewin::Banded b;
+    b.add(QStringLiteral("基本信息"), cols);
     std::vector<TGridColumn> fees{money(QStringLiteral("YFWage"), QStringLiteral("应发工资")),
                                   money(QStringLiteral("SDS"), QStringLiteral("个人所得税")),
                                   money(QStringLiteral("FactWage"), QStringLiteral("实发工资")),
@@ -121,11 +75,7 @@ void TfrmGZPrsSearch::FormCreate()
                                   money(QStringLiteral("ManageFee"), QStringLiteral("管理费"), false)};
     for (const QString& k : InsureKinds())
         fees.push_back(money(QStringLiteral("Prs%1Fee").arg(k), GetInsureName(k)));
-    bands.push_back({QStringLiteral("工资及费用"), {}});
-    for (const auto& x : fees) {
-        cols.push_back(x);
-        bands.back().fields << x.field;
-    }
+    b.add(QStringLiteral("工资及费用"), fees);
     for (const QString& k : InsureKinds()) {
         const bool percent = k == QLatin1String("A01") || k == QLatin1String("A03");
         std::vector<TGridColumn> kind{
@@ -140,18 +90,14 @@ void TfrmGZPrsSearch::FormCreate()
             money(QStringLiteral("PBK%1Fee").arg(k), QStringLiteral("个人扣补"), false)};
         if (k == QLatin1String("A01"))
             kind.push_back(money(QStringLiteral("A01Fixed"), QStringLiteral("大病保险")));
-        bands.push_back({GetInsureName(k), {}});
-        for (const auto& x : kind) {
-            cols.push_back(x);
-            bands.back().fields << x.field;
-        }
+        b.add(GetInsureName(k), kind);
     }
     std::vector<TGridSummary> sums{{QStringLiteral("PrsName"), TGridSummary::Count}};
-    for (const auto& x : cols)
+    for (const auto& x : b.columns)
         if (x.kind == TGridColumn::Money && x.visible)
             sums.push_back({x.field, TGridSummary::Sum, 2});
-    cxGrid->SetColumns(cols);
-    cxGrid->SetBands(bands);
+    cxGrid->SetColumns(b.columns);
+    cxGrid->SetBands(b.bands);
     cxGrid->SetSummaries(sums);
     cxGrid->SetColumnText(QStringLiteral("DoneType"), wagewin::doneText);
     cxPageControl1->setCurrentIndex(0);
@@ -160,18 +106,11 @@ void TfrmGZPrsSearch::FormCreate()
 void TfrmGZPrsSearch::bbSearchClick()
 {
     wagequeries::PersonConditions c;
-    c.unitIds = edtUnitID->text().split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    c.chargeBy = cmbChargeBy->currentText();
-    c.deptId = edtdeptid->text();
-    c.wageFrom = edtwagemonth->text();
-    c.wageTo = edtwagemonth1->text();
-    c.theFrom = edtthemonth->text();
-    c.theTo = edtthemonth1->text();
+    wagequery::ranges(edtUnitID, cmbChargeBy, edtdeptid, edtwagemonth, edtwagemonth1, edtthemonth, edtthemonth1).into(&c);
     c.part = rbPart->isChecked();
-    c.boon = rad_0->isChecked() ? 0 : rad_1->isChecked() ? 1 : rad_2->isChecked() ? 2 : rad_3->isChecked() ? 3 : -1;
-    c.posted = rbYesJZ->isChecked() ? wagequeries::Tri::Yes : rbNoJZ->isChecked() ? wagequeries::Tri::No : wagequeries::Tri::All;
-    c.paidOut =
-        rbYesSend->isChecked() ? wagequeries::Tri::Yes : rbNoSend->isChecked() ? wagequeries::Tri::No : wagequeries::Tri::All;
+    c.boon = wagequery::wageType(rad_0, rad_1, rad_2, rad_3);
+    c.posted = wagequery::tri(rbYesJZ, rbNoJZ);
+    c.paidOut = wagequery::tri(rbYesSend, rbNoSend);
     c.prsName = edtprsname->text();
     c.prsCode = edtprscode->text();
     c.sex = edtsex->currentText();
@@ -185,7 +124,5 @@ void TfrmGZPrsSearch::bbSaveAsClick() { ExportGrid(cxGrid); }
 
 void TfrmGZPrsSearch::cxTableViewCellClick()
 {
-    const QString prsId = wagequery::cellText(ADOQuery, cxGrid->CurrentRow(), QStringLiteral("PrsID"));
-    if (!prsId.isEmpty())
-        wagequery::showPerson(ADOPerson, prsId);
+    wagequery::showPersonOfRow(ADOQuery, cxGrid->CurrentRow(), ADOPerson);
 }

@@ -15,6 +15,7 @@
 #include "wages/logic/list_month_fix.h"
 #include "wages/logic/wage_layouts.h"
 #include "wages/windows/wage_query_parts.h"
+#include "wages/windows/wage_window_parts.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -73,18 +74,10 @@ std::vector<TGridColumn> changeColumns(ChangeSet set)
 
 TDataGrid* changeGrid(const QString& name, TQueryDataSet** ds, QWidget* parent, ChangeSet set)
 {
-    auto* grid = NewNamed<TDataGrid>(name, parent);
-    *ds = new TQueryDataSet(grid);
-    grid->SetDataSet(*ds);
+    TDataGrid* grid = wagewin::newGrid(name, ds, parent);
     grid->SetColumns(changeColumns(set));
     grid->SetSummaries({{QStringLiteral("PrsName"), TGridSummary::Count}});
     return grid;
-}
-
-void openFragment(TQueryDataSet* ds, const SqlFragment& f)
-{
-    ds->SetSQL(f.sql, f.params);
-    ds->Open();
 }
 
 }  // namespace
@@ -93,57 +86,18 @@ TfrmGZSearch::TfrmGZSearch(QWidget* parent) : TfrmSearchForm(parent)
 {
     SetCaption(QStringLiteral("费用计算查询"));
     // ---- conditions ----
-    auto* page = new QVBoxLayout(cxTabSheet2);
-    auto* grid = new QGridLayout;
-    page->addLayout(grid);
-    page->addStretch();
-    QWidget* c = cxTabSheet2;
-    const wagequery::UnitBox unit = wagequery::unitBox(c, true, true);
-    edtUnitName = unit.name;
-    edtUnitID = unit.id;
-    wagequery::addCondition(grid, QStringLiteral("单位名称："), unit.widget);
-    wagequery::addCondition(grid, QStringLiteral("工资月份："),
-                            wagequery::monthRange(c, &edtwagemonth, &edtwagemonth1, QStringLiteral("edtwagemonth"),
-                                                  QStringLiteral("edtwagemonth1")));
-    wagequery::addCondition(grid, QStringLiteral("自然月份："),
-                            wagequery::monthRange(c, &edtthemonth, &edtthemonth1, QStringLiteral("edtthemonth"),
-                                                  QStringLiteral("edtthemonth1")));
-    QList<QRadioButton*> r;
-    wagequery::addCondition(grid, QStringLiteral("是否记帐："),
-                            wagequery::radios(c, {{"rbAllJZ", QStringLiteral("全部")}, {"rbYesJZ", QStringLiteral("是")},
-                                                  {"rbNoJZ", QStringLiteral("否")}},
-                                              &r));
-    rbAllJZ = r[0], rbYesJZ = r[1], rbNoJZ = r[2];
-    wagequery::addCondition(grid, QStringLiteral("是否提交："),
-                            wagequery::radios(c, {{"rbAllSubmit", QStringLiteral("全部")}, {"rbYesSubmit", QStringLiteral("是")},
-                                                  {"rbNoSubmit", QStringLiteral("否")}},
-                                              &r));
-    rbAllSubmit = r[0], rbYesSubmit = r[1], rbNoSubmit = r[2];
-    wagequery::addCondition(grid, QStringLiteral("是否发放："),
-                            wagequery::radios(c, {{"rbAllSend", QStringLiteral("全部")}, {"rbYesSend", QStringLiteral("是")},
-                                                  {"rbNoSend", QStringLiteral("否")}},
-                                              &r));
-    rbAllSend = r[0], rbYesSend = r[1], rbNoSend = r[2];
-    wagequery::addCondition(grid, QStringLiteral("工资类型："),
-                            wagequery::radios(c, {{"rbAllBoon", QStringLiteral("全部")}, {"rad_0", QString()}, {"rad_1", QString()},
-                                                  {"rad_2", QString()}, {"rad_3", QString()}},
-                                              &r));
-    rbAllBoon = r[0], rad_0 = r[1], rad_1 = r[2], rad_2 = r[3], rad_3 = r[4];
-    wagequery::addCondition(grid, QString(),
-                            wagequery::radios(c, {{"rbAll", QStringLiteral("全部")}, {"rbPart", QStringLiteral("分项查看")}}, &r));
-    rbAll = r[0], rbPart = r[1];
-    const wagequery::DeptBox dept = wagequery::deptBox(c);
-    edtdeptname = dept.name;
-    edtdeptid = dept.id;
-    wagequery::addCondition(grid, QStringLiteral("选择部门："), dept.widget);
-    edtUnitSource = NewNamed<QComboBox>(QStringLiteral("edtUnitSource"));
-    edtUnitSource->setEditable(true);
-    edtUnitSource->setMinimumWidth(160);
-    wagequery::addCondition(grid, QStringLiteral("所属："), wagequery::row(c, {edtUnitSource}));
-    cmbChargeBy = NewNamed<QComboBox>(QStringLiteral("cmbChargeBy"));
-    cmbChargeBy->setEditable(true);
-    cmbChargeBy->setMinimumWidth(160);
-    wagequery::addCondition(grid, QStringLiteral("专员："), wagequery::row(c, {cmbChargeBy}));
+    wagequery::Conditions c(cxTabSheet2);
+    c.unit(&edtUnitName, &edtUnitID, true, true);
+    c.wageMonths(&edtwagemonth, &edtwagemonth1);
+    c.theMonths(&edtthemonth, &edtthemonth1);
+    c.state(QStringLiteral("是否记帐："), QStringLiteral("JZ"), &rbAllJZ, &rbYesJZ, &rbNoJZ);
+    c.state(QStringLiteral("是否提交："), QStringLiteral("Submit"), &rbAllSubmit, &rbYesSubmit, &rbNoSubmit);
+    c.state(QStringLiteral("是否发放："), QStringLiteral("Send"), &rbAllSend, &rbYesSend, &rbNoSend);
+    c.wageType(&rbAllBoon, &rad_0, &rad_1, &rad_2, &rad_3);
+    c.partView(&rbAll, &rbPart);
+    c.dept(&edtdeptname, &edtdeptid);
+    c.typed(QStringLiteral("所属："), QStringLiteral("edtUnitSource"), &edtUnitSource);
+    c.typed(QStringLiteral("专员："), QStringLiteral("cmbChargeBy"), &cmbChargeBy);
 
     // ---- results: lists, month bar, persons, the lower tabs ----
     auto* split = NewNamed<QSplitter>(QStringLiteral("cxSplitter1"), Qt::Vertical, cxTabSheet1);
@@ -247,8 +201,7 @@ TfrmGZSearch::TfrmGZSearch(QWidget* parent) : TfrmSearchForm(parent)
 void TfrmGZSearch::FormCreate()
 {
     TfrmSearchForm::FormCreate();
-    cmbChargeBy->clear();
-    cmbChargeBy->addItems(QStringList{QString()} + GetChargeByList());
+    wagequery::fillChoices(cmbChargeBy, GetChargeByList());
 
     // the list grid
     cxGrid->SetColumns({text(QStringLiteral("WageListID"), QStringLiteral("列表编号"), 80, false),
@@ -268,15 +221,14 @@ void TfrmGZSearch::FormCreate()
     cxGrid->SetColumnText(QStringLiteral("boolBoon"), [](const QVariant& v) { return wagequeries::WageTypeName(v.toString()); });
 
     // the person grid
-    std::vector<TGridColumn> cols{text(QStringLiteral("PrsID"), QStringLiteral("人员编号"), 80),
-                                  text(QStringLiteral("PrsName"), QStringLiteral("人员姓名"), 80),
-                                  col(QStringLiteral("ID"), QStringLiteral("ID"), TGridColumn::Number, 60, false),
-                                  text(QStringLiteral("WageMonth"), QStringLiteral("工资月份"), 70, false),
-                                  text(QStringLiteral("PrsCode"), QStringLiteral("身份证号"), 150, false),
-                                  text(QStringLiteral("AccountCode"), QStringLiteral("银行卡号"), 150, false)};
-    std::vector<TGridBand> bands{{QStringLiteral("基本信息"), {}}};
-    for (const auto& x : cols)
-        bands.back().fields << x.field;
+    const std::vector<TGridColumn> cols{text(QStringLiteral("PrsID"), QStringLiteral("人员编号"), 80),
+                                        text(QStringLiteral("PrsName"), QStringLiteral("人员姓名"), 80),
+                                        col(QStringLiteral("ID"), QStringLiteral("ID"), TGridColumn::Number, 60, false),
+                                        text(QStringLiteral("WageMonth"), QStringLiteral("工资月份"), 70, false),
+                                        text(QStringLiteral("PrsCode"), QStringLiteral("身份证号"), 150, false),
+                                        text(QStringLiteral("AccountCode"), QStringLiteral("银行卡号"), 150, false)};
+    wagewin::Banded b;
+    b.add(QStringLiteral("基本信息"), cols);
     std::vector<TGridColumn> fees{money(QStringLiteral("YFWage"), QStringLiteral("应发工资")),
                                   money(QStringLiteral("SDS"), QStringLiteral("个人所得税")),
                                   money(QStringLiteral("FactWage"), QStringLiteral("实发工资")),
@@ -299,11 +251,7 @@ void TfrmGZSearch::FormCreate()
         fees.push_back(money(QStringLiteral("Prs%1Fee").arg(k), QStringLiteral("个人") + kindName(k)));
         fees.push_back(money(QStringLiteral("Unit%1Fee").arg(k), QStringLiteral("单位") + kindName(k)));
     }
-    bands.push_back({QStringLiteral("工资及费用"), {}});
-    for (const auto& x : fees) {
-        cols.push_back(x);
-        bands.back().fields << x.field;
-    }
+    b.add(QStringLiteral("工资及费用"), fees);
     for (const QString& k : InsureKinds()) {
         const bool percent = k == QLatin1String("A01") || k == QLatin1String("A03");
         const std::vector<TGridColumn> kind{
@@ -318,20 +266,15 @@ void TfrmGZSearch::FormCreate()
             money(k + QStringLiteral("Fixed"), GetInsurePrsOther(k), IsInsureOther(k)),
             col(QStringLiteral("bool") + k, QStringLiteral("是否参保"), TGridColumn::Check, 60),
             money(k + QStringLiteral("ABS"), QStringLiteral("绝对数"), false)};
-        bands.push_back({kindName(k), {}});
-        for (const auto& x : kind) {
-            cols.push_back(x);
-            bands.back().fields << x.field;
-        }
+        b.add(kindName(k), kind);
     }
-    cols.push_back(money(QStringLiteral("ManageFee"), QStringLiteral("管理费")));
-    bands.push_back({QStringLiteral("其他"), {QStringLiteral("ManageFee")}});
+    b.add(QStringLiteral("其他"), {money(QStringLiteral("ManageFee"), QStringLiteral("管理费"))});
     std::vector<TGridSummary> sums{{QStringLiteral("PrsName"), TGridSummary::Count}};
-    for (const auto& x : cols)
+    for (const auto& x : b.columns)
         if (x.kind == TGridColumn::Money)
             sums.push_back({x.field, TGridSummary::Sum, 2});
-    cxTableView->SetColumns(cols);
-    cxTableView->SetBands(bands);
+    cxTableView->SetColumns(b.columns);
+    cxTableView->SetBands(b.bands);
     cxTableView->SetSummaries(sums);
 
     // the fee rows
@@ -377,42 +320,27 @@ void TfrmGZSearch::FormCreate()
         rad_ChangeBasic[i]->setText(n);
     }
     cxPageControl1->setCurrentIndex(0);
-    rad_0->setText(wagequeries::WageTypeName(QStringLiteral("0")));
-    rad_1->setText(wagequeries::WageTypeName(QStringLiteral("1")));
-    rad_2->setText(wagequeries::WageTypeName(QStringLiteral("2")));
-    rad_3->setText(wagequeries::WageTypeName(QStringLiteral("3")));
+    wagequery::wageTypeTexts(rad_0, rad_1, rad_2, rad_3);
     pnlUpdateMonth->setVisible(IsAdministrator());
 }
 
 void TfrmGZSearch::FormShow()
 {
     TfrmSearchForm::FormShow();
-    const QString typed = edtUnitSource->currentText();
-    edtUnitSource->clear();
-    edtUnitSource->addItems(QStringList{QString()} + GetDictValues(QStringLiteral("单位所属")));
-    edtUnitSource->setCurrentText(typed);
+    wagequery::fillChoices(edtUnitSource, GetDictValues(QStringLiteral("单位所属")), true);
 }
 
 void TfrmGZSearch::bbSearchClick()
 {
     wagequeries::ListConditions c;
-    c.unitIds = edtUnitID->text().split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    c.chargeBy = cmbChargeBy->currentText();
+    wagequery::ranges(edtUnitID, cmbChargeBy, edtdeptid, edtwagemonth, edtwagemonth1, edtthemonth, edtthemonth1).into(&c);
     c.unitSource = edtUnitSource->currentText();
-    c.deptId = edtdeptid->text();
-    c.wageFrom = edtwagemonth->text();
-    c.wageTo = edtwagemonth1->text();
-    c.theFrom = edtthemonth->text();
-    c.theTo = edtthemonth1->text();
     c.part = rbPart->isChecked();
-    c.boon = rad_0->isChecked() ? 0 : rad_1->isChecked() ? 1 : rad_2->isChecked() ? 2 : rad_3->isChecked() ? 3 : -1;
-    const auto tri = [](QRadioButton* yes, QRadioButton* no) {
-        return yes->isChecked() ? wagequeries::Tri::Yes : no->isChecked() ? wagequeries::Tri::No : wagequeries::Tri::All;
-    };
-    c.submitted = tri(rbYesSubmit, rbNoSubmit);
-    c.posted = tri(rbYesJZ, rbNoJZ);
-    c.paidOut = tri(rbYesSend, rbNoSend);
-    openFragment(ADOQuery, wagequeries::ListSql(c));
+    c.boon = wagequery::wageType(rad_0, rad_1, rad_2, rad_3);
+    c.submitted = wagequery::tri(rbYesSubmit, rbNoSubmit);
+    c.posted = wagequery::tri(rbYesJZ, rbNoJZ);
+    c.paidOut = wagequery::tri(rbYesSend, rbNoSend);
+    wagewin::openSql(ADOQuery, wagequeries::ListSql(c));
     cxPageControl1->setCurrentIndex(1);
 }
 
@@ -433,15 +361,15 @@ void TfrmGZSearch::cxGridDBTableView3CellClick()
             ds->Close();
         return;
     }
-    openFragment(ADOQueryUnit, wagequeries::UnitFeeSql(id));
-    openFragment(ADOQueryPrsChange, wagequeries::ChangeSql(ChangeSet::Person, id, QString()));
+    wagewin::openSql(ADOQueryUnit, wagequeries::UnitFeeSql(id));
+    wagewin::openSql(ADOQueryPrsChange, wagequeries::ChangeSql(ChangeSet::Person, id, QString()));
     for (QList<QRadioButton*>* radios : {&rad_Prs, &rad_BK, &rad_ChangeBasic})
         radios->first()->setChecked(true);
     const QString a01 = InsureKinds().first();
-    openFragment(ADOQueryInsure, wagequeries::ChangeSql(ChangeSet::Insurance, id, a01));
-    openFragment(ADOQueryBK, wagequeries::ChangeSql(ChangeSet::BackPay, id, a01));
-    openFragment(ADOQueryBasic, wagequeries::ChangeSql(ChangeSet::Basic, id, a01));
-    openFragment(ADOQueryPrs, wagequeries::ListPersonsSql(id));
+    wagewin::openSql(ADOQueryInsure, wagequeries::ChangeSql(ChangeSet::Insurance, id, a01));
+    wagewin::openSql(ADOQueryBK, wagequeries::ChangeSql(ChangeSet::BackPay, id, a01));
+    wagewin::openSql(ADOQueryBasic, wagequeries::ChangeSql(ChangeSet::Basic, id, a01));
+    wagewin::openSql(ADOQueryPrs, wagequeries::ListPersonsSql(id));
 }
 
 void TfrmGZSearch::loadKind(TQueryDataSet* ds, ChangeSet set, const QList<QRadioButton*>& radios)
@@ -451,7 +379,7 @@ void TfrmGZSearch::loadKind(TQueryDataSet* ds, ChangeSet set, const QList<QRadio
         return;
     for (int i = 0; i < radios.size(); ++i)
         if (radios[i]->isChecked())
-            openFragment(ds, wagequeries::ChangeSql(set, id, InsureKinds().at(i)));
+            wagewin::openSql(ds, wagequeries::ChangeSql(set, id, InsureKinds().at(i)));
 }
 
 void TfrmGZSearch::rad_prsClick() { loadKind(ADOQueryInsure, ChangeSet::Insurance, rad_Prs); }
@@ -460,9 +388,7 @@ void TfrmGZSearch::rad_A01ChangeBasicClick() { loadKind(ADOQueryBasic, ChangeSet
 
 void TfrmGZSearch::cxTableViewCellClick()
 {
-    const QString prsId = wagequery::cellText(ADOQueryPrs, cxTableView->CurrentRow(), QStringLiteral("PrsID"));
-    if (!prsId.isEmpty())
-        wagequery::showPerson(ADOPerson, prsId);
+    wagequery::showPersonOfRow(ADOQueryPrs, cxTableView->CurrentRow(), ADOPerson);
 }
 
 void TfrmGZSearch::moveMonth(bool theMonth)
@@ -501,28 +427,16 @@ void TfrmGZSearch::PrintClick(PrintEntry entry)
     c.operatorName = OperatorInfo.OprName;
     const int feeRow = cxTableView1->CurrentRow() < 0 ? 0 : cxTableView1->CurrentRow();
     c.feeWageMonth = wagequery::cellText(ADOQueryUnit, feeRow, QStringLiteral("WageMonth"));
-    const int slot = wagequeries::PrintSlot(entry);
-    QString message;
-    const wagelayouts::WorkingLayout work = wagelayouts::PrepareSlot(c.unitId, slot, &message);
-    if (!work.ready()) {
-        if (!message.isEmpty())
-            MsgBox(message, kHint, MB_OK | MB_ICONEXCLAMATION);
-        return;
-    }
-    SqlFragment rows;
-    if (entry == PrintEntry::Summary)
-        rows = wagequeries::SummaryRowSql(listId, c);
-    else if (entry == PrintEntry::SubSummary)
-        rows = wagequeries::UnitFeeSql(m_clickedList);
-    else
-        rows = {ADOQueryPrs->SQL(), ADOQueryPrs->Params()};
-    QSqlQuery q(Connection());
-    if (!OpenQuery(q, rows.sql, rows.params))
+    const auto work = wagewin::openSlotPrint(c.unitId, wagequeries::PrintSlot(entry), [&]() -> SqlFragment {
+        if (entry == PrintEntry::Summary)
+            return wagequeries::SummaryRowSql(listId, c);
+        if (entry == PrintEntry::SubSummary)
+            return wagequeries::UnitFeeSql(m_clickedList);
+        return {ADOQueryPrs->SQL(), ADOQueryPrs->Params()};
+    });
+    if (!work)
         return;
     TGridReport& g = GridReport();
-    if (!g.LoadFromFile(work.file(), c.unitId + QString::number(slot)))
-        return;
-    g.SetDataSet(q);
     for (const auto& [name, value] : wagequeries::PrintVariables(entry, c))
         if (g.HasVariable(name))
             g.SetTextVariable(name, value);

@@ -37,8 +37,13 @@ const QString kTitle = QStringLiteral("提示");
 void warn(const QString& text) { MsgBox(text, kTitle, MB_OK | MB_ICONEXCLAMATION); }
 
 using wagewin::askYes;
+using wagewin::currentValue;
 using wagewin::info;
 using wagewin::newGrid;
+using wagewin::openSql;
+using wagewin::pickPersons;
+using wagewin::takeUnitRow;
+using wagewin::unitFilterRow;
 
 using gridcol::col;
 using gridcol::money;
@@ -106,11 +111,8 @@ void personColumns(TDataGrid* grid, bool negative)
         c.push_back(col(QStringLiteral("boolDone"), QStringLiteral("是否处理"), TGridColumn::Check, 60));
         c.push_back(text(QStringLiteral("DoneType"), QStringLiteral("处理类型"), 110));
     }
-    std::vector<TGridBand> bands;
-    TGridBand first{QStringLiteral("人员信息"), {}};
-    for (const TGridColumn& x : c)
-        first.fields << x.field;
-    bands.push_back(first);
+    wagewin::Banded b;
+    b.add(QStringLiteral("人员信息"), c);
     for (int k = 0; k < 6; ++k) {
         const QString K = kindOf(k);
         const std::vector<TGridColumn> kind{money(K + QStringLiteral("Basic"), QStringLiteral("基数")),
@@ -123,15 +125,10 @@ void personColumns(TDataGrid* grid, bool negative)
                                            money(K + QStringLiteral("ABS"), QStringLiteral("绝对数")),
                                            money(QStringLiteral("Prs%1Fee").arg(K), GetInsureName(K)),
                                            col(QStringLiteral("bool") + K, QStringLiteral("是否参保"), TGridColumn::Check, 60)};
-        TGridBand band{GetInsureName(K), {}};
-        for (const TGridColumn& x : kind) {
-            band.fields << x.field;
-            c.push_back(x);
-        }
-        bands.push_back(band);
+        b.add(GetInsureName(K), kind);
     }
-    grid->SetColumns(c);
-    grid->SetBands(bands);
+    grid->SetColumns(b.columns);
+    grid->SetBands(b.bands);
     grid->SetSummaries({{QStringLiteral("PrsName"), TGridSummary::Count, 0},
                         {QStringLiteral("YFWage"), TGridSummary::Sum, 2},
                         {QStringLiteral("FactWage"), TGridSummary::Sum, 2}});
@@ -189,14 +186,7 @@ TfrmGZupdate::TfrmGZupdate(Desk desk, QWidget* parent) : TfrmBaseForm(parent), m
     // the client list
     auto* left = new QWidget(split);
     auto* leftBox = new QVBoxLayout(left);
-    auto* nameRow = new QHBoxLayout;
-    nameRow->addWidget(new QLabel(QStringLiteral("单位名称："), left));
-    edtselectunitname = NewNamed<QLineEdit>(QStringLiteral("edtselectunitname"), left);
-    Image1 = NewNamed<QToolButton>(QStringLiteral("Image1"), left);
-    Image1->setText(QStringLiteral("查找"));
-    nameRow->addWidget(edtselectunitname);
-    nameRow->addWidget(Image1);
-    leftBox->addLayout(nameRow);
+    leftBox->addLayout(unitFilterRow(left, &edtselectunitname, &Image1, QStringLiteral("查找")));
     cxGridUnit = newGrid(QStringLiteral("cxGridUnit"), &ADOQueryUnitList, left);
     cxGridUnit->SetColumns({text(QStringLiteral("UnitID"), QStringLiteral("单位编号")),
                             text(QStringLiteral("UnitName"), QStringLiteral("单位名称"), 200)});
@@ -367,37 +357,21 @@ void TfrmGZupdate::ApplyTypeMode()
 {
     const bool wagesOnly = edtType->text() == QLatin1String("GZ");
     cxPageControl1->setTabVisible(1, !wagesOnly || BackOffice());
-    for (int k = 0; k < 6; ++k) {
-        const QString field = QStringLiteral("UBK%1Fee").arg(kindOf(k));
-        for (TDataGrid* g : {cxTableView, grdUnit}) {
-            const int c = g->ColumnByField(field);
-            if (c >= 0)
-                g->SetColumnVisible(c, !wagesOnly);
-        }
-    }
-}
-
-void TfrmGZupdate::loadGrid(TQueryDataSet* ds, const SqlFragment& f)
-{
-    ds->SetSQL(f.sql, f.params);
-    ds->Open();
+    wagewin::showBackPayColumns({cxTableView, grdUnit}, !wagesOnly);
 }
 
 void TfrmGZupdate::LoadUnitList()
 {
     if (!m_opened)
         return;
-    loadGrid(ADOQueryUnitList, UnitListSql(m_desk, edtselectunitname->text()));
+    openSql(ADOQueryUnitList, UnitListSql(m_desk, edtselectunitname->text()));
 }
 
-void TfrmGZupdate::LoadWageLists(const QString& unitId) { loadGrid(ADOQueryGZ, WageListsSql(m_desk, unitId)); }
+void TfrmGZupdate::LoadWageLists(const QString& unitId) { openSql(ADOQueryGZ, WageListsSql(m_desk, unitId)); }
 
 QString TfrmGZupdate::currentListId() const
 {
-    if (!ADOQueryGZ->Active() || ADOQueryGZ->IsEmpty())
-        return QString();
-    const int row = std::max(0, cxGridDBTableView3->CurrentRow());
-    return ADOQueryGZ->Value(row, QStringLiteral("WageListID")).toString();
+    return currentValue(ADOQueryGZ, cxGridDBTableView3, QStringLiteral("WageListID"));
 }
 
 QString TfrmGZupdate::checkedKind(QRadioButton* const (&buttons)[6]) const
@@ -413,19 +387,19 @@ void TfrmGZupdate::LoadWageListDetail()
     QString w = currentListId();
     if (w.isEmpty())
         w = kNoList;
-    loadGrid(ADOQueryliu, DetailSql(Grid::Persons, w));
-    loadGrid(ADOQueryliuF, DetailSql(Grid::NegativeWages, w));
-    loadGrid(ADOQueryliuchangePrs, DetailSql(Grid::PersonChanges, w));
+    openSql(ADOQueryliu, DetailSql(Grid::Persons, w));
+    openSql(ADOQueryliuF, DetailSql(Grid::NegativeWages, w));
+    openSql(ADOQueryliuchangePrs, DetailSql(Grid::PersonChanges, w));
     if (BackOffice()) {
         rad_prs->setChecked(true);
-        loadGrid(ADOQueryliuchange, DetailSql(Grid::PersonChanges, w));
+        openSql(ADOQueryliuchange, DetailSql(Grid::PersonChanges, w));
     } else {
         rad_Prs[0]->setChecked(true);
-        loadGrid(ADOQueryliuchange, DetailSql(Grid::KindChanges, w, kindOf(0)));
+        openSql(ADOQueryliuchange, DetailSql(Grid::KindChanges, w, kindOf(0)));
         rad_BK[0]->setChecked(true);
-        loadGrid(ADOQueryliuChangeBK, DetailSql(Grid::BackPays, w, kindOf(0)));
+        openSql(ADOQueryliuChangeBK, DetailSql(Grid::BackPays, w, kindOf(0)));
     }
-    loadGrid(ADOQueryunit, DetailSql(Grid::FeeRows, w));
+    openSql(ADOQueryunit, DetailSql(Grid::FeeRows, w));
     // the wage-only mode leaves the counts as they were
     if (BackOffice() || edtType->text().isEmpty()) {
         lblTip->setText(InsuredCountTip(m_desk, w));
@@ -435,10 +409,8 @@ void TfrmGZupdate::LoadWageListDetail()
 
 void TfrmGZupdate::cxGridUnitCellClick(int row)
 {
-    if (row < 0 || !ADOQueryUnitList->Active() || !ADOQueryUnitList->EnsureRow(row))
+    if (!takeUnitRow(ADOQueryUnitList, row, edtUnitID, edtunitname))
         return;
-    edtUnitID->setText(ADOQueryUnitList->Value(row, QStringLiteral("UnitID")).toString());
-    edtunitname->setText(ADOQueryUnitList->Value(row, QStringLiteral("UnitName")).toString());
     LoadWageLists(edtUnitID->text());
     edtTieShui->setText(UnitTieShui(edtUnitID->text()));
     cxGridDBTableView3->SetCurrentRow(0);
@@ -458,9 +430,9 @@ void TfrmGZupdate::loadKindChanges()
         return;
     const QString kind = checkedKind(rad_Prs);
     if (BackOffice())
-        loadGrid(ADOQueryliuchange, BackOfficeChangesSql(w, kind));
+        openSql(ADOQueryliuchange, BackOfficeChangesSql(w, kind));
     else if (!kind.isEmpty())
-        loadGrid(ADOQueryliuchange, DetailSql(Grid::KindChanges, w, kind));
+        openSql(ADOQueryliuchange, DetailSql(Grid::KindChanges, w, kind));
 }
 
 void TfrmGZupdate::radPrsClick() { loadKindChanges(); }
@@ -471,7 +443,7 @@ void TfrmGZupdate::radBKClick()
     const QString kind = checkedKind(rad_BK);
     if (w.isEmpty() || kind.isEmpty())
         return;
-    loadGrid(ADOQueryliuChangeBK, DetailSql(Grid::BackPays, w, kind));
+    openSql(ADOQueryliuChangeBK, DetailSql(Grid::BackPays, w, kind));
 }
 
 void TfrmGZupdate::RefreshUnitList()
@@ -480,10 +452,10 @@ void TfrmGZupdate::RefreshUnitList()
     ADOQueryUnitList->Requery();
     if (row >= 0 && row < ADOQueryUnitList->RecordCount())
         cxGridUnit->SetCurrentRow(row);
-    loadGrid(ADOQueryliu, EmptyGridSql(Grid::Persons));
-    loadGrid(ADOQueryliuF, EmptyGridSql(Grid::NegativeWages));
-    loadGrid(ADOQueryliuchange, EmptyGridSql(Grid::KindChanges));
-    loadGrid(ADOQueryunit, EmptyGridSql(Grid::FeeRows));
+    openSql(ADOQueryliu, EmptyGridSql(Grid::Persons));
+    openSql(ADOQueryliuF, EmptyGridSql(Grid::NegativeWages));
+    openSql(ADOQueryliuchange, EmptyGridSql(Grid::KindChanges));
+    openSql(ADOQueryunit, EmptyGridSql(Grid::FeeRows));
 }
 
 void TfrmGZupdate::dxBarButton1Click()
@@ -558,17 +530,8 @@ void TfrmGZupdate::btnAddClick()
         return;
     const QString kind = rad_prs && rad_prs->isChecked() ? QString() : checkedKind(rad_Prs);
     const QString unitId = ADOQueryGZ->Value(std::max(0, cxGridDBTableView3->CurrentRow()), QStringLiteral("UnitID")).toString();
-    auto* picker = NewForm<TfrmSelectPerson>(this);
-    picker->ADOQuery->SetSQL(QStringLiteral("select PrsID,PrsName,PrsCode,UnitID,UnitName,Sex from E_UnitPerson where UnitID=?"),
-                             {unitId});
-    picker->ADOQuery->Open();
-    QStringList ids;
-    if (ExecDialog(picker) == QDialog::Accepted) {
-        ids = picker->SelectedValues(QStringLiteral("PrsID"));
-        if (ids.isEmpty() && picker->HasCurrentRow())
-            ids << VariantToText(picker->CurrentValue(QStringLiteral("PrsID")));
-    }
-    delete picker;
+    const QStringList ids = pickPersons(
+        this, QStringLiteral("select PrsID,PrsName,PrsCode,UnitID,UnitName,Sex from E_UnitPerson where UnitID=?"), unitId);
     if (!ids.isEmpty()) {
         const Outcome out = AddChangePersons(w, kind, ids);
         if (!out.ok && !out.message.isEmpty())

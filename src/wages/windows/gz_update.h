@@ -86,7 +86,6 @@ private:
     QString currentListId() const;
     QString checkedKind(QRadioButton* const (&buttons)[6]) const;
     void loadKindChanges();
-    void loadGrid(TQueryDataSet* ds, const SqlFragment& f);
 
     postdesk::Desk m_desk;
     bool m_opened = false;   // the back office's client list after its first filter

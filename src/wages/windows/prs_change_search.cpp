@@ -22,55 +22,25 @@ using namespace gridcol;
 TfrmPrsChangeSearch::TfrmPrsChangeSearch(QWidget* parent) : TfrmSearchForm(parent)
 {
     SetCaption(QStringLiteral("人员异动查询"));
-    auto* page = new QVBoxLayout(cxTabSheet2);
-    auto* grid = new QGridLayout;
-    page->addLayout(grid);
-    page->addStretch();
-    QWidget* c = cxTabSheet2;
-    const wagequery::UnitBox unit = wagequery::unitBox(c, true, false);
-    edtUnitName = unit.name;
-    edtUnitID = unit.id;
-    wagequery::addCondition(grid, QStringLiteral("单位名称："), unit.widget);
-    wagequery::addCondition(grid, QStringLiteral("工资月份："),
-                            wagequery::monthRange(c, &edtwagemonth, &edtwagemonth1, QStringLiteral("edtwagemonth"),
-                                                  QStringLiteral("edtwagemonth1")));
-    wagequery::addCondition(grid, QStringLiteral("自然月份："),
-                            wagequery::monthRange(c, &edtTheMonth, &edtTheMonth1, QStringLiteral("edtTheMonth"),
-                                                  QStringLiteral("edtTheMonth1")));
+    wagequery::Conditions c(cxTabSheet2);
+    c.unit(&edtUnitName, &edtUnitID, true, false);
+    c.wageMonths(&edtwagemonth, &edtwagemonth1);
+    c.theMonths(&edtTheMonth, &edtTheMonth1, QStringLiteral("edtTheMonth"), QStringLiteral("edtTheMonth1"));
     edtprsname = NewNamed<QLineEdit>(QStringLiteral("edtprsname"));
-    wagequery::addCondition(grid, QStringLiteral("姓名："), wagequery::row(c, {edtprsname}));
-    QList<QRadioButton*> r;
-    wagequery::addCondition(grid, QStringLiteral("变化类型："),
-                            wagequery::radios(c, {{"rad_ADAll", QStringLiteral("全部")}, {"rad_add", QStringLiteral("增加")},
-                                                  {"rad_del", QStringLiteral("减少")}},
-                                              &r));
-    rad_ADAll = r[0], rad_add = r[1], rad_del = r[2];
-    edtUnitSource = NewNamed<QComboBox>(QStringLiteral("edtUnitSource"));
-    edtUnitSource->setEditable(true);
-    edtUnitSource->setMinimumWidth(160);
-    wagequery::addCondition(grid, QStringLiteral("所属："), wagequery::row(c, {edtUnitSource}));
-    cmbArchType = NewNamed<QComboBox>(QStringLiteral("cmbArchType"));
-    cmbArchType->setEditable(true);
-    cmbArchType->setMinimumWidth(160);
-    wagequery::addCondition(grid, QStringLiteral("档案性质："), wagequery::row(c, {cmbArchType}));
-    wagequery::addCondition(grid, QStringLiteral("入档情况："),
-                            wagequery::radios(c, {{"rad_ArchAll", QStringLiteral("全部")}, {"rad_ArchYes", QStringLiteral("已入档")},
-                                                  {"rad_ArchNo", QStringLiteral("未入档")}},
-                                              &r));
-    rad_ArchAll = r[0], rad_ArchYes = r[1], rad_ArchNo = r[2];
-    wagequery::addCondition(grid, QStringLiteral("客户类型："),
-                            wagequery::radios(c, {{"rad_All", QStringLiteral("全部")}, {"rad_1", QStringLiteral("劳务派遣")},
-                                                  {"rad_2", QStringLiteral("人力资源外包")}},
-                                              &r));
-    rad_All = r[0], rad_1 = r[1], rad_2 = r[2];
-    const wagequery::DeptBox dept = wagequery::deptBox(c);
-    edtdeptname = dept.name;
-    edtdeptid = dept.id;
-    wagequery::addCondition(grid, QStringLiteral("选择部门："), dept.widget);
-    cmbChargeBy = NewNamed<QComboBox>(QStringLiteral("cmbChargeBy"));
-    cmbChargeBy->setEditable(true);
-    cmbChargeBy->setMinimumWidth(160);
-    wagequery::addCondition(grid, QStringLiteral("专员："), wagequery::row(c, {cmbChargeBy}));
+    c.field(QStringLiteral("姓名："), edtprsname);
+    c.choice(QStringLiteral("变化类型："),
+             {{"rad_ADAll", QStringLiteral("全部")}, {"rad_add", QStringLiteral("增加")}, {"rad_del", QStringLiteral("减少")}},
+             {&rad_ADAll, &rad_add, &rad_del});
+    c.typed(QStringLiteral("所属："), QStringLiteral("edtUnitSource"), &edtUnitSource);
+    c.typed(QStringLiteral("档案性质："), QStringLiteral("cmbArchType"), &cmbArchType);
+    c.choice(QStringLiteral("入档情况："),
+             {{"rad_ArchAll", QStringLiteral("全部")}, {"rad_ArchYes", QStringLiteral("已入档")}, {"rad_ArchNo", QStringLiteral("未入档")}},
+             {&rad_ArchAll, &rad_ArchYes, &rad_ArchNo});
+    c.choice(QStringLiteral("客户类型："),
+             {{"rad_All", QStringLiteral("全部")}, {"rad_1", QStringLiteral("劳务派遣")}, {"rad_2", QStringLiteral("人力资源外包")}},
+             {&rad_All, &rad_1, &rad_2});
+    c.dept(&edtdeptname, &edtdeptid);
+    c.typed(QStringLiteral("专员："), QStringLiteral("cmbChargeBy"), &cmbChargeBy);
 
     cxGrid->setObjectName(QStringLiteral("cxGridDBTableView"));
     cxTabSheet3 = new QWidget;
@@ -80,10 +50,7 @@ TfrmPrsChangeSearch::TfrmPrsChangeSearch(QWidget* parent) : TfrmSearchForm(paren
     cxGridCount->SetDataSet(ADOQueryCount);
     (new QVBoxLayout(cxTabSheet3))->addWidget(cxGridCount);
     cxPageControl1->addTab(cxTabSheet3, QStringLiteral("统计结果"));
-    cxPageControl2 = NewNamed<QTabWidget>(QStringLiteral("cxPageControl2"), this);
-    cxGridPerson = wagequery::personInfoGrid(cxPageControl2, &ADOPerson);
-    cxPageControl2->addTab(cxGridPerson, QStringLiteral("基本信息"));
-    cxPageControl2->setMaximumHeight(160);
+    cxPageControl2 = wagequery::personTab(this, &cxGridPerson, &ADOPerson);
     FormLayout()->addWidget(cxPageControl2);
     connect(cxGrid, &TDataGrid::currentRowChanged, this, [this] { cxGridDBTableViewCellClick(); });
     connect(cxGrid, &TDataGrid::currentRowClicked, this, [this] { cxGridDBTableViewCellClick(); });
@@ -129,34 +96,20 @@ void TfrmPrsChangeSearch::FormCreate()
 void TfrmPrsChangeSearch::FormShow()
 {
     TfrmSearchForm::FormShow();
-    const auto fill = [](QComboBox* box, const QStringList& items) {
-        const QString typed = box->currentText();
-        box->clear();
-        box->addItems(QStringList{QString()} + items);
-        box->setCurrentText(typed);
-    };
-    fill(cmbChargeBy, GetChargeByList());
-    fill(edtUnitSource, GetDictValues(QStringLiteral("单位所属")));
-    fill(cmbArchType, GetDictValues(QStringLiteral("档案性质")));
+    wagequery::fillChoices(cmbChargeBy, GetChargeByList(), true);
+    wagequery::fillChoices(edtUnitSource, GetDictValues(QStringLiteral("单位所属")), true);
+    wagequery::fillChoices(cmbArchType, GetDictValues(QStringLiteral("档案性质")), true);
 }
 
 void TfrmPrsChangeSearch::bbSearchClick()
 {
     wagequeries::ChangeConditions c;
-    c.unitIds = edtUnitID->text().split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    c.chargeBy = cmbChargeBy->currentText();
+    wagequery::ranges(edtUnitID, cmbChargeBy, edtdeptid, edtwagemonth, edtwagemonth1, edtTheMonth, edtTheMonth1).into(&c);
     c.unitSource = edtUnitSource->currentText();
     c.prsName = edtprsname->text();
     c.archType = cmbArchType->currentText();
-    c.deptId = edtdeptid->text();
-    c.wageFrom = edtwagemonth->text();
-    c.wageTo = edtwagemonth1->text();
-    c.theFrom = edtTheMonth->text();
-    c.theTo = edtTheMonth1->text();
     c.changeType = rad_add->isChecked() ? 1 : rad_del->isChecked() ? 2 : 0;
-    c.archived = rad_ArchYes->isChecked()  ? wagequeries::Tri::Yes
-                 : rad_ArchNo->isChecked() ? wagequeries::Tri::No
-                                           : wagequeries::Tri::All;
+    c.archived = wagequery::tri(rad_ArchYes, rad_ArchNo);
     c.kind = rad_1->isChecked()   ? wagequeries::CustomKind::Dispatch
              : rad_2->isChecked() ? wagequeries::CustomKind::Agency
                                   : wagequeries::CustomKind::All;
@@ -176,7 +129,5 @@ void TfrmPrsChangeSearch::bbSaveAsClick()
 
 void TfrmPrsChangeSearch::cxGridDBTableViewCellClick()
 {
-    const QString prsId = wagequery::cellText(ADOQuery, cxGrid->CurrentRow(), QStringLiteral("PrsID"));
-    if (!prsId.isEmpty())
-        wagequery::showPerson(ADOPerson, prsId);
+    wagequery::showPersonOfRow(ADOQuery, cxGrid->CurrentRow(), ADOPerson);
 }

@@ -7,13 +7,16 @@
 #include "wages/logic/wage_queries.h"
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTableView>
+#include <QVBoxLayout>
 #include <memory>
 
 namespace wagequery {
@@ -166,6 +169,149 @@ QString cellText(TQueryDataSet* ds, int row, const QString& field)
     if (!ds->Active() || row < 0 || !ds->EnsureRow(row))
         return QString();
     return VariantToText(ds->Value(row, field));
+}
+
+QTabWidget* personTab(QWidget* parent, TDataGrid** grid, TQueryDataSet** ds)
+{
+    auto* tabs = NewNamed<QTabWidget>(QStringLiteral("cxPageControl2"), parent);
+    *grid = personInfoGrid(tabs, ds);
+    tabs->addTab(*grid, QStringLiteral("基本信息"));
+    tabs->setMaximumHeight(160);
+    return tabs;
+}
+
+void showPersonOfRow(TQueryDataSet* rows, int row, TQueryDataSet* person)
+{
+    const QString prsId = cellText(rows, row, QStringLiteral("PrsID"));
+    if (!prsId.isEmpty())
+        showPerson(person, prsId);
+}
+
+Conditions::Conditions(QWidget* tab) : m_tab(tab), m_grid(new QGridLayout)
+{
+    auto* page = new QVBoxLayout(tab);
+    page->addLayout(m_grid);
+    page->addStretch();
+}
+
+void Conditions::unit(QLineEdit** name, QLineEdit** id, bool several, bool all)
+{
+    const UnitBox b = unitBox(m_tab, several, all);
+    *name = b.name;
+    *id = b.id;
+    addCondition(m_grid, QStringLiteral("单位名称："), b.widget);
+}
+
+void Conditions::wageMonths(QLineEdit** from, QLineEdit** to)
+{
+    addCondition(m_grid, QStringLiteral("工资月份："),
+                 monthRange(m_tab, from, to, QStringLiteral("edtwagemonth"), QStringLiteral("edtwagemonth1")));
+}
+
+void Conditions::theMonths(QLineEdit** from, QLineEdit** to, const QString& fromName, const QString& toName)
+{
+    addCondition(m_grid, QStringLiteral("自然月份："), monthRange(m_tab, from, to, fromName, toName));
+}
+
+void Conditions::state(const QString& caption, const QString& stem, QRadioButton** all, QRadioButton** yes, QRadioButton** no)
+{
+    const QByteArray a = ("rbAll" + stem).toLatin1(), y = ("rbYes" + stem).toLatin1(), n = ("rbNo" + stem).toLatin1();
+    choice(caption, {{a.constData(), QStringLiteral("全部")}, {y.constData(), QStringLiteral("是")}, {n.constData(), QStringLiteral("否")}},
+           {all, yes, no});
+}
+
+void Conditions::wageType(QRadioButton** all, QRadioButton** t0, QRadioButton** t1, QRadioButton** t2, QRadioButton** t3)
+{
+    choice(QStringLiteral("工资类型："),
+           {{"rbAllBoon", QStringLiteral("全部")}, {"rad_0", QString()}, {"rad_1", QString()}, {"rad_2", QString()}, {"rad_3", QString()}},
+           {all, t0, t1, t2, t3});
+}
+
+void Conditions::partView(QRadioButton** all, QRadioButton** part)
+{
+    choice(QString(), {{"rbAll", QStringLiteral("全部")}, {"rbPart", QStringLiteral("分项查看")}}, {all, part});
+}
+
+void Conditions::choice(const QString& caption, std::initializer_list<std::pair<const char*, QString>> items,
+                        std::initializer_list<QRadioButton**> out)
+{
+    QList<QRadioButton*> made;
+    addCondition(m_grid, caption, radios(m_tab, items, &made));
+    int i = 0;
+    for (QRadioButton** r : out)
+        *r = made.value(i++);
+}
+
+void Conditions::person(QLineEdit** name, QLineEdit** code, QComboBox** sex)
+{
+    *name = NewNamed<QLineEdit>(QStringLiteral("edtprsname"));
+    *code = NewNamed<QLineEdit>(QStringLiteral("edtprscode"));
+    *sex = NewNamed<QComboBox>(QStringLiteral("edtsex"));
+    (*sex)->addItems({QString(), QStringLiteral("男"), QStringLiteral("女")});
+    field(QStringLiteral("人员姓名："), *name);
+    field(QStringLiteral("身份证号："), *code);
+    field(QStringLiteral("性别："), *sex);
+}
+
+void Conditions::dept(QLineEdit** name, QLineEdit** id)
+{
+    const DeptBox b = deptBox(m_tab);
+    *name = b.name;
+    *id = b.id;
+    addCondition(m_grid, QStringLiteral("选择部门："), b.widget);
+}
+
+void Conditions::typed(const QString& caption, const QString& name, QComboBox** box)
+{
+    *box = NewNamed<QComboBox>(name);
+    (*box)->setEditable(true);
+    (*box)->setMinimumWidth(160);
+    field(caption, *box);
+}
+
+void Conditions::field(const QString& caption, QWidget* widget)
+{
+    addCondition(m_grid, caption, row(m_tab, {widget}));
+}
+
+wagequeries::Tri tri(QRadioButton* yes, QRadioButton* no)
+{
+    return yes->isChecked() ? wagequeries::Tri::Yes : no->isChecked() ? wagequeries::Tri::No : wagequeries::Tri::All;
+}
+
+int wageType(QRadioButton* t0, QRadioButton* t1, QRadioButton* t2, QRadioButton* t3)
+{
+    return t0->isChecked() ? 0 : t1->isChecked() ? 1 : t2->isChecked() ? 2 : t3->isChecked() ? 3 : -1;
+}
+
+void wageTypeTexts(QRadioButton* t0, QRadioButton* t1, QRadioButton* t2, QRadioButton* t3)
+{
+    int code = 0;
+    for (QRadioButton* r : {t0, t1, t2, t3})
+        r->setText(wagequeries::WageTypeName(QString::number(code++)));
+}
+
+void fillChoices(QComboBox* box, const QStringList& items, bool keepTyped)
+{
+    const QString typed = box->currentText();
+    box->clear();
+    box->addItems(QStringList{QString()} + items);
+    if (keepTyped)
+        box->setCurrentText(typed);
+}
+
+Ranges ranges(QLineEdit* unitIds, QComboBox* chargeBy, QLineEdit* deptId, QLineEdit* wageFrom, QLineEdit* wageTo,
+              QLineEdit* theFrom, QLineEdit* theTo)
+{
+    Ranges r;
+    r.unitIds = unitIds->text().split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    r.chargeBy = chargeBy->currentText();
+    r.deptId = deptId->text();
+    r.wageFrom = wageFrom->text();
+    r.wageTo = wageTo->text();
+    r.theFrom = theFrom->text();
+    r.theTo = theTo->text();
+    return r;
 }
 
 }  // namespace wagequery
