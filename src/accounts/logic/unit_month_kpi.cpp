@@ -350,6 +350,23 @@ QString MonthError(const QString& month)
 
 QString FailedMessage(const QString& action) { return action + QStringLiteral("失败，本次操作未做任何修改！"); }
 
+std::optional<Outcome> RefuseRewrite(TransactionGuard& tx, const QString& action, bool replace,
+                                     const std::function<bool()>& monthHasRows, bool* hasRows)
+{
+    if (!tx.started())
+        return failed(FailedMessage(action));
+    const bool rows = monthHasRows();
+    if (hasRows)
+        *hasRows = rows;
+    if (!rows || replace)
+        return std::nullopt;
+    tx.rollback();
+    Outcome out;
+    out.ok = false;
+    out.needsConfirm = true;
+    return out;
+}
+
 SqlFragment MonthRowsSql(const MonthFilter& f)
 {
     SqlFragment out;
@@ -391,16 +408,10 @@ Outcome InitializeMonth(const QString& month, bool replace)
         return failed(MonthError(m));
     const QString action = QStringLiteral("初始化");
     TransactionGuard tx(TransactionGuard::AllOrNothing);
-    if (!tx.started())
-        return failed(FailedMessage(action));
-    if (MonthHasRows(m)) {
-        if (!replace) {
-            tx.rollback();
-            Outcome out;
-            out.ok = false;
-            out.needsConfirm = true;
-            return out;
-        }
+    bool hasRows = false;
+    if (const auto refused = RefuseRewrite(tx, action, replace, [&] { return MonthHasRows(m); }, &hasRows))
+        return *refused;
+    if (hasRows) {
         QString del = QStringLiteral("delete from B_UnitMonthKPI where TheMonth=?");
         SqlParams params{m};
         if (!admin()) {

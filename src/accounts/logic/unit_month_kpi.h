@@ -5,7 +5,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
+class TransactionGuard;
 namespace schema { class Schema; }
 
 // The monthly figures of the client companies (B_UnitMonthKPI): a month's
@@ -80,5 +82,12 @@ void SetStatementHook(StatementHook hook);
 // One statement of an action's transaction; reported and false on failure
 // or when the test hook refuses it.
 bool Exec(const QString& sql, const SqlParams& params = {});
+// Inside the caller's transaction `tx`, before an action writes a month's
+// rows anew: the answer it gives instead of writing. FailedMessage(action)
+// when the transaction did not start; needsConfirm (rolled back) when the
+// month has rows (`monthHasRows`, asked inside the transaction; its answer
+// in *hasRows) and `replace` is false.
+std::optional<Outcome> RefuseRewrite(TransactionGuard& tx, const QString& action, bool replace,
+                                     const std::function<bool()>& monthHasRows, bool* hasRows = nullptr);
 
 }  // namespace unitkpi

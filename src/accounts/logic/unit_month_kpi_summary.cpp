@@ -12,6 +12,7 @@ namespace kpisummary {
 using unitkpi::Exec;
 using unitkpi::FailedMessage;
 using unitkpi::MonthError;
+using unitkpi::RefuseRewrite;
 
 namespace {
 
@@ -217,17 +218,8 @@ Outcome GenerateSummary(const QString& month, bool replace)
         return failed(MonthError(m));
     const QString action = QStringLiteral("生成");
     TransactionGuard tx(TransactionGuard::AllOrNothing);
-    if (!tx.started())
-        return failed(FailedMessage(action));
-    if (SummaryExists(m)) {
-        if (!replace) {
-            tx.rollback();
-            Outcome out;
-            out.ok = false;
-            out.needsConfirm = true;
-            return out;
-        }
-    }
+    if (const auto refused = RefuseRewrite(tx, action, replace, [&] { return SummaryExists(m); }))
+        return *refused;
     const QString previous =
         GetFieldValue(QStringLiteral("select max(TheMonth) from B_UnitMonthInsureKPI where TheMonth<?"), {m}, QString());
     QStringList sums;
@@ -339,17 +331,8 @@ Outcome GenerateCounts(const QString& month, bool replace)
         return failed(MonthError(m));
     const QString action = QStringLiteral("生成");
     TransactionGuard tx(TransactionGuard::AllOrNothing);
-    if (!tx.started())
-        return failed(FailedMessage(action));
-    if (CountsExist(m)) {
-        if (!replace) {
-            tx.rollback();
-            Outcome out;
-            out.ok = false;
-            out.needsConfirm = true;
-            return out;
-        }
-    }
+    if (const auto refused = RefuseRewrite(tx, action, replace, [&] { return CountsExist(m); }))
+        return *refused;
     const bool ok = Exec(QStringLiteral("delete from B_UnitCountKPI where TheMonth=?"), {m}) && buildCounts(m, false);
     if (!ok || !tx.commit()) {
         tx.rollback();

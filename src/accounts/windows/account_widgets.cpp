@@ -1,6 +1,8 @@
 #include "accounts/windows/account_widgets.h"
 
 #include "forms/base/named_widgets.h"
+#include "forms/grid/data_grid.h"
+#include "forms/grid/grid_columns.h"
 #include "foundation/decimal.h"
 #include "foundation/message_box.h"
 
@@ -51,17 +53,41 @@ QCheckBox* TEntryLayout::check(const QString& name, const QString& caption)
     return c;
 }
 
-void TEntryLayout::pair(const QString& caption, QWidget* a, QWidget* b)
+void TEntryLayout::pair(const QString& caption, QWidget* a, QWidget* b) { row(caption, RowOf(m_page, {a, b})); }
+
+QWidget* RowOf(QWidget* parent, std::initializer_list<QWidget*> widgets)
 {
-    auto* box = new QWidget(m_page);
+    auto* box = new QWidget(parent);
     auto* h = new QHBoxLayout(box);
     h->setContentsMargins(0, 0, 0, 0);
-    a->setParent(box);
-    b->setParent(box);
-    h->addWidget(a);
-    h->addWidget(b);
+    for (QWidget* w : widgets) {
+        w->setParent(box);
+        h->addWidget(w);
+    }
     h->addStretch();
-    row(caption, box);
+    return box;
+}
+
+std::vector<TGridColumn> SettledRowColumns()
+{
+    using namespace gridcol;
+    return {text(QStringLiteral("InOutMemo"), QStringLiteral("收付标志"), 60),
+            text(QStringLiteral("PayMonth"), QStringLiteral("费用月份"), 70),
+            text(QStringLiteral("FeeName"), QStringLiteral("费用说明"), 200),
+            money(QStringLiteral("RecvTotalPay"), QStringLiteral("应收费用")),
+            money(QStringLiteral("PayTotalPay"), QStringLiteral("应付费用")),
+            money(QStringLiteral("RecvPayFee"), QStringLiteral("实收费用")),
+            money(QStringLiteral("PayPayFee"), QStringLiteral("实付费用")),
+            money(QStringLiteral("DiffFee"), QStringLiteral("差额")),
+            text(QStringLiteral("DiffReason"), QStringLiteral("差额原因"), 150),
+            text(QStringLiteral("ByOprName"), QStringLiteral("操作员"), 70),
+            col(QStringLiteral("ByTime"), QStringLiteral("操作日期"), TGridColumn::Date, 90)};
+}
+
+std::vector<TGridSummary> SettledRowSums()
+{
+    return {{QStringLiteral("RecvTotalPay")}, {QStringLiteral("PayTotalPay")}, {QStringLiteral("RecvPayFee")},
+            {QStringLiteral("PayPayFee")},    {QStringLiteral("DiffFee")}};
 }
 
 QString MoneyText(const QVariant& value)

@@ -1,6 +1,7 @@
 #include "accounts/windows/client_fee_queries.h"
 
 #include "accounts/logic/client_fee_queries.h"
+#include "accounts/windows/account_widgets.h"
 #include "forms/base/date_edit.h"
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
@@ -31,19 +32,6 @@ using namespace gridcol;
 namespace {
 
 const QString kHint = QStringLiteral("提示");
-
-QWidget* rowOf(QWidget* parent, std::initializer_list<QWidget*> widgets)
-{
-    auto* box = new QWidget(parent);
-    auto* h = new QHBoxLayout(box);
-    h->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* w : widgets) {
-        w->setParent(box);
-        h->addWidget(w);
-    }
-    h->addStretch();
-    return box;
-}
 
 QString kindName(const QString& kind)
 {
@@ -98,8 +86,24 @@ bool monthsOk(std::initializer_list<std::pair<clientfee::MonthRange, QString>> r
     return true;
 }
 
-void openResult(TfrmSearchForm* w, const QString& sql, const SqlParams& params)
+// The picked clients, the specialist, the department and, where the query
+// has it, 所属 into its conditions.
+template <class Conditions>
+void takeShared(const TClientFeeConditions* from, Conditions* c)
 {
+    c->unitIds = from->UnitIds();
+    c->chargeBy = from->cmbChargeBy->currentText();
+    c->deptId = from->edtdeptid->text();
+    if constexpr (requires(Conditions& x) { x.unitSource; })
+        c->unitSource = from->edtUnitSource->currentText();
+}
+
+// The query the conditions make, on the result page.
+template <class Conditions>
+void openResult(TfrmSearchForm* w, QString (*sqlOf)(const Conditions&, SqlParams*), const Conditions& c)
+{
+    SqlParams params;
+    const QString sql = sqlOf(c, &params);
     w->ADOQuery->SetSQL(sql, params);
     w->ADOQuery->Open();
     w->cxPageControl1->setCurrentIndex(1);
@@ -127,12 +131,12 @@ TClientFeeConditions::TClientFeeConditions(QWidget* parent, bool unitSource, boo
     edtUnitID = NewNamed<QLineEdit>(QStringLiteral("edtUnitID"));
     edtUnitID->hide();
     auto* pickUnits = NewButton(QStringLiteral("btnSelectUnit"), QStringLiteral("选择"), this);
-    addRow(QStringLiteral("单位名称："), rowOf(this, {edtUnitName, pickUnits, edtUnitID}));
+    addRow(QStringLiteral("单位名称："), RowOf(this, {edtUnitName, pickUnits, edtUnitID}));
     edtdeptname = NewNamed<QLineEdit>(QStringLiteral("edtdeptname"));
     edtdeptid = NewNamed<QLineEdit>(QStringLiteral("edtdeptid"));
     edtdeptid->hide();
     auto* pickDept = NewButton(QStringLiteral("btnSelectDept"), QStringLiteral("选择"), this);
-    addRow(deptCaption, rowOf(this, {edtdeptname, pickDept, edtdeptid}));
+    addRow(deptCaption, RowOf(this, {edtdeptname, pickDept, edtdeptid}));
     if (unitSource) {
         edtUnitSource = NewNamed<QComboBox>(QStringLiteral("edtUnitSource"), this);
         edtUnitSource->addItem(QString());
@@ -177,36 +181,67 @@ void TClientFeeConditions::addRow(const QString& caption, QWidget* w)
 
 void TClientFeeConditions::addRange(const QString& caption, QWidget* from, QWidget* to, const QString& between)
 {
-    addRow(caption, rowOf(this, {from, new QLabel(between), to}));
+    addRow(caption, RowOf(this, {from, new QLabel(between), to}));
 }
 
 QStringList TClientFeeConditions::UnitIds() const { return edtUnitID->text().split(QLatin1Char('/'), Qt::SkipEmptyParts); }
 
-// ---- 单位费用查询 ----
+// ---- the window base ----
 
-TfrmUnitFeeSearch::TfrmUnitFeeSearch(QWidget* parent) : TfrmSearchForm(parent)
+TClientFeeSearch::TClientFeeSearch(QWidget* parent, const QString& caption, bool unitSource, bool keepDeptOnCancel,
+                                   const QString& deptCaption, const QString& chargeCaption)
+    : TfrmSearchForm(parent)
 {
-    SetCaption(QStringLiteral("单位费用查询"));
+    SetCaption(caption);
     auto* page = new QVBoxLayout(cxTabSheet2);
-    conditions = new TClientFeeConditions(cxTabSheet2, true, false, QStringLiteral("选择部门："), QStringLiteral("专员："));
+    conditions = new TClientFeeConditions(cxTabSheet2, unitSource, keepDeptOnCancel, deptCaption, chargeCaption);
     page->addWidget(conditions);
     page->addStretch();
-    TClientFeeConditions* c = conditions;
+}
+
+void TClientFeeSearch::addMonthRanges(const QString& between)
+{
     edtwagemonth = NewNamed<QLineEdit>(QStringLiteral("edtwagemonth"));
     edtwagemonth1 = NewNamed<QLineEdit>(QStringLiteral("edtwagemonth1"));
-    c->addRange(QStringLiteral("工资月份："), edtwagemonth, edtwagemonth1);
+    conditions->addRange(QStringLiteral("工资月份："), edtwagemonth, edtwagemonth1, between);
     edtTheMonth = NewNamed<QLineEdit>(QStringLiteral("edtTheMonth"));
     edtTheMonth1 = NewNamed<QLineEdit>(QStringLiteral("edtTheMonth1"));
-    c->addRange(QStringLiteral("自然月份："), edtTheMonth, edtTheMonth1);
+    conditions->addRange(QStringLiteral("自然月份："), edtTheMonth, edtTheMonth1, between);
+}
+
+bool TClientFeeSearch::takeMonthRanges(clientfee::MonthRange* wage, clientfee::MonthRange* natural) const
+{
+    *wage = {edtwagemonth->text(), edtwagemonth1->text()};
+    *natural = {edtTheMonth->text(), edtTheMonth1->text()};
+    return monthsOk({{*wage, QStringLiteral("工资月份")}, {*natural, QStringLiteral("自然月份")}});
+}
+
+void TClientFeeSearch::FormShow()
+{
+    TfrmSearchForm::FormShow();
+    if (edtTheMonth) {
+        edtTheMonth->setText(thisMonth());
+        edtTheMonth1->setText(thisMonth());
+    }
+}
+
+void TClientFeeSearch::bbSaveAsClick() { ExportGrid(cxGrid); }
+
+// ---- 单位费用查询 ----
+
+TfrmUnitFeeSearch::TfrmUnitFeeSearch(QWidget* parent) : TClientFeeSearch(parent, QStringLiteral("单位费用查询"), true, false)
+{
+    TClientFeeConditions* c = conditions;
+    addMonthRanges();
     rbPart = NewNamed<QRadioButton>(QStringLiteral("rbPart"), QStringLiteral("分项查看"));
     rbAll = NewNamed<QRadioButton>(QStringLiteral("rbAll"), QStringLiteral("全部"));
-    c->addRow(QString(), rowOf(c, {rbPart, rbAll}));
+    c->addRow(QString(), RowOf(c, {rbPart, rbAll}));
     rbAllBoon = NewNamed<QRadioButton>(QStringLiteral("rbAllBoon"), QStringLiteral("全部"));
     rad_0 = NewNamed<QRadioButton>(QStringLiteral("rad_0"), QStringLiteral("普通工资"));
     rad_1 = NewNamed<QRadioButton>(QStringLiteral("rad_1"), QStringLiteral("奖金"));
     rad_2 = NewNamed<QRadioButton>(QStringLiteral("rad_2"), QStringLiteral("现金工资"));
     rbAllBoon->setChecked(true);
-    c->addRow(QStringLiteral("工资类型："), rowOf(c, {rbAllBoon, rad_0, rad_1, rad_2}));
+    c->addRow(QStringLiteral("工资类型："), RowOf(c, {rbAllBoon, rad_0, rad_1, rad_2}));
     cmbSubmit = tri(QStringLiteral("cmbSubmit"));
     cmbJZ = tri(QStringLiteral("cmbJZ"));
     cmbSendWage = tri(QStringLiteral("cmbSendWage"));
@@ -217,7 +252,7 @@ TfrmUnitFeeSearch::TfrmUnitFeeSearch(QWidget* parent) : TfrmSearchForm(parent)
     cxRadioButton1 = NewNamed<QRadioButton>(QStringLiteral("cxRadioButton1"), QStringLiteral("劳务派遣"));
     cxRadioButton2 = NewNamed<QRadioButton>(QStringLiteral("cxRadioButton2"), QStringLiteral("人事代理"));
     rad_All->setChecked(true);
-    c->addRow(QStringLiteral("客户类型："), rowOf(c, {rad_All, cxRadioButton1, cxRadioButton2}));
+    c->addRow(QStringLiteral("客户类型："), RowOf(c, {rad_All, cxRadioButton1, cxRadioButton2}));
     // the radio rows are groups of their own
     edtDzDate = NewDateEdit(QStringLiteral("edtDzDate"));
     edtDzDate1 = NewDateEdit(QStringLiteral("edtDzDate1"));
@@ -270,24 +305,12 @@ TfrmUnitFeeSearch::TfrmUnitFeeSearch(QWidget* parent) : TfrmSearchForm(parent)
     addSums(cxGrid, sums, QStringLiteral("UnitID"));
 }
 
-void TfrmUnitFeeSearch::FormShow()
-{
-    TfrmSearchForm::FormShow();
-    edtTheMonth->setText(thisMonth());
-    edtTheMonth1->setText(thisMonth());
-}
-
 void TfrmUnitFeeSearch::bbSearchClick()
 {
     clientfee::UnitFeeConditions c;
-    c.wageMonths = {edtwagemonth->text(), edtwagemonth1->text()};
-    c.theMonths = {edtTheMonth->text(), edtTheMonth1->text()};
-    if (!monthsOk({{c.wageMonths, QStringLiteral("工资月份")}, {c.theMonths, QStringLiteral("自然月份")}}))
+    if (!takeMonthRanges(&c.wageMonths, &c.theMonths))
         return;
-    c.unitIds = conditions->UnitIds();
-    c.chargeBy = conditions->cmbChargeBy->currentText();
-    c.unitSource = conditions->edtUnitSource->currentText();
-    c.deptId = conditions->edtdeptid->text();
+    takeShared(conditions, &c);
     c.jzDates = {DateOf(edtJZDate), DateOf(edtJZDate1)};
     c.dzDates = {DateOf(edtDzDate), DateOf(edtDzDate1)};
     c.developDates = {DateOf(edtDevelopDate), DateOf(edtDevelopDate1)};
@@ -299,32 +322,18 @@ void TfrmUnitFeeSearch::bbSearchClick()
     c.customType = cxRadioButton1->isChecked() ? 1 : cxRadioButton2->isChecked() ? 2 : 0;
     c.developPrs = edtDeveLopPrs->text();
     c.developDept = edtDevelopDept->currentText();
-    SqlParams params;
-    const QString sql = clientfee::UnitFeeSql(c, &params);
-    openResult(this, sql, params);
+    openResult(this, clientfee::UnitFeeSql, c);
 }
-
-void TfrmUnitFeeSearch::bbSaveAsClick() { ExportGrid(cxGrid); }
 
 // ---- 单位保险费用统计 ----
 
-TfrmUnitInsureSearch::TfrmUnitInsureSearch(QWidget* parent) : TfrmSearchForm(parent)
+TfrmUnitInsureSearch::TfrmUnitInsureSearch(QWidget* parent) : TClientFeeSearch(parent, QStringLiteral("单位保险费用统计"), true, true)
 {
-    SetCaption(QStringLiteral("单位保险费用统计"));
-    auto* page = new QVBoxLayout(cxTabSheet2);
-    conditions = new TClientFeeConditions(cxTabSheet2, true, true, QStringLiteral("选择部门："), QStringLiteral("专员："));
-    page->addWidget(conditions);
-    page->addStretch();
     TClientFeeConditions* c = conditions;
     kindRadios = kindRadioRow(c);
     edtunitInsurecode = NewNamed<QLineEdit>(QStringLiteral("edtunitInsurecode"));
     c->addRow(QStringLiteral("单位编号："), edtunitInsurecode);
-    edtwagemonth = NewNamed<QLineEdit>(QStringLiteral("edtwagemonth"));
-    edtwagemonth1 = NewNamed<QLineEdit>(QStringLiteral("edtwagemonth1"));
-    c->addRange(QStringLiteral("工资月份："), edtwagemonth, edtwagemonth1, QStringLiteral("—"));
-    edtTheMonth = NewNamed<QLineEdit>(QStringLiteral("edtTheMonth"));
-    edtTheMonth1 = NewNamed<QLineEdit>(QStringLiteral("edtTheMonth1"));
-    c->addRange(QStringLiteral("自然月份："), edtTheMonth, edtTheMonth1, QStringLiteral("—"));
+    addMonthRanges(QStringLiteral("—"));
     // a typed name is a pattern: it no longer stands for the picked clients
     connect(c->edtUnitName, &QLineEdit::textEdited, c->edtUnitID, &QLineEdit::clear);
     for (QRadioButton* r : kindRadios)
@@ -345,52 +354,25 @@ TfrmUnitInsureSearch::TfrmUnitInsureSearch(QWidget* parent) : TfrmSearchForm(par
 
 QString TfrmUnitInsureSearch::Kind() const { return checkedKind(kindRadios); }
 
-void TfrmUnitInsureSearch::FormShow()
-{
-    TfrmSearchForm::FormShow();
-    edtTheMonth->setText(thisMonth());
-    edtTheMonth1->setText(thisMonth());
-}
-
 void TfrmUnitInsureSearch::bbSearchClick()
 {
     clientfee::InsureConditions c;
-    c.payMonths = {edtwagemonth->text(), edtwagemonth1->text()};
-    c.theMonths = {edtTheMonth->text(), edtTheMonth1->text()};
-    if (!monthsOk({{c.payMonths, QStringLiteral("工资月份")}, {c.theMonths, QStringLiteral("自然月份")}}))
+    if (!takeMonthRanges(&c.payMonths, &c.theMonths))
         return;
     c.kind = Kind();
-    c.unitIds = conditions->UnitIds();
+    takeShared(conditions, &c);
     if (c.unitIds.isEmpty())
         c.typedName = conditions->edtUnitName->text();
-    c.chargeBy = conditions->cmbChargeBy->currentText();
-    c.unitSource = conditions->edtUnitSource->currentText();
     c.unitInsureCode = edtunitInsurecode->text();
-    c.deptId = conditions->edtdeptid->text();
-    SqlParams params;
-    const QString sql = clientfee::InsureLedgerSql(c, &params);
-    openResult(this, sql, params);
+    openResult(this, clientfee::InsureLedgerSql, c);
 }
-
-void TfrmUnitInsureSearch::bbSaveAsClick() { ExportGrid(cxGrid); }
 
 // ---- 单位保险费用查询 ----
 
-TfrmUnitFeeSortSearch::TfrmUnitFeeSortSearch(QWidget* parent) : TfrmSearchForm(parent)
+TfrmUnitFeeSortSearch::TfrmUnitFeeSortSearch(QWidget* parent) : TClientFeeSearch(parent, QStringLiteral("单位保险费用查询"), true, false)
 {
-    SetCaption(QStringLiteral("单位保险费用查询"));
-    auto* page = new QVBoxLayout(cxTabSheet2);
-    conditions = new TClientFeeConditions(cxTabSheet2, true, false, QStringLiteral("选择部门："), QStringLiteral("专员："));
-    page->addWidget(conditions);
-    page->addStretch();
-    TClientFeeConditions* c = conditions;
-    kindRadios = kindRadioRow(c);
-    edtwagemonth = NewNamed<QLineEdit>(QStringLiteral("edtwagemonth"));
-    edtwagemonth1 = NewNamed<QLineEdit>(QStringLiteral("edtwagemonth1"));
-    c->addRange(QStringLiteral("工资月份："), edtwagemonth, edtwagemonth1);
-    edtTheMonth = NewNamed<QLineEdit>(QStringLiteral("edtTheMonth"));
-    edtTheMonth1 = NewNamed<QLineEdit>(QStringLiteral("edtTheMonth1"));
-    c->addRange(QStringLiteral("自然月份："), edtTheMonth, edtTheMonth1);
+    kindRadios = kindRadioRow(conditions);
+    addMonthRanges();
 
     cxGrid->SetColumns({text(QStringLiteral("WageMonth"), QStringLiteral("工资月份"), 70),
                         money(QStringLiteral("TotalFee"), QStringLiteral("费用合计")),
@@ -438,28 +420,14 @@ TfrmUnitFeeSortSearch::TfrmUnitFeeSortSearch(QWidget* parent) : TfrmSearchForm(p
 
 QString TfrmUnitFeeSortSearch::Kind() const { return checkedKind(kindRadios); }
 
-void TfrmUnitFeeSortSearch::FormShow()
-{
-    TfrmSearchForm::FormShow();
-    edtTheMonth->setText(thisMonth());
-    edtTheMonth1->setText(thisMonth());
-}
-
 void TfrmUnitFeeSortSearch::bbSearchClick()
 {
     clientfee::InsureConditions c;
-    c.payMonths = {edtwagemonth->text(), edtwagemonth1->text()};
-    c.theMonths = {edtTheMonth->text(), edtTheMonth1->text()};
-    if (!monthsOk({{c.payMonths, QStringLiteral("工资月份")}, {c.theMonths, QStringLiteral("自然月份")}}))
+    if (!takeMonthRanges(&c.payMonths, &c.theMonths))
         return;
     c.kind = Kind();
-    c.unitIds = conditions->UnitIds();
-    c.chargeBy = conditions->cmbChargeBy->currentText();
-    c.unitSource = conditions->edtUnitSource->currentText();
-    c.deptId = conditions->edtdeptid->text();
-    SqlParams params;
-    const QString sql = clientfee::FeeSortSql(c, &params);
-    openResult(this, sql, params);
+    takeShared(conditions, &c);
+    openResult(this, clientfee::FeeSortSql, c);
     ADOQueryPrs->SetSQL(clientfee::FeeSortNoPersonsSql());
     ADOQueryPrs->Open();
 }
@@ -476,17 +444,11 @@ void TfrmUnitFeeSortSearch::cxGridCellClick(int row)
     ADOQueryPrs->Open();
 }
 
-void TfrmUnitFeeSortSearch::bbSaveAsClick() { ExportGrid(cxGrid); }
-
 // ---- 单位增减变化查询 ----
 
-TfrmUnitChangeSearch::TfrmUnitChangeSearch(QWidget* parent) : TfrmSearchForm(parent)
+TfrmUnitChangeSearch::TfrmUnitChangeSearch(QWidget* parent)
+    : TClientFeeSearch(parent, QStringLiteral("单位增减变化查询"), false, false, QStringLiteral("所属部门："), QStringLiteral("操作人员："))
 {
-    SetCaption(QStringLiteral("单位增减变化查询"));
-    auto* page = new QVBoxLayout(cxTabSheet2);
-    conditions = new TClientFeeConditions(cxTabSheet2, false, false, QStringLiteral("所属部门："), QStringLiteral("操作人员："));
-    page->addWidget(conditions);
-    page->addStretch();
     TClientFeeConditions* c = conditions;
     c->cmbChargeBy->addItems(TOperator::GetOperatorCodes());
     cmbChangeType = NewNamed<QComboBox>(QStringLiteral("cmbChangeType"));
@@ -499,7 +461,7 @@ TfrmUnitChangeSearch::TfrmUnitChangeSearch(QWidget* parent) : TfrmSearchForm(par
     rad_1 = NewNamed<QRadioButton>(QStringLiteral("rad_1"), QStringLiteral("劳务派遣"));
     rad_2 = NewNamed<QRadioButton>(QStringLiteral("rad_2"), QStringLiteral("人力资源外包"));
     rad_All->setChecked(true);
-    c->addRow(QStringLiteral("客户类型："), rowOf(c, {rad_All, rad_1, rad_2}));
+    c->addRow(QStringLiteral("客户类型："), RowOf(c, {rad_All, rad_1, rad_2}));
     edtByDate1 = NewDateEdit(QStringLiteral("edtByDate1"));
     edtByDate2 = NewDateEdit(QStringLiteral("edtByDate2"));
     c->addRange(QStringLiteral("登记时间："), edtByDate1, edtByDate2);
@@ -520,15 +482,9 @@ void TfrmUnitChangeSearch::bbSearchClick()
     c.months = {edtMonth1->text(), edtMonth2->text()};
     if (!monthsOk({{c.months, QStringLiteral("自然月份")}}))
         return;
-    c.unitIds = conditions->UnitIds();
-    c.chargeBy = conditions->cmbChargeBy->currentText();
+    takeShared(conditions, &c);
     c.customType = rad_1->isChecked() ? 1 : rad_2->isChecked() ? 2 : 0;
     c.changeType = cmbChangeType->currentText();
-    c.deptId = conditions->edtdeptid->text();
     c.byDates = {DateOf(edtByDate1), DateOf(edtByDate2)};
-    SqlParams params;
-    const QString sql = clientfee::ChangeSql(c, &params);
-    openResult(this, sql, params);
+    openResult(this, clientfee::ChangeSql, c);
 }
-
-void TfrmUnitChangeSearch::bbSaveAsClick() { ExportGrid(cxGrid); }

@@ -33,19 +33,6 @@ using namespace gridcol;
 namespace {
 const QString kHint = QStringLiteral("提示");
 
-QWidget* rowOf(QWidget* parent, std::initializer_list<QWidget*> widgets)
-{
-    auto* box = new QWidget(parent);
-    auto* h = new QHBoxLayout(box);
-    h->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* w : widgets) {
-        w->setParent(box);
-        h->addWidget(w);
-    }
-    h->addStretch();
-    return box;
-}
-
 QList<QCheckBox*> feeBoxes(QWidget* parent, const QStringList& names, const QStringList& captions, QGridLayout* grid, int row)
 {
     auto* group = new QGroupBox(QStringLiteral("费用类型"), parent);
@@ -94,6 +81,59 @@ feequeries::Conditions conditionsOf(const TFeeQueryConditions* c)
     return out;
 }
 
+// A ledger query window: its caption, the shared conditions on the condition
+// page, 另存为 on the toolbar.
+TFeeQueryConditions* conditionPage(TfrmSearchForm* w, const QString& caption, bool months = true)
+{
+    w->SetCaption(caption);
+    auto* page = new QVBoxLayout(w->cxTabSheet2);
+    auto* c = new TFeeQueryConditions(w->cxTabSheet2, months);
+    page->addWidget(c);
+    page->addStretch();
+    w->bbSaveAs->setVisible(true);
+    return c;
+}
+
+// The query the conditions made, on the result page.
+void openResult(TfrmSearchForm* w, const QString& sql, const SqlParams& params)
+{
+    w->ADOQuery->SetSQL(sql, params);
+    w->ADOQuery->Open();
+    w->cxPageControl1->setCurrentIndex(1);
+}
+
+// The toolbar items a list that only shows hides.
+const QStringList kShowOnly{QStringLiteral("bbAdd"),     QStringLiteral("bbEdit"), QStringLiteral("bbDel"),   QStringLiteral("bbSetCol"),
+                            QStringLiteral("bbRefresh"), QStringLiteral("bbSave"), QStringLiteral("bbSelect")};
+
+// The client filter of a list: 选择 picks one client into the window's
+// editors (`id`, `name`, set once the list is described) and searches.
+TQuickFilter oneUnitFilter(TfrmListForm* w, QLineEdit* const& id, QLineEdit* const& name)
+{
+    return {.name = "edtUnitName", .caption = "选择单位：", .kind = TQuickFilter::Unit, .readOnly = true,
+            .onButton = [w, &id, &name] {
+                PickUnit(w, id, name);
+                w->bbSearchClick();
+            },
+            .width = 220};
+}
+
+// The clients' balances (单位帐户余额表, 单位管理费收入表).
+TListDescription balanceList(const QString& caption)
+{
+    TListDescription d;
+    d.caption = caption;
+    d.table = QStringLiteral("E_UnitInfo");
+    d.key = QStringLiteral("UnitID");
+    d.columns = {col(QStringLiteral("RowNo"), QStringLiteral("序号"), TGridColumn::Number, 50),
+                 text(QStringLiteral("UnitID"), QStringLiteral("单位ID"), 80, false), text(QStringLiteral("CWCode"), QStringLiteral("财务编号"), 80),
+                 text(QStringLiteral("UnitName"), QStringLiteral("单位名称"), 200), money(QStringLiteral("Balance"), QStringLiteral("余额"))};
+    d.summaries = {{QStringLiteral("Balance")}};
+    d.hide = kShowOnly;
+    d.openOnShow = false;
+    return d;
+}
+
 std::vector<TGridColumn> welfareColumns(bool withUnit)
 {
     std::vector<TGridColumn> c;
@@ -124,7 +164,7 @@ TFeeQueryConditions::TFeeQueryConditions(QWidget* parent, bool months) : QWidget
     edtUnitID->hide();
     auto* pickUnits = NewButton(QStringLiteral("btnSelectUnit"), QStringLiteral("选择"), this);
     grid->addWidget(new QLabel(QStringLiteral("选择单位："), this), 0, 0);
-    grid->addWidget(rowOf(this, {edtUnitName, pickUnits, edtUnitID}), 0, 1);
+    grid->addWidget(RowOf(this, {edtUnitName, pickUnits, edtUnitID}), 0, 1);
     cmbChargeBy = NewNamed<QComboBox>(QStringLiteral("cmbChargeBy"), this);
     cmbChargeBy->setEditable(true);
     cmbChargeBy->addItem(QString());
@@ -137,12 +177,12 @@ TFeeQueryConditions::TFeeQueryConditions(QWidget* parent, bool months) : QWidget
     edtdeptid->hide();
     auto* pickDept = NewButton(QStringLiteral("btnSelectDept"), QStringLiteral("选择"), this);
     grid->addWidget(new QLabel(QStringLiteral("选择部门："), this), 2, 0);
-    grid->addWidget(rowOf(this, {edtdeptname, pickDept, edtdeptid}), 2, 1);
+    grid->addWidget(RowOf(this, {edtdeptname, pickDept, edtdeptid}), 2, 1);
     if (months) {
         edtwagemonth = NewNamed<QLineEdit>(QStringLiteral("edtwagemonth"));
         edtwagemonth1 = NewNamed<QLineEdit>(QStringLiteral("edtwagemonth1"));
         grid->addWidget(new QLabel(QStringLiteral("费用月份："), this), 3, 0);
-        grid->addWidget(rowOf(this, {edtwagemonth, new QLabel(QStringLiteral("至")), edtwagemonth1,
+        grid->addWidget(RowOf(this, {edtwagemonth, new QLabel(QStringLiteral("至")), edtwagemonth1,
                                      new QLabel(QStringLiteral("（格式：YYYYMM）"))}),
                         3, 1);
     }
@@ -168,14 +208,11 @@ QStringList TFeeQueryConditions::UnitIds() const
 
 TfrmNShutPaySearch::TfrmNShutPaySearch(QWidget* parent) : TfrmSearchForm(parent)
 {
-    SetCaption(QStringLiteral("应收应付查询"));
-    auto* page = new QVBoxLayout(cxTabSheet2);
-    conditions = new TFeeQueryConditions(cxTabSheet2);
-    page->addWidget(conditions);
+    conditions = conditionPage(this, QStringLiteral("应收应付查询"));
     edtys = NewNamed<QCheckBox>(QStringLiteral("edtys"), QStringLiteral("应收"));
     edtyf = NewNamed<QCheckBox>(QStringLiteral("edtyf"), QStringLiteral("应付"));
     conditions->grid->addWidget(new QLabel(QStringLiteral("收付类型："), conditions), 4, 0);
-    conditions->grid->addWidget(rowOf(conditions, {edtys, edtyf}), 4, 1);
+    conditions->grid->addWidget(RowOf(conditions, {edtys, edtyf}), 4, 1);
     feeBoxes = ::feeBoxes(conditions,
                           {QStringLiteral("edtA01"), QStringLiteral("edtA02"), QStringLiteral("edtA03"), QStringLiteral("edtA04"),
                            QStringLiteral("edtA05"), QStringLiteral("edtA06"), QStringLiteral("edtsds"), QStringLiteral("edtmanage"),
@@ -189,23 +226,15 @@ TfrmNShutPaySearch::TfrmNShutPaySearch(QWidget* parent) : TfrmSearchForm(parent)
     rbPayYes2 = NewNamed<QRadioButton>(QStringLiteral("rbPayYes2"), QStringLiteral("已结算但存在差额"));
     rbPayAll->setChecked(true);
     conditions->grid->addWidget(new QLabel(QStringLiteral("是否结算："), conditions), 6, 0);
-    conditions->grid->addWidget(rowOf(conditions, {rbPayAll, rbPayNo, rbPayYes1, rbPayYes2}), 6, 1);
-    page->addStretch();
-    cxGrid->SetColumns({text(QStringLiteral("UnitName"), QStringLiteral("单位"), 180),
-                        text(QStringLiteral("InOutMemo"), QStringLiteral("收付标志"), 60),
-                        text(QStringLiteral("PayMonth"), QStringLiteral("费用月份"), 70),
-                        text(QStringLiteral("FeeName"), QStringLiteral("费用说明"), 200),
-                        money(QStringLiteral("RecvTotalPay"), QStringLiteral("应收费用")),
-                        money(QStringLiteral("PayTotalPay"), QStringLiteral("应付费用")),
-                        money(QStringLiteral("RecvPayFee"), QStringLiteral("实收费用")),
-                        money(QStringLiteral("PayPayFee"), QStringLiteral("实付费用")),
-                        money(QStringLiteral("DiffFee"), QStringLiteral("差额")),
-                        text(QStringLiteral("DiffReason"), QStringLiteral("差额原因"), 150),
-                        text(QStringLiteral("ByOprName"), QStringLiteral("操作员"), 70),
-                        col(QStringLiteral("ByTime"), QStringLiteral("操作日期"), TGridColumn::Date, 90)});
-    cxGrid->SetSummaries({{QString(), TGridSummary::Count}, {QStringLiteral("RecvTotalPay")}, {QStringLiteral("PayTotalPay")},
-                          {QStringLiteral("RecvPayFee")}, {QStringLiteral("PayPayFee")}, {QStringLiteral("DiffFee")}});
-    bbSaveAs->setVisible(true);
+    conditions->grid->addWidget(RowOf(conditions, {rbPayAll, rbPayNo, rbPayYes1, rbPayYes2}), 6, 1);
+    std::vector<TGridColumn> columns{text(QStringLiteral("UnitName"), QStringLiteral("单位"), 180)};
+    std::vector<TGridSummary> sums{{QString(), TGridSummary::Count}};
+    for (const TGridColumn& c : SettledRowColumns())
+        columns.push_back(c);
+    for (const TGridSummary& s : SettledRowSums())
+        sums.push_back(s);
+    cxGrid->SetColumns(columns);
+    cxGrid->SetSummaries(sums);
 }
 
 void TfrmNShutPaySearch::bbSearchClick()
@@ -216,9 +245,7 @@ void TfrmNShutPaySearch::bbSearchClick()
     const int settled = rbPayNo->isChecked() ? 1 : rbPayYes1->isChecked() ? 2 : rbPayYes2->isChecked() ? 3 : 0;
     SqlParams params;
     const QString sql = feequeries::LedgerQuerySql(c, side, settled, &params);
-    ADOQuery->SetSQL(sql, params);
-    ADOQuery->Open();
-    cxPageControl1->setCurrentIndex(1);
+    openResult(this, sql, params);
 }
 
 void TfrmNShutPaySearch::bbSaveAsClick() { ExportGrid(cxGrid); }
@@ -227,10 +254,7 @@ void TfrmNShutPaySearch::bbSaveAsClick() { ExportGrid(cxGrid); }
 
 TfrmYShutPaySearch::TfrmYShutPaySearch(QWidget* parent) : TfrmSearchForm(parent)
 {
-    SetCaption(QStringLiteral("已收已付查询"));
-    auto* page = new QVBoxLayout(cxTabSheet2);
-    conditions = new TFeeQueryConditions(cxTabSheet2);
-    page->addWidget(conditions);
+    conditions = conditionPage(this, QStringLiteral("已收已付查询"));
     feeBoxes = ::feeBoxes(conditions,
                           {QStringLiteral("edtA01"), QStringLiteral("edtA02"), QStringLiteral("edtA03"), QStringLiteral("edtA04"),
                            QStringLiteral("edtA05"), QStringLiteral("edtA06"), QStringLiteral("edtsds"), QStringLiteral("edtmanage"),
@@ -241,7 +265,6 @@ TfrmYShutPaySearch::TfrmYShutPaySearch(QWidget* parent) : TfrmSearchForm(parent)
                            QStringLiteral("贴税"), QStringLiteral("工资"), QStringLiteral("单位费用"), QStringLiteral("福利"),
                            QStringLiteral("福利费贴税")},
                           conditions->grid, 4);
-    page->addStretch();
     cxGrid->SetColumns({text(QStringLiteral("UnitName"), QStringLiteral("单位"), 180),
                         col(QStringLiteral("FeeDate"), QStringLiteral("发生日期"), TGridColumn::Date, 90),
                         text(QStringLiteral("FeeRemark"), QStringLiteral("说明"), 180),
@@ -255,7 +278,6 @@ TfrmYShutPaySearch::TfrmYShutPaySearch(QWidget* parent) : TfrmSearchForm(parent)
                         text(QStringLiteral("Remark"), QStringLiteral("备注"), 120)});
     cxGrid->SetSummaries({{QString(), TGridSummary::Count}, {QStringLiteral("FeeIn")}, {QStringLiteral("FeeOut")}});
     cxGrid->SetColumnText(QStringLiteral("FeeType"), [](const QVariant& v) { return feequeries::AccountFeeTypeName(v.toString()); });
-    bbSaveAs->setVisible(true);
 }
 
 void TfrmYShutPaySearch::bbSearchClick()
@@ -264,9 +286,7 @@ void TfrmYShutPaySearch::bbSearchClick()
     c.feeTypes = checkedCodes(feeBoxes, feequeries::AccountQueryFeeTypes());
     SqlParams params;
     const QString sql = feequeries::AccountQuerySql(c, &params);
-    ADOQuery->SetSQL(sql, params);
-    ADOQuery->Open();
-    cxPageControl1->setCurrentIndex(1);
+    openResult(this, sql, params);
 }
 
 void TfrmYShutPaySearch::bbSaveAsClick() { ExportGrid(cxGrid); }
@@ -285,14 +305,8 @@ void TfrmUnitShoutPayNoPayList::FormCreate()
                  text(QStringLiteral("PayMonth"), QStringLiteral("费用月份"), 70), text(QStringLiteral("FeeName"), QStringLiteral("费用说明"), 200),
                  money(QStringLiteral("TotalPay"), QStringLiteral("费用合计"))};
     d.summaries = {{QStringLiteral("TotalPay")}};
-    d.hide = {QStringLiteral("bbAdd"), QStringLiteral("bbEdit"), QStringLiteral("bbDel"), QStringLiteral("bbSetCol"),
-              QStringLiteral("bbRefresh"), QStringLiteral("bbSave"), QStringLiteral("bbSelect")};
-    d.filters = {{.name = "edtUnitName", .caption = "选择单位：", .kind = TQuickFilter::Unit, .readOnly = true,
-                  .onButton = [this] {
-                      PickUnit(this, edtUnitID, edtUnitName);
-                      bbSearchClick();
-                  },
-                  .width = 220}};
+    d.hide = kShowOnly;
+    d.filters = {oneUnitFilter(this, edtUnitID, edtUnitName)};
     d.openOnShow = false;
     Describe(d);
     edtUnitName = FilterPanel()->Editor<QLineEdit>(QStringLiteral("edtUnitName"));
@@ -320,18 +334,8 @@ TfrmUnitInOutBalance::TfrmUnitInOutBalance(QWidget* parent) : TfrmListForm(paren
 void TfrmUnitInOutBalance::FormCreate()
 {
     TfrmListForm::FormCreate();
-    TListDescription d;
-    d.caption = QStringLiteral("单位帐户余额表");
-    d.table = QStringLiteral("E_UnitInfo");
-    d.key = QStringLiteral("UnitID");
-    d.columns = {col(QStringLiteral("RowNo"), QStringLiteral("序号"), TGridColumn::Number, 50),
-                 text(QStringLiteral("UnitID"), QStringLiteral("单位ID"), 80, false), text(QStringLiteral("CWCode"), QStringLiteral("财务编号"), 80),
-                 text(QStringLiteral("UnitName"), QStringLiteral("单位名称"), 200), money(QStringLiteral("Balance"), QStringLiteral("余额"))};
-    d.summaries = {{QStringLiteral("Balance")}};
-    d.hide = {QStringLiteral("bbAdd"), QStringLiteral("bbEdit"), QStringLiteral("bbDel"), QStringLiteral("bbSetCol"),
-              QStringLiteral("bbRefresh"), QStringLiteral("bbSave"), QStringLiteral("bbSelect")};
+    TListDescription d = balanceList(QStringLiteral("单位帐户余额表"));
     d.show = {QStringLiteral("bbSearch")};
-    d.openOnShow = false;
     Describe(d);
 }
 
@@ -354,25 +358,10 @@ TfrmUnitInOutInCome::TfrmUnitInOutInCome(QWidget* parent) : TfrmListForm(parent)
 void TfrmUnitInOutInCome::FormCreate()
 {
     TfrmListForm::FormCreate();
-    TListDescription d;
-    d.caption = QStringLiteral("单位管理费收入表");
-    d.table = QStringLiteral("E_UnitInfo");
-    d.key = QStringLiteral("UnitID");
-    d.columns = {col(QStringLiteral("RowNo"), QStringLiteral("序号"), TGridColumn::Number, 50),
-                 text(QStringLiteral("UnitID"), QStringLiteral("单位ID"), 80, false), text(QStringLiteral("CWCode"), QStringLiteral("财务编号"), 80),
-                 text(QStringLiteral("UnitName"), QStringLiteral("单位名称"), 200), money(QStringLiteral("Balance"), QStringLiteral("余额"))};
-    d.summaries = {{QStringLiteral("Balance")}};
-    d.hide = {QStringLiteral("bbAdd"), QStringLiteral("bbEdit"), QStringLiteral("bbDel"), QStringLiteral("bbSetCol"),
-              QStringLiteral("bbRefresh"), QStringLiteral("bbSave"), QStringLiteral("bbSelect")};
-    d.filters = {{.name = "edtUnitName", .caption = "选择单位：", .kind = TQuickFilter::Unit, .readOnly = true,
-                  .onButton = [this] {
-                      PickUnit(this, edtUnitID, edtUnitName);
-                      bbSearchClick();
-                  },
-                  .width = 220},
+    TListDescription d = balanceList(QStringLiteral("单位管理费收入表"));
+    d.filters = {oneUnitFilter(this, edtUnitID, edtUnitName),
                  {.name = "edtJZDate", .caption = "日期范围：", .kind = TQuickFilter::Date},
                  {.name = "edtJZDate1", .caption = "至", .kind = TQuickFilter::Date}};
-    d.openOnShow = false;
     Describe(d);
     edtUnitName = FilterPanel()->Editor<QLineEdit>(QStringLiteral("edtUnitName"));
     edtUnitID = FilterPanel()->IdEditor(QStringLiteral("edtUnitName"));
@@ -408,12 +397,7 @@ void TfrmUnitFuliFeeOut::FormCreate()
     d.summaries = {{QStringLiteral("FeeOut")}, {QStringLiteral("FeeIn")}};
     d.hide = {QStringLiteral("bbEdit"), QStringLiteral("bbDel"), QStringLiteral("bbFind"), QStringLiteral("bbSetCol")};
     d.show = {QStringLiteral("bbAdd"), QStringLiteral("bbSearch")};
-    d.filters = {{.name = "edtUnitName", .caption = "选择单位：", .kind = TQuickFilter::Unit, .readOnly = true,
-                  .onButton = [this] {
-                      PickUnit(this, edtUnitID, edtUnitName);
-                      bbSearchClick();
-                  },
-                  .width = 220},
+    d.filters = {oneUnitFilter(this, edtUnitID, edtUnitName),
                  {.name = "edtBeginDate", .caption = "费用日期：", .kind = TQuickFilter::Date},
                  {.name = "edtEndDate", .caption = "至", .kind = TQuickFilter::Date}};
     d.openOnShow = false;
@@ -492,21 +476,16 @@ void TfrmUnitFuliFeeOutMainten::bbSaveClick()
 
 TfrmFuliSearch::TfrmFuliSearch(QWidget* parent) : TfrmSearchForm(parent)
 {
-    SetCaption(QStringLiteral("福利费领用查询"));
-    auto* page = new QVBoxLayout(cxTabSheet2);
-    conditions = new TFeeQueryConditions(cxTabSheet2, false);
-    page->addWidget(conditions);
+    conditions = conditionPage(this, QStringLiteral("福利费领用查询"), false);
     edtfeeprs = NewNamed<QLineEdit>(QStringLiteral("edtfeeprs"));
     conditions->grid->addWidget(new QLabel(QStringLiteral("领取人："), conditions), 3, 0);
-    conditions->grid->addWidget(rowOf(conditions, {edtfeeprs}), 3, 1);
+    conditions->grid->addWidget(RowOf(conditions, {edtfeeprs}), 3, 1);
     edtBeginDate = NewDateEdit(QStringLiteral("edtBeginDate"));
     edtEndDate = NewDateEdit(QStringLiteral("edtEndDate"));
     conditions->grid->addWidget(new QLabel(QStringLiteral("费用日期："), conditions), 4, 0);
-    conditions->grid->addWidget(rowOf(conditions, {edtBeginDate, new QLabel(QStringLiteral("至")), edtEndDate}), 4, 1);
-    page->addStretch();
+    conditions->grid->addWidget(RowOf(conditions, {edtBeginDate, new QLabel(QStringLiteral("至")), edtEndDate}), 4, 1);
     cxGrid->SetColumns(welfareColumns(true));
     cxGrid->SetSummaries({{QString(), TGridSummary::Count}, {QStringLiteral("FeeOut")}, {QStringLiteral("FeeIn")}});
-    bbSaveAs->setVisible(true);
 }
 
 void TfrmFuliSearch::bbSearchClick()
@@ -520,9 +499,7 @@ void TfrmFuliSearch::bbSearchClick()
     c.to = DateOf(edtEndDate);
     SqlParams params;
     const QString sql = feequeries::WelfareQuerySql(c, &params);
-    ADOQuery->SetSQL(sql, params);
-    ADOQuery->Open();
-    cxPageControl1->setCurrentIndex(1);
+    openResult(this, sql, params);
 }
 
 void TfrmFuliSearch::bbSaveAsClick() { ExportGrid(cxGrid); }

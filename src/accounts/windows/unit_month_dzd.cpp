@@ -19,7 +19,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,7 +26,6 @@
 #include <QRadioButton>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -192,11 +190,9 @@ TfrmUnitMonthDZD::TfrmUnitMonthDZD(QWidget* parent) : TfrmUnitMonthDZD(false, pa
 
 TfrmUnitMonthDZDSearch::TfrmUnitMonthDZDSearch(QWidget* parent) : TfrmUnitMonthDZD(true, parent) {}
 
-TfrmUnitMonthDZD::TfrmUnitMonthDZD(bool query, QWidget* parent) : TfrmBaseForm(parent), m_query(query)
+TfrmUnitMonthDZD::TfrmUnitMonthDZD(bool query, QWidget* parent) : TfrmUnitMonthWindow(parent), m_query(query)
 {
     setWindowTitle(query ? QStringLiteral("每月单位对帐单查询") : QStringLiteral("每月单位保险费用对帐"));
-    dxBarManager1 = NewNamed<QToolBar>(QStringLiteral("dxBarManager1"), this);
-    FormLayout()->addWidget(dxBarManager1);
     if (!query) {
         bbCreate = AddToolItem(dxBarManager1, QStringLiteral("bbCreate"), QStringLiteral("汇总对帐(&I)"), true, [this] { bbCreateClick(); });
         bbComputer =
@@ -225,25 +221,10 @@ TfrmUnitMonthDZD::TfrmUnitMonthDZD(bool query, QWidget* parent) : TfrmBaseForm(p
     dxBarButton10 =
         printItem(QStringLiteral("dxBarButton10"), QStringLiteral("二级单位对帐单设计"), &TfrmUnitMonthDZD::dxBarButton10Click);
     bbExportMenu = menuItem(QStringLiteral("bbExport"), QStringLiteral("导出Excel"));
-    bbClose = AddToolItem(dxBarManager1, QStringLiteral("bbClose"), QStringLiteral("退出(&X)"), true, [this] { Close(); });
-
-    auto* split = new QSplitter(Qt::Horizontal, this);
-    FormLayout()->addWidget(split, 1);
     // ---- the clients ----
-    auto* left = new QWidget(split);
-    auto* leftBox = new QVBoxLayout(left);
-    auto* form = new QFormLayout;
-    edtselectunitname = NewNamed<QLineEdit>(QStringLiteral("edtselectunitname"), left);
-    edtTheMonth = NewNamed<QLineEdit>(QStringLiteral("edtTheMonth"), left);
-    Image1 = NewNamed<QToolButton>(QStringLiteral("Image1"), left);
-    Image1->setText(QStringLiteral("查找"));
-    auto* monthRow = new QHBoxLayout;
-    monthRow->addWidget(edtTheMonth);
-    monthRow->addWidget(Image1);
-    form->addRow(QStringLiteral("单位名称："), edtselectunitname);
-    form->addRow(QStringLiteral("自然月份："), monthRow);
-    leftBox->addLayout(form);
-    if (!query) {
+    QSplitter* split = AddClientList([this, query](QWidget* left, QVBoxLayout* leftBox) {
+        if (query)
+            return;
         auto* built = new QHBoxLayout;
         rad_Yes = NewNamed<QRadioButton>(QStringLiteral("rad_Yes"), QStringLiteral("已汇总"), left);
         rad_No = NewNamed<QRadioButton>(QStringLiteral("rad_No"), QStringLiteral("未汇总"), left);
@@ -254,11 +235,7 @@ TfrmUnitMonthDZD::TfrmUnitMonthDZD(bool query, QWidget* parent) : TfrmBaseForm(p
         leftBox->addLayout(built);
         for (QRadioButton* b : {rad_Yes, rad_No})
             connect(b, &QRadioButton::clicked, this, &TfrmUnitMonthDZD::LoadUnitList);
-    }
-    cxGridUnitList = newGrid(QStringLiteral("cxGridUnitList"), left, &ADOQueryUnitList);
-    cxGridUnitList->SetColumns({text(QStringLiteral("UnitID"), QStringLiteral("单位编号"), 80, false),
-                                text(QStringLiteral("UnitName"), QStringLiteral("单位名称"), 200)});
-    leftBox->addWidget(cxGridUnitList, 1);
+    });
 
     // ---- the client's views ----
     auto* right = new QSplitter(Qt::Vertical, split);
@@ -371,8 +348,6 @@ TfrmUnitMonthDZD::TfrmUnitMonthDZD(bool query, QWidget* parent) : TfrmBaseForm(p
 
     connect(edtselectunitname, &QLineEdit::returnPressed, this, &TfrmUnitMonthDZD::LoadUnitList);
     connect(edtTheMonth, &QLineEdit::returnPressed, this, &TfrmUnitMonthDZD::LoadUnitList);
-    connect(Image1, &QToolButton::clicked, this, &TfrmUnitMonthDZD::LoadUnitList);
-    connect(cxGridUnitList->View(), &QTableView::clicked, this, [this](const QModelIndex& i) { cxGridUnitListCellClick(i.row()); });
 }
 
 QString TfrmUnitMonthDZD::InsureType() const
@@ -414,12 +389,8 @@ void TfrmUnitMonthDZD::LoadUnitList()
     openSql(ADOQueryUnitList, dzd::UnitListSql(edtselectunitname->text(), month, listed));
 }
 
-void TfrmUnitMonthDZD::cxGridUnitListCellClick(int row)
+void TfrmUnitMonthDZD::OpenClient()
 {
-    if (row < 0 || !ADOQueryUnitList->Active() || !ADOQueryUnitList->EnsureRow(row))
-        return;
-    edtUnitID->setText(ADOQueryUnitList->Value(row, QStringLiteral("UnitID")).toString());
-    edtunitname->setText(ADOQueryUnitList->Value(row, QStringLiteral("UnitName")).toString());
     openViews();
     openStatement();
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "forms/base/base_form.h"
+#include "accounts/windows/unit_month_window.h"
 
 #include <QList>
 
@@ -8,8 +8,6 @@ class QLineEdit;
 class QMenu;
 class QRadioButton;
 class QTabWidget;
-class QToolBar;
-class QToolButton;
 class TDataGrid;
 class TQueryDataSet;
 
@@ -19,20 +17,14 @@ class TQueryDataSet;
 // the statement. With `query` (每月单位对帐单查询) the window shows the
 // statements already built, with the month's management fee, and builds
 // nothing.
-class TfrmUnitMonthDZD : public TfrmBaseForm
+class TfrmUnitMonthDZD : public TfrmUnitMonthWindow
 {
     Q_OBJECT
 public:
     explicit TfrmUnitMonthDZD(QWidget* parent = nullptr);
 
-    // left: the clients
-    QLineEdit *edtselectunitname = nullptr, *edtTheMonth = nullptr;
-    QToolButton* Image1 = nullptr;
-    QRadioButton *rad_Yes = nullptr, *rad_No = nullptr;
-    TDataGrid* cxGridUnitList = nullptr;
-    TQueryDataSet* ADOQueryUnitList = nullptr;
     // right: the client, the kind's views and the statement
-    QLineEdit *edtUnitID = nullptr, *edtunitname = nullptr, *edtInsureType = nullptr;
+    QLineEdit* edtInsureType = nullptr;
     QTabWidget* cxPageControl2 = nullptr;
     QList<QRadioButton*> kindRadios;   // rad_A01 .. rad_A06
     TDataGrid *cxGridCompare = nullptr, *cxGridPrs = nullptr, *cxGridChange = nullptr, *cxGridBK = nullptr,
@@ -43,16 +35,14 @@ public:
     QList<QCheckBox*> kindBoxes;   // chkA01 .. chkA06
     TDataGrid *cxGridUnit = nullptr, *cxGridDetail = nullptr, *cxGridSubUnit = nullptr;
     TQueryDataSet *ADOQueryUnit = nullptr, *ADOQueryDetail = nullptr, *ADOQuerySubUnit = nullptr;
-    QToolBar* dxBarManager1 = nullptr;
-    QAction *bbCreate = nullptr, *bbComputer = nullptr, *bbPrintMenu = nullptr, *bbExportMenu = nullptr, *bbClose = nullptr;
+    QAction *bbCreate = nullptr, *bbComputer = nullptr, *bbPrintMenu = nullptr, *bbExportMenu = nullptr;
     QAction *dxBarButton8 = nullptr, *dxBarButton15 = nullptr, *dxBarButton9 = nullptr, *dxBarButton10 = nullptr;
     QList<QAction*> exportItems;
 
     QString InsureType() const;
 
 public Q_SLOTS:
-    void LoadUnitList();
-    void cxGridUnitListCellClick(int row);
+    void LoadUnitList() override;
     void rad_A01Click();
     void chkA01Click();
     void bbCreateClick();
@@ -66,6 +56,7 @@ protected:
     TfrmUnitMonthDZD(bool query, QWidget* parent);
     void FormCreate() override;
     void FormShow() override;
+    void OpenClient() override;
 
 private:
     void openViews();

@@ -17,9 +17,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSplitter>
-#include <QTableView>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 using gridcol::col;
@@ -44,11 +42,9 @@ TfrmUnitMonthFee::TfrmUnitMonthFee(QWidget* parent) : TfrmUnitMonthFee(false, pa
 
 TfrmUnitMonthFeeNo::TfrmUnitMonthFeeNo(QWidget* parent) : TfrmUnitMonthFee(true, parent) {}
 
-TfrmUnitMonthFee::TfrmUnitMonthFee(bool reversal, QWidget* parent) : TfrmBaseForm(parent), m_reversal(reversal)
+TfrmUnitMonthFee::TfrmUnitMonthFee(bool reversal, QWidget* parent) : TfrmUnitMonthWindow(parent), m_reversal(reversal)
 {
     setWindowTitle(reversal ? QStringLiteral("单位月管理费反记账") : QStringLiteral("单位月管理费计算"));
-    dxBarManager1 = NewNamed<QToolBar>(QStringLiteral("dxBarManager1"), this);
-    FormLayout()->addWidget(dxBarManager1);
     if (!reversal) {
         bbCreate = AddToolItem(dxBarManager1, QStringLiteral("bbCreate"), QStringLiteral("生成(&I)"), true, [this] { bbCreateClick(); });
         bbSave = AddToolItem(dxBarManager1, QStringLiteral("bbSave"), QStringLiteral("保存(S)"), true, [this] { bbSaveClick(); });
@@ -61,24 +57,9 @@ TfrmUnitMonthFee::TfrmUnitMonthFee(bool reversal, QWidget* parent) : TfrmBaseFor
                                 [this] { barsubmitClick(); });
         bbExport = AddToolItem(dxBarManager1, QStringLiteral("bbExport"), QStringLiteral("导出Excel"), true, [this] { bbExportClick(); });
     }
-    bbClose = AddToolItem(dxBarManager1, QStringLiteral("bbClose"), QStringLiteral("退出(&X)"), true, [this] { Close(); });
-
-    auto* split = new QSplitter(Qt::Horizontal, this);
-    FormLayout()->addWidget(split, 1);
-    auto* left = new QWidget(split);
-    auto* leftBox = new QVBoxLayout(left);
-    auto* form = new QFormLayout;
-    edtselectunitname = NewNamed<QLineEdit>(QStringLiteral("edtselectunitname"), left);
-    edtTheMonth = NewNamed<QLineEdit>(QStringLiteral("edtTheMonth"), left);
-    Image1 = NewNamed<QToolButton>(QStringLiteral("Image1"), left);
-    Image1->setText(QStringLiteral("查找"));
-    auto* monthRow = new QHBoxLayout;
-    monthRow->addWidget(edtTheMonth);
-    monthRow->addWidget(Image1);
-    form->addRow(QStringLiteral("单位名称："), edtselectunitname);
-    form->addRow(QStringLiteral("自然月份："), monthRow);
-    leftBox->addLayout(form);
-    if (!reversal) {
+    QSplitter* split = AddClientList([this, reversal](QWidget* left, QVBoxLayout* leftBox) {
+        if (reversal)
+            return;
         auto* upper = new QHBoxLayout;
         rad_Yes = NewNamed<QRadioButton>(QStringLiteral("rad_Yes"), QStringLiteral("已生成"), left);
         rad_No = NewNamed<QRadioButton>(QStringLiteral("rad_No"), QStringLiteral("未生成"), left);
@@ -99,13 +80,7 @@ TfrmUnitMonthFee::TfrmUnitMonthFee(bool reversal, QWidget* parent) : TfrmBaseFor
             connect(b, &QRadioButton::clicked, this, &TfrmUnitMonthFee::radioClick);
         for (QRadioButton* b : {rad_All, rad_YesSubmit, rad_NoSubmit})
             b->setEnabled(false);
-    }
-    cxGridUnitList = NewNamed<TDataGrid>(QStringLiteral("cxGridUnitList"), left);
-    ADOQueryUnitList = new TQueryDataSet(cxGridUnitList);
-    cxGridUnitList->SetDataSet(ADOQueryUnitList);
-    cxGridUnitList->SetColumns({text(QStringLiteral("UnitID"), QStringLiteral("单位编号"), 80, false),
-                                text(QStringLiteral("UnitName"), QStringLiteral("单位名称"), 200)});
-    leftBox->addWidget(cxGridUnitList, 1);
+    });
 
     auto* right = new QWidget(split);
     auto* rightBox = new QVBoxLayout(right);
@@ -129,8 +104,6 @@ TfrmUnitMonthFee::TfrmUnitMonthFee(bool reversal, QWidget* parent) : TfrmBaseFor
         if (t.size() == 6)
             LoadUnitList();
     });
-    connect(Image1, &QToolButton::clicked, this, &TfrmUnitMonthFee::LoadUnitList);
-    connect(cxGridUnitList->View(), &QTableView::clicked, this, [this](const QModelIndex& i) { cxGridUnitListCellClick(i.row()); });
 }
 
 void TfrmUnitMonthFee::setEditable(bool on)
@@ -216,14 +189,7 @@ void TfrmUnitMonthFee::openFeeRows()
     setEditable(editable);
 }
 
-void TfrmUnitMonthFee::cxGridUnitListCellClick(int row)
-{
-    if (row < 0 || !ADOQueryUnitList->Active() || !ADOQueryUnitList->EnsureRow(row))
-        return;
-    edtUnitID->setText(ADOQueryUnitList->Value(row, QStringLiteral("UnitID")).toString());
-    edtunitname->setText(ADOQueryUnitList->Value(row, QStringLiteral("UnitName")).toString());
-    openFeeRows();
-}
+void TfrmUnitMonthFee::OpenClient() { openFeeRows(); }
 
 bool TfrmUnitMonthFee::currentRow(int* row)
 {

@@ -1,39 +1,23 @@
 #pragma once
-#include "forms/base/base_form.h"
-
-class QLineEdit;
-class QRadioButton;
-class QToolBar;
-class QToolButton;
-class TDataGrid;
-class TQueryDataSet;
+#include "accounts/windows/unit_month_window.h"
 
 // 单位月管理费计算: the clerk picks a client and month, generates its fee
 // rows from the persons on the job, corrects and recomputes them and posts
 // the month. With `reversal` (单位月管理费反记账) the window lists the posted
 // rows only, read-only, and takes a posting back.
-class TfrmUnitMonthFee : public TfrmBaseForm
+class TfrmUnitMonthFee : public TfrmUnitMonthWindow
 {
     Q_OBJECT
 public:
     explicit TfrmUnitMonthFee(QWidget* parent = nullptr);
 
-    QLineEdit *edtselectunitname = nullptr, *edtTheMonth = nullptr;
-    QToolButton* Image1 = nullptr;
-    QRadioButton *rad_Yes = nullptr, *rad_No = nullptr;
     QRadioButton *rad_All = nullptr, *rad_YesSubmit = nullptr, *rad_NoSubmit = nullptr;
-    TDataGrid* cxGridUnitList = nullptr;
-    TQueryDataSet* ADOQueryUnitList = nullptr;
-    QLineEdit *edtUnitID = nullptr, *edtunitname = nullptr;
     TDataGrid* cxGridList = nullptr;
     TQueryDataSet* ADOQueryList = nullptr;
-    QToolBar* dxBarManager1 = nullptr;
-    QAction *bbCreate = nullptr, *bbSave = nullptr, *bbComputer = nullptr, *bbExport = nullptr, *barsubmit = nullptr,
-            *bbClose = nullptr;
+    QAction *bbCreate = nullptr, *bbSave = nullptr, *bbComputer = nullptr, *bbExport = nullptr, *barsubmit = nullptr;
 
 public Q_SLOTS:
-    void LoadUnitList();
-    void cxGridUnitListCellClick(int row);
+    void LoadUnitList() override;
     void bbCreateClick();
     void bbSaveClick();
     void bbComputerClick();
@@ -43,6 +27,7 @@ public Q_SLOTS:
 protected:
     TfrmUnitMonthFee(bool reversal, QWidget* parent);
     void FormCreate() override;
+    void OpenClient() override;
 
 private:
     void radioClick();

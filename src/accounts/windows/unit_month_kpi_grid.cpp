@@ -173,41 +173,9 @@ std::vector<TGridSummary> Summaries()
     return sums;
 }
 
-namespace {
-const char* const kHiddenBands = "kpiHiddenBands";   // band -> the columns its box hid
-}
-
-void SetBandVisible(TDataGrid* grid, int band, bool visible)
-{
-    QVariantMap hidden = grid->property(kHiddenBands).toMap();
-    const QString key = QString::number(band);
-    if (band < 0 || band >= int(grid->Bands().size()) || visible != hidden.contains(key))
-        return;
-    if (visible) {
-        for (const QVariant& c : hidden.take(key).toList())
-            grid->SetColumnVisible(c.toInt(), true);
-    } else {
-        QVariantList hid;
-        for (const QString& f : grid->Bands()[size_t(band)].fields) {
-            const int c = grid->ColumnByField(f);
-            if (c >= 0 && grid->IsColumnVisible(c)) {
-                grid->SetColumnVisible(c, false);
-                hid << c;
-            }
-        }
-        hidden.insert(key, hid);
-    }
-    grid->setProperty(kHiddenBands, hidden);
-}
-
-bool IsBandVisible(const TDataGrid* grid, int band)
-{
-    return !grid->property(kHiddenBands).toMap().contains(QString::number(band));
-}
-
 void Setup(TDataGrid* grid, Editing editing, bool openingOpen)
 {
-    grid->setProperty(kHiddenBands, QVariantMap());
+    ForgetHiddenBands(grid);
     grid->SetColumns(Columns(editing, openingOpen));
     grid->SetBands(Bands());
     grid->SetSummaries(Summaries());

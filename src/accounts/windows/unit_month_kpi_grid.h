@@ -1,5 +1,6 @@
 #pragma once
 #include "forms/grid/data_grid.h"
+#include "forms/grid/grid_bands.h"
 
 #include <QHash>
 #include <QString>
@@ -29,11 +30,6 @@ std::vector<TGridBand> Bands();
 std::vector<TGridSummary> Summaries();
 // Columns, bands and footer on the grid (every band shown).
 void Setup(TDataGrid* grid, Editing editing = Editing::None, bool openingOpen = false);
-
-// A band box: hides every column of the band, or shows again the columns it
-// hid (a column the description hides stays hidden).
-void SetBandVisible(TDataGrid* grid, int band, bool visible);
-bool IsBandVisible(const TDataGrid* grid, int band);
 
 // The band check boxes of "显示内容：" (chkCharge, chkWage, chkA01..chkA06,
 // chkBoon, chkPrsCount, chkUnitCount), the kind boxes captioned with the

@@ -69,7 +69,7 @@ TfrmUnitMonthKPIReport::TfrmUnitMonthKPIReport(Mode mode, QWidget* parent) : Tfr
         kinds->addStretch();
         static_cast<QVBoxLayout*>(conditions->layout())->addLayout(kinds);
         for (int band = kpigrid::FirstKind; band < kpigrid::FirstKind + 6; ++band)
-            kpigrid::SetBandVisible(cxGrid, band, band == kpigrid::FirstKind);
+            SetBandVisible(cxGrid, band, band == kpigrid::FirstKind);
         connect(conditions, &TKpiConditions::deptPicked, this, &TfrmUnitMonthKPIReport::LoadSummary);
         connect(conditions, &TKpiConditions::deptCancelled, this, &TfrmUnitMonthKPIReport::LoadSummary);
         if (mode == Fee) {
@@ -130,7 +130,7 @@ void TfrmUnitMonthKPIReport::rad_A01Click(int kind)
     SetCaption((m_mode == Fee ? QStringLiteral("每月保险费用汇总") : QStringLiteral("每月保险人员汇总")) + GetInsureName(k));
     edtInsureType->setText(k);
     for (int i = 0; i < InsureKinds().size(); ++i)
-        kpigrid::SetBandVisible(cxGrid, kpigrid::FirstKind + i, i == kind);
+        SetBandVisible(cxGrid, kpigrid::FirstKind + i, i == kind);
     LoadSummary();
 }
 

@@ -39,6 +39,24 @@ std::vector<TGridColumn> plannedColumns(bool receivable)
             col(QStringLiteral("PayDate"), receivable ? QStringLiteral("收费日期") : QStringLiteral("付费日期"), TGridColumn::Date, 90)};
 }
 
+// The row 费用登记 works on: false (and why, `emptyList` when the list has
+// no rows) without a client or a row.
+bool entryRow(TfrmListForm* list, const QLineEdit* unitId, const QString& emptyList, int* row)
+{
+    if (unitId->text().trimmed().isEmpty()) {
+        MsgBox(QStringLiteral("请选择单位!"), kHint, MB_OK | MB_ICONINFORMATION);
+        return false;
+    }
+    if (!list->ADOQuery->Active())
+        return false;
+    if (list->ADOQuery->IsEmpty()) {
+        MsgBox(emptyList, kHint, MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    *row = CurrentOrFirst(list->cxGrid->CurrentRow(), list->ADOQuery->rowCount());
+    return true;
+}
+
 // Re-reads the list and returns to the row number it was on.
 void requeryAt(TfrmListForm* list, int row, const std::function<void()>& search)
 {
@@ -105,17 +123,9 @@ void TfrmUnitShoutPay::bbSearchClick()
 void TfrmUnitShoutPay::bbEditClick()
 {
     TfrmListForm::bbEditClick();
-    if (edtUnitID->text().trimmed().isEmpty()) {
-        MsgBox(QStringLiteral("请选择单位!"), kHint, MB_OK | MB_ICONINFORMATION);
+    int row = 0;
+    if (!entryRow(this, edtUnitID, QStringLiteral("请选择单位的一项费用!"), &row))
         return;
-    }
-    if (!ADOQuery->Active())
-        return;
-    if (ADOQuery->IsEmpty()) {
-        MsgBox(QStringLiteral("请选择单位的一项费用!"), kHint, MB_OK | MB_ICONEXCLAMATION);
-        return;
-    }
-    const int row = CurrentOrFirst(cxGrid->CurrentRow(), ADOQuery->rowCount());
     const auto v = [&](const char* f) { return ADOQuery->Value(row, QLatin1String(f)); };
     if (v("ID").toString().isEmpty()) {
         MsgBox(QStringLiteral("当前选择的记录无效！"), kHint, MB_OK | MB_ICONEXCLAMATION);
@@ -127,21 +137,12 @@ void TfrmUnitShoutPay::bbEditClick()
     }
     {
         std::unique_ptr<TfrmUnitShoutPayMainten> dlg(NewForm<TfrmUnitShoutPayMainten>(this));
-        dlg->edtID->setText(v("ID").toString());
-        dlg->edtUnitID->setText(edtUnitID->text());
-        dlg->edtUnitName->setText(edtUnitName->text());
-        const bool in = v("InOut").toString().trimmed().toUpper() == QLatin1String("IN");
-        dlg->rad_In->setChecked(in);
-        dlg->rad_Out->setChecked(!in);
+        dlg->TakeRow(ADOQuery, row, edtUnitID, edtUnitName);
         dlg->edtFeeDate->setText(GetServerDate());
-        dlg->edtFeeMonth->setText(v("PayMonth").toString());
         const QString due = MoneyText(v("TotalPay"));
         dlg->edtFee->setText(due);
         dlg->edtFactFee->setText(due);
         dlg->edtDiffFee->setText(QStringLiteral("0"));
-        dlg->edtFeeType->setText(v("FeeType").toString());
-        dlg->edtWageListID->setText(v("WageListID").toString());
-        dlg->edtFeePrs->setText(OperatorInfo.OprName);
         dlg->cmbType->setEditText(v("FeeName").toString());
         dlg->ApplySide();
         ExecDialog(dlg.get());
@@ -168,13 +169,14 @@ void TfrmUnitShoutPay::dxBarLargeButton1Click()
     MsgBox(out.message, kHint, MB_OK | (out.ok ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
 }
 
-// ---- 收付费用登记 ----
+// ---- the entry dialogs ----
 
-TfrmUnitShoutPayMainten::TfrmUnitShoutPayMainten(QWidget* parent) : TfrmMaintenForm(parent)
+TfrmShoutPayEntry::TfrmShoutPayEntry(QWidget* parent, const QString& caption, const QString& page)
+    : TfrmMaintenForm(parent), m_entry(cxTabSheet2)
 {
-    SetCaption(QStringLiteral("收付费用登记"));
-    cxPageControl1->setTabText(0, QStringLiteral("费用登记"));
-    TEntryLayout f(cxTabSheet2);
+    SetCaption(caption);
+    cxPageControl1->setTabText(0, page);
+    TEntryLayout& f = m_entry;
     edtID = f.hidden(QStringLiteral("edtID"));
     edtUnitID = f.hidden(QStringLiteral("edtUnitID"));
     edtWageListID = f.hidden(QStringLiteral("edtWageListID"));
@@ -189,6 +191,29 @@ TfrmUnitShoutPayMainten::TfrmUnitShoutPayMainten(QWidget* parent) : TfrmMaintenF
     f.pair(QStringLiteral("收付类型："), rad_In, rad_Out);
     edtFee = f.line(QStringLiteral("edtFee"), QStringLiteral("应收金额："), true);
     lblFee = f.lastLabel;
+}
+
+void TfrmShoutPayEntry::TakeRow(const TQueryDataSet* list, int row, const QLineEdit* unitId, const QLineEdit* unitName)
+{
+    const auto v = [&](const char* f) { return list->Value(row, QLatin1String(f)); };
+    edtID->setText(v("ID").toString());
+    edtUnitID->setText(unitId->text());
+    edtUnitName->setText(unitName->text());
+    const bool in = v("InOut").toString().trimmed().toUpper() == QLatin1String("IN");
+    rad_In->setChecked(in);
+    rad_Out->setChecked(!in);
+    edtFeeMonth->setText(v("PayMonth").toString());
+    edtFeeType->setText(v("FeeType").toString());
+    edtWageListID->setText(v("WageListID").toString());
+    edtFeePrs->setText(OperatorInfo.OprName);
+}
+
+// ---- 收付费用登记 ----
+
+TfrmUnitShoutPayMainten::TfrmUnitShoutPayMainten(QWidget* parent)
+    : TfrmShoutPayEntry(parent, QStringLiteral("收付费用登记"), QStringLiteral("费用登记"))
+{
+    TEntryLayout& f = m_entry;
     edtFactFee = f.line(QStringLiteral("edtFactFee"), QStringLiteral("实收金额："));
     lblFactFee = f.lastLabel;
     edtDiffFee = f.line(QStringLiteral("edtDiffFee"), QStringLiteral("相差金额："), true);
@@ -247,19 +272,8 @@ void TfrmUnitShoutPayDiff::FormCreate()
     TListDescription d;
     d.caption = QStringLiteral("单位应收应付差额列表");
     d.table = QStringLiteral("B_ShoutPay");
-    d.columns = {text(QStringLiteral("InOutMemo"), QStringLiteral("收付标志"), 60),
-                 text(QStringLiteral("PayMonth"), QStringLiteral("费用月份"), 70),
-                 text(QStringLiteral("FeeName"), QStringLiteral("费用说明"), 200),
-                 money(QStringLiteral("RecvTotalPay"), QStringLiteral("应收费用")),
-                 money(QStringLiteral("PayTotalPay"), QStringLiteral("应付费用")),
-                 money(QStringLiteral("RecvPayFee"), QStringLiteral("实收费用")),
-                 money(QStringLiteral("PayPayFee"), QStringLiteral("实付费用")),
-                 money(QStringLiteral("DiffFee"), QStringLiteral("差额")),
-                 text(QStringLiteral("DiffReason"), QStringLiteral("差额原因"), 150),
-                 text(QStringLiteral("ByOprName"), QStringLiteral("操作员"), 70),
-                 col(QStringLiteral("ByTime"), QStringLiteral("操作日期"), TGridColumn::Date, 90)};
-    d.summaries = {{QStringLiteral("RecvTotalPay")}, {QStringLiteral("PayTotalPay")}, {QStringLiteral("RecvPayFee")},
-                   {QStringLiteral("PayPayFee")},    {QStringLiteral("DiffFee")}};
+    d.columns = SettledRowColumns();
+    d.summaries = SettledRowSums();
     d.hide = {QStringLiteral("bbAdd"), QStringLiteral("bbDel"), QStringLiteral("bbSetCol")};
     d.show = {QStringLiteral("bbEdit")};
     d.filters = {{.name = "edtUnitName", .caption = "选择单位：", .kind = TQuickFilter::Unit, .readOnly = true,
@@ -288,35 +302,18 @@ void TfrmUnitShoutPayDiff::bbSearchClick()
 void TfrmUnitShoutPayDiff::bbEditClick()
 {
     TfrmListForm::bbEditClick();
-    if (edtUnitID->text().trimmed().isEmpty()) {
-        MsgBox(QStringLiteral("请选择单位!"), kHint, MB_OK | MB_ICONINFORMATION);
+    int row = 0;
+    if (!entryRow(this, edtUnitID, QStringLiteral("请选择单位的一项差额费用!"), &row))
         return;
-    }
-    if (!ADOQuery->Active())
-        return;
-    if (ADOQuery->IsEmpty()) {
-        MsgBox(QStringLiteral("请选择单位的一项差额费用!"), kHint, MB_OK | MB_ICONEXCLAMATION);
-        return;
-    }
-    const int row = CurrentOrFirst(cxGrid->CurrentRow(), ADOQuery->rowCount());
     const auto v = [&](const char* f) { return ADOQuery->Value(row, QLatin1String(f)); };
     {
         std::unique_ptr<TfrmUnitShoutPayDiffMainten> dlg(NewForm<TfrmUnitShoutPayDiffMainten>(this));
-        dlg->edtID->setText(v("ID").toString());
-        dlg->edtUnitID->setText(edtUnitID->text());
-        dlg->edtUnitName->setText(edtUnitName->text());
-        const bool in = v("InOut").toString().trimmed().toUpper() == QLatin1String("IN");
-        dlg->rad_In->setChecked(in);
-        dlg->rad_Out->setChecked(!in);
+        dlg->TakeRow(ADOQuery, row, edtUnitID, edtUnitName);
         dlg->edtFeeDate->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-        dlg->edtFeeMonth->setText(v("PayMonth").toString());
         dlg->edtFee->setText(MoneyText(v("TotalPay")));
         dlg->edtFactFee->setText(MoneyText(v("TotalPay")));
         dlg->edtDiffFee->setText(MoneyText(v("DiffFee")));
         dlg->edtDiffReason->setText(v("DiffReason").toString());
-        dlg->edtFeeType->setText(v("FeeType").toString());
-        dlg->edtWageListID->setText(v("WageListID").toString());
-        dlg->edtFeePrs->setText(OperatorInfo.OprName);
         dlg->cmbType->setEditText(v("FeeName").toString() + QStringLiteral("费用差额"));
         dlg->ApplySide();
         ExecDialog(dlg.get());
@@ -326,25 +323,10 @@ void TfrmUnitShoutPayDiff::bbEditClick()
 
 // ---- 收付差额费用处理 ----
 
-TfrmUnitShoutPayDiffMainten::TfrmUnitShoutPayDiffMainten(QWidget* parent) : TfrmMaintenForm(parent)
+TfrmUnitShoutPayDiffMainten::TfrmUnitShoutPayDiffMainten(QWidget* parent)
+    : TfrmShoutPayEntry(parent, QStringLiteral("收付差额费用处理"), QStringLiteral("差额处理"))
 {
-    SetCaption(QStringLiteral("收付差额费用处理"));
-    cxPageControl1->setTabText(0, QStringLiteral("差额处理"));
-    TEntryLayout f(cxTabSheet2);
-    edtID = f.hidden(QStringLiteral("edtID"));
-    edtUnitID = f.hidden(QStringLiteral("edtUnitID"));
-    edtWageListID = f.hidden(QStringLiteral("edtWageListID"));
-    edtFeeType = f.hidden(QStringLiteral("edtFeeType"));
-    edtUnitName = f.line(QStringLiteral("edtUnitName"), QStringLiteral("单位名称："), true);
-    edtFeeMonth = f.line(QStringLiteral("edtFeeMonth"), QStringLiteral("费用月份："), true);
-    rad_In = NewNamed<QRadioButton>(QStringLiteral("rad_In"), QStringLiteral("收入"));
-    rad_Out = NewNamed<QRadioButton>(QStringLiteral("rad_Out"), QStringLiteral("支出"));
-    rad_In->setEnabled(false);
-    rad_Out->setEnabled(false);
-    rad_In->setChecked(true);
-    f.pair(QStringLiteral("收付类型："), rad_In, rad_Out);
-    edtFee = f.line(QStringLiteral("edtFee"), QStringLiteral("应收金额："), true);
-    lblFee = f.lastLabel;
+    TEntryLayout& f = m_entry;
     edtFactFee = f.line(QStringLiteral("edtFactFee"), QStringLiteral("实收金额："), true);
     edtDiffFee = f.line(QStringLiteral("edtDiffFee"), QStringLiteral("相差金额："), true);
     edtDiffReason = f.line(QStringLiteral("edtDiffReason"), QStringLiteral("差额原因："), true);

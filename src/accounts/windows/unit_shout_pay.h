@@ -1,4 +1,5 @@
 #pragma once
+#include "accounts/windows/account_widgets.h"
 #include "forms/base/list_form.h"
 #include "forms/base/mainten_form.h"
 
@@ -31,18 +32,36 @@ protected:
     void FormCreate() override;
 };
 
+// The dialogs over a row of the planned list: the row's keys (hidden), the
+// client, the month, the side (the row's, fixed) and the amount due on top;
+// each dialog adds its own rows under them.
+class TfrmShoutPayEntry : public TfrmMaintenForm
+{
+    Q_OBJECT
+public:
+    QLineEdit *edtID, *edtUnitID, *edtWageListID, *edtFeeType, *edtUnitName, *edtFeeMonth, *edtFee, *edtFactFee, *edtDiffFee,
+        *edtDiffReason, *edtFeeDate, *edtFeePrs, *edtMemo;
+    QComboBox* cmbType;
+    QRadioButton *rad_In, *rad_Out;
+    QLabel* lblFee;
+
+    // The row of `list`: its keys, side and month; the client as chosen in
+    // the list window; the operator.
+    void TakeRow(const TQueryDataSet* list, int row, const QLineEdit* unitId, const QLineEdit* unitName);
+
+protected:
+    TfrmShoutPayEntry(QWidget* parent, const QString& caption, const QString& page);
+    TEntryLayout m_entry;
+};
+
 // "收付费用登记": settles one row.
-class TfrmUnitShoutPayMainten : public TfrmMaintenForm
+class TfrmUnitShoutPayMainten : public TfrmShoutPayEntry
 {
     Q_OBJECT
 public:
     explicit TfrmUnitShoutPayMainten(QWidget* parent = nullptr);
 
-    QLineEdit *edtID, *edtUnitID, *edtWageListID, *edtFeeType, *edtUnitName, *edtFeeMonth, *edtFee, *edtDiffFee, *edtFactFee,
-        *edtDiffReason, *edtFeeDate, *edtFeePrs, *edtMemo;
-    QComboBox* cmbType;
-    QRadioButton *rad_In, *rad_Out;
-    QLabel *lblFee, *lblFactFee;
+    QLabel* lblFactFee;
 
     // The labels follow the side.
     void ApplySide();
@@ -71,17 +90,12 @@ protected:
     void FormCreate() override;
 };
 
-class TfrmUnitShoutPayDiffMainten : public TfrmMaintenForm
+// "收付差额费用处理": handles the difference of a settled row.
+class TfrmUnitShoutPayDiffMainten : public TfrmShoutPayEntry
 {
     Q_OBJECT
 public:
     explicit TfrmUnitShoutPayDiffMainten(QWidget* parent = nullptr);
-
-    QLineEdit *edtID, *edtUnitID, *edtWageListID, *edtFeeType, *edtUnitName, *edtFeeMonth, *edtFee, *edtFactFee, *edtDiffFee,
-        *edtDiffReason, *edtFeeDate, *edtFeePrs, *edtMemo;
-    QComboBox* cmbType;
-    QRadioButton *rad_In, *rad_Out;
-    QLabel* lblFee;
 
     void ApplySide();
 

@@ -7,6 +7,7 @@
 #include "accounts/windows/unit_month_kpi_create.h"
 #include "accounts/windows/unit_month_kpi_reports.h"
 #include "forms/grid/data_grid.h"
+#include "forms/grid/grid_bands.h"
 #include "forms/grid/query_dataset.h"
 #include "foundation/message_box.h"
 #include "kpi_fixture.h"
@@ -102,10 +103,10 @@ private Q_SLOTS:
 
         // the band boxes: only the first kind's band at the start
         QCheckBox* wage = w.bandBoxes.boxes.value(QStringLiteral("chkWage"));
-        QVERIFY(!kpigrid::IsBandVisible(w.cxGrid, kpigrid::Wage));
-        QVERIFY(kpigrid::IsBandVisible(w.cxGrid, kpigrid::FirstKind));
+        QVERIFY(!IsBandVisible(w.cxGrid, kpigrid::Wage));
+        QVERIFY(IsBandVisible(w.cxGrid, kpigrid::FirstKind));
         wage->click();
-        QVERIFY(kpigrid::IsBandVisible(w.cxGrid, kpigrid::Wage));
+        QVERIFY(IsBandVisible(w.cxGrid, kpigrid::Wage));
         QVERIFY(w.cxGrid->IsColumnVisible(w.cxGrid->ColumnByField(QStringLiteral("yfwage"))));
         QVERIFY(!w.cxGrid->IsColumnVisible(w.cxGrid->ColumnByField(QStringLiteral("prsotherfee1"))));
         wage->click();
@@ -141,8 +142,8 @@ private Q_SLOTS:
         w.kindButtons.at(2)->click();
         QCOMPARE(w.edtInsureType->text(), QStringLiteral("A03"));
         QCOMPARE(w.ReportName(), QStringLiteral("每月保险费用汇总A03"));
-        QVERIFY(kpigrid::IsBandVisible(w.cxGrid, kpigrid::FirstKind + 2));
-        QVERIFY(!kpigrid::IsBandVisible(w.cxGrid, kpigrid::FirstKind));
+        QVERIFY(IsBandVisible(w.cxGrid, kpigrid::FirstKind + 2));
+        QVERIFY(!IsBandVisible(w.cxGrid, kpigrid::FirstKind));
     }
 
     void theCountsWindowWantsAMonth()
