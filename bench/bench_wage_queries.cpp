@@ -2,7 +2,9 @@
 // 查询 until the list grid has painted its first screen, beside the bare
 // first page of the same statement; and a click on a list of 3,000 persons
 // until its details (persons, fee rows, the four change sets) have painted,
-// beside the bare first page of the person statement.
+// beside the bare first page of the person statement and the first pages of
+// every statement the click opens; and, for scale, the paint alone of the
+// loaded window.
 // Run: build-rel/bin/bench_wage_queries   (PostgreSQL too when CORVANE_TEST_PG is set)
 #include "bench_support.h"
 #include "forms/grid/data_grid.h"
@@ -11,6 +13,7 @@
 #include "foundation/data_module.h"
 #include "foundation/operator_info.h"
 #include "foundation/schema.h"
+#include "foundation/schema_text.h"
 #include "foundation/statements.h"
 #include "shell/schema_registry.h"
 #include "wages/logic/wage_queries.h"
@@ -18,6 +21,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QTableView>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -166,6 +170,61 @@ void BM_PersonsBareFirstPage(benchmark::State& state, bool pg)
     DM->Disconnect();
 }
 
+// The first pages of every statement a click on a list opens (its fee rows,
+// the four change sets, its persons): the click's floor.
+void BM_ClickBareFirstPages(benchmark::State& state, bool pg)
+{
+    QTemporaryDir dir;
+    if (!prepare(pg, dir))
+        return state.SkipWithError("no database");
+    using wagequeries::ChangeSet;
+    const QString a01 = InsureKinds().first();
+    const QList<SqlFragment> statements{wagequeries::UnitFeeSql(kBigList),
+                                        wagequeries::ChangeSql(ChangeSet::Person, kBigList, QString()),
+                                        wagequeries::ChangeSql(ChangeSet::Insurance, kBigList, a01),
+                                        wagequeries::ChangeSql(ChangeSet::BackPay, kBigList, a01),
+                                        wagequeries::ChangeSql(ChangeSet::Basic, kBigList, a01),
+                                        wagequeries::ListPersonsSql(kBigList)};
+    for (auto _ : state) {
+        for (const SqlFragment& f : statements) {
+            QSqlQuery q(Connection());
+            q.setForwardOnly(true);
+            q.prepare(f.sql + QStringLiteral(" limit %1").arg(kFirstRows));
+            for (const QVariant& v : f.params)
+                q.addBindValue(v);
+            if (!q.exec())
+                return state.SkipWithError("a statement failed");
+            while (q.next()) {
+            }
+        }
+    }
+    DM->Disconnect();
+}
+
+// The paint alone of the window with its lists loaded (no statement), for
+// scale: what any first paint of this window costs.
+void BM_ListPaintOnly(benchmark::State& state, bool pg)
+{
+    QTemporaryDir dir;
+    if (!prepare(pg, dir))
+        return state.SkipWithError("no database");
+    OperatorInfo.IfAdmin = QStringLiteral("1");
+    {
+        TfrmGZSearch w;
+        w.Create();
+        w.resize(1280, 800);
+        w.show();
+        w.bbSearchClick();
+        QCoreApplication::processEvents();
+        for (auto _ : state) {
+            w.update();
+            w.cxGridDBTableView3->View()->viewport()->update();
+            paint(&w);
+        }
+    }
+    DM->Disconnect();
+}
+
 void BM_ListClickFirstPaint(benchmark::State& state, bool pg)
 {
     QTemporaryDir dir;
@@ -207,6 +266,8 @@ int main(int argc, char** argv)
     bench::RegisterPerEngine("BM_ListQueryFirstPaint", BM_ListQueryFirstPaint, 20);
     bench::RegisterPerEngine("BM_PersonsBareFirstPage", BM_PersonsBareFirstPage, 20);
     bench::RegisterPerEngine("BM_ListClickFirstPaint", BM_ListClickFirstPaint, 20);
+    bench::RegisterPerEngine("BM_ClickBareFirstPages", BM_ClickBareFirstPages, 20);
+    bench::RegisterPerEngine("BM_ListPaintOnly", BM_ListPaintOnly, 20);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
