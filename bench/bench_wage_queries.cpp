@@ -103,6 +103,15 @@ void paint(QWidget* w)
     QCoreApplication::sendPostedEvents(w, QEvent::UpdateRequest);
 }
 
+// The query window as a clerk opens it, shown at a usual size.
+void showWindow(TfrmGZSearch& w)
+{
+    OperatorInfo.IfAdmin = QStringLiteral("1");
+    w.Create();
+    w.resize(1280, 800);
+    w.show();
+}
+
 void BM_ListBareFirstPage(benchmark::State& state, bool pg)
 {
     QTemporaryDir dir;
@@ -128,12 +137,9 @@ void BM_ListQueryFirstPaint(benchmark::State& state, bool pg)
     QTemporaryDir dir;
     if (!prepare(pg, dir))
         return state.SkipWithError("no database");
-    OperatorInfo.IfAdmin = QStringLiteral("1");
     {
         TfrmGZSearch w;
-        w.Create();
-        w.resize(1280, 800);
-        w.show();
+        showWindow(w);
         QCoreApplication::processEvents();
         for (auto _ : state) {
             w.bbSearchClick();
@@ -208,12 +214,9 @@ void BM_ListPaintOnly(benchmark::State& state, bool pg)
     QTemporaryDir dir;
     if (!prepare(pg, dir))
         return state.SkipWithError("no database");
-    OperatorInfo.IfAdmin = QStringLiteral("1");
     {
         TfrmGZSearch w;
-        w.Create();
-        w.resize(1280, 800);
-        w.show();
+        showWindow(w);
         w.bbSearchClick();
         QCoreApplication::processEvents();
         for (auto _ : state) {
@@ -230,12 +233,9 @@ void BM_ListClickFirstPaint(benchmark::State& state, bool pg)
     QTemporaryDir dir;
     if (!prepare(pg, dir))
         return state.SkipWithError("no database");
-    OperatorInfo.IfAdmin = QStringLiteral("1");
     {
         TfrmGZSearch w;
-        w.Create();
-        w.resize(1280, 800);
-        w.show();
+        showWindow(w);
         w.edtUnitID->setText(QStringLiteral("U00001"));
         w.bbSearchClick();
         QCoreApplication::processEvents();
