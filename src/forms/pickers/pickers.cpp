@@ -1,4 +1,5 @@
 #include "forms/pickers/pickers.h"
+#include "forms/pickers/choose_persons.h"
 
 #include "forms/base/date_edit.h"
 #include "forms/base/form_seams.h"
@@ -638,4 +639,21 @@ QVariant TfrmSelectPerson::CurrentValue(const QString& field) const
 QStringList TfrmSelectPerson::SelectedValues(const QString& field) const
 {
     return selectedValues(cxGrid, ADOQuery, field);
+}
+
+QStringList ChoosePersons(QWidget* owner, const QString& sql, const SqlParams& params)
+{
+    auto* picker = NewForm<TfrmSelectPerson>(owner);
+    if (!sql.isEmpty()) {
+        picker->ADOQuery->SetSQL(sql, params);
+        picker->ADOQuery->Open();
+    }
+    QStringList ids;
+    if (ExecDialog(picker) == QDialog::Accepted) {
+        ids = picker->SelectedValues(QStringLiteral("PrsID"));
+        if (ids.isEmpty() && picker->HasCurrentRow())
+            ids << VariantToText(picker->CurrentValue(QStringLiteral("PrsID")));
+    }
+    delete picker;
+    return ids;
 }

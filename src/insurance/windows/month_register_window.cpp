@@ -6,6 +6,7 @@
 #include "forms/base/named_widgets.h"
 #include "forms/grid/grid_services.h"
 #include "forms/grid/query_dataset.h"
+#include "forms/pickers/choose_persons.h"
 #include "forms/pickers/pickers.h"
 #include "forms/sheets/sheet_forms.h"
 #include "foundation/business_records.h"
@@ -429,14 +430,7 @@ void TfrmMonthRegisterWindow::AddPersonsClick(const QString& question)
         return;
     if (cxGrid->HasHeldEdits() && !cxGrid->SaveEdits())
         return;
-    auto* picker = NewForm<TfrmSelectPerson>(this);
-    QStringList ids;
-    if (ExecDialog(picker) == QDialog::Accepted) {
-        ids = picker->SelectedValues(QStringLiteral("PrsID"));
-        if (ids.isEmpty() && picker->HasCurrentRow())
-            ids << VariantToText(picker->CurrentValue(QStringLiteral("PrsID")));
-    }
-    delete picker;
+    const QStringList ids = ChoosePersons(this);
     if (!ids.isEmpty())
         showAddOutcome(AddPersons(WindowShape().reg, InsureType(), TheMonth(), ids, WindowShape().coupled), false);
     btnSearchClick();

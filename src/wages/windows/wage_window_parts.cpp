@@ -2,7 +2,7 @@
 
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
-#include "forms/pickers/pickers.h"
+#include "forms/pickers/choose_persons.h"
 #include "forms/grid/query_dataset.h"
 #include "forms/report/report_print.h"
 #include "foundation/message_box.h"
@@ -127,17 +127,7 @@ QString currentValue(TQueryDataSet* ds, TDataGrid* grid, const QString& field)
 
 QStringList pickPersons(QWidget* owner, const QString& sql, const QString& unitId)
 {
-    auto* picker = NewForm<TfrmSelectPerson>(owner);
-    picker->ADOQuery->SetSQL(sql, {unitId});
-    picker->ADOQuery->Open();
-    QStringList ids;
-    if (ExecDialog(picker) == QDialog::Accepted) {
-        ids = picker->SelectedValues(QStringLiteral("PrsID"));
-        if (ids.isEmpty() && picker->HasCurrentRow())
-            ids << VariantToText(picker->CurrentValue(QStringLiteral("PrsID")));
-    }
-    delete picker;
-    return ids;
+    return ChoosePersons(owner, sql, {unitId});
 }
 
 void openEmpty(std::initializer_list<std::pair<TQueryDataSet*, const char*>> tables)
