@@ -84,6 +84,15 @@ TableBuilder& TableBuilder::index(const QStringList& cols)
     return *this;
 }
 
+TableBuilder& TableBuilder::expressionIndex(const QString& name, const QStringList& keys)
+{
+    for (const Index& i : m_t.indexes)
+        if (i.columns == keys)
+            return *this;
+    m_t.indexes.push_back({name.toLower(), keys, false});
+    return *this;
+}
+
 TableBuilder& TableBuilder::unique(const QStringList& cols)
 {
     for (Index& i : m_t.indexes)

@@ -79,6 +79,10 @@ public:
     TableBuilder& notNull();
     TableBuilder& defaultValue(const QString& sqlLiteral);
     TableBuilder& index(const QStringList& columns);
+    // An index under its own name whose keys may be expressions over the
+    // columns (one portable text for both engines, e.g. "coalesce(X,'')"),
+    // so that a list ordered by the same expressions is read in index order.
+    TableBuilder& expressionIndex(const QString& name, const QStringList& keys);
     TableBuilder& unique(const QStringList& columns);
     TableBuilder& primaryKey(const QStringList& columns);
 

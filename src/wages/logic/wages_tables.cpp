@@ -75,6 +75,11 @@ void DeclareWagesTables(schema::Schema& s)
     const QByteArray wageRows = QByteArray("table B_MonthWage") + kWageRowColumns +
                                 "  index WageListID\n  index UnitID,Wagemonth\n  index PrsID\n";
     DeclareTables(s, QStringLiteral("wages"), wageRows.constData());
+    // a list's persons are shown by sub-unit and person: read in this order,
+    // the first screen needs no sort of the whole list
+    s.table(QStringLiteral("B_MonthWage"), QStringLiteral("wages"))
+        .expressionIndex(QStringLiteral("ix_b_monthwage_list_subunit_prs"),
+                         {QStringLiteral("WageListID"), QStringLiteral("coalesce(SubUnitName,'')"), QStringLiteral("PrsID")});
     const QByteArray scratch = QByteArray("table b_tempmonthwage") + kWageRowColumns;
     DeclareTables(s, QStringLiteral("wages"), scratch.constData());
 
