@@ -31,15 +31,6 @@ QString kindText(const QString& text, const QString& kind)
 
 QString kindText(const char* text, const QString& kind) { return kindText(QString::fromLatin1(text), kind); }
 
-// The kind's columns of a pattern, comma-separated, for every kind.
-QString everyKind(const char* pattern, const QString& separator = QStringLiteral(","))
-{
-    QStringList out;
-    for (const QString& k : InsureKinds())
-        out << kindText(pattern, k);
-    return out.join(separator);
-}
-
 // A kind code from the program, never from input: one of A01 .. A06.
 QString safeKind(const QString& kind) { return IsInsureKind(kind) ? kind : QStringLiteral("A01"); }
 
@@ -81,6 +72,68 @@ struct Statement {
     QString sql;
     SqlParams params;
 };
+
+// The person rows of the client, written with their figures in one insert:
+// the person's first regular wage row of the month; per kind his first
+// insured row of the month list and his effective back payments (the
+// amounts summed; the base, rates and sub-type of the first, which replace
+// the month list's whenever he has any, empty ones too). A person without
+// such rows keeps his own sub-type and has no figures.
+Statement personRows(const QString& u, const QString& m)
+{
+    QStringList columns{QStringLiteral("PrsID"),  QStringLiteral("UnitID"),   QStringLiteral("UnitName"),
+                        QStringLiteral("TheMonth"), QStringLiteral("ManageFee"), QStringLiteral("PrsName"),
+                        QStringLiteral("YFWage"), QStringLiteral("FactWage"), QStringLiteral("SDS"),
+                        QStringLiteral("ZGFee"),  QStringLiteral("ContractFee")};
+    QStringList values{QStringLiteral("e.PrsID"),  QStringLiteral("e.UnitID"),   QStringLiteral("e.UnitName"),
+                       QStringLiteral("?"),        QStringLiteral("e.ManageFee"), QStringLiteral("e.PrsName"),
+                       QStringLiteral("w.YFWage"), QStringLiteral("w.FactWage"), QStringLiteral("w.SDS"),
+                       QStringLiteral("w.ZGFee"),  QStringLiteral("w.ContractFee")};
+    SqlParams params{m};
+    // the first regular wage row
+    QString joins = QStringLiteral(" left join (select PrsID,min(ID) as FirstID from B_MonthWage where UnitID=? and TheMonth=? and "
+                                   "coalesce(BoolBoon,'0') in ('0','') group by PrsID) fw on fw.PrsID=e.PrsID left join "
+                                   "B_MonthWage w on w.ID=fw.FirstID");
+    params << u << m;
+    for (const QString& k : InsureKinds()) {
+        // pA0k: the first insured month list row; sA0k: the effective back
+        // payments summed, fA0k the first of them (each first row found by
+        // its ID, the lowest of the person's rows)
+        const QString backPaid = kindText("sA0k.PrsID is not null", k);
+        for (const char* c : {"UnitA0kCode", "A0kBasic", "UnitA0kFee", "PrsA0kFee", "A0kFixed", "A0kUnitRate", "A0kPrsRate",
+                              "A0kSubType", "BKA0kBasic", "UBKA0kFee", "PBKA0kFee", "A0kBKFixed", "A0kFee"})
+            columns << kindText(c, k);
+        values << kindText("e.UnitA0kCode", k) << kindText("pA0k.InsureBasic", k) << kindText("pA0k.UnitFee", k)
+               << kindText("pA0k.PrsFee", k) << kindText("pA0k.InsureFixed", k)
+               << kindText("case when %1 then fA0k.UnitRate else pA0k.InsureUnitRate end", k).arg(backPaid)
+               << kindText("case when %1 then fA0k.PrsRate else pA0k.InsurePrsRate end", k).arg(backPaid)
+               << kindText("case when %1 then fA0k.InsureSubType when pA0k.ID is not null then pA0k.InsureSubType else "
+                           "e.A0kSubType end",
+                           k)
+                      .arg(backPaid)
+               << kindText("fA0k.InsureBasic", k) << kindText("sA0k.UBK", k) << kindText("sA0k.PBK", k)
+               << kindText("sA0k.BKFixed", k)
+               // the back payment of the fixed amount stays out
+               << kindText("round(coalesce(pA0k.UnitFee,0)+coalesce(pA0k.PrsFee,0)+coalesce(sA0k.UBK,0)+coalesce(sA0k.PBK,0)+"
+                           "coalesce(pA0k.InsureFixed,0),2)",
+                           k);
+        joins += kindText(" left join (select PrsID,min(ID) as FirstID from B_A0kMonthPrs where UnitID=? and TheMonth=? and "
+                          "boolInsure='1' group by PrsID) mA0k on mA0k.PrsID=e.PrsID left join B_A0kMonthPrs pA0k on "
+                          "pA0k.ID=mA0k.FirstID left join (select PrsID,min(ID) as FirstID,",
+                          k) +
+                 SqlMoneySum(QStringLiteral("coalesce(UnitFee,0)")) + QStringLiteral(" as UBK,") +
+                 SqlMoneySum(QStringLiteral("coalesce(PrsFee,0)")) + QStringLiteral(" as PBK,") +
+                 SqlMoneySum(QStringLiteral("coalesce(InsureFixed,0)")) +
+                 kindText(" as BKFixed from B_A0kMonthBK where UnitID=? and TheMonth=? and boolEffect='1' group by PrsID) sA0k on "
+                          "sA0k.PrsID=e.PrsID left join B_A0kMonthBK fA0k on fA0k.ID=sA0k.FirstID",
+                          k);
+        params << u << m << u << m;
+    }
+    params << u;
+    return {QStringLiteral("insert into B_UnitMonthKPI_Detail (%1) select %2 from E_UnitPerson e%3 where e.UnitID=?")
+                .arg(columns.join(QLatin1Char(',')), values.join(QLatin1Char(',')), joins),
+            params};
+}
 
 std::vector<Statement> buildStatements(const QString& unitId, const QString& month, const QString& wageListId)
 {
@@ -149,13 +202,6 @@ std::vector<Statement> buildStatements(const QString& unitId, const QString& mon
                        .arg(unitColumns, prefixed.join(QLatin1Char(','))),
                    {m, u, u}});
 
-    // ---- the person rows: every person of the client, whatever the state ----
-    out.push_back({QStringLiteral("delete from B_UnitMonthKPI_Detail where UnitID=? and TheMonth=?"), {u, m}});
-    out.push_back({QStringLiteral("insert into B_UnitMonthKPI_Detail (PrsID,UnitID,UnitName,TheMonth,ManageFee,PrsName,%1,%2) "
-                                  "select PrsID,UnitID,UnitName,?,ManageFee,PrsName,%1,%2 from E_UnitPerson where UnitID=?")
-                       .arg(everyKind("A0kSubType"), everyKind("UnitA0kCode")),
-                   {m, u}});
-
     // ---- figures ----
     const QString subUnitMatch = QStringLiteral("coalesce(f.SubUnitName,'')=coalesce(B_UnitMonthKPI_SubUnit.SubUnitName,'')");
     // the management fee of the month
@@ -182,14 +228,6 @@ std::vector<Statement> buildStatements(const QString& unitId, const QString& mon
                                   "f.TheMonth=? and %3 and %4) where UnitID=? and TheMonth=?")
                        .arg(SqlMoneySum(QStringLiteral("f.FactWage")), SqlMoneySum(QStringLiteral("f.SDS")), regularF, subUnitMatch),
                    {u, m, u, m, u, m}});
-    // the person's own regular wage row of the month (the first, should there be several)
-    out.push_back({QStringLiteral("update B_UnitMonthKPI_Detail set YFWage=w.YFWage,FactWage=w.FactWage,SDS=w.SDS,ZGFee=w.ZGFee,"
-                                  "ContractFee=w.ContractFee from B_MonthWage w where w.PrsID=B_UnitMonthKPI_Detail.PrsID and "
-                                  "w.ID=(select min(x.ID) from B_MonthWage x where x.PrsID=w.PrsID and x.UnitID=? and "
-                                  "x.TheMonth=? and coalesce(x.BoolBoon,'0') in ('0','')) and B_UnitMonthKPI_Detail.UnitID=? and "
-                                  "B_UnitMonthKPI_Detail.TheMonth=?"),
-                   {u, m, u, m}});
-
     for (const QString& k : InsureKinds()) {
         // the client's month total of the kind (the first, should there be several)
         out.push_back({kindText("update B_UnitMonthKPI set UnitA0kFee=t.UnitFee,PrsA0kFee=t.PrsFee,UBKA0kFee=t.UBKFee,"
@@ -223,39 +261,11 @@ std::vector<Statement> buildStatements(const QString& unitId, const QString& mon
                                     "B_UnitMonthKPI_SubUnit.UnitID=? and B_UnitMonthKPI_SubUnit.TheMonth=?",
                                     k),
                        {u, m, u, m}});
-        // the person's row of the month list (the first, should there be several)
-        out.push_back({kindText("update B_UnitMonthKPI_Detail set A0kBasic=p.InsureBasic,UnitA0kFee=p.UnitFee,PrsA0kFee=p.PrsFee,"
-                                "A0kFixed=p.InsureFixed,A0kUnitRate=p.InsureUnitRate,A0kPrsRate=p.InsurePrsRate,"
-                                "A0kSubType=p.InsureSubType from B_A0kMonthPrs p where p.PrsID=B_UnitMonthKPI_Detail.PrsID and "
-                                "p.ID=(select min(x.ID) from B_A0kMonthPrs x where x.PrsID=p.PrsID and x.UnitID=? and "
-                                "x.TheMonth=? and x.boolInsure='1') and B_UnitMonthKPI_Detail.UnitID=? and "
-                                "B_UnitMonthKPI_Detail.TheMonth=?",
-                                k),
-                       {u, m, u, m}});
-        // the person's effective back payments: the amounts summed, the base,
-        // rates and sub-type of the first
-        out.push_back(
-            {kindText("update B_UnitMonthKPI_Detail set BKA0kBasic=f.InsureBasic,UBKA0kFee=s.UBK,PBKA0kFee=s.PBK,"
-                      "A0kBKFixed=s.BKFixed,A0kUnitRate=f.UnitRate,A0kPrsRate=f.PrsRate,A0kSubType=f.InsureSubType from "
-                      "(select PrsID,min(ID) as FirstID,",
-                      k) +
-                 SqlMoneySum(QStringLiteral("coalesce(UnitFee,0)")) + QStringLiteral(" as UBK,") +
-                 SqlMoneySum(QStringLiteral("coalesce(PrsFee,0)")) + QStringLiteral(" as PBK,") +
-                 SqlMoneySum(QStringLiteral("coalesce(InsureFixed,0)")) +
-                 kindText(" as BKFixed from B_A0kMonthBK where UnitID=? and TheMonth=? and boolEffect='1' group by PrsID) s,"
-                          "B_A0kMonthBK f where f.ID=s.FirstID and s.PrsID=B_UnitMonthKPI_Detail.PrsID and "
-                          "B_UnitMonthKPI_Detail.UnitID=? and B_UnitMonthKPI_Detail.TheMonth=?",
-                          k),
-             {u, m, u, m}});
     }
-    // the person's kind totals (the back payment of the fixed amount stays out)
-    QStringList kindTotals;
-    for (const QString& k : InsureKinds())
-        kindTotals << kindText("A0kFee=round(coalesce(UnitA0kFee,0)+coalesce(PrsA0kFee,0)+coalesce(UBKA0kFee,0)+"
-                               "coalesce(PBKA0kFee,0)+coalesce(A0kFixed,0),2)",
-                               k);
-    out.push_back({QStringLiteral("update B_UnitMonthKPI_Detail set %1 where UnitID=? and TheMonth=?").arg(kindTotals.join(QLatin1Char(','))),
-                   {u, m}});
+
+    // ---- the person rows: every person of the client, whatever the state ----
+    out.push_back({QStringLiteral("delete from B_UnitMonthKPI_Detail where UnitID=? and TheMonth=?"), {u, m}});
+    out.push_back(personRows(u, m));
     return out;
 }
 

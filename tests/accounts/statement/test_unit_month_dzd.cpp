@@ -111,6 +111,117 @@ private Q_SLOTS:
         QCOMPARE(person("R1", "A01Fee"), QStringLiteral("2070.00"));
     }
 
+    // Which row a person's figures come from: the first of his matching rows;
+    // the first effective back payment's base, rates and sub-type replace the
+    // month list's whenever there is one, empty values too; a person without
+    // rows keeps his own sub-type and has no figures.
+    void thePersonFiguresComeFromTheFirstMatchingRows()
+    {
+        // R1: a pending back payment first, then two effective ones, the first without a unit rate or sub-type
+        const QString bk = QStringLiteral("insert into B_A01MonthBK (UnitID,TheMonth,PrsID,PrsName,boolEffect,boolSubmit,InsureBasic,"
+                                          "UnitRate,PrsRate,InsureSubType,UnitFee,PrsFee,InsureFixed) values (?,?,'R1','R1',?,'1',?,?,?,?,?,?,?)");
+        exec(bk, {C, M, "0", 3300, 30, 10, QStringLiteral("待办类"), 500, 500, 50});
+        exec(bk, {C, M, "1", 3600, QVariant(), 9, QVariant(), "10.10", "5.05", 2});
+        exec(bk, {C, M, "1", 3700, 22, 11, QStringLiteral("补缴类"), 20, 10, 3});
+        // R3: a row not insured first, then two insured rows, and a month list row of another month
+        const QString mp = QStringLiteral("insert into B_A01MonthPrs (UnitID,TheMonth,PrsID,PrsName,boolInsure,InsureBasic,"
+                                          "InsureUnitRate,InsurePrsRate,InsureSubType,UnitFee,PrsFee,InsureFixed) values (?,?,'R3','R3',?,?,?,?,?,?,?,?)");
+        exec(mp, {C, M, "0", 9000, 30, 10, QStringLiteral("未参保"), 900, 900, 90});
+        exec(mp, {C, M, "1", 4000, "16.5", "8.25", QStringLiteral("农民工"), "660.33", "330.17", 12});
+        exec(mp, {C, M, "1", 4100, 17, 9, QStringLiteral("其他"), 697, 369, 13});
+        exec(mp, {C, QStringLiteral("202507"), "1", 4200, 18, 9, QStringLiteral("上月"), 700, 400, 14});
+        // R4 (no rows of the month) has a month list row of another month only
+        exec(QStringLiteral("update B_A01MonthPrs set PrsID='R4' where TheMonth='202507'"));
+        // wage rows: R2 a second regular row in another list, R3 a bonus row only, R4 a regular row of another month
+        const QString w = QStringLiteral("insert into B_MonthWage (WageListID,BoolBoon,UnitID,TheMonth,WageMonth,PrsID,PrsName,YFWage,FactWage,"
+                                         "SDS,ZGFee,ContractFee) values (?,?,?,?,?,?,?,?,?,?,?,?)");
+        exec(QStringLiteral("update B_MonthWage set ZGFee=11,ContractFee=7 where PrsID='R2'"));
+        exec(w, {QStringLiteral("G000514"), "0", C, M, M, "R2", "R2", 6000, 5000, 20, 13, 9});
+        exec(w, {QStringLiteral("G000513"), "1", C, M, M, "R3", "R3", 800, 800, 0, 1, 1});
+        exec(w, {QStringLiteral("G000515"), "", C, QStringLiteral("202507"), M, "R4", "R4", 900, 900, 0, 1, 1});
+        exec(QStringLiteral("update E_UnitPerson set A02SubType='外地' where PrsID='R4'"));
+
+        QVERIFY(Build(C, M).ok);
+        const struct {
+            const char* prs;
+            const char* column;
+            const char* expected;
+        } cases[] = {
+            // the month list's row stays where no back payment replaces it
+            {"R1", "A01Basic", "3400.00"},
+            {"R1", "UnitA01Fee", "1360.00"},
+            {"R1", "PrsA01Fee", "680.00"},
+            {"R1", "A01Fixed", "30.00"},
+            // the first effective back payment: its empty unit rate and sub-type too
+            {"R1", "A01UnitRate", "empty"},
+            {"R1", "A01PrsRate", "9.00"},
+            {"R1", "A01SubType", "empty"},
+            {"R1", "BKA01Basic", "3600.00"},
+            {"R1", "UBKA01Fee", "30.10"},
+            {"R1", "PBKA01Fee", "15.05"},
+            {"R1", "A01BKFixed", "5.00"},
+            {"R1", "A01Fee", "2115.15"},   // the back payment of the fixed amount stays out
+            {"R1", "YFWage", "12000.00"},
+            // two effective back payments over the month list row
+            {"R2", "A01Basic", "3400.00"},
+            {"R2", "A01UnitRate", "21.00"},
+            {"R2", "A01PrsRate", "8.00"},
+            {"R2", "A01SubType", "补缴类"},
+            {"R2", "BKA01Basic", "3500.00"},
+            {"R2", "UBKA01Fee", "210.00"},
+            {"R2", "A01BKFixed", "0.00"},
+            {"R2", "A01Fee", "1380.00"},
+            // the first regular wage row
+            {"R2", "YFWage", "5000.00"},
+            {"R2", "FactWage", "4410.00"},
+            {"R2", "SDS", "12.00"},
+            {"R2", "ZGFee", "11.00"},
+            {"R2", "ContractFee", "7.00"},
+            {"R2", "A02Fee", "0.00"},
+            {"R2", "A02SubType", "empty"},
+            // the first insured month list row of the month
+            {"R3", "A01Basic", "4000.00"},
+            {"R3", "A01UnitRate", "16.50"},
+            {"R3", "A01PrsRate", "8.25"},
+            {"R3", "A01SubType", "农民工"},
+            {"R3", "UnitA01Fee", "660.33"},
+            {"R3", "PrsA01Fee", "330.17"},
+            {"R3", "A01Fixed", "12.00"},
+            {"R3", "BKA01Basic", "empty"},
+            {"R3", "UBKA01Fee", "empty"},
+            {"R3", "A01BKFixed", "empty"},
+            {"R3", "A01Fee", "1002.50"},
+            // a bonus wage row only
+            {"R3", "YFWage", "empty"},
+            {"R3", "ContractFee", "empty"},
+            {"R3", "ManageFee", "65.00"},
+            // no rows of the month: no figures, the person's own sub-types
+            {"R4", "A01Basic", "empty"},
+            {"R4", "UnitA01Fee", "empty"},
+            {"R4", "A01UnitRate", "empty"},
+            {"R4", "UBKA01Fee", "empty"},
+            {"R4", "A01SubType", "城镇职工"},
+            {"R4", "A02SubType", "外地"},
+            {"R4", "A01Fee", "0.00"},
+            {"R4", "A06Fee", "0.00"},
+            {"R4", "YFWage", "empty"},
+            {"R4", "SDS", "empty"},
+        };
+        for (const auto& c : cases) {
+            const QString column = QLatin1String(c.column);
+            const QVariant v = GetValue(QStringLiteral("select %1 from B_UnitMonthKPI_Detail where UnitID=? and TheMonth=? and PrsID=?")
+                                            .arg(column),
+                                        {C, M, QLatin1String(c.prs)});
+            const QString got = column.endsWith(QLatin1String("SubType")) && !v.isNull() ? v.toString() : money(v);
+            QCOMPARE(QStringLiteral("%1.%2=%3").arg(QLatin1String(c.prs), column, got),
+                     QStringLiteral("%1.%2=%3").arg(QLatin1String(c.prs), column, QString::fromUtf8(c.expected)));
+        }
+        QCOMPARE(levels("B_UnitMonthKPI_Detail"), 4);
+        // the check columns take the fixed amount's back payment in
+        QCOMPARE(wage("R1", "chkA01BKFixed"), QStringLiteral("5.00"));
+        QCOMPARE(wage("R1", "chkA01Fee"), QStringLiteral("2120.15"));
+    }
+
     void notInsuredGivesNoValues()
     {
         exec(QStringLiteral("update B_A01MonthPrs set boolInsure='0' where PrsID='R1'"));
@@ -144,7 +255,8 @@ private Q_SLOTS:
         exec(QStringLiteral("update B_A01MonthPrs set UnitFee=1 where PrsID='R1'"));
         exec(QStringLiteral("delete from E_UnitPerson where PrsID='R4'"));
         ScriptedMessages msgs;
-        SetStatementHook([](const QString& sql) { return !sql.contains(QLatin1String("set A01Fee=round")); });
+        // the person rows with their figures come last
+        SetStatementHook([](const QString& sql) { return !sql.startsWith(QLatin1String("insert into B_UnitMonthKPI_Detail")); });
         const Outcome out = Build(C, M);
         QVERIFY(!out.ok);
         QCOMPARE(out.message, QStringLiteral("调入失败，本次操作未做任何修改！"));
