@@ -62,8 +62,10 @@ bool ReadColumn(const QString& sql, const SqlParams& params, QVariantList* value
 }
 
 // Persons per statement of the set-based writes (well within the engines'
-// limits on bound values).
-constexpr qsizetype kChunk = 500;
+// limits on bound values). SQLite is handed the values by name, and looking
+// a name up costs more the more names a statement has: smaller groups are
+// quicker there; on PostgreSQL each statement is a round trip.
+qsizetype chunkSize() { return IsPostgres() ? 500 : 150; }
 
 // Registrations of renewals and their undoing run one at a time.
 const QString kRenewalLock = QStringLiteral("contract-renewal");
@@ -196,8 +198,9 @@ bool RegisterRenewals(const QStringList& prsIdList, const TRenewalPeriod& period
     const auto registerAll = [&](QString* err) {
         if (!LockStep(kRenewalLock, err))
             return false;
-        for (qsizetype from = 0; from < prsIds.size(); from += kChunk) {
-            const QStringList chunk = prsIds.mid(from, kChunk);
+        const qsizetype step = chunkSize();
+        for (qsizetype from = 0; from < prsIds.size(); from += step) {
+            const QStringList chunk = prsIds.mid(from, step);
             SqlParams ids;
             for (const QString& p : chunk)
                 ids << p;
@@ -541,8 +544,9 @@ bool CompleteTermination(const QList<TStopRow>& rows, const TStopInput& input, Q
             byUnit[row.unitId] << row.prsId;
     }
     auto each = [](const QStringList& ids, const std::function<bool(const QString& in, const SqlParams& params)>& step) {
-        for (qsizetype from = 0; from < ids.size(); from += kChunk) {
-            const QStringList chunk = ids.mid(from, kChunk);
+        const qsizetype size = chunkSize();
+        for (qsizetype from = 0; from < ids.size(); from += size) {
+            const QStringList chunk = ids.mid(from, size);
             SqlParams params;
             for (const QString& p : chunk)
                 params << p;
