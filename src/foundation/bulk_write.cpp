@@ -5,6 +5,7 @@
 
 #include <QSqlDriver>
 #include <QStringEncoder>
+#include <algorithm>
 #include <cstring>
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -131,11 +132,33 @@ void BulkInsert::addRow(const SqlParams& values)
         m_rows.push_back(values);
         return;
     }
-    for (const QVariant& v : values)
+    if (m_lastText.size() != size_t(values.size()))
+        m_lastText.assign(size_t(values.size()), LastText());
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const QVariant& v = values.at(i);
+        if (v.typeId() != QMetaType::QString) {
+            packSqlite(v);
+            continue;
+        }
+        // a column repeating the very text of its last row (the same shared
+        // string: rows built from one value) takes the bytes packed then
+        const QString& text = *static_cast<const QString*>(v.constData());
+        LastText& last = m_lastText[size_t(i)];
+        if (last.size > 0 && text.constData() == last.text.constData() && text.size() == last.text.size()) {
+            char* out = packSpace(last.size);
+            std::memcpy(out, m_packed.constData() + last.at, size_t(last.size));
+            continue;
+        }
+        const qsizetype at = m_packed.size();
         packSqlite(v);
+        last = {text, at, m_packed.size() - at};
+    }
 }
 
 namespace {
+// SQLite, all or nothing: the rows one statement inserts at most.
+constexpr int kSqliteRowsPerStatement = 64;
+
 // The kinds of packed values: a kind byte, then for a number its 8 bytes,
 // for text (UTF-8) and bytes a 4-byte size and the bytes.
 enum PackedKind : char { PackedNull, PackedInt, PackedReal, PackedText, PackedBlob };
@@ -228,17 +251,20 @@ void BulkInsert::forgetRows()
 {
     m_rows.clear();
     m_packed.clear();
+    m_lastText.clear();
     m_count = 0;
     m_badRow = false;
 }
 
-QString BulkInsert::insertSql(bool dollarParams) const
+QString BulkInsert::insertSql(bool dollarParams, int rows) const
 {
     QStringList marks;
     for (int i = 0; i < m_columns.size(); ++i)
         marks << (dollarParams ? QStringLiteral("$%1").arg(i + 1) : QStringLiteral("?"));
-    return QStringLiteral("insert into %1 (%2) values (%3)")
-        .arg(m_table, m_columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    const QString row = QStringLiteral("(") + marks.join(QLatin1Char(',')) + QStringLiteral(")");
+    QStringList values(std::max(rows, 1), row);
+    return QStringLiteral("insert into %1 (%2) values %3")
+        .arg(m_table, m_columns.join(QLatin1Char(',')), values.join(QLatin1Char(',')));
 }
 
 bool BulkInsert::write()
@@ -440,18 +466,40 @@ bool BulkInsert::writeSqlite()
         m_error = QStringLiteral("数据库未连接");
         return false;
     }
-    const QByteArray sql = insertSql(false).toUtf8();
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) {
-        m_error = QString::fromUtf8(sqlite3_errmsg(db));
-        sqlite3_finalize(stmt);
-        return false;
+    const int nCols = int(m_columns.size());
+    // All or nothing: several rows per statement (the engine's work per row
+    // is less than a statement's); tolerant: one row per statement, so that
+    // a failure names its row.
+    int perStatement = 1;
+    if (m_mode == AllOrNothing) {
+        const int most = sqlite3_limit(db, SQLITE_LIMIT_VARIABLE_NUMBER, -1) / std::max(nCols, 1);
+        perStatement = std::clamp(std::min(most, m_count), 1, kSqliteRowsPerStatement);
     }
+    sqlite3_stmt* stmt = nullptr;
+    int stmtRows = 0;
+    // the statement for `rows` rows, prepared when the count changes
+    auto prepareFor = [&](int rows) {
+        if (stmt && stmtRows == rows)
+            return true;
+        sqlite3_finalize(stmt);
+        stmt = nullptr;
+        const QByteArray sql = insertSql(false, rows).toUtf8();
+        stmtRows = rows;
+        if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+            m_error = QString::fromUtf8(sqlite3_errmsg(db));
+            return false;
+        }
+        return true;
+    };
     bool ok = true;
     const char* in = m_packed.constData();   // not null, so an empty text or blob binds as such
-    const int nCols = int(m_columns.size());
-    for (int r = 0; r < m_count; ++r) {
-        for (int idx = 1; idx <= nCols; ++idx) {
+    for (int r = 0; r < m_count;) {
+        const int rows = std::min(perStatement, m_count - r);
+        if (!prepareFor(rows)) {
+            ok = false;
+            break;
+        }
+        for (int idx = 1; idx <= rows * nCols; ++idx) {
             switch (*in++) {
             case PackedNull: sqlite3_bind_null(stmt, idx); break;
             case PackedInt: sqlite3_bind_int64(stmt, idx, take<qint64>(in)); break;
@@ -479,9 +527,11 @@ bool BulkInsert::writeSqlite()
                 break;
             }
             m_failures.push_back({r, err});
+            r += rows;
             continue;
         }
         sqlite3_reset(stmt);
+        r += rows;
     }
     sqlite3_finalize(stmt);
     return ok;

@@ -16,9 +16,9 @@
 //
 // AllOrNothing: either every row is written or none; a failure shows the
 // error box as ExecSQLCmd does (and, inside an all-or-nothing transaction,
-// makes its commit fail). PostgreSQL: COPY ... FROM STDIN; SQLite: one
-// prepared statement on the engine's own handle, the values packed as it
-// binds them while the rows are added.
+// makes its commit fail). PostgreSQL: COPY ... FROM STDIN; SQLite: a
+// statement of several rows prepared on the engine's own handle, the values
+// packed as it binds them while the rows are added.
 // Tolerant (imports): a row that fails is skipped and listed in failures(),
 // the other rows are written; no box. PostgreSQL: a pipeline with a
 // savepoint per row; SQLite: one prepared statement.
@@ -51,7 +51,8 @@ private:
     char* packSpace(qsizetype most);
     void packText(QStringView s);
     void forgetRows();
-    QString insertSql(bool dollarParams) const;
+    // "insert into <table> (<columns>) values (...)", the marks for `rows` rows
+    QString insertSql(bool dollarParams, int rows = 1) const;
 
     QString m_table;
     QStringList m_columns;
@@ -63,6 +64,12 @@ private:
     // SQLite: the values row after row as the statement binds them, each a
     // kind byte and its bytes (the caller's strings are not kept)
     QByteArray m_packed;
+    // SQLite: per column the last text packed and where its bytes are
+    struct LastText {
+        QString text;   // kept, so that its storage stays its own
+        qsizetype at = 0, size = 0;
+    };
+    std::vector<LastText> m_lastText;
     std::vector<Failure> m_failures;
     QString m_error;
 };

@@ -361,6 +361,28 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("select count(*) from B_PrsServiceFee where Invoice='X1'")), 1);
     }
 
+    // Another workstation collected one of the charges the window shows:
+    // the others are not collected either, the invoice stays free.
+    void oneChargeCollectedElsewhereCollectsNothing()
+    {
+        feereg::Batch b = unitBatch();
+        registerClientCharges(b);
+        QVERIFY(feereg::Save(b).ok);
+        QVERIFY(invoice::SaveNumbers(QStringLiteral("档案"), {QStringLiteral("00418")}).ok);
+        feecollect::CollectInput in;
+        in.payerId = U;
+        in.payerName = QStringLiteral("华东机械");
+        in.chargeIds << GetValue(QStringLiteral("select min(ID) from B_UnitServiceFee"))
+                     << GetValue(QStringLiteral("select max(ID) from B_UnitServiceFee"));
+        in.invoiceId = GetValue(QStringLiteral("select ID from B_InvoiceNum"));
+        elsewhere(QStringLiteral("update B_UnitServiceFee set BoolRecv='1' where ID=?"), {in.chargeIds.last()});
+        QCOMPARE(feecollect::Collect(in).message, QStringLiteral("华东机械的记录已被他人处理，本次操作未做任何修改！"));
+        QCOMPARE(count(QStringLiteral("select count(*) from B_UnitServiceFee where BoolRecv='1'")), 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from B_PrsServiceFee where BoolRecv='1'")), 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from B_MonthServiceFee")), 0);
+        QCOMPARE(text(QStringLiteral("select State from B_InvoiceNum")), QStringLiteral("未用"));
+    }
+
     void personCollectsOverTheYear()
     {
         feereg::Batch b;
@@ -479,6 +501,10 @@ private Q_SLOTS:
         const QString first = made.upCode;
         // a row remitted meanwhile refuses the whole list
         QVERIFY(!feeremit::MakeList(QStringLiteral("S007"), QStringLiteral("医保代缴"), all.mid(1, 2), &made).ok);
+        QCOMPARE(remittable().size(), 4);
+        // so does a row ticked twice
+        QCOMPARE(feeremit::MakeList(QStringLiteral("S007"), QStringLiteral("医保代缴"), {all[2], all[2]}, &made).message,
+                 QStringLiteral("医保代缴的记录已被他人处理，本次操作未做任何修改！"));
         QCOMPARE(remittable().size(), 4);
         QCOMPARE(feeremit::OpenLists(QStringLiteral("S007")), QStringList({first}));
         // one row failed; the list completes

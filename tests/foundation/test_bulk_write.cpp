@@ -65,6 +65,37 @@ private Q_SLOTS:
         }
     }
 
+    // Rows built from shared values repeat the same text down a column,
+    // mixed with texts of their own and NULLs; each row keeps its values,
+    // also when the same insert writes a second time.
+    void sharedTextsKeepEachRowsValues()
+    {
+        ScriptedMessages msgs;
+        const QString shared = QStringLiteral("同一名称"), amount = QStringLiteral("12.50");
+        BulkInsert bulk(QStringLiteral("bulk_rows"), kColumns);
+        QStringList expected;
+        for (int write = 0; write < 2; ++write) {
+            for (int i = 1; i <= 150; ++i) {
+                const int id = write * 1000 + i;
+                const QVariant name = i % 7 == 0 ? QVariant(QStringLiteral("名%1").arg(id)) : i % 11 == 0 ? QVariant() : QVariant(shared);
+                const QString money = write == 0 ? amount : QStringLiteral("3.0%1").arg(i % 2);
+                bulk.addRow({id, name, money, QVariant(), QVariant()});
+                expected << QStringLiteral("%1/%2/%3").arg(id).arg(name.isNull() ? QStringLiteral("-") : name.toString(),
+                                                              Decimal::fromString(money).toString(2));
+            }
+            QVERIFY2(bulk.write(), qPrintable(bulk.errorText()));
+        }
+        QStringList written;
+        QSqlQuery q;
+        QVERIFY(OpenQuery(q, QStringLiteral("select ID, Name, Amount from bulk_rows order by ID")));
+        while (q.next())
+            written << QStringLiteral("%1/%2/%3").arg(q.value(0).toString(),
+                                                    q.value(1).isNull() ? QStringLiteral("-") : q.value(1).toString(),
+                                                    Decimal::fromVariant(q.value(2)).toString(2));
+        QCOMPARE(written, expected);
+        QCOMPARE(msgs.count(), 0);
+    }
+
     // A row that breaks a constraint half-way: nothing of the write stays,
     // the failure is shown once and logged.
     void failureMidWayWritesNothing()

@@ -5,6 +5,7 @@
 #include "foundation/record_writer.h"
 #include "foundation/transactions.h"
 
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -65,6 +66,11 @@ QList<FreeInvoice> FreeInvoices(const QString& invoiceType)
 
 namespace {
 
+// Ids per statement of the rows collected together.
+constexpr int kChunk = 500;
+
+QString marks(qsizetype n) { return QStringList(n, QStringLiteral("?")).join(QLatin1Char(',')); }
+
 struct ChargeRow {
     QVariant id;
     QString unitFeeId, serviceId, serviceName, startMonth, endMonth;
@@ -82,27 +88,34 @@ Outcome Collect(const CollectInput& in, Decimal* total, const charges::Statement
     Decimal sum = Decimal::fromInt(0);
     const bool done = RunInTransaction(
         [&](QString* e) {
-            // the rows as they stand now, still open
-            QList<ChargeRow> rows;
-            {
+            // the rows as they stand now, still open, read by chunks of ids
+            QHash<qint64, ChargeRow> stillOpen;
+            for (qsizetype from = 0; from < in.chargeIds.size(); from += kChunk) {
+                const QList<QVariant> ids = in.chargeIds.mid(from, kChunk);
                 QSqlQuery q(Connection());
                 const QString sql = QStringLiteral("select ID,coalesce(UnitFeeID,''),ServiceID,ServiceName,coalesce(StartMonth,''),"
-                                                   "coalesce(EndMonth,''),standard,FactRecv,coalesce(BoolRecv,'0') from %1 where ID=?")
-                                        .arg(table);
-                for (const QVariant& id : in.chargeIds) {
-                    if (!OpenQuery(q, sql, {id}, e))
-                        return false;
-                    if (!q.next() || q.value(8).toString() != QStringLiteral("0")) {
-                        refused = charges::HandledMeanwhile(in.payerName);
-                        return false;
-                    }
-                    ChargeRow r{q.value(0),        q.value(1).toString(),     q.value(2).toString(),       q.value(3).toString(),
-                                q.value(4).toString().trimmed(), q.value(5).toString().trimmed(), MoneyFromVariant(q.value(6)),
-                                MoneyFromVariant(q.value(7))};
-                    if (r.factRecv.isValid())
-                        sum = sum + r.factRecv;
-                    rows << r;
+                                                   "coalesce(EndMonth,''),standard,FactRecv from %1 where "
+                                                   "coalesce(BoolRecv,'0')='0' and ID in (%2)")
+                                        .arg(table, marks(ids.size()));
+                if (!OpenQuery(q, sql, ids, e))
+                    return false;
+                while (q.next())
+                    stillOpen.insert(q.value(0).toLongLong(),
+                                ChargeRow{q.value(0), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                                          q.value(4).toString().trimmed(), q.value(5).toString().trimmed(),
+                                          MoneyFromVariant(q.value(6)), MoneyFromVariant(q.value(7))});
+            }
+            QList<ChargeRow> rows;
+            for (const QVariant& id : in.chargeIds) {
+                bool number = false;
+                const auto row = stillOpen.constFind(id.toLongLong(&number));
+                if (!number || row == stillOpen.cend()) {
+                    refused = charges::HandledMeanwhile(in.payerName);
+                    return false;
                 }
+                if (row->factRecv.isValid())
+                    sum = sum + row->factRecv;
+                rows << *row;
             }
             if (sum.isZero()) {
                 refused = QStringLiteral("请指定实收金额！");
@@ -125,9 +138,6 @@ Outcome Collect(const CollectInput& in, Decimal* total, const charges::Statement
                 }
             }
             const QVariant invoice = number.isEmpty() ? QVariant(QString()) : QVariant(number);
-            const QString mark = QStringLiteral("update %1 set BoolRecv='1',RecvByDate=?,RecvByOprName=?,Invoice=? "
-                                                "where ID=? and coalesce(BoolRecv,'0')='0'")
-                                     .arg(table);
             const QString shares = QStringLiteral("update B_PrsServiceFee set BoolRecv='1',RecvByDate=?,RecvByOprName=?,Invoice=? "
                                                   "where UnitFeeID=? and coalesce(BoolPersonal,'0')='0' and "
                                                   "coalesce(BoolRecv,'0')='0'");
@@ -138,14 +148,23 @@ Outcome Collect(const CollectInput& in, Decimal* total, const charges::Statement
                                                          "where PrsID=? and ServiceID=?")
                                         : QStringLiteral("update E_UnitService set LastStartMonth=?,LastEndMonth=?,"
                                                          "LastRecvDate=? where UnitID=? and ServiceID=?");
-            for (const ChargeRow& r : rows) {
-                const int n = charges::ChangeRows(mark, {today, opr, invoice, r.id}, e, check);
+            // the rows by chunks, each only while still open
+            for (qsizetype from = 0; from < in.chargeIds.size(); from += kChunk) {
+                const QList<QVariant> ids = in.chargeIds.mid(from, kChunk);
+                SqlParams p{today, opr, invoice};
+                p << ids;
+                const QString mark = QStringLiteral("update %1 set BoolRecv='1',RecvByDate=?,RecvByOprName=?,Invoice=? "
+                                                    "where coalesce(BoolRecv,'0')='0' and ID in (%2)")
+                                         .arg(table, marks(ids.size()));
+                const int n = charges::ChangeRows(mark, p, e, check);
                 if (n < 0)
                     return false;
-                if (n == 0) {
+                if (n != ids.size()) {
                     refused = charges::HandledMeanwhile(in.payerName);
                     return false;
                 }
+            }
+            for (const ChargeRow& r : rows) {
                 if (!in.personal && !r.unitFeeId.isEmpty()
                     && charges::ChangeRows(shares, {today, opr, invoice, r.unitFeeId}, e, check) < 0)
                     return false;

@@ -97,6 +97,29 @@ QVariant intOrNull(const QString& s)
     return ok ? QVariant(n) : QVariant();
 }
 
+// A conversion of the texts of a column, remembering the last one: the
+// shares of a charge mostly carry the same months, standard and amounts.
+class LastValue
+{
+public:
+    explicit LastValue(QVariant (*convert)(const QString&)) : m_convert(convert) {}
+    const QVariant& operator()(const QString& text)
+    {
+        if (!m_known || text != m_text) {
+            m_value = m_convert(text);
+            m_text = text;
+            m_known = true;
+        }
+        return m_value;
+    }
+
+private:
+    QVariant (*m_convert)(const QString&);
+    QString m_text;
+    QVariant m_value;
+    bool m_known = false;
+};
+
 // A statement prepared once and run per row.
 class Prepared
 {
@@ -192,26 +215,36 @@ Outcome AddService(Batch& batch, const ServiceOffer& s)
     for (const Charge& c : batch.charges)
         if (c.serviceId == s.serviceId)
             return Outcome::Refused(QStringLiteral("收费明细中已经存在此服务项目，不能重复添加！"));
-    struct Person {
-        QString id, name, code;
-    };
-    QList<Person> persons;
+    // a client's periodic charge: one share per person, added to the batch
+    // as the persons are read and taken back on a refusal
     const bool periodic = s.cycle == QStringLiteral("1");
+    const bool withShares = !batch.payer.personal && periodic;
+    const qsizetype sharesBefore = batch.shares.size();
+    int persons = 0;
     if (!batch.payer.personal) {
         QSqlQuery q(Connection());
         if (!OpenQuery(q, QStringLiteral("select PrsID,PrsName,PrsCode from E_UnitPerson where UnitID=? order by PrsID"),
                        {batch.payer.id}))
             return Outcome::Refused(QStringLiteral("无法读取单位人员，请稍候重试！"));
-        while (q.next())
-            persons.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
+        while (q.next()) {
+            ++persons;
+            if (withShares) {
+                Share& sh = batch.shares.emplace_back();
+                sh.prsId = q.value(0).toString();
+                sh.prsName = q.value(1).toString();
+                sh.prsCode = q.value(2).toString();
+            }
+        }
     }
     Charge c;
     if (!batch.payer.personal) {
         c.unitFeeId = GetBillCode(QStringLiteral("UnitFeeID"));
-        if (c.unitFeeId.isEmpty())
+        if (c.unitFeeId.isEmpty()) {
+            batch.shares.resize(sharesBefore);
             return Outcome::Refused(QStringLiteral("无法取得收费单号，请稍候重试！"));
+        }
         if (periodic)
-            c.prsCounts = QString::number(persons.size());
+            c.prsCounts = QString::number(persons);
     }
     c.serviceId = s.serviceId;
     c.serviceName = s.serviceName;
@@ -228,17 +261,13 @@ Outcome AddService(Batch& batch, const ServiceOffer& s)
     c.serviceType = s.serviceType;
     c.byDate = GetServerDate();
     batch.charges << c;
-    if (!batch.payer.personal && periodic) {
-        for (const Person& p : persons) {
-            Share sh;
+    if (withShares) {
+        for (qsizetype i = sharesBefore; i < batch.shares.size(); ++i) {
+            Share& sh = batch.shares[i];
             sh.unitFeeId = c.unitFeeId;
-            sh.prsId = p.id;
-            sh.prsName = p.name;
-            sh.prsCode = p.code;
             sh.startMonth = c.startMonth;
             sh.endMonth = c.endMonth;
             sh.standard = c.standard;
-            batch.shares << sh;
         }
     }
     return Outcome::Done();
@@ -300,14 +329,23 @@ Outcome Recalculate(Batch& batch, Decimal* total)
             const bool periodic = c.cycle == QStringLiteral("1");
             const QList<int> shares = batch.SharesOf(c.unitFeeId);
             if (periodic && !shares.isEmpty()) {
+                // the amount of a count, worked out once per count the shares carry
+                const QString monthsText = months > 0 ? QString::number(months) : QString();
+                QString lastCounts, lastAmount;
+                bool known = false;
                 for (int i : shares) {
                     Share& s = batch.shares[i];
                     s.startMonth = c.startMonth;
                     s.endMonth = c.endMonth;
                     s.standard = c.standard;
                     if (months > 0)
-                        s.counts = QString::number(months);
-                    s.shouldRecv = s.factRecv = RoundMoney(Decimal::fromString(s.counts) * standard).toString(2);
+                        s.counts = monthsText;
+                    if (!known || s.counts != lastCounts) {
+                        lastCounts = s.counts;
+                        lastAmount = RoundMoney(Decimal::fromString(s.counts) * standard).toString(2);
+                        known = true;
+                    }
+                    s.shouldRecv = s.factRecv = lastAmount;
                 }
             }
             if (periodic && months > 0) {
@@ -444,28 +482,52 @@ Outcome Save(Batch& batch, const charges::StatementCheck& check)
                                QStringLiteral("ShouldRecv"), QStringLiteral("FactRecv"),     QStringLiteral("ByDate"),
                                QStringLiteral("ByOprName"),  QStringLiteral("InvoiceType"),  QStringLiteral("ServiceType")});
             const QString shareSql = QStringLiteral("insert into B_PrsServiceFee (share)");
+            // what a charge gives all its shares, converted once per charge
+            const Charge* c = nullptr;
+            SqlParams row(24);
+            row[1] = QStringLiteral("0");
+            row[5] = payer.id;
+            row[6] = textOrNull(payer.name);
+            row[21] = opr;
+            LastValue standard(numberOrNull), start(textOrNull), end(textOrNull), counts(intOrNull), shouldRecv(numberOrNull),
+                factRecv(numberOrNull);
             for (const Share& s : batch.shares) {
                 if (s.saved)
                     continue;
-                const Charge* c = nullptr;
-                for (const Charge& x : batch.charges)
-                    if (x.unitFeeId == s.unitFeeId)
-                        c = &x;
-                if (!c)
-                    continue;
+                if (!c || c->unitFeeId != s.unitFeeId) {
+                    c = nullptr;
+                    for (const Charge& x : batch.charges)
+                        if (x.unitFeeId == s.unitFeeId)
+                            c = &x;
+                    if (!c)
+                        continue;
+                    row[0] = s.unitFeeId;
+                    row[7] = textOrNull(c->serviceId);
+                    row[8] = textOrNull(c->serviceName);
+                    row[10] = textOrNull(c->cycle);
+                    row[11] = textOrNull(c->needUp);
+                    row[12] = textOrNull(c->agent);
+                    row[13] = textOrNull(c->must);
+                    row[16] = textOrNull(c->unit);
+                    row[20] = c->byDate;
+                    row[22] = textOrNull(c->invoiceType);
+                    row[23] = textOrNull(c->serviceType);
+                }
                 if (check && !check(shareSql)) {
                     *e = QStringLiteral("injected failure");
                     ReportFailedStatement(shareSql, *e);
                     return false;
                 }
-                shares.addRow({s.unitFeeId,           QStringLiteral("0"),      s.prsId,
-                               textOrNull(s.prsName), textOrNull(s.prsCode),    payer.id,
-                               textOrNull(payer.name), textOrNull(c->serviceId), textOrNull(c->serviceName),
-                               numberOrNull(s.standard), textOrNull(c->cycle),  textOrNull(c->needUp),
-                               textOrNull(c->agent),  textOrNull(c->must),      textOrNull(s.startMonth),
-                               textOrNull(s.endMonth), textOrNull(c->unit),     intOrNull(s.counts),
-                               numberOrNull(s.shouldRecv), numberOrNull(s.factRecv), c->byDate,
-                               opr,                   textOrNull(c->invoiceType), textOrNull(c->serviceType)});
+                row[2] = s.prsId;
+                row[3] = textOrNull(s.prsName);
+                row[4] = textOrNull(s.prsCode);
+                row[9] = standard(s.standard);
+                row[14] = start(s.startMonth);
+                row[15] = end(s.endMonth);
+                row[17] = counts(s.counts);
+                row[18] = shouldRecv(s.shouldRecv);
+                row[19] = factRecv(s.factRecv);
+                shares.addRow(row);
             }
             if (shares.rowCount() > 0 && !shares.write()) {
                 *e = shares.errorText();

@@ -1,5 +1,6 @@
 #include "accounts/logic/fee_remit.h"
 
+#include "foundation/bulk_write.h"
 #include "foundation/dialect.h"
 #include "foundation/like_pattern.h"
 #include "foundation/record_writer.h"
@@ -15,6 +16,9 @@ namespace {
 
 const QString kRemittable = QStringLiteral("coalesce(BoolNeedUp,'0')='1' and BoolRecv='1' and (coalesce(BoolUp,'0')='0' or "
                                            "(BoolUp='1' and BoolUpNoSucceed='1'))");
+
+// The ids a list is made of, for the one statement that stamps them.
+const QString kTicked = QStringLiteral("fee_up_ticked");
 
 QStringList column(const QString& sql, const SqlParams& params)
 {
@@ -74,25 +78,43 @@ Outcome MakeList(const QString& serviceId, const QString& serviceName, const QLi
     const bool done = RunInTransaction(
         [&](QString* e) {
             const QString today = GetServerDate(), opr = charges::OperatorName();
-            // the rows in chunks of ids, each stamped only while still remittable
-            constexpr int kChunk = 500;
-            const QString head = QStringLiteral("update B_PrsServiceFee set BoolUp='1',UpCode=?,BoolUpNoSucceed=case when "
-                                                "BoolUpNoSucceed='1' then '0' else BoolUpNoSucceed end,UpByOprName=?,UpByDate=? "
-                                                "where ServiceID=? and ")
-                                 + kRemittable + QStringLiteral(" and ID in (");
-            for (qsizetype from = 0; from < tickedIds.size(); from += kChunk) {
-                const QList<QVariant> ids = tickedIds.mid(from, kChunk);
-                QStringList marks(ids.size(), QStringLiteral("?"));
-                SqlParams p{upCode, opr, today, serviceId};
-                p << ids;
-                const int n = charges::ChangeRows(head + marks.join(QLatin1Char(',')) + QStringLiteral(")"), p, e, check);
-                if (n < 0)
-                    return false;
-                if (n != ids.size()) {
-                    refused = charges::HandledMeanwhile(serviceName);
-                    return false;
-                }
+            // the ticked ids go to an indexed scratch table and one statement
+            // stamps the rows still remittable: a list of thousands of bound
+            // ids costs both engines more than the rows. The table lives as
+            // long as the transaction (a kept one would only grow on the
+            // server: nothing cleans up temporary tables).
+            if (!ExecQuiet(QStringLiteral("drop table if exists ") + kTicked, {}, e)
+                || !ExecQuiet(QStringLiteral("create temporary table ") + kTicked + QStringLiteral(" (ID bigint)"), {}, e)
+                || !ExecQuiet(QStringLiteral("create index ") + kTicked + QStringLiteral("_id on ") + kTicked + QStringLiteral(" (ID)"),
+                              {}, e))
+                return false;
+            BulkInsert ticked(kTicked, {QStringLiteral("ID")});
+            for (const QVariant& id : tickedIds)
+                ticked.addRow({id});
+            if (!ticked.write()) {
+                *e = ticked.errorText();
+                return false;
             }
+            // PostgreSQL plans the join by the scratch table's statistics,
+            // which it has only once the table is analysed (without them it
+            // probed the fee rows' key once per id)
+            if (IsPostgres() && !ExecQuiet(QStringLiteral("analyze ") + kTicked, {}, e))
+                return false;
+            const int n = charges::ChangeRows(QStringLiteral("update B_PrsServiceFee set BoolUp='1',UpCode=?,BoolUpNoSucceed=case "
+                                                             "when BoolUpNoSucceed='1' then '0' else BoolUpNoSucceed end,"
+                                                             "UpByOprName=?,UpByDate=? where ServiceID=? and ")
+                                                  + kRemittable + QStringLiteral(" and ID in (select ID from ") + kTicked
+                                                  + QStringLiteral(")"),
+                                              {upCode, opr, today, serviceId}, e, check);
+            if (n < 0)
+                return false;
+            // a row remitted meanwhile (or one ticked twice) leaves fewer rows
+            if (n != tickedIds.size()) {
+                refused = charges::HandledMeanwhile(serviceName);
+                return false;
+            }
+            if (!ExecQuiet(QStringLiteral("drop table ") + kTicked, {}, e))
+                return false;
             m.rows = int(tickedIds.size());
             bool read = false;
             m.total = MoneyFromVariant(GetValue(QStringLiteral("select ") + SqlMoneySum(QStringLiteral("FactRecv"))
