@@ -67,6 +67,18 @@ QString stateName(const char* sentColumn)
 
 const QString kRegular = QStringLiteral("coalesce(boolBoon,'0') in ('0','')");
 
+// A person's effective back payments of the kind, summed (UBK, PBK,
+// BKFixed), with the first of them (FirstID) when asked; the client and
+// month are bound in that order.
+QString backPaySums(const QString& kind, bool withFirst)
+{
+    return QStringLiteral("select PrsID,") + (withFirst ? QStringLiteral("min(ID) as FirstID,") : QString()) +
+           SqlMoneySum(QStringLiteral("coalesce(UnitFee,0)")) + QStringLiteral(" as UBK,") +
+           SqlMoneySum(QStringLiteral("coalesce(PrsFee,0)")) + QStringLiteral(" as PBK,") +
+           SqlMoneySum(QStringLiteral("coalesce(InsureFixed,0)")) +
+           kindText(" as BKFixed from B_A0kMonthBK where UnitID=? and TheMonth=? and boolEffect='1' group by PrsID", kind);
+}
+
 // The statements of a build, in their order, with their values.
 struct Statement {
     QString sql;
@@ -119,14 +131,10 @@ Statement personRows(const QString& u, const QString& m)
                            k);
         joins += kindText(" left join (select PrsID,min(ID) as FirstID from B_A0kMonthPrs where UnitID=? and TheMonth=? and "
                           "boolInsure='1' group by PrsID) mA0k on mA0k.PrsID=e.PrsID left join B_A0kMonthPrs pA0k on "
-                          "pA0k.ID=mA0k.FirstID left join (select PrsID,min(ID) as FirstID,",
+                          "pA0k.ID=mA0k.FirstID left join (",
                           k) +
-                 SqlMoneySum(QStringLiteral("coalesce(UnitFee,0)")) + QStringLiteral(" as UBK,") +
-                 SqlMoneySum(QStringLiteral("coalesce(PrsFee,0)")) + QStringLiteral(" as PBK,") +
-                 SqlMoneySum(QStringLiteral("coalesce(InsureFixed,0)")) +
-                 kindText(" as BKFixed from B_A0kMonthBK where UnitID=? and TheMonth=? and boolEffect='1' group by PrsID) sA0k on "
-                          "sA0k.PrsID=e.PrsID left join B_A0kMonthBK fA0k on fA0k.ID=sA0k.FirstID",
-                          k);
+                 backPaySums(k, true) +
+                 kindText(") sA0k on sA0k.PrsID=e.PrsID left join B_A0kMonthBK fA0k on fA0k.ID=sA0k.FirstID", k);
         params << u << m << u << m;
     }
     params << u;
@@ -161,15 +169,10 @@ std::vector<Statement> buildStatements(const QString& unitId, const QString& mon
                           k),
                  {u, m, wl}});
             // the effective back payments, summed
-            out.push_back({kindText("update B_MonthWage set chkUBKA0kFee=b.UBK,chkPBKA0kFee=b.PBK,chkA0kBKFixed=b.BKFixed from "
-                                    "(select PrsID,",
+            out.push_back({kindText("update B_MonthWage set chkUBKA0kFee=b.UBK,chkPBKA0kFee=b.PBK,chkA0kBKFixed=b.BKFixed from (",
                                     k) +
-                               SqlMoneySum(QStringLiteral("coalesce(UnitFee,0)")) + QStringLiteral(" as UBK,") +
-                               SqlMoneySum(QStringLiteral("coalesce(PrsFee,0)")) + QStringLiteral(" as PBK,") +
-                               SqlMoneySum(QStringLiteral("coalesce(InsureFixed,0)")) +
-                               kindText(" as BKFixed from B_A0kMonthBK where UnitID=? and TheMonth=? and boolEffect='1' "
-                                        "group by PrsID) b where b.PrsID=B_MonthWage.PrsID and B_MonthWage.WageListID=?",
-                                        k),
+                               backPaySums(k, false) +
+                               QStringLiteral(") b where b.PrsID=B_MonthWage.PrsID and B_MonthWage.WageListID=?"),
                            {u, m, wl}});
         }
         QStringList totals;
