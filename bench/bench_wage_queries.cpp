@@ -112,23 +112,31 @@ void showWindow(TfrmGZSearch& w)
     w.show();
 }
 
+// The bare first page of a statement: its rows read, -1 when it failed.
+int firstPage(const SqlFragment& f)
+{
+    QSqlQuery q(Connection());
+    q.setForwardOnly(true);
+    q.prepare(f.sql + QStringLiteral(" limit %1").arg(kFirstRows));
+    for (const QVariant& v : f.params)
+        q.addBindValue(v);
+    if (!q.exec())
+        return -1;
+    int rows = 0;
+    while (q.next())
+        ++rows;
+    return rows;
+}
+
 void BM_ListBareFirstPage(benchmark::State& state, bool pg)
 {
     QTemporaryDir dir;
     if (!prepare(pg, dir))
         return state.SkipWithError("no database");
     const SqlFragment f = wagequeries::ListSql({});
-    for (auto _ : state) {
-        QSqlQuery q(Connection());
-        q.setForwardOnly(true);
-        q.prepare(f.sql + QStringLiteral(" limit %1").arg(kFirstRows));
-        int rows = 0;
-        if (q.exec())
-            while (q.next())
-                ++rows;
-        if (rows != kFirstRows)
+    for (auto _ : state)
+        if (firstPage(f) != kFirstRows)
             return state.SkipWithError("the page was not read");
-    }
     DM->Disconnect();
 }
 
@@ -160,19 +168,9 @@ void BM_PersonsBareFirstPage(benchmark::State& state, bool pg)
     if (!prepare(pg, dir))
         return state.SkipWithError("no database");
     const SqlFragment f = wagequeries::ListPersonsSql(kBigList);
-    for (auto _ : state) {
-        QSqlQuery q(Connection());
-        q.setForwardOnly(true);
-        q.prepare(f.sql + QStringLiteral(" limit %1").arg(kFirstRows));
-        for (const QVariant& v : f.params)
-            q.addBindValue(v);
-        int rows = 0;
-        if (q.exec())
-            while (q.next())
-                ++rows;
-        if (rows != kFirstRows)
+    for (auto _ : state)
+        if (firstPage(f) != kFirstRows)
             return state.SkipWithError("the page was not read");
-    }
     DM->Disconnect();
 }
 
@@ -191,19 +189,10 @@ void BM_ClickBareFirstPages(benchmark::State& state, bool pg)
                                         wagequeries::ChangeSql(ChangeSet::BackPay, kBigList, a01),
                                         wagequeries::ChangeSql(ChangeSet::Basic, kBigList, a01),
                                         wagequeries::ListPersonsSql(kBigList)};
-    for (auto _ : state) {
-        for (const SqlFragment& f : statements) {
-            QSqlQuery q(Connection());
-            q.setForwardOnly(true);
-            q.prepare(f.sql + QStringLiteral(" limit %1").arg(kFirstRows));
-            for (const QVariant& v : f.params)
-                q.addBindValue(v);
-            if (!q.exec())
+    for (auto _ : state)
+        for (const SqlFragment& f : statements)
+            if (firstPage(f) < 0)
                 return state.SkipWithError("a statement failed");
-            while (q.next()) {
-            }
-        }
-    }
     DM->Disconnect();
 }
 
