@@ -102,16 +102,28 @@ void BM_RawChargeSavedAndCollected(benchmark::State& state, bool pg)
     for (auto _ : state) {
         QSqlDatabase db = Connection();
         db.transaction();
+        // the same rows and columns the clerk's steps write (the charge,
+        // its shares, the collection marks, the history and the service's
+        // last period), straight from the persons
         bool ok = run(QStringLiteral("insert into B_UnitServiceFee (UnitFeeID,UnitID,UnitName,ServiceID,ServiceName,standard,"
-                                     "StartMonth,EndMonth,Counts,PrsCounts,ShouldRecv,FactRecv) select 'F1','U1','甲公司',"
-                                     "'S002','档案',45,'202509','202512',4,count(*),count(*)*180,count(*)*180 from "
-                                     "E_UnitPerson where UnitID='U1'"));
+                                     "BoolCycle,BoolNeedUp,StartMonth,EndMonth,Counts,PrsCounts,ShouldRecv,FactRecv,ByDate,"
+                                     "ByOprName,InvoiceType) select 'F1','U1','甲公司','S002','档案',45,'1','1','202509','202512',"
+                                     "4,count(*),count(*)*180,count(*)*180,'2025-12-01','会计','档案' from E_UnitPerson where "
+                                     "UnitID='U1'"));
         ok = ok && run(QStringLiteral("insert into B_PrsServiceFee (UnitFeeID,BoolPersonal,PrsID,PrsName,PrsCode,UnitID,UnitName,"
-                                      "ServiceID,ServiceName,standard,StartMonth,EndMonth,Counts,ShouldRecv,FactRecv) select "
-                                      "'F1','0',PrsID,PrsName,PrsCode,UnitID,'甲公司','S002','档案',45,'202509','202512',4,180,"
-                                      "180 from E_UnitPerson where UnitID='U1'"));
-        ok = ok && run(QStringLiteral("update B_UnitServiceFee set BoolRecv='1',RecvByDate='2025-12-01' where UnitFeeID='F1'"));
-        ok = ok && run(QStringLiteral("update B_PrsServiceFee set BoolRecv='1',RecvByDate='2025-12-01' where UnitFeeID='F1'"));
+                                      "ServiceID,ServiceName,standard,BoolCycle,BoolNeedUp,StartMonth,EndMonth,Counts,ShouldRecv,"
+                                      "FactRecv,ByDate,ByOprName,InvoiceType) select 'F1','0',PrsID,PrsName,PrsCode,UnitID,"
+                                      "'甲公司','S002','档案',45,'1','1','202509','202512',4,180,180,'2025-12-01','会计','档案' "
+                                      "from E_UnitPerson where UnitID='U1'"));
+        ok = ok && run(QStringLiteral("update B_UnitServiceFee set BoolRecv='1',RecvByDate='2025-12-01',RecvByOprName='会计' "
+                                      "where UnitFeeID='F1'"));
+        ok = ok && run(QStringLiteral("update B_PrsServiceFee set BoolRecv='1',RecvByDate='2025-12-01',RecvByOprName='会计' "
+                                      "where UnitFeeID='F1'"));
+        ok = ok && run(QStringLiteral("insert into B_MonthServiceFee (ServiceID,ServiceName,UnitPrsID,TheYear,TheMonth,ShouldRecv,"
+                                      "FactRecv) select 'S002','档案','U1','2025',m,45,45 from (select '202509' as m union all "
+                                      "select '202510' union all select '202511' union all select '202512') months"));
+        ok = ok && run(QStringLiteral("update E_UnitService set LastStartMonth='202509',LastEndMonth='202512',"
+                                      "LastRecvDate='2025-12-01' where UnitID='U1' and ServiceID='S002'"));
         ok = ok && db.commit();
         state.PauseTiming();
         if (!ok)
@@ -247,8 +259,8 @@ void BM_RawRemittanceList(benchmark::State& state, bool pg)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    bench::RegisterPerEngine("BM_RawChargeSavedAndCollected", BM_RawChargeSavedAndCollected, 3);
-    bench::RegisterPerEngine("BM_ChargeSavedAndCollected", BM_ChargeSavedAndCollected, 3);
+    bench::RegisterPerEngine("BM_RawChargeSavedAndCollected", BM_RawChargeSavedAndCollected, 20);
+    bench::RegisterPerEngine("BM_ChargeSavedAndCollected", BM_ChargeSavedAndCollected, 20);
     bench::RegisterPerEngine("BM_RawInvoiceNumbersSaved", BM_RawInvoiceNumbersSaved, 2);
     bench::RegisterPerEngine("BM_InvoiceNumbersSaved", BM_InvoiceNumbersSaved, 2);
     bench::RegisterPerEngine("BM_RawRemittanceList", BM_RawRemittanceList, 3);

@@ -1,4 +1,5 @@
 #include "foundation/bulk_write.h"
+#include "foundation/engine_handle.h"
 #include "foundation/message_box.h"
 #include "foundation/statements.h"
 #include "foundation/transactions.h"
@@ -11,23 +12,6 @@
 #include <sqlite3.h>
 
 namespace {
-
-PGconn* pgHandle(const QSqlDatabase& db)
-{
-    const QVariant h = db.driver()->handle();
-    // Qt 6 names the type after the struct behind the typedef
-    if (!h.isValid() || (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0))
-        return nullptr;
-    return *static_cast<PGconn* const*>(h.constData());
-}
-
-sqlite3* sqliteHandle(const QSqlDatabase& db)
-{
-    const QVariant h = db.driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(h.constData());
-}
 
 QString pgError(PGconn* conn, const PGresult* res = nullptr)
 {
@@ -306,7 +290,7 @@ bool BulkInsert::write()
 
 bool BulkInsert::writePostgresCopy()
 {
-    PGconn* conn = pgHandle(Connection());
+    PGconn* conn = PgHandle(Connection());
     if (!conn) {
         m_error = QStringLiteral("数据库未连接");
         return false;
@@ -362,7 +346,7 @@ bool BulkInsert::writePostgresCopy()
 
 bool BulkInsert::writePostgresPipeline()
 {
-    PGconn* conn = pgHandle(Connection());
+    PGconn* conn = PgHandle(Connection());
     if (!conn) {
         m_error = QStringLiteral("数据库未连接");
         return false;
@@ -461,7 +445,7 @@ bool BulkInsert::writePostgresPipeline()
 
 bool BulkInsert::writeSqlite()
 {
-    sqlite3* db = sqliteHandle(Connection());
+    sqlite3* db = SqliteHandle(Connection());
     if (!db) {
         m_error = QStringLiteral("数据库未连接");
         return false;

@@ -1,4 +1,5 @@
 #include "foundation/list_cursor.h"
+#include "foundation/engine_handle.h"
 
 #include "foundation/bulk_write.h"
 #include "foundation/statements.h"
@@ -43,17 +44,6 @@ QSqlDatabase listConnection(QString* error)
     }
     QSqlDatabase::removeDatabase(kConnection);
     return QSqlDatabase();
-}
-
-PGconn* pgHandle(const QSqlDatabase& db)
-{
-    if (!db.isValid() || !db.isOpen())
-        return nullptr;
-    const QVariant h = db.driver()->handle();
-    // Qt 6 names the type after the struct behind the typedef
-    if (!h.isValid() || (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0))
-        return nullptr;
-    return *static_cast<PGconn* const*>(h.constData());
 }
 
 bool exec(PGconn* conn, const QByteArray& sql, QString* error)
@@ -174,7 +164,7 @@ bool ListCursor::open(const QString& sql, const SqlParams& params, QString* erro
         return false;
     }
     QSqlDatabase db = listConnection(&err);
-    PGconn* conn = pgHandle(db);
+    PGconn* conn = PgHandle(db);
     if (!conn) {
         m_name.clear();
         if (error)
@@ -255,7 +245,7 @@ bool ListCursor::fetch(int rows, QSqlQuery* block, QString* error)
         *error = block->lastError().text();
     *block = QSqlQuery();
     m_name.clear();
-    abandonTransaction(pgHandle(db));
+    abandonTransaction(PgHandle(db));
     return false;
 }
 
@@ -267,7 +257,7 @@ void ListCursor::close()
     m_name.clear();
     if (m_generation != ls().generation)
         return;
-    PGconn* conn = pgHandle(QSqlDatabase::database(kConnection, false));
+    PGconn* conn = PgHandle(QSqlDatabase::database(kConnection, false));
     if (!conn)
         return;
     ListState& s = ls();

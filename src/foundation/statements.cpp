@@ -425,6 +425,10 @@ bool OpenQuery(QSqlQuery& query, const QString& sql, const SqlParams& params, QS
 {
     state().failureShown = false;
     QSqlDatabase db = Connection();
+    // A reader that only steps forward says so before opening: on SQLite its
+    // rows are then not kept behind it. PostgreSQL reads the whole result
+    // here, as its row-by-row mode does not mix with the statement savepoint.
+    const bool forwardOnly = query.isForwardOnly() && db.driverName() != QLatin1String("QPSQL");
     QString err;
     bool ok = false;
     if (state().lost) {
@@ -435,7 +439,7 @@ bool OpenQuery(QSqlQuery& query, const QString& sql, const SqlParams& params, QS
         for (int attempt = 0;; ++attempt) {
             StatementSavepoint sp(db);
             query = QSqlQuery(db);
-            query.setForwardOnly(false);
+            query.setForwardOnly(forwardOnly);
             if (!query.prepare(sql)) {
                 err = errorText(query.lastError());
             } else {

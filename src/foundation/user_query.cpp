@@ -1,4 +1,5 @@
 #include "foundation/user_query.h"
+#include "foundation/engine_handle.h"
 
 #include "foundation/lookups.h"
 #include "foundation/statements.h"
@@ -28,14 +29,6 @@ bool fail(bool* ok, QString* error, const QString& text)
 }
 
 // ---- SQLite ----
-
-sqlite3* sqliteHandle(const QSqlDatabase& db)
-{
-    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(v.constData());
-}
 
 int authorize(void*, int action, const char* table, const char*, const char*, const char*)
 {
@@ -132,7 +125,7 @@ QVariant RunUserQuery(const QString& sql, const QVariantList& params, bool* ok, 
             return {};
         }
     } else {
-        handle = sqliteHandle(db);
+        handle = SqliteHandle(db);
         if (!handle || !setup.exec(QStringLiteral("pragma query_only = 1"))) {
             fail(ok, error, QStringLiteral("无法限制语句的权限"));
             return {};

@@ -2,6 +2,7 @@
 #include "foundation/dialect.h"
 #include "foundation/app_path.h"
 #include "foundation/statements.h"
+#include "foundation/text_rows.h"
 #include "foundation/transactions.h"
 #include "foundation/text_helpers.h"
 #include "test_support.h"
@@ -65,6 +66,57 @@ private Q_SLOTS:
         QCOMPARE(GetFieldValue(sql, {"c"}, "d"), QStringLiteral("d"));
         QCOMPARE(GetRecordCount(QStringLiteral("select * from A_SysPara")), 2);
         QVERIFY(RecordExists(QStringLiteral("select 1 from A_SysPara where SettingName=?"), {"b"}));
+    }
+
+    void textRowsReadWhatAQueryReads()
+    {
+        // a text, an empty text, NULL, and numbers with and without a fraction
+        const QList<QVariant> values{QStringLiteral("李四"), QStringLiteral(""), QVariant(), QStringLiteral("7876.60"),
+                                     QStringLiteral("1.0"), QStringLiteral("-12")};
+        for (int i = 0; i < values.size(); ++i)
+            QVERIFY(ExecSQLCmd(QStringLiteral("insert into A_SysPara (SettingName,SettingValue) values (?,?)"),
+                               {QString::number(i), values.at(i)}));
+        const QString sql = QStringLiteral("select SettingName,SettingValue,case when SettingName>=? then cast(SettingValue as "
+                                           "double precision) end,case when SettingName>=? then cast(cast(SettingValue as "
+                                           "double precision) as integer) end from A_SysPara where SettingName<>? order by "
+                                           "SettingName");
+        const SqlParams params{QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("none")};
+        QSqlQuery q(Connection());
+        QVERIFY(OpenQuery(q, sql, params));
+        TextRows rows(sql, params);
+        int n = 0;
+        while (rows.next()) {
+            QVERIFY(q.next());
+            for (int c = 0; c < 4; ++c) {
+                QCOMPARE(rows.text(c), q.value(c).toString());
+                QCOMPARE(rows.text(c).isNull(), q.value(c).toString().isNull());
+            }
+            ++n;
+        }
+        QVERIFY(rows.ok());
+        QVERIFY(!q.next());
+        QCOMPARE(n, values.size());
+
+        TextRows one(QStringLiteral("select SettingValue from A_SysPara where SettingName=?"), {QStringLiteral("0")});
+        QVERIFY(one.next());
+        QCOMPARE(one.text(0), QStringLiteral("李四"));
+        QVERIFY(!one.next());
+        QVERIFY(one.ok());
+    }
+
+    void textRowsFailingStatement()
+    {
+        ScriptedMessages msgs;
+        TextRows quiet(QStringLiteral("select nonsense from"), {}, true);
+        QVERIFY(!quiet.next());
+        QVERIFY(!quiet.ok());
+        QVERIFY(!quiet.error().isEmpty());
+        QCOMPARE(msgs.count(), 0);
+        TextRows shown(QStringLiteral("select x from no_such_table where y=?"), {QStringLiteral("a")});
+        QVERIFY(!shown.next());
+        QVERIFY(!shown.ok());
+        QCOMPARE(msgs.count(), 1);
+        QVERIFY(msgs.last().text.endsWith(QStringLiteral(":select x from no_such_table where y=?")));
     }
 
     void quotesInUserValuesNeverBreakAStatement()

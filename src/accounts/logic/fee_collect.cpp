@@ -138,9 +138,15 @@ Outcome Collect(const CollectInput& in, Decimal* total, const charges::Statement
                 }
             }
             const QVariant invoice = number.isEmpty() ? QVariant(QString()) : QVariant(number);
-            const QString shares = QStringLiteral("update B_PrsServiceFee set BoolRecv='1',RecvByDate=?,RecvByOprName=?,Invoice=? "
-                                                  "where UnitFeeID=? and coalesce(BoolPersonal,'0')='0' and "
-                                                  "coalesce(BoolRecv,'0')='0'");
+            // an open share holds no invoice yet: without a number its
+            // invoice column (and that column's index) is left alone
+            const QString shares = QStringLiteral("update B_PrsServiceFee set BoolRecv='1',RecvByDate=?,RecvByOprName=?")
+                                   + (number.isEmpty() ? QString() : QStringLiteral(",Invoice=?"))
+                                   + QStringLiteral(" where UnitFeeID=? and coalesce(BoolPersonal,'0')='0' and "
+                                                    "coalesce(BoolRecv,'0')='0'");
+            SqlParams shareParams{today, opr};
+            if (!number.isEmpty())
+                shareParams << invoice;
             const QString history = QStringLiteral("insert into B_MonthServiceFee (ServiceID,ServiceName,UnitPrsID,TheYear,"
                                                    "TheMonth,ShouldRecv,FactRecv) values (?,?,?,?,?,?,?)");
             const QString service = in.personal
@@ -166,7 +172,7 @@ Outcome Collect(const CollectInput& in, Decimal* total, const charges::Statement
             }
             for (const ChargeRow& r : rows) {
                 if (!in.personal && !r.unitFeeId.isEmpty()
-                    && charges::ChangeRows(shares, {today, opr, invoice, r.unitFeeId}, e, check) < 0)
+                    && charges::ChangeRows(shares, SqlParams(shareParams) << r.unitFeeId, e, check) < 0)
                     return false;
                 // the months of a valid period; a bad month writes no history
                 if (IsMonthStr(r.startMonth) && IsMonthStr(r.endMonth) && r.startMonth.size() == 6 && r.endMonth.size() == 6

@@ -4,6 +4,7 @@
 #include "foundation/dialect.h"
 #include "foundation/sys_para.h"
 #include "foundation/record_writer.h"
+#include "foundation/text_rows.h"
 #include "foundation/transactions.h"
 
 #include <QSqlError>
@@ -222,18 +223,20 @@ Outcome AddService(Batch& batch, const ServiceOffer& s)
     const qsizetype sharesBefore = batch.shares.size();
     int persons = 0;
     if (!batch.payer.personal) {
-        QSqlQuery q(Connection());
-        if (!OpenQuery(q, QStringLiteral("select PrsID,PrsName,PrsCode from E_UnitPerson where UnitID=? order by PrsID"),
-                       {batch.payer.id}))
-            return Outcome::Refused(QStringLiteral("无法读取单位人员，请稍候重试！"));
+        TextRows q(QStringLiteral("select PrsID,PrsName,PrsCode from E_UnitPerson where UnitID=? order by PrsID"),
+                   {batch.payer.id});
         while (q.next()) {
             ++persons;
             if (withShares) {
                 Share& sh = batch.shares.emplace_back();
-                sh.prsId = q.value(0).toString();
-                sh.prsName = q.value(1).toString();
-                sh.prsCode = q.value(2).toString();
+                sh.prsId = q.text(0);
+                sh.prsName = q.text(1);
+                sh.prsCode = q.text(2);
             }
+        }
+        if (!q.ok()) {
+            batch.shares.resize(sharesBefore);
+            return Outcome::Refused(QStringLiteral("无法读取单位人员，请稍候重试！"));
         }
     }
     Charge c;
