@@ -9,6 +9,10 @@
 
 #include <QDialog>
 #include <QHeaderView>
+#include <QImage>
+#include <QPainter>
+#include <QStandardItemModel>
+#include <QStyle>
 #include <QSignalSpy>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -78,6 +82,57 @@ private Q_SLOTS:
     // A list searched again with the same fields keeps its columns and
     // header; the grid hears which rows went and stands on the first row.
     // Closed, its rows go once the event loop runs; other fields reset it.
+    void aCellTextIsDrawnWhereThePlainDrawingPutsIt()
+    {
+        TDataGrid grid;
+        QTableView* view = grid.View();
+        QAbstractItemDelegate* delegate = view->itemDelegate();
+        QStandardItemModel model(1, 1);
+        const QModelIndex index = model.index(0, 0);
+        const struct {
+            QString text;
+            Qt::Alignment align;
+            int width;
+        } cases[] = {{QStringLiteral("欧阳明月"), Qt::AlignLeft | Qt::AlignVCenter, 120},
+                     {QStringLiteral("7876.60"), Qt::AlignRight | Qt::AlignVCenter, 120},
+                     {QStringLiteral("在职 A01"), Qt::AlignCenter, 121},
+                     {QStringLiteral("一段放不下的很长很长的文字"), Qt::AlignLeft | Qt::AlignVCenter, 60}};
+        for (const auto& c : cases) {
+            model.setData(index, c.text);
+            model.setData(index, QVariant::fromValue(c.align), Qt::TextAlignmentRole);
+            QStyleOptionViewItem opt;
+            opt.initFrom(view);
+            opt.widget = view;
+            opt.rect = QRect(0, 0, c.width, 24);
+            opt.state = QStyle::State_Enabled | QStyle::State_Active;
+            opt.textElideMode = view->textElideMode();
+            const auto image = [&] {
+                QImage out(c.width, 24, QImage::Format_ARGB32_Premultiplied);
+                out.fill(Qt::white);
+                return out;
+            };
+            // the plain drawing: the text elided to the cell, aligned in it
+            QImage plain = image();
+            {
+                QPainter p(&plain);
+                p.setPen(opt.palette.color(QPalette::Normal, QPalette::Text));
+                p.setFont(opt.font);
+                const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+                const QRect r = opt.rect.adjusted(margin, 0, -margin, 0);
+                p.drawText(r, int(c.align) | Qt::TextSingleLine,
+                           QFontMetrics(opt.font).elidedText(c.text, view->textElideMode(), r.width()));
+            }
+            // drawn by the grid, the first time and again
+            for (int round = 0; round < 2; ++round) {
+                QImage drawn = image();
+                QPainter p(&drawn);
+                delegate->paint(&p, opt, index);
+                p.end();
+                QVERIFY2(drawn == plain, qPrintable(c.text));
+            }
+        }
+    }
+
     void searchAgainKeepsTheColumns()
     {
         CreateDemoTable();

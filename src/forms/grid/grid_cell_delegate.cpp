@@ -31,11 +31,28 @@ void TGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         painter->setFont(opt.font);
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
         const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
-        QString line = opt.text;
-        line.replace(QLatin1Char('\n'), QChar::LineSeparator);
-        const QFontMetrics fm(opt.font);
-        painter->drawText(textRect, int(opt.displayAlignment) | Qt::TextSingleLine,
-                          fm.elidedText(line, opt.textElideMode, textRect.width()));
+        if (const QStaticText* laid = laidOut(opt.text, opt.font, textRect.width(), opt.textElideMode)) {
+            // drawn from its layout, placed in the cell as the plain drawing
+            // places it
+            const QSizeF size = laid->size();
+            const Qt::Alignment align = QStyle::visualAlignment(opt.direction, opt.displayAlignment);
+            qreal x = textRect.x(), y = textRect.y();
+            if (align & Qt::AlignRight)
+                x += textRect.width() - size.width();
+            else if (align & Qt::AlignHCenter)
+                x += (textRect.width() - size.width()) / 2;
+            if (align & Qt::AlignBottom)
+                y += textRect.height() - size.height();
+            else if (align & Qt::AlignVCenter)
+                y += (textRect.height() - size.height()) / 2;
+            painter->drawStaticText(QPointF(x, y), *laid);
+        } else {
+            QString line = opt.text;
+            line.replace(QLatin1Char('\n'), QChar::LineSeparator);
+            const QFontMetrics fm(opt.font);
+            painter->drawText(textRect, int(opt.displayAlignment) | Qt::TextSingleLine,
+                              fm.elidedText(line, opt.textElideMode, textRect.width()));
+        }
     }
     if (opt.state & QStyle::State_HasFocus) {
         QStyleOptionFocusRect focus;
@@ -47,6 +64,37 @@ void TGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
     }
     painter->restore();
+}
+
+const QStaticText* TGridCellDelegate::laidOut(const QString& text, const QFont& font, int width, Qt::TextElideMode mode) const
+{
+    // one line only: a text with line breaks is drawn on one line, elided
+    if (text.contains(QLatin1Char('\n')) || text.contains(QChar::LineSeparator))
+        return nullptr;
+    if (font != m_laidFont) {
+        m_laid.clear();
+        m_laidFont = font;
+    }
+    const auto lay = [&](const QString& key, const QString& shown) {
+        // a bound on what a long session keeps
+        if (m_laid.size() >= 8192)
+            m_laid.clear();
+        QStaticText laid(shown);
+        laid.setTextFormat(Qt::PlainText);
+        laid.prepare(QTransform(), font);
+        return m_laid.insert(key, laid);
+    };
+    auto it = m_laid.find(text);
+    if (it == m_laid.end())
+        it = lay(text, text);
+    if (it->size().width() <= width)
+        return &*it;
+    // too wide: the text elided to the width, kept under the text and width
+    const QString key = text + QChar(0x1f) + QString::number(width) + QChar(0x1f) + QString::number(int(mode));
+    auto elided = m_laid.find(key);
+    if (elided == m_laid.end())
+        elided = lay(key, QFontMetrics(font).elidedText(text, mode, width));
+    return &*elided;
 }
 
 QWidget* TGridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const

@@ -1,4 +1,7 @@
 #pragma once
+#include <QFont>
+#include <QHash>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 
 class TDataGrid;
@@ -20,5 +23,15 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
 private:
+    // The text's layout in the font, elided to the width when wider; null
+    // for a text drawn the general way.
+    const QStaticText* laidOut(const QString& text, const QFont& font, int width, Qt::TextElideMode mode) const;
+
     TDataGrid* m_grid;
+    // Cell texts laid out once (glyphs and width) in the grid's font: the
+    // same cells are painted again and again (a list searched again,
+    // scrolled back, shown again), and laying a text out costs more than
+    // drawing it.
+    mutable QHash<QString, QStaticText> m_laid;
+    mutable QFont m_laidFont;
 };
