@@ -49,6 +49,25 @@ private Q_SLOTS:
         QCOMPARE(FieldTypeName(rec.field(3)), QStringLiteral("Int"));
     }
 
+    void aStatementRunAgainHasItsColumnsKindsAsTheyComeBack()
+    {
+        addLog("a", "2026-12-13 15:41:07", "c");
+        // a computed column takes the kind of what it computes (on SQLite the
+        // value's own type): the same statement run again with other values
+        const QString sql = QStringLiteral("select oprname, oprtime, ? as v from a_oprlog");
+        TQueryDataSet ds;
+        for (const QVariant& value : {QVariant(5), QVariant(QStringLiteral("x")), QVariant(7)}) {
+            ds.SetSQL(sql, {value});
+            QVERIFY(ds.Open());
+            QSqlQuery q(Connection());
+            QVERIFY(OpenQuery(q, sql, {value}));
+            const QStringList kinds = FieldTypeNames(q.record());
+            for (int i = 0; i < kinds.size(); ++i)
+                QCOMPARE(ds.FieldType(i), kinds.at(i));
+            QCOMPARE(ds.FieldType(1), QStringLiteral("Date"));
+        }
+    }
+
     void timesShowWholeSortAsDatesAndLongTextsTip()
     {
         const QString longText = QString(60, QLatin1Char('x')) + QStringLiteral("操作内容的结尾");

@@ -7,6 +7,8 @@
 #include "foundation/statements.h"
 
 #include <QCollator>
+#include <QHash>
+#include <QMutex>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -15,6 +17,35 @@
 #include <algorithm>
 
 namespace {
+// The kinds of a statement's columns, kept for the statement run again (a
+// list searched again): for a list of two hundred columns working them out
+// costs more than its first screen of rows. The columns must come back the
+// same (names and the engine's types): a table altered meanwhile, or a
+// computed column typed by other rows, has them worked out anew.
+QStringList fieldTypesOf(const QString& sql, const QStringList& fields, const QSqlRecord& record)
+{
+    struct Typed {
+        QStringList fields;
+        QList<int> engineTypes;
+        QStringList types;
+    };
+    QList<int> engineTypes;
+    engineTypes.reserve(record.count());
+    for (int i = 0; i < record.count(); ++i)
+        engineTypes << record.field(i).metaType().id();
+    static QMutex lock;
+    static QHash<QString, Typed> typed;
+    QMutexLocker hold(&lock);
+    const auto it = typed.constFind(sql);
+    if (it != typed.cend() && it->fields == fields && it->engineTypes == engineTypes)
+        return it->types;
+    if (typed.size() >= 256)
+        typed.clear();
+    const QStringList types = FieldTypeNames(record);
+    typed.insert(sql, {fields, engineTypes, types});
+    return types;
+}
+
 const QCollator& TextCollator()
 {
     static const QCollator collator{QLocale(QLocale::Chinese, QLocale::China)};
@@ -163,7 +194,7 @@ bool TQueryDataSet::execute()
         const QSqlRecord rec = m_query->record();
         for (int i = 0; i < rec.count(); ++i)
             m_fields << rec.fieldName(i);
-        m_fieldTypes = FieldTypeNames(rec);
+        m_fieldTypes = fieldTypesOf(m_sql, m_fields, rec);
     } else {
         m_query.reset();
     }
