@@ -1,5 +1,6 @@
 #include "foundation/decimal.h"
 
+#include <QVarLengthArray>
 #include <QVariant>
 #include <QtNumeric>
 #include <limits>
@@ -64,7 +65,7 @@ Decimal Decimal::fromString(const QString& text)
         neg = t[i++] == QLatin1Char('-');
     // The significant digits without leading zeros, and where the point
     // stands among them (negative: zeros between the point and the first one).
-    QString digits;
+    QVarLengthArray<char, 32> digits;
     int point = 0;
     bool any = false, afterPoint = false;
     for (; i < t.size(); ++i) {
@@ -81,7 +82,7 @@ Decimal Decimal::fromString(const QString& text)
                 --point;
             continue;
         }
-        digits += c;
+        digits.append(char(c.unicode()));
         if (!afterPoint)
             ++point;
     }
@@ -103,11 +104,11 @@ Decimal Decimal::fromString(const QString& text)
     const int keep = point + scale;
     qint64 mant = 0;
     for (int k = 0; k < keep; ++k) {
-        const int digit = k < len ? digits[k].unicode() - '0' : 0;
+        const int digit = k < len ? digits[k] - '0' : 0;
         if (qMulOverflow(mant, qint64(10), &mant) || qAddOverflow(mant, qint64(digit), &mant))
             return Decimal();
     }
-    if (keep >= 0 && keep < len && digits[keep] >= QLatin1Char('5') && qAddOverflow(mant, qint64(1), &mant))
+    if (keep >= 0 && keep < len && digits[keep] >= '5' && qAddOverflow(mant, qint64(1), &mant))
         return Decimal();
     Decimal d;
     d.m_mant = neg ? -mant : mant;
@@ -253,12 +254,22 @@ QString Decimal::toString() const
 {
     if (!m_valid)
         return QString();
-    const qint64 p = pow10(m_scale);
+    // the digits from the last one back, in one buffer
     const quint64 a = m_mant < 0 ? quint64(-(m_mant + 1)) + 1 : quint64(m_mant);
-    QString s = QString::number(a / quint64(p));
+    const quint64 p = quint64(pow10(m_scale));
+    quint64 whole = a / p, fraction = a % p;
+    char text[32];
+    char* at = text + sizeof text;
+    for (int k = 0; k < m_scale; ++k, fraction /= 10)
+        *--at = char('0' + fraction % 10);
     if (m_scale > 0)
-        s += QLatin1Char('.') + QString::number(a % quint64(p)).rightJustified(m_scale, QLatin1Char('0'));
-    return m_mant < 0 ? QLatin1Char('-') + s : s;
+        *--at = '.';
+    do
+        *--at = char('0' + whole % 10);
+    while ((whole /= 10) != 0);
+    if (m_mant < 0)
+        *--at = '-';
+    return QString::fromLatin1(at, text + sizeof text - at);
 }
 
 QString Decimal::toString(int decimals, bool groupThousands) const

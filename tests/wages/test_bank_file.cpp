@@ -36,7 +36,7 @@ Row wageRow(const QString& card, const QString& name, const QString& pay, const 
     r.name = name;
     const auto put = [&r](const char* col, const QString& v) {
         if (!v.isNull())
-            r.values.insert(QString::fromLatin1(col).toLower(), v);
+            r.values[size_t(bankfile::ItemColumnIndex(QString::fromLatin1(col)))] = v;
     };
     put("AccountCode", card);
     put("PrsName", name);
@@ -320,6 +320,29 @@ private Q_SLOTS:
         QCOMPARE(out.message, message);
         QVERIFY(!QFile::exists(path));
         QCOMPARE(sentRows(), QString());
+    }
+
+    void theFileBytesAreTheLinesInGbkOrTheFirstLineRefused_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<int>("refused");
+        QTest::newRow("all lines shown") << QStringList{QStringLiteral("李四;1.00"), QString(), QStringLiteral("欧阳明月;-2.50")} << -1;
+        QTest::newRow("the first line") << QStringList{QStringLiteral("李𠮷;1.00"), QStringLiteral("王五;2.00")} << 0;
+        QTest::newRow("after lines of two-byte characters")
+            << QStringList{QStringLiteral("李四"), QStringLiteral("王五"), QStringLiteral("赵六;𠮷"), QStringLiteral("𠮷")} << 2;
+    }
+    void theFileBytesAreTheLinesInGbkOrTheFirstLineRefused()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(int, refused);
+        int row = 99;
+        const QByteArray bytes = bankfile::FileBytes(lines, &row);
+        QCOMPARE(row, refused);
+        QByteArray expected;
+        if (refused < 0)
+            for (const QString& line : lines)
+                expected += ToGbk(line) + "\r\n";
+        QCOMPARE(bytes, expected);
     }
 
     void nothingBuiltOrABadItemSavesNothing()

@@ -1,5 +1,6 @@
 #include "wages/logic/bank_file.h"
 
+#include "foundation/bulk_write.h"
 #include "foundation/decimal.h"
 #include "foundation/like_pattern.h"
 #include "foundation/statements.h"
@@ -32,24 +33,29 @@ int characters(const QString& text)
     return n;
 }
 
-QString padded(const QString& value, int width, const Item& item)
+// An item as the lines use it: its column, width and padding resolved once.
+struct Placed {
+    int column = 0;
+    int width = 0;
+    QChar pad;            // null: no padding
+    bool padBefore = false;
+    QString before, after;
+};
+
+// Appends the value padded to the width by the item's pad character.
+void appendPadded(QString& line, const QString& value, const Placed& item)
 {
-    const int missing = width - characters(value);
-    if (missing <= 0)
-        return value;
-    QChar pad;
-    if (item.padChar == QStringLiteral("空格"))
-        pad = QLatin1Char(' ');
-    else if (item.padChar == QLatin1String("0"))
-        pad = QLatin1Char('0');
-    else
-        return value;   // no pad character: the bare value
-    const QString fill(missing, pad);
-    return item.padSide == QStringLiteral("前") ? fill + value : value + fill;
+    const int missing = item.pad.isNull() ? 0 : item.width - characters(value);
+    if (missing > 0 && item.padBefore)
+        line.append(QString(missing, item.pad));
+    line += value;
+    if (missing > 0 && !item.padBefore)
+        line.append(QString(missing, item.pad));
 }
 
-// Whether the GB18030 bytes hold a four-byte sequence (a character outside GBK).
-bool holdsFourByteSequence(const QByteArray& bytes)
+// Where the GB18030 bytes hold their first four-byte sequence (a character
+// outside GBK); -1 when they hold none.
+qsizetype firstFourByteSequence(const QByteArray& bytes)
 {
     for (qsizetype i = 0; i < bytes.size();) {
         const auto b = static_cast<unsigned char>(bytes.at(i));
@@ -60,12 +66,18 @@ bool holdsFourByteSequence(const QByteArray& bytes)
         if (i + 1 < bytes.size()) {
             const auto second = static_cast<unsigned char>(bytes.at(i + 1));
             if (second >= 0x30 && second <= 0x39)
-                return true;
+                return i;
         }
         i += 2;
     }
-    return false;
+    return -1;
 }
+
+// The ids of the rows a file wrote, for the one statement that marks them:
+// a statement of thousands of bound ids costs the engines more than the rows.
+// The table lives as long as the transaction (nothing cleans up temporary
+// tables a connection keeps).
+const QString kWritten = QStringLiteral("bank_file_written");
 
 }  // namespace
 
@@ -74,6 +86,16 @@ const QStringList& ItemColumns()
     static const QStringList columns{QStringLiteral("AccountCode"), QStringLiteral("PrsName"),  QStringLiteral("FactWage"),
                                      QStringLiteral("PrsCode"),     QStringLiteral("WageMonth"), QStringLiteral("UnitPrsID")};
     return columns;
+}
+
+int ItemColumnIndex(const QString& name)
+{
+    const QString key = name.trimmed();
+    const QStringList& columns = ItemColumns();
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns.at(i).compare(key, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
 }
 
 QString SeparatorText(const QString& name, const QString& custom)
@@ -95,47 +117,112 @@ QString SeparatorText(const QString& name, const QString& custom)
     return QString();   // 无, the quotes and any other name
 }
 
+namespace {
+
+// Lays rows out as lines by a template: the items resolved once, one line
+// buffer for all rows.
+class LineMaker
+{
+public:
+    // False with the build's error when an item has no item column.
+    bool start(const Layout& layout, Built* out)
+    {
+        // an empty width keeps the previous item's
+        int width = 0;
+        for (const Item& item : layout.items) {
+            Placed p;
+            p.column = ItemColumnIndex(item.fieldName);
+            if (p.column < 0) {
+                out->error = QStringLiteral("字段名称 %1 设置错误，请更正后重新生成！").arg(item.fieldName);
+                return false;
+            }
+            if (item.width)
+                width = *item.width;
+            p.width = width;
+            if (item.padChar == QStringLiteral("空格"))
+                p.pad = QLatin1Char(' ');
+            else if (item.padChar == QLatin1String("0"))
+                p.pad = QLatin1Char('0');
+            p.padBefore = item.padSide == QStringLiteral("前");
+            p.before = item.before;
+            p.after = item.after;
+            m_items.push_back(p);
+        }
+        m_separator = SeparatorText(layout.separator, layout.custom);
+        return true;
+    }
+    void add(const Row& row, Built* out)
+    {
+        ++out->visited;
+        m_line.clear();
+        for (const Placed& item : m_items) {
+            if (!m_line.isEmpty())
+                m_line += m_separator;
+            m_line += item.before;
+            appendPadded(m_line, row.values[size_t(item.column)], item);
+            m_line += item.after;
+        }
+        if (!m_line.isEmpty()) {
+            out->lines << QString(m_line);   // a copy of its own size: the buffer is reused
+            out->rowIds.push_back(row.id);
+            out->rowNames << row.name;
+        }
+    }
+
+private:
+    std::vector<Placed> m_items;
+    QString m_separator;
+    QString m_line;
+};
+
+// Reads the rows a file covers, in order, handing each to `each`.
+template <typename Each>
+bool readRows(const QString& wageListId, const RowFilter& filter, QString* error, Each each)
+{
+    QString sql = QStringLiteral("select ID,") + ItemColumns().join(QLatin1Char(','))
+                  + QStringLiteral(" from B_MonthWage where WageListID=? and coalesce(AccountCode,'')<>''");
+    SqlParams params{wageListId};
+    if (filter.bySubUnit) {
+        sql += QStringLiteral(" and coalesce(SubUnitName,'')=?");
+        params << filter.subUnit;
+    }
+    if (filter.byDept) {
+        sql += QStringLiteral(" and coalesce(DeptName,'')=?");
+        params << filter.dept;
+    }
+    sql += QStringLiteral(" order by ID");
+    QSqlQuery q(Connection());
+    q.setForwardOnly(true);
+    if (!OpenQuery(q, sql, params, error))
+        return false;
+    const int name = ItemColumnIndex(QStringLiteral("PrsName"));
+    const int money = ItemColumnIndex(kMoneyColumn);
+    Row r;
+    while (q.next()) {
+        r.id = q.value(0).toLongLong();
+        for (int i = 0; i < kItemColumnCount; ++i) {
+            const QVariant v = q.value(1 + i);
+            r.values[size_t(i)] = v.isNull() ? QString() : i == money ? MoneyFromVariant(v).toString(2) : v.toString();
+        }
+        r.name = r.values[size_t(name)];
+        each(r);
+    }
+    return true;
+}
+
+}  // namespace
+
 Built BuildLines(const Layout& layout, const std::vector<Row>& rows)
 {
     Built out;
-    QStringList known;
-    for (const QString& c : ItemColumns())
-        known << c.toLower();
-    std::vector<QString> keys;
-    for (const Item& item : layout.items) {
-        const QString key = item.fieldName.trimmed().toLower();
-        if (!known.contains(key)) {
-            out.error = QStringLiteral("字段名称 %1 设置错误，请更正后重新生成！").arg(item.fieldName);
-            return out;
-        }
-        keys.push_back(key);
-    }
-    // the widths once: an empty width keeps the previous item's
-    std::vector<int> widths;
-    int width = 0;
-    for (const Item& item : layout.items) {
-        if (item.width)
-            width = *item.width;
-        widths.push_back(width);
-    }
-    const QString separator = SeparatorText(layout.separator, layout.custom);
-    for (const Row& row : rows) {
-        ++out.visited;
-        QString line;
-        for (size_t i = 0; i < layout.items.size(); ++i) {
-            const Item& item = layout.items[i];
-            if (!line.isEmpty())
-                line += separator;
-            line += item.before;
-            line += padded(row.values.value(keys[i]), widths[i], item);
-            line += item.after;
-        }
-        if (!line.isEmpty()) {
-            out.lines << line;
-            out.rowIds.push_back(row.id);
-            out.rowNames << row.name;
-        }
-    }
+    LineMaker maker;
+    if (!maker.start(layout, &out))
+        return out;
+    out.lines.reserve(qsizetype(rows.size()));
+    out.rowIds.reserve(rows.size());
+    out.rowNames.reserve(qsizetype(rows.size()));
+    for (const Row& row : rows)
+        maker.add(row, &out);
     return out;
 }
 
@@ -193,65 +280,49 @@ bool LoadLayout(const QString& modelName, Layout* layout, QString* error)
 bool LoadRows(const QString& wageListId, const RowFilter& filter, std::vector<Row>* rows, QString* error)
 {
     rows->clear();
-    QString sql = QStringLiteral("select ID,PrsName,AccountCode,PrsName,FactWage,PrsCode,WageMonth,UnitPrsID from B_MonthWage "
-                                 "where WageListID=? and coalesce(AccountCode,'')<>''");
-    SqlParams params{wageListId};
-    if (filter.bySubUnit) {
-        sql += QStringLiteral(" and coalesce(SubUnitName,'')=?");
-        params << filter.subUnit;
-    }
-    if (filter.byDept) {
-        sql += QStringLiteral(" and coalesce(DeptName,'')=?");
-        params << filter.dept;
-    }
-    sql += QStringLiteral(" order by ID");
-    QSqlQuery q(Connection());
-    q.setForwardOnly(true);
-    if (!OpenQuery(q, sql, params, error))
-        return false;
-    QStringList keys;
-    for (const QString& c : ItemColumns())
-        keys << c.toLower();
-    while (q.next()) {
-        Row r;
-        r.id = q.value(0).toLongLong();
-        r.name = q.value(1).toString();
-        for (int i = 0; i < keys.size(); ++i) {
-            const QVariant v = q.value(2 + i);
-            if (v.isNull())
-                continue;
-            r.values.insert(keys.at(i), keys.at(i) == kMoneyColumn ? MoneyFromVariant(v).toString(2) : v.toString());
-        }
-        rows->push_back(std::move(r));
-    }
-    return true;
+    return readRows(wageListId, filter, error, [rows](const Row& r) { rows->push_back(r); });
 }
 
 Built Create(const QString& modelName, const QString& wageListId, const RowFilter& filter)
 {
     Built out;
     Layout layout;
-    std::vector<Row> rows;
     QString error;
-    if (!LoadLayout(modelName, &layout, &error) || !LoadRows(wageListId, filter, &rows, &error)) {
+    if (!LoadLayout(modelName, &layout, &error)) {
         out.error = error;
         return out;
     }
-    return BuildLines(layout, rows);
+    // the lines as the rows are read
+    LineMaker maker;
+    if (!maker.start(layout, &out))
+        return out;
+    if (!readRows(wageListId, filter, &error, [&](const Row& r) { maker.add(r, &out); })) {
+        out = Built();
+        out.error = error;
+    }
+    return out;
 }
 
 QByteArray FileBytes(const QStringList& lines, int* refusedRow)
 {
     *refusedRow = -1;
-    QByteArray bytes;
-    for (int i = 0; i < lines.size(); ++i) {
-        const QByteArray line = ToGbk(lines.at(i));
-        if (holdsFourByteSequence(line)) {
-            *refusedRow = i;
-            return QByteArray();
-        }
-        bytes += line;
-        bytes += "\r\n";
+    // the text at once: CR LF cannot be a byte of a multi-byte sequence, so
+    // the lines stay apart in the bytes
+    static const QString kLineEnd = QStringLiteral("\r\n");
+    qsizetype size = 0;
+    for (const QString& line : lines)
+        size += line.size() + kLineEnd.size();
+    QString text;
+    text.reserve(size);
+    for (const QString& line : lines) {
+        text += line;
+        text += kLineEnd;
+    }
+    QByteArray bytes = ToGbk(text);
+    const qsizetype at = firstFourByteSequence(bytes);
+    if (at >= 0) {
+        *refusedRow = int(std::count(bytes.cbegin(), bytes.cbegin() + at, '\n'));
+        return QByteArray();
     }
     return bytes;
 }
@@ -286,24 +357,31 @@ SaveOutcome Save(const QString& path, const QString& wageListId, const Built& bu
         out.message = kSaveFailed + QLatin1Char('\n') + LastTransactionError();
         return out;
     }
-    // the rows written, a block of keys a statement
-    constexpr size_t kBlock = 500;
-    for (size_t from = 0; from < built.rowIds.size(); from += kBlock) {
-        const size_t to = std::min(built.rowIds.size(), from + kBlock);
-        QStringList marks;
-        SqlParams params{wageListId};
-        for (size_t i = from; i < to; ++i) {
-            marks << QStringLiteral("?");
-            params << built.rowIds[i];
-        }
-        if (!ExecQuiet(QStringLiteral("update B_MonthWage set BoolSend='1' where WageListID=? and ID in (%1)")
-                           .arg(marks.join(QLatin1Char(','))),
-                       params, &error)) {
-            file.cancelWriting();
-            out.message = kSaveFailed + QLatin1Char('\n') + error;
-            return out;
-        }
-    }
+    // the rows written, marked by one statement
+    const auto failed = [&](const QString& why) {
+        file.cancelWriting();
+        out.message = kSaveFailed + QLatin1Char('\n') + why;
+        return out;
+    };
+    if (!ExecQuiet(QStringLiteral("drop table if exists ") + kWritten, {}, &error)
+        || !ExecQuiet(QStringLiteral("create temporary table ") + kWritten + QStringLiteral(" (ID bigint)"), {}, &error)
+        || !ExecQuiet(QStringLiteral("create index ") + kWritten + QStringLiteral("_id on ") + kWritten + QStringLiteral(" (ID)"), {},
+                      &error))
+        return failed(error);
+    BulkInsert written(kWritten, {QStringLiteral("ID")});
+    for (const qlonglong id : built.rowIds)
+        written.addRow({id});
+    if (!written.write())
+        return failed(written.errorText());
+    // PostgreSQL plans the join by the table's statistics, which it has only
+    // once the table is analysed
+    if (IsPostgres() && !ExecQuiet(QStringLiteral("analyze ") + kWritten, {}, &error))
+        return failed(error);
+    if (!ExecQuiet(QStringLiteral("update B_MonthWage set BoolSend='1' where WageListID=? and ID in (select ID from ") + kWritten
+                       + QStringLiteral(")"),
+                   {wageListId}, &error)
+        || !ExecQuiet(QStringLiteral("drop table ") + kWritten, {}, &error))
+        return failed(error);
     if (!file.commit()) {
         out.message = kSaveFailed + QLatin1Char('\n') + file.errorString();
         return out;   // the guard rolls the marks back

@@ -1,7 +1,7 @@
 #pragma once
-#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -29,14 +29,18 @@ struct Layout {
 
 // The wage-row columns an item can write.
 const QStringList& ItemColumns();
+inline constexpr int kItemColumnCount = 6;
+// The place of a column in ItemColumns(), the name in any case and without
+// surrounding blanks; -1 for any other name.
+int ItemColumnIndex(const QString& name);
 
-// A wage row: its key, the person's name and the item columns' texts by
-// column name (lower case): text as stored, money with two decimals, NULL
+// A wage row: its key, the person's name and the item columns' texts in the
+// order of ItemColumns(): text as stored, money with two decimals, NULL
 // empty.
 struct Row {
     qlonglong id = 0;
     QString name;
-    QHash<QString, QString> values;
+    std::array<QString, kItemColumnCount> values;
 };
 
 // The separator text of a separator name; the quotes and unknown names give
