@@ -436,10 +436,6 @@ bool OpenQuery(QSqlQuery& query, const QString& sql, const SqlParams& params, QS
         state().failureShown = true;
     } else if (!reopenIfClosed(db, &err)) {
     } else {
-        // A caller that reads forward only keeps no copy of the rows read on
-        // SQLite; on PostgreSQL that would be single-row mode, which does not
-        // mix with the savepoint statements around it.
-        const bool forwardOnly = query.isForwardOnly() && db.driverName() != QLatin1String("QPSQL");
         for (int attempt = 0;; ++attempt) {
             StatementSavepoint sp(db);
             query = QSqlQuery(db);
