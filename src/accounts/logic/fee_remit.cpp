@@ -1,6 +1,6 @@
 #include "accounts/logic/fee_remit.h"
 
-#include "foundation/bulk_write.h"
+#include "foundation/id_table.h"
 #include "foundation/dialect.h"
 #include "foundation/like_pattern.h"
 #include "foundation/record_writer.h"
@@ -78,27 +78,9 @@ Outcome MakeList(const QString& serviceId, const QString& serviceName, const QLi
     const bool done = RunInTransaction(
         [&](QString* e) {
             const QString today = GetServerDate(), opr = charges::OperatorName();
-            // the ticked ids go to an indexed scratch table and one statement
-            // stamps the rows still remittable: a list of thousands of bound
-            // ids costs both engines more than the rows. The table lives as
-            // long as the transaction (a kept one would only grow on the
-            // server: nothing cleans up temporary tables).
-            if (!ExecQuiet(QStringLiteral("drop table if exists ") + kTicked, {}, e)
-                || !ExecQuiet(QStringLiteral("create temporary table ") + kTicked + QStringLiteral(" (ID bigint)"), {}, e)
-                || !ExecQuiet(QStringLiteral("create index ") + kTicked + QStringLiteral("_id on ") + kTicked + QStringLiteral(" (ID)"),
-                              {}, e))
-                return false;
-            BulkInsert ticked(kTicked, {QStringLiteral("ID")});
-            for (const QVariant& id : tickedIds)
-                ticked.addRow({id});
-            if (!ticked.write()) {
-                *e = ticked.errorText();
-                return false;
-            }
-            // PostgreSQL plans the join by the scratch table's statistics,
-            // which it has only once the table is analysed (without them it
-            // probed the fee rows' key once per id)
-            if (IsPostgres() && !ExecQuiet(QStringLiteral("analyze ") + kTicked, {}, e))
+            // the ticked ids go to a table of ids and one statement stamps
+            // the rows still remittable
+            if (!idtable::Write(kTicked, tickedIds, e))
                 return false;
             const int n = charges::ChangeRows(QStringLiteral("update B_PrsServiceFee set BoolUp='1',UpCode=?,BoolUpNoSucceed=case "
                                                              "when BoolUpNoSucceed='1' then '0' else BoolUpNoSucceed end,"
@@ -113,7 +95,7 @@ Outcome MakeList(const QString& serviceId, const QString& serviceName, const QLi
                 refused = charges::HandledMeanwhile(serviceName);
                 return false;
             }
-            if (!ExecQuiet(QStringLiteral("drop table ") + kTicked, {}, e))
+            if (!idtable::Drop(kTicked, e))
                 return false;
             m.rows = int(tickedIds.size());
             bool read = false;

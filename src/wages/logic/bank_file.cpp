@@ -1,6 +1,6 @@
 #include "wages/logic/bank_file.h"
 
-#include "foundation/bulk_write.h"
+#include "foundation/id_table.h"
 #include "foundation/decimal.h"
 #include "foundation/like_pattern.h"
 #include "foundation/statements.h"
@@ -73,10 +73,7 @@ qsizetype firstFourByteSequence(const QByteArray& bytes)
     return -1;
 }
 
-// The ids of the rows a file wrote, for the one statement that marks them:
-// a statement of thousands of bound ids costs the engines more than the rows.
-// The table lives as long as the transaction (nothing cleans up temporary
-// tables a connection keeps).
+// The ids of the rows a file wrote, for the one statement that marks them.
 const QString kWritten = QStringLiteral("bank_file_written");
 
 }  // namespace
@@ -363,24 +360,12 @@ SaveOutcome Save(const QString& path, const QString& wageListId, const Built& bu
         out.message = kSaveFailed + QLatin1Char('\n') + why;
         return out;
     };
-    if (!ExecQuiet(QStringLiteral("drop table if exists ") + kWritten, {}, &error)
-        || !ExecQuiet(QStringLiteral("create temporary table ") + kWritten + QStringLiteral(" (ID bigint)"), {}, &error)
-        || !ExecQuiet(QStringLiteral("create index ") + kWritten + QStringLiteral("_id on ") + kWritten + QStringLiteral(" (ID)"), {},
-                      &error))
-        return failed(error);
-    BulkInsert written(kWritten, {QStringLiteral("ID")});
-    for (const qlonglong id : built.rowIds)
-        written.addRow({id});
-    if (!written.write())
-        return failed(written.errorText());
-    // PostgreSQL plans the join by the table's statistics, which it has only
-    // once the table is analysed
-    if (IsPostgres() && !ExecQuiet(QStringLiteral("analyze ") + kWritten, {}, &error))
+    if (!idtable::Write(kWritten, built.rowIds, &error))
         return failed(error);
     if (!ExecQuiet(QStringLiteral("update B_MonthWage set BoolSend='1' where WageListID=? and ID in (select ID from ") + kWritten
                        + QStringLiteral(")"),
                    {wageListId}, &error)
-        || !ExecQuiet(QStringLiteral("drop table ") + kWritten, {}, &error))
+        || !idtable::Drop(kWritten, &error))
         return failed(error);
     if (!file.commit()) {
         out.message = kSaveFailed + QLatin1Char('\n') + file.errorString();

@@ -1,0 +1,32 @@
+#include "foundation/id_table.h"
+#include "foundation/bulk_write.h"
+#include "foundation/statements.h"
+
+namespace idtable {
+namespace {
+template <typename Ids>
+bool write(const QString& table, const Ids& ids, QString* error)
+{
+    if (!ExecQuiet(QStringLiteral("drop table if exists ") + table, {}, error)
+        || !ExecQuiet(QStringLiteral("create temporary table ") + table + QStringLiteral(" (ID bigint)"), {}, error)
+        || !ExecQuiet(QStringLiteral("create index ") + table + QStringLiteral("_id on ") + table + QStringLiteral(" (ID)"), {},
+                      error))
+        return false;
+    BulkInsert rows(table, {QStringLiteral("ID")});
+    for (const auto& id : ids)
+        rows.addRow({QVariant(id)});
+    if (!rows.write()) {
+        *error = rows.errorText();
+        return false;
+    }
+    // PostgreSQL plans the join by the table's statistics, which it has only
+    // once the table is analysed (without them it probed the other table's
+    // key once per id)
+    return !IsPostgres() || ExecQuiet(QStringLiteral("analyze ") + table, {}, error);
+}
+}  // namespace
+
+bool Write(const QString& table, const QList<QVariant>& ids, QString* error) { return write(table, ids, error); }
+bool Write(const QString& table, const std::vector<qlonglong>& ids, QString* error) { return write(table, ids, error); }
+bool Drop(const QString& table, QString* error) { return ExecQuiet(QStringLiteral("drop table ") + table, {}, error); }
+}  // namespace idtable
