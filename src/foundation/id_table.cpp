@@ -2,6 +2,13 @@
 #include "foundation/bulk_write.h"
 #include "foundation/statements.h"
 
+QString BoundMarks(qsizetype n)
+{
+    QString marks = QStringLiteral("?,").repeated(n);
+    marks.chop(1);
+    return marks;
+}
+
 namespace idtable {
 namespace {
 template <typename Ids>

@@ -4,6 +4,9 @@
 #include <QVariant>
 #include <vector>
 
+// "?,?,…": the marks of n values bound to one statement, for a short list.
+QString BoundMarks(qsizetype n);
+
 // Ids handed to one statement through an indexed temporary table written in
 // bulk, inside the caller's transaction: a statement of thousands of bound
 // ids costs both engines more than its rows (SQLite looks each bound name up

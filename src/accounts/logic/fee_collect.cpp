@@ -1,4 +1,5 @@
 #include "accounts/logic/fee_collect.h"
+#include "foundation/id_table.h"
 
 #include "foundation/dialect.h"
 #include "foundation/like_pattern.h"
@@ -69,8 +70,6 @@ namespace {
 // Ids per statement of the rows collected together.
 constexpr int kChunk = 500;
 
-QString marks(qsizetype n) { return QStringList(n, QStringLiteral("?")).join(QLatin1Char(',')); }
-
 struct ChargeRow {
     QVariant id;
     QString unitFeeId, serviceId, serviceName, startMonth, endMonth;
@@ -96,7 +95,7 @@ Outcome Collect(const CollectInput& in, Decimal* total, const charges::Statement
                 const QString sql = QStringLiteral("select ID,coalesce(UnitFeeID,''),ServiceID,ServiceName,coalesce(StartMonth,''),"
                                                    "coalesce(EndMonth,''),standard,FactRecv from %1 where "
                                                    "coalesce(BoolRecv,'0')='0' and ID in (%2)")
-                                        .arg(table, marks(ids.size()));
+                                        .arg(table, BoundMarks(ids.size()));
                 if (!OpenQuery(q, sql, ids, e))
                     return false;
                 while (q.next())
@@ -161,7 +160,7 @@ Outcome Collect(const CollectInput& in, Decimal* total, const charges::Statement
                 p << ids;
                 const QString mark = QStringLiteral("update %1 set BoolRecv='1',RecvByDate=?,RecvByOprName=?,Invoice=? "
                                                     "where coalesce(BoolRecv,'0')='0' and ID in (%2)")
-                                         .arg(table, marks(ids.size()));
+                                         .arg(table, BoundMarks(ids.size()));
                 const int n = charges::ChangeRows(mark, p, e, check);
                 if (n < 0)
                     return false;

@@ -1,4 +1,5 @@
 #include "accounts/logic/prs_fee.h"
+#include "foundation/id_table.h"
 
 #include "foundation/dialect.h"
 #include "foundation/like_pattern.h"
@@ -129,7 +130,7 @@ SqlFragment SearchSql(const SearchInput& in, QString* message)
         if (!id.trimmed().isEmpty())
             ids << id.trimmed();
     if (!ids.isEmpty()) {
-        f.sql += QStringLiteral(" and UnitID in (") + QStringList(QList<QString>(ids.size(), QStringLiteral("?"))).join(QLatin1Char(','))
+        f.sql += QStringLiteral(" and UnitID in (") + BoundMarks(ids.size())
                  + QStringLiteral(")");
         for (const QString& id : ids)
             f.params << id;

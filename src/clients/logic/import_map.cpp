@@ -1,4 +1,5 @@
 #include "clients/logic/import_map.h"
+#include "foundation/id_table.h"
 
 #include "foundation/column_checks.h"
 #include "foundation/schema.h"
@@ -222,7 +223,7 @@ bool ReadRowsOfKeys(const QString& sql, const QStringList& keys, const std::func
     for (qsizetype from = 0; from < keys.size(); from += kKeysPerStatement) {
         const QStringList chunk = keys.mid(from, kKeysPerStatement);
         QSqlQuery q;
-        if (!OpenQuery(q, sql.arg(QStringList(chunk.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+        if (!OpenQuery(q, sql.arg(BoundMarks(chunk.size())),
                        SqlParams(chunk.begin(), chunk.end()), error, true))
             return false;
         while (q.next())

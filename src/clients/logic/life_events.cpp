@@ -1,4 +1,5 @@
 #include "clients/logic/life_events.h"
+#include "foundation/id_table.h"
 
 #include "accounts/logic/prs_fee.h"
 #include "clients/logic/client_company.h"
@@ -70,14 +71,6 @@ qsizetype chunkSize() { return IsPostgres() ? 500 : 150; }
 // Registrations of renewals and their undoing run one at a time.
 const QString kRenewalLock = QStringLiteral("contract-renewal");
 
-QString Placeholders(qsizetype n)
-{
-    QStringList marks;
-    for (qsizetype i = 0; i < n; ++i)
-        marks << QStringLiteral("?");
-    return marks.join(QLatin1Char(','));
-}
-
 void AddUnitList(SqlFragment& f, const QString& column, const QStringList& unitIds)
 {
     SqlParams units;
@@ -86,7 +79,7 @@ void AddUnitList(SqlFragment& f, const QString& column, const QStringList& unitI
             units << u.trimmed();
     if (units.isEmpty())
         return;
-    f.sql += QStringLiteral(" and ") + column + QStringLiteral(" in (") + Placeholders(units.size()) + QStringLiteral(")");
+    f.sql += QStringLiteral(" and ") + column + QStringLiteral(" in (") + BoundMarks(units.size()) + QStringLiteral(")");
     f.params += units;
 }
 
@@ -149,7 +142,7 @@ SqlFragment RenewalCandidatesSql(const TRenewalFilter& filter, const QDate& toda
         if (!u.trimmed().isEmpty())
             units << u.trimmed();
     if (!units.isEmpty()) {
-        f.sql += QStringLiteral(" and p.UnitID in (") + Placeholders(units.size()) + QStringLiteral(")");
+        f.sql += QStringLiteral(" and p.UnitID in (") + BoundMarks(units.size()) + QStringLiteral(")");
         for (const QString& u : units)
             f.params << u;
     }
@@ -204,7 +197,7 @@ bool RegisterRenewals(const QStringList& prsIdList, const TRenewalPeriod& period
             SqlParams ids;
             for (const QString& p : chunk)
                 ids << p;
-            const QString in = QStringLiteral(" in (") + Placeholders(chunk.size()) + QStringLiteral(")");
+            const QString in = QStringLiteral(" in (") + BoundMarks(chunk.size()) + QStringLiteral(")");
             QVariantList found;
             if (!ReadColumn(QStringLiteral("select distinct PrsID from E_UnitPerson where PrsID") + in, ids, &found, err))
                 return false;
@@ -380,7 +373,7 @@ TRenewalUndo UndoRenewal(qint64 checkId, QString* error)
         }
         if (!closed.isEmpty() &&
             !RunStatement(QStringLiteral("update E_PrsContract set boolStop='0',ContractStopDate=null where PrsID=? and ID in (") +
-                              Placeholders(closed.size()) + QStringLiteral(")"),
+                              BoundMarks(closed.size()) + QStringLiteral(")"),
                           SqlParams{prsId} + closed, err))
             return false;
         if (!RunStatement(QStringLiteral("delete from E_PrsContract where ID=? and PrsID=?"),
@@ -550,7 +543,7 @@ bool CompleteTermination(const QList<TStopRow>& rows, const TStopInput& input, Q
             SqlParams params;
             for (const QString& p : chunk)
                 params << p;
-            if (!step(QStringLiteral(" in (") + Placeholders(chunk.size()) + QStringLiteral(")"), params))
+            if (!step(QStringLiteral(" in (") + BoundMarks(chunk.size()) + QStringLiteral(")"), params))
                 return false;
         }
         return true;
@@ -647,7 +640,7 @@ bool DeletePendingStops(const QStringList& ids, QString* error)
     return RunInTransaction(
         [&](QString* err) {
             return RunStatement(QStringLiteral("delete from B_ContractStop where coalesce(boolStop,'0')='0' and ID in (") +
-                                    Placeholders(keys.size()) + QStringLiteral(")"),
+                                    BoundMarks(keys.size()) + QStringLiteral(")"),
                                 keys, err);
         },
         error);
@@ -751,7 +744,7 @@ QMap<QString, int> InsuredYears(const QStringList& prsIds)
     QSqlQuery q(Connection());
     if (!OpenQuery(q,
                    QStringLiteral("select PrsID,count(distinct substr(TheMonth,1,4)) from B_A01MonthPrs where PrsID in (") +
-                       Placeholders(prsIds.size()) + QStringLiteral(") group by PrsID"),
+                       BoundMarks(prsIds.size()) + QStringLiteral(") group by PrsID"),
                    params))
         return years;
     while (q.next())

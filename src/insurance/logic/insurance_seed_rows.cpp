@@ -1,4 +1,5 @@
 #include "insurance/logic/insurance_tables.h"
+#include "foundation/id_table.h"
 #include "insurance/logic/insurance_kinds.h"
 
 #include "foundation/schema.h"
@@ -35,11 +36,8 @@ bool insertMissing(QSqlDatabase& db, const QString& table, const QStringList& co
         return false;
     if (q.next())
         return true;
-    QStringList marks;
-    for (int i = 0; i < cols.size(); ++i)
-        marks << QStringLiteral("?");
     QSqlQuery ins(db);
-    return run(ins, QStringLiteral("insert into %1 (%2) values (%3)").arg(table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+    return run(ins, QStringLiteral("insert into %1 (%2) values (%3)").arg(table, cols.join(QLatin1Char(',')), BoundMarks(cols.size())),
                values, error);
 }
 

@@ -1,4 +1,5 @@
 #include "insurance/logic/medical_affairs.h"
+#include "foundation/id_table.h"
 
 #include "foundation/dialect.h"
 #include "foundation/lookups.h"
@@ -17,15 +18,6 @@ namespace medical {
 
 namespace {
 QString flagOff(const QString& column) { return QStringLiteral("coalesce(%1,'0')<>'1'").arg(column); }
-
-// "?,?,?" for n values.
-QString marks(qsizetype n)
-{
-    QStringList m;
-    for (qsizetype i = 0; i < n; ++i)
-        m << QStringLiteral("?");
-    return m.join(QLatin1Char(','));
-}
 
 // One row of a query as values by position; false when there is none.
 bool readRow(const QString& sql, const SqlParams& params, QVariantList* row)
@@ -529,7 +521,7 @@ QString commonSearch(const Search& s, SqlParams* params)
         if (!u.trimmed().isEmpty())
             units << u.trimmed();
     if (!units.isEmpty()) {
-        where += QStringLiteral(" and z.UnitID in (%1)").arg(marks(units.size()));
+        where += QStringLiteral(" and z.UnitID in (%1)").arg(BoundMarks(units.size()));
         for (const QString& u : units)
             *params << u;
     }

@@ -1,4 +1,5 @@
 #include "insurance/logic/month_register.h"
+#include "foundation/id_table.h"
 
 #include "foundation/decimal.h"
 #include "foundation/dialect.h"
@@ -348,8 +349,7 @@ StepOutcome ConfirmBackPays(const QString& kind, const QStringList& ids)
         SqlParams params{date, opr};
         for (const QString& id : part)
             params << id.toLongLong();
-        QString marks = QStringLiteral("?,").repeated(int(part.size()));
-        marks.chop(1);
+        const QString marks = BoundMarks(part.size());
         const QString sql = QStringLiteral("update %1 set boolEffect='1',EffectDate=?,EffectOprName=? where Id in (%2) and %3 and %4 "
                                            "returning Id")
                                 .arg(table, marks, flagIs(QStringLiteral("boolSubmit"), "1"),
@@ -555,10 +555,7 @@ QString addSql(Register reg, const QString& kind, const QString& table, const QS
     }
     QString sql = QStringLiteral("insert into %1 (%2) select %3 from E_UnitPerson p where %4").arg(table, columns, values, personCondition);
     if (booked > 0) {
-        QStringList marks;
-        for (int i = 0; i < booked; ++i)
-            marks << QStringLiteral("?");
-        sql += QStringLiteral(" and coalesce(p.UnitID,'') not in (%1)").arg(marks.join(QLatin1Char(',')));
+        sql += QStringLiteral(" and coalesce(p.UnitID,'') not in (%1)").arg(BoundMarks(booked));
     }
     return sql;
 }
@@ -611,11 +608,8 @@ AddOutcome addBy(Register reg, const QString& kind, const QString& month, const 
     // names them; a number that adds nobody and is not there is nobody's
     QHash<QString, QStringList> bookedPersons;
     if (!bookedIds.isEmpty()) {
-        QStringList marks;
-        for (qsizetype i = 0; i < bookedIds.size(); ++i)
-            marks << QStringLiteral("?");
         const QString sql = QStringLiteral("select %1,PrsName from E_UnitPerson where UnitID in (%2) order by PrsID")
-                                .arg(column, marks.join(QLatin1Char(',')));
+                                .arg(column, BoundMarks(bookedIds.size()));
         QSqlQuery q(Connection());
         QString err;
         if (!OpenQuery(q, sql, bookedIds, &err)) {

@@ -1,4 +1,5 @@
 #include "insurance/logic/person_insure.h"
+#include "foundation/id_table.h"
 
 #include "foundation/business_records.h"
 #include "foundation/lookups.h"
@@ -81,7 +82,7 @@ SqlFragment PrsInsurePersonsSql(const QString& insureId, const PrsInsureFilter& 
         if (!id.trimmed().isEmpty())
             units << id.trimmed();
     if (!units.isEmpty()) {
-        q.sql += QStringLiteral(" and unitid in (") + QStringList(units.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
+        q.sql += QStringLiteral(" and unitid in (") + BoundMarks(units.size()) +
                  QLatin1Char(')');
         for (const QString& id : units)
             q.params << id;

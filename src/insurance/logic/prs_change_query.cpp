@@ -1,4 +1,5 @@
 #include "insurance/logic/prs_change_query.h"
+#include "foundation/id_table.h"
 
 #include "foundation/operator_info.h"
 #include "foundation/statements.h"
@@ -39,7 +40,7 @@ SqlFragment ChangeSearchSql(const ChangeSearch& s)
         if (!k.trimmed().isEmpty())
             keys << k.trimmed();
     if (!keys.isEmpty()) {
-        sql += QStringLiteral(" and a.UnitID in (") + QStringList(keys.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
+        sql += QStringLiteral(" and a.UnitID in (") + BoundMarks(keys.size()) +
                QLatin1Char(')');
         for (const QString& k : keys)
             p << k;

@@ -1,4 +1,5 @@
 #include "insurance/logic/year_catch_up.h"
+#include "foundation/id_table.h"
 
 #include "accounts/logic/ledger_rows.h"
 #include "foundation/column_checks.h"
@@ -136,15 +137,6 @@ public:
     }
     bool failed = false;
 };
-
-// "?,?,…" for n values.
-QString marks(int n)
-{
-    QStringList m;
-    for (int i = 0; i < n; ++i)
-        m << QStringLiteral("?");
-    return m.join(QLatin1Char(','));
-}
 
 Decimal sumOf(const QVariant& v, int scale)
 {
@@ -310,7 +302,7 @@ Outcome computeOnce(const QString& kind, const CatchUpInput& input, const QStrin
             p.append(QVariantList(block.begin(), block.end()));
             QString err;
             if (!OpenQuery(q, QStringLiteral("select Unitid from %1 where TheYear=? and boolSubmit='1' and Unitid in (%2)")
-                                  .arg(list, marks(int(block.size()))),
+                                  .arg(list, BoundMarks(block.size())),
                            p, &err)) {
                 tx.rollback();
                 return refused(err);
@@ -326,7 +318,7 @@ Outcome computeOnce(const QString& kind, const CatchUpInput& input, const QStrin
         if (block.isEmpty())
             continue;
         const QVariantList ids(block.begin(), block.end());
-        const QString in = marks(int(block.size()));
+        const QString in = BoundMarks(block.size());
 
         // the clients' names
         QHash<QString, Client> clients;
