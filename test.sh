@@ -8,8 +8,14 @@ JOBS="${JOBS:-$(nproc)}"
 
 ./scripts/install-deps.sh
 
-# The compiler cache (the project sets its options in the compiler launcher).
-export CCACHE_DIR="${CCACHE_DIR:-$ROOT/.ccache}"
+# The compiler cache: one per machine, in the user's own cache folder
+# (ccache's default, or CCACHE_DIR when the caller set one), so that a fresh
+# clone in another folder hits what an earlier build compiled. The project
+# sets its other options in the compiler launcher.
+export CCACHE_DIR="${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/ccache}"
+mkdir -p "$CCACHE_DIR"
+ccache -M "${CORVANE_CCACHE_SIZE:-8G}" >/dev/null 2>&1 || true
+ccache -z >/dev/null 2>&1 || true
 echo "== configure =="
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 echo "== build =="
@@ -17,6 +23,7 @@ cmake --build build -j "$JOBS"
 
 export QT_QPA_PLATFORM=offscreen
 status=0
+ccache -s 2>/dev/null | grep -E 'Hits|Misses|Cache size' || true
 echo "== tests on SQLite =="
 (cd build && ctest -j "$JOBS" --output-on-failure) || status=1
 # keep the full output of this run beside the PostgreSQL run's
