@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Times each phase of ./test.sh from a clean clone, as CI runs it.
 #
-#   scripts/measure-test.sh [commit]        (default: HEAD of this repository)
+#   scripts/measure-test.sh [--warm] [commit]   (default: HEAD of this repository)
 #
 # Environment: CORES (the CPUs the run is pinned to, default 0,1), JOBS
-# (default 2), KEEP=1 keeps the clone (its path is printed).
-# The clone builds with its own empty compiler cache ($ROOT/.ccache), as a
-# fresh CI machine does; installs are expected to be present already.
+# (default 2), KEEP=1 keeps the clones (their paths are printed).
+# The clone builds with an empty compiler cache of its own (a temporary
+# CCACHE_DIR), as a fresh CI machine does: the cold run. With --warm a second
+# clean clone in another folder is then built and tested with the same cache,
+# as CI runs after a build of the same code on the same machine: the warm run,
+# with the cache's hit rate. Installs are expected to be present already.
 #
 # Prints one line per phase (configure, build, SQLite tests, sanitizer build
 # and run, PostgreSQL tests) and the number of QtTest functions the SQLite
-# run executed. The timestamped output of the run stays in
-# <clone>.log.
+# run executed. The timestamped output of each run stays in <clone>.log.
 #
 #   scripts/measure-test.sh --count <build folder>
 # only counts the QtTest functions in the last test logs of a build folder;
@@ -63,43 +65,61 @@ if [ "${1:-}" = "--count" ]; then
   exit 0
 fi
 
+warm=0
+if [ "${1:-}" = "--warm" ]; then warm=1; shift; fi
 commit="${1:-HEAD}"
 CORES="${CORES:-0,1}"
 JOBS="${JOBS:-2}"
-clone="$(mktemp -d /tmp/corvane-measure.XXXXXX)"
-git clone -q --no-local "$here" "$clone"
-git -C "$clone" checkout -q "$(git -C "$here" rev-parse "$commit")"
-echo "measuring $(git -C "$clone" log -1 --format='%h %s') in $clone on CPUs $CORES, JOBS=$JOBS"
-echo "load before the run: $(cut -d' ' -f1-3 /proc/loadavg)"
+cache="$(mktemp -d /tmp/corvane-measure-ccache.XXXXXX)"
 
-log="$clone.log"
-start=$(date +%s.%N)
-set +e
-(cd "$clone" && env -u CCACHE_DIR -u CCACHE_BASEDIR JOBS="$JOBS" taskset -c "$CORES" ./test.sh 2>&1) |
-  while IFS= read -r line; do printf '%s %s\n' "$(date +%s.%N)" "$line"; done >"$log"
-rc=${PIPESTATUS[0]}
-set -e
-end=$(date +%s.%N)
-echo "load after the run: $(cut -d' ' -f1-3 /proc/loadavg)"
+# measure <label>: one clean clone, ./test.sh in it with the shared $cache.
+measure() {
+  local label="$1"
+  local clone
+  clone="$(mktemp -d /tmp/corvane-measure.XXXXXX)"
+  git clone -q --no-local "$here" "$clone"
+  git -C "$clone" checkout -q "$(git -C "$here" rev-parse "$commit")"
+  echo "== $label: $(git -C "$clone" log -1 --format='%h %s') in $clone on CPUs $CORES, JOBS=$JOBS"
+  echo "load before the run: $(cut -d' ' -f1-3 /proc/loadavg)"
+  local log="$clone.log"
+  local start end rc
+  start=$(date +%s.%N)
+  set +e
+  (cd "$clone" && env -u CCACHE_BASEDIR CCACHE_DIR="$cache" JOBS="$JOBS" taskset -c "$CORES" ./test.sh 2>&1) |
+    while IFS= read -r line; do printf '%s %s\n' "$(date +%s.%N)" "$line"; done >"$log"
+  rc=${PIPESTATUS[0]}
+  set -e
+  end=$(date +%s.%N)
+  echo "load after the run: $(cut -d' ' -f1-3 /proc/loadavg)"
 
-# The first line of a phase: the explicit markers of test.sh, or for the
-# configure/build boundary the first build step.
-first() { grep -m1 -aE "$1" "$log" | cut -d' ' -f1; }
-t_build=$(first '^[0-9.]+ (== build ==|\[1/[0-9]+\])')
-t_sqlite=$(first '^[0-9.]+ == tests on SQLite')
-t_asan=$(first '^[0-9.]+ == fuzz tests')
-t_pg=$(first '^[0-9.]+ == database tests on PostgreSQL')
-span() { if [ -n "$1" ] && [ -n "$2" ]; then awk -v a="$1" -v b="$2" 'BEGIN { printf "%6.0f s", b - a }' ; else printf '     ? s'; fi; }
-printf '%-32s %s\n' "configure (with install check)" "$(span "$start" "$t_build")"
-printf '%-32s %s\n' "build" "$(span "$t_build" "$t_sqlite")"
-printf '%-32s %s\n' "SQLite tests" "$(span "$t_sqlite" "$t_asan")"
-printf '%-32s %s\n' "sanitizer build and run" "$(span "$t_asan" "$t_pg")"
-printf '%-32s %s\n' "PostgreSQL tests" "$(span "$t_pg" "$end")"
-printf '%-32s %s\n' "total" "$(span "$start" "$end")"
-echo "build steps: $(grep -aoE '\[[0-9]+/[0-9]+\] Building' "$log" | head -1 | sed -E 's/.*\/([0-9]+)\] Building/\1/')"
-sqlite_log="$clone/build/Testing/Temporary/LastTest-sqlite.log"
-if [ -f "$sqlite_log" ]; then
-  echo "QtTest functions executed on SQLite: $(count_functions "$sqlite_log")"
+  # The first line of a phase: the explicit markers of test.sh, or for the
+  # configure/build boundary the first build step.
+  first() { grep -m1 -aE "$1" "$log" | cut -d' ' -f1; }
+  local t_build t_sqlite t_asan t_pg
+  t_build=$(first '^[0-9.]+ (== build ==|\[1/[0-9]+\])')
+  t_sqlite=$(first '^[0-9.]+ == tests on SQLite')
+  t_asan=$(first '^[0-9.]+ == fuzz tests')
+  t_pg=$(first '^[0-9.]+ == database tests on PostgreSQL')
+  span() { if [ -n "$1" ] && [ -n "$2" ]; then awk -v a="$1" -v b="$2" 'BEGIN { printf "%6.0f s", b - a }' ; else printf '     ? s'; fi; }
+  printf '%-32s %s\n' "configure (with install check)" "$(span "$start" "$t_build")"
+  printf '%-32s %s\n' "build" "$(span "$t_build" "$t_sqlite")"
+  printf '%-32s %s\n' "SQLite tests" "$(span "$t_sqlite" "$t_asan")"
+  printf '%-32s %s\n' "sanitizer build and run" "$(span "$t_asan" "$t_pg")"
+  printf '%-32s %s\n' "PostgreSQL tests" "$(span "$t_pg" "$end")"
+  printf '%-32s %s\n' "total" "$(span "$start" "$end")"
+  echo "build steps: $(grep -aoE '\[[0-9]+/[0-9]+\] Building' "$log" | head -1 | sed -E 's/.*\/([0-9]+)\] Building/\1/')"
+  # test.sh prints the cache's statistics of its main build.
+  grep -aE ' (Hits|Misses): ' "$log" | head -2 | cut -d' ' -f2- | sed 's/^/compiler cache (main build): /'
+  local sqlite_log="$clone/build/Testing/Temporary/LastTest-sqlite.log"
+  if [ -f "$sqlite_log" ]; then
+    echo "QtTest functions executed on SQLite: $(count_functions "$sqlite_log")"
+  fi
+  echo "test.sh exit status: $rc; the timestamped output: $log"
+  if [ "${KEEP:-0}" != 1 ]; then rm -rf "$clone"; fi
+}
+
+measure cold
+if [ "$warm" = 1 ]; then
+  measure warm
 fi
-echo "test.sh exit status: $rc; the timestamped output: $log"
-if [ "${KEEP:-0}" != 1 ]; then rm -rf "$clone"; fi
+if [ "${KEEP:-0}" != 1 ]; then rm -rf "$cache"; fi

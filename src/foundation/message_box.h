@@ -9,6 +9,10 @@ enum : int {
 };
 enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 
+// The captions of the hint and warning boxes every area shows.
+inline const QString kHint = QStringLiteral("提示");
+inline const QString kWarn = QStringLiteral("警告");
+
 using MsgBoxHandler = std::function<int(const QString& text, const QString& caption, int style)>;
 // The one message-box helper. The window layer installs a handler over
 // QMessageBox; tests install a scripted one. Without a handler the text goes

@@ -31,7 +31,6 @@ using namespace gridcol;
 
 namespace {
 
-const QString kHint = QStringLiteral("提示");
 
 QString kindName(const QString& kind)
 {

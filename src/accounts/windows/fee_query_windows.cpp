@@ -31,7 +31,6 @@
 using namespace gridcol;
 
 namespace {
-const QString kHint = QStringLiteral("提示");
 
 QList<QCheckBox*> feeBoxes(QWidget* parent, const QStringList& names, const QStringList& captions, QGridLayout* grid, int row)
 {

@@ -20,7 +20,6 @@
 
 namespace {
 
-const QString kHint = QStringLiteral("提示");
 void info(const QString& t) { MsgBox(t, kHint, MB_OK | MB_ICONINFORMATION); }
 
 const QStringList kShownBoxes{QStringLiteral("chkCharge"), QStringLiteral("chkWage"), QStringLiteral("chkA01"), QStringLiteral("chkA02"),

@@ -27,7 +27,6 @@ using gridcol::text;
 
 namespace {
 
-const QString kHint = QStringLiteral("提示");
 void info(const QString& t) { MsgBox(t, kHint, MB_OK | MB_ICONINFORMATION); }
 
 TGridColumn typed(TGridColumn c, bool editable)

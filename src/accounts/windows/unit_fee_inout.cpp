@@ -25,8 +25,6 @@ using namespace gridcol;
 using unitaccount::EntryKind;
 
 namespace {
-const QString kHint = QStringLiteral("提示");
-const QString kWarn = QStringLiteral("警告");
 
 std::vector<TGridColumn> accountColumns(bool income)
 {

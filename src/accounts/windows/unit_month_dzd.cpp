@@ -36,9 +36,8 @@ using gridcol::text;
 
 namespace {
 
-const QString kHint = QStringLiteral("提示");
 
-void info(const QString& t) { MsgBox(t, kHint, MB_OK | MB_ICONINFORMATION); }
+void unitMonthDzdInfo(const QString& t) { MsgBox(t, kHint, MB_OK | MB_ICONINFORMATION); }
 
 void openSql(TQueryDataSet* ds, const SqlFragment& f)
 {
@@ -382,7 +381,7 @@ void TfrmUnitMonthDZD::LoadUnitList()
     const QString month = edtTheMonth->text().trimmed();
     const QString bad = dzd::MonthError(month);
     if (!bad.isEmpty()) {
-        info(bad);
+        unitMonthDzdInfo(bad);
         return;
     }
     const dzd::Listed listed = m_query || rad_Yes->isChecked() ? dzd::Listed::Built : dzd::Listed::NotBuilt;
@@ -561,12 +560,12 @@ void TfrmUnitMonthDZD::chkA01Click()
 void TfrmUnitMonthDZD::bbCreateClick()
 {
     if (edtUnitID->text().isEmpty()) {
-        info(QStringLiteral("请先选择单位名称！"));
+        unitMonthDzdInfo(QStringLiteral("请先选择单位名称！"));
         return;
     }
     const QString bad = dzd::MonthError(edtTheMonth->text());
     if (!bad.isEmpty()) {
-        info(bad);
+        unitMonthDzdInfo(bad);
         return;
     }
     if (ADOQueryUnit->Active() && !ADOQueryUnit->IsEmpty() &&
@@ -578,13 +577,13 @@ void TfrmUnitMonthDZD::bbCreateClick()
     const dzd::Outcome out = dzd::Build(edtUnitID->text(), edtTheMonth->text());
     openStatement();
     rad_A01Click();
-    info(out.message);
+    unitMonthDzdInfo(out.message);
 }
 
 void TfrmUnitMonthDZD::bbComputerClick()
 {
     if (cxGridCompare->HasHeldEdits() && !cxGridCompare->SaveEdits())
-        info(QStringLiteral("保存失败，请检查输入的数据！"));
+        unitMonthDzdInfo(QStringLiteral("保存失败，请检查输入的数据！"));
 }
 
 void TfrmUnitMonthDZD::printStatement(bool subUnit, bool design)
@@ -602,14 +601,14 @@ void TfrmUnitMonthDZD::printStatement(bool subUnit, bool design)
         return;
     }
     if (edtTheMonth->text().trimmed().isEmpty()) {
-        info(QStringLiteral("请填写月份！"));
+        unitMonthDzdInfo(QStringLiteral("请填写月份！"));
         edtTheMonth->setFocus();
         return;
     }
     if (!ds->Active())
         return;
     if (ds->IsEmpty()) {
-        info(QStringLiteral("没有查询结果，不能打印！"));
+        unitMonthDzdInfo(QStringLiteral("没有查询结果，不能打印！"));
         return;
     }
     g.Load(name);

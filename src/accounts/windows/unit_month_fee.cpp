@@ -26,11 +26,10 @@ using gridcol::text;
 
 namespace {
 
-const QString kHint = QStringLiteral("提示");
 
-void info(const QString& t) { MsgBox(t, kHint, MB_OK | MB_ICONINFORMATION); }
+void unitMonthFeeInfo(const QString& t) { MsgBox(t, kHint, MB_OK | MB_ICONINFORMATION); }
 
-void openSql(TQueryDataSet* ds, const SqlFragment& f)
+void unitMonthFeeOpenSql(TQueryDataSet* ds, const SqlFragment& f)
 {
     ds->SetSQL(f.sql, f.params);
     ds->Open();
@@ -154,23 +153,23 @@ void TfrmUnitMonthFee::radioClick()
 void TfrmUnitMonthFee::emptyFeeRows()
 {
     cxGridList->DiscardEdits();
-    openSql(ADOQueryList, monthfee::EmptyRowsSql());
+    unitMonthFeeOpenSql(ADOQueryList, monthfee::EmptyRowsSql());
 }
 
 void TfrmUnitMonthFee::LoadUnitList()
 {
     const QString month = edtTheMonth->text().trimmed();
     if (month.isEmpty()) {
-        info(QStringLiteral("请首先填写自然月份！"));
+        unitMonthFeeInfo(QStringLiteral("请首先填写自然月份！"));
         return;
     }
     if (m_reversal) {
-        openSql(ADOQueryUnitList, monthfee::PostedListSql(edtselectunitname->text(), month));
+        unitMonthFeeOpenSql(ADOQueryUnitList, monthfee::PostedListSql(edtselectunitname->text(), month));
     } else {
         const monthfee::Submitted s = rad_YesSubmit->isChecked() ? monthfee::Submitted::Yes
                                       : rad_NoSubmit->isChecked() ? monthfee::Submitted::No
                                                                   : monthfee::Submitted::All;
-        openSql(ADOQueryUnitList, monthfee::UnitListSql(edtselectunitname->text(), month,
+        unitMonthFeeOpenSql(ADOQueryUnitList, monthfee::UnitListSql(edtselectunitname->text(), month,
                                                         rad_Yes->isChecked() ? monthfee::Generated::Yes : monthfee::Generated::No,
                                                         s));
     }
@@ -182,7 +181,7 @@ void TfrmUnitMonthFee::LoadUnitList()
 void TfrmUnitMonthFee::openFeeRows()
 {
     cxGridList->DiscardEdits();
-    openSql(ADOQueryList, monthfee::FeeRowsSql(edtUnitID->text(), edtTheMonth->text().trimmed(), m_reversal));
+    unitMonthFeeOpenSql(ADOQueryList, monthfee::FeeRowsSql(edtUnitID->text(), edtTheMonth->text().trimmed(), m_reversal));
     bool editable = !m_reversal;
     if (editable && !ADOQueryList->IsEmpty() && ADOQueryList->Value(0, QStringLiteral("boolSubmit")).toString() == QLatin1String("1"))
         editable = false;
@@ -202,19 +201,19 @@ bool TfrmUnitMonthFee::currentRow(int* row)
 void TfrmUnitMonthFee::bbCreateClick()
 {
     if (edtUnitID->text().isEmpty()) {
-        info(QStringLiteral("请先选择单位名称！"));
+        unitMonthFeeInfo(QStringLiteral("请先选择单位名称！"));
         return;
     }
     const monthfee::Outcome out = monthfee::Generate(edtUnitID->text(), edtTheMonth->text().trimmed());
     if (out.ok)
         openFeeRows();
-    info(out.message);
+    unitMonthFeeInfo(out.message);
 }
 
 void TfrmUnitMonthFee::bbSaveClick()
 {
     if (cxGridList->HasHeldEdits() && !cxGridList->SaveEdits())
-        info(QStringLiteral("保存失败，请检查输入的数据！"));
+        unitMonthFeeInfo(QStringLiteral("保存失败，请检查输入的数据！"));
 }
 
 void TfrmUnitMonthFee::bbComputerClick()
@@ -224,13 +223,13 @@ void TfrmUnitMonthFee::bbComputerClick()
         return;
     bbSaveClick();
     if (ADOQueryList->Value(row, QStringLiteral("boolSubmit")).toString() == QLatin1String("1")) {
-        info(QStringLiteral("当前月份已经记账，不能继续！"));
+        unitMonthFeeInfo(QStringLiteral("当前月份已经记账，不能继续！"));
         return;
     }
     const monthfee::Outcome out = monthfee::Compute(ADOQueryList->Value(row, QStringLiteral("UnitID")).toString(),
                                                     ADOQueryList->Value(row, QStringLiteral("TheMonth")).toString());
     if (!out.ok)
-        info(out.message);
+        unitMonthFeeInfo(out.message);
     openFeeRows();
 }
 
@@ -244,7 +243,7 @@ void TfrmUnitMonthFee::barsubmitClick()
     const QString refusal = m_reversal ? monthfee::CheckReverse(edtUnitID->text(), hasRows, submitted)
                                        : monthfee::CheckPost(edtUnitID->text(), hasRows, submitted);
     if (!refusal.isEmpty()) {
-        info(refusal);
+        unitMonthFeeInfo(refusal);
         return;
     }
     if (!m_reversal)
@@ -262,5 +261,5 @@ void TfrmUnitMonthFee::barsubmitClick()
     r.boolSubmit = submitted;
     const monthfee::Outcome out = m_reversal ? monthfee::Reverse(r) : monthfee::Post(r);
     openFeeRows();
-    info(out.message);
+    unitMonthFeeInfo(out.message);
 }

@@ -26,8 +26,7 @@ using gridcol::col;
 using gridcol::text;
 
 namespace {
-const QString kHint = QStringLiteral("提示");
-void info(const QString& t) { MsgBox(t, kHint, MB_OK | MB_ICONINFORMATION); }
+void unitMonthKpiCreateInfo(const QString& t) { MsgBox(t, kHint, MB_OK | MB_ICONINFORMATION); }
 }  // namespace
 
 TfrmUnitMonthKPICreate::TfrmUnitMonthKPICreate(QWidget* parent) : TfrmMaintenForm(parent)
@@ -162,7 +161,7 @@ bool TfrmUnitMonthKPICreate::monthChecked()
     const QString error = unitkpi::MonthError(edtMonth->text());
     if (error.isEmpty())
         return true;
-    info(error);
+    unitMonthKpiCreateInfo(error);
     edtMonth->setFocus();
     return false;
 }
@@ -179,7 +178,7 @@ void TfrmUnitMonthKPICreate::bbSearchClick()
         out = unitkpi::InitializeMonth(month, true);
     }
     if (!out.ok && !out.message.isEmpty())
-        info(out.message);
+        unitMonthKpiCreateInfo(out.message);
     LoadMonthRows();
 }
 
@@ -209,9 +208,9 @@ void TfrmUnitMonthKPICreate::bbSaveClick()
     btnCancel->hide();
     LoadMonthRows();
     if (out.ok)
-        info(QStringLiteral("生成完毕，请查看！"));
+        unitMonthKpiCreateInfo(QStringLiteral("生成完毕，请查看！"));
     else if (!out.message.isEmpty())
-        info(out.message);
+        unitMonthKpiCreateInfo(out.message);
 }
 
 void TfrmUnitMonthKPICreate::bbDelClick()
@@ -228,7 +227,7 @@ void TfrmUnitMonthKPICreate::bbDelClick()
         MsgBox(out.message, kHint, MB_OK | (out.warning ? MB_ICONEXCLAMATION : MB_ICONINFORMATION));
     LoadMonthRows();
     if (out.ok)
-        info(QStringLiteral("生成完毕，请查看！"));
+        unitMonthKpiCreateInfo(QStringLiteral("生成完毕，请查看！"));
 }
 
 void TfrmUnitMonthKPICreate::bbFilterClick()
@@ -237,13 +236,13 @@ void TfrmUnitMonthKPICreate::bbFilterClick()
         return;
     cxGrid->DiscardEdits();
     ADOQuery->Requery();
-    info(QStringLiteral("计算完毕，请查看！"));
+    unitMonthKpiCreateInfo(QStringLiteral("计算完毕，请查看！"));
 }
 
 void TfrmUnitMonthKPICreate::bbRefreshClick()
 {
     if (cxGrid->HasHeldEdits() && !cxGrid->SaveEdits())
-        info(unitkpi::FailedMessage(QStringLiteral("保存")));
+        unitMonthKpiCreateInfo(unitkpi::FailedMessage(QStringLiteral("保存")));
 }
 
 void TfrmUnitMonthKPICreate::bbSaveAsClick() { ExportGrid(cxGrid); }
@@ -252,7 +251,7 @@ void TfrmUnitMonthKPICreate::btnAddClick()
 {
     const unitkpi::Outcome out = unitkpi::AddChange(edtMonth->text(), edtUnitID1->text(), cmbChangeType->currentText());
     if (!out.ok && !out.message.isEmpty())
-        info(out.message);
+        unitMonthKpiCreateInfo(out.message);
     ADOQuery2->Requery();
 }
 
@@ -263,6 +262,6 @@ void TfrmUnitMonthKPICreate::btnDelClick()
         return;
     const unitkpi::Outcome out = unitkpi::DeleteChange(ADOQuery2->Value(row, QStringLiteral("ID")));
     if (!out.ok && !out.message.isEmpty())
-        info(out.message);
+        unitMonthKpiCreateInfo(out.message);
     ADOQuery2->Requery();
 }

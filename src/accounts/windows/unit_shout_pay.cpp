@@ -22,7 +22,6 @@
 using namespace gridcol;
 
 namespace {
-const QString kHint = QStringLiteral("提示");
 
 std::vector<TGridColumn> plannedColumns(bool receivable)
 {

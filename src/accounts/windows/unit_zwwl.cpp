@@ -31,8 +31,6 @@
 using namespace gridcol;
 
 namespace {
-const QString kHint = QStringLiteral("提示");
-const QString kWarn = QStringLiteral("警告");
 
 QDate firstOfMonth() { return QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1); }
 

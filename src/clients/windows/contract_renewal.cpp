@@ -38,8 +38,6 @@ using namespace prsstore;
 
 namespace {
 
-const QString kHint = QStringLiteral("提示");
-const QString kWarn = QStringLiteral("警告");
 
 QStringList splitPick(const QString& joined) { return joined.split(QLatin1Char('/'), Qt::SkipEmptyParts); }
 

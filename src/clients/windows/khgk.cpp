@@ -34,7 +34,6 @@ using namespace demands;
 namespace {
 const QString kRecruit = QStringLiteral("招聘");
 const QString kTrain = QStringLiteral("培训");
-const QString kHint = QStringLiteral("提示");
 
 TGridColumn column(const char* field, const char* caption, int width, TGridColumn::Kind kind = TGridColumn::Text,
                    bool editable = false)

@@ -39,8 +39,6 @@ using namespace prsstore;
 namespace {
 
 const QString kCaption = QStringLiteral("人员信息管理");
-const QString kWarn = QStringLiteral("警告");
-const QString kHint = QStringLiteral("提示");
 
 bool isAdmin() { return OperatorInfo.IfAdmin == QLatin1String("1"); }
 

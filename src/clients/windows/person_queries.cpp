@@ -35,7 +35,6 @@ using namespace prsstore;
 
 namespace {
 
-const QString kHint = QStringLiteral("提示");
 
 QComboBox* dictBox(const QString& name, const QStringList& items, QWidget* parent)
 {

@@ -49,7 +49,6 @@ TPersonalNotifier& TPersonalNotifier::Instance()
 
 namespace {
 
-const QString kHint = QStringLiteral("提示");
 
 void hint(const QString& text) { MsgBox(text, kHint, MB_OK | MB_ICONINFORMATION); }
 

@@ -35,8 +35,6 @@ using namespace prsstore;
 namespace {
 
 const QString kCaption = QStringLiteral("人员信息管理");
-const QString kWarn = QStringLiteral("警告");
-const QString kHint = QStringLiteral("提示");
 
 using Pairs = std::vector<std::pair<const char*, const char*>>;
 

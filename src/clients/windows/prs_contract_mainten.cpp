@@ -18,7 +18,6 @@ using namespace contractterm;
 using namespace records;
 
 namespace {
-const QString kHint = QStringLiteral("提示");
 }
 
 TfrmPrsContractMainten::TfrmPrsContractMainten(QWidget* parent) : TfrmMaintenForm(parent)

@@ -37,8 +37,6 @@ using namespace prsstore;
 
 namespace {
 
-const QString kHint = QStringLiteral("提示");
-const QString kWarn = QStringLiteral("警告");
 
 report::ReportObject text(double x, double y, double w, double h, const QString& content, double size = 12,
                           bool bold = false, int align = 0x81)

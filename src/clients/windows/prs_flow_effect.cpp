@@ -10,8 +10,6 @@ using namespace prsflow;
 
 namespace {
 
-const QString kWarn = QStringLiteral("警告");
-const QString kHint = QStringLiteral("提示");
 
 }  // namespace
 

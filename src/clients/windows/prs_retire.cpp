@@ -38,8 +38,6 @@ using namespace prsstore;
 
 namespace {
 
-const QString kHint = QStringLiteral("提示");
-const QString kWarn = QStringLiteral("警告");
 
 // The materials of the current registration's person (档案信息).
 TDataGrid* archGrid(QWidget* parent)

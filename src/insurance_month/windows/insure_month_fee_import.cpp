@@ -19,7 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kHint = QStringLiteral("提示");
 }
 
 TfrmInsureMonthFeeImport::TfrmInsureMonthFeeImport(QWidget* parent) : TfrmMaintenForm(parent)

@@ -30,8 +30,6 @@ using namespace monthstat;
 
 namespace {
 
-const QString kHint = QStringLiteral("提示");
-const QString kWarning = QStringLiteral("警告");
 
 using gridcol::col;
 using gridcol::money;
@@ -319,7 +317,7 @@ void TfrmInsureMonthStat::bbAllClick()
 {
     const QString k = InsureType(), m = month();
     if (bbAll->isChecked()) {
-        if (MsgBox(QStringLiteral("锁定有不能再修改，确定锁定吗？"), kWarning, MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK) {
+        if (MsgBox(QStringLiteral("锁定有不能再修改，确定锁定吗？"), kWarn, MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK) {
             bbAll->setChecked(false);
             return;
         }
@@ -331,7 +329,7 @@ void TfrmInsureMonthStat::bbAllClick()
         requeryKeepingRow();
         return;
     }
-    if (MsgBox(QStringLiteral("确定解锁吗？"), kWarning, MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK) {
+    if (MsgBox(QStringLiteral("确定解锁吗？"), kWarn, MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK) {
         bbAll->setChecked(true);
         return;
     }

@@ -197,7 +197,7 @@ QString CellRef(int row, int col)
 namespace {
 using namespace detail;
 
-class TooLarge
+class XlsxTooLarge
 {};
 
 const QLatin1String nsMain("http://schemas.openxmlformats.org/spreadsheetml/2006/main");
@@ -318,7 +318,7 @@ void readSharedStrings(const QByteArray& xml, TextPool& texts)
         x.readNext();
         if (x.isStartElement() && is(x, QLatin1String("si"))) {
             if (qint64(texts.size()) >= readLimits().maxCells)
-                throw TooLarge();
+                throw XlsxTooLarge();
             texts.add(readRichText(x));
         }
     }
@@ -516,7 +516,7 @@ void readSheet(const QByteArray& xml, const std::shared_ptr<TextPool>& texts, si
             }
         }
         if (++cellCount > readLimits().maxCells)
-            throw TooLarge();
+            throw XlsxTooLarge();
         cells.push_back(cell);
     }
     ws.assignCells(std::move(cells), texts, std::move(numbers));
@@ -539,7 +539,7 @@ bool readBook(QuaZip& zip, Workbook& book, QString* why)
     QByteArray workbookXml, relsXml;
     PartResult pr = ReadPart(zip, QStringLiteral("xl/workbook.xml"), workbookXml);
     if (pr == PartResult::TooLarge)
-        throw TooLarge();
+        throw XlsxTooLarge();
     if (pr == PartResult::Missing) {
         *why = QStringLiteral("找不到工作簿");
         return false;
@@ -550,7 +550,7 @@ bool readBook(QuaZip& zip, Workbook& book, QString* why)
     }
     pr = ReadPart(zip, QStringLiteral("xl/_rels/workbook.xml.rels"), relsXml);
     if (pr == PartResult::TooLarge)
-        throw TooLarge();
+        throw XlsxTooLarge();
     if (pr == PartResult::Corrupt) {
         *why = partProblem(pr, QStringLiteral("xl/_rels/workbook.xml.rels"));
         return false;
@@ -621,7 +621,7 @@ bool readBook(QuaZip& zip, Workbook& book, QString* why)
     if (pr == PartResult::Ok)
         readSharedStrings(part, *texts);
     else if (pr == PartResult::TooLarge)
-        throw TooLarge();
+        throw XlsxTooLarge();
     else if (pr == PartResult::Corrupt) {
         *why = partProblem(pr, sstPart);
         return false;
@@ -630,7 +630,7 @@ bool readBook(QuaZip& zip, Workbook& book, QString* why)
     if (pr == PartResult::Ok)
         styles = readStyles(part);
     else if (pr == PartResult::TooLarge)
-        throw TooLarge();
+        throw XlsxTooLarge();
     else if (pr == PartResult::Corrupt) {
         *why = partProblem(pr, stylesPart);
         return false;
@@ -647,7 +647,7 @@ bool readBook(QuaZip& zip, Workbook& book, QString* why)
         if (!ref.part.isEmpty()) {
             pr = ReadPart(zip, ref.part, part);
             if (pr == PartResult::TooLarge)
-                throw TooLarge();
+                throw XlsxTooLarge();
             if (pr == PartResult::Corrupt) {
                 *why = partProblem(pr, ref.part);
                 return false;
@@ -681,7 +681,7 @@ bool ReadXlsx(const QString& fileName, Workbook& book, QString* error)
     bool ok = false;
     try {
         ok = readBook(zip, book, &why);
-    } catch (const TooLarge&) {
+    } catch (const XlsxTooLarge&) {
         book.sheets.clear();
         if (error)
             *error = TooLargeMessage();

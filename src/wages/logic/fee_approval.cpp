@@ -1,4 +1,5 @@
 #include "wages/logic/fee_approval.h"
+#include "foundation/message_box.h"
 
 #include "accounts/logic/ledger_rows.h"
 #include "foundation/dialect.h"
@@ -33,8 +34,6 @@ public:
     Runner() : StepRunner(hook()) {}
 };
 
-const QString kHint = QStringLiteral("提示");
-const QString kWarn = QStringLiteral("警告");
 const QString kFailed = QStringLiteral("审核失败，请稍候重试！");
 const QString kBookedAlready = QStringLiteral("该工资列表已经记账，不能重复记账！");
 const QString kBadMonth = QStringLiteral("自然月份格式不正确，应为yyyyMM！");

@@ -1,4 +1,5 @@
 #include "wages/logic/list_reversal.h"
+#include "foundation/message_box.h"
 
 #include "accounts/logic/fee_balance.h"
 #include "foundation/decimal.h"
@@ -32,8 +33,6 @@ public:
 
 bool admin() { return OperatorInfo.IfAdmin == QLatin1String("1"); }
 
-const QString kHint = QStringLiteral("提示");
-const QString kWarn = QStringLiteral("警告");
 const QString kFailed = QStringLiteral("反记账失败，请稍候重试！");
 const QString kNotBooked = QStringLiteral("该工资列表没有记账，不能继续！");
 const QString kNoList = QStringLiteral("111");

@@ -16,7 +16,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kHint = QStringLiteral("提示");
 }
 
 TfrmBankDF::TfrmBankDF(QWidget* parent) : TfrmBaseForm(parent)

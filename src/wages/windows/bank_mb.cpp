@@ -19,7 +19,6 @@
 
 namespace {
 
-const QString kHint = QStringLiteral("提示");
 void info(const QString& text) { MsgBox(text, kHint, MB_OK | MB_ICONINFORMATION); }
 void failed(const QString& error)
 {

@@ -38,7 +38,6 @@ using namespace wagewin;
 
 namespace {
 
-const QString kHint = QStringLiteral("提示");
 
 QString typeText(const QVariant& v)
 {

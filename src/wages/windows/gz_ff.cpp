@@ -31,7 +31,6 @@
 
 namespace {
 
-const QString kHint = QStringLiteral("提示");
 const QString kAll = QStringLiteral("全部");
 void info(const QString& text) { MsgBox(text, kHint, MB_OK | MB_ICONINFORMATION); }
 bool askYes(const QString& text) { return MsgBox(text, kHint, MB_YESNO | MB_ICONQUESTION) == IDYES; }

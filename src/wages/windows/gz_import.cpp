@@ -30,7 +30,6 @@ using wageimport::Result;
 using wageimport::Target;
 
 namespace {
-const QString kHint = QStringLiteral("提示");
 
 void info(const QString& text) { MsgBox(text, kHint, MB_OK | MB_ICONINFORMATION); }
 void warn(const QString& text) { MsgBox(text, kHint, MB_OK | MB_ICONEXCLAMATION); }

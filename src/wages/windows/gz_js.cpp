@@ -41,7 +41,6 @@ using namespace wagewin;
 
 namespace {
 
-const QString kHint = QStringLiteral("提示");
 
 // a list without a type is a normal one
 QString typeText(const QVariant& v)

@@ -38,7 +38,6 @@ using wagequeries::PrintEntry;
 
 namespace {
 
-const QString kHint = wagequeries::kHint;
 
 QString kindName(const QString& k)
 {

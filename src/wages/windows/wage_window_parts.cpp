@@ -19,7 +19,6 @@
 namespace wagewin {
 
 namespace {
-const QString kHint = QStringLiteral("提示");
 }  // namespace
 
 void info(const QString& text) { MsgBox(text, kHint, MB_OK | MB_ICONINFORMATION); }
