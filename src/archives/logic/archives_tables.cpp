@@ -78,4 +78,53 @@ table B_PrsArch
   RecvByDate datetime
   index PrsID
 )");
+    DeclareArchiveLendTables(s);
+}
+
+// The loans of archive materials: B_PrsArchLend from registration until the
+// return is confirmed, then the same row (its ID kept) in B_PrsArchLendHis.
+void DeclareArchiveLendTables(schema::Schema& s)
+{
+    static const char* const kLendColumns = R"(
+  Sex varchar(20)
+  ArchCode varchar(50)
+  ArchID varchar(20)
+  TypeID varchar(20)
+  SuperTypeID varchar(20)
+  TypeName varchar(100)
+  LendPrs varchar(50)
+  LendPrsInfo varchar(100)
+  LendUseInfo varchar(200)
+  ReturnInfo varchar(500)
+  boolSubmit flag
+  boolReturnEffect flag
+  EffectByDate datetime
+  EffectByOprName varchar(20)
+  CancelByDate datetime
+  CancelByOprName varchar(20)
+  ReturnByDate datetime
+  ReturnByOprName varchar(20)
+  ReturnEffectByDate datetime
+  ReturnEffectByOprName varchar(20)
+)";
+    const QByteArray lend = QByteArray("table B_PrsArchLend") + kLendColumns;
+    DeclareTables(s, QStringLiteral("archives"), lend.constData());
+    const QByteArray his = QByteArray(R"(
+table B_PrsArchLendHis
+  ID int not null
+  PrsID varchar(20)
+  PrsName varchar(50)
+  UnitID varchar(20)
+  UnitName varchar(200)
+  ByDate datetime
+  ByOprName varchar(20)
+  Remark varchar(500)
+  boolEffect flag
+  boolReturn flag
+  boolCancel flag)") + kLendColumns + R"(
+  unique ID
+  index PrsID
+  index UnitID
+)";
+    DeclareTables(s, QStringLiteral("archives"), his.constData());
 }

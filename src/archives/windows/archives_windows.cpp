@@ -1,0 +1,8 @@
+#include "archives/windows/archives_windows.h"
+
+#include "archives/windows/flow_lend_windows.h"
+
+void RegisterArchivesWindows(ModuleWindowRegistry& registry)
+{
+    RegisterFlowLendWindows(registry);
+}
