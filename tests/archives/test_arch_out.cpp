@@ -219,12 +219,12 @@ private Q_SLOTS:
         QString error;
         QVERIFY(archout::UndoTerminations({candidate(current), candidate(earlier)}, &stale, &error));
         QCOMPARE(stale, QStringList{QStringLiteral("吴九")});   // the finished row is no candidate
-        QCOMPARE(text(QStringLiteral("select PrsState||'/'||coalesce(unWorkReason,'')||'/'||coalesce(" +
-                                     SqlDateText(QStringLiteral("unWorkDate")) + ",'')||'/'||coalesce(" +
-                                     SqlDateText(QStringLiteral("ContractStopDate")) + ",'') from E_UnitPerson")),
+        QCOMPARE(text(QStringLiteral("select PrsState||'/'||coalesce(unWorkReason,'')||'/'||coalesce(") +
+                                     SqlDateText(QStringLiteral("unWorkDate")) + QStringLiteral(",'')||'/'||coalesce(") +
+                                     SqlDateText(QStringLiteral("ContractStopDate")) + QStringLiteral(",'') from E_UnitPerson")),
                  QStringLiteral("在职///"));
-        QCOMPARE(text(QStringLiteral("select PrsState||coalesce(" + SqlDateText(QStringLiteral("unWorkDate")) +
-                                     ",'') from E_UnitPrsRela where UnitID='U060'")),
+        QCOMPARE(text(QStringLiteral("select PrsState||coalesce(") + SqlDateText(QStringLiteral("unWorkDate")) +
+                                     QStringLiteral(",'') from E_UnitPrsRela where UnitID='U060'")),
                  QStringLiteral("在职"));
         QCOMPARE(text(QStringLiteral("select boolStop from B_ContractStop where ID=?"), {earlier}), QStringLiteral("1"));
         QCOMPARE(text(QStringLiteral("select boolStop from B_ContractStop where ID=?"), {current}), QStringLiteral("0"));
@@ -251,8 +251,8 @@ private Q_SLOTS:
         QCOMPARE(text(QStringLiteral("select PrsState from E_UnitPrsRela where UnitID='U077'")), QStringLiteral("在职"));
         QCOMPARE(text(QStringLiteral("select BoolZC||ZCUnitName from E_UnitPrsRela where UnitID='U060'")),
                  QStringLiteral("1七七公司"));
-        QCOMPARE(text(QStringLiteral("select " + SqlDateText(QStringLiteral("ZCDate")) +
-                                     " from E_UnitPrsRela where UnitID='U060'")),
+        QCOMPARE(text(QStringLiteral("select ") + SqlDateText(QStringLiteral("ZCDate")) +
+                                     QStringLiteral(" from E_UnitPrsRela where UnitID='U060'")),
                  GetServerDate());
         QCOMPARE(text(QStringLiteral("select boolEffect||TheMonth from B_PrsArchOut")), QStringLiteral("1") + GetServerMonth());
         QCOMPARE(archout::ConfirmedMessage(QStringLiteral("P0010")), QStringLiteral("提交成功！"));
