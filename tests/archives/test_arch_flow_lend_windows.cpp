@@ -14,10 +14,16 @@
 #include "foundation/operator.h"
 #include "foundation/operator_info.h"
 #include "foundation/statements.h"
-#include "shell/main_form.h"
-#include "shell/module_windows.h"
-#include "shell_login.h"
+#include "archives/windows/archives_windows.h"
+#include "archives/windows/prs_arch_out.h"
+#include "archives/windows/prs_arch_out_confirm.h"
+#include "forms/window_registry.h"
+#include "shell/module_keys.h"
 #include "test_support.h"
+
+#include <QComboBox>
+#include <QTabWidget>
+#include <QTreeWidget>
 
 #include <QAbstractItemModel>
 #include <QLineEdit>
@@ -31,7 +37,6 @@ class TestArchFlowLendWindows : public QObject
 {
     Q_OBJECT
     std::unique_ptr<TestDatabase> db;
-    TOperator m_operator;
 
     static QString text(const QString& sql, const SqlParams& p = {}) { return GetValue(sql, p).toString(); }
     static void admin(bool on)
@@ -60,14 +65,11 @@ class TestArchFlowLendWindows : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        SetPasswordHashIterations(1000);
-        RegisterAllModuleWindows();
         rejectDialogs();
     }
     void init()
     {
         db = std::make_unique<TestDatabase>();
-        LoginOperator = &m_operator;
         OperatorInfo = TOperatorInfo();
         OperatorInfo.OprCode = QStringLiteral("clerk");
         OperatorInfo.OprName = QStringLiteral("王专员");
@@ -89,29 +91,34 @@ private Q_SLOTS:
     void cleanup()
     {
         rejectDialogs();
-        LoginOperator = nullptr;
         db.reset();
     }
 
+    // The area registers the class of each of its keys; each window is
+    // made and shows its caption.
     void keysOpenTheirWindows()
     {
-        ScriptedMessages msgs;
+        ModuleWindowRegistry registry;
+        RegisterArchivesWindows(registry);
         const QStringList keys = {"frmPrsArchFlow",  "frmPrsArchFlowConfirm",   "frmPrsArchFlowSearch",
                                   "frmPrsArchLend",  "frmPrsArchLendConfirm",   "frmPrsArchLendSearch",
-                                  "frmPrsArchReturn", "frmPrsArchReturnConfirm", "frmPrsArchReturnSearch"};
-        QVERIFY(LoginClerkWithKeys(keys));
-        Tfrm_main w;
-        w.show();
-        const QString refused = OpenKeys(w, keys, msgs);
-        QVERIFY2(refused.isEmpty(), qPrintable(refused));
-        QStringList captions;
-        for (QMdiSubWindow* s : w.mdiArea()->subWindowList())
-            captions << s->widget()->windowTitle();
-        captions.sort();
-        QStringList expected = {"人员内部流转",   "人员内部流转确认", "人员内部流转查询", "人员档案借出",    "人员档案借出确认",
-                                "人员档案借阅查询", "人员档案归还",     "人员档案归还确认", "人员档案归还查询"};
-        expected.sort();
-        QCOMPARE(captions, expected);
+                                  "frmPrsArchReturn", "frmPrsArchReturnConfirm", "frmPrsArchReturnSearch",
+                                  "frmPrsArchOut",   "frmPrsArchOutConfirm",    "frmPrsArchOutSearch"};
+        const QStringList captions = {"人员内部流转",     "人员内部流转确认", "人员内部流转查询", "人员档案借出",
+                                      "人员档案借出确认", "人员档案借阅查询", "人员档案归还",     "人员档案归还确认",
+                                      "人员档案归还查询", "人员档案转出",     "人员档案转出确认", "人员档案转出查询"};
+        ScriptedMessages msgs;
+        for (int i = 0; i < keys.size(); ++i) {
+            const ModuleKey* key = FindModuleKey(keys.at(i));
+            QVERIFY2(key, qPrintable(keys.at(i)));
+            const ModuleWindowClass* c = registry.find(key->windowClass);
+            QVERIFY2(c, qPrintable(key->windowClass));
+            std::unique_ptr<TfrmBaseForm> w(c->create(nullptr));
+            w->Create();
+            w->show();
+            QCOMPARE(w->windowTitle(), captions.at(i));
+        }
+        QCOMPARE(msgs.count(), 0);
     }
 
     // 选择人员 registers the picked persons once; the target picker offers
@@ -257,6 +264,73 @@ private Q_SLOTS:
         ret.tbOKClick();
         QCOMPARE(text(QStringLiteral("select count(*) from B_PrsArchLendHis")), QStringLiteral("1"));
         QCOMPARE(ret.ADOQuery->rowCount(), 0);
+    }
+
+    // A transfer-out through the windows: ticked, checked, asked, registered
+    // with the ticked materials; then confirmed.
+    void transferOutThroughTheWindows()
+    {
+        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set PrsState='离职',PrsCode='110105198503170016' where "
+                                          "PrsID='P6'")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_ContractStop (UnitID,UnitName,PrsID,PrsName,boolStop) values "
+                                          "('U060','公司U060','P6','员工P6','1')")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into D_Arch_Type (TypeID,TypeName,SuperTypeID,orderID) values "
+                                          "('01','学历','0',1),('0101','毕业证书','01',2)")));
+        ScriptedMessages msgs;
+        admin(false);
+        TfrmPrsArchOut w;
+        w.Create();
+        w.show();
+        QCOMPARE(w.tvArch->topLevelItemCount(), 1);
+        QVERIFY(!w.tbCancel->isVisible() && w.tbOutRecord->isVisible());
+        w.btnFindClick();
+        QCOMPARE(w.dsStop->rowCount(), 1);
+        QCOMPARE(w.edtCurPrs->text().isEmpty() || w.edtCurPrs->text() == QStringLiteral("员工P6"), true);
+        w.tbOutRecordClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("转出原因不能为空！"));
+        w.cmbZCReason->setEditText(QStringLiteral("调出"));
+        w.tbOutRecordClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("转入单位不能为空！"));
+        // the receiving unit from the picker: every company, his rights untouched
+        bool allUnits = false;
+        SetDialogRunner([&](QDialog* d) {
+            auto* picker = qobject_cast<TfrmSelectUnit*>(d);
+            allUnits = picker && picker->AllUnits();
+            picker->ADOQuery->SetSQL(QStringLiteral("select UnitID,UnitName from E_UnitInfo where UnitID='U077'"));
+            picker->ADOQuery->Open();
+            picker->cxGrid->SetCurrentRow(0);
+            return int(QDialog::Accepted);
+        });
+        w.btnZCUnitClick();
+        rejectDialogs();
+        QVERIFY(allUnits);
+        QCOMPARE(OperatorInfo.IfAdmin, QStringLiteral("0"));
+        QCOMPARE(w.edtZCUnitID->text(), QStringLiteral("U077"));
+        w.tbOutRecordClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("没有选择人员，请选择！"));
+        QVERIFY(w.cxGridStop->SetTicked(0, true));
+        w.tvArch->topLevelItem(0)->child(0)->setCheckState(1, Qt::Checked);
+        msgs.answer(IDOK);
+        w.tbOutRecordClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("转出登记完成！"));
+        QCOMPARE(w.dsStop->rowCount(), 0);
+        QCOMPARE(w.edtZCUnitName->text(), QString());
+        QCOMPARE(text(QStringLiteral("select ZCUnitID||ZCUnitName||ZCReason from B_PrsArchOut")),
+                 QStringLiteral("U077公司U077调出"));
+        QCOMPARE(text(QStringLiteral("select TypeName from B_PrsOutArch")), QStringLiteral("毕业证书"));
+        admin(true);
+        w.btnSearchClick();
+        QCOMPARE(w.dsOut->rowCount(), 1);
+
+        TfrmPrsArchOutConfirm c;
+        c.Create();
+        c.show();
+        QCOMPARE(c.ADOQuery->rowCount(), 1);
+        msgs.answer(IDOK);
+        c.tbOKClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("提交成功！"));
+        QCOMPARE(text(QStringLiteral("select UnitID||PrsState from E_UnitPerson where PrsID='P6'")), QStringLiteral("U077在职"));
+        QCOMPARE(c.ADOQuery->rowCount(), 0);
     }
 
     // The lending query opens on this month's registrations.
