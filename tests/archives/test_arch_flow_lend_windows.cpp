@@ -109,7 +109,7 @@ private Q_SLOTS:
                                       "人员档案归还查询", "人员档案转出",     "人员档案转出确认", "人员档案转出查询"};
         ScriptedMessages msgs;
         for (int i = 0; i < keys.size(); ++i) {
-            const ModuleKey* key = FindModuleKey(keys.at(i));
+            const modkeys::ModuleKey* key = modkeys::FindModuleKey(keys.at(i));
             QVERIFY2(key, qPrintable(keys.at(i)));
             const ModuleWindowClass* c = registry.find(key->windowClass);
             QVERIFY2(c, qPrintable(key->windowClass));
