@@ -9,6 +9,7 @@
 #include "foundation/dialect.h"
 #include "foundation/id_table.h"
 #include "foundation/operator_info.h"
+#include "foundation/record_writer.h"
 #include "foundation/schema.h"
 #include "foundation/statements.h"
 #include "shell/schema_registry.h"
@@ -29,18 +30,6 @@ const QString kColumns = QStringLiteral(
     "LendUseInfo,Remark,ByDate,ByOprName,boolSubmit,boolEffect,EffectByDate,EffectByOprName,boolCancel,CancelByDate,"
     "CancelByOprName,boolReturn,ReturnByDate,ReturnByOprName,boolReturnEffect,ReturnEffectByDate,"
     "ReturnEffectByOprName,ReturnInfo");
-
-bool exec(QSqlQuery& q, const QString& sql, const SqlParams& params = {})
-{
-    q.prepare(sql);
-    for (const QVariant& p : params)
-        q.addBindValue(p);
-    if (!q.exec()) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(sql), qPrintable(q.lastError().text()));
-        return false;
-    }
-    return true;
-}
 
 // Fresh tables: the loans whose return is registered (the first kLoans IDs)
 // among loans lent out.
@@ -119,8 +108,10 @@ void BM_ConfirmReturns(benchmark::State& state, bool pg)
         state.ResumeTiming();
         QStringList stale;
         QString error;
-        if (!archlend::RunLendStep(archlend::TLendStep::ConfirmReturn, ids, &stale, &error) || !stale.isEmpty())
+        if (!archlend::RunLendStep(archlend::TLendStep::ConfirmReturn, ids, &stale, &error) || !stale.isEmpty()) {
             state.SkipWithError(qPrintable(error));
+            break;
+        }
     }
     DM->Disconnect();
 }
@@ -143,21 +134,25 @@ void BM_ConfirmReturnsSetBased(benchmark::State& state, bool pg)
         for (qint64 id : selectedLoans())
             ids << id;
         state.ResumeTiming();
-        QSqlDatabase db = Connection();
-        db.transaction();
-        QSqlQuery q(db);
         QString error;
-        const bool ok =
-            idtable::Write(QStringLiteral("t_bench_loans"), ids, &error) &&
-            exec(q, QStringLiteral("update B_PrsArchLend set boolReturnEffect='1',ReturnEffectByDate=?,ReturnEffectByOprName=?") +
-                        in,
-                 {GetServerDate(), OperatorInfo.OprName}) &&
-            exec(q, QStringLiteral("insert into B_PrsArchLendHis (") + kColumns + QStringLiteral(") select ") + kColumns +
-                        QStringLiteral(" from B_PrsArchLend") + in) &&
-            exec(q, QStringLiteral("delete from B_PrsArchLend") + in) &&
-            idtable::Drop(QStringLiteral("t_bench_loans"), &error);
-        if (!ok || !db.commit())
-            state.SkipWithError("set-based return confirmation failed");
+        const bool ok = RunInTransaction(
+            [&](QString* e) {
+                return idtable::Write(QStringLiteral("t_bench_loans"), ids, e) &&
+                       ExecQuiet(QStringLiteral("update B_PrsArchLend set boolReturnEffect='1',ReturnEffectByDate=?,"
+                                                "ReturnEffectByOprName=?") +
+                                     in,
+                                 {GetServerDate(), OperatorInfo.OprName}, e) &&
+                       ExecQuiet(QStringLiteral("insert into B_PrsArchLendHis (") + kColumns + QStringLiteral(") select ") +
+                                     kColumns + QStringLiteral(" from B_PrsArchLend") + in,
+                                 {}, e) &&
+                       ExecQuiet(QStringLiteral("delete from B_PrsArchLend") + in, {}, e) &&
+                       idtable::Drop(QStringLiteral("t_bench_loans"), e);
+            },
+            &error, TransactionGuard::AllOrNothing);
+        if (!ok) {
+            state.SkipWithError(qPrintable(error));
+            break;
+        }
     }
     DM->Disconnect();
 }
