@@ -61,7 +61,7 @@ bool loanTexts(const QString& sql, const SqlParams& params, QStringList* out, QS
     return true;
 }
 
-void addUnitList(SqlFragment& q, const QStringList& unitIds)
+void lendUnitList(SqlFragment& q, const QStringList& unitIds)
 {
     QStringList ids;
     for (const QString& u : unitIds)
@@ -74,7 +74,7 @@ void addUnitList(SqlFragment& q, const QStringList& unitIds)
         q.params << u;
 }
 
-void addChargeBy(SqlFragment& q, const QString& chargeBy)
+void lendChargeBy(SqlFragment& q, const QString& chargeBy)
 {
     if (chargeBy.trimmed().isEmpty())
         return;
@@ -83,7 +83,7 @@ void addChargeBy(SqlFragment& q, const QString& chargeBy)
     q.params << LikeText(chargeBy.trimmed(), LikeMatch::Prefix);
 }
 
-void addDays(SqlFragment& q, const QString& column, const QDate& from, const QDate& to)
+void lendDays(SqlFragment& q, const QString& column, const QDate& from, const QDate& to)
 {
     if (!from.isValid() || !to.isValid())
         return;
@@ -318,13 +318,13 @@ SqlFragment LendSearchSql(const TLendSearch& s)
     SqlFragment q{QStringLiteral("select ") + loanColumnsOf(QStringLiteral("a.")) +
                       QStringLiteral(" from B_PrsArchLend a where coalesce(a.boolCancel,'0')='0'"),
                   {}};
-    addUnitList(q, s.unitIds);
-    addChargeBy(q, s.chargeBy);
+    lendUnitList(q, s.unitIds);
+    lendChargeBy(q, s.chargeBy);
     if (!s.lendPrs.trimmed().isEmpty()) {
         q.sql += QStringLiteral(" and a.LendPrs like ?") + LikeEscapeClause();
         q.params << LikeText(s.lendPrs.trimmed(), LikeMatch::Infix);
     }
-    addDays(q, QStringLiteral("ByDate"), s.byFrom, s.byTo);
+    lendDays(q, QStringLiteral("ByDate"), s.byFrom, s.byTo);
     if (s.effect == TLendSearch::Confirmed)
         q.sql += QStringLiteral(" and coalesce(a.boolEffect,'0')='1'");
     else if (s.effect == TLendSearch::Unconfirmed)
@@ -339,14 +339,14 @@ SqlFragment ReturnSearchSql(const TReturnSearch& s)
                       QStringLiteral(" from B_PrsArchLendHis a where coalesce(a.boolEffect,'0')='1' and "
                                      "coalesce(a.boolCancel,'0')='0'"),
                   {}};
-    addUnitList(q, s.unitIds);
-    addChargeBy(q, s.chargeBy);
+    lendUnitList(q, s.unitIds);
+    lendChargeBy(q, s.chargeBy);
     if (!s.prsName.trimmed().isEmpty()) {
         q.sql += QStringLiteral(" and a.PrsName like ?") + LikeEscapeClause();
         q.params << LikeText(s.prsName.trimmed(), LikeMatch::Infix);
     }
-    addDays(q, QStringLiteral("EffectByDate"), s.lendFrom, s.lendTo);
-    addDays(q, QStringLiteral("ReturnEffectByDate"), s.returnFrom, s.returnTo);
+    lendDays(q, QStringLiteral("EffectByDate"), s.lendFrom, s.lendTo);
+    lendDays(q, QStringLiteral("ReturnEffectByDate"), s.returnFrom, s.returnTo);
     q.sql += QStringLiteral(" order by a.ID");
     return q;
 }

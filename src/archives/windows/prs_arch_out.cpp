@@ -316,7 +316,7 @@ void TfrmPrsArchOut::btnImportClick()
 
 namespace {
 
-QList<TCandidate> archOutTicked(TDataGrid* grid, TQueryDataSet* ds)
+QList<TCandidate> archOutTickedCandidates(TDataGrid* grid, TQueryDataSet* ds)
 {
     QList<TCandidate> out;
     for (int r = 0; r < ds->rowCount(); ++r)
@@ -333,7 +333,7 @@ void TfrmPrsArchOut::tbOutRecordClick()
 {
     if (!dsStop->Active() || dsStop->IsEmpty())
         return;
-    const QList<TCandidate> ticked = archOutTicked(cxGridStop, dsStop);
+    const QList<TCandidate> ticked = archOutTickedCandidates(cxGridStop, dsStop);
     TOutInput input;
     input.zcUnitId = edtZCUnitID->text();
     input.zcUnitName = edtZCUnitName->text();
@@ -367,7 +367,7 @@ void TfrmPrsArchOut::tbCancelContractStopClick()
         return;
     QStringList stale;
     QString error;
-    if (!UndoTerminations(archOutTicked(cxGridStop, dsStop), &stale, &error)) {
+    if (!UndoTerminations(archOutTickedCandidates(cxGridStop, dsStop), &stale, &error)) {
         MsgBox(QStringLiteral("错误原因：") + error, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
         return;
     }
