@@ -180,7 +180,7 @@ private slots:
         ExecSQLCmd(QStringLiteral("insert into a_group (Grp_Code,Grp_Name) values ('010','业务组')"));
         addOperator(QStringLiteral("clerk"), QStringLiteral("010"), QStringLiteral("010001"), QStringLiteral("0"));
         for (const char* k : {"FrmSysGuide", "frmA00NewPrsApp", "frmA01NewPrsApp", "frmA06NewPrsApp", "frmKHGKSearch", "frmNoWageUnitSearch",
-                              "frmPrsArchFlow"})
+                              "frmUnitMonthArchKPI"})
             grant(QStringLiteral("010"), QLatin1String(k));
         // the folders above the granted keys
         for (const char* f : {"14", "02", "0201", "0206", "0207", "01", "03"})
@@ -235,7 +235,7 @@ private slots:
         QCOMPARE(kindWin->edtInsureType->text(), QStringLiteral("A06"));
 
         // a window of an area still being built
-        w.OpenModule(&w, QStringLiteral("frmPrsArchFlow"));
+        w.OpenModule(&w, QStringLiteral("frmUnitMonthArchKPI"));
         QVERIFY(msgs.last().text.contains(QStringLiteral("尚在建设中")));
 
         // the tree holds the granted tree entries only

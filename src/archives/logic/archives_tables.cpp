@@ -78,4 +78,161 @@ table B_PrsArch
   RecvByDate datetime
   index PrsID
 )");
+    DeclareArchiveLendTables(s);
+    DeclareArchiveOutTables(s);
+}
+
+// The loans of archive materials: B_PrsArchLend from registration until the
+// return is confirmed, then the same row (its ID kept) in B_PrsArchLendHis.
+void DeclareArchiveLendTables(schema::Schema& s)
+{
+    static const char* const kLendColumns = R"(
+  Sex varchar(20)
+  ArchCode varchar(50)
+  ArchID varchar(20)
+  TypeID varchar(20)
+  SuperTypeID varchar(20)
+  TypeName varchar(100)
+  LendPrs varchar(50)
+  LendPrsInfo varchar(100)
+  LendUseInfo varchar(200)
+  ReturnInfo varchar(500)
+  boolSubmit flag
+  boolReturnEffect flag
+  EffectByDate datetime
+  EffectByOprName varchar(20)
+  CancelByDate datetime
+  CancelByOprName varchar(20)
+  ReturnByDate datetime
+  ReturnByOprName varchar(20)
+  ReturnEffectByDate datetime
+  ReturnEffectByOprName varchar(20)
+)";
+    const QByteArray lend = QByteArray("table B_PrsArchLend") + kLendColumns;
+    DeclareTables(s, QStringLiteral("archives"), lend.constData());
+    const QByteArray his = QByteArray(R"(
+table B_PrsArchLendHis
+  ID int not null
+  PrsID varchar(20)
+  PrsName varchar(50)
+  UnitID varchar(20)
+  UnitName varchar(200)
+  ByDate datetime
+  ByOprName varchar(20)
+  Remark varchar(500)
+  boolEffect flag
+  boolReturn flag
+  boolCancel flag)") + kLendColumns + R"(
+  unique ID
+  index PrsID
+  index UnitID
+)";
+    DeclareTables(s, QStringLiteral("archives"), his.constData());
+}
+
+// The transfer-out register with the materials sent per registration, and
+// the two letters of a person whose archive has left.
+void DeclareArchiveOutTables(schema::Schema& s)
+{
+    DeclareTables(s, QStringLiteral("archives"), R"(
+table B_PrsArchOut
+  ID id
+  UnitID varchar(20)
+  UnitName varchar(200)
+  PrsID varchar(20)
+  PrsCode varchar(20)
+  PrsName varchar(50)
+  Sex varchar(20)
+  ArchCode varchar(50)
+  ArchNeed varchar(50)
+  ArchType varchar(20)
+  ZCUnitID varchar(20)
+  ZCUnitName varchar(200)
+  ZCReason varchar(50)
+  Remark varchar(500)
+  boolSubmit flag
+  TheMonth varchar(10)
+  ByDate datetime
+  ByOprName varchar(20)
+  boolCancel flag
+  CancelByDate datetime
+  CancelByOprName varchar(20)
+  boolEffect flag
+  EffectByDate datetime
+  EffectByOprName varchar(20)
+  ContractStopID int
+  index PrsID
+  index UnitID,TheMonth
+
+table B_PrsOutArch
+  ID id
+  PrsID varchar(20)
+  TypeID varchar(20)
+  TypeName varchar(100)
+  SuperTypeID varchar(20)
+  boolSelect flag
+  boolSubmit flag
+  ByDate datetime
+  ByOprName varchar(20)
+  Remark varchar(500)
+  ArchOutID int
+  index ArchOutID
+  index PrsID
+
+table B_JSX
+  ID id
+  yearid varchar(10)
+  code varchar(10)
+  junit varchar(200)
+  name varchar(50)
+  prscount varchar(20)
+  tounit varchar(200)
+  bydate date
+  ddyy varchar(100)
+  dacl varchar(100)
+  gzzyz varchar(100)
+  bddate date
+  remark varchar(500)
+  name1..4 varchar(50)
+  sex1..4 varchar(10)
+  yuunit1..4 varchar(200)
+  yuduty1..4 varchar(100)
+  grade1..4 varchar(50)
+  type varchar(20)
+  title varchar(100)
+  byoprname varchar(20)
+  byoprcode varchar(20)
+  prsid varchar(20)
+  unique code
+  index prsid
+
+table B_GZMove
+  ID id
+  yearid varchar(10)
+  code varchar(10)
+  oldunit varchar(200)
+  newunit varchar(200)
+  name varchar(50)
+  sex varchar(10)
+  duty varchar(100)
+  ctype varchar(100)
+  utype varchar(100)
+  grade varchar(50)
+  gradegz varchar(20)
+  jngz varchar(20)
+  jngrade varchar(50)
+  jngradegz varchar(20)
+  ffdate date
+  byname varchar(50)
+  bydate date
+  byoprname varchar(20)
+  byoprcode varchar(20)
+  remark varchar(500)
+  prsid varchar(20)
+  unique code
+  index prsid
+
+table E_UnitPerson
+  ZCUnitName varchar(200)
+)");
 }

@@ -473,39 +473,55 @@ bool CheckTermination(const QList<TStopRow>& rows, const TAsk& ask, QString* mes
             if (!ask || !ask(text))
                 return false;
         }
-        struct TBlock {
-            const char* sql;
-            const char* message;
-        };
-        const TBlock blocks[] = {
-            {"select 1 from B_PrsArchLend where PrsID=? and coalesce(boolEffect,'0')='1' and coalesce(boolReturn,'0')='0' "
-             "and coalesce(boolCancel,'0')='0'",
-             "有未还回的档案材料，不能继续！"},
-            {"select 1 from E_UnitPerson where PrsID=? and ('1' in (coalesce(boolA01,'0'),coalesce(boolA02,'0'),"
-             "coalesce(boolA03,'0'),coalesce(boolA04,'0'),coalesce(boolA05,'0'),coalesce(boolA06,'0')))",
-             "还正常缴纳保险，请处理后继续！"},
-            {"select 1 from E_UnitPerson where PrsID=? and HKAddress like ?", "户口属于集体户口，请处理后继续！"},
-        };
-        for (const TBlock& b : blocks) {
-            // after the lent archive material: arrears in the person fee
-            // register; a failed look-up refuses too
-            if (&b == &blocks[1]) {
-                QString arrearsError;
-                if (prsfee::HasArrears(row.prsId, &arrearsError)) {
-                    *message = arrearsError.isEmpty() ? row.prsName + QStringLiteral("有欠费，不能继续！") : arrearsError;
-                    return false;
-                }
-            }
-            SqlParams params{row.prsId};
-            if (QByteArray(b.sql).contains("like ?"))
-                params << QStringLiteral("%集体%");
-            if (RecordExists(QString::fromUtf8(b.sql), params)) {
-                *message = row.prsName + QString::fromUtf8(b.message);
-                return false;
-            }
+        QString error;
+        switch (FirstLeaveBlock(row.prsId, &error)) {
+        case TLeaveBlock::None: continue;
+        case TLeaveBlock::Loan: *message = row.prsName + QStringLiteral("有未还回的档案材料，不能继续！"); break;
+        case TLeaveBlock::Arrears: *message = row.prsName + QStringLiteral("有欠费，不能继续！"); break;
+        case TLeaveBlock::Insured: *message = row.prsName + QStringLiteral("还正常缴纳保险，请处理后继续！"); break;
+        case TLeaveBlock::Collective: *message = row.prsName + QStringLiteral("户口属于集体户口，请处理后继续！"); break;
+        case TLeaveBlock::Failed: *message = error; break;
         }
+        return false;
     }
     return true;
+}
+
+TLeaveBlock FirstLeaveBlock(const QString& prsId, QString* error)
+{
+    const auto found = [&](const char* sql, const SqlParams& params, bool* failed) {
+        QSqlQuery q(Connection());
+        QString e;
+        if (!OpenQuery(q, QString::fromUtf8(sql), params, &e, true)) {
+            *error = e;
+            *failed = true;
+            return false;
+        }
+        return q.next();
+    };
+    bool failed = false;
+    if (found("select 1 from B_PrsArchLend where PrsID=? and coalesce(boolEffect,'0')='1' and coalesce(boolReturn,'0')<>'1' "
+              "and coalesce(boolCancel,'0')<>'1'",
+              {prsId}, &failed))
+        return TLeaveBlock::Loan;
+    if (failed)
+        return TLeaveBlock::Failed;
+    QString arrearsError;
+    if (prsfee::HasArrears(prsId, &arrearsError)) {
+        if (arrearsError.isEmpty())
+            return TLeaveBlock::Arrears;
+        *error = arrearsError;
+        return TLeaveBlock::Failed;
+    }
+    if (found("select 1 from E_UnitPerson where PrsID=? and ('1' in (coalesce(boolA01,'0'),coalesce(boolA02,'0'),"
+              "coalesce(boolA03,'0'),coalesce(boolA04,'0'),coalesce(boolA05,'0'),coalesce(boolA06,'0')))",
+              {prsId}, &failed))
+        return TLeaveBlock::Insured;
+    if (failed)
+        return TLeaveBlock::Failed;
+    if (found("select 1 from E_UnitPerson where PrsID=? and HKAddress like ?", {prsId, QStringLiteral("%集体%")}, &failed))
+        return TLeaveBlock::Collective;
+    return failed ? TLeaveBlock::Failed : TLeaveBlock::None;
 }
 
 bool CompleteTermination(const QList<TStopRow>& rows, const TStopInput& input, QString* error)

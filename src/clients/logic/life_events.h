@@ -79,6 +79,13 @@ struct TStopRow {
     QString prsId, prsName, unitId;
 };
 
+// What still binds a person who leaves the agency, in the order the checks
+// run: an archive loan not returned, arrears in the person fee register,
+// insurance still paid, a collective household registration. A look-up
+// that fails refuses too (Failed, its reason in *error).
+enum class TLeaveBlock { None, Loan, Arrears, Insured, Collective, Failed };
+TLeaveBlock FirstLeaveBlock(const QString& prsId, QString* error);
+
 // A Yes/No question to the user; true is Yes. Without one: No.
 using TAsk = std::function<bool(const QString& question)>;
 

@@ -70,6 +70,10 @@ bool TFlowRow::inState(TFlowState state) const
     return effect && !cancel && !archEffect;
 }
 
+QString FlowListColumns() { return kFlowColumns; }
+
+QString FlowStateCondition(TFlowState state, const QString& alias) { return stateCondition(state, alias); }
+
 SqlFragment FlowRequestsSql(const QString& unitId, bool scoped)
 {
     SqlFragment q{QStringLiteral("select ") + kFlowColumns + QStringLiteral(" from B_PrsArchFlow f where ") + kPending, {}};
@@ -160,7 +164,7 @@ QString FlowStaleMessage(const QString& prsName)
     return prsName + QStringLiteral("的流转申请已经被撤销或处理，不能继续！");
 }
 
-bool SubmitFlows(const QList<qint64>& flowIds, QString* error, QList<TFlowNotice>* notices)
+bool SubmitFlows(const QList<qint64>& flowIds, QString* error, QList<TFlowNotice>* notices, const TSubmitOptions& options)
 {
     const QString today = GetServerDate();
     QList<TFlowNotice> passed;
@@ -170,7 +174,12 @@ bool SubmitFlows(const QList<qint64>& flowIds, QString* error, QList<TFlowNotice
                 const std::optional<TFlowRow> row = ReadFlow(id);
                 if (!row)
                     continue;
-                if (!row->unitId.isEmpty() && !row->toUnitId.isEmpty()) {
+                if (options.needDestination && row->toUnitId.isEmpty()) {
+                    passed.append({QStringLiteral("目标单位不能为空！")});
+                    continue;
+                }
+                const bool bothCompanies = !row->unitId.isEmpty() && !row->toUnitId.isEmpty();
+                if (options.customTypes && bothCompanies) {
                     const bool fromAgency = customType(row->unitId) == CustomTypeAgency;
                     const bool toAgency = customType(row->toUnitId) == CustomTypeAgency;
                     if (fromAgency != toAgency) {
@@ -178,7 +187,7 @@ bool SubmitFlows(const QList<qint64>& flowIds, QString* error, QList<TFlowNotice
                                        QStringLiteral("单位之间不能进行流转！")});
                         continue;
                     }
-                } else if (row->unitId.isEmpty() && row->toUnitId.isEmpty()) {
+                } else if (options.customTypes && row->unitId.isEmpty() && row->toUnitId.isEmpty()) {
                     passed.append({QStringLiteral("个人之间不能进行流转吗？"), true});
                     continue;
                 }

@@ -23,6 +23,10 @@ enum class TFlowState { Pending, Submitted };
 SqlFragment FlowRequestsSql(const QString& unitId, bool scoped);
 // The submitted requests of every operator.
 SqlFragment FlowSubmittedSql(const QString& unitId);
+// The listed columns of a request (over the alias f) and the condition of
+// a state over an alias ("f." or empty), for other lists of the same rows.
+QString FlowListColumns();
+QString FlowStateCondition(TFlowState state, const QString& alias);
 // The same rows with the person's columns the prints read.
 SqlFragment FlowPrintSql(const SqlFragment& list);
 
@@ -56,12 +60,22 @@ struct TFlowNotice {
     bool okCancel = false;
 };
 
+// What a submission checks besides the request's state.
+struct TSubmitOptions {
+    // a request between a dispatch and an agency company, or between two
+    // persons, is passed over
+    bool customTypes = true;
+    // a request without a destination company is passed over with
+    // "目标单位不能为空！"
+    bool needDestination = false;
+};
+
 // Submits the requests in the given order, in one transaction. A request
-// between a dispatch and an agency company, a request between two persons
-// and a request no longer pending are each passed over with their notice;
-// the others are submitted. After a failing statement nothing is kept:
-// false with *error.
-bool SubmitFlows(const QList<qint64>& flowIds, QString* error, QList<TFlowNotice>* notices = nullptr);
+// the options refuse and a request no longer pending are each passed over
+// with their notice; the others are submitted. After a failing statement
+// nothing is kept: false with *error.
+bool SubmitFlows(const QList<qint64>& flowIds, QString* error, QList<TFlowNotice>* notices = nullptr,
+                 const TSubmitOptions& options = {});
 
 // Withdraws the requests that are still in `from` (pending in the request
 // window, submitted in the confirmation window), in one transaction; the

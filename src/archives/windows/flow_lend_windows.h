@@ -1,0 +1,6 @@
+#pragma once
+
+class ModuleWindowRegistry;
+
+// The internal flow, lending and return windows.
+void RegisterFlowLendWindows(ModuleWindowRegistry& registry);
