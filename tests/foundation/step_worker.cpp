@@ -22,6 +22,9 @@
 //   month-generate <gap> <kind> <month> <unit>...   调入 of the clients' months
 //                                   from the persons
 //   invoice-save <type> <begin> <end>   saves the invoice numbers of the range
+//   backup <file> / restore <file>   a backup into / a restore from the
+//                                   cabinet that stops at its first table,
+//                                   says "working" and waits to be killed
 // The commands with a <gap> run rounds: target i at <start> + i × gap
 // milliseconds, and print one line per round: "<i> stored", "<i> refused
 // <message>" or "<i> failed <message>"; the exit code is then 0.
@@ -42,6 +45,7 @@
 #include "insurance_month/logic/month_list.h"
 #include "wages/logic/fee_approval.h"
 #include "wages/logic/list_reversal.h"
+#include "system/logic/backup_store.h"
 #include "shell/schema_registry.h"
 
 #include <QCoreApplication>
@@ -301,6 +305,20 @@ int saveInvoices(const QStringList& a)
     return say(out.ok ? QStringLiteral("stored") : QStringLiteral("refused ") + out.message);
 }
 
+// A backup or restore that stops at its first table until it is killed.
+int holdBackupWork(bool backup, const QString& file)
+{
+    const BackupProgress hold = [](const QString&, int, int) {
+        say(QStringLiteral("working"));
+        std::fflush(stdout);
+        QThread::sleep(120);
+    };
+    QString error;
+    const bool ok = backup ? BackupDatabase(file, BackupOptions{}, hold, &error)
+                           : RestoreDatabase(file, RestoreMode::Append, hold, &error);
+    return say(ok ? QStringLiteral("stored") : QStringLiteral("failed: ") + error, ok ? 0 : 1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -353,6 +371,8 @@ int main(int argc, char** argv)
         rc = generateMonths(rest);
     else if (command == QLatin1String("invoice-save"))
         rc = saveInvoices(rest);
+    else if (command == QLatin1String("backup") || command == QLatin1String("restore"))
+        rc = holdBackupWork(command == QLatin1String("backup"), rest.value(0));
     std::fflush(stdout);
     DM->Disconnect();
     delete DM;

@@ -235,7 +235,7 @@ private Q_SLOTS:
                                                     << QStringLiteral("结束额与已有的级距重叠！");
         QTest::newRow("above the top") << QStringList{"100000", "120000", "45", "13505"} << false << QString();
         QTest::newRow("changed in place") << QStringList{"4500", "9000", "21", "555"} << true << QString();
-        QTest::newRow("rate 0 and 100") << QStringList{"100000", "120000", "100", "0"} << false << QString();
+        QTest::newRow("rate 100") << QStringList{"100000", "120000", "100", "0"} << false << QString();
     }
     void bracketsNoClerkMeansAreRefused()
     {
