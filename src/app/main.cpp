@@ -4,6 +4,7 @@
 #include "forms/report/report_print.h"
 #include "shell/login_form.h"
 #include "shell/schema_registry.h"
+#include "system/logic/backup_store.h"
 
 #include <QApplication>
 
@@ -17,6 +18,8 @@ int main(int argc, char** argv)
     InstallWidgetPlatformHooks();
     InstallReportHooks();
     RegisterAllSchemas();
+    // what a backup or restore killed on its way left behind
+    RemoveKilledBackupWork();
 
     InitDataModule();
     if (DM->TerminateRequested) {

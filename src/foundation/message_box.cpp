@@ -1,5 +1,8 @@
 #include "foundation/message_box.h"
 
+#include "foundation/statements.h"
+#include "foundation/outage.h"
+
 #include <cstdio>
 
 namespace {
@@ -15,6 +18,10 @@ MsgBoxHandler GetMsgBoxHandler() { return msgHandler(); }
 
 int MsgBox(const QString& text, const QString& caption, int style)
 {
+    // the failure messages of an action that met the server's outage: the
+    // outage was told once, the status bar says the connection is retried
+    if ((style & 0x0F) == MB_OK && OutageQuiet())
+        return IDOK;
     if (msgHandler())
         return msgHandler()(text, caption, style);
     std::fprintf(stderr, "[%s] %s\n", caption.toUtf8().constData(), text.toUtf8().constData());

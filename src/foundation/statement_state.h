@@ -27,6 +27,10 @@ struct SqlState {
     // the failure of the current statement was already shown (the message
     // of a lost connection)
     bool failureShown = false;
+    // the server is away: a reconnect failed and no connection opened since
+    bool away = false;
+    // the current action met the outage: its failure messages stay unshown
+    bool outageQuiet = false;
     // another workstation's work made the database give up a statement (a
     // deadlock, a serialisation failure); while quietConflicts the failure
     // is left to the step that runs again
@@ -43,6 +47,10 @@ SqlState& state();
 QString errorText(const QSqlError& e);
 // PostgreSQL: true when a failure came from a connection the server closed.
 bool connectionLost(QSqlDatabase& db, const QSqlError& e);
+// The server went away or came back (told once each way).
+void noteServerAway(bool away);
+// The current action met the outage: quiet until it returns to the event loop.
+void quietThisAction();
 // Opens the lost connection again and says so once; true when it is back.
 bool reconnect(QSqlDatabase& db, const QString& reason);
 // Opens again a server connection a failed reconnect left closed; false with

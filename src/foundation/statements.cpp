@@ -1,4 +1,5 @@
 #include "foundation/statements.h"
+#include "foundation/outage.h"
 #include "foundation/step_lock.h"
 
 #include "foundation/connection_name.h"
@@ -6,16 +7,24 @@
 #include "foundation/operator_info.h"
 #include "foundation/statement_state.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QTimer>
 
 namespace sqlstate {
 SqlState& state()
 {
     static SqlState s;
     return s;
+}
+
+OutageNotice& outageNotice()
+{
+    static OutageNotice n;
+    return n;
 }
 
 QString errorText(const QSqlError& e)
@@ -32,6 +41,10 @@ using namespace sqlstate;
 QSqlDatabase Connection() { return QSqlDatabase::database(QLatin1String(kConnectionName), false); }
 
 bool IsPostgres() { return Connection().driverName() == QLatin1String("QPSQL"); }
+
+bool ServerAway() { return sqlstate::state().away; }
+bool OutageQuiet() { return sqlstate::state().away && sqlstate::state().outageQuiet; }
+void SetOutageNotice(OutageNotice notice) { sqlstate::outageNotice() = std::move(notice); }
 
 namespace {
 std::vector<void (*)()>& resetHooks()
@@ -163,6 +176,12 @@ bool reconnect(QSqlDatabase& db, const QString& reason)
         QSqlQuery q(db);
         q.exec(QStringLiteral("set client_min_messages to warning"));
     }
+    if (!back && s.away) {
+        // said already: this action fails quietly
+        quietThisAction();
+        s.failureShown = true;
+        return false;
+    }
     QString text = QStringLiteral("与数据库服务器的连接已中断（%1）").arg(reason);
     if (!back)
         text += QStringLiteral("，重新连接失败：") + errorText(db.lastError());
@@ -172,7 +191,33 @@ bool reconnect(QSqlDatabase& db, const QString& reason)
         text += QStringLiteral("，已重新连接。");
     MsgBox(text, QStringLiteral("提示"), MB_OK | MB_ICONEXCLAMATION);
     s.failureShown = true;
+    noteServerAway(!back);
+    if (!back)
+        quietThisAction();
     return back;
+}
+
+void noteServerAway(bool away)
+{
+    SqlState& s = state();
+    if (s.away == away)
+        return;
+    s.away = away;
+    if (!away)
+        s.outageQuiet = false;
+    if (outageNotice())
+        outageNotice()(away);
+}
+
+void quietThisAction()
+{
+    SqlState& s = state();
+    if (s.outageQuiet)
+        return;
+    s.outageQuiet = true;
+    // the action ends when the program waits for the clerk again
+    if (QCoreApplication::instance())
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { state().outageQuiet = false; });
 }
 
 // A statement the database gave up because of another workstation's work:
@@ -212,13 +257,21 @@ bool reopenIfClosed(QSqlDatabase& db, QString* err, bool tell)
     if (db.open()) {
         QSqlQuery q(db);
         q.exec(QStringLiteral("set client_min_messages to warning"));
+        noteServerAway(false);
         return true;
     }
     *err = QStringLiteral("与数据库服务器的连接已中断，重新连接失败：") + errorText(db.lastError());
-    if (tell) {
+    // said once when the server went away (here, or by a caller that is
+    // not told to, such as the start of a transaction); later actions fail
+    // quietly
+    const bool first = !s.away;
+    if (tell && first)
         MsgBox(*err, QStringLiteral("提示"), MB_OK | MB_ICONEXCLAMATION);
+    if (tell || !first) {
         s.failureShown = true;
+        quietThisAction();
     }
+    noteServerAway(true);
     return false;
 }
 

@@ -9,6 +9,7 @@
 #include "foundation/app_path.h"
 #include "foundation/message_box.h"
 #include "foundation/statements.h"
+#include "foundation/outage.h"
 #include "foundation/sys_para.h"
 #include "system/logic/work_alert_store.h"
 #include "shell/alerts.h"
@@ -128,6 +129,7 @@ private:
 
 Tfrm_main::~Tfrm_main()
 {
+    SetOutageNotice({});
     FormDestroy();
     if (MainMdiArea() == m_mdi)
         SetMainMdiArea(nullptr);
@@ -306,6 +308,11 @@ void Tfrm_main::buildLayout()
         StatusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         statusBar()->addWidget(StatusPanels[i], i == 2 ? 1 : 0);
     }
+    StatusOutage = new QLabel(QStringLiteral("与数据库服务器的连接已中断，正在重新连接…"));
+    StatusOutage->setObjectName(QStringLiteral("StatusOutage"));
+    StatusOutage->setVisible(false);
+    statusBar()->addPermanentWidget(StatusOutage);
+    SetOutageNotice([this](bool away) { StatusOutage->setVisible(away); });
 
     tmAlert = new QTimer(this);
     tmAlert->setObjectName(QStringLiteral("tmAlert"));

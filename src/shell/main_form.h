@@ -124,6 +124,7 @@ private:
     QTabBar* TabSet1 = nullptr;
     QCalendarWidget* cxDateNavigator1 = nullptr;
     QLabel* StatusPanels[3] = {};
+    QLabel* StatusOutage = nullptr;   // shown while the database server is away
     UpdateCheck* AutoUpgraderPro1 = nullptr;
     bool m_shown = false;
     bool m_loggedIn = false;

@@ -15,6 +15,19 @@
 //                                   after the other ("undone <n>": how many
 //                                   this clerk undid)
 //   map-copy <operator>             the column-map copy of a new operator
+//   reverse <gap> <kind> <unit>/<list>...     费用反审核 (kind "posting") or
+//                                   财务结算反记账 ("settlement") of the lists
+//   settle <gap> <unit>/<row id>...    财务结算 of ledger rows at their amount due
+//   approve <gap> <unit>/<list>...     审核 of the lists
+//   month-generate <gap> <kind> <month> <unit>...   调入 of the clients' months
+//                                   from the persons
+//   invoice-save <type> <begin> <end>   saves the invoice numbers of the range
+//   backup <file> / restore <file>   a backup into / a restore from the
+//                                   cabinet that stops at its first table,
+//                                   says "working" and waits to be killed
+// The commands with a <gap> run rounds: target i at <start> + i × gap
+// milliseconds, and print one line per round: "<i> stored", "<i> refused
+// <message>" or "<i> failed <message>"; the exit code is then 0.
 // Prints one line: "stored", "refused" or "failed: <why>"; every message
 // box goes to stderr. The exit code is 0 unless the step failed.
 #include "clients/logic/import_map.h"
@@ -27,6 +40,12 @@
 #include "insurance/logic/fixed_recv_file.h"
 #include "insurance/logic/recv_steps.h"
 #include "insurance/logic/year_catch_up.h"
+#include "accounts/logic/invoices.h"
+#include "accounts/logic/settlement.h"
+#include "insurance_month/logic/month_list.h"
+#include "wages/logic/fee_approval.h"
+#include "wages/logic/list_reversal.h"
+#include "system/logic/backup_store.h"
 #include "shell/schema_registry.h"
 
 #include <QCoreApplication>
@@ -184,6 +203,122 @@ int mapCopy(const QStringList& a)
     return say(QStringLiteral("stored"));
 }
 
+// Waits for round i of rounds `gap` milliseconds apart.
+void waitForRound(int i, int gap)
+{
+    const qint64 wait = g_start + qint64(i) * gap - QDateTime::currentMSecsSinceEpoch();
+    if (wait > 0)
+        QThread::msleep(quint64(wait));
+}
+
+void sayRound(int i, bool ok, const QString& message)
+{
+    say(QStringLiteral("%1 %2 %3").arg(i).arg(ok ? QStringLiteral("stored") : QStringLiteral("refused"), message).trimmed());
+}
+
+int reverseLists(const QStringList& a)
+{
+    const int gap = a.value(0).toInt();
+    const listreverse::Kind kind =
+        a.value(1) == QLatin1String("settlement") ? listreverse::Kind::Settlement : listreverse::Kind::Posting;
+    const QStringList targets = a.mid(2);
+    for (int i = 0; i < targets.size(); ++i) {
+        const QStringList t = targets[i].split(QLatin1Char('/'));
+        waitForRound(i, gap);
+        const listreverse::Outcome out = listreverse::Reverse(kind, t.value(0), t.value(1));
+        sayRound(i, out.ok, out.message);
+    }
+    return 0;
+}
+
+int settleRows(const QStringList& a)
+{
+    const int gap = a.value(0).toInt();
+    const QStringList targets = a.mid(1);
+    // the dialogs as the clerk filled them from the rows he chose
+    std::vector<settlement::SettleInput> inputs;
+    for (const QString& target : targets) {
+        const QStringList t = target.split(QLatin1Char('/'));
+        settlement::SettleInput in;
+        in.unitId = t.value(0);
+        in.id = t.value(1);
+        in.receivable =
+            GetValue(QStringLiteral("select lower(InOut) from B_ShoutPay where ID=?"), {in.id.toLongLong()}).toString() ==
+            QLatin1String("in");
+        in.fee = in.factFee =
+            MoneyFromVariant(GetValue(QStringLiteral("select TotalPay from B_ShoutPay where ID=?"), {in.id.toLongLong()})).toString(2);
+        in.feeDate = QStringLiteral("2025-06-10");
+        in.feeMonth = QStringLiteral("202505");
+        in.summary = QStringLiteral("结算");
+        inputs.push_back(in);
+    }
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        waitForRound(int(i), gap);
+        const settlement::Outcome out = settlement::SettleRow(inputs[i]);
+        sayRound(int(i), out.ok, out.message);
+    }
+    return 0;
+}
+
+int approveLists(const QStringList& a)
+{
+    const int gap = a.value(0).toInt();
+    const QStringList targets = a.mid(1);
+    for (int i = 0; i < targets.size(); ++i) {
+        const QStringList t = targets[i].split(QLatin1Char('/'));
+        feeapprove::ApproveInput in;
+        in.unitId = t.value(0);
+        in.unitName = GetValue(QStringLiteral("select UnitName from E_UnitInfo where UnitID=?"), {in.unitId}).toString();
+        in.wageListId = t.value(1);
+        waitForRound(i, gap);
+        const feeapprove::Outcome out = feeapprove::ApproveList(in);
+        sayRound(i, out.ok, out.message);
+    }
+    return 0;
+}
+
+int generateMonths(const QStringList& a)
+{
+    const int gap = a.value(0).toInt();
+    const QStringList units = a.mid(3);
+    for (int i = 0; i < units.size(); ++i) {
+        monthlist::GenerateInput in;
+        in.kind = a.value(1);
+        in.month = a.value(2);
+        in.unitId = units[i];
+        in.unitName = GetValue(QStringLiteral("select UnitName from E_UnitInfo where UnitID=?"), {in.unitId}).toString();
+        waitForRound(i, gap);
+        const monthlist::Outcome out = monthlist::Generate(in);
+        sayRound(i, out.ok, out.message);
+    }
+    return 0;
+}
+
+int saveInvoices(const QStringList& a)
+{
+    const QString why = invoice::CheckRange(a.value(0), a.value(1), a.value(2));
+    if (!why.isEmpty())
+        return say(QStringLiteral("failed: ") + why, 1);
+    const QStringList numbers = invoice::Numbers(a.value(1), a.value(2));
+    waitForStart();
+    const charges::Outcome out = invoice::SaveNumbers(a.value(0), numbers);
+    return say(out.ok ? QStringLiteral("stored") : QStringLiteral("refused ") + out.message);
+}
+
+// A backup or restore that stops at its first table until it is killed.
+int holdBackupWork(bool backup, const QString& file)
+{
+    const BackupProgress hold = [](const QString&, int, int) {
+        say(QStringLiteral("working"));
+        std::fflush(stdout);
+        QThread::sleep(120);
+    };
+    QString error;
+    const bool ok = backup ? BackupDatabase(file, BackupOptions{}, hold, &error)
+                           : RestoreDatabase(file, RestoreMode::Append, hold, &error);
+    return say(ok ? QStringLiteral("stored") : QStringLiteral("failed: ") + error, ok ? 0 : 1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -226,6 +361,18 @@ int main(int argc, char** argv)
         rc = renewUndo(rest);
     else if (command == QLatin1String("map-copy"))
         rc = mapCopy(rest);
+    else if (command == QLatin1String("reverse"))
+        rc = reverseLists(rest);
+    else if (command == QLatin1String("settle"))
+        rc = settleRows(rest);
+    else if (command == QLatin1String("approve"))
+        rc = approveLists(rest);
+    else if (command == QLatin1String("month-generate"))
+        rc = generateMonths(rest);
+    else if (command == QLatin1String("invoice-save"))
+        rc = saveInvoices(rest);
+    else if (command == QLatin1String("backup") || command == QLatin1String("restore"))
+        rc = holdBackupWork(command == QLatin1String("backup"), rest.value(0));
     std::fflush(stdout);
     DM->Disconnect();
     delete DM;

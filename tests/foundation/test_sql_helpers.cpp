@@ -2,6 +2,8 @@
 #include "foundation/dialect.h"
 #include "foundation/app_path.h"
 #include "foundation/statements.h"
+#include "foundation/message_box.h"
+#include "foundation/outage.h"
 #include "foundation/text_rows.h"
 #include "foundation/transactions.h"
 #include "foundation/text_helpers.h"
@@ -317,8 +319,10 @@ private Q_SLOTS:
     }
 
     // The server is still away when the next action runs: that action fails
-    // with one message, every later one tries to open the connection again,
-    // and work goes on as soon as the server takes connections.
+    // with one message (its own failure messages stay unshown), every later
+    // one tries to open the connection again and fails quietly while the
+    // status notice says the connection is retried, and work goes on as soon
+    // as the server takes connections.
     void serverStillAwayThenBackAllowsTheNextAction()
     {
         if (!db->isPostgres())
@@ -336,22 +340,36 @@ private Q_SLOTS:
         QVERIFY(PgTestAdminExec(QStringLiteral("select pg_terminate_backend(%1)").arg(pid.toInt())));
         QTest::qWait(100);
 
+        QList<bool> notices;
+        SetOutageNotice([&notices](bool away) { notices << away; });
         QVERIFY(!ExecSQLCmd(insert, {QStringLiteral("b"), QStringLiteral("2")}));
         QCOMPARE(msgs.count(), 1);
         QVERIFY(msgs.last().text.contains(QStringLiteral("重新连接失败")));
-        // still away: each action tries again and says so once
+        QVERIFY(ServerAway());
+        QCOMPARE(notices, QList<bool>{true});
+        MsgBox(QStringLiteral("保存失败，本次操作未做任何修改！"), QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
+        QCOMPARE(msgs.count(), 1);
+        QCoreApplication::processEvents();   // the action ends
+        // still away: each later action tries again and fails quietly
         QVERIFY(!ExecSQLCmd(insert, {QStringLiteral("c"), QStringLiteral("3")}));
-        QCOMPARE(msgs.count(), 2);
-        QVERIFY(msgs.last().text.contains(QStringLiteral("重新连接失败")));
         {
             TransactionGuard tx;
             QVERIFY(!tx.started());
             QVERIFY(LastTransactionError().contains(QStringLiteral("重新连接失败")));
         }
+        MsgBox(QStringLiteral("审核失败，请稍候重试！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
+        QCOMPARE(msgs.count(), 1);
+        QCoreApplication::processEvents();
+        // what an action says before it meets the database is said
+        MsgBox(QStringLiteral("请先选择单位名称！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
         QCOMPARE(msgs.count(), 2);
+        QCOMPARE(notices, QList<bool>{true});
 
         setAway(false);
         QVERIFY(ExecSQLCmd(insert, {QStringLiteral("d"), QStringLiteral("4")}));
+        QVERIFY(!ServerAway());
+        QCOMPARE(notices, (QList<bool>{true, false}));
+        SetOutageNotice({});
         {
             TransactionGuard tx;
             QVERIFY(tx.started());

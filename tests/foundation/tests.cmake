@@ -29,7 +29,8 @@ corvane_test(test_records ${CMAKE_CURRENT_LIST_DIR}/test_records.cpp DB GROUP fo
 # A clerk at a second workstation for the tests that run one business step
 # from several processes.
 add_executable(corvane_step_worker ${CMAKE_CURRENT_LIST_DIR}/step_worker.cpp)
-target_link_libraries(corvane_step_worker PRIVATE corvane_testsupport_core corvane_insurance_logic corvane_clients_logic)
+target_link_libraries(corvane_step_worker PRIVATE corvane_testsupport_core corvane_insurance_logic corvane_clients_logic
+                      corvane_wages_logic corvane_insurance_month_logic corvane_system_logic)
 target_precompile_headers(corvane_step_worker REUSE_FROM corvane_testsupport_core)
 corvane_test(test_concurrent_steps ${CMAKE_CURRENT_LIST_DIR}/test_concurrent_steps.cpp DB LIBS corvane_clients_logic)
 target_compile_definitions(test_concurrent_steps PRIVATE CORVANE_STEP_WORKER="$<TARGET_FILE:corvane_step_worker>"

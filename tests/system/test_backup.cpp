@@ -356,6 +356,11 @@ private slots:
         QTest::newRow("version") << BackupManifestName() << QByteArray("schemaVersion=\"")
                                  << QByteArray("schemaVersion=\"9.") << QStringLiteral("9.");
         // versions compare as numbers
+        // a manifest of a format this program does not know says so
+        QTest::newRow("unknown format") << BackupManifestName() << QByteArray("format=\"1\"") << QByteArray("format=\"7\"")
+                                        << QStringLiteral("备份文件的格式“7”不能识别，不能导入");
+        QTest::newRow("format no number") << BackupManifestName() << QByteArray("format=\"1\"") << QByteArray("format=\"x\"")
+                                          << QStringLiteral("备份文件的格式“x”不能识别，不能导入");
         QTest::newRow("version 10.00") << BackupManifestName()
                                        << QByteArray("schemaVersion=\"") + QByteArray(kCurrentSchemaVersion) + '"'
                                        << QByteArray("schemaVersion=\"10.00\"") << QStringLiteral("10.00");
@@ -421,6 +426,51 @@ private slots:
         QVERIFY(QFile::remove(other));
         const QStringList hidden = QDir(m_dir.path()).entryList({QStringLiteral(".*cab*")}, QDir::Files | QDir::Hidden);
         QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(QLatin1Char(','))));
+    }
+
+    // A backup and a restore killed on their way leave their work folder
+    // (and the backup its hidden partial cabinet); the next start removes
+    // them, while the work of a run still going is left alone.
+    void theWorkOfKilledRunsIsRemovedAtTheNextStart()
+    {
+        QTemporaryDir temp;
+        const QByteArray oldTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", temp.path().toLocal8Bit());
+        fill();
+        QString error;
+        QVERIFY2(BackupDatabase(m_cab, BackupOptions{}, {}, &error), qPrintable(error));
+        const QString target = m_dir.filePath(QStringLiteral("second.cab"));
+        for (const char* command : {"backup", "restore"}) {
+            QProcess worker;
+            worker.start(QStringLiteral(CORVANE_STEP_WORKER),
+                         {QLatin1String(command), m_db->connectionString(), QStringLiteral("0"),
+                          QLatin1String(command) == QLatin1String("backup") ? target : m_cab});
+            QVERIFY(worker.waitForStarted());
+            QByteArray said;
+            while (!said.contains("working") && worker.waitForReadyRead(60000))
+                said += worker.readAllStandardOutput();
+            QVERIFY2(said.contains("working"), worker.readAllStandardError().constData());
+            const QStringList work = QDir(temp.path()).entryList({QStringLiteral("corvane-*")}, QDir::Dirs | QDir::Hidden);
+            QCOMPARE(work.size(), 1);
+            // the run goes on: nothing of it is touched
+            QCOMPARE(RemoveKilledBackupWork(), 0);
+            QVERIFY(QDir(temp.filePath(work.first())).exists());
+            worker.kill();
+            QVERIFY(worker.waitForFinished());
+            const QStringList partial =
+                QDir(m_dir.path()).entryList({QStringLiteral(".second.cab.*")}, QDir::Files | QDir::Hidden);
+            QCOMPARE(partial.size(), QLatin1String(command) == QLatin1String("backup") ? 1 : 0);
+            // the next start
+            QCOMPARE(RemoveKilledBackupWork(), 1);
+            QVERIFY(QDir(temp.path()).entryList({QStringLiteral("corvane-*")}, QDir::Dirs | QDir::Hidden).isEmpty());
+            QVERIFY(QDir(m_dir.path()).entryList({QStringLiteral(".second.cab.*")}, QDir::Files | QDir::Hidden).isEmpty());
+        }
+        QVERIFY(QFile::exists(m_cab));
+        QVERIFY(!QFile::exists(target));
+        if (oldTemp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", oldTemp);
     }
 
     void aCabinetWithoutManifestIsRead()

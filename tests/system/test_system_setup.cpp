@@ -322,6 +322,14 @@ private slots:
                                        << QStringList{"update t set a='it''s;x'", "delete from t"};
         QTest::newRow("blank pieces") << "delete from t;; ;\n" << QStringList{"delete from t"};
         QTest::newRow("double quotes") << "select \"a;b\" from t;x" << QStringList{"select \"a;b\" from t", "x"};
+        QTest::newRow("dollar quote") << "select $q$'$q$; commit; insert into t values (1)"
+                                      << QStringList{"select $q$'$q$", " commit", " insert into t values (1)"};
+        QTest::newRow("empty dollar tag") << "select $$a;'b$$;x" << QStringList{"select $$a;'b$$", "x"};
+        QTest::newRow("numbered $1 is no quote") << "select $1;x" << QStringList{"select $1", "x"};
+        QTest::newRow("E string escapes") << "update t set a=E'it\\'s;x';delete from t"
+                                          << QStringList{"update t set a=E'it\\'s;x'", "delete from t"};
+        QTest::newRow("backslash in a plain string") << "update t set a='c:\\';delete from t"
+                                                     << QStringList{"update t set a='c:\\'", "delete from t"};
     }
     void batchesAreSplitOutsideQuotes()
     {
@@ -422,6 +430,29 @@ private slots:
         QCOMPARE(dictRows(), 1);
         QVERIFY(!InTransaction());
     }
+    // A piece that holds several statements runs none of them, on both
+    // engines; the batch is undone and the transaction not ended.
+    void aPieceOfSeveralStatementsRunsNone()
+    {
+        QVERIFY(SaveDictEntry(QString(), QStringLiteral("学历"), QStringLiteral("1"), QStringLiteral("本科"))
+                == DictSaveResult::Saved);
+        const int operators = count(QStringLiteral("select count(*) from a_operator"));
+        const ConsoleOutcome out = RunConsoleBatch(
+            {QStringLiteral("delete from D_BaseDict"), QStringLiteral("select 1; commit; delete from a_operator")});
+        QVERIFY(!out.ok);
+        QVERIFY(!out.error.isEmpty());
+        QCOMPARE(out.failedStatement, QStringLiteral("select 1; commit; delete from a_operator"));
+        QCOMPARE(dictRows(), 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from a_operator")), operators);
+        QVERIFY(!InTransaction());
+        // the batch the console makes of a dollar-quoted text is refused before any runs
+        const ConsoleOutcome quoted = RunConsoleBatch(SplitConsoleStatements(
+            QStringLiteral("delete from D_BaseDict; select $q$'$q$; commit; delete from a_operator")));
+        QVERIFY(!quoted.ok);
+        QCOMPARE(dictRows(), 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from a_operator")), operators);
+    }
+
     void aCommentIsNoStatement()
     {
         QVERIFY(!IsTransactionControl(QStringLiteral("/* commit */ delete from t")));

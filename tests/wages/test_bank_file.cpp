@@ -8,6 +8,7 @@
 #include "wages/logic/bank_file.h"
 #include "wages/logic/bank_templates.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -320,6 +321,86 @@ private Q_SLOTS:
         QCOMPARE(out.message, message);
         QVERIFY(!QFile::exists(path));
         QCOMPARE(sentRows(), QString());
+    }
+
+    // A fixed width is a whole number from 1 to 200; an item of its own
+    // width stores 0 whatever was typed.
+    void itemWidthsNoClerkMeansAreRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("width");
+        QTest::addColumn<QString>("stored");   // empty: refused
+        for (const char* bad : {"-5", "abc", "2.5", "", "100000", "0", "201", "1e2", "+5"})
+            QTest::addRow("fixed \"%s\"", bad) << bankmb::kFixedWidth << QString::fromLatin1(bad) << QString();
+        QTest::newRow("fixed 1") << bankmb::kFixedWidth << QStringLiteral("1") << QStringLiteral("1");
+        QTest::newRow("fixed 200") << bankmb::kFixedWidth << QStringLiteral(" 200 ") << QStringLiteral("200");
+        QTest::newRow("own width") << bankmb::kActualWidth << QStringLiteral("abc") << QStringLiteral("0");
+    }
+    void itemWidthsNoClerkMeansAreRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, width);
+        QFETCH(QString, stored);
+        QString error;
+        QVERIFY(bankmb::AddTemplate(QString(), QStringLiteral("建设银行"), QStringLiteral("逗号"), QString(), &error));
+        bankmb::NewItem it;
+        it.modelId = QStringLiteral("M00001");
+        it.title = QStringLiteral("实发工资");
+        it.widthKind = kind;
+        it.width = width;
+        QCOMPARE(bankmb::AddItem(it, &error), !stored.isEmpty());
+        if (stored.isEmpty()) {
+            QCOMPARE(error, bankmb::kWidthMessage);
+            QCOMPARE(text(QStringLiteral("select count(*) from D_ExportModelDetail")), QStringLiteral("0"));
+            return;
+        }
+        QCOMPARE(text(QStringLiteral("select widthvalue from D_ExportModelDetail")), stored);
+        // the grid's edits of the item are checked alike
+        const qlonglong id = text(QStringLiteral("select id from D_ExportModelDetail")).toLongLong();
+        QVERIFY(!bankmb::UpdateItem(id, {{QStringLiteral("widthkind"), bankmb::kFixedWidth}, {QStringLiteral("widthvalue"), QStringLiteral("2.5")}},
+                                    &error));
+        QCOMPARE(error, bankmb::kWidthMessage);
+        QCOMPARE(text(QStringLiteral("select widthvalue from D_ExportModelDetail")), stored);
+        QVERIFY(bankmb::UpdateItem(id, {{QStringLiteral("widthkind"), bankmb::kActualWidth}}, &error));
+        QCOMPARE(text(QStringLiteral("select widthkind||widthvalue from D_ExportModelDetail")), QStringLiteral("实际宽度0"));
+    }
+
+    // The marks are committed before the new file takes the old one's name:
+    // a commit the database refuses keeps the old file and marks nothing.
+    void aFailedCommitKeepsTheOldFile()
+    {
+        exampleList();
+        icbcTemplate();
+        const bankfile::Built b = bankfile::Create(QStringLiteral("工商银行代发文件模板"), L, {});
+        QCOMPARE(b.lines.size(), 2);
+        const QString path = dir->filePath(QStringLiteral("工商银行.txt"));
+        {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old file\r\n");
+        }
+        // a row the commit finds against a deferred key: the commit fails
+        exec(QStringLiteral("create table bf_parent (id integer primary key)"));
+        exec(QStringLiteral("create table bf_child (pid integer references bf_parent(id) deferrable initially deferred)"));
+        if (db->isPostgres()) {
+            exec(QStringLiteral("create function bf_mark() returns trigger as $$ begin insert into bf_child values (9); "
+                                "return new; end $$ language plpgsql"));
+            exec(QStringLiteral("create trigger bf_mark after update on B_MonthWage for each statement execute function bf_mark()"));
+        } else {
+            exec(QStringLiteral("pragma foreign_keys=on"));
+            exec(QStringLiteral("create trigger bf_mark after update on B_MonthWage begin insert into bf_child values (9); end"));
+        }
+        ScriptedMessages msgs;
+        const bankfile::SaveOutcome out = bankfile::Save(path, L, b);
+        if (!db->isPostgres())
+            exec(QStringLiteral("pragma foreign_keys=off"));
+        QVERIFY(!out.ok);
+        QVERIFY2(out.message.startsWith(QStringLiteral("保存失败")), qPrintable(out.message));
+        QFile kept(path);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("old file\r\n"));
+        QCOMPARE(sentRows(), QString());
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("工商银行.txt")});
     }
 
     void theFileBytesAreTheLinesInGbkOrTheFirstLineRefused_data()

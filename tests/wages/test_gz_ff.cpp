@@ -170,6 +170,12 @@ private Q_SLOTS:
         QCOMPARE(msgs.last().text, QStringLiteral("保存成功！"));
         QCOMPARE(text(QStringLiteral("select widthvalue||lraddchar from D_ExportModelDetail where orderid='002'")),
                  QStringLiteral("14空格"));
+        // a fixed width that is no whole number from 1 to 200 is refused, nothing written
+        QVERIFY(w->cxGridxm->SetCellText(1, w->cxGridxm->ColumnByField(QStringLiteral("widthvalue")), QStringLiteral("500")));
+        w->barsaveClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("保存失败，本次操作未做任何修改！\n项目宽度必须是1到200之间的整数！"));
+        QCOMPARE(text(QStringLiteral("select widthvalue from D_ExportModelDetail where orderid='002'")), QStringLiteral("14"));
+        w->LoadItems();
 
         // 修改模板: the separator only
         SetDialogRunner([](QDialog* d) {

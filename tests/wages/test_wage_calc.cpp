@@ -212,6 +212,67 @@ private Q_SLOTS:
         QCOMPARE(taxOf(QStringLiteral("G000023"), QStringLiteral("YearSDS")), QStringLiteral("7.00"));
     }
 
+    // A bracket no clerk means is refused naming the field; the seven
+    // brackets of the fixture stand (4500..9000 is the one changed in place).
+    void bracketsNoClerkMeansAreRefused_data()
+    {
+        QTest::addColumn<QStringList>("bracket");
+        QTest::addColumn<bool>("changesItsOwn");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("upper equals lower") << QStringList{"100000", "100000", "45", "0"} << false
+                                            << QStringLiteral("结束额必须大于起始额！");
+        QTest::newRow("upper below lower") << QStringList{"200000", "100000", "45", "0"} << false
+                                           << QStringLiteral("结束额必须大于起始额！");
+        QTest::newRow("negative rate") << QStringList{"100000", "200000", "-5", "0"} << false
+                                       << QStringLiteral("税率必须在0到100之间！");
+        QTest::newRow("rate above 100") << QStringList{"100000", "200000", "100.01", "0"} << false
+                                        << QStringLiteral("税率必须在0到100之间！");
+        QTest::newRow("overlaps one") << QStringList{"4000", "5000", "10", "0"} << false
+                                      << QStringLiteral("结束额与已有的级距重叠！");
+        QTest::newRow("inside one") << QStringList{"5000", "6000", "10", "0"} << false << QStringLiteral("结束额与已有的级距重叠！");
+        QTest::newRow("covers all") << QStringList{"0", "200000", "10", "0"} << false << QStringLiteral("结束额与已有的级距重叠！");
+        QTest::newRow("changed onto its neighbour") << QStringList{"4500", "9001", "20", "555"} << true
+                                                    << QStringLiteral("结束额与已有的级距重叠！");
+        QTest::newRow("above the top") << QStringList{"100000", "120000", "45", "13505"} << false << QString();
+        QTest::newRow("changed in place") << QStringList{"4500", "9000", "21", "555"} << true << QString();
+        QTest::newRow("rate 100") << QStringList{"100000", "120000", "100", "0"} << false << QString();
+    }
+    void bracketsNoClerkMeansAreRefused()
+    {
+        QFETCH(QStringList, bracket);
+        QFETCH(bool, changesItsOwn);
+        QFETCH(QString, message);
+        const taxbrackets::BracketInput in{bracket[0], bracket[1], bracket[2], bracket[3]};
+        const QString id = changesItsOwn ? text(QStringLiteral("select ID from D_GYSDS where sx=9000")) : QString();
+        QCOMPARE(taxbrackets::CheckBracket(in, id), message);
+        QString error;
+        QCOMPARE(taxbrackets::SaveBracket(id, in, &error), message.isEmpty());
+        QCOMPARE(error, message);
+        QVERIFY(!InTransaction());
+        QCOMPARE(text(QStringLiteral("select count(*) from D_GYSDS")), message.isEmpty() && !changesItsOwn ? QStringLiteral("8")
+                                                                                                           : QStringLiteral("7"));
+    }
+
+    // An amount in a gap between brackets has no tax value, in the engine
+    // and in the SQL form, on both engines; a rate stored outside 0..100
+    // stops the calculation.
+    void aGapHasNoTaxAndABadStoredRateStops()
+    {
+        exec(QStringLiteral("delete from D_GYSDS where sx=4500"));
+        taxList(QStringLiteral("G000041"), QStringLiteral("0"), QStringLiteral("5500"), QStringLiteral("7"));
+        QCOMPARE(taxOf(QStringLiteral("G000041")), QStringLiteral("NULL"));
+        const QString expr = taxbrackets::BuildMonthTaxExpr(QStringLiteral("YFWage"));
+        QVERIFY(!expr.isEmpty());
+        QCOMPARE(text(QStringLiteral("select case when %1 is null then 'NULL' else 'value' end from B_MonthWage where "
+                                     "WageListID='G000041'")
+                          .arg(expr)),
+                 QStringLiteral("NULL"));
+        exec(QStringLiteral("update D_GYSDS set sl=-5 where sx=100000"));
+        exec(QStringLiteral("update B_MonthWage set YFWage=100000"));
+        QCOMPARE(taxOf(QStringLiteral("G000041")), taxbrackets::InvalidParamsMessage());
+        QCOMPARE(wage(QStringLiteral("G000041"), QStringLiteral("T"), QStringLiteral("SDS")), QStringLiteral("NULL"));
+    }
+
     void taxRefusals()
     {
         taxList(QStringLiteral("G000031"), QStringLiteral("0"), QStringLiteral("103500"), QStringLiteral("7"));

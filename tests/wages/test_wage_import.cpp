@@ -117,6 +117,17 @@ private Q_SLOTS:
                                      << QString() << QStringList{QStringLiteral("身份证号为9999的人不存在")} << QString();
         QTest::newRow("no number") << QList<QStringList>{{"110101A", "甲", "1"}, {"110101C", "丙", "abc"}} << QString() << none
                                    << QStringLiteral("第3行D列的值“abc”不是数字，未导入任何数据！");
+        // amounts no clerk means, and the shown text of a date-styled cell
+        QTest::newRow("negative") << QList<QStringList>{{"110101A", "甲", "1"}, {"110101C", "丙", "-5000"}} << QString() << none
+                                  << QStringLiteral("第3行D列的值“-5000”不能小于0，未导入任何数据！");
+        QTest::newRow("too large") << QList<QStringList>{{"110101A", "甲", "1e15"}} << QString() << none
+                                   << QStringLiteral("第2行D列的值“1e15”不能大于或等于100000000，未导入任何数据！");
+        QTest::newRow("one hundred million") << QList<QStringList>{{"110101A", "甲", "100000000"}} << QString() << none
+                                             << QStringLiteral("第2行D列的值“100000000”不能大于或等于100000000，未导入任何数据！");
+        QTest::newRow("three decimals") << QList<QStringList>{{"110101A", "甲", "1234.567"}} << QString() << none
+                                        << QStringLiteral("第2行D列的值“1234.567”最多只能有两位小数，未导入任何数据！");
+        QTest::newRow("date cell") << QList<QStringList>{{"110101A", "甲", "2025-03-01"}} << QString() << none
+                                   << QStringLiteral("第2行D列的值“2025-03-01”不是数字，未导入任何数据！");
         QTest::newRow("key beyond AX") << QList<QStringList>{{"110101A", "甲", "1"}} << QStringLiteral("MainKeyCol=50") << none
                                        << QStringLiteral("主键列设置有误，请在单位初始参数设置中更正！");
         QTest::newRow("no key column") << QList<QStringList>{{"110101A", "甲", "1"}} << QStringLiteral("MainKeyCol=-1") << none
@@ -150,6 +161,37 @@ private Q_SLOTS:
         QCOMPARE(rowsOf(QStringLiteral("G000001")), 1);
         QCOMPARE(count(QStringLiteral("select count(*) from B_WageListOrgin")), 1);
         QCOMPARE(count(QStringLiteral("select count(*) from B_MonthUnitFee")), 1);
+    }
+
+    // A sheet without a data row is refused before the replace question;
+    // the month's list stays.
+    void anEmptySheetReplacesNothing_data()
+    {
+        QTest::addColumn<bool>("header");
+        QTest::addColumn<int>("blankRows");
+        QTest::newRow("empty") << false << 0;
+        QTest::newRow("header only") << true << 0;
+        QTest::newRow("header and blank rows") << true << 3;
+    }
+    void anEmptySheetReplacesNothing()
+    {
+        QFETCH(bool, header);
+        QFETCH(int, blankRows);
+        oldList();
+        dataimport::SheetCells cells;
+        if (header)
+            cells = sheet({});
+        for (int i = 0; i < blankRows; ++i)
+            cells.rows << QStringList{QString(), QStringLiteral(" "), QString(), QString()};
+        for (bool overwrite : {false, true}) {
+            Target t = target();
+            t.overwrite = overwrite;
+            const Result r = wageimport::ImportSheet(t, cells);
+            QCOMPARE(r.refusal, QStringLiteral("没有可导入的数据！"));
+            QVERIFY(!r.askOverwrite);
+        }
+        QCOMPARE(rowsOf(QStringLiteral("G000001")), 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from B_WageListOrgin")), 1);
     }
 
     void apostropheKeyIsFound()

@@ -33,3 +33,7 @@ target_compile_definitions(test_gz_ff PRIVATE WAGE_LAYOUTS="${CMAKE_SOURCE_DIR}/
 corvane_test(test_wage_queries ${CMAKE_CURRENT_LIST_DIR}/test_wage_queries.cpp DB GROUP wages_logic LIBS corvane_wages_logic)
 corvane_test(test_wage_query_windows ${CMAKE_CURRENT_LIST_DIR}/test_wage_query_windows.cpp DB GROUP wages_windows LIBS corvane_wages_windows)
 target_compile_definitions(test_wage_query_windows PRIVATE WAGE_LAYOUTS="${CMAKE_SOURCE_DIR}/src/wages/report")
+# Two clerks at two workstations (corvane_step_worker) on one list or client.
+corvane_test(test_money_clerks ${CMAKE_CURRENT_LIST_DIR}/test_money_clerks.cpp DB LIBS corvane_wages_logic)
+target_compile_definitions(test_money_clerks PRIVATE CORVANE_STEP_WORKER="$<TARGET_FILE:corvane_step_worker>")
+add_dependencies(test_money_clerks corvane_step_worker)

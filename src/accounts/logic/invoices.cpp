@@ -4,6 +4,7 @@
 #include "foundation/dialect.h"
 #include "foundation/sys_para.h"
 #include "foundation/record_writer.h"
+#include "foundation/step_lock.h"
 #include "foundation/transactions.h"
 
 #include <QSqlError>
@@ -87,6 +88,10 @@ Outcome SaveNumbers(const QString& type, const QStringList& numbers, const charg
     QString error;
     const bool done = RunInTransaction(
         [&](QString* e) {
+            // a second clerk saving numbers of the type waits here and then
+            // finds the first one's numbers (no unique-key failure)
+            if (!LockStep(QStringLiteral("invoice-numbers:") + type, e))
+                return false;
             const int hit = overlaps(type, min, max);
             if (hit != 0) {
                 duplicate = hit > 0;

@@ -3,6 +3,7 @@
 #include "foundation/dialect.h"
 #include "foundation/operator_info.h"
 #include "foundation/statements.h"
+#include "foundation/step_lock.h"
 #include "foundation/sys_para.h"
 
 #include <QVariantList>
@@ -57,6 +58,13 @@ bool WriteFeeOutEntry(const FeeOutEntry& e, const StatementCheck& check)
     const QVariant today = GetServerQDate();
     return ExecSQLCmd(sql, {text(e.wageListId), e.unitId, today, e.feeMonth, OperatorInfo.OprName, e.feeOut.toVariant(),
                             e.feeType, e.feeRemark, today, OperatorInfo.OprName});
+}
+
+bool LockListLedger(const QString& wageListId, QString* error)
+{
+    if (wageListId.trimmed().isEmpty())
+        return true;
+    return LockStep(QStringLiteral("wagelist-ledger:") + wageListId.trimmed(), error);
 }
 
 }  // namespace ledger

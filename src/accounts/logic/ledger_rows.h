@@ -48,4 +48,11 @@ struct FeeOutEntry {
 };
 bool WriteFeeOutEntry(const FeeOutEntry& entry, const StatementCheck& check = {});
 
+// Inside the caller's transaction: holds the ledger rows of one wage list
+// against another workstation's settlement or reversal of the same list
+// until the transaction ends. Settlements of the list's rows and every
+// reversal of the list take it before they read what they decide on. An
+// empty list id holds nothing. False with the reason in *error.
+bool LockListLedger(const QString& wageListId, QString* error = nullptr);
+
 }  // namespace ledger

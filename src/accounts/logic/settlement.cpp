@@ -68,6 +68,20 @@ LedgerRow readRow(Steps& steps, const QString& id)
     return r;
 }
 
+// The row after its wage list's ledger is held against a reversal of the
+// list (read again: the reversal may have opened or removed it meanwhile).
+LedgerRow readLocked(Steps& steps, const QString& id)
+{
+    const LedgerRow first = readRow(steps, id);
+    if (steps.failed || !first.found || first.wageListId.trimmed().isEmpty())
+        return first;
+    if (!ledger::LockListLedger(first.wageListId)) {
+        steps.failed = true;
+        return first;
+    }
+    return readRow(steps, id);
+}
+
 // The marks a settled row leaves on its wage list: a received client fee,
 // wages paid out.
 void markList(Steps& steps, bool receivable, const QString& feeType, const QString& wageListId, const Decimal& amount,
@@ -175,7 +189,7 @@ Outcome SettleRow(const SettleInput& in, const ledger::StatementCheck& check)
     if (!tx.started())
         return refused(RolledBackMessage());
     Steps steps(check);
-    const LedgerRow row = readRow(steps, in.id);
+    const LedgerRow row = readLocked(steps, in.id);
     if (steps.failed)
         return refused(RolledBackMessage());
     if (!row.found || row.feeType.trimmed().isEmpty() || row.unitId != in.unitId)
@@ -231,6 +245,32 @@ Outcome SettleBatch(const QString& unitId, const QStringList& ids, const ledger:
     };
     constexpr qsizetype Chunk = 500;
 
+    // the wage lists of the chosen rows held first, in one order on every
+    // workstation, against a reversal of one of them
+    {
+        QStringList lists;
+        for (qsizetype from = 0; from < keys.size(); from += Chunk) {
+            const QList<qint64> part = keys.mid(from, Chunk);
+            SqlParams params{unitId};
+            for (qint64 k : part)
+                params << k;
+            QSqlQuery* q = nullptr;
+            if (!steps.query(q,
+                             QStringLiteral("select distinct WageListID from B_ShoutPay where UnitID=? and ID in (%1) and "
+                                            "coalesce(WageListID,'')<>''")
+                                 .arg(marks(part.size())),
+                             params))
+                return refused(RolledBackMessage());
+            while (q->next())
+                lists << q->value(0).toString();
+            q->finish();
+        }
+        lists.removeDuplicates();
+        lists.sort();
+        for (const QString& list : lists)
+            if (!ledger::LockListLedger(list))
+                return refused(RolledBackMessage());
+    }
     // the client's open rows with a fee type settled at their amount due, in
     // one statement that hands back what the entries need; a row settled
     // meanwhile is passed over
@@ -347,7 +387,7 @@ Outcome HandleDifference(const DifferenceInput& in, const ledger::StatementCheck
     if (!tx.started())
         return refused(RolledBackMessage());
     Steps steps(check);
-    const LedgerRow row = readRow(steps, in.id);
+    const LedgerRow row = readLocked(steps, in.id);
     if (steps.failed)
         return refused(RolledBackMessage());
     if (!row.found || row.unitId != in.unitId)

@@ -7,6 +7,7 @@
 #include "foundation/schema_text.h"
 #include "foundation/like_pattern.h"
 #include "foundation/statements.h"
+#include "foundation/step_lock.h"
 #include "foundation/transactions.h"
 #include "insurance/logic/fee_rule.h"
 #include "insurance/logic/prs_change.h"
@@ -164,6 +165,16 @@ QString BackPayTable(const QString& kind)
 }
 
 QString MonthBookedMessage() { return QStringLiteral("本单位当月保险数据已经提交，不能此操作！"); }
+
+bool LockInsuranceMonth(const QString& kind, const QString& unitId, const QString& month, QString* error)
+{
+    return LockStep(InsuranceMonthLockKey(kind, unitId, month), error);
+}
+
+QString InsuranceMonthLockKey(const QString& kind, const QString& unitId, const QString& month)
+{
+    return QStringLiteral("insurance-month/%1/%2/%3").arg(kind, unitId, month);
+}
 
 void SetStatementHook(StatementHook h) { hook() = std::move(h); }
 

@@ -76,6 +76,14 @@ StepOutcome ReverseBackPay(const QString& kind, const QString& id);
 // The message of a booked month list.
 QString MonthBookedMessage();
 
+// Inside the caller's transaction: holds a client's insurance month of a
+// kind against every other step that builds, computes, books or reverses it
+// (调入, 计算, 记帐, the approval of a wage list) until the transaction ends.
+// False with the reason in *error.
+bool LockInsuranceMonth(const QString& kind, const QString& unitId, const QString& month, QString* error = nullptr);
+// The key of that lock (for steps that take several in one statement).
+QString InsuranceMonthLockKey(const QString& kind, const QString& unitId, const QString& month);
+
 // ---- the lists of the month-register windows ----
 
 enum class Register { BaseChange, Pause, BackPay };

@@ -2,6 +2,7 @@
 
 #include "accounts/logic/ledger_rows.h"
 #include "insurance/logic/fee_rule_sql.h"
+#include "insurance/logic/month_register.h"
 
 #include "foundation/dialect.h"
 #include "foundation/lookups.h"
@@ -60,7 +61,7 @@ public:
 // Holds the client's month against the same step of another workstation.
 bool lockMonth(const QString& kind, const QString& unitId, const QString& month, QString* error)
 {
-    return LockStep(QStringLiteral("insurance-month/%1/%2/%3").arg(kind, unitId, month), error);
+    return monthreg::LockInsuranceMonth(kind, unitId, month, error);
 }
 
 // The header's booked flag: "" without a header, else "1" or "0".
@@ -649,7 +650,7 @@ bool lockMonths(const QString& kind, const QStringList& units, const QString& mo
         return true;
     std::vector<qint64> keys;
     for (const QString& u : units)
-        keys.push_back(StepLockNumber(QStringLiteral("insurance-month/%1/%2/%3").arg(kind, u, month)));
+        keys.push_back(StepLockNumber(monthreg::InsuranceMonthLockKey(kind, u, month)));
     std::sort(keys.begin(), keys.end());
     SqlParams params;
     QStringList rows;

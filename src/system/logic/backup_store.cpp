@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLockFile>
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -398,6 +399,7 @@ QVariant bindValue(const std::optional<QString>& text, const schema::Column& c)
 struct Manifest {
     bool present = false;
     int format = 0;
+    QString formatText;   // as the manifest writes it
     QString schemaVersion;
     QHash<QString, QStringList> columns;   // table (lower case) -> column names
 };
@@ -417,7 +419,11 @@ bool readManifest(const QString& file, Manifest* m, QString* error)
             continue;
         const QXmlStreamAttributes a = r.attributes();
         if (r.name() == QLatin1String("manifest")) {
-            m->format = a.value(QLatin1String("format")).toInt();
+            m->formatText = a.value(QLatin1String("format")).toString();
+            bool number = false;
+            m->format = m->formatText.trimmed().toInt(&number);
+            if (!number)
+                m->format = -1;
             m->schemaVersion = a.value(QLatin1String("schemaVersion")).toString();
         } else if (r.name() == QLatin1String("table")) {
             table = a.value(QLatin1String("name")).toString().toLower();
@@ -503,9 +509,75 @@ QString valueFault(const QString& text, const schema::Column& c)
 // The hidden file a backup writes before it replaces the target.
 QString partialPattern(const QFileInfo& target) { return QStringLiteral(".") + target.fileName() + QStringLiteral(".??????"); }
 
+// The work folder of a backup or a restore, in the system's temporary
+// folder: it holds a lock for as long as its run lasts and, for a backup,
+// the name of the partial cabinet written next to the target. A run killed
+// on its way leaves both; RemoveKilledBackupWork finds them by the lock its
+// process no longer holds.
+const QString kWorkLock = QStringLiteral("work.lock");
+const QString kPartialNote = QStringLiteral("partial-cabinet.txt");
+QStringList workPatterns() { return {QStringLiteral("corvane-backup-*"), QStringLiteral("corvane-restore-*")}; }
+
+class WorkFolder
+{
+public:
+    explicit WorkFolder(const char* kind)
+        : m_dir(QDir::tempPath() + QStringLiteral("/corvane-%1-XXXXXX").arg(QLatin1String(kind))),
+          m_lock(m_dir.filePath(kWorkLock))
+    {
+        m_lock.setStaleLockTime(0);   // stale only when its process is gone
+        m_locked = m_dir.isValid() && m_lock.tryLock(0);
+    }
+    ~WorkFolder() { m_lock.unlock(); }   // before the folder goes
+    bool isValid() const { return m_locked; }
+    QString errorString() const
+    {
+        return m_dir.isValid() ? QStringLiteral("无法锁定临时文件夹%1").arg(m_dir.path()) : m_dir.errorString();
+    }
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString& name) const { return m_dir.filePath(name); }
+    // Names the partial cabinet, so that a later start removes it when this
+    // run is killed before it is renamed.
+    bool notePartial(const QString& file) const
+    {
+        QFile note(m_dir.filePath(kPartialNote));
+        return note.open(QIODevice::WriteOnly) && note.write(file.toUtf8()) > 0;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QLockFile m_lock;
+    bool m_locked = false;
+};
+
 }  // namespace
 
 QString BackupManifestName() { return QStringLiteral("backup-manifest.xml"); }
+
+int RemoveKilledBackupWork()
+{
+    QDir temp(QDir::tempPath());
+    int removed = 0;
+    for (const QString& name : temp.entryList(workPatterns(), QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        QDir folder(temp.filePath(name));
+        {
+            QLockFile lock(folder.filePath(kWorkLock));
+            lock.setStaleLockTime(0);
+            if (!lock.tryLock(0))
+                continue;   // its run still goes on
+            QFile note(folder.filePath(kPartialNote));
+            if (note.open(QIODevice::ReadOnly)) {
+                // only the hidden partial file a backup names, never anything else
+                const QFileInfo partial(QString::fromUtf8(note.readAll()).trimmed());
+                if (partial.fileName().startsWith(QLatin1Char('.')) && partial.isFile())
+                    QFile::remove(partial.absoluteFilePath());
+            }
+        }
+        if (folder.removeRecursively())
+            ++removed;
+    }
+    return removed;
+}
 
 // The tables the database holds that a backup writes, declared or not: the
 // declared ones in declaration order (under their declared spelling), then
@@ -545,7 +617,7 @@ QStringList BackupTables(const BackupOptions& options)
 bool BackupDatabase(const QString& path, const BackupOptions& options, const BackupProgress& progress,
                     QString* error)
 {
-    QTemporaryDir work;
+    WorkFolder work("backup");
     if (!work.isValid()) {
         *error = work.errorString();
         return false;
@@ -559,6 +631,15 @@ bool BackupDatabase(const QString& path, const BackupOptions& options, const Bac
         for (const QString& name : stale)
             folder.remove(name);
     }
+    // Written under a temporary name next to the target, renamed on success;
+    // named in the work folder while the run lasts.
+    const QFileInfo target(path);
+    QTemporaryFile tmp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    if (!tmp.open() || !work.notePartial(tmp.fileName())) {
+        *error = tmp.errorString();
+        return false;
+    }
+    tmp.close();
     const QHash<QString, QString> catalogue = catalogueTables(error);
     if (catalogue.isEmpty()) {
         if (error->isEmpty())
@@ -638,14 +719,6 @@ bool BackupDatabase(const QString& path, const BackupOptions& options, const Bac
     manifestFile.close();
     entries.push_back({BackupManifestName().toStdString(), QFile::encodeName(manifestFile.fileName()).toStdString()});
 
-    // Written under a temporary name next to the target, renamed on success.
-    const QFileInfo target(path);
-    QTemporaryFile tmp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
-    if (!tmp.open()) {
-        *error = tmp.errorString();
-        return false;
-    }
-    tmp.close();
     const std::string failed = cabinet::Write(QFile::encodeName(tmp.fileName()).toStdString(), entries);
     if (!failed.empty()) {
         *error = QString::fromStdString(failed);
@@ -666,7 +739,7 @@ bool BackupDatabase(const QString& path, const BackupOptions& options, const Bac
 bool RestoreDatabase(const QString& path, RestoreMode mode, const BackupProgress& progress, QString* error,
                      QStringList* leftOut)
 {
-    QTemporaryDir work;
+    WorkFolder work("restore");
     if (!work.isValid()) {
         *error = work.errorString();
         return false;
@@ -687,8 +760,11 @@ bool RestoreDatabase(const QString& path, RestoreMode mode, const BackupProgress
     const QString manifestKey = BackupManifestName().toLower();
     if (files.contains(manifestKey) && !readManifest(files.value(manifestKey), &manifest, error))
         return false;
-    if (manifest.present
-        && (manifest.format > kFormat || newerVersion(manifest.schemaVersion, QLatin1String(kCurrentSchemaVersion)))) {
+    if (manifest.present && manifest.format != kFormat) {
+        *error = QStringLiteral("备份文件的格式“%1”不能识别，不能导入").arg(manifest.formatText);
+        return false;
+    }
+    if (manifest.present && newerVersion(manifest.schemaVersion, QLatin1String(kCurrentSchemaVersion))) {
         *error = QStringLiteral("备份文件的数据库版本%1高于当前数据库的版本%2，不能导入")
                      .arg(manifest.schemaVersion, QLatin1String(kCurrentSchemaVersion));
         return false;

@@ -40,3 +40,9 @@ inline constexpr unsigned long long kMaxRestoreEntryBytes = 1ULL << 30;
 
 // The name of the manifest entry in a backup cabinet.
 QString BackupManifestName();
+
+// Removes what backups and restores killed on their way left behind: their
+// work folders in the system's temporary folder and a backup's hidden
+// partial cabinet next to its target. Runs of live programs are left alone.
+// Called once at the program's start; the number of work folders removed.
+int RemoveKilledBackupWork();

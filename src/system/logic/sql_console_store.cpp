@@ -1,5 +1,6 @@
 #include "system/logic/sql_console_store.h"
 
+#include "foundation/engine_handle.h"
 #include "foundation/operator_info.h"
 #include "foundation/rights_log.h"
 #include "foundation/statements.h"
@@ -48,6 +49,29 @@ int CommentLength(const QString& text, int i, bool nested)
     return 0;
 }
 
+// The length of the dollar-quoted text that begins at `i` ($$...$$ or
+// $tag$...$tag$, the tag a name), or 0 when none begins there. An unclosed
+// one runs to the end of the text.
+int DollarQuoteLength(const QString& text, int i)
+{
+    const int n = text.size();
+    if (text[i] != QLatin1Char('$'))
+        return 0;
+    // a $ that continues a name or a number ($1, a$b) opens nothing
+    if (i > 0 && (text[i - 1].isLetterOrNumber() || text[i - 1] == QLatin1Char('_') || text[i - 1] == QLatin1Char('$')))
+        return 0;
+    int j = i + 1;
+    if (j < n && text[j].isDigit())
+        return 0;
+    while (j < n && (text[j].isLetterOrNumber() || text[j] == QLatin1Char('_')))
+        ++j;
+    if (j >= n || text[j] != QLatin1Char('$'))
+        return 0;
+    const QString tag = text.mid(i, j - i + 1);
+    const int end = text.indexOf(tag, j + 1);
+    return end < 0 ? n - i : end + int(tag.size()) - i;
+}
+
 // The first word of a statement once blanks and comments before it are skipped.
 QString FirstWord(const QString& statement, bool nested)
 {
@@ -75,15 +99,28 @@ QStringList SplitConsoleStatements(const QString& text)
 {
     QStringList pieces;
     QString current;
-    QChar quote;   // the open quote, or null
+    QChar quote;           // the open quote, or null
+    bool escapes = false;  // the open quote is an E'...' string: a backslash escapes
     const int n = text.size();
     for (int i = 0; i < n; ++i) {
         const QChar c = text[i];
         if (!quote.isNull()) {
+            if (escapes && c == QLatin1Char('\\') && i + 1 < n) {
+                current += c;
+                current += text[++i];
+                continue;
+            }
             if (c == quote)
                 quote = QChar();   // a doubled quote closes and opens again
+        } else if (const int dollar = DollarQuoteLength(text, i); dollar > 0) {
+            // $tag$ ... $tag$ (PostgreSQL) is one text, whatever it holds
+            current += text.mid(i, dollar);
+            i += dollar - 1;
+            continue;
         } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
             quote = c;
+            escapes = c == QLatin1Char('\'') && i > 0 && (text[i - 1] == QLatin1Char('E') || text[i - 1] == QLatin1Char('e')) &&
+                      (i < 2 || !(text[i - 2].isLetterOrNumber() || text[i - 2] == QLatin1Char('_')));
         } else if (const int comment = CommentLength(text, i, true); comment > 0) {
             // a ";" or a quote inside a comment neither cuts nor opens anything
             current += text.mid(i, comment);
@@ -201,9 +238,18 @@ ConsoleOutcome RunConsoleBatch(const QStringList& statements)
         return out;
     }
     for (const QString& s : statements) {
-        QSqlQuery q(Connection());
-        if (!q.exec(s)) {
-            out.error = q.lastError().text();
+        // one statement a piece: a piece the splitter misread (several
+        // statements in one) is refused whole by the engine
+        QString why;
+        if (!ExecOneStatement(Connection(), s, &why)) {
+            out.error = why;
+            out.failedStatement = s;
+            guard.rollback();
+            return out;
+        }
+        // nothing of the batch may end its transaction
+        if (!EngineTransactionOpen(Connection())) {
+            out.error = QStringLiteral("不能在批处理中控制事务");
             out.failedStatement = s;
             guard.rollback();
             return out;

@@ -367,13 +367,16 @@ SaveOutcome Save(const QString& path, const QString& wageListId, const Built& bu
                    {wageListId}, &error)
         || !idtable::Drop(kWritten, &error))
         return failed(error);
-    if (!file.commit()) {
-        out.message = kSaveFailed + QLatin1Char('\n') + file.errorString();
-        return out;   // the guard rolls the marks back
-    }
+    // the marks are committed first; only then does the new file take the
+    // old one's name, so that a failed commit leaves the old file in place
     if (!guard.commit()) {
-        QFile::remove(path);
+        file.cancelWriting();
         out.message = kSaveFailed + QLatin1Char('\n') + LastTransactionError();
+        return out;
+    }
+    if (!file.commit()) {
+        // the rows stay marked as visited; building again visits them again
+        out.message = kSaveFailed + QLatin1Char('\n') + file.errorString();
         return out;
     }
     out.ok = true;

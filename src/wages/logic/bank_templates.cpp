@@ -5,6 +5,8 @@
 #include "foundation/sys_para.h"
 #include "foundation/transactions.h"
 
+#include <QSqlQuery>
+
 namespace bankmb {
 
 void DeclareTables(schema::Schema& s)
@@ -120,6 +122,50 @@ bool DeleteTemplate(qlonglong id, QString* error)
     return true;
 }
 
+bool ReadWidth(const QString& widthKind, const QString& text, int* width, QString* error)
+{
+    if (widthKind.trimmed() == kActualWidth) {
+        *width = 0;
+        return true;
+    }
+    // digits only: no sign, no decimals, no blanks inside
+    const QString t = text.trimmed();
+    bool digits = !t.isEmpty() && t.size() <= 3;
+    for (QChar c : t)
+        digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    const int w = digits ? t.toInt() : 0;
+    if (w < 1 || w > 200) {
+        *error = kWidthMessage;
+        return false;
+    }
+    *width = w;
+    return true;
+}
+
+bool UpdateItem(qlonglong id, const QHash<QString, QString>& fields, QString* error)
+{
+    QSqlQuery q(Connection());
+    if (!OpenQuery(q, QStringLiteral("select widthkind,widthvalue,lrtype,lraddchar from D_ExportModelDetail where id=?"), {id},
+                   error, true))
+        return false;
+    if (!q.next()) {
+        *error = QStringLiteral("该项目已被删除！");
+        return false;
+    }
+    const QString kind = fields.contains(QStringLiteral("widthkind")) ? fields.value(QStringLiteral("widthkind")).trimmed()
+                                                                     : q.value(0).toString().trimmed();
+    const QString widthText =
+        fields.contains(QStringLiteral("widthvalue")) ? fields.value(QStringLiteral("widthvalue")) : q.value(1).toString();
+    const QString side = fields.value(QStringLiteral("lrtype"), q.value(2).toString());
+    const QString pad = fields.value(QStringLiteral("lraddchar"), q.value(3).toString());
+    q.finish();
+    int width = 0;
+    if (!ReadWidth(kind, widthText, &width, error))
+        return false;
+    return ExecQuiet(QStringLiteral("update D_ExportModelDetail set widthkind=?,widthvalue=?,lrtype=?,lraddchar=? where id=?"),
+                     {kind, width, side, pad, id}, error);
+}
+
 bool AddItem(const NewItem& item, QString* error)
 {
     const QString orderId = GetMaxCode(QStringLiteral("D_ExportModelDetail"), QStringLiteral("orderid"), QStringLiteral("0"), 2);
@@ -127,14 +173,9 @@ bool AddItem(const NewItem& item, QString* error)
         *error = QStringLiteral("无法取得项目编号");
         return false;
     }
-    QVariant width;
-    if (item.widthKind == kActualWidth) {
-        width = 0;
-    } else {
-        bool ok = false;
-        const int w = item.width.trimmed().toInt(&ok);
-        width = ok ? QVariant(w) : QVariant(QMetaType(QMetaType::Int));   // empty: the previous item's width
-    }
+    int width = 0;
+    if (!ReadWidth(item.widthKind, item.width, &width, error))
+        return false;
     return ExecQuiet(QStringLiteral("insert into D_ExportModelDetail (modelid,orderid,fieldtitle,content,ladd,radd,widthkind,"
                                     "widthvalue,lrtype,lraddchar,FieldName) values (?,?,?,?,?,?,?,?,?,?,?)"),
                      {item.modelId, orderId, item.title, item.content, item.before, item.after, item.widthKind, width,

@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -43,9 +44,19 @@ struct NewItem {
     QString width;       // stored as 0 for 实际宽度
     QString padSide, padChar;
 };
+// The message of a fixed width that is no whole number from 1 to 200.
+inline const QString kWidthMessage = QStringLiteral("项目宽度必须是1到200之间的整数！");
+// The width an item of the kind stores: 0 for 实际宽度, else the typed whole
+// number from 1 to 200. False with kWidthMessage in *error.
+bool ReadWidth(const QString& widthKind, const QString& text, int* width, QString* error);
 // Adds the item with the next item number ("0" and two digits over the
-// whole table) and the column its choice writes.
+// whole table) and the column its choice writes; a fixed width is checked
+// first (kWidthMessage).
 bool AddItem(const NewItem& item, QString* error);
+// Writes the item grid's edits of one item (widthkind, widthvalue, lrtype,
+// lraddchar as typed); the width is checked against the kind the item then
+// has. False with *error.
+bool UpdateItem(qlonglong id, const QHash<QString, QString>& fields, QString* error);
 bool DeleteItem(qlonglong id, QString* error);
 
 }  // namespace bankmb

@@ -129,6 +129,16 @@ Refusal dataCheck(const QString& listId)
     return {};
 }
 
+// Holds the client's row until the transaction ends (SQLite: the write
+// transaction holds the database already).
+bool lockClient(const QString& unitId)
+{
+    if (!IsPostgres())
+        return true;
+    QSqlQuery q(Connection());
+    return OpenQuery(q, QStringLiteral("select UnitID from E_UnitInfo where UnitID=? for update"), {unitId});
+}
+
 using Summary = liststeps::FeeSummary;
 
 struct Approval {
@@ -455,6 +465,12 @@ Outcome ApproveList(const ApproveInput& in)
     TransactionGuard tx;
     if (!tx.started())
         return refused(kFailed);
+    // approvals of one client run one after the other: what one bills for
+    // the month the next one sees
+    if (!lockClient(in.unitId)) {
+        tx.rollback();
+        return refused(kFailed);
+    }
     Runner run;
     Approval a{run, in.unitId, in.unitName, in.wageListId, {}, GetServerQDate(), OperatorInfo.OprName, 0};
     if (!readList(in.wageListId, &a.list) || a.list.unitId != in.unitId) {
@@ -469,6 +485,14 @@ Outcome ApproveList(const ApproveInput& in)
         tx.rollback();
         return refused(marked < 0 ? kFailed : kBookedAlready);
     }
+    // a normal list rebuilds the client's insurance month of every kind:
+    // held against 调入 and the month's other steps
+    if (a.list.type == QLatin1String("0"))
+        for (const QString& k : InsureKinds())
+            if (!monthreg::LockInsuranceMonth(k, a.list.unitId, a.list.theMonth)) {
+                tx.rollback();
+                return refused(kFailed);
+            }
     // what was checked may have changed meanwhile
     const Refusal again = dataCheck(in.wageListId);
     if (!again.message.isEmpty()) {

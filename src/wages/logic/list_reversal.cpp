@@ -2,6 +2,7 @@
 #include "foundation/message_box.h"
 
 #include "accounts/logic/fee_balance.h"
+#include "accounts/logic/ledger_rows.h"
 #include "foundation/decimal.h"
 #include "foundation/dialect.h"
 #include "foundation/like_pattern.h"
@@ -117,9 +118,15 @@ bool readList(const QString& w, ListRow* row)
 }
 
 void postingStatements(Runner& run, const QString& u, const QString& w, const ListRow& list, const QVariant& today,
-                       const QString& opr, Kind kind)
+                       const QString& opr, Kind kind, bool* settledMeanwhile)
 {
-    run.exec(QStringLiteral("delete from B_ShoutPay where WageListID=?"), {w});
+    // only rows no one settled go; a row settled meanwhile keeps the list
+    const QVariant rows = run.value(QStringLiteral("select count(*) from B_ShoutPay where WageListID=?"), {w});
+    const int gone = run.exec(QStringLiteral("delete from B_ShoutPay where WageListID=? and coalesce(boolPay,'0')<>'1'"), {w});
+    if (!run.failed && gone != rows.toInt()) {
+        *settledMeanwhile = true;
+        return;
+    }
     run.exec(QStringLiteral("delete from B_PrsFeeInOut where WageListID=?"), {w});
     run.exec(QStringLiteral("update B_MonthUnitFee set boolJZ='0',jzdate=?,jzoprname=? where WageListID=?"), {today, opr, w});
     for (const QString& k : InsureKinds())
@@ -287,6 +294,11 @@ Outcome Reverse(Kind kind, const QString& unitId, const QString& wageListId)
     TransactionGuard tx;
     if (!tx.started())
         return refused(kFailed);
+    // a settlement of one of the list's rows waits, or is waited for
+    if (!ledger::LockListLedger(wageListId)) {
+        tx.rollback();
+        return refused(kFailed);
+    }
     Runner run;
     const QVariant today = GetServerQDate();
     const QString opr = OperatorInfo.OprName;
@@ -318,10 +330,17 @@ Outcome Reverse(Kind kind, const QString& unitId, const QString& wageListId)
         tx.rollback();
         return refused(again.message, again.title);
     }
+    bool settledMeanwhile = false;
     if (kind == Kind::Settlement)
         settlementStatements(run, unitId, wageListId);
     else
-        postingStatements(run, unitId, wageListId, list, today, opr, kind);
+        postingStatements(run, unitId, wageListId, list, today, opr, kind, &settledMeanwhile);
+    if (settledMeanwhile) {
+        tx.rollback();
+        return refused(kind == Kind::Posting ? QStringLiteral("已经形成收付帐款，不能反审核！")
+                                             : QStringLiteral("已经形成收付帐款，不能反记账！"),
+                       kWarn);
+    }
     if (run.failed) {
         tx.rollback();
         return refused(kFailed);

@@ -1,6 +1,7 @@
 #include "wages/logic/tax_brackets.h"
 
 #include "foundation/statements.h"
+#include "foundation/step_lock.h"
 #include "foundation/sys_para.h"
 #include "foundation/transactions.h"
 
@@ -19,7 +20,10 @@ const Decimal& Zero()
 // A stored amount: a number with at most 2 decimals (the SQL forms work in
 // whole fen); a rate with at most 4.
 bool usableAmount(const Decimal& v) { return IsMoneyAmount(v); }
-bool usableRate(const Decimal& v) { return v.isValid() && v.rounded(4) == v; }
+bool usableRate(const Decimal& v)
+{
+    return v.isValid() && v.rounded(4) == v && !v.isNegative() && v <= Decimal::fromInt(100);
+}
 
 // The whole number of `v` × 10^shift (v has at most `shift` decimals).
 QString scaledInt(const Decimal& v, int shift)
@@ -205,7 +209,30 @@ QString BuildYearBonusTaxExpr(const QString& base, QString* error) { return buil
 QString BuildTaxRateExpr(const QString& base, QString* error) { return build(base, error, TaxRateExpr); }
 QString BuildQuickDeductExpr(const QString& base, QString* error) { return build(base, error, QuickDeductExpr); }
 
-QString CheckBracket(const BracketInput& in)
+namespace {
+// 1: the bracket (xx, sx] overlaps a stored one but `id`; 0: none; -1: the
+// brackets could not be read. Stored bounds that are no numbers are passed
+// over (the calculation refuses them on its own).
+int overlapsStored(const Decimal& xx, const Decimal& sx, const QString& id)
+{
+    QSqlQuery q(Connection());
+    q.setForwardOnly(true);
+    if (!OpenQuery(q, QStringLiteral("select ID,xx,sx from D_GYSDS"), {}, nullptr, true))
+        return -1;
+    const QString self = id.trimmed();
+    while (q.next()) {
+        if (!self.isEmpty() && q.value(0).toString() == self)
+            continue;
+        const Decimal ox = q.value(1).isNull() ? Decimal() : Decimal::fromString(VariantToText(q.value(1)));
+        const Decimal os = q.value(2).isNull() ? Decimal() : Decimal::fromString(VariantToText(q.value(2)));
+        if (ox.isValid() && os.isValid() && xx < os && ox < sx)
+            return 1;
+    }
+    return 0;
+}
+}  // namespace
+
+QString CheckBracket(const BracketInput& in, const QString& id)
 {
     const QString* values[] = {&in.xx, &in.sx, &in.sl, &in.kcs};
     for (const QString* v : values)
@@ -214,15 +241,40 @@ QString CheckBracket(const BracketInput& in)
     const char* labels[] = {"起始额", "结束额", "税率", "速算扣减数"};
     for (int i = 0; i < 4; ++i) {
         const Decimal d = Decimal::fromString(values[i]->trimmed());
-        if (!kindOfAmount(d, i == 2))
+        const bool number = i == 2 ? d.isValid() && d.rounded(4) == d : usableAmount(d);
+        if (!number)
             return QString::fromUtf8(labels[i]) + QStringLiteral("必须是数字！");
     }
+    const Decimal xx = Decimal::fromString(in.xx.trimmed()), sx = Decimal::fromString(in.sx.trimmed());
+    const Decimal sl = Decimal::fromString(in.sl.trimmed());
+    if (!(sx > xx))
+        return QStringLiteral("结束额必须大于起始额！");
+    if (sl.isNegative() || sl > Decimal::fromInt(100))
+        return QStringLiteral("税率必须在0到100之间！");
+    const int overlap = overlapsStored(xx, sx, id);
+    if (overlap < 0)
+        return QStringLiteral("无法读取已有的级距，请稍候重试！");
+    if (overlap > 0)
+        return QStringLiteral("结束额与已有的级距重叠！");
     return QString();
 }
 
 bool SaveBracket(const QString& id, const BracketInput& in, QString* error)
 {
-    const QString bad = CheckBracket(in);
+    TransactionGuard tx;
+    if (!tx.started()) {
+        if (error)
+            *error = LastTransactionError();
+        return false;
+    }
+    // two clerks saving brackets at once: the second checks against the first
+    QString lockError;
+    if (!LockStep(QStringLiteral("tax-brackets"), &lockError)) {
+        if (error)
+            *error = lockError;
+        return false;
+    }
+    const QString bad = CheckBracket(in, id);
     if (!bad.isEmpty()) {
         if (error)
             *error = bad;
@@ -239,6 +291,10 @@ bool SaveBracket(const QString& id, const BracketInput& in, QString* error)
         const qlonglong key = id.trimmed().toLongLong(&isNumber);
         ok = isNumber && ExecQuiet(QStringLiteral("update D_GYSDS set xx=?,sx=?,sl=?,kcs=? where ID=?"),
                                    SqlParams(values) << key, &dbError);
+    }
+    if (ok && !tx.commit()) {
+        ok = false;
+        dbError = LastTransactionError();
     }
     if (!ok && error)
         *error = dbError;

@@ -67,9 +67,13 @@ struct BracketInput
     QString xx, sx, sl, kcs;   // as typed
 };
 // Checks typed values: "各参数不能为空!" when one is empty, "<label>必须是数字！"
-// when one is no number (起始额, 结束额, 税率, 速算扣减数); empty when fine.
-QString CheckBracket(const BracketInput& in);
-// Stores a new bracket (id empty) or changes one; false with *error.
+// when one is no number (起始额, 结束额, 税率, 速算扣减数), "结束额必须大于起始额！",
+// "税率必须在0到100之间！", and "结束额与已有的级距重叠！" when the bracket
+// overlaps a stored one other than the bracket `id` being changed; empty
+// when fine.
+QString CheckBracket(const BracketInput& in, const QString& id = QString());
+// Stores a new bracket (id empty) or changes one, checked again inside its
+// transaction; false with *error.
 bool SaveBracket(const QString& id, const BracketInput& in, QString* error);
 // The threshold as typed: empty is stored empty (the calculation then uses
 // 1600); anything else must be a number ("个人所得税起征点必须是数字！").

@@ -430,6 +430,23 @@ QString storedKey(const QString& key)
     return IDCard15To18(key);
 }
 
+// Why an amount of the sheet cannot be stored: no number, below 0, too
+// large for the amount columns, or finer than the fen. Empty when sound.
+QString amountProblem(const Decimal& v)
+{
+    if (!v.isValid())
+        return QStringLiteral("不是数字");
+    if (v.isNegative())
+        return QStringLiteral("不能小于0");
+    if (v >= Decimal::fromInt(100000000))
+        return QStringLiteral("不能大于或等于100000000");
+    if (v.rounded(2) != v)
+        return QStringLiteral("最多只能有两位小数");
+    return {};
+}
+
+const QString kNoData = QStringLiteral("没有可导入的数据！");
+
 QString columnName(int index)
 {
     return wageparams::ColumnLetter(index);
@@ -492,21 +509,29 @@ Result ImportSheet(const Target& t, const dataimport::SheetCells& cells, const d
 
     // every number cell of the rows to import
     const int last = cells.rowCount();
+    bool hasDataRow = false;
     for (int r = dataRow; r < last; ++r) {
         if (cells.cell(r, keyCol).trimmed().isEmpty())
             continue;
+        hasDataRow = true;
         std::vector<int> cols{yfCol};
         cols.insert(cols.end(), valueIndex.begin(), valueIndex.end());
         for (int c : cols) {
             if (c < 0)
                 continue;
             const QString v = cells.cell(r, c).trimmed();
-            if (!v.isEmpty() && !Decimal::fromString(v).isValid())
-                return refused(QStringLiteral("第%1行%2列的值“%3”不是数字，未导入任何数据！")
+            if (v.isEmpty())
+                continue;
+            const QString why = amountProblem(Decimal::fromString(v));
+            if (!why.isEmpty())
+                return refused(QStringLiteral("第%1行%2列的值“%3”%4，未导入任何数据！")
                                    .arg(r + 1)
-                                   .arg(columnName(c), cells.cell(r, c)));
+                                   .arg(columnName(c), cells.cell(r, c), why));
         }
     }
+    // a sheet without a data row would replace the month's list by an empty one
+    if (!hasDataRow)
+        return refused(kNoData);
 
     Result res;
     TransactionGuard guard(TransactionGuard::AllOrNothing);

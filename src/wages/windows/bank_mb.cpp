@@ -82,6 +82,9 @@ TfrmBankMb::TfrmBankMb(QWidget* parent) : TfrmBaseForm(parent)
                           list(QStringLiteral("lrtype"), QStringLiteral("固定宽度内容不足时"), {QStringLiteral("前"), QStringLiteral("后")}),
                           list(QStringLiteral("lraddchar"), QStringLiteral("补充字符"), {QStringLiteral("空格"), QStringLiteral("0")})});
     cxGridxm->SetEditTarget(QStringLiteral("D_ExportModelDetail"), QStringLiteral("id"), TEditWrite::OnSave);
+    cxGridxm->SetRowWriter([this](const QString& key, const QHash<QString, QString>& fields) {
+        return bankmb::UpdateItem(key.toLongLong(), fields, &m_itemError);
+    });
     box->addWidget(cxGridxm, 1);
     auto* buttons = new QHBoxLayout;
     btnAddXM = NewButton(QStringLiteral("btnAddXM"), QStringLiteral("增加项目"), group);
@@ -180,8 +183,9 @@ void TfrmBankMb::barmbdelClick()
 
 bool TfrmBankMb::saveItemEdits()
 {
+    m_itemError.clear();
     if (cxGridxm->HasHeldEdits() && !cxGridxm->SaveEdits()) {
-        failed(QString());
+        failed(m_itemError);
         return false;
     }
     info(QStringLiteral("保存成功！"));
@@ -340,6 +344,13 @@ void Tfrmmbxm::btnsaveClick()
     item.padSide = edtbz->currentText();
     item.padChar = edtbc->currentText();
     QString error;
+    int width = 0;
+    // a width that is no whole number from 1 to 200 stays for the clerk to mend
+    if (!bankmb::ReadWidth(item.widthKind, item.width, &width, &error)) {
+        MsgBox(error, kHint, MB_OK | MB_ICONINFORMATION);
+        edtxmw->setFocus();
+        return;
+    }
     if (!bankmb::AddItem(item, &error))
         failed(error);
     if (Owner)

@@ -44,6 +44,7 @@ protected:
 private:
     int currentTemplate() const;
     bool saveItemEdits();
+    QString m_itemError;   // why the item grid's edits were refused
 };
 
 // 增加模板/项目: a template's bank name and separator (修改模板: the separator only).

@@ -97,7 +97,7 @@ bool Tfrmsdssz::CheckFields()
 {
     const taxbrackets::BracketInput in{Fields()->Value(QStringLiteral("xx")).toString(), Fields()->Value(QStringLiteral("sx")).toString(),
                                        Fields()->Value(QStringLiteral("sl")).toString(), Fields()->Value(QStringLiteral("kcs")).toString()};
-    const QString bad = taxbrackets::CheckBracket(in);
+    const QString bad = taxbrackets::CheckBracket(in, edtID->text());
     if (bad.isEmpty())
         return true;
     MsgBox(bad, QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);

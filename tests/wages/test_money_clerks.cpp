@@ -1,0 +1,306 @@
+// Two clerks at two workstations run money steps on one list or one client
+// at the same instant (corvane_step_worker, one process each), round after
+// round on fresh lists: a reversal against a settlement of the list's rows,
+// a settlement reversal against a settlement of a further row, two
+// approvals of one client and month, an approval against 调入 of the same
+// month, and one invoice range saved twice. After each round the ledger,
+// the entries and the balance are those of one step, or of the two steps
+// one after the other; a refused clerk is told in the step's words and no
+// message box shows the engine's text.
+#include "accounts/logic/settlement.h"
+#include "foundation/dialect.h"
+#include "posting_fixture.h"
+#include "test_support.h"
+
+#include <QDateTime>
+#include <QProcess>
+
+using namespace postfix;
+
+namespace moneyclerks {
+
+struct Clerk {
+    int exitCode = -1;
+    QStringList rounds;   // one line per round: "<i> stored|refused <message>"
+    QString errors;       // every message box the clerk saw
+};
+
+// Starts one clerk per argument list; round i of every clerk starts at the
+// same moment.
+std::vector<Clerk> runClerks(const QString& cs, const std::vector<QStringList>& argLists)
+{
+    const qint64 start = QDateTime::currentMSecsSinceEpoch() + 4000;
+    std::vector<std::unique_ptr<QProcess>> procs;
+    for (const QStringList& args : argLists) {
+        auto p = std::make_unique<QProcess>();
+        p->start(QStringLiteral(CORVANE_STEP_WORKER), QStringList{args.first(), cs, QString::number(start)} + args.mid(1));
+        procs.push_back(std::move(p));
+    }
+    std::vector<Clerk> out;
+    for (auto& p : procs) {
+        Clerk c;
+        if (p->waitForFinished(240000) && p->exitStatus() == QProcess::NormalExit)
+            c.exitCode = p->exitCode();
+        c.rounds = QString::fromUtf8(p->readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        c.errors = QString::fromUtf8(p->readAllStandardError());
+        out.push_back(c);
+    }
+    return out;
+}
+
+// The clerks ran every round and saw no message box.
+bool ranClean(const std::vector<Clerk>& clerks, int rounds, QString* why)
+{
+    for (const Clerk& c : clerks) {
+        if (c.exitCode != 0 || c.rounds.size() != rounds || !c.errors.trimmed().isEmpty()) {
+            *why = QStringLiteral("exit %1, %2 rounds: %3 %4")
+                       .arg(c.exitCode)
+                       .arg(c.rounds.size())
+                       .arg(c.rounds.join(QLatin1Char('|')).left(1000), c.errors.left(2000));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool stored(const Clerk& c, int i) { return c.rounds.value(i).startsWith(QStringLiteral("%1 stored").arg(i)); }
+QString said(const Clerk& c, int i) { return c.rounds.value(i).section(QLatin1Char(' '), 2); }
+
+// The number of rounds: the races need many on PostgreSQL, where the two
+// steps really run side by side; SQLite runs one writer at a time.
+int rounds(bool pg) { return pg ? 25 : 5; }
+int gap(bool pg) { return pg ? 400 : 600; }
+
+QString round2(int i) { return QString::number(i).rightJustified(2, QLatin1Char('0')); }
+
+void clerk()
+{
+    OperatorInfo.OprCode = QStringLiteral("s1");
+    OperatorInfo.OprName = QStringLiteral("记账员");
+    OperatorInfo.IfAdmin = QStringLiteral("1");
+}
+
+// A posted list of its own client with a receivable of 2800.00 (the row the
+// settlement takes) and a payable of 2000.00; the ID of the receivable.
+qint64 postedList(const QString& unitId, const QString& listId)
+{
+    unit(unitId, QStringLiteral("单位") + unitId);
+    listRow(listId, unitId);
+    exec(QStringLiteral("update B_WageListOrgin set boolJZ='1' where WageListID=?"), {listId});
+    feeRow(listId, QString(""), {{"YFWage", "2000.00"}, {"FactWage", "2000.00"}});
+    exec(QStringLiteral("update B_MonthUnitFee set boolJZ='1' where WageListID=?"), {listId});
+    exec(QStringLiteral("insert into B_ShoutPay (UnitID,WageListID,InOut,FeeType,FeeName,PayMonth,TheMonth,PrsNum,TotalPay) "
+                        "values (?,?,'Out','Wage','计划应发单位工资','202504','202505',1,2000)"),
+         {unitId, listId});
+    exec(QStringLiteral("insert into B_ShoutPay (UnitID,WageListID,InOut,FeeType,FeeName,PayMonth,TheMonth,PrsNum,TotalPay) "
+                        "values (?,?,'In','UnitFee','计划应收单位202505费用','202505','202505',1,2800)"),
+         {unitId, listId});
+    return GetValue(QStringLiteral("select max(ID) from B_ShoutPay where WageListID=?"), {listId}).toLongLong();
+}
+
+QString balanceOf(const QString& unitId)
+{
+    const QVariant v = GetValue(QStringLiteral("select FeeBalance from B_UnitFeeBalance where UnitID=?"), {unitId});
+    return v.isValid() && !v.isNull() ? MoneyFromVariant(v).toString(2) : QStringLiteral("0.00");
+}
+
+// The client's settled rows, entries and balance agree: one entry per
+// settled row, the balance the sum of the settled receivables.
+QString ledgerState(const QString& unitId)
+{
+    const int settled = count(QStringLiteral("select count(*) from B_ShoutPay where UnitID=? and boolPay='1'"), {unitId});
+    const int entries = count(QStringLiteral("select count(*) from B_UnitFeeInOut where UnitID=?"), {unitId});
+    const QString paid =
+        money(QStringLiteral("select coalesce(sum(PayFee),0) from B_ShoutPay where UnitID=? and boolPay='1'"), {unitId});
+    const QString entered = money(QStringLiteral("select coalesce(sum(FeeIn),0) from B_UnitFeeInOut where UnitID=?"), {unitId});
+    return QStringLiteral("settled %1 entries %2 paid %3 entered %4 balance %5")
+        .arg(settled)
+        .arg(entries)
+        .arg(paid, entered, balanceOf(unitId));
+}
+
+}  // namespace moneyclerks
+
+using namespace moneyclerks;
+
+class TestMoneyClerks : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> db;
+
+private Q_SLOTS:
+    void init()
+    {
+        db = std::make_unique<TestDatabase>();
+        clerk();
+    }
+    void cleanup() { db.reset(); }
+
+    // 费用反审核 against 财务结算 of the list's receivable: either the list
+    // goes back with all its rows and nothing was settled, or the row is
+    // settled and the reversal is refused.
+    void aReversalAndASettlementOfTheListNeverBothHold()
+    {
+        const int n = rounds(db->isPostgres());
+        QStringList lists, rows;
+        for (int i = 0; i < n; ++i) {
+            const QString u = QStringLiteral("R%1").arg(round2(i)), l = QStringLiteral("GR%1").arg(round2(i));
+            const qint64 id = postedList(u, l);
+            lists << u + QLatin1Char('/') + l;
+            rows << u + QLatin1Char('/') + QString::number(id);
+        }
+        const std::vector<Clerk> clerks =
+            runClerks(db->connectionString(),
+                      {QStringList{QStringLiteral("reverse"), QString::number(gap(db->isPostgres())), QStringLiteral("posting")} + lists,
+                       QStringList{QStringLiteral("settle"), QString::number(gap(db->isPostgres()))} + rows});
+        QString why;
+        QVERIFY2(ranClean(clerks, n, &why), qPrintable(why));
+        for (int i = 0; i < n; ++i) {
+            const QString u = QStringLiteral("R%1").arg(round2(i)), l = QStringLiteral("GR%1").arg(round2(i));
+            const bool reversed = stored(clerks[0], i), settled = stored(clerks[1], i);
+            const QString round = QStringLiteral("round %1: %2 / %3").arg(i).arg(clerks[0].rounds.value(i), clerks[1].rounds.value(i));
+            QVERIFY2(reversed != settled, qPrintable(round));
+            if (reversed) {
+                QCOMPARE(said(clerks[1], i), QStringLiteral("当前选择的记录无效！"));
+                QCOMPARE(count(QStringLiteral("select count(*) from B_ShoutPay where WageListID=?"), {l}), 0);
+                QCOMPARE(ledgerState(u), QStringLiteral("settled 0 entries 0 paid 0.00 entered 0.00 balance 0.00"));
+                QCOMPARE(text(QStringLiteral("select boolJZ from B_WageListOrgin where WageListID=?"), {l}), QStringLiteral("0"));
+            } else {
+                QCOMPARE(said(clerks[0], i), QStringLiteral("已经形成收付帐款，不能反审核！"));
+                QCOMPARE(count(QStringLiteral("select count(*) from B_ShoutPay where WageListID=?"), {l}), 2);
+                QCOMPARE(ledgerState(u), QStringLiteral("settled 1 entries 1 paid 2800.00 entered 2800.00 balance 2800.00"));
+                QCOMPARE(text(QStringLiteral("select boolJZ from B_WageListOrgin where WageListID=?"), {l}), QStringLiteral("1"));
+            }
+        }
+    }
+
+    // 财务结算反记账 against 财务结算 of a further row of the list: the
+    // reversal opens every row it read and takes back every movement; a row
+    // settled after it stays settled with its own entry.
+    void aSettlementReversalAndAFurtherSettlementKeepTheBalance()
+    {
+        const int n = rounds(db->isPostgres());
+        QStringList lists, rows;
+        for (int i = 0; i < n; ++i) {
+            const QString u = QStringLiteral("S%1").arg(round2(i)), l = QStringLiteral("GS%1").arg(round2(i));
+            const qint64 further = postedList(u, l);
+            // the wage payable settled already
+            settlement::SettleInput in;
+            in.unitId = u;
+            in.id = text(QStringLiteral("select min(ID) from B_ShoutPay where WageListID=?"), {l});
+            in.receivable = false;
+            in.fee = in.factFee = QStringLiteral("2000.00");
+            in.feeDate = QStringLiteral("2025-06-01");
+            const settlement::Outcome first = settlement::SettleRow(in);
+            QVERIFY2(first.ok, qPrintable(first.message));
+            exec(QStringLiteral("update B_WageListOrgin set boolSendWage='0' where WageListID=?"), {l});
+            lists << u + QLatin1Char('/') + l;
+            rows << u + QLatin1Char('/') + QString::number(further);
+        }
+        const std::vector<Clerk> clerks = runClerks(
+            db->connectionString(),
+            {QStringList{QStringLiteral("reverse"), QString::number(gap(db->isPostgres())), QStringLiteral("settlement")} + lists,
+             QStringList{QStringLiteral("settle"), QString::number(gap(db->isPostgres()))} + rows});
+        QString why;
+        QVERIFY2(ranClean(clerks, n, &why), qPrintable(why));
+        for (int i = 0; i < n; ++i) {
+            const QString u = QStringLiteral("S%1").arg(round2(i));
+            const QString round = QStringLiteral("round %1: %2 / %3").arg(i).arg(clerks[0].rounds.value(i), clerks[1].rounds.value(i));
+            QVERIFY2(stored(clerks[0], i), qPrintable(round));
+            QVERIFY2(stored(clerks[1], i), qPrintable(round));
+            const int entries = count(QStringLiteral("select count(*) from B_UnitFeeInOut where UnitID=?"), {u});
+            // the settlement came first (the reversal took both back) or after it
+            if (entries == 0)
+                QCOMPARE(ledgerState(u), QStringLiteral("settled 0 entries 0 paid 0.00 entered 0.00 balance 0.00"));
+            else
+                QCOMPARE(ledgerState(u), QStringLiteral("settled 1 entries 1 paid 2800.00 entered 2800.00 balance 2800.00"));
+        }
+    }
+
+    // Two normal lists of one client and month approved at once: both are
+    // booked, the month's client fee and service fee are billed once, the
+    // month's management fee written once and the insurance month built once.
+    void twoApprovalsOfOneClientMonthBillItOnce()
+    {
+        const int n = rounds(db->isPostgres());
+        QStringList first, second;
+        for (int i = 0; i < n; ++i) {
+            const QString u = QStringLiteral("A%1").arg(round2(i));
+            unit(u, QStringLiteral("单位") + u);
+            exec(QStringLiteral("update E_UnitInfo set ManageFee=50 where UnitID=?"), {u});
+            for (const QString& l : {QStringLiteral("GA%1").arg(round2(i)), QStringLiteral("GB%1").arg(round2(i))}) {
+                listRow(l, u);
+                feeRow(l, QString(""), {{"YFWage", "3000.00"}, {"FactWage", "3000.00"}, {"ManageFee", "50.00"}, {"PrsCount", 1}});
+            }
+            first << u + QStringLiteral("/GA") + round2(i);
+            second << u + QStringLiteral("/GB") + round2(i);
+        }
+        const QString g = QString::number(gap(db->isPostgres()));
+        const std::vector<Clerk> clerks = runClerks(db->connectionString(), {QStringList{QStringLiteral("approve"), g} + first,
+                                                                             QStringList{QStringLiteral("approve"), g} + second});
+        QString why;
+        QVERIFY2(ranClean(clerks, n, &why), qPrintable(why));
+        for (int i = 0; i < n; ++i) {
+            const QString u = QStringLiteral("A%1").arg(round2(i));
+            const QString round = QStringLiteral("round %1: %2 / %3").arg(i).arg(clerks[0].rounds.value(i), clerks[1].rounds.value(i));
+            QVERIFY2(stored(clerks[0], i) && stored(clerks[1], i), qPrintable(round));
+            QCOMPARE(count(QStringLiteral("select count(*) from B_WageListOrgin where UnitID=? and boolJZ='1'"), {u}), 2);
+            QCOMPARE(count(QStringLiteral("select count(*) from B_ShoutPay where UnitID=? and FeeType='UnitFee' and TheMonth='202505'"),
+                           {u}),
+                     1);
+            QCOMPARE(count(QStringLiteral("select count(*) from B_ShoutPay where UnitID=? and FeeType='ManageFee' and TheMonth='202505'"),
+                           {u}),
+                     1);
+            QCOMPARE(count(QStringLiteral("select count(*) from B_ShoutPay where UnitID=? and FeeType='Wage'"), {u}), 2);
+            QCOMPARE(count(QStringLiteral("select count(*) from B_UnitMonthFee where UnitID=? and TheMonth='202505'"), {u}), 1);
+            QCOMPARE(count(QStringLiteral("select count(*) from B_A01MonthList where UnitID=? and TheMonth='202505'"), {u}), 1);
+        }
+    }
+
+    // An approval that rebuilds the insurance month against 调入 of the same
+    // month: both run, one after the other; the month has one header.
+    void anApprovalAndAMonthGenerationTakeTurns()
+    {
+        const int n = rounds(db->isPostgres());
+        QStringList lists, units;
+        for (int i = 0; i < n; ++i) {
+            const QString u = QStringLiteral("M%1").arg(round2(i)), l = QStringLiteral("GM%1").arg(round2(i));
+            unit(u, QStringLiteral("单位") + u);
+            listRow(l, u);
+            feeRow(l, QString(""), {{"YFWage", "3000.00"}, {"FactWage", "3000.00"}});
+            lists << u + QLatin1Char('/') + l;
+            units << u;
+        }
+        const QString g = QString::number(gap(db->isPostgres()));
+        const std::vector<Clerk> clerks = runClerks(
+            db->connectionString(), {QStringList{QStringLiteral("approve"), g} + lists,
+                                     QStringList{QStringLiteral("month-generate"), g, QStringLiteral("A01"), QStringLiteral("202505")} +
+                                         units});
+        QString why;
+        QVERIFY2(ranClean(clerks, n, &why), qPrintable(why));
+        for (int i = 0; i < n; ++i) {
+            const QString u = units[i];
+            const QString round = QStringLiteral("round %1: %2 / %3").arg(i).arg(clerks[0].rounds.value(i), clerks[1].rounds.value(i));
+            QVERIFY2(stored(clerks[0], i) && stored(clerks[1], i), qPrintable(round));
+            QCOMPARE(count(QStringLiteral("select count(*) from B_A01MonthList where UnitID=? and TheMonth='202505'"), {u}), 1);
+        }
+    }
+
+    // One invoice range saved by two clerks at once: stored once, the other
+    // clerk told that the numbers are in the system already.
+    void anInvoiceRangeSavedTwiceIsStoredOnce()
+    {
+        const QStringList args{QStringLiteral("invoice-save"), QStringLiteral("普通发票"), QStringLiteral("00010001"),
+                               QStringLiteral("00010500")};
+        const std::vector<Clerk> clerks = runClerks(db->connectionString(), {args, args});
+        QString why;
+        QVERIFY2(ranClean(clerks, 1, &why), qPrintable(why));
+        QStringList said{clerks[0].rounds.value(0), clerks[1].rounds.value(0)};
+        said.sort();
+        QCOMPARE(said, QStringList({QStringLiteral("refused 本次发票号与系统重复，不能继续！"), QStringLiteral("stored")}));
+        QCOMPARE(count(QStringLiteral("select count(*) from B_InvoiceNum")), 500);
+    }
+};
+
+CORVANE_TEST_MAIN(TestMoneyClerks)
+#include "test_money_clerks.moc"
