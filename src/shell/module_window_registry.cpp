@@ -7,6 +7,7 @@
 #include "clients/windows/clients_windows.h"
 #include "insurance/windows/insurance_windows.h"
 #include "insurance_month/windows/insurance_month_windows.h"
+#include "recruitment/windows/recruitment_windows.h"
 #include "system/windows/system_windows.h"
 #include "wages/windows/wages_windows.h"
 
@@ -31,4 +32,5 @@ void RegisterAllModuleWindows()
     RegisterInsuranceMonthWindows(r);
     RegisterAccountsWindows(r);
     RegisterWagesWindows(r);
+    RegisterRecruitmentWindows(r);
 }

@@ -1,11 +1,128 @@
 #include "recruitment/logic/recruitment_tables.h"
 
+#include "foundation/schema.h"
 #include "foundation/schema_text.h"
 
-// Applications to vacancies; a hired applicant's row has succeed '1'.
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace recruitment_tables {
+
+// The fields the search frames of the recruitment windows offer, per table:
+// caption, column and type.
+struct TRecruitSearchField {
+    const char *table, *caption, *column, *type;
+};
+
+const TRecruitSearchField kRecruitSearchFields[] = {
+    {"e_arch", "编号", "ser_id", "varchar"},         {"e_arch", "单位名", "unit_name", "varchar"},
+    {"e_arch", "营业执照", "yyzz", "varchar"},       {"e_arch", "许可证号", "xkzh", "varchar"},
+    {"e_arch", "字母简称", "short_name", "varchar"}, {"e_arch", "联系人", "prs_name", "varchar"},
+    {"e_arch", "性别", "sex", "varchar"},            {"e_arch", "地址", "address", "varchar"},
+    {"e_arch", "邮编", "post", "varchar"},           {"e_arch", "电话", "phone", "varchar"},
+    {"e_arch", "传真", "fax", "varchar"},            {"e_arch", "手机", "handphone", "varchar"},
+    {"e_arch", "电子邮件", "e_mail", "varchar"},     {"e_arch", "信用度", "credit", "int"},
+    {"e_arch", "开户行", "bank", "varchar"},         {"e_arch", "银行帐号", "account", "varchar"},
+    {"e_arch", "税号", "tax", "varchar"},            {"e_arch", "备注", "remark", "varchar"},
+    {"e_ZPUnit", "编号", "UnitID", "varchar"},       {"e_ZPUnit", "单位名", "UnitName", "varchar"},
+    {"e_ZPUnit", "简称", "ShortName", "varchar"},    {"e_ZPUnit", "客户类型", "CustomType", "varchar"},
+    {"e_ZPUnit", "单位网址", "Http", "varchar"},     {"e_ZPUnit", "单位电话", "Phone", "varchar"},
+    {"e_ZPUnit", "单位地址", "Address", "varchar"},  {"e_ZPUnit", "单位邮编", "Post", "varchar"},
+    {"e_ZPUnit", "开户行", "BankName", "varchar"},   {"e_ZPUnit", "银行账号", "AccountCode", "varchar"},
+    {"e_ZPUnit", "注册资金", "RegFund", "varchar"},  {"e_ZPUnit", "企业规模", "CorpSize", "varchar"},
+    {"e_ZPUnit", "企业人数", "CorpPrsCount", "int"}, {"e_ZPUnit", "上市情况", "ComeMarket", "varchar"},
+    {"e_ZPUnit", "市场地位", "MarketPlace", "varchar"}, {"e_ZPUnit", "所属行业", "VocaType", "varchar"},
+    {"e_ZPUnit", "联系人", "LinkPrsName", "varchar"}, {"e_ZPUnit", "联系人电话", "LinkPrsPhone", "varchar"},
+    {"e_ZPUnit", "联系人手机", "LinkPrsMobile", "varchar"}, {"e_ZPUnit", "所属部门", "LinkPrsDept", "varchar"},
+    {"e_ZPUnit", "联系人职务", "LinkPrsDuty", "varchar"}, {"e_ZPUnit", "添加时间", "ByTime", "date"},
+    {"e_ZPUnit", "添加人员", "ByOprName", "varchar"}, {"e_ZPUnit", "备注", "Remark", "varchar"},
+};
+
+bool seedRecruitSearchFields(QSqlDatabase& db, QString* error)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("insert into D_SQL_Field (d_table,d_cfield,d_efield,field_type,orderid) select ?,?,?,?,? "
+                             "where not exists (select 1 from D_SQL_Field where lower(d_table)=lower(?) "
+                             "and lower(d_efield)=lower(?))"));
+    int order = 0;
+    QString lastTable;
+    for (const TRecruitSearchField& f : kRecruitSearchFields) {
+        const QString table = QLatin1String(f.table), column = QLatin1String(f.column);
+        if (table != lastTable) {
+            order = 0;
+            lastTable = table;
+        }
+        for (const QVariant& v : {QVariant(table), QVariant(QString::fromUtf8(f.caption)), QVariant(column),
+                                  QVariant(QLatin1String(f.type)), QVariant(++order), QVariant(table), QVariant(column)})
+            q.addBindValue(v);
+        if (!q.exec()) {
+            *error = q.lastError().text();
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace recruitment_tables
+
+// Suppliers (correspondents of kind 1), recruiting companies and the
+// applications to vacancies; a hired applicant's row has succeed '1'.
 void DeclareRecruitmentTables(schema::Schema& s)
 {
     DeclareTables(s, QStringLiteral("recruitment"), R"(
+table E_Arch
+  ID id
+  kind_id int
+  ser_id varchar(20)
+  unit_name varchar(200)
+  yyzz,xkzh varchar(50)
+  shortname1,shortname2,shortname3 varchar(50)
+  short_name varchar(50)
+  prs_name varchar(50)
+  sex varchar(20)
+  post varchar(20)
+  address varchar(200)
+  phone,fax,handphone varchar(50)
+  e_mail varchar(100)
+  http varchar(200)
+  credit int
+  bank varchar(100)
+  account,tax varchar(50)
+  remark varchar(500)
+  Photo1,Photo2 image
+  index kind_id,unit_name
+  index ser_id
+
+table E_ZPUnit
+  ID id
+  UnitID varchar(20)
+  UnitName varchar(200)
+  ShortName varchar(100)
+  CustomType varchar(100)
+  RegFund varchar(100)
+  CorpSize varchar(50)
+  CorpPrsCount int
+  ComeMarket varchar(100)
+  MarketPlace varchar(50)
+  ServiceItem varchar(500)
+  VocaType varchar(50)
+  LinkPrsName varchar(50)
+  LinkPrsSex varchar(20)
+  LinkPrsPhone,LinkPrsMobile,LinkPrsFax varchar(50)
+  LinkPrsDept,LinkPrsDuty varchar(100)
+  LinkPrsEMail varchar(100)
+  Http,Address varchar(200)
+  Post varchar(20)
+  Phone varchar(50)
+  BankName,AccountName varchar(100)
+  AccountCode varchar(50)
+  ByTime date
+  ByOprName varchar(20)
+  Remark varchar(500)
+  Photo1,Photo2 image
+  index UnitID
+  index UnitName
+
 table B_AppJob
   ID id
   prscode varchar(50)
@@ -20,4 +137,5 @@ table B_AppJob
   succeed flag
   index prscode
 )");
+    s.seed(QStringLiteral("recruitment search fields"), recruitment_tables::seedRecruitSearchFields);
 }
