@@ -613,7 +613,7 @@ void step205(Step& s)
 {
     // the indexes of tables that exist come with the declared schema at
     // connection, which leaves out a unique index over duplicate batch codes
-    for (const char* t : {"E_Arch", "E_ZPUnit"}) {
+    for (const char* t : {"E_Arch", "E_ZPUnit", "B_PrsAppJob", "B_ArchImport"}) {
         const QString table = QString::fromLatin1(t);
         if (s.tableExists(table))
             s.addDeclared(table);

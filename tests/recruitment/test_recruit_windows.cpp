@@ -101,7 +101,8 @@ private Q_SLOTS:
         const QList<QPair<const char*, const char*>> keys{{"frmArch", "TfrmArch"},
                                                           {"frmArchSearch", "TfrmArchSearch"},
                                                           {"frmZPUnit", "TfrmZPUnit"},
-                                                          {"frmZPUnitSearch", "TfrmZPUnitSearch"}};
+                                                          {"frmZPUnitSearch", "TfrmZPUnitSearch"},
+                                                          {"frmPrsJobInfo", "TfrmZPPrsJobInfo"}};
         for (const auto& k : keys) {
             w.OpenModule(&w, QLatin1String(k.first));
             QVERIFY2(mdi->activeSubWindow(), k.first);
@@ -271,7 +272,6 @@ private Q_SLOTS:
         QCOMPARE(GetValue(QStringLiteral("select Photo1 from E_ZPUnit where UnitID='Z00001'")).toByteArray(),
                  PictureBytes(3, 2, "BMP"));
         QCOMPARE(list->ADOQuery->RecordCount(), 6);
-        list->Close();
     }
 
     // The person entry takes its photo through the same check.

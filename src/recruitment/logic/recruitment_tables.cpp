@@ -36,6 +36,17 @@ const TRecruitSearchField kRecruitSearchFields[] = {
     {"e_ZPUnit", "联系人手机", "LinkPrsMobile", "varchar"}, {"e_ZPUnit", "所属部门", "LinkPrsDept", "varchar"},
     {"e_ZPUnit", "联系人职务", "LinkPrsDuty", "varchar"}, {"e_ZPUnit", "添加时间", "ByTime", "date"},
     {"e_ZPUnit", "添加人员", "ByOprName", "varchar"}, {"e_ZPUnit", "备注", "Remark", "varchar"},
+    {"B_PrsAppJob", "应聘岗位", "WorkStation", "varchar"}, {"B_PrsAppJob", "姓名", "PrsName", "varchar"},
+    {"B_PrsAppJob", "性别", "Sex", "varchar"},       {"B_PrsAppJob", "身份证号", "PrsCode", "varchar"},
+    {"B_PrsAppJob", "婚姻状况", "BoolMarry", "varchar"}, {"B_PrsAppJob", "输送批次", "ImportCode", "varchar"},
+    {"B_PrsAppJob", "输送时间", "SendDate", "date"},  {"B_PrsAppJob", "推荐供应商", "ArchName", "varchar"},
+    {"B_PrsAppJob", "学历", "HighestEdu", "varchar"}, {"B_PrsAppJob", "本市地址", "LiveAddress", "varchar"},
+    {"B_PrsAppJob", "联系电话", "HomePhone", "varchar"}, {"B_PrsAppJob", "联系手机", "Mobile", "varchar"},
+    {"B_PrsAppJob", "出生日期", "Birthday", "date"},  {"B_PrsAppJob", "民族", "Nation", "varchar"},
+    {"B_PrsAppJob", "户口性质", "HKKind", "varchar"}, {"B_PrsAppJob", "籍贯", "Native", "varchar"},
+    {"B_PrsAppJob", "所学专业", "SpecName", "varchar"}, {"B_PrsAppJob", "工作经验", "Exper", "varchar"},
+    {"B_PrsAppJob", "求职意向", "WorkDirection", "varchar"}, {"B_PrsAppJob", "备注", "Remark", "varchar"},
+    {"B_PrsAppJob", "登记时间", "ByTime", "date"},    {"B_PrsAppJob", "登记人员", "ByOprName", "varchar"},
 };
 
 bool seedRecruitSearchFields(QSqlDatabase& db, QString* error)
@@ -65,8 +76,8 @@ bool seedRecruitSearchFields(QSqlDatabase& db, QString* error)
 
 }  // namespace recruitment_tables
 
-// Suppliers (correspondents of kind 1), recruiting companies and the
-// applications to vacancies; a hired applicant's row has succeed '1'.
+// Suppliers (correspondents of kind 1), recruiting companies, the talent
+// pool, the supplier batches and the applications to vacancies; a hired applicant's row has succeed '1'.
 void DeclareRecruitmentTables(schema::Schema& s)
 {
     DeclareTables(s, QStringLiteral("recruitment"), R"(
@@ -123,6 +134,77 @@ table E_ZPUnit
   index UnitID
   index UnitName
 
+table B_PrsAppJob
+  ID id
+  PrsID varchar(20)
+  PrsCode varchar(50)
+  PrsName varchar(100)
+  Sex varchar(20)
+  Birthday date
+  Nation varchar(50)
+  BoolMarry varchar(20)
+  HKKind varchar(100)
+  Native varchar(100)
+  LiveAddress varchar(200)
+  HomePhone,Mobile varchar(50)
+  Email varchar(100)
+  HighestEdu varchar(50)
+  SpecName varchar(100)
+  Exper varchar(50)
+  WorkStation varchar(100)
+  WorkHis text
+  WorkDirection varchar(200)
+  Features text
+  Remark varchar(500)
+  ArchID varchar(20)
+  ArchName varchar(200)
+  ImportCode varchar(50)
+  SendDate date
+  Port varchar(50)
+  Effect varchar(50)
+  Photo image
+  ByTime date
+  ByOprName varchar(20)
+  -- read and never written by the pool's windows
+  PrsStatus varchar(50)
+  HKAddress varchar(200)
+  PolityVisage varchar(50)
+  InsureCode varchar(50)
+  WorkDate date
+  GraduteSchool varchar(100)
+  GraduteDate date
+  StudHis text
+  Laborform varchar(50)
+  WorkAge int
+  Address varchar(200)
+  Post varchar(20)
+  HomeAddress varchar(200)
+  JobType varchar(20)
+  Selected flag
+  index PrsCode,ImportCode
+  index PrsID
+
+table B_ArchImport
+  ID id
+  ImportCode varchar(50)
+  ArchID varchar(20)
+  ArchName varchar(200)
+  JobID varchar(20)
+  UnitID varchar(20)
+  UnitName varchar(200)
+  JobType varchar(20)
+  WorkStation varchar(100)
+  ByTime date
+  ByOprName varchar(20)
+  ShouldFeeNum,FeeNum,DiffFeeNum money
+  SendPrsCount,ZJSendPrsCount,PQSendPrsCount int
+  PrsCount,ZJPrsCount,PQPrsCount int
+  Pass1Count,ZJPass1Count,PQPass1Count int
+  Pass2Count,ZJPass2Count,PQPass2Count int
+  Pass3Count,ZJPass3Count,PQPass3Count int
+  SucceedCount,ZJSucceedCount,PQSucceedCount int
+  unique ImportCode
+
 table B_AppJob
   ID id
   prscode varchar(50)
@@ -137,5 +219,7 @@ table B_AppJob
   succeed flag
   index prscode
 )");
+    s.duplicateNotice(QStringLiteral("B_ArchImport"), {QStringLiteral("ImportCode")},
+                      QStringLiteral("%1有重复的推荐批次记录，未建立唯一索引：%2"));
     s.seed(QStringLiteral("recruitment search fields"), recruitment_tables::seedRecruitSearchFields);
 }

@@ -3,6 +3,7 @@
 #include "forms/window_registry.h"
 #include "recruitment/windows/arch.h"
 #include "recruitment/windows/arch_search.h"
+#include "recruitment/windows/prs_job_info.h"
 #include "recruitment/windows/zp_unit.h"
 
 void RegisterRecruitmentWindows(ModuleWindowRegistry& registry)
@@ -11,4 +12,5 @@ void RegisterRecruitmentWindows(ModuleWindowRegistry& registry)
     registry.add<TfrmArchSearch>(QStringLiteral("TfrmArchSearch"));
     registry.add<TfrmZPUnit>(QStringLiteral("TfrmZPUnit"));
     registry.add<TfrmZPUnitSearch>(QStringLiteral("TfrmZPUnitSearch"));
+    registry.add<TfrmZPPrsJobInfo>(QStringLiteral("TfrmZPPrsJobInfo"));
 }
