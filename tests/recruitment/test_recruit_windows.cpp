@@ -31,7 +31,7 @@ namespace recruit_windows_test {
 
 // A 1x1 GIF as a scanner or a web page gives it.
 const QByteArray kTinyGif = QByteArray::fromHex(
-    "474946383961010001008000000000000000ffffff21f90401000000002c00000000010001000002024401003b");
+    "47494638396101000100800000ffffff00000021f90401000000002c00000000010001000002024401003b");
 
 struct Dialogs {
     explicit Dialogs(DialogRunner runner) { SetDialogRunner(std::move(runner)); }

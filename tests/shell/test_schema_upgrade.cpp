@@ -145,6 +145,9 @@ class TestSchemaUpgrade : public QObject
             QVERIFY2(hasColumn(QStringLiteral("e_arch"), QString::fromLatin1(c)), c);
         for (const char* c : {"UnitID", "CorpPrsCount", "LinkPrsEMail", "ByTime", "Photo2"})
             QVERIFY2(hasColumn(QStringLiteral("E_ZPUnit"), QString::fromLatin1(c)), c);
+        for (const char* c : {"PrsCode", "ImportCode", "ArchID", "Port", "Effect", "Photo", "JobType"})
+            QVERIFY2(hasColumn(QStringLiteral("B_PrsAppJob"), QString::fromLatin1(c)), c);
+        QVERIFY(hasTable(QStringLiteral("B_ArchImport")));
 
         // the housing-fund rows received before are kept
         QCOMPARE(count(QStringLiteral("select count(*) from B_A02Recv")), 2);

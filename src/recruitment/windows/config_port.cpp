@@ -143,7 +143,7 @@ void TCardReadDriver::ReadClick()
 {
     if (!m_read->isEnabled() || Running())
         return;
-    if (m_read->text() == QLatin1String("停止")) {
+    if (m_read->text() == QStringLiteral("停止")) {
         m_read->setText(QStringLiteral("读卡"));
         return;
     }

@@ -309,7 +309,7 @@ TfrmZPPrsJobInfoMainten::TfrmZPPrsJobInfoMainten(QWidget* parent) : TfrmEntryFor
     imgPhoto = Editor<QLabel>(QStringLiteral("imgPhoto"));
     imgPhoto->hide();
     bbRead = AddToolItem(dxBarManager1, QStringLiteral("bbRead"), QStringLiteral("读卡"), true, [this] {
-        if (bbRead->text() == QLatin1String("读卡"))
+        if (bbRead->text() == QStringLiteral("读卡"))
             imgPhoto->hide();
         reader->ReadClick();
     });
@@ -475,7 +475,7 @@ bool TfrmZPPrsJobInfoMainten::SaveFields(const TRecordValues& values, const QStr
         if (out.clearBatch)
             Fields()->SetValue(QStringLiteral("ImportCode"), QString());
         MsgBox(out.message, out.caption,
-               MB_OK | (out.caption == QLatin1String("警告") ? MB_ICONEXCLAMATION : MB_ICONINFORMATION));
+               MB_OK | (out.caption == QStringLiteral("警告") ? MB_ICONEXCLAMATION : MB_ICONINFORMATION));
         if (QWidget* w = Fields()->Editor(out.field))
             w->setFocus();
         return false;
