@@ -8,6 +8,7 @@
 #include "clients/windows/clients_windows.h"
 #include "insurance/windows/insurance_windows.h"
 #include "insurance_month/windows/insurance_month_windows.h"
+#include "recruitment/windows/recruitment_windows.h"
 #include "system/windows/system_windows.h"
 #include "wages/windows/wages_windows.h"
 
@@ -33,4 +34,5 @@ void RegisterAllModuleWindows()
     RegisterAccountsWindows(r);
     RegisterWagesWindows(r);
     RegisterArchivesWindows(r);
+    RegisterRecruitmentWindows(r);
 }

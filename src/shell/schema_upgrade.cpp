@@ -89,6 +89,24 @@ public:
         }
     }
 
+    // Adds every column the program declares for the table that an existing
+    // table lacks, in its declared type.
+    void addDeclared(const QString& table)
+    {
+        const schema::Table* t = schema::Declared().find(table);
+        if (!m_ok || !t || !tableExists(table))
+            return;
+        for (const schema::Column& c : t->columns) {
+            if (!m_ok)
+                return;
+            if (columnExists(table, c.name))
+                continue;
+            sql(schema::AddColumnSql(*t, c, m_engine));
+            if (m_ok)
+                m_columns[table.toLower()].insert(c.name.toLower());
+        }
+    }
+
     // Creates a table in the program's declared form unless it exists; its
     // declared indexes are made in any case.
     void create(const QString& table)
@@ -589,6 +607,21 @@ void step204(Step& s)
     s.create(QStringLiteral("B_UnitMonthKPI_Detail"));
 }
 
+// Recruitment's tables in their full form: an old database's narrow tables
+// gain the columns the windows write and missing tables are made.
+void step205(Step& s)
+{
+    // the indexes of tables that exist come with the declared schema at
+    // connection, which leaves out a unique index over duplicate batch codes
+    for (const char* t : {"E_Arch", "E_ZPUnit", "B_PrsAppJob", "B_ArchImport"}) {
+        const QString table = QString::fromLatin1(t);
+        if (s.tableExists(table))
+            s.addDeclared(table);
+        else
+            s.create(table);
+    }
+}
+
 void versionOnly(Step&) {}
 
 struct LadderStep {
@@ -608,6 +641,7 @@ const LadderStep kLadder[] = {
     {"1.85", "1.86", step185}, {"1.86", "1.87", step186}, {"1.87", "1.88", step187}, {"1.88", "2.00", step188},
     {"2.00", "2.01", step200}, {"2.01", "2.02", step201},
     {"2.02", "2.03", step202}, {"2.03", "2.04", step203}, {"2.04", "2.05", step204},
+    {"2.05", "2.06", step205},
 };
 
 bool isOld(const QString& version) { return version < QLatin1String(kCurrentSchemaVersion); }

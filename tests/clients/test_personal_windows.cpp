@@ -181,7 +181,7 @@ private Q_SLOTS:
         QTemporaryDir folder;
         QFile photo(folder.filePath(QStringLiteral("photo.jpg")));
         QVERIFY(photo.open(QIODevice::WriteOnly));
-        photo.write("\xFF\xD8\xFF\xE0 a picture");
+        photo.write(PictureBytes(4, 4, "JPG"));   // the photo passes the picture check
         photo.close();
         ScriptedMessages msgs;
         auto* dlg = NewForm<TfrmPersonalAdd>();

@@ -360,6 +360,8 @@ void TfrmPersonAdd::btnSelectUnitClick()
 
 bool TfrmPersonAdd::SaveFields(const TRecordValues& values, const QString& key)
 {
+    if (!m_photo->CheckChosen())
+        return false;
     TPersonInfo p;
     ReadValues(p, values);
     const QString workAge = Line(QStringLiteral("edtWorkAge"))->text().trimmed();

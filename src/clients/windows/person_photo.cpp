@@ -4,6 +4,7 @@
 #include "forms/base/field_binding.h"
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
+#include "forms/base/picture_check.h"
 
 #include <QFile>
 #include <QLabel>
@@ -60,7 +61,8 @@ TPhotoPicker::TPhotoPicker(QLineEdit* path, QPushButton* button, TFieldBinding* 
 {
     connect(button, &QPushButton::clicked, this, [this, dialog] {
         const QString file = PromptOpenFileName(dialog, QStringLiteral("IPEG Image File(*.JPG)|*.JPG|所有文件(*.*)|*.*"));
-        if (!file.isEmpty())
+        // a file the program could not show is refused before it is taken
+        if (!file.isEmpty() && AcceptPictureFile(file, nullptr))
             m_path->setText(file);
     });
     connect(path, &QLineEdit::textChanged, this, [this] { show(); });
@@ -70,6 +72,12 @@ void TPhotoPicker::SetStored(const QByteArray& bytes)
 {
     m_stored = bytes;
     show();
+}
+
+bool TPhotoPicker::CheckChosen() const
+{
+    const QString file = m_path->text().trimmed();
+    return file.isEmpty() || AcceptPictureFile(file, nullptr);
 }
 
 void TPhotoPicker::Forget()
@@ -85,7 +93,7 @@ void TPhotoPicker::show()
     QByteArray bytes = m_stored;
     if (!file.isEmpty()) {
         QFile f(file);
-        bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        bytes = f.open(QIODevice::ReadOnly) && f.size() <= kMaxPictureFileBytes ? f.readAll() : QByteArray();
     }
     m_fields->SetValue(m_column, bytes);
 }

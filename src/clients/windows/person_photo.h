@@ -47,6 +47,9 @@ public:
 
     // The photo the person has (shown while no file is chosen).
     void SetStored(const QByteArray& bytes);
+    // The chosen file (typed or picked) passes the program's picture check;
+    // a refusal was shown.
+    bool CheckChosen() const;
     // Neither a stored photo nor a chosen file: the next entry brings its own.
     void Forget();
 

@@ -306,7 +306,7 @@ void TfrmPersonalAdd::ClearEntry()
 
 void TfrmPersonalAdd::bbSaveClick()
 {
-    if (Fields()->Validate())
+    if (Fields()->Validate() || !m_photo->CheckChosen())
         return;
     TPersonalEntry entry;
     entry.workAge = Editor<QLineEdit>(QStringLiteral("WorkAge"))->text().trimmed().toInt();   // checked by its field

@@ -1,11 +1,210 @@
 #include "recruitment/logic/recruitment_tables.h"
 
+#include "foundation/schema.h"
 #include "foundation/schema_text.h"
 
-// Applications to vacancies; a hired applicant's row has succeed '1'.
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace recruitment_tables {
+
+// The fields the search frames of the recruitment windows offer, per table:
+// caption, column and type.
+struct TRecruitSearchField {
+    const char *table, *caption, *column, *type;
+};
+
+const TRecruitSearchField kRecruitSearchFields[] = {
+    {"e_arch", "编号", "ser_id", "varchar"},         {"e_arch", "单位名", "unit_name", "varchar"},
+    {"e_arch", "营业执照", "yyzz", "varchar"},       {"e_arch", "许可证号", "xkzh", "varchar"},
+    {"e_arch", "字母简称", "short_name", "varchar"}, {"e_arch", "联系人", "prs_name", "varchar"},
+    {"e_arch", "性别", "sex", "varchar"},            {"e_arch", "地址", "address", "varchar"},
+    {"e_arch", "邮编", "post", "varchar"},           {"e_arch", "电话", "phone", "varchar"},
+    {"e_arch", "传真", "fax", "varchar"},            {"e_arch", "手机", "handphone", "varchar"},
+    {"e_arch", "电子邮件", "e_mail", "varchar"},     {"e_arch", "信用度", "credit", "int"},
+    {"e_arch", "开户行", "bank", "varchar"},         {"e_arch", "银行帐号", "account", "varchar"},
+    {"e_arch", "税号", "tax", "varchar"},            {"e_arch", "备注", "remark", "varchar"},
+    {"e_ZPUnit", "编号", "UnitID", "varchar"},       {"e_ZPUnit", "单位名", "UnitName", "varchar"},
+    {"e_ZPUnit", "简称", "ShortName", "varchar"},    {"e_ZPUnit", "客户类型", "CustomType", "varchar"},
+    {"e_ZPUnit", "单位网址", "Http", "varchar"},     {"e_ZPUnit", "单位电话", "Phone", "varchar"},
+    {"e_ZPUnit", "单位地址", "Address", "varchar"},  {"e_ZPUnit", "单位邮编", "Post", "varchar"},
+    {"e_ZPUnit", "开户行", "BankName", "varchar"},   {"e_ZPUnit", "银行账号", "AccountCode", "varchar"},
+    {"e_ZPUnit", "注册资金", "RegFund", "varchar"},  {"e_ZPUnit", "企业规模", "CorpSize", "varchar"},
+    {"e_ZPUnit", "企业人数", "CorpPrsCount", "int"}, {"e_ZPUnit", "上市情况", "ComeMarket", "varchar"},
+    {"e_ZPUnit", "市场地位", "MarketPlace", "varchar"}, {"e_ZPUnit", "所属行业", "VocaType", "varchar"},
+    {"e_ZPUnit", "联系人", "LinkPrsName", "varchar"}, {"e_ZPUnit", "联系人电话", "LinkPrsPhone", "varchar"},
+    {"e_ZPUnit", "联系人手机", "LinkPrsMobile", "varchar"}, {"e_ZPUnit", "所属部门", "LinkPrsDept", "varchar"},
+    {"e_ZPUnit", "联系人职务", "LinkPrsDuty", "varchar"}, {"e_ZPUnit", "添加时间", "ByTime", "date"},
+    {"e_ZPUnit", "添加人员", "ByOprName", "varchar"}, {"e_ZPUnit", "备注", "Remark", "varchar"},
+    {"B_PrsAppJob", "应聘岗位", "WorkStation", "varchar"}, {"B_PrsAppJob", "姓名", "PrsName", "varchar"},
+    {"B_PrsAppJob", "性别", "Sex", "varchar"},       {"B_PrsAppJob", "身份证号", "PrsCode", "varchar"},
+    {"B_PrsAppJob", "婚姻状况", "BoolMarry", "varchar"}, {"B_PrsAppJob", "输送批次", "ImportCode", "varchar"},
+    {"B_PrsAppJob", "输送时间", "SendDate", "date"},  {"B_PrsAppJob", "推荐供应商", "ArchName", "varchar"},
+    {"B_PrsAppJob", "学历", "HighestEdu", "varchar"}, {"B_PrsAppJob", "本市地址", "LiveAddress", "varchar"},
+    {"B_PrsAppJob", "联系电话", "HomePhone", "varchar"}, {"B_PrsAppJob", "联系手机", "Mobile", "varchar"},
+    {"B_PrsAppJob", "出生日期", "Birthday", "date"},  {"B_PrsAppJob", "民族", "Nation", "varchar"},
+    {"B_PrsAppJob", "户口性质", "HKKind", "varchar"}, {"B_PrsAppJob", "籍贯", "Native", "varchar"},
+    {"B_PrsAppJob", "所学专业", "SpecName", "varchar"}, {"B_PrsAppJob", "工作经验", "Exper", "varchar"},
+    {"B_PrsAppJob", "求职意向", "WorkDirection", "varchar"}, {"B_PrsAppJob", "备注", "Remark", "varchar"},
+    {"B_PrsAppJob", "登记时间", "ByTime", "date"},    {"B_PrsAppJob", "登记人员", "ByOprName", "varchar"},
+};
+
+bool seedRecruitSearchFields(QSqlDatabase& db, QString* error)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("insert into D_SQL_Field (d_table,d_cfield,d_efield,field_type,orderid) select ?,?,?,?,? "
+                             "where not exists (select 1 from D_SQL_Field where lower(d_table)=lower(?) "
+                             "and lower(d_efield)=lower(?))"));
+    int order = 0;
+    QString lastTable;
+    for (const TRecruitSearchField& f : kRecruitSearchFields) {
+        const QString table = QLatin1String(f.table), column = QLatin1String(f.column);
+        if (table != lastTable) {
+            order = 0;
+            lastTable = table;
+        }
+        for (const QVariant& v : {QVariant(table), QVariant(QString::fromUtf8(f.caption)), QVariant(column),
+                                  QVariant(QLatin1String(f.type)), QVariant(++order), QVariant(table), QVariant(column)})
+            q.addBindValue(v);
+        if (!q.exec()) {
+            *error = q.lastError().text();
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace recruitment_tables
+
+// Suppliers (correspondents of kind 1), recruiting companies, the talent
+// pool, the supplier batches and the applications to vacancies; a hired applicant's row has succeed '1'.
 void DeclareRecruitmentTables(schema::Schema& s)
 {
     DeclareTables(s, QStringLiteral("recruitment"), R"(
+table E_Arch
+  ID id
+  kind_id int
+  ser_id varchar(20)
+  unit_name varchar(200)
+  yyzz,xkzh varchar(50)
+  shortname1,shortname2,shortname3 varchar(50)
+  short_name varchar(50)
+  prs_name varchar(50)
+  sex varchar(20)
+  post varchar(20)
+  address varchar(200)
+  phone,fax,handphone varchar(50)
+  e_mail varchar(100)
+  http varchar(200)
+  credit int
+  bank varchar(100)
+  account,tax varchar(50)
+  remark varchar(500)
+  Photo1,Photo2 image
+  index kind_id,unit_name
+  index ser_id
+
+table E_ZPUnit
+  ID id
+  UnitID varchar(20)
+  UnitName varchar(200)
+  ShortName varchar(100)
+  CustomType varchar(100)
+  RegFund varchar(100)
+  CorpSize varchar(50)
+  CorpPrsCount int
+  ComeMarket varchar(100)
+  MarketPlace varchar(50)
+  ServiceItem varchar(500)
+  VocaType varchar(50)
+  LinkPrsName varchar(50)
+  LinkPrsSex varchar(20)
+  LinkPrsPhone,LinkPrsMobile,LinkPrsFax varchar(50)
+  LinkPrsDept,LinkPrsDuty varchar(100)
+  LinkPrsEMail varchar(100)
+  Http,Address varchar(200)
+  Post varchar(20)
+  Phone varchar(50)
+  BankName,AccountName varchar(100)
+  AccountCode varchar(50)
+  ByTime date
+  ByOprName varchar(20)
+  Remark varchar(500)
+  Photo1,Photo2 image
+  index UnitID
+  index UnitName
+
+table B_PrsAppJob
+  ID id
+  PrsID varchar(20)
+  PrsCode varchar(50)
+  PrsName varchar(100)
+  Sex varchar(20)
+  Birthday date
+  Nation varchar(50)
+  BoolMarry varchar(20)
+  HKKind varchar(100)
+  Native varchar(100)
+  LiveAddress varchar(200)
+  HomePhone,Mobile varchar(50)
+  Email varchar(100)
+  HighestEdu varchar(50)
+  SpecName varchar(100)
+  Exper varchar(50)
+  WorkStation varchar(100)
+  WorkHis text
+  WorkDirection varchar(200)
+  Features text
+  Remark varchar(500)
+  ArchID varchar(20)
+  ArchName varchar(200)
+  ImportCode varchar(50)
+  SendDate date
+  Port varchar(50)
+  Effect varchar(50)
+  Photo image
+  ByTime date
+  ByOprName varchar(20)
+  -- read and never written by the pool's windows
+  PrsStatus varchar(50)
+  HKAddress varchar(200)
+  PolityVisage varchar(50)
+  InsureCode varchar(50)
+  WorkDate date
+  GraduteSchool varchar(100)
+  GraduteDate date
+  StudHis text
+  Laborform varchar(50)
+  WorkAge int
+  Address varchar(200)
+  Post varchar(20)
+  HomeAddress varchar(200)
+  JobType varchar(20)
+  Selected flag
+  index PrsCode,ImportCode
+  index PrsID
+
+table B_ArchImport
+  ID id
+  ImportCode varchar(50)
+  ArchID varchar(20)
+  ArchName varchar(200)
+  JobID varchar(20)
+  UnitID varchar(20)
+  UnitName varchar(200)
+  JobType varchar(20)
+  WorkStation varchar(100)
+  ByTime date
+  ByOprName varchar(20)
+  ShouldFeeNum,FeeNum,DiffFeeNum money
+  SendPrsCount,ZJSendPrsCount,PQSendPrsCount int
+  PrsCount,ZJPrsCount,PQPrsCount int
+  Pass1Count,ZJPass1Count,PQPass1Count int
+  Pass2Count,ZJPass2Count,PQPass2Count int
+  Pass3Count,ZJPass3Count,PQPass3Count int
+  SucceedCount,ZJSucceedCount,PQSucceedCount int
+  unique ImportCode
+
 table B_AppJob
   ID id
   prscode varchar(50)
@@ -20,4 +219,7 @@ table B_AppJob
   succeed flag
   index prscode
 )");
+    s.duplicateNotice(QStringLiteral("B_ArchImport"), {QStringLiteral("ImportCode")},
+                      QStringLiteral("%1有重复的推荐批次记录，未建立唯一索引：%2"));
+    s.seed(QStringLiteral("recruitment search fields"), recruitment_tables::seedRecruitSearchFields);
 }

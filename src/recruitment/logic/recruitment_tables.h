@@ -2,5 +2,6 @@
 
 namespace schema { class Schema; }
 
-// The tables of recruitment: applications to vacancies.
+// The tables of recruitment: suppliers, recruiting companies, applications
+// to vacancies, and the search fields their query windows offer.
 void DeclareRecruitmentTables(schema::Schema& s);

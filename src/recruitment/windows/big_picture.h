@@ -1,0 +1,90 @@
+#pragma once
+#include "forms/base/base_form.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QVariant>
+#include <functional>
+#include <initializer_list>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
+class TfrmListForm;
+class TfrmSearchForm;
+class TDataGrid;
+
+// The picture viewer ("浏览大图"): stretched to the window (自适应大小) or
+// at its own size (原始大小).
+class TfrmBigPicture : public TfrmBaseForm
+{
+    Q_OBJECT
+public:
+    explicit TfrmBigPicture(QWidget* parent = nullptr);
+
+    QScrollArea* scrImage = nullptr;
+    QLabel* BigImage = nullptr;
+    QRadioButton *rad1 = nullptr, *rad2 = nullptr;
+    QPushButton* btnClose = nullptr;
+
+    // Shows the bytes as a picture; false when they are none the program can show.
+    bool SetPicture(const QByteArray& bytes);
+    bool Stretched() const;
+
+public Q_SLOTS:
+    void rad2Click();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void fit();
+    QPixmap* m_pixmap = nullptr;
+};
+
+// Opens the viewer on a stored picture; an empty picture shows nothing.
+void ShowBigPicture(QWidget* parent, const QByteArray& bytes);
+
+// The detail panel under a supplier or company grid: the current row's
+// fields (read-only) and its two pictures, read by the row's ID when it
+// becomes current (the lists do not read pictures). A double click on a
+// picture opens it in the viewer.
+class TPictureDetail : public QWidget
+{
+    Q_OBJECT
+public:
+    struct Field {
+        const char* column;
+        const char* caption;
+    };
+    using TPictureReader = std::function<QByteArray(const QVariant& id, int which)>;
+    TPictureDetail(TDataGrid* grid, std::initializer_list<Field> fields, const QStringList& pictureCaptions,
+                   TPictureReader reader, QWidget* parent);
+
+    QLabel *cxDBImage1 = nullptr, *cxDBImage2 = nullptr;
+    QLineEdit* Line(const QString& column) const { return m_lines.value(column.toLower()); }
+    // Shows the grid's current row again.
+    void Refresh();
+    // The double click on picture 1 or 2.
+    void PictureDblClick(int which);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TDataGrid* m_grid;
+    TPictureReader m_reader;
+    QHash<QString, QLineEdit*> m_lines;
+};
+
+// Runs the list's statement again and goes back to the record number the
+// list had when it still has that many rows.
+void RequeryKeepingRecNo(TfrmListForm* list);
+
+// The printing of the recruitment query windows (打印 and 打印预览 alike):
+// the result is read again and previewed with the layout named by the
+// window's caption, CorpName set where the layout declares it. Nothing
+// happens before the first search.
+void PrintQueryResult(TfrmSearchForm* window);

@@ -1,0 +1,16 @@
+#include "recruitment/windows/recruitment_windows.h"
+
+#include "forms/window_registry.h"
+#include "recruitment/windows/arch.h"
+#include "recruitment/windows/arch_search.h"
+#include "recruitment/windows/prs_job_info.h"
+#include "recruitment/windows/zp_unit.h"
+
+void RegisterRecruitmentWindows(ModuleWindowRegistry& registry)
+{
+    registry.add<TfrmArch>(QStringLiteral("TfrmArch"));
+    registry.add<TfrmArchSearch>(QStringLiteral("TfrmArchSearch"));
+    registry.add<TfrmZPUnit>(QStringLiteral("TfrmZPUnit"));
+    registry.add<TfrmZPUnitSearch>(QStringLiteral("TfrmZPUnitSearch"));
+    registry.add<TfrmZPPrsJobInfo>(QStringLiteral("TfrmZPPrsJobInfo"));
+}
