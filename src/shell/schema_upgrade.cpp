@@ -589,6 +589,17 @@ void step204(Step& s)
     s.create(QStringLiteral("B_UnitMonthKPI_Detail"));
 }
 
+// The registers of recruitment filing, transfer-in and temporary archives;
+// each material names the register row that wrote it, so that an undo takes
+// back exactly its own materials.
+void step205(Step& s)
+{
+    s.add("table B_PrsArch\n RegTable varchar(30)\n RegID int");
+    s.create(QStringLiteral("B_PrsArch"));
+    for (const char* t : {"B_WorkConfirm", "B_ArchZR", "B_ArchTemp"})
+        s.create(QString::fromLatin1(t));
+}
+
 void versionOnly(Step&) {}
 
 struct LadderStep {
@@ -608,6 +619,7 @@ const LadderStep kLadder[] = {
     {"1.85", "1.86", step185}, {"1.86", "1.87", step186}, {"1.87", "1.88", step187}, {"1.88", "2.00", step188},
     {"2.00", "2.01", step200}, {"2.01", "2.02", step201},
     {"2.02", "2.03", step202}, {"2.03", "2.04", step203}, {"2.04", "2.05", step204},
+    {"2.05", "2.06", step205},
 };
 
 bool isOld(const QString& version) { return version < QLatin1String(kCurrentSchemaVersion); }

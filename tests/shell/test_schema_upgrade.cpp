@@ -114,8 +114,8 @@ class TestSchemaUpgrade : public QObject
     // What a database climbed from 1.54 to 2.00 holds.
     void checkClimbedFrom154()
     {
-        QCOMPARE(value(QStringLiteral("select Version from A_Version")), QStringLiteral("2.05"));
-        QCOMPARE(DBVersion, QStringLiteral("2.05"));
+        QCOMPARE(value(QStringLiteral("select Version from A_Version")), QStringLiteral("2.06"));
+        QCOMPARE(DBVersion, QStringLiteral("2.06"));
         // tables of the steps, all kinds
         for (const QString& k : kKinds)
             for (const char* t : {"B_%1MonthBK", "B_%1MonthTotalDetail", "B_%1MonthChangeBasic", "B_%1YearZJList",
@@ -237,7 +237,7 @@ private Q_SLOTS:
         QVERIFY(db.ensureSchema());
         QCOMPARE(count(QStringLiteral("select count(*) from D_InsureTypeState")), 24);
         QCOMPARE(count(QStringLiteral("select count(*) from D_BillCategory")), 6);
-        QCOMPARE(value(QStringLiteral("select Version from A_Version")), QStringLiteral("2.05"));
+        QCOMPARE(value(QStringLiteral("select Version from A_Version")), QStringLiteral("2.06"));
     }
 
     void fixtureAt154AfterTheDeclaredSchemaClimbsTo200()
@@ -288,7 +288,7 @@ private Q_SLOTS:
         QVERIFY(IsOldDataBaseVersion());
         const UpgradeOutcome out = RunSchemaUpgrade();
         QVERIFY2(out.reached, qPrintable(out.message));
-        QCOMPARE(out.version, QStringLiteral("2.05"));
+        QCOMPARE(out.version, QStringLiteral("2.06"));
         QCOMPARE(msgs.count(), 0);
         checkPersonsAndCompanies();
         QCOMPARE(value(QStringLiteral("select PrsCode18 from e_unitperson where PrsID='P000002'")),
@@ -439,8 +439,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<bool>("old");
         QTest::addColumn<QString>("read");
-        QTest::newRow("current") << "2.05" << false << "2.05";
-        QTest::newRow("the step before") << "2.04" << true << "2.04";
+        QTest::newRow("current") << "2.06" << false << "2.06";
+        QTest::newRow("the step before") << "2.05" << true << "2.05";
         QTest::newRow("with blanks") << " 1.54 " << true << "1.54";
         QTest::newRow("newer") << "2.10" << false << "2.10";
         QTest::newRow("old") << "1.88" << true << "1.88";
@@ -472,7 +472,7 @@ private Q_SLOTS:
     {
         TestDatabase db;
         QVERIFY(!IsOldDataBaseVersion());
-        QCOMPARE(DBVersion, QStringLiteral("2.05"));
+        QCOMPARE(DBVersion, QStringLiteral("2.06"));
     }
 
     void windowRunsTheLadderOnItsFirstTickAndCloses()
@@ -490,7 +490,7 @@ private Q_SLOTS:
         const int result = form.exec();
         QCOMPARE(result, int(QDialog::Accepted));
         QVERIFY(form.Reached());
-        QCOMPARE(value(QStringLiteral("select Version from A_Version")), QStringLiteral("2.05"));
+        QCOMPARE(value(QStringLiteral("select Version from A_Version")), QStringLiteral("2.06"));
         QCOMPARE(msgs.count(), 0);
     }
 
