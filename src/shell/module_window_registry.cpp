@@ -4,6 +4,7 @@
 #include "shell/module_windows.h"
 
 #include "accounts/windows/accounts_windows.h"
+#include "archives/windows/archives_windows.h"
 #include "clients/windows/clients_windows.h"
 #include "insurance/windows/insurance_windows.h"
 #include "insurance_month/windows/insurance_month_windows.h"
@@ -31,4 +32,5 @@ void RegisterAllModuleWindows()
     RegisterInsuranceMonthWindows(r);
     RegisterAccountsWindows(r);
     RegisterWagesWindows(r);
+    RegisterArchivesWindows(r);
 }

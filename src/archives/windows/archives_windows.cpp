@@ -1,0 +1,8 @@
+#include "archives/windows/archives_windows.h"
+
+#include "archives/windows/arch_core_windows.h"
+
+void RegisterArchivesWindows(ModuleWindowRegistry& registry)
+{
+    RegisterArchiveCoreWindows(registry);
+}
