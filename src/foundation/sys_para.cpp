@@ -265,6 +265,10 @@ QString GetBillCode(const QString& counterName, int width)
     return today.toString(pattern) + ZeroPadStr(QString::number(n), len);
 }
 
+// In the cabinet (the part before the first "-") of the company's greatest
+// number in text order, the greatest sequence read as a number plus one,
+// padded to 5 digits; empty when no number of the company holds a hyphen,
+// none of that cabinet has a whole sequence, or on error.
 QString GetNextArchCode(const QString& unitId)
 {
     // the cabinet of the greatest number in text order ...

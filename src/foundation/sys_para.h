@@ -23,11 +23,7 @@ QStringList GetMaxCodes(const QString& table, const QString& field, const QStrin
 // The next bill number of a counter: the server date in the period's pattern
 // followed by the number within the period, padded to BillCodeCreateLen.
 QString GetBillCode(const QString& counterName, int width = 0);
-// The next archive number of a client company: in the cabinet (the part
-// before the first "-") of its greatest number in text order, the greatest
-// sequence read as a number plus one, padded to 5 digits; empty when no
-// number of the company holds a hyphen, none of that cabinet has a whole
-// sequence, or on error.
+// The next archive number of a client company (first item "-" number+1), or empty.
 QString GetNextArchCode(const QString& unitId);
 
 QString IntToZeroStr(qint64 number, int width);

@@ -14,7 +14,8 @@
 #include "platform/report/report_engine.h"
 #include "platform/report/report_layout.h"
 #include "shell/module_keys.h"
-#include "shell/module_windows.h"
+#include "archives/windows/archives_windows.h"
+#include "forms/window_registry.h"
 #include "test_support.h"
 
 #include <QAction>
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTreeWidget>
 
 namespace archwindowstest {
@@ -61,7 +63,10 @@ class TestArchRegisterWindows : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        RegisterAllModuleWindows();
+        static bool registered = false;
+        if (!registered)
+            RegisterArchivesWindows(ModuleWindows());
+        registered = true;
         InstallReportHooks();
         SetDialogRunner([](QDialog*) { return int(QDialog::Rejected); });
         SetReportPreviewRunner([this](ReportPreviewDialog& d) {
@@ -128,6 +133,7 @@ private Q_SLOTS:
         QCOMPARE(w->edtTheMonth->text(), QDate::currentDate().toString(QStringLiteral("yyyyMM")));
         w->btnFindClick();
         QCOMPARE(w->qryCandidates->RecordCount(), 2);
+        w->cxGridCandidates->View()->clearSelection();
         w->cxButton1Click();
         QCOMPARE(msgs.last().text, QStringLiteral("请从查询的结果列表中选择要备案的员工！"));
 
