@@ -589,14 +589,17 @@ void step204(Step& s)
     s.create(QStringLiteral("B_UnitMonthKPI_Detail"));
 }
 
-// The registers of recruitment filing, transfer-in and temporary archives;
+// The registers of recruitment filing, transfer-in, temporary archives and
+// their regularisation, the receipt stamp of the materials;
 // each material names the register row that wrote it, so that an undo takes
 // back exactly its own materials.
 void step205(Step& s)
 {
-    s.add("table B_PrsArch\n RegTable varchar(30)\n RegID int");
+    s.add("table B_PrsArch\n RegTable varchar(30)\n RegID int\n boolPrsRecv flag\n PrsRecvByDate datetime\n"
+          " PrsRecvByOprName varchar(20)");
+    s.add("table E_UnitPerson\n ZCDate date");
     s.create(QStringLiteral("B_PrsArch"));
-    for (const char* t : {"B_WorkConfirm", "B_ArchZR", "B_ArchTemp"})
+    for (const char* t : {"B_WorkConfirm", "B_ArchZR", "B_ArchTemp", "B_PrsArchTempToNormal"})
         s.create(QString::fromLatin1(t));
 }
 

@@ -80,6 +80,9 @@ table B_PrsArch
   RecvByDate datetime
   RegTable varchar(30)
   RegID int
+  boolPrsRecv flag
+  PrsRecvByDate datetime
+  PrsRecvByOprName varchar(20)
   index PrsID
   index PrsID,boolRecv
 
@@ -147,5 +150,34 @@ table B_ArchTemp
   acceptbyoprname varchar(20)
   index PrsID
   index UnitID,theMonth
+
+table B_PrsArchTempToNormal
+  ID id
+  UnitID varchar(20)
+  UnitName varchar(200)
+  PrsID varchar(20)
+  PrsName varchar(100)
+  Sex varchar(20)
+  ArchCode varchar(50)
+  ArchNeed varchar(50)
+  ArchType varchar(20)
+  ChangeReason varchar(200)
+  Remark varchar(500)
+  boolSubmit flag
+  theMonth varchar(10)
+  ByDate datetime
+  ByOprName varchar(20)
+  boolEffect flag
+  EffectByDate datetime
+  EffectByOprName varchar(20)
+  boolCancel flag
+  CancelByDate datetime
+  CancelByOprName varchar(20)
+  index PrsID
+  index UnitID,theMonth
+
+-- the transfer-out date the archive maintenance shows
+table E_UnitPerson
+  ZCDate date
 )");
 }
