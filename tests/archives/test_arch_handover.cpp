@@ -212,10 +212,13 @@ private Q_SLOTS:
         QCOMPARE(text(QStringLiteral("select ArchCode from E_UnitPerson where ID=?"), {id}), QStringLiteral("G8-00121"));
         archmaint::TMaintSearch s;
         s.prsState = QStringLiteral("离职");
-        QCOMPARE(rowsOf(archmaint::SearchSql(s)), 0);
+        QCOMPARE(rowsOf(archmaint::SearchSql(s, archmaint::TDepositView::NotDeposited)), 0);
         s = {};
         s.archCode = QStringLiteral("G8");
-        QCOMPARE(rowsOf(archmaint::SearchSql(s)), 2);
+        QCOMPARE(rowsOf(archmaint::SearchSql(s, archmaint::TDepositView::NotDeposited)), 2);
+        QVERIFY(archmaint::ConfirmDeposit(id, &error));
+        QCOMPARE(rowsOf(archmaint::SearchSql(s, archmaint::TDepositView::NotDeposited)), 1);
+        QCOMPARE(rowsOf(archmaint::PersonsOfUnitSql(QStringLiteral("U031"), archmaint::TDepositView::Deposited)), 1);
     }
 
     // The archive-number import: the rows' outcomes, the count and the log.

@@ -1,4 +1,5 @@
 #include "archives/windows/arch_stamp_windows.h"
+#include "archives/windows/person_arch_update.h"
 #include "archives/windows/arch_temp_normal_windows.h"
 #include "forms/base/form_seams.h"
 #include "forms/grid/data_grid.h"
@@ -72,7 +73,8 @@ private Q_SLOTS:
     void theKeysOpenTheirWindows()
     {
         for (const char* key : {"frmPrsArchRecv", "frmPrsArchRecvSearch", "frmPrsArchRecvConfirm", "frmPrsArchRecvConfirmSearch",
-                                "frmPrsArchTempToNormal", "frmPrsArchTempToNormalConfirm"}) {
+                                "frmPrsArchTempToNormal", "frmPrsArchTempToNormalConfirm", "frmPersonArchUpdate",
+                                "frmImportArchCodeExcel"}) {
             const modkeys::ModuleKey* m = modkeys::FindModuleKey(QLatin1String(key));
             QVERIFY2(m && ModuleWindows().contains(m->windowClass), key);
             std::unique_ptr<TfrmBaseForm> form(ModuleWindows().find(m->windowClass)->create(nullptr));
@@ -133,6 +135,36 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("select count(*) from B_PrsArch where boolPrsRecv='1'")), 2);
         QCOMPARE(count(QStringLiteral("select count(*) from B_PrsArch where boolRecv='1'")), 0);
         QCOMPARE(w->qryPersons->RecordCount(), 0);
+    }
+
+    // The maintenance lists a company's persons by deposit view; 确认 moves a
+    // person to 已存档, 未存档 back; 生成 proposes the next number, 保存 stores it.
+    void maintenanceDepositsAndNumbers()
+    {
+        ScriptedMessages msgs;
+        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set ArchCode='G8-00120' where PrsID='P1'")));
+        std::unique_ptr<TfrmPersonArchUpdate> w(NewForm<TfrmPersonArchUpdate>());
+        w->show();
+        QCOMPARE(w->qryUnits->RecordCount(), 1);
+        w->grdUnits->SetCurrentRow(0);
+        QCOMPARE(w->ADOQuery->RecordCount(), 3);
+        w->cxGrid->SetCurrentRow(w->ADOQuery->Locate(QStringLiteral("PrsID"), QStringLiteral("P2")));
+        w->btnCreateClick();
+        QCOMPARE(w->edtArch->text(), QStringLiteral("G8-00121"));
+        w->bbSaveClick();
+        QCOMPARE(text(QStringLiteral("select ArchCode from E_UnitPerson where PrsID='P2'")), QStringLiteral("G8-00121"));
+        w->cxGrid->SetCurrentRow(w->ADOQuery->Locate(QStringLiteral("PrsID"), QStringLiteral("P2")));
+        msgs.answer(IDOK);
+        w->btnYesClick();
+        QCOMPARE(text(QStringLiteral("select boolArch from E_UnitPerson where PrsID='P2'")), QStringLiteral("1"));
+        QCOMPARE(w->ADOQuery->RecordCount(), 2);
+        w->tbArchView->setCurrentIndex(1);
+        QCOMPARE(w->ADOQuery->RecordCount(), 1);
+        w->cxGrid->SetCurrentRow(0);
+        msgs.answer(IDOK);
+        w->bbToNoArchClick();
+        QVERIFY(GetValue(QStringLiteral("select boolArch from E_UnitPerson where PrsID='P2'")).isNull());
+        QCOMPARE(w->ADOQuery->RecordCount(), 0);
     }
 
     // Filing and confirming a regularisation from the two windows.

@@ -65,13 +65,22 @@ SqlFragment UnitListSql(const QString& nameText)
     return f;
 }
 
-SqlFragment PersonsOfUnitSql(const QString& unitId)
+namespace {
+QString depositCondition(TDepositView view)
 {
-    return {QStringLiteral("select ") + kMaintColumns + QStringLiteral(" from E_UnitPerson where UnitID=? and PrsState=? order by ID"),
+    return view == TDepositView::Deposited ? QStringLiteral(" and coalesce(boolArch,'0')='1'")
+                                           : QStringLiteral(" and coalesce(boolArch,'0')<>'1'");
+}
+}  // namespace
+
+SqlFragment PersonsOfUnitSql(const QString& unitId, TDepositView view)
+{
+    return {QStringLiteral("select ") + kMaintColumns + QStringLiteral(" from E_UnitPerson where UnitID=? and PrsState=?") +
+                depositCondition(view) + QStringLiteral(" order by ID"),
             {unitId, PrsStateOnJob}};
 }
 
-SqlFragment SearchSql(const TMaintSearch& s)
+SqlFragment SearchSql(const TMaintSearch& s, TDepositView view)
 {
     SqlFragment f;
     f.sql = QStringLiteral("select ") + kMaintColumns + QStringLiteral(" from E_UnitPerson where PrsState=?");
@@ -100,7 +109,7 @@ SqlFragment SearchSql(const TMaintSearch& s)
         f.sql += QStringLiteral(" and ") + s.frame.sql;
         f.params += s.frame.params;
     }
-    f.sql += QStringLiteral(" order by ID");
+    f.sql += depositCondition(view) + QStringLiteral(" order by ID");
     return f;
 }
 

@@ -12,13 +12,16 @@ namespace archmaint {
 // those naming them as specialist), by name.
 SqlFragment UnitListSql(const QString& nameText);
 // The persons on the job of a company, and the search over persons on the
-// job; `frame` is the custom condition's bound fragment (may be empty).
-SqlFragment PersonsOfUnitSql(const QString& unitId);
+// job; `frame` is the custom condition's bound fragment (may be empty). The
+// view 未存档 lists the persons not deposited (boolArch not '1'), 已存档 the
+// deposited ones.
+enum class TDepositView { NotDeposited, Deposited };
+SqlFragment PersonsOfUnitSql(const QString& unitId, TDepositView view);
 struct TMaintSearch {
     QString prsName, prsCode, unitId, insureCode, prsState, archNeed, archCode;
     SqlFragment frame;
 };
-SqlFragment SearchSql(const TMaintSearch& search);
+SqlFragment SearchSql(const TMaintSearch& search, TDepositView view);
 
 // 确认: deposited today by the operator; 未存档: the flag cleared (date and
 // operator kept); 保存: the archive number. One person by ID each.

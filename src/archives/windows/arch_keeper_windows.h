@@ -3,5 +3,6 @@
 class ModuleWindowRegistry;
 
 // The hand-over, the receipt of transferred-in archives and their queries,
-// and the regularisation of temporary archives.
+// the regularisation of temporary archives, the archive maintenance and the
+// archive-number import.
 void RegisterArchiveKeeperWindows(ModuleWindowRegistry& registry);
