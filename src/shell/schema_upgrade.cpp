@@ -595,8 +595,9 @@ void step204(Step& s)
 // back exactly its own materials.
 void step205(Step& s)
 {
-    s.add("table B_PrsArch\n RegTable varchar(30)\n RegID int\n boolPrsRecv flag\n PrsRecvByDate datetime\n"
-          " PrsRecvByOprName varchar(20)");
+    s.add("table B_PrsArch\n PrsID varchar(20)\n boolRecv flag\n RegTable varchar(30)\n RegID int\n boolPrsRecv flag\n"
+          " PrsRecvByDate datetime\n PrsRecvByOprName varchar(20)",
+          true);
     s.add("table E_UnitPerson\n ZCDate date");
     s.create(QStringLiteral("B_PrsArch"));
     for (const char* t : {"B_WorkConfirm", "B_ArchZR", "B_ArchTemp", "B_PrsArchTempToNormal"})
