@@ -1,4 +1,5 @@
 #include "foundation/sys_para.h"
+#include "foundation/like_pattern.h"
 
 #include "foundation/dialect.h"
 #include "foundation/message_box.h"
@@ -264,17 +265,38 @@ QString GetBillCode(const QString& counterName, int width)
     return today.toString(pattern) + ZeroPadStr(QString::number(n), len);
 }
 
+// In the cabinet (the part before the first "-") of the company's greatest
+// number in text order, the greatest sequence read as a number plus one,
+// padded to 5 digits; empty when no number of the company holds a hyphen,
+// none of that cabinet has a whole sequence, or on error.
 QString GetNextArchCode(const QString& unitId)
 {
+    // the cabinet of the greatest number in text order ...
     bool ok = false;
     const QVariant v = GetValue(
         QStringLiteral("select max(archcode) from e_unitperson where unitid=? and archcode like '%-%'"), {unitId}, &ok);
     const QString code = v.toString();
     if (!ok || code.isEmpty())
         return QString();
-    bool numOk = false;
-    const qint64 n = GetDelimitedItem(code, QStringLiteral("-"), 2).toLongLong(&numOk);
-    if (!numOk)
+    const QString cabinet = GetDelimitedItem(code, QStringLiteral("-"), 1);
+    // ... and in it the greatest sequence as a number: in text order M5-99999
+    // stands after M5-100000
+    QSqlQuery q(Connection());
+    if (!OpenQuery(q,
+                   QStringLiteral("select archcode from e_unitperson where unitid=? and archcode like ?") + LikeEscapeClause(),
+                   {unitId, LikeText(cabinet + QLatin1Char('-'), LikeMatch::Prefix)}, nullptr, true))
         return QString();
-    return GetDelimitedItem(code, QStringLiteral("-"), 1) + QLatin1Char('-') + IntToZeroStr(n + 1, 5);
+    qint64 greatest = -1;
+    while (q.next()) {
+        const QString c = q.value(0).toString();
+        if (GetDelimitedItem(c, QStringLiteral("-"), 1) != cabinet)
+            continue;
+        bool numOk = false;
+        const qint64 n = GetDelimitedItem(c, QStringLiteral("-"), 2).trimmed().toLongLong(&numOk);
+        if (numOk && n >= 0 && n > greatest)
+            greatest = n;
+    }
+    if (greatest < 0)
+        return QString();
+    return cabinet + QLatin1Char('-') + IntToZeroStr(greatest + 1, 5);
 }

@@ -607,7 +607,7 @@ void step204(Step& s)
     s.create(QStringLiteral("B_UnitMonthKPI_Detail"));
 }
 
-// Recruitment's tables in their full form: an old database's narrow tables
+// Recruitment's tables in their full form (an old database's narrow tables
 // gain the columns the windows write and missing tables are made.
 void step205(Step& s)
 {
@@ -620,6 +620,18 @@ void step205(Step& s)
         else
             s.create(table);
     }
+
+    // The registers of recruitment filing, transfer-in, temporary archives and
+    // their regularisation, the receipt stamp of the materials;
+    // each material names the register row that wrote it, so that an undo takes
+    // back exactly its own materials.
+    s.add("table B_PrsArch\n PrsID varchar(20)\n boolRecv flag\n RegTable varchar(30)\n RegID int\n boolPrsRecv flag\n"
+          " PrsRecvByDate datetime\n PrsRecvByOprName varchar(20)",
+          true);
+    s.add("table E_UnitPerson\n ZCDate date");
+    s.create(QStringLiteral("B_PrsArch"));
+    for (const char* t : {"B_WorkConfirm", "B_ArchZR", "B_ArchTemp", "B_PrsArchTempToNormal"})
+        s.create(QString::fromLatin1(t));
 }
 
 void versionOnly(Step&) {}

@@ -2,5 +2,6 @@
 
 class ModuleWindowRegistry;
 
-// Registers the window classes of this area that the dispatcher opens.
+// Registers the window classes of the personnel archives that the
+// dispatcher opens.
 void RegisterArchivesWindows(ModuleWindowRegistry& registry);

@@ -84,34 +84,5 @@ std::optional<QVariantList> ReadRecruitedApplicant(const QString& code18)
                     {code18}, int(kRecruitmentColumns.size()));
 }
 
-std::vector<TArchTypeRow> ArchTypeRows()
-{
-    std::vector<TArchTypeRow> rows;
-    QSqlQuery q(Connection());
-    if (!OpenQuery(q, QStringLiteral("select TypeID,TypeName,SuperTypeID,boolSelect from D_Arch_Type order by orderID,TypeID")))
-        return rows;
-    while (q.next())
-        rows.push_back({q.value(0).toString().trimmed(), q.value(1).toString(), q.value(2).toString().trimmed(),
-                        q.value(3).toString() == QLatin1String("1")});
-    return rows;
-}
-
-std::vector<QVariantList> ArchMaterialRows(const QString& prsId)
-{
-    std::vector<QVariantList> rows;
-    QSqlQuery q(Connection());
-    if (!OpenQuery(q,
-                   QStringLiteral("select TypeID,TypeName,boolSelect,ArchState,Remark,ByOprName,ByDate,boolRecv,"
-                                  "RecvByOprName,RecvByDate,ID from B_PrsArch where PrsID=? and SuperTypeID='0' order by TypeID"),
-                   {prsId}))
-        return rows;
-    while (q.next()) {
-        QVariantList row;
-        for (int c = 0; c < 11; ++c)
-            row << q.value(c);
-        rows.push_back(row);
-    }
-    return rows;
-}
 
 }  // namespace prsentry

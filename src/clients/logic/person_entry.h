@@ -45,15 +45,4 @@ inline const QStringList kRecruitmentColumns = {
     QStringLiteral("HomePhone"),  QStringLiteral("Email")};
 std::optional<QVariantList> ReadRecruitedApplicant(const QString& code18);
 
-// The archive material types in their order.
-struct TArchTypeRow {
-    QString id, name, super;
-    bool on = false;
-};
-std::vector<TArchTypeRow> ArchTypeRows();
-
-// The person's top-level archive materials: TypeID, TypeName, boolSelect,
-// ArchState, Remark, ByOprName, ByDate, boolRecv, RecvByOprName, RecvByDate, ID.
-std::vector<QVariantList> ArchMaterialRows(const QString& prsId);
-
 }  // namespace prsentry

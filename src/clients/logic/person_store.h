@@ -1,6 +1,7 @@
 #pragma once
 #include <QHash>
 #include "clients/logic/client_records.h"
+#include "foundation/arch_material.h"
 #include "foundation/lookups.h"
 
 #include <QList>
@@ -67,9 +68,7 @@ TDeleteResult DeletePerson(const QString& prsId, QString* error);
 inline const QString kPersonReferenced = QStringLiteral("当前人员在其它模块中被引用，不能删除！");
 
 // One archive material ticked in the archive update.
-struct TArchMaterial {
-    QString typeId, typeName, superTypeId, remark;
-};
+using TArchMaterial = ::TArchMaterial;
 // The archive update: the person's archive columns and remark, then the
 // ticked materials the person has not registered yet, all in one
 // transaction; nothing is written when the person update fails. The number

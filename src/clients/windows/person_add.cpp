@@ -398,44 +398,9 @@ void TfrmPersonAdd::ClearEntry()
     MarkUnmodified();
 }
 
-void FillArchTypeTree(QTreeWidget* tvArch)
-{
-    tvArch->clear();
-    const std::vector<TArchTypeRow> rows = ArchTypeRows();
-    // depth first from the top, siblings in their order
-    std::function<void(QTreeWidgetItem*, const QString&, int)> add = [&](QTreeWidgetItem* parent, const QString& super, int depth) {
-        if (depth > 20)
-            return;
-        for (const TArchTypeRow& r : rows) {
-            if (r.super != super)
-                continue;
-            auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tvArch);
-            item->setText(0, r.id);
-            item->setText(1, r.name);
-            item->setCheckState(2, r.on ? Qt::Checked : Qt::Unchecked);
-            item->setFlags(item->flags() | Qt::ItemIsEditable);
-            item->setText(4, r.super);
-            add(item, r.id, depth + 1);
-        }
-    };
-    add(nullptr, QStringLiteral("0"), 0);
-    tvArch->expandAll();
-}
-
 void TfrmPersonAdd::LoadArchMaterials(const QString& prsId)
 {
-    tvArched->clear();
-    for (const QVariantList& row : ArchMaterialRows(prsId)) {
-        auto* item = new QTreeWidgetItem(tvArched);
-        for (int c = 0; c < 11; ++c)
-            item->setText(c, VariantToText(row.at(c)));
-        item->setCheckState(2, row.at(2).toString() == QLatin1String("1") ? Qt::Checked : Qt::Unchecked);
-        item->setText(2, QString());
-        item->setCheckState(7, row.at(7).toString() == QLatin1String("1") ? Qt::Checked : Qt::Unchecked);
-        item->setText(7, QString());
-        if (item->text(3).isEmpty())
-            item->setText(3, QStringLiteral("正常"));
-    }
+    LoadPrsArchMaterials(tvArched, prsId);
 }
 
 void TfrmPersonAdd::tbArchSaveClick()
@@ -470,17 +435,3 @@ bool TfrmPersonAdd::SaveEntry()
     return true;
 }
 
-std::vector<TArchMaterial> TickedMaterials(QTreeWidget* tree)
-{
-    std::vector<TArchMaterial> ticked;
-    tree->setCurrentItem(nullptr);   // commits a pending remark edit
-    std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* item) {
-        if (item->checkState(2) == Qt::Checked)
-            ticked.push_back({item->text(0), item->text(1), item->text(4), item->text(3)});
-        for (int i = 0; i < item->childCount(); ++i)
-            walk(item->child(i));
-    };
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        walk(tree->topLevelItem(i));
-    return ticked;
-}

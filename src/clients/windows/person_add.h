@@ -1,5 +1,6 @@
 #pragma once
 #include "forms/base/entry_form.h"
+#include "forms/pickers/arch_tree.h"
 
 #include <vector>
 
@@ -10,13 +11,6 @@ class QTreeWidget;
 class TPhotoPicker;
 namespace records { struct TPersonInfo; }
 namespace prsentry { enum class TPersonKey; }
-namespace prsstore { struct TArchMaterial; }
-
-// The material tree (D_Arch_Type) into the tree: number, name, the tick of
-// materials asked for by default, and the parent number in column 4.
-void FillArchTypeTree(QTreeWidget* tree);
-// The materials ticked in such a tree (a pending remark edit committed).
-std::vector<prsstore::TArchMaterial> TickedMaterials(QTreeWidget* tree);
 
 // The person entry dialog "人员信息录入": one person of a client company
 // entered or edited, or (archive mode) its archive fields updated and the

@@ -121,32 +121,9 @@ void TPersonInfoTabs::ShowRow(const TQueryDataSet* list, int row)
 
 // ---- 档案信息 ----------------------------------------------------------------------------
 
-void FillPersonMaterials(QTreeWidget* tree, const QVariant& prsId)
-{
-    tree->clear();
-    for (const TPersonMaterial& m : PersonMaterials(prsId.toString(), true)) {
-        auto* item = new QTreeWidgetItem(tree);
-        item->setText(0, m.typeId);
-        item->setText(1, m.typeName);
-        item->setText(2, m.present ? QStringLiteral("√") : QString());
-        item->setText(3, m.state.isEmpty() ? QStringLiteral("正常") : m.state);
-        item->setText(4, m.remark);
-        item->setText(5, m.byOprName);
-        item->setText(6, m.byDate);
-        item->setText(7, m.received ? QStringLiteral("√") : QString());
-        item->setText(8, m.recvByOprName);
-        item->setText(9, m.recvByDate);
-        item->setText(10, QString::number(m.id));
-    }
-}
-
 QAction* PrepareMaterialTree(QTreeWidget* tree, const QString& deleteName)
 {
-    tree->setHeaderLabels({QStringLiteral("档案代码"), QStringLiteral("档案分类/名称"), QStringLiteral("存在"),
-                           QStringLiteral("状态"), QStringLiteral("备注"), QStringLiteral("提交人"),
-                           QStringLiteral("提交时间"), QStringLiteral("是否交接"), QStringLiteral("交接人"),
-                           QStringLiteral("交接时间"), QStringLiteral("ID")});
-    tree->setColumnHidden(10, true);
+    PrepareMaterialPopup(tree);
     tree->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto* remove = new QAction(QStringLiteral("删除"), tree);
     remove->setObjectName(deleteName);
@@ -189,7 +166,7 @@ void TPersonArchPage::Load()
     if (m_prsId.isEmpty())
         return;
     if (m_kind == Kind::TopLevelDetails)
-        return FillPersonMaterials(tvArch, m_prsId);
+        return LoadPrsArchMaterials(tvArch, m_prsId, TMaterialTicks::Marks);
     // every material below its parent, the top level under '0'
     const std::vector<TPersonMaterial> rows = PersonMaterials(m_prsId, false);
     std::vector<bool> placed(rows.size(), false);

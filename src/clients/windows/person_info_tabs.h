@@ -1,4 +1,6 @@
 #pragma once
+#include "forms/pickers/arch_tree.h"
+
 #include <QObject>
 #include <QHash>
 #include <QString>
@@ -20,10 +22,7 @@ class TPersonPhoto;
 // An empty page that the window's layout holds but keeps hidden.
 void AddHiddenTab(QTabWidget* pages, const QString& name, const QString& caption);
 
-// The person's top-level materials (B_PrsArch) into the tree, ticks as "√",
-// an empty state as "正常", the row ID in the last column.
-void FillPersonMaterials(QTreeWidget* tree, const QVariant& prsId);
-// The columns of a tree that FillPersonMaterials fills (the row ID hidden)
+// The columns of the person-materials pop-up (the row ID hidden)
 // and its pop-up item 删除, named `deleteName`, shown to administrators only.
 QAction* PrepareMaterialTree(QTreeWidget* tree, const QString& deleteName);
 

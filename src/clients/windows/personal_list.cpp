@@ -332,7 +332,7 @@ void TfrmPersonal::LoadArchMaterials()
     if (row < 0)
         tvArch->clear();
     else
-        FillPersonMaterials(tvArch, ADOQuery->Value(row, QStringLiteral("PrsID")));
+        LoadPrsArchMaterials(tvArch, ADOQuery->Value(row, QStringLiteral("PrsID")).toString(), TMaterialTicks::Marks);
 }
 
 void TfrmPersonal::miArchDelClick()

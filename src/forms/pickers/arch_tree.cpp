@@ -1,0 +1,151 @@
+#include "forms/pickers/arch_tree.h"
+
+#include "foundation/statements.h"
+
+#include <QSqlQuery>
+#include <QTreeWidget>
+#include <algorithm>
+#include <functional>
+
+std::vector<TArchTypeRow> ArchTypeRows()
+{
+    std::vector<TArchTypeRow> rows;
+    QSqlQuery q(Connection());
+    if (!OpenQuery(q, QStringLiteral("select TypeID,TypeName,SuperTypeID,boolSelect from D_Arch_Type "
+                                     "order by coalesce(orderID,0),TypeID")))
+        return rows;
+    while (q.next())
+        rows.push_back({q.value(0).toString().trimmed(), q.value(1).toString(), q.value(2).toString().trimmed(),
+                        q.value(3).toString() == QLatin1String("1")});
+    return rows;
+}
+
+std::vector<TPrsArchRow> PrsArchMaterialRows(const QString& prsId)
+{
+    std::vector<TPrsArchRow> rows;
+    QSqlQuery q(Connection());
+    if (!OpenQuery(q,
+                   QStringLiteral("select TypeID,TypeName,boolSelect,ArchState,Remark,ByOprName,ByDate,boolRecv,"
+                                  "RecvByOprName,RecvByDate,ID from B_PrsArch where PrsID=? and SuperTypeID='0' "
+                                  "order by TypeID,ID"),
+                   {prsId}))
+        return rows;
+    while (q.next()) {
+        TPrsArchRow r;
+        r.typeId = q.value(0).toString();
+        r.typeName = q.value(1).toString();
+        r.present = q.value(2).toString() == QLatin1String("1");
+        r.state = q.value(3).toString();
+        r.remark = q.value(4).toString();
+        r.byOprName = q.value(5).toString();
+        r.byDate = VariantToText(q.value(6));
+        r.received = q.value(7).toString() == QLatin1String("1");
+        r.recvByOprName = q.value(8).toString();
+        r.recvByDate = VariantToText(q.value(9));
+        r.id = q.value(10).toLongLong();
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+void PrepareArchTypeTree(QTreeWidget* tree, const QString& tickCaption)
+{
+    tree->setHeaderLabels({QStringLiteral("档案代码"), QStringLiteral("档案分类/名称"), tickCaption, QStringLiteral("备注"),
+                           QStringLiteral("上级")});
+    tree->setColumnHidden(0, true);
+    tree->setColumnHidden(4, true);
+}
+
+void LoadArchTypeTree(QTreeWidget* tree, TArchTreeOrder order)
+{
+    tree->clear();
+    std::vector<TArchTypeRow> rows = ArchTypeRows();
+    std::vector<TArchTypeRow> byCode = rows;
+    std::stable_sort(byCode.begin(), byCode.end(), [](const TArchTypeRow& a, const TArchTypeRow& b) { return a.id < b.id; });
+    // depth first from the top; a type that would stand below itself is not repeated
+    std::function<void(QTreeWidgetItem*, const QString&, int)> add = [&](QTreeWidgetItem* parent, const QString& super,
+                                                                          int depth) {
+        if (depth > 20)
+            return;
+        const std::vector<TArchTypeRow>& level =
+            depth > 0 && order == TArchTreeOrder::ChildrenByTypeID ? byCode : rows;
+        for (const TArchTypeRow& r : level) {
+            if (r.super != super)
+                continue;
+            auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
+            item->setText(0, r.id);
+            item->setText(1, r.name);
+            item->setCheckState(2, r.on ? Qt::Checked : Qt::Unchecked);
+            item->setFlags(item->flags() | Qt::ItemIsEditable);
+            item->setText(4, r.super);
+            add(item, r.id, depth + 1);
+        }
+    };
+    add(nullptr, QStringLiteral("0"), 0);
+    tree->expandAll();
+}
+
+namespace archtree {
+void walkItems(const QTreeWidget* tree, const std::function<void(QTreeWidgetItem*)>& visit)
+{
+    std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* item) {
+        visit(item);
+        for (int i = 0; i < item->childCount(); ++i)
+            walk(item->child(i));
+    };
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        walk(tree->topLevelItem(i));
+}
+}  // namespace archtree
+
+bool HasCheckedMaterial(const QTreeWidget* tree)
+{
+    bool any = false;
+    archtree::walkItems(tree, [&](QTreeWidgetItem* item) { any = any || item->checkState(2) == Qt::Checked; });
+    return any;
+}
+
+std::vector<TArchMaterial> TickedMaterials(QTreeWidget* tree)
+{
+    std::vector<TArchMaterial> ticked;
+    tree->setCurrentItem(nullptr);   // commits a pending note edit
+    archtree::walkItems(tree, [&](QTreeWidgetItem* item) {
+        if (item->checkState(2) == Qt::Checked)
+            ticked.push_back({item->text(0), item->text(1), item->text(4), item->text(3)});
+    });
+    return ticked;
+}
+
+void PrepareMaterialPopup(QTreeWidget* tree)
+{
+    tree->setHeaderLabels({QStringLiteral("档案代码"), QStringLiteral("档案分类/名称"), QStringLiteral("存在"),
+                           QStringLiteral("状态"), QStringLiteral("备注"), QStringLiteral("提交人"),
+                           QStringLiteral("提交时间"), QStringLiteral("是否交接"), QStringLiteral("交接人"),
+                           QStringLiteral("交接时间"), QStringLiteral("ID")});
+    tree->setColumnHidden(0, true);
+    tree->setColumnHidden(10, true);
+}
+
+void LoadPrsArchMaterials(QTreeWidget* tree, const QString& prsId, TMaterialTicks ticks)
+{
+    tree->clear();
+    for (const TPrsArchRow& m : PrsArchMaterialRows(prsId)) {
+        auto* item = new QTreeWidgetItem(tree);
+        item->setText(0, m.typeId);
+        item->setText(1, m.typeName);
+        item->setText(3, m.state.isEmpty() ? QStringLiteral("正常") : m.state);
+        item->setText(4, m.remark);
+        item->setText(5, m.byOprName);
+        item->setText(6, m.byDate);
+        item->setText(8, m.recvByOprName);
+        item->setText(9, m.recvByDate);
+        item->setText(10, QString::number(m.id));
+        if (ticks == TMaterialTicks::Marks) {
+            item->setText(2, m.present ? QStringLiteral("√") : QString());
+            item->setText(7, m.received ? QStringLiteral("√") : QString());
+        } else {
+            item->setCheckState(2, m.present ? Qt::Checked : Qt::Unchecked);
+            item->setCheckState(7, m.received ? Qt::Checked : Qt::Unchecked);
+        }
+    }
+}

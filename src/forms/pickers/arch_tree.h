@@ -1,0 +1,60 @@
+#pragma once
+#include "foundation/arch_material.h"
+
+#include <QString>
+#include <vector>
+
+class QTreeWidget;
+
+// The archive material picker tree and the person-materials pop-up that the
+// person windows and the archive windows share.
+
+// ---- the reads --------------------------------------------------------------------
+
+// The material types (D_Arch_Type) in their order (orderID, then TypeID).
+struct TArchTypeRow {
+    QString id, name, super;
+    bool on = false;   // boolSelect '1': ticked in advance
+};
+std::vector<TArchTypeRow> ArchTypeRows();
+
+// The person's top-level materials (SuperTypeID '0') by TypeID.
+struct TPrsArchRow {
+    QString typeId, typeName;
+    bool present = false;   // boolSelect '1'
+    QString state, remark, byOprName, byDate;
+    bool received = false;  // boolRecv '1'
+    QString recvByOprName, recvByDate;
+    qint64 id = 0;
+};
+std::vector<TPrsArchRow> PrsArchMaterialRows(const QString& prsId);
+
+// ---- the picker tree ----------------------------------------------------------------
+
+// Columns: 档案代码 (TypeID, hidden), 档案分类/名称, the tick column captioned
+// `tickCaption` ("存在" in the archive windows, "选择" in the person editor),
+// 备注 (typed per node) and the hidden parent SuperTypeID.
+void PrepareArchTypeTree(QTreeWidget* tree, const QString& tickCaption);
+
+// The order of the levels below the top, which always follows orderID.
+enum class TArchTreeOrder { ByOrder, ChildrenByTypeID };
+// Clears the tree and fills it from D_Arch_Type (one read), to any depth;
+// the types asked for by default (boolSelect '1') ticked, the notes empty.
+void LoadArchTypeTree(QTreeWidget* tree, TArchTreeOrder order = TArchTreeOrder::ByOrder);
+inline void FillArchTypeTree(QTreeWidget* tree) { LoadArchTypeTree(tree); }
+// True when a node at any depth is ticked.
+bool HasCheckedMaterial(const QTreeWidget* tree);
+// The ticked nodes at any depth, depth first (a node, its children, its
+// next sibling); a pending note edit is committed first and kept.
+std::vector<TArchMaterial> TickedMaterials(QTreeWidget* tree);
+
+// ---- the person-materials pop-up -----------------------------------------------------
+
+// Columns: 档案代码 (hidden), 档案分类/名称, 存在, 状态, 备注, 提交人, 提交时间,
+// 是否交接, 交接人, 交接时间 and the hidden row ID.
+void PrepareMaterialPopup(QTreeWidget* tree);
+// How the two flags are shown: as check boxes, or as "√".
+enum class TMaterialTicks { CheckBoxes, Marks };
+// Clears the tree and lists the person's top-level materials from one read;
+// an empty state shows "正常".
+void LoadPrsArchMaterials(QTreeWidget* tree, const QString& prsId, TMaterialTicks ticks = TMaterialTicks::CheckBoxes);

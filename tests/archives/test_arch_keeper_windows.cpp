@@ -1,0 +1,217 @@
+#include "archives/windows/arch_stamp_windows.h"
+#include "archives/windows/person_arch_update.h"
+#include "archives/windows/arch_temp_normal_windows.h"
+#include "forms/base/form_seams.h"
+#include "forms/grid/data_grid.h"
+#include "forms/grid/query_dataset.h"
+#include "forms/report/report_print.h"
+#include "foundation/dialect.h"
+#include "foundation/message_box.h"
+#include "foundation/operator_info.h"
+#include "foundation/statements.h"
+#include "shell/module_keys.h"
+#include "archives/windows/archives_windows.h"
+#include "forms/window_registry.h"
+#include "test_support.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabWidget>
+
+namespace archkeepertest {
+
+QString text(const QString& sql, const SqlParams& p = {}) { return VariantToText(GetValue(sql, p)); }
+int count(const QString& sql, const SqlParams& p = {}) { return GetValue(sql, p).toInt(); }
+
+}  // namespace archkeepertest
+
+using namespace archkeepertest;
+
+// The hand-over, receipt and regularisation windows, headless.
+class TestArchKeeperWindows : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> db;
+    std::unique_ptr<TempProgramFolder> folder;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        static bool registered = false;
+        if (!registered)
+            RegisterArchivesWindows(ModuleWindows());
+        registered = true;
+        InstallReportHooks();
+        SetDialogRunner([](QDialog*) { return int(QDialog::Rejected); });
+    }
+    void init()
+    {
+        db = std::make_unique<TestDatabase>();
+        folder = std::make_unique<TempProgramFolder>();
+        OperatorInfo = TOperatorInfo();
+        OperatorInfo.OprCode = QStringLiteral("0009");
+        OperatorInfo.OprName = QStringLiteral("档案员");
+        OperatorInfo.IfAdmin = QStringLiteral("1");
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName,ShortName,UnitState) values "
+                                          "('U031','宏达科技','宏达','正常')")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID,UnitName,PrsState,ArchNeed,ArchType) values "
+                                          "('P1','王芳','U031','宏达科技','在职','已调转','正规'),"
+                                          "('P2','李强','U031','宏达科技','在职','已新建','正规'),"
+                                          "('P3','赵三','U031','宏达科技','在职','需新建',null)")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_PrsArch (PrsID,TypeID,TypeName,SuperTypeID,ByOprName,ByDate) values "
+                                          "('P1','01','学历证明','0','张敏','2026-01-05'),"
+                                          "('P1','02','体检表','0','李强','2026-01-05'),"
+                                          "('P2','01','学历证明','0','张敏','2026-01-05')")));
+    }
+    void cleanup()
+    {
+        folder.reset();
+        db.reset();
+    }
+
+    void theKeysOpenTheirWindows()
+    {
+        for (const char* key : {"frmPrsArchRecv", "frmPrsArchRecvSearch", "frmPrsArchRecvConfirm", "frmPrsArchRecvConfirmSearch",
+                                "frmPrsArchTempToNormal", "frmPrsArchTempToNormalConfirm", "frmPersonArchUpdate",
+                                "frmImportArchCodeExcel"}) {
+            const modkeys::ModuleKey* m = modkeys::FindModuleKey(QLatin1String(key));
+            QVERIFY2(m && ModuleWindows().contains(m->windowClass), key);
+            std::unique_ptr<TfrmBaseForm> form(ModuleWindows().find(m->windowClass)->create(nullptr));
+            form->Create();
+            form->show();
+        }
+    }
+
+    // Marked materials are stamped only after the sheet's question is
+    // answered OK; 撤销 on 按人员 withdraws nothing.
+    void handOverStampsAfterTheSheet()
+    {
+        ScriptedMessages msgs;
+        std::unique_ptr<TfrmPrsArchRecv> w(NewForm<TfrmPrsArchRecv>());
+        w->show();
+        QCOMPARE(w->cxPageControl1->currentIndex(), 1);
+        QCOMPARE(w->qryMaterials->RecordCount(), 3);
+        QCOMPARE(w->qryPersons->RecordCount(), 3);
+        w->qryMaterials->FetchAll();
+        QVERIFY(w->grdMaterials->SetTicked(0, true));
+        QVERIFY(w->grdMaterials->SetTicked(2, true));
+        msgs.answer(IDCANCEL);
+        w->bbSaveClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("请问交接单打印完成了吗？"));
+        QCOMPARE(w->qrySheet->RecordCount(), 2);
+        QCOMPARE(count(QStringLiteral("select count(*) from B_PrsArch where boolRecv='1'")), 0);
+        msgs.answer(IDOK);
+        w->bbSaveClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("交接完成！"));
+        QCOMPARE(count(QStringLiteral("select count(*) from B_PrsArch where boolRecv='1' and RecvByOprName='档案员'")), 2);
+        QCOMPARE(w->qryMaterials->RecordCount(), 1);
+
+        w->cxPageControl1->setCurrentIndex(0);
+        msgs.answer(IDOK);
+        w->bbRefreshClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("请按人员材料撤销！"));
+        QCOMPARE(count(QStringLiteral("select count(*) from B_PrsArch")), 3);
+        // the name filter works on both lists at once
+        w->edtName->setText(QStringLiteral("李"));
+        QCOMPARE(w->qryPersons->rowCount(), 0);
+        w->edtName->clear();
+        QCOMPARE(w->qryPersons->rowCount(), 1);
+    }
+
+    // The receipt lists transferred-in persons only and stamps its own flag.
+    void receiptStampsTheSelection()
+    {
+        ScriptedMessages msgs;
+        std::unique_ptr<TfrmPrsArchRecvConfirm> w(NewForm<TfrmPrsArchRecvConfirm>());
+        w->show();
+        QCOMPARE(w->qryPersons->RecordCount(), 1);
+        QCOMPARE(w->qryMaterials->RecordCount(), 2);
+        w->cxPageControl1->setCurrentIndex(0);
+        w->grdPersons->SelectAll();
+        msgs.answer(IDOK);
+        w->bbSaveClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("交接完成！"));
+        QCOMPARE(count(QStringLiteral("select count(*) from B_PrsArch where boolPrsRecv='1'")), 2);
+        QCOMPARE(count(QStringLiteral("select count(*) from B_PrsArch where boolRecv='1'")), 0);
+        QCOMPARE(w->qryPersons->RecordCount(), 0);
+    }
+
+    // The maintenance lists a company's persons by deposit view; 确认 moves a
+    // person to 已存档, 未存档 back; 生成 proposes the next number, 保存 stores it.
+    void maintenanceDepositsAndNumbers()
+    {
+        ScriptedMessages msgs;
+        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set ArchCode='G8-00120' where PrsID='P1'")));
+        std::unique_ptr<TfrmPersonArchUpdate> w(NewForm<TfrmPersonArchUpdate>());
+        w->show();
+        QCOMPARE(w->qryUnits->RecordCount(), 1);
+        w->grdUnits->SetCurrentRow(0);
+        QCOMPARE(w->ADOQuery->RecordCount(), 3);
+        w->cxGrid->SetCurrentRow(w->ADOQuery->Locate(QStringLiteral("PrsID"), QStringLiteral("P2")));
+        w->btnCreateClick();
+        QCOMPARE(w->edtArch->text(), QStringLiteral("G8-00121"));
+        w->bbSaveClick();
+        QCOMPARE(text(QStringLiteral("select ArchCode from E_UnitPerson where PrsID='P2'")), QStringLiteral("G8-00121"));
+        w->cxGrid->SetCurrentRow(w->ADOQuery->Locate(QStringLiteral("PrsID"), QStringLiteral("P2")));
+        msgs.answer(IDOK);
+        w->btnYesClick();
+        QCOMPARE(text(QStringLiteral("select boolArch from E_UnitPerson where PrsID='P2'")), QStringLiteral("1"));
+        QCOMPARE(w->ADOQuery->RecordCount(), 2);
+        w->tbArchView->setCurrentIndex(1);
+        QCOMPARE(w->ADOQuery->RecordCount(), 1);
+        w->cxGrid->SetCurrentRow(0);
+        msgs.answer(IDOK);
+        w->bbToNoArchClick();
+        QVERIFY(GetValue(QStringLiteral("select boolArch from E_UnitPerson where PrsID='P2'")).isNull());
+        QCOMPARE(w->ADOQuery->RecordCount(), 0);
+    }
+
+    // Filing and confirming a regularisation from the two windows.
+    void regularisationFiledAndConfirmed()
+    {
+        ScriptedMessages msgs;
+        std::unique_ptr<TfrmPrsArchTempToNormal> w(NewForm<TfrmPrsArchTempToNormal>());
+        w->show();
+        w->btnFindClick();
+        QCOMPARE(w->qryCandidates->RecordCount(), 1);
+        w->cxGridCandidates->SetCurrentRow(0);
+        QCOMPARE(w->edtPrsName->text(), QStringLiteral("赵三"));
+        w->cxButton1Click();
+        QCOMPARE(msgs.last().text, QStringLiteral("转变原因不能为空！"));
+        w->cmbZCReason->setCurrentText(QStringLiteral("学历补齐"));
+        msgs.answer(IDOK);
+        w->cxButton1Click();
+        QCOMPARE(msgs.last().text, QStringLiteral("临时转正规登记完成！"));
+        QCOMPARE(w->qryCandidates->RecordCount(), 0);
+        QCOMPARE(w->ADOQuery->RecordCount(), 1);
+        w->cxPageControl1->setCurrentIndex(1);
+        w->bbSaveClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("修改成功！"));
+
+        std::unique_ptr<TfrmPrsArchTempToNormalConfirm> c(NewForm<TfrmPrsArchTempToNormalConfirm>());
+        c->show();
+        QCOMPARE(c->ADOQuery->RecordCount(), 1);
+        c->cxGrid->SetCurrentRow(0);
+        // cancelled meanwhile from the filer's window
+        QVERIFY(ExecSQLCmd(QStringLiteral("update B_PrsArchTempToNormal set boolCancel='1'")));
+        msgs.answer(IDOK);
+        c->bbSaveClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("赵三的记录已被他人处理，本次操作未做任何修改！"));
+        QVERIFY(GetValue(QStringLiteral("select ArchType from E_UnitPerson where PrsID='P3'")).isNull());
+        w->btnFindClick();
+        QCOMPARE(w->qryCandidates->RecordCount(), 1);
+        w->cxGridCandidates->SetCurrentRow(0);
+        msgs.answer(IDOK);
+        w->cxButton1Click();
+        c->btnSearchClick();
+        c->cxGrid->SetCurrentRow(0);
+        msgs.answer(IDOK);
+        c->bbSaveClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("提交成功！"));
+        QCOMPARE(text(QStringLiteral("select ArchType from E_UnitPerson where PrsID='P3'")), QStringLiteral("正规"));
+    }
+};
+
+CORVANE_TEST_MAIN(TestArchKeeperWindows)
+#include "test_arch_keeper_windows.moc"
