@@ -101,6 +101,7 @@ private Q_SLOTS:
         exec(QStringLiteral("update B_UnitMonthKPI set YFWage=15000,Tieshui=120.50,TotalFee=16800,WageMonth='202404',"
                             "jzdate='2024-05-31',FactWage=1"));
         msgs.clear();
+        msgs.answer(IDYES);
         w->bbCreateClick();
         QCOMPARE(msgs.last().text, QStringLiteral("调入完毕！"));
         QCOMPARE(w->ADOQueryUnit->RecordCount(), 1);
