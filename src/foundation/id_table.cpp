@@ -14,10 +14,14 @@ namespace {
 template <typename Ids>
 bool write(const QString& table, const Ids& ids, QString* error)
 {
-    if (!ExecQuiet(QStringLiteral("drop table if exists ") + table, {}, error)
-        || !ExecQuiet(QStringLiteral("create temporary table ") + table + QStringLiteral(" (ID bigint)"), {}, error)
-        || !ExecQuiet(QStringLiteral("create index ") + table + QStringLiteral("_id on ") + table + QStringLiteral(" (ID)"), {},
-                      error))
+    // made once per connection and emptied, never dropped: SQLite refuses to
+    // drop a table while any statement of the connection is still open (a
+    // window's grid holds its statement until its last row is read)
+    if (!ExecQuiet(QStringLiteral("create temporary table if not exists ") + table + QStringLiteral(" (ID bigint)"), {}, error)
+        || !ExecQuiet(QStringLiteral("create index if not exists ") + table + QStringLiteral("_id on ") + table
+                          + QStringLiteral(" (ID)"),
+                      {}, error)
+        || !ExecQuiet(QStringLiteral("delete from ") + table, {}, error))
         return false;
     BulkInsert rows(table, {QStringLiteral("ID")});
     for (const auto& id : ids)
@@ -35,5 +39,5 @@ bool write(const QString& table, const Ids& ids, QString* error)
 
 bool Write(const QString& table, const QList<QVariant>& ids, QString* error) { return write(table, ids, error); }
 bool Write(const QString& table, const std::vector<qlonglong>& ids, QString* error) { return write(table, ids, error); }
-bool Drop(const QString& table, QString* error) { return ExecQuiet(QStringLiteral("drop table ") + table, {}, error); }
+bool Drop(const QString& table, QString* error) { return ExecQuiet(QStringLiteral("delete from ") + table, {}, error); }
 }  // namespace idtable

@@ -11,11 +11,14 @@ QString BoundMarks(qsizetype n);
 // bulk, inside the caller's transaction: a statement of thousands of bound
 // ids costs both engines more than its rows (SQLite looks each bound name up
 // among all the others; PostgreSQL plans and ships the long list). Used as
-// "... and ID in (select ID from <table>)"; the table is dropped before the
-// transaction ends (a kept one would only grow on the server: nothing cleans
-// up temporary tables a connection keeps). The table name comes from code.
+// "... and ID in (select ID from <table>)". The table is made once per
+// connection and never dropped (SQLite refuses a drop while a statement of
+// the connection is open, as a window's grid keeps one): Write empties it
+// before it writes, and Drop empties it before the transaction ends, so that
+// a kept table does not grow. The table name comes from code.
 namespace idtable {
 bool Write(const QString& table, const QList<QVariant>& ids, QString* error);
 bool Write(const QString& table, const std::vector<qlonglong>& ids, QString* error);
+// Empties the table (the name stays for the callers' sake: the ids are gone).
 bool Drop(const QString& table, QString* error);
 }  // namespace idtable

@@ -541,6 +541,31 @@ private Q_SLOTS:
         QCOMPARE(money(QStringLiteral("select TotalFee from B_UpFeeList")), QStringLiteral("1275.00"));
     }
 
+    // A window's grid keeps its statement open until its last row is read:
+    // two lists are made beside it.
+    void listsMadeWhileAStatementOfTheConnectionIsOpen()
+    {
+        for (int i = 1; i <= 4; ++i)
+            exec(QStringLiteral("insert into B_PrsServiceFee (PrsID,ServiceID,BoolNeedUp,BoolRecv,FactRecv) "
+                                "values (?,'S007','1','1',100.00)"),
+                 {QStringLiteral("P%1").arg(i)});
+        QList<QVariant> ids;
+        QSqlQuery grid(Connection());
+        QVERIFY(OpenQuery(grid, QStringLiteral("select ID from B_PrsServiceFee order by ID")));
+        while (ids.size() < 2 && grid.next())
+            ids << grid.value(0);
+        feeremit::ListMade made;
+        auto out = feeremit::MakeList(QStringLiteral("S007"), QStringLiteral("医保代缴"), ids, &made);
+        QVERIFY2(out.ok, qPrintable(out.message));
+        ids.clear();
+        while (grid.next())
+            ids << grid.value(0);
+        QCOMPARE(ids.size(), 2);
+        out = feeremit::MakeList(QStringLiteral("S007"), QStringLiteral("医保代缴"), ids, &made);
+        QVERIFY2(out.ok, qPrintable(out.message));
+        QCOMPARE(text(QStringLiteral("select count(*) from B_PrsServiceFee where BoolUp='1'")), QStringLiteral("4"));
+    }
+
     void personFeeRegister()
     {
         prsfee::FeeEntry e;

@@ -112,6 +112,7 @@ private Q_SLOTS:
         QVERIFY(!list->ToolItem(QStringLiteral("bbCheckPass"))->isVisible());
 
         std::unique_ptr<TfrmUnitAdd> form(NewForm<TfrmUnitAdd>());
+        QCOMPARE(form->cxPageControl1->tabText(0), QStringLiteral("基本信息"));
         form->edtUnitIntState->setText(QStringLiteral("0"));
         form->ApplyIntState();
         form->bbSaveClick();

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
@@ -79,6 +80,12 @@ private Q_SLOTS:
         QCOMPARE(m.Caption(), QStringLiteral("数据维护"));
         QVERIFY(m.bbSave->isVisible() && m.bbExit->isVisible() && !m.bbPrint->isVisible() && !m.bbDel->isVisible());
         QCOMPARE(m.cxPageControl1->tabText(0), QStringLiteral("默认页"));
+        // one page: no tab bar; a second page shows it
+        m.show();
+        QVERIFY(!m.cxPageControl1->tabBar()->isVisible());
+        m.cxPageControl1->addTab(new QWidget, QStringLiteral("第二页"));
+        QVERIFY(m.cxPageControl1->tabBar()->isVisible());
+        m.hide();
         QVERIFY(!m.ADOQuery->Active());
 
         TfrmSearchForm s;

@@ -83,6 +83,24 @@ private Q_SLOTS:
         db.reset();
     }
 
+    // No client carries the kind: the client list says why and where to tick it.
+    void anEmptyClientListSaysWhy()
+    {
+        QVERIFY(ExecSQLCmd("update E_UnitInfo set boolA01='0'"));
+        std::unique_ptr<TfrmPrsInsureSet> w(openA01());
+        QCOMPARE(w->lstUnit->count(), 1);
+        const QString name = GetInsureName(QStringLiteral("A01"));
+        QCOMPARE(w->lstUnit->item(0)->text(), QStringLiteral("没有参加%1的单位：请在单位信息录入的“保险及备注”页勾选“%1”").arg(name));
+        QCOMPARE(w->lstUnit->item(0)->flags(), Qt::NoItemFlags);
+        w->lstUnit->setCurrentRow(0);
+        w->lstUnitClick();   // nothing to open
+        QVERIFY(w->ListedPersons().isEmpty());
+        QVERIFY(ExecSQLCmd("update E_UnitInfo set boolA01='1' where UnitID='U1'"));
+        w->LoadUnits();
+        QCOMPARE(w->lstUnit->count(), 1);
+        QCOMPARE(w->lstUnit->item(0)->text(), QStringLiteral("U1公司"));
+    }
+
     // Only the listed persons change, and only where a cell is not blank.
     void importWritesNonBlankCellsOfListedPersons()
     {

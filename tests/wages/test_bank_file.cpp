@@ -277,6 +277,25 @@ private Q_SLOTS:
         QCOMPARE(sentRows(), QStringLiteral("P1,P3"));
     }
 
+    // A window's grid keeps its statement open until its last row is read:
+    // saving runs beside it, twice (the table of ids is used again).
+    void savingWhileAStatementOfTheConnectionIsOpen()
+    {
+        exampleList();
+        icbcTemplate();
+        QSqlQuery grid(Connection());
+        QVERIFY(OpenQuery(grid, QStringLiteral("select PrsID from B_MonthWage order by PrsID")));
+        QVERIFY(grid.next());
+        const bankfile::Built b = bankfile::Create(QStringLiteral("工商银行代发文件模板"), L, {});
+        for (const char* name : {"1.txt", "2.txt"}) {
+            const bankfile::SaveOutcome out = bankfile::Save(dir->filePath(QLatin1String(name)), L, b);
+            QVERIFY2(out.ok, qPrintable(out.message));
+        }
+        QVERIFY(grid.next());   // the open statement reads on
+        QCOMPARE(grid.value(0).toString(), QStringLiteral("P2"));
+        QCOMPARE(sentRows(), QStringLiteral("P1,P3"));
+    }
+
     void theRowsOfTheChosenSubUnitOnly()
     {
         exampleList();

@@ -189,7 +189,7 @@ private Q_SLOTS:
                                         << QStringLiteral("自然月份格式不正确，应为yyyyMM！");
         QTest::newRow("month booked") << QStringLiteral("insert into B_A04MonthList (UnitID,TheMonth,boolSubmit) values "
                                                         "('U0418','202603','1')")
-                                      << monthreg::MonthBookedMessage();
+                                      << QStringLiteral("{A04}：") + monthreg::MonthBookedMessage();   // the kind's name first
         QTest::newRow("negative wage") << QStringLiteral("update B_MonthWage set boolDone='0' where PrsID='Q5'")
                                        << QStringLiteral("存在负数工资没有处理，不能审核！");
         QTest::newRow("not calculated") << QStringLiteral("delete from B_MonthUnitFee where WageListID='G000042'")
@@ -199,6 +199,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, setup);
         QFETCH(QString, message);
+        message.replace(QStringLiteral("{A04}"), GetInsureName(QStringLiteral("A04")));
         exec(setup);
         QCOMPARE(CheckApproval(input()).message, message);
         // refused inside as well, nothing written

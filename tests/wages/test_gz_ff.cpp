@@ -264,6 +264,40 @@ private Q_SLOTS:
         QCOMPARE(sentRows(), QStringLiteral("P3"));   // 创建 marks nothing
     }
 
+    // The row grid shows more rows than its first block: its statement stays
+    // open while the bank file is saved from the dialog.
+    void theBankFileIsSavedWhileTheRowGridReadsOn()
+    {
+        ScriptedMessages msgs;
+        postedList();
+        exec(QStringLiteral("update B_WageListOrgin set boolSubmit='2'"));
+        for (int i = 10; i < 90; ++i)
+            row(L, QStringLiteral("P%1").arg(i), QStringLiteral("员工%1").arg(i),
+                {{"FactWage", QStringLiteral("1.00")}, {"SubUnitName", QStringLiteral("C部")}});
+        icbcTemplate();
+        std::unique_ptr<TfrmGZFF> w(NewForm<TfrmGZFF>());
+        w->cxGridUnitCellClick(0);
+        QVERIFY(w->ADOQueryliu->canFetchMore({}));
+        // submitted by the fee calculation: ticked
+        QVERIFY(w->cxGridDBTableView3->IsTicked(0, w->cxGridDBTableView3->ColumnByField(QStringLiteral("boolSubmit"))));
+        const QString path = QDir(GetAppPath()).filePath(QStringLiteral("bank.txt"));
+        SetSaveFileNamePrompt([&](QWidget*, const QString&) { return path; });
+        SetDialogRunner([&](QDialog* d) {
+            auto* dlg = qobject_cast<TfrmBankDF*>(d);
+            if (!dlg)
+                return int(QDialog::Rejected);
+            dlg->edtbank->setCurrentText(QStringLiteral("工商银行"));
+            dlg->barCreate->trigger();
+            dlg->barSave->trigger();
+            return int(QDialog::Accepted);
+        });
+        w->bbExportBankTextClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("保存成功！"));
+        QCOMPARE(sentRows(), QStringLiteral("P1,P3"));
+        w->ADOQueryliu->FetchAll();
+        QCOMPARE(w->ADOQueryliu->RecordCount(), 83);
+    }
+
     void cardNumbersAndThePayment()
     {
         ScriptedMessages msgs;

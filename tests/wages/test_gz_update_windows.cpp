@@ -13,6 +13,8 @@
 #include "shell/module_windows.h"
 #include "shell_login.h"
 #include "test_support.h"
+#include "wages/logic/wage_calc.h"
+#include "wages/logic/wage_posting.h"
 #include "wages/windows/gz_update.h"
 
 #include <QMdiArea>
@@ -104,6 +106,8 @@ private Q_SLOTS:
         QCOMPARE(column(w->ADOQueryGZ, "WageListID"), QStringList({"G000014", "G000010"}));
         QCOMPARE(w->cxGridDBTableView3->DisplayText(1, w->cxGridDBTableView3->ColumnByField(QStringLiteral("boolBoon"))),
                  QStringLiteral("普通奖金"));
+        // lists submitted by the fee calculation ("2") show ticked
+        QVERIFY(w->cxGridDBTableView3->IsTicked(0, w->cxGridDBTableView3->ColumnByField(QStringLiteral("boolSubmit"))));
         QCOMPARE(column(w->ADOQueryliu, "PrsID"), QStringList({"P1", "P2", "P4", "P5"}));
         QCOMPARE(column(w->ADOQueryliuF, "PrsID"), QStringList({"P3"}));
         QCOMPARE(w->cxGridDBBandedTableView1->DisplayText(0, w->cxGridDBBandedTableView1->ColumnByField(QStringLiteral("DoneType"))),
@@ -285,6 +289,46 @@ private Q_SLOTS:
         w->dxBarButton1Click();
         QCOMPARE(msgs.last().text, QStringLiteral("记账成功！"));
         QCOMPARE(count(QStringLiteral("select count(*) from B_ShoutPay where WageListID=? and FeeName='上缴工伤保险保险费'"), {B}), 1);
+    }
+
+    // A client whose wages the agency pays, with a list submitted by the
+    // wage workbench: the back office shows it, refuses to post it and
+    // withdraws it to the workbench.
+    void theBackOfficeWithdrawsAListOfTheWageWorkbench()
+    {
+        const QString B = QStringLiteral("G000040");
+        unit(QStringLiteral("U0600"), QStringLiteral("代发户"));
+        exec(QStringLiteral("update E_UnitInfo set Dept_ID='01' where UnitID='U0600'"));
+        person(QStringLiteral("Q6"), QStringLiteral("U0600"));
+        listRow(B, QStringLiteral("U0600"), QStringLiteral("0"), QStringLiteral("1"));
+        row(B, QStringLiteral("Q6"), QStringLiteral("Q6名"), {{"YFWage", "3000.00"}, {"FactWage", "2800.00"}});
+        QString error;
+        QVERIFY2(wagecalc::CalcWageList(QStringLiteral("U0600"), B, QStringLiteral("UnitFee"), QStringLiteral("0"), &error),
+                 qPrintable(error));
+        auto w = open<TfrmGZupdate_BX>();
+        QVERIFY(column(w->ADOQueryUnitList, "UnitID").contains(QStringLiteral("U0600")));
+        w->edtselectunitname->setText(QStringLiteral("代发"));
+        QCOMPARE(column(w->ADOQueryUnitList, "UnitID"), QStringList({"U0600"}));
+        choose(w.get(), QStringLiteral("U0600"));
+        QCOMPARE(column(w->ADOQueryGZ, "WageListID"), QStringList({B}));
+        // the calculated fee rows carry the client's name
+        QCOMPARE(w->grdUnit->DisplayText(0, w->grdUnit->ColumnByField(QStringLiteral("UnitName"))), QStringLiteral("代发户"));
+        {
+            ScriptedMessages msgs;
+            msgs.answer(IDYES);
+            w->dxBarButton1Click();
+            QCOMPARE(msgs.last().text, QStringLiteral("本单位代发工资，不能在保险后台管理记账，请撤销提交后在工资导入与计算中处理！"));
+        }
+        // the posting itself refuses it too
+        wagepost::PostInput in{wagepost::Variant::BackOffice, QStringLiteral("U0600"), QStringLiteral("代发户"), B};
+        QVERIFY(!wagepost::PostWageList(in).ok);
+        QCOMPARE(text(QStringLiteral("select boolJZ from B_WageListOrgin where WageListID=?"), {B}), QStringLiteral("0"));
+        QCOMPARE(count(QStringLiteral("select count(*) from B_ShoutPay where WageListID=?"), {B}), 0);
+        ScriptedMessages msgs;
+        w->barNoSubmitClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("撤销成功！"));
+        QCOMPARE(text(QStringLiteral("select boolSubmit from B_WageListOrgin where WageListID=?"), {B}), QStringLiteral("0"));
+        QVERIFY(!column(w->ADOQueryUnitList, "UnitID").contains(QStringLiteral("U0600")));
     }
 
     void theKeysOpenTheirWindows()

@@ -168,6 +168,13 @@ private Q_SLOTS:
         w->cxGridDBTableView3->SetCurrentRow(row);
         w->cxGridDBTableView3CellClick();
         QCOMPARE(w->ClickedListID(), L);
+        // submitted by the fee calculation ("2"): ticked
+        exec(QStringLiteral("update B_WageListOrgin set boolSubmit='2' where WageListID=?"), {L});
+        w->bbSearch->trigger();
+        QVERIFY(w->cxGridDBTableView3->IsTicked(w->ADOQuery->Locate(QStringLiteral("WageListID"), L),
+                                                w->cxGridDBTableView3->ColumnByField(QStringLiteral("boolSubmit"))));
+        w->cxGridDBTableView3->SetCurrentRow(w->ADOQuery->Locate(QStringLiteral("WageListID"), L));
+        w->cxGridDBTableView3CellClick();
         QCOMPARE(w->ADOQueryPrs->RecordCount(), 1);
         QCOMPARE(VariantToText(w->ADOQueryPrs->Value(0, QStringLiteral("UnitInsureFee"))).toDouble(), 800.0);
         QCOMPARE(w->ADOQueryUnit->RecordCount(), 1);

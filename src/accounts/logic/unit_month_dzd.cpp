@@ -186,12 +186,28 @@ std::vector<Statement> buildStatements(const QString& unitId, const QString& mon
     // ---- the client row ----
     const QString unitColumns = QStringLiteral("UnitA01Code,UnitA06Code,UnitA05Code,UnitA04Code,UnitA03Code,UnitA02Code,ChargeBy,"
                                                "A01ChargeBy,A05ChargeBy,A04ChargeBy,A03ChargeBy,A06ChargeBy,A02ChargeBy");
-    out.push_back({QStringLiteral("delete from B_UnitMonthKPI where UnitID=? and TheMonth=?"), {u, m}});
+    // The row is kept: the month's other figures (the wages, the fees, the
+    // booking date) come from the monthly unit figures and stay. The
+    // client's columns are taken again and the columns reconciled here are
+    // emptied, to be filled below.
+    QStringList clientSets;
+    for (const QString& c : QStringLiteral("UnitName,CWCode,ShortName,CustomType,").append(unitColumns).split(QLatin1Char(',')))
+        clientSets << c + QStringLiteral("=i.") + c;
+    clientSets << QStringLiteral("Dept_id=substr(i.Dept_id,1,4)");
+    for (const char* p : {"UnitA0kFee", "PrsA0kFee", "UBKA0kFee", "PBKA0kFee", "A0kFirstPrsCount", "A0kNewPrsCount",
+                          "A0kDelPrsCount", "A0kEndPrsCount", "A0kFixed", "A0kBKFixed", "A0kFee"})
+        for (const QString& k : InsureKinds())
+            clientSets << kindText(p, k) + QStringLiteral("=null");
+    out.push_back({QStringLiteral("update B_UnitMonthKPI set %1 from E_UnitInfo i where i.UnitID=B_UnitMonthKPI.UnitID and "
+                                  "B_UnitMonthKPI.UnitID=? and B_UnitMonthKPI.TheMonth=?")
+                       .arg(clientSets.join(QLatin1Char(','))),
+                   {u, m}});
     out.push_back({QStringLiteral("insert into B_UnitMonthKPI (UnitID,UnitName,CWCode,ShortName,Dept_id,CustomType,TheMonth,%1) "
                                   "select UnitID,UnitName,CWCode,ShortName,substr(Dept_id,1,4),CustomType,?,%1 from E_UnitInfo "
-                                  "where UnitID=?")
+                                  "where UnitID=? and not exists (select 1 from B_UnitMonthKPI k where k.UnitID=? and "
+                                  "k.TheMonth=?)")
                        .arg(unitColumns),
-                   {m, u}});
+                   {m, u, u, m}});
 
     // ---- the sub-unit rows: every sub-unit of the client's persons, whatever their state ----
     QStringList prefixed;

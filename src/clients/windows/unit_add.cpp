@@ -172,7 +172,8 @@ TfrmUnitAdd::TfrmUnitAdd(QWidget* parent) : TfrmEntryForm(parent)
                                   Fields()->SetValue(QStringLiteral("DeptName"),
                                                      ok ? picker->edtDeptName->text() : QString());
                                   delete picker;
-                              }}));
+                              }}),
+                  {{.title = QStringLiteral("基本信息")}});
     btnDept = Fields()->Button(QStringLiteral("DeptName"));
     edtUnitID = NewNamed<QLineEdit>(QStringLiteral("edtUnitID"), this);
     edtOrginUnitName = NewNamed<QLineEdit>(QStringLiteral("edtOrginUnitName"), this);

@@ -36,6 +36,8 @@ TfrmMaintenForm::TfrmMaintenForm(QWidget* parent) : TfrmBaseForm(parent)
     cxTabSheet2 = new QWidget;
     cxTabSheet2->setObjectName(QStringLiteral("cxTabSheet2"));
     cxPageControl1->addTab(cxTabSheet2, QStringLiteral("默认页"));
+    // one page shows no tab bar (a window that adds pages shows it)
+    cxPageControl1->setTabBarAutoHide(true);
     lay->addWidget(cxPageControl1);
     FormLayout()->addWidget(Panel1, 1);
 

@@ -637,7 +637,9 @@ bool TDataGrid::IsTicked(int row, int column) const
         if (held != m_held.constEnd() && held->contains(column))
             return held->value(column) == QLatin1String("1");
     }
-    return VariantToText(m_ds->Value(row, DataField(column))).trimmed() == QLatin1String("1");
+    const QString stored = VariantToText(m_ds->Value(row, DataField(column))).trimmed();
+    const QStringList& ticked = m_columns[size_t(column)].tickedValues;
+    return ticked.isEmpty() ? stored == QLatin1String("1") : ticked.contains(stored);
 }
 
 bool TDataGrid::SetTicked(int row, bool on, int column)

@@ -41,6 +41,8 @@ struct TGridColumn {
     bool visible = true;
     Edit edit = ReadOnly;
     QStringList items{};   // a List column's choices
+    // The stored values a read-only Check column shows ticked; none: "1".
+    QStringList tickedValues{};
 };
 
 // When typed cell edits are written.

@@ -235,6 +235,15 @@ void TfrmPrsInsureSet::LoadUnits()
         auto* item = new QListWidgetItem(q.value(1).toString(), lstUnit);
         item->setData(Qt::UserRole, q.value(0));
     }
+    if (lstUnit->count() == 0 && edtUnitFilter->text().trimmed().isEmpty()) {
+        // no client carries the kind yet: say why and where it is ticked
+        const QString name = GetInsureName(m_kind);
+        auto* hint = new QListWidgetItem(
+            QStringLiteral("没有参加%1的单位：请在单位信息录入的“保险及备注”页勾选“%1”").arg(name), lstUnit);
+        hint->setFlags(Qt::NoItemFlags);
+        hint->setToolTip(hint->text());
+        lstUnit->setWordWrap(true);
+    }
 }
 
 void TfrmPrsInsureSet::askSavePending()
@@ -260,8 +269,8 @@ void TfrmPrsInsureSet::loadPersons(const PrsInsureFilter& filter)
 
 void TfrmPrsInsureSet::lstUnitClick()
 {
-    if (m_kind.isEmpty() || !lstUnit->currentItem())
-        return;
+    if (m_kind.isEmpty() || !lstUnit->currentItem() || !lstUnit->currentItem()->data(Qt::UserRole).isValid())
+        return;   // none, or the line that says why the list is empty
     PrsInsureFilter f;
     f.unitId = lstUnit->currentItem()->data(Qt::UserRole).toString();
     f.onlyInsured = chkInsured->isChecked();

@@ -125,7 +125,7 @@ Refusal dataCheck(const QString& listId)
         for (const QString& k : InsureKinds())
             if (RecordExists(QStringLiteral("select 1 from B_%1MonthList where UnitID=? and TheMonth=? and boolSubmit='1'").arg(k),
                              {list.unitId, list.theMonth}))
-                return {monthreg::MonthBookedMessage(), kHint, true};
+                return {GetInsureName(k) + QStringLiteral("：") + monthreg::MonthBookedMessage(), kHint, true};
     return {};
 }
 

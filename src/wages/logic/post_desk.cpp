@@ -65,8 +65,7 @@ SqlFragment UnitListSql(Desk desk, const QString& nameFilter, bool opening)
     SqlFragment f;
     if (desk == Desk::BackOffice && opening) {
         f.sql = QStringLiteral("select UnitID,UnitName from E_UnitInfo where UnitID in (select UnitID from B_WageListOrgin where "
-                               "coalesce(boolSubmit,'0')='1' and coalesce(boolJZ,'0')='0') and coalesce(boolChargeWage,'0')='0' "
-                               "and UnitName like ?") +
+                               "coalesce(boolSubmit,'0')='1' and coalesce(boolJZ,'0')='0') and UnitName like ?") +
                 LikeEscapeClause();
         f.params << like;
         if (!admin()) {
@@ -80,8 +79,7 @@ SqlFragment UnitListSql(Desk desk, const QString& nameFilter, bool opening)
         return f;
     }
     f.sql = QStringLiteral("select distinct a.UnitID,b.UnitName from B_WageListOrgin a,E_UnitInfo b where a.UnitID=b.UnitID and "
-                           "coalesce(a.boolSubmit,'0')=? and coalesce(a.boolJZ,'0')='0'%1 and b.UnitName like ?")
-                .arg(desk == Desk::BackOffice ? QStringLiteral(" and coalesce(b.boolChargeWage,'0')='0'") : QString()) +
+                           "coalesce(a.boolSubmit,'0')=? and coalesce(a.boolJZ,'0')='0' and b.UnitName like ?") +
             LikeEscapeClause();
     f.params << submitted(desk) << like;
     if (!admin()) {

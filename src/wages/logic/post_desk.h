@@ -12,12 +12,15 @@ namespace postdesk {
 
 enum class Desk {
     Wages,       // lists submitted by the fee calculation ("2")
-    BackOffice,  // lists of insurance-only clients submitted by the workbench ("1")
+    BackOffice,  // lists submitted by the workbenches ("1")
 };
 
 // The clients with at least one submitted, unposted list whose name holds
 // the filter; an operator who is no administrator sees his own clients. The
 // back office opens with the list of its clients by department (`opening`).
+// Its clients are those whose wages the agency does not pay, and also those
+// whose wages it pays with a list submitted by the wage workbench ("1"): no
+// other window takes such a list, and here it can be withdrawn.
 SqlFragment UnitListSql(Desk desk, const QString& nameFilter, bool opening = false);
 
 // The client's submitted, unposted lists, newest wage month first.

@@ -483,7 +483,9 @@ bool calcUnitFee(const QString& unitId, const QString& listId, const QString& ra
                                QStringLiteral("TheMonth"), QStringLiteral("WageMonth"), QStringLiteral("SubUnitName")};
         insertCols << summed << QStringLiteral("GBTotalFee") << QStringLiteral("FactWage") << QStringLiteral("boolinvoice")
                    << QStringLiteral("boolDZ") << QStringLiteral("PrsCount") << QStringLiteral("TieShui")
-                   << QStringLiteral("MonthFee1");
+                   << QStringLiteral("MonthFee1") << QStringLiteral("UnitName");
+        // the rows carry the client's name as it is now (the fee grids show it)
+        const QString unitName = unitText(unitId, QStringLiteral("UnitName"), QString());
         std::vector<SqlParams> feeRows;
         for (auto g = groups.cbegin(); g != groups.cend(); ++g) {
             const auto s = [&](const QString& c) { return Z(g.value().sums.value(c.toLower())); };
@@ -510,7 +512,7 @@ bool calcUnitFee(const QString& unitId, const QString& listId, const QString& ra
             for (const QString& c : summed)
                 v << (c == QLatin1String("ManageFee") ? manage : s(c)).toVariant();
             v << g.value().gbTotal.toVariant() << g.value().fact.toVariant() << QStringLiteral("0") << QStringLiteral("0")
-              << g.value().count << tieshui.toVariant() << monthFee.toVariant();
+              << g.value().count << tieshui.toVariant() << monthFee.toVariant() << unitName;
             feeRows.push_back(v);
         }
         if (feeRows.empty()) {
@@ -527,7 +529,7 @@ bool calcUnitFee(const QString& unitId, const QString& listId, const QString& ra
                 v << (stayNull.contains(c.toLower()) ? QVariant()
                                                      : (listFee && c == QLatin1String("ManageFee") ? perList : zero()).toVariant());
             v << zero().toVariant() << zero().toVariant() << QStringLiteral("0") << QStringLiteral("0") << 0 << QVariant()
-              << QVariant();
+              << QVariant() << unitName;
             feeRows.push_back(v);
         }
         return wagerows::InsertRows(QStringLiteral("B_MonthUnitFee"), insertCols, feeRows, error);

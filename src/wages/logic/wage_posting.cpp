@@ -63,6 +63,15 @@ bool negativeLeft(const QString& listId)
 
 const QString kNotCalculated = QStringLiteral("当前没有计算，不能记账！");
 const QString kNegativeLeft = QStringLiteral("存在负数工资没有处理，不能记账！");
+// The back office lists the submitted lists of clients whose wages the
+// agency pays too (the wage workbench submits them with "1" as well, and no
+// other window takes them): it withdraws them, it does not post them.
+const QString kWagesPaidHere = QStringLiteral("本单位代发工资，不能在保险后台管理记账，请撤销提交后在工资导入与计算中处理！");
+
+bool paysWages(const QString& unitId)
+{
+    return RecordExists(QStringLiteral("select 1 from E_UnitInfo where UnitID=? and coalesce(boolChargeWage,'0')='1'"), {unitId});
+}
 
 Refusal dataCheck(const QString& listId)
 {
@@ -425,6 +434,8 @@ Refusal CheckPosting(const PostInput& in)
         return {QStringLiteral("请先选择单位名称！"), false};
     if (in.wageListId.trimmed().isEmpty())
         return {QStringLiteral("当前没有选择工资列表，不能继续！"), false};
+    if (in.variant == Variant::BackOffice && paysWages(in.unitId))
+        return {kWagesPaidHere, true};
     return dataCheck(in.wageListId);
 }
 
@@ -441,6 +452,10 @@ Outcome PostWageList(const PostInput& in)
     if (!readList(run, in.wageListId, &p.list) || p.list.unitId != in.unitId) {
         tx.rollback();
         return refused(run.failed ? kFailed : kPostedAlready);
+    }
+    if (in.variant == Variant::BackOffice && paysWages(in.unitId)) {
+        tx.rollback();
+        return refused(kWagesPaidHere);
     }
     // the mark first: it holds only while the list waits for its posting
     const int marked = run.exec(QStringLiteral("update B_WageListOrgin set boolJZ='1',jzdate=?,jzoprname=? where WageListID=? "

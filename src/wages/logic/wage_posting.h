@@ -32,8 +32,9 @@ struct Refusal {
     bool warning = false;  // shown with the warning icon
 };
 
-// The checks before the question, in order: no client, no list, the list
-// never calculated, a negative wage not dealt with.
+// The checks before the question, in order: no client, no list, in the back
+// office a client whose wages the agency pays (its list is withdrawn there,
+// not posted), the list never calculated, a negative wage not dealt with.
 Refusal CheckPosting(const PostInput& in);
 
 struct Outcome {

@@ -141,7 +141,7 @@ TfrmGZFF::TfrmGZFF(QWidget* parent) : TfrmBaseForm(parent)
     cxGridDBTableView3->SetColumns({text(QStringLiteral("WageMonth"), QStringLiteral("工资月份")),
                                     col(QStringLiteral("ByTime"), QStringLiteral("导入日期"), TGridColumn::Date),
                                     text(QStringLiteral("boolBoon"), QStringLiteral("工资类型")),
-                                    col(QStringLiteral("boolSubmit"), QStringLiteral("是否提交"), TGridColumn::Check, 60),
+                                    wagewin::submittedColumn(),
                                     col(QStringLiteral("boolSendWage"), QStringLiteral("是否发放"), TGridColumn::Check, 60),
                                     col(QStringLiteral("boolJZ"), QStringLiteral("是否记帐"), TGridColumn::Check, 60),
                                     col(QStringLiteral("SendDate"), QStringLiteral("发放时间"), TGridColumn::Date, 80, false),

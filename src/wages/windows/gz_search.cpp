@@ -210,7 +210,7 @@ void TfrmGZSearch::FormCreate()
                         text(QStringLiteral("WageMonth"), QStringLiteral("工资月份"), 70),
                         col(QStringLiteral("ByTime"), QStringLiteral("导入日期"), TGridColumn::Date, 90),
                         text(QStringLiteral("boolBoon"), QStringLiteral("工资类型"), 70),
-                        col(QStringLiteral("boolSubmit"), QStringLiteral("是否提交"), TGridColumn::Check, 60),
+                        wagewin::submittedColumn(),
                         col(QStringLiteral("boolJZ"), QStringLiteral("是否记账"), TGridColumn::Check, 60),
                         text(QStringLiteral("Remark"), QStringLiteral("预收月份(YYYYMM-YYYYMM)"), 150),
                         money(QStringLiteral("TotalFee"), QStringLiteral("预收合计")),

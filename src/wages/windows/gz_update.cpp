@@ -215,7 +215,7 @@ TfrmGZupdate::TfrmGZupdate(Desk desk, QWidget* parent) : TfrmBaseForm(parent), m
     cxGridDBTableView3->SetColumns({text(QStringLiteral("WageMonth"), QStringLiteral("工资月份")),
                                     text(QStringLiteral("TheMonth"), QStringLiteral("自然月份")),
                                     col(QStringLiteral("ByTime"), QStringLiteral("导入日期"), TGridColumn::Date),
-                                    col(QStringLiteral("boolSubmit"), QStringLiteral("是否提交"), TGridColumn::Check, 60),
+                                    wagewin::submittedColumn(),
                                     text(QStringLiteral("boolBoon"), QStringLiteral("工资类型")),
                                     col(QStringLiteral("boolSendWage"), QStringLiteral("是否发放"), TGridColumn::Check, 60, false),
                                     col(QStringLiteral("SendDate"), QStringLiteral("发放时间"), TGridColumn::Date, 80, false),

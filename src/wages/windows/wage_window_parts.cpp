@@ -32,6 +32,17 @@ TDataGrid* newGrid(const QString& name, TQueryDataSet** ds, QWidget* parent)
     return grid;
 }
 
+TGridColumn submittedColumn(int width)
+{
+    TGridColumn c;
+    c.field = QStringLiteral("boolSubmit");
+    c.caption = QStringLiteral("是否提交");
+    c.kind = TGridColumn::Check;
+    c.width = width;
+    c.tickedValues = {QStringLiteral("1"), QStringLiteral("2")};
+    return c;
+}
+
 TGridColumn col(const QString& field, const QString& caption, TGridColumn::Kind kind, bool visible, bool editable)
 {
     TGridColumn c;

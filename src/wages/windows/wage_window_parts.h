@@ -24,6 +24,9 @@ TDataGrid* newGrid(const QString& name, TQueryDataSet** ds, QWidget* parent);
 TGridColumn col(const QString& field, const QString& caption, TGridColumn::Kind kind = TGridColumn::Auto, bool visible = true,
                 bool editable = false);
 TGridColumn money(const QString& field, const QString& caption, bool visible = true, bool editable = false);
+// 是否提交 of a list grid: ticked for a list submitted by the workbenches
+// ("1") and by the fee calculation ("2").
+TGridColumn submittedColumn(int width = 60);
 QString doneText(const QVariant& v);
 // The columns of a banded grid gathered band by band.
 struct Banded {

@@ -88,6 +88,32 @@ private Q_SLOTS:
         QCOMPARE(msgs.last().text, QStringLiteral("请首先填写自然月份！"));
     }
 
+    // 汇总对帐 again over a month whose unit figures were generated: the
+    // reconciled columns are taken again, the month's other figures stay.
+    void aRebuildKeepsTheMonthsOtherFigures()
+    {
+        ScriptedMessages msgs;
+        std::unique_ptr<TfrmUnitMonthDZD> w(NewForm<TfrmUnitMonthDZD>());
+        w->edtTheMonth->setText(M);
+        QVERIFY(choose(w.get(), C));
+        w->bbCreateClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("调入完毕！"));
+        exec(QStringLiteral("update B_UnitMonthKPI set YFWage=15000,Tieshui=120.50,TotalFee=16800,WageMonth='202404',"
+                            "jzdate='2024-05-31',FactWage=1"));
+        msgs.clear();
+        msgs.answer(IDYES);
+        w->bbCreateClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("调入完毕！"));
+        QCOMPARE(w->ADOQueryUnit->RecordCount(), 1);
+        QCOMPARE(value(QStringLiteral("select YFWage from B_UnitMonthKPI")), QStringLiteral("15000.00"));
+        QCOMPARE(value(QStringLiteral("select Tieshui from B_UnitMonthKPI")), QStringLiteral("120.50"));
+        QCOMPARE(value(QStringLiteral("select TotalFee from B_UnitMonthKPI")), QStringLiteral("16800.00"));
+        QCOMPARE(GetValue(QStringLiteral("select WageMonth from B_UnitMonthKPI")).toString(), QStringLiteral("202404"));
+        QVERIFY(!GetValue(QStringLiteral("select jzdate from B_UnitMonthKPI")).isNull());
+        QCOMPARE(value(QStringLiteral("select FactWage from B_UnitMonthKPI")), QStringLiteral("13530.00"));
+        QCOMPARE(w->ADOQueryUnit->Value(0, QStringLiteral("YFWage")).toString().toDouble(), 15000.0);
+    }
+
     void kindsBandsAndCostFee()
     {
         exec(QStringLiteral("update D_InsureType set boolOther='1',PrsOther='大病医疗' where InsureID='A01'"));
