@@ -33,3 +33,4 @@ target_compile_definitions(test_gz_ff PRIVATE WAGE_LAYOUTS="${CMAKE_SOURCE_DIR}/
 corvane_test(test_wage_queries ${CMAKE_CURRENT_LIST_DIR}/test_wage_queries.cpp DB GROUP wages_logic LIBS corvane_wages_logic)
 corvane_test(test_wage_query_windows ${CMAKE_CURRENT_LIST_DIR}/test_wage_query_windows.cpp DB GROUP wages_windows LIBS corvane_wages_windows)
 target_compile_definitions(test_wage_query_windows PRIVATE WAGE_LAYOUTS="${CMAKE_SOURCE_DIR}/src/wages/report")
+corvane_test(test_money_core_keys ${CMAKE_CURRENT_LIST_DIR}/test_money_core_keys.cpp DB GROUP shell)

@@ -1,4 +1,5 @@
 #include "clients/logic/life_events.h"
+#include "foundation/checked_lookups.h"
 #include "foundation/id_table.h"
 
 #include "accounts/logic/prs_fee.h"
@@ -499,7 +500,14 @@ bool CheckTermination(const QList<TStopRow>& rows, const TAsk& ask, QString* mes
             SqlParams params{row.prsId};
             if (QByteArray(b.sql).contains("like ?"))
                 params << QStringLiteral("%集体%");
-            if (RecordExists(QString::fromUtf8(b.sql), params)) {
+            bool read = false;
+            const bool blocked = RecordExists(QString::fromUtf8(b.sql), params, &read);
+            // a check that cannot be read refuses too
+            if (!read) {
+                *message = QStringLiteral("无法查询%1的终止条件，请稍候重试！").arg(row.prsName);
+                return false;
+            }
+            if (blocked) {
                 *message = row.prsName + QString::fromUtf8(b.message);
                 return false;
             }
