@@ -1,4 +1,5 @@
 #include "foundation/decimal.h"
+#include "foundation/typed_amount.h"
 
 #include <QVarLengthArray>
 #include <QVariant>
@@ -326,6 +327,39 @@ std::strong_ordering Decimal::operator<=>(const Decimal& o) const
 bool IsMoneyAmount(const Decimal& amount)
 {
     return amount.isValid() && amount.rounded(2) == amount;
+}
+
+Decimal ParseTypedAmount(const QString& text, bool negativeAllowed)
+{
+    const QString t = text.trimmed();
+    int i = 0;
+    const bool negative = t.startsWith(QLatin1Char('-'));
+    if (negative) {
+        if (!negativeAllowed)
+            return {};
+        i = 1;
+    }
+    const auto digitsFrom = [&t](int from) {
+        int n = from;
+        while (n < t.size() && t.at(n) >= QLatin1Char('0') && t.at(n) <= QLatin1Char('9'))
+            ++n;
+        return n;
+    };
+    int end = digitsFrom(i);
+    if (end == i)
+        return {};
+    if (end < t.size() && t.at(end) == QLatin1Char('.')) {
+        const int fraction = digitsFrom(end + 1);
+        if (fraction == end + 1)
+            return {};
+        end = fraction;
+    }
+    if (end != t.size())
+        return {};
+    const Decimal d = Decimal::fromString(t);
+    if (negative && d.isValid() && d.isZero())
+        return {};
+    return d;
 }
 
 Decimal RoundMoney(const Decimal& amount)

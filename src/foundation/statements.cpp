@@ -1,5 +1,6 @@
 #include "foundation/statements.h"
 #include "foundation/outage.h"
+#include "foundation/checked_lookups.h"
 #include "foundation/step_lock.h"
 
 #include "foundation/connection_name.h"
@@ -464,9 +465,16 @@ QString GetFieldValue(const QString& sql, const SqlParams& params, const QString
 
 bool RecordExists(const QString& sql, const SqlParams& params)
 {
+    return RecordExists(sql, params, nullptr);
+}
+
+bool RecordExists(const QString& sql, const SqlParams& params, bool* ok)
+{
     QString err;
     QSqlQuery scratch;
     QSqlQuery* q = runStatement(sql, params, &err, scratch);
+    if (ok)
+        *ok = q != nullptr;
     if (!q)
         return false;
     const bool any = q->next();

@@ -23,3 +23,16 @@ bool GbkCodecAvailable()
 {
     return QStringDecoder("GB18030").isValid() && QStringEncoder("GB18030").isValid();
 }
+
+bool GbkReadsBack(const QString& text, const QByteArray& written)
+{
+    QStringEncoder enc("GBK");
+    QStringDecoder dec("GBK");
+    if (!enc.isValid() || !dec.isValid())
+        return false;
+    const QByteArray gbk = enc.encode(text);
+    if (enc.hasError() || gbk != written)
+        return false;
+    const QString back = dec.decode(gbk);
+    return !dec.hasError() && back == text;
+}

@@ -9,3 +9,9 @@ QString FromGbk(const QByteArray& bytes);
 // Whether the GBK codec is present; readers and writers of the agencies'
 // files refuse to work without it rather than fall back to UTF-8.
 bool GbkCodecAvailable();
+// Whether `written`, the bytes ToGbk made of `text`, are what the GBK code
+// page (Windows code page 936, the table the banks read with) reads back as
+// the same text. False for a character GBK does not define: one GB18030
+// writes in four bytes (𠮷), or in two bytes that GBK leaves to private use
+// (䶮 at FE 9F); false as well when that code page is not available.
+bool GbkReadsBack(const QString& text, const QByteArray& written);

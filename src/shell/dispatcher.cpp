@@ -425,6 +425,22 @@ void Tfrm_main::ActFrmAlertExecute(QObject*)
         openWindow(this, *m);
 }
 
+void Tfrm_main::ActfrmGZJSExecute(QObject* sender)
+{
+    const ModuleKey* key = FindModuleKey(QStringLiteral("frmGZJS"));
+    if (!key)
+        return;
+    // the same right as the key that opens the window
+    if (!HasModuleRight(key->key, OperatorInfo.OprCode)) {
+        MsgBox(QStringLiteral("您没有此项的操作权限！"), QStringLiteral("警告"), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    ModuleKey m = *key;
+    m.writes.clear();
+    m.setup.clear();
+    openWindow(sender, m);
+}
+
 void Tfrm_main::OpenRecruitStage(const QString& stage)
 {
     const ModuleKey* m = FindModuleKey(QStringLiteral("frmAppJobPass1"));

@@ -67,6 +67,9 @@ public:
     void ActfrmSendDataExecute(QObject* sender);
     void ActAppCloseExecute(QObject* sender);
     void ActFrmAlertExecute(QObject* sender);
+    // "工资计算": the wage workbench of the key frmGZJS without writing its
+    // mode: a new window starts in the full mode, an open one keeps its own.
+    void ActfrmGZJSExecute(QObject* sender);
 
     // Menu and tree.
     void LoadModuleMenu(QMenu* parent, const QString& parentCode);

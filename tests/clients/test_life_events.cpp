@@ -187,6 +187,16 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("select count(*) from E_UnitPerson where PrsState='在职'")), 2);
     }
 
+    // A blocking check that cannot be read refuses rather than passing.
+    void anUnreadableCheckBlocksTermination()
+    {
+        addPerson(QStringLiteral("P1"), QStringLiteral("王一"));
+        QVERIFY(ExecSQLCmd(QStringLiteral("alter table B_PrsArchLend rename column boolReturn to boolReturnGone")));
+        QString blocked;
+        QVERIFY(!CheckTermination({{1, QStringLiteral("P1"), QStringLiteral("王一"), QStringLiteral("U00001")}}, {}, &blocked));
+        QCOMPARE(blocked, QStringLiteral("无法查询王一的终止条件，请稍候重试！"));
+    }
+
     // Only pending rows are completed: an earlier termination keeps its
     // reason; a failure at the last person leaves everyone "在职".
     void terminationCompletesPendingRowsOnly()

@@ -1,3 +1,4 @@
+#include "foundation/typed_amount.h"
 #include "foundation/decimal.h"
 #include "test_support.h"
 
@@ -47,6 +48,27 @@ private Q_SLOTS:
     }
 
     // a <op> b; an empty result is an invalid value.
+    void typedAmounts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("negativeAllowed");
+        QTest::addColumn<QString>("value");   // empty: refused
+        QTest::newRow("whole") << " 1200 " << false << "1200";
+        QTest::newRow("cents") << "12.50" << false << "12.50";
+        QTest::newRow("minus where allowed") << "-3.5" << true << "-3.5";
+        QTest::newRow("minus where not") << "-3.5" << false << "";
+        for (const char* t : {"1e3", "12e3", "+500", "500.", ".5", "-0", "-0.00", "1,000", "1.2.3", "-", "", "12 3", "nan", "１２"})
+            QTest::newRow(QStringLiteral("[%1]").arg(QString::fromUtf8(t)).toUtf8().constData()) << QString::fromUtf8(t) << true << "";
+    }
+    void typedAmounts()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, negativeAllowed);
+        QFETCH(QString, value);
+        const Decimal d = ParseTypedAmount(text, negativeAllowed);
+        QCOMPARE(d.isValid() ? d.toString() : QString(), value);
+    }
+
     void arithmetic_data()
     {
         QTest::addColumn<QString>("a");

@@ -11,7 +11,8 @@ target_compile_definitions(test_change_import_query PRIVATE SHEETS_DATA="${CMAKE
 corvane_test(test_change_query_windows ${CMAKE_CURRENT_LIST_DIR}/test_change_query_windows.cpp DB GROUP insurance_windows)
 corvane_test(test_medical_affairs ${CMAKE_CURRENT_LIST_DIR}/test_medical_affairs.cpp DB GROUP insurance_logic LIBS corvane_insurance_logic)
 corvane_test(test_medical_windows ${CMAKE_CURRENT_LIST_DIR}/test_medical_windows.cpp DB GROUP insurance_windows)
-corvane_test(test_fixed_recv_file ${CMAKE_CURRENT_LIST_DIR}/test_fixed_recv_file.cpp GROUP insurance_logic LIBS corvane_insurance_logic)
+# A program of its own: the sanitizer step of test.sh runs its fuzz case.
+corvane_test(test_fixed_recv_file ${CMAKE_CURRENT_LIST_DIR}/test_fixed_recv_file.cpp LIBS corvane_insurance_logic)
 target_compile_definitions(test_fixed_recv_file PRIVATE RECV_DATA="${CMAKE_CURRENT_LIST_DIR}/../data/recv")
 target_link_libraries(test_fixed_recv_file PRIVATE corvane_insurance_logic)
 corvane_test(test_gz_upload_file ${CMAKE_CURRENT_LIST_DIR}/test_gz_upload_file.cpp GROUP insurance_logic LIBS corvane_insurance_logic)

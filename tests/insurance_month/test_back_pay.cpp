@@ -139,7 +139,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fees");   // or the refusal
         QTest::newRow("three months") << "4200.00" << "16" << "8" << "3" << "2016.00/1008.00";
         QTest::newRow("rounded half away") << "5255.50" << "5" << "1" << "1" << "262.78/52.56";
-        QTest::newRow("no months") << "4200.00" << "16" << "8" << "0" << "0.00/0.00";
+        for (const char* typed : {"0", "1.5", "-2", "2e1", "+3", "三"})
+            QTest::newRow(typed) << "4200.00" << "16" << "8" << typed << "月数必须是正整数！";
         QTest::newRow("above any ceiling") << "99999.00" << "10" << "0" << "2" << "19999.80/0.00";
         QTest::newRow("empty count") << "4200.00" << "16" << "8" << " " << "月数不能为空！";
     }

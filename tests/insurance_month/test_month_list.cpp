@@ -763,27 +763,6 @@ private Q_SLOTS:
         QFETCH(int, months);
         QCOMPARE(PeriodMonthCount(period, 7), months);
     }
-
-    void backPayFee()
-    {
-        const QString insert = QStringLiteral("insert into B_A01MonthBK (Unitid,TheMonth,PrsID,InsureBasic,UnitRate,PrsRate,MonthCounts) "
-                                              "values ('U7',?,?,?,16,8,?)");
-        QVERIFY(exec(insert, {kMarch, QStringLiteral("B1"), QStringLiteral("20000"), 3}));   // above the ceiling: unchanged
-        QVERIFY(exec(insert, {kMarch, QStringLiteral("B2"), QStringLiteral("3849.50"), -2}));
-        QVERIFY(exec(insert, {kMarch, QStringLiteral("B3"), QStringLiteral("4000"), QVariant()}));
-        const auto id = [](const QString& prs) { return value(QStringLiteral("select Id from B_A01MonthBK where PrsID=?"), {prs}); };
-        const auto fee = [](const QString& prs) {
-            return money(value(QStringLiteral("select UnitFee from B_A01MonthBK where PrsID=?"), {prs})) + QLatin1Char('/') +
-                   money(value(QStringLiteral("select PrsFee from B_A01MonthBK where PrsID=?"), {prs}));
-        };
-        QVERIFY(ComputeBackPayFee(QStringLiteral("A01"), id(QStringLiteral("B1")), kMarch).ok);
-        QCOMPARE(fee(QStringLiteral("B1")), QStringLiteral("9600.00/4800.00"));
-        QVERIFY(ComputeBackPayFee(QStringLiteral("A01"), id(QStringLiteral("B2")), kMarch).ok);
-        QCOMPARE(fee(QStringLiteral("B2")), QStringLiteral("-1231.84/-615.92"));
-        QCOMPARE(ComputeBackPayFee(QStringLiteral("A01"), id(QStringLiteral("B3")), kMarch).message, QStringLiteral("月数不能为空！"));
-        // another month's window does not reach the row
-        QVERIFY(!ComputeBackPayFee(QStringLiteral("A01"), id(QStringLiteral("B3")), QStringLiteral("202504")).ok);
-    }
 };
 
 CORVANE_TEST_MAIN(TestMonthList)

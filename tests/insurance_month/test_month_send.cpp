@@ -220,6 +220,24 @@ private Q_SLOTS:
         db.reset();
     }
 
+    void aPersonWithTwoBackPaymentsIsAddedOnce()
+    {
+        ScriptedMessages msgs;
+        StubTools tools;
+        // a second back payment of P1 in the month: the first one's period is shown
+        QVERIFY(exec(QStringLiteral("insert into B_A01MonthBK (Unitid,UnitName,TheMonth,PrsID,PrsName,PrsCode,UnitInsureCode,"
+                                    "InsureSubType,InsureMonth,boolSubmit,boolEffect) values ('U1','U1公司','202504','P1','P1名',"
+                                    "'P10000','3307','城镇职工','202409-202410','1','0')")));
+        std::unique_ptr<TfrmInsureMonthSendData> w(open<TfrmInsureMonthSendData>(QStringLiteral("A01")));
+        load(w.get(), QStringLiteral("202504"), QStringLiteral("3307"));
+        auto& add = w->Tab(PersonSet::Add);
+        QCOMPARE(column(add.joined, QStringLiteral("PrsID")), (QStringList{QStringLiteral("P1"), QStringLiteral("P2")}));
+        QCOMPARE(column(add.joined, QStringLiteral("InsureMonth")), (QStringList{QStringLiteral("202501-202503"), QString()}));
+        choose(add.cmbInteface, QStringLiteral("养老增加导出"));
+        w->cmbAddIntefacePropertiesCloseUp(int(PersonSet::Add));
+        QCOMPARE(int(tools.last().ids.size()), 2);
+    }
+
     void theSendWindowHandsTheLoadedSetToTheTool()
     {
         ScriptedMessages msgs;

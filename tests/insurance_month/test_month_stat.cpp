@@ -273,6 +273,13 @@ private Q_SLOTS:
                          [](int row, int) { return row < 3; });
         QCOMPARE(out.failure, dataimport::kImportCancelled);
         QCOMPARE(value("select count(*) from B_A01MonthStat where UnitPay is not null"), QString("0"));
+
+        // the second row's statement fails: the first is undone too, and the failure says so
+        QVERIFY(exec("create unique index ux_stat_unitpay on B_A01MonthStat (UnitPay)"));
+        ScriptedMessages shown;
+        out = ImportFees(t, sheet({{"U1", "", "", "", "", "30"}, {"U2", "", "", "", "", "30"}}));
+        QVERIFY2(out.failure.startsWith(QStringLiteral("导入失败，本次导入的数据已全部撤销。\n原因：")), qPrintable(out.failure));
+        QCOMPARE(value("select count(*) from B_A01MonthStat where UnitPay is not null"), QString("0"));
     }
 };
 

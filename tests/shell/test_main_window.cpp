@@ -309,6 +309,40 @@ private slots:
         QCOMPARE(update.windowTitle(), QStringLiteral("升级中止"));
     }
 
+    void wageCalculationActionKeepsTheOpenWindowsMode()
+    {
+        TempProgramFolder folder;
+        ScriptedMessages msgs;
+        ExecSQLCmd(QStringLiteral("insert into a_group (Grp_Code,Grp_Name) values ('010','业务组')"));
+        addOperator(QStringLiteral("clerk"), QStringLiteral("010"), QString(), QStringLiteral("0"));
+        QVERIFY(login(QStringLiteral("clerk"), QStringLiteral("pw")));
+        Tfrm_main w;
+        w.show();
+        // without the right of the workbench's key
+        w.ActfrmGZJSExecute(&w);
+        QCOMPARE(msgs.last().text, QStringLiteral("您没有此项的操作权限！"));
+        QCOMPARE(w.mdiArea()->subWindowList().size(), 0);
+        for (const char* k : {"frmGZJS", "frmGZJS_GZ"})
+            grant(QStringLiteral("010"), QLatin1String(k));
+        const auto mode = [&w] {
+            QList<QMdiSubWindow*> subs = w.mdiArea()->subWindowList();
+            if (subs.size() != 1)
+                return QStringLiteral("windows: %1").arg(subs.size());
+            auto* type = subs.first()->widget()->findChild<QLineEdit*>(QStringLiteral("edtType"));
+            return type ? type->text() : QStringLiteral("no edtType");
+        };
+        // a new window starts in the full mode
+        w.ActfrmGZJSExecute(&w);
+        QCOMPARE(mode(), QString());
+        // an open window keeps the mode a key gave it
+        w.OpenModule(&w, QStringLiteral("frmGZJS_GZ"));
+        QCOMPARE(mode(), QStringLiteral("GZ"));
+        w.ActfrmGZJSExecute(&w);
+        QCOMPARE(mode(), QStringLiteral("GZ"));
+        w.OpenModule(&w, QStringLiteral("frmGZJS"));
+        QCOMPARE(mode(), QString());
+    }
+
     void changeRegisterToolGetsTheOperatorCode()
     {
         TempProgramFolder folder;

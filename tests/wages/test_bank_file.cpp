@@ -321,6 +321,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("a name GBK cannot show") << QStringLiteral("李𠮷") << true
                                                 << QStringLiteral("李𠮷的数据含有GBK无法表示的字符，不能保存！");
+        // GB18030 writes it in two bytes (FE 9F) that GBK leaves to private use
+        QTest::newRow("a name GBK leaves undefined") << QStringLiteral("刘䶮") << true
+                                                     << QStringLiteral("刘䶮的数据含有GBK无法表示的字符，不能保存！");
         QTest::newRow("no GBK codec") << QStringLiteral("李四") << false << QStringLiteral("系统缺少GBK字符集，无法形成银行代发文件");
     }
     void savingIsRefusedWithNothingWritten()
@@ -430,6 +433,8 @@ private Q_SLOTS:
         QTest::newRow("the first line") << QStringList{QStringLiteral("李𠮷;1.00"), QStringLiteral("王五;2.00")} << 0;
         QTest::newRow("after lines of two-byte characters")
             << QStringList{QStringLiteral("李四"), QStringLiteral("王五"), QStringLiteral("赵六;𠮷"), QStringLiteral("𠮷")} << 2;
+        QTest::newRow("a character GBK does not define")
+            << QStringList{QStringLiteral("李四;1.00"), QStringLiteral("刘䶮;2.00"), QStringLiteral("𠮷")} << 1;
     }
     void theFileBytesAreTheLinesInGbkOrTheFirstLineRefused()
     {

@@ -103,6 +103,21 @@ private Q_SLOTS:
                  QStringLiteral("1"));
     }
 
+    void aMapWithoutItsKeyIsRefusedBeforeAnyCheck()
+    {
+        oldList();
+        // an insurance-only client whose set-up never named the key field, or only part of it
+        for (const char* set : {"MainKeyField=null,MainKeyName=null", "MainKeyField='-1'", "MainKeyField='  '", "MainKeyCol=-1"}) {
+            exec(QStringLiteral("update E_UnitInfo set MainKeyField='PrsCode',MainKeyName='身份证号',MainKeyCol=1 where UnitID=?"), {U});
+            exec(QStringLiteral("update E_UnitInfo set %1 where UnitID=?").arg(QLatin1String(set)), {U});
+            const Result r = wageimport::ImportSheet(target(), sheet({{kId15, QStringLiteral("甲"), QString()}}));
+            QCOMPARE(r.refusal, QStringLiteral("当前单位未设置正确的导入格式，请设置后继续！"));
+            QVERIFY(r.problems.isEmpty());
+            QCOMPARE(rowsOf(kOld), 1);
+            QCOMPARE(text(QStringLiteral("select count(*) from B_WageListOrgin")), QStringLiteral("1"));
+        }
+    }
+
     void problemsStopBeforeAnythingIsWritten()
     {
         oldList();

@@ -102,7 +102,11 @@ private Q_SLOTS:
         // what this window does not show stays as it is stored
         exec(QStringLiteral("update E_UnitInfo set GHGBCol=5,MainKeyName='身份证号',SDSCol=4 where UnitID=?"), {B});
         w->LoadUnitParams();
-        QVERIFY(!w->Params->Editor<QComboBox>(QStringLiteral("MainKeyName"))->isVisibleTo(w.get()));
+        // the key the data load matches persons by is chosen here
+        auto* keyName = w->Params->Editor<QComboBox>(QStringLiteral("MainKeyName"));
+        QVERIFY(keyName->isVisibleTo(w.get()));
+        QCOMPARE(keyName->currentText(), QStringLiteral("身份证号"));
+        keyName->setCurrentIndex(keyName->findText(QStringLiteral("职员编号")));
         QVERIFY(!w->Params->Editor<QComboBox>(QStringLiteral("GHGBCol")));
         auto* key = w->Params->Editor<QComboBox>(QStringLiteral("MainKeyCol"));
         key->setCurrentIndex(key->findText(QStringLiteral("AB")));
@@ -112,7 +116,7 @@ private Q_SLOTS:
         QCOMPARE(text(QStringLiteral("select MainKeyCol||'/'||GHGBCol||'/'||MainKeyName||'/'||MainKeyField||'/'||SDSCol||'/'||"
                                      "PBKA04FeeCol||'/'||PrsNameCol from E_UnitInfo where UnitID=?"),
                       {B}),
-                 QStringLiteral("27/5/身份证号/PrsCode/4/3/-1"));
+                 QStringLiteral("27/5/职员编号/UnitPrsID/4/3/-1"));
     }
 
     void dataLoadSources()

@@ -186,7 +186,10 @@ private Q_SLOTS:
         QTest::newRow("range reversed") << QStringLiteral("update B_WageListOrgin set Remark='202605-202603' where WageListID='G000042'")
                                         << QStringLiteral("开始月份不能大于结束月份！");
         QTest::newRow("range no range") << QStringLiteral("update B_WageListOrgin set Remark='2026-3' where WageListID='G000042'")
-                                        << QStringLiteral("自然月份格式不正确，应为yyyyMM！");
+                                        << QStringLiteral("预收月份格式不正确，应为yyyyMM-yyyyMM！");
+        // a guard that cannot be read
+        QTest::newRow("guard unreadable") << QStringLiteral("alter table B_A03MonthList rename column boolSubmit to boolSubmitGone")
+                                          << QStringLiteral("审核失败，请稍候重试！");
         QTest::newRow("month booked") << QStringLiteral("insert into B_A04MonthList (UnitID,TheMonth,boolSubmit) values "
                                                         "('U0418','202603','1')")
                                       << QStringLiteral("{A04}：") + monthreg::MonthBookedMessage();   // the kind's name first

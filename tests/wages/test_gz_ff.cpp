@@ -203,6 +203,12 @@ private Q_SLOTS:
         QCOMPARE(msgs.last().text, QStringLiteral("确认要删除银行代发模板吗？"));
         QCOMPARE(w->ADOQuerymb->RecordCount(), 0);
         QCOMPARE(text(QStringLiteral("select count(*) from D_ExportModelDetail")), QStringLiteral("0"));
+
+        // a template the database refuses: the failure says nothing was changed
+        exec(QStringLiteral("alter table D_ExportModel rename column zdy to zdyGone"));
+        addTemplate(w.get(), QStringLiteral("工商银行"), QStringLiteral("逗号"));
+        QVERIFY2(msgs.last().text.startsWith(QStringLiteral("保存失败，本次操作未做任何修改！")), qPrintable(msgs.last().text));
+        QCOMPARE(text(QStringLiteral("select count(*) from D_ExportModel")), QStringLiteral("0"));
     }
 
     void theBankFileOfTheRowsShown()

@@ -13,6 +13,8 @@
 #include "foundation/app_path.h"
 #include "wages/logic/wage_layouts.h"
 #include "wages/windows/gz_js.h"
+#include "wages/windows/gz_update_base.h"
+#include "forms/base/form_seams.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +23,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QTableView>
 #include <QTabWidget>
 
 using namespace wagefix;
@@ -118,6 +123,81 @@ private Q_SLOTS:
         bx->dxBarButton13Click();
         QCOMPARE(msgs.last().text, QStringLiteral("当前没有选择保险列表，不能继续！"));
         QCOMPARE(bx->PageControl2->count(), 1);
+    }
+
+    void bulkColumnUpdateFromTheToolbar()
+    {
+        ScriptedMessages msgs;
+        std::unique_ptr<TfrmGZJS> w(NewForm<TfrmGZJS>());
+        // the one spare item the workbenches show
+        QVERIFY(w->bbUpdateBase->isVisible());
+        QCOMPARE(w->bbUpdateBase->text(), QStringLiteral("更新列值"));
+        w->bbUpdateBase->trigger();
+        QCOMPARE(msgs.last().text, QStringLiteral("请先选择单位名称！"));
+        w->cxGridUnitCellClick(0);
+        QCOMPARE(w->ADOQueryliu->RecordCount(), 2);
+        // the dialog: its checks, then the column, the value and the rows
+        QString item, value;
+        int scope = 2;   // 全部, 当前行, 全部选中的行
+        QStringList dialogMessages;
+        SetDialogRunner([&](QDialog* d) {
+            auto* dlg = qobject_cast<TfrmGZUpdateBase*>(d);
+            if (!dlg)
+                return int(QDialog::Rejected);
+            if (dlg->Caption() != QStringLiteral("批量更改基数与扣补") || dlg->cmbType->count() != 16 || !dlg->rbAllSelected->isChecked())
+                return int(QDialog::Rejected);
+            dlg->cmbType->setCurrentIndex(dlg->cmbType->findText(item));
+            dlg->edtBase->setText(value);
+            QRadioButton* radios[] = {dlg->rbAll, dlg->rbNow, dlg->rbAllSelected};
+            radios[scope]->setChecked(true);
+            dlg->bbSaveClick();
+            return dlg->result();
+        });
+        const auto basic = [](const char* prs) { return wage(L, QLatin1String(prs), QStringLiteral("A01Basic")); };
+        item = QString();
+        value = QStringLiteral("100");
+        w->bbUpdateBaseClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("请先基数类型！"));
+        item = QStringLiteral("社会保险基数");
+        value = QString();
+        w->bbUpdateBaseClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("请填写更新后的基数！"));
+        for (const char* typed : {"1e3", "+500", "500.", "-0", "1,000"}) {
+            value = QLatin1String(typed);
+            w->bbUpdateBaseClick();
+            QCOMPARE(msgs.last().text, QStringLiteral("更新成为必须是数字！"));
+        }
+        QCOMPARE(basic("E"), QStringLiteral("5000.00"));
+        // 全部选中的行 with no row selected changes nothing
+        w->cxGridLiu->View()->clearSelection();
+        value = QStringLiteral("3100");
+        const int before = msgs.count();
+        w->bbUpdateBaseClick();
+        QCOMPARE(msgs.count(), before);
+        QCOMPARE(basic("E"), QStringLiteral("5000.00"));
+        QCOMPARE(basic("G"), QStringLiteral("2500.00"));
+        // 当前行: the focused row only, even with both selected
+        w->cxGridLiu->SelectAll();
+        w->cxGridLiu->SetCurrentRow(1);
+        const QString focused = w->cxGridLiu->DisplayText(1, w->cxGridLiu->ColumnByField(QStringLiteral("prsname")));
+        scope = 1;
+        value = QStringLiteral("-3200.5");
+        w->bbUpdateBaseClick();
+        QCOMPARE(basic(focused == QStringLiteral("E某") ? "E" : "G"), QStringLiteral("-3200.50"));
+        QCOMPARE(basic(focused == QStringLiteral("E某") ? "G" : "E"), focused == QStringLiteral("E某") ? QStringLiteral("2500.00")
+                                                                                                     : QStringLiteral("5000.00"));
+        // 全部: every row of the list; the rows are read again
+        scope = 0;
+        item = QStringLiteral("个人社保扣补");
+        value = QStringLiteral("8");
+        w->bbUpdateBaseClick();
+        QCOMPARE(wage(L, QStringLiteral("E"), QStringLiteral("PBKA01Fee")), QStringLiteral("8.00"));
+        QCOMPARE(wage(L, QStringLiteral("G"), QStringLiteral("PBKA01Fee")), QStringLiteral("8.00"));
+        QCOMPARE(w->ADOQueryliu->Value(0, QStringLiteral("PBKA01Fee")).toString().left(1), QStringLiteral("8"));
+        SetDialogRunner({});
+        // the insurance-only bench offers it too
+        std::unique_ptr<TfrmGZJS_BX> bx(NewForm<TfrmGZJS_BX>());
+        QVERIFY(bx->bbUpdateBase->isVisible());
     }
 
     void clientsOwnLayouts()

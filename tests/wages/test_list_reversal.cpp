@@ -162,6 +162,33 @@ private Q_SLOTS:
         QCOMPARE(rows(QStringLiteral("B_ShoutPay")), 8);
     }
 
+    void aGuardThatCannotBeReadRefuses()
+    {
+        ScriptedMessages shown;
+        // one guard of the posting's reversal broken: nothing is taken back
+        exec(QStringLiteral("alter table B_A05MonthBK rename column boolEffect to boolEffectGone"));
+        QCOMPARE(CheckReversal(Kind::Posting, U, L).message, QStringLiteral("反记账失败，请稍候重试！"));
+        QCOMPARE(Reverse(Kind::Posting, U, L).message, QStringLiteral("反记账失败，请稍候重试！"));
+        QCOMPARE(marks(), QStringLiteral("111"));
+        QCOMPARE(rows(QStringLiteral("B_ShoutPay")), 8);
+        QCOMPARE(rows(QStringLiteral("B_A01PrsChange")), 2);
+        // the settlement's guard broken
+        settle();
+        exec(QStringLiteral("alter table B_UnitFeeInOut rename column boolEffect to boolEffectGone"));
+        QCOMPARE(Reverse(Kind::Settlement, U, L).message, QStringLiteral("反记账失败，请稍候重试！"));
+        QCOMPARE(count(QStringLiteral("select count(*) from B_UnitFeeInOut")), 3);
+        QCOMPARE(count(QStringLiteral("select count(*) from B_ShoutPay where boolPay='1'")), 2);
+    }
+
+    void aListPaidOutMeanwhileSaysSo()
+    {
+        settle();
+        exec(QStringLiteral("update B_WageListOrgin set boolSendWage='1'"));
+        const Outcome out = Reverse(Kind::Settlement, U, L);
+        QCOMPARE(out.message, QStringLiteral("工资已经发放，不能反审核！"));
+        QCOMPARE(count(QStringLiteral("select count(*) from B_UnitFeeInOut")), 3);
+    }
+
     void aFailureInTheLastDeleteLeavesItPosted()
     {
         SetStatementHook([](const QString& sql) { return !sql.startsWith(QLatin1String("delete from B_ContractStop")); });

@@ -374,10 +374,11 @@ private Q_SLOTS:
                       {r.wageListId}),
                  QStringLiteral("P4/") + IDCard15To18(QStringLiteral("110105490101003")) + QStringLiteral("/202603/202604"));
         QCOMPARE(wage(r.wageListId, QStringLiteral("P4"), QStringLiteral("ManageFee")), QStringLiteral("25.00"));
-        // the 996..999 numbers keep their 15 digits and match nobody
+        // the 996..999 numbers keep their 15 digits in the list, and find
+        // their person as the check found him
         QCOMPARE(text(QStringLiteral("select coalesce(PrsID,'-')||'/'||XM2 from B_MonthWage where WageListID=? and XM3='戊'"),
                       {r.wageListId}),
-                 QStringLiteral("-/110105490101996"));
+                 QStringLiteral("P5/110105490101996"));
     }
 
     void copiesLastMonth()

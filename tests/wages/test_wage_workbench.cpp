@@ -3,6 +3,7 @@
 // the month's fees and summed back payments; the three settlements of a
 // negative net pay and their undoing by the next calculation; the count
 // label and the new-client test.
+#include "foundation/decimal.h"
 #include "foundation/operator_info.h"
 #include "test_support.h"
 #include "wage_fixture.h"
@@ -162,6 +163,43 @@ private Q_SLOTS:
         QCOMPARE(wage(L, QStringLiteral("F"), QStringLiteral("UnitA01Fee")), QStringLiteral("321.00"));
         QCOMPARE(wage(L, QStringLiteral("F"), QStringLiteral("A01Fixed")), QStringLiteral("0.00"));
         QCOMPARE(wage(L, QStringLiteral("E"), QStringLiteral("UnitA01Fee")), QStringLiteral("NULL"));
+    }
+
+    void bulkColumnUpdateSetsOneColumnOfTheChosenRows()
+    {
+        normalList();
+        list(QStringLiteral("G000009"), U, QStringLiteral("202602"));
+        row(QStringLiteral("G000009"), QStringLiteral("E"), QStringLiteral("E某"), {{"A01Basic", 1000}});
+        QCOMPARE(BulkColumnItems().size(), 16);
+        QCOMPARE(BulkColumnOf(QStringLiteral("园区保险基数")), QStringLiteral("A05Basic"));
+        QCOMPARE(BulkColumnOf(QStringLiteral("个人公积金扣补")), QStringLiteral("PBKA02Fee"));
+        QCOMPARE(BulkColumnOf(QStringLiteral("A01Basic")), QString());   // only the dialog's items name a column
+        // the whole list, not another list's rows
+        Outcome r = UpdateColumn(L, QStringLiteral("社会保险基数"), Decimal::fromString(QStringLiteral("4321.5")), true, {});
+        QVERIFY2(r.ok && r.message.isEmpty(), qPrintable(r.message));
+        for (const char* p : {"E", "F", "G"})
+            QCOMPARE(wage(L, QLatin1String(p), QStringLiteral("A01Basic")), QStringLiteral("4321.50"));
+        QCOMPARE(wage(QStringLiteral("G000009"), QStringLiteral("E"), QStringLiteral("A01Basic")), QStringLiteral("1000.00"));
+        // chosen rows only; a negative amount as typed; a row of another list is not touched
+        const qlonglong other = text(QStringLiteral("select ID from B_MonthWage where WageListID='G000009'")).toLongLong();
+        r = UpdateColumn(L, QStringLiteral("单位商保扣补"), Decimal::fromString(QStringLiteral("-12.3")), false,
+                         {idOf(QStringLiteral("F")), other});
+        QVERIFY(r.ok);
+        QCOMPARE(wage(L, QStringLiteral("F"), QStringLiteral("UBKA06Fee")), QStringLiteral("-12.30"));
+        QCOMPARE(wage(L, QStringLiteral("E"), QStringLiteral("UBKA06Fee")), QStringLiteral("NULL"));
+        QCOMPARE(wage(QStringLiteral("G000009"), QStringLiteral("E"), QStringLiteral("UBKA06Fee")), QStringLiteral("NULL"));
+        // no row chosen: nothing changes; fees are not recomputed
+        const QString fee = wage(L, QStringLiteral("E"), QStringLiteral("PrsA01Fee"));
+        QVERIFY(UpdateColumn(L, QStringLiteral("管理费"), Decimal::fromInt(7), false, {}).ok);
+        QCOMPARE(wage(L, QStringLiteral("E"), QStringLiteral("PrsA01Fee")), fee);
+        QCOMPARE(text(QStringLiteral("select count(*) from B_MonthWage where ManageFee=7")), QStringLiteral("0"));
+        // a value beyond the column, an unknown item, a submitted list: refused, nothing written
+        QVERIFY(!UpdateColumn(L, QStringLiteral("管理费"), Decimal::fromString(QStringLiteral("99999999999999999")), true, {}).ok);
+        QCOMPARE(UpdateColumn(L, QStringLiteral("ManageFee"), Decimal::fromInt(1), true, {}).message, QStringLiteral("请先基数类型！"));
+        exec(QStringLiteral("update B_WageListOrgin set boolSubmit='1' where WageListID=?"), {L});
+        r = UpdateColumn(L, QStringLiteral("管理费"), Decimal::fromInt(1), true, {});
+        QVERIFY(!r.ok);
+        QCOMPARE(text(QStringLiteral("select count(*) from B_MonthWage where ManageFee=1")), QStringLiteral("0"));
     }
 
     void personsAddedAndListsDeleted()

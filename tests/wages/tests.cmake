@@ -37,3 +37,4 @@ target_compile_definitions(test_wage_query_windows PRIVATE WAGE_LAYOUTS="${CMAKE
 corvane_test(test_money_clerks ${CMAKE_CURRENT_LIST_DIR}/test_money_clerks.cpp DB LIBS corvane_wages_logic)
 target_compile_definitions(test_money_clerks PRIVATE CORVANE_STEP_WORKER="$<TARGET_FILE:corvane_step_worker>")
 add_dependencies(test_money_clerks corvane_step_worker)
+corvane_test(test_money_core_keys ${CMAKE_CURRENT_LIST_DIR}/test_money_core_keys.cpp DB GROUP shell)

@@ -1,5 +1,6 @@
 #include "accounts/logic/charge_steps.h"
 
+#include "foundation/typed_amount.h"
 #include "foundation/dialect.h"
 #include "foundation/operator_info.h"
 
@@ -44,7 +45,7 @@ Decimal ParseNumber(const QString& text, const QString& label, bool* ok, QString
     *ok = true;
     if (t.isEmpty())
         return Decimal();
-    const Decimal d = Decimal::fromString(t);
+    const Decimal d = ParseTypedAmount(t, true);
     if (!d.isValid()) {
         *ok = false;
         *message = label + QStringLiteral("必须是数字！");

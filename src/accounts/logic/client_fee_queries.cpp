@@ -102,7 +102,9 @@ QStringList unitFeeSums()
 
 QString MonthRangeError(const MonthRange& range, const QString& what)
 {
-    if (!range.applies())
+    // an empty range does not apply; a range with one end filled is no
+    // range either, and is refused rather than dropped
+    if (range.from.trimmed().isEmpty() && range.to.trimmed().isEmpty())
         return {};
     for (const QString& m : {range.from.trimmed(), range.to.trimmed()})
         if (m.size() != 6 || !IsMonthStr(m))

@@ -23,8 +23,9 @@ struct DateRange {
     bool applies() const { return from.isValid() && to.isValid(); }
 };
 
-// Checks a month range as typed: empty when both ends are months or either
-// is empty (the range then does not apply), else the message naming it.
+// Checks a month range as typed: empty when both ends are months or both
+// are empty (the range then does not apply), else the message naming it
+// (also when only one end is filled).
 QString MonthRangeError(const MonthRange& range, const QString& what);
 
 // Tri-state choices: 0 全部, 1 是, 2 否.

@@ -1,5 +1,6 @@
 #include "accounts/logic/settlement.h"
 
+#include "foundation/typed_amount.h"
 #include "accounts/logic/acct_steps.h"
 #include "accounts/logic/fee_balance.h"
 #include "foundation/dialect.h"
@@ -123,7 +124,8 @@ QString RolledBackMessage() { return QStringLiteral("提交失败,数据已回�
 
 bool ReadAmount(const QString& text, const QString& label, Decimal* value, QString* message)
 {
-    const Decimal d = Decimal::fromString(text.trimmed());
+    // digits with at most one point, a leading minus (never "1e3", "+5", "5." or "-0")
+    const Decimal d = ParseTypedAmount(text, true);
     if (!IsMoneyAmount(d)) {
         *message = label + QStringLiteral("必须是数字！");
         return false;

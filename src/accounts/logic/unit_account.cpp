@@ -72,9 +72,13 @@ AccountTotals Totals(const QString& unitId, const QString& afterMonth)
     AccountTotals t;
     const Decimal begin = money(QStringLiteral("select BillBegin from E_UnitInfo where UnitID=?"), {unitId});
     const QString net = SqlMoneySum(QStringLiteral("coalesce(f.FeeIn,0)-coalesce(f.FeeOut,0)"));
-    t.opening = begin + money(QStringLiteral("select %1 from B_UnitFeeInOut f where f.UnitID=? and coalesce(f.FeeMonth,'')<=? and %2")
-                                  .arg(net, notManageFee()),
-                              {unitId, afterMonth.trimmed()});
+    // the entries up to the month (those without a month among them); with
+    // no month every entry is listed, so none counts before the list
+    t.opening = afterMonth.trimmed().isEmpty()
+                    ? begin
+                    : begin + money(QStringLiteral("select %1 from B_UnitFeeInOut f where f.UnitID=? and coalesce(f.FeeMonth,'')<=? and %2")
+                                        .arg(net, notManageFee()),
+                                    {unitId, afterMonth.trimmed()});
     SqlParams p{unitId};
     QString where = QStringLiteral("f.UnitID=? and ") + notManageFee();
     if (!afterMonth.trimmed().isEmpty()) {

@@ -1,6 +1,8 @@
 #include "accounts/logic/unit_month_fee.h"
 
+#include "foundation/typed_amount.h"
 #include "accounts/logic/ledger_rows.h"
+#include "foundation/checked_lookups.h"
 #include "foundation/business_records.h"
 #include "foundation/decimal.h"
 #include "foundation/dialect.h"
@@ -98,10 +100,15 @@ bool check(const QString& sql)
     return !hook() || hook()(sql);
 }
 
-bool anyPosted(const QString& unitId, const QString& month)
+// *unread true when the check could not be read (the caller refuses)
+bool anyPosted(const QString& unitId, const QString& month, bool* unread)
 {
-    return RecordExists(QStringLiteral("select 1 from B_UnitMonthFee where UnitID=? and TheMonth=? and coalesce(boolSubmit,'0')='1'"),
-                        {unitId, month});
+    bool ok = false;
+    const bool any = RecordExists(
+        QStringLiteral("select 1 from B_UnitMonthFee where UnitID=? and TheMonth=? and coalesce(boolSubmit,'0')='1'"), {unitId, month},
+        &ok);
+    *unread = !ok;
+    return any;
 }
 
 QString feeName(const QString& month) { return QStringLiteral("应收单位%1月份服务费").arg(month); }
@@ -179,15 +186,16 @@ Outcome Generate(const QString& unitId, const QString& month)
         return failed(kNoUnit);
     if (!MonthError(month).isEmpty())
         return failed(MonthError(month));
-    if (anyPosted(unitId, month))
-        return failed(kGenerateRefused);
+    bool unread = false;
+    if (anyPosted(unitId, month, &unread) || unread)
+        return failed(unread ? QStringLiteral("生成失败，请稍候重试！") : kGenerateRefused);
     TransactionGuard tx;
     if (!tx.started())
         return failed(QStringLiteral("生成失败，请稍候重试！"));
     // inside: a clerk may have posted the month meanwhile
-    if (anyPosted(unitId, month)) {
+    if (anyPosted(unitId, month, &unread) || unread) {
         tx.rollback();
-        return failed(kGenerateRefused);
+        return failed(unread ? QStringLiteral("生成失败，请稍候重试！") : kGenerateRefused);
     }
     const QString fee = GetFieldValue(QStringLiteral("select ManageFee from E_UnitInfo where UnitID=?"), {unitId}, QStringLiteral("0"));
     const Decimal perPerson = Decimal::fromString(NvlStr(fee, QStringLiteral("0")));
@@ -217,9 +225,10 @@ Outcome Compute(const QString& unitId, const QString& month)
     TransactionGuard tx;
     if (!tx.started())
         return failed(QStringLiteral("计算失败，请稍候重试！"));
-    if (anyPosted(unitId, month)) {
+    bool unread = false;
+    if (anyPosted(unitId, month, &unread) || unread) {
         tx.rollback();
-        return failed(kPosted);
+        return failed(unread ? QStringLiteral("计算失败，请稍候重试！") : kPosted);
     }
     QSqlQuery q(Connection());
     if (!OpenQuery(q, QStringLiteral("select ID,ManageFee,PrsCount from B_UnitMonthFee where UnitID=? and TheMonth=?"),
@@ -252,7 +261,7 @@ bool SaveRow(const QString& id, const QHash<QString, QString>& fields)
         const QString f = it.key().toLower();
         const QString v = it.value().trimmed();
         if (f == QLatin1String("managefee") || f == QLatin1String("totalfee")) {
-            const Decimal d = Decimal::fromString(v);
+            const Decimal d = ParseTypedAmount(v, true);
             if (!v.isEmpty() && !d.isValid())
                 return false;
             sets << (f == QLatin1String("managefee") ? QStringLiteral("ManageFee=?") : QStringLiteral("TotalFee=?"));
@@ -309,8 +318,14 @@ Outcome Post(const FeeRow& row)
     if (!tx.started())
         return failed(kFailed);
     // every row of the month goes from unposted to posted, or none
+    bool counted = false;
     const int rowsOfMonth =
-        GetValue(QStringLiteral("select count(*) from B_UnitMonthFee where UnitID=? and TheMonth=?"), {row.unitId, row.month}).toInt();
+        GetValue(QStringLiteral("select count(*) from B_UnitMonthFee where UnitID=? and TheMonth=?"), {row.unitId, row.month}, &counted)
+            .toInt();
+    if (!counted) {
+        tx.rollback();
+        return failed(kFailed);
+    }
     int marked = 0;
     if (!exec(QStringLiteral("update B_UnitMonthFee set boolSubmit='1' where UnitID=? and TheMonth=? and "
                              "coalesce(boolSubmit,'0')<>'1'"),
@@ -383,15 +398,19 @@ Outcome Reverse(const FeeRow& row)
         tx.rollback();
         return failed(kNotPosted);
     }
-    if (RecordExists(QStringLiteral("select 1 ") + kOwnReceivable + QStringLiteral(" and coalesce(boolPay,'0')='1'"),
-                     {row.unitId, row.month})) {
+    // a guard that cannot be read refuses
+    bool read = false;
+    const bool collected = RecordExists(QStringLiteral("select 1 ") + kOwnReceivable + QStringLiteral(" and coalesce(boolPay,'0')='1'"),
+                                        {row.unitId, row.month}, &read);
+    if (!read || collected) {
         tx.rollback();
-        return failed(kCollected);
+        return failed(read ? kCollected : kFailed);
     }
-    if (RecordExists(QStringLiteral("select 1 ") + kOwnCharge + QStringLiteral(" and coalesce(boolEffect,'0')='1'"),
-                     {row.unitId, row.month, chargeRemark(row.month)})) {
+    const bool confirmed = RecordExists(QStringLiteral("select 1 ") + kOwnCharge + QStringLiteral(" and coalesce(boolEffect,'0')='1'"),
+                                        {row.unitId, row.month, chargeRemark(row.month)}, &read);
+    if (!read || confirmed) {
         tx.rollback();
-        return failed(kConfirmed);
+        return failed(read ? kConfirmed : kFailed);
     }
     if (!exec(QStringLiteral("delete ") + kOwnReceivable, {row.unitId, row.month}) ||
         !exec(QStringLiteral("delete ") + kOwnCharge, {row.unitId, row.month, chargeRemark(row.month)}) || !tx.commit()) {

@@ -1,4 +1,5 @@
 #include "clients/logic/life_events.h"
+#include "foundation/checked_lookups.h"
 #include "foundation/id_table.h"
 
 #include "accounts/logic/prs_fee.h"

@@ -1,4 +1,5 @@
 #include "insurance/logic/month_register.h"
+#include "foundation/checked_lookups.h"
 #include "foundation/id_table.h"
 
 #include "foundation/decimal.h"
@@ -141,10 +142,19 @@ int guarded(StepRunner& run, const QString& sql, const SqlParams& params, const 
     return n == 1 ? 1 : -1;
 }
 
-bool monthBooked(const QString& kind, const Row& r)
+// True, with the message, when the row's month is booked or its state
+// cannot be read (a check that cannot be read refuses).
+bool monthBooked(const QString& kind, const Row& r, QString* message)
 {
-    return RecordExists(QStringLiteral("select 1 from B_%1MonthList where UnitID=? and TheMonth=? and boolSubmit='1'").arg(kind),
-                        {r.unitId, r.theMonth});
+    bool read = false;
+    const bool booked = RecordExists(
+        QStringLiteral("select 1 from B_%1MonthList where UnitID=? and TheMonth=? and boolSubmit='1'").arg(kind), {r.unitId, r.theMonth},
+        &read);
+    if (!read)
+        *message = QStringLiteral("无法读取当月保险的记账状态，本次操作未做任何修改！");
+    else if (booked)
+        *message = MonthBookedMessage();
+    return !read || booked;
 }
 
 }  // namespace
@@ -299,10 +309,8 @@ StepOutcome reverseBaseChange(const QString& kind, const QString& id, bool coupl
     const QString date = GetServerDate();
     const QString opr = OperatorInfo.OprName;
     return runStep(table, true, {id}, [&](StepRunner& run, const Row& r, QString* message) {
-        if (monthBooked(kind, r)) {
-            *message = MonthBookedMessage();
+        if (monthBooked(kind, r, message))
             return -1;
-        }
         const QVariant f = (blank(r.fromBasic) ? Decimal::fromInt(0) : Decimal::fromVariant(r.fromBasic)).toVariant();
         if (guarded(run,
                     QStringLiteral("update %1 set boolEffect='0',EffectDate=?,EffectOprName=? where Id=? and %2")
@@ -399,10 +407,8 @@ StepOutcome ReverseBackPay(const QString& kind, const QString& id)
     const QString date = GetServerDate();
     const QString opr = OperatorInfo.OprName;
     return runStep(table, false, {id}, [&](StepRunner& run, const Row& r, QString* message) {
-        if (monthBooked(kind, r)) {
-            *message = MonthBookedMessage();
+        if (monthBooked(kind, r, message))
             return -1;
-        }
         return guarded(run,
                        QStringLiteral("update %1 set boolEffect='0',EffectDate=?,EffectOprName=? where Id=? and %2")
                            .arg(table, flagIs(QStringLiteral("boolEffect"), "1")),
@@ -441,10 +447,8 @@ StepOutcome ReleasePause(const QString& kind, const QString& id)
 {
     const QString table = PauseTable(kind);
     return runStep(table, false, {id}, [&](StepRunner& run, const Row& r, QString* message) {
-        if (monthBooked(kind, r)) {
-            *message = MonthBookedMessage();
+        if (monthBooked(kind, r, message))
             return -1;
-        }
         if (guarded(run, QStringLiteral("delete from %1 where Id=? and %2").arg(table, flagIs(QStringLiteral("boolEffect"), "1")),
                     {r.id.toLongLong()}, r, message) != 1)
             return -1;

@@ -30,6 +30,7 @@ QString changedMeanwhile() { return QStringLiteral("当前记录已被他人处�
 QString PeriodFormatMessage() { return QStringLiteral("补缴区间格式不正确，应为yyyyMM-yyyyMM！"); }
 QString PeriodOrderMessage() { return QStringLiteral("开始月份不能大于结束月份！"); }
 QString NoMonthCountMessage() { return QStringLiteral("月数不能为空！"); }
+QString MonthCountMessage() { return QStringLiteral("月数必须是正整数！"); }
 
 Period CheckPeriod(const QString& text)
 {
@@ -87,9 +88,13 @@ StepOutcome ComputeFees(const QString& kind, const QString& id, const QString& m
         return refused(QStringLiteral("险种不正确！"));
     if (monthCount.trimmed().isEmpty())
         return refused(NoMonthCountMessage());
-    const Decimal months = Decimal::fromString(monthCount.trimmed());
-    if (!months.isValid())
-        return refused(QStringLiteral("月数不正确！"));
+    // a whole number of months, at least one
+    bool whole = false;
+    const QString typed = monthCount.trimmed();
+    const qlonglong count = typed.toLongLong(&whole);
+    if (!whole || count < 1 || typed.startsWith(QLatin1Char('+')) || count > 1200)
+        return refused(MonthCountMessage());
+    const Decimal months = Decimal::fromInt(count);
     TransactionGuard tx;
     if (!tx.started())
         return refused(LastTransactionError());

@@ -11,6 +11,7 @@ namespace backpay {
 QString PeriodFormatMessage();   // "补缴区间格式不正确，应为yyyyMM-yyyyMM！"
 QString PeriodOrderMessage();    // "开始月份不能大于结束月份！"
 QString NoMonthCountMessage();   // "月数不能为空！"
+QString MonthCountMessage();     // "月数必须是正整数！"
 
 // A typed period "yyyyMM-yyyyMM" as 补缴区间 takes it: refused (message)
 // when a six-character part is no month or the end lies before the start;

@@ -4,6 +4,7 @@
 #include "insurance/logic/fee_rule_sql.h"
 #include "insurance/logic/month_register.h"
 
+#include "foundation/checked_lookups.h"
 #include "foundation/dialect.h"
 #include "foundation/lookups.h"
 #include "foundation/operator_info.h"
@@ -576,17 +577,26 @@ QString PendingMessage(const QString& kind, const QString& unitId, const QString
     const QString tail = forWhat == PendingFor::Computing ? QStringLiteral("请确认处理或不成功处理后重新计算！")
                                                           : QStringLiteral("请确认处理或不成功处理后重新计算，然后后再登帐！");
     const SqlParams p{unitId, month};
-    if (RecordExists(QStringLiteral("select 1 from %1 where UnitID=? and TheMonth=? and coalesce(BoolDo,'0')='1' and "
-                                    "coalesce(boolEffect,'0')='0'")
-                         .arg(ChangeTable(kind)),
-                     p))
-        return QStringLiteral("本单位当月存在没有处理的保险增减人员，") + tail;
     const QString submitted = QStringLiteral("select 1 from %1 where Unitid=? and TheMonth=? and coalesce(boolSubmit,'0')='1' and "
                                              "coalesce(boolEffect,'0')='0'");
-    if (RecordExists(submitted.arg(BackPayTable(kind)), p))
-        return QStringLiteral("本单位当月存在没有处理的补缴人员，") + tail;
-    if (RecordExists(submitted.arg(BaseChangeTable(kind)), p))
-        return QStringLiteral("本单位当月存在没有处理的基数变更人员，") + tail;
+    const struct {
+        QString sql;
+        const char* who;
+    } checks[] = {{QStringLiteral("select 1 from %1 where UnitID=? and TheMonth=? and coalesce(BoolDo,'0')='1' and "
+                                  "coalesce(boolEffect,'0')='0'")
+                       .arg(ChangeTable(kind)),
+                   "保险增减人员"},
+                  {submitted.arg(BackPayTable(kind)), "补缴人员"},
+                  {submitted.arg(BaseChangeTable(kind)), "基数变更人员"}};
+    for (const auto& c : checks) {
+        bool read = false;
+        const bool pending = RecordExists(c.sql, p, &read);
+        // a check that cannot be read stops the step
+        if (!read)
+            return failed(forWhat == PendingFor::Computing ? "计算" : "记账");
+        if (pending)
+            return QStringLiteral("本单位当月存在没有处理的") + QString::fromUtf8(c.who) + QStringLiteral("，") + tail;
+    }
     return {};
 }
 
@@ -958,35 +968,6 @@ int PeriodMonthCount(const QString& period, int currentCount)
     bool ok = false;
     const int n = MonthCount(from, to).toInt(&ok);
     return ok ? n : 1;
-}
-
-Outcome ComputeBackPayFee(const QString& kind, const QString& id, const QString& month)
-{
-    if (!kindOk(kind))
-        return refused(failed("计算"));
-    const QString bk = BackPayTable(kind);
-    Runner run;
-    QSqlQuery q(Connection());
-    if (!run.open(q, QStringLiteral("select InsureBasic,UnitRate,PrsRate,MonthCounts from %1 where Id=? and TheMonth=?").arg(bk),
-                  {id.toLongLong(), month}))
-        return refused(failed("计算"));
-    if (!q.next())
-        return refused(QString());
-    if (q.value(3).isNull() || q.value(3).toString().trimmed().isEmpty())
-        return refused(QStringLiteral("月数不能为空！"));
-    const Decimal base = MoneyFromVariant(q.value(0));
-    const Decimal months = Decimal::fromInt(q.value(3).toLongLong());
-    const auto fee = [&](const QVariant& rate) {
-        const Decimal r = Decimal::fromVariant(rate);
-        if (!base.isValid() || !r.isValid())
-            return QVariant();
-        return (base * r * months).dividedBy(100, 2).toVariant();
-    };
-    const SqlParams values{fee(q.value(1)), fee(q.value(2)), id.toLongLong(), month};
-    q.finish();
-    if (run.exec(QStringLiteral("update %1 set UnitFee=?,PrsFee=? where Id=? and TheMonth=?").arg(bk), values) < 0)
-        return refused(failed("计算"));
-    return {};
 }
 
 }  // namespace monthlist

@@ -127,10 +127,6 @@ Outcome ReverseBooking(const QString& kind, const QString& unitId, const QString
 // zero or less for a period that runs backwards); the current count when
 // either part is not six characters.
 int PeriodMonthCount(const QString& period, int currentCount);
-// 计算 of one back-payment row of the month: the unit and personal fee of
-// the whole period, base × rate × 0.01 × months, rounded to 2 decimals,
-// without the sub-type's limits. "月数不能为空！" without a month count.
-Outcome ComputeBackPayFee(const QString& kind, const QString& id, const QString& month);
 
 // Test seam: called before every statement that writes; false makes it fail.
 using StatementHook = std::function<bool(const QString& sql)>;

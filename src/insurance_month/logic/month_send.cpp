@@ -85,7 +85,9 @@ QString build(const SendFilter& f, PersonSet set, Form form, SqlParams* params)
     if (joined)
         from += QStringLiteral(" inner join E_UnitPerson b on b.PrsID=a.PrsID");
     if (sendAdd)
-        from += QStringLiteral(" left join %1 c on c.PrsID=a.PrsID and c.TheMonth=a.TheMonth").arg(monthlist::BackPayTable(k));
+        // the person's back payment of the month with the lowest ID: one row per added person
+        from += QStringLiteral(" left join %1 c on c.ID=(select min(d.ID) from %1 d where d.PrsID=a.PrsID and d.TheMonth=a.TheMonth)")
+                    .arg(monthlist::BackPayTable(k));
 
     QString where;
     if (form == Form::Empty) {

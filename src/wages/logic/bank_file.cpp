@@ -53,26 +53,6 @@ void appendPadded(QString& line, const QString& value, const Placed& item)
         line.append(QString(missing, item.pad));
 }
 
-// Where the GB18030 bytes hold their first four-byte sequence (a character
-// outside GBK); -1 when they hold none.
-qsizetype firstFourByteSequence(const QByteArray& bytes)
-{
-    for (qsizetype i = 0; i < bytes.size();) {
-        const auto b = static_cast<unsigned char>(bytes.at(i));
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
-        if (i + 1 < bytes.size()) {
-            const auto second = static_cast<unsigned char>(bytes.at(i + 1));
-            if (second >= 0x30 && second <= 0x39)
-                return i;
-        }
-        i += 2;
-    }
-    return -1;
-}
-
 // The ids of the rows a file wrote, for the one statement that marks them.
 const QString kWritten = QStringLiteral("bank_file_written");
 
@@ -316,12 +296,16 @@ QByteArray FileBytes(const QStringList& lines, int* refusedRow)
         text += kLineEnd;
     }
     QByteArray bytes = ToGbk(text);
-    const qsizetype at = firstFourByteSequence(bytes);
-    if (at >= 0) {
-        *refusedRow = int(std::count(bytes.cbegin(), bytes.cbegin() + at, '\n'));
-        return QByteArray();
-    }
-    return bytes;
+    if (GbkReadsBack(text, bytes))
+        return bytes;
+    // the first line holding a character the bank's GBK does not define
+    for (int i = 0; i < lines.size(); ++i)
+        if (!GbkReadsBack(lines.at(i), ToGbk(lines.at(i)))) {
+            *refusedRow = i;
+            return QByteArray();
+        }
+    *refusedRow = 0;
+    return QByteArray();
 }
 
 SaveOutcome Save(const QString& path, const QString& wageListId, const Built& built)

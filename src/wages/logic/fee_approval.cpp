@@ -2,6 +2,7 @@
 #include "foundation/message_box.h"
 
 #include "accounts/logic/ledger_rows.h"
+#include "foundation/checked_lookups.h"
 #include "foundation/dialect.h"
 #include "foundation/lookups.h"
 #include "foundation/operator_info.h"
@@ -36,7 +37,7 @@ public:
 
 const QString kFailed = QStringLiteral("审核失败，请稍候重试！");
 const QString kBookedAlready = QStringLiteral("该工资列表已经记账，不能重复记账！");
-const QString kBadMonth = QStringLiteral("自然月份格式不正确，应为yyyyMM！");
+const QString kBadMonth = QStringLiteral("预收月份格式不正确，应为yyyyMM-yyyyMM！");
 const QString kMonthOrder = QStringLiteral("开始月份不能大于结束月份！");
 
 Outcome refused(const QString& message, const QString& title = kHint)
@@ -84,14 +85,20 @@ bool readList(const QString& listId, ListRow* row)
 
 // The first person of the list's changes of a kind insured under a client
 // code the insurance specialist has locked.
-QString lockedPerson(const QString& table, const QString& listId, const QString& kind)
+QString lockedPerson(const QString& table, const QString& listId, const QString& kind, bool* ok)
 {
     return GetValue(QStringLiteral("select a.PrsName from %1 a,E_UnitPerson b where a.PrsID=b.PrsID and a.WageListID=? and "
                                    "a.InsureType=? and b.Unit%2Code in (select UnitInsureCode from D_InsureTypeCode where "
                                    "InsureID=? and coalesce(boolLock,'0')='1') order by a.ID limit 1")
                         .arg(table, kind),
-                    {listId, kind, kind})
+                    {listId, kind, kind}, ok)
         .toString();
+}
+
+// A guard that cannot be read refuses with the approval's failure.
+Refusal unreadable()
+{
+    return {kFailed, kWarn, true};
 }
 
 Refusal dataCheck(const QString& listId)
@@ -102,30 +109,45 @@ Refusal dataCheck(const QString& listId)
             const char* what;
         } checks[] = {{"B_WagePrsChange", "人员增减变动中"}, {"B_WageBKChange", "人员补缴中"}, {"B_WageChangeBasic", "人员基数变更中"}};
         for (const auto& c : checks) {
-            const QString name = lockedPerson(QLatin1String(c.table), listId, k);
+            bool read = false;
+            const QString name = lockedPerson(QLatin1String(c.table), listId, k, &read);
+            if (!read)
+                return unreadable();
             if (!name.isEmpty())
                 return {QStringLiteral("当前%1%2所在的单位保险号已经被专员锁定，不能审核！").arg(QString::fromUtf8(c.what), name),
                         kWarn, false};
         }
     }
-    if (!RecordExists(QStringLiteral("select 1 from B_MonthUnitFee where WageListID=?"), {listId}))
+    bool read = false;
+    const bool calculated = RecordExists(QStringLiteral("select 1 from B_MonthUnitFee where WageListID=?"), {listId}, &read);
+    if (!read)
+        return unreadable();
+    if (!calculated)
         return {QStringLiteral("当前没有计算，不能审核！"), kHint, true};
-    if (RecordExists(QStringLiteral("select 1 from B_MonthWage where WageListID=? and coalesce(FactWage,0)<0 and "
-                                    "coalesce(boolDone,'0')<>'1'"),
-                     {listId}))
+    const bool negative = RecordExists(QStringLiteral("select 1 from B_MonthWage where WageListID=? and coalesce(FactWage,0)<0 and "
+                                                      "coalesce(boolDone,'0')<>'1'"),
+                                       {listId}, &read);
+    if (!read)
+        return unreadable();
+    if (negative)
         return {QStringLiteral("存在负数工资没有处理，不能审核！"), kHint, true};
     ListRow list;
     if (!readList(listId, &list))
-        return {};
+        return unreadable();
     QStringList months;
     QString message;
     if (!RangeMonths(list.remark, list.theMonth, &months, &message))
         return {message, kHint, true};
     if (list.type == QLatin1String("0"))
-        for (const QString& k : InsureKinds())
-            if (RecordExists(QStringLiteral("select 1 from B_%1MonthList where UnitID=? and TheMonth=? and boolSubmit='1'").arg(k),
-                             {list.unitId, list.theMonth}))
+        for (const QString& k : InsureKinds()) {
+            const bool booked = RecordExists(
+                QStringLiteral("select 1 from B_%1MonthList where UnitID=? and TheMonth=? and boolSubmit='1'").arg(k),
+                {list.unitId, list.theMonth}, &read);
+            if (!read)
+                return unreadable();
+            if (booked)
                 return {GetInsureName(k) + QStringLiteral("：") + monthreg::MonthBookedMessage(), kHint, true};
+        }
     return {};
 }
 

@@ -3,6 +3,7 @@
 
 #include "accounts/logic/fee_balance.h"
 #include "accounts/logic/ledger_rows.h"
+#include "foundation/checked_lookups.h"
 #include "foundation/decimal.h"
 #include "foundation/dialect.h"
 #include "foundation/like_pattern.h"
@@ -49,7 +50,8 @@ Outcome refused(const QString& message, const QString& title = kHint)
 
 // The guards of a kind, in order; the first that finds a row refuses. They
 // are asked in one query: the number of the first guard that finds a row.
-QString guards(Kind kind, const QString& w)
+// *ok false when the query could not be read (the caller refuses).
+QString guards(Kind kind, const QString& w, bool* ok)
 {
     const bool posting = kind == Kind::Posting;
     struct Guard {
@@ -88,8 +90,7 @@ QString guards(Kind kind, const QString& w)
         params << w;
     }
     sql += QStringLiteral(" else 0 end");
-    // a guard query that fails finds nothing, as before
-    const int first = GetValue(sql, params).toInt();
+    const int first = GetValue(sql, params, ok).toInt();
     return first > 0 && size_t(first) <= list.size() ? list[size_t(first) - 1].message : QString();
 }
 
@@ -274,12 +275,20 @@ Refusal CheckReversal(Kind kind, const QString& unitId, const QString& wageListI
     if (kind == Kind::Settlement) {
         if (!entriesShown)
             return {QStringLiteral("当前工资没有形成实收实付，不能继续！"), kHint};
-        if (RecordExists(QStringLiteral("select 1 ") + entriesWhere() + QStringLiteral(" and coalesce(boolEffect,'0')='1'"),
-                         {wageListId, wageListId}))
+        bool read = false;
+        const bool confirmed = RecordExists(QStringLiteral("select 1 ") + entriesWhere() + QStringLiteral(" and coalesce(boolEffect,'0')='1'"),
+                                            {wageListId, wageListId}, &read);
+        // a guard that cannot be read refuses
+        if (!read)
+            return {kFailed, kWarn};
+        if (confirmed)
             return {QStringLiteral("当前费用已经财务确认，不能反记账！"), kWarn};
         return {};
     }
-    const QString g = guards(kind, wageListId);
+    bool read = false;
+    const QString g = guards(kind, wageListId, &read);
+    if (!read)
+        return {kFailed, kWarn};
     if (!g.isEmpty())
         return {g, kWarn};
     return {};
@@ -318,7 +327,14 @@ Outcome Reverse(Kind kind, const QString& unitId, const QString& wageListId)
                        {today, opr, wageListId, unitId});
     if (marked != 1) {
         tx.rollback();
-        return refused(marked < 0 ? kFailed : kNotBooked);
+        if (marked < 0)
+            return refused(kFailed);
+        // a list paid out meanwhile is booked still; say why it stays
+        if (kind == Kind::Settlement &&
+            RecordExists(QStringLiteral("select 1 from B_WageListOrgin where WageListID=? and coalesce(boolSendWage,'0')='1'"),
+                         {wageListId}))
+            return refused(QStringLiteral("工资已经发放，不能反审核！"), kWarn);
+        return refused(kNotBooked);
     }
     // what was checked may have changed meanwhile
     const Refusal again = CheckReversal(kind, unitId, wageListId,

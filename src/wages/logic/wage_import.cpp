@@ -480,6 +480,12 @@ Result ImportSheet(const Target& t, const dataimport::SheetCells& cells, const d
     const QHash<QString, QVariant> map = wageparams::LoadUnitParams(t.unitId);
     const int keyCol = mapIndex(map, QStringLiteral("MainKeyCol"));
     const int nameCol = mapIndex(map, QStringLiteral("PrsNameCol"));
+    // a calculation load needs both the key column and the person field it is matched with
+    if (calcKind(t)) {
+        const QString field = map.value(QStringLiteral("MainKeyField")).toString().trimmed();
+        if (keyCol < 0 || field.isEmpty() || field == QLatin1String("-1"))
+            return refused(QStringLiteral("当前单位未设置正确的导入格式，请设置后继续！"));
+    }
     if (keyCol < 0 || keyCol >= 50)
         return refused(mapError(QStringLiteral("主键列")));
     if (nameCol >= 50)
@@ -656,8 +662,10 @@ Result ImportSheet(const Target& t, const dataimport::SheetCells& cells, const d
         }
         key = keyOf(keyText);
         if (prsCodeKey) {
-            key = storedKey(key);
-            row[6 + keyCol] = key;
+            row[6 + keyCol] = storedKey(key);
+            // the person is found by the conversion the person store makes
+            // (a number ending 996 .. 999 too), as the check above found him
+            key = IDCard15To18(key);
         }
         for (size_t i = 0; i < values.size(); ++i) {
             const int c = valueIndex[i];

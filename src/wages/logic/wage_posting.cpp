@@ -1,6 +1,7 @@
 #include "wages/logic/wage_posting.h"
 
 #include "accounts/logic/ledger_rows.h"
+#include "foundation/checked_lookups.h"
 #include "foundation/dialect.h"
 #include "foundation/lookups.h"
 #include "foundation/operator_info.h"
@@ -49,16 +50,17 @@ QVariant text(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
 
 // ---- the checks ----
 
-bool calculated(const QString& listId)
+// *ok false when the check could not be read
+bool calculated(const QString& listId, bool* ok = nullptr)
 {
-    return RecordExists(QStringLiteral("select 1 from B_MonthUnitFee where WageListID=?"), {listId});
+    return RecordExists(QStringLiteral("select 1 from B_MonthUnitFee where WageListID=?"), {listId}, ok);
 }
 
-bool negativeLeft(const QString& listId)
+bool negativeLeft(const QString& listId, bool* ok)
 {
     return RecordExists(QStringLiteral("select 1 from B_MonthWage where WageListID=? and coalesce(FactWage,0)<0 and "
                                        "coalesce(boolDone,'0')<>'1'"),
-                        {listId});
+                        {listId}, ok);
 }
 
 const QString kNotCalculated = QStringLiteral("当前没有计算，不能记账！");
@@ -75,9 +77,17 @@ bool paysWages(const QString& unitId)
 
 Refusal dataCheck(const QString& listId)
 {
-    if (!calculated(listId))
+    // a check that cannot be read refuses
+    bool read = false;
+    const bool done = calculated(listId, &read);
+    if (!read)
+        return {kFailed, true};
+    if (!done)
         return {kNotCalculated, true};
-    if (negativeLeft(listId))
+    const bool negative = negativeLeft(listId, &read);
+    if (!read)
+        return {kFailed, true};
+    if (negative)
         return {kNegativeLeft, true};
     return {};
 }
@@ -466,9 +476,10 @@ Outcome PostWageList(const PostInput& in)
         return refused(marked < 0 ? kFailed : kPostedAlready);
     }
     // what was checked may have changed meanwhile
-    if (!calculated(in.wageListId)) {
+    bool read = false;
+    if (!calculated(in.wageListId, &read)) {
         tx.rollback();
-        return refused(kNotCalculated);
+        return refused(read ? kNotCalculated : kFailed);
     }
     // the persons counted (net wage not negative) and the negative wages left, in one pass
     QSqlQuery wages(Connection());

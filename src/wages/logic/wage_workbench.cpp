@@ -1,5 +1,6 @@
 #include "wages/logic/wage_workbench.h"
 
+#include "foundation/column_checks.h"
 #include "foundation/decimal.h"
 #include "foundation/like_pattern.h"
 #include "foundation/operator_info.h"
@@ -297,6 +298,81 @@ Outcome FetchInsureFees(const QString& wageListId)
 Outcome FetchBackPayments(const QString& wageListId)
 {
     return fetchFromMonth(wageListId, true);
+}
+
+namespace {
+
+struct BulkColumnItem
+{
+    const char* item;
+    const char* column;
+};
+
+// The items are the dialog's own texts; they do not follow the kinds' names.
+const BulkColumnItem kBulkColumns[] = {
+    {"社会保险基数", "A01Basic"},   {"农保保险基数", "A03Basic"},   {"园区保险基数", "A05Basic"},
+    {"商业保险基数", "A06Basic"},   {"公积金基数", "A02Basic"},     {"管理费", "ManageFee"},
+    {"单位社保扣补", "UBKA01Fee"},  {"个人社保扣补", "PBKA01Fee"},  {"单位商保扣补", "UBKA06Fee"},
+    {"个人商保扣补", "PBKA06Fee"},  {"单位园区扣补", "UBKA05Fee"},  {"个人园区扣补", "PBKA05Fee"},
+    {"单位农保扣补", "UBKA03Fee"},  {"个人农保扣补", "PBKA03Fee"},  {"单位公积金扣补", "UBKA02Fee"},
+    {"个人公积金扣补", "PBKA02Fee"},
+};
+
+}  // namespace
+
+const QStringList& BulkColumnItems()
+{
+    static const QStringList items = [] {
+        QStringList l;
+        for (const BulkColumnItem& c : kBulkColumns)
+            l << QString::fromUtf8(c.item);
+        return l;
+    }();
+    return items;
+}
+
+QString BulkColumnOf(const QString& item)
+{
+    for (const BulkColumnItem& c : kBulkColumns)
+        if (item == QString::fromUtf8(c.item))
+            return QString::fromLatin1(c.column);
+    return {};
+}
+
+Outcome UpdateColumn(const QString& wageListId, const QString& item, const Decimal& value, bool allRows,
+                     const QList<qlonglong>& rowIds)
+{
+    const QString action = QStringLiteral("更新");
+    // the column comes from the fixed table above, never from the caller's text
+    const QString column = BulkColumnOf(item);
+    if (column.isEmpty())
+        return refused(QStringLiteral("请先基数类型！"));
+    if (!value.isValid())
+        return refused(QStringLiteral("请填写更新后的基数！"));
+    if (!allRows && rowIds.isEmpty())
+        return done(QString());
+    TransactionGuard guard(TransactionGuard::AllOrNothing);
+    if (!guard.started())
+        return failed(action, LastTransactionError());
+    const ListHead h = head(wageListId);
+    if (!h.found || h.submitted == QLatin1String("1"))
+        return refused(kListGone);
+    QString error;
+    QVariant v = value.toVariant();
+    if (!CheckColumnValue(QStringLiteral("B_MonthWage"), column, v, &error))
+        return refused(error);
+    if (allRows) {
+        if (!Exec(QStringLiteral("update B_MonthWage set %1=? where WageListID=?").arg(column), {v, wageListId}, &error))
+            return failed(action, error);
+    } else {
+        for (const qlonglong id : rowIds)
+            if (!Exec(QStringLiteral("update B_MonthWage set %1=? where ID=? and WageListID=?").arg(column), {v, id, wageListId},
+                      &error))
+                return failed(action, error);
+    }
+    if (!guard.commit())
+        return failed(action, LastTransactionError());
+    return done(QString());
 }
 
 Outcome Settle(Settlement kind, qlonglong rowId)

@@ -1,6 +1,7 @@
 #pragma once
 #include "foundation/lookups.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +11,8 @@
 // taken over from the insurance month, and the settlements of rows with a
 // negative net pay. Every action that writes is one transaction that
 // re-checks what it decided on; a failure changes nothing.
+class Decimal;
+
 namespace wagebench {
 
 enum class Bench {
@@ -63,6 +66,16 @@ Outcome RemovePerson(qlonglong rowId);
 Outcome FetchInsureFees(const QString& wageListId);
 // "获取人员保险补缴费用": each row's confirmed back payments of the month, summed.
 Outcome FetchBackPayments(const QString& wageListId);
+
+// "批量更改基数与扣补": the dialog's items in their order, and the column of
+// B_MonthWage each sets (empty for any other text).
+const QStringList& BulkColumnItems();
+QString BulkColumnOf(const QString& item);
+// Sets the item's column to `value` on every row of the list (allRows) or on
+// the list's rows of `rowIds` (none: nothing changes), in one transaction.
+// Fees, tax and net pay are not recomputed. ok with an empty message.
+Outcome UpdateColumn(const QString& wageListId, const QString& item, const Decimal& value, bool allRows,
+                     const QList<qlonglong>& rowIds);
 
 enum class Settlement {
     ToFinance,         // "保险费转财务登记"

@@ -17,6 +17,8 @@
 #include "wages/logic/wage_queries.h"
 #include "wages/logic/wage_changes.h"
 #include "wages/windows/gz_import.h"
+#include "wages/windows/gz_update_base.h"
+#include "foundation/typed_amount.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -32,6 +34,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -153,6 +156,13 @@ TfrmGZJS::TfrmGZJS(Bench bench, QWidget* parent) : TfrmWageBench(parent), m_benc
     BuildToolbar({QStringLiteral("分汇总打印"), QStringLiteral("总汇总打印"), QStringLiteral("工资表打印"), QStringLiteral("工资条打印"),
                   QStringLiteral("汇总设计"), QStringLiteral("工资表设计"), QStringLiteral("工资条设计")},
                  [this](int item) { PrintClick(static_cast<PrintItem>(item)); });
+    // The one column update the workbench offers among its spare items
+    // (保存, 工资导出, 显示更多 and 查找 stay hidden).
+    bbUpdateBase = new QAction(QStringLiteral("更新列值"), dxBarManager1);
+    bbUpdateBase->setObjectName(QStringLiteral("bbUpdateBase"));
+    bbUpdateBase->setToolTip(QStringLiteral("更新列值"));
+    dxBarManager1->insertAction(barClose, bbUpdateBase);
+    connect(bbUpdateBase, &QAction::triggered, this, [this] { bbUpdateBaseClick(); });
 
     auto* split = new QSplitter(Qt::Horizontal, this);
     FormLayout()->addWidget(split, 1);
@@ -373,7 +383,9 @@ void TfrmGZJS::cxGridUnitCellClick(int row)
     if (FullMode()) {
         const bool isNew = IsNewUnit(unitId);
         N2->setVisible(isNew);
-        lblNewUnit->setText(isNew ? QStringLiteral("新单位：请在下面工资表格中点右键生成本月人员增减变化") : QString());
+        const QString hint = m_bench == Bench::Insurance ? QStringLiteral("新单位：请在下面保险表格中点右键生成本月人员增减变化")
+                                                         : QStringLiteral("新单位：请在下面工资表格中点右键生成本月人员增减变化");
+        lblNewUnit->setText(isNew ? hint : QString());
     }
 }
 
@@ -655,6 +667,34 @@ void TfrmGZJS::N2Click()
     QString error;
     if (!wagechanges::GenerateNewUnitChanges(edtUnitID->text(), ListId(), OperatorInfo.OprCode, &error))
         MsgBox(QStringLiteral("生成失败，本次操作未做任何修改！\n") + error, kHint, MB_OK | MB_ICONSTOP);
+}
+
+void TfrmGZJS::bbUpdateBaseClick()
+{
+    if (!NeedUnit() || !NeedList())
+        return;
+    const QString L = ListId();
+    if (cxGridLiu->HasHeldEdits())
+        cxGridLiu->SaveEdits();
+    TfrmGZUpdateBase dlg(this);
+    if (ExecDialog(&dlg) != QDialog::Accepted)
+        return;
+    const bool all = dlg.rbAll->isChecked();
+    QList<qlonglong> ids;
+    if (!all) {
+        const int idColumn = cxGridLiu->ColumnByField(QStringLiteral("ID"));
+        const QList<int> rows = dlg.rbNow->isChecked() ? QList<int>{cxGridLiu->CurrentRow()} : cxGridLiu->SelectedRows();
+        for (const int row : rows) {
+            bool ok = false;
+            const qlonglong id = row >= 0 ? cxGridLiu->DisplayText(row, idColumn).toLongLong(&ok) : 0;
+            if (ok)
+                ids << id;
+        }
+    }
+    const Outcome r = UpdateColumn(L, dlg.cmbType->currentText(), ParseTypedAmount(dlg.edtBase->text(), true), all, ids);
+    ADOQueryliu->Requery();
+    if (!r.ok)
+        Show(r);
 }
 
 void TfrmGZJS::PrintClick(PrintItem item)

@@ -33,6 +33,7 @@ public:
     TDataGrid* cxGridLiu = nullptr;
     TDataGrid* cxGridLiuF = nullptr;
     QPushButton *btnDelPrs = nullptr, *btnAddPrs = nullptr, *btnInsureBK = nullptr, *btnInsureFee = nullptr;
+    QAction* bbUpdateBase = nullptr;   // "更新列值"
     QMenu* PopupMenu1 = nullptr;
     QAction* N2 = nullptr;   // "新单位的保险增减变化生成"
 
@@ -57,6 +58,8 @@ public:
     void btnDelClick();
     void btnSaveClick();
     void N2Click();
+    // "更新列值": one column of the list's rows set to one value.
+    void bbUpdateBaseClick();
     // "打印": 分汇总打印, 总汇总打印, 工资表打印, 工资条打印, 汇总设计, 工资表设计, 工资条设计
     enum class PrintItem { SubSummary, Summary, Table, Slip, SummaryDesign, TableDesign, SlipDesign };
     void PrintClick(PrintItem item);

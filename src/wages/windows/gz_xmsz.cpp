@@ -33,7 +33,7 @@ const QString kPrsBackPayPage = QStringLiteral("个人扣补");
 bool isMapColumn(const QString& column) { return wageparams::MapColumns().contains(column); }
 
 // The fields of the map and the defaults, each named after its column.
-// Insurance-only clients (bx): the key name, gross, net and tax columns
+// Insurance-only clients (bx): the gross, net and tax columns
 // kept hidden (loaded and saved back), the back-payment columns on show,
 // no union-fee column and no defaults; the data row picked from 1 to 31.
 std::vector<TFieldDesc> describeParams(const std::function<void(const QString&)>& update, bool bx)
@@ -45,8 +45,9 @@ std::vector<TFieldDesc> describeParams(const std::function<void(const QString&)>
         f.push_back({.column = column, .control = QStringLiteral("cmb") + column, .kind = K::Combo, .caption = caption,
                      .page = page, .items = letters, .hidden = hidden});
     };
+    // shown for insurance-only clients too: their data load needs the key
     f.push_back({.column = "MainKeyName", .control = "cmbMainKeyName", .kind = K::DictCombo, .caption = "工资主键：",
-                 .page = kImportPage, .items = {"工资主键"}, .hidden = bx});
+                 .page = kImportPage, .items = {"工资主键"}});
     map(QStringLiteral("MainKeyCol"), QStringLiteral("主键列："), kImportPage);
     if (bx) {
         QStringList rows;

@@ -158,6 +158,9 @@ private Q_SLOTS:
                                    << QStringLiteral("当前月份已经费用已经收取，不能继续！");
         QTest::newRow("confirmed") << QStringLiteral("update B_UnitFeeInOut set boolEffect='1'")
                                    << QStringLiteral("当前费用已经财务确认，不能反记账！");
+        // a guard that cannot be read refuses as a failure
+        QTest::newRow("guard unreadable") << QStringLiteral("alter table B_UnitFeeInOut rename column boolEffect to boolEffectGone")
+                                          << QStringLiteral("反记账失败，请稍候重试！");
     }
     void theOwnChargeBlocksTheReversal()
     {

@@ -4,6 +4,7 @@
 #include "accounts/logic/fee_queries.h"
 #include "accounts/logic/settlement.h"
 #include "accounts/logic/unit_account.h"
+#include "foundation/data_module.h"
 #include "foundation/operator_info.h"
 #include "foundation/statements.h"
 #include "test_support.h"
@@ -79,7 +80,7 @@ private Q_SLOTS:
         entry(EntryKind::Pay, QStringLiteral("A01"), "480.00", "202508");
         entry(EntryKind::Income, QStringLiteral("ManageFee"), "100.00", "202507");
         QCOMPARE(account(QStringLiteral("202507")), QStringList({"期初金额 -/- 1550.00", "A01摘要 0.00/480.00 1070.00", "合计 -/- 1070.00"}));
-        // without a month: every entry listed, the opening counts only entries without a month
+        // without a month: every entry listed, the opening is the client's own
         QCOMPARE(account(QString()), QStringList({"期初金额 -/- 350.00", "UnitFee摘要 1200.00/0.00 1550.00",
                                                   "A01摘要 0.00/480.00 1070.00", "合计 -/- 1070.00"}));
         // 收入 holds its amount in FeeOut, the income mode lists it
@@ -96,6 +97,54 @@ private Q_SLOTS:
         QVERIFY(OpenQuery(q, feequeries::BalanceSql()));
         QVERIFY(q.next());
         QCOMPARE(money(q.value(QStringLiteral("Balance"))), QStringLiteral("1070.00"));
+    }
+
+    // An older database holding a client's balance twice, or an invoice
+    // number twice under one type: named at start, the key left out until
+    // the rows are put right.
+    void duplicateRowsOfAnOldDatabaseAreNamed()
+    {
+        exec(QStringLiteral("drop index ux_b_unitfeebalance_unitid"));
+        exec(QStringLiteral("drop index ux_b_invoicenum_invoicetype_invoicenum"));
+        exec(QStringLiteral("insert into B_UnitFeeBalance (UnitID,FeeBalance) values (?,1)"), {U});
+        exec(QStringLiteral("insert into B_UnitFeeBalance (UnitID,FeeBalance) values (?,2)"), {U});
+        for (int i = 0; i < 2; ++i)
+            exec(QStringLiteral("insert into B_InvoiceNum (InvoiceType,InvoiceNum) values ('普通发票','00000001')"));
+        exec(QStringLiteral("delete from A_SchemaState"));
+        ScriptedMessages boxes;
+        QString err;
+        QVERIFY2(DM->Connect(db->connectionString(), 10, &err), qPrintable(err));
+        QVERIFY(boxes.contains(QStringLiteral("B_UnitFeeBalance有重复的单位余额记录，未建立唯一索引：U0700")));
+        QVERIFY(boxes.contains(QStringLiteral("B_InvoiceNum有重复的发票号记录，未建立唯一索引：普通发票/00000001")));
+        QCOMPARE(text(QStringLiteral("select count(*) from B_UnitFeeBalance")), QStringLiteral("2"));
+        // put right, the next start makes the keys
+        exec(QStringLiteral("delete from B_UnitFeeBalance where FeeBalance=2"));
+        exec(QStringLiteral("delete from B_InvoiceNum where ID=(select max(ID) from B_InvoiceNum)"));
+        boxes.clear();
+        QVERIFY2(DM->Connect(db->connectionString(), 10, &err), qPrintable(err));
+        QCOMPARE(boxes.count(), 0);
+        QVERIFY(!ExecQuiet(QStringLiteral("insert into B_InvoiceNum (InvoiceType,InvoiceNum) values ('普通发票','00000001')"), {}, &err));
+        QVERIFY(!ExecQuiet(QStringLiteral("insert into B_UnitFeeBalance (UnitID,FeeBalance) values (?,3)"), {U}, &err));
+    }
+
+    void anEntryWithoutMonthCountsOnce()
+    {
+        exec(QStringLiteral("update E_UnitInfo set BillBegin=0 where UnitID=?"), {U});
+        // an entry stored without a month (older data)
+        exec(QStringLiteral("insert into B_UnitFeeInOut (UnitID,FeeIn,FeeOut,FeeType,FeeRemark) values (?,100,0,'UnitFee','UnitFee摘要')"),
+             {U});
+        entry(EntryKind::Collect, QStringLiteral("UnitFee"), "50.00", "202507");
+        QCOMPARE(account(QString()), QStringList({"期初金额 -/- 0.00", "UnitFee摘要 100.00/0.00 100.00",
+                                                  "UnitFee摘要 50.00/0.00 150.00", "合计 -/- 150.00"}));
+        QCOMPARE(Totals(U, QString()).closing.toString(2), QStringLiteral("150.00"));
+        // with a month the entry without one stands in the opening amount
+        QCOMPARE(account(QStringLiteral("202506")), QStringList({"期初金额 -/- 100.00", "UnitFee摘要 50.00/0.00 150.00",
+                                                               "合计 -/- 150.00"}));
+        SqlParams p;
+        QSqlQuery q(Connection());
+        QVERIFY(OpenQuery(q, feequeries::BalanceSql()));
+        QVERIFY(q.next());
+        QCOMPARE(money(q.value(QStringLiteral("Balance"))), QStringLiteral("150.00"));
     }
 
     void aLinkedEntrySettlesItsRowAndItsDeletionReopensIt()
@@ -173,6 +222,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("blank") << "" << "202507" << "金额不可为空！";
         QTest::newRow("comma") << "12,5" << "202507" << "金额必须是数字！";
+        QTest::newRow("a plus") << "+500" << "202507" << "金额必须是数字！";
+        QTest::newRow("a bare point") << "500." << "202507" << "金额必须是数字！";
         QTest::newRow("month") << "12.50" << "2025-07" << "费用月份不是有效的月份！";
     }
     void entryInputIsChecked()

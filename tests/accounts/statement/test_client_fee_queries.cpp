@@ -195,7 +195,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("to");
         QTest::addColumn<QString>("message");
         QTest::newRow("both") << "202501" << "202512" << "";
-        QTest::newRow("one end") << "2025" << "" << "";
+        QTest::newRow("none") << "" << " " << "";
+        QTest::newRow("one end") << "202501" << "" << "自然月份格式不正确，应为yyyyMM！";
+        QTest::newRow("the other end") << "" << "202512" << "自然月份格式不正确，应为yyyyMM！";
+        QTest::newRow("one bad end") << "2025" << "" << "自然月份格式不正确，应为yyyyMM！";
         QTest::newRow("short") << "20251" << "202512" << "自然月份格式不正确，应为yyyyMM！";
         QTest::newRow("month 00") << "202500" << "202512" << "自然月份格式不正确，应为yyyyMM！";
     }
