@@ -1,4 +1,5 @@
 #include "foundation/statements.h"
+#include "foundation/statement_log.h"
 #include "foundation/step_lock.h"
 
 #include "foundation/connection_name.h"
@@ -310,8 +311,16 @@ void writeErrorRow(const SqlState::PendingErr& e)
     q.exec();  // a failure of the log itself is ignored
 }
 
+bool& failedStatementLogOn()
+{
+    static bool on = true;
+    return on;
+}
+
 void logFailedStatement(const QString& sql, const QString& err)
 {
+    if (!failedStatementLogOn())
+        return;
     SqlState::PendingErr e{OperatorInfo.OprCode, OperatorInfo.OprName, sql, err};
     // Inside a transaction the row waits for its end, so that a rollback of
     // the caller's work cannot take the log row away.
@@ -329,6 +338,8 @@ void flushErrorRows()
         writeErrorRow(e);
 }
 }  // namespace sqlstate
+
+void SetFailedStatementLog(bool on) { failedStatementLogOn() = on; }
 
 bool ExecSQLCmd(const QString& sql) { return ExecSQLCmd(sql, SqlParams()); }
 
