@@ -389,6 +389,21 @@ void sheetSteps(Runner& run, const KindNames& k, const SheetReceipt& receipt, Mi
     }
 }
 
+// The steps of a "|" file's receipt after its rows were inserted.
+void pipeSteps(Runner& run, const QString& month, const QString& account, Mismatch& mismatch)
+{
+    const KindNames k(QStringLiteral("A04"));
+    const Batch b = batchOf(month, account);
+    // A 15-digit number is compared in its 18-digit form, any other as it
+    // is (a small x made capital).
+    matchRowsOn(run, k, b, QStringLiteral("PrsCode18"),
+                QStringLiteral("upper(%1)").arg(SqlIDCard15To18(k.recv() + QStringLiteral(".PrsCode"))), false);
+    markSucceeded(run, k, b, QStringLiteral("PrsID"), account);
+    loadMismatch(run, k, b, nullptr, mismatch);
+    if (run.ok() && mismatch.empty())
+        statistics(run, k, month, account);
+}
+
 }  // namespace
 
 QString StatisticsMonth(const QString& month)
@@ -700,15 +715,20 @@ ReceiptOutcome ReceivePipeFile(const std::vector<piperecv::Row>& rows, const QSt
         run.exec(QStringLiteral("delete from %1 where %2").arg(R, b.where), b.params);
     out.saved = insertRows(run, R, columns, values,
                            [&](int i) { return rows[source[size_t(i)]].field(piperecv::PrsInsureCode); });
-    // A 15-digit number is compared in its 18-digit form, any other as it
-    // is (a small x made capital).
-    matchRowsOn(run, k, b, QStringLiteral("PrsCode18"), QStringLiteral("upper(%1)").arg(SqlIDCard15To18(R + QStringLiteral(".PrsCode"))),
-                false);
-    markSucceeded(run, k, b, QStringLiteral("PrsID"), account);
-    loadMismatch(run, k, b, nullptr, out.mismatch);
-    if (run.ok() && out.mismatch.empty())
-        statistics(run, k, month, account);
+    pipeSteps(run, month, account, out.mismatch);
     return finish(run, guard, out);
+}
+
+bool ApplyPipeSteps(const QString& month, const QString& account, Mismatch* mismatch, QString* error)
+{
+    Runner run;
+    Mismatch m;
+    pipeSteps(run, month, account, m);
+    if (mismatch)
+        *mismatch = m;
+    if (error)
+        *error = run.error();
+    return run.ok();
 }
 
 }  // namespace recv

@@ -98,6 +98,10 @@ ReceiptOutcome ReceiveFixedFile(const std::vector<TRecvData>& records, bool over
 // 15-digit number through its 18-digit form, any other as it is, upper
 // case) against PrsCode18, persons on the job first.
 ReceiptOutcome ReceivePipeFile(const std::vector<piperecv::Row>& rows, const QString& month, bool overwrite);
+// The steps of that receipt over the rows of the month and account already
+// inserted (linking, success flags, mismatch list, statistics), inside the
+// caller's transaction.
+bool ApplyPipeSteps(const QString& month, const QString& account, Mismatch* mismatch, QString* error);
 // The batch's account of a "|" file: the unit code of the first row that
 // has one (empty when none has).
 QString PipeFileAccount(const std::vector<piperecv::Row>& rows);
