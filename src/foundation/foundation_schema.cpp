@@ -59,6 +59,15 @@ void DeclareFoundationSchema(schema::Schema& s)
 {
     const QString area = QStringLiteral("foundation");
     s.table(QStringLiteral("A_Version"), area).varchar(QStringLiteral("Version"), 20);
+    // One-time tickets with which Corvane hands its operator to the change
+    // register tool.
+    s.table(QStringLiteral("A_ToolTicket"), area)
+        .id()
+        .varchar(QStringLiteral("Ticket"), 64)
+        .varchar(QStringLiteral("OprCode"), 20)
+        .timestamp(QStringLiteral("ByTime"))
+        .flag(QStringLiteral("Used"))
+        .unique({QStringLiteral("Ticket")});
     s.table(QStringLiteral("A_SQLErr"), area)
         .id()
         .varchar(QStringLiteral("OprCode"), 20)

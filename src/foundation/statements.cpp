@@ -1,6 +1,7 @@
 #include "foundation/statements.h"
 #include "foundation/outage.h"
 #include "foundation/checked_lookups.h"
+#include "foundation/statement_log.h"
 #include "foundation/step_lock.h"
 
 #include "foundation/connection_name.h"
@@ -364,8 +365,16 @@ void writeErrorRow(const SqlState::PendingErr& e)
     q.exec();  // a failure of the log itself is ignored
 }
 
+bool& failedStatementLogOn()
+{
+    static bool on = true;
+    return on;
+}
+
 void logFailedStatement(const QString& sql, const QString& err)
 {
+    if (!failedStatementLogOn())
+        return;
     SqlState::PendingErr e{OperatorInfo.OprCode, OperatorInfo.OprName, sql, err};
     // Inside a transaction the row waits for its end, so that a rollback of
     // the caller's work cannot take the log row away.
@@ -383,6 +392,8 @@ void flushErrorRows()
         writeErrorRow(e);
 }
 }  // namespace sqlstate
+
+void SetFailedStatementLog(bool on) { failedStatementLogOn() = on; }
 
 bool ExecSQLCmd(const QString& sql) { return ExecSQLCmd(sql, SqlParams()); }
 

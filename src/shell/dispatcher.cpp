@@ -7,6 +7,7 @@
 #include "foundation/rights_log.h"
 #include "foundation/app_path.h"
 #include "foundation/message_box.h"
+#include "foundation/tool_ticket.h"
 #include "system/logic/security_store.h"
 #include "shell/main_form.h"
 #include "shell/module_keys.h"
@@ -369,10 +370,14 @@ void Tfrm_main::startChangeRegister()
     const QString tool = ToolPath(QStringLiteral("Crewshift"));
     if (tool.isEmpty())
         return;
-    QFile f(GetAppPath() + QStringLiteral("OprCode.Txt"));
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(OperatorInfo.OprCode.toUtf8());
-    f.close();
+    // The tool works as this operator on a one-time ticket, never on a
+    // plain operator code.
+    QString error;
+    if (!toolticket::WriteStartTicket(OperatorInfo.OprCode, &error)) {
+        MsgBox(QStringLiteral("接口文件【%1】写入失败：%2").arg(toolticket::OprCodeFilePath(), error), QStringLiteral("错误！"),
+               MB_OK | MB_ICONSTOP);
+        return;
+    }
     StartDetachedProgram(tool);
 }
 

@@ -35,3 +35,5 @@ corvane_test(test_fee_register ${CMAKE_CURRENT_LIST_DIR}/test_fee_register.cpp D
 corvane_test(test_book_windows ${CMAKE_CURRENT_LIST_DIR}/test_book_windows.cpp DB GROUP insurance_windows)
 corvane_test(test_refused_values ${CMAKE_CURRENT_LIST_DIR}/test_refused_values.cpp DB GROUP insurance_logic LIBS corvane_insurance_logic)
 corvane_test(test_a04_workflows ${CMAKE_CURRENT_LIST_DIR}/test_a04_workflows.cpp DB GROUP insurance_windows)
+corvane_test(test_pipe_recv_file ${CMAKE_CURRENT_LIST_DIR}/test_pipe_recv_file.cpp GROUP insurance_logic LIBS corvane_insurance_logic)
+target_compile_definitions(test_pipe_recv_file PRIVATE RECV_DATA="${CMAKE_CURRENT_LIST_DIR}/../data/recv")

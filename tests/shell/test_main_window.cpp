@@ -1,3 +1,4 @@
+#include "foundation/tool_ticket.h"
 #include "forms/base/base_form.h"
 #include "foundation/data_module.h"
 #include "foundation/help_launcher.h"
@@ -360,9 +361,14 @@ private slots:
         w.OpenModule(&w, QStringLiteral("frmcschange"));
         w.OpenModule(&w, QStringLiteral("frmCSChange"));
         QCOMPARE(started.size(), 2);
+        // the file holds a one-time ticket for the operator, not his code
         QFile f(folder.file(QStringLiteral("OprCode.Txt")));
         QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), QByteArray("admin"));
+        const QByteArray ticket = f.readAll();
+        QCOMPARE(ticket.size(), 32);
+        QCOMPARE(f.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+        QCOMPARE(toolticket::RedeemTicket(QString::fromLatin1(ticket)), QStringLiteral("admin"));
+        QVERIFY(toolticket::RedeemTicket(QString::fromLatin1(ticket)).isEmpty());
         SetProgramStarter({});
         QCOMPARE(msgs.count(), 0);
     }

@@ -143,6 +143,22 @@ bool parse93(RecordReader& r, TRecvData& d)
 
 }  // namespace
 
+std::vector<QByteArrayView> SplitRecvRecords(QByteArrayView all)
+{
+    std::vector<QByteArrayView> out;
+    qsizetype pos = 0;
+    while (pos < all.size()) {
+        qsizetype end = all.indexOf('\r', pos);
+        const bool hasCr = end >= 0;
+        if (!hasCr)
+            end = all.size();
+        out.push_back(all.sliced(pos, end - pos));
+        // After a CR the next byte is skipped, whatever it is.
+        pos = hasCr ? std::min(all.size(), end + 2) : end;
+    }
+    return out;
+}
+
 bool DigitsOnly(QByteArrayView field)
 {
     if (field.isEmpty())
@@ -161,17 +177,8 @@ FixedRecvResult ParseFixedRecvFile(const QByteArray& bytes, const WholeNumberRul
         out.error = QStringLiteral("系统缺少GBK字符集，无法读取文件");
         return out;
     }
-    const QByteArrayView all(bytes);
-    qsizetype pos = 0;
     bool anyKnown = false;
-    while (pos < all.size()) {
-        qsizetype end = all.indexOf('\r', pos);
-        const bool hasCr = end >= 0;
-        if (!hasCr)
-            end = all.size();
-        const QByteArrayView record = all.sliced(pos, end - pos);
-        // After a CR the next byte is skipped, whatever it is.
-        pos = hasCr ? std::min(all.size(), end + 2) : end;
+    for (const QByteArrayView record : SplitRecvRecords(bytes)) {
         ++out.recordCount;
         const qsizetype len = record.size();
         if (len != 83 && len != 94 && len != 93)

@@ -34,6 +34,12 @@ struct FixedRecvResult {
     bool ok() const { return error.isEmpty(); }
 };
 
+// The records of an agency's text file: a record runs up to a CR, which is
+// not part of it, and the one byte after the CR is skipped whatever it is
+// (normally the LF); a line feed without a CR stays in the record. The last
+// record needs no terminator. Views into `bytes`, in file order.
+std::vector<QByteArrayView> SplitRecvRecords(QByteArrayView bytes);
+
 // Reads the file's bytes: a record runs up to a CR (the byte after it is
 // skipped) or the end of the file; its length selects the layout (83, 94 or
 // 93 bytes), any other length is ignored. Positions are byte positions; only

@@ -142,22 +142,30 @@ Batch batchOf(const QString& month, const QString& account)
 // Two passes: persons on the job, then persons who have left for the rows
 // still without a client. When several persons match a row, the database's
 // choice stands.
-void matchRows(Runner& run, const KindNames& k, const Batch& b, MatchBy by, bool copyPrsCode)
+// The person's column `personKey` is compared with `rowKey`, an expression
+// over the received table's columns (qualified by its name).
+void matchRowsOn(Runner& run, const KindNames& k, const Batch& b, const QString& personKey, const QString& rowKey,
+                 bool copyPrsCode)
 {
     const QString R = k.recv();
-    const QString personKey = by == MatchBy::InsureCode ? k.prsCode() : QStringLiteral("PrsCode");
-    const QString rowKey = by == MatchBy::InsureCode ? QStringLiteral("PrsInsureCode") : QStringLiteral("PrsCode");
     QString sets = QStringLiteral("UnitID=p.UnitID, UnitName=p.UnitName, PrsID=p.PrsID, SubUnitName=p.SubUnitName, "
                                   "DeptName=p.DeptName");
     if (copyPrsCode)
         sets += QStringLiteral(", PrsCode=p.PrsCode");
     for (const QString& state : {PrsStateOnJob, PrsStateLeave}) {
-        QString where = QStringLiteral("p.PrsState=? and p.%1=%2.%3 and %4").arg(personKey, R, rowKey, b.whereAs(R));
+        QString where = QStringLiteral("p.PrsState=? and p.%1=%2 and %3").arg(personKey, rowKey, b.whereAs(R));
         if (state == PrsStateLeave)
             where += QStringLiteral(" and coalesce(%1.UnitID,'')=''").arg(R);
         run.exec(QStringLiteral("update %1 set %2 from E_UnitPerson p where %3").arg(R, sets, where),
                  SqlParams() << state << b.params);
     }
+}
+
+void matchRows(Runner& run, const KindNames& k, const Batch& b, MatchBy by, bool copyPrsCode)
+{
+    const QString personKey = by == MatchBy::InsureCode ? k.prsCode() : QStringLiteral("PrsCode");
+    const QString rowKey = by == MatchBy::InsureCode ? QStringLiteral("PrsInsureCode") : QStringLiteral("PrsCode");
+    matchRowsOn(run, k, b, personKey, k.recv() + QLatin1Char('.') + rowKey, copyPrsCode);
 }
 
 // The columns of a table found once, to check many rows against them.
@@ -379,6 +387,21 @@ void sheetSteps(Runner& run, const KindNames& k, const SheetReceipt& receipt, Mi
         applyRates(run, k, b);
         statistics(run, k, receipt.month, QString());
     }
+}
+
+// The steps of a "|" file's receipt after its rows were inserted.
+void pipeSteps(Runner& run, const QString& month, const QString& account, Mismatch& mismatch)
+{
+    const KindNames k(QStringLiteral("A04"));
+    const Batch b = batchOf(month, account);
+    // A 15-digit number is compared in its 18-digit form, any other as it
+    // is (a small x made capital).
+    matchRowsOn(run, k, b, QStringLiteral("PrsCode18"),
+                QStringLiteral("upper(%1)").arg(SqlIDCard15To18(k.recv() + QStringLiteral(".PrsCode"))), false);
+    markSucceeded(run, k, b, QStringLiteral("PrsID"), account);
+    loadMismatch(run, k, b, nullptr, mismatch);
+    if (run.ok() && mismatch.empty())
+        statistics(run, k, month, account);
 }
 
 }  // namespace
@@ -608,6 +631,101 @@ bool BuildMonthStatistics(const QString& kind, const QString& month, const QStri
         run.fail(QStringLiteral("保险类别不正确"));
     else
         statistics(run, k, month, account);
+    if (error)
+        *error = run.error();
+    return run.ok();
+}
+
+QString PipeFileAccount(const std::vector<piperecv::Row>& rows)
+{
+    for (const piperecv::Row& r : rows) {
+        const QString code = r.field(piperecv::UnitInsureCode);
+        if (!code.isEmpty())
+            return code;
+    }
+    return QString();
+}
+
+ReceiptOutcome ReceivePipeFile(const std::vector<piperecv::Row>& rows, const QString& month, bool overwrite)
+{
+    ReceiptOutcome out;
+    if (month.isEmpty()) {
+        out.error = QStringLiteral("请输入保险月份！");
+        return out;
+    }
+    if (!IsMonthStr(month)) {
+        out.error = QStringLiteral("保险月份格式不正确，应为yyyyMM！");
+        return out;
+    }
+    const KindNames k(QStringLiteral("A04"));
+    const QString R = k.recv();
+    const QString account = PipeFileAccount(rows);
+    if (account.isEmpty()) {
+        out.error = QStringLiteral("接收数据中没有单位编码，没有接收任何数据！");
+        return out;
+    }
+    const QStringList columns{QStringLiteral("UnitInsurecode"), QStringLiteral("PrsInsureCode"), QStringLiteral("PrsCode"),
+                              QStringLiteral("EmpCode"),        QStringLiteral("PrsName"),       QStringLiteral("PayMonth"),
+                              QStringLiteral("BasePay")};
+    const RowCheck rowCheck(R, columns);
+    std::vector<QList<QVariant>> values;
+    std::vector<size_t> source;   // the list row of each stored row
+    values.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        using namespace piperecv;
+        const Row& r = rows[i];
+        const QString unit = r.field(UnitInsureCode);
+        if (unit.isEmpty())
+            continue;
+        const int n = int(i) + 1;
+        if (unit != account) {
+            out.error = QStringLiteral("第%1条记录的单位编码“%2”与第一条记录不同，没有接收任何数据！").arg(n).arg(unit);
+            return out;
+        }
+        const QString baseText = r.field(BasePay).trimmed();
+        Decimal base;
+        if (!baseText.isEmpty()) {
+            base = Decimal::fromString(baseText);
+            const QString why = base.isValid() ? BaseValueProblem(base) : QStringLiteral("不是数字");
+            if (!why.isEmpty()) {
+                out.error = QStringLiteral("第%1条记录的缴费基数“%2”%3，没有接收任何数据！").arg(n).arg(baseText, why);
+                return out;
+            }
+        }
+        QList<QVariant> v{unit, r.field(PrsInsureCode), r.field(PrsCode), r.field(EmpCode), r.field(PrsName), month,
+                          base.isValid() ? base.rounded(2).toVariant() : QVariant()};
+        QString why;
+        if (!rowCheck.check(v, &why)) {
+            out.error = QStringLiteral("第%1条记录：%2\n个人编号：%3").arg(n).arg(why, r.field(PrsInsureCode));
+            return out;
+        }
+        values.push_back(v);
+        source.push_back(i);
+    }
+    Runner run;
+    TransactionGuard guard(TransactionGuard::AllOrNothing);
+    if (!guard.started()) {
+        out.error = LastTransactionError();
+        return out;
+    }
+    const Batch b = batchOf(month, account);
+    if (!claimMonth(run, k, b, month, overwrite, out))
+        return finish(run, guard, out);
+    if (overwrite)
+        run.exec(QStringLiteral("delete from %1 where %2").arg(R, b.where), b.params);
+    out.saved = insertRows(run, R, columns, values,
+                           [&](int i) { return rows[source[size_t(i)]].field(piperecv::PrsInsureCode); });
+    pipeSteps(run, month, account, out.mismatch);
+    return finish(run, guard, out);
+}
+
+bool ApplyPipeSteps(const QString& month, const QString& account, Mismatch* mismatch, QString* error)
+{
+    Runner run;
+    Mismatch m;
+    pipeSteps(run, month, account, m);
+    if (mismatch)
+        *mismatch = m;
     if (error)
         *error = run.error();
     return run.ok();

@@ -1,6 +1,7 @@
 #pragma once
 #include "foundation/decimal.h"
 #include "insurance/logic/fixed_recv_file.h"
+#include "insurance/logic/pipe_recv_file.h"
 
 #include <QString>
 #include <QStringList>
@@ -88,6 +89,22 @@ bool ApplySheetSteps(const SheetReceipt& receipt, Mismatch* mismatch, QString* e
 // Receives the records of a city fixed-width file (the first and the last
 // are not stored) for the batch's account and month, in one transaction.
 ReceiptOutcome ReceiveFixedFile(const std::vector<TRecvData>& records, bool overwrite);
+
+// Receives the person rows of a medical agency's "|" file into B_A04Recv
+// for the insurance month `month`, in one transaction. Rows without a unit
+// code are not stored; the others must all carry the unit code of the first
+// row that has one (the batch's account). Every row is checked before
+// anything is written. The rows are linked to persons by identity number (a
+// 15-digit number through its 18-digit form, any other as it is, upper
+// case) against PrsCode18, persons on the job first.
+ReceiptOutcome ReceivePipeFile(const std::vector<piperecv::Row>& rows, const QString& month, bool overwrite);
+// The steps of that receipt over the rows of the month and account already
+// inserted (linking, success flags, mismatch list, statistics), inside the
+// caller's transaction.
+bool ApplyPipeSteps(const QString& month, const QString& account, Mismatch* mismatch, QString* error);
+// The batch's account of a "|" file: the unit code of the first row that
+// has one (empty when none has).
+QString PipeFileAccount(const std::vector<piperecv::Row>& rows);
 
 // The month statistics of the natural month before `month`; with an account
 // only its received rows are counted. Runs inside the caller's transaction.

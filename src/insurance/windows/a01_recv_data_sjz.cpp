@@ -87,7 +87,7 @@ TfrmA01RecvData_SJZ::TfrmA01RecvData_SJZ(QWidget* parent) : TfrmBaseForm(parent)
     FormLayout()->addWidget(cxPageControl1, 1);
     auto* recvPage = new QWidget;
     auto* rv = new QVBoxLayout(recvPage);
-    auto* fileRow = new QHBoxLayout;
+    auto* fileRow = m_fileRow = new QHBoxLayout;
     fileRow->addWidget(new QLabel(QStringLiteral("选择要接收的文件(*.TXT)：")));
     cxButtonEdit1 = NewNamed<QLineEdit>(QStringLiteral("cxButtonEdit1"));
     cxButtonEdit1->setReadOnly(true);
@@ -204,12 +204,9 @@ void TfrmA01RecvData_SJZ::tbSaveClick()
     const QString month = records.front().payMonth;
     edtInsurecode->setText(account);
     edtPayMonth->setText(month);
-    const auto askOverwrite = [] {
-        return MsgBox(recv::kAlreadyReceivedQuestion, QStringLiteral("警告"), MB_OKCANCEL | MB_ICONEXCLAMATION) == IDOK;
-    };
     bool overwrite = false;
     if (recv::MonthReceived(QStringLiteral("A01"), month, account)) {
-        if (!askOverwrite())
+        if (!AskOverwrite())
             return;
         overwrite = true;
     }
@@ -218,10 +215,20 @@ void TfrmA01RecvData_SJZ::tbSaveClick()
     labTS->setText(QStringLiteral("正在保存数据，请稍候……"));
     recv::ReceiptOutcome out = recv::ReceiveFixedFile(records, overwrite);
     // another clerk received the month meanwhile: the same question
-    if (out.alreadyReceived && askOverwrite())
+    if (out.alreadyReceived && AskOverwrite())
         out = recv::ReceiveFixedFile(records, true);
     pnlProgress->hide();
     labTS->clear();
+    ShowOutcome(out);
+}
+
+bool TfrmA01RecvData_SJZ::AskOverwrite()
+{
+    return MsgBox(recv::kAlreadyReceivedQuestion, QStringLiteral("警告"), MB_OKCANCEL | MB_ICONEXCLAMATION) == IDOK;
+}
+
+void TfrmA01RecvData_SJZ::ShowOutcome(const recv::ReceiptOutcome& out)
+{
     if (out.alreadyReceived)
         return;
     if (!out.ok) {

@@ -1,9 +1,11 @@
 #pragma once
 #include "forms/base/base_form.h"
 #include "insurance/logic/fixed_recv_file.h"
+#include "insurance/logic/recv_steps.h"
 
 #include <QAbstractTableModel>
 
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -65,6 +67,15 @@ public:
     // Reads a file into the list (the file prompt's part of the button).
     void LoadFile(const QString& fileName);
 
+protected:
+    // The row of the file selection (the medical agency's window adds its
+    // month there).
+    QHBoxLayout* FileRow() const { return m_fileRow; }
+    // Asks whether the month's received rows are to be replaced.
+    static bool AskOverwrite();
+    // Shows the end of a receipt: the error, the mismatch panel or success.
+    void ShowOutcome(const recv::ReceiptOutcome& out);
+
 public Q_SLOTS:
     virtual void cxButtonEdit1PropertiesButtonClick();
     virtual void tbSaveClick();
@@ -72,4 +83,7 @@ public Q_SLOTS:
     virtual void btnSearchClick();
     virtual void btnExportClick();
     virtual void btnVistbleClick();
+
+private:
+    QHBoxLayout* m_fileRow = nullptr;
 };

@@ -36,3 +36,33 @@ rows = [
 ]
 with open("city_5.txt", "wb") as f:
     f.write(b"\r\n".join(rows) + b"\r\n")
+
+# The pension tool: four 83-byte records of account 00617204, month 202503;
+# the first and the last are not stored.
+pension = [
+    rec83("00617204", "202503", "00000000", "00000000", "首记录", "0", "0", "0", "0", "0"),
+    rec83("00617204", "202503", "20000001", "E2000001", "孙一", "4000", "4000", "800", "320", "0"),
+    rec83("00617204", "202503", "20000002", "E2000002", "周二", "3500.5", "3500.50", "700.10", "280.04", "0"),
+    rec83("00617204", "202503", "99999999", "99999999", "末记录", "0", "0", "0", "0", "0"),
+]
+with open("pension_4.txt", "wb") as f:
+    f.write(b"\r\n".join(pension))
+
+
+def pipe(*fields):
+    return "|".join(fields).encode("gbk")
+
+
+# The medical tool: a header, a 15-digit identity number, an empty line, an
+# 18-digit number without a base.
+medical = [
+    pipe("中心代码", "个人编码", "单位编码", "身份证号", "IC卡号", "工号", "姓名", "性别", "出生", "人员类别",
+         "财政拨款", "职工属地", "地址", "参加工作日期", "退休日期", "缴费基数", "公务员"),
+    pipe("1301", "M0000001", "4400912", "440303820417263", "IC01", "E01", "钱三", "男", "1982/04/17", "在职",
+         "否", "本地", "长安区1/2号", "2004/07/01", "", "5200.00", "否"),
+    b"",
+    pipe("1301", "M0000002", "4400912", "130104198805232017", "IC02", "E02", "吴四", "女", "1988/05/23", "在职",
+         "否", "本地", "桥西区", "2010/09/01", "", "", "否"),
+]
+with open("medical_4.txt", "wb") as f:
+    f.write(b"\r\n".join(medical) + b"\r\n")
