@@ -35,8 +35,6 @@ using archreg::TRegisterKind;
 
 namespace archregwindow {
 
-const QString kHint = QStringLiteral("提示");
-const QString kWarn = QStringLiteral("警告");
 const QString kGraduateRoster = QStringLiteral("招工备案结业名册");
 const QString kApprovalRoster = QStringLiteral("招工备案审批名册");
 

@@ -32,8 +32,6 @@ using archhandover::TStamp;
 
 namespace archstampwindows {
 
-const QString kHint = QStringLiteral("提示");
-const QString kWarn = QStringLiteral("警告");
 
 std::vector<TGridColumn> personColumns(TStamp stamp)
 {

@@ -26,8 +26,6 @@ using namespace archtonormal;
 
 namespace archtonormalwindows {
 
-const QString kHint = QStringLiteral("提示");
-const QString kWarn = QStringLiteral("警告");
 const QString kReasonDict = QStringLiteral("临时转正规原因");
 
 std::vector<TGridColumn> pendingColumns(bool editable)

@@ -27,8 +27,6 @@
 
 namespace archmaintwindow {
 
-const QString kWarn = QStringLiteral("警告");
-const QString kHint = QStringLiteral("提示");
 
 using TDetailField = std::pair<const char*, const char*>;
 
