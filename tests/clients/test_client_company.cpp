@@ -20,10 +20,7 @@ class TestClientCompany : public QObject
 
     // Tables of the spread that later areas declare; a table declared since
     // must leave this list.
-    const QStringList declaredLater = {
-        "B_ArchTemp", "B_ArchZR",
-        "B_PrsArchLendHis", "B_PrsArchOut", "B_PrsArchTempToNormal",
-        "B_WorkConfirm"};
+    const QStringList declaredLater = {};
 
     static QVariant value(const QString& sql, const SqlParams& params = {})
     {

@@ -18,7 +18,7 @@
 // Four clerks at four workstations run one business step at the same time
 // (corvane_step_worker): each decided on what was stored before any of them
 // wrote. Every row is stored once; the other clerks are refused.
-namespace {
+namespace concurrentsteps {
 
 struct Clerk {
     int exitCode = -1;
@@ -164,7 +164,8 @@ private:
     std::thread m_thread;
 };
 
-}  // namespace
+}  // namespace concurrentsteps
+using namespace concurrentsteps;
 
 class TestConcurrentSteps : public QObject
 {

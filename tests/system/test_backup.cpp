@@ -276,16 +276,16 @@ private slots:
     void undeclaredTablesAndColumnsAreKept()
     {
         fill();
-        QVERIFY(ExecSQLCmd(QStringLiteral("create table B_WorkConfirm (ID integer primary key, PrsID varchar(20), "
+        QVERIFY(ExecSQLCmd(QStringLiteral("create table B_OldWorkNote (ID integer primary key, PrsID varchar(20), "
                                           "Amount numeric(18,2), Done date)")));
-        QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_WorkConfirm (ID,PrsID,Amount,Done) values "
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_OldWorkNote (ID,PrsID,Amount,Done) values "
                                           "(7,'P1',1234.50,'2024-02-29'),(9,'P2',null,null)")));
         QVERIFY(ExecSQLCmd(QStringLiteral("alter table E_UnitPerson add OldNote varchar(40)")));
         QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set OldNote='旧备注' where PrsID='P2'")));
         const auto workRows = [] {
             QStringList rows;
             QSqlQuery q(Connection());
-            if (!q.exec(QStringLiteral("select ID,PrsID,Amount,Done from B_WorkConfirm order by ID")))
+            if (!q.exec(QStringLiteral("select ID,PrsID,Amount,Done from B_OldWorkNote order by ID")))
                 return QStringList{q.lastError().text()};
             while (q.next())
                 rows << QStringLiteral("%1|%2|%3|%4").arg(cell(q, 0), cell(q, 1), cell(q, 2), cell(q, 3).left(11));
@@ -294,11 +294,11 @@ private slots:
         const QStringList work = workRows();
         QCOMPARE(work.size(), 2);
         const QStringList persons = personRows();
-        QVERIFY(BackupTables(BackupOptions{}).contains(QStringLiteral("B_WorkConfirm"), Qt::CaseInsensitive));
+        QVERIFY(BackupTables(BackupOptions{}).contains(QStringLiteral("B_OldWorkNote"), Qt::CaseInsensitive));
 
         QString error;
         QVERIFY2(BackupDatabase(m_cab, BackupOptions{}, {}, &error), qPrintable(error));
-        QVERIFY(ExecSQLCmd(QStringLiteral("delete from B_WorkConfirm")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("delete from B_OldWorkNote")));
         QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set OldNote=null")));
         QVERIFY(ExecSQLCmd(QStringLiteral("delete from E_UnitPerson where PrsID='P1'")));
         QStringList leftOut;
@@ -314,7 +314,7 @@ private slots:
         m_db = std::make_unique<TestDatabase>();
         QVERIFY2(RestoreDatabase(m_cab, RestoreMode::Replace, {}, &error, &leftOut), qPrintable(error));
         QCOMPARE(personRows(), persons);
-        QVERIFY2(leftOut.contains(QStringLiteral("表B_WorkConfirm"), Qt::CaseInsensitive), qPrintable(leftOut.join(QLatin1Char(','))));
+        QVERIFY2(leftOut.contains(QStringLiteral("表B_OldWorkNote"), Qt::CaseInsensitive), qPrintable(leftOut.join(QLatin1Char(','))));
         QVERIFY2(leftOut.contains(QStringLiteral("表E_UnitPerson的列OldNote"), Qt::CaseInsensitive),
                  qPrintable(leftOut.join(QLatin1Char(','))));
         QCOMPARE(leftOut.size(), 2);

@@ -246,8 +246,7 @@ private slots:
                  QStringLiteral("U00002"));
         addUnit(QStringLiteral("U00002"));
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_PrsContract (UnitID) values (?)"), {QStringLiteral("U1")}));
-        // a business table an older version left in the database
-        QVERIFY(ExecSQLCmd(QStringLiteral("create table B_WorkConfirm (PrsID varchar(20))")));
+        // a business table of a ticked group
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_WorkConfirm (PrsID) values ('P1')")));
         // a blank piece between separators is skipped; an empty group is not listed
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into A_SysInit (orderID,TableTitle,SQLStr) values "

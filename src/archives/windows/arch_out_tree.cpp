@@ -64,7 +64,7 @@ void LoadOutMaterialTree(QTreeWidget* tree)
     tree->expandAll();
 }
 
-QList<archout::TMaterial> TickedMaterials(QTreeWidget* tree)
+QList<archout::TMaterial> TickedOutMaterials(QTreeWidget* tree)
 {
     QList<archout::TMaterial> out;
     for (int i = 0; i < tree->topLevelItemCount(); ++i)

@@ -13,5 +13,5 @@ class QWidget;
 QTreeWidget* NewOutMaterialTree(const QString& name, QWidget* parent);
 void LoadOutMaterialTree(QTreeWidget* tree);
 // The ticked nodes, depth-first.
-QList<archout::TMaterial> TickedMaterials(QTreeWidget* tree);
+QList<archout::TMaterial> TickedOutMaterials(QTreeWidget* tree);
 void ShowOutMaterials(QTreeWidget* tree, qint64 archOutId);

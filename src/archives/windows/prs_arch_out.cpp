@@ -345,7 +345,7 @@ void TfrmPrsArchOut::tbOutRecordClick()
     }
     if (MsgBox(QStringLiteral("确定要将选中的所有人员进行档案转出吗？"), kArchOutWarn, MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
         return;
-    input.materials = TickedMaterials(tvArch);
+    input.materials = TickedOutMaterials(tvArch);
     QString message;
     if (!RegisterOut(ticked, input, &message)) {
         MsgBox(message, kArchOutWarn, MB_OK | MB_ICONEXCLAMATION);

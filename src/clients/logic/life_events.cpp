@@ -481,7 +481,8 @@ bool CheckTermination(const QList<TStopRow>& rows, const TAsk& ask, QString* mes
         case TLeaveBlock::Arrears: *message = row.prsName + QStringLiteral("有欠费，不能继续！"); break;
         case TLeaveBlock::Insured: *message = row.prsName + QStringLiteral("还正常缴纳保险，请处理后继续！"); break;
         case TLeaveBlock::Collective: *message = row.prsName + QStringLiteral("户口属于集体户口，请处理后继续！"); break;
-        case TLeaveBlock::Failed: *message = error; break;
+        // a check that cannot be read refuses; the engine's text goes to the log only
+        case TLeaveBlock::Failed: *message = QStringLiteral("无法查询%1的终止条件，请稍候重试！").arg(row.prsName); break;
         }
         return false;
     }

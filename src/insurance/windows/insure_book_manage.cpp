@@ -27,6 +27,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+using C = TGridColumn;
+
 namespace {
 const QString kPrintLayout = QStringLiteral("社保接收数据查询");
 }  // namespace
@@ -37,7 +39,6 @@ QString TfrmInsureBookManage::InsureType() const { return edtInsureType->text().
 
 std::vector<TGridColumn> TfrmInsureBookManage::columns(const QString& kind) const
 {
-    using C = TGridColumn;
     const QString basic =
         QStringLiteral("保险") +
         GetFieldValue(QStringLiteral("select InsureBasicName from D_InsureType where InsureID=?"), {kind}, QString());

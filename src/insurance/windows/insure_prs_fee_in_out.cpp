@@ -34,6 +34,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+using C = TGridColumn;
+
 namespace {
 void tell(const QString& text) { MsgBox(text, QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION); }
 }  // namespace
@@ -95,7 +97,6 @@ TfrmInsurePrsFeeInOut::TfrmInsurePrsFeeInOut(QWidget* parent) : TfrmBaseForm(par
     FormLayout()->addWidget(filters);
 
     // the list: amount and date are edited, held until 修改保存
-    using C = TGridColumn;
     ADOQuery = new TQueryDataSet(this);
     cxGrid = NewNamed<TDataGrid>(QStringLiteral("cxGrid"), this);
     cxGrid->SetDataSet(ADOQuery);

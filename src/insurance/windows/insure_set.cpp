@@ -6,12 +6,13 @@
 #include "foundation/transactions.h"
 #include "insurance/logic/insurance_kinds.h"
 
+using C = TGridColumn;
+
 TfrmInsureSet::TfrmInsureSet(QWidget* parent) : TfrmListForm(parent) {}
 
 void TfrmInsureSet::FormCreate()
 {
     TfrmListForm::FormCreate();
-    using C = TGridColumn;
     TListDescription d;
     d.caption = QStringLiteral("保险名称参数设置");
     d.table = QStringLiteral("D_InsureType");

@@ -16,12 +16,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using C = TGridColumn;
+
 TfrmJFJX::TfrmJFJX(QWidget* parent) : TfrmListForm(parent) {}
 
 void TfrmJFJX::FormCreate()
 {
     TfrmListForm::FormCreate();
-    using C = TGridColumn;
     TListDescription d;
     d.caption = QStringLiteral("保险基数设置");
     d.table = QStringLiteral("D_insurerate");

@@ -188,7 +188,11 @@ private Q_SLOTS:
         f->edtwagemonth1->setText(QStringLiteral("202508"));
         f->bbSearchClick();
         QCOMPARE(msgs.last().text, QStringLiteral("工资月份格式不正确，应为yyyyMM！"));
+        // a range with one end filled is refused, never dropped
         f->edtwagemonth->clear();
+        f->bbSearchClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("工资月份格式不正确，应为yyyyMM！"));
+        f->edtwagemonth->setText(QStringLiteral("202507"));
         f->bbSearchClick();
         QVERIFY(f->ADOQuery->Active());
         std::unique_ptr<TfrmUnitInsureSearch> i(NewForm<TfrmUnitInsureSearch>());
@@ -209,6 +213,9 @@ private Q_SLOTS:
         QCOMPARE(msgs.last().text, QStringLiteral("自然月份格式不正确，应为yyyyMM！"));
         c->rad_2->setChecked(true);
         c->edtMonth1->clear();
+        c->bbSearchClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("自然月份格式不正确，应为yyyyMM！"));
+        c->edtMonth1->setText(QStringLiteral("202511"));
         c->bbSearchClick();
         QVERIFY(c->ADOQuery->Active());
     }
