@@ -188,6 +188,7 @@ private Q_SLOTS:
                    {CustomTypeDispatch});
         ExecSQLCmd(QStringLiteral("insert into E_UnitLinkMan (UnitID,UnitName) values ('U00001','东岭机电')"));
         // a company name longer than the contact table keeps makes its statement fail
+        ExecSQLCmd(QStringLiteral("drop table B_WorkConfirm"));
         ExecSQLCmd(QStringLiteral("create table B_WorkConfirm (ID integer, UnitID varchar(20), UnitName varchar(1))"));
         ExecSQLCmd(QStringLiteral("insert into B_WorkConfirm (ID,UnitID,UnitName) values (1,'U00001','x')"));
         if (!db->isPostgres())

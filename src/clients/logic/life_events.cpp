@@ -481,8 +481,12 @@ bool CheckTermination(const QList<TStopRow>& rows, const TAsk& ask, QString* mes
         case TLeaveBlock::Arrears: *message = row.prsName + QStringLiteral("有欠费，不能继续！"); break;
         case TLeaveBlock::Insured: *message = row.prsName + QStringLiteral("还正常缴纳保险，请处理后继续！"); break;
         case TLeaveBlock::Collective: *message = row.prsName + QStringLiteral("户口属于集体户口，请处理后继续！"); break;
-        // a check that cannot be read refuses; the engine's text goes to the log only
-        case TLeaveBlock::Failed: *message = QStringLiteral("无法查询%1的终止条件，请稍候重试！").arg(row.prsName); break;
+        // a check that cannot be read refuses: the arrears register's own
+        // refusal as it stands, an unreadable look-up in the clerk's words
+        case TLeaveBlock::Failed:
+            *message = error.startsWith(QStringLiteral("无法查询")) ? error
+                                                                  : QStringLiteral("无法查询%1的终止条件，请稍候重试！").arg(row.prsName);
+            break;
         }
         return false;
     }
