@@ -222,7 +222,7 @@ bool SearchSQL(const TPoolQuery& q, const SqlFragment& frameCondition, SqlFragme
         LikeMatch match;
     } likes[] = {{q.workStation, "WorkStation", LikeMatch::Prefix}, {q.archName, "ArchName", LikeMatch::Infix},
                  {q.importCode, "ImportCode", LikeMatch::Prefix},   {q.edu, "HighestEdu", LikeMatch::Infix},
-                 {q.sex, "Sex", LikeMatch::Infix},                  {q.spec, "SpecName", LikeMatch::Infix},
+                 {q.sex, "Sex", LikeMatch::Infix},                  {q.speciality, "SpecName", LikeMatch::Infix},
                  {q.name, "PrsName", LikeMatch::Infix},             {q.code, "PrsCode", LikeMatch::Prefix},
                  {q.exper, "Exper", LikeMatch::Infix}};
     for (const auto& c : likes) {

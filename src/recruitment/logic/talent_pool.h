@@ -47,7 +47,7 @@ QHash<QString, QString> ReadRow(const QVariant& id, QByteArray* photo = nullptr)
 
 // The list's search conditions (values as typed; every one bound).
 struct TPoolQuery {
-    QString workStation, archName, importCode, edu, sex, spec, name, code, exper;
+    QString workStation, archName, importCode, edu, sex, speciality, name, code, exper;
     QString byFrom, byTo;   // both filled, or no condition
     QString ageFrom, ageTo;
 };

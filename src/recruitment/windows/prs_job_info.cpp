@@ -221,7 +221,7 @@ void TfrmZPPrsJobInfo::btnSearch2Click()
     q.importCode = edtImportCode->text();
     q.edu = cmbEdu->currentText();
     q.sex = cmbSex->currentText();
-    q.spec = cmbSpec->currentText();
+    q.speciality = cmbSpec->currentText();
     q.name = edtPrsName->text();
     q.code = edtPrsCode->text();
     q.exper = cmbExper->currentText();

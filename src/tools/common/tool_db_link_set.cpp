@@ -19,10 +19,10 @@ void TFrmToolDBLinkSet::btnLinkTestClick()
     const QString cs = BuildConnectionString(edtServerName->text(), edtDB->text(), edtUser->text(), edtPass->text(),
                                              kind, mode);
     QString err;
-    const ConnectionSpec spec = ConnectionSpec::fromString(cs);
+    const ConnectionSpec target = ConnectionSpec::fromString(cs);
     bool ok = false;
-    if (spec.driver == QLatin1String("QSQLITE") && !QFileInfo(spec.database).isFile()) {
-        err = QStringLiteral("数据库文件“%1”不存在").arg(spec.database);
+    if (target.driver == QLatin1String("QSQLITE") && !QFileInfo(target.database).isFile()) {
+        err = QStringLiteral("数据库文件“%1”不存在").arg(target.database);
     } else {
         const QString conn = QStringLiteral("corvane_tool_linktest");
         ok = OpenConnection(conn, cs, edtTimeOut->value(), &err);

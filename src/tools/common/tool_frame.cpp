@@ -57,10 +57,10 @@ bool ConnectMainDatabase(QString* error)
         return fail(QStringLiteral("'%1' is not a valid integer value").arg(info.ConnTimeOut));
     const QString cs = BuildConnectionString(info.DataSource, info.DataBaseName, info.UserID, info.Password,
                                              info.DataBaseType, info.ConnDBType);
-    const ConnectionSpec spec = ConnectionSpec::fromString(cs);
+    const ConnectionSpec conn = ConnectionSpec::fromString(cs);
     // A tool works on the database Corvane made; it never makes one.
-    if (spec.driver == QLatin1String("QSQLITE") && !QFileInfo(spec.database).isFile())
-        return fail(QStringLiteral("数据库文件“%1”不存在").arg(spec.database));
+    if (conn.driver == QLatin1String("QSQLITE") && !QFileInfo(conn.database).isFile())
+        return fail(QStringLiteral("数据库文件“%1”不存在").arg(conn.database));
     ResetStatementCache();
     if (!OpenConnection(QLatin1String(kConnectionName), cs, timeout, &why))
         return fail(why);
