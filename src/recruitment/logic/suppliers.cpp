@@ -1,4 +1,5 @@
 #include "recruitment/logic/suppliers.h"
+#include "recruitment/logic/like_conditions.h"
 
 #include "foundation/like_pattern.h"
 #include "foundation/record_writer.h"
@@ -129,20 +130,10 @@ SqlFragment PickerSQL(const QString& kindId, const QString& name)
 SqlFragment SearchSQL(const TSupplierQuery& q, const SqlFragment& frameCondition)
 {
     SqlFragment f{QStringLiteral("select %1 from e_arch where 1=1").arg(ListColumns()), {}};
-    const struct {
-        const QString& text;
-        const char* column;
-        LikeMatch match;
-    } conditions[] = {{q.unitName, "unit_name", LikeMatch::Prefix},
+    AddLikeConditions(f, {{q.unitName, "unit_name", LikeMatch::Prefix},
                       {q.prsName, "prs_name", LikeMatch::Prefix},
                       {q.yyzz, "yyzz", LikeMatch::Infix},
-                      {q.xkzh, "xkzh", LikeMatch::Infix}};
-    for (const auto& c : conditions) {
-        if (c.text.isEmpty())
-            continue;
-        f.sql += QStringLiteral(" and %1 like ?%2").arg(QLatin1String(c.column), LikeEscapeClause());
-        f.params << LikeText(c.text, c.match);
-    }
+                      {q.xkzh, "xkzh", LikeMatch::Infix}});
     if (!frameCondition.sql.isEmpty()) {
         f.sql += QStringLiteral(" and ") + frameCondition.sql;
         f.params << frameCondition.params;

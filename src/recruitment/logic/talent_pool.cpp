@@ -1,4 +1,5 @@
 #include "recruitment/logic/talent_pool.h"
+#include "recruitment/logic/like_conditions.h"
 
 #include "foundation/dialect.h"
 #include "foundation/like_pattern.h"
@@ -216,21 +217,11 @@ bool SearchSQL(const TPoolQuery& q, const SqlFragment& frameCondition, SqlFragme
 {
     SqlFragment f{QStringLiteral("select %1,%2 as age from B_PrsAppJob where 1=1").arg(QLatin1String(kPoolListColumns), SqlPrsAgeExpr()),
                   {}};
-    const struct {
-        const QString& text;
-        const char* column;
-        LikeMatch match;
-    } likes[] = {{q.workStation, "WorkStation", LikeMatch::Prefix}, {q.archName, "ArchName", LikeMatch::Infix},
+    AddLikeConditions(f, {{q.workStation, "WorkStation", LikeMatch::Prefix}, {q.archName, "ArchName", LikeMatch::Infix},
                  {q.importCode, "ImportCode", LikeMatch::Prefix},   {q.edu, "HighestEdu", LikeMatch::Infix},
                  {q.sex, "Sex", LikeMatch::Infix},                  {q.speciality, "SpecName", LikeMatch::Infix},
                  {q.name, "PrsName", LikeMatch::Infix},             {q.code, "PrsCode", LikeMatch::Prefix},
-                 {q.exper, "Exper", LikeMatch::Infix}};
-    for (const auto& c : likes) {
-        if (c.text.isEmpty())
-            continue;
-        f.sql += QStringLiteral(" and %1 like ?%2").arg(QLatin1String(c.column), LikeEscapeClause());
-        f.params << LikeText(c.text, c.match);
-    }
+                 {q.exper, "Exper", LikeMatch::Infix}});
     if (!q.byFrom.isEmpty() && !q.byTo.isEmpty()) {
         f.sql += QStringLiteral(" and (ByTime>=? and ByTime<=?)");
         f.params << QDate::fromString(q.byFrom, Qt::ISODate) << QDate::fromString(q.byTo, Qt::ISODate);

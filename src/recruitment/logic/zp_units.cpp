@@ -1,4 +1,5 @@
 #include "recruitment/logic/zp_units.h"
+#include "recruitment/logic/like_conditions.h"
 
 #include "foundation/dialect.h"
 #include "foundation/like_pattern.h"
@@ -155,19 +156,9 @@ SqlFragment PickerSQL(const QString& name, bool admin)
 SqlFragment SearchSQL(const TZPUnitQuery& q, const SqlFragment& frameCondition)
 {
     SqlFragment f{QStringLiteral("select %1 from e_ZPUnit where 1=1").arg(ListColumns()), {}};
-    const struct {
-        const QString& text;
-        const char* column;
-        LikeMatch match;
-    } conditions[] = {{q.unitName, "UnitName", LikeMatch::Prefix},
+    AddLikeConditions(f, {{q.unitName, "UnitName", LikeMatch::Prefix},
                       {q.linkPrsName, "LinkPrsName", LikeMatch::Prefix},
-                      {q.customType, "CustomType", LikeMatch::Infix}};
-    for (const auto& c : conditions) {
-        if (c.text.isEmpty())
-            continue;
-        f.sql += QStringLiteral(" and %1 like ?%2").arg(QLatin1String(c.column), LikeEscapeClause());
-        f.params << LikeText(c.text, c.match);
-    }
+                      {q.customType, "CustomType", LikeMatch::Infix}});
     if (!frameCondition.sql.isEmpty()) {
         f.sql += QStringLiteral(" and ") + frameCondition.sql;
         f.params << frameCondition.params;
