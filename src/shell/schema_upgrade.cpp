@@ -640,6 +640,11 @@ void step205(Step& s)
 void step206(Step& s)
 {
     // vacancies and applications
+    s.create(QStringLiteral("b_jobinfo"));
+    if (s.tableExists(QStringLiteral("B_AppJob")))
+        s.addDeclared(QStringLiteral("B_AppJob"));
+    else
+        s.create(QStringLiteral("B_AppJob"));
 
     // supplier batches and their fees
 

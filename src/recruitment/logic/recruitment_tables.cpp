@@ -205,8 +205,36 @@ table B_ArchImport
   SucceedCount,ZJSucceedCount,PQSucceedCount int
   unique ImportCode
 
+table b_jobinfo
+  ID id
+  JobID varchar(20)
+  UnitID varchar(20)
+  UnitName varchar(200)
+  VocaType varchar(50)
+  WorkStation varchar(100)
+  JobType varchar(20)
+  WorkAddr varchar(100)
+  PrsCount varchar(50)
+  Wage varchar(50)
+  WorkType varchar(20)
+  ExperNeed,SexNeed,EduNeed,SpecNeed varchar(50)
+  DetailNeed,ViewNeed text
+  IssueDate date
+  Period varchar(50)
+  OutOfDate date
+  LinkDept varchar(100)
+  LinkPrs varchar(50)
+  LinkPhone,LinkMobile varchar(50)
+  ByTime date
+  ByOprName varchar(20)
+  Remark varchar(500)
+  index UnitID
+  index OutOfDate
+  index JobID
+
 table B_AppJob
   ID id
+  PrsID varchar(20)
   prscode varchar(50)
   prsname varchar(100)
   Sex varchar(20)
@@ -216,9 +244,52 @@ table B_AppJob
   SpecName varchar(100)
   Mobile,HomePhone varchar(50)
   Email varchar(100)
+  WorkHis text
+  WorkDirection varchar(200)
+  Features text
+  Remark varchar(500)
+  Birthday date
+  Nation varchar(50)
+  PrsStatus varchar(50)
+  Laborform varchar(50)
+  HKKind varchar(100)
+  HKAddress varchar(200)
+  boolMarry varchar(20)
+  PolityVisage varchar(50)
+  InsureCode varchar(50)
+  WorkAge int
+  WorkDate date
+  GraduteSchool varchar(100)
+  GraduteDate date
+  Address varchar(200)
+  Post varchar(20)
+  HomeAddress varchar(200)
+  Exper varchar(50)
+  StudHis text
+  JobID varchar(20)
+  UnitID varchar(20)
+  UnitName varchar(200)
+  WorkStation varchar(100)
+  JobType varchar(20)
+  ArchID varchar(20)
+  ArchName varchar(200)
+  ImportCode varchar(50)
+  SendDate date
+  ByTime date
+  ByOprName varchar(20)
+  Pass1,Pass2,Pass3,Pass4 flag
   succeed flag
+  InSys flag
+  insysbydate date
+  insysbyOprName varchar(20)
   index prscode
+  index JobID
+  index ImportCode
+  index UnitID
+  unique JobID,PrsID
 )");
+    s.duplicateNotice(QStringLiteral("B_AppJob"), {QStringLiteral("JobID"), QStringLiteral("PrsID")},
+                      QStringLiteral("%1有重复的职位邀请记录，未建立唯一索引：%2"));
     s.duplicateNotice(QStringLiteral("B_ArchImport"), {QStringLiteral("ImportCode")},
                       QStringLiteral("%1有重复的推荐批次记录，未建立唯一索引：%2"));
     s.seed(QStringLiteral("recruitment search fields"), recruitment_tables::seedRecruitSearchFields);
