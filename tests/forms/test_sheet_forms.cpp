@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -148,6 +149,20 @@ private Q_SLOTS:
         dlg->bbSearch->trigger();
         QCOMPARE(dlg->result(), int(QDialog::Accepted));
         QVERIFY(importedIds(dlg).isEmpty());
+        delete dlg;
+    }
+
+    // A dialog of its own opens as large as its content asks: the sheet
+    // shows a dozen rows and the path field has room for a path.
+    void aDialogOpensAsLargeAsItsContent()
+    {
+        auto* dlg = NewForm<TfrmNormalImport>();
+        dlg->show();
+        QVERIFY(dlg->width() >= dlg->minimumSizeHint().width());
+        QVERIFY(dlg->height() >= dlg->minimumSizeHint().height());
+        QVERIFY2(dlg->ssExcel->viewport()->height() >= 10 * dlg->ssExcel->verticalHeader()->defaultSectionSize(),
+                 qPrintable(QString::number(dlg->ssExcel->viewport()->height())));
+        QVERIFY2(dlg->edit_path->width() >= 300, qPrintable(QString::number(dlg->edit_path->width())));
         delete dlg;
     }
 

@@ -179,6 +179,7 @@ private Q_SLOTS:
         QCOMPARE(VariantToText(w->ADOQueryPrs->Value(0, QStringLiteral("UnitInsureFee"))).toDouble(), 800.0);
         QCOMPARE(w->ADOQueryUnit->RecordCount(), 1);
         QCOMPARE(w->ADOQueryPrsChange->RecordCount(), 1);
+        QCOMPARE(w->cxGridPrsChange->FooterText(0), QStringLiteral("人数：1"));
         QCOMPARE(w->ADOQueryInsure->RecordCount(), 0);
         w->rad_Prs[1]->click();   // A02
         QCOMPARE(w->ADOQueryInsure->RecordCount(), 1);

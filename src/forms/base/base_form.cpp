@@ -1,6 +1,7 @@
 #include "forms/base/base_form.h"
 
 #include "forms/base/icons.h"
+#include "forms/base/window_size.h"
 
 #include <QAction>
 #include <QApplication>
@@ -57,6 +58,13 @@ void TfrmBaseForm::showEvent(QShowEvent* event)
         return;
     Create();
     FormShow();
+    // A dialog or window of its own opens at least as large as its content
+    // asks (labels, fields, a grid's rows), and never beyond the screen;
+    // windows inside the main window and maximised ones keep their frame.
+    if (!m_fitted && isWindow() && !MdiFrame() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        m_fitted = true;
+        FitWindowToScreen(this, testAttribute(Qt::WA_Resized) ? size() : QSize());
+    }
 }
 
 void TfrmBaseForm::closeEvent(QCloseEvent* event)

@@ -73,6 +73,7 @@ private:
     QVBoxLayout* m_layout = nullptr;
     bool m_created = false;
     bool m_inClose = false;
+    bool m_fitted = false;
 };
 
 // Creates a window of class T and runs its FormCreate (windows shown modally

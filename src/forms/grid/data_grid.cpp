@@ -457,6 +457,9 @@ QString TDataGrid::FooterText(int summary) const
     if (text.isEmpty() || summary < 0 || summary >= int(m_summaries.size())
         || m_summaries[size_t(summary)].kind != TGridSummary::Count)
         return text;
+    const QString& label = m_summaries[size_t(summary)].label;
+    if (!label.isEmpty())
+        return label + text;
     return QStringLiteral("共 %1 条").arg(text);
 }
 

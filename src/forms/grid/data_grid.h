@@ -54,6 +54,7 @@ struct TGridSummary {
     QString field;       // the column it stands under (Count: may stay empty)
     Kind kind = Sum;
     int decimals = 2;    // a sum's decimals
+    QString label;       // a count's footer text before the number ("人数："); empty: "共 n 条"
 };
 
 // A band: a caption drawn over a group of columns (banded headers).

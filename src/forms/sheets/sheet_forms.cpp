@@ -50,6 +50,13 @@ TSpreadsheetView::TSpreadsheetView(QWidget* parent) : QTableWidget(parent)
     });
 }
 
+QSize TSpreadsheetView::sizeHint() const
+{
+    const QSize base = QTableWidget::sizeHint();
+    const int rows = 12 * verticalHeader()->defaultSectionSize() + horizontalHeader()->sizeHint().height() + 2 * frameWidth();
+    return QSize(std::max(base.width(), 640), std::max(base.height(), rows));
+}
+
 void TSpreadsheetView::Refresh()
 {
     m_refreshing = true;

@@ -26,6 +26,8 @@ public:
     void SetCellText(int row, int col, const QString& text);
     // Shows the workbook's active sheet again (after it was changed in code).
     void Refresh();
+    // Room for a dozen rows and the usual columns of an import sheet.
+    QSize sizeHint() const override;
 
 private:
     sheets::Workbook m_book;

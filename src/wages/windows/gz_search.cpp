@@ -75,7 +75,7 @@ TDataGrid* changeGrid(const QString& name, TQueryDataSet** ds, QWidget* parent, 
 {
     TDataGrid* grid = wagewin::newGrid(name, ds, parent);
     grid->SetColumns(changeColumns(set));
-    grid->SetSummaries({{QStringLiteral("PrsName"), TGridSummary::Count}});
+    grid->SetSummaries({{QStringLiteral("PrsName"), TGridSummary::Count, 0, QStringLiteral("人数：")}});
     return grid;
 }
 
