@@ -4,6 +4,7 @@
 #include "recruitment/windows/arch.h"
 #include "recruitment/windows/arch_search.h"
 #include "recruitment/windows/prs_job_info.h"
+#include "recruitment/windows/zp_in_sys.h"
 #include "recruitment/windows/zp_unit.h"
 
 void RegisterRecruitmentWindows(ModuleWindowRegistry& registry)
@@ -13,4 +14,5 @@ void RegisterRecruitmentWindows(ModuleWindowRegistry& registry)
     registry.add<TfrmZPUnit>(QStringLiteral("TfrmZPUnit"));
     registry.add<TfrmZPUnitSearch>(QStringLiteral("TfrmZPUnitSearch"));
     registry.add<TfrmZPPrsJobInfo>(QStringLiteral("TfrmZPPrsJobInfo"));
+    registry.add<TfrmZPInSys>(QStringLiteral("TfrmZPInSys"));
 }
