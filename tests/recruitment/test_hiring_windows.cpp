@@ -5,6 +5,7 @@
 #include "foundation/operator.h"
 #include "foundation/operator_info.h"
 #include "foundation/statements.h"
+#include "recruitment/windows/app_job_fee.h"
 #include "recruitment/windows/zp_in_sys.h"
 #include "shell/main_form.h"
 #include "shell/module_windows.h"
@@ -17,6 +18,8 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QTreeWidget>
 
@@ -105,7 +108,7 @@ private Q_SLOTS:
         Tfrm_main w;
         w.show();
         auto* mdi = w.findChild<QMdiArea*>();
-        const QList<QPair<const char*, const char*>> keys{{"frmZPInSys", "TfrmZPInSys"}};
+        const QList<QPair<const char*, const char*>> keys{{"frmZPInSys", "TfrmZPInSys"}, {"frmZPFeeInOut", "TfrmZPFeeInOut"}};
         for (const auto& k : keys) {
             w.OpenModule(&w, QLatin1String(k.first));
             QVERIFY2(mdi->activeSubWindow(), k.first);
@@ -197,6 +200,86 @@ private Q_SLOTS:
         QCOMPARE(text(QStringLiteral("select UnitID||'/'||PrsState from E_UnitPerson where PrsID='P000123'")),
                  QStringLiteral("U00031/在职"));
         QCOMPARE(listed(w.get()), 0);
+    }
+    // The fee panel: 收费登记 with its refusals, one fee per type, the fee
+    // grid of the application; 退费登记 only of a collected fee.
+    void feePanel()
+    {
+        ScriptedMessages msgs;
+        TAppJobFeePanel panel;
+        panel.show();
+        msgs.answer(IDOK);
+        panel.btnRecvFeeRegClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("请选择要收费的人员！"));
+        panel.SetApplication(QStringLiteral("1"), QStringLiteral("J0001"), QStringLiteral("JA0001"), QStringLiteral("王海燕"),
+                             QStringLiteral("130102197609051529"));
+        QCOMPARE(panel.cxGridFee->DataSet()->rowCount(), 0);
+        panel.cmbFeeType->setCurrentText(QStringLiteral("报名费"));
+        panel.edtFeeNum->setText(QStringLiteral("0.00"));
+        panel.btnRecvFeeRegClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("请输入收费金额！"));
+        panel.edtFeeNum->setText(QStringLiteral("150.00"));
+        msgs.answer(IDOK);
+        panel.btnRecvFeeRegClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("收费登记完成！"));
+        QCOMPARE(panel.cxGridFee->DataSet()->rowCount(), 1);
+        panel.btnRecvFeeRegClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("当前人员费用类型为：'报名费'的费用已经收取，不能重复收取！"));
+        panel.cxGridFee->SetCurrentRow(0);
+        panel.btnFeeBackRegClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("当前人员费用类型为：'报名费'的费用还没有做实际收费，不能做此登记！"));
+        ExecSQLCmd(QStringLiteral("update B_AppJobFee set BoolFactRecv='1'"));
+        panel.SetApplication(QStringLiteral("1"), QStringLiteral("J0001"), QStringLiteral("JA0001"), QStringLiteral("王海燕"),
+                             QStringLiteral("130102197609051529"));
+        msgs.answer(IDOK);
+        panel.btnFeeBackRegClick();
+        QCOMPARE(msgs.shown().at(msgs.count() - 2).text, QStringLiteral("确定要要对'王海燕'的'报名费'进行退费登记吗？"));
+        QCOMPARE(msgs.last().text, QStringLiteral("退费登记完成！"));
+        QCOMPARE(text(QStringLiteral("select BoolBack||'/'||BackByOprName from B_AppJobFee")), QStringLiteral("1/李文员"));
+    }
+
+    // The confirmation window: a tick fills the date and the clerk, an
+    // untick empties them; 缴费确认 confirms the ticked rows, which leave the
+    // tab; the 退费 tab lists the refunds registered.
+    void feeInOut()
+    {
+        ScriptedMessages msgs;
+        ExecSQLCmd(QStringLiteral("insert into B_AppJobFee (JobID,PrsID,PrsName,PrsCode,FeeType,FeeNum) values "
+                                  "('J0001','JA0001','王海燕','130102197609051529','报名费',150),"
+                                  "('J0001','JA0002','赵磊','130102197609051530','报名费',150)"));
+        std::unique_ptr<TfrmZPFeeInOut> w(NewForm<TfrmZPFeeInOut>());
+        w->show();
+        QCOMPARE(w->bbEffect->text(), QStringLiteral("缴费确认"));
+        QCOMPARE(w->ADOQuery->rowCount(), 2);
+        const int tick = w->cxGrid->ColumnByField(QStringLiteral("BoolFactRecv"));
+        const int date = w->cxGrid->ColumnByField(QStringLiteral("FactRecvDate"));
+        const int clerk = w->cxGrid->ColumnByField(QStringLiteral("FactRecvByOprName"));
+        QVERIFY(w->cxGrid->SetCellText(0, tick, QStringLiteral("1")));
+        QCOMPARE(w->cxGrid->DisplayText(0, clerk), QStringLiteral("李文员"));
+        QVERIFY(!w->cxGrid->DisplayText(0, date).isEmpty());
+        QVERIFY(w->cxGrid->SetCellText(1, tick, QStringLiteral("1")));
+        QVERIFY(w->cxGrid->SetCellText(1, tick, QStringLiteral("0")));
+        QCOMPARE(w->cxGrid->DisplayText(1, clerk), QString());
+        QCOMPARE(w->cxGrid->DisplayText(1, date), QString());
+        QCOMPARE(count(QStringLiteral("select count(*) from B_AppJobFee where BoolFactRecv='1'")), 0);   // held
+        msgs.answer(IDOK);
+        w->bbEffectClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("收费完成！"));
+        QCOMPARE(text(QStringLiteral("select PrsName||'/'||FactRecvByOprName from B_AppJobFee where BoolFactRecv='1'")),
+                 QStringLiteral("王海燕/李文员"));
+        QCOMPARE(w->ADOQuery->rowCount(), 1);
+
+        ExecSQLCmd(QStringLiteral("update B_AppJobFee set BoolBack='1' where PrsID='JA0001'"));
+        w->cxTabControl1->setCurrentIndex(1);
+        QCOMPARE(w->bbEffect->text(), QStringLiteral("退费确认"));
+        QCOMPARE(w->ADOQuery->rowCount(), 1);
+        QVERIFY(!w->cxGrid->IsColumnVisible(tick));
+        QVERIFY(w->cxGrid->SetCellText(0, w->cxGrid->ColumnByField(QStringLiteral("BoolFactBack")), QStringLiteral("1")));
+        msgs.answer(IDOK);
+        w->bbEffectClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("退费完成！"));
+        QCOMPARE(w->ADOQuery->rowCount(), 0);
+        QCOMPARE(text(QStringLiteral("select BoolFactBack from B_AppJobFee where PrsID='JA0001'")), QStringLiteral("1"));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "recruitment/windows/recruitment_windows.h"
 
 #include "forms/window_registry.h"
+#include "recruitment/windows/app_job_fee.h"
 #include "recruitment/windows/arch.h"
 #include "recruitment/windows/arch_search.h"
 #include "recruitment/windows/prs_job_info.h"
@@ -15,4 +16,5 @@ void RegisterRecruitmentWindows(ModuleWindowRegistry& registry)
     registry.add<TfrmZPUnitSearch>(QStringLiteral("TfrmZPUnitSearch"));
     registry.add<TfrmZPPrsJobInfo>(QStringLiteral("TfrmZPPrsJobInfo"));
     registry.add<TfrmZPInSys>(QStringLiteral("TfrmZPInSys"));
+    registry.add<TfrmZPFeeInOut>(QStringLiteral("TfrmZPFeeInOut"));
 }
