@@ -6,6 +6,7 @@
 #include "foundation/operator_info.h"
 #include "foundation/statements.h"
 #include "recruitment/windows/app_job_fee.h"
+#include "recruitment/windows/recruit_searches.h"
 #include "recruitment/windows/zp_in_sys.h"
 #include "shell/main_form.h"
 #include "shell/module_windows.h"
@@ -108,7 +109,10 @@ private Q_SLOTS:
         Tfrm_main w;
         w.show();
         auto* mdi = w.findChild<QMdiArea*>();
-        const QList<QPair<const char*, const char*>> keys{{"frmZPInSys", "TfrmZPInSys"}, {"frmZPFeeInOut", "TfrmZPFeeInOut"}};
+        const QList<QPair<const char*, const char*>> keys{{"frmZPInSys", "TfrmZPInSys"}, {"frmZPFeeInOut", "TfrmZPFeeInOut"},
+                                                          {"frmZPAppJobSearch", "TfrmZPAppJobSearch"},
+                                                          {"frmZPAppJobFeeSearch", "TfrmZPAppJobFeeSearch"},
+                                                          {"frmZPArchFeeSearch", "TfrmZPArchFeeSearch"}};
         for (const auto& k : keys) {
             w.OpenModule(&w, QLatin1String(k.first));
             QVERIFY2(mdi->activeSubWindow(), k.first);
@@ -280,6 +284,65 @@ private Q_SLOTS:
         QCOMPARE(msgs.last().text, QStringLiteral("退费完成！"));
         QCOMPARE(w->ADOQuery->rowCount(), 0);
         QCOMPARE(text(QStringLiteral("select BoolFactBack from B_AppJobFee where PrsID='JA0001'")), QStringLiteral("1"));
+    }
+    // The application query: the detail, 分类统计 by the chosen entry with
+    // 序号 and its caption, 汇总统计; 录用通过 未通过 takes null too.
+    void applicationQuery()
+    {
+        ScriptedMessages msgs;
+        ExecSQLCmd(QStringLiteral("insert into B_AppJob (JobID,PrsID,prsname,WorkStation,JobType,Pass1,Pass2,Pass3,succeed) values "
+                                  "('J1','JA1','甲','焊工','劳务派遣','1','1','1','1'),('J1','JA2','乙','焊工','劳务派遣','1','0','0','0'),"
+                                  "('J1','JA3','丙','焊工','劳务派遣',null,null,null,null),('J2','JA4','丁','电工','劳务派遣',null,null,null,null)"));
+        std::unique_ptr<TfrmZPAppJobSearch> w(NewForm<TfrmZPAppJobSearch>());
+        w->show();
+        QCOMPARE(w->cmbStatFieldName->currentText(), QStringLiteral("应聘岗位"));
+        w->bbSearchClick();
+        QCOMPARE(w->cxPageControl1->currentWidget(), w->cxTabSheet1);
+        QCOMPARE(w->ADOQuery->rowCount(), 4);
+        TDataGrid* stat = w->cxGridStat;
+        QCOMPARE(stat->DataSet()->rowCount(), 2);
+        QCOMPARE(stat->ColumnCaption(stat->ColumnByField(QStringLiteral("StatName"))), QStringLiteral("应聘岗位"));
+        QCOMPARE(stat->DisplayText(1, 0), QStringLiteral("2"));
+        QCOMPARE(w->cxGridTotal->DisplayText(0, w->cxGridTotal->ColumnByField(QStringLiteral("pass1count"))), QStringLiteral("2"));
+        w->cmbStatFieldName->setCurrentIndex(2);
+        QCOMPARE(w->cmbStatField->currentText(), QStringLiteral("jobtype"));
+        w->cmbSucceed->setCurrentText(QStringLiteral("未通过"));
+        w->bbSearchClick();
+        QCOMPARE(w->ADOQuery->rowCount(), 3);
+        QCOMPARE(stat->ColumnCaption(stat->ColumnByField(QStringLiteral("StatName"))), QStringLiteral("求职性质"));
+        QCOMPARE(stat->DataSet()->rowCount(), 1);
+        QCOMPARE(msgs.count(), 0);
+    }
+
+    // The fee queries: collected applicant fees by type; supplier batches
+    // in arrears while the statistics total every fee.
+    void feeQueries()
+    {
+        ScriptedMessages msgs;
+        ExecSQLCmd(QStringLiteral("insert into B_AppJob (JobID,PrsID,prsname,UnitName,WorkStation,JobType) values "
+                                  "('J1','JA1','甲','华北钢构','焊工','劳务派遣')"));
+        ExecSQLCmd(QStringLiteral("insert into B_AppJobFee (JobID,PrsID,PrsName,FeeType,FeeNum,BoolFactRecv) values "
+                                  "('J1','JA1','甲','报名费',150,'1'),('J1','JA1','甲','中介费',300,'1')"));
+        std::unique_ptr<TfrmZPAppJobFeeSearch> fees(NewForm<TfrmZPAppJobFeeSearch>());
+        fees->show();
+        fees->cmbStatFieldName->setCurrentText(QStringLiteral("收费类型"));
+        fees->bbSearchClick();
+        QCOMPARE(fees->ADOQuery->rowCount(), 2);
+        QCOMPARE(fees->cxGridStat->DataSet()->rowCount(), 2);
+        QCOMPARE(fees->cxGridStat->FooterText(1), QStringLiteral("450.00"));
+
+        ExecSQLCmd(QStringLiteral("insert into B_ArchImport (ImportCode,ArchID,ArchName,DiffFeeNum) values "
+                                  "('B2026-11','P00001','华信劳务',159.25),('B2026-12','P00001','华信劳务',0)"));
+        ExecSQLCmd(QStringLiteral("insert into B_ArchFee (ArchID,ArchName,ImportCode,FeeType,FeeNum) values "
+                                  "('P00001','华信劳务','B2026-11','报名费',320.75),('P00001','华信劳务','B2026-12','中介费',100)"));
+        std::unique_ptr<TfrmZPArchFeeSearch> arch(NewForm<TfrmZPArchFeeSearch>());
+        arch->show();
+        arch->chkFee100->setChecked(true);
+        arch->bbSearchClick();
+        QCOMPARE(arch->ADOQuery->rowCount(), 1);
+        QCOMPARE(arch->cxGridStat->DataSet()->rowCount(), 2);
+        QCOMPARE(arch->cxGridStat->FooterText(1), QStringLiteral("420.75"));
+        QCOMPARE(msgs.count(), 0);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "recruitment/windows/arch.h"
 #include "recruitment/windows/arch_search.h"
 #include "recruitment/windows/prs_job_info.h"
+#include "recruitment/windows/recruit_searches.h"
 #include "recruitment/windows/zp_in_sys.h"
 #include "recruitment/windows/zp_unit.h"
 
@@ -17,4 +18,7 @@ void RegisterRecruitmentWindows(ModuleWindowRegistry& registry)
     registry.add<TfrmZPPrsJobInfo>(QStringLiteral("TfrmZPPrsJobInfo"));
     registry.add<TfrmZPInSys>(QStringLiteral("TfrmZPInSys"));
     registry.add<TfrmZPFeeInOut>(QStringLiteral("TfrmZPFeeInOut"));
+    registry.add<TfrmZPAppJobSearch>(QStringLiteral("TfrmZPAppJobSearch"));
+    registry.add<TfrmZPAppJobFeeSearch>(QStringLiteral("TfrmZPAppJobFeeSearch"));
+    registry.add<TfrmZPArchFeeSearch>(QStringLiteral("TfrmZPArchFeeSearch"));
 }

@@ -20,6 +20,7 @@
 #include "foundation/sys_para.h"
 #include "recruitment/logic/hiring.h"
 #include "recruitment/windows/recruit_pickers.h"
+#include "recruitment/windows/recruit_searches.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -58,16 +59,6 @@ QComboBox* jobTypeBox(const QString& name, QWidget* parent)
     auto* c = NewNamed<QComboBox>(name, parent);
     c->addItems({QString(), QStringLiteral("劳务派遣"), QStringLiteral("中介")});
     return c;
-}
-
-// The recruiting-company picker: OK fills code and name, cancel empties both.
-void pickZPUnit(QWidget* owner, QLineEdit* code, QLineEdit* name)
-{
-    std::unique_ptr<TfrmSelectZPUnit> picker(NewForm<TfrmSelectZPUnit>(owner));
-    picker->bbSelect->setVisible(true);
-    const bool chosen = ExecDialog(picker.get()) == QDialog::Accepted && picker->HasCurrentRow();
-    code->setText(chosen ? picker->CurrentValue(QStringLiteral("UnitID")) : QString());
-    name->setText(chosen ? picker->CurrentValue(QStringLiteral("UnitName")) : QString());
 }
 
 QHBoxLayout* withButton(QLineEdit* edit, QPushButton* button)
@@ -271,8 +262,8 @@ void TfrmZPInSys::FormCreate()
     connect(chkJob, &QCheckBox::toggled, this, [this] { FillUnits(); });
     connect(lstUnits, &QTableWidget::cellClicked, this, [this](int row) { UnitClick(row); });
     connect(cxGrid, &TDataGrid::currentRowClicked, this, [this] { VacancyClick(); });
-    connect(unitButton, &QPushButton::clicked, this, [this] { pickZPUnit(this, edtUnitID, edtUnitName); });
-    connect(unitButton2, &QPushButton::clicked, this, [this] { pickZPUnit(this, edtUnitID2, edtUnitName2); });
+    connect(unitButton, &QPushButton::clicked, this, [this] { PickRecruitingUnit(this, edtUnitID, edtUnitName); });
+    connect(unitButton2, &QPushButton::clicked, this, [this] { PickRecruitingUnit(this, edtUnitID2, edtUnitName2); });
     connect(archButton, &QPushButton::clicked, this, [this] { PickSupplier(this, edtArchID2, edtArchName2); });
     connect(btnSearch, &QPushButton::clicked, this, [this] { btnSearchClick(); });
     connect(btnClear, &QPushButton::clicked, this, [this] { btnClearClick(); });
