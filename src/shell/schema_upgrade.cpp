@@ -649,6 +649,9 @@ void step206(Step& s)
     // supplier batches and their fees
 
     // hiring and applicant fees
+    s.create(QStringLiteral("B_AppJobFee"));
+    // the supplier fee query reads the supplier fees
+    s.create(QStringLiteral("B_ArchFee"));
 
     // archive transfer-out letters
 

@@ -376,6 +376,8 @@ void TDataGrid::SetColumnText(const QString& field, TCellText text)
 
 QString TDataGrid::DisplayText(int row, int column) const
 {
+    if (column >= 0 && column < ColumnCount() && m_columns[size_t(column)].rowNumber)
+        return m_ds && row >= 0 ? QString::number(row + 1) : QString();
     const int f = DataField(column);
     if (!m_ds || f < 0)
         return QString();

@@ -43,6 +43,8 @@ struct TGridColumn {
     QStringList items{};   // a List column's choices
     // The stored values a read-only Check column shows ticked; none: "1".
     QStringList tickedValues{};
+    // Bound to no field: shows the row's position in the view, from 1 (序号).
+    bool rowNumber = false;
 };
 
 // When typed cell edits are written.

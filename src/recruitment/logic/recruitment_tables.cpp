@@ -77,7 +77,8 @@ bool seedRecruitSearchFields(QSqlDatabase& db, QString* error)
 }  // namespace recruitment_tables
 
 // Suppliers (correspondents of kind 1), recruiting companies, the talent
-// pool, the supplier batches and the applications to vacancies; a hired applicant's row has succeed '1'.
+// pool, the supplier batches and their fees, the applications to vacancies
+// (a hired applicant's row has succeed '1') and the applicants' fees.
 void DeclareRecruitmentTables(schema::Schema& s)
 {
     DeclareTables(s, QStringLiteral("recruitment"), R"(
@@ -287,7 +288,46 @@ table B_AppJob
   index ImportCode
   index UnitID
   unique JobID,PrsID
+
+table B_AppJobFee
+  ID id
+  JobID varchar(20)
+  PrsID varchar(20)
+  PrsName varchar(100)
+  PrsCode varchar(50)
+  FeeType varchar(20)
+  FeeNum money
+  ByTime date
+  ByOprName varchar(20)
+  BoolFactRecv flag
+  FactRecvDate date
+  FactRecvByOprName varchar(20)
+  BoolBack flag
+  BackByTime date
+  BackByOprName varchar(20)
+  BoolFactBack flag
+  FactBackDate date
+  FactBackByOprName varchar(20)
+  BoolToCW flag
+  RecvDate date
+  index JobID,PrsID
+  unique JobID,PrsID,FeeType
+
+table B_ArchFee
+  ID id
+  ArchID varchar(20)
+  ArchName varchar(200)
+  ImportCode varchar(50)
+  FeeType varchar(20)
+  FeeNum money
+  ByTime date
+  ByOprName varchar(20)
+  BoolBack flag
+  RecvDate date
+  index ImportCode
 )");
+    s.duplicateNotice(QStringLiteral("B_AppJobFee"), {QStringLiteral("JobID"), QStringLiteral("PrsID"), QStringLiteral("FeeType")},
+                      QStringLiteral("%1有重复的应聘费用记录，未建立唯一索引：%2"));
     s.duplicateNotice(QStringLiteral("B_AppJob"), {QStringLiteral("JobID"), QStringLiteral("PrsID")},
                       QStringLiteral("%1有重复的职位邀请记录，未建立唯一索引：%2"));
     s.duplicateNotice(QStringLiteral("B_ArchImport"), {QStringLiteral("ImportCode")},
