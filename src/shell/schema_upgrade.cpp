@@ -651,6 +651,9 @@ void step206(Step& s)
     // hiring and applicant fees
 
     // archive transfer-out letters
+    s.create(QStringLiteral("B_JSX"));
+    s.create(QStringLiteral("B_GZMove"));
+    s.add("table E_UnitPerson\n ZCUnitName varchar(200)", true);
 
     // archive KPIs
 
