@@ -7,4 +7,5 @@ corvane_test(test_arch_handover ${CMAKE_CURRENT_LIST_DIR}/test_arch_handover.cpp
 # The window tests link the archive windows alone (not the shell): they
 # register the area's windows themselves.
 corvane_test(test_arch_register_windows ${CMAKE_CURRENT_LIST_DIR}/test_arch_register_windows.cpp DB GROUP archives_windows LIBS corvane_archives_windows)
+corvane_test(test_arch_letters_windows ${CMAKE_CURRENT_LIST_DIR}/test_arch_letters_windows.cpp DB GROUP archives_windows LIBS corvane_archives_windows)
 corvane_test(test_arch_keeper_windows ${CMAKE_CURRENT_LIST_DIR}/test_arch_keeper_windows.cpp DB GROUP archives_windows LIBS corvane_archives_windows)
