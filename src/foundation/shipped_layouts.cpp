@@ -102,6 +102,55 @@ QByteArray TableLayout(const Table& t)
     return out;
 }
 
+QByteArray FormLayout(const Form& form)
+{
+    QByteArray out;
+    QXmlStreamWriter w(&out);
+    w.setAutoFormatting(true);
+    w.writeStartDocument();
+    w.writeStartElement(QStringLiteral("corvane-report"));
+    w.writeAttribute(QStringLiteral("version"), QStringLiteral("1"));
+    w.writeEmptyElement(QStringLiteral("page"));
+    for (const auto& [name, value] : {std::pair{"width", "210"}, {"height", "297"}, {"orientation", "portrait"},
+                                      {"left", "10"}, {"top", "10"}, {"right", "10"}, {"bottom", "10"},
+                                      {"printdialog", "0"}})
+        w.writeAttribute(QLatin1String(name), QLatin1String(value));
+    for (const QString& v : form.variables) {
+        w.writeEmptyElement(QStringLiteral("variable"));
+        w.writeAttribute(QStringLiteral("name"), v);
+        w.writeAttribute(QStringLiteral("value"), QStringLiteral("''"));
+    }
+    w.writeStartElement(QStringLiteral("band"));
+    w.writeAttribute(QStringLiteral("type"), QStringLiteral("data"));
+    w.writeAttribute(QStringLiteral("height"), QStringLiteral("277"));
+    for (const FormText& t : form.texts) {
+        w.writeStartElement(QStringLiteral("text"));
+        w.writeAttribute(QStringLiteral("x"), QString::number(t.x));
+        w.writeAttribute(QStringLiteral("y"), QString::number(t.y));
+        w.writeAttribute(QStringLiteral("w"), QString::number(t.w));
+        w.writeAttribute(QStringLiteral("h"), QString::number(t.h));
+        if (!t.frame.isEmpty()) {
+            w.writeAttribute(QStringLiteral("frame"), t.frame);
+            w.writeAttribute(QStringLiteral("framewidth"), QStringLiteral("0.2"));
+        }
+        w.writeAttribute(QStringLiteral("font"), QStringLiteral("宋体"));
+        w.writeAttribute(QStringLiteral("size"), QString::number(t.size));
+        if (t.bold)
+            w.writeAttribute(QStringLiteral("bold"), QStringLiteral("1"));
+        w.writeAttribute(QStringLiteral("align"), t.align);
+        w.writeAttribute(QStringLiteral("valign"), QStringLiteral("center"));
+        w.writeAttribute(QStringLiteral("wrap"), QStringLiteral("1"));
+        if (!t.format.isEmpty())
+            w.writeAttribute(QStringLiteral("format"), t.format);
+        w.writeCharacters(t.text);
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+    w.writeEndElement();
+    w.writeEndDocument();
+    return out;
+}
+
 bool Plant(QSqlDatabase& db, const QString& name, const QByteArray& content, QString* error)
 {
     const QStringList tables = db.tables();

@@ -27,6 +27,26 @@ struct Table {
 };
 
 QByteArray TableLayout(const Table& table);
+
+// A form laid out like its paper: texts placed in millimetres on one data
+// band as high as the page, so that each row of the print dataset prints
+// on a page of its own (letters, certificates).
+struct FormText {
+    double x = 0, y = 0, w = 0, h = 0;
+    QString text;                            // may hold [field]s and [Variable]s
+    double size = 12;                        // points
+    bool bold = false;
+    QString align = QStringLiteral("left");  // left, center, right
+    QString frame{};                         // the sides ruled: any of "ltrb"
+    QString format{};                        // the value format of its [field]s ("D:yyyy")
+};
+
+struct Form {
+    QStringList variables;                   // declared, each '' until the print sets it
+    std::vector<FormText> texts;
+};
+
+QByteArray FormLayout(const Form& form);
 // Adds the layout under the name unless a row of that name exists.
 bool Plant(QSqlDatabase& db, const QString& name, const QByteArray& content, QString* error);
 

@@ -654,6 +654,9 @@ void step206(Step& s)
     s.create(QStringLiteral("B_ArchFee"));
 
     // archive transfer-out letters
+    s.create(QStringLiteral("B_JSX"));
+    s.create(QStringLiteral("B_GZMove"));
+    s.add("table E_UnitPerson\n ZCUnitName varchar(200)", true);
 
     // archive KPIs
 

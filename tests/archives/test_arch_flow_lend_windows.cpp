@@ -103,10 +103,12 @@ private Q_SLOTS:
         const QStringList keys = {"frmPrsArchFlow",  "frmPrsArchFlowConfirm",   "frmPrsArchFlowSearch",
                                   "frmPrsArchLend",  "frmPrsArchLendConfirm",   "frmPrsArchLendSearch",
                                   "frmPrsArchReturn", "frmPrsArchReturnConfirm", "frmPrsArchReturnSearch",
-                                  "frmPrsArchOut",   "frmPrsArchOutConfirm",    "frmPrsArchOutSearch"};
+                                  "frmPrsArchOut",   "frmPrsArchOutConfirm",    "frmPrsArchOutSearch",
+                                  "frmPrsArchOutXin", "frmPrsGZMoveXin"};
         const QStringList captions = {"人员内部流转",     "人员内部流转确认", "人员内部流转查询", "人员档案借出",
                                       "人员档案借出确认", "人员档案借阅查询", "人员档案归还",     "人员档案归还确认",
-                                      "人员档案归还查询", "人员档案转出",     "人员档案转出确认", "人员档案转出查询"};
+                                      "人员档案归还查询", "人员档案转出",     "人员档案转出确认", "人员档案转出查询",
+                                      "档案转出证明信",   "工资转移介绍信"};
         ScriptedMessages msgs;
         for (int i = 0; i < keys.size(); ++i) {
             const modkeys::ModuleKey* key = modkeys::FindModuleKey(keys.at(i));

@@ -135,6 +135,24 @@ private Q_SLOTS:
         QCOMPARE(archout::CheckOut({}, typedUnit()), QStringLiteral("没有选择人员，请选择！"));
     }
 
+    // Of several bound persons the first ticked is named, with the first of
+    // his checks in their order.
+    void firstBoundPersonInTickedOrder()
+    {
+        const qint64 p7 = terminated(QStringLiteral("P0007"), QStringLiteral("孙七"));
+        const qint64 p8 = terminated(QStringLiteral("P0008"), QStringLiteral("周八"));
+        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set boolA03='1',HKAddress='集体户' where PrsID='P0007'")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_PrsArchLend (PrsID,PrsName,boolEffect,boolReturn,boolCancel) values "
+                                          "('P0008','周八','1','0','0')")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_PrsFeeInOut (PrsID,PrsName,boolSubmit,boolEffect,boolCancel) values "
+                                          "('P0008','周八','1','0','0')")));
+        QString shown;
+        QVERIFY(!archout::RegisterOut({candidate(p8), candidate(p7)}, typedUnit(), &shown));
+        QCOMPARE(shown, QStringLiteral("周八有未还回的档案材料，不能继续！"));
+        QCOMPARE(archout::CheckOut({candidate(p7), candidate(p8)}, typedUnit()), QStringLiteral("孙七还正常缴纳保险，请处理后继续！"));
+        QCOMPARE(count(QStringLiteral("select count(*) from B_PrsArchOut")), 0);
+    }
+
     // A registration to a typed unit with two materials; a failure at a
     // material keeps nothing.
     void registerToATypedUnit()

@@ -5,6 +5,9 @@
 
 #include "forms/base/date_edit.h"
 #include "forms/base/filter_panel.h"
+#include "forms/base/form_seams.h"
+#include "forms/grid/query_dataset.h"
+#include "forms/pickers/pickers.h"
 #include "forms/base/named_widgets.h"
 #include "foundation/operator_info.h"
 #include "foundation/statements.h"
@@ -15,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -182,6 +186,35 @@ private Q_SLOTS:
             panel.Editor<QLineEdit>(name)->clear();
             QCOMPARE(panel.IdEditor(name)->text(), QString());
         }
+    }
+
+    // A company filter for several companies joins the picked ones; a list
+    // filter's choices start with the empty one.
+    void severalCompaniesAndChoices()
+    {
+        QVERIFY(ExecSQLCmd("insert into E_UnitInfo (UnitID, UnitName) values ('C1','甲'),('C2','乙')"));
+        TFilterPanel panel(QStringLiteral("pnlFilter"),
+                           {{.name = "edtUnitName", .kind = F::Unit, .readOnly = true, .several = true},
+                            {.name = "cmbChargeBy", .kind = F::List, .editable = true}});
+        SetDialogRunner([](QDialog* d) {
+            auto* picker = qobject_cast<TfrmSelectUnit*>(d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            picker->ADOQuery->SetSQL(QStringLiteral("select UnitID,UnitName from E_UnitInfo order by UnitID"));
+            picker->ADOQuery->Open();
+            picker->cxGridDBTableView->selectAll();
+            return int(QDialog::Accepted);
+        });
+        panel.Button("edtUnitName")->click();
+        SetDialogRunner([](QDialog*) { return int(QDialog::Rejected); });
+        QCOMPARE(panel.Value("edtUnitName"), QStringLiteral("C1/C2"));
+        QCOMPARE(panel.Editor<QLineEdit>("edtUnitName")->text(), QStringLiteral("甲/乙"));
+        panel.SetChoices("cmbChargeBy", {"0001", "0002"});
+        panel.SetChoices("cmbChargeBy", {"0003"});
+        auto* list = panel.Editor<QComboBox>("cmbChargeBy");
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->itemText(1), QStringLiteral("0003"));
+        QCOMPARE(panel.Value("cmbChargeBy"), QString());
     }
 
     void aScopedListShowsTheOperatorsCompaniesOnly()

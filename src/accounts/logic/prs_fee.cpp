@@ -122,6 +122,12 @@ bool HasArrears(const QString& prsId, QString* error)
     return hit.isValid();
 }
 
+QString ArrearsExistSql(const QString& prsIdColumn)
+{
+    return QStringLiteral("exists (select 1 from B_PrsFeeInOut where PrsID=") + prsIdColumn + QStringLiteral(" and ") + kSubmitted
+           + QStringLiteral(")");
+}
+
 SqlFragment SearchSql(const SearchInput& in, QString* message)
 {
     SqlFragment f{QStringLiteral("select * from B_PrsFeeInOut where 1=1"), {}};

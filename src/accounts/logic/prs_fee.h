@@ -39,6 +39,9 @@ Outcome CancelSubmitted(const QVariant& id);
 // True when the person has a submitted row neither paid nor cancelled.
 // A failed query fails closed: true, with the reason in *error.
 bool HasArrears(const QString& prsId, QString* error);
+// The same test as a condition of a statement over many persons: "exists
+// (...)" for the person whose PrsID is the column expression (from code).
+QString ArrearsExistSql(const QString& prsIdColumn);
 
 // The query's conditions; blank ones add nothing, ranges need both ends.
 struct SearchInput {

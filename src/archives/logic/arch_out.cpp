@@ -10,6 +10,7 @@
 #include "foundation/statements.h"
 #include "foundation/text_helpers.h"
 
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -63,18 +64,49 @@ void outScope(SqlFragment& q, const QString& column)
     q.params += scope.params;
 }
 
-// What binds the person, as the transfer-out words it; empty when nothing.
-QString leaveBlockText(const TCandidate& c)
+// What binds the person, as the transfer-out words it.
+QString leaveBlockText(const TCandidate& c, lifeevents::TLeaveBlock block)
 {
-    QString error;
-    switch (lifeevents::FirstLeaveBlock(c.prsId, &error)) {
+    switch (block) {
     case lifeevents::TLeaveBlock::None: return QString();
     case lifeevents::TLeaveBlock::Loan: return c.prsName + QStringLiteral("有未还回的档案材料，不能继续！");
     case lifeevents::TLeaveBlock::Arrears: return c.prsName + QStringLiteral("有欠费，不能继续！");
     case lifeevents::TLeaveBlock::Insured: return c.prsName + QStringLiteral("还正常缴纳保险，请处理后继续！");
     case lifeevents::TLeaveBlock::Collective: return c.prsName + QStringLiteral("户口属于集体户口，请处理后再继续！");
-    case lifeevents::TLeaveBlock::Failed: return c.prsName + QStringLiteral("：") + error;
+    case lifeevents::TLeaveBlock::Failed: break;
     }
+    return QString();
+}
+
+// The checks of all ticked persons at once, in the caller's transaction:
+// the words of the first bound person in ticked order, empty when none is.
+// False when the look-up fails (*error its reason).
+bool outLeaveBlocks(const QList<TCandidate>& ticked, QString* text, QString* error)
+{
+    text->clear();
+    QList<qint64> ids;
+    for (const TCandidate& c : ticked)
+        ids << c.contractStopId;
+    QHash<qint64, lifeevents::TLeaveBlock> blocks;
+    if (!lifeevents::LeaveBlocksOfStops(ids, &blocks, error))
+        return false;
+    for (const TCandidate& c : ticked)
+        if (blocks.contains(c.contractStopId)) {
+            *text = leaveBlockText(c, blocks.value(c.contractStopId));
+            break;
+        }
+    return true;
+}
+
+// The input's own checks: the reason, the receiving unit, a tick at all.
+QString outInputText(const QList<TCandidate>& ticked, const TOutInput& input)
+{
+    if (input.reason.trimmed().isEmpty())
+        return QStringLiteral("转出原因不能为空！");
+    if (input.zcUnitName.trimmed().isEmpty())
+        return QStringLiteral("转入单位不能为空！");
+    if (ticked.isEmpty())
+        return QStringLiteral("没有选择人员，请选择！");
     return QString();
 }
 
@@ -128,76 +160,97 @@ int TCodeIndex::find(const QString& cell) const
 
 QString CheckOut(const QList<TCandidate>& ticked, const TOutInput& input)
 {
-    if (input.reason.trimmed().isEmpty())
-        return QStringLiteral("转出原因不能为空！");
-    if (input.zcUnitName.trimmed().isEmpty())
-        return QStringLiteral("转入单位不能为空！");
-    for (const TCandidate& c : ticked)
-        if (const QString text = leaveBlockText(c); !text.isEmpty())
-            return text;
-    if (ticked.isEmpty())
-        return QStringLiteral("没有选择人员，请选择！");
-    return QString();
+    if (input.reason.trimmed().isEmpty() || input.zcUnitName.trimmed().isEmpty())
+        return outInputText(ticked, input);
+    QString text;
+    QString error;
+    // the id table of the checks lives in a transaction
+    const bool read = RunInTransaction([&](QString* e) { return outLeaveBlocks(ticked, &text, e); }, &error,
+                                       TransactionGuard::AllOrNothing);
+    if (!read)
+        return QStringLiteral("无法查询人员的转出条件，请稍候重试！");
+    return text.isEmpty() ? outInputText(ticked, input) : text;
 }
 
 bool RegisterOut(const QList<TCandidate>& ticked, const TOutInput& input, QString* message)
 {
-    if (const QString m = CheckOut(ticked, input); !m.isEmpty()) {
+    if (const QString m = outInputText(ticked, input); !m.isEmpty()) {
         *message = m;
         return false;
     }
     const QString today = GetServerDate();
     const QString month = GetServerMonth();
+    QSet<qint64> distinct;
+    std::vector<qlonglong> ids;
+    for (const TCandidate& c : ticked)
+        if (!distinct.contains(c.contractStopId)) {
+            distinct.insert(c.contractStopId);
+            ids.push_back(c.contractStopId);
+        }
+    const QString in = QStringLiteral(" in (select ID from t_arch_out)");
     QString refusal;
     QString error;
     const bool ok = RunInTransaction(
         [&](QString* e) {
-            for (const TCandidate& c : ticked) {
-                // the checks again, now that the writes follow at once
-                if (const QString text = leaveBlockText(c); !text.isEmpty()) {
-                    refusal = text;
+            // the checks again, now that the writes follow at once
+            if (!outLeaveBlocks(ticked, &refusal, e) || !refusal.isEmpty())
+                return false;
+            if (!idtable::Write(QStringLiteral("t_arch_out"), ids, e))
+                return false;
+            // the termination rows registered or undone meanwhile
+            QSet<qint64> open;
+            {
+                QSqlQuery q(Connection());
+                if (!OpenQuery(q, QStringLiteral("select ID from B_ContractStop where ID") + in + QStringLiteral(" and ") +
+                                      kOutCandidate,
+                               {}, e, true))
                     return false;
-                }
-                const int n = outRun(QStringLiteral("update B_ContractStop set boolZC='1',ZCByDate=?,ZCByOprName=? where ID=? "
-                                                    "and ") +
-                                         kOutCandidate,
-                                     {today, OperatorInfo.OprName, c.contractStopId}, e);
-                if (n < 0)
-                    return false;
-                if (n == 0) {
+                while (q.next())
+                    open.insert(q.value(0).toLongLong());
+            }
+            for (const TCandidate& c : ticked)
+                if (!open.contains(c.contractStopId)) {
                     refusal = OutStaleMessage(c.prsName);
                     return false;
                 }
-                if (outRun(QStringLiteral("insert into B_PrsArchOut (UnitID,UnitName,PrsID,PrsCode,PrsName,Sex,ZCUnitID,"
-                                          "ZCUnitName,ZCReason,Remark,boolSubmit,ArchCode,ArchNeed,ArchType,TheMonth,ByDate,"
-                                          "ByOprName,boolEffect,boolCancel,ContractStopID) select UnitID,UnitName,PrsID,"
-                                          "PrsCode,PrsName,Sex,?,?,?,?,'1',ArchCode,ArchNeed,ArchType,?,?,?,'0','0',? from "
-                                          "E_UnitPerson where PrsID=?"),
-                           {input.zcUnitId.trimmed(), input.zcUnitName.trimmed(), input.reason.trimmed(), input.remark, month,
-                            today, OperatorInfo.OprName, c.contractStopId, c.prsId},
-                           e) != 1) {
-                    if (e->isEmpty())
-                        *e = QStringLiteral("没有找到人员");
-                    return false;
-                }
-                bool read = false;
-                const qint64 outId = GetValue(QStringLiteral("select max(ID) from B_PrsArchOut where ContractStopID=?"),
-                                              {c.contractStopId}, &read)
-                                         .toLongLong();
-                if (!read || outId == 0) {
-                    *e = QStringLiteral("无法读取转出登记");
-                    return false;
-                }
-                if (outRun(QStringLiteral("update E_UnitPerson set boolZC='1' where PrsID=?"), {c.prsId}, e) < 0)
-                    return false;
-                for (const TMaterial& m : input.materials)
-                    if (outRun(QStringLiteral("insert into B_PrsOutArch (PrsID,TypeID,TypeName,SuperTypeID,boolSelect,"
-                                              "boolSubmit,ByDate,ByOprName,Remark,ArchOutID) values (?,?,?,?,'1','1',?,?,?,?)"),
-                               {c.prsId, m.typeId, m.typeName, m.superTypeId, today, OperatorInfo.OprName, m.remark, outId},
-                               e) < 0)
-                        return false;
+            const int stopped = outRun(QStringLiteral("update B_ContractStop set boolZC='1',ZCByDate=?,ZCByOprName=? where ID") +
+                                           in + QStringLiteral(" and ") + kOutCandidate,
+                                       {today, OperatorInfo.OprName}, e);
+            if (stopped != int(ids.size())) {
+                if (stopped >= 0 && e->isEmpty())
+                    *e = QStringLiteral("终止记录已被他人处理");
+                return false;
             }
-            return true;
+            const int added = outRun(
+                QStringLiteral("insert into B_PrsArchOut (UnitID,UnitName,PrsID,PrsCode,PrsName,Sex,ZCUnitID,ZCUnitName,"
+                               "ZCReason,Remark,boolSubmit,ArchCode,ArchNeed,ArchType,TheMonth,ByDate,ByOprName,boolEffect,"
+                               "boolCancel,ContractStopID) select p.UnitID,p.UnitName,p.PrsID,p.PrsCode,p.PrsName,p.Sex,?,?,?,"
+                               "?,'1',p.ArchCode,p.ArchNeed,p.ArchType,?,?,?,'0','0',c.ID from B_ContractStop c join "
+                               "E_UnitPerson p on p.PrsID=c.PrsID where c.ID") +
+                    in + QStringLiteral(" order by c.ID"),
+                {input.zcUnitId.trimmed(), input.zcUnitName.trimmed(), input.reason.trimmed(), input.remark, month, today,
+                 OperatorInfo.OprName},
+                e);
+            if (added != int(ids.size())) {
+                if (added >= 0 && e->isEmpty())
+                    *e = QStringLiteral("没有找到人员");
+                return false;
+            }
+            if (outRun(QStringLiteral("update E_UnitPerson set boolZC='1' where PrsID in (select PrsID from B_ContractStop "
+                                      "where ID") +
+                           in + QStringLiteral(")"),
+                       {}, e) < 0)
+                return false;
+            // the materials of the registrations just made: a stop row
+            // registered before was withdrawn, or it would be no candidate
+            for (const TMaterial& m : input.materials)
+                if (outRun(QStringLiteral("insert into B_PrsOutArch (PrsID,TypeID,TypeName,SuperTypeID,boolSelect,boolSubmit,"
+                                          "ByDate,ByOprName,Remark,ArchOutID) select PrsID,?,?,?,'1','1',?,?,?,ID from "
+                                          "B_PrsArchOut where ContractStopID") +
+                               in + QStringLiteral(" and ") + kOutPending + QStringLiteral(" order by ID"),
+                           {m.typeId, m.typeName, m.superTypeId, today, OperatorInfo.OprName, m.remark}, e) < 0)
+                    return false;
+            return idtable::Drop(QStringLiteral("t_arch_out"), e);
         },
         &error, TransactionGuard::AllOrNothing);
     if (!ok)

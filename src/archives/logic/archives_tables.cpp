@@ -1,5 +1,6 @@
 #include "archives/logic/archives_tables.h"
 
+#include "archives/logic/arch_letters.h"
 #include "foundation/schema_text.h"
 
 // The flow register: a person's move between client companies and the
@@ -337,4 +338,5 @@ table B_GZMove
 table E_UnitPerson
   ZCUnitName varchar(200)
 )");
+    archletters::DeclareLetterLayouts(s);
 }

@@ -18,8 +18,7 @@ void TfrmPrsArchFlowSearch::FormCreate()
     TfrmSearchForm::FormCreate();
     SetCaption(QStringLiteral("人员内部流转查询"));
     using F = TQuickFilter;
-    m_filters = new TFilterPanel(
-        QStringLiteral("pnlFilter"),
+    m_filters = AddConditionFilters(
         {{.name = "edtUnitName", .caption = "原单位名称：", .kind = F::Unit, .readOnly = true, .idName = "edtUnitID"},
          {.name = "edtToUnitName", .caption = "调往单位名称：", .kind = F::Unit, .readOnly = true, .idName = "edtToUnitID",
           .newRow = true},
@@ -30,11 +29,7 @@ void TfrmPrsArchFlowSearch::FormCreate()
          {.name = "edtEffectDate1", .caption = "确认时间：", .kind = F::Date, .newRow = true},
          {.name = "edtEffectDate2", .caption = "至", .kind = F::Date},
          {.name = "cmbChargeBy", .caption = "专员：", .kind = F::List, .editable = true, .newRow = true},
-         {.name = "edtPrsCode", .caption = "身份证号：", .newRow = true}},
-        cxTabSheet2);
-    auto* lay = new QVBoxLayout(cxTabSheet2);
-    lay->addWidget(m_filters);
-    lay->addStretch(1);
+         {.name = "edtPrsCode", .caption = "身份证号：", .newRow = true}});
     using C = TGridColumn;
     cxGrid->SetColumns({{"PrsID", "个人编号", 70},
                         {"PrsName", "姓名", 70},
@@ -60,10 +55,7 @@ void TfrmPrsArchFlowSearch::FormCreate()
 void TfrmPrsArchFlowSearch::FormShow()
 {
     TfrmSearchForm::FormShow();
-    auto* chargeBy = m_filters->Editor<QComboBox>(QStringLiteral("cmbChargeBy"));
-    chargeBy->clear();
-    chargeBy->addItem(QString());
-    chargeBy->addItems(GetChargeByList());
+    m_filters->SetChoices(QStringLiteral("cmbChargeBy"), GetChargeByList());
     const QDate today = QDate::currentDate();
     m_filters->Editor<TDateEdit>(QStringLiteral("edtEffectDate1"))->setDate(QDate(today.year(), today.month(), 1));
     m_filters->Editor<TDateEdit>(QStringLiteral("edtEffectDate2"))->setDate(today);
@@ -88,9 +80,7 @@ void TfrmPrsArchFlowSearch::bbSearchClick()
     s.chargeBy = v("cmbChargeBy");
     s.prsCode = v("edtPrsCode");
     const SqlFragment f = archflow::SearchSql(s);
-    ADOQuery->SetSQL(f.sql, f.params);
-    ADOQuery->Open();
-    cxPageControl1->setCurrentIndex(1);
+    ShowSearchResult(f);
 }
 
 void TfrmPrsArchFlowSearch::bbSaveAsClick() { ExportGrid(cxGrid); }

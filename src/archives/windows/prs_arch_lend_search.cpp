@@ -23,10 +23,9 @@ void TfrmPrsArchLendSearch::FormCreate()
     TfrmSearchForm::FormCreate();
     SetCaption(QStringLiteral("人员档案借阅查询"));
     using F = TQuickFilter;
-    m_filters = new TFilterPanel(
-        QStringLiteral("pnlFilter"),
+    m_filters = AddConditionFilters(
         {{.name = "edtUnitName", .caption = "单位名称：", .kind = F::Unit, .readOnly = true,
-          .onButton = [this] { PickUnits(this, m_filters->IdEditor("edtUnitName"), m_filters->Editor<QLineEdit>("edtUnitName")); }},
+          .several = true},
          {.name = "edtLendPrs", .caption = "借阅人：", .newRow = true},
          {.name = "rbAll", .caption = "借阅确认：", .kind = F::Radios, .items = {"全部", "已确认", "未确认"},
           .names = {"rbAll", "rbConfirmed", "rbUnconfirmed"}, .newRow = true},
@@ -41,11 +40,7 @@ void TfrmPrsArchLendSearch::FormCreate()
               delete dlg;
           },
           .newRow = true},
-         {.name = "cmbChargeBy", .caption = "专员：", .kind = F::List, .editable = true, .newRow = true}},
-        cxTabSheet2);
-    auto* lay = new QVBoxLayout(cxTabSheet2);
-    lay->addWidget(m_filters);
-    lay->addStretch(1);
+         {.name = "cmbChargeBy", .caption = "专员：", .kind = F::List, .editable = true, .newRow = true}});
     using C = TGridColumn;
     cxGrid->SetColumns({{"PrsID", "个人编号", 70},
                         {"PrsName", "姓名", 70},
@@ -69,10 +64,7 @@ void TfrmPrsArchLendSearch::FormCreate()
 void TfrmPrsArchLendSearch::FormShow()
 {
     TfrmSearchForm::FormShow();
-    auto* chargeBy = m_filters->Editor<QComboBox>(QStringLiteral("cmbChargeBy"));
-    chargeBy->clear();
-    chargeBy->addItem(QString());
-    chargeBy->addItems(GetChargeByList());
+    m_filters->SetChoices(QStringLiteral("cmbChargeBy"), GetChargeByList());
     const QDate today = QDate::currentDate();
     m_filters->Editor<TDateEdit>(QStringLiteral("edtByDate1"))->setDate(QDate(today.year(), today.month(), 1));
     m_filters->Editor<TDateEdit>(QStringLiteral("edtByDate2"))->setDate(today);
@@ -94,9 +86,7 @@ void TfrmPrsArchLendSearch::bbSearchClick()
     s.byFrom = QDate::fromString(v("edtByDate1"), Qt::ISODate);
     s.byTo = QDate::fromString(v("edtByDate2"), Qt::ISODate);
     const SqlFragment f = archlend::LendSearchSql(s);
-    ADOQuery->SetSQL(f.sql, f.params);
-    ADOQuery->Open();
-    cxPageControl1->setCurrentIndex(1);
+    ShowSearchResult(f);
 }
 
 void TfrmPrsArchLendSearch::bbSaveAsClick() { ExportGrid(cxGrid); }

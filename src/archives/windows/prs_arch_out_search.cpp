@@ -23,10 +23,9 @@ void TfrmPrsArchOutSearch::FormCreate()
     TfrmSearchForm::FormCreate();
     SetCaption(QStringLiteral("人员档案转出查询"));
     using F = TQuickFilter;
-    m_filters = new TFilterPanel(
-        QStringLiteral("pnlFilter"),
+    m_filters = AddConditionFilters(
         {{.name = "edtUnitName", .caption = "原单位名称", .kind = F::Unit, .readOnly = true, .buttonCaption = "...",
-          .onButton = [this] { PickUnits(this, m_filters->IdEditor("edtUnitName"), m_filters->Editor<QLineEdit>("edtUnitName")); }},
+          .several = true},
          {.name = "cmbChargeBy", .caption = "专员", .kind = F::List, .editable = true, .newRow = true},
          {.name = "edtPrsCOde", .caption = "身份证号", .newRow = true},
          {.name = "edtPrsName", .caption = "人员姓名"},
@@ -36,11 +35,7 @@ void TfrmPrsArchOutSearch::FormCreate()
          {.name = "edtdate1", .caption = "至", .kind = F::Date},
          {.name = "Rall", .caption = "", .kind = F::Radios, .items = {"全部", "已转出", "未转出"}, .names = {"Rall", "Ryes", "Rno"},
           .newRow = true},
-         {.name = "cmbArchType", .caption = "档案性质", .kind = F::List, .editable = true, .newRow = true}},
-        cxTabSheet2);
-    auto* lay = new QVBoxLayout(cxTabSheet2);
-    lay->addWidget(m_filters);
-    lay->addStretch(1);
+         {.name = "cmbArchType", .caption = "档案性质", .kind = F::List, .editable = true, .newRow = true}});
     using C = TGridColumn;
     cxGrid->SetColumns({{"PrsID", "个人编号", 70},
                         {"PrsCode", "身份证号", 150},
@@ -72,14 +67,8 @@ void TfrmPrsArchOutSearch::FormCreate()
 void TfrmPrsArchOutSearch::FormShow()
 {
     TfrmSearchForm::FormShow();
-    auto* chargeBy = m_filters->Editor<QComboBox>(QStringLiteral("cmbChargeBy"));
-    chargeBy->clear();
-    chargeBy->addItem(QString());
-    chargeBy->addItems(GetChargeByList());
-    auto* archType = m_filters->Editor<QComboBox>(QStringLiteral("cmbArchType"));
-    archType->clear();
-    archType->addItem(QString());
-    archType->addItems(GetDictValues(QStringLiteral("档案性质")));
+    m_filters->SetChoices(QStringLiteral("cmbChargeBy"), GetChargeByList());
+    m_filters->SetChoices(QStringLiteral("cmbArchType"), GetDictValues(QStringLiteral("档案性质")));
     cxPageControl1->setCurrentIndex(0);
 }
 
@@ -103,9 +92,7 @@ void TfrmPrsArchOutSearch::bbSearchClick()
     s.archType = v("cmbArchType");
     const SqlFragment f = archout::OutSearchSql(s);
     tvArchOut->clear();
-    ADOQuery->SetSQL(f.sql, f.params);
-    ADOQuery->Open();
-    cxPageControl1->setCurrentIndex(1);
+    ShowSearchResult(f);
 }
 
 void TfrmPrsArchOutSearch::bbSaveAsClick() { ExportGrid(cxGrid); }

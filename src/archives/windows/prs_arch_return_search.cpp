@@ -21,20 +21,15 @@ void TfrmPrsArchReturnSearch::FormCreate()
     TfrmSearchForm::FormCreate();
     SetCaption(QStringLiteral("人员档案归还查询"));
     using F = TQuickFilter;
-    m_filters = new TFilterPanel(
-        QStringLiteral("pnlFilter"),
+    m_filters = AddConditionFilters(
         {{.name = "edtUnitName", .caption = "单位名称：", .kind = F::Unit, .readOnly = true,
-          .onButton = [this] { PickUnits(this, m_filters->IdEditor("edtUnitName"), m_filters->Editor<QLineEdit>("edtUnitName")); }},
+          .several = true},
          {.name = "edtLendDate1", .caption = "借阅时间：", .kind = F::Date, .newRow = true},
          {.name = "edtLendDate2", .caption = "至", .kind = F::Date},
          {.name = "edtReturnDate1", .caption = "归还时间：", .kind = F::Date, .newRow = true},
          {.name = "edtReturnDate2", .caption = "至", .kind = F::Date},
          {.name = "edtLendPrs", .caption = "借阅人：", .newRow = true},
-         {.name = "cmbChargeBy", .caption = "专员：", .kind = F::List, .editable = true, .newRow = true}},
-        cxTabSheet2);
-    auto* lay = new QVBoxLayout(cxTabSheet2);
-    lay->addWidget(m_filters);
-    lay->addStretch(1);
+         {.name = "cmbChargeBy", .caption = "专员：", .kind = F::List, .editable = true, .newRow = true}});
     using C = TGridColumn;
     cxGrid->SetColumns({{"PrsID", "个人编号", 70},
                         {"PrsName", "姓名", 70},
@@ -58,10 +53,7 @@ void TfrmPrsArchReturnSearch::FormCreate()
 void TfrmPrsArchReturnSearch::FormShow()
 {
     TfrmSearchForm::FormShow();
-    auto* chargeBy = m_filters->Editor<QComboBox>(QStringLiteral("cmbChargeBy"));
-    chargeBy->clear();
-    chargeBy->addItem(QString());
-    chargeBy->addItems(GetChargeByList());
+    m_filters->SetChoices(QStringLiteral("cmbChargeBy"), GetChargeByList());
     cxPageControl1->setCurrentIndex(0);
 }
 
@@ -78,9 +70,7 @@ void TfrmPrsArchReturnSearch::bbSearchClick()
     s.returnFrom = d("edtReturnDate1");
     s.returnTo = d("edtReturnDate2");
     const SqlFragment f = archlend::ReturnSearchSql(s);
-    ADOQuery->SetSQL(f.sql, f.params);
-    ADOQuery->Open();
-    cxPageControl1->setCurrentIndex(1);
+    ShowSearchResult(f);
 }
 
 void TfrmPrsArchReturnSearch::bbSaveAsClick() { ExportGrid(cxGrid); }

@@ -493,6 +493,13 @@ bool CheckTermination(const QList<TStopRow>& rows, const TAsk& ask, QString* mes
     return true;
 }
 
+// The conditions of the loan and insurance checks, shared by the checks of
+// one person and of many (string literals, spliced where they stand).
+#define LEAVE_LOAN_OPEN "coalesce(boolEffect,'0')='1' and coalesce(boolReturn,'0')<>'1' and coalesce(boolCancel,'0')<>'1'"
+#define LEAVE_INSURED                                                                                                  \
+    "('1' in (coalesce(boolA01,'0'),coalesce(boolA02,'0'),coalesce(boolA03,'0'),coalesce(boolA04,'0'),"              \
+    "coalesce(boolA05,'0'),coalesce(boolA06,'0')))"
+
 TLeaveBlock FirstLeaveBlock(const QString& prsId, QString* error)
 {
     const auto found = [&](const char* sql, const SqlParams& params, bool* failed) {
@@ -506,9 +513,7 @@ TLeaveBlock FirstLeaveBlock(const QString& prsId, QString* error)
         return q.next();
     };
     bool failed = false;
-    if (found("select 1 from B_PrsArchLend where PrsID=? and coalesce(boolEffect,'0')='1' and coalesce(boolReturn,'0')<>'1' "
-              "and coalesce(boolCancel,'0')<>'1'",
-              {prsId}, &failed))
+    if (found("select 1 from B_PrsArchLend where PrsID=? and " LEAVE_LOAN_OPEN, {prsId}, &failed))
         return TLeaveBlock::Loan;
     if (failed)
         return TLeaveBlock::Failed;
@@ -519,9 +524,7 @@ TLeaveBlock FirstLeaveBlock(const QString& prsId, QString* error)
         *error = arrearsError;
         return TLeaveBlock::Failed;
     }
-    if (found("select 1 from E_UnitPerson where PrsID=? and ('1' in (coalesce(boolA01,'0'),coalesce(boolA02,'0'),"
-              "coalesce(boolA03,'0'),coalesce(boolA04,'0'),coalesce(boolA05,'0'),coalesce(boolA06,'0')))",
-              {prsId}, &failed))
+    if (found("select 1 from E_UnitPerson where PrsID=? and " LEAVE_INSURED, {prsId}, &failed))
         return TLeaveBlock::Insured;
     if (failed)
         return TLeaveBlock::Failed;
@@ -529,6 +532,35 @@ TLeaveBlock FirstLeaveBlock(const QString& prsId, QString* error)
         return TLeaveBlock::Collective;
     return failed ? TLeaveBlock::Failed : TLeaveBlock::None;
 }
+
+bool LeaveBlocksOfStops(const QList<qint64>& stopIds, QHash<qint64, TLeaveBlock>* blocks, QString* error)
+{
+    blocks->clear();
+    if (stopIds.isEmpty())
+        return true;
+    std::vector<qlonglong> ids(stopIds.begin(), stopIds.end());
+    if (!idtable::Write(QStringLiteral("t_leave_stops"), ids, error))
+        return false;
+    // the checks in their order: the first that holds is the row's block
+    const QString sql =
+        QStringLiteral("select ID,b from (select c.ID,case when exists (select 1 from B_PrsArchLend l where l.PrsID=p.PrsID "
+                       "and " LEAVE_LOAN_OPEN ") then 1 when ") +
+        prsfee::ArrearsExistSql(QStringLiteral("p.PrsID")) +
+        QStringLiteral(" then 2 when " LEAVE_INSURED " then 3 when p.HKAddress like ? then 4 else 0 end as b from "
+                       "B_ContractStop c join E_UnitPerson p on p.PrsID=c.PrsID where c.ID in (select ID from t_leave_stops)) x "
+                       "where b<>0");
+    QSqlQuery q(Connection());
+    if (!OpenQuery(q, sql, {QStringLiteral("%集体%")}, error, true))
+        return false;
+    const TLeaveBlock kinds[] = {TLeaveBlock::None, TLeaveBlock::Loan, TLeaveBlock::Arrears, TLeaveBlock::Insured,
+                                 TLeaveBlock::Collective};
+    while (q.next())
+        blocks->insert(q.value(0).toLongLong(), kinds[qBound(0, q.value(1).toInt(), 4)]);
+    q.finish();
+    return idtable::Drop(QStringLiteral("t_leave_stops"), error);
+}
+#undef LEAVE_LOAN_OPEN
+#undef LEAVE_INSURED
 
 bool CompleteTermination(const QList<TStopRow>& rows, const TStopInput& input, QString* error)
 {

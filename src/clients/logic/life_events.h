@@ -85,6 +85,11 @@ struct TStopRow {
 // that fails refuses too (Failed, its reason in *error).
 enum class TLeaveBlock { None, Loan, Arrears, Insured, Collective, Failed };
 TLeaveBlock FirstLeaveBlock(const QString& prsId, QString* error);
+// The same checks for the persons of many termination rows at once, in the
+// caller's transaction: the first block of each bound row by its
+// B_ContractStop ID (free rows are left out). False with *error when the
+// look-up fails.
+bool LeaveBlocksOfStops(const QList<qint64>& stopIds, QHash<qint64, TLeaveBlock>* blocks, QString* error);
 
 // A Yes/No question to the user; true is Yes. Without one: No.
 using TAsk = std::function<bool(const QString& question)>;

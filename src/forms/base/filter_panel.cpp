@@ -92,9 +92,11 @@ TFilterPanel::Cell TFilterPanel::buildCell(const TQuickFilter& f)
         c.button = NewNamed<QPushButton>(f.buttonName.isEmpty() ? f.name + QStringLiteral("Button") : f.buttonName,
                                          f.buttonCaption, c.cell);
         QLineEdit* id = c.id;
-        connect(c.button, &QPushButton::clicked, this, [this, id, nameEdit, handler = f.onButton] {
+        connect(c.button, &QPushButton::clicked, this, [this, id, nameEdit, handler = f.onButton, several = f.several] {
             if (handler)
                 handler();
+            else if (several)
+                PickUnits(window(), id, nameEdit);
             else
                 PickUnit(window(), id, nameEdit);
         });
@@ -177,6 +179,16 @@ QString TFilterPanel::value(const TQuickFilter& f, const Cell& c) const
     case TQuickFilter::Unit: return c.id->text().trimmed();
     }
     return {};
+}
+
+void TFilterPanel::SetChoices(const QString& name, const QStringList& items)
+{
+    auto* list = Editor<QComboBox>(name);
+    if (!list)
+        return;
+    list->clear();
+    list->addItem(QString());
+    list->addItems(items);
 }
 
 QString TFilterPanel::Value(const QString& name) const

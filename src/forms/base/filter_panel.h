@@ -45,6 +45,7 @@ struct TQuickFilter {
     QString buttonName{};                           // Unit: the 选择 button; name + "Button" when empty
     QString buttonCaption = QStringLiteral("选择");
     std::function<void()> onButton{};   // Unit: what 选择 does; the company picker when empty
+    bool several = false;  // Unit: the picker takes several companies (names and IDs joined by "/")
     QString hint{};        // a text after the editor, e.g. "（YYYYMM）"
     QString labelName{};   // the label's objectName, when a test or the window needs it
     int width = 0;         // the editor's width; its own size when 0
@@ -76,6 +77,8 @@ public:
     // Shows or hides a filter with its label.
     void SetShown(const QString& name, bool shown);
     bool IsShown(const QString& name) const;
+    // Replaces a List filter's entries by an empty one (no condition) and `items`.
+    void SetChoices(const QString& name, const QStringList& items);
     // A further filter after those the bar was built with.
     void AddFilter(const TQuickFilter& filter);
     // Widgets placed right after an editor or radio button of a filter, in its

@@ -1,8 +1,10 @@
 #include "forms/base/search_form.h"
 
+#include "forms/base/filter_panel.h"
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/data_grid.h"
+#include "foundation/lookups.h"
 #include "foundation/message_box.h"
 #include "forms/grid/query_dataset.h"
 
@@ -92,4 +94,20 @@ void TfrmSearchForm::pbbPrintCustomClick()
         return;
     if (GridReportHook hook = GetGridReportHook())
         hook(ADOQuery, 3, FReportName);
+}
+
+TFilterPanel* TfrmSearchForm::AddConditionFilters(const std::vector<TQuickFilter>& filters)
+{
+    auto* panel = new TFilterPanel(QStringLiteral("pnlFilter"), filters, cxTabSheet2);
+    auto* lay = new QVBoxLayout(cxTabSheet2);
+    lay->addWidget(panel);
+    lay->addStretch(1);
+    return panel;
+}
+
+void TfrmSearchForm::ShowSearchResult(const SqlFragment& query)
+{
+    ADOQuery->SetSQL(query.sql, query.params);
+    ADOQuery->Open();
+    cxPageControl1->setCurrentIndex(1);
 }

@@ -1,10 +1,15 @@
 #pragma once
 #include "forms/base/base_form.h"
 
+#include <vector>
+
 class QTabWidget;
 class QToolBar;
 class TDataGrid;
+class TFilterPanel;
 class TQueryDataSet;
+struct SqlFragment;
+struct TQuickFilter;
 
 // The query window base: a condition page and a result page. Descendants
 // put their condition controls on cxTabSheet2 and describe the columns of
@@ -45,4 +50,11 @@ public Q_SLOTS:
     virtual void pbbPrintViewClick();
     virtual void pbbPrintCustomClick();
     virtual void pbbPrintInitClick() {}
+
+protected:
+    // The condition page's filter bar (its editors read by the window),
+    // above the page's free space.
+    TFilterPanel* AddConditionFilters(const std::vector<TQuickFilter>& filters);
+    // Opens the statement in the result grid and shows the result page.
+    void ShowSearchResult(const SqlFragment& query);
 };
