@@ -3,3 +3,4 @@ target_compile_definitions(test_receive_tools PRIVATE RECV_DATA="${CMAKE_CURRENT
 corvane_test(test_tool_ticket ${CMAKE_CURRENT_LIST_DIR}/test_tool_ticket.cpp DB GROUP tools LIBS corvane_tools_receive)
 corvane_test(test_crewshift ${CMAKE_CURRENT_LIST_DIR}/test_crewshift.cpp DB GROUP tools LIBS corvane_crewshift_logic)
 corvane_test(test_crewshift_window ${CMAKE_CURRENT_LIST_DIR}/test_crewshift_window.cpp DB GROUP tools LIBS corvane_tools_crewshift)
+corvane_test(test_crewshift_import ${CMAKE_CURRENT_LIST_DIR}/test_crewshift_import.cpp DB GROUP tools LIBS corvane_crewshift_logic)

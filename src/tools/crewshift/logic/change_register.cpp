@@ -67,6 +67,7 @@ QString insuredCondition(Insured which, const QString& kind)
     switch (which) {
     case Insured::Any: return QString();
     case Insured::Yes: return QStringLiteral(" and coalesce(p.bool%1,'0')='1'").arg(kind);
+    case Insured::No: return QStringLiteral(" and coalesce(p.bool%1,'0')<>'1'").arg(kind);
     case Insured::NoButReady:
         return QStringLiteral(" and coalesce(p.bool%1,'0')<>'1' and coalesce(p.Unit%1Code,'')<>'' and coalesce(p.%1SubType,'')<>''")
             .arg(kind);

@@ -67,7 +67,7 @@ bool ParsePeriod(const QString& period, std::optional<int>* months);
 // inside the caller's transaction; false with the reason in *error.
 
 // Which of the listed persons a per-kind writer takes.
-enum class Insured { Any, Yes, NoButReady };
+enum class Insured { Any, Yes, No, NoButReady };
 
 bool AddPersonChange(const QString& month, const QStringList& prsIds, const QString& changeType, QString* error);
 bool AddInsureChange(const QString& month, const QStringList& prsIds, const QString& changeType, const QString& kind,

@@ -3,6 +3,9 @@
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/query_dataset.h"
+#include "forms/sheets/import_book.h"
+#include "forms/sheets/sheet_forms.h"
+#include "platform/spreadsheet/spreadsheet.h"
 #include "foundation/dialect.h"
 #include "foundation/lookups.h"
 #include "foundation/message_box.h"
@@ -19,6 +22,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -108,11 +113,42 @@ TfrmCSChange::TfrmCSChange(QWidget* parent) : TfrmBaseForm(parent)
     rv->addLayout(top);
     pnlImport = new QHBoxLayout;
     rv->addLayout(pnlImport);
+    pnlImport->addWidget(new QLabel(QStringLiteral("选择Excel："), right));
+    edit_path = NewNamed<QLineEdit>(QStringLiteral("edit_path"), right);
+    edit_path->setReadOnly(true);
+    pnlImport->addWidget(edit_path, 2);
+    btnChooseFile = NewButton(QStringLiteral("btnChooseFile"), QStringLiteral("选择"), right);
+    pnlImport->addWidget(btnChooseFile);
+    pnlImport->addWidget(new QLabel(QStringLiteral("数据起始行："), right));
+    edtFromRow = NewNamed<QSpinBox>(QStringLiteral("edtFromRow"), right);
+    edtFromRow->setRange(1, 1048576);
+    edtFromRow->setValue(4);
+    pnlImport->addWidget(edtFromRow);
+    rad_Add = NewNamed<QRadioButton>(QStringLiteral("rad_Add"), QStringLiteral("增加"), right);
+    rad_Del = NewNamed<QRadioButton>(QStringLiteral("rad_Del"), QStringLiteral("减少"), right);
+    rad_BasicChange = NewNamed<QRadioButton>(QStringLiteral("rad_BasicChange"), QStringLiteral("基数变更"), right);
+    rad_Add->setChecked(true);
+    btnImport = NewButton(QStringLiteral("btnImport"), QStringLiteral("增加导入"), right);
+    btnDelImport = NewButton(QStringLiteral("btnDelImport"), QStringLiteral("减少导入"), right);
+    btnBasicChange = NewButton(QStringLiteral("btnBasicChange"), QStringLiteral("基数变更导入"), right);
+    for (QWidget* wdg : std::initializer_list<QWidget*>{rad_Add, rad_Del, rad_BasicChange, btnImport, btnDelImport, btnBasicChange})
+        pnlImport->addWidget(wdg);
     btnLoadLastMonth = NewButton(QStringLiteral("btnLoadLastMonth"), QStringLiteral("调入上月未成功变动"), right);
     pnlImport->addStretch(1);
     pnlImport->addWidget(btnLoadLastMonth);
     pnlSheet = new QVBoxLayout;
     rv->addLayout(pnlSheet);
+    ssExcel = NewNamed<TSpreadsheetView>(QStringLiteral("ssExcel"), right);
+    ssExcel->setFixedHeight(180);
+    Memo1 = NewNamed<QPlainTextEdit>(QStringLiteral("Memo1"), right);
+    Memo1->setReadOnly(true);
+    Memo1->setFixedHeight(180);
+    Memo1->hide();
+    Memo2 = NewNamed<QPlainTextEdit>(QStringLiteral("Memo2"), right);
+    Memo2->hide();
+    pnlSheet->addWidget(ssExcel);
+    pnlSheet->addWidget(Memo1);
+    ShowImportKind(crewshift::SheetKind::Add);
     cxPageControl1 = NewNamed<QTabWidget>(QStringLiteral("cxPageControl1"), right);
     rv->addWidget(cxPageControl1, 1);
     splitter->addWidget(right);
@@ -134,6 +170,12 @@ TfrmCSChange::TfrmCSChange(QWidget* parent) : TfrmBaseForm(parent)
     connect(edtTheMonth, &QLineEdit::textChanged, this, [this] { edtTheMonthChange(); });
     connect(cxPageControl1, &QTabWidget::currentChanged, this, [this] { cxPageControl1Change(); });
     connect(btnLoadLastMonth, &QPushButton::clicked, this, [this] { btnLoadLastMonthClick(); });
+    connect(btnChooseFile, &QPushButton::clicked, this, [this] { edit_pathButtonClick(); });
+    for (QRadioButton* rb : {rad_Add, rad_Del, rad_BasicChange})
+        connect(rb, &QRadioButton::clicked, this, [this] { ShowImportKind(ImportKind()); });
+    connect(btnImport, &QPushButton::clicked, this, [this] { ImportClick(crewshift::SheetKind::Add); });
+    connect(btnDelImport, &QPushButton::clicked, this, [this] { ImportClick(crewshift::SheetKind::Remove); });
+    connect(btnBasicChange, &QPushButton::clicked, this, [this] { ImportClick(crewshift::SheetKind::Basic); });
 }
 
 void TfrmCSChange::buildPage(ChangeTab tab, const QString& caption)
@@ -485,6 +527,105 @@ void TfrmCSChange::carryOver(crewshift::CarryFrom from)
 void TfrmCSChange::bbLoadChangeClick() { carryOver(crewshift::CarryFrom::Unprocessed); }
 
 void TfrmCSChange::btnLoadLastMonthClick() { carryOver(crewshift::CarryFrom::Unconfirmed); }
+
+// ---- the sheet import ----
+
+crewshift::SheetKind TfrmCSChange::ImportKind() const
+{
+    return rad_Del->isChecked()           ? crewshift::SheetKind::Remove
+           : rad_BasicChange->isChecked() ? crewshift::SheetKind::Basic
+                                          : crewshift::SheetKind::Add;
+}
+
+void TfrmCSChange::ShowImportKind(crewshift::SheetKind kind)
+{
+    (kind == crewshift::SheetKind::Add ? rad_Add : kind == crewshift::SheetKind::Remove ? rad_Del : rad_BasicChange)
+        ->setChecked(true);
+    btnImport->setVisible(kind == crewshift::SheetKind::Add);
+    btnDelImport->setVisible(kind == crewshift::SheetKind::Remove);
+    btnBasicChange->setVisible(kind == crewshift::SheetKind::Basic);
+}
+
+void TfrmCSChange::edit_pathButtonClick()
+{
+    const QString file =
+        PromptOpenFileName(this, QStringLiteral("Microsoft Excel (*.xls;*.xlsx)|*.xls;*.xlsx"));
+    if (!file.isEmpty())
+        LoadSheetFile(file);
+}
+
+bool TfrmCSChange::LoadSheetFile(const QString& fileName)
+{
+    QString error;
+    if (!LoadImportBook(fileName, ssExcel->Book(), &error)) {
+        MsgBox(error, kHint, MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    ssExcel->Refresh();
+    edit_path->setText(fileName);
+    Memo1->hide();
+    ssExcel->show();
+    ShowImportKind(crewshift::SheetKindFromPath(fileName, ImportKind()));
+    cs_change::hint(crewshift::kSheetLoaded);
+    return true;
+}
+
+void TfrmCSChange::ImportClick(crewshift::SheetKind kind)
+{
+    crewshift::SheetImportOptions o;
+    o.kind = kind;
+    o.unitId = UnitID();
+    o.unitName = edtunitname->text();
+    o.month = TheMonth();
+    o.oprCode = OperatorCode;
+    o.startRow = edtFromRow->value();
+    o.ask = [](const QString& q) { return MsgBox(q, kHint, MB_YESNO | MB_ICONQUESTION) == IDYES; };
+    o.tell = [](const QString& t) { cs_change::hint(t); };
+    o.progress = [this](int row, int last) {
+        cxProgressBar1->setRange(1, std::max(last, 1));
+        cxProgressBar1->setValue(row);
+        QCoreApplication::processEvents();
+        return true;
+    };
+    Memo1->clear();
+    Memo2->clear();
+    Memo1->hide();
+    ssExcel->show();
+    cxProgressBar1->show();
+    const crewshift::SheetImportResult r =
+        crewshift::RunSheetImport(dataimport::SheetCellsOf(ssExcel->ActiveSheet()), o);
+    cxProgressBar1->hide();
+    const dataimport::Outcome& out = r.outcome;
+    if (r.declined)
+        return;
+    if (!out.refusal.isEmpty()) {
+        cs_change::hint(out.refusal);
+        return;
+    }
+    const auto showList = [this](const QStringList& lines) {
+        Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+        ssExcel->hide();
+        Memo1->show();
+    };
+    if (r.checksFailed) {
+        showList(out.errors);
+        return;
+    }
+    if (!out.failure.isEmpty()) {
+        MsgBox(out.failure, kHint, MB_OK | MB_ICONSTOP);
+        return;
+    }
+    Memo2->setPlainText((out.successes + r.notes).join(QLatin1Char('\n')));
+    if (!out.errors.isEmpty()) {
+        showList(out.errors + r.notes);
+        MsgBox(out.message, kHint, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    if (!r.notes.isEmpty())
+        showList(r.notes);
+    LoadUnitChanges(UnitID());
+    cs_change::hint(out.message);
+}
 
 // ---- the program ----
 

@@ -2,6 +2,7 @@
 #include "forms/base/base_form.h"
 #include "forms/grid/data_grid.h"
 #include "tools/crewshift/logic/change_register.h"
+#include "tools/crewshift/logic/sheet_import.h"
 
 #include <QList>
 #include <array>
@@ -16,6 +17,9 @@ class QTabWidget;
 class QVBoxLayout;
 class QHBoxLayout;
 class TQueryDataSet;
+class TSpreadsheetView;
+class QPlainTextEdit;
+class QSpinBox;
 
 // The change register's main window ("人员保险增减变化登记"): the client list
 // and the natural month on the left, the client's change rows of the month
@@ -41,6 +45,15 @@ public:
     QHBoxLayout* pnlImport = nullptr;   // the spreadsheet import's controls
     QPushButton* btnLoadLastMonth = nullptr;
     QVBoxLayout* pnlSheet = nullptr;    // the sheet area above the tabs
+    // ---- the sheet import ----
+    QLineEdit* edit_path = nullptr;
+    QPushButton* btnChooseFile = nullptr;   // 选择
+    QSpinBox* edtFromRow = nullptr;
+    QRadioButton *rad_Add = nullptr, *rad_Del = nullptr, *rad_BasicChange = nullptr;
+    QPushButton *btnImport = nullptr, *btnDelImport = nullptr, *btnBasicChange = nullptr;
+    TSpreadsheetView* ssExcel = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;   // the error list
+    QPlainTextEdit* Memo2 = nullptr;   // the result log (hidden)
     // ---- tabs ----
     QTabWidget* cxPageControl1 = nullptr;
     struct Page {
@@ -79,6 +92,12 @@ public:
     void btnSaveClick();
     void bbLoadChangeClick();
     void btnLoadLastMonthClick();
+    void edit_pathButtonClick();
+    // Loads a workbook into the sheet area and sets the import's kind from its path.
+    bool LoadSheetFile(const QString& fileName);
+    crewshift::SheetKind ImportKind() const;
+    void ShowImportKind(crewshift::SheetKind kind);
+    void ImportClick(crewshift::SheetKind kind);
 
 protected:
     void FormCreate() override;
