@@ -18,6 +18,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QProgressBar>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include "forms/sheets/sheet_forms.h"
 
 using crewshift::ChangeTab;
 
@@ -242,6 +246,44 @@ private slots:
         w->btnLoadLastMonth->click();
         QCOMPARE(msgs.shown()[msgs.count() - 2].text, crewshift::kAskCarryUnconfirmed);
         QCOMPARE(msgs.last().text, crewshift::kNothingCarried);
+    }
+
+    void sheets_choose_their_import_and_import()
+    {
+        ScriptedMessages msgs;
+        std::unique_ptr<TfrmCSChange> w = start();
+        QVERIFY(w);
+        QTemporaryDir dir;
+        const struct {
+            const char* name;
+            QRadioButton* radio;
+            QPushButton* button;
+        } cases[] = {{"3月新增人员.xlsx", w->rad_Add, w->btnImport},
+                     {"3月减少.xlsx", w->rad_Del, w->btnDelImport},
+                     {"增加的基数变更.xlsx", w->rad_BasicChange, w->btnBasicChange}};
+        for (const auto& c : cases) {
+            const QString path = dir.filePath(QString::fromUtf8(c.name));
+            QVERIFY(QFile::copy(QStringLiteral(SHEETS_DATA "/book.xlsx"), path));
+            QVERIFY(w->LoadSheetFile(path));
+            QCOMPARE(msgs.last().text, crewshift::kSheetLoaded);
+            QVERIFY(c.radio->isChecked());
+            for (QPushButton* b : {w->btnImport, w->btnDelImport, w->btnBasicChange})
+                QCOMPARE(b->isVisibleTo(w.get()), b == c.button);
+            QCOMPARE(w->edit_path->text(), path);
+        }
+        // a removal sheet run through the window: far below the book's own rows
+        chooseUnit(w.get(), QStringLiteral("U0815"));
+        w->rad_Del->click();
+        w->ssExcel->SetCellText(199, 0, QStringLiteral("李明"));
+        w->ssExcel->SetCellText(199, 1, QStringLiteral("110101199001011234"));
+        w->ssExcel->SetCellText(199, 5, QStringLiteral("是"));
+        w->edtFromRow->setValue(200);
+        msgs.answer(IDYES);
+        w->btnDelImport->click();
+        QCOMPARE(msgs.shown()[msgs.count() - 2].text, crewshift::kAskImport);
+        QCOMPARE(msgs.last().text, crewshift::SheetImportDoneText(1));
+        QCOMPARE(count("select count(*) from B_WagePrsChange where PrsID='P1' and InsureType='A02' and ChangeType='减少'"), 1);
+        QVERIFY(!w->cxProgressBar1->isVisibleTo(w.get()));
     }
 };
 
