@@ -12,9 +12,14 @@ namespace crewshift {
 
 namespace change_register {
 
+// The "has a row already" tests read the month's persons of the target
+// table as one set without NULLs: both engines build that set once (a
+// correlated test would scan the month's rows per person), and a row without
+// a person never hides every other person.
+
 // Persons are bound in blocks, so that a long pick stays within the
 // engines' limits on bound values.
-constexpr int kPersonBlock = 400;
+constexpr int kPersonBlock = 1000;
 
 QString placeholders(int n)
 {
@@ -290,8 +295,8 @@ bool AddPersonChange(const QString& month, const QStringList& prsIds, const QStr
     const QString sql = QStringLiteral(
         "insert into B_WagePrsChange (UnitID,TheMonth,PrsID,Sex,PrsName,PrsCode,SubUnitName,InsureType,ChangeType) "
         "select p.UnitID,cast(? as varchar(6)),p.PrsID,p.Sex,p.PrsName,p.PrsCode,p.SubUnitName,'',cast(? as varchar(20)) "
-        "from E_UnitPerson p where p.PrsID in (%1) and not exists (select 1 from B_WagePrsChange c "
-        "where c.TheMonth=? and c.PrsID=p.PrsID and coalesce(c.InsureType,'')='')");
+        "from E_UnitPerson p where p.PrsID in (%1) and p.PrsID not in (select c.PrsID from B_WagePrsChange c "
+        "where c.TheMonth=? and c.PrsID is not null and coalesce(c.InsureType,'')='')");
     return change_register::execPerBlock(sql, {month, changeType}, prsIds, {month}, error);
 }
 
@@ -308,7 +313,7 @@ bool AddInsureChange(const QString& month, const QStringList& prsIds, const QStr
                        "from E_UnitPerson p where p.PrsID in (%1)")
             .arg(QStringLiteral("%1"), kind) +
         change_register::insuredCondition(which, kind) +
-        QStringLiteral(" and not exists (select 1 from B_WagePrsChange c where c.TheMonth=? and c.PrsID=p.PrsID "
+        QStringLiteral(" and p.PrsID not in (select c.PrsID from B_WagePrsChange c where c.TheMonth=? and c.PrsID is not null "
                        "and c.InsureType=?)");
     return change_register::execPerBlock(sql, {month, changeType}, prsIds, {month, kind}, error);
 }
@@ -329,8 +334,8 @@ bool AddBackPayChange(const QString& month, const QStringList& prsIds, const QSt
                        "InsurePrsRate,InsureBKArea,InsureBKMonth,PrsID,PrsCode,Sex,PrsName,InsureType,ChangeType) "
                        "select p.UnitID,cast(? as varchar(6)),p.%2SubType,p.%2Basic,p.%2UnitRate,p.%2PrsRate,"
                        "cast(? as varchar(50)),cast(? as integer),p.PrsID,p.PrsCode,p.Sex,p.PrsName,'%2','补缴' "
-                       "from E_UnitPerson p where p.PrsID in (%1) and not exists (select 1 from B_WageBKChange c "
-                       "where c.TheMonth=? and c.PrsID=p.PrsID and c.InsureType=?)")
+                       "from E_UnitPerson p where p.PrsID in (%1) and p.PrsID not in (select c.PrsID from B_WageBKChange c "
+                       "where c.TheMonth=? and c.PrsID is not null and c.InsureType=?)")
             .arg(QStringLiteral("%1"), kind);
     return change_register::execPerBlock(sql, {month, period, months.value_or(1)}, prsIds, {month, kind}, error);
 }
@@ -346,8 +351,8 @@ bool AddBasicChange(const QString& month, const QStringList& prsIds, const std::
                        "ChangeType,InsureSubType,FromBasic,InsureBasic,InsureUnitRate,InsurePrsRate,InsureFixed) "
                        "select p.UnitID,cast(? as varchar(6)),p.PrsID,p.Sex,p.PrsName,p.PrsCode,p.SubUnitName,'%2',"
                        "'基数变更',p.%2SubType,p.%2Basic,%3,p.%2UnitRate,p.%2PrsRate,p.%2Fixed "
-                       "from E_UnitPerson p where p.PrsID in (%1) and not exists (select 1 from B_WageChangeBasic c "
-                       "where c.TheMonth=? and c.PrsID=p.PrsID and coalesce(c.InsureType,'')=?)")
+                       "from E_UnitPerson p where p.PrsID in (%1) and p.PrsID not in (select c.PrsID from B_WageChangeBasic c "
+                       "where c.TheMonth=? and c.PrsID is not null and coalesce(c.InsureType,'')=?)")
             .arg(QStringLiteral("%1"), kind, newBase);
     SqlParams before{month};
     if (newBasic)
@@ -564,8 +569,8 @@ CarryOutcome CarryOver(CarryFrom from, const QString& unitId, const QString& mon
                                "where a.UnitID=? and a.TheMonth=?")
                         .arg(k, prsChange) +
                     cond +
-                    QStringLiteral(" and not exists (select 1 from B_WagePrsChange c where c.UnitID=? and c.TheMonth=? "
-                                   "and c.ChangeType=? and c.InsureType=? and c.PrsID=a.PrsID)"),
+                    QStringLiteral(" and a.PrsID not in (select c.PrsID from B_WagePrsChange c where c.UnitID=? and "
+                                   "c.TheMonth=? and c.ChangeType=? and c.InsureType=? and c.PrsID is not null)"),
                 {month, unitId, last, type, unitId, month, type, k});
             if (type == kChangeAdd) {
                 // back payments follow the additions
@@ -578,8 +583,8 @@ CarryOutcome CarryOver(CarryFrom from, const QString& unitId, const QString& mon
                                    "a.MonthCounts from %2 a where a.UnitID=? and a.TheMonth=?")
                             .arg(k, monthBK) +
                         submitFlag +
-                        QStringLiteral(" and not exists (select 1 from B_WageBKChange c where c.UnitID=? and c.TheMonth=? "
-                                       "and c.InsureType=? and c.PrsID=a.PrsID)"),
+                        QStringLiteral(" and a.PrsID not in (select c.PrsID from B_WageBKChange c where c.UnitID=? and "
+                                       "c.TheMonth=? and c.InsureType=? and c.PrsID is not null)"),
                     {month, unitId, last, unitId, month, k});
             }
         }
@@ -591,8 +596,8 @@ CarryOutcome CarryOver(CarryFrom from, const QString& unitId, const QString& mon
                            "where a.UnitID=? and a.TheMonth=?")
                     .arg(k, changeBasic) +
                 submitFlag +
-                QStringLiteral(" and not exists (select 1 from B_WageChangeBasic c where c.UnitID=? and c.TheMonth=? "
-                               "and c.InsureType=? and c.PrsID=a.PrsID)"),
+                QStringLiteral(" and a.PrsID not in (select c.PrsID from B_WageChangeBasic c where c.UnitID=? and "
+                               "c.TheMonth=? and c.InsureType=? and c.PrsID is not null)"),
             {month, unitId, last, unitId, month, k});
     }
     if (!ok || !tx.commit()) {
