@@ -150,6 +150,15 @@ private slots:
         QCOMPARE(count("select count(*) from B_WagePrsChange where PrsID=?", {id}), 2);
     }
 
+    void a_new_number_twice_is_one_person()
+    {
+        const crewshift::SheetImportResult r =
+            crewshift::RunSheetImport(sheetOf(5, {newcomer(), newcomer()}), options(SheetKind::Add));
+        QVERIFY(r.outcome.errors.isEmpty());
+        QCOMPARE(count("select count(*) from E_UnitPerson where PrsCode='510104198802143829'"), 1);
+        QCOMPARE(r.outcome.successes.last(), QStringLiteral("4 身份证号为：510104880214382保险增加导入完成"));
+    }
+
     void checks_data()
     {
         QTest::addColumn<int>("column");

@@ -422,6 +422,7 @@ SheetImportResult RunSheetImport(const dataimport::SheetCells& sheet, const Shee
         }
     }
     int codesUsed = 0;
+    QHash<QString, QString> created;   // 18-character number -> the person this run stored
     for (int r = first; r < last; ++r) {
         if (o.progress && !o.progress(r + 1, last)) {
             tx.rollback();
@@ -450,7 +451,12 @@ SheetImportResult RunSheetImport(const dataimport::SheetCells& sheet, const Shee
             out.successes << rowNo + QStringLiteral("身份证号为：") + b + QStringLiteral("人导入失败，系统中不存在此人！");
             continue;
         }
+        // a number met again after this run stored its person: that person
+        Person again;
+        const QString key18 = o.kind == SheetKind::Add ? number18(b.trimmed()) : QString();
         const Person* known = rp.found.isEmpty() ? nullptr : &rp.person;
+        if (!known && created.contains(key18) && readPerson(created.value(key18), &again))
+            known = &again;
         if (known && known->unitId != o.unitId) {
             out.errors << otherUnitLine(b, *known);
             continue;
@@ -481,9 +487,11 @@ SheetImportResult RunSheetImport(const dataimport::SheetCells& sheet, const Shee
         switch (o.kind) {
         case SheetKind::Add: {
             const QString code = known ? QString() : newCodes.value(codesUsed);
-            ok = ok && writeAddition(sheet, r, o, known, code, number18(b.trimmed()), unitDefaults, today, &why);
-            if (ok && !known)
+            ok = ok && writeAddition(sheet, r, o, known, code, key18, unitDefaults, today, &why);
+            if (ok && !known) {
                 ++codesUsed;
+                created.insert(key18, code);
+            }
             result = rowNo + QStringLiteral(" 身份证号为：") + b +
                      (known ? QStringLiteral("保险增加导入完成") : QStringLiteral("新增导入完成"));
             break;
