@@ -6,6 +6,7 @@
 #include "foundation/statements.h"
 #include "foundation/transactions.h"
 
+#include <QSet>
 #include <QSqlQuery>
 
 namespace crewshift {
@@ -42,9 +43,12 @@ bool validKind(const QString& kind, QString* error)
 QStringList uniquePersons(const QStringList& prsIds)
 {
     QStringList out;
+    QSet<QString> seen;
     for (const QString& id : prsIds)
-        if (!id.isEmpty() && !out.contains(id))
+        if (!id.isEmpty() && !seen.contains(id)) {
+            seen.insert(id);
             out << id;
+        }
     return out;
 }
 
