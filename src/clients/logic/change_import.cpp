@@ -122,7 +122,7 @@ bool RegisterPersonChanges(const QString& prsId, const QString& month, const QSt
     return true;
 }
 
-bool CompleteNewPerson(const QString& prsId, QString* error)
+bool CompleteNewPerson(const QString& prsId, QString* error, RateSource rates)
 {
     if (!run(QStringLiteral("update E_UnitPerson set UnitName=(select u.UnitName from E_UnitInfo u where "
                             "u.UnitID=E_UnitPerson.UnitID order by u.ID limit 1) where PrsID=?"),
@@ -150,8 +150,11 @@ bool CompleteNewPerson(const QString& prsId, QString* error)
              params, error))
         return false;
     for (const QString& k : kAllKinds) {
-        const QString pick = QStringLiteral("(select s.%2 from D_InsureSubType s where s.InsureID=? and "
-                                            "s.InsureSubName=E_UnitPerson.%1SubType order by s.ID limit 1)");
+        const QString pick = rates == RateSource::SubType
+                                 ? QStringLiteral("(select s.%2 from D_InsureSubType s where s.InsureID=? and "
+                                                  "s.InsureSubName=E_UnitPerson.%1SubType order by s.ID limit 1)")
+                                 : QStringLiteral("(select s.%2 from D_InsureSubTypeName s where s.InsureID=? and "
+                                                  "s.InsureBILIName=E_UnitPerson.%1SubTypeName order by s.ID limit 1)");
         if (!run(QStringLiteral("update E_UnitPerson set %1UnitRate=%2 where PrsID=? and %1UnitRate is null")
                      .arg(k, pick.arg(k, QStringLiteral("UnitRate"))),
                  {k, prsId}, error) ||

@@ -1,0 +1,383 @@
+// The change register: a carry-over of one client with 2,000 last-month rows
+// in each source table of each kind, 添加 of 1,000 picked persons on
+// 人员减少变化, and an additions sheet of 3,000 rows (2,500 new persons, 500
+// known, two kinds and one period each), each beside the same writes done
+// raw (the insert-selects in one transaction; the bulk inserts of the
+// person, relation and change rows).
+// Run: build-rel/bin/bench_crewshift   (PostgreSQL too when CORVANE_TEST_PG is set)
+#include "bench_database.h"
+#include "bench_support.h"
+#include "foundation/bulk_write.h"
+#include "foundation/statements.h"
+#include "foundation/transactions.h"
+#include "tools/crewshift/logic/change_register.h"
+#include "tools/crewshift/logic/sheet_import.h"
+
+#include <QCoreApplication>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace crewshift_bench {
+
+constexpr int kLastMonthRows = 2000;
+constexpr int kPicked = 1000;
+constexpr int kSheetNew = 2500, kSheetKnown = 500;
+
+bool run(const QString& sql, const SqlParams& p = {})
+{
+    QString error;
+    return ExecQuiet(sql, p, &error);
+}
+
+int count(const QString& sql) { return GetValue(sql).toInt(); }
+
+QString prsId(int i) { return QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0')); }
+QString idNumber(int i) { return QStringLiteral("11010119900101%1").arg(i, 4, 10, QLatin1Char('0')); }
+
+bool open(bool pg, QTemporaryDir& dir)
+{
+    if (!bench::OpenDatabase(bench::ConnectionString(pg, dir.path() + QStringLiteral("/bench.db"))))
+        return false;
+    QStringList tables = {QStringLiteral("E_UnitPerson"), QStringLiteral("E_UnitInfo"), QStringLiteral("E_UnitPrsRela"),
+                          QStringLiteral("B_WagePrsChange"), QStringLiteral("B_WageBKChange"),
+                          QStringLiteral("B_WageChangeBasic"), QStringLiteral("D_InsureSubTypeName")};
+    for (const QString& k : crewshift::Kinds())
+        tables << QStringLiteral("B_%1PrsChange").arg(k) << QStringLiteral("B_%1MonthBK").arg(k)
+               << QStringLiteral("B_%1MonthChangeBasic").arg(k);
+    for (const QString& t : tables)
+        run(QStringLiteral("delete from ") + t);
+    return run(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName,UnitState,UnitIntState,ChargeBy) values "
+                              "('U1','甲公司','正常',2,'s1')")) &&
+           run(QStringLiteral("insert into D_InsureSubTypeName (InsureID,InsureSubName,InsureBILIName,UnitRate,PrsRate) "
+                              "values ('A01','城镇职工','企业20%',20,8),('A03','失业','失业一类',0.7,0.3)"));
+}
+
+// Persons P000000.. of client U1, insured in A01 and A03.
+bool addPersons(int n)
+{
+    BulkInsert bulk(QStringLiteral("E_UnitPerson"),
+                    {QStringLiteral("PrsID"), QStringLiteral("PrsName"), QStringLiteral("PrsCode"), QStringLiteral("PrsCode18"),
+                     QStringLiteral("UnitID"), QStringLiteral("PrsState"), QStringLiteral("PrsIntState"),
+                     QStringLiteral("boolA01"), QStringLiteral("A01SubType"), QStringLiteral("A01Basic"),
+                     QStringLiteral("boolA03"), QStringLiteral("A03SubType"), QStringLiteral("A03Basic")});
+    for (int i = 0; i < n; ++i)
+        bulk.addRow({prsId(i), QStringLiteral("员工%1").arg(i), idNumber(i), idNumber(i), QStringLiteral("U1"),
+                     QStringLiteral("在职"), 2, QStringLiteral("1"), QStringLiteral("城镇职工"), 5200, QStringLiteral("1"),
+                     QStringLiteral("失业"), 5200});
+    return bulk.write();
+}
+
+bool clearMonth()
+{
+    TransactionGuard tx;
+    return run(QStringLiteral("delete from B_WagePrsChange")) && run(QStringLiteral("delete from B_WageBKChange")) &&
+           run(QStringLiteral("delete from B_WageChangeBasic")) && tx.commit();
+}
+
+// ---- carry-over ----
+
+bool seedLastMonth()
+{
+    for (const QString& k : crewshift::Kinds()) {
+        BulkInsert prs(QStringLiteral("B_%1PrsChange").arg(k),
+                       {QStringLiteral("UnitID"), QStringLiteral("TheMonth"), QStringLiteral("PrsID"), QStringLiteral("PrsName"),
+                        QStringLiteral("WageBasic"), QStringLiteral("AddDelType")});
+        BulkInsert bk(QStringLiteral("B_%1MonthBK").arg(k),
+                      {QStringLiteral("UnitID"), QStringLiteral("TheMonth"), QStringLiteral("PrsID"), QStringLiteral("PrsName"),
+                       QStringLiteral("InsureBasic"), QStringLiteral("InsureMonth"), QStringLiteral("MonthCounts")});
+        BulkInsert basic(QStringLiteral("B_%1MonthChangeBasic").arg(k),
+                         {QStringLiteral("UnitID"), QStringLiteral("TheMonth"), QStringLiteral("PrsID"), QStringLiteral("PrsName"),
+                          QStringLiteral("FromBasic"), QStringLiteral("InsureBasic")});
+        for (int i = 0; i < kLastMonthRows; ++i) {
+            prs.addRow({QStringLiteral("U1"), QStringLiteral("202502"), prsId(i), QStringLiteral("员工"), 5200,
+                        i % 2 ? QStringLiteral("减少") : QStringLiteral("增加")});
+            bk.addRow({QStringLiteral("U1"), QStringLiteral("202502"), prsId(i), QStringLiteral("员工"), 5200,
+                       QStringLiteral("202410-202412"), 3});
+            basic.addRow({QStringLiteral("U1"), QStringLiteral("202502"), prsId(i), QStringLiteral("员工"), 5000, 5600});
+        }
+        if (!prs.write() || !bk.write() || !basic.write())
+            return false;
+    }
+    return true;
+}
+
+bool carriedAll()
+{
+    return count(QStringLiteral("select count(*) from B_WagePrsChange")) == 6 * kLastMonthRows &&
+           count(QStringLiteral("select count(*) from B_WageBKChange")) == 6 * kLastMonthRows &&
+           count(QStringLiteral("select count(*) from B_WageChangeBasic")) == 6 * kLastMonthRows;
+}
+
+void BM_CarryOver(benchmark::State& state, bool pg)
+{
+    QTemporaryDir dir;
+    if (!open(pg, dir) || !seedLastMonth()) {
+        state.SkipWithError("no database");
+        return;
+    }
+    for (auto _ : state) {
+        const crewshift::CarryOutcome out = crewshift::CarryOver(crewshift::CarryFrom::Unprocessed, QStringLiteral("U1"),
+                                                                 QStringLiteral("202503"));
+        state.PauseTiming();
+        if (!out.ok || !carriedAll()) {
+            state.SkipWithError("not carried over");
+            break;
+        }
+        clearMonth();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * 18 * kLastMonthRows);
+    DM->Disconnect();
+}
+
+void BM_CarryOverRawSql(benchmark::State& state, bool pg)
+{
+    QTemporaryDir dir;
+    if (!open(pg, dir) || !seedLastMonth()) {
+        state.SkipWithError("no database");
+        return;
+    }
+    for (auto _ : state) {
+        Connection().transaction();
+        bool ok = true;
+        for (const QString& k : crewshift::Kinds()) {
+            ok = ok && run(QStringLiteral("insert into B_WagePrsChange (UnitID,TheMonth,PrsID,Sex,PrsName,PrsCode,SubUnitName,"
+                                          "InsureSubType,InsureBasic,InsureUnitRate,InsurePrsRate,ChangeType,InsureType) "
+                                          "select a.UnitID,'202503',a.PrsID,a.Sex,a.PrsName,a.PrsCode,a.SubUnitName,"
+                                          "a.InsureSubType,a.WageBasic,a.UnitRate,a.PrsRate,a.AddDelType,'%1' from B_%1PrsChange a "
+                                          "where a.UnitID='U1' and a.TheMonth='202502' and coalesce(a.boolDo,'0')='0'")
+                                .arg(k));
+            ok = ok && run(QStringLiteral("insert into B_WageBKChange (UnitID,TheMonth,PrsID,Sex,PrsName,PrsCode,SubUnitName,"
+                                          "InsureSubType,InsureBasic,InsureUnitRate,InsurePrsRate,ChangeType,InsureType,"
+                                          "InsureBKArea,InsureBKMonth) select a.UnitID,'202503',a.PrsID,a.Sex,a.PrsName,"
+                                          "a.PrsCode,a.SubUnitName,a.InsureSubType,a.InsureBasic,a.UnitRate,a.PrsRate,'补缴','%1',"
+                                          "a.InsureMonth,a.MonthCounts from B_%1MonthBK a where a.UnitID='U1' and "
+                                          "a.TheMonth='202502' and coalesce(a.boolSubmit,'0')='0'")
+                                .arg(k));
+            ok = ok && run(QStringLiteral("insert into B_WageChangeBasic (UnitID,TheMonth,PrsID,Sex,PrsName,PrsCode,SubUnitName,"
+                                          "InsureSubType,FromBasic,InsureBasic,InsureUnitRate,InsurePrsRate,ChangeType,"
+                                          "InsureType) select a.UnitID,'202503',a.PrsID,a.Sex,a.PrsName,a.PrsCode,"
+                                          "a.SubUnitName,a.InsureSubType,a.FromBasic,a.InsureBasic,a.UnitRate,a.PrsRate,"
+                                          "'基数变更','%1' from B_%1MonthChangeBasic a where a.UnitID='U1' and "
+                                          "a.TheMonth='202502' and coalesce(a.boolSubmit,'0')='0'")
+                                .arg(k));
+        }
+        ok = Connection().commit() && ok;
+        state.PauseTiming();
+        if (!ok || !carriedAll()) {
+            state.SkipWithError("not carried over");
+            break;
+        }
+        clearMonth();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * 18 * kLastMonthRows);
+    DM->Disconnect();
+}
+
+// ---- 添加 on 人员减少变化 ----
+
+QStringList g_picked;
+
+bool preparePicked(bool pg, QTemporaryDir& dir)
+{
+    g_picked.clear();
+    for (int i = 0; i < kPicked; ++i)
+        g_picked << prsId(i);
+    return open(pg, dir) && addPersons(kPicked);
+}
+
+bool addedAll() { return count(QStringLiteral("select count(*) from B_WagePrsChange")) == 3 * kPicked; }
+
+void BM_AddPicked(benchmark::State& state, bool pg)
+{
+    QTemporaryDir dir;
+    if (!preparePicked(pg, dir)) {
+        state.SkipWithError("no database");
+        return;
+    }
+    for (auto _ : state) {
+        const crewshift::AddOutcome out = crewshift::AddPicked(crewshift::ChangeTab::Person, QStringLiteral("U1"),
+                                                               QStringLiteral("202503"), QString(), g_picked);
+        state.PauseTiming();
+        if (!out.ok || !addedAll()) {
+            state.SkipWithError("not added");
+            break;
+        }
+        clearMonth();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kPicked);
+    DM->Disconnect();
+}
+
+void BM_AddPickedRawSql(benchmark::State& state, bool pg)
+{
+    QTemporaryDir dir;
+    if (!preparePicked(pg, dir)) {
+        state.SkipWithError("no database");
+        return;
+    }
+    for (auto _ : state) {
+        Connection().transaction();
+        bool ok = run(QStringLiteral("insert into B_WagePrsChange (UnitID,TheMonth,PrsID,Sex,PrsName,PrsCode,SubUnitName,"
+                                     "InsureType,ChangeType) select UnitID,'202503',PrsID,Sex,PrsName,PrsCode,SubUnitName,'',"
+                                     "'减少' from E_UnitPerson where UnitID='U1'"));
+        for (const QString& k : crewshift::Kinds())
+            ok = ok && run(QStringLiteral("insert into B_WagePrsChange (UnitID,TheMonth,PrsID,Sex,PrsName,PrsCode,SubUnitName,"
+                                          "InsureType,ChangeType,InsureSubType,InsureBasic,InsureUnitRate,InsurePrsRate,"
+                                          "InsureFixed) select UnitID,'202503',PrsID,Sex,PrsName,PrsCode,SubUnitName,'%1','减少',"
+                                          "%1SubType,%1Basic,%1UnitRate,%1PrsRate,%1Fixed from E_UnitPerson where UnitID='U1' "
+                                          "and bool%1='1'")
+                                .arg(k));
+        ok = Connection().commit() && ok;
+        state.PauseTiming();
+        if (!ok || !addedAll()) {
+            state.SkipWithError("not added");
+            break;
+        }
+        clearMonth();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kPicked);
+    DM->Disconnect();
+}
+
+// ---- the additions sheet ----
+
+dataimport::SheetCells g_sheet;
+
+bool prepareSheet(bool pg, QTemporaryDir& dir)
+{
+    g_sheet = {};
+    for (int r = 0; r < 3; ++r)
+        g_sheet.rows << QStringList{QStringLiteral("表头")};
+    for (int i = 0; i < kSheetKnown + kSheetNew; ++i) {
+        QStringList row(41);
+        row[0] = QStringLiteral("员工%1").arg(i);
+        row[1] = idNumber(i);
+        row[4] = QStringLiteral("2015-03-01");
+        row[5] = row[13] = QStringLiteral("是");
+        row[6] = QStringLiteral("企业20%");
+        row[14] = QStringLiteral("失业一类");
+        row[7] = row[15] = QStringLiteral("5200");
+        row[8] = QStringLiteral("202412-202502");
+        g_sheet.rows << row;
+    }
+    if (!open(pg, dir) || !addPersons(kSheetKnown))
+        return false;
+    // the known persons are insured in neither kind yet
+    return run(QStringLiteral("update E_UnitPerson set boolA01='0',boolA03='0'"));
+}
+
+void resetSheet()
+{
+    clearMonth();
+    TransactionGuard tx;
+    run(QStringLiteral("delete from E_UnitPerson where PrsID>=?"), {prsId(kSheetKnown)});
+    run(QStringLiteral("delete from E_UnitPrsRela"));
+    tx.commit();
+}
+
+bool importedAll()
+{
+    return count(QStringLiteral("select count(*) from E_UnitPerson")) == kSheetKnown + kSheetNew &&
+           count(QStringLiteral("select count(*) from B_WagePrsChange")) == 3 * (kSheetKnown + kSheetNew) &&
+           count(QStringLiteral("select count(*) from B_WageBKChange")) == kSheetKnown + kSheetNew;
+}
+
+void BM_AdditionsSheet(benchmark::State& state, bool pg)
+{
+    QTemporaryDir dir;
+    if (!prepareSheet(pg, dir)) {
+        state.SkipWithError("no database");
+        return;
+    }
+    crewshift::SheetImportOptions o;
+    o.unitId = QStringLiteral("U1");
+    o.unitName = QStringLiteral("甲公司");
+    o.month = QStringLiteral("202503");
+    o.oprCode = QStringLiteral("s1");
+    o.ask = [](const QString&) { return true; };
+    for (auto _ : state) {
+        const crewshift::SheetImportResult r = crewshift::RunSheetImport(g_sheet, o);
+        state.PauseTiming();
+        if (!r.outcome.stored() || !r.outcome.errors.isEmpty() || !importedAll()) {
+            state.SkipWithError("not imported");
+            break;
+        }
+        resetSheet();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * (kSheetKnown + kSheetNew));
+    DM->Disconnect();
+}
+
+void BM_AdditionsBulkInsert(benchmark::State& state, bool pg)
+{
+    QTemporaryDir dir;
+    if (!prepareSheet(pg, dir)) {
+        state.SkipWithError("no database");
+        return;
+    }
+    const int rows = kSheetKnown + kSheetNew;
+    for (auto _ : state) {
+        TransactionGuard tx;
+        BulkInsert persons(QStringLiteral("E_UnitPerson"),
+                           {QStringLiteral("PrsID"), QStringLiteral("PrsName"), QStringLiteral("PrsCode"),
+                            QStringLiteral("PrsCode18"), QStringLiteral("UnitID"), QStringLiteral("PrsIntState"),
+                            QStringLiteral("A01SubTypeName"), QStringLiteral("A01Basic"), QStringLiteral("A03SubTypeName"),
+                            QStringLiteral("A03Basic")});
+        BulkInsert rela(QStringLiteral("E_UnitPrsRela"), {QStringLiteral("UnitID"), QStringLiteral("PrsID")});
+        BulkInsert changes(QStringLiteral("B_WagePrsChange"),
+                           {QStringLiteral("UnitID"), QStringLiteral("TheMonth"), QStringLiteral("PrsID"),
+                            QStringLiteral("InsureType"), QStringLiteral("ChangeType"), QStringLiteral("InsureBasic")});
+        BulkInsert backPay(QStringLiteral("B_WageBKChange"),
+                           {QStringLiteral("UnitID"), QStringLiteral("TheMonth"), QStringLiteral("PrsID"),
+                            QStringLiteral("InsureType"), QStringLiteral("ChangeType"), QStringLiteral("InsureBKArea"),
+                            QStringLiteral("InsureBKMonth")});
+        for (int i = 0; i < rows; ++i) {
+            const QString id = prsId(i);
+            if (i >= kSheetKnown) {
+                persons.addRow({id, QStringLiteral("员工%1").arg(i), idNumber(i), idNumber(i), QStringLiteral("U1"), 2,
+                                QStringLiteral("企业20%"), 5200, QStringLiteral("失业一类"), 5200});
+                rela.addRow({QStringLiteral("U1"), id});
+            }
+            changes.addRow({QStringLiteral("U1"), QStringLiteral("202503"), id, QStringLiteral(""), QStringLiteral("增加"), QVariant()});
+            for (const char* k : {"A01", "A03"})
+                changes.addRow({QStringLiteral("U1"), QStringLiteral("202503"), id, QLatin1String(k), QStringLiteral("增加"), 5200});
+            backPay.addRow({QStringLiteral("U1"), QStringLiteral("202503"), id, QStringLiteral("A01"), QStringLiteral("补缴"),
+                            QStringLiteral("202412-202502"), 3});
+        }
+        const bool ok = persons.write() && rela.write() && changes.write() && backPay.write() && tx.commit();
+        state.PauseTiming();
+        if (!ok || !importedAll()) {
+            state.SkipWithError("not written");
+            break;
+        }
+        resetSheet();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+    DM->Disconnect();
+}
+
+}  // namespace crewshift_bench
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    using namespace crewshift_bench;
+    bench::RegisterPerEngine("BM_CarryOverRawSql", BM_CarryOverRawSql, 3);
+    bench::RegisterPerEngine("BM_CarryOver", BM_CarryOver, 3);
+    bench::RegisterPerEngine("BM_AddPickedRawSql", BM_AddPickedRawSql, 3);
+    bench::RegisterPerEngine("BM_AddPicked", BM_AddPicked, 3);
+    bench::RegisterPerEngine("BM_AdditionsBulkInsert", BM_AdditionsBulkInsert, 1);
+    bench::RegisterPerEngine("BM_AdditionsSheet", BM_AdditionsSheet, 1);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    delete DM;
+    return 0;
+}

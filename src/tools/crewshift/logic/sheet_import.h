@@ -1,0 +1,64 @@
+#pragma once
+#include "foundation/import_outcome.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// The change register's sheet imports: a client's monthly sheet of
+// additions (new persons included), removals or base changes becomes the
+// month's change rows of its kind, with an error list and a log.
+//
+// The additions' checks run first and write nothing. Then one transaction
+// tests the budget stamps of the rows the import replaces, deletes them and
+// writes the rows, a savepoint per row (a row that fails is listed and
+// undone alone); a cancel or a failed commit undoes the run.
+namespace crewshift {
+
+enum class SheetKind { Add, Remove, Basic };
+// The kind a file's path names ("增加" or "新增", "减少", "基数变更"; a later
+// test wins), else `current`.
+SheetKind SheetKindFromPath(const QString& path, SheetKind current);
+// "增加导入", "减少导入", "基数变更导入".
+QString ImportButtonCaption(SheetKind kind);
+
+inline const QString kSheetLoaded = QStringLiteral("加载成功！");
+inline const QString kAskImport = QStringLiteral("确认要导入数据吗？");
+inline const QString kNoSheet = QStringLiteral("请选择合适的Excel！");
+inline const QString kStampedOverwrite = QStringLiteral("系统中当月增减人员已经参与预算，不能覆盖！");
+inline const QString kChecksFailed = QStringLiteral("检测数据过程中发现以上错误，请修改后，重新导入。");
+inline const QString kImportLogName = QStringLiteral("ImportPerson.Log");
+// "成功处理<n>人，请查看变动记录，并可做相应的调整！"
+QString SheetImportDoneText(int rows);
+
+struct SheetImportOptions {
+    SheetKind kind = SheetKind::Add;
+    QString unitId, unitName, month, oprCode;
+    int startRow = 4;   // the sheet row (1-based) of the first data row
+    // The Yes/No question before the run; without one: No.
+    std::function<bool(const QString& question)> ask;
+    // A message shown while the sheet is read, before anything is written.
+    std::function<void(const QString& text)> tell;
+    dataimport::Progress progress;
+};
+
+struct SheetImportResult {
+    bool declined = false;        // the clerk answered No: nothing happened
+    bool checksFailed = false;    // the additions' checks listed errors: nothing written
+    dataimport::Outcome outcome;  // refusal, failure, errors (with the closing line), results, message
+    QStringList notes;            // known persons of the additions, shown with the results and logged
+};
+
+// The persons stored under an identity number: PrsCode, and for a
+// 15-character number also PrsCode18 of its 18-character form; PrsIDs in
+// the order stored.
+QStringList FindPersonsByIDCard(const QString& number);
+
+// The additions' checks of the rows from startRow on (1-based), in sheet
+// order; no closing line. `today` gives the ages.
+QStringList CheckAdditionRows(const dataimport::SheetCells& sheet, int startRow, const QString& unitId,
+                              const QDate& today);
+
+SheetImportResult RunSheetImport(const dataimport::SheetCells& sheet, const SheetImportOptions& options);
+
+}  // namespace crewshift

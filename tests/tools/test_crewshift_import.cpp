@@ -1,0 +1,310 @@
+#include "foundation/app_path.h"
+#include "foundation/decimal.h"
+#include "foundation/statements.h"
+#include "test_support.h"
+#include "tools/crewshift/logic/change_register.h"
+#include "tools/crewshift/logic/sheet_import.h"
+
+#include <QFile>
+#include <QMap>
+
+using crewshift::SheetKind;
+
+namespace crewshift_import_test {
+
+int count(const QString& sql, const SqlParams& p = {}) { return GetValue(sql, p).toInt(); }
+QString text(const QString& sql, const SqlParams& p = {}) { return VariantToText(GetValue(sql, p)); }
+QString money(const QString& sql, const SqlParams& p = {}) { return MoneyFromVariant(GetValue(sql, p)).toString(2); }
+void run(const QString& sql, const SqlParams& p = {}) { QVERIFY2(ExecSQLCmd(sql, p), qPrintable(sql)); }
+
+const QString kKnown = QStringLiteral("110101199203041234");   // 刘强 of U0815, insured in A01
+const QString kOther = QStringLiteral("110101199505051234");   // 孙丽 of U0900
+const QString kNew15 = QStringLiteral("510104880214382");
+
+void seed()
+{
+    run("insert into E_UnitInfo (UnitID,UnitName,UnitState,UnitIntState,ChargeBy,UnitA01Code) values "
+        "('U0815','甲公司','正常',2,'007','00617204'),('U0900','乙公司','正常',2,'008','')");
+    run("insert into D_InsureSubTypeName (InsureID,InsureSubName,InsureBILIName,UnitRate,PrsRate) values "
+        "('A01','城镇职工','企业20%',20,8)");
+    run("insert into E_UnitPerson (PrsID,PrsName,PrsCode,PrsCode18,UnitID,UnitName,PrsState,PrsIntState,boolA01,A01Basic,"
+        "A01SubType,HKKind) values "
+        "('P000001','刘强',?,?,'U0815','甲公司','在职',2,'1',5000,'城镇职工','城镇'),"
+        "('P000002','孙丽',?,?,'U0900','乙公司','在职',2,'1',4000,'城镇职工','')",
+        {kKnown, kKnown, kOther, kOther});
+}
+
+// A sheet of rows given as column -> text, the first at sheet row `first`.
+dataimport::SheetCells sheetOf(int first, const QList<QMap<int, QString>>& rows)
+{
+    dataimport::SheetCells s;
+    for (int r = 1; r < first; ++r)
+        s.rows << QStringList{QStringLiteral("表头")};
+    for (const auto& cells : rows) {
+        QStringList line;
+        for (int c = 0; c <= 40; ++c)
+            line << cells.value(c);
+        s.rows << line;
+    }
+    return s;
+}
+
+crewshift::SheetImportOptions options(SheetKind kind, int startRow = 5)
+{
+    crewshift::SheetImportOptions o;
+    o.kind = kind;
+    o.unitId = QStringLiteral("U0815");
+    o.unitName = QStringLiteral("甲公司");
+    o.month = QStringLiteral("202503");
+    o.oprCode = QStringLiteral("007");
+    o.startRow = startRow;
+    o.ask = [](const QString&) { return true; };
+    return o;
+}
+
+QMap<int, QString> newcomer()
+{
+    return {{0, "周 燕"}, {1, kNew15}, {4, "2010-03-01"}, {5, "是"}, {6, "企业20%"}, {7, "6300"}, {8, "202412-202502"}};
+}
+
+void earlierRows()
+{
+    run("insert into B_WagePrsChange (UnitID,TheMonth,PrsID,InsureType,ChangeType) values ('U0815','202503','P9','A02','增加')");
+    run("insert into B_WageBKChange (UnitID,TheMonth,PrsID,InsureType,ChangeType) values ('U0815','202503','P9','A02','补缴')");
+}
+
+}  // namespace crewshift_import_test
+
+using namespace crewshift_import_test;
+
+class TestCrewshiftImport : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> db;
+
+private slots:
+    void init()
+    {
+        db = std::make_unique<TestDatabase>();
+        seed();
+    }
+    void cleanup() { db.reset(); }
+
+    void kinds_from_paths_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("新增") << "/x/3月新增人员.xls" << int(SheetKind::Add);
+        QTest::newRow("减少") << "/x/3月减少.xlsx" << int(SheetKind::Remove);
+        QTest::newRow("增加 and 基数变更") << "/增加/基数变更.xls" << int(SheetKind::Basic);
+        QTest::newRow("none keeps") << "/x/book.xls" << int(SheetKind::Remove);
+    }
+    void kinds_from_paths()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, kind);
+        QCOMPARE(int(crewshift::SheetKindFromPath(path, SheetKind::Remove)), kind);
+        QCOMPARE(crewshift::ImportButtonCaption(SheetKind::Add), QStringLiteral("增加导入"));
+    }
+
+    void additions_register_new_and_known_persons()
+    {
+        const auto sheet = sheetOf(5, {newcomer(), {{0, "刘强"}, {1, kKnown}, {2, "农业"}, {5, "是"}, {7, "5100"}}});
+        const crewshift::SheetImportResult r = crewshift::RunSheetImport(sheet, options(SheetKind::Add));
+        QVERIFY2(r.outcome.stored(), qPrintable(r.outcome.refusal + r.outcome.failure));
+        QVERIFY2(r.outcome.errors.isEmpty(), qPrintable(r.outcome.errors.join('\n')));
+        QCOMPARE(r.outcome.successes, (QStringList{QStringLiteral("3 身份证号为：510104880214382新增导入完成"),
+                                                   QStringLiteral("4 身份证号为：") + kKnown + QStringLiteral("保险增加导入完成")}));
+        QCOMPARE(r.notes, QStringList{QStringLiteral("身份证号：") + kKnown +
+                                      QStringLiteral("\t个人姓名：刘强\t信息提示：人员库中存在此人员的身份证号，请核查是否正确！")});
+        QCOMPARE(r.outcome.message, QStringLiteral("成功处理2人，请查看变动记录，并可做相应的调整！"));
+        QVERIFY(QFile::exists(GetAppPath() + crewshift::kImportLogName));
+
+        // the new person
+        const QString id = text("select PrsID from E_UnitPerson where PrsCode='510104198802143829'");
+        QVERIFY(!id.isEmpty());
+        QCOMPARE(text("select PrsCode18 from E_UnitPerson where PrsID=?", {id}), QStringLiteral("510104198802143829"));
+        QCOMPARE(text("select Sex from E_UnitPerson where PrsID=?", {id}), QStringLiteral("女"));
+        QCOMPARE(text("select PrsName from E_UnitPerson where PrsID=?", {id}), QStringLiteral("周燕"));
+        QCOMPARE(text("select Birthday from E_UnitPerson where PrsID=?", {id}).left(10), QStringLiteral("1988-02-14"));
+        QCOMPARE(count("select PrsIntState from E_UnitPerson where PrsID=?", {id}), 2);
+        QCOMPARE(text("select A01SubType from E_UnitPerson where PrsID=?", {id}), QStringLiteral("城镇职工"));
+        QCOMPARE(money("select A01UnitRate from E_UnitPerson where PrsID=?", {id}), QStringLiteral("20.00"));
+        QCOMPARE(text("select UnitA01Code from E_UnitPerson where PrsID=?", {id}), QStringLiteral("00617204"));
+        QCOMPARE(count("select count(*) from E_UnitPrsRela where PrsID=? and UnitID='U0815'", {id}), 1);
+        QCOMPARE(count("select count(*) from B_WagePrsChange where PrsID=? and coalesce(InsureType,'')='' and ChangeType='增加'", {id}), 1);
+        QCOMPARE(money("select InsureBasic from B_WagePrsChange where PrsID=? and InsureType='A01' and ChangeType='增加'", {id}),
+                 QStringLiteral("6300.00"));
+        QCOMPARE(count("select InsureBKMonth from B_WageBKChange where PrsID=? and InsureType='A01'", {id}), 3);
+        // the known person: his filled cells, a person-level addition, no A01 addition (insured)
+        QCOMPARE(text("select HKKind from E_UnitPerson where PrsID='P000001'"), QStringLiteral("农业"));
+        QCOMPARE(money("select A01Basic from E_UnitPerson where PrsID='P000001'"), QStringLiteral("5100.00"));
+        QCOMPARE(count("select count(*) from B_WagePrsChange where PrsID='P000001'"), 1);
+
+        // a second run replaces the additions and finds the new person known
+        const crewshift::SheetImportResult again = crewshift::RunSheetImport(sheetOf(5, {newcomer()}), options(SheetKind::Add));
+        QVERIFY(again.outcome.errors.isEmpty());
+        QCOMPARE(again.notes.size(), 1);
+        QCOMPARE(count("select count(*) from E_UnitPerson where PrsCode='510104198802143829'"), 1);
+        QCOMPARE(count("select count(*) from B_WagePrsChange where PrsID='P000001'"), 0);
+        QCOMPARE(count("select count(*) from B_WagePrsChange where PrsID=?", {id}), 2);
+    }
+
+    void a_new_number_twice_is_one_person()
+    {
+        const crewshift::SheetImportResult r =
+            crewshift::RunSheetImport(sheetOf(5, {newcomer(), newcomer()}), options(SheetKind::Add));
+        QVERIFY(r.outcome.errors.isEmpty());
+        QCOMPARE(count("select count(*) from E_UnitPerson where PrsCode='510104198802143829'"), 1);
+        QCOMPARE(r.outcome.successes.last(), QStringLiteral("4 身份证号为：510104880214382保险增加导入完成"));
+    }
+
+    void checks_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("line");   // after "身份证号为：<B>\t错误原因："
+        QTest::newRow("period I") << 8 << "2025-01" << "2025-01补缴区间格式错误";
+        QTest::newRow("period AC") << 28 << "2025-01" << "2025-01补缴区间格式错误";
+        QTest::newRow("period reversed") << 12 << "202502-202411" << "202502-202411补缴区间格式错误";
+        QTest::newRow("rate class") << 10 << "无此类" << "无此类保险子类型不存在";
+        QTest::newRow("base") << 7 << "63OO" << "63OO基数不是有效的数字";
+        QTest::newRow("negative base") << 27 << "-1" << "-1基数不是有效的数字";
+        QTest::newRow("AD") << 29 << "1234567" << "1234567养老个人编号长度不够，必须8位";
+        QTest::newRow("AE") << 30 << "123" << "123失业个人编号长度不够，必须8位";
+        QTest::newRow("AF") << 31 << "123456789" << "123456789工伤个人编号长度不够，必须8位";
+        QTest::newRow("AJ") << 35 << "1" << "1养老单位编号长度不够，必须8位";
+        QTest::newRow("AK") << 36 << "1" << "1失业单位编号长度不够，必须8位";
+        QTest::newRow("AL") << 37 << "1" << "1工伤单位编号长度不够，必须8位";
+        QTest::newRow("work date") << 4 << "2010-13-45" << "2010-13-45参工日期，不是有效的日期格式";
+    }
+    void checks()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, cell);
+        QFETCH(QString, line);
+        earlierRows();
+        QMap<int, QString> row = newcomer();
+        row[column] = cell;
+        const crewshift::SheetImportResult r = crewshift::RunSheetImport(sheetOf(5, {row}), options(SheetKind::Add));
+        QVERIFY(r.checksFailed);
+        QCOMPARE(r.outcome.errors,
+                 (QStringList{QStringLiteral("身份证号为：") + kNew15 + QStringLiteral("\t错误原因：") + line, crewshift::kChecksFailed}));
+        QCOMPARE(count("select count(*) from B_WagePrsChange"), 1);
+        QCOMPARE(count("select count(*) from B_WageBKChange"), 1);
+        QCOMPARE(count("select count(*) from E_UnitPerson"), 2);
+    }
+
+    void checks_of_numbers_ages_and_persons()
+    {
+        QMap<int, QString> bad = newcomer();
+        bad[1] = QStringLiteral("51010488021438X");   // a 15-character number with a letter
+        QMap<int, QString> noDate = newcomer();
+        noDate[1] = QStringLiteral("510104198913324321");   // born on the 32nd
+        QMap<int, QString> old = newcomer();
+        old[1] = QStringLiteral("110101198001011234");
+        old[4].clear();
+        QMap<int, QString> other{{0, "孙丽"}, {1, kOther}, {4, "2015-01-01"}};
+        const crewshift::SheetImportResult r = crewshift::RunSheetImport(sheetOf(5, {bad, noDate, old, other}), options(SheetKind::Add));
+        QVERIFY(r.checksFailed);
+        QCOMPARE(r.outcome.errors,
+                 (QStringList{QStringLiteral("身份证号：51010488021438X\t格式错误"), QStringLiteral("身份证号：510104198913324321\t格式错误"),
+                              QStringLiteral("身份证号为：110101198001011234\t错误原因：人员年龄大于40，参工日期不能为空！"),
+                              QStringLiteral("身份证号为：") + kOther + QStringLiteral("\t错误原因：该人员属于乙公司，不能导入到本单位"),
+                              crewshift::kChecksFailed}));
+        QCOMPARE(count("select count(*) from E_UnitPerson"), 2);
+    }
+
+    void a_stamped_month_is_not_overwritten()
+    {
+        earlierRows();
+        run("update B_WageBKChange set WageListID='L1'");
+        const crewshift::SheetImportResult r = crewshift::RunSheetImport(sheetOf(5, {newcomer()}), options(SheetKind::Add));
+        QCOMPARE(r.outcome.refusal, crewshift::kStampedOverwrite);
+        QCOMPARE(count("select count(*) from B_WagePrsChange"), 1);
+        QCOMPARE(count("select count(*) from E_UnitPerson"), 2);
+    }
+
+    void refusals_before_the_run()
+    {
+        crewshift::SheetImportOptions o = options(SheetKind::Add);
+        o.ask = [](const QString& q) { return q != crewshift::kAskImport; };
+        QVERIFY(crewshift::RunSheetImport(sheetOf(5, {newcomer()}), o).declined);
+        QCOMPARE(crewshift::RunSheetImport(dataimport::SheetCells{}, options(SheetKind::Add)).outcome.refusal, crewshift::kNoSheet);
+        o = options(SheetKind::Remove);
+        o.unitId.clear();
+        QCOMPARE(crewshift::RunSheetImport(sheetOf(5, {newcomer()}), o).outcome.refusal, crewshift::kSelectUnit);
+    }
+
+    void removals()
+    {
+        QStringList told;
+        crewshift::SheetImportOptions o = options(SheetKind::Remove);
+        o.tell = [&](const QString& t) { told << t; };
+        run("update E_UnitPerson set boolA02='0' where PrsID='P000001'");
+        const auto sheet = sheetOf(5, {{{0, "刘强"}, {1, kKnown}, {4, "是"}, {5, "是"}}, {{0, "无名"}, {1, "110101200001011234"}}});
+        const crewshift::SheetImportResult r = crewshift::RunSheetImport(sheet, o);
+        QCOMPARE(told, QStringList{QStringLiteral("4身份证号为：110101200001011234人导入失败，系统中不存在此人！")});
+        QCOMPARE(count("select count(*) from B_WagePrsChange where PrsID='P000001'"), 1);
+        QCOMPARE(count("select count(*) from B_WagePrsChange where PrsID='P000001' and InsureType='A01' and ChangeType='减少'"), 1);
+        QCOMPARE(r.outcome.successes.first(), QStringLiteral("3身份证号为：") + kKnown + QStringLiteral("人减少导入成功！"));
+        QCOMPARE(r.outcome.errors.first(), QStringLiteral("身份证号：110101200001011234\t个人姓名：无名\t在系统中不存在"));
+        QCOMPARE(r.outcome.message, dataimport::kDoneWithErrors);
+        // a row without any 是: the person-level removal and his insured kinds
+        const crewshift::SheetImportResult all = crewshift::RunSheetImport(sheetOf(5, {{{1, kKnown}}}), o);
+        QVERIFY(all.outcome.errors.isEmpty());
+        QCOMPARE(count("select count(*) from B_WagePrsChange where PrsID='P000001' and ChangeType='减少'"), 2);
+        // a person of another client
+        const crewshift::SheetImportResult other = crewshift::RunSheetImport(sheetOf(5, {{{1, kOther}, {4, "是"}}}), o);
+        QCOMPARE(other.outcome.errors.first(), QStringLiteral("身份证号为：") + kOther + QStringLiteral("\t错误原因：该人员属于乙公司，不能导入到本单位"));
+        QCOMPARE(count("select count(*) from B_WagePrsChange where PrsID='P000002'"), 0);
+    }
+
+    void base_changes()
+    {
+        crewshift::SheetImportResult r =
+            crewshift::RunSheetImport(sheetOf(5, {{{1, kKnown}, {4, "5600"}, {5, "7000"}}}), options(SheetKind::Basic));
+        QVERIFY(r.outcome.errors.isEmpty());
+        QCOMPARE(r.outcome.successes, QStringList{QStringLiteral("3身份证号为：") + kKnown + QStringLiteral("基数变更导入成功！")});
+        QCOMPARE(count("select count(*) from B_WageChangeBasic"), 1);   // A02 is not his kind
+        QCOMPARE(money("select FromBasic from B_WageChangeBasic"), QStringLiteral("5000.00"));
+        QCOMPARE(money("select InsureBasic from B_WageChangeBasic"), QStringLiteral("5600.00"));
+        r = crewshift::RunSheetImport(sheetOf(5, {{{1, kKnown}, {4, "56OO"}}}), options(SheetKind::Basic));
+        QCOMPARE(r.outcome.errors.first(), QStringLiteral("身份证号为：") + kKnown + QStringLiteral("\t错误原因：56OO基数不是有效的数字"));
+        QCOMPARE(count("select count(*) from B_WageChangeBasic"), 0);
+    }
+
+    void a_failing_row_is_listed_and_the_others_kept()
+    {
+        if (IsPostgres())
+            run("alter table B_WagePrsChange add constraint crew_fail check (PrsID<>'P000001')");
+        else
+            run("create trigger crew_fail before insert on B_WagePrsChange when new.PrsID='P000001' begin "
+                "select raise(abort,'injected'); end");
+        const auto sheet = sheetOf(5, {{{0, "刘强"}, {1, kKnown}, {2, "农业"}}, newcomer()});
+        const crewshift::SheetImportResult r = crewshift::RunSheetImport(sheet, options(SheetKind::Add));
+        QVERIFY(r.outcome.stored());
+        QCOMPARE(r.outcome.errors.size(), 2);
+        QVERIFY(r.outcome.errors.first().startsWith(QStringLiteral("身份证号：") + kKnown + QStringLiteral("\t个人姓名：刘强\t错误原因：")));
+        QCOMPARE(r.outcome.errors.last(), dataimport::kErrorListClosing);
+        QCOMPARE(r.outcome.message, dataimport::kDoneWithErrors);
+        QCOMPARE(text("select HKKind from E_UnitPerson where PrsID='P000001'"), QStringLiteral("城镇"));   // undone
+        QCOMPARE(count("select count(*) from E_UnitPerson where PrsCode='510104198802143829'"), 1);
+    }
+
+    void a_cancel_undoes_the_run()
+    {
+        earlierRows();
+        crewshift::SheetImportOptions o = options(SheetKind::Add);
+        o.progress = [](int row, int) { return row < 6; };
+        const crewshift::SheetImportResult r =
+            crewshift::RunSheetImport(sheetOf(5, {newcomer(), {{1, kKnown}}}), o);
+        QCOMPARE(r.outcome.failure, dataimport::kImportCancelled);
+        QCOMPARE(count("select count(*) from E_UnitPerson"), 2);
+        QCOMPARE(count("select count(*) from B_WagePrsChange"), 1);
+        QCOMPARE(count("select count(*) from B_WageBKChange"), 1);
+    }
+};
+
+CORVANE_TEST_MAIN(TestCrewshiftImport)
+#include "test_crewshift_import.moc"
