@@ -1,8 +1,10 @@
 #include "recruitment/windows/recruitment_windows.h"
 
 #include "forms/window_registry.h"
+#include "recruitment/windows/app_job.h"
 #include "recruitment/windows/arch.h"
 #include "recruitment/windows/arch_search.h"
+#include "recruitment/windows/job_info.h"
 #include "recruitment/windows/prs_job_info.h"
 #include "recruitment/windows/zp_unit.h"
 
@@ -13,4 +15,7 @@ void RegisterRecruitmentWindows(ModuleWindowRegistry& registry)
     registry.add<TfrmZPUnit>(QStringLiteral("TfrmZPUnit"));
     registry.add<TfrmZPUnitSearch>(QStringLiteral("TfrmZPUnitSearch"));
     registry.add<TfrmZPPrsJobInfo>(QStringLiteral("TfrmZPPrsJobInfo"));
+    registry.add<TfrmZPJobInfo>(QStringLiteral("TfrmZPJobInfo"));
+    registry.add<TfrmZPJobInfoSearch>(QStringLiteral("TfrmZPJobInfoSearch"));
+    registry.add<TfrmZPAppJob>(QStringLiteral("TfrmZPAppJob"));
 }
