@@ -4,3 +4,4 @@ corvane_test(test_card_reader ${CMAKE_CURRENT_LIST_DIR}/test_card_reader.cpp GRO
 corvane_test(test_talent_pool ${CMAKE_CURRENT_LIST_DIR}/test_talent_pool.cpp DB GROUP recruitment_logic LIBS corvane_recruitment_logic)
 corvane_test(test_pool_windows ${CMAKE_CURRENT_LIST_DIR}/test_pool_windows.cpp DB GROUP recruitment_windows)
 corvane_test(test_vacancies ${CMAKE_CURRENT_LIST_DIR}/test_vacancies.cpp DB GROUP recruitment_logic LIBS corvane_recruitment_logic)
+corvane_test(test_vacancy_windows ${CMAKE_CURRENT_LIST_DIR}/test_vacancy_windows.cpp DB GROUP recruitment_windows)

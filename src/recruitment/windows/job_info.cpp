@@ -539,18 +539,13 @@ TfrmZPJobInfoMainten::TfrmZPJobInfoMainten(QWidget* parent) : TfrmEntryForm(pare
          Text("LinkPhone", "edtLinkPhone", "联系电话"), Text("LinkMobile", "edtLinkMobile", "联系手机")});
     FKeepOnContinue = {QStringLiteral("UnitID"), QStringLiteral("UnitName")};
     FFirstField = QStringLiteral("UnitName");
+    // a new vacancy is published today; editing loads the stored date over it
+    Fields()->SetValue(QStringLiteral("IssueDate"), GetServerDate());
 }
 
 void TfrmZPJobInfoMainten::showEvent(QShowEvent* event)
 {
     TfrmEntryForm::showEvent(event);
-    if (event->spontaneous())
-        return;
-    // editing keeps the stored publication date
-    if (!Editing() && Fields()->Value(QStringLiteral("IssueDate")).toString().isEmpty()) {
-        Fields()->SetValue(QStringLiteral("IssueDate"), GetServerDate());
-        MarkUnmodified();
-    }
 }
 
 void TfrmZPJobInfoMainten::edtUnitNameButtonClick()
