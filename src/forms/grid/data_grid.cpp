@@ -798,20 +798,6 @@ void TDataGrid::DiscardEdits()
     summariesChanged();
 }
 
-void TDataGrid::DropHeldEdit(int row, int column)
-{
-    if (!m_ds || row < 0 || row >= m_ds->rowCount())
-        return;
-    const QString key = keyText(row);
-    const auto held = m_held.find(key);
-    if (held == m_held.end() || !held->remove(column))
-        return;
-    if (held->isEmpty())
-        m_held.erase(held);
-    m_model->cellChanged(row, column);
-    summariesChanged();
-}
-
 // Writes the held edits of the rows with these keys in one transaction; on
 // success the rows show the stored values and the edits are released.
 bool TDataGrid::writeHeld(const QStringList& keys)

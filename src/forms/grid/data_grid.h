@@ -182,9 +182,6 @@ public:
     bool SaveEdits();
     // Drops every held edit; the cells show the stored values again.
     void DiscardEdits();
-    // Drops the held edit of one cell (a window that refuses a change at
-    // once); the cell shows the stored value again.
-    void DropHeldEdit(int row, int column);
 
 Q_SIGNALS:
     void currentRowChanged(int row);

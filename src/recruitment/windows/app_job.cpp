@@ -289,6 +289,9 @@ void TfrmZPAppJob::FormCreate()
 void TfrmZPAppJob::FormShow()
 {
     TfrmListForm::FormShow();
+    if (m_shown)
+        return;   // shown again (restored): the lists and pending changes stay
+    m_shown = true;
     LoadGridLayout(cxGrid, QStringLiteral("单位招聘岗位管理"));
     applyMode();
 }
@@ -441,8 +444,18 @@ void TfrmZPAppJob::StageCellEdited(int row, int column)
     const applications::TStageMode& mode = applications::StageMode(Stage());
     if (!*mode.column || !*mode.lock || cxGridApp->ColumnFieldName(column) != QLatin1String(mode.column))
         return;
-    if (VariantToText(qryApp->Value(row, QLatin1String(mode.lock))).trimmed() == QLatin1String("1"))
-        cxGridApp->DropHeldEdit(row, column);
+    if (VariantToText(qryApp->Value(row, QLatin1String(mode.lock))).trimmed() != QLatin1String("1"))
+        return;
+    // the change is dropped: the cell shows the stored value again
+    TDataGrid::HeldEdits held = cxGridApp->TakeHeldCopy();
+    const auto it = held.find(VariantToText(qryApp->Value(row, QStringLiteral("ID"))));
+    if (it == held.end())
+        return;
+    it->remove(column);
+    if (it->isEmpty())
+        held.erase(it);
+    cxGridApp->RestoreHeldEdits(held);
+    cxGridApp->View()->viewport()->update();
 }
 
 void TfrmZPAppJob::PrsCodeButtonClick()

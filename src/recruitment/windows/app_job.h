@@ -111,6 +111,7 @@ private:
     bool saveStageChanges();
     QString m_findText;
     int m_findColumn = 0;
+    bool m_shown = false;
 };
 
 // One application ("求职登记添加" / "求职登记修改").
