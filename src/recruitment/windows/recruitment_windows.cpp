@@ -2,8 +2,10 @@
 
 #include "forms/window_registry.h"
 #include "recruitment/windows/app_job_fee.h"
+#include "recruitment/windows/app_job.h"
 #include "recruitment/windows/arch.h"
 #include "recruitment/windows/arch_search.h"
+#include "recruitment/windows/job_info.h"
 #include "recruitment/windows/prs_job_info.h"
 #include "recruitment/windows/recruit_searches.h"
 #include "recruitment/windows/zp_in_sys.h"
@@ -21,4 +23,7 @@ void RegisterRecruitmentWindows(ModuleWindowRegistry& registry)
     registry.add<TfrmZPAppJobSearch>(QStringLiteral("TfrmZPAppJobSearch"));
     registry.add<TfrmZPAppJobFeeSearch>(QStringLiteral("TfrmZPAppJobFeeSearch"));
     registry.add<TfrmZPArchFeeSearch>(QStringLiteral("TfrmZPArchFeeSearch"));
+    registry.add<TfrmZPJobInfo>(QStringLiteral("TfrmZPJobInfo"));
+    registry.add<TfrmZPJobInfoSearch>(QStringLiteral("TfrmZPJobInfoSearch"));
+    registry.add<TfrmZPAppJob>(QStringLiteral("TfrmZPAppJob"));
 }

@@ -1,0 +1,304 @@
+#include "recruitment/logic/applications.h"
+#include "recruitment/logic/like_conditions.h"
+
+#include "foundation/dialect.h"
+#include "foundation/id_table.h"
+#include "foundation/operator_info.h"
+#include "foundation/record_writer.h"
+#include "foundation/statements.h"
+#include "foundation/sys_para.h"
+
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace applications {
+
+namespace {
+
+const TStageMode kStageModes[] = {
+    {"", "求职登记", "", "", "", {"Pass1", "Pass2", "Pass3", "Succeed"}},
+    {"1", "招聘面试", "Pass1", "Pass2", "", {"Pass1"}},
+    {"2", "招聘体检", "Pass2", "Pass3", "Pass1", {"Pass1", "Pass2"}},
+    {"3", "招聘培训", "Pass3", "Succeed", "Pass2", {"Pass1", "Pass2", "Pass3"}},
+    {"4", "招聘其他", "Pass4", "", "", {"Pass1", "Pass2", "Pass3", "Pass4"}},
+    {"9", "招聘录用", "Succeed", "", "Pass3", {"Pass1", "Pass2", "Pass3", "Succeed"}},
+};
+
+const QString kStageIds = QStringLiteral("T_AppStageIds");
+
+const char* const kAppEntryColumns[] = {"JobID",    "UnitID",     "UnitName", "WorkStation", "JobType",     "PrsName",
+                                        "Sex",      "ArchID",     "ArchName", "ImportCode",  "SendDate",    "PrsCode",
+                                        "HighestEdu", "SpecName", "Native",   "LiveAddress", "HomePhone",   "Mobile",
+                                        "Email",    "WorkHis",    "WorkDirection", "Features", "Remark"};
+
+void addStageRestriction(SqlFragment& f, const QString& stage)
+{
+    const TStageMode& m = StageMode(stage);
+    if (*m.listed)
+        f.sql += QStringLiteral(" and coalesce(%1,'')='1'").arg(QLatin1String(m.listed));
+}
+
+bool appBatchOfAnother(const QString& batch, const QString& archId)
+{
+    return RecordExists(QStringLiteral("select 1 from B_ArchImport where ImportCode=? and coalesce(ArchID,'')<>?"),
+                        {batch, archId});
+}
+
+QVariant boundAppValue(const TAppEntry& e, const QString& column)
+{
+    if (column == QLatin1String("SendDate")) {
+        const QString iso = TRecordColumns::IsoDate(e.value(column));
+        return iso.isEmpty() ? QVariant(QMetaType(QMetaType::QDate)) : QVariant(QDate::fromString(iso.left(10), Qt::ISODate));
+    }
+    return e.values.value(column);
+}
+
+}  // namespace
+
+const TStageMode& StageMode(const QString& code)
+{
+    for (const TStageMode& m : kStageModes)
+        if (code == QLatin1String(m.code))
+            return m;
+    return kStageModes[0];
+}
+
+QStringList StageColumns()
+{
+    return {QStringLiteral("Pass1"), QStringLiteral("Pass2"), QStringLiteral("Pass3"), QStringLiteral("Pass4"),
+            QStringLiteral("Succeed")};
+}
+
+SqlFragment ApplicationsOfJobSQL(const QString& jobId, const QString& stage)
+{
+    SqlFragment f{QStringLiteral("select * from B_AppJob where JobID=?"), {jobId}};
+    addStageRestriction(f, stage);
+    return f;
+}
+
+SqlFragment EmptyApplicationsSQL() { return {QStringLiteral("select * from B_AppJob where 1=2"), {}}; }
+
+SqlFragment AppSearchSQL(const TAppQuery& q, const SqlFragment& frameCondition, const QString& stage)
+{
+    SqlFragment f{QStringLiteral("select * from B_AppJob where 1=1"), {}};
+    // "不限" asks for no condition on the sex
+    const QString sex = q.sex.trimmed() == QStringLiteral("不限") ? QString() : q.sex;
+    AddLikeConditions(f, {{q.workStation, "WorkStation", LikeMatch::Prefix}, {q.jobType, "JobType", LikeMatch::Prefix},
+                          {q.unitName, "UnitName", LikeMatch::Infix},       {q.archName, "ArchName", LikeMatch::Infix},
+                          {q.edu, "HighestEdu", LikeMatch::Infix},          {sex, "Sex", LikeMatch::Infix},
+                          {q.name, "PrsName", LikeMatch::Infix},            {q.code, "PrsCode", LikeMatch::Prefix}});
+    const struct {
+        const QString& choice;
+        const char* column;
+    } passes[] = {{q.pass1, "Pass1"}, {q.pass2, "Pass2"}, {q.pass3, "Pass3"}, {q.succeed, "Succeed"}};
+    for (const auto& p : passes) {
+        if (p.choice == QStringLiteral("通过"))
+            f.sql += QStringLiteral(" and coalesce(%1,'0')='1'").arg(QLatin1String(p.column));
+        else if (p.choice == QStringLiteral("未通过"))
+            f.sql += QStringLiteral(" and coalesce(%1,'0')='0'").arg(QLatin1String(p.column));
+    }
+    if (!frameCondition.sql.trimmed().isEmpty()) {
+        f.sql += QStringLiteral(" and ") + frameCondition.sql;
+        f.params << frameCondition.params;
+    }
+    addStageRestriction(f, stage);
+    return f;
+}
+
+TStageSaveOutcome SaveStageChanges(const QString& stage, const std::vector<TStageChange>& changes)
+{
+    TStageSaveOutcome out;
+    const TStageMode& m = StageMode(stage);
+    if (!*m.column) {
+        out.ok = changes.empty();
+        return out;
+    }
+    const QString column = QLatin1String(m.column);
+    const QString unlocked = *m.lock ? QStringLiteral(" and coalesce(%1,'0')<>'1'").arg(QLatin1String(m.lock)) : QString();
+    QString refusedName;
+    QString error;
+    const bool done = RunInTransaction(
+        [&](QString* err) {
+            for (const QString& value : {QStringLiteral("1"), QStringLiteral("0")}) {
+                QList<QVariant> ids;
+                for (const TStageChange& c : changes)
+                    if ((c.value == QLatin1String("1")) == (value == QLatin1String("1")))
+                        ids << c.id;
+                if (ids.isEmpty())
+                    continue;
+                if (!idtable::Write(kStageIds, ids, err))
+                    return false;
+                QSqlQuery q(Connection());
+                if (!q.prepare(QStringLiteral("update B_AppJob set %1=? where ID in (select ID from %2)%3")
+                                   .arg(column, kStageIds, unlocked)))
+                    return (*err = q.lastError().text(), false);
+                q.addBindValue(value);
+                if (!q.exec())
+                    return (*err = q.lastError().text(), false);
+                if (q.numRowsAffected() == ids.size())
+                    continue;
+                // someone passed a later stage or removed the row meanwhile
+                QSqlQuery w(Connection());
+                QSet<qlonglong> written;
+                if (w.prepare(QStringLiteral("select ID from B_AppJob where ID in (select ID from %1)%2").arg(kStageIds, unlocked))
+                    && w.exec())
+                    while (w.next())
+                        written.insert(w.value(0).toLongLong());
+                for (const TStageChange& c : changes)
+                    if (ids.contains(c.id) && !written.contains(c.id)) {
+                        refusedName = c.name;
+                        break;
+                    }
+                if (refusedName.isEmpty())
+                    refusedName = changes.front().name;
+                return false;
+            }
+            return idtable::Drop(kStageIds, err);
+        },
+        &error, TransactionGuard::AllOrNothing);
+    if (!refusedName.isEmpty()) {
+        out.message = QStringLiteral("%1的后续环节已经通过，本次保存未做任何修改！").arg(refusedName);
+        return out;
+    }
+    if (!done) {
+        out.message = suppliers::SaveFailedText() + (error.isEmpty() ? QString() : QStringLiteral("\n") + error);
+        return out;
+    }
+    out.ok = true;
+    return out;
+}
+
+std::vector<int> StageImportRows(const QString& stage, const std::vector<TLoadedApplication>& rows,
+                                 const dataimport::SheetCells& cells)
+{
+    std::vector<int> out;
+    const TStageMode& m = StageMode(stage);
+    if (!*m.column || stage == QLatin1String("4"))
+        return out;
+    QHash<QString, int> firstRow;
+    firstRow.reserve(int(rows.size()));
+    for (int i = 0; i < int(rows.size()); ++i)
+        firstRow.insert(rows[size_t(i)].prsCode.trimmed(), firstRow.value(rows[size_t(i)].prsCode.trimmed(), i));
+    QSet<int> taken;
+    for (int r = 1; r < cells.rowCount(); ++r) {
+        const QString code = cells.cell(r, 0).trimmed();
+        if (code.isEmpty())
+            continue;
+        const auto it = firstRow.constFind(code);
+        if (it == firstRow.constEnd() || taken.contains(*it))
+            continue;
+        if (*m.lock && rows[size_t(*it)].lockValue.trimmed() == QLatin1String("1"))
+            continue;
+        taken.insert(*it);
+        out.push_back(*it);
+    }
+    return out;
+}
+
+QStringList EntryColumns()
+{
+    QStringList out;
+    for (const char* c : kAppEntryColumns)
+        out << QLatin1String(c);
+    return out;
+}
+
+TAppOutcome SaveApplication(const TAppEntry& e)
+{
+    TAppOutcome out;
+    auto refuse = [&out](const QString& message, const QString& field) {
+        out.message = message;
+        out.field = field;
+        return out;
+    };
+    const struct {
+        const char* column;
+        const char* message;
+    } required[] = {{"UnitName", "单位名称不能为空"},
+                    {"WorkStation", "招聘岗位不能为空"},
+                    {"JobType", "求职性质不能为空"},
+                    {"SendDate", "输送日期不能为空"},
+                    {"PrsName", "人员姓名不能为空"}};
+    for (const auto& r : required)
+        if (e.value(QLatin1String(r.column)).isEmpty())
+            return refuse(QString::fromUtf8(r.message), QLatin1String(r.column));
+    if (TRecordColumns::IsoDate(e.value(QStringLiteral("SendDate"))).isEmpty())
+        return refuse(QStringLiteral("登记日期格式不正确！"), QStringLiteral("SendDate"));
+    const QString batch = e.value(QStringLiteral("ImportCode"));
+    const QString archName = e.value(QStringLiteral("ArchName"));
+    const QString archId = e.value(QStringLiteral("ArchID"));
+    if (!batch.isEmpty() && archName.isEmpty()) {
+        out.clearBatch = true;
+        return refuse(QStringLiteral("在没有选择供应商的情况下，不能指定推荐批次"), QStringLiteral("ImportCode"));
+    }
+    if (!archName.isEmpty() && batch.isEmpty())
+        return refuse(QStringLiteral("推荐批次不能为空"), QStringLiteral("ImportCode"));
+    const QString taken = QStringLiteral("此批次号已经被其他供应商占用，请更改批次号");
+    if (!archName.isEmpty() && appBatchOfAnother(batch, archId))
+        return refuse(taken, QStringLiteral("ImportCode"));
+
+    bool refused = false;
+    QString error;
+    const bool adding = e.id.trimmed().isEmpty();
+    const bool done = RunInTransaction(
+        [&](QString* err) {
+            // another clerk may have registered the batch for his supplier meanwhile
+            if (!archName.isEmpty() && appBatchOfAnother(batch, archId)) {
+                refused = true;
+                return false;
+            }
+            QStringList columns;
+            SqlParams values;
+            for (const char* c : kAppEntryColumns) {
+                columns << QLatin1String(c);
+                values << boundAppValue(e, QLatin1String(c));
+            }
+            if (!adding) {
+                out.newId = e.id.trimmed().toLongLong();
+                values << out.newId;
+                return RunStatement(QStringLiteral("update B_AppJob set %1=? where ID=?").arg(columns.join(QStringLiteral("=?,"))),
+                                    values, err);
+            }
+            const QString prsId = GetBillCode(QStringLiteral("JobApp"));
+            if (prsId.isEmpty()) {
+                *err = QStringLiteral("无法取得人员编号");
+                return false;
+            }
+            const QDate today = GetServerQDate();
+            columns << QStringLiteral("PrsID") << QStringLiteral("ByTime") << QStringLiteral("ByOprName");
+            values << prsId << today << OperatorInfo.OprName;
+            if (!RunStatement(QStringLiteral("insert into B_AppJob (%1) values (%2)")
+                                  .arg(columns.join(QLatin1Char(',')), BoundMarks(columns.size())),
+                              values, err))
+                return false;
+            out.newId = GetValue(QStringLiteral("select max(ID) from B_AppJob where PrsID=?"), {prsId});
+            if (!out.newId.isValid())
+                return false;
+            if (archName.isEmpty() || RecordExists(QStringLiteral("select 1 from B_ArchImport where ImportCode=?"), {batch}))
+                return true;
+            return RunStatement(QStringLiteral("insert into B_ArchImport (ImportCode,JobID,UnitID,UnitName,JobType,WorkStation,"
+                                               "ArchID,ArchName,ByTime,ByOprName) values (?,?,?,?,?,?,?,?,?,?)"),
+                                {batch, e.values.value(QStringLiteral("JobID")), e.values.value(QStringLiteral("UnitID")),
+                                 e.values.value(QStringLiteral("UnitName")), e.values.value(QStringLiteral("JobType")),
+                                 e.values.value(QStringLiteral("WorkStation")), archId, archName, today,
+                                 OperatorInfo.OprName},
+                                err);
+        },
+        &error, TransactionGuard::AllOrNothing);
+    if (refused)
+        return refuse(taken, QStringLiteral("ImportCode"));
+    if (!done) {
+        out.newId = QVariant();
+        return refuse(suppliers::SaveFailedText(), QString());
+    }
+    out.ok = true;
+    return out;
+}
+
+bool DeleteApplication(const QVariant& id)
+{
+    return ExecSQLCmd(QStringLiteral("delete from B_AppJob where ID=?"), {id});
+}
+
+}  // namespace applications

@@ -1,0 +1,115 @@
+#pragma once
+#include "forms/base/entry_form.h"
+#include "forms/base/list_form.h"
+#include "forms/base/search_form.h"
+
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class TDateEdit;
+class TFrameSingleSearch;
+
+// The columns of a vacancy list (management, applications and the query).
+std::vector<TGridColumn> VacancyGridColumns();
+// The recruiting-company picker for a window's two fields: OK with a row
+// fills them; cancel empties them when `cancelEmpties`, else keeps them.
+bool PickRecruitingCompany(QWidget* parent, QLineEdit* idEdit, QLineEdit* nameEdit, bool cancelEmpties);
+// A drop-down of a dictionary type that takes typed text, its first item empty.
+QComboBox* NewDictCombo(const QString& name, const QString& type, QWidget* parent);
+
+// The vacancies of the recruiting companies ("单位招聘岗位管理") and the
+// invitations of job seekers of the talent pool to them.
+class TfrmZPJobInfo : public TfrmListForm
+{
+    Q_OBJECT
+public:
+    explicit TfrmZPJobInfo(QWidget* parent = nullptr);
+
+    // 快捷定位
+    QLineEdit* edtselectunitname = nullptr;
+    QCheckBox *chkJob = nullptr, *chkInPeriod = nullptr;
+    TQueryDataSet* qryUnit = nullptr;
+    TDataGrid* cxGridUnit = nullptr;
+    // 岗位查询
+    QComboBox *edtWorkStation = nullptr, *cmbJobType = nullptr, *cmbExperNeed = nullptr, *cmbSexNeed = nullptr,
+              *cmbEduNeed = nullptr, *cmbSpecNeed = nullptr;
+    QLineEdit *edtUnitName = nullptr, *edtUnitID = nullptr, *edtWorkAddr = nullptr;
+    QCheckBox* chkInPeriod2 = nullptr;
+    TFrameSingleSearch* FrameSingleSearch1 = nullptr;
+    QPushButton *btnSearch = nullptr, *btnClear = nullptr;
+    // 求职查询
+    QComboBox *edtWorkStation2 = nullptr, *cmbExper = nullptr, *cmbSpec = nullptr, *cmbSex = nullptr, *cmbEdu = nullptr;
+    QLineEdit *edtArchName = nullptr, *edtArchID = nullptr, *edtImportCode = nullptr, *edtPrsName = nullptr,
+              *edtPrsCode = nullptr;
+    TDateEdit *edtBeginDate1 = nullptr, *edtEndDate1 = nullptr;
+    TFrameSingleSearch* FrameSingleSearch2 = nullptr;
+    QPushButton *btnSearch2 = nullptr, *edtClear2 = nullptr;
+    // the persons and the invitations
+    QTabWidget* cxPageControl2 = nullptr;
+    TQueryDataSet *qryPrs = nullptr, *qryApp = nullptr;
+    TDataGrid *cxGridPrs = nullptr, *cxGridApp = nullptr;
+    QPushButton *btnAddToApp = nullptr, *cxButton1 = nullptr, *btnCancelFromApp = nullptr;
+    QAction *bbExportJob = nullptr, *bbExportPrs = nullptr, *bbExportApp = nullptr;
+
+    void FillUnits();
+    void UnitClick(int row);      // a company of the list
+    void VacancyClick(int row);   // a vacancy
+    void btnSearchClick();
+    void btnClearClick();
+    void btnSearch2Click();
+    void edtClear2Click();
+    void cxButton1Click();        // 全选
+    void btnAddToAppClick();      // 发出职位邀请
+    void btnCancelFromAppClick(); // 撤销职位邀请
+    void bbAddClick() override;
+    void bbEditClick() override;
+    void bbSaveAsClick() override;
+
+protected:
+    void FormCreate() override;
+    void FormShow() override;
+};
+
+// One vacancy ("招聘岗位添加" / "招聘岗位修改").
+class TfrmZPJobInfoMainten : public TfrmEntryForm
+{
+    Q_OBJECT
+public:
+    explicit TfrmZPJobInfoMainten(QWidget* parent = nullptr);
+    void edtUnitNameButtonClick();
+
+protected:
+    bool SaveFields(const TRecordValues& values, const QString& key) override;
+    void showEvent(QShowEvent* event) override;
+};
+
+// The vacancy query ("单位招聘职位查询") with its statistics.
+class TfrmZPJobInfoSearch : public TfrmSearchForm
+{
+    Q_OBJECT
+public:
+    explicit TfrmZPJobInfoSearch(QWidget* parent = nullptr);
+
+    QLineEdit *edtUnitName = nullptr, *edtUnitID = nullptr, *edtWorkAddr = nullptr;
+    TDateEdit *edtBeginDate1 = nullptr, *edtEndDate1 = nullptr;
+    QCheckBox* chkInPeriod2 = nullptr;
+    QComboBox *edtWorkStation = nullptr, *cmbExperNeed = nullptr, *cmbJobType = nullptr, *cmbSexNeed = nullptr,
+              *cmbEduNeed = nullptr, *cmbSpecNeed = nullptr, *cmbStatFieldName = nullptr;
+    TFrameSingleSearch* FrameSingleSearch1 = nullptr;
+    QWidget* cxTabSheet3 = nullptr;   // 统计结果
+    TQueryDataSet* qryStat = nullptr;
+    TDataGrid* cxGridStat = nullptr;
+
+public Q_SLOTS:
+    void bbSearchClick() override;
+    void bbPrintClick() override;
+    void pbbPrintViewClick() override;
+    void bbSaveAsClick() override;
+
+protected:
+    void FormShow() override;
+};
