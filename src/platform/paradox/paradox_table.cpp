@@ -6,7 +6,10 @@
 #include <QDir>
 #include <QFile>
 
+// pxlib's header declares C functions without saying so
+extern "C" {
 #include <paradox.h>
+}
 
 #include <cstdlib>
 #include <cstring>
@@ -221,15 +224,28 @@ bool Table::ReadRecord(int record, std::vector<QVariant>* values, QString* error
         *error = m_doc->lastError;
         return false;
     }
+    // a field whose bytes are all zero is empty (pxlib reads an empty number as 0)
+    QByteArray raw(PX_get_recordsize(px), '\0');
+    const bool haveRaw = PX_get_record(px, record, raw.data()) != nullptr;
+    int offset = 0;
     for (size_t i = 0; i < m_fields.size(); ++i) {
         pxval_t* v = rec[i];
+        const int width = PX_get_field(px, int(i))->px_flen;
+        bool empty = haveRaw && offset + width <= raw.size();
+        for (int b = offset; empty && b < offset + width; ++b)
+            empty = raw.at(b) == '\0';
+        offset += width;
         QVariant out;
-        if (v && !v->isnull) {
+        if (v && !v->isnull && !empty) {
             switch (m_fields[i].type) {
             case Field::Alpha:
                 out = FromGbk(QByteArray(v->value.str.val, v->value.str.len));
                 break;
-            case Field::Date: out = paradox_table::fromParadoxDate(v->value.lval); break;
+            case Field::Date:
+                // an empty date reads as day 0
+                if (v->value.lval > 0)
+                    out = paradox_table::fromParadoxDate(v->value.lval);
+                break;
             case Field::Short:
             case Field::Long: out = qlonglong(v->value.lval); break;
             case Field::Number:
