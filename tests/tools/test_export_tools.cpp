@@ -11,6 +11,8 @@
 #include "insurance_month/logic/month_send.h"
 #include "platform/paradox/paradox_table.h"
 #include "test_support.h"
+#include "tools/common/tool_frame.h"
+#include "tools/export/access_export.h"
 #include "tools/export/export_window.h"
 #include "tools/export/paradox_export.h"
 
@@ -19,7 +21,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 
 using exporttools::Tool;
@@ -64,6 +68,95 @@ QString addPerson(const QString& prsId, const QString& prsCode, const QString& n
         "'城镇职工',4500)",
         {prsId, name, prsCode});
     return text(QStringLiteral("select max(ID) from B_A04PrsChange"));
+}
+
+// The person's change row of another kind (A03, A05) for 5521 in 202506.
+QString addChange(const QString& kind, const QString& prsId)
+{
+    run(QStringLiteral("insert into B_%1PrsChange (UnitID,UnitName,PrsID,PrsName,PrsCode,Sex,TheMonth,AddDelType,ChangeType,"
+                       "BoolDo,UnitInsureCode,PrsInsurecode,InsureSubType,WageBasic) select UnitID,UnitName,PrsID,PrsName,"
+                       "PrsCode,Sex,'202506','增加','新增','1','5521','G'||PrsID,'城镇职工',4500 from E_UnitPerson "
+                       "where PrsID=?")
+            .arg(kind),
+        {prsId});
+    return text(QStringLiteral("select max(ID) from B_%1PrsChange").arg(kind));
+}
+
+// The attributes the unemployment and injury tools ask for.
+void fillAgencyAttributes()
+{
+    run("update E_UnitPerson set Degree='初级',HKKind='城镇',HighestEdu='大专',WageNum=3000,AreaCode='长安区',"
+        "Phone='0311-1234567',WorkName='装配',PrsStatus='工人',SendDate='2024-03-15',Post='050000',"
+        "WorkDate='1990-05-01',HKAddress='石家庄'");
+    run("insert into D_InsureDictCode (ParaTypeCode,ParaName,Insure3Code,Insure4Code) values "
+        "('014','大专','3','04'),('015','初级','5','1'),('018','长安区','','130102'),('021','工人','11',''),"
+        "('013','城镇','1','')");
+}
+
+// The unemployment agency's data file: its company with code F1 and the
+// employees table, whose f3 is unique; one employee already there.
+void makeUnemploymentFile(const QString& file, const QString& f1, const QString& existingCode,
+                          const QString& existingPrsCode)
+{
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture_dest"));
+        d.setDatabaseName(file);
+        QVERIFY(d.open());
+        QSqlQuery q(d);
+        QVERIFY(q.exec("create table danwei (F1 varchar(20), F2 varchar(50))"));
+        if (!f1.isNull())
+            QVERIFY(q.exec(QStringLiteral("insert into danwei values ('%1','甲公司')").arg(f1)));
+        QStringList cols;
+        for (const char* c : {"f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10", "f1001", "f11", "f12", "f13",
+                              "f17", "f1701", "f1900", "f1901", "f21", "f23", "f24", "f25", "f58", "f59", "f002"})
+            cols << QString::fromLatin1(c) + QStringLiteral(" varchar(50)");
+        QVERIFY(q.exec(QStringLiteral("create table zhigong (%1)").arg(cols.join(','))));
+        QVERIFY(q.exec("create unique index zhigong_f3 on zhigong (f3)"));
+        if (!existingCode.isEmpty())
+            QVERIFY(q.exec(QStringLiteral("insert into zhigong (f1,f3) values ('%1','%2')").arg(existingCode, existingPrsCode)));
+        d.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fixture_dest"));
+}
+
+void makeInjuryFile(const QString& file)
+{
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture_dest"));
+        d.setDatabaseName(file);
+        QVERIFY(d.open());
+        QSqlQuery q(d);
+        QStringList cols;
+        for (const char* c : {"AAC001", "AAC002", "AAC003", "AAC004", "AAC005", "AAC006", "AAC007", "AAC009", "AAC010",
+                              "AAC011", "AAC012", "AAC013", "AAC014", "AAC015", "AAC017", "AAC019", "AAC020", "AAC040",
+                              "AACA02", "AAE005", "AAE006", "AAE007", "AAB001"})
+            cols << QString::fromLatin1(c) + QStringLiteral(" varchar(50)");
+        QVERIFY(q.exec(QStringLiteral("create table recordtable (%1)").arg(cols.join(','))));
+        d.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fixture_dest"));
+}
+
+// The rows of a table of an agency file, each as column -> text.
+std::vector<QHash<QString, QString>> destRows(const QString& file, const QString& table)
+{
+    std::vector<QHash<QString, QString>> out;
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture_read"));
+        d.setDatabaseName(file);
+        d.open();
+        QSqlQuery q(d);
+        q.exec(QStringLiteral("select * from %1 order by rowid").arg(table));
+        while (q.next()) {
+            QHash<QString, QString> row;
+            for (int i = 0; i < q.record().count(); ++i)
+                row.insert(q.record().fieldName(i).toLower(), q.value(i).toString());
+            out.push_back(row);
+        }
+        d.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fixture_read"));
+    return out;
 }
 
 void dictionary()
@@ -419,6 +512,18 @@ private Q_SLOTS:
             fields << q.record().fieldName(i);
         for (const Tool tool : {Tool::ProvMedical, Tool::CityMedical})
             QCOMPARE(exporttools::MissingColumn(fields, exporttools::ReadColumns(tool)), QString());
+        // the send window's add sets of the unemployment and injury kinds
+        for (const Tool tool : {Tool::Unemployment, Tool::Injury}) {
+            monthsend::SendFilter f = filter;
+            f.window = monthsend::SendWindow::Send;
+            f.kind = exporttools::InfoOf(tool).kind;
+            QSqlQuery k(Connection());
+            QVERIFY(OpenQuery(k, monthsend::JoinedSql(f, monthsend::PersonSet::Add, &params), params));
+            QStringList kindFields;
+            for (int i = 0; i < k.record().count(); ++i)
+                kindFields << k.record().fieldName(i);
+            QCOMPARE(exporttools::MissingColumn(kindFields, exporttools::ReadColumns(tool)), QString());
+        }
 
         const QString missing = exporttools::MissingColumn({"prsid", "PRSCODE", "PrsName"},
                                                            exporttools::ReadColumns(Tool::CityMedical));
@@ -588,6 +693,162 @@ private Q_SLOTS:
         QCOMPARE(text("select LASTYEARTOTALSAL from E_UnitPerson where PrsID='P2'").toDouble(), 48000.0);
         // the loaded selection keeps what it read
         QCOMPARE(w->Selected().Text(0, "Sex"), QStringLiteral("男"));
+    }
+    void access_checks_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<QStringList>("changes");
+        QTest::addColumn<QString>("message");
+        const int u = int(Tool::Unemployment), i = int(Tool::Injury);
+        QTest::newRow("unemployment complete") << u << QStringList() << QString();
+        QTest::newRow("no degree") << u << QStringList{"DEGREE", ""} << "国家职业资格等级不能为空！";
+        QTest::newRow("no household") << u << QStringList{"HKKIND", ""} << "户口性质不能为空！";
+        QTest::newRow("monthly wage 0.00") << u << QStringList{"WAGENUM", "0.00"} << "月工资额不能为空！";
+        QTest::newRow("monthly wage empty") << u << QStringList{"WAGENUM", ""} << "月工资额不能为空！";
+        QTest::newRow("no phone") << u << QStringList{"PHONE", ""} << "联系电话不能为空！";
+        QTest::newRow("injury complete") << i << QStringList{"DEGREE", "", "PHONE", ""} << QString();
+        QTest::newRow("injury wage 0") << i << QStringList{"WAGENUM", "0"} << "工资不能为空！";
+        QTest::newRow("no work") << i << QStringList{"WORKNAME", ""} << "工种不能为空！";
+        QTest::newRow("no status") << i << QStringList{"PRSSTATUS", ""} << "个人身份不能为空！";
+    }
+    void access_checks()
+    {
+        QFETCH(int, tool);
+        QFETCH(QStringList, changes);
+        QFETCH(QString, message);
+        exporttools::Attributes a = validProv();
+        const QStringList more = {"DEGREE", "初级", "NATION", "汉族", "HKKIND", "城镇", "HIGHESTEDU", "大专", "WAGENUM",
+                                  "3000", "AREACODE", "长安区", "PHONE", "1", "WORKNAME", "装配", "PRSSTATUS", "工人"};
+        for (int k = 0; k + 1 < more.size(); k += 2)
+            a.insert(more.at(k), more.at(k + 1));
+        for (int k = 0; k + 1 < changes.size(); k += 2)
+            a.insert(changes.at(k), changes.at(k + 1));
+        QCOMPARE(exporttools::CheckAccessPerson(Tool(tool), a, "X"),
+                 message.isEmpty() ? QString() : QStringLiteral("人员：X") + message);
+    }
+
+    void employee_codes_data()
+    {
+        QTest::addColumn<QString>("greatest");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("next");   // empty: refused
+        QTest::newRow("after the greatest") << "000731000009" << "000731" << "000731000010";
+        QTest::newRow("first of the prefix") << "" << "000731" << "000731000001";
+        QTest::newRow("no prefix") << "123456789" << "" << "123457";
+        QTest::newRow("nothing at all") << "" << "" << "000001";
+        QTest::newRow("carries") << "00073A999999" << "00073A" << "00073A1000000";
+        QTest::newRow("no number") << "000731ABCDEF" << "000731" << "";
+    }
+    void employee_codes()
+    {
+        QFETCH(QString, greatest);
+        QFETCH(QString, prefix);
+        QFETCH(QString, next);
+        QString got;
+        QCOMPARE(exporttools::NextDestCode(greatest, prefix, &got), !next.isEmpty());
+        if (!next.isEmpty())
+            QCOMPARE(got, next);
+    }
+
+    void unemployment_run_numbers_on_in_one_transaction()
+    {
+        seed();
+        fillAgencyAttributes();
+        const QString a = addChange("A03", "P1"), b = addChange("A03", "P2");
+        ScriptedMessages msgs;
+        // an A04 hand-off is another kind's
+        writeHandOff("A04", "增加", {ids[0]});
+        QVERIFY(!StartExportTool(Tool::Unemployment));
+        QVERIFY(msgs.last().text.startsWith(exporttools::kBadHandOff));
+        writeHandOff("A03", "增加", {a, b});
+        std::unique_ptr<TfrmExportMain> w = StartExportTool(Tool::Unemployment);
+        QVERIFY(w);
+        QCOMPARE(w->Caption(), QStringLiteral("市失业增加人员导出接口"));
+        QTemporaryDir dir;
+        const QString file = dir.filePath("data.db");
+        makeUnemploymentFile(file, "AB000731", "000731000009", "110101198805232017");
+        const QDate today(2025, 6, 20);
+        const QSqlDatabase mid = exporttools::InterfaceConnection();
+        // the second person is already in the file: nothing is written
+        exporttools::ExportOutcome out =
+            exporttools::RunAccessExport(Tool::Unemployment, file, w->Selected(), w->Dict(), mid, today);
+        QCOMPARE(out.state, exporttools::ExportOutcome::Failed);
+        QCOMPARE(int(destRows(file, "zhigong").size()), 1);
+        QFile::remove(file);
+        makeUnemploymentFile(file, "AB000731", "000731000009", "X");
+        w->edtPath->setText(file);
+        tools::SetToolClock([today] { return today; });
+        w->tbSubmitClick();
+        tools::SetToolClock({});
+        QCOMPARE(msgs.last().text, exporttools::kExportDone);
+        const auto rows = destRows(file, "zhigong");
+        QCOMPARE(int(rows.size()), 3);
+        const QHash<QString, QString>& r = rows[1];
+        QCOMPARE(r.value("f1"), QStringLiteral("000731000010"));
+        QCOMPARE(rows[2].value("f1"), QStringLiteral("000731000011"));
+        QCOMPARE(r.value("f2"), QStringLiteral("王小明"));
+        QCOMPARE(r.value("f3"), QStringLiteral("110101199003071233"));
+        QCOMPARE(r.value("f4"), QStringLiteral("199003"));
+        QCOMPARE(r.value("f5"), QStringLiteral("男"));
+        QCOMPARE(r.value("f6"), QStringLiteral("01-汉族"));
+        QCOMPARE(r.value("f8"), QStringLiteral("04-大专"));
+        QCOMPARE(r.value("f1001"), QStringLiteral("130102-长安区"));
+        QCOMPARE(r.value("f13"), QStringLiteral("AB000731"));
+        QCOMPARE(r.value("f17"), QStringLiteral("199005"));
+        QCOMPARE(r.value("f1701"), QStringLiteral("20240315"));
+        QCOMPARE(r.value("f1900"), QStringLiteral("9"));
+        QCOMPARE(r.value("f1901"), QStringLiteral("0"));
+        QCOMPARE(r.value("f21"), QStringLiteral("16"));
+        QCOMPARE(r.value("f58"), QStringLiteral("正常"));
+        QCOMPARE(r.value("f59").toDouble(), 3000.0);
+        QCOMPARE(r.value("f002"), QStringLiteral("202506"));
+        QVERIFY(r.value("f7") == QStringLiteral("城镇"));
+        // a file that is not there is never made
+        w->edtPath->setText(dir.filePath("none.db"));
+        w->tbSubmitClick();
+        QCOMPARE(msgs.last().text, exporttools::kTargetFailed);
+        QVERIFY(!QFile::exists(dir.filePath("none.db")));
+    }
+
+    void injury_run()
+    {
+        seed();
+        fillAgencyAttributes();
+        run("update E_UnitPerson set Birthday='1988-05-23' where PrsID='P2'");
+        const QString b = addChange("A05", "P2");
+        ScriptedMessages msgs;
+        writeHandOff("A05", "增加", {b});
+        std::unique_ptr<TfrmExportMain> w = StartExportTool(Tool::Injury);
+        QVERIFY(w);
+        QCOMPARE(w->Caption(), QStringLiteral("市工伤增加人员导出接口"));
+        // its lists hold only names with a work-injury code
+        QCOMPARE(w->cxGridMid->Column(w->cxGridMid->ColumnByField("SEX")).items, QStringList({"女"}));
+        QTemporaryDir dir;
+        const QString file = dir.filePath("record.db");
+        w->edtPath->setText(file);
+        // no recordtable: the reason, nothing written
+        makeUnemploymentFile(file, "AB000731", QString(), QString());
+        w->tbSubmitClick();
+        QVERIFY(msgs.last().text.contains("recordtable"));
+        QFile::remove(file);
+        makeInjuryFile(file);
+        run("update E_UnitPerson set WageNum=0 where PrsID='P2'");
+        w->tbSubmitClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("人员：110101198805232017工资不能为空！"));
+        QCOMPARE(int(destRows(file, "recordtable").size()), 0);
+        run("update E_UnitPerson set WageNum=3200 where PrsID='P2'");
+        w->tbSubmitClick();
+        QCOMPARE(msgs.last().text, exporttools::kExportDone);
+        const auto rows = destRows(file, "recordtable");
+        QCOMPARE(int(rows.size()), 1);
+        QCOMPARE(rows[0].value("aac001"), QStringLiteral("GP2"));
+        QCOMPARE(rows[0].value("aac002"), QStringLiteral("110101198805232017"));
+        QCOMPARE(rows[0].value("aac006"), QStringLiteral("1988-05-23"));
+        QVERIFY(rows[0].value("aac004").isEmpty());   // 男 has no work-injury code
+        QCOMPARE(rows[0].value("aac011"), QStringLiteral("3"));
+        QCOMPARE(rows[0].value("aac012"), QStringLiteral("11"));
+        QCOMPARE(rows[0].value("aab001"), QStringLiteral("5521"));
+        QCOMPARE(rows[0].value("aaca02"), QStringLiteral("装配"));
     }
 };
 

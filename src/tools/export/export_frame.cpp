@@ -153,6 +153,12 @@ QStringList ReadColumns(Tool tool)
     QStringList c{QStringLiteral("PrsID"), QStringLiteral("PrsCode"), QStringLiteral("PrsName")};
     if (tool == Tool::CityMedical)
         c << QStringLiteral("UnitPrsID");
+    if (tool == Tool::Unemployment)
+        for (const char* f : {"BIRTHDAY", "Sex", "Nation", "HKKind", "HighestEdu", "ADDRESS", "Post", "WORKDATE", "SendDATE",
+                              "Laborform"})
+            c << QString::fromLatin1(f);
+    if (tool == Tool::Injury)
+        c << QStringLiteral("PrsInsureCode") << QStringLiteral("UnitInsureCode");
     return c;
 }
 
@@ -283,10 +289,52 @@ const std::vector<AttributeColumn>& AttributeColumns(Tool tool)
         {"ISFININVEST", "财政拨款", A::Check, {}},
         {"OfficialCode", "公务员", A::Check, {}},
     };
+    static const std::vector<A> unemployment = {
+        {"SEX", "性别", A::List, "001"},
+        {"BIRTHDAY", "出生日期", A::Date, {}},
+        {"Degree", "国家职业资格等级", A::List, "015"},
+        {"SpecPOST", "专业技术职称", A::List, "008"},
+        {"SendDate", "本单位工作时间", A::Date, {}},
+        {"Laborform", "用工形式", A::List, "005"},
+        {"DUTY", "行政职务", A::List, "007"},
+        {"Zhiye", "职业（工种）", A::List, "017"},
+        {"NATION", "民族", A::List, "006"},
+        {"HKKind", "户口性质", A::List, "013"},
+        {"HighestEdu", "文化程度", A::List, "014"},
+        {"boolMarry", "婚姻状况", A::List, "009"},
+        {"AreaCode", "行政区域代码", A::List, "018"},
+        {"HKAddress", "户口所在地", A::Text, {}},
+        {"Phone", "联系电话", A::Text, {}},
+        {"JOINWORKDATE", "参加工作时间", A::Date, {}},
+        {"WageNum", "月工资额", A::Money, {}},
+        {"Post", "邮编", A::Text, {}},
+        {"ADDRESS", "详细地址", A::Text, {}},
+    };
+    static const std::vector<A> injury = {
+        {"SEX", "性别", A::List, "001"},
+        {"BIRTHDAY", "出生日期", A::Date, {}},
+        {"NATION", "民族", A::List, "006"},
+        {"WageNum", "工资", A::Money, {}},
+        {"WorkName", "工种", A::Text, {}},
+        {"PrsStatus", "个人身份", A::List, "021"},
+        {"HKKind", "户口性质", A::List, "013"},
+        {"HKAddress", "户口所在地", A::Text, {}},
+        {"HighestEdu", "文化程度", A::List, "014"},
+        {"SpecWork", "特殊工种标识", A::List, "016"},
+        {"Laborform", "用工形式", A::List, "005"},
+        {"SpecPOST", "专业技术职称", A::List, "008"},
+        {"Degree", "国家职业资格等级", A::List, "015"},
+        {"boolMarry", "婚姻状况", A::List, "009"},
+        {"Phone", "联系电话", A::Text, {}},
+        {"Post", "邮编", A::Text, {}},
+        {"DUTY", "行政职务", A::List, "007"},
+    };
     static const std::vector<A> none;
     switch (tool) {
     case Tool::ProvMedical: return prov;
     case Tool::CityMedical: return city;
+    case Tool::Unemployment: return unemployment;
+    case Tool::Injury: return injury;
     default: return none;
     }
 }

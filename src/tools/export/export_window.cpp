@@ -6,6 +6,7 @@
 #include "foundation/message_box.h"
 #include "tools/common/tool_db_link_set.h"
 #include "tools/common/tool_frame.h"
+#include "tools/export/access_export.h"
 #include "tools/export/paradox_export.h"
 
 #include <QAction>
@@ -233,6 +234,11 @@ void TfrmExportMain::tbSubmitClick()
         QApplication::setOverrideCursor(Qt::WaitCursor);
         out = exporttools::RunParadoxExport(m_tool, edtPath->text().trimmed(), m_load.selection, m_dict,
                                             exporttools::InterfaceConnection());
+        QApplication::restoreOverrideCursor();
+    } else if (m_tool == Tool::Unemployment || m_tool == Tool::Injury) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        out = exporttools::RunAccessExport(m_tool, edtPath->text().trimmed(), m_load.selection, m_dict,
+                                           exporttools::InterfaceConnection(), tools::ToolToday());
         QApplication::restoreOverrideCursor();
     } else {
         return;
