@@ -7,6 +7,7 @@
 #include "foundation/message_box.h"
 #include "foundation/statements.h"
 #include "foundation/string_cipher.h"
+#include "foundation/text_codec.h"
 #include "foundation/tool_handoff.h"
 #include "insurance_month/logic/month_send.h"
 #include "platform/paradox/paradox_table.h"
@@ -14,6 +15,7 @@
 #include "tools/common/tool_frame.h"
 #include "tools/export/access_export.h"
 #include "tools/export/export_window.h"
+#include "tools/export/medical_text.h"
 #include "tools/export/paradox_export.h"
 
 #include <QAction>
@@ -287,6 +289,7 @@ private Q_SLOTS:
     {
         exporttools::DisconnectInterfaceDatabase();
         SetDialogRunner({});
+        SetSaveFileNamePrompt({});
         agency.reset();
         db.reset();
     }
@@ -510,8 +513,9 @@ private Q_SLOTS:
         QStringList fields;
         for (int i = 0; i < q.record().count(); ++i)
             fields << q.record().fieldName(i);
-        for (const Tool tool : {Tool::ProvMedical, Tool::CityMedical})
+        for (const Tool tool : {Tool::ProvMedical, Tool::CityMedical, Tool::MedicalText})
             QCOMPARE(exporttools::MissingColumn(fields, exporttools::ReadColumns(tool)), QString());
+        QVERIFY(fields.contains("InsureMonth1", Qt::CaseInsensitive));
         // the send window's add sets of the unemployment and injury kinds
         for (const Tool tool : {Tool::Unemployment, Tool::Injury}) {
             monthsend::SendFilter f = filter;
@@ -849,6 +853,96 @@ private Q_SLOTS:
         QCOMPARE(rows[0].value("aac012"), QStringLiteral("11"));
         QCOMPARE(rows[0].value("aab001"), QStringLiteral("5521"));
         QCOMPARE(rows[0].value("aaca02"), QStringLiteral("装配"));
+    }
+    void medical_text_lines()
+    {
+        exporttools::MedicalTextPerson p;
+        p.name = "王小明";
+        p.sex = "男";
+        p.prsCode = "110101199003071233";
+        p.birthday = QDate(1990, 3, 7);
+        p.state = "在职";
+        p.base = "4500.00";
+        p.month = "202503";
+        QCOMPARE(exporttools::MedicalTextLine(1, p),
+                 QStringLiteral("1|王小明|男|110101199003071233|1990/03/07||在职|4500.00|1|本地||||202503"));
+        p.area = "长安区";
+        p.workDate = QDate(2012, 7, 1);
+        p.address = "和平路1号";
+        p.month.clear();
+        QCOMPARE(exporttools::MedicalTextLine(12, p),
+                 QStringLiteral("12|王小明|男|110101199003071233|1990/03/07|2012/07/01|在职|4500.00|1|长安区|和平路1号|||"));
+        QCOMPARE(exporttools::BackPayFirstMonth("200801-200803"), QStringLiteral("200801"));
+        QCOMPARE(exporttools::BackPayFirstMonth("200801"), QStringLiteral("200801"));
+        QCOMPARE(exporttools::BackPayFirstMonth(""), QString());
+    }
+
+    void medical_text_file()
+    {
+        seed();
+        run("update E_UnitPerson set PrsState='在职',AreaCode=null,Address='和平路1号'");
+        run("update B_A04PrsChange set WageBasic=4500");
+        // P1 back-pays 202503-202505 in 202506
+        run("insert into B_A04MonthBK (UnitID,TheMonth,PrsID,PrsName,PrsCode,UnitInsureCode,InsureMonth,boolSubmit) values "
+            "('U1','202506','P1','王小明','110101199003071233','5521','202503-202505','1')");
+        QTemporaryDir dir;
+        const QString file = dir.filePath("out.txt");
+        SetSaveFileNamePrompt([file](QWidget*, const QString&) { return file; });
+        ScriptedMessages msgs;
+        writeHandOff("A04", "增加", {ids[0]});
+        std::unique_ptr<TfrmExportMain> w = StartExportTool(Tool::MedicalText);
+        QVERIFY(w);
+        QCOMPARE(w->Caption(), QStringLiteral("市医保增加人员生成文本"));
+        QVERIFY(!w->cxGridMid && !w->tbSave);
+        QCOMPARE(w->tbSubmit->text(), QStringLiteral("生成上报文本"));
+        w->tbSubmitClick();
+        QCOMPARE(msgs.last().text, exporttools::kTextDone);
+        QCOMPARE(msgs.last().caption, QStringLiteral("警告"));
+        const auto read = [&file] {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+        };
+        QCOMPARE(read(), ToGbk(QStringLiteral(
+                             "1|王小明|男|110101199003071233|1990/03/07|2012/07/01|在职|4500.00|1|本地|和平路1号|||202503\r\n")));
+        w.reset();
+
+        // the send window's set carries no InsureMonth1: the back payments must give every month
+        handoff::ExportHandOff h;
+        h.window = "send";
+        h.kind = "A04";
+        h.set = "增加";
+        h.month = "202506";
+        h.code = "5521";
+        h.ids = QStringList{ids[0]};
+        QString why;
+        QVERIFY(handoff::WriteExportHandOff(&h, &why));
+        exporttools::SelectionLoad load = exporttools::LoadSelection(Tool::MedicalText);
+        QCOMPARE(load.state, exporttools::SelectionLoad::Loaded);
+        QCOMPARE(load.selection.FieldIndex("InsureMonth1"), -1);
+        QFile::remove(file);
+        QVERIFY(exporttools::WriteMedicalText(load, file).ok);
+        QVERIFY(read().endsWith("|202503\r\n"));
+        h.ids = QStringList{ids[0], ids[1]};
+        QVERIFY(handoff::WriteExportHandOff(&h, &why));
+        load = exporttools::LoadSelection(Tool::MedicalText);
+        QFile::remove(file);
+        exporttools::TextOutcome out = exporttools::WriteMedicalText(load, file);
+        QVERIFY(!out.ok);
+        QCOMPARE(out.message, QStringLiteral("李二没有保险月份，不能生成上报文件！"));
+        QVERIFY(!QFile::exists(file));
+        // a name GBK cannot hold: no file
+        run("update B_A04PrsChange set PrsName='𠮷一' where PrsID='P2'");
+        writeHandOff("A04", "增加", {ids[0], ids[1]});
+        load = exporttools::LoadSelection(Tool::MedicalText);
+        out = exporttools::WriteMedicalText(load, file);
+        QCOMPARE(out.message, QStringLiteral("𠮷一的数据含有GBK无法表示的字符，不能保存！"));
+        QVERIFY(!QFile::exists(file));
+        // an empty selection: an empty file and the message
+        load.selection.rows.clear();
+        out = exporttools::WriteMedicalText(load, file);
+        QVERIFY(out.ok);
+        QCOMPARE(out.message, exporttools::kTextDone);
+        QCOMPARE(read(), QByteArray());
     }
 };
 

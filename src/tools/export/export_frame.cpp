@@ -93,25 +93,32 @@ SelectionLoad LoadSelection(Tool tool)
     }
     out.sql = monthsend::JoinedSql(filter, set, &out.params);
     out.ids = UniqueIds(h.ids);
-    QSqlQuery q(Connection());
-    q.setForwardOnly(true);
-    if (out.sql.isEmpty() || !OpenQuery(q, out.sql, out.params, &why)) {
+    if (out.sql.isEmpty() || !ReadSelection(&out, &why)) {
         out.state = SelectionLoad::Failed;
         out.message = why;
         return out;
     }
+    out.state = SelectionLoad::Loaded;
+    return out;
+}
+
+bool ReadSelection(SelectionLoad* load, QString* error)
+{
+    load->selection = Selection();
+    QSqlQuery q(Connection());
+    q.setForwardOnly(true);
+    if (!OpenQuery(q, load->sql, load->params, error))
+        return false;
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i)
-        out.selection.fields << rec.fieldName(i);
-    const int idField = out.selection.FieldIndex(QStringLiteral("ID"));
+        load->selection.fields << rec.fieldName(i);
+    const int idField = load->selection.FieldIndex(QStringLiteral("ID"));
     QHash<QString, int> position;
-    for (int i = 0; i < out.ids.size(); ++i)
-        position.insert(out.ids.at(i), i);
-    std::vector<QList<QVariant>> placed(size_t(out.ids.size()));
-    std::vector<bool> found(size_t(out.ids.size()), false);
-    while (q.next()) {
-        if (idField < 0)
-            break;
+    for (int i = 0; i < load->ids.size(); ++i)
+        position.insert(load->ids.at(i), i);
+    std::vector<QList<QVariant>> placed(size_t(load->ids.size()));
+    std::vector<bool> found(size_t(load->ids.size()), false);
+    while (idField >= 0 && q.next()) {
         const auto it = position.constFind(VariantToText(q.value(idField)).trimmed());
         if (it == position.constEnd() || found[size_t(*it)])
             continue;
@@ -124,9 +131,8 @@ SelectionLoad LoadSelection(Tool tool)
     }
     for (size_t i = 0; i < placed.size(); ++i)
         if (found[i])
-            out.selection.rows.push_back(std::move(placed[i]));
-    out.state = SelectionLoad::Loaded;
-    return out;
+            load->selection.rows.push_back(std::move(placed[i]));
+    return true;
 }
 
 QString OrderedSelectionSql(const SelectionLoad& load, SqlParams* params)
@@ -159,6 +165,8 @@ QStringList ReadColumns(Tool tool)
             c << QString::fromLatin1(f);
     if (tool == Tool::Injury)
         c << QStringLiteral("PrsInsureCode") << QStringLiteral("UnitInsureCode");
+    if (tool == Tool::MedicalText)
+        c << QStringLiteral("Sex") << QStringLiteral("Birthday") << QStringLiteral("WageBasic") << QStringLiteral("TheMonth");
     return c;
 }
 

@@ -57,6 +57,9 @@ struct SelectionLoad {
 // the program's connection: the send window's statement of the load, the
 // hand-off's IDs kept each once, in the hand-off's order.
 SelectionLoad LoadSelection(Tool tool);
+// Runs the load's statement again into its selection (the hand-off's IDs,
+// each once, in its order); false with the reason.
+bool ReadSelection(SelectionLoad* load, QString* error);
 // The IDs each once, in their first place.
 QStringList UniqueIds(const QStringList& ids);
 // The loaded selection as one statement for the upper grid: the hand-off's

@@ -1,12 +1,14 @@
 #include "tools/export/export_window.h"
 
 #include "forms/base/form_seams.h"
+#include "forms/base/save_prompt.h"
 #include "forms/grid/data_grid.h"
 #include "forms/grid/query_dataset.h"
 #include "foundation/message_box.h"
 #include "tools/common/tool_db_link_set.h"
 #include "tools/common/tool_frame.h"
 #include "tools/export/access_export.h"
+#include "tools/export/medical_text.h"
 #include "tools/export/paradox_export.h"
 
 #include <QAction>
@@ -241,6 +243,7 @@ void TfrmExportMain::tbSubmitClick()
                                            exporttools::InterfaceConnection(), tools::ToolToday());
         QApplication::restoreOverrideCursor();
     } else {
+        writeText();
         return;
     }
     switch (out.state) {
@@ -249,6 +252,23 @@ void TfrmExportMain::tbSubmitClick()
     case exporttools::ExportOutcome::Refused: MsgBox(out.message, QString(), MB_OK); break;
     case exporttools::ExportOutcome::Failed: MsgBox(out.message, QStringLiteral("错误"), MB_OK | MB_ICONSTOP); break;
     }
+}
+
+void TfrmExportMain::writeText()
+{
+    const QString name = PromptSaveFileName(this, QStringLiteral("文本文件(*.TXT)|*.txt"),
+                                            tools::ToolToday().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".txt"));
+    if (name.isEmpty())
+        return;
+    // the persons as the database holds them now
+    QString why;
+    if (!exporttools::ReadSelection(&m_load, &why))
+        return;
+    const exporttools::TextOutcome out = exporttools::WriteMedicalText(m_load, name);
+    if (out.ok)
+        MsgBox(out.message, QStringLiteral("警告"), MB_OK | MB_ICONINFORMATION);
+    else
+        MsgBox(out.message, QStringLiteral("提示"), MB_OK | MB_ICONSTOP);
 }
 
 void TfrmExportMain::tbCloseClick() { Close(); }

@@ -54,6 +54,7 @@ private:
     void selectionRowChanged(int row);
     void openAttributes(int row);
     bool postAttributes();
+    void writeText();
 
     exporttools::Tool m_tool;
     exporttools::SelectionLoad m_load;
