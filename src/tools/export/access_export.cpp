@@ -231,9 +231,14 @@ ExportOutcome RunAccessExport(Tool tool, const QString& file, const Selection& s
     q.finish();
     // every person passes the checks before anything is written
     std::vector<Attributes> attributes(static_cast<size_t>(count));
+    QStringList prsIds;
+    for (int i = 0; i < count; ++i)
+        prsIds << selection.Text(i, QStringLiteral("PrsID"));
+    QHash<QString, Attributes> byId;
+    if (!ReadAttributesOf(db, tool, prsIds, &byId, &why))
+        return fail(ExportOutcome::Failed, why);
     for (int i = 0; i < count; ++i) {
-        if (!ReadAttributes(db, selection.Text(i, QStringLiteral("PrsID")), &attributes[size_t(i)], &why))
-            return fail(ExportOutcome::Failed, why);
+        attributes[size_t(i)] = byId.value(prsIds.at(i));
         const QString m = CheckAccessPerson(tool, attributes[size_t(i)], selection.Text(i, QStringLiteral("PrsCode")));
         if (!m.isEmpty())
             return fail(ExportOutcome::Refused, m);
@@ -258,6 +263,7 @@ ExportOutcome RunAccessExport(Tool tool, const QString& file, const Selection& s
         if (m.next())
             greatest = m.value(0).toString().trimmed();
     }
+    QHash<QString, QSqlQuery> inserts;
     for (int i = 0; i < count; ++i) {
         QString code;
         if (unemployment) {
@@ -276,14 +282,19 @@ ExportOutcome RunAccessExport(Tool tool, const QString& file, const Selection& s
             names << columns.fieldName(f);
             marks << QStringLiteral("?");
         }
-        QSqlQuery ins(target);
-        // the column names come from the fixed mapping, matched against the table
-        bool ok = ins.prepare(QStringLiteral("insert into %1 (%2) values (%3)")
-                                  .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+        // the column names come from the fixed mapping, matched against the table;
+        // one prepared statement for each set of columns
+        const QString key = names.join(QLatin1Char(','));
+        auto ins = inserts.find(key);
+        if (ins == inserts.end()) {
+            ins = inserts.insert(key, QSqlQuery(target));
+            if (!ins->prepare(QStringLiteral("insert into %1 (%2) values (%3)").arg(table, key, marks.join(QLatin1Char(',')))))
+                return fail(ExportOutcome::Failed, QStringLiteral("导出失败：") + ins->lastError().text());
+        }
         for (const auto& field : rec)
-            ins.addBindValue(field.second);
-        if (!ok || !ins.exec())
-            return fail(ExportOutcome::Failed, QStringLiteral("导出失败：") + ins.lastError().text());
+            ins->addBindValue(field.second);
+        if (!ins->exec())
+            return fail(ExportOutcome::Failed, QStringLiteral("导出失败：") + ins->lastError().text());
         ++out.written;
     }
     if (!target.commit())

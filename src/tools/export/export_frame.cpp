@@ -377,23 +377,97 @@ QDate AttrDate(const Attributes& a, const QString& column)
 
 bool ReadAttributes(const QSqlDatabase& db, const QString& prsId, Attributes* out, QString* error)
 {
+    AttributeReader reader(db);
+    return reader.Read(prsId, out, error);
+}
+
+namespace export_frame {
+
+// The attribute columns a tool reads: names from its fixed column list.
+QString toolColumns(Tool tool)
+{
+    QStringList names{QStringLiteral("PrsID"), QStringLiteral("WorkDate"), QStringLiteral("Address")};
+    for (const AttributeColumn& c : AttributeColumns(tool))
+        if (!names.contains(c.field, Qt::CaseInsensitive))
+            names << c.field;
+    return names.join(QLatin1Char(','));
+}
+
+}  // namespace export_frame
+
+AttributeReader::AttributeReader(const QSqlDatabase& db, std::optional<Tool> tool) : m_query(db)
+{
+    m_query.setForwardOnly(true);
+    const QString columns = tool ? export_frame::toolColumns(*tool) : QStringLiteral("*");
+    m_prepared = m_query.prepare(QStringLiteral("select %1 from E_UnitPerson where PrsID=?").arg(columns));
+}
+
+bool ReadAttributesOf(const QSqlDatabase& db, Tool tool, const QStringList& prsIds, QHash<QString, Attributes>* out,
+                      QString* error)
+{
     out->clear();
+    constexpr int kChunk = 500;
+    const QString columns = export_frame::toolColumns(tool);
+    QStringList names;
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("select * from E_UnitPerson where PrsID=?"))) {
-        *error = q.lastError().text();
+    for (int from = 0; from < prsIds.size(); from += kChunk) {
+        const QStringList part = prsIds.mid(from, kChunk);
+        QStringList marks;
+        for (int i = 0; i < part.size(); ++i)
+            marks << QStringLiteral("?");
+        if (!q.prepare(QStringLiteral("select %1 from E_UnitPerson where PrsID in (%2)").arg(columns, marks.join(QLatin1Char(','))))) {
+            *error = q.lastError().text();
+            return false;
+        }
+        for (const QString& id : part)
+            q.addBindValue(id);
+        if (!q.exec()) {
+            *error = q.lastError().text();
+            return false;
+        }
+        while (q.next()) {
+            if (names.isEmpty()) {
+                const QSqlRecord rec = q.record();
+                for (int i = 0; i < rec.count(); ++i)
+                    names << rec.fieldName(i).toUpper();
+            }
+            const QString id = q.value(0).toString().trimmed();
+            if (out->contains(id))
+                continue;   // the first row of an ID, as the one-person read gives it
+            Attributes a;
+            a.reserve(names.size());
+            for (int i = 0; i < names.size(); ++i)
+                a.insert(names.at(i), q.value(i));
+            out->insert(id, a);
+        }
+    }
+    return true;
+}
+
+bool AttributeReader::Read(const QString& prsId, Attributes* out, QString* error)
+{
+    out->clear();
+    if (!m_prepared) {
+        *error = m_query.lastError().text();
         return false;
     }
-    q.addBindValue(prsId);
-    if (!q.exec()) {
-        *error = q.lastError().text();
+    m_query.addBindValue(prsId);
+    if (!m_query.exec()) {
+        *error = m_query.lastError().text();
         return false;
     }
-    if (!q.next())
-        return true;
-    const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i)
-        out->insert(rec.fieldName(i).toUpper(), q.value(i));
+    if (m_query.next()) {
+        if (m_names.isEmpty()) {
+            const QSqlRecord rec = m_query.record();
+            for (int i = 0; i < rec.count(); ++i)
+                m_names << rec.fieldName(i).toUpper();
+        }
+        out->reserve(m_names.size());
+        for (int i = 0; i < m_names.size(); ++i)
+            out->insert(m_names.at(i), m_query.value(i));
+    }
+    m_query.finish();
     return true;
 }
 

@@ -3,9 +3,11 @@
 
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 #include <vector>
 
 // What the five export tools share: the persons the month send window handed
@@ -120,6 +122,24 @@ using Attributes = QHash<QString, QVariant>;
 QString AttrText(const Attributes& a, const QString& column);   // trimmed; empty for null
 QDate AttrDate(const Attributes& a, const QString& column);     // invalid when none
 bool ReadAttributes(const QSqlDatabase& db, const QString& prsId, Attributes* out, QString* error);
+// The tool's attribute columns of many persons, read in a few statements
+// (the IDs bound, some hundreds a statement): PrsID -> the row.
+bool ReadAttributesOf(const QSqlDatabase& db, Tool tool, const QStringList& prsIds, QHash<QString, Attributes>* out,
+                      QString* error);
+// The same for many persons through one prepared statement.
+class AttributeReader
+{
+public:
+    // Every column, or only the tool's (its grid's columns, the work date
+    // and the address).
+    explicit AttributeReader(const QSqlDatabase& db, std::optional<Tool> tool = std::nullopt);
+    bool Read(const QString& prsId, Attributes* out, QString* error);
+
+private:
+    QSqlQuery m_query;
+    QStringList m_names;   // the row's columns, upper case
+    bool m_prepared = false;
+};
 
 // ---- the target path ----
 

@@ -212,13 +212,18 @@ ExportOutcome RunParadoxExport(Tool tool, const QString& folder, const Selection
     }
     // every person passes the checks before anything is written
     std::vector<Attributes> attributes(static_cast<size_t>(count));
+    QStringList prsIds;
+    for (int i = 0; i < count; ++i)
+        prsIds << selection.Text(i, QStringLiteral("PrsID"));
+    QHash<QString, Attributes> byId;
+    QString why;
+    if (!ReadAttributesOf(db, tool, prsIds, &byId, &why)) {
+        out.state = ExportOutcome::Failed;
+        out.message = why;
+        return out;
+    }
     for (int i = 0; i < count; ++i) {
-        QString why;
-        if (!ReadAttributes(db, selection.Text(i, QStringLiteral("PrsID")), &attributes[size_t(i)], &why)) {
-            out.state = ExportOutcome::Failed;
-            out.message = why;
-            return out;
-        }
+        attributes[size_t(i)] = byId.value(prsIds.at(i));
         const QString m = CheckParadoxPerson(tool, attributes[size_t(i)], selection.Text(i, QStringLiteral("PrsCode")));
         if (!m.isEmpty()) {
             out.state = ExportOutcome::Refused;
@@ -249,7 +254,6 @@ ExportOutcome RunParadoxExport(Tool tool, const QString& folder, const Selection
         }
     }
     for (const std::vector<QVariant>& values : records) {
-        QString why;
         if (!personnA.Append(values, &why)) {
             out.state = ExportOutcome::Failed;
             out.message = QStringLiteral("导出失败：") + why;
