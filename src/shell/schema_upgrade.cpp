@@ -661,6 +661,7 @@ void step206(Step& s)
     // archive KPIs
 
     // the agencies' tools and the change register
+    s.create(QStringLiteral("D_InsureDictCode"));
 
     (void)s;
 }

@@ -5,3 +5,4 @@ corvane_test(test_crewshift ${CMAKE_CURRENT_LIST_DIR}/test_crewshift.cpp DB GROU
 corvane_test(test_crewshift_window ${CMAKE_CURRENT_LIST_DIR}/test_crewshift_window.cpp DB GROUP tools LIBS corvane_tools_crewshift)
 corvane_test(test_crewshift_import ${CMAKE_CURRENT_LIST_DIR}/test_crewshift_import.cpp DB GROUP tools LIBS corvane_crewshift_logic)
 target_compile_definitions(test_crewshift_window PRIVATE SHEETS_DATA="${CMAKE_CURRENT_LIST_DIR}/../data/sheets")
+corvane_test(test_export_tools ${CMAKE_CURRENT_LIST_DIR}/test_export_tools.cpp DB GROUP tools LIBS corvane_tools_export)

@@ -313,6 +313,13 @@ table D_InsureSubTypeName
   boolDefault char(1)
   ColorName varchar(50)
 
+table D_InsureDictCode   -- person attribute values with each agency's code (the export tools)
+  ID id
+  ParaTypeCode varchar(3)
+  ParaName varchar(100)
+  Insure1Code,Insure2Code,Insure3Code,Insure4Code varchar(50)
+  index ParaTypeCode,ParaName
+
 table D_InsureBasic_His
   ID id
   InsureID varchar(10)

@@ -1,0 +1,44 @@
+#pragma once
+#include "tools/export/export_frame.h"
+
+#include <QString>
+#include <QVariant>
+#include <utility>
+#include <vector>
+
+// The two medical tools that append the selected persons to the agency
+// software's Paradox table PersonnA, with the centre and unit codes of its
+// table Center.
+namespace exporttools {
+
+inline const QString kKeyedPersonnA = QStringLiteral("目标表PersonnA带有主索引，不能追加！");
+
+// The required-field checks of a person, in the tool's order: empty when
+// they pass, else the whole message ("人员：" + identity number + reason).
+QString CheckParadoxPerson(Tool tool, const Attributes& a, const QString& prsCode);
+
+// The fields of one PersonnA record, in the order they are set; a value left
+// empty is not among them (the field keeps what the table makes it). Texts
+// are QString, dates QDate.
+using ParadoxRecord = std::vector<std::pair<QString, QVariant>>;
+struct CenterCodes {
+    QString centerCode, unitSsn;
+};
+ParadoxRecord MapParadoxPerson(Tool tool, const Dictionary& dict, const Attributes& a, const Selection& selection,
+                               int row, const CenterCodes& center);
+
+struct ExportOutcome {
+    enum State { Done, TargetError, Refused, Failed };
+    State state = Done;
+    QString message;   // Done: the completion text; otherwise what went wrong
+    int written = 0;
+};
+
+// An export run into the folder: the target opened now, every person
+// checked, every record built and checked against PersonnA's fields, then
+// appended in selection order. Nothing is written unless every person
+// passes. Attributes are read on `db`.
+ExportOutcome RunParadoxExport(Tool tool, const QString& folder, const Selection& selection, const Dictionary& dict,
+                               const QSqlDatabase& db);
+
+}  // namespace exporttools
