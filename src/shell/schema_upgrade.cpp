@@ -653,6 +653,8 @@ void step206(Step& s)
     // archive transfer-out letters
 
     // archive KPIs
+    for (const char* t : {"B_UnitMonthArchKPI", "B_UnitMonthArchedKPI", "B_PrsArchFlow", "B_PrsArch", "B_MonthWage"})
+        s.create(QString::fromLatin1(t));
 
     // the agencies' tools and the change register
 
