@@ -653,8 +653,11 @@ void step206(Step& s)
     // archive transfer-out letters
 
     // archive KPIs
-    for (const char* t : {"B_UnitMonthArchKPI", "B_UnitMonthArchedKPI", "B_PrsArchFlow", "B_PrsArch", "B_MonthWage"})
+    for (const char* t : {"B_UnitMonthArchKPI", "B_UnitMonthArchedKPI", "B_PrsArchFlow", "B_PrsArch"})
         s.create(QString::fromLatin1(t));
+    // the wage rows' month index, where the rows carry their month
+    if (s.columnExists(QStringLiteral("B_MonthWage"), QStringLiteral("TheMonth")))
+        s.create(QStringLiteral("B_MonthWage"));
 
     // the agencies' tools and the change register
 

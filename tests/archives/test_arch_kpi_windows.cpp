@@ -14,6 +14,8 @@
 #include "test_support.h"
 
 #include <QAction>
+#include <QHeaderView>
+#include <QTableView>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -138,6 +140,7 @@ private Q_SLOTS:
         w->edtMonth->setText(QStringLiteral("202611"));
         w->bbSearchClick();
         QVERIFY(w->OpeningTyped());
+        QVERIFY(!w->cxGrid->View()->horizontalHeader()->sectionsMovable());
         const int temp = w->cxGrid->ColumnByField(QStringLiteral("FirstTempArchCount"));
         const int normal = w->cxGrid->ColumnByField(QStringLiteral("FirstNormalArchCount"));
         QCOMPARE(w->cxGrid->Column(temp).edit, TGridColumn::Typed);

@@ -18,12 +18,14 @@
 #include <QApplication>
 #include <QDate>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -92,6 +94,8 @@ void Setup(TDataGrid* grid, archkpi::Kind kind, bool openingTyped)
     grid->SetColumns(columns);
     grid->SetBands(bands);
     grid->SetSummaries(sums);
+    // the bands keep their columns: none is moved
+    grid->View()->horizontalHeader()->setSectionsMovable(false);
 }
 
 }  // namespace archkpigrid
