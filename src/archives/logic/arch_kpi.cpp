@@ -277,8 +277,9 @@ std::vector<Stmt> generationStatements(Kind kind, const QString& month, const QS
         add(QStringLiteral("%1=%2+%3").arg(QLatin1String(column), outs, away), params);
     }
     if (arched) {
-        add(QStringLiteral("RecvCLCount=(select count(*) from B_PrsArch a where a.boolRecv='1' and a.RecvByDate>=? and "
-                           "a.RecvByDate<? and exists (select 1 from E_UnitPerson p where p.PrsID=a.PrsID and p.UnitID=%1.UnitID))")
+        // materials of the client's present persons, found through its persons
+        add(QStringLiteral("RecvCLCount=(select count(*) from B_PrsArch a where a.PrsID in (select p.PrsID from E_UnitPerson p "
+                           "where p.UnitID=%1.UnitID) and a.boolRecv='1' and a.RecvByDate>=? and a.RecvByDate<?)")
                 .arg(K),
             {from, to});
         add(QStringLiteral("NormalnewCount=coalesce(NewArchZRCount,0)+coalesce(TempToNormalCount,0)"), {});
