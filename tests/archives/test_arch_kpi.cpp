@@ -351,6 +351,21 @@ private Q_SLOTS:
         QCOMPARE(listed(f), QStringList({QStringLiteral("U2")}));
         f.month = QStringLiteral("202612");
         QCOMPARE(listed(f), QStringList());
+
+        // an operator who is no administrator: his clients where the scope
+        // applies, and re-initialising replaces only their rows
+        exec(QStringLiteral("update B_UnitMonthArchKPI set Remark='旧'"));
+        OperatorInfo.OprCode = QStringLiteral("clerk");
+        OperatorInfo.IfAdmin = QStringLiteral("0");
+        archkpi::MonthFilter mine;
+        mine.month = QStringLiteral("202611");
+        QCOMPARE(listed(mine), QStringList({QStringLiteral("U1")}));
+        mine.operatorScope = false;
+        QCOMPARE(listed(mine), QStringList({QStringLiteral("U1"), QStringLiteral("U2")}));
+        QVERIFY(archkpi::InitializeMonth(Kind::Arch, QStringLiteral("202611"), true).ok);
+        QCOMPARE(text(QStringLiteral("select count(*) from B_UnitMonthArchKPI")), QStringLiteral("2"));
+        QCOMPARE(text(QStringLiteral("select coalesce(Remark,'') from B_UnitMonthArchKPI where UnitID='U1'")), QString());
+        QCOMPARE(text(QStringLiteral("select Remark from B_UnitMonthArchKPI where UnitID='U2'")), QStringLiteral("旧"));
     }
 };
 
