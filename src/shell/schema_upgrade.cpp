@@ -659,6 +659,11 @@ void step206(Step& s)
     s.add("table E_UnitPerson\n ZCUnitName varchar(200)", true);
 
     // archive KPIs
+    for (const char* t : {"B_UnitMonthArchKPI", "B_UnitMonthArchedKPI", "B_PrsArchFlow", "B_PrsArch"})
+        s.create(QString::fromLatin1(t));
+    // the wage rows' month index, where the rows carry their month
+    if (s.columnExists(QStringLiteral("B_MonthWage"), QStringLiteral("TheMonth")))
+        s.create(QStringLiteral("B_MonthWage"));
 
     // the agencies' tools and the change register
     s.create(QStringLiteral("D_InsureDictCode"));

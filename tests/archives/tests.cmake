@@ -4,8 +4,10 @@ corvane_test(test_arch_out ${CMAKE_CURRENT_LIST_DIR}/test_arch_out.cpp DB GROUP 
 corvane_test(test_arch_register ${CMAKE_CURRENT_LIST_DIR}/test_arch_register.cpp DB GROUP archives_logic LIBS corvane_archives_logic)
 corvane_test(test_arch_letters ${CMAKE_CURRENT_LIST_DIR}/test_arch_letters.cpp DB GROUP archives_logic LIBS corvane_archives_logic)
 corvane_test(test_arch_handover ${CMAKE_CURRENT_LIST_DIR}/test_arch_handover.cpp DB GROUP archives_logic LIBS corvane_archives_logic)
+corvane_test(test_arch_kpi ${CMAKE_CURRENT_LIST_DIR}/test_arch_kpi.cpp DB GROUP archives_logic LIBS corvane_archives_logic)
 # The window tests link the archive windows alone (not the shell): they
 # register the area's windows themselves.
 corvane_test(test_arch_register_windows ${CMAKE_CURRENT_LIST_DIR}/test_arch_register_windows.cpp DB GROUP archives_windows LIBS corvane_archives_windows)
 corvane_test(test_arch_letters_windows ${CMAKE_CURRENT_LIST_DIR}/test_arch_letters_windows.cpp DB GROUP archives_windows LIBS corvane_archives_windows)
 corvane_test(test_arch_keeper_windows ${CMAKE_CURRENT_LIST_DIR}/test_arch_keeper_windows.cpp DB GROUP archives_windows LIBS corvane_archives_windows)
+corvane_test(test_arch_kpi_windows ${CMAKE_CURRENT_LIST_DIR}/test_arch_kpi_windows.cpp DB GROUP archives_windows LIBS corvane_archives_windows)

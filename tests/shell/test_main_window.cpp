@@ -180,9 +180,17 @@ private slots:
         ScriptedMessages msgs;
         ExecSQLCmd(QStringLiteral("insert into a_group (Grp_Code,Grp_Name) values ('010','业务组')"));
         addOperator(QStringLiteral("clerk"), QStringLiteral("010"), QStringLiteral("010001"), QStringLiteral("0"));
-        for (const char* k : {"FrmSysGuide", "frmA00NewPrsApp", "frmA01NewPrsApp", "frmA06NewPrsApp", "frmKHGKSearch", "frmNoWageUnitSearch",
-                              "frmUnitMonthArchKPI"})
+        // a key of an area whose window is not built yet, if any is left
+        RegisterAllModuleWindows();
+        QString unbuilt;
+        for (const modkeys::ModuleKey& m : modkeys::ModuleKeyTable())
+            if (unbuilt.isEmpty() && m.area != modkeys::Area::Shell && m.opening == modkeys::Opening::Mdi && !m.windowClass.isEmpty() &&
+                !ModuleWindows().contains(m.windowClass))
+                unbuilt = m.key;
+        for (const char* k : {"FrmSysGuide", "frmA00NewPrsApp", "frmA01NewPrsApp", "frmA06NewPrsApp", "frmKHGKSearch", "frmNoWageUnitSearch"})
             grant(QStringLiteral("010"), QLatin1String(k));
+        if (!unbuilt.isEmpty())
+            grant(QStringLiteral("010"), unbuilt);
         // the folders above the granted keys
         for (const char* f : {"14", "02", "0201", "0206", "0207", "01", "03"})
             ExecSQLCmd(QStringLiteral("insert into A_UseLevel (Grp_Code,AMCODE,Permission) values ('010',?,'1111')"),
@@ -236,8 +244,10 @@ private slots:
         QCOMPARE(kindWin->edtInsureType->text(), QStringLiteral("A06"));
 
         // a window of an area still being built
-        w.OpenModule(&w, QStringLiteral("frmUnitMonthArchKPI"));
-        QVERIFY(msgs.last().text.contains(QStringLiteral("尚在建设中")));
+        if (!unbuilt.isEmpty()) {
+            w.OpenModule(&w, unbuilt);
+            QVERIFY(msgs.last().text.contains(QStringLiteral("尚在建设中")));
+        }
 
         // the tree holds the granted tree entries only
         QCOMPARE(w.tvTreeMenu->topLevelItemCount(), 3);   // 01, 02 and 03

@@ -1,6 +1,8 @@
 #include "archives/logic/archives_tables.h"
 
+#include "archives/logic/arch_kpi.h"
 #include "archives/logic/arch_letters.h"
+
 #include "foundation/schema_text.h"
 
 // The flow register: a person's move between client companies and the
@@ -183,6 +185,7 @@ table E_UnitPerson
 )");
     DeclareArchiveLendTables(s);
     DeclareArchiveOutTables(s);
+    archkpi::DeclareArchKpiTables(s);
 }
 
 // The loans of archive materials: B_PrsArchLend from registration until the

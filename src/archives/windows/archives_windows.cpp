@@ -1,6 +1,7 @@
 #include "archives/windows/archives_windows.h"
 
 #include "archives/windows/arch_core_windows.h"
+#include "archives/windows/arch_kpi_windows.h"
 #include "archives/windows/arch_keeper_windows.h"
 #include "archives/windows/flow_lend_windows.h"
 #include "archives/windows/transfer_out_windows.h"
@@ -11,4 +12,5 @@ void RegisterArchivesWindows(ModuleWindowRegistry& registry)
     RegisterArchiveKeeperWindows(registry);
     RegisterFlowLendWindows(registry);
     RegisterTransferOutWindows(registry);
+    RegisterArchiveKpiWindows(registry);
 }
