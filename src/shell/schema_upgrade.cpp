@@ -647,6 +647,7 @@ void step206(Step& s)
         s.create(QStringLiteral("B_AppJob"));
 
     // supplier batches and their fees
+    s.create(QStringLiteral("B_ArchFee"));
 
     // hiring and applicant fees
 

@@ -2,8 +2,10 @@
 
 #include "forms/window_registry.h"
 #include "recruitment/windows/arch.h"
+#include "recruitment/windows/arch_import_list.h"
 #include "recruitment/windows/arch_search.h"
 #include "recruitment/windows/prs_job_info.h"
+#include "recruitment/windows/prs_job_info_search.h"
 #include "recruitment/windows/zp_unit.h"
 
 void RegisterRecruitmentWindows(ModuleWindowRegistry& registry)
@@ -13,4 +15,7 @@ void RegisterRecruitmentWindows(ModuleWindowRegistry& registry)
     registry.add<TfrmZPUnit>(QStringLiteral("TfrmZPUnit"));
     registry.add<TfrmZPUnitSearch>(QStringLiteral("TfrmZPUnitSearch"));
     registry.add<TfrmZPPrsJobInfo>(QStringLiteral("TfrmZPPrsJobInfo"));
+    registry.add<TfrmZPPrsJobInfoSearch>(QStringLiteral("TfrmZPPrsJobInfoSearch"));
+    registry.add<TfrmZPImportPrsInfoExcel>(QStringLiteral("TfrmZPImportPrsInfoExcel"));
+    registry.add<TfrmZPArchImportList>(QStringLiteral("TfrmZPArchImportList"));
 }
