@@ -3,3 +3,4 @@ corvane_test(test_recruit_windows ${CMAKE_CURRENT_LIST_DIR}/test_recruit_windows
 corvane_test(test_card_reader ${CMAKE_CURRENT_LIST_DIR}/test_card_reader.cpp GROUP recruitment_logic LIBS corvane_recruitment_logic)
 corvane_test(test_talent_pool ${CMAKE_CURRENT_LIST_DIR}/test_talent_pool.cpp DB GROUP recruitment_logic LIBS corvane_recruitment_logic)
 corvane_test(test_pool_windows ${CMAKE_CURRENT_LIST_DIR}/test_pool_windows.cpp DB GROUP recruitment_windows)
+corvane_test(test_supplier_batches ${CMAKE_CURRENT_LIST_DIR}/test_supplier_batches.cpp DB GROUP recruitment_logic LIBS corvane_recruitment_logic)
