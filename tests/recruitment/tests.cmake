@@ -4,3 +4,5 @@ corvane_test(test_card_reader ${CMAKE_CURRENT_LIST_DIR}/test_card_reader.cpp GRO
 corvane_test(test_talent_pool ${CMAKE_CURRENT_LIST_DIR}/test_talent_pool.cpp DB GROUP recruitment_logic LIBS corvane_recruitment_logic)
 corvane_test(test_pool_windows ${CMAKE_CURRENT_LIST_DIR}/test_pool_windows.cpp DB GROUP recruitment_windows)
 corvane_test(test_supplier_batches ${CMAKE_CURRENT_LIST_DIR}/test_supplier_batches.cpp DB GROUP recruitment_logic LIBS corvane_recruitment_logic)
+corvane_test(test_supplier_windows ${CMAKE_CURRENT_LIST_DIR}/test_supplier_windows.cpp DB GROUP recruitment_windows)
+target_compile_definitions(test_supplier_windows PRIVATE SHEETS_DATA="${CMAKE_CURRENT_LIST_DIR}/../data/sheets")
