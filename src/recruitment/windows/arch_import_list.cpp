@@ -229,14 +229,17 @@ void TfrmZPArchImportList::openList(const SqlFragment& f)
 void TfrmZPArchImportList::ListSuppliers()
 {
     const SqlFragment f = SupplierListSQL(edtFilter->text(), chkJob->isChecked());
+    // listing the suppliers is no click on one
+    m_listingSuppliers = true;
     qryArch->SetSQL(f.sql, f.params);
     qryArch->Open();
+    m_listingSuppliers = false;
 }
 
 void TfrmZPArchImportList::SupplierClick()
 {
     const int row = cxGridArch->CurrentRow();
-    if (row < 0 || !qryArch->Active())
+    if (m_listingSuppliers || row < 0 || !qryArch->Active())
         return;
     openList(BatchesOfSupplierSQL(qryArch->Value(row, QStringLiteral("ser_id")).toString()));
 }

@@ -51,4 +51,5 @@ private:
     void openList(const SqlFragment& f);
     void batchClick();
     SqlFragment m_listSql;
+    bool m_listingSuppliers = false;
 };
