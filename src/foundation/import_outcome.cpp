@@ -19,7 +19,7 @@ QString ImportFailedText(const QString& reason)
     return QStringLiteral("导入失败，本次导入的数据已全部撤销。\n原因：") + reason;
 }
 
-QString WriteImportLog(const QString& name, const QStringList& lines, QString* error)
+QString WriteImportLog(const QString& name, const QStringList& lines, QString* error, const QByteArray& lineEnd)
 {
     const QString file = GetAppPath() + name;
     QSaveFile f(file);
@@ -29,7 +29,7 @@ QString WriteImportLog(const QString& name, const QStringList& lines, QString* e
     }
     QByteArray data;
     for (const QString& line : lines)
-        data += line.toUtf8() + '\n';
+        data += line.toUtf8() + lineEnd;
     f.write(data);
     if (!f.commit()) {
         *error = f.errorString();

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -42,9 +43,10 @@ struct Outcome {
 inline const QString kImportCancelled = QStringLiteral("导入已取消，本次导入的数据已全部撤销。");
 QString ImportFailedText(const QString& reason);
 
-// Rewrites a log file in the program folder with the lines (UTF-8). The
-// file's full name, or empty with *error.
-QString WriteImportLog(const QString& name, const QStringList& lines, QString* error);
+// Rewrites a log file in the program folder with the lines (UTF-8), each
+// ended by `lineEnd`. The file's full name, or empty with *error.
+QString WriteImportLog(const QString& name, const QStringList& lines, QString* error,
+                       const QByteArray& lineEnd = QByteArrayLiteral("\n"));
 
 // The closing line of an error list and the message of a run with errors.
 inline const QString kErrorListClosing = QStringLiteral("以上列出了导入错误的数据，其他已经保存成功。");

@@ -215,6 +215,14 @@ QStringList GetMaxCodes(const QString& table, const QString& field, const QStrin
 QString GetBillCode(const QString& counterName, int width)
 {
     Q_UNUSED(width);  // the number's length is BillCodeCreateLen
+    const QStringList codes = GetBillCodes(counterName, 1);
+    return codes.isEmpty() ? QString() : codes.first();
+}
+
+QStringList GetBillCodes(const QString& counterName, int count)
+{
+    if (count < 1)
+        return {};
     if (!RecordExists(QStringLiteral("select 1 from A_SysPara where SettingName='BillCodeCreateType'"))) {
         // insert-if-missing: the first draws of several workstations at
         // once leave one row of each
@@ -231,7 +239,7 @@ QString GetBillCode(const QString& counterName, int width)
     bool lenOk = false;
     const int len = GetSysPara(QStringLiteral("BillCodeCreateLen"), QStringLiteral("3")).trimmed().toInt(&lenOk);
     if (!lenOk)
-        return QString();
+        return {};
 
     QString pattern = QStringLiteral("yyyy");
     int keep = 4;  // characters of the stored yyyy-MM-dd date that name the period
@@ -248,21 +256,26 @@ QString GetBillCode(const QString& counterName, int width)
     TransactionGuard guard;
     if (!guard.started()) {
         MsgBox(LastTransactionError(), QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
-        return QString();
+        return {};
     }
-    qint64 n = 0;
+    qint64 last = 0;
     QString error;
     if (!advanceCounter(counterName, todayText,
-                        QStringLiteral("case when substr(enddate,1,%1)=? then endnum+1 else 1 end").arg(keep),
-                        {todayText.left(keep)}, &n, &error)) {
+                        QStringLiteral("case when substr(enddate,1,%1)=? then endnum+? else ? end").arg(keep),
+                        {todayText.left(keep), qint64(count), qint64(count)}, &last, &error)) {
         MsgBox(error, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
-        return QString();
+        return {};
     }
     if (!guard.commit()) {
         MsgBox(LastTransactionError(), QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
-        return QString();
+        return {};
     }
-    return today.toString(pattern) + ZeroPadStr(QString::number(n), len);
+    QStringList codes;
+    codes.reserve(count);
+    const QString prefix = today.toString(pattern);
+    for (qint64 n = last - count + 1; n <= last; ++n)
+        codes << prefix + ZeroPadStr(QString::number(n), len);
+    return codes;
 }
 
 // In the cabinet (the part before the first "-") of the company's greatest

@@ -23,6 +23,9 @@ QStringList GetMaxCodes(const QString& table, const QString& field, const QStrin
 // The next bill number of a counter: the server date in the period's pattern
 // followed by the number within the period, padded to BillCodeCreateLen.
 QString GetBillCode(const QString& counterName, int width = 0);
+// `count` consecutive bill numbers of a counter drawn at once (for a bulk
+// insert), all of the same period; empty on error (the box was shown).
+QStringList GetBillCodes(const QString& counterName, int count);
 // The next archive number of a client company (first item "-" number+1), or empty.
 QString GetNextArchCode(const QString& unitId);
 

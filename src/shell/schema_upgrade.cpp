@@ -647,11 +647,10 @@ void step206(Step& s)
         s.create(QStringLiteral("B_AppJob"));
 
     // supplier batches and their fees
+    s.create(QStringLiteral("B_ArchFee"));
 
     // hiring and applicant fees
     s.create(QStringLiteral("B_AppJobFee"));
-    // the supplier fee query reads the supplier fees
-    s.create(QStringLiteral("B_ArchFee"));
 
     // archive transfer-out letters
     s.create(QStringLiteral("B_JSX"));

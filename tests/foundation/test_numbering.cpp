@@ -84,6 +84,22 @@ private Q_SLOTS:
         QCOMPARE(GetBillCode(QStringLiteral("ZWWL8"), 3), prefix + QString(len - 1, QLatin1Char('0')) + QStringLiteral("1"));
     }
 
+    // A block of bill numbers goes on from the counter and leaves it after
+    // the block; in a new period the block starts at 1.
+    void billCodeBlocks()
+    {
+        QVERIFY(SaveSysPara(QStringLiteral("BillCodeCreateType"), QString(), QStringLiteral("year")));
+        QVERIFY(SaveSysPara(QStringLiteral("BillCodeCreateLen"), QString(), QStringLiteral("4")));
+        const QString year = QDate::currentDate().toString(QStringLiteral("yyyy"));
+        QCOMPARE(GetBillCode(QStringLiteral("JobApp")), year + QStringLiteral("0001"));
+        QCOMPARE(GetBillCodes(QStringLiteral("JobApp"), 3),
+                 QStringList({year + QStringLiteral("0002"), year + QStringLiteral("0003"), year + QStringLiteral("0004")}));
+        QCOMPARE(GetBillCode(QStringLiteral("JobApp")), year + QStringLiteral("0005"));
+        QVERIFY(ExecSQLCmd(QStringLiteral("update a_autocode set enddate='2008-05-06' where name='JobApp'")));
+        QCOMPARE(GetBillCodes(QStringLiteral("JobApp"), 2), QStringList({year + QStringLiteral("0001"), year + QStringLiteral("0002")}));
+        QVERIFY(GetBillCodes(QStringLiteral("JobApp"), 0).isEmpty());
+    }
+
     void billCodeOfAnotherDayInTheSameYear()
     {
         QVERIFY(SaveSysPara(QStringLiteral("BillCodeCreateType"), QString(), QStringLiteral("year")));

@@ -133,6 +133,7 @@ void TQueryDataSet::Close()
     dropLater();
     m_cursor.reset();
     m_active = false;
+    m_local = false;
     m_atEnd = true;
     m_pass.clear();
     m_view.clear();
@@ -158,11 +159,45 @@ void TQueryDataSet::dropLater()
 
 bool TQueryDataSet::Requery()
 {
+    if (m_local) {
+        beginResetModel();
+        rebuildView();
+        endResetModel();
+        Q_EMIT opened();
+        return true;
+    }
     return execute();
+}
+
+void TQueryDataSet::SetLocalRows(const QStringList& fields, const QStringList& types, std::vector<QList<QVariant>> rows)
+{
+    m_parked.reset();
+    beginResetModel();
+    dropLater();
+    m_cursor.reset();
+    m_query.reset();
+    m_sql.clear();
+    m_params.clear();
+    if (fields != m_fields) {
+        m_sort.clear();
+        m_terms.clear();
+        m_filterText.clear();
+        m_termFields.clear();
+    }
+    m_fields = fields;
+    m_fieldTypes = types;
+    m_records = std::move(rows);
+    m_local = true;
+    m_active = true;
+    m_atEnd = true;
+    rebuildView();
+    endResetModel();
+    Q_EMIT opened();
 }
 
 bool TQueryDataSet::execute()
 {
+    m_local = false;
     beginResetModel();
     dropLater();
     m_query = std::make_unique<QSqlQuery>();

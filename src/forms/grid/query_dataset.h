@@ -48,6 +48,11 @@ public:
     bool Active() const { return m_active; }
     // Runs the statement again; keeps the sort and the filter.
     bool Requery();
+    // Shows rows a window holds instead of a statement's (field names and
+    // their type names as FieldType gives them, then the rows, each a value
+    // per field). The dataset is then open; Requery shows the same rows.
+    void SetLocalRows(const QStringList& fields, const QStringList& types, std::vector<QList<QVariant>> rows);
+    bool IsLocal() const { return m_local; }
 
     // ---- fields ----
     int FieldCount() const { return int(m_fields.size()); }
@@ -158,4 +163,5 @@ private:
     std::vector<int> m_termFields;
     bool m_filtered = false;
     bool m_inReset = false;
+    bool m_local = false;   // rows given by SetLocalRows
 };

@@ -65,6 +65,13 @@ const TRecruitSearchField kRecruitSearchFields[] = {
     {"B_PrsAppJob", "所学专业", "SpecName", "varchar"}, {"B_PrsAppJob", "工作经验", "Exper", "varchar"},
     {"B_PrsAppJob", "求职意向", "WorkDirection", "varchar"}, {"B_PrsAppJob", "备注", "Remark", "varchar"},
     {"B_PrsAppJob", "登记时间", "ByTime", "date"},    {"B_PrsAppJob", "登记人员", "ByOprName", "varchar"},
+    {"B_ArchImport", "推荐批次", "ImportCode", "varchar"}, {"B_ArchImport", "编号", "ArchID", "varchar"},
+    {"B_ArchImport", "供应商名称", "ArchName", "varchar"}, {"B_ArchImport", "导入时间", "ByTime", "date"},
+    {"B_ArchImport", "导入人员", "ByOprName", "varchar"}, {"B_ArchImport", "应收金额", "ShouldFeeNum", "number"},
+    {"B_ArchImport", "已收金额", "FeeNum", "number"},       {"B_ArchImport", "欠费金额", "DiffFeeNum", "number"},
+    {"B_ArchImport", "推荐总人数", "SendPrsCount", "int"}, {"B_ArchImport", "邀请人数", "PrsCount", "int"},
+    {"B_ArchImport", "面试通过人数", "Pass1Count", "int"}, {"B_ArchImport", "体检通过人数", "Pass2Count", "int"},
+    {"B_ArchImport", "培训通过人数", "Pass3Count", "int"}, {"B_ArchImport", "录用通过人数", "SucceedCount", "int"},
 };
 
 bool seedRecruitSearchFields(QSqlDatabase& db, QString* error)
@@ -224,6 +231,19 @@ table B_ArchImport
   SucceedCount,ZJSucceedCount,PQSucceedCount int
   unique ImportCode
 
+table B_ArchFee
+  ID id
+  ArchID varchar(20)
+  ArchName varchar(200)
+  ImportCode varchar(50)
+  FeeType varchar(20)
+  FeeNum money
+  ByTime date
+  ByOprName varchar(20)
+  RecvDate date
+  BoolBack flag
+  index ImportCode
+
 table b_jobinfo
   ID id
   JobID varchar(20)
@@ -330,19 +350,6 @@ table B_AppJobFee
   RecvDate date
   index JobID,PrsID
   unique JobID,PrsID,FeeType
-
-table B_ArchFee
-  ID id
-  ArchID varchar(20)
-  ArchName varchar(200)
-  ImportCode varchar(50)
-  FeeType varchar(20)
-  FeeNum money
-  ByTime date
-  ByOprName varchar(20)
-  BoolBack flag
-  RecvDate date
-  index ImportCode
 )");
     s.duplicateNotice(QStringLiteral("B_AppJobFee"), {QStringLiteral("JobID"), QStringLiteral("PrsID"), QStringLiteral("FeeType")},
                       QStringLiteral("%1有重复的应聘费用记录，未建立唯一索引：%2"));

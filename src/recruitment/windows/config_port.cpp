@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QThread>
+#include <QTimer>
 #include <memory>
 
 namespace config_port {
@@ -154,12 +155,18 @@ void TCardReadDriver::ReadClick()
         return;
     }
     m_read->setText(QStringLiteral("停止"));
+    startPass({});
+}
+
+void TCardReadDriver::startPass(std::function<void()> after)
+{
+    std::shared_ptr<IdCardReader> reader = CurrentReaderShared();
     m_stop = false;
     m_pass = std::make_shared<TCardPass>();
     const TReaderSettings settings = ReaderSettings();
     std::shared_ptr<TCardPass> pass = m_pass;
     m_thread = QThread::create([reader, settings, pass, this] { *pass = ReadCardPass(*reader, settings, &m_stop); });
-    connect(m_thread, &QThread::finished, this, [this, pass] {
+    connect(m_thread, &QThread::finished, this, [this, pass, after] {
         if (!m_thread)
             return;   // the window closed and waited for the pass
         m_thread->deleteLater();
@@ -168,6 +175,8 @@ void TCardReadDriver::ReadClick()
             m_status->showMessage(pass->statuses.constLast());
         if (!m_stop)
             Q_EMIT passDone(*pass);
+        if (after)
+            after();
     });
     m_thread->start();
 }
@@ -186,4 +195,43 @@ void TCardReadDriver::Finish()
     m_thread->wait();
     delete m_thread;
     m_thread = nullptr;
+}
+
+bool TCardContinuousDriver::Reading() const { return m_read->text() == QStringLiteral("停止"); }
+
+void TCardContinuousDriver::LoopClick(const std::function<bool()>& ready)
+{
+    if (!m_read->isEnabled())
+        return;
+    if (Reading()) {
+        m_read->setText(QStringLiteral("读卡"));   // the loop ends after the pass under way
+        return;
+    }
+    if (Running() || (ready && !ready()))
+        return;
+    if (MsgBox(QStringLiteral("确认要读卡吗？"), QStringLiteral("提示"), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    const QString problem = ReaderStartProblem(CurrentReader(), ReaderSettings().ReaderPort);
+    if (!problem.isEmpty()) {
+        MsgBox(problem, QStringLiteral("警告"), MB_OK | MB_ICONSTOP);
+        return;
+    }
+    m_read->setText(QStringLiteral("停止"));
+    nextPass();
+}
+
+void TCardContinuousDriver::nextPass()
+{
+    if (!Reading())
+        return;
+    startPass([this] {
+        // the next pass once pending input was handled (a press on 停止, the closing)
+        QTimer::singleShot(0, this, [this] { nextPass(); });
+    });
+}
+
+void TCardContinuousDriver::StopAndFinish()
+{
+    m_read->setText(QStringLiteral("读卡"));
+    Finish();
 }

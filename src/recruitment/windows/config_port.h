@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QObject>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -67,11 +68,35 @@ public:
     // The window's verdict on a pass: success sets the caption back.
     void PassHandled(bool success);
 
-private:
+protected:
+    // Starts one pass on a worker thread; `after` runs in the window's
+    // thread once it ended (not when the window closed meanwhile).
+    void startPass(std::function<void()> after);
     QWidget* m_window;
     QAction *m_read, *m_set;
     QStatusBar* m_status;
     QThread* m_thread = nullptr;
     std::atomic<bool> m_stop{false};
     std::shared_ptr<TCardPass> m_pass;
+};
+
+// The continuous driver of the recommendation window: 读卡 (after the
+// window's own checks, "确认要读卡吗？" and the reader start check) reads
+// pass after pass, letting pending input in between, for as long as the
+// caption is 停止; failed passes do not end it. 停止 ends it after the pass
+// under way; closing the window ends it too.
+class TCardContinuousDriver : public TCardReadDriver
+{
+    Q_OBJECT
+public:
+    using TCardReadDriver::TCardReadDriver;
+
+    // 读卡 or 停止 pressed; `ready` runs the window's checks (false: no reading).
+    void LoopClick(const std::function<bool()>& ready);
+    bool Reading() const;
+    // Closing the window: the caption back to 读卡, the pass under way awaited.
+    void StopAndFinish();
+
+private:
+    void nextPass();
 };

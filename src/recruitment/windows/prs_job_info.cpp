@@ -16,6 +16,7 @@
 #include "recruitment/logic/talent_pool.h"
 #include "recruitment/windows/big_picture.h"
 #include "recruitment/windows/config_port.h"
+#include "recruitment/windows/prs_app_job_import.h"
 #include "recruitment/windows/recruit_pickers.h"
 
 #include <QAction>
@@ -90,7 +91,7 @@ void TfrmZPPrsJobInfo::FormCreate()
               .table = QStringLiteral("B_PrsAppJob"),
               .columns = poolColumns(),
               .hide = {QStringLiteral("bbPrint")},
-              .actions = {{QStringLiteral("bbArchImport"), QStringLiteral("供应商推荐"), [] {}}},
+              .actions = {{QStringLiteral("bbArchImport"), QStringLiteral("供应商推荐"), [this] { bbArchImportClick(); }}},
               .openOnShow = false});
     auto* side = NewNamed<QTabWidget>(QStringLiteral("cxPageSearch"), Panel1);
     auto* page = new QWidget;
@@ -263,6 +264,16 @@ void TfrmZPPrsJobInfo::bbEditClick()
     OpenEntry<TfrmZPPrsJobInfoMainten>(this, QStringLiteral("人员求职修改"), CurrentKey(), [this](TfrmZPPrsJobInfoMainten& f) {
         f.AfterSave = [this] { RequeryKeepingRecNo(this); };
     });
+}
+
+void TfrmZPPrsJobInfo::bbArchImportClick()
+{
+    std::unique_ptr<TfrmZPPrsAppJobImport> dlg(NewForm<TfrmZPPrsAppJobImport>(this));
+    dlg->AfterSave = [this] {
+        if (ADOQuery->Active())
+            ADOQuery->Requery();
+    };
+    ExecDialog(dlg.get());
 }
 
 void TfrmZPPrsJobInfo::PrsCodeButtonClick()

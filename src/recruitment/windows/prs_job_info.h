@@ -38,6 +38,8 @@ public:
     void bbEditClick() override;
     // The ellipsis of the 身份证号 cell: the number's history.
     void PrsCodeButtonClick();
+    // 供应商推荐: the recommendation import, modal.
+    void bbArchImportClick();
 
 protected:
     void FormCreate() override;

@@ -34,6 +34,9 @@ The generated files are committed, so the tests need no Python.
     wages.xls / .xlsx      a client's wage sheet: a header row, then key in B,
                            name in C, gross wage in D (a number, a text
                            number, a blank key, a blank gross wage)
+    recommend.xls / .xlsx  a supplier's recommendation in the fixed layout of
+                           ten columns: a mobile phone held as a number, a
+                           15-digit key, a blank row, a key of 17 characters
     sparse.xlsx            two cells, in A1 and XFD100000: a small file whose
                            used rectangle is far over the cell cap
 """
@@ -754,6 +757,19 @@ def make_import_sheets():
     ])
 
 
+def make_recommend_sheets():
+    header = texts("姓名", "性别", "身份证号", "学历", "籍贯", "本市地址", "联系电话", "求职岗位", "户口性质", "备注")
+    import_pair("recommend", "推荐", [
+        header,
+        texts("陈晓雯", "女", "410105198506123017", "本科", "河南郑州", "金水路1号", None, "焊工", "城镇", " 老客户 ")[:6]
+        + [("n", 13912345678)] + texts("焊工", "城镇", " 老客户 "),
+        texts(" 王磊 ", "男", " 130102760905152 ", "大专", "河北石家庄", "中原路2号", "15912345678", "电工", "农村", None),
+        texts("李娜", "女", "410105199001011528", "中专", "河南开封", None, "0371-66554433", "普工", "城镇", None),
+        texts(None, None, None, None, None, None, None, None, None, None),
+        texts("赵强", "男", "41010519850612301", "高中", None, None, None, "普工", "农村", None),
+    ])
+
+
 def make_wage_sheets():
     import_pair("wages", "工资", [
         texts("序号", "身份证号", "姓名", "应发工资"),
@@ -787,5 +803,6 @@ if __name__ == "__main__":
     make_badcrc_xlsx()
     make_persons()
     make_import_sheets()
+    make_recommend_sheets()
     make_wage_sheets()
     make_sparse_xlsx()

@@ -1,0 +1,45 @@
+#pragma once
+#include "foundation/import_outcome.h"
+#include "foundation/lookups.h"   // SqlFragment
+
+#include <QString>
+#include <utility>
+#include <vector>
+
+// The talent pool's query (the rows that meet the conditions and their
+// counts by one attribute) and its batch update from a two-column sheet.
+namespace poolquery {
+
+// 统计方式: caption and column, in the list's order.
+const std::vector<std::pair<QString, QString>>& StatChoices();
+
+// The query's conditions, as typed; every value is bound.
+struct TJobInfoQuery {
+    QString workStation, archName, importCode, edu, sex, speciality, name, code, exper, hkKind;
+    QString byFrom, byTo;   // yyyy-MM-dd; a range only when both are given
+};
+// The detail statement and the statistics statement ("StatName",
+// "PrsCount") of the choice `stat` (an index of StatChoices; rows with no
+// value form one group with an empty name). False for an unknown choice.
+bool JobInfoSearchSQL(const TJobInfoQuery& q, const SqlFragment& frameCondition, int stat, SqlFragment* detail,
+                      SqlFragment* statistics);
+
+// 导入内容 of the batch update: caption and column; the last entry is empty.
+const std::vector<std::pair<QString, QString>>& PrsInfoContents();
+
+struct TPrsInfoOutcome {
+    QString refusal;    // nothing was done (caption "提示")
+    QString failure;    // the run was undone as a whole
+    int updated = 0, notFound = 0, failed = 0;
+    QStringList logLines;
+    QString logFile;
+    QString message;    // the closing message (caption "提示")
+};
+// The batch update: for every sheet row from row 2 with an identity number
+// (column A), the content's column of every pool row of that number (in
+// its 18-digit form) set to column B. One transaction, a savepoint per row;
+// ImportPrsInfo.Log written after the commit with CR LF line ends.
+TPrsInfoOutcome UpdatePrsInfo(const dataimport::SheetCells& cells, int content,
+                              const dataimport::Progress& progress = {});
+
+}  // namespace poolquery
