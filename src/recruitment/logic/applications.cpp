@@ -298,7 +298,8 @@ TAppOutcome SaveApplication(const TAppEntry& e)
 
 bool DeleteApplication(const QVariant& id)
 {
-    return ExecSQLCmd(QStringLiteral("delete from B_AppJob where ID=?"), {id});
+    return ExecSQLCmd(QStringLiteral("delete from B_AppJob where ID=? and not exists (select 1 from B_AppJobFee f "
+                                      "where f.JobID=B_AppJob.JobID and f.PrsID=B_AppJob.PrsID)"), {id});
 }
 
 }  // namespace applications

@@ -261,7 +261,8 @@ TInviteOutcome SendInvitations(const TJobRef& job, const QList<QVariant>& poolId
 TWithdrawal WithdrawInvitation(const QString& jobId, const QString& prsId)
 {
     QSqlQuery q(Connection());
-    if (!q.prepare(QStringLiteral("delete from B_AppJob where JobID=? and PrsID=? and coalesce(Pass1,'0')<>'1'")))
+    if (!q.prepare(QStringLiteral("delete from B_AppJob where JobID=? and PrsID=? and coalesce(Pass1,'0')<>'1' and not exists "
+                                  "(select 1 from B_AppJobFee f where f.JobID=B_AppJob.JobID and f.PrsID=B_AppJob.PrsID)")))
         return TWithdrawal::Failed;
     q.addBindValue(jobId);
     q.addBindValue(prsId);

@@ -14,8 +14,10 @@
 #include "foundation/record_writer.h"
 #include "foundation/statements.h"
 #include "foundation/sys_para.h"
+#include "recruitment/logic/applicant_fees.h"
 #include "recruitment/logic/applications.h"
 #include "recruitment/logic/vacancies.h"
+#include "recruitment/windows/app_job_fee.h"
 #include "recruitment/windows/big_picture.h"
 #include "recruitment/windows/job_info.h"
 #include "recruitment/windows/prs_job_info.h"
@@ -250,7 +252,10 @@ void TfrmZPAppJob::FormCreate()
     lists->addWidget(cxGrid);
     lists->addWidget(cxGridApp);
     pnlFee = NewNamed<QWidget>(QStringLiteral("pnlFee"), Panel1);
-    new QVBoxLayout(pnlFee);
+    auto* feeLayout = new QVBoxLayout(pnlFee);
+    feeLayout->setContentsMargins(0, 0, 0, 0);
+    feePanel = new TAppJobFeePanel(pnlFee);
+    feeLayout->addWidget(feePanel);
     splFeePnl = new TPanelSplitter(pnlFee, Panel1);
     splFeePnl->setObjectName(QStringLiteral("splFeePnl"));
     auto* right = new QWidget(Panel1);
@@ -278,6 +283,13 @@ void TfrmZPAppJob::FormCreate()
     connect(cxButton2, &QPushButton::clicked, this, [this] { cxButton2Click(); });
     connect(cxGridApp, &TDataGrid::cellEdited, this, [this](int row, int column) { StageCellEdited(row, column); });
     connect(cxGridApp, &TDataGrid::currentRowChanged, this, [this] { Q_EMIT applicationChanged(CurrentApplication()); });
+    connect(this, &TfrmZPAppJob::applicationChanged, this, [this] {
+        const int row = cxGridApp->CurrentRow();
+        if (!qryApp->Active() || row < 0 || row >= qryApp->rowCount())
+            return feePanel->SetApplication(QString(), QString(), QString(), QString(), QString());
+        const auto at = [&](const char* field) { return VariantToText(qryApp->Value(row, QString::fromLatin1(field))); };
+        feePanel->SetApplication(at("ID"), at("JobID"), at("PrsID"), at("PrsName"), at("PrsCode"));
+    });
     connect(cxGridApp, &TDataGrid::rowActivated, this, [this] {
         if (cxGridApp->View()->currentIndex().column() == cxGridApp->ColumnByField(QStringLiteral("PrsCode")))
             PrsCodeButtonClick();
@@ -541,6 +553,17 @@ void TfrmZPAppJob::bbDelClick()
 {
     if (!qryApp->Active() || qryApp->IsEmpty() || cxGridApp->CurrentRow() < 0)
         return;
+    {
+        // an application with fees keeps its row: the fees name it
+        const int row = cxGridApp->CurrentRow();
+        bool ok = false;
+        if (appfees::HasApplicantFees(VariantToText(qryApp->Value(row, QStringLiteral("JobID"))),
+                                      VariantToText(qryApp->Value(row, QStringLiteral("PrsID"))), &ok)
+            || !ok) {
+            MsgBox(appfees::kDeleteRefusal, kWarn, MB_OK | MB_ICONEXCLAMATION);
+            return;
+        }
+    }
     if (MsgBox(QStringLiteral("删除后不能恢复，确定要删除吗？"), QStringLiteral("警告"), MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
         return;
     const int recNo = cxGridApp->CurrentRow();

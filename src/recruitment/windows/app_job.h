@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QVariant>
 
+class TAppJobFeePanel;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -62,6 +63,7 @@ public:
     TDataGrid* cxGridApp = nullptr;
     TPanelSplitter* splFeePnl = nullptr;
     QWidget* pnlFee = nullptr;
+    TAppJobFeePanel* feePanel = nullptr;   // the current application's fees
 
     // The container the applicant fee panel is placed in.
     QWidget* FeePanel() const { return pnlFee; }

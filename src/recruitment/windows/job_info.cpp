@@ -12,6 +12,7 @@
 #include "foundation/message_box.h"
 #include "foundation/record_writer.h"
 #include "foundation/statements.h"
+#include "recruitment/logic/applicant_fees.h"
 #include "recruitment/logic/talent_pool.h"
 #include "recruitment/logic/vacancies.h"
 #include "recruitment/windows/big_picture.h"
@@ -464,6 +465,11 @@ void TfrmZPJobInfo::btnCancelFromAppClick()
     const QString passed = QStringLiteral("当前求职人员已经面试通过，不能撤销！");
     if (VariantToText(qryApp->Value(row, QStringLiteral("Pass1"))).trimmed() == QLatin1String("1"))
         return hint(passed);
+    bool feesReadable = false;
+    if (appfees::HasApplicantFees(VariantToText(qryApp->Value(row, QStringLiteral("JobID"))),
+                                  VariantToText(qryApp->Value(row, QStringLiteral("PrsID"))), &feesReadable)
+        || !feesReadable)
+        return hint(appfees::kWithdrawRefusal);
     if (MsgBox(QStringLiteral("确定要撤销邀请？"), kHint, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     switch (vacancies::WithdrawInvitation(VariantToText(qryApp->Value(row, QStringLiteral("JobID"))),
