@@ -58,12 +58,14 @@ void TfrmBaseForm::showEvent(QShowEvent* event)
         return;
     Create();
     FormShow();
-    // A dialog or window of its own opens at least as large as its content
-    // asks (labels, fields, a grid's rows), and never beyond the screen;
-    // windows inside the main window and maximised ones keep their frame.
-    if (!m_fitted && isWindow() && !MdiFrame() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+    // A dialog or window of its own that nobody sized opens as large as its
+    // content asks (labels, fields, a grid's rows), never beyond the screen;
+    // windows inside the main window, maximised ones and those given a size
+    // keep theirs.
+    if (!m_fitted && isWindow() && !MdiFrame() && !testAttribute(Qt::WA_Resized)
+        && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
         m_fitted = true;
-        FitWindowToScreen(this, testAttribute(Qt::WA_Resized) ? size() : QSize());
+        FitWindowToScreen(this);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "forms/base/entry_form.h"
 
+#include "forms/base/window_size.h"
 #include "foundation/message_box.h"
 
 #include <QCheckBox>
@@ -113,6 +114,10 @@ void TfrmEntryForm::showEvent(QShowEvent* event)
     TfrmMaintenForm::showEvent(event);
     if (event->spontaneous())
         return;
+    if (!m_fitted) {
+        m_fitted = true;
+        FitWindowToScreen(this, testAttribute(Qt::WA_Resized) ? size() : QSize());
+    }
     if (!m_hasShown)
         MarkUnmodified();
 }

@@ -59,6 +59,7 @@ protected:
 private:
     TRecordValues m_shown;
     bool m_hasShown = false;
+    bool m_fitted = false;
 };
 
 // Opens the entry window T of a list, modally, captioned as given: for adding

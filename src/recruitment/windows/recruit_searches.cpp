@@ -231,7 +231,7 @@ TfrmZPAppJobSearch::TfrmZPAppJobSearch(QWidget* parent) : TfrmSearchForm(parent)
     connect(unitButton, &QPushButton::clicked, this, [this] { PickRecruitingUnit(this, edtUnitID, edtUnitName); });
     connect(archButton, &QPushButton::clicked, this, [this] { PickSupplier(this, edtArchID, edtArchName); });
 
-    cxGrid->SetColumns(applicationColumns());
+    cxGrid->SetColumns(recruit_searches::applicationColumns());
     cxGrid->SetSummaries({{QStringLiteral("prsname"), TGridSummary::Count}});
     cxGridStat = resultTab(this, QStringLiteral("分类统计"), QStringLiteral("cxGridStat"), &cxTabSheet3, stageCountColumns(true));
     cxGridStat->SetSummaries(stageCountSums());

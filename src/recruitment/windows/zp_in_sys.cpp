@@ -246,7 +246,7 @@ void TfrmZPInSys::FormCreate()
     FrameSingleSearch2->LoadQueryFields();
 
     // vacancies above, applications below
-    cxGridApp = NewDetailGrid(QStringLiteral("cxGridApp"), nullptr, this, applicationColumns());
+    cxGridApp = NewDetailGrid(QStringLiteral("cxGridApp"), nullptr, this, zp_in_sys::applicationColumns());
     cxGridApp->SetSummaries({{QStringLiteral("WorkStation"), TGridSummary::Count}});
     auto* right = new QSplitter(Qt::Vertical);
     Panel1->layout()->removeWidget(cxGrid);
