@@ -43,7 +43,7 @@ void addJobConditions(SqlFragment& f, const TJobQuery& q, const SqlFragment& fra
 {
     AddLikeConditions(f, {{q.workStation, "WorkStation", LikeMatch::Prefix}, {q.jobType, "JobType", LikeMatch::Prefix},
                           {q.unitName, "UnitName", LikeMatch::Infix},       {q.edu, "EduNeed", LikeMatch::Infix},
-                          {q.spec, "SpecNeed", LikeMatch::Infix},           {q.exper, "ExperNeed", LikeMatch::Infix},
+                          {q.speciality, "SpecNeed", LikeMatch::Infix},           {q.exper, "ExperNeed", LikeMatch::Infix},
                           {q.sex, "SexNeed", LikeMatch::Infix},             {q.workAddr, "WorkAddr", LikeMatch::Infix}});
     if (q.issueFrom.isValid() && q.issueTo.isValid()) {
         f.sql += QStringLiteral(" and (IssueDate>=? and IssueDate<=?)");

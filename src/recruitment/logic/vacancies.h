@@ -41,7 +41,7 @@ SqlFragment CompanyJobsSQL(const QString& unitId, bool current);
 // The vacancy conditions shared by the vacancy, application and query
 // windows (values as typed; every one bound).
 struct TJobQuery {
-    QString workStation, jobType, unitName, edu, spec, exper, sex, workAddr;
+    QString workStation, jobType, unitName, edu, speciality, exper, sex, workAddr;
     QDate issueFrom, issueTo;   // both, or no condition
     bool current = true;        // valid on the server date
 };

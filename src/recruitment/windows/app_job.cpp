@@ -402,7 +402,7 @@ void TfrmZPAppJob::btnSearchClick()
     q.jobType = cmbJobType->currentText();
     q.unitName = edtUnitName->text();
     q.edu = cmbEduNeed->currentText();
-    q.spec = cmbSpecNeed->currentText();
+    q.speciality = cmbSpecNeed->currentText();
     q.sex = cmbSexNeed->currentText();
     q.workAddr = edtWorkAddr->text();
     q.current = chkInPeriod2->isChecked();

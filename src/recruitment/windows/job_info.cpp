@@ -368,7 +368,7 @@ void TfrmZPJobInfo::btnSearchClick()
     q.jobType = cmbJobType->currentText();
     q.unitName = edtUnitName->text();
     q.edu = cmbEduNeed->currentText();
-    q.spec = cmbSpecNeed->currentText();
+    q.speciality = cmbSpecNeed->currentText();
     q.exper = cmbExperNeed->currentText();
     q.sex = cmbSexNeed->currentText();
     q.workAddr = edtWorkAddr->text();
@@ -662,7 +662,7 @@ void TfrmZPJobInfoSearch::bbSearchClick()
     q.jobType = cmbJobType->currentText();
     q.unitName = edtUnitName->text();
     q.edu = cmbEduNeed->currentText();
-    q.spec = cmbSpecNeed->currentText();
+    q.speciality = cmbSpecNeed->currentText();
     q.exper = cmbExperNeed->currentText();
     q.sex = cmbSexNeed->currentText();
     q.workAddr = edtWorkAddr->text();

@@ -511,9 +511,9 @@ bool ConnectInterfaceDatabase(QString* error)
     }
     const QString cs = BuildConnectionString(info.DataSource, info.DataBaseName, info.UserID, info.Password,
                                              info.DataBaseType, info.ConnDBType);
-    const ConnectionSpec spec = ConnectionSpec::fromString(cs);
-    if (spec.driver == QLatin1String("QSQLITE") && !QFileInfo(spec.database).isFile()) {
-        *error = QStringLiteral("数据库文件“%1”不存在").arg(spec.database);
+    const ConnectionSpec target = ConnectionSpec::fromString(cs);
+    if (target.driver == QLatin1String("QSQLITE") && !QFileInfo(target.database).isFile()) {
+        *error = QStringLiteral("数据库文件“%1”不存在").arg(target.database);
         return false;
     }
     return OpenConnection(QLatin1String(kMidConnection), cs, timeout, error);
