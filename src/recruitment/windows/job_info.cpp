@@ -35,6 +35,22 @@
 #include <memory>
 
 namespace job_info_windows {
+// The vacancy conditions both vacancy windows show under the same names.
+template <class W>
+vacancies::TJobQuery JobQueryOf(const W& w)
+{
+    vacancies::TJobQuery q;
+    q.workStation = w.edtWorkStation->currentText();
+    q.jobType = w.cmbJobType->currentText();
+    q.unitName = w.edtUnitName->text();
+    q.edu = w.cmbEduNeed->currentText();
+    q.speciality = w.cmbSpecNeed->currentText();
+    q.exper = w.cmbExperNeed->currentText();
+    q.sex = w.cmbSexNeed->currentText();
+    q.workAddr = w.edtWorkAddr->text();
+    return q;
+}
+
 
 std::vector<TGridColumn> talentColumns()
 {
@@ -363,15 +379,7 @@ void TfrmZPJobInfo::btnSearchClick()
     const SqlFragment frame = frameOf(FrameSingleSearch1, &ok);
     if (!ok)
         return;
-    vacancies::TJobQuery q;
-    q.workStation = edtWorkStation->currentText();
-    q.jobType = cmbJobType->currentText();
-    q.unitName = edtUnitName->text();
-    q.edu = cmbEduNeed->currentText();
-    q.speciality = cmbSpecNeed->currentText();
-    q.exper = cmbExperNeed->currentText();
-    q.sex = cmbSexNeed->currentText();
-    q.workAddr = edtWorkAddr->text();
+    vacancies::TJobQuery q = job_info_windows::JobQueryOf(*this);
     q.current = chkInPeriod2->isChecked();
     const SqlFragment f = vacancies::JobSearchSQL(q, frame);
     ADOQuery->SetSQL(f.sql, f.params);
@@ -657,15 +665,7 @@ void TfrmZPJobInfoSearch::bbSearchClick()
     const SqlFragment frame = frameOf(FrameSingleSearch1, &ok);
     if (!ok)
         return;
-    vacancies::TJobQuery q;
-    q.workStation = edtWorkStation->currentText();
-    q.jobType = cmbJobType->currentText();
-    q.unitName = edtUnitName->text();
-    q.edu = cmbEduNeed->currentText();
-    q.speciality = cmbSpecNeed->currentText();
-    q.exper = cmbExperNeed->currentText();
-    q.sex = cmbSexNeed->currentText();
-    q.workAddr = edtWorkAddr->text();
+    vacancies::TJobQuery q = job_info_windows::JobQueryOf(*this);
     q.issueFrom = DateOf(edtBeginDate1);
     q.issueTo = DateOf(edtEndDate1);
     q.current = chkInPeriod2->isChecked();
