@@ -25,7 +25,7 @@
 namespace {
 QString fixture(const QString& name)
 {
-    return QStringLiteral(SHEETS_DATA "/") + name;
+    return TestDataPath(QStringLiteral("sheets/")) + name;
 }
 
 struct OpenPrompt {

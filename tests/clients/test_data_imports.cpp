@@ -18,7 +18,7 @@ using namespace dataimport;
 namespace {
 QString fixture(const QString& name)
 {
-    return QStringLiteral(SHEETS_DATA "/") + name;
+    return TestDataPath(QStringLiteral("sheets/")) + name;
 }
 
 SheetCells load(const QString& name)

@@ -16,7 +16,7 @@ const QString kUnit = QStringLiteral("U00001");
 const QString kOther = QStringLiteral("U00002");
 const QString kStoredKey = QStringLiteral("110101199001011234");
 
-QString fixture(const QString& name) { return QStringLiteral(SHEETS_DATA "/") + name; }
+QString fixture(const QString& name) { return TestDataPath(QStringLiteral("sheets/")) + name; }
 
 int count(const QString& sql, const SqlParams& params = {}) { return GetValue(sql, params).toInt(); }
 QString field(const QString& sql, const SqlParams& params = {})

@@ -27,6 +27,7 @@
 #include "platform/spreadsheet/spreadsheet.h"
 #include "../support/sheet_mutator.h"
 #include "../support/zip_parts.h"
+#include "../support/test_paths.h"
 
 #include <QTemporaryDir>
 #include <QtTest/QtTest>
@@ -36,7 +37,7 @@ using namespace dataimport;
 using namespace prsimport;
 
 namespace {
-QString fixture(const QString& name) { return QStringLiteral(SHEETS_DATA "/") + name; }
+QString fixture(const QString& name) { return TestDataPath(QStringLiteral("sheets/")) + name; }
 
 using zipparts::Parts;
 using zipparts::readAll;

@@ -140,7 +140,7 @@ private Q_SLOTS:
         QString offered;
         SetOpenFileNamePrompt([&offered, file](QWidget*, const QString& filter) {
             offered = filter;
-            return QStringLiteral(SHEETS_DATA "/") + file;
+            return TestDataPath(QStringLiteral("sheets/")) + file;
         });
         win->edit_pathButton->click();
         QVERIFY(offered.contains(QStringLiteral("*.xlsx")) && offered.contains(QStringLiteral("*.xls")));
@@ -176,7 +176,7 @@ private Q_SLOTS:
         win->show();
         win->edtPrsIntState->setText(QStringLiteral("0"));
         win->LoadImportMapping();
-        SetOpenFileNamePrompt([](QWidget*, const QString&) { return QStringLiteral(SHEETS_DATA "/sparse.xlsx"); });
+        SetOpenFileNamePrompt([](QWidget*, const QString&) { return TestDataPath(QStringLiteral("sheets/sparse.xlsx")); });
         win->edit_pathButton->click();
         QCOMPARE(msgs.last().text, QStringLiteral("文件太大，不能读取！"));
         QVERIFY(win->edit_path->text().isEmpty());
@@ -211,7 +211,7 @@ private Q_SLOTS:
         int prompts = 0;
         SetOpenFileNamePrompt([&prompts](QWidget*, const QString&) {
             ++prompts;
-            return QStringLiteral(SHEETS_DATA "/persons.xls");
+            return TestDataPath(QStringLiteral("sheets/persons.xls"));
         });
         win->edit_pathPropertiesButtonClick();
         QCOMPARE(prompts, 1);

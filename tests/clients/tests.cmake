@@ -13,7 +13,6 @@ corvane_test(test_personal_clients ${CMAKE_CURRENT_LIST_DIR}/test_personal_clien
 corvane_test(test_personal_windows ${CMAKE_CURRENT_LIST_DIR}/test_personal_windows.cpp DB GROUP clients_windows)
 corvane_test(test_life_event_windows ${CMAKE_CURRENT_LIST_DIR}/test_life_event_windows.cpp DB GROUP clients_windows)
 corvane_test(test_person_import ${CMAKE_CURRENT_LIST_DIR}/test_person_import.cpp DB GROUP clients_windows)
-target_compile_definitions(test_person_import PRIVATE SHEETS_DATA="${CMAKE_CURRENT_LIST_DIR}/../data/sheets")
 # Damaged import files through the reader and the person import. It links only
 # the layers the import needs, so that the sanitizer build (CORVANE_SANITIZE)
 # makes it quickly.
@@ -21,16 +20,12 @@ add_executable(test_person_import_fuzz ${CMAKE_CURRENT_LIST_DIR}/test_person_imp
                ${CMAKE_SOURCE_DIR}/src/clients/windows/import_sheet.cpp
                ${CMAKE_SOURCE_DIR}/src/forms/sheets/import_book.cpp)
 target_link_libraries(test_person_import_fuzz PRIVATE corvane_clients_logic corvane_insurance_logic corvane_platform
-                      Qt6::Test)
-target_compile_definitions(test_person_import_fuzz PRIVATE SHEETS_DATA="${CMAKE_CURRENT_LIST_DIR}/../data/sheets")
+                      corvane_test_paths Qt6::Test)
 add_test(NAME test_person_import_fuzz COMMAND test_person_import_fuzz)
 set_tests_properties(test_person_import_fuzz PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 LABELS unit)
 corvane_test(test_person_import_window ${CMAKE_CURRENT_LIST_DIR}/test_person_import_window.cpp DB GROUP clients_windows)
-target_compile_definitions(test_person_import_window PRIVATE SHEETS_DATA="${CMAKE_CURRENT_LIST_DIR}/../data/sheets")
 corvane_test(test_data_imports ${CMAKE_CURRENT_LIST_DIR}/test_data_imports.cpp DB GROUP clients_logic LIBS corvane_clients_logic corvane_platform)
-target_compile_definitions(test_data_imports PRIVATE SHEETS_DATA="${CMAKE_CURRENT_LIST_DIR}/../data/sheets")
 corvane_test(test_data_import_windows ${CMAKE_CURRENT_LIST_DIR}/test_data_import_windows.cpp DB GROUP clients_windows)
-target_compile_definitions(test_data_import_windows PRIVATE SHEETS_DATA="${CMAKE_CURRENT_LIST_DIR}/../data/sheets")
 corvane_test(test_letters ${CMAKE_CURRENT_LIST_DIR}/test_letters.cpp DB GROUP clients_logic LIBS corvane_clients_logic)
 corvane_test(test_demands ${CMAKE_CURRENT_LIST_DIR}/test_demands.cpp DB GROUP clients_logic LIBS corvane_clients_logic)
 corvane_test(test_letter_windows ${CMAKE_CURRENT_LIST_DIR}/test_letter_windows.cpp DB GROUP clients_windows)

@@ -92,7 +92,7 @@ private Q_SLOTS:
         QCOMPARE(locksHeldOn(file + QStringLiteral("-shm")), before);
 
         QProcess other;
-        other.start(QStringLiteral(CORVANE_DB_WORKER), {QStringLiteral("writer"), db->connectionString(),
+        other.start(TestProgramPath(QStringLiteral("corvane_db_worker")), {QStringLiteral("writer"), db->connectionString(),
                                                          QStringLiteral("theirs"), QStringLiteral("20"), QStringLiteral("0")});
         QVERIFY(other.waitForFinished(60000));
         QCOMPARE(other.exitCode(), 0);
@@ -110,7 +110,7 @@ private Q_SLOTS:
         const int pause = 10;
         const int theirs = ms / pause;
         QProcess other;
-        other.start(QStringLiteral(CORVANE_DB_WORKER),
+        other.start(TestProgramPath(QStringLiteral("corvane_db_worker")),
                     {QStringLiteral("writer"), db->connectionString(), QStringLiteral("theirs"), QString::number(theirs),
                      QString::number(pause)});
         QVERIFY(other.waitForStarted());

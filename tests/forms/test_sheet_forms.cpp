@@ -23,7 +23,7 @@
 namespace {
 QString fixture(const QString& name)
 {
-    return QStringLiteral(SHEETS_DATA "/") + name;
+    return TestDataPath(QStringLiteral("sheets/")) + name;
 }
 
 QByteArray part(const QString& file, const QString& name)

@@ -20,7 +20,7 @@ std::vector<Outcome> runWorkers(const std::vector<QStringList>& argLists)
     std::vector<std::unique_ptr<QProcess>> procs;
     for (const QStringList& args : argLists) {
         auto p = std::make_unique<QProcess>();
-        p->start(QStringLiteral(CORVANE_DB_WORKER), args);
+        p->start(TestProgramPath(QStringLiteral("corvane_db_worker")), args);
         procs.push_back(std::move(p));
     }
     std::vector<Outcome> out;

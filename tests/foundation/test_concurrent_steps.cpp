@@ -32,7 +32,7 @@ std::vector<Clerk> runClerks(const QString& command, const QString& cs, const st
     std::vector<std::unique_ptr<QProcess>> procs;
     for (const QStringList& args : argLists) {
         auto p = std::make_unique<QProcess>();
-        p->start(QStringLiteral(CORVANE_STEP_WORKER), QStringList{command, cs, QString::number(start)} + args);
+        p->start(TestProgramPath(QStringLiteral("corvane_step_worker")), QStringList{command, cs, QString::number(start)} + args);
         procs.push_back(std::move(p));
     }
     std::vector<Clerk> out;
@@ -236,7 +236,7 @@ private Q_SLOTS:
     void fourClerksReceiveOneCityFileOnce()
     {
         verifyOneStored(runClerks(QStringLiteral("recv-file"), db->connectionString(), 4,
-                                  {QStringLiteral(RECV_DATA "/city_5.txt")}));
+                                  {TestDataPath(QStringLiteral("recv/city_5.txt"))}));
         QCOMPARE(count(QStringLiteral("select count(*) from B_A01Recv")), 3);
     }
 

@@ -10,7 +10,6 @@ add_executable(corvane_db_worker ${CMAKE_CURRENT_LIST_DIR}/db_worker.cpp)
 target_link_libraries(corvane_db_worker PRIVATE corvane_testsupport)
 target_precompile_headers(corvane_db_worker REUSE_FROM corvane_testsupport_core)
 corvane_test(test_concurrency ${CMAKE_CURRENT_LIST_DIR}/test_concurrency.cpp DB GROUP foundation LIBS corvane_foundation)
-target_compile_definitions(test_concurrency PRIVATE CORVANE_DB_WORKER="$<TARGET_FILE:corvane_db_worker>")
 add_dependencies(test_concurrency corvane_db_worker)
 # A widget include in a core-layer library stops the build.
 add_library(layer_guard_probe OBJECT EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/layer_guard_probe.cpp)
@@ -33,8 +32,6 @@ target_link_libraries(corvane_step_worker PRIVATE corvane_testsupport_core corva
                       corvane_wages_logic corvane_insurance_month_logic corvane_system_logic)
 target_precompile_headers(corvane_step_worker REUSE_FROM corvane_testsupport_core)
 corvane_test(test_concurrent_steps ${CMAKE_CURRENT_LIST_DIR}/test_concurrent_steps.cpp DB LIBS corvane_clients_logic)
-target_compile_definitions(test_concurrent_steps PRIVATE CORVANE_STEP_WORKER="$<TARGET_FILE:corvane_step_worker>"
-                           RECV_DATA="${CMAKE_CURRENT_LIST_DIR}/../data/recv")
 add_dependencies(test_concurrent_steps corvane_step_worker)
 target_link_libraries(test_concurrent_steps PRIVATE corvane_clients_logic)
 corvane_test(test_tool_handoff ${CMAKE_CURRENT_LIST_DIR}/test_tool_handoff.cpp GROUP foundation LIBS corvane_foundation)

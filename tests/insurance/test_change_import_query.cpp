@@ -101,7 +101,7 @@ private Q_SLOTS:
         TfrmInsureAddDelImport w;
         w.Create();
         w.show();
-        SetOpenFileNamePrompt([](QWidget*, const QString&) { return QStringLiteral(SHEETS_DATA "/sparse.xlsx"); });
+        SetOpenFileNamePrompt([](QWidget*, const QString&) { return TestDataPath(QStringLiteral("sheets/sparse.xlsx")); });
         w.edit_pathPropertiesButtonClick();
         SetOpenFileNamePrompt({});
         QVERIFY2(msgs.last().text.contains("文件太大，不能读取！"), qPrintable(msgs.last().text));

@@ -124,7 +124,7 @@ private slots:
 
     void fixture_of_five_records()
     {
-        QFile f(QStringLiteral(RECV_DATA "/city_5.txt"));
+        QFile f(TestDataPath(QStringLiteral("recv/city_5.txt")));
         QVERIFY(f.open(QIODevice::ReadOnly));
         const FixedRecvResult r = ParseFixedRecvFile(f.readAll());
         QVERIFY2(r.ok(), qPrintable(r.error));
@@ -139,7 +139,7 @@ private slots:
     // crash; a refused file gives a message and no records.
     void fuzz()
     {
-        QFile f(QStringLiteral(RECV_DATA "/city_5.txt"));
+        QFile f(TestDataPath(QStringLiteral("recv/city_5.txt")));
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray fixture = f.readAll();
         QRandomGenerator rng(20240717);

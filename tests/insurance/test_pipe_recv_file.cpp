@@ -74,7 +74,7 @@ private slots:
 
     void fixture()
     {
-        QFile f(QStringLiteral(RECV_DATA "/medical_4.txt"));
+        QFile f(TestDataPath(QStringLiteral("recv/medical_4.txt")));
         QVERIFY(f.open(QIODevice::ReadOnly));
         const piperecv::Result r = piperecv::ParsePipeRecvFile(f.readAll());
         QVERIFY(r.ok());
@@ -88,7 +88,7 @@ private slots:
 
     void fuzz()
     {
-        QFile f(QStringLiteral(RECV_DATA "/medical_4.txt"));
+        QFile f(TestDataPath(QStringLiteral("recv/medical_4.txt")));
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray fixture = f.readAll();
         QRandomGenerator rng(20250601);

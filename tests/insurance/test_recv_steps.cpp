@@ -221,7 +221,7 @@ private slots:
 
     void city_file_stores_the_inner_records()
     {
-        QFile f(QStringLiteral(RECV_DATA "/city_5.txt"));
+        QFile f(TestDataPath(QStringLiteral("recv/city_5.txt")));
         QVERIFY(f.open(QIODevice::ReadOnly));
         const FixedRecvResult file = ParseFixedRecvFile(f.readAll());
         QVERIFY(file.ok());

@@ -110,7 +110,7 @@ private slots:
                  {QStringLiteral("P") + QLatin1String(code), QLatin1String(code)});
         TfrmA01RecvData_SJZ form;
         form.Create();
-        form.LoadFile(QStringLiteral(RECV_DATA "/city_5.txt"));
+        form.LoadFile(TestDataPath(QStringLiteral("recv/city_5.txt")));
         QCOMPARE(form.lvRecvModel->rowCount(), 5);
         QCOMPARE(form.labRecvCount->text(), QStringLiteral("5条"));
         form.tbSaveClick();
@@ -140,7 +140,7 @@ private slots:
         TfrmA01RecvData form;
         form.Create();
         form.edtInsureType->setText(QStringLiteral("A01"));
-        SetOpenFileNamePrompt([](QWidget*, const QString&) { return QStringLiteral(SHEETS_DATA "/sparse.xlsx"); });
+        SetOpenFileNamePrompt([](QWidget*, const QString&) { return TestDataPath(QStringLiteral("sheets/sparse.xlsx")); });
         form.cxButtonEdit1PropertiesButtonClick();
         SetOpenFileNamePrompt({});
         QCOMPARE(msgs.last().text, QStringLiteral("文件太大，不能读取！"));

@@ -5,6 +5,7 @@
 #include "forms/sheets/sheet_forms.h"
 #include "platform/spreadsheet/spreadsheet.h"
 #include "zip_parts.h"
+#include "test_paths.h"
 
 #include <QApplication>
 #include <QtTest/QtTest>
@@ -16,7 +17,7 @@ using namespace sheets;
 namespace {
 QString fixture(const QString& name)
 {
-    return QStringLiteral(SHEETS_DATA "/") + name;
+    return TestDataPath(QStringLiteral("sheets/")) + name;
 }
 
 using zipparts::Parts;

@@ -11,7 +11,7 @@ using namespace sheets;
 namespace {
 QString fixture(const QString& name)
 {
-    return QStringLiteral(SHEETS_DATA "/") + name;
+    return TestDataPath(QStringLiteral("sheets/")) + name;
 }
 
 QByteArray part(const QString& file, const QString& name)

@@ -1,12 +1,10 @@
 corvane_test(test_report_engine ${CMAKE_CURRENT_LIST_DIR}/test_report_engine.cpp GROUP platform LIBS corvane_platform)
 corvane_test(test_spreadsheet ${CMAKE_CURRENT_LIST_DIR}/test_spreadsheet.cpp GROUP platform LIBS corvane_platform)
-target_compile_definitions(test_spreadsheet PRIVATE SHEETS_DATA="${CMAKE_CURRENT_LIST_DIR}/../data/sheets")
 # Damaged spreadsheet files through the readers and the sheet view: it links
 # only the spreadsheet layer and the forms, so that the sanitizer build
 # (CORVANE_SANITIZE) makes it quickly.
 add_executable(test_sheet_fuzz ${CMAKE_CURRENT_LIST_DIR}/test_sheet_fuzz.cpp)
 target_include_directories(test_sheet_fuzz PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../support)
-target_link_libraries(test_sheet_fuzz PRIVATE corvane_forms Qt6::Test)
-target_compile_definitions(test_sheet_fuzz PRIVATE SHEETS_DATA="${CMAKE_CURRENT_LIST_DIR}/../data/sheets")
+target_link_libraries(test_sheet_fuzz PRIVATE corvane_forms corvane_test_paths Qt6::Test)
 add_test(NAME test_sheet_fuzz COMMAND test_sheet_fuzz)
 set_tests_properties(test_sheet_fuzz PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 LABELS unit)

@@ -47,7 +47,7 @@ QByteArray cardBlock(const QString& name, const QString& birth, const QString& c
     return block + QByteArray(256 - block.size(), '\0');
 }
 
-QString fixture(const QString& name) { return QStringLiteral(SHEETS_DATA "/") + name; }
+QString fixture(const QString& name) { return TestDataPath(QStringLiteral("sheets/")) + name; }
 
 void fillHeader(TfrmZPPrsAppJobImport* f, const QString& batch = QStringLiteral("B2026-12"))
 {

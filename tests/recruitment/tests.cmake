@@ -10,4 +10,3 @@ corvane_test(test_vacancies ${CMAKE_CURRENT_LIST_DIR}/test_vacancies.cpp DB GROU
 corvane_test(test_vacancy_windows ${CMAKE_CURRENT_LIST_DIR}/test_vacancy_windows.cpp DB GROUP recruitment_windows)
 corvane_test(test_supplier_batches ${CMAKE_CURRENT_LIST_DIR}/test_supplier_batches.cpp DB GROUP recruitment_logic LIBS corvane_recruitment_logic)
 corvane_test(test_supplier_windows ${CMAKE_CURRENT_LIST_DIR}/test_supplier_windows.cpp DB GROUP recruitment_windows)
-target_compile_definitions(test_supplier_windows PRIVATE SHEETS_DATA="${CMAKE_CURRENT_LIST_DIR}/../data/sheets")

@@ -83,7 +83,7 @@ private Q_SLOTS:
         QString text = (pg ? postgresCatalog(db) : sqliteCatalog(db)).join(QLatin1Char('\n')) + QLatin1Char('\n');
         if (pg)  // the test database's own name
             text.replace(db.databaseName(), QStringLiteral("<db>"));
-        QFile f(QStringLiteral(CORVANE_CATALOG_DIR "/") + (pg ? QStringLiteral("postgresql.txt") : QStringLiteral("sqlite.txt")));
+        QFile f(TestDataPath(QStringLiteral("catalog/")) + (pg ? QStringLiteral("postgresql.txt") : QStringLiteral("sqlite.txt")));
         if (qEnvironmentVariableIsSet("CORVANE_WRITE_CATALOG")) {
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write(text.toUtf8());

@@ -89,7 +89,7 @@ private Q_SLOTS:
 
     void theKeyTableHoldsExactlyTheDesignedKeys()
     {
-        QFile f(QStringLiteral(CORVANE_MODULE_KEYS_FILE));
+        QFile f(TestDataPath(QStringLiteral("module_keys.txt")));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QStringList designed = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(designed.size(), 438);

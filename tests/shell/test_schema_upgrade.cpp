@@ -63,7 +63,7 @@ public:
     // Runs a fixture script; a statement naming A0k runs once per kind.
     bool load(const QString& name)
     {
-        return RunFixtureScript(QStringLiteral(CORVANE_SCHEMA_FIXTURES "/") + name);
+        return RunFixtureScript(TestDataPath(QStringLiteral("schema/")) + name);
     }
 
     bool ensureSchema()
@@ -274,7 +274,7 @@ private Q_SLOTS:
         std::vector<std::unique_ptr<QProcess>> workers;
         for (int i = 0; i < 4; ++i) {
             workers.push_back(std::make_unique<QProcess>());
-            workers.back()->start(QStringLiteral(CORVANE_DB_WORKER), {QStringLiteral("upgrade"), db.cs()});
+            workers.back()->start(TestProgramPath(QStringLiteral("corvane_db_worker")), {QStringLiteral("upgrade"), db.cs()});
         }
         for (auto& w : workers) {
             QVERIFY(w->waitForFinished(240000));

@@ -442,7 +442,7 @@ private slots:
         const QString target = m_dir.filePath(QStringLiteral("second.cab"));
         for (const char* command : {"backup", "restore"}) {
             QProcess worker;
-            worker.start(QStringLiteral(CORVANE_STEP_WORKER),
+            worker.start(TestProgramPath(QStringLiteral("corvane_step_worker")),
                          {QLatin1String(command), m_db->connectionString(), QStringLiteral("0"),
                           QLatin1String(command) == QLatin1String("backup") ? target : m_cab});
             QVERIFY(worker.waitForStarted());

@@ -4,6 +4,5 @@ corvane_test(test_system_setup ${CMAKE_CURRENT_LIST_DIR}/test_system_setup.cpp D
 corvane_test(test_work_windows ${CMAKE_CURRENT_LIST_DIR}/test_work_windows.cpp DB GROUP system)
 corvane_test(test_backup ${CMAKE_CURRENT_LIST_DIR}/test_backup.cpp DB GROUP system)
 # a backup and a restore killed on their way run in a second workstation
-target_compile_definitions(test_backup PRIVATE CORVANE_STEP_WORKER="$<TARGET_FILE:corvane_step_worker>")
 add_dependencies(corvane_tests_system corvane_step_worker)
 corvane_test(test_sys_windows ${CMAKE_CURRENT_LIST_DIR}/test_sys_windows.cpp DB GROUP system)

@@ -263,7 +263,7 @@ private slots:
                      {"增加的基数变更.xlsx", w->rad_BasicChange, w->btnBasicChange}};
         for (const auto& c : cases) {
             const QString path = dir.filePath(QString::fromUtf8(c.name));
-            QVERIFY(QFile::copy(QStringLiteral(SHEETS_DATA "/book.xlsx"), path));
+            QVERIFY(QFile::copy(TestDataPath(QStringLiteral("sheets/book.xlsx")), path));
             QVERIFY(w->LoadSheetFile(path));
             QCOMPARE(msgs.last().text, crewshift::kSheetLoaded);
             QVERIFY(c.radio->isChecked());

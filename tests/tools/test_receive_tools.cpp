@@ -222,7 +222,7 @@ private slots:
             if (a->isVisible())
                 captions << a->text();
         QCOMPARE(captions, (QStringList{QStringLiteral("修改保存"), QStringLiteral("退出(&X)")}));
-        SetOpenFileNamePrompt([](QWidget*, const QString&) { return QStringLiteral(RECV_DATA "/pension_4.txt"); });
+        SetOpenFileNamePrompt([](QWidget*, const QString&) { return TestDataPath(QStringLiteral("recv/pension_4.txt")); });
         w->cxButtonEdit1PropertiesButtonClick();
         QCOMPARE(w->lvRecv->model()->rowCount(), 4);
         QCOMPARE(w->labRecvCount->text(), QStringLiteral("4条"));
@@ -263,7 +263,7 @@ private slots:
         QCOMPARE(w->edtInsureType->text(), QStringLiteral("A04"));
         QCOMPARE(w->lvRecv->model()->columnCount(), 17);
         QCOMPARE(w->lvRecv->model()->headerData(15, Qt::Horizontal).toString(), QStringLiteral("缴费基数"));
-        SetOpenFileNamePrompt([](QWidget*, const QString&) { return QStringLiteral(RECV_DATA "/medical_4.txt"); });
+        SetOpenFileNamePrompt([](QWidget*, const QString&) { return TestDataPath(QStringLiteral("recv/medical_4.txt")); });
         w->cxButtonEdit1PropertiesButtonClick();
         QCOMPARE(w->lvRecv->model()->rowCount(), 3);
         QCOMPARE(w->labRecvCount->text(), QStringLiteral("3条"));

@@ -1,8 +1,6 @@
 corvane_test(test_receive_tools ${CMAKE_CURRENT_LIST_DIR}/test_receive_tools.cpp DB GROUP tools LIBS corvane_tools_receive)
-target_compile_definitions(test_receive_tools PRIVATE RECV_DATA="${CMAKE_CURRENT_LIST_DIR}/../data/recv")
 corvane_test(test_tool_ticket ${CMAKE_CURRENT_LIST_DIR}/test_tool_ticket.cpp DB GROUP tools LIBS corvane_tools_receive)
 corvane_test(test_crewshift ${CMAKE_CURRENT_LIST_DIR}/test_crewshift.cpp DB GROUP tools LIBS corvane_crewshift_logic)
 corvane_test(test_crewshift_window ${CMAKE_CURRENT_LIST_DIR}/test_crewshift_window.cpp DB GROUP tools LIBS corvane_tools_crewshift)
 corvane_test(test_crewshift_import ${CMAKE_CURRENT_LIST_DIR}/test_crewshift_import.cpp DB GROUP tools LIBS corvane_crewshift_logic)
-target_compile_definitions(test_crewshift_window PRIVATE SHEETS_DATA="${CMAKE_CURRENT_LIST_DIR}/../data/sheets")
 corvane_test(test_export_tools ${CMAKE_CURRENT_LIST_DIR}/test_export_tools.cpp DB GROUP tools LIBS corvane_tools_export)

@@ -21,7 +21,7 @@ using namespace wagefix;
 
 namespace {
 const QString U = QStringLiteral("U001");
-QString fixture(const QString& name) { return QStringLiteral(SHEETS_DATA "/") + name; }
+QString fixture(const QString& name) { return TestDataPath(QStringLiteral("sheets/")) + name; }
 }  // namespace
 
 class TestGzImportWindow : public QObject

@@ -33,7 +33,7 @@ std::vector<Clerk> runClerks(const QString& cs, const std::vector<QStringList>& 
     std::vector<std::unique_ptr<QProcess>> procs;
     for (const QStringList& args : argLists) {
         auto p = std::make_unique<QProcess>();
-        p->start(QStringLiteral(CORVANE_STEP_WORKER), QStringList{args.first(), cs, QString::number(start)} + args.mid(1));
+        p->start(TestProgramPath(QStringLiteral("corvane_step_worker")), QStringList{args.first(), cs, QString::number(start)} + args.mid(1));
         procs.push_back(std::move(p));
     }
     std::vector<Clerk> out;

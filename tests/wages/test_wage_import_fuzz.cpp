@@ -24,6 +24,7 @@
 #include "wages/logic/wages_tables.h"
 #include "../support/sheet_mutator.h"
 #include "../support/zip_parts.h"
+#include "../support/test_paths.h"
 
 #include <QTemporaryDir>
 #include <QtTest/QtTest>
@@ -34,7 +35,7 @@ using zipparts::unzip;
 using zipparts::zipTo;
 
 namespace {
-QString fixture(const QString& name) { return QStringLiteral(SHEETS_DATA "/") + name; }
+QString fixture(const QString& name) { return TestDataPath(QStringLiteral("sheets/")) + name; }
 int number(const QString& sql) { return GetValue(sql).toInt(); }
 }  // namespace
 

@@ -6,7 +6,6 @@ corvane_test(test_wage_posting ${CMAKE_CURRENT_LIST_DIR}/test_wage_posting.cpp D
 corvane_test(test_gz_update_windows ${CMAKE_CURRENT_LIST_DIR}/test_gz_update_windows.cpp DB)
 corvane_test(test_wage_import ${CMAKE_CURRENT_LIST_DIR}/test_wage_import.cpp DB GROUP wages_logic LIBS corvane_wages_logic)
 corvane_test(test_gz_import_window ${CMAKE_CURRENT_LIST_DIR}/test_gz_import_window.cpp DB GROUP wages_windows LIBS corvane_wages_windows)
-target_compile_definitions(test_gz_import_window PRIVATE SHEETS_DATA="${CMAKE_CURRENT_LIST_DIR}/../data/sheets")
 corvane_test(test_wage_workbench ${CMAKE_CURRENT_LIST_DIR}/test_wage_workbench.cpp DB GROUP wages_logic LIBS corvane_wages_logic)
 corvane_test(test_gz_js ${CMAKE_CURRENT_LIST_DIR}/test_gz_js.cpp DB GROUP wages_windows LIBS corvane_wages_windows)
 # The wage import fuzz test: its own small database (SQLite) and only the
@@ -14,8 +13,7 @@ corvane_test(test_gz_js ${CMAKE_CURRENT_LIST_DIR}/test_gz_js.cpp DB GROUP wages_
 add_executable(test_wage_import_fuzz ${CMAKE_CURRENT_LIST_DIR}/test_wage_import_fuzz.cpp
                ${CMAKE_SOURCE_DIR}/src/forms/sheets/import_book.cpp)
 target_link_libraries(test_wage_import_fuzz PRIVATE corvane_wages_logic corvane_clients_logic corvane_accounts_logic
-                      corvane_platform Qt6::Test)
-target_compile_definitions(test_wage_import_fuzz PRIVATE SHEETS_DATA="${CMAKE_CURRENT_LIST_DIR}/../data/sheets")
+                      corvane_platform corvane_test_paths Qt6::Test)
 add_test(NAME test_wage_import_fuzz COMMAND test_wage_import_fuzz)
 set_tests_properties(test_wage_import_fuzz PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 LABELS unit)
 target_compile_definitions(test_gz_js PRIVATE WAGE_LAYOUTS="${CMAKE_SOURCE_DIR}/src/wages/report")
@@ -35,6 +33,5 @@ corvane_test(test_wage_query_windows ${CMAKE_CURRENT_LIST_DIR}/test_wage_query_w
 target_compile_definitions(test_wage_query_windows PRIVATE WAGE_LAYOUTS="${CMAKE_SOURCE_DIR}/src/wages/report")
 # Two clerks at two workstations (corvane_step_worker) on one list or client.
 corvane_test(test_money_clerks ${CMAKE_CURRENT_LIST_DIR}/test_money_clerks.cpp DB LIBS corvane_wages_logic)
-target_compile_definitions(test_money_clerks PRIVATE CORVANE_STEP_WORKER="$<TARGET_FILE:corvane_step_worker>")
 add_dependencies(test_money_clerks corvane_step_worker)
 corvane_test(test_money_core_keys ${CMAKE_CURRENT_LIST_DIR}/test_money_core_keys.cpp DB GROUP shell)
