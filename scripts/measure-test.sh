@@ -9,7 +9,10 @@
 # CCACHE_DIR), as a fresh CI machine does: the cold run. With --warm a second
 # clean clone in another folder is then built and tested with the same cache,
 # as CI runs after a build of the same code on the same machine: the warm run,
-# with the cache's hit rate. Installs are expected to be present already.
+# with the cache's hit rate. MEASURE_CACHE=<folder> runs in that compiler
+# cache instead of an empty one (and keeps it): with the developer's own cache
+# (~/.cache/ccache) after a build of the same commit, a single run is the
+# warm run. Installs are expected to be present already.
 #
 # Prints one line per phase (configure, build, SQLite tests, sanitizer build
 # and run, PostgreSQL tests) and the number of QtTest functions the SQLite
@@ -70,7 +73,11 @@ if [ "${1:-}" = "--warm" ]; then warm=1; shift; fi
 commit="${1:-HEAD}"
 CORES="${CORES:-0,1}"
 JOBS="${JOBS:-2}"
-cache="$(mktemp -d /tmp/corvane-measure-ccache.XXXXXX)"
+if [ -n "${MEASURE_CACHE:-}" ]; then
+  cache="$MEASURE_CACHE"
+else
+  cache="$(mktemp -d /tmp/corvane-measure-ccache.XXXXXX)"
+fi
 
 # measure <label>: one clean clone, ./test.sh in it with the shared $cache.
 measure() {
@@ -118,8 +125,12 @@ measure() {
   if [ "${KEEP:-0}" != 1 ]; then rm -rf "$clone"; fi
 }
 
-measure cold
+if [ -n "${MEASURE_CACHE:-}" ]; then
+  measure "in $cache"
+else
+  measure cold
+fi
 if [ "$warm" = 1 ]; then
   measure warm
 fi
-if [ "${KEEP:-0}" != 1 ]; then rm -rf "$cache"; fi
+if [ "${KEEP:-0}" != 1 ] && [ -z "${MEASURE_CACHE:-}" ]; then rm -rf "$cache"; fi
