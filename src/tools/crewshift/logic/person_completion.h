@@ -8,10 +8,13 @@
 // personal amount, the missing rates from the person's rate class
 // (D_InsureSubTypeName by A0kSubTypeName), 在职 unless 离职, the 18-character
 // number, and the client's bases, insurance numbers and fee where the
-// person has none. The persons belong to the client `unitId`. Inside the
-// caller's transaction; false with the reason in *error.
+// person has none. `unitId` is the client the persons mostly belong to and
+// `rateClasses` (per kind A01..A06) the rate classes they mostly name: what
+// those give is read once, anything else per person. Inside the caller's
+// transaction; false with the reason in *error.
 namespace crewshift {
 
-bool CompleteImportedPersons(const QStringList& prsIds, const QString& unitId, QString* error);
+bool CompleteImportedPersons(const QStringList& prsIds, const QString& unitId, const QList<QStringList>& rateClasses,
+                             QString* error);
 
 }  // namespace crewshift

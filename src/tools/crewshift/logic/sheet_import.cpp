@@ -5,6 +5,7 @@
 #include "clients/logic/import_map.h"
 #include "foundation/decimal.h"
 #include "foundation/dialect.h"
+#include "foundation/message_box.h"
 #include "foundation/statements.h"
 #include "foundation/sys_para.h"
 #include "foundation/text_helpers.h"
@@ -239,6 +240,30 @@ QStringList guardedOf(SheetKind kind)
     return {};
 }
 
+// Message boxes answered at once with the cautious answer, unshown, while
+// it lives.
+class QuietBoxes
+{
+public:
+    QuietBoxes() : m_saved(GetMsgBoxHandler())
+    {
+        SetMsgBoxHandler([](const QString&, const QString&, int style) {
+            switch (style & 0x0F) {
+            case MB_OKCANCEL:
+            case MB_YESNOCANCEL: return int(IDCANCEL);
+            case MB_YESNO: return int(IDNO);
+            default: return int(IDOK);
+            }
+        });
+    }
+    ~QuietBoxes() { SetMsgBoxHandler(m_saved); }
+    QuietBoxes(const QuietBoxes&) = delete;
+    QuietBoxes& operator=(const QuietBoxes&) = delete;
+
+private:
+    MsgBoxHandler m_saved;
+};
+
 // What the additions' writing shares across the rows of a run.
 struct AdditionContext {
     const dataimport::SheetCells& sheet;
@@ -326,7 +351,8 @@ bool updateKnown(AdditionContext& c, const AdditionRow& row, QString* error)
 
 // New persons of consecutive rows that fill the same columns go in one bulk
 // insert, so that they are stored in sheet order. A row that fails fails
-// the whole call (nothing is listed here).
+// the whole call (nothing is listed here; the caller keeps the failure's
+// message box quiet).
 bool insertNew(AdditionContext& c, const std::vector<const AdditionRow*>& rows, QString* error)
 {
     if (rows.size() == 1) {
@@ -345,9 +371,9 @@ bool insertNew(AdditionContext& c, const std::vector<const AdditionRow*>& rows, 
     const auto flush = [&]() {
         if (!bulk)
             return true;
-        const bool ok = bulk->write() && bulk->failures().empty();
+        const bool ok = bulk->write();
         if (!ok && error)
-            *error = bulk->failures().empty() ? bulk->errorText() : bulk->failures().front().error;
+            *error = bulk->errorText();
         bulk.reset();
         return ok;
     };
@@ -358,8 +384,7 @@ bool insertNew(AdditionContext& c, const std::vector<const AdditionRow*>& rows, 
         if (bulk && cols != bulkCols && !flush())
             return false;
         if (!bulk) {
-            // tolerant: a failing row is reported here, without a message box
-            bulk.emplace(QStringLiteral("E_UnitPerson"), cols, BulkInsert::Tolerant);
+            bulk.emplace(QStringLiteral("E_UnitPerson"), cols);
             bulkCols = cols;
         }
         bulk->addRow(values);
@@ -429,6 +454,10 @@ bool writeChanges(AdditionContext& c, const std::vector<AdditionRow>& rows, QStr
     return true;
 }
 
+// At most this many rate classes of a kind are read once for a batch; the
+// rates of any further one are read per person.
+constexpr int kClassesReadOnce = 40;
+
 // Writes the rows' persons (new or known), their completion and their
 // change rows; the rows name each person once.
 bool writeAdditions(AdditionContext& c, const std::vector<AdditionRow>& rows, QString* error)
@@ -447,7 +476,20 @@ bool writeAdditions(AdditionContext& c, const std::vector<AdditionRow>& rows, QS
     for (const AdditionRow& row : rows)
         if (row.known && !updateKnown(c, row, error))
             return false;
-    return relateNew(c, freshIds, error) && CompleteImportedPersons(all, c.o.unitId, error) && writeChanges(c, rows, error);
+    // the rate classes the rows name (a new person's empty one included),
+    // so that their rates are read once
+    QList<QStringList> classes;
+    for (int i = 0; i < 6; ++i) {
+        QStringList named{QStringLiteral("")};
+        for (const AdditionRow& row : rows) {
+            const QString rateClass = c.sheet.cell(row.r, classCol(i)).trimmed();
+            if (named.size() < kClassesReadOnce && !named.contains(rateClass))
+                named << rateClass;
+        }
+        classes << named;
+    }
+    return relateNew(c, freshIds, error) && CompleteImportedPersons(all, c.o.unitId, classes, error) &&
+           writeChanges(c, rows, error);
 }
 
 }  // namespace sheet_import
@@ -706,6 +748,9 @@ SheetImportResult RunSheetImport(const dataimport::SheetCells& sheet, const Shee
                 row.prsId = newCodes.value(codesAt++);
         bool ok = false;
         if (batch.size() > 1) {
+            // the batch's failure shows no box: its rows are written again one
+            // by one, and the row that fails is listed
+            const QuietBoxes quiet;
             TransactionGuard part(TransactionGuard::AllOrNothing);
             QString ignored;
             ok = part.started() && writeAdditions(ctx, batch, &ignored) && part.commit();
