@@ -292,6 +292,48 @@ private slots:
         QCOMPARE(count("select count(*) from E_UnitPerson where PrsCode='510104198802143829'"), 1);
     }
 
+    void a_failing_row_of_a_long_sheet_is_undone_alone()
+    {
+        // more rows than one write batch; the failing row lies in the first
+        if (IsPostgres())
+            run("alter table E_UnitPerson add constraint crew_fail_person check (PrsName<>'坏人')");
+        else
+            run("create trigger crew_fail_person before insert on E_UnitPerson when new.PrsName='坏人' begin "
+                "select raise(abort,'injected'); end");
+        constexpr int kRows = 620, kBad = 7;
+        QList<QMap<int, QString>> rows;
+        for (int i = 0; i < kRows; ++i)
+            rows << QMap<int, QString>{{0, i == kBad ? QStringLiteral("坏人") : QStringLiteral("员工%1").arg(i)},
+                                       {1, QStringLiteral("11010119900101%1").arg(i, 4, 10, QLatin1Char('0'))},
+                                       {4, QStringLiteral("2015-03-01")}, {5, QStringLiteral("是")},
+                                       {6, QStringLiteral("企业20%")}, {8, QStringLiteral("202501")}};
+        const crewshift::SheetImportResult r = crewshift::RunSheetImport(sheetOf(5, rows), options(SheetKind::Add));
+        QVERIFY(r.outcome.stored());
+        QCOMPARE(r.outcome.errors.size(), 2);
+        QVERIFY(r.outcome.errors.first().startsWith(QStringLiteral("身份证号：110101199001010007\t个人姓名：坏人\t错误原因：")));
+        QCOMPARE(r.outcome.successes.size(), kRows - 1);
+        QCOMPARE(r.outcome.successes.at(kBad - 1), QStringLiteral("9 身份证号为：110101199001010006新增导入完成"));
+        QCOMPARE(r.outcome.successes.at(kBad), QStringLiteral("11 身份证号为：110101199001010008新增导入完成"));
+        QCOMPARE(count("select count(*) from E_UnitPerson"), 2 + kRows - 1);
+        QCOMPARE(count("select count(*) from E_UnitPerson where PrsName='坏人'"), 0);
+        QCOMPARE(count("select count(*) from E_UnitPrsRela"), kRows - 1);
+        QCOMPARE(count("select count(*) from B_WagePrsChange"), 2 * (kRows - 1));
+        QCOMPARE(count("select count(*) from B_WageBKChange"), kRows - 1);
+        // the codes follow the sheet, the failed row taking none
+        const auto codeOf = [](int i) {
+            return text("select PrsID from E_UnitPerson where PrsCode=?", {QStringLiteral("11010119900101%1").arg(i, 4, 10, QLatin1Char('0'))})
+                .mid(1)
+                .toInt();
+        };
+        const int firstCode = codeOf(0);
+        QVERIFY(firstCode > 0);
+        QCOMPARE(codeOf(kBad - 1), firstCode + kBad - 1);
+        QCOMPARE(codeOf(kBad + 1), firstCode + kBad);
+        QCOMPARE(codeOf(kRows - 1), firstCode + kRows - 2);
+        QCOMPARE(money("select A01UnitRate from E_UnitPerson where PrsCode='110101199001010619'"), QStringLiteral("20.00"));
+        QCOMPARE(text("select PrsState from E_UnitPerson where PrsCode='110101199001010619'"), QStringLiteral("在职"));
+    }
+
     void a_cancel_undoes_the_run()
     {
         earlierRows();

@@ -1,17 +1,23 @@
 #include "tools/crewshift/logic/sheet_import.h"
 
 #include "clients/logic/change_import.h"
+#include "foundation/bulk_write.h"
 #include "clients/logic/import_map.h"
 #include "foundation/decimal.h"
 #include "foundation/dialect.h"
+#include "foundation/message_box.h"
 #include "foundation/statements.h"
 #include "foundation/sys_para.h"
 #include "foundation/text_helpers.h"
 #include "foundation/transactions.h"
 #include "tools/crewshift/logic/change_register.h"
+#include "tools/crewshift/logic/person_completion.h"
 
 #include <QDate>
+#include <QSet>
 #include <QSqlQuery>
+#include <algorithm>
+#include <optional>
 
 namespace crewshift {
 
@@ -94,16 +100,117 @@ bool readPerson(const QString& prsId, Person* p)
     return true;
 }
 
+// The persons each identity number names, as FindPersonsByIDCard finds them
+// (PrsCode, and for a 15-character number also PrsCode18 of its
+// 18-character form), in the order stored; read for the whole sheet at once.
+using PersonsByNumber = QHash<QString, std::vector<Person>>;
+
+bool lookupPersons(const QStringList& numbers, PersonsByNumber* found, QString* error)
+{
+    QStringList unique;
+    QSet<QString> seen;
+    QHash<QString, QStringList> fifteenOf;   // 18-character form -> the 15-character numbers
+    for (const QString& n : numbers)
+        if (!n.isEmpty() && !seen.contains(n)) {
+            seen.insert(n);
+            unique << n;
+            if (n.size() == 15)
+                fifteenOf[IDCard15To18(n)] << n;
+        }
+    struct Stored {
+        qint64 id;
+        QString code, code18;
+        Person person;
+    };
+    std::vector<Stored> rows;
+    QSet<qint64> rowsSeen;
+    constexpr int kLookupBlock = 400;
+    for (qsizetype at = 0; at < unique.size(); at += kLookupBlock) {
+        const QStringList block = unique.mid(at, kLookupBlock);
+        SqlParams params;
+        QStringList marks, marks18;
+        for (const QString& n : block) {
+            params << n;
+            marks << QStringLiteral("?");
+        }
+        for (const QString& n : block)
+            if (n.size() == 15) {
+                params << IDCard15To18(n);
+                marks18 << QStringLiteral("?");
+            }
+        QString sql = QStringLiteral("select p.ID,p.PrsCode,p.PrsCode18,p.PrsID,p.UnitID,coalesce((select u.UnitName from "
+                                     "E_UnitInfo u where u.UnitID=p.UnitID order by u.ID limit 1),p.UnitName),p.boolA01,"
+                                     "p.boolA02,p.boolA03,p.boolA04,p.boolA05,p.boolA06 from E_UnitPerson p "
+                                     "where p.PrsCode in (") +
+                      marks.join(QLatin1Char(',')) + QLatin1Char(')');
+        if (!marks18.isEmpty())
+            sql += QStringLiteral(" or p.PrsCode18 in (") + marks18.join(QLatin1Char(',')) + QLatin1Char(')');
+        QSqlQuery q(Connection());
+        if (!OpenQuery(q, sql, params, error, true))
+            return false;
+        while (q.next()) {
+            const qint64 id = q.value(0).toLongLong();
+            if (rowsSeen.contains(id))
+                continue;
+            rowsSeen.insert(id);
+            Stored s{id, q.value(1).toString(), q.value(2).toString(), {}};
+            s.person.prsId = q.value(3).toString();
+            s.person.unitId = q.value(4).toString();
+            s.person.unitName = q.value(5).toString();
+            for (int i = 0; i < 6; ++i)
+                s.person.flags[i] = q.value(6 + i).toString();
+            rows.push_back(std::move(s));
+        }
+    }
+    std::sort(rows.begin(), rows.end(), [](const Stored& a, const Stored& b) { return a.id < b.id; });
+    for (const Stored& s : rows) {
+        QStringList names;
+        if (seen.contains(s.code))
+            names << s.code;
+        for (const QString& n : fifteenOf.value(s.code18))
+            if (!names.contains(n))
+                names << n;
+        for (const QString& n : names)
+            (*found)[n].push_back(s.person);
+    }
+    return true;
+}
+
 QString otherUnitLine(const QString& b, const Person& p)
 {
     return named(b) + QStringLiteral("该人员属于") + p.unitName + QStringLiteral("，不能导入到本单位");
 }
 
-QString subNameOf(const QString& rateClass, const QString& kind)
+// The rate classes of the kinds, each read once per run: whether the kind
+// has the class, and its sub-type name.
+class RateClasses
 {
-    return GetFieldValue(QStringLiteral("select InsureSubName from D_InsureSubTypeName where InsureBILIName=? and InsureID=?"),
-                         {rateClass, kind}, QString());
-}
+public:
+    bool exists(const QString& rateClass, const QString& kind)
+    {
+        const QString key = kind + QLatin1Char('\n') + rateClass;
+        auto it = m_exists.constFind(key);
+        if (it == m_exists.constEnd())
+            it = m_exists.insert(key, RecordExists(QStringLiteral("select ID from D_InsureSubTypeName where InsureBILIName=? "
+                                                                  "and InsureID=?"),
+                                                   {rateClass, kind}));
+        return it.value();
+    }
+    QString subName(const QString& rateClass, const QString& kind)
+    {
+        const QString key = kind + QLatin1Char('\n') + rateClass;
+        auto it = m_subNames.constFind(key);
+        if (it == m_subNames.constEnd())
+            it = m_subNames.insert(key, GetFieldValue(QStringLiteral("select InsureSubName from D_InsureSubTypeName where "
+                                                                     "InsureBILIName=? and InsureID=?"),
+                                                      {rateClass, kind}, QString()));
+        return it.value();
+    }
+
+private:
+    QHash<QString, bool> m_exists;
+    QHash<QString, QString> m_subNames;
+};
 
 bool exec(const QString& sql, const SqlParams& params, QString* error) { return ExecQuiet(sql, params, error); }
 
@@ -133,20 +240,59 @@ QStringList guardedOf(SheetKind kind)
     return {};
 }
 
-// Writes one additions row: the person (new or known), his completion, his
-// change rows. *prsId gets the person.
-bool writeAddition(const dataimport::SheetCells& sheet, int r, const SheetImportOptions& o, const Person* known,
-                   const QString& newCode, const QString& n18, const QStringList& unitDefaults, const QDate& today,
-                   QString* error)
+// Message boxes answered at once with the cautious answer, unshown, while
+// it lives.
+class QuietBoxes
 {
-    const auto cell = [&](int col) { return sheet.cell(r, col).trimmed(); };
-    QStringList cols;
-    SqlParams values;
+public:
+    QuietBoxes() : m_saved(GetMsgBoxHandler())
+    {
+        SetMsgBoxHandler([](const QString&, const QString&, int style) {
+            switch (style & 0x0F) {
+            case MB_OKCANCEL:
+            case MB_YESNOCANCEL: return int(IDCANCEL);
+            case MB_YESNO: return int(IDNO);
+            default: return int(IDOK);
+            }
+        });
+    }
+    ~QuietBoxes() { SetMsgBoxHandler(m_saved); }
+    QuietBoxes(const QuietBoxes&) = delete;
+    QuietBoxes& operator=(const QuietBoxes&) = delete;
+
+private:
+    MsgBoxHandler m_saved;
+};
+
+// What the additions' writing shares across the rows of a run.
+struct AdditionContext {
+    const dataimport::SheetCells& sheet;
+    const SheetImportOptions& o;
+    QStringList unitDefaults;   // the client's insurance numbers A01..A06
+    QDate today;
+    RateClasses rateClasses;    // read inside the run's transaction
+};
+
+// One additions row to write: the person already stored (known) or the
+// new person's code and 18-character number.
+struct AdditionRow {
+    int r = 0;
+    std::optional<Person> known;
+    QString prsId;   // known: his PrsID; new: the code given to him
+    QString n18;
+};
+
+// The person columns an additions row writes and their values: for a known
+// person only the filled cells, for a new one the whole row.
+void personFields(AdditionContext& c, const AdditionRow& row, QStringList* cols, SqlParams* values)
+{
+    const int r = row.r;
+    const auto cell = [&](int col) { return c.sheet.cell(r, col).trimmed(); };
     const auto set = [&](const QString& col, const QVariant& v) {
-        cols << col;
-        values << v;
+        *cols << col;
+        *values << v;
     };
-    const bool isNew = known == nullptr;
+    const bool isNew = !row.known;
     if (!cell(kHKKind).isEmpty() || isNew)
         set(QStringLiteral("HKKind"), cell(kHKKind));
     if (!cell(kArchCode).isEmpty() || isNew)
@@ -159,7 +305,7 @@ bool writeAddition(const dataimport::SheetCells& sheet, int r, const SheetImport
         const QString rateClass = cell(classCol(i));
         if (!rateClass.isEmpty() || isNew) {
             set(k + QStringLiteral("SubTypeName"), rateClass);
-            set(k + QStringLiteral("SubType"), rateClass.isEmpty() ? QString() : subNameOf(rateClass, k));
+            set(k + QStringLiteral("SubType"), rateClass.isEmpty() ? QString() : c.rateClasses.subName(rateClass, k));
         }
         Decimal base;
         if (!cell(baseCol(i)).isEmpty() && baseValue(cell(baseCol(i)), &base))
@@ -169,58 +315,181 @@ bool writeAddition(const dataimport::SheetCells& sheet, int r, const SheetImport
         if (!cell(unitCodeCol(i)).isEmpty())
             set(QStringLiteral("Unit%1Code").arg(k), cell(unitCodeCol(i)));
         else if (isNew)
-            set(QStringLiteral("Unit%1Code").arg(k), unitDefaults.value(i));
+            set(QStringLiteral("Unit%1Code").arg(k), c.unitDefaults.value(i));
     }
-    QString prsId;
-    if (isNew) {
-        prsId = newCode;
-        const QChar sexDigit = n18.at(16);
-        set(QStringLiteral("PrsID"), prsId);
-        set(QStringLiteral("Birthday"), QDate::fromString(n18.mid(6, 8), QStringLiteral("yyyyMMdd")));
-        if (sexDigit.isDigit())
-            set(QStringLiteral("Sex"), sexDigit.digitValue() % 2 == 0 ? QStringLiteral("女") : QStringLiteral("男"));
-        set(QStringLiteral("UnitID"), o.unitId);
-        set(QStringLiteral("UnitName"), o.unitName);
-        set(QStringLiteral("PrsName"), sheet.cell(r, kName).remove(QLatin1Char(' ')));
-        set(QStringLiteral("PrsCode"), n18);
-        set(QStringLiteral("PrsCode18"), n18);
-        set(QStringLiteral("ByTime"), today);
-        set(QStringLiteral("ByOprName"), o.oprCode);
-        set(QStringLiteral("PrsIntState"), 2);
+    if (!isNew)
+        return;
+    const QChar sexDigit = row.n18.at(16);
+    set(QStringLiteral("PrsID"), row.prsId);
+    set(QStringLiteral("Birthday"), QDate::fromString(row.n18.mid(6, 8), QStringLiteral("yyyyMMdd")));
+    if (sexDigit.isDigit())
+        set(QStringLiteral("Sex"), sexDigit.digitValue() % 2 == 0 ? QStringLiteral("女") : QStringLiteral("男"));
+    set(QStringLiteral("UnitID"), c.o.unitId);
+    set(QStringLiteral("UnitName"), c.o.unitName);
+    set(QStringLiteral("PrsName"), c.sheet.cell(r, kName).remove(QLatin1Char(' ')));
+    set(QStringLiteral("PrsCode"), row.n18);
+    set(QStringLiteral("PrsCode18"), row.n18);
+    set(QStringLiteral("ByTime"), c.today);
+    set(QStringLiteral("ByOprName"), c.o.oprCode);
+    set(QStringLiteral("PrsIntState"), 2);
+}
+
+// A known person's filled cells; one prepared statement per set of columns.
+bool updateKnown(AdditionContext& c, const AdditionRow& row, QString* error)
+{
+    QStringList cols;
+    SqlParams values;
+    personFields(c, row, &cols, &values);
+    if (cols.isEmpty())
+        return true;
+    QStringList sets;
+    for (const QString& col : cols)
+        sets << col + QStringLiteral("=?");
+    values << row.prsId;
+    return exec(QStringLiteral("update E_UnitPerson set %1 where PrsID=?").arg(sets.join(QLatin1Char(','))), values, error);
+}
+
+// New persons of consecutive rows that fill the same columns go in one bulk
+// insert, so that they are stored in sheet order. A row that fails fails
+// the whole call (nothing is listed here; the caller keeps the failure's
+// message box quiet).
+bool insertNew(AdditionContext& c, const std::vector<const AdditionRow*>& rows, QString* error)
+{
+    if (rows.size() == 1) {
+        // a row on its own: one plain statement, its failure told as the engine words it
+        QStringList cols;
+        SqlParams values;
+        personFields(c, *rows.front(), &cols, &values);
         QStringList marks;
-        for (int i = 0; i < cols.size(); ++i)
+        for (qsizetype i = 0; i < cols.size(); ++i)
             marks << QStringLiteral("?");
-        if (!exec(QStringLiteral("insert into E_UnitPerson (%1) values (%2)").arg(cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                  values, error))
+        return exec(QStringLiteral("insert into E_UnitPerson (%1) values (%2)").arg(cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                    values, error);
+    }
+    std::optional<BulkInsert> bulk;
+    QStringList bulkCols;
+    const auto flush = [&]() {
+        if (!bulk)
+            return true;
+        const bool ok = bulk->write();
+        if (!ok && error)
+            *error = bulk->errorText();
+        bulk.reset();
+        return ok;
+    };
+    for (const AdditionRow* row : rows) {
+        QStringList cols;
+        SqlParams values;
+        personFields(c, *row, &cols, &values);
+        if (bulk && cols != bulkCols && !flush())
             return false;
-        if (!RecordExists(QStringLiteral("select ID from E_UnitPrsRela where UnitID=? and PrsID=?"), {o.unitId, prsId}) &&
-            !exec(QStringLiteral("insert into E_UnitPrsRela (UnitID,PrsID,PrsState,SubUnitName,DeptName,ContractType,"
-                                 "WorkStation,Duty,InDate,ByTime,ByOprName) select UnitID,PrsID,PrsState,SubUnitName,"
-                                 "DeptName,ContractType,WorkStation,Duty,?,?,? from E_UnitPerson where PrsID=?"),
-                  {today, today, o.oprCode, prsId}, error))
+        if (!bulk) {
+            bulk.emplace(QStringLiteral("E_UnitPerson"), cols);
+            bulkCols = cols;
+        }
+        bulk->addRow(values);
+    }
+    return flush();
+}
+
+// The client-person history rows of new persons who have none with the
+// client yet, from the stored person rows.
+bool relateNew(AdditionContext& c, const QStringList& prsIds, QString* error)
+{
+    constexpr int kRelaBlock = 500;
+    for (qsizetype at = 0; at < prsIds.size(); at += kRelaBlock) {
+        const QStringList block = prsIds.mid(at, kRelaBlock);
+        SqlParams params{c.today, c.today, c.o.oprCode};
+        QStringList marks;
+        for (const QString& id : block) {
+            params << id;
+            marks << QStringLiteral("?");
+        }
+        params << c.o.unitId;
+        if (!exec(QStringLiteral("insert into E_UnitPrsRela (UnitID,PrsID,PrsState,SubUnitName,DeptName,ContractType,"
+                                 "WorkStation,Duty,InDate,ByTime,ByOprName) select p.UnitID,p.PrsID,p.PrsState,p.SubUnitName,"
+                                 "p.DeptName,p.ContractType,p.WorkStation,p.Duty,?,?,? from E_UnitPerson p where p.PrsID in (%1) "
+                                 "and p.PrsID not in (select r.PrsID from E_UnitPrsRela r where r.UnitID=? and "
+                                 "r.PrsID is not null)")
+                      .arg(marks.join(QLatin1Char(','))),
+                  params, error))
             return false;
-    } else {
-        prsId = known->prsId;
-        if (!cols.isEmpty()) {
-            QStringList sets;
-            for (const QString& c : cols)
-                sets << c + QStringLiteral("=?");
-            values << prsId;
-            if (!exec(QStringLiteral("update E_UnitPerson set %1 where PrsID=?").arg(sets.join(QLatin1Char(','))), values,
-                      error))
+    }
+    return true;
+}
+
+// The change rows of the rows' persons: the person-level additions, the
+// kinds marked 是 (a known person only where not insured yet) and the back
+// payments, each as one statement per kind (and period) for all the rows.
+bool writeChanges(AdditionContext& c, const std::vector<AdditionRow>& rows, QString* error)
+{
+    QStringList all;
+    for (const AdditionRow& row : rows)
+        all << row.prsId;
+    if (!AddPersonChange(c.o.month, all, kChangeAdd, error))
+        return false;
+    for (int i = 0; i < 6; ++i) {
+        QStringList marked;
+        for (const AdditionRow& row : rows)
+            if (c.sheet.cell(row.r, flagCol(i)).trimmed() == kYes)
+                marked << row.prsId;
+        if (!marked.isEmpty() && !AddInsureChange(c.o.month, marked, kChangeAdd, Kinds()[i], error, Insured::No))
+            return false;
+    }
+    for (int i = 0; i < 6; ++i) {
+        QStringList periods;
+        QHash<QString, QStringList> byPeriod;
+        for (const AdditionRow& row : rows) {
+            const QString period = c.sheet.cell(row.r, periodCol(i)).trimmed();
+            if (period.isEmpty())
+                continue;
+            if (!byPeriod.contains(period))
+                periods << period;
+            byPeriod[period] << row.prsId;
+        }
+        for (const QString& period : periods)
+            if (!AddBackPayChange(c.o.month, byPeriod.value(period), period, Kinds()[i], error))
                 return false;
+    }
+    return true;
+}
+
+// At most this many rate classes of a kind are read once for a batch; the
+// rates of any further one are read per person.
+constexpr int kClassesReadOnce = 40;
+
+// Writes the rows' persons (new or known), their completion and their
+// change rows; the rows name each person once.
+bool writeAdditions(AdditionContext& c, const std::vector<AdditionRow>& rows, QString* error)
+{
+    std::vector<const AdditionRow*> fresh;
+    QStringList freshIds, all;
+    for (const AdditionRow& row : rows) {
+        all << row.prsId;
+        if (!row.known) {
+            fresh.push_back(&row);
+            freshIds << row.prsId;
         }
     }
-    if (!dataimport::CompleteNewPerson(prsId, error, dataimport::RateSource::RateClass) ||
-        !AddPersonChange(o.month, {prsId}, kChangeAdd, error))
+    if (!insertNew(c, fresh, error))
         return false;
-    for (int i = 0; i < 6; ++i)
-        if (cell(flagCol(i)) == kYes && !AddInsureChange(o.month, {prsId}, kChangeAdd, Kinds()[i], error, Insured::No))
+    for (const AdditionRow& row : rows)
+        if (row.known && !updateKnown(c, row, error))
             return false;
-    for (int i = 0; i < 6; ++i)
-        if (!cell(periodCol(i)).isEmpty() && !AddBackPayChange(o.month, {prsId}, cell(periodCol(i)), Kinds()[i], error))
-            return false;
-    return true;
+    // the rate classes the rows name (a new person's empty one included),
+    // so that their rates are read once
+    QList<QStringList> classes;
+    for (int i = 0; i < 6; ++i) {
+        QStringList named{QStringLiteral("")};
+        for (const AdditionRow& row : rows) {
+            const QString rateClass = c.sheet.cell(row.r, classCol(i)).trimmed();
+            if (named.size() < kClassesReadOnce && !named.contains(rateClass))
+                named << rateClass;
+        }
+        classes << named;
+    }
+    return relateNew(c, freshIds, error) && CompleteImportedPersons(all, c.o.unitId, classes, error) &&
+           writeChanges(c, rows, error);
 }
 
 }  // namespace sheet_import
@@ -267,9 +536,12 @@ QStringList FindPersonsByIDCard(const QString& number)
     return ids;
 }
 
-QStringList CheckAdditionRows(const dataimport::SheetCells& sheet, int startRow, const QString& unitId, const QDate& today)
+namespace sheet_import {
+
+// The additions' checks with the persons and rate classes read once.
+QStringList checkAdditions(const dataimport::SheetCells& sheet, int startRow, const QString& unitId, const QDate& today,
+                           const PersonsByNumber& persons, RateClasses& rateClasses)
 {
-    using namespace sheet_import;
     QStringList errors;
     static const QList<std::pair<int, const char*>> numberChecks = {
         {29, "养老个人编号长度不够，必须8位"}, {30, "失业个人编号长度不够，必须8位"}, {31, "工伤个人编号长度不够，必须8位"},
@@ -291,9 +563,7 @@ QStringList CheckAdditionRows(const dataimport::SheetCells& sheet, int startRow,
         }
         for (int i = 0; i < 6; ++i) {
             const QString rateClass = cell(classCol(i));
-            if (!rateClass.isEmpty() &&
-                !RecordExists(QStringLiteral("select ID from D_InsureSubTypeName where InsureBILIName=? and InsureID=?"),
-                              {rateClass, Kinds()[i]}))
+            if (!rateClass.isEmpty() && !rateClasses.exists(rateClass, Kinds()[i]))
                 errors << named(b) + rateClass + QStringLiteral("保险子类型不存在");
         }
         for (int i = 0; i < 6; ++i) {
@@ -316,16 +586,38 @@ QStringList CheckAdditionRows(const dataimport::SheetCells& sheet, int startRow,
         }
         if (n18.isEmpty())
             continue;
-        const QStringList found = FindPersonsByIDCard(n18);
-        if (found.size() > 1) {
+        const auto found = persons.constFind(n18);
+        if (found == persons.constEnd())
+            continue;
+        if (found->size() > 1)
             errors << named(b) + QStringLiteral("人员库中身份证号有多个");
-        } else if (found.size() == 1) {
-            Person p;
-            if (readPerson(found.first(), &p) && p.unitId != unitId)
-                errors << otherUnitLine(b, p);
-        }
+        else if (found->front().unitId != unitId)
+            errors << otherUnitLine(b, found->front());
     }
     return errors;
+}
+
+// The identity numbers the rows from `first` name, as each import looks
+// them up (the additions by their 18-character form).
+QStringList rowNumbers(const dataimport::SheetCells& sheet, int first, SheetKind kind)
+{
+    QStringList numbers;
+    for (int r = first; r < sheet.rowCount(); ++r) {
+        const QString n = sheet.cell(r, kNumber).trimmed();
+        numbers << (kind == SheetKind::Add && !n.isEmpty() ? number18(n) : n);
+    }
+    return numbers;
+}
+
+}  // namespace sheet_import
+
+QStringList CheckAdditionRows(const dataimport::SheetCells& sheet, int startRow, const QString& unitId, const QDate& today)
+{
+    using namespace sheet_import;
+    PersonsByNumber persons;
+    RateClasses rateClasses;
+    lookupPersons(rowNumbers(sheet, std::max(startRow, 1) - 1, SheetKind::Add), &persons, nullptr);
+    return checkAdditions(sheet, startRow, unitId, today, persons, rateClasses);
 }
 
 SheetImportResult RunSheetImport(const dataimport::SheetCells& sheet, const SheetImportOptions& o)
@@ -352,8 +644,17 @@ SheetImportResult RunSheetImport(const dataimport::SheetCells& sheet, const Shee
     const QDate today = GetServerQDate();
     const int first = std::max(o.startRow, 1) - 1;
     const int last = sheet.rowCount();
+    // who each row names, read once for the whole sheet before anything is written
+    const QStringList numbers = rowNumbers(sheet, first, o.kind);
+    PersonsByNumber persons;
+    QString why;
+    if (!lookupPersons(numbers, &persons, &why)) {
+        out.failure = dataimport::ImportFailedText(why);
+        return res;
+    }
     if (o.kind == SheetKind::Add) {
-        const QStringList errors = CheckAdditionRows(sheet, o.startRow, o.unitId, today);
+        RateClasses rateClasses;
+        const QStringList errors = checkAdditions(sheet, o.startRow, o.unitId, today, persons, rateClasses);
         if (!errors.isEmpty()) {
             res.checksFailed = true;
             out.errors = errors;
@@ -361,27 +662,19 @@ SheetImportResult RunSheetImport(const dataimport::SheetCells& sheet, const Shee
             return res;
         }
     }
-    // who each row names, read before anything is written
-    struct RowPerson {
-        QStringList found;
-        Person person;
+    const std::vector<Person> none;
+    const auto foundOf = [&](int r) -> const std::vector<Person>& {
+        const QString& n = numbers.at(r - first);
+        const auto it = persons.constFind(n);
+        return n.isEmpty() || it == persons.constEnd() ? none : *it;
     };
-    std::vector<RowPerson> persons(size_t(std::max(last - first, 0)));
     int unknown = 0;
     for (int r = first; r < last; ++r) {
         const QString b = sheet.cell(r, kNumber);
-        QString n = b.trimmed();
-        if (n.isEmpty())
+        if (b.trimmed().isEmpty() || !foundOf(r).empty())
             continue;
-        if (o.kind == SheetKind::Add)
-            n = number18(n);
-        RowPerson& rp = persons[size_t(r - first)];
-        rp.found = FindPersonsByIDCard(n);
-        if (rp.found.size() == 1)
-            readPerson(rp.found.first(), &rp.person);
-        if (rp.found.isEmpty())
-            ++unknown;
-        if (rp.found.isEmpty() && o.kind == SheetKind::Remove && o.tell)
+        ++unknown;
+        if (o.kind == SheetKind::Remove && o.tell)
             o.tell(QString::number(r - 1) + QStringLiteral("身份证号为：") + b + QStringLiteral("人导入失败，系统中不存在此人！"));
     }
 
@@ -390,7 +683,6 @@ SheetImportResult RunSheetImport(const dataimport::SheetCells& sheet, const Shee
         out.failure = dataimport::ImportFailedText(LastTransactionError());
         return res;
     }
-    QString why;
     for (const QString& table : guardedOf(o.kind))
         if (RecordExists(QStringLiteral("select ID from %1 where UnitID=? and TheMonth=? and coalesce(WageListID,'')<>''").arg(table),
                          {o.unitId, o.month})) {
@@ -409,9 +701,15 @@ SheetImportResult RunSheetImport(const dataimport::SheetCells& sheet, const Shee
     QStringList unitDefaults;
     QStringList newCodes;
     if (o.kind == SheetKind::Add) {
+        QStringList cols;
         for (const QString& k : Kinds())
-            unitDefaults << GetFieldValue(QStringLiteral("select Unit%1Code from E_UnitInfo where UnitID=?").arg(k), {o.unitId},
-                                          QString());
+            cols << QStringLiteral("Unit%1Code").arg(k);
+        QSqlQuery q(Connection());
+        const bool read = OpenQuery(q, QStringLiteral("select %1 from E_UnitInfo where UnitID=?").arg(cols.join(QLatin1Char(','))),
+                                    {o.unitId}, nullptr, true) &&
+                          q.next();
+        for (int i = 0; i < Kinds().size(); ++i)
+            unitDefaults << (read ? VariantToText(q.value(i)) : QString());
         if (unknown > 0) {
             newCodes = GetMaxCodes(QStringLiteral("E_UnitPerson"), QStringLiteral("PrsID"), QStringLiteral("P"), 6, unknown);
             if (newCodes.size() != unknown) {
@@ -421,8 +719,73 @@ SheetImportResult RunSheetImport(const dataimport::SheetCells& sheet, const Shee
             }
         }
     }
+    AdditionContext ctx{sheet, o, unitDefaults, today, {}};
     int codesUsed = 0;
     QHash<QString, QString> created;   // 18-character number -> the person this run stored
+
+    // The additions are written in batches, one savepoint each; a batch
+    // that fails is written again row by row, each row undone alone when it
+    // fails. A batch names each person once.
+    std::vector<AdditionRow> batch;
+    QSet<QString> batchKeys;
+    const auto rowDone = [&](const AdditionRow& row) {
+        const QString a = sheet.cell(row.r, kName);
+        const QString b = sheet.cell(row.r, kNumber);
+        if (row.known)
+            res.notes << QStringLiteral("身份证号：") + b + QStringLiteral("\t个人姓名：") + a +
+                             QStringLiteral("\t信息提示：人员库中存在此人员的身份证号，请核查是否正确！");
+        else
+            created.insert(row.n18, row.prsId);
+        out.successes << QString::number(row.r - 1) + QStringLiteral(" 身份证号为：") + b +
+                             (row.known ? QStringLiteral("保险增加导入完成") : QStringLiteral("新增导入完成"));
+    };
+    const auto flush = [&]() {
+        if (batch.empty())
+            return;
+        int codesAt = codesUsed;
+        for (AdditionRow& row : batch)
+            if (!row.known)
+                row.prsId = newCodes.value(codesAt++);
+        bool ok = false;
+        if (batch.size() > 1) {
+            // the batch's failure shows no box: its rows are written again one
+            // by one, and the row that fails is listed
+            const QuietBoxes quiet;
+            TransactionGuard part(TransactionGuard::AllOrNothing);
+            QString ignored;
+            ok = part.started() && writeAdditions(ctx, batch, &ignored) && part.commit();
+        }
+        if (ok) {
+            codesUsed = codesAt;
+            for (const AdditionRow& row : batch)
+                rowDone(row);
+        } else {
+            for (AdditionRow& row : batch) {
+                if (!row.known)
+                    row.prsId = newCodes.value(codesUsed);
+                TransactionGuard one;
+                QString rowWhy = one.started() ? QString() : LastTransactionError();
+                bool rowOk = one.started() && writeAdditions(ctx, {row}, &rowWhy);
+                if (rowOk && !one.commit()) {
+                    rowOk = false;
+                    rowWhy = LastTransactionError();
+                }
+                if (!rowOk) {
+                    one.rollback();
+                    out.errors << QStringLiteral("身份证号：") + sheet.cell(row.r, kNumber) + QStringLiteral("\t个人姓名：") +
+                                      sheet.cell(row.r, kName) + QStringLiteral("\t错误原因：") + rowWhy;
+                    continue;
+                }
+                if (!row.known)
+                    ++codesUsed;
+                rowDone(row);
+            }
+        }
+        batch.clear();
+        batchKeys.clear();
+    };
+    constexpr size_t kBatchRows = 500;
+
     for (int r = first; r < last; ++r) {
         if (o.progress && !o.progress(r + 1, last)) {
             tx.rollback();
@@ -434,11 +797,19 @@ SheetImportResult RunSheetImport(const dataimport::SheetCells& sheet, const Shee
         if (b.trimmed().isEmpty())
             continue;
         const QString rowNo = QString::number(r - 1);
-        const RowPerson& rp = persons[size_t(r - first)];
+        const std::vector<Person>& found = foundOf(r);
         const auto failRow = [&](const QString& reason) {
             out.errors << QStringLiteral("身份证号：") + b + QStringLiteral("\t个人姓名：") + a + QStringLiteral("\t错误原因：") + reason;
         };
-        if (rp.found.size() > 1) {
+        const QString key18 = o.kind == SheetKind::Add ? numbers.at(r - first) : QString();
+        // a number or person met again in the batch, or a row listed as an
+        // error: the batch is written first, so that the lines keep the
+        // sheet's order and a person's rows are written in turn
+        if (o.kind == SheetKind::Add &&
+            (found.size() > 1 || batchKeys.contains(QStringLiteral("n:") + key18) ||
+             (found.size() == 1 && batchKeys.contains(QStringLiteral("p:") + found.front().prsId))))
+            flush();
+        if (found.size() > 1) {
             out.errors << named(b) + QStringLiteral("身份证号重复");
             out.successes << rowNo + (o.kind == SheetKind::Add ? QStringLiteral(" 身份证号为：") : QStringLiteral("身份证号为：")) + b +
                                  (o.kind == SheetKind::Add      ? QStringLiteral("更新失败，多个身份证号")
@@ -446,19 +817,34 @@ SheetImportResult RunSheetImport(const dataimport::SheetCells& sheet, const Shee
                                                                 : QStringLiteral("基数变更失败，多个身份证号"));
             continue;
         }
-        if (rp.found.isEmpty() && o.kind != SheetKind::Add) {
+        if (found.empty() && o.kind != SheetKind::Add) {
             out.errors << QStringLiteral("身份证号：") + b + QStringLiteral("\t个人姓名：") + a + QStringLiteral("\t在系统中不存在");
             out.successes << rowNo + QStringLiteral("身份证号为：") + b + QStringLiteral("人导入失败，系统中不存在此人！");
             continue;
         }
         // a number met again after this run stored its person: that person
         Person again;
-        const QString key18 = o.kind == SheetKind::Add ? number18(b.trimmed()) : QString();
-        const Person* known = rp.found.isEmpty() ? nullptr : &rp.person;
+        const Person* known = found.empty() ? nullptr : &found.front();
         if (!known && created.contains(key18) && readPerson(created.value(key18), &again))
             known = &again;
         if (known && known->unitId != o.unitId) {
+            flush();
             out.errors << otherUnitLine(b, *known);
+            continue;
+        }
+        if (o.kind == SheetKind::Add) {
+            AdditionRow row;
+            row.r = r;
+            row.n18 = key18;
+            if (known) {
+                row.known = *known;
+                row.prsId = known->prsId;
+                batchKeys.insert(QStringLiteral("p:") + known->prsId);
+            }
+            batchKeys.insert(QStringLiteral("n:") + key18);
+            batch.push_back(std::move(row));
+            if (batch.size() >= kBatchRows)
+                flush();
             continue;
         }
         // base changes: every filled cell a number, else nothing of the row
@@ -484,19 +870,7 @@ SheetImportResult RunSheetImport(const dataimport::SheetCells& sheet, const Shee
         bool ok = row.started();
         why = ok ? QString() : LastTransactionError();
         QString result;
-        switch (o.kind) {
-        case SheetKind::Add: {
-            const QString code = known ? QString() : newCodes.value(codesUsed);
-            ok = ok && writeAddition(sheet, r, o, known, code, key18, unitDefaults, today, &why);
-            if (ok && !known) {
-                ++codesUsed;
-                created.insert(key18, code);
-            }
-            result = rowNo + QStringLiteral(" 身份证号为：") + b +
-                     (known ? QStringLiteral("保险增加导入完成") : QStringLiteral("新增导入完成"));
-            break;
-        }
-        case SheetKind::Remove: {
+        if (o.kind == SheetKind::Remove) {
             bool marked = false;
             for (int i = 0; ok && i < 6; ++i)
                 if (sheet.cell(r, kindCol(i)).trimmed() == kYes) {
@@ -509,14 +883,11 @@ SheetImportResult RunSheetImport(const dataimport::SheetCells& sheet, const Shee
                     ok = AddInsureChange(o.month, {known->prsId}, kChangeRemove, Kinds()[i], &why, Insured::Yes);
             }
             result = rowNo + QStringLiteral("身份证号为：") + b + QStringLiteral("人减少导入成功！");
-            break;
-        }
-        case SheetKind::Basic:
+        } else {
             for (const auto& [i, d] : bases)
                 if (ok && known->flags[i] == QLatin1String("1"))
                     ok = AddBasicChange(o.month, {known->prsId}, d, Kinds()[size_t(i)], &why);
             result = rowNo + QStringLiteral("身份证号为：") + b + QStringLiteral("基数变更导入成功！");
-            break;
         }
         if (ok && !row.commit()) {
             ok = false;
@@ -527,11 +898,9 @@ SheetImportResult RunSheetImport(const dataimport::SheetCells& sheet, const Shee
             failRow(why);
             continue;
         }
-        if (known && o.kind == SheetKind::Add)
-            res.notes << QStringLiteral("身份证号：") + b + QStringLiteral("\t个人姓名：") + a +
-                             QStringLiteral("\t信息提示：人员库中存在此人员的身份证号，请核查是否正确！");
         out.successes << result;
     }
+    flush();
     if (!tx.commit()) {
         tx.rollback();
         out.failure = dataimport::ImportFailedText(LastTransactionError());

@@ -9,10 +9,13 @@
 // additions (new persons included), removals or base changes becomes the
 // month's change rows of its kind, with an error list and a log.
 //
-// The additions' checks run first and write nothing. Then one transaction
-// tests the budget stamps of the rows the import replaces, deletes them and
-// writes the rows, a savepoint per row (a row that fails is listed and
-// undone alone); a cancel or a failed commit undoes the run.
+// The persons the sheet names are read once for the whole sheet. The
+// additions' checks run first and write nothing. Then one transaction tests
+// the budget stamps of the rows the import replaces, deletes them and writes
+// the rows: the additions in batches of rows, one savepoint and a few
+// set-based statements each (a batch that fails is written again row by
+// row), the other imports a savepoint per row; a row that fails is listed
+// and undone alone. A cancel or a failed commit undoes the run.
 namespace crewshift {
 
 enum class SheetKind { Add, Remove, Basic };
