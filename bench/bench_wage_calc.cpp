@@ -189,23 +189,15 @@ QStringList feeRowStatements()
 }
 
 // One UPDATE that writes every column the engine writes on a wage row, each
-// once, from the row itself and the sub-type limits (the expressions read
-// the row as it was: this times the writing, not the figures), then the fee
-// rows as above.
+// once, by plain arithmetic on the row itself (no sub-type limits, no
+// paused persons; the expressions read the row as it was): the cost of
+// writing each row once, not the figures. Then the fee rows as above.
 bool onePass(QString* failed)
 {
     QStringList sets, pbk, ubk, prs, fixed, prsOther, unitOther;
     for (const QString& k : InsureKinds()) {
-        const QString limit = QStringLiteral("(select %2 from D_InsureSubType s where s.InsureID='%1' and "
-                                             "s.InsureSubName=B_MonthWage.%1SubType)")
-                                  .arg(k);
-        const QString held = QStringLiteral("(case when %1Basic>coalesce(%2,999999) then coalesce(%2,999999) "
-                                            "when %1Basic<coalesce(%3,0) then coalesce(%3,0) else %1Basic end)")
-                                 .arg(k, limit.arg(QStringLiteral("TopBasic")), limit.arg(QStringLiteral("LowBasic")));
-        sets << QStringLiteral("Unit%1Fee=case when coalesce(%1Basic,0)>0 then round(%2*%1UnitRate*0.01,2) else 0 end").arg(k, held);
-        sets << QStringLiteral("Prs%1Fee=case when coalesce(%1Basic,0)>0 and not exists (select 1 from E_UnitPerson p where "
-                               "p.PrsID=B_MonthWage.PrsID and p.Bool%1Pause='1') then round(%2*%1PrsRate*0.01,2) else 0 end")
-                    .arg(k, held);
+        sets << QStringLiteral("Unit%1Fee=round(coalesce(%1Basic,0)*%1UnitRate*0.01,2)").arg(k);
+        sets << QStringLiteral("Prs%1Fee=round(coalesce(%1Basic,0)*%1PrsRate*0.01,2)").arg(k);
         sets << QStringLiteral("%1Fee=%2+%3+%4+%5+%6")
                     .arg(k, z(QStringLiteral("Unit%1Fee").arg(k)), z(QStringLiteral("Prs%1Fee").arg(k)),
                          z(QStringLiteral("UBK%1Fee").arg(k)), z(QStringLiteral("PBK%1Fee").arg(k)), z(k + QStringLiteral("Fixed")));
