@@ -174,6 +174,13 @@ bool ListRows::load(QString* error)
         m_textIndex.insert(m_textNames.at(i).toLower(), i);
         select << m_textNames.at(i);
     }
+    // room for the rows at once (a list has thousands)
+    const qint64 expected = GetFieldValue(QStringLiteral("select count(*) from B_MonthWage where WageListID=?"), {m_listId},
+                                          QStringLiteral("0"))
+                                .toLongLong();
+    m_ids.reserve(size_t(expected));
+    m_nums.reserve(size_t(expected) * size_t(m_numCount));
+    m_texts.reserve(size_t(expected) * size_t(m_textCount));
     QSqlQuery q(Connection());
     q.setForwardOnly(true);
     if (!OpenQuery(q,
