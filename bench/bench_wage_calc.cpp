@@ -1,6 +1,9 @@
-// A normal wage list of 10,000 persons calculated by the engine (the six
+// A normal wage list of 5,000 persons calculated by the engine (the six
 // kinds, income tax, net pay, kind totals, the client's fee rows), beside
-// the same items as portable set-based SQL statements in one transaction.
+// the same items as portable set-based SQL statements in one transaction
+// (a statement per item, so each row is written many times), and beside
+// one pass: one UPDATE writing each computed column of a row once, plus the
+// fee rows' delete and insert-select.
 // Run: build/bin/bench_wage_calc   (PostgreSQL too when CORVANE_TEST_PG is set)
 #include "bench_database.h"
 #include "bench_support.h"
@@ -16,7 +19,7 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-constexpr int kPersons = 10000;
+constexpr int kPersons = 5000;
 const QString U = QStringLiteral("U001");
 const QString L = QStringLiteral("G000001");
 
@@ -87,6 +90,8 @@ bool prepare(bool pg, QTemporaryDir& dir)
 
 QString z(const QString& c) { return QStringLiteral("coalesce(%1,0)").arg(c); }
 
+QStringList feeRowStatements();
+
 bool setBased(QString* failed)
 {
     QStringList stmts;
@@ -135,7 +140,26 @@ bool setBased(QString* failed)
                       z("ContractFee"), prsOther.join(QLatin1Char('-')) + QLatin1Char('-') + z("GBAgedFee") + QLatin1Char('-') + z("GBMediFee"));
     stmts << QStringLiteral("update B_MonthWage set ManageFee=40 where WageListID='G000001' and ManageFee is null");
     stmts << QStringLiteral("update B_MonthWage set %1 where WageListID='G000001'").arg(kindTotals.join(QLatin1Char(',')));
-    stmts << QStringLiteral("delete from B_MonthUnitFee where WageListID='G000001'");
+    stmts << feeRowStatements();
+    QSqlDatabase db = Connection();
+    db.transaction();
+    for (const QString& s : stmts)
+        if (!run(s)) {
+            *failed = s;
+            db.rollback();
+            return false;
+        }
+    return db.commit();
+}
+
+// The client's fee rows: one insert-select per sub-unit group, then the
+// gross-up and the amount to charge.
+QStringList feeRowStatements()
+{
+    QStringList prs;
+    for (const QString& k : InsureKinds())
+        prs << z(QStringLiteral("Prs%1Fee").arg(k));
+    QStringList stmts{QStringLiteral("delete from B_MonthUnitFee where WageListID='G000001'")};
     QStringList sums;
     for (const QString& c : {QStringLiteral("YFWage"), QStringLiteral("SDS"), QStringLiteral("pbk1"), QStringLiteral("UBK3"),
                              QStringLiteral("pbk3"), QStringLiteral("ManageFee"), QStringLiteral("UnitGBTotalFee")})
@@ -161,6 +185,47 @@ bool setBased(QString* failed)
     stmts << QStringLiteral("update B_MonthUnitFee set TieShui=round((%1)*1.00*0.05,2) where WageListID='G000001'").arg(base);
     stmts << QStringLiteral("update B_MonthUnitFee set MonthFee1=round(%1+%2+%3,2) where WageListID='G000001'")
                  .arg(base, z("ManageFee"), z("TieShui"));
+    return stmts;
+}
+
+// One UPDATE that writes every column the engine writes on a wage row, each
+// once, by plain arithmetic on the row itself (no sub-type limits, no
+// paused persons; the expressions read the row as it was): the cost of
+// writing each row once, not the figures. Then the fee rows as above.
+bool onePass(QString* failed)
+{
+    QStringList sets, pbk, ubk, prs, fixed, prsOther, unitOther;
+    for (const QString& k : InsureKinds()) {
+        sets << QStringLiteral("Unit%1Fee=round(coalesce(%1Basic,0)*%1UnitRate*0.01,2)").arg(k);
+        sets << QStringLiteral("Prs%1Fee=round(coalesce(%1Basic,0)*%1PrsRate*0.01,2)").arg(k);
+        sets << QStringLiteral("%1Fee=%2+%3+%4+%5+%6")
+                    .arg(k, z(QStringLiteral("Unit%1Fee").arg(k)), z(QStringLiteral("Prs%1Fee").arg(k)),
+                         z(QStringLiteral("UBK%1Fee").arg(k)), z(QStringLiteral("PBK%1Fee").arg(k)), z(k + QStringLiteral("Fixed")));
+        pbk << z(QStringLiteral("PBK%1Fee").arg(k));
+        ubk << z(QStringLiteral("UBK%1Fee").arg(k));
+        prs << z(QStringLiteral("Prs%1Fee").arg(k));
+        fixed << z(k + QStringLiteral("Fixed"));
+    }
+    for (int i = 1; i <= 10; ++i) {
+        prsOther << z(QStringLiteral("PrsOtherFee%1").arg(i));
+        unitOther << z(QStringLiteral("UnitOtherFee%1").arg(i));
+    }
+    QString x = QStringLiteral("YFWage");
+    for (const QString& k : {QStringLiteral("A01"), QStringLiteral("A02"), QStringLiteral("A03"), QStringLiteral("A04")})
+        x += QStringLiteral("-%1-%2-%3").arg(z(QStringLiteral("Prs%1Fee").arg(k)), z(QStringLiteral("PBK%1Fee").arg(k)),
+                                             z(k + QStringLiteral("Fixed")));
+    sets << QStringLiteral("SDS=%1").arg(taxbrackets::BuildMonthTaxExpr(x));
+    sets << QStringLiteral("boolDone=null") << QStringLiteral("DoneType=null") << QStringLiteral("pbk2=null");
+    sets << QStringLiteral("pbk3=%1").arg(pbk.join(QLatin1Char('+'))) << QStringLiteral("UBK3=%1").arg(ubk.join(QLatin1Char('+')));
+    sets << QStringLiteral("UnitGBTotalFee=%1+%2+%3+%4").arg(z("UnitGBFee"), z("UnitZGFee"), z("UnitContractFee"), unitOther.join(QLatin1Char('+')));
+    sets << QStringLiteral("GBTotalFee=%1+%2").arg(QStringList{z("ZGFee"), z("ContractFee"), z("GBAgedFee"), z("GBMediFee"), z("GHFee")}.join(QLatin1Char('+')),
+                                                   prsOther.join(QLatin1Char('+')));
+    sets << QStringLiteral("FactWage=YFWage-%1-%2-%3-%4-%5-%6-%7-%8-%9")
+                .arg(prs.join(QLatin1Char('-')), fixed.join(QLatin1Char('-')), z("SDS"), pbk.join(QLatin1Char('-')), z("pbk1"), z("ZGFee"),
+                     z("GHFee"), z("ContractFee"), prsOther.join(QLatin1Char('-')) + QLatin1Char('-') + z("GBAgedFee") + QLatin1Char('-') + z("GBMediFee"));
+    sets << QStringLiteral("ManageFee=coalesce(ManageFee,40)");
+    QStringList stmts{QStringLiteral("update B_MonthWage set %1 where WageListID='G000001'").arg(sets.join(QLatin1Char(',')))};
+    stmts << feeRowStatements();
     QSqlDatabase db = Connection();
     db.transaction();
     for (const QString& s : stmts)
@@ -188,7 +253,7 @@ void BM_EngineNormalList(benchmark::State& state, bool pg)
     DM->Disconnect();
 }
 
-void BM_SetBasedNormalList(benchmark::State& state, bool pg)
+void runFloor(benchmark::State& state, bool pg, bool (*floor)(QString*))
 {
     QTemporaryDir dir;
     if (!prepare(pg, dir)) {
@@ -197,18 +262,22 @@ void BM_SetBasedNormalList(benchmark::State& state, bool pg)
     }
     for (auto _ : state) {
         QString failed;
-        if (!setBased(&failed))
+        if (!floor(&failed))
             state.SkipWithError(qPrintable(failed.left(200)));
     }
     state.SetItemsProcessed(state.iterations() * kPersons);
     DM->Disconnect();
 }
+
+void BM_SetBasedNormalList(benchmark::State& state, bool pg) { runFloor(state, pg, setBased); }
+void BM_OnePassNormalList(benchmark::State& state, bool pg) { runFloor(state, pg, onePass); }
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     bench::RegisterPerEngine("BM_SetBasedNormalList", BM_SetBasedNormalList, 3);
+    bench::RegisterPerEngine("BM_OnePassNormalList", BM_OnePassNormalList, 3);
     bench::RegisterPerEngine("BM_EngineNormalList", BM_EngineNormalList, 3);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -4,11 +4,16 @@
 // several lists, the year-end bonus, the refusals; a failed write keeps
 // the list as it was.
 #include "foundation/message_box.h"
+#include "foundation/schema_text.h"
 #include "foundation/transactions.h"
 #include "test_support.h"
 #include "wage_fixture.h"
 #include "wages/logic/tax_brackets.h"
 #include "wages/logic/wage_calc.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 using namespace wagefix;
 
@@ -24,6 +29,27 @@ class TestWageCalc : public QObject
 
     // E (sub-unit ''), F (sub-unit '', A03 paused), G (二部); F and G take E's rates.
     void normalList() { engineList(L, U); }
+    // Every column of the list's rows and fee rows (fee rows without their key).
+    static QString figures()
+    {
+        QString out;
+        for (const QString& table : {QStringLiteral("B_MonthWage"), QStringLiteral("B_MonthUnitFee")}) {
+            QSqlQuery q(Connection());
+            q.setForwardOnly(true);
+            if (!q.exec(QStringLiteral("select * from %1 where WageListID='G000001' order by %2")
+                            .arg(table, table == QLatin1String("B_MonthWage") ? QStringLiteral("ID") : QStringLiteral("SubUnitName"))))
+                return q.lastError().text();
+            while (q.next()) {
+                const QSqlRecord rec = q.record();
+                for (int i = 0; i < rec.count(); ++i)
+                    if (table == QLatin1String("B_MonthWage") || rec.fieldName(i).compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0)
+                        out += rec.fieldName(i) + QLatin1Char('=') + (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString()) +
+                               QLatin1Char(';');
+                out += QLatin1Char('\n');
+            }
+        }
+        return out;
+    }
     void calculate(const QStringList& items = wagecalc::NormalListItems())
     {
         QString error;
@@ -331,6 +357,32 @@ private Q_SLOTS:
         }
         QCOMPARE(seen, amounts.size() + 1);
         QCOMPARE(ref(taxbrackets::MonthTax(t, Decimal::fromString(QStringLiteral("103500")))), QStringLiteral("31495.00"));
+    }
+
+    // Items calculated together in one call give the figures each gives
+    // calculated on its own: the tax of a month with two lists sees the
+    // contributions computed before it in the same call, the total with the
+    // extra fees the fee rows written in it.
+    void itemsTogetherEqualItemsOneByOne()
+    {
+        normalList();
+        list(QStringLiteral("G000002"), U, QStringLiteral("202601"), QStringLiteral("0"), QStringLiteral("202602"));
+        row(QStringLiteral("G000002"), QStringLiteral("E"), QStringLiteral("E某"), {{"YFWage", 3000}, {"SDS", 45}});
+        const QStringList items = wagecalc::NormalListItems() + QStringList{QStringLiteral("UnitFeeTotal")};
+        calculate(items);
+        const QString together = figures();
+        // E's tax over both lists less the 45.00 charged in the other
+        QCOMPARE(wage(L, QStringLiteral("E"), QStringLiteral("SDS")), QStringLiteral("993.60"));
+        QStringList computed{QStringLiteral("SDS"), QStringLiteral("pbk3"), QStringLiteral("UBK3"), QStringLiteral("UnitGBTotalFee"),
+                             QStringLiteral("GBTotalFee"), QStringLiteral("FactWage"), QStringLiteral("ManageFee"),
+                             QStringLiteral("boolDone"), QStringLiteral("DoneType"), QStringLiteral("pbk2")};
+        for (const QString& k : InsureKinds())
+            computed << QStringLiteral("Unit%1Fee").arg(k) << QStringLiteral("Prs%1Fee").arg(k) << k + QStringLiteral("Fee");
+        exec(QStringLiteral("update B_MonthWage set %1=null where WageListID=?").arg(computed.join(QStringLiteral("=null,"))), {L});
+        exec(QStringLiteral("delete from B_MonthUnitFee where WageListID=?"), {L});
+        for (const QString& item : items)
+            calculate({item});
+        QCOMPARE(figures(), together);
     }
 
     void aFailedWriteKeepsTheList()

@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <functional>
+#include <map>
 #include <QMap>
 #include <QSet>
 #include <QSqlQuery>
@@ -71,6 +72,174 @@ QString unitText(const QString& unitId, const QString& expr, const QString& def)
     return GetFieldValue(QStringLiteral("select %1 from E_UnitInfo where UnitID=?").arg(expr), {unitId}, def).trimmed();
 }
 
+// ---- the list's rows ----------------------------------------------------------------
+
+// The wage rows of one list as the items see them: read once (in ID order)
+// into exact decimals, computed in memory item after item, and written back
+// once, each changed column of a row in one UPDATE. A value set reads back
+// as the database would hand it back (money to 2 decimals) and is written
+// as computed.
+class ListRows
+{
+public:
+    explicit ListRows(const QString& listId) : m_listId(listId) {}
+
+    const QString& listId() const { return m_listId; }
+    // Reads the rows the first time; false with *error.
+    bool load(QString* error);
+    int size() const { return int(m_ids.size()); }
+    qint64 id(int r) const { return m_ids[size_t(r)]; }
+
+    // Index of a number / text column (case-insensitive); every name the
+    // items use is read.
+    int n(const QString& name) const { return m_numIndex.value(name.toLower(), -1); }
+    int t(const QString& name) const { return m_textIndex.value(name.toLower(), -1); }
+    std::vector<int> ns(const QStringList& names) const
+    {
+        std::vector<int> out;
+        out.reserve(size_t(names.size()));
+        for (const QString& c : names)
+            out.push_back(n(c));
+        return out;
+    }
+    const Decimal& num(int r, int c) const { return m_nums[cell(r, c)]; }
+    Decimal z(int r, int c) const { return Z(num(r, c)); }
+    const QString& text(int r, int c) const { return m_texts[size_t(r) * size_t(m_textCount) + size_t(c)]; }
+
+    // Sets a computed number column (one the engine writes).
+    void set(int r, int c, const Decimal& v);
+    // Sets the columns an item clears to NULL (boolDone, DoneType, pbk2).
+    void clearDone(int r) { m_dirty[size_t(r)] |= m_doneBits; }
+
+    // Writes what was set since the last write: the rows with the same
+    // changed columns by one UPDATE from a keyed scratch table.
+    bool flush(QString* error);
+
+private:
+    size_t cell(int r, int c) const { return size_t(r) * size_t(m_numCount) + size_t(c); }
+
+    QString m_listId;
+    bool m_loaded = false;
+    std::vector<qint64> m_ids;
+    std::vector<Decimal> m_nums, m_written;
+    std::vector<QString> m_texts;
+    std::vector<quint64> m_dirty;
+    QStringList m_numNames, m_textNames;
+    std::vector<int> m_scales, m_bit;   // per number column: its scale, its bit among the written (-1: never written)
+    QStringList m_writtenNames;          // by bit
+    std::vector<int> m_writtenColumn;    // by bit: the number column, -1 for the cleared ones
+    quint64 m_doneBits = 0;
+    int m_numCount = 0, m_textCount = 0;
+    QHash<QString, int> m_numIndex, m_textIndex;
+};
+
+bool ListRows::load(QString* error)
+{
+    if (m_loaded)
+        return true;
+    // The columns the engine writes, then those it only reads.
+    QStringList written = perKind(QStringLiteral("Unit%1Fee")) + perKind(QStringLiteral("Prs%1Fee")) + perKind(QStringLiteral("%1Fee"));
+    written << QStringLiteral("SDS") << QStringLiteral("pbk3") << QStringLiteral("UBK3") << QStringLiteral("UnitGBTotalFee")
+            << QStringLiteral("GBTotalFee") << QStringLiteral("FactWage") << QStringLiteral("ManageFee");
+    QStringList readOnly = perKind(QStringLiteral("%1Basic")) + perKind(QStringLiteral("%1UnitRate")) +
+                           perKind(QStringLiteral("%1PrsRate")) + perKind(QStringLiteral("UBK%1Fee")) +
+                           perKind(QStringLiteral("PBK%1Fee")) + perKind(QStringLiteral("%1Fixed"));
+    readOnly << QStringLiteral("YFWage") << QStringLiteral("pbk1") << QStringLiteral("ZGFee")
+             << QStringLiteral("GHFee") << QStringLiteral("ContractFee") << QStringLiteral("GBAgedFee") << QStringLiteral("GBMediFee")
+             << QStringLiteral("UnitGBFee") << QStringLiteral("UnitZGFee") << QStringLiteral("UnitContractFee")
+             << numbered(QStringLiteral("PrsOtherFee"), 10) << numbered(QStringLiteral("UnitOtherFee"), 10);
+    m_numNames = written + readOnly;
+    m_textNames = perKind(QStringLiteral("%1SubType"));
+    m_textNames << QStringLiteral("PrsID") << QStringLiteral("PrsName") << QStringLiteral("SubUnitName");
+    m_numCount = int(m_numNames.size());
+    m_textCount = int(m_textNames.size());
+    QStringList select{QStringLiteral("ID")};
+    for (int i = 0; i < m_numCount; ++i) {
+        const QString& c = m_numNames.at(i);
+        m_numIndex.insert(c.toLower(), i);
+        m_scales.push_back(c.endsWith(QLatin1String("Rate"), Qt::CaseInsensitive) ? 4 : 2);
+        m_bit.push_back(i < written.size() ? i : -1);
+        select << c;
+    }
+    m_writtenNames = written;
+    for (int i = 0; i < written.size(); ++i)
+        m_writtenColumn.push_back(i);
+    for (const char* c : {"boolDone", "DoneType", "pbk2"}) {
+        m_doneBits |= quint64(1) << m_writtenNames.size();
+        m_writtenNames << QString::fromLatin1(c);
+        m_writtenColumn.push_back(-1);
+    }
+    Q_ASSERT(m_writtenNames.size() <= 64);
+    for (int i = 0; i < m_textCount; ++i) {
+        m_textIndex.insert(m_textNames.at(i).toLower(), i);
+        select << m_textNames.at(i);
+    }
+    // room for the rows at once (a list has thousands)
+    const qint64 expected = GetFieldValue(QStringLiteral("select count(*) from B_MonthWage where WageListID=?"), {m_listId},
+                                          QStringLiteral("0"))
+                                .toLongLong();
+    m_ids.reserve(size_t(expected));
+    m_nums.reserve(size_t(expected) * size_t(m_numCount));
+    m_texts.reserve(size_t(expected) * size_t(m_textCount));
+    QSqlQuery q(Connection());
+    q.setForwardOnly(true);
+    if (!OpenQuery(q,
+                   QStringLiteral("select ") + select.join(QLatin1Char(',')) +
+                       QStringLiteral(" from B_MonthWage where WageListID=? order by ID"),
+                   {m_listId}, error, true))
+        return false;
+    while (q.next()) {
+        m_ids.push_back(q.value(0).toLongLong());
+        for (int i = 0; i < m_numCount; ++i)
+            m_nums.push_back(Num(q.value(1 + i), m_scales[size_t(i)]));
+        for (int i = 0; i < m_textCount; ++i)
+            m_texts.push_back(q.value(1 + m_numCount + i).toString());
+    }
+    m_written.resize(m_nums.size());
+    m_dirty.assign(m_ids.size(), 0);
+    m_loaded = true;
+    return true;
+}
+
+void ListRows::set(int r, int c, const Decimal& v)
+{
+    Q_ASSERT(m_bit[size_t(c)] >= 0);
+    m_written[cell(r, c)] = v;
+    m_nums[cell(r, c)] = v.isValid() ? v.rounded(m_scales[size_t(c)]) : Decimal();
+    m_dirty[size_t(r)] |= quint64(1) << m_bit[size_t(c)];
+}
+
+bool ListRows::flush(QString* error)
+{
+    // Rows grouped by the columns they changed; a whole list calculated
+    // together is one group.
+    std::map<quint64, std::vector<int>> groups;
+    for (int r = 0; r < size(); ++r)
+        if (m_dirty[size_t(r)])
+            groups[m_dirty[size_t(r)]].push_back(r);
+    for (const auto& [mask, rows] : groups) {
+        QStringList columns;
+        std::vector<int> sources;
+        for (int b = 0; b < m_writtenNames.size(); ++b)
+            if (mask & (quint64(1) << b)) {
+                columns << m_writtenNames.at(b);
+                sources.push_back(m_writtenColumn[size_t(b)]);
+            }
+        WriteBack out(QStringLiteral("B_MonthWage"), columns);
+        for (int r : rows) {
+            SqlParams v;
+            v.reserve(qsizetype(sources.size()));
+            for (int c : sources)
+                v << (c < 0 ? QVariant() : m_written[cell(r, c)].toVariant());
+            out.add(id(r), v);
+        }
+        if (!out.write(error))
+            return false;
+    }
+    m_dirty.assign(m_ids.size(), 0);
+    return true;
+}
+
 // The kinds whose personal contributions are deducted before income tax.
 QStringList beforeTaxKinds()
 {
@@ -82,15 +251,24 @@ QStringList beforeTaxKinds()
     return out;
 }
 
-// The taxable amount of a row: the gross wage less the before-tax kinds'
-// personal contributions, back payments and fixed extras.
-Decimal taxable(const Decimal& gross, const QStringList& kinds, const std::function<Decimal(const QString&)>& z)
+// The columns deducted from the gross wage before tax: the before-tax
+// kinds' personal contributions, back payments and fixed extras.
+QStringList deductedColumns(const QStringList& kinds)
+{
+    QStringList out;
+    for (const QString& k : kinds)
+        out << QStringLiteral("Prs%1Fee").arg(k) << QStringLiteral("PBK%1Fee").arg(k) << k + QStringLiteral("Fixed");
+    return out;
+}
+
+// The taxable amount of a row: the gross wage less the deducted columns.
+Decimal taxable(const Decimal& gross, const QStringList& deducted, const std::function<Decimal(const QString&)>& z)
 {
     if (!gross.isValid())
         return Decimal();
     Decimal x = gross;
-    for (const QString& k : kinds)
-        x = x - z(QStringLiteral("Prs%1Fee").arg(k)) - z(QStringLiteral("PBK%1Fee").arg(k)) - z(k + QStringLiteral("Fixed"));
+    for (const QString& c : deducted)
+        x = x - z(c);
     return x;
 }
 
@@ -113,17 +291,29 @@ bool fail(QString* error, const QString& text)
     return false;
 }
 
+// The sums of taxColumns() per person over the rows a statement reads.
+bool personSums(QHash<QString, QHash<QString, Decimal>>* sums, const QString& fromWhere, const SqlParams& params,
+                QString* error)
+{
+    Rows rows;
+    if (!rows.read(taxColumns(), {QStringLiteral("PrsID")}, fromWhere, params, error))
+        return false;
+    const QStringList cols = taxColumns();
+    for (int r = 0; r < rows.size(); ++r) {
+        QHash<QString, Decimal>& s = (*sums)[rows.text(r, 0)];
+        for (const QString& c : cols)
+            s[c] = Z(s.value(c)) + rows.z(r, c);
+    }
+    return true;
+}
+
 // ---- the items ----------------------------------------------------------------------
 
 // Unit and personal contribution of one kind: the base held within the
 // sub-type's limits times the rate; rows without a known sub-type or base
 // pay 0; a paused person pays no personal share.
-bool calcKind(const QString& listId, const QString& k, QString* error)
+bool calcKind(ListRows& rows, const QString& k, QString* error)
 {
-    Rows rows;
-    if (!rows.read({k + QStringLiteral("Basic"), k + QStringLiteral("UnitRate"), k + QStringLiteral("PrsRate")},
-                   {k + QStringLiteral("SubType")}, QStringLiteral("from B_MonthWage where WageListID=?"), {listId}, error))
-        return false;
     QHash<QString, BaseLimits> limits;
     {
         QSqlQuery q(Connection());
@@ -140,74 +330,75 @@ bool calcKind(const QString& listId, const QString& k, QString* error)
         if (!OpenQuery(q, QStringLiteral("select a.ID from B_MonthWage a where a.WageListID=? and exists (select 1 from "
                                          "E_UnitPerson p where p.PrsID=a.PrsID and p.Bool%1Pause='1')")
                               .arg(k),
-                       {listId}, error, true))
+                       {rows.listId()}, error, true))
             return false;
         while (q.next())
             paused.insert(q.value(0).toLongLong());
     }
-    WriteBack out(QStringLiteral("B_MonthWage"), {QStringLiteral("Unit%1Fee").arg(k), QStringLiteral("Prs%1Fee").arg(k)});
+    const int sub = rows.t(k + QStringLiteral("SubType")), basic = rows.n(k + QStringLiteral("Basic")),
+              unitRate = rows.n(k + QStringLiteral("UnitRate")), prsRate = rows.n(k + QStringLiteral("PrsRate")),
+              unitFee = rows.n(QStringLiteral("Unit%1Fee").arg(k)), prsFee = rows.n(QStringLiteral("Prs%1Fee").arg(k));
     for (int r = 0; r < rows.size(); ++r) {
         Decimal unit = zero(), prs = zero();
-        const Decimal base = rows.num(r, 0);
-        auto found = limits.constFind(rows.text(r, 0));
+        const Decimal& base = rows.num(r, basic);
+        auto found = limits.constFind(rows.text(r, sub));
         if (found != limits.constEnd() && base.isValid() && base > zero()) {
-            const InsuranceFees fees = ComputeInsuranceFees(base, found.value(), rows.num(r, 1), rows.num(r, 2));
+            const InsuranceFees fees = ComputeInsuranceFees(base, found.value(), rows.num(r, unitRate), rows.num(r, prsRate));
             unit = fees.unitFee;
             prs = fees.prsFee;
         }
         if (paused.contains(rows.id(r)))
             prs = zero();
-        out.add(rows.id(r), {unit.toVariant(), prs.toVariant()});
+        rows.set(r, unitFee, unit);
+        rows.set(r, prsFee, prs);
     }
-    return out.write(error);
+    return true;
 }
 
 // Monthly income tax. With one list in the wage month the tax of each row;
 // with several, the tax of the month's combined amounts per person less the
 // tax already charged in the month's other lists.
-bool calcSds(const QString& unitId, const QString& listId, QString* error)
+bool calcSds(const QString& unitId, ListRows& rows, QString* error)
 {
     taxbrackets::TaxTable tax;
     if (!taxbrackets::LoadTaxTable(&tax, error))
         return false;
-    const QStringList kinds = beforeTaxKinds();
+    const QStringList deducted = deductedColumns(beforeTaxKinds());
+    const std::vector<int> deductedAt = rows.ns(deducted);
+    const QString listId = rows.listId();
     const QString wm = readHead(listId).wageMonth;
     const QString month = wm.isEmpty() ? QStringLiteral("0") : wm;
     const int lists =
         GetFieldValue(QStringLiteral("select count(ID) from B_WageListOrgin where UnitID=? and WageMonth=?"), {unitId, month},
                       QStringLiteral("0"))
             .toInt();
-    Rows rows;
-    if (!rows.read(taxColumns(), {QStringLiteral("PrsID"), QStringLiteral("PrsName")},
-                   QStringLiteral("from B_MonthWage where WageListID=? order by ID"), {listId}, error))
-        return false;
-    WriteBack out(QStringLiteral("B_MonthWage"), {QStringLiteral("SDS")});
+    const int yfwage = rows.n(QStringLiteral("YFWage")), sdsAt = rows.n(QStringLiteral("SDS")),
+              prsId = rows.t(QStringLiteral("PrsID")), prsName = rows.t(QStringLiteral("PrsName"));
     if (lists == 1) {
         for (int r = 0; r < rows.size(); ++r) {
             bool above = false;
-            const Decimal x = taxable(rows.num(r, 0), kinds, [&](const QString& c) { return rows.z(r, c); });
+            Decimal x = rows.num(r, yfwage);
+            if (x.isValid())
+                for (int c : deductedAt)
+                    x = x - rows.z(r, c);
             const Decimal sds = taxbrackets::MonthTax(tax, x, &above);
             if (above)
-                return fail(error, aboveTopMessage(rows.text(r, 1)));
-            out.add(rows.id(r), {sds.toVariant()});
+                return fail(error, aboveTopMessage(rows.text(r, prsName)));
+            rows.set(r, sdsAt, sds);
         }
-        return out.write(error);
+        return true;
     }
-    // The month's amounts per person over its lists other than cash wages.
-    Rows month_rows;
-    if (!month_rows.read(taxColumns(), {QStringLiteral("PrsID")},
-                         QStringLiteral("from B_MonthWage where UnitID=? and WageMonth=? and WageListID in (select "
-                                        "WageListID from B_WageListOrgin where UnitID=? and WageMonth=? and "
-                                        "coalesce(boolBoon,'0')<>'2')"),
-                         {unitId, month, unitId, month}, error))
+    // The month's amounts per person over its lists other than cash wages
+    // (this list's figures so far written first).
+    if (!rows.flush(error))
         return false;
-    const QStringList cols = taxColumns();
     QHash<QString, QHash<QString, Decimal>> sums;
-    for (int r = 0; r < month_rows.size(); ++r) {
-        QHash<QString, Decimal>& s = sums[month_rows.text(r, 0)];
-        for (const QString& c : cols)
-            s[c] = Z(s.value(c)) + month_rows.z(r, c);
-    }
+    if (!personSums(&sums,
+                    QStringLiteral("from B_MonthWage where UnitID=? and WageMonth=? and WageListID in (select "
+                                   "WageListID from B_WageListOrgin where UnitID=? and WageMonth=? and "
+                                   "coalesce(boolBoon,'0')<>'2')"),
+                    {unitId, month, unitId, month}, error))
+        return false;
     // The tax already charged in the month's other lists, of every type.
     QHash<QString, Decimal> charged;
     {
@@ -221,168 +412,145 @@ bool calcSds(const QString& unitId, const QString& listId, QString* error)
     }
     QHash<QString, Decimal> personTax;
     for (int r = 0; r < rows.size(); ++r) {
-        const QString prs = rows.text(r, 0);
+        const QString prs = rows.text(r, prsId);
         auto s = sums.constFind(prs);
         if (s == sums.constEnd())
             continue;   // keeps its tax
         if (!personTax.contains(prs)) {
             bool above = false;
-            const Decimal x = taxable(Z(s.value().value(QStringLiteral("YFWage"))), kinds,
+            const Decimal x = taxable(Z(s.value().value(QStringLiteral("YFWage"))), deducted,
                                       [&](const QString& c) { return Z(s.value().value(c)); });
             const Decimal t = taxbrackets::MonthTax(tax, x, &above);
             if (above)
-                return fail(error, aboveTopMessage(rows.text(r, 1)));
+                return fail(error, aboveTopMessage(rows.text(r, prsName)));
             personTax.insert(prs, Z(t) - Z(charged.value(prs)));
         }
-        out.add(rows.id(r), {personTax.value(prs).toVariant()});
+        rows.set(r, sdsAt, personTax.value(prs));
     }
-    return out.write(error);
+    return true;
 }
 
 // The year-end bonus tax: the bonus less the part of the threshold the
 // month's normal wage leaves unused, taxed in the bracket of its twelfth.
-bool calcYearSds(const QString& unitId, const QString& listId, QString* error)
+bool calcYearSds(const QString& unitId, ListRows& rows, QString* error)
 {
     taxbrackets::TaxTable tax;
     if (!taxbrackets::LoadTaxTable(&tax, error))
         return false;
-    const QStringList kinds = beforeTaxKinds();
-    const QString wm = readHead(listId).wageMonth;
+    const QStringList deducted = deductedColumns(beforeTaxKinds());
+    const QString wm = readHead(rows.listId()).wageMonth;
     const QString month = wm.isEmpty() ? QStringLiteral("0") : wm;
-    Rows normal;
-    if (!normal.read(taxColumns(), {QStringLiteral("PrsID")},
-                     QStringLiteral("from B_MonthWage where UnitID=? and WageMonth=? and coalesce(BoolBoon,'0')='0'"),
-                     {unitId, month}, error))
+    if (!rows.flush(error))
         return false;
-    const QStringList cols = taxColumns();
     QHash<QString, QHash<QString, Decimal>> sums;
-    for (int r = 0; r < normal.size(); ++r) {
-        QHash<QString, Decimal>& s = sums[normal.text(r, 0)];
-        for (const QString& c : cols)
-            s[c] = Z(s.value(c)) + normal.z(r, c);
-    }
-    Rows rows;
-    if (!rows.read({QStringLiteral("YFWage")}, {QStringLiteral("PrsID"), QStringLiteral("PrsName")},
-                   QStringLiteral("from B_MonthWage where WageListID=? order by ID"), {listId}, error))
+    if (!personSums(&sums, QStringLiteral("from B_MonthWage where UnitID=? and WageMonth=? and coalesce(BoolBoon,'0')='0'"),
+                    {unitId, month}, error))
         return false;
+    const int yfwage = rows.n(QStringLiteral("YFWage")), sdsAt = rows.n(QStringLiteral("SDS")),
+              prsId = rows.t(QStringLiteral("PrsID")), prsName = rows.t(QStringLiteral("PrsName"));
     // The bonus of a person: his first row of the list.
     QHash<QString, int> firstRow;
     for (int r = 0; r < rows.size(); ++r)
-        if (!firstRow.contains(rows.text(r, 0)))
-            firstRow.insert(rows.text(r, 0), r);
-    WriteBack out(QStringLiteral("B_MonthWage"), {QStringLiteral("SDS")});
+        if (!firstRow.contains(rows.text(r, prsId)))
+            firstRow.insert(rows.text(r, prsId), r);
     QHash<QString, Decimal> personTax;
     for (int r = 0; r < rows.size(); ++r) {
-        const QString prs = rows.text(r, 0);
+        const QString prs = rows.text(r, prsId);
         auto s = sums.constFind(prs);
         if (s == sums.constEnd())
             continue;   // no normal wage in the month: keeps its tax
         if (!personTax.contains(prs)) {
-            const Decimal x = taxable(Z(s.value().value(QStringLiteral("YFWage"))), kinds,
+            const Decimal x = taxable(Z(s.value().value(QStringLiteral("YFWage"))), deducted,
                                       [&](const QString& c) { return Z(s.value().value(c)); });
             const Decimal left = x - tax.threshold;
             const Decimal unused = left > zero() ? zero() : left.abs();
-            const Decimal bonus = rows.num(firstRow.value(prs), 0);
+            const Decimal bonus = rows.num(firstRow.value(prs), yfwage);
             bool above = false;
             const Decimal t = bonus.isValid() ? taxbrackets::YearBonusTax(tax, bonus - unused, &above) : Decimal();
             if (above)
-                return fail(error, aboveTopMessage(rows.text(r, 1)));
+                return fail(error, aboveTopMessage(rows.text(r, prsName)));
             personTax.insert(prs, t);
         }
-        out.add(rows.id(r), {personTax.value(prs).toVariant()});
+        rows.set(r, sdsAt, personTax.value(prs));
     }
-    return out.write(error);
+    return true;
 }
 
 // Net pay, the person-side totals and the management fee.
-bool calcPrsFee(const QString& unitId, const QString& listId, QString* error)
+bool calcPrsFee(const QString& unitId, ListRows& rows)
 {
-    if (!wagerows::Exec(QStringLiteral("update B_MonthWage set boolDone=null,DoneType=null,pbk2=null where WageListID=?"),
-                        {listId}, error))
-        return false;
-    const QStringList prsOther = numbered(QStringLiteral("PrsOtherFee"), 10);
-    const QStringList unitOther = numbered(QStringLiteral("UnitOtherFee"), 10);
-    QStringList cols{QStringLiteral("YFWage"), QStringLiteral("SDS"), QStringLiteral("pbk1"), QStringLiteral("ZGFee"),
-                     QStringLiteral("GHFee"), QStringLiteral("ContractFee"), QStringLiteral("GBAgedFee"),
-                     QStringLiteral("GBMediFee"), QStringLiteral("UnitGBFee"), QStringLiteral("UnitZGFee"),
-                     QStringLiteral("UnitContractFee"), QStringLiteral("ManageFee")};
-    cols << perKind(QStringLiteral("Prs%1Fee")) << perKind(QStringLiteral("%1Fixed")) << perKind(QStringLiteral("PBK%1Fee"))
-         << perKind(QStringLiteral("UBK%1Fee")) << prsOther << unitOther;
-    Rows rows;
-    if (!rows.read(cols, {}, QStringLiteral("from B_MonthWage where WageListID=?"), {listId}, error))
-        return false;
+    const std::vector<int> pbk = rows.ns(perKind(QStringLiteral("PBK%1Fee"))), ubk = rows.ns(perKind(QStringLiteral("UBK%1Fee"))),
+                           prsFees = rows.ns(perKind(QStringLiteral("Prs%1Fee"))),
+                           fixed = rows.ns(perKind(QStringLiteral("%1Fixed"))),
+                           prsOther = rows.ns(numbered(QStringLiteral("PrsOtherFee"), 10)),
+                           unitOther = rows.ns(numbered(QStringLiteral("UnitOtherFee"), 10));
+    const int yfwage = rows.n(QStringLiteral("YFWage")), sds = rows.n(QStringLiteral("SDS")), pbk1 = rows.n(QStringLiteral("pbk1")),
+              zg = rows.n(QStringLiteral("ZGFee")), gh = rows.n(QStringLiteral("GHFee")),
+              contract = rows.n(QStringLiteral("ContractFee")), gbAged = rows.n(QStringLiteral("GBAgedFee")),
+              gbMedi = rows.n(QStringLiteral("GBMediFee")), unitGbFee = rows.n(QStringLiteral("UnitGBFee")),
+              unitZg = rows.n(QStringLiteral("UnitZGFee")), unitContract = rows.n(QStringLiteral("UnitContractFee")),
+              manageAt = rows.n(QStringLiteral("ManageFee")), pbk3At = rows.n(QStringLiteral("pbk3")),
+              ubk3At = rows.n(QStringLiteral("UBK3")), unitGbAt = rows.n(QStringLiteral("UnitGBTotalFee")),
+              gbAt = rows.n(QStringLiteral("GBTotalFee")), factAt = rows.n(QStringLiteral("FactWage"));
     const bool personBearsFixed = unitText(unitId, QStringLiteral("coalesce(FixedType,0)"), QStringLiteral("0")) ==
                                   QLatin1String("0");
     const QString manageType = unitText(unitId, QStringLiteral("coalesce(ManageType,'0')"), QStringLiteral("0"));
     const Decimal manageFee = Z(Decimal::fromString(unitText(unitId, QStringLiteral("coalesce(ManageFee,0)"), QStringLiteral("0"))));
-    WriteBack out(QStringLiteral("B_MonthWage"), {QStringLiteral("pbk3"), QStringLiteral("UBK3"), QStringLiteral("UnitGBTotalFee"),
-                                                  QStringLiteral("GBTotalFee"), QStringLiteral("FactWage"),
-                                                  QStringLiteral("ManageFee")});
     for (int r = 0; r < rows.size(); ++r) {
-        auto z = [&](const QString& c) { return rows.z(r, c); };
-        Decimal pbk3 = zero(), ubk3 = zero(), unitGb = z(QStringLiteral("UnitGBFee")) + z(QStringLiteral("UnitZGFee")) +
-                                                       z(QStringLiteral("UnitContractFee"));
-        Decimal gb = z(QStringLiteral("ZGFee")) + z(QStringLiteral("ContractFee")) + z(QStringLiteral("GBAgedFee")) +
-                     z(QStringLiteral("GBMediFee")) + z(QStringLiteral("GHFee"));
-        for (const QString& k : InsureKinds()) {
-            pbk3 = pbk3 + z(QStringLiteral("PBK%1Fee").arg(k));
-            ubk3 = ubk3 + z(QStringLiteral("UBK%1Fee").arg(k));
+        auto z = [&](int c) { return rows.z(r, c); };
+        rows.clearDone(r);
+        Decimal pbk3 = zero(), ubk3 = zero(), unitGb = z(unitGbFee) + z(unitZg) + z(unitContract);
+        Decimal gb = z(zg) + z(contract) + z(gbAged) + z(gbMedi) + z(gh);
+        for (size_t i = 0; i < pbk.size(); ++i) {
+            pbk3 = pbk3 + z(pbk[i]);
+            ubk3 = ubk3 + z(ubk[i]);
         }
-        for (const QString& c : unitOther)
+        for (int c : unitOther)
             unitGb = unitGb + z(c);
-        for (const QString& c : prsOther)
+        for (int c : prsOther)
             gb = gb + z(c);
-        Decimal fact = rows.num(r, QStringLiteral("YFWage"));
+        Decimal fact = rows.num(r, yfwage);
         if (fact.isValid()) {
-            for (const QString& k : InsureKinds()) {
-                fact = fact - z(QStringLiteral("Prs%1Fee").arg(k));
+            for (size_t i = 0; i < prsFees.size(); ++i) {
+                fact = fact - z(prsFees[i]);
                 if (personBearsFixed)
-                    fact = fact - z(k + QStringLiteral("Fixed"));
+                    fact = fact - z(fixed[i]);
             }
-            fact = fact - z(QStringLiteral("SDS")) - pbk3 - z(QStringLiteral("pbk1")) - z(QStringLiteral("ZGFee")) -
-                   z(QStringLiteral("GHFee")) - z(QStringLiteral("ContractFee"));
-            for (const QString& c : prsOther)
+            fact = fact - z(sds) - pbk3 - z(pbk1) - z(zg) - z(gh) - z(contract);
+            for (int c : prsOther)
                 fact = fact - z(c);
-            fact = fact - z(QStringLiteral("GBAgedFee")) - z(QStringLiteral("GBMediFee"));
+            fact = fact - z(gbAged) - z(gbMedi);
         }
-        Decimal manage = rows.num(r, QStringLiteral("ManageFee"));
+        Decimal manage = rows.num(r, manageAt);
         if (manageType == QLatin1String("0")) {
             if (!manage.isValid())
                 manage = manageFee;   // a fee typed on the row stays
         } else if (manageType == QLatin1String("2")) {
-            const Decimal gross = rows.num(r, QStringLiteral("YFWage"));
+            const Decimal& gross = rows.num(r, yfwage);
             manage = gross.isValid() ? (gross * manageFee).dividedBy(100, 2) : Decimal();
         } else if (manageType == QLatin1String("1")) {
             manage = zero();   // charged once per list on the fee rows
         }
-        out.add(rows.id(r), {pbk3.toVariant(), ubk3.toVariant(), unitGb.toVariant(), gb.toVariant(), fact.toVariant(),
-                             manage.toVariant()});
+        rows.set(r, pbk3At, pbk3);
+        rows.set(r, ubk3At, ubk3);
+        rows.set(r, unitGbAt, unitGb);
+        rows.set(r, gbAt, gb);
+        rows.set(r, factAt, fact);
+        rows.set(r, manageAt, manage);
     }
-    return out.write(error);
+    return true;
 }
 
 // The total of each kind.
-bool calcInsureFee(const QString& listId, QString* error)
+void calcInsureFee(ListRows& rows)
 {
-    QStringList cols;
-    cols << perKind(QStringLiteral("Unit%1Fee")) << perKind(QStringLiteral("Prs%1Fee")) << perKind(QStringLiteral("UBK%1Fee"))
-         << perKind(QStringLiteral("PBK%1Fee")) << perKind(QStringLiteral("%1Fixed"));
-    Rows rows;
-    if (!rows.read(cols, {}, QStringLiteral("from B_MonthWage where WageListID=?"), {listId}, error))
-        return false;
-    WriteBack out(QStringLiteral("B_MonthWage"), perKind(QStringLiteral("%1Fee")));
-    for (int r = 0; r < rows.size(); ++r) {
-        SqlParams v;
-        for (const QString& k : InsureKinds())
-            v << (rows.z(r, QStringLiteral("Unit%1Fee").arg(k)) + rows.z(r, QStringLiteral("Prs%1Fee").arg(k)) +
-                  rows.z(r, QStringLiteral("UBK%1Fee").arg(k)) + rows.z(r, QStringLiteral("PBK%1Fee").arg(k)) +
-                  rows.z(r, k + QStringLiteral("Fixed")))
-                     .toVariant();
-        out.add(rows.id(r), v);
-    }
-    return out.write(error);
+    const std::vector<int> unit = rows.ns(perKind(QStringLiteral("Unit%1Fee"))), prs = rows.ns(perKind(QStringLiteral("Prs%1Fee"))),
+                           ubk = rows.ns(perKind(QStringLiteral("UBK%1Fee"))), pbk = rows.ns(perKind(QStringLiteral("PBK%1Fee"))),
+                           fixed = rows.ns(perKind(QStringLiteral("%1Fixed"))), total = rows.ns(perKind(QStringLiteral("%1Fee")));
+    for (int r = 0; r < rows.size(); ++r)
+        for (size_t i = 0; i < total.size(); ++i)
+            rows.set(r, total[i], rows.z(r, unit[i]) + rows.z(r, prs[i]) + rows.z(r, ubk[i]) + rows.z(r, pbk[i]) + rows.z(r, fixed[i]));
 }
-
 // ---- the client's fee rows ----
 
 // The sums of a fee row that the gross-up and the amount to charge read.
@@ -422,8 +590,9 @@ const QStringList& feeUnitItems()
     return c;
 }
 
-bool calcUnitFee(const QString& unitId, const QString& listId, const QString& rate, QString* error)
+bool calcUnitFee(const QString& unitId, ListRows& rows, const QString& rate, QString* error)
 {
+    const QString listId = rows.listId();
     const Decimal r = Decimal::fromString(rate.trimmed());
     if (!r.isValid())
         return fail(error, QStringLiteral("贴税比例“%1”不是有效数字！").arg(rate));
@@ -436,6 +605,8 @@ bool calcUnitFee(const QString& unitId, const QString& listId, const QString& ra
     const bool listFee = manageType == QLatin1String("1");
 
     if (customType == kDispatch || customType == kAgency) {
+        if (!rows.load(error))
+            return false;
         if (!wagerows::Exec(QStringLiteral("delete from B_MonthUnitFee where WageListID=?"), {listId}, error))
             return false;
         // The summed columns in the order they are written.
@@ -448,35 +619,44 @@ bool calcUnitFee(const QString& unitId, const QString& listId, const QString& ra
                << numbered(QStringLiteral("PrsOtherFee"), 10) << numbered(QStringLiteral("UnitOtherFee"), 10)
                << perKind(QStringLiteral("UBK%1Fee")) << perKind(QStringLiteral("PBK%1Fee"))
                << QStringLiteral("ManageFee") << perKind(QStringLiteral("%1Fixed"));
-        Rows rows;
-        if (!rows.read(QStringList(summed) << QStringLiteral("FactWage"), {QStringLiteral("SubUnitName")},
-                       QStringLiteral("from B_MonthWage where WageListID=?"), {listId}, error))
-            return false;
-        const QSet<QString> prsFees = [] {
-            QSet<QString> s;
+        const std::vector<int> summedAt = rows.ns(summed);
+        const int factAt = rows.n(QStringLiteral("FactWage")), subUnit = rows.t(QStringLiteral("SubUnitName"));
+        const std::vector<int> gbParts = rows.ns({QStringLiteral("GbAgedFee"), QStringLiteral("GbMediFee"), QStringLiteral("ZGFee"),
+                                                  QStringLiteral("ContractFee")});
+        // The position of each summed column by name; a personal
+        // contribution's position is marked.
+        QHash<QString, int> position;
+        std::vector<bool> isPrsFee;
+        {
+            QSet<QString> prsFees;
             for (const QString& c : perKind(QStringLiteral("Prs%1Fee")))
-                s.insert(c.toLower());
-            return s;
-        }();
+                prsFees.insert(c.toLower());
+            for (int i = 0; i < summed.size(); ++i) {
+                position.insert(summed.at(i).toLower(), i);
+                isPrsFee.push_back(prsFees.contains(summed.at(i).toLower()));
+            }
+        }
         struct Group {
-            QHash<QString, Decimal> sums;
+            std::vector<Decimal> sums;
             Decimal fact = Decimal::fromInt(0), gbTotal = Decimal::fromInt(0);
             int count = 0;
         };
         QMap<QString, Group> groups;
         for (int i = 0; i < rows.size(); ++i) {
-            Group& g = groups[rows.text(i, 0)];
-            const bool paid = !(rows.z(i, QStringLiteral("FactWage")) < zero());
-            for (const QString& c : summed) {
+            Group& g = groups[rows.text(i, subUnit)];
+            if (g.sums.empty())
+                g.sums.assign(summedAt.size(), zero());
+            const bool paid = !(rows.z(i, factAt) < zero());
+            for (size_t c = 0; c < summedAt.size(); ++c) {
                 // a dispatch client's person with a negative net pay brings
                 // no personal contributions to the fee row
-                const bool counts = customType == kAgency || paid || !prsFees.contains(c.toLower());
-                g.sums[c.toLower()] = Z(g.sums.value(c.toLower())) + (counts ? rows.z(i, c) : zero());
+                const bool counts = customType == kAgency || paid || !isPrsFee[c];
+                g.sums[c] = Z(g.sums[c]) + (counts ? rows.z(i, summedAt[c]) : zero());
             }
             if (paid)
-                g.fact = g.fact + rows.z(i, QStringLiteral("FactWage"));
-            g.gbTotal = g.gbTotal + rows.z(i, QStringLiteral("GbAgedFee")) + rows.z(i, QStringLiteral("GbMediFee")) +
-                        rows.z(i, QStringLiteral("ZGFee")) + rows.z(i, QStringLiteral("ContractFee"));
+                g.fact = g.fact + rows.z(i, factAt);
+            for (int c : gbParts)
+                g.gbTotal = g.gbTotal + rows.z(i, c);
             ++g.count;
         }
         QStringList insertCols{QStringLiteral("UnitID"), QStringLiteral("WageListID"), QStringLiteral("boolBoon"),
@@ -488,7 +668,11 @@ bool calcUnitFee(const QString& unitId, const QString& listId, const QString& ra
         const QString unitName = unitText(unitId, QStringLiteral("UnitName"), QString());
         std::vector<SqlParams> feeRows;
         for (auto g = groups.cbegin(); g != groups.cend(); ++g) {
-            const auto s = [&](const QString& c) { return Z(g.value().sums.value(c.toLower())); };
+            // a column not summed (UBK1) counts 0
+            const auto s = [&](const QString& c) {
+                const int at = position.value(c.toLower(), -1);
+                return at < 0 ? zero() : Z(g.value().sums[size_t(at)]);
+            };
             FeeBase f;
             f.yfwage = s(QStringLiteral("YFWage"));
             f.fixed = zero();
@@ -581,22 +765,28 @@ bool calcUnitFeeTotal(const QString& unitId, const QString& listId, QString* err
     return out.write(error);
 }
 
-bool runItem(const QString& unitId, const QString& listId, const QString& item, const QString& rate, QString* error)
+bool runItem(const QString& unitId, ListRows& rows, const QString& item, const QString& rate, QString* error)
 {
-    if (InsureKinds().contains(item))
-        return calcKind(listId, item, error);
-    if (item == QLatin1String("SDS"))
-        return calcSds(unitId, listId, error);
-    if (item == QLatin1String("YearSDS"))
-        return calcYearSds(unitId, listId, error);
-    if (item == QLatin1String("PrsFee"))
-        return calcPrsFee(unitId, listId, error);
-    if (item == QLatin1String("InsureFee"))
-        return calcInsureFee(listId, error);
     if (item == QLatin1String("UnitFee"))
-        return calcUnitFee(unitId, listId, rate, error);
-    if (item == QLatin1String("UnitFeeTotal"))
-        return calcUnitFeeTotal(unitId, listId, error);
+        return calcUnitFee(unitId, rows, rate, error);
+    if (item == QLatin1String("UnitFeeTotal")) {
+        // reads the fee rows only: what the list's rows await is written first
+        return rows.flush(error) && calcUnitFeeTotal(unitId, rows.listId(), error);
+    }
+    if (!rows.load(error))
+        return false;
+    if (InsureKinds().contains(item))
+        return calcKind(rows, item, error);
+    if (item == QLatin1String("SDS"))
+        return calcSds(unitId, rows, error);
+    if (item == QLatin1String("YearSDS"))
+        return calcYearSds(unitId, rows, error);
+    if (item == QLatin1String("PrsFee"))
+        return calcPrsFee(unitId, rows);
+    if (item == QLatin1String("InsureFee")) {
+        calcInsureFee(rows);
+        return true;
+    }
     return false;
 }
 
@@ -632,9 +822,14 @@ bool CalcWageListItems(const QString& UnitID, const QString& WageListID, const Q
     TransactionGuard guard(TransactionGuard::AllOrNothing);
     if (!guard.started())
         return fail(error, LastTransactionError());
+    // The items compute on the list's rows in memory; the rows are written
+    // once at the end (earlier only where an item reads them back).
+    ListRows rows(WageListID);
     for (const QString& item : Items)
-        if (!runItem(UnitID, WageListID, item, Rate, error))
+        if (!runItem(UnitID, rows, item, Rate, error))
             return false;
+    if (!rows.flush(error))
+        return false;
     if (!guard.commit())
         return fail(error, LastTransactionError());
     return true;

@@ -5,11 +5,11 @@
 // The wage calculation engine: a wage list's insurance contributions, income
 // tax, net pay, management fee, per-kind totals and the client's fee rows.
 //
-// Every item reads the list's rows once, computes on exact decimals and
-// writes its results back by row key in one transaction (a savepoint inside
-// the caller's transaction). A failure undoes the item and is returned:
-// nothing of it is kept. Scratch sums (the tax of a month with several
-// lists) live in memory for one run only.
+// The items of one call read the list's rows once, compute on exact
+// decimals in memory, item after item, and write each row back once, in one
+// transaction (a savepoint inside the caller's transaction). A failure
+// undoes the call and is returned: nothing of it is kept. Scratch sums (the
+// tax of a month with several lists) live in memory for one run only.
 namespace wagecalc {
 
 // The items, run in this order for a normal list: the kinds "A01", "A05",
