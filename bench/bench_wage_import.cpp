@@ -1,7 +1,7 @@
-// The wage import over 10,000 rows of a client's sheet (.xlsx made by our
+// The wage import over 30,000 rows of a client's sheet (.xlsx made by our
 // writer; read, every cell checked, the persons read once and matched, the
-// rows written by the bulk path, the duplicate and name checks, in one
-// transaction), and the calculation pipeline's data load of the same sheet
+// rows written by the bulk path, the duplicate and name checks, the list's
+// changes against last month's list, in one transaction), and the calculation pipeline's data load of the same sheet
 // (identity numbers in their 18-digit form, the month's change rows
 // linked), beside reading the same file and writing the same rows by the
 // bulk path alone.
@@ -22,14 +22,14 @@
 #include <QTemporaryDir>
 
 namespace {
-constexpr int kRows = 10000;
+constexpr int kRows = 30000;
 const QString kUnit = QStringLiteral("U00001");
 const QString kDatabase = QStringLiteral("corvane_bench_wage_import");
 
 QString key(int i) { return QStringLiteral("3201021980%1").arg(i, 8, 10, QLatin1Char('0')); }
 
 // A database of its own: the client with its map (key in B, name in C,
-// gross in D, the A01 base in E, the tax in F) and its 10,000 persons.
+// gross in D, the A01 base in E, the tax in F) and its 30,000 persons.
 bool prepare(bool pg, QTemporaryDir& dir)
 {
     if (!DM)
@@ -70,6 +70,16 @@ bool prepare(bool pg, QTemporaryDir& dir)
     }
     if (!persons.write() || !rela.write())
         return false;
+    // last month's list of the same persons: the import rebuilds the list's
+    // changes against it
+    if (!ExecSQLCmd(QStringLiteral("insert into B_WageListOrgin (WageListID,UnitID,UnitName,WageMonth,TheMonth,boolBoon,"
+                                   "boolSubmit,boolJZ) values ('G000000',?,'甲公司','202602','202602','0','1','1')"),
+                    {kUnit}) ||
+        !ExecSQLCmd(QStringLiteral("insert into B_MonthWage (WageListID,BoolBoon,UnitID,TheMonth,WageMonth,PrsID,PrsName,"
+                                   "PrsCode,YFWage,A01Basic) select 'G000000','0',UnitID,'202602','202602',PrsID,PrsName,"
+                                   "PrsCode,3000,3000 from E_UnitPerson where UnitID=?"),
+                    {kUnit}))
+        return false;
     // the statistics a working database has
     return !pg || ExecSQLCmd(QStringLiteral("analyze"));
 }
@@ -97,8 +107,8 @@ QString writeSheet(const QTemporaryDir& dir)
 
 void clear()
 {
-    ExecSQLCmd(QStringLiteral("delete from B_MonthWage"));
-    ExecSQLCmd(QStringLiteral("delete from B_WageListOrgin"));
+    ExecSQLCmd(QStringLiteral("delete from B_MonthWage where WageListID<>'G000000'"));
+    ExecSQLCmd(QStringLiteral("delete from B_WageListOrgin where WageListID<>'G000000'"));
     ExecSQLCmd(QStringLiteral("delete from B_WagePrsChange"));
 }
 
@@ -125,7 +135,8 @@ void runImport(benchmark::State& state, bool pg, wageimport::Kind kind)
         t.wageMonth = t.theMonth = QStringLiteral("202603");
         t.operatorName = QStringLiteral("测试");
         const wageimport::Result r = wageimport::ImportSheet(t, dataimport::SheetCellsOf(book.activeSheet()));
-        if (!r.done() || GetValue(QStringLiteral("select count(*) from B_MonthWage where PrsID is not null")).toInt() != kRows) {
+        if (!r.done() || GetValue(QStringLiteral("select count(*) from B_MonthWage where PrsID is not null and WageListID<>'G000000'"))
+                                    .toInt() != kRows) {
             qWarning("%s%s%s", qPrintable(r.refusal), qPrintable(r.failure), qPrintable(r.problems.value(0)));
             state.SkipWithError("not imported");
             break;
@@ -181,9 +192,9 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     RegisterAllSchemas();
-    bench::RegisterPerEngine("BM_WageImport", BM_WageImport, 3);
-    bench::RegisterPerEngine("BM_CalcDataLoad", BM_CalcDataLoad, 3);
-    bench::RegisterPerEngine("BM_RawReadAndBulkInsert", BM_RawReadAndBulkInsert, 3);
+    bench::RegisterPerEngine("BM_WageImport", BM_WageImport, 1);
+    bench::RegisterPerEngine("BM_CalcDataLoad", BM_CalcDataLoad, 1);
+    bench::RegisterPerEngine("BM_RawReadAndBulkInsert", BM_RawReadAndBulkInsert, 1);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     delete DM;

@@ -1,6 +1,7 @@
 // Posting a wage list of 3,000 persons (contributions of every kind, back
 // payments, hand-overs to finance, person and insurance changes) beside the
-// same rows written by plain set-based SQL, one statement per table.
+// same rows written by plain set-based SQL, one statement per table; and a
+// list of 37,500 persons with 30,000 changes and 22,500 back payments.
 // Run: build/bin/bench_wage_posting   (PostgreSQL too when CORVANE_TEST_PG is set)
 #include "bench_database.h"
 #include "bench_support.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr int kPersons = 3000;
+int g_persons = 3000;
 const QString kUnit = QStringLiteral("U0001");
 const QString kList = QStringLiteral("G000100");
 
@@ -51,9 +52,9 @@ bool unpost()
     return ok && run(QStringLiteral("update B_MonthUnitFee set boolJZ='0'"));
 }
 
-// One client, its list of 3,000 wage rows with fees of every kind, 100
-// hand-overs, 300 removals and 300 re-additions as a whole, 300 additions
-// and 300 back payments per kind.
+// One client, its list of wage rows with fees of every kind; of 3,000
+// persons: 100 hand-overs, 300 removals and 300 re-additions as a whole,
+// 300 additions and 300 back payments per kind (a larger list in proportion).
 bool prepare(bool pg, QTemporaryDir& dir)
 {
     if (!bench::OpenDatabase(bench::ConnectionString(pg, dir.path() + QStringLiteral("/bench.db"))))
@@ -91,11 +92,12 @@ bool prepare(bool pg, QTemporaryDir& dir)
     b.prepare(QStringLiteral("insert into B_WageBKChange (WageListID,UnitID,WageMonth,TheMonth,PrsID,PrsName,PrsCode,Sex,"
                              "InsureType,InsureBasic,InsureSubType,InsureUnitRate,InsurePrsRate,InsureBKArea,InsureBKMonth) "
                              "values ('G000100','U0001','202504','202505',?,?,?,'男',?,3000,'城镇',16,8,'202501-202503',3)"));
-    for (int i = 0; ok && i < kPersons; ++i) {
+    const int n = g_persons / 30;   // 100 of 3,000
+    for (int i = 0; ok && i < g_persons; ++i) {
         const QString prs = QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0'));
         const QString name = QStringLiteral("员工%1").arg(i);
         const QString code = QStringLiteral("1101011990%1").arg(i, 8, 10, QLatin1Char('0'));
-        const bool handed = i < 100;
+        const bool handed = i < n;
         p.addBindValue(prs);
         p.addBindValue(name);
         p.addBindValue(code);
@@ -123,13 +125,13 @@ bool prepare(bool pg, QTemporaryDir& dir)
             c.addBindValue(kind);
             return c.exec();
         };
-        if (i >= 100 && i < 400)
+        if (i >= n && i < 4 * n)
             ok = ok && change(QStringLiteral("减少"), QString(""));
-        if (i >= 400 && i < 700)
+        if (i >= 4 * n && i < 7 * n)
             ok = ok && change(QStringLiteral("增加"), QString(""));
         for (int k = 0; ok && k < 6; ++k) {
             const QString kind = InsureKinds().at(k);
-            if (i >= 700 + k * 300 && i < 1000 + k * 300)
+            if (i >= 7 * n + k * 3 * n && i < 10 * n + k * 3 * n)
                 ok = change(i % 3 ? QStringLiteral("增加") : QStringLiteral("减少"), kind);
             if (i % 10 == k) {
                 b.addBindValue(prs);
@@ -215,15 +217,17 @@ bool setBased()
 
 bool done()
 {
-    return count(QStringLiteral("select count(*) from B_ContractStop")) == 300 &&
-           count(QStringLiteral("select count(*) from B_A01PrsChange")) == 300 &&
-           count(QStringLiteral("select count(*) from B_A06MonthBK")) == 300 &&
-           count(QStringLiteral("select count(*) from B_PrsFeeInOut")) >= 600 &&
+    const int n = g_persons / 10;
+    return count(QStringLiteral("select count(*) from B_ContractStop")) == n &&
+           count(QStringLiteral("select count(*) from B_A01PrsChange")) == n &&
+           count(QStringLiteral("select count(*) from B_A06MonthBK")) == n &&
+           count(QStringLiteral("select count(*) from B_PrsFeeInOut")) >= g_persons / 30 * 6 &&
            count(QStringLiteral("select count(*) from B_WageListOrgin where boolJZ='1'")) == 1;
 }
 
-void measure(benchmark::State& state, bool pg, bool viaPosting)
+void measure(benchmark::State& state, bool pg, bool viaPosting, int persons = 3000)
 {
+    g_persons = persons;
     QTemporaryDir dir;
     if (!prepare(pg, dir)) {
         state.SkipWithError("no database");
@@ -242,12 +246,15 @@ void measure(benchmark::State& state, bool pg, bool viaPosting)
             state.SkipWithError("not undone");
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * kPersons);
+    state.SetItemsProcessed(state.iterations() * persons);
     DM->Disconnect();
 }
 
 void BM_PostWageList(benchmark::State& state, bool pg) { measure(state, pg, true); }
 void BM_PostWageListSetBasedSql(benchmark::State& state, bool pg) { measure(state, pg, false); }
+constexpr int kLargeList = 37500;   // 30,000 changes
+void BM_PostLargeWageList(benchmark::State& state, bool pg) { measure(state, pg, true, kLargeList); }
+void BM_PostLargeWageListSetBasedSql(benchmark::State& state, bool pg) { measure(state, pg, false, kLargeList); }
 
 }  // namespace
 
@@ -256,6 +263,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     bench::RegisterPerEngine("BM_PostWageListSetBasedSql", BM_PostWageListSetBasedSql, 10);
     bench::RegisterPerEngine("BM_PostWageList", BM_PostWageList, 10);
+    bench::RegisterPerEngine("BM_PostLargeWageListSetBasedSql", BM_PostLargeWageListSetBasedSql, 2);
+    bench::RegisterPerEngine("BM_PostLargeWageList", BM_PostLargeWageList, 2);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -16,6 +16,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
 
 using wagerows::Exec;
@@ -714,6 +715,16 @@ Result ImportSheet(const Target& t, const dataimport::SheetCells& cells, const d
     }
     if (!bulk.write())
         return failed(bulk.errorText());
+    // PostgreSQL plans the checks and the change rebuild below by the
+    // statistics it holds, which know nothing of the rows just written: the
+    // client's persons left off the list would be sought row by row through
+    // the whole new list. The columns they join and filter on are analysed
+    // (the transaction's own rows count).
+    if (IsPostgres()) {
+        QSqlQuery q(Connection());
+        if (!q.exec(QStringLiteral("analyze B_MonthWage (WageListID,PrsID)")))
+            return failed(q.lastError().text());
+    }
 
     // keys twice on the list, and names that differ from the ledger
     const QString keyItem = QStringLiteral("XM%1").arg(keyCol + 1);

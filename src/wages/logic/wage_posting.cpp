@@ -326,6 +326,23 @@ void terminations(Post& p)
     liststeps::ContractStops(p.run, p.list.unitId, p.list.wageMonth, p.list.byTime, p.list.byOprName, false);
 }
 
+// PostgreSQL plans a join by the statistics it holds of each table, and
+// those know nothing of the rows this transaction has just written: a list's
+// thousands of changes taken for an empty table are joined row by row against
+// the whole person ledger. The columns the joins and filters read are
+// analysed first (the rows written count, their own transaction's included).
+void analyseWritten(Runner& run, const QString& table, const QString& columns)
+{
+    if (run.failed || !IsPostgres())
+        return;
+    const QString sql = QStringLiteral("analyze %1 (%2)").arg(table, columns);
+    if (!run.allowed(sql))
+        return;
+    QSqlQuery q(Connection());
+    if (!q.exec(sql))
+        run.fail(sql, q.lastError().text());
+}
+
 // The list's insurance changes and back payments go to the kinds' tables.
 void fullChanges(Post& p)
 {
@@ -356,6 +373,8 @@ void fullChanges(Post& p)
                                   "from B_WagePrsChange where WageListID=? and ChangeType='减少' and coalesce(InsureType,'')=?")
                        .arg(changes),
                    {p.today, p.oprName, w, k});
+        analyseWritten(p.run, changes, QStringLiteral("WageListID,UnitID,PrsID,ChangeType"));
+        analyseWritten(p.run, backPays, QStringLiteral("WageListID,Unitid,PrsID"));
         p.run.exec(QStringLiteral("update %1 set UnitName=b.UnitName,UnitInsureCode=b.Unit%2Code,PrsInsureCode=b.Prs%2Code,"
                                   "InsureSubName=b.%2SubType,PrsOtherPay=b.%2Fixed from E_UnitPerson b "
                                   "where b.PrsID=%1.PrsID and %1.UnitID=? and %1.WageListID=?")
