@@ -38,6 +38,8 @@ def read_pairs(path):
         for line in f:
             line = line.split("#", 1)[0].split()
             if len(line) == 3:
+                pairs.append((*line, None))
+            elif len(line) == 4:
                 pairs.append(tuple(line))
     return pairs
 
@@ -97,8 +99,10 @@ def main():
     rows = []
     used = set()
     for (program, key, engine), entry in sorted(results.items()):
-        for p_program, ours, floor in pairs:
+        for p_program, ours, floor, p_engine in pairs:
             if p_program != program or not (key == ours or key.startswith(ours + "/")):
+                continue
+            if p_engine is not None and ENGINES.get(p_engine, p_engine) != engine:
                 continue
             floor_key = floor + key[len(ours):]
             floor_entry = results.get((program, floor_key, engine))

@@ -10,7 +10,8 @@
 #     --programs REGEX                benchmark programs to build and run, by name
 #                                     (default every bench_* program)
 #     --filter REGEX                  benchmarks to run inside each program
-#                                     (Google Benchmark's --benchmark_filter)
+#                                     (Google Benchmark's --benchmark_filter; with
+#                                     --engine postgres, a regex without ^ or $)
 #     --min-time SECONDS              --benchmark_min_time for benchmarks that do not
 #                                     fix their iterations
 #     --cpus LIST                     cores the benchmarks and the server run on
@@ -81,16 +82,19 @@ fi
 if [ -z "$out" ]; then out="$(mktemp -d /tmp/corvane-bench.XXXXXX)"; fi
 mkdir -p "$out"
 
-# The engine part of the filter: a benchmark names its engine as a part of
-# its name ("/sqlite", "/postgres", "/postgresql"); one that names none
-# (no database) runs with SQLite.
-engine_filter=''
-case "$engine" in
-  sqlite) engine_filter='^(?!.*/postgres)' ;;
-  postgres) engine_filter='^(?=.*/postgres)' ;;
-esac
-full_filter="${engine_filter}"
-if [ -n "$filter" ]; then full_filter="${engine_filter}(?=.*(${filter}))"; fi
+# A benchmark names its engine as a part of its name ("/sqlite", "/postgres",
+# "/postgresql"); one that names none uses no database or SQLite only. The
+# programs register PostgreSQL benchmarks only when CORVANE_TEST_PG is set,
+# so SQLite alone needs no filter; PostgreSQL alone adds "/postgres" to the
+# filter (Google Benchmark's regular expressions have no lookahead).
+full_filter="$filter"
+if [ "$engine" = postgres ]; then
+  if [ -n "$filter" ]; then
+    full_filter="(${filter}).*/postgres|/postgres.*(${filter})"
+  else
+    full_filter='/postgres'
+  fi
+fi
 
 pg_started=0
 if [ "$engine" != sqlite ]; then
