@@ -46,7 +46,7 @@ while [ $# -gt 0 ]; do
     --out) out="$2"; shift 2 ;;
     --no-build) build=0; shift ;;
     --table-only) table_only="$2"; shift 2 ;;
-    -h|--help) sed -n '2,21p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,/^set -e/{/^set -e/d;p}' "$0"; exit 0 ;;
     *) echo "unknown option: $1" >&2; exit 2 ;;
   esac
 done
@@ -100,15 +100,17 @@ pg_started=0
 if [ "$engine" != sqlite ]; then
   # shellcheck source=../scripts/pg-cluster.sh
   source "$root/scripts/pg-cluster.sh"
-  if [ ${#pin[@]} -gt 0 ]; then
-    # the server's processes inherit the cores of the one that starts it
-    taskset -pc "$cpus" $$ >/dev/null
-    pg_cluster_start
-    taskset -pc "$(cat /sys/devices/system/cpu/online)" $$ >/dev/null
-  else
-    pg_cluster_start
-  fi
-  pg_started=1
+  # the server's processes inherit the cores of the one that starts it
+  if [ ${#pin[@]} -gt 0 ]; then taskset -pc "$cpus" $$ >/dev/null; fi
+  # another cluster starting at the same time may take the free port first
+  for attempt in 1 2 3 4 5; do
+    if pg_cluster_start; then pg_started=1; break; fi
+    if [ -n "${PG_DIR:-}" ]; then rm -rf "$PG_DIR"; fi   # the server did not start
+    PG_DIR=""
+    sleep $((attempt * 3))
+  done
+  if [ ${#pin[@]} -gt 0 ]; then taskset -pc "$(cat /sys/devices/system/cpu/online)" $$ >/dev/null; fi
+  if [ "$pg_started" -ne 1 ]; then echo "PostgreSQL did not start" >&2; exit 1; fi
   trap 'pg_cluster_stop' EXIT
   export CORVANE_TEST_PG="$PG_SPEC"
 else
