@@ -60,7 +60,10 @@ def read_results(folder):
         try:
             data = json.load(open(os.path.join(folder, file), encoding="utf-8"))
         except (ValueError, OSError):
-            failed.setdefault(program, "no JSON")
+            log = os.path.join(folder, program + ".log")
+            quiet = os.path.exists(log) and "Failed to match any benchmarks" in open(log, errors="replace").read()
+            if not quiet:   # a program with nothing to run on the engines asked for is no failure
+                failed.setdefault(program, "no JSON")
             continue
         for b in data.get("benchmarks", []):
             if b.get("run_type") == "aggregate":
