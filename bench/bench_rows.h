@@ -1,26 +1,26 @@
 #pragma once
 // A floor's plain insert of many rows, as fast as each engine takes them
 // without the program's helpers: PostgreSQL's COPY ... FROM STDIN (text
-// format, the rows sent in blocks), SQLite one prepared insert per row (a
-// local call, no round trip). Used inside the caller's transaction on the
-// program's connection.
+// format, the rows sent in blocks), SQLite one prepared statement stepped
+// per row through its C API (values bound as UTF-8 text or integers). Used
+// inside the caller's transaction on the program's connection.
 #include "foundation/bulk_write.h"
 #include "foundation/data_module.h"
 #include "foundation/engine_handle.h"
 #include "foundation/statements.h"
 
 #include <QByteArray>
-#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <libpq-fe.h>
+#include <sqlite3.h>
 
 namespace bench {
 
 class RawRows
 {
 public:
-    RawRows(const QString& table, const QStringList& columns) : m_conn(PgHandle(Connection())), m_query(Connection())
+    RawRows(const QString& table, const QStringList& columns) : m_conn(PgHandle(Connection())), m_lite(SqliteHandle(Connection()))
     {
         if (m_conn) {
             const QByteArray sql = ("copy " + table + " (" + columns.join(QLatin1Char(',')) + ") from stdin").toUtf8();
@@ -31,7 +31,9 @@ public:
             QString marks;
             for (int i = 0; i < columns.size(); ++i)
                 marks += i ? QStringLiteral(",?") : QStringLiteral("?");
-            m_ok = m_query.prepare(QStringLiteral("insert into %1 (%2) values (%3)").arg(table, columns.join(QLatin1Char(',')), marks));
+            const QByteArray sql =
+                QStringLiteral("insert into %1 (%2) values (%3)").arg(table, columns.join(QLatin1Char(',')), marks).toUtf8();
+            m_ok = m_lite && sqlite3_prepare_v2(m_lite, sql.constData(), int(sql.size()), &m_stmt, nullptr) == SQLITE_OK;
         }
     }
     RawRows(const RawRows&) = delete;
@@ -43,9 +45,21 @@ public:
         if (!m_ok || m_done)
             return false;
         if (!m_conn) {
-            for (int i = 0; i < row.size(); ++i)
-                m_query.bindValue(i, row.at(i));
-            return m_ok = m_query.exec();
+            for (int i = 0; i < row.size(); ++i) {
+                const QVariant& v = row.at(i);
+                const int at = i + 1;
+                if (v.isNull()) {
+                    sqlite3_bind_null(m_stmt, at);
+                } else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) {
+                    sqlite3_bind_int64(m_stmt, at, v.toLongLong());
+                } else {
+                    const QByteArray text = v.toString().toUtf8();
+                    sqlite3_bind_text(m_stmt, at, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+                }
+            }
+            m_ok = sqlite3_step(m_stmt) == SQLITE_DONE;
+            sqlite3_reset(m_stmt);
+            return m_ok;
         }
         for (int i = 0; i < row.size(); ++i) {
             if (i)
@@ -78,8 +92,11 @@ public:
         if (m_done)
             return m_ok;
         m_done = true;
-        if (!m_conn)
+        if (!m_conn) {
+            sqlite3_finalize(m_stmt);
+            m_stmt = nullptr;
             return m_ok;
+        }
         if (m_ok)
             flush();
         PQputCopyEnd(m_conn, m_ok ? nullptr : "abandoned");
@@ -100,7 +117,8 @@ private:
     }
 
     pg_conn* m_conn;
-    QSqlQuery m_query;
+    sqlite3* m_lite;
+    sqlite3_stmt* m_stmt = nullptr;
     QByteArray m_buffer;
     bool m_ok = false;
     bool m_done = false;
