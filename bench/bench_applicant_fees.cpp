@@ -80,10 +80,14 @@ void measure(benchmark::State& state, bool pg, bool viaWindowLogic)
     for (auto _ : state) {
         const bool ok = viaWindowLogic ? appfees::ConfirmFees(appfees::TFeeTab::Collect, ticks).ok : setBased(ticks);
         state.PauseTiming();
-        if (!ok || count(QStringLiteral("select count(*) from B_AppJobFee where BoolFactRecv='1'")) != kFees)
+        if (!ok || count(QStringLiteral("select count(*) from B_AppJobFee where BoolFactRecv='1'")) != kFees) {
             state.SkipWithError("not confirmed");
-        if (!undo())
+            break;
+        }
+        if (!undo()) {
             state.SkipWithError("not undone");
+            break;
+        }
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kFees);

@@ -191,8 +191,10 @@ void measure(benchmark::State& state, bool pg, archkpi::Kind kind, bool viaLogic
     for (auto _ : state) {
         const bool ok = viaLogic ? archkpi::GenerateMonth(kind, all).ok : setBased(kind);
         state.PauseTiming();
-        if (!ok || !generated(kind))
+        if (!ok || !generated(kind)) {
             state.SkipWithError("not generated");
+            break;
+        }
         run(QStringLiteral("update %1 set EndNormalArchCount=null where TheMonth=?").arg(archkpi::TableOf(kind)), {M});
         state.ResumeTiming();
     }

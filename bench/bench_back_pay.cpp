@@ -85,8 +85,10 @@ void BM_ConfirmBackPays(benchmark::State& state, bool pg)
     for (auto _ : state) {
         const monthreg::StepOutcome out = monthreg::ConfirmBackPays(QStringLiteral("A01"), g_ids);
         state.PauseTiming();
-        if (!out.ok || count(kConfirmed) != kRows)
+        if (!out.ok || count(kConfirmed) != kRows) {
             state.SkipWithError("not every row was confirmed");
+            break;
+        }
         run(kUnconfirm);
         state.ResumeTiming();
     }
@@ -109,8 +111,10 @@ void BM_RawConfirmUpdate(benchmark::State& state, bool pg)
         q.addBindValue(QStringLiteral("专员"));
         const bool ok = q.exec();
         state.PauseTiming();
-        if (!ok || count(kConfirmed) != kRows)
+        if (!ok || count(kConfirmed) != kRows) {
             state.SkipWithError("not every row was confirmed");
+            break;
+        }
         run(kUnconfirm);
         state.ResumeTiming();
     }
@@ -130,8 +134,10 @@ void BM_ImportBackPays(benchmark::State& state, bool pg)
         const monthreg::AddOutcome out =
             monthreg::ImportPersons(monthreg::Register::BackPay, QStringLiteral("A01"), QStringLiteral("202503"), g_codes);
         state.PauseTiming();
-        if (!out.ok || out.rows != kRows)
+        if (!out.ok || out.rows != kRows) {
             state.SkipWithError("not every number was imported");
+            break;
+        }
         run(QStringLiteral("delete from B_A01MonthBK"));
         state.ResumeTiming();
     }
@@ -164,8 +170,10 @@ void BM_RawBackPayInsertSelect(benchmark::State& state, bool pg)
         }
         ok = ok && db.commit();
         state.PauseTiming();
-        if (!ok || count(QStringLiteral("select count(*) from B_A01MonthBK")) != kRows)
+        if (!ok || count(QStringLiteral("select count(*) from B_A01MonthBK")) != kRows) {
             state.SkipWithError("not every number was imported");
+            break;
+        }
         run(QStringLiteral("delete from B_A01MonthBK"));
         state.ResumeTiming();
     }

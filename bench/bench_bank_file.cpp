@@ -116,10 +116,14 @@ void measure(benchmark::State& state, bool pg, bool viaFile)
             ok = setBased();
         }
         state.PauseTiming();
-        if (!ok || !marked())
+        if (!ok || !marked()) {
             state.SkipWithError("not written");
-        if (!unmark())
+            break;
+        }
+        if (!unmark()) {
             state.SkipWithError("not undone");
+            break;
+        }
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kRows);

@@ -103,8 +103,10 @@ void BM_ComputeAll(benchmark::State& state, bool pg)
             break;
         }
         state.PauseTiming();
-        if (!computedAll())
+        if (!computedAll()) {
             state.SkipWithError("not every client was computed");
+            break;
+        }
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kClients * kPersonsPerClient);
@@ -145,8 +147,10 @@ void BM_SetBasedSql(benchmark::State& state, bool pg)
                                       "on s.UnitID=u.UnitID"));
         ok = ok && db.commit();
         state.PauseTiming();
-        if (!ok || !computedAll())
+        if (!ok || !computedAll()) {
             state.SkipWithError("not every client was computed");
+            break;
+        }
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kClients * kPersonsPerClient);

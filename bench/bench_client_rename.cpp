@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QSqlError>
+#include <QDateTime>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -43,9 +44,23 @@ bool fill(const QString& table, int rows, int companyRows)
     QSqlDatabase db = Connection();
     const schema::Table* t = schema::Declared().find(table);
     const bool toUnit = t->column(QStringLiteral("ToUnitID"));
+    QStringList columns{QStringLiteral("UnitID"), QStringLiteral("UnitName")};
+    if (toUnit)
+        columns << QStringLiteral("ToUnitID") << QStringLiteral("ToUnitName");
+    // a column the table requires gets a value of its type, distinct per row
+    std::vector<schema::ColType> required;
+    for (const schema::Column& c : t->columns) {
+        if (!c.notNull || !c.defaultSql.isEmpty() || c.type == schema::ColType::Identity ||
+            columns.contains(c.name, Qt::CaseInsensitive))
+            continue;
+        columns << c.name;
+        required.push_back(c.type);
+    }
+    QStringList marks;
+    for (int i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
     QSqlQuery q(db);
-    q.prepare(toUnit ? QStringLiteral("insert into %1 (UnitID,UnitName,ToUnitID,ToUnitName) values (?,?,?,?)").arg(table)
-                     : QStringLiteral("insert into %1 (UnitID,UnitName) values (?,?)").arg(table));
+    q.prepare(QStringLiteral("insert into %1 (%2) values (%3)").arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
     for (int i = 0; i < rows; ++i) {
         const QString unit = i < companyRows ? kUnit : QStringLiteral("U%1").arg(2 + i % 500, 5, 10, QLatin1Char('0'));
         q.addBindValue(unit);
@@ -53,6 +68,16 @@ bool fill(const QString& table, int rows, int companyRows)
         if (toUnit) {
             q.addBindValue(unit);
             q.addBindValue(QStringLiteral("单位") + unit);
+        }
+        for (const schema::ColType type : required) {
+            switch (type) {
+            case schema::ColType::Varchar:
+            case schema::ColType::Char:
+            case schema::ColType::Text: q.addBindValue(QString::number(i + 1)); break;
+            case schema::ColType::Date: q.addBindValue(QDate(2025, 1, 1).addDays(i % 3000)); break;
+            case schema::ColType::Timestamp: q.addBindValue(QDateTime(QDate(2025, 1, 1), QTime(0, 0)).addSecs(i)); break;
+            default: q.addBindValue(i + 1);
+            }
         }
         if (!q.exec()) {
             std::fprintf(stderr, "%s: %s\n", qPrintable(table), qPrintable(q.lastError().text()));

@@ -262,10 +262,14 @@ void approveMeasure(benchmark::State& state, bool pg, bool viaApproval)
     for (auto _ : state) {
         const bool ok = viaApproval ? feeapprove::ApproveList(input()).ok : approveSetBased();
         state.PauseTiming();
-        if (!ok || !approved())
+        if (!ok || !approved()) {
             state.SkipWithError("not approved");
-        if (!undo())
+            break;
+        }
+        if (!undo()) {
             state.SkipWithError("not undone");
+            break;
+        }
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kPersons);
@@ -281,13 +285,17 @@ void reverseMeasure(benchmark::State& state, bool pg, bool viaReversal)
     }
     for (auto _ : state) {
         state.PauseTiming();
-        if (!undo() || !feeapprove::ApproveList(input()).ok)
+        if (!undo() || !feeapprove::ApproveList(input()).ok) {
             state.SkipWithError("not approved");
+            break;
+        }
         state.ResumeTiming();
         const bool ok = viaReversal ? listreverse::Reverse(listreverse::Kind::Posting, kUnit, kList).ok : reverseSetBased();
         state.PauseTiming();
-        if (!ok || !reversed())
+        if (!ok || !reversed()) {
             state.SkipWithError("not reversed");
+            break;
+        }
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kPersons);

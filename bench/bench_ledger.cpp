@@ -129,10 +129,14 @@ void measureBatch(benchmark::State& state, bool pg, bool viaSettlement)
         for (int i = 0; ok && i < kClients; ++i)
             ok = viaSettlement ? settlement::SettleBatch(client(i), ids.value(client(i))).ok : setBased(client(i), ids.value(client(i)));
         state.PauseTiming();
-        if (!ok || GetFieldValue(QStringLiteral("select count(*) from B_UnitFeeInOut"), QString()).toInt() != kClients * kRowsPerClient)
+        if (!ok || GetFieldValue(QStringLiteral("select count(*) from B_UnitFeeInOut"), QString()).toInt() != kClients * kRowsPerClient) {
             state.SkipWithError("not settled");
-        if (!reopen())
+            break;
+        }
+        if (!reopen()) {
             state.SkipWithError("not reopened");
+            break;
+        }
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kClients * kRowsPerClient);

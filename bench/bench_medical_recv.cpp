@@ -1,11 +1,13 @@
 // Receiving the city medical agency's "|" file of 30,000 person lines:
-// parsing alone; parsing plus one prepared insert of the same rows and the
+// parsing alone; parsing plus a plain insert of the same rows (COPY on
+// PostgreSQL, one prepared insert per row on SQLite) and the
 // receipt's set-based statements (linking, success flags, mismatch list,
 // statistics), the reference; and the medical receive tool's receipt
 // (checks, bulk insert, the same statements). The receipt should stay within
 // 3x of the reference.
 // Run: build-rel/bin/bench_medical_recv   (PostgreSQL too when CORVANE_TEST_PG is set)
 #include "bench_database.h"
+#include "bench_rows.h"
 #include "bench_support.h"
 #include "foundation/data_module.h"
 #include "foundation/statements.h"
@@ -110,18 +112,18 @@ void BM_MedicalParseInsertAndStatements(benchmark::State& state, bool pg)
     medicalRounds(state, pg, [&] {
         const piperecv::Result r = piperecv::ParsePipeRecvFile(file);
         TransactionGuard guard;
-        QSqlQuery ins(Connection());
-        ins.prepare(QStringLiteral("insert into B_A04Recv (UnitInsurecode,PrsInsureCode,PrsCode,EmpCode,PrsName,PayMonth,BasePay) "
-                                   "values (?,?,?,?,?,?,?)"));
+        bench::RawRows ins(QStringLiteral("B_A04Recv"),
+                           {QStringLiteral("UnitInsurecode"), QStringLiteral("PrsInsureCode"), QStringLiteral("PrsCode"),
+                            QStringLiteral("EmpCode"), QStringLiteral("PrsName"), QStringLiteral("PayMonth"), QStringLiteral("BasePay")});
         for (const piperecv::Row& row : r.rows) {
             using namespace piperecv;
-            for (const QVariant& v : {QVariant(row.field(UnitInsureCode)), QVariant(row.field(PrsInsureCode)),
-                                      QVariant(row.field(PrsCode)), QVariant(row.field(EmpCode)), QVariant(row.field(PrsName)),
-                                      QVariant(kMedicalMonth), Decimal::fromString(row.field(BasePay)).toVariant()})
-                ins.addBindValue(v);
-            if (!ins.exec())
+            if (!ins.add({QVariant(row.field(UnitInsureCode)), QVariant(row.field(PrsInsureCode)), QVariant(row.field(PrsCode)),
+                          QVariant(row.field(EmpCode)), QVariant(row.field(PrsName)), QVariant(kMedicalMonth),
+                          Decimal::fromString(row.field(BasePay)).toVariant()}))
                 return false;
         }
+        if (!ins.finish())
+            return false;
         recv::Mismatch mismatch;
         QString error;
         return recv::ApplyPipeSteps(kMedicalMonth, kMedicalAccount, &mismatch, &error) && mismatch.empty() &&

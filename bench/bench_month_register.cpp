@@ -87,8 +87,10 @@ void importNumbers(benchmark::State& state, bool pg, bool oneBooked)
         const monthreg::AddOutcome out =
             monthreg::ImportPersons(monthreg::Register::BaseChange, QStringLiteral("A05"), QStringLiteral("202403"), g_codes);
         state.PauseTiming();
-        if (!out.ok || out.rows != expected || out.booked.size() != kRows - expected)
+        if (!out.ok || out.rows != expected || out.booked.size() != kRows - expected) {
             state.SkipWithError("not every number was imported");
+            break;
+        }
         run(QStringLiteral("delete from B_A05MonthChangeBasic"));
         state.ResumeTiming();
     }
@@ -123,8 +125,10 @@ void BM_RawInsertSelect(benchmark::State& state, bool pg)
         }
         ok = ok && db.commit();
         state.PauseTiming();
-        if (!ok || !importedAll())
+        if (!ok || !importedAll()) {
             state.SkipWithError("not every number was imported");
+            break;
+        }
         run(QStringLiteral("delete from B_A05MonthChangeBasic"));
         state.ResumeTiming();
     }

@@ -98,8 +98,10 @@ void BM_ConfirmChanges(benchmark::State& state, bool pg)
             break;
         }
         state.PauseTiming();
-        if (!confirmedAll())
+        if (!confirmedAll()) {
             state.SkipWithError("not every row was confirmed");
+            break;
+        }
         reset();
         state.ResumeTiming();
     }
@@ -144,8 +146,10 @@ void BM_SetBasedSql(benchmark::State& state, bool pg)
                                       "EffectOprName='专员' where coalesce(boolEffect,'0')='0'"));
         ok = ok && db.commit();
         state.PauseTiming();
-        if (!ok || !confirmedAll())
+        if (!ok || !confirmedAll()) {
             state.SkipWithError("not every row was confirmed");
+            break;
+        }
         reset();
         state.ResumeTiming();
     }

@@ -1,12 +1,14 @@
 // Receiving the agencies' monthly data. The city agency's fixed-width file of
-// 100,000 records: parsing alone, parsing plus one prepared bulk insert of the
-// same rows (the reference), and the receipt (checks, insert, matching,
-// success flags, mismatch list, statistics). A spreadsheet of 30,000 rows:
-// raw prepared inserts plus the receipt's set-based statements (the
-// reference), and the receipt. The receipts should stay within 3x of their
+// 100,000 records: parsing alone, parsing plus a plain insert of the same
+// rows (the reference: COPY on PostgreSQL, one prepared insert per row on
+// SQLite), and the receipt (checks, insert, matching, success flags,
+// mismatch list, statistics). A spreadsheet of 30,000 rows: the same plain
+// insert plus the receipt's set-based statements (the reference), and the
+// receipt. The receipts should stay within 3x of their
 // references.
 // Run: build-rel/bin/bench_recv   (PostgreSQL too when CORVANE_TEST_PG is set)
 #include "bench_database.h"
+#include "bench_rows.h"
 #include "bench_support.h"
 #include "foundation/data_module.h"
 #include "foundation/schema.h"
@@ -112,28 +114,28 @@ void BM_CityFileParse(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kFileRecords);
 }
 
-// Parsing plus one prepared insert of the same rows in one transaction.
+// Parsing plus a plain insert of the same rows in one transaction (COPY on
+// PostgreSQL, one prepared insert per row on SQLite).
 void BM_CityFileParseAndBulkInsert(benchmark::State& state, bool pg)
 {
     const QByteArray file = cityFile();
     rounds(state, pg, kFileRecords, [&] {
         const FixedRecvResult r = ParseFixedRecvFile(file);
         TransactionGuard guard;
-        QSqlQuery ins(Connection());
-        ins.prepare(QStringLiteral("insert into B_A01Recv (UnitInsurecode,PrsInsureCode,EmpCode,PrsName,PayMonth,WageTotal,"
-                                   "BasePay,PrsPay,UnitJoin,UnitPay,Flag,AreaCode,MonthCount) values (?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+        bench::RawRows ins(QStringLiteral("B_A01Recv"),
+                           {QStringLiteral("UnitInsurecode"), QStringLiteral("PrsInsureCode"), QStringLiteral("EmpCode"),
+                            QStringLiteral("PrsName"), QStringLiteral("PayMonth"), QStringLiteral("WageTotal"), QStringLiteral("BasePay"),
+                            QStringLiteral("PrsPay"), QStringLiteral("UnitJoin"), QStringLiteral("UnitPay"), QStringLiteral("Flag"),
+                            QStringLiteral("AreaCode"), QStringLiteral("MonthCount")});
         for (size_t i = 1; i + 1 < r.records.size(); ++i) {
             const TRecvData& d = r.records[i];
-            for (const QVariant& v : {QVariant(d.unitInsureCode), QVariant(d.prsInsureCode), QVariant(d.empCode),
-                                      QVariant(d.prsName), QVariant(d.payMonth), d.wageTotal.rounded(2).toVariant(),
-                                      d.basePay.rounded(2).toVariant(), d.prsPay.rounded(2).toVariant(),
-                                      d.unitJoin.rounded(2).toVariant(), d.unitPay.rounded(2).toVariant(),
-                                      QVariant(d.flag), QVariant(d.areaCode), QVariant(d.monthCount)})
-                ins.addBindValue(v);
-            if (!ins.exec())
+            if (!ins.add({QVariant(d.unitInsureCode), QVariant(d.prsInsureCode), QVariant(d.empCode), QVariant(d.prsName),
+                          QVariant(d.payMonth), d.wageTotal.rounded(2).toVariant(), d.basePay.rounded(2).toVariant(),
+                          d.prsPay.rounded(2).toVariant(), d.unitJoin.rounded(2).toVariant(), d.unitPay.rounded(2).toVariant(),
+                          QVariant(d.flag), QVariant(d.areaCode), QVariant(d.monthCount)}))
                 return false;
         }
-        return guard.commit();
+        return ins.finish() && guard.commit();
     });
 }
 
@@ -156,24 +158,21 @@ std::vector<recv::SheetRow> sheetRows()
     return rows;
 }
 
-// Raw prepared inserts plus the receipt's set-based statements (matching,
+// Plain inserts (COPY on PostgreSQL) plus the receipt's set-based statements (matching,
 // success flags, mismatch lists, rates, statistics).
 void BM_SheetRawInsertAndStatements(benchmark::State& state, bool pg)
 {
     const std::vector<recv::SheetRow> rows = sheetRows();
     rounds(state, pg, kSheetRows, [&] {
         TransactionGuard guard;
-        QSqlQuery ins(Connection());
-        ins.prepare(QStringLiteral("insert into B_A01Recv (PayMonth,PrsInsureCode,PrsName,PrsCode,BasePay) values (?,?,?,?,?)"));
-        for (const recv::SheetRow& r : rows) {
-            ins.addBindValue(QStringLiteral("202407"));
-            ins.addBindValue(r.prsInsureCode);
-            ins.addBindValue(r.prsName);
-            ins.addBindValue(r.prsCode);
-            ins.addBindValue(r.basePay.toVariant());
-            if (!ins.exec())
+        bench::RawRows ins(QStringLiteral("B_A01Recv"), {QStringLiteral("PayMonth"), QStringLiteral("PrsInsureCode"),
+                                                         QStringLiteral("PrsName"), QStringLiteral("PrsCode"), QStringLiteral("BasePay")});
+        const QString month = QStringLiteral("202407");
+        for (const recv::SheetRow& r : rows)
+            if (!ins.add({month, r.prsInsureCode, r.prsName, r.prsCode, r.basePay.toVariant()}))
                 return false;
-        }
+        if (!ins.finish())
+            return false;
         QString error;
         recv::Mismatch mismatch;
         const recv::SheetReceipt receipt{QStringLiteral("A01"), QStringLiteral("202407"), recv::MatchBy::InsureCode, false, true, true};

@@ -1,15 +1,19 @@
-// Service charges in bulk, each beside plain set-based SQL in one
-// transaction: a client's periodic charge over 3,000 persons saved and
-// collected, 100,000 invoice numbers saved, and a remittance list of 20,000
-// rows.
+// Service charges in bulk, each beside plain SQL: a client's periodic charge
+// over 3,000 persons saved and collected (beside the least its steps need:
+// the persons read, one number drawn, a bulk insert in one transaction and
+// the collection in a second), 100,000 invoice numbers saved (beside COPY on
+// PostgreSQL, one prepared insert per row on SQLite), and a remittance list
+// of 20,000 rows (beside set-based SQL in one transaction).
 // Run: build/bench/bench_service_charges   (PostgreSQL too when CORVANE_TEST_PG is set)
 #include "accounts/logic/fee_collect.h"
 #include "accounts/logic/fee_register.h"
 #include "accounts/logic/fee_remit.h"
 #include "accounts/logic/invoices.h"
 #include "bench_database.h"
+#include "bench_rows.h"
 #include "bench_support.h"
 #include "foundation/operator_info.h"
+#include "foundation/sys_para.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
@@ -83,8 +87,10 @@ void BM_ChargeSavedAndCollected(benchmark::State& state, bool pg)
         in.chargeIds << GetValue(QStringLiteral("select ID from B_UnitServiceFee"));
         ok = ok && feecollect::Collect(in).ok;
         state.PauseTiming();
-        if (!ok || GetValue(QStringLiteral("select count(*) from B_PrsServiceFee where BoolRecv='1'")).toInt() != kPersons)
+        if (!ok || GetValue(QStringLiteral("select count(*) from B_PrsServiceFee where BoolRecv='1'")).toInt() != kPersons) {
             state.SkipWithError("the charge was not saved and collected");
+            break;
+        }
         clearCharges();
         state.ResumeTiming();
     }
@@ -92,6 +98,10 @@ void BM_ChargeSavedAndCollected(benchmark::State& state, bool pg)
     DM->Disconnect();
 }
 
+// The least the clerk's steps need: read the persons, draw the charge's
+// number, write the charge, its shares (a plain bulk insert), the months'
+// history and the service's last period in one transaction, and mark the
+// charge and its shares collected in a second.
 void BM_RawChargeSavedAndCollected(benchmark::State& state, bool pg)
 {
     QTemporaryDir dir;
@@ -99,35 +109,90 @@ void BM_RawChargeSavedAndCollected(benchmark::State& state, bool pg)
         state.SkipWithError("no database");
         return;
     }
+    const QString unitId = QStringLiteral("U1"), unitName = QStringLiteral("甲公司"), serviceId = QStringLiteral("S002"),
+                  serviceName = QStringLiteral("档案"), byDate = QStringLiteral("2025-12-01"), opr = QStringLiteral("会计");
+    const QStringList months{QStringLiteral("202509"), QStringLiteral("202510"), QStringLiteral("202511"), QStringLiteral("202512")};
     for (auto _ : state) {
+        struct Person {
+            QString id, name, code;
+        };
+        std::vector<Person> persons;
+        QSqlQuery read(Connection());
+        read.setForwardOnly(true);
+        bool ok = read.prepare(QStringLiteral("select PrsID,PrsName,PrsCode from E_UnitPerson where UnitID=?"));
+        read.addBindValue(unitId);
+        ok = ok && read.exec();
+        while (ok && read.next())
+            persons.push_back({read.value(0).toString(), read.value(1).toString(), read.value(2).toString()});
+        const QString feeId = GetBillCode(QStringLiteral("UnitFeeID"));
         QSqlDatabase db = Connection();
-        db.transaction();
-        // the same rows and columns the clerk's steps write (the charge,
-        // its shares, the collection marks, the history and the service's
-        // last period), straight from the persons
-        bool ok = run(QStringLiteral("insert into B_UnitServiceFee (UnitFeeID,UnitID,UnitName,ServiceID,ServiceName,standard,"
-                                     "BoolCycle,BoolNeedUp,StartMonth,EndMonth,Counts,PrsCounts,ShouldRecv,FactRecv,ByDate,"
-                                     "ByOprName,InvoiceType) select 'F1','U1','甲公司','S002','档案',45,'1','1','202509','202512',"
-                                     "4,count(*),count(*)*180,count(*)*180,'2025-12-01','会计','档案' from E_UnitPerson where "
-                                     "UnitID='U1'"));
-        ok = ok && run(QStringLiteral("insert into B_PrsServiceFee (UnitFeeID,BoolPersonal,PrsID,PrsName,PrsCode,UnitID,UnitName,"
-                                      "ServiceID,ServiceName,standard,BoolCycle,BoolNeedUp,StartMonth,EndMonth,Counts,ShouldRecv,"
-                                      "FactRecv,ByDate,ByOprName,InvoiceType) select 'F1','0',PrsID,PrsName,PrsCode,UnitID,"
-                                      "'甲公司','S002','档案',45,'1','1','202509','202512',4,180,180,'2025-12-01','会计','档案' "
-                                      "from E_UnitPerson where UnitID='U1'"));
-        ok = ok && run(QStringLiteral("update B_UnitServiceFee set BoolRecv='1',RecvByDate='2025-12-01',RecvByOprName='会计' "
-                                      "where UnitFeeID='F1'"));
-        ok = ok && run(QStringLiteral("update B_PrsServiceFee set BoolRecv='1',RecvByDate='2025-12-01',RecvByOprName='会计' "
-                                      "where UnitFeeID='F1'"));
-        ok = ok && run(QStringLiteral("insert into B_MonthServiceFee (ServiceID,ServiceName,UnitPrsID,TheYear,TheMonth,ShouldRecv,"
-                                      "FactRecv) select 'S002','档案','U1','2025',m,45,45 from (select '202509' as m union all "
-                                      "select '202510' union all select '202511' union all select '202512') months"));
-        ok = ok && run(QStringLiteral("update E_UnitService set LastStartMonth='202509',LastEndMonth='202512',"
-                                      "LastRecvDate='2025-12-01' where UnitID='U1' and ServiceID='S002'"));
+        ok = ok && !feeId.isEmpty() && db.transaction();
+        {
+            QSqlQuery q(db);
+            ok = ok && q.prepare(QStringLiteral("insert into B_UnitServiceFee (UnitFeeID,UnitID,UnitName,ServiceID,ServiceName,"
+                                                "standard,BoolCycle,BoolNeedUp,StartMonth,EndMonth,Counts,PrsCounts,ShouldRecv,"
+                                                "FactRecv,ByDate,ByOprName,InvoiceType) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+            const int n = int(persons.size());
+            for (const QVariant& v : SqlParams{feeId, unitId, unitName, serviceId, serviceName, QStringLiteral("45"),
+                                               QStringLiteral("1"), QStringLiteral("1"), months.first(), months.last(), 4, n,
+                                               QString::number(n * 180), QString::number(n * 180), byDate, opr, serviceName})
+                q.addBindValue(v);
+            ok = ok && q.exec();
+        }
+        {
+            bench::RawRows shares(QStringLiteral("B_PrsServiceFee"),
+                                  {QStringLiteral("UnitFeeID"), QStringLiteral("BoolPersonal"), QStringLiteral("PrsID"),
+                                   QStringLiteral("PrsName"), QStringLiteral("PrsCode"), QStringLiteral("UnitID"),
+                                   QStringLiteral("UnitName"), QStringLiteral("ServiceID"), QStringLiteral("ServiceName"),
+                                   QStringLiteral("standard"), QStringLiteral("BoolCycle"), QStringLiteral("BoolNeedUp"),
+                                   QStringLiteral("StartMonth"), QStringLiteral("EndMonth"), QStringLiteral("Counts"),
+                                   QStringLiteral("ShouldRecv"), QStringLiteral("FactRecv"), QStringLiteral("ByDate"),
+                                   QStringLiteral("ByOprName"), QStringLiteral("InvoiceType")});
+            for (const Person& p : persons) {
+                if (!ok)
+                    break;
+                ok = shares.add({feeId, QStringLiteral("0"), p.id, p.name, p.code, unitId, unitName, serviceId, serviceName,
+                                 QStringLiteral("45"), QStringLiteral("1"), QStringLiteral("1"), months.first(), months.last(), 4,
+                                 QStringLiteral("180"), QStringLiteral("180"), byDate, opr, serviceName});
+            }
+            ok = shares.finish() && ok;
+        }
+        {
+            QSqlQuery q(db);
+            ok = ok && q.prepare(QStringLiteral("insert into B_MonthServiceFee (ServiceID,ServiceName,UnitPrsID,TheYear,TheMonth,"
+                                                "ShouldRecv,FactRecv) values (?,?,?,?,?,45,45)"));
+            for (const QString& m : months) {
+                if (!ok)
+                    break;
+                for (const QVariant& v : SqlParams{serviceId, serviceName, unitId, m.left(4), m})
+                    q.addBindValue(v);
+                ok = q.exec();
+            }
+            ok = ok && q.prepare(QStringLiteral("update E_UnitService set LastStartMonth=?,LastEndMonth=?,LastRecvDate=? "
+                                                "where UnitID=? and ServiceID=?"));
+            for (const QVariant& v : SqlParams{months.first(), months.last(), byDate, unitId, serviceId})
+                q.addBindValue(v);
+            ok = ok && q.exec();
+        }
         ok = ok && db.commit();
-        state.PauseTiming();
+        ok = ok && db.transaction();
+        for (const char* table : {"B_UnitServiceFee", "B_PrsServiceFee"}) {
+            QSqlQuery q(db);
+            ok = ok && q.prepare(QStringLiteral("update %1 set BoolRecv='1',RecvByDate=?,RecvByOprName=? where UnitFeeID=?")
+                                     .arg(QLatin1String(table)));
+            q.addBindValue(byDate);
+            q.addBindValue(opr);
+            q.addBindValue(feeId);
+            ok = ok && q.exec();
+        }
+        ok = ok && db.commit();
         if (!ok)
+            db.rollback();
+        state.PauseTiming();
+        if (!ok || GetValue(QStringLiteral("select count(*) from B_PrsServiceFee where BoolRecv='1'")).toInt() != kPersons) {
             state.SkipWithError("the raw statements failed");
+            break;
+        }
         clearCharges();
         state.ResumeTiming();
     }
@@ -146,8 +211,10 @@ void BM_InvoiceNumbersSaved(benchmark::State& state, bool pg)
     for (auto _ : state) {
         const bool ok = invoice::SaveNumbers(QStringLiteral("档案"), numbers).ok;
         state.PauseTiming();
-        if (!ok)
+        if (!ok) {
             state.SkipWithError("the numbers were not saved");
+            break;
+        }
         clearCharges();
         state.ResumeTiming();
     }
@@ -165,20 +232,26 @@ void BM_RawInvoiceNumbersSaved(benchmark::State& state, bool pg)
     const QStringList numbers = invoice::Numbers(QStringLiteral("000001"), QStringLiteral("100000"));
     for (auto _ : state) {
         QSqlDatabase db = Connection();
-        db.transaction();
-        QSqlQuery q(db);
-        bool ok = q.prepare(QStringLiteral("insert into B_InvoiceNum (InvoiceType,InvoiceNum,State,ByDate,ByOprName) "
-                                           "values ('档案',?,'未用','2025-12-01','会计')"));
-        for (const QString& n : numbers) {
-            if (!ok)
-                break;
-            q.bindValue(0, n);
-            ok = q.exec();
+        bool ok = db.transaction();
+        {
+            bench::RawRows rows(QStringLiteral("B_InvoiceNum"), {QStringLiteral("InvoiceType"), QStringLiteral("InvoiceNum"),
+                                                                 QStringLiteral("State"), QStringLiteral("ByDate"),
+                                                                 QStringLiteral("ByOprName")});
+            const QString type = QStringLiteral("档案"), unused = QStringLiteral("未用"), byDate = QStringLiteral("2025-12-01"),
+                          opr = QStringLiteral("会计");
+            for (const QString& n : numbers) {
+                if (!ok)
+                    break;
+                ok = rows.add({type, n, unused, byDate, opr});
+            }
+            ok = rows.finish() && ok;
         }
         ok = ok && db.commit();
         state.PauseTiming();
-        if (!ok)
+        if (!ok) {
             state.SkipWithError("the raw inserts failed");
+            break;
+        }
         clearCharges();
         state.ResumeTiming();
     }
@@ -211,8 +284,10 @@ void BM_RemittanceList(benchmark::State& state, bool pg)
     for (auto _ : state) {
         state.PauseTiming();
         clearCharges();
-        if (!seedRemittable())
+        if (!seedRemittable()) {
             state.SkipWithError("no rows");
+            break;
+        }
         QList<QVariant> ids;
         QSqlQuery q(Connection());
         q.exec(QStringLiteral("select ID from B_PrsServiceFee"));
@@ -238,8 +313,10 @@ void BM_RawRemittanceList(benchmark::State& state, bool pg)
     for (auto _ : state) {
         state.PauseTiming();
         clearCharges();
-        if (!seedRemittable())
+        if (!seedRemittable()) {
             state.SkipWithError("no rows");
+            break;
+        }
         state.ResumeTiming();
         QSqlDatabase db = Connection();
         db.transaction();

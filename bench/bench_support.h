@@ -2,10 +2,14 @@
 // Shared by the benchmarks: the database they run on.
 #include "foundation/data_module.h"
 
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <benchmark/benchmark.h>
 
+#include <cerrno>
 #include <string>
 #include <sys/resource.h>
 
@@ -22,7 +26,53 @@ inline QString PgParam(const QString& key)
     return QString();
 }
 
-// The "postgres" database of the CORVANE_TEST_PG server, or the SQLite file.
+// The PostgreSQL database of this benchmark program: "bench_" and the
+// program's name ("bench_bench_wage_queries" would read badly, so a name
+// that starts with "bench_" is kept as it is).
+inline QString PgDatabaseName()
+{
+    QString name = QString::fromLocal8Bit(program_invocation_short_name).toLower();
+    for (QChar& c : name)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128))
+            c = QLatin1Char('_');
+    if (!name.startsWith(QLatin1String("bench_")))
+        name.prepend(QLatin1String("bench_"));
+    return name;
+}
+
+// Makes the program's own database on the CORVANE_TEST_PG server, empty,
+// once per process: a benchmark that reshapes a table (or leaves rows
+// behind) cannot break the fixtures of another program on the same server.
+inline bool EnsurePgDatabase()
+{
+    static int made = 0;   // 0 not yet, 1 made, -1 failed
+    if (made != 0)
+        return made > 0;
+    const QString admin = QStringLiteral("bench_pg_admin");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), admin);
+        db.setHostName(PgParam(QStringLiteral("host")));
+        db.setPort(PgParam(QStringLiteral("port")).toInt());
+        db.setUserName(PgParam(QStringLiteral("user")));
+        db.setDatabaseName(QStringLiteral("postgres"));
+        made = -1;
+        if (db.open()) {
+            QSqlQuery q(db);
+            const QString name = PgDatabaseName();   // letters, digits and "_" only
+            q.exec(QStringLiteral("drop database if exists %1 with (force)").arg(name));
+            if (q.exec(QStringLiteral("create database %1").arg(name)))
+                made = 1;
+            else
+                qWarning("cannot create the benchmark database %s: %s", qPrintable(name), qPrintable(q.lastError().text()));
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(admin);
+    return made > 0;
+}
+
+// The program's own database on the CORVANE_TEST_PG server (made empty on
+// first use in the process), or the SQLite file.
 inline QString ConnectionString(bool pg, const QString& sqliteFile)
 {
     ConnectionSpec s;
@@ -31,7 +81,7 @@ inline QString ConnectionString(bool pg, const QString& sqliteFile)
         s.host = PgParam(QStringLiteral("host"));
         s.port = PgParam(QStringLiteral("port")).toInt();
         s.user = PgParam(QStringLiteral("user"));
-        s.database = QStringLiteral("postgres");
+        s.database = EnsurePgDatabase() ? PgDatabaseName() : QStringLiteral("postgres");
     } else {
         s.driver = QStringLiteral("QSQLITE");
         s.database = sqliteFile;

@@ -278,8 +278,10 @@ void generateMeasure(benchmark::State& state, bool pg, bool viaWindowLogic)
     for (auto _ : state) {
         const bool ok = viaWindowLogic ? unitkpi::GenerateMonth(all).ok : generateSetBased();
         state.PauseTiming();
-        if (!ok || !generated())
+        if (!ok || !generated()) {
             state.SkipWithError("not generated");
+            break;
+        }
         run(QStringLiteral("update B_UnitMonthKPI set A01Fee=null where TheMonth=?"), {M});
         state.ResumeTiming();
     }
@@ -299,8 +301,10 @@ void summaryMeasure(benchmark::State& state, bool pg, bool viaWindowLogic)
     for (auto _ : state) {
         const bool ok = viaWindowLogic ? kpisummary::GenerateSummary(M, true).ok : summarySetBased();
         state.PauseTiming();
-        if (!ok || count(QStringLiteral("select count(*) from B_UnitCountKPI where TheMonth='202507'")) == 0)
+        if (!ok || count(QStringLiteral("select count(*) from B_UnitCountKPI where TheMonth='202507'")) == 0) {
             state.SkipWithError("not summed");
+            break;
+        }
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kClients);

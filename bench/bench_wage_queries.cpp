@@ -1,9 +1,12 @@
 // The wage-list query (费用计算查询) over 20,000 wage lists of 2,000 clients:
 // 查询 until the list grid has painted its first screen, beside the bare
-// first page of the same statement; and a click on a list of 3,000 persons
-// until its details (persons, fee rows, the four change sets) have painted,
-// beside the bare first page of the person statement and the first pages of
-// every statement the click opens; and, for scale, the paint alone of the
+// first page of the same statement; a click on a list of 3,000 persons until
+// the window is idle (its details: persons, fee rows, the four change sets,
+// the current person; the first paint, then the footers' sums and their
+// paint), beside its floor (the first page of every statement the click
+// opens, the footer aggregate of each list longer than that page, the paint
+// of the grids the click changes); the same click until its first paint,
+// beside the bare first pages alone; and, for scale, the paint alone of the
 // loaded window.
 // Run: build-rel/bin/bench_wage_queries   (PostgreSQL too when CORVANE_TEST_PG is set)
 #include "bench_support.h"
@@ -112,12 +115,22 @@ void showWindow(TfrmGZSearch& w)
     w.show();
 }
 
+// Runs the events a click left queued (the footers' sums, their paint, the
+// last statement's rows freed) until the window is idle.
+void settle()
+{
+    for (int i = 0; i < 4; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
 // The bare first page of a statement: its rows read, -1 when it failed.
-int firstPage(const SqlFragment& f)
+int firstPage(const SqlFragment& f, int limit = kFirstRows)
 {
     QSqlQuery q(Connection());
     q.setForwardOnly(true);
-    q.prepare(f.sql + QStringLiteral(" limit %1").arg(kFirstRows));
+    q.prepare(f.sql + QStringLiteral(" limit %1").arg(limit));
     for (const QVariant& v : f.params)
         q.addBindValue(v);
     if (!q.exec())
@@ -217,6 +230,120 @@ void BM_ListPaintOnly(benchmark::State& state, bool pg)
     DM->Disconnect();
 }
 
+// The window searched for the big list's client, the big list current.
+bool showBigList(TfrmGZSearch& w)
+{
+    showWindow(w);
+    w.edtUnitID->setText(QStringLiteral("U00001"));
+    w.bbSearchClick();
+    QCoreApplication::processEvents();
+    const int row = w.ADOQuery->Locate(QStringLiteral("WageListID"), kBigList);
+    if (row < 0 || !w.cxGridDBTableView3->SetCurrentRow(row))
+        return false;
+    QCoreApplication::processEvents();
+    return true;
+}
+
+// A grid's footer over a statement whose rows go past its first page: the
+// one aggregate the footer reads (the count and each sum, in whole units of
+// the sum's last decimal place).
+bool footerAggregate(const TDataGrid* grid, const SqlFragment& f)
+{
+    QString sql = QStringLiteral("select count(*)");
+    for (const TGridSummary& s : grid->Summaries()) {
+        if (s.kind != TGridSummary::Sum)
+            continue;
+        qint64 factor = 1;
+        for (int k = 0; k < s.decimals; ++k)
+            factor *= 10;
+        sql += QStringLiteral(", sum(round(%1*%2))").arg(s.field).arg(factor);
+    }
+    QSqlQuery q(Connection());
+    q.setForwardOnly(true);
+    q.prepare(sql + QStringLiteral(" from (") + f.sql + QStringLiteral(") grid_rows"));
+    for (const QVariant& v : f.params)
+        q.addBindValue(v);
+    return q.exec() && q.next();
+}
+
+// The click's floor: the bare first page of every statement the click
+// opens (as many rows as its list reads first), the footer aggregate of
+// each list with more rows than that, and the paint of the grids the click
+// changes.
+void BM_ClickFloor(benchmark::State& state, bool pg)
+{
+    QTemporaryDir dir;
+    if (!prepare(pg, dir))
+        return state.SkipWithError("no database");
+    {
+        TfrmGZSearch w;
+        if (!showBigList(w))
+            return state.SkipWithError("the list is not there");
+        w.cxGridDBTableView3CellClick();   // the grids hold what a click shows
+        settle();
+        using wagequeries::ChangeSet;
+        const QString a01 = InsureKinds().first();
+        const QList<std::pair<SqlFragment, TQueryDataSet*>> statements{
+            {wagequeries::UnitFeeSql(kBigList), w.ADOQueryUnit},
+            {wagequeries::ChangeSql(ChangeSet::Person, kBigList, QString()), w.ADOQueryPrsChange},
+            {wagequeries::ChangeSql(ChangeSet::Insurance, kBigList, a01), w.ADOQueryInsure},
+            {wagequeries::ChangeSql(ChangeSet::BackPay, kBigList, a01), w.ADOQueryBK},
+            {wagequeries::ChangeSql(ChangeSet::Basic, kBigList, a01), w.ADOQueryBasic},
+            {wagequeries::ListPersonsSql(kBigList), w.ADOQueryPrs}};
+        std::vector<const TDataGrid*> gridOf;
+        QList<TDataGrid*> changed;
+        for (TDataGrid* g : w.findChildren<TDataGrid*>())
+            if (g != w.cxGridDBTableView3)
+                changed << g;
+        for (const auto& [f, ds] : statements) {
+            const TDataGrid* grid = nullptr;
+            for (TDataGrid* g : changed)
+                if (g->DataSet() == ds)
+                    grid = g;
+            if (!grid)
+                return state.SkipWithError("a detail grid is missing");
+            gridOf.push_back(grid);
+        }
+        for (auto _ : state) {
+            for (int i = 0; i < statements.size(); ++i) {
+                const int block = statements[i].second->FirstBlockRows();
+                const int rows = firstPage(statements[i].first, block);
+                if (rows < 0 || (rows == block && !footerAggregate(gridOf[size_t(i)], statements[i].first)))
+                    return state.SkipWithError("a statement failed");
+            }
+            for (TDataGrid* g : changed)
+                for (QWidget* c : g->findChildren<QWidget*>())
+                    c->update();
+            paint(&w);
+        }
+    }
+    DM->Disconnect();
+}
+
+// A click on the big list until the window is idle: its statements, the
+// first paint, the footers' sums and their paint.
+void BM_ListClickUntilIdle(benchmark::State& state, bool pg)
+{
+    QTemporaryDir dir;
+    if (!prepare(pg, dir))
+        return state.SkipWithError("no database");
+    {
+        TfrmGZSearch w;
+        if (!showBigList(w))
+            return state.SkipWithError("the list is not there");
+        for (auto _ : state) {
+            w.cxGridDBTableView3CellClick();
+            settle();
+            state.PauseTiming();
+            if (w.ADOQueryPrs->LoadedCount() < w.ADOQueryPrs->FirstBlockRows() ||
+                w.cxTableView->SummaryText(0) != QString::number(kPersons))
+                return state.SkipWithError("the persons did not open");
+            state.ResumeTiming();
+        }
+    }
+    DM->Disconnect();
+}
+
 void BM_ListClickFirstPaint(benchmark::State& state, bool pg)
 {
     QTemporaryDir dir;
@@ -224,14 +351,8 @@ void BM_ListClickFirstPaint(benchmark::State& state, bool pg)
         return state.SkipWithError("no database");
     {
         TfrmGZSearch w;
-        showWindow(w);
-        w.edtUnitID->setText(QStringLiteral("U00001"));
-        w.bbSearchClick();
-        QCoreApplication::processEvents();
-        const int row = w.ADOQuery->Locate(QStringLiteral("WageListID"), kBigList);
-        if (row < 0 || !w.cxGridDBTableView3->SetCurrentRow(row))
+        if (!showBigList(w))
             return state.SkipWithError("the list is not there");
-        QCoreApplication::processEvents();
         for (auto _ : state) {
             w.cxGridDBTableView3CellClick();
             paint(&w);
@@ -256,6 +377,8 @@ int main(int argc, char** argv)
     bench::RegisterPerEngine("BM_PersonsBareFirstPage", BM_PersonsBareFirstPage, 20);
     bench::RegisterPerEngine("BM_ListClickFirstPaint", BM_ListClickFirstPaint, 20);
     bench::RegisterPerEngine("BM_ClickBareFirstPages", BM_ClickBareFirstPages, 20);
+    bench::RegisterPerEngine("BM_ListClickUntilIdle", BM_ListClickUntilIdle, 20);
+    bench::RegisterPerEngine("BM_ClickFloor", BM_ClickFloor, 20);
     bench::RegisterPerEngine("BM_ListPaintOnly", BM_ListPaintOnly, 20);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
