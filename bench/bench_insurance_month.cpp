@@ -136,8 +136,10 @@ void BM_GenerateAndCompute(benchmark::State& state, bool pg)
         const bool ok = monthlist::Generate({QStringLiteral("A01"), c.unitId, c.unitName, kMonth, monthlist::Source::Persons}).ok &&
                         monthlist::ComputeUnit(QStringLiteral("A01"), c.unitId, kMonth, true).ok;
         state.PauseTiming();
-        if (!ok || !done(1, kBigClient))
+        if (!ok || !done(1, kBigClient)) {
             state.SkipWithError("not computed");
+            break;
+        }
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kBigClient);
@@ -154,8 +156,10 @@ void BM_GenerateAndComputeSetBasedSql(benchmark::State& state, bool pg)
     for (auto _ : state) {
         const bool ok = setBased(true);
         state.PauseTiming();
-        if (!ok || !done(1, kBigClient))
+        if (!ok || !done(1, kBigClient)) {
             state.SkipWithError("not computed");
+            break;
+        }
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kBigClient);
@@ -180,8 +184,10 @@ void BM_ComputeAll(benchmark::State& state, bool pg)
     for (auto _ : state) {
         const bool ok = monthlist::ComputeAll(QStringLiteral("A01"), kMonth, g_clients).ok;
         state.PauseTiming();
-        if (!ok || !done(kClients, kPersons))
+        if (!ok || !done(kClients, kPersons)) {
             state.SkipWithError("not computed");
+            break;
+        }
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kClients * kPersons);
@@ -198,8 +204,10 @@ void BM_ComputeAllSetBasedSql(benchmark::State& state, bool pg)
     for (auto _ : state) {
         const bool ok = setBased(false);
         state.PauseTiming();
-        if (!ok || !done(kClients, kPersons))
+        if (!ok || !done(kClients, kPersons)) {
             state.SkipWithError("not computed");
+            break;
+        }
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kClients * kPersons);

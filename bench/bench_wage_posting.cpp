@@ -240,10 +240,14 @@ void measure(benchmark::State& state, bool pg, bool viaPosting, int persons = 30
     for (auto _ : state) {
         const bool ok = viaPosting ? wagepost::PostWageList(in).ok : setBased();
         state.PauseTiming();
-        if (!ok || !done())
+        if (!ok || !done()) {
             state.SkipWithError("not posted");
-        if (!unpost())
+            break;
+        }
+        if (!unpost()) {
             state.SkipWithError("not undone");
+            break;
+        }
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * persons);
