@@ -376,28 +376,35 @@ public:
         q.setForwardOnly(true);
         if (!OpenQuery(q, sql, params, error, true))
             return false;
-        QHash<QString, Person> tier;
+        // the tier's persons go straight to their place: a person is read
+        // once and never copied, however large the client
+        QHash<QString, qsizetype> tier;
         while (q.next()) {
             const QString key = keyOf(q.value(keyColumn).toString());
-            if (key.isEmpty() || m_persons.contains(key))
+            if (key.isEmpty() || m_at.contains(key))
                 continue;
-            Person p = readPerson(q);
-            p.takesBases = takesBases;
-            auto it = tier.find(key);
-            if (it == tier.end() || (!lowestId && p.prsId < it->prsId))
-                tier.insert(key, p);
+            auto it = tier.constFind(key);
+            if (it == tier.constEnd()) {
+                m_persons.push_back(readPerson(q));
+                m_persons.back().takesBases = takesBases;
+                tier.insert(key, qsizetype(m_persons.size()) - 1);
+            } else if (!lowestId && q.value(0).toString() < m_persons[size_t(*it)].prsId) {
+                m_persons[size_t(*it)] = readPerson(q);
+                m_persons[size_t(*it)].takesBases = takesBases;
+            }
         }
-        m_persons.insert(tier);
+        m_at.insert(tier);
         return true;
     }
     const Person* find(const QString& key) const
     {
-        auto it = m_persons.constFind(key);
-        return it == m_persons.constEnd() ? nullptr : &*it;
+        auto it = m_at.constFind(key);
+        return it == m_at.constEnd() ? nullptr : &m_persons[size_t(*it)];
     }
 
 private:
-    QHash<QString, Person> m_persons;
+    QHash<QString, qsizetype> m_at;   // key -> place in m_persons
+    std::vector<Person> m_persons;
 };
 
 // The keys the check accepts: persons tied to the client (wage lists), or

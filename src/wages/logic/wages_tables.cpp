@@ -72,8 +72,11 @@ bool run(QSqlQuery& q, const QString& sql, const QVariantList& params, QString* 
 
 void DeclareWagesTables(schema::Schema& s)
 {
+    // A list's row of a person is sought by list and person together (the
+    // list's changes match this list's persons with the previous list's and
+    // the client's): by the list alone a lookup would read the whole list.
     const QByteArray wageRows = QByteArray("table B_MonthWage") + kWageRowColumns +
-                                "  index WageListID\n  index UnitID,Wagemonth\n  index PrsID\n";
+                                "  index WageListID\n  index UnitID,Wagemonth\n  index PrsID\n  index WageListID,PrsID\n";
     DeclareTables(s, QStringLiteral("wages"), wageRows.constData());
     // a list's persons are shown by sub-unit and person: read in this order,
     // the first screen needs no sort of the whole list
