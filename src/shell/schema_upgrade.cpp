@@ -670,6 +670,14 @@ void step206(Step& s)
     (void)s;
 }
 
+// A list's wage rows found by list and person: the list's changes look up a
+// person's row on this and the previous list.
+void step207(Step& s)
+{
+    if (s.tableExists(QStringLiteral("B_MonthWage")))
+        s.sql(QStringLiteral("create index if not exists ix_b_monthwage_wagelistid_prsid on B_MonthWage (WageListID,PrsID)"));
+}
+
 void versionOnly(Step&) {}
 
 struct LadderStep {
@@ -690,6 +698,7 @@ const LadderStep kLadder[] = {
     {"2.00", "2.01", step200}, {"2.01", "2.02", step201},
     {"2.02", "2.03", step202}, {"2.03", "2.04", step203}, {"2.04", "2.05", step204},
     {"2.05", "2.06", step205}, {"2.06", "2.07", step206},
+    {"2.07", "2.08", step207},
 };
 
 bool isOld(const QString& version) { return version < QLatin1String(kCurrentSchemaVersion); }

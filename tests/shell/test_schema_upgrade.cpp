@@ -114,8 +114,8 @@ class TestSchemaUpgrade : public QObject
     // What a database climbed from 1.54 to 2.00 holds.
     void checkClimbedFrom154()
     {
-        QCOMPARE(value(QStringLiteral("select Version from A_Version")), QStringLiteral("2.07"));
-        QCOMPARE(DBVersion, QStringLiteral("2.07"));
+        QCOMPARE(value(QStringLiteral("select Version from A_Version")), QStringLiteral("2.08"));
+        QCOMPARE(DBVersion, QStringLiteral("2.08"));
         // tables of the steps, all kinds
         for (const QString& k : kKinds)
             for (const char* t : {"B_%1MonthBK", "B_%1MonthTotalDetail", "B_%1MonthChangeBasic", "B_%1YearZJList",
@@ -245,7 +245,7 @@ private Q_SLOTS:
         QVERIFY(db.ensureSchema());
         QCOMPARE(count(QStringLiteral("select count(*) from D_InsureTypeState")), 24);
         QCOMPARE(count(QStringLiteral("select count(*) from D_BillCategory")), 6);
-        QCOMPARE(value(QStringLiteral("select Version from A_Version")), QStringLiteral("2.07"));
+        QCOMPARE(value(QStringLiteral("select Version from A_Version")), QStringLiteral("2.08"));
     }
 
     void fixtureAt154AfterTheDeclaredSchemaClimbsTo200()
@@ -296,7 +296,7 @@ private Q_SLOTS:
         QVERIFY(IsOldDataBaseVersion());
         const UpgradeOutcome out = RunSchemaUpgrade();
         QVERIFY2(out.reached, qPrintable(out.message));
-        QCOMPARE(out.version, QStringLiteral("2.07"));
+        QCOMPARE(out.version, QStringLiteral("2.08"));
         QCOMPARE(msgs.count(), 0);
         checkPersonsAndCompanies();
         QCOMPARE(value(QStringLiteral("select PrsCode18 from e_unitperson where PrsID='P000002'")),
@@ -447,7 +447,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<bool>("old");
         QTest::addColumn<QString>("read");
-        QTest::newRow("current") << "2.07" << false << "2.07";
+        QTest::newRow("current") << "2.08" << false << "2.08";
         QTest::newRow("the step before") << "2.05" << true << "2.05";
         QTest::newRow("with blanks") << " 1.54 " << true << "1.54";
         QTest::newRow("newer") << "2.10" << false << "2.10";
@@ -480,7 +480,7 @@ private Q_SLOTS:
     {
         TestDatabase db;
         QVERIFY(!IsOldDataBaseVersion());
-        QCOMPARE(DBVersion, QStringLiteral("2.07"));
+        QCOMPARE(DBVersion, QStringLiteral("2.08"));
     }
 
     void windowRunsTheLadderOnItsFirstTickAndCloses()
@@ -498,7 +498,7 @@ private Q_SLOTS:
         const int result = form.exec();
         QCOMPARE(result, int(QDialog::Accepted));
         QVERIFY(form.Reached());
-        QCOMPARE(value(QStringLiteral("select Version from A_Version")), QStringLiteral("2.07"));
+        QCOMPARE(value(QStringLiteral("select Version from A_Version")), QStringLiteral("2.08"));
         QCOMPARE(msgs.count(), 0);
     }
 
