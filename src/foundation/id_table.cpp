@@ -1,4 +1,5 @@
 #include "foundation/id_table.h"
+#include "foundation/step_failure.h"
 #include "foundation/bulk_write.h"
 #include "foundation/statements.h"
 
@@ -17,11 +18,11 @@ bool write(const QString& table, const Ids& ids, QString* error)
     // made once per connection and emptied, never dropped: SQLite refuses to
     // drop a table while any statement of the connection is still open (a
     // window's grid holds its statement until its last row is read)
-    if (!ExecQuiet(QStringLiteral("create temporary table if not exists ") + table + QStringLiteral(" (ID bigint)"), {}, error)
-        || !ExecQuiet(QStringLiteral("create index if not exists ") + table + QStringLiteral("_id on ") + table
+    if (!ExecStep(QStringLiteral("create temporary table if not exists ") + table + QStringLiteral(" (ID bigint)"), {}, error)
+        || !ExecStep(QStringLiteral("create index if not exists ") + table + QStringLiteral("_id on ") + table
                           + QStringLiteral(" (ID)"),
                       {}, error)
-        || !ExecQuiet(QStringLiteral("delete from ") + table, {}, error))
+        || !ExecStep(QStringLiteral("delete from ") + table, {}, error))
         return false;
     BulkInsert rows(table, {QStringLiteral("ID")});
     for (const auto& id : ids)
@@ -33,11 +34,11 @@ bool write(const QString& table, const Ids& ids, QString* error)
     // PostgreSQL plans the join by the table's statistics, which it has only
     // once the table is analysed (without them it probed the other table's
     // key once per id)
-    return !IsPostgres() || ExecQuiet(QStringLiteral("analyze ") + table, {}, error);
+    return !IsPostgres() || ExecStep(QStringLiteral("analyze ") + table, {}, error);
 }
 }  // namespace
 
 bool Write(const QString& table, const QList<QVariant>& ids, QString* error) { return write(table, ids, error); }
 bool Write(const QString& table, const std::vector<qlonglong>& ids, QString* error) { return write(table, ids, error); }
-bool Drop(const QString& table, QString* error) { return ExecQuiet(QStringLiteral("delete from ") + table, {}, error); }
+bool Drop(const QString& table, QString* error) { return ExecStep(QStringLiteral("delete from ") + table, {}, error); }
 }  // namespace idtable

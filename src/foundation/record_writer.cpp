@@ -228,13 +228,13 @@ bool RunInTransaction(const std::function<bool(QString* error)>& steps, QString*
 {
     TransactionGuard tx(mode);
     if (!tx.started()) {
-        *error = QStringLiteral("无法开始事务：") + LastTransactionError();
+        *error = LastTransactionError();
         return false;
     }
     if (steps(error) && tx.commit())
         return true;
     if (error->isEmpty())
-        *error = QStringLiteral("提交事务失败：") + LastTransactionError();
+        *error = LastTransactionError();
     return false;
 }
 

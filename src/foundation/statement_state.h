@@ -20,7 +20,8 @@ struct SqlState {
     // failure the rest of such a transaction is skipped
     std::vector<bool> allOrNothing;
     bool aborted = false;
-    QString lastTxError;  // the engine's reason of the last failed begin or commit
+    QString lastTxError;  // the system's reason of the last failed begin or commit
+    bool lastTxBusy = false;  // SQLite: that begin waited in vain for another writer
     // the server connection was lost inside the open transaction: the work
     // is gone, its remaining statements are refused until it ends
     bool lost = false;
@@ -59,6 +60,9 @@ bool reopenIfClosed(QSqlDatabase& db, QString* err, bool tell = true);
 // Forgets the standing statement savepoint at a transaction boundary that
 // releases or undoes it with the level's own savepoint.
 void closeStatementSavepoint();
+// Leaves the row of a failed statement in A_SQLErr (after the transaction
+// when one is open).
+void logFailedStatement(const QString& sql, const QString& err);
 // Writes the A_SQLErr rows that waited for the end of the transaction.
 void flushErrorRows();
 }  // namespace sqlstate

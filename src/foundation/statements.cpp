@@ -8,6 +8,7 @@
 #include "foundation/message_box.h"
 #include "foundation/operator_info.h"
 #include "foundation/statement_state.h"
+#include "foundation/step_failure.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -170,7 +171,7 @@ bool reconnect(QSqlDatabase& db, const QString& reason)
     s.stmtSavepointOpen = false;
     if (inTransaction) {
         s.lost = true;
-        s.lastTxError = QStringLiteral("与数据库服务器的连接已中断：") + reason;
+        s.lastTxError = QStringLiteral("与数据库服务器的连接已中断，本次操作没有保存");
     }
     db.close();
     const bool back = db.open();
@@ -178,15 +179,16 @@ bool reconnect(QSqlDatabase& db, const QString& reason)
         QSqlQuery q(db);
         q.exec(QStringLiteral("set client_min_messages to warning"));
     }
+    logFailedStatement(QString(), reason);  // the engine's reason, in the log only
     if (!back && s.away) {
         // said already: this action fails quietly
         quietThisAction();
         s.failureShown = true;
         return false;
     }
-    QString text = QStringLiteral("与数据库服务器的连接已中断（%1）").arg(reason);
+    QString text = QStringLiteral("与数据库服务器的连接已中断");
     if (!back)
-        text += QStringLiteral("，重新连接失败：") + errorText(db.lastError());
+        text += QStringLiteral("，重新连接失败");
     else if (inTransaction)
         text += QStringLiteral("，已重新连接。本次操作没有保存，请重新操作。");
     else
@@ -262,7 +264,7 @@ bool reopenIfClosed(QSqlDatabase& db, QString* err, bool tell)
         noteServerAway(false);
         return true;
     }
-    *err = QStringLiteral("与数据库服务器的连接已中断，重新连接失败：") + errorText(db.lastError());
+    *err = QStringLiteral("与数据库服务器的连接已中断，重新连接失败");
     // said once when the server went away (here, or by a caller that is
     // not told to, such as the start of a transaction); later actions fail
     // quietly
@@ -430,6 +432,28 @@ void ReportFailedStatement(const QString& sql, const QString& error)
         state().aborted = true;
     MsgBox(error + QLatin1Char(':') + sql, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
     logFailedStatement(sql, error);
+}
+
+QString StepFailed(const QString& message, const QString& engineText, const QString& sql)
+{
+    logFailedStatement(sql, engineText.trimmed().isEmpty() ? message : engineText.trimmed());
+    return message;
+}
+
+QString StepFailed(const QString& message, const QSqlQuery& failed)
+{
+    return StepFailed(message, errorText(failed.lastError()), failed.lastQuery());
+}
+
+QString StatementFailed(const QSqlQuery& failed) { return StepFailed(kStatementFailedText, failed); }
+
+bool ExecStep(const QString& sql, const SqlParams& params, QString* error)
+{
+    QString engine;
+    if (ExecQuiet(sql, params, &engine))
+        return true;
+    *error = StepFailed(kStatementFailedText, engine, sql);
+    return false;
 }
 
 int GetRecordCount(const QString& sql, const SqlParams& params)

@@ -2,13 +2,26 @@
 
 #include "foundation/statement_state.h"
 #include "foundation/statements.h"
+#include "foundation/step_failure.h"
 
 using namespace sqlstate;
+
+// The reason of a failed begin or commit in the system's words; the
+// engine's text goes to A_SQLErr with the statement.
+static void transactionFailed(const QString& message, const QString& statement, const QSqlError& e, bool log = true)
+{
+    SqlState& s = state();
+    const QString engine = errorText(e);
+    s.lastTxError = message;
+    if (log)
+        logFailedStatement(statement, engine.isEmpty() ? message : engine);
+}
 
 static bool beginLevel(bool allOrNothing)
 {
     QSqlDatabase db = Connection();
     SqlState& s = state();
+    s.lastTxBusy = false;
     if (s.depth == 0) {
         s.failureShown = false;
         QString closed;
@@ -34,7 +47,13 @@ static bool beginLevel(bool allOrNothing)
             begun = q.exec(begin);
         }
         if (!begun) {
-            s.lastTxError = errorText(q.lastError());
+            const QString engine = errorText(q.lastError());
+            const QString code = q.lastError().nativeErrorCode();
+            s.lastTxBusy = sqlite && (code == QLatin1String("5") || code == QLatin1String("6") ||
+                                      engine.contains(QLatin1String("locked")) || engine.contains(QLatin1String("busy")));
+            // SQLite refuses a begin only while another workstation writes:
+            // a log row would wait for the same lock, so the message stays alone
+            transactionFailed(QStringLiteral("无法开始事务"), begin, q.lastError(), !sqlite);
             return false;
         }
         s.aborted = false;
@@ -46,7 +65,7 @@ static bool beginLevel(bool allOrNothing)
         const bool released = s.stmtSavepointOpen;
         s.stmtSavepointOpen = false;
         if (!q.exec(released ? QStringLiteral("release savepoint corvane_stmt; ") + level : level)) {
-            s.lastTxError = errorText(q.lastError());
+            transactionFailed(QStringLiteral("无法开始事务"), level, q.lastError());
             return false;
         }
     }
@@ -89,9 +108,9 @@ bool CommitTrans()
             // turned into a rollback
             ok = db.commit();
             if (!ok) {
-                s.lastTxError = errorText(db.lastError());
-                if (s.lastTxError.isEmpty())
-                    s.lastTxError = QStringLiteral("数据库撤销了事务");
+                const QSqlError e = db.lastError();
+                transactionFailed(errorText(e).isEmpty() ? QStringLiteral("数据库撤销了事务") : QStringLiteral("提交事务失败"),
+                                  QStringLiteral("commit"), e);
             }
         }
         if (!ok && !s.lost)
@@ -100,8 +119,12 @@ bool CommitTrans()
         closeStatementSavepoint();  // released with the level's savepoint
         QSqlQuery q(db);
         ok = !s.aborted && !s.lost && q.exec(QStringLiteral("release savepoint corvane_tx%1").arg(s.depth - 1));
-        if (!ok && !s.lost)
-            s.lastTxError = s.aborted ? QStringLiteral("事务已因前面的错误中止") : errorText(q.lastError());
+        if (!ok && !s.lost) {
+            if (s.aborted)
+                s.lastTxError = QStringLiteral("事务已因前面的错误中止");
+            else
+                transactionFailed(QStringLiteral("提交事务失败"), q.lastQuery(), q.lastError());
+        }
     }
     endLevel();
     return ok;
@@ -138,6 +161,7 @@ bool RollbackTrans()
 
 bool InTransaction() { return state().depth > 0; }
 QString LastTransactionError() { return state().lastTxError; }
+bool LastTransactionBusy() { return state().lastTxBusy; }
 int TransactionDepth() { return state().depth; }
 
 TransactionGuard::TransactionGuard(Mode mode) { m_started = beginLevel(mode == AllOrNothing); }

@@ -8,7 +8,7 @@ bool CommitTrans();
 bool RollbackTrans();
 bool InTransaction();
 int TransactionDepth();
-// The engine's reason why the last BeginTrans or CommitTrans failed.
+// Why the last BeginTrans or CommitTrans failed, in the system's words (engine text: A_SQLErr).
 QString LastTransactionError();
 
 // Rolls back unless committed.

@@ -735,7 +735,7 @@ UpgradeOutcome RunSchemaUpgrade()
         QString err;
         QSqlDatabase db = Connection();
         if (!guard.started())
-            s.failWith(QStringLiteral("无法开始事务：") + LastTransactionError());
+            s.failWith(LastTransactionError());
         else if (!schema::LockSchemaWork(db, &err))
             s.failWith(err);
         if (s.ok()) {

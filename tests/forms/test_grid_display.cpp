@@ -1,5 +1,6 @@
 #include "forms_fixture.h"
 
+#include "forms/grid/grid_footer.h"
 #include "forms/report/report_preview.h"
 #include "forms/report/report_print.h"
 #include "foundation/text_helpers.h"
@@ -244,6 +245,42 @@ private Q_SLOTS:
         grid.SetColumns({{QStringLiteral("Name"), caption, 20}});
         QVERIFY(grid.ColumnWidth(0) > header->fontMetrics().horizontalAdvance(caption));
         QCOMPARE(header->sectionSize(0), grid.ColumnWidth(0));
+    }
+
+    // The footer's count stands whole under a narrow first column, and a sum
+    // whose column is not shown adds no bare number beside it.
+    void theFooterCountIsNeverCutAndNoStraySumStandsBesideIt()
+    {
+        CreateDemoTable();
+        for (const char* city : {"杭州", "北京", "上海"})
+            AddDemoRow("C9", QString::fromUtf8(city), "1.00");
+        TQueryDataSet ds;
+        ds.SetSQL(QStringLiteral("select Name, Amount from T_FormDemo where ClientCode='C9' order by ID"));
+        QVERIFY(ds.Open());
+        TDataGrid grid;
+        grid.SetDataSet(&ds);
+        grid.SetColumns({{QStringLiteral("Name"), QStringLiteral("名"), 20}, {QStringLiteral("Amount"), QStringLiteral("金额"), 80}});
+        grid.SetSummaries({{QString(), TGridSummary::Count}, {QStringLiteral("Amount"), TGridSummary::Sum, 2}});
+        grid.View()->horizontalHeader()->setSectionHidden(1, true);
+        grid.View()->horizontalHeader()->resizeSection(0, 20);
+        grid.resize(400, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QCoreApplication::processEvents();
+        auto* footer = grid.findChild<TGridFooter*>(QStringLiteral("Footer"));
+        QVERIFY(footer);
+        QList<TGridFooter::Cell> cells = footer->Cells();
+        QCOMPARE(cells.size(), 1);
+        QCOMPARE(cells[0].text, QStringLiteral("共 3 条"));
+        QVERIFY(cells[0].rect.left() >= 0);
+        QVERIFY(cells[0].rect.width() >= footer->fontMetrics().horizontalAdvance(cells[0].text));
+
+        // shown again, the sum stands under its own column
+        grid.View()->horizontalHeader()->setSectionHidden(1, false);
+        cells = footer->Cells();
+        QCOMPARE(cells.size(), 2);
+        QCOMPARE(cells[1].text, QStringLiteral("3.00"));
+        QVERIFY(cells[0].rect.left() >= 0);
     }
 
     // A window opened at its own size shows its grid's columns.

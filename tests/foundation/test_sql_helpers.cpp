@@ -2,6 +2,7 @@
 #include "foundation/dialect.h"
 #include "foundation/app_path.h"
 #include "foundation/statements.h"
+#include "foundation/step_failure.h"
 #include "foundation/message_box.h"
 #include "foundation/outage.h"
 #include "foundation/text_rows.h"
@@ -156,6 +157,53 @@ private Q_SLOTS:
         QVERIFY(RollbackTrans());
         QCOMPARE(GetRecordCount(QStringLiteral("select * from A_SysPara")), 2);
         QCOMPARE(errRows(), 2);
+    }
+
+    // A step that fails tells the clerk its own message: the engine's text
+    // goes to A_SQLErr with the statement, also out of a transaction that is
+    // undone, and no box shows it.
+    void aFailedStepLeavesTheEngineTextInTheLogOnly()
+    {
+        ScriptedMessages msgs;
+        const QString bad = QStringLiteral("insert into no_such_table (x) values (?)");
+        {
+            TransactionGuard tx;
+            QVERIFY(tx.started());
+            QString error;
+            QVERIFY(!ExecStep(bad, {QStringLiteral("1")}, &error));
+            QCOMPARE(error, kStatementFailedText);
+        }
+        QCOMPARE(msgs.count(), 0);
+        QCOMPARE(GetFieldValue(QStringLiteral("select SQLString from A_SQLErr"), QString()), bad);
+        QVERIFY(GetFieldValue(QStringLiteral("select Err from A_SQLErr"), QString()).contains(QLatin1String("no_such_table")));
+        QCOMPARE(StepFailed(QStringLiteral("保存失败"), QStringLiteral("engine words"), QStringLiteral("update x")),
+                 QStringLiteral("保存失败"));
+        QCOMPARE(errRows(), 2);
+        QCOMPARE(GetFieldValue(QStringLiteral("select Err from A_SQLErr where SQLString='update x'"), QString()),
+                 QStringLiteral("engine words"));
+    }
+
+    // A commit the database refuses (a deferred reference to no row) gives
+    // the system's reason; the engine's reason is in A_SQLErr.
+    void aRefusedCommitSaysSoInTheSystemsWords()
+    {
+        ScriptedMessages msgs;
+        if (!db->isPostgres())
+            QVERIFY(ExecSQLCmd(QStringLiteral("pragma foreign_keys=on")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("create table tx_parent (id integer primary key)")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("create table tx_child (pid integer references tx_parent (id) deferrable initially deferred)")));
+        {
+            TransactionGuard tx;
+            QVERIFY(ExecSQLCmd(QStringLiteral("insert into tx_child (pid) values (?)"), {99}));
+            QVERIFY(!tx.commit());
+        }
+        QCOMPARE(LastTransactionError(), QStringLiteral("提交事务失败"));
+        QCOMPARE(msgs.count(), 0);
+        QCOMPARE(GetRecordCount(QStringLiteral("select * from tx_child")), 0);
+        const QString logged = GetFieldValue(QStringLiteral("select Err from A_SQLErr where SQLString='commit'"), QString());
+        QVERIFY2(logged.contains(QLatin1String("foreign key"), Qt::CaseInsensitive), qPrintable(logged));
+        if (!db->isPostgres())
+            QVERIFY(ExecSQLCmd(QStringLiteral("pragma foreign_keys=off")));
     }
 
     void allOrNothingBulkWorkKeepsNothingAfterAFailure()

@@ -9,6 +9,7 @@
 #include "foundation/app_path.h"
 #include "foundation/message_box.h"
 #include "foundation/operator_info.h"
+#include "foundation/step_failure.h"
 #include "foundation/text_codec.h"
 #include "test_support.h"
 #include "wage_fixture.h"
@@ -206,9 +207,17 @@ private Q_SLOTS:
 
         // a template the database refuses: the failure says nothing was changed
         exec(QStringLiteral("alter table D_ExportModel rename column zdy to zdyGone"));
+        msgs.clear();
         addTemplate(w.get(), QStringLiteral("工商银行"), QStringLiteral("逗号"));
         QVERIFY2(msgs.last().text.startsWith(QStringLiteral("保存失败，本次操作未做任何修改！")), qPrintable(msgs.last().text));
         QCOMPARE(text(QStringLiteral("select count(*) from D_ExportModel")), QStringLiteral("0"));
+        // the engine's own words about the missing column go to the error
+        // log with the statement; the clerk reads the system's message only
+        QCOMPARE(msgs.last().text, QStringLiteral("保存失败，本次操作未做任何修改！\n") + kStatementFailedText);
+        for (const ScriptedMessages::Shown& m : msgs.shown())
+            QVERIFY2(!m.text.contains(QLatin1String("zdy"), Qt::CaseInsensitive), qPrintable(m.text));
+        QVERIFY(text(QStringLiteral("select Err from A_SQLErr where SQLString like 'insert into D_ExportModel %'"))
+                    .contains(QLatin1String("zdy"), Qt::CaseInsensitive));
     }
 
     void theBankFileOfTheRowsShown()

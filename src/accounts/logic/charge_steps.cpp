@@ -1,4 +1,5 @@
 #include "accounts/logic/charge_steps.h"
+#include "foundation/step_failure.h"
 
 #include "foundation/typed_amount.h"
 #include "foundation/dialect.h"
@@ -18,15 +19,15 @@ int ChangeRows(const QString& sql, const SqlParams& params, QString* error, cons
     }
     QSqlQuery q(Connection());
     if (!q.prepare(sql)) {
-        *error = q.lastError().text();
-        ReportFailedStatement(sql, *error);
+        ReportFailedStatement(sql, q.lastError().text());
+        *error = kStatementFailedText;
         return -1;
     }
     for (const QVariant& v : params)
         q.addBindValue(v);
     if (!q.exec()) {
-        *error = q.lastError().text();
-        ReportFailedStatement(sql, *error);
+        ReportFailedStatement(sql, q.lastError().text());
+        *error = kStatementFailedText;
         return -1;
     }
     return q.numRowsAffected();

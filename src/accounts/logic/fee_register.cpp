@@ -1,4 +1,5 @@
 #include "accounts/logic/fee_register.h"
+#include "foundation/step_failure.h"
 
 #include "foundation/bulk_write.h"
 #include "foundation/dialect.h"
@@ -145,7 +146,7 @@ public:
                 m_error = m_q.lastError().text();
         }
         if (!m_ok) {
-            *error = m_error;
+            *error = kStatementFailedText;
             ReportFailedStatement(m_sql, m_error);
         }
         return m_ok;

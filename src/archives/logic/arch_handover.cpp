@@ -1,4 +1,5 @@
 #include "archives/logic/arch_handover.h"
+#include "foundation/step_failure.h"
 
 #include "foundation/dialect.h"
 #include "foundation/id_table.h"
@@ -127,7 +128,7 @@ int StampMaterials(TStamp stamp, const QList<qint64>& materialIds, QString* erro
             q.addBindValue(OperatorInfo.OprName);
             if (!q.exec()) {
                 NoteConflict(q.lastError());
-                *err = q.lastError().text();
+                *err = StatementFailed(q);
                 return false;
             }
             stamped = q.numRowsAffected();
@@ -152,7 +153,7 @@ TWithdrawResult WithdrawMaterials(const QList<qint64>& materialIds)
                 q.addBindValue(id);
                 if (!q.exec()) {
                     NoteConflict(q.lastError());
-                    *err = q.lastError().text();
+                    *err = StatementFailed(q);
                     return false;
                 }
                 if (q.numRowsAffected() > 0) {

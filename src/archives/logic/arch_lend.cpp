@@ -1,4 +1,5 @@
 #include "archives/logic/arch_lend.h"
+#include "foundation/step_failure.h"
 
 #include "foundation/dialect.h"
 #include "foundation/id_table.h"
@@ -36,15 +37,15 @@ int loanRun(const QString& sql, const SqlParams& params, QString* error)
 {
     QSqlQuery q(Connection());
     if (!q.prepare(sql)) {
-        *error = q.lastError().text();
-        ReportFailedStatement(sql, *error);
+        ReportFailedStatement(sql, q.lastError().text());
+        *error = kStatementFailedText;
         return -1;
     }
     for (const QVariant& v : params)
         q.addBindValue(v);
     if (!q.exec()) {
-        *error = q.lastError().text();
-        ReportFailedStatement(sql, *error);
+        ReportFailedStatement(sql, q.lastError().text());
+        *error = kStatementFailedText;
         return -1;
     }
     return q.numRowsAffected();

@@ -1,4 +1,5 @@
 #include "archives/logic/arch_letters.h"
+#include "foundation/step_failure.h"
 
 #include "archives/logic/arch_out.h"
 #include "foundation/business_records.h"
@@ -53,13 +54,13 @@ int letterRun(const QString& sql, const SqlParams& params, QString* error)
 {
     QSqlQuery q(Connection());
     if (!q.prepare(sql)) {
-        *error = q.lastError().text();
+        *error = StatementFailed(q);
         return -1;
     }
     for (const QVariant& v : params)
         q.addBindValue(v);
     if (!q.exec()) {
-        *error = q.lastError().text();
+        *error = StatementFailed(q);
         return -1;
     }
     return q.numRowsAffected();

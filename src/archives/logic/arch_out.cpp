@@ -1,4 +1,5 @@
 #include "archives/logic/arch_out.h"
+#include "foundation/step_failure.h"
 
 #include "clients/logic/life_events.h"
 #include "foundation/business_records.h"
@@ -27,15 +28,15 @@ int outRun(const QString& sql, const SqlParams& params, QString* error)
 {
     QSqlQuery q(Connection());
     if (!q.prepare(sql)) {
-        *error = q.lastError().text();
-        ReportFailedStatement(sql, *error);
+        ReportFailedStatement(sql, q.lastError().text());
+        *error = kStatementFailedText;
         return -1;
     }
     for (const QVariant& v : params)
         q.addBindValue(v);
     if (!q.exec()) {
-        *error = q.lastError().text();
-        ReportFailedStatement(sql, *error);
+        ReportFailedStatement(sql, q.lastError().text());
+        *error = kStatementFailedText;
         return -1;
     }
     return q.numRowsAffected();

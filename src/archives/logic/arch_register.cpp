@@ -1,4 +1,5 @@
 #include "archives/logic/arch_register.h"
+#include "foundation/step_failure.h"
 
 #include "foundation/business_records.h"
 #include "foundation/dialect.h"
@@ -109,14 +110,14 @@ int archRegChange(const QString& sql, const SqlParams& params, QString* error)
 {
     QSqlQuery q(Connection());
     if (!q.prepare(sql)) {
-        *error = q.lastError().text();
+        *error = StatementFailed(q);
         return -1;
     }
     for (const QVariant& v : params)
         q.addBindValue(v);
     if (!q.exec()) {
         NoteConflict(q.lastError());
-        *error = q.lastError().text();
+        *error = StatementFailed(q);
         return -1;
     }
     return q.numRowsAffected();
@@ -126,14 +127,14 @@ bool archRegRead(const QString& sql, const SqlParams& params, QVariantList* row,
 {
     QSqlQuery q(Connection());
     if (!q.prepare(sql)) {
-        *error = q.lastError().text();
+        *error = StatementFailed(q);
         return false;
     }
     for (const QVariant& v : params)
         q.addBindValue(v);
     if (!q.exec()) {
         NoteConflict(q.lastError());
-        *error = q.lastError().text();
+        *error = StatementFailed(q);
         return false;
     }
     row->clear();

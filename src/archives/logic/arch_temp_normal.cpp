@@ -1,4 +1,5 @@
 #include "archives/logic/arch_temp_normal.h"
+#include "foundation/step_failure.h"
 
 #include "foundation/business_records.h"
 #include "foundation/dialect.h"
@@ -25,14 +26,14 @@ int toNormalChange(const QString& sql, const SqlParams& params, QString* error)
 {
     QSqlQuery q(Connection());
     if (!q.prepare(sql)) {
-        *error = q.lastError().text();
+        *error = StatementFailed(q);
         return -1;
     }
     for (const QVariant& v : params)
         q.addBindValue(v);
     if (!q.exec()) {
         NoteConflict(q.lastError());
-        *error = q.lastError().text();
+        *error = StatementFailed(q);
         return -1;
     }
     return q.numRowsAffected();

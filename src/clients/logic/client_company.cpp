@@ -1,4 +1,5 @@
 #include "clients/logic/client_company.h"
+#include "foundation/step_failure.h"
 
 #include "clients/logic/client_records.h"
 #include "foundation/dialect.h"
@@ -103,7 +104,7 @@ bool ApplyUnitStep(qlonglong id, TUnitStep step, bool* changed, QString* error)
     for (const QVariant& v : params)
         q.addBindValue(v);
     if (!q.exec()) {
-        *error = q.lastError().text();
+        *error = StatementFailed(q);
         return false;
     }
     *changed = q.numRowsAffected() > 0;
@@ -266,7 +267,7 @@ bool SaveClientCompany(TUnitInfo info, const QString& id, const QString& origina
     error->clear();
     TransactionGuard tx;
     if (!tx.started()) {
-        *error = QStringLiteral("无法开始事务：") + LastTransactionError();
+        *error = LastTransactionError();
         return false;
     }
     if (id.trimmed().isEmpty()) {
@@ -288,7 +289,7 @@ bool SaveClientCompany(TUnitInfo info, const QString& id, const QString& origina
     if (!saveServices(info.UnitID, info.UnitName, services, error))
         return false;
     if (!tx.commit()) {
-        *error = QStringLiteral("提交事务失败：") + LastTransactionError();
+        *error = LastTransactionError();
         return false;
     }
     *unitId = info.UnitID;

@@ -1,4 +1,5 @@
 #include "clients/logic/life_events.h"
+#include "foundation/step_failure.h"
 #include "foundation/checked_lookups.h"
 #include "foundation/id_table.h"
 
@@ -40,7 +41,7 @@ bool ReadValue(const QString& sql, const SqlParams& params, QVariant* value, QSt
         q.addBindValue(p);
     if (!q.exec()) {
         NoteConflict(q.lastError());
-        *error = q.lastError().text();
+        *error = StatementFailed(q);
         return false;
     }
     *value = q.next() ? q.value(0) : QVariant();
@@ -55,7 +56,7 @@ bool ReadColumn(const QString& sql, const SqlParams& params, QVariantList* value
         q.addBindValue(p);
     if (!q.exec()) {
         NoteConflict(q.lastError());
-        *error = q.lastError().text();
+        *error = StatementFailed(q);
         return false;
     }
     while (q.next())
@@ -230,7 +231,7 @@ bool RegisterRenewals(const QStringList& prsIdList, const TRenewalPeriod& period
             for (const QVariant& v : ids)
                 open.addBindValue(v);
             if (!open.exec()) {
-                *err = open.lastError().text();
+                *err = StatementFailed(open);
                 return false;
             }
             QHash<QString, QStringList> closed;
@@ -330,7 +331,7 @@ TRenewalUndo UndoRenewal(qint64 checkId, QString* error)
             q.addBindValue(checkId);
             if (!q.exec()) {
                 NoteConflict(q.lastError());
-                *err = q.lastError().text();
+                *err = StatementFailed(q);
                 return false;
             }
             if (!q.next()) {
@@ -669,7 +670,7 @@ int ImportPendingStops(const QStringList& prsCodes, QString* error)
                 for (const QVariant& v : SqlParams{month, today, OperatorInfo.OprName, code})
                     q.addBindValue(v);
                 if (!q.exec()) {
-                    *err = q.lastError().text();
+                    *err = StatementFailed(q);
                     return false;
                 }
                 added += q.numRowsAffected() > 0 ? q.numRowsAffected() : 0;

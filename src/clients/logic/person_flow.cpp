@@ -1,4 +1,5 @@
 #include "clients/logic/person_flow.h"
+#include "foundation/step_failure.h"
 
 #include "foundation/business_records.h"
 #include "foundation/dialect.h"
@@ -42,15 +43,15 @@ int changeRows(const QString& sql, const SqlParams& params, QString* error)
 {
     QSqlQuery q(Connection());
     if (!q.prepare(sql)) {
-        *error = q.lastError().text();
-        ReportFailedStatement(sql, *error);
+        ReportFailedStatement(sql, q.lastError().text());
+        *error = kStatementFailedText;
         return -1;
     }
     for (const QVariant& v : params)
         q.addBindValue(v);
     if (!q.exec()) {
-        *error = q.lastError().text();
-        ReportFailedStatement(sql, *error);
+        ReportFailedStatement(sql, q.lastError().text());
+        *error = kStatementFailedText;
         return -1;
     }
     return q.numRowsAffected();

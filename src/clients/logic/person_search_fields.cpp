@@ -1,4 +1,5 @@
 #include "clients/logic/person_search_fields.h"
+#include "foundation/step_failure.h"
 
 #include "foundation/schema.h"
 #include "foundation/schema_text.h"
@@ -48,7 +49,7 @@ const FieldRow kKindFields[] = {
 
 bool fail(const QSqlQuery& q, QString* err)
 {
-    *err = q.lastError().text();
+    *err = StatementFailed(q);
     return false;
 }
 

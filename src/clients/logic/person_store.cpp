@@ -1,4 +1,5 @@
 #include "clients/logic/person_store.h"
+#include "foundation/step_failure.h"
 
 #include "foundation/dialect.h"
 #include "foundation/operator_info.h"
@@ -104,14 +105,14 @@ int changeRows(const QString& sql, const SqlParams& params, QString* error)
 {
     QSqlQuery q(Connection());
     if (!q.prepare(sql)) {
-        *error = q.lastError().text();
+        *error = StatementFailed(q);
         return -1;
     }
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, params.at(i));
     if (!q.exec()) {
-        *error = q.lastError().text();
-        ReportFailedStatement(sql, *error);
+        ReportFailedStatement(sql, q.lastError().text());
+        *error = kStatementFailedText;
         return -1;
     }
     return q.numRowsAffected();

@@ -1,4 +1,5 @@
 #include "clients/logic/personal_clients.h"
+#include "foundation/step_failure.h"
 
 #include "clients/logic/person_identity.h"
 #include "clients/logic/client_records.h"
@@ -170,15 +171,15 @@ TServiceStop stopService(const QString& table, qint64 serviceId, QString* error)
 {
     QSqlQuery q(Connection());
     if (!q.prepare(QStringLiteral("update %1 set state=? where ID=? and coalesce(state,'')<>?").arg(table))) {
-        *error = q.lastError().text();
+        *error = StatementFailed(q);
         return TServiceStop::Failed;
     }
     q.addBindValue(kServiceStopped);
     q.addBindValue(serviceId);
     q.addBindValue(kServiceStopped);
     if (!q.exec()) {
-        *error = q.lastError().text();
-        ReportFailedStatement(q.lastQuery(), *error);
+        ReportFailedStatement(q.lastQuery(), q.lastError().text());
+        *error = kStatementFailedText;
         return TServiceStop::Failed;
     }
     return q.numRowsAffected() > 0 ? TServiceStop::Stopped : TServiceStop::AlreadyStopped;

@@ -1,4 +1,5 @@
 #include "insurance/logic/insure_books.h"
+#include "foundation/step_failure.h"
 
 #include "foundation/shipped_layouts.h"
 
@@ -125,7 +126,7 @@ bool HandOutBook(TBookItem item, qlonglong personId, const QString& receiver, co
         q.addBindValue(v);
     if (!q.exec()) {
         ReportFailedStatement(sql, q.lastError().text());
-        *message = q.lastError().text();
+        *message = kStatementFailedText;
         return false;
     }
     if (q.numRowsAffected() == 0) {

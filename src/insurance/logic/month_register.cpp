@@ -1,4 +1,5 @@
 #include "insurance/logic/month_register.h"
+#include "foundation/step_failure.h"
 #include "foundation/checked_lookups.h"
 #include "foundation/id_table.h"
 
@@ -381,9 +382,9 @@ StepOutcome ConfirmBackPays(const QString& kind, const QStringList& ids)
         for (int i = 0; ok && i < params.size(); ++i)
             q.bindValue(i, params.at(i));
         if (!ok || !q.exec()) {
-            const QString err = q.lastError().text();
+            const QString err = StepFailed(failedFor(firstName), q);
             q.finish();
-            return fail(failedFor(firstName) + QLatin1Char('\n') + err);
+            return fail(err);
         }
         QSet<qint64> done;
         while (q.next())

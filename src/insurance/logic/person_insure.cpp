@@ -1,4 +1,5 @@
 #include "insurance/logic/person_insure.h"
+#include "foundation/step_failure.h"
 #include "foundation/id_table.h"
 
 #include "foundation/business_records.h"
@@ -174,7 +175,7 @@ bool WritePrsInsureImport(const QString& insureId, const std::vector<PrsInsureIm
         auto q = std::make_unique<QSqlQuery>(Connection());
         if (!q->prepare(QStringLiteral("update e_unitperson set ") + sets.join(QLatin1Char(',')) +
                         QStringLiteral(" where prsid=?"))) {
-            *e = q->lastError().text();
+            *e = StatementFailed(*q);
             return nullptr;
         }
         prepared.emplace_back(given, std::move(q));
@@ -200,7 +201,7 @@ bool WritePrsInsureImport(const QString& insureId, const std::vector<PrsInsureIm
                         q->bindValue(bound++, r.values[size_t(i)]);
                 q->bindValue(bound, r.prsId);
                 if (!q->exec()) {
-                    *e = q->lastError().text();
+                    *e = StatementFailed(*q);
                     return false;
                 }
                 ++count;

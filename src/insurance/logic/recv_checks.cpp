@@ -1,4 +1,5 @@
 #include "insurance/logic/recv_checks.h"
+#include "foundation/step_failure.h"
 
 #include "foundation/dialect.h"
 #include "foundation/schema_text.h"
@@ -18,14 +19,14 @@ bool run(const QString& sql, const SqlParams& params, QString* error)
     QSqlQuery q(Connection());
     if (!q.prepare(sql)) {
         if (error)
-            *error = q.lastError().text();
+            *error = StatementFailed(q);
         return false;
     }
     for (const QVariant& v : params)
         q.addBindValue(v);
     if (!q.exec()) {
         if (error)
-            *error = q.lastError().text();
+            *error = StatementFailed(q);
         return false;
     }
     return true;

@@ -1,4 +1,5 @@
 #include "insurance/logic/recv_steps.h"
+#include "foundation/step_failure.h"
 
 #include "foundation/bulk_write.h"
 #include "foundation/business_records.h"
@@ -48,13 +49,13 @@ public:
             return false;
         QSqlQuery q(Connection());
         if (!q.prepare(sql)) {
-            m_error = q.lastError().text();
+            m_error = StatementFailed(q);
             return false;
         }
         for (const QVariant& v : params)
             q.addBindValue(v);
         if (!q.exec()) {
-            m_error = q.lastError().text();
+            m_error = StatementFailed(q);
             return false;
         }
         return true;
@@ -66,13 +67,13 @@ public:
         q = QSqlQuery(Connection());
         q.setForwardOnly(true);
         if (!q.prepare(sql)) {
-            m_error = q.lastError().text();
+            m_error = StatementFailed(q);
             return false;
         }
         for (const QVariant& v : params)
             q.addBindValue(v);
         if (!q.exec()) {
-            m_error = q.lastError().text();
+            m_error = StatementFailed(q);
             return false;
         }
         return true;

@@ -1,4 +1,5 @@
 #include "insurance/logic/send_data.h"
+#include "foundation/step_failure.h"
 
 #include "foundation/bulk_write.h"
 #include "foundation/decimal.h"
@@ -37,7 +38,7 @@ bool run(const QString& sql, const SqlParams& params, QString* error)
         ok = q.exec();
     }
     if (!ok && error)
-        *error = q.lastError().text();
+        *error = StatementFailed(q);
     return ok;
 }
 
@@ -131,7 +132,7 @@ bool LoadSendData(const Load& load, QString* error)
             q.addBindValue(v);
         if (!ok || !q.exec()) {
             if (error)
-                *error = q.lastError().text();
+                *error = StatementFailed(q);
             return false;
         }
         std::vector<QVariantList> rows;

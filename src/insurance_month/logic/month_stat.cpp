@@ -1,4 +1,5 @@
 #include "insurance_month/logic/month_stat.h"
+#include "foundation/step_failure.h"
 
 #include "foundation/column_checks.h"
 #include "foundation/decimal.h"
@@ -229,14 +230,14 @@ bool WriteRow(const QString& kind, const QString& id, const QHash<QString, QStri
     const QString sql = QStringLiteral("update %1 set %2 where ID=? and coalesce(locked,'0')<>'1'").arg(t, sets.join(QLatin1Char(',')));
     if (!q.prepare(sql)) {
         ReportFailedStatement(sql, q.lastError().text());
-        *error = q.lastError().text();
+        *error = kStatementFailedText;
         return false;
     }
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, params[i]);
     if (!q.exec()) {
         ReportFailedStatement(sql, q.lastError().text());
-        *error = q.lastError().text();
+        *error = kStatementFailedText;
         return false;
     }
     if (q.numRowsAffected() < 1) {
@@ -368,7 +369,7 @@ dataimport::Outcome ImportFees(const ImportTarget& target, const dataimport::She
     QSqlQuery update(Connection());
     if (!update.prepare(sql)) {
         ReportFailedStatement(sql, update.lastError().text());
-        out.failure = dataimport::ImportFailedText(update.lastError().text());
+        out.failure = dataimport::ImportFailedText(kStatementFailedText);
         return out;
     }
     const int lastRow = sheet.rowCount();
@@ -384,7 +385,7 @@ dataimport::Outcome ImportFees(const ImportTarget& target, const dataimport::She
                 update.bindValue(kFieldCount, key.value());
                 if (!update.exec()) {
                     ReportFailedStatement(sql, update.lastError().text());
-                    out.failure = dataimport::ImportFailedText(update.lastError().text());
+                    out.failure = dataimport::ImportFailedText(kStatementFailedText);
                     return out;
                 }
                 if (update.numRowsAffected() < 1) {

@@ -1,4 +1,5 @@
 #include "recruitment/logic/applicant_fees.h"
+#include "foundation/step_failure.h"
 
 #include "foundation/dialect.h"
 #include "foundation/id_table.h"
@@ -22,13 +23,13 @@ bool runFeeUpdate(const QString& sql, const SqlParams& params, int* rows, QStrin
 {
     QSqlQuery q(Connection());
     if (!q.prepare(sql)) {
-        *error = q.lastError().text();
+        *error = StatementFailed(q);
         return false;
     }
     for (const QVariant& v : params)
         q.addBindValue(v);
     if (!q.exec()) {
-        *error = q.lastError().text();
+        *error = StatementFailed(q);
         return false;
     }
     *rows = q.numRowsAffected();

@@ -1,4 +1,5 @@
 #include "recruitment/logic/applications.h"
+#include "foundation/step_failure.h"
 #include "recruitment/logic/like_conditions.h"
 
 #include "foundation/dialect.h"
@@ -132,10 +133,10 @@ TStageSaveOutcome SaveStageChanges(const QString& stage, const std::vector<TStag
                 QSqlQuery q(Connection());
                 if (!q.prepare(QStringLiteral("update B_AppJob set %1=? where ID in (select ID from %2)%3")
                                    .arg(column, kStageIds, unlocked)))
-                    return (*err = q.lastError().text(), false);
+                    return (*err = StatementFailed(q), false);
                 q.addBindValue(value);
                 if (!q.exec())
-                    return (*err = q.lastError().text(), false);
+                    return (*err = StatementFailed(q), false);
                 if (q.numRowsAffected() == ids.size())
                     continue;
                 // someone passed a later stage or removed the row meanwhile

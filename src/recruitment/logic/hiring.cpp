@@ -1,4 +1,5 @@
 #include "recruitment/logic/hiring.h"
+#include "foundation/step_failure.h"
 #include "recruitment/logic/like_conditions.h"
 
 #include "archives/logic/arch_register.h"
@@ -57,13 +58,13 @@ bool markTakenOver(qint64 appId, const QString& date, bool* taken, QString* erro
     const QString sql = QStringLiteral("update B_AppJob set InSys='1',insysbydate=?,insysbyOprName=? "
                                        "where ID=? and coalesce(InSys,'0')='0'");
     if (!q.prepare(sql)) {
-        *error = q.lastError().text();
+        *error = StatementFailed(q);
         return false;
     }
     for (const QVariant& v : SqlParams{date, OperatorInfo.OprCode, appId})
         q.addBindValue(v);
     if (!q.exec()) {
-        *error = q.lastError().text();
+        *error = StatementFailed(q);
         return false;
     }
     if (q.numRowsAffected() < 1) {

@@ -1,4 +1,5 @@
 #include "recruitment/logic/vacancies.h"
+#include "foundation/step_failure.h"
 #include "recruitment/logic/like_conditions.h"
 
 #include "foundation/dialect.h"
@@ -217,10 +218,10 @@ TInviteOutcome SendInvitations(const TJobRef& job, const QList<QVariant>& poolId
             const QString invited = QStringLiteral("exists (select 1 from B_AppJob a where a.JobID=? and a.PrsID=p.PrsID)");
             if (!q.prepare(QStringLiteral("select p.PrsCode") + ticked + QStringLiteral(" and ") + invited
                            + QStringLiteral(" order by p.ID")))
-                return (*err = q.lastError().text(), false);
+                return (*err = StatementFailed(q), false);
             q.addBindValue(job.jobId);
             if (!q.exec())
-                return (*err = q.lastError().text(), false);
+                return (*err = StatementFailed(q), false);
             while (q.next())
                 out.alreadyInvited << VariantToText(q.value(0)).trimmed();
             q.finish();
@@ -233,12 +234,12 @@ TInviteOutcome SendInvitations(const TJobRef& job, const QList<QVariant>& poolId
                          SqlTodayFunc())
                 + ticked + QStringLiteral(" and not ") + invited;
             if (!ins.prepare(sql))
-                return (*err = ins.lastError().text(), false);
+                return (*err = StatementFailed(ins), false);
             for (const QVariant& value : SqlParams{job.jobId, job.unitId, job.unitName, job.jobType, job.workStation,
                                                     OperatorInfo.OprName, job.jobId})
                 ins.addBindValue(value);
             if (!ins.exec())
-                return (*err = ins.lastError().text(), false);
+                return (*err = StatementFailed(ins), false);
             out.invited = ins.numRowsAffected();
             return idtable::Drop(kInviteIds, err);
         },

@@ -1,4 +1,5 @@
 #include "wages/logic/bank_file.h"
+#include "foundation/step_failure.h"
 
 #include "foundation/id_table.h"
 #include "foundation/decimal.h"
@@ -346,7 +347,7 @@ SaveOutcome Save(const QString& path, const QString& wageListId, const Built& bu
     };
     if (!idtable::Write(kWritten, built.rowIds, &error))
         return failed(error);
-    if (!ExecQuiet(QStringLiteral("update B_MonthWage set BoolSend='1' where WageListID=? and ID in (select ID from ") + kWritten
+    if (!ExecStep(QStringLiteral("update B_MonthWage set BoolSend='1' where WageListID=? and ID in (select ID from ") + kWritten
                        + QStringLiteral(")"),
                    {wageListId}, &error)
         || !idtable::Drop(kWritten, &error))

@@ -1,4 +1,5 @@
 #include "wages/logic/bank_templates.h"
+#include "foundation/step_failure.h"
 
 #include "foundation/schema_text.h"
 #include "foundation/statements.h"
@@ -95,13 +96,13 @@ bool AddTemplate(const QString& code, const QString& bank, const QString& separa
         *error = QStringLiteral("无法取得模板编号");
         return false;
     }
-    return ExecQuiet(QStringLiteral("insert into D_ExportModel (modelid,modelname,splitchar,zdy) values (?,?,?,?)"),
+    return ExecStep(QStringLiteral("insert into D_ExportModel (modelid,modelname,splitchar,zdy) values (?,?,?,?)"),
                      {modelId, bank + kNameSuffix, separator, custom}, error);
 }
 
 bool UpdateTemplate(qlonglong id, const QString& separator, const QString& custom, QString* error)
 {
-    return ExecQuiet(QStringLiteral("update D_ExportModel set splitchar=?,zdy=? where id=?"), {separator, custom, id}, error);
+    return ExecStep(QStringLiteral("update D_ExportModel set splitchar=?,zdy=? where id=?"), {separator, custom, id}, error);
 }
 
 bool DeleteTemplate(qlonglong id, QString* error)
@@ -111,9 +112,9 @@ bool DeleteTemplate(qlonglong id, QString* error)
         *error = LastTransactionError();
         return false;
     }
-    if (!ExecQuiet(QStringLiteral("delete from D_ExportModelDetail where modelid in (select modelid from D_ExportModel where id=?)"),
+    if (!ExecStep(QStringLiteral("delete from D_ExportModelDetail where modelid in (select modelid from D_ExportModel where id=?)"),
                    {id}, error) ||
-        !ExecQuiet(QStringLiteral("delete from D_ExportModel where id=?"), {id}, error))
+        !ExecStep(QStringLiteral("delete from D_ExportModel where id=?"), {id}, error))
         return false;
     if (!guard.commit()) {
         *error = LastTransactionError();
@@ -162,7 +163,7 @@ bool UpdateItem(qlonglong id, const QHash<QString, QString>& fields, QString* er
     int width = 0;
     if (!ReadWidth(kind, widthText, &width, error))
         return false;
-    return ExecQuiet(QStringLiteral("update D_ExportModelDetail set widthkind=?,widthvalue=?,lrtype=?,lraddchar=? where id=?"),
+    return ExecStep(QStringLiteral("update D_ExportModelDetail set widthkind=?,widthvalue=?,lrtype=?,lraddchar=? where id=?"),
                      {kind, width, side, pad, id}, error);
 }
 
@@ -176,7 +177,7 @@ bool AddItem(const NewItem& item, QString* error)
     int width = 0;
     if (!ReadWidth(item.widthKind, item.width, &width, error))
         return false;
-    return ExecQuiet(QStringLiteral("insert into D_ExportModelDetail (modelid,orderid,fieldtitle,content,ladd,radd,widthkind,"
+    return ExecStep(QStringLiteral("insert into D_ExportModelDetail (modelid,orderid,fieldtitle,content,ladd,radd,widthkind,"
                                     "widthvalue,lrtype,lraddchar,FieldName) values (?,?,?,?,?,?,?,?,?,?,?)"),
                      {item.modelId, orderId, item.title, item.content, item.before, item.after, item.widthKind, width,
                       item.padSide, item.padChar, FieldNameOf(item.title)},
@@ -185,7 +186,7 @@ bool AddItem(const NewItem& item, QString* error)
 
 bool DeleteItem(qlonglong id, QString* error)
 {
-    return ExecQuiet(QStringLiteral("delete from D_ExportModelDetail where id=?"), {id}, error);
+    return ExecStep(QStringLiteral("delete from D_ExportModelDetail where id=?"), {id}, error);
 }
 
 }  // namespace bankmb

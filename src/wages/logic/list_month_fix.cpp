@@ -1,4 +1,5 @@
 #include "wages/logic/list_month_fix.h"
+#include "foundation/step_failure.h"
 
 #include "foundation/rights_log.h"
 #include "foundation/statements.h"
@@ -27,7 +28,7 @@ Outcome MoveList(const QString& wageListId, const QString& month, Field field)
         return failed(LastTransactionError());
     QString error;
     // the list row first: it holds the list against a posting or reversal meanwhile
-    if (!ExecQuiet(QStringLiteral("update B_WageListOrgin set %1=? where WageListID=?").arg(column), {m, wageListId}, &error))
+    if (!ExecStep(QStringLiteral("update B_WageListOrgin set %1=? where WageListID=?").arg(column), {m, wageListId}, &error))
         return failed(error);
     bool ok = false;
     const QVariant exists = GetValue(QStringLiteral("select count(*) from B_WageListOrgin where WageListID=?"), {wageListId}, &ok);

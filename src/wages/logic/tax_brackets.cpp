@@ -1,4 +1,5 @@
 #include "wages/logic/tax_brackets.h"
+#include "foundation/step_failure.h"
 
 #include "foundation/statements.h"
 #include "foundation/step_lock.h"
@@ -285,11 +286,11 @@ bool SaveBracket(const QString& id, const BracketInput& in, QString* error)
     QString dbError;
     bool ok;
     if (id.trimmed().isEmpty()) {
-        ok = ExecQuiet(QStringLiteral("insert into D_GYSDS (xx,sx,sl,kcs) values (?,?,?,?)"), values, &dbError);
+        ok = ExecStep(QStringLiteral("insert into D_GYSDS (xx,sx,sl,kcs) values (?,?,?,?)"), values, &dbError);
     } else {
         bool isNumber = false;
         const qlonglong key = id.trimmed().toLongLong(&isNumber);
-        ok = isNumber && ExecQuiet(QStringLiteral("update D_GYSDS set xx=?,sx=?,sl=?,kcs=? where ID=?"),
+        ok = isNumber && ExecStep(QStringLiteral("update D_GYSDS set xx=?,sx=?,sl=?,kcs=? where ID=?"),
                                    SqlParams(values) << key, &dbError);
     }
     if (ok && !tx.commit()) {

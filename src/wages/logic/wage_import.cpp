@@ -1,6 +1,7 @@
 #include "wages/logic/wage_import.h"
 
 #include "foundation/bulk_write.h"
+#include "foundation/step_failure.h"
 #include "foundation/decimal.h"
 #include "foundation/dialect.h"
 #include "foundation/schema_text.h"
@@ -99,7 +100,7 @@ bool begin(TransactionGuard& guard, const QString& unitId, Result* r)
         const QString why = LastTransactionError();
         // SQLite: another workstation's write transaction held the database
         // for the whole wait
-        if (!IsPostgres() && (why.contains(QLatin1String("locked")) || why.contains(QLatin1String("busy"))))
+        if (!IsPostgres() && LastTransactionBusy())
             r->refusal = kLockedByOther;
         else
             r->failure = why;

@@ -1,4 +1,5 @@
 #include "wages/logic/wage_layouts.h"
+#include "foundation/step_failure.h"
 
 #include "foundation/app_path.h"
 #include "foundation/statements.h"
@@ -73,7 +74,7 @@ WorkingLayout PrepareSlot(const QString& unitId, int slot, QString* message)
                 return out;
             }
             QString error;
-            if (!ExecQuiet(QStringLiteral("update E_UnitInfo set %1=?,%2=? where UnitID=?").arg(name, file),
+            if (!ExecStep(QStringLiteral("update E_UnitInfo set %1=?,%2=? where UnitID=?").arg(name, file),
                            {unitId + QString::number(slot) + QStringLiteral(".rls"), layout, unitId}, &error)) {
                 *message = error;
                 return out;
@@ -113,10 +114,10 @@ bool StoreSlot(const QString& unitId, int slot, const QString& file, bool alsoPa
         *error = LastTransactionError();
         return false;
     }
-    if (!ExecQuiet(QStringLiteral("update E_UnitInfo set ReportFile%1=? where UnitID=?").arg(slot), {layout, unitId}, error))
+    if (!ExecStep(QStringLiteral("update E_UnitInfo set ReportFile%1=? where UnitID=?").arg(slot), {layout, unitId}, error))
         return false;
     if (alsoPaySlip &&
-        !ExecQuiet(QStringLiteral("update E_UnitInfo set ReportFile1=?,ReportName1=case when coalesce(ReportName1,'')='' then ? "
+        !ExecStep(QStringLiteral("update E_UnitInfo set ReportFile1=?,ReportName1=case when coalesce(ReportName1,'')='' then ? "
                                   "else ReportName1 end where UnitID=?"),
                    {layout, unitId + QStringLiteral("1.rls"), unitId}, error))
         return false;

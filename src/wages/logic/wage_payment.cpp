@@ -1,4 +1,5 @@
 #include "wages/logic/wage_payment.h"
+#include "foundation/step_failure.h"
 
 #include "accounts/logic/ledger_rows.h"
 #include "foundation/dialect.h"
@@ -72,7 +73,7 @@ QStringList Departments(const QString& wageListId) { return distinctValues(QStri
 
 bool LoadBankAccounts(const QString& wageListId, QString* error)
 {
-    return ExecQuiet(QStringLiteral("update B_MonthWage set AccountCode=(select b.BankAccount from E_UnitPerson b where "
+    return ExecStep(QStringLiteral("update B_MonthWage set AccountCode=(select b.BankAccount from E_UnitPerson b where "
                                     "b.PrsID=B_MonthWage.PrsID limit 1) where WageListID=? and exists (select 1 from E_UnitPerson b "
                                     "where b.PrsID=B_MonthWage.PrsID)"),
                      {wageListId}, error);

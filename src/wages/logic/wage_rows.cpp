@@ -1,4 +1,5 @@
 #include "wages/logic/wage_rows.h"
+#include "foundation/step_failure.h"
 
 #include "foundation/bulk_write.h"
 #include "foundation/schema.h"
@@ -120,7 +121,7 @@ bool InsertRows(const QString& table, const QStringList& columns, const std::vec
 bool Exec(const QString& sql, const SqlParams& params, QString* error)
 {
     QString e;
-    if (ExecQuiet(sql, params, &e))
+    if (ExecStep(sql, params, &e))
         return true;
     if (error)
         *error = e;

@@ -1,0 +1,25 @@
+#pragma once
+#include "foundation/statements.h"
+
+#include <QSqlQuery>
+#include <QString>
+
+// A step that failed in the database, told in the system's words: the
+// engine's text of the failure goes to A_SQLErr with the statement (as a
+// failed ExecSQLCmd leaves it), and the step's own message comes back for
+// the clerk. The engine's text never reaches a message box this way.
+QString StepFailed(const QString& message, const QString& engineText, const QString& sql = QString());
+QString StepFailed(const QString& message, const QSqlQuery& failed);
+
+// The message of a statement that failed, for the helpers that run a
+// statement without knowing the step they serve.
+inline const QString kStatementFailedText = QStringLiteral("数据库操作失败，错误已记入日志，请与系统管理员联系！");
+QString StatementFailed(const QSqlQuery& failed);
+
+// SQLite: the last BeginTrans failed because another workstation held the
+// database for the whole wait (its message is LastTransactionError's).
+bool LastTransactionBusy();
+
+// ExecQuiet for a step whose failure the clerk is told: on failure the
+// engine's text goes to A_SQLErr and *error holds kStatementFailedText.
+bool ExecStep(const QString& sql, const SqlParams& params, QString* error);
