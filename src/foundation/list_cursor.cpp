@@ -271,6 +271,24 @@ void ListCursor::close()
         s.inTransaction = false;
 }
 
+namespace {
+int& openedInTransactionCount()
+{
+    static int n = 0;
+    return n;
+}
+}  // namespace
+
+void ListCursor::NoteOpenedInTransaction(const QString& sql)
+{
+    ++openedInTransactionCount();
+    qWarning("a list opened inside a transaction reads every row at once: %s", qPrintable(sql.simplified()));
+}
+
+int ListCursor::OpenedInTransaction() { return openedInTransactionCount(); }
+
+void ListCursor::ForgetOpenedInTransaction() { openedInTransactionCount() = 0; }
+
 void ListCursor::CloseConnection()
 {
     ls().open = 0;

@@ -34,6 +34,16 @@ public:
     // Closes the list connection (with the program's connection).
     static void CloseConnection();
 
+    // A list opened while a transaction of the program is open reads on the
+    // transaction's connection, every row at once (on PostgreSQL the whole
+    // result crosses the wire before the first row shows). No window does
+    // that: each closes its transaction first and then reads its list again.
+    // Such an opening is still served, and it is logged and counted here, so
+    // that a window that starts to do it shows up in the tests.
+    static void NoteOpenedInTransaction(const QString& sql);
+    static int OpenedInTransaction();
+    static void ForgetOpenedInTransaction();
+
 private:
     QString m_name;
     int m_generation = 0;

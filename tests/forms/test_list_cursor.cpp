@@ -3,6 +3,7 @@
 // program's connection runs through a relay that counts the bytes.
 #include "forms/grid/query_dataset.h"
 #include "foundation/data_module.h"
+#include "foundation/list_cursor.h"
 #include "foundation/statements.h"
 #include "foundation/transactions.h"
 #include "test_support.h"
@@ -137,6 +138,7 @@ private Q_SLOTS:
     // rows, which the list connection cannot see.
     void aListInsideATransactionSeesItsRows()
     {
+        const int flagged = ListCursor::OpenedInTransaction();
         TransactionGuard tx;
         QVERIFY(tx.started());
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into list_rows (ID, Name, Amount) values (?, ?, ?)"),
@@ -147,6 +149,9 @@ private Q_SLOTS:
         QCOMPARE(ds.rowCount(), 1);
         QCOMPARE(ds.Value(0, 1).toString(), QStringLiteral("新的一行"));
         tx.rollback();
+        // served, but flagged: the test program fails on any such opening it was not told of
+        QCOMPARE(ListCursor::OpenedInTransaction(), flagged + 1);
+        ListCursor::ForgetOpenedInTransaction();
     }
 };
 

@@ -1,6 +1,7 @@
 #include "test_support.h"
 
 #include "foundation/data_module.h"
+#include "foundation/list_cursor.h"
 #include "foundation/operator_info.h"
 #include "foundation/schema.h"
 #include "foundation/app_path.h"
@@ -9,6 +10,7 @@
 #include "platform/workstation.h"
 
 #include <QBuffer>
+#include <cstdio>
 #include <QCoreApplication>
 #include <QImage>
 #include <QFile>
@@ -252,7 +254,15 @@ int RunCorvaneTest(int argc, char** argv, QObject* test)
     QCoreApplication::setApplicationName(QStringLiteral("Corvane"));
     RegisterAllSchemas();
     InstallWorkstationAddress();
-    const int rc = QTest::qExec(test, argc, argv);
+    ListCursor::ForgetOpenedInTransaction();
+    int rc = QTest::qExec(test, argc, argv);
+    // Every window flow of every test reads its lists outside transactions:
+    // inside one a list would read all its rows at once.
+    if (const int n = ListCursor::OpenedInTransaction(); n > 0) {
+        fprintf(stderr, "FAIL!  : %d list(s) opened inside a transaction (see the warnings above)\n", n);
+        if (rc == 0)
+            rc = 1;
+    }
     TestDatabase::cleanupAll();
     delete DM;
     DM = nullptr;

@@ -5,6 +5,7 @@
 #include "foundation/text_helpers.h"
 #include "foundation/message_box.h"
 #include "foundation/statements.h"
+#include "foundation/transactions.h"
 
 #include <QCollator>
 #include <QHash>
@@ -210,6 +211,8 @@ bool TQueryDataSet::execute()
     m_fields.clear();
     m_fieldTypes.clear();
     const bool readAll = !m_sort.empty() || (m_filtered && !m_terms.empty());
+    if (InTransaction())
+        ListCursor::NoteOpenedInTransaction(m_sql);
     if (ListCursor::Usable()) {
         // a statement that cannot run through a cursor runs as before
         if (!cursor)
