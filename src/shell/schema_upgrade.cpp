@@ -674,7 +674,9 @@ void step206(Step& s)
 // person's row on this and the previous list.
 void step207(Step& s)
 {
-    if (s.tableExists(QStringLiteral("B_MonthWage")))
+    // a table from before the rows named their list gets it with its columns
+    if (s.columnExists(QStringLiteral("B_MonthWage"), QStringLiteral("WageListID")) &&
+        s.columnExists(QStringLiteral("B_MonthWage"), QStringLiteral("PrsID")))
         s.sql(QStringLiteral("create index if not exists ix_b_monthwage_wagelistid_prsid on B_MonthWage (WageListID,PrsID)"));
 }
 
