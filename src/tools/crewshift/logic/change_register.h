@@ -14,6 +14,11 @@
 // longer the register's to change.
 namespace crewshift {
 
+namespace change_register {
+// "?,?,…,?": the marks of n bound values.
+QString placeholders(int n);
+}  // namespace change_register
+
 // The four tabs of the register and the table each one shows.
 enum class ChangeTab { Person, Insure, BackPay, Basic };
 QString TableOf(ChangeTab tab);

@@ -13,15 +13,6 @@ namespace person_completion {
 // Persons are bound in blocks within the engines' limits on bound values.
 constexpr int kCompletionBlock = 500;
 
-QString completionMarks(int n)
-{
-    QString s;
-    s.reserve(n * 2);
-    for (int i = 0; i < n; ++i)
-        s += i ? QStringLiteral(",?") : QStringLiteral("?");
-    return s;
-}
-
 // The dates whose 1950-01-01 placeholder a stored person loses again.
 const QStringList& placeholderDates()
 {
@@ -106,7 +97,7 @@ bool completeBlock(const QStringList& ids, const QString& unitId, const QList<QS
     for (const QString& id : ids)
         params << id;
     return ExecQuiet(QStringLiteral("update E_UnitPerson set ") + sets.join(QLatin1Char(',')) + QStringLiteral(" where PrsID in (") +
-                         completionMarks(int(ids.size())) + QLatin1Char(')'),
+                         change_register::placeholders(int(ids.size())) + QLatin1Char(')'),
                      params, error);
 }
 
