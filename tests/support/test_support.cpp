@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <QCoreApplication>
 #include <QImage>
+#include <QRegularExpression>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -154,6 +155,73 @@ bool buildTemplate(const QString& cs)
     QSqlDatabase::removeDatabase(conn);
     return ok;
 }
+
+// A database name the tests may put into a statement: lower-case letters,
+// digits and underscores only (names cannot be bound).
+bool plainDatabaseName(const QString& name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[a-z_][a-z0-9_]{0,62}$"));
+    return plain.match(name).hasMatch();
+}
+
+bool pgDatabaseExists(const QString& name)
+{
+    if (!PgTestAdminExec(QStringLiteral("select 1")))
+        return false;
+    QSqlQuery q(QSqlDatabase::database(kAdminConnection, false));
+    q.prepare(QStringLiteral("select 1 from pg_database where datname = ?"));
+    q.addBindValue(name);
+    return q.exec() && q.next();
+}
+
+// The run's shared template when CORVANE_TEST_PG_TEMPLATE names one that is
+// there; empty otherwise.
+QString sharedPgTemplate()
+{
+    const QString name = qEnvironmentVariable("CORVANE_TEST_PG_TEMPLATE");
+    if (!plainDatabaseName(name) || !pgDatabaseExists(name))
+        return QString();
+    return name;
+}
+
+bool& pgTemplateShared()
+{
+    static bool shared = false;
+    return shared;
+}
+}  // namespace
+
+bool BuildSharedPgTemplate(const QString& name)
+{
+    if (!plainDatabaseName(name)) {
+        qWarning("not a plain database name: %s", qPrintable(name));
+        return false;
+    }
+    // Built under a name of its own and renamed when complete, so that no
+    // test copies a half-built schema.
+    const QString building = name.left(54) + QStringLiteral("_building");
+    return DropSharedPgTemplate(name) && PgTestAdminExec(QStringLiteral("drop database if exists ") + building)
+           && PgTestAdminExec(QStringLiteral("create database ") + building)
+           && buildTemplate(PgTestConnectionString(building))
+           && PgTestAdminExec(QStringLiteral("alter database %1 rename to %2").arg(building, name));
+}
+
+bool DropSharedPgTemplate(const QString& name)
+{
+    return plainDatabaseName(name) && PgTestAdminExec(QStringLiteral("drop database if exists ") + name);
+}
+
+namespace {
+void closeAdminConnection()
+{
+    if (QSqlDatabase::contains(kAdminConnection)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(kAdminConnection, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(kAdminConnection);
+    }
+}
 }  // namespace
 
 bool TestDatabase::postgresRequested() { return !qEnvironmentVariable("CORVANE_TEST_PG").isEmpty(); }
@@ -168,6 +236,10 @@ TestDatabase::TestDatabase() : m_folder(std::make_unique<TempProgramFolder>())
     m_pg = postgresRequested();
     QString err;
     if (m_pg) {
+        if (pgTemplate().isEmpty()) {
+            pgTemplate() = sharedPgTemplate();
+            pgTemplateShared() = !pgTemplate().isEmpty();
+        }
         if (pgTemplate().isEmpty()) {
             const QString name = QStringLiteral("corvane_tpl_%1").arg(QCoreApplication::applicationPid());
             PgTestAdminExec(QStringLiteral("drop database if exists ") + name);
@@ -219,19 +291,15 @@ void TestDatabase::cleanupAll()
         PgTestAdminExec(QStringLiteral("drop database if exists ") + name);
     madeDatabases().clear();
     if (!pgTemplate().isEmpty()) {
-        PgTestAdminExec(QStringLiteral("drop database if exists ") + pgTemplate());
+        if (!pgTemplateShared())
+            PgTestAdminExec(QStringLiteral("drop database if exists ") + pgTemplate());
         pgTemplate().clear();
+        pgTemplateShared() = false;
     }
     delete templateDir();
     templateDir() = nullptr;
     sqliteTemplate().clear();
-    if (QSqlDatabase::contains(kAdminConnection)) {
-        {
-            QSqlDatabase db = QSqlDatabase::database(kAdminConnection, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(kAdminConnection);
-    }
+    closeAdminConnection();
 }
 
 void UseOffscreenScreen(int width, int height)

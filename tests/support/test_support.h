@@ -73,6 +73,14 @@ private:
 QString PgTestConnectionString(const QString& database);
 bool PgTestAdminExec(const QString& sql);
 
+// The template database the test processes of one ctest run share on
+// PostgreSQL (its name in CORVANE_TEST_PG_TEMPLATE): built by the run's set-up
+// test, dropped by its clean-up test. Building the declared schema takes a
+// process seconds on PostgreSQL; copying a template takes a fraction of one.
+// A process without it (run alone, or the set-up failed) builds its own.
+bool BuildSharedPgTemplate(const QString& name);
+bool DropSharedPgTemplate(const QString& name);
+
 // The main function of a test: offscreen platform, all schemas registered.
 int RunCorvaneTest(int argc, char** argv, QObject* test);
 
