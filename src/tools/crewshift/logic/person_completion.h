@@ -1,4 +1,7 @@
 #pragma once
+#include "foundation/statements.h"   // SqlParams
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -14,7 +17,35 @@
 // transaction; false with the reason in *error.
 namespace crewshift {
 
+// The completed columns and, for each, the SQL value that completes it from
+// the row `row` names (E_UnitPerson itself in an update, a staging table of
+// the same columns in an insert-select), with the values the SQL binds, in
+// the order of the columns. Each value reads only the row as it stands, so
+// one pass over all the columns gives the whole completion.
+struct PersonCompletion {
+    QStringList columns;
+    QStringList values;
+    SqlParams params;
+};
+PersonCompletion PersonCompletionSql(const QString& row, const QString& unitId, const QList<QStringList>& rateClasses);
+
+// The persons already stored, completed in place.
 bool CompleteImportedPersons(const QStringList& prsIds, const QString& unitId, const QList<QStringList>& rateClasses,
                              QString* error);
+
+// New persons through a staging table, so that each is stored completed
+// in one insert: Open makes the (temporary) staging table if need be and
+// empties it, the caller bulk-inserts the person rows into table() with
+// their order in kOrderColumn, InsertCompleted writes them completed into
+// E_UnitPerson in that order, and Clear empties the table again. The
+// staging table has E_UnitPerson's columns with their defaults, so that a
+// column a row leaves out reads as it would have in E_UnitPerson.
+namespace staged_persons {
+inline const QString kOrderColumn = QStringLiteral("StageRow");
+QString table();
+bool Open(QString* error);
+bool InsertCompleted(const QString& unitId, const QList<QStringList>& rateClasses, QString* error);
+bool Clear(QString* error);
+}  // namespace staged_persons
 
 }  // namespace crewshift

@@ -5,6 +5,7 @@
 #include "clients/logic/import_map.h"
 #include "foundation/decimal.h"
 #include "foundation/dialect.h"
+#include "foundation/id_table.h"
 #include "foundation/message_box.h"
 #include "foundation/statements.h"
 #include "foundation/sys_para.h"
@@ -349,23 +350,22 @@ bool updateKnown(AdditionContext& c, const AdditionRow& row, QString* error)
     return exec(QStringLiteral("update E_UnitPerson set %1 where PrsID=?").arg(sets.join(QLatin1Char(','))), values, error);
 }
 
-// New persons of consecutive rows that fill the same columns go in one bulk
-// insert, so that they are stored in sheet order. A row that fails fails
-// the whole call (nothing is listed here; the caller keeps the failure's
-// message box quiet).
-bool insertNew(AdditionContext& c, const std::vector<const AdditionRow*>& rows, QString* error)
+// A new person on his own (a batch written again row by row): one plain
+// statement, its failure told as the engine words it; the completion
+// follows as for a known person.
+bool insertOne(AdditionContext& c, const AdditionRow& row, QString* error)
 {
-    if (rows.size() == 1) {
-        // a row on its own: one plain statement, its failure told as the engine words it
-        QStringList cols;
-        SqlParams values;
-        personFields(c, *rows.front(), &cols, &values);
-        QStringList marks;
-        for (qsizetype i = 0; i < cols.size(); ++i)
-            marks << QStringLiteral("?");
-        return exec(QStringLiteral("insert into E_UnitPerson (%1) values (%2)").arg(cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                    values, error);
-    }
+    QStringList cols;
+    SqlParams values;
+    personFields(c, row, &cols, &values);
+    return exec(QStringLiteral("insert into E_UnitPerson (%1) values (%2)").arg(cols.join(QLatin1Char(',')), BoundMarks(cols.size())),
+                values, error);
+}
+
+// New persons into the staging table, numbered in sheet order: rows that
+// fill the same columns, one after the other, go in one bulk insert.
+bool stageNew(AdditionContext& c, const std::vector<const AdditionRow*>& rows, QString* error)
+{
     std::optional<BulkInsert> bulk;
     QStringList bulkCols;
     const auto flush = [&]() {
@@ -377,14 +377,17 @@ bool insertNew(AdditionContext& c, const std::vector<const AdditionRow*>& rows, 
         bulk.reset();
         return ok;
     };
+    int order = 0;
     for (const AdditionRow* row : rows) {
         QStringList cols;
         SqlParams values;
         personFields(c, *row, &cols, &values);
+        cols << staged_persons::kOrderColumn;
+        values << order++;
         if (bulk && cols != bulkCols && !flush())
             return false;
         if (!bulk) {
-            bulk.emplace(QStringLiteral("E_UnitPerson"), cols);
+            bulk.emplace(staged_persons::table(), cols);
             bulkCols = cols;
         }
         bulk->addRow(values);
@@ -393,26 +396,26 @@ bool insertNew(AdditionContext& c, const std::vector<const AdditionRow*>& rows, 
 }
 
 // The client-person history rows of new persons who have none with the
-// client yet, from the stored person rows.
-bool relateNew(AdditionContext& c, const QStringList& prsIds, QString* error)
+// client yet, from the person rows as written before their completion
+// (`source`: the staged rows, or the stored rows of `prsIds`).
+bool relateNew(AdditionContext& c, const QString& source, const QStringList& prsIds, QString* error)
 {
+    const QString sql = QStringLiteral("insert into E_UnitPrsRela (UnitID,PrsID,PrsState,SubUnitName,DeptName,ContractType,"
+                                       "WorkStation,Duty,InDate,ByTime,ByOprName) select p.UnitID,p.PrsID,p.PrsState,p.SubUnitName,"
+                                       "p.DeptName,p.ContractType,p.WorkStation,p.Duty,?,?,? from %1 p where %2 "
+                                       "p.PrsID not in (select r.PrsID from E_UnitPrsRela r where r.UnitID=? and "
+                                       "r.PrsID is not null)%3");
+    if (source != QLatin1String("E_UnitPerson"))
+        return exec(sql.arg(source, QString(), QStringLiteral(" order by p.") + staged_persons::kOrderColumn),
+                    {c.today, c.today, c.o.oprCode, c.o.unitId}, error);
     constexpr int kRelaBlock = 500;
     for (qsizetype at = 0; at < prsIds.size(); at += kRelaBlock) {
         const QStringList block = prsIds.mid(at, kRelaBlock);
         SqlParams params{c.today, c.today, c.o.oprCode};
-        QStringList marks;
-        for (const QString& id : block) {
+        for (const QString& id : block)
             params << id;
-            marks << QStringLiteral("?");
-        }
         params << c.o.unitId;
-        if (!exec(QStringLiteral("insert into E_UnitPrsRela (UnitID,PrsID,PrsState,SubUnitName,DeptName,ContractType,"
-                                 "WorkStation,Duty,InDate,ByTime,ByOprName) select p.UnitID,p.PrsID,p.PrsState,p.SubUnitName,"
-                                 "p.DeptName,p.ContractType,p.WorkStation,p.Duty,?,?,? from E_UnitPerson p where p.PrsID in (%1) "
-                                 "and p.PrsID not in (select r.PrsID from E_UnitPrsRela r where r.UnitID=? and "
-                                 "r.PrsID is not null)")
-                      .arg(marks.join(QLatin1Char(','))),
-                  params, error))
+        if (!exec(sql.arg(source, QStringLiteral("p.PrsID in (%1) and").arg(BoundMarks(block.size())), QString()), params, error))
             return false;
     }
     return true;
@@ -459,23 +462,22 @@ bool writeChanges(AdditionContext& c, const std::vector<AdditionRow>& rows, QStr
 constexpr int kClassesReadOnce = 40;
 
 // Writes the rows' persons (new or known), their completion and their
-// change rows; the rows name each person once.
+// change rows; the rows name each person once. New persons of a batch go
+// through the staging table and are stored completed; a known person, or a
+// new one on his own, is completed where he is stored.
 bool writeAdditions(AdditionContext& c, const std::vector<AdditionRow>& rows, QString* error)
 {
     std::vector<const AdditionRow*> fresh;
-    QStringList freshIds, all;
+    QStringList freshIds, all, knownIds;
     for (const AdditionRow& row : rows) {
         all << row.prsId;
         if (!row.known) {
             fresh.push_back(&row);
             freshIds << row.prsId;
+        } else {
+            knownIds << row.prsId;
         }
     }
-    if (!insertNew(c, fresh, error))
-        return false;
-    for (const AdditionRow& row : rows)
-        if (row.known && !updateKnown(c, row, error))
-            return false;
     // the rate classes the rows name (a new person's empty one included),
     // so that their rates are read once
     QList<QStringList> classes;
@@ -488,8 +490,22 @@ bool writeAdditions(AdditionContext& c, const std::vector<AdditionRow>& rows, QS
         }
         classes << named;
     }
-    return relateNew(c, freshIds, error) && CompleteImportedPersons(all, c.o.unitId, classes, error) &&
-           writeChanges(c, rows, error);
+    const bool staged = fresh.size() > 1;
+    if (staged) {
+        if (!staged_persons::Open(error) || !stageNew(c, fresh, error) ||
+            !staged_persons::InsertCompleted(c.o.unitId, classes, error))
+            return false;
+    } else if (!fresh.empty() && !insertOne(c, *fresh.front(), error)) {
+        return false;
+    }
+    for (const AdditionRow& row : rows)
+        if (row.known && !updateKnown(c, row, error))
+            return false;
+    if (staged)
+        return relateNew(c, staged_persons::table(), {}, error) && staged_persons::Clear(error) &&
+               CompleteImportedPersons(knownIds, c.o.unitId, classes, error) && writeChanges(c, rows, error);
+    return relateNew(c, QStringLiteral("E_UnitPerson"), freshIds, error) &&
+           CompleteImportedPersons(all, c.o.unitId, classes, error) && writeChanges(c, rows, error);
 }
 
 }  // namespace sheet_import
