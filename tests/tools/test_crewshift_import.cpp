@@ -382,14 +382,15 @@ private slots:
         }
         QVERIFY2(crewshift::CompleteImportedPersons(stored, "U0815", classes, &error), qPrintable(error));
         // S: staged and stored completed
-        QVERIFY2(crewshift::staged_persons::Open(&error), qPrintable(error));
-        BulkInsert staged(crewshift::staged_persons::table(), QStringList{"PrsID", crewshift::staged_persons::kOrderColumn} << cols);
+        crewshift::StagedPersons stage;
+        QVERIFY2(stage.Open(QStringList{"PrsID"} << cols, &error), qPrintable(error));
+        BulkInsert staged(stage.table(), QStringList{"PrsID", crewshift::StagedPersons::kOrderColumn} << cols);
         for (qsizetype i = 0; i < cases.size(); ++i)
             staged.addRow(SqlParams{id("S", i), int(i)} << cases[i]);
         QVERIFY2(staged.write(), qPrintable(staged.errorText()));
-        QVERIFY2(crewshift::staged_persons::InsertCompleted("U0815", classes, &error), qPrintable(error));
-        QVERIFY2(crewshift::staged_persons::Clear(&error), qPrintable(error));
-        QCOMPARE(count("select count(*) from " + crewshift::staged_persons::table()), 0);
+        QVERIFY2(stage.InsertCompleted("U0815", classes, &error), qPrintable(error));
+        QVERIFY2(stage.Clear(&error), qPrintable(error));
+        QCOMPARE(count("select count(*) from " + stage.table()), 0);
 
         // every column of the three alike but the row's own ID and PrsID
         const auto rowOf = [](const QString& prsId) {

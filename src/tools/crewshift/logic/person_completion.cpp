@@ -40,19 +40,6 @@ bool completeBlock(const QStringList& ids, const QString& unitId, const QList<QS
                      c.params, error);
 }
 
-const QString kStagingTable = QStringLiteral("cs_staged_persons");
-
-// E_UnitPerson's declared columns but its own identity.
-QStringList stagedColumns()
-{
-    QStringList columns;
-    if (const schema::Table* t = schema::Declared().find(QStringLiteral("E_UnitPerson")))
-        for (const schema::Column& col : t->columns)
-            if (col.type != schema::ColType::Identity)
-                columns << col.name;
-    return columns;
-}
-
 }  // namespace person_completion
 
 // The whole completion as one pass over a row. Each value reads only
@@ -64,7 +51,11 @@ QStringList stagedColumns()
 PersonCompletion PersonCompletionSql(const QString& row, const QString& unitId, const QList<QStringList>& rateClasses)
 {
     PersonCompletion c;
-    const auto col = [&row](const QString& column) { return row + QLatin1Char('.') + column; };
+    const auto col = [&row, &c](const QString& column) {
+        if (!c.reads.contains(column))
+            c.reads << column;
+        return row + QLatin1Char('.') + column;
+    };
     const auto set = [&c](const QString& column, const QString& value) {
         c.columns << column;
         c.values << value;
@@ -145,52 +136,52 @@ bool CompleteImportedPersons(const QStringList& prsIds, const QString& unitId, c
     return true;
 }
 
-namespace staged_persons {
-
-QString table() { return person_completion::kStagingTable; }
-
-bool Open(QString* error)
+bool StagedPersons::Open(const QStringList& filled, QString* error)
 {
     const schema::Table* t = schema::Declared().find(QStringLiteral("E_UnitPerson"));
-    if (!t) {
-        if (error)
-            *error = QStringLiteral("E_UnitPerson has no declared columns");
-        return false;
-    }
-    // made once per connection and emptied, never dropped (SQLite refuses a
-    // drop while a statement of the connection is open); defaults as the
-    // person table's, no constraints: the insert into E_UnitPerson checks
+    QStringList columns;
+    for (const QString& column : filled + PersonCompletionSql(QStringLiteral("E_UnitPerson"), QString(), {}).reads)
+        if (!columns.contains(column, Qt::CaseInsensitive))
+            columns << column;
     const schema::Engine engine = schema::EngineOf(Connection());
     QStringList defs{kOrderColumn + QStringLiteral(" integer")};
-    for (const schema::Column& col : t->columns) {
-        if (col.type == schema::ColType::Identity)
-            continue;
-        QString def = col.name + QLatin1Char(' ') + schema::ColumnTypeSql(col, engine);
-        if (!col.defaultSql.isEmpty())
-            def += QStringLiteral(" default ") + col.defaultSql;
+    for (const QString& column : columns) {
+        const schema::Column* col = t ? t->column(column) : nullptr;
+        if (!col || col->type == schema::ColType::Identity) {
+            if (error)
+                *error = QStringLiteral("E_UnitPerson has no column %1 to stage").arg(column);
+            return false;
+        }
+        QString def = column + QLatin1Char(' ') + schema::ColumnTypeSql(*col, engine);
+        if (!col->defaultSql.isEmpty())
+            def += QStringLiteral(" default ") + col->defaultSql;
         defs << def;
     }
-    return ExecQuiet(QStringLiteral("create temporary table if not exists %1 (%2)").arg(table(), defs.join(QLatin1Char(','))), {},
+    // one table per set of columns, made once per connection and emptied,
+    // never dropped (SQLite refuses a drop while a statement of the
+    // connection is open); no constraints: the insert into E_UnitPerson checks
+    m_table = QStringLiteral("cs_staged_%1").arg(qHash(columns.join(QLatin1Char(',')).toLower()), 0, 16);
+    m_columns = columns;
+    return ExecQuiet(QStringLiteral("create temporary table if not exists %1 (%2)").arg(m_table, defs.join(QLatin1Char(','))), {},
                      error) &&
            Clear(error);
 }
 
-bool InsertCompleted(const QString& unitId, const QList<QStringList>& rateClasses, QString* error)
+bool StagedPersons::InsertCompleted(const QString& unitId, const QList<QStringList>& rateClasses, QString* error) const
 {
-    const PersonCompletion c = PersonCompletionSql(table(), unitId, rateClasses);
+    const PersonCompletion c = PersonCompletionSql(m_table, unitId, rateClasses);
     QStringList columns = c.columns, values = c.values;
-    for (const QString& column : person_completion::stagedColumns())
+    for (const QString& column : m_columns)
         if (!c.columns.contains(column, Qt::CaseInsensitive)) {
             columns << column;
-            values << table() + QLatin1Char('.') + column;
+            values << m_table + QLatin1Char('.') + column;
         }
     return ExecQuiet(QStringLiteral("insert into E_UnitPerson (%1) select %2 from %3 order by %3.%4")
-                         .arg(columns.join(QLatin1Char(',')), values.join(QLatin1Char(',')), table(), kOrderColumn),
+                         .arg(columns.join(QLatin1Char(',')), values.join(QLatin1Char(',')), m_table, kOrderColumn),
                      c.params, error);
 }
 
-bool Clear(QString* error) { return ExecQuiet(QStringLiteral("delete from ") + table(), {}, error); }
+bool StagedPersons::Clear(QString* error) const { return ExecQuiet(QStringLiteral("delete from ") + m_table, {}, error); }
 
-}  // namespace staged_persons
 
 }  // namespace crewshift

@@ -26,6 +26,7 @@ struct PersonCompletion {
     QStringList columns;
     QStringList values;
     SqlParams params;
+    QStringList reads;   // the row's columns the values read
 };
 PersonCompletion PersonCompletionSql(const QString& row, const QString& unitId, const QList<QStringList>& rateClasses);
 
@@ -34,18 +35,27 @@ bool CompleteImportedPersons(const QStringList& prsIds, const QString& unitId, c
                              QString* error);
 
 // New persons through a staging table, so that each is stored completed
-// in one insert: Open makes the (temporary) staging table if need be and
-// empties it, the caller bulk-inserts the person rows into table() with
-// their order in kOrderColumn, InsertCompleted writes them completed into
-// E_UnitPerson in that order, and Clear empties the table again. The
-// staging table has E_UnitPerson's columns with their defaults, so that a
-// column a row leaves out reads as it would have in E_UnitPerson.
-namespace staged_persons {
-inline const QString kOrderColumn = QStringLiteral("StageRow");
-QString table();
-bool Open(QString* error);
-bool InsertCompleted(const QString& unitId, const QList<QStringList>& rateClasses, QString* error);
-bool Clear(QString* error);
-}  // namespace staged_persons
+// in one insert: Open makes the (temporary) staging table for the columns
+// the rows fill if need be and empties it, the caller bulk-inserts the
+// person rows into table() with their order in kOrderColumn,
+// InsertCompleted writes them completed into E_UnitPerson in that order,
+// and Clear empties the table again. The staging table has the columns the
+// rows fill and those the completion reads, typed and defaulted as
+// E_UnitPerson's, so that a column a row leaves out reads as it would have
+// in E_UnitPerson; the columns the rows leave out take E_UnitPerson's own
+// defaults.
+class StagedPersons
+{
+public:
+    static inline const QString kOrderColumn = QStringLiteral("StageRow");
+    bool Open(const QStringList& filled, QString* error);
+    const QString& table() const { return m_table; }
+    bool InsertCompleted(const QString& unitId, const QList<QStringList>& rateClasses, QString* error) const;
+    bool Clear(QString* error) const;
+
+private:
+    QString m_table;
+    QStringList m_columns;   // the staged person columns
+};
 
 }  // namespace crewshift

@@ -362,10 +362,26 @@ bool insertOne(AdditionContext& c, const AdditionRow& row, QString* error)
                 values, error);
 }
 
-// New persons into the staging table, numbered in sheet order: rows that
-// fill the same columns, one after the other, go in one bulk insert.
-bool stageNew(AdditionContext& c, const std::vector<const AdditionRow*>& rows, QString* error)
+// The person columns a client-person history row copies.
+const QStringList kRelatedColumns{QStringLiteral("UnitID"),   QStringLiteral("PrsID"),        QStringLiteral("PrsState"),
+                                  QStringLiteral("SubUnitName"), QStringLiteral("DeptName"), QStringLiteral("ContractType"),
+                                  QStringLiteral("WorkStation"), QStringLiteral("Duty")};
+
+// New persons into a staging table made for the columns they fill,
+// numbered in sheet order: rows that fill the same columns, one after the
+// other, go in one bulk insert.
+bool stageNew(AdditionContext& c, const std::vector<const AdditionRow*>& rows, StagedPersons* staged, QString* error)
 {
+    std::vector<std::pair<QStringList, SqlParams>> fields(rows.size());
+    QStringList filled = kRelatedColumns;   // the history rows are copied from the staged rows
+    for (size_t i = 0; i < rows.size(); ++i) {
+        personFields(c, *rows[i], &fields[i].first, &fields[i].second);
+        for (const QString& col : fields[i].first)
+            if (!filled.contains(col))
+                filled << col;
+    }
+    if (!staged->Open(filled, error))
+        return false;
     std::optional<BulkInsert> bulk;
     QStringList bulkCols;
     const auto flush = [&]() {
@@ -378,16 +394,13 @@ bool stageNew(AdditionContext& c, const std::vector<const AdditionRow*>& rows, Q
         return ok;
     };
     int order = 0;
-    for (const AdditionRow* row : rows) {
-        QStringList cols;
-        SqlParams values;
-        personFields(c, *row, &cols, &values);
-        cols << staged_persons::kOrderColumn;
+    for (auto& [cols, values] : fields) {
+        cols << StagedPersons::kOrderColumn;
         values << order++;
         if (bulk && cols != bulkCols && !flush())
             return false;
         if (!bulk) {
-            bulk.emplace(staged_persons::table(), cols);
+            bulk.emplace(staged->table(), cols);
             bulkCols = cols;
         }
         bulk->addRow(values);
@@ -400,13 +413,15 @@ bool stageNew(AdditionContext& c, const std::vector<const AdditionRow*>& rows, Q
 // (`source`: the staged rows, or the stored rows of `prsIds`).
 bool relateNew(AdditionContext& c, const QString& source, const QStringList& prsIds, QString* error)
 {
-    const QString sql = QStringLiteral("insert into E_UnitPrsRela (UnitID,PrsID,PrsState,SubUnitName,DeptName,ContractType,"
-                                       "WorkStation,Duty,InDate,ByTime,ByOprName) select p.UnitID,p.PrsID,p.PrsState,p.SubUnitName,"
-                                       "p.DeptName,p.ContractType,p.WorkStation,p.Duty,?,?,? from %1 p where %2 "
-                                       "p.PrsID not in (select r.PrsID from E_UnitPrsRela r where r.UnitID=? and "
-                                       "r.PrsID is not null)%3");
+    QStringList copied;
+    for (const QString& col : kRelatedColumns)
+        copied << QStringLiteral("p.") + col;
+    const QString sql = QStringLiteral("insert into E_UnitPrsRela (") + kRelatedColumns.join(QLatin1Char(',')) +
+                        QStringLiteral(",InDate,ByTime,ByOprName) select ") + copied.join(QLatin1Char(',')) +
+                        QStringLiteral(",?,?,? from %1 p where %2 p.PrsID not in (select r.PrsID from E_UnitPrsRela r where "
+                                       "r.UnitID=? and r.PrsID is not null)%3");
     if (source != QLatin1String("E_UnitPerson"))
-        return exec(sql.arg(source, QString(), QStringLiteral(" order by p.") + staged_persons::kOrderColumn),
+        return exec(sql.arg(source, QString(), QStringLiteral(" order by p.") + StagedPersons::kOrderColumn),
                     {c.today, c.today, c.o.oprCode, c.o.unitId}, error);
     constexpr int kRelaBlock = 500;
     for (qsizetype at = 0; at < prsIds.size(); at += kRelaBlock) {
@@ -491,9 +506,9 @@ bool writeAdditions(AdditionContext& c, const std::vector<AdditionRow>& rows, QS
         classes << named;
     }
     const bool staged = fresh.size() > 1;
+    StagedPersons stage;
     if (staged) {
-        if (!staged_persons::Open(error) || !stageNew(c, fresh, error) ||
-            !staged_persons::InsertCompleted(c.o.unitId, classes, error))
+        if (!stageNew(c, fresh, &stage, error) || !stage.InsertCompleted(c.o.unitId, classes, error))
             return false;
     } else if (!fresh.empty() && !insertOne(c, *fresh.front(), error)) {
         return false;
@@ -502,7 +517,7 @@ bool writeAdditions(AdditionContext& c, const std::vector<AdditionRow>& rows, QS
         if (row.known && !updateKnown(c, row, error))
             return false;
     if (staged)
-        return relateNew(c, staged_persons::table(), {}, error) && staged_persons::Clear(error) &&
+        return relateNew(c, stage.table(), {}, error) && stage.Clear(error) &&
                CompleteImportedPersons(knownIds, c.o.unitId, classes, error) && writeChanges(c, rows, error);
     return relateNew(c, QStringLiteral("E_UnitPerson"), freshIds, error) &&
            CompleteImportedPersons(all, c.o.unitId, classes, error) && writeChanges(c, rows, error);
