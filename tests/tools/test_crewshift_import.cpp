@@ -340,6 +340,47 @@ private slots:
         QCOMPARE(text("select PrsState from E_UnitPerson where PrsCode='110101199001010619'"), QStringLiteral("在职"));
     }
 
+    void known_persons_of_a_batch_get_their_filled_cells()
+    {
+        // three known persons filling different cells, written in one batch
+        // with two new persons
+        const QString n3 = QStringLiteral("110101198001010031"), n4 = QStringLiteral("110101198001010047");
+        run("insert into E_UnitPerson (PrsID,PrsName,PrsCode,PrsCode18,UnitID,UnitName,PrsState,PrsIntState,HKKind,A01Basic,"
+            "PrsA01Code,UnitA01Code) values ('P000003','王三',?,?,'U0815','甲公司','在职',2,'城镇',4800,'OLD3','OLDU3'),"
+            "('P000004','赵四',?,?,'U0815','甲公司','在职',2,'城镇',4900,'OLD4','OLDU4')",
+            {n3, n3, n4, n4});
+        QMap<int, QString> second = newcomer();
+        second[0] = QStringLiteral("吴六");
+        second[1] = QStringLiteral("110101199001010053");
+        const auto sheet = sheetOf(5, {{{0, "刘强"}, {1, kKnown}, {2, "农业"}, {7, "5100"}},
+                                       newcomer(),
+                                       {{0, "王三"}, {1, n3}, {4, "2015-03-01"}, {6, "企业20%"}, {29, "PRS00003"}},
+                                       second,
+                                       {{0, "赵四"}, {1, n4}, {4, "2012-05-01"}, {35, "U0000004"}}});
+        const crewshift::SheetImportResult r = crewshift::RunSheetImport(sheet, options(SheetKind::Add));
+        QVERIFY2(r.outcome.errors.isEmpty(), qPrintable(r.outcome.errors.join('\n')));
+        QCOMPARE(r.outcome.successes.size(), 5);
+        QCOMPARE(r.notes.size(), 3);
+        const auto cells = [](const char* prsId) {
+            return text("select coalesce(HKKind,'-')||'|'||coalesce(A01SubTypeName,'-')||'|'||coalesce(A01SubType,'-')||'|'||"
+                        "coalesce(PrsA01Code,'-')||'|'||coalesce(UnitA01Code,'-')||'|'||coalesce(PrsState,'-') from E_UnitPerson "
+                        "where PrsID=?",
+                        {QString::fromLatin1(prsId)});
+        };
+        QCOMPARE(cells("P000001"), QStringLiteral("农业|-|城镇职工|-|00617204|在职"));
+        QCOMPARE(money("select A01Basic from E_UnitPerson where PrsID='P000001'"), QStringLiteral("5100.00"));
+        QCOMPARE(cells("P000003"), QStringLiteral("城镇|企业20%|城镇职工|PRS00003|OLDU3|在职"));
+        QCOMPARE(money("select A01Basic from E_UnitPerson where PrsID='P000003'"), QStringLiteral("4800.00"));
+        QCOMPARE(money("select A01UnitRate from E_UnitPerson where PrsID='P000003'"), QStringLiteral("20.00"));
+        QCOMPARE(cells("P000004"), QStringLiteral("城镇|-|-|OLD4|U0000004|在职"));
+        QCOMPARE(text("select WorkDate from E_UnitPerson where PrsID='P000004'").left(10), QStringLiteral("2012-05-01"));
+        // the new persons as a batch stores them, completed
+        QCOMPARE(count("select count(*) from E_UnitPerson where PrsCode in ('510104198802143829','110101199001010053') and "
+                       "A01UnitRate=20 and UnitA01Code='00617204' and PrsState='在职' and UnitName='甲公司'"),
+                 2);
+        QCOMPARE(count("select count(*) from E_UnitPrsRela"), 2);
+    }
+
     void staged_persons_are_stored_as_completed_in_place()
     {
         // a rate class read once (企业20%), one read per person (企业14%),

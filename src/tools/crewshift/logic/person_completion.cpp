@@ -136,21 +136,17 @@ bool CompleteImportedPersons(const QStringList& prsIds, const QString& unitId, c
     return true;
 }
 
-bool StagedPersons::Open(const QStringList& filled, QString* error)
+QString OpenPersonScratch(const QString& prefix, const QStringList& columns, QString* error)
 {
     const schema::Table* t = schema::Declared().find(QStringLiteral("E_UnitPerson"));
-    QStringList columns;
-    for (const QString& column : filled + PersonCompletionSql(QStringLiteral("E_UnitPerson"), QString(), {}).reads)
-        if (!columns.contains(column, Qt::CaseInsensitive))
-            columns << column;
     const schema::Engine engine = schema::EngineOf(Connection());
-    QStringList defs{kOrderColumn + QStringLiteral(" integer")};
+    QStringList defs{StagedPersons::kOrderColumn + QStringLiteral(" integer")};
     for (const QString& column : columns) {
         const schema::Column* col = t ? t->column(column) : nullptr;
         if (!col || col->type == schema::ColType::Identity) {
             if (error)
                 *error = QStringLiteral("E_UnitPerson has no column %1 to stage").arg(column);
-            return false;
+            return QString();
         }
         QString def = column + QLatin1Char(' ') + schema::ColumnTypeSql(*col, engine);
         if (!col->defaultSql.isEmpty())
@@ -159,12 +155,23 @@ bool StagedPersons::Open(const QStringList& filled, QString* error)
     }
     // one table per set of columns, made once per connection and emptied,
     // never dropped (SQLite refuses a drop while a statement of the
-    // connection is open); no constraints: the insert into E_UnitPerson checks
-    m_table = QStringLiteral("cs_staged_%1").arg(qHash(columns.join(QLatin1Char(',')).toLower()), 0, 16);
+    // connection is open); no constraints: the writes into E_UnitPerson check
+    const QString table = prefix + QString::number(qHash(columns.join(QLatin1Char(',')).toLower()), 16);
+    if (!ExecQuiet(QStringLiteral("create temporary table if not exists %1 (%2)").arg(table, defs.join(QLatin1Char(','))), {}, error) ||
+        !ExecQuiet(QStringLiteral("delete from ") + table, {}, error))
+        return QString();
+    return table;
+}
+
+bool StagedPersons::Open(const QStringList& filled, QString* error)
+{
+    QStringList columns;
+    for (const QString& column : filled + PersonCompletionSql(QStringLiteral("E_UnitPerson"), QString(), {}).reads)
+        if (!columns.contains(column, Qt::CaseInsensitive))
+            columns << column;
+    m_table = OpenPersonScratch(QStringLiteral("cs_staged_"), columns, error);
     m_columns = columns;
-    return ExecQuiet(QStringLiteral("create temporary table if not exists %1 (%2)").arg(m_table, defs.join(QLatin1Char(','))), {},
-                     error) &&
-           Clear(error);
+    return !m_table.isEmpty();
 }
 
 bool StagedPersons::InsertCompleted(const QString& unitId, const QList<QStringList>& rateClasses, QString* error) const

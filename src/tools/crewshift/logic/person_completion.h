@@ -34,6 +34,12 @@ PersonCompletion PersonCompletionSql(const QString& row, const QString& unitId, 
 bool CompleteImportedPersons(const QStringList& prsIds, const QString& unitId, const QList<QStringList>& rateClasses,
                              QString* error);
 
+// A temporary table named from `prefix` and the columns, with
+// StagedPersons::kOrderColumn and the person columns typed and defaulted as
+// E_UnitPerson's, made if need be and emptied; its name, or empty with the
+// reason in *error (a column E_UnitPerson does not declare).
+QString OpenPersonScratch(const QString& prefix, const QStringList& columns, QString* error);
+
 // New persons through a staging table, so that each is stored completed
 // in one insert: Open makes the (temporary) staging table for the columns
 // the rows fill if need be and empties it, the caller bulk-inserts the

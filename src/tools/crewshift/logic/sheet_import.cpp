@@ -283,6 +283,22 @@ struct AdditionRow {
     QString n18;
 };
 
+// The person columns of each kind an additions row writes, named once.
+struct KindColumns {
+    QString subTypeName, subType, basic, prsCode, unitCode;
+};
+const std::vector<KindColumns>& kindColumns()
+{
+    static const std::vector<KindColumns> columns = [] {
+        std::vector<KindColumns> all;
+        for (const QString& k : Kinds())
+            all.push_back({k + QStringLiteral("SubTypeName"), k + QStringLiteral("SubType"), k + QStringLiteral("Basic"),
+                           QStringLiteral("Prs%1Code").arg(k), QStringLiteral("Unit%1Code").arg(k)});
+        return all;
+    }();
+    return columns;
+}
+
 // The person columns an additions row writes and their values: for a known
 // person only the filled cells, for a new one the whole row.
 void personFields(AdditionContext& c, const AdditionRow& row, QStringList* cols, SqlParams* values)
@@ -294,6 +310,9 @@ void personFields(AdditionContext& c, const AdditionRow& row, QStringList* cols,
         *values << v;
     };
     const bool isNew = !row.known;
+    // a new person fills about 45 columns
+    cols->reserve(cols->size() + 48);
+    values->reserve(values->size() + 48);
     if (!cell(kHKKind).isEmpty() || isNew)
         set(QStringLiteral("HKKind"), cell(kHKKind));
     if (!cell(kArchCode).isEmpty() || isNew)
@@ -302,21 +321,22 @@ void personFields(AdditionContext& c, const AdditionRow& row, QStringList* cols,
     if (!cell(kWorkDate).isEmpty() && workDate(cell(kWorkDate), &wd))
         set(QStringLiteral("WorkDate"), wd);
     for (int i = 0; i < 6; ++i) {
-        const QString k = Kinds()[i];
+        const QString& k = Kinds()[i];
+        const KindColumns& kc = kindColumns()[size_t(i)];
         const QString rateClass = cell(classCol(i));
         if (!rateClass.isEmpty() || isNew) {
-            set(k + QStringLiteral("SubTypeName"), rateClass);
-            set(k + QStringLiteral("SubType"), rateClass.isEmpty() ? QString() : c.rateClasses.subName(rateClass, k));
+            set(kc.subTypeName, rateClass);
+            set(kc.subType, rateClass.isEmpty() ? QString() : c.rateClasses.subName(rateClass, k));
         }
         Decimal base;
         if (!cell(baseCol(i)).isEmpty() && baseValue(cell(baseCol(i)), &base))
-            set(k + QStringLiteral("Basic"), base.toVariant());
+            set(kc.basic, base.toVariant());
         if (!cell(prsCodeCol(i)).isEmpty() || isNew)
-            set(QStringLiteral("Prs%1Code").arg(k), cell(prsCodeCol(i)));
+            set(kc.prsCode, cell(prsCodeCol(i)));
         if (!cell(unitCodeCol(i)).isEmpty())
-            set(QStringLiteral("Unit%1Code").arg(k), cell(unitCodeCol(i)));
+            set(kc.unitCode, cell(unitCodeCol(i)));
         else if (isNew)
-            set(QStringLiteral("Unit%1Code").arg(k), c.unitDefaults.value(i));
+            set(kc.unitCode, c.unitDefaults.value(i));
     }
     if (!isNew)
         return;
@@ -350,16 +370,96 @@ bool updateKnown(AdditionContext& c, const AdditionRow& row, QString* error)
     return exec(QStringLiteral("update E_UnitPerson set %1 where PrsID=?").arg(sets.join(QLatin1Char(','))), values, error);
 }
 
-// A new person on his own (a batch written again row by row): one plain
-// statement, its failure told as the engine words it; the completion
-// follows as for a known person.
-bool insertOne(AdditionContext& c, const AdditionRow& row, QString* error)
+// The filled cells of a batch's known persons: one update per set of
+// columns from a scratch table of the rows' values, instead of a statement
+// per person.
+bool updateKnownRows(AdditionContext& c, const std::vector<const AdditionRow*>& rows, QString* error)
 {
-    QStringList cols;
-    SqlParams values;
-    personFields(c, row, &cols, &values);
-    return exec(QStringLiteral("insert into E_UnitPerson (%1) values (%2)").arg(cols.join(QLatin1Char(',')), BoundMarks(cols.size())),
-                values, error);
+    if (rows.size() == 1)
+        return updateKnown(c, *rows.front(), error);
+    QList<QStringList> layouts;
+    std::vector<std::vector<SqlParams>> values;
+    QHash<QString, int> layoutOf;
+    for (const AdditionRow* row : rows) {
+        QStringList cols;
+        SqlParams rowValues;
+        personFields(c, *row, &cols, &rowValues);
+        if (cols.isEmpty())
+            continue;
+        const QString key = cols.join(QLatin1Char(','));
+        auto it = layoutOf.constFind(key);
+        if (it == layoutOf.constEnd()) {
+            it = layoutOf.insert(key, int(layouts.size()));
+            layouts << cols;
+            values.emplace_back();
+        }
+        values[size_t(*it)].push_back(rowValues << row->prsId);
+    }
+    for (qsizetype i = 0; i < layouts.size(); ++i) {
+        const QStringList& cols = layouts[i];
+        const QString scratch = OpenPersonScratch(QStringLiteral("cs_known_"), QStringList(cols) << QStringLiteral("PrsID"), error);
+        if (scratch.isEmpty())
+            return false;
+        BulkInsert bulk(scratch, QStringList(cols) << QStringLiteral("PrsID"));
+        for (const SqlParams& v : values[size_t(i)])
+            bulk.addRow(v);
+        if (!bulk.write()) {
+            if (error)
+                *error = bulk.errorText();
+            return false;
+        }
+        QStringList sets;
+        for (const QString& col : cols)
+            sets << QStringLiteral("%1=%2.%1").arg(col, scratch);
+        if (!exec(QStringLiteral("update E_UnitPerson set %1 from %2 where E_UnitPerson.PrsID=%2.PrsID")
+                      .arg(sets.join(QLatin1Char(',')), scratch),
+                  {}, error) ||
+            !exec(QStringLiteral("delete from ") + scratch, {}, error))
+            return false;
+    }
+    return true;
+}
+
+// New persons stored as the rows give them, completed afterwards where
+// they are stored. A row on its own (a batch written again row by row) is
+// one plain statement, its failure told as the engine words it; rows of a
+// batch that fill the same columns, one after the other, go in one bulk
+// insert, so that they are stored in sheet order. A row that fails fails
+// the whole call (nothing is listed here; the caller keeps the failure's
+// message box quiet).
+bool insertNew(AdditionContext& c, const std::vector<const AdditionRow*>& rows, QString* error)
+{
+    if (rows.size() == 1) {
+        QStringList cols;
+        SqlParams values;
+        personFields(c, *rows.front(), &cols, &values);
+        return exec(QStringLiteral("insert into E_UnitPerson (%1) values (%2)").arg(cols.join(QLatin1Char(',')), BoundMarks(cols.size())),
+                    values, error);
+    }
+    std::optional<BulkInsert> bulk;
+    QStringList bulkCols;
+    const auto flush = [&]() {
+        if (!bulk)
+            return true;
+        const bool ok = bulk->write();
+        if (!ok && error)
+            *error = bulk->errorText();
+        bulk.reset();
+        return ok;
+    };
+    for (const AdditionRow* row : rows) {
+        QStringList cols;
+        SqlParams values;
+        personFields(c, *row, &cols, &values);
+        if (bulk && cols != bulkCols && !flush())
+            return false;
+        if (!bulk) {
+            bulk.emplace(QStringLiteral("E_UnitPerson"), cols);
+            bulkCols = cols;
+        }
+        bulk->addRow(values);
+    }
+    return flush();
 }
 
 // The person columns a client-person history row copies.
@@ -374,11 +474,14 @@ bool stageNew(AdditionContext& c, const std::vector<const AdditionRow*>& rows, S
 {
     std::vector<std::pair<QStringList, SqlParams>> fields(rows.size());
     QStringList filled = kRelatedColumns;   // the history rows are copied from the staged rows
+    QSet<QString> seen(filled.cbegin(), filled.cend());
     for (size_t i = 0; i < rows.size(); ++i) {
         personFields(c, *rows[i], &fields[i].first, &fields[i].second);
         for (const QString& col : fields[i].first)
-            if (!filled.contains(col))
+            if (!seen.contains(col)) {
+                seen.insert(col);
                 filled << col;
+            }
     }
     if (!staged->Open(filled, error))
         return false;
@@ -477,9 +580,12 @@ bool writeChanges(AdditionContext& c, const std::vector<AdditionRow>& rows, QStr
 constexpr int kClassesReadOnce = 40;
 
 // Writes the rows' persons (new or known), their completion and their
-// change rows; the rows name each person once. New persons of a batch go
-// through the staging table and are stored completed; a known person, or a
-// new one on his own, is completed where he is stored.
+// change rows; the rows name each person once. On PostgreSQL the new
+// persons of a batch go through a staging table and are stored completed
+// (rewriting rows just stored costs it a new version of each wide row);
+// SQLite, which rewrites a row in place, stores them and completes them
+// where they are stored, as it does known persons and a new person on his
+// own. Both run the same completion.
 bool writeAdditions(AdditionContext& c, const std::vector<AdditionRow>& rows, QString* error)
 {
     std::vector<const AdditionRow*> fresh;
@@ -505,17 +611,20 @@ bool writeAdditions(AdditionContext& c, const std::vector<AdditionRow>& rows, QS
         }
         classes << named;
     }
-    const bool staged = fresh.size() > 1;
+    const bool staged = fresh.size() > 1 && IsPostgres();
     StagedPersons stage;
     if (staged) {
         if (!stageNew(c, fresh, &stage, error) || !stage.InsertCompleted(c.o.unitId, classes, error))
             return false;
-    } else if (!fresh.empty() && !insertOne(c, *fresh.front(), error)) {
+    } else if (!fresh.empty() && !insertNew(c, fresh, error)) {
         return false;
     }
+    std::vector<const AdditionRow*> known;
     for (const AdditionRow& row : rows)
-        if (row.known && !updateKnown(c, row, error))
-            return false;
+        if (row.known)
+            known.push_back(&row);
+    if (!known.empty() && !updateKnownRows(c, known, error))
+        return false;
     if (staged)
         return relateNew(c, stage.table(), {}, error) && stage.Clear(error) &&
                CompleteImportedPersons(knownIds, c.o.unitId, classes, error) && writeChanges(c, rows, error);
