@@ -18,8 +18,8 @@
 namespace crewshift {
 
 // The completed columns and, for each, the SQL value that completes it from
-// the row `row` names (E_UnitPerson itself in an update, a staging table of
-// the same columns in an insert-select), with the values the SQL binds, in
+// the row `row` names (E_UnitPerson itself in an update, a staging table
+// with the columns in `reads` in an insert-select), with the values the SQL binds, in
 // the order of the columns. Each value reads only the row as it stands, so
 // one pass over all the columns gives the whole completion.
 struct PersonCompletion {
