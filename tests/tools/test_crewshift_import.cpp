@@ -1,12 +1,18 @@
+#include "clients/logic/change_import.h"
 #include "foundation/app_path.h"
+#include "foundation/bulk_write.h"
 #include "foundation/decimal.h"
+#include "foundation/id_table.h"
 #include "foundation/statements.h"
 #include "test_support.h"
 #include "tools/crewshift/logic/change_register.h"
+#include "tools/crewshift/logic/person_completion.h"
 #include "tools/crewshift/logic/sheet_import.h"
 
 #include <QFile>
 #include <QMap>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 using crewshift::SheetKind;
 
@@ -332,6 +338,137 @@ private slots:
         QCOMPARE(codeOf(kRows - 1), firstCode + kRows - 2);
         QCOMPARE(money("select A01UnitRate from E_UnitPerson where PrsCode='110101199001010619'"), QStringLiteral("20.00"));
         QCOMPARE(text("select PrsState from E_UnitPerson where PrsCode='110101199001010619'"), QStringLiteral("在职"));
+    }
+
+    void known_persons_of_a_batch_get_their_filled_cells()
+    {
+        // three known persons filling different cells, written in one batch
+        // with two new persons
+        const QString n3 = QStringLiteral("110101198001010031"), n4 = QStringLiteral("110101198001010047");
+        run("insert into E_UnitPerson (PrsID,PrsName,PrsCode,PrsCode18,UnitID,UnitName,PrsState,PrsIntState,HKKind,A01Basic,"
+            "PrsA01Code,UnitA01Code) values ('P000003','王三',?,?,'U0815','甲公司','在职',2,'城镇',4800,'OLD3','OLDU3'),"
+            "('P000004','赵四',?,?,'U0815','甲公司','在职',2,'城镇',4900,'OLD4','OLDU4')",
+            {n3, n3, n4, n4});
+        QMap<int, QString> second = newcomer();
+        second[0] = QStringLiteral("吴六");
+        second[1] = QStringLiteral("110101199001010053");
+        const auto sheet = sheetOf(5, {{{0, "刘强"}, {1, kKnown}, {2, "农业"}, {7, "5100"}},
+                                       newcomer(),
+                                       {{0, "王三"}, {1, n3}, {4, "2015-03-01"}, {6, "企业20%"}, {29, "PRS00003"}},
+                                       second,
+                                       {{0, "赵四"}, {1, n4}, {4, "2012-05-01"}, {35, "U0000004"}}});
+        const crewshift::SheetImportResult r = crewshift::RunSheetImport(sheet, options(SheetKind::Add));
+        QVERIFY2(r.outcome.errors.isEmpty(), qPrintable(r.outcome.errors.join('\n')));
+        QCOMPARE(r.outcome.successes.size(), 5);
+        QCOMPARE(r.notes.size(), 3);
+        const auto cells = [](const char* prsId) {
+            return text("select coalesce(HKKind,'-')||'|'||coalesce(A01SubTypeName,'-')||'|'||coalesce(A01SubType,'-')||'|'||"
+                        "coalesce(PrsA01Code,'-')||'|'||coalesce(UnitA01Code,'-')||'|'||coalesce(PrsState,'-') from E_UnitPerson "
+                        "where PrsID=?",
+                        {QString::fromLatin1(prsId)});
+        };
+        QCOMPARE(cells("P000001"), QStringLiteral("农业|-|城镇职工|-|00617204|在职"));
+        QCOMPARE(money("select A01Basic from E_UnitPerson where PrsID='P000001'"), QStringLiteral("5100.00"));
+        QCOMPARE(cells("P000003"), QStringLiteral("城镇|企业20%|城镇职工|PRS00003|OLDU3|在职"));
+        QCOMPARE(money("select A01Basic from E_UnitPerson where PrsID='P000003'"), QStringLiteral("4800.00"));
+        QCOMPARE(money("select A01UnitRate from E_UnitPerson where PrsID='P000003'"), QStringLiteral("20.00"));
+        QCOMPARE(cells("P000004"), QStringLiteral("城镇|-|-|OLD4|U0000004|在职"));
+        QCOMPARE(text("select WorkDate from E_UnitPerson where PrsID='P000004'").left(10), QStringLiteral("2012-05-01"));
+        // the new persons as a batch stores them, completed
+        QCOMPARE(count("select count(*) from E_UnitPerson where PrsCode in ('510104198802143829','110101199001010053') and "
+                       "A01UnitRate=20 and UnitA01Code='00617204' and PrsState='在职' and UnitName='甲公司'"),
+                 2);
+        QCOMPARE(count("select count(*) from E_UnitPrsRela"), 2);
+    }
+
+    void staged_persons_are_stored_as_completed_in_place()
+    {
+        // a rate class read once (企业20%), one read per person (企业14%),
+        // one without rates (企业99%) and none; the client's base, fee and
+        // insurance number; a kind's fixed amount
+        run("insert into D_InsureSubTypeName (InsureID,InsureSubName,InsureBILIName,UnitRate,PrsRate) values "
+            "('A01','城镇职工','企业14%',14,8),('A03','失业','失业一类',0.7,0.3)");
+        run("update D_InsureType set PrsOtherPay=3.55 where InsureID='A04'");
+        run("update E_UnitInfo set A01Basic=4100.25,A03Basic=0,ManageFee=35.5,UnitA03Code='U03' where UnitID='U0815'");
+        const QStringList cols{"PrsName", "PrsCode", "PrsCode18", "UnitID", "UnitName", "A01SubTypeName", "A03SubTypeName",
+                               "A01UnitRate", "A01Basic", "A03Basic", "UnitA01Code", "ManageFee", "boolMarry", "WorkDate",
+                               "inA03Date", "PrsState"};
+        const QDate placeholder(1950, 1, 1), worked(2015, 3, 1);
+        const QList<SqlParams> cases{
+            {"甲", "110101199001010011", "", "U0815", "", "企业20%", "失业一类", QVariant(), 5200, QVariant(), "", QVariant(), "未",
+             placeholder, placeholder, QVariant()},
+            {"乙", "510104880214382", "", "U0815", "旧名", "企业14%", "", QVariant(), QVariant(), 0, "00999", 12.5, "已", worked,
+             QVariant(), "离职"},
+            {"丙", "510104880214999", "x", "U0815", "", "企业99%", "失业一类", 16.5, 0, QVariant(), QVariant(), QVariant(), "离异",
+             QVariant(), worked, "在职"},
+            {"丁", "110101199001010022", "", "U0815", "", "", "", QVariant(), -1, 3000.75, "", QVariant(), QVariant(), QVariant(),
+             QVariant(), "待岗"}};
+        const QList<QStringList> classes{{"", "企业20%"}, {""}, {"", "失业一类"}, {""}, {""}, {""}};
+        const auto id = [](const char* set, qsizetype i) { return QStringLiteral("%1%2").arg(QLatin1String(set)).arg(i); };
+        const auto insert = [&](const QString& prsId, const SqlParams& values) {
+            run(QStringLiteral("insert into E_UnitPerson (PrsID,%1) values (?,%2)").arg(cols.join(','), BoundMarks(cols.size())),
+                SqlParams{prsId} << values);
+        };
+        QString error;
+        // R: each created and completed alone as the change import does
+        for (qsizetype i = 0; i < cases.size(); ++i) {
+            insert(id("R", i), cases[i]);
+            QVERIFY2(dataimport::CompleteNewPerson(id("R", i), &error, dataimport::RateSource::RateClass), qPrintable(error));
+        }
+        // U: stored, then completed together in place
+        QStringList stored;
+        for (qsizetype i = 0; i < cases.size(); ++i) {
+            insert(id("U", i), cases[i]);
+            stored << id("U", i);
+        }
+        QVERIFY2(crewshift::CompleteImportedPersons(stored, "U0815", classes, &error), qPrintable(error));
+        // S: staged and stored completed
+        crewshift::StagedPersons stage;
+        QVERIFY2(stage.Open(QStringList{"PrsID"} << cols, &error), qPrintable(error));
+        BulkInsert staged(stage.table(), QStringList{"PrsID", crewshift::StagedPersons::kOrderColumn} << cols);
+        for (qsizetype i = 0; i < cases.size(); ++i)
+            staged.addRow(SqlParams{id("S", i), int(i)} << cases[i]);
+        QVERIFY2(staged.write(), qPrintable(staged.errorText()));
+        QVERIFY2(stage.InsertCompleted("U0815", classes, &error), qPrintable(error));
+        QVERIFY2(stage.Clear(&error), qPrintable(error));
+        QCOMPARE(count("select count(*) from " + stage.table()), 0);
+
+        // every column of the three alike but the row's own ID and PrsID
+        const auto rowOf = [](const QString& prsId) {
+            QSqlQuery q(Connection());
+            QStringList values;
+            if (!OpenQuery(q, "select * from E_UnitPerson where PrsID=?", {prsId}) || !q.next())
+                return values;
+            const QSqlRecord rec = q.record();
+            for (int f = 0; f < rec.count(); ++f)
+                if (rec.fieldName(f).compare("ID", Qt::CaseInsensitive) != 0 && rec.fieldName(f).compare("PrsID", Qt::CaseInsensitive) != 0)
+                    values << rec.fieldName(f).toLower() + '=' + VariantToText(q.value(f));
+            return values;
+        };
+        for (qsizetype i = 0; i < cases.size(); ++i) {
+            const QStringList reference = rowOf(id("R", i));
+            QVERIFY(!reference.isEmpty());
+            QCOMPARE(rowOf(id("U", i)), reference);
+            QCOMPARE(rowOf(id("S", i)), reference);
+        }
+        // what the completion gave, spot-checked
+        QCOMPARE(money("select A01UnitRate from E_UnitPerson where PrsID='S0'"), QStringLiteral("20.00"));
+        QCOMPARE(money("select A01UnitRate from E_UnitPerson where PrsID='S1'"), QStringLiteral("14.00"));
+        QCOMPARE(money("select A01UnitRate from E_UnitPerson where PrsID='S2'"), QStringLiteral("16.50"));
+        QCOMPARE(money("select A03PrsRate from E_UnitPerson where PrsID='S2'"), QStringLiteral("0.30"));
+        QCOMPARE(money("select A01Basic from E_UnitPerson where PrsID='S3'"), QStringLiteral("4100.25"));
+        QCOMPARE(money("select A03Basic from E_UnitPerson where PrsID='S3'"), QStringLiteral("3000.75"));
+        QCOMPARE(money("select A04Fixed from E_UnitPerson where PrsID='S3'"), QStringLiteral("3.55"));
+        QCOMPARE(money("select ManageFee from E_UnitPerson where PrsID='S0'"), QStringLiteral("35.50"));
+        QCOMPARE(money("select ManageFee from E_UnitPerson where PrsID='S1'"), QStringLiteral("12.50"));
+        QCOMPARE(text("select UnitName from E_UnitPerson where PrsID='S1'"), QStringLiteral("甲公司"));
+        QCOMPARE(text("select UnitA03Code from E_UnitPerson where PrsID='S0'"), QStringLiteral("U03"));
+        QCOMPARE(text("select PrsCode18 from E_UnitPerson where PrsID='S1'"), QStringLiteral("510104198802143829"));
+        QCOMPARE(text("select PrsCode18 from E_UnitPerson where PrsID='S2'"), QStringLiteral("x"));
+        QCOMPARE(text("select boolMarry from E_UnitPerson where PrsID='S0'"), QStringLiteral("未婚"));
+        QCOMPARE(text("select PrsState from E_UnitPerson where PrsID='S1'"), QStringLiteral("离职"));
+        QCOMPARE(text("select PrsState from E_UnitPerson where PrsID='S3'"), QStringLiteral("在职"));
+        QCOMPARE(count("select count(*) from E_UnitPerson where PrsID='S0' and WorkDate is null and inA03Date is null"), 1);
     }
 
     void a_cancel_undoes_the_run()

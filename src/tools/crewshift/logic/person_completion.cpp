@@ -1,5 +1,6 @@
 #include "tools/crewshift/logic/person_completion.h"
 
+#include "foundation/schema.h"
 #include "foundation/statements.h"
 #include "foundation/text_helpers.h"
 #include "tools/crewshift/logic/change_register.h"
@@ -25,83 +26,106 @@ const QStringList& placeholderDates()
     return dates;
 }
 
-// The whole completion as one statement over a block of persons. Each
-// value reads only columns no other one writes, so one pass gives what the
-// fix-ups one after the other give, with one new row version per person.
-// A value that depends on the client or the rate class is read once for the
-// client and for each rate class named (`rateClasses`), and per person only
-// for any other.
 bool completeBlock(const QStringList& ids, const QString& unitId, const QList<QStringList>& rateClasses, QString* error)
 {
+    const QString row = QStringLiteral("E_UnitPerson");
+    PersonCompletion c = PersonCompletionSql(row, unitId, rateClasses);
     QStringList sets;
-    SqlParams params;
+    for (qsizetype i = 0; i < c.columns.size(); ++i)
+        sets << c.columns.at(i) + QLatin1Char('=') + c.values.at(i);
+    for (const QString& id : ids)
+        c.params << id;
+    return ExecQuiet(QStringLiteral("update E_UnitPerson set ") + sets.join(QLatin1Char(',')) + QStringLiteral(" where PrsID in (") +
+                         change_register::placeholders(int(ids.size())) + QLatin1Char(')'),
+                     c.params, error);
+}
+
+}  // namespace person_completion
+
+// The whole completion as one pass over a row. Each value reads only
+// columns of the row as it stands, so that one pass gives what the fix-ups
+// one after the other give, with one new row version per person. A value
+// that depends on the client or the rate class is read once for the client
+// and for each rate class named (`rateClasses`), and per person only for
+// any other.
+PersonCompletion PersonCompletionSql(const QString& row, const QString& unitId, const QList<QStringList>& rateClasses)
+{
+    PersonCompletion c;
+    const auto col = [&row, &c](const QString& column) {
+        if (!c.reads.contains(column))
+            c.reads << column;
+        return row + QLatin1Char('.') + column;
+    };
+    const auto set = [&c](const QString& column, const QString& value) {
+        c.columns << column;
+        c.values << value;
+    };
     // the client's name
-    sets << QStringLiteral("UnitName=case when UnitID=? then (select u.UnitName from E_UnitInfo u where u.UnitID=? order by "
-                           "u.ID limit 1) else (select u.UnitName from E_UnitInfo u where u.UnitID=E_UnitPerson.UnitID "
-                           "order by u.ID limit 1) end");
-    params << unitId << unitId;
+    set(QStringLiteral("UnitName"),
+        QStringLiteral("case when %1=? then (select u.UnitName from E_UnitInfo u where u.UnitID=? order by u.ID limit 1) "
+                       "else (select u.UnitName from E_UnitInfo u where u.UnitID=%1 order by u.ID limit 1) end")
+            .arg(col(QStringLiteral("UnitID"))));
+    c.params << unitId << unitId;
     // the date placeholders and the marriage words
-    for (const QString& c : placeholderDates()) {
-        sets << QStringLiteral("%1=case when %1=? then null else %1 end").arg(c);
-        params << QDate(1950, 1, 1);
+    for (const QString& d : person_completion::placeholderDates()) {
+        set(d, QStringLiteral("case when %1=? then null else %1 end").arg(col(d)));
+        c.params << QDate(1950, 1, 1);
     }
-    sets << QStringLiteral("boolMarry=case when boolMarry='未' then '未婚' when boolMarry='已' then '已婚' else boolMarry end");
+    set(QStringLiteral("boolMarry"), QStringLiteral("case when %1='未' then '未婚' when %1='已' then '已婚' else %1 end")
+                                         .arg(col(QStringLiteral("boolMarry"))));
     // each kind's fixed personal amount
     for (const QString& k : Kinds()) {
-        sets << QStringLiteral("%1Fixed=(select t.PrsOtherPay from D_InsureType t where t.InsureID=? order by t.ID limit 1)")
-                    .arg(k);
-        params << k;
+        set(k + QStringLiteral("Fixed"),
+            QStringLiteral("(select t.PrsOtherPay from D_InsureType t where t.InsureID=? order by t.ID limit 1)"));
+        c.params << k;
     }
     // the missing rates from the rate class
     for (int i = 0; i < Kinds().size(); ++i) {
         const QString& k = Kinds()[i];
+        const QString className = col(k + QStringLiteral("SubTypeName"));
         for (const QString& rate : {QStringLiteral("UnitRate"), QStringLiteral("PrsRate")}) {
             const QString byClass = QStringLiteral("(select s.%1 from D_InsureSubTypeName s where s.InsureID=? and "
                                                    "s.InsureBILIName=%2 order by s.ID limit 1)")
                                         .arg(rate, QStringLiteral("%1"));
-            QString pick = QStringLiteral("case when %1SubTypeName is null then null").arg(k);
+            QString pick = QStringLiteral("case when %1 is null then null").arg(className);
             for (const QString& rateClass : rateClasses.value(i)) {
-                pick += QStringLiteral(" when %1SubTypeName=? then ").arg(k) + byClass.arg(QStringLiteral("?"));
-                params << rateClass << k << rateClass;
+                pick += QStringLiteral(" when %1=? then ").arg(className) + byClass.arg(QStringLiteral("?"));
+                c.params << rateClass << k << rateClass;
             }
-            pick += QStringLiteral(" else ") + byClass.arg(QStringLiteral("E_UnitPerson.%1SubTypeName").arg(k)) +
-                    QStringLiteral(" end");
-            params << k;
-            sets << QStringLiteral("%1%2=coalesce(%1%2,%3)").arg(k, rate, pick);
+            pick += QStringLiteral(" else ") + byClass.arg(className) + QStringLiteral(" end");
+            c.params << k;
+            set(k + rate, QStringLiteral("coalesce(%1,%2)").arg(col(k + rate), pick));
         }
     }
-    sets << QStringLiteral("PrsState=case when coalesce(PrsState,'')<>'离职' then '在职' else PrsState end");
-    sets << QStringLiteral("PrsCode18=case when length(PrsCode)=18 then PrsCode "
-                           "when length(PrsCode)=15 and substr(PrsCode,13,3) not in ('999','998','997','996') "
-                           "then %1 else PrsCode18 end")
-                .arg(SqlIDCard15To18(QStringLiteral("PrsCode")));
+    set(QStringLiteral("PrsState"), QStringLiteral("case when coalesce(%1,'')<>'离职' then '在职' else %1 end")
+                                        .arg(col(QStringLiteral("PrsState"))));
+    const QString prsCode = col(QStringLiteral("PrsCode"));
+    set(QStringLiteral("PrsCode18"), QStringLiteral("case when length(%1)=18 then %1 "
+                                                    "when length(%1)=15 and substr(%1,13,3) not in ('999','998','997','996') "
+                                                    "then %2 else %3 end")
+                                         .arg(prsCode, SqlIDCard15To18(prsCode), col(QStringLiteral("PrsCode18"))));
     // the client's bases, insurance numbers and fee where the person has
     // none, for the persons of the client when it is stored
-    const QString ofUnit = QStringLiteral("UnitID=? and exists (select 1 from E_UnitInfo b where b.UnitID=?)");
+    const QString ofUnit =
+        QStringLiteral("%1=? and exists (select 1 from E_UnitInfo b where b.UnitID=?)").arg(col(QStringLiteral("UnitID")));
     const auto unitValue = [](const QString& column) {
         return QStringLiteral("(select b.%1 from E_UnitInfo b where b.UnitID=? limit 1)").arg(column);
     };
     for (const QString& k : Kinds()) {
-        const QString c = k + QStringLiteral("Basic");
-        sets << QStringLiteral("%1=case when %2 and coalesce(%1,0)<=0 then coalesce(%3,0) else %1 end").arg(c, ofUnit, unitValue(c));
-        params << unitId << unitId << unitId;
+        const QString b = k + QStringLiteral("Basic");
+        set(b, QStringLiteral("case when %1 and coalesce(%2,0)<=0 then coalesce(%3,0) else %2 end").arg(ofUnit, col(b), unitValue(b)));
+        c.params << unitId << unitId << unitId;
     }
     for (const QString& k : Kinds()) {
-        const QString c = QStringLiteral("Unit%1Code").arg(k);
-        sets << QStringLiteral("%1=case when %2 and coalesce(%1,'')='' then %3 else %1 end").arg(c, ofUnit, unitValue(c));
-        params << unitId << unitId << unitId;
+        const QString code = QStringLiteral("Unit%1Code").arg(k);
+        set(code, QStringLiteral("case when %1 and coalesce(%2,'')='' then %3 else %2 end").arg(ofUnit, col(code), unitValue(code)));
+        c.params << unitId << unitId << unitId;
     }
-    sets << QStringLiteral("ManageFee=case when %1 and ManageFee is null then %2 else ManageFee end")
-                .arg(ofUnit, unitValue(QStringLiteral("ManageFee")));
-    params << unitId << unitId << unitId;
-    for (const QString& id : ids)
-        params << id;
-    return ExecQuiet(QStringLiteral("update E_UnitPerson set ") + sets.join(QLatin1Char(',')) + QStringLiteral(" where PrsID in (") +
-                         change_register::placeholders(int(ids.size())) + QLatin1Char(')'),
-                     params, error);
+    set(QStringLiteral("ManageFee"), QStringLiteral("case when %1 and %2 is null then %3 else %2 end")
+                                         .arg(ofUnit, col(QStringLiteral("ManageFee")), unitValue(QStringLiteral("ManageFee"))));
+    c.params << unitId << unitId << unitId;
+    return c;
 }
-
-}  // namespace person_completion
 
 bool CompleteImportedPersons(const QStringList& prsIds, const QString& unitId, const QList<QStringList>& rateClasses,
                              QString* error)
@@ -111,5 +135,60 @@ bool CompleteImportedPersons(const QStringList& prsIds, const QString& unitId, c
             return false;
     return true;
 }
+
+QString OpenPersonScratch(const QString& prefix, const QStringList& columns, QString* error)
+{
+    const schema::Table* t = schema::Declared().find(QStringLiteral("E_UnitPerson"));
+    const schema::Engine engine = schema::EngineOf(Connection());
+    QStringList defs{StagedPersons::kOrderColumn + QStringLiteral(" integer")};
+    for (const QString& column : columns) {
+        const schema::Column* col = t ? t->column(column) : nullptr;
+        if (!col || col->type == schema::ColType::Identity) {
+            if (error)
+                *error = QStringLiteral("E_UnitPerson has no column %1 to stage").arg(column);
+            return QString();
+        }
+        QString def = column + QLatin1Char(' ') + schema::ColumnTypeSql(*col, engine);
+        if (!col->defaultSql.isEmpty())
+            def += QStringLiteral(" default ") + col->defaultSql;
+        defs << def;
+    }
+    // one table per set of columns, made once per connection and emptied,
+    // never dropped (SQLite refuses a drop while a statement of the
+    // connection is open); no constraints: the writes into E_UnitPerson check
+    const QString table = prefix + QString::number(qHash(columns.join(QLatin1Char(',')).toLower()), 16);
+    if (!ExecQuiet(QStringLiteral("create temporary table if not exists %1 (%2)").arg(table, defs.join(QLatin1Char(','))), {}, error) ||
+        !ExecQuiet(QStringLiteral("delete from ") + table, {}, error))
+        return QString();
+    return table;
+}
+
+bool StagedPersons::Open(const QStringList& filled, QString* error)
+{
+    QStringList columns;
+    for (const QString& column : filled + PersonCompletionSql(QStringLiteral("E_UnitPerson"), QString(), {}).reads)
+        if (!columns.contains(column, Qt::CaseInsensitive))
+            columns << column;
+    m_table = OpenPersonScratch(QStringLiteral("cs_staged_"), columns, error);
+    m_columns = columns;
+    return !m_table.isEmpty();
+}
+
+bool StagedPersons::InsertCompleted(const QString& unitId, const QList<QStringList>& rateClasses, QString* error) const
+{
+    const PersonCompletion c = PersonCompletionSql(m_table, unitId, rateClasses);
+    QStringList columns = c.columns, values = c.values;
+    for (const QString& column : m_columns)
+        if (!c.columns.contains(column, Qt::CaseInsensitive)) {
+            columns << column;
+            values << m_table + QLatin1Char('.') + column;
+        }
+    return ExecQuiet(QStringLiteral("insert into E_UnitPerson (%1) select %2 from %3 order by %3.%4")
+                         .arg(columns.join(QLatin1Char(',')), values.join(QLatin1Char(',')), m_table, kOrderColumn),
+                     c.params, error);
+}
+
+bool StagedPersons::Clear(QString* error) const { return ExecQuiet(QStringLiteral("delete from ") + m_table, {}, error); }
+
 
 }  // namespace crewshift

@@ -5,6 +5,7 @@
 #include "clients/logic/import_map.h"
 #include "foundation/decimal.h"
 #include "foundation/dialect.h"
+#include "foundation/id_table.h"
 #include "foundation/message_box.h"
 #include "foundation/statements.h"
 #include "foundation/sys_para.h"
@@ -282,6 +283,22 @@ struct AdditionRow {
     QString n18;
 };
 
+// The person columns of each kind an additions row writes, named once.
+struct KindColumns {
+    QString subTypeName, subType, basic, prsCode, unitCode;
+};
+const std::vector<KindColumns>& kindColumns()
+{
+    static const std::vector<KindColumns> columns = [] {
+        std::vector<KindColumns> all;
+        for (const QString& k : Kinds())
+            all.push_back({k + QStringLiteral("SubTypeName"), k + QStringLiteral("SubType"), k + QStringLiteral("Basic"),
+                           QStringLiteral("Prs%1Code").arg(k), QStringLiteral("Unit%1Code").arg(k)});
+        return all;
+    }();
+    return columns;
+}
+
 // The person columns an additions row writes and their values: for a known
 // person only the filled cells, for a new one the whole row.
 void personFields(AdditionContext& c, const AdditionRow& row, QStringList* cols, SqlParams* values)
@@ -293,6 +310,9 @@ void personFields(AdditionContext& c, const AdditionRow& row, QStringList* cols,
         *values << v;
     };
     const bool isNew = !row.known;
+    // a new person fills about 45 columns
+    cols->reserve(cols->size() + 48);
+    values->reserve(values->size() + 48);
     if (!cell(kHKKind).isEmpty() || isNew)
         set(QStringLiteral("HKKind"), cell(kHKKind));
     if (!cell(kArchCode).isEmpty() || isNew)
@@ -301,21 +321,22 @@ void personFields(AdditionContext& c, const AdditionRow& row, QStringList* cols,
     if (!cell(kWorkDate).isEmpty() && workDate(cell(kWorkDate), &wd))
         set(QStringLiteral("WorkDate"), wd);
     for (int i = 0; i < 6; ++i) {
-        const QString k = Kinds()[i];
+        const QString& k = Kinds()[i];
+        const KindColumns& kc = kindColumns()[size_t(i)];
         const QString rateClass = cell(classCol(i));
         if (!rateClass.isEmpty() || isNew) {
-            set(k + QStringLiteral("SubTypeName"), rateClass);
-            set(k + QStringLiteral("SubType"), rateClass.isEmpty() ? QString() : c.rateClasses.subName(rateClass, k));
+            set(kc.subTypeName, rateClass);
+            set(kc.subType, rateClass.isEmpty() ? QString() : c.rateClasses.subName(rateClass, k));
         }
         Decimal base;
         if (!cell(baseCol(i)).isEmpty() && baseValue(cell(baseCol(i)), &base))
-            set(k + QStringLiteral("Basic"), base.toVariant());
+            set(kc.basic, base.toVariant());
         if (!cell(prsCodeCol(i)).isEmpty() || isNew)
-            set(QStringLiteral("Prs%1Code").arg(k), cell(prsCodeCol(i)));
+            set(kc.prsCode, cell(prsCodeCol(i)));
         if (!cell(unitCodeCol(i)).isEmpty())
-            set(QStringLiteral("Unit%1Code").arg(k), cell(unitCodeCol(i)));
+            set(kc.unitCode, cell(unitCodeCol(i)));
         else if (isNew)
-            set(QStringLiteral("Unit%1Code").arg(k), c.unitDefaults.value(i));
+            set(kc.unitCode, c.unitDefaults.value(i));
     }
     if (!isNew)
         return;
@@ -349,21 +370,70 @@ bool updateKnown(AdditionContext& c, const AdditionRow& row, QString* error)
     return exec(QStringLiteral("update E_UnitPerson set %1 where PrsID=?").arg(sets.join(QLatin1Char(','))), values, error);
 }
 
-// New persons of consecutive rows that fill the same columns go in one bulk
+// The filled cells of a batch's known persons: one update per set of
+// columns from a scratch table of the rows' values, instead of a statement
+// per person.
+bool updateKnownRows(AdditionContext& c, const std::vector<const AdditionRow*>& rows, QString* error)
+{
+    if (rows.size() == 1)
+        return updateKnown(c, *rows.front(), error);
+    QList<QStringList> layouts;
+    std::vector<std::vector<SqlParams>> values;
+    QHash<QString, int> layoutOf;
+    for (const AdditionRow* row : rows) {
+        QStringList cols;
+        SqlParams rowValues;
+        personFields(c, *row, &cols, &rowValues);
+        if (cols.isEmpty())
+            continue;
+        const QString key = cols.join(QLatin1Char(','));
+        auto it = layoutOf.constFind(key);
+        if (it == layoutOf.constEnd()) {
+            it = layoutOf.insert(key, int(layouts.size()));
+            layouts << cols;
+            values.emplace_back();
+        }
+        values[size_t(*it)].push_back(rowValues << row->prsId);
+    }
+    for (qsizetype i = 0; i < layouts.size(); ++i) {
+        const QStringList& cols = layouts[i];
+        const QString scratch = OpenPersonScratch(QStringLiteral("cs_known_"), QStringList(cols) << QStringLiteral("PrsID"), error);
+        if (scratch.isEmpty())
+            return false;
+        BulkInsert bulk(scratch, QStringList(cols) << QStringLiteral("PrsID"));
+        for (const SqlParams& v : values[size_t(i)])
+            bulk.addRow(v);
+        if (!bulk.write()) {
+            if (error)
+                *error = bulk.errorText();
+            return false;
+        }
+        QStringList sets;
+        for (const QString& col : cols)
+            sets << QStringLiteral("%1=%2.%1").arg(col, scratch);
+        if (!exec(QStringLiteral("update E_UnitPerson set %1 from %2 where E_UnitPerson.PrsID=%2.PrsID")
+                      .arg(sets.join(QLatin1Char(',')), scratch),
+                  {}, error) ||
+            !exec(QStringLiteral("delete from ") + scratch, {}, error))
+            return false;
+    }
+    return true;
+}
+
+// New persons stored as the rows give them, completed afterwards where
+// they are stored. A row on its own (a batch written again row by row) is
+// one plain statement, its failure told as the engine words it; rows of a
+// batch that fill the same columns, one after the other, go in one bulk
 // insert, so that they are stored in sheet order. A row that fails fails
 // the whole call (nothing is listed here; the caller keeps the failure's
 // message box quiet).
 bool insertNew(AdditionContext& c, const std::vector<const AdditionRow*>& rows, QString* error)
 {
     if (rows.size() == 1) {
-        // a row on its own: one plain statement, its failure told as the engine words it
         QStringList cols;
         SqlParams values;
         personFields(c, *rows.front(), &cols, &values);
-        QStringList marks;
-        for (qsizetype i = 0; i < cols.size(); ++i)
-            marks << QStringLiteral("?");
-        return exec(QStringLiteral("insert into E_UnitPerson (%1) values (%2)").arg(cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+        return exec(QStringLiteral("insert into E_UnitPerson (%1) values (%2)").arg(cols.join(QLatin1Char(',')), BoundMarks(cols.size())),
                     values, error);
     }
     std::optional<BulkInsert> bulk;
@@ -392,27 +462,78 @@ bool insertNew(AdditionContext& c, const std::vector<const AdditionRow*>& rows, 
     return flush();
 }
 
-// The client-person history rows of new persons who have none with the
-// client yet, from the stored person rows.
-bool relateNew(AdditionContext& c, const QStringList& prsIds, QString* error)
+// The person columns a client-person history row copies.
+const QStringList kRelatedColumns{QStringLiteral("UnitID"),   QStringLiteral("PrsID"),        QStringLiteral("PrsState"),
+                                  QStringLiteral("SubUnitName"), QStringLiteral("DeptName"), QStringLiteral("ContractType"),
+                                  QStringLiteral("WorkStation"), QStringLiteral("Duty")};
+
+// New persons into a staging table made for the columns they fill,
+// numbered in sheet order: rows that fill the same columns, one after the
+// other, go in one bulk insert.
+bool stageNew(AdditionContext& c, const std::vector<const AdditionRow*>& rows, StagedPersons* staged, QString* error)
 {
+    std::vector<std::pair<QStringList, SqlParams>> fields(rows.size());
+    QStringList filled = kRelatedColumns;   // the history rows are copied from the staged rows
+    QSet<QString> seen(filled.cbegin(), filled.cend());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        personFields(c, *rows[i], &fields[i].first, &fields[i].second);
+        for (const QString& col : fields[i].first)
+            if (!seen.contains(col)) {
+                seen.insert(col);
+                filled << col;
+            }
+    }
+    if (!staged->Open(filled, error))
+        return false;
+    std::optional<BulkInsert> bulk;
+    QStringList bulkCols;
+    const auto flush = [&]() {
+        if (!bulk)
+            return true;
+        const bool ok = bulk->write();
+        if (!ok && error)
+            *error = bulk->errorText();
+        bulk.reset();
+        return ok;
+    };
+    int order = 0;
+    for (auto& [cols, values] : fields) {
+        cols << StagedPersons::kOrderColumn;
+        values << order++;
+        if (bulk && cols != bulkCols && !flush())
+            return false;
+        if (!bulk) {
+            bulk.emplace(staged->table(), cols);
+            bulkCols = cols;
+        }
+        bulk->addRow(values);
+    }
+    return flush();
+}
+
+// The client-person history rows of new persons who have none with the
+// client yet, from the person rows as written before their completion
+// (`source`: the staged rows, or the stored rows of `prsIds`).
+bool relateNew(AdditionContext& c, const QString& source, const QStringList& prsIds, QString* error)
+{
+    QStringList copied;
+    for (const QString& col : kRelatedColumns)
+        copied << QStringLiteral("p.") + col;
+    const QString sql = QStringLiteral("insert into E_UnitPrsRela (") + kRelatedColumns.join(QLatin1Char(',')) +
+                        QStringLiteral(",InDate,ByTime,ByOprName) select ") + copied.join(QLatin1Char(',')) +
+                        QStringLiteral(",?,?,? from %1 p where %2 p.PrsID not in (select r.PrsID from E_UnitPrsRela r where "
+                                       "r.UnitID=? and r.PrsID is not null)%3");
+    if (source != QLatin1String("E_UnitPerson"))
+        return exec(sql.arg(source, QString(), QStringLiteral(" order by p.") + StagedPersons::kOrderColumn),
+                    {c.today, c.today, c.o.oprCode, c.o.unitId}, error);
     constexpr int kRelaBlock = 500;
     for (qsizetype at = 0; at < prsIds.size(); at += kRelaBlock) {
         const QStringList block = prsIds.mid(at, kRelaBlock);
         SqlParams params{c.today, c.today, c.o.oprCode};
-        QStringList marks;
-        for (const QString& id : block) {
+        for (const QString& id : block)
             params << id;
-            marks << QStringLiteral("?");
-        }
         params << c.o.unitId;
-        if (!exec(QStringLiteral("insert into E_UnitPrsRela (UnitID,PrsID,PrsState,SubUnitName,DeptName,ContractType,"
-                                 "WorkStation,Duty,InDate,ByTime,ByOprName) select p.UnitID,p.PrsID,p.PrsState,p.SubUnitName,"
-                                 "p.DeptName,p.ContractType,p.WorkStation,p.Duty,?,?,? from E_UnitPerson p where p.PrsID in (%1) "
-                                 "and p.PrsID not in (select r.PrsID from E_UnitPrsRela r where r.UnitID=? and "
-                                 "r.PrsID is not null)")
-                      .arg(marks.join(QLatin1Char(','))),
-                  params, error))
+        if (!exec(sql.arg(source, QStringLiteral("p.PrsID in (%1) and").arg(BoundMarks(block.size())), QString()), params, error))
             return false;
     }
     return true;
@@ -459,23 +580,25 @@ bool writeChanges(AdditionContext& c, const std::vector<AdditionRow>& rows, QStr
 constexpr int kClassesReadOnce = 40;
 
 // Writes the rows' persons (new or known), their completion and their
-// change rows; the rows name each person once.
+// change rows; the rows name each person once. On PostgreSQL the new
+// persons of a batch go through a staging table and are stored completed
+// (rewriting rows just stored costs it a new version of each wide row);
+// SQLite, which rewrites a row in place, stores them and completes them
+// where they are stored, as it does known persons and a new person on his
+// own. Both run the same completion.
 bool writeAdditions(AdditionContext& c, const std::vector<AdditionRow>& rows, QString* error)
 {
     std::vector<const AdditionRow*> fresh;
-    QStringList freshIds, all;
+    QStringList freshIds, all, knownIds;
     for (const AdditionRow& row : rows) {
         all << row.prsId;
         if (!row.known) {
             fresh.push_back(&row);
             freshIds << row.prsId;
+        } else {
+            knownIds << row.prsId;
         }
     }
-    if (!insertNew(c, fresh, error))
-        return false;
-    for (const AdditionRow& row : rows)
-        if (row.known && !updateKnown(c, row, error))
-            return false;
     // the rate classes the rows name (a new person's empty one included),
     // so that their rates are read once
     QList<QStringList> classes;
@@ -488,8 +611,25 @@ bool writeAdditions(AdditionContext& c, const std::vector<AdditionRow>& rows, QS
         }
         classes << named;
     }
-    return relateNew(c, freshIds, error) && CompleteImportedPersons(all, c.o.unitId, classes, error) &&
-           writeChanges(c, rows, error);
+    const bool staged = fresh.size() > 1 && IsPostgres();
+    StagedPersons stage;
+    if (staged) {
+        if (!stageNew(c, fresh, &stage, error) || !stage.InsertCompleted(c.o.unitId, classes, error))
+            return false;
+    } else if (!fresh.empty() && !insertNew(c, fresh, error)) {
+        return false;
+    }
+    std::vector<const AdditionRow*> known;
+    for (const AdditionRow& row : rows)
+        if (row.known)
+            known.push_back(&row);
+    if (!known.empty() && !updateKnownRows(c, known, error))
+        return false;
+    if (staged)
+        return relateNew(c, stage.table(), {}, error) && stage.Clear(error) &&
+               CompleteImportedPersons(knownIds, c.o.unitId, classes, error) && writeChanges(c, rows, error);
+    return relateNew(c, QStringLiteral("E_UnitPerson"), freshIds, error) &&
+           CompleteImportedPersons(all, c.o.unitId, classes, error) && writeChanges(c, rows, error);
 }
 
 }  // namespace sheet_import
