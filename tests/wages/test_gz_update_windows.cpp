@@ -242,11 +242,15 @@ private Q_SLOTS:
         listRow(B, QStringLiteral("U0501"), QStringLiteral("0"), QStringLiteral("1"));
         feeRow(B, QString(""), {{"YFWage", "0"}});
         row(B, QStringLiteral("Q1"), QStringLiteral("Q1名"), {{"FactWage", "0"}, {"A05UnitRate", "0.5"}});
-        auto w = open<TfrmGZupdate_BX>();
+        auto w = open<TfrmGZupdate_BX>();   // at the size it opens with on the test screen
+        QCoreApplication::processEvents();
         QVERIFY(w->minimumSizeHint().width() <= 1600);
+        QVERIFY(w->width() <= 1600);
+        const int least = FilterFieldMinWidth(TQuickFilter::Unit, w->edtselectunitname->fontMetrics());
+        QVERIFY(w->edtselectunitname->width() >= least);
         w->resize(1600, 900);
         QCoreApplication::processEvents();
-        QVERIFY(w->edtselectunitname->width() >= FilterFieldMinWidth(TQuickFilter::Unit, w->edtselectunitname->fontMetrics()));
+        QVERIFY(w->edtselectunitname->width() >= least);
         choose(w.get(), QStringLiteral("U0501"));
         const int rate = w->cxTableView->ColumnByField(QStringLiteral("A05UnitRate"));
         QCOMPARE(w->cxTableView->DisplayText(0, rate), QStringLiteral("0.5000"));
