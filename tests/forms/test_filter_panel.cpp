@@ -88,6 +88,62 @@ private Q_SLOTS:
         QVERIFY(window.minimumSizeHint().width() < 400);
     }
 
+    // Each filter's editor is as wide as what it holds, whatever width a window
+    // asked for; the long ones stretch where their row has room; a bar of many
+    // filters wraps so that its window fits a screen 1600 pixels wide.
+    void filterFieldsAreAsWideAsWhatTheyHold()
+    {
+        const QString longItem = QStringLiteral("派遣员工已离职待结算");
+        std::vector<TQuickFilter> filters{
+            {.name = "edtUnitName", .caption = "单位名称：", .field = "UnitID", .op = F::Equals, .kind = F::Unit, .width = 40},
+            {.name = "edtPrsName", .caption = "姓名：", .field = "PrsName", .width = 40},
+            {.name = "edtTheMonth", .caption = "月份：", .field = "TheMonth", .op = F::Equals, .kind = F::Month, .width = 20},
+            {.name = "edtFrom", .caption = "从：", .field = "ByTime", .op = F::From, .kind = F::Date},
+            {.name = "cbState", .caption = "状态：", .field = "State", .op = F::Equals, .kind = F::List,
+             .items = {"在职", longItem}}};
+        for (int i = 0; i < 10; ++i)   // a bar with many more fields
+            filters.push_back({.name = QStringLiteral("edtMore%1").arg(i), .caption = QStringLiteral("条件%1：").arg(i)});
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* panel = new TFilterPanel(QStringLiteral("pnlFilter"), filters, &window);
+        panel->AddWidget(new QPushButton(QStringLiteral("查询")));
+        layout->addWidget(panel);
+        layout->addStretch(1);
+        window.resize(1600, 600);
+        window.show();
+        QCoreApplication::processEvents();
+
+        const QFontMetrics fm = panel->Editor("edtPrsName")->fontMetrics();
+        const struct {
+            const char* name;
+            QString content;   // what the editor must show whole
+        } cases[] = {{"edtUnitName", QString(10, QChar(0x6C49))},   // ten Chinese characters
+                     {"edtPrsName", QString(10, QChar(0x6C49))},
+                     {"edtTheMonth", QStringLiteral("2025-03")},
+                     {"edtFrom", QStringLiteral("2025-03-31")},
+                     {"cbState", longItem}};
+        for (const auto& c : cases) {
+            const QWidget* e = panel->Editor(QLatin1String(c.name));
+            QVERIFY2(e->width() >= fm.horizontalAdvance(c.content) + 8, c.name);
+            QVERIFY2(e->mapTo(panel, QPoint(e->width(), 0)).x() <= panel->width(), c.name);
+        }
+        // the short fields keep their width; the long ones grow, up to twice it
+        const int least = FilterFieldMinWidth(F::Text, fm);
+        QCOMPARE(panel->Editor("edtTheMonth")->width(), panel->Editor("edtTheMonth")->minimumWidth());
+        QVERIFY(panel->Editor("edtPrsName")->width() <= 2 * least);
+        bool grown = false;
+        for (const TQuickFilter& f : panel->Filters())
+            if (f.kind == F::Text && panel->Editor(f.name)->width() > least)
+                grown = true;
+        QVERIFY(grown);
+        QVERIFY(rowsOf(*panel).size() > 1);
+        QVERIFY(window.minimumSizeHint().width() <= 1600);
+        // a drop-down refilled takes the width of its new longest entry
+        const QString longer = longItem + longItem;
+        panel->SetChoices("cbState", {longer});
+        QVERIFY(panel->Editor("cbState")->minimumWidth() >= fm.horizontalAdvance(longer));
+    }
+
     void aNewRowStartsARowAndHiddenFiltersTakeNoPlace()
     {
         auto filters = manyTexts(3);

@@ -1,5 +1,6 @@
 #include "forms_fixture.h"
 
+#include "forms/grid/grid_columns.h"
 #include "forms/grid/grid_footer.h"
 #include "forms/report/report_preview.h"
 #include "forms/report/report_print.h"
@@ -284,6 +285,34 @@ private Q_SLOTS:
     }
 
     // A window opened at its own size shows its grid's columns.
+    // A rate column shows its rate with the decimals of every rate column,
+    // whether the value comes as a whole number, a short or a long decimal.
+    void ratesShowTheDecimalsOfEveryGrid_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("whole") << QVariant(8) << QStringLiteral("8.0000");
+        QTest::newRow("fraction") << QVariant(QStringLiteral("0.08")) << QStringLiteral("0.0800");
+        QTest::newRow("stored scale") << QVariant(QStringLiteral("0.1250")) << QStringLiteral("0.1250");
+        QTest::newRow("two decimals") << QVariant(QStringLiteral("16.00")) << QStringLiteral("16.0000");
+        QTest::newRow("negative") << QVariant(QStringLiteral("-1.5")) << QStringLiteral("-1.5000");
+        QTest::newRow("empty") << QVariant(QString()) << QString();
+    }
+    void ratesShowTheDecimalsOfEveryGrid()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, shown);
+        TQueryDataSet ds;
+        ds.SetSQL(QStringLiteral("select ? as UnitRate"), {value});
+        QVERIFY(ds.Open());
+        TDataGrid grid;
+        grid.SetDataSet(&ds);
+        grid.SetColumns({gridcol::rate(QStringLiteral("UnitRate"), QStringLiteral("单位比例")),
+                         gridcol::asRate(gridcol::money(QStringLiteral("UnitRate"), QStringLiteral("单位缴纳比例")))});
+        QCOMPARE(grid.DisplayText(0, 0), shown);
+        QCOMPARE(grid.DisplayText(0, 1), shown);
+    }
+
     void aWindowOpensWideEnoughForItsColumns()
     {
         CreateDemoTable();

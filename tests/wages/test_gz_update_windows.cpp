@@ -2,8 +2,10 @@
 // grids and counts, handing a negative wage to finance, posting and
 // withdrawing with their messages, the wage-only mode, the back office's
 // person changes, and the keys that open the windows.
+#include "forms/base/filter_panel.h"
 #include "forms/base/form_seams.h"
 #include "forms/grid/data_grid.h"
+#include "forms/grid/grid_columns.h"
 #include "forms/grid/query_dataset.h"
 #include "forms/pickers/pickers.h"
 #include "foundation/message_box.h"
@@ -227,6 +229,32 @@ private Q_SLOTS:
         w->ApplyTypeMode();
         QVERIFY(w->cxPageControl1->isTabVisible(1));
         QVERIFY(w->grdUnit->IsColumnVisible(w->grdUnit->ColumnByField(QStringLiteral("UBKA01Fee"))));
+    }
+
+    // 保险后台管理 fits a screen 1600 pixels wide with its company name filter
+    // as wide as a filter bar makes one; its grids show rates as every grid does
+    void theBackOfficeFitsTheScreenAndShowsRatesAlike()
+    {
+        const QString B = QStringLiteral("G000021");
+        unit(QStringLiteral("U0501"), QStringLiteral("保险户"), QStringLiteral("0"));
+        exec(QStringLiteral("update E_UnitInfo set Dept_ID='01' where UnitID='U0501'"));
+        person(QStringLiteral("Q1"), QStringLiteral("U0501"));
+        listRow(B, QStringLiteral("U0501"), QStringLiteral("0"), QStringLiteral("1"));
+        feeRow(B, QString(""), {{"YFWage", "0"}});
+        row(B, QStringLiteral("Q1"), QStringLiteral("Q1名"), {{"FactWage", "0"}, {"A05UnitRate", "0.5"}});
+        auto w = open<TfrmGZupdate_BX>();   // at the size it opens with on the test screen
+        QCoreApplication::processEvents();
+        QVERIFY(w->minimumSizeHint().width() <= 1600);
+        QVERIFY(w->width() <= 1600);
+        const int least = FilterFieldMinWidth(TQuickFilter::Unit, w->edtselectunitname->fontMetrics());
+        QVERIFY(w->edtselectunitname->width() >= least);
+        w->resize(1600, 900);
+        QCoreApplication::processEvents();
+        QVERIFY(w->edtselectunitname->width() >= least);
+        choose(w.get(), QStringLiteral("U0501"));
+        const int rate = w->cxTableView->ColumnByField(QStringLiteral("A05UnitRate"));
+        QCOMPARE(w->cxTableView->DisplayText(0, rate), QStringLiteral("0.5000"));
+        QCOMPARE(w->cxTableView->Column(rate).decimals, kRateDecimals);
     }
 
     void theBackOfficeEditsChangesUntilPosted()

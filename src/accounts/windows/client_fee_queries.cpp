@@ -401,9 +401,9 @@ TfrmUnitFeeSortSearch::TfrmUnitFeeSortSearch(QWidget* parent) : TClientFeeSearch
                            money(QStringLiteral("InsureBasic"), QStringLiteral("基数")),
                            text(QStringLiteral("InsureSubType"), QStringLiteral("保险类型")),
                            money(QStringLiteral("InsureFixed"), QStringLiteral("大病保险")),
-                           col(QStringLiteral("UnitRate"), QStringLiteral("单位比例(%)"), TGridColumn::Number, 70),
+                           gridcol::rate(QStringLiteral("UnitRate"), QStringLiteral("单位比例(%)"), 70),
                            money(QStringLiteral("UnitFee"), QStringLiteral("单位缴费")),
-                           col(QStringLiteral("PrsRate"), QStringLiteral("个人比例(%)"), TGridColumn::Number, 70),
+                           gridcol::rate(QStringLiteral("PrsRate"), QStringLiteral("个人比例(%)"), 70),
                            money(QStringLiteral("InsureABS"), QStringLiteral("绝对数")),
                            money(QStringLiteral("UBKFee"), QStringLiteral("单位扣补"), false),
                            money(QStringLiteral("PBKFee"), QStringLiteral("个人扣补"), false)});

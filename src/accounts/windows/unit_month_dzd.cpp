@@ -55,10 +55,10 @@ QString kindText(const char* pattern, const QString& kind) { return QString::fro
 
 TGridColumn count(const QString& field, const QString& caption) { return col(field, caption, TGridColumn::Number, 60); }
 
-TGridColumn rate(const QString& field, const QString& caption)
+TGridColumn rateCol(const QString& field, const QString& caption)
 {
     TGridColumn c = col(field, caption, TGridColumn::Number, 60);
-    c.decimals = 2;
+    c.decimals = kRateDecimals;
     return c;
 }
 
@@ -165,7 +165,7 @@ void describePersonStatement(TDataGrid* grid)
         TGridBand b{band.caption, {}};
         for (const TStatementColumn& c : band.columns) {
             TGridColumn column = c.kind == TStatementColumn::Money ? money(c.field, c.caption)
-                                 : c.kind == TStatementColumn::Rate ? rate(c.field, c.caption)
+                                 : c.kind == TStatementColumn::Rate ? rateCol(c.field, c.caption)
                                                                     : text(c.field, c.caption);
             cols.push_back(column);
             b.fields << c.field;
@@ -450,8 +450,8 @@ void TfrmUnitMonthDZD::setKindColumns()
                            text(QStringLiteral("PrsInsureCode"), QStringLiteral("个人编号")),
                            text(QStringLiteral("InsureSubType"), QStringLiteral("保险类型")),
                            money(QStringLiteral("InsureBasic"), QStringLiteral("缴费基数")),
-                           rate(QStringLiteral("InsureUnitRate"), QStringLiteral("单位比例")),
-                           rate(QStringLiteral("InsurePrsRate"), QStringLiteral("个人比例")),
+                           rateCol(QStringLiteral("InsureUnitRate"), QStringLiteral("单位比例")),
+                           rateCol(QStringLiteral("InsurePrsRate"), QStringLiteral("个人比例")),
                            money(QStringLiteral("UnitFee"), QStringLiteral("单位缴费")),
                            money(QStringLiteral("PrsFee"), QStringLiteral("个人缴费")),
                            money(QStringLiteral("InsureFixed"), otherName, other),
@@ -477,8 +477,8 @@ void TfrmUnitMonthDZD::setKindColumns()
                                 count(QStringLiteral("MonthCounts"), QStringLiteral("月数")),
                                 text(QStringLiteral("InsureSubType"), QStringLiteral("保险类型")),
                                 money(QStringLiteral("InsureBasic"), QStringLiteral("缴费基数")),
-                                rate(QStringLiteral("UnitRate"), QStringLiteral("单位比例")),
-                                rate(QStringLiteral("PrsRate"), QStringLiteral("个人比例")),
+                                rateCol(QStringLiteral("UnitRate"), QStringLiteral("单位比例")),
+                                rateCol(QStringLiteral("PrsRate"), QStringLiteral("个人比例")),
                                 money(QStringLiteral("UnitFee"), QStringLiteral("单位缴费")),
                                 money(QStringLiteral("PrsFee"), QStringLiteral("个人缴费")),
                                 money(QStringLiteral("InsureFixed"), otherName, other),

@@ -1,5 +1,6 @@
 #include "accounts/windows/unit_month_kpi_grid.h"
 
+#include "forms/base/filter_panel.h"
 #include "forms/base/base_form.h"
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
@@ -233,15 +234,15 @@ TKpiConditions::TKpiConditions(int parts, QWidget* parent) : QWidget(parent)
     if (parts & Month) {
         label(first, QStringLiteral("自然月份："));
         edtMonth = NewNamed<QLineEdit>(QStringLiteral("edtMonth"), this);
-        edtMonth->setMaximumWidth(80);
+        SizeFilterField(edtMonth, TQuickFilter::Month);
         first->addWidget(edtMonth);
     }
     if (parts & MonthRange) {
         label(first, QStringLiteral("自然月份："));
         edtMonth1 = NewNamed<QLineEdit>(QStringLiteral("edtMonth1"), this);
         edtMonth2 = NewNamed<QLineEdit>(QStringLiteral("edtMonth2"), this);
-        edtMonth1->setMaximumWidth(80);
-        edtMonth2->setMaximumWidth(80);
+        SizeFilterField(edtMonth1, TQuickFilter::Month);
+        SizeFilterField(edtMonth2, TQuickFilter::Month);
         first->addWidget(edtMonth1);
         label(first, QStringLiteral("至"));
         first->addWidget(edtMonth2);

@@ -2,6 +2,7 @@
 
 #include "accounts/logic/books.h"
 #include "accounts/windows/account_widgets.h"
+#include "forms/base/filter_panel.h"
 #include "forms/base/date_edit.h"
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
@@ -88,7 +89,7 @@ void clientAndDates(QWidget* window, QHBoxLayout* row, QLineEdit** name, QLineEd
     row->addWidget(new QLabel(QStringLiteral("选择单位："), window));
     *name = NewNamed<QLineEdit>(QStringLiteral("edtUnitName"), window);
     (*name)->setReadOnly(true);
-    (*name)->setFixedWidth(220);
+    SizeFilterField(*name, TQuickFilter::Unit, {}, 220);
     row->addWidget(*name);
     *id = NewNamed<QLineEdit>(QStringLiteral("edtUnitID"), window);
     (*id)->hide();

@@ -1,6 +1,7 @@
 #include "clients/windows/import_person_change_excel.h"
 
 #include "clients/logic/change_import.h"
+#include "forms/grid/grid_columns.h"
 #include "forms/base/filter_panel.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/data_grid.h"
@@ -130,11 +131,11 @@ void TfrmImportPersonChangeExcel::openChangeGrid()
         {QStringLiteral("InsureSubType"), QStringLiteral("保险子类型"), 90, TGridColumn::List, -1, true,
          TGridColumn::Typed, subTypes},
         {QStringLiteral("InsureBasic"), QStringLiteral("基数"), 80, TGridColumn::Money, 2, true, TGridColumn::Typed},
-        {QStringLiteral("InsureUnitRate"), QStringLiteral("单位比例"), 70, TGridColumn::Number, 2, true,
+        {QStringLiteral("InsureUnitRate"), QStringLiteral("单位比例"), 70, TGridColumn::Number, kRateDecimals, true,
          TGridColumn::Typed},
-        {QStringLiteral("InsurePrsRate"), QStringLiteral("个人比例"), 70, TGridColumn::Number, 2, true,
+        {QStringLiteral("InsurePrsRate"), QStringLiteral("个人比例"), 70, TGridColumn::Number, kRateDecimals, true,
          TGridColumn::Typed},
-        {QStringLiteral("CreateUnitRate"), QStringLiteral("单位生育比例"), 80, TGridColumn::Number, 2, a04,
+        {QStringLiteral("CreateUnitRate"), QStringLiteral("单位生育比例"), 80, TGridColumn::Number, kRateDecimals, a04,
          TGridColumn::Typed},
         {QStringLiteral("unitid"), QStringLiteral("unitid"), 60, TGridColumn::Auto, -1, false},
         {QStringLiteral("prsid"), QStringLiteral("prsid"), 60, TGridColumn::Auto, -1, false},

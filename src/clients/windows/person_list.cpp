@@ -4,6 +4,7 @@
 #include "clients/windows/person_add.h"
 #include "clients/windows/person_notifier.h"
 #include "clients/windows/prs_contract_mainten.h"
+#include "forms/grid/grid_columns.h"
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/query_dataset.h"
@@ -101,8 +102,8 @@ std::vector<TGridColumn> PersonGridColumns(bool withTick)
         cols.push_back({QStringLiteral("Unit%1Code").arg(kind), name + QStringLiteral("保险库号"), 90});
         cols.push_back({QStringLiteral("%1SubType").arg(kind), name + QStringLiteral("保险类型"), 80});
         cols.push_back({QStringLiteral("%1SubTypeName").arg(kind), name + QStringLiteral("保险子类型"), 80});
-        cols.push_back({QStringLiteral("%1UnitRate").arg(kind), name + QStringLiteral("单位比例"), 70, C::Number, 2});
-        cols.push_back({QStringLiteral("%1PrsRate").arg(kind), name + QStringLiteral("个人比例"), 70, C::Number, 2});
+        cols.push_back({QStringLiteral("%1UnitRate").arg(kind), name + QStringLiteral("单位比例"), 70, C::Number, kRateDecimals});
+        cols.push_back({QStringLiteral("%1PrsRate").arg(kind), name + QStringLiteral("个人比例"), 70, C::Number, kRateDecimals});
         cols.push_back({QStringLiteral("%1Fixed").arg(kind), name + QStringLiteral("附加险"), 70, C::Money});
     }
     const std::pair<const char*, const char*> rest[] = {
@@ -290,8 +291,8 @@ void TfrmPerson::FormCreate()
                                     {QStringLiteral("Other1Fee"), QStringLiteral("工本费"), 70, TGridColumn::Money},
                                     {QStringLiteral("InsureSubType"), QStringLiteral("保险类型"), 80},
                                     {QStringLiteral("InsureBasic"), QStringLiteral("基数"), 80, TGridColumn::Money},
-                                    {QStringLiteral("InsureUnitRate"), QStringLiteral("单位比例"), 60},
-                                    {QStringLiteral("InsurePrsRate"), QStringLiteral("个人比例"), 60},
+                                    {QStringLiteral("InsureUnitRate"), QStringLiteral("单位比例"), 60, TGridColumn::Number, kRateDecimals},
+                                    {QStringLiteral("InsurePrsRate"), QStringLiteral("个人比例"), 60, TGridColumn::Number, kRateDecimals},
                                     {QStringLiteral("PrsInsureState"), QStringLiteral("保险状态"), 60},
                                     {QStringLiteral("inAgedDate"), QStringLiteral("参保时间"), 80},
                                     {QStringLiteral("prsInsureRemark"), QStringLiteral("备注"), 100}});
@@ -304,8 +305,8 @@ void TfrmPerson::FormCreate()
                                    {QStringLiteral("InsureMonth"), QStringLiteral("补缴区间"), 100},
                                    {QStringLiteral("MonthCounts"), QStringLiteral("月数"), 50},
                                    {QStringLiteral("InsureBasic"), QStringLiteral("基数"), 80, TGridColumn::Money},
-                                   {QStringLiteral("UnitRate"), QStringLiteral("单位比例"), 60},
-                                   {QStringLiteral("PrsRate"), QStringLiteral("个人比例"), 60},
+                                   {QStringLiteral("UnitRate"), QStringLiteral("单位比例"), 60, TGridColumn::Number, kRateDecimals},
+                                   {QStringLiteral("PrsRate"), QStringLiteral("个人比例"), 60, TGridColumn::Number, kRateDecimals},
                                    {QStringLiteral("UnitFee"), QStringLiteral("单位缴费"), 80, TGridColumn::Money},
                                    {QStringLiteral("PrsFee"), QStringLiteral("个人缴费"), 80, TGridColumn::Money},
                                    {QStringLiteral("InsureFixed"), QStringLiteral("大病保险"), 70, TGridColumn::Money}});

@@ -4,6 +4,7 @@
 #include "clients/logic/personal_clients.h"
 #include "clients/windows/unit_add.h"
 #include "clients/windows/unit_contract.h"
+#include "forms/grid/grid_columns.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/query_dataset.h"
 #include "forms/pickers/picker_queries.h"
@@ -98,7 +99,7 @@ void TfrmUnit::FormCreate()
                                   {"other1TieshuiFee", "福利费1贴税"}, {"other2TieshuiFee", "福利费2贴税"},
                                   {"other3TieshuiFee", "福利费3贴税"}, {"UnitGBTotalFee", "单位工本合计"},
                                   {"PayWage", "已付工资总额"}}))
-        fees.push_back(c);
+        fees.push_back(c.field.endsWith(QLatin1String("TieshuiRate")) ? gridcol::asRate(c) : c);
     for (const QString& kind : InsureKinds()) {
         TGridColumn c{QStringLiteral("UBK") + kind + QStringLiteral("Fee"), GetInsureName(kind) + QStringLiteral("补缴"), 90,
                       TGridColumn::Money};

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,7 +23,50 @@ bool isIdentifier(const QString& name)
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     return re.match(name).hasMatch();
 }
+// Room a line edit or a drop-down takes beside its text: frame, margins and,
+// for a drop-down, its arrow.
+constexpr int kFilterEditPadding = 14;
+constexpr int kFilterArrowRoom = 28;
 }  // namespace
+
+bool IsLongFilterField(TQuickFilter::Kind kind)
+{
+    return kind == TQuickFilter::Text || kind == TQuickFilter::Unit;
+}
+
+int FilterFieldMinWidth(TQuickFilter::Kind kind, const QFontMetrics& fm, const QStringList& items)
+{
+    switch (kind) {
+    case TQuickFilter::Text:
+    case TQuickFilter::Unit: return fm.horizontalAdvance(QString(11, QChar(0x6C49))) + kFilterEditPadding;   // 汉 x 11
+    case TQuickFilter::Month: return fm.horizontalAdvance(QStringLiteral("0000-00")) + kFilterEditPadding;
+    case TQuickFilter::Date: return fm.horizontalAdvance(QStringLiteral("0000-00-00")) + kFilterEditPadding + kFilterArrowRoom;
+    case TQuickFilter::List: {
+        int widest = fm.horizontalAdvance(QString(4, QChar(0x6C49)));
+        for (const QString& item : items)
+            widest = qMax(widest, fm.horizontalAdvance(item));
+        return widest + kFilterEditPadding + kFilterArrowRoom;
+    }
+    case TQuickFilter::Check:
+    case TQuickFilter::Radios: return 0;   // as wide as their captions
+    }
+    return 0;
+}
+
+void SizeFilterField(QWidget* editor, TQuickFilter::Kind kind, const QStringList& items, int width)
+{
+    if (!editor)
+        return;
+    const int least = qMax(FilterFieldMinWidth(kind, editor->fontMetrics(), items), editor->minimumSizeHint().width());
+    if (IsLongFilterField(kind)) {
+        const int wanted = qMax(least, width);
+        editor->setMinimumWidth(wanted);
+        editor->setMaximumWidth(2 * wanted);
+        editor->setSizePolicy(QSizePolicy::Expanding, editor->sizePolicy().verticalPolicy());
+    } else if (kind != TQuickFilter::Check && kind != TQuickFilter::Radios) {
+        editor->setFixedWidth(qMax(least, width));
+    }
+}
 
 TFilterPanel::TFilterPanel(const QString& name, const std::vector<TQuickFilter>& filters, QWidget* parent)
     : QWidget(parent), m_filters(filters)
@@ -109,9 +153,8 @@ TFilterPanel::Cell TFilterPanel::buildCell(const TQuickFilter& f)
     }
     }
     if (c.editor && c.radios.empty()) {
-        if (f.width > 0)
-            c.editor->setFixedWidth(f.width);
-        row->addWidget(c.editor);
+        SizeFilterField(c.editor, f.kind, f.items, f.width);
+        row->addWidget(c.editor, IsLongFilterField(f.kind) ? 1 : 0);
     }
     if (c.id)
         row->addWidget(c.id);
@@ -121,6 +164,11 @@ TFilterPanel::Cell TFilterPanel::buildCell(const TQuickFilter& f)
         row->addWidget(new QLabel(f.hint, c.cell));
     if (f.newRow)
         c.cell->setProperty("flowBreak", true);
+    if (c.editor && c.radios.empty() && IsLongFilterField(f.kind)) {
+        // the cell grows by as much as its editor may
+        c.cell->setProperty("flowStretch", true);
+        c.cell->setMaximumWidth(c.cell->sizeHint().width() + c.editor->maximumWidth() - c.editor->sizeHint().width());
+    }
     c.cell->setVisible(f.shown);
     if (!f.shown && c.editor && c.radios.empty())
         c.editor->hide();
@@ -189,6 +237,9 @@ void TFilterPanel::SetChoices(const QString& name, const QStringList& items)
     list->clear();
     list->addItem(QString());
     list->addItems(items);
+    for (const TQuickFilter& f : m_filters)
+        if (f.name == name)
+            SizeFilterField(list, f.kind, items, f.width);
 }
 
 QString TFilterPanel::Value(const QString& name) const

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+class QFontMetrics;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -48,15 +49,26 @@ struct TQuickFilter {
     bool several = false;  // Unit: the picker takes several companies (names and IDs joined by "/")
     QString hint{};        // a text after the editor, e.g. "（YYYYMM）"
     QString labelName{};   // the label's objectName, when a test or the window needs it
-    int width = 0;         // the editor's width; its own size when 0
+    int width = 0;         // the editor's width, never below what its kind needs; its own size when 0
     bool shown = true;
     bool newRow = false;   // starts a row of the bar (the bar still wraps within a row)
 };
 
+// How wide a filter's editor is at least, from what it holds: a text or a
+// company name about eleven Chinese characters, a month "2025-03", a date its
+// date, a drop-down its longest entry. Texts and company names are the long
+// fields: they stretch where their row of the bar has room, up to twice that.
+int FilterFieldMinWidth(TQuickFilter::Kind kind, const QFontMetrics& fm, const QStringList& items = {});
+bool IsLongFilterField(TQuickFilter::Kind kind);
+// Gives a filter's editor the widths of its kind; `width`, when given, is its
+// width but never below the kind's minimum. Every filter bar sizes its editors
+// through it, those of TFilterPanel and those a window lays out itself.
+void SizeFilterField(QWidget* editor, TQuickFilter::Kind kind, const QStringList& items = {}, int width = 0);
+
 // A filter bar built from quick filters. It wraps onto further rows when the
 // window is narrower than the bar, so no window is widened by its filters.
 // Each filter sits with its label (and button and hint) in one cell, which
-// wraps as a whole.
+// wraps as a whole; its editor is sized by SizeFilterField.
 class TFilterPanel : public QWidget
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "forms/base/flow_layout.h"
 
 #include <QWidget>
+#include <algorithm>
 
 TFlowLayout::TFlowLayout(QWidget* parent, int hSpacing, int vSpacing)
     : QLayout(parent), m_hSpacing(hSpacing), m_vSpacing(vSpacing)
@@ -56,36 +57,69 @@ void TFlowLayout::setGeometry(const QRect& rect)
 }
 
 // Lays the items out in rows within rect (when apply) and returns the height used.
+// An item wider than the row shrinks towards its minimum; the room a row leaves
+// goes to its widgets whose "flowStretch" property is true, each up to its
+// maximum width.
 int TFlowLayout::place(const QRect& rect, bool apply) const
 {
     const QMargins m = contentsMargins();
     const QRect area = rect.adjusted(m.left(), m.top(), -m.right(), -m.bottom());
+    const int room = area.width();
     int x = area.x();
     int y = area.y();
     int rowHeight = 0;
     // the items of a row share its height and are centred in it
-    QList<QPair<QLayoutItem*, QPoint>> row;
+    struct Placed {
+        QLayoutItem* item;
+        QPoint at;
+        int width;
+    };
+    QList<Placed> row;
     const auto finishRow = [&] {
-        if (apply)
-            for (const auto& [item, at] : row) {
-                const QSize hint = item->sizeHint();
-                item->setGeometry(QRect(QPoint(at.x(), at.y() + (rowHeight - hint.height()) / 2), hint));
+        if (apply && !row.isEmpty()) {
+            int spare = area.right() + 1 - (row.last().at.x() + row.last().width);
+            QList<int> growing;
+            for (int i = 0; i < row.size(); ++i)
+                if (row[i].item->widget() && row[i].item->widget()->property("flowStretch").toBool())
+                    growing << i;
+            // share the spare room out, again while some stop at their maximum
+            while (spare > 0 && !growing.isEmpty()) {
+                const int share = qMax(1, spare / int(growing.size()));
+                QList<int> still;
+                for (int i : growing) {
+                    const int add = std::min({share, spare, row[i].item->maximumSize().width() - row[i].width});
+                    if (add <= 0)
+                        continue;
+                    row[i].width += add;
+                    spare -= add;
+                    for (int j = i + 1; j < row.size(); ++j)
+                        row[j].at.rx() += add;
+                    still << i;
+                }
+                growing = still;
             }
+            for (const Placed& p : row) {
+                const QSize hint = p.item->sizeHint();
+                p.item->setGeometry(QRect(QPoint(p.at.x(), p.at.y() + (rowHeight - hint.height()) / 2),
+                                          QSize(p.width, hint.height())));
+            }
+        }
         row.clear();
     };
     for (QLayoutItem* item : m_items) {
         if (item->isEmpty())
             continue;
         const QSize hint = item->sizeHint();
+        const int width = room > 0 && hint.width() > room ? qMax(room, item->minimumSize().width()) : hint.width();
         const bool rowBreak = item->widget() && item->widget()->property("flowBreak").toBool();
-        if (!row.isEmpty() && (rowBreak || x + hint.width() > area.right() + 1)) {
+        if (!row.isEmpty() && (rowBreak || x + width > area.right() + 1)) {
             finishRow();
             x = area.x();
             y += rowHeight + m_vSpacing;
             rowHeight = 0;
         }
-        row.append({item, QPoint(x, y)});
-        x += hint.width() + m_hSpacing;
+        row.append({item, QPoint(x, y), width});
+        x += width + m_hSpacing;
         rowHeight = qMax(rowHeight, hint.height());
     }
     finishRow();

@@ -5,7 +5,8 @@
 // A layout that places its items left to right and starts a new row where
 // the width runs out, so a filter bar wraps in a narrow window instead of
 // widening it. Its height follows the width (heightForWidth). A widget whose
-// "flowBreak" property is true starts a row.
+// "flowBreak" property is true starts a row; one whose "flowStretch" property
+// is true takes a share of the room its row leaves, up to its maximum width.
 class TFlowLayout : public QLayout
 {
 public:

@@ -1,6 +1,7 @@
 #include "insurance/windows/insure_book_manage.h"
 
 #include "insurance/windows/kind_chooser.h"
+#include "forms/grid/grid_columns.h"
 #include "forms/base/filter_panel.h"
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
@@ -55,8 +56,8 @@ std::vector<TGridColumn> TfrmInsureBookManage::columns(const QString& kind) cons
             {QStringLiteral("AgedBookGoByDate"), QStringLiteral("取走时间"), 85, C::Date, -1, true, C::Typed},
             {QStringLiteral("InsureSubType"), QStringLiteral("保险类型"), 80},
             {QStringLiteral("InsureBasic"), basic, 80, C::Money},
-            {QStringLiteral("InsureUnitRate"), QStringLiteral("单位缴纳比例"), 80, C::Number},
-            {QStringLiteral("InsurePrsRate"), QStringLiteral("个人缴纳比例"), 80, C::Number},
+            {QStringLiteral("InsureUnitRate"), QStringLiteral("单位缴纳比例"), 80, C::Number, kRateDecimals},
+            {QStringLiteral("InsurePrsRate"), QStringLiteral("个人缴纳比例"), 80, C::Number, kRateDecimals},
             {QStringLiteral("PrsInsureState"), QStringLiteral("保险状态"), 70},
             {QStringLiteral("unitname"), QStringLiteral("派往单位"), 160}};
 }

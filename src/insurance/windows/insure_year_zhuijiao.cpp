@@ -1,5 +1,6 @@
 #include "insurance/windows/insure_year_zhuijiao.h"
 
+#include "forms/grid/grid_columns.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/data_grid.h"
 #include "forms/grid/grid_services.h"
@@ -191,8 +192,8 @@ TfrmInsureYearZhuiJiao::TfrmInsureYearZhuiJiao(QWidget* parent) : TfrmBaseForm(p
     grdNormal = newGrid(QStringLiteral("grdNormal"), &qryNormal, PageControl2);
     grdNormal->SetColumns({col("PrsID", "人员编号"), col("PrsName", "姓名"), col("OldInsureBasic", "原保险基数", TGridColumn::Money),
                            col("newInsureBasic", "新保险基数", TGridColumn::Money),
-                           col("InsureUnitRate", "单位缴纳比例", TGridColumn::Money),
-                           col("InsurePrsRate", "个人缴纳比例", TGridColumn::Money)});
+                           gridcol::asRate(col("InsureUnitRate", "单位缴纳比例", TGridColumn::Money)),
+                           gridcol::asRate(col("InsurePrsRate", "个人缴纳比例", TGridColumn::Money))});
     PageControl2->addTab(grdNormal, QStringLiteral("正常人员"));
     rightBox->addWidget(PageControl2, 2);
     cxProgressBar1 = NewNamed<QProgressBar>(QStringLiteral("cxProgressBar1"), right);

@@ -1,5 +1,6 @@
 #include "insurance/windows/jfjx.h"
 
+#include "forms/grid/grid_columns.h"
 #include "forms/base/field_binding.h"
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
@@ -31,8 +32,8 @@ void TfrmJFJX::FormCreate()
                  {QStringLiteral("avgwage"), QStringLiteral("社平工资"), 90, C::Money},
                  {QStringLiteral("xx"), QStringLiteral("下限"), 90, C::Money},
                  {QStringLiteral("sx"), QStringLiteral("上限"), 90, C::Money},
-                 {QStringLiteral("unitrate"), QStringLiteral("单位缴纳比例(%)"), 110, C::Money},
-                 {QStringLiteral("prsrate"), QStringLiteral("个人缴纳比例(%)"), 110, C::Money}};
+                 {QStringLiteral("unitrate"), QStringLiteral("单位缴纳比例(%)"), 110, C::Number, kRateDecimals},
+                 {QStringLiteral("prsrate"), QStringLiteral("个人缴纳比例(%)"), 110, C::Number, kRateDecimals}};
     d.hide = {QStringLiteral("bbFind"), QStringLiteral("bbSetCol"), QStringLiteral("bbSaveAs")};
     Describe(d);
 }

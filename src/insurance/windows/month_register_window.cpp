@@ -1,6 +1,7 @@
 #include "insurance/windows/month_register_window.h"
 
 #include "insurance/windows/kind_chooser.h"
+#include "forms/grid/grid_columns.h"
 #include "forms/base/form_seams.h"
 #include "forms/base/filter_panel.h"
 #include "forms/base/named_widgets.h"
@@ -227,7 +228,7 @@ void TfrmMonthRegisterWindow::InitInsureType()
             c.kind = C::Money;
         if (field == QLatin1String("UnitRate") || field == QLatin1String("PrsRate") || field == QLatin1String("CreateUnitRate")) {
             c.kind = C::Number;
-            c.decimals = 2;
+            c.decimals = kRateDecimals;
         }
         if (field == QLatin1String("MonthCounts")) {
             c.kind = C::Number;

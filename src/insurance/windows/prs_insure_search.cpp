@@ -1,5 +1,6 @@
 #include "insurance/windows/prs_insure_search.h"
 
+#include "forms/grid/grid_columns.h"
 #include "forms/base/form_seams.h"
 #include "forms/base/filter_panel.h"
 #include "forms/base/named_widgets.h"
@@ -40,8 +41,8 @@ std::vector<TGridColumn> TfrmPrsInsureSearch::personColumns(const QString& kind)
             {QStringLiteral("PrsInsureCode"), QStringLiteral("保险编号"), 90},
             {QStringLiteral("InsureSubType"), QStringLiteral("保险类型"), 80},
             {QStringLiteral("InsureBasic"), basic, 80, C::Money},
-            {QStringLiteral("InsureUnitRate"), QStringLiteral("单位缴纳比例"), 70, C::Number, 1},
-            {QStringLiteral("InsurePrsRate"), QStringLiteral("个人缴纳比例"), 70, C::Number, 1},
+            {QStringLiteral("InsureUnitRate"), QStringLiteral("单位缴纳比例"), 70, C::Number, kRateDecimals},
+            {QStringLiteral("InsurePrsRate"), QStringLiteral("个人缴纳比例"), 70, C::Number, kRateDecimals},
             {QStringLiteral("PrsInsureState"), QStringLiteral("保险状态"), 60},
             {QStringLiteral("InInsureDate"), QStringLiteral("保险时间"), 80, C::Date},
             {QStringLiteral("PrsInsureRemark"), QStringLiteral("保险备注"), 100},

@@ -1,5 +1,6 @@
 #include "insurance/windows/prs_insure_set.h"
 
+#include "forms/grid/grid_columns.h"
 #include "forms/grid/grid_services.h"
 
 #include "forms/base/form_seams.h"
@@ -56,8 +57,8 @@ std::vector<TGridColumn> PrsInsureColumns(const QString& kind, bool coupled)
             {QStringLiteral("InsureBasic"), QStringLiteral("保险") + basicWord, 80, C::Money, -1, true, C::Typed},
             {QStringLiteral("InsureSubTypeName"), QStringLiteral("保险子类型"), 90, C::List, -1, true, C::Typed,
              list(GetInsureBiliNames)},
-            {QStringLiteral("InsureUnitRate"), QStringLiteral("单位缴纳比例"), 80, C::Number, -1, true, C::Typed},
-            {QStringLiteral("InsurePrsRate"), QStringLiteral("个人缴纳比例"), 80, C::Number, -1, true, C::Typed},
+            {QStringLiteral("InsureUnitRate"), QStringLiteral("单位缴纳比例"), 80, C::Number, kRateDecimals, true, C::Typed},
+            {QStringLiteral("InsurePrsRate"), QStringLiteral("个人缴纳比例"), 80, C::Number, kRateDecimals, true, C::Typed},
             {QStringLiteral("PrsInsureState"), QStringLiteral("保险状态"), 70, C::Text, -1, true, C::Typed},
             {QStringLiteral("InInsureDate"), QStringLiteral("保险时间"), 80, C::Date},
             {QStringLiteral("PrsInsureRemark"), QStringLiteral("保险备注"), 100},
@@ -68,7 +69,7 @@ std::vector<TGridColumn> PrsInsureColumns(const QString& kind, bool coupled)
             return std::find_if(cols.begin(), cols.end(), [&](const TGridColumn& c) { return c.field == QLatin1String(field); });
         };
         cols.insert(at("InsurePrsRate") + 1,
-                    {QStringLiteral("A05UnitRate"), QStringLiteral("生育单位比例"), 80, C::Number, -1, true, C::Typed});
+                    {QStringLiteral("A05UnitRate"), QStringLiteral("生育单位比例"), 80, C::Number, kRateDecimals, true, C::Typed});
         cols.insert(at("unitname"), {QStringLiteral("HKKind"), QStringLiteral("户籍性质"), 70});
     }
     return cols;

@@ -120,11 +120,11 @@ std::vector<TGridColumn> personColumns(const KindWords& w, bool coupled)
                                money(QStringLiteral("UnitFee"), QStringLiteral("单位缴费")),
                                money(QStringLiteral("PrsFee"), QStringLiteral("个人缴费")),
                                money(QStringLiteral("InsureFixed"), w.fixed),
-                               col(QStringLiteral("InsureUnitRate"), QStringLiteral("单位缴纳比例"), TGridColumn::Number),
-                               col(QStringLiteral("InsurePrsRate"), QStringLiteral("个人缴纳比例"), TGridColumn::Number)};
+                               gridcol::rate(QStringLiteral("InsureUnitRate"), QStringLiteral("单位缴纳比例")),
+                               gridcol::rate(QStringLiteral("InsurePrsRate"), QStringLiteral("个人缴纳比例"))};
     if (coupled)
         c.insert(c.end(), {money(QStringLiteral("CreateUnitFee"), QStringLiteral("生育缴费")),
-                           col(QStringLiteral("CreateUnitRate"), QStringLiteral("生育单位比例"), TGridColumn::Number)});
+                           gridcol::rate(QStringLiteral("CreateUnitRate"), QStringLiteral("生育单位比例"))});
     return c;
 }
 
@@ -151,13 +151,13 @@ std::vector<TGridColumn> backPayColumns(const KindWords& w, bool state, bool cou
                                col(QStringLiteral("InsureMonth"), QStringLiteral("补缴区间"), TGridColumn::Text, 110),
                                count(QStringLiteral("MonthCounts"), QStringLiteral("月数")),
                                money(QStringLiteral("InsureBasic"), QStringLiteral("每月") + w.basic),
-                               col(QStringLiteral("UnitRate"), QStringLiteral("单位比例"), TGridColumn::Number),
-                               col(QStringLiteral("PrsRate"), QStringLiteral("个人比例"), TGridColumn::Number),
+                               gridcol::rate(QStringLiteral("UnitRate"), QStringLiteral("单位比例")),
+                               gridcol::rate(QStringLiteral("PrsRate"), QStringLiteral("个人比例")),
                                money(QStringLiteral("UnitFee"), QStringLiteral("单位缴费")),
                                money(QStringLiteral("PrsFee"), QStringLiteral("个人缴费")),
                                money(QStringLiteral("InsureFixed"), w.fixed, w.other)};
     if (coupled)
-        c.insert(c.end(), {col(QStringLiteral("CreateUnitRate"), QStringLiteral("生育单位比例"), TGridColumn::Number),
+        c.insert(c.end(), {gridcol::rate(QStringLiteral("CreateUnitRate"), QStringLiteral("生育单位比例")),
                            money(QStringLiteral("CreateUnitFee"), QStringLiteral("生育缴费"))});
     return c;
 }
@@ -171,8 +171,8 @@ std::vector<TGridColumn> baseChangeColumns(bool state)
             col(QStringLiteral("PrsInsureCode"), QStringLiteral("保险号")),
             money(QStringLiteral("FromBasic"), QStringLiteral("原基数")),
             money(QStringLiteral("InsureBasic"), QStringLiteral("调整后基数")),
-            col(QStringLiteral("UnitRate"), QStringLiteral("单位比例"), TGridColumn::Number),
-            col(QStringLiteral("PrsRate"), QStringLiteral("个人比例"), TGridColumn::Number),
+            gridcol::rate(QStringLiteral("UnitRate"), QStringLiteral("单位比例")),
+            gridcol::rate(QStringLiteral("PrsRate"), QStringLiteral("个人比例")),
             money(QStringLiteral("UnitFee"), QStringLiteral("单位缴费")),
             money(QStringLiteral("PrsFee"), QStringLiteral("个人缴费"))};
 }
@@ -195,8 +195,8 @@ std::vector<TGridColumn> searchPersonColumns(const KindWords& w, bool coupled)
     if (coupled)
         c.push_back(money(QStringLiteral("CreateUnitFee"), QStringLiteral("生育缴费")));
     c.insert(c.end(), {money(QStringLiteral("InsureFixed"), QStringLiteral("大病保险")),
-                       col(QStringLiteral("InsureUnitRate"), QStringLiteral("单位缴纳比例"), TGridColumn::Number),
-                       col(QStringLiteral("InsurePrsRate"), QStringLiteral("个人缴纳比例"), TGridColumn::Number)});
+                       gridcol::rate(QStringLiteral("InsureUnitRate"), QStringLiteral("单位缴纳比例")),
+                       gridcol::rate(QStringLiteral("InsurePrsRate"), QStringLiteral("个人缴纳比例"))});
     return c;
 }
 
@@ -242,10 +242,10 @@ std::vector<TGridColumn> searchBackPayColumns(const KindWords& w, bool coupled)
                        col(QStringLiteral("InsureMonth"), QStringLiteral("补缴区间"), TGridColumn::Text, 110),
                        count(QStringLiteral("MonthCounts"), QStringLiteral("月数")),
                        money(QStringLiteral("InsureBasic"), QStringLiteral("每月") + w.basic),
-                       col(QStringLiteral("UnitRate"), QStringLiteral("单位比例"), TGridColumn::Number),
-                       col(QStringLiteral("PrsRate"), QStringLiteral("个人比例"), TGridColumn::Number)});
+                       gridcol::rate(QStringLiteral("UnitRate"), QStringLiteral("单位比例")),
+                       gridcol::rate(QStringLiteral("PrsRate"), QStringLiteral("个人比例"))});
     if (coupled)
-        c.push_back(col(QStringLiteral("CreateUnitRate"), QStringLiteral("生育比例"), TGridColumn::Number));
+        c.push_back(gridcol::rate(QStringLiteral("CreateUnitRate"), QStringLiteral("生育比例")));
     c.insert(c.end(), {money(QStringLiteral("UnitFee"), QStringLiteral("单位缴费")),
                        money(QStringLiteral("PrsFee"), QStringLiteral("个人缴费")),
                        money(QStringLiteral("InsureFixed"), w.fixed, w.other)});

@@ -1,5 +1,6 @@
 #include "insurance_month/windows/insure_month_jsd.h"
 
+#include "forms/base/filter_panel.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/data_grid.h"
 #include "forms/grid/grid_columns.h"
@@ -109,7 +110,7 @@ TfrmInsureMonthJSD::TfrmInsureMonthJSD(QWidget* parent) : TfrmBaseForm(parent)
     auto* monthRow = new QHBoxLayout;
     monthRow->addWidget(new QLabel(QStringLiteral("自然月份："), this));
     edtTheMonth = NewNamed<QLineEdit>(QStringLiteral("edtTheMonth"), this);
-    edtTheMonth->setMaximumWidth(90);
+    SizeFilterField(edtTheMonth, TQuickFilter::Month);
     monthRow->addWidget(edtTheMonth);
     monthRow->addWidget(new QLabel(QStringLiteral("（YYYYMM）"), this));
     monthRow->addStretch();

@@ -1,5 +1,6 @@
 #include "insurance_month/windows/insure_month_recv_data_check.h"
 
+#include "forms/base/filter_panel.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/data_grid.h"
 #include "forms/grid/grid_columns.h"
@@ -54,11 +55,11 @@ TfrmInsureMonthRecvDataCheck::TfrmInsureMonthRecvDataCheck(QWidget* parent) : Tf
     row->addWidget(edtUnitInsureCode);
     row->addWidget(new QLabel(QStringLiteral("保险接收月份："), cxTabSheet2));
     edtSendMonth = NewNamed<QLineEdit>(QStringLiteral("edtSendMonth"), cxTabSheet2);
-    edtSendMonth->setMaximumWidth(80);
+    SizeFilterField(edtSendMonth, TQuickFilter::Month);
     row->addWidget(edtSendMonth);
     row->addWidget(new QLabel(QStringLiteral("自然月份："), cxTabSheet2));
     edtTheMonth = NewNamed<QLineEdit>(QStringLiteral("edtTheMonth"), cxTabSheet2);
-    edtTheMonth->setMaximumWidth(80);
+    SizeFilterField(edtTheMonth, TQuickFilter::Month);
     row->addWidget(edtTheMonth);
     chk_Difffee = NewNamed<QRadioButton>(QStringLiteral("chk_Difffee"), QStringLiteral("显示金额有差异的"), cxTabSheet2);
     chk_Diffname = NewNamed<QRadioButton>(QStringLiteral("chk_Diffname"), QStringLiteral("显示姓名有差异的"), cxTabSheet2);

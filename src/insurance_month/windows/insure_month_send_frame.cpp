@@ -53,7 +53,7 @@ QComboBox* newList(const QString& name, bool editable, QWidget* parent)
 using gridcol::col;
 using gridcol::money;
 using gridcol::text;
-TGridColumn rate(const QString& field, const QString& caption) { return col(field, caption, TGridColumn::Number); }
+TGridColumn rate(const QString& field, const QString& caption) { return gridcol::rate(field, caption); }
 
 }  // namespace
 

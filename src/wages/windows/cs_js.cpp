@@ -1,6 +1,7 @@
 #include "wages/windows/cs_js.h"
 
 #include "wages/windows/wage_window_parts.h"
+#include "forms/grid/grid_columns.h"
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/data_grid.h"
@@ -81,8 +82,8 @@ void setPersonColumns(TDataGrid* grid, bool negative)
         b.add(name, {col(QStringLiteral("bool") + k, QStringLiteral("是否参保"), TGridColumn::Check),
                       money(k + QStringLiteral("Basic"), QStringLiteral("基数"), true, negative),
                       col(k + QStringLiteral("SubType"), QStringLiteral("保险类型"), TGridColumn::Text, true, negative),
-                      col(k + QStringLiteral("UnitRate"), QStringLiteral("单位比例(%)"), TGridColumn::Number, true, negative),
-                      col(k + QStringLiteral("PrsRate"), QStringLiteral("个人比例(%)"), TGridColumn::Number, true, negative),
+                      gridcol::asRate(col(k + QStringLiteral("UnitRate"), QStringLiteral("单位比例(%)"), TGridColumn::Number, true, negative)),
+                      gridcol::asRate(col(k + QStringLiteral("PrsRate"), QStringLiteral("个人比例(%)"), TGridColumn::Number, true, negative)),
                       money(k + QStringLiteral("Fixed"), GetInsurePrsOther(k), IsInsureOther(k)),
                       money(k + QStringLiteral("ABS"), QStringLiteral("绝对数")),
                       money(QStringLiteral("Unit%1Fee").arg(k), negative ? name : QStringLiteral("单位") + name),
@@ -143,9 +144,9 @@ void setChangeColumns(TDataGrid* grid, int which)   // 0 persons, 1 kind changes
         if (which == 3)
             c.push_back(money(QStringLiteral("fromBasic"), QStringLiteral("原基数")));
         c.push_back(money(QStringLiteral("InsureBasic"), which == 3 ? QStringLiteral("调整后基数") : QStringLiteral("基数")));
-        c.push_back(col(QStringLiteral("InsureUnitRate"), QStringLiteral("单位比例"), TGridColumn::Number));
-        c.push_back(col(QStringLiteral("InsurePrsRate"), QStringLiteral("个人比例"), TGridColumn::Number));
-        c.push_back(col(QStringLiteral("CreateUnitRate"), QStringLiteral("生育单位比例"), TGridColumn::Number, false));
+        c.push_back(gridcol::asRate(col(QStringLiteral("InsureUnitRate"), QStringLiteral("单位比例"), TGridColumn::Number)));
+        c.push_back(gridcol::asRate(col(QStringLiteral("InsurePrsRate"), QStringLiteral("个人比例"), TGridColumn::Number)));
+        c.push_back(gridcol::asRate(col(QStringLiteral("CreateUnitRate"), QStringLiteral("生育单位比例"), TGridColumn::Number, false)));
     }
     if (which == 2) {
         c.push_back(col(QStringLiteral("InsureBKArea"), QStringLiteral("补缴区间")));

@@ -36,7 +36,7 @@ void addCreateRate(TDataGrid* grid)
     std::vector<TGridColumn> c;
     for (int i = 0; i < grid->ColumnCount(); ++i)
         c.push_back(grid->Column(i));
-    c.push_back(col(QStringLiteral("CreateUnitRate"), QStringLiteral("生育单位比例"), TGridColumn::Number, 80, false));
+    c.push_back(gridcol::rate(QStringLiteral("CreateUnitRate"), QStringLiteral("生育单位比例"), 80, false));
     grid->SetColumns(c);
 }
 
@@ -118,9 +118,9 @@ TfrmCSupdate::TfrmCSupdate(QWidget* parent) : TfrmGZupdate(parent)
                                 text(QStringLiteral("InsureSubType"), QStringLiteral("保险子类型")),
                                 money(QStringLiteral("fromBasic"), QStringLiteral("原基数")),
                                 money(QStringLiteral("InsureBasic"), QStringLiteral("调整后基数")),
-                                col(QStringLiteral("InsureUnitRate"), QStringLiteral("单位比例"), TGridColumn::Number),
-                                col(QStringLiteral("InsurePrsRate"), QStringLiteral("个人比例"), TGridColumn::Number),
-                                col(QStringLiteral("CreateUnitRate"), QStringLiteral("单位生育比例"), TGridColumn::Number, 80,
+                                gridcol::rate(QStringLiteral("InsureUnitRate"), QStringLiteral("单位比例")),
+                                gridcol::rate(QStringLiteral("InsurePrsRate"), QStringLiteral("个人比例")),
+                                gridcol::rate(QStringLiteral("CreateUnitRate"), QStringLiteral("单位生育比例"), 80,
                                     false)});
     box->addWidget(grdChangeBasic, 1);
     cxPageControl1->addTab(page, QStringLiteral("基数变更"));

@@ -69,8 +69,8 @@ void personColumns(TDataGrid* grid)
         const std::vector<TGridColumn> kind{money(k + QStringLiteral("Basic"), QStringLiteral("基数")),
                                             text(k + QStringLiteral("SubType"), QStringLiteral("保险类型")),
                                             money(k + QStringLiteral("Fixed"), GetInsurePrsOther(k)),
-                                            col(k + QStringLiteral("UnitRate"), QStringLiteral("单位比例(%)"), TGridColumn::Number),
-                                            col(k + QStringLiteral("PrsRate"), QStringLiteral("个人比例(%)"), TGridColumn::Number),
+                                            gridcol::rate(k + QStringLiteral("UnitRate"), QStringLiteral("单位比例(%)")),
+                                            gridcol::rate(k + QStringLiteral("PrsRate"), QStringLiteral("个人比例(%)")),
                                             money(k + QStringLiteral("ABS"), QStringLiteral("绝对数")),
                                             money(QStringLiteral("UBK%1Fee").arg(k), QStringLiteral("单位补缴"), false),
                                             money(QStringLiteral("PBK%1Fee").arg(k), QStringLiteral("个人补缴"), false)};

@@ -1,6 +1,7 @@
 #include "wages/windows/gz_js.h"
 
 #include "wages/windows/wage_window_parts.h"
+#include "forms/grid/grid_columns.h"
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/data_grid.h"
@@ -92,8 +93,8 @@ void setRowColumns(TDataGrid* grid, bool negative, bool insuranceOnly)
             money(QStringLiteral("PBK%1Fee").arg(k), QStringLiteral("个人扣补"), !negative && wage, edit),
             col(k + QStringLiteral("SubType"), QStringLiteral("保险类型"), TGridColumn::Text, true, edit),
             money(k + QStringLiteral("Fixed"), fixedCaption, other, edit),
-            col(k + QStringLiteral("UnitRate"), QStringLiteral("单位比例(%)"), TGridColumn::Number, true, edit),
-            col(k + QStringLiteral("PrsRate"), QStringLiteral("个人比例(%)"), TGridColumn::Number, true, edit),
+            gridcol::asRate(col(k + QStringLiteral("UnitRate"), QStringLiteral("单位比例(%)"), TGridColumn::Number, true, edit)),
+            gridcol::asRate(col(k + QStringLiteral("PrsRate"), QStringLiteral("个人比例(%)"), TGridColumn::Number, true, edit)),
             money(k + QStringLiteral("ABS"), QStringLiteral("绝对数"), true, edit),
             col(QStringLiteral("bool") + k, QStringLiteral("是否参保"), TGridColumn::Check)});
     }
@@ -132,8 +133,8 @@ void setFeeColumns(TDataGrid* grid, bool insuranceOnly)
                           k == QLatin1String("A06")));
     for (int i = 1; i <= 3; ++i) {
         c.push_back(money(QStringLiteral("other%1Fee").arg(i), QStringLiteral("福利费%1").arg(i), wage, true));
-        c.push_back(col(QStringLiteral("other%1TieshuiRate").arg(i), QStringLiteral("福利费%1贴税率").arg(i), TGridColumn::Number,
-                        wage, true));
+        c.push_back(gridcol::asRate(col(QStringLiteral("other%1TieshuiRate").arg(i), QStringLiteral("福利费%1贴税率").arg(i),
+                                        TGridColumn::Number, wage, true)));
         c.push_back(money(QStringLiteral("other%1TieshuiFee").arg(i), QStringLiteral("福利费%1贴税").arg(i), wage, true));
     }
     c.push_back(money(QStringLiteral("UnitGBTotalFee"), insuranceOnly ? QStringLiteral("单位工本合计") : QStringLiteral("单位其他")));

@@ -60,7 +60,7 @@ void TfrmGZPrsSDSSearch::FormCreate()
                         money(QStringLiteral("FactWage"), QStringLiteral("实发工资")),
                         money(QStringLiteral("kcs"), QStringLiteral("速算扣除数")),
                         money(QStringLiteral("jsgz"), QStringLiteral("计税工资")),
-                        col(QStringLiteral("sl"), QStringLiteral("税率"), TGridColumn::Number, 60)});
+                        gridcol::rate(QStringLiteral("sl"), QStringLiteral("税率"), 60)});
     cxGrid->SetSummaries({{QStringLiteral("PrsName"), TGridSummary::Count},
                           {QStringLiteral("FeeValue")},
                           {QStringLiteral("YfWage")},

@@ -81,10 +81,8 @@ void TfrmGZPrsSearch::FormCreate()
         std::vector<TGridColumn> kind{
             money(k + QStringLiteral("Basic"), k == QLatin1String("A06") ? QStringLiteral("商保基数") : QStringLiteral("基数")),
             text(k + QStringLiteral("SubType"), QStringLiteral("保险类型"), 80),
-            col(k + QStringLiteral("UnitRate"), percent ? QStringLiteral("单位比例(%)") : QStringLiteral("单位缴纳(%)"),
-                TGridColumn::Number, 80),
-            col(k + QStringLiteral("PrsRate"), percent ? QStringLiteral("个人比例(%)") : QStringLiteral("个人缴纳(%)"),
-                TGridColumn::Number, 80),
+            gridcol::rate(k + QStringLiteral("UnitRate"), percent ? QStringLiteral("单位比例(%)") : QStringLiteral("单位缴纳(%)")),
+            gridcol::rate(k + QStringLiteral("PrsRate"), percent ? QStringLiteral("个人比例(%)") : QStringLiteral("个人缴纳(%)")),
             money(k + QStringLiteral("ABS"), QStringLiteral("绝对数")),
             money(QStringLiteral("UBK%1Fee").arg(k), QStringLiteral("单位扣补"), false),
             money(QStringLiteral("PBK%1Fee").arg(k), QStringLiteral("个人扣补"), false)};

@@ -1,5 +1,6 @@
 #include "wages/windows/gz_search.h"
 
+#include "forms/base/filter_panel.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/data_grid.h"
 #include "forms/grid/grid_columns.h"
@@ -61,9 +62,9 @@ std::vector<TGridColumn> changeColumns(ChangeSet set)
     if (set == ChangeSet::Basic)
         c.push_back(money(QStringLiteral("FromBasic"), QStringLiteral("原基数")));
     c.push_back(money(QStringLiteral("InsureBasic"), set == ChangeSet::Basic ? QStringLiteral("调整后基数") : QStringLiteral("基数")));
-    c.push_back(col(QStringLiteral("InsureUnitRate"), QStringLiteral("单位比例"), TGridColumn::Number, 70));
-    c.push_back(col(QStringLiteral("InsurePrsRate"), QStringLiteral("个人比例"), TGridColumn::Number, 70));
-    c.push_back(col(QStringLiteral("CreateUnitRate"), QStringLiteral("生育单位比例"), TGridColumn::Number, 80, false));
+    c.push_back(gridcol::rate(QStringLiteral("InsureUnitRate"), QStringLiteral("单位比例"), 70));
+    c.push_back(gridcol::rate(QStringLiteral("InsurePrsRate"), QStringLiteral("个人比例"), 70));
+    c.push_back(gridcol::rate(QStringLiteral("CreateUnitRate"), QStringLiteral("生育单位比例"), 80, false));
     if (set == ChangeSet::BackPay) {
         c.push_back(text(QStringLiteral("InsureBKArea"), QStringLiteral("补缴区间"), 120));
         c.push_back(col(QStringLiteral("InsureBKMonth"), QStringLiteral("补交月数"), TGridColumn::Number, 60));
@@ -114,7 +115,7 @@ TfrmGZSearch::TfrmGZSearch(QWidget* parent) : TfrmSearchForm(parent)
     edtToTheMonth = NewNamed<QLineEdit>(QStringLiteral("edtToTheMonth"));
     for (QLineEdit* e : {edtToWageMonth, edtToTheMonth}) {
         e->setMaxLength(6);
-        e->setMaximumWidth(90);
+        SizeFilterField(e, TQuickFilter::Month);
     }
     btnToWageMonth = NewButton(QStringLiteral("btnToWageMonth"), QStringLiteral("更改月份"), pnlUpdateMonth);
     btnToTheMonth = NewButton(QStringLiteral("btnToTheMonth"), QStringLiteral("更改月份"), pnlUpdateMonth);
@@ -257,10 +258,8 @@ void TfrmGZSearch::FormCreate()
             money(k + QStringLiteral("Basic"), QStringLiteral("基数")),
             money(QStringLiteral("UBK%1Fee").arg(k), QStringLiteral("单位扣补")),
             money(QStringLiteral("PBK%1Fee").arg(k), QStringLiteral("个人扣补")),
-            col(k + QStringLiteral("UnitRate"), percent ? QStringLiteral("单位比例(%)") : QStringLiteral("单位缴纳(%)"),
-                TGridColumn::Number, 80),
-            col(k + QStringLiteral("PrsRate"), percent ? QStringLiteral("个人比例(%)") : QStringLiteral("个人缴纳(%)"),
-                TGridColumn::Number, 80),
+            gridcol::rate(k + QStringLiteral("UnitRate"), percent ? QStringLiteral("单位比例(%)") : QStringLiteral("单位缴纳(%)")),
+            gridcol::rate(k + QStringLiteral("PrsRate"), percent ? QStringLiteral("个人比例(%)") : QStringLiteral("个人缴纳(%)")),
             text(k + QStringLiteral("SubType"), QStringLiteral("保险类型"), 80),
             money(k + QStringLiteral("Fixed"), GetInsurePrsOther(k), IsInsureOther(k)),
             col(QStringLiteral("bool") + k, QStringLiteral("是否参保"), TGridColumn::Check, 60),
@@ -299,8 +298,7 @@ void TfrmGZSearch::FormCreate()
     fee.push_back(money(QStringLiteral("uk3"), QStringLiteral("uk3"), false));
     for (int i = 1; i <= 3; ++i) {
         fee.push_back(money(QStringLiteral("other%1Fee").arg(i), QStringLiteral("福利费%1").arg(i), false));
-        fee.push_back(col(QStringLiteral("other%1TieshuiRate").arg(i), QStringLiteral("福利费%1贴税率").arg(i),
-                          TGridColumn::Number, 80, false));
+        fee.push_back(gridcol::rate(QStringLiteral("other%1TieshuiRate").arg(i), QStringLiteral("福利费%1贴税率").arg(i), 80, false));
         fee.push_back(money(QStringLiteral("other%1TieshuiFee").arg(i), QStringLiteral("福利费%1贴税").arg(i), false));
     }
     std::vector<TGridSummary> feeSums{{QStringLiteral("WageMonth"), TGridSummary::Count}};

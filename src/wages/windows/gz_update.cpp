@@ -81,7 +81,7 @@ std::vector<TGridColumn> feeRowColumns(bool backOffice)
     for (int n = 1; n <= 3; ++n)
         c.push_back(money(QStringLiteral("Other%1Fee").arg(n), QStringLiteral("福利费%1").arg(n)));
     for (int n = 1; n <= 3; ++n)
-        c.push_back(col(QStringLiteral("Other%1TieshuiRate").arg(n), QStringLiteral("福利费%1贴税率").arg(n), TGridColumn::Number));
+        c.push_back(gridcol::rate(QStringLiteral("Other%1TieshuiRate").arg(n), QStringLiteral("福利费%1贴税率").arg(n)));
     for (int n = 1; n <= 3; ++n)
         c.push_back(money(QStringLiteral("Other%1TieshuiFee").arg(n), QStringLiteral("福利费%1贴税").arg(n)));
     c.push_back(money(QStringLiteral("UnitGBTotalFee"), QStringLiteral("单位工本合计")));
@@ -120,8 +120,8 @@ void personColumns(TDataGrid* grid, bool negative)
                                            money(QStringLiteral("PBK%1Fee").arg(K), QStringLiteral("个人扣补")),
                                            text(K + QStringLiteral("SubType"), QStringLiteral("保险类型")),
                                            money(K + QStringLiteral("Fixed"), GetInsurePrsOther(K)),
-                                           col(K + QStringLiteral("UnitRate"), QStringLiteral("单位比例(%)"), TGridColumn::Number),
-                                           col(K + QStringLiteral("PrsRate"), QStringLiteral("个人比例(%)"), TGridColumn::Number),
+                                           gridcol::rate(K + QStringLiteral("UnitRate"), QStringLiteral("单位比例(%)")),
+                                           gridcol::rate(K + QStringLiteral("PrsRate"), QStringLiteral("个人比例(%)")),
                                            money(K + QStringLiteral("ABS"), QStringLiteral("绝对数")),
                                            money(QStringLiteral("Prs%1Fee").arg(K), GetInsureName(K)),
                                            col(QStringLiteral("bool") + K, QStringLiteral("是否参保"), TGridColumn::Check, 60)};
@@ -147,8 +147,8 @@ std::vector<TGridColumn> changeColumns(bool insurance, bool backPay, bool backOf
     if (insurance)
         c.insert(c.end(), {text(QStringLiteral("InsureSubType"), QStringLiteral("保险子类型")),
                            money(QStringLiteral("InsureBasic"), QStringLiteral("基数")),
-                           col(QStringLiteral("InsureUnitRate"), QStringLiteral("单位比例"), TGridColumn::Number),
-                           col(QStringLiteral("InsurePrsRate"), QStringLiteral("个人比例"), TGridColumn::Number)});
+                           gridcol::rate(QStringLiteral("InsureUnitRate"), QStringLiteral("单位比例")),
+                           gridcol::rate(QStringLiteral("InsurePrsRate"), QStringLiteral("个人比例"))});
     if (backPay)
         c.insert(c.end(), {text(QStringLiteral("InsureBKArea"), QStringLiteral("补交区间"), 110),
                            col(QStringLiteral("InsureBKMonth"), QStringLiteral("补交月数"), TGridColumn::Number, 60)});

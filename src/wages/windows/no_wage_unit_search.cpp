@@ -1,5 +1,6 @@
 #include "wages/windows/no_wage_unit_search.h"
 
+#include "forms/base/filter_panel.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/data_grid.h"
 #include "forms/grid/grid_columns.h"
@@ -28,7 +29,7 @@ TfrmNoWageUnitSearch::TfrmNoWageUnitSearch(QWidget* parent) : TfrmSearchForm(par
     page->addStretch();
     edtMonth = NewNamed<QLineEdit>(QStringLiteral("edtMonth"));
     edtMonth->setMaxLength(6);
-    edtMonth->setMaximumWidth(90);
+    SizeFilterField(edtMonth, TQuickFilter::Month);
     wagequery::addCondition(grid, QStringLiteral("自然月份："),
                             wagequery::row(cxTabSheet2, {edtMonth, new QLabel(QStringLiteral("（格式：YYYYMM）"))}));
     const wagequery::DeptBox dept = wagequery::deptBox(cxTabSheet2);

@@ -1,5 +1,6 @@
 #include "wages/windows/sds_js.h"
 
+#include "forms/grid/grid_columns.h"
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/query_dataset.h"
@@ -27,7 +28,7 @@ void Tfrmsdsjs::FormCreate()
               .sql = QStringLiteral("select * from D_GYSDS order by sx, ID"),
               .columns = {{QStringLiteral("xx"), QStringLiteral("起始额"), 100, TGridColumn::Money},
                           {QStringLiteral("sx"), QStringLiteral("结束额"), 100, TGridColumn::Money},
-                          {QStringLiteral("sl"), QStringLiteral("税率(%)"), 80},
+                          {QStringLiteral("sl"), QStringLiteral("税率(%)"), 80, TGridColumn::Number, kRateDecimals},
                           {QStringLiteral("kcs"), QStringLiteral("速算扣减数"), 100, TGridColumn::Money}},
               .show = {QStringLiteral("bbAdd"), QStringLiteral("bbEdit"), QStringLiteral("bbDel")},
               .hide = {QStringLiteral("bbFind"), QStringLiteral("bbSetCol"), QStringLiteral("bbRefresh"),

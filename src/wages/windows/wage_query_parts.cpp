@@ -1,5 +1,6 @@
 #include "wages/windows/wage_query_parts.h"
 
+#include "forms/base/filter_panel.h"
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/query_dataset.h"
@@ -107,7 +108,7 @@ QWidget* monthRange(QWidget* parent, QLineEdit** from, QLineEdit** to, const QSt
     *to = NewNamed<QLineEdit>(toName);
     for (QLineEdit* e : {*from, *to}) {
         e->setMaxLength(6);
-        e->setMaximumWidth(90);
+        SizeFilterField(e, TQuickFilter::Month);
     }
     return row(parent, {*from, new QLabel(QStringLiteral("至")), *to, new QLabel(QStringLiteral("（格式：YYYYMM）"))});
 }

@@ -1,5 +1,6 @@
 #include "wages/windows/wage_window_parts.h"
 
+#include "forms/base/filter_panel.h"
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
 #include "forms/pickers/choose_persons.h"
@@ -114,6 +115,7 @@ QHBoxLayout* unitFilterRow(QWidget* parent, QLineEdit** filter, QToolButton** bu
     *filter = NewNamed<QLineEdit>(QStringLiteral("edtselectunitname"), parent);
     *button = NewNamed<QToolButton>(QStringLiteral("Image1"), parent);
     (*button)->setText(buttonCaption);
+    SizeFilterField(*filter, TQuickFilter::Unit);
     filterRow->addWidget(*filter, stretch);
     filterRow->addWidget(*button);
     return filterRow;

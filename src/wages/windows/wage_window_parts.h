@@ -42,7 +42,7 @@ void setRowGrid(TDataGrid* grid, const std::vector<TGridColumn>& columns, const 
 void showBackPayColumns(std::initializer_list<TDataGrid*> grids, bool visible);
 
 // "单位名称：", a filter of the client names and its button, in a row; the
-// filter takes `stretch` of the row.
+// filter is as wide as a company name filter of a bar and takes `stretch` of the row.
 QHBoxLayout* unitFilterRow(QWidget* parent, QLineEdit** filter, QToolButton** button, const QString& buttonCaption,
                            int stretch = 0);
 // Takes the client (UnitID, UnitName) of a row of the client list; false without one.

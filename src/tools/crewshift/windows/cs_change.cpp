@@ -1,5 +1,6 @@
 #include "tools/crewshift/windows/cs_change.h"
 
+#include "forms/grid/grid_columns.h"
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/query_dataset.h"
@@ -243,16 +244,16 @@ std::vector<TGridColumn> TfrmCSChange::columnsOf(ChangeTab tab, const QString& k
     case ChangeTab::Insure:
         c.push_back(subType);
         c.push_back(typed("InsureBasic", QStringLiteral("基数"), TGridColumn::Money));
-        c.push_back(typed("InsureUnitRate", QStringLiteral("单位比例"), TGridColumn::Number));
-        c.push_back(typed("InsurePrsRate", QStringLiteral("个人比例"), TGridColumn::Number));
-        c.push_back(shown("CreateUnitRate", QStringLiteral("单位生育比例"), 80, TGridColumn::Number, false));
+        c.push_back(gridcol::asRate(typed("InsureUnitRate", QStringLiteral("单位比例"), TGridColumn::Number)));
+        c.push_back(gridcol::asRate(typed("InsurePrsRate", QStringLiteral("个人比例"), TGridColumn::Number)));
+        c.push_back(gridcol::asRate(shown("CreateUnitRate", QStringLiteral("单位生育比例"), 80, TGridColumn::Number, false)));
         break;
     case ChangeTab::BackPay:
         c.push_back(subType);
         c.push_back(typed("InsureBasic", QStringLiteral("基数"), TGridColumn::Money));
-        c.push_back(typed("InsureUnitRate", QStringLiteral("单位比例"), TGridColumn::Number));
-        c.push_back(typed("InsurePrsRate", QStringLiteral("个人比例"), TGridColumn::Number));
-        c.push_back(shown("CreateUnitRate", QStringLiteral("生育单位比例"), 80, TGridColumn::Number, false));
+        c.push_back(gridcol::asRate(typed("InsureUnitRate", QStringLiteral("单位比例"), TGridColumn::Number)));
+        c.push_back(gridcol::asRate(typed("InsurePrsRate", QStringLiteral("个人比例"), TGridColumn::Number)));
+        c.push_back(gridcol::asRate(shown("CreateUnitRate", QStringLiteral("生育单位比例"), 80, TGridColumn::Number, false)));
         c.push_back(typed("InsureBKArea", QStringLiteral("补缴区间"), TGridColumn::Text, 120));
         c.push_back(typed("InsureBKMonth", QStringLiteral("补交月数"), TGridColumn::Number));
         c.back().decimals = 0;
@@ -261,9 +262,9 @@ std::vector<TGridColumn> TfrmCSChange::columnsOf(ChangeTab tab, const QString& k
         c.push_back(shown("InsureSubType", QStringLiteral("保险类型"), 100));
         c.push_back(shown("fromBasic", QStringLiteral("原基数"), 80, TGridColumn::Money));
         c.push_back(typed("InsureBasic", QStringLiteral("调整后基数"), TGridColumn::Money));
-        c.push_back(typed("InsureUnitRate", QStringLiteral("单位比例"), TGridColumn::Number));
-        c.push_back(typed("InsurePrsRate", QStringLiteral("个人比例"), TGridColumn::Number));
-        c.push_back(shown("CreateUnitRate", QStringLiteral("单位生育比例"), 80, TGridColumn::Number, false));
+        c.push_back(gridcol::asRate(typed("InsureUnitRate", QStringLiteral("单位比例"), TGridColumn::Number)));
+        c.push_back(gridcol::asRate(typed("InsurePrsRate", QStringLiteral("个人比例"), TGridColumn::Number)));
+        c.push_back(gridcol::asRate(shown("CreateUnitRate", QStringLiteral("单位生育比例"), 80, TGridColumn::Number, false)));
         break;
     }
     c.push_back(shown("unitid", QStringLiteral("单位编号"), 80, TGridColumn::Auto, false));
