@@ -427,15 +427,10 @@ bool updateKnownRows(AdditionContext& c, const std::vector<const AdditionRow*>& 
 // insert, so that they are stored in sheet order. A row that fails fails
 // the whole call (nothing is listed here; the caller keeps the failure's
 // message box quiet).
-bool insertNew(AdditionContext& c, const std::vector<const AdditionRow*>& rows, QString* error)
+// Rows into `table` in order, by one bulk insert for each run of rows that
+// fill the same columns.
+bool bulkInsertRuns(const QString& table, const std::vector<std::pair<QStringList, SqlParams>>& rows, QString* error)
 {
-    if (rows.size() == 1) {
-        QStringList cols;
-        SqlParams values;
-        personFields(c, *rows.front(), &cols, &values);
-        return exec(QStringLiteral("insert into E_UnitPerson (%1) values (%2)").arg(cols.join(QLatin1Char(',')), BoundMarks(cols.size())),
-                    values, error);
-    }
     std::optional<BulkInsert> bulk;
     QStringList bulkCols;
     const auto flush = [&]() {
@@ -447,19 +442,31 @@ bool insertNew(AdditionContext& c, const std::vector<const AdditionRow*>& rows, 
         bulk.reset();
         return ok;
     };
-    for (const AdditionRow* row : rows) {
-        QStringList cols;
-        SqlParams values;
-        personFields(c, *row, &cols, &values);
+    for (const auto& [cols, values] : rows) {
         if (bulk && cols != bulkCols && !flush())
             return false;
         if (!bulk) {
-            bulk.emplace(QStringLiteral("E_UnitPerson"), cols);
+            bulk.emplace(table, cols);
             bulkCols = cols;
         }
         bulk->addRow(values);
     }
     return flush();
+}
+
+bool insertNew(AdditionContext& c, const std::vector<const AdditionRow*>& rows, QString* error)
+{
+    if (rows.size() == 1) {
+        QStringList cols;
+        SqlParams values;
+        personFields(c, *rows.front(), &cols, &values);
+        return exec(QStringLiteral("insert into E_UnitPerson (%1) values (%2)").arg(cols.join(QLatin1Char(',')), BoundMarks(cols.size())),
+                    values, error);
+    }
+    std::vector<std::pair<QStringList, SqlParams>> fields(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        personFields(c, *rows[i], &fields[i].first, &fields[i].second);
+    return bulkInsertRuns(QStringLiteral("E_UnitPerson"), fields, error);
 }
 
 // The person columns a client-person history row copies.
@@ -485,30 +492,12 @@ bool stageNew(AdditionContext& c, const std::vector<const AdditionRow*>& rows, S
     }
     if (!staged->Open(filled, error))
         return false;
-    std::optional<BulkInsert> bulk;
-    QStringList bulkCols;
-    const auto flush = [&]() {
-        if (!bulk)
-            return true;
-        const bool ok = bulk->write();
-        if (!ok && error)
-            *error = bulk->errorText();
-        bulk.reset();
-        return ok;
-    };
     int order = 0;
     for (auto& [cols, values] : fields) {
         cols << StagedPersons::kOrderColumn;
         values << order++;
-        if (bulk && cols != bulkCols && !flush())
-            return false;
-        if (!bulk) {
-            bulk.emplace(staged->table(), cols);
-            bulkCols = cols;
-        }
-        bulk->addRow(values);
     }
-    return flush();
+    return bulkInsertRuns(staged->table(), fields, error);
 }
 
 // The client-person history rows of new persons who have none with the
