@@ -20,6 +20,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <deque>
+
 using wagerows::Exec;
 
 namespace wageimport {
@@ -342,9 +344,8 @@ QString personSelect(const QString& keyField, const QString& alias)
     return cols.join(QLatin1Char(','));
 }
 
-Person readPerson(const QSqlQuery& q)
+void readPerson(const QSqlQuery& q, Person& p)
 {
-    Person p;
     QString* texts[] = {&p.prsId, &p.sex, &p.prsName, &p.prsCode, &p.bankName, &p.subUnit, &p.deptName,
                         &p.accountName, &p.account, &p.email, &p.unitPrsId};
     int i = 0;
@@ -359,7 +360,6 @@ Person readPerson(const QSqlQuery& q)
         p.unitRate[k] = q.value(i++);
         p.prsRate[k] = q.value(i++);
     }
-    return p;
 }
 
 // The persons a key may name, read once, by key without blanks; the first
@@ -386,12 +386,14 @@ public:
                 continue;
             auto it = tier.constFind(key);
             if (it == tier.constEnd()) {
-                m_persons.push_back(readPerson(q));
-                m_persons.back().takesBases = takesBases;
+                Person& p = m_persons.emplace_back();
+                readPerson(q, p);
+                p.takesBases = takesBases;
                 tier.insert(key, qsizetype(m_persons.size()) - 1);
             } else if (!lowestId && q.value(0).toString() < m_persons[size_t(*it)].prsId) {
-                m_persons[size_t(*it)] = readPerson(q);
-                m_persons[size_t(*it)].takesBases = takesBases;
+                Person& p = m_persons[size_t(*it)];
+                readPerson(q, p);
+                p.takesBases = takesBases;
             }
         }
         m_at.insert(tier);
@@ -405,7 +407,9 @@ public:
 
 private:
     QHash<QString, qsizetype> m_at;   // key -> place in m_persons
-    std::vector<Person> m_persons;
+    // a person is large and a client may have many: they are read into
+    // place and never moved as the store grows
+    std::deque<Person> m_persons;
 };
 
 // The keys the check accepts: persons tied to the client (wage lists), or
@@ -648,6 +652,9 @@ Result ImportSheet(const Target& t, const dataimport::SheetCells& cells, const d
     columns << QStringLiteral("pbklast") << QStringLiteral("pbk1");
 
     const auto number = [](const QString& text) { return Decimal::fromString(text).toVariant(); };
+    // the values every row shares are made once
+    const QVariant zero = number(QStringLiteral("0"));
+    const QVariant unitFeeValue = relaKind(t) ? QVariant() : number(unitFee);
     BulkInsert bulk(QStringLiteral("B_MonthWage"), columns);
     for (int r = dataRow; r < last; ++r) {
         const QString keyText = cells.cell(r, keyCol).trimmed();
@@ -680,11 +687,11 @@ Result ImportSheet(const Target& t, const dataimport::SheetCells& cells, const d
             const int c = valueIndex[i];
             if (c < 0) {
                 if (!values[i].emptyWhenUnmapped)
-                    row[56 + int(i)] = number(QStringLiteral("0"));
+                    row[56 + int(i)] = zero;
                 continue;
             }
             const QString v = cells.cell(r, c).trimmed();
-            row[56 + int(i)] = number(v.isEmpty() ? QStringLiteral("0") : v);
+            row[56 + int(i)] = v.isEmpty() ? zero : number(v);
         }
         const Person* p = keyField.isEmpty() ? nullptr : persons.find(key);
         if (p) {
@@ -696,7 +703,7 @@ Result ImportSheet(const Target& t, const dataimport::SheetCells& cells, const d
             row[personAt + 5] = p->subUnit.isNull() ? QString::fromLatin1("") : p->subUnit;
             row[personAt + 6] = p->deptName.isNull() ? QString::fromLatin1("") : p->deptName;
             if (!relaKind(t))
-                row[personAt + 11] = number(unitFee);
+                row[personAt + 11] = unitFeeValue;
             else if (ordinary)
                 row[personAt + 11] = p->manageFee;
             for (int k = 0; k < 6; ++k) {
