@@ -20,6 +20,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <deque>
 
 using wagerows::Exec;
@@ -651,11 +652,44 @@ Result ImportSheet(const Target& t, const dataimport::SheetCells& cells, const d
     const int carryAt = int(columns.size());
     columns << QStringLiteral("pbklast") << QStringLiteral("pbk1");
 
+    // Columns no row can fill are left to be NULL, not written as NULL:
+    // items right of the sheet's widest row, values that are not mapped and
+    // stay empty then, the fields a bonus list does not take from persons.
+    int width = 0;
+    for (int r = dataRow; r < last; ++r)
+        if (!cells.cell(r, keyCol).trimmed().isEmpty())
+            width = std::max(width, int(cells.rows[r].size()));
+    width = std::min(width, 50);
+    std::vector<bool> written(size_t(columns.size()), true);
+    for (int i = width; i < 50; ++i)
+        written[size_t(6 + i)] = false;
+    for (size_t i = 0; i < values.size(); ++i) {
+        // an unmapped base of an ordinary list may come from the person
+        const bool personBase = ordinary && i >= 2 && i < 8;
+        if (valueIndex[i] < 0 && values[i].emptyWhenUnmapped && !personBase)
+            written[56 + i] = false;
+    }
+    if (!ordinary) {
+        if (relaKind(t))
+            written[size_t(personAt + 11)] = false;
+        for (int k = 0; k < 6; ++k)
+            for (int j = 0; j < 3; ++j)
+                written[size_t(insureAt + k * 5 + j)] = false;
+    }
+    std::vector<int> writtenAt;
+    QStringList writtenColumns;
+    for (int j = 0; j < int(columns.size()); ++j)
+        if (written[size_t(j)]) {
+            writtenAt.push_back(j);
+            writtenColumns << columns.at(j);
+        }
+    const bool allWritten = writtenColumns.size() == columns.size();
+
     const auto number = [](const QString& text) { return Decimal::fromString(text).toVariant(); };
     // the values every row shares are made once
     const QVariant zero = number(QStringLiteral("0"));
     const QVariant unitFeeValue = relaKind(t) ? QVariant() : number(unitFee);
-    BulkInsert bulk(QStringLiteral("B_MonthWage"), columns);
+    BulkInsert bulk(QStringLiteral("B_MonthWage"), writtenColumns);
     for (int r = dataRow; r < last; ++r) {
         const QString keyText = cells.cell(r, keyCol).trimmed();
         if (keyText.isEmpty())
@@ -671,7 +705,7 @@ Result ImportSheet(const Target& t, const dataimport::SheetCells& cells, const d
         if (!cells.cell(r, yfCol).trimmed().isEmpty())
             row[5] = number(cells.cell(r, yfCol));
         QString key;
-        for (int i = 0; i < 50; ++i) {
+        for (int i = 0; i < width; ++i) {
             const QString v = cells.cell(r, i).trimmed();
             if (!v.isEmpty())
                 row[6 + i] = v;
@@ -726,7 +760,15 @@ Result ImportSheet(const Target& t, const dataimport::SheetCells& cells, const d
                 row[carryAt + 1] = *c;
             }
         }
-        bulk.addRow(row);
+        if (allWritten) {
+            bulk.addRow(row);
+            continue;
+        }
+        SqlParams out;
+        out.reserve(qsizetype(writtenAt.size()));
+        for (int j : writtenAt)
+            out << row[j];
+        bulk.addRow(out);
     }
     if (!bulk.write())
         return failed(bulk.errorText());
