@@ -365,6 +365,9 @@ void readPerson(const QSqlQuery& q, Person& p)
 
 // The persons a key may name, read once, by key without blanks; the first
 // tier that knows a key wins (within a tier the lowest person number).
+// A tier whose result the engine holds whole (PostgreSQL) is kept and a
+// person read from it when his row is made; a tier read row by row
+// (SQLite) keeps each person's values.
 class PersonIndex
 {
 public:
@@ -374,40 +377,76 @@ public:
     bool addTier(const QString& sql, const SqlParams& params, int keyColumn, QString* error, bool lowestId = false,
                  bool takesBases = true)
     {
-        QSqlQuery q(Connection());
+        QSqlQuery& q = m_results.emplace_back(Connection());
         q.setForwardOnly(true);
         if (!OpenQuery(q, sql, params, error, true))
             return false;
+        const bool held = !q.isForwardOnly();
+        const int result = held ? int(m_results.size()) - 1 : -1;
         // the tier's persons go straight to their place: a person is read
         // once and never copied, however large the client
-        QHash<QString, qsizetype> tier;
+        QHash<QString, Place> tier;
         while (q.next()) {
             const QString key = keyOf(q.value(keyColumn).toString());
             if (key.isEmpty() || m_at.contains(key))
                 continue;
-            auto it = tier.constFind(key);
-            if (it == tier.constEnd()) {
-                Person& p = m_persons.emplace_back();
-                readPerson(q, p);
-                p.takesBases = takesBases;
-                tier.insert(key, qsizetype(m_persons.size()) - 1);
-            } else if (!lowestId && q.value(0).toString() < m_persons[size_t(*it)].prsId) {
-                Person& p = m_persons[size_t(*it)];
-                readPerson(q, p);
-                p.takesBases = takesBases;
+            auto it = tier.find(key);
+            if (it == tier.end()) {
+                Place place{result, held ? qsizetype(q.at()) : qsizetype(m_persons.size()), q.value(0).toString(), takesBases};
+                if (!held)
+                    readPerson(q, m_persons.emplace_back());
+                tier.insert(key, place);
+            } else if (!lowestId) {
+                const QString prsId = q.value(0).toString();
+                if (prsId < it->prsId) {
+                    it->prsId = prsId;
+                    if (held)
+                        it->at = q.at();
+                    else
+                        readPerson(q, m_persons[size_t(it->at)]);
+                }
             }
         }
+        if (!held)
+            m_results.pop_back();
         m_at.insert(tier);
         return true;
     }
-    const Person* find(const QString& key) const
+    // The person of a key, or null; a person of a held result is read into
+    // *scratch.
+    const Person* find(const QString& key, Person* scratch)
     {
         auto it = m_at.constFind(key);
-        return it == m_at.constEnd() ? nullptr : &m_persons[size_t(*it)];
+        if (it == m_at.constEnd())
+            return nullptr;
+        Person* p = scratch;
+        if (it->result < 0) {
+            p = &m_persons[size_t(it->at)];
+        } else {
+            QSqlQuery& q = m_results[size_t(it->result)];
+            if (!q.seek(int(it->at))) {
+                m_lost = true;
+                return nullptr;
+            }
+            readPerson(q, *p);
+        }
+        p->takesBases = it->takesBases;
+        return p;
     }
+    // A held result could not give a person back.
+    bool lost() const { return m_lost; }
 
 private:
-    QHash<QString, qsizetype> m_at;   // key -> place in m_persons
+    struct Place
+    {
+        int result;     // the held result, or -1: the person is in m_persons
+        qsizetype at;   // the row of the result, or the place in m_persons
+        QString prsId;
+        bool takesBases;
+    };
+    QHash<QString, Place> m_at;   // key -> where the person is
+    std::deque<QSqlQuery> m_results;
+    bool m_lost = false;
     // a person is large and a client may have many: they are read into
     // place and never moved as the store grows
     std::deque<Person> m_persons;
@@ -690,6 +729,7 @@ Result ImportSheet(const Target& t, const dataimport::SheetCells& cells, const d
     const QVariant zero = number(QStringLiteral("0"));
     const QVariant unitFeeValue = relaKind(t) ? QVariant() : number(unitFee);
     BulkInsert bulk(QStringLiteral("B_MonthWage"), writtenColumns);
+    Person scratch;
     for (int r = dataRow; r < last; ++r) {
         const QString keyText = cells.cell(r, keyCol).trimmed();
         if (keyText.isEmpty())
@@ -727,7 +767,7 @@ Result ImportSheet(const Target& t, const dataimport::SheetCells& cells, const d
             const QString v = cells.cell(r, c).trimmed();
             row[56 + int(i)] = v.isEmpty() ? zero : number(v);
         }
-        const Person* p = keyField.isEmpty() ? nullptr : persons.find(key);
+        const Person* p = keyField.isEmpty() ? nullptr : persons.find(key, &scratch);
         if (p) {
             const QVariant person[] = {p->prsId, p->sex, p->prsName, p->prsCode, p->bankName, p->subUnit, p->deptName,
                                        p->accountName, p->account, p->email, p->unitPrsId};
@@ -770,6 +810,8 @@ Result ImportSheet(const Target& t, const dataimport::SheetCells& cells, const d
             out << row[j];
         bulk.addRow(out);
     }
+    if (persons.lost())
+        return failed(QStringLiteral("无法读取人员资料"));
     if (!bulk.write())
         return failed(bulk.errorText());
     // PostgreSQL plans the checks and the change rebuild below by the
