@@ -21,6 +21,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <bit>
 #include <deque>
 
 using wagerows::Exec;
@@ -325,9 +326,26 @@ std::vector<ValueColumn> valueColumns(Kind kind)
 struct Person
 {
     QString prsId, sex, prsName, prsCode, bankName, subUnit, deptName, accountName, account, email, unitPrsId;
-    QVariant manageFee;
-    QVariant basic[6], flag[6], subType[6], fixed[6], unitRate[6], prsRate[6];
+    // The values read after the texts: the management fee, then per kind
+    // the base, flag, sub-type, fixed amount, unit and person rate. Only
+    // those that are not NULL are kept (most of a person's are), in order;
+    // `present` marks which.
+    quint64 present = 0;
+    std::vector<QVariant> kept;
     bool takesBases = true;   // a calculation list takes no bases from persons who left
+
+    QVariant value(int i) const
+    {
+        const quint64 bit = quint64(1) << i;
+        return (present & bit) ? kept[size_t(std::popcount(present & (bit - 1)))] : QVariant();
+    }
+    QVariant manageFee() const { return value(0); }
+    QVariant basic(int k) const { return value(1 + 6 * k); }
+    QVariant flag(int k) const { return value(2 + 6 * k); }
+    QVariant subType(int k) const { return value(3 + 6 * k); }
+    QVariant fixed(int k) const { return value(4 + 6 * k); }
+    QVariant unitRate(int k) const { return value(5 + 6 * k); }
+    QVariant prsRate(int k) const { return value(6 + 6 * k); }
 };
 
 const QString kPersonCols = QStringLiteral(
@@ -352,14 +370,14 @@ void readPerson(const QSqlQuery& q, Person& p)
     int i = 0;
     for (QString* t : texts)
         *t = q.value(i++).toString();
-    p.manageFee = q.value(i++);
-    for (int k = 0; k < 6; ++k) {
-        p.basic[k] = q.value(i++);
-        p.flag[k] = q.value(i++);
-        p.subType[k] = q.value(i++);
-        p.fixed[k] = q.value(i++);
-        p.unitRate[k] = q.value(i++);
-        p.prsRate[k] = q.value(i++);
+    p.present = 0;
+    p.kept.clear();
+    for (int v = 0; v < 1 + 6 * 6; ++v) {
+        QVariant value = q.value(i++);
+        if (!value.isValid() || value.isNull())
+            continue;   // written as NULL either way
+        p.present |= quint64(1) << v;
+        p.kept.push_back(std::move(value));
     }
 }
 
@@ -779,20 +797,20 @@ Result ImportSheet(const Target& t, const dataimport::SheetCells& cells, const d
             if (!relaKind(t))
                 row[personAt + 11] = unitFeeValue;
             else if (ordinary)
-                row[personAt + 11] = p->manageFee;
+                row[personAt + 11] = p->manageFee();
             for (int k = 0; k < 6; ++k) {
                 const int at = insureAt + k * 5;
                 if (ordinary) {
-                    row[at] = p->flag[k];
-                    row[at + 1] = p->subType[k];
-                    row[at + 2] = p->fixed[k];
+                    row[at] = p->flag(k);
+                    row[at + 1] = p->subType(k);
+                    row[at + 2] = p->fixed(k);
                     // an imported base wins; a missing one is the person's
                     const int basicAt = 56 + 2 + k;
                     if (!row[basicAt].isValid() && p->takesBases)
-                        row[basicAt] = p->basic[k];
+                        row[basicAt] = p->basic(k);
                 }
-                row[at + 3] = p->unitRate[k];
-                row[at + 4] = p->prsRate[k];
+                row[at + 3] = p->unitRate(k);
+                row[at + 4] = p->prsRate(k);
             }
             auto c = carried.constFind(p->prsId);
             if (c != carried.constEnd()) {
