@@ -113,7 +113,10 @@ void BulkInsert::addRow(const SqlParams& values)
         return;
     }
     if (!m_sqlite) {
-        m_rows.push_back(values);
+        if (m_mode == AllOrNothing)
+            packCopyRow(values);
+        else
+            m_rows.push_back(values);
         return;
     }
     if (m_lastText.size() != size_t(values.size()))
@@ -231,9 +234,27 @@ void BulkInsert::packSqlite(const QVariant& v)
     }
 }
 
+// PostgreSQL, all or nothing: the row as COPY reads it, made as it comes
+// (the caller's values are not kept).
+void BulkInsert::packCopyRow(const SqlParams& row)
+{
+    for (int i = 0; i < row.size(); ++i) {
+        if (i > 0)
+            m_copyText.append('\t');
+        bool isNull = false;
+        const QByteArray text = pgwire::TextValue(row.at(i), &isNull);
+        if (isNull)
+            m_copyText.append("\\N", 2);
+        else
+            appendCopyField(m_copyText, text);
+    }
+    m_copyText.append('\n');
+}
+
 void BulkInsert::forgetRows()
 {
     m_rows.clear();
+    m_copyText.clear();
     m_packed.clear();
     m_lastText.clear();
     m_count = 0;
@@ -303,30 +324,12 @@ bool BulkInsert::writePostgresCopy()
         return false;
     }
     PQclear(r);
-    QByteArray buf;
-    buf.reserve(1 << 17);
+    // the rows were made in COPY's text form as they were added; the stream
+    // goes in loads of 64 KiB (a load need not end with a row)
+    constexpr qsizetype kLoad = 1 << 16;
     bool sent = true;
-    for (const SqlParams& row : m_rows) {
-        for (int i = 0; i < row.size(); ++i) {
-            if (i > 0)
-                buf.append('\t');
-            bool isNull = false;
-            const QByteArray text = pgwire::TextValue(row.at(i), &isNull);
-            if (isNull)
-                buf.append("\\N", 2);
-            else
-                appendCopyField(buf, text);
-        }
-        buf.append('\n');
-        if (buf.size() >= (1 << 16)) {
-            sent = PQputCopyData(conn, buf.constData(), int(buf.size())) == 1;
-            buf.clear();
-            if (!sent)
-                break;
-        }
-    }
-    if (sent && !buf.isEmpty())
-        sent = PQputCopyData(conn, buf.constData(), int(buf.size())) == 1;
+    for (qsizetype at = 0; sent && at < m_copyText.size(); at += kLoad)
+        sent = PQputCopyData(conn, m_copyText.constData() + at, int(std::min(kLoad, m_copyText.size() - at))) == 1;
     PQputCopyEnd(conn, sent ? nullptr : "client failed to send the rows");
     bool ok = true;
     while (PGresult* res = PQgetResult(conn)) {

@@ -50,6 +50,7 @@ private:
     void packSqlite(const QVariant& v);
     char* packSpace(qsizetype most);
     void packText(QStringView s);
+    void packCopyRow(const SqlParams& row);
     void forgetRows();
     // "insert into <table> (<columns>) values (...)", the marks for `rows` rows
     QString insertSql(bool dollarParams, int rows = 1) const;
@@ -60,7 +61,8 @@ private:
     bool m_sqlite = false;
     bool m_badRow = false;   // a row with a wrong number of values
     int m_count = 0;
-    std::vector<SqlParams> m_rows;   // PostgreSQL
+    std::vector<SqlParams> m_rows;   // PostgreSQL, tolerant
+    QByteArray m_copyText;           // PostgreSQL, all or nothing: the rows as COPY reads them
     // SQLite: the values row after row as the statement binds them, each a
     // kind byte and its bytes (the caller's strings are not kept)
     QByteArray m_packed;

@@ -247,6 +247,37 @@ private Q_SLOTS:
                  QStringLiteral("110 101B/乙/1/622P2/|"));
     }
 
+    // Of several persons with one key the client's own on the job win, then
+    // its own who left, then persons only tied to it; within a tier the
+    // lowest person number, whatever the order the persons were stored in.
+    void aKeyNamesThePersonOfTheFirstTierThenTheLowestNumber()
+    {
+        mapClient(U);
+        const struct {
+            const char *prsId, *key, *unit, *state;
+        } persons[] = {{"P02", "K1", "U001", "在职"}, {"P01", "K1", "U001", "离职"}, {"P05", "K2", "U001", "在职"},
+                       {"P03", "K2", "U001", "在职"}, {"P06", "K3", "U002", "在职"}, {"P07", "K3", "U001", "离职"},
+                       {"P09", "K4", "U002", "在职"}, {"P08", "K4", "U003", "离职"}};
+        for (const auto& p : persons) {
+            const QString unit = QString::fromLatin1(p.unit);
+            staff(QString::fromLatin1(p.prsId), QStringLiteral("甲"), QString::fromLatin1(p.key), unit, QString::fromUtf8(p.state));
+            if (unit != U)
+                exec(QStringLiteral("insert into E_UnitPrsRela (UnitID,PrsID) values (?,?)"), {U, QString::fromLatin1(p.prsId)});
+        }
+        const Result r = importTwice(target(), sheet({{QStringLiteral("K1"), QStringLiteral("甲"), QStringLiteral("1")},
+                                                      {QStringLiteral("K2"), QStringLiteral("甲"), QStringLiteral("1")},
+                                                      {QStringLiteral("K3"), QStringLiteral("甲"), QStringLiteral("1")},
+                                                      {QStringLiteral("K4"), QStringLiteral("甲"), QStringLiteral("1")}}));
+        QVERIFY2(r.done(), qPrintable(r.refusal + r.failure + r.problems.join(QLatin1Char('|'))));
+        const struct {
+            const char *key, *prsId;
+        } expected[] = {{"K1", "P02"}, {"K2", "P03"}, {"K3", "P07"}, {"K4", "P08"}};
+        for (const auto& e : expected)
+            QCOMPARE(text(QStringLiteral("select PrsID from B_MonthWage where WageListID=? and XM2=?"),
+                          {r.wageListId, QString::fromLatin1(e.key)}),
+                     QString::fromLatin1(e.prsId));
+    }
+
     void duplicateAndNameChecksKeepTheList()
     {
         oldList(QStringLiteral("202602"), QStringLiteral("202602"));

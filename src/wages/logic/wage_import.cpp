@@ -20,6 +20,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
+#include <bit>
+#include <deque>
+
 using wagerows::Exec;
 
 namespace wageimport {
@@ -322,9 +326,26 @@ std::vector<ValueColumn> valueColumns(Kind kind)
 struct Person
 {
     QString prsId, sex, prsName, prsCode, bankName, subUnit, deptName, accountName, account, email, unitPrsId;
-    QVariant manageFee;
-    QVariant basic[6], flag[6], subType[6], fixed[6], unitRate[6], prsRate[6];
+    // The values read after the texts: the management fee, then per kind
+    // the base, flag, sub-type, fixed amount, unit and person rate. Only
+    // those that are not NULL are kept (most of a person's are), in order;
+    // `present` marks which.
+    quint64 present = 0;
+    std::vector<QVariant> kept;
     bool takesBases = true;   // a calculation list takes no bases from persons who left
+
+    QVariant value(int i) const
+    {
+        const quint64 bit = quint64(1) << i;
+        return (present & bit) ? kept[size_t(std::popcount(present & (bit - 1)))] : QVariant();
+    }
+    QVariant manageFee() const { return value(0); }
+    QVariant basic(int k) const { return value(1 + 6 * k); }
+    QVariant flag(int k) const { return value(2 + 6 * k); }
+    QVariant subType(int k) const { return value(3 + 6 * k); }
+    QVariant fixed(int k) const { return value(4 + 6 * k); }
+    QVariant unitRate(int k) const { return value(5 + 6 * k); }
+    QVariant prsRate(int k) const { return value(6 + 6 * k); }
 };
 
 const QString kPersonCols = QStringLiteral(
@@ -342,28 +363,29 @@ QString personSelect(const QString& keyField, const QString& alias)
     return cols.join(QLatin1Char(','));
 }
 
-Person readPerson(const QSqlQuery& q)
+void readPerson(const QSqlQuery& q, Person& p)
 {
-    Person p;
     QString* texts[] = {&p.prsId, &p.sex, &p.prsName, &p.prsCode, &p.bankName, &p.subUnit, &p.deptName,
                         &p.accountName, &p.account, &p.email, &p.unitPrsId};
     int i = 0;
     for (QString* t : texts)
         *t = q.value(i++).toString();
-    p.manageFee = q.value(i++);
-    for (int k = 0; k < 6; ++k) {
-        p.basic[k] = q.value(i++);
-        p.flag[k] = q.value(i++);
-        p.subType[k] = q.value(i++);
-        p.fixed[k] = q.value(i++);
-        p.unitRate[k] = q.value(i++);
-        p.prsRate[k] = q.value(i++);
+    p.present = 0;
+    p.kept.clear();
+    for (int v = 0; v < 1 + 6 * 6; ++v) {
+        QVariant value = q.value(i++);
+        if (!value.isValid() || value.isNull())
+            continue;   // written as NULL either way
+        p.present |= quint64(1) << v;
+        p.kept.push_back(std::move(value));
     }
-    return p;
 }
 
 // The persons a key may name, read once, by key without blanks; the first
 // tier that knows a key wins (within a tier the lowest person number).
+// A tier whose result the engine holds whole (PostgreSQL) is kept and a
+// person read from it when his row is made; a tier read row by row
+// (SQLite) keeps each person's values.
 class PersonIndex
 {
 public:
@@ -373,39 +395,79 @@ public:
     bool addTier(const QString& sql, const SqlParams& params, int keyColumn, QString* error, bool lowestId = false,
                  bool takesBases = true)
     {
-        QSqlQuery q(Connection());
+        QSqlQuery& q = m_results.emplace_back(Connection());
         q.setForwardOnly(true);
         if (!OpenQuery(q, sql, params, error, true))
             return false;
+        const bool held = !q.isForwardOnly();
+        const int result = held ? int(m_results.size()) - 1 : -1;
         // the tier's persons go straight to their place: a person is read
         // once and never copied, however large the client
-        QHash<QString, qsizetype> tier;
+        QHash<QString, Place> tier;
         while (q.next()) {
             const QString key = keyOf(q.value(keyColumn).toString());
             if (key.isEmpty() || m_at.contains(key))
                 continue;
-            auto it = tier.constFind(key);
-            if (it == tier.constEnd()) {
-                m_persons.push_back(readPerson(q));
-                m_persons.back().takesBases = takesBases;
-                tier.insert(key, qsizetype(m_persons.size()) - 1);
-            } else if (!lowestId && q.value(0).toString() < m_persons[size_t(*it)].prsId) {
-                m_persons[size_t(*it)] = readPerson(q);
-                m_persons[size_t(*it)].takesBases = takesBases;
+            auto it = tier.find(key);
+            if (it == tier.end()) {
+                Place place{result, held ? qsizetype(q.at()) : qsizetype(m_persons.size()), q.value(0).toString(), takesBases};
+                if (!held)
+                    readPerson(q, m_persons.emplace_back());
+                tier.insert(key, place);
+            } else if (!lowestId) {
+                const QString prsId = q.value(0).toString();
+                if (prsId < it->prsId) {
+                    it->prsId = prsId;
+                    if (held)
+                        it->at = q.at();
+                    else
+                        readPerson(q, m_persons[size_t(it->at)]);
+                }
             }
         }
+        if (!held)
+            m_results.pop_back();
         m_at.insert(tier);
         return true;
     }
-    const Person* find(const QString& key) const
+    // The person of a key, or null; a person of a held result is read into
+    // *scratch.
+    const Person* find(const QString& key, Person* scratch)
     {
         auto it = m_at.constFind(key);
-        return it == m_at.constEnd() ? nullptr : &m_persons[size_t(*it)];
+        if (it == m_at.constEnd())
+            return nullptr;
+        Person* p = scratch;
+        if (it->result < 0) {
+            p = &m_persons[size_t(it->at)];
+        } else {
+            QSqlQuery& q = m_results[size_t(it->result)];
+            if (!q.seek(int(it->at))) {
+                m_lost = true;
+                return nullptr;
+            }
+            readPerson(q, *p);
+        }
+        p->takesBases = it->takesBases;
+        return p;
     }
+    // A held result could not give a person back.
+    bool lost() const { return m_lost; }
 
 private:
-    QHash<QString, qsizetype> m_at;   // key -> place in m_persons
-    std::vector<Person> m_persons;
+    struct Place
+    {
+        int result;     // the held result, or -1: the person is in m_persons
+        qsizetype at;   // the row of the result, or the place in m_persons
+        QString prsId;
+        bool takesBases;
+    };
+    QHash<QString, Place> m_at;   // key -> where the person is
+    std::deque<QSqlQuery> m_results;
+    bool m_lost = false;
+    // a person is large and a client may have many: they are read into
+    // place and never moved as the store grows
+    std::deque<Person> m_persons;
 };
 
 // The keys the check accepts: persons tied to the client (wage lists), or
@@ -647,8 +709,45 @@ Result ImportSheet(const Target& t, const dataimport::SheetCells& cells, const d
     const int carryAt = int(columns.size());
     columns << QStringLiteral("pbklast") << QStringLiteral("pbk1");
 
+    // Columns no row can fill are left to be NULL, not written as NULL:
+    // items right of the sheet's widest row, values that are not mapped and
+    // stay empty then, the fields a bonus list does not take from persons.
+    int width = 0;
+    for (int r = dataRow; r < last; ++r)
+        if (!cells.cell(r, keyCol).trimmed().isEmpty())
+            width = std::max(width, int(cells.rows[r].size()));
+    width = std::min(width, 50);
+    std::vector<bool> written(size_t(columns.size()), true);
+    for (int i = width; i < 50; ++i)
+        written[size_t(6 + i)] = false;
+    for (size_t i = 0; i < values.size(); ++i) {
+        // an unmapped base of an ordinary list may come from the person
+        const bool personBase = ordinary && i >= 2 && i < 8;
+        if (valueIndex[i] < 0 && values[i].emptyWhenUnmapped && !personBase)
+            written[56 + i] = false;
+    }
+    if (!ordinary) {
+        if (relaKind(t))
+            written[size_t(personAt + 11)] = false;
+        for (int k = 0; k < 6; ++k)
+            for (int j = 0; j < 3; ++j)
+                written[size_t(insureAt + k * 5 + j)] = false;
+    }
+    std::vector<int> writtenAt;
+    QStringList writtenColumns;
+    for (int j = 0; j < int(columns.size()); ++j)
+        if (written[size_t(j)]) {
+            writtenAt.push_back(j);
+            writtenColumns << columns.at(j);
+        }
+    const bool allWritten = writtenColumns.size() == columns.size();
+
     const auto number = [](const QString& text) { return Decimal::fromString(text).toVariant(); };
-    BulkInsert bulk(QStringLiteral("B_MonthWage"), columns);
+    // the values every row shares are made once
+    const QVariant zero = number(QStringLiteral("0"));
+    const QVariant unitFeeValue = relaKind(t) ? QVariant() : number(unitFee);
+    BulkInsert bulk(QStringLiteral("B_MonthWage"), writtenColumns);
+    Person scratch;
     for (int r = dataRow; r < last; ++r) {
         const QString keyText = cells.cell(r, keyCol).trimmed();
         if (keyText.isEmpty())
@@ -664,7 +763,7 @@ Result ImportSheet(const Target& t, const dataimport::SheetCells& cells, const d
         if (!cells.cell(r, yfCol).trimmed().isEmpty())
             row[5] = number(cells.cell(r, yfCol));
         QString key;
-        for (int i = 0; i < 50; ++i) {
+        for (int i = 0; i < width; ++i) {
             const QString v = cells.cell(r, i).trimmed();
             if (!v.isEmpty())
                 row[6 + i] = v;
@@ -680,13 +779,13 @@ Result ImportSheet(const Target& t, const dataimport::SheetCells& cells, const d
             const int c = valueIndex[i];
             if (c < 0) {
                 if (!values[i].emptyWhenUnmapped)
-                    row[56 + int(i)] = number(QStringLiteral("0"));
+                    row[56 + int(i)] = zero;
                 continue;
             }
             const QString v = cells.cell(r, c).trimmed();
-            row[56 + int(i)] = number(v.isEmpty() ? QStringLiteral("0") : v);
+            row[56 + int(i)] = v.isEmpty() ? zero : number(v);
         }
-        const Person* p = keyField.isEmpty() ? nullptr : persons.find(key);
+        const Person* p = keyField.isEmpty() ? nullptr : persons.find(key, &scratch);
         if (p) {
             const QVariant person[] = {p->prsId, p->sex, p->prsName, p->prsCode, p->bankName, p->subUnit, p->deptName,
                                        p->accountName, p->account, p->email, p->unitPrsId};
@@ -696,22 +795,22 @@ Result ImportSheet(const Target& t, const dataimport::SheetCells& cells, const d
             row[personAt + 5] = p->subUnit.isNull() ? QString::fromLatin1("") : p->subUnit;
             row[personAt + 6] = p->deptName.isNull() ? QString::fromLatin1("") : p->deptName;
             if (!relaKind(t))
-                row[personAt + 11] = number(unitFee);
+                row[personAt + 11] = unitFeeValue;
             else if (ordinary)
-                row[personAt + 11] = p->manageFee;
+                row[personAt + 11] = p->manageFee();
             for (int k = 0; k < 6; ++k) {
                 const int at = insureAt + k * 5;
                 if (ordinary) {
-                    row[at] = p->flag[k];
-                    row[at + 1] = p->subType[k];
-                    row[at + 2] = p->fixed[k];
+                    row[at] = p->flag(k);
+                    row[at + 1] = p->subType(k);
+                    row[at + 2] = p->fixed(k);
                     // an imported base wins; a missing one is the person's
                     const int basicAt = 56 + 2 + k;
                     if (!row[basicAt].isValid() && p->takesBases)
-                        row[basicAt] = p->basic[k];
+                        row[basicAt] = p->basic(k);
                 }
-                row[at + 3] = p->unitRate[k];
-                row[at + 4] = p->prsRate[k];
+                row[at + 3] = p->unitRate(k);
+                row[at + 4] = p->prsRate(k);
             }
             auto c = carried.constFind(p->prsId);
             if (c != carried.constEnd()) {
@@ -719,8 +818,18 @@ Result ImportSheet(const Target& t, const dataimport::SheetCells& cells, const d
                 row[carryAt + 1] = *c;
             }
         }
-        bulk.addRow(row);
+        if (allWritten) {
+            bulk.addRow(row);
+            continue;
+        }
+        SqlParams out;
+        out.reserve(qsizetype(writtenAt.size()));
+        for (int j : writtenAt)
+            out << row[j];
+        bulk.addRow(out);
     }
+    if (persons.lost())
+        return failed(QStringLiteral("无法读取人员资料"));
     if (!bulk.write())
         return failed(bulk.errorText());
     // PostgreSQL plans the checks and the change rebuild below by the
