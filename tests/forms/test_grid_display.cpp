@@ -34,6 +34,16 @@ class TestGridDisplay : public QObject
                            {name, time, content}));
     }
 
+    // Three cities of one client, 1.00 each, in the order added.
+    static bool openThreeCities(TQueryDataSet& ds)
+    {
+        CreateDemoTable();
+        for (const char* city : {"杭州", "北京", "上海"})
+            AddDemoRow("C9", QString::fromUtf8(city), "1.00");
+        ds.SetSQL(QStringLiteral("select Name, Amount from T_FormDemo where ClientCode='C9' order by ID"));
+        return ds.Open();
+    }
+
 private Q_SLOTS:
     void initTestCase() { InstallReportHooks(); }
     void init() { db = std::make_unique<TestDatabase>(); }
@@ -218,12 +228,8 @@ private Q_SLOTS:
 
     void aHeaderClickSortsAndTheFooterCountsInWords()
     {
-        CreateDemoTable();
-        for (const char* city : {"杭州", "北京", "上海"})
-            AddDemoRow("C9", QString::fromUtf8(city), "1.00");
         TQueryDataSet ds;
-        ds.SetSQL(QStringLiteral("select Name, Amount from T_FormDemo where ClientCode='C9' order by ID"));
-        QVERIFY(ds.Open());
+        QVERIFY(openThreeCities(ds));
         TDataGrid grid;
         grid.SetDataSet(&ds);
         grid.SetSummaries({{QString(), TGridSummary::Count}, {QStringLiteral("Amount"), TGridSummary::Sum, 2}});
@@ -252,12 +258,8 @@ private Q_SLOTS:
     // whose column is not shown adds no bare number beside it.
     void theFooterCountIsNeverCutAndNoStraySumStandsBesideIt()
     {
-        CreateDemoTable();
-        for (const char* city : {"杭州", "北京", "上海"})
-            AddDemoRow("C9", QString::fromUtf8(city), "1.00");
         TQueryDataSet ds;
-        ds.SetSQL(QStringLiteral("select Name, Amount from T_FormDemo where ClientCode='C9' order by ID"));
-        QVERIFY(ds.Open());
+        QVERIFY(openThreeCities(ds));
         TDataGrid grid;
         grid.SetDataSet(&ds);
         grid.SetColumns({{QStringLiteral("Name"), QStringLiteral("名"), 20}, {QStringLiteral("Amount"), QStringLiteral("金额"), 80}});
