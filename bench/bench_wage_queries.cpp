@@ -244,6 +244,25 @@ bool showBigList(TfrmGZSearch& w)
     return true;
 }
 
+// A benchmark over the wage query window with the big list current: the
+// database, the window and the list set up, `body` run, the connection
+// closed.
+template <typename Body>
+void onBigList(benchmark::State& state, bool pg, Body body)
+{
+    QTemporaryDir dir;
+    if (!prepare(pg, dir))
+        return state.SkipWithError("no database");
+    {
+        TfrmGZSearch w;
+        if (showBigList(w))
+            body(w);
+        else
+            state.SkipWithError("the list is not there");
+    }
+    DM->Disconnect();
+}
+
 // A grid's footer over a statement whose rows go past its first page: the
 // one aggregate the footer reads (the count and each sum, in whole units of
 // the sum's last decimal place).
@@ -272,13 +291,7 @@ bool footerAggregate(const TDataGrid* grid, const SqlFragment& f)
 // changes.
 void BM_ClickFloor(benchmark::State& state, bool pg)
 {
-    QTemporaryDir dir;
-    if (!prepare(pg, dir))
-        return state.SkipWithError("no database");
-    {
-        TfrmGZSearch w;
-        if (!showBigList(w))
-            return state.SkipWithError("the list is not there");
+    onBigList(state, pg, [&](TfrmGZSearch& w) {
         w.cxGridDBTableView3CellClick();   // the grids hold what a click shows
         settle();
         using wagequeries::ChangeSet;
@@ -316,21 +329,14 @@ void BM_ClickFloor(benchmark::State& state, bool pg)
                     c->update();
             paint(&w);
         }
-    }
-    DM->Disconnect();
+    });
 }
 
 // A click on the big list until the window is idle: its statements, the
 // first paint, the footers' sums and their paint.
 void BM_ListClickUntilIdle(benchmark::State& state, bool pg)
 {
-    QTemporaryDir dir;
-    if (!prepare(pg, dir))
-        return state.SkipWithError("no database");
-    {
-        TfrmGZSearch w;
-        if (!showBigList(w))
-            return state.SkipWithError("the list is not there");
+    onBigList(state, pg, [&](TfrmGZSearch& w) {
         for (auto _ : state) {
             w.cxGridDBTableView3CellClick();
             settle();
@@ -340,19 +346,12 @@ void BM_ListClickUntilIdle(benchmark::State& state, bool pg)
                 return state.SkipWithError("the persons did not open");
             state.ResumeTiming();
         }
-    }
-    DM->Disconnect();
+    });
 }
 
 void BM_ListClickFirstPaint(benchmark::State& state, bool pg)
 {
-    QTemporaryDir dir;
-    if (!prepare(pg, dir))
-        return state.SkipWithError("no database");
-    {
-        TfrmGZSearch w;
-        if (!showBigList(w))
-            return state.SkipWithError("the list is not there");
+    onBigList(state, pg, [&](TfrmGZSearch& w) {
         for (auto _ : state) {
             w.cxGridDBTableView3CellClick();
             paint(&w);
@@ -362,8 +361,7 @@ void BM_ListClickFirstPaint(benchmark::State& state, bool pg)
             QCoreApplication::processEvents();
             state.ResumeTiming();
         }
-    }
-    DM->Disconnect();
+    });
 }
 }  // namespace
 
