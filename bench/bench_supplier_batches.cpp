@@ -129,6 +129,19 @@ void BM_RecommendSave(benchmark::State& state, bool pg)
     DM->Disconnect();
 }
 
+// Whether a column of the pool is a date: its value is bound as a date, or
+// as NULL when the row has none, as the save binds it.
+std::vector<bool> dateColumns(const QStringList& columns)
+{
+    std::vector<bool> dates;
+    const schema::Table* t = schema::Declared().find(QStringLiteral("B_PrsAppJob"));
+    for (const QString& c : columns) {
+        const schema::Column* col = t ? t->column(c) : nullptr;
+        dates.push_back(col && (col->type == schema::ColType::Date || col->type == schema::ColType::Timestamp));
+    }
+    return dates;
+}
+
 void BM_RawPoolInsert(benchmark::State& state, bool pg)
 {
     QTemporaryDir dir;
@@ -138,6 +151,7 @@ void BM_RawPoolInsert(benchmark::State& state, bool pg)
     }
     const std::vector<recommend::TRecommendRow> rows = listRows();
     const QStringList columns = recommend::RowColumns();
+    const std::vector<bool> dates = dateColumns(columns);
     for (auto _ : state) {
         state.PauseTiming();
         ExecSQLCmd(QStringLiteral("delete from B_PrsAppJob"));
@@ -146,8 +160,15 @@ void BM_RawPoolInsert(benchmark::State& state, bool pg)
         BulkInsert bulk(QStringLiteral("B_PrsAppJob"), columns);
         for (const auto& r : rows) {
             SqlParams values;
-            for (const QString& c : columns)
-                values << r.value(c);
+            for (int c = 0; c < columns.size(); ++c) {
+                const QString text = r.value(columns.at(c));
+                if (!dates[size_t(c)]) {
+                    values << text;
+                    continue;
+                }
+                const QDate d = QDate::fromString(text.left(10), Qt::ISODate);
+                values << (d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)));
+            }
             bulk.addRow(values);
         }
         if (!bulk.write() || !tx.commit()) {

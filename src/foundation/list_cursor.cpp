@@ -5,7 +5,11 @@
 #include "foundation/statements.h"
 #include "foundation/transactions.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QSqlDriver>
+#include <QSqlField>
+#include <cstdlib>
 #include <libpq-fe.h>
 
 namespace {
@@ -96,14 +100,16 @@ struct PipedStatement {
     QByteArray sql;
     std::vector<QByteArray> texts;
     std::vector<const char*> values;   // null for NULL
+    bool rows = false;                 // returns rows, kept for the caller
 };
 
-PipedStatement piped(const QByteArray& sql) { return {sql, {}, {}}; }
+PipedStatement piped(const QByteArray& sql) { return {sql, {}, {}, false}; }
 
 // Sends the statements together and reads their results: one round trip
 // for what would take one per statement. The index of the first statement
-// that failed, or -1 when all ran; its message in *error.
-int runPipeline(PGconn* conn, const std::vector<PipedStatement>& statements, QString* error)
+// that failed, or -1 when all ran; its message in *error. The result of the
+// statement that returns rows goes to *rows (the caller clears it).
+int runPipeline(PGconn* conn, const std::vector<PipedStatement>& statements, QString* error, PGresult** rows = nullptr)
 {
     if (PQenterPipelineMode(conn) != 1) {
         *error = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
@@ -126,11 +132,15 @@ int runPipeline(PGconn* conn, const std::vector<PipedStatement>& statements, QSt
         // a result, then the null that ends the statement
         PGresult* r = PQgetResult(conn);
         const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
-        if (status != PGRES_COMMAND_OK && failed < 0) {
+        const bool wantsRows = statements[size_t(i)].rows;
+        if (status != (wantsRows ? PGRES_TUPLES_OK : PGRES_COMMAND_OK) && failed < 0) {
             failed = i;
             *error = r ? QString::fromUtf8(PQresultErrorMessage(r)).trimmed() : QString::fromUtf8(PQerrorMessage(conn)).trimmed();
         }
-        PQclear(r);
+        if (wantsRows && status == PGRES_TUPLES_OK && rows && !*rows)
+            *rows = r;
+        else
+            PQclear(r);
         while (PGresult* extra = PQgetResult(conn))
             PQclear(extra);
     }
@@ -144,6 +154,192 @@ int runPipeline(PGconn* conn, const std::vector<PipedStatement>& statements, QSt
     PQexitPipelineMode(conn);
     return failed;
 }
+// The names of the tables a block's columns come from, by the server's
+// number for the table, kept while the list connection lives.
+QHash<Oid, QString>& listTableNames()
+{
+    static QHash<Oid, QString> names;
+    return names;
+}
+
+// Looks up, in one statement, the tables of a block not yet named.
+void nameListTables(PGconn* conn, const PGresult* r)
+{
+    QHash<Oid, QString>& names = listTableNames();
+    QStringList missing;
+    for (int i = 0; i < PQnfields(r); ++i) {
+        const Oid table = PQftable(r, i);
+        if (table != InvalidOid && !names.contains(table) && !missing.contains(QString::number(table)))
+            missing << QString::number(table);
+    }
+    if (missing.isEmpty())
+        return;
+    const QByteArray list = ('{' + missing.join(QLatin1Char(',')) + '}').toUtf8();
+    const char* values[] = {list.constData()};
+    PGresult* found = PQexecParams(conn, "select oid::int8, relname from pg_class where oid = any($1::oid[])", 1, nullptr,
+                                   values, nullptr, nullptr, 0);
+    if (PQresultStatus(found) == PGRES_TUPLES_OK) {
+        for (int row = 0; row < PQntuples(found); ++row)
+            names.insert(Oid(QByteArray(PQgetvalue(found, row, 0)).toULongLong()), QString::fromUtf8(PQgetvalue(found, row, 1)));
+    }
+    PQclear(found);
+    // a table the server does not name (dropped meanwhile) is not asked for again
+    for (const QString& t : missing)
+        if (!names.contains(Oid(t.toULongLong())))
+            names.insert(Oid(t.toULongLong()), QString());
+}
+
+// The server's type numbers the block decoder tells apart.
+enum : Oid {
+    kBoolType = 16,
+    kByteaType = 17,
+    kInt8Type = 20,
+    kInt2Type = 21,
+    kInt4Type = 23,
+    kRegprocType = 24,
+    kXidType = 28,
+    kCidType = 29,
+    kFloat4Type = 700,
+    kFloat8Type = 701,
+    kAbstimeType = 702,
+    kReltimeType = 703,
+    kDateType = 1082,
+    kTimeType = 1083,
+    kTimestampType = 1114,
+    kTimestampTzType = 1184,
+    kTimeTzType = 1266,
+    kNumericType = 1700,
+    kVoidType = 2278,
+};
+
+// The value type a column of the server's type reads as, as the program's
+// queries on the connection give it.
+QMetaType listColumnType(Oid type)
+{
+    switch (type) {
+    case kBoolType: return QMetaType(QMetaType::Bool);
+    case kInt8Type: return QMetaType(QMetaType::LongLong);
+    case kInt2Type:
+    case kInt4Type:
+    case kVoidType:
+    case kRegprocType:
+    case kXidType:
+    case kCidType: return QMetaType(QMetaType::Int);
+    case kNumericType:
+    case kFloat4Type:
+    case kFloat8Type: return QMetaType(QMetaType::Double);
+    case kAbstimeType:
+    case kReltimeType:
+    case kDateType: return QMetaType(QMetaType::QDate);
+    case kTimeType:
+    case kTimeTzType: return QMetaType(QMetaType::QTime);
+    case kTimestampType:
+    case kTimestampTzType: return QMetaType(QMetaType::QDateTime);
+    case kByteaType: return QMetaType(QMetaType::QByteArray);
+    default: return QMetaType(QMetaType::QString);
+    }
+}
+
+// A value in the server's text form as the program's queries read it.
+QVariant listValue(const char* text, Oid type, const QMetaType& meta, QSql::NumericalPrecisionPolicy precision)
+{
+    switch (meta.id()) {
+    case QMetaType::Bool: return QVariant(text[0] == 't');
+    case QMetaType::QString: return QString::fromUtf8(text);
+    case QMetaType::LongLong:
+        if (text[0] == '-')
+            return QByteArray(text).toLongLong();
+        return QByteArray(text).toULongLong();
+    case QMetaType::Int: return std::atoi(text);
+    case QMetaType::Double: {
+        if (type == kNumericType && precision == QSql::HighPrecision)
+            return QString::fromLatin1(text);
+        bool ok = false;
+        double d = QByteArray(text).toDouble(&ok);
+        if (!ok) {
+            if (qstricmp(text, "NaN") == 0)
+                d = qQNaN();
+            else if (qstricmp(text, "Infinity") == 0)
+                d = qInf();
+            else if (qstricmp(text, "-Infinity") == 0)
+                d = -qInf();
+            else
+                return QVariant();
+        }
+        if (type == kNumericType && precision == QSql::LowPrecisionInt64)
+            return QVariant(qlonglong(d));
+        if (type == kNumericType && precision == QSql::LowPrecisionInt32)
+            return QVariant(int(d));
+        return d;
+    }
+    case QMetaType::QDate: return QDate::fromString(QString::fromLatin1(text), Qt::ISODate);
+    case QMetaType::QTime: return QTime::fromString(QString::fromLatin1(text), Qt::ISODate);
+    case QMetaType::QDateTime: {
+        QString value = QString::fromLatin1(text);
+        if (value.size() < 10)
+            return QDateTime();
+        // an offset of whole hours ("+08") is written out in full
+        const QChar sign = value.at(value.size() - 3);
+        if (sign == QLatin1Char('-') || sign == QLatin1Char('+'))
+            value += QStringLiteral(":00");
+        return QDateTime::fromString(value, Qt::ISODate).toLocalTime();
+    }
+    case QMetaType::QByteArray: {
+        size_t length = 0;
+        unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &length);
+        const QByteArray out(reinterpret_cast<const char*>(bytes), qsizetype(length));
+        PQfreemem(bytes);
+        return out;
+    }
+    default: return QVariant();
+    }
+}
+
+// The block a cursor's first fetch returned, as the list connection's
+// queries would give it.
+void readListBlock(PGconn* conn, const PGresult* r, QSql::NumericalPrecisionPolicy precision, ListBlock* block)
+{
+    nameListTables(conn, r);
+    const int columns = PQnfields(r);
+    std::vector<Oid> types(static_cast<size_t>(columns));
+    std::vector<QMetaType> metas(static_cast<size_t>(columns));
+    block->record = QSqlRecord();
+    for (int i = 0; i < columns; ++i) {
+        types[size_t(i)] = PQftype(r, i);
+        metas[size_t(i)] = listColumnType(types[size_t(i)]);
+        QSqlField f(QString::fromUtf8(PQfname(r, i)), metas[size_t(i)], listTableNames().value(PQftable(r, i)));
+        int length = PQfsize(r, i);
+        int scale = PQfmod(r, i);
+        if (types[size_t(i)] == kTimestampType || types[size_t(i)] == kTimestampTzType) {
+            scale = 3;
+        } else if (types[size_t(i)] == kNumericType) {
+            if (scale != -1) {
+                length = scale >> 16;
+                scale = (scale - 4) & 0xffff;
+            }
+        } else if (length == -1 && scale >= 4) {
+            length = scale - 4;
+            scale = -1;
+        }
+        f.setLength(length);
+        f.setPrecision(scale);
+        block->record.append(f);
+    }
+    const int rows = PQntuples(r);
+    block->rows.clear();
+    block->rows.reserve(size_t(rows));
+    for (int row = 0; row < rows; ++row) {
+        QList<QVariant> values;
+        values.reserve(columns);
+        for (int i = 0; i < columns; ++i) {
+            if (PQgetisnull(r, row, i))
+                values.append(QVariant(metas[size_t(i)], nullptr));
+            else
+                values.append(listValue(PQgetvalue(r, row, i), types[size_t(i)], metas[size_t(i)], precision));
+        }
+        block->rows.push_back(std::move(values));
+    }
+}
 }  // namespace
 
 ListCursor::~ListCursor() { close(); }
@@ -154,7 +350,7 @@ bool ListCursor::Usable()
     return db.isOpen() && db.driverName() == QLatin1String("QPSQL") && !InTransaction();
 }
 
-bool ListCursor::open(const QString& sql, const SqlParams& params, QString* error)
+bool ListCursor::open(const QString& sql, const SqlParams& params, int rows, ListBlock* first, QString* error)
 {
     QString err;
     if (!Usable()) {
@@ -173,8 +369,8 @@ bool ListCursor::open(const QString& sql, const SqlParams& params, QString* erro
     }
     ListState& s = ls();
     // The cursor this one held closes in the same round trip as the new one
-    // opens; the transaction stays, so a list searched again costs one round
-    // trip before its rows.
+    // opens and reads its first block; the transaction stays, so a list
+    // searched again costs one round trip.
     std::vector<PipedStatement> statements;
     if (!m_name.isEmpty() && m_generation == s.generation) {
         statements.push_back(piped(("close " + m_name).toUtf8()));
@@ -200,10 +396,17 @@ bool ListCursor::open(const QString& sql, const SqlParams& params, QString* erro
     }
     const int declareAt = int(statements.size());
     statements.push_back(std::move(declare));
+    // the statement's own faults (a division by zero in a row) show with
+    // its first rows, still inside the savepoint
+    PipedStatement fetchFirst = piped(QStringLiteral("fetch forward %1 from %2").arg(qMax(1, rows)).arg(name).toUtf8());
+    fetchFirst.rows = true;
+    statements.push_back(std::move(fetchFirst));
     if (guard)
         statements.push_back(piped("release savepoint corvane_list_open"));
-    const int failed = runPipeline(conn, statements, &err);
+    PGresult* firstRows = nullptr;
+    const int failed = runPipeline(conn, statements, &err, &firstRows);
     if (failed >= 0) {
+        PQclear(firstRows);
         if (failed < declareAt) {
             // closing the old cursor or beginning failed: the transaction is gone
             abandonTransaction(conn);
@@ -224,6 +427,8 @@ bool ListCursor::open(const QString& sql, const SqlParams& params, QString* erro
     ++s.open;
     m_name = name;
     m_generation = s.generation;
+    readListBlock(conn, firstRows, db.driver()->numericalPrecisionPolicy(), first);
+    PQclear(firstRows);
     return true;
 }
 
@@ -291,6 +496,7 @@ void ListCursor::ForgetOpenedInTransaction() { openedInTransactionCount() = 0; }
 
 void ListCursor::CloseConnection()
 {
+    listTableNames().clear();
     ls().open = 0;
     ls().inTransaction = false;
     ++ls().generation;

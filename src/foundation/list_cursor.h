@@ -1,8 +1,19 @@
 #pragma once
 #include "foundation/statements.h"
 
+#include <QList>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
+#include <QVariant>
+#include <vector>
+
+// A block of rows read with a cursor's declaration: the columns as a query
+// on the list connection describes them and the values as it gives them.
+struct ListBlock {
+    QSqlRecord record;
+    std::vector<QList<QVariant>> rows;
+};
 
 // The rows of a list read block by block from a server-side cursor
 // (PostgreSQL), so that a list of a million rows shows its first rows
@@ -21,10 +32,10 @@ public:
     // PostgreSQL connection outside a transaction of the program (inside
     // one, a list must see the transaction's own rows).
     static bool Usable();
-    // Declares the cursor (closing the one it held, in the same round
-    // trip); false (and nothing open) when the statement cannot run
-    // through a cursor.
-    bool open(const QString& sql, const SqlParams& params, QString* error = nullptr);
+    // Declares the cursor (closing the one it held) and reads its first
+    // block of at most `rows` rows into *first, all in one round trip; false
+    // (and nothing open) when the statement cannot run through a cursor.
+    bool open(const QString& sql, const SqlParams& params, int rows, ListBlock* first, QString* error = nullptr);
     // Reads the next block of at most `rows` rows into *block, positioned
     // before its first row; false on a failure (message in *error).
     bool fetch(int rows, QSqlQuery* block, QString* error = nullptr);

@@ -5,6 +5,7 @@
 #include "foundation/data_module.h"
 #include "foundation/list_cursor.h"
 #include "foundation/statements.h"
+#include "foundation/text_helpers.h"
 #include "foundation/transactions.h"
 #include "test_support.h"
 #include "wire_proxy.h"
@@ -106,9 +107,9 @@ private Q_SLOTS:
         QCOMPARE(ds.Value(0, 2).toInt(), 96);
     }
 
-    // A list searched again swaps its cursor for the new statement's in one
-    // round trip and reads its rows in a second; a statement that fails
-    // leaves the other lists reading on.
+    // A list searched again swaps its cursor for the new statement's and
+    // reads its first rows in one round trip; a statement that fails (when
+    // declared or in its rows) leaves the other lists reading on.
     void aListSearchedAgainSwapsItsCursor()
     {
         TQueryDataSet other;
@@ -121,17 +122,132 @@ private Q_SLOTS:
             proxy->reset();
             ds.SetSQL(QStringLiteral("select ID, Name from list_rows where ID>? order by ID"), {from});
             QVERIFY(ds.Open());
-            QCOMPARE(proxy->roundTrips(), 2);
+            QCOMPARE(proxy->roundTrips(), 1);
             QCOMPARE(ds.Value(0, 0).toInt(), from + 1);
+            QCOMPARE(ds.LoadedCount(), TQueryDataSet::FirstBlock);
         }
 
-        ds.SetSQL(QStringLiteral("select NoSuchColumn from list_rows"));
-        QVERIFY(!ds.Open());
-        QVERIFY(other.EnsureRow(TQueryDataSet::FirstBlock + 10));
-        QCOMPARE(other.Value(TQueryDataSet::FirstBlock + 10, 0).toInt(), TQueryDataSet::FirstBlock + 11);
+        int row = TQueryDataSet::FirstBlock;
+        for (const char* failing : {"select NoSuchColumn from list_rows", "select ID, 1/(ID-?) from list_rows order by ID"}) {
+            ds.SetSQL(QString::fromLatin1(failing), {TQueryDataSet::FirstBlock / 2});
+            QVERIFY(!ds.Open());
+            QVERIFY(!ds.Active());
+            row += 10;
+            QVERIFY(other.EnsureRow(row));
+            QCOMPARE(other.Value(row, 0).toInt(), row + 1);
+        }
         ds.SetSQL(QStringLiteral("select ID from list_rows where ID>? order by ID"), {kRows - 3});
         QVERIFY(ds.Open());
         QCOMPARE(ds.rowCount(), 3);
+    }
+
+    // A click on a window's master list opens its detail lists again: each
+    // costs one round trip, its cursor closed, the new one declared and its
+    // first rows read together. A list whose rows all came with its first
+    // block keeps its cursor for its next statement (no round trip of its
+    // own to close it), and reading it to the end asks the server nothing.
+    void detailListsCostOneRoundTripEach()
+    {
+        const QString detail = QStringLiteral("select ID, Name, Amount from list_rows where Amount=? and ID<=? order by ID");
+        std::vector<std::unique_ptr<TQueryDataSet>> lists;
+        for (int i = 0; i < 6; ++i)
+            lists.push_back(std::make_unique<TQueryDataSet>());
+        struct Case {
+            const char* what;
+            int amount;
+            int upTo;   // the short lists have a row or two, the last list a long one
+        };
+        for (const Case& c : {Case{"first click", 5, 300}, Case{"second click", 6, 300}, Case{"third click", 7, kRows}}) {
+            QCoreApplication::processEvents();
+            proxy->reset();
+            for (size_t i = 0; i < lists.size(); ++i) {
+                const int upTo = i + 1 == lists.size() ? c.upTo : 150;
+                lists[i]->SetSQL(detail, {c.amount, upTo});
+                QVERIFY2(lists[i]->Open(), c.what);
+            }
+            // the first click also connects the list connection, begins its
+            // transaction and names the table of the columns
+            const int opened = proxy->roundTrips();
+            if (QLatin1String(c.what) != QLatin1String("first click"))
+                QCOMPARE(opened, int(lists.size()));
+            for (size_t i = 0; i + 1 < lists.size(); ++i) {
+                QCOMPARE(lists[i]->LoadedCount(), 2);   // Amount 5: IDs 5 and 102 up to 150
+                QVERIFY(!lists[i]->canFetchMore({}));
+                QCOMPARE(lists[i]->RecordCount(), 2);
+                QCOMPARE(lists[i]->Value(1, 0).toInt(), c.amount + 97);
+            }
+            // the short lists ask nothing more, before or after the event loop
+            QCoreApplication::processEvents();
+            QCOMPARE(proxy->roundTrips(), opened);
+            // the long list reads on from its cursor
+            TQueryDataSet& last = *lists.back();
+            const int expected = GetValue(QStringLiteral("select count(*) from list_rows where Amount=? and ID<=?"), {c.amount, c.upTo}).toInt();
+            QCOMPARE(last.RecordCount(), expected);
+            QCOMPARE(last.Value(expected - 1, 0).toInt(),
+                     GetValue(QStringLiteral("select max(ID) from list_rows where Amount=? and ID<=?"), {c.amount, c.upTo}).toInt());
+        }
+        // a list closed lets its cursor go
+        for (auto& l : lists)
+            l->Close();
+        lists.clear();
+        proxy->reset();
+        TQueryDataSet again;
+        again.SetSQL(detail, {5, 150});
+        QVERIFY(again.Open());
+        QCOMPARE(again.RecordCount(), 2);
+    }
+
+    // The first rows, read with the cursor's declaration, come as the rows
+    // after them come: the same values and value types, the same columns
+    // (names, tables, kinds) for every kind of column and for NULLs.
+    void firstRowsReadLikeTheRest()
+    {
+        QVERIFY(ExecSQLCmd(QStringLiteral("create table list_kinds (ID integer primary key, Small smallint, Big bigint, "
+                                          "Money numeric(12,2), Ratio double precision, Flag boolean, Day date, "
+                                          "Moment timestamp, Clock time, Code char(4), Note text, Raw bytea)")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into list_kinds select g, g % 300 - 100, g * 10000000000 - 5, g * 1.25 - 3.5, "
+                                          "g / 8.0, g % 2 = 0, date '2024-02-27' + g, timestamp '2024-02-28 23:59:58' + g * interval '1 second', "
+                                          "time '11:59:30' + g * interval '1 second', 'C' || (g % 10), '名' || g, decode('00ff' || lpad(to_hex(g), 4, '0'), 'hex') "
+                                          "from generate_series(1, 200) g")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into list_kinds (ID) values (1000), (1001)")));
+        const QString sql = QStringLiteral("select k.*, k.Money * 2 as Doubled, ? as Given from list_kinds k where ID > ? order by ID");
+        const SqlParams params{QStringLiteral("给的"), 150};
+        // a query as the list connection runs its later blocks (it names the
+        // tables of the columns)
+        QSqlQuery q(Connection());
+        q.setForwardOnly(false);
+        QVERIFY(q.prepare(sql));
+        for (const QVariant& v : params)
+            q.addBindValue(v);
+        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+        TQueryDataSet ds;
+        ds.SetFirstBlock(16);   // the rest come in later blocks, read by the list connection's queries
+        ds.SetSQL(sql, params);
+        QVERIFY(ds.Open());
+        QCOMPARE(ds.LoadedCount(), 16);
+        const QSqlRecord rec = q.record();
+        QCOMPARE(ds.FieldCount(), rec.count());
+        const QStringList kinds = FieldTypeNames(rec);
+        for (int f = 0; f < rec.count(); ++f) {
+            QCOMPARE(ds.FieldName(f), rec.fieldName(f));
+            QCOMPARE(ds.FieldType(f), kinds.at(f));
+        }
+        int row = 0;
+        while (q.next()) {
+            QVERIFY(ds.EnsureRow(row));
+            for (int f = 0; f < rec.count(); ++f) {
+                const QVariant mine = ds.Value(row, f), theirs = q.value(f);
+                const QString where = QStringLiteral("row %1, %2: %3 / %4").arg(row).arg(rec.fieldName(f), mine.toString(), theirs.toString());
+                QVERIFY2(mine.metaType() == theirs.metaType(), qPrintable(where));
+                QVERIFY2(mine.isNull() == theirs.isNull(), qPrintable(where));
+                QVERIFY2(mine == theirs, qPrintable(where));
+                if (mine.typeId() == QMetaType::QDateTime)
+                    QVERIFY2(mine.toDateTime().timeSpec() == theirs.toDateTime().timeSpec(), qPrintable(where));
+            }
+            ++row;
+        }
+        QCOMPARE(row, 52);
+        QVERIFY(!ds.EnsureRow(row));
     }
 
     // Inside a transaction of the program a list shows the transaction's own

@@ -148,6 +148,8 @@ void TQueryDataSet::Close()
 // much as painting the next rows. The query lets go of the database at once.
 void TQueryDataSet::dropLater()
 {
+    m_firstRows.clear();
+    m_firstAt = 0;
     if (m_query)
         m_query->finish();
     if (!m_query && m_records.empty())
@@ -213,23 +215,30 @@ bool TQueryDataSet::execute()
     const bool readAll = !m_sort.empty() || (m_filtered && !m_terms.empty());
     if (InTransaction())
         ListCursor::NoteOpenedInTransaction(m_sql);
+    QSqlRecord rec;
     if (ListCursor::Usable()) {
         // a statement that cannot run through a cursor runs as before
         if (!cursor)
             cursor = std::make_unique<ListCursor>();
         m_blockSize = readAll ? 4096 : m_firstBlock;
         m_blockRows = 0;
-        if (cursor->open(m_sql, m_params) && cursor->fetch(m_blockSize, m_query.get())) {
+        ListBlock first;
+        if (cursor->open(m_sql, m_params, m_blockSize, &first)) {
             m_cursor = std::move(cursor);
+            m_firstRows = std::move(first.rows);
+            m_firstAt = 0;
+            rec = first.record;
             m_active = true;
         }
     }
     cursor.reset();
-    if (!m_cursor)
+    if (!m_cursor) {
         m_active = OpenQuery(*m_query, m_sql, m_params);
+        if (m_active)
+            rec = m_query->record();
+    }
     m_atEnd = !m_active;
     if (m_active) {
-        const QSqlRecord rec = m_query->record();
         for (int i = 0; i < rec.count(); ++i)
             m_fields << rec.fieldName(i);
         m_fieldTypes = fieldTypesOf(m_sql, m_fields, rec);
@@ -282,19 +291,21 @@ int TQueryDataSet::fetchRows(int wanted)
         }
     }
     while (int(block.size()) < wanted) {
-        if (!nextRow()) {
-            m_atEnd = true;
-            const QSqlError err = m_query->lastError();
-            m_query->finish();
-            m_cursor.reset();
-            if (err.isValid())   // a failed read is not the end of the list
-                MsgBox(err.text() + QLatin1Char(':') + m_sql, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
-            break;
-        }
         QList<QVariant> row;
         row.reserve(n);
-        for (int i = 0; i < n; ++i)
-            row.append(m_query->value(i));
+        if (!nextRow(&row)) {
+            m_atEnd = true;
+            // (a cursor's first block comes with no query of its own)
+            const QSqlError err = m_query->isActive() ? m_query->lastError() : QSqlError();
+            m_query->finish();
+            // A cursor read to its end stays until the next statement of
+            // this list, which closes it in its own round trip.
+            if (err.isValid()) {   // a failed read is not the end of the list
+                m_cursor.reset();
+                MsgBox(err.text() + QLatin1Char(':') + m_sql, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
+            }
+            break;
+        }
         block.push_back(std::move(row));
     }
     if (block.empty())
@@ -316,14 +327,27 @@ int TQueryDataSet::fetchRows(int wanted)
     return count;
 }
 
-bool TQueryDataSet::nextRow()
+bool TQueryDataSet::nextRow(QList<QVariant>* row)
 {
-    if (!m_cursor)
-        return m_query->next();
-    if (m_query->next()) {
+    const int n = int(m_fields.size());
+    if (m_firstAt < m_firstRows.size()) {
+        *row = std::move(m_firstRows[m_firstAt++]);
         ++m_blockRows;
+        if (m_firstAt == m_firstRows.size()) {
+            m_firstRows.clear();
+            m_firstAt = 0;
+        }
         return true;
     }
+    if (m_query->next()) {
+        if (m_cursor)
+            ++m_blockRows;
+        for (int i = 0; i < n; ++i)
+            row->append(m_query->value(i));
+        return true;
+    }
+    if (!m_cursor)
+        return false;
     if (m_blockRows < m_blockSize)
         return false;   // a short block: the statement has no more rows
     m_blockSize = std::max(m_blockSize, int(FetchBlock));
@@ -334,7 +358,7 @@ bool TQueryDataSet::nextRow()
         *m_query = QSqlQuery();
         return false;
     }
-    return nextRow();
+    return nextRow(row);
 }
 
 // ---- fields ----

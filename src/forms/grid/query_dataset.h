@@ -127,7 +127,7 @@ Q_SIGNALS:
 
 private:
     bool execute();
-    bool nextRow();              // the next row of the statement in m_query
+    bool nextRow(QList<QVariant>* row);   // the statement's next row
     int fetchRows(int wanted);   // appends up to `wanted` records; returns how many
     void rebuildView();          // filter + sort over every record; needs all rows
     bool passes(int record) const;
@@ -142,6 +142,9 @@ private:
     // PostgreSQL: rows come in blocks from a cursor; m_query holds the block
     std::unique_ptr<ListCursor> m_cursor;
     std::unique_ptr<ListCursor> m_parked;
+    // the cursor's first block, read with its declaration
+    std::vector<QList<QVariant>> m_firstRows;
+    size_t m_firstAt = 0;
     int m_firstBlock = FirstBlock;   // the last statement's cursor, until the next Open
     int m_blockRows = 0;   // rows read from the current block
     int m_blockSize = 0;   // rows asked for with it
