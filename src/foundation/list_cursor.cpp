@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QSqlDriver>
 #include <QSqlField>
+#include <QTimer>
 #include <cstdlib>
 #include <libpq-fe.h>
 
@@ -20,6 +21,8 @@ struct ListState {
     bool inTransaction = false;  // the list connection's transaction has begun
     int generation = 1;          // changes when the transaction or the connection ends
     int serial = 0;
+    QStringList spent;           // cursors read to their end, closed with the next round trip
+    bool flushQueued = false;
 };
 ListState& ls()
 {
@@ -92,7 +95,35 @@ void abandonTransaction(PGconn* conn)
         exec(conn, "rollback", nullptr);
     ls().open = 0;
     ls().inTransaction = false;
+    ls().spent.clear();
     ++ls().generation;
+}
+
+// Closes the cursors read to their end in one round trip, and ends the
+// transaction when no other cursor lives in it.
+void closeSpentCursors()
+{
+    ListState& s = ls();
+    s.flushQueued = false;
+    if (s.spent.isEmpty())
+        return;
+    PGconn* conn = PgHandle(QSqlDatabase::database(kConnection, false));
+    QByteArray sql;
+    for (const QString& name : std::as_const(s.spent))
+        sql += ("close " + name + "; ").toUtf8();
+    s.open -= int(s.spent.size());
+    s.spent.clear();
+    const bool last = s.open <= 0;
+    if (last)
+        sql += "commit";
+    if (!conn || !exec(conn, sql, nullptr)) {
+        abandonTransaction(conn);
+        return;
+    }
+    if (last) {
+        s.open = 0;
+        s.inTransaction = false;
+    }
 }
 
 // One statement of a pipeline, its values already as the server reads them.
@@ -376,6 +407,11 @@ bool ListCursor::open(const QString& sql, const SqlParams& params, int rows, Lis
         statements.push_back(piped(("close " + m_name).toUtf8()));
         --s.open;
     }
+    for (const QString& spent : std::as_const(s.spent)) {
+        statements.push_back(piped(("close " + spent).toUtf8()));
+        --s.open;
+    }
+    s.spent.clear();
     m_name.clear();
     const bool begin = !s.inTransaction;
     if (begin)
@@ -454,6 +490,22 @@ bool ListCursor::fetch(int rows, QSqlQuery* block, QString* error)
     return false;
 }
 
+void ListCursor::closeLater()
+{
+    if (m_name.isEmpty())
+        return;
+    const QString name = m_name;
+    m_name.clear();
+    ListState& s = ls();
+    if (m_generation != s.generation)
+        return;
+    s.spent << name;
+    if (!s.flushQueued) {
+        s.flushQueued = true;
+        QTimer::singleShot(0, &closeSpentCursors);
+    }
+}
+
 void ListCursor::close()
 {
     if (m_name.isEmpty())
@@ -497,6 +549,7 @@ void ListCursor::ForgetOpenedInTransaction() { openedInTransactionCount() = 0; }
 void ListCursor::CloseConnection()
 {
     listTableNames().clear();
+    ls().spent.clear();
     ls().open = 0;
     ls().inTransaction = false;
     ++ls().generation;

@@ -143,9 +143,9 @@ private Q_SLOTS:
 
     // A click on a window's master list opens its detail lists again: each
     // costs one round trip, its cursor closed, the new one declared and its
-    // first rows read together. A list whose rows all came with its first
-    // block keeps its cursor for its next statement (no round trip of its
-    // own to close it), and reading it to the end asks the server nothing.
+    // first rows read together. Reading a list whose rows all came with its
+    // first block to the end asks the server nothing; the cursors of such
+    // lists close together in one round trip once the event loop runs.
     void detailListsCostOneRoundTripEach()
     {
         const QString detail = QStringLiteral("select ID, Name, Amount from list_rows where Amount=? and ID<=? order by ID");
@@ -176,9 +176,14 @@ private Q_SLOTS:
                 QCOMPARE(lists[i]->RecordCount(), 2);
                 QCOMPARE(lists[i]->Value(1, 0).toInt(), c.amount + 97);
             }
-            // the short lists ask nothing more, before or after the event loop
-            QCoreApplication::processEvents();
+            // the short lists ask nothing more; the cursor of the last one
+            // read to its end closes once the event loop runs (the others
+            // closed with the statements after them)
             QCOMPARE(proxy->roundTrips(), opened);
+            QCoreApplication::processEvents();
+            const bool lastIsShort = c.upTo < kRows;
+            QVERIFY2(proxy->roundTrips() == opened + (lastIsShort ? 1 : 0),
+                     qPrintable(QStringLiteral("%1: %2 then %3").arg(QLatin1String(c.what)).arg(opened).arg(proxy->roundTrips())));
             // the long list reads on from its cursor
             TQueryDataSet& last = *lists.back();
             const int expected = GetValue(QStringLiteral("select count(*) from list_rows where Amount=? and ID<=?"), {c.amount, c.upTo}).toInt();

@@ -298,11 +298,13 @@ int TQueryDataSet::fetchRows(int wanted)
             // (a cursor's first block comes with no query of its own)
             const QSqlError err = m_query->isActive() ? m_query->lastError() : QSqlError();
             m_query->finish();
-            // A cursor read to its end stays until the next statement of
-            // this list, which closes it in its own round trip.
             if (err.isValid()) {   // a failed read is not the end of the list
                 m_cursor.reset();
                 MsgBox(err.text() + QLatin1Char(':') + m_sql, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
+            } else if (m_cursor) {
+                // closed with the next statement's round trip, not one of its own
+                m_cursor->closeLater();
+                m_cursor.reset();
             }
             break;
         }
