@@ -9,7 +9,6 @@
 #include <QHash>
 #include <QSqlDriver>
 #include <QSqlField>
-#include <QTimer>
 #include <cstdlib>
 #include <libpq-fe.h>
 
@@ -21,8 +20,7 @@ struct ListState {
     bool inTransaction = false;  // the list connection's transaction has begun
     int generation = 1;          // changes when the transaction or the connection ends
     int serial = 0;
-    QStringList spent;           // cursors read to their end, closed with the next round trip
-    bool flushQueued = false;
+    bool closing = false;        // a close sent whose answer is not read yet
 };
 ListState& ls()
 {
@@ -95,35 +93,27 @@ void abandonTransaction(PGconn* conn)
         exec(conn, "rollback", nullptr);
     ls().open = 0;
     ls().inTransaction = false;
-    ls().spent.clear();
+    ls().closing = false;   // (the rollback read any answer still due)
     ++ls().generation;
 }
 
-// Closes the cursors read to their end in one round trip, and ends the
-// transaction when no other cursor lives in it.
-void closeSpentCursors()
+// Reads the answer to a close sent without waiting for it (a list read to
+// its end); a close that failed ends the transaction with every cursor in it.
+// Every other use of the connection comes after this.
+void settleClosing(PGconn* conn)
 {
     ListState& s = ls();
-    s.flushQueued = false;
-    if (s.spent.isEmpty())
+    if (!s.closing)
         return;
-    PGconn* conn = PgHandle(QSqlDatabase::database(kConnection, false));
-    QByteArray sql;
-    for (const QString& name : std::as_const(s.spent))
-        sql += ("close " + name + "; ").toUtf8();
-    s.open -= int(s.spent.size());
-    s.spent.clear();
-    const bool last = s.open <= 0;
-    if (last)
-        sql += "commit";
-    if (!conn || !exec(conn, sql, nullptr)) {
+    s.closing = false;
+    bool ok = true;
+    while (PGresult* r = PQgetResult(conn)) {
+        if (PQresultStatus(r) != PGRES_COMMAND_OK)
+            ok = false;
+        PQclear(r);
+    }
+    if (!ok)
         abandonTransaction(conn);
-        return;
-    }
-    if (last) {
-        s.open = 0;
-        s.inTransaction = false;
-    }
 }
 
 // One statement of a pipeline, its values already as the server reads them.
@@ -398,6 +388,7 @@ bool ListCursor::open(const QString& sql, const SqlParams& params, int rows, Lis
             *error = err;
         return false;
     }
+    settleClosing(conn);
     ListState& s = ls();
     // The cursor this one held closes in the same round trip as the new one
     // opens and reads its first block; the transaction stays, so a list
@@ -407,11 +398,6 @@ bool ListCursor::open(const QString& sql, const SqlParams& params, int rows, Lis
         statements.push_back(piped(("close " + m_name).toUtf8()));
         --s.open;
     }
-    for (const QString& spent : std::as_const(s.spent)) {
-        statements.push_back(piped(("close " + spent).toUtf8()));
-        --s.open;
-    }
-    s.spent.clear();
     m_name.clear();
     const bool begin = !s.inTransaction;
     if (begin)
@@ -470,6 +456,8 @@ bool ListCursor::open(const QString& sql, const SqlParams& params, int rows, Lis
 
 bool ListCursor::fetch(int rows, QSqlQuery* block, QString* error)
 {
+    if (PGconn* conn = PgHandle(QSqlDatabase::database(kConnection, false)))
+        settleClosing(conn);
     if (m_name.isEmpty() || m_generation != ls().generation) {
         m_name.clear();
         if (error)
@@ -496,14 +484,23 @@ void ListCursor::closeLater()
         return;
     const QString name = m_name;
     m_name.clear();
-    ListState& s = ls();
-    if (m_generation != s.generation)
+    PGconn* conn = PgHandle(QSqlDatabase::database(kConnection, false));
+    if (!conn || m_generation != ls().generation)
         return;
-    s.spent << name;
-    if (!s.flushQueued) {
-        s.flushQueued = true;
-        QTimer::singleShot(0, &closeSpentCursors);
+    settleClosing(conn);
+    if (m_generation != ls().generation)
+        return;
+    ListState& s = ls();
+    // sent at once, so the server lets go of the tables it read now; the
+    // answer is read before the connection's next statement
+    const bool last = --s.open == 0;
+    if (PQsendQuery(conn, ("close " + name + (last ? "; commit" : "")).toUtf8().constData()) != 1) {
+        abandonTransaction(conn);
+        return;
     }
+    s.closing = true;
+    if (last)
+        s.inTransaction = false;
 }
 
 void ListCursor::close()
@@ -516,6 +513,9 @@ void ListCursor::close()
         return;
     PGconn* conn = PgHandle(QSqlDatabase::database(kConnection, false));
     if (!conn)
+        return;
+    settleClosing(conn);
+    if (m_generation != ls().generation)
         return;
     ListState& s = ls();
     // the last cursor ends the transaction in the same round trip
@@ -549,7 +549,7 @@ void ListCursor::ForgetOpenedInTransaction() { openedInTransactionCount() = 0; }
 void ListCursor::CloseConnection()
 {
     listTableNames().clear();
-    ls().spent.clear();
+    ls().closing = false;
     ls().open = 0;
     ls().inTransaction = false;
     ++ls().generation;

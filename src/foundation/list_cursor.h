@@ -40,11 +40,11 @@ public:
     // before its first row; false on a failure (message in *error).
     bool fetch(int rows, QSqlQuery* block, QString* error = nullptr);
     void close();
-    // Lets go of a cursor read to its end without a round trip of its own:
-    // it closes with the next cursor declared, or, when the event loop runs
-    // first, together with every other such cursor in one round trip (which
-    // ends the list connection's transaction when no cursor is left, so
-    // that no table stays held by a list already read).
+    // Lets go of a cursor read to its end without waiting for the server:
+    // the close (and the end of the list connection's transaction, when no
+    // other cursor lives in it) is sent at once, so no table stays held by a
+    // list already read, and its answer is read before the connection's next
+    // statement.
     void closeLater();
     bool isOpen() const { return !m_name.isEmpty(); }
 

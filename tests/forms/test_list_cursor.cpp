@@ -141,11 +141,12 @@ private Q_SLOTS:
         QCOMPARE(ds.rowCount(), 3);
     }
 
-    // A click on a window's master list opens its detail lists again: each
-    // costs one round trip, its cursor closed, the new one declared and its
-    // first rows read together. Reading a list whose rows all came with its
-    // first block to the end asks the server nothing; the cursors of such
-    // lists close together in one round trip once the event loop runs.
+    // A click on a window's master list opens its detail lists again. Each
+    // is declared and reads its first rows in one round trip (its old cursor
+    // closed in it too). A list whose rows all came with its first block asks
+    // the server nothing more: its close goes out at once, without waiting
+    // for the answer, so the tables it read are free for the program's own
+    // changes even before the event loop runs.
     void detailListsCostOneRoundTripEach()
     {
         const QString detail = QStringLiteral("select ID, Name, Amount from list_rows where Amount=? and ID<=? order by ID");
@@ -158,32 +159,35 @@ private Q_SLOTS:
             int upTo;   // the short lists have a row or two, the last list a long one
         };
         for (const Case& c : {Case{"first click", 5, 300}, Case{"second click", 6, 300}, Case{"third click", 7, kRows}}) {
-            QCoreApplication::processEvents();
             proxy->reset();
             for (size_t i = 0; i < lists.size(); ++i) {
                 const int upTo = i + 1 == lists.size() ? c.upTo : 150;
                 lists[i]->SetSQL(detail, {c.amount, upTo});
                 QVERIFY2(lists[i]->Open(), c.what);
             }
-            // the first click also connects the list connection, begins its
-            // transaction and names the table of the columns
+            const bool lastIsShort = c.upTo < kRows;
+            if (lastIsShort) {
+                // no list holds the table now
+                QVERIFY(ExecSQLCmd(QStringLiteral("set lock_timeout = 5000")));
+                QVERIFY2(ExecSQLCmd(QStringLiteral("alter table list_rows alter column Name set default ''")), c.what);
+                QVERIFY(ExecSQLCmd(QStringLiteral("set lock_timeout = 0")));
+            }
+            // The relay counts a close as a turn of its own (the program
+            // speaks after an answer), though the program goes on without
+            // its answer: two turns for a short list, one for the long one.
+            // (The last close has reached the server once the table is
+            // free.) The first click also connects the list connection and
+            // names the table of the columns.
             const int opened = proxy->roundTrips();
             if (QLatin1String(c.what) != QLatin1String("first click"))
-                QCOMPARE(opened, int(lists.size()));
+                QCOMPARE(opened, 2 * int(lists.size()) - (lastIsShort ? 0 : 1));
             for (size_t i = 0; i + 1 < lists.size(); ++i) {
                 QCOMPARE(lists[i]->LoadedCount(), 2);   // Amount 5: IDs 5 and 102 up to 150
                 QVERIFY(!lists[i]->canFetchMore({}));
                 QCOMPARE(lists[i]->RecordCount(), 2);
                 QCOMPARE(lists[i]->Value(1, 0).toInt(), c.amount + 97);
             }
-            // the short lists ask nothing more; the cursor of the last one
-            // read to its end closes once the event loop runs (the others
-            // closed with the statements after them)
             QCOMPARE(proxy->roundTrips(), opened);
-            QCoreApplication::processEvents();
-            const bool lastIsShort = c.upTo < kRows;
-            QVERIFY2(proxy->roundTrips() == opened + (lastIsShort ? 1 : 0),
-                     qPrintable(QStringLiteral("%1: %2 then %3").arg(QLatin1String(c.what)).arg(opened).arg(proxy->roundTrips())));
             // the long list reads on from its cursor
             TQueryDataSet& last = *lists.back();
             const int expected = GetValue(QStringLiteral("select count(*) from list_rows where Amount=? and ID<=?"), {c.amount, c.upTo}).toInt();

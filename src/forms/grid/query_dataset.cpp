@@ -302,7 +302,7 @@ int TQueryDataSet::fetchRows(int wanted)
                 m_cursor.reset();
                 MsgBox(err.text() + QLatin1Char(':') + m_sql, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
             } else if (m_cursor) {
-                // closed with the next statement's round trip, not one of its own
+                // its close is sent now; the program reads the answer later
                 m_cursor->closeLater();
                 m_cursor.reset();
             }
