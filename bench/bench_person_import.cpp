@@ -25,7 +25,6 @@ using namespace prsimport;
 namespace {
 constexpr int kRows = 10000;
 const QString kUnit = QStringLiteral("U00001");
-const QString kDatabase = QStringLiteral("corvane_bench_person_import");
 
 QString key(int i)
 {
@@ -40,17 +39,8 @@ bool prepare(bool pg, QTemporaryDir& dir)
     if (!DM)
         DM = new TDM();
     QString err;
-    QString cs = bench::ConnectionString(pg, dir.path() + QStringLiteral("/bench.db"));
-    if (pg) {
-        if (!DM->Connect(cs, 10, &err))
-            return false;
-        QSqlQuery q(Connection());
-        q.exec(QStringLiteral("drop database if exists ") + kDatabase);
-        if (!q.exec(QStringLiteral("create database ") + kDatabase))
-            return false;
-        DM->Disconnect();
-        cs.replace(QStringLiteral("Database=postgres"), QStringLiteral("Database=") + kDatabase);
-    }
+    // each run starts from an empty database
+    const QString cs = bench::FreshConnectionString(pg, dir.path() + QStringLiteral("/bench.db"));
     if (!DM->Connect(cs, 10, &err))
         return false;
     QSqlDatabase db = Connection();

@@ -28,7 +28,6 @@ constexpr int kListRows = 3000;
 constexpr int kPoolRows = 50000;
 constexpr int kApplications = 20000;
 constexpr int kBatches = 500;
-const QString kDatabase = QStringLiteral("corvane_bench_supplier_batches");
 
 QString code(int i)
 {
@@ -41,17 +40,8 @@ bool prepare(bool pg, QTemporaryDir& dir)
     if (!DM)
         DM = new TDM();
     QString err;
-    QString cs = bench::ConnectionString(pg, dir.path() + QStringLiteral("/bench.db"));
-    if (pg) {
-        if (!DM->Connect(cs, 10, &err))
-            return false;
-        QSqlQuery q(Connection());
-        q.exec(QStringLiteral("drop database if exists ") + kDatabase);
-        if (!q.exec(QStringLiteral("create database ") + kDatabase))
-            return false;
-        DM->Disconnect();
-        cs.replace(QStringLiteral("Database=postgres"), QStringLiteral("Database=") + kDatabase);
-    }
+    // each run starts from an empty database
+    const QString cs = bench::FreshConnectionString(pg, dir.path() + QStringLiteral("/bench.db"));
     if (!DM->Connect(cs, 10, &err))
         return false;
     QSqlDatabase db = Connection();

@@ -40,14 +40,11 @@ inline QString PgDatabaseName()
     return name;
 }
 
-// Makes the program's own database on the CORVANE_TEST_PG server, empty,
-// once per process: a benchmark that reshapes a table (or leaves rows
-// behind) cannot break the fixtures of another program on the same server.
-inline bool EnsurePgDatabase()
+// Drops the program's own database on the CORVANE_TEST_PG server (closing
+// any connection to it) and makes it again, empty.
+inline bool MakePgDatabase()
 {
-    static int made = 0;   // 0 not yet, 1 made, -1 failed
-    if (made != 0)
-        return made > 0;
+    bool made = false;
     const QString admin = QStringLiteral("bench_pg_admin");
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), admin);
@@ -55,20 +52,27 @@ inline bool EnsurePgDatabase()
         db.setPort(PgParam(QStringLiteral("port")).toInt());
         db.setUserName(PgParam(QStringLiteral("user")));
         db.setDatabaseName(QStringLiteral("postgres"));
-        made = -1;
         if (db.open()) {
             QSqlQuery q(db);
             const QString name = PgDatabaseName();   // letters, digits and "_" only
             q.exec(QStringLiteral("drop database if exists %1 with (force)").arg(name));
-            if (q.exec(QStringLiteral("create database %1").arg(name)))
-                made = 1;
-            else
+            made = q.exec(QStringLiteral("create database %1").arg(name));
+            if (!made)
                 qWarning("cannot create the benchmark database %s: %s", qPrintable(name), qPrintable(q.lastError().text()));
             db.close();
         }
     }
     QSqlDatabase::removeDatabase(admin);
-    return made > 0;
+    return made;
+}
+
+// Makes the program's own database empty once per process: a benchmark
+// that reshapes a table (or leaves rows behind) cannot break the fixtures
+// of another program on the same server.
+inline bool EnsurePgDatabase()
+{
+    static const bool made = MakePgDatabase();
+    return made;
 }
 
 // The program's own database on the CORVANE_TEST_PG server (made empty on
@@ -87,6 +91,21 @@ inline QString ConnectionString(bool pg, const QString& sqliteFile)
         s.database = sqliteFile;
     }
     return s.toString();
+}
+
+// The same, for a fixture that starts from nothing on every run: on
+// PostgreSQL the program's database is made empty again (the program's
+// connection to it closed first); empty when that fails. A new SQLite file
+// is new anyway.
+inline QString FreshConnectionString(bool pg, const QString& sqliteFile)
+{
+    if (pg) {
+        if (DM)
+            DM->Disconnect();
+        if (!EnsurePgDatabase() || !MakePgDatabase())
+            return QString();
+    }
+    return ConnectionString(pg, sqliteFile);
 }
 
 // The peak resident memory of the process so far, in MB. Run one benchmark

@@ -24,7 +24,6 @@
 namespace {
 constexpr int kRows = 30000;
 const QString kUnit = QStringLiteral("U00001");
-const QString kDatabase = QStringLiteral("corvane_bench_wage_import");
 
 QString key(int i) { return QStringLiteral("3201021980%1").arg(i, 8, 10, QLatin1Char('0')); }
 
@@ -35,17 +34,8 @@ bool prepare(bool pg, QTemporaryDir& dir)
     if (!DM)
         DM = new TDM();
     QString err;
-    QString cs = bench::ConnectionString(pg, dir.path() + QStringLiteral("/bench.db"));
-    if (pg) {
-        if (!DM->Connect(cs, 10, &err))
-            return false;
-        QSqlQuery q(Connection());
-        q.exec(QStringLiteral("drop database if exists ") + kDatabase);
-        if (!q.exec(QStringLiteral("create database ") + kDatabase))
-            return false;
-        DM->Disconnect();
-        cs.replace(QStringLiteral("Database=postgres"), QStringLiteral("Database=") + kDatabase);
-    }
+    // each run starts from an empty database
+    const QString cs = bench::FreshConnectionString(pg, dir.path() + QStringLiteral("/bench.db"));
     if (!DM->Connect(cs, 10, &err))
         return false;
     QSqlDatabase db = Connection();
