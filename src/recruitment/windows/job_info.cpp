@@ -35,23 +35,6 @@
 #include <memory>
 
 namespace job_info_windows {
-// The vacancy conditions both vacancy windows show under the same names.
-template <class W>
-vacancies::TJobQuery JobQueryOf(const W& w)
-{
-    vacancies::TJobQuery q;
-    q.workStation = w.edtWorkStation->currentText();
-    q.jobType = w.cmbJobType->currentText();
-    q.unitName = w.edtUnitName->text();
-    q.edu = w.cmbEduNeed->currentText();
-    q.speciality = w.cmbSpecNeed->currentText();
-    q.exper = w.cmbExperNeed->currentText();
-    q.sex = w.cmbSexNeed->currentText();
-    q.workAddr = w.edtWorkAddr->text();
-    return q;
-}
-
-
 std::vector<TGridColumn> talentColumns()
 {
     using C = TGridColumn;
@@ -180,62 +163,9 @@ void TfrmZPJobInfo::FormCreate()
               .hide = {QStringLiteral("bbPrint")},
               .openOnShow = false});
     auto* side = NewNamed<QTabWidget>(QStringLiteral("cxPageControl1"), Panel1);
-
-    // 快捷定位
-    auto* quick = new QWidget;
-    side->addTab(quick, QStringLiteral("快捷定位"));
-    auto* ql = new QVBoxLayout(quick);
-    auto* filter = new QHBoxLayout;
-    filter->addWidget(new QLabel(QStringLiteral("单位名称："), quick));
-    edtselectunitname = NewNamed<QLineEdit>(QStringLiteral("edtselectunitname"), quick);
-    filter->addWidget(edtselectunitname, 1);
-    ql->addLayout(filter);
-    auto* checks = new QHBoxLayout;
-    chkJob = newCheck(QStringLiteral("chkJob"), QStringLiteral("只显示招聘单位"), false, quick);
-    chkInPeriod = newCheck(QStringLiteral("chkInPeriod"), QStringLiteral("有效期内"), true, quick);
-    checks->addWidget(chkJob);
-    checks->addWidget(chkInPeriod);
-    ql->addLayout(checks);
-    cxGridUnit = NewDetailGrid(QStringLiteral("cxGridUnit"), quick, this, {{"UnitName", "单位名称", 200}});
-    qryUnit = cxGridUnit->DataSet();
-    ql->addWidget(cxGridUnit, 1);
-
-    // 岗位查询
-    auto* jobPage = new QWidget;
-    side->addTab(jobPage, QStringLiteral("岗位查询"));
-    auto* jf = new QFormLayout(jobPage);
-    edtWorkStation = NewDictCombo(QStringLiteral("edtWorkStation"), QStringLiteral("工作岗位"), jobPage);
-    cmbJobType = fixedCombo(QStringLiteral("cmbJobType"), {QStringLiteral("劳务派遣"), QStringLiteral("中介")}, jobPage);
-    edtUnitName = NewNamed<QLineEdit>(QStringLiteral("edtUnitName"), jobPage);
-    edtUnitName->setReadOnly(true);
-    edtUnitID = NewNamed<QLineEdit>(QStringLiteral("edtUnitID"), jobPage);
-    edtUnitID->hide();
-    auto* unitButton = NewButton(QStringLiteral("btnUnitName"), QStringLiteral("..."), jobPage);
-    cmbExperNeed = NewDictCombo(QStringLiteral("cmbExperNeed"), QStringLiteral("工作经验"), jobPage);
-    cmbSexNeed = NewDictCombo(QStringLiteral("cmbSexNeed"), QStringLiteral("性别要求"), jobPage);
-    cmbEduNeed = NewDictCombo(QStringLiteral("cmbEduNeed"), QStringLiteral("学历要求"), jobPage);
-    cmbSpecNeed = NewDictCombo(QStringLiteral("cmbSpecNeed"), QStringLiteral("专业要求"), jobPage);
-    edtWorkAddr = NewNamed<QLineEdit>(QStringLiteral("edtWorkAddr"), jobPage);
-    chkInPeriod2 = newCheck(QStringLiteral("chkInPeriod2"), QStringLiteral("有效期内"), true, jobPage);
-    FrameSingleSearch1 = NewNamed<TFrameSingleSearch>(QStringLiteral("FrameSingleSearch1"), jobPage);
-    btnSearch = NewButton(QStringLiteral("btnSearch"), QStringLiteral("搜索"), jobPage);
-    btnClear = NewButton(QStringLiteral("btnClear"), QStringLiteral("清空"), jobPage);
-    jf->addRow(QStringLiteral("招聘岗位"), edtWorkStation);
-    jf->addRow(QStringLiteral("求职性质"), cmbJobType);
-    jf->addRow(QStringLiteral("招聘单位"), withButton(edtUnitName, unitButton));
-    jf->addRow(QStringLiteral("工作经验"), cmbExperNeed);
-    jf->addRow(QStringLiteral("性别要求"), cmbSexNeed);
-    jf->addRow(QStringLiteral("学历要求"), cmbEduNeed);
-    jf->addRow(QStringLiteral("专业要求"), cmbSpecNeed);
-    jf->addRow(QStringLiteral("工作地点"), edtWorkAddr);
-    jf->addRow(chkInPeriod2);
-    jf->addRow(QStringLiteral("自定义"), FrameSingleSearch1);
-    auto* jb = new QHBoxLayout;
-    jb->addWidget(btnSearch);
-    jb->addWidget(btnClear);
-    jf->addRow(jb);
-    FrameSingleSearch1->FTableName = QStringLiteral("b_JobInfo");
-    FrameSingleSearch1->LoadQueryFields();
+    BuildCompanyPage(this, side, TCheckOrder::JobFirst, false);
+    BuildVacancyPage(this, side,
+                     {.caption = QStringLiteral("岗位查询"), .needs = {TNeed::Exper, TNeed::Sex, TNeed::Edu, TNeed::Spec}});
 
     // 求职查询
     auto* prsPage = new QWidget;
@@ -323,14 +253,9 @@ void TfrmZPJobInfo::FormCreate()
     bbExportApp = exports->addAction(QStringLiteral("导出邀请人员"), this, [this] { ExportGrid(cxGridApp); });
     bbSaveAs->setMenu(exports);
 
-    connect(edtselectunitname, &QLineEdit::textChanged, this, [this] { FillUnits(); });
-    connect(chkJob, &QCheckBox::toggled, this, [this] { FillUnits(); });
-    connect(cxGridUnit->View(), &QTableView::clicked, this, [this](const QModelIndex& i) { UnitClick(i.row()); });
     connect(cxGrid->View(), &QTableView::clicked, this, [this](const QModelIndex& i) { VacancyClick(i.row()); });
-    connect(unitButton, &QPushButton::clicked, this, [this] { PickRecruitingCompany(this, edtUnitID, edtUnitName, true); });
     connect(archButton, &QPushButton::clicked, this, [this] { PickSupplier(this, edtArchID, edtArchName); });
     connect(btnSearch, &QPushButton::clicked, this, [this] { btnSearchClick(); });
-    connect(btnClear, &QPushButton::clicked, this, [this] { btnClearClick(); });
     connect(btnSearch2, &QPushButton::clicked, this, [this] { btnSearch2Click(); });
     connect(edtClear2, &QPushButton::clicked, this, [this] { edtClear2Click(); });
     connect(cxButton1, &QPushButton::clicked, this, [this] { cxButton1Click(); });
@@ -343,23 +268,6 @@ void TfrmZPJobInfo::FormShow()
 {
     TfrmListForm::FormShow();
     ADOQuery->SetSQL(QStringLiteral("select * from b_jobinfo where 1=0"));
-    ADOQuery->Open();
-}
-
-void TfrmZPJobInfo::FillUnits()
-{
-    const SqlFragment f = vacancies::CompanyListSQL(edtselectunitname->text(), chkJob->isChecked());
-    qryUnit->SetSQL(f.sql, f.params);
-    qryUnit->Open();
-}
-
-void TfrmZPJobInfo::UnitClick(int row)
-{
-    if (row < 0 || !qryUnit->Active() || !qryUnit->EnsureRow(row))
-        return;
-    const SqlFragment f =
-        vacancies::CompanyJobsSQL(VariantToText(qryUnit->Value(row, QStringLiteral("UnitID"))), chkInPeriod->isChecked());
-    ADOQuery->SetSQL(f.sql, f.params);
     ADOQuery->Open();
 }
 
@@ -379,21 +287,9 @@ void TfrmZPJobInfo::btnSearchClick()
     const SqlFragment frame = frameOf(FrameSingleSearch1, &ok);
     if (!ok)
         return;
-    vacancies::TJobQuery q = job_info_windows::JobQueryOf(*this);
-    q.current = chkInPeriod2->isChecked();
-    const SqlFragment f = vacancies::JobSearchSQL(q, frame);
+    const SqlFragment f = vacancies::JobSearchSQL(JobQuery(), frame);
     ADOQuery->SetSQL(f.sql, f.params);
     ADOQuery->Open();
-}
-
-void TfrmZPJobInfo::btnClearClick()
-{
-    edtUnitID->clear();
-    edtUnitName->clear();
-    edtWorkAddr->clear();
-    for (QComboBox* c : {cmbJobType, edtWorkStation, cmbExperNeed, cmbSexNeed, cmbEduNeed, cmbSpecNeed})
-        c->setCurrentText(QString());
-    FrameSingleSearch1->Clear();
 }
 
 void TfrmZPJobInfo::btnSearch2Click()
@@ -665,10 +561,9 @@ void TfrmZPJobInfoSearch::bbSearchClick()
     const SqlFragment frame = frameOf(FrameSingleSearch1, &ok);
     if (!ok)
         return;
-    vacancies::TJobQuery q = job_info_windows::JobQueryOf(*this);
+    vacancies::TJobQuery q = JobQuery();
     q.issueFrom = DateOf(edtBeginDate1);
     q.issueTo = DateOf(edtEndDate1);
-    q.current = chkInPeriod2->isChecked();
     const SqlFragment f = vacancies::JobSearchSQL(q, frame);
     ADOQuery->SetSQL(f.sql, f.params);
     ADOQuery->Open();
