@@ -29,15 +29,7 @@ bool JobInfoSearchSQL(const TJobInfoQuery& q, const SqlFragment& frameCondition,
     // "不限" of 性别 is no condition
     const QString sex = q.sex == QStringLiteral("不限") ? QString() : q.sex;
     SqlFragment c{QString(), {}};
-    AddLikeConditions(c, {{q.workStation, "WorkStation", LikeMatch::Prefix}, {q.archName, "ArchName", LikeMatch::Infix},
-                          {q.importCode, "ImportCode", LikeMatch::Prefix},   {q.edu, "HighestEdu", LikeMatch::Infix},
-                          {sex, "Sex", LikeMatch::Infix},                    {q.speciality, "SpecName", LikeMatch::Infix},
-                          {q.name, "PrsName", LikeMatch::Infix},             {q.code, "PrsCode", LikeMatch::Prefix},
-                          {q.exper, "Exper", LikeMatch::Infix},              {q.hkKind, "HKKind", LikeMatch::Infix}});
-    if (!q.byFrom.isEmpty() && !q.byTo.isEmpty()) {
-        c.sql += QStringLiteral(" and (ByTime>=? and ByTime<=?)");
-        c.params << QDate::fromString(q.byFrom, Qt::ISODate) << QDate::fromString(q.byTo, Qt::ISODate);
-    }
+    talentpool::AddPoolConditions(c, q, sex, {{q.hkKind, "HKKind", LikeMatch::Infix}});
     if (!frameCondition.sql.isEmpty()) {
         c.sql += QStringLiteral(" and ") + frameCondition.sql;
         c.params << frameCondition.params;

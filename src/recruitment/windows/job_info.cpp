@@ -16,6 +16,7 @@
 #include "recruitment/logic/talent_pool.h"
 #include "recruitment/logic/vacancies.h"
 #include "recruitment/windows/big_picture.h"
+#include "recruitment/windows/pool_conditions.h"
 #include "recruitment/windows/recruit_pickers.h"
 
 #include <QAction>
@@ -299,19 +300,7 @@ void TfrmZPJobInfo::btnSearch2Click()
     if (!ok)
         return;
     talentpool::TPoolQuery q;
-    q.workStation = edtWorkStation2->currentText();
-    q.archName = edtArchName->text();
-    q.importCode = edtImportCode->text();
-    q.edu = cmbEdu->currentText();
-    q.sex = cmbSex->currentText();
-    q.speciality = cmbSpec->currentText();
-    q.name = edtPrsName->text();
-    q.code = edtPrsCode->text();
-    q.exper = cmbExper->currentText();
-    if (DateOf(edtBeginDate1).isValid() && DateOf(edtEndDate1).isValid()) {
-        q.byFrom = DateOf(edtBeginDate1).toString(Qt::ISODate);
-        q.byTo = DateOf(edtEndDate1).toString(Qt::ISODate);
-    }
+    ReadPoolConditions(*this, edtBeginDate1, edtEndDate1, q);
     SqlFragment f;
     if (!talentpool::SearchSQL(q, frame, &f))
         return;
@@ -322,12 +311,7 @@ void TfrmZPJobInfo::btnSearch2Click()
 
 void TfrmZPJobInfo::edtClear2Click()
 {
-    for (QComboBox* c : {edtWorkStation2, cmbExper, cmbSpec, cmbSex, cmbEdu})
-        c->setCurrentText(QString());
-    for (QLineEdit* e : {edtArchName, edtArchID, edtImportCode, edtPrsName, edtPrsCode})
-        e->clear();
-    SetDate(edtBeginDate1, QDate());
-    SetDate(edtEndDate1, QDate());
+    ClearPoolConditions(*this, edtBeginDate1, edtEndDate1);
     FrameSingleSearch2->Clear();
 }
 

@@ -16,6 +16,7 @@
 #include "recruitment/logic/talent_pool.h"
 #include "recruitment/windows/big_picture.h"
 #include "recruitment/windows/config_port.h"
+#include "recruitment/windows/pool_conditions.h"
 #include "recruitment/windows/prs_app_job_import.h"
 #include "recruitment/windows/recruit_pickers.h"
 
@@ -217,17 +218,7 @@ void TfrmZPPrsJobInfo::btnSearch2Click()
     if (!FrameSingleSearch1->GetConditionClause(frame))
         return;
     TPoolQuery q;
-    q.workStation = edtWorkStation2->currentText();
-    q.archName = edtArchName->text();
-    q.importCode = edtImportCode->text();
-    q.edu = cmbEdu->currentText();
-    q.sex = cmbSex->currentText();
-    q.speciality = cmbSpec->currentText();
-    q.name = edtPrsName->text();
-    q.code = edtPrsCode->text();
-    q.exper = cmbExper->currentText();
-    q.byFrom = DateOf(edtByFrom).toString(Qt::ISODate);
-    q.byTo = DateOf(edtByTo).toString(Qt::ISODate);
+    ReadPoolConditions(*this, edtByFrom, edtByTo, q);
     q.ageFrom = edtAgeFrom->text();
     q.ageTo = edtAgeTo->text();
     SqlFragment f;
@@ -241,12 +232,7 @@ void TfrmZPPrsJobInfo::btnSearch2Click()
 
 void TfrmZPPrsJobInfo::btnClearClick()
 {
-    for (QComboBox* c : {edtWorkStation2, cmbEdu, cmbSex, cmbSpec, cmbExper})
-        c->setCurrentText(QString());
-    for (QLineEdit* e : {edtArchName, edtArchID, edtImportCode, edtPrsName, edtPrsCode})
-        e->clear();
-    SetDate(edtByFrom, QDate());
-    SetDate(edtByTo, QDate());
+    ClearPoolConditions(*this, edtByFrom, edtByTo);
     FrameSingleSearch1->Clear();
 }
 

@@ -15,6 +15,7 @@
 #include "foundation/statements.h"
 #include "foundation/sys_para.h"
 #include "recruitment/logic/pool_query.h"
+#include "recruitment/windows/pool_conditions.h"
 #include "recruitment/windows/recruit_pickers.h"
 
 #include <QAction>
@@ -177,20 +178,8 @@ void TfrmZPPrsJobInfoSearch::bbSearchClick()
     if (!FrameSingleSearch1->GetConditionClause(frame))
         return;
     TJobInfoQuery q;
-    q.workStation = edtWorkStation2->currentText();
-    q.archName = edtArchName->text();
-    q.importCode = edtImportCode->text();
-    q.edu = cmbEdu->currentText();
-    q.sex = cmbSex->currentText();
-    q.speciality = cmbSpec->currentText();
-    q.name = edtPrsName->text();
-    q.code = edtPrsCode->text();
-    q.exper = cmbExper->currentText();
+    ReadPoolConditions(*this, edtBeginDate1, edtEndDate1, q);
     q.hkKind = cmbHKKind->currentText();
-    if (DateOf(edtBeginDate1).isValid() && DateOf(edtEndDate1).isValid()) {
-        q.byFrom = DateOf(edtBeginDate1).toString(Qt::ISODate);
-        q.byTo = DateOf(edtEndDate1).toString(Qt::ISODate);
-    }
     SqlFragment detail, stat;
     if (!JobInfoSearchSQL(q, frame, cmbStatField->currentIndex(), &detail, &stat))
         return;
