@@ -30,10 +30,7 @@ bool JobInfoSearchSQL(const TJobInfoQuery& q, const SqlFragment& frameCondition,
     const QString sex = q.sex == QStringLiteral("不限") ? QString() : q.sex;
     SqlFragment c{QString(), {}};
     talentpool::AddPoolConditions(c, q, sex, {{q.hkKind, "HKKind", LikeMatch::Infix}});
-    if (!frameCondition.sql.isEmpty()) {
-        c.sql += QStringLiteral(" and ") + frameCondition.sql;
-        c.params << frameCondition.params;
-    }
+    AddCustomCondition(c, frameCondition);
     const SqlFragment empty = talentpool::EmptyListSQL();
     // the list's columns without the photo, which the detail panel reads by ID
     const QString head = empty.sql.left(empty.sql.indexOf(QStringLiteral(" where ")));

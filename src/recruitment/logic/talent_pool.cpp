@@ -247,10 +247,7 @@ bool SearchSQL(const TPoolQuery& q, const SqlFragment& frameCondition, SqlFragme
         f.sql += QStringLiteral(" and %1%2?").arg(SqlPrsAgeExpr(), QLatin1String(a.op));
         f.params << years;
     }
-    if (!frameCondition.sql.isEmpty()) {
-        f.sql += QStringLiteral(" and ") + frameCondition.sql;
-        f.params << frameCondition.params;
-    }
+    AddCustomCondition(f, frameCondition);
     *out = f;
     return true;
 }
