@@ -22,6 +22,7 @@
 #include "recruitment/windows/job_info.h"
 #include "recruitment/windows/prs_job_info.h"
 #include "recruitment/windows/recruit_pickers.h"
+#include "recruitment/windows/recruit_widgets.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -63,23 +64,6 @@ std::vector<TGridColumn> applicationColumns(const QString& stage)
 }
 
 void appHint(const QString& text) { MsgBox(text, kHint, MB_OK | MB_ICONINFORMATION); }
-
-QComboBox* appCombo(const QString& name, const QStringList& items, QWidget* parent, bool editable = true)
-{
-    auto* c = NewNamed<QComboBox>(name, parent);
-    c->setEditable(editable);
-    c->addItem(QString());
-    c->addItems(items);
-    return c;
-}
-
-QHBoxLayout* appWithButton(QLineEdit* edit, QPushButton* button)
-{
-    auto* h = new QHBoxLayout;
-    h->addWidget(edit, 1);
-    h->addWidget(button);
-    return h;
-}
 
 }  // namespace app_job_windows
 
@@ -139,7 +123,7 @@ void TfrmZPAppJob::FormCreate()
     auto* af = new QFormLayout(appPage);
     const QStringList passItems{QStringLiteral("通过"), QStringLiteral("未通过")};
     edtWorkStation2 = NewDictCombo(QStringLiteral("edtWorkStation2"), QStringLiteral("工作岗位"), appPage);
-    cmbJobType2 = appCombo(QStringLiteral("cmbJobType2"), {QStringLiteral("劳务派遣"), QStringLiteral("中介")}, appPage);
+    cmbJobType2 = NewListCombo(QStringLiteral("cmbJobType2"), {QStringLiteral("劳务派遣"), QStringLiteral("中介")}, appPage);
     edtUnitName2 = NewNamed<QLineEdit>(QStringLiteral("edtUnitName2"), appPage);
     edtUnitName2->setReadOnly(true);
     edtUnitID2 = NewNamed<QLineEdit>(QStringLiteral("edtUnitID2"), appPage);
@@ -152,20 +136,20 @@ void TfrmZPAppJob::FormCreate()
     edtArchID->hide();
     auto* archButton = NewButton(QStringLiteral("btnArchName"), QStringLiteral("..."), appPage);
     cmbEdu = NewDictCombo(QStringLiteral("cmbEdu"), QStringLiteral("学历"), appPage);
-    cmbSex = appCombo(QStringLiteral("cmbSex"), {QStringLiteral("不限"), QStringLiteral("男"), QStringLiteral("女")}, appPage, false);
+    cmbSex = NewListCombo(QStringLiteral("cmbSex"), {QStringLiteral("不限"), QStringLiteral("男"), QStringLiteral("女")}, appPage, false);
     edtPrsCode = NewNamed<QLineEdit>(QStringLiteral("edtPrsCode"), appPage);
-    cmbPass1 = appCombo(QStringLiteral("cmbPass1"), passItems, appPage, false);
-    cmbPass2 = appCombo(QStringLiteral("cmbPass2"), passItems, appPage, false);
-    cmbPass3 = appCombo(QStringLiteral("cmbPass3"), passItems, appPage, false);
-    cmbSucceed = appCombo(QStringLiteral("cmbSucceed"), passItems, appPage, false);
+    cmbPass1 = NewListCombo(QStringLiteral("cmbPass1"), passItems, appPage, false);
+    cmbPass2 = NewListCombo(QStringLiteral("cmbPass2"), passItems, appPage, false);
+    cmbPass3 = NewListCombo(QStringLiteral("cmbPass3"), passItems, appPage, false);
+    cmbSucceed = NewListCombo(QStringLiteral("cmbSucceed"), passItems, appPage, false);
     FrameSingleSearch2 = NewNamed<TFrameSingleSearch>(QStringLiteral("FrameSingleSearch2"), appPage);
     btnSearch2 = NewButton(QStringLiteral("btnSearch2"), QStringLiteral("搜索"), appPage);
     cxButton2 = NewButton(QStringLiteral("cxButton2"), QStringLiteral("清空"), appPage);
     af->addRow(QStringLiteral("招聘岗位"), edtWorkStation2);
     af->addRow(QStringLiteral("求职性质"), cmbJobType2);
-    af->addRow(QStringLiteral("招聘单位"), appWithButton(edtUnitName2, unitButton2));
+    af->addRow(QStringLiteral("招聘单位"), NameWithPicker(edtUnitName2, unitButton2));
     af->addRow(QStringLiteral("姓名"), edtPrsName);
-    af->addRow(QStringLiteral("供应商"), appWithButton(edtArchName, archButton));
+    af->addRow(QStringLiteral("供应商"), NameWithPicker(edtArchName, archButton));
     af->addRow(QStringLiteral("学历"), cmbEdu);
     af->addRow(QStringLiteral("性别"), cmbSex);
     af->addRow(QStringLiteral("身份证号"), edtPrsCode);
@@ -516,14 +500,6 @@ TfrmZPAppJobMainten::TfrmZPAppJobMainten(QWidget* parent) : TfrmEntryForm(parent
 {
     setWindowTitle(QStringLiteral("求职登记及维护"));
     using namespace fd;
-    auto dict = [](const char* column, const char* control, const char* caption, const char* type) {
-        const QString dictType = QString::fromUtf8(type);
-        return TFieldDesc{.column = column,
-                          .control = control,
-                          .kind = TEditorKind::EditCombo,
-                          .caption = caption,
-                          .itemsFrom = [dictType](const TFieldBinding&) { return QStringList{QString()} + GetDictValues(dictType); }};
-    };
     DescribeEntry(
         QStringLiteral("B_AppJob"),
         {Text("UnitName", "edtUnitName", "招聘单位").ReadOnly().With({.control = "btnUnitName", .caption = "...", .clicked = [this] {
@@ -541,8 +517,8 @@ TfrmZPAppJobMainten::TfrmZPAppJobMainten(QWidget* parent) : TfrmEntryForm(parent
          Date("SendDate", "edtSendDate", "登记日期"), Text("PrsName", "edtPrsName", "姓名"),
          TFieldDesc{.column = "Sex", .control = "cmbSex", .kind = TEditorKind::Combo, .caption = "性别",
                     .items = {QString(), QStringLiteral("男"), QStringLiteral("女")}, .beside = true},
-         Text("PrsCode", "edtPrsCode", "身份证号"), dict("HighestEdu", "cmbHighestEdu", "学历", "学历"),
-         dict("SpecName", "cmbSpecName", "专业", "专业要求"), Text("Native", "edtNative", "籍贯"),
+         Text("PrsCode", "edtPrsCode", "身份证号"), EditDictField("HighestEdu", "cmbHighestEdu", "学历", "学历"),
+         EditDictField("SpecName", "cmbSpecName", "专业", "专业要求"), Text("Native", "edtNative", "籍贯"),
          Text("LiveAddress", "edtLiveAddress", "本市地址"), Text("HomePhone", "edtHomePhone", "联系电话"),
          Text("Mobile", "edtMobile", "联系手机"), Text("Email", "edtEmail", "电子邮件"), Memo("WorkHis", "edtWorkHis", "具体要求"),
          Text("WorkDirection", "edtWorkDirection", "求职意向"), Memo("Features", "edtFeatures", "技术特点"),

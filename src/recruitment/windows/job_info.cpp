@@ -18,6 +18,7 @@
 #include "recruitment/windows/big_picture.h"
 #include "recruitment/windows/pool_conditions.h"
 #include "recruitment/windows/recruit_pickers.h"
+#include "recruitment/windows/recruit_widgets.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -87,31 +88,6 @@ SqlFragment frameOf(TFrameSingleSearch* frame, bool* ok)
     return f;
 }
 
-QCheckBox* newCheck(const QString& name, const QString& caption, bool checked, QWidget* parent)
-{
-    auto* c = NewNamed<QCheckBox>(name, parent);
-    c->setText(caption);
-    c->setChecked(checked);
-    return c;
-}
-
-QComboBox* fixedCombo(const QString& name, const QStringList& items, QWidget* parent)
-{
-    auto* c = NewNamed<QComboBox>(name, parent);
-    c->setEditable(true);
-    c->addItem(QString());
-    c->addItems(items);
-    return c;
-}
-
-QHBoxLayout* withButton(QLineEdit* edit, QPushButton* button)
-{
-    auto* h = new QHBoxLayout;
-    h->addWidget(edit, 1);
-    h->addWidget(button);
-    return h;
-}
-
 }  // namespace job_info_windows
 
 using namespace job_info_windows;
@@ -142,11 +118,6 @@ bool PickRecruitingCompany(QWidget* parent, QLineEdit* idEdit, QLineEdit* nameEd
         nameEdit->clear();
     }
     return chosen;
-}
-
-QComboBox* NewDictCombo(const QString& name, const QString& type, QWidget* parent)
-{
-    return fixedCombo(name, GetDictValues(type), parent);
 }
 
 // ---- the vacancy window ------------------------------------------------------
@@ -193,7 +164,7 @@ void TfrmZPJobInfo::FormCreate()
     pf->addRow(QStringLiteral("应聘岗位"), edtWorkStation2);
     pf->addRow(QStringLiteral("工作经验"), cmbExper);
     pf->addRow(QStringLiteral("专业要求"), cmbSpec);
-    pf->addRow(QStringLiteral("供应商"), withButton(edtArchName, archButton));
+    pf->addRow(QStringLiteral("供应商"), NameWithPicker(edtArchName, archButton));
     pf->addRow(QStringLiteral("推荐批次"), edtImportCode);
     pf->addRow(QStringLiteral("性别"), cmbSex);
     pf->addRow(QStringLiteral("学历"), cmbEdu);
@@ -403,14 +374,6 @@ TfrmZPJobInfoMainten::TfrmZPJobInfoMainten(QWidget* parent) : TfrmEntryForm(pare
 {
     setWindowTitle(QStringLiteral("招聘岗位添加"));
     using namespace fd;
-    auto dict = [](const char* column, const char* control, const char* caption, const char* type) {
-        const QString dictType = QString::fromUtf8(type);
-        return TFieldDesc{.column = column,
-                          .control = control,
-                          .kind = TEditorKind::EditCombo,
-                          .caption = caption,
-                          .itemsFrom = [dictType](const TFieldBinding&) { return QStringList{QString()} + GetDictValues(dictType); }};
-    };
     auto list = [](const char* column, const char* control, const char* caption, const QStringList& items) {
         return TFieldDesc{.column = column, .control = control, .kind = TEditorKind::EditCombo, .caption = caption,
                           .items = QStringList{QString()} + items};
@@ -420,13 +383,13 @@ TfrmZPJobInfoMainten::TfrmZPJobInfoMainten(QWidget* parent) : TfrmEntryForm(pare
         {Text("UnitName", "edtUnitName", "招聘单位").ReadOnly().With({.control = "btnUnitName", .caption = "...", .clicked = [this] {
                                                                            edtUnitNameButtonClick();
                                                                        }}),
-         Text("UnitID", "edtUnitID").Hidden(), dict("WorkStation", "edtWorkStation", "招聘岗位", "工作岗位"),
+         Text("UnitID", "edtUnitID").Hidden(), EditDictField("WorkStation", "edtWorkStation", "招聘岗位", "工作岗位"),
          list("JobType", "cmbJobType", "求职性质", {QStringLiteral("劳务派遣"), QStringLiteral("中介")}),
-         dict("PrsCount", "edtPrsCount", "需要人数", "招聘需要人数"), dict("WorkAddr", "edtWorkAddr", "工作地点", "工作地点"),
-         dict("Wage", "edtWage", "薪酬", "薪酬"),
+         EditDictField("PrsCount", "edtPrsCount", "需要人数", "招聘需要人数"), EditDictField("WorkAddr", "edtWorkAddr", "工作地点", "工作地点"),
+         EditDictField("Wage", "edtWage", "薪酬", "薪酬"),
          list("WorkType", "cmbWorkType", "工作性质", {QStringLiteral("全职"), QStringLiteral("兼职")}),
-         dict("ExperNeed", "cmbExperNeed", "工作经验", "工作经验"), dict("SexNeed", "cmbSexNeed", "性别要求", "性别要求"),
-         dict("EduNeed", "cmbEduNeed", "学历要求", "学历要求"), dict("SpecNeed", "cmbSpecNeed", "专业要求", "专业要求"),
+         EditDictField("ExperNeed", "cmbExperNeed", "工作经验", "工作经验"), EditDictField("SexNeed", "cmbSexNeed", "性别要求", "性别要求"),
+         EditDictField("EduNeed", "cmbEduNeed", "学历要求", "学历要求"), EditDictField("SpecNeed", "cmbSpecNeed", "专业要求", "专业要求"),
          Memo("DetailNeed", "edtDetailNeed", "具体要求"), Memo("ViewNeed", "edtViewNeed", "面试要求"),
          Date("IssueDate", "edtIssueDate", "发布日期"), Date("OutOfDate", "edtOutOfDate", "有效期至"),
          Text("LinkDept", "edtLinkDept", "招聘部门"), Text("LinkPrs", "edtLinkPrs", "联系人"),
@@ -486,10 +449,11 @@ TfrmZPJobInfoSearch::TfrmZPJobInfoSearch(QWidget* parent) : TfrmSearchForm(paren
     auto* unitButton = NewButton(QStringLiteral("btnUnitName"), QStringLiteral("..."), page);
     edtBeginDate1 = NewDateEdit(QStringLiteral("edtBeginDate1"), page);
     edtEndDate1 = NewDateEdit(QStringLiteral("edtEndDate1"), page);
-    chkInPeriod2 = newCheck(QStringLiteral("chkInPeriod2"), QStringLiteral("有效期内"), true, page);
+    chkInPeriod2 = NewNamed<QCheckBox>(QStringLiteral("chkInPeriod2"), QStringLiteral("有效期内"), page);
+    chkInPeriod2->setChecked(true);
     edtWorkStation = NewDictCombo(QStringLiteral("edtWorkStation"), QStringLiteral("工作岗位"), page);
     cmbExperNeed = NewDictCombo(QStringLiteral("cmbExperNeed"), QStringLiteral("工作经验"), page);
-    cmbJobType = fixedCombo(QStringLiteral("cmbJobType"), {QStringLiteral("劳务派遣"), QStringLiteral("中介")}, page);
+    cmbJobType = NewListCombo(QStringLiteral("cmbJobType"), {QStringLiteral("劳务派遣"), QStringLiteral("中介")}, page);
     cmbSexNeed = NewDictCombo(QStringLiteral("cmbSexNeed"), QStringLiteral("性别要求"), page);
     edtWorkAddr = NewNamed<QLineEdit>(QStringLiteral("edtWorkAddr"), page);
     cmbEduNeed = NewDictCombo(QStringLiteral("cmbEduNeed"), QStringLiteral("学历要求"), page);
@@ -497,7 +461,7 @@ TfrmZPJobInfoSearch::TfrmZPJobInfoSearch(QWidget* parent) : TfrmSearchForm(paren
     cmbStatFieldName = NewNamed<QComboBox>(QStringLiteral("cmbStatFieldName"), page);
     cmbStatFieldName->addItems(vacancies::StatByNames());
     FrameSingleSearch1 = NewNamed<TFrameSingleSearch>(QStringLiteral("FrameSingleSearch1"), page);
-    form->addRow(QStringLiteral("招聘单位"), withButton(edtUnitName, unitButton));
+    form->addRow(QStringLiteral("招聘单位"), NameWithPicker(edtUnitName, unitButton));
     auto* dates = new QHBoxLayout;
     dates->addWidget(edtBeginDate1);
     dates->addWidget(new QLabel(QStringLiteral("至"), page));

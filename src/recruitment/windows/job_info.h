@@ -19,8 +19,6 @@ std::vector<TGridColumn> VacancyGridColumns();
 // The recruiting-company picker for a window's two fields: OK with a row
 // fills them; cancel empties them when `cancelEmpties`, else keeps them.
 bool PickRecruitingCompany(QWidget* parent, QLineEdit* idEdit, QLineEdit* nameEdit, bool cancelEmpties);
-// A drop-down of a dictionary type that takes typed text, its first item empty.
-QComboBox* NewDictCombo(const QString& name, const QString& type, QWidget* parent);
 
 // The vacancies of the recruiting companies ("单位招聘岗位管理") and the
 // invitations of job seekers of the talent pool to them.

@@ -8,6 +8,7 @@
 #include "foundation/lookups.h"
 #include "recruitment/logic/vacancies.h"
 #include "recruitment/windows/job_info.h"
+#include "recruitment/windows/recruit_widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -99,9 +100,8 @@ void TVacancyConditions::BuildVacancyPage(QWidget* owner, QTabWidget* side, cons
     side->addTab(jobPage, page.caption);
     auto* jf = new QFormLayout(jobPage);
     edtWorkStation = NewDictCombo(QStringLiteral("edtWorkStation"), QStringLiteral("工作岗位"), jobPage);
-    cmbJobType = NewNamed<QComboBox>(QStringLiteral("cmbJobType"), jobPage);
-    cmbJobType->setEditable(page.editableJobType);
-    cmbJobType->addItems({QString(), QStringLiteral("劳务派遣"), QStringLiteral("中介")});
+    cmbJobType = NewListCombo(QStringLiteral("cmbJobType"), {QStringLiteral("劳务派遣"), QStringLiteral("中介")}, jobPage,
+                              page.editableJobType);
     edtUnitName = NewNamed<QLineEdit>(QStringLiteral("edtUnitName"), jobPage);
     edtUnitName->setReadOnly(true);
     edtUnitID = NewNamed<QLineEdit>(QStringLiteral("edtUnitID"), jobPage);
@@ -124,10 +124,7 @@ void TVacancyConditions::BuildVacancyPage(QWidget* owner, QTabWidget* side, cons
     btnClear = NewButton(QStringLiteral("btnClear"), QStringLiteral("清空"), jobPage);
     jf->addRow(QStringLiteral("招聘岗位"), edtWorkStation);
     jf->addRow(QStringLiteral("求职性质"), cmbJobType);
-    auto* unitRow = new QHBoxLayout;
-    unitRow->addWidget(edtUnitName, 1);
-    unitRow->addWidget(unitButton);
-    jf->addRow(QStringLiteral("招聘单位"), unitRow);
+    jf->addRow(QStringLiteral("招聘单位"), NameWithPicker(edtUnitName, unitButton));
     for (const auto& [caption, combo] : needRows)
         jf->addRow(caption, combo);
     jf->addRow(QStringLiteral("工作地点"), edtWorkAddr);

@@ -23,6 +23,7 @@
 #include "recruitment/windows/job_info.h"
 #include "recruitment/windows/recruit_pickers.h"
 #include "recruitment/windows/recruit_searches.h"
+#include "recruitment/windows/recruit_widgets.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -46,21 +47,6 @@ namespace zp_in_sys {
 const QString kBasePage = QStringLiteral("基本信息");
 const QString kInsurePage = QStringLiteral("保险及其他信息");
 const QString kArchPage = QStringLiteral("档案材料信息");
-
-QComboBox* jobTypeBox(const QString& name, QWidget* parent)
-{
-    auto* c = NewNamed<QComboBox>(name, parent);
-    c->addItems({QString(), QStringLiteral("劳务派遣"), QStringLiteral("中介")});
-    return c;
-}
-
-QHBoxLayout* withButton(QLineEdit* edit, QPushButton* button)
-{
-    auto* row = new QHBoxLayout;
-    row->addWidget(edit, 1);
-    row->addWidget(button);
-    return row;
-}
 
 std::vector<TGridColumn> vacancyColumns()
 {
@@ -176,7 +162,7 @@ void TfrmZPInSys::FormCreate()
     auto* apps = new QWidget;
     auto* appForm = new QFormLayout(apps);
     edtWorkStation2 = NewDictCombo(QStringLiteral("edtWorkStation2"), QStringLiteral("工作岗位"), apps);
-    cmbJobType2 = jobTypeBox(QStringLiteral("cmbJobType2"), apps);
+    cmbJobType2 = NewListCombo(QStringLiteral("cmbJobType2"), {QStringLiteral("劳务派遣"), QStringLiteral("中介")}, apps, false);
     edtUnitName2 = NewNamed<QLineEdit>(QStringLiteral("edtUnitName2"), apps);
     edtUnitName2->setReadOnly(true);
     edtUnitID2 = NewNamed<QLineEdit>(QStringLiteral("edtUnitID2"), apps);
@@ -196,9 +182,9 @@ void TfrmZPInSys::FormCreate()
     auto* btnClear2 = NewButton(QStringLiteral("btnClear2"), QStringLiteral("清空"), apps);
     appForm->addRow(QStringLiteral("招聘岗位"), edtWorkStation2);
     appForm->addRow(QStringLiteral("求职性质"), cmbJobType2);
-    appForm->addRow(QStringLiteral("招聘单位"), withButton(edtUnitName2, unitButton2));
+    appForm->addRow(QStringLiteral("招聘单位"), NameWithPicker(edtUnitName2, unitButton2));
     appForm->addRow(QStringLiteral("姓名"), edtPrsName2);
-    appForm->addRow(QStringLiteral("供应商"), withButton(edtArchName2, archButton));
+    appForm->addRow(QStringLiteral("供应商"), NameWithPicker(edtArchName2, archButton));
     appForm->addRow(QStringLiteral("学历"), cmbEdu2);
     appForm->addRow(QStringLiteral("性别"), cmbSex2);
     appForm->addRow(QStringLiteral("身份证号"), edtPrsCode2);
@@ -228,7 +214,7 @@ void TfrmZPInSys::FormCreate()
     connect(chkJob, &QCheckBox::toggled, this, [this] { FillUnits(); });
     connect(lstUnits, &QTableWidget::cellClicked, this, [this](int row) { UnitClick(row); });
     connect(cxGrid, &TDataGrid::currentRowClicked, this, [this] { VacancyClick(); });
-    connect(unitButton2, &QPushButton::clicked, this, [this] { PickRecruitingUnit(this, edtUnitID2, edtUnitName2); });
+    connect(unitButton2, &QPushButton::clicked, this, [this] { PickRecruitingCompany(this, edtUnitID2, edtUnitName2, true); });
     connect(archButton, &QPushButton::clicked, this, [this] { PickSupplier(this, edtArchID2, edtArchName2); });
     connect(btnSearch, &QPushButton::clicked, this, [this] { btnSearchClick(); });
     connect(btnSearch2, &QPushButton::clicked, this, [this] { btnSearch2Click(); });

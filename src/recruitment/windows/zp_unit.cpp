@@ -8,6 +8,7 @@
 #include "foundation/message_box.h"
 #include "recruitment/logic/zp_units.h"
 #include "recruitment/windows/big_picture.h"
+#include "recruitment/windows/recruit_widgets.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -19,16 +20,6 @@ using namespace zpunits;
 namespace zp_unit_window {
 
 const char* const kZPPictureFilter = "位图文件(*.BMP)|*.BMP|所有文件(*.*)|*.*";
-
-TFieldDesc dictField(const char* column, const char* control, const char* caption, const char* type)
-{
-    const QString dict = QString::fromUtf8(type);
-    return {.column = column,
-            .control = control,
-            .kind = TEditorKind::EditCombo,
-            .caption = caption,
-            .itemsFrom = [dict](const TFieldBinding&) { return QStringList{QString()} + GetDictValues(dict); }};
-}
 
 }  // namespace zp_unit_window
 
@@ -112,7 +103,6 @@ TfrmZPUnitMainten::TfrmZPUnitMainten(QWidget* parent) : TfrmEntryForm(parent)
 {
     setWindowTitle(QStringLiteral("招聘单位维护"));
     using namespace fd;
-    using zp_unit_window::dictField;
     const QString pictures = QStringLiteral("图片");
     DescribeEntry(
         QStringLiteral("e_ZPUnit"),
@@ -121,14 +111,14 @@ TfrmZPUnitMainten::TfrmZPUnitMainten(QWidget* parent) : TfrmEntryForm(parent)
          TFieldDesc{.column = "CustomType", .control = "cmbCustomType", .kind = TEditorKind::CheckList,
                     .caption = "客户类型", .items = CustomTypeItems()}
              .Required(QStringLiteral("客户类型不能为空")),
-         dictField("VocaType", "cmbVocaType", "行业类别", "行业类别"), Text("Address", "edtAddr", "单位地址"),
+         EditDictField("VocaType", "cmbVocaType", "行业类别", "行业类别"), Text("Address", "edtAddr", "单位地址"),
          Text("Http", "edtHttp", "单位网址"), Text("Post", "edtPost", "邮政编码"), Text("Phone", "edtPhone", "联系电话"),
          Text("ComeMarket", "edtComeMarket", "上市情况"), Text("RegFund", "edtRegFund", "注册资金"),
-         dictField("CorpSize", "cmbCorpSize", "企业规模", "企业规模"),
-         dictField("MarketPlace", "cmbMarketPlace", "市场地位", "市场地位"), Text("BankName", "edtBankName", "开户行"),
+         EditDictField("CorpSize", "cmbCorpSize", "企业规模", "企业规模"),
+         EditDictField("MarketPlace", "cmbMarketPlace", "市场地位", "市场地位"), Text("BankName", "edtBankName", "开户行"),
          Text("AccountCode", "edtAccountCode", "银行帐号"), Text("LinkPrsName", "edtLinkPrsName", "联系人姓名"),
          Text("LinkPrsDept", "edtLinkPrsDept", "所属部门"), Text("LinkPrsPhone", "edtLinkPrsPhone", "办公电话"),
-         Text("LinkPrsEMail", "edtLinkPrsEmail", "Email"), dictField("LinkPrsDuty", "cmbLinkPrsDuty", "职务", "职务"),
+         Text("LinkPrsEMail", "edtLinkPrsEmail", "Email"), EditDictField("LinkPrsDuty", "cmbLinkPrsDuty", "职务", "职务"),
          Text("LinkPrsFax", "edtLinkPrsFax", "传真"), Text("LinkPrsMobile", "edtLinkPrsMobile", "手机"),
          Pick("LinkPrsSex", "cmbLinkPrsSex", "性别", {QString(), QStringLiteral("男"), QStringLiteral("女")}),
          Memo("Remark", "edtRemark", "备注"),
