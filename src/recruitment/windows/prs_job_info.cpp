@@ -131,24 +131,13 @@ void TfrmZPPrsJobInfo::FormCreate()
     Panel1->layout()->removeWidget(cxGrid);
     right->addWidget(cxGrid);
     auto* detail = NewNamed<QWidget>(QStringLiteral("pnlDetail"));
-    auto* grid = new QGridLayout(detail);
-    const std::pair<const char*, const char*> shown[] = {
-        {"PrsCode", "身份证号"}, {"PrsName", "姓名"},     {"Sex", "性别"},       {"age", "年龄"},
-        {"Nation", "民族"},       {"WorkStation", "应聘岗位"}, {"Exper", "工作经验"}, {"HKKind", "户口性质"},
-        {"SpecName", "所学专业"}, {"HighestEdu", "学历"}, {"ArchName", "推荐供应商"}, {"HomePhone", "联系电话"},
-        {"Mobile", "联系手机"},   {"BoolMarry", "婚姻状况"}};
-    int i = 0;
-    for (const auto& [column, caption] : shown) {
-        auto* e = NewNamed<QLineEdit>(QStringLiteral("dbe") + QLatin1String(column), detail);
-        e->setReadOnly(true);
-        grid->addWidget(new QLabel(QString::fromUtf8(caption), detail), i / 2, (i % 2) * 2);
-        grid->addWidget(e, i / 2, (i % 2) * 2 + 1);
-        ++i;
-    }
-    imgPhoto = NewNamed<QLabel>(QStringLiteral("imgPhoto"), detail);
-    imgPhoto->setFixedSize(90, 110);
-    imgPhoto->setFrameShape(QFrame::Box);
-    grid->addWidget(imgPhoto, 0, 4, 5, 1);
+    imgPhoto = BuildPhotoDetail(detail,
+                                {{"PrsCode", "身份证号"}, {"PrsName", "姓名"}, {"Sex", "性别"}, {"age", "年龄"},
+                                 {"Nation", "民族"}, {"WorkStation", "应聘岗位"}, {"Exper", "工作经验"},
+                                 {"HKKind", "户口性质"}, {"SpecName", "所学专业"}, {"HighestEdu", "学历"},
+                                 {"ArchName", "推荐供应商"}, {"HomePhone", "联系电话"}, {"Mobile", "联系手机"},
+                                 {"BoolMarry", "婚姻状况"}},
+                                2);
     right->addWidget(detail);
     auto* split = NewNamed<QSplitter>(QStringLiteral("cxSplitter1"), Qt::Horizontal, Panel1);
     split->addWidget(side);
@@ -182,16 +171,10 @@ void TfrmZPPrsJobInfo::FormShow()
 void TfrmZPPrsJobInfo::showPhoto()
 {
     const int row = cxGrid->CurrentRow();
-    QPixmap pm;
-    const QByteArray bytes = row >= 0 && ADOQuery->Active()
-                                 ? GetValue(QStringLiteral("select Photo from B_PrsAppJob where ID=?"),
-                                            {ADOQuery->Value(row, QStringLiteral("ID"))})
-                                       .toByteArray()
-                                 : QByteArray();
-    if (!bytes.isEmpty() && pm.loadFromData(bytes))
-        imgPhoto->setPixmap(pm.scaled(imgPhoto->size(), Qt::KeepAspectRatio));
-    else
-        imgPhoto->clear();
+    ShowPhoto(imgPhoto, row >= 0 && ADOQuery->Active() ? GetValue(QStringLiteral("select Photo from B_PrsAppJob where ID=?"),
+                                                                    {ADOQuery->Value(row, QStringLiteral("ID"))})
+                                                               .toByteArray()
+                                                         : QByteArray());
 }
 
 void TfrmZPPrsJobInfo::btnSearch2Click()

@@ -4,8 +4,11 @@
 #include "foundation/lookups.h"
 
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 
 QComboBox* NewDictCombo(const QString& name, const QString& type, QWidget* parent)
@@ -38,4 +41,41 @@ TFieldDesc EditDictField(const char* column, const char* control, const char* ca
             .kind = TEditorKind::EditCombo,
             .caption = caption,
             .itemsFrom = [dict](const TFieldBinding&) { return QStringList{QString()} + GetDictValues(dict); }};
+}
+
+QLabel* BuildPhotoDetail(QWidget* detail, const std::vector<TDetailField>& fields, int perRow)
+{
+    auto* grid = new QGridLayout(detail);
+    int i = 0;
+    for (const auto& [column, caption] : fields) {
+        auto* e = NewNamed<QLineEdit>(QStringLiteral("dbe") + QLatin1String(column), detail);
+        e->setReadOnly(true);
+        grid->addWidget(new QLabel(QString::fromUtf8(caption), detail), i / perRow, (i % perRow) * 2);
+        grid->addWidget(e, i / perRow, (i % perRow) * 2 + 1);
+        ++i;
+    }
+    auto* photo = NewNamed<QLabel>(QStringLiteral("imgPhoto"), detail);
+    photo->setFixedSize(90, 110);
+    photo->setFrameShape(QFrame::Box);
+    grid->addWidget(photo, 0, perRow * 2, 5, 1);
+    return photo;
+}
+
+const std::vector<TDetailField>& SeekerDetailFields()
+{
+    static const std::vector<TDetailField> fields = {
+        {"PrsCode", "身份证号"},   {"PrsName", "姓名"},         {"Sex", "性别"},          {"Birthday", "出生日期"},
+        {"Nation", "民族"},        {"WorkStation", "应聘岗位"}, {"Exper", "工作经验"},    {"HKKind", "户口性质"},
+        {"SpecName", "所学专业"},  {"HighestEdu", "学历"},      {"Speciality", "专业"},   {"ArchName", "推荐供应商"},
+        {"HomePhone", "联系电话"}, {"Mobile", "联系手机"},      {"Effect", "身份证期限"}};
+    return fields;
+}
+
+void ShowPhoto(QLabel* label, const QByteArray& bytes)
+{
+    QPixmap pm;
+    if (!bytes.isEmpty() && pm.loadFromData(bytes))
+        label->setPixmap(pm.scaled(label->size(), Qt::KeepAspectRatio));
+    else
+        label->clear();
 }
