@@ -17,12 +17,6 @@
 
 using namespace zpunits;
 
-namespace zp_unit_window {
-
-const char* const kZPPictureFilter = "位图文件(*.BMP)|*.BMP|所有文件(*.*)|*.*";
-
-}  // namespace zp_unit_window
-
 std::vector<TGridColumn> ZPUnitGridColumns()
 {
     return {{"UnitID", "编号", 70},           {"UnitName", "单位名", 180},       {"ShortName", "简称", 90},
@@ -103,10 +97,9 @@ TfrmZPUnitMainten::TfrmZPUnitMainten(QWidget* parent) : TfrmEntryForm(parent)
 {
     setWindowTitle(QStringLiteral("招聘单位维护"));
     using namespace fd;
-    const QString pictures = QStringLiteral("图片");
     DescribeEntry(
         QStringLiteral("e_ZPUnit"),
-        {Text("UnitName", "edtUnitName", "单位名称").Required(QStringLiteral("单位名称不能为空")),
+        WithPictureFields(this, {Text("UnitName", "edtUnitName", "单位名称").Required(QStringLiteral("单位名称不能为空")),
          Text("ShortName", "edtShortName", "单位简称"),
          TFieldDesc{.column = "CustomType", .control = "cmbCustomType", .kind = TEditorKind::CheckList,
                     .caption = "客户类型", .items = CustomTypeItems()}
@@ -121,39 +114,16 @@ TfrmZPUnitMainten::TfrmZPUnitMainten(QWidget* parent) : TfrmEntryForm(parent)
          Text("LinkPrsEMail", "edtLinkPrsEmail", "Email"), EditDictField("LinkPrsDuty", "cmbLinkPrsDuty", "职务", "职务"),
          Text("LinkPrsFax", "edtLinkPrsFax", "传真"), Text("LinkPrsMobile", "edtLinkPrsMobile", "手机"),
          Pick("LinkPrsSex", "cmbLinkPrsSex", "性别", {QString(), QStringLiteral("男"), QStringLiteral("女")}),
-         Memo("Remark", "edtRemark", "备注"),
-         Text("Image1Path", "edtImage1", "营业执照").ReadOnly().Unstored().On(pictures).With(
-             {.control = "btnImage1", .caption = "...", .clicked = [this] {
-                  ChoosePicture(1, PromptOpenFileName(this, QLatin1String(zp_unit_window::kZPPictureFilter)));
-              }}),
-         TFieldDesc{.column = "Photo1", .control = "Image1", .kind = TEditorKind::Picture, .stored = false}.On(pictures),
-         Text("Image2Path", "edtImage2", "许可证").ReadOnly().Unstored().On(pictures).With(
-             {.control = "btnImage2", .caption = "...", .clicked = [this] {
-                  ChoosePicture(2, PromptOpenFileName(this, QLatin1String(zp_unit_window::kZPPictureFilter)));
-              }}),
-         TFieldDesc{.column = "Photo2", .control = "Image2", .kind = TEditorKind::Picture, .stored = false}.On(pictures)});
+         Memo("Remark", "edtRemark", "备注")}));
     FKeepOnContinue = {QStringLiteral("CustomType"), QStringLiteral("CorpSize")};
     FFirstField = QStringLiteral("UnitName");
-    edtImage1 = Editor<QLineEdit>(QStringLiteral("edtImage1"));
-    edtImage2 = Editor<QLineEdit>(QStringLiteral("edtImage2"));
+    TakePictureEditors();
 }
 
 void TfrmZPUnitMainten::ClearEntry()
 {
     TfrmEntryForm::ClearEntry();
-    m_chosen[0].clear();
-    m_chosen[1].clear();
-}
-
-void TfrmZPUnitMainten::ChoosePicture(int which, const QString& path)
-{
-    QByteArray bytes;
-    if (path.isEmpty() || !AcceptPictureFile(path, &bytes))
-        return;
-    const int i = which == 2 ? 1 : 0;
-    m_chosen[i] = bytes;
-    (i ? edtImage2 : edtImage1)->setText(path);
-    Fields()->SetValue(i ? QStringLiteral("Photo2") : QStringLiteral("Photo1"), bytes);
+    ForgetChosen();
 }
 
 bool TfrmZPUnitMainten::SaveFields(const TRecordValues& values, const QString& key)
@@ -183,8 +153,8 @@ bool TfrmZPUnitMainten::SaveFields(const TRecordValues& values, const QString& k
     u.bankName = text("BankName");
     u.accountCode = text("AccountCode");
     u.remark = text("Remark");
-    u.photo1 = m_chosen[0];
-    u.photo2 = m_chosen[1];
+    u.photo1 = Chosen(1);
+    u.photo2 = Chosen(2);
     const TSaveOutcome out = SaveZPUnit(u, key);
     if (!out.ok) {
         MsgBox(out.message, QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
@@ -192,9 +162,7 @@ bool TfrmZPUnitMainten::SaveFields(const TRecordValues& values, const QString& k
             w->setFocus();
         return false;
     }
-    if (Editing()) {
-        m_chosen[0].clear();
-        m_chosen[1].clear();
-    }
+    if (Editing())
+        ForgetChosen();
     return true;
 }
