@@ -39,8 +39,9 @@ public:
 protected:
     // 有效期内 and 只显示招聘单位 stand side by side in this order.
     enum class TCheckOrder { PeriodFirst, JobFirst };
-    // Adds the page to `side` and lists the companies. The filter and
-    // 只显示招聘单位 refill the list at once; 有效期内 counts at the next click.
+    // Adds the page to `side`; the window lists the companies (FillUnits)
+    // once it is built. The filter and 只显示招聘单位 refill the list at
+    // once; 有效期内 counts at the next click.
     void BuildCompanyPage(TfrmListForm* form, QTabWidget* side, TCheckOrder order, bool onlyRecruiting);
 
 private:
