@@ -10,6 +10,7 @@
 #include "foundation/statements.h"
 #include "recruitment/windows/app_job.h"
 #include "recruitment/windows/job_info.h"
+#include "recruitment/windows/zp_in_sys.h"
 #include "shell/main_form.h"
 #include "shell/module_windows.h"
 #include "shell/schema/schema_areas.h"
@@ -19,12 +20,16 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QFormLayout>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTabWidget>
+#include <functional>
 
 // The vacancy, application and vacancy query windows, headless.
 namespace vacancy_windows_test {
@@ -48,6 +53,49 @@ void addApp(const QString& prsId, const QString& name, const QString& code, cons
     ExecSQLCmd(QStringLiteral("insert into B_AppJob (JobID,PrsID,PrsName,PrsCode,WorkStation,Pass1,Pass2,Pass3,Succeed) "
                               "values ('J1',?,?,?,'焊工',?,?,?,?)"),
                {prsId, name, code, flags.value(0), flags.value(1), flags.value(2), flags.value(3)});
+}
+
+// A side panel as the clerk reads it: the tabs; the checks of 快捷定位 in
+// their order ("+" ticked); the rows of the vacancy conditions in their
+// order ("*" where 求职性质 takes typed text, "+" a ticked check).
+QString sidePanel(QWidget* w, const char* tabsName)
+{
+    auto* tabs = w->findChild<QTabWidget*>(QLatin1String(tabsName));
+    if (!tabs || tabs->count() < 2)
+        return QStringLiteral("no side pages");
+    QStringList captions;
+    for (int i = 0; i < tabs->count(); ++i)
+        captions << tabs->tabText(i);
+    QStringList checks;
+    std::function<void(QLayout*)> walk = [&](QLayout* l) {
+        for (int i = 0; i < l->count(); ++i) {
+            if (QLayout* inner = l->itemAt(i)->layout())
+                walk(inner);
+            else if (auto* c = qobject_cast<QCheckBox*>(l->itemAt(i)->widget()))
+                checks << c->objectName() + (c->isChecked() ? QStringLiteral("+") : QString());
+        }
+    };
+    walk(tabs->widget(0)->layout());
+    QStringList rows;
+    auto* form = qobject_cast<QFormLayout*>(tabs->widget(1)->layout());
+    auto widgetAt = [form](int r, QFormLayout::ItemRole role) {
+        const QLayoutItem* item = form->itemAt(r, role);
+        return item ? item->widget() : nullptr;
+    };
+    for (int r = 0; form && r < form->rowCount(); ++r) {
+        QString row;
+        if (auto* label = qobject_cast<QLabel*>(widgetAt(r, QFormLayout::LabelRole)))
+            row = label->text();
+        if (auto* c = qobject_cast<QComboBox*>(widgetAt(r, QFormLayout::FieldRole)); c && c->isEditable()
+            && c->objectName() == QLatin1String("cmbJobType"))
+            row += QLatin1Char('*');
+        if (auto* c = qobject_cast<QCheckBox*>(widgetAt(r, QFormLayout::SpanningRole)))
+            row = c->text() + (c->isChecked() ? QStringLiteral("+") : QString());
+        if (!row.isEmpty())
+            rows << row;
+    }
+    return captions.join(QLatin1Char('|')) + QLatin1Char('/') + checks.join(QLatin1Char(',')) + QLatin1Char('/') +
+           rows.join(QLatin1Char(','));
 }
 
 }  // namespace vacancy_windows_test
@@ -372,6 +420,24 @@ private Q_SLOTS:
         apps->bbDelClick();
         QCOMPARE(count(QStringLiteral("select count(*) from B_AppJob")), 0);
         delete apps.data();
+    }
+
+    // The windows over vacancies each keep their own side pages: captions,
+    // the order and default of the checks, the condition rows in their order.
+    void sidePanelsOfTheVacancyWindows()
+    {
+        std::unique_ptr<TfrmZPAppJob> apps(NewForm<TfrmZPAppJob>());
+        QCOMPARE(sidePanel(apps.get(), "cxPageControl1"),
+                 QStringLiteral("快捷定位|岗位查找|求职查询/chkInPeriod+,chkJob+/"
+                                "招聘岗位,求职性质*,招聘单位,学历要求,专业要求,性别要求,工作地点,有效期内+,自定义"));
+        std::unique_ptr<TfrmZPJobInfo> jobs(NewForm<TfrmZPJobInfo>());
+        QCOMPARE(sidePanel(jobs.get(), "cxPageControl1"),
+                 QStringLiteral("快捷定位|岗位查询|求职查询/chkJob,chkInPeriod+/"
+                                "招聘岗位,求职性质*,招聘单位,工作经验,性别要求,学历要求,专业要求,工作地点,有效期内+,自定义"));
+        std::unique_ptr<TfrmZPInSys> hiring(NewForm<TfrmZPInSys>());
+        QCOMPARE(sidePanel(hiring.get(), "cxPageControl2"),
+                 QStringLiteral("快捷定位|岗位查找|求职查询/chkJob+/"
+                                "招聘岗位,求职性质,招聘单位,学历要求,专业要求,性别要求,工作地点,自定义"));
     }
 
     // The query: grouped by position, the footer, the caption of the group.

@@ -99,10 +99,7 @@ SqlFragment AppSearchSQL(const TAppQuery& q, const SqlFragment& frameCondition, 
         else if (p.choice == QStringLiteral("未通过"))
             f.sql += QStringLiteral(" and coalesce(%1,'0')='0'").arg(QLatin1String(p.column));
     }
-    if (!frameCondition.sql.trimmed().isEmpty()) {
-        f.sql += QStringLiteral(" and ") + frameCondition.sql;
-        f.params << frameCondition.params;
-    }
+    AddCustomCondition(f, frameCondition);
     addStageRestriction(f, stage);
     return f;
 }

@@ -43,10 +43,7 @@ SqlFragment BatchSearchSQL(const QString& importCode, const QString& archName, b
     AddLikeConditions(f, {{importCode, "ImportCode", LikeMatch::Prefix}, {archName, "ArchName", LikeMatch::Infix}});
     if (owing)
         f.sql += QStringLiteral(" and DiffFeeNum>0");
-    if (!frameCondition.sql.isEmpty()) {
-        f.sql += QStringLiteral(" and ") + frameCondition.sql;
-        f.params << frameCondition.params;
-    }
+    AddCustomCondition(f, frameCondition);
     f.sql += QStringLiteral(" order by ID");
     return f;
 }

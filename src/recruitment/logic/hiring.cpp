@@ -29,15 +29,6 @@ SqlFragment waitingSql()
     return {QStringLiteral("select * from b_appjob where ") + kWaitingCondition, {}};
 }
 
-void addFrame(SqlFragment& f, const SqlFragment& frame)
-{
-    const QString c = frame.sql.trimmed();
-    if (c.isEmpty() || c == QLatin1String("1=1"))
-        return;
-    f.sql += QStringLiteral(" and (") + c + QLatin1Char(')');
-    f.params += frame.params;
-}
-
 void addVacancyConditions(SqlFragment& f, const TVacancyQuery& q, const SqlFragment& frame)
 {
     AddLikeConditions(f, {{q.workStation, "WorkStation", LikeMatch::Prefix},
@@ -47,7 +38,7 @@ void addVacancyConditions(SqlFragment& f, const TVacancyQuery& q, const SqlFragm
                           {q.specNeed, "SpecNeed", LikeMatch::Infix},
                           {q.sexNeed, "SexNeed", LikeMatch::Infix},
                           {q.workAddr, "WorkAddr", LikeMatch::Infix}});
-    addFrame(f, frame);
+    AddBracedCustomCondition(f, frame);
 }
 
 // The marking of the application, guarded by its state: false with *taken
@@ -146,7 +137,7 @@ SqlFragment WaitingSearchSql(const TApplicationQuery& q, const SqlFragment& fram
                           {q.sex, "Sex", LikeMatch::Infix},
                           {q.prsName, "PrsName", LikeMatch::Infix},
                           {q.prsCode, "PrsCode", LikeMatch::Prefix}});
-    addFrame(f, frameCondition);
+    AddBracedCustomCondition(f, frameCondition);
     return f;
 }
 

@@ -22,3 +22,23 @@ inline void AddLikeConditions(SqlFragment& f, std::initializer_list<TLikeConditi
         f.params << LikeText(c.text, c.match);
     }
 }
+
+// The window's custom condition (自定义) as its frame gave it: " and <it>"
+// with its values; a blank one adds nothing.
+inline void AddCustomCondition(SqlFragment& f, const SqlFragment& condition)
+{
+    if (condition.sql.trimmed().isEmpty())
+        return;
+    f.sql += QStringLiteral(" and ") + condition.sql;
+    f.params << condition.params;
+}
+
+// The same in parentheses, where the frame's "1=1" (nothing chosen) adds nothing.
+inline void AddBracedCustomCondition(SqlFragment& f, const SqlFragment& condition)
+{
+    const QString c = condition.sql.trimmed();
+    if (c.isEmpty() || c == QLatin1String("1=1"))
+        return;
+    f.sql += QStringLiteral(" and (") + c + QLatin1Char(')');
+    f.params += condition.params;
+}

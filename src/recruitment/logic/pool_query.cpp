@@ -29,19 +29,8 @@ bool JobInfoSearchSQL(const TJobInfoQuery& q, const SqlFragment& frameCondition,
     // "不限" of 性别 is no condition
     const QString sex = q.sex == QStringLiteral("不限") ? QString() : q.sex;
     SqlFragment c{QString(), {}};
-    AddLikeConditions(c, {{q.workStation, "WorkStation", LikeMatch::Prefix}, {q.archName, "ArchName", LikeMatch::Infix},
-                          {q.importCode, "ImportCode", LikeMatch::Prefix},   {q.edu, "HighestEdu", LikeMatch::Infix},
-                          {sex, "Sex", LikeMatch::Infix},                    {q.speciality, "SpecName", LikeMatch::Infix},
-                          {q.name, "PrsName", LikeMatch::Infix},             {q.code, "PrsCode", LikeMatch::Prefix},
-                          {q.exper, "Exper", LikeMatch::Infix},              {q.hkKind, "HKKind", LikeMatch::Infix}});
-    if (!q.byFrom.isEmpty() && !q.byTo.isEmpty()) {
-        c.sql += QStringLiteral(" and (ByTime>=? and ByTime<=?)");
-        c.params << QDate::fromString(q.byFrom, Qt::ISODate) << QDate::fromString(q.byTo, Qt::ISODate);
-    }
-    if (!frameCondition.sql.isEmpty()) {
-        c.sql += QStringLiteral(" and ") + frameCondition.sql;
-        c.params << frameCondition.params;
-    }
+    talentpool::AddPoolConditions(c, q, sex, {{q.hkKind, "HKKind", LikeMatch::Infix}});
+    AddCustomCondition(c, frameCondition);
     const SqlFragment empty = talentpool::EmptyListSQL();
     // the list's columns without the photo, which the detail panel reads by ID
     const QString head = empty.sql.left(empty.sql.indexOf(QStringLiteral(" where ")));

@@ -1,6 +1,7 @@
 #pragma once
 #include "foundation/import_outcome.h"
 #include "foundation/lookups.h"   // SqlFragment
+#include "recruitment/logic/talent_pool.h"
 
 #include <QString>
 #include <utility>
@@ -13,10 +14,9 @@ namespace poolquery {
 // 统计方式: caption and column, in the list's order.
 const std::vector<std::pair<QString, QString>>& StatChoices();
 
-// The query's conditions, as typed; every value is bound.
-struct TJobInfoQuery {
-    QString workStation, archName, importCode, edu, sex, speciality, name, code, exper, hkKind;
-    QString byFrom, byTo;   // yyyy-MM-dd; a range only when both are given
+// The query's conditions: the pool's (dates yyyy-MM-dd) and 户口性质.
+struct TJobInfoQuery : talentpool::TPoolConditions {
+    QString hkKind;
 };
 // The detail statement and the statistics statement ("StatName",
 // "PrsCount") of the choice `stat` (an index of StatChoices; rows with no

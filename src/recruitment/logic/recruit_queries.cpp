@@ -24,15 +24,6 @@ void addStage(SqlFragment& f, const char* column, const QString& choice)
         f.sql += QStringLiteral(" and coalesce(%1,'0')='0'").arg(QLatin1String(column));
 }
 
-void addFrameCondition(SqlFragment& f, const SqlFragment& frame)
-{
-    const QString c = frame.sql.trimmed();
-    if (c.isEmpty() || c == QLatin1String("1=1"))
-        return;
-    f.sql += QStringLiteral(" and (") + c + QLatin1Char(')');
-    f.params += frame.params;
-}
-
 SqlFragment appJobCondition(const TAppJobQuery& q, const SqlFragment& frame)
 {
     SqlFragment f;
@@ -53,7 +44,7 @@ SqlFragment appJobCondition(const TAppJobQuery& q, const SqlFragment& frame)
     addStage(f, "Pass2", q.pass2);
     addStage(f, "Pass3", q.pass3);
     addStage(f, "Succeed", q.succeed);
-    addFrameCondition(f, frame);
+    AddBracedCustomCondition(f, frame);
     return f;
 }
 

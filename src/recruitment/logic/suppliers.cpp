@@ -27,15 +27,6 @@ bool nameTaken(const QString& name, int kind)
     return RecordExists(QStringLiteral("select 1 from e_arch where unit_name=? and kind_id=?"), {name, kind});
 }
 
-bool storePictures(const TSupplier& s, const QVariant& id, QString* error)
-{
-    if (!s.photo1.isEmpty() && !RunStatement(QStringLiteral("update e_arch set Photo1=? where ID=?"), {s.photo1, id}, error))
-        return false;
-    if (!s.photo2.isEmpty() && !RunStatement(QStringLiteral("update e_arch set Photo2=? where ID=?"), {s.photo2, id}, error))
-        return false;
-    return true;
-}
-
 }  // namespace
 
 QString SaveFailedText() { return QStringLiteral("保存失败，本次操作未做任何修改！"); }
@@ -73,7 +64,7 @@ TSaveOutcome SaveSupplier(const TSupplier& s, const QString& id)
                                                    "fax=?,handphone=?,e_mail=?,http=?,credit=?,bank=?,account=?,tax=?,"
                                                    "remark=? where ID=?"),
                                     p, err)
-                       && storePictures(s, id.trimmed().toLongLong(), err);
+                       && StoreRowPictures(QStringLiteral("e_arch"), id.trimmed().toLongLong(), s.photo1, s.photo2, err);
             }
             // another clerk may have added the name meanwhile
             if (nameTaken(s.unitName, kind)) {
@@ -96,7 +87,7 @@ TSaveOutcome SaveSupplier(const TSupplier& s, const QString& id)
             if (s.photo1.isEmpty() && s.photo2.isEmpty())
                 return true;
             const QVariant newId = GetValue(QStringLiteral("select max(ID) from e_arch where ser_id=?"), {out.code});
-            return newId.isValid() && storePictures(s, newId, err);
+            return newId.isValid() && StoreRowPictures(QStringLiteral("e_arch"), newId, s.photo1, s.photo2, err);
         },
         &error, TransactionGuard::AllOrNothing);
     if (refused) {
@@ -134,20 +125,30 @@ SqlFragment SearchSQL(const TSupplierQuery& q, const SqlFragment& frameCondition
                       {q.prsName, "prs_name", LikeMatch::Prefix},
                       {q.yyzz, "yyzz", LikeMatch::Infix},
                       {q.xkzh, "xkzh", LikeMatch::Infix}});
-    if (!frameCondition.sql.isEmpty()) {
-        f.sql += QStringLiteral(" and ") + frameCondition.sql;
-        f.params << frameCondition.params;
-    }
+    AddCustomCondition(f, frameCondition);
     return f;
 }
 
-QByteArray ReadPicture(const QVariant& id, int which)
+QByteArray ReadPicture(const QVariant& id, int which) { return ReadRowPicture(QStringLiteral("e_arch"), id, which); }
+
+bool StoreRowPictures(const QString& table, const QVariant& id, const QByteArray& photo1, const QByteArray& photo2,
+                      QString* error)
+{
+    const std::pair<const char*, const QByteArray*> pictures[] = {{"Photo1", &photo1}, {"Photo2", &photo2}};
+    for (const auto& [column, photo] : pictures) {
+        const QString sql = QStringLiteral("update %1 set %2=? where ID=?").arg(table, QLatin1String(column));
+        if (!photo->isEmpty() && !RunStatement(sql, {*photo, id}, error))
+            return false;
+    }
+    return true;
+}
+
+QByteArray ReadRowPicture(const QString& table, const QVariant& id, int which)
 {
     if (!id.isValid() || id.isNull())
         return {};
-    const QString sql = which == 2 ? QStringLiteral("select Photo2 from e_arch where ID=?")
-                                   : QStringLiteral("select Photo1 from e_arch where ID=?");
-    return GetValue(sql, {id}).toByteArray();
+    const QString column = which == 2 ? QStringLiteral("Photo2") : QStringLiteral("Photo1");
+    return GetValue(QStringLiteral("select %1 from %2 where ID=?").arg(column, table), {id}).toByteArray();
 }
 
 }  // namespace suppliers

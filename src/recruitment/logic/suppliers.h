@@ -55,4 +55,12 @@ SqlFragment SearchSQL(const TSupplierQuery& q, const SqlFragment& frameCondition
 // The stored picture (column "Photo1" or "Photo2") of a row; empty when none.
 QByteArray ReadPicture(const QVariant& id, int which);
 
+// The two pictures of a row of a table that keeps them in Photo1 and Photo2
+// (the suppliers' and the recruiting companies'; the table comes from code).
+// Storing writes only the chosen ones (non-empty); reading gives picture
+// `which` (2, else 1), empty when none.
+bool StoreRowPictures(const QString& table, const QVariant& id, const QByteArray& photo1, const QByteArray& photo2,
+                      QString* error);
+QByteArray ReadRowPicture(const QString& table, const QVariant& id, int which);
+
 }  // namespace suppliers

@@ -213,19 +213,26 @@ SqlFragment HistorySQL(const QString& code)
             {code}};
 }
 
-bool SearchSQL(const TPoolQuery& q, const SqlFragment& frameCondition, SqlFragment* out)
+void AddPoolConditions(SqlFragment& f, const TPoolConditions& q, const QString& sex,
+                       std::initializer_list<TLikeCondition> more)
 {
-    SqlFragment f{QStringLiteral("select %1,%2 as age from B_PrsAppJob where 1=1").arg(QLatin1String(kPoolListColumns), SqlPrsAgeExpr()),
-                  {}};
     AddLikeConditions(f, {{q.workStation, "WorkStation", LikeMatch::Prefix}, {q.archName, "ArchName", LikeMatch::Infix},
-                 {q.importCode, "ImportCode", LikeMatch::Prefix},   {q.edu, "HighestEdu", LikeMatch::Infix},
-                 {q.sex, "Sex", LikeMatch::Infix},                  {q.speciality, "SpecName", LikeMatch::Infix},
-                 {q.name, "PrsName", LikeMatch::Infix},             {q.code, "PrsCode", LikeMatch::Prefix},
-                 {q.exper, "Exper", LikeMatch::Infix}});
+                          {q.importCode, "ImportCode", LikeMatch::Prefix},   {q.edu, "HighestEdu", LikeMatch::Infix},
+                          {sex, "Sex", LikeMatch::Infix},                    {q.speciality, "SpecName", LikeMatch::Infix},
+                          {q.name, "PrsName", LikeMatch::Infix},             {q.code, "PrsCode", LikeMatch::Prefix},
+                          {q.exper, "Exper", LikeMatch::Infix}});
+    AddLikeConditions(f, more);
     if (!q.byFrom.isEmpty() && !q.byTo.isEmpty()) {
         f.sql += QStringLiteral(" and (ByTime>=? and ByTime<=?)");
         f.params << QDate::fromString(q.byFrom, Qt::ISODate) << QDate::fromString(q.byTo, Qt::ISODate);
     }
+}
+
+bool SearchSQL(const TPoolQuery& q, const SqlFragment& frameCondition, SqlFragment* out)
+{
+    SqlFragment f{QStringLiteral("select %1,%2 as age from B_PrsAppJob where 1=1").arg(QLatin1String(kPoolListColumns), SqlPrsAgeExpr()),
+                  {}};
+    AddPoolConditions(f, q, q.sex);
     const struct {
         const QString& text;
         const char* op;
@@ -240,10 +247,7 @@ bool SearchSQL(const TPoolQuery& q, const SqlFragment& frameCondition, SqlFragme
         f.sql += QStringLiteral(" and %1%2?").arg(SqlPrsAgeExpr(), QLatin1String(a.op));
         f.params << years;
     }
-    if (!frameCondition.sql.isEmpty()) {
-        f.sql += QStringLiteral(" and ") + frameCondition.sql;
-        f.params << frameCondition.params;
-    }
+    AddCustomCondition(f, frameCondition);
     *out = f;
     return true;
 }

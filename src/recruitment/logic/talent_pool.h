@@ -1,5 +1,6 @@
 #pragma once
 #include "foundation/lookups.h"   // SqlFragment
+#include "recruitment/logic/like_conditions.h"
 #include "recruitment/logic/suppliers.h"   // TSaveOutcome
 
 #include <QByteArray>
@@ -45,10 +46,19 @@ QVariant FindByNumber(const QString& code);
 // A row's values by column (text) and its photo.
 QHash<QString, QString> ReadRow(const QVariant& id, QByteArray* photo = nullptr);
 
-// The list's search conditions (values as typed; every one bound).
-struct TPoolQuery {
+// The conditions on the pool's rows that its list, the vacancy window's
+// 求职查询 and the pool query share (values as typed; every one bound).
+struct TPoolConditions {
     QString workStation, archName, importCode, edu, sex, speciality, name, code, exper;
     QString byFrom, byTo;   // both filled, or no condition
+};
+// Appends the filled conditions (post, batch and number from their
+// beginning, the others anywhere; `sex` stands for q.sex) and `more`, then
+// the registration range.
+void AddPoolConditions(SqlFragment& f, const TPoolConditions& q, const QString& sex,
+                       std::initializer_list<TLikeCondition> more = {});
+// The list's search conditions.
+struct TPoolQuery : TPoolConditions {
     QString ageFrom, ageTo;
 };
 // "select <columns>, <age> as age from B_PrsAppJob where ..." ; false when an

@@ -54,10 +54,7 @@ void addJobConditions(SqlFragment& f, const TJobQuery& q, const SqlFragment& fra
         f.sql += QStringLiteral(" and OutOfDate>=?");
         f.params << GetServerQDate();
     }
-    if (!frameCondition.sql.trimmed().isEmpty()) {
-        f.sql += QStringLiteral(" and ") + frameCondition.sql;
-        f.params << frameCondition.params;
-    }
+    AddCustomCondition(f, frameCondition);
 }
 
 // The talent-pool columns an invitation copies, under their own names.

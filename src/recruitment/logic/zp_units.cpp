@@ -29,15 +29,6 @@ bool zpNameTaken(const QString& name)
     return RecordExists(QStringLiteral("select 1 from e_ZPUnit where UnitName=?"), {name});
 }
 
-bool storeZPPictures(const TZPUnit& u, const QVariant& id, QString* error)
-{
-    if (!u.photo1.isEmpty() && !RunStatement(QStringLiteral("update e_ZPUnit set Photo1=? where ID=?"), {u.photo1, id}, error))
-        return false;
-    if (!u.photo2.isEmpty() && !RunStatement(QStringLiteral("update e_ZPUnit set Photo2=? where ID=?"), {u.photo2, id}, error))
-        return false;
-    return true;
-}
-
 const char* const kCopyColumns =
     "UnitID,UnitName,ShortName,CustomType,RegFund,CorpSize,CorpPrsCount,ComeMarket,MarketPlace,ServiceItem,VocaType,"
     "LinkPrsName,LinkPrsSex,LinkPrsPhone,LinkPrsMobile,LinkPrsDept,LinkPrsDuty,LinkPrsEMail,LinkPrsFax,Http,Address,"
@@ -80,7 +71,7 @@ TSaveOutcome SaveZPUnit(const TZPUnit& u, const QString& id)
                                                    "LinkPrsMobile=?,LinkPrsEMail=?,Http=?,Address=?,Post=?,Phone=?,"
                                                    "BankName=?,AccountCode=?,Remark=? where ID=?"),
                                     p, err)
-                       && storeZPPictures(u, id.trimmed().toLongLong(), err);
+                       && suppliers::StoreRowPictures(QStringLiteral("e_ZPUnit"), id.trimmed().toLongLong(), u.photo1, u.photo2, err);
             }
             if (zpNameTaken(u.unitName)) {
                 refused = true;
@@ -103,7 +94,7 @@ TSaveOutcome SaveZPUnit(const TZPUnit& u, const QString& id)
             if (u.photo1.isEmpty() && u.photo2.isEmpty())
                 return true;
             const QVariant newId = GetValue(QStringLiteral("select max(ID) from e_ZPUnit where UnitID=?"), {out.code});
-            return newId.isValid() && storeZPPictures(u, newId, err);
+            return newId.isValid() && suppliers::StoreRowPictures(QStringLiteral("e_ZPUnit"), newId, u.photo1, u.photo2, err);
         },
         &error, TransactionGuard::AllOrNothing);
     if (refused || !done) {
@@ -159,20 +150,13 @@ SqlFragment SearchSQL(const TZPUnitQuery& q, const SqlFragment& frameCondition)
     AddLikeConditions(f, {{q.unitName, "UnitName", LikeMatch::Prefix},
                       {q.linkPrsName, "LinkPrsName", LikeMatch::Prefix},
                       {q.customType, "CustomType", LikeMatch::Infix}});
-    if (!frameCondition.sql.isEmpty()) {
-        f.sql += QStringLiteral(" and ") + frameCondition.sql;
-        f.params << frameCondition.params;
-    }
+    AddCustomCondition(f, frameCondition);
     return f;
 }
 
 QByteArray ReadPicture(const QVariant& id, int which)
 {
-    if (!id.isValid() || id.isNull())
-        return {};
-    const QString sql = which == 2 ? QStringLiteral("select Photo2 from e_ZPUnit where ID=?")
-                                   : QStringLiteral("select Photo1 from e_ZPUnit where ID=?");
-    return GetValue(sql, {id}).toByteArray();
+    return suppliers::ReadRowPicture(QStringLiteral("e_ZPUnit"), id, which);
 }
 
 }  // namespace zpunits

@@ -22,12 +22,11 @@
 #include "recruitment/windows/job_info.h"
 #include "recruitment/windows/prs_job_info.h"
 #include "recruitment/windows/recruit_pickers.h"
+#include "recruitment/windows/recruit_widgets.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
@@ -65,31 +64,6 @@ std::vector<TGridColumn> applicationColumns(const QString& stage)
 }
 
 void appHint(const QString& text) { MsgBox(text, kHint, MB_OK | MB_ICONINFORMATION); }
-
-QCheckBox* appCheck(const QString& name, const QString& caption, bool checked, QWidget* parent)
-{
-    auto* c = NewNamed<QCheckBox>(name, parent);
-    c->setText(caption);
-    c->setChecked(checked);
-    return c;
-}
-
-QComboBox* appCombo(const QString& name, const QStringList& items, QWidget* parent, bool editable = true)
-{
-    auto* c = NewNamed<QComboBox>(name, parent);
-    c->setEditable(editable);
-    c->addItem(QString());
-    c->addItems(items);
-    return c;
-}
-
-QHBoxLayout* appWithButton(QLineEdit* edit, QPushButton* button)
-{
-    auto* h = new QHBoxLayout;
-    h->addWidget(edit, 1);
-    h->addWidget(button);
-    return h;
-}
 
 }  // namespace app_job_windows
 
@@ -140,59 +114,8 @@ void TfrmZPAppJob::FormCreate()
     edtStep->hide();
 
     auto* side = NewNamed<QTabWidget>(QStringLiteral("cxPageControl1"), Panel1);
-    // 快捷定位
-    auto* quick = new QWidget;
-    side->addTab(quick, QStringLiteral("快捷定位"));
-    auto* ql = new QVBoxLayout(quick);
-    auto* filter = new QHBoxLayout;
-    filter->addWidget(new QLabel(QStringLiteral("单位名称："), quick));
-    edtselectunitname = NewNamed<QLineEdit>(QStringLiteral("edtselectunitname"), quick);
-    filter->addWidget(edtselectunitname, 1);
-    ql->addLayout(filter);
-    auto* checks = new QHBoxLayout;
-    chkInPeriod = appCheck(QStringLiteral("chkInPeriod"), QStringLiteral("有效期内"), true, quick);
-    chkJob = appCheck(QStringLiteral("chkJob"), QStringLiteral("只显示招聘单位"), true, quick);
-    checks->addWidget(chkInPeriod);
-    checks->addWidget(chkJob);
-    ql->addLayout(checks);
-    cxGridUnit = NewDetailGrid(QStringLiteral("cxGridUnit"), quick, this, {{"UnitName", "单位名称", 200}});
-    qryUnit = cxGridUnit->DataSet();
-    ql->addWidget(cxGridUnit, 1);
-
-    // 岗位查找
-    auto* jobPage = new QWidget;
-    side->addTab(jobPage, QStringLiteral("岗位查找"));
-    auto* jf = new QFormLayout(jobPage);
-    edtWorkStation = NewDictCombo(QStringLiteral("edtWorkStation"), QStringLiteral("工作岗位"), jobPage);
-    cmbJobType = appCombo(QStringLiteral("cmbJobType"), {QStringLiteral("劳务派遣"), QStringLiteral("中介")}, jobPage);
-    edtUnitName = NewNamed<QLineEdit>(QStringLiteral("edtUnitName"), jobPage);
-    edtUnitName->setReadOnly(true);
-    edtUnitID = NewNamed<QLineEdit>(QStringLiteral("edtUnitID"), jobPage);
-    edtUnitID->hide();
-    auto* unitButton = NewButton(QStringLiteral("btnUnitName"), QStringLiteral("..."), jobPage);
-    cmbEduNeed = NewDictCombo(QStringLiteral("cmbEduNeed"), QStringLiteral("学历要求"), jobPage);
-    cmbSpecNeed = NewDictCombo(QStringLiteral("cmbSpecNeed"), QStringLiteral("专业要求"), jobPage);
-    cmbSexNeed = NewDictCombo(QStringLiteral("cmbSexNeed"), QStringLiteral("性别要求"), jobPage);
-    edtWorkAddr = NewNamed<QLineEdit>(QStringLiteral("edtWorkAddr"), jobPage);
-    chkInPeriod2 = appCheck(QStringLiteral("chkInPeriod2"), QStringLiteral("有效期内"), true, jobPage);
-    FrameSingleSearch1 = NewNamed<TFrameSingleSearch>(QStringLiteral("FrameSingleSearch1"), jobPage);
-    btnSearch = NewButton(QStringLiteral("btnSearch"), QStringLiteral("搜索"), jobPage);
-    btnClear = NewButton(QStringLiteral("btnClear"), QStringLiteral("清空"), jobPage);
-    jf->addRow(QStringLiteral("招聘岗位"), edtWorkStation);
-    jf->addRow(QStringLiteral("求职性质"), cmbJobType);
-    jf->addRow(QStringLiteral("招聘单位"), appWithButton(edtUnitName, unitButton));
-    jf->addRow(QStringLiteral("学历要求"), cmbEduNeed);
-    jf->addRow(QStringLiteral("专业要求"), cmbSpecNeed);
-    jf->addRow(QStringLiteral("性别要求"), cmbSexNeed);
-    jf->addRow(QStringLiteral("工作地点"), edtWorkAddr);
-    jf->addRow(chkInPeriod2);
-    jf->addRow(QStringLiteral("自定义"), FrameSingleSearch1);
-    auto* jb = new QHBoxLayout;
-    jb->addWidget(btnSearch);
-    jb->addWidget(btnClear);
-    jf->addRow(jb);
-    FrameSingleSearch1->FTableName = QStringLiteral("b_JobInfo");
-    FrameSingleSearch1->LoadQueryFields();
+    BuildCompanyPage(this, side, TCheckOrder::PeriodFirst, true);
+    BuildVacancyPage(this, side, {.caption = QStringLiteral("岗位查找"), .needs = {TNeed::Edu, TNeed::Spec, TNeed::Sex}});
 
     // 求职查询
     auto* appPage = new QWidget;
@@ -200,7 +123,7 @@ void TfrmZPAppJob::FormCreate()
     auto* af = new QFormLayout(appPage);
     const QStringList passItems{QStringLiteral("通过"), QStringLiteral("未通过")};
     edtWorkStation2 = NewDictCombo(QStringLiteral("edtWorkStation2"), QStringLiteral("工作岗位"), appPage);
-    cmbJobType2 = appCombo(QStringLiteral("cmbJobType2"), {QStringLiteral("劳务派遣"), QStringLiteral("中介")}, appPage);
+    cmbJobType2 = NewListCombo(QStringLiteral("cmbJobType2"), {QStringLiteral("劳务派遣"), QStringLiteral("中介")}, appPage);
     edtUnitName2 = NewNamed<QLineEdit>(QStringLiteral("edtUnitName2"), appPage);
     edtUnitName2->setReadOnly(true);
     edtUnitID2 = NewNamed<QLineEdit>(QStringLiteral("edtUnitID2"), appPage);
@@ -213,20 +136,20 @@ void TfrmZPAppJob::FormCreate()
     edtArchID->hide();
     auto* archButton = NewButton(QStringLiteral("btnArchName"), QStringLiteral("..."), appPage);
     cmbEdu = NewDictCombo(QStringLiteral("cmbEdu"), QStringLiteral("学历"), appPage);
-    cmbSex = appCombo(QStringLiteral("cmbSex"), {QStringLiteral("不限"), QStringLiteral("男"), QStringLiteral("女")}, appPage, false);
+    cmbSex = NewListCombo(QStringLiteral("cmbSex"), {QStringLiteral("不限"), QStringLiteral("男"), QStringLiteral("女")}, appPage, false);
     edtPrsCode = NewNamed<QLineEdit>(QStringLiteral("edtPrsCode"), appPage);
-    cmbPass1 = appCombo(QStringLiteral("cmbPass1"), passItems, appPage, false);
-    cmbPass2 = appCombo(QStringLiteral("cmbPass2"), passItems, appPage, false);
-    cmbPass3 = appCombo(QStringLiteral("cmbPass3"), passItems, appPage, false);
-    cmbSucceed = appCombo(QStringLiteral("cmbSucceed"), passItems, appPage, false);
+    cmbPass1 = NewListCombo(QStringLiteral("cmbPass1"), passItems, appPage, false);
+    cmbPass2 = NewListCombo(QStringLiteral("cmbPass2"), passItems, appPage, false);
+    cmbPass3 = NewListCombo(QStringLiteral("cmbPass3"), passItems, appPage, false);
+    cmbSucceed = NewListCombo(QStringLiteral("cmbSucceed"), passItems, appPage, false);
     FrameSingleSearch2 = NewNamed<TFrameSingleSearch>(QStringLiteral("FrameSingleSearch2"), appPage);
     btnSearch2 = NewButton(QStringLiteral("btnSearch2"), QStringLiteral("搜索"), appPage);
     cxButton2 = NewButton(QStringLiteral("cxButton2"), QStringLiteral("清空"), appPage);
     af->addRow(QStringLiteral("招聘岗位"), edtWorkStation2);
     af->addRow(QStringLiteral("求职性质"), cmbJobType2);
-    af->addRow(QStringLiteral("招聘单位"), appWithButton(edtUnitName2, unitButton2));
+    af->addRow(QStringLiteral("招聘单位"), NameWithPicker(edtUnitName2, unitButton2));
     af->addRow(QStringLiteral("姓名"), edtPrsName);
-    af->addRow(QStringLiteral("供应商"), appWithButton(edtArchName, archButton));
+    af->addRow(QStringLiteral("供应商"), NameWithPicker(edtArchName, archButton));
     af->addRow(QStringLiteral("学历"), cmbEdu);
     af->addRow(QStringLiteral("性别"), cmbSex);
     af->addRow(QStringLiteral("身份证号"), edtPrsCode);
@@ -270,15 +193,10 @@ void TfrmZPAppJob::FormCreate()
     split->setStretchFactor(1, 3);
     static_cast<QVBoxLayout*>(Panel1->layout())->addWidget(split, 1);
 
-    connect(edtselectunitname, &QLineEdit::textChanged, this, [this] { FillUnits(); });
-    connect(chkJob, &QCheckBox::toggled, this, [this] { FillUnits(); });
-    connect(cxGridUnit->View(), &QTableView::clicked, this, [this](const QModelIndex& i) { UnitClick(i.row()); });
     connect(cxGrid->View(), &QTableView::clicked, this, [this](const QModelIndex& i) { VacancyClick(i.row()); });
-    connect(unitButton, &QPushButton::clicked, this, [this] { PickRecruitingCompany(this, edtUnitID, edtUnitName, true); });
     connect(unitButton2, &QPushButton::clicked, this, [this] { PickRecruitingCompany(this, edtUnitID2, edtUnitName2, true); });
     connect(archButton, &QPushButton::clicked, this, [this] { PickSupplier(this, edtArchID, edtArchName); });
     connect(btnSearch, &QPushButton::clicked, this, [this] { btnSearchClick(); });
-    connect(btnClear, &QPushButton::clicked, this, [this] { btnClearClick(); });
     connect(btnSearch2, &QPushButton::clicked, this, [this] { btnSearch2Click(); });
     connect(cxButton2, &QPushButton::clicked, this, [this] { cxButton2Click(); });
     connect(cxGridApp, &TDataGrid::cellEdited, this, [this](int row, int column) { StageCellEdited(row, column); });
@@ -366,23 +284,6 @@ void TfrmZPAppJob::openApplications(const QString& sql, const QVariantList& para
     Q_EMIT applicationChanged(CurrentApplication());
 }
 
-void TfrmZPAppJob::FillUnits()
-{
-    const SqlFragment f = vacancies::CompanyListSQL(edtselectunitname->text(), chkJob->isChecked());
-    qryUnit->SetSQL(f.sql, f.params);
-    qryUnit->Open();
-}
-
-void TfrmZPAppJob::UnitClick(int row)
-{
-    if (row < 0 || !qryUnit->Active() || !qryUnit->EnsureRow(row))
-        return;
-    const SqlFragment f =
-        vacancies::CompanyJobsSQL(VariantToText(qryUnit->Value(row, QStringLiteral("UnitID"))), chkInPeriod->isChecked());
-    ADOQuery->SetSQL(f.sql, f.params);
-    ADOQuery->Open();
-}
-
 void TfrmZPAppJob::VacancyClick(int row)
 {
     if (row < 0 || !ADOQuery->Active() || !ADOQuery->EnsureRow(row))
@@ -397,27 +298,9 @@ void TfrmZPAppJob::btnSearchClick()
     SqlFragment frame{QStringLiteral("1=1"), {}};
     if (!FrameSingleSearch1->GetConditionClause(frame))
         return;
-    vacancies::TJobQuery q;
-    q.workStation = edtWorkStation->currentText();
-    q.jobType = cmbJobType->currentText();
-    q.unitName = edtUnitName->text();
-    q.edu = cmbEduNeed->currentText();
-    q.speciality = cmbSpecNeed->currentText();
-    q.sex = cmbSexNeed->currentText();
-    q.workAddr = edtWorkAddr->text();
-    q.current = chkInPeriod2->isChecked();
-    const SqlFragment f = vacancies::JobSearchSQL(q, frame);
+    const SqlFragment f = vacancies::JobSearchSQL(JobQuery(), frame);
     ADOQuery->SetSQL(f.sql, f.params);
     ADOQuery->Open();
-}
-
-void TfrmZPAppJob::btnClearClick()
-{
-    for (QComboBox* c : {edtWorkStation, cmbJobType, cmbEduNeed, cmbSpecNeed, cmbSexNeed})
-        c->setCurrentText(QString());
-    for (QLineEdit* e : {edtUnitName, edtUnitID, edtWorkAddr})
-        e->clear();
-    FrameSingleSearch1->Clear();
 }
 
 void TfrmZPAppJob::btnSearch2Click()
@@ -617,14 +500,6 @@ TfrmZPAppJobMainten::TfrmZPAppJobMainten(QWidget* parent) : TfrmEntryForm(parent
 {
     setWindowTitle(QStringLiteral("求职登记及维护"));
     using namespace fd;
-    auto dict = [](const char* column, const char* control, const char* caption, const char* type) {
-        const QString dictType = QString::fromUtf8(type);
-        return TFieldDesc{.column = column,
-                          .control = control,
-                          .kind = TEditorKind::EditCombo,
-                          .caption = caption,
-                          .itemsFrom = [dictType](const TFieldBinding&) { return QStringList{QString()} + GetDictValues(dictType); }};
-    };
     DescribeEntry(
         QStringLiteral("B_AppJob"),
         {Text("UnitName", "edtUnitName", "招聘单位").ReadOnly().With({.control = "btnUnitName", .caption = "...", .clicked = [this] {
@@ -642,8 +517,8 @@ TfrmZPAppJobMainten::TfrmZPAppJobMainten(QWidget* parent) : TfrmEntryForm(parent
          Date("SendDate", "edtSendDate", "登记日期"), Text("PrsName", "edtPrsName", "姓名"),
          TFieldDesc{.column = "Sex", .control = "cmbSex", .kind = TEditorKind::Combo, .caption = "性别",
                     .items = {QString(), QStringLiteral("男"), QStringLiteral("女")}, .beside = true},
-         Text("PrsCode", "edtPrsCode", "身份证号"), dict("HighestEdu", "cmbHighestEdu", "学历", "学历"),
-         dict("SpecName", "cmbSpecName", "专业", "专业要求"), Text("Native", "edtNative", "籍贯"),
+         Text("PrsCode", "edtPrsCode", "身份证号"), EditDictField("HighestEdu", "cmbHighestEdu", "学历", "学历"),
+         EditDictField("SpecName", "cmbSpecName", "专业", "专业要求"), Text("Native", "edtNative", "籍贯"),
          Text("LiveAddress", "edtLiveAddress", "本市地址"), Text("HomePhone", "edtHomePhone", "联系电话"),
          Text("Mobile", "edtMobile", "联系手机"), Text("Email", "edtEmail", "电子邮件"), Memo("WorkHis", "edtWorkHis", "具体要求"),
          Text("WorkDirection", "edtWorkDirection", "求职意向"), Memo("Features", "edtFeatures", "技术特点"),

@@ -1,6 +1,7 @@
 #pragma once
 #include "forms/base/entry_form.h"
 #include "forms/base/list_form.h"
+#include "recruitment/windows/vacancy_finder.h"
 
 #include <QFrame>
 #include <QVariant>
@@ -32,25 +33,14 @@ private:
 // The applications ("求职登记") and their stages (招聘面试, 招聘体检,
 // 招聘培训, 招聘其他, 招聘录用): one window, re-targeted by the module keys
 // through edtStep and InitRegisterMode / ApplyStageMode.
-class TfrmZPAppJob : public TfrmListForm
+class TfrmZPAppJob : public TfrmListForm, public TCompanyFinder, public TVacancyConditions
 {
     Q_OBJECT
 public:
     explicit TfrmZPAppJob(QWidget* parent = nullptr);
 
     QLineEdit* edtStep = nullptr;   // hidden: the stage code, empty for registration
-    // 快捷定位
-    QLineEdit* edtselectunitname = nullptr;
-    QCheckBox *chkInPeriod = nullptr, *chkJob = nullptr;
-    TQueryDataSet* qryUnit = nullptr;
-    TDataGrid* cxGridUnit = nullptr;
-    // 岗位查找
-    QComboBox *edtWorkStation = nullptr, *cmbJobType = nullptr, *cmbEduNeed = nullptr, *cmbSpecNeed = nullptr,
-              *cmbSexNeed = nullptr;
-    QLineEdit *edtUnitName = nullptr, *edtUnitID = nullptr, *edtWorkAddr = nullptr;
-    QCheckBox* chkInPeriod2 = nullptr;
-    TFrameSingleSearch* FrameSingleSearch1 = nullptr;
-    QPushButton *btnSearch = nullptr, *btnClear = nullptr;
+    // 快捷定位 and 岗位查找: the bases
     // 求职查询
     QComboBox *edtWorkStation2 = nullptr, *cmbJobType2 = nullptr, *cmbEdu = nullptr, *cmbSex = nullptr, *cmbPass1 = nullptr,
               *cmbPass2 = nullptr, *cmbPass3 = nullptr, *cmbSucceed = nullptr;
@@ -71,11 +61,8 @@ public:
     QVariant CurrentApplication() const;
     QString Stage() const;
 
-    void FillUnits();
-    void UnitClick(int row);
     void VacancyClick(int row);
     void btnSearchClick();
-    void btnClearClick();
     void btnSearch2Click();
     void cxButton2Click();
     void PrsCodeButtonClick();   // the talent-pool history of the current applicant

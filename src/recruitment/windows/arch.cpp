@@ -17,13 +17,6 @@
 
 using namespace suppliers;
 
-namespace arch_window {
-
-// The file filter of the picture prompts of the supplier and company dialogs.
-const char* const kPictureFilter = "位图文件(*.BMP)|*.BMP|所有文件(*.*)|*.*";
-
-}  // namespace arch_window
-
 TfrmArch::TfrmArch(QWidget* parent) : TfrmListForm(parent)
 {
     edit_kindid = NewNamed<QLineEdit>(QStringLiteral("edit_kindid"), this);
@@ -113,23 +106,16 @@ TfrmArchMainten::TfrmArchMainten(QWidget* parent) : TfrmEntryForm(parent)
 {
     setWindowTitle(QStringLiteral("供应商维护"));
     using namespace fd;
-    const QString pictures = QStringLiteral("图片");
     DescribeEntry(
         QStringLiteral("e_arch"),
-        {Text("unit_name", "edit_unitname", "单位名称").Required(QStringLiteral("单位名称不能为空！")),
+        WithPictureFields(this, {Text("unit_name", "edit_unitname", "单位名称").Required(QStringLiteral("单位名称不能为空！")),
          Text("short_name", "edit_short", "简称"), Text("prs_name", "edit_prsname", "姓名"),
          Pick("sex", "comb_sex", "性别", {QStringLiteral("男"), QStringLiteral("女")}), Text("post", "edit_post", "邮编"),
          Text("address", "edit_addr", "通讯地址"), Text("phone", "edit_phone", "电话"), Text("fax", "edit_fax", "传真"),
          Text("handphone", "edit_handphone", "手机"), Text("e_mail", "edit_email", "E_Mail"),
          Text("http", "edit_http", "网址"), Text("bank", "edit_Bank", "开户银行"),
          Text("account", "edit_account", "银行帐号"), Text("tax", "edit_tax", "税号"),
-         Text("yyzz", "edtYYZZ", "营业执照"), Text("xkzh", "edtXKZH", "许可证号"), Memo("remark", "edit_memo", "备注"),
-         Text("Image1Path", "edtImage1", "营业执照").ReadOnly().Unstored().On(pictures).With(
-             {.control = "btnImage1", .caption = "...", .clicked = [this] { edtImage1PropertiesButtonClick(); }}),
-         TFieldDesc{.column = "Photo1", .control = "Image1", .kind = TEditorKind::Picture, .stored = false}.On(pictures),
-         Text("Image2Path", "edtImage2", "许可证").ReadOnly().Unstored().On(pictures).With(
-             {.control = "btnImage2", .caption = "...", .clicked = [this] { edtImage2PropertiesButtonClick(); }}),
-         TFieldDesc{.column = "Photo2", .control = "Image2", .kind = TEditorKind::Picture, .stored = false}.On(pictures)});
+         Text("yyzz", "edtYYZZ", "营业执照"), Text("xkzh", "edtXKZH", "许可证号"), Memo("remark", "edit_memo", "备注")}));
     FFirstField = QStringLiteral("unit_name");
     edit_credit = NewNamed<QSpinBox>(QStringLiteral("edit_credit"), this);
     edit_credit->setRange(0, 100);
@@ -140,8 +126,7 @@ TfrmArchMainten::TfrmArchMainten(QWidget* parent) : TfrmEntryForm(parent)
     edit_firstletter->setText(QStringLiteral("P"));
     edit_kindid->hide();
     edit_firstletter->hide();
-    edtImage1 = Editor<QLineEdit>(QStringLiteral("edtImage1"));
-    edtImage2 = Editor<QLineEdit>(QStringLiteral("edtImage2"));
+    TakePictureEditors();
 }
 
 void TfrmArchMainten::LoadRecord()
@@ -157,30 +142,11 @@ void TfrmArchMainten::ClearEntry()
 {
     TfrmEntryForm::ClearEntry();
     edit_credit->setValue(0);
-    m_chosen[0].clear();
-    m_chosen[1].clear();
+    ForgetChosen();
 }
 
-void TfrmArchMainten::ChoosePicture(int which, const QString& path)
-{
-    QByteArray bytes;
-    if (path.isEmpty() || !AcceptPictureFile(path, &bytes))
-        return;
-    const int i = which == 2 ? 1 : 0;
-    m_chosen[i] = bytes;
-    (i ? edtImage2 : edtImage1)->setText(path);
-    Fields()->SetValue(i ? QStringLiteral("Photo2") : QStringLiteral("Photo1"), bytes);
-}
-
-void TfrmArchMainten::edtImage1PropertiesButtonClick()
-{
-    ChoosePicture(1, PromptOpenFileName(this, QLatin1String(arch_window::kPictureFilter)));
-}
-
-void TfrmArchMainten::edtImage2PropertiesButtonClick()
-{
-    ChoosePicture(2, PromptOpenFileName(this, QLatin1String(arch_window::kPictureFilter)));
-}
+void TfrmArchMainten::edtImage1PropertiesButtonClick() { AskPicture(1); }
+void TfrmArchMainten::edtImage2PropertiesButtonClick() { AskPicture(2); }
 
 bool TfrmArchMainten::SaveFields(const TRecordValues& values, const QString& key)
 {
@@ -206,8 +172,8 @@ bool TfrmArchMainten::SaveFields(const TRecordValues& values, const QString& key
     s.tax = text("tax");
     s.remark = text("remark");
     s.credit = edit_credit->value();
-    s.photo1 = m_chosen[0];
-    s.photo2 = m_chosen[1];
+    s.photo1 = Chosen(1);
+    s.photo2 = Chosen(2);
     const TSaveOutcome out = SaveSupplier(s, key);
     if (!out.ok) {
         MsgBox(out.message, QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
@@ -216,9 +182,7 @@ bool TfrmArchMainten::SaveFields(const TRecordValues& values, const QString& key
         return false;
     }
     if (Editing()) {
-        // the pictures are stored: a further save keeps them as they are
-        m_chosen[0].clear();
-        m_chosen[1].clear();
+        ForgetChosen();   // the pictures are stored: a further save keeps them as they are
     }
     return true;
 }

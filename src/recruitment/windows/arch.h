@@ -1,6 +1,7 @@
 #pragma once
 #include "forms/base/entry_form.h"
 #include "forms/base/list_form.h"
+#include "recruitment/windows/big_picture.h"
 
 #include <QByteArray>
 
@@ -36,7 +37,7 @@ private:
 };
 
 // One supplier ("供应商维护", captioned by the list).
-class TfrmArchMainten : public TfrmEntryForm
+class TfrmArchMainten : public TfrmEntryForm, public TLicencePictures
 {
     Q_OBJECT
 public:
@@ -45,19 +46,12 @@ public:
     QLineEdit* edit_kindid = nullptr;
     QLineEdit* edit_firstletter = nullptr;
     QSpinBox* edit_credit = nullptr;
-    QLineEdit *edtImage1 = nullptr, *edtImage2 = nullptr;
-
     void LoadRecord() override;
     void ClearEntry() override;
-    // The ellipsis of a picture path (1 营业执照, 2 许可证): a file passing
-    // the picture check is taken and previewed.
-    void ChoosePicture(int which, const QString& path);
+    // The ellipses of the picture paths (the pictures: TLicencePictures).
     void edtImage1PropertiesButtonClick();
     void edtImage2PropertiesButtonClick();
 
 protected:
     bool SaveFields(const TRecordValues& values, const QString& key) override;
-
-private:
-    QByteArray m_chosen[2];
 };

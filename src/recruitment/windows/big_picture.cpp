@@ -1,8 +1,10 @@
 #include "recruitment/windows/big_picture.h"
 
+#include "forms/base/entry_form.h"
 #include "forms/base/form_seams.h"
 #include "forms/base/list_form.h"
 #include "forms/base/named_widgets.h"
+#include "forms/base/picture_check.h"
 #include "forms/base/search_form.h"
 #include "forms/grid/data_grid.h"
 #include "forms/grid/query_dataset.h"
@@ -184,4 +186,49 @@ void PrintQueryResult(TfrmSearchForm* window)
     if (g.HasVariable(QStringLiteral("CorpName")))
         g.SetTextVariable(QStringLiteral("CorpName"), GetSysPara(QStringLiteral("CorpName"), QString()));
     g.ShowReport(window);
+}
+
+// ---- the two pictures of a dialog -------------------------------------------------------
+
+std::vector<TFieldDesc> TLicencePictures::WithPictureFields(TfrmEntryForm* form, std::vector<TFieldDesc> fields)
+{
+    m_form = form;
+    using namespace fd;
+    const QString pictures = QStringLiteral("图片");
+    fields.insert(fields.end(),
+           {Text("Image1Path", "edtImage1", "营业执照").ReadOnly().Unstored().On(pictures).With(
+                {.control = "btnImage1", .caption = "...", .clicked = [this] { AskPicture(1); }}),
+            TFieldDesc{.column = "Photo1", .control = "Image1", .kind = TEditorKind::Picture, .stored = false}.On(pictures),
+            Text("Image2Path", "edtImage2", "许可证").ReadOnly().Unstored().On(pictures).With(
+                {.control = "btnImage2", .caption = "...", .clicked = [this] { AskPicture(2); }}),
+            TFieldDesc{.column = "Photo2", .control = "Image2", .kind = TEditorKind::Picture, .stored = false}.On(pictures)});
+    return fields;
+}
+
+void TLicencePictures::TakePictureEditors()
+{
+    edtImage1 = m_form->Editor<QLineEdit>(QStringLiteral("edtImage1"));
+    edtImage2 = m_form->Editor<QLineEdit>(QStringLiteral("edtImage2"));
+}
+
+void TLicencePictures::ChoosePicture(int which, const QString& path)
+{
+    QByteArray bytes;
+    if (path.isEmpty() || !AcceptPictureFile(path, &bytes))
+        return;
+    const int i = which == 2 ? 1 : 0;
+    m_chosen[i] = bytes;
+    (i ? edtImage2 : edtImage1)->setText(path);
+    m_form->Fields()->SetValue(i ? QStringLiteral("Photo2") : QStringLiteral("Photo1"), bytes);
+}
+
+void TLicencePictures::AskPicture(int which)
+{
+    ChoosePicture(which, PromptOpenFileName(m_form, QStringLiteral("位图文件(*.BMP)|*.BMP|所有文件(*.*)|*.*")));
+}
+
+void TLicencePictures::ForgetChosen()
+{
+    m_chosen[0].clear();
+    m_chosen[1].clear();
 }

@@ -1,17 +1,20 @@
 #pragma once
 #include "forms/base/base_form.h"
+#include "forms/base/field_binding.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QVariant>
 #include <functional>
 #include <initializer_list>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QScrollArea;
+class TfrmEntryForm;
 class TfrmListForm;
 class TfrmSearchForm;
 class TDataGrid;
@@ -77,6 +80,32 @@ private:
     TDataGrid* m_grid;
     TPictureReader m_reader;
     QHash<QString, QLineEdit*> m_lines;
+};
+
+// The two pictures (1 营业执照, 2 许可证) of the supplier and the
+// recruiting-company dialogs, on their page "图片": a path with its ellipsis
+// and the preview each. A chosen file is kept until the save stores it.
+class TLicencePictures
+{
+public:
+    QLineEdit *edtImage1 = nullptr, *edtImage2 = nullptr;
+    // A picture path (1 or 2): a file passing the picture check is taken and previewed.
+    void ChoosePicture(int which, const QString& path);
+    // The ellipsis of a picture path: asks for a bitmap file.
+    void AskPicture(int which);
+
+protected:
+    // The dialog's fields followed by the page's, for the description of
+    // `form`; after it, TakePictureEditors.
+    std::vector<TFieldDesc> WithPictureFields(TfrmEntryForm* form, std::vector<TFieldDesc> fields);
+    void TakePictureEditors();
+    // The chosen pictures (empty: keep the stored one), and forgetting them.
+    QByteArray Chosen(int which) const { return m_chosen[which == 2 ? 1 : 0]; }
+    void ForgetChosen();
+
+private:
+    TfrmEntryForm* m_form = nullptr;
+    QByteArray m_chosen[2];
 };
 
 // Runs the list's statement again and goes back to the record number the

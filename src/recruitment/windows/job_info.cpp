@@ -16,7 +16,9 @@
 #include "recruitment/logic/talent_pool.h"
 #include "recruitment/logic/vacancies.h"
 #include "recruitment/windows/big_picture.h"
+#include "recruitment/windows/pool_conditions.h"
 #include "recruitment/windows/recruit_pickers.h"
+#include "recruitment/windows/recruit_widgets.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -35,23 +37,6 @@
 #include <memory>
 
 namespace job_info_windows {
-// The vacancy conditions both vacancy windows show under the same names.
-template <class W>
-vacancies::TJobQuery JobQueryOf(const W& w)
-{
-    vacancies::TJobQuery q;
-    q.workStation = w.edtWorkStation->currentText();
-    q.jobType = w.cmbJobType->currentText();
-    q.unitName = w.edtUnitName->text();
-    q.edu = w.cmbEduNeed->currentText();
-    q.speciality = w.cmbSpecNeed->currentText();
-    q.exper = w.cmbExperNeed->currentText();
-    q.sex = w.cmbSexNeed->currentText();
-    q.workAddr = w.edtWorkAddr->text();
-    return q;
-}
-
-
 std::vector<TGridColumn> talentColumns()
 {
     using C = TGridColumn;
@@ -103,31 +88,6 @@ SqlFragment frameOf(TFrameSingleSearch* frame, bool* ok)
     return f;
 }
 
-QCheckBox* newCheck(const QString& name, const QString& caption, bool checked, QWidget* parent)
-{
-    auto* c = NewNamed<QCheckBox>(name, parent);
-    c->setText(caption);
-    c->setChecked(checked);
-    return c;
-}
-
-QComboBox* fixedCombo(const QString& name, const QStringList& items, QWidget* parent)
-{
-    auto* c = NewNamed<QComboBox>(name, parent);
-    c->setEditable(true);
-    c->addItem(QString());
-    c->addItems(items);
-    return c;
-}
-
-QHBoxLayout* withButton(QLineEdit* edit, QPushButton* button)
-{
-    auto* h = new QHBoxLayout;
-    h->addWidget(edit, 1);
-    h->addWidget(button);
-    return h;
-}
-
 }  // namespace job_info_windows
 
 using namespace job_info_windows;
@@ -160,11 +120,6 @@ bool PickRecruitingCompany(QWidget* parent, QLineEdit* idEdit, QLineEdit* nameEd
     return chosen;
 }
 
-QComboBox* NewDictCombo(const QString& name, const QString& type, QWidget* parent)
-{
-    return fixedCombo(name, GetDictValues(type), parent);
-}
-
 // ---- the vacancy window ------------------------------------------------------
 
 TfrmZPJobInfo::TfrmZPJobInfo(QWidget* parent) : TfrmListForm(parent) {}
@@ -180,62 +135,9 @@ void TfrmZPJobInfo::FormCreate()
               .hide = {QStringLiteral("bbPrint")},
               .openOnShow = false});
     auto* side = NewNamed<QTabWidget>(QStringLiteral("cxPageControl1"), Panel1);
-
-    // 快捷定位
-    auto* quick = new QWidget;
-    side->addTab(quick, QStringLiteral("快捷定位"));
-    auto* ql = new QVBoxLayout(quick);
-    auto* filter = new QHBoxLayout;
-    filter->addWidget(new QLabel(QStringLiteral("单位名称："), quick));
-    edtselectunitname = NewNamed<QLineEdit>(QStringLiteral("edtselectunitname"), quick);
-    filter->addWidget(edtselectunitname, 1);
-    ql->addLayout(filter);
-    auto* checks = new QHBoxLayout;
-    chkJob = newCheck(QStringLiteral("chkJob"), QStringLiteral("只显示招聘单位"), false, quick);
-    chkInPeriod = newCheck(QStringLiteral("chkInPeriod"), QStringLiteral("有效期内"), true, quick);
-    checks->addWidget(chkJob);
-    checks->addWidget(chkInPeriod);
-    ql->addLayout(checks);
-    cxGridUnit = NewDetailGrid(QStringLiteral("cxGridUnit"), quick, this, {{"UnitName", "单位名称", 200}});
-    qryUnit = cxGridUnit->DataSet();
-    ql->addWidget(cxGridUnit, 1);
-
-    // 岗位查询
-    auto* jobPage = new QWidget;
-    side->addTab(jobPage, QStringLiteral("岗位查询"));
-    auto* jf = new QFormLayout(jobPage);
-    edtWorkStation = NewDictCombo(QStringLiteral("edtWorkStation"), QStringLiteral("工作岗位"), jobPage);
-    cmbJobType = fixedCombo(QStringLiteral("cmbJobType"), {QStringLiteral("劳务派遣"), QStringLiteral("中介")}, jobPage);
-    edtUnitName = NewNamed<QLineEdit>(QStringLiteral("edtUnitName"), jobPage);
-    edtUnitName->setReadOnly(true);
-    edtUnitID = NewNamed<QLineEdit>(QStringLiteral("edtUnitID"), jobPage);
-    edtUnitID->hide();
-    auto* unitButton = NewButton(QStringLiteral("btnUnitName"), QStringLiteral("..."), jobPage);
-    cmbExperNeed = NewDictCombo(QStringLiteral("cmbExperNeed"), QStringLiteral("工作经验"), jobPage);
-    cmbSexNeed = NewDictCombo(QStringLiteral("cmbSexNeed"), QStringLiteral("性别要求"), jobPage);
-    cmbEduNeed = NewDictCombo(QStringLiteral("cmbEduNeed"), QStringLiteral("学历要求"), jobPage);
-    cmbSpecNeed = NewDictCombo(QStringLiteral("cmbSpecNeed"), QStringLiteral("专业要求"), jobPage);
-    edtWorkAddr = NewNamed<QLineEdit>(QStringLiteral("edtWorkAddr"), jobPage);
-    chkInPeriod2 = newCheck(QStringLiteral("chkInPeriod2"), QStringLiteral("有效期内"), true, jobPage);
-    FrameSingleSearch1 = NewNamed<TFrameSingleSearch>(QStringLiteral("FrameSingleSearch1"), jobPage);
-    btnSearch = NewButton(QStringLiteral("btnSearch"), QStringLiteral("搜索"), jobPage);
-    btnClear = NewButton(QStringLiteral("btnClear"), QStringLiteral("清空"), jobPage);
-    jf->addRow(QStringLiteral("招聘岗位"), edtWorkStation);
-    jf->addRow(QStringLiteral("求职性质"), cmbJobType);
-    jf->addRow(QStringLiteral("招聘单位"), withButton(edtUnitName, unitButton));
-    jf->addRow(QStringLiteral("工作经验"), cmbExperNeed);
-    jf->addRow(QStringLiteral("性别要求"), cmbSexNeed);
-    jf->addRow(QStringLiteral("学历要求"), cmbEduNeed);
-    jf->addRow(QStringLiteral("专业要求"), cmbSpecNeed);
-    jf->addRow(QStringLiteral("工作地点"), edtWorkAddr);
-    jf->addRow(chkInPeriod2);
-    jf->addRow(QStringLiteral("自定义"), FrameSingleSearch1);
-    auto* jb = new QHBoxLayout;
-    jb->addWidget(btnSearch);
-    jb->addWidget(btnClear);
-    jf->addRow(jb);
-    FrameSingleSearch1->FTableName = QStringLiteral("b_JobInfo");
-    FrameSingleSearch1->LoadQueryFields();
+    BuildCompanyPage(this, side, TCheckOrder::JobFirst, false);
+    BuildVacancyPage(this, side,
+                     {.caption = QStringLiteral("岗位查询"), .needs = {TNeed::Exper, TNeed::Sex, TNeed::Edu, TNeed::Spec}});
 
     // 求职查询
     auto* prsPage = new QWidget;
@@ -262,7 +164,7 @@ void TfrmZPJobInfo::FormCreate()
     pf->addRow(QStringLiteral("应聘岗位"), edtWorkStation2);
     pf->addRow(QStringLiteral("工作经验"), cmbExper);
     pf->addRow(QStringLiteral("专业要求"), cmbSpec);
-    pf->addRow(QStringLiteral("供应商"), withButton(edtArchName, archButton));
+    pf->addRow(QStringLiteral("供应商"), NameWithPicker(edtArchName, archButton));
     pf->addRow(QStringLiteral("推荐批次"), edtImportCode);
     pf->addRow(QStringLiteral("性别"), cmbSex);
     pf->addRow(QStringLiteral("学历"), cmbEdu);
@@ -323,14 +225,9 @@ void TfrmZPJobInfo::FormCreate()
     bbExportApp = exports->addAction(QStringLiteral("导出邀请人员"), this, [this] { ExportGrid(cxGridApp); });
     bbSaveAs->setMenu(exports);
 
-    connect(edtselectunitname, &QLineEdit::textChanged, this, [this] { FillUnits(); });
-    connect(chkJob, &QCheckBox::toggled, this, [this] { FillUnits(); });
-    connect(cxGridUnit->View(), &QTableView::clicked, this, [this](const QModelIndex& i) { UnitClick(i.row()); });
     connect(cxGrid->View(), &QTableView::clicked, this, [this](const QModelIndex& i) { VacancyClick(i.row()); });
-    connect(unitButton, &QPushButton::clicked, this, [this] { PickRecruitingCompany(this, edtUnitID, edtUnitName, true); });
     connect(archButton, &QPushButton::clicked, this, [this] { PickSupplier(this, edtArchID, edtArchName); });
     connect(btnSearch, &QPushButton::clicked, this, [this] { btnSearchClick(); });
-    connect(btnClear, &QPushButton::clicked, this, [this] { btnClearClick(); });
     connect(btnSearch2, &QPushButton::clicked, this, [this] { btnSearch2Click(); });
     connect(edtClear2, &QPushButton::clicked, this, [this] { edtClear2Click(); });
     connect(cxButton1, &QPushButton::clicked, this, [this] { cxButton1Click(); });
@@ -343,23 +240,6 @@ void TfrmZPJobInfo::FormShow()
 {
     TfrmListForm::FormShow();
     ADOQuery->SetSQL(QStringLiteral("select * from b_jobinfo where 1=0"));
-    ADOQuery->Open();
-}
-
-void TfrmZPJobInfo::FillUnits()
-{
-    const SqlFragment f = vacancies::CompanyListSQL(edtselectunitname->text(), chkJob->isChecked());
-    qryUnit->SetSQL(f.sql, f.params);
-    qryUnit->Open();
-}
-
-void TfrmZPJobInfo::UnitClick(int row)
-{
-    if (row < 0 || !qryUnit->Active() || !qryUnit->EnsureRow(row))
-        return;
-    const SqlFragment f =
-        vacancies::CompanyJobsSQL(VariantToText(qryUnit->Value(row, QStringLiteral("UnitID"))), chkInPeriod->isChecked());
-    ADOQuery->SetSQL(f.sql, f.params);
     ADOQuery->Open();
 }
 
@@ -379,21 +259,9 @@ void TfrmZPJobInfo::btnSearchClick()
     const SqlFragment frame = frameOf(FrameSingleSearch1, &ok);
     if (!ok)
         return;
-    vacancies::TJobQuery q = job_info_windows::JobQueryOf(*this);
-    q.current = chkInPeriod2->isChecked();
-    const SqlFragment f = vacancies::JobSearchSQL(q, frame);
+    const SqlFragment f = vacancies::JobSearchSQL(JobQuery(), frame);
     ADOQuery->SetSQL(f.sql, f.params);
     ADOQuery->Open();
-}
-
-void TfrmZPJobInfo::btnClearClick()
-{
-    edtUnitID->clear();
-    edtUnitName->clear();
-    edtWorkAddr->clear();
-    for (QComboBox* c : {cmbJobType, edtWorkStation, cmbExperNeed, cmbSexNeed, cmbEduNeed, cmbSpecNeed})
-        c->setCurrentText(QString());
-    FrameSingleSearch1->Clear();
 }
 
 void TfrmZPJobInfo::btnSearch2Click()
@@ -403,19 +271,7 @@ void TfrmZPJobInfo::btnSearch2Click()
     if (!ok)
         return;
     talentpool::TPoolQuery q;
-    q.workStation = edtWorkStation2->currentText();
-    q.archName = edtArchName->text();
-    q.importCode = edtImportCode->text();
-    q.edu = cmbEdu->currentText();
-    q.sex = cmbSex->currentText();
-    q.speciality = cmbSpec->currentText();
-    q.name = edtPrsName->text();
-    q.code = edtPrsCode->text();
-    q.exper = cmbExper->currentText();
-    if (DateOf(edtBeginDate1).isValid() && DateOf(edtEndDate1).isValid()) {
-        q.byFrom = DateOf(edtBeginDate1).toString(Qt::ISODate);
-        q.byTo = DateOf(edtEndDate1).toString(Qt::ISODate);
-    }
+    ReadPoolConditions(*this, edtBeginDate1, edtEndDate1, q);
     SqlFragment f;
     if (!talentpool::SearchSQL(q, frame, &f))
         return;
@@ -426,12 +282,7 @@ void TfrmZPJobInfo::btnSearch2Click()
 
 void TfrmZPJobInfo::edtClear2Click()
 {
-    for (QComboBox* c : {edtWorkStation2, cmbExper, cmbSpec, cmbSex, cmbEdu})
-        c->setCurrentText(QString());
-    for (QLineEdit* e : {edtArchName, edtArchID, edtImportCode, edtPrsName, edtPrsCode})
-        e->clear();
-    SetDate(edtBeginDate1, QDate());
-    SetDate(edtEndDate1, QDate());
+    ClearPoolConditions(*this, edtBeginDate1, edtEndDate1);
     FrameSingleSearch2->Clear();
 }
 
@@ -523,14 +374,6 @@ TfrmZPJobInfoMainten::TfrmZPJobInfoMainten(QWidget* parent) : TfrmEntryForm(pare
 {
     setWindowTitle(QStringLiteral("招聘岗位添加"));
     using namespace fd;
-    auto dict = [](const char* column, const char* control, const char* caption, const char* type) {
-        const QString dictType = QString::fromUtf8(type);
-        return TFieldDesc{.column = column,
-                          .control = control,
-                          .kind = TEditorKind::EditCombo,
-                          .caption = caption,
-                          .itemsFrom = [dictType](const TFieldBinding&) { return QStringList{QString()} + GetDictValues(dictType); }};
-    };
     auto list = [](const char* column, const char* control, const char* caption, const QStringList& items) {
         return TFieldDesc{.column = column, .control = control, .kind = TEditorKind::EditCombo, .caption = caption,
                           .items = QStringList{QString()} + items};
@@ -540,13 +383,13 @@ TfrmZPJobInfoMainten::TfrmZPJobInfoMainten(QWidget* parent) : TfrmEntryForm(pare
         {Text("UnitName", "edtUnitName", "招聘单位").ReadOnly().With({.control = "btnUnitName", .caption = "...", .clicked = [this] {
                                                                            edtUnitNameButtonClick();
                                                                        }}),
-         Text("UnitID", "edtUnitID").Hidden(), dict("WorkStation", "edtWorkStation", "招聘岗位", "工作岗位"),
+         Text("UnitID", "edtUnitID").Hidden(), EditDictField("WorkStation", "edtWorkStation", "招聘岗位", "工作岗位"),
          list("JobType", "cmbJobType", "求职性质", {QStringLiteral("劳务派遣"), QStringLiteral("中介")}),
-         dict("PrsCount", "edtPrsCount", "需要人数", "招聘需要人数"), dict("WorkAddr", "edtWorkAddr", "工作地点", "工作地点"),
-         dict("Wage", "edtWage", "薪酬", "薪酬"),
+         EditDictField("PrsCount", "edtPrsCount", "需要人数", "招聘需要人数"), EditDictField("WorkAddr", "edtWorkAddr", "工作地点", "工作地点"),
+         EditDictField("Wage", "edtWage", "薪酬", "薪酬"),
          list("WorkType", "cmbWorkType", "工作性质", {QStringLiteral("全职"), QStringLiteral("兼职")}),
-         dict("ExperNeed", "cmbExperNeed", "工作经验", "工作经验"), dict("SexNeed", "cmbSexNeed", "性别要求", "性别要求"),
-         dict("EduNeed", "cmbEduNeed", "学历要求", "学历要求"), dict("SpecNeed", "cmbSpecNeed", "专业要求", "专业要求"),
+         EditDictField("ExperNeed", "cmbExperNeed", "工作经验", "工作经验"), EditDictField("SexNeed", "cmbSexNeed", "性别要求", "性别要求"),
+         EditDictField("EduNeed", "cmbEduNeed", "学历要求", "学历要求"), EditDictField("SpecNeed", "cmbSpecNeed", "专业要求", "专业要求"),
          Memo("DetailNeed", "edtDetailNeed", "具体要求"), Memo("ViewNeed", "edtViewNeed", "面试要求"),
          Date("IssueDate", "edtIssueDate", "发布日期"), Date("OutOfDate", "edtOutOfDate", "有效期至"),
          Text("LinkDept", "edtLinkDept", "招聘部门"), Text("LinkPrs", "edtLinkPrs", "联系人"),
@@ -606,10 +449,11 @@ TfrmZPJobInfoSearch::TfrmZPJobInfoSearch(QWidget* parent) : TfrmSearchForm(paren
     auto* unitButton = NewButton(QStringLiteral("btnUnitName"), QStringLiteral("..."), page);
     edtBeginDate1 = NewDateEdit(QStringLiteral("edtBeginDate1"), page);
     edtEndDate1 = NewDateEdit(QStringLiteral("edtEndDate1"), page);
-    chkInPeriod2 = newCheck(QStringLiteral("chkInPeriod2"), QStringLiteral("有效期内"), true, page);
+    chkInPeriod2 = NewNamed<QCheckBox>(QStringLiteral("chkInPeriod2"), QStringLiteral("有效期内"), page);
+    chkInPeriod2->setChecked(true);
     edtWorkStation = NewDictCombo(QStringLiteral("edtWorkStation"), QStringLiteral("工作岗位"), page);
     cmbExperNeed = NewDictCombo(QStringLiteral("cmbExperNeed"), QStringLiteral("工作经验"), page);
-    cmbJobType = fixedCombo(QStringLiteral("cmbJobType"), {QStringLiteral("劳务派遣"), QStringLiteral("中介")}, page);
+    cmbJobType = NewListCombo(QStringLiteral("cmbJobType"), {QStringLiteral("劳务派遣"), QStringLiteral("中介")}, page);
     cmbSexNeed = NewDictCombo(QStringLiteral("cmbSexNeed"), QStringLiteral("性别要求"), page);
     edtWorkAddr = NewNamed<QLineEdit>(QStringLiteral("edtWorkAddr"), page);
     cmbEduNeed = NewDictCombo(QStringLiteral("cmbEduNeed"), QStringLiteral("学历要求"), page);
@@ -617,7 +461,7 @@ TfrmZPJobInfoSearch::TfrmZPJobInfoSearch(QWidget* parent) : TfrmSearchForm(paren
     cmbStatFieldName = NewNamed<QComboBox>(QStringLiteral("cmbStatFieldName"), page);
     cmbStatFieldName->addItems(vacancies::StatByNames());
     FrameSingleSearch1 = NewNamed<TFrameSingleSearch>(QStringLiteral("FrameSingleSearch1"), page);
-    form->addRow(QStringLiteral("招聘单位"), withButton(edtUnitName, unitButton));
+    form->addRow(QStringLiteral("招聘单位"), NameWithPicker(edtUnitName, unitButton));
     auto* dates = new QHBoxLayout;
     dates->addWidget(edtBeginDate1);
     dates->addWidget(new QLabel(QStringLiteral("至"), page));
@@ -665,10 +509,9 @@ void TfrmZPJobInfoSearch::bbSearchClick()
     const SqlFragment frame = frameOf(FrameSingleSearch1, &ok);
     if (!ok)
         return;
-    vacancies::TJobQuery q = job_info_windows::JobQueryOf(*this);
+    vacancies::TJobQuery q = JobQuery();
     q.issueFrom = DateOf(edtBeginDate1);
     q.issueTo = DateOf(edtEndDate1);
-    q.current = chkInPeriod2->isChecked();
     const SqlFragment f = vacancies::JobSearchSQL(q, frame);
     ADOQuery->SetSQL(f.sql, f.params);
     ADOQuery->Open();

@@ -2,6 +2,7 @@
 #include "forms/base/entry_form.h"
 #include "forms/base/list_form.h"
 #include "forms/base/search_form.h"
+#include "recruitment/windows/vacancy_finder.h"
 
 #include <vector>
 
@@ -18,29 +19,16 @@ std::vector<TGridColumn> VacancyGridColumns();
 // The recruiting-company picker for a window's two fields: OK with a row
 // fills them; cancel empties them when `cancelEmpties`, else keeps them.
 bool PickRecruitingCompany(QWidget* parent, QLineEdit* idEdit, QLineEdit* nameEdit, bool cancelEmpties);
-// A drop-down of a dictionary type that takes typed text, its first item empty.
-QComboBox* NewDictCombo(const QString& name, const QString& type, QWidget* parent);
 
 // The vacancies of the recruiting companies ("单位招聘岗位管理") and the
 // invitations of job seekers of the talent pool to them.
-class TfrmZPJobInfo : public TfrmListForm
+class TfrmZPJobInfo : public TfrmListForm, public TCompanyFinder, public TVacancyConditions
 {
     Q_OBJECT
 public:
     explicit TfrmZPJobInfo(QWidget* parent = nullptr);
 
-    // 快捷定位
-    QLineEdit* edtselectunitname = nullptr;
-    QCheckBox *chkJob = nullptr, *chkInPeriod = nullptr;
-    TQueryDataSet* qryUnit = nullptr;
-    TDataGrid* cxGridUnit = nullptr;
-    // 岗位查询
-    QComboBox *edtWorkStation = nullptr, *cmbJobType = nullptr, *cmbExperNeed = nullptr, *cmbSexNeed = nullptr,
-              *cmbEduNeed = nullptr, *cmbSpecNeed = nullptr;
-    QLineEdit *edtUnitName = nullptr, *edtUnitID = nullptr, *edtWorkAddr = nullptr;
-    QCheckBox* chkInPeriod2 = nullptr;
-    TFrameSingleSearch* FrameSingleSearch1 = nullptr;
-    QPushButton *btnSearch = nullptr, *btnClear = nullptr;
+    // 快捷定位 and 岗位查询: the bases
     // 求职查询
     QComboBox *edtWorkStation2 = nullptr, *cmbExper = nullptr, *cmbSpec = nullptr, *cmbSex = nullptr, *cmbEdu = nullptr;
     QLineEdit *edtArchName = nullptr, *edtArchID = nullptr, *edtImportCode = nullptr, *edtPrsName = nullptr,
@@ -55,11 +43,8 @@ public:
     QPushButton *btnAddToApp = nullptr, *cxButton1 = nullptr, *btnCancelFromApp = nullptr;
     QAction *bbExportJob = nullptr, *bbExportPrs = nullptr, *bbExportApp = nullptr;
 
-    void FillUnits();
-    void UnitClick(int row);      // a company of the list
     void VacancyClick(int row);   // a vacancy
     void btnSearchClick();
-    void btnClearClick();
     void btnSearch2Click();
     void edtClear2Click();
     void cxButton1Click();        // 全选
@@ -88,18 +73,15 @@ protected:
 };
 
 // The vacancy query ("单位招聘职位查询") with its statistics.
-class TfrmZPJobInfoSearch : public TfrmSearchForm
+class TfrmZPJobInfoSearch : public TfrmSearchForm, public TVacancyConditions
 {
     Q_OBJECT
 public:
     explicit TfrmZPJobInfoSearch(QWidget* parent = nullptr);
 
-    QLineEdit *edtUnitName = nullptr, *edtUnitID = nullptr, *edtWorkAddr = nullptr;
+    // the vacancy conditions: the base (no 搜索 and 清空 buttons here)
     TDateEdit *edtBeginDate1 = nullptr, *edtEndDate1 = nullptr;
-    QCheckBox* chkInPeriod2 = nullptr;
-    QComboBox *edtWorkStation = nullptr, *cmbExperNeed = nullptr, *cmbJobType = nullptr, *cmbSexNeed = nullptr,
-              *cmbEduNeed = nullptr, *cmbSpecNeed = nullptr, *cmbStatFieldName = nullptr;
-    TFrameSingleSearch* FrameSingleSearch1 = nullptr;
+    QComboBox* cmbStatFieldName = nullptr;
     QWidget* cxTabSheet3 = nullptr;   // 统计结果
     TQueryDataSet* qryStat = nullptr;
     TDataGrid* cxGridStat = nullptr;

@@ -15,6 +15,7 @@
 #include "recruitment/windows/config_port.h"
 #include "recruitment/windows/prs_job_info.h"
 #include "recruitment/windows/recruit_pickers.h"
+#include "recruitment/windows/recruit_widgets.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -175,24 +176,7 @@ TfrmZPPrsAppJobImport::TfrmZPPrsAppJobImport(QWidget* parent) : TfrmBaseForm(par
     });
     resultLayout->addWidget(cxGrid, 1);
     auto* detail = NewNamed<QGroupBox>(QStringLiteral("pnlDetail"), resultPage);
-    auto* grid = new QGridLayout(detail);
-    const std::pair<const char*, const char*> shown[] = {
-        {"PrsCode", "身份证号"},   {"PrsName", "姓名"},         {"Sex", "性别"},          {"Birthday", "出生日期"},
-        {"Nation", "民族"},        {"WorkStation", "应聘岗位"}, {"Exper", "工作经验"},    {"HKKind", "户口性质"},
-        {"SpecName", "所学专业"},  {"HighestEdu", "学历"},      {"Speciality", "专业"},   {"ArchName", "推荐供应商"},
-        {"HomePhone", "联系电话"}, {"Mobile", "联系手机"},      {"Effect", "身份证期限"}};
-    int i = 0;
-    for (const auto& [column, caption] : shown) {
-        auto* e = NewNamed<QLineEdit>(QStringLiteral("dbe") + QLatin1String(column), detail);
-        e->setReadOnly(true);
-        grid->addWidget(new QLabel(QString::fromUtf8(caption), detail), i / 3, (i % 3) * 2);
-        grid->addWidget(e, i / 3, (i % 3) * 2 + 1);
-        ++i;
-    }
-    imgPhoto = NewNamed<QLabel>(QStringLiteral("imgPhoto"), detail);
-    imgPhoto->setFixedSize(90, 110);
-    imgPhoto->setFrameShape(QFrame::Box);
-    grid->addWidget(imgPhoto, 0, 6, 5, 1);
+    imgPhoto = BuildPhotoDetail(detail, SeekerDetailFields(), 3);
     resultLayout->addWidget(detail);
     cxPageControl1->addTab(resultPage, QStringLiteral("导入或读卡结果"));
     FormLayout()->addWidget(cxPageControl1, 1);
@@ -288,11 +272,7 @@ void TfrmZPPrsAppJobImport::showDetail()
         if (e->objectName().startsWith(QLatin1String("dbe")))
             e->setText(r ? r->value(e->objectName().mid(3)) : QString());
     }
-    QPixmap pm;
-    if (r && !r->photo.isEmpty() && pm.loadFromData(r->photo))
-        imgPhoto->setPixmap(pm.scaled(imgPhoto->size(), Qt::KeepAspectRatio));
-    else
-        imgPhoto->clear();
+    ShowPhoto(imgPhoto, r ? r->photo : QByteArray());
 }
 
 bool TfrmZPPrsAppJobImport::batchAllowed()

@@ -16,8 +16,10 @@
 #include "recruitment/logic/talent_pool.h"
 #include "recruitment/windows/big_picture.h"
 #include "recruitment/windows/config_port.h"
+#include "recruitment/windows/pool_conditions.h"
 #include "recruitment/windows/prs_app_job_import.h"
 #include "recruitment/windows/recruit_pickers.h"
+#include "recruitment/windows/recruit_widgets.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -39,25 +41,6 @@
 using namespace talentpool;
 
 namespace prs_job_info {
-
-QComboBox* dictCombo(const QString& name, const QString& type, QWidget* parent)
-{
-    auto* c = NewNamed<QComboBox>(name, parent);
-    c->setEditable(true);
-    c->addItem(QString());
-    c->addItems(GetDictValues(type));
-    return c;
-}
-
-TFieldDesc dictEntry(const char* column, const char* control, const char* caption, const char* type)
-{
-    const QString dict = QString::fromUtf8(type);
-    return {.column = column,
-            .control = control,
-            .kind = TEditorKind::EditCombo,
-            .caption = caption,
-            .itemsFrom = [dict](const TFieldBinding&) { return QStringList{QString()} + GetDictValues(dict); }};
-}
 
 std::vector<TGridColumn> poolColumns()
 {
@@ -97,7 +80,7 @@ void TfrmZPPrsJobInfo::FormCreate()
     auto* page = new QWidget;
     side->addTab(page, QStringLiteral("目标查找"));
     auto* form = new QFormLayout(page);
-    edtWorkStation2 = dictCombo(QStringLiteral("edtWorkStation2"), QStringLiteral("工作岗位"), page);
+    edtWorkStation2 = NewDictCombo(QStringLiteral("edtWorkStation2"), QStringLiteral("工作岗位"), page);
     edtArchName = NewNamed<QLineEdit>(QStringLiteral("edtArchName"), page);
     edtArchID = NewNamed<QLineEdit>(QStringLiteral("edtArchID"), page);
     edtArchID->hide();
@@ -106,12 +89,12 @@ void TfrmZPPrsJobInfo::FormCreate()
     arch->addWidget(edtArchName, 1);
     arch->addWidget(btnArchName);
     edtImportCode = NewNamed<QLineEdit>(QStringLiteral("edtImportCode"), page);
-    cmbEdu = dictCombo(QStringLiteral("cmbEdu"), QStringLiteral("学历要求"), page);
-    cmbSex = dictCombo(QStringLiteral("cmbSex"), QStringLiteral("性别要求"), page);
-    cmbSpec = dictCombo(QStringLiteral("cmbSpec"), QStringLiteral("专业要求"), page);
+    cmbEdu = NewDictCombo(QStringLiteral("cmbEdu"), QStringLiteral("学历要求"), page);
+    cmbSex = NewDictCombo(QStringLiteral("cmbSex"), QStringLiteral("性别要求"), page);
+    cmbSpec = NewDictCombo(QStringLiteral("cmbSpec"), QStringLiteral("专业要求"), page);
     edtPrsName = NewNamed<QLineEdit>(QStringLiteral("edtPrsName"), page);
     edtPrsCode = NewNamed<QLineEdit>(QStringLiteral("edtPrsCode"), page);
-    cmbExper = dictCombo(QStringLiteral("cmbExper"), QStringLiteral("工作经验"), page);
+    cmbExper = NewDictCombo(QStringLiteral("cmbExper"), QStringLiteral("工作经验"), page);
     edtByFrom = NewDateEdit(QStringLiteral("edtByFrom"), page);
     edtByTo = NewDateEdit(QStringLiteral("edtByTo"), page);
     edtAgeFrom = NewNamed<QLineEdit>(QStringLiteral("edtAgeFrom"), page);
@@ -148,24 +131,13 @@ void TfrmZPPrsJobInfo::FormCreate()
     Panel1->layout()->removeWidget(cxGrid);
     right->addWidget(cxGrid);
     auto* detail = NewNamed<QWidget>(QStringLiteral("pnlDetail"));
-    auto* grid = new QGridLayout(detail);
-    const std::pair<const char*, const char*> shown[] = {
-        {"PrsCode", "身份证号"}, {"PrsName", "姓名"},     {"Sex", "性别"},       {"age", "年龄"},
-        {"Nation", "民族"},       {"WorkStation", "应聘岗位"}, {"Exper", "工作经验"}, {"HKKind", "户口性质"},
-        {"SpecName", "所学专业"}, {"HighestEdu", "学历"}, {"ArchName", "推荐供应商"}, {"HomePhone", "联系电话"},
-        {"Mobile", "联系手机"},   {"BoolMarry", "婚姻状况"}};
-    int i = 0;
-    for (const auto& [column, caption] : shown) {
-        auto* e = NewNamed<QLineEdit>(QStringLiteral("dbe") + QLatin1String(column), detail);
-        e->setReadOnly(true);
-        grid->addWidget(new QLabel(QString::fromUtf8(caption), detail), i / 2, (i % 2) * 2);
-        grid->addWidget(e, i / 2, (i % 2) * 2 + 1);
-        ++i;
-    }
-    imgPhoto = NewNamed<QLabel>(QStringLiteral("imgPhoto"), detail);
-    imgPhoto->setFixedSize(90, 110);
-    imgPhoto->setFrameShape(QFrame::Box);
-    grid->addWidget(imgPhoto, 0, 4, 5, 1);
+    imgPhoto = BuildPhotoDetail(detail,
+                                {{"PrsCode", "身份证号"}, {"PrsName", "姓名"}, {"Sex", "性别"}, {"age", "年龄"},
+                                 {"Nation", "民族"}, {"WorkStation", "应聘岗位"}, {"Exper", "工作经验"},
+                                 {"HKKind", "户口性质"}, {"SpecName", "所学专业"}, {"HighestEdu", "学历"},
+                                 {"ArchName", "推荐供应商"}, {"HomePhone", "联系电话"}, {"Mobile", "联系手机"},
+                                 {"BoolMarry", "婚姻状况"}},
+                                2);
     right->addWidget(detail);
     auto* split = NewNamed<QSplitter>(QStringLiteral("cxSplitter1"), Qt::Horizontal, Panel1);
     split->addWidget(side);
@@ -199,16 +171,10 @@ void TfrmZPPrsJobInfo::FormShow()
 void TfrmZPPrsJobInfo::showPhoto()
 {
     const int row = cxGrid->CurrentRow();
-    QPixmap pm;
-    const QByteArray bytes = row >= 0 && ADOQuery->Active()
-                                 ? GetValue(QStringLiteral("select Photo from B_PrsAppJob where ID=?"),
-                                            {ADOQuery->Value(row, QStringLiteral("ID"))})
-                                       .toByteArray()
-                                 : QByteArray();
-    if (!bytes.isEmpty() && pm.loadFromData(bytes))
-        imgPhoto->setPixmap(pm.scaled(imgPhoto->size(), Qt::KeepAspectRatio));
-    else
-        imgPhoto->clear();
+    ShowPhoto(imgPhoto, row >= 0 && ADOQuery->Active() ? GetValue(QStringLiteral("select Photo from B_PrsAppJob where ID=?"),
+                                                                    {ADOQuery->Value(row, QStringLiteral("ID"))})
+                                                               .toByteArray()
+                                                         : QByteArray());
 }
 
 void TfrmZPPrsJobInfo::btnSearch2Click()
@@ -217,17 +183,7 @@ void TfrmZPPrsJobInfo::btnSearch2Click()
     if (!FrameSingleSearch1->GetConditionClause(frame))
         return;
     TPoolQuery q;
-    q.workStation = edtWorkStation2->currentText();
-    q.archName = edtArchName->text();
-    q.importCode = edtImportCode->text();
-    q.edu = cmbEdu->currentText();
-    q.sex = cmbSex->currentText();
-    q.speciality = cmbSpec->currentText();
-    q.name = edtPrsName->text();
-    q.code = edtPrsCode->text();
-    q.exper = cmbExper->currentText();
-    q.byFrom = DateOf(edtByFrom).toString(Qt::ISODate);
-    q.byTo = DateOf(edtByTo).toString(Qt::ISODate);
+    ReadPoolConditions(*this, edtByFrom, edtByTo, q);
     q.ageFrom = edtAgeFrom->text();
     q.ageTo = edtAgeTo->text();
     SqlFragment f;
@@ -241,12 +197,7 @@ void TfrmZPPrsJobInfo::btnSearch2Click()
 
 void TfrmZPPrsJobInfo::btnClearClick()
 {
-    for (QComboBox* c : {edtWorkStation2, cmbEdu, cmbSex, cmbSpec, cmbExper})
-        c->setCurrentText(QString());
-    for (QLineEdit* e : {edtArchName, edtArchID, edtImportCode, edtPrsName, edtPrsCode})
-        e->clear();
-    SetDate(edtByFrom, QDate());
-    SetDate(edtByTo, QDate());
+    ClearPoolConditions(*this, edtByFrom, edtByTo);
     FrameSingleSearch1->Clear();
 }
 
@@ -294,15 +245,15 @@ TfrmZPPrsJobInfoMainten::TfrmZPPrsJobInfoMainten(QWidget* parent) : TfrmEntryFor
         {Text("PrsCode", "edtPrsCode", "身份证号").With({.control = "btnPrsCode", .caption = "...", .clicked = [this] {
                                                              edtPrsCodeButtonClick();
                                                          }}),
-         Text("PrsName", "edtPrsName", "姓名"), dictEntry("Sex", "cmbSex", "性别", "性别要求"),
+         Text("PrsName", "edtPrsName", "姓名"), EditDictField("Sex", "cmbSex", "性别", "性别要求"),
          Date("Birthday", "edtBirthday", "出生日期"), Text("Nation", "edtNation", "民族"),
-         dictEntry("BoolMarry", "cmbboolMarry", "婚姻状况", "婚姻状况"), dictEntry("HKKind", "cmbHKKind", "户口性质", "户口性质"),
+         EditDictField("BoolMarry", "cmbboolMarry", "婚姻状况", "婚姻状况"), EditDictField("HKKind", "cmbHKKind", "户口性质", "户口性质"),
          Text("Native", "edtNative", "籍贯"), Text("LiveAddress", "edtLiveAddress", "本市地址"),
          Text("HomePhone", "edtHomePhone", "联系电话"), Text("Mobile", "edtMobile", "联系手机"),
-         Text("Email", "edtEmail", "电子邮件"), dictEntry("HighestEdu", "cmbHighestEdu", "学历", "学历要求"),
-         dictEntry("SpecName", "cmbSpecName", "专业", "专业要求"),
-         dictEntry("WorkStation", "edtWorkStation", "应聘岗位", "工作岗位"),
-         dictEntry("Exper", "cmbExper", "工作经验", "工作经验"), Memo("WorkHis", "edtWorkHis", "工作经历"),
+         Text("Email", "edtEmail", "电子邮件"), EditDictField("HighestEdu", "cmbHighestEdu", "学历", "学历要求"),
+         EditDictField("SpecName", "cmbSpecName", "专业", "专业要求"),
+         EditDictField("WorkStation", "edtWorkStation", "应聘岗位", "工作岗位"),
+         EditDictField("Exper", "cmbExper", "工作经验", "工作经验"), Memo("WorkHis", "edtWorkHis", "工作经历"),
          Text("WorkDirection", "edtWorkDirection", "求职意向"), Memo("Features", "edtFeatures", "技术特点"),
          Text("Remark", "edtRemark", "备注"),
          Text("ArchName", "edtArchName", "推荐供应商").With({.control = "btnArchName", .caption = "...", .clicked = [this] {

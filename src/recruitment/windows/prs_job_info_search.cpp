@@ -15,7 +15,9 @@
 #include "foundation/statements.h"
 #include "foundation/sys_para.h"
 #include "recruitment/logic/pool_query.h"
+#include "recruitment/windows/pool_conditions.h"
 #include "recruitment/windows/recruit_pickers.h"
+#include "recruitment/windows/recruit_widgets.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -130,24 +132,7 @@ TfrmZPPrsJobInfoSearch::TfrmZPPrsJobInfoSearch(QWidget* parent) : TfrmSearchForm
     cxGrid->SetColumns(detailColumns());
     cxGrid->SetSummaries({{QStringLiteral("PrsName"), TGridSummary::Count}});
     auto* detail = NewNamed<QWidget>(QStringLiteral("pnlDetail"), cxTabSheet1);
-    auto* grid = new QGridLayout(detail);
-    const std::pair<const char*, const char*> shown[] = {
-        {"PrsCode", "身份证号"},   {"PrsName", "姓名"},         {"Sex", "性别"},          {"Birthday", "出生日期"},
-        {"Nation", "民族"},        {"WorkStation", "应聘岗位"}, {"Exper", "工作经验"},    {"HKKind", "户口性质"},
-        {"SpecName", "所学专业"},  {"HighestEdu", "学历"},      {"Speciality", "专业"},   {"ArchName", "推荐供应商"},
-        {"HomePhone", "联系电话"}, {"Mobile", "联系手机"},      {"Effect", "身份证期限"}};
-    int i = 0;
-    for (const auto& [column, caption] : shown) {
-        auto* e = NewNamed<QLineEdit>(QStringLiteral("dbe") + QLatin1String(column), detail);
-        e->setReadOnly(true);
-        grid->addWidget(new QLabel(QString::fromUtf8(caption), detail), i / 3, (i % 3) * 2);
-        grid->addWidget(e, i / 3, (i % 3) * 2 + 1);
-        ++i;
-    }
-    imgPhoto = NewNamed<QLabel>(QStringLiteral("imgPhoto"), detail);
-    imgPhoto->setFixedSize(90, 110);
-    imgPhoto->setFrameShape(QFrame::Box);
-    grid->addWidget(imgPhoto, 0, 6, 5, 1);
+    imgPhoto = BuildPhotoDetail(detail, SeekerDetailFields(), 3);
     cxTabSheet1->layout()->addWidget(detail);
     connect(cxGrid, &TDataGrid::currentRowChanged, this, [this] { showDetail(); });
 
@@ -177,20 +162,8 @@ void TfrmZPPrsJobInfoSearch::bbSearchClick()
     if (!FrameSingleSearch1->GetConditionClause(frame))
         return;
     TJobInfoQuery q;
-    q.workStation = edtWorkStation2->currentText();
-    q.archName = edtArchName->text();
-    q.importCode = edtImportCode->text();
-    q.edu = cmbEdu->currentText();
-    q.sex = cmbSex->currentText();
-    q.speciality = cmbSpec->currentText();
-    q.name = edtPrsName->text();
-    q.code = edtPrsCode->text();
-    q.exper = cmbExper->currentText();
+    ReadPoolConditions(*this, edtBeginDate1, edtEndDate1, q);
     q.hkKind = cmbHKKind->currentText();
-    if (DateOf(edtBeginDate1).isValid() && DateOf(edtEndDate1).isValid()) {
-        q.byFrom = DateOf(edtBeginDate1).toString(Qt::ISODate);
-        q.byTo = DateOf(edtEndDate1).toString(Qt::ISODate);
-    }
     SqlFragment detail, stat;
     if (!JobInfoSearchSQL(q, frame, cmbStatField->currentIndex(), &detail, &stat))
         return;
@@ -217,15 +190,10 @@ void TfrmZPPrsJobInfoSearch::showDetail()
                                  e->objectName() == QLatin1String("dbeBirthday") ? 10 : -1)
                            : QString());
     }
-    QPixmap pm;
-    const QByteArray bytes =
-        has ? GetValue(QStringLiteral("select Photo from B_PrsAppJob where ID=?"), {ADOQuery->Value(row, QStringLiteral("ID"))})
-                  .toByteArray()
-            : QByteArray();
-    if (!bytes.isEmpty() && pm.loadFromData(bytes))
-        imgPhoto->setPixmap(pm.scaled(imgPhoto->size(), Qt::KeepAspectRatio));
-    else
-        imgPhoto->clear();
+    ShowPhoto(imgPhoto, has ? GetValue(QStringLiteral("select Photo from B_PrsAppJob where ID=?"),
+                                       {ADOQuery->Value(row, QStringLiteral("ID"))})
+                                  .toByteArray()
+                            : QByteArray());
 }
 
 void TfrmZPPrsJobInfoSearch::print(bool design)

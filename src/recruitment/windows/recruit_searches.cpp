@@ -10,7 +10,9 @@
 #include "foundation/lookups.h"
 #include "recruitment/logic/recruit_queries.h"
 #include "recruitment/windows/big_picture.h"
+#include "recruitment/windows/job_info.h"
 #include "recruitment/windows/recruit_pickers.h"
+#include "recruitment/windows/recruit_widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,23 +26,6 @@
 #include <memory>
 
 namespace recruit_searches {
-
-QComboBox* dictChoice(const QString& name, const QString& type, QWidget* parent)
-{
-    auto* c = NewNamed<QComboBox>(name, parent);
-    c->setEditable(true);
-    c->addItem(QString());
-    c->addItems(GetDictValues(type));
-    return c;
-}
-
-QComboBox* fixedChoice(const QString& name, const QStringList& items, QWidget* parent)
-{
-    auto* c = NewNamed<QComboBox>(name, parent);
-    c->addItem(QString());
-    c->addItems(items);
-    return c;
-}
 
 // 统计方式: the entries shown, and the hidden parallel list of the columns.
 void statChoice(const std::vector<recruitquery::TStatEntry>& entries, int first, QWidget* parent, QComboBox** names,
@@ -73,10 +58,7 @@ QHBoxLayout* pickedName(QLineEdit* name, QLineEdit* code, QPushButton* button)
 {
     name->setReadOnly(true);
     code->hide();
-    auto* row = new QHBoxLayout;
-    row->addWidget(name, 1);
-    row->addWidget(button);
-    return row;
+    return NameWithPicker(name, button);
 }
 
 // A result tab with its own grid.
@@ -165,15 +147,6 @@ void setStatCaption(TDataGrid* grid, const QString& caption)
 
 using namespace recruit_searches;
 
-void PickRecruitingUnit(QWidget* owner, QLineEdit* code, QLineEdit* name)
-{
-    std::unique_ptr<TfrmSelectZPUnit> picker(NewForm<TfrmSelectZPUnit>(owner));
-    picker->bbSelect->setVisible(true);
-    const bool chosen = ExecDialog(picker.get()) == QDialog::Accepted && picker->HasCurrentRow();
-    code->setText(chosen ? picker->CurrentValue(QStringLiteral("UnitID")) : QString());
-    name->setText(chosen ? picker->CurrentValue(QStringLiteral("UnitName")) : QString());
-}
-
 // ---- 职位应聘查询 ----------------------------------------------------------------------------
 
 TfrmZPAppJobSearch::TfrmZPAppJobSearch(QWidget* parent) : TfrmSearchForm(parent)
@@ -186,8 +159,8 @@ TfrmZPAppJobSearch::TfrmZPAppJobSearch(QWidget* parent) : TfrmSearchForm(parent)
     lay->addStretch(1);
     edtByFrom = NewDateEdit(QStringLiteral("edtByFrom"), page);
     edtByTo = NewDateEdit(QStringLiteral("edtByTo"), page);
-    edtWorkStation = dictChoice(QStringLiteral("edtWorkStation"), QStringLiteral("工作岗位"), page);
-    cmbJobType = fixedChoice(QStringLiteral("cmbJobType"), {QStringLiteral("劳务派遣"), QStringLiteral("中介")}, page);
+    edtWorkStation = NewDictCombo(QStringLiteral("edtWorkStation"), QStringLiteral("工作岗位"), page);
+    cmbJobType = NewListCombo(QStringLiteral("cmbJobType"), {QStringLiteral("劳务派遣"), QStringLiteral("中介")}, page, false);
     edtUnitName = NewNamed<QLineEdit>(QStringLiteral("edtUnitName"), page);
     edtUnitID = NewNamed<QLineEdit>(QStringLiteral("edtUnitID"), page);
     auto* unitButton = NewButton(QStringLiteral("btnUnitName"), QStringLiteral("..."), page);
@@ -197,16 +170,16 @@ TfrmZPAppJobSearch::TfrmZPAppJobSearch(QWidget* parent) : TfrmSearchForm(parent)
     edtImportCode = NewNamed<QLineEdit>(QStringLiteral("edtImportCode"), page);
     edtPrsName = NewNamed<QLineEdit>(QStringLiteral("edtPrsName"), page);
     edtPrsCode = NewNamed<QLineEdit>(QStringLiteral("edtPrsCode"), page);
-    cmbEdu = dictChoice(QStringLiteral("cmbEdu"), QStringLiteral("学历要求"), page);
-    cmbSex = dictChoice(QStringLiteral("cmbSex"), QStringLiteral("性别要求"), page);
-    cmbHKKind = dictChoice(QStringLiteral("cmbHKKind"), QStringLiteral("户口性质"), page);
-    cmbSpec = dictChoice(QStringLiteral("cmbSpec"), QStringLiteral("专业要求"), page);
-    cmbExper = dictChoice(QStringLiteral("cmbExper"), QStringLiteral("工作经验"), page);
+    cmbEdu = NewDictCombo(QStringLiteral("cmbEdu"), QStringLiteral("学历要求"), page);
+    cmbSex = NewDictCombo(QStringLiteral("cmbSex"), QStringLiteral("性别要求"), page);
+    cmbHKKind = NewDictCombo(QStringLiteral("cmbHKKind"), QStringLiteral("户口性质"), page);
+    cmbSpec = NewDictCombo(QStringLiteral("cmbSpec"), QStringLiteral("专业要求"), page);
+    cmbExper = NewDictCombo(QStringLiteral("cmbExper"), QStringLiteral("工作经验"), page);
     const QStringList passed{QStringLiteral("通过"), QStringLiteral("未通过")};
-    cmbPass1 = fixedChoice(QStringLiteral("cmbPass1"), passed, page);
-    cmbPass2 = fixedChoice(QStringLiteral("cmbPass2"), passed, page);
-    cmbPass3 = fixedChoice(QStringLiteral("cmbPass3"), passed, page);
-    cmbSucceed = fixedChoice(QStringLiteral("cmbSucceed"), passed, page);
+    cmbPass1 = NewListCombo(QStringLiteral("cmbPass1"), passed, page, false);
+    cmbPass2 = NewListCombo(QStringLiteral("cmbPass2"), passed, page, false);
+    cmbPass3 = NewListCombo(QStringLiteral("cmbPass3"), passed, page, false);
+    cmbSucceed = NewListCombo(QStringLiteral("cmbSucceed"), passed, page, false);
     FrameSingleSearch1 = NewNamed<TFrameSingleSearch>(QStringLiteral("FrameSingleSearch1"), page);
     statChoice(recruitquery::AppJobStatEntries(), recruitquery::kAppJobStatDefault, page, &cmbStatFieldName, &cmbStatField);
     form->addRow(QStringLiteral("登记日期"), range(edtByFrom, edtByTo, page));
@@ -228,7 +201,7 @@ TfrmZPAppJobSearch::TfrmZPAppJobSearch(QWidget* parent) : TfrmSearchForm(parent)
     form->addRow(QStringLiteral("录用通过"), cmbSucceed);
     form->addRow(QStringLiteral("自定义"), FrameSingleSearch1);
     form->addRow(QStringLiteral("统计方式"), cmbStatFieldName);
-    connect(unitButton, &QPushButton::clicked, this, [this] { PickRecruitingUnit(this, edtUnitID, edtUnitName); });
+    connect(unitButton, &QPushButton::clicked, this, [this] { PickRecruitingCompany(this, edtUnitID, edtUnitName, true); });
     connect(archButton, &QPushButton::clicked, this, [this] { PickSupplier(this, edtArchID, edtArchName); });
 
     cxGrid->SetColumns(recruit_searches::applicationColumns());
@@ -299,15 +272,15 @@ TfrmZPAppJobFeeSearch::TfrmZPAppJobFeeSearch(QWidget* parent) : TfrmSearchForm(p
     lay->addStretch(1);
     edtRecvFrom = NewDateEdit(QStringLiteral("edtRecvFrom"), page);
     edtRecvTo = NewDateEdit(QStringLiteral("edtRecvTo"), page);
-    edtWorkStation = dictChoice(QStringLiteral("edtWorkStation"), QStringLiteral("工作岗位"), page);
-    cmbJobType = fixedChoice(QStringLiteral("cmbJobType"), {QStringLiteral("劳务派遣"), QStringLiteral("中介")}, page);
+    edtWorkStation = NewDictCombo(QStringLiteral("edtWorkStation"), QStringLiteral("工作岗位"), page);
+    cmbJobType = NewListCombo(QStringLiteral("cmbJobType"), {QStringLiteral("劳务派遣"), QStringLiteral("中介")}, page, false);
     edtUnitName = NewNamed<QLineEdit>(QStringLiteral("edtUnitName"), page);
     edtUnitID = NewNamed<QLineEdit>(QStringLiteral("edtUnitID"), page);
     auto* unitButton = NewButton(QStringLiteral("btnUnitName"), QStringLiteral("..."), page);
-    cmbEduNeed = dictChoice(QStringLiteral("cmbEduNeed"), QStringLiteral("学历要求"), page);
-    cmbSpecNeed = dictChoice(QStringLiteral("cmbSpecNeed"), QStringLiteral("专业要求"), page);
-    cmbSexNeed = dictChoice(QStringLiteral("cmbSexNeed"), QStringLiteral("性别要求"), page);
-    cmbExperNeed = dictChoice(QStringLiteral("cmbExperNeed"), QStringLiteral("工作经验"), page);
+    cmbEduNeed = NewDictCombo(QStringLiteral("cmbEduNeed"), QStringLiteral("学历要求"), page);
+    cmbSpecNeed = NewDictCombo(QStringLiteral("cmbSpecNeed"), QStringLiteral("专业要求"), page);
+    cmbSexNeed = NewDictCombo(QStringLiteral("cmbSexNeed"), QStringLiteral("性别要求"), page);
+    cmbExperNeed = NewDictCombo(QStringLiteral("cmbExperNeed"), QStringLiteral("工作经验"), page);
     edtWorkAddr = NewNamed<QLineEdit>(QStringLiteral("edtWorkAddr"), page);
     statChoice(recruitquery::AppFeeStatEntries(), recruitquery::kAppFeeStatDefault, page, &cmbStatFieldName, &cmbStatField);
     form->addRow(QStringLiteral("收费日期"), range(edtRecvFrom, edtRecvTo, page));
@@ -320,7 +293,7 @@ TfrmZPAppJobFeeSearch::TfrmZPAppJobFeeSearch(QWidget* parent) : TfrmSearchForm(p
     form->addRow(QStringLiteral("工作经验"), cmbExperNeed);
     form->addRow(QStringLiteral("工作地点"), edtWorkAddr);
     form->addRow(QStringLiteral("统计方式"), cmbStatFieldName);
-    connect(unitButton, &QPushButton::clicked, this, [this] { PickRecruitingUnit(this, edtUnitID, edtUnitName); });
+    connect(unitButton, &QPushButton::clicked, this, [this] { PickRecruitingCompany(this, edtUnitID, edtUnitName, true); });
 
     using C = TGridColumn;
     cxGrid->SetColumns({{"UnitName", "招聘单位", 150},
@@ -380,7 +353,7 @@ TfrmZPArchFeeSearch::TfrmZPArchFeeSearch(QWidget* parent) : TfrmSearchForm(paren
     chkFee100 = NewNamed<QCheckBox>(QStringLiteral("chkFee100"), QStringLiteral("当前欠费的"), page);
     edtByFrom = NewDateEdit(QStringLiteral("edtByFrom"), page);
     edtByTo = NewDateEdit(QStringLiteral("edtByTo"), page);
-    cmbJobType = fixedChoice(QStringLiteral("cmbJobType"), {QStringLiteral("劳务派遣"), QStringLiteral("中介")}, page);
+    cmbJobType = NewListCombo(QStringLiteral("cmbJobType"), {QStringLiteral("劳务派遣"), QStringLiteral("中介")}, page, false);
     cmbJobType->hide();
     form->addRow(QStringLiteral("推荐批次"), edtImportCode);
     form->addRow(QStringLiteral("供应商"), pickedName(edtArchName, edtArchID, archButton));

@@ -7,10 +7,6 @@ class QLineEdit;
 class TDateEdit;
 class TFrameSingleSearch;
 
-// The recruiting-company picker for a condition: OK fills the code and the
-// name, cancel empties both.
-void PickRecruitingUnit(QWidget* owner, QLineEdit* code, QLineEdit* name);
-
 // The three recruitment queries. Each builds its statements from the filled
 // conditions at 查询 and shows the detail; the statistics tabs group by the
 // entry of 统计方式. 打印 prints the detail, 导出 exports the tab in front.

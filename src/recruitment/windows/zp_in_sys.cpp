@@ -19,8 +19,11 @@
 #include "foundation/statements.h"
 #include "foundation/sys_para.h"
 #include "recruitment/logic/hiring.h"
+#include "recruitment/logic/vacancies.h"
+#include "recruitment/windows/job_info.h"
 #include "recruitment/windows/recruit_pickers.h"
 #include "recruitment/windows/recruit_searches.h"
+#include "recruitment/windows/recruit_widgets.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -44,30 +47,6 @@ namespace zp_in_sys {
 const QString kBasePage = QStringLiteral("基本信息");
 const QString kInsurePage = QStringLiteral("保险及其他信息");
 const QString kArchPage = QStringLiteral("档案材料信息");
-
-QComboBox* dictBox(const QString& name, const QString& type, QWidget* parent)
-{
-    auto* c = NewNamed<QComboBox>(name, parent);
-    c->setEditable(true);
-    c->addItem(QString());
-    c->addItems(GetDictValues(type));
-    return c;
-}
-
-QComboBox* jobTypeBox(const QString& name, QWidget* parent)
-{
-    auto* c = NewNamed<QComboBox>(name, parent);
-    c->addItems({QString(), QStringLiteral("劳务派遣"), QStringLiteral("中介")});
-    return c;
-}
-
-QHBoxLayout* withButton(QLineEdit* edit, QPushButton* button)
-{
-    auto* row = new QHBoxLayout;
-    row->addWidget(edit, 1);
-    row->addWidget(button);
-    return row;
-}
 
 std::vector<TGridColumn> vacancyColumns()
 {
@@ -173,42 +152,17 @@ void TfrmZPInSys::FormCreate()
     quickBox->addWidget(lstUnits, 1);
     side->addTab(quick, QStringLiteral("快捷定位"));
 
-    // 岗位查找
-    auto* jobs = new QWidget;
-    auto* jobForm = new QFormLayout(jobs);
-    edtWorkStation = dictBox(QStringLiteral("edtWorkStation"), QStringLiteral("工作岗位"), jobs);
-    cmbJobType = jobTypeBox(QStringLiteral("cmbJobType"), jobs);
-    edtUnitName = NewNamed<QLineEdit>(QStringLiteral("edtUnitName"), jobs);
-    edtUnitName->setReadOnly(true);
-    edtUnitID = NewNamed<QLineEdit>(QStringLiteral("edtUnitID"), jobs);
-    edtUnitID->hide();
-    auto* unitButton = NewButton(QStringLiteral("btnUnitName"), QStringLiteral("..."), jobs);
-    cmbEduNeed = dictBox(QStringLiteral("cmbEduNeed"), QStringLiteral("学历要求"), jobs);
-    cmbSpecNeed = dictBox(QStringLiteral("cmbSpecNeed"), QStringLiteral("专业要求"), jobs);
-    cmbSexNeed = dictBox(QStringLiteral("cmbSexNeed"), QStringLiteral("性别要求"), jobs);
-    edtWorkAddr = NewNamed<QLineEdit>(QStringLiteral("edtWorkAddr"), jobs);
-    FrameSingleSearch1 = NewNamed<TFrameSingleSearch>(QStringLiteral("FrameSingleSearch1"), jobs);
-    auto* btnSearch = NewButton(QStringLiteral("btnSearch"), QStringLiteral("搜索"), jobs);
-    auto* btnClear = NewButton(QStringLiteral("btnClear"), QStringLiteral("清空"), jobs);
-    jobForm->addRow(QStringLiteral("招聘岗位"), edtWorkStation);
-    jobForm->addRow(QStringLiteral("求职性质"), cmbJobType);
-    jobForm->addRow(QStringLiteral("招聘单位"), withButton(edtUnitName, unitButton));
-    jobForm->addRow(QStringLiteral("学历要求"), cmbEduNeed);
-    jobForm->addRow(QStringLiteral("专业要求"), cmbSpecNeed);
-    jobForm->addRow(QStringLiteral("性别要求"), cmbSexNeed);
-    jobForm->addRow(QStringLiteral("工作地点"), edtWorkAddr);
-    jobForm->addRow(QStringLiteral("自定义"), FrameSingleSearch1);
-    auto* jobButtons = new QHBoxLayout;
-    jobButtons->addWidget(btnSearch);
-    jobButtons->addWidget(btnClear);
-    jobForm->addRow(jobButtons);
-    side->addTab(jobs, QStringLiteral("岗位查找"));
+    BuildVacancyPage(this, side,
+                     {.caption = QStringLiteral("岗位查找"),
+                      .needs = {TNeed::Edu, TNeed::Spec, TNeed::Sex},
+                      .editableJobType = false,
+                      .periodCheck = false});
 
     // 求职查询
     auto* apps = new QWidget;
     auto* appForm = new QFormLayout(apps);
-    edtWorkStation2 = dictBox(QStringLiteral("edtWorkStation2"), QStringLiteral("工作岗位"), apps);
-    cmbJobType2 = jobTypeBox(QStringLiteral("cmbJobType2"), apps);
+    edtWorkStation2 = NewDictCombo(QStringLiteral("edtWorkStation2"), QStringLiteral("工作岗位"), apps);
+    cmbJobType2 = NewListCombo(QStringLiteral("cmbJobType2"), {QStringLiteral("劳务派遣"), QStringLiteral("中介")}, apps, false);
     edtUnitName2 = NewNamed<QLineEdit>(QStringLiteral("edtUnitName2"), apps);
     edtUnitName2->setReadOnly(true);
     edtUnitID2 = NewNamed<QLineEdit>(QStringLiteral("edtUnitID2"), apps);
@@ -220,17 +174,17 @@ void TfrmZPInSys::FormCreate()
     edtArchID2 = NewNamed<QLineEdit>(QStringLiteral("edtArchID2"), apps);
     edtArchID2->hide();
     auto* archButton = NewButton(QStringLiteral("btnArchName2"), QStringLiteral("..."), apps);
-    cmbEdu2 = dictBox(QStringLiteral("cmbEdu2"), QStringLiteral("学历要求"), apps);
-    cmbSex2 = dictBox(QStringLiteral("cmbSex2"), QStringLiteral("性别要求"), apps);
+    cmbEdu2 = NewDictCombo(QStringLiteral("cmbEdu2"), QStringLiteral("学历要求"), apps);
+    cmbSex2 = NewDictCombo(QStringLiteral("cmbSex2"), QStringLiteral("性别要求"), apps);
     edtPrsCode2 = NewNamed<QLineEdit>(QStringLiteral("edtPrsCode2"), apps);
     FrameSingleSearch2 = NewNamed<TFrameSingleSearch>(QStringLiteral("FrameSingleSearch2"), apps);
     auto* btnSearch2 = NewButton(QStringLiteral("btnSearch2"), QStringLiteral("搜索"), apps);
     auto* btnClear2 = NewButton(QStringLiteral("btnClear2"), QStringLiteral("清空"), apps);
     appForm->addRow(QStringLiteral("招聘岗位"), edtWorkStation2);
     appForm->addRow(QStringLiteral("求职性质"), cmbJobType2);
-    appForm->addRow(QStringLiteral("招聘单位"), withButton(edtUnitName2, unitButton2));
+    appForm->addRow(QStringLiteral("招聘单位"), NameWithPicker(edtUnitName2, unitButton2));
     appForm->addRow(QStringLiteral("姓名"), edtPrsName2);
-    appForm->addRow(QStringLiteral("供应商"), withButton(edtArchName2, archButton));
+    appForm->addRow(QStringLiteral("供应商"), NameWithPicker(edtArchName2, archButton));
     appForm->addRow(QStringLiteral("学历"), cmbEdu2);
     appForm->addRow(QStringLiteral("性别"), cmbSex2);
     appForm->addRow(QStringLiteral("身份证号"), edtPrsCode2);
@@ -240,8 +194,6 @@ void TfrmZPInSys::FormCreate()
     appButtons->addWidget(btnClear2);
     appForm->addRow(appButtons);
     side->addTab(apps, QStringLiteral("求职查询"));
-    FrameSingleSearch1->FTableName = QStringLiteral("b_JobInfo");
-    FrameSingleSearch1->LoadQueryFields();
     FrameSingleSearch2->FTableName = QStringLiteral("b_AppJob");
     FrameSingleSearch2->LoadQueryFields();
 
@@ -262,11 +214,9 @@ void TfrmZPInSys::FormCreate()
     connect(chkJob, &QCheckBox::toggled, this, [this] { FillUnits(); });
     connect(lstUnits, &QTableWidget::cellClicked, this, [this](int row) { UnitClick(row); });
     connect(cxGrid, &TDataGrid::currentRowClicked, this, [this] { VacancyClick(); });
-    connect(unitButton, &QPushButton::clicked, this, [this] { PickRecruitingUnit(this, edtUnitID, edtUnitName); });
-    connect(unitButton2, &QPushButton::clicked, this, [this] { PickRecruitingUnit(this, edtUnitID2, edtUnitName2); });
+    connect(unitButton2, &QPushButton::clicked, this, [this] { PickRecruitingCompany(this, edtUnitID2, edtUnitName2, true); });
     connect(archButton, &QPushButton::clicked, this, [this] { PickSupplier(this, edtArchID2, edtArchName2); });
     connect(btnSearch, &QPushButton::clicked, this, [this] { btnSearchClick(); });
-    connect(btnClear, &QPushButton::clicked, this, [this] { btnClearClick(); });
     connect(btnSearch2, &QPushButton::clicked, this, [this] { btnSearch2Click(); });
     connect(btnClear2, &QPushButton::clicked, this, [this] { btnClear2Click(); });
     FillUnits();
@@ -329,28 +279,13 @@ void TfrmZPInSys::btnSearchClick()
     SqlFragment frame{QStringLiteral("1=1"), {}};
     if (!FrameSingleSearch1->GetConditionClause(frame))
         return;
-    hiring::TVacancyQuery q;
-    q.workStation = edtWorkStation->currentText();
-    q.jobType = cmbJobType->currentText();
-    q.unitName = edtUnitName->text();
-    q.eduNeed = cmbEduNeed->currentText();
-    q.specNeed = cmbSpecNeed->currentText();
-    q.sexNeed = cmbSexNeed->currentText();
-    q.workAddr = edtWorkAddr->text();
+    const vacancies::TJobQuery j = JobQuery();
+    const hiring::TVacancyQuery q{j.workStation, j.jobType, j.unitName, j.edu, j.speciality, j.sex, j.workAddr};
     const SqlFragment v = hiring::VacancySearchSql(q, frame);
     ADOQuery->SetSQL(v.sql, v.params);
     ADOQuery->Open();
     const SqlFragment a = hiring::WaitingOfVacancySearchSql(q, frame);
     openApplications(a.sql, a.params);
-}
-
-void TfrmZPInSys::btnClearClick()
-{
-    for (QComboBox* c : {edtWorkStation, cmbJobType, cmbEduNeed, cmbSpecNeed, cmbSexNeed})
-        c->setCurrentText(QString());
-    for (QLineEdit* e : {edtUnitName, edtUnitID, edtWorkAddr})
-        e->clear();
-    FrameSingleSearch1->Clear();
 }
 
 void TfrmZPInSys::btnSearch2Click()

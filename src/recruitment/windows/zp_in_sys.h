@@ -1,6 +1,7 @@
 #pragma once
 #include "forms/base/entry_form.h"
 #include "forms/base/list_form.h"
+#include "recruitment/windows/vacancy_finder.h"
 
 class QCheckBox;
 class QComboBox;
@@ -16,7 +17,7 @@ class TPhotoPicker;
 // the person ledger, by recruiting company, vacancy or search; 登记 takes
 // the current one over (a new person through the hiring dialog, a person
 // the ledger holds by moving him to the application's company).
-class TfrmZPInSys : public TfrmListForm
+class TfrmZPInSys : public TfrmListForm, public TVacancyConditions
 {
     Q_OBJECT
 public:
@@ -26,11 +27,7 @@ public:
     QLineEdit* edtselectunitname = nullptr;
     QCheckBox* chkJob = nullptr;
     QTableWidget* lstUnits = nullptr;   // 单位名称; the code in the item's data
-    // 岗位查找
-    QComboBox *edtWorkStation = nullptr, *cmbJobType = nullptr, *cmbEduNeed = nullptr, *cmbSpecNeed = nullptr,
-              *cmbSexNeed = nullptr;
-    QLineEdit *edtUnitName = nullptr, *edtUnitID = nullptr, *edtWorkAddr = nullptr;
-    TFrameSingleSearch* FrameSingleSearch1 = nullptr;
+    // 岗位查找: the base
     // 求职查询
     QComboBox *edtWorkStation2 = nullptr, *cmbJobType2 = nullptr, *cmbEdu2 = nullptr, *cmbSex2 = nullptr;
     QLineEdit *edtUnitName2 = nullptr, *edtUnitID2 = nullptr, *edtPrsName2 = nullptr, *edtArchName2 = nullptr,
@@ -43,7 +40,6 @@ public:
     void UnitClick(int row);
     void VacancyClick();
     void btnSearchClick();
-    void btnClearClick();
     void btnSearch2Click();
     void btnClear2Click();
     void bbAddClick() override;        // 登记

@@ -8,6 +8,7 @@
 #include "foundation/message_box.h"
 #include "recruitment/logic/zp_units.h"
 #include "recruitment/windows/big_picture.h"
+#include "recruitment/windows/recruit_widgets.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -15,22 +16,6 @@
 #include <QVBoxLayout>
 
 using namespace zpunits;
-
-namespace zp_unit_window {
-
-const char* const kZPPictureFilter = "位图文件(*.BMP)|*.BMP|所有文件(*.*)|*.*";
-
-TFieldDesc dictField(const char* column, const char* control, const char* caption, const char* type)
-{
-    const QString dict = QString::fromUtf8(type);
-    return {.column = column,
-            .control = control,
-            .kind = TEditorKind::EditCombo,
-            .caption = caption,
-            .itemsFrom = [dict](const TFieldBinding&) { return QStringList{QString()} + GetDictValues(dict); }};
-}
-
-}  // namespace zp_unit_window
 
 std::vector<TGridColumn> ZPUnitGridColumns()
 {
@@ -112,58 +97,33 @@ TfrmZPUnitMainten::TfrmZPUnitMainten(QWidget* parent) : TfrmEntryForm(parent)
 {
     setWindowTitle(QStringLiteral("招聘单位维护"));
     using namespace fd;
-    using zp_unit_window::dictField;
-    const QString pictures = QStringLiteral("图片");
     DescribeEntry(
         QStringLiteral("e_ZPUnit"),
-        {Text("UnitName", "edtUnitName", "单位名称").Required(QStringLiteral("单位名称不能为空")),
+        WithPictureFields(this, {Text("UnitName", "edtUnitName", "单位名称").Required(QStringLiteral("单位名称不能为空")),
          Text("ShortName", "edtShortName", "单位简称"),
          TFieldDesc{.column = "CustomType", .control = "cmbCustomType", .kind = TEditorKind::CheckList,
                     .caption = "客户类型", .items = CustomTypeItems()}
              .Required(QStringLiteral("客户类型不能为空")),
-         dictField("VocaType", "cmbVocaType", "行业类别", "行业类别"), Text("Address", "edtAddr", "单位地址"),
+         EditDictField("VocaType", "cmbVocaType", "行业类别", "行业类别"), Text("Address", "edtAddr", "单位地址"),
          Text("Http", "edtHttp", "单位网址"), Text("Post", "edtPost", "邮政编码"), Text("Phone", "edtPhone", "联系电话"),
          Text("ComeMarket", "edtComeMarket", "上市情况"), Text("RegFund", "edtRegFund", "注册资金"),
-         dictField("CorpSize", "cmbCorpSize", "企业规模", "企业规模"),
-         dictField("MarketPlace", "cmbMarketPlace", "市场地位", "市场地位"), Text("BankName", "edtBankName", "开户行"),
+         EditDictField("CorpSize", "cmbCorpSize", "企业规模", "企业规模"),
+         EditDictField("MarketPlace", "cmbMarketPlace", "市场地位", "市场地位"), Text("BankName", "edtBankName", "开户行"),
          Text("AccountCode", "edtAccountCode", "银行帐号"), Text("LinkPrsName", "edtLinkPrsName", "联系人姓名"),
          Text("LinkPrsDept", "edtLinkPrsDept", "所属部门"), Text("LinkPrsPhone", "edtLinkPrsPhone", "办公电话"),
-         Text("LinkPrsEMail", "edtLinkPrsEmail", "Email"), dictField("LinkPrsDuty", "cmbLinkPrsDuty", "职务", "职务"),
+         Text("LinkPrsEMail", "edtLinkPrsEmail", "Email"), EditDictField("LinkPrsDuty", "cmbLinkPrsDuty", "职务", "职务"),
          Text("LinkPrsFax", "edtLinkPrsFax", "传真"), Text("LinkPrsMobile", "edtLinkPrsMobile", "手机"),
          Pick("LinkPrsSex", "cmbLinkPrsSex", "性别", {QString(), QStringLiteral("男"), QStringLiteral("女")}),
-         Memo("Remark", "edtRemark", "备注"),
-         Text("Image1Path", "edtImage1", "营业执照").ReadOnly().Unstored().On(pictures).With(
-             {.control = "btnImage1", .caption = "...", .clicked = [this] {
-                  ChoosePicture(1, PromptOpenFileName(this, QLatin1String(zp_unit_window::kZPPictureFilter)));
-              }}),
-         TFieldDesc{.column = "Photo1", .control = "Image1", .kind = TEditorKind::Picture, .stored = false}.On(pictures),
-         Text("Image2Path", "edtImage2", "许可证").ReadOnly().Unstored().On(pictures).With(
-             {.control = "btnImage2", .caption = "...", .clicked = [this] {
-                  ChoosePicture(2, PromptOpenFileName(this, QLatin1String(zp_unit_window::kZPPictureFilter)));
-              }}),
-         TFieldDesc{.column = "Photo2", .control = "Image2", .kind = TEditorKind::Picture, .stored = false}.On(pictures)});
+         Memo("Remark", "edtRemark", "备注")}));
     FKeepOnContinue = {QStringLiteral("CustomType"), QStringLiteral("CorpSize")};
     FFirstField = QStringLiteral("UnitName");
-    edtImage1 = Editor<QLineEdit>(QStringLiteral("edtImage1"));
-    edtImage2 = Editor<QLineEdit>(QStringLiteral("edtImage2"));
+    TakePictureEditors();
 }
 
 void TfrmZPUnitMainten::ClearEntry()
 {
     TfrmEntryForm::ClearEntry();
-    m_chosen[0].clear();
-    m_chosen[1].clear();
-}
-
-void TfrmZPUnitMainten::ChoosePicture(int which, const QString& path)
-{
-    QByteArray bytes;
-    if (path.isEmpty() || !AcceptPictureFile(path, &bytes))
-        return;
-    const int i = which == 2 ? 1 : 0;
-    m_chosen[i] = bytes;
-    (i ? edtImage2 : edtImage1)->setText(path);
-    Fields()->SetValue(i ? QStringLiteral("Photo2") : QStringLiteral("Photo1"), bytes);
+    ForgetChosen();
 }
 
 bool TfrmZPUnitMainten::SaveFields(const TRecordValues& values, const QString& key)
@@ -193,8 +153,8 @@ bool TfrmZPUnitMainten::SaveFields(const TRecordValues& values, const QString& k
     u.bankName = text("BankName");
     u.accountCode = text("AccountCode");
     u.remark = text("Remark");
-    u.photo1 = m_chosen[0];
-    u.photo2 = m_chosen[1];
+    u.photo1 = Chosen(1);
+    u.photo2 = Chosen(2);
     const TSaveOutcome out = SaveZPUnit(u, key);
     if (!out.ok) {
         MsgBox(out.message, QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
@@ -202,9 +162,7 @@ bool TfrmZPUnitMainten::SaveFields(const TRecordValues& values, const QString& k
             w->setFocus();
         return false;
     }
-    if (Editing()) {
-        m_chosen[0].clear();
-        m_chosen[1].clear();
-    }
+    if (Editing())
+        ForgetChosen();
     return true;
 }

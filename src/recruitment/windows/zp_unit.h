@@ -1,6 +1,7 @@
 #pragma once
 #include "forms/base/entry_form.h"
 #include "forms/base/list_form.h"
+#include "recruitment/windows/big_picture.h"
 
 #include <QByteArray>
 
@@ -26,22 +27,16 @@ protected:
 };
 
 // One recruiting company ("招聘单位维护").
-class TfrmZPUnitMainten : public TfrmEntryForm
+class TfrmZPUnitMainten : public TfrmEntryForm, public TLicencePictures
 {
     Q_OBJECT
 public:
     explicit TfrmZPUnitMainten(QWidget* parent = nullptr);
 
-    QLineEdit *edtImage1 = nullptr, *edtImage2 = nullptr;
-
-    void ClearEntry() override;
-    void ChoosePicture(int which, const QString& path);
+    void ClearEntry() override;   // the pictures: TLicencePictures
 
 protected:
     bool SaveFields(const TRecordValues& values, const QString& key) override;
-
-private:
-    QByteArray m_chosen[2];
 };
 
 // The columns of the company list and query, and their detail panel.
