@@ -167,10 +167,18 @@ private Q_SLOTS:
             }
             const bool lastIsShort = c.upTo < kRows;
             if (lastIsShort) {
-                // no list holds the table now
-                QVERIFY(ExecSQLCmd(QStringLiteral("set lock_timeout = 5000")));
-                QVERIFY2(ExecSQLCmd(QStringLiteral("alter table list_rows alter column Name set default ''")), c.what);
-                QVERIFY(ExecSQLCmd(QStringLiteral("set lock_timeout = 0")));
+                // no list holds the table now: a change of the table on a
+                // connection of its own (past the relay) goes through
+                const QString other = QStringLiteral("list_cursor_other");
+                QString why;
+                QVERIFY2(OpenConnection(other, db->connectionString(), 10, &why), qPrintable(why));
+                {
+                    QSqlQuery q(QSqlDatabase::database(other));
+                    QVERIFY(q.exec(QStringLiteral("set lock_timeout = 5000")));
+                    QVERIFY2(q.exec(QStringLiteral("alter table list_rows alter column Name set default ''")), c.what);
+                }
+                QSqlDatabase::database(other).close();
+                QSqlDatabase::removeDatabase(other);
             }
             // The relay counts a close as a turn of its own (the program
             // speaks after an answer), though the program goes on without
