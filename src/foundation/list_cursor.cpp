@@ -478,7 +478,11 @@ bool ListCursor::fetch(int rows, QSqlQuery* block, QString* error)
     return false;
 }
 
-void ListCursor::closeLater()
+void ListCursor::closeLater() { release(false); }
+
+void ListCursor::close() { release(true); }
+
+void ListCursor::release(bool wait)
 {
     if (m_name.isEmpty())
         return;
@@ -491,39 +495,16 @@ void ListCursor::closeLater()
     if (m_generation != ls().generation)
         return;
     ListState& s = ls();
-    // sent at once, so the server lets go of the tables it read now; the
-    // answer is read before the connection's next statement
+    // the last cursor ends the transaction with the same statement; sent
+    // without waiting, the server still lets go of the tables it read at
+    // once, and the answer is read before the connection's next statement
     const bool last = --s.open == 0;
-    if (PQsendQuery(conn, ("close " + name + (last ? "; commit" : "")).toUtf8().constData()) != 1) {
+    const QByteArray sql = ("close " + name + (last ? "; commit" : "")).toUtf8();
+    if (wait ? !exec(conn, sql, nullptr) : PQsendQuery(conn, sql.constData()) != 1) {
         abandonTransaction(conn);
         return;
     }
-    s.closing = true;
-    if (last)
-        s.inTransaction = false;
-}
-
-void ListCursor::close()
-{
-    if (m_name.isEmpty())
-        return;
-    const QString name = m_name;
-    m_name.clear();
-    if (m_generation != ls().generation)
-        return;
-    PGconn* conn = PgHandle(QSqlDatabase::database(kConnection, false));
-    if (!conn)
-        return;
-    settleClosing(conn);
-    if (m_generation != ls().generation)
-        return;
-    ListState& s = ls();
-    // the last cursor ends the transaction in the same round trip
-    const bool last = --s.open == 0;
-    if (!exec(conn, ("close " + name + (last ? "; commit" : "")).toUtf8(), nullptr)) {
-        abandonTransaction(conn);
-        return;
-    }
+    s.closing = !wait;
     if (last)
         s.inTransaction = false;
 }

@@ -62,6 +62,8 @@ public:
     static void ForgetOpenedInTransaction();
 
 private:
+    void release(bool wait);
+
     QString m_name;
     int m_generation = 0;
 };
