@@ -357,6 +357,47 @@ private Q_SLOTS:
         QCOMPARE(text(QStringLiteral("select Sex from B_PrsAppJob where PrsCode='410105198506123017'")), QStringLiteral("男"));
     }
 
+    // What the rows leave is what updating them one after the other leaves:
+    // a number given twice (in either form) keeps its later row's value; a
+    // value too long for the column fails on its own row on PostgreSQL (the
+    // number keeps its earlier row's value) and is stored on SQLite.
+    void batchUpdateLaterRowWinsAndTooLongValue()
+    {
+        using namespace poolquery;
+        poolRow(QStringLiteral("410105198506123017"), QStringLiteral("B1"));
+        poolRow(QStringLiteral("410105198506123017"), QStringLiteral("B2"));
+        poolRow(QStringLiteral("130102197609051529"), QStringLiteral("B1"));
+        poolRow(QStringLiteral("410105198001010012"), QStringLiteral("B1"));
+        const QString tooLong = QString(60, QChar(u'硕'));   // HighestEdu holds 50
+        const TPrsInfoOutcome out = UpdatePrsInfo(sheet({{"身份证号码", "学历"},
+                                                         {"130102760905152", "大专"},
+                                                         {"410105198506123017", "高中"},
+                                                         {"", "硕士"},
+                                                         {"410105199901019999", "本科"},
+                                                         {"410105198506123017", "本科"},
+                                                         {"410105198001010012", "博士"},
+                                                         {"410105198001010012", tooLong},
+                                                         {"130102197609051529", "中专"}}),
+                                                  3);
+        QVERIFY2(out.failure.isEmpty() && out.refusal.isEmpty(), qPrintable(out.failure + out.refusal));
+        const bool pg = IsPostgres();
+        QCOMPARE(out.updated, pg ? 5 : 6);
+        QCOMPARE(out.notFound, 1);
+        QCOMPARE(out.failed, pg ? 1 : 0);
+        QCOMPARE(out.logLines, QStringList({QStringLiteral("1\t130102760905152\t学历:大专更新完成"),
+                                            QStringLiteral("2\t410105198506123017\t学历:高中更新完成"),
+                                            QStringLiteral("4\t410105199901019999\t学历:本科未找到此身份证号"),
+                                            QStringLiteral("5\t410105198506123017\t学历:本科更新完成"),
+                                            QStringLiteral("6\t410105198001010012\t学历:博士更新完成"),
+                                            QStringLiteral("7\t410105198001010012\t学历:") + tooLong +
+                                                (pg ? QStringLiteral("更新失败") : QStringLiteral("更新完成")),
+                                            QStringLiteral("8\t130102197609051529\t学历:中专更新完成")}));
+        QCOMPARE(count(QStringLiteral("select count(*) from B_PrsAppJob where PrsCode='410105198506123017' and HighestEdu='本科'")), 2);
+        QCOMPARE(text(QStringLiteral("select HighestEdu from B_PrsAppJob where PrsCode='130102197609051529'")), QStringLiteral("中专"));
+        QCOMPARE(text(QStringLiteral("select HighestEdu from B_PrsAppJob where PrsCode='410105198001010012'")),
+                 pg ? QStringLiteral("博士") : tooLong);
+    }
+
     // ---- batches and fees ----
 
     // A fee raises the paid total in the database and recomputes the

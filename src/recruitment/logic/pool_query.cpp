@@ -2,11 +2,14 @@
 #include "recruitment/logic/like_conditions.h"
 #include "recruitment/logic/talent_pool.h"
 
+#include "foundation/bulk_write.h"
 #include "foundation/statements.h"
 #include "foundation/text_helpers.h"
 #include "foundation/transactions.h"
 
 #include <QDate>
+#include <QHash>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -52,6 +55,92 @@ const std::vector<std::pair<QString, QString>>& PrsInfoContents()
     return contents;
 }
 
+namespace {
+// A sheet row of the batch update that names an identity number.
+struct PrsInfoRow {
+    int row;       // the sheet row, counted from the first row after the heading
+    QString code;  // as the sheet gives it (trimmed)
+    QString n18;   // the number in its 18-digit form
+    QString value;
+};
+enum class PrsInfoResult { Updated, NotFound, Failed };
+
+// Scratch table of the set-based pass: made once per connection and
+// emptied, never dropped (SQLite refuses a drop while a statement of the
+// connection is open). Unbounded columns: a value too long for the pool's
+// column fails in the update, where the rows fall back one by one. No
+// index: the update reads it through and finds the pool rows by theirs.
+const QString kPrsInfoScratch = QStringLiteral("pool_prsinfo");
+
+// All rows at once, under a savepoint: the last value each number is given
+// (the one the row-by-row updates leave) set on every pool row of it.
+// *found: the numbers (18 digits) that have pool rows. False, with nothing
+// kept, when any statement fails.
+bool updatePrsInfoAtOnce(const QString& column, const std::vector<PrsInfoRow>& rows, QSet<QString>* found)
+{
+    QHash<QString, QString> lastValue;
+    QStringList order;   // the numbers in the order they first appear
+    for (const PrsInfoRow& r : rows) {
+        if (!lastValue.contains(r.n18))
+            order << r.n18;
+        lastValue.insert(r.n18, r.value);
+    }
+    TransactionGuard pass(TransactionGuard::AllOrNothing);
+    if (!pass.started())
+        return false;
+    QString error;
+    if (!ExecQuiet(QStringLiteral("create temporary table if not exists %1 (PrsCode text, Val text)").arg(kPrsInfoScratch),
+                   {}, &error)
+        || !ExecQuiet(QStringLiteral("delete from ") + kPrsInfoScratch, {}, &error))
+        return false;
+    BulkInsert scratch(kPrsInfoScratch, {QStringLiteral("PrsCode"), QStringLiteral("Val")});
+    for (const QString& n18 : order)
+        scratch.addRow({n18, lastValue.value(n18)});
+    if (!scratch.write())
+        return false;
+    // PostgreSQL plans the joins by the table's statistics, which it has
+    // only once the table is analysed
+    if (IsPostgres() && !ExecQuiet(QStringLiteral("analyze ") + kPrsInfoScratch, {}, &error))
+        return false;
+    {
+        // the pool rows changed name the numbers found
+        QSqlQuery q(Connection());
+        if (!OpenQuery(q,
+                       QStringLiteral("update B_PrsAppJob set %1=s.Val from %2 s where B_PrsAppJob.PrsCode=s.PrsCode "
+                                      "returning B_PrsAppJob.PrsCode")
+                           .arg(column, kPrsInfoScratch),
+                       {}, &error, true))
+            return false;
+        while (q.next())
+            found->insert(q.value(0).toString());
+        if (q.lastError().isValid())
+            return false;
+    }
+    if (!ExecQuiet(QStringLiteral("delete from ") + kPrsInfoScratch, {}, &error))
+        return false;
+    return pass.commit();
+}
+
+// One row on its own, under a savepoint: undone alone when it fails.
+PrsInfoResult updatePrsInfoRow(const QString& column, const PrsInfoRow& r)
+{
+    TransactionGuard row;
+    QSqlQuery q(Connection());
+    bool ok = row.started() && q.prepare(QStringLiteral("update B_PrsAppJob set %1=? where PrsCode=?").arg(column));
+    if (ok) {
+        q.addBindValue(r.value);
+        q.addBindValue(r.n18);
+        ok = q.exec();
+    }
+    const int changed = ok ? q.numRowsAffected() : 0;
+    q.finish();
+    if (ok && row.commit())
+        return changed > 0 ? PrsInfoResult::Updated : PrsInfoResult::NotFound;
+    row.rollback();
+    return PrsInfoResult::Failed;
+}
+}  // namespace
+
 TPrsInfoOutcome UpdatePrsInfo(const dataimport::SheetCells& cells, int content, const dataimport::Progress& progress)
 {
     TPrsInfoOutcome out;
@@ -60,12 +149,12 @@ TPrsInfoOutcome UpdatePrsInfo(const dataimport::SheetCells& cells, int content, 
         return out;
     }
     const auto& [caption, column] = PrsInfoContents()[size_t(content)];
-    const QString sql = QStringLiteral("update B_PrsAppJob set %1=? where PrsCode=?").arg(column);
     TransactionGuard run;
     if (!run.started()) {
         out.failure = dataimport::ImportFailedText(LastTransactionError());
         return out;
     }
+    std::vector<PrsInfoRow> rows;
     const int last = cells.rowCount();
     for (int i = 1; i < last; ++i) {
         if (progress && !progress(i + 1, last)) {
@@ -73,32 +162,38 @@ TPrsInfoOutcome UpdatePrsInfo(const dataimport::SheetCells& cells, int content, 
             return out;
         }
         const QString code = cells.cell(i, 0).trimmed();
-        if (code.isEmpty())
-            continue;
-        const QString value = cells.cell(i, 1).trimmed();
-        const QString head = QStringLiteral("%1\t%2\t%3:%4").arg(i).arg(code, caption, value);
-        TransactionGuard row;
-        QSqlQuery q(Connection());
-        bool ok = row.started() && q.prepare(sql);
-        if (ok) {
-            q.addBindValue(value);
-            q.addBindValue(IDCard15To18(code));
-            ok = q.exec();
-        }
-        const int changed = ok ? q.numRowsAffected() : 0;
-        q.finish();
-        if (ok && row.commit()) {
-            if (changed > 0) {
-                ++out.updated;
-                out.logLines << head + QStringLiteral("更新完成");
-            } else {
-                ++out.notFound;
-                out.logLines << head + QStringLiteral("未找到此身份证号");
-            }
-        } else {
-            row.rollback();
+        if (!code.isEmpty())
+            rows.push_back({i, code, IDCard15To18(code), cells.cell(i, 1).trimmed()});
+    }
+    // All rows in one pass; when it fails (a row the database refuses), the
+    // pass is undone and the rows are written one by one, each row that
+    // fails undone alone.
+    std::vector<PrsInfoResult> results;
+    results.reserve(rows.size());
+    QSet<QString> found;
+    if (!rows.empty() && updatePrsInfoAtOnce(column, rows, &found)) {
+        for (const PrsInfoRow& r : rows)
+            results.push_back(found.contains(r.n18) ? PrsInfoResult::Updated : PrsInfoResult::NotFound);
+    } else {
+        for (const PrsInfoRow& r : rows)
+            results.push_back(updatePrsInfoRow(column, r));
+    }
+    for (size_t k = 0; k < rows.size(); ++k) {
+        const PrsInfoRow& r = rows[k];
+        const QString head = QStringLiteral("%1\t%2\t%3:%4").arg(r.row).arg(r.code, caption, r.value);
+        switch (results[k]) {
+        case PrsInfoResult::Updated:
+            ++out.updated;
+            out.logLines << head + QStringLiteral("更新完成");
+            break;
+        case PrsInfoResult::NotFound:
+            ++out.notFound;
+            out.logLines << head + QStringLiteral("未找到此身份证号");
+            break;
+        case PrsInfoResult::Failed:
             ++out.failed;
             out.logLines << head + QStringLiteral("更新失败");
+            break;
         }
     }
     if (!run.commit()) {
