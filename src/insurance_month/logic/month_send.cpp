@@ -84,10 +84,15 @@ QString build(const SendFilter& f, PersonSet set, Form form, SqlParams* params)
     QString from = tableOf(k, set) + QStringLiteral(" a");
     if (joined)
         from += QStringLiteral(" inner join E_UnitPerson b on b.PrsID=a.PrsID");
-    if (sendAdd)
-        // the person's back payment of the month with the lowest ID: one row per added person
-        from += QStringLiteral(" left join %1 c on c.ID=(select min(d.ID) from %1 d where d.PrsID=a.PrsID and d.TheMonth=a.TheMonth)")
+    if (sendAdd) {
+        // the person's back payment of the month with the lowest ID: one row per added person (the
+        // month's lowest IDs found in one grouped pass; a lookup per row, in the join's condition,
+        // took PostgreSQL seconds for a large client)
+        from += QStringLiteral(" left join (select PrsID,TheMonth,min(ID) as FirstID from %1 where TheMonth=? group by "
+                               "PrsID,TheMonth) cf on cf.PrsID=a.PrsID and cf.TheMonth=a.TheMonth left join %1 c on c.ID=cf.FirstID")
                     .arg(monthlist::BackPayTable(k));
+        *params << f.month;   // the rows' month (below), the only one they join
+    }
 
     QString where;
     if (form == Form::Empty) {
