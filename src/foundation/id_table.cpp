@@ -10,19 +10,21 @@ QString BoundMarks(qsizetype n)
     return marks;
 }
 
+bool OpenScratchTable(const QString& table, const QString& columns, QString* error, ScratchExec exec)
+{
+    return exec(QStringLiteral("create temporary table if not exists %1 (%2)").arg(table, columns), {}, error)
+           && exec(QStringLiteral("delete from ") + table, {}, error);
+}
+
 namespace idtable {
 namespace {
 template <typename Ids>
 bool write(const QString& table, const Ids& ids, QString* error)
 {
-    // made once per connection and emptied, never dropped: SQLite refuses to
-    // drop a table while any statement of the connection is still open (a
-    // window's grid holds its statement until its last row is read)
-    if (!ExecStep(QStringLiteral("create temporary table if not exists ") + table + QStringLiteral(" (ID bigint)"), {}, error)
+    if (!OpenScratchTable(table, QStringLiteral("ID bigint"), error, &ExecStep)
         || !ExecStep(QStringLiteral("create index if not exists ") + table + QStringLiteral("_id on ") + table
                           + QStringLiteral(" (ID)"),
-                      {}, error)
-        || !ExecStep(QStringLiteral("delete from ") + table, {}, error))
+                      {}, error))
         return false;
     BulkInsert rows(table, {QStringLiteral("ID")});
     for (const auto& id : ids)

@@ -7,6 +7,15 @@
 // "?,?,…": the marks of n values bound to one statement, for a short list.
 QString BoundMarks(qsizetype n);
 
+// A temporary table that carries rows to one statement, empty: made once per
+// connection and emptied, never dropped (SQLite refuses to drop a table while
+// any statement of the connection is still open, as a window's grid keeps
+// one). `columns` is the table's column list, "ID bigint, Val text"; the name
+// and the columns come from code. Each statement runs through `exec`, which
+// says what a failure tells the caller.
+using ScratchExec = bool (*)(const QString& sql, const QList<QVariant>& params, QString* error);
+bool OpenScratchTable(const QString& table, const QString& columns, QString* error, ScratchExec exec);
+
 // Ids handed to one statement through an indexed temporary table written in
 // bulk, inside the caller's transaction: a statement of thousands of bound
 // ids costs both engines more than its rows (SQLite looks each bound name up

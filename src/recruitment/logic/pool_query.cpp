@@ -3,6 +3,7 @@
 #include "recruitment/logic/talent_pool.h"
 
 #include "foundation/bulk_write.h"
+#include "foundation/id_table.h"
 #include "foundation/statements.h"
 #include "foundation/text_helpers.h"
 #include "foundation/transactions.h"
@@ -65,9 +66,7 @@ struct PrsInfoRow {
 };
 enum class PrsInfoResult { Updated, NotFound, Failed };
 
-// Scratch table of the set-based pass: made once per connection and
-// emptied, never dropped (SQLite refuses a drop while a statement of the
-// connection is open). Unbounded columns: a value too long for the pool's
+// Scratch table of the set-based pass. Unbounded columns: a value too long for the pool's
 // column fails in the update, where the rows fall back one by one. No
 // index: the update reads it through and finds the pool rows by theirs.
 const QString kPrsInfoScratch = QStringLiteral("pool_prsinfo");
@@ -89,9 +88,7 @@ bool updatePrsInfoAtOnce(const QString& column, const std::vector<PrsInfoRow>& r
     if (!pass.started())
         return false;
     QString error;
-    if (!ExecQuiet(QStringLiteral("create temporary table if not exists %1 (PrsCode text, Val text)").arg(kPrsInfoScratch),
-                   {}, &error)
-        || !ExecQuiet(QStringLiteral("delete from ") + kPrsInfoScratch, {}, &error))
+    if (!OpenScratchTable(kPrsInfoScratch, QStringLiteral("PrsCode text, Val text"), &error, &ExecQuiet))
         return false;
     BulkInsert scratch(kPrsInfoScratch, {QStringLiteral("PrsCode"), QStringLiteral("Val")});
     for (const QString& n18 : order)

@@ -2,6 +2,7 @@
 #include "foundation/step_failure.h"
 
 #include "foundation/bulk_write.h"
+#include "foundation/id_table.h"
 #include "foundation/schema.h"
 
 #include <QSqlQuery>
@@ -81,10 +82,7 @@ bool WriteBack::write(QString* error)
         const schema::Column* col = declared ? declared->column(c) : nullptr;
         defs << c + QLatin1Char(' ') + (col ? schema::ColumnTypeSql(*col, engine) : QStringLiteral("numeric(18,2)"));
     }
-    if (!Exec(QStringLiteral("create temporary table if not exists %1 (%2)").arg(scratch, defs.join(QLatin1Char(','))), {},
-              error))
-        return false;
-    if (!Exec(QStringLiteral("delete from ") + scratch, {}, error))
+    if (!OpenScratchTable(scratch, defs.join(QLatin1Char(',')), error, &Exec))
         return false;
     QStringList all{QStringLiteral("ID")};
     all << m_columns;

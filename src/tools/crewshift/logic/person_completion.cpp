@@ -1,5 +1,6 @@
 #include "tools/crewshift/logic/person_completion.h"
 
+#include "foundation/id_table.h"
 #include "foundation/schema.h"
 #include "foundation/statements.h"
 #include "foundation/text_helpers.h"
@@ -153,12 +154,10 @@ QString OpenPersonScratch(const QString& prefix, const QStringList& columns, QSt
             def += QStringLiteral(" default ") + col->defaultSql;
         defs << def;
     }
-    // one table per set of columns, made once per connection and emptied,
-    // never dropped (SQLite refuses a drop while a statement of the
-    // connection is open); no constraints: the writes into E_UnitPerson check
+    // one scratch table per set of columns; no constraints: the writes into
+    // E_UnitPerson check
     const QString table = prefix + QString::number(qHash(columns.join(QLatin1Char(',')).toLower()), 16);
-    if (!ExecQuiet(QStringLiteral("create temporary table if not exists %1 (%2)").arg(table, defs.join(QLatin1Char(','))), {}, error) ||
-        !ExecQuiet(QStringLiteral("delete from ") + table, {}, error))
+    if (!OpenScratchTable(table, defs.join(QLatin1Char(',')), error, &ExecQuiet))
         return QString();
     return table;
 }
