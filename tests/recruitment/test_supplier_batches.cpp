@@ -46,6 +46,16 @@ void poolRow(const QString& code, const QString& batch, const QString& jobType =
                         QStringLiteral("男"), QStringLiteral("焊工")}));
 }
 
+// The pool the batch-update tests change: one number in two batches, and
+// two numbers in one.
+void batchUpdatePool()
+{
+    poolRow(QStringLiteral("410105198506123017"), QStringLiteral("B1"));
+    poolRow(QStringLiteral("410105198506123017"), QStringLiteral("B2"));
+    poolRow(QStringLiteral("130102197609051529"), QStringLiteral("B1"));
+    poolRow(QStringLiteral("410105198001010012"), QStringLiteral("B1"));
+}
+
 void batchRow(const QString& batch, const QString& archId, const QString& should = QString(), const QString& paid = QString())
 {
     QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_ArchImport (ImportCode,ArchID,ArchName,ShouldFeeNum,FeeNum,DiffFeeNum) "
@@ -316,10 +326,7 @@ private Q_SLOTS:
     void batchUpdateAndLog()
     {
         using namespace poolquery;
-        poolRow(QStringLiteral("410105198506123017"), QStringLiteral("B1"));
-        poolRow(QStringLiteral("410105198506123017"), QStringLiteral("B2"));
-        poolRow(QStringLiteral("130102197609051529"), QStringLiteral("B1"));
-        poolRow(QStringLiteral("410105198001010012"), QStringLiteral("B1"));
+        batchUpdatePool();
         const TPrsInfoOutcome out = UpdatePrsInfo(sheet({{"身份证号码", "学历"},
                                                          {"410105198506123017", "本科"},
                                                          {"130102760905152", " 本科 "},
@@ -364,10 +371,7 @@ private Q_SLOTS:
     void batchUpdateLaterRowWinsAndTooLongValue()
     {
         using namespace poolquery;
-        poolRow(QStringLiteral("410105198506123017"), QStringLiteral("B1"));
-        poolRow(QStringLiteral("410105198506123017"), QStringLiteral("B2"));
-        poolRow(QStringLiteral("130102197609051529"), QStringLiteral("B1"));
-        poolRow(QStringLiteral("410105198001010012"), QStringLiteral("B1"));
+        batchUpdatePool();
         const QString tooLong = QString(60, QChar(u'硕'));   // HighestEdu holds 50
         const TPrsInfoOutcome out = UpdatePrsInfo(sheet({{"身份证号码", "学历"},
                                                          {"130102760905152", "大专"},
