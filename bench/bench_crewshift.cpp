@@ -2,8 +2,13 @@
 // in each source table of each kind, 添加 of 1,000 picked persons on
 // 人员减少变化, and an additions sheet of 3,000 rows (2,500 new persons, 500
 // known, two kinds and one period each), each beside the same writes done
-// raw (the insert-selects in one transaction; the bulk inserts of the
-// person, relation and change rows).
+// raw (the insert-selects in one transaction; for 添加 with the same persons
+// and the same "no row of the person and kind in the month yet" test; the
+// bulk inserts of the person, relation and change rows). 添加 and the sheet
+// run on a change table holding no other rows (others:0), 120,000 rows of
+// other clients in the same month (others:1) or 120,000 rows of another
+// month (others:2): the register's writers test by person, so the rows of
+// other clients and months should cost nothing.
 // Run: build-rel/bin/bench_crewshift   (PostgreSQL too when CORVANE_TEST_PG is set)
 #include "bench_database.h"
 #include "bench_support.h"
@@ -68,11 +73,39 @@ bool addPersons(int n)
     return bulk.write();
 }
 
+constexpr int kOtherRows = 120000;
+
+// The rows of other clients: none, 120,000 in the month of the benchmark
+// (202503) or 120,000 in the month before, of 120 clients, person-level
+// and per-kind rows of persons of their own.
+bool seedOthers(int which)
+{
+    if (which == 0)
+        return true;
+    const QString month = which == 1 ? QStringLiteral("202503") : QStringLiteral("202502");
+    BulkInsert rows(QStringLiteral("B_WagePrsChange"),
+                    {QStringLiteral("UnitID"), QStringLiteral("TheMonth"), QStringLiteral("PrsID"), QStringLiteral("InsureType"),
+                     QStringLiteral("ChangeType"), QStringLiteral("InsureBasic")});
+    static const QStringList types = {QStringLiteral(""), QStringLiteral("A01"), QStringLiteral("A03")};
+    for (int i = 0; i < kOtherRows; ++i)
+        rows.addRow({QStringLiteral("V%1").arg(i % 120, 3, 10, QLatin1Char('0')), month,
+                     QStringLiteral("X%1").arg(i / 3, 6, 10, QLatin1Char('0')), types[i % 3], QStringLiteral("增加"), 4800});
+    if (!rows.write())
+        return false;
+    if (IsPostgres())
+        run(QStringLiteral("analyze B_WagePrsChange"));
+    return true;
+}
+
+// The month's rows of the client, where every benchmark writes.
+const QString kOwnRows = QStringLiteral(" where UnitID='U1' and TheMonth='202503'");
+
 bool clearMonth()
 {
     TransactionGuard tx;
-    return run(QStringLiteral("delete from B_WagePrsChange")) && run(QStringLiteral("delete from B_WageBKChange")) &&
-           run(QStringLiteral("delete from B_WageChangeBasic")) && tx.commit();
+    return run(QStringLiteral("delete from B_WagePrsChange") + kOwnRows) &&
+           run(QStringLiteral("delete from B_WageBKChange") + kOwnRows) &&
+           run(QStringLiteral("delete from B_WageChangeBasic") + kOwnRows) && tx.commit();
 }
 
 // ---- carry-over ----
@@ -104,9 +137,9 @@ bool seedLastMonth()
 
 bool carriedAll()
 {
-    return count(QStringLiteral("select count(*) from B_WagePrsChange")) == 6 * kLastMonthRows &&
-           count(QStringLiteral("select count(*) from B_WageBKChange")) == 6 * kLastMonthRows &&
-           count(QStringLiteral("select count(*) from B_WageChangeBasic")) == 6 * kLastMonthRows;
+    return count(QStringLiteral("select count(*) from B_WagePrsChange") + kOwnRows) == 6 * kLastMonthRows &&
+           count(QStringLiteral("select count(*) from B_WageBKChange") + kOwnRows) == 6 * kLastMonthRows &&
+           count(QStringLiteral("select count(*) from B_WageChangeBasic") + kOwnRows) == 6 * kLastMonthRows;
 }
 
 void BM_CarryOver(benchmark::State& state, bool pg)
@@ -180,20 +213,20 @@ void BM_CarryOverRawSql(benchmark::State& state, bool pg)
 
 QStringList g_picked;
 
-bool preparePicked(bool pg, QTemporaryDir& dir)
+bool preparePicked(bool pg, QTemporaryDir& dir, int others)
 {
     g_picked.clear();
     for (int i = 0; i < kPicked; ++i)
         g_picked << prsId(i);
-    return open(pg, dir) && addPersons(kPicked);
+    return open(pg, dir) && addPersons(kPicked) && seedOthers(others);
 }
 
-bool addedAll() { return count(QStringLiteral("select count(*) from B_WagePrsChange")) == 3 * kPicked; }
+bool addedAll() { return count(QStringLiteral("select count(*) from B_WagePrsChange") + kOwnRows) == 3 * kPicked; }
 
 void BM_AddPicked(benchmark::State& state, bool pg)
 {
     QTemporaryDir dir;
-    if (!preparePicked(pg, dir)) {
+    if (!preparePicked(pg, dir, int(state.range(0)))) {
         state.SkipWithError("no database");
         return;
     }
@@ -212,26 +245,43 @@ void BM_AddPicked(benchmark::State& state, bool pg)
     DM->Disconnect();
 }
 
+// The same rows written raw: the persons into an indexed temporary table,
+// then one insert-select per kind testing each person's rows of the month.
 void BM_AddPickedRawSql(benchmark::State& state, bool pg)
 {
     QTemporaryDir dir;
-    if (!preparePicked(pg, dir)) {
+    if (!preparePicked(pg, dir, int(state.range(0)))) {
         state.SkipWithError("no database");
         return;
     }
+    run(QStringLiteral("create temporary table floor_ids (PrsID varchar(20))"));
+    run(QStringLiteral("create index floor_ids_prs on floor_ids (PrsID)"));
+    const QString picked = QStringLiteral(" p.PrsID in (select f.PrsID from floor_ids f)");
     for (auto _ : state) {
-        Connection().transaction();
-        bool ok = run(QStringLiteral("insert into B_WagePrsChange (UnitID,TheMonth,PrsID,Sex,PrsName,PrsCode,SubUnitName,"
-                                     "InsureType,ChangeType) select UnitID,'202503',PrsID,Sex,PrsName,PrsCode,SubUnitName,'',"
-                                     "'减少' from E_UnitPerson where UnitID='U1'"));
+        TransactionGuard tx;
+        BulkInsert ids(QStringLiteral("floor_ids"), {QStringLiteral("PrsID")});
+        for (const QString& id : g_picked)
+            ids.addRow({id});
+        bool ok = ids.write() && (!pg || run(QStringLiteral("analyze floor_ids")));
+        ok = ok && run(QStringLiteral("insert into B_WagePrsChange (UnitID,TheMonth,PrsID,Sex,PrsName,PrsCode,SubUnitName,"
+                                      "InsureType,ChangeType) select p.UnitID,'202503',p.PrsID,p.Sex,p.PrsName,p.PrsCode,"
+                                      "p.SubUnitName,'','减少' from E_UnitPerson p where") +
+                           picked +
+                           QStringLiteral(" and not exists (select 1 from B_WagePrsChange c where c.PrsID=p.PrsID and "
+                                          "c.TheMonth='202503' and coalesce(c.InsureType,'')='')"));
         for (const QString& k : crewshift::Kinds())
             ok = ok && run(QStringLiteral("insert into B_WagePrsChange (UnitID,TheMonth,PrsID,Sex,PrsName,PrsCode,SubUnitName,"
                                           "InsureType,ChangeType,InsureSubType,InsureBasic,InsureUnitRate,InsurePrsRate,"
-                                          "InsureFixed) select UnitID,'202503',PrsID,Sex,PrsName,PrsCode,SubUnitName,'%1','减少',"
-                                          "%1SubType,%1Basic,%1UnitRate,%1PrsRate,%1Fixed from E_UnitPerson where UnitID='U1' "
-                                          "and bool%1='1'")
-                                .arg(k));
-        ok = Connection().commit() && ok;
+                                          "InsureFixed) select p.UnitID,'202503',p.PrsID,p.Sex,p.PrsName,p.PrsCode,p.SubUnitName,"
+                                          "'%1','减少',p.%1SubType,p.%1Basic,p.%1UnitRate,p.%1PrsRate,p.%1Fixed from "
+                                          "E_UnitPerson p where")
+                                   .arg(k) +
+                               picked +
+                               QStringLiteral(" and p.bool%1='1' and not exists (select 1 from B_WagePrsChange c where "
+                                              "c.PrsID=p.PrsID and c.TheMonth='202503' and c.InsureType='%1')")
+                                   .arg(k));
+        ok = ok && run(QStringLiteral("delete from floor_ids"));
+        ok = ok && tx.commit();
         state.PauseTiming();
         if (!ok || !addedAll()) {
             state.SkipWithError("not added");
@@ -248,7 +298,7 @@ void BM_AddPickedRawSql(benchmark::State& state, bool pg)
 
 dataimport::SheetCells g_sheet;
 
-bool prepareSheet(bool pg, QTemporaryDir& dir)
+bool prepareSheet(bool pg, QTemporaryDir& dir, int others)
 {
     g_sheet = {};
     for (int r = 0; r < 3; ++r)
@@ -265,7 +315,7 @@ bool prepareSheet(bool pg, QTemporaryDir& dir)
         row[8] = QStringLiteral("202412-202502");
         g_sheet.rows << row;
     }
-    if (!open(pg, dir) || !addPersons(kSheetKnown))
+    if (!open(pg, dir) || !addPersons(kSheetKnown) || !seedOthers(others))
         return false;
     // the known persons are insured in neither kind yet
     return run(QStringLiteral("update E_UnitPerson set boolA01='0',boolA03='0'"));
@@ -283,14 +333,14 @@ void resetSheet()
 bool importedAll()
 {
     return count(QStringLiteral("select count(*) from E_UnitPerson")) == kSheetKnown + kSheetNew &&
-           count(QStringLiteral("select count(*) from B_WagePrsChange")) == 3 * (kSheetKnown + kSheetNew) &&
-           count(QStringLiteral("select count(*) from B_WageBKChange")) == kSheetKnown + kSheetNew;
+           count(QStringLiteral("select count(*) from B_WagePrsChange") + kOwnRows) == 3 * (kSheetKnown + kSheetNew) &&
+           count(QStringLiteral("select count(*) from B_WageBKChange") + kOwnRows) == kSheetKnown + kSheetNew;
 }
 
 void BM_AdditionsSheet(benchmark::State& state, bool pg)
 {
     QTemporaryDir dir;
-    if (!prepareSheet(pg, dir)) {
+    if (!prepareSheet(pg, dir, int(state.range(0)))) {
         state.SkipWithError("no database");
         return;
     }
@@ -317,7 +367,7 @@ void BM_AdditionsSheet(benchmark::State& state, bool pg)
 void BM_AdditionsBulkInsert(benchmark::State& state, bool pg)
 {
     QTemporaryDir dir;
-    if (!prepareSheet(pg, dir)) {
+    if (!prepareSheet(pg, dir, int(state.range(0)))) {
         state.SkipWithError("no database");
         return;
     }
@@ -371,10 +421,31 @@ int main(int argc, char** argv)
     using namespace crewshift_bench;
     bench::RegisterPerEngine("BM_CarryOverRawSql", BM_CarryOverRawSql, 3);
     bench::RegisterPerEngine("BM_CarryOver", BM_CarryOver, 3);
-    bench::RegisterPerEngine("BM_AddPickedRawSql", BM_AddPickedRawSql, 3);
-    bench::RegisterPerEngine("BM_AddPicked", BM_AddPicked, 3);
-    bench::RegisterPerEngine("BM_AdditionsBulkInsert", BM_AdditionsBulkInsert, 1);
-    bench::RegisterPerEngine("BM_AdditionsSheet", BM_AdditionsSheet, 1);
+    // 添加 and the sheet with the rows of other clients or months (others:N)
+    std::vector<std::pair<std::string, bool>> engines{{"sqlite", false}};
+    if (!qEnvironmentVariable("CORVANE_TEST_PG").isEmpty())
+        engines.push_back({"postgres", true});
+    using Bench = void (*)(benchmark::State&, bool);
+    const std::pair<const char*, Bench> adds[] = {{"BM_AddPickedRawSql/", BM_AddPickedRawSql}, {"BM_AddPicked/", BM_AddPicked}};
+    const std::pair<const char*, Bench> sheets[] = {{"BM_AdditionsBulkInsert/", BM_AdditionsBulkInsert},
+                                                    {"BM_AdditionsSheet/", BM_AdditionsSheet}};
+    for (const auto& [engine, pg] : engines) {
+        for (const auto& [name, fn] : adds)
+            benchmark::RegisterBenchmark((name + engine).c_str(), fn, pg)
+                ->ArgName("others")
+                ->Arg(0)
+                ->Arg(1)
+                ->Arg(2)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(3);
+        for (const auto& [name, fn] : sheets)
+            benchmark::RegisterBenchmark((name + engine).c_str(), fn, pg)
+                ->ArgName("others")
+                ->Arg(0)
+                ->Arg(1)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
