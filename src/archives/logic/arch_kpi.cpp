@@ -7,6 +7,7 @@
 #include "foundation/operator_info.h"
 #include "foundation/schema_text.h"
 #include "foundation/statements.h"
+#include "foundation/step_lock.h"
 #include "foundation/transactions.h"
 #include "insurance/logic/base_limits.h"
 
@@ -418,6 +419,11 @@ Outcome InitializeMonth(Kind kind, const QString& month, bool replace)
     const QString K = TableOf(kind);
     const QString action = QStringLiteral("初始化");
     TransactionGuard tx(TransactionGuard::AllOrNothing);
+    // the month's rows are asked for after another clerk's 初始化 is in
+    if (tx.started() && !LockStep(QStringLiteral("archive-kpi-init:%1:%2").arg(K, m))) {
+        tx.rollback();
+        return failedWith(unitkpi::FailedMessage(action));
+    }
     bool hasRows = false;
     if (const auto refused = unitkpi::RefuseRewrite(tx, action, replace, [&] { return MonthHasRows(kind, m); }, &hasRows))
         return Outcome{refused->ok, refused->message, refused->warning, refused->needsConfirm};
