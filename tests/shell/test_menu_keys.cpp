@@ -76,7 +76,7 @@ private Q_SLOTS:
         const QList<QAction*> actions = main.menuBar()->findChildren<QAction*>();
         for (QAction* a : actions) {
             const QString key = a->toolTip().trimmed();
-            if (key.isEmpty() || a->text() == key)
+            if (key.isEmpty())
                 continue;
             if (key.compare(QStringLiteral("ActAppClose"), Qt::CaseInsensitive) == 0)
                 continue;   // it closes the main window
