@@ -176,7 +176,7 @@ ExportOutcome RunParadoxExport(Tool tool, const QString& folder, const Selection
     ExportOutcome out;
     const int count = int(selection.rows.size());
     if (count == 0) {
-        out.message = kExportDone;
+        out.message = kNothingExported;   // nothing opened, nothing written
         return out;
     }
     // the folder the path names now
@@ -219,7 +219,7 @@ ExportOutcome RunParadoxExport(Tool tool, const QString& folder, const Selection
     QString why;
     if (!ReadAttributesOf(db, tool, prsIds, &byId, &why)) {
         out.state = ExportOutcome::Failed;
-        out.message = why;
+        out.message = EngineFailure(kReadPersonsFailed, why);
         return out;
     }
     for (int i = 0; i < count; ++i) {
@@ -256,7 +256,7 @@ ExportOutcome RunParadoxExport(Tool tool, const QString& folder, const Selection
     for (const std::vector<QVariant>& values : records) {
         if (!personnA.Append(values, &why)) {
             out.state = ExportOutcome::Failed;
-            out.message = QStringLiteral("导出失败：") + why;
+            out.message = EngineFailure(QStringLiteral("导出失败，已导出%1人，其余人员没有导出！").arg(out.written), why);
             return out;
         }
         ++out.written;
