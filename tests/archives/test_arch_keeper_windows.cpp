@@ -192,8 +192,41 @@ private Q_SLOTS:
         w->cxGrid->SetCurrentRow(0);
         msgs.answer(IDOK);
         w->bbToNoArchClick();
-        QVERIFY(GetValue(QStringLiteral("select boolArch from E_UnitPerson where PrsID='P2'")).isNull());
+        QCOMPARE(text(QStringLiteral("select boolArch from E_UnitPerson where PrsID='P2'")), QStringLiteral("0"));
         QCOMPARE(w->ADOQuery->RecordCount(), 0);
+    }
+
+    // Enter in 档案状态 or 人员状态 searches as in the text fields; the grid
+    // shows the number a second time, read-only; 生成 for a company without
+    // numbers says so.
+    void maintenanceSearchAndNumbers()
+    {
+        ScriptedMessages msgs;
+        std::unique_ptr<TfrmPersonArchUpdate> w(NewForm<TfrmPersonArchUpdate>());
+        w->show();
+        w->cmbArchNeed->setCurrentText(QStringLiteral("已新建"));
+        QTest::keyClick(w->cmbArchNeed, Qt::Key_Return);
+        QCOMPARE(w->ADOQuery->RecordCount(), 1);
+        QCOMPARE(VariantToText(w->ADOQuery->Value(0, QStringLiteral("PrsID"))), QStringLiteral("P2"));
+        w->cmbArchNeed->setCurrentIndex(0);
+        w->cmbPrsState->setCurrentText(QStringLiteral("离职"));
+        QTest::keyClick(w->cmbPrsState, Qt::Key_Enter);
+        QCOMPARE(w->ADOQuery->RecordCount(), 0);
+        QCOMPARE(msgs.count(), 0);
+
+        QStringList codeColumns;
+        for (int c = 0; c < w->cxGrid->ColumnCount(); ++c)
+            if (w->cxGrid->ColumnFieldName(c).compare(QLatin1String("ArchCode"), Qt::CaseInsensitive) == 0)
+                codeColumns << w->cxGrid->ColumnCaption(c) + (w->cxGrid->Column(c).edit == TGridColumn::Typed ? "+" : "");
+        QCOMPARE(codeColumns, (QStringList{QStringLiteral("档案编号+"), QStringLiteral("档案编号")}));
+
+        w->cmbPrsState->setCurrentIndex(0);
+        w->btnSearchPrsClick();
+        w->cxGrid->SetCurrentRow(0);
+        w->edtArch->setText(QStringLiteral("旧"));
+        w->btnCreateClick();
+        QCOMPARE(w->edtArch->text(), QString());
+        QCOMPARE(msgs.last().text, QStringLiteral("当前单位还没有可续编的档案号（柜号-编号），请直接输入档案号！"));
     }
 
     // Filing and confirming a regularisation from the two windows.

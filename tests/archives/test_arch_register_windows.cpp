@@ -1,3 +1,4 @@
+#include "archives/logic/arch_register.h"
 #include "archives/windows/arch_register_search.h"
 #include "archives/windows/arch_register_window.h"
 #include "archives/windows/arch_type.h"
@@ -129,6 +130,11 @@ private Q_SLOTS:
         ScriptedMessages msgs;
         std::unique_ptr<TfrmPrsWorkConfirm> w(NewForm<TfrmPrsWorkConfirm>());
         w->show();
+        QStringList byTime;   // the filing day, as 登记时间 first and as 登记日期 after 操作员
+        for (int c = 0; c < w->cxGrid->ColumnCount(); ++c)
+            if (w->cxGrid->ColumnFieldName(c) == QLatin1String("ByTime") || w->cxGrid->ColumnFieldName(c) == QLatin1String("ByOprName"))
+                byTime << w->cxGrid->ColumnCaption(c);
+        QCOMPARE(byTime, (QStringList{QStringLiteral("登记时间"), QStringLiteral("操作员"), QStringLiteral("登记日期")}));
         QCOMPARE(w->cxPageControl1->currentIndex(), 0);
         QVERIFY(!w->bbRefresh->isVisible() && !w->bbPrint->isVisible());
         QCOMPARE(w->edtTheMonth->text(), QDate::currentDate().toString(QStringLiteral("yyyyMM")));
@@ -200,6 +206,52 @@ private Q_SLOTS:
         w->edtTheMonth->setText(QStringLiteral("2026"));
         w->btnSearch2Click();
         QCOMPARE(msgs.last().text, QStringLiteral("自然月份格式不正确，应为yyyyMM！"));
+    }
+
+    // The undo of a filing or transfer-in is refused once the person's
+    // archive state moved on (transferred out since): nothing changes.
+    void undoRefusedOnceTheStateMovedOn_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("need");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("filing") << int(archreg::TRegisterKind::WorkConfirm) << QStringLiteral("需新建")
+                                << QStringLiteral("该人员的档案状态已不是已新建，不能撤销！");
+        QTest::newRow("transfer-in") << int(archreg::TRegisterKind::ArchLoad) << QStringLiteral("需调转")
+                                     << QStringLiteral("该人员的档案状态已不是已调转，不能撤销！");
+    }
+    void undoRefusedOnceTheStateMovedOn()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, need);
+        QFETCH(QString, message);
+        const auto k = archreg::TRegisterKind(kind);
+        const QString table = archreg::Config(k).table;
+        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set ArchNeed=?"), {need}));
+        QVERIFY(archreg::RegisterPersons(k, {QStringLiteral("P1")}, {{QStringLiteral("02"), QStringLiteral("体检表"),
+                                                                     QStringLiteral("0"), QString()}})
+                    .ok);
+        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set ArchNeed='已转出' where PrsID='P1'")));
+        ScriptedMessages msgs;
+        std::unique_ptr<TfrmArchRegister> w(k == archreg::TRegisterKind::WorkConfirm
+                                                ? static_cast<TfrmArchRegister*>(NewForm<TfrmPrsWorkConfirm>())
+                                                : NewForm<TfrmPrsArchLoad>());
+        w->show();
+        QCOMPARE(w->ADOQuery->RecordCount(), 1);
+        w->cxGrid->SetCurrentRow(0);
+        msgs.answer(IDOK);
+        w->bbRefreshClick();
+        QCOMPARE(msgs.last().text, message);
+        QCOMPARE(count(QStringLiteral("select count(*) from ") + table), 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from B_PrsArch")), 1);
+        QCOMPARE(text(QStringLiteral("select ArchNeed from E_UnitPerson where PrsID='P1'")), QStringLiteral("已转出"));
+        // the state set by the registration back: the undo goes through
+        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set ArchNeed=? where PrsID='P1'"),
+                           {k == archreg::TRegisterKind::WorkConfirm ? QStringLiteral("已新建") : QStringLiteral("已调转")}));
+        msgs.answer(IDOK);
+        w->bbRefreshClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("撤销完成！"));
+        QCOMPARE(text(QStringLiteral("select ArchNeed from E_UnitPerson where PrsID='P1'")), need);
     }
 
     // A failed filing says so and writes nothing.

@@ -102,6 +102,7 @@ std::vector<TGridColumn> registeredColumns(TRegisterKind kind)
                 typedColumn("StudSpec", "培训专业", 100),
                 typedColumn("JZD", "招工时居住地", 160),
                 {QStringLiteral("ByOprName"), QStringLiteral("操作员"), 70},
+                {QStringLiteral("ByTime"), QStringLiteral("登记日期"), 90, TGridColumn::Date},
                 hiddenColumn("PH", "批号"),
                 hiddenColumn("PXQX", "培训期限"),
                 hiddenColumn("CJYZZD", "就业指导成绩"),
@@ -394,6 +395,9 @@ void TfrmArchRegister::bbRefreshClick()
         return;
     case archreg::TUndoStatus::Established:
         MsgBox(archreg::kEstablishedRefusal, kHint, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    case archreg::TUndoStatus::StateChanged:
+        MsgBox(archreg::StateChangedRefusal(m_kind), kHint, MB_OK | MB_ICONEXCLAMATION);
         return;
     case archreg::TUndoStatus::Failed:
         MsgBox(archreg::FailureMessage(QStringLiteral("撤销")), kWarn, MB_OK | MB_ICONEXCLAMATION);

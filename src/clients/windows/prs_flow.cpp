@@ -100,14 +100,15 @@ void TPrsFlowList::btnSearchClick()
     ADOQuery->Open();
 }
 
+// OK takes the chosen company (OK without one clears the filter); Cancel
+// keeps the filter as it was.
 void TPrsFlowList::btnUnitNameClick()
 {
     auto* dlg = NewForm<TfrmSelectUnit>(this);
-    if (ExecDialog(dlg) == QDialog::Accepted && dlg->HasCurrentRow()) {
-        edtUnitID->setText(dlg->UnitID());
-        edtUnitName->setText(dlg->UnitName());
-    } else {
-        edtUnitName->clear();
+    if (ExecDialog(dlg) == QDialog::Accepted) {
+        const bool row = dlg->HasCurrentRow();
+        edtUnitID->setText(row ? dlg->UnitID() : QString());
+        edtUnitName->setText(row ? dlg->UnitName() : QString());
     }
     delete dlg;
 }

@@ -225,7 +225,9 @@ void TfrmZPJobInfo::FormCreate()
     bbExportApp = exports->addAction(QStringLiteral("导出邀请人员"), this, [this] { ExportGrid(cxGridApp); });
     bbSaveAs->setMenu(exports);
 
-    connect(cxGrid->View(), &QTableView::clicked, this, [this](const QModelIndex& i) { VacancyClick(i.row()); });
+    // the vacancy shown current is the one invited to: its invitations follow it
+    connect(cxGrid, &TDataGrid::currentRowChanged, this, [this](int row) { VacancyClick(row); });
+    connect(cxGrid, &TDataGrid::currentRowClicked, this, [this](int row) { VacancyClick(row); });
     connect(archButton, &QPushButton::clicked, this, [this] { PickSupplier(this, edtArchID, edtArchName); });
     connect(btnSearch, &QPushButton::clicked, this, [this] { btnSearchClick(); });
     connect(btnSearch2, &QPushButton::clicked, this, [this] { btnSearch2Click(); });
