@@ -45,8 +45,13 @@ void TFrmSelectPerson::FormCreate()
     TGridColumn tick{QStringLiteral("Selected"), QStringLiteral("选择"), 50, TGridColumn::Check};
     tick.edit = TGridColumn::WindowTick;
     std::vector<TGridColumn> columns{tick};
-    for (int c = 0; c < cxGrid->ColumnCount(); ++c)
-        columns.push_back(cxGrid->Column(c));
+    for (int c = 0; c < cxGrid->ColumnCount(); ++c) {
+        TGridColumn col = cxGrid->Column(c);
+        // the insured flags read as tick boxes
+        if (col.field.startsWith(QLatin1String("bool"), Qt::CaseInsensitive) && col.field.size() == 7)
+            col.kind = TGridColumn::Check;
+        columns.push_back(col);
+    }
     cxGrid->SetColumns(columns);
     cxGrid->SetEditTarget(QStringLiteral("e_unitperson"), QStringLiteral("PrsID"));
 }
