@@ -110,9 +110,9 @@ TKpiConditions* makeConditions(QWidget* panel, const QString& unitsCaption)
     auto* c = new TKpiConditions(TKpiConditions::Month | TKpiConditions::Units | TKpiConditions::Dept | TKpiConditions::CustomTypes,
                                  panel);
     for (QLabel* l : c->findChildren<QLabel*>()) {
-        if (l->text() == QLatin1String("单位名称："))
+        if (l->text() == QStringLiteral("单位名称："))
             l->setText(unitsCaption);
-        else if (l->text() == QLatin1String("所属部门："))
+        else if (l->text() == QStringLiteral("所属部门："))
             l->setText(QStringLiteral("选择部门："));
     }
     static_cast<QVBoxLayout*>(panel->layout())->insertWidget(0, c);
