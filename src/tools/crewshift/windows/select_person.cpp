@@ -34,7 +34,7 @@ TFrmSelectPerson::TFrmSelectPerson(QWidget* parent, const QString& oprCode) : Tf
     for (QWidget* w : std::initializer_list<QWidget*>{r1, r2, chkPersonal, btnUnitName, FrameSingleSearch1})
         w->hide();
     for (QLabel* l : cxTabSheet9->findChildren<QLabel*>())
-        if (l->text() == QLatin1String("自定义："))
+        if (l->text() == QStringLiteral("自定义："))
             l->hide();
 }
 
