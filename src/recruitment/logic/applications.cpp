@@ -178,7 +178,7 @@ TStageSaveOutcome SaveStageChanges(const QString& stage, const std::vector<TStag
 }
 
 std::vector<int> StageImportRows(const QString& stage, const std::vector<TLoadedApplication>& rows,
-                                 const dataimport::SheetCells& cells)
+                                 const dataimport::SheetCells& cells, const dataimport::Progress& progress)
 {
     std::vector<int> out;
     const TStageMode& m = StageMode(stage);
@@ -190,6 +190,8 @@ std::vector<int> StageImportRows(const QString& stage, const std::vector<TLoaded
         firstRow.insert(rows[size_t(i)].prsCode.trimmed(), firstRow.value(rows[size_t(i)].prsCode.trimmed(), i));
     QSet<int> taken;
     for (int r = 1; r < cells.rowCount(); ++r) {
+        if (progress)
+            progress(r + 1, cells.rowCount());
         const QString code = cells.cell(r, 0).trimmed();
         if (code.isEmpty())
             continue;
