@@ -14,6 +14,10 @@
 //                                   list of n numbers from <first> on
 //   zp-copy                         台帐转入 of the recruiting companies
 //   invite <job id> <pool id>...    发出职位邀请 of the pool rows
+// Before the arguments of kpi-init, recommend-save, zp-copy and invite:
+//   hold   the step runs inside a transaction of the worker, held open for
+//          1.5 seconds after the step (the first clerk paused in his step)
+//   late   the step starts half a second after <start>
 // Prints one line per step: "stored", "refused <message>" or
 // "failed <message>" (the step's own words); every message box goes to
 // stderr. The exit code is 0 unless the command was not understood or the
@@ -25,6 +29,7 @@
 #include "foundation/message_box.h"
 #include "foundation/operator_info.h"
 #include "foundation/statements.h"
+#include "foundation/transactions.h"
 #include "recruitment/logic/hiring.h"
 #include "recruitment/logic/recommend_import.h"
 #include "recruitment/logic/vacancies.h"
@@ -45,6 +50,24 @@ void waitForStart()
     const qint64 wait = g_start - QDateTime::currentMSecsSinceEpoch();
     if (wait > 0)
         QThread::msleep(quint64(wait));
+}
+
+bool g_hold = false;
+
+// Runs the step; held: inside a transaction that stays open a while after it.
+template <class Step>
+void held(Step step)
+{
+    if (!g_hold) {
+        step();
+        return;
+    }
+    BeginTrans();
+    step();
+    std::fflush(stdout);
+    QThread::msleep(1500);
+    if (!CommitTrans())
+        std::printf("failed commit\n");
 }
 
 void say(const QString& what, const QString& message = QString())
@@ -93,11 +116,13 @@ void kpiInit(const QStringList& a)
 {
     const archkpi::Kind kind = a.value(0) == QLatin1String("arched") ? archkpi::Kind::Arched : archkpi::Kind::Arch;
     waitForStart();
-    const archkpi::Outcome out = archkpi::InitializeMonth(kind, a.value(1), false);
-    if (out.needsConfirm)
-        say(QStringLiteral("refused"), QStringLiteral("confirm"));
-    else
-        say(out.ok ? QStringLiteral("stored") : QStringLiteral("failed"), out.message);
+    held([&] {
+        const archkpi::Outcome out = archkpi::InitializeMonth(kind, a.value(1), false);
+        if (out.needsConfirm)
+            say(QStringLiteral("refused"), QStringLiteral("confirm"));
+        else
+            say(out.ok ? QStringLiteral("stored") : QStringLiteral("failed"), out.message);
+    });
 }
 
 void hireNew(const QStringList& a)
@@ -146,18 +171,22 @@ void recommendSave(const QStringList& a)
         rows.push_back(r);
     }
     waitForStart();
-    const recommend::TRecommendSaveOutcome out = recommend::SaveRecommendation(h, rows);
-    say(out.ok ? QStringLiteral("stored") : QStringLiteral("refused"), out.ok ? QString() : out.message);
+    held([&] {
+        const recommend::TRecommendSaveOutcome out = recommend::SaveRecommendation(h, rows);
+        say(out.ok ? QStringLiteral("stored") : QStringLiteral("refused"), out.ok ? QString() : out.message);
+    });
 }
 
 void zpCopy()
 {
     waitForStart();
-    QString error;
-    if (zpunits::CopyClientUnits(&error))
-        say(QStringLiteral("stored"));
-    else
-        say(QStringLiteral("failed"), error);
+    held([] {
+        QString error;
+        if (zpunits::CopyClientUnits(&error))
+            say(QStringLiteral("stored"));
+        else
+            say(QStringLiteral("failed"), error);
+    });
 }
 
 void invite(const QStringList& a)
@@ -172,8 +201,10 @@ void invite(const QStringList& a)
     for (const QString& id : a.mid(1))
         ids << id.toLongLong();
     waitForStart();
-    const vacancies::TInviteOutcome out = vacancies::SendInvitations(job, ids);
-    say(out.ok ? QStringLiteral("stored") : QStringLiteral("failed"), out.message);
+    held([&] {
+        const vacancies::TInviteOutcome out = vacancies::SendInvitations(job, ids);
+        say(out.ok ? QStringLiteral("stored") : QStringLiteral("failed"), out.message);
+    });
 }
 
 }  // namespace
@@ -187,7 +218,14 @@ int main(int argc, char** argv)
     const QString command = args.at(1);
     const QString cs = args.at(2);
     g_start = args.at(3).toLongLong();
-    const QStringList rest = args.mid(4);
+    QStringList rest = args.mid(4);
+    if (rest.value(0) == QLatin1String("hold")) {
+        g_hold = true;
+        rest.removeFirst();
+    } else if (rest.value(0) == QLatin1String("late")) {
+        g_start += 500;
+        rest.removeFirst();
+    }
     SetMsgBoxHandler([](const QString& text, const QString& caption, int) {
         std::fprintf(stderr, "[%s] %s\n", caption.toUtf8().constData(), text.toUtf8().constData());
         return int(IDOK);

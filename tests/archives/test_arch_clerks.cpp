@@ -168,8 +168,11 @@ private Q_SLOTS:
             QCOMPARE(count(QStringLiteral("select count(distinct code) from %1").arg(table)), leavers.size());
         }
 
-        const std::vector<Clerk> months = runClerks(cs, {{QStringLiteral("kpi-init"), QStringLiteral("arch"), QStringLiteral("202612")},
-                                                         {QStringLiteral("kpi-init"), QStringLiteral("arch"), QStringLiteral("202612")}});
+        // the first clerk pauses in his step before it commits; the second
+        // begins meanwhile
+        const std::vector<Clerk> months =
+            runClerks(cs, {{QStringLiteral("kpi-init"), QStringLiteral("hold"), QStringLiteral("arch"), QStringLiteral("202612")},
+                           {QStringLiteral("kpi-init"), QStringLiteral("late"), QStringLiteral("arch"), QStringLiteral("202612")}});
         QStringList said;
         for (const Clerk& c : months) {
             QVERIFY2(c.exitCode == 0 && c.lines.size() == 1 && c.errors.isEmpty(), qPrintable(describe(c)));
