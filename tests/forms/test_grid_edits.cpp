@@ -208,8 +208,8 @@ private Q_SLOTS:
         QCOMPARE(w.cxGrid->HasHeldEdits(), expected != stored);
         w.bbSave->trigger();
         QCOMPARE(msgs.count(), 0);
-        QCOMPARE(GetFieldValue("select coalesce(Kind,'') from T_TickDemo where Name='p1'", "?"), expected);
-        QCOMPARE(GetFieldValue("select coalesce(Kind,'') from T_TickDemo where Name='p2'", "?"), stored);
+        QCOMPARE(GetFieldValue("select '[' || coalesce(Kind,'') || ']' from T_TickDemo where Name='p1'", "?"), "[" + expected + "]");
+        QCOMPARE(GetFieldValue("select '[' || coalesce(Kind,'') || ']' from T_TickDemo where Name='p2'", "?"), "[" + stored + "]");
     }
 
     // A typed value equal to what the cell holds is no edit.
