@@ -3,18 +3,28 @@
 #include "foundation/data_module.h"
 #include "foundation/app_path.h"
 #include "foundation/message_box.h"
+#include "forms/base/window_size.h"
 #include "forms/db_link_set.h"
 #include "platform/workstation.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QSpacerItem>
 #include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QTranslator>
 #include <QUrl>
+
+namespace {
+// The width a title bar needs beside its title: the window's icon and the
+// window manager's buttons.
+constexpr int kTitleBarRoom = 160;
+constexpr int kMessageMinWidth = 240;
+}  // namespace
 
 int WidgetMsgBox(const QString& text, const QString& caption, int style)
 {
@@ -35,6 +45,14 @@ int WidgetMsgBox(const QString& text, const QString& caption, int style)
     case MB_YESNOCANCEL: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
     case MB_YESNO: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
     default: box.setStandardButtons(QMessageBox::Ok); break;
+    }
+    // wide enough for its title beside the title bar's icon and buttons, and
+    // never a sliver; the text wraps within the screen as the box decides
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const int title = QFontMetrics(box.font()).horizontalAdvance(box.windowTitle()) + kTitleBarRoom;
+        const int width = std::min(std::max(title, kMessageMinWidth), AvailableScreenSize(&box).width() / 2);
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
     }
     switch (box.exec()) {
     case QMessageBox::Ok: return IDOK;

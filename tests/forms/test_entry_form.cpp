@@ -170,6 +170,11 @@ private Q_SLOTS:
         QVERIFY(w.minimumSizeHint().height() <= room.height());
         QVERIFY(w.width() <= room.width());
         QVERIFY(w.height() <= room.height());
+        // placed while smaller, the window is moved up: its frame (title bar
+        // and borders included) stands on the screen, its buttons too
+        const QRect frame = w.frameGeometry();
+        QVERIFY2(QRect(QPoint(0, 0), room).contains(frame),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
         const int made = w.findChild<QWidget*>("pageColumn1") ? w.findChildren<QWidget*>(QRegularExpression("^pageColumn")).size()
                                                              : 1;
         if (columns > 0)
@@ -226,6 +231,43 @@ private Q_SLOTS:
             QCOMPARE(GetFieldValue("select Item7 from T_EntryDemo", ""), QStringLiteral("第七项"));
             QCOMPARE(w.result(), int(QDialog::Accepted));
         }
+    }
+
+    // 添加后继续 shows when adding and stays hidden when editing or where a
+    // dialog hides it, also once the window and its toolbar are laid out;
+    // ticked, a saved entry empties the window for the next one.
+    void theContinueBoxShowsOnlyWhenAdding()
+    {
+        ScriptedMessages msgs;
+        TfrmEntryDemo add;
+        add.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&add));
+        QTRY_VERIFY(add.chkContinue->isVisible());
+        add.chkContinue->setChecked(true);
+        add.Fields()->SetValue("Kind", "A01");
+        add.bbSave->trigger();
+        QVERIFY(add.isVisible());
+        QCOMPARE(add.Fields()->Value("Kind").toString(), QString());
+        QCOMPARE(GetRecordCount("select ID from T_EntryDemo"), 1);
+
+        TfrmEntryDemo edit;
+        edit.edtID->setText(GetFieldValue("select ID from T_EntryDemo", ""));
+        edit.LoadRecord();
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        edit.resize(edit.width() + 40, edit.height());   // the toolbar lays itself out again
+        QApplication::processEvents();
+        QVERIFY(!edit.chkContinue->isVisible());
+
+        TfrmEntryDemo hidden;
+        hidden.ShowContinue(false);
+        hidden.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&hidden));
+        QApplication::processEvents();
+        QVERIFY(!hidden.chkContinue->isVisible());
+        hidden.ShowContinue(true);
+        QTRY_VERIFY(hidden.chkContinue->isVisible());
+        QCOMPARE(msgs.count(), 0);
     }
 
     void aSavedOrLoadedEntryClosesWithoutAsking()

@@ -1,9 +1,15 @@
 #include "forms/base/form_seams.h"
+#include "forms/base/save_prompt.h"
 #include "foundation/data_module.h"
 #include "foundation/statements.h"
 #include "test_support.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QFileSystemModel>
 #include <QProcess>
 #include <sys/stat.h>
@@ -73,7 +79,65 @@ class TestFileDialogs : public QObject
     std::unique_ptr<TestDatabase> db;
     QString file;
 
+    // Runs the save prompt; once its dialog shows, notes its folder and the
+    // name filled in, then saves `saveAs` (an absolute path) or cancels.
+    static QString prompt(const QString& filter, const QString& proposed, QString* folder, QString* name,
+                          const QString& saveAs = QString())
+    {
+        QTimer::singleShot(0, [=] {
+            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            *folder = d->directory().absolutePath();
+            *name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                        ? d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text()
+                        : QString();
+            if (saveAs.isEmpty()) {
+                d->reject();
+                return;
+            }
+            d->selectFile(saveAs);
+            QMetaObject::invokeMethod(d, "accept");
+        });
+        return PromptSaveFileName(nullptr, filter, proposed);
+    }
+
 private Q_SLOTS:
+    // The save dialog opens in the home folder with the proposed name filled
+    // in; a file saved makes its folder the one the next dialog for that kind
+    // of file opens in; other kinds still open at home.
+    void theSaveDialogProposesItsNameInTheLastFolder()
+    {
+        const QString text = QStringLiteral("文本文件(*.TXT)|*.txt");
+        const QString home = QDir(QDir::homePath()).absolutePath();
+        QString folder, name;
+        QCOMPARE(prompt(text, QStringLiteral("工商银行.txt"), &folder, &name), QString());
+        QCOMPARE(folder, home);
+        QCOMPARE(name, QStringLiteral("工商银行.txt"));
+
+        QTemporaryDir dir;
+        const QString saved = QDir(dir.path()).filePath(QStringLiteral("2026-12-16.txt"));
+        QCOMPARE(prompt(text, QStringLiteral("2026-12-16.txt"), &folder, &name, saved), saved);
+        QCOMPARE(prompt(text, QStringLiteral("建设银行.txt"), &folder, &name), QString());
+        QCOMPARE(folder, QDir(dir.path()).absolutePath());
+        QCOMPARE(name, QStringLiteral("建设银行.txt"));
+        QCOMPARE(prompt(QStringLiteral("Microsoft Excel (*.xlsx)|*.xlsx"), QString(), &folder, &name), QString());
+        QCOMPARE(folder, home);
+        QCOMPARE(name, QString());
+
+        // a test's prompt gets the name proposed
+        QString seen = QStringLiteral("?");
+        SetSaveFileNamePrompt([&](QWidget*, const QString&, const QString& proposed) {
+            seen = proposed;
+            return QString();
+        });
+        PromptSaveFileName(nullptr, text, QStringLiteral("工商银行.txt"));
+        QCOMPARE(seen, QStringLiteral("工商银行.txt"));
+        PromptSaveFileName(nullptr, text);
+        QCOMPARE(seen, QString());
+        SetSaveFileNamePrompt({});
+    }
+
     void init()
     {
         if (TestDatabase::postgresRequested())

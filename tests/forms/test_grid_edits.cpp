@@ -8,6 +8,7 @@
 #include "test_support.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTableView>
 
@@ -30,7 +31,10 @@ using C = TGridColumn;
 class TfrmTickList : public TfrmListForm
 {
 public:
-    explicit TfrmTickList(C::Edit tick, TEditWrite write = TEditWrite::OnRowLeave) : m_tick(tick), m_write(write) {}
+    explicit TfrmTickList(C::Edit tick, TEditWrite write = TEditWrite::OnRowLeave, QStringList kinds = {"甲", "乙"})
+        : m_tick(tick), m_write(write), m_kinds(std::move(kinds))
+    {
+    }
 
 protected:
     void FormCreate() override
@@ -44,7 +48,7 @@ protected:
                      {"Name", "姓名", 80, C::Text, -1, true, C::Typed},
                      {"Amount", "金额", 80, C::Money, -1, true, C::Typed},
                      {"Born", "出生日期", 90, C::Date, -1, true, C::Typed},
-                     {"Kind", "类型", 80, C::List, -1, true, C::Typed, {"甲", "乙"}},
+                     {"Kind", "类型", 80, C::List, -1, true, C::Typed, m_kinds},
                      {"Alias", "别名", 80, C::Text, -1, true, C::Typed}};
         d.editWrite = m_write;
         d.keepLayout = false;
@@ -55,6 +59,7 @@ protected:
 private:
     C::Edit m_tick;
     TEditWrite m_write;
+    QStringList m_kinds;
 };
 }  // namespace
 
@@ -157,6 +162,71 @@ private Q_SLOTS:
         QCOMPARE(GetFieldValue("select Born from T_TickDemo where Name='p1'", ""), QStringLiteral("2001-02-03"));
         QCOMPARE(GetFieldValue("select Kind from T_TickDemo where Name='p2'", ""), QStringLiteral("乙"));
         QCOMPARE(fresh.cxGrid->DisplayText(0, 2), QStringLiteral("2345.25"));
+    }
+
+    // A list cell opened and left without a choice keeps what is stored, also
+    // a value outside its list or with an empty list; only a choice writes.
+    void aListCellChangesOnlyByAChoice_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<int>("chosen");   // -1: left without choosing
+        QTest::addColumn<QString>("expected");
+        const QStringList kinds{"农业", "非农业"};
+        QTest::newRow("in the list, left") << "农业" << kinds << -1 << "农业";
+        QTest::newRow("outside the list, left") << "城镇" << kinds << -1 << "城镇";
+        QTest::newRow("empty list, left") << "老名称" << QStringList() << -1 << "老名称";
+        QTest::newRow("empty value, left") << "" << kinds << -1 << "";
+        QTest::newRow("outside the list, chosen") << "城镇" << kinds << 1 << "非农业";
+        QTest::newRow("in the list, another chosen") << "农业" << kinds << 1 << "非农业";
+        QTest::newRow("in the list, the same chosen") << "非农业" << kinds << 1 << "非农业";
+        QTest::newRow("empty value, chosen") << "" << kinds << 0 << "农业";
+    }
+
+    void aListCellChangesOnlyByAChoice()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QStringList, items);
+        QFETCH(int, chosen);
+        QFETCH(QString, expected);
+        ScriptedMessages msgs;
+        createTickTable(2);
+        QVERIFY(ExecSQLCmd("update T_TickDemo set Kind=?", {stored}));
+        TfrmTickList w(C::WindowTick, TEditWrite::OnSave, items);
+        w.Create();
+        w.show();
+        QTableView* view = w.cxGrid->View();
+        view->setCurrentIndex(view->model()->index(0, 4));
+        view->edit(view->currentIndex());
+        auto* box = view->findChild<QComboBox*>();
+        QVERIFY(box);
+        QCOMPARE(box->count(), items.size());
+        if (chosen >= 0)
+            box->setCurrentIndex(chosen);
+        view->setCurrentIndex(view->model()->index(1, 4));   // leaves the cell
+        QCOMPARE(w.cxGrid->DisplayText(0, 4), expected);
+        QCOMPARE(w.cxGrid->HasHeldEdits(), expected != stored);
+        w.bbSave->trigger();
+        QCOMPARE(msgs.count(), 0);
+        QCOMPARE(GetFieldValue("select '[' || coalesce(Kind,'') || ']' from T_TickDemo where Name='p1'", "?"), "[" + expected + "]");
+        QCOMPARE(GetFieldValue("select '[' || coalesce(Kind,'') || ']' from T_TickDemo where Name='p2'", "?"), "[" + stored + "]");
+    }
+
+    // A typed value equal to what the cell holds is no edit.
+    void anEditThatKeepsTheValueHoldsNothing()
+    {
+        createTickTable(1);
+        QVERIFY(ExecSQLCmd("update T_TickDemo set Amount=100, Born='2001-02-03', Kind='甲'"));
+        TfrmTickList w(C::WindowTick, TEditWrite::OnSave);
+        w.Create();
+        w.show();
+        QVERIFY(w.cxGrid->SetCellText(0, 1, "p1"));
+        QVERIFY(w.cxGrid->SetCellText(0, 2, "100.00"));
+        QVERIFY(w.cxGrid->SetCellText(0, 3, "2001/2/3"));
+        QVERIFY(w.cxGrid->SetCellText(0, 4, "甲"));
+        QVERIFY(!w.cxGrid->HasHeldEdits());
+        QVERIFY(w.cxGrid->SetCellText(0, 4, "乙"));
+        QVERIFY(w.cxGrid->HasHeldEdits());
     }
 
     void typedEditsAreWrittenOnLeavingTheRow()

@@ -1,6 +1,7 @@
 #include "clients/windows/company_finder.h"
 #include "clients/windows/unit_contract.h"
 #include "forms/base/date_edit.h"
+#include "forms/pickers/arch_tree.h"
 #include "forms/pickers/picker_queries.h"
 #include "forms/grid/data_grid.h"
 #include "forms/grid/query_dataset.h"
@@ -23,6 +24,7 @@
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QHeaderView>
 #include <QTreeWidget>
 
 Q_DECLARE_METATYPE(TConditionResult)
@@ -562,21 +564,29 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::newRow("its caption") << QStringLiteral("提示") << QStringLiteral("提示");
         QTest::newRow("no caption") << QString() << QApplication::applicationName();
+        QTest::newRow("a long caption") << QStringLiteral("养老保险每月保险数据接收核对与补缴计算")
+                                        << QStringLiteral("养老保险每月保险数据接收核对与补缴计算");
     }
+    // Every box carries a title, and is wide enough to show it beside the
+    // title bar's buttons, never a sliver around a short text.
     void messageBoxesCarryATitle()
     {
         QFETCH(QString, caption);
         QFETCH(QString, title);
         QVERIFY(!title.isEmpty());
         QString seen;
-        QTimer::singleShot(0, [&seen] {
+        int width = 0, titleWidth = 0;
+        QTimer::singleShot(0, [&] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 seen = box->windowTitle();
+                width = box->width();
+                titleWidth = box->fontMetrics().horizontalAdvance(seen);
                 box->button(QMessageBox::Ok)->click();
             }
         });
-        QCOMPARE(WidgetMsgBox(QStringLiteral("请选择人员！"), caption, MB_OK), IDOK);
+        QCOMPARE(WidgetMsgBox(QStringLiteral("保存完成！"), caption, MB_OK | MB_ICONINFORMATION), IDOK);
         QCOMPARE(seen, title);
+        QVERIFY2(width >= 240 && width >= titleWidth + 120, qPrintable(QStringLiteral("%1 for %2").arg(width).arg(titleWidth)));
     }
 
     void personPickerKeepsTheCallersList()
@@ -619,6 +629,50 @@ private Q_SLOTS:
         QCOMPARE(picker->edtDeptID->text(), QStringLiteral("0101"));
         QCOMPARE(picker->edtDeptName->text(), QStringLiteral("O'Brien部"));
         delete picker;
+    }
+
+    // The material tree: only 备注 takes typing (F2, a double click or an
+    // edit asked for on another column opens nothing); a ticked material is
+    // stored under the catalogue's name.
+    void materialTreeEditsOnlyItsNotes()
+    {
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into D_Arch_Type (TypeID,TypeName,SuperTypeID,orderID,boolSelect) values "
+                                          "('01','身份证复印件','0',1,'0'),('0101','正面','01',1,'1')")));
+        QTreeWidget tree;
+        PrepareArchTypeTree(&tree, QStringLiteral("选择"));
+        FillArchTypeTree(&tree);
+        tree.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tree));
+        QTreeWidgetItem* top = tree.topLevelItem(0);
+        QVERIFY(top && top->childCount() == 1);
+        const auto editing = [&tree] { return tree.findChild<QLineEdit*>() != nullptr && tree.findChild<QLineEdit*>()->isVisible(); };
+        for (int column : {1, 2}) {
+            tree.setCurrentItem(top, column);
+            QTest::keyClick(&tree, Qt::Key_F2);
+            tree.editItem(top, column);
+            QVERIFY2(!editing(), qPrintable(QString::number(column)));
+        }
+        {
+            const QPoint onName(tree.header()->sectionViewportPosition(1) + tree.header()->sectionSize(1) / 2,
+                                tree.visualItemRect(top).center().y());
+            QTest::mouseDClick(tree.viewport(), Qt::LeftButton, {}, onName);
+            QVERIFY(!editing());
+        }
+        tree.setCurrentItem(top, 3);
+        QTest::keyClick(&tree, Qt::Key_F2);
+        QVERIFY(editing());
+        QLineEdit* note = tree.findChild<QLineEdit*>();
+        note->setText(QStringLiteral("复印两份"));
+        QTest::keyClick(note, Qt::Key_Return);
+        QTRY_COMPARE(top->text(3), QStringLiteral("复印两份"));
+
+        top->setCheckState(2, Qt::Checked);
+        top->setText(1, QStringLiteral("改过的名称"));   // whatever the node shows
+        const std::vector<TArchMaterial> ticked = TickedMaterials(&tree);
+        QCOMPARE(ticked.size(), size_t(2));
+        QCOMPARE(ticked[0].typeName, QStringLiteral("身份证复印件"));
+        QCOMPARE(ticked[0].remark, QStringLiteral("复印两份"));
+        QCOMPARE(ticked[1].typeName, QStringLiteral("正面"));
     }
 };
 

@@ -9,7 +9,9 @@
 #include "foundation/operator_info.h"
 #include "foundation/statements.h"
 #include "recruitment/windows/app_job.h"
+#include "recruitment/windows/arch.h"
 #include "recruitment/windows/job_info.h"
+#include "recruitment/windows/prs_job_info.h"
 #include "recruitment/windows/zp_in_sys.h"
 #include "shell/main_form.h"
 #include "shell/module_windows.h"
@@ -22,6 +24,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QFormLayout>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -148,6 +153,30 @@ private Q_SLOTS:
     {
         LoginOperator = nullptr;
         db.reset();
+    }
+
+    // The edit dialogs, long as they are, open within the screen: their frame,
+    // bottom edge and buttons stand on it, their fields scroll inside.
+    void editDialogsStandOnTheScreen()
+    {
+        ScriptedMessages msgs;
+        const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+        const auto check = [&](TfrmEntryForm* f) {
+            f->show();
+            QVERIFY(QTest::qWaitForWindowExposed(f));
+            const QRect frame = f->frameGeometry();
+            const QString where = f->windowTitle() + QStringLiteral(" %1,%2 %3x%4")
+                                                         .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height());
+            QVERIFY2(free.contains(frame), qPrintable(where));
+            QVERIFY(!f->findChildren<QScrollArea*>().isEmpty());
+            f->close();
+        };
+        std::unique_ptr<TfrmZPJobInfoMainten> vacancy(NewForm<TfrmZPJobInfoMainten>());
+        check(vacancy.get());
+        std::unique_ptr<TfrmZPPrsJobInfoMainten> application(NewForm<TfrmZPPrsJobInfoMainten>());
+        check(application.get());
+        std::unique_ptr<TfrmArchMainten> supplier(NewForm<TfrmArchMainten>());
+        check(supplier.get());
     }
 
     // The eight keys open their windows; a stage key re-targets the open one.

@@ -1049,7 +1049,11 @@ private Q_SLOTS:
             "('U1','202506','P1','王小明','110101199003071233','5521','202503-202505','1')");
         QTemporaryDir dir;
         const QString file = dir.filePath("out.txt");
-        SetSaveFileNamePrompt([file](QWidget*, const QString&) { return file; });
+        QString proposed;
+        SetSaveFileNamePrompt([file, &proposed](QWidget*, const QString&, const QString& name) {
+            proposed = name;
+            return file;
+        });
         ScriptedMessages msgs;
         writeHandOff("A04", "增加", {ids[0]});
         std::unique_ptr<TfrmExportMain> w = StartExportTool(Tool::MedicalText);
@@ -1060,6 +1064,7 @@ private Q_SLOTS:
         w->tbSubmitClick();
         QCOMPARE(msgs.last().text, exporttools::kTextDone);
         QCOMPARE(msgs.last().caption, QStringLiteral("警告"));
+        QCOMPARE(proposed, tools::ToolToday().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".txt"));
         const auto read = [&file] {
             QFile f(file);
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");

@@ -239,8 +239,11 @@ private Q_SLOTS:
         QCOMPARE(w->ADOQueryliu->RecordCount(), 2);
 
         const QString path = QDir(GetAppPath()).filePath(QStringLiteral("bank.txt"));
-        QString proposed;
-        SetSaveFileNamePrompt([&](QWidget*, const QString&) { return path; });
+        QString proposed, prompted;
+        SetSaveFileNamePrompt([&](QWidget*, const QString&, const QString& name) {
+            prompted = name;
+            return path;
+        });
         SetDialogRunner([&](QDialog* d) {
             auto* dlg = qobject_cast<TfrmBankDF*>(d);
             if (!dlg)
@@ -258,6 +261,7 @@ private Q_SLOTS:
         QVERIFY(msgs.contains(QStringLiteral("没有该单位工资，不能保存！")));
         QCOMPARE(msgs.last().text, QStringLiteral("保存成功！"));
         QCOMPARE(proposed, QStringLiteral("工商银行.txt"));
+        QCOMPARE(prompted, proposed);   // the save dialog gets the name
         QCOMPARE(file(path), QStringLiteral("6222020200199887766;欧阳明月  ;00000-150.00;M202405\r\n"));   // B's rows only
         QCOMPARE(sentRows(), QStringLiteral("P3"));
 

@@ -4,7 +4,10 @@
 #include <QAbstractFileIconProvider>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QHash>
 #include <QMimeDatabase>
 #include <QPointer>
 #include <QStyle>
@@ -15,10 +18,17 @@ DialogRunner& runner()
     static DialogRunner r;
     return r;
 }
-FileNamePrompt& savePrompt()
+SaveNamePrompt& savePrompt()
 {
-    static FileNamePrompt p;
+    static SaveNamePrompt p;
     return p;
+}
+// The folder of the file last saved, by the kind of file (its filter's
+// patterns).
+QHash<QString, QString>& lastSaveFolders()
+{
+    static QHash<QString, QString> folders;
+    return folders;
 }
 FileNamePrompt& openPrompt()
 {
@@ -122,18 +132,31 @@ int ExecDialog(QDialog* dialog)
 void SetDialogRunner(DialogRunner r) { runner() = std::move(r); }
 DialogRunner GetDialogRunner() { return runner(); }
 
-QString PromptSaveFileName(QWidget* parent, const QString& filter)
-{
-    if (savePrompt())
-        return savePrompt()(parent, filter);
-    return RunFileDialog(parent, true, QString(), QString(), qtFilter(filter));
-}
+QString PromptSaveFileName(QWidget* parent, const QString& filter) { return PromptSaveFileName(parent, filter, QString()); }
 
 QString PromptSaveFileName(QWidget* parent, const QString& filter, const QString& proposedName)
 {
     if (savePrompt())
-        return savePrompt()(parent, filter);
-    return RunFileDialog(parent, true, QString(), proposedName, qtFilter(filter));
+        return savePrompt()(parent, filter, proposedName);
+    // the kind of file: the filter's patterns ("*.txt" of "文本文件(*.TXT)|*.txt")
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList patterns;
+    for (qsizetype i = 1; i < parts.size(); i += 2)
+        patterns << parts.at(i).trimmed().toLower();
+    const QString kind = patterns.isEmpty() ? filter : patterns.join(QLatin1Char('|'));
+    const QString folder = lastSaveFolders().value(kind, QDir::homePath());
+    QPointer<QFileDialog> dialog = NewFileDialog(parent, QString(), folder, qtFilter(filter));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    if (!proposedName.isEmpty())
+        dialog->selectFile(proposedName);
+    QString file;
+    if (dialog->exec() == QDialog::Accepted && dialog && !dialog->selectedFiles().isEmpty())
+        file = dialog->selectedFiles().constFirst();
+    delete dialog;
+    if (!file.isEmpty())
+        lastSaveFolders().insert(kind, QFileInfo(file).absolutePath());
+    return file;
 }
 
 QString PromptOpenFileName(QWidget* parent, const QString& filter)
@@ -143,7 +166,7 @@ QString PromptOpenFileName(QWidget* parent, const QString& filter)
     return RunFileDialog(parent, false, QString(), QString(), qtFilter(filter));
 }
 
-void SetSaveFileNamePrompt(FileNamePrompt p) { savePrompt() = std::move(p); }
+void SetSaveFileNamePrompt(SaveNamePrompt p) { savePrompt() = std::move(p); }
 void SetOpenFileNamePrompt(FileNamePrompt p) { openPrompt() = std::move(p); }
 
 void SetPrintReportHook(PrintReportHook hook) { printHook() = std::move(hook); }

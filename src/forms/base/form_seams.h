@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <functional>
+#include <type_traits>
 
 class QAbstractItemModel;
 class QDialog;
@@ -30,11 +31,25 @@ QString RunFileDialog(QWidget* parent, bool save, const QString& caption, const 
 // The save-file and open-file prompts. `filter` uses the "text|*.ext" form
 // the windows use for their filters (several pairs joined by "|"). An empty result
 // means the user cancelled.
+// The save dialog opens in the folder last used for a file of the same
+// filter (the user's home folder the first time), with the proposed name
+// filled in (save_prompt.h); a file saved there makes its folder the last used.
 using FileNamePrompt = std::function<QString(QWidget* parent, const QString& filter)>;
 QString PromptSaveFileName(QWidget* parent, const QString& filter);
 QString PromptOpenFileName(QWidget* parent, const QString& filter);
-void SetSaveFileNamePrompt(FileNamePrompt prompt);
 void SetOpenFileNamePrompt(FileNamePrompt prompt);
+// A test's save prompt gets the proposed name too (empty when none).
+using SaveNamePrompt = std::function<QString(QWidget* parent, const QString& filter, const QString& proposedName)>;
+void SetSaveFileNamePrompt(SaveNamePrompt prompt);
+// A save prompt that does not look at the proposed name.
+template <class F>
+    requires(std::is_invocable_r_v<QString, F, QWidget*, const QString&>
+             && !std::is_invocable_v<F, QWidget*, const QString&, const QString&>)
+void SetSaveFileNamePrompt(F prompt)
+{
+    SetSaveFileNamePrompt(SaveNamePrompt(
+        [prompt = std::move(prompt)](QWidget* parent, const QString& filter, const QString&) { return prompt(parent, filter); }));
+}
 
 // ---- printing ----
 // The report layer installs these. `data` is a list's dataset: its columns

@@ -4,8 +4,10 @@
 class QWidget;
 
 // Gives a window the size it wants for its content (at least `wanted`, at
-// least its own size hint), never larger than the screen's free area; a
-// window already shown is kept on the screen.
+// least its own size hint, a window of its own wide enough for its caption),
+// never larger than the screen's free area, and moved so that its frame
+// stands within that area (a window placed while it was smaller would
+// otherwise reach below the screen).
 void FitWindowToScreen(QWidget* window, const QSize& wanted = QSize());
 // The free area of the screen a window is on (or the primary screen's).
 QSize AvailableScreenSize(const QWidget* window);

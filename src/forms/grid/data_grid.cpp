@@ -742,6 +742,24 @@ bool TDataGrid::TickAll(bool on)
     return true;
 }
 
+// Whether a cell's current text and an edited value are the same value of
+// the column's kind (100 and 100.00 in a money column, 2001/2/3 and
+// 2001-02-03 in a date column). A tick is compared as written.
+static bool sameCellValue(const TGridColumn& c, const QString& current, const QString& value)
+{
+    if (current == value)
+        return true;
+    if (c.kind == TGridColumn::Number || c.kind == TGridColumn::Money) {
+        if (current.trimmed().isEmpty() || value.isEmpty())
+            return current.trimmed().isEmpty() && value.isEmpty();
+        const Decimal a = Decimal::fromString(current.trimmed());
+        return a.isValid() && a == Decimal::fromString(value);
+    }
+    if (c.kind == TGridColumn::Date && !current.trimmed().isEmpty())
+        return TRecordColumns::IsoDate(current.trimmed()) == value;
+    return false;
+}
+
 bool TDataGrid::SetCellText(int row, int column, const QString& text)
 {
     if (column < 0 || column >= ColumnCount() || !m_ds || !m_ds->EnsureRow(row) ||
@@ -762,6 +780,14 @@ bool TDataGrid::SetCellText(int row, int column, const QString& text)
             return false;
     }
     const QString key = keyText(row);
+    // the cell's value as it stands (held or stored): an edit that leaves it
+    // as it is holds nothing
+    const auto held = m_held.constFind(key);
+    const QString current = held != m_held.constEnd() && held->contains(column)
+        ? held->value(column)
+        : VariantToText(m_ds->Value(row, DataField(column)));
+    if (sameCellValue(c, current, value))
+        return true;
     m_held[key].insert(column, value);
     m_model->cellChanged(row, column);
     if (m_editWrite == TEditWrite::OnRowLeave && CurrentRow() != row)

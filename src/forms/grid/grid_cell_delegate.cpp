@@ -118,8 +118,11 @@ void TGridCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index)
 
 void TGridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
-    if (auto* box = qobject_cast<QComboBox*>(editor))
-        model->setData(index, box->currentText(), Qt::EditRole);
-    else
+    if (auto* box = qobject_cast<QComboBox*>(editor)) {
+        // a stored value outside the list shows no choice; leaving the cell
+        // without choosing keeps it
+        if (box->currentIndex() >= 0)
+            model->setData(index, box->currentText(), Qt::EditRole);
+    } else
         QStyledItemDelegate::setModelData(editor, model, index);
 }

@@ -3,6 +3,7 @@
 #include "foundation/statements.h"
 
 #include <QSqlQuery>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <algorithm>
 #include <functional>
@@ -48,6 +49,30 @@ std::vector<TPrsArchRow> PrsArchMaterialRows(const QString& prsId)
     return rows;
 }
 
+namespace {
+// Gives an editor in one column only.
+class TOneColumnEditing : public QStyledItemDelegate
+{
+public:
+    TOneColumnEditing(int column, QObject* parent) : QStyledItemDelegate(parent), m_column(column) {}
+    int column() const { return m_column; }
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return index.column() == m_column ? QStyledItemDelegate::createEditor(parent, option, index) : nullptr;
+    }
+
+private:
+    int m_column;
+};
+}  // namespace
+
+void EditOnlyColumn(QTreeWidget* tree, int column)
+{
+    if (auto* d = dynamic_cast<TOneColumnEditing*>(tree->itemDelegate()); d && d->column() == column)
+        return;
+    tree->setItemDelegate(new TOneColumnEditing(column, tree));
+}
+
 void PrepareArchTypeTree(QTreeWidget* tree, const QString& tickCaption)
 {
     tree->setHeaderLabels({QStringLiteral("档案代码"), QStringLiteral("档案分类/名称"), tickCaption, QStringLiteral("备注"),
@@ -59,6 +84,7 @@ void PrepareArchTypeTree(QTreeWidget* tree, const QString& tickCaption)
 void LoadArchTypeTree(QTreeWidget* tree, TArchTreeOrder order)
 {
     tree->clear();
+    EditOnlyColumn(tree, 3);
     std::vector<TArchTypeRow> rows = ArchTypeRows();
     std::vector<TArchTypeRow> byCode = rows;
     std::stable_sort(byCode.begin(), byCode.end(), [](const TArchTypeRow& a, const TArchTypeRow& b) { return a.id < b.id; });
@@ -75,6 +101,7 @@ void LoadArchTypeTree(QTreeWidget* tree, TArchTreeOrder order)
             auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
             item->setText(0, r.id);
             item->setText(1, r.name);
+            item->setData(1, kCatalogueNameRole, r.name);
             item->setCheckState(2, r.on ? Qt::Checked : Qt::Unchecked);
             item->setFlags(item->flags() | Qt::ItemIsEditable);
             item->setText(4, r.super);
@@ -111,7 +138,7 @@ std::vector<TArchMaterial> TickedMaterials(QTreeWidget* tree)
     tree->setCurrentItem(nullptr);   // commits a pending note edit
     archtree::walkItems(tree, [&](QTreeWidgetItem* item) {
         if (item->checkState(2) == Qt::Checked)
-            ticked.push_back({item->text(0), item->text(1), item->text(4), item->text(3)});
+            ticked.push_back({item->text(0), item->data(1, kCatalogueNameRole).toString(), item->text(4), item->text(3)});
     });
     return ticked;
 }

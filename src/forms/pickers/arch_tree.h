@@ -2,6 +2,7 @@
 #include "foundation/arch_material.h"
 
 #include <QString>
+#include <QtCore/qnamespace.h>
 #include <vector>
 
 class QTreeWidget;
@@ -31,21 +32,32 @@ std::vector<TPrsArchRow> PrsArchMaterialRows(const QString& prsId);
 
 // ---- the picker tree ----------------------------------------------------------------
 
+// A material tree lets the user type in one column only (its notes): the
+// other columns (the name above all) give no editor, also on F2 or a double
+// click. Ticks are not edits and stay free.
+void EditOnlyColumn(QTreeWidget* tree, int column);
+// The role under which a node keeps the catalogue's name of its material
+// (what is stored, whatever the node shows).
+inline constexpr int kCatalogueNameRole = Qt::UserRole + 7;
+
 // Columns: 档案代码 (TypeID, hidden), 档案分类/名称, the tick column captioned
 // `tickCaption` ("存在" in the archive windows, "选择" in the person editor),
-// 备注 (typed per node) and the hidden parent SuperTypeID.
+// 备注 (typed per node, the only column typed in) and the hidden parent
+// SuperTypeID.
 void PrepareArchTypeTree(QTreeWidget* tree, const QString& tickCaption);
 
 // The order of the levels below the top, which always follows orderID.
 enum class TArchTreeOrder { ByOrder, ChildrenByTypeID };
 // Clears the tree and fills it from D_Arch_Type (one read), to any depth;
-// the types asked for by default (boolSelect '1') ticked, the notes empty.
+// the types asked for by default (boolSelect '1') ticked, the notes empty;
+// only the notes can be typed in (EditOnlyColumn).
 void LoadArchTypeTree(QTreeWidget* tree, TArchTreeOrder order = TArchTreeOrder::ByOrder);
 inline void FillArchTypeTree(QTreeWidget* tree) { LoadArchTypeTree(tree); }
 // True when a node at any depth is ticked.
 bool HasCheckedMaterial(const QTreeWidget* tree);
 // The ticked nodes at any depth, depth first (a node, its children, its
-// next sibling); a pending note edit is committed first and kept.
+// next sibling), with the catalogue's names; a pending note edit is committed
+// first and kept.
 std::vector<TArchMaterial> TickedMaterials(QTreeWidget* tree);
 
 // ---- the person-materials pop-up -----------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
+#include "forms/base/save_prompt.h"
 #include "forms/grid/data_grid.h"
 #include "forms/grid/grid_services.h"
 #include "forms/grid/query_dataset.h"
@@ -270,7 +271,7 @@ void TfrmA01SendDataModify::btnCreateFileClick()
     const int row = grdSend->CurrentRow();
     const int codeColumn = grdSend->ColumnByField(QStringLiteral("UnitA01Code"));
     const QString code = row >= 0 ? grdSend->DisplayText(row, codeColumn) : QString();
-    const QString file = RunFileDialog(this, true, QString(), GZUploadFileName(code), QStringLiteral("文本文件(*.txt)"));
+    const QString file = PromptSaveFileName(this, QStringLiteral("文本文件(*.txt)|*.txt"), GZUploadFileName(code));
     if (file.isEmpty())
         return;
     ProgressBar1->show();

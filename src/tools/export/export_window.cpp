@@ -344,6 +344,8 @@ int RunExportTool(Tool tool)
     std::unique_ptr<TfrmExportMain> w = StartExportTool(tool);
     if (!w)
         return 0;
+    // a message box without a title of its own carries the window's caption
+    QApplication::setApplicationName(w->Caption());
     QObject::connect(w.get(), &QDialog::finished, qApp, &QCoreApplication::quit);
     w->show();
     const int rc = QApplication::exec();

@@ -201,6 +201,8 @@ int RunReceiveTool(ReceiveTool tool)
     std::unique_ptr<TfrmA01RecvData_SJZ> w = StartReceiveTool(tool);
     if (!w)
         return 0;
+    // a message box without a title of its own carries the window's caption
+    QApplication::setApplicationName(w->Caption());
     // The window closes as a dialog does (hidden): the program ends with it.
     QObject::connect(w.get(), &QDialog::finished, qApp, &QCoreApplication::quit);
     w->show();
