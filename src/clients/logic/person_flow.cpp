@@ -381,6 +381,12 @@ QString FlowArchCodeTakenMessage(const QString& code)
     return QStringLiteral("档案号%1已经被本单位其他人员使用，请手工输入档案号！").arg(code);
 }
 
+bool IsFlowArchCodeTaken(const QString& error)
+{
+    return error.startsWith(QStringLiteral("档案号")) &&
+           error.endsWith(QStringLiteral("已经被本单位其他人员使用，请手工输入档案号！"));
+}
+
 bool SaveFlowArchCode(qint64 flowId, const QString& toArchCode, QString* error)
 {
     return changeRows(QStringLiteral("update B_PrsArchFlow set ToArchCode=? where ID=? and ") +

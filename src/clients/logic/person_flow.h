@@ -102,6 +102,8 @@ TFlowConfirm ConfirmFlow(qint64 flowId, QString* error);
 // FlowArchCodeTakenMessage).
 bool ReassignFlowArchCode(qint64 flowId, QString* error);
 QString FlowArchCodeTakenMessage(const QString& code);
+// True when the error is that refusal (shown to the clerk as it stands).
+bool IsFlowArchCodeTaken(const QString& error);
 
 // Stores the typed new archive code of a submitted request, or the remark of
 // a pending one (the rows' editable cells).

@@ -153,7 +153,9 @@ void TPrsFlowList::ReassignArchCode()
     const std::optional<TFlowRow> flow = error.isEmpty() ? ReadFlow(id) : std::nullopt;
     QString text;
     bool done = false;
-    if (!error.isEmpty()) {
+    if (IsFlowArchCodeTaken(error)) {
+        text = error;   // our own refusal: the number is another person's
+    } else if (!error.isEmpty()) {
         qWarning("archive number not assigned: %s", qPrintable(error));
         text = QStringLiteral("分配失败，没有分配档案号！");
     } else if (!written && flow && flow->toUnitId.trimmed().isEmpty()) {
