@@ -87,11 +87,14 @@ QString build(const SendFilter& f, PersonSet set, Form form, SqlParams* params)
     if (sendAdd) {
         // the person's back payment of the month with the lowest ID: one row per added person, the
         // month's first rows numbered in one pass and joined once (a lookup per row, in the join's
-        // condition, took PostgreSQL seconds for a large client)
+        // condition, took PostgreSQL seconds for a large client); the empty form (no rows, no
+        // month) binds nothing: its text is run without parameters
+        const bool empty = form == Form::Empty;
         from += QStringLiteral(" left join (select PrsID,InsureMonth,row_number() over (partition by PrsID order by ID) as n "
-                               "from %1 where TheMonth=?) c on c.PrsID=a.PrsID and c.n=1")
-                    .arg(monthlist::BackPayTable(k));
-        *params << f.month;   // the rows' month (below), the only one they join
+                               "from %1 where %2) c on c.PrsID=a.PrsID and c.n=1")
+                    .arg(monthlist::BackPayTable(k), empty ? QStringLiteral("1=2") : QStringLiteral("TheMonth=?"));
+        if (!empty)
+            *params << f.month;   // the rows' month (below), the only one they join
     }
 
     QString where;
