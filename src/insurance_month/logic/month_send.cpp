@@ -85,13 +85,13 @@ QString build(const SendFilter& f, PersonSet set, Form form, SqlParams* params)
     if (joined)
         from += QStringLiteral(" inner join E_UnitPerson b on b.PrsID=a.PrsID");
     if (sendAdd) {
-        // the person's back payment of the month with the lowest ID: one row per added person (the
-        // month's lowest IDs found in one grouped pass; a lookup per row, in the join's condition,
-        // took PostgreSQL seconds for a large client)
-        // the empty form (no rows, no month) binds nothing: its text is run without parameters
+        // the person's back payment of the month with the lowest ID: one row per added person, the
+        // month's first rows numbered in one pass and joined once (a lookup per row, in the join's
+        // condition, took PostgreSQL seconds for a large client); the empty form (no rows, no
+        // month) binds nothing: its text is run without parameters
         const bool empty = form == Form::Empty;
-        from += QStringLiteral(" left join (select PrsID,TheMonth,min(ID) as FirstID from %1 where %2 group by "
-                               "PrsID,TheMonth) cf on cf.PrsID=a.PrsID and cf.TheMonth=a.TheMonth left join %1 c on c.ID=cf.FirstID")
+        from += QStringLiteral(" left join (select PrsID,InsureMonth,row_number() over (partition by PrsID order by ID) as n "
+                               "from %1 where %2) c on c.PrsID=a.PrsID and c.n=1")
                     .arg(monthlist::BackPayTable(k), empty ? QStringLiteral("1=2") : QStringLiteral("TheMonth=?"));
         if (!empty)
             *params << f.month;   // the rows' month (below), the only one they join

@@ -477,7 +477,9 @@ bool knownKeys(const Target& t, const QString& keyField, QSet<QString>* keys, QS
     QSqlQuery q(Connection());
     q.setForwardOnly(true);
     const QString sql =
-        relaKind(t) ? QStringLiteral("select a.%1 from E_UnitPerson a where a.PrsID in (select PrsID from E_UnitPrsRela where UnitID=?)")
+        // a join, not "in (select …)": planned soundly also before the tables
+        // freshly filled are analysed (a person twice tied gives his key twice)
+        relaKind(t) ? QStringLiteral("select a.%1 from E_UnitPrsRela r join E_UnitPerson a on a.PrsID=r.PrsID where r.UnitID=?")
                     : QStringLiteral("select a.%1 from E_UnitPerson a where a.UnitID=?");
     if (!OpenQuery(q, sql.arg(keyField), {t.unitId}, error, true))
         return false;
