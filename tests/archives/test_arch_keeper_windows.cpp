@@ -158,6 +158,7 @@ private Q_SLOTS:
         QCOMPARE(w->qryMaterials->RecordCount(), 2);
         w->cxPageControl1->setCurrentIndex(0);
         w->grdPersons->SelectAll();
+        msgs.answer(IDOK);   // the layout is missing: the plain sheet
         msgs.answer(IDOK);
         w->bbSaveClick();
         QCOMPARE(msgs.last().text, QStringLiteral("交接完成！"));

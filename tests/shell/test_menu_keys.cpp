@@ -65,6 +65,7 @@ private Q_SLOTS:
         // the messages some keys ask for on a new database
         const QHash<QString, QString> asked = {
             {QStringLiteral("ACTLOADHELP"), QStringLiteral("帮助")},
+            {QStringLiteral("HELP"), QStringLiteral("帮助")},   // no help viewer on a test machine
             {QStringLiteral("ACTDBBACKUP"), QStringLiteral("Ferrinex")},
         };
 
