@@ -197,7 +197,7 @@ private Q_SLOTS:
         w.show();
         QCOMPARE(w.ADOQuery->rowCount(), 1);
         w.ToolButton3Click();
-        QCOMPARE(msgs.last().text, QStringLiteral("分配完成！"));
+        QCOMPARE(msgs.last().text, QStringLiteral("分配完成！现档案号为F4-00018。"));
         QCOMPARE(text(QStringLiteral("select ToArchCode from B_PrsArchFlow")), QStringLiteral("F4-00018"));
         msgs.answer(IDOK);
         w.tbOKClick();

@@ -4,6 +4,7 @@
 #include "forms/base/form_seams.h"
 #include "forms/grid/data_grid.h"
 #include "forms/grid/query_dataset.h"
+#include "forms/report/report_preview.h"
 #include "forms/report/report_print.h"
 #include "foundation/dialect.h"
 #include "foundation/message_box.h"
@@ -34,6 +35,13 @@ class TestArchKeeperWindows : public QObject
     Q_OBJECT
     std::unique_ptr<TestDatabase> db;
     std::unique_ptr<TempProgramFolder> folder;
+    // each preview: the messages shown before it, and its page texts
+    struct Preview {
+        int messagesBefore;
+        QString text;
+    };
+    std::vector<Preview> m_previews;
+    ScriptedMessages* m_msgs = nullptr;
 
 private Q_SLOTS:
     void initTestCase()
@@ -44,11 +52,21 @@ private Q_SLOTS:
         registered = true;
         InstallReportHooks();
         SetDialogRunner([](QDialog*) { return int(QDialog::Rejected); });
+        SetReportPreviewRunner([this](ReportPreviewDialog& d) {
+            report::Report& r = d.report();
+            QString text;
+            for (int p = 0; p < r.prepare(); ++p)
+                for (const report::PageText& t : r.pageTexts(p))
+                    text += t.text + QLatin1Char('|');
+            m_previews.push_back({m_msgs ? m_msgs->count() : -1, text});
+        });
     }
     void init()
     {
         db = std::make_unique<TestDatabase>();
         folder = std::make_unique<TempProgramFolder>();
+        m_previews.clear();
+        m_msgs = nullptr;
         OperatorInfo = TOperatorInfo();
         OperatorInfo.OprCode = QStringLiteral("0009");
         OperatorInfo.OprName = QStringLiteral("档案员");
@@ -88,6 +106,7 @@ private Q_SLOTS:
     void handOverStampsAfterTheSheet()
     {
         ScriptedMessages msgs;
+        m_msgs = &msgs;
         std::unique_ptr<TfrmPrsArchRecv> w(NewForm<TfrmPrsArchRecv>());
         w->show();
         QCOMPARE(w->cxPageControl1->currentIndex(), 1);
@@ -96,11 +115,21 @@ private Q_SLOTS:
         w->qryMaterials->FetchAll();
         QVERIFY(w->grdMaterials->SetTicked(0, true));
         QVERIFY(w->grdMaterials->SetTicked(2, true));
+        // no layout stored: that is said, the sheet shows as a plain table,
+        // and only then comes the question
+        msgs.answer(IDOK);
         msgs.answer(IDCANCEL);
         w->bbSaveClick();
+        QCOMPARE(msgs.count(), 2);
+        QVERIFY2(msgs.shown()[0].text.contains(QStringLiteral("档案交接.rls】不存在")), qPrintable(msgs.shown()[0].text));
         QCOMPARE(msgs.last().text, QStringLiteral("请问交接单打印完成了吗？"));
+        QCOMPARE(int(m_previews.size()), 1);
+        QCOMPARE(m_previews[0].messagesBefore, 1);
+        QVERIFY2(m_previews[0].text.contains(QStringLiteral("学历证明")) && m_previews[0].text.contains(QStringLiteral("王芳")),
+                 qPrintable(m_previews[0].text));
         QCOMPARE(w->qrySheet->RecordCount(), 2);
         QCOMPARE(count(QStringLiteral("select count(*) from B_PrsArch where boolRecv='1'")), 0);
+        msgs.answer(IDOK);
         msgs.answer(IDOK);
         w->bbSaveClick();
         QCOMPARE(msgs.last().text, QStringLiteral("交接完成！"));

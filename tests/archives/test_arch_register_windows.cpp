@@ -5,6 +5,7 @@
 #include "forms/base/form_seams.h"
 #include "forms/grid/data_grid.h"
 #include "forms/grid/query_dataset.h"
+#include "forms/report/report_designer.h"
 #include "forms/report/report_files.h"
 #include "forms/report/report_preview.h"
 #include "forms/report/report_print.h"
@@ -287,6 +288,64 @@ private Q_SLOTS:
         QCOMPARE(m_pages.size(), 1);
         QVERIFY2(m_pages[0].contains(QStringLiteral("王芳")) && m_pages[0].contains(QStringLiteral("李强")),
                  qPrintable(m_pages[0]));
+    }
+
+    // Without a stored layout every print command says that the layout is
+    // missing and goes on with the plain table of its rows; 自定义打印 opens
+    // the designer on that table.
+    void aPrintWithoutALayoutSaysSoAndPrintsThePlainTable()
+    {
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_ArchZR (PrsID,PrsName,UnitID,UnitName,ByTime,ByDate) values "
+                                          "('P1','王芳','U031','宏达科技',?,?)"),
+                           {GetServerDate(), GetServerDate()}));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_WorkConfirm (PrsID,PrsName,UnitID,UnitName,ByTime) values "
+                                          "('P2','李强','U031','宏达科技',?)"),
+                           {GetServerDate()}));
+        ScriptedMessages msgs;
+        int designs = 0;
+        SetReportDesignerRunner([&designs](ReportDesignerDialog&) { ++designs; });
+        const auto missing = [&msgs](const char* layout) {
+            return msgs.count() == 1 &&
+                   msgs.last().text == QStringLiteral("报表文件【%1】不存在，请根据类似文件复制一个新文件作为模版，然后打印或设计！")
+                                           .arg(ReportFilePath(QString::fromUtf8(layout)));
+        };
+
+        std::unique_ptr<TfrmPrsWorkConfirm> reg(NewForm<TfrmPrsWorkConfirm>());
+        reg->show();
+        reg->cxPageControl1->setCurrentIndex(1);
+        reg->btnSearch2Click();
+        QCOMPARE(reg->ADOQuery->RecordCount(), 1);
+        std::unique_ptr<TfrmPrsArchLoadSearch> query(NewForm<TfrmPrsArchLoadSearch>());
+        query->show();
+        query->bbSearchClick();
+        QCOMPARE(query->ADOQuery->RecordCount(), 1);
+
+        const struct {
+            const char* name;
+            std::function<void()> click;
+            const char* layout;
+            const char* person;   // in the plain table; empty for the designer
+        } cases[] = {
+            {"registration 打印", [&] { reg->bbPrintClick(); }, "招工备案结业名册", "李强"},
+            {"registration 打印预览", [&] { reg->pbbPrintViewClick(); }, "招工备案结业名册", "李强"},
+            {"registration 自定义打印", [&] { reg->pbbPrintCustomClick(); }, "招工备案结业名册", ""},
+            {"query 打印", [&] { query->bbPrintClick(); }, "档案转入", "王芳"},
+            {"query 打印预览", [&] { query->pbbPrintViewClick(); }, "档案转入", "王芳"},
+            {"query 自定义打印", [&] { query->pbbPrintCustomClick(); }, "档案转入", ""},
+        };
+        for (const auto& c : cases) {
+            msgs.clear();
+            m_pages.clear();
+            designs = 0;
+            c.click();
+            QVERIFY2(missing(c.layout), c.name);
+            if (*c.person) {
+                QVERIFY2(m_pages.size() == 1 && m_pages[0].contains(QString::fromUtf8(c.person)), c.name);
+            } else {
+                QVERIFY2(m_pages.isEmpty() && designs == 1, c.name);
+            }
+        }
+        SetReportDesignerRunner({});
     }
 
     // The statistics count the filings per company, the footer their sum.

@@ -427,8 +427,7 @@ void TfrmArchRegister::print(bool design)
     if (!(qryPrint->Active() ? qryPrint->Requery() : qryPrint->Open()))
         return;
     TGridReport& g = GridReport();
-    if (!g.Load(Caption()))
-        return;
+    g.LoadOrSayMissing(Caption());
     g.SetDataSet(qryPrint);
     // the temporary archives' 自定义打印 previews as well
     if (design && m_kind != TRegisterKind::ArchTemp) {

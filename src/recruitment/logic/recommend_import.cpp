@@ -238,6 +238,8 @@ TRecommendSaveOutcome SaveRecommendation(const TBatchHeader& h, const std::vecto
     const bool done = RunInTransaction(
         [&](QString* err) {
             // what was decided on, again: another clerk may have saved meanwhile
+            if (!suppliers::LockBatch(batch, err))
+                return false;
             if (batchOfAnother(h)) {
                 refusal = takenText();
                 return false;

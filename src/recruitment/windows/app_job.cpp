@@ -520,9 +520,10 @@ TfrmZPAppJobMainten::TfrmZPAppJobMainten(QWidget* parent) : TfrmEntryForm(parent
                                                                        }}),
          Text("WorkStation", "edtWorkStation", "招聘岗位").ReadOnly(), Text("JobType", "cmbJobType", "求职性质").ReadOnly(),
          Text("JobID", "edtJobID").Hidden(), Text("UnitID", "edtUnitID").Hidden(),
-         Text("ArchName", "edtArchName", "推荐供应商").ReadOnly().With({.control = "btnArchName", .caption = "...", .clicked = [this] {
-                                                                              edtArchNameButtonClick();
-                                                                          }}),
+         Text("ArchName", "edtArchName", "推荐供应商")
+             .ReadOnly()
+             .With({.control = "btnArchName", .caption = "...", .clicked = [this] { edtArchNameButtonClick(); }})
+             .Under(QStringLiteral("---------------------求职人员信息-----------------------")),
          Text("ArchID", "edtArchID").Hidden(),
          Text("ImportCode", "edtImportCode", "推荐批次").With({.control = "btnImportCode", .caption = "生成", .clicked = [this] {
                                                                    edtImportCodeButtonClick();
