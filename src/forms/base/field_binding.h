@@ -97,7 +97,7 @@ struct TFieldDesc {
     TFieldDesc Unstored() const { TFieldDesc f = *this; f.stored = false; return f; }
     TFieldDesc With(TFieldButton b) const { TFieldDesc f = *this; f.button = std::move(b); return f; }
     TFieldDesc WhenEmpty(const QString& hint) const { TFieldDesc f = *this; f.emptyHint = hint; return f; }
-    TFieldDesc Under(const QString& caption) const { TFieldDesc f = *this; f.heading = caption; return f; }
+    TFieldDesc Under(const QString& text) const { TFieldDesc f = *this; f.heading = text; return f; }
 };
 
 // Named builders of the common fields (column, control, caption, ...); a
