@@ -1,6 +1,7 @@
 #include "forms/base/date_edit.h"
 #include "forms/base/form_seams.h"
 #include "forms/grid/data_grid.h"
+#include "forms/grid/grid_services.h"
 #include "forms/grid/query_dataset.h"
 #include "forms/sheets/sheet_forms.h"
 #include "foundation/dialect.h"
@@ -23,6 +24,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QFile>
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QScreen>
@@ -396,6 +398,32 @@ private Q_SLOTS:
         w->btnCancelFromAppClick();
         QCOMPARE(msgs.last().text, QStringLiteral("成功撤销邀请！"));
         QCOMPARE(w->qryApp->RecordCount(), 2);
+    }
+
+    // The application and stage windows restore the vacancy grid from the
+    // layout the vacancy window stored: the vacancies still show their cells.
+    void vacancyRowsShowUnderAStoredLayout()
+    {
+        addJob(QStringLiteral("J1"), QStringLiteral("焊工"), 30);
+        {
+            QPointer<TfrmZPJobInfo> jobs(NewForm<TfrmZPJobInfo>());
+            jobs->show();
+            QVERIFY(jobs->Close());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            delete jobs.data();
+        }
+        QVERIFY(QFile::exists(GridLayoutFileName(QStringLiteral("单位招聘岗位管理"))));
+        for (const char* stage : {"", "1"}) {
+            QPointer<TfrmZPAppJob> w(NewForm<TfrmZPAppJob>());
+            w->edtStep->setText(QLatin1String(stage));
+            w->show();
+            w->ApplyStageMode();
+            w->UnitClick(0);
+            QCOMPARE(w->ADOQuery->RecordCount(), 1);
+            QCOMPARE(w->cxGrid->DisplayText(0, w->cxGrid->ColumnByField(QStringLiteral("JobID"))), QStringLiteral("J1"));
+            QCOMPARE(w->cxGrid->DisplayText(0, w->cxGrid->ColumnByField(QStringLiteral("WorkStation"))), QStringLiteral("焊工"));
+            delete w.data();
+        }
     }
 
     // A company with one vacancy: the vacancy shown current takes the

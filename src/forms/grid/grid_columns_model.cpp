@@ -59,6 +59,8 @@ void TGridColumnsModel::dataSetReset()
         return;
     }
     if (soft) {
+        // the columns may have been placed while the dataset stood closed
+        resolveFields();
         settleRows();
     } else {
         beginResetModel();
