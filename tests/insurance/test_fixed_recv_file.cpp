@@ -156,7 +156,7 @@ private slots:
             QCOMPARE(int(r.problem), int(FixedRecvResult::Problem::Format));
             QVERIFY(r.records.empty());
             QVERIFY2(r.error.contains(QStringLiteral("第2条记录的姓名")), qPrintable(r.error));
-            QVERIFY2(r.error.contains(QString::fromLatin1(c.column)), qPrintable(r.error));
+            QVERIFY2(r.error.contains(QString::fromUtf8(c.column)), qPrintable(r.error));
             QVERIFY2(r.error.contains(QStringLiteral("GBK")), qPrintable(r.error));
         }
         QByteArray unit = rec83();

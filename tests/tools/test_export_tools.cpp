@@ -1148,10 +1148,11 @@ private Q_SLOTS:
         const int shown = msgs.count();
         w->tbSubmitClick();
         run("alter table B_A04PrsChangeGone rename to B_A04PrsChange");
-        QCOMPARE(msgs.count(), shown + 1);
-        QVERIFY2(msgs.last().text.startsWith(QStringLiteral("读取接口数据失败：")), qPrintable(msgs.last().text));
+        QCOMPARE(msgs.count(), shown + 1);   // one box, in the tool's words
+        QVERIFY2(msgs.last().text.startsWith(exporttools::kSelectionReadFailed), qPrintable(msgs.last().text));
         QCOMPARE(msgs.last().caption, QStringLiteral("错误"));
         QVERIFY(!QFile::exists(file));
+
     }
 };
 

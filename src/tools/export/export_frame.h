@@ -19,6 +19,8 @@ namespace exporttools {
 inline const QString kBadHandOff = QStringLiteral("接口文件内容不正确，不能继续！");
 inline const QString kMidConnectFailed = QStringLiteral("接口数据库连接失败！请更改配置参数后继续。");
 inline const QString kTargetFailed = QStringLiteral("目标数据库连接错误，不能继续！");
+// Before the reason why the selection could not be read.
+inline const QString kSelectionReadFailed = QStringLiteral("读取接口数据失败：");
 inline const QString kExportDone = QStringLiteral("导出完成，请进入相应的系统进行查看并调整！");
 inline const QString kSaved = QStringLiteral("保存完成！");
 // The connection the table-writing tools read the person attributes and the
@@ -60,7 +62,8 @@ struct SelectionLoad {
 // hand-off's IDs kept each once, in the hand-off's order.
 SelectionLoad LoadSelection(Tool tool);
 // Runs the load's statement again into its selection (the hand-off's IDs,
-// each once, in its order); false with the reason.
+// each once, in its order); false with the reason, shown by the caller
+// (no box of its own).
 bool ReadSelection(SelectionLoad* load, QString* error);
 // The IDs each once, in their first place.
 QStringList UniqueIds(const QStringList& ids);
