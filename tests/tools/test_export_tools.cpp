@@ -623,10 +623,11 @@ private Q_SLOTS:
         const auto recs = readPersonnA(bare.path());
         QCOMPARE(int(recs.size()), 3);
         QVERIFY(!recs[0].value("CENTERCODE").isValid());
-        // an empty selection: done, nothing opened
+        // an empty selection: nothing opened, and it says that nothing was exported
         out = exporttools::RunParadoxExport(Tool::ProvMedical, empty.path(), exporttools::Selection(), dict, mid);
         QCOMPARE(out.state, exporttools::ExportOutcome::Done);
-        QCOMPARE(out.message, exporttools::kExportDone);
+        QCOMPARE(out.written, 0);
+        QCOMPARE(out.message, QStringLiteral("没有要导出的人员，没有导出任何数据！"));
     }
 
     // The agency's table changes only when the run's last record is written:
@@ -909,7 +910,7 @@ private Q_SLOTS:
         // an A04 hand-off is another kind's
         writeHandOff("A04", "增加", {ids[0]});
         QVERIFY(!StartExportTool(Tool::Unemployment));
-        QVERIFY(msgs.last().text.startsWith(exporttools::kBadHandOff));
+        QCOMPARE(msgs.last().text, exporttools::kBadHandOff + QStringLiteral("（险种A04的数据不是本程序导出的险种A03）"));
         writeHandOff("A03", "增加", {a, b});
         std::unique_ptr<TfrmExportMain> w = StartExportTool(Tool::Unemployment);
         QVERIFY(w);
@@ -923,6 +924,11 @@ private Q_SLOTS:
         exporttools::ExportOutcome out =
             exporttools::RunAccessExport(Tool::Unemployment, file, w->Selected(), w->Dict(), mid, today);
         QCOMPARE(out.state, exporttools::ExportOutcome::Failed);
+        QCOMPARE(int(destRows(file, "zhigong").size()), 1);
+        // an empty selection says that nothing was exported
+        out = exporttools::RunAccessExport(Tool::Unemployment, file, exporttools::Selection(), w->Dict(), mid, today);
+        QCOMPARE(out.state, exporttools::ExportOutcome::Done);
+        QCOMPARE(out.message, QStringLiteral("没有要导出的人员，没有导出任何数据！"));
         QCOMPARE(int(destRows(file, "zhigong").size()), 1);
         QFile::remove(file);
         makeUnemploymentFile(file, "AB000731", "000731000009", "X");
@@ -976,10 +982,20 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString file = dir.filePath("record.db");
         w->edtPath->setText(file);
-        // no recordtable: the reason, nothing written
+        // no recordtable, or a file that is no database: the tool's own
+        // words under "警告", the engine's text for standard error only
         makeUnemploymentFile(file, "AB000731", QString(), QString());
         w->tbSubmitClick();
-        QVERIFY(msgs.last().text.contains("recordtable"));
+        QCOMPARE(msgs.last().text, exporttools::kTargetFailed);
+        QCOMPARE(msgs.last().caption, QStringLiteral("警告"));
+        QFile::remove(file);
+        {
+            QFile plain(file);
+            QVERIFY(plain.open(QIODevice::WriteOnly));
+            plain.write(QByteArray("this is a text file, not a database\n").repeated(200));
+        }
+        w->tbSubmitClick();
+        QCOMPARE(msgs.last().text, exporttools::kTargetFailed);
         QFile::remove(file);
         makeInjuryFile(file);
         run("update E_UnitPerson set WageNum=0 where PrsID='P2'");
@@ -1149,8 +1165,7 @@ private Q_SLOTS:
         w->tbSubmitClick();
         run("alter table B_A04PrsChangeGone rename to B_A04PrsChange");
         QCOMPARE(msgs.count(), shown + 1);   // one box, in the tool's words
-        QVERIFY2(msgs.last().text.startsWith(exporttools::kSelectionReadFailed), qPrintable(msgs.last().text));
-        QCOMPARE(msgs.last().caption, QStringLiteral("错误"));
+        QVERIFY2(msgs.last().text.startsWith(exporttools::kReadPersonsFailed), qPrintable(msgs.last().text));
         QVERIFY(!QFile::exists(file));
 
     }

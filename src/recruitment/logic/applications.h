@@ -62,8 +62,9 @@ struct TLoadedApplication {
 // persons sets: column A of rows 2.. holds identity numbers, compared whole
 // after trimming; the first loaded row of a number, once; none where the
 // next stage is passed; none in registration and in the other stage.
+// `progress` is told each sheet row.
 std::vector<int> StageImportRows(const QString& stage, const std::vector<TLoadedApplication>& rows,
-                                 const dataimport::SheetCells& cells);
+                                 const dataimport::SheetCells& cells, const dataimport::Progress& progress = {});
 
 // The columns the application dialog writes.
 QStringList EntryColumns();

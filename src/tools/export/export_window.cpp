@@ -263,7 +263,7 @@ void TfrmExportMain::writeText()
     // the persons as the database holds them now
     QString why;
     if (!exporttools::ReadSelection(&m_load, &why)) {
-        MsgBox(exporttools::kSelectionReadFailed + why, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
+        MsgBox(exporttools::EngineFailure(exporttools::kReadPersonsFailed, why), QStringLiteral("提示"), MB_OK | MB_ICONSTOP);
         return;
     }
     const exporttools::TextOutcome out = exporttools::WriteMedicalText(m_load, name);
@@ -316,7 +316,8 @@ std::unique_ptr<TfrmExportMain> StartExportTool(Tool tool)
         if (load.state == exporttools::SelectionLoad::Unusable)
             MsgBox(load.message, QStringLiteral("提示"), MB_OK | MB_ICONSTOP);
         else if (load.state == exporttools::SelectionLoad::Failed)
-            MsgBox(exporttools::kSelectionReadFailed + load.message, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
+            MsgBox(exporttools::EngineFailure(exporttools::kReadPersonsFailed, load.message), QStringLiteral("提示"),
+                   MB_OK | MB_ICONSTOP);
         end();
         return nullptr;
     }

@@ -243,7 +243,7 @@ ExportOutcome RunParadoxExport(Tool tool, const QString& folder, const Selection
     ExportOutcome out;
     const int count = int(selection.rows.size());
     if (count == 0) {
-        out.message = kExportDone;
+        out.message = kNothingExported;   // nothing opened, nothing written
         return out;
     }
     // the folder the path names now
@@ -313,7 +313,7 @@ ExportOutcome RunParadoxExport(Tool tool, const QString& folder, const Selection
     QString why;
     if (!ReadAttributesOf(db, tool, prsIds, &byId, &why)) {
         out.state = ExportOutcome::Failed;
-        out.message = why;
+        out.message = EngineFailure(kReadPersonsFailed, why);
         return out;
     }
     for (int i = 0; i < count; ++i) {
@@ -348,15 +348,16 @@ ExportOutcome RunParadoxExport(Tool tool, const QString& folder, const Selection
         }
     }
     const int before = personnA.RecordCount();
-    const auto failed = [&](const QString& reason) {
+    // the engine's own text goes to standard error, the clerk reads ours
+    const auto failed = [&](const QString& reason, const QString& engineText = QString()) {
         out.state = ExportOutcome::Failed;
-        out.message = QStringLiteral("导出失败：") + reason;
+        out.message = EngineFailure(QStringLiteral("导出失败：") + reason, engineText);
         out.written = 0;
         return out;
     };
     for (const std::vector<QVariant>& values : records) {
         if (!personnA.Append(values, &why))
-            return failed(why);
+            return failed(QStringLiteral("第%1人未能写入，没有导出任何人员").arg(out.written + 1), why);
         ++out.written;
         if (paradox_export::recordProbe() && !paradox_export::recordProbe()(out.written))
             return failed(QStringLiteral("中止"));
@@ -365,7 +366,7 @@ ExportOutcome RunParadoxExport(Tool tool, const QString& folder, const Selection
     // the copy must read back whole (a full disk may have cut it) before it
     // takes the table's place
     if (!personnA.Open(work, &why))
-        return failed(why);
+        return failed(QStringLiteral("PersonnA的副本无法读回"), why);
     const bool whole = personnA.RecordCount() == before + count;
     personnA.Close();
     if (!whole)
