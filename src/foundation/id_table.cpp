@@ -19,9 +19,9 @@ bool OpenScratchTable(const QString& table, const QString& columns, QString* err
 namespace idtable {
 namespace {
 template <typename Ids>
-bool write(const QString& table, const Ids& ids, QString* error)
+bool write(const QString& table, const Ids& ids, QString* error, const QString& column = QStringLiteral("ID bigint"))
 {
-    if (!OpenScratchTable(table, QStringLiteral("ID bigint"), error, &ExecStep)
+    if (!OpenScratchTable(table, column, error, &ExecStep)
         || !ExecStep(QStringLiteral("create index if not exists ") + table + QStringLiteral("_id on ") + table
                           + QStringLiteral(" (ID)"),
                       {}, error))
@@ -42,5 +42,9 @@ bool write(const QString& table, const Ids& ids, QString* error)
 
 bool Write(const QString& table, const QList<QVariant>& ids, QString* error) { return write(table, ids, error); }
 bool Write(const QString& table, const std::vector<qlonglong>& ids, QString* error) { return write(table, ids, error); }
+bool Write(const QString& table, const QStringList& ids, QString* error)
+{
+    return write(table, ids, error, QStringLiteral("ID varchar(50)"));
+}
 bool Drop(const QString& table, QString* error) { return ExecStep(QStringLiteral("delete from ") + table, {}, error); }
 }  // namespace idtable

@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <vector>
 
@@ -28,6 +29,9 @@ bool OpenScratchTable(const QString& table, const QString& columns, QString* err
 namespace idtable {
 bool Write(const QString& table, const QList<QVariant>& ids, QString* error);
 bool Write(const QString& table, const std::vector<qlonglong>& ids, QString* error);
+// The same for text keys (person numbers): the table's ID is text. A table
+// holds one kind of key: give text keys a table of their own.
+bool Write(const QString& table, const QStringList& ids, QString* error);
 // Empties the table (the name stays for the callers' sake: the ids are gone).
 bool Drop(const QString& table, QString* error);
 }  // namespace idtable

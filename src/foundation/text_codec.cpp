@@ -19,6 +19,16 @@ QString FromGbk(const QByteArray& bytes)
     return dec.decode(bytes);
 }
 
+bool DecodeGbk(const QByteArray& bytes, QString* text)
+{
+    // stateless: a character cut off at the end is an error, not held back
+    QStringDecoder dec("GB18030", QStringDecoder::Flag::Stateless);
+    if (!dec.isValid())
+        return false;
+    *text = dec.decode(bytes);
+    return !dec.hasError();
+}
+
 bool GbkCodecAvailable()
 {
     return QStringDecoder("GB18030").isValid() && QStringEncoder("GB18030").isValid();

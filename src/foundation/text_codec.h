@@ -6,6 +6,10 @@
 // in the Chinese national code page (GBK / GB18030). Our own files are UTF-8.
 QByteArray ToGbk(const QString& text);
 QString FromGbk(const QByteArray& bytes);
+// Decodes as FromGbk does (GB18030, so that characters such as 䶮 pass);
+// false when a byte sequence is no character of that code page (or the
+// codec is missing), where FromGbk puts a replacement character.
+bool DecodeGbk(const QByteArray& bytes, QString* text);
 // Whether the GBK codec is present; readers and writers of the agencies'
 // files refuse to work without it rather than fall back to UTF-8.
 bool GbkCodecAvailable();

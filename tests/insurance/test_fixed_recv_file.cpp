@@ -122,6 +122,52 @@ private slots:
         QVERIFY(ParseFixedRecvFile(blanks, digitsOrBlanks).ok());
     }
 
+    // The pension tool's rule: digits after leading blanks; blanks alone or
+    // after the digits are still no number.
+    void digits_after_blanks()
+    {
+        const struct {
+            const char* field;
+            bool ok;
+        } cases[] = {{"3", true}, {" 3", true}, {"  12", true}, {"03", true}, {"  ", false},
+                     {"3 ", false}, {" 3 ", false}, {"", false},  {" -3", false}, {"1e", false}};
+        for (const auto& c : cases)
+            QVERIFY2(DigitsAfterBlanks(QByteArrayView(c.field)) == c.ok, c.field);
+        QByteArray r94 = rec94();
+        r94.replace(54, 2, " 3");   // the month count
+        QCOMPARE(int(ParseFixedRecvFile(r94).problem), int(FixedRecvResult::Problem::Format));
+        const FixedRecvResult r = ParseFixedRecvFile(r94 + "\r\n" + rec93(" 00012"), DigitsAfterBlanks);
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        QCOMPARE(r.records[0].monthCount, 3);
+    }
+
+    // A text field whose bytes are no GBK text stops the reading with the
+    // record and the field named; GB18030's two-byte characters pass.
+    void bytes_that_are_no_gbk_are_reported()
+    {
+        const struct {
+            QByteArray name;
+            const char* column;
+        } bad[] = {{QByteArray("\xC0\xEE\xFF\xFF", 4), "第31-38列"},   // FF FF is no character
+                   {QByteArray("AB\x80", 3), "第31-38列"},               // 80 alone
+                   {QByteArray("ABCDEFG\xC0", 8), "第31-38列"}};          // a character cut by the field's end
+        for (const auto& c : bad) {
+            const FixedRecvResult r = ParseFixedRecvFile(rec94() + "\r\n" + rec83(c.name));
+            QCOMPARE(int(r.problem), int(FixedRecvResult::Problem::Format));
+            QVERIFY(r.records.empty());
+            QVERIFY2(r.error.contains(QStringLiteral("第2条记录的姓名")), qPrintable(r.error));
+            QVERIFY2(r.error.contains(QString::fromUtf8(c.column)), qPrintable(r.error));
+            QVERIFY2(r.error.contains(QStringLiteral("GBK")), qPrintable(r.error));
+        }
+        QByteArray unit = rec83();
+        unit[2] = char(0x81);   // a lead byte followed by a digit is no character
+        unit[3] = char(0x20);
+        QVERIFY(ParseFixedRecvFile(unit).error.contains(QStringLiteral("单位编号")));
+        const FixedRecvResult r = ParseFixedRecvFile(rec83(ToGbk(QStringLiteral("王䶮"))));
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        QCOMPARE(r.records[0].prsName, QStringLiteral("王䶮"));
+    }
+
     void fixture_of_five_records()
     {
         QFile f(TestDataPath(QStringLiteral("recv/city_5.txt")));

@@ -1111,6 +1111,69 @@ private Q_SLOTS:
         QCOMPARE(out.message, exporttools::kTextDone);
         QCOMPARE(read(), QByteArray());
     }
+
+    // The person data and back payments are read for the persons of the
+    // selection in hand: the send window's statement is not run again (a
+    // person whose change row went meanwhile keeps his data), and the lines
+    // are those of the rows loaded.
+    void medical_text_reads_by_the_persons_in_hand()
+    {
+        seed();
+        run("update E_UnitPerson set PrsState='在职',AreaCode=null,Address='路'||PrsID");
+        run("update B_A04PrsChange set WageBasic=4500");
+        run("insert into B_A04MonthBK (UnitID,TheMonth,PrsID,PrsName,PrsCode,UnitInsureCode,InsureMonth,boolSubmit) values "
+            "('U1','202506','P2','李二','110101198805232017','5521','202504','1')");
+        writeHandOff("A04", "增加", {ids[2], ids[0], ids[1]});
+        exporttools::SelectionLoad load = exporttools::LoadSelection(Tool::MedicalText);
+        QCOMPARE(load.state, exporttools::SelectionLoad::Loaded);
+        QCOMPARE(int(load.selection.rows.size()), 3);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("out.txt");
+        const auto read = [&file] {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? FromGbk(f.readAll()) : QString();
+        };
+        exporttools::TextOutcome out = exporttools::WriteMedicalText(load, file);
+        QVERIFY2(out.ok, qPrintable(out.message));
+        const QStringList lines = read().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            const QStringList f = lines.at(i).split(QLatin1Char('|'));
+            QCOMPARE(f.value(0), QString::number(i + 1));
+            QCOMPARE(f.value(10), QStringLiteral("路") + load.selection.Text(i, QStringLiteral("PrsID")));
+            QCOMPARE(f.value(6), QStringLiteral("在职"));
+        }
+        QVERIFY(lines.at(2).endsWith(QStringLiteral("|202504")));   // P2's back payment
+        const QString first = read();
+        // the change rows gone: the persons in hand still have their data
+        run("delete from B_A04PrsChange");
+        QFile::remove(file);
+        out = exporttools::WriteMedicalText(load, file);
+        QVERIFY2(out.ok, qPrintable(out.message));
+        QCOMPARE(read(), first);
+    }
+
+    // Re-reading the selection fails after the file name was chosen: the
+    // error is shown and no file is written.
+    void medical_text_shows_a_failed_reading()
+    {
+        seed();
+        QTemporaryDir dir;
+        const QString file = dir.filePath("out.txt");
+        SetSaveFileNamePrompt([file](QWidget*, const QString&) { return file; });
+        ScriptedMessages msgs;
+        writeHandOff("A04", "增加", {ids[0]});
+        std::unique_ptr<TfrmExportMain> w = StartExportTool(Tool::MedicalText);
+        QVERIFY(w);
+        run("alter table B_A04PrsChange rename to B_A04PrsChangeGone");
+        const int shown = msgs.count();
+        w->tbSubmitClick();
+        run("alter table B_A04PrsChangeGone rename to B_A04PrsChange");
+        QCOMPARE(msgs.count(), shown + 1);   // one box, in the tool's words
+        QVERIFY2(msgs.last().text.startsWith(exporttools::kReadPersonsFailed), qPrintable(msgs.last().text));
+        QVERIFY(!QFile::exists(file));
+
+    }
 };
 
 CORVANE_TEST_MAIN(TestExportTools)

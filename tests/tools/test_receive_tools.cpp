@@ -247,6 +247,74 @@ private slots:
         QCOMPARE(w->edtInsurecode->text(), QStringLiteral("00617204"));
     }
 
+    // The agency writes a month count after a blank: the pension tool reads
+    // it (the city window does not). A removal is confirmed only when every
+    // received row of the batch found its person: an unmatched row may be the
+    // person whose removal is pending.
+    void pension_blank_month_count_and_removals_held_while_unmatched()
+    {
+        ScriptedMessages msgs;
+        TempProgramFolder folder;
+        seedLedger();
+        run("insert into E_UnitPerson (PrsID,PrsName,UnitID,UnitName,PrsState,PrsA01Code,boolA01) values "
+            "('P5','郑五','U0815','甲公司','在职','20000005','1')");
+        run("insert into B_A01PrsChange (UnitID,PrsID,PrsName,UnitInsureCode,AddDelType,boolEffect,boolCancel) values "
+            "('U0815','P2','周二','00617204','减少','0',null),('U0815','P5','郑五','00617204','减少',null,'0')");
+        const auto rec94 = [](const QByteArray& code, const QByteArray& months) {
+            return QByteArray("617204" "202503") + code + "E0000001" + QByteArray("WANG").leftJustified(8) +
+                   QByteArray("3000").rightJustified(9) + QByteArray("3000").rightJustified(9) + months + QByteArray(9, ' ') +
+                   QByteArray("600").rightJustified(9) + QByteArray("240").rightJustified(9) + QByteArray("0").rightJustified(9) +
+                   "1" " ";
+        };
+        // P2's row carries a number the ledger does not know
+        const QByteArray file = rec94("00000000", "01") + "\r\n" + rec94("20000001", " 3") + "\r\n" +
+                                rec94("20000009", "01") + "\r\n" + rec94("99999999", "01");
+        QCOMPARE(rec94("20000001", " 3").size(), 94);
+        folder.writeFile(QStringLiteral("p.txt"), file);
+        // the city window: digits only
+        {
+            TfrmA01RecvData_SJZ city;
+            city.Create();
+            city.LoadFile(folder.file(QStringLiteral("p.txt")));
+            QVERIFY2(msgs.last().text.startsWith(QStringLiteral("文件格式错误！")), qPrintable(msgs.last().text));
+            QCOMPARE(city.lvRecv->model()->rowCount(), 0);
+        }
+        TfrmPensionRecvMain w;
+        w.Create();
+        w.LoadFile(folder.file(QStringLiteral("p.txt")));
+        QCOMPARE(w.lvRecv->model()->rowCount(), 4);
+        w.tbSaveClick();
+        QVERIFY2(msgs.last().text.startsWith(QStringLiteral("接收的人员与系统人员台帐部分对应不上")), qPrintable(msgs.last().text));
+        QCOMPARE(count("select count(*) from B_A01Recv where PrsID='P1' and MonthCount=3"), 1);
+        // neither removal confirmed while the row of 20000009 has no person
+        QCOMPARE(count("select count(*) from B_A01PrsChange where coalesce(boolSucceed,'0')='1'"), 0);
+        // the clerk mends the ledger and receives again
+        run("update E_UnitPerson set PrsA01Code='20000009' where PrsID='P2'");
+        msgs.answer(IDOK);
+        w.tbSaveClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("数据已保存成功！"));
+        // P2 is still listed by the agency: his removal is not confirmed; P5's is
+        QCOMPARE(text("select coalesce(boolSucceed,'0') from B_A01PrsChange where PrsID='P2'"), QStringLiteral("0"));
+        QCOMPARE(text("select boolSucceed from B_A01PrsChange where PrsID='P5'"), QStringLiteral("1"));
+    }
+
+    // The same rule in the medical tool's receipt.
+    void medical_removals_held_while_unmatched()
+    {
+        seedLedger();
+        run("insert into B_A04PrsChange (UnitID,PrsID,PrsName,UnitInsureCode,AddDelType,boolEffect,boolCancel) values "
+            "('U0815','P4','吴四','4400912','减少','0',null)");
+        piperecv::Result r = piperecv::ParsePipeRecvFile("head\r\n1|M1|4400912|440303820417263\r\n1|M9|4400912|110101199001011234");
+        recv::ReceiptOutcome out = recv::ReceivePipeFile(r.rows, QStringLiteral("202506"), false);
+        QVERIFY2(out.ok, qPrintable(out.error));
+        QCOMPARE(int(out.mismatch.received.size()), 1);
+        QCOMPARE(text("select coalesce(boolSucceed,'0') from B_A04PrsChange where PrsID='P4'"), QStringLiteral("0"));
+        r = piperecv::ParsePipeRecvFile("head\r\n1|M1|4400912|440303820417263");
+        out = recv::ReceivePipeFile(r.rows, QStringLiteral("202506"), true);
+        QVERIFY2(out.ok && out.mismatch.empty(), qPrintable(out.error));
+        QCOMPARE(text("select boolSucceed from B_A04PrsChange where PrsID='P4'"), QStringLiteral("1"));
+    }
+
     void medical_tool_loads_and_saves()
     {
         ScriptedMessages msgs;
@@ -327,6 +395,11 @@ private slots:
                                                   << QStringLiteral("第1条记录的缴费基数“5200元”不是数字，没有接收任何数据！");
         QTest::newRow("a negative base") << QByteArray("1|M1|4400912|440303820417263||||||||||||-1") << "202506"
                                          << QStringLiteral("第1条记录的缴费基数“-1”");
+        QTest::newRow("a base with an exponent") << QByteArray("1|M1|4400912|440303820417263||||||||||||1e3") << "202506"
+                                                 << QStringLiteral("第1条记录的缴费基数“1e3”不是数字，没有接收任何数据！");
+        QTest::newRow("a base with three decimals")
+            << QByteArray("1|M1|4400912|440303820417263||||||||||||12.345") << "202506"
+            << QStringLiteral("第1条记录的缴费基数“12.345”最多只能有两位小数，没有接收任何数据！");
         QTest::newRow("no month") << QByteArray("1|M1|4400912|1") << "" << QStringLiteral("请输入保险月份！");
         QTest::newRow("month no yyyyMM") << QByteArray("1|M1|4400912|1") << "202513"
                                          << QStringLiteral("保险月份格式不正确，应为yyyyMM！");

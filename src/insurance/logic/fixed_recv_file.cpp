@@ -22,7 +22,13 @@ public:
     }
     const QString& error() const { return m_error; }
 
-    QString text(const Field& f) const { return FromGbk(bytes(f).toByteArray()); }
+    QString text(const Field& f)
+    {
+        QString out;
+        if (!DecodeGbk(bytes(f).toByteArray(), &out))
+            fail(f, QStringLiteral("含有不是GBK编码的字节"));
+        return out;
+    }
 
     Decimal amount(const Field& f)
     {
@@ -69,18 +75,18 @@ public:
 private:
     QByteArrayView bytes(const Field& f) const { return m_record.sliced(f.from - 1, f.length); }
 
-    void fail(const Field& f)
+    void fail(const Field& f, const QString& what = QStringLiteral("不是数字"))
     {
         if (!m_error.isEmpty())
             return;
         // The bytes as read, decoded leniently for the message only.
         const QString shown = FromGbk(bytes(f).toByteArray());
-        m_error = QStringLiteral("第%1条记录的%2(第%3-%4列)“%5”不是数字")
+        m_error = QStringLiteral("第%1条记录的%2(第%3-%4列)“%5”%6")
                       .arg(m_number)
                       .arg(QString::fromUtf8(f.name))
                       .arg(f.from)
                       .arg(f.from + f.length - 1)
-                      .arg(shown);
+                      .arg(shown, what);
     }
 
     QByteArrayView m_record;
@@ -167,6 +173,14 @@ bool DigitsOnly(QByteArrayView field)
         if (c < '0' || c > '9')
             return false;
     return true;
+}
+
+bool DigitsAfterBlanks(QByteArrayView field)
+{
+    qsizetype i = 0;
+    while (i < field.size() && field[i] == ' ')
+        ++i;
+    return DigitsOnly(field.sliced(i));
 }
 
 FixedRecvResult ParseFixedRecvFile(const QByteArray& bytes, const WholeNumberRule& wholeRule)

@@ -24,6 +24,8 @@ struct TRecvData {
 // default accepts digits only.
 using WholeNumberRule = std::function<bool(QByteArrayView)>;
 bool DigitsOnly(QByteArrayView field);
+// Digits after any leading blanks (" 3"); not blanks alone.
+bool DigitsAfterBlanks(QByteArrayView field);
 
 struct FixedRecvResult {
     enum class Problem { None, Empty, NoKnownLength, Format, Codec };
@@ -42,7 +44,8 @@ std::vector<QByteArrayView> SplitRecvRecords(QByteArrayView bytes);
 
 // Reads the file's bytes: a record runs up to a CR (the byte after it is
 // skipped) or the end of the file; its length selects the layout (83, 94 or
-// 93 bytes), any other length is ignored. Positions are byte positions; only
-// the name is decoded from GBK. A field that is no number stops the reading
-// with a message naming the record and the field, and nothing is returned.
+// 93 bytes), any other length is ignored. Positions are byte positions; the
+// text fields are decoded from GBK. A field that is no number, or a text
+// field whose bytes are no GBK text, stops the reading with a message naming
+// the record and the field, and nothing is returned.
 FixedRecvResult ParseFixedRecvFile(const QByteArray& bytes, const WholeNumberRule& wholeRule = DigitsOnly);

@@ -29,7 +29,16 @@ Result ParsePipeRecvFile(const QByteArray& bytes)
     // The record is decoded before it is split: a GBK character's second
     // byte may be the code of "|".
     for (size_t i = 1; i < records.size(); ++i) {
-        QStringList fields = FromGbk(records[i].toByteArray()).split(QLatin1Char('|'));
+        QString text;
+        if (!DecodeGbk(records[i].toByteArray(), &text)) {
+            out.rows.clear();
+            out.problem = Result::Problem::Format;
+            out.error = QStringLiteral("第%1条记录含有不是GBK编码的字节“%2”")
+                            .arg(i)
+                            .arg(FromGbk(records[i].toByteArray()));
+            return out;
+        }
+        QStringList fields = text.split(QLatin1Char('|'));
         if (fields.size() > kFieldCount)
             fields.erase(fields.begin() + kFieldCount, fields.end());
         while (fields.size() < kFieldCount)

@@ -33,7 +33,7 @@ struct Row {
 };
 
 struct Result {
-    enum class Problem { None, Empty, Codec };
+    enum class Problem { None, Empty, Codec, Format };
     std::vector<Row> rows;   // in file order; empty when `error` is set
     Problem problem = Problem::None;
     QString error;

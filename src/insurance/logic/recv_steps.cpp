@@ -1,4 +1,5 @@
 #include "insurance/logic/recv_steps.h"
+
 #include "foundation/step_failure.h"
 
 #include "foundation/bulk_write.h"
@@ -11,6 +12,7 @@
 #include "foundation/transactions.h"
 #include "foundation/step_lock.h"
 #include "foundation/text_helpers.h"
+#include "foundation/typed_amount.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -191,8 +193,11 @@ private:
     std::vector<const schema::Column*> m_columns;
 };
 
-// Pending add and remove applications succeeded at the agency.
-void markSucceeded(Runner& run, const KindNames& k, const Batch& b, const QString& key, const QString& account)
+// Pending add and remove applications succeeded at the agency. With
+// `holdWhileUnmatched` no removal is confirmed while a received row of the
+// batch has no person: that row may be the very person still listed.
+void markSucceeded(Runner& run, const KindNames& k, const Batch& b, const QString& key, const QString& account,
+                   bool holdWhileUnmatched)
 {
     const QString R = k.recv();
     const QString C = k.change();
@@ -207,9 +212,15 @@ void markSucceeded(Runner& run, const KindNames& k, const Batch& b, const QStrin
     run.exec(QStringLiteral("update %1 set boolSucceed='1', PrsInsurecode=(%2 order by r.ID limit 1) where %3 and exists (%4)")
                  .arg(C, received.arg(QStringLiteral("r.PrsInsureCode")), pending, received.arg(QStringLiteral("1"))),
              SqlParams() << b.params << kAdd << scope << b.params);
-    run.exec(QStringLiteral("update %1 set boolSucceed='1' where %2 and not exists (%3)")
-                 .arg(C, pending, received.arg(QStringLiteral("1"))),
-             SqlParams() << kRemove << scope << b.params);
+    QString removed = QStringLiteral("update %1 set boolSucceed='1' where %2 and not exists (%3)")
+                          .arg(C, pending, received.arg(QStringLiteral("1")));
+    SqlParams params = SqlParams() << kRemove << scope << b.params;
+    if (holdWhileUnmatched) {
+        removed += QStringLiteral(" and not exists (select 1 from %1 u where %2 and coalesce(u.PrsID,'')='')")
+                       .arg(R, b.whereAs(QStringLiteral("u")));
+        params << b.params;
+    }
+    run.exec(removed, params);
 }
 
 void loadMismatch(Runner& run, const KindNames& k, const Batch& b, const MatchBy* byForMissing, Mismatch& m)
@@ -382,7 +393,7 @@ void sheetSteps(Runner& run, const KindNames& k, const SheetReceipt& receipt, Mi
                  params);
     }
     matchRows(run, k, b, receipt.matchBy, false);
-    markSucceeded(run, k, b, QStringLiteral("PrsCode"), QString());
+    markSucceeded(run, k, b, QStringLiteral("PrsCode"), QString(), false);
     loadMismatch(run, k, b, &receipt.matchBy, mismatch);
     if (run.ok() && mismatch.empty()) {
         applyRates(run, k, b);
@@ -399,7 +410,7 @@ void pipeSteps(Runner& run, const QString& month, const QString& account, Mismat
     // is (a small x made capital).
     matchRowsOn(run, k, b, QStringLiteral("PrsCode18"),
                 QStringLiteral("upper(%1)").arg(SqlIDCard15To18(k.recv() + QStringLiteral(".PrsCode"))), false);
-    markSucceeded(run, k, b, QStringLiteral("PrsID"), account);
+    markSucceeded(run, k, b, QStringLiteral("PrsID"), account, true);
     loadMismatch(run, k, b, nullptr, mismatch);
     if (run.ok() && mismatch.empty())
         statistics(run, k, month, account);
@@ -617,7 +628,7 @@ ReceiptOutcome ReceiveFixedFile(const std::vector<TRecvData>& records, bool over
         run.exec(QStringLiteral("delete from %1 where %2").arg(R, b.where), b.params);
     out.saved = insertRows(run, R, columns, values, [&](int i) { return records[size_t(i) + 1].prsInsureCode; });
     matchRows(run, k, b, MatchBy::InsureCode, true);
-    markSucceeded(run, k, b, QStringLiteral("PrsID"), account);
+    markSucceeded(run, k, b, QStringLiteral("PrsID"), account, true);
     loadMismatch(run, k, b, nullptr, out.mismatch);
     if (run.ok() && out.mismatch.empty())
         statistics(run, k, month, account);
@@ -686,8 +697,11 @@ ReceiptOutcome ReceivePipeFile(const std::vector<piperecv::Row>& rows, const QSt
         const QString baseText = r.field(BasePay).trimmed();
         Decimal base;
         if (!baseText.isEmpty()) {
-            base = Decimal::fromString(baseText);
-            const QString why = base.isValid() ? BaseValueProblem(base) : QStringLiteral("不是数字");
+            // an amount as typed: plain decimal, at most two decimals
+            base = ParseTypedAmount(baseText);
+            const QString why = !base.isValid()           ? QStringLiteral("不是数字")
+                                : !IsMoneyAmount(base)    ? QStringLiteral("最多只能有两位小数")
+                                                          : BaseValueProblem(base);
             if (!why.isEmpty()) {
                 out.error = QStringLiteral("第%1条记录的缴费基数“%2”%3，没有接收任何数据！").arg(n).arg(baseText, why);
                 return out;

@@ -179,7 +179,7 @@ void TfrmA01RecvData_SJZ::LoadFile(const QString& fileName)
         MsgBox(f.errorString(), QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
         return;
     }
-    FixedRecvResult r = ParseFixedRecvFile(f.readAll());
+    FixedRecvResult r = ParseFixedRecvFile(f.readAll(), m_wholeRule);
     labRecvCount->setText(QStringLiteral("%1条").arg(r.recordCount));
     using P = FixedRecvResult::Problem;
     if (r.problem == P::Format) {

@@ -75,6 +75,8 @@ protected:
     static bool AskOverwrite();
     // Shows the end of a receipt: the error, the mismatch panel or success.
     void ShowOutcome(const recv::ReceiptOutcome& out);
+    // What the file's whole-number fields may hold (digits only unless set).
+    void SetWholeNumberRule(WholeNumberRule rule) { m_wholeRule = std::move(rule); }
 
 public Q_SLOTS:
     virtual void cxButtonEdit1PropertiesButtonClick();
@@ -86,4 +88,5 @@ public Q_SLOTS:
 
 private:
     QHBoxLayout* m_fileRow = nullptr;
+    WholeNumberRule m_wholeRule = DigitsOnly;
 };

@@ -114,7 +114,8 @@ bool ReadSelection(SelectionLoad* load, QString* error)
     load->selection = Selection();
     QSqlQuery q(Connection());
     q.setForwardOnly(true);
-    if (!OpenQuery(q, load->sql, load->params, error))
+    // the callers show the reason in the tool's words
+    if (!OpenQuery(q, load->sql, load->params, error, true))
         return false;
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i)

@@ -65,7 +65,8 @@ struct SelectionLoad {
 // hand-off's IDs kept each once, in the hand-off's order.
 SelectionLoad LoadSelection(Tool tool);
 // Runs the load's statement again into its selection (the hand-off's IDs,
-// each once, in its order); false with the reason.
+// each once, in its order); false with the reason, shown by the caller
+// (no box of its own).
 bool ReadSelection(SelectionLoad* load, QString* error);
 // The IDs each once, in their first place.
 QStringList UniqueIds(const QStringList& ids);

@@ -315,6 +315,9 @@ std::unique_ptr<TfrmExportMain> StartExportTool(Tool tool)
     if (load.state != exporttools::SelectionLoad::Loaded) {
         if (load.state == exporttools::SelectionLoad::Unusable)
             MsgBox(load.message, QStringLiteral("提示"), MB_OK | MB_ICONSTOP);
+        else if (load.state == exporttools::SelectionLoad::Failed)
+            MsgBox(exporttools::EngineFailure(exporttools::kReadPersonsFailed, load.message), QStringLiteral("提示"),
+                   MB_OK | MB_ICONSTOP);
         end();
         return nullptr;
     }

@@ -1,9 +1,11 @@
 #include "tools/export/medical_text.h"
 
 #include "foundation/decimal.h"
+#include "foundation/id_table.h"
 #include "foundation/text_codec.h"
 
 #include <QSaveFile>
+#include <QSet>
 #include <QSqlQuery>
 
 namespace exporttools {
@@ -18,6 +20,8 @@ QDate dateOf(const QVariant& v)
     one.insert(QStringLiteral("D"), v);
     return AttrDate(one, QStringLiteral("D"));
 }
+
+const QString kPersonIds = QStringLiteral("t_medical_text_ids");
 
 struct PersonData {
     QDate workDate;
@@ -62,15 +66,32 @@ TextOutcome WriteMedicalText(const SelectionLoad& load, const QString& fileName)
     QHash<QString, medical_text::PersonData> persons;
     QHash<QString, QString> backPay;   // PrsID + month -> the first row's period
     if (!sel.rows.empty()) {
-        const QString set = QStringLiteral("(select s.PrsID from (%1) s)").arg(load.sql);
-        QSqlQuery q(Connection());
-        q.setForwardOnly(true);
+        // the persons of the selection in memory, handed to the two reads
+        // through the id table rather than by running the selection again
+        QStringList ids;
+        QSet<QString> seen;
+        for (int i = 0; i < int(sel.rows.size()); ++i) {
+            const QString id = sel.Text(i, QStringLiteral("PrsID"));
+            if (!seen.contains(id)) {
+                seen.insert(id);
+                ids << id;
+            }
+        }
         QString why;
-        if (!OpenQuery(q, QStringLiteral("select PrsID,WorkDate,PrsState,AreaCode,Address from E_UnitPerson where PrsID in ") + set,
-                       load.params, &why)) {
+        const auto failed = [&] {
+            QString ignored;
+            idtable::Drop(medical_text::kPersonIds, &ignored);
             out.message = why;
             return out;
-        }
+        };
+        if (!idtable::Write(medical_text::kPersonIds, ids, &why))
+            return failed();
+        const QString set = QStringLiteral("(select ID from %1)").arg(medical_text::kPersonIds);
+        QSqlQuery q(Connection());
+        q.setForwardOnly(true);
+        if (!OpenQuery(q, QStringLiteral("select PrsID,WorkDate,PrsState,AreaCode,Address from E_UnitPerson where PrsID in ") + set,
+                       {}, &why))
+            return failed();
         while (q.next()) {
             const QString id = q.value(0).toString().trimmed();
             if (persons.contains(id))
@@ -78,17 +99,21 @@ TextOutcome WriteMedicalText(const SelectionLoad& load, const QString& fileName)
             persons.insert(id, {medical_text::dateOf(q.value(1)), q.value(2).toString().trimmed(),
                                 q.value(3).toString().trimmed(), q.value(4).toString().trimmed()});
         }
+        q.finish();
         QSqlQuery k(Connection());
         k.setForwardOnly(true);
         if (!OpenQuery(k, QStringLiteral("select PrsID,TheMonth,InsureMonth from B_A04MonthBK where PrsID in %1 order by ID").arg(set),
-                       load.params, &why)) {
-            out.message = why;
-            return out;
-        }
+                       {}, &why))
+            return failed();
         while (k.next()) {
             const QString key = k.value(0).toString().trimmed() + QChar(0x1f) + k.value(1).toString().trimmed();
             if (!backPay.contains(key))
                 backPay.insert(key, k.value(2).toString().trimmed());
+        }
+        k.finish();
+        if (!idtable::Drop(medical_text::kPersonIds, &why)) {
+            out.message = why;
+            return out;
         }
     }
     const bool hasMonth1 = sel.FieldIndex(QStringLiteral("InsureMonth1")) >= 0;

@@ -29,8 +29,9 @@ struct TextOutcome {
     int lines = 0;
 };
 // Builds every line of the loaded selection (person data and back payments
-// each read by one statement over the hand-off's set), checks them all, then
-// writes the file whole; nothing is written when one is refused.
+// each read by one statement over the selection's persons, handed over
+// through an id table), checks them all, then writes the file whole;
+// nothing is written when one is refused.
 TextOutcome WriteMedicalText(const SelectionLoad& load, const QString& fileName);
 
 }  // namespace exporttools

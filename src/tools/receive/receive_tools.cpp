@@ -49,6 +49,8 @@ TfrmPensionRecvMain::TfrmPensionRecvMain(QWidget* parent) : TfrmA01RecvData_SJZ(
     setObjectName(QStringLiteral("TfrmMain"));
     SetCaption(QStringLiteral("市养老保险接收数据"));
     receive_tools::retitleToolbar(this);
+    // the agency's month counts and flags may stand after blanks (" 3")
+    SetWholeNumberRule(DigitsAfterBlanks);
 }
 
 // ---- the medical tool's list ----
@@ -122,7 +124,7 @@ void TfrmMedicalRecvMain::LoadPipeFile(const QString& fileName)
     piperecv::Result r = piperecv::ParsePipeRecvFile(f.readAll());
     pnlProgress->hide();
     using P = piperecv::Result::Problem;
-    if (r.problem == P::Codec) {
+    if (r.problem == P::Codec || r.problem == P::Format) {
         labTS->setText(before);
         MsgBox(QStringLiteral("文件格式错误！") + r.error, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
         return;
