@@ -10,3 +10,4 @@ corvane_test(test_vacancies ${CMAKE_CURRENT_LIST_DIR}/test_vacancies.cpp DB GROU
 corvane_test(test_vacancy_windows ${CMAKE_CURRENT_LIST_DIR}/test_vacancy_windows.cpp DB GROUP recruitment_windows)
 corvane_test(test_supplier_batches ${CMAKE_CURRENT_LIST_DIR}/test_supplier_batches.cpp DB GROUP recruitment_logic LIBS corvane_recruitment_logic)
 corvane_test(test_supplier_windows ${CMAKE_CURRENT_LIST_DIR}/test_supplier_windows.cpp DB GROUP recruitment_windows)
+corvane_test(test_identity_numbers ${CMAKE_CURRENT_LIST_DIR}/test_identity_numbers.cpp DB GROUP recruitment_logic LIBS corvane_recruitment_logic corvane_archives_logic corvane_clients_logic corvane_crewshift_logic)
