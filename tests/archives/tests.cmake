@@ -10,4 +10,4 @@ corvane_test(test_arch_kpi ${CMAKE_CURRENT_LIST_DIR}/test_arch_kpi.cpp DB GROUP 
 corvane_test(test_arch_register_windows ${CMAKE_CURRENT_LIST_DIR}/test_arch_register_windows.cpp DB GROUP archives_windows LIBS corvane_archives_windows)
 corvane_test(test_arch_letters_windows ${CMAKE_CURRENT_LIST_DIR}/test_arch_letters_windows.cpp DB GROUP archives_windows LIBS corvane_archives_windows)
 corvane_test(test_arch_keeper_windows ${CMAKE_CURRENT_LIST_DIR}/test_arch_keeper_windows.cpp DB GROUP archives_windows LIBS corvane_archives_windows)
-corvane_test(test_arch_kpi_windows ${CMAKE_CURRENT_LIST_DIR}/test_arch_kpi_windows.cpp DB GROUP archives_windows LIBS corvane_archives_windows)
+corvane_test(test_arch_kpi_windows ${CMAKE_CURRENT_LIST_DIR}/test_arch_kpi_windows.cpp DB GROUP archives_windows LIBS corvane_archives_windows corvane_archives_logic)
