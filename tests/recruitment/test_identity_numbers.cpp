@@ -310,11 +310,12 @@ private Q_SLOTS:
                     {{1, 2}}),
             {QStringLiteral("202611"), true, QStringLiteral("2"), QStringLiteral("admin"), QStringLiteral("管理员")});
         QVERIFY2(changes.stored(), qPrintable(changes.refusal + changes.failure));
-        QCOMPARE(changes.errors, QStringList{QStringLiteral("身份证号：510104198802142977\t") + why});
+        QCOMPARE(changes.errors,
+                 (QStringList{QStringLiteral("身份证号：510104198802142977\t") + why, dataimport::kErrorListClosing}));
         QCOMPARE(count(QStringLiteral("select count(*) from E_UnitPerson")), 1);
 
         // the person import
-        QVERIFY(CopyImportTemplate(QStringLiteral("clerk")));
+        QVERIFY(dataimport::CopyImportTemplate(QStringLiteral("clerk")));
         prsimport::ImportSheet persons;
         const QList<QStringList> rows{{"", "", "", "", "", "", "", "", "", "姓名", "身份证号"},
                                       {"", "", "", "", "", "", "", "", "", "新人", "510104198802142977"}};

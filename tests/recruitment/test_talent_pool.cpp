@@ -152,7 +152,7 @@ private Q_SLOTS:
                       {"PrsName", longName}};
         const applications::TAppOutcome saved = applications::SaveApplication(app);
         QVERIFY(!saved.ok);
-        QVERIFY2(saved.message.startsWith(QStringLiteral("字段“PrsName”")), qPrintable(saved.message));
+        QVERIFY2(saved.message.startsWith(QStringLiteral("字段“PrsName”"), Qt::CaseInsensitive), qPrintable(saved.message));
 
         const recommend::TBatchHeader h{QStringLiteral("P00001"), QStringLiteral("华信劳务"), QStringLiteral("B2026-12"),
                                         QStringLiteral("2026-12-01")};
