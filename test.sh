@@ -31,11 +31,11 @@ cp build/Testing/Temporary/LastTest.log build/Testing/Temporary/LastTest-sqlite.
 
 echo "== fuzz tests with AddressSanitizer and UndefinedBehaviorSanitizer =="
 # Only the fuzz tests (imports, spreadsheet files, the city agency's
-# fixed-width file) and the few libraries they
+# fixed-width file, damaged Paradox tables) and the few libraries they
 # link, in a build folder of its own.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE=ON -DCORVANE_BUILD_BENCH=OFF >/dev/null
-if cmake --build build-asan -j "$JOBS" --target test_person_import_fuzz test_wage_import_fuzz test_sheet_fuzz test_fixed_recv_file; then
-  (cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest -j "$JOBS" -R '^(test_person_import_fuzz|test_wage_import_fuzz|test_sheet_fuzz|test_fixed_recv_file)$' --output-on-failure) || status=1
+if cmake --build build-asan -j "$JOBS" --target test_person_import_fuzz test_wage_import_fuzz test_sheet_fuzz test_fixed_recv_file test_paradox_file; then
+  (cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest -j "$JOBS" -R '^(test_person_import_fuzz|test_wage_import_fuzz|test_sheet_fuzz|test_fixed_recv_file|test_paradox_file)$' --output-on-failure) || status=1
 else
   status=1
 fi

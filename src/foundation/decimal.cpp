@@ -4,6 +4,7 @@
 #include <QVarLengthArray>
 #include <QVariant>
 #include <QtNumeric>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -135,6 +136,30 @@ Decimal Decimal::fromVariant(const QVariant& v)
         const double x = v.toDouble();
         if (!qIsFinite(x))
             return Decimal();
+        // A number of at most 15 significant digits and MaxScale decimals
+        // whose nearest double is x is what x's 15-digit text says: taken
+        // without the text, at the fewest decimals that give x back. The
+        // mantissa found is within a quarter of a unit of x times the scale,
+        // so rounding finds it; anything else goes through the text.
+        static constexpr double scales[MaxScale + 1] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+        constexpr double digits15 = 1e15;
+        for (int s = 0; s <= MaxScale; ++s) {
+            const double y = x * scales[s];
+            if (!(std::fabs(y) < digits15))
+                break;
+            const double m = std::nearbyint(y);
+            if (m / scales[s] == x) {
+                Decimal d;
+                d.m_mant = qint64(m);
+                d.m_scale = s;
+                d.m_valid = true;
+                while (d.m_scale > 0 && d.m_mant % 10 == 0) {
+                    d.m_mant /= 10;
+                    --d.m_scale;
+                }
+                return d;
+            }
+        }
         return fromString(QString::number(x, 'g', 15));
     }
     case QMetaType::Bool:

@@ -79,7 +79,7 @@ QByteArray FormatExportHandOff(const ExportHandOff& h)
 bool ParseExportHandOff(const QByteArray& content, const QString& ownKind, ExportHandOff* out, QString* error)
 {
     if (content.isEmpty())
-        return fail(error, QStringLiteral("empty hand-off"));
+        return fail(error, QStringLiteral("接口文件是空的"));
     ExportHandOff h;
     bool hasIds = false;
     const QStringList lines = QString::fromUtf8(content).split(QLatin1Char('\n'));
@@ -90,7 +90,7 @@ bool ParseExportHandOff(const QByteArray& content, const QString& ownKind, Expor
             continue;
         const int eq = line.indexOf(QLatin1Char('='));
         if (eq <= 0)
-            return fail(error, QStringLiteral("bad line: %1").arg(line));
+            return fail(error, QStringLiteral("“%1”不是“名称=值”的行").arg(line));
         const QString key = line.left(eq);
         const QString value = line.mid(eq + 1);
         if (key == QLatin1String("window"))
@@ -114,22 +114,22 @@ bool ParseExportHandOff(const QByteArray& content, const QString& ownKind, Expor
         // other keys are left to later versions
     }
     if (!Windows().contains(h.window))
-        return fail(error, QStringLiteral("unknown window: %1").arg(h.window));
+        return fail(error, QStringLiteral("未知的窗口“%1”").arg(h.window));
     if (!IsInsureKind(h.kind))
-        return fail(error, QStringLiteral("unknown kind: %1").arg(h.kind));
+        return fail(error, QStringLiteral("未知的险种“%1”").arg(h.kind));
     if (!ownKind.isEmpty() && h.kind != ownKind)
-        return fail(error, QStringLiteral("kind %1 is not this tool's %2").arg(h.kind, ownKind));
+        return fail(error, QStringLiteral("险种%1的数据不是本程序导出的险种%2").arg(h.kind, ownKind));
     if (!Sets().contains(h.set))
-        return fail(error, QStringLiteral("unknown set: %1").arg(h.set));
+        return fail(error, QStringLiteral("未知的人员类别“%1”").arg(h.set));
     if (!IsMonthStr(h.month))
-        return fail(error, QStringLiteral("bad month: %1").arg(h.month));
+        return fail(error, QStringLiteral("月份“%1”不正确").arg(h.month));
     if (h.code.isEmpty())
-        return fail(error, QStringLiteral("no client insurance code"));
+        return fail(error, QStringLiteral("缺少单位保险编号"));
     if (!hasIds)
-        return fail(error, QStringLiteral("no ids"));
+        return fail(error, QStringLiteral("缺少人员记录号"));
     for (const QString& id : h.ids)
         if (!isNumber(id))
-            return fail(error, QStringLiteral("bad id: %1").arg(id));
+            return fail(error, QStringLiteral("人员记录号“%1”不正确").arg(id));
     if (out)
         *out = h;
     return true;
@@ -162,8 +162,10 @@ bool WriteReceiveToken(QString* error) { return WriteHandOffFile(ReceiveFilePath
 bool ReadExportHandOff(const QString& ownKind, ExportHandOff* out, QString* error)
 {
     QFile f(ExportFilePath());
-    if (!f.open(QIODevice::ReadOnly))
-        return fail(error, f.errorString());
+    if (!f.open(QIODevice::ReadOnly)) {
+        qWarning("%s: %s", qPrintable(ExportFilePath()), qPrintable(f.errorString()));
+        return fail(error, QStringLiteral("接口文件无法读取"));
+    }
     return ParseExportHandOff(f.readAll(), ownKind, out, error);
 }
 

@@ -42,7 +42,7 @@ struct ExportHandOff {
 };
 
 QByteArray FormatExportHandOff(const ExportHandOff& h);
-// False (and why, in `error`) for an empty or unknown content: a window,
+// False (and why, in `error`, in the clerk's words) for an empty or unknown content: a window,
 // kind or set outside the lists, a month that is no yyyyMM, an ID that is no
 // number, no code; also when `ownKind` is given and differs from the kind.
 bool ParseExportHandOff(const QByteArray& content, const QString& ownKind, ExportHandOff* out, QString* error = nullptr);

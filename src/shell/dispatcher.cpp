@@ -370,6 +370,10 @@ void Tfrm_main::startChangeRegister()
     const QString tool = ToolPath(QStringLiteral("Crewshift"));
     if (tool.isEmpty())
         return;
+    // the tree opens a key on choosing it and again on a double-click: a
+    // tool of this operator that still runs is not started a second time
+    if (ProgramRunning(m_changeRegisters.value(OperatorInfo.OprCode)))
+        return;
     // The tool works as this operator on a one-time ticket, never on a
     // plain operator code.
     QString error;
@@ -378,7 +382,9 @@ void Tfrm_main::startChangeRegister()
                MB_OK | MB_ICONSTOP);
         return;
     }
-    StartDetachedProgram(tool);
+    qint64 pid = 0;
+    if (StartDetachedProgram(tool, {}, &pid))
+        m_changeRegisters.insert(OperatorInfo.OprCode, pid);
 }
 
 int Tfrm_main::OpenModuleFromText(const QString& text)

@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -133,4 +134,6 @@ private:
     bool m_loggedIn = false;
     bool m_destroyed = false;
     QString m_agentCaption;
+    // the change register tools started, by operator code: one at a time each
+    QHash<QString, qint64> m_changeRegisters;
 };

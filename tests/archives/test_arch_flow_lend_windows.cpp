@@ -9,6 +9,7 @@
 #include "forms/grid/data_grid.h"
 #include "forms/grid/query_dataset.h"
 #include "forms/pickers/pickers.h"
+#include "forms/sheets/sheet_forms.h"
 #include "foundation/dialect.h"
 #include "foundation/message_box.h"
 #include "foundation/operator.h"
@@ -22,6 +23,8 @@
 #include "test_support.h"
 
 #include <QComboBox>
+#include <QProgressBar>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -194,7 +197,7 @@ private Q_SLOTS:
         w.show();
         QCOMPARE(w.ADOQuery->rowCount(), 1);
         w.ToolButton3Click();
-        QCOMPARE(msgs.last().text, QStringLiteral("分配完成！"));
+        QCOMPARE(msgs.last().text, QStringLiteral("分配完成！现档案号为F4-00018。"));
         QCOMPARE(text(QStringLiteral("select ToArchCode from B_PrsArchFlow")), QStringLiteral("F4-00018"));
         msgs.answer(IDOK);
         w.tbOKClick();
@@ -311,7 +314,7 @@ private Q_SLOTS:
         w.tbOutRecordClick();
         QCOMPARE(msgs.last().text, QStringLiteral("没有选择人员，请选择！"));
         QVERIFY(w.cxGridStop->SetTicked(0, true));
-        w.tvArch->topLevelItem(0)->child(0)->setCheckState(1, Qt::Checked);
+        w.tvArch->topLevelItem(0)->child(0)->setCheckState(2, Qt::Checked);
         msgs.answer(IDOK);
         w.tbOutRecordClick();
         QCOMPARE(msgs.last().text, QStringLiteral("转出登记完成！"));
@@ -333,6 +336,128 @@ private Q_SLOTS:
         QCOMPARE(msgs.last().text, QStringLiteral("提交成功！"));
         QCOMPARE(text(QStringLiteral("select UnitID||PrsState from E_UnitPerson where PrsID='P6'")), QStringLiteral("U077在职"));
         QCOMPARE(c.ADOQuery->rowCount(), 0);
+    }
+
+    // 导入选择 ticks the candidates of the sheet with its progress shown.
+    void transferOutImportShowsProgress()
+    {
+        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set PrsState='离职',PrsCode='110105198503170016' where "
+                                          "PrsID='P6'")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_ContractStop (UnitID,UnitName,PrsID,PrsName,PrsCode,boolStop) values "
+                                          "('U060','公司U060','P6','员工P6','110105198503170016','1')")));
+        ScriptedMessages msgs;
+        TfrmPrsArchOut w;
+        w.Create();
+        w.show();
+        w.btnFindClick();
+        QCOMPARE(w.dsStop->rowCount(), 1);
+        SetDialogRunner([](QDialog* d) {
+            auto* f = qobject_cast<TfrmNormalImport*>(d);
+            if (!f)
+                return int(QDialog::Rejected);
+            f->ssExcel->SetCellText(1, 0, QStringLiteral("110105198503170016"));
+            f->ssExcel->SetCellText(2, 0, QStringLiteral("110105198503170032"));
+            return int(QDialog::Accepted);
+        });
+        QSignalSpy progress(w.cxProgressBar1, &QProgressBar::valueChanged);
+        w.btnImportClick();
+        rejectDialogs();
+        QCOMPARE(msgs.last().text, QStringLiteral("导入完成！"));
+        QVERIFY(w.cxGridStop->IsTicked(0));
+        QVERIFY(progress.count() >= 2);
+        QCOMPARE(progress.last().at(0).toInt(), 3);
+        QVERIFY(w.cxProgressBar1->isHidden());
+    }
+
+    // The flow register's company filter: OK with a company takes it,
+    // Cancel keeps it, OK without one clears it.
+    void flowCompanyFilterKeptOnCancel()
+    {
+        TfrmPrsArchFlow w;
+        w.Create();
+        w.show();
+        auto pickUnit = [](const QString& unitId) {
+            SetDialogRunner([unitId](QDialog* d) {
+                auto* picker = qobject_cast<TfrmSelectUnit*>(d);
+                if (!picker)
+                    return int(QDialog::Rejected);
+                picker->ADOQuery->SetSQL(QStringLiteral("select UnitID,UnitName from E_UnitInfo where UnitID=?"), {unitId});
+                picker->ADOQuery->Open();
+                if (picker->ADOQuery->rowCount() > 0)
+                    picker->cxGrid->SetCurrentRow(0);
+                return int(QDialog::Accepted);
+            });
+        };
+        pickUnit(QStringLiteral("U060"));
+        w.btnUnitNameClick();
+        QCOMPARE(w.edtUnitID->text() + w.edtUnitName->text(), QStringLiteral("U060公司U060"));
+        rejectDialogs();
+        w.btnUnitNameClick();
+        QCOMPARE(w.edtUnitID->text() + w.edtUnitName->text(), QStringLiteral("U060公司U060"));
+        pickUnit(QStringLiteral("none"));
+        w.btnUnitNameClick();
+        rejectDialogs();
+        QCOMPARE(w.edtUnitID->text() + w.edtUnitName->text(), QString());
+    }
+
+    // The transfer-out's material tree is the register windows' tree: by
+    // 排序编号 (none counts as 0) then code on both engines, a type whose
+    // parent is gone left out, the preset ticks kept; the ticked child is
+    // stored under its parent.
+    void transferOutTreeIsTheRegisterTree()
+    {
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into D_Arch_Type (TypeID,TypeName,SuperTypeID,orderID,boolSelect) values "
+                                          "('01','学历','0',2,'0'),('0101','毕业证书','01',1,'1'),('02','体检表','0',null,'0'),"
+                                          "('03','照片','0',1,'0'),('09','旧材料','99',0,'1')")));
+        TfrmPrsArchOut w;
+        w.Create();
+        w.show();
+        QStringList top;
+        for (int i = 0; i < w.tvArch->topLevelItemCount(); ++i)
+            top << w.tvArch->topLevelItem(i)->text(1);
+        QCOMPARE(top, (QStringList{QStringLiteral("体检表"), QStringLiteral("照片"), QStringLiteral("学历")}));
+        QTreeWidgetItem* diploma = w.tvArch->topLevelItem(2)->child(0);
+        QCOMPARE(diploma->text(1), QStringLiteral("毕业证书"));
+        QCOMPARE(diploma->checkState(2), Qt::Checked);
+        QCOMPARE(diploma->text(4), QStringLiteral("01"));
+    }
+
+    // The confirmation list: a click on its only registration shows that
+    // registration's materials; the print lists a registration without
+    // materials too.
+    void outConfirmShowsTheClickedMaterials()
+    {
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_PrsArchOut (UnitID,UnitName,PrsID,PrsCode,PrsName,ZCUnitName,ZCReason,"
+                                          "boolSubmit,ByDate,ByOprName) values ('U060','公司U060','P6','110105198503170016',"
+                                          "'员工P6','外单位','调出','1','2026-11-02','王专员')")));
+        const QVariant id = GetValue(QStringLiteral("select ID from B_PrsArchOut"));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_PrsOutArch (PrsID,TypeID,TypeName,SuperTypeID,boolSelect,ArchOutID) "
+                                          "values ('P6','01','学历','0','1',?),('P6','0101','毕业证书','01','1',?)"),
+                           {id, id}));
+        TfrmPrsArchOutConfirm c;
+        c.Create();
+        c.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&c));
+        QCOMPARE(c.ADOQuery->rowCount(), 1);
+        c.tvArchOut->clear();
+        QTableView* v = c.cxGrid->View();
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(0, 2)).center());
+        QCOMPARE(c.tvArchOut->topLevelItemCount(), 1);
+        QCOMPARE(c.tvArchOut->topLevelItem(0)->text(0), QStringLiteral("学历"));
+        c.btnSearchClick();
+        QCOMPARE(c.tvArchOut->topLevelItemCount(), 1);   // the list stands on its registration
+
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_PrsArchOut (UnitID,UnitName,PrsID,PrsCode,PrsName,ZCUnitName,ZCReason,"
+                                          "boolSubmit,ByDate,ByOprName) values ('U060','公司U060','P5','110105198503170032',"
+                                          "'员工P5','外单位','调出','1','2026-11-03','王专员')")));
+        QStringList printed;
+        SetPrintReportHook([&](QAbstractItemModel* data, int, const QString&) {
+            for (int r = 0; r < data->rowCount(); ++r)
+                printed << data->index(r, 0).data().toString();
+        });
+        c.pbbPrintViewClick();
+        SetPrintReportHook(nullptr);
+        QCOMPARE(printed.size(), 3);   // 员工P6 with two materials, 员工P5 with none
     }
 
     // The lending query opens on this month's registrations.

@@ -206,7 +206,7 @@ private Q_SLOTS:
         QCOMPARE(text(QStringLiteral("select ArchDate from E_UnitPerson where ID=?"), {id}).left(10), GetServerDate());
         QCOMPARE(text(QStringLiteral("select ArchBy from E_UnitPerson where ID=?"), {id}), QStringLiteral("档案员"));
         QVERIFY(archmaint::ClearDeposit(id, &error));
-        QVERIFY(GetValue(QStringLiteral("select boolArch from E_UnitPerson where ID=?"), {id}).isNull());
+        QCOMPARE(text(QStringLiteral("select boolArch from E_UnitPerson where ID=?"), {id}), QStringLiteral("0"));   // leaves the deposited stock
         QCOMPARE(text(QStringLiteral("select ArchDate from E_UnitPerson where ID=?"), {id}).left(10), GetServerDate());
         QVERIFY(archmaint::SaveArchCode(id, QStringLiteral("G8-00121"), &error));
         QCOMPARE(text(QStringLiteral("select ArchCode from E_UnitPerson where ID=?"), {id}), QStringLiteral("G8-00121"));

@@ -4,6 +4,7 @@
 #include "forms/base/form_seams.h"
 #include "forms/grid/data_grid.h"
 #include "forms/grid/query_dataset.h"
+#include "forms/report/report_preview.h"
 #include "forms/report/report_print.h"
 #include "foundation/dialect.h"
 #include "foundation/message_box.h"
@@ -34,6 +35,13 @@ class TestArchKeeperWindows : public QObject
     Q_OBJECT
     std::unique_ptr<TestDatabase> db;
     std::unique_ptr<TempProgramFolder> folder;
+    // each preview: the messages shown before it, and its page texts
+    struct Preview {
+        int messagesBefore;
+        QString text;
+    };
+    std::vector<Preview> m_previews;
+    ScriptedMessages* m_msgs = nullptr;
 
 private Q_SLOTS:
     void initTestCase()
@@ -44,11 +52,21 @@ private Q_SLOTS:
         registered = true;
         InstallReportHooks();
         SetDialogRunner([](QDialog*) { return int(QDialog::Rejected); });
+        SetReportPreviewRunner([this](ReportPreviewDialog& d) {
+            report::Report& r = d.report();
+            QString text;
+            for (int p = 0; p < r.prepare(); ++p)
+                for (const report::PageText& t : r.pageTexts(p))
+                    text += t.text + QLatin1Char('|');
+            m_previews.push_back({m_msgs ? m_msgs->count() : -1, text});
+        });
     }
     void init()
     {
         db = std::make_unique<TestDatabase>();
         folder = std::make_unique<TempProgramFolder>();
+        m_previews.clear();
+        m_msgs = nullptr;
         OperatorInfo = TOperatorInfo();
         OperatorInfo.OprCode = QStringLiteral("0009");
         OperatorInfo.OprName = QStringLiteral("档案员");
@@ -88,6 +106,7 @@ private Q_SLOTS:
     void handOverStampsAfterTheSheet()
     {
         ScriptedMessages msgs;
+        m_msgs = &msgs;
         std::unique_ptr<TfrmPrsArchRecv> w(NewForm<TfrmPrsArchRecv>());
         w->show();
         QCOMPARE(w->cxPageControl1->currentIndex(), 1);
@@ -96,11 +115,21 @@ private Q_SLOTS:
         w->qryMaterials->FetchAll();
         QVERIFY(w->grdMaterials->SetTicked(0, true));
         QVERIFY(w->grdMaterials->SetTicked(2, true));
+        // no layout stored: that is said, the sheet shows as a plain table,
+        // and only then comes the question
+        msgs.answer(IDOK);
         msgs.answer(IDCANCEL);
         w->bbSaveClick();
+        QCOMPARE(msgs.count(), 2);
+        QVERIFY2(msgs.shown()[0].text.contains(QStringLiteral("档案交接.rls】不存在")), qPrintable(msgs.shown()[0].text));
         QCOMPARE(msgs.last().text, QStringLiteral("请问交接单打印完成了吗？"));
+        QCOMPARE(int(m_previews.size()), 1);
+        QCOMPARE(m_previews[0].messagesBefore, 1);
+        QVERIFY2(m_previews[0].text.contains(QStringLiteral("学历证明")) && m_previews[0].text.contains(QStringLiteral("王芳")),
+                 qPrintable(m_previews[0].text));
         QCOMPARE(w->qrySheet->RecordCount(), 2);
         QCOMPARE(count(QStringLiteral("select count(*) from B_PrsArch where boolRecv='1'")), 0);
+        msgs.answer(IDOK);
         msgs.answer(IDOK);
         w->bbSaveClick();
         QCOMPARE(msgs.last().text, QStringLiteral("交接完成！"));
@@ -163,8 +192,41 @@ private Q_SLOTS:
         w->cxGrid->SetCurrentRow(0);
         msgs.answer(IDOK);
         w->bbToNoArchClick();
-        QVERIFY(GetValue(QStringLiteral("select boolArch from E_UnitPerson where PrsID='P2'")).isNull());
+        QCOMPARE(text(QStringLiteral("select boolArch from E_UnitPerson where PrsID='P2'")), QStringLiteral("0"));
         QCOMPARE(w->ADOQuery->RecordCount(), 0);
+    }
+
+    // Enter in 档案状态 or 人员状态 searches as in the text fields; the grid
+    // shows the number a second time, read-only; 生成 for a company without
+    // numbers says so.
+    void maintenanceSearchAndNumbers()
+    {
+        ScriptedMessages msgs;
+        std::unique_ptr<TfrmPersonArchUpdate> w(NewForm<TfrmPersonArchUpdate>());
+        w->show();
+        w->cmbArchNeed->setCurrentText(QStringLiteral("已新建"));
+        QTest::keyClick(w->cmbArchNeed, Qt::Key_Return);
+        QCOMPARE(w->ADOQuery->RecordCount(), 1);
+        QCOMPARE(VariantToText(w->ADOQuery->Value(0, QStringLiteral("PrsID"))), QStringLiteral("P2"));
+        w->cmbArchNeed->setCurrentIndex(0);
+        w->cmbPrsState->setCurrentText(QStringLiteral("离职"));
+        QTest::keyClick(w->cmbPrsState, Qt::Key_Enter);
+        QCOMPARE(w->ADOQuery->RecordCount(), 0);
+        QCOMPARE(msgs.count(), 0);
+
+        QStringList codeColumns;
+        for (int c = 0; c < w->cxGrid->ColumnCount(); ++c)
+            if (w->cxGrid->ColumnFieldName(c).compare(QLatin1String("ArchCode"), Qt::CaseInsensitive) == 0)
+                codeColumns << w->cxGrid->ColumnCaption(c) + (w->cxGrid->Column(c).edit == TGridColumn::Typed ? "+" : "");
+        QCOMPARE(codeColumns, (QStringList{QStringLiteral("档案编号+"), QStringLiteral("档案编号")}));
+
+        w->cmbPrsState->setCurrentIndex(0);
+        w->btnSearchPrsClick();
+        w->cxGrid->SetCurrentRow(0);
+        w->edtArch->setText(QStringLiteral("旧"));
+        w->btnCreateClick();
+        QCOMPARE(w->edtArch->text(), QString());
+        QCOMPARE(msgs.last().text, QStringLiteral("当前单位还没有可续编的档案号（柜号-编号），请直接输入档案号！"));
     }
 
     // Filing and confirming a regularisation from the two windows.

@@ -187,11 +187,44 @@ private Q_SLOTS:
         int calls = 0;
         archkpi::MonthFilter f;
         f.month = m;
-        QVERIFY(archkpi::GenerateMonth(k, f, [&](int, int) { return ++calls > 0; }).ok);
+        const archkpi::Outcome out = archkpi::GenerateMonth(k, f, [&](int, int) { return ++calls > 0; });
+        QVERIFY(out.ok);
         QVERIFY(calls > 1);
         QCOMPARE(snapshot(k), single);
+        // the archive stock passes over the client without a wage list, and says so
+        QCOMPARE(out.generated, k == Kind::Arch ? 2 : 3);
+        QCOMPARE(out.withoutWages, k == Kind::Arch ? 1 : 0);
         if (k == Kind::Arch)
             QVERIFY(figure(k, QStringLiteral("U122"), QStringLiteral("EndNormalArchCount")).isEmpty());
+    }
+
+    // What a generation that went through says.
+    void theGenerationSaysWhatItDid()
+    {
+        const auto outcome = [](int generated, int withoutWages) {
+            archkpi::Outcome out;
+            out.generated = generated;
+            out.withoutWages = withoutWages;
+            return archkpi::GeneratedMessage(out);
+        };
+        QCOMPARE(outcome(3, 0), QStringLiteral("生成完毕，请查看！"));
+        QCOMPARE(outcome(2, 1), QStringLiteral("生成完毕，请查看！共生成2个单位；1个单位不存在本月对应的工资及各项费用数据，未生成。"));
+        QCOMPARE(outcome(0, 2), QStringLiteral("不存在本月对应的工资及各项费用数据，没有生成任何单位的数据！"));
+        QCOMPARE(outcome(0, 0), QStringLiteral("本月没有要生成的单位数据，请先初始化！"));
+
+        // a month without any wage list fills nothing
+        seed(Kind::Arch);
+        const QString m = QStringLiteral("202611");
+        QVERIFY(archkpi::InitializeMonth(Kind::Arch, m, false).ok);
+        exec(QStringLiteral("delete from B_WageListOrgin"));
+        archkpi::MonthFilter f;
+        f.month = m;
+        const archkpi::Outcome none = archkpi::GenerateMonth(Kind::Arch, f);
+        QVERIFY(none.ok);
+        QCOMPARE(none.generated, 0);
+        QCOMPARE(none.withoutWages, 3);
+        QVERIFY(figure(Kind::Arch, QStringLiteral("U120"), QStringLiteral("InsurePrsCount")).isEmpty());
+        QCOMPARE(archkpi::GenerateUnit(Kind::Arch, m, QStringLiteral("U120"), false).generated, 0);
     }
 
     void deposited()

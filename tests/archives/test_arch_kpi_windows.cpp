@@ -114,14 +114,24 @@ private Q_SLOTS:
         QCOMPARE(msgs.last().text, QStringLiteral("已经存在本月数据，是否覆盖？"));
         QCOMPARE(value(QStringLiteral("select Remark from B_UnitMonthArchKPI where UnitID='U120'")), QStringLiteral("留"));
 
-        // a client without a wage list: the generator's message, then the closing one
+        // a client without a wage list: the generator's message alone, no "done"
         msgs.clear();
         QVERIFY(w->cxGrid->SetCurrentRow(0));
         w->bbDelClick();
-        QCOMPARE(msgs.count(), 2);
-        QCOMPARE(msgs.shown().at(0).text, QStringLiteral("不存在本月对应的工资及各项费用数据！"));
-        QCOMPARE(msgs.last().text, QStringLiteral("生成完毕，请查看！"));
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(msgs.last().text, QStringLiteral("不存在本月对应的工资及各项费用数据！"));
+        // no client of the month has a wage list: nothing was generated, and that is said
         w->bbSaveClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("不存在本月对应的工资及各项费用数据，没有生成任何单位的数据！"));
+        // one of two has one: done, and the other named as passed over
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_WageListOrgin (WageListID,UnitID,TheMonth) values ('W1','U120','202611')")));
+        w->bbSaveClick();
+        QCOMPARE(msgs.last().text,
+                 QStringLiteral("生成完毕，请查看！共生成1个单位；1个单位不存在本月对应的工资及各项费用数据，未生成。"));
+        msgs.clear();
+        QVERIFY(w->cxGrid->SetCurrentRow(0));
+        w->bbDelClick();
+        QCOMPARE(msgs.count(), 1);
         QCOMPARE(msgs.last().text, QStringLiteral("生成完毕，请查看！"));
         w->bbFilterClick();
         QCOMPARE(msgs.last().text, QStringLiteral("计算完毕，请查看！"));

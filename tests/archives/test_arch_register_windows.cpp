@@ -1,9 +1,11 @@
+#include "archives/logic/arch_register.h"
 #include "archives/windows/arch_register_search.h"
 #include "archives/windows/arch_register_window.h"
 #include "archives/windows/arch_type.h"
 #include "forms/base/form_seams.h"
 #include "forms/grid/data_grid.h"
 #include "forms/grid/query_dataset.h"
+#include "forms/report/report_designer.h"
 #include "forms/report/report_files.h"
 #include "forms/report/report_preview.h"
 #include "forms/report/report_print.h"
@@ -128,6 +130,11 @@ private Q_SLOTS:
         ScriptedMessages msgs;
         std::unique_ptr<TfrmPrsWorkConfirm> w(NewForm<TfrmPrsWorkConfirm>());
         w->show();
+        QStringList byTime;   // the filing day, as 登记时间 first and as 登记日期 after 操作员
+        for (int c = 0; c < w->cxGrid->ColumnCount(); ++c)
+            if (w->cxGrid->ColumnFieldName(c) == QLatin1String("ByTime") || w->cxGrid->ColumnFieldName(c) == QLatin1String("ByOprName"))
+                byTime << w->cxGrid->ColumnCaption(c);
+        QCOMPARE(byTime, (QStringList{QStringLiteral("登记时间"), QStringLiteral("操作员"), QStringLiteral("登记日期")}));
         QCOMPARE(w->cxPageControl1->currentIndex(), 0);
         QVERIFY(!w->bbRefresh->isVisible() && !w->bbPrint->isVisible());
         QCOMPARE(w->edtTheMonth->text(), QDate::currentDate().toString(QStringLiteral("yyyyMM")));
@@ -201,6 +208,52 @@ private Q_SLOTS:
         QCOMPARE(msgs.last().text, QStringLiteral("自然月份格式不正确，应为yyyyMM！"));
     }
 
+    // The undo of a filing or transfer-in is refused once the person's
+    // archive state moved on (transferred out since): nothing changes.
+    void undoRefusedOnceTheStateMovedOn_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("need");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("filing") << int(archreg::TRegisterKind::WorkConfirm) << QStringLiteral("需新建")
+                                << QStringLiteral("该人员的档案状态已不是已新建，不能撤销！");
+        QTest::newRow("transfer-in") << int(archreg::TRegisterKind::ArchLoad) << QStringLiteral("需调转")
+                                     << QStringLiteral("该人员的档案状态已不是已调转，不能撤销！");
+    }
+    void undoRefusedOnceTheStateMovedOn()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, need);
+        QFETCH(QString, message);
+        const auto k = archreg::TRegisterKind(kind);
+        const QString table = archreg::Config(k).table;
+        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set ArchNeed=?"), {need}));
+        QVERIFY(archreg::RegisterPersons(k, {QStringLiteral("P1")}, {{QStringLiteral("02"), QStringLiteral("体检表"),
+                                                                     QStringLiteral("0"), QString()}})
+                    .ok);
+        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set ArchNeed='已转出' where PrsID='P1'")));
+        ScriptedMessages msgs;
+        std::unique_ptr<TfrmArchRegister> w(k == archreg::TRegisterKind::WorkConfirm
+                                                ? static_cast<TfrmArchRegister*>(NewForm<TfrmPrsWorkConfirm>())
+                                                : NewForm<TfrmPrsArchLoad>());
+        w->show();
+        QCOMPARE(w->ADOQuery->RecordCount(), 1);
+        w->cxGrid->SetCurrentRow(0);
+        msgs.answer(IDOK);
+        w->bbRefreshClick();
+        QCOMPARE(msgs.last().text, message);
+        QCOMPARE(count(QStringLiteral("select count(*) from ") + table), 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from B_PrsArch")), 1);
+        QCOMPARE(text(QStringLiteral("select ArchNeed from E_UnitPerson where PrsID='P1'")), QStringLiteral("已转出"));
+        // the state set by the registration back: the undo goes through
+        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set ArchNeed=? where PrsID='P1'"),
+                           {k == archreg::TRegisterKind::WorkConfirm ? QStringLiteral("已新建") : QStringLiteral("已调转")}));
+        msgs.answer(IDOK);
+        w->bbRefreshClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("撤销完成！"));
+        QCOMPARE(text(QStringLiteral("select ArchNeed from E_UnitPerson where PrsID='P1'")), need);
+    }
+
     // A failed filing says so and writes nothing.
     void failedFilingSaysSo()
     {
@@ -235,6 +288,64 @@ private Q_SLOTS:
         QCOMPARE(m_pages.size(), 1);
         QVERIFY2(m_pages[0].contains(QStringLiteral("王芳")) && m_pages[0].contains(QStringLiteral("李强")),
                  qPrintable(m_pages[0]));
+    }
+
+    // Without a stored layout every print command says that the layout is
+    // missing and goes on with the plain table of its rows; 自定义打印 opens
+    // the designer on that table.
+    void aPrintWithoutALayoutSaysSoAndPrintsThePlainTable()
+    {
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_ArchZR (PrsID,PrsName,UnitID,UnitName,ByTime,ByDate) values "
+                                          "('P1','王芳','U031','宏达科技',?,?)"),
+                           {GetServerDate(), GetServerDate()}));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_WorkConfirm (PrsID,PrsName,UnitID,UnitName,ByTime) values "
+                                          "('P2','李强','U031','宏达科技',?)"),
+                           {GetServerDate()}));
+        ScriptedMessages msgs;
+        int designs = 0;
+        SetReportDesignerRunner([&designs](ReportDesignerDialog&) { ++designs; });
+        const auto missing = [&msgs](const char* layout) {
+            return msgs.count() == 1 &&
+                   msgs.last().text == QStringLiteral("报表文件【%1】不存在，请根据类似文件复制一个新文件作为模版，然后打印或设计！")
+                                           .arg(ReportFilePath(QString::fromUtf8(layout)));
+        };
+
+        std::unique_ptr<TfrmPrsWorkConfirm> reg(NewForm<TfrmPrsWorkConfirm>());
+        reg->show();
+        reg->cxPageControl1->setCurrentIndex(1);
+        reg->btnSearch2Click();
+        QCOMPARE(reg->ADOQuery->RecordCount(), 1);
+        std::unique_ptr<TfrmPrsArchLoadSearch> query(NewForm<TfrmPrsArchLoadSearch>());
+        query->show();
+        query->bbSearchClick();
+        QCOMPARE(query->ADOQuery->RecordCount(), 1);
+
+        const struct {
+            const char* name;
+            std::function<void()> click;
+            const char* layout;
+            const char* person;   // in the plain table; empty for the designer
+        } cases[] = {
+            {"registration 打印", [&] { reg->bbPrintClick(); }, "招工备案结业名册", "李强"},
+            {"registration 打印预览", [&] { reg->pbbPrintViewClick(); }, "招工备案结业名册", "李强"},
+            {"registration 自定义打印", [&] { reg->pbbPrintCustomClick(); }, "招工备案结业名册", ""},
+            {"query 打印", [&] { query->bbPrintClick(); }, "档案转入", "王芳"},
+            {"query 打印预览", [&] { query->pbbPrintViewClick(); }, "档案转入", "王芳"},
+            {"query 自定义打印", [&] { query->pbbPrintCustomClick(); }, "档案转入", ""},
+        };
+        for (const auto& c : cases) {
+            msgs.clear();
+            m_pages.clear();
+            designs = 0;
+            c.click();
+            QVERIFY2(missing(c.layout), c.name);
+            if (*c.person) {
+                QVERIFY2(m_pages.size() == 1 && m_pages[0].contains(QString::fromUtf8(c.person)), c.name);
+            } else {
+                QVERIFY2(m_pages.isEmpty() && designs == 1, c.name);
+            }
+        }
+        SetReportDesignerRunner({});
     }
 
     // The statistics count the filings per company, the footer their sum.

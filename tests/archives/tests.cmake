@@ -11,3 +11,10 @@ corvane_test(test_arch_register_windows ${CMAKE_CURRENT_LIST_DIR}/test_arch_regi
 corvane_test(test_arch_letters_windows ${CMAKE_CURRENT_LIST_DIR}/test_arch_letters_windows.cpp DB GROUP archives_windows LIBS corvane_archives_windows)
 corvane_test(test_arch_keeper_windows ${CMAKE_CURRENT_LIST_DIR}/test_arch_keeper_windows.cpp DB GROUP archives_windows LIBS corvane_archives_windows)
 corvane_test(test_arch_kpi_windows ${CMAKE_CURRENT_LIST_DIR}/test_arch_kpi_windows.cpp DB GROUP archives_windows LIBS corvane_archives_windows corvane_archives_logic)
+# An archive or recruitment clerk at a second workstation, for the tests that
+# run one step from two processes at once.
+add_executable(corvane_clerk_worker ${CMAKE_CURRENT_LIST_DIR}/clerk_worker.cpp)
+target_link_libraries(corvane_clerk_worker PRIVATE corvane_testsupport_core corvane_archives_logic corvane_recruitment_logic)
+target_precompile_headers(corvane_clerk_worker REUSE_FROM corvane_testsupport_core)
+corvane_test(test_arch_clerks ${CMAKE_CURRENT_LIST_DIR}/test_arch_clerks.cpp DB LIBS corvane_archives_logic)
+add_dependencies(test_arch_clerks corvane_clerk_worker)

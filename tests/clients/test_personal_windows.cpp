@@ -295,7 +295,7 @@ private Q_SLOTS:
     }
 
     // A request withdrawn after the confirmation list was read is not
-    // confirmed; "重新分配档案号" reports in any case.
+    // confirmed; "重新分配档案号" says what it assigned, or why nothing.
     void confirmationRefusesAWithdrawnRequest()
     {
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID,UnitName,ArchCode,PrsState) values "
@@ -307,8 +307,22 @@ private Q_SLOTS:
         w.Create();
         w.show();
         QCOMPARE(w.ADOQuery->rowCount(), 1);
+        // the destination has no numbered archive yet: nothing to assign
         w.ToolButton3Click();
-        QCOMPARE(msgs.last().text, QStringLiteral("分配完成！"));
+        QCOMPARE(msgs.last().text, QStringLiteral("调往单位还没有编号的档案，没有可分配的档案号，请直接填写现档案号！"));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID,UnitName,ArchCode,PrsState) values "
+                                          "('P000002','王二','U00002','乙公司','B-00041','在职')")));
+        w.ToolButton3Click();
+        QCOMPARE(msgs.last().text, QStringLiteral("分配完成！现档案号为B-00042。"));
+        QCOMPARE(value(QStringLiteral("select ToArchCode from B_PrsArchFlow")).toString(), QStringLiteral("B-00042"));
+        // withdrawn meanwhile: nothing assigned, and the list read again
+        QVERIFY(ExecSQLCmd(QStringLiteral("update B_PrsArchFlow set boolCancel='1'")));
+        w.ToolButton3Click();
+        QCOMPARE(msgs.last().text, QStringLiteral("该流转申请已经被撤销或处理，没有分配档案号！"));
+        QCOMPARE(w.ADOQuery->rowCount(), 0);
+        QVERIFY(ExecSQLCmd(QStringLiteral("update B_PrsArchFlow set boolCancel=null")));
+        w.btnSearchClick();
+        QCOMPARE(w.ADOQuery->rowCount(), 1);
         QVERIFY(ExecSQLCmd(QStringLiteral("update B_PrsArchFlow set boolCancel='1'")));
         msgs.answer(IDOK);
         w.tbOKClick();

@@ -22,6 +22,13 @@
 //   month-generate <gap> <kind> <month> <unit>...   调入 of the clients' months
 //                                   from the persons
 //   invoice-save <type> <begin> <end>   saves the invoice numbers of the range
+//   month-unbook <gap> <pause> <kind> <unit>/<month>...   反记账 of the
+//                                   clients' insurance months, each resting
+//                                   <pause> ms inside its transaction once it
+//                                   has checked the payable
+//   fee-unbook <gap> <pause> <unit>/<month>...   反记账 of the clients' month
+//                                   management fees, each resting <pause> ms
+//                                   before it removes the receivable
 //   backup <file> / restore <file>   a backup into / a restore from the
 //                                   cabinet that stops at its first table,
 //                                   says "working" and waits to be killed
@@ -42,6 +49,7 @@
 #include "insurance/logic/year_catch_up.h"
 #include "accounts/logic/invoices.h"
 #include "accounts/logic/settlement.h"
+#include "accounts/logic/unit_month_fee.h"
 #include "insurance_month/logic/month_list.h"
 #include "wages/logic/fee_approval.h"
 #include "wages/logic/list_reversal.h"
@@ -248,7 +256,7 @@ int settleRows(const QStringList& a)
         in.fee = in.factFee =
             MoneyFromVariant(GetValue(QStringLiteral("select TotalPay from B_ShoutPay where ID=?"), {in.id.toLongLong()})).toString(2);
         in.feeDate = QStringLiteral("2025-06-10");
-        in.feeMonth = QStringLiteral("202505");
+        in.feeMonth = GetValue(QStringLiteral("select PayMonth from B_ShoutPay where ID=?"), {in.id.toLongLong()}).toString();
         in.summary = QStringLiteral("结算");
         inputs.push_back(in);
     }
@@ -256,6 +264,52 @@ int settleRows(const QStringList& a)
         waitForRound(int(i), gap);
         const settlement::Outcome out = settlement::SettleRow(inputs[i]);
         sayRound(int(i), out.ok, out.message);
+    }
+    return 0;
+}
+
+// A statement hook that rests `pause` milliseconds before the first
+// statement whose text starts with `prefix` (case-insensitive).
+std::function<bool(const QString&)> restBefore(const QString& prefix, int pause)
+{
+    return [prefix, pause](const QString& sql) {
+        if (sql.startsWith(prefix, Qt::CaseInsensitive))
+            QThread::msleep(quint64(pause));
+        return true;
+    };
+}
+
+int unbookMonths(const QStringList& a)
+{
+    const int gap = a.value(0).toInt();
+    const int pause = a.value(1).toInt();
+    const QString kind = a.value(2);
+    const QStringList targets = a.mid(3);
+    monthlist::SetStatementHook(restBefore(QStringLiteral("update B_%1MonthList set boolSubmit='0'").arg(kind), pause));
+    for (int i = 0; i < targets.size(); ++i) {
+        const QStringList t = targets[i].split(QLatin1Char('/'));
+        waitForRound(i, gap);
+        const monthlist::Outcome out = monthlist::ReverseBooking(kind, t.value(0), t.value(1));
+        sayRound(i, out.ok, out.message);
+    }
+    return 0;
+}
+
+int unbookFees(const QStringList& a)
+{
+    const int gap = a.value(0).toInt();
+    const int pause = a.value(1).toInt();
+    const QStringList targets = a.mid(2);
+    monthfee::SetStatementHook(restBefore(QStringLiteral("delete from B_ShoutPay"), pause));
+    for (int i = 0; i < targets.size(); ++i) {
+        const QStringList t = targets[i].split(QLatin1Char('/'));
+        monthfee::FeeRow row;
+        row.unitId = t.value(0);
+        row.month = t.value(1);
+        row.boolSubmit = QStringLiteral("1");   // as the reversal window lists it
+        waitForRound(i, gap);
+        const monthfee::Outcome out = monthfee::Reverse(row);
+        sayRound(i, out.ok, out.message);
     }
     return 0;
 }
@@ -369,6 +423,10 @@ int main(int argc, char** argv)
         rc = approveLists(rest);
     else if (command == QLatin1String("month-generate"))
         rc = generateMonths(rest);
+    else if (command == QLatin1String("month-unbook"))
+        rc = unbookMonths(rest);
+    else if (command == QLatin1String("fee-unbook"))
+        rc = unbookFees(rest);
     else if (command == QLatin1String("invoice-save"))
         rc = saveInvoices(rest);
     else if (command == QLatin1String("backup") || command == QLatin1String("restore"))

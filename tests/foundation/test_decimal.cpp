@@ -3,6 +3,7 @@
 #include "test_support.h"
 
 #include <QDate>
+#include <cstring>
 
 namespace {
 Decimal D(const QString& text)
@@ -159,6 +160,66 @@ private Q_SLOTS:
         QCOMPARE(least.dividedBy(2, 0).toString(), QStringLiteral("-4611686018427387904"));
         QCOMPARE((least * Decimal::fromInt(1)).toString(), QStringLiteral("-9223372036854775808"));
         QVERIFY(!(least * Decimal::fromInt(-1)).isValid());
+    }
+
+    // A double read from the database gives the Decimal of its 15-digit
+    // text: the same value and the same decimals, for amounts, rates, the
+    // tiny, the huge and the negative.
+    void doublesReadAsTheirText_data()
+    {
+        QTest::addColumn<double>("x");
+        const double values[] = {0.1, 0.2, 0.1 + 0.2, 0.3, 1e-7, -1e-7, 1.5e-7, 1e-8, 5e-9, 4e-9, 1e-9, 1.23456789e-5,
+                                 0.125, 2.675, 1.005, -1.005, 46.905, 1.0 / 3, -2.0 / 3, 0.0, -0.0, 1.0, -1.0, 10.0, 100.0,
+                                 1234.56, -1234.56, 2345.25 * 0.02, 3000.005, 18000.0, 0.16, 0.0016, 12.5,
+                                 99999999999999.99, 999999999999999.0, 1e15, -1e15, 1e15 + 2, 123456789012.3456,
+                                 9007199254740993.0, 1e20, -1e20, 1.7976931348623157e308, 4.9e-324, 2.2250738585072014e-308,
+                                 123456.78901234, 0.30000000000000004, 5e-8, 0.99999999, 0.999999995, 19.99, -0.01,
+                                 4567.89 * 0.16, 7882.5 * 0.13, 1e14 + 0.5, 12345678.9, 0.00000001, 0.000000015};
+        for (double x : values)
+            QTest::newRow(qPrintable(QString::number(x, 'g', 17))) << x;
+    }
+    void doublesReadAsTheirText()
+    {
+        QFETCH(double, x);
+        const Decimal byText = Decimal::fromString(QString::number(x, 'g', 15));
+        const Decimal read = Decimal::fromVariant(QVariant(x));
+        QCOMPARE(read.isValid(), byText.isValid());
+        QCOMPARE(read.scale(), byText.scale());
+        QCOMPARE(read.toString(), byText.toString());
+        QCOMPARE(Decimal::fromVariant(QVariant(float(x))).toString(),
+                 Decimal::fromString(QString::number(double(float(x)), 'g', 15)).toString());
+    }
+    // The same over many amounts as SQLite hands them back: cents, rates of
+    // four decimals, their products and sums.
+    void manyDoublesReadAsTheirText()
+    {
+        quint64 seed = 88172645463325252ULL;
+        const auto next = [&seed] {
+            seed ^= seed << 13;
+            seed ^= seed >> 7;
+            seed ^= seed << 17;
+            return seed;
+        };
+        int differ = 0;
+        QString first;
+        for (int i = 0; i < 200000; ++i) {
+            const quint64 r = next();
+            double x = 0;
+            switch (i % 5) {
+            case 0: x = double(qint64(r % 2000000000000ULL) - 1000000000000LL) / 100.0; break;
+            case 1: x = double(r % 1000000ULL) / 10000.0; break;
+            case 2: x = double(r % 10000000ULL) / 100.0 * (double((r >> 32) % 10000ULL) / 10000.0); break;
+            case 3: x = double(r % 100000ULL) / 100.0 + double((r >> 20) % 100000ULL) / 100.0; break;
+            default: std::memcpy(&x, &r, sizeof x); break;
+            }
+            const Decimal byText = Decimal::fromString(QString::number(x, 'g', 15));
+            const Decimal read = Decimal::fromVariant(QVariant(x));
+            if (qIsFinite(x) && (read.toString() != byText.toString() || read.scale() != byText.scale())) {
+                if (differ++ == 0)
+                    first = QString::number(x, 'g', 17);
+            }
+        }
+        QVERIFY2(differ == 0, qPrintable(QStringLiteral("%1 differ, the first %2").arg(differ).arg(first)));
     }
 
     void conversions()

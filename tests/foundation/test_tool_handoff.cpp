@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QtTest/QtTest>
 
 using namespace handoff;
@@ -88,6 +89,10 @@ private Q_SLOTS:
         QString why;
         QVERIFY(!ParseExportHandOff(text, ownKind, nullptr, &why));
         QVERIFY(!why.isEmpty());
+        // the reason is shown to the clerk: in Chinese, not the program's English
+        static const QRegularExpression english(QStringLiteral("[A-Za-z]{3,}"));
+        const QString words = QString(why).remove(QRegularExpression(QStringLiteral("“[^”]*”")));
+        QVERIFY2(!english.match(words).hasMatch(), qPrintable(why));
     }
 
     void theFilesAreReplacedWholeAndKeptPrivate()

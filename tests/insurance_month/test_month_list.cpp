@@ -211,6 +211,62 @@ private Q_SLOTS:
         }
     }
 
+    // Generation writes each person with the fees the rule gives his base,
+    // rate and sub-type (A01's unit fee without the ceiling until the month
+    // is computed; none for a base of 0 or none, or a sub-type the kind does
+    // not know), every person once.
+    void generationWritesThePersonsWithTheirFees_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QVariant>("base");
+        QTest::addColumn<QString>("subType");
+        QTest::addColumn<QString>("fees");
+        QTest::newRow("A01 above the ceiling") << "A01" << QVariant(18000) << "城镇职工" << "2880.00/1200.00";
+        QTest::newRow("A02 above the ceiling") << "A02" << QVariant(18000) << "城镇职工" << "2400.00/1200.00";
+        QTest::newRow("A01 below the floor") << "A01" << QVariant(2500) << "城镇职工" << "480.00/240.00";
+        QTest::newRow("A02 between") << "A02" << QVariant(QStringLiteral("4567.89")) << "城镇职工" << "730.86/365.43";
+        QTest::newRow("A04 half a fen") << "A04" << QVariant(QStringLiteral("3849.50")) << "城镇职工" << "615.92/307.96";
+        QTest::newRow("base 0") << "A02" << QVariant(0) << "城镇职工" << "-/-";
+        QTest::newRow("no base") << "A02" << QVariant() << "城镇职工" << "-/-";
+        QTest::newRow("unknown sub-type") << "A02" << QVariant(5000) << "农民工" << "-/-";
+        QTest::newRow("no sub-type") << "A01" << QVariant(5000) << "" << "-/-";
+    }
+    void generationWritesThePersonsWithTheirFees()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QVariant, base);
+        QFETCH(QString, subType);
+        QFETCH(QString, fees);
+        // a second sub-type of another kind under the same name stays out
+        QVERIFY(exec(QStringLiteral("insert into D_InsureSubType (InsureID,InsureSubName,LowBasic,TopBasic) values ('A05',?,1,2)"),
+                     {QStringLiteral("城镇职工")}));
+        insured(kind, QStringLiteral("P1"), QStringLiteral("1"), QStringLiteral("装配部"));
+        insured(kind, QStringLiteral("P2"), QStringLiteral("6000"), QString());
+        QVERIFY(exec(QStringLiteral("update E_UnitPerson set %1Basic=?,%1SubType=? where PrsID='P1'").arg(kind),
+                     {base, subType.isEmpty() ? QVariant() : QVariant(subType)}));
+        GenerateInput in{kind, kU7, QStringLiteral("U7公司"), kMarch, Source::Persons};
+        QVERIFY(Generate(in).ok);
+        QCOMPARE(count(QStringLiteral("select count(*) from B_%1MonthPrs").arg(kind)), 2);
+        const QString read = QStringLiteral("select case when UnitFee is null then '-' else '' end,UnitFee,"
+                                            "case when PrsFee is null then '-' else '' end,PrsFee from B_%1MonthPrs where PrsID=?")
+                                 .arg(kind);
+        const auto feesOf = [&](const QString& prsId) {
+            QSqlQuery q(Connection());
+            q.prepare(read);
+            q.addBindValue(prsId);
+            if (!q.exec() || !q.next())
+                return QStringLiteral("no row");
+            const auto one = [&](int i) {
+                return q.value(i).toString() == QLatin1String("-") ? QStringLiteral("-") : money(q.value(i + 1).toString());
+            };
+            return one(0) + QLatin1Char('/') + one(2);
+        };
+        QCOMPARE(feesOf(QStringLiteral("P1")), fees);
+        QCOMPARE(feesOf(QStringLiteral("P2")), QStringLiteral("960.00/480.00"));
+        QCOMPARE(value(QStringLiteral("select InsureSubType||'/'||SubUnitName from B_%1MonthPrs where PrsID='P2'").arg(kind)),
+                 QStringLiteral("城镇职工/"));
+    }
+
     void regenerationReplacesUnlessBooked()
     {
         insured(QStringLiteral("A01"), QStringLiteral("Q1"), QStringLiteral("18000"), QString());

@@ -220,6 +220,24 @@ private Q_SLOTS:
         db.reset();
     }
 
+    // A window that has not loaded shows (and designs its report over) the
+    // set's columns: the text runs as it stands, with no parameter to bind.
+    void theEmptySetsRunWithoutParameters()
+    {
+        using monthsend::SendWindow;
+        for (SendWindow window : {SendWindow::Send, SendWindow::A04Send, SendWindow::Check, SendWindow::A04Check})
+            for (const char* k : {"A01", "A02", "A03", "A04", "A05", "A06"})
+                for (PersonSet set : monthsend::kSets) {
+                    const QString sql = monthsend::EmptySql(window, QLatin1String(k), set);
+                    QVERIFY(!sql.isEmpty());
+                    QSqlQuery q(Connection());
+                    QVERIFY2(q.prepare(sql) && q.exec() && !q.next(),
+                             qPrintable(QStringLiteral("%1 %2 %3: %4 (%5)")
+                                            .arg(monthsend::WindowKey(window), QLatin1String(k), monthsend::SetWord(set),
+                                                 q.lastError().text(), sql)));
+                }
+    }
+
     void aPersonWithTwoBackPaymentsIsAddedOnce()
     {
         ScriptedMessages msgs;

@@ -8,3 +8,9 @@ target_include_directories(test_sheet_fuzz PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../
 target_link_libraries(test_sheet_fuzz PRIVATE corvane_forms corvane_test_paths Qt6::Test)
 add_test(NAME test_sheet_fuzz COMMAND test_sheet_fuzz)
 set_tests_properties(test_sheet_fuzz PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 LABELS unit)
+# Damaged Paradox tables through the table layer: it links only the platform
+# layer, so that the sanitizer build makes it quickly.
+add_executable(test_paradox_file ${CMAKE_CURRENT_LIST_DIR}/test_paradox_file.cpp)
+target_link_libraries(test_paradox_file PRIVATE corvane_platform Qt6::Test)
+add_test(NAME test_paradox_file COMMAND test_paradox_file)
+set_tests_properties(test_paradox_file PROPERTIES TIMEOUT 300 LABELS unit)

@@ -14,6 +14,7 @@
 #include "shell_login.h"
 #include "test_support.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -160,6 +161,50 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("select count(*) from B_PrsArch where PrsID='P000124'")), 2);
         QCOMPARE(count(QStringLiteral("select count(*) from E_PrsContract where PrsID='P000124'")), 1);
         QCOMPARE(listed(w.get()), 0);
+    }
+
+    // The hiring dialog never offers 添加后继续. Were it ticked, the dialog
+    // empties after the hiring, and a second person typed there has no
+    // application to take over: the save says so and stores nothing.
+    void theHiringDialogTakesOverOneApplication()
+    {
+        ScriptedMessages msgs;
+        application(QStringLiteral("130102760905152"), QStringLiteral("U00031"), QStringLiteral("华北钢构"));
+        auto w = openForUnit(QStringLiteral("华北钢构"));
+        bool shown = false;
+        Dialogs dialogs([&](QDialog* d) {
+            auto* f = qobject_cast<TfrmPersonAddNew*>(d);
+            if (!f)
+                return int(QDialog::Rejected);
+            shown = true;
+            f->show();
+            QApplication::processEvents();
+            [&] { QVERIFY(!f->chkContinue->isVisible()); }();
+            f->chkContinue->setChecked(true);
+            f->bbSaveClick();
+            [&] {
+                QVERIFY(f->isVisible());
+                QCOMPARE(f->Line(QStringLiteral("edtPrsName"))->text(), QString());
+            }();
+            f->Line(QStringLiteral("edtPrsName"))->setText(QStringLiteral("李四"));
+            f->Line(QStringLiteral("edtPrsCode"))->setText(QStringLiteral("130102760905153"));
+            f->Line(QStringLiteral("edtUnitID"))->setText(QStringLiteral("U00031"));
+            f->Line(QStringLiteral("edtUnitName"))->setText(QStringLiteral("华北钢构"));
+            const int before = msgs.count();
+            f->bbSaveClick();
+            [&] {
+                QCOMPARE(msgs.count(), before + 1);
+                QCOMPARE(msgs.last().text, QStringLiteral("请重新选择招聘人员！"));
+                QVERIFY(f->isVisible());
+                QCOMPARE(f->Line(QStringLiteral("edtPrsName"))->text(), QStringLiteral("李四"));   // kept
+            }();
+            return int(QDialog::Rejected);
+        });
+        msgs.answer(IDOK);
+        w->bbAddClick();
+        QVERIFY(shown);
+        QCOMPARE(count(QStringLiteral("select count(*) from E_UnitPerson where PrsName='王海燕'")), 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from E_UnitPerson where PrsName='李四'")), 0);
     }
 
     // The dialog's 档案状态 offers what a hired person's archive can be:

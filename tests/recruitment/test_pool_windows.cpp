@@ -225,6 +225,88 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("select count(*) from B_PrsAppJob")), 2);
         QCOMPARE(count(QStringLiteral("select count(*) from B_ArchImport")), 2);
     }
+
+    // A card whose birth date is no date: said, and the date left empty.
+    void cardBirthDateThatIsNoDate()
+    {
+        ScriptedMessages msgs;
+        sim->cardBlock = cardBlock(card(QStringLiteral("陈晓雯"), QStringLiteral("19851399"), QStringLiteral("410105198506123017")));
+        std::unique_ptr<TfrmZPPrsJobInfoMainten> f(NewForm<TfrmZPPrsJobInfoMainten>());
+        f->bbRead->trigger();
+        QTRY_VERIFY(!f->reader->Running());
+        QCoreApplication::processEvents();
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(msgs.last().text, QStringLiteral("身份证号为410105198506123017的人员出生日期“1985-13-99”不是有效日期，请核对！"));
+        QCOMPARE(msgs.last().caption, QStringLiteral("警告"));
+        QCOMPARE(f->Fields()->Value(QStringLiteral("Birthday")).toString(), QString());
+        QCOMPARE(f->Fields()->Value(QStringLiteral("PrsName")).toString(), QStringLiteral("陈晓雯"));
+    }
+
+    // The history of a number shows the current registration's details and
+    // photo under its list.
+    void historyShowsTheCurrentDetails()
+    {
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_PrsAppJob (PrsID,PrsCode,PrsName,Sex,HKKind,WorkStation,Effect,Photo) "
+                                          "values ('JA1','410105198506123017','陈晓雯','女','城镇','焊工',"
+                                          "'2018年05月02日 到 长期',?)"),
+                           {PictureBytes(4, 5, "BMP")}));
+        QString code, effect, station;
+        bool photo = false;
+        SetDialogRunner([&](QDialog* d) {
+            if (auto* h = qobject_cast<TfrmPrsCodeBasic*>(d)) {
+                code = h->pnlDetail->findChild<QLineEdit*>(QStringLiteral("dbePrsCode"))->text();
+                effect = h->pnlDetail->findChild<QLineEdit*>(QStringLiteral("dbeEffect"))->text();
+                station = h->pnlDetail->findChild<QLineEdit*>(QStringLiteral("dbeWorkStation"))->text();
+                photo = !h->imgPhoto->pixmap().isNull();
+            }
+            return int(QDialog::Rejected);
+        });
+        ShowPrsCodeHistory(nullptr, QStringLiteral("410105198506123017"));
+        SetDialogRunner({});
+        QCOMPARE(code, QStringLiteral("410105198506123017"));
+        QCOMPARE(effect, QStringLiteral("2018年05月02日 到 长期"));
+        QCOMPARE(station, QStringLiteral("焊工"));
+        QVERIFY(photo);
+    }
+
+    // 修改 on the older of two registrations of one number: leaving the
+    // number as it stands keeps that registration, and 保存 writes there;
+    // a changed number is looked up.
+    void editKeepsItsOwnRegistration()
+    {
+        ScriptedMessages msgs;
+        for (const char* batch : {"B2026-11", "B2026-12"})
+            QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_PrsAppJob (PrsID,PrsCode,PrsName,Sex,HKKind,WorkStation,SendDate,"
+                                              "ArchID,ArchName,ImportCode) values (?,'410105198506123017','陈晓雯','女','城镇',"
+                                              "'焊工','2026-11-20','P00001','华信劳务',?)"),
+                               {QStringLiteral("JA") + QLatin1String(batch), QLatin1String(batch)}));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_PrsAppJob (PrsID,PrsCode,PrsName,Sex,HKKind,WorkStation,SendDate) "
+                                          "values ('JA3','410105198506123025','周敏','女','城镇','焊工','2026-11-20')")));
+        const QString older = text(QStringLiteral("select ID from B_PrsAppJob where ImportCode='B2026-11'"));
+        std::unique_ptr<TfrmZPPrsJobInfoMainten> f(NewForm<TfrmZPPrsJobInfoMainten>());
+        f->edtID->setText(older);
+        f->LoadRecord();
+        typeCode(f.get(), QStringLiteral("410105198506123017"));
+        typeCode(f.get(), QStringLiteral("410105850612301"));   // the same number in its 15-digit form
+        QCOMPARE(msgs.count(), 0);
+        QCOMPARE(f->edtID->text(), older);
+        QCOMPARE(f->Fields()->Value(QStringLiteral("ImportCode")).toString(), QStringLiteral("B2026-11"));
+        set(f.get(), "PrsCode", QStringLiteral("410105198506123017"));
+        set(f.get(), "Remark", QStringLiteral("改过"));
+        f->bbSaveClick();
+        QCOMPARE(f->result(), int(QDialog::Accepted));
+        QCOMPARE(text(QStringLiteral("select ImportCode from B_PrsAppJob where Remark='改过'")), QStringLiteral("B2026-11"));
+        QCOMPARE(count(QStringLiteral("select count(*) from B_PrsAppJob")), 3);
+
+        // another number typed: that person's registration comes in
+        std::unique_ptr<TfrmZPPrsJobInfoMainten> g(NewForm<TfrmZPPrsJobInfoMainten>());
+        g->edtID->setText(older);
+        g->LoadRecord();
+        typeCode(g.get(), QStringLiteral("410105198506123025"));
+        QCOMPARE(msgs.last().text, QStringLiteral("当前身份证号的人员已经在系统中存在！"));
+        QCOMPARE(g->Fields()->Value(QStringLiteral("PrsName")).toString(), QStringLiteral("周敏"));
+        QCOMPARE(g->edtID->text(), text(QStringLiteral("select ID from B_PrsAppJob where PrsID='JA3'")));
+    }
 };
 
 CORVANE_TEST_MAIN(TestPoolWindows)

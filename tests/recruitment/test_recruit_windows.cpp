@@ -7,10 +7,12 @@
 #include "foundation/operator.h"
 #include "foundation/operator_info.h"
 #include "foundation/statements.h"
+#include "recruitment/windows/app_job.h"
 #include "recruitment/windows/arch.h"
 #include "recruitment/windows/arch_search.h"
 #include "recruitment/windows/big_picture.h"
 #include "recruitment/windows/recruit_pickers.h"
+#include "recruitment/windows/job_info.h"
 #include "recruitment/windows/zp_unit.h"
 #include "shell/main_form.h"
 #include "shell/module_windows.h"
@@ -24,6 +26,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 
 // The supplier and recruiting-company windows and the program's picture
 // check, headless.
@@ -88,6 +91,38 @@ private Q_SLOTS:
         LoginOperator = nullptr;
         files.reset();
         db.reset();
+    }
+
+    // The dialogs' captions: the two-page dialogs open on 基本信息; the
+    // vacancy and application dialogs head their groups of fields.
+    void dialogCaptions()
+    {
+        const auto tabs = [](TfrmEntryForm* f) {
+            QStringList out;
+            auto* pages = f->findChild<QTabWidget*>(QStringLiteral("cxPageControl1"));
+            for (int i = 0; pages && i < pages->count(); ++i)
+                out << pages->tabText(i);
+            return out;
+        };
+        const auto headings = [](TfrmEntryForm* f) {
+            QStringList out;
+            for (QLabel* l : f->findChildren<QLabel*>())
+                if (l->objectName().startsWith(QStringLiteral("lblHeading_")))
+                    out << l->objectName().mid(11) + QLatin1Char('=') + l->text();
+            out.sort();
+            return out;
+        };
+        std::unique_ptr<TfrmArchMainten> supplier(NewForm<TfrmArchMainten>());
+        QCOMPARE(tabs(supplier.get()), QStringList({QStringLiteral("基本信息"), QStringLiteral("图片")}));
+        std::unique_ptr<TfrmZPUnitMainten> company(NewForm<TfrmZPUnitMainten>());
+        QCOMPARE(tabs(company.get()), QStringList({QStringLiteral("基本信息"), QStringLiteral("图片")}));
+        std::unique_ptr<TfrmZPJobInfoMainten> vacancy(NewForm<TfrmZPJobInfoMainten>());
+        QCOMPARE(headings(vacancy.get()),
+                 QStringList({QStringLiteral("cmbExperNeed=----------------------人员要求-----------------------"),
+                              QStringLiteral("edtIssueDate=----------------------联系方式及有效期-----------------------")}));
+        std::unique_ptr<TfrmZPAppJobMainten> application(NewForm<TfrmZPAppJobMainten>());
+        QCOMPARE(headings(application.get()),
+                 QStringList({QStringLiteral("edtArchName=---------------------求职人员信息-----------------------")}));
     }
 
     // The four keys open their windows; the supplier key gives its kind.

@@ -263,9 +263,19 @@ private Q_SLOTS:
         QCOMPARE(int(rows.size()), 2);
         QCOMPARE(rows[0].value(QStringLiteral("Effect")), QStringLiteral("2018年05月02日 到 长期"));
         QCOMPARE(rows[0].value(QStringLiteral("ImportCode")), QStringLiteral("B2026-12"));
+        young.birthday = QStringLiteral("2012-01-01");
         const TCardRowOutcome y = AddCardRow(rows, last, young, header());
         QCOMPARE(y.ageWarning, QStringLiteral("身份证号为410105201201010011的人员年龄小于16周岁，请注意！"));
+        QCOMPARE(y.birthdayWarning, QString());
         QCOMPARE(y.added, 2);
+        QCOMPARE(rows[2].value(QStringLiteral("Birthday")), QStringLiteral("2012-01-01"));
+        // a birth date that is no date: said, and left empty
+        TCardBaseMsg odd;
+        odd.code = QStringLiteral("410105198506123025");
+        odd.birthday = QStringLiteral("1985-13-99");
+        const TCardRowOutcome o = AddCardRow(rows, last, odd, header());
+        QCOMPARE(o.birthdayWarning, QStringLiteral("身份证号为410105198506123025的人员出生日期“1985-13-99”不是有效日期，请核对！"));
+        QCOMPARE(rows[size_t(o.added)].value(QStringLiteral("Birthday")), QString());
     }
 
     // 更新列 by scope; a column not offered is refused.

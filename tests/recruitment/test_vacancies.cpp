@@ -175,6 +175,8 @@ private Q_SLOTS:
         out = vacancies::SendInvitations(ref, {a, b, c});
         QCOMPARE(out.alreadyInvited.size(), 3);
         QCOMPARE(out.invited, 0);
+        QVERIFY2(!out.message.contains(QStringLiteral("成功发出邀请！")), qPrintable(out.message));   // nothing was sent
+        QCOMPARE(out.message.count(QStringLiteral("不能重复邀请！")), 3);
         QCOMPARE(count(QStringLiteral("select count(*) from B_AppJob")), 4);
         out = vacancies::SendInvitations(ref, {});
         QVERIFY(!out.ok);

@@ -26,6 +26,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QProgressBar>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -253,7 +255,11 @@ private Q_SLOTS:
         {
             RunDialogs run(sheet({QStringLiteral("410105198506123017"), QStringLiteral("410105198506123017"),
                                   QStringLiteral("999999999999999999")}));
+            QSignalSpy progress(w->pbImport, &QProgressBar::valueChanged);
             w->bbCopyClick();
+            QVERIFY(progress.count() >= 3);   // a step per sheet row up to its last, then hidden
+            QCOMPARE(progress.last().at(0).toInt(), 4);
+            QVERIFY(w->pbImport->isHidden());
         }
         QCOMPARE(msgs.last().text, QStringLiteral("导入完成，请核对正确性！"));
         const int col = g->ColumnByField(QStringLiteral("Pass3"));
@@ -332,8 +338,11 @@ private Q_SLOTS:
         QCOMPARE(msgs.last().text, QStringLiteral("请选择发出邀请的求职人员！"));
         w->cxButton1Click();
         QCOMPARE(w->cxGridPrs->TickedKeys().size(), 3);
-        w->btnAddToAppClick();
-        QCOMPARE(msgs.last().text, QStringLiteral("请选择邀请的岗位！"));
+        // the vacancy shown current is the chosen one: its invitations stand below it
+        QVERIFY(w->qryApp->Active());
+        QCOMPARE(w->qryApp->RecordCount(),
+                 count(QStringLiteral("select count(*) from B_AppJob where JobID=?"),
+                       {w->ADOQuery->Value(w->cxGrid->CurrentRow(), QStringLiteral("JobID"))}));
         const int job = w->ADOQuery->Locate(QStringLiteral("JobID"), QStringLiteral("J1"));
         w->cxGrid->SetCurrentRow(job);
         w->VacancyClick(job);
@@ -358,6 +367,28 @@ private Q_SLOTS:
         w->btnCancelFromAppClick();
         QCOMPARE(msgs.last().text, QStringLiteral("成功撤销邀请！"));
         QCOMPARE(w->qryApp->RecordCount(), 2);
+    }
+
+    // A company with one vacancy: the vacancy shown current takes the
+    // invitations without a click on it.
+    void theOnlyVacancyShownCurrentIsInvited()
+    {
+        ScriptedMessages msgs;
+        addJob(QStringLiteral("J1"), QStringLiteral("焊工"), 30);
+        ExecSQLCmd(QStringLiteral("insert into B_PrsAppJob (PrsID,PrsCode,PrsName,HKKind,WorkStation) values "
+                                  "('P1','410105198506123017','陈晓雯','城镇','焊工')"));
+        std::unique_ptr<TfrmZPJobInfo> w(NewForm<TfrmZPJobInfo>());
+        w->show();
+        w->UnitClick(w->qryUnit->Locate(QStringLiteral("UnitID"), QStringLiteral("Z00001")));
+        QCOMPARE(w->ADOQuery->RecordCount(), 1);
+        QCOMPARE(w->cxGrid->CurrentRow(), 0);
+        w->btnSearch2Click();
+        w->cxButton1Click();
+        msgs.answer(IDYES);
+        w->btnAddToAppClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("成功发出邀请！"));
+        QCOMPARE(text(QStringLiteral("select JobID||'/'||PrsID from B_AppJob")), QStringLiteral("J1/P1"));
+        QCOMPARE(w->qryApp->RecordCount(), 1);
     }
 
     // The two dialogs: the company comes from the list; the checks; the

@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 // A per-kind window as the insurance area builds them: the kind field, the
@@ -368,9 +369,27 @@ private slots:
         w.OpenModule(&w, QStringLiteral("frmCSChange"));
         QVERIFY(started.isEmpty());   // no tool: nothing happens
         folder.writeFile(QStringLiteral("Crewshift"), "#!/bin/sh\n");
+        // a tool of the operator that still runs is not started again
+        bool running = true;
+        SetProgramRunningCheck([&running](qint64) { return running; });
         w.OpenModule(&w, QStringLiteral("frmcschange"));
         w.OpenModule(&w, QStringLiteral("frmCSChange"));
+        QCOMPARE(started.size(), 1);
+        // the tree chooses the key and a double-click opens it again: still one tool
+        w.show();
+        QTreeWidgetItem* item = nullptr;
+        for (QTreeWidgetItemIterator it(w.tvTreeMenu); *it && !item; ++it)
+            if ((*it)->data(0, Qt::UserRole).value<TModuleInfo>().AMFile.compare(QStringLiteral("frmCSChange"), Qt::CaseInsensitive) == 0)
+                item = *it;
+        QVERIFY(item);
+        w.tvTreeMenu->setCurrentItem(item);
+        emit w.tvTreeMenu->itemDoubleClicked(item, 0);
+        QCOMPARE(started.size(), 1);
+        // once it has ended, the next choice starts a new one
+        running = false;
+        w.OpenModule(&w, QStringLiteral("frmCSChange"));
         QCOMPARE(started.size(), 2);
+        SetProgramRunningCheck({});
         // the file holds a one-time ticket for the operator, not his code
         QFile f(folder.file(QStringLiteral("OprCode.Txt")));
         QVERIFY(f.open(QIODevice::ReadOnly));

@@ -119,6 +119,10 @@ private slots:
         QVERIFY(crewshift::AddPicked(ChangeTab::Basic, "U0815", "202503", "A02", {"P1"}).ok);
         QCOMPARE(money("select FromBasic from B_WageChangeBasic where PrsID='P1'"), QStringLiteral("5000.00"));
         QCOMPARE(money("select InsureBasic from B_WageChangeBasic where PrsID='P1'"), QStringLiteral("5000.00"));
+        // a person without a base of the kind changes from none to 0
+        QVERIFY(crewshift::AddPicked(ChangeTab::Basic, "U0815", "202503", "A02", {"P2"}).ok);
+        QVERIFY(GetValue("select FromBasic from B_WageChangeBasic where PrsID='P2'").isNull());
+        QCOMPARE(money("select InsureBasic from B_WageChangeBasic where PrsID='P2'"), QStringLiteral("0.00"));
 
         // the writers as the import calls them: a period, a new base
         QString why;

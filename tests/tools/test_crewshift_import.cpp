@@ -9,6 +9,7 @@
 #include "tools/crewshift/logic/person_completion.h"
 #include "tools/crewshift/logic/sheet_import.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QSqlQuery>
@@ -176,6 +177,9 @@ private slots:
         QTest::newRow("rate class") << 10 << "无此类" << "无此类保险子类型不存在";
         QTest::newRow("base") << 7 << "63OO" << "63OO基数不是有效的数字";
         QTest::newRow("negative base") << 27 << "-1" << "-1基数不是有效的数字";
+        QTest::newRow("base with an exponent") << 7 << "1e3" << "1e3基数不是有效的数字";
+        QTest::newRow("base of more than two decimals") << 7 << "12.345678" << "12.345678基数不是有效的数字";
+        QTest::newRow("base with a plus") << 11 << "+500" << "+500基数不是有效的数字";
         QTest::newRow("AD") << 29 << "1234567" << "1234567养老个人编号长度不够，必须8位";
         QTest::newRow("AE") << 30 << "123" << "123失业个人编号长度不够，必须8位";
         QTest::newRow("AF") << 31 << "123456789" << "123456789工伤个人编号长度不够，必须8位";
@@ -199,6 +203,78 @@ private slots:
         QCOMPARE(count("select count(*) from B_WagePrsChange"), 1);
         QCOMPARE(count("select count(*) from B_WageBKChange"), 1);
         QCOMPARE(count("select count(*) from E_UnitPerson"), 2);
+    }
+
+    // A person stored under the 15-character form of his number (PrsCode18
+    // filled or not) or under the 18-character one is the person a sheet
+    // names in either form: no second person is made, and the removals find
+    // him too.
+    void a_person_is_found_by_his_number_in_either_form_data()
+    {
+        QTest::addColumn<QString>("prsCode");
+        QTest::addColumn<QString>("prsCode18");
+        QTest::addColumn<QString>("sheetNumber");
+        const QString n18 = QStringLiteral("510104198802143829");
+        QTest::newRow("15 stored, 18 in the sheet") << kNew15 << QString() << n18;
+        QTest::newRow("15 stored with its 18, 18 in the sheet") << kNew15 << n18 << n18;
+        QTest::newRow("15 stored, 15 in the sheet") << kNew15 << QString() << kNew15;
+        QTest::newRow("18 stored, 15 in the sheet") << n18 << QString() << kNew15;
+    }
+    void a_person_is_found_by_his_number_in_either_form()
+    {
+        QFETCH(QString, prsCode);
+        QFETCH(QString, prsCode18);
+        QFETCH(QString, sheetNumber);
+        run("insert into E_UnitPerson (PrsID,PrsName,PrsCode,PrsCode18,UnitID,UnitName,PrsState,PrsIntState) values "
+            "('P000007','周燕',?,?,'U0815','甲公司','在职',2)",
+            {prsCode, prsCode18.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(prsCode18)});
+        QMap<int, QString> row = newcomer();
+        row[1] = sheetNumber;
+        const crewshift::SheetImportResult r = crewshift::RunSheetImport(sheetOf(5, {row}), options(SheetKind::Add));
+        QVERIFY2(r.outcome.stored() && r.outcome.errors.isEmpty(), qPrintable(r.outcome.errors.join('\n') + r.outcome.failure));
+        QCOMPARE(r.notes.size(), 1);
+        QCOMPARE(count("select count(*) from E_UnitPerson"), 3);
+        QCOMPARE(count("select count(*) from B_WagePrsChange where PrsID='P000007' and coalesce(InsureType,'')=''"), 1);
+        QCOMPARE(count("select count(*) from B_WageBKChange where PrsID='P000007'"), 1);
+        QCOMPARE(crewshift::FindPersonsByIDCard(sheetNumber), QStringList{QStringLiteral("P000007")});
+        // a removal of either form finds him
+        QMap<int, QString> removal{{0, "周燕"}, {1, sheetNumber}};
+        crewshift::SheetImportOptions o = options(SheetKind::Remove);
+        o.month = QStringLiteral("202504");
+        const crewshift::SheetImportResult gone = crewshift::RunSheetImport(sheetOf(5, {removal}), o);
+        QVERIFY2(gone.outcome.errors.isEmpty(), qPrintable(gone.outcome.errors.join('\n')));
+        QCOMPARE(count("select count(*) from B_WagePrsChange where PrsID='P000007' and ChangeType='减少'"), 1);
+    }
+
+    // The client-person history row of a new person is on the job, whether
+    // he was stored alone or in a batch of new persons.
+    void new_persons_relation_rows_are_on_the_job()
+    {
+        QMap<int, QString> second = newcomer(), third = newcomer();
+        second[1] = QStringLiteral("110101199001011236");
+        third[1] = QStringLiteral("110101199102021248");
+        QVERIFY(crewshift::RunSheetImport(sheetOf(5, {newcomer()}), options(SheetKind::Add)).outcome.errors.isEmpty());
+        crewshift::SheetImportOptions o = options(SheetKind::Add);
+        o.month = QStringLiteral("202504");
+        QVERIFY(crewshift::RunSheetImport(sheetOf(5, {second, third}), o).outcome.errors.isEmpty());
+        QCOMPARE(count("select count(*) from E_UnitPrsRela where UnitID='U0815'"), 3);
+        QCOMPARE(count("select count(*) from E_UnitPrsRela where UnitID='U0815' and PrsState='在职'"), 3);
+    }
+
+    // A log that cannot be written is told, with its place, after the
+    // closing message.
+    void a_log_that_cannot_be_written_is_told()
+    {
+        const QString log = GetAppPath() + crewshift::kImportLogName;
+        QFile::remove(log);
+        QVERIFY(QDir().mkpath(log));   // a folder where the file should go
+        const crewshift::SheetImportResult r = crewshift::RunSheetImport(sheetOf(5, {newcomer()}), options(SheetKind::Add));
+        QDir(log).removeRecursively();
+        QVERIFY(r.outcome.stored());
+        QVERIFY(r.outcome.logFile.isEmpty());
+        QVERIFY2(r.outcome.message.startsWith(crewshift::SheetImportDoneText(1) + QStringLiteral("\n日志文件") +
+                                              QDir::toNativeSeparators(log) + QStringLiteral("无法写入：")),
+                 qPrintable(r.outcome.message));
     }
 
     void checks_of_numbers_ages_and_persons()
@@ -278,6 +354,17 @@ private slots:
         r = crewshift::RunSheetImport(sheetOf(5, {{{1, kKnown}, {4, "56OO"}}}), options(SheetKind::Basic));
         QCOMPARE(r.outcome.errors.first(), QStringLiteral("身份证号为：") + kKnown + QStringLiteral("\t错误原因：56OO基数不是有效的数字"));
         QCOMPARE(count("select count(*) from B_WageChangeBasic"), 0);
+        // amounts as typed amounts are: no exponent, at most two decimals,
+        // the same on both engines
+        for (const char* bad : {"1e3", "5600.125", "+5600"}) {
+            r = crewshift::RunSheetImport(sheetOf(5, {{{1, kKnown}, {4, QLatin1String(bad)}}}), options(SheetKind::Basic));
+            QCOMPARE(r.outcome.errors.first(), QStringLiteral("身份证号为：") + kKnown + QStringLiteral("\t错误原因：") +
+                                                   QLatin1String(bad) + QStringLiteral("基数不是有效的数字"));
+            QCOMPARE(count("select count(*) from B_WageChangeBasic"), 0);
+        }
+        r = crewshift::RunSheetImport(sheetOf(5, {{{1, kKnown}, {4, " 5600.5 "}}}), options(SheetKind::Basic));
+        QVERIFY(r.outcome.errors.isEmpty());
+        QCOMPARE(text("select cast(InsureBasic*100 as integer) from B_WageChangeBasic"), QStringLiteral("560050"));
     }
 
     void a_failing_row_is_listed_and_the_others_kept()

@@ -61,13 +61,24 @@ void seed()
 }
 
 // Runs the picker of 添加: ticks the persons and presses 选择.
-void pickPersons(const QStringList& prsIds, bool* storedTickShown = nullptr)
+// flagsAsTicks: whether every insured flag column of the picker shows tick
+// boxes.
+void pickPersons(const QStringList& prsIds, bool* storedTickShown = nullptr, bool* flagsAsTicks = nullptr)
 {
-    SetDialogRunner([prsIds, storedTickShown](QDialog* d) {
+    SetDialogRunner([prsIds, storedTickShown, flagsAsTicks](QDialog* d) {
         auto* picker = qobject_cast<TFrmSelectPerson*>(d);
         if (!picker)
             return int(QDialog::Rejected);
         TQueryDataSet* ds = picker->ADOQuery;
+        if (flagsAsTicks) {
+            int ticks = 0;
+            for (int c = 0; c < picker->cxGrid->ColumnCount(); ++c) {
+                const TGridColumn col = picker->cxGrid->Column(c);
+                if (col.field.startsWith(QLatin1String("boolA0")))
+                    ticks += col.kind == TGridColumn::Check ? 1 : -100;
+            }
+            *flagsAsTicks = ticks == 6;
+        }
         if (storedTickShown)
             *storedTickShown = picker->cxGrid->IsTicked(ds->Locate(QStringLiteral("PrsID"), QStringLiteral("P2")));
         for (const QString& id : prsIds)
@@ -156,12 +167,15 @@ private slots:
         chooseUnit(w.get(), QStringLiteral("U0815"));
         QCOMPARE(w->edtunitname->text(), QStringLiteral("甲公司"));
 
-        bool storedTick = true;
-        pickPersons({QStringLiteral("P1")}, &storedTick);
+        bool storedTick = true, flagsAsTicks = false;
+        pickPersons({QStringLiteral("P1")}, &storedTick, &flagsAsTicks);
         w->btnAddClick(ChangeTab::Person);
         QVERIFY(!storedTick);   // a person stored as selected comes unticked
+        QVERIFY(flagsAsTicks);
         TfrmCSChange::Page& person = w->page(ChangeTab::Person);
         QCOMPARE(person.ds->RecordCount(), 1);
+        QCOMPARE(person.grid->FooterText(0), QStringLiteral("共 1 条"));
+        QCOMPARE(person.grid->FooterText(1), QStringLiteral("人数：1"));
         QCOMPARE(count("select count(*) from B_WagePrsChange where PrsID='P1'"), 2);
         QCOMPARE(count("select count(*) from B_WagePrsChange where PrsID='P2'"), 0);
         // the kind tabs show the removal of A02 once asked for that kind

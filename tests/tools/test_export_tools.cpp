@@ -623,10 +623,157 @@ private Q_SLOTS:
         const auto recs = readPersonnA(bare.path());
         QCOMPARE(int(recs.size()), 3);
         QVERIFY(!recs[0].value("CENTERCODE").isValid());
-        // an empty selection: done, nothing opened
+        // an empty selection: nothing opened, and it says that nothing was exported
         out = exporttools::RunParadoxExport(Tool::ProvMedical, empty.path(), exporttools::Selection(), dict, mid);
         QCOMPARE(out.state, exporttools::ExportOutcome::Done);
-        QCOMPARE(out.message, exporttools::kExportDone);
+        QCOMPARE(out.written, 0);
+        QCOMPARE(out.message, QStringLiteral("没有要导出的人员，没有导出任何数据！"));
+    }
+
+    // The agency's table changes only when the run's last record is written:
+    // stopped at any record it is as it was, and a refused or damaged table
+    // is never touched.
+    void a_run_changes_the_table_whole_or_not_at_all()
+    {
+        seed();
+        writeHandOff("A04", "增加", {ids[0], ids[1], ids[2]});
+        ScriptedMessages msgs;
+        std::unique_ptr<TfrmExportMain> w = StartExportTool(Tool::ProvMedical);
+        QVERIFY(w);
+        const exporttools::Dictionary& dict = w->Dict();
+        const exporttools::Selection& sel = w->Selected();
+        const QSqlDatabase mid = exporttools::InterfaceConnection();
+        const QString folder = agency->path();
+        const QString table = paradox::Table::FindFile(folder, QStringLiteral("PersonnA"));
+        // a memo file beside the table
+        {
+            QFile mb(folder + QStringLiteral("/PersonnA.MB"));
+            QVERIFY(mb.open(QIODevice::WriteOnly));
+            mb.write(QByteArray(4096, 'm'));
+        }
+        const auto bytes = [](const QString& file) {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const auto folderFiles = [&] { return QDir(folder).entryList(QDir::Files, QDir::Name); };
+        // one run first, so the table holds records and a run stops in the middle of a block
+        QCOMPARE(exporttools::RunParadoxExport(Tool::ProvMedical, folder, sel, dict, mid).state,
+                 exporttools::ExportOutcome::Done);
+        const QByteArray before = bytes(table);
+        const QByteArray memo = bytes(folder + QStringLiteral("/PersonnA.MB"));
+        QCOMPARE(bytes(exporttools::ParadoxBackupFile(table)).size() > 0, true);
+        const QStringList files = folderFiles();
+
+        // at every record of a run the table is as it was: a kill there leaves it so
+        QList<int> seen;
+        exporttools::SetParadoxRecordProbe([&](int written) {
+            seen << written;
+            return bytes(table) == before && QFile::exists(exporttools::ParadoxWorkFile(table));
+        });
+        exporttools::ExportOutcome out = exporttools::RunParadoxExport(Tool::ProvMedical, folder, sel, dict, mid);
+        QCOMPARE(out.state, exporttools::ExportOutcome::Done);
+        QCOMPARE(seen, QList<int>({1, 2, 3}));
+        QCOMPARE(int(readPersonnA(folder).size()), 6);
+        QCOMPARE(bytes(exporttools::ParadoxBackupFile(table)), before);   // the table as it was, beside it
+        QCOMPARE(bytes(folder + QStringLiteral("/PersonnA.MB")), memo);
+        QCOMPARE(folderFiles(), files);   // no copy left behind
+
+        // a run that fails at its second record leaves the table and the backup as they were
+        const QByteArray six = bytes(table);
+        const QByteArray backup = bytes(exporttools::ParadoxBackupFile(table));
+        for (int stopAt : {1, 2, 3}) {
+            exporttools::SetParadoxRecordProbe([&](int written) { return written < stopAt; });
+            out = exporttools::RunParadoxExport(Tool::ProvMedical, folder, sel, dict, mid);
+            QCOMPARE(out.state, exporttools::ExportOutcome::Failed);
+            QVERIFY(out.message.startsWith(QStringLiteral("导出失败：")));
+            QCOMPARE(out.written, 0);
+            QCOMPARE(bytes(table), six);
+            QCOMPARE(bytes(exporttools::ParadoxBackupFile(table)), backup);
+            QCOMPARE(folderFiles(), files);
+        }
+        exporttools::SetParadoxRecordProbe({});
+        // through the window: the error is shown, the table is as it was
+        exporttools::SetParadoxRecordProbe([](int written) { return written < 2; });
+        w->edtPath->setText(folder);
+        w->tbSubmitClick();
+        exporttools::SetParadoxRecordProbe({});
+        QCOMPARE(msgs.last().caption, QStringLiteral("错误"));
+        QVERIFY(msgs.last().text.startsWith(QStringLiteral("导出失败：")));
+        QCOMPARE(bytes(table), six);
+
+        // a copy left by a killed run is replaced, not appended to
+        {
+            QFile stale(exporttools::ParadoxWorkFile(table));
+            QVERIFY(stale.open(QIODevice::WriteOnly));
+            stale.write("left over");
+        }
+        QCOMPARE(exporttools::RunParadoxExport(Tool::ProvMedical, folder, sel, dict, mid).state,
+                 exporttools::ExportOutcome::Done);
+        QCOMPARE(int(readPersonnA(folder).size()), 9);
+        QCOMPARE(folderFiles(), files);
+    }
+
+    // A damaged table (one field type byte changed, a block chain that loops)
+    // is refused with the tool's message and left as it is.
+    void damaged_agency_tables_are_refused()
+    {
+        seed();
+        writeHandOff("A04", "增加", {ids[0], ids[1]});
+        ScriptedMessages msgs;
+        std::unique_ptr<TfrmExportMain> w = StartExportTool(Tool::CityMedical);
+        QVERIFY(w);
+        w->show();
+        const QString folder = agency->path();
+        // two records in PersonnA first, in the table's first block
+        w->edtPath->setText(folder);
+        run("update E_UnitPerson set LASTYEARTOTALSAL=4500,GetSalMonthCount=12");
+        w->tbSubmitClick();
+        QCOMPARE(msgs.last().text, exporttools::kExportDone);
+        const QString table = paradox::Table::FindFile(folder, QStringLiteral("PersonnA"));
+        QFile f(table);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray sound = f.readAll();
+        f.close();
+        struct Case {
+            const char* name;
+            int at;
+            char value;
+        };
+        const int firstBlock = (quint8(sound[2]) | (quint8(sound[3]) << 8));
+        const Case cases[] = {
+            {"the first field's type", 0x78, char(0x07)},
+            {"the first field a date", 0x78, char(0x02)},
+            {"a block that leads to itself", firstBlock, char(1)},
+        };
+        for (const Case& c : cases) {
+            QByteArray damaged = sound;
+            damaged[c.at] = c.value;
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(damaged);
+            f.close();
+            w->tbSubmitClick();
+            QCOMPARE(msgs.last().caption, QStringLiteral("警告"));
+            QVERIFY2(msgs.last().text.startsWith(exporttools::kTargetFailed), c.name);
+            QVERIFY2(msgs.last().text.contains(QStringLiteral("已损坏")), qPrintable(msgs.last().text));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), damaged);
+            f.close();
+            QVERIFY(!QFile::exists(exporttools::ParadoxWorkFile(table)));
+        }
+        // a damaged Center as well
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(sound);
+        f.close();
+        const QString center = paradox::Table::FindFile(folder, QStringLiteral("Center"));
+        QFile c(center);
+        QVERIFY(c.open(QIODevice::ReadWrite));
+        c.seek(0x78);
+        c.write("\x05", 1);   // a text field of 10 bytes made money
+        c.close();
+        w->tbSubmitClick();
+        QVERIFY(msgs.last().text.startsWith(exporttools::kTargetFailed));
+        QVERIFY(msgs.last().text.contains(QStringLiteral("CENTER")));
+        QCOMPARE(int(readPersonnA(folder).size()), 2);
     }
 
     void city_run_and_its_saved_path()
@@ -763,7 +910,7 @@ private Q_SLOTS:
         // an A04 hand-off is another kind's
         writeHandOff("A04", "增加", {ids[0]});
         QVERIFY(!StartExportTool(Tool::Unemployment));
-        QVERIFY(msgs.last().text.startsWith(exporttools::kBadHandOff));
+        QCOMPARE(msgs.last().text, exporttools::kBadHandOff + QStringLiteral("（险种A04的数据不是本程序导出的险种A03）"));
         writeHandOff("A03", "增加", {a, b});
         std::unique_ptr<TfrmExportMain> w = StartExportTool(Tool::Unemployment);
         QVERIFY(w);
@@ -777,6 +924,11 @@ private Q_SLOTS:
         exporttools::ExportOutcome out =
             exporttools::RunAccessExport(Tool::Unemployment, file, w->Selected(), w->Dict(), mid, today);
         QCOMPARE(out.state, exporttools::ExportOutcome::Failed);
+        QCOMPARE(int(destRows(file, "zhigong").size()), 1);
+        // an empty selection says that nothing was exported
+        out = exporttools::RunAccessExport(Tool::Unemployment, file, exporttools::Selection(), w->Dict(), mid, today);
+        QCOMPARE(out.state, exporttools::ExportOutcome::Done);
+        QCOMPARE(out.message, QStringLiteral("没有要导出的人员，没有导出任何数据！"));
         QCOMPARE(int(destRows(file, "zhigong").size()), 1);
         QFile::remove(file);
         makeUnemploymentFile(file, "AB000731", "000731000009", "X");
@@ -830,10 +982,20 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString file = dir.filePath("record.db");
         w->edtPath->setText(file);
-        // no recordtable: the reason, nothing written
+        // no recordtable, or a file that is no database: the tool's own
+        // words under "警告", the engine's text for standard error only
         makeUnemploymentFile(file, "AB000731", QString(), QString());
         w->tbSubmitClick();
-        QVERIFY(msgs.last().text.contains("recordtable"));
+        QCOMPARE(msgs.last().text, exporttools::kTargetFailed);
+        QCOMPARE(msgs.last().caption, QStringLiteral("警告"));
+        QFile::remove(file);
+        {
+            QFile plain(file);
+            QVERIFY(plain.open(QIODevice::WriteOnly));
+            plain.write(QByteArray("this is a text file, not a database\n").repeated(200));
+        }
+        w->tbSubmitClick();
+        QCOMPARE(msgs.last().text, exporttools::kTargetFailed);
         QFile::remove(file);
         makeInjuryFile(file);
         run("update E_UnitPerson set WageNum=0 where PrsID='P2'");

@@ -326,6 +326,8 @@ private Q_SLOTS:
         QCOMPARE(v.value(QStringLiteral("XM1")), QStringLiteral("岗位工资"));
         QVERIFY(!v.contains(QStringLiteral("XM2")));
         QCOMPARE(v.value(QStringLiteral("OprName")), QStringLiteral("张会计"));
+        c.subUnit = QStringLiteral("全部");   // every sub-unit: the company's name
+        QCOMPARE(vars(PrintEntry::Detail1, c).value(QStringLiteral("UnitName")), c.unitName);
     }
 };
 

@@ -101,6 +101,27 @@ private Q_SLOTS:
         QCOMPARE(msgs.last().text, QStringLiteral("当前没有选择工资列表，不能继续！"));
     }
 
+    // The row filters: a sub-unit or department lists its rows, 全部 every row.
+    void theRowFiltersAndAll()
+    {
+        exec(QStringLiteral("update B_MonthWage set SubUnitName=case when PrsID='E' then '一部' else '二部' end, DeptName='车间'"));
+        std::unique_ptr<TfrmGZJS> w(NewForm<TfrmGZJS>());
+        w->cxGridUnitCellClick(0);
+        QCOMPARE(w->cmbSubUnitName->count(), 3);   // 全部, 一部, 二部
+        w->cmbSubUnitName->setCurrentText(QStringLiteral("一部"));
+        w->FilterRows();
+        QCOMPARE(w->ADOQueryliu->RecordCount(), 1);
+        w->cmbSubUnitName->setCurrentText(QStringLiteral("全部"));
+        w->FilterRows();
+        QCOMPARE(w->ADOQueryliu->RecordCount(), 2);
+        w->cmbDeptName->setCurrentText(QStringLiteral("车间"));
+        w->FilterRows();
+        QCOMPARE(w->ADOQueryliu->RecordCount(), 2);
+        w->cmbDeptName->setCurrentText(QStringLiteral("全部"));
+        w->FilterRows();
+        QCOMPARE(w->ADOQueryliu->RecordCount(), 2);
+    }
+
     void wageOnlyModeAndTheInsuranceBench()
     {
         std::unique_ptr<TfrmGZJS> w(NewForm<TfrmGZJS>());

@@ -8,6 +8,7 @@
 // one after the other; a refused clerk is told in the step's words and no
 // message box shows the engine's text.
 #include "accounts/logic/settlement.h"
+#include "accounts/logic/unit_month_fee.h"
 #include "foundation/dialect.h"
 #include "posting_fixture.h"
 #include "test_support.h"
@@ -26,14 +27,16 @@ struct Clerk {
 };
 
 // Starts one clerk per argument list; round i of every clerk starts at the
-// same moment.
-std::vector<Clerk> runClerks(const QString& cs, const std::vector<QStringList>& argLists)
+// same moment, or the given milliseconds later.
+std::vector<Clerk> runClerks(const QString& cs, const std::vector<QStringList>& argLists, const std::vector<int>& delays = {})
 {
     const qint64 start = QDateTime::currentMSecsSinceEpoch() + 4000;
     std::vector<std::unique_ptr<QProcess>> procs;
-    for (const QStringList& args : argLists) {
+    for (size_t i = 0; i < argLists.size(); ++i) {
+        const QStringList& args = argLists[i];
+        const qint64 own = start + (i < delays.size() ? delays[i] : 0);
         auto p = std::make_unique<QProcess>();
-        p->start(TestProgramPath(QStringLiteral("corvane_step_worker")), QStringList{args.first(), cs, QString::number(start)} + args.mid(1));
+        p->start(TestProgramPath(QStringLiteral("corvane_step_worker")), QStringList{args.first(), cs, QString::number(own)} + args.mid(1));
         procs.push_back(std::move(p));
     }
     std::vector<Clerk> out;
@@ -118,6 +121,55 @@ QString ledgerState(const QString& unitId)
         .arg(entries)
         .arg(paid, entered, balanceOf(unitId));
 }
+
+// A client's booked insurance month of A01 with its payable of 2500.00 (no
+// wage list); the ID of the payable.
+qint64 bookedInsuranceMonth(const QString& unitId, const QString& month)
+{
+    unit(unitId, QStringLiteral("单位") + unitId);
+    exec(QStringLiteral("insert into B_A01MonthList (UnitID,UnitName,TheMonth,boolSubmit) values (?,?,?,'1')"),
+         {unitId, QStringLiteral("单位") + unitId, month});
+    exec(QStringLiteral("insert into B_ShoutPay (UnitID,WageListID,InOut,FeeType,FeeName,PayMonth,TheMonth,PrsNum,TotalPay,RegType,"
+                        "CateName) values (?,'','Out','A01',?,?,?,3,2500,'9','应付帐款')"),
+         {unitId, QStringLiteral("应上缴%1月份养老保险费").arg(month), month, month});
+    return GetValue(QStringLiteral("select max(ID) from B_ShoutPay where UnitID=?"), {unitId}).toLongLong();
+}
+
+// A client's posted management fee of the month: 150.00 billed (one
+// receivable, one charge of the account); the ID of the receivable.
+qint64 postedManagementFee(const QString& unitId, const QString& month)
+{
+    unit(unitId, QStringLiteral("单位") + unitId);
+    exec(QStringLiteral("insert into B_UnitMonthFee (UnitID,UnitName,SubUnitName,TheMonth,ManageFee,PrsCount,TotalFee) "
+                        "values (?,?,'',?,50,3,150)"),
+         {unitId, QStringLiteral("单位") + unitId, month});
+    monthfee::FeeRow row;
+    row.unitId = unitId;
+    row.unitName = QStringLiteral("单位") + unitId;
+    row.month = month;
+    row.prsCount = 3;
+    row.boolSubmit = QStringLiteral("0");
+    const monthfee::Outcome posted = monthfee::Post(row);
+    if (!posted.ok)
+        qWarning("posting failed: %s", qPrintable(posted.message));
+    return GetValue(QStringLiteral("select max(ID) from B_ShoutPay where UnitID=?"), {unitId}).toLongLong();
+}
+
+// The client's ledger rows, settled rows, account entries and balance.
+QString monthState(const QString& unitId)
+{
+    return QStringLiteral("rows %1 settled %2 entries %3 balance %4")
+        .arg(count(QStringLiteral("select count(*) from B_ShoutPay where UnitID=?"), {unitId}))
+        .arg(count(QStringLiteral("select count(*) from B_ShoutPay where UnitID=? and boolPay='1'"), {unitId}))
+        .arg(count(QStringLiteral("select count(*) from B_UnitFeeInOut where UnitID=?"), {unitId}))
+        .arg(balanceOf(unitId));
+}
+
+// The pause of the reversal inside its transaction and the settlement's
+// start after the reversal's: the settlement runs while the reversal rests.
+constexpr int kRest = 1500;
+constexpr int kLater = 500;
+int restRounds(bool pg) { return pg ? 3 : 2; }
 
 }  // namespace moneyclerks
 
@@ -214,6 +266,87 @@ private Q_SLOTS:
                 QCOMPARE(ledgerState(u), QStringLiteral("settled 0 entries 0 paid 0.00 entered 0.00 balance 0.00"));
             else
                 QCOMPARE(ledgerState(u), QStringLiteral("settled 1 entries 1 paid 2800.00 entered 2800.00 balance 2800.00"));
+        }
+    }
+
+    // 反记账 of an insurance month against 费用登记 of its payable, the
+    // settlement arriving while the reversal is inside its transaction:
+    // the reversal goes through and the settlement is told the row is gone,
+    // or the payable is paid and the reversal refused; never a balance moved
+    // for a payable that no longer exists.
+    void aMonthReversalAndASettlementOfItsPayableNeverBothHold()
+    {
+        const int n = restRounds(db->isPostgres());
+        QStringList months, rows;
+        for (int i = 0; i < n; ++i) {
+            const QString u = QStringLiteral("B%1").arg(round2(i));
+            const qint64 id = bookedInsuranceMonth(u, QStringLiteral("202505"));
+            months << u + QStringLiteral("/202505");
+            rows << u + QLatin1Char('/') + QString::number(id);
+        }
+        const QString g = QString::number(kRest + 1500);
+        const std::vector<Clerk> clerks = runClerks(
+            db->connectionString(),
+            {QStringList{QStringLiteral("month-unbook"), g, QString::number(kRest), QStringLiteral("A01")} + months,
+             QStringList{QStringLiteral("settle"), g} + rows},
+            {0, kLater});
+        QString why;
+        QVERIFY2(ranClean(clerks, n, &why), qPrintable(why));
+        for (int i = 0; i < n; ++i) {
+            const QString u = QStringLiteral("B%1").arg(round2(i));
+            const QString round = QStringLiteral("round %1: %2 / %3").arg(i).arg(clerks[0].rounds.value(i), clerks[1].rounds.value(i));
+            const bool reversed = stored(clerks[0], i), settled = stored(clerks[1], i);
+            QVERIFY2(reversed != settled, qPrintable(round));
+            const QString booked = text(QStringLiteral("select boolSubmit from B_A01MonthList where UnitID=?"), {u});
+            if (reversed) {
+                QCOMPARE(said(clerks[1], i), QStringLiteral("当前选择的记录无效！"));
+                QCOMPARE(monthState(u), QStringLiteral("rows 0 settled 0 entries 0 balance 0.00"));
+                QCOMPARE(booked, QStringLiteral("0"));
+            } else {
+                QCOMPARE(said(clerks[0], i), QStringLiteral("当前月份的应付帐款已经付费，不能反记账！"));
+                QCOMPARE(monthState(u), QStringLiteral("rows 1 settled 1 entries 1 balance -2500.00"));
+                QCOMPARE(booked, QStringLiteral("1"));
+            }
+        }
+    }
+
+    // 反记账 of a month's management fee against 费用登记 (collection) of its
+    // receivable, the collection arriving while the reversal is inside its
+    // transaction: never a collection entry left without its receivable.
+    void aFeeReversalAndACollectionOfItsReceivableNeverBothHold()
+    {
+        const int n = restRounds(db->isPostgres());
+        QStringList months, rows;
+        for (int i = 0; i < n; ++i) {
+            const QString u = QStringLiteral("F%1").arg(round2(i));
+            const qint64 id = postedManagementFee(u, QStringLiteral("202505"));
+            QCOMPARE(monthState(u), QStringLiteral("rows 1 settled 0 entries 1 balance 0.00"));
+            months << u + QStringLiteral("/202505");
+            rows << u + QLatin1Char('/') + QString::number(id);
+        }
+        const QString g = QString::number(kRest + 1500);
+        const std::vector<Clerk> clerks =
+            runClerks(db->connectionString(),
+                      {QStringList{QStringLiteral("fee-unbook"), g, QString::number(kRest)} + months,
+                       QStringList{QStringLiteral("settle"), g} + rows},
+                      {0, kLater});
+        QString why;
+        QVERIFY2(ranClean(clerks, n, &why), qPrintable(why));
+        for (int i = 0; i < n; ++i) {
+            const QString u = QStringLiteral("F%1").arg(round2(i));
+            const QString round = QStringLiteral("round %1: %2 / %3").arg(i).arg(clerks[0].rounds.value(i), clerks[1].rounds.value(i));
+            const bool reversed = stored(clerks[0], i), collected = stored(clerks[1], i);
+            QVERIFY2(reversed != collected, qPrintable(round));
+            const int posted = count(QStringLiteral("select count(*) from B_UnitMonthFee where UnitID=? and boolSubmit='1'"), {u});
+            if (reversed) {
+                QCOMPARE(said(clerks[1], i), QStringLiteral("当前选择的记录无效！"));
+                QCOMPARE(monthState(u), QStringLiteral("rows 0 settled 0 entries 0 balance 0.00"));
+                QCOMPARE(posted, 0);
+            } else {
+                QCOMPARE(said(clerks[0], i), QStringLiteral("当前月份已经费用已经收取，不能继续！"));
+                QCOMPARE(monthState(u), QStringLiteral("rows 1 settled 1 entries 2 balance 0.00"));
+                QCOMPARE(posted, 1);
+            }
         }
     }
 

@@ -67,4 +67,9 @@ bool LockListLedger(const QString& wageListId, QString* error)
     return LockStep(QStringLiteral("wagelist-ledger:") + wageListId.trimmed(), error);
 }
 
+bool LockClientMonth(const QString& unitId, const QString& month, QString* error)
+{
+    return LockStep(QStringLiteral("ledger-month:%1:%2").arg(unitId.trimmed(), month.trimmed()), error);
+}
+
 }  // namespace ledger

@@ -55,4 +55,13 @@ bool WriteFeeOutEntry(const FeeOutEntry& entry, const StatementCheck& check = {}
 // empty list id holds nothing. False with the reason in *error.
 bool LockListLedger(const QString& wageListId, QString* error = nullptr);
 
+// Inside the caller's transaction: holds the client's ledger rows of one
+// month (PayMonth) against another workstation's settlement or reversal of
+// them until the transaction ends. The month reversals (insurance month,
+// management fee) and every settlement, difference and collection of a row
+// take it as their first statement, before they read what they decide on;
+// a step that also holds wage lists takes this one first. False with the
+// reason in *error.
+bool LockClientMonth(const QString& unitId, const QString& month, QString* error = nullptr);
+
 }  // namespace ledger

@@ -69,6 +69,29 @@ LedgerRow readRow(Steps& steps, const QString& id)
     return r;
 }
 
+// Holds the client's month of the row (its PayMonth) against a reversal of
+// the month before anything is decided; the month is read only to name the
+// lock. False when the row is not the client's (nothing held) or the step
+// failed (steps.failed); the month held in *month.
+bool lockRowMonth(Steps& steps, const QString& id, const QString& unitId, QString* month)
+{
+    QSqlQuery* q = nullptr;
+    if (!steps.query(q, QStringLiteral("select coalesce(PayMonth,'') from B_ShoutPay where ID=? and UnitID=?"),
+                     {id.toLongLong(), unitId}))
+        return false;
+    const bool found = q->next();
+    if (found)
+        *month = q->value(0).toString();
+    q->finish();
+    if (!found)
+        return false;
+    if (!ledger::LockClientMonth(unitId, *month)) {
+        steps.failed = true;
+        return false;
+    }
+    return true;
+}
+
 // The row after its wage list's ledger is held against a reversal of the
 // list (read again: the reversal may have opened or removed it meanwhile).
 LedgerRow readLocked(Steps& steps, const QString& id)
@@ -191,10 +214,16 @@ Outcome SettleRow(const SettleInput& in, const ledger::StatementCheck& check)
     if (!tx.started())
         return refused(RolledBackMessage());
     Steps steps(check);
+    QString month;
+    const bool held = lockRowMonth(steps, in.id, in.unitId, &month);
+    if (steps.failed)
+        return refused(RolledBackMessage());
+    if (!held)
+        return refused(QStringLiteral("当前选择的记录无效！"));
     const LedgerRow row = readLocked(steps, in.id);
     if (steps.failed)
         return refused(RolledBackMessage());
-    if (!row.found || row.feeType.trimmed().isEmpty() || row.unitId != in.unitId)
+    if (!row.found || row.feeType.trimmed().isEmpty() || row.unitId != in.unitId || row.payMonth != month)
         return refused(QStringLiteral("当前选择的记录无效！"));
     const bool receivable = isReceivable(row.inOut);
     if (row.boolPay == QLatin1String("1"))
@@ -247,10 +276,11 @@ Outcome SettleBatch(const QString& unitId, const QStringList& ids, const ledger:
     };
     constexpr qsizetype Chunk = 500;
 
-    // the wage lists of the chosen rows held first, in one order on every
-    // workstation, against a reversal of one of them
+    // the client's months of the chosen rows held first, then their wage
+    // lists, each in one order on every workstation, against a reversal of
+    // one of them
     {
-        QStringList lists;
+        QStringList months, lists;
         for (qsizetype from = 0; from < keys.size(); from += Chunk) {
             const QList<qint64> part = keys.mid(from, Chunk);
             SqlParams params{unitId};
@@ -258,15 +288,23 @@ Outcome SettleBatch(const QString& unitId, const QStringList& ids, const ledger:
                 params << k;
             QSqlQuery* q = nullptr;
             if (!steps.query(q,
-                             QStringLiteral("select distinct WageListID from B_ShoutPay where UnitID=? and ID in (%1) and "
-                                            "coalesce(WageListID,'')<>''")
+                             QStringLiteral("select distinct coalesce(PayMonth,''),coalesce(WageListID,'') from B_ShoutPay "
+                                            "where UnitID=? and ID in (%1)")
                                  .arg(marks(part.size())),
                              params))
                 return refused(RolledBackMessage());
-            while (q->next())
-                lists << q->value(0).toString();
+            while (q->next()) {
+                months << q->value(0).toString();
+                if (!q->value(1).toString().isEmpty())
+                    lists << q->value(1).toString();
+            }
             q->finish();
         }
+        months.removeDuplicates();
+        months.sort();
+        for (const QString& month : months)
+            if (!ledger::LockClientMonth(unitId, month))
+                return refused(RolledBackMessage());
         lists.removeDuplicates();
         lists.sort();
         for (const QString& list : lists)
@@ -389,10 +427,16 @@ Outcome HandleDifference(const DifferenceInput& in, const ledger::StatementCheck
     if (!tx.started())
         return refused(RolledBackMessage());
     Steps steps(check);
+    QString month;
+    const bool held = lockRowMonth(steps, in.id, in.unitId, &month);
+    if (steps.failed)
+        return refused(RolledBackMessage());
+    if (!held)
+        return refused(QStringLiteral("当前选择的记录无效！"));
     const LedgerRow row = readLocked(steps, in.id);
     if (steps.failed)
         return refused(RolledBackMessage());
-    if (!row.found || row.unitId != in.unitId)
+    if (!row.found || row.unitId != in.unitId || row.payMonth != month)
         return refused(QStringLiteral("当前选择的记录无效！"));
     const QString handled = QStringLiteral("该差额已经处理，不能重复处理！");
     if (row.boolDiffDo == QLatin1String("1") || row.boolPay != QLatin1String("1") || row.diffFee.isZero())

@@ -224,6 +224,14 @@ Outcome SaveEntry(const EntryInput& in, const ledger::StatementCheck& check)
             return refused(QString::fromUtf8(kSubmitted));
     } else {
         const QString linked = in.linkedId.trimmed();
+        // a ledger row collected here: its client's month held first against
+        // a reversal of the month (the month read only to name the lock)
+        if (isDigits(linked)) {
+            const QVariant month =
+                GetValue(QStringLiteral("select coalesce(PayMonth,'') from B_ShoutPay where ID=? and UnitID=?"), {linked.toLongLong(), in.unitId});
+            if (month.isValid() && !ledger::LockClientMonth(in.unitId, month.toString()))
+                return refused(settlement::RolledBackMessage());
+        }
         steps.exec(QStringLiteral("insert into B_UnitFeeInOut (WageListID,UnitID,FeeDate,FeeMonth,FeePrs,FeeIn,FeeOut,FeeType,"
                                   "FeeRemark,ByTime,ByPrsName,Remark,AccountCode,AccountName,boolSubmit) "
                                   "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),

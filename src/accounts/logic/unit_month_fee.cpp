@@ -389,6 +389,11 @@ Outcome Reverse(const FeeRow& row)
     TransactionGuard tx;
     if (!tx.started())
         return failed(kFailed);
+    // the client's ledger month held against a collection of the receivable
+    if (!ledger::LockClientMonth(row.unitId, row.month)) {
+        tx.rollback();
+        return failed(kFailed);
+    }
     int marked = 0;
     if (!exec(QStringLiteral("update B_UnitMonthFee set boolSubmit='0' where UnitID=? and TheMonth=? and "
                              "coalesce(boolSubmit,'0')='1'"),
@@ -406,14 +411,30 @@ Outcome Reverse(const FeeRow& row)
         tx.rollback();
         return failed(read ? kCollected : kFailed);
     }
+    const int open =
+        GetValue(QStringLiteral("select count(*) ") + kOwnReceivable, {row.unitId, row.month}, &read).toInt();
+    if (!read) {
+        tx.rollback();
+        return failed(kFailed);
+    }
     const bool confirmed = RecordExists(QStringLiteral("select 1 ") + kOwnCharge + QStringLiteral(" and coalesce(boolEffect,'0')='1'"),
                                         {row.unitId, row.month, chargeRemark(row.month)}, &read);
     if (!read || confirmed) {
         tx.rollback();
         return failed(read ? kConfirmed : kFailed);
     }
-    if (!exec(QStringLiteral("delete ") + kOwnReceivable, {row.unitId, row.month}) ||
-        !exec(QStringLiteral("delete ") + kOwnCharge, {row.unitId, row.month, chargeRemark(row.month)}) || !tx.commit()) {
+    // only open receivables go; one collected meanwhile refuses the reversal
+    int removed = 0;
+    if (!exec(QStringLiteral("delete ") + kOwnReceivable + QStringLiteral(" and coalesce(boolPay,'0')<>'1'"), {row.unitId, row.month},
+              &removed)) {
+        tx.rollback();
+        return failed(kFailed);
+    }
+    if (removed < open) {
+        tx.rollback();
+        return failed(kCollected);
+    }
+    if (!exec(QStringLiteral("delete ") + kOwnCharge, {row.unitId, row.month, chargeRemark(row.month)}) || !tx.commit()) {
         tx.rollback();
         return failed(kFailed);
     }

@@ -353,22 +353,7 @@ namespace kpigrid {
 void PrintList(const QAbstractItemModel* data, const QString& reportName, const QHash<QString, QString>& variables, bool design,
                QWidget* parent)
 {
-    if (!LoadReportFile(reportName))
-        MsgBox(QStringLiteral("报表文件【%1】不存在，请根据类似文件复制一个新文件作为模版，然后打印或设计！")
-                   .arg(ReportFilePath(reportName, QStringLiteral(".rls"))),
-               QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
-    TGridReport& g = GridReport();
-    g.Load(reportName);
-    g.SetDataSet(data);
-    if (design) {
-        g.DesignReport(parent);
-        SaveReportFile(reportName, QStringLiteral(".RLS"));
-        return;
-    }
-    for (auto it = variables.constBegin(); it != variables.constEnd(); ++it)
-        if (g.HasVariable(it.key()))
-            g.SetTextVariable(it.key(), it.value());
-    g.ShowReport(parent);
+    PrintListReport(data, reportName, variables, design, parent);
 }
 
 bool MonthFilled(QLineEdit* month, const QString& message)

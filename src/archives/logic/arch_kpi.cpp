@@ -7,6 +7,7 @@
 #include "foundation/operator_info.h"
 #include "foundation/schema_text.h"
 #include "foundation/statements.h"
+#include "foundation/step_lock.h"
 #include "foundation/transactions.h"
 #include "insurance/logic/base_limits.h"
 
@@ -438,6 +439,11 @@ Outcome InitializeMonth(Kind kind, const QString& month, bool replace)
     const QString K = TableOf(kind);
     const QString action = QStringLiteral("初始化");
     TransactionGuard tx(TransactionGuard::AllOrNothing);
+    // the month's rows are asked for after another clerk's 初始化 is in
+    if (tx.started() && !LockStep(QStringLiteral("archive-kpi-init:%1:%2").arg(K, m))) {
+        tx.rollback();
+        return failedWith(unitkpi::FailedMessage(action));
+    }
     bool hasRows = false;
     if (const auto refused = unitkpi::RefuseRewrite(tx, action, replace, [&] { return MonthHasRows(kind, m); }, &hasRows))
         return Outcome{refused->ok, refused->message, refused->warning, refused->needsConfirm};
@@ -489,6 +495,7 @@ Outcome GenerateUnit(Kind kind, const QString& month, const QString& unitId, boo
         !RecordExists(QStringLiteral("select 1 from B_WageListOrgin where UnitID=? and TheMonth=?"), {unitId, m})) {
         tx.rollback();
         Outcome out;
+        out.withoutWages = 1;
         if (!quiet) {
             out.message = QStringLiteral("不存在本月对应的工资及各项费用数据！");
             out.warning = true;
@@ -501,7 +508,9 @@ Outcome GenerateUnit(Kind kind, const QString& month, const QString& unitId, boo
         tx.rollback();
         return failedWith(unitkpi::FailedMessage(action));
     }
-    return {};
+    Outcome out;
+    out.generated = 1;
+    return out;
 }
 
 Outcome GenerateMonth(Kind kind, const MonthFilter& f, const Progress& progress)
@@ -516,12 +525,46 @@ Outcome GenerateMonth(Kind kind, const MonthFilter& f, const Progress& progress)
     TransactionGuard tx(TransactionGuard::AllOrNothing);
     if (!tx.started())
         return failedWith(unitkpi::FailedMessage(action));
+    // the rows the statements fill: the archive stock's need a wage list of the month
+    const QString K = TableOf(kind);
+    const QString rows = QStringLiteral("select count(*) from %1 where %1.TheMonth=? and %2").arg(K, where);
+    SqlParams rowParams{m};
+    rowParams += params;
+    bool counted = false;
+    const int listed = GetValue(rows, rowParams, &counted).toInt();
+    int filled = listed;
+    if (counted && kind == Kind::Arch)
+        filled = GetValue(rows + QStringLiteral(" and exists (select 1 from B_WageListOrgin l where l.UnitID=%1.UnitID and "
+                                                "l.TheMonth=%1.TheMonth)")
+                                     .arg(K),
+                          rowParams, &counted)
+                     .toInt();
+    if (!counted) {
+        tx.rollback();
+        return failedWith(unitkpi::FailedMessage(action));
+    }
     bool cancelled = false;
     if (!runAll(generationStatements(kind, m, where, params), progress, &cancelled) || !tx.commit()) {
         tx.rollback();
         return cancelled ? failedWith(QString()) : failedWith(unitkpi::FailedMessage(action));
     }
-    return {};
+    Outcome out;
+    out.generated = filled;
+    out.withoutWages = listed - filled;
+    return out;
+}
+
+QString GeneratedMessage(const Outcome& out)
+{
+    if (out.generated > 0 && out.withoutWages == 0)
+        return QStringLiteral("生成完毕，请查看！");
+    if (out.generated > 0)
+        return QStringLiteral("生成完毕，请查看！共生成%1个单位；%2个单位不存在本月对应的工资及各项费用数据，未生成。")
+            .arg(out.generated)
+            .arg(out.withoutWages);
+    if (out.withoutWages > 0)
+        return QStringLiteral("不存在本月对应的工资及各项费用数据，没有生成任何单位的数据！");
+    return QStringLiteral("本月没有要生成的单位数据，请先初始化！");
 }
 
 Outcome ComputeClosing(Kind kind, const QString& month)

@@ -28,6 +28,10 @@ struct Outcome {
     QString message;            // empty: nothing to show
     bool warning = false;       // shown with the warning icon
     bool needsConfirm = false;  // rows of the month exist: ask before replacing
+    // 生成: the clients whose rows were filled, and those passed over
+    // because they have no wage list of the month (the archive stock)
+    int generated = 0;
+    int withoutWages = 0;
 };
 
 // "请填写月份！" when blank, the format message when no yyyyMM month, else empty.
@@ -79,6 +83,10 @@ Outcome GenerateUnit(Kind kind, const QString& month, const QString& unitId, boo
 // cancel: nothing is written then (ok false, no message).
 using Progress = std::function<bool(int step, int steps)>;
 Outcome GenerateMonth(Kind kind, const MonthFilter& f, const Progress& progress = {});
+// What a generation that went through did: "生成完毕，请查看！" when clients
+// were filled (and how many were passed over for want of a wage list), or
+// that nothing was generated and why.
+QString GeneratedMessage(const Outcome& out);
 
 // 计算期末: the closing figures and the difference of every row of the month.
 Outcome ComputeClosing(Kind kind, const QString& month);

@@ -11,6 +11,7 @@
 #include "foundation/schema.h"
 #include "foundation/shipped_layouts.h"
 #include "foundation/statements.h"
+#include "foundation/step_lock.h"
 #include "foundation/sys_para.h"
 
 #include <QSqlError>
@@ -268,6 +269,10 @@ TLetterSave SaveLetter(TLetterKind kind, TLetter* letter, QString* message)
     const bool ok = RunInTransaction(
         [&](QString* e) {
             stale = false;
+            // one letter of a kind per person: a second clerk storing the
+            // same person's letter waits here and then finds it
+            if (!LockStep(QStringLiteral("archive-letter:%1:%2").arg(table, letter->prsId), e))
+                return false;
             if (id != 0) {
                 QStringList sets;
                 for (const QString& c : columns)

@@ -123,7 +123,7 @@ bool ConfirmDeposit(qint64 id, QString* error)
 
 bool ClearDeposit(qint64 id, QString* error)
 {
-    return RunStatement(QStringLiteral("update E_UnitPerson set boolArch=null where ID=?"), {id}, error);
+    return RunStatement(QStringLiteral("update E_UnitPerson set boolArch='0' where ID=?"), {id}, error);
 }
 
 bool SaveArchCode(qint64 id, const QString& archCode, QString* error)

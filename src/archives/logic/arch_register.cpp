@@ -163,16 +163,22 @@ TCopyColumns copyColumns(TRegisterKind kind)
             QStringLiteral("UnitID,UnitName,PrsID,PrsName,Sex,birthday,workdate,ContractType,ArchNeed,ArchType,?,?,?,?")};
 }
 
+// The archive state a filing or transfer-in gives the person.
+QString registeredState(TRegisterKind kind)
+{
+    return kind == TRegisterKind::WorkConfirm ? QStringLiteral("已新建") : QStringLiteral("已调转");
+}
+
 // The person's archive columns after registering, and their values.
 SqlFragment personUpdate(TRegisterKind kind, const QString& date)
 {
     switch (kind) {
     case TRegisterKind::WorkConfirm:
         return {QStringLiteral("update E_UnitPerson set ArchNeed=?,ArchType=?,XJBy=?,XJDate=? where PrsID=?"),
-                {QStringLiteral("已新建"), ArchTypeFormal, OperatorInfo.OprName, date}};
+                {registeredState(kind), ArchTypeFormal, OperatorInfo.OprName, date}};
     case TRegisterKind::ArchLoad:
         return {QStringLiteral("update E_UnitPerson set ArchNeed=?,ArchType=?,ZRBy=?,ZRDate=? where PrsID=?"),
-                {QStringLiteral("已调转"), ArchTypeFormal, OperatorInfo.OprName, date}};
+                {registeredState(kind), ArchTypeFormal, OperatorInfo.OprName, date}};
     case TRegisterKind::ArchTemp:
         break;
     }
@@ -212,6 +218,11 @@ QString PassedOverMessage(const QStringList& names)
 }
 
 QString GoneMessage(const QString& name) { return name + QStringLiteral("的记录已被他人处理，本次操作未做任何修改！"); }
+
+QString StateChangedRefusal(TRegisterKind kind)
+{
+    return QStringLiteral("该人员的档案状态已不是") + registeredState(kind) + QStringLiteral("，不能撤销！");
+}
 
 QString FailureMessage(const QString& action) { return action + QStringLiteral("失败，本次操作未做任何修改！"); }
 
@@ -318,6 +329,17 @@ TUndoResult UndoRegistration(TRegisterKind kind, qint64 id)
             }
             const QString prsId = row.at(0).toString();
             const QVariant need = row.at(1);
+            if (kind != TRegisterKind::ArchTemp) {
+                // the state the registration set must still stand
+                QVariantList person;
+                if (!archRegRead(QStringLiteral("select coalesce(ArchNeed,'') from E_UnitPerson where PrsID=?"), {prsId},
+                                 &person, 1, err))
+                    return false;
+                if (!person.isEmpty() && person.at(0).toString() != registeredState(kind)) {
+                    status = TUndoStatus::StateChanged;
+                    return false;
+                }
+            }
             if (kind == TRegisterKind::ArchTemp) {
                 QVariantList established;
                 if (!archRegRead(QStringLiteral("select ID from E_UnitPerson where PrsID=? and ArchNeed like ?") +

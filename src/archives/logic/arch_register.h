@@ -56,12 +56,15 @@ TRegisterResult RegisterPersons(TRegisterKind kind, const QStringList& prsIds, c
 // state put back as the row copied it (a temporary archive also clears the
 // archive type), and the materials the registration wrote deleted (for a
 // row written before materials were tagged: the person's untagged materials
-// of its day).
+// of its day). A filing or transfer-in is undone only while the person
+// still holds the state it set ("已新建" / "已调转"): a later state (an
+// archive transferred out since) is not overwritten.
 enum class TUndoStatus {
     Undone,
     Gone,          // the row was undone meanwhile
     HandedOver,    // one of its materials is handed over: "该人员的档案材料已经交接，不能撤销！"
     Established,   // temporary archive: the archive was built or transferred in since
+    StateChanged,  // filing, transfer-in: the person's state moved on (StateChangedRefusal)
     Failed,
 };
 struct TUndoResult {
@@ -72,6 +75,8 @@ TUndoResult UndoRegistration(TRegisterKind kind, qint64 id);
 
 inline const QString kHandedOverRefusal = QStringLiteral("该人员的档案材料已经交接，不能撤销！");
 inline const QString kEstablishedRefusal = QStringLiteral("该人员的档案已新建或调转，不能撤销！");
+// "该人员的档案状态已不是<state set>，不能撤销！" (filing and transfer-in).
+QString StateChangedRefusal(TRegisterKind kind);
 // "<姓名、…>的记录已被他人处理，未做修改！"
 QString PassedOverMessage(const QStringList& names);
 // "<姓名>的记录已被他人处理，本次操作未做任何修改！"

@@ -1,9 +1,11 @@
 #include "archives/logic/arch_types.h"
 
 #include "foundation/record_writer.h"
+#include "foundation/step_failure.h"
 #include "foundation/statements.h"
 
 #include <QRegularExpression>
+#include <QSqlQuery>
 
 namespace archtypes {
 
@@ -12,10 +14,16 @@ qint64 AddTopLevelType(QString* error)
     qint64 id = 0;
     const bool ok = RunInTransaction(
         [&](QString* err) {
-            if (!RunStatement(QStringLiteral("insert into D_Arch_Type (SuperTypeID) values ('0')"), {}, err))
+            // the ID of this row, not the greatest: another workstation may
+            // append at the same time
+            QSqlQuery q(Connection());
+            const QString sql = QStringLiteral("insert into D_Arch_Type (SuperTypeID) values ('0') returning ID");
+            if (!q.exec(sql) || !q.next()) {
+                *err = StatementFailed(q);
                 return false;
-            id = GetValue(QStringLiteral("select max(ID) from D_Arch_Type")).toLongLong();
-            return true;
+            }
+            id = q.value(0).toLongLong();
+            return id > 0;
         },
         error);
     return ok ? id : 0;

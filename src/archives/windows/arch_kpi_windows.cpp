@@ -118,9 +118,9 @@ TKpiConditions* makeConditions(QWidget* panel, const QString& unitsCaption)
     auto* c = new TKpiConditions(TKpiConditions::Month | TKpiConditions::Units | TKpiConditions::Dept | TKpiConditions::CustomTypes,
                                  panel);
     for (QLabel* l : c->findChildren<QLabel*>()) {
-        if (l->text() == QLatin1String("单位名称："))
+        if (l->text() == QStringLiteral("单位名称："))
             l->setText(unitsCaption);
-        else if (l->text() == QLatin1String("所属部门："))
+        else if (l->text() == QStringLiteral("所属部门："))
             l->setText(QStringLiteral("选择部门："));
     }
     static_cast<QVBoxLayout*>(panel->layout())->insertWidget(0, c);
@@ -285,7 +285,7 @@ void TfrmArchKpiCreate::bbSaveClick()
     btnCancel->hide();
     LoadMonthRows();
     if (out.ok)
-        archkpiwin::info(QStringLiteral("生成完毕，请查看！"));
+        archkpiwin::info(archkpi::GeneratedMessage(out));
     else if (!out.message.isEmpty())
         archkpiwin::info(out.message);
 }
@@ -304,8 +304,9 @@ void TfrmArchKpiCreate::bbDelClick()
     if (!out.message.isEmpty())
         MsgBox(out.message, kHint, MB_OK | (out.warning ? MB_ICONEXCLAMATION : MB_ICONINFORMATION));
     LoadMonthRows();
-    if (out.ok)
-        archkpiwin::info(QStringLiteral("生成完毕，请查看！"));
+    // a client passed over has had its own message
+    if (out.ok && out.generated > 0)
+        archkpiwin::info(archkpi::GeneratedMessage(out));
 }
 
 void TfrmArchKpiCreate::bbFilterClick()

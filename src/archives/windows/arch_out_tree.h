@@ -6,12 +6,7 @@
 class QTreeWidget;
 class QWidget;
 
-// The material tree of the transfer-out windows: the material types
-// (D_Arch_Type) under their parents with a tick 存在 preset from the type's
-// own mark and a note typed per node; and the flat read-only tree of the
-// materials a registration sent.
+// The flat read-only tree of the materials a transfer-out registration sent
+// (档案分类/名称, 存在, 备注).
 QTreeWidget* NewOutMaterialTree(const QString& name, QWidget* parent);
-void LoadOutMaterialTree(QTreeWidget* tree);
-// The ticked nodes, depth-first.
-QList<archout::TMaterial> TickedOutMaterials(QTreeWidget* tree);
 void ShowOutMaterials(QTreeWidget* tree, qint64 archOutId);

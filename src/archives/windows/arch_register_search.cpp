@@ -216,18 +216,8 @@ void TfrmArchRegisterSearch::print(bool design)
         return;
     if (!(qryPrint->Active() ? qryPrint->Requery() : qryPrint->Open()))
         return;
-    TGridReport& g = GridReport();
-    if (!g.Load(m_layout))
-        return;
-    g.SetDataSet(qryPrint);
-    if (design) {
-        g.DesignReport(this);
-        SaveReportFile(m_layout, QStringLiteral(".RLS"));
-        return;
-    }
-    if (g.HasVariable(QStringLiteral("CorpName")))
-        g.SetTextVariable(QStringLiteral("CorpName"), GetSysPara(QStringLiteral("CorpName"), QString()));
-    g.ShowReport(this);
+    PrintListReport(qryPrint, m_layout, {{QStringLiteral("CorpName"), GetSysPara(QStringLiteral("CorpName"), QString())}}, design,
+                    this);
 }
 
 void TfrmArchRegisterSearch::bbPrintClick() { print(false); }

@@ -102,6 +102,7 @@ std::vector<TGridColumn> registeredColumns(TRegisterKind kind)
                 typedColumn("StudSpec", "培训专业", 100),
                 typedColumn("JZD", "招工时居住地", 160),
                 {QStringLiteral("ByOprName"), QStringLiteral("操作员"), 70},
+                {QStringLiteral("ByTime"), QStringLiteral("登记日期"), 90, TGridColumn::Date},
                 hiddenColumn("PH", "批号"),
                 hiddenColumn("PXQX", "培训期限"),
                 hiddenColumn("CJYZZD", "就业指导成绩"),
@@ -395,6 +396,9 @@ void TfrmArchRegister::bbRefreshClick()
     case archreg::TUndoStatus::Established:
         MsgBox(archreg::kEstablishedRefusal, kHint, MB_OK | MB_ICONEXCLAMATION);
         return;
+    case archreg::TUndoStatus::StateChanged:
+        MsgBox(archreg::StateChangedRefusal(m_kind), kHint, MB_OK | MB_ICONEXCLAMATION);
+        return;
     case archreg::TUndoStatus::Failed:
         MsgBox(archreg::FailureMessage(QStringLiteral("撤销")), kWarn, MB_OK | MB_ICONEXCLAMATION);
         return;
@@ -423,8 +427,7 @@ void TfrmArchRegister::print(bool design)
     if (!(qryPrint->Active() ? qryPrint->Requery() : qryPrint->Open()))
         return;
     TGridReport& g = GridReport();
-    if (!g.Load(Caption()))
-        return;
+    g.LoadOrSayMissing(Caption());
     g.SetDataSet(qryPrint);
     // the temporary archives' 自定义打印 previews as well
     if (design && m_kind != TRegisterKind::ArchTemp) {

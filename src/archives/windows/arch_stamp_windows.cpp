@@ -231,7 +231,7 @@ void TfrmArchStamp::bbAllSelectClick()
 
 void TfrmArchStamp::bbFindClick() { FindInGrid(byPerson() ? grdPersons : grdMaterials, m_findText, m_findColumn); }
 
-QList<qint64> TfrmArchStamp::printSheet()
+bool TfrmArchStamp::printSheet(QList<qint64>* listed)
 {
     const bool persons = byPerson();
     const QStringList prsIds = persons ? MarkedPersons() : QStringList();
@@ -240,27 +240,27 @@ QList<qint64> TfrmArchStamp::printSheet()
     if (persons && prsIds.isEmpty())
         s = archhandover::SheetSql(m_stamp, {}, {});
     qrySheet->SetSQL(s.sql, s.params);
-    QList<qint64> listed;
     if (!qrySheet->Open())
-        return listed;
+        return false;
     qrySheet->FetchAll();
-    for (int r = 0; r < qrySheet->rowCount(); ++r)
-        listed << qrySheet->Value(r, QStringLiteral("ID")).toLongLong();
-    TGridReport& g = GridReport();
-    if (g.Load(layout())) {
-        g.SetDataSet(qrySheet);
-        if (g.HasVariable(QStringLiteral("clname")))
-            g.SetTextVariable(QStringLiteral("clname"), QStringLiteral("材料"));
-        if (g.HasVariable(QStringLiteral("CorpName")))
-            g.SetTextVariable(QStringLiteral("CorpName"), GetSysPara(QStringLiteral("CorpName"), QString()));
-        g.ShowReport(this);
-    }
-    return listed;
+    if (listed)
+        for (int r = 0; r < qrySheet->rowCount(); ++r)
+            *listed << qrySheet->Value(r, QStringLiteral("ID")).toLongLong();
+    // without a stored layout the sheet is the plain table of its rows
+    PrintListReport(qrySheet,
+                    layout(),
+                    {{QStringLiteral("clname"), QStringLiteral("材料")},
+                     {QStringLiteral("CorpName"), GetSysPara(QStringLiteral("CorpName"), QString())}},
+                    false, this);
+    return true;
 }
 
 void TfrmArchStamp::bbSaveClick()
 {
-    const QList<qint64> listed = printSheet();
+    // the question follows a sheet that was shown
+    QList<qint64> listed;
+    if (!printSheet(&listed))
+        return;
     if (MsgBox(QStringLiteral("请问交接单打印完成了吗？"), kWarn, MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
         return;
     QString error;
@@ -309,9 +309,12 @@ void TfrmArchStamp::printList(int mode)
     if (!qryMaterials->Active())
         return;
     TGridReport& g = GridReport();
-    const bool loaded = g.Load(layout());
-    if (!loaded && mode != 4)
-        return;
+    // a new layout starts from the plain table; else a missing one is said
+    // and the plain table prints
+    if (mode == 4)
+        g.Load(layout());
+    else
+        g.LoadOrSayMissing(layout());
     g.SetDataSet(qryMaterials);
     if (mode >= 3) {
         g.DesignReport(this);
@@ -444,18 +447,8 @@ void TfrmArchStampSearch::print(bool design)
 {
     if (!qryMaterials->Active())
         return;
-    TGridReport& g = GridReport();
-    if (!g.Load(Caption()))
-        return;
-    g.SetDataSet(qryMaterials);
-    if (design) {
-        g.DesignReport(this);
-        SaveReportFile(Caption(), QStringLiteral(".RLS"));
-        return;
-    }
-    if (g.HasVariable(QStringLiteral("CorpName")))
-        g.SetTextVariable(QStringLiteral("CorpName"), GetSysPara(QStringLiteral("CorpName"), QString()));
-    g.ShowReport(this);
+    PrintListReport(qryMaterials, Caption(), {{QStringLiteral("CorpName"), GetSysPara(QStringLiteral("CorpName"), QString())}},
+                    design, this);
 }
 
 void TfrmArchStampSearch::bbPrintClick() { print(false); }

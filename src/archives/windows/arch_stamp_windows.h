@@ -52,7 +52,9 @@ private:
     void openLists();
     void nameFilter(const QString& text);
     // Prints the sheet of the marks; the material IDs it lists.
-    QList<qint64> printSheet();
+    // Shows the sheet of the marked rows; false when it could not be
+    // read (nothing shown). *listed: the material IDs it lists.
+    bool printSheet(QList<qint64>* listed = nullptr);
     void printList(int mode);
     archhandover::TStamp m_stamp;
     QString m_findText;

@@ -17,6 +17,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,6 +25,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace archmaintwindow {
 
@@ -75,6 +77,7 @@ std::vector<TGridColumn> personColumns()
             {QStringLiteral("PrsStatus"), QStringLiteral("个人身份"), 70},
             {QStringLiteral("Laborform"), QStringLiteral("用工形式"), 70},
             {QStringLiteral("Birthday"), QStringLiteral("出生日期"), 90, C::Date},
+            {QStringLiteral("ArchCode"), QStringLiteral("档案编号"), 90},
             {QStringLiteral("ArchNeed"), QStringLiteral("档案状态"), 70},
             {QStringLiteral("ArchType"), QStringLiteral("档案性质"), 70},
             {QStringLiteral("HKKind"), QStringLiteral("户籍性质"), 70},
@@ -85,6 +88,28 @@ std::vector<TGridColumn> personColumns()
             {QStringLiteral("LDSCH"), QStringLiteral("劳动手册编号"), 100},
             {QStringLiteral("Remark"), QStringLiteral("备注"), 120}};
 }
+
+// Enter in a drop-down of the conditions runs the search, as it does in the
+// text fields.
+class TEnterSearches : public QObject
+{
+public:
+    TEnterSearches(QObject* parent, std::function<void()> search) : QObject(parent), m_search(std::move(search)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                m_search();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_search;
+};
 
 }  // namespace archmaintwindow
 
@@ -168,6 +193,9 @@ void TfrmPersonArchUpdate::FormCreate()
                            QStringLiteral("已调转"), QStringLiteral("已转出")});
     form->addWidget(new QLabel(QStringLiteral("档案状态："), search), 3, 2);
     form->addWidget(cmbArchNeed, 3, 3);
+    auto* enter = new TEnterSearches(this, [this] { btnSearchPrsClick(); });
+    cmbPrsState->installEventFilter(enter);
+    cmbArchNeed->installEventFilter(enter);
     FrameSingleSearch1 = NewNamed<TFrameSingleSearch>(QStringLiteral("FrameSingleSearch1"), search);
     FrameSingleSearch1->FTableName = QStringLiteral("e_Unitperson");
     form->addWidget(new QLabel(QStringLiteral("自定义："), search), 4, 0);
@@ -384,7 +412,10 @@ void TfrmPersonArchUpdate::btnCreateClick()
     const int row = cxGrid->CurrentRow();
     if (!ADOQuery->Active() || row < 0)
         return;
-    edtArch->setText(GetNextArchCode(VariantToText(ADOQuery->Value(row, QStringLiteral("UnitID")))));
+    const QString next = GetNextArchCode(VariantToText(ADOQuery->Value(row, QStringLiteral("UnitID"))));
+    edtArch->setText(next);
+    if (next.isEmpty())
+        MsgBox(QStringLiteral("当前单位还没有可续编的档案号（柜号-编号），请直接输入档案号！"), kHint, MB_OK | MB_ICONINFORMATION);
 }
 
 void TfrmPersonArchUpdate::bbSaveClick()

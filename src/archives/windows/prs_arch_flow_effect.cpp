@@ -38,20 +38,7 @@ void TfrmPrsArchFlowEffect::FormCreate()
 
 SqlFragment TfrmPrsArchFlowEffect::ListSql() const { return archflow::ConfirmSql(edtUnitID->text(), !HasAdminFlag()); }
 
-void TfrmPrsArchFlowEffect::ToolButton3Click()
-{
-    const qint64 id = CurrentID();
-    if (id == 0 || !PostEdits())
-        return;
-    QString error;
-    if (prsflow::ReassignFlowArchCode(id, &error)) {
-        const int row = cxGrid->CurrentRow();
-        ADOQuery->Requery();
-        if (row >= 0 && ADOQuery->EnsureRow(row))
-            cxGrid->SetCurrentRow(row);
-    }
-    MsgBox(QStringLiteral("分配完成！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
-}
+void TfrmPrsArchFlowEffect::ToolButton3Click() { ReassignArchCode(); }
 
 void TfrmPrsArchFlowEffect::tbOKClick()
 {

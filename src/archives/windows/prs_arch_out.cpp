@@ -6,6 +6,7 @@
 #include "forms/base/named_widgets.h"
 #include "forms/grid/data_grid.h"
 #include "forms/grid/query_dataset.h"
+#include "forms/pickers/arch_tree.h"
 #include "forms/pickers/pickers.h"
 #include "forms/sheets/import_book.h"
 #include "forms/sheets/sheet_forms.h"
@@ -14,12 +15,15 @@
 #include "foundation/statements.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
@@ -128,7 +132,8 @@ void TfrmPrsArchOut::FormCreate()
     lower->addWidget(options, 1);
     auto* materials = new QGroupBox(QStringLiteral("转出材料"), page1);
     auto* mv = new QVBoxLayout(materials);
-    tvArch = NewOutMaterialTree(QStringLiteral("tvArch"), materials);
+    tvArch = NewNamed<QTreeWidget>(QStringLiteral("tvArch"), materials);
+    PrepareArchTypeTree(tvArch, QStringLiteral("存在"));
     mv->addWidget(tvArch);
     lower->addWidget(materials, 1);
     v1->addLayout(lower);
@@ -190,6 +195,11 @@ void TfrmPrsArchOut::FormCreate()
     split->addWidget(outMaterials, 1);
     v2->addLayout(split, 1);
     pcMain->addTab(page2, QStringLiteral("已登记的列表"));
+    auto* status = new QStatusBar(this);
+    cxProgressBar1 = NewNamed<QProgressBar>(QStringLiteral("cxProgressBar1"), status);
+    status->addWidget(cxProgressBar1, 1);
+    cxProgressBar1->hide();
+    FormLayout()->addWidget(status);
 
     connect(btnFind, &QPushButton::clicked, this, [this] { btnFindClick(); });
     connect(btnSearch, &QPushButton::clicked, this, [this] { btnSearchClick(); });
@@ -203,6 +213,7 @@ void TfrmPrsArchOut::FormCreate()
     connect(pcMain, &QTabWidget::currentChanged, this, [this] { tabChanged(); });
     connect(cxGridStop, &TDataGrid::currentRowChanged, this, [this] { showCurrentCandidate(); });
     connect(cxGridOut, &TDataGrid::currentRowChanged, this, [this] { cxGridOutCellClick(); });
+    connect(cxGridOut, &TDataGrid::currentRowClicked, this, [this] { cxGridOutCellClick(); });
 }
 
 void TfrmPrsArchOut::FormShow()
@@ -214,7 +225,7 @@ void TfrmPrsArchOut::FormShow()
     btnSearchClick();
     pcMain->setCurrentIndex(0);
     tabChanged();
-    LoadOutMaterialTree(tvArch);
+    LoadArchTypeTree(tvArch);
 }
 
 void TfrmPrsArchOut::tabChanged()
@@ -254,9 +265,9 @@ void TfrmPrsArchOut::btnSearchClick()
     f.scoped = !HasAdminFlag();
     const SqlFragment q = RegisteredSql(f);
     cxGridOut->DiscardEdits();
+    tvArchOut->clear();
     dsOut->SetSQL(q.sql, q.params);
     dsOut->Open();
-    tvArchOut->clear();
 }
 
 // Either tab's company: both tabs take it.
@@ -307,9 +318,15 @@ void TfrmPrsArchOut::btnImportClick()
             codes << VariantToText(dsStop->Value(r, QStringLiteral("PrsCode")));
         const TCodeIndex index(codes);
         const dataimport::SheetCells cells = dataimport::SheetCellsOf(dlg->ssExcel->ActiveSheet());
-        for (int r = 1; r < cells.rowCount(); ++r)
+        cxProgressBar1->setRange(1, qMax(1, cells.rowCount()));
+        cxProgressBar1->show();
+        for (int r = 1; r < cells.rowCount(); ++r) {
+            cxProgressBar1->setValue(r + 1);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             if (const int row = index.find(cells.cell(r, 0)); row >= 0 && cells.identityRefusal(r, 0).isEmpty())
                 cxGridStop->SetTicked(row, true);
+        }
+        cxProgressBar1->hide();
         // a number the sheet holds as a long number ticks nothing: named
         const QStringList refused = cells.identityRefusals(0, 1);
         if (refused.isEmpty())
@@ -351,7 +368,8 @@ void TfrmPrsArchOut::tbOutRecordClick()
     }
     if (MsgBox(QStringLiteral("确定要将选中的所有人员进行档案转出吗？"), kArchOutWarn, MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
         return;
-    input.materials = TickedOutMaterials(tvArch);
+    for (const TArchMaterial& m : TickedMaterials(tvArch))
+        input.materials.append({m.typeId, m.typeName, m.superTypeId, m.remark});
     QString message;
     if (!RegisterOut(ticked, input, &message)) {
         MsgBox(message, kArchOutWarn, MB_OK | MB_ICONEXCLAMATION);

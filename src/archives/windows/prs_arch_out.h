@@ -3,6 +3,7 @@
 
 class QComboBox;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QToolBar;
@@ -39,6 +40,7 @@ public:
     TQueryDataSet* dsOut = nullptr;
     TDataGrid* cxGridOut = nullptr;
     QTreeWidget* tvArchOut = nullptr;
+    QProgressBar* cxProgressBar1 = nullptr;   // in the status bar while a sheet is read
 
 public Q_SLOTS:
     void btnFindClick();

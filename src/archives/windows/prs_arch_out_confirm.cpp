@@ -77,7 +77,9 @@ void TfrmPrsArchOutConfirm::FormCreate()
         if (t.isEmpty())
             edtUnitID->clear();
     });
+    // the materials of the row clicked, also when it already was the current one
     connect(cxGrid, &TDataGrid::currentRowChanged, this, [this] { cxGridCellClick(); });
+    connect(cxGrid, &TDataGrid::currentRowClicked, this, [this] { cxGridCellClick(); });
 }
 
 void TfrmPrsArchOutConfirm::FormShow()
@@ -89,9 +91,9 @@ void TfrmPrsArchOutConfirm::FormShow()
 void TfrmPrsArchOutConfirm::btnSearchClick()
 {
     const SqlFragment q = PendingSql(edtUnitID->text(), edtPrsName->text(), edtPrsCode2->text());
+    tvArchOut->clear();
     ADOQuery->SetSQL(q.sql, q.params);
     ADOQuery->Open();
-    tvArchOut->clear();
 }
 
 void TfrmPrsArchOutConfirm::btnUnitNameClick()
@@ -144,7 +146,7 @@ void TfrmPrsArchOutConfirm::tbOKClick()
 }
 
 // The pending registrations with their persons and own materials, one row
-// per material.
+// per material; a registration without materials prints once.
 void TfrmPrsArchOutConfirm::PrintGrid(int mode)
 {
     const SqlFragment list = PendingSql(edtUnitID->text(), edtPrsName->text(), edtPrsCode2->text());
@@ -152,8 +154,9 @@ void TfrmPrsArchOutConfirm::PrintGrid(int mode)
     sql.remove(QRegularExpression(QStringLiteral(" order by .*$")));
     TQueryDataSet rows;
     rows.SetSQL(QStringLiteral("select x.*,b.Nation,b.Birthday,b.WorkDate,b.HKKind,b.PrsStatus,b.Laborform,c.TypeName from (") +
-                    sql + QStringLiteral(") x join E_UnitPerson b on b.PrsID=x.PrsID join B_PrsOutArch c on c.ArchOutID=x.ID "
-                                         "order by x.ID,c.TypeID"),
+                    sql +
+                    QStringLiteral(") x left join E_UnitPerson b on b.PrsID=x.PrsID "
+                                   "left join B_PrsOutArch c on c.ArchOutID=x.ID order by x.ID,c.TypeID"),
                 list.params);
     if (!rows.Open())
         return;

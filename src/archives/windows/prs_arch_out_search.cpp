@@ -57,11 +57,14 @@ void TfrmPrsArchOutSearch::FormCreate()
     tvArchOut->setMaximumHeight(160);
     if (auto* resultLayout = qobject_cast<QVBoxLayout*>(cxTabSheet1->layout()))
         resultLayout->addWidget(tvArchOut);
-    connect(cxGrid, &TDataGrid::currentRowChanged, this, [this](int row) {
+    // the materials of the row clicked, also when it already was the current one
+    const auto showMaterials = [this](int row) {
         tvArchOut->clear();
         if (row >= 0 && ADOQuery->Active())
             ShowOutMaterials(tvArchOut, ADOQuery->Value(row, QStringLiteral("ID")).toLongLong());
-    });
+    };
+    connect(cxGrid, &TDataGrid::currentRowChanged, this, showMaterials);
+    connect(cxGrid, &TDataGrid::currentRowClicked, this, showMaterials);
 }
 
 void TfrmPrsArchOutSearch::FormShow()

@@ -7,7 +7,9 @@
 #include "foundation/record_writer.h"
 #include "foundation/message_box.h"
 #include "foundation/statements.h"
+#include "foundation/step_lock.h"
 #include "foundation/sys_para.h"
+#include "foundation/text_helpers.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -55,6 +57,45 @@ int changeRows(const QString& sql, const SqlParams& params, QString* error)
         return -1;
     }
     return q.numRowsAffected();
+}
+
+const QString kRequestLock = QStringLiteral("flow-request");
+
+// The next archive number of the company (GetNextArchCode's rule) over its
+// persons' numbers and the numbers proposed on its flows not yet confirmed,
+// the flow `flowId` left out.
+QString nextFlowArchCode(const QString& unitId, qint64 flowId, QString* error)
+{
+    const QString codes = QStringLiteral(
+        "select ArchCode as code from E_UnitPerson where UnitID=? and ArchCode like '%-%' union all "
+        "select ToArchCode from B_PrsArchFlow where ToUnitID=? and ID<>? and ToArchCode like '%-%' and "
+        "coalesce(boolCancel,'0')<>'1' and coalesce(boolArchEffect,'0')<>'1'");
+    const SqlParams params{unitId, unitId, flowId};
+    bool read = false;
+    const QString greatest = VariantToText(GetValue(QStringLiteral("select max(code) from (") + codes + QStringLiteral(") x"), params, &read));
+    if (!read) {
+        *error = kStatementFailedText;
+        return QString();
+    }
+    if (greatest.isEmpty())
+        return QString();
+    const QString cabinet = GetDelimitedItem(greatest, QStringLiteral("-"), 1);
+    QSqlQuery q(Connection());
+    if (!OpenQuery(q, codes, params, nullptr, true)) {
+        *error = kStatementFailedText;
+        return QString();
+    }
+    qint64 top = -1;
+    while (q.next()) {
+        const QString c = q.value(0).toString();
+        if (GetDelimitedItem(c, QStringLiteral("-"), 1) != cabinet)
+            continue;
+        bool numOk = false;
+        const qint64 n = GetDelimitedItem(c, QStringLiteral("-"), 2).trimmed().toLongLong(&numOk);
+        if (numOk && n > top)
+            top = n;
+    }
+    return top < 0 ? QString() : cabinet + QLatin1Char('-') + IntToZeroStr(top + 1, 5);
 }
 
 QString customType(const QString& unitId)
@@ -110,6 +151,11 @@ int RequestFlows(const QStringList& prsIds, QString* error)
     const QString today = GetServerDate();
     const bool ok = RunInTransaction(
         [&](QString* e) {
+            added = 0;
+            // "has he a pending request?" is answered after the other
+            // workstations' registrations are in
+            if (!LockStep(kRequestLock, e))
+                return false;
             for (const QString& prsId : prsIds) {
                 const int n = changeRows(
                     QStringLiteral("insert into B_PrsArchFlow (UnitID,UnitName,PrsID,PrsName,Sex,ArchCode,archneed,archtype,"
@@ -293,12 +339,46 @@ TFlowConfirm ConfirmFlow(qint64 flowId, QString* error)
 
 bool ReassignFlowArchCode(qint64 flowId, QString* error)
 {
-    const std::optional<TFlowRow> row = ReadFlow(flowId);
-    if (!row || row->toUnitId.isEmpty())
+    const std::optional<TFlowRow> listed = ReadFlow(flowId);
+    if (!listed || listed->toUnitId.isEmpty())
         return false;
-    return changeRows(QStringLiteral("update B_PrsArchFlow set ToArchCode=? where ID=? and ") +
-                          stateCondition(TFlowState::Submitted, QString()),
-                      {GetNextArchCode(row->toUnitId), flowId}, error) > 0;
+    bool assigned = false;
+    const bool ok = RunInTransaction(
+        [&](QString* e) {
+            assigned = false;
+            // one company's numbers are handed out one clerk at a time
+            if (!LockStep(QStringLiteral("flow-arch-code:") + listed->toUnitId, e))
+                return false;
+            const std::optional<TFlowRow> row = ReadFlow(flowId);
+            if (!row || !row->inState(TFlowState::Submitted) || row->toUnitId != listed->toUnitId)
+                return true;
+            QString why;
+            const QString code = nextFlowArchCode(row->toUnitId, flowId, &why);
+            if (!why.isEmpty()) {
+                *e = why;
+                return false;
+            }
+            if (!code.isEmpty() &&
+                RecordExists(QStringLiteral("select 1 from E_UnitPerson where UnitID=? and ArchCode=? and PrsID<>?"),
+                             {row->toUnitId, code, row->prsId})) {
+                *e = FlowArchCodeTakenMessage(code);
+                return false;
+            }
+            const int n = changeRows(QStringLiteral("update B_PrsArchFlow set ToArchCode=? where ID=? and ") +
+                                         stateCondition(TFlowState::Submitted, QString()),
+                                     {code, flowId}, e);
+            if (n < 0)
+                return false;
+            assigned = n > 0;
+            return true;
+        },
+        error);
+    return ok && assigned;
+}
+
+QString FlowArchCodeTakenMessage(const QString& code)
+{
+    return QStringLiteral("档案号%1已经被本单位其他人员使用，请手工输入档案号！").arg(code);
 }
 
 bool SaveFlowArchCode(qint64 flowId, const QString& toArchCode, QString* error)

@@ -94,9 +94,14 @@ enum class TFlowConfirm { Confirmed, Stale, Failed };
 TFlowConfirm ConfirmFlow(qint64 flowId, QString* error);
 
 // "重新分配档案号": the destination's next archive code becomes the request's
-// new code. False (nothing changed) without a destination or when the
-// request is no longer submitted.
+// new code, in one transaction: the next after the destination persons'
+// codes and the codes proposed on its other requests not yet confirmed
+// (two reassignments into one company at once take turns). False (nothing
+// changed) without a destination, when the request is no longer submitted,
+// or when another person of the destination holds that code (*error then
+// FlowArchCodeTakenMessage).
 bool ReassignFlowArchCode(qint64 flowId, QString* error);
+QString FlowArchCodeTakenMessage(const QString& code);
 
 // Stores the typed new archive code of a submitted request, or the remark of
 // a pending one (the rows' editable cells).

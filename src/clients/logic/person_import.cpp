@@ -1,4 +1,5 @@
 #include "clients/logic/person_import.h"
+#include "foundation/table_statistics.h"
 
 #include "clients/logic/import_map.h"
 #include "clients/logic/person_identity.h"
@@ -579,6 +580,9 @@ PersonImportResult RunPersonImport(const ImportSheet& sheet, const PersonImportO
         return res;
     if (!tx.commit())
         return fail(LastTransactionError().isEmpty() ? QStringLiteral("提交事务失败") : LastTransactionError());
+    // a large sheet: the persons and their ties planned by what they are now
+    if (plans.size() >= size_t(kAnalyseAfterRows))
+        AnalyseFilledTables({kPersons, QStringLiteral("E_UnitPrsRela")});
 
     res.outcome = PersonImportResult::Imported;
     for (const RowPlan& p : plans) {

@@ -206,7 +206,7 @@ void TfrmPersonAdd::SetEntryMode(Mode mode)
 {
     m_mode = mode;
     m_adding = mode == Mode::Add;
-    chkContinue->setVisible(mode == Mode::Add);
+    ShowContinue(mode == Mode::Add);
     const bool archive = mode == Mode::Archive;
     tbSave->setVisible(!archive);
     tbArchSave->setVisible(archive);

@@ -156,7 +156,7 @@ void TfrmPersonalAdd::showPages(bool archive)
 void TfrmPersonalAdd::SetAdding()
 {
     m_adding = true;
-    chkContinue->setVisible(true);
+    ShowContinue(true);
     showPages(true);
     loadArchTypeTree();
 }

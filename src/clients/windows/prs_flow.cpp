@@ -100,14 +100,15 @@ void TPrsFlowList::btnSearchClick()
     ADOQuery->Open();
 }
 
+// OK takes the chosen company (OK without one clears the filter); Cancel
+// keeps the filter as it was.
 void TPrsFlowList::btnUnitNameClick()
 {
     auto* dlg = NewForm<TfrmSelectUnit>(this);
-    if (ExecDialog(dlg) == QDialog::Accepted && dlg->HasCurrentRow()) {
-        edtUnitID->setText(dlg->UnitID());
-        edtUnitName->setText(dlg->UnitName());
-    } else {
-        edtUnitName->clear();
+    if (ExecDialog(dlg) == QDialog::Accepted) {
+        const bool row = dlg->HasCurrentRow();
+        edtUnitID->setText(row ? dlg->UnitID() : QString());
+        edtUnitName->setText(row ? dlg->UnitName() : QString());
     }
     delete dlg;
 }
@@ -138,6 +139,41 @@ bool TPrsFlowList::PostEdits()
         return true;
     btnSearchClick();
     return false;
+}
+
+void TPrsFlowList::ReassignArchCode()
+{
+    const qint64 id = CurrentID();
+    if (id == 0 || !PostEdits())
+        return;
+    const int row = CurrentOrFirst(cxGrid->CurrentRow(), ADOQuery->rowCount());
+    QString error;
+    const bool written = ReassignFlowArchCode(id, &error);
+    // the request as it stands now says what was done
+    const std::optional<TFlowRow> flow = error.isEmpty() ? ReadFlow(id) : std::nullopt;
+    QString text;
+    bool done = false;
+    if (!error.isEmpty()) {
+        qWarning("archive number not assigned: %s", qPrintable(error));
+        text = QStringLiteral("分配失败，没有分配档案号！");
+    } else if (!written && flow && flow->toUnitId.trimmed().isEmpty()) {
+        text = QStringLiteral("该人员没有调往单位，没有分配档案号！");
+    } else if (!written) {
+        text = QStringLiteral("该流转申请已经被撤销或处理，没有分配档案号！");
+    } else if (!flow || flow->toArchCode.trimmed().isEmpty()) {
+        text = QStringLiteral("调往单位还没有编号的档案，没有可分配的档案号，请直接填写现档案号！");
+    } else {
+        text = QStringLiteral("分配完成！现档案号为%1。").arg(flow->toArchCode.trimmed());
+        done = true;
+    }
+    if (written) {
+        ADOQuery->Requery();
+        if (row >= 0 && ADOQuery->EnsureRow(row))
+            cxGrid->SetCurrentRow(row);
+    } else if (error.isEmpty() && flow && !flow->toUnitId.trimmed().isEmpty()) {
+        btnSearchClick();   // the request left the list meanwhile
+    }
+    MsgBox(text, kHint, MB_OK | (done ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
 }
 
 void TPrsFlowList::ShowNotices(const QList<TFlowNotice>& notices)

@@ -26,6 +26,9 @@ public:
     bool PostEdits();
     // Shows the notices a step passed requests over with, in order.
     static void ShowNotices(const QList<prsflow::TFlowNotice>& notices);
+    // "重新分配档案号" of the current request: the destination's next archive
+    // number, and a message that says which number it got or why none.
+    void ReassignArchCode();
 
 public Q_SLOTS:
     virtual void btnSearchClick();

@@ -41,20 +41,7 @@ void TfrmPrsFlowEffect::FormCreate()
 
 SqlFragment TfrmPrsFlowEffect::ListSql() const { return FlowSubmittedSql(edtUnitID->text()); }
 
-void TfrmPrsFlowEffect::ToolButton3Click()
-{
-    const qint64 id = CurrentID();
-    if (id > 0 && PostEdits()) {
-        QString error;
-        if (ReassignFlowArchCode(id, &error)) {
-            const int row = cxGrid->CurrentRow();
-            ADOQuery->Requery();
-            if (row >= 0 && ADOQuery->EnsureRow(row))
-                cxGrid->SetCurrentRow(row);
-        }
-    }
-    MsgBox(QStringLiteral("分配完成！"), kHint, MB_OK | MB_ICONINFORMATION);
-}
+void TfrmPrsFlowEffect::ToolButton3Click() { ReassignArchCode(); }
 
 void TfrmPrsFlowEffect::tbCancelClick()
 {

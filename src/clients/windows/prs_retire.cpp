@@ -367,18 +367,8 @@ void TfrmPrsRetireSearch::print(bool design)
     if (!ADOQuery->Active())
         return;
     ADOQuery->Requery();
-    TGridReport& g = GridReport();
-    if (!g.Load(Caption()))
-        return;
-    g.SetDataSet(ADOQuery);
-    if (design) {
-        g.DesignReport(this);
-        SaveReportFile(Caption(), QStringLiteral(".RLS"));
-        return;
-    }
-    if (g.HasVariable(QStringLiteral("CorpName")))
-        g.SetTextVariable(QStringLiteral("CorpName"), GetSysPara(QStringLiteral("CorpName"), QString()));
-    g.ShowReport(this);
+    PrintListReport(ADOQuery, Caption(), {{QStringLiteral("CorpName"), GetSysPara(QStringLiteral("CorpName"), QString())}}, design,
+                    this);
 }
 
 void TfrmPrsRetireSearch::bbPrintClick() { print(false); }

@@ -243,7 +243,7 @@ void TfrmUnitAdd::ApplyIntState()
 void TfrmUnitAdd::LoadUnitRecord()
 {
     m_adding = false;
-    chkContinue->setVisible(false);
+    ShowContinue(false);
     if (!Editing())
         return;
     const qlonglong id = edtID->text().trimmed().toLongLong();

@@ -3,6 +3,7 @@
 #include "forms/base/window_size.h"
 #include "foundation/message_box.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QShowEvent>
@@ -13,8 +14,10 @@ TfrmEntryForm::TfrmEntryForm(QWidget* parent) : TfrmMaintenForm(parent)
 {
     chkContinue = new QCheckBox(QStringLiteral("添加后继续"), this);
     chkContinue->setObjectName(QStringLiteral("chkContinue"));
-    if (dxBarManager1)
-        dxBarManager1->insertWidget(dxBarManager1->actions().value(0), chkContinue);
+    if (dxBarManager1) {
+        m_continueAction = dxBarManager1->insertWidget(dxBarManager1->actions().value(0), chkContinue);
+        m_continueAction->setObjectName(QStringLiteral("actContinue"));
+    }
     bbSave->setText(QStringLiteral("保 存(&S)"));
     bbExit->setText(QStringLiteral("关 闭(&C)"));
     for (QAction* a : {bbSearch, bbDel, bbRefresh, bbPrint, bbFind, bbFilter, bbSaveAs})
@@ -28,6 +31,14 @@ void TfrmEntryForm::DescribeEntry(const QString& table, std::vector<TFieldDesc> 
                                              .kind = TEditorKind::Key});
     DescribeFields({.table = table, .fields = std::move(fields), .pages = std::move(pages)});
     edtID = Editor<QLineEdit>(QStringLiteral("edtID"));
+}
+
+void TfrmEntryForm::ShowContinue(bool on)
+{
+    if (m_continueAction)
+        m_continueAction->setVisible(on);
+    else
+        chkContinue->setVisible(on);
 }
 
 bool TfrmEntryForm::Editing() const
@@ -51,7 +62,7 @@ bool TfrmEntryForm::Modified() const
 void TfrmEntryForm::LoadRecord()
 {
     m_adding = false;
-    chkContinue->setVisible(false);
+    ShowContinue(false);
     if (Editing())
         Fields()->LoadRecord(QStringLiteral("ID"), edtID->text().trimmed().toLongLong());
     MarkUnmodified();

@@ -30,6 +30,11 @@ public:
     QCheckBox* chkContinue = nullptr;
     QLineEdit* edtID = nullptr;   // the key of the row being edited; empty when adding
 
+    // Shows or hides "添加后继续". The box sits in the toolbar, which shows its
+    // widgets again whenever it lays itself out: it is shown and hidden
+    // through its toolbar action, never through the box itself.
+    void ShowContinue(bool on);
+
     // Loads the row whose key is in edtID and hides "添加后继续".
     virtual void LoadRecord();
     // Empties the fields for the next entry.
@@ -57,6 +62,7 @@ protected:
     bool m_adding = true;   // opened for adding (LoadRecord: for editing)
 
 private:
+    QAction* m_continueAction = nullptr;   // the toolbar's item of chkContinue
     TRecordValues m_shown;
     bool m_hasShown = false;
     bool m_fitted = false;

@@ -268,9 +268,12 @@ void TFieldBinding::Build(QTabWidget* pages, QWidget* firstPage, const std::vect
                 rows.push_back({i});
         }
         int lines = int(rows.size());
-        for (const auto& r : rows)
+        for (const auto& r : rows) {
             if (m_fields[r.front()].button.below && !m_fields[r.front()].button.control.isEmpty())
                 ++lines;
+            if (!m_fields[r.front()].heading.isEmpty())
+                ++lines;
+        }
         int columns = 0;
         TPageDesc hints;
         for (const TPageDesc& d : layout)
@@ -326,6 +329,13 @@ void TFieldBinding::Build(QTabWidget* pages, QWidget* firstPage, const std::vect
             QFormLayout* form = forms[size_t(c)];
             QWidget* parent = columnHosts[size_t(c)];
             const TFieldDesc& first = m_fields[r.front()];
+            if (!first.heading.isEmpty()) {
+                auto* heading = new QLabel(first.heading, parent);
+                heading->setObjectName(QStringLiteral("lblHeading_") + first.control);
+                heading->setAlignment(Qt::AlignCenter);
+                form->addRow(heading);
+                ++line;
+            }
             QHBoxLayout* together = nullptr;
             const bool alone = r.size() == 1 && first.suffix.isEmpty() &&
                                (first.button.control.isEmpty() || first.button.below);

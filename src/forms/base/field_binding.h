@@ -79,6 +79,8 @@ struct TFieldDesc {
     QString emptyHint{};          // Combo, DictCombo: shown while the list is empty (where a clerk fills
                                   // it); DictCombo: the dictionary window by default
     bool aside = false;           // stands at the top right of its page, beside the columns (a photo)
+    QString heading{};            // a caption on a line of its own above the field's row (a separator
+                                  // such as "-----人员要求-----" that opens a group of fields)
 
     // Copies with one thing changed, for the named builders below:
     //     Dict("Duty", "cmbDuty", "职务", "职务").On("辅助信息")
@@ -95,6 +97,7 @@ struct TFieldDesc {
     TFieldDesc Unstored() const { TFieldDesc f = *this; f.stored = false; return f; }
     TFieldDesc With(TFieldButton b) const { TFieldDesc f = *this; f.button = std::move(b); return f; }
     TFieldDesc WhenEmpty(const QString& hint) const { TFieldDesc f = *this; f.emptyHint = hint; return f; }
+    TFieldDesc Under(const QString& text) const { TFieldDesc f = *this; f.heading = text; return f; }
 };
 
 // Named builders of the common fields (column, control, caption, ...); a

@@ -340,9 +340,19 @@ bool LoadGridLayout(TDataGrid* grid, const QString& name)
     for (int v = 0; v < count; ++v) {
         const QString section = QStringLiteral("Column%1").arg(v);
         const QString field = ini.ReadString(section, QStringLiteral("Field"), QString());
-        int c = grid->ColumnByField(field);
+        const QString caption = ini.ReadString(section, QStringLiteral("Caption"), QString());
+        // a field shown in two columns: the one of the same caption not yet placed
+        int c = -1;
+        for (int i = 0; i < grid->ColumnCount() && !field.isEmpty(); ++i)
+            if (grid->ColumnFieldName(i).compare(field, Qt::CaseInsensitive) == 0 && !order.contains(i)) {
+                if (grid->ColumnCaption(i) == caption) {
+                    c = i;
+                    break;
+                }
+                if (c < 0)
+                    c = i;
+            }
         if (c < 0 && field.isEmpty()) {
-            const QString caption = ini.ReadString(section, QStringLiteral("Caption"), QString());
             for (int i = 0; i < grid->ColumnCount(); ++i)
                 if (grid->ColumnFieldName(i).isEmpty() && grid->ColumnCaption(i) == caption)
                     c = i;

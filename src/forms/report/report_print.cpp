@@ -119,6 +119,14 @@ bool TGridReport::Load(const QString& reportName)
     return LoadFromFile(ReportFilePath(reportName, QStringLiteral(".rls")), reportName);
 }
 
+bool TGridReport::LoadOrSayMissing(const QString& reportName)
+{
+    if (Load(reportName))
+        return true;
+    SayReportLayoutMissing(reportName);
+    return false;
+}
+
 bool TGridReport::LoadFromFile(const QString& file, const QString& reportName)
 {
     m_file = file;
@@ -170,6 +178,30 @@ void PrintGridReport(const QAbstractItemModel* data, int mode, const QString& re
         g.DesignReport();
         SaveReportFile(reportName, QStringLiteral(".RLS"));
     }
+}
+
+void SayReportLayoutMissing(const QString& reportName)
+{
+    MsgBox(QStringLiteral("报表文件【%1】不存在，请根据类似文件复制一个新文件作为模版，然后打印或设计！")
+               .arg(ReportFilePath(reportName, QStringLiteral(".rls"))),
+           QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
+}
+
+void PrintListReport(const QAbstractItemModel* data, const QString& reportName, const QHash<QString, QString>& variables,
+                     bool design, QWidget* parent)
+{
+    TGridReport& g = GridReport();
+    g.LoadOrSayMissing(reportName);
+    g.SetDataSet(data);
+    if (design) {
+        g.DesignReport(parent);
+        SaveReportFile(reportName, QStringLiteral(".RLS"));
+        return;
+    }
+    for (auto it = variables.constBegin(); it != variables.constEnd(); ++it)
+        if (g.HasVariable(it.key()))
+            g.SetTextVariable(it.key(), it.value());
+    g.ShowReport(parent);
 }
 
 void InstallReportHooks()

@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QString>
 #include <functional>
 
@@ -53,6 +54,9 @@ public:
     // Fetches the stored layout of the name (LoadReportFile) and loads its
     // file; false (and the plain table as the layout) when there is none.
     bool Load(const QString& reportName);
+    // As Load, and a missing layout is said (SayReportLayoutMissing): the
+    // print goes on with the plain table.
+    bool LoadOrSayMissing(const QString& reportName);
     // Loads a layout file directly; false when it cannot be read.
     bool LoadFromFile(const QString& file, const QString& reportName = QString());
     void SetDataSet(const report::ReportDataSet& data);
@@ -88,6 +92,17 @@ TGridReport& GridReport();
 // (preview, no checks), 1 preview, 3 design and store. The closed and empty
 // checks are the window's own.
 void PrintGridReport(const QAbstractItemModel* data, int mode, const QString& reportName);
+
+// "报表文件【<file>】不存在，请根据类似文件复制一个新文件作为模版，然后打印或设计！"
+// under "提示": the layout of the name is missing.
+void SayReportLayoutMissing(const QString& reportName);
+
+// A window's list printed through the shared grid report: the stored layout
+// of the name (a missing one is said, and the rows print as a plain table),
+// previewed with the text variables the layout declares, or opened in the
+// designer and stored back.
+void PrintListReport(const QAbstractItemModel* data, const QString& reportName, const QHash<QString, QString>& variables,
+                     bool design, QWidget* parent);
 
 // Installs PrintReport and PrintGridReport as the form framework's print hooks.
 void InstallReportHooks();

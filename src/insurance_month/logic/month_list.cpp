@@ -12,6 +12,7 @@
 #include "foundation/statements.h"
 #include "insurance/logic/step_runner.h"
 #include "foundation/step_lock.h"
+#include "foundation/table_statistics.h"
 #include "foundation/transactions.h"
 
 #include <QHash>
@@ -175,21 +176,31 @@ QString unitFilter(const QString& column, int n)
 // The fee columns of the month's persons of the clients by the fee rule, for
 // the persons with a base above 0 whose sub-type the kind knows. Binds the
 // kind, the clients and the month.
-QString feeUpdateSql(const QString& kind, int clients, bool atGeneration)
+QString feeUpdateSql(const QString& kind, int clients)
 {
     const QString p = PersonTable(kind);
     const auto fee = [&](const QString& rate, bool ceiling) {
         return SqlInsuranceFee(p + QStringLiteral(".InsureBasic"), QStringLiteral("b.LowBasic"),
                                ceiling ? QStringLiteral("b.TopBasic") : QString(), p + QLatin1Char('.') + rate);
     };
-    // kind A01 takes its unit fee from the whole base at generation
-    QStringList sets{QStringLiteral("UnitFee=") + fee(QStringLiteral("InsureUnitRate"), !(atGeneration && kind == QLatin1String("A01"))),
+    QStringList sets{QStringLiteral("UnitFee=") + fee(QStringLiteral("InsureUnitRate"), true),
                      QStringLiteral("PrsFee=") + fee(QStringLiteral("InsurePrsRate"), true)};
-    if (!atGeneration && HasCoupledFee(kind))
+    if (HasCoupledFee(kind))
         sets << QStringLiteral("CreateUnitFee=") + fee(QStringLiteral("CreateUnitRate"), true);
     return QStringLiteral("update %1 set %2 from D_InsureSubType b where b.InsureID=? and b.InsureSubName=%1.InsureSubType "
                           "and %3 and %1.TheMonth=? and %1.InsureBasic>0")
         .arg(p, sets.join(QLatin1Char(',')), unitFilter(p + QStringLiteral(".UnitID"), clients));
+}
+
+// A fee of a person read from the person ledger at generation (alias p,
+// with the kind's sub-type row as b): the fee rule for a base above 0 and a
+// known sub-type, else NULL, as the computation's rule gives it.
+QString generationFee(const QString& kind, const QString& rate, bool ceiling)
+{
+    const QString base = QStringLiteral("p.%1Basic").arg(kind);
+    return QStringLiteral("case when %1>0 and b.ID is not null then %2 end")
+        .arg(base, SqlInsuranceFee(base, QStringLiteral("b.LowBasic"), ceiling ? QStringLiteral("b.TopBasic") : QString(),
+                                   QStringLiteral("p.%1%2").arg(kind, rate)));
 }
 
 // The statements of a computation, each prepared once. A failure ends the
@@ -281,7 +292,7 @@ bool computeTotals(ComputeRunner& run, const QString& kind, const QStringList& u
         ids << u;
     const SqlParams idsMonth = SqlParams(ids) << month;
     const QString byUnit = unitFilter(QStringLiteral("UnitID"), n);
-    if (!run.exec(feeUpdateSql(kind, n, false), SqlParams{kind} + idsMonth))
+    if (!run.exec(feeUpdateSql(kind, n), SqlParams{kind} + idsMonth))
         return false;
 
     // per client, per sub-unit ("" for persons without one); std::map keeps
@@ -534,20 +545,27 @@ Outcome Generate(const GenerateInput& in)
                             "select UnitID,UnitName,?,CustomType,?,? from E_UnitInfo where UnitID=?")
                  .arg(list),
              {in.month, GetServerQDate(), OperatorInfo.OprName, in.unitId});
+    int written = 0;
     if (in.source == Source::Persons) {
-        run.exec(QStringLiteral("insert into %1 (TheMonth,UnitID,PrsID,PrsName,PrsCode,UnitName,SubUnitName,Sex,InsureSubType,"
+        // the persons with their fees, written once: by the fee rule for a
+        // base above 0 and a sub-type the kind knows (its first row), else
+        // none
+        written = run.exec(QStringLiteral("insert into %1 (TheMonth,UnitID,PrsID,PrsName,PrsCode,UnitName,SubUnitName,Sex,InsureSubType,"
                                 "InsureFixed,UnitInsureCode,PrsInsureCode,PrsInsureState,InsureUnitRate,InsurePrsRate,"
-                                "PrsInsureRemark,boolInsure,InsureBasic,inAgedDate) "
-                                "select ?,UnitID,PrsID,PrsName,PrsCode,UnitName,coalesce(SubUnitName,''),Sex,%2SubType,%2Fixed,"
-                                "Unit%2Code,Prs%2Code,Prs%2State,%2UnitRate,%2PrsRate,Prs%2Remark,bool%2,%2Basic,in%2Date "
-                                "from E_UnitPerson where UnitID=? and bool%2='1' and PrsState=?")
-                     .arg(persons, k),
-                 {in.month, in.unitId, QStringLiteral("在职")});
-        if (!run.failed)
-            run.exec(feeUpdateSql(k, 1, true), {k, in.unitId, in.month});
+                                "PrsInsureRemark,boolInsure,InsureBasic,inAgedDate,UnitFee,PrsFee) "
+                                "select ?,p.UnitID,p.PrsID,p.PrsName,p.PrsCode,p.UnitName,coalesce(p.SubUnitName,''),p.Sex,"
+                                "p.%2SubType,p.%2Fixed,p.Unit%2Code,p.Prs%2Code,p.Prs%2State,p.%2UnitRate,p.%2PrsRate,"
+                                "p.Prs%2Remark,p.bool%2,p.%2Basic,p.in%2Date,%3,%4 "
+                                "from E_UnitPerson p left join (select InsureSubName,min(ID) as ID from D_InsureSubType "
+                                "where InsureID=? group by InsureSubName) t on t.InsureSubName=p.%2SubType "
+                                "left join D_InsureSubType b on b.ID=t.ID "
+                                "where p.UnitID=? and p.bool%2='1' and p.PrsState=?")
+                     .arg(persons, k, generationFee(k, QStringLiteral("UnitRate"), k != QLatin1String("A01")),
+                          generationFee(k, QStringLiteral("PrsRate"), true)),
+                 {in.month, k, in.unitId, QStringLiteral("在职")});
     } else {
         const QString unitName = in.unitName.isNull() ? QStringLiteral("") : in.unitName;
-        run.exec(QStringLiteral("insert into %1 (TheMonth,UnitID,PrsID,PrsName,PrsCode,UnitName,SubUnitName,Sex,InsureFixed,"
+        written = run.exec(QStringLiteral("insert into %1 (TheMonth,UnitID,PrsID,PrsName,PrsCode,UnitName,SubUnitName,Sex,InsureFixed,"
                                 "InsureUnitRate,InsurePrsRate,boolInsure,InsureBasic,UnitFee,PrsFee) "
                                 "select ?,UnitID,PrsID,PrsName,PrsCode,?,coalesce(SubUnitName,''),Sex,%2Fixed,%2UnitRate,"
                                 "%2PrsRate,bool%2,%2Basic,Unit%2Fee,Prs%2Fee from B_MonthWage where UnitID=? and TheMonth=?")
@@ -565,6 +583,9 @@ Outcome Generate(const GenerateInput& in)
     }
     if (!tx.commit())
         return refused(failed("调入"));
+    // a large client's month planned by what the table now holds
+    if (written >= kAnalyseAfterRows)
+        AnalyseFilledTables({persons});
     return {};
 }
 
@@ -928,15 +949,20 @@ Outcome ReverseBooking(const QString& kind, const QString& unitId, const QString
     TransactionGuard tx;
     if (!tx.started())
         return refused(LastTransactionError());
+    // the client's ledger month first (against a settlement of the payable),
+    // then the insurance month
     QString lockError;
-    if (!lockMonth(kind, unitId, month, &lockError))
+    if (!ledger::LockClientMonth(unitId, month, &lockError) || !lockMonth(kind, unitId, month, &lockError))
         return refused(lockError);
     Runner run;
     const SqlParams payable = ledger::MonthPayableParams(unitId, kind, month);
+    const QString paidMessage = QStringLiteral("当前月份的应付帐款已经付费，不能反记账！");
     if (run.value(QStringLiteral("select 1 from B_ShoutPay where %1 and coalesce(boolPay,'0')='1'").arg(ledger::MonthPayableWhere()),
                   payable)
             .isValid())
-        return refused(QStringLiteral("当前月份的应付帐款已经付费，不能反记账！"));
+        return refused(paidMessage);
+    const int open =
+        run.value(QStringLiteral("select count(*) from B_ShoutPay where %1").arg(ledger::MonthPayableWhere()), payable).toInt();
     const int taken = run.exec(QStringLiteral("update %1 set boolSubmit='0' where UnitID=? and TheMonth=? and "
                                               "coalesce(boolSubmit,'0')='1'")
                                    .arg(ListTable(kind)),
@@ -945,7 +971,14 @@ Outcome ReverseBooking(const QString& kind, const QString& unitId, const QString
         tx.rollback();
         return refused(QStringLiteral("当前月份没有记账，不能反记账！"));
     }
-    run.exec(QStringLiteral("delete from B_ShoutPay where %1").arg(ledger::MonthPayableWhere()), payable);
+    // only open payables go; one settled meanwhile refuses the reversal
+    const int removed =
+        run.exec(QStringLiteral("delete from B_ShoutPay where %1 and coalesce(boolPay,'0')<>'1'").arg(ledger::MonthPayableWhere()),
+                 payable);
+    if (!run.failed && removed < open) {
+        tx.rollback();
+        return refused(paidMessage);
+    }
     run.exec(QStringLiteral("delete from B_UnitFeeInOut where UnitID=? and FeeMonth=? and FeeType=?"), {unitId, month, kind});
     if (run.failed) {
         tx.rollback();

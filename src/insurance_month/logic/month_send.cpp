@@ -88,10 +88,13 @@ QString build(const SendFilter& f, PersonSet set, Form form, SqlParams* params)
         // the person's back payment of the month with the lowest ID: one row per added person (the
         // month's lowest IDs found in one grouped pass; a lookup per row, in the join's condition,
         // took PostgreSQL seconds for a large client)
-        from += QStringLiteral(" left join (select PrsID,TheMonth,min(ID) as FirstID from %1 where TheMonth=? group by "
+        // the empty form (no rows, no month) binds nothing: its text is run without parameters
+        const bool empty = form == Form::Empty;
+        from += QStringLiteral(" left join (select PrsID,TheMonth,min(ID) as FirstID from %1 where %2 group by "
                                "PrsID,TheMonth) cf on cf.PrsID=a.PrsID and cf.TheMonth=a.TheMonth left join %1 c on c.ID=cf.FirstID")
-                    .arg(monthlist::BackPayTable(k));
-        *params << f.month;   // the rows' month (below), the only one they join
+                    .arg(monthlist::BackPayTable(k), empty ? QStringLiteral("1=2") : QStringLiteral("TheMonth=?"));
+        if (!empty)
+            *params << f.month;   // the rows' month (below), the only one they join
     }
 
     QString where;

@@ -49,7 +49,7 @@ QString JoinedSql(const SendFilter& f, PersonSet set, SqlParams* params);
 QString JoinedGridSql(const SendFilter& f, PersonSet set, SqlParams* params);
 // The IDs of the joined statement's rows, in its order.
 QString IdsSql(const SendFilter& f, PersonSet set, SqlParams* params);
-// The set's columns without rows (a window that has not loaded).
+// The set's columns without rows (a window that has not loaded): a text that binds nothing.
 QString EmptySql(SendWindow window, const QString& kind, PersonSet set);
 
 // A grid's statement joined with the person ledger for printing: the

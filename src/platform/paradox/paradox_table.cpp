@@ -95,7 +95,165 @@ bool logicalOf(const QVariant& v, bool* out)
     return false;
 }
 
+// The header's layout: numbers little-endian at fixed offsets.
+struct HeaderView {
+    const QByteArray& b;
+    int u8(int at) const { return static_cast<unsigned char>(b.at(at)); }
+    int u16(int at) const { return u8(at) | (u8(at + 1) << 8); }
+    qint64 u32(int at) const { return qint64(u16(at)) | (qint64(u16(at + 2)) << 16); }
+};
+
+constexpr int kMinHeader = 0x78;       // the fixed part of a header, the field list follows
+constexpr int kBlockHeader = 6;        // next block, previous block, offset of the last record
+
+// The width a field of the type must have: exact, or a range.
+bool fieldWidthFits(int type, int width)
+{
+    switch (type) {
+    case pxfAlpha:
+    case pxfBytes: return width >= 1 && width <= 255;
+    case pxfDate:
+    case pxfLong:
+    case pxfTime:
+    case pxfAutoInc: return width == 4;
+    case pxfShort: return width == 2;
+    case pxfCurrency:
+    case pxfNumber:
+    case pxfTimestamp: return width == 8;
+    case pxfLogical: return width == 1;
+    case pxfBCD: return width == 17;
+    // a blob's record part: a leader of the text and ten bytes of reference
+    case pxfMemoBLOb:
+    case pxfBLOb:
+    case pxfFmtMemoBLOb:
+    case pxfOLE:
+    case pxfGraphic: return width >= 10 && width <= 250;
+    default: return false;
+    }
+}
+
+bool damaged(QString* error, const QString& file, const QString& why)
+{
+    *error = QStringLiteral("表文件%1已损坏（%2）").arg(QDir::toNativeSeparators(file), why);
+    return false;
+}
+
 }  // namespace paradox_table
+
+bool Table::CheckFile(const QString& file, QString* error)
+{
+    using paradox_table::damaged;
+    using paradox_table::kBlockHeader;
+    using paradox_table::kMinHeader;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("无法打开表文件%1").arg(QDir::toNativeSeparators(file));
+        return false;
+    }
+    const qint64 size = f.size();
+    QByteArray head = f.read(kMinHeader);
+    if (head.size() < kMinHeader)
+        return damaged(error, file, QStringLiteral("文件短于表头"));
+    const paradox_table::HeaderView h{head};
+    const int recordSize = h.u16(0x00);
+    const int headerSize = h.u16(0x02);
+    const int fileType = h.u8(0x04);
+    const int blockKb = h.u8(0x05);
+    const qint64 numRecords = h.u32(0x06);
+    const int fileBlocks = h.u16(0x0C);
+    const int firstBlock = h.u16(0x0E);
+    const int lastBlock = h.u16(0x10);
+    const int numFields = h.u16(0x21);
+    const int keyFields = h.u16(0x23);
+    const int version = h.u8(0x39);
+    if (fileType != pxfFileTypIndexDB && fileType != pxfFileTypNonIndexDB)
+        return damaged(error, file, QStringLiteral("不是数据表"));
+    if (version < 3 || version > 12)
+        return damaged(error, file, QStringLiteral("版本号%1未知").arg(version));
+    // an encrypted table's blocks cannot be checked (nor written without its password)
+    // (the first key word reads 0xFF00FF00 in a table without one)
+    const qint64 key1 = h.u32(0x25);
+    if ((key1 != 0 && key1 != 0xFF00FF00LL) || (version >= 5 && h.u32(0x5C) != 0))
+        return damaged(error, file, QStringLiteral("表已加密"));
+    if (blockKb != 1 && blockKb != 2 && blockKb != 3 && blockKb != 4 && blockKb != 8 && blockKb != 16 && blockKb != 32)
+        return damaged(error, file, QStringLiteral("块大小未知"));
+    const int blockSize = blockKb * 1024;
+    if (headerSize < kMinHeader || headerSize > size)
+        return damaged(error, file, QStringLiteral("表头长度不符"));
+    if (numFields < 1 || keyFields > numFields)
+        return damaged(error, file, QStringLiteral("字段数不符"));
+    head += f.read(headerSize - kMinHeader);
+    if (head.size() < headerSize)
+        return damaged(error, file, QStringLiteral("文件短于表头"));
+    // the field list: type and width of each field
+    const int fieldList = version >= 5 ? 0x78 : 0x58;
+    // then a pointer to the table's name and one per field, the table's
+    // name and the fields' names, each ended by a zero byte
+    const int tableName = fieldList + 2 * numFields + 4 + 4 * numFields;
+    int names = tableName + (version >= 12 ? 261 : 79);
+    if (names > headerSize)
+        return damaged(error, file, QStringLiteral("字段表超出表头"));
+    int sum = 0;
+    for (int i = 0; i < numFields; ++i) {
+        const int type = h.u8(fieldList + 2 * i);
+        const int width = h.u8(fieldList + 2 * i + 1);
+        if (!paradox_table::fieldWidthFits(type, width))
+            return damaged(error, file, QStringLiteral("第%1个字段的类型或长度不符").arg(i + 1));
+        sum += width;
+        const int end = head.indexOf('\0', names);
+        if (end < 0 || end >= headerSize || end == names)
+            return damaged(error, file, QStringLiteral("字段名超出表头"));
+        names = end + 1;
+    }
+    if (sum != recordSize)
+        return damaged(error, file, QStringLiteral("记录长度与字段不符"));
+    if (recordSize > blockSize - kBlockHeader)
+        return damaged(error, file, QStringLiteral("记录长于数据块"));
+    if (size < qint64(headerSize) + qint64(fileBlocks) * blockSize)
+        return damaged(error, file, QStringLiteral("文件短于其数据块"));
+    // the chain of data blocks, from the first to the last
+    if (firstBlock == 0) {
+        if (lastBlock != 0 || numRecords != 0)
+            return damaged(error, file, QStringLiteral("数据块链不符"));
+        return true;
+    }
+    std::vector<bool> seen(size_t(fileBlocks) + 1, false);
+    qint64 records = 0;
+    int block = firstBlock;
+    int previous = 0;
+    while (block != 0) {
+        if (block > fileBlocks)
+            return damaged(error, file, QStringLiteral("块号%1超出文件").arg(block));
+        if (seen[size_t(block)])
+            return damaged(error, file, QStringLiteral("数据块%1重复出现在块链中").arg(block));
+        seen[size_t(block)] = true;
+        if (!f.seek(qint64(headerSize) + qint64(block - 1) * blockSize))
+            return damaged(error, file, QStringLiteral("块号%1超出文件").arg(block));
+        const QByteArray raw = f.read(kBlockHeader);
+        if (raw.size() < kBlockHeader)
+            return damaged(error, file, QStringLiteral("块号%1超出文件").arg(block));
+        const paradox_table::HeaderView b{raw};
+        const int next = b.u16(0);
+        // the chain is linked both ways: the library walks it back as well
+        if (b.u16(2) != previous)
+            return damaged(error, file, QStringLiteral("数据块%1的前一块不符").arg(block));
+        const int lastOffset = qint16(b.u16(4));
+        // the offset of the block's last record; one record less than none for an empty block
+        if (lastOffset < -recordSize || (lastOffset + recordSize) % recordSize != 0 ||
+            lastOffset + recordSize > blockSize - kBlockHeader)
+            return damaged(error, file, QStringLiteral("数据块%1的记录数不符").arg(block));
+        records += (lastOffset + recordSize) / recordSize;
+        previous = block;
+        block = next;
+    }
+    // the library itself leaves the header's last block at the file's last
+    // block when the file holds spare blocks past the chain
+    if (lastBlock < 1 || lastBlock > fileBlocks)
+        return damaged(error, file, QStringLiteral("数据块链不符"));
+    if (records != numRecords)
+        return damaged(error, file, QStringLiteral("记录数与数据块不符"));
+    return true;
+}
 
 struct Table::Doc {
     pxdoc_t* px = nullptr;
@@ -164,6 +322,8 @@ bool Table::Open(const QString& file, QString* error)
         *error = QStringLiteral("表文件%1不存在").arg(file);
         return false;
     }
+    if (!CheckFile(file, error))
+        return false;
     if (!doc->make() || PX_open_file(doc->px, QFile::encodeName(file).constData()) < 0) {
         *error = doc->lastError.isEmpty() ? QStringLiteral("无法打开表文件%1").arg(file) : doc->lastError;
         return false;

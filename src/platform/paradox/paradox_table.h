@@ -33,7 +33,17 @@ public:
     static QString FindFile(const QString& folder, const QString& name, const QString& extension = QStringLiteral("DB"));
 
     // Opens an existing table for reading and appending; false with the reason.
+    // The file's header is checked against the file first (CheckFile): a
+    // damaged table is refused before the library reads it.
     bool Open(const QString& file, QString* error);
+
+    // Whether the file holds a sound data table: a header the library can
+    // trust (block size, known field types with their sizes, a record size
+    // that is the sum of the fields, field names inside the header) and a
+    // block chain inside the file, visiting no block twice, whose records
+    // add up to the header's count. False with the reason. Blocks outside the
+    // chain (spare blocks) are allowed.
+    static bool CheckFile(const QString& file, QString* error);
     // Makes a new table without a primary index (fixtures, set-up).
     bool Create(const QString& file, const std::vector<Field>& fields, QString* error);
     void Close();

@@ -119,11 +119,17 @@ TStageSaveOutcome SaveStageChanges(const QString& stage, const std::vector<TStag
     }
     const QString column = QLatin1String(m.column);
     const QString unlocked = *m.lock ? QStringLiteral(" and coalesce(%1,'0')<>'1'").arg(QLatin1String(m.lock)) : QString();
+    // a stage is passed only while the stage its list was drawn by still is
+    const QString listed = *m.listed ? QStringLiteral(" and coalesce(%1,'0')='1'").arg(QLatin1String(m.listed)) : QString();
     QString refusedName;
+    bool earlierCleared = false;
     QString error;
     const bool done = RunInTransaction(
         [&](QString* err) {
+            refusedName.clear();
+            earlierCleared = false;
             for (const QString& value : {QStringLiteral("1"), QStringLiteral("0")}) {
+                const QString guard = value == QLatin1String("1") ? unlocked + listed : unlocked;
                 QList<QVariant> ids;
                 for (const TStageChange& c : changes)
                     if ((c.value == QLatin1String("1")) == (value == QLatin1String("1")))
@@ -134,23 +140,26 @@ TStageSaveOutcome SaveStageChanges(const QString& stage, const std::vector<TStag
                     return false;
                 QSqlQuery q(Connection());
                 if (!q.prepare(QStringLiteral("update B_AppJob set %1=? where ID in (select ID from %2)%3")
-                                   .arg(column, kStageIds, unlocked)))
+                                   .arg(column, kStageIds, guard)))
                     return (*err = StatementFailed(q), false);
                 q.addBindValue(value);
                 if (!q.exec())
                     return (*err = StatementFailed(q), false);
                 if (q.numRowsAffected() == ids.size())
                     continue;
-                // someone passed a later stage or removed the row meanwhile
+                // someone passed a later stage, cleared the listed one or
+                // removed the row meanwhile
                 QSqlQuery w(Connection());
                 QSet<qlonglong> written;
-                if (w.prepare(QStringLiteral("select ID from B_AppJob where ID in (select ID from %1)%2").arg(kStageIds, unlocked))
+                if (w.prepare(QStringLiteral("select ID from B_AppJob where ID in (select ID from %1)%2").arg(kStageIds, guard))
                     && w.exec())
                     while (w.next())
                         written.insert(w.value(0).toLongLong());
                 for (const TStageChange& c : changes)
                     if (ids.contains(c.id) && !written.contains(c.id)) {
                         refusedName = c.name;
+                        earlierCleared = guard != unlocked &&
+                                         RecordExists(QStringLiteral("select 1 from B_AppJob where ID=?") + unlocked, {c.id});
                         break;
                     }
                 if (refusedName.isEmpty())
@@ -161,7 +170,8 @@ TStageSaveOutcome SaveStageChanges(const QString& stage, const std::vector<TStag
         },
         &error, TransactionGuard::AllOrNothing);
     if (!refusedName.isEmpty()) {
-        out.message = QStringLiteral("%1的后续环节已经通过，本次保存未做任何修改！").arg(refusedName);
+        out.message = earlierCleared ? QStringLiteral("%1的上一环节已经取消通过，本次保存未做任何修改！").arg(refusedName)
+                                     : QStringLiteral("%1的后续环节已经通过，本次保存未做任何修改！").arg(refusedName);
         return out;
     }
     if (!done) {
@@ -173,7 +183,7 @@ TStageSaveOutcome SaveStageChanges(const QString& stage, const std::vector<TStag
 }
 
 std::vector<int> StageImportRows(const QString& stage, const std::vector<TLoadedApplication>& rows,
-                                 const dataimport::SheetCells& cells)
+                                 const dataimport::SheetCells& cells, const dataimport::Progress& progress)
 {
     std::vector<int> out;
     const TStageMode& m = StageMode(stage);
@@ -188,6 +198,8 @@ std::vector<int> StageImportRows(const QString& stage, const std::vector<TLoaded
     }
     QSet<int> taken;
     for (int r = 1; r < cells.rowCount(); ++r) {
+        if (progress)
+            progress(r + 1, cells.rowCount());
         const QString code = IDCardKey18(cells.cell(r, 0).trimmed());
         // a cell holding the number as a long number is no number as typed
         if (code.isEmpty() || !cells.identityRefusal(r, 0).isEmpty())
@@ -262,6 +274,8 @@ TAppOutcome SaveApplication(const TAppEntry& e)
     const bool done = RunInTransaction(
         [&](QString* err) {
             // another clerk may have registered the batch for his supplier meanwhile
+            if (!archName.isEmpty() && !suppliers::LockBatch(batch, err))
+                return false;
             if (!archName.isEmpty() && appBatchOfAnother(batch, archId)) {
                 refused = true;
                 return false;

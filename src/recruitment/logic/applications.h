@@ -64,8 +64,9 @@ struct TLoadedApplication {
 // of a number, once; none where the next stage is passed; none in
 // registration and in the other stage. A cell that holds a number of more
 // than 15 digits ticks nothing (cells.identityRefusals names it).
+// `progress` is told each sheet row.
 std::vector<int> StageImportRows(const QString& stage, const std::vector<TLoadedApplication>& rows,
-                                 const dataimport::SheetCells& cells);
+                                 const dataimport::SheetCells& cells, const dataimport::Progress& progress = {});
 
 // The columns the application dialog writes.
 QStringList EntryColumns();

@@ -10,6 +10,7 @@
 #include "foundation/operator_info.h"
 #include "foundation/record_writer.h"
 #include "foundation/statements.h"
+#include "foundation/step_lock.h"
 #include "foundation/sys_para.h"
 #include "foundation/transactions.h"
 
@@ -64,6 +65,9 @@ bool markTakenOver(qint64 appId, const QString& date, bool* taken, QString* erro
     }
     return true;
 }
+
+// Hirings of one identity number (18-digit form) take turns.
+QString hiringLock(const QString& code18) { return QStringLiteral("hiring:") + code18.trimmed(); }
 
 THireOutcome outcome(THireStatus status, const QString& message = QString(), const QString& caption = kWarn)
 {
@@ -208,10 +212,19 @@ THireOutcome HireNewPerson(records::TPersonInfo p, const std::vector<TArchMateri
     p.PrsIntState = QStringLiteral("2");
     p.PrsState = PrsStateOnJob;
 
-    bool taken = false, writerSaid = false;
+    bool taken = false, writerSaid = false, duplicate = false;
     QString error, prsId;
     const bool done = RunInTransaction(
         [&](QString* err) {
+            duplicate = false;
+            // the duplicate test again, after another clerk's hiring of the
+            // same number (from another application) is in
+            if (!LockStep(hiringLock(p.PrsCode), err))
+                return false;
+            if (RecordExists(QStringLiteral("select id from e_unitperson where prscode=? and prsname=?"), {p.PrsCode, p.PrsName})) {
+                duplicate = true;
+                return false;
+            }
             prsId = GetMaxCode(QStringLiteral("e_unitperson"), QStringLiteral("prsid"), QStringLiteral("P"), 6);
             if (prsId.isEmpty()) {
                 *err = QStringLiteral("无法取得人员编号");
@@ -232,6 +245,8 @@ THireOutcome HireNewPerson(records::TPersonInfo p, const std::vector<TArchMateri
         o.prsId = prsId;
         return o;
     }
+    if (duplicate)
+        return outcome(THireStatus::Refused, kDuplicateMessage);
     if (taken)
         return outcome(THireStatus::Taken, kTakenMessage);
     if (!writerSaid)
@@ -257,6 +272,10 @@ THireOutcome HireExistingPerson(qint64 appId)
     QString error;
     const bool done = RunInTransaction(
         [&](QString* err) {
+            // the relation row is looked for after another clerk's hiring of
+            // the same person is in
+            if (!LockStep(hiringLock(prsidentity::PrsCode18(app->prsCode)), err))
+                return false;
             const QString date = GetServerDate();
             if (!RunStatement(QStringLiteral("update e_unitperson set PrsState=?,UnitID=?,UnitName=? where PrsID=?"),
                               {PrsStateOnJob, app->unitId, app->unitName, prsId}, err))

@@ -3,6 +3,7 @@
 #include "foundation/app_path.h"
 #include "foundation/ini_file.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -125,6 +126,14 @@ QString CardValidityText(const QString& from, const QString& to)
 }
 
 QString TCardBaseMsg::Validity() const { return CardValidityText(validFrom, validTo); }
+
+QString CardBirthdayWarning(const TCardBaseMsg& card)
+{
+    const QString birth = card.birthday.trimmed();
+    if (birth.size() == 10 && QDate::fromString(birth, Qt::ISODate).isValid())
+        return QString();
+    return QStringLiteral("身份证号为%1的人员出生日期“%2”不是有效日期，请核对！").arg(card.code.trimmed(), birth);
+}
 
 TCardBaseMsg DecodeCardBaseMsg(const QByteArray& block)
 {

@@ -43,6 +43,9 @@ struct TCardBaseMsg {
 TCardBaseMsg DecodeCardBaseMsg(const QByteArray& block);
 // "yyyy年MM月dd日 到 ..." from the two validity fields.
 QString CardValidityText(const QString& from, const QString& to);
+// A card whose birth date is no date: "身份证号为<n>的人员出生日期“<text>”不是
+// 有效日期，请核对！" (caption "警告"); empty when the date is one.
+QString CardBirthdayWarning(const TCardBaseMsg& card);
 
 // The reader settings in force for this run (0 at start).
 struct TReaderSettings {

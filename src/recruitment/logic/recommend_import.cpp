@@ -155,7 +155,8 @@ TCardRowOutcome AddCardRow(std::vector<TRecommendRow>& rows, QString& lastRead, 
     r.values.insert(QStringLiteral("Sex"), card.sex);
     r.values.insert(QStringLiteral("Nation"), card.nation);
     r.values.insert(QStringLiteral("LiveAddress"), card.address);
-    r.values.insert(QStringLiteral("Birthday"), card.birthday);
+    out.birthdayWarning = CardBirthdayWarning(card);
+    r.values.insert(QStringLiteral("Birthday"), out.birthdayWarning.isEmpty() ? card.birthday : QString());
     r.values.insert(QStringLiteral("Port"), card.authority);
     r.values.insert(QStringLiteral("Effect"), card.Validity());
     rows.push_back(std::move(r));
@@ -259,6 +260,8 @@ TRecommendSaveOutcome SaveRecommendation(const TBatchHeader& h, const std::vecto
     const bool done = RunInTransaction(
         [&](QString* err) {
             // what was decided on, again: another clerk may have saved meanwhile
+            if (!suppliers::LockBatch(batch, err))
+                return false;
             if (batchOfAnother(h)) {
                 refusal = takenText();
                 return false;

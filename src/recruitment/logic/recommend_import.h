@@ -54,6 +54,7 @@ std::vector<TRecommendRow> RowsFromSheet(const dataimport::SheetCells& cells, co
 struct TCardRowOutcome {
     int added = -1;       // the row added, or -1 (empty, still lying, or already listed)
     QString ageWarning;   // under the working age: the warning (caption "警告")
+    QString birthdayWarning;   // a birth date that is no date (left empty in the row; caption "警告")
 };
 // Adds the card's person unless the number is empty or the card read last
 // (still lying on the reader), or the list holds the number already (in 15

@@ -4,6 +4,7 @@
 #include "foundation/like_pattern.h"
 #include "foundation/record_writer.h"
 #include "foundation/statements.h"
+#include "foundation/step_lock.h"
 #include "foundation/sys_para.h"
 
 namespace suppliers {
@@ -103,6 +104,11 @@ TSaveOutcome SaveSupplier(const TSupplier& s, const QString& id)
     }
     out.ok = true;
     return out;
+}
+
+bool LockBatch(const QString& batch, QString* error)
+{
+    return LockStep(QStringLiteral("recommend-batch:") + batch.trimmed(), error);
 }
 
 QString ListColumns() { return QLatin1String(kSupplierListColumns); }

@@ -13,6 +13,11 @@ namespace suppliers {
 // What a save says when its transaction failed.
 QString SaveFailedText();
 
+// Inside the caller's transaction, first: the saves into one recommendation
+// batch (ImportCode) take turns, so that each finds the batch's supplier and
+// numbers as the other left them. False with *error.
+bool LockBatch(const QString& batch, QString* error);
+
 // The values of the supplier dialog.
 struct TSupplier {
     QString kindId = QStringLiteral("1");       // edit_kindid

@@ -125,6 +125,8 @@ TPoolOutcome SavePoolEntry(const TPoolEntry& e)
     const bool done = RunInTransaction(
         [&](QString* err) {
             // the batch rules again: another clerk may have saved meanwhile
+            if (!batch.isEmpty() && !suppliers::LockBatch(batch, err))
+                return false;
             if (!batch.isEmpty() && batchOfAnother(batch, archId)) {
                 refusal = taken;
                 return false;

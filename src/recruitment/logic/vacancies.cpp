@@ -7,6 +7,7 @@
 #include "foundation/operator_info.h"
 #include "foundation/record_writer.h"
 #include "foundation/statements.h"
+#include "foundation/step_lock.h"
 #include "foundation/sys_para.h"
 
 #include <QSqlError>
@@ -208,6 +209,11 @@ TInviteOutcome SendInvitations(const TJobRef& job, const QList<QVariant>& poolId
     QString error;
     const bool done = RunInTransaction(
         [&](QString* err) {
+            out.alreadyInvited.clear();
+            // who is invited already is read after another clerk's
+            // invitations to the vacancy are in
+            if (!LockStep(QStringLiteral("vacancy-invite:") + job.jobId.trimmed(), err))
+                return false;
             if (!idtable::Write(kInviteIds, poolIds, err))
                 return false;
             QSqlQuery q(Connection());
@@ -251,7 +257,8 @@ TInviteOutcome SendInvitations(const TJobRef& job, const QList<QVariant>& poolId
     QStringList lines;
     for (const QString& code : out.alreadyInvited)
         lines << QStringLiteral("身份证号为：%1的人员已经发出邀请，不能重复邀请！").arg(code);
-    lines << QStringLiteral("成功发出邀请！");
+    if (out.invited > 0 || lines.isEmpty())
+        lines << QStringLiteral("成功发出邀请！");
     out.message = lines.join(QLatin1Char('\n'));
     return out;
 }

@@ -6,6 +6,7 @@
 #include "foundation/operator_info.h"
 #include "foundation/record_writer.h"
 #include "foundation/statements.h"
+#include "foundation/step_lock.h"
 #include "foundation/sys_para.h"
 
 namespace zpunits {
@@ -28,6 +29,9 @@ bool zpNameTaken(const QString& name)
 {
     return RecordExists(QStringLiteral("select 1 from e_ZPUnit where UnitName=?"), {name});
 }
+
+// The additions and the copy of recruiting companies take turns.
+const QString kZPUnitLock = QStringLiteral("zp-units");
 
 const char* const kCopyColumns =
     "UnitID,UnitName,ShortName,CustomType,RegFund,CorpSize,CorpPrsCount,ComeMarket,MarketPlace,ServiceItem,VocaType,"
@@ -62,6 +66,10 @@ TSaveOutcome SaveZPUnit(const TZPUnit& u, const QString& id)
     QString error;
     const bool done = RunInTransaction(
         [&](QString* err) {
+            refused = false;
+            // the name and the next code are read after another clerk's addition is in
+            if (!LockStep(kZPUnitLock, err))
+                return false;
             if (!adding) {
                 SqlParams p = zpUnitValues(u);
                 p << id.trimmed().toLongLong();
@@ -121,7 +129,8 @@ bool CopyClientUnits(QString* error)
                                        "where coalesce(UnitID,'')<>'' and not exists "
                                        "(select 1 from e_zpunit z where z.UnitID=e_unitinfo.UnitID)")
                             .arg(QLatin1String(kCopyColumns), select);
-    return RunStatement(sql, {}, error);
+    // the codes already copied are looked for after another clerk's copy is in
+    return RunInTransaction([&](QString* err) { return LockStep(kZPUnitLock, err) && RunStatement(sql, {}, err); }, error);
 }
 
 QString ListColumns() { return QLatin1String(kZPUnitListColumns); }

@@ -26,8 +26,10 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSplitter>
@@ -192,6 +194,9 @@ void TfrmZPAppJob::FormCreate()
     split->addWidget(right);
     split->setStretchFactor(1, 3);
     static_cast<QVBoxLayout*>(Panel1->layout())->addWidget(split, 1);
+    pbImport = NewNamed<QProgressBar>(QStringLiteral("pbImport"), this);   // shown while a sheet is read
+    pbImport->hide();
+    FormLayout()->addWidget(pbImport);
 
     connect(cxGrid->View(), &QTableView::clicked, this, [this](const QModelIndex& i) { VacancyClick(i.row()); });
     connect(unitButton2, &QPushButton::clicked, this, [this] { PickRecruitingCompany(this, edtUnitID2, edtUnitName2, true); });
@@ -414,7 +419,15 @@ void TfrmZPAppJob::bbCopyClick()
             rows.push_back({VariantToText(qryApp->Value(r, QStringLiteral("PrsCode"))),
                             *mode.lock ? VariantToText(qryApp->Value(r, QLatin1String(mode.lock))) : QString()});
         const int column = cxGridApp->ColumnByField(QLatin1String(mode.column));
-        for (int r : applications::StageImportRows(Stage(), rows, cells))
+        pbImport->setRange(1, qMax(1, cells.rowCount()));
+        pbImport->show();
+        const std::vector<int> passed = applications::StageImportRows(Stage(), rows, cells, [this](int row, int) {
+            pbImport->setValue(row);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            return true;
+        });
+        pbImport->hide();
+        for (int r : passed)
             cxGridApp->SetCellText(r, column, QStringLiteral("1"));
     }
     if (const QStringList refused = cells.identityRefusals(0, 1); !refused.isEmpty())
@@ -509,9 +522,10 @@ TfrmZPAppJobMainten::TfrmZPAppJobMainten(QWidget* parent) : TfrmEntryForm(parent
                                                                        }}),
          Text("WorkStation", "edtWorkStation", "招聘岗位").ReadOnly(), Text("JobType", "cmbJobType", "求职性质").ReadOnly(),
          Text("JobID", "edtJobID").Hidden(), Text("UnitID", "edtUnitID").Hidden(),
-         Text("ArchName", "edtArchName", "推荐供应商").ReadOnly().With({.control = "btnArchName", .caption = "...", .clicked = [this] {
-                                                                              edtArchNameButtonClick();
-                                                                          }}),
+         Text("ArchName", "edtArchName", "推荐供应商")
+             .ReadOnly()
+             .With({.control = "btnArchName", .caption = "...", .clicked = [this] { edtArchNameButtonClick(); }})
+             .Under(QStringLiteral("---------------------求职人员信息-----------------------")),
          Text("ArchID", "edtArchID").Hidden(),
          Text("ImportCode", "edtImportCode", "推荐批次").With({.control = "btnImportCode", .caption = "生成", .clicked = [this] {
                                                                    edtImportCodeButtonClick();

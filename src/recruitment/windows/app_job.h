@@ -10,6 +10,7 @@ class TAppJobFeePanel;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class TFrameSingleSearch;
@@ -53,6 +54,7 @@ public:
     TDataGrid* cxGridApp = nullptr;
     TPanelSplitter* splFeePnl = nullptr;
     QWidget* pnlFee = nullptr;
+    QProgressBar* pbImport = nullptr;   // the sheet import's progress
     TAppJobFeePanel* feePanel = nullptr;   // the current application's fees
 
     // The container the applicant fee panel is placed in.

@@ -115,7 +115,8 @@ TfrmArchMainten::TfrmArchMainten(QWidget* parent) : TfrmEntryForm(parent)
          Text("handphone", "edit_handphone", "手机"), Text("e_mail", "edit_email", "E_Mail"),
          Text("http", "edit_http", "网址"), Text("bank", "edit_Bank", "开户银行"),
          Text("account", "edit_account", "银行帐号"), Text("tax", "edit_tax", "税号"),
-         Text("yyzz", "edtYYZZ", "营业执照"), Text("xkzh", "edtXKZH", "许可证号"), Memo("remark", "edit_memo", "备注")}));
+         Text("yyzz", "edtYYZZ", "营业执照"), Text("xkzh", "edtXKZH", "许可证号"), Memo("remark", "edit_memo", "备注")}),
+        {TPageDesc{.title = QStringLiteral("基本信息")}});
     FFirstField = QStringLiteral("unit_name");
     edit_credit = NewNamed<QSpinBox>(QStringLiteral("edit_credit"), this);
     edit_credit->setRange(0, 100);

@@ -225,7 +225,9 @@ void TfrmZPJobInfo::FormCreate()
     bbExportApp = exports->addAction(QStringLiteral("导出邀请人员"), this, [this] { ExportGrid(cxGridApp); });
     bbSaveAs->setMenu(exports);
 
-    connect(cxGrid->View(), &QTableView::clicked, this, [this](const QModelIndex& i) { VacancyClick(i.row()); });
+    // the vacancy shown current is the one invited to: its invitations follow it
+    connect(cxGrid, &TDataGrid::currentRowChanged, this, [this](int row) { VacancyClick(row); });
+    connect(cxGrid, &TDataGrid::currentRowClicked, this, [this](int row) { VacancyClick(row); });
     connect(archButton, &QPushButton::clicked, this, [this] { PickSupplier(this, edtArchID, edtArchName); });
     connect(btnSearch, &QPushButton::clicked, this, [this] { btnSearchClick(); });
     connect(btnSearch2, &QPushButton::clicked, this, [this] { btnSearch2Click(); });
@@ -388,10 +390,13 @@ TfrmZPJobInfoMainten::TfrmZPJobInfoMainten(QWidget* parent) : TfrmEntryForm(pare
          EditDictField("PrsCount", "edtPrsCount", "需要人数", "招聘需要人数"), EditDictField("WorkAddr", "edtWorkAddr", "工作地点", "工作地点"),
          EditDictField("Wage", "edtWage", "薪酬", "薪酬"),
          list("WorkType", "cmbWorkType", "工作性质", {QStringLiteral("全职"), QStringLiteral("兼职")}),
-         EditDictField("ExperNeed", "cmbExperNeed", "工作经验", "工作经验"), EditDictField("SexNeed", "cmbSexNeed", "性别要求", "性别要求"),
+         EditDictField("ExperNeed", "cmbExperNeed", "工作经验", "工作经验")
+             .Under(QStringLiteral("----------------------人员要求-----------------------")),
+         EditDictField("SexNeed", "cmbSexNeed", "性别要求", "性别要求"),
          EditDictField("EduNeed", "cmbEduNeed", "学历要求", "学历要求"), EditDictField("SpecNeed", "cmbSpecNeed", "专业要求", "专业要求"),
          Memo("DetailNeed", "edtDetailNeed", "具体要求"), Memo("ViewNeed", "edtViewNeed", "面试要求"),
-         Date("IssueDate", "edtIssueDate", "发布日期"), Date("OutOfDate", "edtOutOfDate", "有效期至"),
+         Date("IssueDate", "edtIssueDate", "发布日期").Under(QStringLiteral("----------------------联系方式及有效期-----------------------")),
+         Date("OutOfDate", "edtOutOfDate", "有效期至"),
          Text("LinkDept", "edtLinkDept", "招聘部门"), Text("LinkPrs", "edtLinkPrs", "联系人"),
          Text("LinkPhone", "edtLinkPhone", "联系电话"), Text("LinkMobile", "edtLinkMobile", "联系手机")});
     FKeepOnContinue = {QStringLiteral("UnitID"), QStringLiteral("UnitName")};

@@ -355,6 +355,8 @@ void TfrmZPPrsAppJobImport::CardPassDone(const TCardPass& pass)
     edtLastReadPrsCode->setText(last);
     if (!out.ageWarning.isEmpty())
         MsgBox(out.ageWarning, QStringLiteral("警告"), MB_OK | MB_ICONEXCLAMATION);
+    if (!out.birthdayWarning.isEmpty())
+        MsgBox(out.birthdayWarning, QStringLiteral("警告"), MB_OK | MB_ICONEXCLAMATION);
     if (out.added < 0) {
         stbMain->showMessage(QStringLiteral("读卡信息成功"));
         return;

@@ -323,6 +323,7 @@ void TfrmZPPrsJobInfoMainten::showRow(const QHash<QString, QString>& row, const 
     imgPhoto->setVisible(!photo.isEmpty());
     m_cardPhoto.clear();
     m_loadedBatch = row.value(QStringLiteral("ImportCode"));
+    m_loadedCode = IDCard15To18(row.value(QStringLiteral("PrsCode")).trimmed()).toUpper();
 }
 
 void TfrmZPPrsJobInfoMainten::LoadRecord()
@@ -342,11 +343,14 @@ void TfrmZPPrsJobInfoMainten::ClearEntry()
     imgPhoto->hide();
     m_cardPhoto.clear();
     m_loadedBatch.clear();
+    m_loadedCode.clear();
     m_loadedByNumber = false;
 }
 
 bool TfrmZPPrsJobInfoMainten::LookUpNumber(const QString& code)
 {
+    if (!edtID->text().trimmed().isEmpty() && IDCard15To18(code.trimmed()).toUpper() == m_loadedCode)
+        return false;
     const QVariant id = FindByNumber(code);
     if (!id.isValid() || id.isNull())
         return false;
@@ -397,6 +401,8 @@ void TfrmZPPrsJobInfoMainten::CardPassDone(const TCardPass& pass)
         Fields()->SetValue(QStringLiteral("PrsCode"), c.code);
         Fields()->SetValue(QStringLiteral("Port"), c.authority);
         Fields()->SetValue(QStringLiteral("Effect"), c.Validity());
+        if (const QString birthday = CardBirthdayWarning(c); !birthday.isEmpty())
+            MsgBox(birthday, QStringLiteral("警告"), MB_OK | MB_ICONEXCLAMATION);
         if (!c.code.isEmpty()) {
             if (GetAgeByIDCard(c.code) < MinWorkAge)
                 MsgBox(QStringLiteral("身份证号为%1的人员年龄小于16周岁，请注意！").arg(c.code), QStringLiteral("警告"),
@@ -458,9 +464,25 @@ TfrmPrsCodeBasic::TfrmPrsCodeBasic(QWidget* parent) : TfrmBaseForm(parent)
     cxGrid->SetColumns(poolColumns());
     cxGrid->SetSummaries({{QStringLiteral("PrsName"), TGridSummary::Count}});
     FormLayout()->addWidget(cxGrid, 1);
+    pnlDetail = NewNamed<QWidget>(QStringLiteral("pnlDetail"), this);
+    imgPhoto = BuildPhotoDetail(pnlDetail, SeekerDetailFields(), 3);
+    FormLayout()->addWidget(pnlDetail);
     btnClose = NewButton(QStringLiteral("btnClose"), QStringLiteral("关闭(&C)"), this);
     FormLayout()->addWidget(btnClose, 0, Qt::AlignRight);
     connect(btnClose, &QPushButton::clicked, this, [this] { Close(); });
+    connect(cxGrid, &TDataGrid::currentRowChanged, this, [this] { showDetail(); });
+}
+
+void TfrmPrsCodeBasic::showDetail()
+{
+    const int row = cxGrid->CurrentRow();
+    const bool shown = row >= 0 && ADOQuery->Active() && row < ADOQuery->rowCount();
+    for (QLineEdit* e : pnlDetail->findChildren<QLineEdit*>())
+        e->setText(shown ? VariantToText(ADOQuery->Value(row, e->objectName().mid(3))) : QString());
+    ShowPhoto(imgPhoto, shown ? GetValue(QStringLiteral("select Photo from B_PrsAppJob where ID=?"),
+                                         {ADOQuery->Value(row, QStringLiteral("ID"))})
+                                    .toByteArray()
+                              : QByteArray());
 }
 
 void ShowPrsCodeHistory(QWidget* parent, const QString& code)

@@ -67,7 +67,8 @@ public:
     // Leaving 身份证号: the birth date from the number, then the look-up.
     void edtPrsCodeExit();
     // The look-up of a number that stands in the pool: the message, then the
-    // window holds that row.
+    // window holds that row. A window holding a row keeps it while the number
+    // is that row's own: only a new entry or a changed number is looked up.
     bool LookUpNumber(const QString& code);
     void edtImportCodeButtonClick();   // 生成
     void edtArchNameButtonClick();
@@ -84,6 +85,7 @@ private:
     void showRow(const QHash<QString, QString>& row, const QByteArray& photo);
     QByteArray m_cardPhoto;
     QString m_loadedBatch;
+    QString m_loadedCode;   // the held row's number in its 18-character form
     bool m_loadedByNumber = false;
     bool m_portTested = false;
 };
@@ -97,7 +99,12 @@ public:
 
     TQueryDataSet* ADOQuery = nullptr;
     TDataGrid* cxGrid = nullptr;
+    QWidget* pnlDetail = nullptr;   // the current row's details ("dbe" + column) and photo
+    QLabel* imgPhoto = nullptr;
     QPushButton* btnClose = nullptr;
+
+private:
+    void showDetail();
 };
 
 // Opens the history of a number; nothing when the number is empty.

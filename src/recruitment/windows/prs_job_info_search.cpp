@@ -200,18 +200,8 @@ void TfrmZPPrsJobInfoSearch::print(bool design)
 {
     if (!ADOQuery->Active() || !ADOQuery->Requery())
         return;
-    TGridReport& g = GridReport();
-    if (!g.Load(kLayoutName))
-        return;
-    g.SetDataSet(ADOQuery);
-    if (design) {
-        g.DesignReport(this);
-        SaveReportFile(kLayoutName, QStringLiteral(".RLS"));
-        return;
-    }
-    if (g.HasVariable(QStringLiteral("CorpName")))
-        g.SetTextVariable(QStringLiteral("CorpName"), GetSysPara(QStringLiteral("CorpName"), QString()));
-    g.ShowReport(this);
+    PrintListReport(ADOQuery, kLayoutName, {{QStringLiteral("CorpName"), GetSysPara(QStringLiteral("CorpName"), QString())}}, design,
+                    this);
 }
 
 void TfrmZPPrsJobInfoSearch::bbPrintClick() { print(false); }

@@ -388,7 +388,7 @@ TfrmPersonAddNew::TfrmPersonAddNew(QWidget* parent) : TfrmEntryForm(parent)
     DescribeEntry(QStringLiteral("E_UnitPerson"), hiringFields([this](const QString& b) { fieldButton(b); }), hiringPages());
     FFirstField = QStringLiteral("PrsName");
     chkContinue->setChecked(false);
-    chkContinue->setVisible(false);
+    ShowContinue(false);
     edtAppID = NewNamed<QLineEdit>(QStringLiteral("edtAppID"), this);
     edtAppID->hide();
     cxImage1 = Editor<QLabel>(QStringLiteral("cxImage1"));
@@ -497,6 +497,9 @@ bool TfrmPersonAddNew::SaveFields(const TRecordValues& values, const QString&)
                MB_OK | (out.caption == kHint ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
         return false;   // the dialog keeps its input
     case hiring::THireStatus::NoApplication:
+        // no application to take over (it was taken over by this dialog
+        // already): nothing is stored, and the clerk is told so
+        MsgBox(QStringLiteral("请重新选择招聘人员！"), kWarn, MB_OK | MB_ICONEXCLAMATION);
         return false;
     case hiring::THireStatus::Taken:
     case hiring::THireStatus::Failed:

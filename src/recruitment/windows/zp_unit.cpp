@@ -114,7 +114,8 @@ TfrmZPUnitMainten::TfrmZPUnitMainten(QWidget* parent) : TfrmEntryForm(parent)
          Text("LinkPrsEMail", "edtLinkPrsEmail", "Email"), EditDictField("LinkPrsDuty", "cmbLinkPrsDuty", "职务", "职务"),
          Text("LinkPrsFax", "edtLinkPrsFax", "传真"), Text("LinkPrsMobile", "edtLinkPrsMobile", "手机"),
          Pick("LinkPrsSex", "cmbLinkPrsSex", "性别", {QString(), QStringLiteral("男"), QStringLiteral("女")}),
-         Memo("Remark", "edtRemark", "备注")}));
+         Memo("Remark", "edtRemark", "备注")}),
+        {TPageDesc{.title = QStringLiteral("基本信息")}});
     FKeepOnContinue = {QStringLiteral("CustomType"), QStringLiteral("CorpSize")};
     FFirstField = QStringLiteral("UnitName");
     TakePictureEditors();

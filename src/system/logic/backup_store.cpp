@@ -1,4 +1,5 @@
 #include "system/logic/backup_store.h"
+#include "foundation/table_statistics.h"
 
 #include "foundation/schema.h"
 #include "foundation/schema_version.h"
@@ -956,6 +957,11 @@ bool RestoreDatabase(const QString& path, RestoreMode mode, const BackupProgress
         db.rollback();
         return false;
     }
+    // every table restored is planned by what it now holds
+    QStringList restored;
+    for (const Plan& p : plans)
+        restored << p.held.sqlName;
+    AnalyseFilledTables(restored);
     if (leftOut)
         *leftOut = notHeld;
     return true;

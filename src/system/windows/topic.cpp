@@ -137,7 +137,7 @@ TfrmTopicAdd::TfrmTopicAdd(QWidget* parent) : TfrmEntryForm(parent)
 
 void TfrmTopicAdd::LoadRecord()
 {
-    chkContinue->setVisible(false);
+    ShowContinue(false);
     TopicInput in;
     if (::LoadTopic(edtID->text(), &in)) {
         edtTitle->setText(in.title);

@@ -184,7 +184,7 @@ TfrmWorkAlertAdd::TfrmWorkAlertAdd(QWidget* parent) : TfrmEntryForm(parent)
 
 void TfrmWorkAlertAdd::LoadRecord()
 {
-    chkContinue->setVisible(false);
+    ShowContinue(false);
     WorkAlertInput in;
     if (LoadWorkAlert(edtID->text(), &in)) {
         edtTitle->setText(in.title);

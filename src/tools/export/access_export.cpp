@@ -198,9 +198,11 @@ ExportOutcome RunAccessExport(Tool tool, const QString& file, const Selection& s
     ExportOutcome out;
     const int count = int(selection.rows.size());
     if (count == 0) {
-        out.message = kExportDone;
+        out.message = kNothingExported;   // nothing opened, nothing written
         return out;
     }
+    // the run is one transaction of the target: a failure leaves it as it was
+    const QString kExportFailed = QStringLiteral("导出失败，目标数据库未做任何修改！");
     const auto fail = [&](ExportOutcome::State state, const QString& message) {
         out.state = state;
         out.message = message;
@@ -211,7 +213,7 @@ ExportOutcome RunAccessExport(Tool tool, const QString& file, const Selection& s
     access_export::DestConnection dest;
     QString why;
     if (!QFileInfo(file).isFile() || !dest.open(file, &why))
-        return fail(ExportOutcome::TargetError, kTargetFailed);
+        return fail(ExportOutcome::TargetError, EngineFailure(kTargetFailed, why));
     QSqlDatabase target = dest.db();
     const bool unemployment = tool == Tool::Unemployment;
     const QString table = unemployment ? QStringLiteral("zhigong") : QStringLiteral("recordtable");
@@ -219,14 +221,15 @@ ExportOutcome RunAccessExport(Tool tool, const QString& file, const Selection& s
     QSqlQuery q(target);
     if (unemployment) {
         if (!q.exec(QStringLiteral("select * from danwei")))
-            return fail(ExportOutcome::Failed, q.lastError().text());
+            return fail(ExportOutcome::TargetError, EngineFailure(kTargetFailed, q.lastError().text()));
         const int f1 = q.record().indexOf(QStringLiteral("F1"));
         if (q.next() && f1 >= 0)
             unitCode = q.value(f1).toString().trimmed();
         q.finish();
     }
+    // a file that is no database, or lacks the table, is no target
     if (!q.exec(QStringLiteral("select * from %1 where 1=2").arg(table)))
-        return fail(ExportOutcome::Failed, q.lastError().text());
+        return fail(ExportOutcome::TargetError, EngineFailure(kTargetFailed, q.lastError().text()));
     const QSqlRecord columns = q.record();
     q.finish();
     // every person passes the checks before anything is written
@@ -236,7 +239,7 @@ ExportOutcome RunAccessExport(Tool tool, const QString& file, const Selection& s
         prsIds << selection.Text(i, QStringLiteral("PrsID"));
     QHash<QString, Attributes> byId;
     if (!ReadAttributesOf(db, tool, prsIds, &byId, &why))
-        return fail(ExportOutcome::Failed, why);
+        return fail(ExportOutcome::Failed, EngineFailure(kReadPersonsFailed, why));
     for (int i = 0; i < count; ++i) {
         attributes[size_t(i)] = byId.value(prsIds.at(i));
         const QString m = CheckAccessPerson(tool, attributes[size_t(i)], selection.Text(i, QStringLiteral("PrsCode")));
@@ -245,7 +248,7 @@ ExportOutcome RunAccessExport(Tool tool, const QString& file, const Selection& s
     }
     // one transaction: the codes are numbered on from the greatest read inside it
     if (!target.transaction())
-        return fail(ExportOutcome::Failed, target.lastError().text());
+        return fail(ExportOutcome::TargetError, EngineFailure(kTargetFailed, target.lastError().text()));
     const QString prefix = unitCode.mid(2);
     QString greatest;
     if (unemployment) {
@@ -259,7 +262,7 @@ ExportOutcome RunAccessExport(Tool tool, const QString& file, const Selection& s
             ok = ok && m.exec();
         }
         if (!ok)
-            return fail(ExportOutcome::Failed, QStringLiteral("无法生成职工编号：") + m.lastError().text());
+            return fail(ExportOutcome::Failed, EngineFailure(QStringLiteral("无法生成职工编号，不能继续！"), m.lastError().text()));
         if (m.next())
             greatest = m.value(0).toString().trimmed();
     }
@@ -289,16 +292,16 @@ ExportOutcome RunAccessExport(Tool tool, const QString& file, const Selection& s
         if (ins == inserts.end()) {
             ins = inserts.insert(key, QSqlQuery(target));
             if (!ins->prepare(QStringLiteral("insert into %1 (%2) values (%3)").arg(table, key, marks.join(QLatin1Char(',')))))
-                return fail(ExportOutcome::Failed, QStringLiteral("导出失败：") + ins->lastError().text());
+                return fail(ExportOutcome::Failed, EngineFailure(kExportFailed, ins->lastError().text()));
         }
         for (const auto& field : rec)
             ins->addBindValue(field.second);
         if (!ins->exec())
-            return fail(ExportOutcome::Failed, QStringLiteral("导出失败：") + ins->lastError().text());
+            return fail(ExportOutcome::Failed, EngineFailure(kExportFailed, ins->lastError().text()));
         ++out.written;
     }
     if (!target.commit())
-        return fail(ExportOutcome::Failed, QStringLiteral("导出失败：") + target.lastError().text());
+        return fail(ExportOutcome::Failed, EngineFailure(kExportFailed, target.lastError().text()));
     out.message = kExportDone;
     return out;
 }

@@ -75,6 +75,13 @@ QStringList UniqueIds(const QStringList& ids)
     return out;
 }
 
+QString EngineFailure(const QString& message, const QString& engineText)
+{
+    if (!engineText.trimmed().isEmpty())
+        qWarning("%s %s", qPrintable(message), qPrintable(engineText.trimmed()));
+    return message;
+}
+
 SelectionLoad LoadSelection(Tool tool)
 {
     SelectionLoad out;
@@ -88,14 +95,14 @@ SelectionLoad LoadSelection(Tool tool)
     monthsend::PersonSet set = monthsend::PersonSet::Add;
     if (!handoff::ReadExportHandOff(InfoOf(tool).kind, &h, &why) || !monthsend::FilterOfHandOff(h, &filter, &set)) {
         out.state = SelectionLoad::Unusable;
-        out.message = kBadHandOff + why;
+        out.message = kBadHandOff + (why.isEmpty() ? QString() : QStringLiteral("（%1）").arg(why));
         return out;
     }
     out.sql = monthsend::JoinedSql(filter, set, &out.params);
     out.ids = UniqueIds(h.ids);
     if (out.sql.isEmpty() || !ReadSelection(&out, &why)) {
         out.state = SelectionLoad::Failed;
-        out.message = why;
+        out.message = EngineFailure(kReadPersonsFailed, why);
         return out;
     }
     out.state = SelectionLoad::Loaded;

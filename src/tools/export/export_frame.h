@@ -20,6 +20,11 @@ inline const QString kBadHandOff = QStringLiteral("接口文件内容不正确�
 inline const QString kMidConnectFailed = QStringLiteral("接口数据库连接失败！请更改配置参数后继续。");
 inline const QString kTargetFailed = QStringLiteral("目标数据库连接错误，不能继续！");
 inline const QString kExportDone = QStringLiteral("导出完成，请进入相应的系统进行查看并调整！");
+inline const QString kNothingExported = QStringLiteral("没有要导出的人员，没有导出任何数据！");
+inline const QString kReadPersonsFailed = QStringLiteral("读取人员数据失败，不能继续！");
+// A failure of a database or table engine: the clerk reads `message`, the
+// engine's own text goes to the program's standard error.
+QString EngineFailure(const QString& message, const QString& engineText);
 inline const QString kSaved = QStringLiteral("保存完成！");
 // The connection the table-writing tools read the person attributes and the
 // dictionary on.
@@ -49,7 +54,7 @@ struct Selection {
 struct SelectionLoad {
     enum State { Loaded, Missing, Unusable, Failed };
     State state = Failed;
-    QString message;   // Unusable: the whole message ("接口文件内容不正确，不能继续！" + the reason)
+    QString message;   // Unusable: the whole message ("接口文件内容不正确，不能继续！" + the reason in brackets)
     QString sql;       // the statement the hand-off names, with its values
     SqlParams params;
     QStringList ids;   // the hand-off's IDs, each once, in its order

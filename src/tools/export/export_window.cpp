@@ -262,8 +262,10 @@ void TfrmExportMain::writeText()
         return;
     // the persons as the database holds them now
     QString why;
-    if (!exporttools::ReadSelection(&m_load, &why))
+    if (!exporttools::ReadSelection(&m_load, &why)) {
+        MsgBox(exporttools::EngineFailure(exporttools::kReadPersonsFailed, why), QStringLiteral("提示"), MB_OK | MB_ICONSTOP);
         return;
+    }
     const exporttools::TextOutcome out = exporttools::WriteMedicalText(m_load, name);
     if (out.ok)
         MsgBox(out.message, QStringLiteral("警告"), MB_OK | MB_ICONINFORMATION);

@@ -130,7 +130,7 @@ TextOutcome WriteMedicalText(const SelectionLoad& load, const QString& fileName)
     QSaveFile f(fileName);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
         out.lines = 0;
-        out.message = QStringLiteral("无法写入文件%1：%2").arg(fileName, f.errorString());
+        out.message = EngineFailure(QStringLiteral("无法写入文件%1，没有生成上报文件！").arg(fileName), f.errorString());
         return out;
     }
     out.ok = true;

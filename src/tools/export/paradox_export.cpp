@@ -4,7 +4,18 @@
 #include "platform/paradox/paradox_table.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <filesystem>
+#include <system_error>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace exporttools {
 
@@ -95,11 +106,61 @@ QString misfitMessage(paradox::Misfit m, const QString& prsCode, const QString& 
     return {};
 }
 
-bool openTable(paradox::Table* t, const QString& folder, const QString& name)
+std::function<bool(int)>& recordProbe()
 {
-    const QString file = paradox::Table::FindFile(folder, name);
+    static std::function<bool(int)> probe;
+    return probe;
+}
+
+// Opens the table; an existing table that is damaged gives its reason.
+bool openTable(paradox::Table* t, const QString& file, QString* damage)
+{
     QString why;
-    return !file.isEmpty() && t->Open(file, &why);
+    if (file.isEmpty())
+        return false;
+    if (!paradox::Table::CheckFile(file, &why)) {
+        *damage = why;
+        return false;
+    }
+    return t->Open(file, &why);
+}
+
+QString damagedMessage(const QString& why)
+{
+    return kTargetFailed + QLatin1Char('\n') + why;
+}
+
+// Writes the file's data through to the disk.
+bool syncFile(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+#ifdef Q_OS_WIN
+    return _commit(f.handle()) == 0;
+#else
+    return ::fsync(f.handle()) == 0;
+#endif
+}
+
+// The copy `work` takes the place of `table`; the table as it was is kept as
+// `backup`. The one step that changes the table is a rename, whole or not.
+bool replaceTable(const QString& table, const QString& work, const QString& backup, QString* why)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path from = fs::path(QFile::encodeName(table).toStdString());
+    fs::copy_file(from, fs::path(QFile::encodeName(backup).toStdString()), fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+        *why = QStringLiteral("无法保留原表%1：%2").arg(QDir::toNativeSeparators(backup), QString::fromLocal8Bit(ec.message()));
+        return false;
+    }
+    fs::rename(fs::path(QFile::encodeName(work).toStdString()), from, ec);
+    if (ec) {
+        *why = QStringLiteral("无法以写好的副本替换%1：%2").arg(QDir::toNativeSeparators(table), QString::fromLocal8Bit(ec.message()));
+        return false;
+    }
+    return true;
 }
 
 }  // namespace paradox_export
@@ -169,6 +230,12 @@ ParadoxRecord MapParadoxPerson(Tool tool, const Dictionary& dict, const Attribut
     return r;
 }
 
+QString ParadoxWorkFile(const QString& file) { return file.isEmpty() ? QString() : file + QStringLiteral(".new"); }
+
+QString ParadoxBackupFile(const QString& file) { return file + QStringLiteral(".bak"); }
+
+void SetParadoxRecordProbe(std::function<bool(int)> probe) { paradox_export::recordProbe() = std::move(probe); }
+
 ExportOutcome RunParadoxExport(Tool tool, const QString& folder, const Selection& selection, const Dictionary& dict,
                                const QSqlDatabase& db)
 {
@@ -176,26 +243,53 @@ ExportOutcome RunParadoxExport(Tool tool, const QString& folder, const Selection
     ExportOutcome out;
     const int count = int(selection.rows.size());
     if (count == 0) {
-        out.message = kExportDone;
+        out.message = kNothingExported;   // nothing opened, nothing written
         return out;
     }
     // the folder the path names now
     paradox::Table center, personnA;
-    if (!QFileInfo(folder).isDir() || !paradox_export::openTable(&center, folder, QStringLiteral("Center")) ||
-        !paradox_export::openTable(&personnA, folder, QStringLiteral("PersonnA"))) {
+    const QString personnAFile = paradox::Table::FindFile(folder, QStringLiteral("PersonnA"));
+    const QString work = ParadoxWorkFile(personnAFile);
+    QString damage;
+    const auto targetError = [&] {
         out.state = ExportOutcome::TargetError;
-        out.message = kTargetFailed;
+        out.message = damage.isEmpty() ? kTargetFailed : paradox_export::damagedMessage(damage);
         return out;
+    };
+    if (!QFileInfo(folder).isDir() ||
+        !paradox_export::openTable(&center, paradox::Table::FindFile(folder, QStringLiteral("Center")), &damage) ||
+        personnAFile.isEmpty())
+        return targetError();
+    // the records go into a copy: the table stays as it is until the last one
+    QFile::remove(work);
+    if (!QFile::copy(personnAFile, work)) {
+        out.state = ExportOutcome::Failed;
+        out.message = QStringLiteral("导出失败：无法在%1建立PersonnA的副本").arg(QDir::toNativeSeparators(folder));
+        return out;
+    }
+    // whatever ends the run before the copy takes the table's place removes it
+    struct WorkFile {
+        QString file;
+        paradox::Table* table;
+        bool keep = false;
+        ~WorkFile()
+        {
+            table->Close();
+            if (!keep)
+                QFile::remove(file);
+        }
+    } workFile{work, &personnA};
+    if (!paradox_export::openTable(&personnA, work, &damage)) {
+        if (!damage.isEmpty())   // name the table, not its copy
+            damage.replace(QDir::toNativeSeparators(work), QDir::toNativeSeparators(personnAFile));
+        return targetError();
     }
     CenterCodes codes;
     if (center.RecordCount() > 0) {
         std::vector<QVariant> first;
         QString why;
-        if (!center.ReadRecord(0, &first, &why)) {
-            out.state = ExportOutcome::TargetError;
-            out.message = kTargetFailed;
-            return out;
-        }
+        if (!center.ReadRecord(0, &first, &why))
+            return targetError();
         const auto value = [&](const QString& name) {
             const int f = center.FieldIndex(name);
             return f < 0 ? QString() : VariantToText(first[size_t(f)]).trimmed();
@@ -219,7 +313,7 @@ ExportOutcome RunParadoxExport(Tool tool, const QString& folder, const Selection
     QString why;
     if (!ReadAttributesOf(db, tool, prsIds, &byId, &why)) {
         out.state = ExportOutcome::Failed;
-        out.message = why;
+        out.message = EngineFailure(kReadPersonsFailed, why);
         return out;
     }
     for (int i = 0; i < count; ++i) {
@@ -253,15 +347,35 @@ ExportOutcome RunParadoxExport(Tool tool, const QString& folder, const Selection
             values[size_t(f)] = value;
         }
     }
+    const int before = personnA.RecordCount();
+    // the engine's own text goes to standard error, the clerk reads ours
+    const auto failed = [&](const QString& reason, const QString& engineText = QString()) {
+        out.state = ExportOutcome::Failed;
+        out.message = EngineFailure(QStringLiteral("导出失败：") + reason, engineText);
+        out.written = 0;
+        return out;
+    };
     for (const std::vector<QVariant>& values : records) {
-        if (!personnA.Append(values, &why)) {
-            out.state = ExportOutcome::Failed;
-            out.message = QStringLiteral("导出失败：") + why;
-            return out;
-        }
+        if (!personnA.Append(values, &why))
+            return failed(QStringLiteral("第%1人未能写入，没有导出任何人员").arg(out.written + 1), why);
         ++out.written;
+        if (paradox_export::recordProbe() && !paradox_export::recordProbe()(out.written))
+            return failed(QStringLiteral("中止"));
     }
     personnA.Close();
+    // the copy must read back whole (a full disk may have cut it) before it
+    // takes the table's place
+    if (!personnA.Open(work, &why))
+        return failed(QStringLiteral("PersonnA的副本无法读回"), why);
+    const bool whole = personnA.RecordCount() == before + count;
+    personnA.Close();
+    if (!whole)
+        return failed(QStringLiteral("PersonnA的副本未能完整写入"));
+    if (!paradox_export::syncFile(work))
+        return failed(QStringLiteral("PersonnA的副本未能写入磁盘"));
+    if (!paradox_export::replaceTable(personnAFile, work, ParadoxBackupFile(personnAFile), &why))
+        return failed(why);
+    workFile.keep = true;
     out.message = kExportDone;
     return out;
 }

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -37,8 +38,20 @@ struct ExportOutcome {
 // An export run into the folder: the target opened now, every person
 // checked, every record built and checked against PersonnA's fields, then
 // appended in selection order. Nothing is written unless every person
-// passes. Attributes are read on `db`.
+// passes. The records go into a copy of PersonnA beside it, which takes the
+// table's place only after the last record (the table as it was stays
+// beside it as PersonnA.DB.bak): a run that stops anywhere leaves the table
+// as it was. Attributes are read on `db`.
 ExportOutcome RunParadoxExport(Tool tool, const QString& folder, const Selection& selection, const Dictionary& dict,
                                const QSqlDatabase& db);
+
+// The names of the copy written during a run and of the table kept from
+// before the last run, beside the table `file`.
+QString ParadoxWorkFile(const QString& file);
+QString ParadoxBackupFile(const QString& file);
+
+// Tests only: called after each record written into the copy with the
+// number written so far; false stops the run there.
+void SetParadoxRecordProbe(std::function<bool(int)> probe);
 
 }  // namespace exporttools

@@ -636,7 +636,7 @@ std::vector<std::pair<QString, QString>> PrintVariables(PrintEntry entry, const 
     const auto unitText = [&c](const QString& column) {
         return GetFieldValue(QStringLiteral("select %1 from E_UnitInfo where UnitID=?").arg(column), {c.unitId}, QString());
     };
-    const bool bySubUnit = !summary && !c.subUnit.isEmpty() && c.subUnit != QLatin1String("全部");
+    const bool bySubUnit = !summary && !c.subUnit.isEmpty() && c.subUnit != QStringLiteral("全部");
     v.emplace_back(QStringLiteral("UnitName"), bySubUnit ? c.subUnit : c.unitName);
     v.emplace_back(QStringLiteral("CWCode"), unitText(QStringLiteral("CWCode")));
     v.emplace_back(QStringLiteral("NSRCode"), unitText(QStringLiteral("NSRCode")));

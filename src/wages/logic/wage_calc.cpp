@@ -109,10 +109,18 @@ public:
     // Sets a computed number column (one the engine writes).
     void set(int r, int c, const Decimal& v);
     // Sets the columns an item clears to NULL (boolDone, DoneType, pbk2).
-    void clearDone(int r) { m_dirty[size_t(r)] |= m_doneBits; }
+    void clearDone(int r)
+    {
+        m_touched[size_t(r)] |= m_doneBits;
+        if (!m_doneClear[size_t(r)]) {
+            m_dirty[size_t(r)] |= m_doneBits;
+            m_doneClear[size_t(r)] = 1;
+        }
+    }
 
-    // Writes what was set since the last write: the rows with the same
-    // changed columns by one UPDATE from a keyed scratch table.
+    // Writes what changed since the last write: the rows set alike (the
+    // same columns) by one UPDATE from a keyed scratch table, with the
+    // columns that changed in any of them, for the rows that changed.
     bool flush(QString* error);
 
 private:
@@ -121,9 +129,12 @@ private:
     QString m_listId;
     bool m_loaded = false;
     std::vector<qint64> m_ids;
-    std::vector<Decimal> m_nums, m_written;
+    std::vector<Decimal> m_nums;
+    std::vector<Decimal> m_written;      // per cell: the value as read or as last set (not rounded)
     std::vector<QString> m_texts;
-    std::vector<quint64> m_dirty;
+    std::vector<quint64> m_touched;      // per row: the columns set since the last write
+    std::vector<quint64> m_dirty;        // per row: the columns whose value changed
+    std::vector<char> m_doneClear;       // per row: boolDone, DoneType and pbk2 are NULL
     QStringList m_numNames, m_textNames;
     std::vector<int> m_scales, m_bit;   // per number column: its scale, its bit among the written (-1: never written)
     QStringList m_writtenNames;          // by bit
@@ -174,13 +185,16 @@ bool ListRows::load(QString* error)
         m_textIndex.insert(m_textNames.at(i).toLower(), i);
         select << m_textNames.at(i);
     }
+    select << QStringLiteral("case when boolDone is null and DoneType is null and pbk2 is null then 1 else 0 end");
     // room for the rows at once (a list has thousands)
     const qint64 expected = GetFieldValue(QStringLiteral("select count(*) from B_MonthWage where WageListID=?"), {m_listId},
                                           QStringLiteral("0"))
                                 .toLongLong();
     m_ids.reserve(size_t(expected));
     m_nums.reserve(size_t(expected) * size_t(m_numCount));
+    m_written.reserve(size_t(expected) * size_t(m_numCount));
     m_texts.reserve(size_t(expected) * size_t(m_textCount));
+    m_doneClear.reserve(size_t(expected));
     QSqlQuery q(Connection());
     q.setForwardOnly(true);
     if (!OpenQuery(q,
@@ -190,12 +204,17 @@ bool ListRows::load(QString* error)
         return false;
     while (q.next()) {
         m_ids.push_back(q.value(0).toLongLong());
-        for (int i = 0; i < m_numCount; ++i)
-            m_nums.push_back(Num(q.value(1 + i), m_scales[size_t(i)]));
+        for (int i = 0; i < m_numCount; ++i) {
+            const QVariant v = q.value(1 + i);
+            const Decimal stored = v.isNull() ? Decimal() : Decimal::fromVariant(v);
+            m_written.push_back(stored);
+            m_nums.push_back(stored.rounded(m_scales[size_t(i)]));
+        }
         for (int i = 0; i < m_textCount; ++i)
             m_texts.push_back(q.value(1 + m_numCount + i).toString());
+        m_doneClear.push_back(q.value(1 + m_numCount + m_textCount).toInt() == 1 ? 1 : 0);
     }
-    m_written.resize(m_nums.size());
+    m_touched.assign(m_ids.size(), 0);
     m_dirty.assign(m_ids.size(), 0);
     m_loaded = true;
     return true;
@@ -204,9 +223,14 @@ bool ListRows::load(QString* error)
 void ListRows::set(int r, int c, const Decimal& v)
 {
     Q_ASSERT(m_bit[size_t(c)] >= 0);
-    m_written[cell(r, c)] = v;
+    const quint64 bit = quint64(1) << m_bit[size_t(c)];
+    m_touched[size_t(r)] |= bit;
+    Decimal& w = m_written[cell(r, c)];
+    if (v == w)   // as stored already (NULL as NULL)
+        return;
+    w = v;
     m_nums[cell(r, c)] = v.isValid() ? v.rounded(m_scales[size_t(c)]) : Decimal();
-    m_dirty[size_t(r)] |= quint64(1) << m_bit[size_t(c)];
+    m_dirty[size_t(r)] |= bit;
 }
 
 bool ListRows::flush(QString* error)
@@ -216,8 +240,11 @@ bool ListRows::flush(QString* error)
     std::map<quint64, std::vector<int>> groups;
     for (int r = 0; r < size(); ++r)
         if (m_dirty[size_t(r)])
-            groups[m_dirty[size_t(r)]].push_back(r);
-    for (const auto& [mask, rows] : groups) {
+            groups[m_touched[size_t(r)]].push_back(r);
+    for (const auto& [touched, rows] : groups) {
+        quint64 mask = 0;
+        for (int r : rows)
+            mask |= m_dirty[size_t(r)];
         QStringList columns;
         std::vector<int> sources;
         for (int b = 0; b < m_writtenNames.size(); ++b)
@@ -236,6 +263,7 @@ bool ListRows::flush(QString* error)
         if (!out.write(error))
             return false;
     }
+    m_touched.assign(m_ids.size(), 0);
     m_dirty.assign(m_ids.size(), 0);
     return true;
 }

@@ -181,6 +181,7 @@ table B_WagePrsChange
   index WageListID
   index UnitID,TheMonth
   index WageMonth
+  index PrsID,TheMonth
 
 table B_WageBKChange
   ID id
@@ -202,6 +203,7 @@ table B_WageBKChange
   index WageListID
   index UnitID,TheMonth
   index WageMonth
+  index PrsID,TheMonth
 
 table B_WageChangeBasic
   ID id
@@ -221,6 +223,7 @@ table B_WageChangeBasic
   index WageListID
   index UnitID,TheMonth
   index WageMonth
+  index PrsID,TheMonth
 
 -- the fee calculation clears last month's changes that were not carried out
 table B_A0kPrsChange

@@ -483,7 +483,7 @@ void TfrmGZJS::dxBarButton13Click()
     o.insure = chkInsure->isChecked();
     o.sds = chkSDS->isChecked();
     o.factWage = chkFactWage->isChecked();
-    o.subUnit = cmbSubUnitName->currentText() == QLatin1String("全部") ? QString() : cmbSubUnitName->currentText();
+    o.subUnit = cmbSubUnitName->currentText() == QStringLiteral("全部") ? QString() : cmbSubUnitName->currentText();
     o.rate = edtTieShui->text().trimmed();
     cxProgressBar1->setRange(0, 0);
     cxProgressBar1->show();
@@ -729,7 +729,7 @@ void TfrmGZJS::PrintClick(PrintItem item)
             g.SetTextVariable(name, value);
     };
     const QString sub = cmbSubUnitName->currentText();
-    text(QStringLiteral("UnitName"), summary || sub.isEmpty() || sub == QLatin1String("全部") ? edtunitname->text() : sub);
+    text(QStringLiteral("UnitName"), summary || sub.isEmpty() || sub == QStringLiteral("全部") ? edtunitname->text() : sub);
     text(QStringLiteral("CorpName"), GetSysPara(QStringLiteral("CorpName"), QString()));
     if (summary) {
         text(QStringLiteral("PrsName"), OperatorInfo.OprName);

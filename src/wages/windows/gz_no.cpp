@@ -247,7 +247,7 @@ void TfrmGZNO::barfanjizhClick()
     const listreverse::Refusal refusal = listreverse::CheckReversal(m_kind, edtUnitID->text(), w, entries);
     if (!refusal.message.isEmpty()) {
         MsgBox(refusal.message, refusal.title,
-               MB_OK | (refusal.title == QLatin1String("警告") ? MB_ICONEXCLAMATION : MB_ICONINFORMATION));
+               MB_OK | (refusal.title == QStringLiteral("警告") ? MB_ICONEXCLAMATION : MB_ICONINFORMATION));
         return;
     }
     if (MsgBox(listreverse::Question(m_kind), QStringLiteral("提示"), MB_YESNO | MB_ICONQUESTION) != IDYES)

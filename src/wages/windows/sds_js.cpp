@@ -89,7 +89,7 @@ Tfrmsdssz::Tfrmsdssz(QWidget* parent) : TfrmEntryForm(parent)
     FFirstField = QStringLiteral("xx");
     // a new bracket leaves the dialog open for the next one
     chkContinue->setChecked(true);
-    chkContinue->setVisible(false);
+    ShowContinue(false);
     bbSave->setText(QStringLiteral("确定"));
     bbExit->setText(QStringLiteral("取消"));
 }

@@ -205,11 +205,11 @@ void TfrmWageBench::FilterRows()
         L = QStringLiteral("111");
     QString sql = QStringLiteral("select * from B_MonthWage where WageListID=?");
     SqlParams p{L};
-    if (cmbSubUnitName->currentText() != QLatin1String("全部")) {
+    if (cmbSubUnitName->currentText() != QStringLiteral("全部")) {
         sql += QStringLiteral(" and SubUnitName=?");
         p << cmbSubUnitName->currentText();
     }
-    if (cmbDeptName->currentText() != QLatin1String("全部")) {
+    if (cmbDeptName->currentText() != QStringLiteral("全部")) {
         sql += QStringLiteral(" and DeptName=?");
         p << cmbDeptName->currentText();
     }
@@ -244,7 +244,7 @@ void TfrmWageBench::ShowSettled(const wagebench::Outcome& r)
     const QString hint = QStringLiteral("提示");
     if (r.ok)
         info(r.message);
-    else if (r.message == QLatin1String("提交失败,请稍候继续！"))
+    else if (r.message == QStringLiteral("提交失败,请稍候继续！"))
         MsgBox(r.message, hint, MB_OK | MB_ICONSTOP);
     else
         MsgBox(r.message, hint, MB_OK | MB_ICONEXCLAMATION);

@@ -1,9 +1,13 @@
 #include "tools/crewshift/logic/change_register.h"
 
 #include "foundation/business_records.h"
+#include "foundation/bulk_write.h"
 #include "foundation/dialect.h"
+#include "foundation/id_table.h"
+#include "foundation/step_failure.h"
 #include "foundation/like_pattern.h"
 #include "foundation/statements.h"
+#include "foundation/step_lock.h"
 #include "foundation/transactions.h"
 
 #include <QSet>
@@ -13,13 +17,15 @@ namespace crewshift {
 
 namespace change_register {
 
-// The "has a row already" tests read the month's persons of the target
-// table as one set without NULLs: both engines build that set once (a
-// correlated test would scan the month's rows per person), and a row without
-// a person never hides every other person.
+// The writers hand the listed persons to their statement through a
+// temporary table, and test "has a row already" per person: a probe of the
+// change table by person and month (its index starts with PrsID, TheMonth),
+// so that a statement costs the persons listed, not the month's or the
+// table's rows of every client.
+const QString kPersonTable = QStringLiteral("cs_person_ids");
 
-// Persons are bound in blocks, so that a long pick stays within the
-// engines' limits on bound values.
+// A list of persons read back is bound in blocks, within the engines'
+// limits on bound values.
 constexpr int kPersonBlock = 1000;
 
 QString placeholders(int n)
@@ -52,23 +58,33 @@ QStringList uniquePersons(const QStringList& prsIds)
     return out;
 }
 
-// Runs the statement once per block of persons: `sql` holds "%1" where the
-// block's placeholders go; the block's ids follow `before` and precede
-// `after` among the bound values.
-bool execPerBlock(const QString& sql, const SqlParams& before, const QStringList& prsIds, const SqlParams& after,
-                  QString* error)
+// Writes the persons (each once) into the persons' table, emptied first.
+bool writePersons(const QStringList& prsIds, QString* error)
 {
-    const QStringList ids = uniquePersons(prsIds);
-    for (int at = 0; at < ids.size(); at += kPersonBlock) {
-        const QStringList block = ids.mid(at, kPersonBlock);
-        SqlParams params = before;
-        for (const QString& id : block)
-            params << id;
-        params += after;
-        if (!ExecQuiet(sql.arg(placeholders(int(block.size()))), params, error))
-            return false;
+    if (!OpenScratchTable(kPersonTable, QStringLiteral("PrsID varchar(20)"), error, &ExecStep) ||
+        !ExecStep(QStringLiteral("create index if not exists %1_prs on %1 (PrsID)").arg(kPersonTable), {}, error))
+        return false;
+    BulkInsert rows(kPersonTable, {QStringLiteral("PrsID")});
+    for (const QString& id : uniquePersons(prsIds))
+        rows.addRow({id});
+    if (!rows.write()) {
+        if (error)
+            *error = rows.errorText();
+        return false;
     }
-    return true;
+    // the planner weighs the join by the table's statistics
+    return !IsPostgres() || ExecStep(QStringLiteral("analyze ") + kPersonTable, {}, error);
+}
+
+// Runs the insert-select for the listed persons: `sql` reads them as
+// "p.PrsID in (%1)"; `params` are its bound values.
+bool execForPersons(const QString& sql, const SqlParams& params, const QStringList& prsIds, QString* error)
+{
+    if (uniquePersons(prsIds).isEmpty())
+        return true;
+    return writePersons(prsIds, error) &&
+           ExecQuiet(sql.arg(QStringLiteral("select i.PrsID from ") + kPersonTable + QStringLiteral(" i")), params, error) &&
+           ExecStep(QStringLiteral("delete from ") + kPersonTable, {}, error);
 }
 
 QString insuredCondition(Insured which, const QString& kind)
@@ -182,6 +198,11 @@ QString FailedText(const QString& action, const QString& reason)
     if (!reason.isEmpty())
         text += QLatin1Char('\n') + reason;
     return text;
+}
+
+QString ChangeMonthLock(const QString& month)
+{
+    return QStringLiteral("crewshift-changes:") + month;
 }
 
 QString LacksInsuranceText(const QString& prsName)
@@ -299,9 +320,9 @@ bool AddPersonChange(const QString& month, const QStringList& prsIds, const QStr
     const QString sql = QStringLiteral(
         "insert into B_WagePrsChange (UnitID,TheMonth,PrsID,Sex,PrsName,PrsCode,SubUnitName,InsureType,ChangeType) "
         "select p.UnitID,cast(? as varchar(6)),p.PrsID,p.Sex,p.PrsName,p.PrsCode,p.SubUnitName,'',cast(? as varchar(20)) "
-        "from E_UnitPerson p where p.PrsID in (%1) and p.PrsID not in (select c.PrsID from B_WagePrsChange c "
-        "where c.TheMonth=? and c.PrsID is not null and coalesce(c.InsureType,'')='')");
-    return change_register::execPerBlock(sql, {month, changeType}, prsIds, {month}, error);
+        "from E_UnitPerson p where p.PrsID in (%1) and not exists (select 1 from B_WagePrsChange c "
+        "where c.PrsID=p.PrsID and c.TheMonth=? and coalesce(c.InsureType,'')='')");
+    return change_register::execForPersons(sql, {month, changeType, month}, prsIds, error);
 }
 
 bool AddInsureChange(const QString& month, const QStringList& prsIds, const QString& changeType, const QString& kind,
@@ -317,9 +338,9 @@ bool AddInsureChange(const QString& month, const QStringList& prsIds, const QStr
                        "from E_UnitPerson p where p.PrsID in (%1)")
             .arg(QStringLiteral("%1"), kind) +
         change_register::insuredCondition(which, kind) +
-        QStringLiteral(" and p.PrsID not in (select c.PrsID from B_WagePrsChange c where c.TheMonth=? and c.PrsID is not null "
+        QStringLiteral(" and not exists (select 1 from B_WagePrsChange c where c.PrsID=p.PrsID and c.TheMonth=? "
                        "and c.InsureType=?)");
-    return change_register::execPerBlock(sql, {month, changeType}, prsIds, {month, kind}, error);
+    return change_register::execForPersons(sql, {month, changeType, month, kind}, prsIds, error);
 }
 
 bool AddBackPayChange(const QString& month, const QStringList& prsIds, const QString& period, const QString& kind,
@@ -338,10 +359,10 @@ bool AddBackPayChange(const QString& month, const QStringList& prsIds, const QSt
                        "InsurePrsRate,InsureBKArea,InsureBKMonth,PrsID,PrsCode,Sex,PrsName,InsureType,ChangeType) "
                        "select p.UnitID,cast(? as varchar(6)),p.%2SubType,p.%2Basic,p.%2UnitRate,p.%2PrsRate,"
                        "cast(? as varchar(50)),cast(? as integer),p.PrsID,p.PrsCode,p.Sex,p.PrsName,'%2','补缴' "
-                       "from E_UnitPerson p where p.PrsID in (%1) and p.PrsID not in (select c.PrsID from B_WageBKChange c "
-                       "where c.TheMonth=? and c.PrsID is not null and c.InsureType=?)")
+                       "from E_UnitPerson p where p.PrsID in (%1) and not exists (select 1 from B_WageBKChange c "
+                       "where c.PrsID=p.PrsID and c.TheMonth=? and c.InsureType=?)")
             .arg(QStringLiteral("%1"), kind);
-    return change_register::execPerBlock(sql, {month, period, months.value_or(1)}, prsIds, {month, kind}, error);
+    return change_register::execForPersons(sql, {month, period, months.value_or(1), month, kind}, prsIds, error);
 }
 
 bool AddBasicChange(const QString& month, const QStringList& prsIds, const std::optional<Decimal>& newBasic,
@@ -349,19 +370,22 @@ bool AddBasicChange(const QString& month, const QStringList& prsIds, const std::
 {
     if (!change_register::validKind(kind, error))
         return false;
-    const QString newBase = newBasic ? QStringLiteral("cast(? as numeric(18,2))") : QStringLiteral("p.%1Basic").arg(kind);
+    // a person without a base of the kind changes from none to 0
+    const QString newBase =
+        newBasic ? QStringLiteral("cast(? as numeric(18,2))") : QStringLiteral("coalesce(p.%1Basic,0)").arg(kind);
     const QString sql =
         QStringLiteral("insert into B_WageChangeBasic (UnitID,TheMonth,PrsID,Sex,PrsName,PrsCode,SubUnitName,InsureType,"
                        "ChangeType,InsureSubType,FromBasic,InsureBasic,InsureUnitRate,InsurePrsRate,InsureFixed) "
                        "select p.UnitID,cast(? as varchar(6)),p.PrsID,p.Sex,p.PrsName,p.PrsCode,p.SubUnitName,'%2',"
                        "'基数变更',p.%2SubType,p.%2Basic,%3,p.%2UnitRate,p.%2PrsRate,p.%2Fixed "
-                       "from E_UnitPerson p where p.PrsID in (%1) and p.PrsID not in (select c.PrsID from B_WageChangeBasic c "
-                       "where c.TheMonth=? and c.PrsID is not null and coalesce(c.InsureType,'')=?)")
+                       "from E_UnitPerson p where p.PrsID in (%1) and not exists (select 1 from B_WageChangeBasic c "
+                       "where c.PrsID=p.PrsID and c.TheMonth=? and coalesce(c.InsureType,'')=?)")
             .arg(QStringLiteral("%1"), kind, newBase);
-    SqlParams before{month};
+    SqlParams params{month};
     if (newBasic)
-        before << newBasic->toVariant();
-    return change_register::execPerBlock(sql, before, prsIds, {month, kind}, error);
+        params << newBasic->toVariant();
+    params << month << kind;
+    return change_register::execForPersons(sql, params, prsIds, error);
 }
 
 // ---- the tabs' commands ----
@@ -384,6 +408,11 @@ AddOutcome AddPicked(ChangeTab tab, const QString& unitId, const QString& month,
         return out;
     }
     QString why;
+    if (!LockStep(ChangeMonthLock(month), &why)) {
+        tx.rollback();
+        out.error = FailedText(QStringLiteral("添加"), why);
+        return out;
+    }
     bool ok = true;
     switch (tab) {
     case ChangeTab::Person:
@@ -538,6 +567,11 @@ CarryOutcome CarryOver(CarryFrom from, const QString& unitId, const QString& mon
         return out;
     }
     QString why;
+    if (!LockStep(ChangeMonthLock(month), &why)) {
+        tx.rollback();
+        out.error = FailedText(QStringLiteral("调入"), why);
+        return out;
+    }
     bool ok = true;
     bool found = false;
     const auto test = [&](const QString& table, const QString& cond, const SqlParams& extra) {

@@ -64,6 +64,13 @@ SqlFragment PickerFirstList(const QString& unitId);
 // two-month period (both included), and stays empty otherwise.
 bool ParsePeriod(const QString& period, std::optional<int>* months);
 
+// The step lock of a month's change rows. The writers keep one row of a
+// person (and kind) per month whatever client the first row carries, so a
+// step that writes them serialises per month, not per client: it takes this
+// lock as the first statement of its transaction and reads what it decides
+// on after it.
+QString ChangeMonthLock(const QString& month);
+
 // ---- row writers ----
 // Each writes, for every listed person found in E_UnitPerson, one row of the
 // month when the person has none yet (person-level: by month and person; per
@@ -80,7 +87,8 @@ bool AddInsureChange(const QString& month, const QStringList& prsIds, const QStr
 // period: see ParsePeriod; a period without two months counts one month.
 bool AddBackPayChange(const QString& month, const QStringList& prsIds, const QString& period, const QString& kind,
                       QString* error);
-// newBasic empty: the person's own base (old and new base start equal).
+// newBasic empty: the person's own base (old and new base start equal; 0
+// when he has none).
 bool AddBasicChange(const QString& month, const QStringList& prsIds, const std::optional<Decimal>& newBasic,
                     const QString& kind, QString* error);
 

@@ -1,6 +1,7 @@
 #include "tools/crewshift/logic/sheet_import.h"
 
 #include "clients/logic/change_import.h"
+#include "foundation/app_path.h"
 #include "foundation/bulk_write.h"
 #include "clients/logic/import_map.h"
 #include "foundation/decimal.h"
@@ -8,13 +9,16 @@
 #include "foundation/id_table.h"
 #include "foundation/message_box.h"
 #include "foundation/statements.h"
+#include "foundation/step_lock.h"
 #include "foundation/sys_para.h"
 #include "foundation/text_helpers.h"
 #include "foundation/transactions.h"
+#include "foundation/typed_amount.h"
 #include "tools/crewshift/logic/change_register.h"
 #include "tools/crewshift/logic/person_completion.h"
 
 #include <QDate>
+#include <QDir>
 #include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
@@ -40,12 +44,18 @@ int kindCol(int kind) { return 4 + kind; }
 
 const QString kYes = QStringLiteral("是");
 
+// The lock of every step that stores new persons by identity number (the
+// client's person import takes the same).
+const QString kPersonImportLock = QStringLiteral("person-import");
+
 QString named(const QString& b) { return QStringLiteral("身份证号为：") + b + QStringLiteral("\t错误原因："); }
 
+// A base as typed amounts are: a plain decimal of at most two decimals, no
+// sign and no exponent.
 bool baseValue(const QString& cell, Decimal* value)
 {
-    const Decimal d = Decimal::fromString(cell.trimmed());
-    if (!d.isValid() || d < Decimal::fromInt(0))
+    const Decimal d = ParseTypedAmount(cell.trimmed());
+    if (!d.isValid() || !IsMoneyAmount(d))
         return false;
     *value = d;
     return true;
@@ -101,22 +111,40 @@ bool readPerson(const QString& prsId, Person* p)
     return true;
 }
 
-// The persons each identity number names, as FindPersonsByIDCard finds them
-// (PrsCode, and for a 15-character number also PrsCode18 of its
-// 18-character form), in the order stored; read for the whole sheet at once.
+// The persons each identity number names, as FindPersonsByIDCard finds them,
+// in the order stored; read for the whole sheet at once.
 using PersonsByNumber = QHash<QString, std::vector<Person>>;
 
+// The 18-character form a number is known by: its own for 18 characters,
+// the completed one for 15 (the number itself when it cannot be completed).
+QString key18(const QString& n)
+{
+    if (n.size() != 15)
+        return n;
+    bool ok = true;
+    const QString n18 = IDCard15To18(n, &ok);
+    return ok ? n18 : n;
+}
+
+// The 15-character form of an 18-character number of the 1900s (what an
+// older record may hold in PrsCode); empty for any other.
+QString form15(const QString& n)
+{
+    return n.size() == 18 && n.mid(6, 2) == QLatin1String("19") ? n.left(6) + n.mid(8, 9) : QString();
+}
+
+// A person is found by his number in either form: PrsCode holding the
+// 15- or the 18-character form, or PrsCode18 holding the 18-character one.
 bool lookupPersons(const QStringList& numbers, PersonsByNumber* found, QString* error)
 {
     QStringList unique;
     QSet<QString> seen;
-    QHash<QString, QStringList> fifteenOf;   // 18-character form -> the 15-character numbers
+    QHash<QString, QStringList> numbersOf;   // 18-character form -> the numbers of the sheet
     for (const QString& n : numbers)
         if (!n.isEmpty() && !seen.contains(n)) {
             seen.insert(n);
             unique << n;
-            if (n.size() == 15)
-                fifteenOf[IDCard15To18(n)] << n;
+            numbersOf[key18(n)] << n;
         }
     struct Stored {
         qint64 id;
@@ -125,54 +153,52 @@ bool lookupPersons(const QStringList& numbers, PersonsByNumber* found, QString* 
     };
     std::vector<Stored> rows;
     QSet<qint64> rowsSeen;
-    constexpr int kLookupBlock = 400;
+    constexpr int kLookupBlock = 300;
     for (qsizetype at = 0; at < unique.size(); at += kLookupBlock) {
-        const QStringList block = unique.mid(at, kLookupBlock);
-        SqlParams params;
-        QStringList marks, marks18;
-        for (const QString& n : block) {
-            params << n;
-            marks << QStringLiteral("?");
+        SqlParams codes, codes18;
+        QSet<QString> asked;
+        for (const QString& n : unique.mid(at, kLookupBlock)) {
+            const QString n18 = key18(n);
+            for (const QString& c : {n, n18, form15(n18)})
+                if (!c.isEmpty() && !asked.contains(c)) {
+                    asked.insert(c);
+                    codes << c;
+                }
+            if (n18.size() == 18)
+                codes18 << n18;
         }
-        for (const QString& n : block)
-            if (n.size() == 15) {
-                params << IDCard15To18(n);
-                marks18 << QStringLiteral("?");
-            }
         QString sql = QStringLiteral("select p.ID,p.PrsCode,p.PrsCode18,p.PrsID,p.UnitID,coalesce((select u.UnitName from "
                                      "E_UnitInfo u where u.UnitID=p.UnitID order by u.ID limit 1),p.UnitName),p.boolA01,"
                                      "p.boolA02,p.boolA03,p.boolA04,p.boolA05,p.boolA06 from E_UnitPerson p "
                                      "where p.PrsCode in (") +
-                      marks.join(QLatin1Char(',')) + QLatin1Char(')');
-        if (!marks18.isEmpty())
-            sql += QStringLiteral(" or p.PrsCode18 in (") + marks18.join(QLatin1Char(',')) + QLatin1Char(')');
+                      BoundMarks(codes.size()) + QLatin1Char(')');
+        if (!codes18.isEmpty())
+            sql += QStringLiteral(" or p.PrsCode18 in (") + BoundMarks(codes18.size()) + QLatin1Char(')');
         QSqlQuery q(Connection());
-        if (!OpenQuery(q, sql, params, error, true))
+        if (!OpenQuery(q, sql, codes + codes18, error, true))
             return false;
         while (q.next()) {
             const qint64 id = q.value(0).toLongLong();
             if (rowsSeen.contains(id))
                 continue;
             rowsSeen.insert(id);
-            Stored s{id, q.value(1).toString(), q.value(2).toString(), {}};
-            s.person.prsId = q.value(3).toString();
-            s.person.unitId = q.value(4).toString();
-            s.person.unitName = q.value(5).toString();
+            Stored st{id, q.value(1).toString().trimmed(), q.value(2).toString().trimmed(), {}};
+            st.person.prsId = q.value(3).toString();
+            st.person.unitId = q.value(4).toString();
+            st.person.unitName = q.value(5).toString();
             for (int i = 0; i < 6; ++i)
-                s.person.flags[i] = q.value(6 + i).toString();
-            rows.push_back(std::move(s));
+                st.person.flags[i] = q.value(6 + i).toString();
+            rows.push_back(std::move(st));
         }
     }
     std::sort(rows.begin(), rows.end(), [](const Stored& a, const Stored& b) { return a.id < b.id; });
-    for (const Stored& s : rows) {
-        QStringList names;
-        if (seen.contains(s.code))
-            names << s.code;
-        for (const QString& n : fifteenOf.value(s.code18))
+    for (const Stored& st : rows) {
+        QStringList names = numbersOf.value(key18(st.code));
+        for (const QString& n : numbersOf.value(st.code18))
             if (!names.contains(n))
                 names << n;
         for (const QString& n : names)
-            (*found)[n].push_back(s.person);
+            (*found)[n].push_back(st.person);
     }
     return true;
 }
@@ -505,9 +531,11 @@ bool stageNew(AdditionContext& c, const std::vector<const AdditionRow*>& rows, S
 // (`source`: the staged rows, or the stored rows of `prsIds`).
 bool relateNew(AdditionContext& c, const QString& source, const QStringList& prsIds, QString* error)
 {
+    // the history row is on the job, as the person's completion makes him
     QStringList copied;
     for (const QString& col : kRelatedColumns)
-        copied << QStringLiteral("p.") + col;
+        copied << (col == QLatin1String("PrsState") ? QStringLiteral("case when p.PrsState='离职' then p.PrsState else '在职' end")
+                                                     : QStringLiteral("p.") + col);
     const QString sql = QStringLiteral("insert into E_UnitPrsRela (") + kRelatedColumns.join(QLatin1Char(',')) +
                         QStringLiteral(",InDate,ByTime,ByOprName) select ") + copied.join(QLatin1Char(',')) +
                         QStringLiteral(",?,?,? from %1 p where %2 p.PrsID not in (select r.PrsID from E_UnitPrsRela r where "
@@ -645,6 +673,11 @@ QString ImportButtonCaption(SheetKind kind)
     return QString();
 }
 
+QString LogNotWrittenText(const QString& file, const QString& reason)
+{
+    return QStringLiteral("日志文件") + QDir::toNativeSeparators(file) + QStringLiteral("无法写入：") + reason;
+}
+
 QString SheetImportDoneText(int rows)
 {
     return QStringLiteral("成功处理") + QString::number(rows) + QStringLiteral("人，请查看变动记录，并可做相应的调整！");
@@ -653,15 +686,12 @@ QString SheetImportDoneText(int rows)
 QStringList FindPersonsByIDCard(const QString& number)
 {
     const QString n = number.trimmed();
+    sheet_import::PersonsByNumber found;
     QStringList ids;
-    QSqlQuery q(Connection());
-    const bool ok = n.size() == 15
-                        ? OpenQuery(q, QStringLiteral("select PrsID from E_UnitPerson where PrsCode=? or PrsCode18=? order by ID"),
-                                    {n, IDCard15To18(n)}, nullptr, true)
-                        : OpenQuery(q, QStringLiteral("select PrsID from E_UnitPerson where PrsCode=? order by ID"), {n},
-                                    nullptr, true);
-    while (ok && q.next())
-        ids << q.value(0).toString();
+    if (n.isEmpty() || !sheet_import::lookupPersons({n}, &found, nullptr))
+        return ids;
+    for (const sheet_import::Person& p : found.value(n))
+        ids << p.prsId;
     return ids;
 }
 
@@ -775,11 +805,41 @@ SheetImportResult RunSheetImport(const dataimport::SheetCells& sheet, const Shee
     const QDate today = GetServerQDate();
     const int first = std::max(o.startRow, 1) - 1;
     const int last = sheet.rowCount();
-    // who each row names, read once for the whole sheet before anything is written
     const QStringList numbers = rowNumbers(sheet, first, o.kind);
-    PersonsByNumber persons;
     QString why;
+    if (o.kind == SheetKind::Remove && o.tell) {
+        // the rows naming nobody are told while the sheet is read, before
+        // the run waits for the month or writes anything
+        PersonsByNumber seen;
+        if (!lookupPersons(numbers, &seen, &why)) {
+            out.failure = dataimport::ImportFailedText(why);
+            return res;
+        }
+        for (int r = first; r < last; ++r) {
+            const QString b = sheet.cell(r, kNumber);
+            if (!b.trimmed().isEmpty() && !seen.contains(numbers.at(r - first)))
+                o.tell(QString::number(r - 1) + QStringLiteral("身份证号为：") + b + QStringLiteral("人导入失败，系统中不存在此人！"));
+        }
+    }
+
+    // One run at a time: the additions store persons (one per identity
+    // number, whatever the client or month, as the person import does) and
+    // every import writes the month's change rows. Who each row names is
+    // read under the locks, so that a run sees the persons and rows of the
+    // run before it.
+    TransactionGuard tx;
+    if (!tx.started()) {
+        out.failure = dataimport::ImportFailedText(LastTransactionError());
+        return res;
+    }
+    if ((o.kind == SheetKind::Add && !LockStep(kPersonImportLock, &why)) || !LockStep(ChangeMonthLock(o.month), &why)) {
+        tx.rollback();
+        out.failure = dataimport::ImportFailedText(why);
+        return res;
+    }
+    PersonsByNumber persons;
     if (!lookupPersons(numbers, &persons, &why)) {
+        tx.rollback();
         out.failure = dataimport::ImportFailedText(why);
         return res;
     }
@@ -787,6 +847,7 @@ SheetImportResult RunSheetImport(const dataimport::SheetCells& sheet, const Shee
         RateClasses rateClasses;
         const QStringList errors = checkAdditions(sheet, o.startRow, o.unitId, today, persons, rateClasses);
         if (!errors.isEmpty()) {
+            tx.rollback();
             res.checksFailed = true;
             out.errors = errors;
             out.errors << kChecksFailed;
@@ -800,20 +861,9 @@ SheetImportResult RunSheetImport(const dataimport::SheetCells& sheet, const Shee
         return n.isEmpty() || it == persons.constEnd() ? none : *it;
     };
     int unknown = 0;
-    for (int r = first; r < last; ++r) {
-        const QString b = sheet.cell(r, kNumber);
-        if (b.trimmed().isEmpty() || !foundOf(r).empty())
-            continue;
-        ++unknown;
-        if (o.kind == SheetKind::Remove && o.tell)
-            o.tell(QString::number(r - 1) + QStringLiteral("身份证号为：") + b + QStringLiteral("人导入失败，系统中不存在此人！"));
-    }
-
-    TransactionGuard tx;
-    if (!tx.started()) {
-        out.failure = dataimport::ImportFailedText(LastTransactionError());
-        return res;
-    }
+    for (int r = first; r < last; ++r)
+        if (!sheet.cell(r, kNumber).trimmed().isEmpty() && foundOf(r).empty())
+            ++unknown;
     for (const QString& table : guardedOf(o.kind))
         if (RecordExists(QStringLiteral("select ID from %1 where UnitID=? and TheMonth=? and coalesce(WageListID,'')<>''").arg(table),
                          {o.unitId, o.month})) {
@@ -1049,6 +1099,8 @@ SheetImportResult RunSheetImport(const dataimport::SheetCells& sheet, const Shee
     QString logError;
     out.logFile = dataimport::WriteImportLog(kImportLogName, out.successes + res.notes, &logError);
     out.message = SheetImportDoneText(out.counted);
+    if (out.logFile.isEmpty())
+        out.message += QLatin1Char('\n') + LogNotWrittenText(GetAppPath() + kImportLogName, logError);
     return res;
 }
 

@@ -9,10 +9,12 @@
 // additions (new persons included), removals or base changes becomes the
 // month's change rows of its kind, with an error list and a log.
 //
-// The persons the sheet names are read once for the whole sheet. The
-// additions' checks run first and write nothing. Then one transaction tests
-// the budget stamps of the rows the import replaces, deletes them and writes
-// the rows: the additions in batches of rows, one savepoint and a few
+// One transaction runs the import, one run at a time: it first takes the
+// month's step lock (the additions, which store persons, the person import's
+// lock before it), then reads the persons the sheet names, once for the
+// whole sheet. The additions' checks run first and write nothing. Then it
+// tests the budget stamps of the rows the import replaces, deletes them and
+// writes the rows: the additions in batches of rows, one savepoint and a few
 // set-based statements each (a batch that fails is written again row by
 // row), the other imports a savepoint per row; a row that fails is listed
 // and undone alone. A cancel or a failed commit undoes the run.
@@ -33,6 +35,9 @@ inline const QString kChecksFailed = QStringLiteral("检测数据过程中发现
 inline const QString kImportLogName = QStringLiteral("ImportPerson.Log");
 // "成功处理<n>人，请查看变动记录，并可做相应的调整！"
 QString SheetImportDoneText(int rows);
+// "日志文件<file>无法写入：<reason>", added to the closing message when the
+// log could not be written.
+QString LogNotWrittenText(const QString& file, const QString& reason);
 
 struct SheetImportOptions {
     SheetKind kind = SheetKind::Add;
@@ -52,9 +57,9 @@ struct SheetImportResult {
     QStringList notes;            // known persons of the additions, shown with the results and logged
 };
 
-// The persons stored under an identity number: PrsCode, and for a
-// 15-character number also PrsCode18 of its 18-character form; PrsIDs in
-// the order stored.
+// The persons stored under an identity number in either form: PrsCode
+// holding its 15- or 18-character form, or PrsCode18 its 18-character form;
+// PrsIDs in the order stored.
 QStringList FindPersonsByIDCard(const QString& number);
 
 // The additions' checks of the rows from startRow on (1-based), in sheet

@@ -212,7 +212,9 @@ void TfrmCSChange::buildPage(ChangeTab tab, const QString& caption)
     p.grid = NewNamed<TDataGrid>(QStringLiteral("cxGrid") + (suffix.isEmpty() ? QStringLiteral("PrsChange") : suffix), p.sheet);
     p.grid->SetDataSet(p.ds);
     p.grid->SetColumns(columnsOf(tab, QStringLiteral("A01")));
-    p.grid->SetSummaries({{QStringLiteral("prsname"), TGridSummary::Count}});
+    // the row count and the persons' count ("人数：n")
+    p.grid->SetSummaries({{QStringLiteral("prsname"), TGridSummary::Count},
+                          {QStringLiteral("changetype"), TGridSummary::Count, 2, QStringLiteral("人数：")}});
     p.grid->SetEditTarget(crewshift::TableOf(tab), QStringLiteral("ID"), TEditWrite::OnRowLeave);
     p.grid->SetRowWriter([this, tab](const QString& key, const QHash<QString, QString>& fields) {
         return writeRow(tab, key, fields);

@@ -34,7 +34,7 @@ TFrmSelectPerson::TFrmSelectPerson(QWidget* parent, const QString& oprCode) : Tf
     for (QWidget* w : std::initializer_list<QWidget*>{r1, r2, chkPersonal, btnUnitName, FrameSingleSearch1})
         w->hide();
     for (QLabel* l : cxTabSheet9->findChildren<QLabel*>())
-        if (l->text() == QLatin1String("自定义："))
+        if (l->text() == QStringLiteral("自定义："))
             l->hide();
 }
 
@@ -45,8 +45,13 @@ void TFrmSelectPerson::FormCreate()
     TGridColumn tick{QStringLiteral("Selected"), QStringLiteral("选择"), 50, TGridColumn::Check};
     tick.edit = TGridColumn::WindowTick;
     std::vector<TGridColumn> columns{tick};
-    for (int c = 0; c < cxGrid->ColumnCount(); ++c)
-        columns.push_back(cxGrid->Column(c));
+    for (int c = 0; c < cxGrid->ColumnCount(); ++c) {
+        TGridColumn col = cxGrid->Column(c);
+        // the insured flags read as tick boxes
+        if (col.field.startsWith(QLatin1String("bool"), Qt::CaseInsensitive) && col.field.size() == 7)
+            col.kind = TGridColumn::Check;
+        columns.push_back(col);
+    }
     cxGrid->SetColumns(columns);
     cxGrid->SetEditTarget(QStringLiteral("e_unitperson"), QStringLiteral("PrsID"));
 }

@@ -1,0 +1,19 @@
+#pragma once
+#include <QStringList>
+
+// PostgreSQL plans each statement by the statistics it holds of the tables,
+// which autovacuum gathers some time after rows arrive: right after a step
+// that filled tables in bulk (a person import, a restore, a month
+// generation) it takes them for nearly empty and plans row-by-row loops
+// over thousands of rows. Such a step analyses the tables it filled once its
+// work is committed (inside a transaction the analysis would hold each table
+// against other workstations' analyses until the end).
+//
+// Analyses the tables on PostgreSQL (names from code); nothing on SQLite,
+// which plans by its indexes. Quiet: a failure is not the step's, it only
+// returns false.
+bool AnalyseFilledTables(const QStringList& tables);
+
+// Rows a step must have written before it analyses: fewer leave the
+// statistics about right.
+inline constexpr int kAnalyseAfterRows = 1000;

@@ -1,0 +1,158 @@
+// A clerk of the change register at a second workstation, for the tests
+// that run one of its steps from several processes at once. Usage:
+//   corvane_crewshift_worker <command> <connection string> <start> <gap> [args]
+// Round i starts at <start> + i × <gap> milliseconds (since the epoch), the
+// same moment for every clerk. Commands, one round per month given:
+//   import <unit> <n> <month>...   the additions sheet of n new persons of
+//                                  the round (the same sheet for every clerk)
+//   add <unit> <month>...          添加 on 人员减少变化 of every approved
+//                                  person of the client
+//   carry <unit> <month>...        调入未成功变化 of last month
+// Prints one line per round, "<i> stored <message>" or "<i> refused
+// <message>"; every message box goes to stderr. The exit code is 0 unless a
+// command was unknown or the database unreachable.
+#include "foundation/data_module.h"
+#include "foundation/message_box.h"
+#include "foundation/operator_info.h"
+#include "foundation/statements.h"
+#include "shell/schema_registry.h"
+#include "tools/crewshift/logic/change_register.h"
+#include "tools/crewshift/logic/sheet_import.h"
+#include "crewshift_race.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QSqlQuery>
+#include <QThread>
+#include <cstdio>
+
+namespace {
+
+qint64 g_start = 0;
+int g_gap = 0;
+
+void waitForRound(int i)
+{
+    const qint64 wait = g_start + qint64(i) * g_gap - QDateTime::currentMSecsSinceEpoch();
+    if (wait > 0)
+        QThread::msleep(quint64(wait));
+}
+
+void sayRound(int i, bool ok, const QString& message)
+{
+    const QString line =
+        QStringLiteral("%1 %2 %3").arg(i).arg(ok ? QStringLiteral("stored") : QStringLiteral("refused"), message).simplified();
+    std::printf("%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+// The additions sheet of round i: n new persons born on day i+1 of 1995,
+// each added to A01 at a base of 5000 with one back-paid month. Data from
+// sheet row 2 on.
+dataimport::SheetCells additionsSheet(int round, int n)
+{
+    dataimport::SheetCells s;
+    s.rows << QStringList{QStringLiteral("姓名"), QStringLiteral("身份证号")};
+    for (int k = 0; k < n; ++k) {
+        QStringList line(40);
+        line[0] = QStringLiteral("员工%1").arg(k);
+        line[1] = CrewshiftRaceNumber(round, k);
+        line[5] = QStringLiteral("是");
+        line[7] = QStringLiteral("5000");
+        line[8] = QStringLiteral("202501");
+        s.rows << line;
+    }
+    return s;
+}
+
+int importRounds(const QStringList& a)
+{
+    const QString unit = a.value(0);
+    const int n = a.value(1).toInt();
+    const QStringList months = a.mid(2);
+    for (int i = 0; i < months.size(); ++i) {
+        const dataimport::SheetCells sheet = additionsSheet(i, n);
+        crewshift::SheetImportOptions o;
+        o.kind = crewshift::SheetKind::Add;
+        o.unitId = unit;
+        o.unitName = QStringLiteral("单位") + unit;
+        o.month = months[i];
+        o.oprCode = QStringLiteral("clerk");
+        o.startRow = 2;
+        o.ask = [](const QString&) { return true; };
+        waitForRound(i);
+        const crewshift::SheetImportResult r = crewshift::RunSheetImport(sheet, o);
+        const dataimport::Outcome& out = r.outcome;
+        sayRound(i, out.stored() && out.errors.isEmpty(),
+                 out.refusal + out.failure + out.errors.join(QLatin1Char('|')) + out.message);
+    }
+    return 0;
+}
+
+int addRounds(const QStringList& a)
+{
+    const QString unit = a.value(0);
+    const QStringList months = a.mid(1);
+    QStringList persons;
+    QSqlQuery q(Connection());
+    if (OpenQuery(q, QStringLiteral("select PrsID from E_UnitPerson where UnitID=? and PrsIntState='2' order by PrsID"), {unit}))
+        while (q.next())
+            persons << q.value(0).toString();
+    q.finish();
+    for (int i = 0; i < months.size(); ++i) {
+        waitForRound(i);
+        const crewshift::AddOutcome out =
+            crewshift::AddPicked(crewshift::ChangeTab::Person, unit, months[i], QString(), persons);
+        sayRound(i, out.ok, out.error);
+    }
+    return 0;
+}
+
+int carryRounds(const QStringList& a)
+{
+    const QString unit = a.value(0);
+    const QStringList months = a.mid(1);
+    for (int i = 0; i < months.size(); ++i) {
+        waitForRound(i);
+        const crewshift::CarryOutcome out = crewshift::CarryOver(crewshift::CarryFrom::Unprocessed, unit, months[i]);
+        sayRound(i, out.ok, out.ok ? (out.found ? crewshift::kCarriedOver : crewshift::kNothingCarried) : out.error);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 5)
+        return 100;
+    const QString command = args.at(1);
+    const QString cs = args.at(2);
+    g_start = args.at(3).toLongLong();
+    g_gap = args.at(4).toInt();
+    const QStringList rest = args.mid(5);
+    SetMsgBoxHandler([](const QString& text, const QString& caption, int) {
+        std::fprintf(stderr, "[%s] %s\n", caption.toUtf8().constData(), text.toUtf8().constData());
+        return int(IDOK);
+    });
+    RegisterAllSchemas();
+    OperatorInfo.OprCode = QStringLiteral("clerk");
+    OperatorInfo.OprName = QStringLiteral("录入员");
+    OperatorInfo.IfAdmin = QStringLiteral("1");
+    DM = new TDM();
+    QString err;
+    if (!DM->Connect(cs, 30, &err)) {
+        std::fprintf(stderr, "connect: %s\n", err.toUtf8().constData());
+        return 101;
+    }
+    DBType = IsPostgres() ? DBTypeServer : DBTypeLocal;
+    if (command == QLatin1String("import"))
+        return importRounds(rest);
+    if (command == QLatin1String("add"))
+        return addRounds(rest);
+    if (command == QLatin1String("carry"))
+        return carryRounds(rest);
+    return 100;
+}
