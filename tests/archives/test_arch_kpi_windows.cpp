@@ -163,7 +163,7 @@ private Q_SLOTS:
         msgs.answer(IDYES);
         w->bbSaveClick();
         QCOMPARE(msgs.count(), 2);
-        QCOMPARE(msgs.last().text, QStringLiteral("生成完毕，请查看！"));
+        QVERIFY(msgs.shown().at(0).text.contains(QStringLiteral("“养老保险”")));
         // the kinds named as the figures name them: no word
         QVERIFY(ExecSQLCmd(QStringLiteral("update D_InsureType set InsureName='养老保险' where InsureName='基本养老保险'")));
         msgs.clear();
