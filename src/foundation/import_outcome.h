@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -14,12 +15,44 @@
 // undoes the whole run, says so and writes no log.
 namespace dataimport {
 
+// The cells of a sheet that hold a number of more than 15 digits. A
+// spreadsheet keeps 15 significant digits of a number: an identity number
+// typed into a cell that is not formatted as text has lost its last digits
+// (510104198802142976 for 510104198802143218), though the cell shows all 18.
+class LongNumberCells
+{
+public:
+    // True for a cell value that has more than 15 digits before the point.
+    static bool IsLong(double value);
+    void add(int row, int col) { m_cells.insert(key(row, col)); }
+    bool contains(int row, int col) const { return m_cells.contains(key(row, col)); }
+    bool isEmpty() const { return m_cells.isEmpty(); }
+
+private:
+    static quint64 key(int row, int col) { return (quint64(quint32(row)) << 32) | quint32(col); }
+    QSet<quint64> m_cells;
+};
+
+// The reason an identity-number cell is refused when the sheet holds it as
+// such a number: its digits are not the number the clerk typed.
+inline const QString kIdentityAsNumber = QStringLiteral("身份证号请以文本格式录入");
+// kIdentityAsNumber for an identity-number cell among the long numbers, else
+// empty. Every import that reads identity numbers asks this of the cell.
+QString IdentityCellRefusal(const LongNumberCells& longNumbers, int row, int col);
+
 // The cells of the active sheet as shown, row by row from sheet row 1.
 struct SheetCells {
     QVector<QStringList> rows;
+    LongNumberCells longNumbers;   // the cells holding a number of more than 15 digits
     int rowCount() const { return int(rows.size()); }
     // The text of a cell (0-based row and column); empty outside the sheet.
     QString cell(int row, int col) const;
+    // IdentityCellRefusal of a cell of this sheet.
+    QString identityRefusal(int row, int col) const { return IdentityCellRefusal(longNumbers, row, col); }
+    // For the imports that tick rows by a column of numbers: a line
+    // "第<n>行：<cell>\t<reason>" for each refused cell of the column from
+    // `fromRow` on (n counted from 1 as the sheet shows it).
+    QStringList identityRefusals(int col, int fromRow) const;
 };
 
 // Called once per sheet row read (1-based row, last row holding data); a

@@ -217,6 +217,11 @@ QString IDCard18To15(const QString& id)
     return id.left(6) + id.mid(8, 9);
 }
 
+QString IDCardKey18(const QString& id)
+{
+    return IDCard15To18(id).toUpper();
+}
+
 QString SqlIDCard15To18(const QString& c)
 {
     static const int weights[15] = {7, 9, 10, 5, 8, 4, 6, 3, 7, 9, 10, 5, 8, 4, 2};

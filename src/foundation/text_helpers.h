@@ -30,6 +30,10 @@ QStringList FieldTypeNames(const QSqlRecord& record);
 // one of the 15 characters is not a digit (the text is then returned unchanged).
 QString IDCard15To18(const QString& id, bool* ok = nullptr);
 QString IDCard18To15(const QString& id);
+// The form in which identity numbers are stored and compared: a 15-digit
+// number as its 18-character form, any other as it is, the check letter in
+// capitals ("X"), so that a number typed with "x" is the same number.
+QString IDCardKey18(const QString& id);
 // True for the form of an identity number: 15 digits, or 17 digits and a
 // last digit or X (either case). Letters anywhere else make it no number.
 bool IsIdentityNumberForm(const QString& id);

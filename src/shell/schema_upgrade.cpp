@@ -680,6 +680,21 @@ void step207(Step& s)
         s.sql(QStringLiteral("create index if not exists ix_b_monthwage_wagelistid_prsid on B_MonthWage (WageListID,PrsID)"));
 }
 
+// Identity numbers are compared in one form: a person's 18-character number
+// with a capital check letter (the number as typed stays), the talent pool's
+// and the applications' numbers in their 18-character form with a capital
+// check letter.
+void step208(Step& s)
+{
+    s.sql(QStringLiteral("update e_unitperson set PrsCode18=upper(PrsCode18) where PrsCode18<>upper(PrsCode18)"));
+    fillPrsCode18(s);
+    const QString code = QStringLiteral("trim(PrsCode)");
+    const QString stored = QStringLiteral("upper(%1)").arg(SqlIDCard15To18(code));
+    for (const char* t : {"B_PrsAppJob", "B_AppJob"})
+        if (s.tableExists(QLatin1String(t)))
+            s.sql(QStringLiteral("update %1 set PrsCode=%2 where PrsCode<>%2").arg(QLatin1String(t), stored));
+}
+
 void versionOnly(Step&) {}
 
 struct LadderStep {
@@ -700,7 +715,7 @@ const LadderStep kLadder[] = {
     {"2.00", "2.01", step200}, {"2.01", "2.02", step201},
     {"2.02", "2.03", step202}, {"2.03", "2.04", step203}, {"2.04", "2.05", step204},
     {"2.05", "2.06", step205}, {"2.06", "2.07", step206},
-    {"2.07", "2.08", step207},
+    {"2.07", "2.08", step207}, {"2.08", "2.09", step208},
 };
 
 bool isOld(const QString& version) { return version < QLatin1String(kCurrentSchemaVersion); }

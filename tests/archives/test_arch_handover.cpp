@@ -269,6 +269,25 @@ private Q_SLOTS:
         QCOMPARE(text(QStringLiteral("select ArchCode from E_UnitPerson where PrsID='P1'")), QStringLiteral("H1-00005"));
         QVERIFY(GetValue(QStringLiteral("select ArchRemark from E_UnitPerson where PrsID='P2'")).isNull());
     }
+
+    // An archive number that is no number is refused: nothing is padded into one.
+    void archiveNumbersMustBeNumbers()
+    {
+        TempProgramFolder folder;
+        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set PrsCode=?,PrsCode18=? where PrsID='P1'"),
+                           {QStringLiteral("110101199202021234"), QStringLiteral("110101199202021234")}));
+        for (const char* number : {"00abc", "000-5", "-5", "1.5", "５"}) {
+            dataimport::SheetCells sheet;
+            sheet.rows = {archmaint::ImportHeadings(),
+                          {QStringLiteral("110101199202021234"), QStringLiteral("李强"), QStringLiteral("A3"),
+                           QString::fromUtf8(number), QString(), QString(), QString()}};
+            const dataimport::Outcome out = archmaint::ImportArchCodes(sheet, {});
+            QVERIFY(out.stored());
+            QCOMPARE(out.counted, 0);
+            QCOMPARE(out.errors, QStringList{QStringLiteral("110101199202021234：档案号必须是数字")});
+        }
+        QVERIFY(text(QStringLiteral("select coalesce(ArchCode,'') from E_UnitPerson where PrsID='P1'")).isEmpty());
+    }
 };
 
 CORVANE_TEST_MAIN(TestArchHandover)

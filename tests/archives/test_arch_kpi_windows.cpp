@@ -1,4 +1,5 @@
 #include "accounts/windows/unit_month_kpi_grid.h"
+#include "archives/logic/arch_kpi.h"
 #include "archives/windows/arch_kpi_windows.h"
 #include "archives/windows/archives_windows.h"
 #include "forms/base/form_seams.h"
@@ -138,6 +139,36 @@ private Q_SLOTS:
         // the customer type narrows the list
         conditionsPick(w.get());
         QCOMPARE(w->ADOQuery->RecordCount(), 1);
+    }
+
+    // An insurance kind named otherwise than the figures name it is named
+    // before anything is made; No stops, Yes goes on.
+    void unmappedKindsAreNamedFirst()
+    {
+        ScriptedMessages msgs;
+        QVERIFY(ExecSQLCmd(QStringLiteral("update D_InsureType set InsureName='基本养老保险' where InsureName='养老保险'")));
+        QCOMPARE(archkpi::UnmappedKindNames(), QStringList{QStringLiteral("养老保险")});
+        std::unique_ptr<TfrmUnitMonthArchKPICreate> w(NewForm<TfrmUnitMonthArchKPICreate>());
+        w->show();
+        w->edtMonth->setText(QStringLiteral("202611"));
+        msgs.answer(IDNO);
+        w->bbSearchClick();
+        QCOMPARE(msgs.count(), 1);
+        QVERIFY2(msgs.last().text.contains(QStringLiteral("“养老保险”")), qPrintable(msgs.last().text));
+        QCOMPARE(value(QStringLiteral("select count(*) from B_UnitMonthArchKPI")), QStringLiteral("0"));
+        msgs.answer(IDYES);
+        w->bbSearchClick();
+        QCOMPARE(w->ADOQuery->RecordCount(), 2);
+        msgs.clear();
+        msgs.answer(IDYES);
+        w->bbSaveClick();
+        QCOMPARE(msgs.count(), 2);
+        QVERIFY(msgs.shown().at(0).text.contains(QStringLiteral("“养老保险”")));
+        // the kinds named as the figures name them: no word
+        QVERIFY(ExecSQLCmd(QStringLiteral("update D_InsureType set InsureName='养老保险' where InsureName='基本养老保险'")));
+        msgs.clear();
+        w->bbSaveClick();
+        QCOMPARE(msgs.count(), 1);
     }
 
     // In the only month stored the opening figures are typed; a count that

@@ -1,6 +1,8 @@
 #include "archives/logic/arch_register.h"
 #include "archives/logic/arch_types.h"
 #include "foundation/dialect.h"
+#include "foundation/lookups.h"
+#include "foundation/schema.h"
 #include "foundation/operator_info.h"
 #include "foundation/statements.h"
 #include "foundation/sys_para.h"
@@ -75,6 +77,27 @@ private Q_SLOTS:
                                           "('U045','远航物流','正常','人事代理','0008','分部','02')")));
     }
     void cleanup() { db.reset(); }
+
+    // A new database offers the five archive states; an older one that
+    // lacks some gains them once, without a second row of those it has.
+    void databasesOfferTheArchiveStates()
+    {
+        const QStringList states{QStringLiteral("需新建"), QStringLiteral("需调转"), QStringLiteral("已新建"),
+                                 QStringLiteral("已调转"), QStringLiteral("已转出")};
+        QCOMPARE(GetDictValues(QStringLiteral("档案状态")), states);
+        QVERIFY(ExecSQLCmd(QStringLiteral("delete from D_BaseDict where DictType='档案状态' and DictValue<>'需新建'")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("delete from A_SchemaSeed where SeedName='archive states'")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("delete from A_SchemaState")));
+        QSqlDatabase c = Connection();
+        QString err;
+        QVERIFY2(schema::EnsureSchema(c, &err), qPrintable(err));
+        QCOMPARE(GetDictValues(QStringLiteral("档案状态")), states);
+        // what the administrator removes afterwards stays removed
+        QVERIFY(ExecSQLCmd(QStringLiteral("delete from D_BaseDict where DictValue='已调转'")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("delete from A_SchemaState")));
+        QVERIFY2(schema::EnsureSchema(c, &err), qPrintable(err));
+        QCOMPARE(GetDictValues(QStringLiteral("档案状态")).size(), 4);
+    }
 
     void nextArchCode_data()
     {

@@ -10,7 +10,7 @@ corvane_test(test_arch_kpi ${CMAKE_CURRENT_LIST_DIR}/test_arch_kpi.cpp DB GROUP 
 corvane_test(test_arch_register_windows ${CMAKE_CURRENT_LIST_DIR}/test_arch_register_windows.cpp DB GROUP archives_windows LIBS corvane_archives_windows)
 corvane_test(test_arch_letters_windows ${CMAKE_CURRENT_LIST_DIR}/test_arch_letters_windows.cpp DB GROUP archives_windows LIBS corvane_archives_windows)
 corvane_test(test_arch_keeper_windows ${CMAKE_CURRENT_LIST_DIR}/test_arch_keeper_windows.cpp DB GROUP archives_windows LIBS corvane_archives_windows)
-corvane_test(test_arch_kpi_windows ${CMAKE_CURRENT_LIST_DIR}/test_arch_kpi_windows.cpp DB GROUP archives_windows LIBS corvane_archives_windows)
+corvane_test(test_arch_kpi_windows ${CMAKE_CURRENT_LIST_DIR}/test_arch_kpi_windows.cpp DB GROUP archives_windows LIBS corvane_archives_windows corvane_archives_logic)
 # An archive or recruitment clerk at a second workstation, for the tests that
 # run one step from two processes at once.
 add_executable(corvane_clerk_worker ${CMAKE_CURRENT_LIST_DIR}/clerk_worker.cpp)

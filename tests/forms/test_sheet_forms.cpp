@@ -1,8 +1,10 @@
 #include "forms/base/form_seams.h"
 #include "forms/grid/query_dataset.h"
 #include "forms/sheets/excel_fill.h"
+#include "forms/sheets/import_book.h"
 #include "forms/sheets/sheet_forms.h"
 #include "foundation/message_box.h"
+#include "platform/spreadsheet/spreadsheet.h"
 #include "foundation/statements.h"
 #include "foundation/transactions.h"
 #include "foundation/user_query.h"
@@ -408,6 +410,25 @@ private Q_SLOTS:
         QCOMPARE(GetParaValue(QStringLiteral("制表日期")), QStringLiteral("2025-01-01"));
         QCOMPARE(msgs.count(), 1);
         list->Close();
+    }
+
+    // The cells an import reads: a number of more than 15 digits (an
+    // identity number typed into a General cell) is marked, so that the
+    // imports refuse it; a 15-digit number, a text and a date are not.
+    void longNumbersAreMarked()
+    {
+        sheets::Worksheet ws;
+        ws.setCell(0, 0, {sheets::CellKind::Text, QStringLiteral("510104198802143218"), 0});
+        ws.setCell(1, 0, {sheets::CellKind::Number, QStringLiteral("510104198802142976"), 510104198802143218.0});
+        ws.setCell(2, 0, {sheets::CellKind::Number, QStringLiteral("510104880214321"), 510104880214321.0});
+        ws.setCell(3, 0, {sheets::CellKind::Number, QStringLiteral("-10000000000000000"), -1e16});
+        ws.setCell(4, 0, {sheets::CellKind::Date, QStringLiteral("2026-01-01"), 46023});
+        const dataimport::SheetCells cells = dataimport::SheetCellsOf(ws);
+        QCOMPARE(cells.rowCount(), 5);
+        const QStringList refused{QString(), dataimport::kIdentityAsNumber, QString(), dataimport::kIdentityAsNumber, QString()};
+        for (int r = 0; r < 5; ++r)
+            QCOMPARE(cells.identityRefusal(r, 0), refused.at(r));
+        QCOMPARE(cells.identityRefusals(0, 0).size(), 2);
     }
 };
 

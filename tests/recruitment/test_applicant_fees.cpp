@@ -118,7 +118,10 @@ private Q_SLOTS:
                      {"JA0001", "报名费", "0", "请输入收费金额！"},
                      {"JA0001", "报名费", "0.00", "请输入收费金额！"},
                      {"JA0001", "报名费", "12,5", "收费金额必须是数字！"},
-                     {"JA0001", "报名费", "150.005", "收费金额必须是数字！"}};
+                     {"JA0001", "报名费", "150.005", "收费金额必须是数字！"},
+                     // no negative fee, no exponent
+                     {"JA0001", "报名费", "-5", "收费金额必须是数字！"},
+                     {"JA0001", "报名费", "1e3", "收费金额必须是数字！"}};
         for (const auto& c : cases) {
             Decimal amount;
             QCOMPARE(appfees::CheckFeeRegistration(app(QString::fromUtf8(c.prsId)), QString::fromUtf8(c.type),

@@ -207,6 +207,30 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("select count(*) from E_UnitPerson where PrsName='李四'")), 0);
     }
 
+    // The dialog's 档案状态 offers what a hired person's archive can be:
+    // still to be made or to be transferred, whatever the dictionary holds.
+    void hiringOffersTwoArchiveStates()
+    {
+        ScriptedMessages msgs;
+        ExecSQLCmd(QStringLiteral("insert into D_BaseDict (DictType,DictValue) values ('档案状态','已新建'),('档案状态','已转出')"));
+        application(QStringLiteral("130102760905152"), QStringLiteral("U00031"), QStringLiteral("华北钢构"));
+        auto w = openForUnit(QStringLiteral("华北钢构"));
+        QStringList offered;
+        Dialogs dialogs([&](QDialog* d) {
+            auto* f = qobject_cast<TfrmPersonAddNew*>(d);
+            if (!f)
+                return int(QDialog::Rejected);
+            f->show();
+            auto* states = f->findChild<QComboBox*>(QStringLiteral("cmbArchState"));
+            for (int i = 0; states && i < states->count(); ++i)
+                if (!states->itemText(i).isEmpty())
+                    offered << states->itemText(i);
+            return int(QDialog::Rejected);
+        });
+        w->bbAddClick();
+        QCOMPARE(offered, (QStringList{QStringLiteral("需新建"), QStringLiteral("需调转")}));
+    }
+
     // A recruiting company that is no client: 派遣单位 stays empty and the
     // save is refused; nothing written, the dialog keeps its input.
     void recruitingCompanyRefused()

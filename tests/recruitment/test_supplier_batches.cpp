@@ -429,7 +429,10 @@ private Q_SLOTS:
                         {{"P00001", "华信劳务", "B2026-12", "报名费", "0"}, "请输入收费金额！"},
                         {{"P00001", "华信劳务", "B2026-12", "报名费", "0.00"}, "请输入收费金额！"},
                         {{"P00001", "华信劳务", "B2026-12", "报名费", "12,5"}, "收费金额必须是数字！"},
-                        {{"P00001", "华信劳务", "B2026-12", "报名费", "1.005"}, "收费金额必须是数字！"}};
+                        {{"P00001", "华信劳务", "B2026-12", "报名费", "1.005"}, "收费金额必须是数字！"},
+                        // no negative fee, no exponent
+                        {{"P00001", "华信劳务", "B2026-12", "报名费", "-5"}, "收费金额必须是数字！"},
+                        {{"P00001", "华信劳务", "B2026-12", "报名费", "1e3"}, "收费金额必须是数字！"}};
         for (const auto& r : refusals) {
             const TFeeOutcome out = RegisterFee(r.in);
             QVERIFY(!out.ok);
@@ -487,7 +490,9 @@ private Q_SLOTS:
         QVERIFY(!SaveReceivables({{id, QStringLiteral("300")}}).ok);
         QVERIFY(GetValue(QStringLiteral("select ShouldFeeNum from B_ArchImport where ID=?"), {id}).isNull());
         OperatorInfo.IfAdmin = QStringLiteral("1");
-        QCOMPARE(SaveReceivables({{id, QStringLiteral("abc")}}).message, QStringLiteral("应收金额必须是数字！"));
+        for (const char* wrong : {"abc", "-300", "3e2", "300.001"})
+            QCOMPARE(SaveReceivables({{id, QString::fromLatin1(wrong)}}).message, QStringLiteral("应收金额必须是数字！"));
+        QVERIFY(GetValue(QStringLiteral("select ShouldFeeNum from B_ArchImport where ID=?"), {id}).isNull());
         const TFeeOutcome out = SaveReceivables({{id, QStringLiteral("300.10")}});
         QVERIFY2(out.ok, qPrintable(out.message));
         QCOMPARE(money(QStringLiteral("select DiffFeeNum from B_ArchImport where ImportCode='B1'")), QStringLiteral("200.10"));

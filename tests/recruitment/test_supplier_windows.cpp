@@ -305,6 +305,17 @@ private Q_SLOTS:
         QCOMPARE(f->cxGridStat->ColumnCaption(1), QStringLiteral("供应商"));
         QCOMPARE(f->cxGridStat->SummaryText(1), QStringLiteral("3"));
         QCOMPARE(msgs.count(), 0);
+        // every field of the detail panel shows a column of the rows found
+        QVERIFY(ExecSQLCmd(QStringLiteral("update B_PrsAppJob set SpecName='机械制造'")));
+        f->bbSearchClick();
+        int shown = 0;
+        for (QLineEdit* e : f->findChildren<QLineEdit*>())
+            if (e->objectName().startsWith(QLatin1String("dbe"))) {
+                QVERIFY2(f->ADOQuery->FieldIndex(e->objectName().mid(3)) >= 0, qPrintable(e->objectName()));
+                ++shown;
+            }
+        QVERIFY(shown > 10);
+        QCOMPARE(f->findChild<QLineEdit*>(QStringLiteral("dbeSpecName"))->text(), QStringLiteral("机械制造"));
     }
 
     // The batch update refuses the empty content; the chosen caption heads column B.

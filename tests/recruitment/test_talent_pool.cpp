@@ -1,6 +1,8 @@
 #include "foundation/operator_info.h"
 #include "foundation/statements.h"
 #include "foundation/sys_para.h"
+#include "recruitment/logic/applications.h"
+#include "recruitment/logic/recommend_import.h"
 #include "recruitment/logic/talent_pool.h"
 #include "test_support.h"
 
@@ -129,6 +131,43 @@ private Q_SLOTS:
         QVERIFY(!out.ok);
         QCOMPARE(out.message, QStringLiteral("保存失败，本次操作未做任何修改！"));
         QCOMPARE(count(QStringLiteral("select count(*) from B_PrsAppJob")), 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from B_ArchImport")), 0);
+    }
+
+    // A name longer than its column is refused before anything is written,
+    // with the same words on both engines, by the pool, the applications
+    // and a supplier's list.
+    void namesLongerThanTheirColumnAreRefused()
+    {
+        const QString longName(101, QChar(0x9648));
+        talentpool::TPoolEntry e = entry(QStringLiteral("410105850612301"), QStringLiteral("B2026-11"));
+        e.values.insert(QStringLiteral("PrsName"), longName);
+        const talentpool::TPoolOutcome pool = talentpool::SavePoolEntry(e);
+        QVERIFY(!pool.ok);
+        QVERIFY2(pool.message.startsWith(QStringLiteral("字段“PrsName”")), qPrintable(pool.message));
+
+        applications::TAppEntry app;
+        app.values = {{"UnitName", QStringLiteral("甲公司")}, {"WorkStation", QStringLiteral("焊工")},
+                      {"JobType", QStringLiteral("劳务派遣")}, {"SendDate", QStringLiteral("2026-11-20")},
+                      {"PrsName", longName}};
+        const applications::TAppOutcome saved = applications::SaveApplication(app);
+        QVERIFY(!saved.ok);
+        QVERIFY2(saved.message.startsWith(QStringLiteral("字段“PrsName”"), Qt::CaseInsensitive), qPrintable(saved.message));
+
+        const recommend::TBatchHeader h{QStringLiteral("P00001"), QStringLiteral("华信劳务"), QStringLiteral("B2026-12"),
+                                        QStringLiteral("2026-12-01")};
+        recommend::TRecommendRow ok = recommend::NewRow(h), tooLong = recommend::NewRow(h);
+        ok.values.insert(QStringLiteral("PrsCode"), QStringLiteral("410105198506123017"));
+        ok.values.insert(QStringLiteral("PrsName"), QStringLiteral("陈"));
+        tooLong.values.insert(QStringLiteral("PrsCode"), QStringLiteral("410105198506123025"));
+        tooLong.values.insert(QStringLiteral("PrsName"), longName);
+        const recommend::TRecommendSaveOutcome rec = recommend::SaveRecommendation(h, {ok, tooLong});
+        QVERIFY(!rec.ok);
+        QCOMPARE(rec.row, 1);
+        QVERIFY2(rec.message.startsWith(QStringLiteral("字段“PrsName”")), qPrintable(rec.message));
+
+        QCOMPARE(count(QStringLiteral("select count(*) from B_PrsAppJob")), 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from B_AppJob")), 0);
         QCOMPARE(count(QStringLiteral("select count(*) from B_ArchImport")), 0);
     }
 };

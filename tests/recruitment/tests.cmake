@@ -10,6 +10,7 @@ corvane_test(test_vacancies ${CMAKE_CURRENT_LIST_DIR}/test_vacancies.cpp DB GROU
 corvane_test(test_vacancy_windows ${CMAKE_CURRENT_LIST_DIR}/test_vacancy_windows.cpp DB GROUP recruitment_windows)
 corvane_test(test_supplier_batches ${CMAKE_CURRENT_LIST_DIR}/test_supplier_batches.cpp DB GROUP recruitment_logic LIBS corvane_recruitment_logic)
 corvane_test(test_supplier_windows ${CMAKE_CURRENT_LIST_DIR}/test_supplier_windows.cpp DB GROUP recruitment_windows)
+corvane_test(test_identity_numbers ${CMAKE_CURRENT_LIST_DIR}/test_identity_numbers.cpp DB GROUP recruitment_logic LIBS corvane_recruitment_logic corvane_archives_logic corvane_clients_logic corvane_crewshift_logic)
 # Two clerks at two workstations (corvane_clerk_worker) on one step.
 corvane_test(test_recruit_clerks ${CMAKE_CURRENT_LIST_DIR}/test_recruit_clerks.cpp DB LIBS corvane_recruitment_logic)
 add_dependencies(test_recruit_clerks corvane_clerk_worker)

@@ -77,7 +77,7 @@ private Q_SLOTS:
 
     void freshDatabaseHoldsTheSeedRows()
     {
-        QCOMPARE(GetFieldValue(QStringLiteral("select Version from A_Version"), QString()), QStringLiteral("2.08"));
+        QCOMPARE(GetFieldValue(QStringLiteral("select Version from A_Version"), QString()), QStringLiteral("2.09"));
         QCOMPARE(rows(QStringLiteral("A_Version")), 1);
         QSqlQuery q;
         QVERIFY(OpenQuery(q, QStringLiteral("select a.Opr_Pass,a.if_admin,a.DataLevel,g.Grp_Name,d.Dept_Name from a_operator a, "

@@ -114,8 +114,8 @@ class TestSchemaUpgrade : public QObject
     // What a database climbed from 1.54 to 2.00 holds.
     void checkClimbedFrom154()
     {
-        QCOMPARE(value(QStringLiteral("select Version from A_Version")), QStringLiteral("2.08"));
-        QCOMPARE(DBVersion, QStringLiteral("2.08"));
+        QCOMPARE(value(QStringLiteral("select Version from A_Version")), QStringLiteral("2.09"));
+        QCOMPARE(DBVersion, QStringLiteral("2.09"));
         // tables of the steps, all kinds
         for (const QString& k : kKinds)
             for (const char* t : {"B_%1MonthBK", "B_%1MonthTotalDetail", "B_%1MonthChangeBasic", "B_%1YearZJList",
@@ -245,7 +245,7 @@ private Q_SLOTS:
         QVERIFY(db.ensureSchema());
         QCOMPARE(count(QStringLiteral("select count(*) from D_InsureTypeState")), 24);
         QCOMPARE(count(QStringLiteral("select count(*) from D_BillCategory")), 6);
-        QCOMPARE(value(QStringLiteral("select Version from A_Version")), QStringLiteral("2.08"));
+        QCOMPARE(value(QStringLiteral("select Version from A_Version")), QStringLiteral("2.09"));
     }
 
     void fixtureAt154AfterTheDeclaredSchemaClimbsTo200()
@@ -296,7 +296,7 @@ private Q_SLOTS:
         QVERIFY(IsOldDataBaseVersion());
         const UpgradeOutcome out = RunSchemaUpgrade();
         QVERIFY2(out.reached, qPrintable(out.message));
-        QCOMPARE(out.version, QStringLiteral("2.08"));
+        QCOMPARE(out.version, QStringLiteral("2.09"));
         QCOMPARE(msgs.count(), 0);
         checkPersonsAndCompanies();
         QCOMPARE(value(QStringLiteral("select PrsCode18 from e_unitperson where PrsID='P000002'")),
@@ -351,6 +351,41 @@ private Q_SLOTS:
         QVERIFY(RunSchemaUpgrade().reached);
         QCOMPARE(value(QStringLiteral("select PrsCode||'/'||PrsCode18 from e_unitperson where PrsID='P000009'")),
                  QStringLiteral("11010519491231002X/11010519491231002X"));
+    }
+
+    // A database of the previous version whose writers stored numbers as
+    // typed: persons' 18-character numbers, pool and application numbers
+    // are brought to one form (18 characters, a capital check letter); a
+    // person keeps the number as typed.
+    void identityNumbersTakeOneForm()
+    {
+        ScriptedMessages msgs;
+        OldDatabase db;
+        QVERIFY(db.ensureSchema());
+        QVERIFY(ExecSQLCmd(QStringLiteral("update A_Version set Version='2.08'")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsCode,PrsCode18) values "
+                                          "('P1','11010519491231002x','11010519491231002x'),('P2','110105491231002',null),"
+                                          "('P3','320102198001011234','320102198001011234')")));
+        for (const char* t : {"B_PrsAppJob", "B_AppJob"})
+            QVERIFY(ExecSQLCmd(QStringLiteral("insert into %1 (PrsID,PrsCode) values ('J1','11010519491231002x'),"
+                                              "('J2','110105491231002'),('J3','LS0000000000000001'),('J4',null)")
+                                   .arg(QLatin1String(t))));
+        QVERIFY(IsOldDataBaseVersion());
+        const UpgradeOutcome out = RunSchemaUpgrade();
+        QVERIFY2(out.reached, qPrintable(out.message));
+        QCOMPARE(msgs.count(), 0);
+        const QString x = QStringLiteral("11010519491231002X");
+        QCOMPARE(value(QStringLiteral("select PrsCode||'/'||PrsCode18 from E_UnitPerson where PrsID='P1'")),
+                 QStringLiteral("11010519491231002x/") + x);
+        QCOMPARE(value(QStringLiteral("select PrsCode18 from E_UnitPerson where PrsID='P2'")), x);
+        QCOMPARE(value(QStringLiteral("select PrsCode18 from E_UnitPerson where PrsID='P3'")), QStringLiteral("320102198001011234"));
+        for (const char* t : {"B_PrsAppJob", "B_AppJob"}) {
+            const QString sql = QStringLiteral("select coalesce(PrsCode,'-') from %1 where PrsID=?").arg(QLatin1String(t));
+            QCOMPARE(value(sql, {QStringLiteral("J1")}), x);
+            QCOMPARE(value(sql, {QStringLiteral("J2")}), x);
+            QCOMPARE(value(sql, {QStringLiteral("J3")}), QStringLiteral("LS0000000000000001"));
+            QCOMPARE(value(sql, {QStringLiteral("J4")}), QStringLiteral("-"));
+        }
     }
 
     // The termination register's list column was a number on old servers;
@@ -447,7 +482,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<bool>("old");
         QTest::addColumn<QString>("read");
-        QTest::newRow("current") << "2.08" << false << "2.08";
+        QTest::newRow("current") << "2.09" << false << "2.09";
         QTest::newRow("the step before") << "2.05" << true << "2.05";
         QTest::newRow("with blanks") << " 1.54 " << true << "1.54";
         QTest::newRow("newer") << "2.10" << false << "2.10";
@@ -480,7 +515,7 @@ private Q_SLOTS:
     {
         TestDatabase db;
         QVERIFY(!IsOldDataBaseVersion());
-        QCOMPARE(DBVersion, QStringLiteral("2.08"));
+        QCOMPARE(DBVersion, QStringLiteral("2.09"));
     }
 
     void windowRunsTheLadderOnItsFirstTickAndCloses()
@@ -498,7 +533,7 @@ private Q_SLOTS:
         const int result = form.exec();
         QCOMPARE(result, int(QDialog::Accepted));
         QVERIFY(form.Reached());
-        QCOMPARE(value(QStringLiteral("select Version from A_Version")), QStringLiteral("2.08"));
+        QCOMPARE(value(QStringLiteral("select Version from A_Version")), QStringLiteral("2.09"));
         QCOMPARE(msgs.count(), 0);
     }
 

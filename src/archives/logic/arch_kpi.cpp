@@ -341,6 +341,26 @@ SqlFragment MonthRowsSql(Kind kind, const MonthFilter& f)
     return out;
 }
 
+QStringList UnmappedKindNames()
+{
+    const QHash<QString, QString> kinds = archkpiimpl::wordKinds();
+    QStringList out;
+    for (const InsuranceWord& w : InsuranceWords())
+        if (!kinds.contains(w.word))
+            out << w.name;
+    return out;
+}
+
+QString UnmappedKindsWarning()
+{
+    const QStringList names = UnmappedKindNames();
+    if (names.isEmpty())
+        return QString();
+    return QStringLiteral("保险类型设置中没有名为“%1”的保险类型，这些保险的单位编号和专管员将为空，也不计入缴纳保险人数。"
+                          "是否继续？")
+        .arg(names.join(QStringLiteral("”、“")));
+}
+
 bool OpeningOpen(Kind kind, const QString& month)
 {
     const QString m = month.trimmed();

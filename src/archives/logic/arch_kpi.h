@@ -59,6 +59,15 @@ QString CountError(const QString& caption, const QString& text);
 // is stored empty. Inside the caller's transaction when there is one.
 Outcome SaveTypedCounts(Kind kind, const QString& id, const QHash<QString, QString>& fields);
 
+// The insurance kinds the figures name by their usual names (养老保险 ..
+// 公积金) are found by the exact name a kind carries in the kind settings.
+// The names no kind carries, in their order: their codes and specialists
+// stay empty and their insured persons are not counted.
+QStringList UnmappedKindNames();
+// The warning to show before initialising or generating when some are
+// missing (the clerk may go on: an agency may have no such kind), else empty.
+QString UnmappedKindsWarning();
+
 bool MonthHasRows(Kind kind, const QString& month);
 // 初始化: one row per client company of the register (an operator who is no
 // administrator: his clients only; only their rows are replaced). When rows

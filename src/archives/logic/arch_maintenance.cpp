@@ -13,6 +13,8 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace archmaint {
 
 namespace {
@@ -162,6 +164,18 @@ dataimport::Outcome ImportArchCodes(const dataimport::SheetCells& sheet, const d
         const QString state = sheet.cell(r, 5).trimmed();
         const QString remark = sheet.cell(r, 6).trimmed();
         const QString line = QStringList{QString::number(r), identity, code, type, state, remark}.join(QLatin1Char('\t'));
+        if (const QString refusal = sheet.identityRefusal(r, 0); !refusal.isEmpty()) {
+            out.errors << line + QLatin1Char('\t') + refusal;
+            out.successes << out.errors.last();
+            continue;
+        }
+        // the number is padded to five digits: a text that is no number is refused
+        if (!number.isEmpty() &&
+            !std::all_of(number.begin(), number.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); })) {
+            out.errors << identity + QStringLiteral("：档案号必须是数字");
+            out.successes << line + QStringLiteral("\t") + out.errors.last();
+            continue;
+        }
         if (!type.isEmpty() && !kArchTypes.contains(type)) {
             out.errors << identity + QStringLiteral("：档案性质只能是临时或正规");
             out.successes << line + QStringLiteral("\t") + out.errors.last();

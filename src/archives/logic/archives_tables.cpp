@@ -3,7 +3,11 @@
 #include "archives/logic/arch_kpi.h"
 #include "archives/logic/arch_letters.h"
 
+#include "foundation/schema.h"
 #include "foundation/schema_text.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
 
 // The flow register: a person's move between client companies and the
 // personal agency, from request through submission to confirmation; the
@@ -186,6 +190,44 @@ table E_UnitPerson
     DeclareArchiveLendTables(s);
     DeclareArchiveOutTables(s);
     archkpi::DeclareArchKpiTables(s);
+
+    // The archive states a person's archive passes through, offered by the
+    // person entry and the searches: a database starts with them, an older
+    // one gains those it lacks once.
+    s.seed(QStringLiteral("archive states"), [](QSqlDatabase& db, QString* error) {
+        const char* const states[] = {"需新建", "需调转", "已新建", "已调转", "已转出"};
+        int code = 0;
+        for (const char* state : states) {
+            const QString value = QString::fromUtf8(state);
+            QSqlQuery find(db);
+            if (!find.prepare(QStringLiteral("select 1 from D_BaseDict where DictType=? and DictValue=?"))) {
+                *error = find.lastError().text();
+                return false;
+            }
+            find.addBindValue(QStringLiteral("档案状态"));
+            find.addBindValue(value);
+            if (!find.exec()) {
+                *error = find.lastError().text();
+                return false;
+            }
+            ++code;
+            if (find.next())
+                continue;
+            QSqlQuery add(db);
+            if (!add.prepare(QStringLiteral("insert into D_BaseDict (DictType,DictCode,DictValue) values (?,?,?)"))) {
+                *error = add.lastError().text();
+                return false;
+            }
+            add.addBindValue(QStringLiteral("档案状态"));
+            add.addBindValue(QStringLiteral("%1").arg(code, 2, 10, QLatin1Char('0')));
+            add.addBindValue(value);
+            if (!add.exec()) {
+                *error = add.lastError().text();
+                return false;
+            }
+        }
+        return true;
+    });
 }
 
 // The loans of archive materials: B_PrsArchLend from registration until the

@@ -104,6 +104,14 @@ namespace archkpiwin {
 
 void info(const QString& text) { MsgBox(text, kHint, MB_OK | MB_ICONINFORMATION); }
 
+// Before the figures are made: the insurance kinds no kind setting names are
+// named; the clerk goes on with Yes.
+bool kindsAccepted()
+{
+    const QString warning = archkpi::UnmappedKindsWarning();
+    return warning.isEmpty() || MsgBox(warning, kHint, MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
+}
+
 // The condition panel of both windows, its captions as these windows show them.
 TKpiConditions* makeConditions(QWidget* panel, const QString& unitsCaption)
 {
@@ -236,6 +244,8 @@ void TfrmArchKpiCreate::bbSearchClick()
 {
     if (!monthChecked())
         return;
+    if (!archkpiwin::kindsAccepted())
+        return;
     const QString month = edtMonth->text().trimmed();
     archkpi::Outcome out = archkpi::InitializeMonth(m_kind, month, false);
     if (out.needsConfirm) {
@@ -258,6 +268,8 @@ void TfrmArchKpiCreate::bbSaveClick()
     if (!monthChecked())
         return;
     if (!ADOQuery->Active() || ADOQuery->IsEmpty())
+        return;
+    if (!archkpiwin::kindsAccepted())
         return;
     m_cancel = false;
     ProgressBar1->setValue(0);
@@ -284,6 +296,8 @@ void TfrmArchKpiCreate::bbDelClick()
         return;
     const int row = cxGrid->CurrentRow();
     if (row < 0 || !ADOQuery->Active() || !ADOQuery->EnsureRow(row))
+        return;
+    if (!archkpiwin::kindsAccepted())
         return;
     const archkpi::Outcome out =
         archkpi::GenerateUnit(m_kind, edtMonth->text(), ADOQuery->Value(row, QStringLiteral("UnitID")).toString(), false);

@@ -8,6 +8,7 @@
 #include "forms/grid/query_dataset.h"
 #include "forms/pickers/arch_tree.h"
 #include "forms/pickers/pickers.h"
+#include "forms/sheets/import_book.h"
 #include "forms/sheets/sheet_forms.h"
 #include "foundation/message_box.h"
 #include "foundation/rights_log.h"
@@ -316,17 +317,22 @@ void TfrmPrsArchOut::btnImportClick()
         for (int r = 0; r < dsStop->rowCount(); ++r)
             codes << VariantToText(dsStop->Value(r, QStringLiteral("PrsCode")));
         const TCodeIndex index(codes);
-        const sheets::Worksheet& ws = dlg->ssExcel->ActiveSheet();
-        cxProgressBar1->setRange(1, qMax(1, ws.usedRowCount()));
+        const dataimport::SheetCells cells = dataimport::SheetCellsOf(dlg->ssExcel->ActiveSheet());
+        cxProgressBar1->setRange(1, qMax(1, cells.rowCount()));
         cxProgressBar1->show();
-        for (int r = 1; r < ws.usedRowCount(); ++r) {
+        for (int r = 1; r < cells.rowCount(); ++r) {
             cxProgressBar1->setValue(r + 1);
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            if (const int row = index.find(ws.cell(r, 0).text); row >= 0)
+            if (const int row = index.find(cells.cell(r, 0)); row >= 0 && cells.identityRefusal(r, 0).isEmpty())
                 cxGridStop->SetTicked(row, true);
         }
         cxProgressBar1->hide();
-        MsgBox(QStringLiteral("导入完成！"), kArchOutHint, MB_OK | MB_ICONINFORMATION);
+        // a number the sheet holds as a long number ticks nothing: named
+        const QStringList refused = cells.identityRefusals(0, 1);
+        if (refused.isEmpty())
+            MsgBox(QStringLiteral("导入完成！"), kArchOutHint, MB_OK | MB_ICONINFORMATION);
+        else
+            MsgBox(QStringLiteral("导入完成！\n") + refused.join(QLatin1Char('\n')), kArchOutHint, MB_OK | MB_ICONEXCLAMATION);
     }
     delete dlg;
 }

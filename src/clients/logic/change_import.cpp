@@ -166,7 +166,7 @@ bool CompleteNewPerson(const QString& prsId, QString* error, RateSource rates)
     if (!run(QStringLiteral("update E_UnitPerson set PrsState='在职' where PrsID=? and coalesce(PrsState,'')<>'离职'"),
              {prsId}, error))
         return false;
-    if (!run(QStringLiteral("update E_UnitPerson set PrsCode18=case when length(PrsCode)=18 then PrsCode "
+    if (!run(QStringLiteral("update E_UnitPerson set PrsCode18=case when length(PrsCode)=18 then upper(PrsCode) "
                             "when length(PrsCode)=15 and substr(PrsCode,13,3) not in ('999','998','997','996') "
                             "then %1 else PrsCode18 end where PrsID=?")
                  .arg(SqlIDCard15To18(QStringLiteral("PrsCode"))),
@@ -226,10 +226,8 @@ Outcome RunChangeImport(const SheetCells& sheet, const ChangeImportOptions& o, c
     }
     const int last = sheet.rowCount();
     const auto keyOf = [&](int r) {
-        QString key = sheet.cell(r, keyCol).trimmed();
-        if (key.size() == 15)
-            key = IDCard15To18(key);
-        return key;
+        // the stored form: eighteen characters, a capital check letter
+        return IDCardKey18(sheet.cell(r, keyCol).trimmed());
     };
     // The persons stored under the sheet's numbers (in the order they were
     // stored), read for many rows at once; a person the run adds joins them.
@@ -240,7 +238,7 @@ Outcome RunChangeImport(const SheetCells& sheet, const ChangeImportOptions& o, c
         QSet<QString> seen;
         for (int r = startRow - 1; r < last; ++r) {
             const QString key = keyOf(r);
-            if ((key.size() == 15 || key.size() == 18) && !seen.contains(key)) {
+            if ((key.size() == 15 || key.size() == 18) && !seen.contains(key) && sheet.identityRefusal(r, keyCol).isEmpty()) {
                 seen.insert(key);
                 keys << key;
             }
@@ -272,6 +270,10 @@ Outcome RunChangeImport(const SheetCells& sheet, const ChangeImportOptions& o, c
             continue;
         if (key.size() != 15 && key.size() != 18) {
             out.errors << QStringLiteral("身份证号：") + key + QStringLiteral("\t格式错误");
+            continue;
+        }
+        if (const QString refusal = sheet.identityRefusal(r, keyCol); !refusal.isEmpty()) {
+            out.errors << QStringLiteral("身份证号：") + keyCell.trimmed() + QLatin1Char('\t') + refusal;
             continue;
         }
         const QString n = QString::number(r - 1);
@@ -334,8 +336,8 @@ Outcome RunChangeImport(const SheetCells& sheet, const ChangeImportOptions& o, c
             v.set(QStringLiteral("UnitID"), unitId);
             v.set(QStringLiteral("ByTime"), GetServerQDate());
             v.set(QStringLiteral("ByOprName"), o.oprName);
-            v.set(QStringLiteral("PrsCode"), key);
-            v.set(QStringLiteral("PrsCode18"), IDCard15To18(key));
+            v.set(QStringLiteral("PrsCode"), IDCard15To18(keyCell.trimmed()));
+            v.set(QStringLiteral("PrsCode18"), key);
             if (v.has(QStringLiteral("A04SubType")))
                 v.set(QStringLiteral("A05SubType"), v.value(QStringLiteral("A04SubType")));
             if (v.has(QStringLiteral("A04Basic")))

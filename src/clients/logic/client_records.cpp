@@ -550,7 +550,7 @@ bool InsertPersonInfo(TPersonInfo PersonInfo)
         return reportFailure(c.error());
     c.set(QStringLiteral("WorkAge"), p.WorkAge);
     c.set(QStringLiteral("PrsState"), p.PrsIntState == QLatin1String("2") ? PrsStateOnJob : QString());
-    c.set(QStringLiteral("PrsCode18"), IDCard15To18(p.PrsCode));
+    c.set(QStringLiteral("PrsCode18"), IDCardKey18(p.PrsCode));
     const QString today = GetServerDate();
     c.set(QStringLiteral("ByTime"), today);
     c.set(QStringLiteral("ByOprName"), OperatorInfo.OprName);
@@ -581,7 +581,7 @@ bool UpdatePersonInfo(TPersonInfo PersonInfo, const QString& ID)
     if (!addFields(c, kPersonFields, p, Use::Update))
         return reportFailure(c.error());
     c.set(QStringLiteral("WorkAge"), p.WorkAge);
-    c.set(QStringLiteral("PrsCode18"), IDCard15To18(p.PrsCode));
+    c.set(QStringLiteral("PrsCode18"), IDCardKey18(p.PrsCode));
     const QString today = GetServerDate();
     c.set(QStringLiteral("ByTime"), today);
     c.set(QStringLiteral("ByOprName"), OperatorInfo.OprName);

@@ -203,11 +203,15 @@ int ImportStartRow(const QString& text, QString* message)
     return 0;
 }
 
-ImportKey CheckImportKey(const QString& cell, QString* errorLine)
+ImportKey CheckImportKey(const QString& cell, QString* errorLine, const QString& cellRefusal)
 {
     const QString key = cell.trimmed();
     if (key.isEmpty())
         return ImportKey::Skip;
+    if (!cellRefusal.isEmpty()) {
+        *errorLine = QStringLiteral("身份证号：") + key + QLatin1Char('\t') + cellRefusal;
+        return ImportKey::Wrong;
+    }
     // fifteen digits, or seventeen digits and a last digit or X
     if (!IsIdentityNumberForm(key)) {
         *errorLine = QStringLiteral("身份证号：") + key + QStringLiteral("\t格式错误");

@@ -83,7 +83,10 @@ int ImportStartRow(const QString& text, QString* message);
 // for a length other than 15 or 18, or 15 characters that are not all digits,
 // with the line "身份证号：<key>\t格式错误".
 enum class ImportKey { Skip, Wrong, Ok };
-ImportKey CheckImportKey(const QString& cell, QString* errorLine);
+// `cellRefusal`: why the sheet's cell does not hold the number that was typed
+// (dataimport::IdentityCellRefusal), else empty; Wrong with the line
+// "身份证号：<key>\t<cellRefusal>".
+ImportKey CheckImportKey(const QString& cell, QString* errorLine, const QString& cellRefusal = QString());
 
 // The stored rows of many keys, read a few hundred keys a statement (bound
 // values): sql holds "%1" where the placeholders of the key list go, e.g.

@@ -108,7 +108,7 @@ Outcome RunPartialImport(const SheetCells& sheet, const QStringList& fields, con
             const QString key = sheet.cell(r, 0).trimmed();
             if (key.isEmpty())
                 continue;
-            const QString code18 = IDCard15To18(key);
+            const QString code18 = IDCardKey18(key);
             if (!seen.contains(code18)) {
                 seen.insert(code18);
                 keys << code18;
@@ -131,8 +131,14 @@ Outcome RunPartialImport(const SheetCells& sheet, const QStringList& fields, con
         const QString key = sheet.cell(r, 0).trimmed();
         if (key.isEmpty())
             continue;
-        const QString code18 = IDCard15To18(key);
+        const QString code18 = IDCardKey18(key);
         const QString head = QString::number(r) + QLatin1Char('\t') + key;
+        if (const QString refusal = sheet.identityRefusal(r, 0); !refusal.isEmpty()) {
+            const QString line = head + QLatin1Char('\t') + refusal;
+            out.errors << line;
+            out.successes << line;
+            continue;
+        }
         bool ok = true;
         const int found = writesNumber ? GetValue(QStringLiteral("select count(*) from E_UnitPerson where PrsCode18=?"),
                                                   {code18}, &ok)
@@ -163,6 +169,12 @@ Outcome RunPartialImport(const SheetCells& sheet, const QStringList& fields, con
             // rules of the person import do not apply here. Dates alone are
             // brought to the stored form.
             QVariant value = cell.trimmed();
+            if (m.field.compare(QLatin1String("PrsCode18"), Qt::CaseInsensitive) == 0) {
+                // a number is stored in its 18-character form, with a capital check letter
+                error = sheet.identityRefusal(r, k + 1);
+                rowOk = error.isEmpty();
+                value = IDCardKey18(cell.trimmed());
+            }
             if (m.type == QStringLiteral("日期型")) {
                 QStringList dateErrors;
                 rowOk = ApplyImportMapRow(m, cell.trimmed(), &value, &dateErrors, &error);

@@ -67,14 +67,15 @@ std::optional<TEntryUnit> ReadEntryUnit(const QString& unitId)
 
 std::optional<QVariantList> ReadPersonColumns(const QStringList& columns, TPersonKey by, const QVariant& key)
 {
-    const QString where = by == TPersonKey::ID ? QStringLiteral("ID") : QStringLiteral("PrsCode");
+    // a number is compared in its stored 18-character form
+    const QString where = by == TPersonKey::ID ? QStringLiteral("ID") : QStringLiteral("PrsCode18");
     return firstRow(QStringLiteral("select %1 from E_UnitPerson where %2=?").arg(columns.join(QLatin1Char(',')), where), {key},
                     int(columns.size()));
 }
 
 bool PersonCodeStored(const QString& code18)
 {
-    return RecordExists(QStringLiteral("select 1 from E_UnitPerson where PrsCode=?"), {code18});
+    return RecordExists(QStringLiteral("select 1 from E_UnitPerson where PrsCode18=?"), {code18});
 }
 
 std::optional<QVariantList> ReadRecruitedApplicant(const QString& code18)

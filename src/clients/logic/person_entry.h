@@ -31,11 +31,13 @@ struct TEntryUnit {
 };
 std::optional<TEntryUnit> ReadEntryUnit(const QString& unitId);
 
-// How a stored person is found.
+// How a stored person is found: by its row, or by its identity number in the
+// stored 18-character form (PrsCode18, the check letter in capitals).
 enum class TPersonKey { ID, PrsCode };
 // The given columns (names from code) of the person, in order.
 std::optional<QVariantList> ReadPersonColumns(const QStringList& columns, TPersonKey by, const QVariant& key);
-// True when a person holds the identity number (already in 18 digits).
+// True when a person holds the identity number (given in its stored
+// 18-character form, compared with PrsCode18).
 bool PersonCodeStored(const QString& code18);
 
 // The columns a hired applicant (B_AppJob) gives the entry, and their values.

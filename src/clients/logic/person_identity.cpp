@@ -19,7 +19,7 @@ QString CheckPrsCode(const QString& code)
 
 QString PrsCode18(const QString& code)
 {
-    return IDCard15To18(code).toUpper();
+    return IDCardKey18(code);
 }
 
 QString PrsBirthday(const QString& code)

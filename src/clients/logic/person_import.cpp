@@ -376,7 +376,8 @@ PersonImportResult RunPersonImport(const ImportSheet& sheet, const PersonImportO
         }
         const QString keyCell = cell(r, keyCol);
         QString wrongKey;
-        const ImportKey check = CheckImportKey(keyCell, &wrongKey);
+        const ImportKey check =
+            CheckImportKey(keyCell, &wrongKey, dataimport::IdentityCellRefusal(sheet.longNumbers, r, keyCol));
         if (check == ImportKey::Skip)
             continue;
         RowPlan plan;

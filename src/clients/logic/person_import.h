@@ -1,4 +1,6 @@
 #pragma once
+#include "foundation/import_outcome.h"   // LongNumberCells
+
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +27,7 @@ struct ImportSheet {
     int usedRows = 0;                 // rows up to the last one holding a cell
     std::vector<int> filledRows;      // 0-based rows holding any cell, ascending
     std::function<QString(int row, int col)> text;   // a cell's text as shown
+    dataimport::LongNumberCells longNumbers;          // cells holding a number of more than 15 digits
 };
 
 struct PersonImportOptions {

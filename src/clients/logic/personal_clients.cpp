@@ -259,7 +259,7 @@ TPersonalSave SavePersonalClient(const QString& id, const TPersonalEntry& entry,
         values.insert(QStringLiteral("PrsCode"), code);
         writer.onUpdate = [&](TRecordColumns& c) {
             c.set(QStringLiteral("WorkAge"), entry.workAge);
-            c.set(QStringLiteral("PrsCode18"), IDCard15To18(code));
+            c.set(QStringLiteral("PrsCode18"), IDCardKey18(code));
             c.set(QStringLiteral("ByTime"), GetServerDate());
             c.set(QStringLiteral("ByOprName"), OperatorInfo.OprName);
         };

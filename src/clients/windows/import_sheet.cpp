@@ -13,5 +13,6 @@ ImportSheet ImportSheetOf(const sheets::Worksheet& sheet)
             view.filledRows.push_back(s.row());
     const sheets::Worksheet* ws = &sheet;
     view.text = [ws](int row, int col) { return ws->text(row, col); };
+    view.longNumbers = dataimport::LongNumbersOf(sheet);
     return view;
 }

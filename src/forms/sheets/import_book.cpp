@@ -38,7 +38,17 @@ SheetCells SheetCellsOf(const sheets::Worksheet& sheet)
             row << QString();
         row[slot.col()] = sheet.textOf(slot);
     }
+    cells.longNumbers = LongNumbersOf(sheet);
     return cells;
+}
+
+LongNumberCells LongNumbersOf(const sheets::Worksheet& sheet)
+{
+    LongNumberCells out;
+    for (const auto& slot : sheet.cells())
+        if (slot.kind == sheets::CellKind::Number && LongNumberCells::IsLong(sheet.cellOf(slot).number))
+            out.add(slot.row(), slot.col());
+    return out;
 }
 
 }  // namespace dataimport

@@ -16,4 +16,6 @@ bool LoadImportBook(const QString& fileName, sheets::Workbook& book, QString* er
 namespace dataimport {
 // The cells of a sheet as shown, for the imports that read a sheet whole.
 SheetCells SheetCellsOf(const sheets::Worksheet& sheet);
+// The cells of a sheet that hold a number of more than 15 digits.
+LongNumberCells LongNumbersOf(const sheets::Worksheet& sheet);
 }  // namespace dataimport

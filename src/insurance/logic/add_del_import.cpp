@@ -34,7 +34,7 @@ bool findPerson(const QString& number, StagedPerson* p, QString rawValues[6][4])
                        QStringLiteral("select %1 from E_UnitPerson where (PrsCode in (?,?,?) or PrsCode18=?) and PrsState=? "
                                       "order by ID limit 1")
                            .arg(cols),
-                       {number, n18, n15, n18, QString::fromUtf8(state)}))
+                       {number, n18, n15, IDCardKey18(number), QString::fromUtf8(state)}))
             return false;
         if (!q.next())
             continue;

@@ -7,6 +7,7 @@
 #include "foundation/operator_info.h"
 #include "foundation/record_writer.h"
 #include "foundation/statements.h"
+#include "foundation/typed_amount.h"
 #include "foundation/transactions.h"
 
 #include <QSqlError>
@@ -91,7 +92,7 @@ QString CheckFeeRegistration(const TFeeApplication& app, const QString& feeType,
     if (feeType.trimmed().isEmpty())
         return QStringLiteral("请选择收费类型！");
     const QString text = amountText.trimmed();
-    const Decimal value = Decimal::fromString(text);
+    const Decimal value = ParseTypedAmount(text);
     if (text.isEmpty() || (value.isValid() && value.isZero()))
         return QStringLiteral("请输入收费金额！");
     if (!value.isValid() || !IsMoneyAmount(value))

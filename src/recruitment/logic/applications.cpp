@@ -2,12 +2,14 @@
 #include "foundation/step_failure.h"
 #include "recruitment/logic/like_conditions.h"
 
+#include "foundation/column_checks.h"
 #include "foundation/dialect.h"
 #include "foundation/id_table.h"
 #include "foundation/operator_info.h"
 #include "foundation/record_writer.h"
 #include "foundation/statements.h"
 #include "foundation/sys_para.h"
+#include "foundation/text_helpers.h"
 
 #include <QSet>
 #include <QSqlError>
@@ -52,6 +54,9 @@ QVariant boundAppValue(const TAppEntry& e, const QString& column)
         const QString iso = TRecordColumns::IsoDate(e.value(column));
         return iso.isEmpty() ? QVariant(QMetaType(QMetaType::QDate)) : QVariant(QDate::fromString(iso.left(10), Qt::ISODate));
     }
+    // the number in its stored 18-character form, a capital check letter
+    if (column == QLatin1String("PrsCode"))
+        return IDCardKey18(e.value(column));
     return e.values.value(column);
 }
 
@@ -186,14 +191,18 @@ std::vector<int> StageImportRows(const QString& stage, const std::vector<TLoaded
         return out;
     QHash<QString, int> firstRow;
     firstRow.reserve(int(rows.size()));
-    for (int i = 0; i < int(rows.size()); ++i)
-        firstRow.insert(rows[size_t(i)].prsCode.trimmed(), firstRow.value(rows[size_t(i)].prsCode.trimmed(), i));
+    // numbers are compared in their stored form: 18 characters, a capital check letter
+    for (int i = 0; i < int(rows.size()); ++i) {
+        const QString key = IDCardKey18(rows[size_t(i)].prsCode.trimmed());
+        firstRow.insert(key, firstRow.value(key, i));
+    }
     QSet<int> taken;
     for (int r = 1; r < cells.rowCount(); ++r) {
         if (progress)
             progress(r + 1, cells.rowCount());
-        const QString code = cells.cell(r, 0).trimmed();
-        if (code.isEmpty())
+        const QString code = IDCardKey18(cells.cell(r, 0).trimmed());
+        // a cell holding the number as a long number is no number as typed
+        if (code.isEmpty() || !cells.identityRefusal(r, 0).isEmpty())
             continue;
         const auto it = firstRow.constFind(code);
         if (it == firstRow.constEnd() || taken.contains(*it))
@@ -248,6 +257,17 @@ TAppOutcome SaveApplication(const TAppEntry& e)
     if (!archName.isEmpty() && appBatchOfAnother(batch, archId))
         return refuse(taken, QStringLiteral("ImportCode"));
 
+    // every value fits its column, on either engine
+    QStringList entryColumns;
+    SqlParams entryValues;
+    for (const char* c : kAppEntryColumns) {
+        entryColumns << QLatin1String(c);
+        entryValues << boundAppValue(e, QLatin1String(c));
+    }
+    QString tooLong;
+    if (!CheckRowValues(QStringLiteral("B_AppJob"), entryColumns, entryValues, &tooLong))
+        return refuse(tooLong, QString());
+
     bool refused = false;
     QString error;
     const bool adding = e.id.trimmed().isEmpty();
@@ -260,12 +280,8 @@ TAppOutcome SaveApplication(const TAppEntry& e)
                 refused = true;
                 return false;
             }
-            QStringList columns;
-            SqlParams values;
-            for (const char* c : kAppEntryColumns) {
-                columns << QLatin1String(c);
-                values << boundAppValue(e, QLatin1String(c));
-            }
+            QStringList columns = entryColumns;
+            SqlParams values = entryValues;
             if (!adding) {
                 out.newId = e.id.trimmed().toLongLong();
                 values << out.newId;

@@ -59,9 +59,11 @@ struct TLoadedApplication {
     QString lockValue;   // the value of the stage's lock column
 };
 // The loaded rows (indexes into `rows`) whose stage flag a sheet of passed
-// persons sets: column A of rows 2.. holds identity numbers, compared whole
-// after trimming; the first loaded row of a number, once; none where the
-// next stage is passed; none in registration and in the other stage.
+// persons sets: column A of rows 2.. holds identity numbers, compared in
+// their 18-character form with a capital check letter; the first loaded row
+// of a number, once; none where the next stage is passed; none in
+// registration and in the other stage. A cell that holds a number of more
+// than 15 digits ticks nothing (cells.identityRefusals names it).
 // `progress` is told each sheet row.
 std::vector<int> StageImportRows(const QString& stage, const std::vector<TLoadedApplication>& rows,
                                  const dataimport::SheetCells& cells, const dataimport::Progress& progress = {});

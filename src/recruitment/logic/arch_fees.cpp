@@ -6,6 +6,7 @@
 #include "foundation/record_writer.h"
 #include "foundation/rights_log.h"
 #include "foundation/statements.h"
+#include "foundation/typed_amount.h"
 
 namespace archfees {
 
@@ -62,7 +63,7 @@ QString FeeProblem(const TFeeInput& in, Decimal* amount)
     const QString t = in.amountText.trimmed();
     if (t.isEmpty())
         return QStringLiteral("请输入收费金额！");
-    const Decimal d = Decimal::fromString(t);
+    const Decimal d = ParseTypedAmount(t);
     if (!d.isValid() || !IsMoneyAmount(d))
         return QStringLiteral("收费金额必须是数字！");
     if (d.isZero())
@@ -117,7 +118,7 @@ TFeeOutcome SaveReceivables(const std::vector<TReceivable>& changes)
             amounts.push_back(QVariant(QMetaType(QMetaType::QString)));
             continue;
         }
-        const Decimal d = Decimal::fromString(t);
+        const Decimal d = ParseTypedAmount(t);
         if (!d.isValid() || !IsMoneyAmount(d)) {
             out.message = QStringLiteral("应收金额必须是数字！");
             return out;

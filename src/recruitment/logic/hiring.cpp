@@ -205,7 +205,7 @@ THireOutcome HireNewPerson(records::TPersonInfo p, const std::vector<TArchMateri
         return outcome(THireStatus::Refused, refusal, kHint);
     p.PrsName = p.PrsName.trimmed();
     p.PrsCode = prsidentity::PrsCode18(p.PrsCode.trimmed());
-    if (RecordExists(QStringLiteral("select id from e_unitperson where prscode=? and prsname=?"), {p.PrsCode, p.PrsName}))
+    if (RecordExists(QStringLiteral("select id from e_unitperson where prscode18=? and prsname=?"), {p.PrsCode, p.PrsName}))
         return outcome(THireStatus::Refused, kDuplicateMessage);
     if (appId <= 0)
         return outcome(THireStatus::NoApplication);

@@ -61,10 +61,11 @@ namespace {
 struct PrsInfoRow {
     int row;       // the sheet row, counted from the first row after the heading
     QString code;  // as the sheet gives it (trimmed)
-    QString n18;   // the number in its 18-digit form
+    QString n18;   // the number in its 18-character form, a capital check letter
     QString value;
+    QString refusal;   // why the row is not written (the cell is no number as typed)
 };
-enum class PrsInfoResult { Updated, NotFound, Failed };
+enum class PrsInfoResult { Updated, NotFound, Failed, Refused };
 
 // Scratch table of the set-based pass. Unbounded columns: a value too long for the pool's
 // column fails in the update, where the rows fall back one by one. No
@@ -160,19 +161,25 @@ TPrsInfoOutcome UpdatePrsInfo(const dataimport::SheetCells& cells, int content, 
         }
         const QString code = cells.cell(i, 0).trimmed();
         if (!code.isEmpty())
-            rows.push_back({i, code, IDCard15To18(code), cells.cell(i, 1).trimmed()});
+            rows.push_back({i, code, IDCardKey18(code), cells.cell(i, 1).trimmed(), cells.identityRefusal(i, 0)});
     }
+    std::vector<PrsInfoRow> written;
+    for (const PrsInfoRow& r : rows)
+        if (r.refusal.isEmpty())
+            written.push_back(r);
     // All rows in one pass; when it fails (a row the database refuses), the
     // pass is undone and the rows are written one by one, each row that
     // fails undone alone.
     std::vector<PrsInfoResult> results;
     results.reserve(rows.size());
     QSet<QString> found;
-    if (!rows.empty() && updatePrsInfoAtOnce(column, rows, &found)) {
-        for (const PrsInfoRow& r : rows)
+    const bool atOnce = !written.empty() && updatePrsInfoAtOnce(column, written, &found);
+    for (const PrsInfoRow& r : rows) {
+        if (!r.refusal.isEmpty())
+            results.push_back(PrsInfoResult::Refused);
+        else if (atOnce)
             results.push_back(found.contains(r.n18) ? PrsInfoResult::Updated : PrsInfoResult::NotFound);
-    } else {
-        for (const PrsInfoRow& r : rows)
+        else
             results.push_back(updatePrsInfoRow(column, r));
     }
     for (size_t k = 0; k < rows.size(); ++k) {
@@ -190,6 +197,10 @@ TPrsInfoOutcome UpdatePrsInfo(const dataimport::SheetCells& cells, int content, 
         case PrsInfoResult::Failed:
             ++out.failed;
             out.logLines << head + QStringLiteral("更新失败");
+            break;
+        case PrsInfoResult::Refused:
+            ++out.failed;
+            out.logLines << head + QStringLiteral("更新失败，") + r.refusal;
             break;
         }
     }

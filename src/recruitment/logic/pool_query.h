@@ -37,7 +37,9 @@ struct TPrsInfoOutcome {
 };
 // The batch update: for every sheet row from row 2 with an identity number
 // (column A), the content's column of every pool row of that number (in
-// its 18-digit form) set to column B; a number given twice keeps its later
+// its 18-character form, a capital check letter) set to column B; a number
+// the sheet holds as a number of more than 15 digits is refused (counted as
+// failed, its reason in the log); a number given twice keeps its later
 // row's value. One transaction: all rows in one set-based pass, and when the
 // database refuses it, row by row, each failing row undone alone;
 // ImportPrsInfo.Log written after the commit with CR LF line ends.

@@ -1,6 +1,7 @@
 #include "recruitment/logic/recommend_import.h"
 
 #include "foundation/bulk_write.h"
+#include "foundation/column_checks.h"
 #include "foundation/dialect.h"
 #include "foundation/operator_info.h"
 #include "foundation/record_writer.h"
@@ -34,7 +35,7 @@ QVariant boundValue(const QString& column, const QString& text)
         return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
     }
     if (column == QLatin1String("PrsCode"))
-        return IDCard15To18(text.trimmed());
+        return IDCardKey18(text.trimmed());
     return text;
 }
 
@@ -44,14 +45,15 @@ bool batchOfAnother(const TBatchHeader& h)
                         {h.importCode.trimmed(), h.archId.trimmed()});
 }
 
-// The numbers the batch already holds in the pool (18-digit form).
+// The numbers the batch already holds in the pool (18-character form, a
+// capital check letter).
 bool numbersOfBatch(const QString& batch, QSet<QString>* out)
 {
     QSqlQuery q(Connection());
     if (!OpenQuery(q, QStringLiteral("select PrsCode from B_PrsAppJob where ImportCode=?"), {batch}, nullptr, true))
         return false;
     while (q.next())
-        out->insert(IDCard15To18(q.value(0).toString().trimmed()));
+        out->insert(IDCardKey18(q.value(0).toString().trimmed()));
     return true;
 }
 
@@ -120,7 +122,9 @@ std::vector<TRecommendRow> RowsFromSheet(const dataimport::SheetCells& cells, co
         for (const auto& [col, column] : plain)
             r.values.insert(QLatin1String(column), cells.cell(i, col).trimmed());
         const QString code = cells.cell(i, 2).trimmed();
-        r.values.insert(QStringLiteral("PrsCode"), IDCard15To18(code));
+        r.values.insert(QStringLiteral("PrsCode"), IDCardKey18(code));
+        if (!cells.identityRefusal(i, 2).isEmpty())
+            r.longNumber = IDCardKey18(code);
         const QString birthday = GetBirthdayByIDCard(code);
         if (!birthday.isEmpty())
             r.values.insert(QStringLiteral("Birthday"), birthday);
@@ -141,12 +145,10 @@ TCardRowOutcome AddCardRow(std::vector<TRecommendRow>& rows, QString& lastRead, 
     if (GetAgeByIDCard(code) < MinWorkAge)
         out.ageWarning = QStringLiteral("身份证号为%1的人员年龄小于16周岁，请注意！").arg(code);
     lastRead = code;
-    const QString code18 = IDCard15To18(code), code15 = IDCard18To15(code);
-    for (const TRecommendRow& r : rows) {
-        const QString listed = r.value(QStringLiteral("PrsCode")).trimmed();
-        if (listed == code18 || listed == code15)
+    const QString code18 = IDCardKey18(code);
+    for (const TRecommendRow& r : rows)
+        if (IDCardKey18(r.value(QStringLiteral("PrsCode")).trimmed()) == code18)
             return out;
-    }
     TRecommendRow r = NewRow(h);
     r.values.insert(QStringLiteral("PrsCode"), code);
     r.values.insert(QStringLiteral("PrsName"), card.name);
@@ -211,18 +213,38 @@ TRecommendSaveOutcome SaveRecommendation(const TBatchHeader& h, const std::vecto
         return out;
     }
     for (int i = 0; i < int(rows.size()); ++i) {
-        const QString code = rows[size_t(i)].value(QStringLiteral("PrsCode")).trimmed();
-        bool digits = true;
-        const QString code18 = IDCard15To18(code, &digits);
+        const TRecommendRow& row = rows[size_t(i)];
+        const QString code = row.value(QStringLiteral("PrsCode")).trimmed();
+        const QString code18 = IDCardKey18(code);
         QString problem;
         if (code.isEmpty())
             problem = QStringLiteral("存在身份证号为空的人，不能保存！");
-        else if ((code.size() != 15 && code.size() != 18) || !digits)
+        else if (!row.longNumber.isEmpty() && code18 == row.longNumber)
+            problem = QStringLiteral("身份证号为%1的人：%2").arg(code, dataimport::kIdentityAsNumber);
+        else if (!IsIdentityNumberForm(code))
             problem = QStringLiteral("存在错误的身份证号，不能保存！");
+        // the batch's numbers and the list's earlier rows
         else if (inBatch.contains(code18))
             problem = QStringLiteral("身份证号为%1的人在当前批次号中已存在，不能保存！").arg(code);
+        inBatch.insert(code18);
         if (!problem.isEmpty()) {
             out.message = problem;
+            out.caption = QStringLiteral("警告");
+            out.row = i;
+            return out;
+        }
+    }
+    // every value fits its column, on either engine: the row is named
+    for (int i = 0; i < int(rows.size()); ++i) {
+        QStringList columns;
+        SqlParams values;
+        for (const char* c : kRowColumns) {
+            columns << QLatin1String(c);
+            values << boundValue(QLatin1String(c), rows[size_t(i)].value(QLatin1String(c)));
+        }
+        QString tooLong;
+        if (!CheckRowValues(QStringLiteral("B_PrsAppJob"), columns, values, &tooLong)) {
+            out.message = tooLong;
             out.caption = QStringLiteral("警告");
             out.row = i;
             return out;
@@ -249,7 +271,7 @@ TRecommendSaveOutcome SaveRecommendation(const TBatchHeader& h, const std::vecto
                 return false;
             for (const TRecommendRow& r : rows) {
                 const QString code = r.value(QStringLiteral("PrsCode")).trimmed();
-                if (now.contains(IDCard15To18(code))) {
+                if (now.contains(IDCardKey18(code))) {
                     refusal = QStringLiteral("身份证号为%1的人在当前批次号中已存在，不能保存！").arg(code);
                     return false;
                 }

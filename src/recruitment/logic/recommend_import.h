@@ -25,6 +25,9 @@ struct TBatchHeader {
 struct TRecommendRow {
     QHash<QString, QString> values;
     QByteArray photo;
+    // The number of a sheet cell that held it as a number of more than 15
+    // digits (its last digits lost); refused at 保存 while the row keeps it.
+    QString longNumber;
     QString value(const QString& column) const { return values.value(column); }
 };
 
@@ -42,8 +45,8 @@ TRecommendRow NewRow(const TBatchHeader& h);
 QStringList SheetHeader();
 // The rows of a sheet in the fixed layout, from row 2 to the last row
 // (blank rows too). A telephone beginning with "13" is a mobile number,
-// any other goes to the home phone; a 15-digit number is stored in 18
-// digits with its birth date.
+// any other goes to the home phone; a number is held in its 18-character
+// form (a capital check letter) with its birth date.
 std::vector<TRecommendRow> RowsFromSheet(const dataimport::SheetCells& cells, const TBatchHeader& h,
                                          const dataimport::Progress& progress = {});
 
@@ -55,7 +58,7 @@ struct TCardRowOutcome {
 };
 // Adds the card's person unless the number is empty or the card read last
 // (still lying on the reader), or the list holds the number already (in 15
-// or 18 digits). `lastRead` is the number of the card read last.
+// or 18 digits, either case of the check letter). `lastRead` is the number of the card read last.
 TCardRowOutcome AddCardRow(std::vector<TRecommendRow>& rows, QString& lastRead, const TCardBaseMsg& card,
                            const TBatchHeader& h);
 
@@ -74,7 +77,9 @@ struct TRecommendSaveOutcome {
     int row = -1;   // the row a row check stopped on
 };
 // 保存: the batch checks, the row checks in list order (stopping at the
-// first offending row), then in one transaction the batch row (when new)
+// first offending row: no number, a number read from a cell holding it as a
+// long number, no number form, a number the batch or an earlier row of the
+// list holds already), then in one transaction the batch row (when new)
 // and every pool row with a new "JobApp" number. Any failure writes
 // nothing: "保存失败，本次操作未做任何修改！".
 TRecommendSaveOutcome SaveRecommendation(const TBatchHeader& h, const std::vector<TRecommendRow>& rows);

@@ -1,6 +1,7 @@
 #include "recruitment/logic/talent_pool.h"
 #include "recruitment/logic/like_conditions.h"
 
+#include "foundation/column_checks.h"
 #include "foundation/dialect.h"
 #include "foundation/like_pattern.h"
 #include "foundation/operator_info.h"
@@ -41,7 +42,7 @@ QVariant bound(const TPoolEntry& e, const QString& column)
         return iso.isEmpty() ? QVariant(QMetaType(QMetaType::QDate)) : QVariant(QDate::fromString(iso.left(10), Qt::ISODate));
     }
     if (column == QLatin1String("PrsCode"))
-        return IDCard15To18(v.trimmed());
+        return IDCardKey18(v.trimmed());
     return v;
 }
 
@@ -89,12 +90,10 @@ TPoolOutcome SavePoolEntry(const TPoolEntry& e)
     for (const auto& r : required)
         if (e.value(QLatin1String(r.column)).isEmpty())
             return refuse(QString::fromUtf8(r.message), QLatin1String(r.column));
-    if (code.size() != 15 && code.size() != 18)
+    // 15 digits, or 17 digits and a digit or X (a card's text too)
+    if (!IsIdentityNumberForm(code))
         return refuse(QStringLiteral("身份证号错误，不能保存！"), QStringLiteral("PrsCode"), QStringLiteral("警告"));
-    bool codeOk = false;
-    const QString code18 = IDCard15To18(code, &codeOk);
-    if (!codeOk)
-        return refuse(QStringLiteral("身份证号错误，不能保存！"), QStringLiteral("PrsCode"), QStringLiteral("警告"));
+    const QString code18 = IDCardKey18(code);
     if (!batch.isEmpty() && archName.isEmpty()) {
         out.clearBatch = true;
         return refuse(QStringLiteral("在没有选择供应商的情况下，不能指定推荐批次"), QStringLiteral("ImportCode"));
@@ -109,6 +108,17 @@ TPoolOutcome SavePoolEntry(const TPoolEntry& e)
     const QString taken = QStringLiteral("此批次号已经被其他供应商占用，请更改批次号");
     if (!batch.isEmpty() && batchOfAnother(batch, archId))
         return refuse(taken, QStringLiteral("ImportCode"));
+
+    // every value fits its column, on either engine
+    SqlParams entryValues;
+    QStringList entryColumns;
+    for (const char* c : kPoolEntryColumns) {
+        entryColumns << QLatin1String(c);
+        entryValues << bound(e, QLatin1String(c));
+    }
+    QString tooLong;
+    if (!CheckRowValues(QStringLiteral("B_PrsAppJob"), entryColumns, entryValues, &tooLong))
+        return refuse(tooLong, QString());
 
     QString refusal;
     QString error;
@@ -131,12 +141,8 @@ TPoolOutcome SavePoolEntry(const TPoolEntry& e)
                                                 "values (?,?,?,?,?)"),
                                  {batch, archId, archName, GetServerDate(), OperatorInfo.OprName}, err))
                 return false;
-            SqlParams values;
-            QStringList columns;
-            for (const char* c : kPoolEntryColumns) {
-                columns << QLatin1String(c);
-                values << bound(e, QLatin1String(c));
-            }
+            SqlParams values = entryValues;
+            QStringList columns = entryColumns;
             if (insertNew) {
                 const QString prsId = GetBillCode(QStringLiteral("JobApp"));
                 if (prsId.isEmpty()) {
@@ -178,9 +184,8 @@ TPoolOutcome SavePoolEntry(const TPoolEntry& e)
 
 QVariant FindByNumber(const QString& code)
 {
-    bool ok = false;
-    const QString code18 = IDCard15To18(code.trimmed(), &ok);
-    if (!ok || code18.isEmpty())
+    const QString code18 = IDCardKey18(code.trimmed());
+    if (!IsIdentityNumberForm(code18))
         return {};
     return GetValue(QStringLiteral("select max(ID) from B_PrsAppJob where PrsCode=?"), {code18});
 }

@@ -430,6 +430,8 @@ void TfrmZPAppJob::bbCopyClick()
         for (int r : passed)
             cxGridApp->SetCellText(r, column, QStringLiteral("1"));
     }
+    if (const QStringList refused = cells.identityRefusals(0, 1); !refused.isEmpty())
+        MsgBox(refused.join(QLatin1Char('\n')), QStringLiteral("警告"), MB_OK | MB_ICONEXCLAMATION);
     appHint(QStringLiteral("导入完成，请核对正确性！"));
 }
 

@@ -61,12 +61,13 @@ QLabel* BuildPhotoDetail(QWidget* detail, const std::vector<TDetailField>& field
     return photo;
 }
 
+// The pool keeps one subject (SpecName): it is shown once, as 所学专业.
 const std::vector<TDetailField>& SeekerDetailFields()
 {
     static const std::vector<TDetailField> fields = {
         {"PrsCode", "身份证号"},   {"PrsName", "姓名"},         {"Sex", "性别"},          {"Birthday", "出生日期"},
         {"Nation", "民族"},        {"WorkStation", "应聘岗位"}, {"Exper", "工作经验"},    {"HKKind", "户口性质"},
-        {"SpecName", "所学专业"},  {"HighestEdu", "学历"},      {"Speciality", "专业"},   {"ArchName", "推荐供应商"},
+        {"SpecName", "所学专业"},  {"HighestEdu", "学历"},      {"ArchName", "推荐供应商"},
         {"HomePhone", "联系电话"}, {"Mobile", "联系手机"},      {"Effect", "身份证期限"}};
     return fields;
 }

@@ -95,6 +95,10 @@ std::vector<TFieldDesc> hiringFields(const std::function<void(const QString&)>& 
             f.hidden = true;
         if (f.control == QLatin1String("edtPrsCode"))
             f.button = TFieldButton{};   // no temporary numbers here
+        // a hired person's archive is still to be made or transferred:
+        // the states after filing are not offered
+        if (f.control == QLatin1String("cmbArchState"))
+            f.items = {QStringLiteral("需新建"), QStringLiteral("需调转")};
         if (c.compare(QLatin1String("archremark"), Qt::CaseInsensitive) == 0)
             f.stored = false;            // shown on the archive page, not stored by the hiring
         if (f.page == kPersonPageInsure || f.page == kPersonPageOther)

@@ -712,7 +712,9 @@ QStringList checkAdditions(const dataimport::SheetCells& sheet, int startRow, co
             continue;
         const auto cell = [&](int col) { return sheet.cell(r, col).trimmed(); };
         const QString n18 = number18(n);
-        if (n18.isEmpty())
+        if (const QString refusal = sheet.identityRefusal(r, kNumber); !refusal.isEmpty())
+            errors << QStringLiteral("身份证号：") + n + QLatin1Char('\t') + refusal;
+        else if (n18.isEmpty())
             errors << QStringLiteral("身份证号：") + n + QStringLiteral("\t格式错误");
         for (int i = 0; i < 6; ++i) {
             std::optional<int> months;
