@@ -212,7 +212,8 @@ private Q_SLOTS:
     void hiringOffersTwoArchiveStates()
     {
         ScriptedMessages msgs;
-        ExecSQLCmd(QStringLiteral("insert into D_BaseDict (DictType,DictValue) values ('档案状态','已新建'),('档案状态','已转出')"));
+        // a new database's dictionary holds every state, those after filing too
+        QCOMPARE(count(QStringLiteral("select count(*) from D_BaseDict where DictType='档案状态' and DictValue in ('已新建','已转出')")), 2);
         application(QStringLiteral("130102760905152"), QStringLiteral("U00031"), QStringLiteral("华北钢构"));
         auto w = openForUnit(QStringLiteral("华北钢构"));
         QStringList offered;
@@ -227,6 +228,7 @@ private Q_SLOTS:
                     offered << states->itemText(i);
             return int(QDialog::Rejected);
         });
+        msgs.answer(IDOK);
         w->bbAddClick();
         QCOMPARE(offered, (QStringList{QStringLiteral("需新建"), QStringLiteral("需调转")}));
     }

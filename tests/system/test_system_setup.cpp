@@ -41,7 +41,7 @@ const QString kPass = QStringLiteral("pw");
 
 int count(const QString& sql, const QVariantList& params = {}) { return GetValue(sql, params).toInt(); }
 // The dictionary rows a test wrote; the wage sheet keys are planted with every database.
-int dictRows() { return count(QStringLiteral("select count(*) from D_BaseDict where DictType<>'工资主键'")); }
+int dictRows() { return count(QStringLiteral("select count(*) from D_BaseDict where DictType not in ('工资主键','档案状态')")); }
 QString field(const QString& sql, const QVariantList& params = {}) { return GetFieldValue(sql, params, QString()); }
 
 bool login(const QString& code)
@@ -514,7 +514,7 @@ private slots:
         w.bbAddClick();
         QCOMPARE(msgs.shown().front().text, QStringLiteral("名称不可为空！"));
         QCOMPARE(count(QStringLiteral("select count(*) from D_BaseDict where DictType='学历'")), 2);
-        QCOMPARE(field(QStringLiteral("select DictValue from D_BaseDict where DictCode='01'")), QStringLiteral("O'Neil 大学"));
+        QCOMPARE(field(QStringLiteral("select DictValue from D_BaseDict where DictType='学历' and DictCode='01'")), QStringLiteral("O'Neil 大学"));
         QCOMPARE(w.ADOQuery->RecordCount(), 2);
     }
 
