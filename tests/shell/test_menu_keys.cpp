@@ -67,6 +67,7 @@ private Q_SLOTS:
             {QStringLiteral("ACTLOADHELP"), QStringLiteral("帮助")},
             {QStringLiteral("HELP"), QStringLiteral("帮助")},   // no help viewer on a test machine
             {QStringLiteral("ACTDBBACKUP"), QStringLiteral("Ferrinex")},
+            {QStringLiteral("DBBACKUP"), QStringLiteral("Ferrinex")},   // no backup program on a test machine
         };
 
         Tfrm_main main;
@@ -74,6 +75,7 @@ private Q_SLOTS:
         auto* mdi = main.findChild<QMdiArea*>();
         QVERIFY(mdi);
         QStringList opened;
+        QStringList unasked;
         const QList<QAction*> actions = main.menuBar()->findChildren<QAction*>();
         for (QAction* a : actions) {
             const QString key = a->toolTip().trimmed();
@@ -85,15 +87,22 @@ private Q_SLOTS:
             a->trigger();
             for (const auto& shown : msgs.shown()) {
                 const QString part = asked.value(key.toUpper());
-                QVERIFY2(!part.isEmpty() && shown.text.contains(part),
-                         qPrintable(QStringLiteral("%1 (%2): %3").arg(key, a->text(), shown.text)));
+                if (part.isEmpty() || !shown.text.contains(part))
+                    unasked << QStringLiteral("%1 (%2): %3").arg(key, a->text(), shown.text);
             }
             opened << key;
             mdi->closeAllSubWindows();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
-        // the whole menu was walked, not an empty one
-        QVERIFY2(opened.size() > 400, qPrintable(QString::number(opened.size())));
+        QVERIFY2(unasked.isEmpty(), qPrintable(unasked.join(QLatin1Char('\n'))));
+        // the whole menu was walked: every item of the administrator's menu
+        // that carries a key
+        int keyed = 0;
+        for (const ModuleNode& n : LoadModuleRows(OperatorInfo.GroupInfo.GrpCode, QLatin1Char('1')))
+            if (!n.amfile.trimmed().isEmpty() && n.amfile.trimmed().compare(QStringLiteral("ActAppClose"), Qt::CaseInsensitive) != 0)
+                ++keyed;
+        QVERIFY(keyed > 0);
+        QVERIFY2(opened.size() >= keyed, qPrintable(QStringLiteral("%1 of %2").arg(opened.size()).arg(keyed)));
     }
 };
 
