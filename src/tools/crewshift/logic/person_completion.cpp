@@ -101,7 +101,7 @@ PersonCompletion PersonCompletionSql(const QString& row, const QString& unitId, 
     set(QStringLiteral("PrsState"), QStringLiteral("case when coalesce(%1,'')<>'离职' then '在职' else %1 end")
                                         .arg(col(QStringLiteral("PrsState"))));
     const QString prsCode = col(QStringLiteral("PrsCode"));
-    set(QStringLiteral("PrsCode18"), QStringLiteral("case when length(%1)=18 then %1 "
+    set(QStringLiteral("PrsCode18"), QStringLiteral("case when length(%1)=18 then upper(%1) "
                                                     "when length(%1)=15 and substr(%1,13,3) not in ('999','998','997','996') "
                                                     "then %2 else %3 end")
                                          .arg(prsCode, SqlIDCard15To18(prsCode), col(QStringLiteral("PrsCode18"))));

@@ -375,7 +375,7 @@ void personFields(AdditionContext& c, const AdditionRow& row, QStringList* cols,
     set(QStringLiteral("UnitName"), c.o.unitName);
     set(QStringLiteral("PrsName"), c.sheet.cell(r, kName).remove(QLatin1Char(' ')));
     set(QStringLiteral("PrsCode"), row.n18);
-    set(QStringLiteral("PrsCode18"), row.n18);
+    set(QStringLiteral("PrsCode18"), row.n18.toUpper());   // the check letter in capitals, as every writer stores it
     set(QStringLiteral("ByTime"), c.today);
     set(QStringLiteral("ByOprName"), c.o.oprCode);
     set(QStringLiteral("PrsIntState"), 2);
