@@ -9,6 +9,7 @@
 #include "foundation/statements.h"
 #include "foundation/text_helpers.h"
 #include "recruitment/logic/applications.h"
+#include "clerk_race.h"
 #include "test_support.h"
 
 #include <QDateTime>
@@ -18,47 +19,12 @@
 
 namespace recruitclerks {
 
-struct Clerk {
-    int exitCode = -1;
-    QStringList lines;   // one line per step: "stored", "refused <message>", "failed <message>"
-    QString errors;      // every message box the clerk saw
-    int said(const QString& what) const
-    {
-        int n = 0;
-        for (const QString& l : lines)
-            n += l == what || l.startsWith(what + QLatin1Char(' '));
-        return n;
-    }
-};
-
-// Starts one clerk per argument list (command first); all of them write at
-// the same moment.
 std::vector<Clerk> runClerks(const QString& cs, const std::vector<QStringList>& argLists)
 {
-    const qint64 start = QDateTime::currentMSecsSinceEpoch() + 4000;
-    std::vector<std::unique_ptr<QProcess>> procs;
-    for (const QStringList& args : argLists) {
-        auto p = std::make_unique<QProcess>();
-        p->start(TestProgramPath(QStringLiteral("corvane_clerk_worker")),
-                 QStringList{args.first(), cs, QString::number(start)} + args.mid(1));
-        procs.push_back(std::move(p));
-    }
-    std::vector<Clerk> out;
-    for (auto& p : procs) {
-        Clerk c;
-        if (p->waitForFinished(240000) && p->exitStatus() == QProcess::NormalExit)
-            c.exitCode = p->exitCode();
-        c.lines = QString::fromUtf8(p->readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        c.errors = QString::fromUtf8(p->readAllStandardError());
-        out.push_back(c);
-    }
-    return out;
+    return RunClerks(QStringLiteral("corvane_clerk_worker"), cs, argLists);
 }
 
-QString describe(const Clerk& c)
-{
-    return QStringLiteral("exit %1: %2 %3").arg(c.exitCode).arg(c.lines.join(QLatin1Char('|')).left(1500), c.errors.left(1500));
-}
+QString describe(const Clerk& c) { return DescribeClerk(c); }
 
 int count(const QString& sql, const SqlParams& p = {}) { return GetValue(sql, p).toInt(); }
 QString text(const QString& sql, const SqlParams& p = {}) { return VariantToText(GetValue(sql, p)); }

@@ -8,6 +8,7 @@
 #include "foundation/dialect.h"
 #include "foundation/statements.h"
 #include "foundation/text_helpers.h"
+#include "clerk_race.h"
 #include "test_support.h"
 #include "crewshift_race.h"
 
@@ -16,34 +17,9 @@
 
 namespace crewshift_clerks {
 
-struct Clerk {
-    int exitCode = -1;
-    QStringList rounds;   // "<i> stored|refused <message>"
-    QString errors;       // every message box the clerk saw
-};
-
-// Starts one clerk per argument list (command first); round i of every
-// clerk starts at the same moment.
 std::vector<Clerk> runClerks(const QString& cs, int gap, const std::vector<QStringList>& argLists)
 {
-    const qint64 start = QDateTime::currentMSecsSinceEpoch() + 4000;
-    std::vector<std::unique_ptr<QProcess>> procs;
-    for (const QStringList& args : argLists) {
-        auto p = std::make_unique<QProcess>();
-        p->start(TestProgramPath(QStringLiteral("corvane_crewshift_worker")),
-                 QStringList{args.first(), cs, QString::number(start), QString::number(gap)} + args.mid(1));
-        procs.push_back(std::move(p));
-    }
-    std::vector<Clerk> out;
-    for (auto& p : procs) {
-        Clerk c;
-        if (p->waitForFinished(240000) && p->exitStatus() == QProcess::NormalExit)
-            c.exitCode = p->exitCode();
-        c.rounds = QString::fromUtf8(p->readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        c.errors = QString::fromUtf8(p->readAllStandardError());
-        out.push_back(c);
-    }
-    return out;
+    return RunClerks(QStringLiteral("corvane_crewshift_worker"), cs, argLists, {QString::number(gap)});
 }
 
 // Every clerk ran every round, was told each time that it worked and saw no
@@ -51,14 +27,14 @@ std::vector<Clerk> runClerks(const QString& cs, int gap, const std::vector<QStri
 bool allStored(const std::vector<Clerk>& clerks, int rounds, QString* why)
 {
     for (const Clerk& c : clerks) {
-        bool ok = c.exitCode == 0 && c.rounds.size() == rounds && c.errors.trimmed().isEmpty();
+        bool ok = c.exitCode == 0 && c.lines.size() == rounds && c.errors.trimmed().isEmpty();
         for (int i = 0; ok && i < rounds; ++i)
-            ok = c.rounds[i].startsWith(QStringLiteral("%1 stored").arg(i));
+            ok = c.lines[i].startsWith(QStringLiteral("%1 stored").arg(i));
         if (!ok) {
             *why = QStringLiteral("exit %1, %2 rounds: %3 %4")
                        .arg(c.exitCode)
-                       .arg(c.rounds.size())
-                       .arg(c.rounds.join(QLatin1Char('|')).left(1500), c.errors.left(1500));
+                       .arg(c.lines.size())
+                       .arg(c.lines.join(QLatin1Char('|')).left(1500), c.errors.left(1500));
             return false;
         }
     }

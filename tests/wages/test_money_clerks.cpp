@@ -11,6 +11,7 @@
 #include "accounts/logic/unit_month_fee.h"
 #include "foundation/dialect.h"
 #include "posting_fixture.h"
+#include "clerk_race.h"
 #include "test_support.h"
 
 #include <QDateTime>
@@ -20,54 +21,28 @@ using namespace postfix;
 
 namespace moneyclerks {
 
-struct Clerk {
-    int exitCode = -1;
-    QStringList rounds;   // one line per round: "<i> stored|refused <message>"
-    QString errors;       // every message box the clerk saw
-};
-
-// Starts one clerk per argument list; round i of every clerk starts at the
-// same moment, or the given milliseconds later.
 std::vector<Clerk> runClerks(const QString& cs, const std::vector<QStringList>& argLists, const std::vector<int>& delays = {})
 {
-    const qint64 start = QDateTime::currentMSecsSinceEpoch() + 4000;
-    std::vector<std::unique_ptr<QProcess>> procs;
-    for (size_t i = 0; i < argLists.size(); ++i) {
-        const QStringList& args = argLists[i];
-        const qint64 own = start + (i < delays.size() ? delays[i] : 0);
-        auto p = std::make_unique<QProcess>();
-        p->start(TestProgramPath(QStringLiteral("corvane_step_worker")), QStringList{args.first(), cs, QString::number(own)} + args.mid(1));
-        procs.push_back(std::move(p));
-    }
-    std::vector<Clerk> out;
-    for (auto& p : procs) {
-        Clerk c;
-        if (p->waitForFinished(240000) && p->exitStatus() == QProcess::NormalExit)
-            c.exitCode = p->exitCode();
-        c.rounds = QString::fromUtf8(p->readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        c.errors = QString::fromUtf8(p->readAllStandardError());
-        out.push_back(c);
-    }
-    return out;
+    return RunClerks(QStringLiteral("corvane_step_worker"), cs, argLists, {}, delays);
 }
 
 // The clerks ran every round and saw no message box.
 bool ranClean(const std::vector<Clerk>& clerks, int rounds, QString* why)
 {
     for (const Clerk& c : clerks) {
-        if (c.exitCode != 0 || c.rounds.size() != rounds || !c.errors.trimmed().isEmpty()) {
+        if (c.exitCode != 0 || c.lines.size() != rounds || !c.errors.trimmed().isEmpty()) {
             *why = QStringLiteral("exit %1, %2 rounds: %3 %4")
                        .arg(c.exitCode)
-                       .arg(c.rounds.size())
-                       .arg(c.rounds.join(QLatin1Char('|')).left(1000), c.errors.left(2000));
+                       .arg(c.lines.size())
+                       .arg(c.lines.join(QLatin1Char('|')).left(1000), c.errors.left(2000));
             return false;
         }
     }
     return true;
 }
 
-bool stored(const Clerk& c, int i) { return c.rounds.value(i).startsWith(QStringLiteral("%1 stored").arg(i)); }
-QString said(const Clerk& c, int i) { return c.rounds.value(i).section(QLatin1Char(' '), 2); }
+bool stored(const Clerk& c, int i) { return c.lines.value(i).startsWith(QStringLiteral("%1 stored").arg(i)); }
+QString said(const Clerk& c, int i) { return c.lines.value(i).section(QLatin1Char(' '), 2); }
 
 // The number of rounds: the races need many on PostgreSQL, where the two
 // steps really run side by side; SQLite runs one writer at a time.
@@ -210,7 +185,7 @@ private Q_SLOTS:
         for (int i = 0; i < n; ++i) {
             const QString u = QStringLiteral("R%1").arg(round2(i)), l = QStringLiteral("GR%1").arg(round2(i));
             const bool reversed = stored(clerks[0], i), settled = stored(clerks[1], i);
-            const QString round = QStringLiteral("round %1: %2 / %3").arg(i).arg(clerks[0].rounds.value(i), clerks[1].rounds.value(i));
+            const QString round = QStringLiteral("round %1: %2 / %3").arg(i).arg(clerks[0].lines.value(i), clerks[1].lines.value(i));
             QVERIFY2(reversed != settled, qPrintable(round));
             if (reversed) {
                 QCOMPARE(said(clerks[1], i), QStringLiteral("当前选择的记录无效！"));
@@ -257,7 +232,7 @@ private Q_SLOTS:
         QVERIFY2(ranClean(clerks, n, &why), qPrintable(why));
         for (int i = 0; i < n; ++i) {
             const QString u = QStringLiteral("S%1").arg(round2(i));
-            const QString round = QStringLiteral("round %1: %2 / %3").arg(i).arg(clerks[0].rounds.value(i), clerks[1].rounds.value(i));
+            const QString round = QStringLiteral("round %1: %2 / %3").arg(i).arg(clerks[0].lines.value(i), clerks[1].lines.value(i));
             QVERIFY2(stored(clerks[0], i), qPrintable(round));
             QVERIFY2(stored(clerks[1], i), qPrintable(round));
             const int entries = count(QStringLiteral("select count(*) from B_UnitFeeInOut where UnitID=?"), {u});
@@ -294,7 +269,7 @@ private Q_SLOTS:
         QVERIFY2(ranClean(clerks, n, &why), qPrintable(why));
         for (int i = 0; i < n; ++i) {
             const QString u = QStringLiteral("B%1").arg(round2(i));
-            const QString round = QStringLiteral("round %1: %2 / %3").arg(i).arg(clerks[0].rounds.value(i), clerks[1].rounds.value(i));
+            const QString round = QStringLiteral("round %1: %2 / %3").arg(i).arg(clerks[0].lines.value(i), clerks[1].lines.value(i));
             const bool reversed = stored(clerks[0], i), settled = stored(clerks[1], i);
             QVERIFY2(reversed != settled, qPrintable(round));
             const QString booked = text(QStringLiteral("select boolSubmit from B_A01MonthList where UnitID=?"), {u});
@@ -334,7 +309,7 @@ private Q_SLOTS:
         QVERIFY2(ranClean(clerks, n, &why), qPrintable(why));
         for (int i = 0; i < n; ++i) {
             const QString u = QStringLiteral("F%1").arg(round2(i));
-            const QString round = QStringLiteral("round %1: %2 / %3").arg(i).arg(clerks[0].rounds.value(i), clerks[1].rounds.value(i));
+            const QString round = QStringLiteral("round %1: %2 / %3").arg(i).arg(clerks[0].lines.value(i), clerks[1].lines.value(i));
             const bool reversed = stored(clerks[0], i), collected = stored(clerks[1], i);
             QVERIFY2(reversed != collected, qPrintable(round));
             const int posted = count(QStringLiteral("select count(*) from B_UnitMonthFee where UnitID=? and boolSubmit='1'"), {u});
@@ -375,7 +350,7 @@ private Q_SLOTS:
         QVERIFY2(ranClean(clerks, n, &why), qPrintable(why));
         for (int i = 0; i < n; ++i) {
             const QString u = QStringLiteral("A%1").arg(round2(i));
-            const QString round = QStringLiteral("round %1: %2 / %3").arg(i).arg(clerks[0].rounds.value(i), clerks[1].rounds.value(i));
+            const QString round = QStringLiteral("round %1: %2 / %3").arg(i).arg(clerks[0].lines.value(i), clerks[1].lines.value(i));
             QVERIFY2(stored(clerks[0], i) && stored(clerks[1], i), qPrintable(round));
             QCOMPARE(count(QStringLiteral("select count(*) from B_WageListOrgin where UnitID=? and boolJZ='1'"), {u}), 2);
             QCOMPARE(count(QStringLiteral("select count(*) from B_ShoutPay where UnitID=? and FeeType='UnitFee' and TheMonth='202505'"),
@@ -413,7 +388,7 @@ private Q_SLOTS:
         QVERIFY2(ranClean(clerks, n, &why), qPrintable(why));
         for (int i = 0; i < n; ++i) {
             const QString u = units[i];
-            const QString round = QStringLiteral("round %1: %2 / %3").arg(i).arg(clerks[0].rounds.value(i), clerks[1].rounds.value(i));
+            const QString round = QStringLiteral("round %1: %2 / %3").arg(i).arg(clerks[0].lines.value(i), clerks[1].lines.value(i));
             QVERIFY2(stored(clerks[0], i) && stored(clerks[1], i), qPrintable(round));
             QCOMPARE(count(QStringLiteral("select count(*) from B_A01MonthList where UnitID=? and TheMonth='202505'"), {u}), 1);
         }
@@ -428,7 +403,7 @@ private Q_SLOTS:
         const std::vector<Clerk> clerks = runClerks(db->connectionString(), {args, args});
         QString why;
         QVERIFY2(ranClean(clerks, 1, &why), qPrintable(why));
-        QStringList said{clerks[0].rounds.value(0), clerks[1].rounds.value(0)};
+        QStringList said{clerks[0].lines.value(0), clerks[1].lines.value(0)};
         said.sort();
         QCOMPARE(said, QStringList({QStringLiteral("refused 本次发票号与系统重复，不能继续！"), QStringLiteral("stored")}));
         QCOMPARE(count(QStringLiteral("select count(*) from B_InvoiceNum")), 500);
