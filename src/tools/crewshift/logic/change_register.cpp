@@ -1,7 +1,6 @@
 #include "tools/crewshift/logic/change_register.h"
 
 #include "foundation/business_records.h"
-#include "foundation/bulk_write.h"
 #include "foundation/dialect.h"
 #include "foundation/id_table.h"
 #include "foundation/step_failure.h"
@@ -58,33 +57,15 @@ QStringList uniquePersons(const QStringList& prsIds)
     return out;
 }
 
-// Writes the persons (each once) into the persons' table, emptied first.
-bool writePersons(const QStringList& prsIds, QString* error)
-{
-    if (!OpenScratchTable(kPersonTable, QStringLiteral("PrsID varchar(20)"), error, &ExecStep) ||
-        !ExecStep(QStringLiteral("create index if not exists %1_prs on %1 (PrsID)").arg(kPersonTable), {}, error))
-        return false;
-    BulkInsert rows(kPersonTable, {QStringLiteral("PrsID")});
-    for (const QString& id : uniquePersons(prsIds))
-        rows.addRow({id});
-    if (!rows.write()) {
-        if (error)
-            *error = rows.errorText();
-        return false;
-    }
-    // the planner weighs the join by the table's statistics
-    return !IsPostgres() || ExecStep(QStringLiteral("analyze ") + kPersonTable, {}, error);
-}
-
 // Runs the insert-select for the listed persons: `sql` reads them as
 // "p.PrsID in (%1)"; `params` are its bound values.
 bool execForPersons(const QString& sql, const SqlParams& params, const QStringList& prsIds, QString* error)
 {
     if (uniquePersons(prsIds).isEmpty())
         return true;
-    return writePersons(prsIds, error) &&
-           ExecQuiet(sql.arg(QStringLiteral("select i.PrsID from ") + kPersonTable + QStringLiteral(" i")), params, error) &&
-           ExecStep(QStringLiteral("delete from ") + kPersonTable, {}, error);
+    return idtable::Write(kPersonTable, uniquePersons(prsIds), error) &&
+           ExecQuiet(sql.arg(QStringLiteral("select i.ID from ") + kPersonTable + QStringLiteral(" i")), params, error) &&
+           idtable::Drop(kPersonTable, error);
 }
 
 QString insuredCondition(Insured which, const QString& kind)
