@@ -328,7 +328,7 @@ PersonImportResult RunPersonImport(const ImportSheet& sheet, const PersonImportO
         for (int r : rows) {
             const QString key = cell(r, keyCol).trimmed();
             if (key.size() == 15 || key.size() == 18) {
-                const QString k18 = IDCard15To18(key).toUpper();
+                const QString k18 = IDCardKey18(key);
                 if (!seen.contains(k18)) {
                     seen.insert(k18);
                     keys << k18;

@@ -323,7 +323,7 @@ void TfrmZPPrsJobInfoMainten::showRow(const QHash<QString, QString>& row, const 
     imgPhoto->setVisible(!photo.isEmpty());
     m_cardPhoto.clear();
     m_loadedBatch = row.value(QStringLiteral("ImportCode"));
-    m_loadedCode = IDCard15To18(row.value(QStringLiteral("PrsCode")).trimmed()).toUpper();
+    m_loadedCode = IDCardKey18(row.value(QStringLiteral("PrsCode")).trimmed());
 }
 
 void TfrmZPPrsJobInfoMainten::LoadRecord()
@@ -349,7 +349,7 @@ void TfrmZPPrsJobInfoMainten::ClearEntry()
 
 bool TfrmZPPrsJobInfoMainten::LookUpNumber(const QString& code)
 {
-    if (!edtID->text().trimmed().isEmpty() && IDCard15To18(code.trimmed()).toUpper() == m_loadedCode)
+    if (!edtID->text().trimmed().isEmpty() && IDCardKey18(code.trimmed()) == m_loadedCode)
         return false;
     const QVariant id = FindByNumber(code);
     if (!id.isValid() || id.isNull())
