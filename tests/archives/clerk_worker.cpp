@@ -35,6 +35,7 @@
 #include "recruitment/logic/vacancies.h"
 #include "recruitment/logic/zp_units.h"
 #include "shell/schema_registry.h"
+#include "clerk_worker_start.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -226,21 +227,8 @@ int main(int argc, char** argv)
         g_start += 500;
         rest.removeFirst();
     }
-    SetMsgBoxHandler([](const QString& text, const QString& caption, int) {
-        std::fprintf(stderr, "[%s] %s\n", caption.toUtf8().constData(), text.toUtf8().constData());
-        return int(IDOK);
-    });
-    RegisterAllSchemas();
-    OperatorInfo.OprCode = QStringLiteral("admin");
-    OperatorInfo.OprName = QStringLiteral("系统管理员");
-    OperatorInfo.IfAdmin = QStringLiteral("1");
-    DM = new TDM();
-    QString err;
-    if (!DM->Connect(cs, 30, &err)) {
-        std::fprintf(stderr, "connect: %s\n", err.toUtf8().constData());
-        return 101;
-    }
-    DBType = IsPostgres() ? DBTypeServer : DBTypeLocal;
+    if (const int rc = StartClerkWorker(cs, QStringLiteral("admin"), QStringLiteral("系统管理员")))
+        return rc;
     int rc = 0;
     if (command == QLatin1String("flow-request"))
         flowRequest(rest);

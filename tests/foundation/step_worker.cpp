@@ -55,6 +55,7 @@
 #include "wages/logic/list_reversal.h"
 #include "system/logic/backup_store.h"
 #include "shell/schema_registry.h"
+#include "clerk_worker_start.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -385,21 +386,8 @@ int main(int argc, char** argv)
     const QString cs = args.at(2);
     g_start = args.at(3).toLongLong();
     const QStringList rest = args.mid(4);
-    SetMsgBoxHandler([](const QString& text, const QString& caption, int) {
-        std::fprintf(stderr, "[%s] %s\n", caption.toUtf8().constData(), text.toUtf8().constData());
-        return int(IDOK);
-    });
-    RegisterAllSchemas();
-    OperatorInfo.OprCode = QStringLiteral("admin");
-    OperatorInfo.OprName = QStringLiteral("系统管理员");
-    OperatorInfo.IfAdmin = QStringLiteral("1");
-    DM = new TDM();
-    QString err;
-    if (!DM->Connect(cs, 30, &err)) {
-        std::fprintf(stderr, "connect: %s\n", err.toUtf8().constData());
-        return 101;
-    }
-    DBType = IsPostgres() ? DBTypeServer : DBTypeLocal;
+    if (const int rc = StartClerkWorker(cs, QStringLiteral("admin"), QStringLiteral("系统管理员")))
+        return rc;
     int rc = 100;
     if (command == QLatin1String("recv-sheet"))
         rc = recvSheet(rest);

@@ -16,6 +16,7 @@
 #include "foundation/operator_info.h"
 #include "foundation/statements.h"
 #include "shell/schema_registry.h"
+#include "clerk_worker_start.h"
 #include "tools/crewshift/logic/change_register.h"
 #include "tools/crewshift/logic/sheet_import.h"
 #include "crewshift_race.h"
@@ -133,21 +134,8 @@ int main(int argc, char** argv)
     g_start = args.at(3).toLongLong();
     g_gap = args.at(4).toInt();
     const QStringList rest = args.mid(5);
-    SetMsgBoxHandler([](const QString& text, const QString& caption, int) {
-        std::fprintf(stderr, "[%s] %s\n", caption.toUtf8().constData(), text.toUtf8().constData());
-        return int(IDOK);
-    });
-    RegisterAllSchemas();
-    OperatorInfo.OprCode = QStringLiteral("clerk");
-    OperatorInfo.OprName = QStringLiteral("录入员");
-    OperatorInfo.IfAdmin = QStringLiteral("1");
-    DM = new TDM();
-    QString err;
-    if (!DM->Connect(cs, 30, &err)) {
-        std::fprintf(stderr, "connect: %s\n", err.toUtf8().constData());
-        return 101;
-    }
-    DBType = IsPostgres() ? DBTypeServer : DBTypeLocal;
+    if (const int rc = StartClerkWorker(cs, QStringLiteral("clerk"), QStringLiteral("录入员")))
+        return rc;
     if (command == QLatin1String("import"))
         return importRounds(rest);
     if (command == QLatin1String("add"))
