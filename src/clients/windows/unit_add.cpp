@@ -1,5 +1,6 @@
 #include "clients/windows/unit_add.h"
 
+#include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/data_grid.h"
 #include "forms/grid/query_dataset.h"
@@ -165,7 +166,7 @@ TfrmUnitAdd::TfrmUnitAdd(QWidget* parent) : TfrmEntryForm(parent)
                               .below = true,
                               .clicked = [this] {
                                   auto* picker = NewForm<TfrmSelectDept>(this);
-                                  const bool ok = picker->exec() == QDialog::Accepted &&
+                                  const bool ok = ExecDialog(picker) == QDialog::Accepted &&
                                                   !picker->edtDeptID->text().isEmpty() &&
                                                   !picker->edtDeptName->text().isEmpty();
                                   Fields()->SetValue(QStringLiteral("Dept_ID"), ok ? picker->edtDeptID->text() : QString());
