@@ -2,56 +2,29 @@
 
 #include "clients/logic/change_import.h"
 #include "foundation/app_path.h"
-#include "foundation/bulk_write.h"
-#include "clients/logic/import_map.h"
-#include "foundation/decimal.h"
 #include "foundation/dialect.h"
 #include "foundation/id_table.h"
-#include "foundation/message_box.h"
 #include "foundation/statements.h"
 #include "foundation/step_lock.h"
-#include "foundation/sys_para.h"
 #include "foundation/text_helpers.h"
-#include "foundation/transactions.h"
 #include "foundation/typed_amount.h"
 #include "tools/crewshift/logic/change_register.h"
-#include "tools/crewshift/logic/person_completion.h"
+#include "tools/crewshift/logic/sheet_import_parts.h"
 
-#include <QDate>
 #include <QDir>
 #include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
-#include <optional>
 
+// What the three sheet imports share: the persons a sheet names, the frame
+// of a run and the row-by-row walk of the removals and base changes; the
+// imports themselves stand in files of their own.
 namespace crewshift {
 
 namespace sheet_import {
 
-// Columns of the additions' sheet (0-based): A name, B number, C household
-// kind, D archive number, E first employment; per kind i the flag, rate
-// class, base and period at 5+4i..8+4i; the personal numbers at 29+i, the
-// unit numbers at 35+i.
-constexpr int kName = 0, kNumber = 1, kHKKind = 2, kArchCode = 3, kWorkDate = 4;
-int flagCol(int kind) { return 5 + 4 * kind; }
-int classCol(int kind) { return 6 + 4 * kind; }
-int baseCol(int kind) { return 7 + 4 * kind; }
-int periodCol(int kind) { return 8 + 4 * kind; }
-int prsCodeCol(int kind) { return 29 + kind; }
-int unitCodeCol(int kind) { return 35 + kind; }
-// The removals' and base changes' kind columns E..J.
-int kindCol(int kind) { return 4 + kind; }
-
-const QString kYes = QStringLiteral("是");
-
-// The lock of every step that stores new persons by identity number (the
-// client's person import takes the same).
-const QString kPersonImportLock = QStringLiteral("person-import");
-
 QString named(const QString& b) { return QStringLiteral("身份证号为：") + b + QStringLiteral("\t错误原因："); }
 
-// A base as typed amounts are: a plain decimal of at most two decimals, no
-// sign and no exponent.
 bool baseValue(const QString& cell, Decimal* value)
 {
     const Decimal d = ParseTypedAmount(cell.trimmed());
@@ -61,21 +34,6 @@ bool baseValue(const QString& cell, Decimal* value)
     return true;
 }
 
-// A cell of column E as a date by the sheet's rules; false when it is none.
-bool workDate(const QString& cell, QDate* date)
-{
-    const dataimport::ImportDate d = dataimport::NormalizeImportDate(cell.trimmed(), QStringLiteral("参工日期"));
-    if (!d.error.isEmpty() || !d.date.isValid())
-        return false;
-    // a text of no date shape reads as the placeholder
-    if (d.date == QDate(1950, 1, 1) && !cell.trimmed().startsWith(QLatin1String("1950")))
-        return false;
-    *date = d.date;
-    return true;
-}
-
-// The 18-character form of a 15- or 18-character number whose birth date
-// is a real date; empty when it is none.
 QString number18(const QString& n)
 {
     if (n.size() != 15 && n.size() != 18)
@@ -87,11 +45,6 @@ QString number18(const QString& n)
     const QDate born = QDate::fromString(n18.mid(6, 8), QStringLiteral("yyyyMMdd"));
     return born.isValid() ? n18 : QString();
 }
-
-struct Person {
-    QString prsId, unitId, unitName;
-    QString flags[6];
-};
 
 bool readPerson(const QString& prsId, Person* p)
 {
@@ -111,10 +64,6 @@ bool readPerson(const QString& prsId, Person* p)
     return true;
 }
 
-// The persons each identity number names, as FindPersonsByIDCard finds them,
-// in the order stored; read for the whole sheet at once.
-using PersonsByNumber = QHash<QString, std::vector<Person>>;
-
 // The 18-character form a number is known by: its own for 18 characters,
 // the completed one for 15 (the number itself when it cannot be completed).
 QString key18(const QString& n)
@@ -133,8 +82,6 @@ QString form15(const QString& n)
     return n.size() == 18 && n.mid(6, 2) == QLatin1String("19") ? n.left(6) + n.mid(8, 9) : QString();
 }
 
-// A person is found by his number in either form: PrsCode holding the
-// 15- or the 18-character form, or PrsCode18 holding the 18-character one.
 bool lookupPersons(const QStringList& numbers, PersonsByNumber* found, QString* error)
 {
     QStringList unique;
@@ -208,445 +155,181 @@ QString otherUnitLine(const QString& b, const Person& p)
     return named(b) + QStringLiteral("该人员属于") + p.unitName + QStringLiteral("，不能导入到本单位");
 }
 
-// The rate classes of the kinds, each read once per run: whether the kind
-// has the class, and its sub-type name.
-class RateClasses
-{
-public:
-    bool exists(const QString& rateClass, const QString& kind)
-    {
-        const QString key = kind + QLatin1Char('\n') + rateClass;
-        auto it = m_exists.constFind(key);
-        if (it == m_exists.constEnd())
-            it = m_exists.insert(key, RecordExists(QStringLiteral("select ID from D_InsureSubTypeName where InsureBILIName=? "
-                                                                  "and InsureID=?"),
-                                                   {rateClass, kind}));
-        return it.value();
-    }
-    QString subName(const QString& rateClass, const QString& kind)
-    {
-        const QString key = kind + QLatin1Char('\n') + rateClass;
-        auto it = m_subNames.constFind(key);
-        if (it == m_subNames.constEnd())
-            it = m_subNames.insert(key, GetFieldValue(QStringLiteral("select InsureSubName from D_InsureSubTypeName where "
-                                                                     "InsureBILIName=? and InsureID=?"),
-                                                      {rateClass, kind}, QString()));
-        return it.value();
-    }
-
-private:
-    QHash<QString, bool> m_exists;
-    QHash<QString, QString> m_subNames;
-};
-
 bool exec(const QString& sql, const SqlParams& params, QString* error) { return ExecQuiet(sql, params, error); }
 
-// The rows the import replaces (table, extra condition from code).
-struct Replaced {
-    QString table, cond;
-};
-std::vector<Replaced> replacedOf(SheetKind kind)
+QStringList rowNumbers(const dataimport::SheetCells& sheet, int first, SheetKind kind)
 {
-    switch (kind) {
-    case SheetKind::Add:
-        return {{QStringLiteral("B_WagePrsChange"), QStringLiteral(" and ChangeType='增加'")},
-                {QStringLiteral("B_WageBKChange"), QString()}};
-    case SheetKind::Remove: return {{QStringLiteral("B_WagePrsChange"), QStringLiteral(" and ChangeType='减少'")}};
-    case SheetKind::Basic: return {{QStringLiteral("B_WageChangeBasic"), QString()}};
+    QStringList numbers;
+    for (int r = first; r < sheet.rowCount(); ++r) {
+        const QString n = sheet.cell(r, kNumber).trimmed();
+        numbers << (kind == SheetKind::Add && !n.isEmpty() ? number18(n) : n);
     }
-    return {};
-}
-// The tables whose budget stamps keep an import off the month.
-QStringList guardedOf(SheetKind kind)
-{
-    switch (kind) {
-    case SheetKind::Add: return {QStringLiteral("B_WagePrsChange"), QStringLiteral("B_WageBKChange")};
-    case SheetKind::Remove: return {QStringLiteral("B_WagePrsChange")};
-    case SheetKind::Basic: return {QStringLiteral("B_WageChangeBasic")};
-    }
-    return {};
+    return numbers;
 }
 
-// Message boxes answered at once with the cautious answer, unshown, while
-// it lives.
-class QuietBoxes
+SheetRun::SheetRun(const dataimport::SheetCells& s, const SheetImportOptions& options, SheetImportResult& result)
+    : sheet(s), o(options), res(result), out(result.outcome)
 {
-public:
-    QuietBoxes() : m_saved(GetMsgBoxHandler())
-    {
-        SetMsgBoxHandler([](const QString&, const QString&, int style) {
-            switch (style & 0x0F) {
-            case MB_OKCANCEL:
-            case MB_YESNOCANCEL: return int(IDCANCEL);
-            case MB_YESNO: return int(IDNO);
-            default: return int(IDOK);
-            }
-        });
-    }
-    ~QuietBoxes() { SetMsgBoxHandler(m_saved); }
-    QuietBoxes(const QuietBoxes&) = delete;
-    QuietBoxes& operator=(const QuietBoxes&) = delete;
-
-private:
-    MsgBoxHandler m_saved;
-};
-
-// What the additions' writing shares across the rows of a run.
-struct AdditionContext {
-    const dataimport::SheetCells& sheet;
-    const SheetImportOptions& o;
-    QStringList unitDefaults;   // the client's insurance numbers A01..A06
-    QDate today;
-    RateClasses rateClasses;    // read inside the run's transaction
-};
-
-// One additions row to write: the person already stored (known) or the
-// new person's code and 18-character number.
-struct AdditionRow {
-    int r = 0;
-    std::optional<Person> known;
-    QString prsId;   // known: his PrsID; new: the code given to him
-    QString n18;
-};
-
-// The person columns of each kind an additions row writes, named once.
-struct KindColumns {
-    QString subTypeName, subType, basic, prsCode, unitCode;
-};
-const std::vector<KindColumns>& kindColumns()
-{
-    static const std::vector<KindColumns> columns = [] {
-        std::vector<KindColumns> all;
-        for (const QString& k : Kinds())
-            all.push_back({k + QStringLiteral("SubTypeName"), k + QStringLiteral("SubType"), k + QStringLiteral("Basic"),
-                           QStringLiteral("Prs%1Code").arg(k), QStringLiteral("Unit%1Code").arg(k)});
-        return all;
-    }();
-    return columns;
 }
 
-// The person columns an additions row writes and their values: for a known
-// person only the filled cells, for a new one the whole row.
-void personFields(AdditionContext& c, const AdditionRow& row, QStringList* cols, SqlParams* values)
+bool SheetRun::checkOptions()
 {
-    const int r = row.r;
-    const auto cell = [&](int col) { return c.sheet.cell(r, col).trimmed(); };
-    const auto set = [&](const QString& col, const QVariant& v) {
-        *cols << col;
-        *values << v;
-    };
-    const bool isNew = !row.known;
-    // a new person fills about 45 columns
-    cols->reserve(cols->size() + 48);
-    values->reserve(values->size() + 48);
-    if (!cell(kHKKind).isEmpty() || isNew)
-        set(QStringLiteral("HKKind"), cell(kHKKind));
-    if (!cell(kArchCode).isEmpty() || isNew)
-        set(QStringLiteral("ArchCode"), cell(kArchCode));
-    QDate wd;
-    if (!cell(kWorkDate).isEmpty() && workDate(cell(kWorkDate), &wd))
-        set(QStringLiteral("WorkDate"), wd);
-    for (int i = 0; i < 6; ++i) {
-        const QString& k = Kinds()[i];
-        const KindColumns& kc = kindColumns()[size_t(i)];
-        const QString rateClass = cell(classCol(i));
-        if (!rateClass.isEmpty() || isNew) {
-            set(kc.subTypeName, rateClass);
-            set(kc.subType, rateClass.isEmpty() ? QString() : c.rateClasses.subName(rateClass, k));
+    if (o.unitId.isEmpty()) {
+        out.refusal = kSelectUnit;
+        return false;
+    }
+    if (!IsMonthStr(o.month)) {
+        out.refusal = kBadMonth;
+        return false;
+    }
+    if (!o.ask || !o.ask(kAskImport)) {
+        res.declined = true;
+        return false;
+    }
+    if (sheet.rowCount() == 0) {
+        out.refusal = kNoSheet;
+        return false;
+    }
+    today = GetServerQDate();
+    first = std::max(o.startRow, 1) - 1;
+    last = sheet.rowCount();
+    numbers = rowNumbers(sheet, first, o.kind);
+    return true;
+}
+
+// One run at a time: the additions store persons (one per identity number,
+// whatever the client or month, as the person import does) and every import
+// writes the month's change rows. Who each row names is read under the
+// locks, so that a run sees the persons and rows of the run before it.
+bool SheetRun::lockAndRead(const QStringList& locks)
+{
+    tx.emplace();
+    if (!tx->started()) {
+        out.failure = dataimport::ImportFailedText(LastTransactionError());
+        return false;
+    }
+    QString why;
+    for (const QString& lock : locks)
+        if (!LockStep(lock, &why)) {
+            fail(dataimport::ImportFailedText(why));
+            return false;
         }
-        Decimal base;
-        if (!cell(baseCol(i)).isEmpty() && baseValue(cell(baseCol(i)), &base))
-            set(kc.basic, base.toVariant());
-        if (!cell(prsCodeCol(i)).isEmpty() || isNew)
-            set(kc.prsCode, cell(prsCodeCol(i)));
-        if (!cell(unitCodeCol(i)).isEmpty())
-            set(kc.unitCode, cell(unitCodeCol(i)));
-        else if (isNew)
-            set(kc.unitCode, c.unitDefaults.value(i));
+    if (!lookupPersons(numbers, &persons, &why)) {
+        fail(dataimport::ImportFailedText(why));
+        return false;
     }
-    if (!isNew)
+    return true;
+}
+
+bool SheetRun::clearMonth(const QStringList& guarded, const std::vector<Replaced>& replaced)
+{
+    for (const QString& table : guarded)
+        if (RecordExists(QStringLiteral("select ID from %1 where UnitID=? and TheMonth=? and coalesce(WageListID,'')<>''").arg(table),
+                         {o.unitId, o.month})) {
+            tx->rollback();
+            out.refusal = kStampedOverwrite;
+            return false;
+        }
+    QString why;
+    for (const Replaced& d : replaced)
+        if (!exec(QStringLiteral("delete from %1 where UnitID=? and TheMonth=? and coalesce(WageListID,'')=''").arg(d.table) +
+                      d.cond,
+                  {o.unitId, o.month}, &why)) {
+            fail(dataimport::ImportFailedText(why));
+            return false;
+        }
+    return true;
+}
+
+bool SheetRun::eachRow(const std::function<void(const Row& row)>& step)
+{
+    for (int r = first; r < last; ++r) {
+        if (o.progress && !o.progress(r + 1, last)) {
+            fail(dataimport::kImportCancelled);
+            return false;
+        }
+        const QString b = sheet.cell(r, kNumber);
+        if (!b.trimmed().isEmpty())
+            step({r, sheet.cell(r, kName), b, QString::number(r - 1), foundOf(r)});
+    }
+    return true;
+}
+
+void SheetRun::fail(const QString& failure)
+{
+    tx->rollback();
+    out.failure = failure;
+}
+
+const std::vector<Person>& SheetRun::foundOf(int r) const
+{
+    const QString& n = numbers.at(r - first);
+    const auto it = persons.constFind(n);
+    return n.isEmpty() || it == persons.constEnd() ? m_none : *it;
+}
+
+void SheetRun::finish()
+{
+    if (!tx->commit()) {
+        tx->rollback();
+        out.failure = dataimport::ImportFailedText(LastTransactionError());
+        out.errors.clear();
+        out.successes.clear();
+        res.notes.clear();
         return;
-    const QChar sexDigit = row.n18.at(16);
-    set(QStringLiteral("PrsID"), row.prsId);
-    set(QStringLiteral("Birthday"), QDate::fromString(row.n18.mid(6, 8), QStringLiteral("yyyyMMdd")));
-    if (sexDigit.isDigit())
-        set(QStringLiteral("Sex"), sexDigit.digitValue() % 2 == 0 ? QStringLiteral("女") : QStringLiteral("男"));
-    set(QStringLiteral("UnitID"), c.o.unitId);
-    set(QStringLiteral("UnitName"), c.o.unitName);
-    set(QStringLiteral("PrsName"), c.sheet.cell(r, kName).remove(QLatin1Char(' ')));
-    set(QStringLiteral("PrsCode"), row.n18);
-    set(QStringLiteral("PrsCode18"), row.n18.toUpper());   // the check letter in capitals, as every writer stores it
-    set(QStringLiteral("ByTime"), c.today);
-    set(QStringLiteral("ByOprName"), c.o.oprCode);
-    set(QStringLiteral("PrsIntState"), 2);
+    }
+    out.counted = int(out.successes.size());
+    if (!out.errors.isEmpty()) {
+        out.errors << dataimport::kErrorListClosing;
+        out.message = dataimport::kDoneWithErrors;
+        return;
+    }
+    QString logError;
+    out.logFile = dataimport::WriteImportLog(kImportLogName, out.successes + res.notes, &logError);
+    out.message = SheetImportDoneText(out.counted);
+    if (out.logFile.isEmpty())
+        out.message += QLatin1Char('\n') + LogNotWrittenText(GetAppPath() + kImportLogName, logError);
 }
 
-// A known person's filled cells; one prepared statement per set of columns.
-bool updateKnown(AdditionContext& c, const AdditionRow& row, QString* error)
+bool RunPerRow(SheetRun& run, const PerRowSteps& steps)
 {
-    QStringList cols;
-    SqlParams values;
-    personFields(c, row, &cols, &values);
-    if (cols.isEmpty())
-        return true;
-    QStringList sets;
-    for (const QString& col : cols)
-        sets << col + QStringLiteral("=?");
-    values << row.prsId;
-    return exec(QStringLiteral("update E_UnitPerson set %1 where PrsID=?").arg(sets.join(QLatin1Char(','))), values, error);
-}
-
-// The filled cells of a batch's known persons: one update per set of
-// columns from a scratch table of the rows' values, instead of a statement
-// per person.
-bool updateKnownRows(AdditionContext& c, const std::vector<const AdditionRow*>& rows, QString* error)
-{
-    if (rows.size() == 1)
-        return updateKnown(c, *rows.front(), error);
-    QList<QStringList> layouts;
-    std::vector<std::vector<SqlParams>> values;
-    QHash<QString, int> layoutOf;
-    for (const AdditionRow* row : rows) {
-        QStringList cols;
-        SqlParams rowValues;
-        personFields(c, *row, &cols, &rowValues);
-        if (cols.isEmpty())
-            continue;
-        const QString key = cols.join(QLatin1Char(','));
-        auto it = layoutOf.constFind(key);
-        if (it == layoutOf.constEnd()) {
-            it = layoutOf.insert(key, int(layouts.size()));
-            layouts << cols;
-            values.emplace_back();
+    dataimport::Outcome& out = run.out;
+    return run.eachRow([&](const SheetRun::Row& row) {
+        const QString& a = row.a;
+        const QString& b = row.b;
+        if (row.found.size() > 1) {
+            out.errors << named(b) + QStringLiteral("身份证号重复");
+            out.successes << row.rowNo + QStringLiteral("身份证号为：") + b + steps.twice;
+            return;
         }
-        values[size_t(*it)].push_back(rowValues << row->prsId);
-    }
-    for (qsizetype i = 0; i < layouts.size(); ++i) {
-        const QStringList& cols = layouts[i];
-        const QString scratch = OpenPersonScratch(QStringLiteral("cs_known_"), QStringList(cols) << QStringLiteral("PrsID"), error);
-        if (scratch.isEmpty())
-            return false;
-        BulkInsert bulk(scratch, QStringList(cols) << QStringLiteral("PrsID"));
-        for (const SqlParams& v : values[size_t(i)])
-            bulk.addRow(v);
-        if (!bulk.write()) {
-            if (error)
-                *error = bulk.errorText();
-            return false;
+        if (row.found.empty()) {
+            out.errors << QStringLiteral("身份证号：") + b + QStringLiteral("\t个人姓名：") + a + QStringLiteral("\t在系统中不存在");
+            out.successes << row.rowNo + QStringLiteral("身份证号为：") + b + QStringLiteral("人导入失败，系统中不存在此人！");
+            return;
         }
-        QStringList sets;
-        for (const QString& col : cols)
-            sets << QStringLiteral("%1=%2.%1").arg(col, scratch);
-        if (!exec(QStringLiteral("update E_UnitPerson set %1 from %2 where E_UnitPerson.PrsID=%2.PrsID")
-                      .arg(sets.join(QLatin1Char(',')), scratch),
-                  {}, error) ||
-            !exec(QStringLiteral("delete from ") + scratch, {}, error))
-            return false;
-    }
-    return true;
-}
-
-// New persons stored as the rows give them, completed afterwards where
-// they are stored. A row on its own (a batch written again row by row) is
-// one plain statement, its failure told as the engine words it; rows of a
-// batch that fill the same columns, one after the other, go in one bulk
-// insert, so that they are stored in sheet order. A row that fails fails
-// the whole call (nothing is listed here; the caller keeps the failure's
-// message box quiet).
-// Rows into `table` in order, by one bulk insert for each run of rows that
-// fill the same columns.
-bool bulkInsertRuns(const QString& table, const std::vector<std::pair<QStringList, SqlParams>>& rows, QString* error)
-{
-    std::optional<BulkInsert> bulk;
-    QStringList bulkCols;
-    const auto flush = [&]() {
-        if (!bulk)
-            return true;
-        const bool ok = bulk->write();
-        if (!ok && error)
-            *error = bulk->errorText();
-        bulk.reset();
-        return ok;
-    };
-    for (const auto& [cols, values] : rows) {
-        if (bulk && cols != bulkCols && !flush())
-            return false;
-        if (!bulk) {
-            bulk.emplace(table, cols);
-            bulkCols = cols;
+        const Person& known = row.found.front();
+        if (known.unitId != run.o.unitId) {
+            out.errors << otherUnitLine(b, known);
+            return;
         }
-        bulk->addRow(values);
-    }
-    return flush();
-}
-
-bool insertNew(AdditionContext& c, const std::vector<const AdditionRow*>& rows, QString* error)
-{
-    if (rows.size() == 1) {
-        QStringList cols;
-        SqlParams values;
-        personFields(c, *rows.front(), &cols, &values);
-        return exec(QStringLiteral("insert into E_UnitPerson (%1) values (%2)").arg(cols.join(QLatin1Char(',')), BoundMarks(cols.size())),
-                    values, error);
-    }
-    std::vector<std::pair<QStringList, SqlParams>> fields(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i)
-        personFields(c, *rows[i], &fields[i].first, &fields[i].second);
-    return bulkInsertRuns(QStringLiteral("E_UnitPerson"), fields, error);
-}
-
-// The person columns a client-person history row copies.
-const QStringList kRelatedColumns{QStringLiteral("UnitID"),   QStringLiteral("PrsID"),        QStringLiteral("PrsState"),
-                                  QStringLiteral("SubUnitName"), QStringLiteral("DeptName"), QStringLiteral("ContractType"),
-                                  QStringLiteral("WorkStation"), QStringLiteral("Duty")};
-
-// New persons into a staging table made for the columns they fill,
-// numbered in sheet order: rows that fill the same columns, one after the
-// other, go in one bulk insert.
-bool stageNew(AdditionContext& c, const std::vector<const AdditionRow*>& rows, StagedPersons* staged, QString* error)
-{
-    std::vector<std::pair<QStringList, SqlParams>> fields(rows.size());
-    QStringList filled = kRelatedColumns;   // the history rows are copied from the staged rows
-    QSet<QString> seen(filled.cbegin(), filled.cend());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        personFields(c, *rows[i], &fields[i].first, &fields[i].second);
-        for (const QString& col : fields[i].first)
-            if (!seen.contains(col)) {
-                seen.insert(col);
-                filled << col;
-            }
-    }
-    if (!staged->Open(filled, error))
-        return false;
-    int order = 0;
-    for (auto& [cols, values] : fields) {
-        cols << StagedPersons::kOrderColumn;
-        values << order++;
-    }
-    return bulkInsertRuns(staged->table(), fields, error);
-}
-
-// The client-person history rows of new persons who have none with the
-// client yet, from the person rows as written before their completion
-// (`source`: the staged rows, or the stored rows of `prsIds`).
-bool relateNew(AdditionContext& c, const QString& source, const QStringList& prsIds, QString* error)
-{
-    // the history row is on the job, as the person's completion makes him
-    QStringList copied;
-    for (const QString& col : kRelatedColumns)
-        copied << (col == QLatin1String("PrsState") ? QStringLiteral("case when p.PrsState='离职' then p.PrsState else '在职' end")
-                                                     : QStringLiteral("p.") + col);
-    const QString sql = QStringLiteral("insert into E_UnitPrsRela (") + kRelatedColumns.join(QLatin1Char(',')) +
-                        QStringLiteral(",InDate,ByTime,ByOprName) select ") + copied.join(QLatin1Char(',')) +
-                        QStringLiteral(",?,?,? from %1 p where %2 p.PrsID not in (select r.PrsID from E_UnitPrsRela r where "
-                                       "r.UnitID=? and r.PrsID is not null)%3");
-    if (source != QLatin1String("E_UnitPerson"))
-        return exec(sql.arg(source, QString(), QStringLiteral(" order by p.") + StagedPersons::kOrderColumn),
-                    {c.today, c.today, c.o.oprCode, c.o.unitId}, error);
-    constexpr int kRelaBlock = 500;
-    for (qsizetype at = 0; at < prsIds.size(); at += kRelaBlock) {
-        const QStringList block = prsIds.mid(at, kRelaBlock);
-        SqlParams params{c.today, c.today, c.o.oprCode};
-        for (const QString& id : block)
-            params << id;
-        params << c.o.unitId;
-        if (!exec(sql.arg(source, QStringLiteral("p.PrsID in (%1) and").arg(BoundMarks(block.size())), QString()), params, error))
-            return false;
-    }
-    return true;
-}
-
-// The change rows of the rows' persons: the person-level additions, the
-// kinds marked 是 (a known person only where not insured yet) and the back
-// payments, each as one statement per kind (and period) for all the rows.
-bool writeChanges(AdditionContext& c, const std::vector<AdditionRow>& rows, QString* error)
-{
-    QStringList all;
-    for (const AdditionRow& row : rows)
-        all << row.prsId;
-    if (!AddPersonChange(c.o.month, all, kChangeAdd, error))
-        return false;
-    for (int i = 0; i < 6; ++i) {
-        QStringList marked;
-        for (const AdditionRow& row : rows)
-            if (c.sheet.cell(row.r, flagCol(i)).trimmed() == kYes)
-                marked << row.prsId;
-        if (!marked.isEmpty() && !AddInsureChange(c.o.month, marked, kChangeAdd, Kinds()[i], error, Insured::No))
-            return false;
-    }
-    for (int i = 0; i < 6; ++i) {
-        QStringList periods;
-        QHash<QString, QStringList> byPeriod;
-        for (const AdditionRow& row : rows) {
-            const QString period = c.sheet.cell(row.r, periodCol(i)).trimmed();
-            if (period.isEmpty())
-                continue;
-            if (!byPeriod.contains(period))
-                periods << period;
-            byPeriod[period] << row.prsId;
+        if (steps.ready && !steps.ready(row.r))
+            return;
+        TransactionGuard savepoint;
+        bool ok = savepoint.started();
+        QString why = ok ? QString() : LastTransactionError();
+        if (ok)
+            ok = steps.write(row.r, known, &why);
+        if (ok && !savepoint.commit()) {
+            ok = false;
+            why = LastTransactionError();
         }
-        for (const QString& period : periods)
-            if (!AddBackPayChange(c.o.month, byPeriod.value(period), period, Kinds()[i], error))
-                return false;
-    }
-    return true;
-}
-
-// At most this many rate classes of a kind are read once for a batch; the
-// rates of any further one are read per person.
-constexpr int kClassesReadOnce = 40;
-
-// Writes the rows' persons (new or known), their completion and their
-// change rows; the rows name each person once. On PostgreSQL the new
-// persons of a batch go through a staging table and are stored completed
-// (rewriting rows just stored costs it a new version of each wide row);
-// SQLite, which rewrites a row in place, stores them and completes them
-// where they are stored, as it does known persons and a new person on his
-// own. Both run the same completion.
-bool writeAdditions(AdditionContext& c, const std::vector<AdditionRow>& rows, QString* error)
-{
-    std::vector<const AdditionRow*> fresh;
-    QStringList freshIds, all, knownIds;
-    for (const AdditionRow& row : rows) {
-        all << row.prsId;
-        if (!row.known) {
-            fresh.push_back(&row);
-            freshIds << row.prsId;
-        } else {
-            knownIds << row.prsId;
+        if (!ok) {
+            savepoint.rollback();
+            out.errors << QStringLiteral("身份证号：") + b + QStringLiteral("\t个人姓名：") + a + QStringLiteral("\t错误原因：") + why;
+            return;
         }
-    }
-    // the rate classes the rows name (a new person's empty one included),
-    // so that their rates are read once
-    QList<QStringList> classes;
-    for (int i = 0; i < 6; ++i) {
-        QStringList named{QStringLiteral("")};
-        for (const AdditionRow& row : rows) {
-            const QString rateClass = c.sheet.cell(row.r, classCol(i)).trimmed();
-            if (named.size() < kClassesReadOnce && !named.contains(rateClass))
-                named << rateClass;
-        }
-        classes << named;
-    }
-    const bool staged = fresh.size() > 1 && IsPostgres();
-    StagedPersons stage;
-    if (staged) {
-        if (!stageNew(c, fresh, &stage, error) || !stage.InsertCompleted(c.o.unitId, classes, error))
-            return false;
-    } else if (!fresh.empty() && !insertNew(c, fresh, error)) {
-        return false;
-    }
-    std::vector<const AdditionRow*> known;
-    for (const AdditionRow& row : rows)
-        if (row.known)
-            known.push_back(&row);
-    if (!known.empty() && !updateKnownRows(c, known, error))
-        return false;
-    if (staged)
-        return relateNew(c, stage.table(), {}, error) && stage.Clear(error) &&
-               CompleteImportedPersons(knownIds, c.o.unitId, classes, error) && writeChanges(c, rows, error);
-    return relateNew(c, QStringLiteral("E_UnitPerson"), freshIds, error) &&
-           CompleteImportedPersons(all, c.o.unitId, classes, error) && writeChanges(c, rows, error);
+        out.successes << row.rowNo + QStringLiteral("身份证号为：") + b + steps.done;
+    });
 }
 
 }  // namespace sheet_import
@@ -695,413 +378,22 @@ QStringList FindPersonsByIDCard(const QString& number)
     return ids;
 }
 
-namespace sheet_import {
-
-// The additions' checks with the persons and rate classes read once.
-QStringList checkAdditions(const dataimport::SheetCells& sheet, int startRow, const QString& unitId, const QDate& today,
-                           const PersonsByNumber& persons, RateClasses& rateClasses)
-{
-    QStringList errors;
-    static const QList<std::pair<int, const char*>> numberChecks = {
-        {29, "养老个人编号长度不够，必须8位"}, {30, "失业个人编号长度不够，必须8位"}, {31, "工伤个人编号长度不够，必须8位"},
-        {35, "养老单位编号长度不够，必须8位"}, {36, "失业单位编号长度不够，必须8位"}, {37, "工伤单位编号长度不够，必须8位"}};
-    for (int r = std::max(startRow, 1) - 1; r < sheet.rowCount(); ++r) {
-        const QString b = sheet.cell(r, kNumber);
-        const QString n = b.trimmed();
-        if (n.isEmpty())
-            continue;
-        const auto cell = [&](int col) { return sheet.cell(r, col).trimmed(); };
-        const QString n18 = number18(n);
-        if (const QString refusal = sheet.identityRefusal(r, kNumber); !refusal.isEmpty())
-            errors << QStringLiteral("身份证号：") + n + QLatin1Char('\t') + refusal;
-        else if (n18.isEmpty())
-            errors << QStringLiteral("身份证号：") + n + QStringLiteral("\t格式错误");
-        for (int i = 0; i < 6; ++i) {
-            std::optional<int> months;
-            const QString period = cell(periodCol(i));
-            if (!period.isEmpty() && !ParsePeriod(period, &months))
-                errors << named(b) + period + QStringLiteral("补缴区间格式错误");
-        }
-        for (int i = 0; i < 6; ++i) {
-            const QString rateClass = cell(classCol(i));
-            if (!rateClass.isEmpty() && !rateClasses.exists(rateClass, Kinds()[i]))
-                errors << named(b) + rateClass + QStringLiteral("保险子类型不存在");
-        }
-        for (int i = 0; i < 6; ++i) {
-            Decimal base;
-            if (!cell(baseCol(i)).isEmpty() && !baseValue(cell(baseCol(i)), &base))
-                errors << named(b) + cell(baseCol(i)) + QStringLiteral("基数不是有效的数字");
-        }
-        for (const auto& [col, text] : numberChecks)
-            if (!cell(col).isEmpty() && cell(col).size() != 8)
-                errors << named(b) + cell(col) + QString::fromUtf8(text);
-        QDate wd;
-        if (!cell(kWorkDate).isEmpty()) {
-            if (!workDate(cell(kWorkDate), &wd))
-                errors << named(b) + cell(kWorkDate) + QStringLiteral("参工日期，不是有效的日期格式");
-        } else if (!n18.isEmpty()) {
-            // the year difference, as a calendar-year count
-            const int age = today.year() - n18.mid(6, 4).toInt();
-            if (age >= 40)
-                errors << named(b) + QStringLiteral("人员年龄大于40，参工日期不能为空！");
-        }
-        if (n18.isEmpty())
-            continue;
-        const auto found = persons.constFind(n18);
-        if (found == persons.constEnd())
-            continue;
-        if (found->size() > 1)
-            errors << named(b) + QStringLiteral("人员库中身份证号有多个");
-        else if (found->front().unitId != unitId)
-            errors << otherUnitLine(b, found->front());
-    }
-    return errors;
-}
-
-// The identity numbers the rows from `first` name, as each import looks
-// them up (the additions by their 18-character form).
-QStringList rowNumbers(const dataimport::SheetCells& sheet, int first, SheetKind kind)
-{
-    QStringList numbers;
-    for (int r = first; r < sheet.rowCount(); ++r) {
-        const QString n = sheet.cell(r, kNumber).trimmed();
-        numbers << (kind == SheetKind::Add && !n.isEmpty() ? number18(n) : n);
-    }
-    return numbers;
-}
-
-}  // namespace sheet_import
-
 QStringList CheckAdditionRows(const dataimport::SheetCells& sheet, int startRow, const QString& unitId, const QDate& today)
 {
     using namespace sheet_import;
     PersonsByNumber persons;
-    RateClasses rateClasses;
     lookupPersons(rowNumbers(sheet, std::max(startRow, 1) - 1, SheetKind::Add), &persons, nullptr);
-    return checkAdditions(sheet, startRow, unitId, today, persons, rateClasses);
+    return CheckAdditions(sheet, startRow, unitId, today, persons);
 }
 
-SheetImportResult RunSheetImport(const dataimport::SheetCells& sheet, const SheetImportOptions& o)
+SheetImportResult RunSheetImport(const dataimport::SheetCells& sheet, const SheetImportOptions& options)
 {
-    using namespace sheet_import;
-    SheetImportResult res;
-    dataimport::Outcome& out = res.outcome;
-    if (o.unitId.isEmpty()) {
-        out.refusal = kSelectUnit;
-        return res;
+    switch (options.kind) {
+    case SheetKind::Remove: return sheet_import::RunRemovals(sheet, options);
+    case SheetKind::Basic: return sheet_import::RunBaseChanges(sheet, options);
+    case SheetKind::Add: break;
     }
-    if (!IsMonthStr(o.month)) {
-        out.refusal = kBadMonth;
-        return res;
-    }
-    if (!o.ask || !o.ask(kAskImport)) {
-        res.declined = true;
-        return res;
-    }
-    if (sheet.rowCount() == 0) {
-        out.refusal = kNoSheet;
-        return res;
-    }
-    const QDate today = GetServerQDate();
-    const int first = std::max(o.startRow, 1) - 1;
-    const int last = sheet.rowCount();
-    const QStringList numbers = rowNumbers(sheet, first, o.kind);
-    QString why;
-    if (o.kind == SheetKind::Remove && o.tell) {
-        // the rows naming nobody are told while the sheet is read, before
-        // the run waits for the month or writes anything
-        PersonsByNumber seen;
-        if (!lookupPersons(numbers, &seen, &why)) {
-            out.failure = dataimport::ImportFailedText(why);
-            return res;
-        }
-        for (int r = first; r < last; ++r) {
-            const QString b = sheet.cell(r, kNumber);
-            if (!b.trimmed().isEmpty() && !seen.contains(numbers.at(r - first)))
-                o.tell(QString::number(r - 1) + QStringLiteral("身份证号为：") + b + QStringLiteral("人导入失败，系统中不存在此人！"));
-        }
-    }
-
-    // One run at a time: the additions store persons (one per identity
-    // number, whatever the client or month, as the person import does) and
-    // every import writes the month's change rows. Who each row names is
-    // read under the locks, so that a run sees the persons and rows of the
-    // run before it.
-    TransactionGuard tx;
-    if (!tx.started()) {
-        out.failure = dataimport::ImportFailedText(LastTransactionError());
-        return res;
-    }
-    if ((o.kind == SheetKind::Add && !LockStep(kPersonImportLock, &why)) || !LockStep(ChangeMonthLock(o.month), &why)) {
-        tx.rollback();
-        out.failure = dataimport::ImportFailedText(why);
-        return res;
-    }
-    PersonsByNumber persons;
-    if (!lookupPersons(numbers, &persons, &why)) {
-        tx.rollback();
-        out.failure = dataimport::ImportFailedText(why);
-        return res;
-    }
-    if (o.kind == SheetKind::Add) {
-        RateClasses rateClasses;
-        const QStringList errors = checkAdditions(sheet, o.startRow, o.unitId, today, persons, rateClasses);
-        if (!errors.isEmpty()) {
-            tx.rollback();
-            res.checksFailed = true;
-            out.errors = errors;
-            out.errors << kChecksFailed;
-            return res;
-        }
-    }
-    const std::vector<Person> none;
-    const auto foundOf = [&](int r) -> const std::vector<Person>& {
-        const QString& n = numbers.at(r - first);
-        const auto it = persons.constFind(n);
-        return n.isEmpty() || it == persons.constEnd() ? none : *it;
-    };
-    int unknown = 0;
-    for (int r = first; r < last; ++r)
-        if (!sheet.cell(r, kNumber).trimmed().isEmpty() && foundOf(r).empty())
-            ++unknown;
-    for (const QString& table : guardedOf(o.kind))
-        if (RecordExists(QStringLiteral("select ID from %1 where UnitID=? and TheMonth=? and coalesce(WageListID,'')<>''").arg(table),
-                         {o.unitId, o.month})) {
-            tx.rollback();
-            out.refusal = kStampedOverwrite;
-            return res;
-        }
-    for (const Replaced& d : replacedOf(o.kind))
-        if (!exec(QStringLiteral("delete from %1 where UnitID=? and TheMonth=? and coalesce(WageListID,'')=''").arg(d.table) +
-                      d.cond,
-                  {o.unitId, o.month}, &why)) {
-            tx.rollback();
-            out.failure = dataimport::ImportFailedText(why);
-            return res;
-        }
-    QStringList unitDefaults;
-    QStringList newCodes;
-    if (o.kind == SheetKind::Add) {
-        QStringList cols;
-        for (const QString& k : Kinds())
-            cols << QStringLiteral("Unit%1Code").arg(k);
-        QSqlQuery q(Connection());
-        const bool read = OpenQuery(q, QStringLiteral("select %1 from E_UnitInfo where UnitID=?").arg(cols.join(QLatin1Char(','))),
-                                    {o.unitId}, nullptr, true) &&
-                          q.next();
-        for (int i = 0; i < Kinds().size(); ++i)
-            unitDefaults << (read ? VariantToText(q.value(i)) : QString());
-        if (unknown > 0) {
-            newCodes = GetMaxCodes(QStringLiteral("E_UnitPerson"), QStringLiteral("PrsID"), QStringLiteral("P"), 6, unknown);
-            if (newCodes.size() != unknown) {
-                tx.rollback();
-                out.failure = dataimport::ImportFailedText(QStringLiteral("人员编号无法生成"));
-                return res;
-            }
-        }
-    }
-    AdditionContext ctx{sheet, o, unitDefaults, today, {}};
-    int codesUsed = 0;
-    QHash<QString, QString> created;   // 18-character number -> the person this run stored
-
-    // The additions are written in batches, one savepoint each; a batch
-    // that fails is written again row by row, each row undone alone when it
-    // fails. A batch names each person once.
-    std::vector<AdditionRow> batch;
-    QSet<QString> batchKeys;
-    const auto rowDone = [&](const AdditionRow& row) {
-        const QString a = sheet.cell(row.r, kName);
-        const QString b = sheet.cell(row.r, kNumber);
-        if (row.known)
-            res.notes << QStringLiteral("身份证号：") + b + QStringLiteral("\t个人姓名：") + a +
-                             QStringLiteral("\t信息提示：人员库中存在此人员的身份证号，请核查是否正确！");
-        else
-            created.insert(row.n18, row.prsId);
-        out.successes << QString::number(row.r - 1) + QStringLiteral(" 身份证号为：") + b +
-                             (row.known ? QStringLiteral("保险增加导入完成") : QStringLiteral("新增导入完成"));
-    };
-    const auto flush = [&]() {
-        if (batch.empty())
-            return;
-        int codesAt = codesUsed;
-        for (AdditionRow& row : batch)
-            if (!row.known)
-                row.prsId = newCodes.value(codesAt++);
-        bool ok = false;
-        if (batch.size() > 1) {
-            // the batch's failure shows no box: its rows are written again one
-            // by one, and the row that fails is listed
-            const QuietBoxes quiet;
-            TransactionGuard part(TransactionGuard::AllOrNothing);
-            QString ignored;
-            ok = part.started() && writeAdditions(ctx, batch, &ignored) && part.commit();
-        }
-        if (ok) {
-            codesUsed = codesAt;
-            for (const AdditionRow& row : batch)
-                rowDone(row);
-        } else {
-            for (AdditionRow& row : batch) {
-                if (!row.known)
-                    row.prsId = newCodes.value(codesUsed);
-                TransactionGuard one;
-                QString rowWhy = one.started() ? QString() : LastTransactionError();
-                bool rowOk = one.started() && writeAdditions(ctx, {row}, &rowWhy);
-                if (rowOk && !one.commit()) {
-                    rowOk = false;
-                    rowWhy = LastTransactionError();
-                }
-                if (!rowOk) {
-                    one.rollback();
-                    out.errors << QStringLiteral("身份证号：") + sheet.cell(row.r, kNumber) + QStringLiteral("\t个人姓名：") +
-                                      sheet.cell(row.r, kName) + QStringLiteral("\t错误原因：") + rowWhy;
-                    continue;
-                }
-                if (!row.known)
-                    ++codesUsed;
-                rowDone(row);
-            }
-        }
-        batch.clear();
-        batchKeys.clear();
-    };
-    constexpr size_t kBatchRows = 500;
-
-    for (int r = first; r < last; ++r) {
-        if (o.progress && !o.progress(r + 1, last)) {
-            tx.rollback();
-            out.failure = dataimport::kImportCancelled;
-            return res;
-        }
-        const QString a = sheet.cell(r, kName);
-        const QString b = sheet.cell(r, kNumber);
-        if (b.trimmed().isEmpty())
-            continue;
-        const QString rowNo = QString::number(r - 1);
-        const std::vector<Person>& found = foundOf(r);
-        const auto failRow = [&](const QString& reason) {
-            out.errors << QStringLiteral("身份证号：") + b + QStringLiteral("\t个人姓名：") + a + QStringLiteral("\t错误原因：") + reason;
-        };
-        const QString key18 = o.kind == SheetKind::Add ? numbers.at(r - first) : QString();
-        // a number or person met again in the batch, or a row listed as an
-        // error: the batch is written first, so that the lines keep the
-        // sheet's order and a person's rows are written in turn
-        if (o.kind == SheetKind::Add &&
-            (found.size() > 1 || batchKeys.contains(QStringLiteral("n:") + key18) ||
-             (found.size() == 1 && batchKeys.contains(QStringLiteral("p:") + found.front().prsId))))
-            flush();
-        if (found.size() > 1) {
-            out.errors << named(b) + QStringLiteral("身份证号重复");
-            out.successes << rowNo + (o.kind == SheetKind::Add ? QStringLiteral(" 身份证号为：") : QStringLiteral("身份证号为：")) + b +
-                                 (o.kind == SheetKind::Add      ? QStringLiteral("更新失败，多个身份证号")
-                                  : o.kind == SheetKind::Remove ? QStringLiteral("减少失败，多个身份证号")
-                                                                : QStringLiteral("基数变更失败，多个身份证号"));
-            continue;
-        }
-        if (found.empty() && o.kind != SheetKind::Add) {
-            out.errors << QStringLiteral("身份证号：") + b + QStringLiteral("\t个人姓名：") + a + QStringLiteral("\t在系统中不存在");
-            out.successes << rowNo + QStringLiteral("身份证号为：") + b + QStringLiteral("人导入失败，系统中不存在此人！");
-            continue;
-        }
-        // a number met again after this run stored its person: that person
-        Person again;
-        const Person* known = found.empty() ? nullptr : &found.front();
-        if (!known && created.contains(key18) && readPerson(created.value(key18), &again))
-            known = &again;
-        if (known && known->unitId != o.unitId) {
-            flush();
-            out.errors << otherUnitLine(b, *known);
-            continue;
-        }
-        if (o.kind == SheetKind::Add) {
-            AdditionRow row;
-            row.r = r;
-            row.n18 = key18;
-            if (known) {
-                row.known = *known;
-                row.prsId = known->prsId;
-                batchKeys.insert(QStringLiteral("p:") + known->prsId);
-            }
-            batchKeys.insert(QStringLiteral("n:") + key18);
-            batch.push_back(std::move(row));
-            if (batch.size() >= kBatchRows)
-                flush();
-            continue;
-        }
-        // base changes: every filled cell a number, else nothing of the row
-        std::vector<std::pair<int, Decimal>> bases;
-        if (o.kind == SheetKind::Basic) {
-            bool good = true;
-            for (int i = 0; i < 6; ++i) {
-                const QString c = sheet.cell(r, kindCol(i)).trimmed();
-                Decimal d;
-                if (c.isEmpty())
-                    continue;
-                if (!baseValue(c, &d)) {
-                    out.errors << named(b) + c + QStringLiteral("基数不是有效的数字");
-                    good = false;
-                } else {
-                    bases.emplace_back(i, d);
-                }
-            }
-            if (!good)
-                continue;
-        }
-        TransactionGuard row;
-        bool ok = row.started();
-        why = ok ? QString() : LastTransactionError();
-        QString result;
-        if (o.kind == SheetKind::Remove) {
-            bool marked = false;
-            for (int i = 0; ok && i < 6; ++i)
-                if (sheet.cell(r, kindCol(i)).trimmed() == kYes) {
-                    marked = true;
-                    ok = AddInsureChange(o.month, {known->prsId}, kChangeRemove, Kinds()[i], &why, Insured::Yes);
-                }
-            if (ok && !marked) {
-                ok = AddPersonChange(o.month, {known->prsId}, kChangeRemove, &why);
-                for (int i = 0; ok && i < 6; ++i)
-                    ok = AddInsureChange(o.month, {known->prsId}, kChangeRemove, Kinds()[i], &why, Insured::Yes);
-            }
-            result = rowNo + QStringLiteral("身份证号为：") + b + QStringLiteral("人减少导入成功！");
-        } else {
-            for (const auto& [i, d] : bases)
-                if (ok && known->flags[i] == QLatin1String("1"))
-                    ok = AddBasicChange(o.month, {known->prsId}, d, Kinds()[size_t(i)], &why);
-            result = rowNo + QStringLiteral("身份证号为：") + b + QStringLiteral("基数变更导入成功！");
-        }
-        if (ok && !row.commit()) {
-            ok = false;
-            why = LastTransactionError();
-        }
-        if (!ok) {
-            row.rollback();
-            failRow(why);
-            continue;
-        }
-        out.successes << result;
-    }
-    flush();
-    if (!tx.commit()) {
-        tx.rollback();
-        out.failure = dataimport::ImportFailedText(LastTransactionError());
-        out.errors.clear();
-        out.successes.clear();
-        res.notes.clear();
-        return res;
-    }
-    out.counted = int(out.successes.size());
-    if (!out.errors.isEmpty()) {
-        out.errors << dataimport::kErrorListClosing;
-        out.message = dataimport::kDoneWithErrors;
-        return res;
-    }
-    QString logError;
-    out.logFile = dataimport::WriteImportLog(kImportLogName, out.successes + res.notes, &logError);
-    out.message = SheetImportDoneText(out.counted);
-    if (out.logFile.isEmpty())
-        out.message += QLatin1Char('\n') + LogNotWrittenText(GetAppPath() + kImportLogName, logError);
-    return res;
+    return sheet_import::RunAdditions(sheet, options);
 }
 
 }  // namespace crewshift

@@ -1,0 +1,684 @@
+#include "tools/crewshift/logic/sheet_import_parts.h"
+
+#include "clients/logic/change_import.h"
+#include "clients/logic/import_map.h"
+#include "foundation/bulk_write.h"
+#include "foundation/dialect.h"
+#include "foundation/id_table.h"
+#include "foundation/message_box.h"
+#include "foundation/statements.h"
+#include "foundation/sys_para.h"
+#include "foundation/text_helpers.h"
+#include "foundation/transactions.h"
+#include "tools/crewshift/logic/change_register.h"
+#include "tools/crewshift/logic/person_completion.h"
+
+#include <QDate>
+#include <QSet>
+#include <QSqlQuery>
+#include <algorithm>
+#include <optional>
+
+// The additions: a client's monthly sheet of the persons who join an
+// insurance kind (new persons stored, known ones completed), with their
+// back payments. Its checks run first and write nothing; the rows go in
+// batches, one savepoint each, a batch that fails written again row by row.
+namespace crewshift::sheet_import {
+
+// Columns of the additions' sheet (0-based) after name and number: C
+// household kind, D archive number, E first employment; per kind i the
+// flag, rate class, base and period at 5+4i..8+4i; the personal numbers at
+// 29+i, the unit numbers at 35+i.
+constexpr int kHKKind = 2, kArchCode = 3, kWorkDate = 4;
+int flagCol(int kind) { return 5 + 4 * kind; }
+int classCol(int kind) { return 6 + 4 * kind; }
+int baseCol(int kind) { return 7 + 4 * kind; }
+int periodCol(int kind) { return 8 + 4 * kind; }
+int prsCodeCol(int kind) { return 29 + kind; }
+int unitCodeCol(int kind) { return 35 + kind; }
+
+// A cell of column E as a date by the sheet's rules; false when it is none.
+bool workDate(const QString& cell, QDate* date)
+{
+    const dataimport::ImportDate d = dataimport::NormalizeImportDate(cell.trimmed(), QStringLiteral("参工日期"));
+    if (!d.error.isEmpty() || !d.date.isValid())
+        return false;
+    // a text of no date shape reads as the placeholder
+    if (d.date == QDate(1950, 1, 1) && !cell.trimmed().startsWith(QLatin1String("1950")))
+        return false;
+    *date = d.date;
+    return true;
+}
+
+// The rate classes of the kinds, each read once per run: whether the kind
+// has the class, and its sub-type name.
+class RateClasses
+{
+public:
+    bool exists(const QString& rateClass, const QString& kind)
+    {
+        const QString key = kind + QLatin1Char('\n') + rateClass;
+        auto it = m_exists.constFind(key);
+        if (it == m_exists.constEnd())
+            it = m_exists.insert(key, RecordExists(QStringLiteral("select ID from D_InsureSubTypeName where InsureBILIName=? "
+                                                                  "and InsureID=?"),
+                                                   {rateClass, kind}));
+        return it.value();
+    }
+    QString subName(const QString& rateClass, const QString& kind)
+    {
+        const QString key = kind + QLatin1Char('\n') + rateClass;
+        auto it = m_subNames.constFind(key);
+        if (it == m_subNames.constEnd())
+            it = m_subNames.insert(key, GetFieldValue(QStringLiteral("select InsureSubName from D_InsureSubTypeName where "
+                                                                     "InsureBILIName=? and InsureID=?"),
+                                                      {rateClass, kind}, QString()));
+        return it.value();
+    }
+
+private:
+    QHash<QString, bool> m_exists;
+    QHash<QString, QString> m_subNames;
+};
+
+// Message boxes answered at once with the cautious answer, unshown, while
+// it lives.
+class QuietBoxes
+{
+public:
+    QuietBoxes() : m_saved(GetMsgBoxHandler())
+    {
+        SetMsgBoxHandler([](const QString&, const QString&, int style) {
+            switch (style & 0x0F) {
+            case MB_OKCANCEL:
+            case MB_YESNOCANCEL: return int(IDCANCEL);
+            case MB_YESNO: return int(IDNO);
+            default: return int(IDOK);
+            }
+        });
+    }
+    ~QuietBoxes() { SetMsgBoxHandler(m_saved); }
+    QuietBoxes(const QuietBoxes&) = delete;
+    QuietBoxes& operator=(const QuietBoxes&) = delete;
+
+private:
+    MsgBoxHandler m_saved;
+};
+
+// What the additions' writing shares across the rows of a run.
+struct AdditionContext {
+    const dataimport::SheetCells& sheet;
+    const SheetImportOptions& o;
+    QStringList unitDefaults;   // the client's insurance numbers A01..A06
+    QDate today;
+    RateClasses rateClasses;    // read inside the run's transaction
+};
+
+// One additions row to write: the person already stored (known) or the
+// new person's code and 18-character number.
+struct AdditionRow {
+    int r = 0;
+    std::optional<Person> known;
+    QString prsId;   // known: his PrsID; new: the code given to him
+    QString n18;
+};
+
+// The person columns of each kind an additions row writes, named once.
+struct KindColumns {
+    QString subTypeName, subType, basic, prsCode, unitCode;
+};
+const std::vector<KindColumns>& kindColumns()
+{
+    static const std::vector<KindColumns> columns = [] {
+        std::vector<KindColumns> all;
+        for (const QString& k : Kinds())
+            all.push_back({k + QStringLiteral("SubTypeName"), k + QStringLiteral("SubType"), k + QStringLiteral("Basic"),
+                           QStringLiteral("Prs%1Code").arg(k), QStringLiteral("Unit%1Code").arg(k)});
+        return all;
+    }();
+    return columns;
+}
+
+// The person columns an additions row writes and their values: for a known
+// person only the filled cells, for a new one the whole row.
+void personFields(AdditionContext& c, const AdditionRow& row, QStringList* cols, SqlParams* values)
+{
+    const int r = row.r;
+    const auto cell = [&](int col) { return c.sheet.cell(r, col).trimmed(); };
+    const auto set = [&](const QString& col, const QVariant& v) {
+        *cols << col;
+        *values << v;
+    };
+    const bool isNew = !row.known;
+    // a new person fills about 45 columns
+    cols->reserve(cols->size() + 48);
+    values->reserve(values->size() + 48);
+    if (!cell(kHKKind).isEmpty() || isNew)
+        set(QStringLiteral("HKKind"), cell(kHKKind));
+    if (!cell(kArchCode).isEmpty() || isNew)
+        set(QStringLiteral("ArchCode"), cell(kArchCode));
+    QDate wd;
+    if (!cell(kWorkDate).isEmpty() && workDate(cell(kWorkDate), &wd))
+        set(QStringLiteral("WorkDate"), wd);
+    for (int i = 0; i < 6; ++i) {
+        const QString& k = Kinds()[i];
+        const KindColumns& kc = kindColumns()[size_t(i)];
+        const QString rateClass = cell(classCol(i));
+        if (!rateClass.isEmpty() || isNew) {
+            set(kc.subTypeName, rateClass);
+            set(kc.subType, rateClass.isEmpty() ? QString() : c.rateClasses.subName(rateClass, k));
+        }
+        Decimal base;
+        if (!cell(baseCol(i)).isEmpty() && baseValue(cell(baseCol(i)), &base))
+            set(kc.basic, base.toVariant());
+        if (!cell(prsCodeCol(i)).isEmpty() || isNew)
+            set(kc.prsCode, cell(prsCodeCol(i)));
+        if (!cell(unitCodeCol(i)).isEmpty())
+            set(kc.unitCode, cell(unitCodeCol(i)));
+        else if (isNew)
+            set(kc.unitCode, c.unitDefaults.value(i));
+    }
+    if (!isNew)
+        return;
+    const QChar sexDigit = row.n18.at(16);
+    set(QStringLiteral("PrsID"), row.prsId);
+    set(QStringLiteral("Birthday"), QDate::fromString(row.n18.mid(6, 8), QStringLiteral("yyyyMMdd")));
+    if (sexDigit.isDigit())
+        set(QStringLiteral("Sex"), sexDigit.digitValue() % 2 == 0 ? QStringLiteral("女") : QStringLiteral("男"));
+    set(QStringLiteral("UnitID"), c.o.unitId);
+    set(QStringLiteral("UnitName"), c.o.unitName);
+    set(QStringLiteral("PrsName"), c.sheet.cell(r, kName).remove(QLatin1Char(' ')));
+    set(QStringLiteral("PrsCode"), row.n18);
+    set(QStringLiteral("PrsCode18"), row.n18.toUpper());   // the check letter in capitals, as every writer stores it
+    set(QStringLiteral("ByTime"), c.today);
+    set(QStringLiteral("ByOprName"), c.o.oprCode);
+    set(QStringLiteral("PrsIntState"), 2);
+}
+
+// A known person's filled cells; one prepared statement per set of columns.
+bool updateKnown(AdditionContext& c, const AdditionRow& row, QString* error)
+{
+    QStringList cols;
+    SqlParams values;
+    personFields(c, row, &cols, &values);
+    if (cols.isEmpty())
+        return true;
+    QStringList sets;
+    for (const QString& col : cols)
+        sets << col + QStringLiteral("=?");
+    values << row.prsId;
+    return exec(QStringLiteral("update E_UnitPerson set %1 where PrsID=?").arg(sets.join(QLatin1Char(','))), values, error);
+}
+
+// The filled cells of a batch's known persons: one update per set of
+// columns from a scratch table of the rows' values, instead of a statement
+// per person.
+bool updateKnownRows(AdditionContext& c, const std::vector<const AdditionRow*>& rows, QString* error)
+{
+    if (rows.size() == 1)
+        return updateKnown(c, *rows.front(), error);
+    QList<QStringList> layouts;
+    std::vector<std::vector<SqlParams>> values;
+    QHash<QString, int> layoutOf;
+    for (const AdditionRow* row : rows) {
+        QStringList cols;
+        SqlParams rowValues;
+        personFields(c, *row, &cols, &rowValues);
+        if (cols.isEmpty())
+            continue;
+        const QString key = cols.join(QLatin1Char(','));
+        auto it = layoutOf.constFind(key);
+        if (it == layoutOf.constEnd()) {
+            it = layoutOf.insert(key, int(layouts.size()));
+            layouts << cols;
+            values.emplace_back();
+        }
+        values[size_t(*it)].push_back(rowValues << row->prsId);
+    }
+    for (qsizetype i = 0; i < layouts.size(); ++i) {
+        const QStringList& cols = layouts[i];
+        const QString scratch = OpenPersonScratch(QStringLiteral("cs_known_"), QStringList(cols) << QStringLiteral("PrsID"), error);
+        if (scratch.isEmpty())
+            return false;
+        BulkInsert bulk(scratch, QStringList(cols) << QStringLiteral("PrsID"));
+        for (const SqlParams& v : values[size_t(i)])
+            bulk.addRow(v);
+        if (!bulk.write()) {
+            if (error)
+                *error = bulk.errorText();
+            return false;
+        }
+        QStringList sets;
+        for (const QString& col : cols)
+            sets << QStringLiteral("%1=%2.%1").arg(col, scratch);
+        if (!exec(QStringLiteral("update E_UnitPerson set %1 from %2 where E_UnitPerson.PrsID=%2.PrsID")
+                      .arg(sets.join(QLatin1Char(',')), scratch),
+                  {}, error) ||
+            !exec(QStringLiteral("delete from ") + scratch, {}, error))
+            return false;
+    }
+    return true;
+}
+
+// New persons stored as the rows give them, completed afterwards where
+// they are stored. A row on its own (a batch written again row by row) is
+// one plain statement, its failure told as the engine words it; rows of a
+// batch that fill the same columns, one after the other, go in one bulk
+// insert, so that they are stored in sheet order. A row that fails fails
+// the whole call (nothing is listed here; the caller keeps the failure's
+// message box quiet).
+// Rows into `table` in order, by one bulk insert for each run of rows that
+// fill the same columns.
+bool bulkInsertRuns(const QString& table, const std::vector<std::pair<QStringList, SqlParams>>& rows, QString* error)
+{
+    std::optional<BulkInsert> bulk;
+    QStringList bulkCols;
+    const auto flush = [&]() {
+        if (!bulk)
+            return true;
+        const bool ok = bulk->write();
+        if (!ok && error)
+            *error = bulk->errorText();
+        bulk.reset();
+        return ok;
+    };
+    for (const auto& [cols, values] : rows) {
+        if (bulk && cols != bulkCols && !flush())
+            return false;
+        if (!bulk) {
+            bulk.emplace(table, cols);
+            bulkCols = cols;
+        }
+        bulk->addRow(values);
+    }
+    return flush();
+}
+
+bool insertNew(AdditionContext& c, const std::vector<const AdditionRow*>& rows, QString* error)
+{
+    if (rows.size() == 1) {
+        QStringList cols;
+        SqlParams values;
+        personFields(c, *rows.front(), &cols, &values);
+        return exec(QStringLiteral("insert into E_UnitPerson (%1) values (%2)").arg(cols.join(QLatin1Char(',')), BoundMarks(cols.size())),
+                    values, error);
+    }
+    std::vector<std::pair<QStringList, SqlParams>> fields(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        personFields(c, *rows[i], &fields[i].first, &fields[i].second);
+    return bulkInsertRuns(QStringLiteral("E_UnitPerson"), fields, error);
+}
+
+// The person columns a client-person history row copies.
+const QStringList kRelatedColumns{QStringLiteral("UnitID"),   QStringLiteral("PrsID"),        QStringLiteral("PrsState"),
+                                  QStringLiteral("SubUnitName"), QStringLiteral("DeptName"), QStringLiteral("ContractType"),
+                                  QStringLiteral("WorkStation"), QStringLiteral("Duty")};
+
+// New persons into a staging table made for the columns they fill,
+// numbered in sheet order: rows that fill the same columns, one after the
+// other, go in one bulk insert.
+bool stageNew(AdditionContext& c, const std::vector<const AdditionRow*>& rows, StagedPersons* staged, QString* error)
+{
+    std::vector<std::pair<QStringList, SqlParams>> fields(rows.size());
+    QStringList filled = kRelatedColumns;   // the history rows are copied from the staged rows
+    QSet<QString> seen(filled.cbegin(), filled.cend());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        personFields(c, *rows[i], &fields[i].first, &fields[i].second);
+        for (const QString& col : fields[i].first)
+            if (!seen.contains(col)) {
+                seen.insert(col);
+                filled << col;
+            }
+    }
+    if (!staged->Open(filled, error))
+        return false;
+    int order = 0;
+    for (auto& [cols, values] : fields) {
+        cols << StagedPersons::kOrderColumn;
+        values << order++;
+    }
+    return bulkInsertRuns(staged->table(), fields, error);
+}
+
+// The client-person history rows of new persons who have none with the
+// client yet, from the person rows as written before their completion
+// (`source`: the staged rows, or the stored rows of `prsIds`).
+bool relateNew(AdditionContext& c, const QString& source, const QStringList& prsIds, QString* error)
+{
+    // the history row is on the job, as the person's completion makes him
+    QStringList copied;
+    for (const QString& col : kRelatedColumns)
+        copied << (col == QLatin1String("PrsState") ? QStringLiteral("case when p.PrsState='离职' then p.PrsState else '在职' end")
+                                                     : QStringLiteral("p.") + col);
+    const QString sql = QStringLiteral("insert into E_UnitPrsRela (") + kRelatedColumns.join(QLatin1Char(',')) +
+                        QStringLiteral(",InDate,ByTime,ByOprName) select ") + copied.join(QLatin1Char(',')) +
+                        QStringLiteral(",?,?,? from %1 p where %2 p.PrsID not in (select r.PrsID from E_UnitPrsRela r where "
+                                       "r.UnitID=? and r.PrsID is not null)%3");
+    if (source != QLatin1String("E_UnitPerson"))
+        return exec(sql.arg(source, QString(), QStringLiteral(" order by p.") + StagedPersons::kOrderColumn),
+                    {c.today, c.today, c.o.oprCode, c.o.unitId}, error);
+    constexpr int kRelaBlock = 500;
+    for (qsizetype at = 0; at < prsIds.size(); at += kRelaBlock) {
+        const QStringList block = prsIds.mid(at, kRelaBlock);
+        SqlParams params{c.today, c.today, c.o.oprCode};
+        for (const QString& id : block)
+            params << id;
+        params << c.o.unitId;
+        if (!exec(sql.arg(source, QStringLiteral("p.PrsID in (%1) and").arg(BoundMarks(block.size())), QString()), params, error))
+            return false;
+    }
+    return true;
+}
+
+// The change rows of the rows' persons: the person-level additions, the
+// kinds marked 是 (a known person only where not insured yet) and the back
+// payments, each as one statement per kind (and period) for all the rows.
+bool writeChanges(AdditionContext& c, const std::vector<AdditionRow>& rows, QString* error)
+{
+    QStringList all;
+    for (const AdditionRow& row : rows)
+        all << row.prsId;
+    if (!AddPersonChange(c.o.month, all, kChangeAdd, error))
+        return false;
+    for (int i = 0; i < 6; ++i) {
+        QStringList marked;
+        for (const AdditionRow& row : rows)
+            if (c.sheet.cell(row.r, flagCol(i)).trimmed() == kYes)
+                marked << row.prsId;
+        if (!marked.isEmpty() && !AddInsureChange(c.o.month, marked, kChangeAdd, Kinds()[i], error, Insured::No))
+            return false;
+    }
+    for (int i = 0; i < 6; ++i) {
+        QStringList periods;
+        QHash<QString, QStringList> byPeriod;
+        for (const AdditionRow& row : rows) {
+            const QString period = c.sheet.cell(row.r, periodCol(i)).trimmed();
+            if (period.isEmpty())
+                continue;
+            if (!byPeriod.contains(period))
+                periods << period;
+            byPeriod[period] << row.prsId;
+        }
+        for (const QString& period : periods)
+            if (!AddBackPayChange(c.o.month, byPeriod.value(period), period, Kinds()[i], error))
+                return false;
+    }
+    return true;
+}
+
+// At most this many rate classes of a kind are read once for a batch; the
+// rates of any further one are read per person.
+constexpr int kClassesReadOnce = 40;
+
+// Writes the rows' persons (new or known), their completion and their
+// change rows; the rows name each person once. On PostgreSQL the new
+// persons of a batch go through a staging table and are stored completed
+// (rewriting rows just stored costs it a new version of each wide row);
+// SQLite, which rewrites a row in place, stores them and completes them
+// where they are stored, as it does known persons and a new person on his
+// own. Both run the same completion.
+bool writeAdditions(AdditionContext& c, const std::vector<AdditionRow>& rows, QString* error)
+{
+    std::vector<const AdditionRow*> fresh;
+    QStringList freshIds, all, knownIds;
+    for (const AdditionRow& row : rows) {
+        all << row.prsId;
+        if (!row.known) {
+            fresh.push_back(&row);
+            freshIds << row.prsId;
+        } else {
+            knownIds << row.prsId;
+        }
+    }
+    // the rate classes the rows name (a new person's empty one included),
+    // so that their rates are read once
+    QList<QStringList> classes;
+    for (int i = 0; i < 6; ++i) {
+        QStringList named{QStringLiteral("")};
+        for (const AdditionRow& row : rows) {
+            const QString rateClass = c.sheet.cell(row.r, classCol(i)).trimmed();
+            if (named.size() < kClassesReadOnce && !named.contains(rateClass))
+                named << rateClass;
+        }
+        classes << named;
+    }
+    const bool staged = fresh.size() > 1 && IsPostgres();
+    StagedPersons stage;
+    if (staged) {
+        if (!stageNew(c, fresh, &stage, error) || !stage.InsertCompleted(c.o.unitId, classes, error))
+            return false;
+    } else if (!fresh.empty() && !insertNew(c, fresh, error)) {
+        return false;
+    }
+    std::vector<const AdditionRow*> known;
+    for (const AdditionRow& row : rows)
+        if (row.known)
+            known.push_back(&row);
+    if (!known.empty() && !updateKnownRows(c, known, error))
+        return false;
+    if (staged)
+        return relateNew(c, stage.table(), {}, error) && stage.Clear(error) &&
+               CompleteImportedPersons(knownIds, c.o.unitId, classes, error) && writeChanges(c, rows, error);
+    return relateNew(c, QStringLiteral("E_UnitPerson"), freshIds, error) &&
+           CompleteImportedPersons(all, c.o.unitId, classes, error) && writeChanges(c, rows, error);
+}
+
+// The additions' checks with the persons and rate classes read once.
+QStringList CheckAdditions(const dataimport::SheetCells& sheet, int startRow, const QString& unitId, const QDate& today,
+                           const PersonsByNumber& persons)
+{
+    RateClasses rateClasses;
+    QStringList errors;
+    static const QList<std::pair<int, const char*>> numberChecks = {
+        {29, "养老个人编号长度不够，必须8位"}, {30, "失业个人编号长度不够，必须8位"}, {31, "工伤个人编号长度不够，必须8位"},
+        {35, "养老单位编号长度不够，必须8位"}, {36, "失业单位编号长度不够，必须8位"}, {37, "工伤单位编号长度不够，必须8位"}};
+    for (int r = std::max(startRow, 1) - 1; r < sheet.rowCount(); ++r) {
+        const QString b = sheet.cell(r, kNumber);
+        const QString n = b.trimmed();
+        if (n.isEmpty())
+            continue;
+        const auto cell = [&](int col) { return sheet.cell(r, col).trimmed(); };
+        const QString n18 = number18(n);
+        if (const QString refusal = sheet.identityRefusal(r, kNumber); !refusal.isEmpty())
+            errors << QStringLiteral("身份证号：") + n + QLatin1Char('\t') + refusal;
+        else if (n18.isEmpty())
+            errors << QStringLiteral("身份证号：") + n + QStringLiteral("\t格式错误");
+        for (int i = 0; i < 6; ++i) {
+            std::optional<int> months;
+            const QString period = cell(periodCol(i));
+            if (!period.isEmpty() && !ParsePeriod(period, &months))
+                errors << named(b) + period + QStringLiteral("补缴区间格式错误");
+        }
+        for (int i = 0; i < 6; ++i) {
+            const QString rateClass = cell(classCol(i));
+            if (!rateClass.isEmpty() && !rateClasses.exists(rateClass, Kinds()[i]))
+                errors << named(b) + rateClass + QStringLiteral("保险子类型不存在");
+        }
+        for (int i = 0; i < 6; ++i) {
+            Decimal base;
+            if (!cell(baseCol(i)).isEmpty() && !baseValue(cell(baseCol(i)), &base))
+                errors << named(b) + cell(baseCol(i)) + QStringLiteral("基数不是有效的数字");
+        }
+        for (const auto& [col, text] : numberChecks)
+            if (!cell(col).isEmpty() && cell(col).size() != 8)
+                errors << named(b) + cell(col) + QString::fromUtf8(text);
+        QDate wd;
+        if (!cell(kWorkDate).isEmpty()) {
+            if (!workDate(cell(kWorkDate), &wd))
+                errors << named(b) + cell(kWorkDate) + QStringLiteral("参工日期，不是有效的日期格式");
+        } else if (!n18.isEmpty()) {
+            // the year difference, as a calendar-year count
+            const int age = today.year() - n18.mid(6, 4).toInt();
+            if (age >= 40)
+                errors << named(b) + QStringLiteral("人员年龄大于40，参工日期不能为空！");
+        }
+        if (n18.isEmpty())
+            continue;
+        const auto found = persons.constFind(n18);
+        if (found == persons.constEnd())
+            continue;
+        if (found->size() > 1)
+            errors << named(b) + QStringLiteral("人员库中身份证号有多个");
+        else if (found->front().unitId != unitId)
+            errors << otherUnitLine(b, found->front());
+    }
+    return errors;
+}
+
+SheetImportResult RunAdditions(const dataimport::SheetCells& sheet, const SheetImportOptions& o)
+{
+    SheetImportResult res;
+    SheetRun run(sheet, o, res);
+    dataimport::Outcome& out = res.outcome;
+    if (!run.checkOptions() || !run.lockAndRead({kPersonImportLock, ChangeMonthLock(o.month)}))
+        return res;
+    const QStringList errors = CheckAdditions(sheet, o.startRow, o.unitId, run.today, run.persons);
+    if (!errors.isEmpty()) {
+        run.tx->rollback();
+        res.checksFailed = true;
+        out.errors = errors;
+        out.errors << kChecksFailed;
+        return res;
+    }
+    const int first = run.first, last = run.last;
+    int unknown = 0;
+    for (int r = first; r < last; ++r)
+        if (!sheet.cell(r, kNumber).trimmed().isEmpty() && run.foundOf(r).empty())
+            ++unknown;
+    if (!run.clearMonth({QStringLiteral("B_WagePrsChange"), QStringLiteral("B_WageBKChange")},
+                        {{QStringLiteral("B_WagePrsChange"), QStringLiteral(" and ChangeType='增加'")},
+                         {QStringLiteral("B_WageBKChange"), QString()}}))
+        return res;
+    QStringList unitDefaults;
+    QStringList newCodes;
+    {
+        QStringList cols;
+        for (const QString& k : Kinds())
+            cols << QStringLiteral("Unit%1Code").arg(k);
+        QSqlQuery q(Connection());
+        const bool read = OpenQuery(q, QStringLiteral("select %1 from E_UnitInfo where UnitID=?").arg(cols.join(QLatin1Char(','))),
+                                    {o.unitId}, nullptr, true) &&
+                          q.next();
+        for (int i = 0; i < Kinds().size(); ++i)
+            unitDefaults << (read ? VariantToText(q.value(i)) : QString());
+        if (unknown > 0) {
+            newCodes = GetMaxCodes(QStringLiteral("E_UnitPerson"), QStringLiteral("PrsID"), QStringLiteral("P"), 6, unknown);
+            if (newCodes.size() != unknown) {
+                run.fail(dataimport::ImportFailedText(QStringLiteral("人员编号无法生成")));
+                return res;
+            }
+        }
+    }
+    AdditionContext ctx{sheet, o, unitDefaults, run.today, {}};
+    int codesUsed = 0;
+    QHash<QString, QString> created;   // 18-character number -> the person this run stored
+
+    // The additions are written in batches, one savepoint each; a batch
+    // that fails is written again row by row, each row undone alone when it
+    // fails. A batch names each person once.
+    std::vector<AdditionRow> batch;
+    QSet<QString> batchKeys;
+    const auto rowDone = [&](const AdditionRow& row) {
+        const QString a = sheet.cell(row.r, kName);
+        const QString b = sheet.cell(row.r, kNumber);
+        if (row.known)
+            res.notes << QStringLiteral("身份证号：") + b + QStringLiteral("\t个人姓名：") + a +
+                             QStringLiteral("\t信息提示：人员库中存在此人员的身份证号，请核查是否正确！");
+        else
+            created.insert(row.n18, row.prsId);
+        out.successes << QString::number(row.r - 1) + QStringLiteral(" 身份证号为：") + b +
+                             (row.known ? QStringLiteral("保险增加导入完成") : QStringLiteral("新增导入完成"));
+    };
+    const auto flush = [&]() {
+        if (batch.empty())
+            return;
+        int codesAt = codesUsed;
+        for (AdditionRow& row : batch)
+            if (!row.known)
+                row.prsId = newCodes.value(codesAt++);
+        bool ok = false;
+        if (batch.size() > 1) {
+            // the batch's failure shows no box: its rows are written again one
+            // by one, and the row that fails is listed
+            const QuietBoxes quiet;
+            TransactionGuard part(TransactionGuard::AllOrNothing);
+            QString ignored;
+            ok = part.started() && writeAdditions(ctx, batch, &ignored) && part.commit();
+        }
+        if (ok) {
+            codesUsed = codesAt;
+            for (const AdditionRow& row : batch)
+                rowDone(row);
+        } else {
+            for (AdditionRow& row : batch) {
+                if (!row.known)
+                    row.prsId = newCodes.value(codesUsed);
+                TransactionGuard one;
+                QString rowWhy = one.started() ? QString() : LastTransactionError();
+                bool rowOk = one.started() && writeAdditions(ctx, {row}, &rowWhy);
+                if (rowOk && !one.commit()) {
+                    rowOk = false;
+                    rowWhy = LastTransactionError();
+                }
+                if (!rowOk) {
+                    one.rollback();
+                    out.errors << QStringLiteral("身份证号：") + sheet.cell(row.r, kNumber) + QStringLiteral("\t个人姓名：") +
+                                      sheet.cell(row.r, kName) + QStringLiteral("\t错误原因：") + rowWhy;
+                    continue;
+                }
+                if (!row.known)
+                    ++codesUsed;
+                rowDone(row);
+            }
+        }
+        batch.clear();
+        batchKeys.clear();
+    };
+    constexpr size_t kBatchRows = 500;
+
+    const bool walked = run.eachRow([&](const SheetRun::Row& sheetRow) {
+        const QString& b = sheetRow.b;
+        const std::vector<Person>& found = sheetRow.found;
+        const QString key18 = run.numbers.at(sheetRow.r - first);
+        // a number or person met again in the batch, or a row listed as an
+        // error: the batch is written first, so that the lines keep the
+        // sheet's order and a person's rows are written in turn
+        if (found.size() > 1 || batchKeys.contains(QStringLiteral("n:") + key18) ||
+            (found.size() == 1 && batchKeys.contains(QStringLiteral("p:") + found.front().prsId)))
+            flush();
+        if (found.size() > 1) {
+            out.errors << named(b) + QStringLiteral("身份证号重复");
+            out.successes << sheetRow.rowNo + QStringLiteral(" 身份证号为：") + b + QStringLiteral("更新失败，多个身份证号");
+            return;
+        }
+        // a number met again after this run stored its person: that person
+        Person again;
+        const Person* known = found.empty() ? nullptr : &found.front();
+        if (!known && created.contains(key18) && readPerson(created.value(key18), &again))
+            known = &again;
+        if (known && known->unitId != o.unitId) {
+            flush();
+            out.errors << otherUnitLine(b, *known);
+            return;
+        }
+        AdditionRow row;
+        row.r = sheetRow.r;
+        row.n18 = key18;
+        if (known) {
+            row.known = *known;
+            row.prsId = known->prsId;
+            batchKeys.insert(QStringLiteral("p:") + known->prsId);
+        }
+        batchKeys.insert(QStringLiteral("n:") + key18);
+        batch.push_back(std::move(row));
+        if (batch.size() >= kBatchRows)
+            flush();
+    });
+    if (!walked)
+        return res;
+    flush();
+    run.finish();
+    return res;
+}
+
+}  // namespace crewshift::sheet_import
