@@ -677,7 +677,7 @@ SheetImportResult RunAdditions(const dataimport::SheetCells& sheet, const SheetI
     if (!walked)
         return res;
     flush();
-    run.finish();
+    run.finish({QStringLiteral("E_UnitPerson"), QStringLiteral("E_UnitPrsRela")});
     return res;
 }
 

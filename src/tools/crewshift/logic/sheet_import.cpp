@@ -6,6 +6,7 @@
 #include "foundation/id_table.h"
 #include "foundation/statements.h"
 #include "foundation/step_lock.h"
+#include "foundation/table_statistics.h"
 #include "foundation/text_helpers.h"
 #include "foundation/typed_amount.h"
 #include "tools/crewshift/logic/change_register.h"
@@ -232,6 +233,8 @@ bool SheetRun::clearMonth(const QStringList& guarded, const std::vector<Replaced
         }
     QString why;
     for (const Replaced& d : replaced)
+        m_replaced << d.table;
+    for (const Replaced& d : replaced)
         if (!exec(QStringLiteral("delete from %1 where UnitID=? and TheMonth=? and coalesce(WageListID,'')=''").arg(d.table) +
                       d.cond,
                   {o.unitId, o.month}, &why)) {
@@ -268,7 +271,7 @@ const std::vector<Person>& SheetRun::foundOf(int r) const
     return n.isEmpty() || it == persons.constEnd() ? m_none : *it;
 }
 
-void SheetRun::finish()
+void SheetRun::finish(const QStringList& alsoFilled)
 {
     if (!tx->commit()) {
         tx->rollback();
@@ -279,6 +282,8 @@ void SheetRun::finish()
         return;
     }
     out.counted = int(out.successes.size());
+    if (out.counted >= kAnalyseAfterRows)
+        AnalyseFilledTables(m_replaced + alsoFilled);   // the send windows and the budget read these next
     if (!out.errors.isEmpty()) {
         out.errors << dataimport::kErrorListClosing;
         out.message = dataimport::kDoneWithErrors;

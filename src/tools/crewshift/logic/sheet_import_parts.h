@@ -96,8 +96,9 @@ public:
     // Undoes the run with the failure named.
     void fail(const QString& failure);
     // Commits and closes: the counted rows, the error list's closing, or the
-    // log and the closing message.
-    void finish();
+    // log and the closing message. After many rows the tables the run
+    // filled (those it replaced rows of, and `alsoFilled`) are analysed.
+    void finish(const QStringList& alsoFilled = {});
 
     // The persons a row's number names (none for an empty number).
     const std::vector<Person>& foundOf(int r) const;
@@ -114,6 +115,7 @@ public:
 
 private:
     const std::vector<Person> m_none;
+    QStringList m_replaced;   // the tables of the rows the run replaced
 };
 
 // The removals and the base changes: row by row, each row's person found
