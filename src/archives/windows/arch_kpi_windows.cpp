@@ -152,31 +152,16 @@ bool monthOk(QLineEdit* month)
 
 // ---- generation ----
 
-TfrmArchKpiCreate::TfrmArchKpiCreate(archkpi::Kind kind, QWidget* parent) : TfrmMaintenForm(parent), m_kind(kind)
+TfrmArchKpiCreate::TfrmArchKpiCreate(archkpi::Kind kind, QWidget* parent) : TKpiCreateForm(parent), m_kind(kind)
 {
     const bool arched = kind == archkpi::Kind::Arched;
     SetCaption(arched ? QStringLiteral("单位月归档档案KPI数据生成") : QStringLiteral("单位月档案KPI数据生成"));
-    const struct {
-        QAction* action;
-        const char* caption;
-    } items[] = {{bbSearch, "初始化"}, {bbSave, "全部生成"}, {bbDel, "单个生成"}, {bbRefresh, "保存"}, {bbFilter, "计算期末"},
-                 {bbSaveAs, "导出"}};
-    for (const auto& i : items) {
-        i.action->setText(QString::fromUtf8(i.caption));
-        i.action->setVisible(true);
-    }
     if (arched) {
         bbImport = bbFind;
         bbImport->setText(QStringLiteral("导入期初"));
         bbImport->setVisible(true);
     }
-    conditions = archkpiwin::makeConditions(Panel1, QStringLiteral("选择单位："));
-    edtMonth = conditions->edtMonth;
-
-    cxPageControl1->setTabText(0, QStringLiteral("生成数据浏览"));
-    auto* box = new QVBoxLayout(cxTabSheet2);
-    cxGrid = NewNamed<TDataGrid>(QStringLiteral("cxGrid"), cxTabSheet2);
-    cxGrid->SetDataSet(ADOQuery);
+    WatchConditions(archkpiwin::makeConditions(Panel1, QStringLiteral("选择单位：")));
     archkpigrid::Setup(cxGrid, kind);
     cxGrid->SetEditTarget(archkpi::TableOf(kind), QStringLiteral("ID"), TEditWrite::OnSave);
     cxGrid->SetRowWriter([kind](const QString& key, const QHash<QString, QString>& fields) {
@@ -185,42 +170,6 @@ TfrmArchKpiCreate::TfrmArchKpiCreate(archkpi::Kind kind, QWidget* parent) : Tfrm
             archkpiwin::info(out.message);
         return out.ok;
     });
-    box->addWidget(cxGrid, 1);
-
-    auto* status = new QHBoxLayout;
-    ProgressBar1 = NewNamed<QProgressBar>(QStringLiteral("ProgressBar1"), this);
-    btnCancel = NewButton(QStringLiteral("btnCancel"), QStringLiteral("取消"), this);
-    ProgressBar1->hide();
-    btnCancel->hide();
-    status->addWidget(ProgressBar1, 1);
-    status->addWidget(btnCancel);
-    FormLayout()->addLayout(status);
-
-    connect(edtMonth, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (t.size() == 6)
-            LoadMonthRows();
-    });
-    connect(edtMonth, &QLineEdit::returnPressed, this, &TfrmArchKpiCreate::LoadMonthRows);
-    connect(conditions, &TKpiConditions::customTypeClicked, this, &TfrmArchKpiCreate::LoadMonthRows);
-    connect(conditions, &TKpiConditions::deptPicked, this, &TfrmArchKpiCreate::LoadMonthRows);
-    connect(conditions, &TKpiConditions::deptCleared, this, &TfrmArchKpiCreate::LoadMonthRows);
-    connect(conditions, &TKpiConditions::unitsPicked, this, &TfrmArchKpiCreate::LoadMonthRows);
-    connect(btnCancel, &QPushButton::clicked, this, [this] { m_cancel = true; });
-}
-
-void TfrmArchKpiCreate::FormShow()
-{
-    TfrmMaintenForm::FormShow();
-    if (m_shown)
-        return;
-    m_shown = true;
-    edtMonth->setText(QDate::currentDate().toString(QStringLiteral("yyyyMM")));
-}
-
-void TfrmArchKpiCreate::FormClose(TCloseAction& action)
-{
-    TfrmMaintenForm::FormClose(action);
-    action = TCloseAction::caFree;
 }
 
 archkpi::MonthFilter TfrmArchKpiCreate::Filter() const { return archkpiwin::filterOf(conditions, true); }
@@ -237,8 +186,6 @@ void TfrmArchKpiCreate::LoadMonthRows()
         archkpigrid::Setup(cxGrid, m_kind, typed);
     }
 }
-
-bool TfrmArchKpiCreate::monthChecked() { return archkpiwin::monthOk(edtMonth); }
 
 void TfrmArchKpiCreate::bbSearchClick()
 {
@@ -271,18 +218,8 @@ void TfrmArchKpiCreate::bbSaveClick()
         return;
     if (!archkpiwin::kindsAccepted())
         return;
-    m_cancel = false;
-    ProgressBar1->setValue(0);
-    ProgressBar1->show();
-    btnCancel->show();
-    const archkpi::Outcome out = archkpi::GenerateMonth(m_kind, Filter(), [this](int step, int steps) {
-        ProgressBar1->setRange(0, steps);
-        ProgressBar1->setValue(step);
-        QApplication::processEvents();
-        return !m_cancel;
-    });
-    ProgressBar1->hide();
-    btnCancel->hide();
+    const archkpi::Outcome out = archkpi::GenerateMonth(m_kind, Filter(), BeginProgress());
+    EndProgress();
     LoadMonthRows();
     if (out.ok)
         archkpiwin::info(archkpi::GeneratedMessage(out));
@@ -294,8 +231,8 @@ void TfrmArchKpiCreate::bbDelClick()
 {
     if (!monthChecked())
         return;
-    const int row = cxGrid->CurrentRow();
-    if (row < 0 || !ADOQuery->Active() || !ADOQuery->EnsureRow(row))
+    const int row = CurrentMonthRow();
+    if (row < 0)
         return;
     if (!archkpiwin::kindsAccepted())
         return;
@@ -324,8 +261,6 @@ void TfrmArchKpiCreate::bbRefreshClick()
     if (cxGrid->HasHeldEdits() && cxGrid->SaveEdits())
         ADOQuery->Requery();
 }
-
-void TfrmArchKpiCreate::bbSaveAsClick() { ExportGrid(cxGrid); }
 
 void TfrmArchKpiCreate::bbImportClick()
 {
