@@ -353,71 +353,22 @@ void TfrmArchKpiReport::bbSaveAsClick() { ExportGrid(cxGrid); }
 
 // ---- the opening-figures import ----
 
-TfrmKPIInitArchedImport::TfrmKPIInitArchedImport(QWidget* parent) : TfrmMaintenForm(parent)
+TfrmKPIInitArchedImport::TfrmKPIInitArchedImport(QWidget* parent) : TfrmBookImport(parent)
 {
-    SetCaption(QStringLiteral("KPI初始数据导入"));
-    bbSave->setText(QStringLiteral("导入"));
-    cxPageControl1->setTabText(0, QStringLiteral("选择Excel文件"));
-    auto* box = new QVBoxLayout(cxTabSheet2);
-    auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("文件路径："), cxTabSheet2));
-    edit_path = NewNamed<QLineEdit>(QStringLiteral("edit_path"), cxTabSheet2);
-    row->addWidget(edit_path, 1);
-    edit_pathButton = NewButton(QStringLiteral("edit_pathButton"), QStringLiteral("浏览"), cxTabSheet2);
-    row->addWidget(edit_pathButton);
-    box->addLayout(row);
-    ssExcel = NewNamed<TSpreadsheetView>(QStringLiteral("ssExcel"), cxTabSheet2);
-    box->addWidget(ssExcel, 1);
-    auto* status = new QStatusBar(this);
-    cxProgressBar1 = NewNamed<QProgressBar>(QStringLiteral("cxProgressBar1"), status);
-    status->addWidget(cxProgressBar1, 1);
-    cxProgressBar1->hide();
-    FormLayout()->addWidget(status);
-    connect(edit_pathButton, &QPushButton::clicked, this, &TfrmKPIInitArchedImport::edit_pathPropertiesButtonClick);
-}
-
-void TfrmKPIInitArchedImport::FormShow()
-{
-    TfrmMaintenForm::FormShow();
-    const QStringList& headings = archkpi::ImportHeadings();
-    for (int c = 0; c < headings.size(); ++c)
-        ssExcel->SetCellText(0, c, headings.at(c));
-}
-
-void TfrmKPIInitArchedImport::edit_pathPropertiesButtonClick()
-{
-    const QString file = PromptOpenFileName(this, SpreadsheetOpenFilter);
-    if (!file.isEmpty())
-        LoadFile(file);
-}
-
-bool TfrmKPIInitArchedImport::LoadFile(const QString& file)
-{
-    QString error;
-    sheets::Workbook book;
-    if (!LoadImportBook(file, book, &error)) {
-        archkpiwin::info(error);
-        return false;
-    }
-    ssExcel->Book() = std::move(book);
-    ssExcel->Refresh();
-    edit_path->setText(file);
-    return true;
+    DescribeBookImport({.caption = QStringLiteral("KPI初始数据导入"),
+                        .pageCaption = QStringLiteral("选择Excel文件"),
+                        .pathCaption = QStringLiteral("文件路径："),
+                        .pathButtonCaption = QStringLiteral("浏览"),
+                        .headings = archkpi::ImportHeadings()});
 }
 
 void TfrmKPIInitArchedImport::bbSaveClick()
 {
     if (MsgBox(QStringLiteral("确认要导入期初数据吗"), kHint, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    const dataimport::SheetCells cells = dataimport::SheetCellsOf(ssExcel->ActiveSheet());
-    cxProgressBar1->setRange(1, qMax(1, cells.rowCount()));
-    cxProgressBar1->show();
-    const archkpi::Outcome out = archkpi::ImportOpening(filter, cells, [this](int row, int) {
-        cxProgressBar1->setValue(row);
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        return true;
+    const archkpi::Outcome out = RunImport([this](const dataimport::SheetCells& cells, const dataimport::Progress& progress) {
+        return archkpi::ImportOpening(filter, cells, progress);
     });
-    cxProgressBar1->hide();
     if (!out.ok) {
         archkpiwin::info(out.message);
         return;

@@ -2,14 +2,12 @@
 #include "archives/logic/arch_kpi.h"
 #include "accounts/windows/kpi_create_form.h"
 #include "forms/base/mainten_form.h"
+#include "forms/sheets/book_import_form.h"
 
 class ModuleWindowRegistry;
 class QLineEdit;
-class QProgressBar;
-class QPushButton;
 class TDataGrid;
 class TKpiConditions;
-class TSpreadsheetView;
 
 // The banded grid of the monthly archive figures: the client, the persons
 // (archive stock only), the opening stock, what came in, what left, the
@@ -111,25 +109,16 @@ public:
 
 // "KPI初始数据导入": the deposited stock's opening figures from a sheet into
 // the rows the generation window lists (its filter).
-class TfrmKPIInitArchedImport : public TfrmMaintenForm
+class TfrmKPIInitArchedImport : public TfrmBookImport
 {
     Q_OBJECT
 public:
     explicit TfrmKPIInitArchedImport(QWidget* parent = nullptr);
 
     archkpi::MonthFilter filter;   // the generation window's conditions
-    QLineEdit* edit_path = nullptr;
-    QPushButton* edit_pathButton = nullptr;   // 浏览
-    TSpreadsheetView* ssExcel = nullptr;
-    QProgressBar* cxProgressBar1 = nullptr;
 
 public Q_SLOTS:
-    void edit_pathPropertiesButtonClick();
     void bbSaveClick() override;   // 导入
-    bool LoadFile(const QString& file);
-
-protected:
-    void FormShow() override;
 };
 
 void RegisterArchiveKpiWindows(ModuleWindowRegistry& registry);
