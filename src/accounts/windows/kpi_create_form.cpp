@@ -78,13 +78,13 @@ void TKpiCreateForm::FormClose(TCloseAction& action)
 
 void TKpiCreateForm::info(const QString& text) { MsgBox(text, kHint, MB_OK | MB_ICONINFORMATION); }
 
-bool TKpiCreateForm::monthChecked()
+bool KpiMonthChecked(QLineEdit* month)
 {
-    const QString error = unitkpi::MonthError(edtMonth->text());
+    const QString error = unitkpi::MonthError(month->text());
     if (error.isEmpty())
         return true;
-    info(error);
-    edtMonth->setFocus();
+    MsgBox(error, kHint, MB_OK | MB_ICONINFORMATION);
+    month->setFocus();
     return false;
 }
 

@@ -9,6 +9,10 @@ class QPushButton;
 class TDataGrid;
 class TKpiConditions;
 
+// The month field of a monthly figures window is filled in and well formed;
+// else says so under "提示" and puts the focus on it.
+bool KpiMonthChecked(QLineEdit* month);
+
 // What the monthly figure generators share: the toolbar 初始化 (bbSearch),
 // 全部生成 (bbSave), 单个生成 (bbDel), 保存 (bbRefresh), 计算期末 (bbFilter)
 // and 导出 (bbSaveAs); the grid of the month's rows on the page
@@ -37,9 +41,7 @@ protected:
     // Takes the condition panel (already placed): the month and the
     // conditions picked read the rows again.
     void WatchConditions(TKpiConditions* c);
-    // The month is filled in and well formed; else says so under "提示"
-    // and puts the focus on it.
-    bool monthChecked();
+    bool monthChecked() { return KpiMonthChecked(edtMonth); }
     // The current row of the month's rows, -1 when none.
     int CurrentMonthRow() const;
     // Shows the progress bar with 取消 for a run and hands the run's

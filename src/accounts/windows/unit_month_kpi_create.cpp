@@ -4,20 +4,16 @@
 #include "forms/base/named_widgets.h"
 #include "forms/grid/data_grid.h"
 #include "forms/grid/grid_columns.h"
-#include "forms/grid/grid_services.h"
 #include "forms/grid/query_dataset.h"
 #include "forms/pickers/pickers.h"
 #include "foundation/message_box.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QApplication>
 #include <QComboBox>
-#include <QDate>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>

@@ -7,23 +7,16 @@
 #include "forms/grid/grid_columns.h"
 #include "forms/grid/grid_services.h"
 #include "forms/grid/query_dataset.h"
-#include "forms/sheets/import_book.h"
-#include "forms/sheets/sheet_forms.h"
 #include "forms/window_registry.h"
 #include "platform/spreadsheet/spreadsheet.h"
 #include "foundation/message_box.h"
 #include "foundation/sys_para.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QDate>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -136,16 +129,6 @@ archkpi::MonthFilter filterOf(TKpiConditions* c, bool operatorScope)
     f.unitIds = c->UnitIds();
     f.operatorScope = operatorScope;
     return f;
-}
-
-bool monthOk(QLineEdit* month)
-{
-    const QString error = archkpi::MonthError(month->text());
-    if (error.isEmpty())
-        return true;
-    info(error);
-    month->setFocus();
-    return false;
 }
 
 }  // namespace archkpiwin
@@ -331,7 +314,7 @@ void TfrmArchKpiReport::LoadMonthRows()
 void TfrmArchKpiReport::print(bool design)
 {
     if (!design) {
-        if (!archkpiwin::monthOk(edtMonth))
+        if (!KpiMonthChecked(edtMonth))
             return;
         if (!ADOQuery->Active())
             return;

@@ -26,8 +26,10 @@ void TCompanyFilterList::DescribeFilterList(TListDescription d, const TCompanyFi
            << QStringLiteral("bbRefresh") << QStringLiteral("bbCopy") << QStringLiteral("bbDetaled")
            << QStringLiteral("bbAllSelect") << QStringLiteral("bbAlldel") << QStringLiteral("bbSaveAs");
     Describe(d);
-    cxGrid->View()->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    cxGrid->View()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    if (filter.multiSelect) {
+        cxGrid->View()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        cxGrid->View()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    }
 
     m_filterBar = new QWidget(Panel1);
     auto* row = new QHBoxLayout(m_filterBar);
@@ -38,7 +40,7 @@ void TCompanyFilterList::DescribeFilterList(TListDescription d, const TCompanyFi
     edtUnitID->hide();
     btnUnitName = NewNamed<QPushButton>(QStringLiteral("btnUnitName"), filter.pickerCaption, m_filterBar);
     btnSearch = NewNamed<QPushButton>(QStringLiteral("btnSearch"), QStringLiteral("查询(&S)"), m_filterBar);
-    row->addWidget(new QLabel(QStringLiteral("单位名称："), m_filterBar));
+    row->addWidget(new QLabel(filter.label, m_filterBar));
     row->addWidget(edtUnitName, 1);
     row->addWidget(btnUnitName);
     row->addWidget(btnSearch);
