@@ -145,7 +145,8 @@ void TPrsFlowList::WithdrawRequests(const QString& question, TFlowState state, b
                                     const std::function<void(const QString& error)>& failed)
 {
     const qint64 id = currentOnly ? CurrentID() : 0;
-    if (currentOnly ? id == 0 : !ADOQuery->Active() || ADOQuery->IsEmpty())
+    const bool empty = currentOnly ? id == 0 : (!ADOQuery->Active() || ADOQuery->IsEmpty());
+    if (empty)
         return;
     if (MsgBox(question, kWarn, MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
         return;

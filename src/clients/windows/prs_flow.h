@@ -40,7 +40,8 @@ protected:
     // else by the statement it holds, on the same row.
     void ChooseDestination(bool applyFilter);
     // "流转提交": asks, posts the held edits and submits the selected
-    // requests with `submit`, one transaction; the list is read again.
+    // requests with `submit`, one transaction; the list is read again after
+    // it, "确认失败，请稍候继续！" said when it failed.
     using SubmitStep = std::function<bool(const QList<qint64>&, QString*, QList<prsflow::TFlowNotice>*)>;
     void SubmitSelected(const SubmitStep& submit);
     // Withdraws the requests in `state` after `question`: the selected ones,
