@@ -67,6 +67,26 @@ class TestArchFlowLendWindows : public QObject
         });
     }
 
+    // The company filter's picker lists the company `unitId` (none when no
+    // such company) with it current and ends with OK or Cancel; the filter
+    // as it then stands (its company ID and name).
+    static QString pickCompany(TCompanyFilterList& w, const QString& unitId, bool accept)
+    {
+        SetDialogRunner([unitId, accept](QDialog* d) {
+            auto* picker = qobject_cast<TfrmSelectUnit*>(d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            picker->ADOQuery->SetSQL(QStringLiteral("select UnitID,UnitName from E_UnitInfo where UnitID=?"), {unitId});
+            picker->ADOQuery->Open();
+            if (picker->ADOQuery->rowCount() > 0)
+                picker->cxGrid->SetCurrentRow(0);
+            return int(accept ? QDialog::Accepted : QDialog::Rejected);
+        });
+        w.btnUnitNameClick();
+        rejectDialogs();
+        return w.edtUnitID->text() + w.edtUnitName->text();
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -488,20 +508,9 @@ private Q_SLOTS:
         w.show();
         QCOMPARE(w.ADOQuery->rowCount(), 2);
         const auto pick = [&w](const QString& unitId, bool accept) {
-            SetDialogRunner([unitId, accept](QDialog* d) {
-                auto* picker = qobject_cast<TfrmSelectUnit*>(d);
-                if (!picker)
-                    return int(QDialog::Rejected);
-                picker->ADOQuery->SetSQL(QStringLiteral("select UnitID,UnitName from E_UnitInfo where UnitID=?"), {unitId});
-                picker->ADOQuery->Open();
-                if (picker->ADOQuery->rowCount() > 0)
-                    picker->cxGrid->SetCurrentRow(0);
-                return int(accept ? QDialog::Accepted : QDialog::Rejected);
-            });
-            w.btnUnitNameClick();
-            rejectDialogs();
+            const QString filter = pickCompany(w, unitId, accept);
             w.btnSearch->click();
-            return w.edtUnitID->text() + w.edtUnitName->text();
+            return filter;
         };
         QCOMPARE(pick(QStringLiteral("U077"), true), QStringLiteral("U077公司U077"));
         QCOMPARE(w.ADOQuery->rowCount(), 1);
@@ -517,6 +526,19 @@ private Q_SLOTS:
         w.btnSearch->click();
         QCOMPARE(w.ADOQuery->rowCount(), 1);
         QCOMPARE(w.ADOQuery->Value(0, QStringLiteral("PrsID")).toString(), QStringLiteral("P9"));
+    }
+
+    // The transfer-out confirmation's company filter stays when the picker
+    // ends without a company, OK or Cancel.
+    void outConfirmFilterKeptWithoutCompany()
+    {
+        TfrmPrsArchOutConfirm w;
+        w.Create();
+        w.show();
+        const auto pick = [&w](const QString& unitId, bool accept) { return pickCompany(w, unitId, accept); };
+        QCOMPARE(pick(QStringLiteral("U060"), true), QStringLiteral("U060公司U060"));
+        QCOMPARE(pick(QStringLiteral("none"), true), QStringLiteral("U060公司U060"));
+        QCOMPARE(pick(QStringLiteral("U077"), false), QStringLiteral("U060公司U060"));
     }
 };
 

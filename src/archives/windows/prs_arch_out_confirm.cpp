@@ -33,8 +33,8 @@ void TfrmPrsArchOutConfirm::FormCreate()
                  {"ZCUnitName", "转入单位名称", 150},         {"Remark", "备注", 150},
                  {"ByDate", "登记日期", 80, C::Date},         {"ByOprName", "操作员", 70}};
     d.actions = {{QStringLiteral("tbOK"), QStringLiteral("转出确认"), [this] { tbOKClick(); }}};
-    // one current row; the filter stays when the picker ends without a company
-    DescribeFilterList(d, {.label = QStringLiteral("单位名称"), .clearOnEmptyOk = false, .multiSelect = false});
+    // the filter stays when the picker ends without a company
+    DescribeFilterList(d, {.label = QStringLiteral("单位名称"), .clearOnEmptyOk = false});
     edtPrsName = AddFilterEdit(QStringLiteral("员工姓名"), QStringLiteral("edtPrsName"));
     edtPrsCode2 = AddFilterEdit(QStringLiteral("身份证号"), QStringLiteral("edtPrsCode2"));
     auto* layout = static_cast<QVBoxLayout*>(Panel1->layout());

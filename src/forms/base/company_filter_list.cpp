@@ -7,12 +7,10 @@
 #include "forms/pickers/pickers.h"
 #include "foundation/message_box.h"
 
-#include <QAbstractItemView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableView>
 #include <QVBoxLayout>
 
 TCompanyFilterList::TCompanyFilterList(QWidget* parent) : TfrmListForm(parent) {}
@@ -26,10 +24,6 @@ void TCompanyFilterList::DescribeFilterList(TListDescription d, const TCompanyFi
            << QStringLiteral("bbRefresh") << QStringLiteral("bbCopy") << QStringLiteral("bbDetaled")
            << QStringLiteral("bbAllSelect") << QStringLiteral("bbAlldel") << QStringLiteral("bbSaveAs");
     Describe(d);
-    if (filter.multiSelect) {
-        cxGrid->View()->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        cxGrid->View()->setSelectionBehavior(QAbstractItemView::SelectRows);
-    }
 
     m_filterBar = new QWidget(Panel1);
     auto* row = new QHBoxLayout(m_filterBar);

@@ -12,15 +12,13 @@ struct TCompanyFilter {
     bool clearOnEmptyOk = true;
     // Closing the picker with Cancel clears the filter (else it stays).
     bool clearOnCancel = false;
-    // Rows are selected several at a time (else one, the current row).
-    bool multiSelect = true;
 };
 
 // A list window over the requests of client companies: above the list the
 // filter "单位名称：" (a read-only company name with its picker, the hidden
 // company ID cleared with the name), any further filter fields and
-// "查询(&S)", which also runs on show; rows selected several at a time
-// where described; typed cells held until saved ("修改保存") or until a step posts them; the
+// "查询(&S)", which also runs on show; rows selected several at a time (as
+// the grid does); typed cells held until saved ("修改保存") or until a step posts them; the
 // standard toolbar reduced to the print menu and 退出.
 class TCompanyFilterList : public TfrmListForm
 {
