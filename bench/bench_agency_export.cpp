@@ -1,6 +1,7 @@
 // The unemployment tool's run over 2,000 persons into the agency's data file
 // (attributes read per person, checks, codes numbered in one transaction)
-// against one prepared bulk insert of the same rows; and the medical text of
+// against the same reads and mapping plus one prepared bulk insert of the
+// rows; and the medical text of
 // 20,000 added persons (person data and back payments read by one statement
 // each, every line checked, the file written) against the one joined
 // selection plus writing the same bytes. Each should stay within 2x of its
@@ -131,7 +132,8 @@ void BM_UnemploymentRun(benchmark::State& state, bool pg)
     DM->Disconnect();
 }
 
-// The same rows, built beforehand, through one prepared insert in one transaction.
+// The same reads of every person's attributes and the same mapping as the
+// run, then one prepared insert of the rows in one transaction.
 void BM_UnemploymentBulkInsert(benchmark::State& state, bool pg)
 {
     QTemporaryDir dir;
@@ -144,24 +146,25 @@ void BM_UnemploymentBulkInsert(benchmark::State& state, bool pg)
     QString why;
     exporttools::ReadSelection(&load, &why);
     exporttools::Dictionary dict;
-    std::vector<exporttools::ParadoxRecord> rows;
-    for (int i = 0; i < kAccessPersons; ++i) {
-        exporttools::Attributes a;
-        exporttools::ReadAttributes(Connection(), load.selection.Text(i, QStringLiteral("PrsID")), &a, &why);
-        rows.push_back(exporttools::MapAccessPerson(exporttools::Tool::Unemployment, dict, a, load.selection, i,
-                                                    QStringLiteral("000731%1").arg(i + 1, 6, 10, QLatin1Char('0')),
-                                                    QStringLiteral("AB000731"), QDate(2025, 6, 20)));
-    }
-    QStringList names, marks;
-    for (const auto& f : rows.front()) {
-        names << f.first;
-        marks << QStringLiteral("?");
-    }
     const QString file = dir.path() + QStringLiteral("/data.db");
     for (auto _ : state) {
         state.PauseTiming();
         makeDataFile(file);
         state.ResumeTiming();
+        std::vector<exporttools::ParadoxRecord> rows;
+        rows.reserve(kAccessPersons);
+        for (int i = 0; i < kAccessPersons; ++i) {
+            exporttools::Attributes a;
+            exporttools::ReadAttributes(Connection(), load.selection.Text(i, QStringLiteral("PrsID")), &a, &why);
+            rows.push_back(exporttools::MapAccessPerson(exporttools::Tool::Unemployment, dict, a, load.selection, i,
+                                                        QStringLiteral("000731%1").arg(i + 1, 6, 10, QLatin1Char('0')),
+                                                        QStringLiteral("AB000731"), QDate(2025, 6, 20)));
+        }
+        QStringList names, marks;
+        for (const auto& f : rows.front()) {
+            names << f.first;
+            marks << QStringLiteral("?");
+        }
         {
             QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_bulk"));
             d.setDatabaseName(file);

@@ -1,8 +1,9 @@
 // Receiving the agencies' monthly data. The city agency's fixed-width file of
 // 100,000 records: parsing alone, parsing plus a plain insert of the same
-// rows (the reference: COPY on PostgreSQL, one prepared insert per row on
-// SQLite), and the receipt (checks, insert, matching, success flags,
-// mismatch list, statistics). A spreadsheet of 30,000 rows: the same plain
+// rows (COPY on PostgreSQL, one prepared insert per row on SQLite), that
+// plus the receipt's own set-based statements (the reference), and the
+// receipt (checks, insert, matching, success flags, mismatch list,
+// statistics). A spreadsheet of 30,000 rows: the same plain
 // insert plus the receipt's set-based statements (the reference), and the
 // receipt. The receipts should stay within 3x of their
 // references.
@@ -114,28 +115,54 @@ void BM_CityFileParse(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kFileRecords);
 }
 
-// Parsing plus a plain insert of the same rows in one transaction (COPY on
-// PostgreSQL, one prepared insert per row on SQLite).
+// A plain insert of the parsed rows (COPY on PostgreSQL, one prepared
+// insert per row on SQLite), the first and the last record left out as the
+// receipt leaves them.
+bool insertCityRows(const FixedRecvResult& r)
+{
+    bench::RawRows ins(QStringLiteral("B_A01Recv"),
+                       {QStringLiteral("UnitInsurecode"), QStringLiteral("PrsInsureCode"), QStringLiteral("EmpCode"),
+                        QStringLiteral("PrsName"), QStringLiteral("PayMonth"), QStringLiteral("WageTotal"), QStringLiteral("BasePay"),
+                        QStringLiteral("PrsPay"), QStringLiteral("UnitJoin"), QStringLiteral("UnitPay"), QStringLiteral("Flag"),
+                        QStringLiteral("AreaCode"), QStringLiteral("MonthCount")});
+    for (size_t i = 1; i + 1 < r.records.size(); ++i) {
+        const TRecvData& d = r.records[i];
+        if (!ins.add({QVariant(d.unitInsureCode), QVariant(d.prsInsureCode), QVariant(d.empCode), QVariant(d.prsName),
+                      QVariant(d.payMonth), d.wageTotal.rounded(2).toVariant(), d.basePay.rounded(2).toVariant(),
+                      d.prsPay.rounded(2).toVariant(), d.unitJoin.rounded(2).toVariant(), d.unitPay.rounded(2).toVariant(),
+                      QVariant(d.flag), QVariant(d.areaCode), QVariant(d.monthCount)}))
+            return false;
+    }
+    return ins.finish();
+}
+
+// Parsing plus a plain insert of the same rows in one transaction.
 void BM_CityFileParseAndBulkInsert(benchmark::State& state, bool pg)
 {
     const QByteArray file = cityFile();
     rounds(state, pg, kFileRecords, [&] {
         const FixedRecvResult r = ParseFixedRecvFile(file);
         TransactionGuard guard;
-        bench::RawRows ins(QStringLiteral("B_A01Recv"),
-                           {QStringLiteral("UnitInsurecode"), QStringLiteral("PrsInsureCode"), QStringLiteral("EmpCode"),
-                            QStringLiteral("PrsName"), QStringLiteral("PayMonth"), QStringLiteral("WageTotal"), QStringLiteral("BasePay"),
-                            QStringLiteral("PrsPay"), QStringLiteral("UnitJoin"), QStringLiteral("UnitPay"), QStringLiteral("Flag"),
-                            QStringLiteral("AreaCode"), QStringLiteral("MonthCount")});
-        for (size_t i = 1; i + 1 < r.records.size(); ++i) {
-            const TRecvData& d = r.records[i];
-            if (!ins.add({QVariant(d.unitInsureCode), QVariant(d.prsInsureCode), QVariant(d.empCode), QVariant(d.prsName),
-                          QVariant(d.payMonth), d.wageTotal.rounded(2).toVariant(), d.basePay.rounded(2).toVariant(),
-                          d.prsPay.rounded(2).toVariant(), d.unitJoin.rounded(2).toVariant(), d.unitPay.rounded(2).toVariant(),
-                          QVariant(d.flag), QVariant(d.areaCode), QVariant(d.monthCount)}))
-                return false;
-        }
-        return ins.finish() && guard.commit();
+        return insertCityRows(r) && guard.commit();
+    });
+}
+
+// The receipt's floor: parsing, the plain insert and the receipt's own
+// set-based statements (matching, success flags, mismatch list,
+// statistics) in one transaction.
+void BM_CityFileRawInsertAndStatements(benchmark::State& state, bool pg)
+{
+    const QByteArray file = cityFile();
+    rounds(state, pg, kFileRecords, [&] {
+        const FixedRecvResult r = ParseFixedRecvFile(file);
+        TransactionGuard guard;
+        if (!insertCityRows(r))
+            return false;
+        QString error;
+        recv::Mismatch mismatch;
+        const TRecvData& first = r.records.front();
+        return recv::ApplyFixedFileSteps(first.payMonth, first.unitInsureCode, &mismatch, &error) && mismatch.empty() &&
+               guard.commit();
     });
 }
 
@@ -202,6 +229,9 @@ int main(int argc, char** argv)
             continue;
         const char* e = engine ? "/postgresql" : "/sqlite";
         benchmark::RegisterBenchmark((std::string("CityFileParseAndBulkInsert") + e).c_str(), BM_CityFileParseAndBulkInsert, engine)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("CityFileRawInsertAndStatements") + e).c_str(),
+                                     BM_CityFileRawInsertAndStatements, engine)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((std::string("CityFileReceive") + e).c_str(), BM_CityFileReceive, engine)
             ->Unit(benchmark::kMillisecond);

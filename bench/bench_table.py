@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """One table of benchmark results: benchmark, engine, ours, floor, ratio, spread.
 
-bench_table.py PAIRS RESULTS_DIR
+bench_table.py PAIRS RESULTS_DIR [RESULTS_DIR...]
 
 RESULTS_DIR holds one Google Benchmark JSON file per program (PROGRAM.json,
 as bench/run-all.sh writes them, with PROGRAM.rc its exit code). Times are
 the medians of the repetitions' wall-clock time per iteration in ms; the
-spread is (slowest - fastest) / median over the repetitions.
+spread is (slowest - fastest) / median over the repetitions. Several
+folders (runs of the same programs taken in turn with others, say) count
+as repetitions of one run.
 """
 import json
 import os
@@ -44,10 +46,16 @@ def read_pairs(path):
     return pairs
 
 
-def read_results(folder):
+def read_results(folders):
     """{(program, key, engine): {"times": [...], "error": str}} and the programs that failed."""
     results = {}
     failed = {}
+    for folder in folders:
+        read_folder(folder, results, failed)
+    return results, failed
+
+
+def read_folder(folder, results, failed):
     for file in sorted(os.listdir(folder)):
         if not file.endswith(".json"):
             continue
@@ -74,7 +82,6 @@ def read_results(folder):
                 entry["error"] = b.get("error_message", "error")
                 continue
             entry["times"].append(b["real_time"] * UNIT_MS.get(b.get("time_unit", "ns"), 1e-6))
-    return results, failed
 
 
 def summary(entry):
@@ -98,7 +105,7 @@ def fmt_spread(v):
 
 def main():
     pairs = read_pairs(sys.argv[1])
-    results, failed = read_results(sys.argv[2])
+    results, failed = read_results(sys.argv[2:])
     rows = []
     used = set()
     for (program, key, engine), entry in sorted(results.items()):

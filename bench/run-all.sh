@@ -19,7 +19,8 @@
 #     --build-dir DIR                 Release build folder (default build-rel)
 #     --out DIR                       where the JSON results go (default a temporary folder)
 #     --no-build                      run what is built
-#     --table-only DIR                print the table of results already in DIR
+#     --table-only DIR[,DIR...]       print the table of results already in DIR (several
+#                                     folders, runs taken in turn, count as repetitions)
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -52,11 +53,12 @@ while [ $# -gt 0 ]; do
 done
 
 table() {
-  python3 "$root/bench/bench_table.py" "$root/bench/pairs.txt" "$1"
+  python3 "$root/bench/bench_table.py" "$root/bench/pairs.txt" "$@"
 }
 
 if [ -n "$table_only" ]; then
-  table "$table_only"
+  IFS=, read -r -a dirs <<<"$table_only"
+  table "${dirs[@]}"
   exit 0
 fi
 

@@ -5,10 +5,12 @@
 #include "foundation/operator_info.h"
 #include "foundation/schema_text.h"
 #include "foundation/statements.h"
+#include "foundation/table_statistics.h"
 #include "foundation/transactions.h"
 #include "foundation/text_helpers.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace addel {
 
@@ -159,6 +161,13 @@ bool SaveStaged(const std::vector<StagedPerson>& staged, const QString& month, b
         return false;
     }
     *rows = inserted;
+    if (inserted >= kAnalyseAfterRows) {
+        QStringList filled;
+        for (int k = 0; k < 6; ++k)
+            if (std::any_of(staged.begin(), staged.end(), [k](const StagedPerson& p) { return p.kinds[k].marked; }))
+                filled << QStringLiteral("B_%1PrsChange").arg(InsureKinds().at(k));
+        AnalyseFilledTables(filled);
+    }
     return true;
 }
 

@@ -401,6 +401,19 @@ void sheetSteps(Runner& run, const KindNames& k, const SheetReceipt& receipt, Mi
     }
 }
 
+// The steps of a city fixed-width file's receipt after its rows were
+// inserted.
+void fixedFileSteps(Runner& run, const QString& month, const QString& account, Mismatch& mismatch)
+{
+    const KindNames k(QStringLiteral("A01"));
+    const Batch b = batchOf(month, account);
+    matchRows(run, k, b, MatchBy::InsureCode, true);
+    markSucceeded(run, k, b, QStringLiteral("PrsID"), account, true);
+    loadMismatch(run, k, b, nullptr, mismatch);
+    if (run.ok() && mismatch.empty())
+        statistics(run, k, month, account);
+}
+
 // The steps of a "|" file's receipt after its rows were inserted.
 void pipeSteps(Runner& run, const QString& month, const QString& account, Mismatch& mismatch)
 {
@@ -627,12 +640,20 @@ ReceiptOutcome ReceiveFixedFile(const std::vector<TRecvData>& records, bool over
     if (overwrite)
         run.exec(QStringLiteral("delete from %1 where %2").arg(R, b.where), b.params);
     out.saved = insertRows(run, R, columns, values, [&](int i) { return records[size_t(i) + 1].prsInsureCode; });
-    matchRows(run, k, b, MatchBy::InsureCode, true);
-    markSucceeded(run, k, b, QStringLiteral("PrsID"), account, true);
-    loadMismatch(run, k, b, nullptr, out.mismatch);
-    if (run.ok() && out.mismatch.empty())
-        statistics(run, k, month, account);
+    fixedFileSteps(run, month, account, out.mismatch);
     return finish(run, guard, out);
+}
+
+bool ApplyFixedFileSteps(const QString& month, const QString& account, Mismatch* mismatch, QString* error)
+{
+    Runner run;
+    Mismatch m;
+    fixedFileSteps(run, month, account, m);
+    if (mismatch)
+        *mismatch = m;
+    if (error)
+        *error = run.error();
+    return run.ok();
 }
 
 bool BuildMonthStatistics(const QString& kind, const QString& month, const QString& account, QString* error)

@@ -89,6 +89,10 @@ bool ApplySheetSteps(const SheetReceipt& receipt, Mismatch* mismatch, QString* e
 // Receives the records of a city fixed-width file (the first and the last
 // are not stored) for the batch's account and month, in one transaction.
 ReceiptOutcome ReceiveFixedFile(const std::vector<TRecvData>& records, bool overwrite);
+// The steps of that receipt over the rows of the month and account already
+// inserted (matching, success flags, mismatch list, statistics), inside the
+// caller's transaction.
+bool ApplyFixedFileSteps(const QString& month, const QString& account, Mismatch* mismatch, QString* error);
 
 // Receives the person rows of a medical agency's "|" file into B_A04Recv
 // for the insurance month `month`, in one transaction. Rows without a unit

@@ -11,6 +11,7 @@
 #include "foundation/statements.h"
 #include "foundation/step_lock.h"
 #include "foundation/sys_para.h"
+#include "foundation/table_statistics.h"
 #include "foundation/text_helpers.h"
 #include "foundation/transactions.h"
 #include "foundation/typed_amount.h"
@@ -1091,6 +1092,15 @@ SheetImportResult RunSheetImport(const dataimport::SheetCells& sheet, const Shee
         return res;
     }
     out.counted = int(out.successes.size());
+    if (out.counted >= kAnalyseAfterRows) {
+        // the send windows and the budget read these next
+        QStringList filled;
+        for (const Replaced& r : replacedOf(o.kind))
+            filled << r.table;
+        if (o.kind == SheetKind::Add)
+            filled << QStringLiteral("E_UnitPerson") << QStringLiteral("E_UnitPrsRela");
+        AnalyseFilledTables(filled);
+    }
     if (!out.errors.isEmpty()) {
         out.errors << dataimport::kErrorListClosing;
         out.message = dataimport::kDoneWithErrors;
