@@ -23,6 +23,8 @@
 #include "test_support.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -63,6 +65,26 @@ class TestArchFlowLendWindows : public QObject
             select(picker);
             return int(QDialog::Accepted);
         });
+    }
+
+    // The company filter's picker lists the company `unitId` (none when no
+    // such company) with it current and ends with OK or Cancel; the filter
+    // as it then stands (its company ID and name).
+    static QString pickCompany(TCompanyFilterList& w, const QString& unitId, bool accept)
+    {
+        SetDialogRunner([unitId, accept](QDialog* d) {
+            auto* picker = qobject_cast<TfrmSelectUnit*>(d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            picker->ADOQuery->SetSQL(QStringLiteral("select UnitID,UnitName from E_UnitInfo where UnitID=?"), {unitId});
+            picker->ADOQuery->Open();
+            if (picker->ADOQuery->rowCount() > 0)
+                picker->cxGrid->SetCurrentRow(0);
+            return int(accept ? QDialog::Accepted : QDialog::Rejected);
+        });
+        w.btnUnitNameClick();
+        rejectDialogs();
+        return w.edtUnitID->text() + w.edtUnitName->text();
     }
 
 private Q_SLOTS:
@@ -469,6 +491,54 @@ private Q_SLOTS:
         const QDate today = QDate::currentDate();
         QCOMPARE(w.Filters()->Value(QStringLiteral("edtByDate1")), QDate(today.year(), today.month(), 1).toString(Qt::ISODate));
         QCOMPARE(w.Filters()->Value(QStringLiteral("edtByDate2")), today.toString(Qt::ISODate));
+    }
+
+    // The lending lists' company filter: OK with a company takes it; Cancel,
+    // like OK without one, clears it. The 借阅人 field, after the company,
+    // keeps the loans of the persons whose name holds its text.
+    void lendFilterClearedOnCancel()
+    {
+        for (const char* p : {"P4", "P9"})
+            QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_PrsArchLend (UnitID,UnitName,PrsID,PrsName,LendPrs,boolSubmit,"
+                                              "ByDate,ByOprName) select UnitID,UnitName,PrsID,PrsName,PrsName,'1','2026-12-01',"
+                                              "'王专员' from E_UnitPerson where PrsID=?"),
+                               {QLatin1String(p)}));
+        TfrmPrsArchLendConfirm w;
+        w.Create();
+        w.show();
+        QCOMPARE(w.ADOQuery->rowCount(), 2);
+        const auto pick = [&w](const QString& unitId, bool accept) {
+            const QString filter = pickCompany(w, unitId, accept);
+            w.btnSearch->click();
+            return filter;
+        };
+        QCOMPARE(pick(QStringLiteral("U077"), true), QStringLiteral("U077公司U077"));
+        QCOMPARE(w.ADOQuery->rowCount(), 1);
+        QCOMPARE(pick(QStringLiteral("U060"), false), QString());
+        QCOMPARE(w.ADOQuery->rowCount(), 2);
+        QCOMPARE(pick(QStringLiteral("U060"), true), QStringLiteral("U060公司U060"));
+        QCOMPARE(pick(QStringLiteral("none"), true), QString());
+
+        auto* row = qobject_cast<QHBoxLayout*>(w.edtLendPrs->parentWidget()->layout());
+        QVERIFY(row && row->indexOf(w.edtUnitName) < row->indexOf(w.edtLendPrs) &&
+                row->indexOf(w.edtLendPrs) < row->indexOf(w.btnSearch));
+        w.edtLendPrs->setText(QStringLiteral("老"));
+        w.btnSearch->click();
+        QCOMPARE(w.ADOQuery->rowCount(), 1);
+        QCOMPARE(w.ADOQuery->Value(0, QStringLiteral("PrsID")).toString(), QStringLiteral("P9"));
+    }
+
+    // The transfer-out confirmation's company filter stays when the picker
+    // ends without a company, OK or Cancel.
+    void outConfirmFilterKeptWithoutCompany()
+    {
+        TfrmPrsArchOutConfirm w;
+        w.Create();
+        w.show();
+        const auto pick = [&w](const QString& unitId, bool accept) { return pickCompany(w, unitId, accept); };
+        QCOMPARE(pick(QStringLiteral("U060"), true), QStringLiteral("U060公司U060"));
+        QCOMPARE(pick(QStringLiteral("none"), true), QStringLiteral("U060公司U060"));
+        QCOMPARE(pick(QStringLiteral("U077"), false), QStringLiteral("U060公司U060"));
     }
 };
 

@@ -4,20 +4,16 @@
 #include "forms/base/named_widgets.h"
 #include "forms/grid/data_grid.h"
 #include "forms/grid/grid_columns.h"
-#include "forms/grid/grid_services.h"
 #include "forms/grid/query_dataset.h"
 #include "forms/pickers/pickers.h"
 #include "foundation/message_box.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QApplication>
 #include <QComboBox>
-#include <QDate>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -26,33 +22,29 @@ using gridcol::col;
 using gridcol::text;
 
 namespace {
-void unitMonthKpiCreateInfo(const QString& t) { MsgBox(t, kHint, MB_OK | MB_ICONINFORMATION); }
+// The month's rows the conditions name.
+unitkpi::MonthFilter monthFilter(TKpiConditions* c)
+{
+    unitkpi::MonthFilter f;
+    f.month = c->edtMonth->text();
+    f.customType = c->CustomType();
+    f.deptId = c->edtdeptid->text();
+    f.onlyNew = c->chkNew->isChecked();
+    f.unitIds = c->UnitIds();
+    return f;
+}
 }  // namespace
 
-TfrmUnitMonthKPICreate::TfrmUnitMonthKPICreate(QWidget* parent) : TfrmMaintenForm(parent)
+TfrmUnitMonthKPICreate::TfrmUnitMonthKPICreate(QWidget* parent) : TKpiCreateForm(parent)
 {
     setWindowTitle(QStringLiteral("每月数据生成"));
-    const struct {
-        QAction* action;
-        const char* caption;
-    } items[] = {{bbSearch, "初始化"}, {bbSave, "全部生成"}, {bbDel, "单个生成"}, {bbFilter, "计算期末"},
-                 {bbRefresh, "保存"},   {bbSaveAs, "导出"}};
-    for (const auto& i : items) {
-        i.action->setText(QString::fromUtf8(i.caption));
-        i.action->setVisible(true);
-    }
-
-    conditions = new TKpiConditions(TKpiConditions::Month | TKpiConditions::Units | TKpiConditions::Dept |
-                                        TKpiConditions::CustomTypes | TKpiConditions::OnlyNew,
-                                    Panel1);
-    static_cast<QVBoxLayout*>(Panel1->layout())->insertWidget(0, conditions);
-    edtMonth = conditions->edtMonth;
+    auto* c = new TKpiConditions(TKpiConditions::Month | TKpiConditions::Units | TKpiConditions::Dept |
+                                     TKpiConditions::CustomTypes | TKpiConditions::OnlyNew,
+                                 Panel1);
+    static_cast<QVBoxLayout*>(Panel1->layout())->insertWidget(0, c);
+    WatchConditions(c);
     edtUnitID = conditions->edtUnitID;
 
-    cxPageControl1->setTabText(0, QStringLiteral("生成数据浏览"));
-    auto* box = new QVBoxLayout(cxTabSheet2);
-    cxGrid = NewNamed<TDataGrid>(QStringLiteral("cxGrid"), cxTabSheet2);
-    cxGrid->SetDataSet(ADOQuery);
     kpigrid::Setup(cxGrid, kpigrid::Editing::Generation);
     cxGrid->SetEditTarget(QStringLiteral("B_UnitMonthKPI"), QStringLiteral("Id"));
     bandBoxes = kpigrid::MakeBandBoxes(conditions, cxGrid,
@@ -61,7 +53,6 @@ TfrmUnitMonthKPICreate::TfrmUnitMonthKPICreate(QWidget* parent) : TfrmMaintenFor
                                         QStringLiteral("chkA05"), QStringLiteral("chkA06"), QStringLiteral("chkBoon"),
                                         QStringLiteral("chkPrsCount")});
     static_cast<QVBoxLayout*>(conditions->layout())->addWidget(bandBoxes.row);
-    box->addWidget(cxGrid, 1);
 
     tabChange = NewNamed<QWidget>(QStringLiteral("tabChange"));
     cxPageControl1->addTab(tabChange, QStringLiteral("单位增减变化"));
@@ -93,56 +84,16 @@ TfrmUnitMonthKPICreate::TfrmUnitMonthKPICreate(QWidget* parent) : TfrmMaintenFor
     entry->addStretch();
     changeBox->addLayout(entry);
 
-    auto* status = new QHBoxLayout;
-    ProgressBar1 = NewNamed<QProgressBar>(QStringLiteral("ProgressBar1"), this);
-    btnCancel = NewButton(QStringLiteral("btnCancel"), QStringLiteral("取消"), this);
-    ProgressBar1->hide();
-    btnCancel->hide();
-    status->addWidget(ProgressBar1, 1);
-    status->addWidget(btnCancel);
-    FormLayout()->addLayout(status);
-
-    connect(edtMonth, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (t.size() == 6)
-            LoadMonthRows();
-    });
-    connect(edtMonth, &QLineEdit::returnPressed, this, &TfrmUnitMonthKPICreate::LoadMonthRows);
-    connect(conditions, &TKpiConditions::customTypeClicked, this, &TfrmUnitMonthKPICreate::LoadMonthRows);
     connect(conditions->chkNew, &QCheckBox::clicked, this, &TfrmUnitMonthKPICreate::LoadMonthRows);
-    connect(conditions, &TKpiConditions::deptPicked, this, &TfrmUnitMonthKPICreate::LoadMonthRows);
-    connect(conditions, &TKpiConditions::deptCleared, this, &TfrmUnitMonthKPICreate::LoadMonthRows);
-    connect(conditions, &TKpiConditions::unitsPicked, this, &TfrmUnitMonthKPICreate::LoadMonthRows);
     connect(pick, &QPushButton::clicked, this, [this] { PickUnit(this, edtUnitID1, edtUnitName1); });
     connect(btnAdd, &QPushButton::clicked, this, &TfrmUnitMonthKPICreate::btnAddClick);
     connect(btnDel, &QPushButton::clicked, this, &TfrmUnitMonthKPICreate::btnDelClick);
-    connect(btnCancel, &QPushButton::clicked, this, [this] { m_cancel = true; });
-}
-
-void TfrmUnitMonthKPICreate::FormShow()
-{
-    TfrmMaintenForm::FormShow();
-    if (m_shown)
-        return;
-    m_shown = true;
-    edtMonth->setText(QDate::currentDate().toString(QStringLiteral("yyyyMM")));
-}
-
-void TfrmUnitMonthKPICreate::FormClose(TCloseAction& action)
-{
-    TfrmMaintenForm::FormClose(action);
-    action = TCloseAction::caFree;
 }
 
 void TfrmUnitMonthKPICreate::LoadMonthRows()
 {
     cxGrid->DiscardEdits();
-    unitkpi::MonthFilter f;
-    f.month = edtMonth->text();
-    f.customType = conditions->CustomType();
-    f.deptId = conditions->edtdeptid->text();
-    f.onlyNew = conditions->chkNew->isChecked();
-    f.unitIds = conditions->UnitIds();
-    const SqlFragment rows = unitkpi::MonthRowsSql(f);
+    const SqlFragment rows = unitkpi::MonthRowsSql(monthFilter(conditions));
     ADOQuery->SetSQL(rows.sql, rows.params);
     ADOQuery->Open();
     const SqlFragment changes = unitkpi::ChangeRowsSql(edtMonth->text());
@@ -154,16 +105,6 @@ void TfrmUnitMonthKPICreate::LoadMonthRows()
         kpigrid::Setup(cxGrid, kpigrid::Editing::Generation, true);
         kpigrid::ApplyBandBoxes(bandBoxes, cxGrid);
     }
-}
-
-bool TfrmUnitMonthKPICreate::monthChecked()
-{
-    const QString error = unitkpi::MonthError(edtMonth->text());
-    if (error.isEmpty())
-        return true;
-    unitMonthKpiCreateInfo(error);
-    edtMonth->setFocus();
-    return false;
 }
 
 void TfrmUnitMonthKPICreate::bbSearchClick()
@@ -178,7 +119,7 @@ void TfrmUnitMonthKPICreate::bbSearchClick()
         out = unitkpi::InitializeMonth(month, true);
     }
     if (!out.ok && !out.message.isEmpty())
-        unitMonthKpiCreateInfo(out.message);
+        info(out.message);
     LoadMonthRows();
 }
 
@@ -188,37 +129,21 @@ void TfrmUnitMonthKPICreate::bbSaveClick()
         return;
     if (!ADOQuery->Active() || ADOQuery->IsEmpty())
         return;
-    unitkpi::MonthFilter f;
-    f.month = edtMonth->text();
-    f.customType = conditions->CustomType();
-    f.deptId = conditions->edtdeptid->text();
-    f.onlyNew = conditions->chkNew->isChecked();
-    f.unitIds = conditions->UnitIds();
-    m_cancel = false;
-    ProgressBar1->setValue(0);
-    ProgressBar1->show();
-    btnCancel->show();
-    const unitkpi::Outcome out = unitkpi::GenerateMonth(f, [this](int step, int steps) {
-        ProgressBar1->setRange(0, steps);
-        ProgressBar1->setValue(step);
-        QApplication::processEvents();
-        return !m_cancel;
-    });
-    ProgressBar1->hide();
-    btnCancel->hide();
+    const unitkpi::Outcome out = unitkpi::GenerateMonth(monthFilter(conditions), BeginProgress());
+    EndProgress();
     LoadMonthRows();
     if (out.ok)
-        unitMonthKpiCreateInfo(QStringLiteral("生成完毕，请查看！"));
+        info(QStringLiteral("生成完毕，请查看！"));
     else if (!out.message.isEmpty())
-        unitMonthKpiCreateInfo(out.message);
+        info(out.message);
 }
 
 void TfrmUnitMonthKPICreate::bbDelClick()
 {
     if (!monthChecked())
         return;
-    const int row = cxGrid->CurrentRow();
-    if (row < 0 || !ADOQuery->Active() || !ADOQuery->EnsureRow(row))
+    const int row = CurrentMonthRow();
+    if (row < 0)
         return;
     const unitkpi::Outcome out =
         unitkpi::GenerateUnitMonthKPI(edtMonth->text(), ADOQuery->Value(row, QStringLiteral("UnitID")).toString(), false,
@@ -227,7 +152,7 @@ void TfrmUnitMonthKPICreate::bbDelClick()
         MsgBox(out.message, kHint, MB_OK | (out.warning ? MB_ICONEXCLAMATION : MB_ICONINFORMATION));
     LoadMonthRows();
     if (out.ok)
-        unitMonthKpiCreateInfo(QStringLiteral("生成完毕，请查看！"));
+        info(QStringLiteral("生成完毕，请查看！"));
 }
 
 void TfrmUnitMonthKPICreate::bbFilterClick()
@@ -236,22 +161,20 @@ void TfrmUnitMonthKPICreate::bbFilterClick()
         return;
     cxGrid->DiscardEdits();
     ADOQuery->Requery();
-    unitMonthKpiCreateInfo(QStringLiteral("计算完毕，请查看！"));
+    info(QStringLiteral("计算完毕，请查看！"));
 }
 
 void TfrmUnitMonthKPICreate::bbRefreshClick()
 {
     if (cxGrid->HasHeldEdits() && !cxGrid->SaveEdits())
-        unitMonthKpiCreateInfo(unitkpi::FailedMessage(QStringLiteral("保存")));
+        info(unitkpi::FailedMessage(QStringLiteral("保存")));
 }
-
-void TfrmUnitMonthKPICreate::bbSaveAsClick() { ExportGrid(cxGrid); }
 
 void TfrmUnitMonthKPICreate::btnAddClick()
 {
     const unitkpi::Outcome out = unitkpi::AddChange(edtMonth->text(), edtUnitID1->text(), cmbChangeType->currentText());
     if (!out.ok && !out.message.isEmpty())
-        unitMonthKpiCreateInfo(out.message);
+        info(out.message);
     ADOQuery2->Requery();
 }
 
@@ -262,6 +185,6 @@ void TfrmUnitMonthKPICreate::btnDelClick()
         return;
     const unitkpi::Outcome out = unitkpi::DeleteChange(ADOQuery2->Value(row, QStringLiteral("ID")));
     if (!out.ok && !out.message.isEmpty())
-        unitMonthKpiCreateInfo(out.message);
+        info(out.message);
     ADOQuery2->Requery();
 }

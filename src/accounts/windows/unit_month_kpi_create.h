@@ -1,37 +1,31 @@
 #pragma once
 #include "accounts/windows/unit_month_kpi_grid.h"
-#include "forms/base/mainten_form.h"
+#include "accounts/windows/kpi_create_form.h"
 
 class QComboBox;
 class QLineEdit;
-class QProgressBar;
 class QPushButton;
-class TDataGrid;
-class TKpiConditions;
 
 // 每月数据生成: the month's rows of the clients made from the register
 // (初始化), their figures computed for the clients shown (全部生成) or the
 // current one (单个生成), typed figures saved, and the month's register of
 // added and removed clients on its own tab.
-class TfrmUnitMonthKPICreate : public TfrmMaintenForm
+class TfrmUnitMonthKPICreate : public TKpiCreateForm
 {
     Q_OBJECT
 public:
     explicit TfrmUnitMonthKPICreate(QWidget* parent = nullptr);
 
-    TKpiConditions* conditions = nullptr;
-    QLineEdit *edtMonth = nullptr, *edtUnitID = nullptr;
+    QLineEdit* edtUnitID = nullptr;
     kpigrid::BandBoxes bandBoxes;
-    TDataGrid* cxGrid = nullptr;
     QWidget* tabChange = nullptr;
     TDataGrid* cxGrid2 = nullptr;
     TQueryDataSet* ADOQuery2 = nullptr;
     QLineEdit *edtUnitName1 = nullptr, *edtUnitID1 = nullptr;
     QComboBox* cmbChangeType = nullptr;
-    QPushButton *btnAdd = nullptr, *btnDel = nullptr, *btnCancel = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
+    QPushButton *btnAdd = nullptr, *btnDel = nullptr;
 
-    void LoadMonthRows();
+    void LoadMonthRows() override;
 
 public Q_SLOTS:
     void bbSearchClick() override;    // 初始化
@@ -39,17 +33,9 @@ public Q_SLOTS:
     void bbDelClick() override;       // 单个生成
     void bbFilterClick() override;    // 计算期末
     void bbRefreshClick() override;   // 保存
-    void bbSaveAsClick() override;    // 导出
     void btnAddClick();
     void btnDelClick();
 
-protected:
-    void FormShow() override;
-    void FormClose(TCloseAction& action) override;
-
 private:
-    bool monthChecked();
-    bool m_shown = false;
-    bool m_cancel = false;
     bool m_openingOpen = false;
 };

@@ -7,23 +7,16 @@
 #include "forms/grid/grid_columns.h"
 #include "forms/grid/grid_services.h"
 #include "forms/grid/query_dataset.h"
-#include "forms/sheets/import_book.h"
-#include "forms/sheets/sheet_forms.h"
 #include "forms/window_registry.h"
 #include "platform/spreadsheet/spreadsheet.h"
 #include "foundation/message_box.h"
 #include "foundation/sys_para.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QDate>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -138,45 +131,20 @@ archkpi::MonthFilter filterOf(TKpiConditions* c, bool operatorScope)
     return f;
 }
 
-bool monthOk(QLineEdit* month)
-{
-    const QString error = archkpi::MonthError(month->text());
-    if (error.isEmpty())
-        return true;
-    info(error);
-    month->setFocus();
-    return false;
-}
-
 }  // namespace archkpiwin
 
 // ---- generation ----
 
-TfrmArchKpiCreate::TfrmArchKpiCreate(archkpi::Kind kind, QWidget* parent) : TfrmMaintenForm(parent), m_kind(kind)
+TfrmArchKpiCreate::TfrmArchKpiCreate(archkpi::Kind kind, QWidget* parent) : TKpiCreateForm(parent), m_kind(kind)
 {
     const bool arched = kind == archkpi::Kind::Arched;
     SetCaption(arched ? QStringLiteral("单位月归档档案KPI数据生成") : QStringLiteral("单位月档案KPI数据生成"));
-    const struct {
-        QAction* action;
-        const char* caption;
-    } items[] = {{bbSearch, "初始化"}, {bbSave, "全部生成"}, {bbDel, "单个生成"}, {bbRefresh, "保存"}, {bbFilter, "计算期末"},
-                 {bbSaveAs, "导出"}};
-    for (const auto& i : items) {
-        i.action->setText(QString::fromUtf8(i.caption));
-        i.action->setVisible(true);
-    }
     if (arched) {
         bbImport = bbFind;
         bbImport->setText(QStringLiteral("导入期初"));
         bbImport->setVisible(true);
     }
-    conditions = archkpiwin::makeConditions(Panel1, QStringLiteral("选择单位："));
-    edtMonth = conditions->edtMonth;
-
-    cxPageControl1->setTabText(0, QStringLiteral("生成数据浏览"));
-    auto* box = new QVBoxLayout(cxTabSheet2);
-    cxGrid = NewNamed<TDataGrid>(QStringLiteral("cxGrid"), cxTabSheet2);
-    cxGrid->SetDataSet(ADOQuery);
+    WatchConditions(archkpiwin::makeConditions(Panel1, QStringLiteral("选择单位：")));
     archkpigrid::Setup(cxGrid, kind);
     cxGrid->SetEditTarget(archkpi::TableOf(kind), QStringLiteral("ID"), TEditWrite::OnSave);
     cxGrid->SetRowWriter([kind](const QString& key, const QHash<QString, QString>& fields) {
@@ -185,42 +153,6 @@ TfrmArchKpiCreate::TfrmArchKpiCreate(archkpi::Kind kind, QWidget* parent) : Tfrm
             archkpiwin::info(out.message);
         return out.ok;
     });
-    box->addWidget(cxGrid, 1);
-
-    auto* status = new QHBoxLayout;
-    ProgressBar1 = NewNamed<QProgressBar>(QStringLiteral("ProgressBar1"), this);
-    btnCancel = NewButton(QStringLiteral("btnCancel"), QStringLiteral("取消"), this);
-    ProgressBar1->hide();
-    btnCancel->hide();
-    status->addWidget(ProgressBar1, 1);
-    status->addWidget(btnCancel);
-    FormLayout()->addLayout(status);
-
-    connect(edtMonth, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (t.size() == 6)
-            LoadMonthRows();
-    });
-    connect(edtMonth, &QLineEdit::returnPressed, this, &TfrmArchKpiCreate::LoadMonthRows);
-    connect(conditions, &TKpiConditions::customTypeClicked, this, &TfrmArchKpiCreate::LoadMonthRows);
-    connect(conditions, &TKpiConditions::deptPicked, this, &TfrmArchKpiCreate::LoadMonthRows);
-    connect(conditions, &TKpiConditions::deptCleared, this, &TfrmArchKpiCreate::LoadMonthRows);
-    connect(conditions, &TKpiConditions::unitsPicked, this, &TfrmArchKpiCreate::LoadMonthRows);
-    connect(btnCancel, &QPushButton::clicked, this, [this] { m_cancel = true; });
-}
-
-void TfrmArchKpiCreate::FormShow()
-{
-    TfrmMaintenForm::FormShow();
-    if (m_shown)
-        return;
-    m_shown = true;
-    edtMonth->setText(QDate::currentDate().toString(QStringLiteral("yyyyMM")));
-}
-
-void TfrmArchKpiCreate::FormClose(TCloseAction& action)
-{
-    TfrmMaintenForm::FormClose(action);
-    action = TCloseAction::caFree;
 }
 
 archkpi::MonthFilter TfrmArchKpiCreate::Filter() const { return archkpiwin::filterOf(conditions, true); }
@@ -237,8 +169,6 @@ void TfrmArchKpiCreate::LoadMonthRows()
         archkpigrid::Setup(cxGrid, m_kind, typed);
     }
 }
-
-bool TfrmArchKpiCreate::monthChecked() { return archkpiwin::monthOk(edtMonth); }
 
 void TfrmArchKpiCreate::bbSearchClick()
 {
@@ -271,18 +201,8 @@ void TfrmArchKpiCreate::bbSaveClick()
         return;
     if (!archkpiwin::kindsAccepted())
         return;
-    m_cancel = false;
-    ProgressBar1->setValue(0);
-    ProgressBar1->show();
-    btnCancel->show();
-    const archkpi::Outcome out = archkpi::GenerateMonth(m_kind, Filter(), [this](int step, int steps) {
-        ProgressBar1->setRange(0, steps);
-        ProgressBar1->setValue(step);
-        QApplication::processEvents();
-        return !m_cancel;
-    });
-    ProgressBar1->hide();
-    btnCancel->hide();
+    const archkpi::Outcome out = archkpi::GenerateMonth(m_kind, Filter(), BeginProgress());
+    EndProgress();
     LoadMonthRows();
     if (out.ok)
         archkpiwin::info(archkpi::GeneratedMessage(out));
@@ -294,8 +214,8 @@ void TfrmArchKpiCreate::bbDelClick()
 {
     if (!monthChecked())
         return;
-    const int row = cxGrid->CurrentRow();
-    if (row < 0 || !ADOQuery->Active() || !ADOQuery->EnsureRow(row))
+    const int row = CurrentMonthRow();
+    if (row < 0)
         return;
     if (!archkpiwin::kindsAccepted())
         return;
@@ -324,8 +244,6 @@ void TfrmArchKpiCreate::bbRefreshClick()
     if (cxGrid->HasHeldEdits() && cxGrid->SaveEdits())
         ADOQuery->Requery();
 }
-
-void TfrmArchKpiCreate::bbSaveAsClick() { ExportGrid(cxGrid); }
 
 void TfrmArchKpiCreate::bbImportClick()
 {
@@ -396,7 +314,7 @@ void TfrmArchKpiReport::LoadMonthRows()
 void TfrmArchKpiReport::print(bool design)
 {
     if (!design) {
-        if (!archkpiwin::monthOk(edtMonth))
+        if (!KpiMonthChecked(edtMonth))
             return;
         if (!ADOQuery->Active())
             return;
@@ -418,71 +336,22 @@ void TfrmArchKpiReport::bbSaveAsClick() { ExportGrid(cxGrid); }
 
 // ---- the opening-figures import ----
 
-TfrmKPIInitArchedImport::TfrmKPIInitArchedImport(QWidget* parent) : TfrmMaintenForm(parent)
+TfrmKPIInitArchedImport::TfrmKPIInitArchedImport(QWidget* parent) : TfrmBookImport(parent)
 {
-    SetCaption(QStringLiteral("KPI初始数据导入"));
-    bbSave->setText(QStringLiteral("导入"));
-    cxPageControl1->setTabText(0, QStringLiteral("选择Excel文件"));
-    auto* box = new QVBoxLayout(cxTabSheet2);
-    auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("文件路径："), cxTabSheet2));
-    edit_path = NewNamed<QLineEdit>(QStringLiteral("edit_path"), cxTabSheet2);
-    row->addWidget(edit_path, 1);
-    edit_pathButton = NewButton(QStringLiteral("edit_pathButton"), QStringLiteral("浏览"), cxTabSheet2);
-    row->addWidget(edit_pathButton);
-    box->addLayout(row);
-    ssExcel = NewNamed<TSpreadsheetView>(QStringLiteral("ssExcel"), cxTabSheet2);
-    box->addWidget(ssExcel, 1);
-    auto* status = new QStatusBar(this);
-    cxProgressBar1 = NewNamed<QProgressBar>(QStringLiteral("cxProgressBar1"), status);
-    status->addWidget(cxProgressBar1, 1);
-    cxProgressBar1->hide();
-    FormLayout()->addWidget(status);
-    connect(edit_pathButton, &QPushButton::clicked, this, &TfrmKPIInitArchedImport::edit_pathPropertiesButtonClick);
-}
-
-void TfrmKPIInitArchedImport::FormShow()
-{
-    TfrmMaintenForm::FormShow();
-    const QStringList& headings = archkpi::ImportHeadings();
-    for (int c = 0; c < headings.size(); ++c)
-        ssExcel->SetCellText(0, c, headings.at(c));
-}
-
-void TfrmKPIInitArchedImport::edit_pathPropertiesButtonClick()
-{
-    const QString file = PromptOpenFileName(this, SpreadsheetOpenFilter);
-    if (!file.isEmpty())
-        LoadFile(file);
-}
-
-bool TfrmKPIInitArchedImport::LoadFile(const QString& file)
-{
-    QString error;
-    sheets::Workbook book;
-    if (!LoadImportBook(file, book, &error)) {
-        archkpiwin::info(error);
-        return false;
-    }
-    ssExcel->Book() = std::move(book);
-    ssExcel->Refresh();
-    edit_path->setText(file);
-    return true;
+    DescribeBookImport({.caption = QStringLiteral("KPI初始数据导入"),
+                        .pageCaption = QStringLiteral("选择Excel文件"),
+                        .pathCaption = QStringLiteral("文件路径："),
+                        .pathButtonCaption = QStringLiteral("浏览"),
+                        .headings = archkpi::ImportHeadings()});
 }
 
 void TfrmKPIInitArchedImport::bbSaveClick()
 {
     if (MsgBox(QStringLiteral("确认要导入期初数据吗"), kHint, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    const dataimport::SheetCells cells = dataimport::SheetCellsOf(ssExcel->ActiveSheet());
-    cxProgressBar1->setRange(1, qMax(1, cells.rowCount()));
-    cxProgressBar1->show();
-    const archkpi::Outcome out = archkpi::ImportOpening(filter, cells, [this](int row, int) {
-        cxProgressBar1->setValue(row);
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        return true;
+    const archkpi::Outcome out = RunImport([this](const dataimport::SheetCells& cells, const dataimport::Progress& progress) {
+        return archkpi::ImportOpening(filter, cells, progress);
     });
-    cxProgressBar1->hide();
     if (!out.ok) {
         archkpiwin::info(out.message);
         return;

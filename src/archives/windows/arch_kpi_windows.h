@@ -1,14 +1,13 @@
 #pragma once
 #include "archives/logic/arch_kpi.h"
+#include "accounts/windows/kpi_create_form.h"
 #include "forms/base/mainten_form.h"
+#include "forms/sheets/book_import_form.h"
 
 class ModuleWindowRegistry;
 class QLineEdit;
-class QProgressBar;
-class QPushButton;
 class TDataGrid;
 class TKpiConditions;
-class TSpreadsheetView;
 
 // The banded grid of the monthly archive figures: the client, the persons
 // (archive stock only), the opening stock, what came in, what left, the
@@ -20,20 +19,15 @@ void Setup(TDataGrid* grid, archkpi::Kind kind, bool openingTyped = false);
 
 // The generation windows: 初始化, 全部生成, 单个生成, 保存 (typed first-month
 // figures), 计算期末, 导出, and for the deposited stock 导入期初.
-class TfrmArchKpiCreate : public TfrmMaintenForm
+class TfrmArchKpiCreate : public TKpiCreateForm
 {
     Q_OBJECT
 public:
     TfrmArchKpiCreate(archkpi::Kind kind, QWidget* parent);
 
-    TKpiConditions* conditions = nullptr;
-    QLineEdit* edtMonth = nullptr;
-    TDataGrid* cxGrid = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
-    QPushButton* btnCancel = nullptr;
     QAction* bbImport = nullptr;   // 导入期初 (deposited stock)
 
-    void LoadMonthRows();
+    void LoadMonthRows() override;
     archkpi::MonthFilter Filter() const;
     bool OpeningTyped() const { return m_openingTyped; }
 
@@ -43,7 +37,6 @@ public Q_SLOTS:
     void bbDelClick() override;       // 单个生成
     void bbFilterClick() override;    // 计算期末
     void bbRefreshClick() override;   // 保存
-    void bbSaveAsClick() override;    // 导出
     void bbFindClick() override        // 导入期初 (deposited stock)
     {
         if (bbImport)
@@ -51,15 +44,8 @@ public Q_SLOTS:
     }
     void bbImportClick();
 
-protected:
-    void FormShow() override;
-    void FormClose(TCloseAction& action) override;
-
 private:
-    bool monthChecked();
     archkpi::Kind m_kind;
-    bool m_shown = false;
-    bool m_cancel = false;
     bool m_openingTyped = false;
 };
 
@@ -123,25 +109,16 @@ public:
 
 // "KPI初始数据导入": the deposited stock's opening figures from a sheet into
 // the rows the generation window lists (its filter).
-class TfrmKPIInitArchedImport : public TfrmMaintenForm
+class TfrmKPIInitArchedImport : public TfrmBookImport
 {
     Q_OBJECT
 public:
     explicit TfrmKPIInitArchedImport(QWidget* parent = nullptr);
 
     archkpi::MonthFilter filter;   // the generation window's conditions
-    QLineEdit* edit_path = nullptr;
-    QPushButton* edit_pathButton = nullptr;   // 浏览
-    TSpreadsheetView* ssExcel = nullptr;
-    QProgressBar* cxProgressBar1 = nullptr;
 
 public Q_SLOTS:
-    void edit_pathPropertiesButtonClick();
     void bbSaveClick() override;   // 导入
-    bool LoadFile(const QString& file);
-
-protected:
-    void FormShow() override;
 };
 
 void RegisterArchiveKpiWindows(ModuleWindowRegistry& registry);

@@ -1,24 +1,16 @@
 #include "archives/windows/arch_lend_list.h"
 
 #include "forms/base/form_seams.h"
-#include "forms/base/named_widgets.h"
 #include "forms/grid/data_grid.h"
 #include "forms/grid/query_dataset.h"
-#include "forms/pickers/pickers.h"
 #include "foundation/message_box.h"
 #include "foundation/rights_log.h"
 
-#include <QAbstractItemView>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QTableView>
-#include <QVBoxLayout>
 
 using namespace archlend;
 
-TArchLendList::TArchLendList(QWidget* parent) : TfrmListForm(parent) {}
+TArchLendList::TArchLendList(QWidget* parent) : TCompanyFilterList(parent) {}
 
 void TArchLendList::DescribeLendList(const QString& caption, TLendState state, bool ownRows,
                                      std::vector<TGridColumn> columns, std::vector<TListAction> actions,
@@ -32,18 +24,11 @@ void TArchLendList::DescribeLendList(const QString& caption, TLendState state, b
     d.sql = QStringLiteral("select * from B_PrsArchLend where 1=0");
     d.columns = std::move(columns);
     d.summaries = {{QStringLiteral("PrsID"), TGridSummary::Count}};
-    d.openOnShow = false;
     d.editWrite = editWrite;
-    d.hide = {QStringLiteral("bbSelect"), QStringLiteral("bbSearch"), QStringLiteral("bbAll"), QStringLiteral("bbAdd"),
-              QStringLiteral("bbSub"), QStringLiteral("bbEdit"), QStringLiteral("bbSave"), QStringLiteral("bbDel"),
-              QStringLiteral("bbRefresh"), QStringLiteral("bbCopy"), QStringLiteral("bbDetaled"), QStringLiteral("bbAllSelect"),
-              QStringLiteral("bbAlldel"), QStringLiteral("bbSaveAs")};
     d.actions = std::move(actions);
-    Describe(d);
-    SetCaption(caption);
-    cxGrid->View()->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    cxGrid->View()->setSelectionBehavior(QAbstractItemView::SelectRows);
-    cxGrid->SetEditTarget(QStringLiteral("B_PrsArchLend"), QStringLiteral("ID"), editWrite);
+    // 选择 without a company (or Cancel) clears the filter
+    DescribeFilterList(d, {.pickerCaption = QStringLiteral("选择"), .clearOnEmptyOk = true, .clearOnCancel = true});
+    edtLendPrs = AddFilterEdit(QStringLiteral("借阅人："), QStringLiteral("edtLendPrs"));
     cxGrid->SetRowWriter([this](const QString& key, const QHash<QString, QString>& fields) {
         QString error;
         const qint64 id = key.toLongLong();
@@ -52,38 +37,6 @@ void TArchLendList::DescribeLendList(const QString& caption, TLendState state, b
             MsgBox(LendStaleMessage({LoanPrsName(id)}), QStringLiteral("警告"), MB_OK | MB_ICONEXCLAMATION);
         return ok;
     });
-
-    // the filter above the list
-    auto* bar = new QWidget(Panel1);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
-    edtUnitName = NewNamed<QLineEdit>(QStringLiteral("edtUnitName"), bar);
-    edtUnitName->setReadOnly(true);
-    edtUnitID = NewNamed<QLineEdit>(QStringLiteral("edtUnitID"), bar);
-    edtUnitID->hide();
-    btnUnitName = NewNamed<QPushButton>(QStringLiteral("btnUnitName"), QStringLiteral("选择"), bar);
-    edtLendPrs = NewNamed<QLineEdit>(QStringLiteral("edtLendPrs"), bar);
-    btnSearch = NewNamed<QPushButton>(QStringLiteral("btnSearch"), QStringLiteral("查询(&S)"), bar);
-    row->addWidget(new QLabel(QStringLiteral("单位名称："), bar));
-    row->addWidget(edtUnitName, 1);
-    row->addWidget(btnUnitName);
-    row->addWidget(new QLabel(QStringLiteral("借阅人："), bar));
-    row->addWidget(edtLendPrs);
-    row->addWidget(btnSearch);
-    row->addStretch();
-    static_cast<QVBoxLayout*>(Panel1->layout())->insertWidget(0, bar);
-    connect(btnUnitName, &QPushButton::clicked, this, [this] { btnUnitNameClick(); });
-    connect(btnSearch, &QPushButton::clicked, this, [this] { btnSearchClick(); });
-    connect(edtUnitName, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (t.isEmpty())
-            edtUnitID->clear();
-    });
-}
-
-void TArchLendList::FormShow()
-{
-    TfrmListForm::FormShow();
-    btnSearchClick();
 }
 
 void TArchLendList::btnSearchClick()
@@ -97,51 +50,6 @@ void TArchLendList::btnSearchClick()
     cxGrid->DiscardEdits();
     ADOQuery->SetSQL(q.sql, q.params);
     ADOQuery->Open();
-}
-
-void TArchLendList::btnUnitNameClick()
-{
-    auto* dlg = NewForm<TfrmSelectUnit>(this);
-    if (ExecDialog(dlg) == QDialog::Accepted && dlg->HasCurrentRow()) {
-        edtUnitID->setText(dlg->UnitID());
-        edtUnitName->setText(dlg->UnitName());
-    } else {
-        edtUnitName->clear();
-    }
-    delete dlg;
-}
-
-QList<qint64> TArchLendList::SelectedIDs() const
-{
-    QList<qint64> ids;
-    if (!ADOQuery->Active())
-        return ids;
-    for (int row : cxGrid->SelectedRows())
-        ids << ADOQuery->Value(row, QStringLiteral("ID")).toLongLong();
-    if (ids.isEmpty()) {
-        const int row = CurrentOrFirst(cxGrid->CurrentRow(), ADOQuery->rowCount());
-        if (row >= 0)
-            ids << ADOQuery->Value(row, QStringLiteral("ID")).toLongLong();
-    }
-    return ids;
-}
-
-bool TArchLendList::PostEdits()
-{
-    if (!cxGrid->HasHeldEdits())
-        return true;
-    if (cxGrid->SaveEdits())
-        return true;
-    btnSearchClick();
-    return false;
-}
-
-void TArchLendList::tbSaveClick()
-{
-    if (!cxGrid->HasHeldEdits())
-        return;
-    if (PostEdits())
-        MsgBox(QStringLiteral("修改成功！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
 }
 
 void TArchLendList::RunStep(TLendStep step, const QString& question)

@@ -1,33 +1,20 @@
 #pragma once
 #include "archives/logic/arch_lend.h"
-#include "forms/base/list_form.h"
-
-class QLineEdit;
-class QPushButton;
+#include "forms/base/company_filter_list.h"
 
 // What the lending and return windows share: the filter "单位名称：" with its
 // picker and "借阅人：", "查询(&S)", the loans of one state, the steps over
 // the selected loans and the print menu over the listed loans.
-class TArchLendList : public TfrmListForm
+class TArchLendList : public TCompanyFilterList
 {
     Q_OBJECT
 public:
     explicit TArchLendList(QWidget* parent = nullptr);
 
-    QLineEdit *edtUnitName = nullptr, *edtUnitID = nullptr, *edtLendPrs = nullptr;
-    QPushButton *btnUnitName = nullptr, *btnSearch = nullptr;
-
-    // The selected loans' IDs in selection order (the current one when none
-    // is selected).
-    QList<qint64> SelectedIDs() const;
-    // Writes the held cell edits; false (edits dropped, list read again)
-    // when a loan changed state meanwhile or the write failed.
-    bool PostEdits();
+    QLineEdit* edtLendPrs = nullptr;
 
 public Q_SLOTS:
-    virtual void btnSearchClick();
-    void btnUnitNameClick();
-    void tbSaveClick();        // 修改保存
+    void btnSearchClick() override;
     void tbPrintClick();       // 打印: the selected loans
     // 打印: the selected loans where SetPrintSelected, else the list.
     void bbPrintClick() override;
@@ -44,7 +31,6 @@ protected:
     // operator of the return registration in place of the loan's.
     static std::vector<TGridColumn> LoanColumns(const QStringList& editable, bool returns);
     void SetPrintSelected(bool on) { m_printSelected = on; }
-    void FormShow() override;
     void PrintGrid(int mode) override;
 
 private:

@@ -14,31 +14,13 @@ TfrmPrsArchFlowEffect::TfrmPrsArchFlowEffect(QWidget* parent) : TPrsFlowList(par
 void TfrmPrsArchFlowEffect::FormCreate()
 {
     TPrsFlowList::FormCreate();
-    using C = TGridColumn;
-    DescribeFlowList(QStringLiteral("人员内部流转确认"),
-                     {{QStringLiteral("PrsID"), QStringLiteral("个人编号"), 70},
-                      {QStringLiteral("PrsName"), QStringLiteral("姓名"), 70},
-                      {QStringLiteral("Sex"), QStringLiteral("性别"), 40},
-                      {QStringLiteral("ArchCode"), QStringLiteral("原档案号"), 80},
-                      {QStringLiteral("ToArchCode"), QStringLiteral("现档案号"), 90, C::Text, -1, true, C::Typed},
-                      {QStringLiteral("UnitName"), QStringLiteral("单位名称"), 150},
-                      {QStringLiteral("ToUnitName"), QStringLiteral("调往单位名称"), 150},
-                      {QStringLiteral("ByDate"), QStringLiteral("登记日期"), 80, C::Date},
-                      {QStringLiteral("ByOprName"), QStringLiteral("操作员"), 70},
-                      {QStringLiteral("ID"), QStringLiteral("ID"), 40, C::Auto, -1, false},
-                      {QStringLiteral("UnitID"), QStringLiteral("UnitID"), 60, C::Auto, -1, false},
-                      {QStringLiteral("ToUnitID"), QStringLiteral("ToUnitID"), 60, C::Auto, -1, false},
-                      {QStringLiteral("Remark"), QStringLiteral("备注"), 100, C::Auto, -1, false}},
-                     QStringLiteral("ToArchCode"),
-                     {{QStringLiteral("ToolButton3"), QStringLiteral("重新分配档案号"), [this] { ToolButton3Click(); }},
-                      {QStringLiteral("tbOK"), QStringLiteral("人员流转确认"), [this] { tbOKClick(); }},
-                      {QStringLiteral("tbCancel"), QStringLiteral("撤销"), [this] { tbCancelClick(); }}});
+    DescribeConfirmList(QStringLiteral("人员内部流转确认"),
+                        {{QStringLiteral("tbOK"), QStringLiteral("人员流转确认"), [this] { tbOKClick(); }},
+                         {QStringLiteral("tbCancel"), QStringLiteral("撤销"), [this] { tbCancelClick(); }}});
     cxGrid->View()->setSelectionMode(QAbstractItemView::SingleSelection);
 }
 
 SqlFragment TfrmPrsArchFlowEffect::ListSql() const { return archflow::ConfirmSql(edtUnitID->text(), !HasAdminFlag()); }
-
-void TfrmPrsArchFlowEffect::ToolButton3Click() { ReassignArchCode(); }
 
 void TfrmPrsArchFlowEffect::tbOKClick()
 {
@@ -67,18 +49,7 @@ void TfrmPrsArchFlowEffect::tbOKClick()
 
 void TfrmPrsArchFlowEffect::tbCancelClick()
 {
-    const qint64 id = CurrentID();
-    if (id == 0)
-        return;
-    if (MsgBox(QStringLiteral("确定要撤销吗？"), QStringLiteral("警告"), MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
-        return;
-    if (!PostEdits())
-        return;
-    QString error;
-    QList<prsflow::TFlowNotice> notices;
-    const bool ok = prsflow::WithdrawFlows({id}, prsflow::TFlowState::Submitted, &error, &notices);
-    ShowNotices(notices);
-    if (!ok)
+    WithdrawRequests(QStringLiteral("确定要撤销吗？"), prsflow::TFlowState::Submitted, true, [](const QString&) {
         MsgBox(QStringLiteral("确认失败，请稍候继续！"), QStringLiteral("警告"), MB_OK | MB_ICONEXCLAMATION);
-    btnSearchClick();
+    });
 }

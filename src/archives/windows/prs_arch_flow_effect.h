@@ -10,7 +10,6 @@ public:
     explicit TfrmPrsArchFlowEffect(QWidget* parent = nullptr);
 
 public Q_SLOTS:
-    void ToolButton3Click();   // 重新分配档案号
     void tbOKClick();
     void tbCancelClick();
 

@@ -2,29 +2,24 @@
 
 #include "archives/logic/arch_out.h"
 #include "archives/windows/arch_out_tree.h"
-#include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/data_grid.h"
 #include "forms/grid/query_dataset.h"
-#include "forms/pickers/pickers.h"
 #include "foundation/message_box.h"
 #include "foundation/statements.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 using namespace archout;
 
-TfrmPrsArchOutConfirm::TfrmPrsArchOutConfirm(QWidget* parent) : TfrmListForm(parent) {}
+TfrmPrsArchOutConfirm::TfrmPrsArchOutConfirm(QWidget* parent) : TCompanyFilterList(parent) {}
 
 void TfrmPrsArchOutConfirm::FormCreate()
 {
-    TfrmListForm::FormCreate();
+    TCompanyFilterList::FormCreate();
     using C = TGridColumn;
     TListDescription d;
     d.caption = QStringLiteral("人员档案转出确认");
@@ -37,55 +32,18 @@ void TfrmPrsArchOutConfirm::FormCreate()
                  {"ArchType", "档案性质", 60, C::Auto, -1, false}, {"ZCUnitID", "转入单位编号", 60, C::Auto, -1, false},
                  {"ZCUnitName", "转入单位名称", 150},         {"Remark", "备注", 150},
                  {"ByDate", "登记日期", 80, C::Date},         {"ByOprName", "操作员", 70}};
-    d.openOnShow = false;
-    d.hide = {QStringLiteral("bbSelect"), QStringLiteral("bbSearch"), QStringLiteral("bbAll"), QStringLiteral("bbAdd"),
-              QStringLiteral("bbSub"), QStringLiteral("bbEdit"), QStringLiteral("bbSave"), QStringLiteral("bbDel"),
-              QStringLiteral("bbRefresh"), QStringLiteral("bbCopy"), QStringLiteral("bbDetaled"), QStringLiteral("bbAllSelect"),
-              QStringLiteral("bbAlldel"), QStringLiteral("bbSaveAs")};
     d.actions = {{QStringLiteral("tbOK"), QStringLiteral("转出确认"), [this] { tbOKClick(); }}};
-    Describe(d);
-    SetCaption(d.caption);
-
-    auto* bar = new QWidget(Panel1);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
-    edtUnitName = NewNamed<QLineEdit>(QStringLiteral("edtUnitName"), bar);
-    edtUnitName->setReadOnly(true);
-    edtUnitID = NewNamed<QLineEdit>(QStringLiteral("edtUnitID"), bar);
-    edtUnitID->hide();
-    btnUnitName = NewNamed<QPushButton>(QStringLiteral("btnUnitName"), QStringLiteral("..."), bar);
-    edtPrsName = NewNamed<QLineEdit>(QStringLiteral("edtPrsName"), bar);
-    edtPrsCode2 = NewNamed<QLineEdit>(QStringLiteral("edtPrsCode2"), bar);
-    btnSearch = NewNamed<QPushButton>(QStringLiteral("btnSearch"), QStringLiteral("查询(&S)"), bar);
-    row->addWidget(new QLabel(QStringLiteral("单位名称"), bar));
-    row->addWidget(edtUnitName, 1);
-    row->addWidget(btnUnitName);
-    row->addWidget(new QLabel(QStringLiteral("员工姓名"), bar));
-    row->addWidget(edtPrsName);
-    row->addWidget(new QLabel(QStringLiteral("身份证号"), bar));
-    row->addWidget(edtPrsCode2);
-    row->addWidget(btnSearch);
-    row->addStretch();
+    // the filter stays when the picker ends without a company
+    DescribeFilterList(d, {.label = QStringLiteral("单位名称"), .clearOnEmptyOk = false});
+    edtPrsName = AddFilterEdit(QStringLiteral("员工姓名"), QStringLiteral("edtPrsName"));
+    edtPrsCode2 = AddFilterEdit(QStringLiteral("身份证号"), QStringLiteral("edtPrsCode2"));
     auto* layout = static_cast<QVBoxLayout*>(Panel1->layout());
-    layout->insertWidget(0, bar);
     tvArchOut = NewOutMaterialTree(QStringLiteral("tvArchOut"), Panel1);
     tvArchOut->setMaximumHeight(180);
     layout->addWidget(tvArchOut);
-    connect(btnSearch, &QPushButton::clicked, this, [this] { btnSearchClick(); });
-    connect(btnUnitName, &QPushButton::clicked, this, [this] { btnUnitNameClick(); });
-    connect(edtUnitName, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (t.isEmpty())
-            edtUnitID->clear();
-    });
     // the materials of the row clicked, also when it already was the current one
     connect(cxGrid, &TDataGrid::currentRowChanged, this, [this] { cxGridCellClick(); });
     connect(cxGrid, &TDataGrid::currentRowClicked, this, [this] { cxGridCellClick(); });
-}
-
-void TfrmPrsArchOutConfirm::FormShow()
-{
-    TfrmListForm::FormShow();
-    btnSearchClick();
 }
 
 void TfrmPrsArchOutConfirm::btnSearchClick()
@@ -94,16 +52,6 @@ void TfrmPrsArchOutConfirm::btnSearchClick()
     tvArchOut->clear();
     ADOQuery->SetSQL(q.sql, q.params);
     ADOQuery->Open();
-}
-
-void TfrmPrsArchOutConfirm::btnUnitNameClick()
-{
-    auto* dlg = NewForm<TfrmSelectUnit>(this);
-    if (ExecDialog(dlg) == QDialog::Accepted && dlg->HasCurrentRow()) {
-        edtUnitID->setText(dlg->UnitID());
-        edtUnitName->setText(dlg->UnitName());
-    }
-    delete dlg;
 }
 
 void TfrmPrsArchOutConfirm::cxGridCellClick()

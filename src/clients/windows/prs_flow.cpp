@@ -9,24 +9,13 @@
 #include "foundation/rights_log.h"
 #include "foundation/message_box.h"
 
-#include <QAbstractItemView>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QTableView>
-#include <QVBoxLayout>
 
 using namespace prsflow;
 
-namespace {
+TPrsFlowList::TPrsFlowList(QWidget* parent) : TCompanyFilterList(parent) {}
 
-
-}  // namespace
-
-TPrsFlowList::TPrsFlowList(QWidget* parent) : TfrmListForm(parent) {}
-
-void TPrsFlowList::DescribeFlowList(const QString& caption, std::vector<TGridColumn> columns, const QString& editField,
+void TPrsFlowList::describeFlowList(const QString& caption, std::vector<TGridColumn> columns, const QString& editField,
                                     std::vector<TListAction> actions)
 {
     TListDescription d;
@@ -35,21 +24,12 @@ void TPrsFlowList::DescribeFlowList(const QString& caption, std::vector<TGridCol
     d.sql = QStringLiteral("select * from B_PrsArchFlow where 1=0");
     d.columns = std::move(columns);
     d.summaries = {{QString(), TGridSummary::Count}};
-    d.openOnShow = false;
     d.editWrite = TEditWrite::OnSave;
-    d.hide = {QStringLiteral("bbSelect"), QStringLiteral("bbSearch"), QStringLiteral("bbAll"), QStringLiteral("bbAdd"),
-              QStringLiteral("bbSub"), QStringLiteral("bbEdit"), QStringLiteral("bbSave"), QStringLiteral("bbDel"),
-              QStringLiteral("bbRefresh"), QStringLiteral("bbCopy"), QStringLiteral("bbDetaled"), QStringLiteral("bbAllSelect"),
-              QStringLiteral("bbAlldel"), QStringLiteral("bbSaveAs")};
     d.actions = {{QStringLiteral("tbSave"), QStringLiteral("修改保存"), [this] { tbSaveClick(); }}};
     for (TListAction& a : actions)
         d.actions.push_back(std::move(a));
-    Describe(d);
-    SetCaption(caption);
-    cxGrid->View()->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    cxGrid->View()->setSelectionBehavior(QAbstractItemView::SelectRows);
-    cxGrid->SetEditTarget(QStringLiteral("B_PrsArchFlow"), QStringLiteral("ID"), TEditWrite::OnSave);
-    cxGrid->SetRowWriter([this, editField](const QString& key, const QHash<QString, QString>& fields) {
+    DescribeFilterList(d);
+    cxGrid->SetRowWriter([editField](const QString& key, const QHash<QString, QString>& fields) {
         QString error;
         const qint64 id = key.toLongLong();
         const QString text = fields.value(editField);
@@ -61,35 +41,47 @@ void TPrsFlowList::DescribeFlowList(const QString& caption, std::vector<TGridCol
                 MsgBox(FlowStaleMessage(row->prsName), kWarn, MB_OK | MB_ICONEXCLAMATION);
         return ok;
     });
-
-    // the company filter above the list
-    auto* bar = new QWidget(Panel1);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
-    edtUnitName = NewNamed<QLineEdit>(QStringLiteral("edtUnitName"), bar);
-    edtUnitName->setReadOnly(true);
-    edtUnitID = NewNamed<QLineEdit>(QStringLiteral("edtUnitID"), bar);
-    edtUnitID->hide();
-    btnUnitName = NewNamed<QPushButton>(QStringLiteral("btnUnitName"), QStringLiteral("..."), bar);
-    btnSearch = NewNamed<QPushButton>(QStringLiteral("btnSearch"), QStringLiteral("查询(&S)"), bar);
-    row->addWidget(new QLabel(QStringLiteral("单位名称："), bar));
-    row->addWidget(edtUnitName, 1);
-    row->addWidget(btnUnitName);
-    row->addWidget(btnSearch);
-    row->addStretch();
-    static_cast<QVBoxLayout*>(Panel1->layout())->insertWidget(0, bar);
-    connect(btnUnitName, &QPushButton::clicked, this, [this] { btnUnitNameClick(); });
-    connect(btnSearch, &QPushButton::clicked, this, [this] { btnSearchClick(); });
-    connect(edtUnitName, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (t.isEmpty())
-            edtUnitID->clear();
-    });
 }
 
-void TPrsFlowList::FormShow()
+void TPrsFlowList::DescribeRequestList(const QString& caption, std::vector<TListAction> actions)
 {
-    TfrmListForm::FormShow();
-    btnSearchClick();
+    using C = TGridColumn;
+    describeFlowList(caption,
+                     {{QStringLiteral("PrsID"), QStringLiteral("个人编号"), 70},
+                      {QStringLiteral("PrsName"), QStringLiteral("姓名"), 70},
+                      {QStringLiteral("Sex"), QStringLiteral("性别"), 40},
+                      {QStringLiteral("ArchCode"), QStringLiteral("档案号"), 80},
+                      {QStringLiteral("UnitName"), QStringLiteral("单位名称"), 150},
+                      {QStringLiteral("ToUnitName"), QStringLiteral("调往单位名称"), 150},
+                      {QStringLiteral("Remark"), QStringLiteral("备注"), 150, C::Text, -1, true, C::Typed},
+                      {QStringLiteral("ByDate"), QStringLiteral("登记日期"), 80, C::Date},
+                      {QStringLiteral("ByOprName"), QStringLiteral("操作员"), 70},
+                      {QStringLiteral("ID"), QStringLiteral("ID"), 40, C::Auto, -1, false},
+                      {QStringLiteral("UnitID"), QStringLiteral("UnitID"), 60, C::Auto, -1, false},
+                      {QStringLiteral("ToUnitID"), QStringLiteral("ToUnitID"), 60, C::Auto, -1, false}},
+                     QStringLiteral("Remark"), std::move(actions));
+}
+
+void TPrsFlowList::DescribeConfirmList(const QString& caption, std::vector<TListAction> actions)
+{
+    using C = TGridColumn;
+    actions.insert(actions.begin(),
+                   {QStringLiteral("ToolButton3"), QStringLiteral("重新分配档案号"), [this] { ToolButton3Click(); }});
+    describeFlowList(caption,
+                     {{QStringLiteral("PrsID"), QStringLiteral("个人编号"), 70},
+                      {QStringLiteral("PrsName"), QStringLiteral("姓名"), 70},
+                      {QStringLiteral("Sex"), QStringLiteral("性别"), 40},
+                      {QStringLiteral("ArchCode"), QStringLiteral("原档案号"), 80},
+                      {QStringLiteral("ToArchCode"), QStringLiteral("现档案号"), 90, C::Text, -1, true, C::Typed},
+                      {QStringLiteral("UnitName"), QStringLiteral("单位名称"), 150},
+                      {QStringLiteral("ToUnitName"), QStringLiteral("调往单位名称"), 150},
+                      {QStringLiteral("ByDate"), QStringLiteral("登记日期"), 80, C::Date},
+                      {QStringLiteral("ByOprName"), QStringLiteral("操作员"), 70},
+                      {QStringLiteral("ID"), QStringLiteral("ID"), 40, C::Auto, -1, false},
+                      {QStringLiteral("UnitID"), QStringLiteral("UnitID"), 60, C::Auto, -1, false},
+                      {QStringLiteral("ToUnitID"), QStringLiteral("ToUnitID"), 60, C::Auto, -1, false},
+                      {QStringLiteral("Remark"), QStringLiteral("备注"), 100, C::Auto, -1, false}},
+                     QStringLiteral("ToArchCode"), std::move(actions));
 }
 
 void TPrsFlowList::btnSearchClick()
@@ -100,45 +92,73 @@ void TPrsFlowList::btnSearchClick()
     ADOQuery->Open();
 }
 
-// OK takes the chosen company (OK without one clears the filter); Cancel
-// keeps the filter as it was.
-void TPrsFlowList::btnUnitNameClick()
+void TPrsFlowList::ToolButton3Click() { ReassignArchCode(); }
+
+// The destination is any active client company: the picker is shown as to
+// an administrator, whatever the operator's own charge.
+void TPrsFlowList::ChooseDestination(bool applyFilter)
 {
+    const qint64 id = CurrentID();
+    if (id == 0 || !PostEdits())
+        return;
     auto* dlg = NewForm<TfrmSelectUnit>(this);
-    if (ExecDialog(dlg) == QDialog::Accepted) {
-        const bool row = dlg->HasCurrentRow();
-        edtUnitID->setText(row ? dlg->UnitID() : QString());
-        edtUnitName->setText(row ? dlg->UnitName() : QString());
+    dlg->SetAllUnits(true);
+    QString toId, toName;
+    if (ExecDialog(dlg) == QDialog::Accepted && dlg->HasCurrentRow()) {
+        toId = dlg->UnitID();
+        toName = dlg->UnitName();
     }
     delete dlg;
+    QString error;
+    if (!SetFlowDestination(id, toId, toName, &error) && error.isEmpty())
+        if (const std::optional<TFlowRow> row = ReadFlow(id))
+            MsgBox(FlowStaleMessage(row->prsName), kWarn, MB_OK | MB_ICONEXCLAMATION);
+    const int row = cxGrid->CurrentRow();
+    if (applyFilter)
+        btnSearchClick();
+    else
+        ADOQuery->Requery();
+    if (row >= 0 && ADOQuery->EnsureRow(row))
+        cxGrid->SetCurrentRow(row);
 }
 
-qint64 TPrsFlowList::CurrentID() const
+void TPrsFlowList::SubmitSelected(const SubmitStep& submit)
 {
-    if (!ADOQuery->Active())
-        return 0;
-    const int row = CurrentOrFirst(cxGrid->CurrentRow(), ADOQuery->rowCount());
-    return row < 0 ? 0 : ADOQuery->Value(row, QStringLiteral("ID")).toLongLong();
-}
-
-QList<qint64> TPrsFlowList::SelectedIDs() const
-{
-    QList<qint64> ids;
-    for (int row : cxGrid->SelectedRows())
-        ids << ADOQuery->Value(row, QStringLiteral("ID")).toLongLong();
-    if (ids.isEmpty() && CurrentID() > 0)
-        ids << CurrentID();
-    return ids;
-}
-
-bool TPrsFlowList::PostEdits()
-{
-    if (!cxGrid->HasHeldEdits())
-        return true;
-    if (cxGrid->SaveEdits())
-        return true;
+    if (!ADOQuery->Active() || ADOQuery->IsEmpty())
+        return;
+    if (MsgBox(QStringLiteral("确定要提交申请？"), kWarn, MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
+        return;
+    if (!PostEdits())
+        return;
+    QString error;
+    QList<TFlowNotice> notices;
+    const bool ok = submit(SelectedIDs(), &error, &notices);
+    ShowNotices(notices);
+    if (!ok) {
+        MsgBox(QStringLiteral("确认失败，请稍候继续！"), kWarn, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     btnSearchClick();
-    return false;
+}
+
+void TPrsFlowList::WithdrawRequests(const QString& question, TFlowState state, bool currentOnly,
+                                    const std::function<void(const QString& error)>& failed)
+{
+    const qint64 id = currentOnly ? CurrentID() : 0;
+    const bool empty = currentOnly ? id == 0 : (!ADOQuery->Active() || ADOQuery->IsEmpty());
+    if (empty)
+        return;
+    if (MsgBox(question, kWarn, MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
+        return;
+    if (!PostEdits())
+        return;
+    QString error;
+    QList<TFlowNotice> notices;
+    const bool ok = WithdrawFlows(currentOnly ? QList<qint64>{id} : SelectedIDs(), state, &error, &notices);
+    ShowNotices(notices);
+    if (!ok)
+        failed(error);
+    btnSearchClick();
 }
 
 void TPrsFlowList::ReassignArchCode()
@@ -184,14 +204,6 @@ void TPrsFlowList::ShowNotices(const QList<TFlowNotice>& notices)
         MsgBox(n.text, kWarn, (n.okCancel ? MB_OKCANCEL : MB_OK) | MB_ICONEXCLAMATION);
 }
 
-void TPrsFlowList::tbSaveClick()
-{
-    if (!cxGrid->HasHeldEdits())
-        return;
-    if (PostEdits())
-        MsgBox(QStringLiteral("修改成功！"), kHint, MB_OK | MB_ICONINFORMATION);
-}
-
 // ---- TfrmPrsFlow ---------------------------------------------------------------------
 
 TfrmPrsFlow::TfrmPrsFlow(QWidget* parent) : TPrsFlowList(parent) {}
@@ -199,28 +211,13 @@ TfrmPrsFlow::TfrmPrsFlow(QWidget* parent) : TPrsFlowList(parent) {}
 void TfrmPrsFlow::FormCreate()
 {
     TPrsFlowList::FormCreate();
-    using C = TGridColumn;
-    DescribeFlowList(QStringLiteral("单位个人流转"),
-                     {{QStringLiteral("PrsID"), QStringLiteral("个人编号"), 70},
-                      {QStringLiteral("PrsName"), QStringLiteral("姓名"), 70},
-                      {QStringLiteral("Sex"), QStringLiteral("性别"), 40},
-                      {QStringLiteral("ArchCode"), QStringLiteral("档案号"), 80},
-                      {QStringLiteral("UnitName"), QStringLiteral("单位名称"), 150},
-                      {QStringLiteral("ToUnitName"), QStringLiteral("调往单位名称"), 150},
-                      {QStringLiteral("Remark"), QStringLiteral("备注"), 150, C::Text, -1, true, C::Typed},
-                      {QStringLiteral("ByDate"), QStringLiteral("登记日期"), 80, C::Date},
-                      {QStringLiteral("ByOprName"), QStringLiteral("操作员"), 70},
-                      {QStringLiteral("ID"), QStringLiteral("ID"), 40, C::Auto, -1, false},
-                      {QStringLiteral("UnitID"), QStringLiteral("UnitID"), 60, C::Auto, -1, false},
-                      {QStringLiteral("ToUnitID"), QStringLiteral("ToUnitID"), 60, C::Auto, -1, false}},
-                     QStringLiteral("Remark"),
-                     {{QStringLiteral("tbSelect"), QStringLiteral("选择人员"), [this] { tbSelectClick(); }},
-                      {QStringLiteral("btnToUnit"), QStringLiteral("调往单位…"),
-                       [this] { cxGridDBTableViewColumn10PropertiesButtonClick(); }},
-                      {QStringLiteral("tbOK"), QStringLiteral("流转提交"), [this] { tbOKClick(); }},
-                      {QStringLiteral("tbCancel"), QStringLiteral("撤销申请"), [this] { tbCancelClick(); }}});
+    DescribeRequestList(QStringLiteral("单位个人流转"),
+                        {{QStringLiteral("tbSelect"), QStringLiteral("选择人员"), [this] { tbSelectClick(); }},
+                         {QStringLiteral("btnToUnit"), QStringLiteral("调往单位…"),
+                          [this] { cxGridDBTableViewColumn10PropertiesButtonClick(); }},
+                         {QStringLiteral("tbOK"), QStringLiteral("流转提交"), [this] { tbOKClick(); }},
+                         {QStringLiteral("tbCancel"), QStringLiteral("撤销申请"), [this] { tbCancelClick(); }}});
 }
-
 SqlFragment TfrmPrsFlow::ListSql() const { return FlowRequestsSql(edtUnitID->text(), !HasAdminFlag()); }
 
 void TfrmPrsFlow::tbSelectClick()
@@ -240,63 +237,18 @@ void TfrmPrsFlow::tbSelectClick()
     btnSearchClick();
 }
 
-// The destination is any active client company: the picker is shown as to
-// an administrator, whatever the operator's own charge.
-void TfrmPrsFlow::cxGridDBTableViewColumn10PropertiesButtonClick()
-{
-    const qint64 id = CurrentID();
-    if (id == 0 || !PostEdits())
-        return;
-    auto* dlg = NewForm<TfrmSelectUnit>(this);
-    dlg->SetAllUnits(true);
-    QString toId, toName;
-    if (ExecDialog(dlg) == QDialog::Accepted && dlg->HasCurrentRow()) {
-        toId = dlg->UnitID();
-        toName = dlg->UnitName();
-    }
-    delete dlg;
-    QString error;
-    if (!SetFlowDestination(id, toId, toName, &error) && error.isEmpty())
-        if (const std::optional<TFlowRow> row = ReadFlow(id))
-            MsgBox(FlowStaleMessage(row->prsName), kWarn, MB_OK | MB_ICONEXCLAMATION);
-    const int row = cxGrid->CurrentRow();
-    ADOQuery->Requery();
-    if (row >= 0 && ADOQuery->EnsureRow(row))
-        cxGrid->SetCurrentRow(row);
-}
+void TfrmPrsFlow::cxGridDBTableViewColumn10PropertiesButtonClick() { ChooseDestination(false); }
 
 void TfrmPrsFlow::tbOKClick()
 {
-    if (!ADOQuery->Active() || ADOQuery->IsEmpty())
-        return;
-    if (MsgBox(QStringLiteral("确定要提交申请？"), kWarn, MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
-        return;
-    if (!PostEdits())
-        return;
-    QString error;
-    QList<TFlowNotice> notices;
-    const bool ok = SubmitFlows(SelectedIDs(), &error, &notices);
-    ShowNotices(notices);
-    if (!ok) {
-        MsgBox(QStringLiteral("确认失败，请稍候继续！"), kWarn, MB_OK | MB_ICONEXCLAMATION);
-        return;
-    }
-    btnSearchClick();
+    SubmitSelected([](const QList<qint64>& ids, QString* error, QList<TFlowNotice>* notices) {
+        return SubmitFlows(ids, error, notices);
+    });
 }
 
 void TfrmPrsFlow::tbCancelClick()
 {
-    if (!ADOQuery->Active() || ADOQuery->IsEmpty())
-        return;
-    if (MsgBox(QStringLiteral("确定要撤销申请吗？"), kWarn, MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
-        return;
-    if (!PostEdits())
-        return;
-    QString error;
-    QList<TFlowNotice> notices;
-    const bool ok = WithdrawFlows(SelectedIDs(), TFlowState::Pending, &error, &notices);
-    ShowNotices(notices);
-    if (!ok)
+    WithdrawRequests(QStringLiteral("确定要撤销申请吗？"), TFlowState::Pending, false, [](const QString& error) {
         MsgBox(QStringLiteral("错误原因：") + error, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
-    btnSearchClick();
+    });
 }

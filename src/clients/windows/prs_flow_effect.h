@@ -10,7 +10,6 @@ public:
     explicit TfrmPrsFlowEffect(QWidget* parent = nullptr);
 
 public Q_SLOTS:
-    void ToolButton3Click();
     void tbCancelClick();
     void tbOKClick();
 
