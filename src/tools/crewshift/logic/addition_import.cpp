@@ -525,6 +525,22 @@ QStringList CheckAdditions(const dataimport::SheetCells& sheet, int startRow, co
     return errors;
 }
 
+// The client's insurance numbers A01..A06, empty when they cannot be read.
+QStringList unitInsuranceNumbers(const QString& unitId)
+{
+    QStringList cols;
+    for (const QString& k : Kinds())
+        cols << QStringLiteral("Unit%1Code").arg(k);
+    QSqlQuery q(Connection());
+    const bool read = OpenQuery(q, QStringLiteral("select %1 from E_UnitInfo where UnitID=?").arg(cols.join(QLatin1Char(','))),
+                                {unitId}, nullptr, true) &&
+                      q.next();
+    QStringList numbers;
+    for (int i = 0; i < Kinds().size(); ++i)
+        numbers << (read ? VariantToText(q.value(i)) : QString());
+    return numbers;
+}
+
 SheetImportResult RunAdditions(const dataimport::SheetCells& sheet, const SheetImportOptions& o)
 {
     SheetImportResult res;
@@ -549,24 +565,13 @@ SheetImportResult RunAdditions(const dataimport::SheetCells& sheet, const SheetI
                         {{QStringLiteral("B_WagePrsChange"), QStringLiteral(" and ChangeType='增加'")},
                          {QStringLiteral("B_WageBKChange"), QString()}}))
         return res;
-    QStringList unitDefaults;
+    const QStringList unitDefaults = unitInsuranceNumbers(o.unitId);
     QStringList newCodes;
-    {
-        QStringList cols;
-        for (const QString& k : Kinds())
-            cols << QStringLiteral("Unit%1Code").arg(k);
-        QSqlQuery q(Connection());
-        const bool read = OpenQuery(q, QStringLiteral("select %1 from E_UnitInfo where UnitID=?").arg(cols.join(QLatin1Char(','))),
-                                    {o.unitId}, nullptr, true) &&
-                          q.next();
-        for (int i = 0; i < Kinds().size(); ++i)
-            unitDefaults << (read ? VariantToText(q.value(i)) : QString());
-        if (unknown > 0) {
-            newCodes = GetMaxCodes(QStringLiteral("E_UnitPerson"), QStringLiteral("PrsID"), QStringLiteral("P"), 6, unknown);
-            if (newCodes.size() != unknown) {
-                run.fail(dataimport::ImportFailedText(QStringLiteral("人员编号无法生成")));
-                return res;
-            }
+    if (unknown > 0) {
+        newCodes = GetMaxCodes(QStringLiteral("E_UnitPerson"), QStringLiteral("PrsID"), QStringLiteral("P"), 6, unknown);
+        if (newCodes.size() != unknown) {
+            run.fail(dataimport::ImportFailedText(QStringLiteral("人员编号无法生成")));
+            return res;
         }
     }
     AdditionContext ctx{sheet, o, unitDefaults, run.today, {}};
