@@ -9,10 +9,9 @@
 // should cost about the same (within 3x). SQLite plans by its indexes; it
 // runs the same for reference.
 // Run: build-rel/bin/bench_after_bulk_load   (PostgreSQL when CORVANE_TEST_PG is set)
+#include "bench_sheets.h"
 #include "bench_support.h"
 #include "clients/logic/import_map.h"
-#include "clients/logic/person_import.h"
-#include "clients/windows/import_sheet.h"
 #include "forms/sheets/import_book.h"
 #include "foundation/data_module.h"
 #include "foundation/operator_info.h"
@@ -21,7 +20,6 @@
 #include "insurance/logic/add_del_import.h"
 #include "insurance/logic/prs_change.h"
 #include "insurance_month/logic/month_send.h"
-#include "platform/spreadsheet/spreadsheet.h"
 #include "shell/schema_registry.h"
 #include "wages/logic/wage_import.h"
 
@@ -55,46 +53,6 @@ const QStringList& loadedTables()
     return t;
 }
 
-// The person sheet: the name in J, the identity number in K.
-QString writePersonSheet(const QTemporaryDir& dir)
-{
-    sheets::Workbook book;
-    book.reset();
-    sheets::Worksheet& ws = book.activeSheet();
-    ws.setText(0, 9, QStringLiteral("姓名"));
-    ws.setText(0, 10, QStringLiteral("身份证号"));
-    for (int r = 1; r <= kPersons; ++r) {
-        ws.setText(r, 9, QStringLiteral("人员%1").arg(r));
-        ws.setText(r, 10, key(r));
-    }
-    const QString file = dir.path() + QStringLiteral("/persons.xlsx");
-    book.saveAs(file);
-    return file;
-}
-
-// The wage sheet of the client's map: key in B, name in C, gross in D, the
-// A01 base in E, the tax in F.
-QString writeWageSheet(const QTemporaryDir& dir)
-{
-    sheets::Workbook book;
-    book.reset();
-    sheets::Worksheet& ws = book.activeSheet();
-    const char* heads[] = {"序号", "身份证号", "姓名", "应发工资", "养老基数", "个税"};
-    for (int c = 0; c < 6; ++c)
-        ws.setText(0, c, QString::fromUtf8(heads[c]));
-    for (int r = 1; r <= kPersons; ++r) {
-        ws.setText(r, 0, QString::number(r));
-        ws.setText(r, 1, key(r));
-        ws.setText(r, 2, QStringLiteral("人员%1").arg(r));
-        ws.setText(r, 3, QStringLiteral("%1.50").arg(3000 + r % 5000));
-        ws.setText(r, 4, QStringLiteral("3000"));
-        ws.setText(r, 5, QStringLiteral("%1").arg(r % 300));
-    }
-    const QString file = dir.path() + QStringLiteral("/wages.xlsx");
-    book.saveAs(file);
-    return file;
-}
-
 // A new database filled by the program's steps; with `analysed` every table
 // analysed after them. False, with a reason, when a step failed.
 bool load(bool pg, const QTemporaryDir& dir, const QString& personFile, bool analysed, QString* why)
@@ -125,18 +83,7 @@ bool load(bool pg, const QTemporaryDir& dir, const QString& personFile, bool ana
         *why = QStringLiteral("client");
         return false;
     }
-    sheets::Workbook book;
-    if (!LoadImportBook(personFile, book, why))
-        return false;
-    PersonImportOptions o;
-    o.unitId = kUnit;
-    o.unitName = QStringLiteral("甲公司");
-    o.mode = QStringLiteral("0");
-    o.startRow = QStringLiteral("2");
-    o.oprCode = QStringLiteral("bench");
-    o.oprName = QStringLiteral("测试");
-    o.logFolder = dir.path();
-    const PersonImportResult imported = RunPersonImport(ImportSheetOf(book.activeSheet()), o);
+    const PersonImportResult imported = bench::ImportPersonSheet(personFile, kUnit, dir.path());
     if (imported.outcome != PersonImportResult::Imported || imported.added != kPersons) {
         *why = QStringLiteral("person import: ") + imported.message + imported.errors.value(0);
         return false;
@@ -171,16 +118,24 @@ bool load(bool pg, const QTemporaryDir& dir, const QString& personFile, bool ana
     return !analysed || ExecSQLCmd(QStringLiteral("analyze"));
 }
 
+// Each iteration's database, made while the clock stands; false once the
+// benchmark stopped with the step's reason.
+bool loadPaused(benchmark::State& state, bool pg, const QTemporaryDir& dir, bool analysed)
+{
+    QString why;
+    if (load(pg, dir, bench::WritePersonSheet(dir.path(), kPersons, key), analysed, &why))
+        return true;
+    state.SkipWithError(qPrintable(why));
+    return false;
+}
+
 void sendSelection(benchmark::State& state, bool pg, bool analysed)
 {
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir dir;
-        QString why;
-        if (!load(pg, dir, writePersonSheet(dir), analysed, &why)) {
-            state.SkipWithError(qPrintable(why));
+        if (!loadPaused(state, pg, dir, analysed))
             break;
-        }
         monthsend::SendFilter f;
         f.kind = QStringLiteral("A01");
         f.month = kMonth;
@@ -217,14 +172,12 @@ void wageImport(benchmark::State& state, bool pg, bool analysed)
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir dir;
-        QString why;
-        if (!load(pg, dir, writePersonSheet(dir), analysed, &why)) {
-            state.SkipWithError(qPrintable(why));
+        if (!loadPaused(state, pg, dir, analysed))
             break;
-        }
-        const QString file = writeWageSheet(dir);
+        const QString file = bench::WriteWageSheet(dir.path(), kPersons, key);
         state.ResumeTiming();
         sheets::Workbook book;
+        QString why;
         wageimport::Result r;
         if (LoadImportBook(file, book, &why)) {
             wageimport::Target t;

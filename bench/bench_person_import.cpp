@@ -3,6 +3,7 @@
 // fix-ups and the client history in one transaction), beside reading the
 // same file and one prepared INSERT of the same rows in one transaction.
 // Run: build-rel/bin/bench_person_import   (PostgreSQL too when CORVANE_TEST_PG is set)
+#include "bench_sheets.h"
 #include "bench_support.h"
 #include "clients/logic/import_map.h"
 #include "clients/logic/person_import.h"
@@ -56,26 +57,6 @@ bool prepare(bool pg, QTemporaryDir& dir)
                                      "d_efield='WorkDate'"));
 }
 
-QString writeSheet(const QTemporaryDir& dir)
-{
-    sheets::Workbook book;
-    book.reset();
-    sheets::Worksheet& ws = book.activeSheet();
-    ws.setText(0, 1, QStringLiteral("手机"));
-    ws.setText(0, 2, QStringLiteral("参加工作时间"));
-    ws.setText(0, 9, QStringLiteral("姓名"));
-    ws.setText(0, 10, QStringLiteral("身份证号"));
-    for (int r = 1; r <= kRows; ++r) {
-        ws.setText(r, 1, QStringLiteral("139%1").arg(r, 8, 10, QLatin1Char('0')));
-        ws.setText(r, 2, QStringLiteral("2001.%1").arg(1 + r % 12));
-        ws.setText(r, 9, QStringLiteral("人员%1").arg(r));
-        ws.setText(r, 10, key(r));
-    }
-    const QString file = dir.path() + QStringLiteral("/persons.xlsx");
-    book.saveAs(file);
-    return file;
-}
-
 void clear()
 {
     ExecSQLCmd(QStringLiteral("delete from E_UnitPerson"));
@@ -89,24 +70,12 @@ void BM_PersonImport(benchmark::State& state, bool pg)
         state.SkipWithError("no database");
         return;
     }
-    const QString file = writeSheet(dir);
+    const QString file = bench::WritePersonSheet(dir.path(), kRows, key);
     for (auto _ : state) {
         state.PauseTiming();
         clear();
         state.ResumeTiming();
-        sheets::Workbook book;
-        QString error;
-        if (!LoadImportBook(file, book, &error))
-            break;
-        PersonImportOptions o;
-        o.unitId = kUnit;
-        o.unitName = QStringLiteral("甲公司");
-        o.mode = QStringLiteral("0");
-        o.startRow = QStringLiteral("2");
-        o.oprCode = QStringLiteral("bench");
-        o.oprName = QStringLiteral("测试");
-        o.logFolder = dir.path();
-        const PersonImportResult r = RunPersonImport(ImportSheetOf(book.activeSheet()), o);
+        const PersonImportResult r = bench::ImportPersonSheet(file, kUnit, dir.path());
         if (r.outcome != PersonImportResult::Imported || r.added != kRows || !r.errors.isEmpty()) {
             qWarning("%s %s", qPrintable(r.message), qPrintable(r.errors.value(0)));
             state.SkipWithError("not imported");
@@ -124,7 +93,7 @@ void BM_RawReadAndInsert(benchmark::State& state, bool pg)
         state.SkipWithError("no database");
         return;
     }
-    const QString file = writeSheet(dir);
+    const QString file = bench::WritePersonSheet(dir.path(), kRows, key);
     const QDate today = QDate::currentDate();
     for (auto _ : state) {
         state.PauseTiming();

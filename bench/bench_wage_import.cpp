@@ -6,6 +6,7 @@
 // linked), beside reading the same file and writing the same rows by the
 // bulk path alone.
 // Run: build-rel/bin/bench_wage_import   (PostgreSQL too when CORVANE_TEST_PG is set)
+#include "bench_sheets.h"
 #include "bench_support.h"
 #include "forms/sheets/import_book.h"
 #include "foundation/bulk_write.h"
@@ -74,27 +75,6 @@ bool prepare(bool pg, QTemporaryDir& dir)
     return !pg || ExecSQLCmd(QStringLiteral("analyze"));
 }
 
-QString writeSheet(const QTemporaryDir& dir)
-{
-    sheets::Workbook book;
-    book.reset();
-    sheets::Worksheet& ws = book.activeSheet();
-    const char* heads[] = {"序号", "身份证号", "姓名", "应发工资", "养老基数", "个税"};
-    for (int c = 0; c < 6; ++c)
-        ws.setText(0, c, QString::fromUtf8(heads[c]));
-    for (int r = 1; r <= kRows; ++r) {
-        ws.setText(r, 0, QString::number(r));
-        ws.setText(r, 1, key(r));
-        ws.setText(r, 2, QStringLiteral("人员%1").arg(r));
-        ws.setText(r, 3, QStringLiteral("%1.50").arg(3000 + r % 5000));
-        ws.setText(r, 4, QStringLiteral("3000"));
-        ws.setText(r, 5, QStringLiteral("%1").arg(r % 300));
-    }
-    const QString file = dir.path() + QStringLiteral("/wages.xlsx");
-    book.saveAs(file);
-    return file;
-}
-
 void clear()
 {
     ExecSQLCmd(QStringLiteral("delete from B_MonthWage where WageListID<>'G000000'"));
@@ -109,7 +89,7 @@ void runImport(benchmark::State& state, bool pg, wageimport::Kind kind)
         state.SkipWithError("no database");
         return;
     }
-    const QString file = writeSheet(dir);
+    const QString file = bench::WriteWageSheet(dir.path(), kRows, key);
     for (auto _ : state) {
         state.PauseTiming();
         clear();
@@ -148,7 +128,7 @@ void BM_RawReadAndBulkInsert(benchmark::State& state, bool pg)
         state.SkipWithError("no database");
         return;
     }
-    const QString file = writeSheet(dir);
+    const QString file = bench::WriteWageSheet(dir.path(), kRows, key);
     for (auto _ : state) {
         state.PauseTiming();
         clear();

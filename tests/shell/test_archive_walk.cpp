@@ -65,29 +65,12 @@ W* opened(Tfrm_main& main, const QString& key)
 class TestArchiveWalk : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> db;
-    TOperator op;
+    ShellTestSession session;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        SetPasswordHashIterations(1000);
-        RegisterAllModuleWindows();
-    }
-    void init()
-    {
-        db = std::make_unique<TestDatabase>();
-        LoginOperator = &op;
-        OperatorInfo = TOperatorInfo();
-        ExecSQLCmd(QStringLiteral("update A_SysPara set SettingValue='0' where SettingName='AlertAutoPopup'"));
-    }
-    void cleanup()
-    {
-        SetDialogRunner({});
-        SetReportPreviewRunner({});
-        LoginOperator = nullptr;
-        db.reset();
-    }
+    void initTestCase() { ShellTestSession::Prepare(); }
+    void init() { session.Open(); }
+    void cleanup() { session.Close(); }
 
     void aPersonEnteredThroughTheMenusReachesHisLetter()
     {

@@ -1,14 +1,47 @@
 #include "shell_login.h"
 
+#include "forms/base/form_seams.h"
+#include "forms/report/report_preview.h"
+#include "foundation/app_path.h"
 #include "foundation/operator.h"
+#include "foundation/operator_info.h"
+#include "foundation/program_start.h"
 #include "foundation/statements.h"
 #include "shell/login_form.h"
 #include "shell/main_form.h"
+#include "shell/module_windows.h"
 #include "test_support.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+
+ShellTestSession::ShellTestSession() = default;
+ShellTestSession::~ShellTestSession() = default;
+
+void ShellTestSession::Prepare()
+{
+    SetPasswordHashIterations(1000);
+    RegisterAllModuleWindows();
+}
+
+void ShellTestSession::Open()
+{
+    m_db = std::make_unique<TestDatabase>();
+    LoginOperator = &m_op;
+    OperatorInfo = TOperatorInfo();
+    ExecSQLCmd(QStringLiteral("update A_SysPara set SettingValue='0' where SettingName='AlertAutoPopup'"));
+}
+
+void ShellTestSession::Close()
+{
+    SetDialogRunner({});
+    SetProgramStarter({});
+    SetShellOpenHandler({});
+    SetReportPreviewRunner({});
+    LoginOperator = nullptr;
+    m_db.reset();
+}
 
 bool LoginThroughWindow(const QString& code, const QString& password)
 {
