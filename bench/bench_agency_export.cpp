@@ -132,8 +132,9 @@ void BM_UnemploymentRun(benchmark::State& state, bool pg)
     DM->Disconnect();
 }
 
-// The same reads of every person's attributes and the same mapping as the
-// run, then one prepared insert of the rows in one transaction.
+// The same read of the persons' attributes (a few statements) and the same
+// mapping as the run, then one prepared insert of the rows in one
+// transaction.
 void BM_UnemploymentBulkInsert(benchmark::State& state, bool pg)
 {
     QTemporaryDir dir;
@@ -151,12 +152,16 @@ void BM_UnemploymentBulkInsert(benchmark::State& state, bool pg)
         state.PauseTiming();
         makeDataFile(file);
         state.ResumeTiming();
+        QStringList prsIds;
+        for (int i = 0; i < kAccessPersons; ++i)
+            prsIds << load.selection.Text(i, QStringLiteral("PrsID"));
+        QHash<QString, exporttools::Attributes> byId;
+        exporttools::ReadAttributesOf(Connection(), exporttools::Tool::Unemployment, prsIds, &byId, &why);
         std::vector<exporttools::ParadoxRecord> rows;
         rows.reserve(kAccessPersons);
         for (int i = 0; i < kAccessPersons; ++i) {
-            exporttools::Attributes a;
-            exporttools::ReadAttributes(Connection(), load.selection.Text(i, QStringLiteral("PrsID")), &a, &why);
-            rows.push_back(exporttools::MapAccessPerson(exporttools::Tool::Unemployment, dict, a, load.selection, i,
+            rows.push_back(exporttools::MapAccessPerson(exporttools::Tool::Unemployment, dict, byId.value(prsIds.at(i)),
+                                                        load.selection, i,
                                                         QStringLiteral("000731%1").arg(i + 1, 6, 10, QLatin1Char('0')),
                                                         QStringLiteral("AB000731"), QDate(2025, 6, 20)));
         }
