@@ -1,19 +1,21 @@
-// Two statements that run right after a bulk load, before the server has
+// Two reads that run right after a bulk load, before the server has
 // statistics of the rows just written: the send window's joined selection of
 // the additions (20,000 change rows of a code, the persons, the month's
 // first back payment per person; another code of the same size beside it)
 // and the wage import's key read (the 30,000 persons tied to a client, among
-// 60,000). Each is timed on tables whose statistics were removed (PostgreSQL:
-// the planner then knows only their sizes on disk, as after a load) beside
-// the same statement on analysed tables. SQLite plans by its indexes alone;
-// it runs the same pair for reference. The key read is also timed in its
-// earlier form ("in (select …)") on the same tables, for comparison.
+// 60,000). Each is timed as the program runs it (its guard, which analyses
+// the tables the server never analysed, then the statement) on tables whose
+// statistics were removed before every iteration (PostgreSQL: statistics
+// rows deleted, row counts unknown, autovacuum off: as after a load) beside
+// the same on analysed tables. SQLite plans by its indexes alone; it runs the
+// same pair for reference.
 // Run: build-rel/bin/bench_plans_without_statistics   (PostgreSQL when CORVANE_TEST_PG is set)
 #include "bench_database.h"
 #include "bench_support.h"
 #include "foundation/data_module.h"
 #include "foundation/operator_info.h"
 #include "foundation/statements.h"
+#include "foundation/table_statistics.h"
 #include "insurance_month/logic/month_send.h"
 
 #include <QCoreApplication>
@@ -21,6 +23,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <functional>
 
 namespace {
 constexpr int kPersons = 20000;      // per insurance code
@@ -133,7 +136,11 @@ int readAll(const QString& sql, const SqlParams& params)
     return rows;
 }
 
-void timeStatement(benchmark::State& state, bool pg, bool analysed, const QString& sql, const SqlParams& params, int expected)
+// The program's read: its guard (the never-analysed tables analysed first),
+// then the statement to its last row. Without statistics, they are removed
+// again before every iteration (the clock stands meanwhile).
+void timeRead(benchmark::State& state, bool pg, bool analysed, const std::function<void()>& guard, const QString& sql,
+              const SqlParams& params, int expected)
 {
     QTemporaryDir dir;
     if (!prepare(pg, dir) || !setStatistics(pg, analysed)) {
@@ -141,6 +148,16 @@ void timeStatement(benchmark::State& state, bool pg, bool analysed, const QStrin
         return;
     }
     for (auto _ : state) {
+        if (!analysed) {
+            state.PauseTiming();
+            const bool removed = setStatistics(pg, false);
+            state.ResumeTiming();
+            if (!removed) {
+                state.SkipWithError("statistics not removed");
+                break;
+            }
+        }
+        guard();
         const int rows = readAll(sql, params);
         if (rows != expected) {
             state.SkipWithError("wrong rows");
@@ -159,23 +176,25 @@ void sendAdditions(benchmark::State& state, bool pg, bool analysed)
     f.code = QStringLiteral("3307");
     SqlParams params;
     const QString sql = monthsend::JoinedGridSql(f, monthsend::PersonSet::Add, &params);
-    timeStatement(state, pg, analysed, sql, params, kPersons);
+    timeRead(state, pg, analysed, [] { monthsend::PrepareSendStatistics(QStringLiteral("A01")); }, sql, params, kPersons);
 }
 
-// The wage import's key read of a client whose persons are tied to it.
+// The wage import's key read of a client whose persons are tied to it, with
+// the import's guard.
 const QString kKeyRead =
     QStringLiteral("select a.PrsCode from E_UnitPrsRela r join E_UnitPerson a on a.PrsID=r.PrsID where r.UnitID=?");
-const QString kKeyReadInSubquery =
-    QStringLiteral("select a.PrsCode from E_UnitPerson a where a.PrsID in (select PrsID from E_UnitPrsRela where UnitID=?)");
+void keyRead(benchmark::State& state, bool pg, bool analysed)
+{
+    timeRead(
+        state, pg, analysed,
+        [] { AnalyseNeverAnalysed({QStringLiteral("E_UnitPrsRela"), QStringLiteral("E_UnitPerson")}); }, kKeyRead,
+        {QStringLiteral("U9")}, kTied);
+}
 
 void BM_SendAdditionsNoStatistics(benchmark::State& state, bool pg) { sendAdditions(state, pg, false); }
 void BM_SendAdditionsAnalysed(benchmark::State& state, bool pg) { sendAdditions(state, pg, true); }
-void BM_KeyReadNoStatistics(benchmark::State& state, bool pg) { timeStatement(state, pg, false, kKeyRead, {QStringLiteral("U9")}, kTied); }
-void BM_KeyReadAnalysed(benchmark::State& state, bool pg) { timeStatement(state, pg, true, kKeyRead, {QStringLiteral("U9")}, kTied); }
-void BM_KeyReadInSubqueryNoStatistics(benchmark::State& state, bool pg)
-{
-    timeStatement(state, pg, false, kKeyReadInSubquery, {QStringLiteral("U9")}, kTied);
-}
+void BM_KeyReadNoStatistics(benchmark::State& state, bool pg) { keyRead(state, pg, false); }
+void BM_KeyReadAnalysed(benchmark::State& state, bool pg) { keyRead(state, pg, true); }
 }  // namespace
 
 int main(int argc, char** argv)
@@ -185,7 +204,6 @@ int main(int argc, char** argv)
     bench::RegisterPerEngine("BM_SendAdditionsAnalysed", BM_SendAdditionsAnalysed, 3);
     bench::RegisterPerEngine("BM_KeyReadNoStatistics", BM_KeyReadNoStatistics, 3);
     bench::RegisterPerEngine("BM_KeyReadAnalysed", BM_KeyReadAnalysed, 3);
-    bench::RegisterPerEngine("BM_KeyReadInSubqueryNoStatistics", BM_KeyReadInSubqueryNoStatistics, 3);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -17,3 +17,12 @@ bool AnalyseFilledTables(const QStringList& tables);
 // Rows a step must have written before it analyses: fewer leave the
 // statistics about right.
 inline constexpr int kAnalyseAfterRows = 1000;
+
+// Analyses, on PostgreSQL, those of the tables that were never analysed
+// (the server holds no row count of them: created and filled since, and
+// autovacuum not yet come by). A read whose plan depends on the tables'
+// sizes calls it first: on such tables the server takes every table for
+// nearly empty and may join tens of thousands of rows by nested loops for
+// minutes. Cheap once the tables have statistics; nothing on SQLite. Quiet,
+// like AnalyseFilledTables.
+bool AnalyseNeverAnalysed(const QStringList& tables);

@@ -3,6 +3,7 @@
 #include "foundation/app_path.h"
 #include "foundation/statements.h"
 #include "foundation/step_failure.h"
+#include "foundation/table_statistics.h"
 #include "foundation/message_box.h"
 #include "foundation/outage.h"
 #include "foundation/text_rows.h"
@@ -298,6 +299,24 @@ private Q_SLOTS:
         QVERIFY(GetValue(QStringLiteral("select ") + SqlMoneySum(QStringLiteral("amount")) +
                          QStringLiteral(" from money_rows where 1=0"))
                     .isNull());
+    }
+
+    // A table the server never analysed is analysed before a read that
+    // names it (mixed-case names as the code writes them); one with
+    // statistics is left alone. SQLite: nothing to do.
+    void neverAnalysedTablesAreAnalysedOnce()
+    {
+        QVERIFY(ExecSQLCmd(QStringLiteral("create table Fresh_Rows (PrsID varchar(20))")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into Fresh_Rows (PrsID) with recursive n(i) as (select 1 union all "
+                                          "select i+1 from n where i<2000) select 'P' || i from n")));
+        QVERIFY(AnalyseNeverAnalysed({QStringLiteral("Fresh_Rows"), QStringLiteral("No_Such_Table")}));
+        if (!IsPostgres())
+            return;
+        const QString rows = QStringLiteral("select reltuples from pg_class where relname='fresh_rows'");
+        QCOMPARE(GetValue(rows).toDouble(), 2000.0);
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into Fresh_Rows (PrsID) values ('P0')")));
+        QVERIFY(AnalyseNeverAnalysed({QStringLiteral("Fresh_Rows")}));
+        QCOMPARE(GetValue(rows).toDouble(), 2000.0);   // analysed before: not again
     }
 
     void shellOpenReportsAMissingFile()

@@ -5,6 +5,7 @@
 #include "foundation/like_pattern.h"
 #include "foundation/lookups.h"
 #include "foundation/operator_info.h"
+#include "foundation/table_statistics.h"
 #include "foundation/tool_handoff.h"
 
 namespace monthsend {
@@ -169,6 +170,17 @@ QString JoinedGridSql(const SendFilter& f, PersonSet set, SqlParams* params)
 {
     return build(f, set, Form::JoinedById, params);
 }
+void PrepareSendStatistics(const QString& kind)
+{
+    if (!kindOk(kind))
+        return;
+    QStringList tables{QStringLiteral("E_UnitPerson")};
+    for (PersonSet set : {PersonSet::Normal, PersonSet::Add, PersonSet::BackPay, PersonSet::BaseChange})
+        if (!tables.contains(tableOf(kind, set)))
+            tables << tableOf(kind, set);
+    AnalyseNeverAnalysed(tables);
+}
+
 QString IdsSql(const SendFilter& f, PersonSet set, SqlParams* params) { return build(f, set, Form::Ids, params); }
 
 QString EmptySql(SendWindow window, const QString& kind, PersonSet set)

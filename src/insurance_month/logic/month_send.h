@@ -47,6 +47,10 @@ QString JoinedSql(const SendFilter& f, PersonSet set, SqlParams* params);
 // the others as registered (a grid pages through them without the database
 // sorting every row first).
 QString JoinedGridSql(const SendFilter& f, PersonSet set, SqlParams* params);
+// Before the window reads a kind's sets: analyses those of the kind's month
+// tables and the person ledger that the server never analysed (loaded
+// moments before), so that the joined selections are planned by their size.
+void PrepareSendStatistics(const QString& kind);
 // The IDs of the joined statement's rows, in its order.
 QString IdsSql(const SendFilter& f, PersonSet set, SqlParams* params);
 // The set's columns without rows (a window that has not loaded): a text that binds nothing.

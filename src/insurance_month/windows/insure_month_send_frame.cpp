@@ -411,6 +411,7 @@ void TfrmInsureMonthSendFrame::btnLoadDataClick()
         info(monthlist::BadMonthMessage());
         return;
     }
+    PrepareSendStatistics(f.kind);
     for (PersonSet set : {PersonSet::Normal, PersonSet::BackPay, PersonSet::Add, PersonSet::Remove, PersonSet::BaseChange}) {
         TSendTab& t = Tab(set);
         f.changeType = t.cmbChangeType ? t.cmbChangeType->currentText() : QString();

@@ -98,6 +98,7 @@ SelectionLoad LoadSelection(Tool tool)
         out.message = kBadHandOff + (why.isEmpty() ? QString() : QStringLiteral("（%1）").arg(why));
         return out;
     }
+    monthsend::PrepareSendStatistics(filter.kind);
     out.sql = monthsend::JoinedSql(filter, set, &out.params);
     out.ids = UniqueIds(h.ids);
     if (out.sql.isEmpty() || !ReadSelection(&out, &why)) {

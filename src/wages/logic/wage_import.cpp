@@ -6,6 +6,7 @@
 #include "foundation/dialect.h"
 #include "foundation/schema_text.h"
 #include "foundation/statements.h"
+#include "foundation/table_statistics.h"
 #include "foundation/step_lock.h"
 #include "foundation/sys_para.h"
 #include "foundation/text_helpers.h"
@@ -474,6 +475,10 @@ private:
 // the client's own persons (insurance-only lists).
 bool knownKeys(const Target& t, const QString& keyField, QSet<QString>* keys, QString* error)
 {
+    // a client's persons loaded moments before: the read is planned by
+    // their size, not as if the tables were empty
+    AnalyseNeverAnalysed(relaKind(t) ? QStringList{QStringLiteral("E_UnitPrsRela"), QStringLiteral("E_UnitPerson")}
+                                     : QStringList{QStringLiteral("E_UnitPerson")});
     QSqlQuery q(Connection());
     q.setForwardOnly(true);
     const QString sql =
