@@ -16,34 +16,55 @@ bool AnalyseFilledTables(const QStringList& tables)
     return ok;
 }
 
-bool AnalyseNeverAnalysed(const QStringList& tables)
+namespace {
+
+// Those of the tables whose row count the server holds at `most` or fewer
+// (or none: never analysed, reltuples < 0), in the caller's own spelling.
+// Names are kept in lower case by the server.
+bool tablesCountedAtMost(const QStringList& tables, double most, QStringList* out)
 {
-    if (!IsPostgres() || tables.isEmpty())
-        return true;
-    // the server keeps the names in lower case; reltuples < 0: never
-    // analysed nor vacuumed
     QStringList marks;
-    SqlParams names;
+    SqlParams params;
     for (const QString& t : tables) {
         marks << QStringLiteral("?");
-        names << t.toLower();
+        params << t.toLower();
     }
+    params << most;
     QSqlQuery q(Connection());
     q.setForwardOnly(true);
     QString error;
     if (!OpenQuery(q,
-                   QStringLiteral("select c.relname from pg_class c where c.relkind='r' and c.reltuples<0 and "
-                                  "c.relnamespace=current_schema()::regnamespace and c.relname in (%1)")
+                   QStringLiteral("select c.relname from pg_class c where c.relkind='r' and "
+                                  "c.relnamespace=current_schema()::regnamespace and c.relname in (%1) and "
+                                  "(c.reltuples<0 or c.reltuples<=?)")
                        .arg(marks.join(QLatin1Char(','))),
-                   names, &error, true))
+                   params, &error, true))
         return false;
-    QStringList stale;
+    QStringList found;
     while (q.next())
-        stale << q.value(0).toString();
-    q.finish();
-    QStringList ours;
+        found << q.value(0).toString();
     for (const QString& t : tables)
-        if (stale.contains(t.toLower()))
-            ours << t;   // the caller's own name, not the server's text
-    return AnalyseFilledTables(ours);
+        if (found.contains(t.toLower()))
+            *out << t;
+    return true;
+}
+
+}  // namespace
+
+bool AnalyseFilledTables(const QStringList& tables, int rowsWritten)
+{
+    if (!IsPostgres() || tables.isEmpty())
+        return true;
+    QStringList due;
+    // grown by a tenth or more: the count of the last analysis at most ten
+    // times what the step wrote
+    return tablesCountedAtMost(tables, 10.0 * rowsWritten, &due) && AnalyseFilledTables(due);
+}
+
+bool AnalyseNeverAnalysed(const QStringList& tables)
+{
+    if (!IsPostgres() || tables.isEmpty())
+        return true;
+    QStringList due;
+    return tablesCountedAtMost(tables, -1, &due) && AnalyseFilledTables(due);
 }

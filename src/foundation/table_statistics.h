@@ -13,6 +13,11 @@
 // which plans by its indexes. Quiet: a failure is not the step's, it only
 // returns false.
 bool AnalyseFilledTables(const QStringList& tables);
+// The same for a step that added `rowsWritten` rows to tables that may hold
+// many more: only a table the server never analysed, or one whose counted
+// rows the step's grew by a tenth or more (the share at which autovacuum
+// would analyse it), is analysed; the others' statistics still hold.
+bool AnalyseFilledTables(const QStringList& tables, int rowsWritten);
 
 // Rows a step must have written before it analyses: fewer leave the
 // statistics about right.

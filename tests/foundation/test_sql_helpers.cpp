@@ -303,7 +303,8 @@ private Q_SLOTS:
 
     // A table the server never analysed is analysed before a read that
     // names it (mixed-case names as the code writes them); one with
-    // statistics is left alone. SQLite: nothing to do.
+    // statistics is left alone, also after a step that grew it by less
+    // than a tenth. SQLite: nothing to do.
     void neverAnalysedTablesAreAnalysedOnce()
     {
         QVERIFY(ExecSQLCmd(QStringLiteral("create table Fresh_Rows (PrsID varchar(20))")));
@@ -317,6 +318,11 @@ private Q_SLOTS:
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into Fresh_Rows (PrsID) values ('P0')")));
         QVERIFY(AnalyseNeverAnalysed({QStringLiteral("Fresh_Rows")}));
         QCOMPARE(GetValue(rows).toDouble(), 2000.0);   // analysed before: not again
+        // a step's rows are analysed once they are a tenth of the table's
+        QVERIFY(AnalyseFilledTables({QStringLiteral("Fresh_Rows")}, 199));
+        QCOMPARE(GetValue(rows).toDouble(), 2000.0);
+        QVERIFY(AnalyseFilledTables({QStringLiteral("Fresh_Rows")}, 200));
+        QCOMPARE(GetValue(rows).toDouble(), 2001.0);
     }
 
     void shellOpenReportsAMissingFile()

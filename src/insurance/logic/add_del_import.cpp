@@ -166,7 +166,7 @@ bool SaveStaged(const std::vector<StagedPerson>& staged, const QString& month, b
         for (int k = 0; k < 6; ++k)
             if (std::any_of(staged.begin(), staged.end(), [k](const StagedPerson& p) { return p.kinds[k].marked; }))
                 filled << QStringLiteral("B_%1PrsChange").arg(InsureKinds().at(k));
-        AnalyseFilledTables(filled);
+        AnalyseFilledTables(filled, inserted);
     }
     return true;
 }

@@ -283,7 +283,7 @@ void SheetRun::finish(const QStringList& alsoFilled)
     }
     out.counted = int(out.successes.size());
     if (out.counted >= kAnalyseAfterRows)
-        AnalyseFilledTables(m_replaced + alsoFilled);   // the send windows and the budget read these next
+        AnalyseFilledTables(m_replaced + alsoFilled, out.counted);   // the send windows and the budget read these next
     if (!out.errors.isEmpty()) {
         out.errors << dataimport::kErrorListClosing;
         out.message = dataimport::kDoneWithErrors;
