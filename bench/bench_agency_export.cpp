@@ -9,6 +9,7 @@
 // Run: build/bin/bench_agency_export   (PostgreSQL too when CORVANE_TEST_PG is set)
 #include "bench_database.h"
 #include "bench_support.h"
+#include "foundation/statements.h"
 #include "foundation/text_codec.h"
 #include "insurance_month/logic/month_send.h"
 #include "tools/export/access_export.h"
@@ -62,7 +63,8 @@ bool fillPersons(int count, const QString& kind)
                 return false;
         }
     }
-    return db.commit();
+    // a working database has the statistics of its tables
+    return db.commit() && (!IsPostgres() || q.exec(QStringLiteral("analyze")));
 }
 
 exporttools::SelectionLoad loadOf(const QString& kind, bool a04)
@@ -238,9 +240,13 @@ void BM_MedicalTextReference(benchmark::State& state, bool pg)
         QSqlQuery q(Connection());
         q.setForwardOnly(true);
         OpenQuery(q, load.sql, load.params);
+        const int columns = q.record().count();
         int n = 0;
-        while (q.next())
-            n += q.record().count() > 0 ? 1 : 0;
+        while (q.next()) {
+            for (int c = 0; c < columns; ++c)
+                benchmark::DoNotOptimize(q.value(c));
+            ++n;
+        }
         QFile f(file);
         f.open(QIODevice::WriteOnly | QIODevice::Truncate);
         f.write(bytes);

@@ -87,12 +87,14 @@ QString build(const SendFilter& f, PersonSet set, Form form, SqlParams* params)
         from += QStringLiteral(" inner join E_UnitPerson b on b.PrsID=a.PrsID");
     if (sendAdd) {
         // the person's back payment of the month with the lowest ID: one row per added person, the
-        // month's first rows numbered in one pass and joined once (a lookup per row, in the join's
-        // condition, took PostgreSQL seconds for a large client); the empty form (no rows, no
-        // month) binds nothing: its text is run without parameters
+        // month's lowest ID per person grouped in one pass and joined once, then its row by its key
+        // (a lookup per row, in the join's condition, took PostgreSQL seconds for a large client;
+        // numbering the rows instead left the server guessing how many come first and joining
+        // every added person against every back payment); the empty form (no rows, no month)
+        // binds nothing: its text is run without parameters
         const bool empty = form == Form::Empty;
-        from += QStringLiteral(" left join (select PrsID,InsureMonth,row_number() over (partition by PrsID order by ID) as n "
-                               "from %1 where %2) c on c.PrsID=a.PrsID and c.n=1")
+        from += QStringLiteral(" left join (select PrsID,min(ID) as ID from %1 where %2 group by PrsID) f on f.PrsID=a.PrsID "
+                               "left join %1 c on c.ID=f.ID")
                     .arg(monthlist::BackPayTable(k), empty ? QStringLiteral("1=2") : QStringLiteral("TheMonth=?"));
         if (!empty)
             *params << f.month;   // the rows' month (below), the only one they join
