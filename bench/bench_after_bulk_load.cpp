@@ -25,7 +25,6 @@
 
 #include <QApplication>
 #include <QDate>
-#include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -60,7 +59,6 @@ bool load(bool pg, const QTemporaryDir& dir, const QString& personFile, bool ana
     if (!DM)
         DM = new TDM();
     const QString cs = bench::FreshConnectionString(pg, dir.path() + QStringLiteral("/bench.db"));
-    QFile::remove(dir.path() + QStringLiteral("/bench.db"));
     if (!DM->Connect(cs, 10, why))
         return false;
     QSqlDatabase db = Connection();

@@ -23,8 +23,6 @@ std::vector<Clerk> runClerks(const QString& cs, const std::vector<QStringList>& 
     return RunClerks(QStringLiteral("corvane_clerk_worker"), cs, argLists);
 }
 
-QString describe(const Clerk& c) { return DescribeClerk(c); }
-
 int count(const QString& sql, const SqlParams& p = {}) { return GetValue(sql, p).toInt(); }
 QString text(const QString& sql, const SqlParams& p = {}) { return VariantToText(GetValue(sql, p)); }
 
@@ -101,7 +99,7 @@ private Q_SLOTS:
                                                         QStringList{QStringLiteral("flow-request")} + movers});
         int registered = 0;
         for (const Clerk& c : flows) {
-            QVERIFY2(c.exitCode == 0 && c.lines.size() == movers.size() && c.errors.isEmpty(), qPrintable(describe(c)));
+            QVERIFY2(c.exitCode == 0 && c.lines.size() == movers.size() && c.errors.isEmpty(), qPrintable(DescribeClerk(c)));
             QCOMPARE(c.said(QStringLiteral("failed")), 0);
             registered += c.said(QStringLiteral("stored"));
         }
@@ -119,7 +117,7 @@ private Q_SLOTS:
             int stored = 0;
             for (size_t i = pair * 2; i < pair * 2 + 2; ++i) {
                 const Clerk& c = letters[i];
-                QVERIFY2(c.exitCode == 0 && c.lines.size() == leavers.size() && c.errors.isEmpty(), qPrintable(describe(c)));
+                QVERIFY2(c.exitCode == 0 && c.lines.size() == leavers.size() && c.errors.isEmpty(), qPrintable(DescribeClerk(c)));
                 QCOMPARE(c.said(QStringLiteral("failed")), 0);
                 stored += c.said(QStringLiteral("stored"));
                 for (const QString& l : c.lines)
@@ -141,7 +139,7 @@ private Q_SLOTS:
                            {QStringLiteral("kpi-init"), QStringLiteral("late"), QStringLiteral("arch"), QStringLiteral("202612")}});
         QStringList said;
         for (const Clerk& c : months) {
-            QVERIFY2(c.exitCode == 0 && c.lines.size() == 1 && c.errors.isEmpty(), qPrintable(describe(c)));
+            QVERIFY2(c.exitCode == 0 && c.lines.size() == 1 && c.errors.isEmpty(), qPrintable(DescribeClerk(c)));
             said << c.lines.first();
         }
         said.sort();

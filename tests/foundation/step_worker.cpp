@@ -72,12 +72,7 @@ namespace {
 
 qint64 g_start = 0;
 
-void waitForStart()
-{
-    const qint64 wait = g_start - QDateTime::currentMSecsSinceEpoch();
-    if (wait > 0)
-        QThread::msleep(quint64(wait));
-}
+void waitForStart() { WaitUntil(g_start); }
 
 int say(const QString& line, int code = 0)
 {

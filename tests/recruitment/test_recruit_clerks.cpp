@@ -24,8 +24,6 @@ std::vector<Clerk> runClerks(const QString& cs, const std::vector<QStringList>& 
     return RunClerks(QStringLiteral("corvane_clerk_worker"), cs, argLists);
 }
 
-QString describe(const Clerk& c) { return DescribeClerk(c); }
-
 int count(const QString& sql, const SqlParams& p = {}) { return GetValue(sql, p).toInt(); }
 QString text(const QString& sql, const SqlParams& p = {}) { return VariantToText(GetValue(sql, p)); }
 
@@ -78,7 +76,7 @@ private Q_SLOTS:
         const std::vector<Clerk> hires = runClerks(cs, {first, second});
         int hired = 0;
         for (const Clerk& c : hires) {
-            QVERIFY2(c.exitCode == 0 && c.lines.size() == 100, qPrintable(describe(c)));
+            QVERIFY2(c.exitCode == 0 && c.lines.size() == 100, qPrintable(DescribeClerk(c)));
             QCOMPARE(c.said(QStringLiteral("failed")), 0);
             hired += c.said(QStringLiteral("stored"));
             for (const QString& l : c.lines)
@@ -132,7 +130,7 @@ private Q_SLOTS:
                            QStringList{QStringLiteral("invite"), hold} + invite.mid(1),
                            QStringList{QStringLiteral("invite"), late} + invite.mid(1)});
         for (const Clerk& c : clerks)
-            QVERIFY2(c.exitCode == 0 && c.lines.size() == 1 && c.errors.isEmpty(), qPrintable(describe(c)));
+            QVERIFY2(c.exitCode == 0 && c.lines.size() == 1 && c.errors.isEmpty(), qPrintable(DescribeClerk(c)));
         // the same numbers into a registered batch: once
         QStringList said{clerks[0].lines.first(), clerks[1].lines.first()};
         said.sort();

@@ -8,6 +8,8 @@
 #include "foundation/statements.h"
 #include "shell/schema_registry.h"
 
+#include <QDateTime>
+#include <QThread>
 #include <cstdio>
 
 // 0 when connected; 101 (the workers' exit code for it) when not.
@@ -29,4 +31,13 @@ inline int StartClerkWorker(const QString& cs, const QString& oprCode, const QSt
     }
     DBType = IsPostgres() ? DBTypeServer : DBTypeLocal;
     return 0;
+}
+
+// Sleeps until the given moment (milliseconds since the epoch), so that the
+// clerks the test started run their step at the same time.
+inline void WaitUntil(qint64 msecsSinceEpoch)
+{
+    const qint64 wait = msecsSinceEpoch - QDateTime::currentMSecsSinceEpoch();
+    if (wait > 0)
+        QThread::msleep(quint64(wait));
 }

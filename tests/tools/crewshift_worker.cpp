@@ -32,12 +32,7 @@ namespace {
 qint64 g_start = 0;
 int g_gap = 0;
 
-void waitForRound(int i)
-{
-    const qint64 wait = g_start + qint64(i) * g_gap - QDateTime::currentMSecsSinceEpoch();
-    if (wait > 0)
-        QThread::msleep(quint64(wait));
-}
+void waitForRound(int i) { WaitUntil(g_start + qint64(i) * g_gap); }
 
 void sayRound(int i, bool ok, const QString& message)
 {
