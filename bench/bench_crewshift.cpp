@@ -20,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -337,6 +338,17 @@ bool importedAll()
            count(QStringLiteral("select count(*) from B_WageBKChange") + kOwnRows) == kSheetKnown + kSheetNew;
 }
 
+crewshift::SheetImportOptions sheetOptions()
+{
+    crewshift::SheetImportOptions o;
+    o.unitId = QStringLiteral("U1");
+    o.unitName = QStringLiteral("甲公司");
+    o.month = QStringLiteral("202503");
+    o.oprCode = QStringLiteral("s1");
+    o.ask = [](const QString&) { return true; };
+    return o;
+}
+
 void BM_AdditionsSheet(benchmark::State& state, bool pg)
 {
     QTemporaryDir dir;
@@ -344,12 +356,7 @@ void BM_AdditionsSheet(benchmark::State& state, bool pg)
         state.SkipWithError("no database");
         return;
     }
-    crewshift::SheetImportOptions o;
-    o.unitId = QStringLiteral("U1");
-    o.unitName = QStringLiteral("甲公司");
-    o.month = QStringLiteral("202503");
-    o.oprCode = QStringLiteral("s1");
-    o.ask = [](const QString&) { return true; };
+    const crewshift::SheetImportOptions o = sheetOptions();
     for (auto _ : state) {
         const crewshift::SheetImportResult r = crewshift::RunSheetImport(g_sheet, o);
         state.PauseTiming();
@@ -364,6 +371,94 @@ void BM_AdditionsSheet(benchmark::State& state, bool pg)
     DM->Disconnect();
 }
 
+// The rows of a table as an import left them: the columns it filled (every
+// column but the identity that holds a value in some row) and their values.
+struct WrittenRows {
+    QString table;
+    QStringList columns;
+    std::vector<SqlParams> rows;
+};
+
+bool readWritten(const QString& table, const QString& where, WrittenRows* out)
+{
+    QSqlQuery q(Connection());
+    if (!OpenQuery(q, QStringLiteral("select * from ") + table + where + QStringLiteral(" order by ID"), {}, nullptr, true))
+        return false;
+    const QSqlRecord rec = q.record();
+    std::vector<SqlParams> all;
+    std::vector<bool> filled(size_t(rec.count()), false);
+    while (q.next()) {
+        SqlParams row;
+        for (int i = 0; i < rec.count(); ++i) {
+            row << q.value(i);
+            if (!q.value(i).isNull())
+                filled[size_t(i)] = true;
+        }
+        all.push_back(row);
+    }
+    out->table = table;
+    QList<int> kept;
+    for (int i = 0; i < rec.count(); ++i)
+        if (filled[size_t(i)] && rec.fieldName(i).compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0) {
+            kept << i;
+            out->columns << rec.fieldName(i);
+        }
+    for (const SqlParams& row : all) {
+        SqlParams values;
+        for (int i : kept)
+            values << row.at(i);
+        out->rows.push_back(values);
+    }
+    return !out->rows.empty();
+}
+
+// The floor of the sheet: the very rows one import run leaves (the new
+// persons with every column it fills, their client-person rows, the change
+// and back-payment rows with theirs), read back once and written by bulk
+// insert in one transaction. The known persons' updates are not in it.
+void BM_AdditionsSameRowsBulk(benchmark::State& state, bool pg)
+{
+    QTemporaryDir dir;
+    if (!prepareSheet(pg, dir, int(state.range(0)))) {
+        state.SkipWithError("no database");
+        return;
+    }
+    std::vector<WrittenRows> written(4);
+    const crewshift::SheetImportResult r = crewshift::RunSheetImport(g_sheet, sheetOptions());
+    if (!r.outcome.stored() || !importedAll() ||
+        !readWritten(QStringLiteral("E_UnitPerson"), QStringLiteral(" where PrsID>='%1'").arg(prsId(kSheetKnown)), &written[0]) ||
+        !readWritten(QStringLiteral("E_UnitPrsRela"), QString(), &written[1]) ||
+        !readWritten(QStringLiteral("B_WagePrsChange"), kOwnRows, &written[2]) ||
+        !readWritten(QStringLiteral("B_WageBKChange"), kOwnRows, &written[3])) {
+        state.SkipWithError("no import to copy");
+        return;
+    }
+    resetSheet();
+    for (auto _ : state) {
+        TransactionGuard tx;
+        bool ok = true;
+        for (const WrittenRows& w : written) {
+            BulkInsert bulk(w.table, w.columns);
+            for (const SqlParams& row : w.rows)
+                bulk.addRow(row);
+            ok = ok && bulk.write();
+        }
+        ok = ok && tx.commit();
+        state.PauseTiming();
+        if (!ok || !importedAll()) {
+            state.SkipWithError("not written");
+            break;
+        }
+        resetSheet();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * (kSheetKnown + kSheetNew));
+    DM->Disconnect();
+}
+
+// The narrow rows alone: the persons' number, name, client and two kinds'
+// class and base, and the change rows' keys; below what the import must
+// write, shown beside the floor above.
 void BM_AdditionsBulkInsert(benchmark::State& state, bool pg)
 {
     QTemporaryDir dir;
@@ -428,6 +523,7 @@ int main(int argc, char** argv)
     using Bench = void (*)(benchmark::State&, bool);
     const std::pair<const char*, Bench> adds[] = {{"BM_AddPickedRawSql/", BM_AddPickedRawSql}, {"BM_AddPicked/", BM_AddPicked}};
     const std::pair<const char*, Bench> sheets[] = {{"BM_AdditionsBulkInsert/", BM_AdditionsBulkInsert},
+                                                    {"BM_AdditionsSameRowsBulk/", BM_AdditionsSameRowsBulk},
                                                     {"BM_AdditionsSheet/", BM_AdditionsSheet}};
     for (const auto& [engine, pg] : engines) {
         for (const auto& [name, fn] : adds)

@@ -216,6 +216,12 @@ bool OpenConnection(const QString& name, const QString& connectionString, int ti
                 q.exec(QStringLiteral("pragma journal_mode=WAL"));
                 q.exec(QStringLiteral("pragma synchronous=NORMAL"));
                 q.exec(QStringLiteral("pragma foreign_keys=ON"));
+                // a page cache of 64 MB instead of 2: a month's writes to the
+                // wide person and change tables otherwise spill pages to the
+                // log in the middle of their transaction; the scratch and id
+                // tables live in memory
+                q.exec(QStringLiteral("pragma cache_size=-65536"));
+                q.exec(QStringLiteral("pragma temp_store=MEMORY"));
                 RegisterPinyinCollation(db);
             } else {
                 QSqlQuery q(db);

@@ -307,7 +307,10 @@ private Q_SLOTS:
     // than a tenth. SQLite: nothing to do.
     void neverAnalysedTablesAreAnalysedOnce()
     {
-        QVERIFY(ExecSQLCmd(QStringLiteral("create table Fresh_Rows (PrsID varchar(20))")));
+        // autovacuum kept off the table: its own analysis would change the
+        // counts read here at any moment
+        QVERIFY(ExecSQLCmd(QStringLiteral("create table Fresh_Rows (PrsID varchar(20))") +
+                           (IsPostgres() ? QStringLiteral(" with (autovacuum_enabled=false)") : QString())));
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into Fresh_Rows (PrsID) with recursive n(i) as (select 1 union all "
                                           "select i+1 from n where i<2000) select 'P' || i from n")));
         QVERIFY(AnalyseNeverAnalysed({QStringLiteral("Fresh_Rows"), QStringLiteral("No_Such_Table")}));

@@ -182,7 +182,7 @@ void personFields(AdditionContext& c, const AdditionRow& row, QStringList* cols,
         return;
     const QChar sexDigit = row.n18.at(16);
     set(QStringLiteral("PrsID"), row.prsId);
-    set(QStringLiteral("Birthday"), QDate::fromString(row.n18.mid(6, 8), QStringLiteral("yyyyMMdd")));
+    set(QStringLiteral("Birthday"), birthDate(row.n18));
     if (sexDigit.isDigit())
         set(QStringLiteral("Sex"), sexDigit.digitValue() % 2 == 0 ? QStringLiteral("女") : QStringLiteral("男"));
     set(QStringLiteral("UnitID"), c.o.unitId);
@@ -268,31 +268,39 @@ bool updateKnownRows(AdditionContext& c, const std::vector<const AdditionRow*>& 
 // the whole call (nothing is listed here; the caller keeps the failure's
 // message box quiet).
 // Rows into `table` in order, by one bulk insert for each run of rows that
-// fill the same columns.
-bool bulkInsertRuns(const QString& table, const std::vector<std::pair<QStringList, SqlParams>>& rows, QString* error)
+// fill the same columns; each row is handed over as it is made.
+class RunInserter
 {
-    std::optional<BulkInsert> bulk;
-    QStringList bulkCols;
-    const auto flush = [&]() {
-        if (!bulk)
-            return true;
-        const bool ok = bulk->write();
-        if (!ok && error)
-            *error = bulk->errorText();
-        bulk.reset();
-        return ok;
-    };
-    for (const auto& [cols, values] : rows) {
-        if (bulk && cols != bulkCols && !flush())
+public:
+    RunInserter(const QString& table, QString* error) : m_table(table), m_error(error) {}
+    bool add(const QStringList& cols, const SqlParams& values)
+    {
+        if (m_bulk && cols != m_cols && !flush())
             return false;
-        if (!bulk) {
-            bulk.emplace(table, cols);
-            bulkCols = cols;
+        if (!m_bulk) {
+            m_bulk.emplace(m_table, cols);
+            m_cols = cols;
         }
-        bulk->addRow(values);
+        m_bulk->addRow(values);
+        return true;
     }
-    return flush();
-}
+    bool flush()
+    {
+        if (!m_bulk)
+            return true;
+        const bool ok = m_bulk->write();
+        if (!ok && m_error)
+            *m_error = m_bulk->errorText();
+        m_bulk.reset();
+        return ok;
+    }
+
+private:
+    QString m_table;
+    QString* m_error;
+    std::optional<BulkInsert> m_bulk;
+    QStringList m_cols;
+};
 
 bool insertNew(AdditionContext& c, const std::vector<const AdditionRow*>& rows, QString* error)
 {
@@ -303,10 +311,15 @@ bool insertNew(AdditionContext& c, const std::vector<const AdditionRow*>& rows, 
         return exec(QStringLiteral("insert into E_UnitPerson (%1) values (%2)").arg(cols.join(QLatin1Char(',')), BoundMarks(cols.size())),
                     values, error);
     }
-    std::vector<std::pair<QStringList, SqlParams>> fields(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i)
-        personFields(c, *rows[i], &fields[i].first, &fields[i].second);
-    return bulkInsertRuns(QStringLiteral("E_UnitPerson"), fields, error);
+    RunInserter insert(QStringLiteral("E_UnitPerson"), error);
+    for (const AdditionRow* row : rows) {
+        QStringList cols;
+        SqlParams values;
+        personFields(c, *row, &cols, &values);
+        if (!insert.add(cols, values))
+            return false;
+    }
+    return insert.flush();
 }
 
 // The person columns a client-person history row copies.
@@ -332,12 +345,15 @@ bool stageNew(AdditionContext& c, const std::vector<const AdditionRow*>& rows, S
     }
     if (!staged->Open(filled, error))
         return false;
+    RunInserter insert(staged->table(), error);
     int order = 0;
     for (auto& [cols, values] : fields) {
         cols << StagedPersons::kOrderColumn;
         values << order++;
+        if (!insert.add(cols, values))
+            return false;
     }
-    return bulkInsertRuns(staged->table(), fields, error);
+    return insert.flush();
 }
 
 // The client-person history rows of new persons who have none with the
@@ -357,17 +373,13 @@ bool relateNew(AdditionContext& c, const QString& source, const QStringList& prs
     if (source != QLatin1String("E_UnitPerson"))
         return exec(sql.arg(source, QString(), QStringLiteral(" order by p.") + StagedPersons::kOrderColumn),
                     {c.today, c.today, c.o.oprCode, c.o.unitId}, error);
-    constexpr int kRelaBlock = 500;
-    for (qsizetype at = 0; at < prsIds.size(); at += kRelaBlock) {
-        const QStringList block = prsIds.mid(at, kRelaBlock);
-        SqlParams params{c.today, c.today, c.o.oprCode};
-        for (const QString& id : block)
-            params << id;
-        params << c.o.unitId;
-        if (!exec(sql.arg(source, QStringLiteral("p.PrsID in (%1) and").arg(BoundMarks(block.size())), QString()), params, error))
-            return false;
-    }
-    return true;
+    if (prsIds.isEmpty())
+        return true;
+    const QString ids = QStringLiteral("cs_relate_ids");
+    return idtable::Write(ids, prsIds, error) &&
+           exec(sql.arg(source, QStringLiteral("p.PrsID in (select i.ID from %1 i) and").arg(ids), QString()),
+                {c.today, c.today, c.o.oprCode, c.o.unitId}, error) &&
+           idtable::Drop(ids, error);
 }
 
 // The change rows of the rows' persons: the person-level additions, the
@@ -639,7 +651,7 @@ SheetImportResult RunAdditions(const dataimport::SheetCells& sheet, const SheetI
         batch.clear();
         batchKeys.clear();
     };
-    constexpr size_t kBatchRows = 500;
+    constexpr size_t kBatchRows = 2000;
 
     const bool walked = run.eachRow([&](const SheetRun::Row& sheetRow) {
         const QString& b = sheetRow.b;

@@ -57,13 +57,36 @@ QStringList uniquePersons(const QStringList& prsIds)
     return out;
 }
 
-// Runs the insert-select for the listed persons: `sql` reads them as
-// "p.PrsID in (%1)"; `params` are its bound values.
-bool execForPersons(const QString& sql, const SqlParams& params, const QStringList& prsIds, QString* error)
+// The rows that keep a person out of a writer's insert: a row of the person
+// in `table` for the month (bound first in `values`) that meets
+// `kindCondition` on c ("c.InsureType=?" or "coalesce(c.InsureType,'')=?",
+// its value bound after the month).
+struct RowsYet {
+    QString table;
+    QString kindCondition;
+    SqlParams values;
+};
+
+// Runs the insert-select for the listed persons who have no row yet: `sql`
+// reads them as "p.PrsID in (%1)"; `params` are its bound values. The
+// persons with a row are taken out of the id table first, each by a count
+// over the (PrsID, TheMonth) index, and the insert reads only the others.
+// Not "not exists" inside the insert: PostgreSQL plans that test by the
+// table's statistics, which in the middle of an import know nothing of the
+// rows the import has just written (a table analysed empty is taken for
+// empty), and then scanned the month's rows for every person, the rows the
+// insert itself was adding included.
+bool execForPersons(const QString& sql, const SqlParams& params, const QStringList& prsIds, const RowsYet& yet,
+                    QString* error)
 {
-    if (uniquePersons(prsIds).isEmpty())
+    const QStringList ids = uniquePersons(prsIds);
+    if (ids.isEmpty())
         return true;
-    return idtable::Write(kPersonTable, uniquePersons(prsIds), error) &&
+    return idtable::Write(kPersonTable, ids, error) &&
+           ExecQuiet(QStringLiteral("delete from %1 where (select count(*) from %2 c where c.PrsID=%1.ID and c.TheMonth=? "
+                                    "and %3)>0")
+                         .arg(kPersonTable, yet.table, yet.kindCondition),
+                     yet.values, error) &&
            ExecQuiet(sql.arg(QStringLiteral("select i.ID from ") + kPersonTable + QStringLiteral(" i")), params, error) &&
            idtable::Drop(kPersonTable, error);
 }
@@ -301,9 +324,10 @@ bool AddPersonChange(const QString& month, const QStringList& prsIds, const QStr
     const QString sql = QStringLiteral(
         "insert into B_WagePrsChange (UnitID,TheMonth,PrsID,Sex,PrsName,PrsCode,SubUnitName,InsureType,ChangeType) "
         "select p.UnitID,cast(? as varchar(6)),p.PrsID,p.Sex,p.PrsName,p.PrsCode,p.SubUnitName,'',cast(? as varchar(20)) "
-        "from E_UnitPerson p where p.PrsID in (%1) and not exists (select 1 from B_WagePrsChange c "
-        "where c.PrsID=p.PrsID and c.TheMonth=? and coalesce(c.InsureType,'')='')");
-    return change_register::execForPersons(sql, {month, changeType, month}, prsIds, error);
+        "from E_UnitPerson p where p.PrsID in (%1)");
+    return change_register::execForPersons(
+        sql, {month, changeType}, prsIds,
+        {QStringLiteral("B_WagePrsChange"), QStringLiteral("coalesce(c.InsureType,'')=''"), {month}}, error);
 }
 
 bool AddInsureChange(const QString& month, const QStringList& prsIds, const QString& changeType, const QString& kind,
@@ -318,10 +342,10 @@ bool AddInsureChange(const QString& month, const QStringList& prsIds, const QStr
                        "cast(? as varchar(20)),p.%2SubType,p.%2Basic,p.%2UnitRate,p.%2PrsRate,p.%2Fixed "
                        "from E_UnitPerson p where p.PrsID in (%1)")
             .arg(QStringLiteral("%1"), kind) +
-        change_register::insuredCondition(which, kind) +
-        QStringLiteral(" and not exists (select 1 from B_WagePrsChange c where c.PrsID=p.PrsID and c.TheMonth=? "
-                       "and c.InsureType=?)");
-    return change_register::execForPersons(sql, {month, changeType, month, kind}, prsIds, error);
+        change_register::insuredCondition(which, kind);
+    return change_register::execForPersons(sql, {month, changeType}, prsIds,
+                                           {QStringLiteral("B_WagePrsChange"), QStringLiteral("c.InsureType=?"), {month, kind}},
+                                           error);
 }
 
 bool AddBackPayChange(const QString& month, const QStringList& prsIds, const QString& period, const QString& kind,
@@ -340,10 +364,11 @@ bool AddBackPayChange(const QString& month, const QStringList& prsIds, const QSt
                        "InsurePrsRate,InsureBKArea,InsureBKMonth,PrsID,PrsCode,Sex,PrsName,InsureType,ChangeType) "
                        "select p.UnitID,cast(? as varchar(6)),p.%2SubType,p.%2Basic,p.%2UnitRate,p.%2PrsRate,"
                        "cast(? as varchar(50)),cast(? as integer),p.PrsID,p.PrsCode,p.Sex,p.PrsName,'%2','补缴' "
-                       "from E_UnitPerson p where p.PrsID in (%1) and not exists (select 1 from B_WageBKChange c "
-                       "where c.PrsID=p.PrsID and c.TheMonth=? and c.InsureType=?)")
+                       "from E_UnitPerson p where p.PrsID in (%1)")
             .arg(QStringLiteral("%1"), kind);
-    return change_register::execForPersons(sql, {month, period, months.value_or(1), month, kind}, prsIds, error);
+    return change_register::execForPersons(sql, {month, period, months.value_or(1)}, prsIds,
+                                           {QStringLiteral("B_WageBKChange"), QStringLiteral("c.InsureType=?"), {month, kind}},
+                                           error);
 }
 
 bool AddBasicChange(const QString& month, const QStringList& prsIds, const std::optional<Decimal>& newBasic,
@@ -359,14 +384,14 @@ bool AddBasicChange(const QString& month, const QStringList& prsIds, const std::
                        "ChangeType,InsureSubType,FromBasic,InsureBasic,InsureUnitRate,InsurePrsRate,InsureFixed) "
                        "select p.UnitID,cast(? as varchar(6)),p.PrsID,p.Sex,p.PrsName,p.PrsCode,p.SubUnitName,'%2',"
                        "'基数变更',p.%2SubType,p.%2Basic,%3,p.%2UnitRate,p.%2PrsRate,p.%2Fixed "
-                       "from E_UnitPerson p where p.PrsID in (%1) and not exists (select 1 from B_WageChangeBasic c "
-                       "where c.PrsID=p.PrsID and c.TheMonth=? and coalesce(c.InsureType,'')=?)")
+                       "from E_UnitPerson p where p.PrsID in (%1)")
             .arg(QStringLiteral("%1"), kind, newBase);
     SqlParams params{month};
     if (newBasic)
         params << newBasic->toVariant();
-    params << month << kind;
-    return change_register::execForPersons(sql, params, prsIds, error);
+    return change_register::execForPersons(
+        sql, params, prsIds, {QStringLiteral("B_WageChangeBasic"), QStringLiteral("coalesce(c.InsureType,'')=?"), {month, kind}},
+        error);
 }
 
 // ---- the tabs' commands ----

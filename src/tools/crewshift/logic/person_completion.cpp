@@ -12,8 +12,9 @@ namespace crewshift {
 
 namespace person_completion {
 
-// Persons are bound in blocks within the engines' limits on bound values.
-constexpr int kCompletionBlock = 500;
+// The persons to complete reach the statement through an id table: bound
+// one by one, SQLite looks each bound name up among all the others.
+const QString kCompletionTable = QStringLiteral("cs_complete_ids");
 
 // The dates whose 1950-01-01 placeholder a stored person loses again.
 const QStringList& placeholderDates()
@@ -27,18 +28,17 @@ const QStringList& placeholderDates()
     return dates;
 }
 
-bool completeBlock(const QStringList& ids, const QString& unitId, const QList<QStringList>& rateClasses, QString* error)
+bool completeAll(const QStringList& ids, const QString& unitId, const QList<QStringList>& rateClasses, QString* error)
 {
-    const QString row = QStringLiteral("E_UnitPerson");
-    PersonCompletion c = PersonCompletionSql(row, unitId, rateClasses);
+    PersonCompletion c = PersonCompletionSql(QStringLiteral("E_UnitPerson"), unitId, rateClasses);
     QStringList sets;
     for (qsizetype i = 0; i < c.columns.size(); ++i)
         sets << c.columns.at(i) + QLatin1Char('=') + c.values.at(i);
-    for (const QString& id : ids)
-        c.params << id;
-    return ExecQuiet(QStringLiteral("update E_UnitPerson set ") + sets.join(QLatin1Char(',')) + QStringLiteral(" where PrsID in (") +
-                         change_register::placeholders(int(ids.size())) + QLatin1Char(')'),
-                     c.params, error);
+    return idtable::Write(kCompletionTable, ids, error) &&
+           ExecQuiet(QStringLiteral("update E_UnitPerson set ") + sets.join(QLatin1Char(',')) +
+                         QStringLiteral(" where PrsID in (select i.ID from %1 i)").arg(kCompletionTable),
+                     c.params, error) &&
+           idtable::Drop(kCompletionTable, error);
 }
 
 }  // namespace person_completion
@@ -131,10 +131,7 @@ PersonCompletion PersonCompletionSql(const QString& row, const QString& unitId, 
 bool CompleteImportedPersons(const QStringList& prsIds, const QString& unitId, const QList<QStringList>& rateClasses,
                              QString* error)
 {
-    for (qsizetype at = 0; at < prsIds.size(); at += person_completion::kCompletionBlock)
-        if (!person_completion::completeBlock(prsIds.mid(at, person_completion::kCompletionBlock), unitId, rateClasses, error))
-            return false;
-    return true;
+    return prsIds.isEmpty() || person_completion::completeAll(prsIds, unitId, rateClasses, error);
 }
 
 QString OpenPersonScratch(const QString& prefix, const QStringList& columns, QString* error)

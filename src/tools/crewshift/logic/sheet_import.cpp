@@ -43,8 +43,22 @@ QString number18(const QString& n)
     const QString n18 = n.size() == 15 ? IDCard15To18(n, &ok) : n;
     if (!ok)
         return QString();
-    const QDate born = QDate::fromString(n18.mid(6, 8), QStringLiteral("yyyyMMdd"));
-    return born.isValid() ? n18 : QString();
+    return birthDate(n18).isValid() ? n18 : QString();
+}
+
+QDate birthDate(const QString& n18)
+{
+    if (n18.size() < 14)
+        return QDate();
+    int digits[8];
+    for (int i = 0; i < 8; ++i) {
+        const char16_t c = n18.at(6 + i).unicode();
+        if (c < u'0' || c > u'9')
+            return QDate();
+        digits[i] = c - u'0';
+    }
+    const int year = digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3];
+    return QDate(year, digits[4] * 10 + digits[5], digits[6] * 10 + digits[7]);
 }
 
 bool readPerson(const QString& prsId, Person* p)
@@ -83,6 +97,11 @@ QString form15(const QString& n)
     return n.size() == 18 && n.mid(6, 2) == QLatin1String("19") ? n.left(6) + n.mid(8, 9) : QString();
 }
 
+// The id tables of a sheet's numbers (text keys).
+const QString kCodeTable = QStringLiteral("cs_sheet_codes");
+const QString kCode18Table = QStringLiteral("cs_sheet_codes18");
+constexpr int kStoredCodeLength = 50;   // PrsCode's width, and the id tables'
+
 bool lookupPersons(const QStringList& numbers, PersonsByNumber* found, QString* error)
 {
     QStringList unique;
@@ -101,44 +120,49 @@ bool lookupPersons(const QStringList& numbers, PersonsByNumber* found, QString* 
     };
     std::vector<Stored> rows;
     QSet<qint64> rowsSeen;
-    constexpr int kLookupBlock = 300;
-    for (qsizetype at = 0; at < unique.size(); at += kLookupBlock) {
-        SqlParams codes, codes18;
-        QSet<QString> asked;
-        for (const QString& n : unique.mid(at, kLookupBlock)) {
-            const QString n18 = key18(n);
-            for (const QString& c : {n, n18, form15(n18)})
-                if (!c.isEmpty() && !asked.contains(c)) {
-                    asked.insert(c);
-                    codes << c;
-                }
-            if (n18.size() == 18)
-                codes18 << n18;
-        }
-        QString sql = QStringLiteral("select p.ID,p.PrsCode,p.PrsCode18,p.PrsID,p.UnitID,coalesce((select u.UnitName from "
-                                     "E_UnitInfo u where u.UnitID=p.UnitID order by u.ID limit 1),p.UnitName),p.boolA01,"
-                                     "p.boolA02,p.boolA03,p.boolA04,p.boolA05,p.boolA06 from E_UnitPerson p "
-                                     "where p.PrsCode in (") +
-                      BoundMarks(codes.size()) + QLatin1Char(')');
-        if (!codes18.isEmpty())
-            sql += QStringLiteral(" or p.PrsCode18 in (") + BoundMarks(codes18.size()) + QLatin1Char(')');
-        QSqlQuery q(Connection());
-        if (!OpenQuery(q, sql, codes + codes18, error, true))
-            return false;
-        while (q.next()) {
-            const qint64 id = q.value(0).toLongLong();
-            if (rowsSeen.contains(id))
-                continue;
-            rowsSeen.insert(id);
-            Stored st{id, q.value(1).toString().trimmed(), q.value(2).toString().trimmed(), {}};
-            st.person.prsId = q.value(3).toString();
-            st.person.unitId = q.value(4).toString();
-            st.person.unitName = q.value(5).toString();
-            for (int i = 0; i < 6; ++i)
-                st.person.flags[i] = q.value(6 + i).toString();
-            rows.push_back(std::move(st));
-        }
+    // the numbers go to the server through two id tables, not as bound
+    // values: SQLite looks each bound name up among all the others, and a
+    // sheet names thousands
+    QStringList codes, codes18;
+    QSet<QString> asked;
+    for (const QString& n : unique) {
+        const QString n18 = key18(n);
+        // (a number longer than the stored ones names no one)
+        for (const QString& c : {n, n18, form15(n18)})
+            if (!c.isEmpty() && c.size() <= kStoredCodeLength && !asked.contains(c)) {
+                asked.insert(c);
+                codes << c;
+            }
+        if (n18.size() == 18)
+            codes18 << n18;
     }
+    const QString columns = QStringLiteral(
+        "select p.ID,p.PrsCode,p.PrsCode18,p.PrsID,p.UnitID,coalesce((select u.UnitName from E_UnitInfo u where "
+        "u.UnitID=p.UnitID order by u.ID limit 1),p.UnitName),p.boolA01,p.boolA02,p.boolA03,p.boolA04,p.boolA05,"
+        "p.boolA06 from E_UnitPerson p ");
+    QSqlQuery q(Connection());
+    if (!idtable::Write(kCodeTable, codes, error) || !idtable::Write(kCode18Table, codes18, error) ||
+        !OpenQuery(q,
+                   columns + QStringLiteral("where p.PrsCode in (select c.ID from %1 c) union all ").arg(kCodeTable) +
+                       columns + QStringLiteral("where p.PrsCode18 in (select c.ID from %1 c)").arg(kCode18Table),
+                   {}, error, true))
+        return false;
+    while (q.next()) {
+        const qint64 id = q.value(0).toLongLong();
+        if (rowsSeen.contains(id))
+            continue;
+        rowsSeen.insert(id);
+        Stored st{id, q.value(1).toString().trimmed(), q.value(2).toString().trimmed(), {}};
+        st.person.prsId = q.value(3).toString();
+        st.person.unitId = q.value(4).toString();
+        st.person.unitName = q.value(5).toString();
+        for (int i = 0; i < 6; ++i)
+            st.person.flags[i] = q.value(6 + i).toString();
+        rows.push_back(std::move(st));
+    }
+    q = QSqlQuery();
+    if (!idtable::Drop(kCodeTable, error) || !idtable::Drop(kCode18Table, error))
+        return false;
     std::sort(rows.begin(), rows.end(), [](const Stored& a, const Stored& b) { return a.id < b.id; });
     for (const Stored& st : rows) {
         QStringList names = numbersOf.value(key18(st.code));
@@ -202,8 +226,14 @@ bool SheetRun::checkOptions()
 // whatever the client or month, as the person import does) and every import
 // writes the month's change rows. Who each row names is read under the
 // locks, so that a run sees the persons and rows of the run before it.
+// Tables the server has never analysed (a new database, a restore moments
+// ago) are analysed first, outside the run's transaction: on them the
+// server takes the persons for a handful of rows and probes a month's
+// change rows once for every person of the sheet.
 bool SheetRun::lockAndRead(const QStringList& locks)
 {
+    AnalyseNeverAnalysed({QStringLiteral("E_UnitPerson"), QStringLiteral("E_UnitPrsRela"), QStringLiteral("B_WagePrsChange"),
+                          QStringLiteral("B_WageBKChange"), QStringLiteral("B_WageChangeBasic")});
     tx.emplace();
     if (!tx->started()) {
         out.failure = dataimport::ImportFailedText(LastTransactionError());

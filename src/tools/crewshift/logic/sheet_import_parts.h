@@ -38,6 +38,9 @@ bool baseValue(const QString& cell, Decimal* value);
 // The 18-character form of a 15- or 18-character number whose birth date
 // is a real date; empty when it is none.
 QString number18(const QString& n);
+// The birth date of an 18-character number (characters 7-14, yyyyMMdd);
+// invalid when they are not a real date.
+QDate birthDate(const QString& n18);
 
 struct Person {
     QString prsId, unitId, unitName;
