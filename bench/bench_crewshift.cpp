@@ -4,11 +4,11 @@
 // known, two kinds and one period each), each beside the same writes done
 // raw (the insert-selects in one transaction; for 添加 with the same persons
 // and the same "no row of the person and kind in the month yet" test; the
-// bulk inserts of the person, relation and change rows). 添加 and the sheet
-// run on a change table holding no other rows (others:0), 120,000 rows of
-// other clients in the same month (others:1) or 120,000 rows of another
-// month (others:2): the register's writers test by person, so the rows of
-// other clients and months should cost nothing.
+// bulk inserts of the very rows an import leaves, and of the narrow rows
+// alone). 添加 and the sheet run on a change table holding no other rows
+// (others:0), 120,000 rows of other clients in the same month (others:1) or
+// 120,000 rows of another month (others:2): the register's writers test by
+// person, so the rows of other clients and months should cost nothing.
 // Run: build-rel/bin/bench_crewshift   (PostgreSQL too when CORVANE_TEST_PG is set)
 #include "bench_database.h"
 #include "bench_support.h"
