@@ -244,6 +244,53 @@ private slots:
         QCOMPARE(count("select count(*) from B_WagePrsChange"), 0);
     }
 
+    // Each writer, as the imports call it: a person with a row of the kind in
+    // the month already (under another client too) gets none, the others one,
+    // and a second call writes nothing; the other kinds and months do not
+    // count.
+    void each_writer_keeps_one_row_per_person_kind_and_month_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("person") << "B_WagePrsChange" << "";
+        QTest::newRow("kind") << "B_WagePrsChange" << "A03";
+        QTest::newRow("back payment") << "B_WageBKChange" << "A03";
+        QTest::newRow("base") << "B_WageChangeBasic" << "A03";
+    }
+
+    void each_writer_keeps_one_row_per_person_kind_and_month()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, kind);
+        const auto write = [&](const QStringList& ids) {
+            QString why;
+            bool ok = false;
+            if (table == QLatin1String("B_WageBKChange"))
+                ok = crewshift::AddBackPayChange("202503", ids, "", kind, &why);
+            else if (table == QLatin1String("B_WageChangeBasic"))
+                ok = crewshift::AddBasicChange("202503", ids, std::nullopt, kind, &why);
+            else if (kind.isEmpty())
+                ok = crewshift::AddPersonChange("202503", ids, "增加", &why);
+            else
+                ok = crewshift::AddInsureChange("202503", ids, "增加", kind, &why, crewshift::Insured::Any);
+            QVERIFY2(ok, qPrintable(why));
+        };
+        // P1's row under the other client; P2's of another kind and month
+        run(QStringLiteral("insert into %1 (UnitID,TheMonth,PrsID,InsureType,ChangeType) values "
+                           "('U0900','202503','P1',?,'减少'),('U0815','202503','P2','A06','增加'),"
+                           "('U0815','202502','P2',?,'增加')")
+                .arg(table),
+            {kind, kind});
+        write({"P1", "P2", "P3", "P2"});
+        write({"P3", "P1"});
+        const QString ofKind = QStringLiteral(" and coalesce(InsureType,'')=?");
+        QCOMPARE(rows(table, ofKind + " and PrsID='P1'", {kind}), 1);
+        QCOMPARE(rows(table, ofKind + " and PrsID='P1' and UnitID='U0900'", {kind}), 1);
+        QCOMPARE(rows(table, ofKind + " and PrsID='P2'", {kind}), 1);
+        QCOMPARE(rows(table, ofKind + " and PrsID='P3' and UnitID='U0815'", {kind}), 1);
+        QCOMPARE(rows(table), 4);
+    }
+
     void a_failing_insert_undoes_the_whole_add()
     {
         failInsertFor("P1", "A05");

@@ -332,12 +332,15 @@ const QStringList kRelatedColumns{QStringLiteral("UnitID"),   QStringLiteral("Pr
 // other, go in one bulk insert.
 bool stageNew(AdditionContext& c, const std::vector<const AdditionRow*>& rows, StagedPersons* staged, QString* error)
 {
-    std::vector<std::pair<QStringList, SqlParams>> fields(rows.size());
+    // the columns first, then the rows as they are made again: holding every
+    // row's values until the table is open cost more than making them twice
     QStringList filled = kRelatedColumns;   // the history rows are copied from the staged rows
     QSet<QString> seen(filled.cbegin(), filled.cend());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        personFields(c, *rows[i], &fields[i].first, &fields[i].second);
-        for (const QString& col : fields[i].first)
+    for (const AdditionRow* row : rows) {
+        QStringList cols;
+        SqlParams values;
+        personFields(c, *row, &cols, &values);
+        for (const QString& col : cols)
             if (!seen.contains(col)) {
                 seen.insert(col);
                 filled << col;
@@ -347,7 +350,10 @@ bool stageNew(AdditionContext& c, const std::vector<const AdditionRow*>& rows, S
         return false;
     RunInserter insert(staged->table(), error);
     int order = 0;
-    for (auto& [cols, values] : fields) {
+    for (const AdditionRow* row : rows) {
+        QStringList cols;
+        SqlParams values;
+        personFields(c, *row, &cols, &values);
         cols << StagedPersons::kOrderColumn;
         values << order++;
         if (!insert.add(cols, values))
