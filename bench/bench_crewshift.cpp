@@ -338,6 +338,21 @@ bool importedAll()
            count(QStringLiteral("select count(*) from B_WageBKChange") + kOwnRows) == kSheetKnown + kSheetNew;
 }
 
+// The end of a timed round of the sheet, off the clock: false (the
+// benchmark marked failed) when the round did not leave the sheet's rows,
+// else the rows are taken away for the next round.
+bool sheetRoundDone(benchmark::State& state, bool ok, const char* failure)
+{
+    state.PauseTiming();
+    if (!ok || !importedAll()) {
+        state.SkipWithError(failure);
+        return false;
+    }
+    resetSheet();
+    state.ResumeTiming();
+    return true;
+}
+
 crewshift::SheetImportOptions sheetOptions()
 {
     crewshift::SheetImportOptions o;
@@ -359,13 +374,8 @@ void BM_AdditionsSheet(benchmark::State& state, bool pg)
     const crewshift::SheetImportOptions o = sheetOptions();
     for (auto _ : state) {
         const crewshift::SheetImportResult r = crewshift::RunSheetImport(g_sheet, o);
-        state.PauseTiming();
-        if (!r.outcome.stored() || !r.outcome.errors.isEmpty() || !importedAll()) {
-            state.SkipWithError("not imported");
+        if (!sheetRoundDone(state, r.outcome.stored() && r.outcome.errors.isEmpty(), "not imported"))
             break;
-        }
-        resetSheet();
-        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * (kSheetKnown + kSheetNew));
     DM->Disconnect();
@@ -444,13 +454,8 @@ void BM_AdditionsSameRowsBulk(benchmark::State& state, bool pg)
             ok = ok && bulk.write();
         }
         ok = ok && tx.commit();
-        state.PauseTiming();
-        if (!ok || !importedAll()) {
-            state.SkipWithError("not written");
+        if (!sheetRoundDone(state, ok, "not written"))
             break;
-        }
-        resetSheet();
-        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * (kSheetKnown + kSheetNew));
     DM->Disconnect();
@@ -496,13 +501,8 @@ void BM_AdditionsBulkInsert(benchmark::State& state, bool pg)
                             QStringLiteral("202412-202502"), 3});
         }
         const bool ok = persons.write() && rela.write() && changes.write() && backPay.write() && tx.commit();
-        state.PauseTiming();
-        if (!ok || !importedAll()) {
-            state.SkipWithError("not written");
+        if (!sheetRoundDone(state, ok, "not written"))
             break;
-        }
-        resetSheet();
-        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * rows);
     DM->Disconnect();
