@@ -291,6 +291,31 @@ private slots:
         QCOMPARE(rows(table), 4);
     }
 
+    // A list given to several writers reaches the server once; another list
+    // written in between does not leave the first writing the other's
+    // persons (lists of more than a few persons go through the id table).
+    void a_list_given_to_several_writers_writes_its_own_persons()
+    {
+        run("insert into E_UnitPerson (PrsID,PrsName,UnitID,PrsIntState,boolA01,boolA03) with recursive n(i) as "
+            "(select 1 union all select i+1 from n where i<80) select 'Q' || i,'员工','U0815',2,'1','1' from n");
+        QStringList everyone, some;
+        for (int i = 1; i <= 80; ++i)
+            (i <= 60 ? some : everyone) << QStringLiteral("Q%1").arg(i);
+        everyone = some + everyone;
+        QString why;
+        const crewshift::ChangePersons all(everyone);
+        QVERIFY2(crewshift::AddPersonChange("202503", all, "减少", &why), qPrintable(why));
+        QVERIFY2(crewshift::AddInsureChange("202503", some, "减少", "A01", &why), qPrintable(why));
+        QVERIFY2(crewshift::AddInsureChange("202503", all, "减少", "A03", &why), qPrintable(why));
+        QCOMPARE(rows("B_WagePrsChange", " and coalesce(InsureType,'')=''"), 80);
+        QCOMPARE(rows("B_WagePrsChange", " and InsureType='A01'"), 60);
+        QCOMPARE(rows("B_WagePrsChange", " and InsureType='A03'"), 80);
+        // again: every person has his rows
+        QVERIFY2(crewshift::AddInsureChange("202503", all, "减少", "A01", &why), qPrintable(why));
+        QCOMPARE(rows("B_WagePrsChange", " and InsureType='A01'"), 80);
+        QCOMPARE(rows("B_WagePrsChange"), 240);
+    }
+
     void a_failing_insert_undoes_the_whole_add()
     {
         failInsertFor("P1", "A05");

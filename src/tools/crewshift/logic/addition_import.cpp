@@ -396,14 +396,25 @@ bool writeChanges(AdditionContext& c, const std::vector<AdditionRow>& rows, QStr
     QStringList all;
     for (const AdditionRow& row : rows)
         all << row.prsId;
-    if (!AddPersonChange(c.o.month, all, kChangeAdd, error))
+    // the rows' persons reach the server once for the writers that take
+    // them all (most kinds and periods of a sheet mark every row)
+    const ChangePersons everyone(all);
+    const auto add = [&](const QStringList& some, const auto& write) {
+        if (some == all)
+            return write(everyone);
+        const ChangePersons these(some);
+        return write(these);
+    };
+    if (!AddPersonChange(c.o.month, everyone, kChangeAdd, error))
         return false;
     for (int i = 0; i < 6; ++i) {
         QStringList marked;
         for (const AdditionRow& row : rows)
             if (c.sheet.cell(row.r, flagCol(i)).trimmed() == kYes)
                 marked << row.prsId;
-        if (!marked.isEmpty() && !AddInsureChange(c.o.month, marked, kChangeAdd, Kinds()[i], error, Insured::No))
+        if (!marked.isEmpty() && !add(marked, [&](const ChangePersons& persons) {
+                return AddInsureChange(c.o.month, persons, kChangeAdd, Kinds()[i], error, Insured::No);
+            }))
             return false;
     }
     for (int i = 0; i < 6; ++i) {
@@ -418,7 +429,9 @@ bool writeChanges(AdditionContext& c, const std::vector<AdditionRow>& rows, QStr
             byPeriod[period] << row.prsId;
         }
         for (const QString& period : periods)
-            if (!AddBackPayChange(c.o.month, byPeriod.value(period), period, Kinds()[i], error))
+            if (!add(byPeriod.value(period), [&](const ChangePersons& persons) {
+                    return AddBackPayChange(c.o.month, persons, period, Kinds()[i], error);
+                }))
                 return false;
     }
     return true;

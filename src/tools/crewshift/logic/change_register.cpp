@@ -16,25 +16,12 @@ namespace crewshift {
 
 namespace change_register {
 
-// The writers hand the listed persons to their statement through a
+// The writers hand many listed persons to their statement through a
 // temporary table, and test "has a row already" per person: a probe of the
 // change table by person and month (its index starts with PrsID, TheMonth),
 // so that a statement costs the persons listed, not the month's or the
 // table's rows of every client.
 const QString kPersonTable = QStringLiteral("cs_person_ids");
-
-// A list of persons read back is bound in blocks, within the engines'
-// limits on bound values.
-constexpr int kPersonBlock = 1000;
-
-QString placeholders(int n)
-{
-    QString s;
-    s.reserve(n * 2);
-    for (int i = 0; i < n; ++i)
-        s += i ? QStringLiteral(",?") : QStringLiteral("?");
-    return s;
-}
 
 bool validKind(const QString& kind, QString* error)
 {
@@ -67,28 +54,50 @@ struct RowsYet {
     SqlParams values;
 };
 
+// Up to this many persons are bound to a writer's statement as they are: a
+// row-by-row import writes one person at a time, and an id table would cost
+// it five statements more each time.
+constexpr int kBoundPersons = 50;
+
+// The listed persons who have no row yet, for one statement at a time;
+// indexed like the id table, as the server may probe it once per person.
+const QString kFreshTable = QStringLiteral("cs_fresh_ids");
+
 // Runs the insert-select for the listed persons who have no row yet: `sql`
-// reads them as "p.PrsID in (%1)"; `params` are its bound values. The
-// persons with a row are taken out of the id table first, each by a count
-// over the (PrsID, TheMonth) index, and the insert reads only the others.
-// Not "not exists" inside the insert: PostgreSQL plans that test by the
-// table's statistics, which in the middle of an import know nothing of the
-// rows the import has just written (a table analysed empty is taken for
-// empty), and then scanned the month's rows for every person, the rows the
-// insert itself was adding included.
-bool execForPersons(const QString& sql, const SqlParams& params, const QStringList& prsIds, const RowsYet& yet,
+// reads them as "p.PrsID in (%1)"; `params` are its bound values. The test
+// of a row yet is a count per person over the (PrsID, TheMonth) index, not
+// "not exists": PostgreSQL plans "not exists" as a join by the table's
+// statistics, and in the middle of an import those know nothing of the rows
+// the import has just written (a table analysed empty is taken for empty),
+// so every person was compared with every row of the month written so far.
+// For many persons the test runs before the insert, into a table of its
+// own: inside the insert it scanned again, for every person, the pages the
+// insert itself was adding to a table that had been empty.
+bool execForPersons(const QString& sql, const SqlParams& params, const ChangePersons& persons, const RowsYet& yet,
                     QString* error)
 {
-    const QStringList ids = uniquePersons(prsIds);
+    const QStringList& ids = persons.ids();
     if (ids.isEmpty())
         return true;
-    return idtable::Write(kPersonTable, ids, error) &&
-           ExecQuiet(QStringLiteral("delete from %1 where (select count(*) from %2 c where c.PrsID=%1.ID and c.TheMonth=? "
-                                    "and %3)>0")
-                         .arg(kPersonTable, yet.table, yet.kindCondition),
+    const QString count = QStringLiteral("(select count(*) from %1 c where c.PrsID=%3 and c.TheMonth=? and %2)=0")
+                              .arg(yet.table, yet.kindCondition, QStringLiteral("%1"));
+    if (ids.size() <= kBoundPersons) {
+        SqlParams all = params;
+        for (const QString& id : ids)
+            all << id;
+        all << yet.values;
+        return ExecQuiet(sql.arg(BoundMarks(ids.size())) + QStringLiteral(" and ") + count.arg(QStringLiteral("p.PrsID")),
+                         all, error);
+    }
+    return persons.inIdTable(error) &&
+           OpenScratchTable(kFreshTable, QStringLiteral("ID varchar(50)"), error, &ExecStep) &&
+           ExecStep(QStringLiteral("create index if not exists %1_id on %1 (ID)").arg(kFreshTable), {}, error) &&
+           ExecQuiet(QStringLiteral("insert into %1 (ID) select i.ID from %2 i where ").arg(kFreshTable, kPersonTable) +
+                         count.arg(QStringLiteral("i.ID")),
                      yet.values, error) &&
-           ExecQuiet(sql.arg(QStringLiteral("select i.ID from ") + kPersonTable + QStringLiteral(" i")), params, error) &&
-           idtable::Drop(kPersonTable, error);
+           (!IsPostgres() || ExecStep(QStringLiteral("analyze ") + kFreshTable, {}, error)) &&
+           ExecQuiet(sql.arg(QStringLiteral("select f.ID from ") + kFreshTable + QStringLiteral(" f")), params, error) &&
+           ExecStep(QStringLiteral("delete from ") + kFreshTable, {}, error);
 }
 
 QString insuredCondition(Insured which, const QString& kind)
@@ -106,26 +115,29 @@ QString insuredCondition(Insured which, const QString& kind)
 
 // The persons of the list who are not insured in the kind and lack its unit
 // code or sub-type: their names, in list order.
-QStringList lackingInsurance(const QStringList& prsIds, const QString& kind, bool* ok)
+QStringList lackingInsurance(const ChangePersons& persons, const QString& kind, bool* ok)
 {
-    const QStringList ids = uniquePersons(prsIds);
+    const QStringList& ids = persons.ids();
     QHash<QString, QString> names;
-    *ok = true;
-    for (int at = 0; at < ids.size() && *ok; at += kPersonBlock) {
-        const QStringList block = ids.mid(at, kPersonBlock);
-        SqlParams params;
-        for (const QString& id : block)
+    QString error;
+    QSqlQuery q(Connection());
+    const bool bound = ids.size() <= kBoundPersons;
+    SqlParams params;
+    if (bound)
+        for (const QString& id : ids)
             params << id;
-        QSqlQuery q(Connection());
-        *ok = OpenQuery(q,
-                        QStringLiteral("select p.PrsID,p.PrsName from E_UnitPerson p where p.PrsID in (%1) "
-                                       "and coalesce(p.bool%2,'0')<>'1' and (coalesce(p.Unit%2Code,'')='' or "
-                                       "coalesce(p.%2SubType,'')='')")
-                            .arg(placeholders(int(block.size())), kind),
-                        params, nullptr, true);
-        while (*ok && q.next())
-            names.insert(q.value(0).toString(), q.value(1).toString());
-    }
+    *ok = ids.isEmpty() ||
+          ((bound || persons.inIdTable(&error)) &&
+           OpenQuery(q,
+                     QStringLiteral("select p.PrsID,p.PrsName from E_UnitPerson p where p.PrsID in (%1) "
+                                    "and coalesce(p.bool%2,'0')<>'1' and (coalesce(p.Unit%2Code,'')='' or "
+                                    "coalesce(p.%2SubType,'')='')")
+                         .arg(bound ? BoundMarks(ids.size()) : QStringLiteral("select i.ID from ") + kPersonTable +
+                                                                     QStringLiteral(" i"),
+                              kind),
+                     params, nullptr, true));
+    while (*ok && !ids.isEmpty() && q.next())
+        names.insert(q.value(0).toString(), q.value(1).toString());
     QStringList out;
     for (const QString& id : ids)
         if (names.contains(id))
@@ -177,6 +189,38 @@ bool readStamp(ChangeTab tab, const QString& id, QString* stamp, bool* exists, Q
 
 }  // namespace change_register
 
+
+namespace change_register {
+// The list whose persons the id table holds now: one table serves every
+// list, so a list writes it again when another has written it since.
+thread_local const ChangePersons* t_inIdTable = nullptr;
+}  // namespace change_register
+
+ChangePersons::ChangePersons(const QStringList& prsIds) : m_ids(change_register::uniquePersons(prsIds)) {}
+
+ChangePersons::ChangePersons(std::initializer_list<QString> prsIds) : ChangePersons(QStringList(prsIds)) {}
+
+ChangePersons::~ChangePersons()
+{
+    // emptied before the caller's transaction ends, so that the kept table
+    // does not grow; a failure here is the transaction's own, told by it
+    if (change_register::t_inIdTable != this)
+        return;
+    change_register::t_inIdTable = nullptr;
+    QString ignored;
+    ExecQuiet(QStringLiteral("delete from ") + change_register::kPersonTable, {}, &ignored);
+}
+
+bool ChangePersons::inIdTable(QString* error) const
+{
+    if (change_register::t_inIdTable == this)
+        return true;
+    change_register::t_inIdTable = nullptr;
+    if (!idtable::Write(change_register::kPersonTable, m_ids, error))
+        return false;
+    change_register::t_inIdTable = this;
+    return true;
+}
 
 QString TableOf(ChangeTab tab)
 {
@@ -319,18 +363,18 @@ bool ParsePeriod(const QString& period, std::optional<int>* months)
 
 // ---- row writers ----
 
-bool AddPersonChange(const QString& month, const QStringList& prsIds, const QString& changeType, QString* error)
+bool AddPersonChange(const QString& month, const ChangePersons& persons, const QString& changeType, QString* error)
 {
     const QString sql = QStringLiteral(
         "insert into B_WagePrsChange (UnitID,TheMonth,PrsID,Sex,PrsName,PrsCode,SubUnitName,InsureType,ChangeType) "
         "select p.UnitID,cast(? as varchar(6)),p.PrsID,p.Sex,p.PrsName,p.PrsCode,p.SubUnitName,'',cast(? as varchar(20)) "
         "from E_UnitPerson p where p.PrsID in (%1)");
     return change_register::execForPersons(
-        sql, {month, changeType}, prsIds,
+        sql, {month, changeType}, persons,
         {QStringLiteral("B_WagePrsChange"), QStringLiteral("coalesce(c.InsureType,'')=''"), {month}}, error);
 }
 
-bool AddInsureChange(const QString& month, const QStringList& prsIds, const QString& changeType, const QString& kind,
+bool AddInsureChange(const QString& month, const ChangePersons& persons, const QString& changeType, const QString& kind,
                      QString* error, Insured which)
 {
     if (!change_register::validKind(kind, error))
@@ -343,12 +387,12 @@ bool AddInsureChange(const QString& month, const QStringList& prsIds, const QStr
                        "from E_UnitPerson p where p.PrsID in (%1)")
             .arg(QStringLiteral("%1"), kind) +
         change_register::insuredCondition(which, kind);
-    return change_register::execForPersons(sql, {month, changeType}, prsIds,
+    return change_register::execForPersons(sql, {month, changeType}, persons,
                                            {QStringLiteral("B_WagePrsChange"), QStringLiteral("c.InsureType=?"), {month, kind}},
                                            error);
 }
 
-bool AddBackPayChange(const QString& month, const QStringList& prsIds, const QString& period, const QString& kind,
+bool AddBackPayChange(const QString& month, const ChangePersons& persons, const QString& period, const QString& kind,
                       QString* error)
 {
     if (!change_register::validKind(kind, error))
@@ -366,12 +410,12 @@ bool AddBackPayChange(const QString& month, const QStringList& prsIds, const QSt
                        "cast(? as varchar(50)),cast(? as integer),p.PrsID,p.PrsCode,p.Sex,p.PrsName,'%2','补缴' "
                        "from E_UnitPerson p where p.PrsID in (%1)")
             .arg(QStringLiteral("%1"), kind);
-    return change_register::execForPersons(sql, {month, period, months.value_or(1)}, prsIds,
+    return change_register::execForPersons(sql, {month, period, months.value_or(1)}, persons,
                                            {QStringLiteral("B_WageBKChange"), QStringLiteral("c.InsureType=?"), {month, kind}},
                                            error);
 }
 
-bool AddBasicChange(const QString& month, const QStringList& prsIds, const std::optional<Decimal>& newBasic,
+bool AddBasicChange(const QString& month, const ChangePersons& persons, const std::optional<Decimal>& newBasic,
                     const QString& kind, QString* error)
 {
     if (!change_register::validKind(kind, error))
@@ -390,7 +434,7 @@ bool AddBasicChange(const QString& month, const QStringList& prsIds, const std::
     if (newBasic)
         params << newBasic->toVariant();
     return change_register::execForPersons(
-        sql, params, prsIds, {QStringLiteral("B_WageChangeBasic"), QStringLiteral("coalesce(c.InsureType,'')=?"), {month, kind}},
+        sql, params, persons, {QStringLiteral("B_WageChangeBasic"), QStringLiteral("coalesce(c.InsureType,'')=?"), {month, kind}},
         error);
 }
 
@@ -420,22 +464,23 @@ AddOutcome AddPicked(ChangeTab tab, const QString& unitId, const QString& month,
         return out;
     }
     bool ok = true;
+    const ChangePersons persons(prsIds);
     switch (tab) {
     case ChangeTab::Person:
-        ok = AddPersonChange(month, prsIds, kChangeRemove, &why);
+        ok = AddPersonChange(month, persons, kChangeRemove, &why);
         for (int i = 0; ok && i < Kinds().size(); ++i)
-            ok = AddInsureChange(month, prsIds, kChangeRemove, Kinds()[i], &why, Insured::Yes);
+            ok = AddInsureChange(month, persons, kChangeRemove, Kinds()[i], &why, Insured::Yes);
         break;
     case ChangeTab::Insure:
-        ok = AddInsureChange(month, prsIds, kChangeRemove, kind, &why, Insured::Yes) &&
-             AddInsureChange(month, prsIds, kChangeAdd, kind, &why, Insured::NoButReady);
+        ok = AddInsureChange(month, persons, kChangeRemove, kind, &why, Insured::Yes) &&
+             AddInsureChange(month, persons, kChangeAdd, kind, &why, Insured::NoButReady);
         if (ok)
-            out.lacking = change_register::lackingInsurance(prsIds, kind, &ok);
+            out.lacking = change_register::lackingInsurance(persons, kind, &ok);
         if (!ok && why.isEmpty())
             why = QStringLiteral("人员读取失败");
         break;
-    case ChangeTab::BackPay: ok = AddBackPayChange(month, prsIds, QStringLiteral(""), kind, &why); break;
-    case ChangeTab::Basic: ok = AddBasicChange(month, prsIds, std::nullopt, kind, &why); break;
+    case ChangeTab::BackPay: ok = AddBackPayChange(month, persons, QStringLiteral(""), kind, &why); break;
+    case ChangeTab::Basic: ok = AddBasicChange(month, persons, std::nullopt, kind, &why); break;
     }
     if (!ok || !tx.commit()) {
         tx.rollback();

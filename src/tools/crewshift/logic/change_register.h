@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 #include <optional>
 
 // The change register: a client's monthly insurance changes of its persons
@@ -13,11 +14,6 @@
 // budget. A row that carries a WageListID has entered a budget list and is no
 // longer the register's to change.
 namespace crewshift {
-
-namespace change_register {
-// "?,?,…,?": the marks of n bound values.
-QString placeholders(int n);
-}  // namespace change_register
 
 // The four tabs of the register and the table each one shows.
 enum class ChangeTab { Person, Insure, BackPay, Basic };
@@ -81,15 +77,38 @@ QString ChangeMonthLock(const QString& month);
 // Which of the listed persons a per-kind writer takes.
 enum class Insured { Any, Yes, No, NoButReady };
 
-bool AddPersonChange(const QString& month, const QStringList& prsIds, const QString& changeType, QString* error);
-bool AddInsureChange(const QString& month, const QStringList& prsIds, const QString& changeType, const QString& kind,
+// The persons a writer takes, each once. A few are bound to the writer's
+// statement as they are; more go to the server through an id table, written
+// once however many writers take the same list (添加 on a tab, a batch of an
+// import) and emptied when the list goes out of scope, inside the caller's
+// transaction. A plain list given to a writer makes one for that writer.
+class ChangePersons
+{
+public:
+    ChangePersons(const QStringList& prsIds);             // NOLINT(google-explicit-constructor): a list reads as one
+    ChangePersons(std::initializer_list<QString> prsIds);  // NOLINT(google-explicit-constructor)
+    ~ChangePersons();
+    ChangePersons(const ChangePersons&) = delete;
+    ChangePersons& operator=(const ChangePersons&) = delete;
+
+    const QStringList& ids() const { return m_ids; }
+    // For the writers: the id table holding the persons, written at the
+    // first call; false with the reason in *error.
+    bool inIdTable(QString* error) const;
+
+private:
+    QStringList m_ids;
+};
+
+bool AddPersonChange(const QString& month, const ChangePersons& persons, const QString& changeType, QString* error);
+bool AddInsureChange(const QString& month, const ChangePersons& persons, const QString& changeType, const QString& kind,
                      QString* error, Insured which = Insured::Any);
 // period: see ParsePeriod; a period without two months counts one month.
-bool AddBackPayChange(const QString& month, const QStringList& prsIds, const QString& period, const QString& kind,
+bool AddBackPayChange(const QString& month, const ChangePersons& persons, const QString& period, const QString& kind,
                       QString* error);
 // newBasic empty: the person's own base (old and new base start equal; 0
 // when he has none).
-bool AddBasicChange(const QString& month, const QStringList& prsIds, const std::optional<Decimal>& newBasic,
+bool AddBasicChange(const QString& month, const ChangePersons& persons, const std::optional<Decimal>& newBasic,
                     const QString& kind, QString* error);
 
 // ---- the tabs' commands ----
