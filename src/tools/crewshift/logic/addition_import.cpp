@@ -381,6 +381,9 @@ bool relateNew(AdditionContext& c, const QString& source, const QStringList& prs
                     {c.today, c.today, c.o.oprCode, c.o.unitId}, error);
     if (prsIds.isEmpty())
         return true;
+    if (prsIds.size() == 1)   // a row written on its own
+        return exec(sql.arg(source, QStringLiteral("p.PrsID=? and"), QString()),
+                    {c.today, c.today, c.o.oprCode, prsIds.front(), c.o.unitId}, error);
     const QString ids = QStringLiteral("cs_relate_ids");
     return idtable::Write(ids, prsIds, error) &&
            exec(sql.arg(source, QStringLiteral("p.PrsID in (select i.ID from %1 i) and").arg(ids), QString()),
