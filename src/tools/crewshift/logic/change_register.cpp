@@ -70,9 +70,9 @@ const QString kFreshTable = QStringLiteral("cs_fresh_ids");
 // statistics, and in the middle of an import those know nothing of the rows
 // the import has just written (a table analysed empty is taken for empty),
 // so every person was compared with every row of the month written so far.
-// For many persons the test runs before the insert, into a table of its
-// own: inside the insert it scanned again, for every person, the pages the
-// insert itself was adding to a table that had been empty.
+// For many persons on PostgreSQL the test runs before the insert, into a
+// table of its own: inside the insert it scanned again, for every person,
+// the pages the insert itself was adding to a table that had been empty.
 bool execForPersons(const QString& sql, const SqlParams& params, const ChangePersons& persons, const RowsYet& yet,
                     QString* error)
 {
@@ -89,13 +89,20 @@ bool execForPersons(const QString& sql, const SqlParams& params, const ChangePer
         return ExecQuiet(sql.arg(BoundMarks(ids.size())) + QStringLiteral(" and ") + count.arg(QStringLiteral("p.PrsID")),
                          all, error);
     }
-    return persons.inIdTable(error) &&
-           OpenScratchTable(kFreshTable, QStringLiteral("ID varchar(50)"), error, &ExecStep) &&
+    if (!persons.inIdTable(error))
+        return false;
+    // SQLite probes by the index whatever the sizes, and reads what an
+    // insert-select reads from its own table before it inserts
+    if (!IsPostgres())
+        return ExecQuiet(sql.arg(QStringLiteral("select i.ID from ") + kPersonTable + QStringLiteral(" i")) +
+                             QStringLiteral(" and ") + count.arg(QStringLiteral("p.PrsID")),
+                         params + yet.values, error);
+    return OpenScratchTable(kFreshTable, QStringLiteral("ID varchar(50)"), error, &ExecStep) &&
            ExecStep(QStringLiteral("create index if not exists %1_id on %1 (ID)").arg(kFreshTable), {}, error) &&
            ExecQuiet(QStringLiteral("insert into %1 (ID) select i.ID from %2 i where ").arg(kFreshTable, kPersonTable) +
                          count.arg(QStringLiteral("i.ID")),
                      yet.values, error) &&
-           (!IsPostgres() || ExecStep(QStringLiteral("analyze ") + kFreshTable, {}, error)) &&
+           ExecStep(QStringLiteral("analyze ") + kFreshTable, {}, error) &&
            ExecQuiet(sql.arg(QStringLiteral("select f.ID from ") + kFreshTable + QStringLiteral(" f")), params, error) &&
            ExecStep(QStringLiteral("delete from ") + kFreshTable, {}, error);
 }
