@@ -21,6 +21,8 @@
 #     --no-build                      run what is built
 #     --table-only DIR[,DIR...]       print the table of results already in DIR (several
 #                                     folders, runs taken in turn, count as repetitions)
+#   The databases (SQLite files, the PostgreSQL cluster) go under $TMPDIR (default
+#   /tmp); TMPDIR=/dev/shm keeps a slow or shared disk out of the timings.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

@@ -65,11 +65,12 @@ const QString kFreshTable = QStringLiteral("cs_fresh_ids");
 
 // Runs the insert-select for the listed persons who have no row yet: `sql`
 // reads them as "p.PrsID in (%1)"; `params` are its bound values. The test
-// of a row yet is a count per person over the (PrsID, TheMonth) index, not
-// "not exists": PostgreSQL plans "not exists" as a join by the table's
-// statistics, and in the middle of an import those know nothing of the rows
-// the import has just written (a table analysed empty is taken for empty),
-// so every person was compared with every row of the month written so far.
+// of a row yet is a probe per person of the (PrsID, TheMonth) index, written
+// inside a case: PostgreSQL turns a plain "not exists" into a join planned
+// by the table's statistics, and in the middle of an import those know
+// nothing of the rows the import has just written (a table analysed empty is
+// taken for empty), so every person was compared with every row of the
+// month written so far.
 // For many persons on PostgreSQL the test runs before the insert, into a
 // table of its own: inside the insert it scanned again, for every person,
 // the pages the insert itself was adding to a table that had been empty.
@@ -79,14 +80,15 @@ bool execForPersons(const QString& sql, const SqlParams& params, const ChangePer
     const QStringList& ids = persons.ids();
     if (ids.isEmpty())
         return true;
-    const QString count = QStringLiteral("(select count(*) from %1 c where c.PrsID=%3 and c.TheMonth=? and %2)=0")
-                              .arg(yet.table, yet.kindCondition, QStringLiteral("%1"));
+    const QString probe =
+        QStringLiteral("case when exists (select 1 from %1 c where c.PrsID=%3 and c.TheMonth=? and %2) then 0 else 1 end=1")
+            .arg(yet.table, yet.kindCondition, QStringLiteral("%1"));
     if (ids.size() <= kBoundPersons) {
         SqlParams all = params;
         for (const QString& id : ids)
             all << id;
         all << yet.values;
-        return ExecQuiet(sql.arg(BoundMarks(ids.size())) + QStringLiteral(" and ") + count.arg(QStringLiteral("p.PrsID")),
+        return ExecQuiet(sql.arg(BoundMarks(ids.size())) + QStringLiteral(" and ") + probe.arg(QStringLiteral("p.PrsID")),
                          all, error);
     }
     if (!persons.inIdTable(error))
@@ -95,12 +97,12 @@ bool execForPersons(const QString& sql, const SqlParams& params, const ChangePer
     // insert-select reads from its own table before it inserts
     if (!IsPostgres())
         return ExecQuiet(sql.arg(QStringLiteral("select i.ID from ") + kPersonTable + QStringLiteral(" i")) +
-                             QStringLiteral(" and ") + count.arg(QStringLiteral("p.PrsID")),
+                             QStringLiteral(" and ") + probe.arg(QStringLiteral("p.PrsID")),
                          params + yet.values, error);
     return OpenScratchTable(kFreshTable, QStringLiteral("ID varchar(50)"), error, &ExecStep) &&
            ExecStep(QStringLiteral("create index if not exists %1_id on %1 (ID)").arg(kFreshTable), {}, error) &&
            ExecQuiet(QStringLiteral("insert into %1 (ID) select i.ID from %2 i where ").arg(kFreshTable, kPersonTable) +
-                         count.arg(QStringLiteral("i.ID")),
+                         probe.arg(QStringLiteral("i.ID")),
                      yet.values, error) &&
            ExecStep(QStringLiteral("analyze ") + kFreshTable, {}, error) &&
            ExecQuiet(sql.arg(QStringLiteral("select f.ID from ") + kFreshTable + QStringLiteral(" f")), params, error) &&
