@@ -104,6 +104,7 @@ pg_started=0
 if [ "$engine" != sqlite ]; then
   # shellcheck source=../scripts/pg-cluster.sh
   source "$root/scripts/pg-cluster.sh"
+  PG_CLUSTER_BASE="${TMPDIR:-/tmp}"
   # the server's processes inherit the cores of the one that starts it
   if [ ${#pin[@]} -gt 0 ]; then taskset -pc "$cpus" $$ >/dev/null; fi
   # another cluster starting at the same time may take the free port first

@@ -1,12 +1,13 @@
 # A private PostgreSQL cluster in a temporary folder on a free port of
 # 127.0.0.1. Source it, then call pg_cluster_start / pg_cluster_stop.
 # pg_cluster_start sets PG_SPEC="host=127.0.0.1;port=N;user=postgres".
+# The folder is made under PG_CLUSTER_BASE (default /tmp).
 
 pg_cluster_start() {
   local bindir
   bindir="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)"
   if [ -z "$bindir" ]; then echo "PostgreSQL binaries not found"; return 1; fi
-  PG_DIR="$(mktemp -d "${TMPDIR:-/tmp}/corvane-pg.XXXXXX")"
+  PG_DIR="$(mktemp -d "${PG_CLUSTER_BASE:-/tmp}/corvane-pg.XXXXXX")"
   chmod 755 "$PG_DIR"
   PG_PORT=54329
   while (exec 3<>/dev/tcp/127.0.0.1/$PG_PORT) 2>/dev/null; do PG_PORT=$((PG_PORT + 1)); done
