@@ -97,9 +97,8 @@ QString form15(const QString& n)
     return n.size() == 18 && n.mid(6, 2) == QLatin1String("19") ? n.left(6) + n.mid(8, 9) : QString();
 }
 
-// The id tables of a sheet's numbers (text keys).
+// The id table of a sheet's numbers (text keys).
 const QString kCodeTable = QStringLiteral("cs_sheet_codes");
-const QString kCode18Table = QStringLiteral("cs_sheet_codes18");
 constexpr int kStoredCodeLength = 50;   // PrsCode's width, and the id tables'
 
 bool lookupPersons(const QStringList& numbers, PersonsByNumber* found, QString* error)
@@ -120,10 +119,11 @@ bool lookupPersons(const QStringList& numbers, PersonsByNumber* found, QString* 
     };
     std::vector<Stored> rows;
     QSet<qint64> rowsSeen;
-    // the numbers go to the server through two id tables, not as bound
+    // the numbers go to the server through an id table, not as bound
     // values: SQLite looks each bound name up among all the others, and a
-    // sheet names thousands
-    QStringList codes, codes18;
+    // sheet names thousands; the 18-character forms among them are the ones
+    // PrsCode18 is compared with
+    QStringList codes;
     QSet<QString> asked;
     for (const QString& n : unique) {
         const QString n18 = key18(n);
@@ -133,18 +133,16 @@ bool lookupPersons(const QStringList& numbers, PersonsByNumber* found, QString* 
                 asked.insert(c);
                 codes << c;
             }
-        if (n18.size() == 18)
-            codes18 << n18;
     }
     const QString columns = QStringLiteral(
         "select p.ID,p.PrsCode,p.PrsCode18,p.PrsID,p.UnitID,coalesce((select u.UnitName from E_UnitInfo u where "
         "u.UnitID=p.UnitID order by u.ID limit 1),p.UnitName),p.boolA01,p.boolA02,p.boolA03,p.boolA04,p.boolA05,"
         "p.boolA06 from E_UnitPerson p ");
     QSqlQuery q(Connection());
-    if (!idtable::Write(kCodeTable, codes, error) || !idtable::Write(kCode18Table, codes18, error) ||
+    if (!idtable::Write(kCodeTable, codes, error) ||
         !OpenQuery(q,
                    columns + QStringLiteral("where p.PrsCode in (select c.ID from %1 c) union all ").arg(kCodeTable) +
-                       columns + QStringLiteral("where p.PrsCode18 in (select c.ID from %1 c)").arg(kCode18Table),
+                       columns + QStringLiteral("where p.PrsCode18 in (select c.ID from %1 c where length(c.ID)=18)").arg(kCodeTable),
                    {}, error, true))
         return false;
     while (q.next()) {
@@ -161,7 +159,7 @@ bool lookupPersons(const QStringList& numbers, PersonsByNumber* found, QString* 
         rows.push_back(std::move(st));
     }
     q = QSqlQuery();
-    if (!idtable::Drop(kCodeTable, error) || !idtable::Drop(kCode18Table, error))
+    if (!idtable::Drop(kCodeTable, error))
         return false;
     std::sort(rows.begin(), rows.end(), [](const Stored& a, const Stored& b) { return a.id < b.id; });
     for (const Stored& st : rows) {
