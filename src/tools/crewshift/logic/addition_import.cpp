@@ -112,6 +112,29 @@ struct AdditionContext {
     QStringList unitDefaults;   // the client's insurance numbers A01..A06
     QDate today;
     RateClasses rateClasses;    // read inside the run's transaction
+    // the dates and bases of column E and the base columns, each text read
+    // once: a sheet repeats a handful of them over thousands of rows
+    QHash<QString, std::optional<QDate>> workDates;
+    QHash<QString, std::optional<Decimal>> bases;
+
+    std::optional<QDate> workDateOf(const QString& text)
+    {
+        auto it = workDates.constFind(text);
+        if (it == workDates.constEnd()) {
+            QDate d;
+            it = workDates.insert(text, workDate(text, &d) ? std::optional<QDate>(d) : std::nullopt);
+        }
+        return it.value();
+    }
+    std::optional<Decimal> baseOf(const QString& text)
+    {
+        auto it = bases.constFind(text);
+        if (it == bases.constEnd()) {
+            Decimal d;
+            it = bases.insert(text, baseValue(text, &d) ? std::optional<Decimal>(d) : std::nullopt);
+        }
+        return it.value();
+    }
 };
 
 // One additions row to write: the person already stored (known) or the
@@ -157,9 +180,9 @@ void personFields(AdditionContext& c, const AdditionRow& row, QStringList* cols,
         set(QStringLiteral("HKKind"), cell(kHKKind));
     if (!cell(kArchCode).isEmpty() || isNew)
         set(QStringLiteral("ArchCode"), cell(kArchCode));
-    QDate wd;
-    if (!cell(kWorkDate).isEmpty() && workDate(cell(kWorkDate), &wd))
-        set(QStringLiteral("WorkDate"), wd);
+    if (const QString text = cell(kWorkDate); !text.isEmpty())
+        if (const std::optional<QDate> wd = c.workDateOf(text))
+            set(QStringLiteral("WorkDate"), *wd);
     for (int i = 0; i < 6; ++i) {
         const QString& k = Kinds()[i];
         const KindColumns& kc = kindColumns()[size_t(i)];
@@ -168,9 +191,9 @@ void personFields(AdditionContext& c, const AdditionRow& row, QStringList* cols,
             set(kc.subTypeName, rateClass);
             set(kc.subType, rateClass.isEmpty() ? QString() : c.rateClasses.subName(rateClass, k));
         }
-        Decimal base;
-        if (!cell(baseCol(i)).isEmpty() && baseValue(cell(baseCol(i)), &base))
-            set(kc.basic, base.toVariant());
+        if (const QString text = cell(baseCol(i)); !text.isEmpty())
+            if (const std::optional<Decimal> base = c.baseOf(text))
+                set(kc.basic, base->toVariant());
         if (!cell(prsCodeCol(i)).isEmpty() || isNew)
             set(kc.prsCode, cell(prsCodeCol(i)));
         if (!cell(unitCodeCol(i)).isEmpty())
