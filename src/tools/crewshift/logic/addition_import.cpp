@@ -117,21 +117,18 @@ struct AdditionContext {
     QHash<QString, std::optional<QDate>> workDates;
     QHash<QString, std::optional<Decimal>> bases;
 
-    std::optional<QDate> workDateOf(const QString& text)
+    std::optional<QDate> workDateOf(const QString& text) { return readOnce(workDates, text, workDate); }
+    std::optional<Decimal> baseOf(const QString& text) { return readOnce(bases, text, baseValue); }
+
+    // The value `read` gives the text (none when it says false), kept in `seen`.
+    template <typename T>
+    static std::optional<T> readOnce(QHash<QString, std::optional<T>>& seen, const QString& text,
+                                     bool (*read)(const QString&, T*))
     {
-        auto it = workDates.constFind(text);
-        if (it == workDates.constEnd()) {
-            QDate d;
-            it = workDates.insert(text, workDate(text, &d) ? std::optional<QDate>(d) : std::nullopt);
-        }
-        return it.value();
-    }
-    std::optional<Decimal> baseOf(const QString& text)
-    {
-        auto it = bases.constFind(text);
-        if (it == bases.constEnd()) {
-            Decimal d;
-            it = bases.insert(text, baseValue(text, &d) ? std::optional<Decimal>(d) : std::nullopt);
+        auto it = seen.constFind(text);
+        if (it == seen.constEnd()) {
+            T value;
+            it = seen.insert(text, read(text, &value) ? std::optional<T>(value) : std::nullopt);
         }
         return it.value();
     }
