@@ -99,14 +99,14 @@ bool execForPersons(const QString& sql, const SqlParams& params, const ChangePer
         return ExecQuiet(sql.arg(QStringLiteral("select i.ID from ") + kPersonTable + QStringLiteral(" i")) +
                              QStringLiteral(" and ") + probe.arg(QStringLiteral("p.PrsID")),
                          params + yet.values, error);
-    return OpenScratchTable(kFreshTable, QStringLiteral("ID varchar(50)"), error, &ExecStep) &&
-           ExecStep(QStringLiteral("create index if not exists %1_id on %1 (ID)").arg(kFreshTable), {}, error) &&
+    // (the table is made with the id table's list; emptied first, as a
+    // writer that failed may have left its persons in it)
+    return ExecStep(QStringLiteral("delete from ") + kFreshTable, {}, error) &&
            ExecQuiet(QStringLiteral("insert into %1 (ID) select i.ID from %2 i where ").arg(kFreshTable, kPersonTable) +
                          probe.arg(QStringLiteral("i.ID")),
                      yet.values, error) &&
            ExecStep(QStringLiteral("analyze ") + kFreshTable, {}, error) &&
-           ExecQuiet(sql.arg(QStringLiteral("select f.ID from ") + kFreshTable + QStringLiteral(" f")), params, error) &&
-           ExecStep(QStringLiteral("delete from ") + kFreshTable, {}, error);
+           ExecQuiet(sql.arg(QStringLiteral("select f.ID from ") + kFreshTable + QStringLiteral(" f")), params, error);
 }
 
 QString insuredCondition(Insured which, const QString& kind)
@@ -218,6 +218,8 @@ ChangePersons::~ChangePersons()
     change_register::t_inIdTable = nullptr;
     QString ignored;
     ExecQuiet(QStringLiteral("delete from ") + change_register::kPersonTable, {}, &ignored);
+    if (IsPostgres())
+        ExecQuiet(QStringLiteral("delete from ") + change_register::kFreshTable, {}, &ignored);
 }
 
 bool ChangePersons::inIdTable(QString* error) const
@@ -226,6 +228,13 @@ bool ChangePersons::inIdTable(QString* error) const
         return true;
     change_register::t_inIdTable = nullptr;
     if (!idtable::Write(change_register::kPersonTable, m_ids, error))
+        return false;
+    // PostgreSQL's writers find the persons without a row yet into a table of
+    // their own (see execForPersons), made here once for the list
+    if (IsPostgres() &&
+        (!OpenScratchTable(change_register::kFreshTable, QStringLiteral("ID varchar(50)"), error, &ExecStep) ||
+         !ExecStep(QStringLiteral("create index if not exists %1_id on %1 (ID)").arg(change_register::kFreshTable), {},
+                   error)))
         return false;
     change_register::t_inIdTable = this;
     return true;
