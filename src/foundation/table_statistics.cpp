@@ -1,5 +1,6 @@
 #include "foundation/table_statistics.h"
 
+#include "foundation/id_table.h"
 #include "foundation/statements.h"
 
 #include <QSqlQuery>
@@ -23,12 +24,9 @@ namespace {
 // Names are kept in lower case by the server.
 bool tablesCountedAtMost(const QStringList& tables, double most, QStringList* out)
 {
-    QStringList marks;
     SqlParams params;
-    for (const QString& t : tables) {
-        marks << QStringLiteral("?");
+    for (const QString& t : tables)
         params << t.toLower();
-    }
     params << most;
     QSqlQuery q(Connection());
     q.setForwardOnly(true);
@@ -37,7 +35,7 @@ bool tablesCountedAtMost(const QStringList& tables, double most, QStringList* ou
                    QStringLiteral("select c.relname from pg_class c where c.relkind='r' and "
                                   "c.relnamespace=current_schema()::regnamespace and c.relname in (%1) and "
                                   "(c.reltuples<0 or c.reltuples<=?)")
-                       .arg(marks.join(QLatin1Char(','))),
+                       .arg(BoundMarks(tables.size())),
                    params, &error, true))
         return false;
     QStringList found;

@@ -280,13 +280,6 @@ bool updateKnownRows(AdditionContext& c, const std::vector<const AdditionRow*>& 
     return true;
 }
 
-// New persons stored as the rows give them, completed afterwards where
-// they are stored. A row on its own (a batch written again row by row) is
-// one plain statement, its failure told as the engine words it; rows of a
-// batch that fill the same columns, one after the other, go in one bulk
-// insert, so that they are stored in sheet order. A row that fails fails
-// the whole call (nothing is listed here; the caller keeps the failure's
-// message box quiet).
 // Rows into `table` in order, by one bulk insert for each run of rows that
 // fill the same columns; each row is handed over as it is made.
 class RunInserter
@@ -322,6 +315,34 @@ private:
     QStringList m_cols;
 };
 
+// The rows' person columns into `table` in sheet order, numbered in the
+// staging order column when `numbered`.
+bool insertFields(AdditionContext& c, const std::vector<const AdditionRow*>& rows, const QString& table, bool numbered,
+                  QString* error)
+{
+    RunInserter insert(table, error);
+    int order = 0;
+    for (const AdditionRow* row : rows) {
+        QStringList cols;
+        SqlParams values;
+        personFields(c, *row, &cols, &values);
+        if (numbered) {
+            cols << StagedPersons::kOrderColumn;
+            values << order++;
+        }
+        if (!insert.add(cols, values))
+            return false;
+    }
+    return insert.flush();
+}
+
+// New persons stored as the rows give them, completed afterwards where
+// they are stored. A row on its own (a batch written again row by row) is
+// one plain statement, its failure told as the engine words it; rows of a
+// batch that fill the same columns, one after the other, go in one bulk
+// insert, so that they are stored in sheet order. A row that fails fails
+// the whole call (nothing is listed here; the caller keeps the failure's
+// message box quiet).
 bool insertNew(AdditionContext& c, const std::vector<const AdditionRow*>& rows, QString* error)
 {
     if (rows.size() == 1) {
@@ -331,15 +352,7 @@ bool insertNew(AdditionContext& c, const std::vector<const AdditionRow*>& rows, 
         return exec(QStringLiteral("insert into E_UnitPerson (%1) values (%2)").arg(cols.join(QLatin1Char(',')), BoundMarks(cols.size())),
                     values, error);
     }
-    RunInserter insert(QStringLiteral("E_UnitPerson"), error);
-    for (const AdditionRow* row : rows) {
-        QStringList cols;
-        SqlParams values;
-        personFields(c, *row, &cols, &values);
-        if (!insert.add(cols, values))
-            return false;
-    }
-    return insert.flush();
+    return insertFields(c, rows, QStringLiteral("E_UnitPerson"), false, error);
 }
 
 // The person columns a client-person history row copies.
@@ -366,20 +379,7 @@ bool stageNew(AdditionContext& c, const std::vector<const AdditionRow*>& rows, S
                 filled << col;
             }
     }
-    if (!staged->Open(filled, error))
-        return false;
-    RunInserter insert(staged->table(), error);
-    int order = 0;
-    for (const AdditionRow* row : rows) {
-        QStringList cols;
-        SqlParams values;
-        personFields(c, *row, &cols, &values);
-        cols << StagedPersons::kOrderColumn;
-        values << order++;
-        if (!insert.add(cols, values))
-            return false;
-    }
-    return insert.flush();
+    return staged->Open(filled, error) && insertFields(c, rows, staged->table(), true, error);
 }
 
 // The client-person history rows of new persons who have none with the
@@ -401,14 +401,11 @@ bool relateNew(AdditionContext& c, const QString& source, const QStringList& prs
                     {c.today, c.today, c.o.oprCode, c.o.unitId}, error);
     if (prsIds.isEmpty())
         return true;
-    if (prsIds.size() == 1)   // a row written on its own
-        return exec(sql.arg(source, QStringLiteral("p.PrsID=? and"), QString()),
-                    {c.today, c.today, c.o.oprCode, prsIds.front(), c.o.unitId}, error);
-    const QString ids = QStringLiteral("cs_relate_ids");
-    return idtable::Write(ids, prsIds, error) &&
-           exec(sql.arg(source, QStringLiteral("p.PrsID in (select i.ID from %1 i) and").arg(ids), QString()),
-                {c.today, c.today, c.o.oprCode, c.o.unitId}, error) &&
-           idtable::Drop(ids, error);
+    const ChangePersons persons(prsIds);
+    SqlParams params{c.today, c.today, c.o.oprCode};
+    const QString in = persons.in(&params, error);
+    return !in.isEmpty() &&
+           exec(sql.arg(source, QStringLiteral("p.PrsID in (%1) and").arg(in), QString()), params << c.o.unitId, error);
 }
 
 // The change rows of the rows' persons: the person-level additions, the

@@ -54,7 +54,7 @@ struct RowsYet {
     SqlParams values;
 };
 
-// Up to this many persons are bound to a writer's statement as they are: a
+// Up to this many persons are bound to a statement as they are: a
 // row-by-row import writes one person at a time, and an id table would cost
 // it five statements more each time.
 constexpr int kBoundPersons = 50;
@@ -77,31 +77,23 @@ const QString kFreshTable = QStringLiteral("cs_fresh_ids");
 bool execForPersons(const QString& sql, const SqlParams& params, const ChangePersons& persons, const RowsYet& yet,
                     QString* error)
 {
-    const QStringList& ids = persons.ids();
-    if (ids.isEmpty())
+    if (persons.ids().isEmpty())
         return true;
     const QString probe =
         QStringLiteral("case when exists (select 1 from %1 c where c.PrsID=%3 and c.TheMonth=? and %2) then 0 else 1 end=1")
             .arg(yet.table, yet.kindCondition, QStringLiteral("%1"));
-    if (ids.size() <= kBoundPersons) {
-        SqlParams all = params;
-        for (const QString& id : ids)
-            all << id;
-        all << yet.values;
-        return ExecQuiet(sql.arg(BoundMarks(ids.size())) + QStringLiteral(" and ") + probe.arg(QStringLiteral("p.PrsID")),
-                         all, error);
-    }
-    if (!persons.inIdTable(error))
+    SqlParams all = params;
+    const QString in = persons.in(&all, error);
+    if (in.isEmpty())
         return false;
-    // SQLite probes by the index whatever the sizes, and reads what an
-    // insert-select reads from its own table before it inserts
-    if (!IsPostgres())
-        return ExecQuiet(sql.arg(QStringLiteral("select i.ID from ") + kPersonTable + QStringLiteral(" i")) +
-                             QStringLiteral(" and ") + probe.arg(QStringLiteral("p.PrsID")),
-                         params + yet.values, error);
-    // (the table is made with the id table's list; emptied first, as a
-    // writer that failed may have left its persons in it)
-    return ExecStep(QStringLiteral("delete from ") + kFreshTable, {}, error) &&
+    // a few persons, or SQLite, which probes by the index whatever the sizes
+    // and reads what an insert-select reads from its own table before it
+    // inserts: the test inside the insert
+    if (!persons.inTable() || !IsPostgres())
+        return ExecQuiet(sql.arg(in) + QStringLiteral(" and ") + probe.arg(QStringLiteral("p.PrsID")), all << yet.values,
+                         error);
+    // (emptied first, as a writer that failed may have left its persons in it)
+    return persons.freshTable(error) && ExecStep(QStringLiteral("delete from ") + kFreshTable, {}, error) &&
            ExecQuiet(QStringLiteral("insert into %1 (ID) select i.ID from %2 i where ").arg(kFreshTable, kPersonTable) +
                          probe.arg(QStringLiteral("i.ID")),
                      yet.values, error) &&
@@ -130,21 +122,15 @@ QStringList lackingInsurance(const ChangePersons& persons, const QString& kind, 
     QHash<QString, QString> names;
     QString error;
     QSqlQuery q(Connection());
-    const bool bound = ids.size() <= kBoundPersons;
     SqlParams params;
-    if (bound)
-        for (const QString& id : ids)
-            params << id;
+    const QString in = ids.isEmpty() ? QString() : persons.in(&params, &error);
     *ok = ids.isEmpty() ||
-          ((bound || persons.inIdTable(&error)) &&
-           OpenQuery(q,
-                     QStringLiteral("select p.PrsID,p.PrsName from E_UnitPerson p where p.PrsID in (%1) "
-                                    "and coalesce(p.bool%2,'0')<>'1' and (coalesce(p.Unit%2Code,'')='' or "
-                                    "coalesce(p.%2SubType,'')='')")
-                         .arg(bound ? BoundMarks(ids.size()) : QStringLiteral("select i.ID from ") + kPersonTable +
-                                                                     QStringLiteral(" i"),
-                              kind),
-                     params, nullptr, true));
+          (!in.isEmpty() && OpenQuery(q,
+                                      QStringLiteral("select p.PrsID,p.PrsName from E_UnitPerson p where p.PrsID in (%1) "
+                                                     "and coalesce(p.bool%2,'0')<>'1' and (coalesce(p.Unit%2Code,'')='' or "
+                                                     "coalesce(p.%2SubType,'')='')")
+                                          .arg(in, kind),
+                                      params, nullptr, true));
     while (*ok && !ids.isEmpty() && q.next())
         names.insert(q.value(0).toString(), q.value(1).toString());
     QStringList out;
@@ -211,15 +197,28 @@ ChangePersons::ChangePersons(std::initializer_list<QString> prsIds) : ChangePers
 
 ChangePersons::~ChangePersons()
 {
-    // emptied before the caller's transaction ends, so that the kept table
-    // does not grow; a failure here is the transaction's own, told by it
+    // emptied before the caller's transaction ends, so that the kept tables
+    // do not grow; a failure here is the transaction's own, told by it
+    QString ignored;
+    if (m_freshMade)
+        ExecQuiet(QStringLiteral("delete from ") + change_register::kFreshTable, {}, &ignored);
     if (change_register::t_inIdTable != this)
         return;
     change_register::t_inIdTable = nullptr;
-    QString ignored;
     ExecQuiet(QStringLiteral("delete from ") + change_register::kPersonTable, {}, &ignored);
-    if (IsPostgres())
-        ExecQuiet(QStringLiteral("delete from ") + change_register::kFreshTable, {}, &ignored);
+}
+
+bool ChangePersons::inTable() const { return m_ids.size() > change_register::kBoundPersons; }
+
+QString ChangePersons::in(SqlParams* params, QString* error) const
+{
+    if (!inTable()) {
+        for (const QString& id : m_ids)
+            *params << id;
+        return BoundMarks(m_ids.size());
+    }
+    return inIdTable(error) ? QStringLiteral("select i.ID from ") + change_register::kPersonTable + QStringLiteral(" i")
+                            : QString();
 }
 
 bool ChangePersons::inIdTable(QString* error) const
@@ -229,15 +228,18 @@ bool ChangePersons::inIdTable(QString* error) const
     change_register::t_inIdTable = nullptr;
     if (!idtable::Write(change_register::kPersonTable, m_ids, error))
         return false;
-    // PostgreSQL's writers find the persons without a row yet into a table of
-    // their own (see execForPersons), made here once for the list
-    if (IsPostgres() &&
-        (!OpenScratchTable(change_register::kFreshTable, QStringLiteral("ID varchar(50)"), error, &ExecStep) ||
-         !ExecStep(QStringLiteral("create index if not exists %1_id on %1 (ID)").arg(change_register::kFreshTable), {},
-                   error)))
-        return false;
     change_register::t_inIdTable = this;
     return true;
+}
+
+bool ChangePersons::freshTable(QString* error) const
+{
+    if (!m_freshMade)
+        m_freshMade =
+            OpenScratchTable(change_register::kFreshTable, QStringLiteral("ID varchar(50)"), error, &ExecStep) &&
+            ExecStep(QStringLiteral("create index if not exists %1_id on %1 (ID)").arg(change_register::kFreshTable), {},
+                     error);
+    return m_freshMade;
 }
 
 QString TableOf(ChangeTab tab)

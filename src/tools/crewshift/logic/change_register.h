@@ -1,6 +1,7 @@
 #pragma once
 #include "foundation/decimal.h"
 #include "foundation/lookups.h"   // SqlFragment
+#include "foundation/statements.h"   // SqlParams
 
 #include <QHash>
 #include <QString>
@@ -92,12 +93,22 @@ public:
     ChangePersons& operator=(const ChangePersons&) = delete;
 
     const QStringList& ids() const { return m_ids; }
-    // For the writers: the id table holding the persons, written at the
-    // first call; false with the reason in *error.
-    bool inIdTable(QString* error) const;
+    // More than a few: statements read the persons from the id table.
+    bool inTable() const;
+    // What "PrsID in (%1)" reads for a list of at least one person: for a few
+    // their marks, the persons appended to *params; for more the id table,
+    // written at the first call. Empty, with the reason in *error, when the
+    // table cannot be written.
+    QString in(SqlParams* params, QString* error) const;
+    // For the writers on PostgreSQL: the table they find the persons without
+    // a row yet into, made at the first call for the list.
+    bool freshTable(QString* error) const;
 
 private:
+    bool inIdTable(QString* error) const;
+
     QStringList m_ids;
+    mutable bool m_freshMade = false;
 };
 
 bool AddPersonChange(const QString& month, const ChangePersons& persons, const QString& changeType, QString* error);

@@ -12,12 +12,6 @@ namespace crewshift {
 
 namespace person_completion {
 
-// The persons to complete reach the statement through an id table: bound
-// one by one, SQLite looks each bound name up among all the others. A few
-// (a row written on its own) are bound as they are.
-const QString kCompletionTable = QStringLiteral("cs_complete_ids");
-constexpr int kBoundPersons = 50;
-
 // The dates whose 1950-01-01 placeholder a stored person loses again.
 const QStringList& placeholderDates()
 {
@@ -30,21 +24,20 @@ const QStringList& placeholderDates()
     return dates;
 }
 
+// The persons reach the statement as a list of change writers takes them:
+// bound one by one, SQLite looks each bound name up among all the others.
 bool completeAll(const QStringList& ids, const QString& unitId, const QList<QStringList>& rateClasses, QString* error)
 {
     PersonCompletion c = PersonCompletionSql(QStringLiteral("E_UnitPerson"), unitId, rateClasses);
     QStringList sets;
     for (qsizetype i = 0; i < c.columns.size(); ++i)
         sets << c.columns.at(i) + QLatin1Char('=') + c.values.at(i);
-    const QString update = QStringLiteral("update E_UnitPerson set ") + sets.join(QLatin1Char(',')) + QStringLiteral(" where PrsID in (%1)");
-    if (ids.size() <= kBoundPersons) {
-        for (const QString& id : ids)
-            c.params << id;
-        return ExecQuiet(update.arg(BoundMarks(ids.size())), c.params, error);
-    }
-    return idtable::Write(kCompletionTable, ids, error) &&
-           ExecQuiet(update.arg(QStringLiteral("select i.ID from %1 i").arg(kCompletionTable)), c.params, error) &&
-           idtable::Drop(kCompletionTable, error);
+    const ChangePersons persons(ids);
+    const QString in = persons.in(&c.params, error);
+    return !in.isEmpty() &&
+           ExecQuiet(QStringLiteral("update E_UnitPerson set ") + sets.join(QLatin1Char(',')) +
+                         QStringLiteral(" where PrsID in (%1)").arg(in),
+                     c.params, error);
 }
 
 }  // namespace person_completion
