@@ -77,12 +77,13 @@ public:
 
     int size() const { return int(m_workers.size()); }
     bool isWaiting(int i) const { return m_workers[i]->waiting; }
+    bool isHeld(int i) const { return heldAt(i, QString()); }
 
     // Until clerk i waits at its start ("@ready") or inside its step
     // ("@held"), or has ended; true when it waits.
     bool waitWaiting(int i, int timeoutMs = 240000)
     {
-        QTest::qWaitFor([&] { return pump(), m_workers[i]->waiting || ended(i); }, timeoutMs);
+        (void)QTest::qWaitFor([&] { return pump(), m_workers[i]->waiting || ended(i); }, timeoutMs);
         return m_workers[i]->waiting;
     }
     // Until clerk i waits again; true when it is held inside its step with
@@ -90,7 +91,7 @@ public:
     // ended without that hold.
     bool waitHeld(int i, const QString& tag = QString(), int timeoutMs = 240000)
     {
-        QTest::qWaitFor([&] { return pump(), m_workers[i]->waiting || ended(i); }, timeoutMs);
+        (void)QTest::qWaitFor([&] { return pump(), m_workers[i]->waiting || ended(i); }, timeoutMs);
         return heldAt(i, tag);
     }
     // Lets clerk i go on from where it waits.
@@ -110,7 +111,7 @@ public:
     void waitBlockedOrPast(int i, int timeoutMs = 240000)
     {
         Worker& w = *m_workers[i];
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] {
                 pump();
                 if (w.waiting || ended(i))
@@ -121,10 +122,33 @@ public:
             },
             timeoutMs);
     }
+    // Until every clerk waits for his next round or has ended; a clerk who
+    // comes to his hold meanwhile goes on at once (he was kept from it by
+    // another clerk, and the clerks behind him wait for him). True when any
+    // clerk waits.
+    bool waitRoundEnd(int timeoutMs = 240000)
+    {
+        bool any = false;
+        (void)QTest::qWaitFor(
+            [&] {
+                pump();
+                bool all = true;
+                any = false;
+                for (int i = 0; i < size(); ++i) {
+                    if (isHeld(i))
+                        release(i);
+                    all = all && (ended(i) || m_workers[i]->waiting);
+                    any = any || m_workers[i]->waiting;
+                }
+                return all;
+            },
+            timeoutMs);
+        return any;
+    }
     // Until clerk i has ended.
     bool waitEnded(int i, int timeoutMs = 240000)
     {
-        QTest::qWaitFor([&] { return pump(), ended(i); }, timeoutMs);
+        (void)QTest::qWaitFor([&] { return pump(), ended(i); }, timeoutMs);
         return ended(i);
     }
     // Releases every clerk each time all that have not ended wait, until all
@@ -303,25 +327,29 @@ inline ClerkRun RunClerks(const QString& program, const QString& cs, const std::
 // each is held inside its step (ClerkHold); then the others are released,
 // and once each of them waits for a lock (PostgreSQL), has begun (SQLite) or
 // is past, the first ones go on. A first clerk that is refused before its
-// hold simply ends its round. Both orders of a pair: run it twice with
-// `first` swapped.
+// hold simply ends its round; of several first clerks, one kept from his hold
+// by another's lock goes on with the others and is let go as soon as he is
+// held. Both orders of a pair: run it twice with `first` swapped.
 inline ClerkRun RunClerksHeld(const QString& program, const QString& cs, const std::vector<QStringList>& argLists,
                               const std::vector<int>& first, const QStringList& extra = {})
 {
     ClerkRace race(program, cs, argLists, extra);
     const auto isFirst = [&](int i) { return std::find(first.begin(), first.end(), i) != first.end(); };
-    for (;;) {
-        bool any = false;
-        for (int i = 0; i < race.size(); ++i)
-            any = race.waitWaiting(i) || any;
-        if (!any)
-            break;
+    // the round ends when every clerk waits for the next or has ended
+    while (race.waitRoundEnd()) {
         std::vector<int> held;
         for (int i : first) {
             if (!race.isWaiting(i))
                 continue;
             race.release(i);
-            if (race.waitHeld(i))
+            // once one is held, a further first clerk may wait for his lock
+            // (on SQLite, where one clerk writes at a time, he has begun):
+            // he comes to his hold after the held ones went on
+            if (held.empty())
+                race.waitHeld(i);
+            else
+                race.waitBlockedOrPast(i);
+            if (race.isHeld(i))
                 held.push_back(i);
         }
         for (int i = 0; i < race.size(); ++i)
@@ -332,7 +360,6 @@ inline ClerkRun RunClerksHeld(const QString& program, const QString& cs, const s
                 race.waitBlockedOrPast(i);
         for (int i : held)
             race.release(i);
-        // the round ends when every clerk waits for the next or has ended
     }
     ClerkRun run = race.finish();
     ReportOverlap(run);
