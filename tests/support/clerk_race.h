@@ -77,7 +77,6 @@ public:
 
     int size() const { return int(m_workers.size()); }
     bool isWaiting(int i) const { return m_workers[i]->waiting; }
-    bool isHeld(int i) const { return heldAt(i, QString()); }
 
     // Until clerk i waits at its start ("@ready") or inside its step
     // ("@held"), or has ended; true when it waits.
@@ -105,6 +104,14 @@ public:
         w.proc.write("go\n");
         w.proc.waitForBytesWritten(5000);
     }
+    // Until clerk i is held inside its step (true), or waits for a lock of
+    // the server, has come to its next round or has ended (false).
+    bool waitHeldOrBlocked(int i, int timeoutMs = 240000)
+    {
+        Worker& w = *m_workers[i];
+        (void)QTest::qWaitFor([&] { return pump(), w.waiting || ended(i) || (w.pid > 0 && waitsForLock(w.pid)); }, timeoutMs);
+        return heldAt(i, QString());
+    }
     // Until clerk i waits for a lock of the server (PostgreSQL: the worker
     // told its session at "@ready"), waits at its next barrier, or has ended.
     // On SQLite, where a waiting writer cannot be seen, until it has begun.
@@ -121,29 +128,6 @@ public:
                 return waitsForLock(w.pid);
             },
             timeoutMs);
-    }
-    // Until every clerk waits for his next round or has ended; a clerk who
-    // comes to his hold meanwhile goes on at once (he was kept from it by
-    // another clerk, and the clerks behind him wait for him). True when any
-    // clerk waits.
-    bool waitRoundEnd(int timeoutMs = 240000)
-    {
-        bool any = false;
-        (void)QTest::qWaitFor(
-            [&] {
-                pump();
-                bool all = true;
-                any = false;
-                for (int i = 0; i < size(); ++i) {
-                    if (isHeld(i))
-                        release(i);
-                    all = all && (ended(i) || m_workers[i]->waiting);
-                    any = any || m_workers[i]->waiting;
-                }
-                return all;
-            },
-            timeoutMs);
-        return any;
     }
     // Until clerk i has ended.
     bool waitEnded(int i, int timeoutMs = 240000)
@@ -324,32 +308,30 @@ inline ClerkRun RunClerks(const QString& program, const QString& cs, const std::
 }
 
 // As RunClerks, but in every round the clerks `first` go ahead alone until
-// each is held inside its step (ClerkHold); then the others are released,
+// each is held inside its step (ClerkHold), or waits for a lock another
+// first clerk holds; then the others are released,
 // and once each of them waits for a lock (PostgreSQL), has begun (SQLite) or
 // is past, the first ones go on. A first clerk that is refused before its
-// hold simply ends its round; of several first clerks, one kept from his hold
-// by another's lock goes on with the others and is let go as soon as he is
-// held. Both orders of a pair: run it twice with `first` swapped.
+// hold simply ends its round. Both orders of a pair: run it twice with
+// `first` swapped. On SQLite a held clerk keeps the file's write lock, so
+// hold there only clerks whose others may wait for it (one pair a run).
 inline ClerkRun RunClerksHeld(const QString& program, const QString& cs, const std::vector<QStringList>& argLists,
                               const std::vector<int>& first, const QStringList& extra = {})
 {
     ClerkRace race(program, cs, argLists, extra);
     const auto isFirst = [&](int i) { return std::find(first.begin(), first.end(), i) != first.end(); };
-    // the round ends when every clerk waits for the next or has ended
-    while (race.waitRoundEnd()) {
+    for (;;) {
+        bool any = false;
+        for (int i = 0; i < race.size(); ++i)
+            any = race.waitWaiting(i) || any;
+        if (!any)
+            break;
         std::vector<int> held;
         for (int i : first) {
             if (!race.isWaiting(i))
                 continue;
             race.release(i);
-            // once one is held, a further first clerk may wait for his lock
-            // (on SQLite, where one clerk writes at a time, he has begun):
-            // he comes to his hold after the held ones went on
-            if (held.empty())
-                race.waitHeld(i);
-            else
-                race.waitBlockedOrPast(i);
-            if (race.isHeld(i))
+            if (race.waitHeldOrBlocked(i))
                 held.push_back(i);
         }
         for (int i = 0; i < race.size(); ++i)
@@ -360,6 +342,7 @@ inline ClerkRun RunClerksHeld(const QString& program, const QString& cs, const s
                 race.waitBlockedOrPast(i);
         for (int i : held)
             race.release(i);
+        // the round ends when every clerk waits for the next or has ended
     }
     ClerkRun run = race.finish();
     ReportOverlap(run);
