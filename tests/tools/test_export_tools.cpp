@@ -289,8 +289,23 @@ class TestExportTools : public QObject
         makeAgencyFolder(agency->path());
     }
 
+    // The checks, the code rules and the Paradox layer need no database: a
+    // database for each of their many rows would cost most of the test's time
+    // on PostgreSQL.
+    static bool needsDatabase()
+    {
+        static const QSet<QByteArray> without = {"paradox_layer_reads_back_what_it_appends", "dictionary_codes_and_lists",
+                                                 "prov_checks", "city_checks", "access_checks", "employee_codes",
+                                                 "medical_text_lines"};
+        return !without.contains(QByteArray(QTest::currentTestFunction()));
+    }
+
 private Q_SLOTS:
-    void init() { db = std::make_unique<TestDatabase>(); }
+    void init()
+    {
+        if (needsDatabase())
+            db = std::make_unique<TestDatabase>();
+    }
     void cleanup()
     {
         // a failed assertion leaves a test's probes installed: none reaches the next test
