@@ -806,7 +806,7 @@ private Q_SLOTS:
         QCOMPARE(runOnce().state, exporttools::ExportOutcome::Done);
         exporttools::SetParadoxRecordProbe({});
         QCOMPARE(second.state, exporttools::ExportOutcome::Refused);
-        QCOMPARE(second.message, exporttools::kParadoxBusy);
+        QCOMPARE(second.message, exporttools::kParadoxBusy.arg(QDir::toNativeSeparators(exporttools::ParadoxLockFile(table))));
         QCOMPARE(int(readPersonnA(folder).size()), 9);
         QCOMPARE(bytes(backupFile), six);
         QCOMPARE(folderFiles(), files);   // the lock goes with the run
@@ -835,7 +835,11 @@ private Q_SLOTS:
             bool hard;
             const char* says;
         };
-        for (const Link& l : {Link{"symbolic", false, "链接"}, Link{"hard", true, "硬链接"}}) {
+        std::vector<Link> links = {{"symbolic", false, "链接"}};
+#ifndef Q_OS_WIN
+        links.push_back({"hard", true, "硬链接"});   // told by the number of the file's names
+#endif
+        for (const Link& l : links) {
             QVERIFY(QFile::rename(table, real));
             const QByteArray linked = bytes(real), backup = bytes(backupFile);
             std::error_code ec;

@@ -197,10 +197,10 @@ QString linkedTable(const QString& table)
 }
 
 // Copies `from` into a new file `to` with the same permissions, and owner and
-// group where the system allows, written through to the disk. A copy that
-// fails part-way is removed; *why is the reason in the clerk's words (the
-// system's text goes to standard error).
-bool copyWhole(const QString& from, const QString& to, QString* why)
+// group where the system allows, written through to the disk when `sync`. A
+// copy that fails part-way is removed; *why is the reason in the clerk's words
+// (the system's text goes to standard error).
+bool copyWhole(const QString& from, const QString& to, bool sync, QString* why)
 {
     QFile in(from), out(to);
     QFile::remove(to);
@@ -240,7 +240,7 @@ bool copyWhole(const QString& from, const QString& to, QString* why)
             if (full)
                 return fail(ENOSPC, QStringLiteral("No space left on device (test)"));
         }
-        if (!syncHandle(out.handle()))
+        if (sync && !syncHandle(out.handle()))
             return fail(errno, QStringLiteral("fsync failed"));
         return true;
     };
@@ -262,7 +262,7 @@ bool replaceTable(const QString& table, const QString& work, const QString& back
     const auto path = [](const QString& f) { return fs::path(QFile::encodeName(f).toStdString()); };
     const QString nextBackup = backup + QStringLiteral(".new");
     QString reason;
-    if (!copyWhole(table, nextBackup, &reason)) {
+    if (!copyWhole(table, nextBackup, true, &reason)) {
         *why = QStringLiteral("无法写入原表的备份%1（%2），原有的备份未改动，没有导出任何人员").arg(native(backup), reason);
         return false;
     }
@@ -397,7 +397,7 @@ ExportOutcome RunParadoxExport(Tool tool, const QString& folder, const Selection
     if (!lock.tryLock(0)) {
         if (lock.error() == QLockFile::LockFailedError) {
             out.state = ExportOutcome::Refused;
-            out.message = kParadoxBusy;
+            out.message = kParadoxBusy.arg(paradox_export::native(lock.fileName()));
         } else {
             out.state = ExportOutcome::Failed;
             out.message = QStringLiteral("导出失败：无法在%1建立锁文件%2（没有写入权限或磁盘已满）")
@@ -406,8 +406,9 @@ ExportOutcome RunParadoxExport(Tool tool, const QString& folder, const Selection
         return out;
     }
     // the records go into a copy: the table stays as it is until the last one
+    // (written through to the disk once they are in)
     QString copyWhy;
-    if (!paradox_export::copyWhole(personnAFile, work, &copyWhy)) {
+    if (!paradox_export::copyWhole(personnAFile, work, false, &copyWhy)) {
         out.state = ExportOutcome::Failed;
         out.message = QStringLiteral("导出失败：无法在%1建立PersonnA的副本%2（%3），没有导出任何人员")
                           .arg(paradox_export::native(folder), QFileInfo(work).fileName(), copyWhy);

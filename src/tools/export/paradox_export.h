@@ -13,8 +13,9 @@
 namespace exporttools {
 
 inline const QString kKeyedPersonnA = QStringLiteral("目标表PersonnA带有主索引，不能追加！");
-inline const QString kParadoxBusy =
-    QStringLiteral("另一个导出正在向目标表PersonnA写入，请等它完成后再导出！没有导出任何人员。");
+// %1: the lock file, for a run on another computer that ended without removing it
+inline const QString kParadoxBusy = QStringLiteral(
+    "另一个导出正在向目标表PersonnA写入，请等它完成后再导出！没有导出任何人员。（如确实没有其他导出在运行，可删除锁文件%1）");
 // after "导出失败："
 inline const QString kParadoxLayout =
     QStringLiteral("目标表PersonnA的数据块布局不是本工具能够追加的（数据块链之外另有空闲块），没有导出任何人员，目标表未改动");
