@@ -117,6 +117,7 @@ private slots:
             const char* name;
             QByteArray bytes;
             int before;
+            int spare = 0;   // blocks outside the chain
         };
         // a table with spare blocks: more blocks in the file than in its chain
         QByteArray spare = m_many;
@@ -126,12 +127,14 @@ private slots:
         // and bytes past the last block
         QByteArray tail = m_one + QByteArray(100, 'x');
         const Case cases[] = {{"empty", m_empty, 0},          {"one record", m_one, 1}, {"blocks", m_many, 120},
-                              {"spare blocks", spare, 120}, {"trailing bytes", tail, 1}};
+                              {"spare blocks", spare, 120, 2}, {"trailing bytes", tail, 1}};
         for (const Case& c : cases) {
             const QString file = m_dir.filePath(QStringLiteral("sound.DB"));
             QVERIFY(writeFile(file, c.bytes));
             QString why;
-            QVERIFY2(paradox::Table::CheckFile(file, &why), qPrintable(QString::fromLatin1(c.name) + why));
+            int spareBlocks = -1;
+            QVERIFY2(paradox::Table::CheckFile(file, &why, &spareBlocks), qPrintable(QString::fromLatin1(c.name) + why));
+            QCOMPARE(spareBlocks, c.spare);
             int records = -1;
             QVERIFY2(exercise(file, &records) == Run::Appended, c.name);
             QCOMPARE(records, c.before + 1);

@@ -28,6 +28,12 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
+#include <filesystem>
+
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
+
 using exporttools::Tool;
 
 namespace export_tools_test {
@@ -283,10 +289,28 @@ class TestExportTools : public QObject
         makeAgencyFolder(agency->path());
     }
 
+    // The checks, the code rules and the Paradox layer need no database: a
+    // database for each of their many rows would cost most of the test's time
+    // on PostgreSQL.
+    static bool needsDatabase()
+    {
+        static const QSet<QByteArray> without = {"paradox_layer_reads_back_what_it_appends", "dictionary_codes_and_lists",
+                                                 "prov_checks", "city_checks", "access_checks", "employee_codes",
+                                                 "medical_text_lines"};
+        return !without.contains(QByteArray(QTest::currentTestFunction()));
+    }
+
 private Q_SLOTS:
-    void init() { db = std::make_unique<TestDatabase>(); }
+    void init()
+    {
+        if (needsDatabase())
+            db = std::make_unique<TestDatabase>();
+    }
     void cleanup()
     {
+        // a failed assertion leaves a test's probes installed: none reaches the next test
+        exporttools::SetParadoxRecordProbe({});
+        exporttools::SetParadoxCopyFault({});
         exporttools::DisconnectInterfaceDatabase();
         SetDialogRunner({});
         SetSaveFileNamePrompt({});
@@ -711,6 +735,193 @@ private Q_SLOTS:
                  exporttools::ExportOutcome::Done);
         QCOMPARE(int(readPersonnA(folder).size()), 9);
         QCOMPARE(folderFiles(), files);
+    }
+
+    // What the copy scheme cannot stand is refused or stopped before the table
+    // or its backup change: a copy that fails part-way (a full disk), a table
+    // that is a link, a second run while one is writing, a layout the
+    // library cannot append to. Each says so in Chinese, naming the file.
+    void guarded_runs_leave_the_table_and_its_backup_whole()
+    {
+        seed();
+        writeHandOff("A04", "增加", {ids[0], ids[1], ids[2]});
+        ScriptedMessages msgs;
+        std::unique_ptr<TfrmExportMain> w = StartExportTool(Tool::ProvMedical);
+        QVERIFY(w);
+        const exporttools::Dictionary& dict = w->Dict();
+        const exporttools::Selection& sel = w->Selected();
+        const QSqlDatabase mid = exporttools::InterfaceConnection();
+        const QString folder = agency->path();
+        const QString table = paradox::Table::FindFile(folder, QStringLiteral("PersonnA"));
+        const QString backupFile = exporttools::ParadoxBackupFile(table);
+        const auto bytes = [](const QString& file) {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const auto folderFiles = [&] { return QDir(folder).entryList(QDir::Files | QDir::System, QDir::Name); };
+        const auto runOnce = [&] { return exporttools::RunParadoxExport(Tool::ProvMedical, folder, sel, dict, mid); };
+        // two runs: the backup holds three records, the table six
+        QCOMPARE(runOnce().state, exporttools::ExportOutcome::Done);
+        QCOMPARE(runOnce().state, exporttools::ExportOutcome::Done);
+        const QByteArray six = bytes(table), three = bytes(backupFile);
+        QVERIFY(six != three);
+        const QStringList files = folderFiles();
+        const auto whole = [&](const char* name) {
+            QVERIFY2(bytes(table) == six, name);
+            QVERIFY2(bytes(backupFile) == three, name);
+            QVERIFY2(folderFiles() == files, qPrintable(folderFiles().join(QLatin1Char(' '))));
+        };
+
+        // the copy of the table or the new backup cut off half-way
+        struct Fault {
+            const char* name;
+            QString target;
+            QString named;   // the file the message names
+        };
+        const Fault faults[] = {{"the new backup", backupFile + QStringLiteral(".new"), backupFile},
+                                {"the run's copy", exporttools::ParadoxWorkFile(table), QStringLiteral("PersonnA.DB.new")}};
+        for (const Fault& f : faults) {
+            exporttools::SetParadoxCopyFault([&](const QString& to) { return to == f.target ? qint64(six.size() / 2) : -1; });
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("No space left")));
+            const exporttools::ExportOutcome out = runOnce();
+            QCOMPARE(out.state, exporttools::ExportOutcome::Failed);
+            QVERIFY2(out.message.startsWith(QStringLiteral("导出失败：")), qPrintable(out.message));
+            QVERIFY2(out.message.contains(QDir::toNativeSeparators(f.named)), qPrintable(out.message));
+            QVERIFY2(out.message.contains(QStringLiteral("磁盘空间不足")), qPrintable(out.message));
+            QVERIFY(!out.message.contains(QStringLiteral("No space")));
+            whole(f.name);
+        }
+        exporttools::SetParadoxCopyFault({});
+
+        // a second run while the first writes is refused; the first goes on
+        exporttools::ExportOutcome second;
+        bool secondStarted = false;
+        exporttools::SetParadoxRecordProbe([&](int written) {
+            if (written == 1 && !secondStarted) {
+                secondStarted = true;
+                second = runOnce();
+            }
+            return true;
+        });
+        QCOMPARE(runOnce().state, exporttools::ExportOutcome::Done);
+        exporttools::SetParadoxRecordProbe({});
+        QCOMPARE(second.state, exporttools::ExportOutcome::Refused);
+        QCOMPARE(second.message, exporttools::kParadoxBusy.arg(QDir::toNativeSeparators(exporttools::ParadoxLockFile(table))));
+        QCOMPARE(int(readPersonnA(folder).size()), 9);
+        QCOMPARE(bytes(backupFile), six);
+        QCOMPARE(folderFiles(), files);   // the lock goes with the run
+
+#ifndef Q_OS_WIN
+        const QByteArray nine = bytes(table);
+        // owner, group and permissions go over to the new table
+        QVERIFY(::chown(QFile::encodeName(table).constData(), 4321, 4322) == 0 || ::geteuid() != 0);
+        QVERIFY(QFile::setPermissions(table, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+        const uint owner = QFileInfo(table).ownerId(), group = QFileInfo(table).groupId();
+        const QFileDevice::Permissions permissions = QFileInfo(table).permissions();
+        QCOMPARE(runOnce().state, exporttools::ExportOutcome::Done);
+        QCOMPARE(QFileInfo(table).ownerId(), owner);
+        QCOMPARE(QFileInfo(table).groupId(), group);
+        QCOMPARE(QFileInfo(table).permissions(), permissions);
+        QCOMPARE(bytes(backupFile), nine);
+#endif
+
+        // a table that is a link: refused, the table it names untouched
+        QTemporaryDir elsewhere;
+        const QString real = elsewhere.filePath(QStringLiteral("PersonnA.DB"));
+        namespace fs = std::filesystem;
+        const fs::path tablePath(QFile::encodeName(table).toStdString()), realPath(QFile::encodeName(real).toStdString());
+        struct Link {
+            const char* name;
+            bool hard;
+            const char* says;
+        };
+        std::vector<Link> links = {{"symbolic", false, "链接"}};
+#ifndef Q_OS_WIN
+        links.push_back({"hard", true, "硬链接"});   // told by the number of the file's names
+#endif
+        for (const Link& l : links) {
+            QVERIFY(QFile::rename(table, real));
+            const QByteArray linked = bytes(real), backup = bytes(backupFile);
+            std::error_code ec;
+            if (l.hard)
+                fs::create_hard_link(realPath, tablePath, ec);
+            else
+                fs::create_symlink(realPath, tablePath, ec);
+            QVERIFY2(!ec, l.name);
+            msgs.clear();
+            w->edtPath->setText(folder);
+            w->tbSubmitClick();
+            QCOMPARE(msgs.count(), 1);
+            QVERIFY2(msgs.last().text.contains(QStringLiteral("目标表%1").arg(QDir::toNativeSeparators(table))), l.name);
+            QVERIFY2(msgs.last().text.contains(QString::fromUtf8(l.says)), qPrintable(msgs.last().text));
+            QVERIFY(msgs.last().text != exporttools::kExportDone);
+            QCOMPARE(bytes(real), linked);
+            QCOMPARE(bytes(backupFile), backup);
+            QCOMPARE(QFileInfo(table).isSymLink(), !l.hard);
+            QVERIFY(!QFile::exists(exporttools::ParadoxWorkFile(table)));
+            QVERIFY(QFile::remove(table));
+            QVERIFY(QFile::rename(real, table));
+        }
+
+        // a layout the library's append breaks, caught when the copy is read back:
+        // a spare block past the chain of an empty table, or one the header
+        // names as its last block behind a full block
+        for (const bool full : {false, true}) {
+            QTemporaryDir other;
+            makeAgencyFolder(other.path());
+            const QString spareTable = other.filePath(QStringLiteral("PersonnA.DB"));
+            QString why;
+            if (full) {
+                paradox::Table t;
+                QVERIFY2(t.Open(spareTable, &why), qPrintable(why));
+                QByteArray head = bytes(spareTable);
+                const int perBlock = (quint8(head[0x05]) * 1024 - 6) / (quint8(head[0]) | (quint8(head[1]) << 8));
+                std::vector<QVariant> values(t.Fields().size());
+                values[size_t(t.FieldIndex(QStringLiteral("IDCARDNO")))] = QStringLiteral("110101199003071233");
+                for (int i = 0; i < perBlock; ++i)
+                    QVERIFY2(t.Append(values, &why), qPrintable(why));
+            }
+            QByteArray b = bytes(spareTable);
+            QCOMPARE(int(quint8(b[0x0C])), full ? 1 : 0);
+            b.append(QByteArray(quint8(b[0x05]) * 1024, '\0'));
+            b[0x0C] = char(quint8(b[0x0C]) + 1);
+            if (full)
+                b[0x10] = b[0x0C];
+            {
+                QFile out(spareTable);
+                QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                out.write(b);
+            }
+            QVERIFY2(paradox::Table::CheckFile(spareTable, &why), qPrintable(why));   // the header check takes it
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^导出失败：目标表PersonnA的数据块布局")));
+            const exporttools::ExportOutcome out =
+                exporttools::RunParadoxExport(Tool::ProvMedical, other.path(), sel, dict, mid);
+            QCOMPARE(out.state, exporttools::ExportOutcome::Failed);
+            QCOMPARE(out.message, QStringLiteral("导出失败：") + exporttools::kParadoxLayout);
+            QCOMPARE(bytes(spareTable), b);
+            QCOMPARE(QDir(other.path()).entryList(QDir::Files, QDir::Name),
+                     QStringList({QStringLiteral("CENTER.DB"), QStringLiteral("PersonnA.DB")}));
+        }
+    }
+
+    // The start-up box keeps its text; why the connection failed goes to
+    // standard error.
+    void start_up_failure_reason_on_standard_error()
+    {
+        writeDeployIni(*db);
+        QFile ini(DeployIniPath());
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        const QByteArray text = ini.readAll().replace("ConnTimeOut=10", "ConnTimeOut=ten");
+        ini.close();
+        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(text);
+        ini.close();
+        ScriptedMessages msgs;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^主数据库连接失败！.*'ten'")));
+        QVERIFY(!StartExportTool(Tool::CityMedical));
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(msgs.last().text, tools::kMainConnectFailed);
+        QCOMPARE(msgs.last().caption, QStringLiteral("提示"));
     }
 
     // A damaged table (one field type byte changed, a block chain that loops)

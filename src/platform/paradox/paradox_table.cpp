@@ -140,7 +140,7 @@ bool damaged(QString* error, const QString& file, const QString& why)
 
 }  // namespace paradox_table
 
-bool Table::CheckFile(const QString& file, QString* error)
+bool Table::CheckFile(const QString& file, QString* error, int* spareBlocks)
 {
     using paradox_table::damaged;
     using paradox_table::kBlockHeader;
@@ -215,10 +215,13 @@ bool Table::CheckFile(const QString& file, QString* error)
     if (firstBlock == 0) {
         if (lastBlock != 0 || numRecords != 0)
             return damaged(error, file, QStringLiteral("数据块链不符"));
+        if (spareBlocks)
+            *spareBlocks = fileBlocks;
         return true;
     }
     std::vector<bool> seen(size_t(fileBlocks) + 1, false);
     qint64 records = 0;
+    int chained = 0;
     int block = firstBlock;
     int previous = 0;
     while (block != 0) {
@@ -243,6 +246,7 @@ bool Table::CheckFile(const QString& file, QString* error)
             lastOffset + recordSize > blockSize - kBlockHeader)
             return damaged(error, file, QStringLiteral("数据块%1的记录数不符").arg(block));
         records += (lastOffset + recordSize) / recordSize;
+        ++chained;
         previous = block;
         block = next;
     }
@@ -252,6 +256,8 @@ bool Table::CheckFile(const QString& file, QString* error)
         return damaged(error, file, QStringLiteral("数据块链不符"));
     if (records != numRecords)
         return damaged(error, file, QStringLiteral("记录数与数据块不符"));
+    if (spareBlocks)
+        *spareBlocks = fileBlocks - chained;
     return true;
 }
 

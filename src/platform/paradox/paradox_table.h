@@ -42,8 +42,8 @@ public:
     // that is the sum of the fields, field names inside the header) and a
     // block chain inside the file, visiting no block twice, whose records
     // add up to the header's count. False with the reason. Blocks outside the
-    // chain (spare blocks) are allowed.
-    static bool CheckFile(const QString& file, QString* error);
+    // chain (spare blocks) are allowed; `spareBlocks` gets their number.
+    static bool CheckFile(const QString& file, QString* error, int* spareBlocks = nullptr);
     // Makes a new table without a primary index (fixtures, set-up).
     bool Create(const QString& file, const std::vector<Field>& fields, QString* error);
     void Close();

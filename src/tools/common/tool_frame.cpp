@@ -24,6 +24,13 @@ std::function<QDate()>& toolClock()
 }
 }  // namespace
 
+QString EngineFailure(const QString& message, const QString& engineText)
+{
+    if (!engineText.trimmed().isEmpty())
+        qWarning("%s %s", qPrintable(message), qPrintable(engineText.trimmed()));
+    return message;
+}
+
 void InitToolProgram()
 {
     InstallChineseTranslations();
@@ -92,8 +99,9 @@ bool DatabaseVersionCurrent()
 
 bool OpenToolDatabase()
 {
-    if (!ConnectMainDatabase()) {
-        MsgBox(kMainConnectFailed, QStringLiteral("提示"), MB_OK);
+    QString why;
+    if (!ConnectMainDatabase(&why)) {
+        MsgBox(EngineFailure(kMainConnectFailed, why), QStringLiteral("提示"), MB_OK);
         return false;
     }
     if (!DatabaseVersionCurrent()) {

@@ -13,6 +13,10 @@ namespace tools {
 inline const QString kMainConnectFailed = QStringLiteral("主数据库连接失败！请更改配置参数后继续。");
 inline const QString kOldDatabase = QStringLiteral("数据库版本低于程序版本，请先运行主程序升级数据库！");
 
+// A failure of a database, a table engine or the system: the clerk reads
+// `message`, the engine's own text goes to the program's standard error.
+QString EngineFailure(const QString& message, const QString& engineText);
+
 // The application's set-up, after the QApplication exists: Chinese texts,
 // the widget message box, Logo.ico of the program folder as the icon when
 // present, the declared schema; failed statements are shown and not logged
@@ -30,8 +34,8 @@ void DisconnectMainDatabase();
 bool DatabaseVersionCurrent();
 
 // Connects and checks the version; on failure shows the start message
-// ("主数据库连接失败！…" or the version message) and returns false: the
-// tool then ends.
+// ("主数据库连接失败！…", the reason on standard error, or the version
+// message) and returns false: the tool then ends.
 bool OpenToolDatabase();
 
 // Today's date as the tools see it (tests set a clock).

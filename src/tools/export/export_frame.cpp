@@ -75,13 +75,6 @@ QStringList UniqueIds(const QStringList& ids)
     return out;
 }
 
-QString EngineFailure(const QString& message, const QString& engineText)
-{
-    if (!engineText.trimmed().isEmpty())
-        qWarning("%s %s", qPrintable(message), qPrintable(engineText.trimmed()));
-    return message;
-}
-
 SelectionLoad LoadSelection(Tool tool)
 {
     SelectionLoad out;

@@ -1,5 +1,6 @@
 #pragma once
 #include "foundation/statements.h"
+#include "tools/common/tool_frame.h"
 
 #include <QHash>
 #include <QSqlDatabase>
@@ -22,9 +23,7 @@ inline const QString kTargetFailed = QStringLiteral("目标数据库连接错误
 inline const QString kExportDone = QStringLiteral("导出完成，请进入相应的系统进行查看并调整！");
 inline const QString kNothingExported = QStringLiteral("没有要导出的人员，没有导出任何数据！");
 inline const QString kReadPersonsFailed = QStringLiteral("读取人员数据失败，不能继续！");
-// A failure of a database or table engine: the clerk reads `message`, the
-// engine's own text goes to the program's standard error.
-QString EngineFailure(const QString& message, const QString& engineText);
+using tools::EngineFailure;
 inline const QString kSaved = QStringLiteral("保存完成！");
 // The connection the table-writing tools read the person attributes and the
 // dictionary on.

@@ -7,13 +7,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 
 #include <filesystem>
 #include <system_error>
 
+#include <cerrno>
+
 #ifdef Q_OS_WIN
 #include <io.h>
 #else
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -112,6 +116,12 @@ std::function<bool(int)>& recordProbe()
     return probe;
 }
 
+std::function<qint64(const QString&)>& copyFault()
+{
+    static std::function<qint64(const QString&)> fault;
+    return fault;
+}
+
 // Opens the table; an existing table that is damaged gives its reason.
 bool openTable(paradox::Table* t, const QString& file, QString* damage)
 {
@@ -130,34 +140,143 @@ QString damagedMessage(const QString& why)
     return kTargetFailed + QLatin1Char('\n') + why;
 }
 
+QString native(const QString& file) { return QDir::toNativeSeparators(file); }
+
+// What a failed file operation's system error means, in the clerk's words.
+QString systemReason(int error)
+{
+    switch (error) {
+    case ENOSPC: return QStringLiteral("磁盘空间不足");
+#ifdef EDQUOT
+    case EDQUOT: return QStringLiteral("超出磁盘配额");
+#endif
+    case EACCES:
+    case EPERM: return QStringLiteral("没有写入权限");
+#ifdef EROFS
+    case EROFS: return QStringLiteral("磁盘只读");
+#endif
+    case EIO: return QStringLiteral("磁盘读写错误");
+    default: return QStringLiteral("读写出错");
+    }
+}
+
 // Writes the file's data through to the disk.
+bool syncHandle(int handle)
+{
+#ifdef Q_OS_WIN
+    return _commit(handle) == 0;
+#else
+    return ::fsync(handle) == 0;
+#endif
+}
+
 bool syncFile(const QString& file)
 {
     QFile f(file);
     if (!f.open(QIODevice::ReadWrite))
         return false;
-#ifdef Q_OS_WIN
-    return _commit(f.handle()) == 0;
-#else
-    return ::fsync(f.handle()) == 0;
+    return syncHandle(f.handle());
+}
+
+// Why the table cannot be replaced by a copy without losing what it is: a
+// symbolic link would be replaced by a file of its own and the table it
+// names left unwritten, a file of several names would keep the old records
+// under the others. Empty for a plain file.
+QString linkedTable(const QString& table)
+{
+    if (QFileInfo(table).isSymLink())
+        return QStringLiteral("目标表%1是指向其他文件的链接，本工具不能通过链接追加，请把路径设为该表实际所在的文件夹！")
+            .arg(native(table));
+#ifndef Q_OS_WIN
+    struct stat st {};
+    if (::lstat(QFile::encodeName(table).constData(), &st) == 0 && st.st_nlink > 1)
+        return QStringLiteral("目标表%1另有硬链接（同一文件有多个名称），本工具不能追加，请改为单独的表文件！")
+            .arg(native(table));
 #endif
+    return {};
+}
+
+// Copies `from` into a new file `to` with the same permissions, and owner and
+// group where the system allows, written through to the disk when `sync`. A
+// copy that fails part-way is removed; *why is the reason in the clerk's words
+// (the system's text goes to standard error).
+bool copyWhole(const QString& from, const QString& to, bool sync, QString* why)
+{
+    QFile in(from), out(to);
+    QFile::remove(to);
+    int error = 0;
+    QString engineText;
+    const auto fail = [&](int err, const QString& text) {
+        error = err;
+        engineText = text;
+        return false;
+    };
+    const auto copy = [&] {
+        if (!in.open(QIODevice::ReadOnly))
+            return fail(errno, in.errorString());
+        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+            return fail(errno, out.errorString());
+        out.setPermissions(in.permissions());
+#ifndef Q_OS_WIN
+        struct stat st {};
+        if (::fstat(in.handle(), &st) == 0 && ::fchown(out.handle(), st.st_uid, st.st_gid) != 0)
+            (void)!::fchown(out.handle(), uid_t(-1), st.st_gid);   // the group alone where the owner cannot be given
+#endif
+        const qint64 limit = copyFault() ? copyFault()(to) : -1;
+        qint64 written = 0;
+        while (!in.atEnd()) {
+            QByteArray chunk = in.read(1 << 16);
+            if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
+                return fail(errno, in.errorString());
+            bool full = false;
+            if (limit >= 0 && written + chunk.size() > limit) {
+                chunk.truncate(int(limit - written));
+                full = true;
+            }
+            errno = 0;
+            if (out.write(chunk) != chunk.size())
+                return fail(errno, out.errorString());
+            written += chunk.size();
+            if (full)
+                return fail(ENOSPC, QStringLiteral("No space left on device (test)"));
+        }
+        if (sync && !syncHandle(out.handle()))
+            return fail(errno, QStringLiteral("fsync failed"));
+        return true;
+    };
+    if (copy())
+        return true;
+    out.close();
+    QFile::remove(to);
+    *why = systemReason(error);
+    EngineFailure(native(to), engineText);
+    return false;
 }
 
 // The copy `work` takes the place of `table`; the table as it was is kept as
-// `backup`. The one step that changes the table is a rename, whole or not.
+// `backup`, whose former content stays until the new one is whole. The one
+// step that changes the table is a rename, whole or not.
 bool replaceTable(const QString& table, const QString& work, const QString& backup, QString* why)
 {
     namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path from = fs::path(QFile::encodeName(table).toStdString());
-    fs::copy_file(from, fs::path(QFile::encodeName(backup).toStdString()), fs::copy_options::overwrite_existing, ec);
-    if (ec) {
-        *why = QStringLiteral("无法保留原表%1：%2").arg(QDir::toNativeSeparators(backup), QString::fromLocal8Bit(ec.message()));
+    const auto path = [](const QString& f) { return fs::path(QFile::encodeName(f).toStdString()); };
+    const QString nextBackup = backup + QStringLiteral(".new");
+    QString reason;
+    if (!copyWhole(table, nextBackup, true, &reason)) {
+        *why = QStringLiteral("无法写入原表的备份%1（%2），原有的备份未改动，没有导出任何人员").arg(native(backup), reason);
         return false;
     }
-    fs::rename(fs::path(QFile::encodeName(work).toStdString()), from, ec);
+    std::error_code ec;
+    fs::rename(path(nextBackup), path(backup), ec);
     if (ec) {
-        *why = QStringLiteral("无法以写好的副本替换%1：%2").arg(QDir::toNativeSeparators(table), QString::fromLocal8Bit(ec.message()));
+        QFile::remove(nextBackup);
+        *why = EngineFailure(QStringLiteral("无法以新备份替换%1，原有的备份未改动").arg(native(backup)),
+                             QString::fromLocal8Bit(ec.message()));
+        return false;
+    }
+    fs::rename(path(work), path(table), ec);
+    if (ec) {
+        *why = EngineFailure(QStringLiteral("无法以写好的副本替换%1").arg(native(table)), QString::fromLocal8Bit(ec.message()));
         return false;
     }
     return true;
@@ -234,7 +353,11 @@ QString ParadoxWorkFile(const QString& file) { return file.isEmpty() ? QString()
 
 QString ParadoxBackupFile(const QString& file) { return file + QStringLiteral(".bak"); }
 
+QString ParadoxLockFile(const QString& file) { return file + QStringLiteral(".lock"); }
+
 void SetParadoxRecordProbe(std::function<bool(int)> probe) { paradox_export::recordProbe() = std::move(probe); }
+
+void SetParadoxCopyFault(std::function<qint64(const QString&)> fault) { paradox_export::copyFault() = std::move(fault); }
 
 ExportOutcome RunParadoxExport(Tool tool, const QString& folder, const Selection& selection, const Dictionary& dict,
                                const QSqlDatabase& db)
@@ -260,11 +383,35 @@ ExportOutcome RunParadoxExport(Tool tool, const QString& folder, const Selection
         !paradox_export::openTable(&center, paradox::Table::FindFile(folder, QStringLiteral("Center")), &damage) ||
         personnAFile.isEmpty())
         return targetError();
+    // a table under a link would not be the one written
+    const QString linked = paradox_export::linkedTable(personnAFile);
+    if (!linked.isEmpty()) {
+        out.state = ExportOutcome::Refused;
+        out.message = linked;
+        return out;
+    }
+    // one run at a time writes into the folder: the copy, its name and the
+    // backup are the run's own (the lock of a run that was killed is taken over)
+    QLockFile lock(ParadoxLockFile(personnAFile));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(0)) {
+        if (lock.error() == QLockFile::LockFailedError) {
+            out.state = ExportOutcome::Refused;
+            out.message = kParadoxBusy.arg(paradox_export::native(lock.fileName()));
+        } else {
+            out.state = ExportOutcome::Failed;
+            out.message = QStringLiteral("导出失败：无法在%1建立锁文件%2（没有写入权限或磁盘已满）")
+                              .arg(paradox_export::native(folder), QFileInfo(lock.fileName()).fileName());
+        }
+        return out;
+    }
     // the records go into a copy: the table stays as it is until the last one
-    QFile::remove(work);
-    if (!QFile::copy(personnAFile, work)) {
+    // (written through to the disk once they are in)
+    QString copyWhy;
+    if (!paradox_export::copyWhole(personnAFile, work, false, &copyWhy)) {
         out.state = ExportOutcome::Failed;
-        out.message = QStringLiteral("导出失败：无法在%1建立PersonnA的副本").arg(QDir::toNativeSeparators(folder));
+        out.message = QStringLiteral("导出失败：无法在%1建立PersonnA的副本%2（%3），没有导出任何人员")
+                          .arg(paradox_export::native(folder), QFileInfo(work).fileName(), copyWhy);
         return out;
     }
     // whatever ends the run before the copy takes the table's place removes it
@@ -363,14 +510,22 @@ ExportOutcome RunParadoxExport(Tool tool, const QString& folder, const Selection
             return failed(QStringLiteral("中止"));
     }
     personnA.Close();
-    // the copy must read back whole (a full disk may have cut it) before it
-    // takes the table's place
+    // the copy must read back whole (a full disk may have cut it, the
+    // library may have broken a layout it cannot append to) before it takes
+    // the table's place
+    const auto unreadable = [&](const QString& reason, const QString& engineText = QString()) {
+        int spare = 0;
+        QString sound;
+        if (paradox::Table::CheckFile(personnAFile, &sound, &spare) && spare > 0)
+            return failed(kParadoxLayout, engineText.isEmpty() ? reason : engineText);
+        return failed(reason, engineText);
+    };
     if (!personnA.Open(work, &why))
-        return failed(QStringLiteral("PersonnA的副本无法读回"), why);
+        return unreadable(QStringLiteral("PersonnA的副本无法读回"), why);
     const bool whole = personnA.RecordCount() == before + count;
     personnA.Close();
     if (!whole)
-        return failed(QStringLiteral("PersonnA的副本未能完整写入"));
+        return unreadable(QStringLiteral("PersonnA的副本未能完整写入"));
     if (!paradox_export::syncFile(work))
         return failed(QStringLiteral("PersonnA的副本未能写入磁盘"));
     if (!paradox_export::replaceTable(personnAFile, work, ParadoxBackupFile(personnAFile), &why))
