@@ -306,7 +306,7 @@ private Q_SLOTS:
             QString cabinet, number, remark, column;
             int limit;
         } cases[] = {{cabinet45, QStringLiteral("12"), QString(), QStringLiteral("ArchCode"), 50},
-                     {QStringLiteral("G8"), QStringLiteral("12"), QStringLiteral("注").repeated(501), QStringLiteral("ArchRemark"), 500}};
+                     {QStringLiteral("G8"), QStringLiteral("12"), QStringLiteral("注").repeated(501), QStringLiteral("archremark"), 500}};
         for (const auto& c : cases) {
             dataimport::SheetCells sheet;
             sheet.rows = {archmaint::ImportHeadings(),
