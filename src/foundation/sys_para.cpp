@@ -1,5 +1,6 @@
 #include "foundation/sys_para.h"
 #include "foundation/like_pattern.h"
+#include "foundation/step_failure.h"
 
 #include "foundation/dialect.h"
 #include "foundation/message_box.h"
@@ -279,37 +280,68 @@ QStringList GetBillCodes(const QString& counterName, int count)
 }
 
 // In the cabinet (the part before the first "-") of the company's greatest
-// number in text order, the greatest sequence read as a number plus one,
-// padded to 5 digits; empty when no number of the company holds a hyphen,
-// none of that cabinet has a whole sequence, or on error.
-QString GetNextArchCode(const QString& unitId)
+// number in text order, the greatest sequence read as a number plus one;
+// no cabinet when no number of the company holds a hyphen or none of that
+// cabinet has a whole sequence.
+bool NextArchCodeParts(const QString& unitId, QString* cabinet, qint64* sequence, QString* error)
 {
+    cabinet->clear();
+    *sequence = -1;
     // the cabinet of the greatest number in text order ...
     bool ok = false;
     const QVariant v = GetValue(
         QStringLiteral("select max(archcode) from e_unitperson where unitid=? and archcode like '%-%'"), {unitId}, &ok);
+    if (!ok) {
+        if (error)
+            *error = kStatementFailedText;
+        return false;
+    }
     const QString code = v.toString();
-    if (!ok || code.isEmpty())
-        return QString();
-    const QString cabinet = GetDelimitedItem(code, QStringLiteral("-"), 1);
+    if (code.isEmpty())
+        return true;
+    const QString inCabinet = GetDelimitedItem(code, QStringLiteral("-"), 1);
     // ... and in it the greatest sequence as a number: in text order M5-99999
     // stands after M5-100000
     QSqlQuery q(Connection());
     if (!OpenQuery(q,
                    QStringLiteral("select archcode from e_unitperson where unitid=? and archcode like ?") + LikeEscapeClause(),
-                   {unitId, LikeText(cabinet + QLatin1Char('-'), LikeMatch::Prefix)}, nullptr, true))
-        return QString();
+                   {unitId, LikeText(inCabinet + QLatin1Char('-'), LikeMatch::Prefix)}, nullptr, true)) {
+        if (error)
+            *error = kStatementFailedText;
+        return false;
+    }
     qint64 greatest = -1;
     while (q.next()) {
-        const QString c = q.value(0).toString();
-        if (GetDelimitedItem(c, QStringLiteral("-"), 1) != cabinet)
-            continue;
-        bool numOk = false;
-        const qint64 n = GetDelimitedItem(c, QStringLiteral("-"), 2).trimmed().toLongLong(&numOk);
-        if (numOk && n >= 0 && n > greatest)
+        const qint64 n = ArchCodeSequence(q.value(0).toString(), inCabinet);
+        if (n > greatest)
             greatest = n;
     }
-    if (greatest < 0)
+    if (greatest >= 0) {
+        *cabinet = inCabinet;
+        *sequence = greatest + 1;
+    }
+    return true;
+}
+
+qint64 ArchCodeSequence(const QString& code, const QString& cabinet)
+{
+    if (GetDelimitedItem(code, QStringLiteral("-"), 1) != cabinet)
+        return -1;
+    bool numOk = false;
+    const qint64 n = GetDelimitedItem(code, QStringLiteral("-"), 2).trimmed().toLongLong(&numOk);
+    return numOk && n >= 0 ? n : -1;
+}
+
+QString ArchCodeText(const QString& cabinet, qint64 sequence)
+{
+    return cabinet + QLatin1Char('-') + IntToZeroStr(sequence, 5);
+}
+
+QString GetNextArchCode(const QString& unitId)
+{
+    QString cabinet;
+    qint64 sequence = -1;
+    if (!NextArchCodeParts(unitId, &cabinet, &sequence, nullptr) || cabinet.isEmpty())
         return QString();
-    return cabinet + QLatin1Char('-') + IntToZeroStr(greatest + 1, 5);
+    return ArchCodeText(cabinet, sequence);
 }

@@ -28,6 +28,15 @@ QString GetBillCode(const QString& counterName, int width = 0);
 QStringList GetBillCodes(const QString& counterName, int count);
 // The next archive number of a client company (first item "-" number+1), or empty.
 QString GetNextArchCode(const QString& unitId);
+// GetNextArchCode's rule in its parts: the cabinet of the company's greatest
+// number and the next sequence in it; an empty cabinet when the rule gives
+// no number. False, with *error, when a statement failed.
+bool NextArchCodeParts(const QString& unitId, QString* cabinet, qint64* sequence, QString* error);
+// The sequence of an archive number of the cabinet (its second "-" item as a
+// whole number), or -1 when the number is of another cabinet or has none.
+qint64 ArchCodeSequence(const QString& code, const QString& cabinet);
+// cabinet + "-" + the sequence padded to 5 digits (a longer one is not cut).
+QString ArchCodeText(const QString& cabinet, qint64 sequence);
 
 QString IntToZeroStr(qint64 number, int width);
 QString ZeroPadStr(const QString& text, int width);

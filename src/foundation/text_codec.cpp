@@ -19,10 +19,15 @@ QString FromGbk(const QByteArray& bytes)
     return dec.decode(bytes);
 }
 
+namespace {
+// Windows code page 936, the ANSI code page the agencies' programs write.
+constexpr const char* kCodePage936 = "windows-936";
+}  // namespace
+
 bool DecodeGbk(const QByteArray& bytes, QString* text)
 {
     // stateless: a character cut off at the end is an error, not held back
-    QStringDecoder dec("GB18030", QStringDecoder::Flag::Stateless);
+    QStringDecoder dec(kCodePage936, QStringDecoder::Flag::Stateless);
     if (!dec.isValid())
         return false;
     *text = dec.decode(bytes);
@@ -31,7 +36,8 @@ bool DecodeGbk(const QByteArray& bytes, QString* text)
 
 bool GbkCodecAvailable()
 {
-    return QStringDecoder("GB18030").isValid() && QStringEncoder("GB18030").isValid();
+    return QStringDecoder("GB18030").isValid() && QStringEncoder("GB18030").isValid() &&
+           QStringDecoder(kCodePage936).isValid();
 }
 
 bool GbkReadsBack(const QString& text, const QByteArray& written)

@@ -6,11 +6,14 @@
 // in the Chinese national code page (GBK / GB18030). Our own files are UTF-8.
 QByteArray ToGbk(const QString& text);
 QString FromGbk(const QByteArray& bytes);
-// Decodes as FromGbk does (GB18030, so that characters such as 䶮 pass);
-// false when a byte sequence is no character of that code page (or the
-// codec is missing), where FromGbk puts a replacement character.
+// Decodes an agency's file as the agencies' programs write it: by the GBK
+// code page (Windows code page 936), where the byte 0x80 is the euro sign
+// and the ranges GB18030 gave characters later read as private use
+// (FE 9F, which FromGbk reads as 䶮). False when a byte sequence is no
+// character of that code page, a four-byte GB18030 sequence (𠮷) among
+// them (or when the codec is missing).
 bool DecodeGbk(const QByteArray& bytes, QString* text);
-// Whether the GBK codec is present; readers and writers of the agencies'
+// Whether the GBK codecs are present; readers and writers of the agencies'
 // files refuse to work without it rather than fall back to UTF-8.
 bool GbkCodecAvailable();
 // Whether `written`, the bytes ToGbk made of `text`, are what the GBK code

@@ -164,7 +164,7 @@ private Q_SLOTS:
 
     // Reassigning the archive numbers of five flows into one company gives
     // five numbers after the company's greatest, one a flow; reassigning a
-    // flow again keeps clear of the others' numbers.
+    // flow again keeps clear of the others' numbers (its own is free to it).
     void reassignedArchiveNumbersDiffer()
     {
         addPersons(ids(QStringLiteral("R"), 5), QStringLiteral("U001"), QStringLiteral("已新建"));
@@ -184,10 +184,37 @@ private Q_SLOTS:
                  QStringLiteral("B2-00008/B2-00012/5"));
         QVERIFY2(prsflow::ReassignFlowArchCode(flows.first(), &error), qPrintable(error));
         QCOMPARE(text(QStringLiteral("select ToArchCode from B_PrsArchFlow where ID=?"), {flows.first()}),
-                 QStringLiteral("B2-00013"));
+                 QStringLiteral("B2-00008"));
         for (qint64 id : flows)
             QCOMPARE(archflow::ConfirmFlow(id, &error), archflow::TConfirm::Confirmed);
         QCOMPARE(count(QStringLiteral("select count(distinct ArchCode) from E_UnitPerson where UnitID='U002'")), 7);
+    }
+
+    // The cabinet and the sequence come from the company's persons by the
+    // archive-number rule: a number typed by hand on another flow, of
+    // another cabinet, changes neither; numbers of the cabinet proposed on
+    // other flows (typed with or without the padding) are passed over.
+    void reassignedCabinetFollowsThePersons()
+    {
+        addPersons(ids(QStringLiteral("R"), 3), QStringLiteral("U001"), QStringLiteral("已新建"));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID,UnitName,PrsState,ArchCode) values "
+                                          "('Q1','乙一','U002','乙公司','在职','B2-00006'),"
+                                          "('Q2','乙二','U002','乙公司','在职','B2-00007')")));
+        QList<qint64> flows;
+        for (const QString& prsId : ids(QStringLiteral("R"), 3))
+            flows << submittedFlow(prsId, QStringLiteral("U002"));
+        QString error;
+        const auto reassigned = [&](qint64 id) {
+            if (!prsflow::ReassignFlowArchCode(id, &error))
+                return QStringLiteral("refused: ") + error;
+            return text(QStringLiteral("select ToArchCode from B_PrsArchFlow where ID=?"), {id});
+        };
+        QVERIFY(prsflow::SaveFlowArchCode(flows[0], QStringLiteral("C1-00001"), &error));
+        QCOMPARE(reassigned(flows[1]), QStringLiteral("B2-00008"));
+        QCOMPARE(reassigned(flows[1]), QStringLiteral("B2-00008"));   // its own number does not count
+        QVERIFY(prsflow::SaveFlowArchCode(flows[0], QStringLiteral("B2-9"), &error));
+        QCOMPARE(reassigned(flows[2]), QStringLiteral("B2-00010"));
+        QCOMPARE(reassigned(flows[0]), QStringLiteral("B2-00009"));
     }
 };
 

@@ -288,6 +288,44 @@ private Q_SLOTS:
         }
         QVERIFY(text(QStringLiteral("select coalesce(ArchCode,'') from E_UnitPerson where PrsID='P1'")).isEmpty());
     }
+
+    // A value longer than its column is refused before anything is written,
+    // in the same words on both engines: the import's row named by its line,
+    // 保存 of one person; the person keeps what he had.
+    void valuesLongerThanTheirColumn()
+    {
+        TempProgramFolder folder;
+        const QString identity = QStringLiteral("110101199202021234");
+        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set PrsCode=?,PrsCode18=?,ArchCode='G8-00001' where PrsID='P1'"),
+                           {identity, identity}));
+        const QString kept = QStringLiteral("select ArchCode||'/'||coalesce(ArchType,'')||'/'||coalesce(ArchRemark,'') "
+                                            "from E_UnitPerson where PrsID='P1'");
+        const QString before = text(kept);
+        const QString cabinet45 = QStringLiteral("柜").repeated(45);
+        const struct {
+            QString cabinet, number, remark, column;
+            int limit;
+        } cases[] = {{cabinet45, QStringLiteral("12"), QString(), QStringLiteral("ArchCode"), 50},
+                     {QStringLiteral("G8"), QStringLiteral("12"), QStringLiteral("注").repeated(501), QStringLiteral("archremark"), 500}};
+        for (const auto& c : cases) {
+            dataimport::SheetCells sheet;
+            sheet.rows = {archmaint::ImportHeadings(),
+                          {identity, QStringLiteral("李强"), c.cabinet, c.number, QStringLiteral("临时"), QString(), c.remark}};
+            const dataimport::Outcome out = archmaint::ImportArchCodes(sheet, {});
+            QVERIFY2(out.stored(), qPrintable(out.failure));
+            QCOMPARE(out.counted, 0);
+            const QString line = QStringList{QStringLiteral("1"), identity, c.cabinet + QStringLiteral("-00012"),
+                                             QStringLiteral("临时"), QString(), c.remark}
+                                     .join(QLatin1Char('\t'));
+            QCOMPARE(out.errors, QStringList{line + QStringLiteral("\t字段“%1”的内容超过 %2 个字符").arg(c.column).arg(c.limit)});
+            QCOMPARE(text(kept), before);
+        }
+        const qint64 id = GetValue(QStringLiteral("select ID from E_UnitPerson where PrsID='P1'")).toLongLong();
+        QString error;
+        QVERIFY(!archmaint::SaveArchCode(id, QStringLiteral("G").repeated(60), &error));
+        QCOMPARE(error, QStringLiteral("字段“ArchCode”的内容超过 50 个字符"));
+        QCOMPARE(text(QStringLiteral("select ArchCode from E_UnitPerson where ID=?"), {id}), QStringLiteral("G8-00001"));
+    }
 };
 
 CORVANE_TEST_MAIN(TestArchHandover)

@@ -341,8 +341,8 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("select sum(PrsCount) from (") + s.sql + QStringLiteral(") x"), s.params), 3);
     }
 
-    // The type catalogue: a code another type has and an order that is no
-    // whole number are refused; a new type is top-level and blank.
+    // The type catalogue: a code another type has, the code "0" and an order
+    // that is no whole number are refused; a new type is top-level and blank.
     void typeCatalogue()
     {
         QString error;
@@ -361,6 +361,11 @@ private Q_SLOTS:
         QCOMPARE(message, QStringLiteral("类型编号已经存在！"));
         QVERIFY(!archtypes::SaveTypeCells(b, {{QStringLiteral("orderID"), QStringLiteral("1.5")}}, &message));
         QCOMPARE(message, QStringLiteral("排序编号必须是整数！"));
+        // "0", the top level's parent code, would make the type its own child
+        for (const QString& zero : {QStringLiteral("0"), QStringLiteral(" 0 ")}) {
+            QVERIFY(!archtypes::SaveTypeCells(b, {{QStringLiteral("TypeID"), zero}}, &message));
+            QCOMPARE(message, QStringLiteral("类型编号不能为0！"));
+        }
         QVERIFY(GetValue(QStringLiteral("select TypeID from D_Arch_Type where ID=?"), {b}).isNull());
     }
 };

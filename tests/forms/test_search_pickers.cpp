@@ -26,6 +26,7 @@
 #include <QTableView>
 #include <QHeaderView>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 Q_DECLARE_METATYPE(TConditionResult)
 
@@ -673,6 +674,35 @@ private Q_SLOTS:
         QCOMPARE(ticked[0].typeName, QStringLiteral("身份证复印件"));
         QCOMPARE(ticked[0].remark, QStringLiteral("复印两份"));
         QCOMPARE(ticked[1].typeName, QStringLiteral("正面"));
+    }
+
+    // An old catalogue with a type coded "0" (the top level's parent code),
+    // a type naming itself as its parent and a ring of two still loads each
+    // type once, in either order of the lower levels: the top level stays on
+    // top, "0" holds nothing below it, and a ticked type is one material.
+    void materialTreeStandsEachTypeOnce()
+    {
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into D_Arch_Type (TypeID,TypeName,SuperTypeID,orderID,boolSelect) values "
+                                          "('0','旧类型','0',1,'1'),('01','身份证复印件','0',2,'0'),"
+                                          "('0101','正面','01',1,'1'),('05','自己','05',3,'1'),"
+                                          "('07','环甲','08',4,'1'),('08','环乙','07',5,'1')")));
+        for (TArchTreeOrder order : {TArchTreeOrder::ByOrder, TArchTreeOrder::ChildrenByTypeID}) {
+            QTreeWidget tree;
+            PrepareArchTypeTree(&tree, QStringLiteral("存在"));
+            LoadArchTypeTree(&tree, order);
+            QStringList shown;
+            int nodes = 0;
+            for (QTreeWidgetItemIterator it(&tree); *it; ++it) {
+                ++nodes;
+                shown << ((*it)->parent() ? (*it)->parent()->text(0) + QLatin1Char('/') : QString()) + (*it)->text(0);
+            }
+            QCOMPARE(nodes, 3);
+            QCOMPARE(shown, (QStringList{QStringLiteral("0"), QStringLiteral("01"), QStringLiteral("01/0101")}));
+            const std::vector<TArchMaterial> ticked = TickedMaterials(&tree);
+            QCOMPARE(ticked.size(), size_t(2));
+            QCOMPARE(ticked[0].typeId + ticked[0].superTypeId, QStringLiteral("00"));
+            QCOMPARE(ticked[1].typeId, QStringLiteral("0101"));
+        }
     }
 };
 

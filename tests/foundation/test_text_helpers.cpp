@@ -1,5 +1,6 @@
 #include "foundation/dialect.h"
 #include "foundation/sys_para.h"
+#include "foundation/text_codec.h"
 #include "foundation/text_helpers.h"
 #include "test_support.h"
 
@@ -112,6 +113,35 @@ private Q_SLOTS:
         QCOMPARE(IncMonthStr(QStringLiteral("200805"), QStringLiteral("x")), QString());
         QCOMPARE(SqlBoolValue(QStringLiteral("true")), QStringLiteral("1"));
         QCOMPARE(SqlBoolValue(QStringLiteral("yes")), QStringLiteral("0"));
+    }
+
+    // The agencies' files are read by the GBK code page (936): 0x80 is the
+    // euro sign, A2 E3 (the euro to GB18030) private use; sequences 936 does
+    // not take are refused, GB18030's four-byte ones among them.
+    void agencyTextByCodePage936_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("euro") << QByteArray("\x80") << true << QStringLiteral("€");
+        QTest::newRow("A2E3") << QByteArray("\xA2\xE3") << true << QString(QChar(0xE76C));
+        QTest::newRow("two-byte name") << ToGbk(QStringLiteral("李春兰")) << true << QStringLiteral("李春兰");
+        QTest::newRow("ascii") << QByteArray("AB 12") << true << QStringLiteral("AB 12");
+        QTest::newRow("four-byte 𠮷") << ToGbk(QStringLiteral("𠮷")) << false << QString();
+        QTest::newRow("four-byte U+9FA6") << QByteArray("\x82\x35\x8F\x33") << false << QString();
+        QTest::newRow("lead and digit") << QByteArray("\x81\x35") << false << QString();
+        QTest::newRow("lead at the end") << QByteArray("A\xC0") << false << QString();
+    }
+    void agencyTextByCodePage936()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, taken);
+        QFETCH(QString, text);
+        QVERIFY(GbkCodecAvailable());
+        QString read;
+        QCOMPARE(DecodeGbk(bytes, &read), taken);
+        if (taken)
+            QCOMPARE(read, text);
     }
 };
 

@@ -16,9 +16,9 @@ QByteArray rec83(const QByteArray& name = ToGbk(QStringLiteral("李春兰")), co
            amount("240") + amount("0");
 }
 
-QByteArray rec94(const QByteArray& unit = "731205")
+QByteArray rec94(const QByteArray& unit = "731205", const QByteArray& month = "202407", const QByteArray& name = "WANG")
 {
-    return unit + "202407" "10000002" "E0000002" + field("WANG", 8) + amount("3000") + amount("2500.5") + "02" +
+    return unit + month + "10000002" "E0000002" + field(name, 8) + amount("3000") + amount("2500.5") + "02" +
            QByteArray(9, ' ') + amount("500") + amount("200") + amount("12.34") + "1" " ";
 }
 
@@ -141,18 +141,20 @@ private slots:
         QCOMPARE(r.records[0].monthCount, 3);
     }
 
-    // A text field whose bytes are no GBK text stops the reading with the
-    // record and the field named; GB18030's two-byte characters pass.
+    // A stored record's text field whose bytes are no text of the GBK code
+    // page (936) stops the reading with the record and the field named;
+    // what that code page takes is read as it reads it.
     void bytes_that_are_no_gbk_are_reported()
     {
         const struct {
             QByteArray name;
             const char* column;
-        } bad[] = {{QByteArray("\xC0\xEE\xFF\xFF", 4), "第31-38列"},   // FF FF is no character
-                   {QByteArray("AB\x80", 3), "第31-38列"},               // 80 alone
-                   {QByteArray("ABCDEFG\xC0", 8), "第31-38列"}};          // a character cut by the field's end
+        } bad[] = {{QByteArray("\xC0\xEE") + ToGbk(QStringLiteral("𠮷")), "第31-38列"},   // GB18030's four bytes
+                   {QByteArray("AB\x81\x35", 4), "第31-38列"},                              // a lead byte and a digit
+                   {QByteArray("ABCDEFG\xC0", 8), "第31-38列"}};   // a character cut by the field's end
         for (const auto& c : bad) {
-            const FixedRecvResult r = ParseFixedRecvFile(rec94() + "\r\n" + rec83(c.name));
+            QCOMPARE(ToGbk(QStringLiteral("𠮷")).size(), 4);
+            const FixedRecvResult r = ParseFixedRecvFile(rec94() + "\r\n" + rec83(c.name) + "\r\n" + rec94());
             QCOMPARE(int(r.problem), int(FixedRecvResult::Problem::Format));
             QVERIFY(r.records.empty());
             QVERIFY2(r.error.contains(QStringLiteral("第2条记录的姓名")), qPrintable(r.error));
@@ -163,9 +165,83 @@ private slots:
         unit[2] = char(0x81);   // a lead byte followed by a digit is no character
         unit[3] = char(0x20);
         QVERIFY(ParseFixedRecvFile(unit).error.contains(QStringLiteral("单位编号")));
-        const FixedRecvResult r = ParseFixedRecvFile(rec83(ToGbk(QStringLiteral("王䶮"))));
-        QVERIFY2(r.ok(), qPrintable(r.error));
-        QCOMPARE(r.records[0].prsName, QStringLiteral("王䶮"));
+        // 0x80 is the euro sign; FE 9F, 䶮 to GB18030, is private use to 936
+        const struct {
+            QByteArray name;
+            QString read;
+        } taken[] = {{QByteArray("AB\x80", 3), QStringLiteral("AB€")},
+                     {ToGbk(QStringLiteral("王䶮")), QStringLiteral("王") + QChar(0xE863)},
+                     {ToGbk(QStringLiteral("李春兰")), QStringLiteral("李春兰")}};
+        for (const auto& c : taken) {
+            const FixedRecvResult r = ParseFixedRecvFile(rec83(c.name));
+            QVERIFY2(r.ok(), qPrintable(r.error));
+            QCOMPARE(r.records[0].prsName, c.read);
+        }
+    }
+
+    // Bytes are judged in the fields the receipt uses: the first record's
+    // account code and month, every text field of the records between the
+    // first and the last; the first record's other fields and the last
+    // record's are shown as read.
+    void text_is_judged_where_it_is_used_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("refusal");   // the start of the message, empty when read
+        const QByteArray noGbk("\xC7\xAE\x81\x35", 4);
+        const QByteArray good = rec94();
+        QTest::newRow("first record's name") << (rec94("731205", "202407", noGbk) + "\r\n" + good + "\r\n" + good) << QString();
+        QTest::newRow("first record's account code")
+            << (rec94("7312\x81\x35") + "\r\n" + good + "\r\n" + good) << QStringLiteral("第1条记录的单位编号");
+        QTest::newRow("a stored record's name")
+            << (good + "\r\n" + rec94("731205", "202407", noGbk) + "\r\n" + good) << QStringLiteral("第2条记录的姓名");
+        QTest::newRow("last record's name") << (good + "\r\n" + good + "\r\n" + rec94("731205", "202407", noGbk)) << QString();
+        QTest::newRow("a stored record's name before a bad number")
+            << (good + "\r\n" + rec94("731205", "202407", noGbk) + "\r\n" + rec93("00A001") + "\r\n" + good)
+            << QStringLiteral("第2条记录的姓名");
+    }
+    void text_is_judged_where_it_is_used()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, refusal);
+        const FixedRecvResult r = ParseFixedRecvFile(bytes);
+        if (refusal.isEmpty()) {
+            QVERIFY2(r.ok(), qPrintable(r.error));
+            QCOMPARE(int(r.records.size()), 3);
+        } else {
+            QCOMPARE(int(r.problem), int(FixedRecvResult::Problem::Format));
+            QVERIFY(r.records.empty());
+            QVERIFY2(r.error.startsWith(refusal), qPrintable(r.error));
+        }
+    }
+
+    // A pay month that is no month (yyyyMM, month 01-12) refuses the file
+    // naming the record, in the first record and in the stored ones; the
+    // last record's month is not used.
+    void months_that_are_no_month_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("refusal");
+        const QByteArray good = rec94();
+        QTest::newRow("letters, first record") << (rec94("731205", "20A712") + "\r\n" + good)
+                                               << QStringLiteral("第1条记录的缴费年月(第7-12列)“20A712”不是有效的年月(yyyyMM)");
+        QTest::newRow("month 13, stored record") << (good + "\r\n" + rec94("731205", "202413") + "\r\n" + good)
+                                                 << QStringLiteral("第2条记录的缴费年月(第7-12列)“202413”不是有效的年月(yyyyMM)");
+        QByteArray blanks83 = rec83();
+        blanks83.replace(8, 6, "      ");
+        QTest::newRow("blanks, 83 bytes") << blanks83 << QStringLiteral("第1条记录的缴费年月(第9-14列)“      ”不是有效的年月(yyyyMM)");
+        QByteArray zero93 = rec93();
+        zero93.replace(38, 6, "000007");
+        QTest::newRow("year 0000, 93 bytes") << (good + "\r\n" + zero93 + "\r\n" + good)
+                                             << QStringLiteral("第2条记录的缴费年月(第39-44列)“000007”不是有效的年月(yyyyMM)");
+        QTest::newRow("last record") << (good + "\r\n" + good + "\r\n" + rec94("731205", "999999")) << QString();
+    }
+    void months_that_are_no_month()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, refusal);
+        const FixedRecvResult r = ParseFixedRecvFile(bytes);
+        QCOMPARE(r.error, refusal);
+        QCOMPARE(r.records.empty(), !refusal.isEmpty());
     }
 
     void fixture_of_five_records()

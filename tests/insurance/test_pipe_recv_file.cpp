@@ -72,22 +72,26 @@ private slots:
         QCOMPARE(r.rows.front().field(8), QStringLiteral("男"));
     }
 
-    // Bytes that are no GBK text refuse the file, naming the person row;
-    // GB18030's two-byte characters such as 䶮 pass.
+    // Bytes that are no text of the GBK code page (936) refuse the file,
+    // naming the person row: GB18030's four-byte characters among them.
+    // What 936 takes is read as it reads it: 0x80 is the euro sign, FE 9F
+    // (䶮 to GB18030) private use.
     void bytes_that_are_no_gbk_are_reported()
     {
         const QByteArray head = "h1|h2|h3\r\n";
         const QByteArray good = ToGbk(QStringLiteral("1|2|3|4|5|6|钱三")) + "\r\n";
-        for (const QByteArray& bad : {QByteArray("1|2|3|4|5|6|\xC7\xAE\xFF\xFF"), QByteArray("1|2|3|\x80"),
-                                      QByteArray("1|2|3|4|5|6|\xC7")}) {
+        for (const QByteArray& bad : {QByteArray("1|2|3|4|5|6|\xC7\xAE") + ToGbk(QStringLiteral("𠮷")),
+                                      QByteArray("1|2|3|\x81\x35"), QByteArray("1|2|3|4|5|6|\xC7")}) {
             const piperecv::Result r = piperecv::ParsePipeRecvFile(head + good + bad + "\r\n" + good);
             QCOMPARE(r.problem, piperecv::Result::Problem::Format);
             QVERIFY(r.rows.empty());
             QVERIFY2(r.error.startsWith(QStringLiteral("第2条记录含有不是GBK编码的字节")), qPrintable(r.error));
         }
-        const piperecv::Result r = piperecv::ParsePipeRecvFile(head + ToGbk(QStringLiteral("1|2|3|4|5|6|王䶮")));
+        const piperecv::Result r =
+            piperecv::ParsePipeRecvFile(head + ToGbk(QStringLiteral("1|2|3|4|5|6|王䶮")) + "\r\n1|2|3|4|5|6|\x80");
         QVERIFY2(r.ok(), qPrintable(r.error));
-        QCOMPARE(r.rows.front().field(7), QStringLiteral("王䶮"));
+        QCOMPARE(r.rows.front().field(7), QStringLiteral("王") + QChar(0xE863));
+        QCOMPARE(r.rows.back().field(7), QStringLiteral("€"));
     }
 
     void fixture()

@@ -196,6 +196,46 @@ private slots:
                  crewshift::WriteResult::RemovalRow);
     }
 
+    // 保存 of the grid takes a base as the sheets do (typed digits, at most
+    // two decimals) within the program's limit, and names the refused cell.
+    void grid_bases_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("refusal");   // empty: stored
+        for (const ChangeTab tab : {ChangeTab::BackPay, ChangeTab::Basic}) {
+            const QString cell = tab == ChangeTab::Basic ? QStringLiteral("调整后基数") : QStringLiteral("基数");
+            const QByteArray on = tab == ChangeTab::Basic ? "基数变更: " : "保险补缴: ";
+            QTest::newRow(on + "negative") << int(tab) << "-5" << cell + "“-5”不是有效的数字";
+            QTest::newRow(on + "exponent") << int(tab) << "1e3" << cell + "“1e3”不是有效的数字";
+            QTest::newRow(on + "at the limit") << int(tab) << "100000000" << cell + "“100000000”不能大于或等于100000000";
+            QTest::newRow(on + "far above it") << int(tab) << "99999999999999"
+                                               << cell + "“99999999999999”不能大于或等于100000000";
+            QTest::newRow(on + "below the limit") << int(tab) << " 99999999.99 " << QString();
+        }
+    }
+    void grid_bases()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, value);
+        QFETCH(QString, refusal);
+        const ChangeTab t = ChangeTab(tab);
+        QVERIFY(crewshift::AddPicked(t, "U0815", "202503", "A02", {"P1"}).ok);
+        const QString table = crewshift::TableOf(t);
+        const QString id = text("select ID from " + table);
+        const QString before = money("select InsureBasic from " + table);
+        QString why;
+        const crewshift::WriteResult r = crewshift::WriteChangeRow(t, id, {{"InsureBasic", value}}, &why);
+        if (refusal.isEmpty()) {
+            QCOMPARE(r, crewshift::WriteResult::Done);
+            QCOMPARE(money("select InsureBasic from " + table), value.trimmed());
+        } else {
+            QCOMPARE(r, crewshift::WriteResult::Failed);
+            QCOMPARE(why, refusal);
+            QCOMPARE(money("select InsureBasic from " + table), before);
+        }
+    }
+
     void deletes_spare_stamped_rows_on_every_table_data()
     {
         QTest::addColumn<int>("tab");

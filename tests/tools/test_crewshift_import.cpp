@@ -187,6 +187,15 @@ private slots:
         QTest::newRow("AK") << 36 << "1" << "1失业单位编号长度不够，必须8位";
         QTest::newRow("AL") << 37 << "1" << "1工伤单位编号长度不够，必须8位";
         QTest::newRow("work date") << 4 << "2010-13-45" << "2010-13-45参工日期，不是有效的日期格式";
+        // the program's base limit, and texts longer than the person's columns:
+        // refused alike on both engines before anything is written
+        QTest::newRow("base at the limit") << 7 << "100000000" << "100000000基数不能大于或等于100000000";
+        QTest::newRow("base far above it") << 19 << "99999999999999" << "99999999999999基数不能大于或等于100000000";
+        QTest::newRow("archive number") << 3 << QString(60, QLatin1Char('G')) << "字段“ArchCode”的内容超过 50 个字符";
+        QTest::newRow("household kind") << 2 << QStringLiteral("城").repeated(101) << "字段“HKKind”的内容超过 100 个字符";
+        QTest::newRow("name") << 0 << QStringLiteral("周 ").repeated(101) << "字段“PrsName”的内容超过 100 个字符";
+        QTest::newRow("personal number AG") << 32 << QString(51, QLatin1Char('7')) << "字段“PrsA04Code”的内容超过 50 个字符";
+        QTest::newRow("unit number AO") << 40 << QString(51, QLatin1Char('7')) << "字段“UnitA06Code”的内容超过 50 个字符";
     }
     void checks()
     {
@@ -244,6 +253,24 @@ private slots:
         const crewshift::SheetImportResult gone = crewshift::RunSheetImport(sheetOf(5, {removal}), o);
         QVERIFY2(gone.outcome.errors.isEmpty(), qPrintable(gone.outcome.errors.join('\n')));
         QCOMPARE(count("select count(*) from B_WagePrsChange where PrsID='P000007' and ChangeType='减少'"), 1);
+    }
+
+    // The lookups by identity number outside an import tell a read that
+    // failed (here the scratch table of the numbers cannot be written)
+    // instead of finding nobody.
+    void lookups_tell_a_failed_read()
+    {
+        run("create temporary table cs_sheet_codes (X integer)");
+        QString error;
+        QCOMPARE(crewshift::FindPersonsByIDCard(kKnown, &error), QStringList());
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(crewshift::FindPersonsByIDCard(kKnown), QStringList());
+        const QStringList lines =
+            crewshift::CheckAdditionRows(sheetOf(5, {newcomer()}), 5, QStringLiteral("U0815"), QDate(2025, 3, 1));
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().startsWith(crewshift::kPersonsUnread), qPrintable(lines.first()));
+        run("drop table cs_sheet_codes");
+        QCOMPARE(crewshift::FindPersonsByIDCard(kKnown, &error), QStringList{QStringLiteral("P000001")});
     }
 
     // The client-person history row of a new person is on the job, whether
@@ -360,6 +387,13 @@ private slots:
             r = crewshift::RunSheetImport(sheetOf(5, {{{1, kKnown}, {4, QLatin1String(bad)}}}), options(SheetKind::Basic));
             QCOMPARE(r.outcome.errors.first(), QStringLiteral("身份证号为：") + kKnown + QStringLiteral("\t错误原因：") +
                                                    QLatin1String(bad) + QStringLiteral("基数不是有效的数字"));
+            QCOMPARE(count("select count(*) from B_WageChangeBasic"), 0);
+        }
+        // the program's base limit
+        for (const char* high : {"100000000", "99999999999999"}) {
+            r = crewshift::RunSheetImport(sheetOf(5, {{{1, kKnown}, {4, QLatin1String(high)}}}), options(SheetKind::Basic));
+            QCOMPARE(r.outcome.errors.first(), QStringLiteral("身份证号为：") + kKnown + QStringLiteral("\t错误原因：") +
+                                                   QLatin1String(high) + QStringLiteral("基数不能大于或等于100000000"));
             QCOMPARE(count("select count(*) from B_WageChangeBasic"), 0);
         }
         r = crewshift::RunSheetImport(sheetOf(5, {{{1, kKnown}, {4, " 5600.5 "}}}), options(SheetKind::Basic));

@@ -2,6 +2,7 @@
 
 #include "clients/logic/person_identity.h"
 #include "foundation/business_records.h"
+#include "foundation/column_checks.h"
 #include "foundation/dialect.h"
 #include "foundation/like_pattern.h"
 #include "foundation/operator_info.h"
@@ -128,7 +129,9 @@ bool ClearDeposit(qint64 id, QString* error)
 
 bool SaveArchCode(qint64 id, const QString& archCode, QString* error)
 {
-    return RunStatement(QStringLiteral("update E_UnitPerson set ArchCode=? where ID=?"), {archCode, id}, error);
+    QVariant code = archCode;
+    return CheckColumnValue(QStringLiteral("E_UnitPerson"), QStringLiteral("ArchCode"), code, error) &&
+           RunStatement(QStringLiteral("update E_UnitPerson set ArchCode=? where ID=?"), {code, id}, error);
 }
 
 const QStringList& ImportHeadings()
@@ -199,15 +202,22 @@ dataimport::Outcome ImportArchCodes(const dataimport::SheetCells& sheet, const d
             out.successes << out.errors.last();
             continue;
         }
-        QStringList sets;
+        QStringList sets, columns;
         SqlParams params;
         const std::pair<const char*, QString> values[] = {
             {"ArchCode", code}, {"ArchType", type}, {"ArchNeed", state}, {"ArchRemark", remark}};
         for (const auto& [column, value] : values)
             if (!value.isEmpty()) {
+                columns << QLatin1String(column);
                 sets << QLatin1String(column) + QStringLiteral("=?");
                 params << value;
             }
+        // a value longer than its column is refused alike on both engines
+        if (QString tooLong; !CheckRowValues(QStringLiteral("E_UnitPerson"), columns, params, &tooLong)) {
+            out.errors << line + QLatin1Char('\t') + tooLong;
+            out.successes << out.errors.last();
+            continue;
+        }
         if (sets.isEmpty()) {   // nothing to write: logged, not counted
             out.successes << line + QStringLiteral("\t更新完成");
             continue;

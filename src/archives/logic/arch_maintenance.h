@@ -24,7 +24,8 @@ struct TMaintSearch {
 SqlFragment SearchSql(const TMaintSearch& search, TDepositView view);
 
 // 确认: deposited today by the operator; 未存档: the flag cleared (date and
-// operator kept); 保存: the archive number. One person by ID each.
+// operator kept); 保存: the archive number (refused when longer than its
+// column). One person by ID each.
 bool ConfirmDeposit(qint64 id, QString* error);
 bool ClearDeposit(qint64 id, QString* error);
 bool SaveArchCode(qint64 id, const QString& archCode, QString* error);
@@ -34,7 +35,9 @@ const QStringList& ImportHeadings();
 // Imports the archive numbers of a sheet (data from its second row) in one
 // transaction with a savepoint per row: number (cabinet "-" number padded to
 // 5), type, state and remark onto every person with the identity number.
-// A type other than 临时/正规 or a state other than the five refuses the row;
+// A type other than 临时/正规, a state other than the five or a value
+// longer than its column (the row's line and the column named) refuses the
+// row;
 // a number of nobody is logged "未找到该人员", a failed update "更新失败：…";
 // neither is counted. The log ImportArchCode.Log holds a line per processed
 // row.

@@ -38,6 +38,12 @@ bool SaveTypeCells(qint64 id, const QHash<QString, QString>& fields, QString* me
     SqlParams params;
     if (lower.contains(QStringLiteral("typeid"))) {
         const QString code = lower.value(QStringLiteral("typeid")).trimmed();
+        // "0" is the parent code of the top level: a type of that code would
+        // stand below itself
+        if (code == QLatin1String("0")) {
+            *message = kTypeCodeZero;
+            return false;
+        }
         if (!code.isEmpty() &&
             RecordExists(QStringLiteral("select 1 from D_Arch_Type where TypeID=? and ID<>?"), {code, id})) {
             *message = kTypeCodeTaken;

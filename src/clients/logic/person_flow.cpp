@@ -3,6 +3,7 @@
 
 #include "foundation/business_records.h"
 #include "foundation/dialect.h"
+#include "foundation/like_pattern.h"
 #include "foundation/operator_info.h"
 #include "foundation/record_writer.h"
 #include "foundation/message_box.h"
@@ -12,6 +13,7 @@
 #include "foundation/text_helpers.h"
 
 #include <QSqlError>
+#include <QSet>
 #include <QSqlQuery>
 
 namespace prsflow {
@@ -61,41 +63,33 @@ int changeRows(const QString& sql, const SqlParams& params, QString* error)
 
 const QString kRequestLock = QStringLiteral("flow-request");
 
-// The next archive number of the company (GetNextArchCode's rule) over its
-// persons' numbers and the numbers proposed on its flows not yet confirmed,
-// the flow `flowId` left out.
+// The next archive number of the company by GetNextArchCode's rule (its
+// persons' numbers give the cabinet and the sequence), passing over the
+// numbers of that cabinet proposed on its flows not yet confirmed, the flow
+// `flowId` left out.
 QString nextFlowArchCode(const QString& unitId, qint64 flowId, QString* error)
 {
-    const QString codes = QStringLiteral(
-        "select ArchCode as code from E_UnitPerson where UnitID=? and ArchCode like '%-%' union all "
-        "select ToArchCode from B_PrsArchFlow where ToUnitID=? and ID<>? and ToArchCode like '%-%' and "
-        "coalesce(boolCancel,'0')<>'1' and coalesce(boolArchEffect,'0')<>'1'");
-    const SqlParams params{unitId, unitId, flowId};
-    bool read = false;
-    const QString greatest = VariantToText(GetValue(QStringLiteral("select max(code) from (") + codes + QStringLiteral(") x"), params, &read));
-    if (!read) {
-        *error = kStatementFailedText;
+    QString cabinet;
+    qint64 next = -1;
+    if (!NextArchCodeParts(unitId, &cabinet, &next, error))
         return QString();
-    }
-    if (greatest.isEmpty())
+    if (cabinet.isEmpty())
         return QString();
-    const QString cabinet = GetDelimitedItem(greatest, QStringLiteral("-"), 1);
     QSqlQuery q(Connection());
-    if (!OpenQuery(q, codes, params, nullptr, true)) {
+    if (!OpenQuery(q,
+                   QStringLiteral("select ToArchCode from B_PrsArchFlow where ToUnitID=? and ID<>? and ToArchCode like ?") +
+                       LikeEscapeClause() +
+                       QStringLiteral(" and coalesce(boolCancel,'0')<>'1' and coalesce(boolArchEffect,'0')<>'1'"),
+                   {unitId, flowId, LikeText(cabinet + QLatin1Char('-'), LikeMatch::Prefix)}, nullptr, true)) {
         *error = kStatementFailedText;
         return QString();
     }
-    qint64 top = -1;
-    while (q.next()) {
-        const QString c = q.value(0).toString();
-        if (GetDelimitedItem(c, QStringLiteral("-"), 1) != cabinet)
-            continue;
-        bool numOk = false;
-        const qint64 n = GetDelimitedItem(c, QStringLiteral("-"), 2).trimmed().toLongLong(&numOk);
-        if (numOk && n > top)
-            top = n;
-    }
-    return top < 0 ? QString() : cabinet + QLatin1Char('-') + IntToZeroStr(top + 1, 5);
+    QSet<qint64> proposed;
+    while (q.next())
+        proposed.insert(ArchCodeSequence(q.value(0).toString(), cabinet));
+    while (proposed.contains(next))
+        ++next;
+    return ArchCodeText(cabinet, next);
 }
 
 QString customType(const QString& unitId)

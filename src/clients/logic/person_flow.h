@@ -94,9 +94,10 @@ enum class TFlowConfirm { Confirmed, Stale, Failed };
 TFlowConfirm ConfirmFlow(qint64 flowId, QString* error);
 
 // "重新分配档案号": the destination's next archive code becomes the request's
-// new code, in one transaction: the next after the destination persons'
-// codes and the codes proposed on its other requests not yet confirmed
-// (two reassignments into one company at once take turns). False (nothing
+// new code, in one transaction: the cabinet and the sequence by
+// GetNextArchCode's rule over the destination persons' codes, passing over
+// the codes of that cabinet proposed on its other requests not yet
+// confirmed (two reassignments into one company at once take turns). False (nothing
 // changed) without a destination, when the request is no longer submitted,
 // or when another person of the destination holds that code (*error then
 // FlowArchCodeTakenMessage).

@@ -167,25 +167,21 @@ void TPersonArchPage::Load()
         return;
     if (m_kind == Kind::TopLevelDetails)
         return LoadPrsArchMaterials(tvArch, m_prsId, TMaterialTicks::Marks);
-    // every material below its parent, the top level under '0'
+    // every material below its parent, the top level under '0', each once
     const std::vector<TPersonMaterial> rows = PersonMaterials(m_prsId, false);
-    std::vector<bool> placed(rows.size(), false);
-    std::function<void(QTreeWidgetItem*, const QString&, int)> add = [&](QTreeWidgetItem* parent, const QString& super,
-                                                                          int depth) {
-        if (depth > 20)
-            return;
-        for (size_t i = 0; i < rows.size(); ++i) {
-            if (placed[i] || rows[i].superTypeId != super)
-                continue;
-            placed[i] = true;
-            auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tvArch);
-            item->setText(0, rows[i].typeId);
-            item->setText(1, rows[i].typeName);
-            item->setText(2, rows[i].present ? QStringLiteral("√") : QString());
-            add(item, rows[i].typeId, depth + 1);
-        }
-    };
-    add(nullptr, QStringLiteral("0"), 0);
+    std::vector<TTreeKey> keys;
+    keys.reserve(rows.size());
+    for (const TPersonMaterial& m : rows)
+        keys.push_back({m.typeId, m.superTypeId});
+    std::vector<QTreeWidgetItem*> items(rows.size(), nullptr);
+    for (const TTreeSlot& slot : MaterialTreeSlots(keys)) {
+        const TPersonMaterial& m = rows[slot.row];
+        auto* item = slot.parent < 0 ? new QTreeWidgetItem(tvArch) : new QTreeWidgetItem(items[size_t(slot.parent)]);
+        items[slot.row] = item;
+        item->setText(0, m.typeId);
+        item->setText(1, m.typeName);
+        item->setText(2, m.present ? QStringLiteral("√") : QString());
+    }
     tvArch->expandAll();
 }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/statements.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
@@ -81,34 +82,72 @@ void PrepareArchTypeTree(QTreeWidget* tree, const QString& tickCaption)
     tree->setColumnHidden(4, true);
 }
 
+std::vector<TTreeSlot> MaterialTreeSlots(const std::vector<TTreeKey>& rows, const std::vector<size_t>& topOrder,
+                                         const std::vector<size_t>& childOrder)
+{
+    std::vector<TTreeSlot> out;
+    out.reserve(rows.size());
+    std::vector<bool> placed(rows.size(), false);
+    QHash<QString, std::vector<size_t>> children;   // by the parent's code, in childOrder
+    for (size_t i : childOrder)
+        if (i < rows.size())
+            children[rows[i].parent].push_back(i);
+    std::vector<size_t> top;
+    for (size_t i : topOrder)
+        if (i < rows.size() && rows[i].parent == QLatin1String("0"))
+            top.push_back(i);
+    // a level takes its rows before any of them takes children: a row of
+    // the top level never stands below a type coded "0"
+    std::function<void(const std::vector<size_t>&, const QString&, std::ptrdiff_t)> level =
+        [&](const std::vector<size_t>& candidates, const QString& code, std::ptrdiff_t parent) {
+            std::vector<size_t> mine;
+            for (size_t i : candidates)
+                if (!placed[i] && rows[i].parent == code) {
+                    placed[i] = true;
+                    mine.push_back(i);
+                }
+            for (size_t i : mine) {
+                out.push_back({i, parent});
+                level(children.value(rows[i].code), rows[i].code, std::ptrdiff_t(i));
+            }
+        };
+    level(top, QStringLiteral("0"), -1);
+    return out;
+}
+
+std::vector<TTreeSlot> MaterialTreeSlots(const std::vector<TTreeKey>& rows)
+{
+    std::vector<size_t> order(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        order[i] = i;
+    return MaterialTreeSlots(rows, order, order);
+}
+
 void LoadArchTypeTree(QTreeWidget* tree, TArchTreeOrder order)
 {
     tree->clear();
     EditOnlyColumn(tree, 3);
-    std::vector<TArchTypeRow> rows = ArchTypeRows();
-    std::vector<TArchTypeRow> byCode = rows;
-    std::stable_sort(byCode.begin(), byCode.end(), [](const TArchTypeRow& a, const TArchTypeRow& b) { return a.id < b.id; });
-    // depth first from the top; a type that would stand below itself is not repeated
-    std::function<void(QTreeWidgetItem*, const QString&, int)> add = [&](QTreeWidgetItem* parent, const QString& super,
-                                                                          int depth) {
-        if (depth > 20)
-            return;
-        const std::vector<TArchTypeRow>& level =
-            depth > 0 && order == TArchTreeOrder::ChildrenByTypeID ? byCode : rows;
-        for (const TArchTypeRow& r : level) {
-            if (r.super != super)
-                continue;
-            auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
-            item->setText(0, r.id);
-            item->setText(1, r.name);
-            item->setData(1, kCatalogueNameRole, r.name);
-            item->setCheckState(2, r.on ? Qt::Checked : Qt::Unchecked);
-            item->setFlags(item->flags() | Qt::ItemIsEditable);
-            item->setText(4, r.super);
-            add(item, r.id, depth + 1);
-        }
-    };
-    add(nullptr, QStringLiteral("0"), 0);
+    const std::vector<TArchTypeRow> rows = ArchTypeRows();
+    std::vector<TTreeKey> keys;
+    std::vector<size_t> byOrder, byCode;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        keys.push_back({rows[i].id, rows[i].super});
+        byOrder.push_back(i);
+    }
+    byCode = byOrder;
+    std::stable_sort(byCode.begin(), byCode.end(), [&](size_t a, size_t b) { return rows[a].id < rows[b].id; });
+    std::vector<QTreeWidgetItem*> items(rows.size(), nullptr);
+    for (const TTreeSlot& slot : MaterialTreeSlots(keys, byOrder, order == TArchTreeOrder::ChildrenByTypeID ? byCode : byOrder)) {
+        const TArchTypeRow& r = rows[slot.row];
+        auto* item = slot.parent < 0 ? new QTreeWidgetItem(tree) : new QTreeWidgetItem(items[size_t(slot.parent)]);
+        items[slot.row] = item;
+        item->setText(0, r.id);
+        item->setText(1, r.name);
+        item->setData(1, kCatalogueNameRole, r.name);
+        item->setCheckState(2, r.on ? Qt::Checked : Qt::Unchecked);
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+        item->setText(4, r.super);
+    }
     tree->expandAll();
 }
 

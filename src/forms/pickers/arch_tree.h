@@ -2,6 +2,7 @@
 #include "foundation/arch_material.h"
 
 #include <QString>
+#include <cstddef>
 #include <QtCore/qnamespace.h>
 #include <vector>
 
@@ -32,6 +33,27 @@ std::vector<TPrsArchRow> PrsArchMaterialRows(const QString& prsId);
 
 // ---- the picker tree ----------------------------------------------------------------
 
+// Where the rows of a material tree stand, each given as its code and its
+// parent's code: the rows whose parent is "0" at the top, every other row
+// below the first placed row of its parent's code, each level's rows taken
+// before the level below. Each row stands once whatever the table holds: a
+// type coded "0", one naming itself as its parent or a ring of types
+// repeats nothing, and a row whose parent never stands is left out. The
+// slots come depth first (a parent before its children); siblings in the
+// order of `topOrder` at the top and of `childOrder` below it (indexes into
+// `rows`).
+struct TTreeSlot {
+    size_t row;
+    std::ptrdiff_t parent;   // the parent's row, -1 at the top
+};
+struct TTreeKey {
+    QString code, parent;
+};
+std::vector<TTreeSlot> MaterialTreeSlots(const std::vector<TTreeKey>& rows, const std::vector<size_t>& topOrder,
+                                         const std::vector<size_t>& childOrder);
+// The same with the rows' own order everywhere.
+std::vector<TTreeSlot> MaterialTreeSlots(const std::vector<TTreeKey>& rows);
+
 // A material tree lets the user type in one column only (its notes): the
 // other columns (the name above all) give no editor, also on F2 or a double
 // click. Ticks are not edits and stay free.
@@ -48,9 +70,10 @@ void PrepareArchTypeTree(QTreeWidget* tree, const QString& tickCaption);
 
 // The order of the levels below the top, which always follows orderID.
 enum class TArchTreeOrder { ByOrder, ChildrenByTypeID };
-// Clears the tree and fills it from D_Arch_Type (one read), to any depth;
-// the types asked for by default (boolSelect '1') ticked, the notes empty;
-// only the notes can be typed in (EditOnlyColumn).
+// Clears the tree and fills it from D_Arch_Type (one read), to any depth,
+// each type once (MaterialTreeSlots); the types asked for by default
+// (boolSelect '1') ticked, the notes empty; only the notes can be typed in
+// (EditOnlyColumn).
 void LoadArchTypeTree(QTreeWidget* tree, TArchTreeOrder order = TArchTreeOrder::ByOrder);
 inline void FillArchTypeTree(QTreeWidget* tree) { LoadArchTypeTree(tree); }
 // True when a node at any depth is ticked.

@@ -1,5 +1,6 @@
 #include "insurance/logic/fixed_recv_file.h"
 
+#include "foundation/dialect.h"
 #include "foundation/text_codec.h"
 
 namespace {
@@ -20,13 +21,33 @@ public:
         : m_record(record), m_number(number), m_rule(rule)
     {
     }
+    // The first number field that is no number: it stops the reading.
     const QString& error() const { return m_error; }
+    // The first text field that cannot be taken, among the fields the
+    // batch takes from the file's first record (its account code and
+    // month) and among all: whether it counts depends on the record's place.
+    const QString& batchFieldError() const { return m_batchTextError; }
+    const QString& textError() const { return m_textError; }
 
-    QString text(const Field& f)
+    // A text field, decoded leniently whatever it holds; bytes that are no
+    // GBK text are noted for the record. `batch`: the first record gives
+    // the batch this field.
+    QString text(const Field& f, bool batch = false)
     {
         QString out;
         if (!DecodeGbk(bytes(f).toByteArray(), &out))
-            fail(f, QStringLiteral("含有不是GBK编码的字节"));
+            noteText(f, QStringLiteral("含有不是GBK编码的字节"), batch);
+        return out;
+    }
+
+    // The pay month (a field of the batch): yyyyMM with a real month.
+    QString month(const Field& f)
+    {
+        QString out;
+        if (!DecodeGbk(bytes(f).toByteArray(), &out))
+            noteText(f, QStringLiteral("含有不是GBK编码的字节"), true);
+        else if (!IsMonthStr(out))
+            noteText(f, QStringLiteral("不是有效的年月(yyyyMM)"), true);
         return out;
     }
 
@@ -75,30 +96,42 @@ public:
 private:
     QByteArrayView bytes(const Field& f) const { return m_record.sliced(f.from - 1, f.length); }
 
-    void fail(const Field& f, const QString& what = QStringLiteral("不是数字"))
+    QString message(const Field& f, const QString& what) const
     {
-        if (!m_error.isEmpty())
-            return;
         // The bytes as read, decoded leniently for the message only.
         const QString shown = FromGbk(bytes(f).toByteArray());
-        m_error = QStringLiteral("第%1条记录的%2(第%3-%4列)“%5”%6")
-                      .arg(m_number)
-                      .arg(QString::fromUtf8(f.name))
-                      .arg(f.from)
-                      .arg(f.from + f.length - 1)
-                      .arg(shown, what);
+        return QStringLiteral("第%1条记录的%2(第%3-%4列)“%5”%6")
+            .arg(m_number)
+            .arg(QString::fromUtf8(f.name))
+            .arg(f.from)
+            .arg(f.from + f.length - 1)
+            .arg(shown, what);
+    }
+
+    void fail(const Field& f)
+    {
+        if (m_error.isEmpty())
+            m_error = message(f, QStringLiteral("不是数字"));
+    }
+
+    void noteText(const Field& f, const QString& what, bool batch)
+    {
+        if (m_textError.isEmpty())
+            m_textError = message(f, what);
+        if (batch && m_batchTextError.isEmpty())
+            m_batchTextError = message(f, what);
     }
 
     QByteArrayView m_record;
     int m_number;
     const WholeNumberRule& m_rule;
-    QString m_error;
+    QString m_error, m_textError, m_batchTextError;
 };
 
 bool parse83(RecordReader& r, TRecvData& d)
 {
-    d.unitInsureCode = r.text({1, 8, "单位编号"});
-    d.payMonth = r.text({9, 6, "缴费年月"});
+    d.unitInsureCode = r.text({1, 8, "单位编号"}, true);
+    d.payMonth = r.month({9, 6, "缴费年月"});
     d.prsInsureCode = r.text({15, 8, "个人编号"});
     d.empCode = r.text({23, 8, "职工编号"});
     d.prsName = r.text({31, 8, "姓名"}).trimmed();
@@ -114,8 +147,8 @@ bool parse83(RecordReader& r, TRecvData& d)
 
 bool parse94(RecordReader& r, TRecvData& d)
 {
-    d.unitInsureCode = QStringLiteral("00") + r.text({1, 6, "单位编号"});
-    d.payMonth = r.text({7, 6, "缴费年月"});
+    d.unitInsureCode = QStringLiteral("00") + r.text({1, 6, "单位编号"}, true);
+    d.payMonth = r.month({7, 6, "缴费年月"});
     d.prsInsureCode = r.text({13, 8, "个人编号"});
     d.empCode = r.text({21, 8, "职工编号"});
     d.prsName = r.text({29, 8, "姓名"}).trimmed();
@@ -132,11 +165,11 @@ bool parse94(RecordReader& r, TRecvData& d)
 bool parse93(RecordReader& r, TRecvData& d)
 {
     r.whole({1, 6, "序号"});
-    d.unitInsureCode = QStringLiteral("00") + r.text({7, 8, "单位编号"});
+    d.unitInsureCode = QStringLiteral("00") + r.text({7, 8, "单位编号"}, true);
     d.prsInsureCode = r.text({15, 8, "个人编号"});
     d.empCode = r.text({23, 8, "职工编号"});
     d.prsName = r.text({31, 8, "姓名"}).trimmed();
-    d.payMonth = r.text({39, 6, "缴费年月"});
+    d.payMonth = r.month({39, 6, "缴费年月"});
     d.monthCount = r.whole({45, 2, "月数"});
     d.flag = r.whole({48, 1, "标志"});
     d.wageTotal = r.amount({49, 9, "工资总额"});
@@ -192,6 +225,29 @@ FixedRecvResult ParseFixedRecvFile(const QByteArray& bytes, const WholeNumberRul
         return out;
     }
     bool anyKnown = false;
+    // The text fields are judged where the receipt uses them: of the first
+    // record its account code and month (the batch's), of the records
+    // between the first and the last every text field (they are stored), of
+    // the last none. A record's place is known once a later one is read.
+    struct TextErrors {
+        QString batch, any;
+    };
+    std::vector<TextErrors> textErrors;
+    const auto textRefusal = [&](bool lastRead) {
+        const size_t n = textErrors.size();
+        for (size_t i = 0; i < n; ++i) {
+            const QString& e = i == 0 ? textErrors[i].batch : (lastRead && i + 1 == n) ? QString() : textErrors[i].any;
+            if (!e.isEmpty())
+                return e;
+        }
+        return QString();
+    };
+    const auto refuse = [&](const QString& error) {
+        out.records.clear();
+        out.problem = FixedRecvResult::Problem::Format;
+        out.error = error;
+        return out;
+    };
     for (const QByteArrayView record : SplitRecvRecords(bytes)) {
         ++out.recordCount;
         const qsizetype len = record.size();
@@ -202,14 +258,16 @@ FixedRecvResult ParseFixedRecvFile(const QByteArray& bytes, const WholeNumberRul
         TRecvData d;
         const bool good = len == 83 ? parse83(reader, d) : len == 94 ? parse94(reader, d) : parse93(reader, d);
         if (!good) {
-            out.records.clear();
-            out.problem = FixedRecvResult::Problem::Format;
-            out.error = reader.error();
-            return out;
+            // the records read before this one are no last record
+            const QString earlier = textRefusal(false);
+            return refuse(earlier.isEmpty() ? reader.error() : earlier);
         }
+        textErrors.push_back({reader.batchFieldError(), reader.textError()});
         d.areaCode = kAreaCode;
         out.records.push_back(std::move(d));
     }
+    if (const QString error = textRefusal(true); !error.isEmpty())
+        return refuse(error);
     if (out.recordCount == 0) {
         out.problem = FixedRecvResult::Problem::Empty;
         out.error = QStringLiteral("接收数据为空！");

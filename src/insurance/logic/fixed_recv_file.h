@@ -45,7 +45,11 @@ std::vector<QByteArrayView> SplitRecvRecords(QByteArrayView bytes);
 // Reads the file's bytes: a record runs up to a CR (the byte after it is
 // skipped) or the end of the file; its length selects the layout (83, 94 or
 // 93 bytes), any other length is ignored. Positions are byte positions; the
-// text fields are decoded from GBK. A field that is no number, or a text
-// field whose bytes are no GBK text, stops the reading with a message naming
-// the record and the field, and nothing is returned.
+// text fields are decoded from GBK (DecodeGbk). A field that is no number,
+// or a text field the receipt uses whose bytes are no GBK text or, for the
+// pay month, no month (yyyyMM), refuses the file with a message naming the
+// record and the field, and nothing is returned. The receipt uses the
+// account code and month of the first record and every text field of the
+// records between the first and the last; the last record's text fields
+// are shown as read.
 FixedRecvResult ParseFixedRecvFile(const QByteArray& bytes, const WholeNumberRule& wholeRule = DigitsOnly);

@@ -3,6 +3,7 @@
 #include "clients/logic/change_import.h"
 #include "clients/logic/import_map.h"
 #include "foundation/bulk_write.h"
+#include "foundation/column_checks.h"
 #include "foundation/dialect.h"
 #include "foundation/id_table.h"
 #include "foundation/message_box.h"
@@ -547,8 +548,28 @@ QStringList CheckAdditions(const dataimport::SheetCells& sheet, int startRow, co
         }
         for (int i = 0; i < 6; ++i) {
             Decimal base;
-            if (!cell(baseCol(i)).isEmpty() && !baseValue(cell(baseCol(i)), &base))
-                errors << named(b) + cell(baseCol(i)) + QStringLiteral("基数不是有效的数字");
+            if (cell(baseCol(i)).isEmpty())
+                continue;
+            if (const QString why = baseProblem(cell(baseCol(i)), &base); !why.isEmpty())
+                errors << named(b) + cell(baseCol(i)) + QStringLiteral("基数") + why;
+        }
+        // the texts the person row takes fit their columns, alike on both
+        // engines (the name only for a person stored by the row; a rate
+        // class is one of the kind's, which fit)
+        const bool isNew = n18.isEmpty() || !persons.contains(n18);
+        const auto fits = [&](const QString& column, const QString& value) {
+            QVariant v = value;
+            if (QString why; !value.isEmpty() && !CheckColumnValue(QStringLiteral("E_UnitPerson"), column, v, &why))
+                errors << named(b) + why;
+        };
+        if (isNew)
+            fits(QStringLiteral("PrsName"), sheet.cell(r, kName).remove(QLatin1Char(' ')));
+        fits(QStringLiteral("HKKind"), cell(kHKKind));
+        fits(QStringLiteral("ArchCode"), cell(kArchCode));
+        for (int i = 0; i < 6; ++i) {
+            const KindColumns& kc = kindColumns()[size_t(i)];
+            fits(kc.prsCode, cell(prsCodeCol(i)));
+            fits(kc.unitCode, cell(unitCodeCol(i)));
         }
         for (const auto& [col, text] : numberChecks)
             if (!cell(col).isEmpty() && cell(col).size() != 8)

@@ -17,7 +17,7 @@ SheetImportResult RunBaseChanges(const dataimport::SheetCells& sheet, const Shee
         return res;
     std::vector<std::pair<int, Decimal>> bases;   // the row's filled cells by kind
     PerRowSteps steps;
-    // every filled cell a number, else nothing of the row
+    // every filled cell a base within the program's limit, else nothing of the row
     steps.ready = [&](int r) {
         bases.clear();
         bool good = true;
@@ -26,8 +26,8 @@ SheetImportResult RunBaseChanges(const dataimport::SheetCells& sheet, const Shee
             Decimal d;
             if (c.isEmpty())
                 continue;
-            if (!baseValue(c, &d)) {
-                res.outcome.errors << named(sheet.cell(r, kNumber)) + c + QStringLiteral("基数不是有效的数字");
+            if (const QString why = baseProblem(c, &d); !why.isEmpty()) {
+                res.outcome.errors << named(sheet.cell(r, kNumber)) + c + QStringLiteral("基数") + why;
                 good = false;
             } else {
                 bases.emplace_back(i, d);

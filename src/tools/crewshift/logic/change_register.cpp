@@ -8,6 +8,7 @@
 #include "foundation/statements.h"
 #include "foundation/step_lock.h"
 #include "foundation/transactions.h"
+#include "tools/crewshift/logic/sheet_import_parts.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -571,6 +572,17 @@ WriteResult WriteChangeRow(ChangeTab tab, const QString& id, const QHash<QString
         } else if (*col == QLatin1String("InsureSubType")) {
             sets << QStringLiteral("InsureSubType=?");
             params << value;
+        } else if (*col == QLatin1String("InsureBasic") && !value.trimmed().isEmpty()) {
+            // a base as the sheets take it: typed digits within the program's limit
+            Decimal d;
+            if (const QString why = sheet_import::baseProblem(value, &d); !why.isEmpty()) {
+                *error = QStringLiteral("%1“%2”%3")
+                             .arg(tab == ChangeTab::Basic ? QStringLiteral("调整后基数") : QStringLiteral("基数"),
+                                  value.trimmed(), why);
+                return WriteResult::Failed;
+            }
+            sets << QStringLiteral("InsureBasic=cast(? as numeric(18,4))");
+            params << d.toVariant();
         } else {
             const Decimal d = Decimal::fromString(value);
             if (!value.trimmed().isEmpty() && !d.isValid()) {

@@ -2,6 +2,7 @@
 
 #include "clients/logic/change_import.h"
 #include "foundation/app_path.h"
+#include "foundation/column_checks.h"
 #include "foundation/dialect.h"
 #include "foundation/id_table.h"
 #include "foundation/statements.h"
@@ -33,6 +34,13 @@ bool baseValue(const QString& cell, Decimal* value)
         return false;
     *value = d;
     return true;
+}
+
+QString baseProblem(const QString& cell, Decimal* value)
+{
+    if (!baseValue(cell, value))
+        return QStringLiteral("不是有效的数字");
+    return BaseValueProblem(*value);
 }
 
 QString number18(const QString& n)
@@ -395,13 +403,19 @@ QString SheetImportDoneText(int rows)
     return QStringLiteral("成功处理") + QString::number(rows) + QStringLiteral("人，请查看变动记录，并可做相应的调整！");
 }
 
-QStringList FindPersonsByIDCard(const QString& number)
+QStringList FindPersonsByIDCard(const QString& number, QString* error)
 {
     const QString n = number.trimmed();
     sheet_import::PersonsByNumber found;
     QStringList ids;
-    if (n.isEmpty() || !sheet_import::lookupPersons({n}, &found, nullptr))
+    QString why;
+    if (n.isEmpty())
         return ids;
+    if (!sheet_import::lookupPersons({n}, &found, &why)) {
+        if (error)
+            *error = why;
+        return ids;
+    }
     for (const sheet_import::Person& p : found.value(n))
         ids << p.prsId;
     return ids;
@@ -411,7 +425,9 @@ QStringList CheckAdditionRows(const dataimport::SheetCells& sheet, int startRow,
 {
     using namespace sheet_import;
     PersonsByNumber persons;
-    lookupPersons(rowNumbers(sheet, std::max(startRow, 1) - 1, SheetKind::Add), &persons, nullptr);
+    QString why;
+    if (!lookupPersons(rowNumbers(sheet, std::max(startRow, 1) - 1, SheetKind::Add), &persons, &why))
+        return {kPersonsUnread + why};
     return CheckAdditions(sheet, startRow, unitId, today, persons);
 }
 

@@ -59,11 +59,14 @@ struct SheetImportResult {
 
 // The persons stored under an identity number in either form: PrsCode
 // holding its 15- or 18-character form, or PrsCode18 its 18-character form;
-// PrsIDs in the order stored.
-QStringList FindPersonsByIDCard(const QString& number);
+// PrsIDs in the order stored. None, with the reason in *error (when given),
+// when they cannot be read.
+QStringList FindPersonsByIDCard(const QString& number, QString* error = nullptr);
 
 // The additions' checks of the rows from startRow on (1-based), in sheet
-// order; no closing line. `today` gives the ages.
+// order; no closing line. `today` gives the ages. When the persons cannot
+// be read, the one line kPersonsUnread and the reason.
+inline const QString kPersonsUnread = QStringLiteral("人员库无法读取，不能检测数据：");
 QStringList CheckAdditionRows(const dataimport::SheetCells& sheet, int startRow, const QString& unitId,
                               const QDate& today);
 

@@ -34,6 +34,10 @@ QString named(const QString& b);
 // A base as typed amounts are: a plain decimal of at most two decimals, no
 // sign and no exponent.
 bool baseValue(const QString& cell, Decimal* value);
+// Why a base cell cannot be taken ("不是有效的数字", or the program's limit
+// it breaks, "不能大于或等于100000000"), for a message naming the cell;
+// empty when it can, and *value gets the base.
+QString baseProblem(const QString& cell, Decimal* value);
 
 // The 18-character form of a 15- or 18-character number whose birth date
 // is a real date; empty when it is none.
