@@ -82,7 +82,7 @@ public:
     // ("@held"), or has ended; true when it waits.
     bool waitWaiting(int i, int timeoutMs = 240000)
     {
-        QTest::qWaitFor([&] { return pump(), m_workers[i]->waiting || ended(i); }, timeoutMs);
+        (void)QTest::qWaitFor([&] { return pump(), m_workers[i]->waiting || ended(i); }, timeoutMs);
         return m_workers[i]->waiting;
     }
     // Until clerk i waits again; true when it is held inside its step with
@@ -90,7 +90,7 @@ public:
     // ended without that hold.
     bool waitHeld(int i, const QString& tag = QString(), int timeoutMs = 240000)
     {
-        QTest::qWaitFor([&] { return pump(), m_workers[i]->waiting || ended(i); }, timeoutMs);
+        (void)QTest::qWaitFor([&] { return pump(), m_workers[i]->waiting || ended(i); }, timeoutMs);
         return heldAt(i, tag);
     }
     // Lets clerk i go on from where it waits.
@@ -109,7 +109,7 @@ public:
     bool waitHeldOrBlocked(int i, int timeoutMs = 240000)
     {
         Worker& w = *m_workers[i];
-        QTest::qWaitFor([&] { return pump(), w.waiting || ended(i) || (w.pid > 0 && waitsForLock(w.pid)); }, timeoutMs);
+        (void)QTest::qWaitFor([&] { return pump(), w.waiting || ended(i) || (w.pid > 0 && waitsForLock(w.pid)); }, timeoutMs);
         return heldAt(i, QString());
     }
     // Until clerk i waits for a lock of the server (PostgreSQL: the worker
@@ -118,7 +118,7 @@ public:
     void waitBlockedOrPast(int i, int timeoutMs = 240000)
     {
         Worker& w = *m_workers[i];
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] {
                 pump();
                 if (w.waiting || ended(i))
@@ -132,7 +132,7 @@ public:
     // Until clerk i has ended.
     bool waitEnded(int i, int timeoutMs = 240000)
     {
-        QTest::qWaitFor([&] { return pump(), ended(i); }, timeoutMs);
+        (void)QTest::qWaitFor([&] { return pump(), ended(i); }, timeoutMs);
         return ended(i);
     }
     // Releases every clerk each time all that have not ended wait, until all
