@@ -30,3 +30,11 @@ corvane_test(test_letters ${CMAKE_CURRENT_LIST_DIR}/test_letters.cpp DB GROUP cl
 corvane_test(test_demands ${CMAKE_CURRENT_LIST_DIR}/test_demands.cpp DB GROUP clients_logic LIBS corvane_clients_logic)
 corvane_test(test_letter_windows ${CMAKE_CURRENT_LIST_DIR}/test_letter_windows.cpp DB GROUP clients_windows)
 corvane_test(test_entry_screens ${CMAKE_CURRENT_LIST_DIR}/test_entry_screens.cpp DB)
+# A clerk who stores new persons through one of the steps that do, at a
+# second workstation, and the test that runs two of them at once.
+add_executable(corvane_person_worker ${CMAKE_CURRENT_LIST_DIR}/person_worker.cpp)
+target_link_libraries(corvane_person_worker PRIVATE corvane_testsupport_core corvane_clients_logic corvane_recruitment_logic
+                      corvane_crewshift_logic)
+target_precompile_headers(corvane_person_worker REUSE_FROM corvane_testsupport_core)
+corvane_test(test_person_clerks ${CMAKE_CURRENT_LIST_DIR}/test_person_clerks.cpp DB LIBS corvane_clients_logic)
+add_dependencies(test_person_clerks corvane_person_worker)

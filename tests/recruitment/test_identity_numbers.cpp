@@ -175,6 +175,49 @@ private Q_SLOTS:
         QCOMPARE(msgs->count(), 0);
     }
 
+    // A person stored with his number in one form is refused to every step
+    // that stores new persons with another form: hiring (an applicant whose
+    // 18-digit number belongs to a person the person import stored with his
+    // 15 digits), the rule's test under the key that hiring, the person entry
+    // and the personal-client entry run, and the person entry's save.
+    void newPersonStepsRefuseAnotherForm_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("15 stored, 18 typed") << kFifteen << kCapital;
+        QTest::newRow("15 stored, small x typed") << kFifteen << kSmall;
+        QTest::newRow("small x stored, 15 typed") << kSmall << kFifteen;
+    }
+    void newPersonStepsRefuseAnotherForm()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QVERIFY(records::InsertPersonInfo(personTyped(stored)));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_AppJob (PrsID,prscode,prsname,JobID,UnitID,UnitName,succeed) "
+                                          "values ('A1',?,'陈晓雯','J1',?,'甲公司','1')"),
+                           {IDCardKey18(typed), kUnit}));
+        const qint64 appId = GetValue(QStringLiteral("select ID from B_AppJob")).toLongLong();
+        const hiring::THireOutcome hired = hiring::HireNewPerson(personTyped(typed), {}, appId);
+        QCOMPARE(int(hired.status), int(hiring::THireStatus::Refused));
+        QCOMPARE(hired.message, hiring::kDuplicateMessage);
+
+        records::TPersonInfo again = personTyped(IDCardKey18(typed));
+        QString error;
+        QCOMPARE(int(records::InsertNewPerson(again, again.PrsName, &error)), int(records::TNewPersonSave::Taken));
+        QCOMPARE(int(records::InsertNewPerson(again, QString(), &error)), int(records::TNewPersonSave::Taken));
+        QCOMPARE(int(prsentry::AddPerson(again, typed, &error)), int(records::TNewPersonSave::Taken));
+        QCOMPARE(count(QStringLiteral("select count(*) from E_UnitPerson")), 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from B_AppJob where coalesce(InSys,'0')='1'")), 0);
+        QCOMPARE(msgs->count(), 0);
+
+        // another number is stored, with the next person code
+        records::TPersonInfo other = personTyped(QStringLiteral("320102198001011234"));
+        other.PrsID.clear();
+        QCOMPARE(int(records::InsertNewPerson(other, other.PrsName, &error)), int(records::TNewPersonSave::Stored));
+        QCOMPARE(other.PrsID, QStringLiteral("P000002"));
+        QCOMPARE(count(QStringLiteral("select count(*) from E_UnitPerson")), 2);
+    }
+
     // A person entered with a small x is found by every form of the number:
     // by the archive-number import, the partial person import, the entry's
     // look-ups and the duplicate test.

@@ -224,6 +224,13 @@ Outcome RunChangeImport(const SheetCells& sheet, const ChangeImportOptions& o, c
         out.failure = ImportFailedText(LastTransactionError());
         return out;
     }
+    // an addition may store new persons: the key of every step that does,
+    // before the persons are looked up (person_identity.h)
+    if (QString error; o.add && !LockNewPersons(&error)) {
+        tx.rollback();
+        out.failure = ImportFailedText(error);
+        return out;
+    }
     const int last = sheet.rowCount();
     const auto keyOf = [&](int r) {
         // the stored form: eighteen characters, a capital check letter
@@ -251,6 +258,8 @@ Outcome RunChangeImport(const SheetCells& sheet, const ChangeImportOptions& o, c
             out.failure = ImportFailedText(error);
             return out;
         }
+        if (o.add)
+            NewPersonsLookedUp();
         qsizetype unknown = 0;
         for (const QString& k : keys)
             unknown += stored.contains(k) ? 0 : 1;

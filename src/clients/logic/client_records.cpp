@@ -1,4 +1,5 @@
 #include "clients/logic/client_records.h"
+#include "clients/logic/person_identity.h"
 
 #include "foundation/column_checks.h"
 #include "foundation/dialect.h"
@@ -541,33 +542,72 @@ bool UpdateUnitInfo(TUnitInfo UnitInfo, const QString& ID)
 
 // ---- persons ----
 
-bool InsertPersonInfo(TPersonInfo PersonInfo)
+namespace {
+// A new person's rows, inside the caller's transaction; false with the
+// reason in *error, nothing shown.
+bool writeNewPerson(const TPersonInfo& p, QString* error)
 {
-    const TPersonInfo& p = PersonInfo;
     Columns c;
     if (!c.add(QStringLiteral("PrsIntState"), p.PrsIntState, RequiredInt) ||
-        !addFields(c, kPersonFields, p, Use::Insert))
-        return reportFailure(c.error());
+        !addFields(c, kPersonFields, p, Use::Insert)) {
+        *error = c.error();
+        return false;
+    }
     c.set(QStringLiteral("WorkAge"), p.WorkAge);
     c.set(QStringLiteral("PrsState"), p.PrsIntState == QLatin1String("2") ? PrsStateOnJob : QString());
     c.set(QStringLiteral("PrsCode18"), IDCardKey18(p.PrsCode));
     const QString today = GetServerDate();
     c.set(QStringLiteral("ByTime"), today);
     c.set(QStringLiteral("ByOprName"), OperatorInfo.OprName);
-    if (!c.fits(QStringLiteral("e_unitperson")))
-        return reportFailure(c.error());
+    if (!c.fits(QStringLiteral("e_unitperson"))) {
+        *error = c.error();
+        return false;
+    }
     QByteArray photo;
-    QString error;
-    if (!p.ImagePath.isEmpty() && !readPicture(p.ImagePath, &photo, &error))
-        return reportFailure(error);
-    return inTransaction([&](QString* e) {
-        if (!run(c.insertSql(QStringLiteral("e_unitperson")), c.values(), e))
-            return false;
-        if (!p.ImagePath.isEmpty() &&
-            !run(QStringLiteral("update e_unitperson set Photo=? where prsid=?"), {photo, p.PrsID}, e))
-            return false;
-        return fillInsureDefaults(p, e) && insertContract(p, p.PrsID, today, e) && ensureHistoryRow(p, today, e);
-    });
+    if (!p.ImagePath.isEmpty() && !readPicture(p.ImagePath, &photo, error))
+        return false;
+    if (!run(c.insertSql(QStringLiteral("e_unitperson")), c.values(), error))
+        return false;
+    if (!p.ImagePath.isEmpty() &&
+        !run(QStringLiteral("update e_unitperson set Photo=? where prsid=?"), {photo, p.PrsID}, error))
+        return false;
+    return fillInsureDefaults(p, error) && insertContract(p, p.PrsID, today, error) && ensureHistoryRow(p, today, error);
+}
+}  // namespace
+
+bool InsertPersonInfo(TPersonInfo PersonInfo)
+{
+    return inTransaction([&](QString* e) { return writeNewPerson(PersonInfo, e); });
+}
+
+TNewPersonSave InsertNewPerson(TPersonInfo& p, const QString& sameName, QString* error)
+{
+    bool taken = false;
+    QString why;
+    const bool stored = RunInTransaction(
+        [&](QString* e) {
+            const std::optional<bool> found = prsidentity::LockAndFindNewPerson(IDCardKey18(p.PrsCode), sameName, e);
+            if (!found)
+                return false;
+            if (*found) {
+                taken = true;
+                return false;
+            }
+            p.PrsID = prsidentity::NextPrsID();
+            if (p.PrsID.isEmpty()) {
+                *e = QStringLiteral("无法生成人员编号");
+                return false;
+            }
+            return writeNewPerson(p, e);
+        },
+        &why, TransactionGuard::AllOrNothing);
+    if (stored)
+        return TNewPersonSave::Stored;
+    if (taken)
+        return TNewPersonSave::Taken;
+    if (error)
+        *error = why;
+    return TNewPersonSave::Failed;
 }
 
 bool UpdatePersonInfo(TPersonInfo PersonInfo, const QString& ID)

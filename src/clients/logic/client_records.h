@@ -100,6 +100,16 @@ bool UpdateUnitInfo(TUnitInfo UnitInfo, const QString& ID);
 // insurance defaults from the client, and writes the first contract row and
 // the client history row.
 bool InsertPersonInfo(TPersonInfo PersonInfo);
+// A new person as a step stores him: in one transaction (a savepoint inside
+// the caller's), the rule of person_identity.h (the key of all steps that
+// store new persons, then the test by the 18-character form of p.PrsCode,
+// and by the name `sameName` too when it is not empty), then the next person
+// code into p.PrsID and the rows of InsertPersonInfo. Taken: such a person is
+// stored, nothing written. Failed: nothing written, *error says why; nothing
+// is shown, so that a caller with a transaction of its own shows it after
+// that transaction has ended.
+enum class TNewPersonSave { Stored, Taken, Failed };
+TNewPersonSave InsertNewPerson(TPersonInfo& p, const QString& sameName, QString* error);
 // Rewrites the person of row ID except the archive movement columns, fills
 // missing insurance defaults, replaces the photo when ImagePath is given and
 // adds a history row for a client the person has none for.

@@ -1,5 +1,6 @@
 #include "clients/logic/person_entry.h"
 
+#include "clients/logic/person_identity.h"
 #include "clients/logic/person_store.h"
 #include "foundation/statements.h"
 
@@ -85,5 +86,17 @@ std::optional<QVariantList> ReadRecruitedApplicant(const QString& code18)
                     {code18}, int(kRecruitmentColumns.size()));
 }
 
+records::TNewPersonSave AddPerson(records::TPersonInfo& p, const QString& typedCode, QString* error)
+{
+    bool ok = false;
+    if (prsidentity::PrsCodeTaken(typedCode.trimmed(), &ok) || !ok) {
+        if (!ok) {
+            *error = QStringLiteral("无法读取人员信息");
+            return records::TNewPersonSave::Failed;
+        }
+        return records::TNewPersonSave::Taken;
+    }
+    return records::InsertNewPerson(p, QString(), error);
+}
 
 }  // namespace prsentry

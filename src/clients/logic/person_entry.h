@@ -1,4 +1,6 @@
 #pragma once
+#include "clients/logic/client_records.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -46,5 +48,13 @@ inline const QStringList kRecruitmentColumns = {
     QStringLiteral("HighestEdu"), QStringLiteral("Address"),  QStringLiteral("SpecName"), QStringLiteral("Mobile"),
     QStringLiteral("HomePhone"),  QStringLiteral("Email")};
 std::optional<QVariantList> ReadRecruitedApplicant(const QString& code18);
+
+// The save of a new person (增加): refused (Taken) when a stored person has
+// the number as typed as PrsCode or its 18-character form as PrsCode18,
+// before anything is written; else InsertNewPerson with no name, which
+// tests the number once more under the key of every step that stores new
+// persons. p.PrsCode is the number in its stored form; p.PrsID takes the new
+// person's code. Failed: *error says why, nothing was shown.
+records::TNewPersonSave AddPerson(records::TPersonInfo& p, const QString& typedCode, QString* error);
 
 }  // namespace prsentry

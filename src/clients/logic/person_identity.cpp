@@ -1,6 +1,7 @@
 #include "clients/logic/person_identity.h"
 
 #include "foundation/statements.h"
+#include "foundation/step_lock.h"
 #include "foundation/sys_para.h"
 #include "foundation/text_helpers.h"
 
@@ -64,6 +65,51 @@ bool PrsCodeTaken(const QString& code, bool* ok)
     if (ok)
         *ok = good;
     return v.isValid();
+}
+
+namespace {
+std::function<void()>& lookedUpHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+}  // namespace
+
+bool LockNewPersons(QString* error)
+{
+    return LockStep(kNewPersonLock, error);
+}
+
+void NewPersonsLookedUp()
+{
+    if (lookedUpHook())
+        lookedUpHook()();
+}
+
+void SetNewPersonsLookedUpHook(std::function<void()> hook)
+{
+    lookedUpHook() = std::move(hook);
+}
+
+std::optional<bool> LockAndFindNewPerson(const QString& code18, const QString& name, QString* error)
+{
+    if (!LockNewPersons(error))
+        return std::nullopt;
+    QString sql = QStringLiteral("select 1 from E_UnitPerson where PrsCode18=?");
+    SqlParams params{code18};
+    if (!name.isEmpty()) {
+        sql += QStringLiteral(" and PrsName=?");
+        params << name;
+    }
+    bool ok = false;
+    const QVariant found = GetValue(sql, params, &ok);
+    if (!ok) {
+        if (error)
+            *error = QStringLiteral("无法读取人员信息");
+        return std::nullopt;
+    }
+    NewPersonsLookedUp();
+    return found.isValid();
 }
 
 }  // namespace prsidentity

@@ -1,6 +1,9 @@
 #pragma once
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 namespace prsidentity {
 
 // Identity numbers of persons (PrsCode): 15 or 18 characters, stored in the
@@ -36,5 +39,28 @@ QString NextPrsID();
 bool PrsCodeTaken(const QString& code, bool* ok = nullptr);
 // The statement of that test (for its plan).
 QString PrsCodeTakenSql();
+
+// One person per identity number, whatever step stores him. Every step that
+// may store a new person (the person import, the change import's and the
+// change register's additions, hiring, the person and personal-client
+// entries) runs one rule inside its transaction:
+// 1. LockNewPersons as the transaction's first statement: the one key of all
+//    these steps (one key, not one a number: an import of many thousand
+//    persons would otherwise fill the server's lock table);
+// 2. its duplicate test by PrsCode18, the stored 18-character form, never by
+//    the typed PrsCode (a person stored with his 15-digit number is found);
+// 3. NewPersonsLookedUp, once, right after that test;
+// 4. the writes; the clerk is asked nothing while the key is held.
+inline const QString kNewPersonLock = QStringLiteral("person-import");
+bool LockNewPersons(QString* error = nullptr);
+void NewPersonsLookedUp();
+// A test's hook, called by NewPersonsLookedUp (a test holds a clerk there).
+void SetNewPersonsLookedUpHook(std::function<void()> hook);
+
+// The rule's steps 1 to 3 for one person: inside the caller's transaction,
+// whether a person is stored under the 18-character form `code18` (with the
+// name `name` as well, when it is not empty); nothing when the lock or the
+// test failed (*error says why).
+std::optional<bool> LockAndFindNewPerson(const QString& code18, const QString& name, QString* error);
 
 }  // namespace prsidentity

@@ -12,7 +12,6 @@
 #include "foundation/app_path.h"
 #include "foundation/statements.h"
 #include "foundation/transactions.h"
-#include "foundation/step_lock.h"
 #include "foundation/sys_para.h"
 #include "foundation/text_helpers.h"
 
@@ -494,10 +493,10 @@ PersonImportResult RunPersonImport(const ImportSheet& sheet, const PersonImportO
     if (!tx.started())
         return fail(LastTransactionError());
     QString error;
-    // Imports run one at a time; the numbers found new above are looked up
-    // again under the lock: one another clerk stored meanwhile is refused
-    // here, never stored twice.
-    if (!LockStep(QStringLiteral("person-import"), &error))
+    // Steps that store new persons run one at a time (person_identity.h); the
+    // numbers found new above are looked up again under the key: one another
+    // clerk stored meanwhile is refused here, never stored twice.
+    if (!LockNewPersons(&error))
         return fail(error);
     if (o.overwrite && !run(QStringLiteral("delete from E_UnitPerson where UnitID=?"), {o.unitId}, &error))
         return fail(error);
@@ -527,6 +526,7 @@ PersonImportResult RunPersonImport(const ImportSheet& sheet, const PersonImportO
                 }
         }
     }
+    NewPersonsLookedUp();
     std::vector<size_t> bulkRows;   // bulk row -> insert
     for (size_t i = 0; i < inserts.size(); ++i)
         if (!insertFailed[i])

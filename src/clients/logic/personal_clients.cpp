@@ -232,13 +232,15 @@ TPersonalSave SavePersonalClient(const QString& id, const TPersonalEntry& entry,
         p.boolPersonal = QStringLiteral("1");
         p.PrsState = PrsStateOnJob;
         p.PrsIntState = QStringLiteral("2");
-        p.PrsID = NextPrsID();
-        if (p.PrsID.isEmpty()) {
-            *error = QStringLiteral("无法生成人员编号");
+        // the test again, under the key of every step that stores new persons
+        switch (InsertNewPerson(p, name, error)) {
+        case TNewPersonSave::Stored:
+            break;
+        case TNewPersonSave::Taken:
+            return TPersonalSave::Duplicate;
+        case TNewPersonSave::Failed:
             return TPersonalSave::Failed;
         }
-        if (!InsertPersonInfo(p))
-            return TPersonalSave::Failed;   // the writer has said why
         *prsId = p.PrsID;
         if (!writeMaterials(entry.materials, p.PrsID, error))
             return TPersonalSave::Failed;

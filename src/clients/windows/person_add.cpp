@@ -15,6 +15,7 @@
 #include "foundation/dialect.h"
 #include "foundation/lookups.h"
 #include "foundation/message_box.h"
+#include "foundation/record_writer.h"
 #include "foundation/schema.h"
 #include "foundation/schema_text.h"
 #include "foundation/statements.h"
@@ -375,14 +376,17 @@ bool TfrmPersonAdd::SaveFields(const TRecordValues& values, const QString& key)
         if (!UpdatePersonInfo(p, key))
             return false;   // the writer has said why; the entry stays
     } else {
-        bool ok = false;
-        if (PrsCodeTaken(Line(QStringLiteral("edtPrsCode"))->text().trimmed(), &ok) || !ok) {
+        QString why;
+        switch (AddPerson(p, Line(QStringLiteral("edtPrsCode"))->text(), &why)) {
+        case TNewPersonSave::Stored:
+            break;
+        case TNewPersonSave::Taken:
             MsgBox(QStringLiteral("系统中存在与此相同的身份证号！不能继续？"), QStringLiteral("警告"), MB_OK | MB_ICONEXCLAMATION);
             return false;
-        }
-        p.PrsID = NextPrsID();
-        if (p.PrsID.isEmpty() || !InsertPersonInfo(p))
+        case TNewPersonSave::Failed:
+            ReportSaveFailure(why);
             return false;
+        }
     }
     emit TPersonNotifier::Instance().personsSaved();
     return true;

@@ -212,29 +212,24 @@ THireOutcome HireNewPerson(records::TPersonInfo p, const std::vector<TArchMateri
     p.PrsIntState = QStringLiteral("2");
     p.PrsState = PrsStateOnJob;
 
-    bool taken = false, writerSaid = false, duplicate = false;
+    bool taken = false, duplicate = false;
     QString error, prsId;
     const bool done = RunInTransaction(
         [&](QString* err) {
+            // the duplicate test again, by the stored form of the number,
+            // under the key of every step that stores new persons: a person
+            // another clerk hired or imported meanwhile is found
             duplicate = false;
-            // the duplicate test again, after another clerk's hiring of the
-            // same number (from another application) is in
-            if (!LockStep(hiringLock(p.PrsCode), err))
-                return false;
-            if (RecordExists(QStringLiteral("select id from e_unitperson where prscode=? and prsname=?"), {p.PrsCode, p.PrsName})) {
+            switch (records::InsertNewPerson(p, p.PrsName, err)) {
+            case records::TNewPersonSave::Stored:
+                break;
+            case records::TNewPersonSave::Taken:
                 duplicate = true;
                 return false;
-            }
-            prsId = GetMaxCode(QStringLiteral("e_unitperson"), QStringLiteral("prsid"), QStringLiteral("P"), 6);
-            if (prsId.isEmpty()) {
-                *err = QStringLiteral("无法取得人员编号");
+            case records::TNewPersonSave::Failed:
                 return false;
             }
-            p.PrsID = prsId;
-            if (!records::InsertPersonInfo(p)) {
-                writerSaid = true;   // the writer has shown its reason
-                return false;
-            }
+            prsId = p.PrsID;
             const QString date = GetServerDate();
             return archreg::SavePrsArchMaterials(prsId, materials, QStringLiteral("B_AppJob"), appId, date, err)
                    && markTakenOver(appId, date, &taken, err);
@@ -249,8 +244,7 @@ THireOutcome HireNewPerson(records::TPersonInfo p, const std::vector<TArchMateri
         return outcome(THireStatus::Refused, kDuplicateMessage);
     if (taken)
         return outcome(THireStatus::Taken, kTakenMessage);
-    if (!writerSaid)
-        ReportSaveFailure(error.isEmpty() ? LastTransactionError() : error);
+    ReportSaveFailure(error.isEmpty() ? LastTransactionError() : error);
     return outcome(THireStatus::Failed, kRetryMessage);
 }
 

@@ -77,11 +77,13 @@ inline const QString kDuplicateMessage = QStringLiteral("系统中存在与此�
 QString CheckNewPerson(const records::TPersonInfo& p);
 
 // A new person: the checks, the duplicate test (same name and number), then
-// in one transaction the new person number, the person with photo, contract
-// and relation (InsertPersonInfo, which shows its own reason on failure),
-// the ticked materials and the marking of the application, which must still
-// be waiting. The image's PrsIntState is "2" and its number is stored in
-// its 18-digit form.
+// in one transaction the duplicate test again under the key of every step
+// that stores new persons, the new person number, the person with photo,
+// contract and relation (InsertNewPerson), the ticked materials and the
+// marking of the application, which must still be waiting; a failure is
+// shown once the transaction has ended. The image's PrsIntState is "2" and
+// its number is stored in its 18-digit form; both duplicate tests compare
+// that form with PrsCode18.
 THireOutcome HireNewPerson(records::TPersonInfo p, const std::vector<TArchMaterial>& materials, qint64 appId);
 
 // An existing person: the application's company must be a client company;

@@ -620,6 +620,7 @@ SheetImportResult RunAdditions(const dataimport::SheetCells& sheet, const SheetI
     dataimport::Outcome& out = res.outcome;
     if (!run.checkOptions() || !run.lockAndRead({kPersonImportLock, ChangeMonthLock(o.month)}))
         return res;
+    prsidentity::NewPersonsLookedUp();
     const QStringList errors = CheckAdditions(sheet, o.startRow, o.unitId, run.today, run.persons);
     if (!errors.isEmpty()) {
         run.tx->rollback();

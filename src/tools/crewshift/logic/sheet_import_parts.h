@@ -4,6 +4,7 @@
 // at once), and the frame of a run (the options checked, the locks, the
 // month's replaced rows, the closing). Each import adds its own rows in a
 // file of its own.
+#include "clients/logic/person_identity.h"
 #include "foundation/decimal.h"
 #include "foundation/statements.h"
 #include "foundation/transactions.h"
@@ -24,9 +25,8 @@ inline int kindCol(int kind) { return 4 + kind; }
 
 inline const QString kYes = QStringLiteral("是");
 
-// The lock of every step that stores new persons by identity number (the
-// client's person import takes the same).
-inline const QString kPersonImportLock = QStringLiteral("person-import");
+// The key of every step that stores new persons (person_identity.h).
+inline const QString kPersonImportLock = prsidentity::kNewPersonLock;
 
 // "身份证号为：<b>\t错误原因：", the start of a row's error line.
 QString named(const QString& b);
