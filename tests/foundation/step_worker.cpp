@@ -43,6 +43,11 @@
 //   fee-post <hold|go> <unit>/<month>...   记账 of the clients' month
 //                                   management fees; with "hold" held before
 //                                   it marks the month's rows
+//   stat-init <hold|go> <kind> <month>...   初始化 of the kind's month
+//                                   statistics, 覆盖 when the clerk saw rows;
+//                                   with "hold" held before its first write
+//   stat-lock <hold|go> <kind> <month>...   锁定 of the kind's months; with
+//                                   "hold" held before it marks the rows
 //   kpi-init <hold|go> <month>...   初始化 of the months' unit figures, 覆盖
 //                                   answered Yes when the clerk saw rows; with
 //                                   "hold" held before the first row it
@@ -78,6 +83,7 @@
 #include "accounts/logic/unit_month_kpi.h"
 #include "accounts/logic/unit_month_kpi_summary.h"
 #include "insurance_month/logic/month_list.h"
+#include "insurance_month/logic/month_stat.h"
 #include "wages/logic/fee_approval.h"
 #include "wages/logic/list_reversal.h"
 #include "system/logic/backup_store.h"
@@ -413,6 +419,35 @@ int postFees(const QStringList& args)
     return 0;
 }
 
+int initStats(const QStringList& args)
+{
+    QStringList a = args;
+    if (takeHold(&a))
+        monthstat::SetStatementHook(holdBefore({QStringLiteral("delete from"), QStringLiteral("insert into")}));
+    const QString kind = a.takeFirst();
+    for (int i = 0; i < a.size(); ++i) {
+        const bool overwrite = monthstat::StateOf(kind, a[i]).exists;
+        nextHeldRound();
+        const monthstat::Outcome out = monthstat::Initialize(kind, a[i], overwrite);
+        sayRound(i, out.ok, out.message);
+    }
+    return 0;
+}
+
+int lockStats(const QStringList& args)
+{
+    QStringList a = args;
+    if (takeHold(&a))
+        monthstat::SetStatementHook(holdBefore({QStringLiteral("update")}));
+    const QString kind = a.takeFirst();
+    for (int i = 0; i < a.size(); ++i) {
+        nextHeldRound();
+        const monthstat::Outcome out = monthstat::Lock(kind, a[i]);
+        sayRound(i, out.ok, out.message);
+    }
+    return 0;
+}
+
 // 初始化 of each month: the clerk saw rows (and answered 覆盖 Yes) or none.
 int initKpiMonths(const QStringList& args)
 {
@@ -559,6 +594,10 @@ int main(int argc, char** argv)
         rc = generateFees(rest);
     else if (command == QLatin1String("fee-post"))
         rc = postFees(rest);
+    else if (command == QLatin1String("stat-init"))
+        rc = initStats(rest);
+    else if (command == QLatin1String("stat-lock"))
+        rc = lockStats(rest);
     else if (command == QLatin1String("kpi-init"))
         rc = initKpiMonths(rest);
     else if (command == QLatin1String("kpi-statement"))
