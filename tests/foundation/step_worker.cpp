@@ -48,6 +48,12 @@
 //                                   with "hold" held before its first write
 //   stat-lock <hold|go> <kind> <month>...   锁定 of the kind's months; with
 //                                   "hold" held before it marks the rows
+//   wage-calc <hold|go> <unit>/<list>...   费用计算 of the lists at the
+//                                   wage workbench; with "hold" held once it
+//                                   has removed the list's fee rows, before
+//                                   it writes them again
+//   wage-items <hold|go> <unit>...  初始化 of the clients' wage items; with
+//                                   "hold" held before it writes them
 //   kpi-init <hold|go> <month>...   初始化 of the months' unit figures, 覆盖
 //                                   answered Yes when the clerk saw rows; with
 //                                   "hold" held before the first row it
@@ -86,6 +92,9 @@
 #include "insurance_month/logic/month_stat.h"
 #include "wages/logic/fee_approval.h"
 #include "wages/logic/list_reversal.h"
+#include "wages/logic/unit_wage_params.h"
+#include "wages/logic/wage_rows.h"
+#include "wages/logic/wage_workbench.h"
 #include "system/logic/backup_store.h"
 #include "shell/schema_registry.h"
 #include "clerk_worker_start.h"
@@ -448,6 +457,39 @@ int lockStats(const QStringList& args)
     return 0;
 }
 
+int calculateLists(const QStringList& args)
+{
+    QStringList a = args;
+    if (takeHold(&a))
+        wagerows::SetStatementHook(holdBefore({QStringLiteral("insert into B_MonthUnitFee")}));
+    // the client's fee rows alone (实发工资 not ticked)
+    wagebench::CalcOptions o;
+    o.rate = QStringLiteral("5");
+    o.factWage = false;
+    for (int i = 0; i < a.size(); ++i) {
+        const QStringList t = a[i].split(QLatin1Char('/'));
+        nextHeldRound();
+        const wagebench::Outcome out = wagebench::CalculateList(t.value(0), t.value(1), o);
+        sayRound(i, out.ok, out.message);
+    }
+    return 0;
+}
+
+int initWageItems(const QStringList& args)
+{
+    QStringList a = args;
+    if (takeHold(&a))
+        wagerows::SetStatementHook(holdBefore({QStringLiteral("insert into D_WageItem")}));
+    for (int i = 0; i < a.size(); ++i) {
+        nextHeldRound();
+        QString error;
+        const wageparams::InitResult r = wageparams::InitWageItems(a[i], &error);
+        sayRound(i, r == wageparams::InitResult::Done,
+                 r == wageparams::InitResult::HasItems ? QStringLiteral("has items") : error);
+    }
+    return 0;
+}
+
 // 初始化 of each month: the clerk saw rows (and answered 覆盖 Yes) or none.
 int initKpiMonths(const QStringList& args)
 {
@@ -598,6 +640,10 @@ int main(int argc, char** argv)
         rc = initStats(rest);
     else if (command == QLatin1String("stat-lock"))
         rc = lockStats(rest);
+    else if (command == QLatin1String("wage-calc"))
+        rc = calculateLists(rest);
+    else if (command == QLatin1String("wage-items"))
+        rc = initWageItems(rest);
     else if (command == QLatin1String("kpi-init"))
         rc = initKpiMonths(rest);
     else if (command == QLatin1String("kpi-statement"))
