@@ -54,6 +54,9 @@
 //                                   it writes them again
 //   wage-items <hold|go> <unit>...  初始化 of the clients' wage items; with
 //                                   "hold" held before it writes them
+//   entry-delete <hold|go> <entry id>...   删除 of entries of clients'
+//                                   accounts; with "hold" held before it
+//                                   deletes the entry
 //   kpi-init <hold|go> <month>...   初始化 of the months' unit figures, 覆盖
 //                                   answered Yes when the clerk saw rows; with
 //                                   "hold" held before the first row it
@@ -490,6 +493,18 @@ int initWageItems(const QStringList& args)
     return 0;
 }
 
+int deleteEntries(const QStringList& args)
+{
+    QStringList a = args;
+    const ledger::StatementCheck check = takeHold(&a) ? holdBefore({QStringLiteral("delete from B_UnitFeeInOut")}) : nullptr;
+    for (int i = 0; i < a.size(); ++i) {
+        nextHeldRound();
+        const settlement::Outcome out = unitaccount::DeleteEntry(a[i], check);
+        sayRound(i, out.ok, out.message);
+    }
+    return 0;
+}
+
 // 初始化 of each month: the clerk saw rows (and answered 覆盖 Yes) or none.
 int initKpiMonths(const QStringList& args)
 {
@@ -644,6 +659,8 @@ int main(int argc, char** argv)
         rc = calculateLists(rest);
     else if (command == QLatin1String("wage-items"))
         rc = initWageItems(rest);
+    else if (command == QLatin1String("entry-delete"))
+        rc = deleteEntries(rest);
     else if (command == QLatin1String("kpi-init"))
         rc = initKpiMonths(rest);
     else if (command == QLatin1String("kpi-statement"))

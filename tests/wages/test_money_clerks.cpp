@@ -10,6 +10,7 @@
 // one after the other; a refused clerk is told in the step's words and no
 // message box shows the engine's text.
 #include "accounts/logic/settlement.h"
+#include "accounts/logic/unit_account.h"
 #include "accounts/logic/unit_month_fee.h"
 #include "foundation/dialect.h"
 #include "posting_fixture.h"
@@ -386,6 +387,53 @@ private Q_SLOTS:
                 QVERIFY2(state == QStringLiteral("receivable 1 collected 1 settled 1 entries 1") ||
                              state == QStringLiteral("receivable 0 collected 0 settled 0 entries 0"),
                          qPrintable(round));
+            }
+            ++run;
+        }
+    }
+
+    // 删除 of an account entry that collected the list's receivable against
+    // 财务结算反记账 of the list: the deletion comes first (the reversal
+    // finds the row open) or after the reversal took the entry, and is then
+    // told the entry is gone; the receivable ends open without an entry.
+    void anEntryDeletedWhileItsListIsReversedIsToldItIsGone()
+    {
+        const int n = restRounds(db->isPostgres());
+        int run = 0;
+        for (ClerkOrder order : kClerkOrders) {
+            QStringList lists, entries;
+            std::vector<std::pair<QString, qint64>> receivables;
+            for (int i = 0; i < n; ++i) {
+                const QString u = QStringLiteral("D%1%2").arg(run).arg(i), l = QStringLiteral("GD%1%2").arg(run).arg(i);
+                receivables.emplace_back(u, settledList(u, l));
+                QVERIFY(receivables.back().second > 0);
+                unitaccount::EntryInput in;
+                in.unitId = u;
+                in.linkedId = QString::number(receivables.back().second);
+                in.feeType = QStringLiteral("UnitFee");
+                in.amount = QStringLiteral("2800.00");
+                in.summary = QStringLiteral("收费");
+                in.date = QStringLiteral("2025-06-10");
+                in.month = QStringLiteral("202506");
+                const settlement::Outcome collected = unitaccount::SaveEntry(in);
+                QVERIFY2(collected.ok, qPrintable(collected.message));
+                lists << u + QLatin1Char('/') + l;
+                entries << text(QStringLiteral("select max(ID) from B_UnitFeeInOut where UnitID=?"), {u});
+            }
+            const ClerkRun clerks = runPair(db->connectionString(), QStringList{QStringLiteral("reverse"), QStringLiteral("settlement")} + lists,
+                                            QStringList{QStringLiteral("entry-delete")} + entries, order);
+            QString why;
+            QVERIFY2(ranClean(clerks, n, &why), qPrintable(why));
+            for (int i = 0; i < n; ++i) {
+                const auto& [u, receivable] = receivables[size_t(i)];
+                const QString round = QStringLiteral("order %1 round %2: %3 / %4")
+                                          .arg(run)
+                                          .arg(i)
+                                          .arg(clerks[0].lines.value(i), clerks[1].lines.value(i));
+                QVERIFY2(stored(clerks[0], i), qPrintable(round));
+                if (!stored(clerks[1], i))
+                    QCOMPARE(said(clerks[1], i), QStringLiteral("当前选择的记录无效！"));
+                QCOMPARE(collectionState(u, receivable), QStringLiteral("receivable 0 collected 0 settled 0 entries 0"));
             }
             ++run;
         }
