@@ -82,7 +82,7 @@ public:
     // ("@held"), or has ended; true when it waits.
     bool waitWaiting(int i, int timeoutMs = 240000)
     {
-        static_cast<void>(QTest::qWaitFor([&] { return pump(), m_workers[i]->waiting || ended(i); }, timeoutMs));
+        (void)QTest::qWaitFor([&] { return pump(), m_workers[i]->waiting || ended(i); }, timeoutMs);
         return m_workers[i]->waiting;
     }
     // Until clerk i waits again; true when it is held inside its step with
@@ -90,7 +90,7 @@ public:
     // ended without that hold.
     bool waitHeld(int i, const QString& tag = QString(), int timeoutMs = 240000)
     {
-        static_cast<void>(QTest::qWaitFor([&] { return pump(), m_workers[i]->waiting || ended(i); }, timeoutMs));
+        (void)QTest::qWaitFor([&] { return pump(), m_workers[i]->waiting || ended(i); }, timeoutMs);
         return heldAt(i, tag);
     }
     // Lets clerk i go on from where it waits.
@@ -104,13 +104,21 @@ public:
         w.proc.write("go\n");
         w.proc.waitForBytesWritten(5000);
     }
+    // Until clerk i is held inside its step (true), or waits for a lock of
+    // the server, has come to its next round or has ended (false).
+    bool waitHeldOrBlocked(int i, int timeoutMs = 240000)
+    {
+        Worker& w = *m_workers[i];
+        (void)QTest::qWaitFor([&] { return pump(), w.waiting || ended(i) || (w.pid > 0 && waitsForLock(w.pid)); }, timeoutMs);
+        return heldAt(i, QString());
+    }
     // Until clerk i waits for a lock of the server (PostgreSQL: the worker
     // told its session at "@ready"), waits at its next barrier, or has ended.
     // On SQLite, where a waiting writer cannot be seen, until it has begun.
     void waitBlockedOrPast(int i, int timeoutMs = 240000)
     {
         Worker& w = *m_workers[i];
-        static_cast<void>(QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] {
                 pump();
                 if (w.waiting || ended(i))
@@ -119,12 +127,12 @@ public:
                     return w.began > 0;
                 return waitsForLock(w.pid);
             },
-            timeoutMs));
+            timeoutMs);
     }
     // Until clerk i has ended.
     bool waitEnded(int i, int timeoutMs = 240000)
     {
-        static_cast<void>(QTest::qWaitFor([&] { return pump(), ended(i); }, timeoutMs));
+        (void)QTest::qWaitFor([&] { return pump(), ended(i); }, timeoutMs);
         return ended(i);
     }
     // Releases every clerk each time all that have not ended wait, until all
@@ -300,11 +308,13 @@ inline ClerkRun RunClerks(const QString& program, const QString& cs, const std::
 }
 
 // As RunClerks, but in every round the clerks `first` go ahead alone until
-// each is held inside its step (ClerkHold); then the others are released,
+// each is held inside its step (ClerkHold), or waits for a lock another
+// first clerk holds; then the others are released,
 // and once each of them waits for a lock (PostgreSQL), has begun (SQLite) or
 // is past, the first ones go on. A first clerk that is refused before its
 // hold simply ends its round. Both orders of a pair: run it twice with
-// `first` swapped.
+// `first` swapped. On SQLite a held clerk keeps the file's write lock, so
+// hold there only clerks whose others may wait for it (one pair a run).
 inline ClerkRun RunClerksHeld(const QString& program, const QString& cs, const std::vector<QStringList>& argLists,
                               const std::vector<int>& first, const QStringList& extra = {})
 {
@@ -321,7 +331,7 @@ inline ClerkRun RunClerksHeld(const QString& program, const QString& cs, const s
             if (!race.isWaiting(i))
                 continue;
             race.release(i);
-            if (race.waitHeld(i))
+            if (race.waitHeldOrBlocked(i))
                 held.push_back(i);
         }
         for (int i = 0; i < race.size(); ++i)
