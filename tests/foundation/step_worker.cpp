@@ -15,8 +15,11 @@
 //                                   after the other ("undone <n>": how many
 //                                   this clerk undid)
 //   map-copy <operator>             the column-map copy of a new operator
-//   reverse <kind> <unit>/<list>...     费用反审核 (kind "posting") or
-//                                   财务结算反记账 ("settlement") of the lists
+//   reverse [hold|go] <kind> <unit>/<list>...   费用反审核 (kind "posting") or
+//                                   财务结算反记账 ("settlement") of the lists;
+//                                   with "hold" each is held once it has taken
+//                                   the list's entries, before it opens the
+//                                   list's rows (ClerkHold "unbook")
 //   settle <unit>/<row id>...       财务结算 of ledger rows at their amount due
 //   approve <unit>/<list>...        审核 of the lists
 //   month-generate <kind> <month> <unit>...   调入 of the clients' months
@@ -26,9 +29,43 @@
 //                                   insurance months, each held inside its
 //                                   transaction once it has checked the
 //                                   payable (ClerkHold "unbook")
-//   fee-unbook <unit>/<month>...    反记账 of the clients' month management
-//                                   fees, each held before it removes the
-//                                   receivable (ClerkHold "unbook")
+//   fee-unbook [hold|go] <unit>/<month>...   反记账 of the clients' month
+//                                   management fees, each held before it
+//                                   removes the receivable (ClerkHold
+//                                   "unbook"); with "go" never held
+//   collect <hold|go> <unit>/<row id>...   an entry of the client's account
+//                                   (单位往来帐登记) collecting each ledger row
+//                                   at its amount; with "hold" held before it
+//                                   writes the entry
+//   fee-generate <hold|go> <unit>/<month>...   生成 of the clients' month
+//                                   management fees; with "hold" held before
+//                                   it removes the month's rows
+//   fee-post <hold|go> <unit>/<month>...   记账 of the clients' month
+//                                   management fees; with "hold" held before
+//                                   it marks the month's rows
+//   stat-init <hold|go> <kind> <month>...   初始化 of the kind's month
+//                                   statistics, 覆盖 when the clerk saw rows;
+//                                   with "hold" held before its first write
+//   stat-lock <hold|go> <kind> <month>...   锁定 of the kind's months; with
+//                                   "hold" held before it marks the rows
+//   wage-calc <hold|go> <unit>/<list>...   费用计算 of the lists at the
+//                                   wage workbench; with "hold" held once it
+//                                   has removed the list's fee rows, before
+//                                   it writes them again
+//   wage-items <hold|go> <unit>...  初始化 of the clients' wage items; with
+//                                   "hold" held before it writes them
+//   entry-delete <hold|go> <entry id>...   删除 of entries of clients'
+//                                   accounts; with "hold" held before it
+//                                   deletes the entry
+//   kpi-init <hold|go> <month>...   初始化 of the months' unit figures, 覆盖
+//                                   answered Yes when the clerk saw rows; with
+//                                   "hold" held before the first row it
+//                                   deletes or writes
+//   kpi-statement <hold|go> <unit>/<month>...   调入 of the clients' monthly
+//                                   statements; with "hold" held before it
+//                                   writes the client's row of the month
+//   kpi-summary <hold|go> <month>...   生成 of the months' summaries, 覆盖
+//                                   answered Yes when the clerk saw one
 //   backup <file> / restore <file>   a backup into / a restore from the
 //                                   cabinet that stops at its first table,
 //                                   says "working" and waits to be killed
@@ -49,10 +86,18 @@
 #include "insurance/logic/year_catch_up.h"
 #include "accounts/logic/invoices.h"
 #include "accounts/logic/settlement.h"
+#include "accounts/logic/unit_account.h"
+#include "accounts/logic/unit_month_dzd.h"
 #include "accounts/logic/unit_month_fee.h"
+#include "accounts/logic/unit_month_kpi.h"
+#include "accounts/logic/unit_month_kpi_summary.h"
 #include "insurance_month/logic/month_list.h"
+#include "insurance_month/logic/month_stat.h"
 #include "wages/logic/fee_approval.h"
 #include "wages/logic/list_reversal.h"
+#include "wages/logic/unit_wage_params.h"
+#include "wages/logic/wage_rows.h"
+#include "wages/logic/wage_workbench.h"
 #include "system/logic/backup_store.h"
 #include "shell/schema_registry.h"
 #include "clerk_worker_start.h"
@@ -208,14 +253,55 @@ void sayRound(int i, bool ok, const QString& message)
     say(QStringLiteral("%1 %2 %3").arg(i).arg(ok ? QStringLiteral("stored") : QStringLiteral("refused"), message).trimmed());
 }
 
-int reverseLists(const QStringList& a)
+// Whether the clerk was held in this round already.
+bool g_held = false;
+
+// A statement hook that holds the clerk before the first statement of the
+// round whose text starts with one of `prefixes` (case-insensitive) until
+// the test lets him go on.
+std::function<bool(const QString&)> holdBefore(const QStringList& prefixes)
 {
+    return [prefixes](const QString& sql) {
+        if (g_held)
+            return true;
+        for (const QString& prefix : prefixes)
+            if (sql.startsWith(prefix, Qt::CaseInsensitive)) {
+                g_held = true;
+                ClerkHold(QStringLiteral("unbook"));
+                break;
+            }
+        return true;
+    };
+}
+
+// The start of a round of a step that is held inside.
+void nextHeldRound()
+{
+    g_held = false;
+    ClerkReady();
+}
+
+// A leading "hold" / "go" of a command's arguments: whether the clerk is
+// held, and the arguments after it.
+bool takeHold(QStringList* a, bool byDefault = false)
+{
+    if (a->value(0) == QLatin1String("hold") || a->value(0) == QLatin1String("go"))
+        return a->takeFirst() == QLatin1String("hold");
+    return byDefault;
+}
+
+int reverseLists(const QStringList& args)
+{
+    QStringList a = args;
+    const bool hold = takeHold(&a);
     const listreverse::Kind kind =
-        a.value(0) == QLatin1String("settlement") ? listreverse::Kind::Settlement : listreverse::Kind::Posting;
-    const QStringList targets = a.mid(1);
+        a.takeFirst() == QLatin1String("settlement") ? listreverse::Kind::Settlement : listreverse::Kind::Posting;
+    if (hold)
+        listreverse::SetStatementHook(holdBefore({QStringLiteral("update B_ShoutPay set boolPay=null")}));
+    const QStringList targets = a;
     for (int i = 0; i < targets.size(); ++i) {
         const QStringList t = targets[i].split(QLatin1Char('/'));
-        ClerkReady();
+        nextHeldRound();
         const listreverse::Outcome out = listreverse::Reverse(kind, t.value(0), t.value(1));
         sayRound(i, out.ok, out.message);
     }
@@ -250,35 +336,11 @@ int settleRows(const QStringList& a)
     return 0;
 }
 
-// Whether the clerk was held in this round already.
-bool g_held = false;
-
-// A statement hook that holds the clerk before the first statement of the
-// round whose text starts with `prefix` (case-insensitive) until the test
-// lets him go on.
-std::function<bool(const QString&)> holdBefore(const QString& prefix)
-{
-    return [prefix](const QString& sql) {
-        if (!g_held && sql.startsWith(prefix, Qt::CaseInsensitive)) {
-            g_held = true;
-            ClerkHold(QStringLiteral("unbook"));
-        }
-        return true;
-    };
-}
-
-// The start of a round of a step that is held inside.
-void nextHeldRound()
-{
-    g_held = false;
-    ClerkReady();
-}
-
 int unbookMonths(const QStringList& a)
 {
     const QString kind = a.value(0);
     const QStringList targets = a.mid(1);
-    monthlist::SetStatementHook(holdBefore(QStringLiteral("update B_%1MonthList set boolSubmit='0'").arg(kind)));
+    monthlist::SetStatementHook(holdBefore({QStringLiteral("update B_%1MonthList set boolSubmit='0'").arg(kind)}));
     for (int i = 0; i < targets.size(); ++i) {
         const QStringList t = targets[i].split(QLatin1Char('/'));
         nextHeldRound();
@@ -288,10 +350,12 @@ int unbookMonths(const QStringList& a)
     return 0;
 }
 
-int unbookFees(const QStringList& a)
+int unbookFees(const QStringList& args)
 {
+    QStringList a = args;
+    if (takeHold(&a, true))
+        monthfee::SetStatementHook(holdBefore({QStringLiteral("delete from B_ShoutPay")}));
     const QStringList targets = a;
-    monthfee::SetStatementHook(holdBefore(QStringLiteral("delete from B_ShoutPay")));
     for (int i = 0; i < targets.size(); ++i) {
         const QStringList t = targets[i].split(QLatin1Char('/'));
         monthfee::FeeRow row;
@@ -301,6 +365,185 @@ int unbookFees(const QStringList& a)
         nextHeldRound();
         const monthfee::Outcome out = monthfee::Reverse(row);
         sayRound(i, out.ok, out.message);
+    }
+    return 0;
+}
+
+int collectRows(const QStringList& args)
+{
+    QStringList a = args;
+    const bool hold = takeHold(&a);
+    const ledger::StatementCheck check = hold ? holdBefore({QStringLiteral("insert into B_UnitFeeInOut")}) : nullptr;
+    // the dialogs as the clerk filled them from the rows he picked
+    std::vector<unitaccount::EntryInput> inputs;
+    for (const QString& target : a) {
+        const QStringList t = target.split(QLatin1Char('/'));
+        unitaccount::EntryInput in;
+        in.unitId = t.value(0);
+        in.linkedId = t.value(1);
+        in.feeType = GetValue(QStringLiteral("select FeeType from B_ShoutPay where ID=?"), {in.linkedId.toLongLong()}).toString();
+        in.kind = unitaccount::KindOfFeeType(in.feeType);
+        in.amount =
+            MoneyFromVariant(GetValue(QStringLiteral("select TotalPay from B_ShoutPay where ID=?"), {in.linkedId.toLongLong()})).toString(2);
+        in.summary = QStringLiteral("收费");
+        in.date = QStringLiteral("2025-06-10");
+        in.month = QStringLiteral("202506");
+        inputs.push_back(in);
+    }
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        nextHeldRound();
+        const settlement::Outcome out = unitaccount::SaveEntry(inputs[i], check);
+        sayRound(int(i), out.ok, out.message);
+    }
+    return 0;
+}
+
+int generateFees(const QStringList& args)
+{
+    QStringList a = args;
+    if (takeHold(&a))
+        monthfee::SetStatementHook(holdBefore({QStringLiteral("delete from B_UnitMonthFee")}));
+    for (int i = 0; i < a.size(); ++i) {
+        const QStringList t = a[i].split(QLatin1Char('/'));
+        nextHeldRound();
+        const monthfee::Outcome out = monthfee::Generate(t.value(0), t.value(1));
+        sayRound(i, out.ok, out.message);
+    }
+    return 0;
+}
+
+int postFees(const QStringList& args)
+{
+    QStringList a = args;
+    if (takeHold(&a))
+        monthfee::SetStatementHook(holdBefore({QStringLiteral("update B_UnitMonthFee set boolSubmit='1'")}));
+    for (int i = 0; i < a.size(); ++i) {
+        const QStringList t = a[i].split(QLatin1Char('/'));
+        monthfee::FeeRow row;
+        row.unitId = t.value(0);
+        row.unitName = GetValue(QStringLiteral("select UnitName from E_UnitInfo where UnitID=?"), {row.unitId}).toString();
+        row.month = t.value(1);
+        row.boolSubmit = QStringLiteral("0");   // as the window lists it
+        nextHeldRound();
+        const monthfee::Outcome out = monthfee::Post(row);
+        sayRound(i, out.ok, out.message);
+    }
+    return 0;
+}
+
+int initStats(const QStringList& args)
+{
+    QStringList a = args;
+    if (takeHold(&a))
+        monthstat::SetStatementHook(holdBefore({QStringLiteral("delete from"), QStringLiteral("insert into")}));
+    const QString kind = a.takeFirst();
+    for (int i = 0; i < a.size(); ++i) {
+        const bool overwrite = monthstat::StateOf(kind, a[i]).exists;
+        nextHeldRound();
+        const monthstat::Outcome out = monthstat::Initialize(kind, a[i], overwrite);
+        sayRound(i, out.ok, out.message);
+    }
+    return 0;
+}
+
+int lockStats(const QStringList& args)
+{
+    QStringList a = args;
+    if (takeHold(&a))
+        monthstat::SetStatementHook(holdBefore({QStringLiteral("update")}));
+    const QString kind = a.takeFirst();
+    for (int i = 0; i < a.size(); ++i) {
+        nextHeldRound();
+        const monthstat::Outcome out = monthstat::Lock(kind, a[i]);
+        sayRound(i, out.ok, out.message);
+    }
+    return 0;
+}
+
+int calculateLists(const QStringList& args)
+{
+    QStringList a = args;
+    if (takeHold(&a))
+        wagerows::SetStatementHook(holdBefore({QStringLiteral("insert into B_MonthUnitFee")}));
+    // the client's fee rows alone (实发工资 not ticked)
+    wagebench::CalcOptions o;
+    o.rate = QStringLiteral("5");
+    o.factWage = false;
+    for (int i = 0; i < a.size(); ++i) {
+        const QStringList t = a[i].split(QLatin1Char('/'));
+        nextHeldRound();
+        const wagebench::Outcome out = wagebench::CalculateList(t.value(0), t.value(1), o);
+        sayRound(i, out.ok, out.message);
+    }
+    return 0;
+}
+
+int initWageItems(const QStringList& args)
+{
+    QStringList a = args;
+    if (takeHold(&a))
+        wagerows::SetStatementHook(holdBefore({QStringLiteral("insert into D_WageItem")}));
+    for (int i = 0; i < a.size(); ++i) {
+        nextHeldRound();
+        QString error;
+        const wageparams::InitResult r = wageparams::InitWageItems(a[i], &error);
+        sayRound(i, r == wageparams::InitResult::Done,
+                 r == wageparams::InitResult::HasItems ? QStringLiteral("has items") : error);
+    }
+    return 0;
+}
+
+int deleteEntries(const QStringList& args)
+{
+    QStringList a = args;
+    const ledger::StatementCheck check = takeHold(&a) ? holdBefore({QStringLiteral("delete from B_UnitFeeInOut")}) : nullptr;
+    for (int i = 0; i < a.size(); ++i) {
+        nextHeldRound();
+        const settlement::Outcome out = unitaccount::DeleteEntry(a[i], check);
+        sayRound(i, out.ok, out.message);
+    }
+    return 0;
+}
+
+// 初始化 of each month: the clerk saw rows (and answered 覆盖 Yes) or none.
+int initKpiMonths(const QStringList& args)
+{
+    QStringList a = args;
+    if (takeHold(&a))
+        unitkpi::SetStatementHook(holdBefore({QStringLiteral("delete from B_UnitMonthKPI"), QStringLiteral("insert into B_UnitMonthKPI")}));
+    for (int i = 0; i < a.size(); ++i) {
+        const bool replace = unitkpi::MonthHasRows(a[i]);
+        nextHeldRound();
+        const unitkpi::Outcome out = unitkpi::InitializeMonth(a[i], replace);
+        sayRound(i, out.ok, out.needsConfirm ? QStringLiteral("已经存在本月数据，是否覆盖？") : out.message);
+    }
+    return 0;
+}
+
+int buildStatements(const QStringList& args)
+{
+    QStringList a = args;
+    if (takeHold(&a))
+        dzd::SetStatementHook(holdBefore({QStringLiteral("insert into B_UnitMonthKPI ")}));
+    for (int i = 0; i < a.size(); ++i) {
+        const QStringList t = a[i].split(QLatin1Char('/'));
+        nextHeldRound();
+        const dzd::Outcome out = dzd::Build(t.value(0), t.value(1));
+        sayRound(i, out.ok, out.message);
+    }
+    return 0;
+}
+
+int generateSummaries(const QStringList& args)
+{
+    QStringList a = args;
+    if (takeHold(&a))
+        unitkpi::SetStatementHook(holdBefore({QStringLiteral("delete from B_UnitMonthInsureKPI")}));
+    for (int i = 0; i < a.size(); ++i) {
+        const bool replace = kpisummary::SummaryExists(a[i]);
+        nextHeldRound();
+        const kpisummary::Outcome out = kpisummary::GenerateSummary(a[i], replace);
+        sayRound(i, out.ok, out.needsConfirm ? QStringLiteral("已经存在本月数据，是否覆盖？") : out.message);
     }
     return 0;
 }
@@ -402,6 +645,28 @@ int main(int argc, char** argv)
         rc = unbookMonths(rest);
     else if (command == QLatin1String("fee-unbook"))
         rc = unbookFees(rest);
+    else if (command == QLatin1String("collect"))
+        rc = collectRows(rest);
+    else if (command == QLatin1String("fee-generate"))
+        rc = generateFees(rest);
+    else if (command == QLatin1String("fee-post"))
+        rc = postFees(rest);
+    else if (command == QLatin1String("stat-init"))
+        rc = initStats(rest);
+    else if (command == QLatin1String("stat-lock"))
+        rc = lockStats(rest);
+    else if (command == QLatin1String("wage-calc"))
+        rc = calculateLists(rest);
+    else if (command == QLatin1String("wage-items"))
+        rc = initWageItems(rest);
+    else if (command == QLatin1String("entry-delete"))
+        rc = deleteEntries(rest);
+    else if (command == QLatin1String("kpi-init"))
+        rc = initKpiMonths(rest);
+    else if (command == QLatin1String("kpi-statement"))
+        rc = buildStatements(rest);
+    else if (command == QLatin1String("kpi-summary"))
+        rc = generateSummaries(rest);
     else if (command == QLatin1String("invoice-save"))
         rc = saveInvoices(rest);
     else if (command == QLatin1String("backup") || command == QLatin1String("restore"))

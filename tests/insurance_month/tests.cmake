@@ -6,3 +6,6 @@ corvane_test(test_back_pay_windows ${CMAKE_CURRENT_LIST_DIR}/test_back_pay_windo
 corvane_test(test_month_stat ${CMAKE_CURRENT_LIST_DIR}/test_month_stat.cpp DB GROUP insurance_month_logic LIBS corvane_insurance_month_logic)
 corvane_test(test_month_query ${CMAKE_CURRENT_LIST_DIR}/test_month_query.cpp DB GROUP insurance_month_logic LIBS corvane_insurance_month_logic)
 corvane_test(test_month_query_windows ${CMAKE_CURRENT_LIST_DIR}/test_month_query_windows.cpp DB GROUP insurance_month_windows)
+# Two clerks at two workstations (corvane_step_worker) on one month's statistics.
+corvane_test(test_month_stat_clerks ${CMAKE_CURRENT_LIST_DIR}/test_month_stat_clerks.cpp DB LIBS corvane_insurance_month_logic)
+add_dependencies(test_month_stat_clerks corvane_step_worker)

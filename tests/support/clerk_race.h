@@ -349,6 +349,32 @@ inline ClerkRun RunClerksHeld(const QString& program, const QString& cs, const s
     return run;
 }
 
+// Every clerk ran `rounds` rounds and saw no message box, each round saying
+// "<i> stored" or "<i> refused <message>" with a message of `refusals`;
+// else false, with what the first other clerk did in *why.
+inline bool RanEveryRound(const ClerkRun& run, int rounds, const QStringList& refusals, QString* why);
+
+// The three ways a pair of clerks goes in each round: the first held inside
+// his step until the second waits for him (or is past), the second so held,
+// or both released together.
+enum class ClerkOrder { FirstHeld, SecondHeld, Together };
+inline constexpr ClerkOrder kClerkOrders[] = {ClerkOrder::FirstHeld, ClerkOrder::SecondHeld, ClerkOrder::Together};
+
+// A pair of clerks, each argument list a command and its targets: "hold"
+// goes after the command of the clerk held in `order`, "go" after the other
+// (the worker holds a "hold" clerk inside his step each round).
+inline ClerkRun RunClerkPair(const QString& program, const QString& cs, const QStringList& first, const QStringList& second,
+                             ClerkOrder order)
+{
+    const auto with = [](const QStringList& args, bool hold) {
+        return QStringList{args.value(0), hold ? QStringLiteral("hold") : QStringLiteral("go")} + args.mid(1);
+    };
+    const std::vector<QStringList> args{with(first, order == ClerkOrder::FirstHeld), with(second, order == ClerkOrder::SecondHeld)};
+    if (order == ClerkOrder::Together)
+        return RunClerks(program, cs, args);
+    return RunClerksHeld(program, cs, args, {order == ClerkOrder::FirstHeld ? 0 : 1});
+}
+
 // What a clerk did, for a failing check.
 inline QString DescribeClerk(const Clerk& c, int lineChars = 1500, int errorChars = 1500)
 {
@@ -356,4 +382,19 @@ inline QString DescribeClerk(const Clerk& c, int lineChars = 1500, int errorChar
         .arg(c.exitCode)
         .arg(c.lines.size())
         .arg(c.lines.join(QLatin1Char('|')).left(lineChars), c.errors.left(errorChars));
+}
+
+inline bool RanEveryRound(const ClerkRun& run, int rounds, const QStringList& refusals, QString* why)
+{
+    for (const Clerk& c : run) {
+        bool ok = c.exitCode == 0 && c.lines.size() == rounds && c.errors.trimmed().isEmpty();
+        for (const QString& l : c.lines)
+            ok = ok && (l.section(QLatin1Char(' '), 1, 1) == QLatin1String("stored") ||
+                        refusals.contains(l.section(QLatin1Char(' '), 2)));
+        if (!ok) {
+            *why = DescribeClerk(c);
+            return false;
+        }
+    }
+    return true;
 }

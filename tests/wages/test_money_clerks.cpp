@@ -3,11 +3,14 @@
 // round on fresh lists: a reversal against a settlement of the list's rows,
 // a settlement reversal against a settlement of a further row, two
 // approvals of one client and month, an approval against 调入 of the same
-// month, and one invoice range saved twice. After each round the ledger,
+// month, and one invoice range saved twice; an entry of a client's account
+// collecting a row against the reversal of its list or of its month's
+// management fee. After each round the ledger,
 // the entries and the balance are those of one step, or of the two steps
 // one after the other; a refused clerk is told in the step's words and no
 // message box shows the engine's text.
 #include "accounts/logic/settlement.h"
+#include "accounts/logic/unit_account.h"
 #include "accounts/logic/unit_month_fee.h"
 #include "foundation/dialect.h"
 #include "posting_fixture.h"
@@ -149,6 +152,42 @@ QString monthState(const QString& unitId)
 // settlement runs.
 int restRounds(bool pg) { return pg ? 3 : 2; }
 
+ClerkRun runPair(const QString& cs, const QStringList& first, const QStringList& second, ClerkOrder order)
+{
+    return RunClerkPair(QStringLiteral("corvane_step_worker"), cs, first, second, order);
+}
+
+// A posted list whose wage payable is settled (so that 财务结算反记账 takes
+// it); the ID of its open receivable of 2800.00, -1 when the settlement
+// failed.
+qint64 settledList(const QString& unitId, const QString& listId)
+{
+    const qint64 receivable = postedList(unitId, listId);
+    settlement::SettleInput in;
+    in.unitId = unitId;
+    in.id = text(QStringLiteral("select min(ID) from B_ShoutPay where WageListID=?"), {listId});
+    in.receivable = false;
+    in.fee = in.factFee = QStringLiteral("2000.00");
+    in.feeDate = QStringLiteral("2025-06-01");
+    const settlement::Outcome settled = settlement::SettleRow(in);
+    if (!settled.ok) {
+        qWarning("the payable of %s: %s", qPrintable(listId), qPrintable(settled.message));
+        return -1;
+    }
+    exec(QStringLiteral("update B_WageListOrgin set boolSendWage='0' where WageListID=?"), {listId});
+    return receivable;
+}
+
+// The receivable's state against the entries that name it.
+QString collectionState(const QString& unitId, qint64 receivable)
+{
+    return QStringLiteral("receivable %1 collected %2 settled %3 entries %4")
+        .arg(text(QStringLiteral("select coalesce(boolPay,'0') from B_ShoutPay where ID=?"), {receivable}))
+        .arg(count(QStringLiteral("select count(*) from B_UnitFeeInOut where WageListID=?"), {QString::number(receivable)}))
+        .arg(count(QStringLiteral("select count(*) from B_ShoutPay where UnitID=? and boolPay='1'"), {unitId}))
+        .arg(count(QStringLiteral("select count(*) from B_UnitFeeInOut where UnitID=?"), {unitId}));
+}
+
 }  // namespace moneyclerks
 
 using namespace moneyclerks;
@@ -213,17 +252,9 @@ private Q_SLOTS:
         QStringList lists, rows;
         for (int i = 0; i < n; ++i) {
             const QString u = QStringLiteral("S%1").arg(round2(i)), l = QStringLiteral("GS%1").arg(round2(i));
-            const qint64 further = postedList(u, l);
             // the wage payable settled already
-            settlement::SettleInput in;
-            in.unitId = u;
-            in.id = text(QStringLiteral("select min(ID) from B_ShoutPay where WageListID=?"), {l});
-            in.receivable = false;
-            in.fee = in.factFee = QStringLiteral("2000.00");
-            in.feeDate = QStringLiteral("2025-06-01");
-            const settlement::Outcome first = settlement::SettleRow(in);
-            QVERIFY2(first.ok, qPrintable(first.message));
-            exec(QStringLiteral("update B_WageListOrgin set boolSendWage='0' where WageListID=?"), {l});
+            const qint64 further = settledList(u, l);
+            QVERIFY(further > 0);
             lists << u + QLatin1Char('/') + l;
             rows << u + QLatin1Char('/') + QString::number(further);
         }
@@ -318,6 +349,130 @@ private Q_SLOTS:
                 QCOMPARE(monthState(u), QStringLiteral("rows 1 settled 1 entries 2 balance 0.00"));
                 QCOMPARE(posted, 1);
             }
+        }
+    }
+
+    // An entry of the client's account collecting the list's receivable
+    // against 财务结算反记账 of the list, either held inside its transaction
+    // while the other comes, or both released together: the collection
+    // comes after the reversal (the receivable settled by its one entry) or
+    // before it (the reversal took both back); never an entry kept on a
+    // receivable the reversal opened.
+    void aCollectionAgainstAListBeingReversedNeverStaysOnAnOpenRow()
+    {
+        const int n = restRounds(db->isPostgres());
+        int run = 0;
+        for (ClerkOrder order : kClerkOrders) {
+            QStringList lists, rows;
+            std::vector<std::pair<QString, qint64>> receivables;
+            for (int i = 0; i < n; ++i) {
+                const QString u = QStringLiteral("C%1%2").arg(run).arg(i), l = QStringLiteral("GC%1%2").arg(run).arg(i);
+                receivables.emplace_back(u, settledList(u, l));
+                QVERIFY(receivables.back().second > 0);
+                lists << u + QLatin1Char('/') + l;
+                rows << u + QLatin1Char('/') + QString::number(receivables.back().second);
+            }
+            const ClerkRun clerks = runPair(db->connectionString(), QStringList{QStringLiteral("reverse"), QStringLiteral("settlement")} + lists,
+                                            QStringList{QStringLiteral("collect")} + rows, order);
+            QString why;
+            QVERIFY2(ranClean(clerks, n, &why), qPrintable(why));
+            for (int i = 0; i < n; ++i) {
+                const auto& [u, receivable] = receivables[size_t(i)];
+                const QString state = collectionState(u, receivable);
+                const QString round = QStringLiteral("order %1 round %2: %3 / %4: %5")
+                                          .arg(run)
+                                          .arg(i)
+                                          .arg(clerks[0].lines.value(i), clerks[1].lines.value(i), state);
+                QVERIFY2(stored(clerks[0], i) && stored(clerks[1], i), qPrintable(round));
+                QVERIFY2(state == QStringLiteral("receivable 1 collected 1 settled 1 entries 1") ||
+                             state == QStringLiteral("receivable 0 collected 0 settled 0 entries 0"),
+                         qPrintable(round));
+            }
+            ++run;
+        }
+    }
+
+    // 删除 of an account entry that collected the list's receivable against
+    // 财务结算反记账 of the list: the deletion comes first (the reversal
+    // finds the row open) or after the reversal took the entry, and is then
+    // told the entry is gone; the receivable ends open without an entry.
+    void anEntryDeletedWhileItsListIsReversedIsToldItIsGone()
+    {
+        const int n = restRounds(db->isPostgres());
+        int run = 0;
+        for (ClerkOrder order : kClerkOrders) {
+            QStringList lists, entries;
+            std::vector<std::pair<QString, qint64>> receivables;
+            for (int i = 0; i < n; ++i) {
+                const QString u = QStringLiteral("D%1%2").arg(run).arg(i), l = QStringLiteral("GD%1%2").arg(run).arg(i);
+                receivables.emplace_back(u, settledList(u, l));
+                QVERIFY(receivables.back().second > 0);
+                unitaccount::EntryInput in;
+                in.unitId = u;
+                in.linkedId = QString::number(receivables.back().second);
+                in.feeType = QStringLiteral("UnitFee");
+                in.amount = QStringLiteral("2800.00");
+                in.summary = QStringLiteral("收费");
+                in.date = QStringLiteral("2025-06-10");
+                in.month = QStringLiteral("202506");
+                const settlement::Outcome collected = unitaccount::SaveEntry(in);
+                QVERIFY2(collected.ok, qPrintable(collected.message));
+                lists << u + QLatin1Char('/') + l;
+                entries << text(QStringLiteral("select max(ID) from B_UnitFeeInOut where UnitID=?"), {u});
+            }
+            const ClerkRun clerks = runPair(db->connectionString(), QStringList{QStringLiteral("reverse"), QStringLiteral("settlement")} + lists,
+                                            QStringList{QStringLiteral("entry-delete")} + entries, order);
+            QString why;
+            QVERIFY2(ranClean(clerks, n, &why), qPrintable(why));
+            for (int i = 0; i < n; ++i) {
+                const auto& [u, receivable] = receivables[size_t(i)];
+                const QString round = QStringLiteral("order %1 round %2: %3 / %4")
+                                          .arg(run)
+                                          .arg(i)
+                                          .arg(clerks[0].lines.value(i), clerks[1].lines.value(i));
+                QVERIFY2(stored(clerks[0], i), qPrintable(round));
+                if (!stored(clerks[1], i))
+                    QCOMPARE(said(clerks[1], i), QStringLiteral("当前选择的记录无效！"));
+                QCOMPARE(collectionState(u, receivable), QStringLiteral("receivable 0 collected 0 settled 0 entries 0"));
+            }
+            ++run;
+        }
+    }
+
+    // An entry of the client's account collecting the month's management
+    // fee against the fee's 反记账: the one that loses is told in its own
+    // words; the entry's clerk that the row he chose is gone.
+    void anAccountEntryLosingToTheFeeReversalIsToldTheRowIsGone()
+    {
+        const int n = restRounds(db->isPostgres());
+        int run = 0;
+        for (ClerkOrder order : kClerkOrders) {
+            QStringList months, rows;
+            for (int i = 0; i < n; ++i) {
+                const QString u = QStringLiteral("E%1%2").arg(run).arg(i);
+                const qint64 id = postedManagementFee(u, QStringLiteral("202505"));
+                months << u + QStringLiteral("/202505");
+                rows << u + QLatin1Char('/') + QString::number(id);
+            }
+            const ClerkRun clerks = runPair(db->connectionString(), QStringList{QStringLiteral("fee-unbook")} + months,
+                                            QStringList{QStringLiteral("collect")} + rows, order);
+            QString why;
+            QVERIFY2(ranClean(clerks, n, &why), qPrintable(why));
+            for (int i = 0; i < n; ++i) {
+                const QString u = QStringLiteral("E%1%2").arg(run).arg(i);
+                const QString round =
+                    QStringLiteral("order %1 round %2: %3 / %4").arg(run).arg(i).arg(clerks[0].lines.value(i), clerks[1].lines.value(i));
+                const bool reversed = stored(clerks[0], i), collected = stored(clerks[1], i);
+                QVERIFY2(reversed != collected, qPrintable(round));
+                if (reversed) {
+                    QCOMPARE(said(clerks[1], i), QStringLiteral("当前选择的记录无效！"));
+                    QCOMPARE(monthState(u), QStringLiteral("rows 0 settled 0 entries 0 balance 0.00"));
+                } else {
+                    QCOMPARE(said(clerks[0], i), QStringLiteral("当前月份已经费用已经收取，不能继续！"));
+                    QCOMPARE(monthState(u), QStringLiteral("rows 1 settled 1 entries 2 balance 0.00"));
+                }
+            }
+            ++run;
         }
     }
 

@@ -35,3 +35,6 @@ target_compile_definitions(test_wage_query_windows PRIVATE WAGE_LAYOUTS="${CMAKE
 corvane_test(test_money_clerks ${CMAKE_CURRENT_LIST_DIR}/test_money_clerks.cpp DB LIBS corvane_wages_logic)
 add_dependencies(test_money_clerks corvane_step_worker)
 corvane_test(test_money_core_keys ${CMAKE_CURRENT_LIST_DIR}/test_money_core_keys.cpp DB GROUP shell)
+# Two clerks at two workstations (corvane_step_worker) at the wage workbench.
+corvane_test(test_bench_clerks ${CMAKE_CURRENT_LIST_DIR}/test_bench_clerks.cpp DB LIBS corvane_wages_logic)
+add_dependencies(test_bench_clerks corvane_step_worker)

@@ -6,6 +6,7 @@
 #include "foundation/step_lock.h"
 #include "foundation/sys_para.h"
 
+#include <QSqlQuery>
 #include <QVariantList>
 
 namespace ledger {
@@ -70,6 +71,14 @@ bool LockListLedger(const QString& wageListId, QString* error)
 bool LockClientMonth(const QString& unitId, const QString& month, QString* error)
 {
     return LockStep(QStringLiteral("ledger-month:%1:%2").arg(unitId.trimmed(), month.trimmed()), error);
+}
+
+bool LockClient(const QString& unitId, QString* error)
+{
+    if (!IsPostgres())
+        return true;
+    QSqlQuery q(Connection());
+    return OpenQuery(q, QStringLiteral("select UnitID from E_UnitInfo where UnitID=? for update"), {unitId}, error);
 }
 
 }  // namespace ledger

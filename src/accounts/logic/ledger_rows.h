@@ -64,4 +64,13 @@ bool LockListLedger(const QString& wageListId, QString* error = nullptr);
 // reason in *error.
 bool LockClientMonth(const QString& unitId, const QString& month, QString* error = nullptr);
 
+// Inside the caller's transaction: holds the client's row (E_UnitInfo)
+// until the transaction ends, against another workstation that decides on
+// the client's management-fee rows of a month (B_UnitMonthFee): the monthly
+// management fee's 生成 and 记账, and the approval of a list, which writes
+// them when the month has none. Taken before the rows are read. SQLite: the
+// write transaction holds the database already. False with the reason in
+// *error.
+bool LockClient(const QString& unitId, QString* error = nullptr);
+
 }  // namespace ledger

@@ -138,6 +138,24 @@ void bookMovement(Steps& steps, bool moves, const QString& unitId, const Decimal
 
 }  // namespace
 
+HeldRow HoldRow(Steps& steps, const QString& id, const QString& unitId)
+{
+    HeldRow h;
+    QString month;
+    if (!lockRowMonth(steps, id, unitId, &month))
+        return h;
+    const LedgerRow row = readLocked(steps, id);
+    if (steps.failed || !row.found || row.unitId != unitId || row.payMonth != month)
+        return h;
+    h.found = true;
+    h.receivable = isReceivable(row.inOut);
+    h.feeType = row.feeType;
+    h.wageListId = row.wageListId;
+    h.payMonth = row.payMonth;
+    h.settled = row.boolPay == QLatin1String("1");
+    return h;
+}
+
 QString AlreadySettledMessage(bool receivable)
 {
     return receivable ? QStringLiteral("当前应收费用已经收费！") : QStringLiteral("当前应付费用已经付费！");

@@ -12,6 +12,8 @@
 // that re-reads the row and changes it only from the state it was chosen in;
 // the settlement moves the client's fee balance by the balance rule and
 // writes an account entry with the new balance.
+namespace acctsteps { class Steps; }
+
 namespace settlement {
 
 struct Outcome {
@@ -49,6 +51,20 @@ Outcome SettleRow(const SettleInput& in, const ledger::StatementCheck& check = {
 // meanwhile, gone, of another client or without a fee type are passed over.
 // One transaction: a failure keeps nothing.
 Outcome SettleBatch(const QString& unitId, const QStringList& ids, const ledger::StatementCheck& check = {});
+
+// Inside a step's transaction, before the step decides on one ledger row of
+// the client: holds the row's month of the client, then its wage list's
+// ledger (the keys every settlement and reversal of them takes, in that
+// order), and reads the row as it stands then. found false when the row is
+// gone, is not the client's or moved to another month meanwhile;
+// steps.failed when a statement failed.
+struct HeldRow {
+    bool found = false;
+    bool receivable = false;
+    QString feeType, wageListId, payMonth;
+    bool settled = false;   // boolPay '1'
+};
+HeldRow HoldRow(acctsteps::Steps& steps, const QString& id, const QString& unitId);
 
 // The message of a row settled already.
 QString AlreadySettledMessage(bool receivable);

@@ -33,6 +33,7 @@ Outcome done(const QString& message = {})
 
 const char* kSubmitted = "已提交不能再操作!";
 const char* kChanged = "当前费用状态已经改变，请重新查询！";
+const char* kInvalid = "当前选择的记录无效！";
 
 QString notManageFee() { return QStringLiteral("lower(coalesce(f.FeeType,''))<>'managefee'"); }
 
@@ -203,7 +204,7 @@ Outcome SaveEntry(const EntryInput& in, const ledger::StatementCheck& check)
             return refused(settlement::RolledBackMessage());
         if (!q->next()) {
             q->finish();
-            return refused(QStringLiteral("当前选择的记录无效！"));
+            return refused(QString::fromUtf8(kInvalid));
         }
         const bool submitted = q->value(0).toString() == QLatin1String("1");
         const bool bySettlement = !q->value(1).isNull();
@@ -224,13 +225,19 @@ Outcome SaveEntry(const EntryInput& in, const ledger::StatementCheck& check)
             return refused(QString::fromUtf8(kSubmitted));
     } else {
         const QString linked = in.linkedId.trimmed();
-        // a ledger row collected here: its client's month held first against
-        // a reversal of the month (the month read only to name the lock)
-        if (isDigits(linked)) {
-            const QVariant month =
-                GetValue(QStringLiteral("select coalesce(PayMonth,'') from B_ShoutPay where ID=? and UnitID=?"), {linked.toLongLong(), in.unitId});
-            if (month.isValid() && !ledger::LockClientMonth(in.unitId, month.toString()))
+        // a ledger row collected here: held as a settlement holds it (its
+        // client's month, then its wage list) against a reversal of either,
+        // and decided on as it stands then
+        settlement::HeldRow row;
+        if (!linked.isEmpty()) {
+            if (isDigits(linked))
+                row = settlement::HoldRow(steps, linked, in.unitId);
+            if (steps.failed)
                 return refused(settlement::RolledBackMessage());
+            if (!row.found || row.feeType.compare(in.feeType, Qt::CaseInsensitive) != 0)
+                return refused(QString::fromUtf8(kInvalid));
+            if (row.settled)
+                return refused(settlement::AlreadySettledMessage(row.receivable));
         }
         steps.exec(QStringLiteral("insert into B_UnitFeeInOut (WageListID,UnitID,FeeDate,FeeMonth,FeePrs,FeeIn,FeeOut,FeeType,"
                                   "FeeRemark,ByTime,ByPrsName,Remark,AccountCode,AccountName,boolSubmit) "
@@ -238,14 +245,11 @@ Outcome SaveEntry(const EntryInput& in, const ledger::StatementCheck& check)
                    {linked, in.unitId, date, in.month.trimmed(), in.feePrs, feeIn, feeOut, in.feeType, in.summary,
                     GetServerQDate(), OperatorInfo.OprName, in.memo, in.accountCode, in.accountName, submit});
         if (!linked.isEmpty() && !steps.failed) {
-            const bool receivable =
-                GetFieldValue(QStringLiteral("select lower(InOut) from B_ShoutPay where ID=?"), {linked.toLongLong()}, QString()) ==
-                QLatin1String("in");
             const int n = steps.exec(QStringLiteral("update B_ShoutPay set boolPay='1' where ID=? and UnitID=? and "
                                                     "lower(FeeType)=lower(?) and coalesce(boolPay,'0')<>'1'"),
                                      {linked.toLongLong(), in.unitId, in.feeType});
             if (n == 0)
-                return refused(settlement::AlreadySettledMessage(receivable));
+                return refused(settlement::AlreadySettledMessage(row.receivable));
         }
     }
     if (steps.failed || !tx.commit())
@@ -259,29 +263,50 @@ Outcome DeleteEntry(const QString& id, const ledger::StatementCheck& check)
     if (!tx.started())
         return refused(settlement::RolledBackMessage());
     Steps steps(check);
-    QSqlQuery* q = nullptr;
-    if (!steps.query(q, QStringLiteral("select coalesce(boolSubmit,'0'),FeeBalance,WageListID,UnitID,FeeType from B_UnitFeeInOut "
-                                       "where ID=?"),
-                     {id.toLongLong()}))
-        return refused(settlement::RolledBackMessage());
-    if (!q->next()) {
+    const QString entrySql = QStringLiteral(
+        "select coalesce(boolSubmit,'0'),FeeBalance,WageListID,UnitID,FeeType from B_UnitFeeInOut where ID=?");
+    struct Entry {
+        bool found = false, submitted = false, bySettlement = false;
+        QString linked, unitId, feeType;
+    };
+    const auto read = [&] {
+        Entry e;
+        QSqlQuery* q = nullptr;
+        if (!steps.query(q, entrySql, {id.toLongLong()}))
+            return e;
+        if (q->next()) {
+            e.found = true;
+            e.submitted = q->value(0).toString() == QLatin1String("1");
+            e.bySettlement = !q->value(1).isNull();
+            e.linked = q->value(2).toString().trimmed();
+            e.unitId = q->value(3).toString();
+            e.feeType = q->value(4).toString();
+        }
         q->finish();
-        return refused(QStringLiteral("当前选择的记录无效！"));
+        return e;
+    };
+    Entry e = read();
+    // the ledger row it reopens held first, as a settlement holds it, then
+    // the entry read again (a reversal of the row's list may have taken it)
+    if (e.found && isDigits(e.linked)) {
+        settlement::HoldRow(steps, e.linked, e.unitId);
+        if (!steps.failed)
+            e = read();
     }
-    const bool submitted = q->value(0).toString() == QLatin1String("1");
-    const bool bySettlement = !q->value(1).isNull();
-    const QString linked = q->value(2).toString().trimmed(), unitId = q->value(3).toString(), feeType = q->value(4).toString();
-    q->finish();
-    if (submitted)
+    if (steps.failed)
+        return refused(settlement::RolledBackMessage());
+    if (!e.found)
+        return refused(QString::fromUtf8(kInvalid));
+    if (e.submitted)
         return refused(QString::fromUtf8(kSubmitted));
-    if (bySettlement)
+    if (e.bySettlement)
         return refused(QStringLiteral("该费用由收付登记生成，不能删除！"));
     if (steps.exec(QStringLiteral("delete from B_UnitFeeInOut where ID=? and coalesce(boolSubmit,'0')<>'1'"), {id.toLongLong()}) == 0)
         return refused(QString::fromUtf8(kSubmitted));
     // a wage-list code names no ledger row: nothing to reopen
-    if (isDigits(linked))
+    if (isDigits(e.linked))
         steps.exec(QStringLiteral("update B_ShoutPay set boolPay='0' where ID=? and UnitID=? and lower(FeeType)=lower(?)"),
-                   {linked.toLongLong(), unitId, feeType});
+                   {e.linked.toLongLong(), e.unitId, e.feeType});
     if (steps.failed || !tx.commit())
         return refused(settlement::RolledBackMessage());
     return done();

@@ -1,5 +1,7 @@
 #include "accounts/logic/unit_month_dzd.h"
 
+#include "accounts/logic/unit_month_kpi.h"
+
 #include "foundation/dialect.h"
 #include "foundation/like_pattern.h"
 #include "foundation/operator_info.h"
@@ -414,7 +416,10 @@ Outcome Build(const QString& unitId, const QString& month)
         return failed();
     // one build of a client's month at a time: its rows are deleted and written again
     QString lockError;
-    if (!LockStep(QStringLiteral("unit-month-statement:%1:%2").arg(unitId, m), &lockError))
+    // and the month's client rows: 调入 writes the client's row when the
+    // month has none, 初始化 writes the month's rows when it has none
+    if (!LockStep(QStringLiteral("unit-month-statement:%1:%2").arg(unitId, m), &lockError) ||
+        !unitkpi::LockMonthRows(m, &lockError))
         return failed();
     const QString wageListId = WageListOf(unitId, m);
     for (const Statement& s : buildStatements(unitId, m, wageListId))

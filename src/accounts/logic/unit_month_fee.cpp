@@ -192,7 +192,12 @@ Outcome Generate(const QString& unitId, const QString& month)
     TransactionGuard tx;
     if (!tx.started())
         return failed(QStringLiteral("生成失败，请稍候重试！"));
-    // inside: a clerk may have posted the month meanwhile
+    // inside, after another workstation's 生成, 记账 or approval of the
+    // client: a clerk may have posted the month meanwhile
+    if (!ledger::LockClient(unitId)) {
+        tx.rollback();
+        return failed(QStringLiteral("生成失败，请稍候重试！"));
+    }
     if (anyPosted(unitId, month, &unread) || unread) {
         tx.rollback();
         return failed(unread ? QStringLiteral("生成失败，请稍候重试！") : kGenerateRefused);
@@ -317,7 +322,13 @@ Outcome Post(const FeeRow& row)
     TransactionGuard tx;
     if (!tx.started())
         return failed(kFailed);
-    // every row of the month goes from unposted to posted, or none
+    // after another workstation's 生成 of the month (which deletes and
+    // writes its rows again): every row of the month goes from unposted to
+    // posted, or none
+    if (!ledger::LockClient(row.unitId)) {
+        tx.rollback();
+        return failed(kFailed);
+    }
     bool counted = false;
     const int rowsOfMonth =
         GetValue(QStringLiteral("select count(*) from B_UnitMonthFee where UnitID=? and TheMonth=?"), {row.unitId, row.month}, &counted)

@@ -4,6 +4,7 @@
 #include "foundation/like_pattern.h"
 #include "foundation/operator_info.h"
 #include "foundation/schema_text.h"
+#include "foundation/step_lock.h"
 #include "foundation/text_helpers.h"
 #include "foundation/transactions.h"
 
@@ -351,10 +352,14 @@ QString MonthError(const QString& month)
 QString FailedMessage(const QString& action) { return action + QStringLiteral("失败，本次操作未做任何修改！"); }
 
 std::optional<Outcome> RefuseRewrite(TransactionGuard& tx, const QString& action, bool replace,
-                                     const std::function<bool()>& monthHasRows, bool* hasRows)
+                                     const std::function<bool()>& monthHasRows, bool* hasRows, const QString& lockKey)
 {
     if (!tx.started())
         return failed(FailedMessage(action));
+    if (!lockKey.isEmpty() && !LockStep(lockKey)) {
+        tx.rollback();
+        return failed(FailedMessage(action));
+    }
     const bool rows = monthHasRows();
     if (hasRows)
         *hasRows = rows;
@@ -401,6 +406,12 @@ bool MonthHasRows(const QString& month)
     return RecordExists(QStringLiteral("select 1 from B_UnitMonthKPI where TheMonth=?"), {month.trimmed()});
 }
 
+namespace {
+QString monthRowsKey(const QString& month) { return QStringLiteral("unit-kpi-rows:") + month.trimmed(); }
+}  // namespace
+
+bool LockMonthRows(const QString& month, QString* error) { return LockStep(monthRowsKey(month), error); }
+
 Outcome InitializeMonth(const QString& month, bool replace)
 {
     const QString m = month.trimmed();
@@ -409,7 +420,7 @@ Outcome InitializeMonth(const QString& month, bool replace)
     const QString action = QStringLiteral("初始化");
     TransactionGuard tx(TransactionGuard::AllOrNothing);
     bool hasRows = false;
-    if (const auto refused = RefuseRewrite(tx, action, replace, [&] { return MonthHasRows(m); }, &hasRows))
+    if (const auto refused = RefuseRewrite(tx, action, replace, [&] { return MonthHasRows(m); }, &hasRows, monthRowsKey(m)))
         return *refused;
     if (hasRows) {
         QString del = QStringLiteral("delete from B_UnitMonthKPI where TheMonth=?");

@@ -55,8 +55,15 @@ bool OpeningCountsOpen(const QString& unitIdsText, const QString& month);
 // 初始化: the month's rows made again from the clients not stopped (an
 // operator who is no administrator replaces only his clients' rows). When
 // rows exist and `replace` is false nothing is written and needsConfirm set.
+// Two at once leave one row per client: the month's rows are asked for
+// after another workstation's 初始化 is in.
 bool MonthHasRows(const QString& month);
 Outcome InitializeMonth(const QString& month, bool replace);
+// Inside the caller's transaction: holds the month's rows against another
+// workstation that decides whether a client has its row of the month
+// (初始化, the monthly statement's 调入), until the transaction ends. Taken
+// before the rows are read. False with the reason in *error.
+bool LockMonthRows(const QString& month, QString* error = nullptr);
 
 // 单个生成 of one client's row. A client without a wage list of the month
 // gives "<name> 不存在本月对应的工资及各项费用数据！" (unless quiet); one
@@ -86,8 +93,11 @@ bool Exec(const QString& sql, const SqlParams& params = {});
 // rows anew: the answer it gives instead of writing. FailedMessage(action)
 // when the transaction did not start; needsConfirm (rolled back) when the
 // month has rows (`monthHasRows`, asked inside the transaction; its answer
-// in *hasRows) and `replace` is false.
+// in *hasRows) and `replace` is false. A non-empty `lockKey` is taken
+// (LockStep) before the rows are asked for, so that two rewrites of the
+// month take turns; FailedMessage(action) when it cannot be taken.
 std::optional<Outcome> RefuseRewrite(TransactionGuard& tx, const QString& action, bool replace,
-                                     const std::function<bool()>& monthHasRows, bool* hasRows = nullptr);
+                                     const std::function<bool()>& monthHasRows, bool* hasRows = nullptr,
+                                     const QString& lockKey = {});
 
 }  // namespace unitkpi

@@ -27,6 +27,10 @@ Outcome failed(const QString& message)
     return out;
 }
 
+// The summary and the counts of a month are rebuilt (deleted and written
+// again) by one workstation at a time: both write the month's counts.
+QString summaryKey(const QString& month) { return QStringLiteral("unit-kpi-summary:") + month; }
+
 QString money(const QString& expr) { return SqlMoneySum(QStringLiteral("coalesce(%1,0)").arg(expr)); }
 
 void deptCondition(const QString& deptId, QString* sql, SqlParams* params)
@@ -218,7 +222,7 @@ Outcome GenerateSummary(const QString& month, bool replace)
         return failed(MonthError(m));
     const QString action = QStringLiteral("生成");
     TransactionGuard tx(TransactionGuard::AllOrNothing);
-    if (const auto refused = RefuseRewrite(tx, action, replace, [&] { return SummaryExists(m); }))
+    if (const auto refused = RefuseRewrite(tx, action, replace, [&] { return SummaryExists(m); }, nullptr, summaryKey(m)))
         return *refused;
     const QString previous =
         GetFieldValue(QStringLiteral("select max(TheMonth) from B_UnitMonthInsureKPI where TheMonth<?"), {m}, QString());
@@ -331,7 +335,7 @@ Outcome GenerateCounts(const QString& month, bool replace)
         return failed(MonthError(m));
     const QString action = QStringLiteral("生成");
     TransactionGuard tx(TransactionGuard::AllOrNothing);
-    if (const auto refused = RefuseRewrite(tx, action, replace, [&] { return CountsExist(m); }))
+    if (const auto refused = RefuseRewrite(tx, action, replace, [&] { return CountsExist(m); }, nullptr, summaryKey(m)))
         return *refused;
     const bool ok = Exec(QStringLiteral("delete from B_UnitCountKPI where TheMonth=?"), {m}) && buildCounts(m, false);
     if (!ok || !tx.commit()) {

@@ -8,6 +8,8 @@
 #include "foundation/lookups.h"
 #include "foundation/operator_info.h"
 #include "foundation/schema.h"
+#include "foundation/statements.h"
+#include "foundation/step_lock.h"
 #include "foundation/transactions.h"
 #include "insurance/logic/add_del_import.h"
 #include "insurance_month/logic/month_list.h"
@@ -30,6 +32,41 @@ Outcome failed() { return refused(QStringLiteral("操作失败，本次操作未
 
 QString likeClause() { return QStringLiteral(" like ?") + LikeEscapeClause(); }
 
+StatementHook& hook()
+{
+    static StatementHook h;
+    return h;
+}
+
+// A statement of 初始化 or of the lock, offered to the test hook first.
+bool exec(const QString& sql, const SqlParams& params)
+{
+    if (hook() && !hook()(sql)) {
+        ReportFailedStatement(sql, QStringLiteral("refused"));
+        return false;
+    }
+    return ExecSQLCmd(sql, params);
+}
+
+// Inside the caller's transaction: holds the kind's month against another
+// workstation's 初始化, 锁定 or 解锁 of it until the transaction ends, so
+// that what 初始化 reads (rows, the lock) stays as read. Taken before the
+// month is read.
+bool lockMonth(const QString& table, const QString& month)
+{
+    return LockStep(QStringLiteral("month-stat:%1:%2").arg(table, month));
+}
+
+// 锁定 / 解锁: the lock mark of every row of the month.
+Outcome setLocked(const QString& table, const QString& month, const QVariant& mark)
+{
+    TransactionGuard tx(TransactionGuard::AllOrNothing);
+    if (!tx.started() || !lockMonth(table, month) ||
+        !exec(QStringLiteral("update %1 set locked=? where TheMonth=?").arg(table), {mark, month}) || !tx.commit())
+        return failed();
+    return {};
+}
+
 bool identifier(const QString& name)
 {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
@@ -37,6 +74,8 @@ bool identifier(const QString& name)
 }
 
 }  // namespace
+
+void SetStatementHook(StatementHook h) { hook() = std::move(h); }
 
 QString StatTable(const QString& kind)
 {
@@ -102,11 +141,11 @@ Outcome Initialize(const QString& kind, const QString& month, bool overwrite)
     if (!IsMonthStr(month))
         return refused(monthlist::BadMonthMessage());
     TransactionGuard tx(TransactionGuard::AllOrNothing);
-    if (!tx.started())
+    if (!tx.started() || !lockMonth(t, month))
         return failed();
     if (StateOf(kind, month).locked)
         return refused(LockedInitMessage());
-    if (overwrite && !ExecSQLCmd(QStringLiteral("delete from %1 where TheMonth=?").arg(t), {month}))
+    if (overwrite && !exec(QStringLiteral("delete from %1 where TheMonth=?").arg(t), {month}))
         return failed();
     const QString insert =
         QStringLiteral("insert into %1 (UnitID,UnitName,ShortName,Dept_id,CustomType,TheMonth,UnitInsureCode,ChargeBy) "
@@ -114,7 +153,7 @@ Outcome Initialize(const QString& kind, const QString& month, bool overwrite)
                        "where coalesce(bool%2,'0')='1' and UnitID is not null and UnitID not in "
                        "(select UnitID from %1 where TheMonth=? and UnitID is not null)")
             .arg(t, kind);
-    if (!ExecSQLCmd(insert, {month, month}))
+    if (!exec(insert, {month, month}))
         return failed();
     // the latest earlier month that has rows, not necessarily the month before
     const QString prev = GetFieldValue(QStringLiteral("select max(TheMonth) from %1 where TheMonth<?").arg(t), {month}, QString()).trimmed();
@@ -160,9 +199,7 @@ Outcome Lock(const QString& kind, const QString& month)
         return failed();
     if (!IsMonthStr(month))
         return refused(monthlist::BadMonthMessage());
-    if (!ExecSQLCmd(QStringLiteral("update %1 set locked='1' where TheMonth=?").arg(t), {month}))
-        return failed();
-    return {};
+    return setLocked(t, month, QStringLiteral("1"));
 }
 
 Outcome Unlock(const QString& kind, const QString& month)
@@ -174,9 +211,7 @@ Outcome Unlock(const QString& kind, const QString& month)
         return refused(UnlockRightMessage());
     if (!IsMonthStr(month))
         return refused(monthlist::BadMonthMessage());
-    if (!ExecSQLCmd(QStringLiteral("update %1 set locked=null where TheMonth=?").arg(t), {month}))
-        return failed();
-    return {};
+    return setLocked(t, month, QVariant());
 }
 
 const QStringList& EditableFields()

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // The month statistics of a kind (B_<kind>MonthStat): one row per insured
 // client and natural month with the fees the agency reported, the head
@@ -52,7 +53,8 @@ QString UnlockRightMessage();  // "只有管理员有权限解除锁定"
 // kind, its general specialist), and every row of the month takes its
 // opening count from the closing count of the latest earlier month that has
 // rows (clients without a row there keep theirs). Refused while the month is
-// locked (checked again inside the transaction). One transaction.
+// locked (checked again inside the transaction). One transaction; two at
+// once, or one against 锁定 / 解锁 of the month, take turns.
 Outcome Initialize(const QString& kind, const QString& month, bool overwrite);
 
 // 计算合计: FeeTotal and EndPrsCount of every row of the month (whatever
@@ -73,6 +75,11 @@ const QStringList& EditableFields();
 // of the row is written then.
 bool WriteRow(const QString& kind, const QString& id, const QHash<QString, QString>& fields, QString* error);
 QString LockedEditMessage();   // "当前已经锁定，不能修改！"
+
+// Test seam: called before each statement of 初始化, 锁定 and 解锁 that
+// writes; false makes it fail.
+using StatementHook = std::function<bool(const QString& sql)>;
+void SetStatementHook(StatementHook hook);
 
 // ---- the month fee import ----
 

@@ -151,16 +151,6 @@ Refusal dataCheck(const QString& listId)
     return {};
 }
 
-// Holds the client's row until the transaction ends (SQLite: the write
-// transaction holds the database already).
-bool lockClient(const QString& unitId)
-{
-    if (!IsPostgres())
-        return true;
-    QSqlQuery q(Connection());
-    return OpenQuery(q, QStringLiteral("select UnitID from E_UnitInfo where UnitID=? for update"), {unitId});
-}
-
 using Summary = liststeps::FeeSummary;
 
 struct Approval {
@@ -489,7 +479,7 @@ Outcome ApproveList(const ApproveInput& in)
         return refused(kFailed);
     // approvals of one client run one after the other: what one bills for
     // the month the next one sees
-    if (!lockClient(in.unitId)) {
+    if (!ledger::LockClient(in.unitId)) {
         tx.rollback();
         return refused(kFailed);
     }

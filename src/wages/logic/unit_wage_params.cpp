@@ -5,6 +5,7 @@
 #include "foundation/operator_info.h"
 #include "foundation/schema_text.h"
 #include "foundation/statements.h"
+#include "foundation/step_lock.h"
 #include "foundation/transactions.h"
 #include "wages/logic/wage_rows.h"
 
@@ -138,6 +139,10 @@ InitResult InitWageItems(const QString& unitId, QString* error)
         fail(error, LastTransactionError());
         return InitResult::Failed;
     }
+    // the client's items are asked for after another workstation's 初始化
+    // of them is in
+    if (!LockStep(QStringLiteral("wage-items:") + unitId, error))
+        return InitResult::Failed;
     if (RecordExists(QStringLiteral("select ID from D_WageItem where unitid=?"), {unitId}))
         return InitResult::HasItems;
     std::vector<SqlParams> rows;

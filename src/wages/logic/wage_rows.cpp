@@ -101,10 +101,32 @@ bool WriteBack::write(QString* error)
     return Exec(QStringLiteral("delete from ") + scratch, {}, error);
 }
 
+namespace {
+StatementHook& hook()
+{
+    static StatementHook h;
+    return h;
+}
+
+// The hook lets the statement run; false with *error when it refuses.
+bool allowed(const QString& sql, QString* error)
+{
+    if (!hook() || hook()(sql))
+        return true;
+    if (error)
+        *error = QStringLiteral("refused");
+    return false;
+}
+}  // namespace
+
+void SetStatementHook(StatementHook h) { hook() = std::move(h); }
+
 bool InsertRows(const QString& table, const QStringList& columns, const std::vector<SqlParams>& rows, QString* error)
 {
     if (rows.empty())
         return true;
+    if (!allowed(QStringLiteral("insert into ") + table, error))
+        return false;
     BulkInsert bulk(table, columns);
     for (const SqlParams& r : rows)
         bulk.addRow(r);
@@ -118,6 +140,8 @@ bool InsertRows(const QString& table, const QStringList& columns, const std::vec
 
 bool Exec(const QString& sql, const SqlParams& params, QString* error)
 {
+    if (!allowed(sql, error))
+        return false;
     QString e;
     if (ExecStep(sql, params, &e))
         return true;

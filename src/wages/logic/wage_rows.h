@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 // The engine's reading and writing of wage rows: the rows of a statement
@@ -65,5 +66,10 @@ bool InsertRows(const QString& table, const QStringList& columns, const std::vec
 
 // Runs a statement quietly; false with *error.
 bool Exec(const QString& sql, const SqlParams& params, QString* error);
+
+// Test seam: called before each statement of Exec and each InsertRows
+// (as "insert into <table>"); false makes it fail.
+using StatementHook = std::function<bool(const QString& sql)>;
+void SetStatementHook(StatementHook hook);
 
 }  // namespace wagerows

@@ -63,6 +63,9 @@ ListHead head(const QString& listId)
 
 const QString kListGone = QStringLiteral("该列表已被其他操作员提交或删除，请刷新后重试！");
 
+// The key of a list's 计算 and 提交.
+QString submitKey(const QString& wageListId) { return QStringLiteral("wagelist-submit:") + wageListId; }
+
 }  // namespace
 
 QString NoListText(Bench bench)
@@ -118,6 +121,11 @@ Outcome CalculateList(const QString& unitId, const QString& wageListId, const Ca
     TransactionGuard guard(TransactionGuard::AllOrNothing);
     if (!guard.started())
         return failed(action, LastTransactionError());
+    // after another workstation's 计算 or 提交 of the list: the list's fee
+    // rows are deleted and written again, and only while it is not submitted
+    QString lockError;
+    if (!LockStep(submitKey(wageListId), &lockError))
+        return failed(action, lockError);
     const ListHead h = head(wageListId);
     if (!h.found || h.submitted == QLatin1String("1"))
         return refused(kListGone);
@@ -180,7 +188,7 @@ Outcome SubmitList(Bench bench, const QString& wageListId)
     if (!guard.started())
         return failed(QStringLiteral("提交"), LastTransactionError());
     QString error;
-    if (!LockStep(QStringLiteral("wagelist-submit:") + wageListId, &error))
+    if (!LockStep(submitKey(wageListId), &error))
         return failed(QStringLiteral("提交"), error);
     const ListHead h = head(wageListId);
     if (!h.found || h.submitted == QLatin1String("1"))

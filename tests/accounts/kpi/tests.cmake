@@ -1,3 +1,6 @@
 corvane_test(test_unit_month_kpi ${CMAKE_CURRENT_LIST_DIR}/test_unit_month_kpi.cpp DB GROUP kpi_logic LIBS corvane_wages_logic)
 corvane_test(test_kpi_summary ${CMAKE_CURRENT_LIST_DIR}/test_kpi_summary.cpp DB GROUP kpi_logic LIBS corvane_wages_logic)
 corvane_test(test_kpi_windows ${CMAKE_CURRENT_LIST_DIR}/test_kpi_windows.cpp DB)
+# Two clerks at two workstations (corvane_step_worker) on one month's figures.
+corvane_test(test_kpi_clerks ${CMAKE_CURRENT_LIST_DIR}/test_kpi_clerks.cpp DB LIBS corvane_wages_logic)
+add_dependencies(test_kpi_clerks corvane_step_worker)
