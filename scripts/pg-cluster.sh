@@ -1,13 +1,24 @@
 # A private PostgreSQL cluster in a temporary folder on a free port of
 # 127.0.0.1. Source it, then call pg_cluster_start / pg_cluster_stop.
 # pg_cluster_start sets PG_SPEC="host=127.0.0.1;port=N;user=postgres".
-# The folder is made under PG_CLUSTER_BASE (default /tmp).
+# The folder is made under PG_CLUSTER_BASE; by default in memory (/dev/shm)
+# when that has 2 GB free, else /tmp. The tests make and drop test databases
+# by the hundred, some 1,500 files each: on a disk mounted with online discard
+# every removed file waits for the device, seconds for each dropped database.
 
 pg_cluster_start() {
   local bindir
   bindir="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)"
   if [ -z "$bindir" ]; then echo "PostgreSQL binaries not found"; return 1; fi
-  PG_DIR="$(mktemp -d "${PG_CLUSTER_BASE:-/tmp}/corvane-pg.XXXXXX")"
+  local base="${PG_CLUSTER_BASE:-}"
+  if [ -z "$base" ]; then
+    base=/tmp
+    if [ -d /dev/shm ] && [ -w /dev/shm ] &&
+       [ "$(df -Pk /dev/shm 2>/dev/null | awk 'NR == 2 { print $4 }')" -ge 2097152 ] 2>/dev/null; then
+      base=/dev/shm
+    fi
+  fi
+  PG_DIR="$(mktemp -d "$base/corvane-pg.XXXXXX")"
   chmod 755 "$PG_DIR"
   PG_PORT=54329
   while (exec 3<>/dev/tcp/127.0.0.1/$PG_PORT) 2>/dev/null; do PG_PORT=$((PG_PORT + 1)); done

@@ -126,8 +126,8 @@ private Q_SLOTS:
             {{QStringLiteral("zp-copy"), hold}, {QStringLiteral("zp-copy")}},
             {QStringList{QStringLiteral("invite"), hold} + invite.mid(1), QStringList{QStringLiteral("invite")} + invite.mid(1)}};
         std::vector<Clerk> clerks;
-        for (const auto& [first, second] : pairs) {
-            const ClerkRun pair = RunClerksHeld(QStringLiteral("corvane_clerk_worker"), cs, {first, second}, {0});
+        for (const auto& [heldClerk, otherClerk] : pairs) {
+            const ClerkRun pair = RunClerksHeld(QStringLiteral("corvane_clerk_worker"), cs, {heldClerk, otherClerk}, {0});
             clerks.insert(clerks.end(), pair.begin(), pair.end());
         }
         for (const Clerk& c : clerks)

@@ -281,6 +281,12 @@ TestDatabase::~TestDatabase()
 {
     DM->Disconnect();
     DBConnected = false;
+    // dropped at once: a process that makes hundreds of test databases keeps
+    // one at a time; a session still on it (a clerk's process just killed)
+    // is ended
+    if (!m_pgName.isEmpty()
+        && PgTestAdminExec(QStringLiteral("drop database if exists %1 with (force)").arg(m_pgName)))
+        madeDatabases().removeAll(m_pgName);
 }
 
 void TestDatabase::cleanupAll()

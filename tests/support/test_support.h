@@ -48,8 +48,9 @@ private:
 
 // A fresh database made from the declared schema, connected as the
 // program's connection: SQLite always; PostgreSQL when CORVANE_TEST_PG holds
-// "host=...;port=...;user=..." (test.sh sets it for the second run). The
-// PostgreSQL databases are dropped together when the test process ends.
+// "host=...;port=...;user=..." (test.sh sets it for the second run). A
+// PostgreSQL database is dropped when its object ends; any left over, when
+// the test process ends.
 class TestDatabase
 {
 public:

@@ -461,6 +461,9 @@ private Q_SLOTS:
                                    .arg(StepLockNumber(QStringLiteral("wagelist:") + U))));
             } else {
                 QVERIFY2(q.exec(QStringLiteral("begin immediate")), qPrintable(q.lastError().text()));
+                // this workstation waits for the other's write lock a short
+                // while, not the connection's ten seconds, before it is refused
+                QVERIFY(QSqlQuery(Connection()).exec(QStringLiteral("pragma busy_timeout=300")));
             }
             Target t = target();
             t.overwrite = true;
