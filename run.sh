@@ -9,6 +9,7 @@ cmake -S . -B build-run -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_BUI
 cmake --build build-run -j "$(nproc)" --target Corvane
 BIN=build-run/bin
 if [ ! -f "$BIN/deploy.ini" ]; then
-  printf '[DataBaseType]\r\nDataBaseType=Access\r\n[ConnDB]\r\nConnDBType=1\r\nConnTimeOut=10\r\n[DataBase]\r\nDataBaseName=Corvane.db\r\nUser ID=\r\nPassword=\r\nDataSource=\r\n' > "$BIN/deploy.ini"
+  # it holds the database password: readable by its owner only, as the program writes it
+  (umask 077 && printf '[DataBaseType]\r\nDataBaseType=Access\r\n[ConnDB]\r\nConnDBType=1\r\nConnTimeOut=10\r\n[DataBase]\r\nDataBaseName=Corvane.db\r\nUser ID=\r\nPassword=\r\nDataSource=\r\n' > "$BIN/deploy.ini")
 fi
 exec "$BIN/Corvane" "$@"

@@ -340,7 +340,15 @@ private Q_SLOTS:
             c.click();
             QVERIFY2(missing(c.layout), c.name);
             if (*c.person) {
-                QVERIFY2(m_pages.size() >= 1, c.name);
+                // the grid's visible columns under their captions, one page:
+                // no column of the database by its name
+                QVERIFY2(m_pages.size() == 1, c.name);
+                const QStringList texts = m_pages.first().split(QLatin1Char('|'));
+                QVERIFY2(texts.contains(QString::fromUtf8(c.person)), c.name);
+                for (const char* caption : {"派遣单位", "姓名", "操作员"})
+                    QVERIFY2(texts.contains(QString::fromUtf8(caption)), qPrintable(QString::fromUtf8(c.name) + m_pages.first()));
+                for (const char* field : {"ID", "PrsID", "UnitID", "PrsName", "UnitName", "boolSelect", "批号"})
+                    QVERIFY2(!texts.contains(QString::fromUtf8(field)), qPrintable(QString::fromUtf8(c.name) + m_pages.first()));
             } else {
                 QVERIFY2(m_pages.isEmpty() && designs == 1, c.name);
             }

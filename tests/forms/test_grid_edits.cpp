@@ -10,6 +10,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QTableView>
 
 namespace {
@@ -242,6 +245,44 @@ private Q_SLOTS:
         w.cxGrid->SetCurrentRow(1);
         QCOMPARE(count("Name='张三' and Amount=0.1"), 1);
         QVERIFY(!w.cxGrid->HasHeldEdits());
+    }
+
+    // Inside the main window Esc cancels the cell being typed and nothing
+    // more: a second Esc leaves the window open with what it holds. A dialog
+    // keeps Esc as its 取消.
+    void escapeInsideTheMainWindowOnlyCancelsTheEdit()
+    {
+        createTickTable(2);
+        QMdiArea area;
+        area.resize(900, 600);
+        area.show();
+        QPointer<TfrmTickList> w = new TfrmTickList(C::WindowTick, TEditWrite::OnSave);
+        w->Create();
+        QMdiSubWindow* frame = area.addSubWindow(w);
+        frame->showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        QTableView* view = w->cxGrid->View();
+        QVERIFY(w->cxGrid->SetTicked(0, true));
+        view->setFocus();
+        view->setCurrentIndex(view->model()->index(0, 1));
+        view->edit(view->currentIndex());
+        auto* editor = view->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->setText(QStringLiteral("王五"));
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QCOMPARE(w->cxGrid->DisplayText(0, 1), QStringLiteral("p1"));   // the edit is cancelled
+        QTest::keyClick(view, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(w && w->isVisible() && !frame->isHidden());
+        QVERIFY(area.subWindowList().contains(frame));
+        QVERIFY(w->cxGrid->IsTicked(0));   // the tick stays
+        QCOMPARE(count("Name='王五'"), 0);
+
+        TfrmTickList dialog(C::WindowTick);
+        dialog.Create();
+        dialog.show();
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
     }
 
     // Enter moves along the row's shown cells and on to the next row; a cell

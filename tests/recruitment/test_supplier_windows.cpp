@@ -1,6 +1,8 @@
 #include "forms/base/form_seams.h"
 #include "forms/grid/data_grid.h"
 #include "forms/grid/query_dataset.h"
+#include "forms/report/report_preview.h"
+#include "platform/report/report_engine.h"
 #include "forms/sheets/sheet_forms.h"
 #include "foundation/message_box.h"
 #include "foundation/operator.h"
@@ -316,6 +318,33 @@ private Q_SLOTS:
             }
         QVERIFY(shown > 10);
         QCOMPARE(f->findChild<QLineEdit*>(QStringLiteral("dbeSpecName"))->text(), QStringLiteral("机械制造"));
+
+        // Without a stored layout the rows print as the grid shows them: its
+        // visible columns under their captions, fitted to one page's width,
+        // no column of the database by its name.
+        TempProgramFolder folder;
+        QList<QStringList> pages;
+        SetReportPreviewRunner([&pages](ReportPreviewDialog& d) {
+            report::Report& r = d.report();
+            for (int p = 0; p < r.prepare(); ++p) {
+                QStringList page;
+                for (const report::PageText& t : r.pageTexts(p))
+                    page << t.text;
+                pages << page;
+            }
+        });
+        msgs.clear();
+        f->pbbPrintViewClick();
+        SetReportPreviewRunner({});
+        QCOMPARE(msgs.count(), 1);   // the missing layout is said
+        QCOMPARE(pages.size(), 1);
+        const QStringList& texts = pages.first();
+        for (const char* caption : {"应聘岗位", "姓名", "身份证号", "推荐供应商", "添加人员"})
+            QVERIFY2(texts.contains(QString::fromUtf8(caption)), qPrintable(texts.join(QLatin1Char('|'))));
+        QCOMPARE(texts.count(QStringLiteral("某人")), 3);
+        QVERIFY(texts.indexOf(QStringLiteral("应聘岗位")) < texts.indexOf(QStringLiteral("姓名")));
+        for (const char* field : {"ID", "PrsName", "PrsCode", "ArchName", "boolSelect", "出生日期", "Photo"})
+            QVERIFY2(!texts.contains(QString::fromUtf8(field)), qPrintable(texts.join(QLatin1Char('|'))));
     }
 
     // The batch update refuses the empty content; the chosen caption heads column B.

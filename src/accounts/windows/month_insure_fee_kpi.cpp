@@ -1,5 +1,7 @@
 #include "accounts/windows/month_insure_fee_kpi.h"
 
+#include "forms/report/report_print.h"
+
 #include "accounts/logic/unit_month_kpi_summary.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/data_grid.h"
@@ -193,8 +195,7 @@ void TfrmMonthInsureFeeKPI::pbbPrintClick()
         v.insert(QStringLiteral("CustomName"), conditions->CustomType());
     v.insert(QStringLiteral("CorpName"), GetSysPara(QStringLiteral("CorpName"), QString()));
     v.insert(QStringLiteral("TheMonth"), kpisummary::MonthText(edtMonth1->text(), edtMonth2->text()));
-    cxGrid->PublishShownColumns();
-    kpigrid::PrintList(ADOQuery, Caption(), v, false, this);
+    PrintListReport(cxGrid, ADOQuery, Caption(), v, false, this);
 }
 
 void TfrmMonthInsureFeeKPI::bbPrintClick()
@@ -209,16 +210,14 @@ void TfrmMonthInsureFeeKPI::bbPrintClick()
     for (int i = 0; i < InsureKinds().size(); ++i)
         v.insert(QStringLiteral("InsureType%1").arg(i + 1), GetInsureName(InsureKinds().at(i)));
     v.insert(QStringLiteral("CorpName"), GetSysPara(QStringLiteral("CorpName"), QString()));
-    cxGrid->PublishShownColumns();
-    kpigrid::PrintList(ADOQuery, Caption(), v, false, this);
+    PrintListReport(cxGrid, ADOQuery, Caption(), v, false, this);
 }
 
 void TfrmMonthInsureFeeKPI::pbbPrintCustomClick()
 {
     if (!ADOQuery->Active())
         return;
-    cxGrid->PublishShownColumns();
-    kpigrid::PrintList(ADOQuery, Caption(), {}, true, this);
+    PrintListReport(cxGrid, ADOQuery, Caption(), {}, true, this);
 }
 
 void TfrmMonthInsureFeeKPI::bbSaveAsClick() { ExportGrid(cxGrid); }

@@ -1,5 +1,7 @@
 #include "accounts/windows/unit_count_kpi.h"
 
+#include "forms/report/report_print.h"
+
 #include "accounts/logic/unit_month_kpi_summary.h"
 #include "accounts/windows/unit_month_kpi_grid.h"
 #include "forms/base/named_widgets.h"
@@ -257,8 +259,7 @@ void TfrmUnitCountSearch::bbPrintClick()
                               {QStringLiteral("TheMonth2"), edtMonth1->text().trimmed()},
                               {QStringLiteral("oprname"), OperatorInfo.OprName},
                               {QStringLiteral("CorpName"), GetSysPara(QStringLiteral("CorpName"), QString())}};
-    cxGrid->PublishShownColumns();
-    kpigrid::PrintList(ADOQuery, ReportName(), v, false, this);
+    PrintListReport(cxGrid, ADOQuery, ReportName(), v, false, this);
 }
 
 void TfrmUnitCountSearch::pbbPrintViewClick()
@@ -271,13 +272,12 @@ void TfrmUnitCountSearch::pbbPrintViewClick()
     }
     QHash<QString, QString> v{{QStringLiteral("oprname"), OperatorInfo.OprName},
                               {QStringLiteral("CorpName"), GetSysPara(QStringLiteral("CorpName"), QString())}};
-    cxGrid->PublishShownColumns();
-    kpigrid::PrintList(ADOQuery, ReportName(), v, false, this);
+    PrintListReport(cxGrid, ADOQuery, ReportName(), v, false, this);
 }
 
 void TfrmUnitCountSearch::pbbPrintCustomClick()
 {
     if (!ADOQuery->Active())
         return;
-    kpigrid::PrintList(ADOQuery, ReportName(), {}, true, this);
+    PrintListReport(cxGrid, ADOQuery, ReportName(), {}, true, this);
 }

@@ -350,12 +350,6 @@ QStringList TKpiConditions::UnitIds() const
 
 namespace kpigrid {
 
-void PrintList(const QAbstractItemModel* data, const QString& reportName, const QHash<QString, QString>& variables, bool design,
-               QWidget* parent)
-{
-    PrintListReport(data, reportName, variables, design, parent);
-}
-
 bool MonthFilled(QLineEdit* month, const QString& message)
 {
     if (!month->text().trimmed().isEmpty())

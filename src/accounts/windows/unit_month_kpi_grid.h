@@ -80,15 +80,8 @@ Q_SIGNALS:
     void customTypeClicked();
 };
 
-class QAbstractItemModel;
 
 namespace kpigrid {
-// A window's list printed through the shared grid report: the stored layout
-// of the name (a missing one is said and the rows print as a plain table),
-// previewed with the text variables the layout declares, or opened in the
-// designer and stored back.
-void PrintList(const QAbstractItemModel* data, const QString& reportName, const QHash<QString, QString>& variables, bool design,
-               QWidget* parent);
 // "请填写月份！" under "提示" with the focus on the month, when it is blank.
 bool MonthFilled(QLineEdit* month, const QString& message = QStringLiteral("请填写月份！"));
 // The month of the workstation's date some days back, yyyyMM.

@@ -1,5 +1,7 @@
 #include "accounts/windows/unit_month_kpi_reports.h"
 
+#include "forms/report/report_print.h"
+
 #include "accounts/logic/unit_month_kpi_summary.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/data_grid.h"
@@ -190,16 +192,14 @@ void TfrmUnitMonthKPIReport::print(bool design)
     v.insert(QStringLiteral("TheMonth"), edtMonth1->text().trimmed());
     v.insert(QStringLiteral("TheMonth2"), edtMonth2->text().trimmed());
     v.insert(QStringLiteral("CorpName"), GetSysPara(QStringLiteral("CorpName"), QString()));
-    cxGrid->PublishShownColumns();
-    kpigrid::PrintList(ADOQuery, ReportName(), v, design, this);
+    PrintListReport(cxGrid, ADOQuery, ReportName(), v, design, this);
 }
 
 void TfrmUnitMonthKPIReport::pbbPrintCustomClick()
 {
     if (!ADOQuery->Active())
         return;
-    cxGrid->PublishShownColumns();
-    kpigrid::PrintList(ADOQuery, ReportName(), {}, true, this);
+    PrintListReport(cxGrid, ADOQuery, ReportName(), {}, true, this);
 }
 
 void TfrmUnitMonthKPIReport::bbSaveAsClick() { ExportGrid(cxGrid); }

@@ -1,5 +1,7 @@
 #include "archives/windows/arch_kpi_windows.h"
 
+#include "forms/report/report_print.h"
+
 #include "accounts/windows/unit_month_kpi_grid.h"
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
@@ -328,8 +330,7 @@ void TfrmArchKpiReport::print(bool design)
     QHash<QString, QString> v;
     v.insert(QStringLiteral("TheMonth"), edtMonth->text().trimmed());
     v.insert(QStringLiteral("CorpName"), GetSysPara(QStringLiteral("CorpName"), QString()));
-    cxGrid->PublishShownColumns();
-    kpigrid::PrintList(ADOQuery, Caption(), design ? QHash<QString, QString>() : v, design, this);
+    PrintListReport(cxGrid, ADOQuery, Caption(), design ? QHash<QString, QString>() : v, design, this);
 }
 
 void TfrmArchKpiReport::bbSaveAsClick() { ExportGrid(cxGrid); }

@@ -216,7 +216,7 @@ void TfrmArchRegisterSearch::print(bool design)
         return;
     if (!(qryPrint->Active() ? qryPrint->Requery() : qryPrint->Open()))
         return;
-    PrintListReport(qryPrint, m_layout, {{QStringLiteral("CorpName"), GetSysPara(QStringLiteral("CorpName"), QString())}}, design,
+    PrintListReport(cxGrid, qryPrint, m_layout, {{QStringLiteral("CorpName"), GetSysPara(QStringLiteral("CorpName"), QString())}}, design,
                     this);
 }
 

@@ -428,7 +428,7 @@ void TfrmArchRegister::print(bool design)
         return;
     TGridReport& g = GridReport();
     g.LoadOrSayMissing(Caption());
-    g.SetDataSet(qryPrint);
+    g.SetDataSet(GridPrintData(cxGrid, qryPrint));
     // the temporary archives' 自定义打印 previews as well
     if (design && m_kind != TRegisterKind::ArchTemp) {
         g.DesignReport(this);

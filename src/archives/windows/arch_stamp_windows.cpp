@@ -247,7 +247,7 @@ bool TfrmArchStamp::printSheet(QList<qint64>* listed)
         for (int r = 0; r < qrySheet->rowCount(); ++r)
             *listed << qrySheet->Value(r, QStringLiteral("ID")).toLongLong();
     // without a stored layout the sheet is the plain table of its rows
-    PrintListReport(qrySheet,
+    PrintListReport(grdMaterials, qrySheet,
                     layout(),
                     {{QStringLiteral("clname"), QStringLiteral("材料")},
                      {QStringLiteral("CorpName"), GetSysPara(QStringLiteral("CorpName"), QString())}},
@@ -315,7 +315,7 @@ void TfrmArchStamp::printList(int mode)
         g.Load(layout());
     else
         g.LoadOrSayMissing(layout());
-    g.SetDataSet(qryMaterials);
+    g.SetDataSet(GridPrintData(grdMaterials, qryMaterials));
     if (mode >= 3) {
         g.DesignReport(this);
         SaveReportFile(layout(), QStringLiteral(".RLS"));
@@ -447,7 +447,7 @@ void TfrmArchStampSearch::print(bool design)
 {
     if (!qryMaterials->Active())
         return;
-    PrintListReport(qryMaterials, Caption(), {{QStringLiteral("CorpName"), GetSysPara(QStringLiteral("CorpName"), QString())}},
+    PrintListReport(grdMaterials, qryMaterials, Caption(), {{QStringLiteral("CorpName"), GetSysPara(QStringLiteral("CorpName"), QString())}},
                     design, this);
 }
 

@@ -367,7 +367,7 @@ void TfrmPrsRetireSearch::print(bool design)
     if (!ADOQuery->Active())
         return;
     ADOQuery->Requery();
-    PrintListReport(ADOQuery, Caption(), {{QStringLiteral("CorpName"), GetSysPara(QStringLiteral("CorpName"), QString())}}, design,
+    PrintListReport(cxGrid, ADOQuery, Caption(), {{QStringLiteral("CorpName"), GetSysPara(QStringLiteral("CorpName"), QString())}}, design,
                     this);
 }
 

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -14,8 +15,32 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace {
+// Inside the main window Esc only cancels what an editor holds (the editor
+// takes it first): it never closes the window, which 退出 does. Dialogs keep
+// Esc as their 取消.
+class TMdiEscapeFilter : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        auto* form = static_cast<TfrmBaseForm*>(watched);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && form->MdiFrame()) {
+            event->accept();
+            return true;
+        }
+        return false;
+    }
+};
+}  // namespace
+
 TfrmBaseForm::TfrmBaseForm(QWidget* parent) : QDialog(parent)
 {
+    installEventFilter(new TMdiEscapeFilter(this));
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
@@ -58,14 +83,13 @@ void TfrmBaseForm::showEvent(QShowEvent* event)
         return;
     Create();
     FormShow();
-    // A dialog or window of its own that nobody sized opens as large as its
-    // content asks (labels, fields, a grid's rows), never beyond the screen;
-    // windows inside the main window, maximised ones and those given a size
-    // keep theirs.
-    if (!m_fitted && isWindow() && !MdiFrame() && !testAttribute(Qt::WA_Resized)
-        && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+    // A dialog or window of its own opens as large as its content asks
+    // (labels, fields, a grid's rows) and at least as large as its code sized
+    // it, never beyond the screen; windows inside the main window and
+    // maximised ones keep theirs.
+    if (!m_fitted && isWindow() && !MdiFrame() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
         m_fitted = true;
-        FitWindowToScreen(this);
+        FitWindowToScreen(this, testAttribute(Qt::WA_Resized) ? size() : QSize());
     }
 }
 

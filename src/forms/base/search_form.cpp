@@ -72,6 +72,7 @@ void TfrmSearchForm::bbExitClick() { Close(); }
 
 void TfrmSearchForm::bbPrintClick()
 {
+    cxGrid->PublishShownColumns();   // without a stored layout the result prints as its grid shows it
     if (GridReportHook hook = GetGridReportHook())
         hook(ADOQuery, 0, FReportName);
 }
@@ -84,6 +85,7 @@ void TfrmSearchForm::pbbPrintViewClick()
         MsgBox(QStringLiteral("没有查询结果，不能打印！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
         return;
     }
+    cxGrid->PublishShownColumns();
     if (GridReportHook hook = GetGridReportHook())
         hook(ADOQuery, 1, FReportName);
 }
@@ -92,6 +94,7 @@ void TfrmSearchForm::pbbPrintCustomClick()
 {
     if (!ADOQuery->Active())
         return;
+    cxGrid->PublishShownColumns();
     if (GridReportHook hook = GetGridReportHook())
         hook(ADOQuery, 3, FReportName);
 }

@@ -14,6 +14,14 @@ QSize AvailableScreenSize(const QWidget* window)
     return s ? s->availableGeometry().size() : QSize(1024, 768);
 }
 
+int WindowCaptionWidth(const QWidget* window)
+{
+    QFont title = window->font();
+    title.setBold(true);
+    title.setPointSizeF(title.pointSizeF() > 0 ? title.pointSizeF() * 1.2 : 11);
+    return QFontMetrics(title).horizontalAdvance(window->windowTitle()) + 200;
+}
+
 void FitWindowToScreen(QWidget* window, const QSize& wanted)
 {
     if (!window)
@@ -23,7 +31,7 @@ void FitWindowToScreen(QWidget* window, const QSize& wanted)
     // a window of its own shows its whole caption on the title bar, beside
     // the window's icon and the window manager's buttons
     if (window->isWindow())
-        size.setWidth(std::max(size.width(), QFontMetrics(window->font()).horizontalAdvance(window->windowTitle()) + 160));
+        size.setWidth(std::max(size.width(), WindowCaptionWidth(window)));
     size = size.boundedTo(room);
     window->resize(size);
     if (!window->isWindow())

@@ -1,5 +1,7 @@
 #include "forms/grid/data_grid.h"
 
+#include "forms/report/report_print.h"
+
 #include "foundation/decimal.h"
 #include "foundation/record_writer.h"
 #include "foundation/statements.h"
@@ -333,21 +335,11 @@ void TDataGrid::PublishShownColumns()
     if (!m_ds)
         return;
     QVariantList shown;
-    for (int c : ColumnOrder()) {
-        const int f = DataField(c);
-        if (!IsColumnVisible(c) || f < 0)
-            continue;
-        const TGridColumn& col = Column(c);
-        QString format;
-        if (col.kind == TGridColumn::Money)
-            format = QStringLiteral("N%1").arg(col.decimals >= 0 ? col.decimals : 2);
-        else if (col.kind == TGridColumn::Number && col.decimals >= 0)
-            format = QStringLiteral("N%1").arg(col.decimals);
-        shown << QVariantMap{{QStringLiteral("field"), m_ds->FieldName(f)},
-                             {QStringLiteral("caption"), ColumnCaption(c)},
-                             {QStringLiteral("width"), col.width},
-                             {QStringLiteral("format"), format}};
-    }
+    for (const report::ReportDataSet::ShownColumn& c : GridShownColumns(this))
+        shown << QVariantMap{{QStringLiteral("field"), c.field},
+                             {QStringLiteral("caption"), c.caption},
+                             {QStringLiteral("width"), c.widthPx},
+                             {QStringLiteral("format"), c.format}};
     m_ds->setProperty("shownColumns", shown);
 }
 

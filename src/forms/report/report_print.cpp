@@ -1,6 +1,8 @@
 #include "forms/report/report_print.h"
 
 #include "forms/base/form_seams.h"
+#include "forms/grid/data_grid.h"
+#include "forms/grid/query_dataset.h"
 #include "forms/report/report_designer.h"
 #include "forms/report/report_files.h"
 #include "forms/report/report_preview.h"
@@ -9,6 +11,7 @@
 #include "foundation/sys_para.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPageLayout>
@@ -32,6 +35,82 @@ void fillStandardVariables(Report& r)
 }
 
 }  // namespace
+
+ReportLayout PlainTableLayout(const QString& title, const ReportDataSet& data)
+{
+    ReportLayout l = DefaultTabularLayout(title, data);
+    const auto tableBand = [](const ReportBand& b) { return b.type == BandType::ColumnHeader || b.type == BandType::MasterData; };
+    double width = 0;
+    double type = 0;
+    for (const ReportBand& b : l.bands)
+        if (tableBand(b))
+            for (const ReportObject& o : b.objects) {
+                width = std::max(width, o.rect.right());
+                type = std::max(type, o.fontSize);
+            }
+    const double avail = l.contentWidth();
+    if (width <= avail + 0.01)
+        return l;
+    // narrowed with its type, down to a type of 5 points still read on paper
+    const double factor = avail / width;
+    if (type * factor < 5.0)
+        return l;
+    for (ReportBand& b : l.bands)
+        if (tableBand(b))
+            for (ReportObject& o : b.objects) {
+                o.rect = QRectF(o.rect.x() * factor, o.rect.y(), o.rect.width() * factor, o.rect.height());
+                o.fontSize *= factor;
+            }
+    return l;
+}
+
+std::vector<ReportDataSet::ShownColumn> GridShownColumns(const TDataGrid* grid)
+{
+    std::vector<ReportDataSet::ShownColumn> shown;
+    const TQueryDataSet* ds = grid->DataSet();
+    for (int c : grid->ColumnOrder()) {
+        const TGridColumn& col = grid->Column(c);
+        const int f = grid->DataField(c);
+        // a column of the description names its field even before the
+        // dataset is open (a window may print another dataset of those fields)
+        const QString field = f >= 0 && ds ? ds->FieldName(f) : col.field;
+        if (!grid->IsColumnVisible(c) || col.rowNumber || field.isEmpty())
+            continue;
+        QString format;
+        if (col.kind == TGridColumn::Money)
+            format = QStringLiteral("N%1").arg(col.decimals >= 0 ? col.decimals : 2);
+        else if (col.kind == TGridColumn::Number && col.decimals >= 0)
+            format = QStringLiteral("N%1").arg(col.decimals);
+        shown.push_back({field, grid->ColumnCaption(c), col.width, format});
+    }
+    return shown;
+}
+
+const TDataGrid* GridShowing(const QAbstractItemModel* data)
+{
+    if (!data)
+        return nullptr;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* grid = qobject_cast<const TDataGrid*>(w); grid && grid->DataSet() == data)
+            return grid;
+    return nullptr;
+}
+
+ReportDataSet GridPrintData(const TDataGrid* grid, const QAbstractItemModel* data)
+{
+    const QAbstractItemModel* rows = data ? data : grid ? grid->DataSet() : nullptr;
+    if (!grid)
+        grid = GridShowing(rows);
+    ReportDataSet ds = ReportDataSet::fromModel(rows);
+    if (!grid)
+        return ds;
+    std::vector<ReportDataSet::ShownColumn> shown;
+    for (const ReportDataSet::ShownColumn& c : GridShownColumns(grid))
+        if (ds.fieldIndex(c.field) >= 0)
+            shown.push_back(c);
+    ds.setShownColumns(shown);
+    return ds;
+}
 
 // ---- the generic print window ----------------------------------------------------
 
@@ -57,7 +136,7 @@ void TfrmPrintForm::Run()
     if (!QFileInfo::exists(FFileName) || FMode == PrintModeNewDesign || !LoadLayoutFile(FFileName, &layout))
         FNewReport = true;
     // No layout: a plain table of the dataset under the report name.
-    RMGridReport1.setLayout(FNewReport ? DefaultTabularLayout(FReportName, RMGridReport1.data()) : layout);
+    RMGridReport1.setLayout(FNewReport ? PlainTableLayout(FReportName, RMGridReport1.data()) : layout);
 
     switch (FMode) {
     case PrintModePreview:
@@ -90,7 +169,7 @@ void PrintReport(const ReportDataSet& data, int mode, const QString& reportName)
 
 void PrintReport(const QAbstractItemModel* data, int mode, const QString& reportName)
 {
-    ShowPrintForm(ReportDataSet::fromModel(data), mode, reportName);
+    ShowPrintForm(GridPrintData(nullptr, data), mode, reportName);
 }
 
 void PrintReport(QSqlQuery& data, int mode, const QString& reportName)
@@ -109,7 +188,7 @@ TGridReport& GridReport()
 void TGridReport::useDefaultLayout()
 {
     m_new = true;
-    m_report.setLayout(DefaultTabularLayout(m_name, m_report.data()));
+    m_report.setLayout(PlainTableLayout(m_name, m_report.data()));
 }
 
 bool TGridReport::Load(const QString& reportName)
@@ -151,7 +230,7 @@ void TGridReport::SetDataSet(const ReportDataSet& data)
         useDefaultLayout();   // the plain table follows the dataset's columns
 }
 
-void TGridReport::SetDataSet(const QAbstractItemModel* data) { SetDataSet(ReportDataSet::fromModel(data)); }
+void TGridReport::SetDataSet(const QAbstractItemModel* data) { SetDataSet(GridPrintData(nullptr, data)); }
 void TGridReport::SetDataSet(QSqlQuery& data) { SetDataSet(ReportDataSet::fromQuery(data)); }
 void TGridReport::SetStandardVariables() { fillStandardVariables(m_report); }
 void TGridReport::ShowReport(QWidget* parent) { RunReportPreview(m_report, m_name, parent); }
@@ -187,12 +266,12 @@ void SayReportLayoutMissing(const QString& reportName)
            QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
 }
 
-void PrintListReport(const QAbstractItemModel* data, const QString& reportName, const QHash<QString, QString>& variables,
-                     bool design, QWidget* parent)
+void PrintListReport(const TDataGrid* grid, const QAbstractItemModel* data, const QString& reportName,
+                     const QHash<QString, QString>& variables, bool design, QWidget* parent)
 {
     TGridReport& g = GridReport();
     g.LoadOrSayMissing(reportName);
-    g.SetDataSet(data);
+    g.SetDataSet(GridPrintData(grid, data));
     if (design) {
         g.DesignReport(parent);
         SaveReportFile(reportName, QStringLiteral(".RLS"));

@@ -12,14 +12,38 @@ class QAbstractItemModel;
 class QPrinter;
 class QSqlQuery;
 class QWidget;
+class TDataGrid;
 
 // Printing of the program: every print command prints a dataset under a
 // report name through a stored layout (report_files.h), in one of two ways:
 //  - PrintReport / ShowPrintForm, the generic print window (modes 1-4);
 //  - the shared grid report GridReport(), which window-specific print
 //    commands and the query windows load, fill and run themselves.
-// A missing layout previews and prints as a plain table of the dataset's
-// columns under the report name.
+// A missing layout previews and prints as the plain table (PlainTableLayout)
+// under the report name: the columns of the window's grid where the dataset
+// carries them (GridPrintData, TDataGrid::PublishShownColumns), else every
+// column of the dataset.
+
+// The plain table: the title, the captions and one framed row per record,
+// the columns as the dataset's shown columns give them (else every field),
+// fitted to the page width: turned to landscape when wider than a portrait
+// page and narrowed with their type to the paper's width; only a table too
+// wide to be read so narrowed prints its columns across pages.
+report::ReportLayout PlainTableLayout(const QString& title, const report::ReportDataSet& data);
+
+// The rows a window prints with its grid's columns: `data` (the grid's own
+// dataset when null; a print dataset holding the grid's fields and more)
+// read whole, its shown columns the grid's visible ones in the grid's order
+// under their captions. Grid columns the dataset lacks are left out. Without
+// a grid, the grid on screen that shows `data` gives them; a dataset no grid
+// shows prints the columns it carries (TDataGrid::PublishShownColumns), else
+// every one.
+report::ReportDataSet GridPrintData(const TDataGrid* grid, const QAbstractItemModel* data = nullptr);
+// The grid's visible columns bound to a field, in the grid's order, as
+// shown (field, caption, width, value format).
+std::vector<report::ReportDataSet::ShownColumn> GridShownColumns(const TDataGrid* grid);
+// The grid on screen that shows the dataset; null when none does.
+const TDataGrid* GridShowing(const QAbstractItemModel* data);
 
 enum : int { PrintModePreview = 1, PrintModePrint = 2, PrintModeDesign = 3, PrintModeNewDesign = 4 };
 
@@ -97,12 +121,13 @@ void PrintGridReport(const QAbstractItemModel* data, int mode, const QString& re
 // under "提示": the layout of the name is missing.
 void SayReportLayoutMissing(const QString& reportName);
 
-// A window's list printed through the shared grid report: the stored layout
-// of the name (a missing one is said, and the rows print as a plain table),
-// previewed with the text variables the layout declares, or opened in the
-// designer and stored back.
-void PrintListReport(const QAbstractItemModel* data, const QString& reportName, const QHash<QString, QString>& variables,
-                     bool design, QWidget* parent);
+// The print of a window's list through the shared grid report: the stored
+// layout of the name, or, when there is none (which is said), the plain table
+// of the grid's columns (GridPrintData over `data`, the grid's own dataset
+// when null); previewed with the text variables the layout declares, or
+// opened in the designer and stored back.
+void PrintListReport(const TDataGrid* grid, const QAbstractItemModel* data, const QString& reportName,
+                     const QHash<QString, QString>& variables, bool design, QWidget* parent);
 
 // Installs PrintReport and PrintGridReport as the form framework's print hooks.
 void InstallReportHooks();

@@ -1,5 +1,7 @@
 #include "insurance_month/windows/insure_month_fee_search.h"
 
+#include "forms/report/report_print.h"
+
 #include "forms/base/filter_panel.h"
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
@@ -290,8 +292,7 @@ void TfrmInsureMonthFeeSearch::print(bool design)
     QHash<QString, QString> variables;
     variables.insert(QStringLiteral("InsureMonth"), monthquery::FeeSummaryInsureMonth(InsureType(), month, m_a04));
     variables.insert(QStringLiteral("CorpName"), GetSysPara(QStringLiteral("CorpName"), QString()));
-    cxGrid->PublishShownColumns();
-    RunListReport(ADOQuery, Caption(), variables, design, this);
+    PrintListReport(cxGrid, ADOQuery, Caption(), variables, design, this);
 }
 
 void TfrmInsureMonthFeeSearch::bbPrintClick() { print(false); }

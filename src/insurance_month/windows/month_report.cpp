@@ -26,9 +26,3 @@ void RunMonthReport(const QString& kind, monthsend::PersonSet set, int typeIndex
         g.SetTextVariable(QStringLiteral("InsureType"), GetInsureName(kind));
     g.ShowReport(parent);
 }
-
-void RunListReport(const QAbstractItemModel* data, const QString& reportName, const QHash<QString, QString>& variables,
-                   bool design, QWidget* parent)
-{
-    PrintListReport(data, reportName, variables, design, parent);
-}

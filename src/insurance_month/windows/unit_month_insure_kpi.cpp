@@ -1,5 +1,7 @@
 #include "insurance_month/windows/unit_month_insure_kpi.h"
 
+#include "forms/report/report_print.h"
+
 #include "forms/base/filter_panel.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/data_grid.h"
@@ -192,8 +194,7 @@ void TfrmUnitMonthInsureKPI::print(bool design, bool allVariables)
             variables.insert(QStringLiteral("CustomName"), rad_1->isChecked() ? CustomTypeDispatch : CustomTypeAgency);
         variables.insert(QStringLiteral("CorpName"), GetSysPara(QStringLiteral("CorpName"), QString()));
     }
-    cxGrid->PublishShownColumns();
-    RunListReport(ADOQuery, Caption(), variables, design, this);
+    PrintListReport(cxGrid, ADOQuery, Caption(), variables, design, this);
 }
 
 void TfrmUnitMonthInsureKPI::bbPrintClick() { print(false, true); }

@@ -199,7 +199,7 @@ void TfrmZPPrsJobInfoSearch::print(bool design)
 {
     if (!ADOQuery->Active() || !ADOQuery->Requery())
         return;
-    PrintListReport(ADOQuery, kLayoutName, {{QStringLiteral("CorpName"), GetSysPara(QStringLiteral("CorpName"), QString())}}, design,
+    PrintListReport(cxGrid, ADOQuery, kLayoutName, {{QStringLiteral("CorpName"), GetSysPara(QStringLiteral("CorpName"), QString())}}, design,
                     this);
 }
 

@@ -1,5 +1,7 @@
 #include "wages/windows/gz_js.h"
 
+#include "forms/base/flow_layout.h"
+
 #include "wages/windows/wage_window_parts.h"
 #include "forms/grid/grid_columns.h"
 #include "forms/base/form_seams.h"
@@ -217,7 +219,10 @@ TfrmGZJS::TfrmGZJS(Bench bench, QWidget* parent) : TfrmWageBench(parent), m_benc
     PageControl1->addTab(cxGridUnitFee, QStringLiteral("单位费用汇总"));
     tabChange = new QWidget(PageControl1);
     auto* cv = new QVBoxLayout(tabChange);
-    auto* radios = new QHBoxLayout;
+    // the kinds and the buttons wrap in a narrow window instead of widening it
+    auto* radioBar = new QWidget(tabChange);
+    auto* radios = new TFlowLayout(radioBar);
+    radios->setContentsMargins(0, 0, 0, 0);
     rad_prs = NewNamed<QRadioButton>(QStringLiteral("rad_prs"), QStringLiteral("人员增减"), tabChange);
     rad_prs->setChecked(true);
     radios->addWidget(rad_prs);
@@ -227,13 +232,12 @@ TfrmGZJS::TfrmGZJS(Bench bench, QWidget* parent) : TfrmWageBench(parent), m_benc
                                              bx ? name + QStringLiteral("人员增减") : name, tabChange);
         radios->addWidget(rad_kind[k]);
     }
-    radios->addStretch();
     btnAdd = NewNamed<QPushButton>(QStringLiteral("btnAdd"), QStringLiteral("添加"), tabChange);
     btnDel = NewNamed<QPushButton>(QStringLiteral("btnDel"), QStringLiteral("删除"), tabChange);
     btnSave = NewNamed<QPushButton>(QStringLiteral("btnSave"), QStringLiteral("保存"), tabChange);
     for (QPushButton* b : {btnAdd, btnDel, btnSave})
         radios->addWidget(b);
-    cv->addLayout(radios);
+    cv->addWidget(radioBar);
     cxGridChange = newGrid(QStringLiteral("cxGridChange"), &ADOQueryliuchange, tabChange);
     cxGridChange->SetColumns({col(QStringLiteral("wagemonth"), QStringLiteral("工资月份")),
                               [] {
