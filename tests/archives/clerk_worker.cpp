@@ -1,9 +1,10 @@
 // A clerk of the archives or of recruitment at a second workstation, for the
 // tests that run one step from two processes at once. Usage:
-//   corvane_clerk_worker <command> <connection string> <start> [args]
+//   corvane_clerk_worker <command> <connection string> [args]
 // Each command decides what the window would decide before it writes, then
-// waits until <start> (milliseconds since the epoch), so that both clerks
-// decide before either writes, then runs the step. Commands:
+// says it is ready and waits until the test releases the clerks (ClerkReady),
+// so that both clerks decide before either writes, then runs the step.
+// Commands:
 //   flow-request <prsid>...         registers a flow of each person, one
 //                                   person a step
 //   letter-save <intro|wage> <prsid>...   proposes each person's letter,
@@ -15,9 +16,9 @@
 //   zp-copy                         台帐转入 of the recruiting companies
 //   invite <job id> <pool id>...    发出职位邀请 of the pool rows
 // Before the arguments of kpi-init, recommend-save, zp-copy and invite:
-//   hold   the step runs inside a transaction of the worker, held open for
-//          1.5 seconds after the step (the first clerk paused in his step)
-//   late   the step starts half a second after <start>
+//   hold   the step runs inside a transaction of the worker, held open after
+//          the step until the test lets it commit (ClerkHold "step": the
+//          first clerk paused in his step)
 // Prints one line per step: "stored", "refused <message>" or
 // "failed <message>" (the step's own words); every message box goes to
 // stderr. The exit code is 0 unless the command was not understood or the
@@ -39,14 +40,9 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QThread>
 #include <cstdio>
 
 namespace {
-
-qint64 g_start = 0;
-
-void waitForStart() { WaitUntil(g_start); }
 
 bool g_hold = false;
 
@@ -61,7 +57,7 @@ void held(Step step)
     BeginTrans();
     step();
     std::fflush(stdout);
-    QThread::msleep(1500);
+    ClerkHold(QStringLiteral("step"));
     if (!CommitTrans())
         std::printf("failed commit\n");
 }
@@ -74,7 +70,7 @@ void say(const QString& what, const QString& message = QString())
 
 void flowRequest(const QStringList& a)
 {
-    waitForStart();
+    ClerkReady();
     for (const QString& prsId : a) {
         QString error;
         const int n = archflow::RegisterFlows({prsId}, &error);
@@ -92,7 +88,7 @@ void letterSave(const QStringList& a)
     std::vector<archletters::TLetter> letters;
     for (const QString& prsId : a.mid(1))
         letters.push_back(archletters::ProposeLetter(kind, prsId));
-    waitForStart();
+    ClerkReady();
     for (archletters::TLetter& l : letters) {
         QString message;
         switch (archletters::SaveLetter(kind, &l, &message)) {
@@ -111,7 +107,7 @@ void letterSave(const QStringList& a)
 void kpiInit(const QStringList& a)
 {
     const archkpi::Kind kind = a.value(0) == QLatin1String("arched") ? archkpi::Kind::Arched : archkpi::Kind::Arch;
-    waitForStart();
+    ClerkReady();
     held([&] {
         const archkpi::Outcome out = archkpi::InitializeMonth(kind, a.value(1), false);
         if (out.needsConfirm)
@@ -139,7 +135,7 @@ void hireNew(const QStringList& a)
         }
         dialogs.emplace_back(id.toLongLong(), p);
     }
-    waitForStart();
+    ClerkReady();
     for (const auto& [appId, p] : dialogs) {
         const hiring::THireOutcome out = hiring::HireNewPerson(p, {}, appId);
         if (out.status == hiring::THireStatus::Done)
@@ -166,7 +162,7 @@ void recommendSave(const QStringList& a)
         r.values.insert(QStringLiteral("PrsName"), QStringLiteral("推荐%1").arg(first + i));
         rows.push_back(r);
     }
-    waitForStart();
+    ClerkReady();
     held([&] {
         const recommend::TRecommendSaveOutcome out = recommend::SaveRecommendation(h, rows);
         say(out.ok ? QStringLiteral("stored") : QStringLiteral("refused"), out.ok ? QString() : out.message);
@@ -175,7 +171,7 @@ void recommendSave(const QStringList& a)
 
 void zpCopy()
 {
-    waitForStart();
+    ClerkReady();
     held([] {
         QString error;
         if (zpunits::CopyClientUnits(&error))
@@ -196,7 +192,7 @@ void invite(const QStringList& a)
     QList<QVariant> ids;
     for (const QString& id : a.mid(1))
         ids << id.toLongLong();
-    waitForStart();
+    ClerkReady();
     held([&] {
         const vacancies::TInviteOutcome out = vacancies::SendInvitations(job, ids);
         say(out.ok ? QStringLiteral("stored") : QStringLiteral("failed"), out.message);
@@ -209,17 +205,13 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() < 4)
+    if (args.size() < 3)
         return 100;
     const QString command = args.at(1);
     const QString cs = args.at(2);
-    g_start = args.at(3).toLongLong();
-    QStringList rest = args.mid(4);
+    QStringList rest = args.mid(3);
     if (rest.value(0) == QLatin1String("hold")) {
         g_hold = true;
-        rest.removeFirst();
-    } else if (rest.value(0) == QLatin1String("late")) {
-        g_start += 500;
         rest.removeFirst();
     }
     if (const int rc = StartClerkWorker(cs, QStringLiteral("admin"), QStringLiteral("系统管理员")))

@@ -135,8 +135,10 @@ private Q_SLOTS:
         // the first clerk pauses in his step before it commits; the second
         // begins meanwhile
         const std::vector<Clerk> months =
-            runClerks(cs, {{QStringLiteral("kpi-init"), QStringLiteral("hold"), QStringLiteral("arch"), QStringLiteral("202612")},
-                           {QStringLiteral("kpi-init"), QStringLiteral("late"), QStringLiteral("arch"), QStringLiteral("202612")}});
+            RunClerksHeld(QStringLiteral("corvane_clerk_worker"), cs,
+                          {{QStringLiteral("kpi-init"), QStringLiteral("hold"), QStringLiteral("arch"), QStringLiteral("202612")},
+                           {QStringLiteral("kpi-init"), QStringLiteral("arch"), QStringLiteral("202612")}},
+                          {0});
         QStringList said;
         for (const Clerk& c : months) {
             QVERIFY2(c.exitCode == 0 && c.lines.size() == 1 && c.errors.isEmpty(), qPrintable(DescribeClerk(c)));

@@ -9,6 +9,8 @@
 #include "foundation/operator_info.h"
 #include "foundation/message_box.h"
 #include "foundation/statements.h"
+#include "foundation/text_helpers.h"
+#include "foundation/transactions.h"
 #include "test_support.h"
 
 #include <QAction>
@@ -19,6 +21,8 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
 
 // The windows of the partial person import, the insurance change import and
 // the client company imports, driven headless on the fixture sheets.
@@ -138,6 +142,63 @@ private Q_SLOTS:
         QCOMPARE(msgs.last().caption, QStringLiteral("警告"));
         QCOMPARE(value(QStringLiteral("select InsureBasic from B_WagePrsChangeOrgin where PrsID='P000001'")).toDouble(),
                  4500.0);
+    }
+
+    // A clerk's second click on 保存 while the change import stores new
+    // persons reaches nothing: one run, one set of persons and change rows,
+    // one question and one closing message.
+    void aSecondClickDuringTheChangeImportRunsNothing()
+    {
+        TempProgramFolder folder;
+        ScriptedMessages msgs;
+        auto w = shown<TfrmImportPersonChangeExcel>();
+        QVERIFY(w->rad_Add->isChecked());
+        w->edtTheMonth->setText(QStringLiteral("202403"));
+        constexpr int kPersons = 20;
+        // the first kind's flag read from column E
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into A_ChangeImportPara (Opr_Code,d_Table,d_cfield,d_efield,field_type,"
+                                          "orderid,ExcelCol,if_Mainkey,if_need,if_import) values "
+                                          "('admin','e_unitperson','养老','boolA01','是否型',7,'E','0','0','1')")));
+        const QStringList header{QStringLiteral("单位编号"), QStringLiteral("姓名"), QStringLiteral("身份证号"),
+                                 QStringLiteral("性别"), QStringLiteral("养老")};
+        for (int c = 0; c < header.size(); ++c)
+            w->result.ssExcel->SetCellText(0, c, header[c]);
+        for (int i = 0; i < kPersons; ++i) {
+            const QStringList row{QStringLiteral("U00001"), QStringLiteral("新人%1").arg(i),
+                                  IDCard15To18(QStringLiteral("110101950101%1").arg(100 + i)), QStringLiteral("男"),
+                                  QStringLiteral("是")};
+            for (int c = 0; c < row.size(); ++c)
+                w->result.ssExcel->SetCellText(1 + i, c, row[c]);
+        }
+        QWidget* saveButton = nullptr;
+        for (QToolBar* bar : w->findChildren<QToolBar*>())
+            if (QWidget* b = bar->widgetForAction(w->bbSave))
+                saveButton = b;
+        QVERIFY(saveButton);
+        msgs.answer(IDYES);
+        msgs.answer(IDYES);   // what a second run would be answered
+        bool inRun = false;
+        QTimer::singleShot(0, w.get(), [&] {
+            inRun = InTransaction();
+            QTest::mouseClick(saveButton, Qt::LeftButton);
+        });
+        w->bbSave->trigger();
+        QVERIFY(inRun);   // the second click came while the run's transaction was open
+        QCOMPARE(value(QStringLiteral("select count(*) from E_UnitPerson")).toInt(), 1 + kPersons);
+        QCOMPARE(value(QStringLiteral("select count(*) from B_WagePrsChangeOrgin where InsureType='A01'")).toInt(), kPersons);
+        int asked = 0, done = 0;
+        for (const ScriptedMessages::Shown& m : msgs.shown()) {
+            asked += m.text == QStringLiteral("确认要导入数据吗？") ? 1 : 0;
+            done += m.text.startsWith(QStringLiteral("成功处理")) ? 1 : 0;
+        }
+        QCOMPARE(asked, 1);
+        QCOMPARE(done, 1);
+        QVERIFY2(msgs.last().text.startsWith(QStringLiteral("成功处理%1").arg(kPersons)), qPrintable(msgs.last().text));
+        // the run over, 保存 starts a run again (the same sheet: the same persons)
+        msgs.answer(IDYES);
+        QTest::mouseClick(saveButton, Qt::LeftButton);
+        QCOMPARE(value(QStringLiteral("select count(*) from E_UnitPerson")).toInt(), 1 + kPersons);
+        QCOMPARE(msgs.shown()[msgs.count() - 2].text, QStringLiteral("确认要导入数据吗？"));
     }
 
     // The fixed layout's header is written into the empty sheet; a stored

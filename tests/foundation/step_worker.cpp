@@ -1,10 +1,10 @@
 // A clerk at a second workstation, for the tests that run one business step
 // from several processes at once. Usage:
-//   corvane_step_worker <command> <connection string> <start> [args]
+//   corvane_step_worker <command> <connection string> [args]
 // Each command decides what the window would decide before it writes (what
-// is stored already), then waits until <start> (milliseconds since the
-// epoch), so that all clerks decide before any of them writes, then runs
-// the step. Commands:
+// is stored already), then says it is ready and waits until the test
+// releases the clerks together (ClerkReady), so that all clerks decide
+// before any of them writes, then runs the step. Commands:
 //   recv-sheet <kind> <month> <n>   receive n sheet rows for the month
 //   recv-file <file>                receive a city fixed-width file
 //   person-import <unit> <n>        import n new persons for the client
@@ -15,25 +15,25 @@
 //                                   after the other ("undone <n>": how many
 //                                   this clerk undid)
 //   map-copy <operator>             the column-map copy of a new operator
-//   reverse <gap> <kind> <unit>/<list>...     费用反审核 (kind "posting") or
+//   reverse <kind> <unit>/<list>...     费用反审核 (kind "posting") or
 //                                   财务结算反记账 ("settlement") of the lists
-//   settle <gap> <unit>/<row id>...    财务结算 of ledger rows at their amount due
-//   approve <gap> <unit>/<list>...     审核 of the lists
-//   month-generate <gap> <kind> <month> <unit>...   调入 of the clients' months
+//   settle <unit>/<row id>...       财务结算 of ledger rows at their amount due
+//   approve <unit>/<list>...        审核 of the lists
+//   month-generate <kind> <month> <unit>...   调入 of the clients' months
 //                                   from the persons
 //   invoice-save <type> <begin> <end>   saves the invoice numbers of the range
-//   month-unbook <gap> <pause> <kind> <unit>/<month>...   反记账 of the
-//                                   clients' insurance months, each resting
-//                                   <pause> ms inside its transaction once it
-//                                   has checked the payable
-//   fee-unbook <gap> <pause> <unit>/<month>...   反记账 of the clients' month
-//                                   management fees, each resting <pause> ms
-//                                   before it removes the receivable
+//   month-unbook <kind> <unit>/<month>...   反记账 of the clients'
+//                                   insurance months, each held inside its
+//                                   transaction once it has checked the
+//                                   payable (ClerkHold "unbook")
+//   fee-unbook <unit>/<month>...    反记账 of the clients' month management
+//                                   fees, each held before it removes the
+//                                   receivable (ClerkHold "unbook")
 //   backup <file> / restore <file>   a backup into / a restore from the
 //                                   cabinet that stops at its first table,
 //                                   says "working" and waits to be killed
-// The commands with a <gap> run rounds: target i at <start> + i × gap
-// milliseconds, and print one line per round: "<i> stored", "<i> refused
+// The commands with several targets run one round a target, each started
+// when the test releases the clerks again, and print one line per round: "<i> stored", "<i> refused
 // <message>" or "<i> failed <message>"; the exit code is then 0.
 // Prints one line: "stored", "refused" or "failed: <why>"; every message
 // box goes to stderr. The exit code is 0 unless the step failed.
@@ -70,10 +70,6 @@ using namespace prsimport;
 
 namespace {
 
-qint64 g_start = 0;
-
-void waitForStart() { WaitUntil(g_start); }
-
 int say(const QString& line, int code = 0)
 {
     std::printf("%s\n", line.toUtf8().constData());
@@ -103,7 +99,7 @@ int recvSheet(const QStringList& a)
     r.overwrite = recv::MonthReceived(r.kind, r.month);   // as the window asks
     if (r.overwrite)
         return say(QStringLiteral("refused"));   // this clerk would be asked; he says no
-    waitForStart();
+    ClerkReady();
     return receiptResult(recv::ReceiveSheet(r, rows));
 }
 
@@ -118,7 +114,7 @@ int recvFile(const QStringList& a)
     const TRecvData& first = file.records.front();
     if (recv::MonthReceived(QStringLiteral("A01"), first.payMonth, first.unitInsureCode))
         return say(QStringLiteral("refused"));
-    waitForStart();
+    ClerkReady();
     return receiptResult(recv::ReceiveFixedFile(file.records, false));
 }
 
@@ -147,7 +143,7 @@ int personImport(const QStringList& a)
     o.progress = [&waited, &sheet](int done, int total) {
         if (!waited && done >= total && total == sheet.usedRows) {
             waited = true;
-            waitForStart();
+            ClerkReady();
         }
         return true;
     };
@@ -164,7 +160,7 @@ int catchUp(const QStringList& a)
     const QString why = catchup::CheckCatchUpInput(a.value(2), year, year + QStringLiteral("01"), year + QStringLiteral("12"), &in);
     if (!why.isEmpty())
         return say(QStringLiteral("failed: ") + why, 1);
-    waitForStart();
+    ClerkReady();
     const catchup::Outcome out = catchup::ComputeCatchUp(a.value(0), in, a.mid(3), false);
     if (!out.ok)
         return say(QStringLiteral("failed: ") + out.message, 1);
@@ -175,7 +171,7 @@ int renew(const QStringList& a)
 {
     TRenewalPeriod period;
     period.end = QDate::fromString(a.value(0), Qt::ISODate);
-    waitForStart();
+    ClerkReady();
     QString error;
     if (RegisterRenewals(a.mid(1), period, &error))
         return say(QStringLiteral("stored"));
@@ -186,7 +182,7 @@ int renew(const QStringList& a)
 
 int renewUndo(const QStringList& a)
 {
-    waitForStart();
+    ClerkReady();
     int undone = 0;
     for (const QString& id : a) {
         QString error;
@@ -201,18 +197,10 @@ int renewUndo(const QStringList& a)
 
 int mapCopy(const QStringList& a)
 {
-    waitForStart();
+    ClerkReady();
     if (!CopyImportTemplate(a.value(0)))
         return say(QStringLiteral("failed"), 1);
     return say(QStringLiteral("stored"));
-}
-
-// Waits for round i of rounds `gap` milliseconds apart.
-void waitForRound(int i, int gap)
-{
-    const qint64 wait = g_start + qint64(i) * gap - QDateTime::currentMSecsSinceEpoch();
-    if (wait > 0)
-        QThread::msleep(quint64(wait));
 }
 
 void sayRound(int i, bool ok, const QString& message)
@@ -222,13 +210,12 @@ void sayRound(int i, bool ok, const QString& message)
 
 int reverseLists(const QStringList& a)
 {
-    const int gap = a.value(0).toInt();
     const listreverse::Kind kind =
-        a.value(1) == QLatin1String("settlement") ? listreverse::Kind::Settlement : listreverse::Kind::Posting;
-    const QStringList targets = a.mid(2);
+        a.value(0) == QLatin1String("settlement") ? listreverse::Kind::Settlement : listreverse::Kind::Posting;
+    const QStringList targets = a.mid(1);
     for (int i = 0; i < targets.size(); ++i) {
         const QStringList t = targets[i].split(QLatin1Char('/'));
-        waitForRound(i, gap);
+        ClerkReady();
         const listreverse::Outcome out = listreverse::Reverse(kind, t.value(0), t.value(1));
         sayRound(i, out.ok, out.message);
     }
@@ -237,8 +224,7 @@ int reverseLists(const QStringList& a)
 
 int settleRows(const QStringList& a)
 {
-    const int gap = a.value(0).toInt();
-    const QStringList targets = a.mid(1);
+    const QStringList targets = a;
     // the dialogs as the clerk filled them from the rows he chose
     std::vector<settlement::SettleInput> inputs;
     for (const QString& target : targets) {
@@ -257,34 +243,45 @@ int settleRows(const QStringList& a)
         inputs.push_back(in);
     }
     for (size_t i = 0; i < inputs.size(); ++i) {
-        waitForRound(int(i), gap);
+        ClerkReady();
         const settlement::Outcome out = settlement::SettleRow(inputs[i]);
         sayRound(int(i), out.ok, out.message);
     }
     return 0;
 }
 
-// A statement hook that rests `pause` milliseconds before the first
-// statement whose text starts with `prefix` (case-insensitive).
-std::function<bool(const QString&)> restBefore(const QString& prefix, int pause)
+// Whether the clerk was held in this round already.
+bool g_held = false;
+
+// A statement hook that holds the clerk before the first statement of the
+// round whose text starts with `prefix` (case-insensitive) until the test
+// lets him go on.
+std::function<bool(const QString&)> holdBefore(const QString& prefix)
 {
-    return [prefix, pause](const QString& sql) {
-        if (sql.startsWith(prefix, Qt::CaseInsensitive))
-            QThread::msleep(quint64(pause));
+    return [prefix](const QString& sql) {
+        if (!g_held && sql.startsWith(prefix, Qt::CaseInsensitive)) {
+            g_held = true;
+            ClerkHold(QStringLiteral("unbook"));
+        }
         return true;
     };
 }
 
+// The start of a round of a step that is held inside.
+void nextHeldRound()
+{
+    g_held = false;
+    ClerkReady();
+}
+
 int unbookMonths(const QStringList& a)
 {
-    const int gap = a.value(0).toInt();
-    const int pause = a.value(1).toInt();
-    const QString kind = a.value(2);
-    const QStringList targets = a.mid(3);
-    monthlist::SetStatementHook(restBefore(QStringLiteral("update B_%1MonthList set boolSubmit='0'").arg(kind), pause));
+    const QString kind = a.value(0);
+    const QStringList targets = a.mid(1);
+    monthlist::SetStatementHook(holdBefore(QStringLiteral("update B_%1MonthList set boolSubmit='0'").arg(kind)));
     for (int i = 0; i < targets.size(); ++i) {
         const QStringList t = targets[i].split(QLatin1Char('/'));
-        waitForRound(i, gap);
+        nextHeldRound();
         const monthlist::Outcome out = monthlist::ReverseBooking(kind, t.value(0), t.value(1));
         sayRound(i, out.ok, out.message);
     }
@@ -293,17 +290,15 @@ int unbookMonths(const QStringList& a)
 
 int unbookFees(const QStringList& a)
 {
-    const int gap = a.value(0).toInt();
-    const int pause = a.value(1).toInt();
-    const QStringList targets = a.mid(2);
-    monthfee::SetStatementHook(restBefore(QStringLiteral("delete from B_ShoutPay"), pause));
+    const QStringList targets = a;
+    monthfee::SetStatementHook(holdBefore(QStringLiteral("delete from B_ShoutPay")));
     for (int i = 0; i < targets.size(); ++i) {
         const QStringList t = targets[i].split(QLatin1Char('/'));
         monthfee::FeeRow row;
         row.unitId = t.value(0);
         row.month = t.value(1);
         row.boolSubmit = QStringLiteral("1");   // as the reversal window lists it
-        waitForRound(i, gap);
+        nextHeldRound();
         const monthfee::Outcome out = monthfee::Reverse(row);
         sayRound(i, out.ok, out.message);
     }
@@ -312,15 +307,14 @@ int unbookFees(const QStringList& a)
 
 int approveLists(const QStringList& a)
 {
-    const int gap = a.value(0).toInt();
-    const QStringList targets = a.mid(1);
+    const QStringList targets = a;
     for (int i = 0; i < targets.size(); ++i) {
         const QStringList t = targets[i].split(QLatin1Char('/'));
         feeapprove::ApproveInput in;
         in.unitId = t.value(0);
         in.unitName = GetValue(QStringLiteral("select UnitName from E_UnitInfo where UnitID=?"), {in.unitId}).toString();
         in.wageListId = t.value(1);
-        waitForRound(i, gap);
+        ClerkReady();
         const feeapprove::Outcome out = feeapprove::ApproveList(in);
         sayRound(i, out.ok, out.message);
     }
@@ -329,15 +323,14 @@ int approveLists(const QStringList& a)
 
 int generateMonths(const QStringList& a)
 {
-    const int gap = a.value(0).toInt();
-    const QStringList units = a.mid(3);
+    const QStringList units = a.mid(2);
     for (int i = 0; i < units.size(); ++i) {
         monthlist::GenerateInput in;
-        in.kind = a.value(1);
-        in.month = a.value(2);
+        in.kind = a.value(0);
+        in.month = a.value(1);
         in.unitId = units[i];
         in.unitName = GetValue(QStringLiteral("select UnitName from E_UnitInfo where UnitID=?"), {in.unitId}).toString();
-        waitForRound(i, gap);
+        ClerkReady();
         const monthlist::Outcome out = monthlist::Generate(in);
         sayRound(i, out.ok, out.message);
     }
@@ -350,7 +343,7 @@ int saveInvoices(const QStringList& a)
     if (!why.isEmpty())
         return say(QStringLiteral("failed: ") + why, 1);
     const QStringList numbers = invoice::Numbers(a.value(1), a.value(2));
-    waitForStart();
+    ClerkReady();
     const charges::Outcome out = invoice::SaveNumbers(a.value(0), numbers);
     return say(out.ok ? QStringLiteral("stored") : QStringLiteral("refused ") + out.message);
 }
@@ -375,12 +368,11 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() < 4)
+    if (args.size() < 3)
         return 100;
     const QString command = args.at(1);
     const QString cs = args.at(2);
-    g_start = args.at(3).toLongLong();
-    const QStringList rest = args.mid(4);
+    const QStringList rest = args.mid(3);
     if (const int rc = StartClerkWorker(cs, QStringLiteral("admin"), QStringLiteral("系统管理员")))
         return rc;
     int rc = 100;

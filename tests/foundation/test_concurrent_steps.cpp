@@ -4,6 +4,7 @@
 #include "foundation/statements.h"
 #include "foundation/transactions.h"
 #include "foundation/step_lock.h"
+#include "clerk_race.h"
 #include "test_support.h"
 
 #include <QDateTime>
@@ -20,43 +21,33 @@
 // wrote. Every row is stored once; the other clerks are refused.
 namespace concurrentsteps {
 
-struct Clerk {
+struct StepClerk {
     int exitCode = -1;
     QString said, errors;
 };
 
 // Starts one clerk per argument list; all of them write at the same moment.
-std::vector<Clerk> runClerks(const QString& command, const QString& cs, const std::vector<QStringList>& argLists)
+std::vector<StepClerk> runClerks(const QString& command, const QString& cs, const std::vector<QStringList>& argLists)
 {
-    const qint64 start = QDateTime::currentMSecsSinceEpoch() + 4000;
-    std::vector<std::unique_ptr<QProcess>> procs;
-    for (const QStringList& args : argLists) {
-        auto p = std::make_unique<QProcess>();
-        p->start(TestProgramPath(QStringLiteral("corvane_step_worker")), QStringList{command, cs, QString::number(start)} + args);
-        procs.push_back(std::move(p));
-    }
-    std::vector<Clerk> out;
-    for (auto& p : procs) {
-        Clerk c;
-        if (p->waitForFinished(240000) && p->exitStatus() == QProcess::NormalExit)
-            c.exitCode = p->exitCode();
-        c.said = QString::fromUtf8(p->readAllStandardOutput()).trimmed();
-        c.errors = QString::fromUtf8(p->readAllStandardError());
-        out.push_back(c);
-    }
+    std::vector<QStringList> lists;
+    for (const QStringList& args : argLists)
+        lists.push_back(QStringList{command} + args);
+    std::vector<StepClerk> out;
+    for (const Clerk& c : RunClerks(QStringLiteral("corvane_step_worker"), cs, lists))
+        out.push_back({c.exitCode, c.lines.join(QLatin1Char('\n')), c.errors});
     return out;
 }
 
-std::vector<Clerk> runClerks(const QString& command, const QString& cs, int n, const QStringList& args)
+std::vector<StepClerk> runClerks(const QString& command, const QString& cs, int n, const QStringList& args)
 {
     return runClerks(command, cs, std::vector<QStringList>(size_t(n), args));
 }
 
 // One clerk stored, every other one was refused; none failed.
-void verifyOneStored(const std::vector<Clerk>& clerks)
+void verifyOneStored(const std::vector<StepClerk>& clerks)
 {
     int stored = 0;
-    for (const Clerk& c : clerks) {
+    for (const StepClerk& c : clerks) {
         QVERIFY2(c.exitCode == 0, qPrintable(QStringLiteral("exit %1: %2 %3").arg(c.exitCode).arg(c.said, c.errors.left(2000))));
         QVERIFY2(c.said == QLatin1String("stored") || c.said == QLatin1String("refused"), qPrintable(c.said));
         stored += c.said == QLatin1String("stored");
@@ -270,10 +261,10 @@ private Q_SLOTS:
                                                       "InsureBasic,InsureUnitRate,InsurePrsRate) values (?,?,?,?,'1',4000,16,8)"),
                                        {u, QStringLiteral("2024%1").arg(m, 2, 10, QLatin1Char('0')), u + QString::number(p),
                                         QStringLiteral("人") + QString::number(p)}));
-        const std::vector<Clerk> clerks = runClerks(QStringLiteral("catch-up"), db->connectionString(), 4,
+        const std::vector<StepClerk> clerks = runClerks(QStringLiteral("catch-up"), db->connectionString(), 4,
                                                     QStringList{QStringLiteral("A05"), QStringLiteral("2024"),
                                                                 QStringLiteral("4800")} + units);
-        for (const Clerk& c : clerks)
+        for (const StepClerk& c : clerks)
             QVERIFY2(c.exitCode == 0 && c.said == QLatin1String("stored"), qPrintable(c.said + c.errors.left(2000)));
         QCOMPARE(count(QStringLiteral("select count(*) from B_A05YearZJList where TheYear='2024'")), 2);
         QCOMPARE(count(QStringLiteral("select count(*) from B_A05YearZJPrs where TheYear='2024'")), 6);
@@ -329,9 +320,9 @@ private Q_SLOTS:
         while (q.next())
             checks << q.value(0).toString();
         QCOMPARE(checks.size(), 20);
-        const std::vector<Clerk> clerks = runClerks(QStringLiteral("renew-undo"), db->connectionString(), 4, checks);
+        const std::vector<StepClerk> clerks = runClerks(QStringLiteral("renew-undo"), db->connectionString(), 4, checks);
         int undone = 0;
-        for (const Clerk& c : clerks) {
+        for (const StepClerk& c : clerks) {
             QVERIFY2(c.exitCode == 0 && c.said.startsWith(QLatin1String("undone ")),
                      qPrintable(c.said + c.errors.left(2000)));
             undone += c.said.mid(7).toInt();
@@ -348,9 +339,9 @@ private Q_SLOTS:
     {
         const int templates = count(QStringLiteral("select count(*) from A_SysImportPara where Opr_Code is null"));
         QVERIFY(templates > 0);
-        const std::vector<Clerk> clerks =
+        const std::vector<StepClerk> clerks =
             runClerks(QStringLiteral("map-copy"), db->connectionString(), 4, {QStringLiteral("newclerk")});
-        for (const Clerk& c : clerks)
+        for (const StepClerk& c : clerks)
             QVERIFY2(c.exitCode == 0 && c.said == QLatin1String("stored"), qPrintable(c.said + c.errors.left(2000)));
         QCOMPARE(count(QStringLiteral("select count(*) from A_SysImportPara where Opr_Code='newclerk'")), templates);
     }

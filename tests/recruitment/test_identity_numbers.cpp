@@ -11,12 +11,15 @@
 #include "foundation/statements.h"
 #include "foundation/text_helpers.h"
 #include "recruitment/logic/applications.h"
+#include "recruitment/logic/hiring.h"
 #include "recruitment/logic/pool_query.h"
 #include "recruitment/logic/recommend_import.h"
+#include "recruitment/logic/recruit_queries.h"
 #include "recruitment/logic/talent_pool.h"
 #include "tools/crewshift/logic/sheet_import.h"
 #include "test_support.h"
 
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 // Identity numbers as clerks have them: with a small or a capital check
@@ -38,6 +41,19 @@ const QString kFifteen = QStringLiteral("110105491231002");
 const QString kLongNumber = QStringLiteral("510104198802142976");
 
 QString text(const QString& sql, const SqlParams& p = {}) { return GetFieldValue(sql, p, QString()); }
+// The numbers of the rows a list's statement reads, in order.
+QStringList codesOf(const SqlFragment& f)
+{
+    QSqlQuery q(Connection());
+    QString error;
+    if (!OpenQuery(q, f.sql, f.params, &error, true))
+        return {QStringLiteral("<failed: ") + error + QLatin1Char('>')};
+    QStringList codes;
+    while (q.next())
+        codes << q.value(QStringLiteral("PrsCode")).toString();
+    codes.sort();
+    return codes;
+}
 int count(const QString& sql, const SqlParams& p = {}) { return GetValue(sql, p).toInt(); }
 
 // A sheet in memory; `longAt` names the cells the spreadsheet holds as a
@@ -364,6 +380,71 @@ private Q_SLOTS:
         QList<QStringList> additions{QStringList(), {QStringLiteral("丙"), QStringLiteral("510104198802142977")}};
         const QStringList errors = crewshift::CheckAdditionRows(sheetOf(additions, {{1, 1}}), 2, kUnit, QDate(2026, 12, 1));
         QVERIFY2(errors.contains(QStringLiteral("身份证号：510104198802142977\t") + why), qPrintable(errors.join(QLatin1Char('|'))));
+    }
+
+    // The 身份证号 condition of every list searched by number: a full
+    // number typed in any form is the stored number; any other text is its
+    // start, in capitals (a temporary number typed in small letters). The
+    // pool's history is by the stored form.
+    void listsFindATypedNumberInItsStoredForm_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("found");
+        QTest::addColumn<QStringList>("history");
+        const QStringList number{kCapital}, none;
+        const QStringList temporary{QStringLiteral("LS0000000000000001")};
+        QTest::newRow("capital X") << kCapital << number << number;
+        QTest::newRow("small x") << kSmall << number << number;
+        QTest::newRow("15 digits") << kFifteen << number << number;
+        QTest::newRow("a prefix") << "11010519" << number << none;
+        QTest::newRow("a prefix in small letters") << "ls000" << temporary << none;
+        QTest::newRow("15 digits of no one") << "110105491231003" << none << none;
+        // fifteen digits are a number, not the start of one
+        QTest::newRow("15 digits that begin another number") << "110105194912310" << none << none;
+    }
+    void listsFindATypedNumberInItsStoredForm()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, found);
+        QFETCH(QStringList, history);
+        // one applicant, in the pool and applied (hired, not yet in the
+        // ledger), another number of the same place, and a temporary number
+        const QString other = QStringLiteral("110106199001011237");
+        for (const QString& code : {kSmall, other}) {
+            const talentpool::TPoolOutcome pool = talentpool::SavePoolEntry(poolEntry(code));
+            QVERIFY2(pool.ok, qPrintable(pool.message));
+            applications::TAppEntry app;
+            app.values = {{"UnitName", QStringLiteral("甲公司")}, {"UnitID", kUnit}, {"WorkStation", QStringLiteral("焊工")},
+                          {"JobType", QStringLiteral("劳务派遣")}, {"SendDate", QStringLiteral("2026-11-20")},
+                          {"PrsName", QStringLiteral("陈晓雯")},   {"PrsCode", code}};
+            const applications::TAppOutcome saved = applications::SaveApplication(app);
+            QVERIFY2(saved.ok, qPrintable(saved.message));
+        }
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_PrsAppJob (PrsID,PrsName,PrsCode) values ('J9','乙','LS0000000000000001')")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_AppJob (PrsID,PrsName,PrsCode,JobType) "
+                                          "values ('J9','乙','LS0000000000000001','劳务派遣')")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("update B_AppJob set Succeed='1'")));
+
+        talentpool::TPoolQuery pool;
+        pool.code = typed;
+        SqlFragment poolList;
+        QVERIFY(talentpool::SearchSQL(pool, {}, &poolList));
+        QCOMPARE(codesOf(poolList), found);
+        poolquery::TJobInfoQuery poolQuery;
+        poolQuery.code = typed;
+        SqlFragment detail, statistics;
+        QVERIFY(poolquery::JobInfoSearchSQL(poolQuery, {}, 0, &detail, &statistics));
+        QCOMPARE(codesOf(detail), found);
+        applications::TAppQuery apps;
+        apps.code = typed;
+        QCOMPARE(codesOf(applications::AppSearchSQL(apps, {}, QString())), found);
+        hiring::TApplicationQuery waiting;
+        waiting.prsCode = typed;
+        QCOMPARE(codesOf(hiring::WaitingSearchSql(waiting, {})), found);
+        recruitquery::TAppJobQuery query;
+        query.prsCode = typed;
+        QCOMPARE(codesOf(recruitquery::AppJobDetailSql(query, {})), found);
+        QCOMPARE(codesOf(talentpool::HistorySQL(typed)), history);
     }
 
     // The stage ticks compare numbers in one form: a sheet's 15-digit or

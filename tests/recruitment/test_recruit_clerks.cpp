@@ -115,20 +115,21 @@ private Q_SLOTS:
         }
         // the first clerk of each pair pauses in his step before it commits;
         // the second begins meanwhile
-        const QString hold = QStringLiteral("hold"), late = QStringLiteral("late");
-        const std::vector<Clerk> clerks =
-            runClerks(cs, {{QStringLiteral("recommend-save"), hold, QStringLiteral("S01"), QStringLiteral("B-OLD"), QStringLiteral("1"),
-                            QStringLiteral("20")},
-                           {QStringLiteral("recommend-save"), late, QStringLiteral("S01"), QStringLiteral("B-OLD"), QStringLiteral("1"),
-                            QStringLiteral("20")},
-                           {QStringLiteral("recommend-save"), hold, QStringLiteral("S02"), QStringLiteral("B-NEW"), QStringLiteral("100"),
-                            QStringLiteral("20")},
-                           {QStringLiteral("recommend-save"), late, QStringLiteral("S02"), QStringLiteral("B-NEW"), QStringLiteral("200"),
-                            QStringLiteral("20")},
-                           {QStringLiteral("zp-copy"), hold},
-                           {QStringLiteral("zp-copy"), late},
-                           QStringList{QStringLiteral("invite"), hold} + invite.mid(1),
-                           QStringList{QStringLiteral("invite"), late} + invite.mid(1)});
+        const QString hold = QStringLiteral("hold");
+        const std::vector<std::pair<QStringList, QStringList>> pairs{
+            {{QStringLiteral("recommend-save"), hold, QStringLiteral("S01"), QStringLiteral("B-OLD"), QStringLiteral("1"),
+              QStringLiteral("20")},
+             {QStringLiteral("recommend-save"), QStringLiteral("S01"), QStringLiteral("B-OLD"), QStringLiteral("1"), QStringLiteral("20")}},
+            {{QStringLiteral("recommend-save"), hold, QStringLiteral("S02"), QStringLiteral("B-NEW"), QStringLiteral("100"),
+              QStringLiteral("20")},
+             {QStringLiteral("recommend-save"), QStringLiteral("S02"), QStringLiteral("B-NEW"), QStringLiteral("200"), QStringLiteral("20")}},
+            {{QStringLiteral("zp-copy"), hold}, {QStringLiteral("zp-copy")}},
+            {QStringList{QStringLiteral("invite"), hold} + invite.mid(1), QStringList{QStringLiteral("invite")} + invite.mid(1)}};
+        std::vector<Clerk> clerks;
+        for (const auto& [first, second] : pairs) {
+            const ClerkRun pair = RunClerksHeld(QStringLiteral("corvane_clerk_worker"), cs, {first, second}, {0});
+            clerks.insert(clerks.end(), pair.begin(), pair.end());
+        }
         for (const Clerk& c : clerks)
             QVERIFY2(c.exitCode == 0 && c.lines.size() == 1 && c.errors.isEmpty(), qPrintable(DescribeClerk(c)));
         // the same numbers into a registered batch: once

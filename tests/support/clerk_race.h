@@ -1,12 +1,23 @@
 #pragma once
-// Two (or more) clerks at two workstations: one worker process each, all
-// released at the same moment, each printing one line per step or round.
+// Two (or more) clerks at two workstations: one worker process each. The
+// clerks wait for each other, never for a clock: a worker says "@ready" on
+// standard output once it is connected and has read what it decides on, then
+// waits for a line on standard input; the test releases all of them the
+// moment all are ready (RunClerks), or one at a time (ClerkRace). A worker
+// may also stop inside its step ("@held <tag>", clerk_worker_start.h) until
+// the test lets it go on. Lines that start with '@' are this exchange; every
+// other line is what the clerk said, one per step or round.
+#include "foundation/data_module.h"
 #include "test_paths.h"
 
 #include <QDateTime>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStringList>
+#include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -24,31 +35,318 @@ struct Clerk {
     }
 };
 
-// Starts `program` once per argument list (command first) as
-// <command> <connection> <start ms> <extra...> <rest of the list>; every
-// clerk starts at the same moment, or delays[i] milliseconds later.
-inline std::vector<Clerk> RunClerks(const QString& program, const QString& cs, const std::vector<QStringList>& argLists,
-                                    const QStringList& extra = {}, const std::vector<int>& delays = {})
+// The clerks of one run, and how many of its rounds really raced: a round
+// overlapped when every clerk began it before any of them had finished it.
+struct ClerkRun : std::vector<Clerk> {
+    int rounds = 0;
+    int overlapped = 0;
+};
+
+// Clerks started together and released by the test. Each clerk runs
+// `program` with <command> <connection> <extra...> <rest of its list>.
+class ClerkRace
 {
-    const qint64 start = QDateTime::currentMSecsSinceEpoch() + 4000;
-    std::vector<std::unique_ptr<QProcess>> procs;
-    for (size_t i = 0; i < argLists.size(); ++i) {
-        const QStringList& args = argLists[i];
-        const qint64 own = start + (i < delays.size() ? delays[i] : 0);
-        auto p = std::make_unique<QProcess>();
-        p->start(TestProgramPath(program), QStringList{args.first(), cs, QString::number(own)} + extra + args.mid(1));
-        procs.push_back(std::move(p));
+public:
+    ClerkRace(const QString& program, const QString& cs, const std::vector<QStringList>& argLists,
+              const QStringList& extra = {})
+        : m_cs(cs)
+    {
+        for (const QStringList& args : argLists) {
+            auto w = std::make_unique<Worker>();
+            w->proc.start(TestProgramPath(program), QStringList{args.first(), cs} + extra + args.mid(1));
+            m_workers.push_back(std::move(w));
+        }
     }
-    std::vector<Clerk> out;
-    for (auto& p : procs) {
-        Clerk c;
-        if (p->waitForFinished(240000) && p->exitStatus() == QProcess::NormalExit)
-            c.exitCode = p->exitCode();
-        c.lines = QString::fromUtf8(p->readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        c.errors = QString::fromUtf8(p->readAllStandardError());
-        out.push_back(c);
+    ~ClerkRace()
+    {
+        for (auto& w : m_workers) {
+            if (w->proc.state() != QProcess::NotRunning) {
+                w->proc.kill();
+                w->proc.waitForFinished(5000);
+            }
+        }
+        // a session left on the test database would hold up its drop
+        const QString name = QStringLiteral("clerk_race_watch");
+        if (QSqlDatabase::contains(name)) {
+            QSqlDatabase::database(name, false).close();
+            QSqlDatabase::removeDatabase(name);
+        }
     }
-    return out;
+    ClerkRace(const ClerkRace&) = delete;
+    ClerkRace& operator=(const ClerkRace&) = delete;
+
+    int size() const { return int(m_workers.size()); }
+    bool isWaiting(int i) const { return m_workers[i]->waiting; }
+
+    // Until clerk i waits at its start ("@ready") or inside its step
+    // ("@held"), or has ended; true when it waits.
+    bool waitWaiting(int i, int timeoutMs = 240000)
+    {
+        (void)QTest::qWaitFor([&] { return pump(), m_workers[i]->waiting || ended(i); }, timeoutMs);
+        return m_workers[i]->waiting;
+    }
+    // Until clerk i waits again; true when it is held inside its step with
+    // `tag` (any tag when empty), false when it came to its next round or
+    // ended without that hold.
+    bool waitHeld(int i, const QString& tag = QString(), int timeoutMs = 240000)
+    {
+        (void)QTest::qWaitFor([&] { return pump(), m_workers[i]->waiting || ended(i); }, timeoutMs);
+        return heldAt(i, tag);
+    }
+    // Lets clerk i go on from where it waits.
+    void release(int i)
+    {
+        Worker& w = *m_workers[i];
+        if (!w.waiting)
+            return;
+        w.waiting = false;
+        w.held.clear();
+        w.proc.write("go\n");
+        w.proc.waitForBytesWritten(5000);
+    }
+    // Until clerk i is held inside its step (true), or waits for a lock of
+    // the server, has come to its next round or has ended (false).
+    bool waitHeldOrBlocked(int i, int timeoutMs = 240000)
+    {
+        Worker& w = *m_workers[i];
+        (void)QTest::qWaitFor([&] { return pump(), w.waiting || ended(i) || (w.pid > 0 && waitsForLock(w.pid)); }, timeoutMs);
+        return heldAt(i, QString());
+    }
+    // Until clerk i waits for a lock of the server (PostgreSQL: the worker
+    // told its session at "@ready"), waits at its next barrier, or has ended.
+    // On SQLite, where a waiting writer cannot be seen, until it has begun.
+    void waitBlockedOrPast(int i, int timeoutMs = 240000)
+    {
+        Worker& w = *m_workers[i];
+        (void)QTest::qWaitFor(
+            [&] {
+                pump();
+                if (w.waiting || ended(i))
+                    return true;
+                if (w.pid <= 0)
+                    return w.began > 0;
+                return waitsForLock(w.pid);
+            },
+            timeoutMs);
+    }
+    // Until clerk i has ended.
+    bool waitEnded(int i, int timeoutMs = 240000)
+    {
+        (void)QTest::qWaitFor([&] { return pump(), ended(i); }, timeoutMs);
+        return ended(i);
+    }
+    // Releases every clerk each time all that have not ended wait, until all
+    // have ended; then what each said.
+    ClerkRun finish(int timeoutMs = 240000)
+    {
+        const qint64 deadline = QDateTime::currentMSecsSinceEpoch() + timeoutMs;
+        while (QDateTime::currentMSecsSinceEpoch() < deadline) {
+            pump();
+            bool allEnded = true, allWaiting = true;
+            for (int i = 0; i < size(); ++i) {
+                allEnded = allEnded && ended(i);
+                allWaiting = allWaiting && (ended(i) || m_workers[i]->waiting);
+            }
+            if (allEnded)
+                break;
+            if (allWaiting) {
+                for (int i = 0; i < size(); ++i)
+                    release(i);
+                continue;
+            }
+            for (auto& w : m_workers) {
+                if (w->proc.state() != QProcess::NotRunning && w->proc.waitForReadyRead(20))
+                    break;
+            }
+        }
+        ClerkRun out;
+        for (int i = 0; i < size(); ++i) {
+            Worker& w = *m_workers[i];
+            if (w.proc.state() != QProcess::NotRunning) {
+                w.proc.kill();
+                w.proc.waitForFinished(5000);
+            }
+            pump();
+            Clerk c;
+            if (w.proc.exitStatus() == QProcess::NormalExit && w.endedAt > 0)
+                c.exitCode = w.proc.exitCode();
+            c.lines = w.said;
+            c.errors = QString::fromUtf8(w.proc.readAllStandardError());
+            out.push_back(c);
+        }
+        countOverlaps(out);
+        return out;
+    }
+
+private:
+    struct Worker {
+        QProcess proc;
+        QByteArray pending;
+        QStringList said;
+        bool waiting = false;
+        QString held;
+        qint64 pid = 0;
+        qint64 began = 0, endedAt = 0;
+        std::vector<std::pair<qint64, qint64>> spans;   // each round: began, finished
+    };
+
+    bool ended(int i) const { return m_workers[i]->endedAt > 0; }
+    bool heldAt(int i, const QString& tag) const
+    {
+        const Worker& w = *m_workers[i];
+        return w.waiting && !w.held.isEmpty() && (tag.isEmpty() || w.held == tag);
+    }
+
+    // Reads what every worker printed since the last call.
+    void pump()
+    {
+        for (auto& wp : m_workers) {
+            Worker& w = *wp;
+            w.pending += w.proc.readAllStandardOutput();
+            int nl;
+            while ((nl = w.pending.indexOf('\n')) >= 0) {
+                const QString line = QString::fromUtf8(w.pending.left(nl)).trimmed();
+                w.pending.remove(0, nl + 1);
+                take(w, line);
+            }
+            if (w.endedAt == 0 && w.proc.state() == QProcess::NotRunning) {
+                w.pending += w.proc.readAllStandardOutput();
+                if (!w.pending.trimmed().isEmpty())
+                    take(w, QString::fromUtf8(w.pending).trimmed());
+                w.pending.clear();
+                w.endedAt = QDateTime::currentMSecsSinceEpoch();
+                closeRound(w, w.endedAt);
+                w.waiting = false;
+            }
+        }
+    }
+    void take(Worker& w, const QString& line)
+    {
+        if (line.isEmpty())
+            return;
+        if (line.startsWith(QLatin1String("@ready"))) {
+            const QStringList f = line.split(QLatin1Char(' '));
+            closeRound(w, f.value(1).toLongLong());
+            if (f.size() > 2)
+                w.pid = f.value(2).toLongLong();
+            w.waiting = true;
+        } else if (line.startsWith(QLatin1String("@held"))) {
+            w.held = line.mid(5).trimmed();
+            if (w.held.isEmpty())
+                w.held = QStringLiteral("held");
+            w.waiting = true;
+        } else if (line.startsWith(QLatin1String("@began"))) {
+            w.began = line.section(QLatin1Char(' '), 1, 1).toLongLong();
+        } else {
+            w.said << line;
+        }
+    }
+    static void closeRound(Worker& w, qint64 at)
+    {
+        if (w.began > 0)
+            w.spans.emplace_back(w.began, at > 0 ? at : QDateTime::currentMSecsSinceEpoch());
+        w.began = 0;
+    }
+    void countOverlaps(ClerkRun& run) const
+    {
+        size_t rounds = 0;
+        for (const auto& w : m_workers)
+            rounds = std::max(rounds, w->spans.size());
+        for (size_t r = 0; r < rounds; ++r) {
+            qint64 lastBegin = 0, firstEnd = 0;
+            int clerks = 0;
+            for (const auto& w : m_workers) {
+                if (r >= w->spans.size())
+                    continue;
+                ++clerks;
+                lastBegin = std::max(lastBegin, w->spans[r].first);
+                firstEnd = firstEnd == 0 ? w->spans[r].second : std::min(firstEnd, w->spans[r].second);
+            }
+            if (clerks < 2)
+                continue;
+            ++run.rounds;
+            run.overlapped += lastBegin <= firstEnd;
+        }
+    }
+    // Whether the clerk's session waits for a lock another session holds,
+    // read through a connection of the race's own.
+    bool waitsForLock(qint64 pid)
+    {
+        const QString name = QStringLiteral("clerk_race_watch");
+        if (!QSqlDatabase::contains(name)) {
+            QString err;
+            if (!OpenConnection(name, m_cs, 30, &err))
+                return false;
+        }
+        QSqlQuery q(QSqlDatabase::database(name));
+        q.prepare(QStringLiteral("select count(*) from pg_locks where pid=? and not granted"));
+        q.addBindValue(pid);
+        return q.exec() && q.next() && q.value(0).toInt() > 0;
+    }
+
+    QString m_cs;
+    std::vector<std::unique_ptr<Worker>> m_workers;
+};
+
+// Prints how many of a run's rounds overlapped, with the test's name.
+inline void ReportOverlap(const ClerkRun& run, const char* what = nullptr)
+{
+    qInfo("%s: %d of %d rounds overlapped", what ? what : QTest::currentTestFunction(), run.overlapped, run.rounds);
+}
+
+// Starts `program` once per argument list (command first) as
+// <command> <connection> <extra...> <rest of the list>; the clerks are
+// released together each time all of them wait, and the run reports how many
+// rounds overlapped.
+inline ClerkRun RunClerks(const QString& program, const QString& cs, const std::vector<QStringList>& argLists,
+                          const QStringList& extra = {})
+{
+    ClerkRace race(program, cs, argLists, extra);
+    ClerkRun run = race.finish();
+    ReportOverlap(run);
+    return run;
+}
+
+// As RunClerks, but in every round the clerks `first` go ahead alone until
+// each is held inside its step (ClerkHold), or waits for a lock another
+// first clerk holds; then the others are released,
+// and once each of them waits for a lock (PostgreSQL), has begun (SQLite) or
+// is past, the first ones go on. A first clerk that is refused before its
+// hold simply ends its round. Both orders of a pair: run it twice with
+// `first` swapped. On SQLite a held clerk keeps the file's write lock, so
+// hold there only clerks whose others may wait for it (one pair a run).
+inline ClerkRun RunClerksHeld(const QString& program, const QString& cs, const std::vector<QStringList>& argLists,
+                              const std::vector<int>& first, const QStringList& extra = {})
+{
+    ClerkRace race(program, cs, argLists, extra);
+    const auto isFirst = [&](int i) { return std::find(first.begin(), first.end(), i) != first.end(); };
+    for (;;) {
+        bool any = false;
+        for (int i = 0; i < race.size(); ++i)
+            any = race.waitWaiting(i) || any;
+        if (!any)
+            break;
+        std::vector<int> held;
+        for (int i : first) {
+            if (!race.isWaiting(i))
+                continue;
+            race.release(i);
+            if (race.waitHeldOrBlocked(i))
+                held.push_back(i);
+        }
+        for (int i = 0; i < race.size(); ++i)
+            if (!isFirst(i))
+                race.release(i);
+        for (int i = 0; i < race.size(); ++i)
+            if (!isFirst(i))
+                race.waitBlockedOrPast(i);
+        for (int i : held)
+            race.release(i);
+        // the round ends when every clerk waits for the next or has ended
+    }
+    ClerkRun run = race.finish();
+    ReportOverlap(run);
+    return run;
 }
 
 // What a clerk did, for a failing check.

@@ -9,8 +9,8 @@
 #include "shell/schema_registry.h"
 
 #include <QDateTime>
-#include <QThread>
 #include <cstdio>
+#include <cstdlib>
 
 // 0 when connected; 101 (the workers' exit code for it) when not.
 inline int StartClerkWorker(const QString& cs, const QString& oprCode, const QString& oprName)
@@ -33,11 +33,39 @@ inline int StartClerkWorker(const QString& cs, const QString& oprCode, const QSt
     return 0;
 }
 
-// Sleeps until the given moment (milliseconds since the epoch), so that the
-// clerks the test started run their step at the same time.
-inline void WaitUntil(qint64 msecsSinceEpoch)
+namespace clerkworker {
+// A line from the test on standard input; false when the test has gone.
+inline bool awaitGo()
 {
-    const qint64 wait = msecsSinceEpoch - QDateTime::currentMSecsSinceEpoch();
-    if (wait > 0)
-        QThread::msleep(quint64(wait));
+    char buf[64];
+    return std::fgets(buf, sizeof buf, stdin) != nullptr;
+}
+inline qint64 now() { return QDateTime::currentMSecsSinceEpoch(); }
+}  // namespace clerkworker
+
+// Says the clerk is ready (connected, and has read what he decides on) and
+// waits until the test releases him with the other clerks; call it before
+// each round. On PostgreSQL the line carries the session's process id, so
+// that the test can see the clerk wait for a lock.
+inline void ClerkReady()
+{
+    static qint64 pid = -1;
+    if (pid < 0)
+        pid = IsPostgres() ? GetValue(QStringLiteral("select pg_backend_pid()")).toLongLong() : 0;
+    std::printf("@ready %lld %lld\n", static_cast<long long>(clerkworker::now()), static_cast<long long>(pid));
+    std::fflush(stdout);
+    if (!clerkworker::awaitGo())
+        std::exit(102);
+    std::printf("@began %lld\n", static_cast<long long>(clerkworker::now()));
+    std::fflush(stdout);
+}
+
+// Stops the clerk inside his step, at the point named by `tag`, until the
+// test lets him go on (a statement hook calls it, inside the transaction).
+inline void ClerkHold(const QString& tag)
+{
+    std::printf("@held %s\n", tag.toUtf8().constData());
+    std::fflush(stdout);
+    if (!clerkworker::awaitGo())
+        std::exit(102);
 }

@@ -443,7 +443,7 @@ private slots:
         for (const char* command : {"backup", "restore"}) {
             QProcess worker;
             worker.start(TestProgramPath(QStringLiteral("corvane_step_worker")),
-                         {QLatin1String(command), m_db->connectionString(), QStringLiteral("0"),
+                         {QLatin1String(command), m_db->connectionString(),
                           QLatin1String(command) == QLatin1String("backup") ? target : m_cab});
             QVERIFY(worker.waitForStarted());
             QByteArray said;

@@ -1,8 +1,8 @@
 // A clerk of the change register at a second workstation, for the tests
 // that run one of its steps from several processes at once. Usage:
-//   corvane_crewshift_worker <command> <connection string> <start> <gap> [args]
-// Round i starts at <start> + i × <gap> milliseconds (since the epoch), the
-// same moment for every clerk. Commands, one round per month given:
+//   corvane_crewshift_worker <command> <connection string> [args]
+// Every round starts when the test releases the clerks together (ClerkReady),
+// once all of them are ready for it. Commands, one round per month given:
 //   import <unit> <n> <month>...   the additions sheet of n new persons of
 //                                  the round (the same sheet for every clerk)
 //   add <unit> <month>...          添加 on 人员减少变化 of every approved
@@ -28,11 +28,6 @@
 #include <cstdio>
 
 namespace {
-
-qint64 g_start = 0;
-int g_gap = 0;
-
-void waitForRound(int i) { WaitUntil(g_start + qint64(i) * g_gap); }
 
 void sayRound(int i, bool ok, const QString& message)
 {
@@ -76,7 +71,7 @@ int importRounds(const QStringList& a)
         o.oprCode = QStringLiteral("clerk");
         o.startRow = 2;
         o.ask = [](const QString&) { return true; };
-        waitForRound(i);
+        ClerkReady();
         const crewshift::SheetImportResult r = crewshift::RunSheetImport(sheet, o);
         const dataimport::Outcome& out = r.outcome;
         sayRound(i, out.stored() && out.errors.isEmpty(),
@@ -96,7 +91,7 @@ int addRounds(const QStringList& a)
             persons << q.value(0).toString();
     q.finish();
     for (int i = 0; i < months.size(); ++i) {
-        waitForRound(i);
+        ClerkReady();
         const crewshift::AddOutcome out =
             crewshift::AddPicked(crewshift::ChangeTab::Person, unit, months[i], QString(), persons);
         sayRound(i, out.ok, out.error);
@@ -109,7 +104,7 @@ int carryRounds(const QStringList& a)
     const QString unit = a.value(0);
     const QStringList months = a.mid(1);
     for (int i = 0; i < months.size(); ++i) {
-        waitForRound(i);
+        ClerkReady();
         const crewshift::CarryOutcome out = crewshift::CarryOver(crewshift::CarryFrom::Unprocessed, unit, months[i]);
         sayRound(i, out.ok, out.ok ? (out.found ? crewshift::kCarriedOver : crewshift::kNothingCarried) : out.error);
     }
@@ -122,13 +117,11 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() < 5)
+    if (args.size() < 3)
         return 100;
     const QString command = args.at(1);
     const QString cs = args.at(2);
-    g_start = args.at(3).toLongLong();
-    g_gap = args.at(4).toInt();
-    const QStringList rest = args.mid(5);
+    const QStringList rest = args.mid(3);
     if (const int rc = StartClerkWorker(cs, QStringLiteral("clerk"), QStringLiteral("录入员")))
         return rc;
     if (command == QLatin1String("import"))

@@ -17,9 +17,9 @@
 
 namespace crewshift_clerks {
 
-std::vector<Clerk> runClerks(const QString& cs, int gap, const std::vector<QStringList>& argLists)
+ClerkRun runClerks(const QString& cs, const std::vector<QStringList>& argLists)
 {
-    return RunClerks(QStringLiteral("corvane_crewshift_worker"), cs, argLists, {QString::number(gap)});
+    return RunClerks(QStringLiteral("corvane_crewshift_worker"), cs, argLists);
 }
 
 // Every clerk ran every round, was told each time that it worked and saw no
@@ -44,7 +44,6 @@ bool allStored(const std::vector<Clerk>& clerks, int rounds, QString* why)
 // Many rounds on PostgreSQL, where the two steps really run side by side;
 // SQLite runs one writer at a time.
 int rounds(bool pg) { return pg ? 20 : 10; }
-int gap(bool pg) { return pg ? 700 : 900; }
 
 // The month of round i; the months before them hold last month's agency rows.
 QString monthOf(int i) { return IncMonthStr(QStringLiteral("202401"), 2 * i); }
@@ -95,7 +94,7 @@ private Q_SLOTS:
         const int n = rounds(db->isPostgres());
         const int persons = 40;
         const QStringList m = months(n);
-        const auto clerks = runClerks(db->connectionString(), gap(db->isPostgres()),
+        const auto clerks = runClerks(db->connectionString(),
                                       {QStringList{QStringLiteral("import"), QStringLiteral("U1"), QString::number(persons)} + m,
                                        QStringList{QStringLiteral("import"), QStringLiteral("U1"), QString::number(persons)} + m});
         QString why;
@@ -131,7 +130,7 @@ private Q_SLOTS:
                 {QStringLiteral("Q%1").arg(k, 5, 10, QLatin1Char('0')), QStringLiteral("员工%1").arg(k),
                  CrewshiftRaceNumber(100, k)});
         const QStringList m = months(n);
-        const auto clerks = runClerks(db->connectionString(), gap(db->isPostgres()),
+        const auto clerks = runClerks(db->connectionString(),
                                       {QStringList{QStringLiteral("add"), QStringLiteral("U1")} + m,
                                        QStringList{QStringLiteral("add"), QStringLiteral("U1")} + m});
         QString why;
@@ -166,7 +165,7 @@ private Q_SLOTS:
                         {last, id});
             }
         }
-        const auto clerks = runClerks(db->connectionString(), gap(db->isPostgres()),
+        const auto clerks = runClerks(db->connectionString(),
                                       {QStringList{QStringLiteral("carry"), QStringLiteral("U1")} + m,
                                        QStringList{QStringLiteral("carry"), QStringLiteral("U1")} + m});
         QString why;

@@ -367,6 +367,61 @@ private slots:
         QCOMPARE(text("select cast(InsureBasic*100 as integer) from B_WageChangeBasic"), QStringLiteral("560050"));
     }
 
+    // The removals and the base changes find a person by his number typed
+    // in any form; a cell the sheet holds as a number of more than 15 digits
+    // is refused (its digits are not the number typed), even when someone
+    // holds those digits; a prefix names no one.
+    void removals_and_base_changes_read_numbers_as_the_clerk_means_them_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("asLongNumber");
+        QTest::addColumn<QString>("person");   // the one written for; empty: nobody
+        QTest::addColumn<QString>("error");    // the error line, when there is one
+        const QString x = QStringLiteral("11010519491231002X");
+        const QString digits = QStringLiteral("510104198802142976");
+        const QString refused = QStringLiteral("身份证号：") + digits + QLatin1Char('\t') + dataimport::kIdentityAsNumber;
+        for (const SheetKind kind : {SheetKind::Remove, SheetKind::Basic}) {
+            const char* k = kind == SheetKind::Remove ? "removal" : "base change";
+            const int i = int(kind);
+            QTest::addRow("%s, 15 digits", k) << i << QStringLiteral("110105491231002") << false << "P000008" << QString();
+            QTest::addRow("%s, 18 with a small x", k) << i << x.toLower() << false << "P000008" << QString();
+            QTest::addRow("%s, 18 with a capital X", k) << i << x << false << "P000008" << QString();
+            QTest::addRow("%s, held as a long number", k) << i << digits << true << QString() << refused;
+            QTest::addRow("%s, the same digits as text", k) << i << digits << false << "P000009" << QString();
+            QTest::addRow("%s, a prefix", k) << i << QStringLiteral("1101051949") << false << QString()
+                                             << QStringLiteral("身份证号：1101051949\t个人姓名：周燕\t在系统中不存在");
+        }
+    }
+    void removals_and_base_changes_read_numbers_as_the_clerk_means_them()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, typed);
+        QFETCH(bool, asLongNumber);
+        QFETCH(QString, person);
+        QFETCH(QString, error);
+        run("insert into E_UnitPerson (PrsID,PrsName,PrsCode,PrsCode18,UnitID,UnitName,PrsState,PrsIntState,boolA01,A01Basic) "
+            "values ('P000008','周燕','11010519491231002X','11010519491231002X','U0815','甲公司','在职',2,'1',5000),"
+            "('P000009','吴刚','510104198802142976','510104198802142976','U0815','甲公司','在职',2,'1',5000)");
+        dataimport::SheetCells sheet =
+            sheetOf(5, {{{0, "周燕"}, {1, typed}, {4, kind == int(SheetKind::Remove) ? QStringLiteral("是") : QStringLiteral("5600")}}});
+        if (asLongNumber)
+            sheet.longNumbers.add(4, 1);
+        crewshift::SheetImportOptions o = options(SheetKind(kind));
+        QStringList told;
+        o.tell = [&](const QString& t) { told << t; };
+        const crewshift::SheetImportResult r = crewshift::RunSheetImport(sheet, o);
+        QVERIFY2(r.outcome.stored(), qPrintable(r.outcome.refusal + r.outcome.failure));
+        QCOMPARE(r.outcome.errors.value(0), error);
+        QCOMPARE(r.outcome.successes.size(), person.isEmpty() ? (error.contains(QStringLiteral("不存在")) ? 1 : 0) : 1);
+        // a refused cell is not told as a number of no one
+        QCOMPARE(told.size(), kind == int(SheetKind::Remove) && error.contains(QStringLiteral("不存在")) ? 1 : 0);
+        const QString written = kind == int(SheetKind::Remove)
+                                    ? QStringLiteral("select PrsID from B_WagePrsChange where ChangeType='减少' and InsureType='A01'")
+                                    : QStringLiteral("select PrsID from B_WageChangeBasic where InsureType='A01'");
+        QCOMPARE(text(written), person);
+    }
+
     void a_failing_row_is_listed_and_the_others_kept()
     {
         if (IsPostgres())

@@ -6,7 +6,9 @@
 #include "foundation/message_box.h"
 #include "foundation/statements.h"
 #include "foundation/string_cipher.h"
+#include "foundation/text_helpers.h"
 #include "foundation/tool_ticket.h"
+#include "foundation/transactions.h"
 #include "test_support.h"
 #include "tools/common/tool_frame.h"
 #include "tools/crewshift/windows/cs_change.h"
@@ -21,6 +23,7 @@
 #include <QProgressBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include "forms/sheets/sheet_forms.h"
 
 using crewshift::ChangeTab;
@@ -298,6 +301,42 @@ private slots:
         QCOMPARE(msgs.last().text, crewshift::SheetImportDoneText(1));
         QCOMPARE(count("select count(*) from B_WagePrsChange where PrsID='P1' and InsureType='A02' and ChangeType='减少'"), 1);
         QVERIFY(!w->cxProgressBar1->isVisibleTo(w.get()));
+    }
+
+    // A clerk's second click on 增加导入 while the import runs reaches
+    // nothing: one run, one set of persons and change rows, one question
+    // and one closing message.
+    void a_second_click_during_the_import_runs_nothing()
+    {
+        ScriptedMessages msgs;
+        std::unique_ptr<TfrmCSChange> w = start();
+        QVERIFY(w);
+        chooseUnit(w.get(), QStringLiteral("U0815"));
+        w->rad_Add->click();
+        constexpr int kPersons = 20;
+        for (int i = 0; i < kPersons; ++i) {
+            w->ssExcel->SetCellText(3 + i, 0, QStringLiteral("新人%1").arg(i));
+            w->ssExcel->SetCellText(3 + i, 1, IDCard15To18(QStringLiteral("110101950101%1").arg(100 + i)));
+        }
+        w->edtFromRow->setValue(4);
+        msgs.answer(IDYES);
+        msgs.answer(IDYES);   // what a second run would be answered
+        bool inRun = false;
+        QTimer::singleShot(0, w.get(), [&] {
+            inRun = InTransaction();
+            QTest::mouseClick(w->btnImport, Qt::LeftButton);
+        });
+        w->btnImport->click();
+        QVERIFY(inRun);   // the second click came while the run's transaction was open
+        QCOMPARE(count("select count(*) from E_UnitPerson"), 2 + kPersons);
+        QCOMPARE(count("select count(*) from B_WagePrsChange where ChangeType='增加'"), kPersons);
+        int asked = 0, done = 0;
+        for (const ScriptedMessages::Shown& m : msgs.shown()) {
+            asked += m.text == crewshift::kAskImport ? 1 : 0;
+            done += m.text == crewshift::SheetImportDoneText(kPersons) ? 1 : 0;
+        }
+        QCOMPARE(asked, 1);
+        QCOMPARE(done, 1);
     }
 };
 

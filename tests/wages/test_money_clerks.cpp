@@ -21,9 +21,15 @@ using namespace postfix;
 
 namespace moneyclerks {
 
-std::vector<Clerk> runClerks(const QString& cs, const std::vector<QStringList>& argLists, const std::vector<int>& delays = {})
+ClerkRun runClerks(const QString& cs, const std::vector<QStringList>& argLists)
 {
-    return RunClerks(QStringLiteral("corvane_step_worker"), cs, argLists, {}, delays);
+    return RunClerks(QStringLiteral("corvane_step_worker"), cs, argLists);
+}
+
+// The first clerk is held inside his step while the second runs.
+ClerkRun runFirstHeld(const QString& cs, const std::vector<QStringList>& argLists)
+{
+    return RunClerksHeld(QStringLiteral("corvane_step_worker"), cs, argLists, {0});
 }
 
 // The clerks ran every round and saw no message box.
@@ -47,7 +53,6 @@ QString said(const Clerk& c, int i) { return c.lines.value(i).section(QLatin1Cha
 // The number of rounds: the races need many on PostgreSQL, where the two
 // steps really run side by side; SQLite runs one writer at a time.
 int rounds(bool pg) { return pg ? 25 : 5; }
-int gap(bool pg) { return pg ? 400 : 600; }
 
 QString round2(int i) { return QString::number(i).rightJustified(2, QLatin1Char('0')); }
 
@@ -140,10 +145,8 @@ QString monthState(const QString& unitId)
         .arg(balanceOf(unitId));
 }
 
-// The pause of the reversal inside its transaction and the settlement's
-// start after the reversal's: the settlement runs while the reversal rests.
-constexpr int kRest = 1500;
-constexpr int kLater = 500;
+// The rounds where the reversal is held inside its transaction while the
+// settlement runs.
 int restRounds(bool pg) { return pg ? 3 : 2; }
 
 }  // namespace moneyclerks
@@ -178,8 +181,8 @@ private Q_SLOTS:
         }
         const std::vector<Clerk> clerks =
             runClerks(db->connectionString(),
-                      {QStringList{QStringLiteral("reverse"), QString::number(gap(db->isPostgres())), QStringLiteral("posting")} + lists,
-                       QStringList{QStringLiteral("settle"), QString::number(gap(db->isPostgres()))} + rows});
+                      {QStringList{QStringLiteral("reverse"), QStringLiteral("posting")} + lists,
+                       QStringList{QStringLiteral("settle")} + rows});
         QString why;
         QVERIFY2(ranClean(clerks, n, &why), qPrintable(why));
         for (int i = 0; i < n; ++i) {
@@ -226,8 +229,8 @@ private Q_SLOTS:
         }
         const std::vector<Clerk> clerks = runClerks(
             db->connectionString(),
-            {QStringList{QStringLiteral("reverse"), QString::number(gap(db->isPostgres())), QStringLiteral("settlement")} + lists,
-             QStringList{QStringLiteral("settle"), QString::number(gap(db->isPostgres()))} + rows});
+            {QStringList{QStringLiteral("reverse"), QStringLiteral("settlement")} + lists,
+             QStringList{QStringLiteral("settle")} + rows});
         QString why;
         QVERIFY2(ranClean(clerks, n, &why), qPrintable(why));
         for (int i = 0; i < n; ++i) {
@@ -259,12 +262,9 @@ private Q_SLOTS:
             months << u + QStringLiteral("/202505");
             rows << u + QLatin1Char('/') + QString::number(id);
         }
-        const QString g = QString::number(kRest + 1500);
-        const std::vector<Clerk> clerks = runClerks(
-            db->connectionString(),
-            {QStringList{QStringLiteral("month-unbook"), g, QString::number(kRest), QStringLiteral("A01")} + months,
-             QStringList{QStringLiteral("settle"), g} + rows},
-            {0, kLater});
+        const std::vector<Clerk> clerks =
+            runFirstHeld(db->connectionString(), {QStringList{QStringLiteral("month-unbook"), QStringLiteral("A01")} + months,
+                                                  QStringList{QStringLiteral("settle")} + rows});
         QString why;
         QVERIFY2(ranClean(clerks, n, &why), qPrintable(why));
         for (int i = 0; i < n; ++i) {
@@ -299,12 +299,8 @@ private Q_SLOTS:
             months << u + QStringLiteral("/202505");
             rows << u + QLatin1Char('/') + QString::number(id);
         }
-        const QString g = QString::number(kRest + 1500);
-        const std::vector<Clerk> clerks =
-            runClerks(db->connectionString(),
-                      {QStringList{QStringLiteral("fee-unbook"), g, QString::number(kRest)} + months,
-                       QStringList{QStringLiteral("settle"), g} + rows},
-                      {0, kLater});
+        const std::vector<Clerk> clerks = runFirstHeld(
+            db->connectionString(), {QStringList{QStringLiteral("fee-unbook")} + months, QStringList{QStringLiteral("settle")} + rows});
         QString why;
         QVERIFY2(ranClean(clerks, n, &why), qPrintable(why));
         for (int i = 0; i < n; ++i) {
@@ -343,9 +339,8 @@ private Q_SLOTS:
             first << u + QStringLiteral("/GA") + round2(i);
             second << u + QStringLiteral("/GB") + round2(i);
         }
-        const QString g = QString::number(gap(db->isPostgres()));
-        const std::vector<Clerk> clerks = runClerks(db->connectionString(), {QStringList{QStringLiteral("approve"), g} + first,
-                                                                             QStringList{QStringLiteral("approve"), g} + second});
+        const std::vector<Clerk> clerks = runClerks(
+            db->connectionString(), {QStringList{QStringLiteral("approve")} + first, QStringList{QStringLiteral("approve")} + second});
         QString why;
         QVERIFY2(ranClean(clerks, n, &why), qPrintable(why));
         for (int i = 0; i < n; ++i) {
@@ -379,11 +374,10 @@ private Q_SLOTS:
             lists << u + QLatin1Char('/') + l;
             units << u;
         }
-        const QString g = QString::number(gap(db->isPostgres()));
         const std::vector<Clerk> clerks = runClerks(
-            db->connectionString(), {QStringList{QStringLiteral("approve"), g} + lists,
-                                     QStringList{QStringLiteral("month-generate"), g, QStringLiteral("A01"), QStringLiteral("202505")} +
-                                         units});
+            db->connectionString(),
+            {QStringList{QStringLiteral("approve")} + lists,
+             QStringList{QStringLiteral("month-generate"), QStringLiteral("A01"), QStringLiteral("202505")} + units});
         QString why;
         QVERIFY2(ranClean(clerks, n, &why), qPrintable(why));
         for (int i = 0; i < n; ++i) {

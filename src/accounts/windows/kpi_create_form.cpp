@@ -9,7 +9,6 @@
 #include "foundation/message_box.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QDate>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -100,16 +99,19 @@ std::function<bool(int, int)> TKpiCreateForm::BeginProgress()
     ProgressBar1->setValue(0);
     ProgressBar1->show();
     btnCancel->show();
+    m_step = std::make_unique<TStepRun>(btnCancel);
     return [this](int step, int steps) {
         ProgressBar1->setRange(0, steps);
         ProgressBar1->setValue(step);
-        QApplication::processEvents();
+        if (m_step)
+            m_step->LetEventsRun();
         return !m_cancel;
     };
 }
 
 void TKpiCreateForm::EndProgress()
 {
+    m_step.reset();
     ProgressBar1->hide();
     btnCancel->hide();
 }

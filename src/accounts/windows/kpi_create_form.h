@@ -1,7 +1,9 @@
 #pragma once
 #include "forms/base/mainten_form.h"
+#include "forms/base/step_run.h"
 
 #include <functional>
+#include <memory>
 
 class QLineEdit;
 class QProgressBar;
@@ -45,7 +47,8 @@ protected:
     // The current row of the month's rows, -1 when none.
     int CurrentMonthRow() const;
     // Shows the progress bar with 取消 for a run and hands the run's
-    // progress callback (false once 取消 was pressed); EndProgress hides them.
+    // progress callback (false once 取消 was pressed); the run is a TStepRun
+    // whose input reaches only 取消 until EndProgress hides them.
     std::function<bool(int, int)> BeginProgress();
     void EndProgress();
     static void info(const QString& text);
@@ -55,4 +58,5 @@ protected:
 private:
     bool m_shown = false;
     bool m_cancel = false;
+    std::unique_ptr<TStepRun> m_step;
 };

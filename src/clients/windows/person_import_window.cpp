@@ -6,6 +6,7 @@
 #include "clients/windows/import_sheet.h"
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
+#include "forms/base/step_run.h"
 #include "forms/grid/data_grid.h"
 #include "forms/grid/query_dataset.h"
 #include "forms/pickers/pickers.h"
@@ -265,7 +266,7 @@ void TfrmImportPersonExcel::bbSaveClick()
     PersonImportResult r;
     {
         const QScopedValueRollback<bool> running(m_running, true);
-        dataimport::RunUnderProgress(this, [&](const dataimport::Progress& progress) {
+        RunUnderProgressDialog(this, [&](const dataimport::Progress& progress) {
             o.progress = progress;
             r = RunPersonImport(ImportSheetOf(ssExcel->ActiveSheet()), o);
         });

@@ -6,7 +6,6 @@
 #include "foundation/message_box.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -80,13 +79,13 @@ bool TfrmBookImport::LoadFile(const QString& file)
 
 sheets::Worksheet& TfrmBookImport::ActiveSheet() { return ssExcel->ActiveSheet(); }
 
-std::function<bool(int, int)> TfrmBookImport::beginProgress(int rows)
+std::function<bool(int, int)> TfrmBookImport::beginProgress(int rows, const TStepRun& step)
 {
     cxProgressBar1->setRange(1, qMax(1, rows));
     cxProgressBar1->show();
-    return [this](int row, int) {
+    return [this, &step](int row, int) {
         cxProgressBar1->setValue(row);
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        step.LetEventsRun();
         return true;
     };
 }

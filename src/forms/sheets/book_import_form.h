@@ -1,5 +1,6 @@
 #pragma once
 #include "forms/base/mainten_form.h"
+#include "forms/base/step_run.h"
 #include "forms/sheets/import_book.h"
 
 #include <QStringList>
@@ -48,13 +49,15 @@ public Q_SLOTS:
 
 protected:
     void DescribeBookImport(const TBookImportDescription& d);
-    // Runs `run(cells, progress)` over the sheet's cells with the progress
-    // bar shown from the first row to the last; returns what it returns.
+    // Runs `run(cells, progress)` over the sheet's cells as a TStepRun, with
+    // the progress bar shown from the first row to the last; returns what it
+    // returns.
     template <class Run>
     auto RunImport(Run run)
     {
         const dataimport::SheetCells cells = dataimport::SheetCellsOf(ActiveSheet());
-        const std::function<bool(int, int)> progress = beginProgress(cells.rowCount());
+        const TStepRun step;
+        const std::function<bool(int, int)> progress = beginProgress(cells.rowCount(), step);
         auto out = run(cells, progress);
         endProgress();
         return out;
@@ -63,7 +66,7 @@ protected:
 
 private:
     sheets::Worksheet& ActiveSheet();
-    std::function<bool(int, int)> beginProgress(int rows);
+    std::function<bool(int, int)> beginProgress(int rows, const TStepRun& step);
     void endProgress();
     TBookImportDescription m_import;
 };

@@ -1,6 +1,7 @@
 #include "forms/sheets/sheet_import.h"
 
 #include "forms/base/form_seams.h"
+#include "forms/base/step_run.h"
 #include "forms/grid/data_grid.h"
 #include "forms/grid/query_dataset.h"
 #include "forms/sheets/sheet_forms.h"
@@ -175,6 +176,8 @@ void TfrmSheetImport::bbParaSetClick()
 
 bool TfrmSheetImport::ConfirmImport()
 {
+    if (TStepRun::Running())   // one run at a time
+        return false;
     if (MsgBox(QStringLiteral("确认要导入数据吗？"), QStringLiteral("提示"), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return false;
     result.showSheet();

@@ -76,7 +76,8 @@ protected:
     // The sheet page's layout (file row, then the sheet).
     QVBoxLayout* SheetLayout() const { return m_sheetLayout; }
     // The opening of 保存: asks "确认要导入数据吗？" and, on 是, brings the
-    // sheet to the front. False when the clerk declined.
+    // sheet to the front. False when the clerk declined, and without asking
+    // while a step runs (TStepRun): one run at a time.
     bool ConfirmImport();
     // Loads a chosen file into the sheet; false when the prompt was
     // cancelled or the file could not be read (a message says why).

@@ -93,7 +93,8 @@ SqlFragment AppSearchSQL(const TAppQuery& q, const SqlFragment& frameCondition, 
     AddLikeConditions(f, {{q.workStation, "WorkStation", LikeMatch::Prefix}, {q.jobType, "JobType", LikeMatch::Prefix},
                           {q.unitName, "UnitName", LikeMatch::Infix},       {q.archName, "ArchName", LikeMatch::Infix},
                           {q.edu, "HighestEdu", LikeMatch::Infix},          {sex, "Sex", LikeMatch::Infix},
-                          {q.name, "PrsName", LikeMatch::Infix},            {q.code, "PrsCode", LikeMatch::Prefix}});
+                          {q.name, "PrsName", LikeMatch::Infix}});
+    AddIdentityCondition(f, q.code, "PrsCode");
     const struct {
         const QString& choice;
         const char* column;

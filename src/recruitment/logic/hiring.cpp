@@ -139,8 +139,8 @@ SqlFragment WaitingSearchSql(const TApplicationQuery& q, const SqlFragment& fram
                           {q.archName, "ArchName", LikeMatch::Infix},
                           {q.edu, "HighestEdu", LikeMatch::Infix},
                           {q.sex, "Sex", LikeMatch::Infix},
-                          {q.prsName, "PrsName", LikeMatch::Infix},
-                          {q.prsCode, "PrsCode", LikeMatch::Prefix}});
+                          {q.prsName, "PrsName", LikeMatch::Infix}});
+    AddIdentityCondition(f, q.prsCode, "PrsCode");
     AddBracedCustomCondition(f, frameCondition);
     return f;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "foundation/like_pattern.h"
 #include "foundation/lookups.h"
+#include "foundation/text_helpers.h"
 
 #include <initializer_list>
 
@@ -21,6 +22,22 @@ inline void AddLikeConditions(SqlFragment& f, std::initializer_list<TLikeConditi
         f.sql += QStringLiteral(" and %1 like ?%2").arg(QLatin1String(c.column), LikeEscapeClause());
         f.params << LikeText(c.text, c.match);
     }
+}
+
+// The 身份证号 condition of a list over stored numbers (the 18-character
+// form, a capital check letter): a full number typed, 15 digits or 17 digits
+// and a digit or x, is compared in that form, so that its 15 digits or its
+// small x find it; any other text is the start of the number, in capitals.
+inline void AddIdentityCondition(SqlFragment& f, const QString& text, const char* column)
+{
+    if (text.isEmpty())
+        return;
+    if (const QString typed = text.trimmed(); IsIdentityNumberForm(typed)) {
+        f.sql += QStringLiteral(" and %1=?").arg(QLatin1String(column));
+        f.params << IDCardKey18(typed);
+        return;
+    }
+    AddLikeConditions(f, {{text.toUpper(), column, LikeMatch::Prefix}});
 }
 
 // The window's custom condition (自定义) as its frame gave it: " and <it>"

@@ -36,9 +36,9 @@ SqlFragment appJobCondition(const TAppJobQuery& q, const SqlFragment& frame)
                           {q.sex, "Sex", LikeMatch::Infix},
                           {q.hkKind, "HKKind", LikeMatch::Infix},
                           {q.specName, "SpecName", LikeMatch::Infix},
-                          {q.prsName, "PrsName", LikeMatch::Infix},
-                          {q.prsCode, "PrsCode", LikeMatch::Prefix},
-                          {q.exper, "Exper", LikeMatch::Infix}});
+                          {q.prsName, "PrsName", LikeMatch::Infix}});
+    AddIdentityCondition(f, q.prsCode, "PrsCode");
+    AddLikeConditions(f, {{q.exper, "Exper", LikeMatch::Infix}});
     addRange(f, QStringLiteral("ByTime"), q.byTime);
     addStage(f, "Pass1", q.pass1);
     addStage(f, "Pass2", q.pass2);

@@ -217,7 +217,7 @@ SqlFragment HistorySQL(const QString& code)
 {
     return {QStringLiteral("select %1,%2 as age from B_PrsAppJob where PrsCode=? order by ID")
                 .arg(QLatin1String(kPoolListColumns), SqlPrsAgeExpr()),
-            {code}};
+            {IDCardKey18(code.trimmed())}};
 }
 
 void AddPoolConditions(SqlFragment& f, const TPoolConditions& q, const QString& sex,
@@ -226,8 +226,9 @@ void AddPoolConditions(SqlFragment& f, const TPoolConditions& q, const QString& 
     AddLikeConditions(f, {{q.workStation, "WorkStation", LikeMatch::Prefix}, {q.archName, "ArchName", LikeMatch::Infix},
                           {q.importCode, "ImportCode", LikeMatch::Prefix},   {q.edu, "HighestEdu", LikeMatch::Infix},
                           {sex, "Sex", LikeMatch::Infix},                    {q.speciality, "SpecName", LikeMatch::Infix},
-                          {q.name, "PrsName", LikeMatch::Infix},             {q.code, "PrsCode", LikeMatch::Prefix},
-                          {q.exper, "Exper", LikeMatch::Infix}});
+                          {q.name, "PrsName", LikeMatch::Infix}});
+    AddIdentityCondition(f, q.code, "PrsCode");
+    AddLikeConditions(f, {{q.exper, "Exper", LikeMatch::Infix}});
     AddLikeConditions(f, more);
     if (!q.byFrom.isEmpty() && !q.byTo.isEmpty()) {
         f.sql += QStringLiteral(" and (ByTime>=? and ByTime<=?)");

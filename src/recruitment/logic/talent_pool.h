@@ -52,9 +52,9 @@ struct TPoolConditions {
     QString workStation, archName, importCode, edu, sex, speciality, name, code, exper;
     QString byFrom, byTo;   // both filled, or no condition
 };
-// Appends the filled conditions (post, batch and number from their
-// beginning, the others anywhere; `sex` stands for q.sex) and `more`, then
-// the registration range.
+// Appends the filled conditions (post and batch from their beginning, the
+// number as AddIdentityCondition compares it, the others anywhere; `sex`
+// stands for q.sex) and `more`, then the registration range.
 void AddPoolConditions(SqlFragment& f, const TPoolConditions& q, const QString& sex,
                        std::initializer_list<TLikeCondition> more = {});
 // The list's search conditions.
@@ -64,7 +64,8 @@ struct TPoolQuery : TPoolConditions {
 // "select <columns>, <age> as age from B_PrsAppJob where ..." ; false when an
 // age bound is not a whole number.
 bool SearchSQL(const TPoolQuery& q, const SqlFragment& frameCondition, SqlFragment* out);
-// The empty list and the history of one identity number.
+// The empty list, and the history of one identity number (the pool's rows
+// of its stored form, whatever form it is given in).
 SqlFragment EmptyListSQL();
 SqlFragment HistorySQL(const QString& code);
 

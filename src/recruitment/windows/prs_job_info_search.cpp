@@ -2,6 +2,7 @@
 
 #include "forms/base/date_edit.h"
 #include "forms/base/named_widgets.h"
+#include "forms/base/step_run.h"
 #include "forms/grid/data_grid.h"
 #include "forms/grid/grid_services.h"
 #include "forms/grid/query_dataset.h"
@@ -21,14 +22,12 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -260,17 +259,10 @@ void TfrmZPImportPrsInfoExcel::bbSaveClick()
     if (!ConfirmImport())
         return;
     const dataimport::SheetCells cells = dataimport::SheetCellsOf(result.ssExcel->ActiveSheet());
-    QProgressDialog dlg(QStringLiteral("正在导入数据，请稍候……"), QStringLiteral("取消"), 0, cells.rowCount(), this);
-    dlg.setObjectName(QStringLiteral("ImportProgress"));
-    dlg.setWindowTitle(QStringLiteral("提示"));
-    dlg.setWindowModality(Qt::ApplicationModal);
-    dlg.setMinimumDuration(800);
-    const TPrsInfoOutcome out = UpdatePrsInfo(cells, cmbStatFieldName->currentIndex(), [&dlg](int row, int) {
-        dlg.setValue(row);
-        QCoreApplication::processEvents();
-        return !dlg.wasCanceled();
+    TPrsInfoOutcome out;
+    RunUnderProgressDialog(this, [&](const dataimport::Progress& progress) {
+        out = UpdatePrsInfo(cells, cmbStatFieldName->currentIndex(), progress);
     });
-    dlg.close();
     if (!out.refusal.isEmpty()) {
         MsgBox(out.refusal, QStringLiteral("提示"), MB_OK);
         return;

@@ -25,7 +25,8 @@ SheetImportResult RunRemovals(const dataimport::SheetCells& sheet, const SheetIm
         }
         for (int r = run.first; r < run.last; ++r) {
             const QString b = sheet.cell(r, kNumber);
-            if (!b.trimmed().isEmpty() && !seen.contains(run.numbers.at(r - run.first)))
+            if (!b.trimmed().isEmpty() && sheet.identityRefusal(r, kNumber).isEmpty() &&
+                !seen.contains(run.numbers.at(r - run.first)))
                 o.tell(QString::number(r - 1) + QStringLiteral("身份证号为：") + b + QStringLiteral("人导入失败，系统中不存在此人！"));
         }
     }

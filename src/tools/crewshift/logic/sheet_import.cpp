@@ -79,17 +79,6 @@ bool readPerson(const QString& prsId, Person* p)
     return true;
 }
 
-// The 18-character form a number is known by: its own for 18 characters,
-// the completed one for 15 (the number itself when it cannot be completed).
-QString key18(const QString& n)
-{
-    if (n.size() != 15)
-        return n;
-    bool ok = true;
-    const QString n18 = IDCard15To18(n, &ok);
-    return ok ? n18 : n;
-}
-
 // The 15-character form of an 18-character number of the 1900s (what an
 // older record may hold in PrsCode); empty for any other.
 QString form15(const QString& n)
@@ -110,7 +99,7 @@ bool lookupPersons(const QStringList& numbers, PersonsByNumber* found, QString* 
         if (!n.isEmpty() && !seen.contains(n)) {
             seen.insert(n);
             unique << n;
-            numbersOf[key18(n)] << n;
+            numbersOf[IDCardKey18(n)] << n;
         }
     struct Stored {
         qint64 id;
@@ -126,7 +115,7 @@ bool lookupPersons(const QStringList& numbers, PersonsByNumber* found, QString* 
     QStringList codes;
     QSet<QString> asked;
     for (const QString& n : unique) {
-        const QString n18 = key18(n);
+        const QString n18 = IDCardKey18(n);
         // (a number longer than the stored ones names no one)
         for (const QString& c : {n, n18, form15(n18)})
             if (!c.isEmpty() && c.size() <= kStoredCodeLength && !asked.contains(c)) {
@@ -163,7 +152,7 @@ bool lookupPersons(const QStringList& numbers, PersonsByNumber* found, QString* 
         return false;
     std::sort(rows.begin(), rows.end(), [](const Stored& a, const Stored& b) { return a.id < b.id; });
     for (const Stored& st : rows) {
-        QStringList names = numbersOf.value(key18(st.code));
+        QStringList names = numbersOf.value(IDCardKey18(st.code));
         for (const QString& n : numbersOf.value(st.code18))
             if (!names.contains(n))
                 names << n;
@@ -185,7 +174,10 @@ QStringList rowNumbers(const dataimport::SheetCells& sheet, int first, SheetKind
     QStringList numbers;
     for (int r = first; r < sheet.rowCount(); ++r) {
         const QString n = sheet.cell(r, kNumber).trimmed();
-        numbers << (kind == SheetKind::Add && !n.isEmpty() ? number18(n) : n);
+        if (!sheet.identityRefusal(r, kNumber).isEmpty())
+            numbers << QString();   // its digits are not the number: it names no one
+        else
+            numbers << (kind == SheetKind::Add && !n.isEmpty() ? number18(n) : n);
     }
     return numbers;
 }
@@ -330,6 +322,10 @@ bool RunPerRow(SheetRun& run, const PerRowSteps& steps)
     return run.eachRow([&](const SheetRun::Row& row) {
         const QString& a = row.a;
         const QString& b = row.b;
+        if (const QString refusal = run.sheet.identityRefusal(row.r, kNumber); !refusal.isEmpty()) {
+            out.errors << QStringLiteral("身份证号：") + b.trimmed() + QLatin1Char('\t') + refusal;
+            return;
+        }
         if (row.found.size() > 1) {
             out.errors << named(b) + QStringLiteral("身份证号重复");
             out.successes << row.rowNo + QStringLiteral("身份证号为：") + b + steps.twice;

@@ -58,7 +58,8 @@ using PersonsByNumber = QHash<QString, std::vector<Person>>;
 bool lookupPersons(const QStringList& numbers, PersonsByNumber* found, QString* error);
 
 // The identity numbers the rows from `first` name, as each import looks
-// them up (the additions by their 18-character form).
+// them up (the additions by their 18-character form); empty for a cell the
+// sheet holds as a number of more than 15 digits, which names no one.
 QStringList rowNumbers(const dataimport::SheetCells& sheet, int first, SheetKind kind);
 
 QString otherUnitLine(const QString& b, const Person& p);
@@ -122,7 +123,9 @@ private:
 };
 
 // The removals and the base changes: row by row, each row's person found
-// and its change rows written under a savepoint of its own. `ready` may
+// and its change rows written under a savepoint of its own; a number the
+// sheet holds as a number of more than 15 digits is refused on the error
+// list, as the additions refuse it. `ready` may
 // pass a row over before anything is written (its errors listed); `write`
 // writes the row's change rows for its person; `done` ends the row's
 // success line, `twice` the line of a number stored more than once.

@@ -3,6 +3,7 @@
 #include "forms/grid/grid_columns.h"
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
+#include "forms/base/step_run.h"
 #include "forms/grid/query_dataset.h"
 #include "forms/sheets/import_book.h"
 #include "forms/sheets/sheet_forms.h"
@@ -575,6 +576,8 @@ bool TfrmCSChange::LoadSheetFile(const QString& fileName)
 
 void TfrmCSChange::ImportClick(crewshift::SheetKind kind)
 {
+    if (TStepRun::Running())   // one run at a time
+        return;
     crewshift::SheetImportOptions o;
     o.kind = kind;
     o.unitId = UnitID();
@@ -584,19 +587,22 @@ void TfrmCSChange::ImportClick(crewshift::SheetKind kind)
     o.startRow = edtFromRow->value();
     o.ask = [](const QString& q) { return MsgBox(q, kHint, MB_YESNO | MB_ICONQUESTION) == IDYES; };
     o.tell = [](const QString& t) { cs_change::hint(t); };
-    o.progress = [this](int row, int last) {
-        cxProgressBar1->setRange(1, std::max(last, 1));
-        cxProgressBar1->setValue(row);
-        QCoreApplication::processEvents();
-        return true;
-    };
     Memo1->clear();
     Memo2->clear();
     Memo1->hide();
     ssExcel->show();
     cxProgressBar1->show();
-    const crewshift::SheetImportResult r =
-        crewshift::RunSheetImport(dataimport::SheetCellsOf(ssExcel->ActiveSheet()), o);
+    crewshift::SheetImportResult r;
+    {
+        const TStepRun step;
+        o.progress = [this, &step](int row, int last) {
+            cxProgressBar1->setRange(1, std::max(last, 1));
+            cxProgressBar1->setValue(row);
+            step.LetEventsRun();
+            return true;
+        };
+        r = crewshift::RunSheetImport(dataimport::SheetCellsOf(ssExcel->ActiveSheet()), o);
+    }
     cxProgressBar1->hide();
     const dataimport::Outcome& out = r.outcome;
     if (r.declined)

@@ -1,0 +1,107 @@
+#include "forms/base/step_run.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QSet>
+#include <QWidget>
+
+namespace {
+
+int g_running = 0;
+
+bool isInput(QEvent::Type t)
+{
+    switch (t) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::InputMethod:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::Close:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+class TStepRun::Filter : public QObject
+{
+public:
+    explicit Filter(QWidget* cancel) : m_cancel(cancel)
+    {
+        for (const QWidget* w : QApplication::topLevelWidgets())
+            m_blocked.insert(w);
+        qApp->installEventFilter(this);
+    }
+    ~Filter() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject* receiver, QEvent* e) override
+    {
+        if (!isInput(e->type()))
+            return false;
+        // a window closed by code, not by the clerk, closes
+        if (e->type() == QEvent::Close && !e->spontaneous())
+            return false;
+        if (const auto* w = qobject_cast<const QWidget*>(receiver)) {
+            if (m_cancel && (w == m_cancel || m_cancel->isAncestorOf(w)))
+                return false;
+            if (!m_blocked.contains(w->window()))
+                return false;
+        } else if (e->type() != QEvent::Shortcut) {
+            // the window's own handling hands the event on to a widget
+            return false;
+        }
+        e->ignore();   // refused, so that a window asked to close stays open
+        return true;
+    }
+
+private:
+    QPointer<QWidget> m_cancel;
+    QSet<const QWidget*> m_blocked;   // compared only, never followed
+};
+
+TStepRun::TStepRun(QWidget* cancel) : m_filter(std::make_unique<Filter>(cancel)) { ++g_running; }
+
+TStepRun::~TStepRun() { --g_running; }
+
+void TStepRun::LetEventsRun() const { QCoreApplication::processEvents(); }
+
+bool TStepRun::Running() { return g_running > 0; }
+
+void RunUnderProgressDialog(QWidget* parent, const std::function<void(const dataimport::Progress&)>& run)
+{
+    QProgressDialog dlg(QStringLiteral("正在导入数据，请稍候……"), QStringLiteral("取消"), 0, 1, parent);
+    dlg.setObjectName(QStringLiteral("ImportProgress"));
+    dlg.setWindowTitle(QStringLiteral("提示"));
+    dlg.setWindowModality(Qt::ApplicationModal);
+    dlg.setAutoReset(false);
+    dlg.setAutoClose(false);
+    dlg.setMinimumDuration(800);
+    const TStepRun step(&dlg);
+    const dataimport::Progress progress = [&dlg, &step](int row, int last) {
+        if (dlg.maximum() != last)
+            dlg.setMaximum(last);
+        dlg.setValue(row);
+        step.LetEventsRun();
+        return !dlg.wasCanceled();
+    };
+    run(progress);
+    dlg.close();
+}
