@@ -220,9 +220,9 @@ bool fixUps(const PersonImportOptions& o, const QDate& today, QString* error)
                        "r.PrsID=p.PrsID and coalesce(r.UnitID,'')=p.UnitID) then 0 else 1 end=1");
     const QString p = QStringLiteral("p.") + QString(columns).replace(QLatin1Char(','), QStringLiteral(",p."));
     const QString ties = QStringLiteral("pi_new_ties");
-    return run(QStringLiteral("create temporary table if not exists %1 as select %2 from E_UnitPerson p where 1=0")
-                   .arg(ties, p),
-               {}, error) &&
+    return ExecQuiet(QStringLiteral("create temporary table if not exists %1 as select %2 from E_UnitPerson p where 1=0")
+                         .arg(ties, p),
+                     {}, error) &&
            EmptyScratchTable(ties, error, &ExecQuiet) &&
            run(QStringLiteral("insert into %1 (%2) select %3").arg(ties, columns, p) + fromPersons, {unit}, error) &&
            run(QStringLiteral("insert into E_UnitPrsRela (%1,InDate,ByTime,ByOprName) select %1,?,?,? from %2")
