@@ -1,7 +1,7 @@
 // The unemployment tool's run over 2,000 persons into the agency's data file
 // (attributes read per person, checks, codes numbered in one transaction)
-// against the same reads and mapping plus one prepared bulk insert of the
-// rows; and the medical text of
+// against its floor: one plain select of the attributes, the rows built by
+// plain code and one prepared insert of them; and the medical text of
 // 20,000 added persons (person data and back payments read by one statement
 // each, every line checked, the file written) against the one joined
 // selection plus writing the same bytes. Each should stay within 2x of its
@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -134,9 +135,16 @@ void BM_UnemploymentRun(benchmark::State& state, bool pg)
     DM->Disconnect();
 }
 
-// The same read of the persons' attributes (a few statements) and the same
-// mapping as the run, then one prepared insert of the rows in one
-// transaction.
+// The floor: the persons' attributes read by one plain select, each row of
+// the agency's table built by plain code (the fields, codes and dates as the
+// tool's layout has them, the codes looked up in a hash of the fixture's
+// dictionary), and one prepared insert of the rows in one transaction of
+// the data file. Nothing of the tool runs.
+QDate floorDate(const QVariant& v)
+{
+    return v.typeId() == QMetaType::QDate ? v.toDate() : QDate::fromString(v.toString().trimmed().left(10), Qt::ISODate);
+}
+
 void BM_UnemploymentBulkInsert(benchmark::State& state, bool pg)
 {
     QTemporaryDir dir;
@@ -148,47 +156,71 @@ void BM_UnemploymentBulkInsert(benchmark::State& state, bool pg)
     exporttools::SelectionLoad load = loadOf(QStringLiteral("A03"), false);
     QString why;
     exporttools::ReadSelection(&load, &why);
-    exporttools::Dictionary dict;
+    // the fixture's dictionary, as the run is given it: list + name -> code
+    const QHash<QString, QString> codes{{QStringLiteral("006汉族"), QStringLiteral("01")}};
+    const auto coded = [&codes](const QString& value, const char* list) {
+        const QString code = codes.value(QLatin1String(list) + value.trimmed());
+        return code.isEmpty() || value.trimmed().isEmpty() ? QString() : code + QLatin1Char('-') + value.trimmed();
+    };
+    const QDate today(2025, 6, 20);
     const QString file = dir.path() + QStringLiteral("/data.db");
     for (auto _ : state) {
         state.PauseTiming();
         makeDataFile(file);
         state.ResumeTiming();
-        QStringList prsIds;
-        for (int i = 0; i < kAccessPersons; ++i)
-            prsIds << load.selection.Text(i, QStringLiteral("PrsID"));
-        QHash<QString, exporttools::Attributes> byId;
-        exporttools::ReadAttributesOf(Connection(), exporttools::Tool::Unemployment, prsIds, &byId, &why);
-        std::vector<exporttools::ParadoxRecord> rows;
-        rows.reserve(kAccessPersons);
-        for (int i = 0; i < kAccessPersons; ++i) {
-            rows.push_back(exporttools::MapAccessPerson(exporttools::Tool::Unemployment, dict, byId.value(prsIds.at(i)),
-                                                        load.selection, i,
-                                                        QStringLiteral("000731%1").arg(i + 1, 6, 10, QLatin1Char('0')),
-                                                        QStringLiteral("AB000731"), QDate(2025, 6, 20)));
-        }
-        QStringList names, marks;
-        for (const auto& f : rows.front()) {
-            names << f.first;
-            marks << QStringLiteral("?");
-        }
+        QHash<QString, QList<QVariant>> attributes;
         {
-            QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_bulk"));
-            d.setDatabaseName(file);
-            d.open();
-            d.transaction();
-            QSqlQuery ins(d);
-            ins.prepare(QStringLiteral("insert into zhigong (%1) values (%2)")
-                            .arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
-            for (const exporttools::ParadoxRecord& r : rows) {
-                for (const auto& f : r)
-                    ins.addBindValue(f.second);
-                ins.exec();
-            }
-            d.commit();
-            d.close();
+            QSqlQuery q(Connection());
+            q.setForwardOnly(true);
+            q.exec(QStringLiteral("select p.PrsID,p.Phone,p.WageNum from E_UnitPerson p "
+                                  "where p.PrsID in (select c.PrsID from B_A03PrsChange c)"));
+            while (q.next())
+                attributes.insert(q.value(0).toString(), {q.value(1), q.value(2)});
         }
+        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_bulk"));
+        d.setDatabaseName(file);
+        bool ok = d.open() && d.transaction();
+        {
+            QSqlQuery ins(d);
+            QStringList names, marks;
+            for (const char* f : {"f1", "f2", "f3", "f4", "f5", "f6", "f7", "f10", "f11", "f12", "f13", "f17", "f1701", "f1900",
+                                  "f1901", "f21", "f58", "f59", "f002"}) {
+                names << QLatin1String(f);
+                marks << QStringLiteral("?");
+            }
+            ok = ok && ins.prepare(QStringLiteral("insert into zhigong (%1) values (%2)")
+                                       .arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+            const exporttools::Selection& s = load.selection;
+            for (int i = 0; ok && i < kAccessPersons; ++i) {
+                const QList<QVariant> a = attributes.value(s.Text(i, QStringLiteral("PrsID")));
+                const QDate birth = floorDate(s.Value(i, QStringLiteral("BIRTHDAY")));
+                const QDate work = floorDate(s.Value(i, QStringLiteral("WORKDATE")));
+                const QDate send = floorDate(s.Value(i, QStringLiteral("SendDATE")));
+                const qint64 days = QDate(send.year(), send.month(), 1).daysTo(QDate(today.year(), today.month(), 1));
+                // (the lists the fixture's dictionary has no names of code nothing:
+                // their fields stay empty, as the run leaves them)
+                for (const QVariant& v : SqlParams{QStringLiteral("000731%1").arg(i + 1, 6, 10, QLatin1Char('0')),
+                                                   s.Text(i, QStringLiteral("PrsName")), s.Text(i, QStringLiteral("PrsCode")),
+                                                   birth.toString(QStringLiteral("yyyyMM")), s.Text(i, QStringLiteral("Sex")),
+                                                   coded(s.Text(i, QStringLiteral("Nation")), "006"), s.Text(i, QStringLiteral("HKKind")),
+                                                   s.Text(i, QStringLiteral("ADDRESS")), a.value(0).toString(),
+                                                   s.Text(i, QStringLiteral("Post")), QStringLiteral("AB000731"),
+                                                   work.toString(QStringLiteral("yyyyMM")), send.toString(QStringLiteral("yyyyMMdd")),
+                                                   QString::number(std::max(0, 1999 - work.year())), QStringLiteral("0"),
+                                                   QString::number(int(double(days) / 30.4375) + 1), QStringLiteral("正常"),
+                                                   a.value(1).toString(), today.toString(QStringLiteral("yyyyMM"))})
+                    ins.addBindValue(v);
+                ok = ok && ins.exec();
+            }
+        }
+        ok = ok && d.commit();
+        d.close();
+        d = QSqlDatabase();
         QSqlDatabase::removeDatabase(QStringLiteral("bench_bulk"));
+        if (!ok) {
+            state.SkipWithError("not written");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations() * kAccessPersons);
     DM->Disconnect();

@@ -2,15 +2,17 @@
 // in each source table of each kind, 添加 of 1,000 picked persons on
 // 人员减少变化, and an additions sheet of 3,000 rows (2,500 new persons, 500
 // known, two kinds and one period each), each beside the same writes done
-// raw (the insert-selects in one transaction; for 添加 with the same persons
-// and the same "no row of the person and kind in the month yet" test; the
-// bulk inserts of the very rows an import leaves, and of the narrow rows
-// alone). 添加 and the sheet run on a change table holding no other rows
+// raw (the carry-over's insert-selects in one transaction; for 添加 and the
+// sheet the very rows a run leaves, copied by the engine's plainest means,
+// and the sheet's narrow rows alone). 添加 also runs 40 times on one
+// connection: its last five runs should cost what its first five cost.
+// 添加 and the sheet run on a change table holding no other rows
 // (others:0), 120,000 rows of other clients in the same month (others:1) or
 // 120,000 rows of another month (others:2): the register's writers test by
 // person, so the rows of other clients and months should cost nothing.
 // Run: build-rel/bin/bench_crewshift   (PostgreSQL too when CORVANE_TEST_PG is set)
 #include "bench_database.h"
+#include "bench_rows.h"
 #include "bench_support.h"
 #include "foundation/bulk_write.h"
 #include "foundation/statements.h"
@@ -246,43 +248,27 @@ void BM_AddPicked(benchmark::State& state, bool pg)
     DM->Disconnect();
 }
 
-// The same rows written raw: the persons into an indexed temporary table,
-// then one insert-select per kind testing each person's rows of the month.
-void BM_AddPickedRawSql(benchmark::State& state, bool pg)
+// The same rows written by the engine's plainest means: the rows one run of
+// 添加 leaves, read back once, copied in one transaction (COPY on
+// PostgreSQL, one prepared insert per row through SQLite's C API).
+void BM_AddPickedSameRows(benchmark::State& state, bool pg)
 {
     QTemporaryDir dir;
     if (!preparePicked(pg, dir, int(state.range(0)))) {
         state.SkipWithError("no database");
         return;
     }
-    run(QStringLiteral("create temporary table floor_ids (PrsID varchar(20))"));
-    run(QStringLiteral("create index floor_ids_prs on floor_ids (PrsID)"));
-    const QString picked = QStringLiteral(" p.PrsID in (select f.PrsID from floor_ids f)");
+    std::vector<bench::WrittenRows> written(1);
+    const crewshift::AddOutcome first = crewshift::AddPicked(crewshift::ChangeTab::Person, QStringLiteral("U1"),
+                                                             QStringLiteral("202503"), QString(), g_picked);
+    if (!first.ok || !addedAll() || !bench::ReadWritten(QStringLiteral("B_WagePrsChange"), kOwnRows, &written[0]) ||
+        !clearMonth()) {
+        state.SkipWithError("no rows to copy");
+        return;
+    }
     for (auto _ : state) {
-        TransactionGuard tx;
-        BulkInsert ids(QStringLiteral("floor_ids"), {QStringLiteral("PrsID")});
-        for (const QString& id : g_picked)
-            ids.addRow({id});
-        bool ok = ids.write() && (!pg || run(QStringLiteral("analyze floor_ids")));
-        ok = ok && run(QStringLiteral("insert into B_WagePrsChange (UnitID,TheMonth,PrsID,Sex,PrsName,PrsCode,SubUnitName,"
-                                      "InsureType,ChangeType) select p.UnitID,'202503',p.PrsID,p.Sex,p.PrsName,p.PrsCode,"
-                                      "p.SubUnitName,'','减少' from E_UnitPerson p where") +
-                           picked +
-                           QStringLiteral(" and not exists (select 1 from B_WagePrsChange c where c.PrsID=p.PrsID and "
-                                          "c.TheMonth='202503' and coalesce(c.InsureType,'')='')"));
-        for (const QString& k : crewshift::Kinds())
-            ok = ok && run(QStringLiteral("insert into B_WagePrsChange (UnitID,TheMonth,PrsID,Sex,PrsName,PrsCode,SubUnitName,"
-                                          "InsureType,ChangeType,InsureSubType,InsureBasic,InsureUnitRate,InsurePrsRate,"
-                                          "InsureFixed) select p.UnitID,'202503',p.PrsID,p.Sex,p.PrsName,p.PrsCode,p.SubUnitName,"
-                                          "'%1','减少',p.%1SubType,p.%1Basic,p.%1UnitRate,p.%1PrsRate,p.%1Fixed from "
-                                          "E_UnitPerson p where")
-                                   .arg(k) +
-                               picked +
-                               QStringLiteral(" and p.bool%1='1' and not exists (select 1 from B_WagePrsChange c where "
-                                              "c.PrsID=p.PrsID and c.TheMonth='202503' and c.InsureType='%1')")
-                                   .arg(k));
-        ok = ok && run(QStringLiteral("delete from floor_ids"));
-        ok = ok && tx.commit();
+        Connection().transaction();
+        const bool ok = bench::WriteRaw(written) && Connection().commit();
         state.PauseTiming();
         if (!ok || !addedAll()) {
             state.SkipWithError("not added");
@@ -294,6 +280,43 @@ void BM_AddPickedRawSql(benchmark::State& state, bool pg)
     state.SetItemsProcessed(state.iterations() * kPicked);
     DM->Disconnect();
 }
+
+// 添加 in a long connection: five runs timed at the start of the connection
+// (BM_AddPickedRunsStart), or after 35 runs of it on the same connection
+// (BM_AddPickedRunsEnd: runs 36 to 40). Whatever a run leaves behind on
+// the connection (its temporary tables) must not make the later runs slower.
+void addPickedRuns(benchmark::State& state, bool pg, int before)
+{
+    QTemporaryDir dir;
+    if (!preparePicked(pg, dir, 0)) {
+        state.SkipWithError("no database");
+        return;
+    }
+    const auto add = [] {
+        return crewshift::AddPicked(crewshift::ChangeTab::Person, QStringLiteral("U1"), QStringLiteral("202503"), QString(),
+                                    g_picked)
+            .ok;
+    };
+    for (int i = 0; i < before; ++i)
+        if (!add() || !addedAll() || !clearMonth()) {
+            state.SkipWithError("not added");
+            return;
+        }
+    for (auto _ : state) {
+        const bool ok = add();
+        state.PauseTiming();
+        if (!ok || !addedAll()) {
+            state.SkipWithError("not added");
+            break;
+        }
+        clearMonth();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kPicked);
+    DM->Disconnect();
+}
+void BM_AddPickedRunsStart(benchmark::State& state, bool pg) { addPickedRuns(state, pg, 0); }
+void BM_AddPickedRunsEnd(benchmark::State& state, bool pg) { addPickedRuns(state, pg, 35); }
 
 // ---- the additions sheet ----
 
@@ -381,51 +404,11 @@ void BM_AdditionsSheet(benchmark::State& state, bool pg)
     DM->Disconnect();
 }
 
-// The rows of a table as an import left them: the columns it filled (every
-// column but the identity that holds a value in some row) and their values.
-struct WrittenRows {
-    QString table;
-    QStringList columns;
-    std::vector<SqlParams> rows;
-};
-
-bool readWritten(const QString& table, const QString& where, WrittenRows* out)
-{
-    QSqlQuery q(Connection());
-    if (!OpenQuery(q, QStringLiteral("select * from ") + table + where + QStringLiteral(" order by ID"), {}, nullptr, true))
-        return false;
-    const QSqlRecord rec = q.record();
-    std::vector<SqlParams> all;
-    std::vector<bool> filled(size_t(rec.count()), false);
-    while (q.next()) {
-        SqlParams row;
-        for (int i = 0; i < rec.count(); ++i) {
-            row << q.value(i);
-            if (!q.value(i).isNull())
-                filled[size_t(i)] = true;
-        }
-        all.push_back(row);
-    }
-    out->table = table;
-    QList<int> kept;
-    for (int i = 0; i < rec.count(); ++i)
-        if (filled[size_t(i)] && rec.fieldName(i).compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0) {
-            kept << i;
-            out->columns << rec.fieldName(i);
-        }
-    for (const SqlParams& row : all) {
-        SqlParams values;
-        for (int i : kept)
-            values << row.at(i);
-        out->rows.push_back(values);
-    }
-    return !out->rows.empty();
-}
-
 // The floor of the sheet: the very rows one import run leaves (the new
 // persons with every column it fills, their client-person rows, the change
 // and back-payment rows with theirs), read back once and written by bulk
-// insert in one transaction. The known persons' updates are not in it.
+// copy in one transaction (bench::RawRows). The known persons' updates are
+// not in it.
 void BM_AdditionsSameRowsBulk(benchmark::State& state, bool pg)
 {
     QTemporaryDir dir;
@@ -433,27 +416,20 @@ void BM_AdditionsSameRowsBulk(benchmark::State& state, bool pg)
         state.SkipWithError("no database");
         return;
     }
-    std::vector<WrittenRows> written(4);
+    std::vector<bench::WrittenRows> written(4);
     const crewshift::SheetImportResult r = crewshift::RunSheetImport(g_sheet, sheetOptions());
     if (!r.outcome.stored() || !importedAll() ||
-        !readWritten(QStringLiteral("E_UnitPerson"), QStringLiteral(" where PrsID>='%1'").arg(prsId(kSheetKnown)), &written[0]) ||
-        !readWritten(QStringLiteral("E_UnitPrsRela"), QString(), &written[1]) ||
-        !readWritten(QStringLiteral("B_WagePrsChange"), kOwnRows, &written[2]) ||
-        !readWritten(QStringLiteral("B_WageBKChange"), kOwnRows, &written[3])) {
+        !bench::ReadWritten(QStringLiteral("E_UnitPerson"), QStringLiteral(" where PrsID>='%1'").arg(prsId(kSheetKnown)), &written[0]) ||
+        !bench::ReadWritten(QStringLiteral("E_UnitPrsRela"), QString(), &written[1]) ||
+        !bench::ReadWritten(QStringLiteral("B_WagePrsChange"), kOwnRows, &written[2]) ||
+        !bench::ReadWritten(QStringLiteral("B_WageBKChange"), kOwnRows, &written[3])) {
         state.SkipWithError("no import to copy");
         return;
     }
     resetSheet();
     for (auto _ : state) {
-        TransactionGuard tx;
-        bool ok = true;
-        for (const WrittenRows& w : written) {
-            BulkInsert bulk(w.table, w.columns);
-            for (const SqlParams& row : w.rows)
-                bulk.addRow(row);
-            ok = ok && bulk.write();
-        }
-        ok = ok && tx.commit();
+        Connection().transaction();
+        const bool ok = bench::WriteRaw(written) && Connection().commit();
         if (!sheetRoundDone(state, ok, "not written"))
             break;
     }
@@ -516,12 +492,14 @@ int main(int argc, char** argv)
     using namespace crewshift_bench;
     bench::RegisterPerEngine("BM_CarryOverRawSql", BM_CarryOverRawSql, 3);
     bench::RegisterPerEngine("BM_CarryOver", BM_CarryOver, 3);
+    bench::RegisterPerEngine("BM_AddPickedRunsStart", BM_AddPickedRunsStart, 5);
+    bench::RegisterPerEngine("BM_AddPickedRunsEnd", BM_AddPickedRunsEnd, 5);
     // 添加 and the sheet with the rows of other clients or months (others:N)
     std::vector<std::pair<std::string, bool>> engines{{"sqlite", false}};
     if (!qEnvironmentVariable("CORVANE_TEST_PG").isEmpty())
         engines.push_back({"postgres", true});
     using Bench = void (*)(benchmark::State&, bool);
-    const std::pair<const char*, Bench> adds[] = {{"BM_AddPickedRawSql/", BM_AddPickedRawSql}, {"BM_AddPicked/", BM_AddPicked}};
+    const std::pair<const char*, Bench> adds[] = {{"BM_AddPickedSameRows/", BM_AddPickedSameRows}, {"BM_AddPicked/", BM_AddPicked}};
     const std::pair<const char*, Bench> sheets[] = {{"BM_AdditionsBulkInsert/", BM_AdditionsBulkInsert},
                                                     {"BM_AdditionsSameRowsBulk/", BM_AdditionsSameRowsBulk},
                                                     {"BM_AdditionsSheet/", BM_AdditionsSheet}};

@@ -6,6 +6,12 @@
 #include "foundation/statements.h"
 #include "shell/schema_registry.h"
 
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QStringList>
+#include <benchmark/benchmark.h>
+#include <functional>
+
 namespace bench {
 
 inline bool OpenDatabase(const QString& connection)
@@ -18,6 +24,76 @@ inline bool OpenDatabase(const QString& connection)
         return false;
     QSqlDatabase db = Connection();
     return schema::EnsureSchema(db, &err);
+}
+
+// The tables' statistics removed, as after a load or a restore before
+// autovacuum came by. PostgreSQL: autovacuum kept off the tables, their and
+// their indexes' statistics rows deleted and their row counts unknown (as
+// never analysed); SQLite: sqlite_stat1 emptied.
+inline bool RemoveStatistics(const QStringList& tables)
+{
+    QSqlQuery q(Connection());
+    if (!IsPostgres())
+        return !q.exec(QStringLiteral("select 1 from sqlite_master where name='sqlite_stat1'")) || !q.next() ||
+               q.exec(QStringLiteral("delete from sqlite_stat1"));
+    QStringList names;
+    for (const QString& t : tables) {
+        if (!q.exec(QStringLiteral("alter table %1 set (autovacuum_enabled=false)").arg(t)))
+            return false;
+        names << QLatin1Char('\'') + t.toLower() + QLatin1Char('\'');
+    }
+    const QString rels = QStringLiteral("select oid from pg_class where relname in (%1) and relnamespace=current_schema()::regnamespace "
+                                        "union select i.indexrelid from pg_index i join pg_class c on c.oid=i.indrelid "
+                                        "where c.relname in (%1) and c.relnamespace=current_schema()::regnamespace")
+                             .arg(names.join(QLatin1Char(',')));
+    return q.exec(QStringLiteral("delete from pg_statistic where starelid in (%1)").arg(rels)) &&
+           q.exec(QStringLiteral("update pg_class set reltuples=-1,relpages=0 where oid in (%1)").arg(rels));
+}
+
+// The tables analysed (PostgreSQL: each table; SQLite: the database).
+inline bool AnalyseTables(const QStringList& tables)
+{
+    QSqlQuery q(Connection());
+    if (!IsPostgres())
+        return q.exec(QStringLiteral("analyze"));
+    for (const QString& t : tables)
+        if (!q.exec(QStringLiteral("analyze ") + t))
+            return false;
+    return true;
+}
+
+// A step timed on tables without statistics: before every iteration the
+// tables' statistics are removed (off the clock); then the step's statistics
+// guard and the step run, each also on a clock of its own, shown as the
+// counters guard_ms and step_ms. A step that fails stops the benchmark.
+inline void TimeWithoutStatistics(benchmark::State& state, const QStringList& tables, const std::function<void()>& guard,
+                                  const std::function<bool(QString*)>& step)
+{
+    double guardMs = 0, stepMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool removed = RemoveStatistics(tables);
+        state.ResumeTiming();
+        if (!removed) {
+            state.SkipWithError("statistics not removed");
+            break;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        guard();
+        guardMs += double(clock.nsecsElapsed()) / 1e6;
+        clock.restart();
+        QString error;
+        if (!step(&error)) {
+            state.SkipWithError(qPrintable(error.left(200)));
+            break;
+        }
+        stepMs += double(clock.nsecsElapsed()) / 1e6;
+    }
+    if (state.iterations() > 0) {
+        state.counters["guard_ms"] = guardMs / double(state.iterations());
+        state.counters["step_ms"] = stepMs / double(state.iterations());
+    }
 }
 
 }   // namespace bench

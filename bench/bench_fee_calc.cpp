@@ -2,7 +2,10 @@
 // removals, base changes and back payments recorded for the list; last
 // month's changes not carried out; the deduction carried from the earlier
 // list) through the workbench's logic, beside the same steps as portable
-// set-based SQL statements in one transaction.
+// set-based SQL statements in one transaction; and on the wide wage and
+// person tables and the change tables without statistics (as after a
+// restore, before autovacuum came by), its statistics guard and the
+// calculation shown apart, beside the same on analysed tables.
 // Run: build/bin/bench_fee_calc   (PostgreSQL too when CORVANE_TEST_PG is set)
 #include "bench_database.h"
 #include "bench_support.h"
@@ -33,6 +36,15 @@ bool run(const QString& sql, const SqlParams& p = {})
 }
 
 QString prs(int i) { return QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0')); }
+
+// the tables 费用计算 reads most, analysed at the start
+const QStringList& feeTables()
+{
+    static const QStringList t{QStringLiteral("B_MonthWage"),     QStringLiteral("E_UnitPerson"),   QStringLiteral("B_MonthUnitFee"),
+                               QStringLiteral("B_WageListOrgin"), QStringLiteral("B_WagePrsChange"), QStringLiteral("B_WageBKChange"),
+                               QStringLiteral("B_WageChangeBasic")};
+    return t;
+}
 
 bool prepare(bool pg, QTemporaryDir& dir)
 {
@@ -123,7 +135,8 @@ bool prepare(bool pg, QTemporaryDir& dir)
                                           "PrsRate,boolSubmit) values ('U001','202610',?,5200,4800,9,2,'0')"),
                            {id});
     }
-    return db.commit() && ok;
+    // PostgreSQL: analysed, as autovacuum leaves a database in use
+    return db.commit() && ok && (!pg || bench::AnalyseTables(feeTables()));
 }
 
 // ---- the same steps as set-based statements --------------------------------------------
@@ -310,6 +323,31 @@ void BM_FeeCalculation(benchmark::State& state, bool pg)
     DM->Disconnect();
 }
 
+// 费用计算 on the wide wage and person tables and the change tables
+// without statistics: its statistics guard and the calculation shown apart.
+void BM_FeeCalculationNoStatistics(benchmark::State& state, bool pg)
+{
+    QTemporaryDir dir;
+    if (!prepare(pg, dir)) {
+        state.SkipWithError("no database");
+        return;
+    }
+    feecalc::CalcOptions o;
+    o.rate = QStringLiteral("5");
+    bench::TimeWithoutStatistics(
+        state,
+        {QStringLiteral("B_MonthWage"), QStringLiteral("E_UnitPerson"), QStringLiteral("B_WagePrsChange"),
+         QStringLiteral("B_WageBKChange"), QStringLiteral("B_WageChangeBasic")},
+        [] { feecalc::PrepareFeeStatistics(); },
+        [&o](QString* error) {
+            const feecalc::Outcome r = feecalc::CalculateList(U, L, o);
+            *error = r.message;
+            return r.ok;
+        });
+    state.SetItemsProcessed(state.iterations() * kPersons);
+    DM->Disconnect();
+}
+
 void BM_SetBasedFeeCalculation(benchmark::State& state, bool pg)
 {
     QTemporaryDir dir;
@@ -332,6 +370,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     bench::RegisterPerEngine("BM_SetBasedFeeCalculation", BM_SetBasedFeeCalculation, 3);
     bench::RegisterPerEngine("BM_FeeCalculation", BM_FeeCalculation, 3);
+    bench::RegisterPerEngine("BM_FeeCalculationNoStatistics", BM_FeeCalculationNoStatistics, 1);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

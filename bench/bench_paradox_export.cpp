@@ -1,7 +1,8 @@
 // The provincial medical tool's run over 2,000 persons into an empty
 // PersonnA (attributes read per person, checks, codes, every record checked
-// against the table, then appended), against appending the same records raw
-// through pxlib. The run should stay within 2x of the raw appends.
+// against the table, then appended), against the floor: the same persons
+// read by one plain select, coded by plain lookups and appended raw through
+// pxlib, all on the clock. The run should stay within 2x of the floor.
 // Run: build/bin/bench_paradox_export   (PostgreSQL too when CORVANE_TEST_PG is set)
 #include "bench_database.h"
 #include "bench_support.h"
@@ -11,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QHash>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -125,7 +127,30 @@ void BM_ParadoxExportRun(benchmark::State& state, bool pg)
     DM->Disconnect();
 }
 
-// The same records, built beforehand, appended through pxlib directly.
+// The floor: the same persons read by one plain select, each record built
+// by plain lookups of the fixture's dictionary (field, column and list as
+// the tool's layout has them), and appended through pxlib directly, all on
+// the clock. Nothing of the tool runs.
+struct FloorField {
+    const char* field;
+    const char* column;   // in the select below
+    const char* list;     // the dictionary list that codes it, or none
+};
+const FloorField kFloorFields[] = {
+    {"IDCARDNO", "PrsCode", nullptr},          {"PERSONNALNAME", "PrsName", nullptr},
+    {"SEX", "Sex", "001"},                     {"BIRTHDAY", "Birthday", nullptr},
+    {"PERSONNALCLASSCODE", "PRSCLASS", "002"}, {"PERSONNALPROPCODE", "PersonnalPropCode", "012"},
+    {"ISFININVEST", "ISFININVEST", nullptr},   {"OFFICIALCODE", "OFFICIALCODE", "003"},
+    {"PERSONNALAREACODE", "PRSAREA", "004"},   {"PERWORKSTATECODE", "Laborform", "005"},
+    {"JOINWORKDATE", "WorkDate", nullptr},     {"LASTYEARTOTALSAL", "LASTYEARTOTALSAL", nullptr},
+    {"ADDRESS", "Address", nullptr},           {"NATION", "Nation", "006"},
+    {"DUTY", "Duty", "007"},                   {"POST", "SpecPOST", "008"},
+    {"ADDSOURCE", "ADDSOURCE", "010"},         {"DEGREE1", "Degree1", "019"},
+    {"DEGREE2", "Degree2", "019"},             {"MARRY", "boolMarry", "009"},
+    {"AUTHORIZED", "AUTHORIZED", nullptr},     {"HOSPITAL1", "HOSPITAL1", nullptr},
+    {"HOSPITAL2", "HOSPITAL2", nullptr},       {"ARCHIVESSAVE", "ARCHIVESSAVE", "011"},
+    {"Hos1", "Hos1", "020"},                   {"Hos2", "Hos2", "020"}};
+
 void BM_ParadoxRawAppend(benchmark::State& state, bool pg)
 {
     QTemporaryDir dir;
@@ -136,35 +161,58 @@ void BM_ParadoxRawAppend(benchmark::State& state, bool pg)
     }
     const QString folder = dir.path() + QStringLiteral("/agency");
     const std::vector<paradox::Field> fields = personnAFields();
-    std::vector<std::vector<QVariant>> records;
-    for (int i = 0; i < kExportPersons; ++i) {
-        exporttools::Attributes a;
-        QString why;
-        exporttools::ReadAttributes(Connection(), fx.selection.Text(i, QStringLiteral("PrsID")), &a, &why);
-        std::vector<QVariant> values(fields.size());
-        for (const auto& [name, value] : exporttools::MapParadoxPerson(exporttools::Tool::ProvMedical, fx.dict, a,
-                                                                       fx.selection, i, {"130100", "77001234"}))
-            for (size_t f = 0; f < fields.size(); ++f)
-                if (fields[f].name.compare(name, Qt::CaseInsensitive) == 0)
-                    values[f] = value;
-        records.push_back(values);
+    // where each field of the table takes its value from: a column of the
+    // select (with its list), a constant, or nothing
+    QStringList columns;
+    std::vector<int> columnOf(fields.size(), -1);
+    std::vector<QString> listOf(fields.size());
+    std::vector<QVariant> constant(fields.size());
+    for (size_t f = 0; f < fields.size(); ++f) {
+        if (fields[f].name == QLatin1String("CENTERCODE"))
+            constant[f] = QStringLiteral("130100");
+        else if (fields[f].name == QLatin1String("UNITSSN"))
+            constant[f] = QStringLiteral("77001234");
+        for (const FloorField& ff : kFloorFields)
+            if (fields[f].name == QLatin1String(ff.field)) {
+                columnOf[f] = int(columns.size());
+                columns << QLatin1String(ff.column);
+                listOf[f] = ff.list ? QLatin1String(ff.list) : QString();
+            }
     }
+    QSqlQuery d(Connection());
+    QHash<QString, QString> code;   // list + '\n' + name -> code
+    if (!d.exec(QStringLiteral("select ParaTypeCode,ParaName,Insure1Code from D_InsureDictCode"))) {
+        state.SkipWithError("no dictionary");
+        return;
+    }
+    while (d.next())
+        code.insert(d.value(0).toString() + QLatin1Char('\n') + d.value(1).toString(), d.value(2).toString());
+    const QString select = QStringLiteral("select %1 from E_UnitPerson where UnitID='U1' order by ID").arg(columns.join(QLatin1Char(',')));
     for (auto _ : state) {
         state.PauseTiming();
         makeFolder(folder);
         state.ResumeTiming();
+        QSqlQuery q(Connection());
+        q.setForwardOnly(true);
+        if (!q.exec(select)) {
+            state.SkipWithError("not read");
+            break;
+        }
         pxdoc_t* px = PX_new();
         PX_open_file(px, QFile::encodeName(folder + QStringLiteral("/PersonnA.DB")).constData());
         std::vector<pxval_t> cells(fields.size());
         std::vector<pxval_t*> ptrs(fields.size());
         std::vector<QByteArray> texts(fields.size());
-        for (const std::vector<QVariant>& rec : records) {
+        int written = 0;
+        while (q.next()) {
             for (size_t f = 0; f < fields.size(); ++f) {
                 pxval_t& c = cells[f];
                 std::memset(&c, 0, sizeof(c));
                 ptrs[f] = &c;
-                const QVariant& v = rec[f];
-                if (!v.isValid()) {
+                QVariant v = columnOf[f] >= 0 ? q.value(columnOf[f]) : constant[f];
+                if (!listOf[f].isEmpty())
+                    v = code.value(listOf[f] + QLatin1Char('\n') + v.toString());
+                if (v.isNull() || v.toString().isEmpty()) {
                     c.isnull = 1;
                 } else if (fields[f].type == paradox::Field::Alpha) {
                     texts[f] = ToGbk(v.toString());
@@ -172,18 +220,23 @@ void BM_ParadoxRawAppend(benchmark::State& state, bool pg)
                     c.value.str.val = texts[f].data();
                     c.value.str.len = int(texts[f].size());
                 } else if (fields[f].type == paradox::Field::Date) {
-                    const QDate d = v.toDate();
+                    const QDate date = v.toDate();
                     c.type = pxfDate;
-                    c.value.lval = PX_GregorianToSdn(d.year(), d.month(), d.day()) - 1721425;
+                    c.value.lval = PX_GregorianToSdn(date.year(), date.month(), date.day()) - 1721425;
                 } else {
                     c.type = pxfNumber;
                     c.value.dval = v.toString().toDouble();
                 }
             }
             PX_insert_record(px, ptrs.data());
+            ++written;
         }
         PX_close(px);
         PX_delete(px);
+        if (written != kExportPersons) {
+            state.SkipWithError("wrong rows");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations() * kExportPersons);
     DM->Disconnect();

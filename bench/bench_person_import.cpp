@@ -1,8 +1,10 @@
-// The person import through the column map over 10,000 new persons from an
-// .xlsx made by our writer (read the file, the first pass, the rows, the
-// fix-ups and the client history in one transaction), beside reading the
-// same file and one prepared INSERT of the same rows in one transaction.
+// The person import through the column map over 10,000 and 30,000 new
+// persons of one client from an .xlsx made by our writer (read the file, the
+// first pass, the rows, the fix-ups, the completion and the client-person
+// rows in one transaction), beside reading the same file and copying the
+// very rows one import leaves by the engine's plainest means.
 // Run: build-rel/bin/bench_person_import   (PostgreSQL too when CORVANE_TEST_PG is set)
+#include "bench_rows.h"
 #include "bench_sheets.h"
 #include "bench_support.h"
 #include "clients/logic/import_map.h"
@@ -24,7 +26,6 @@ using namespace dataimport;
 using namespace prsimport;
 
 namespace {
-constexpr int kRows = 10000;
 const QString kUnit = QStringLiteral("U00001");
 
 QString key(int i)
@@ -70,64 +71,63 @@ void BM_PersonImport(benchmark::State& state, bool pg)
         state.SkipWithError("no database");
         return;
     }
-    const QString file = bench::WritePersonSheet(dir.path(), kRows, key);
+    const int rows = int(state.range(0));
+    const QString file = bench::WritePersonSheet(dir.path(), rows, key);
     for (auto _ : state) {
         state.PauseTiming();
         clear();
         state.ResumeTiming();
         const PersonImportResult r = bench::ImportPersonSheet(file, kUnit, dir.path());
-        if (r.outcome != PersonImportResult::Imported || r.added != kRows || !r.errors.isEmpty()) {
+        if (r.outcome != PersonImportResult::Imported || r.added != rows || !r.errors.isEmpty()) {
             qWarning("%s %s", qPrintable(r.message), qPrintable(r.errors.value(0)));
             state.SkipWithError("not imported");
             break;
         }
     }
-    state.SetItemsProcessed(state.iterations() * kRows);
+    state.SetItemsProcessed(state.iterations() * rows);
     DM->Disconnect();
 }
 
-void BM_RawReadAndInsert(benchmark::State& state, bool pg)
+// The floor: the very rows one import leaves (the persons with every
+// column the import fills, the fix-ups' and completion's values among
+// them, and their client-person rows), read back once after a run, then
+// each round the same file read and those rows copied in one transaction by
+// the engine's plainest means (COPY on PostgreSQL, one prepared insert per
+// row through SQLite's C API).
+void BM_SameRowsWritten(benchmark::State& state, bool pg)
 {
+    const int rows = int(state.range(0));
     QTemporaryDir dir;
     if (!prepare(pg, dir)) {
         state.SkipWithError("no database");
         return;
     }
-    const QString file = bench::WritePersonSheet(dir.path(), kRows, key);
-    const QDate today = QDate::currentDate();
+    const QString file = bench::WritePersonSheet(dir.path(), rows, key);
+    std::vector<bench::WrittenRows> written(2);
+    const PersonImportResult first = bench::ImportPersonSheet(file, kUnit, dir.path());
+    if (first.outcome != PersonImportResult::Imported || first.added != rows ||
+        !bench::ReadWritten(QStringLiteral("E_UnitPerson"), QString(), &written[0]) ||
+        !bench::ReadWritten(QStringLiteral("E_UnitPrsRela"), QString(), &written[1]) || written[1].rows.size() != size_t(rows)) {
+        state.SkipWithError("no import to copy");
+        return;
+    }
     for (auto _ : state) {
         state.PauseTiming();
         clear();
         state.ResumeTiming();
         sheets::Workbook book;
-        if (!book.load(file))
+        if (!book.load(file)) {
+            state.SkipWithError("file not read");
             break;
-        const sheets::Worksheet& ws = book.activeSheet();
-        QSqlDatabase db = Connection();
-        db.transaction();
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("insert into E_UnitPerson (UnitID,UnitName,Birthday,Sex,PrsCode,PrsName,Mobile,WorkDate,"
-                                 "ByTime,ByOprName,PrsIntState,PrsCode18,PrsID) values (?,?,?,?,?,?,?,?,?,?,?,?,?)"));
-        for (int r = 1; r <= kRows; ++r) {
-            const QString k = ws.text(r, 10);
-            q.addBindValue(kUnit);
-            q.addBindValue(QStringLiteral("甲公司"));
-            q.addBindValue(QDate::fromString(k.mid(6, 8), QStringLiteral("yyyyMMdd")));
-            q.addBindValue(QStringLiteral("男"));
-            q.addBindValue(k);
-            q.addBindValue(ws.text(r, 9));
-            q.addBindValue(ws.text(r, 1));
-            q.addBindValue(QDate(2001, 1 + r % 12, 1));
-            q.addBindValue(today);
-            q.addBindValue(QStringLiteral("测试"));
-            q.addBindValue(0);
-            q.addBindValue(k);
-            q.addBindValue(QStringLiteral("P%1").arg(r, 6, 10, QLatin1Char('0')));
-            q.exec();
         }
-        db.commit();
+        benchmark::DoNotOptimize(book.activeSheet().text(rows, 10));
+        Connection().transaction();
+        if (!bench::WriteRaw(written) || !Connection().commit()) {
+            state.SkipWithError("not written");
+            break;
+        }
     }
-    state.SetItemsProcessed(state.iterations() * kRows);
+    state.SetItemsProcessed(state.iterations() * rows);
     DM->Disconnect();
 }
 }  // namespace
@@ -136,8 +136,23 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     RegisterAllSchemas();
-    bench::RegisterPerEngine("BM_PersonImport", BM_PersonImport, 3);
-    bench::RegisterPerEngine("BM_RawReadAndInsert", BM_RawReadAndInsert, 3);
+    // 10,000 and 30,000 new persons of one client: the import should grow
+    // with the persons, as its floor does
+    for (bool pg : {false, true}) {
+        if (pg && qEnvironmentVariable("CORVANE_TEST_PG").isEmpty())
+            continue;
+        const std::string engine = pg ? "/postgres" : "/sqlite";
+        using Bench = void (*)(benchmark::State&, bool);
+        const std::pair<const char*, Bench> benches[] = {{"BM_SameRowsWritten", BM_SameRowsWritten},
+                                                         {"BM_PersonImport", BM_PersonImport}};
+        for (const auto& [name, fn] : benches)
+            benchmark::RegisterBenchmark((std::string(name) + engine).c_str(), fn, pg)
+                ->ArgName("persons")
+                ->Arg(10000)
+                ->Arg(30000)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     delete DM;

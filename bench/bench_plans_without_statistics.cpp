@@ -3,12 +3,16 @@
 // the additions (20,000 change rows of a code, the persons, the month's
 // first back payment per person; another code of the same size beside it)
 // and the wage import's key read (the 30,000 persons tied to a client, among
-// 60,000). Each is timed as the program runs it (its guard, which analyses
-// the tables the server never analysed, then the statement) on tables whose
-// statistics were removed before every iteration (PostgreSQL: statistics
-// rows deleted, row counts unknown, autovacuum off: as after a load) beside
-// the same on analysed tables. SQLite plans by its indexes alone; it runs the
-// same pair for reference.
+// 60,000). Each is timed as the program runs it: its statistics guard (the
+// tables whose statistics are outdated analysed), then the statement; the
+// counters guard_ms and read_ms show the two apart. *GuardThenRead runs on
+// tables whose statistics were removed before every iteration (PostgreSQL:
+// statistics rows deleted, row counts unknown, autovacuum off: as after a
+// load); *GrownGuardThenRead on tables analysed when they held an eighth of
+// their rows and filled since (one iteration a repetition: the guard's
+// analysis mends them); *Analysed on analysed tables, where the guard finds
+// nothing to do. SQLite plans by its indexes alone; it runs the same for
+// reference.
 // Run: build-rel/bin/bench_plans_without_statistics   (PostgreSQL when CORVANE_TEST_PG is set)
 #include "bench_database.h"
 #include "bench_support.h"
@@ -19,6 +23,7 @@
 #include "insurance_month/logic/month_send.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -45,13 +50,10 @@ bool run(const QString& sql)
 
 // Two codes of kPersons persons each with their additions and a quarter of
 // them with a back payment; kTied further persons tied to client U9 by
-// relation rows, as many more tied to other clients.
-bool prepare(bool pg, QTemporaryDir& dir)
+// relation rows, as many more tied to other clients. With `part` > 1, a
+// part of each instead.
+bool fill(int part)
 {
-    if (!bench::OpenDatabase(bench::ConnectionString(pg, dir.path() + QStringLiteral("/bench.db"))))
-        return false;
-    OperatorInfo.OprCode = QStringLiteral("s1");
-    OperatorInfo.IfAdmin = QStringLiteral("1");
     for (const QString& t : filledTables())
         run(QStringLiteral("delete from ") + t);
     run(QStringLiteral("delete from E_UnitInfo"));
@@ -61,22 +63,23 @@ bool prepare(bool pg, QTemporaryDir& dir)
     QSqlQuery p(db);
     p.prepare(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID,UnitName,PrsCode,Sex,PrsState,Birthday,HKKind,"
                              "UnitA01Code) values (?,?,?,'公司',?,'男','在职',?,'城镇',?)"));
-    const int all = 2 * kPersons + 2 * kTied;
+    const int persons = kPersons / part, tied = kTied / part;
+    const int all = 2 * persons + 2 * tied;
     for (int n = 0; n < all; ++n) {
         p.addBindValue(QStringLiteral("P%1").arg(n, 7, 10, QLatin1Char('0')));
         p.addBindValue(QStringLiteral("员工%1").arg(n));
-        p.addBindValue(n < 2 * kPersons ? QStringLiteral("U1") : QStringLiteral("U%1").arg(2 + n % 7));
+        p.addBindValue(n < 2 * persons ? QStringLiteral("U1") : QStringLiteral("U%1").arg(2 + n % 7));
         p.addBindValue(QStringLiteral("1101011990%1").arg(n, 8, 10, QLatin1Char('0')));
         p.addBindValue(QStringLiteral("19%1-0%2-1%3").arg(60 + n % 40).arg(1 + n % 9).arg(n % 10));
-        p.addBindValue(n < kPersons ? QStringLiteral("3307") : QStringLiteral("3308"));
+        p.addBindValue(n < persons ? QStringLiteral("3307") : QStringLiteral("3308"));
         if (!p.exec())
             return false;
     }
-    // the tied persons: every second one of the last 2 × kTied to U9, the others to other clients
+    // the tied persons: every second one of the last 2 × tied to U9, the others to other clients
     bool ok = run(QStringLiteral("insert into E_UnitPrsRela (UnitID,PrsID,PrsState) select case when cast(substr(PrsID,2) as integer) "
                                  "% 2 = 0 then 'U9' else 'U8' end,PrsID,'在职' from E_UnitPerson where cast(substr(PrsID,2) as "
                                  "integer) >= %1")
-                      .arg(2 * kPersons));
+                      .arg(2 * persons));
     const QString from = QStringLiteral(" from E_UnitPerson where UnitID='U1'");
     ok = ok && run(QStringLiteral("insert into B_A01PrsChange (UnitID,UnitName,PrsID,PrsName,PrsCode,TheMonth,AddDelType,ChangeType,"
                                   "BoolDo,boolEffect,UnitInsureCode,InsureSubType) select UnitID,UnitName,PrsID,PrsName,PrsCode,"
@@ -88,36 +91,19 @@ bool prepare(bool pg, QTemporaryDir& dir)
     return ok && db.commit();
 }
 
-// PostgreSQL: the tables' statistics removed and autovacuum kept off them,
-// or the tables analysed. SQLite: analysed or not (sqlite_stat1).
-bool setStatistics(bool pg, bool analysed)
+bool prepare(bool pg, QTemporaryDir& dir, int part = 1)
 {
-    QStringList names;
-    for (const QString& t : filledTables())
-        names << QLatin1Char('\'') + t.toLower() + QLatin1Char('\'');
-    const QString list = names.join(QLatin1Char(','));
-    if (!pg) {
-        if (analysed)
-            return run(QStringLiteral("analyze"));
-        run(QStringLiteral("delete from sqlite_stat1"));   // none there when never analysed
-        return true;
-    }
-    if (analysed) {
-        for (const QString& t : filledTables())
-            if (!run(QStringLiteral("analyze ") + t))
-                return false;
-        return true;
-    }
-    bool ok = true;
-    for (const QString& t : filledTables())
-        ok = ok && run(QStringLiteral("alter table %1 set (autovacuum_enabled=false)").arg(t));
-    const QString rels = QStringLiteral("select oid from pg_class where relname in (%1) and relnamespace=current_schema()::regnamespace "
-                                        "union select i.indexrelid from pg_index i join pg_class c on c.oid=i.indrelid "
-                                        "where c.relname in (%1) and c.relnamespace=current_schema()::regnamespace")
-                             .arg(list);
-    ok = ok && run(QStringLiteral("delete from pg_statistic where starelid in (%1)").arg(rels));
-    ok = ok && run(QStringLiteral("update pg_class set reltuples=-1,relpages=0 where oid in (%1)").arg(rels));
-    return ok;
+    if (!bench::OpenDatabase(bench::ConnectionString(pg, dir.path() + QStringLiteral("/bench.db"))))
+        return false;
+    OperatorInfo.OprCode = QStringLiteral("s1");
+    OperatorInfo.IfAdmin = QStringLiteral("1");
+    return fill(part);
+}
+
+// The tables' statistics removed, or the tables analysed.
+bool setStatistics(bool analysed)
+{
+    return analysed ? bench::AnalyseTables(filledTables()) : bench::RemoveStatistics(filledTables());
 }
 
 int readAll(const QString& sql, const SqlParams& params)
@@ -136,39 +122,55 @@ int readAll(const QString& sql, const SqlParams& params)
     return rows;
 }
 
-// The program's read: its guard (the never-analysed tables analysed first),
-// then the statement to its last row. Without statistics, they are removed
-// again before every iteration (the clock stands meanwhile).
-void timeRead(benchmark::State& state, bool pg, bool analysed, const std::function<void()>& guard, const QString& sql,
-              const SqlParams& params, int expected)
+enum class Statistics { None, Analysed, Grown };
+
+// The program's read: its guard, then the statement to its last row, each
+// on a clock of its own beside the benchmark's. Without statistics, they
+// are removed again before every iteration (the clock stands meanwhile);
+// grown, the tables are analysed with an eighth of their rows, then filled.
+void timeRead(benchmark::State& state, bool pg, Statistics statistics, const std::function<void()>& guard,
+              const QString& sql, const SqlParams& params, int expected)
 {
     QTemporaryDir dir;
-    if (!prepare(pg, dir) || !setStatistics(pg, analysed)) {
+    const bool grown = statistics == Statistics::Grown;
+    if (!prepare(pg, dir, grown ? 8 : 1) ||
+        (grown && (!setStatistics(false) || !setStatistics(true) || !fill(1))) ||
+        (!grown && !setStatistics(statistics == Statistics::Analysed))) {
         state.SkipWithError("no database");
         return;
     }
+    double guardMs = 0, readMs = 0;
     for (auto _ : state) {
-        if (!analysed) {
+        if (statistics == Statistics::None) {
             state.PauseTiming();
-            const bool removed = setStatistics(pg, false);
+            const bool removed = setStatistics(false);
             state.ResumeTiming();
             if (!removed) {
                 state.SkipWithError("statistics not removed");
                 break;
             }
         }
+        QElapsedTimer clock;
+        clock.start();
         guard();
+        guardMs += clock.nsecsElapsed() / 1e6;
+        clock.restart();
         const int rows = readAll(sql, params);
+        readMs += clock.nsecsElapsed() / 1e6;
         if (rows != expected) {
             state.SkipWithError("wrong rows");
             break;
         }
         state.counters["rows"] = rows;
     }
+    if (state.iterations() > 0) {
+        state.counters["guard_ms"] = guardMs / double(state.iterations());
+        state.counters["read_ms"] = readMs / double(state.iterations());
+    }
     DM->Disconnect();
 }
 
-void sendAdditions(benchmark::State& state, bool pg, bool analysed)
+void sendAdditions(benchmark::State& state, bool pg, Statistics statistics)
 {
     monthsend::SendFilter f;
     f.kind = QStringLiteral("A01");
@@ -176,33 +178,37 @@ void sendAdditions(benchmark::State& state, bool pg, bool analysed)
     f.code = QStringLiteral("3307");
     SqlParams params;
     const QString sql = monthsend::JoinedGridSql(f, monthsend::PersonSet::Add, &params);
-    timeRead(state, pg, analysed, [] { monthsend::PrepareSendStatistics(QStringLiteral("A01")); }, sql, params, kPersons);
+    timeRead(state, pg, statistics, [] { monthsend::PrepareSendStatistics(QStringLiteral("A01")); }, sql, params, kPersons);
 }
 
 // The wage import's key read of a client whose persons are tied to it, with
 // the import's guard.
 const QString kKeyRead =
     QStringLiteral("select a.PrsCode from E_UnitPrsRela r join E_UnitPerson a on a.PrsID=r.PrsID where r.UnitID=?");
-void keyRead(benchmark::State& state, bool pg, bool analysed)
+void keyRead(benchmark::State& state, bool pg, Statistics statistics)
 {
     timeRead(
-        state, pg, analysed,
-        [] { AnalyseNeverAnalysed({QStringLiteral("E_UnitPrsRela"), QStringLiteral("E_UnitPerson")}); }, kKeyRead,
+        state, pg, statistics,
+        [] { AnalyseOutdated({QStringLiteral("E_UnitPrsRela"), QStringLiteral("E_UnitPerson")}); }, kKeyRead,
         {QStringLiteral("U9")}, kTied);
 }
 
-void BM_SendAdditionsNoStatistics(benchmark::State& state, bool pg) { sendAdditions(state, pg, false); }
-void BM_SendAdditionsAnalysed(benchmark::State& state, bool pg) { sendAdditions(state, pg, true); }
-void BM_KeyReadNoStatistics(benchmark::State& state, bool pg) { keyRead(state, pg, false); }
-void BM_KeyReadAnalysed(benchmark::State& state, bool pg) { keyRead(state, pg, true); }
+void BM_SendAdditionsGuardThenRead(benchmark::State& state, bool pg) { sendAdditions(state, pg, Statistics::None); }
+void BM_SendAdditionsGrownGuardThenRead(benchmark::State& state, bool pg) { sendAdditions(state, pg, Statistics::Grown); }
+void BM_SendAdditionsAnalysed(benchmark::State& state, bool pg) { sendAdditions(state, pg, Statistics::Analysed); }
+void BM_KeyReadGuardThenRead(benchmark::State& state, bool pg) { keyRead(state, pg, Statistics::None); }
+void BM_KeyReadGrownGuardThenRead(benchmark::State& state, bool pg) { keyRead(state, pg, Statistics::Grown); }
+void BM_KeyReadAnalysed(benchmark::State& state, bool pg) { keyRead(state, pg, Statistics::Analysed); }
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    bench::RegisterPerEngine("BM_SendAdditionsNoStatistics", BM_SendAdditionsNoStatistics, 3);
+    bench::RegisterPerEngine("BM_SendAdditionsGuardThenRead", BM_SendAdditionsGuardThenRead, 3);
+    bench::RegisterPerEngine("BM_SendAdditionsGrownGuardThenRead", BM_SendAdditionsGrownGuardThenRead, 1);
     bench::RegisterPerEngine("BM_SendAdditionsAnalysed", BM_SendAdditionsAnalysed, 3);
-    bench::RegisterPerEngine("BM_KeyReadNoStatistics", BM_KeyReadNoStatistics, 3);
+    bench::RegisterPerEngine("BM_KeyReadGuardThenRead", BM_KeyReadGuardThenRead, 3);
+    bench::RegisterPerEngine("BM_KeyReadGrownGuardThenRead", BM_KeyReadGrownGuardThenRead, 1);
     bench::RegisterPerEngine("BM_KeyReadAnalysed", BM_KeyReadAnalysed, 3);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,12 +1,11 @@
 // Receiving the agencies' monthly data. The city agency's fixed-width file of
 // 100,000 records: parsing alone, parsing plus a plain insert of the same
-// rows (COPY on PostgreSQL, one prepared insert per row on SQLite), that
-// plus the receipt's own set-based statements (the reference), and the
+// rows (COPY on PostgreSQL, one prepared insert per row on SQLite), the
 // receipt (checks, insert, matching, success flags, mismatch list,
-// statistics). A spreadsheet of 30,000 rows: the same plain
-// insert plus the receipt's set-based statements (the reference), and the
-// receipt. The receipts should stay within 3x of their
-// references.
+// statistics), and its floor: the file's lines walked and the very rows a
+// receipt leaves copied by that plain insert. A spreadsheet of 30,000 rows:
+// the receipt, and its floor, the rows it leaves copied. The receipts
+// should stay within 3x of their floors.
 // Run: build-rel/bin/bench_recv   (PostgreSQL too when CORVANE_TEST_PG is set)
 #include "bench_database.h"
 #include "bench_rows.h"
@@ -21,6 +20,7 @@
 #include "shell/schema_registry.h"
 
 #include <QCoreApplication>
+#include <functional>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -83,11 +83,13 @@ void clear()
     q.exec(QStringLiteral("delete from B_A01MonthStat"));
 }
 
+// `before` runs once on the prepared database, off the clock (it clears what
+// it wrote).
 template <typename F>
-void rounds(benchmark::State& state, bool pg, int items, F body)
+void rounds(benchmark::State& state, bool pg, int items, F body, const std::function<bool()>& before = {})
 {
     QTemporaryDir dir;
-    if (!prepare(pg, dir)) {
+    if (!prepare(pg, dir) || (before && !before())) {
         state.SkipWithError("no database");
         return;
     }
@@ -147,23 +149,45 @@ void BM_CityFileParseAndBulkInsert(benchmark::State& state, bool pg)
     });
 }
 
-// The receipt's floor: parsing, the plain insert and the receipt's own
-// set-based statements (matching, success flags, mismatch list,
-// statistics) in one transaction.
+// A receipt's floor: the very rows one receipt leaves (the received rows
+// with their matching and flags, the month's statistics), read back once
+// after a receipt, then each round copied in one transaction by the engine's
+// plainest means. `receive` is the receipt run once before.
+std::function<bool()> readBackReceipt(std::vector<bench::WrittenRows>* written, const std::function<bool()>& receive)
+{
+    return [written, receive] {
+        written->assign(2, {});
+        const bool ok = receive() && bench::ReadWritten(QStringLiteral("B_A01Recv"), QString(), &(*written)[0]) &&
+                        bench::ReadWritten(QStringLiteral("B_A01MonthStat"), QString(), &(*written)[1]);
+        clear();
+        return ok;
+    };
+}
+
+bool copyReceipt(const std::vector<bench::WrittenRows>& written)
+{
+    Connection().transaction();
+    return bench::WriteRaw(written) && Connection().commit();
+}
+
+// The city file's floor: the file's lines walked (its records, as a reader
+// must take them) and the receipt's rows copied.
 void BM_CityFileRawInsertAndStatements(benchmark::State& state, bool pg)
 {
     const QByteArray file = cityFile();
-    rounds(state, pg, kFileRecords, [&] {
-        const FixedRecvResult r = ParseFixedRecvFile(file);
-        TransactionGuard guard;
-        if (!insertCityRows(r))
-            return false;
-        QString error;
-        recv::Mismatch mismatch;
-        const TRecvData& first = r.records.front();
-        return recv::ApplyFixedFileSteps(first.payMonth, first.unitInsureCode, &mismatch, &error) && mismatch.empty() &&
-               guard.commit();
-    });
+    std::vector<bench::WrittenRows> written;
+    rounds(
+        state, pg, kFileRecords,
+        [&] {
+            qsizetype lines = 0;
+            for (qsizetype at = file.indexOf('\n'); at >= 0; at = file.indexOf('\n', at + 1))
+                ++lines;
+            return lines == kFileRecords + 2 && copyReceipt(written);
+        },
+        readBackReceipt(&written, [&file] {
+            const FixedRecvResult r = ParseFixedRecvFile(file);
+            return recv::ReceiveFixedFile(r.records, true).saved == kFileRecords;
+        }));
 }
 
 void BM_CityFileReceive(benchmark::State& state, bool pg)
@@ -185,26 +209,17 @@ std::vector<recv::SheetRow> sheetRows()
     return rows;
 }
 
-// Plain inserts (COPY on PostgreSQL) plus the receipt's set-based statements (matching,
-// success flags, mismatch lists, rates, statistics).
+// The sheet's floor: the receipt's rows copied.
 void BM_SheetRawInsertAndStatements(benchmark::State& state, bool pg)
 {
     const std::vector<recv::SheetRow> rows = sheetRows();
-    rounds(state, pg, kSheetRows, [&] {
-        TransactionGuard guard;
-        bench::RawRows ins(QStringLiteral("B_A01Recv"), {QStringLiteral("PayMonth"), QStringLiteral("PrsInsureCode"),
-                                                         QStringLiteral("PrsName"), QStringLiteral("PrsCode"), QStringLiteral("BasePay")});
-        const QString month = QStringLiteral("202407");
-        for (const recv::SheetRow& r : rows)
-            if (!ins.add({month, r.prsInsureCode, r.prsName, r.prsCode, r.basePay.toVariant()}))
-                return false;
-        if (!ins.finish())
-            return false;
-        QString error;
-        recv::Mismatch mismatch;
-        const recv::SheetReceipt receipt{QStringLiteral("A01"), QStringLiteral("202407"), recv::MatchBy::InsureCode, false, true, true};
-        return recv::ApplySheetSteps(receipt, &mismatch, &error) && mismatch.empty() && guard.commit();
-    });
+    std::vector<bench::WrittenRows> written;
+    rounds(
+        state, pg, kSheetRows, [&] { return copyReceipt(written); },
+        readBackReceipt(&written, [&rows] {
+            recv::SheetReceipt receipt{QStringLiteral("A01"), QStringLiteral("202407"), recv::MatchBy::InsureCode, false, true, true};
+            return recv::ReceiveSheet(receipt, rows).saved == kSheetRows;
+        }));
 }
 
 void BM_SheetReceive(benchmark::State& state, bool pg)

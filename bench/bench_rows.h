@@ -10,9 +10,12 @@
 #include "foundation/statements.h"
 
 #include <QByteArray>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <libpq-fe.h>
+#include <vector>
 #include <sqlite3.h>
 
 namespace bench {
@@ -123,5 +126,69 @@ private:
     bool m_ok = false;
     bool m_done = false;
 };
+
+
+// The rows of a table as a step left them: the columns it filled (every
+// column but the identity that holds a value in some row) and their values,
+// read back once after a run of the step so that a floor writes the very
+// same rows. False only when the table cannot be read.
+struct WrittenRows {
+    QString table;
+    QStringList columns;
+    std::vector<SqlParams> rows;
+};
+
+inline bool ReadWritten(const QString& table, const QString& where, WrittenRows* out)
+{
+    QSqlQuery q(Connection());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("select * from ") + table + where + QStringLiteral(" order by ID")))
+        return false;
+    const QSqlRecord rec = q.record();
+    std::vector<SqlParams> all;
+    std::vector<bool> filled(size_t(rec.count()), false);
+    while (q.next()) {
+        SqlParams row;
+        for (int i = 0; i < rec.count(); ++i) {
+            row << q.value(i);
+            if (!q.value(i).isNull())
+                filled[size_t(i)] = true;
+        }
+        all.push_back(row);
+    }
+    out->table = table;
+    out->columns.clear();
+    out->rows.clear();
+    QList<int> kept;
+    for (int i = 0; i < rec.count(); ++i)
+        if (filled[size_t(i)] && rec.fieldName(i).compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0) {
+            kept << i;
+            out->columns << rec.fieldName(i);
+        }
+    for (const SqlParams& row : all) {
+        SqlParams values;
+        for (int i : kept)
+            values << row.at(i);
+        out->rows.push_back(values);
+    }
+    return true;
+}
+
+// Writes the rows by RawRows, table after table, inside the caller's
+// transaction; false when any was not written.
+inline bool WriteRaw(const std::vector<WrittenRows>& tables)
+{
+    for (const WrittenRows& w : tables) {
+        if (w.rows.empty())
+            continue;
+        RawRows raw(w.table, w.columns);
+        for (const SqlParams& row : w.rows)
+            if (!raw.add(row))
+                return false;
+        if (!raw.finish())
+            return false;
+    }
+    return true;
+}
 
 }   // namespace bench

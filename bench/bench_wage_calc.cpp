@@ -3,7 +3,10 @@
 // the same items as portable set-based SQL statements in one transaction
 // (a statement per item, so each row is written many times), and beside
 // one pass: one UPDATE writing each computed column of a row once, plus the
-// fee rows' delete and insert-select.
+// fee rows' delete and insert-select. The engine also runs on the wide
+// wage and person tables without statistics (as after a restore, before
+// autovacuum came by), its statistics guard and its items shown apart, beside
+// the engine on analysed tables.
 // Run: build/bin/bench_wage_calc   (PostgreSQL too when CORVANE_TEST_PG is set)
 #include "bench_database.h"
 #include "bench_support.h"
@@ -31,6 +34,14 @@ bool run(const QString& sql, const SqlParams& p = {})
     for (int i = 0; i < p.size(); ++i)
         q.bindValue(i, p.at(i));
     return q.exec();
+}
+
+// the tables the list's calculation reads most, analysed at the start
+const QStringList& calcTables()
+{
+    static const QStringList t{QStringLiteral("B_MonthWage"), QStringLiteral("E_UnitPerson"), QStringLiteral("B_MonthUnitFee"),
+                               QStringLiteral("B_WageListOrgin")};
+    return t;
 }
 
 bool prepare(bool pg, QTemporaryDir& dir)
@@ -83,7 +94,8 @@ bool prepare(bool pg, QTemporaryDir& dir)
             w.bindValue(c, v.at(c));
         ok = ok && w.exec();
     }
-    return db.commit() && ok;
+    // PostgreSQL: analysed, as autovacuum leaves a database in use
+    return db.commit() && ok && (!pg || bench::AnalyseTables(calcTables()));
 }
 
 // ---- the same items as set-based statements --------------------------------------------
@@ -237,6 +249,20 @@ bool onePass(QString* failed)
     return db.commit();
 }
 
+void BM_EngineNormalListNoStatistics(benchmark::State& state, bool pg)
+{
+    QTemporaryDir dir;
+    if (!prepare(pg, dir)) {
+        state.SkipWithError("no database");
+        return;
+    }
+    bench::TimeWithoutStatistics(
+        state, {QStringLiteral("B_MonthWage"), QStringLiteral("E_UnitPerson")}, [] { wagecalc::PrepareCalcStatistics(); },
+        [](QString* error) { return wagecalc::CalcWageListItems(U, L, wagecalc::NormalListItems(), QStringLiteral("5"), error); });
+    state.SetItemsProcessed(state.iterations() * kPersons);
+    DM->Disconnect();
+}
+
 void BM_EngineNormalList(benchmark::State& state, bool pg)
 {
     QTemporaryDir dir;
@@ -279,6 +305,7 @@ int main(int argc, char** argv)
     bench::RegisterPerEngine("BM_SetBasedNormalList", BM_SetBasedNormalList, 3);
     bench::RegisterPerEngine("BM_OnePassNormalList", BM_OnePassNormalList, 3);
     bench::RegisterPerEngine("BM_EngineNormalList", BM_EngineNormalList, 3);
+    bench::RegisterPerEngine("BM_EngineNormalListNoStatistics", BM_EngineNormalListNoStatistics, 1);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

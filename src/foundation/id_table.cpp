@@ -13,7 +13,14 @@ QString BoundMarks(qsizetype n)
 bool OpenScratchTable(const QString& table, const QString& columns, QString* error, ScratchExec exec)
 {
     return exec(QStringLiteral("create temporary table if not exists %1 (%2)").arg(table, columns), {}, error)
-           && exec(QStringLiteral("delete from ") + table, {}, error);
+           && EmptyScratchTable(table, error, exec);
+}
+
+bool EmptyScratchTable(const QString& table, QString* error, ScratchExec exec)
+{
+    // (a table made or emptied earlier in the same transaction is emptied
+    // in place, without a new file)
+    return exec((IsPostgres() ? QStringLiteral("truncate ") : QStringLiteral("delete from ")) + table, {}, error);
 }
 
 namespace idtable {
@@ -46,5 +53,5 @@ bool Write(const QString& table, const QStringList& ids, QString* error)
 {
     return write(table, ids, error, QStringLiteral("ID varchar(50)"));
 }
-bool Drop(const QString& table, QString* error) { return ExecStep(QStringLiteral("delete from ") + table, {}, error); }
+bool Drop(const QString& table, QString* error) { return EmptyScratchTable(table, error, &ExecStep); }
 }  // namespace idtable

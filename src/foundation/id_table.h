@@ -16,6 +16,13 @@ QString BoundMarks(qsizetype n);
 // says what a failure tells the caller.
 using ScratchExec = bool (*)(const QString& sql, const QList<QVariant>& params, QString* error);
 bool OpenScratchTable(const QString& table, const QString& columns, QString* error, ScratchExec exec);
+// Empties such a table so that its pages are given back: on PostgreSQL a
+// deleted row keeps its space until a vacuum, which never comes to a
+// temporary table and cannot run inside a transaction, so a table emptied
+// by delete grew with every use in a long connection; a truncate is undone
+// with the transaction like a delete. Every emptying of a kept table goes
+// through it.
+bool EmptyScratchTable(const QString& table, QString* error, ScratchExec exec);
 
 // Ids handed to one statement through an indexed temporary table written in
 // bulk, inside the caller's transaction: a statement of thousands of bound

@@ -183,9 +183,12 @@ bool FillPrsInsureFromUnit(const QString& UnitID, const QString& PrsID)
 
 SqlFragment FillPrsInsureFromUnitSQL(const QString& UnitID, const QString& PrsID)
 {
-    // The client's value of a column, for the person row being updated.
-    const auto unit = [](const QString& column) {
-        return QStringLiteral("(select b.%1 from e_unitinfo b where b.unitid=e_unitperson.unitid limit 1)").arg(column);
+    // The client's value of a column: the client is the one bound, so the
+    // server reads each value once for the statement, not once per person.
+    SqlParams params;
+    const auto unit = [&params, &UnitID](const QString& column) {
+        params << UnitID;
+        return QStringLiteral("(select b.%1 from e_unitinfo b where b.unitid=? limit 1)").arg(column);
     };
     QStringList sets;
     for (const char* k : {"A01", "A04", "A03", "A05", "A06", "A02"}) {
@@ -199,9 +202,9 @@ SqlFragment FillPrsInsureFromUnitSQL(const QString& UnitID, const QString& PrsID
     sets << QStringLiteral("ManageFee=(case when ManageFee is not null then ManageFee else %1 end)")
                 .arg(unit(QStringLiteral("ManageFee")));
     QString sql = QStringLiteral("update e_unitperson set ") + sets.join(QStringLiteral(", ")) +
-                  QStringLiteral(" where unitid=? and exists (select 1 from e_unitinfo b where "
-                                 "b.unitid=e_unitperson.unitid)");
-    SqlFragment f{sql, {UnitID}};
+                  QStringLiteral(" where unitid=? and exists (select 1 from e_unitinfo b where b.unitid=?)");
+    params << UnitID << UnitID;
+    SqlFragment f{sql, params};
     if (!PrsID.isEmpty()) {
         f.sql += QStringLiteral(" and prsid=?");
         f.params << PrsID;

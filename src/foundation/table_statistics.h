@@ -23,11 +23,17 @@ bool AnalyseFilledTables(const QStringList& tables, int rowsWritten);
 // statistics about right.
 inline constexpr int kAnalyseAfterRows = 1000;
 
-// Analyses, on PostgreSQL, those of the tables that were never analysed
-// (the server holds no row count of them: created and filled since, and
-// autovacuum not yet come by). A read whose plan depends on the tables'
-// sizes calls it first: on such tables the server takes every table for
-// nearly empty and may join tens of thousands of rows by nested loops for
-// minutes. Cheap once the tables have statistics; nothing on SQLite. Quiet,
-// like AnalyseFilledTables.
-bool AnalyseNeverAnalysed(const QStringList& tables);
+// Analyses, on PostgreSQL, those of the tables whose statistics say nothing
+// of what they hold: never analysed (the server holds no row count of them:
+// created and filled since, and autovacuum not yet come by), or grown to
+// more than kOutgrownFactor times the pages their last analysis saw (a
+// month's rows added to a table analysed before them). A read or a step
+// whose plans depend on the tables' sizes calls it first, before its
+// transaction: on such tables the server takes a table for nearly empty, or
+// its values for those of a few rows, and may join tens of thousands of rows
+// by nested loops for minutes. Cheap once the tables have statistics: it
+// compares the size of each table's file with the pages of its last
+// analysis, and counts no rows. Nothing on SQLite. Quiet, like
+// AnalyseFilledTables.
+bool AnalyseOutdated(const QStringList& tables);
+inline constexpr int kOutgrownFactor = 4;

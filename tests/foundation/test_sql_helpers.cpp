@@ -1,5 +1,6 @@
 #include "foundation/decimal.h"
 #include "foundation/dialect.h"
+#include "foundation/id_table.h"
 #include "foundation/app_path.h"
 #include "foundation/statements.h"
 #include "foundation/step_failure.h"
@@ -313,19 +314,56 @@ private Q_SLOTS:
                            (IsPostgres() ? QStringLiteral(" with (autovacuum_enabled=false)") : QString())));
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into Fresh_Rows (PrsID) with recursive n(i) as (select 1 union all "
                                           "select i+1 from n where i<2000) select 'P' || i from n")));
-        QVERIFY(AnalyseNeverAnalysed({QStringLiteral("Fresh_Rows"), QStringLiteral("No_Such_Table")}));
+        QVERIFY(AnalyseOutdated({QStringLiteral("Fresh_Rows"), QStringLiteral("No_Such_Table")}));
         if (!IsPostgres())
             return;
         const QString rows = QStringLiteral("select reltuples from pg_class where relname='fresh_rows'");
         QCOMPARE(GetValue(rows).toDouble(), 2000.0);
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into Fresh_Rows (PrsID) values ('P0')")));
-        QVERIFY(AnalyseNeverAnalysed({QStringLiteral("Fresh_Rows")}));
+        QVERIFY(AnalyseOutdated({QStringLiteral("Fresh_Rows")}));
         QCOMPARE(GetValue(rows).toDouble(), 2000.0);   // analysed before: not again
         // a step's rows are analysed once they are a tenth of the table's
         QVERIFY(AnalyseFilledTables({QStringLiteral("Fresh_Rows")}, 199));
         QCOMPARE(GetValue(rows).toDouble(), 2000.0);
         QVERIFY(AnalyseFilledTables({QStringLiteral("Fresh_Rows")}, 200));
         QCOMPARE(GetValue(rows).toDouble(), 2001.0);
+        // grown to twice its rows since: the statistics still hold
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into Fresh_Rows (PrsID) select PrsID from Fresh_Rows")));
+        QVERIFY(AnalyseOutdated({QStringLiteral("Fresh_Rows")}));
+        QCOMPARE(GetValue(rows).toDouble(), 2001.0);
+        // grown several times over since its last analysis (a month's rows
+        // added to a table analysed before them): analysed again
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into Fresh_Rows (PrsID) select PrsID from Fresh_Rows")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into Fresh_Rows (PrsID) select PrsID from Fresh_Rows")));
+        QVERIFY(AnalyseOutdated({QStringLiteral("Fresh_Rows")}));
+        QCOMPARE(GetValue(rows).toDouble(), 16008.0);
+    }
+
+    // An id table used again and again in one connection (as a window's
+    // steps use it all day) holds no more pages in its 40th use than in its
+    // first, a use undone with its transaction among them; each use sees
+    // only its own ids.
+    void idTableKeepsItsSizeInALongConnection()
+    {
+        QList<QVariant> ids;
+        for (int i = 1; i <= 1000; ++i)
+            ids << i;
+        const QString size = IsPostgres() ? QStringLiteral("select pg_total_relation_size('t_kept_ids')")
+                                          : QStringLiteral("pragma temp.page_count");
+        qlonglong first = 0, last = 0;
+        for (int use = 1; use <= 40; ++use) {
+            TransactionGuard tx;
+            QString error;
+            QVERIFY2(idtable::Write(QStringLiteral("t_kept_ids"), ids, &error), qPrintable(error));
+            QCOMPARE(GetValue(QStringLiteral("select count(*) from t_kept_ids")).toInt(), 1000);
+            (use == 1 ? first : last) = GetValue(size).toLongLong();
+            if (use % 10 == 5)
+                continue;   // undone: the transaction rolls back
+            QVERIFY2(idtable::Drop(QStringLiteral("t_kept_ids"), &error), qPrintable(error));
+            QVERIFY(tx.commit());
+        }
+        QVERIFY(first > 0);
+        QCOMPARE(last, first);
     }
 
     void shellOpenReportsAMissingFile()

@@ -106,6 +106,35 @@ private Q_SLOTS:
     }
     void cleanup() { db.reset(); }
 
+    // The persons' tables the server never analysed are analysed before the
+    // import's transaction: inside it the analysis would hold them against
+    // every other workstation's analysis until the import ends. During the
+    // import (its progress runs inside the transaction) the connection holds
+    // no analysis lock on them, and they were analysed all the same.
+    void analysesBeforeItsTransaction()
+    {
+        if (!db->isPostgres())
+            QSKIP("SQLite plans by its indexes: nothing to analyse");
+        const QString rows = QStringLiteral("select reltuples from pg_class where oid='e_unitperson'::regclass");
+        QCOMPARE(text(rows).toDouble(), -1.0);   // never analysed
+        int calls = 0;
+        QStringList held;
+        const Result r = wageimport::ImportSheet(target(), sheet(goodRows), [&](int, int) {
+            ++calls;
+            const QString locks = text(QStringLiteral("select string_agg(c.relname || ' ' || l.mode, ',') from pg_locks l join "
+                                                      "pg_class c on c.oid=l.relation where l.pid=pg_backend_pid() and "
+                                                      "l.mode='ShareUpdateExclusiveLock' and c.relname in "
+                                                      "('e_unitperson','e_unitprsrela')"));
+            if (!locks.isEmpty())
+                held << locks;
+            return true;
+        });
+        QVERIFY2(r.done(), qPrintable(r.failure + r.problems.join(QLatin1Char(';'))));
+        QVERIFY(calls > 0);
+        QCOMPARE(held, QStringList());
+        QCOMPARE(text(rows).toDouble(), 3.0);
+    }
+
     void stopsBeforeWritingKeepTheOldList_data()
     {
         QTest::addColumn<QList<QStringList>>("rows");

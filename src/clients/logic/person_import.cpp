@@ -6,6 +6,7 @@
 #include "foundation/bulk_write.h"
 #include "foundation/column_checks.h"
 #include "foundation/dialect.h"
+#include "foundation/id_table.h"
 #include "foundation/lookups.h"
 #include "foundation/record_writer.h"
 #include "foundation/schema.h"
@@ -204,12 +205,29 @@ bool fixUps(const PersonImportOptions& o, const QDate& today, QString* error)
         return false;
     if (o.overwrite && !run(QStringLiteral("delete from E_UnitPrsRela where UnitID=?"), {unit}, error))
         return false;
-    return run(QStringLiteral("insert into E_UnitPrsRela (UnitID,PrsID,PrsState,SubUnitName,DeptName,ContractType,"
-                              "WorkStation,Duty,InDate,ByTime,ByOprName) select p.UnitID,p.PrsID,p.PrsState,"
-                              "p.SubUnitName,p.DeptName,p.ContractType,p.WorkStation,p.Duty,?,?,? from E_UnitPerson p "
-                              "where p.UnitID=? and not exists (select 1 from E_UnitPrsRela r where r.UnitID=p.UnitID "
-                              "and r.PrsID=p.PrsID)"),
-               {today, today, o.oprName, unit}, error);
+    // The client's persons without a client-person row yet are found first,
+    // into a table of their own, and inserted from there: a test inside the
+    // insert read, for every person, the pages the insert itself was adding
+    // (PostgreSQL probed a bitmap of all the client's rows per person, the
+    // new ones among them). The test probes the person's own rows (the
+    // client's condition is written so that no index serves it: the client
+    // has thousands of rows, a person a few), inside a case, which the
+    // server runs per person whatever it believes of the table's size.
+    const QString columns = QStringLiteral("UnitID,PrsID,PrsState,SubUnitName,DeptName,ContractType,WorkStation,Duty");
+    const QString fromPersons =
+        QStringLiteral(" from E_UnitPerson p where p.UnitID=? and case when exists (select 1 from E_UnitPrsRela r where "
+                       "r.PrsID=p.PrsID and coalesce(r.UnitID,'')=p.UnitID) then 0 else 1 end=1");
+    const QString p = QStringLiteral("p.") + QString(columns).replace(QLatin1Char(','), QStringLiteral(",p."));
+    const QString ties = QStringLiteral("pi_new_ties");
+    return ExecQuiet(QStringLiteral("create temporary table if not exists %1 as select %2 from E_UnitPerson p where 1=0")
+                         .arg(ties, p),
+                     {}, error) &&
+           EmptyScratchTable(ties, error, &ExecQuiet) &&
+           run(QStringLiteral("insert into %1 (%2) select %3").arg(ties, columns, p) + fromPersons, {unit}, error) &&
+           run(QStringLiteral("insert into E_UnitPrsRela (%1,InDate,ByTime,ByOprName) select %1,?,?,? from %2")
+                   .arg(columns, ties),
+               {today, today, o.oprName}, error) &&
+           EmptyScratchTable(ties, error, &ExecQuiet);
 }
 
 // 覆盖 removes the client's persons: refused while a row outside the

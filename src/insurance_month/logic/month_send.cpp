@@ -180,7 +180,7 @@ void PrepareSendStatistics(const QString& kind)
     for (PersonSet set : {PersonSet::Normal, PersonSet::Add, PersonSet::BackPay, PersonSet::BaseChange})
         if (!tables.contains(tableOf(kind, set)))
             tables << tableOf(kind, set);
-    AnalyseNeverAnalysed(tables);
+    AnalyseOutdated(tables);
 }
 
 QString IdsSql(const SendFilter& f, PersonSet set, SqlParams* params) { return build(f, set, Form::Ids, params); }

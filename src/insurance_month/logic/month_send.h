@@ -48,8 +48,8 @@ QString JoinedSql(const SendFilter& f, PersonSet set, SqlParams* params);
 // sorting every row first).
 QString JoinedGridSql(const SendFilter& f, PersonSet set, SqlParams* params);
 // Before the window reads a kind's sets: analyses those of the kind's month
-// tables and the person ledger that the server never analysed (loaded
-// moments before), so that the joined selections are planned by their size.
+// tables and the person ledger whose statistics are outdated (never
+// analysed, loaded moments before, or grown several times over since), so that the joined selections are planned by their size.
 void PrepareSendStatistics(const QString& kind);
 // The IDs of the joined statement's rows, in its order.
 QString IdsSql(const SendFilter& f, PersonSet set, SqlParams* params);

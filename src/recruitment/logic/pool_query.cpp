@@ -114,7 +114,7 @@ bool updatePrsInfoAtOnce(const QString& column, const std::vector<PrsInfoRow>& r
         if (q.lastError().isValid())
             return false;
     }
-    if (!ExecQuiet(QStringLiteral("delete from ") + kPrsInfoScratch, {}, &error))
+    if (!EmptyScratchTable(kPrsInfoScratch, &error, &ExecQuiet))
         return false;
     return pass.commit();
 }

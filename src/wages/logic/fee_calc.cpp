@@ -8,6 +8,7 @@
 #include "foundation/statements.h"
 #include "foundation/step_lock.h"
 #include "foundation/sys_para.h"
+#include "foundation/table_statistics.h"
 #include "foundation/text_helpers.h"
 #include "foundation/transactions.h"
 #include "insurance/logic/fee_rule.h"
@@ -437,6 +438,12 @@ int RemarkMonths(const QString& remark)
     return ok ? n : 1;
 }
 
+void PrepareFeeStatistics()
+{
+    AnalyseOutdated({QStringLiteral("B_MonthWage"), QStringLiteral("E_UnitPerson"), QStringLiteral("B_MonthUnitFee"),
+                     QStringLiteral("B_WagePrsChange"), QStringLiteral("B_WageBKChange"), QStringLiteral("B_WageChangeBasic")});
+}
+
 Outcome CalculateList(const QString& unitId, const QString& wageListId, const CalcOptions& o,
                       const std::function<void(int)>& progress)
 {
@@ -448,6 +455,9 @@ Outcome CalculateList(const QString& unitId, const QString& wageListId, const Ca
         if (progress)
             progress(position);
     };
+    // the statistics first, outside the transaction: the list's rows, its
+    // persons and its changes are planned by their size
+    PrepareFeeStatistics();
     TransactionGuard guard(TransactionGuard::AllOrNothing);
     QString error;
     if (!begin(guard, unitId, &error))

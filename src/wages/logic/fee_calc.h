@@ -49,6 +49,10 @@ struct CalcOptions
     QString rate;     // 贴税, percent
     QString remark;   // the list's pre-collection range as typed (stored with the total)
 };
+// Analyses the list's wage rows, the person ledger, the fee rows and the
+// change tables where their statistics are outdated; CalculateList calls it
+// before its transaction.
+void PrepareFeeStatistics();
 // "费用计算": the steps of the list's type, the engine runs, the summary
 // rows and the pre-collected total, in one transaction. `progress` gets the
 // position (1..100) after each step.

@@ -2,6 +2,7 @@
 
 #include "foundation/schema_text.h"
 #include "foundation/statements.h"
+#include "foundation/table_statistics.h"
 #include "foundation/transactions.h"
 #include "insurance/logic/fee_rule.h"
 #include "wages/logic/tax_brackets.h"
@@ -847,6 +848,10 @@ bool CalcWageListItems(const QString& UnitID, const QString& WageListID, const Q
     for (const QString& item : Items)
         if (!knownItem(item))
             return false;
+    // a calculation of its own: the statistics first (a step that runs the
+    // items inside its transaction analysed before it)
+    if (!InTransaction())
+        PrepareCalcStatistics();
     TransactionGuard guard(TransactionGuard::AllOrNothing);
     if (!guard.started())
         return fail(error, LastTransactionError());
@@ -861,6 +866,11 @@ bool CalcWageListItems(const QString& UnitID, const QString& WageListID, const Q
     if (!guard.commit())
         return fail(error, LastTransactionError());
     return true;
+}
+
+void PrepareCalcStatistics()
+{
+    AnalyseOutdated({QStringLiteral("B_MonthWage"), QStringLiteral("E_UnitPerson"), QStringLiteral("B_MonthUnitFee")});
 }
 
 QString GetPrevWageListID(const QString& UnitID, const QString& WageMonth)

@@ -27,6 +27,13 @@ bool CalcWageList(const QString& UnitID, const QString& WageListID, const QStrin
 // Several items in one transaction: all or none.
 bool CalcWageListItems(const QString& UnitID, const QString& WageListID, const QStringList& Items,
                        const QString& Rate, QString* error = nullptr);
+// Analyses the wage rows, the person ledger and the fee rows where their
+// statistics are outdated (a restored or migrated database before autovacuum
+// came by): without them the server plans the items' reads of a list of
+// thousands as if each table held a few rows. CalcWageListItems calls it
+// when no transaction is open; a step that runs the items inside its own
+// transaction calls it before that transaction.
+void PrepareCalcStatistics();
 
 // The highest WageListID among the client's normal lists (type "0" or
 // empty) of an earlier wage month / natural month; empty when none.

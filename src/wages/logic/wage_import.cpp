@@ -475,10 +475,6 @@ private:
 // the client's own persons (insurance-only lists).
 bool knownKeys(const Target& t, const QString& keyField, QSet<QString>* keys, QString* error)
 {
-    // a client's persons loaded moments before: the read is planned by
-    // their size, not as if the tables were empty
-    AnalyseNeverAnalysed(relaKind(t) ? QStringList{QStringLiteral("E_UnitPrsRela"), QStringLiteral("E_UnitPerson")}
-                                     : QStringList{QStringLiteral("E_UnitPerson")});
     QSqlQuery q(Connection());
     q.setForwardOnly(true);
     const QString sql =
@@ -617,6 +613,13 @@ Result ImportSheet(const Target& t, const dataimport::SheetCells& cells, const d
     if (!hasDataRow)
         return refused(kNoData);
 
+    // a client's persons loaded moments before: the reads are planned by
+    // their size, not as if the tables were empty. Before the transaction:
+    // inside it the analysis would hold each table against every other
+    // workstation's analysis until the import ends.
+    if (!keyField.isEmpty())
+        AnalyseOutdated(relaKind(t) ? QStringList{QStringLiteral("E_UnitPrsRela"), QStringLiteral("E_UnitPerson")}
+                                    : QStringList{QStringLiteral("E_UnitPerson")});
     Result res;
     TransactionGuard guard(TransactionGuard::AllOrNothing);
     if (!begin(guard, t.unitId, &res))

@@ -94,7 +94,7 @@ bool execForPersons(const QString& sql, const SqlParams& params, const ChangePer
         return ExecQuiet(sql.arg(in) + QStringLiteral(" and ") + probe.arg(QStringLiteral("p.PrsID")), all << yet.values,
                          error);
     // (emptied first, as a writer that failed may have left its persons in it)
-    return persons.freshTable(error) && ExecStep(QStringLiteral("delete from ") + kFreshTable, {}, error) &&
+    return persons.freshTable(error) && EmptyScratchTable(kFreshTable, error, &ExecStep) &&
            ExecQuiet(QStringLiteral("insert into %1 (ID) select i.ID from %2 i where ").arg(kFreshTable, kPersonTable) +
                          probe.arg(QStringLiteral("i.ID")),
                      yet.values, error) &&
@@ -202,11 +202,11 @@ ChangePersons::~ChangePersons()
     // do not grow; a failure here is the transaction's own, told by it
     QString ignored;
     if (m_freshMade)
-        ExecQuiet(QStringLiteral("delete from ") + change_register::kFreshTable, {}, &ignored);
+        EmptyScratchTable(change_register::kFreshTable, &ignored, &ExecQuiet);
     if (change_register::t_inIdTable != this)
         return;
     change_register::t_inIdTable = nullptr;
-    ExecQuiet(QStringLiteral("delete from ") + change_register::kPersonTable, {}, &ignored);
+    EmptyScratchTable(change_register::kPersonTable, &ignored, &ExecQuiet);
 }
 
 bool ChangePersons::inTable() const { return m_ids.size() > change_register::kBoundPersons; }

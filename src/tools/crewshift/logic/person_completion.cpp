@@ -183,7 +183,7 @@ bool StagedPersons::InsertCompleted(const QString& unitId, const QList<QStringLi
                      c.params, error);
 }
 
-bool StagedPersons::Clear(QString* error) const { return ExecQuiet(QStringLiteral("delete from ") + m_table, {}, error); }
+bool StagedPersons::Clear(QString* error) const { return EmptyScratchTable(m_table, error, &ExecQuiet); }
 
 
 }  // namespace crewshift

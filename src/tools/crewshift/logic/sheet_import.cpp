@@ -224,14 +224,14 @@ bool SheetRun::checkOptions()
 // whatever the client or month, as the person import does) and every import
 // writes the month's change rows. Who each row names is read under the
 // locks, so that a run sees the persons and rows of the run before it.
-// Tables the server has never analysed (a new database, a restore moments
-// ago) are analysed first, outside the run's transaction: on them the
+// Tables whose statistics are outdated (a new database, a restore moments
+// ago, a month's rows added since) are analysed first, outside the run's transaction: on them the
 // server takes the persons for a handful of rows and probes a month's
 // change rows once for every person of the sheet.
 bool SheetRun::lockAndRead(const QStringList& locks)
 {
-    AnalyseNeverAnalysed({QStringLiteral("E_UnitPerson"), QStringLiteral("E_UnitPrsRela"), QStringLiteral("B_WagePrsChange"),
-                          QStringLiteral("B_WageBKChange"), QStringLiteral("B_WageChangeBasic")});
+    AnalyseOutdated({QStringLiteral("E_UnitPerson"), QStringLiteral("E_UnitPrsRela"), QStringLiteral("B_WagePrsChange"),
+                     QStringLiteral("B_WageBKChange"), QStringLiteral("B_WageChangeBasic")});
     tx.emplace();
     if (!tx->started()) {
         out.failure = dataimport::ImportFailedText(LastTransactionError());
