@@ -202,9 +202,12 @@ private Q_SLOTS:
         auto confirm = openFor<TfrmInsurePrsAppConfirm>("A03");
         auto* bar = confirm->findChild<QWidget*>(QStringLiteral("pnlSearch"));
         QVERIFY(bar);
+        // shown first: a window of its own is fitted to the screen once, when
+        // it first shows
+        confirm->show();
+        QCoreApplication::processEvents();
         for (const int width : {1600, 900}) {
             confirm->resize(width, 700);
-            confirm->show();
             QCoreApplication::processEvents();
             QCOMPARE(confirm->width(), width);
             for (QWidget* w : bar->findChildren<QWidget*>()) {
