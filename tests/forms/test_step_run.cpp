@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -62,6 +63,20 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(started.count(), 0);
         QTest::mouseClick(w.start, Qt::LeftButton);
+        QCOMPARE(started.count(), 1);
+        // input still queued when a step without 取消 ends is dropped then,
+        // not handed to the window after it
+        {
+            const TStepRun step;
+            step.LetEventsRun();
+            const QPoint at = w.start->rect().center();
+            for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+                QCoreApplication::postEvent(w.start, new QMouseEvent(t, at, w.start->mapToGlobal(at), Qt::LeftButton,
+                                                                     t == QEvent::MouseButtonPress ? Qt::LeftButton
+                                                                                                   : Qt::NoButton,
+                                                                     Qt::NoModifier));
+        }
+        QCoreApplication::processEvents();
         QCOMPARE(started.count(), 1);
         // a window closed by code closes while a step runs
         {

@@ -52,6 +52,8 @@ public:
     }
     ~Filter() override { qApp->removeEventFilter(this); }
 
+    bool HasCancel() const { return !m_cancel.isNull(); }
+
     bool eventFilter(QObject* receiver, QEvent* e) override
     {
         if (!isInput(e->type()))
@@ -79,9 +81,26 @@ private:
 
 TStepRun::TStepRun(QWidget* cancel) : m_filter(std::make_unique<Filter>(cancel)) { ++g_running; }
 
-TStepRun::~TStepRun() { --g_running; }
+TStepRun::~TStepRun()
+{
+    // What the clerk clicked or typed while the step ran and what is still
+    // queued for the windows goes through the filter now, which drops it:
+    // handed on after the step, a click on the step's button would start it
+    // again.
+    QCoreApplication::processEvents();
+    --g_running;
+}
 
-void TStepRun::LetEventsRun() const { QCoreApplication::processEvents(); }
+void TStepRun::LetEventsRun() const
+{
+    // A step without a 取消 takes no input at all while it works: the windows
+    // repaint and the timers run, the clerk's input waits in the window
+    // system's queue until the step ends (and is dropped then). A step with
+    // one needs that input to see 取消 pressed: it is handed on, and the
+    // filter lets only what goes to 取消 and to the step's own windows through.
+    QCoreApplication::processEvents(m_filter->HasCancel() ? QEventLoop::AllEvents
+                                                          : QEventLoop::ExcludeUserInputEvents);
+}
 
 bool TStepRun::Running() { return g_running > 0; }
 

@@ -23,8 +23,8 @@ public:
     TStepRun(const TStepRun&) = delete;
     TStepRun& operator=(const TStepRun&) = delete;
 
-    // Lets the pending paints, timers and the input allowed run; called by
-    // the step's progress.
+    // Lets the pending paints and timers run, and the input allowed (none
+    // when the step has no 取消); called by the step's progress.
     void LetEventsRun() const;
 
     // True while a step runs. A command that starts a step does nothing
