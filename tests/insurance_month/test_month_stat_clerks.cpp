@@ -25,21 +25,12 @@ QString monthState(const QString& month)
              value("select count(*) from B_A01MonthStat where TheMonth=? and coalesce(locked,'0')='1'", {month}));
 }
 
-QString month(int run, int round) { return QStringLiteral("20%1%2").arg(20 + run).arg(round + 1, 2, 10, QLatin1Char('0')); }
-
-int rounds(bool pg) { return pg ? 3 : 2; }
-
 }  // namespace
 
 class TestMonthStatClerks : public QObject
 {
     Q_OBJECT
     std::unique_ptr<TestDatabase> db;
-
-    ClerkRun runPair(const QStringList& first, const QStringList& second, ClerkOrder order)
-    {
-        return RunClerkPair(QStringLiteral("corvane_step_worker"), db->connectionString(), first, second, order);
-    }
 
 private Q_SLOTS:
     void init()
@@ -56,16 +47,16 @@ private Q_SLOTS:
     // answered 覆盖): one row per client.
     void twoInitialisationsOfAMonthLeaveOneRowPerClient()
     {
-        const int n = rounds(db->isPostgres());
+        const int n = StepPairRounds(db->isPostgres());
         int run = 0;
         for (ClerkOrder order : kClerkOrders) {
             QStringList months;
             for (int i = 0; i < n; ++i) {
-                months << month(run, i);
+                months << RaceMonth(run, i);
                 if (i % 2 == 1)
                     QVERIFY(monthstat::Initialize(QStringLiteral("A01"), months.last(), false).ok);
             }
-            const ClerkRun clerks = runPair(QStringList{QStringLiteral("stat-init"), QStringLiteral("A01")} + months,
+            const ClerkRun clerks = RunStepClerkPair(db->connectionString(), QStringList{QStringLiteral("stat-init"), QStringLiteral("A01")} + months,
                                             QStringList{QStringLiteral("stat-init"), QStringLiteral("A01")} + months, order);
             QString why;
             QVERIFY2(RanEveryRound(clerks, n, {}, &why), qPrintable(why));
@@ -80,15 +71,15 @@ private Q_SLOTS:
     // month ends locked either way.
     void anInitialisationAndALockOfAMonthTakeTurns()
     {
-        const int n = rounds(db->isPostgres());
+        const int n = StepPairRounds(db->isPostgres());
         int run = 0;
         for (ClerkOrder order : kClerkOrders) {
             QStringList months;
             for (int i = 0; i < n; ++i) {
-                months << month(run, i);
+                months << RaceMonth(run, i);
                 QVERIFY(monthstat::Initialize(QStringLiteral("A01"), months.last(), false).ok);
             }
-            const ClerkRun clerks = runPair(QStringList{QStringLiteral("stat-init"), QStringLiteral("A01")} + months,
+            const ClerkRun clerks = RunStepClerkPair(db->connectionString(), QStringList{QStringLiteral("stat-init"), QStringLiteral("A01")} + months,
                                             QStringList{QStringLiteral("stat-lock"), QStringLiteral("A01")} + months, order);
             QString why;
             QVERIFY2(RanEveryRound(clerks, n, {monthstat::LockedInitMessage()}, &why), qPrintable(why));

@@ -375,6 +375,23 @@ inline ClerkRun RunClerkPair(const QString& program, const QString& cs, const QS
     return RunClerksHeld(program, cs, args, {order == ClerkOrder::FirstHeld ? 0 : 1});
 }
 
+// A pair of the program's steps (corvane_step_worker): a few rounds in each
+// order, more on PostgreSQL, where row locks and snapshots give more ways to
+// meet.
+inline int StepPairRounds(bool postgres) { return postgres ? 3 : 2; }
+
+inline ClerkRun RunStepClerkPair(const QString& cs, const QStringList& first, const QStringList& second, ClerkOrder order)
+{
+    return RunClerkPair(QStringLiteral("corvane_step_worker"), cs, first, second, order);
+}
+
+// A month of its own for each run (one order of a pair) and round:
+// 202001, 202002 … for the first run, 202101 … for the second.
+inline QString RaceMonth(int run, int round)
+{
+    return QStringLiteral("20%1%2").arg(20 + run).arg(round + 1, 2, 10, QLatin1Char('0'));
+}
+
 // What a clerk did, for a failing check.
 inline QString DescribeClerk(const Clerk& c, int lineChars = 1500, int errorChars = 1500)
 {

@@ -14,19 +14,12 @@ namespace {
 
 int count(const QString& sql, const SqlParams& p) { return text(sql, p).toInt(); }
 
-int rounds(bool pg) { return pg ? 3 : 2; }
-
 }  // namespace
 
 class TestBenchClerks : public QObject
 {
     Q_OBJECT
     std::unique_ptr<TestDatabase> db;
-
-    ClerkRun runPair(const QStringList& first, const QStringList& second, ClerkOrder order)
-    {
-        return RunClerkPair(QStringLiteral("corvane_step_worker"), db->connectionString(), first, second, order);
-    }
 
 private Q_SLOTS:
     void init()
@@ -46,7 +39,7 @@ private Q_SLOTS:
     // once.
     void twoCalculationsOfAListWriteItsFeeRowsOnce()
     {
-        const int n = rounds(db->isPostgres());
+        const int n = StepPairRounds(db->isPostgres());
         int run = 0;
         for (ClerkOrder order : kClerkOrders) {
             QStringList lists;
@@ -58,7 +51,7 @@ private Q_SLOTS:
                 row(l, u + QStringLiteral("P"), QStringLiteral("某人"), {{"YFWage", 3000}});
                 lists << u + QLatin1Char('/') + l;
             }
-            const ClerkRun clerks = runPair(QStringList{QStringLiteral("wage-calc")} + lists,
+            const ClerkRun clerks = RunStepClerkPair(db->connectionString(), QStringList{QStringLiteral("wage-calc")} + lists,
                                             QStringList{QStringLiteral("wage-calc")} + lists, order);
             QString why;
             QVERIFY2(RanEveryRound(clerks, n, {}, &why), qPrintable(why));
@@ -72,7 +65,7 @@ private Q_SLOTS:
     // who comes second is told the client has them.
     void twoInitialisationsOfWageItemsWriteThemOnce()
     {
-        const int n = rounds(db->isPostgres());
+        const int n = StepPairRounds(db->isPostgres());
         int run = 0;
         for (ClerkOrder order : kClerkOrders) {
             QStringList units;
@@ -80,7 +73,7 @@ private Q_SLOTS:
                 units << QStringLiteral("I%1%2").arg(run).arg(i);
                 client(units.last());
             }
-            const ClerkRun clerks = runPair(QStringList{QStringLiteral("wage-items")} + units,
+            const ClerkRun clerks = RunStepClerkPair(db->connectionString(), QStringList{QStringLiteral("wage-items")} + units,
                                             QStringList{QStringLiteral("wage-items")} + units, order);
             QString why;
             QVERIFY2(RanEveryRound(clerks, n, {QStringLiteral("has items")}, &why), qPrintable(why));

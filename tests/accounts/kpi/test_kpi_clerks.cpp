@@ -15,11 +15,6 @@ namespace {
 
 const QStringList kClients{QStringLiteral("K01"), QStringLiteral("K02"), QStringLiteral("K03")};
 
-ClerkRun runPair(const QString& cs, const QStringList& first, const QStringList& second, ClerkOrder order)
-{
-    return RunClerkPair(QStringLiteral("corvane_step_worker"), cs, first, second, order);
-}
-
 // The clients that have not exactly one row of the month.
 QStringList notOnce(const QString& month)
 {
@@ -31,10 +26,6 @@ QStringList notOnce(const QString& month)
     }
     return out;
 }
-
-QString month(int run, int round) { return QStringLiteral("20%1%2").arg(20 + run).arg(round + 1, 2, 10, QLatin1Char('0')); }
-
-int rounds(bool pg) { return pg ? 3 : 2; }
 
 }  // namespace
 
@@ -58,16 +49,16 @@ private Q_SLOTS:
     // answered 覆盖 Yes): one row per client.
     void twoInitialisationsOfAMonthLeaveOneRowPerClient()
     {
-        const int n = rounds(db->isPostgres());
+        const int n = StepPairRounds(db->isPostgres());
         int run = 0;
         for (ClerkOrder order : kClerkOrders) {
             QStringList months;
             for (int i = 0; i < n; ++i) {
-                months << month(run, i);
+                months << RaceMonth(run, i);
                 if (i % 2 == 1)
                     QVERIFY(unitkpi::InitializeMonth(months.last(), false).ok);
             }
-            const ClerkRun clerks = runPair(db->connectionString(), QStringList{QStringLiteral("kpi-init")} + months,
+            const ClerkRun clerks = RunStepClerkPair(db->connectionString(), QStringList{QStringLiteral("kpi-init")} + months,
                                              QStringList{QStringLiteral("kpi-init")} + months, order);
             QString why;
             QVERIFY2(RanEveryRound(clerks, n, {QStringLiteral("已经存在本月数据，是否覆盖？")}, &why), qPrintable(why));
@@ -81,16 +72,16 @@ private Q_SLOTS:
     // none; against 初始化 of that month: one row per client.
     void aStatementAndAnInitialisationLeaveOneRowPerClient()
     {
-        const int n = rounds(db->isPostgres());
+        const int n = StepPairRounds(db->isPostgres());
         int run = 0;
         for (ClerkOrder order : kClerkOrders) {
             QStringList months, statements;
             for (int i = 0; i < n; ++i) {
-                months << month(run, i);
+                months << RaceMonth(run, i);
                 statements << kClients.first() + QLatin1Char('/') + months.last();
             }
             const ClerkRun clerks =
-                runPair(db->connectionString(), QStringList{QStringLiteral("kpi-statement")} + statements,
+                RunStepClerkPair(db->connectionString(), QStringList{QStringLiteral("kpi-statement")} + statements,
                         QStringList{QStringLiteral("kpi-init")} + months, order);
             QString why;
             QVERIFY2(RanEveryRound(clerks, n, {QStringLiteral("已经存在本月数据，是否覆盖？")}, &why), qPrintable(why));
@@ -111,17 +102,17 @@ private Q_SLOTS:
     // and customer type): one summary row, one count row.
     void twoSummariesOfAMonthAreWrittenOnce()
     {
-        const int n = rounds(db->isPostgres());
+        const int n = StepPairRounds(db->isPostgres());
         int run = 0;
         for (ClerkOrder order : kClerkOrders) {
             QStringList months;
             for (int i = 0; i < n; ++i) {
-                months << month(run, i);
+                months << RaceMonth(run, i);
                 QVERIFY(unitkpi::InitializeMonth(months.last(), false).ok);
                 if (i % 2 == 1)
                     QVERIFY(kpisummary::GenerateSummary(months.last(), false).ok);
             }
-            const ClerkRun clerks = runPair(db->connectionString(), QStringList{QStringLiteral("kpi-summary")} + months,
+            const ClerkRun clerks = RunStepClerkPair(db->connectionString(), QStringList{QStringLiteral("kpi-summary")} + months,
                                              QStringList{QStringLiteral("kpi-summary")} + months, order);
             QString why;
             QVERIFY2(RanEveryRound(clerks, n, {QStringLiteral("已经存在本月数据，是否覆盖？")}, &why), qPrintable(why));

@@ -36,19 +36,12 @@ QString monthState(const QString& unitId)
         .arg(count(QStringLiteral("select count(*) from B_ShoutPay where UnitID=? and FeeType='ManageFee'"), {unitId}));
 }
 
-int rounds(bool pg) { return pg ? 3 : 2; }
-
 }  // namespace
 
 class TestMonthFeeClerks : public QObject
 {
     Q_OBJECT
     std::unique_ptr<TestDatabase> db;
-
-    ClerkRun runPair(const QStringList& first, const QStringList& second, ClerkOrder order)
-    {
-        return RunClerkPair(QStringLiteral("corvane_step_worker"), db->connectionString(), first, second, order);
-    }
 
 private Q_SLOTS:
     void init()
@@ -64,7 +57,7 @@ private Q_SLOTS:
     // one row per sub-unit.
     void twoGenerationsOfAMonthWriteItsRowsOnce()
     {
-        const int n = rounds(db->isPostgres());
+        const int n = StepPairRounds(db->isPostgres());
         int run = 0;
         for (ClerkOrder order : kClerkOrders) {
             QStringList months;
@@ -75,7 +68,7 @@ private Q_SLOTS:
                     QVERIFY(monthfee::Generate(u, M).ok);
                 months << u + QLatin1Char('/') + M;
             }
-            const ClerkRun clerks = runPair(QStringList{QStringLiteral("fee-generate")} + months,
+            const ClerkRun clerks = RunStepClerkPair(db->connectionString(), QStringList{QStringLiteral("fee-generate")} + months,
                                             QStringList{QStringLiteral("fee-generate")} + months, order);
             QString why;
             QVERIFY2(RanEveryRound(clerks, n, {}, &why), qPrintable(why));
@@ -90,7 +83,7 @@ private Q_SLOTS:
     // receivable never stands for rows made after it.
     void aGenerationAndAPostingOfAMonthTakeTurns()
     {
-        const int n = rounds(db->isPostgres());
+        const int n = StepPairRounds(db->isPostgres());
         int run = 0;
         for (ClerkOrder order : kClerkOrders) {
             QStringList months;
@@ -100,7 +93,7 @@ private Q_SLOTS:
                 QVERIFY(monthfee::Generate(u, M).ok);
                 months << u + QLatin1Char('/') + M;
             }
-            const ClerkRun clerks = runPair(QStringList{QStringLiteral("fee-generate")} + months,
+            const ClerkRun clerks = RunStepClerkPair(db->connectionString(), QStringList{QStringLiteral("fee-generate")} + months,
                                             QStringList{QStringLiteral("fee-post")} + months, order);
             QString why;
             QVERIFY2(RanEveryRound(clerks, n, {QStringLiteral("该月份数据已经提交，不能生成！")}, &why), qPrintable(why));
