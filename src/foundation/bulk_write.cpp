@@ -289,7 +289,7 @@ bool BulkInsert::write()
         m_error = QStringLiteral("无法开始事务");
     } else {
         if (!m_sqlite)
-            ok = m_mode == AllOrNothing ? writePostgresCopy() : writePostgresPipeline();
+            ok = m_mode == AllOrNothing ? writePostgresCopy() : writePostgresTolerant();
         else
             ok = writeSqlite();
         if (ok)
@@ -345,6 +345,31 @@ bool BulkInsert::writePostgresCopy()
         PQclear(res);
     }
     return ok && sent;
+}
+
+// Rows seldom fail (the imports check them first): they all go in one COPY
+// under a savepoint, and only when that fails does each row go alone, under
+// a savepoint of its own, to name the rows that fail and keep the others.
+bool BulkInsert::writePostgresTolerant()
+{
+    PGconn* conn = PgHandle(Connection());
+    if (!conn) {
+        m_error = QStringLiteral("数据库未连接");
+        return false;
+    }
+    if (!execPlain(conn, "savepoint corvane_bulk_copy", &m_error))
+        return false;
+    for (const SqlParams& row : m_rows)
+        packCopyRow(row);
+    const bool copied = writePostgresCopy();
+    m_copyText.clear();
+    if (copied)
+        return execPlain(conn, "release savepoint corvane_bulk_copy", &m_error);
+    m_error.clear();
+    if (!execPlain(conn, "rollback to savepoint corvane_bulk_copy", &m_error) ||
+        !execPlain(conn, "release savepoint corvane_bulk_copy", &m_error))
+        return false;
+    return writePostgresPipeline();
 }
 
 bool BulkInsert::writePostgresPipeline()

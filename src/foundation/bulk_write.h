@@ -20,8 +20,9 @@
 // statement of several rows prepared on the engine's own handle, the values
 // packed as it binds them while the rows are added.
 // Tolerant (imports): a row that fails is skipped and listed in failures(),
-// the other rows are written; no box. PostgreSQL: a pipeline with a
-// savepoint per row; SQLite: one prepared statement.
+// the other rows are written; no box. PostgreSQL: COPY under a savepoint,
+// and when that fails a pipeline with a savepoint per row; SQLite: one
+// prepared statement.
 // Inside the caller's transaction the rows belong to it (written under a
 // savepoint); otherwise write() is one transaction of its own.
 class BulkInsert
@@ -45,6 +46,7 @@ public:
 
 private:
     bool writePostgresCopy();
+    bool writePostgresTolerant();
     bool writePostgresPipeline();
     bool writeSqlite();
     void packSqlite(const QVariant& v);
@@ -62,7 +64,7 @@ private:
     bool m_badRow = false;   // a row with a wrong number of values
     int m_count = 0;
     std::vector<SqlParams> m_rows;   // PostgreSQL, tolerant
-    QByteArray m_copyText;           // PostgreSQL, all or nothing: the rows as COPY reads them
+    QByteArray m_copyText;           // PostgreSQL: the rows as COPY reads them
     // SQLite: the values row after row as the statement binds them, each a
     // kind byte and its bytes (the caller's strings are not kept)
     QByteArray m_packed;

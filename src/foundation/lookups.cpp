@@ -1,11 +1,14 @@
 #include "foundation/lookups.h"
 
+#include "foundation/decimal.h"
 #include "foundation/dialect.h"
 #include "foundation/operator_info.h"
 #include "foundation/like_pattern.h"
 #include "foundation/statements.h"
 
 #include <QSqlQuery>
+
+#include <vector>
 
 namespace {
 // Every row's first column as text (NULL as an empty item). A failing query
@@ -181,6 +184,33 @@ bool FillPrsInsureFromUnit(const QString& UnitID, const QString& PrsID)
     return ExecSQLCmd(f.sql, f.params);
 }
 
+namespace {
+
+// The columns of the completion: the bases (kept when above zero), the
+// client insurance codes (kept when not empty) and the service fee (kept
+// when not null).
+enum class Keep { Positive, NotEmpty, NotNull };
+struct FillColumn {
+    QString name;
+    Keep keep;
+};
+
+const std::vector<FillColumn>& fillColumns()
+{
+    static const std::vector<FillColumn> columns = [] {
+        std::vector<FillColumn> c;
+        for (const char* k : {"A01", "A04", "A03", "A05", "A06", "A02"})
+            c.push_back({QStringLiteral("%1Basic").arg(QLatin1String(k)), Keep::Positive});
+        for (const char* k : {"A01", "A02", "A03", "A04", "A05", "A06"})
+            c.push_back({QStringLiteral("Unit%1Code").arg(QLatin1String(k)), Keep::NotEmpty});
+        c.push_back({QStringLiteral("ManageFee"), Keep::NotNull});
+        return c;
+    }();
+    return columns;
+}
+
+}  // namespace
+
 SqlFragment FillPrsInsureFromUnitSQL(const QString& UnitID, const QString& PrsID)
 {
     // The client's value of a column: the client is the one bound, so the
@@ -190,19 +220,25 @@ SqlFragment FillPrsInsureFromUnitSQL(const QString& UnitID, const QString& PrsID
         params << UnitID;
         return QStringLiteral("(select b.%1 from e_unitinfo b where b.unitid=? limit 1)").arg(column);
     };
-    QStringList sets;
-    for (const char* k : {"A01", "A04", "A03", "A05", "A06", "A02"}) {
-        const QString c = QStringLiteral("%1Basic").arg(QLatin1String(k));
-        sets << QStringLiteral("%1=(case when coalesce(%1,0)>0 then %1 else coalesce(%2,0) end)").arg(c, unit(c));
-    }
-    for (const char* k : {"A01", "A02", "A03", "A04", "A05", "A06"}) {
-        const QString c = QStringLiteral("Unit%1Code").arg(QLatin1String(k));
-        sets << QStringLiteral("%1=(case when coalesce(%1,'')<>'' then %1 else %2 end)").arg(c, unit(c));
-    }
-    sets << QStringLiteral("ManageFee=(case when ManageFee is not null then ManageFee else %1 end)")
-                .arg(unit(QStringLiteral("ManageFee")));
+    const auto completed = [&unit](const FillColumn& f) {
+        const QString& c = f.name;
+        switch (f.keep) {
+        case Keep::Positive: return QStringLiteral("(case when coalesce(%1,0)>0 then %1 else coalesce(%2,0) end)").arg(c, unit(c));
+        case Keep::NotEmpty: return QStringLiteral("(case when coalesce(%1,'')<>'' then %1 else %2 end)").arg(c, unit(c));
+        case Keep::NotNull: break;
+        }
+        return QStringLiteral("(case when %1 is not null then %1 else %2 end)").arg(c, unit(c));
+    };
+    QStringList sets, changes;
+    for (const FillColumn& f : fillColumns())
+        sets << f.name + QLatin1Char('=') + completed(f);
+    // a row that would keep every value is not written (on PostgreSQL each
+    // row written is a new copy of the whole wide row)
+    for (const FillColumn& f : fillColumns())
+        changes << f.name + QStringLiteral(" is distinct from ") + completed(f);
     QString sql = QStringLiteral("update e_unitperson set ") + sets.join(QStringLiteral(", ")) +
-                  QStringLiteral(" where unitid=? and exists (select 1 from e_unitinfo b where b.unitid=?)");
+                  QStringLiteral(" where unitid=? and exists (select 1 from e_unitinfo b where b.unitid=?) and (") +
+                  changes.join(QStringLiteral(" or ")) + QLatin1Char(')');
     params << UnitID << UnitID;
     SqlFragment f{sql, params};
     if (!PrsID.isEmpty()) {
@@ -210,6 +246,55 @@ SqlFragment FillPrsInsureFromUnitSQL(const QString& UnitID, const QString& PrsID
         f.params << PrsID;
     }
     return f;
+}
+
+bool PrsInsureFromUnit::Read(const QString& UnitID, QString* error)
+{
+    QStringList names;
+    for (const FillColumn& f : fillColumns())
+        names << f.name;
+    QSqlQuery q;
+    q.setForwardOnly(true);
+    m_unit.clear();
+    m_found = false;
+    if (!OpenQuery(q, QStringLiteral("select ") + names.join(QLatin1Char(',')) + QStringLiteral(" from e_unitinfo where unitid=? limit 1"),
+                   {UnitID}, error, true))
+        return false;
+    m_found = q.next();
+    for (int i = 0; m_found && i < names.size(); ++i)
+        m_unit << q.value(i);
+    return true;
+}
+
+const QStringList& PrsInsureFromUnit::Columns()
+{
+    static const QStringList names = [] {
+        QStringList n;
+        for (const FillColumn& f : fillColumns())
+            n << f.name;
+        return n;
+    }();
+    return names;
+}
+
+QVariant PrsInsureFromUnit::Completed(int i, const QVariant& own) const
+{
+    if (!m_found)
+        return own;
+    const bool none = !own.isValid() || own.isNull();
+    const QVariant& unit = m_unit.at(i);
+    switch (fillColumns()[size_t(i)].keep) {
+    case Keep::Positive: {
+        const Decimal d = none ? Decimal() : Decimal::fromVariant(own);
+        if (d.isValid() && !d.isZero() && !d.isNegative())
+            return own;
+        return unit.isNull() ? Decimal::fromInt(0).toVariant() : unit;
+    }
+    case Keep::NotEmpty:
+        return !none && !own.toString().isEmpty() ? own : unit;
+    case Keep::NotNull: break;
+    }
+    return none ? unit : own;
 }
 
 const QStringList& WageSumColumns()

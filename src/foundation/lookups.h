@@ -46,8 +46,30 @@ SqlFragment GetChargeUnitsSQL();
 // persons (one person when PrsID is given) where the person has none.
 bool FillPrsInsureFromUnit(const QString& UnitID, const QString& PrsID);
 // The statement FillPrsInsureFromUnit runs, for writers that run it inside
-// their own transaction.
+// their own transaction. It writes only the rows it changes.
 SqlFragment FillPrsInsureFromUnitSQL(const QString& UnitID, const QString& PrsID);
+
+// The same completion for a person's row before it is written (an import's
+// new rows): the client's values read once, and what the statement would
+// leave in each of its columns given the row's own value. A row so
+// completed is not written again by the statement.
+class PrsInsureFromUnit
+{
+public:
+    // False when the client's values cannot be read. A client that is not
+    // in E_UnitInfo completes nothing, as the statement.
+    bool Read(const QString& UnitID, QString* error);
+    bool Found() const { return m_found; }
+    // The columns the completion sets, in order.
+    static const QStringList& Columns();
+    // The value the statement leaves in Columns()[i] of a row that holds
+    // `own` there.
+    QVariant Completed(int i, const QVariant& own) const;
+
+private:
+    bool m_found = false;
+    QVariantList m_unit;
+};
 
 // The select list of the monthly statistics: "sum(coalesce(C,0)) as C" for
 // each of the 219 columns, separated by commas, followed by one blank.

@@ -8,6 +8,9 @@
 #include "foundation/transactions.h"
 #include "test_support.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
+
 using namespace records;
 
 // Client companies, persons, contacts and opinions written through the record
@@ -504,6 +507,80 @@ private Q_SLOTS:
         QCOMPARE(num("UnitA02Code", "P1").toString(), QStringLiteral("K2"));
         QCOMPARE(num("UnitA02Code", "P2").toString(), QStringLiteral("OWN"));
         QVERIFY(num("A01Basic", "P3").isNull());
+    }
+
+    // The completion of a row not written yet leaves what the statement
+    // would; the statement writes only the rows it changes, so a row so
+    // completed (or completed once) is not written again.
+    void completionBeforeTheWriteAgreesWithTheStatement()
+    {
+        QVERIFY(InsertUnitInfo(client()));
+        QVERIFY(ExecSQLCmd(QStringLiteral("update e_unitinfo set A01Basic=2500,A04Basic=null,UnitA02Code='K2',ManageFee=40")));
+        QVERIFY(ExecSQLCmd(QStringLiteral(
+            "insert into e_unitperson (PrsID,UnitID,A01Basic,A04Basic,A03Basic,UnitA01Code,UnitA02Code,ManageFee) values "
+            "('P1','U00001',3000,0,-5,'',' ',0),('P2','U00001',null,null,0.01,null,'OWN',null),"
+            "('P3','U00001',0,12.5,null,'C1','',null)")));
+        PrsInsureFromUnit fill;
+        QString error;
+        QVERIFY2(fill.Read(QStringLiteral("U00001"), &error), qPrintable(error));
+        QVERIFY(fill.Found());
+        const QStringList& columns = PrsInsureFromUnit::Columns();
+        const QString list = columns.join(QLatin1Char(','));
+        const auto row = [&list](const QString& prsId) {
+            QSqlQuery q;
+            QVariantList out;
+            if (OpenQuery(q, QStringLiteral("select %1 from e_unitperson where PrsID=?").arg(list), {prsId}) && q.next())
+                for (int i = 0; i < q.record().count(); ++i)
+                    out << q.value(i);
+            return out;
+        };
+        const auto text = [](const QVariant& v) {
+            const Decimal d = Decimal::fromVariant(v);
+            return v.isNull() ? QStringLiteral("<null>") : d.isValid() ? d.toString(2) : v.toString();
+        };
+        const auto affected = [](const SqlFragment& f) {
+            QSqlQuery q(Connection());
+            q.prepare(f.sql);
+            for (const QVariant& v : f.params)
+                q.addBindValue(v);
+            return q.exec() ? q.numRowsAffected() : -1;
+        };
+        const QStringList persons{QStringLiteral("P1"), QStringLiteral("P2"), QStringLiteral("P3")};
+        QMap<QString, QStringList> expected;
+        for (const QString& p : persons) {
+            const QVariantList own = row(p);
+            QCOMPARE(own.size(), columns.size());
+            for (int i = 0; i < columns.size(); ++i)
+                expected[p] << text(fill.Completed(i, own.at(i)));
+        }
+        QCOMPARE(affected(FillPrsInsureFromUnitSQL(QStringLiteral("U00001"), QString())), 3);
+        for (const QString& p : persons) {
+            QStringList stored;
+            for (const QVariant& v : row(p))
+                stored << text(v);
+            QCOMPARE(stored, expected[p]);
+        }
+        QCOMPARE(affected(FillPrsInsureFromUnitSQL(QStringLiteral("U00001"), QString())), 0);
+        // a new row completed before it is written
+        SqlParams values{QStringLiteral("P4"), QStringLiteral("U00001")};
+        QStringList marks{QStringLiteral("?"), QStringLiteral("?")};
+        for (int i = 0; i < columns.size(); ++i) {
+            values << fill.Completed(i, i == 0 ? QVariant(QStringLiteral("1800")) : QVariant());
+            marks << QStringLiteral("?");
+        }
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into e_unitperson (PrsID,UnitID,%1) values (%2)")
+                               .arg(list, marks.join(QLatin1Char(','))),
+                           values));
+        QCOMPARE(affected(FillPrsInsureFromUnitSQL(QStringLiteral("U00001"), QStringLiteral("P4"))), 0);
+        QCOMPARE(text(value(QStringLiteral("select A01Basic from e_unitperson where PrsID='P4'"))), QStringLiteral("1800.00"));
+        QCOMPARE(text(value(QStringLiteral("select A04Basic from e_unitperson where PrsID='P4'"))), QStringLiteral("0.00"));
+        QCOMPARE(value(QStringLiteral("select UnitA02Code from e_unitperson where PrsID='P4'")).toString(), QStringLiteral("K2"));
+        QCOMPARE(text(value(QStringLiteral("select ManageFee from e_unitperson where PrsID='P4'"))), QStringLiteral("40.00"));
+        // a client that is not there completes nothing
+        PrsInsureFromUnit none;
+        QVERIFY(none.Read(QStringLiteral("U00009"), &error));
+        QVERIFY(!none.Found());
+        QVERIFY(none.Completed(0, QVariant()).isNull());
     }
 
     void wageSumFields()

@@ -186,9 +186,12 @@ bool fixUps(const PersonImportOptions& o, const QDate& today, QString* error)
         if (!run(QStringLiteral("update E_UnitPerson set %1=null where UnitID=? and %1=?").arg(c), {unit, placeholder},
                  error))
             return false;
+    // A row that holds the value already is not written again: on PostgreSQL
+    // each row written is a new copy of the whole wide row.
     if (!run(QStringLiteral("update E_UnitPerson set boolMarry='未婚' where UnitID=? and boolMarry='未'"), {unit}, error) ||
         !run(QStringLiteral("update E_UnitPerson set boolMarry='已婚' where UnitID=? and boolMarry='已'"), {unit}, error) ||
-        !run(QStringLiteral("update E_UnitPerson set PrsState='在职' where UnitID=? and coalesce(PrsState,'')<>'离职'"),
+        !run(QStringLiteral("update E_UnitPerson set PrsState='在职' where UnitID=? and "
+                            "coalesce(PrsState,'') not in ('离职','在职')"),
              {unit}, error))
         return false;
     const QString convertible =
@@ -197,8 +200,9 @@ bool fixUps(const PersonImportOptions& o, const QDate& today, QString* error)
         !run(QStringLiteral("update E_UnitPerson set PrsCode=") + SqlIDCard15To18(QStringLiteral("PrsCode")) + convertible,
              {unit}, error))
         return false;
-    if (!run(QStringLiteral("update E_UnitPerson set PrsCode18=upper(PrsCode) where UnitID=? and length(PrsCode)=18"), {unit},
-             error) ||
+    if (!run(QStringLiteral("update E_UnitPerson set PrsCode18=upper(PrsCode) where UnitID=? and length(PrsCode)=18 and "
+                            "coalesce(PrsCode18,'')<>upper(PrsCode)"),
+             {unit}, error) ||
         !run(QStringLiteral("update E_UnitPerson set PrsCode18=") + SqlIDCard15To18(QStringLiteral("PrsCode")) +
                  convertible,
              {unit}, error))
@@ -326,8 +330,9 @@ PersonImportResult RunPersonImport(const ImportSheet& sheet, const PersonImportO
     }
     for (const char* c : {"ByTime", "ByOprName", "PrsIntState"})
         ins.add(QLatin1String(c));
-    if (initial)
-        ins.add(QStringLiteral("PrsState"));
+    for (const QString& c : PrsInsureFromUnit::Columns())
+        ins.add(c);
+    ins.add(QStringLiteral("PrsState"));
     for (const char* c : {"PrsCode", "PrsCode18", "PrsID"})
         ins.add(QLatin1String(c));
     upd.add(QStringLiteral("PrsCode"));
@@ -448,7 +453,9 @@ PersonImportResult RunPersonImport(const ImportSheet& sheet, const PersonImportO
             set(QStringLiteral("ByTime"), today);
             set(QStringLiteral("ByOprName"), o.oprName);
             set(QStringLiteral("PrsIntState"), prsIntState);
-            if (initial)
+            // as the client's persons are set after the rows are written
+            // (any state but 离职 is 在职): a new row is written so at once
+            if (initial || values[cols.index(QStringLiteral("PrsState"))].toString() != QStringLiteral("离职"))
                 set(QStringLiteral("PrsState"), QStringLiteral("在职"));
         }
         set(QStringLiteral("PrsCode"), key);
@@ -550,10 +557,20 @@ PersonImportResult RunPersonImport(const ImportSheet& sheet, const PersonImportO
         if (!insertFailed[i])
             bulkRows.push_back(i);
     if (!bulkRows.empty()) {
+        // the new rows are written complete with the client's bases, codes
+        // and fee, which the completion after them then finds in place
+        PrsInsureFromUnit fill;
+        if (!fill.Read(o.unitId, &error))
+            return fail(error);
+        std::vector<int> fillAt;
+        for (const QString& c : PrsInsureFromUnit::Columns())
+            fillAt.push_back(ins.index(c));
         BulkInsert bulk(kPersons, ins.names, BulkInsert::Tolerant);
         const int prsIdAt = ins.index(QStringLiteral("PrsID"));
         for (size_t i : bulkRows) {
             inserts[i][prsIdAt] = codes[int(i)];
+            for (int c = 0; c < int(fillAt.size()); ++c)
+                inserts[i][fillAt[size_t(c)]] = fill.Completed(c, inserts[i][fillAt[size_t(c)]]);
             bulk.addRow(inserts[i]);
         }
         if (!bulk.write())
