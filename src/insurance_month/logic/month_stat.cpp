@@ -38,14 +38,18 @@ StatementHook& hook()
     return h;
 }
 
-// A statement of 初始化 or of the lock, offered to the test hook first.
+// A statement of 初始化 or of the lock, offered to the test hook first. It
+// runs inside the step's transaction, which holds the month: a failure is
+// logged, not shown, and the step's own message is shown once the
+// transaction is over.
 bool exec(const QString& sql, const SqlParams& params)
 {
+    QString error;
     if (hook() && !hook()(sql)) {
-        ReportFailedStatement(sql, QStringLiteral("refused"));
+        StepFailed(QString(), QStringLiteral("refused"), sql);
         return false;
     }
-    return ExecSQLCmd(sql, params);
+    return ExecStep(sql, params, &error);
 }
 
 // Inside the caller's transaction: holds the kind's month against another
@@ -162,7 +166,7 @@ Outcome Initialize(const QString& kind, const QString& month, bool overwrite)
             QStringLiteral("update %1 set FirstPrsCount=(select max(b.EndPrsCount) from %1 b where b.UnitID=%1.UnitID and "
                            "b.TheMonth=?) where TheMonth=? and UnitID in (select UnitID from %1 where TheMonth=?)")
                 .arg(t);
-        if (!ExecSQLCmd(carry, {prev, month, prev}))
+        if (!exec(carry, {prev, month, prev}))
             return failed();
     }
     if (!tx.commit())
