@@ -75,6 +75,19 @@ private Q_SLOTS:
         QVERIFY(!SubmitList(Bench::Wage, L).ok);
     }
 
+    // The wide tables the server never analysed are analysed before the
+    // calculation's transaction, in which its items read them.
+    void analysesTheWideTablesFirst()
+    {
+        if (!db->isPostgres())
+            QSKIP("SQLite plans by its indexes: nothing to analyse");
+        normalList();
+        const QString rows = QStringLiteral("select reltuples from pg_class where oid='b_monthwage'::regclass");
+        QCOMPARE(text(rows).toDouble(), -1.0);   // never analysed
+        QVERIFY(CalculateList(U, L, options()).ok);
+        QVERIFY(text(rows).toDouble() >= 0);
+    }
+
     void failedItemKeepsTheList()
     {
         normalList();

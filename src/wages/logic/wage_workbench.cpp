@@ -118,6 +118,9 @@ bool IsNewUnit(const QString& unitId)
 Outcome CalculateList(const QString& unitId, const QString& wageListId, const CalcOptions& o)
 {
     const QString action = QStringLiteral("计算");
+    // the statistics of the wide tables before the transaction, in which the
+    // items run
+    wagecalc::PrepareCalcStatistics();
     TransactionGuard guard(TransactionGuard::AllOrNothing);
     if (!guard.started())
         return failed(action, LastTransactionError());
