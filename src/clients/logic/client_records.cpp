@@ -543,9 +543,23 @@ bool UpdateUnitInfo(TUnitInfo UnitInfo, const QString& ID)
 // ---- persons ----
 
 namespace {
+// What a new person's rows take from outside the database: read before the
+// transaction, which holds the key of new persons (the server's date, whose
+// failure is shown, and the picture file).
+struct NewPersonInputs {
+    QString today;
+    QByteArray photo;
+};
+
+bool readNewPersonInputs(const TPersonInfo& p, NewPersonInputs* in, QString* error)
+{
+    in->today = GetServerDate();
+    return p.ImagePath.isEmpty() || readPicture(p.ImagePath, &in->photo, error);
+}
+
 // A new person's rows, inside the caller's transaction; false with the
 // reason in *error, nothing shown.
-bool writeNewPerson(const TPersonInfo& p, QString* error)
+bool writeNewPerson(const TPersonInfo& p, const NewPersonInputs& in, QString* error)
 {
     Columns c;
     if (!c.add(QStringLiteral("PrsIntState"), p.PrsIntState, RequiredInt) ||
@@ -556,20 +570,17 @@ bool writeNewPerson(const TPersonInfo& p, QString* error)
     c.set(QStringLiteral("WorkAge"), p.WorkAge);
     c.set(QStringLiteral("PrsState"), p.PrsIntState == QLatin1String("2") ? PrsStateOnJob : QString());
     c.set(QStringLiteral("PrsCode18"), IDCardKey18(p.PrsCode));
-    const QString today = GetServerDate();
+    const QString& today = in.today;
     c.set(QStringLiteral("ByTime"), today);
     c.set(QStringLiteral("ByOprName"), OperatorInfo.OprName);
     if (!c.fits(QStringLiteral("e_unitperson"))) {
         *error = c.error();
         return false;
     }
-    QByteArray photo;
-    if (!p.ImagePath.isEmpty() && !readPicture(p.ImagePath, &photo, error))
-        return false;
     if (!run(c.insertSql(QStringLiteral("e_unitperson")), c.values(), error))
         return false;
     if (!p.ImagePath.isEmpty() &&
-        !run(QStringLiteral("update e_unitperson set Photo=? where prsid=?"), {photo, p.PrsID}, error))
+        !run(QStringLiteral("update e_unitperson set Photo=? where prsid=?"), {in.photo, p.PrsID}, error))
         return false;
     return fillInsureDefaults(p, error) && insertContract(p, p.PrsID, today, error) && ensureHistoryRow(p, today, error);
 }
@@ -577,13 +588,23 @@ bool writeNewPerson(const TPersonInfo& p, QString* error)
 
 bool InsertPersonInfo(TPersonInfo PersonInfo)
 {
-    return inTransaction([&](QString* e) { return writeNewPerson(PersonInfo, e); });
+    NewPersonInputs in;
+    QString error;
+    if (!readNewPersonInputs(PersonInfo, &in, &error))
+        return reportFailure(error);
+    return inTransaction([&](QString* e) { return writeNewPerson(PersonInfo, in, e); });
 }
 
 TNewPersonSave InsertNewPerson(TPersonInfo& p, const QString& sameName, QString* error)
 {
     bool taken = false;
     QString why;
+    NewPersonInputs in;
+    if (!readNewPersonInputs(p, &in, &why)) {
+        if (error)
+            *error = why;
+        return TNewPersonSave::Failed;
+    }
     const bool stored = RunInTransaction(
         [&](QString* e) {
             const std::optional<bool> found = prsidentity::LockAndFindNewPerson(IDCardKey18(p.PrsCode), sameName, e);
@@ -598,7 +619,7 @@ TNewPersonSave InsertNewPerson(TPersonInfo& p, const QString& sameName, QString*
                 *e = QStringLiteral("无法生成人员编号");
                 return false;
             }
-            return writeNewPerson(p, e);
+            return writeNewPerson(p, in, e);
         },
         &why, TransactionGuard::AllOrNothing);
     if (stored)
