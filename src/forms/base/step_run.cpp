@@ -4,7 +4,7 @@
 #include <QEvent>
 #include <QPointer>
 #include <QProgressDialog>
-#include <QSet>
+#include <QList>
 #include <QWidget>
 
 namespace {
@@ -46,8 +46,8 @@ class TStepRun::Filter : public QObject
 public:
     explicit Filter(QWidget* cancel) : m_cancel(cancel)
     {
-        for (const QWidget* w : QApplication::topLevelWidgets())
-            m_blocked.insert(w);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            m_blocked << w;
         qApp->installEventFilter(this);
     }
     ~Filter() override { qApp->removeEventFilter(this); }
@@ -64,7 +64,7 @@ public:
         if (const auto* w = qobject_cast<const QWidget*>(receiver)) {
             if (m_cancel && (w == m_cancel || m_cancel->isAncestorOf(w)))
                 return false;
-            if (!m_blocked.contains(w->window()))
+            if (!blocked(w->window()))
                 return false;
         } else if (e->type() != QEvent::Shortcut) {
             // the window's own handling hands the event on to a widget
@@ -75,8 +75,18 @@ public:
     }
 
 private:
+    // One of the windows open when the step began, and still there: a window
+    // opened since, at the address of one closed meanwhile, is not blocked.
+    bool blocked(const QWidget* window) const
+    {
+        for (const QPointer<QWidget>& b : m_blocked)
+            if (b && b.data() == window)
+                return true;
+        return false;
+    }
+
     QPointer<QWidget> m_cancel;
-    QSet<const QWidget*> m_blocked;   // compared only, never followed
+    QList<QPointer<QWidget>> m_blocked;
 };
 
 TStepRun::TStepRun(QWidget* cancel) : m_filter(std::make_unique<Filter>(cancel)) { ++g_running; }
