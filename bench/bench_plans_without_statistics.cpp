@@ -93,7 +93,9 @@ bool fill(int part)
 
 bool prepare(bool pg, QTemporaryDir& dir, int part = 1)
 {
-    if (!bench::OpenDatabase(bench::ConnectionString(pg, dir.path() + QStringLiteral("/bench.db"))))
+    // an empty database each time: the rows of the benchmark before would
+    // make the grown tables' growth since their analysis a fraction of itself
+    if (!bench::OpenDatabase(bench::FreshConnectionString(pg, dir.path() + QStringLiteral("/bench.db"))))
         return false;
     OperatorInfo.OprCode = QStringLiteral("s1");
     OperatorInfo.IfAdmin = QStringLiteral("1");
