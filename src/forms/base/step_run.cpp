@@ -93,12 +93,13 @@ TStepRun::TStepRun(QWidget* cancel) : m_filter(std::make_unique<Filter>(cancel))
 
 TStepRun::~TStepRun()
 {
-    // What the clerk clicked or typed while the step ran and what is still
-    // queued for the windows goes through the filter now, which drops it:
-    // handed on after the step, a click on the step's button would start it
-    // again.
-    QCoreApplication::processEvents();
+    // The step is over: its transaction has ended, and a command may start
+    // another. What the clerk clicked or typed while it ran was held back in
+    // the window system's queue; it is handed out now, while the filter is
+    // still installed and drops it. Handed out after the filter is gone, a
+    // click on the step's button would start the step again.
     --g_running;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 void TStepRun::LetEventsRun() const
