@@ -25,6 +25,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <functional>
 
 namespace crewshift_bench {
 
@@ -226,18 +227,22 @@ bool preparePicked(bool pg, QTemporaryDir& dir, int others)
 
 bool addedAll() { return count(QStringLiteral("select count(*) from B_WagePrsChange") + kOwnRows) == 3 * kPicked; }
 
-void BM_AddPicked(benchmark::State& state, bool pg)
+// One run of 添加 of the picked persons.
+bool addPicked()
 {
-    QTemporaryDir dir;
-    if (!preparePicked(pg, dir, int(state.range(0)))) {
-        state.SkipWithError("no database");
-        return;
-    }
+    return crewshift::AddPicked(crewshift::ChangeTab::Person, QStringLiteral("U1"), QStringLiteral("202503"), QString(),
+                                g_picked)
+        .ok;
+}
+
+// Times `run` (添加, or its floor) once an iteration; between iterations,
+// off the clock, the rows are checked and the month is emptied again.
+void timeAdds(benchmark::State& state, const std::function<bool()>& run)
+{
     for (auto _ : state) {
-        const crewshift::AddOutcome out = crewshift::AddPicked(crewshift::ChangeTab::Person, QStringLiteral("U1"),
-                                                               QStringLiteral("202503"), QString(), g_picked);
+        const bool ok = run();
         state.PauseTiming();
-        if (!out.ok || !addedAll()) {
+        if (!ok || !addedAll()) {
             state.SkipWithError("not added");
             break;
         }
@@ -246,6 +251,16 @@ void BM_AddPicked(benchmark::State& state, bool pg)
     }
     state.SetItemsProcessed(state.iterations() * kPicked);
     DM->Disconnect();
+}
+
+void BM_AddPicked(benchmark::State& state, bool pg)
+{
+    QTemporaryDir dir;
+    if (!preparePicked(pg, dir, int(state.range(0)))) {
+        state.SkipWithError("no database");
+        return;
+    }
+    timeAdds(state, addPicked);
 }
 
 // The same rows written by the engine's plainest means: the rows one run of
@@ -259,26 +274,15 @@ void BM_AddPickedSameRows(benchmark::State& state, bool pg)
         return;
     }
     std::vector<bench::WrittenRows> written(1);
-    const crewshift::AddOutcome first = crewshift::AddPicked(crewshift::ChangeTab::Person, QStringLiteral("U1"),
-                                                             QStringLiteral("202503"), QString(), g_picked);
-    if (!first.ok || !addedAll() || !bench::ReadWritten(QStringLiteral("B_WagePrsChange"), kOwnRows, &written[0]) ||
+    if (!addPicked() || !addedAll() || !bench::ReadWritten(QStringLiteral("B_WagePrsChange"), kOwnRows, &written[0]) ||
         !clearMonth()) {
         state.SkipWithError("no rows to copy");
         return;
     }
-    for (auto _ : state) {
+    timeAdds(state, [&written] {
         Connection().transaction();
-        const bool ok = bench::WriteRaw(written) && Connection().commit();
-        state.PauseTiming();
-        if (!ok || !addedAll()) {
-            state.SkipWithError("not added");
-            break;
-        }
-        clearMonth();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * kPicked);
-    DM->Disconnect();
+        return bench::WriteRaw(written) && Connection().commit();
+    });
 }
 
 // 添加 in a long connection: five runs timed at the start of the connection
@@ -292,28 +296,12 @@ void addPickedRuns(benchmark::State& state, bool pg, int before)
         state.SkipWithError("no database");
         return;
     }
-    const auto add = [] {
-        return crewshift::AddPicked(crewshift::ChangeTab::Person, QStringLiteral("U1"), QStringLiteral("202503"), QString(),
-                                    g_picked)
-            .ok;
-    };
     for (int i = 0; i < before; ++i)
-        if (!add() || !addedAll() || !clearMonth()) {
+        if (!addPicked() || !addedAll() || !clearMonth()) {
             state.SkipWithError("not added");
             return;
         }
-    for (auto _ : state) {
-        const bool ok = add();
-        state.PauseTiming();
-        if (!ok || !addedAll()) {
-            state.SkipWithError("not added");
-            break;
-        }
-        clearMonth();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * kPicked);
-    DM->Disconnect();
+    timeAdds(state, addPicked);
 }
 void BM_AddPickedRunsStart(benchmark::State& state, bool pg) { addPickedRuns(state, pg, 0); }
 void BM_AddPickedRunsEnd(benchmark::State& state, bool pg) { addPickedRuns(state, pg, 35); }

@@ -62,21 +62,25 @@ inline bool AnalyseTables(const QStringList& tables)
     return true;
 }
 
-// A step timed on tables without statistics: before every iteration the
-// tables' statistics are removed (off the clock); then the step's statistics
-// guard and the step run, each also on a clock of its own, shown as the
-// counters guard_ms and step_ms. A step that fails stops the benchmark.
-inline void TimeWithoutStatistics(benchmark::State& state, const QStringList& tables, const std::function<void()>& guard,
-                                  const std::function<bool(QString*)>& step)
+// A step timed after its statistics guard: before every iteration
+// `prepare` runs off the clock (when given; false stops the benchmark, the
+// statistics not removed); then the guard and the step, each also on a clock
+// of its own, shown as the counters guard_ms and <stepCounter>. A step that
+// fails stops the benchmark.
+inline void TimeGuardThenStep(benchmark::State& state, const std::function<bool()>& prepare,
+                              const std::function<void()>& guard, const std::function<bool(QString*)>& step,
+                              const char* stepCounter = "step_ms")
 {
     double guardMs = 0, stepMs = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        const bool removed = RemoveStatistics(tables);
-        state.ResumeTiming();
-        if (!removed) {
-            state.SkipWithError("statistics not removed");
-            break;
+        if (prepare) {
+            state.PauseTiming();
+            const bool prepared = prepare();
+            state.ResumeTiming();
+            if (!prepared) {
+                state.SkipWithError("statistics not removed");
+                break;
+            }
         }
         QElapsedTimer clock;
         clock.start();
@@ -92,8 +96,16 @@ inline void TimeWithoutStatistics(benchmark::State& state, const QStringList& ta
     }
     if (state.iterations() > 0) {
         state.counters["guard_ms"] = guardMs / double(state.iterations());
-        state.counters["step_ms"] = stepMs / double(state.iterations());
+        state.counters[stepCounter] = stepMs / double(state.iterations());
     }
+}
+
+// A step timed on tables without statistics: before every iteration the
+// tables' statistics are removed (off the clock).
+inline void TimeWithoutStatistics(benchmark::State& state, const QStringList& tables, const std::function<void()>& guard,
+                                  const std::function<bool(QString*)>& step)
+{
+    TimeGuardThenStep(state, [&tables] { return RemoveStatistics(tables); }, guard, step);
 }
 
 }   // namespace bench

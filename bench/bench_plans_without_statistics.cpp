@@ -141,34 +141,19 @@ void timeRead(benchmark::State& state, bool pg, Statistics statistics, const std
         state.SkipWithError("no database");
         return;
     }
-    double guardMs = 0, readMs = 0;
-    for (auto _ : state) {
-        if (statistics == Statistics::None) {
-            state.PauseTiming();
-            const bool removed = setStatistics(false);
-            state.ResumeTiming();
-            if (!removed) {
-                state.SkipWithError("statistics not removed");
-                break;
-            }
-        }
-        QElapsedTimer clock;
-        clock.start();
-        guard();
-        guardMs += clock.nsecsElapsed() / 1e6;
-        clock.restart();
-        const int rows = readAll(sql, params);
-        readMs += clock.nsecsElapsed() / 1e6;
-        if (rows != expected) {
-            state.SkipWithError("wrong rows");
-            break;
-        }
-        state.counters["rows"] = rows;
-    }
-    if (state.iterations() > 0) {
-        state.counters["guard_ms"] = guardMs / double(state.iterations());
-        state.counters["read_ms"] = readMs / double(state.iterations());
-    }
+    std::function<bool()> removeStatistics;
+    if (statistics == Statistics::None)
+        removeStatistics = [] { return setStatistics(false); };
+    bench::TimeGuardThenStep(
+        state, removeStatistics, guard,
+        [&](QString* error) {
+            const int rows = readAll(sql, params);
+            state.counters["rows"] = rows;
+            if (rows != expected)
+                *error = QStringLiteral("wrong rows");
+            return rows == expected;
+        },
+        "read_ms");
     DM->Disconnect();
 }
 
