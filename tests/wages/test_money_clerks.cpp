@@ -148,15 +148,6 @@ QString monthState(const QString& unitId)
         .arg(balanceOf(unitId));
 }
 
-// The rounds where the reversal is held inside its transaction while the
-// settlement runs.
-int restRounds(bool pg) { return pg ? 3 : 2; }
-
-ClerkRun runPair(const QString& cs, const QStringList& first, const QStringList& second, ClerkOrder order)
-{
-    return RunClerkPair(QStringLiteral("corvane_step_worker"), cs, first, second, order);
-}
-
 // A posted list whose wage payable is settled (so that 财务结算反记账 takes
 // it); the ID of its open receivable of 2800.00, -1 when the settlement
 // failed.
@@ -285,7 +276,7 @@ private Q_SLOTS:
     // for a payable that no longer exists.
     void aMonthReversalAndASettlementOfItsPayableNeverBothHold()
     {
-        const int n = restRounds(db->isPostgres());
+        const int n = StepPairRounds(db->isPostgres());
         QStringList months, rows;
         for (int i = 0; i < n; ++i) {
             const QString u = QStringLiteral("B%1").arg(round2(i));
@@ -321,7 +312,7 @@ private Q_SLOTS:
     // transaction: never a collection entry left without its receivable.
     void aFeeReversalAndACollectionOfItsReceivableNeverBothHold()
     {
-        const int n = restRounds(db->isPostgres());
+        const int n = StepPairRounds(db->isPostgres());
         QStringList months, rows;
         for (int i = 0; i < n; ++i) {
             const QString u = QStringLiteral("F%1").arg(round2(i));
@@ -360,7 +351,7 @@ private Q_SLOTS:
     // receivable the reversal opened.
     void aCollectionAgainstAListBeingReversedNeverStaysOnAnOpenRow()
     {
-        const int n = restRounds(db->isPostgres());
+        const int n = StepPairRounds(db->isPostgres());
         int run = 0;
         for (ClerkOrder order : kClerkOrders) {
             QStringList lists, rows;
@@ -372,7 +363,7 @@ private Q_SLOTS:
                 lists << u + QLatin1Char('/') + l;
                 rows << u + QLatin1Char('/') + QString::number(receivables.back().second);
             }
-            const ClerkRun clerks = runPair(db->connectionString(), QStringList{QStringLiteral("reverse"), QStringLiteral("settlement")} + lists,
+            const ClerkRun clerks = RunStepClerkPair(db->connectionString(), QStringList{QStringLiteral("reverse"), QStringLiteral("settlement")} + lists,
                                             QStringList{QStringLiteral("collect")} + rows, order);
             QString why;
             QVERIFY2(ranClean(clerks, n, &why), qPrintable(why));
@@ -398,7 +389,7 @@ private Q_SLOTS:
     // told the entry is gone; the receivable ends open without an entry.
     void anEntryDeletedWhileItsListIsReversedIsToldItIsGone()
     {
-        const int n = restRounds(db->isPostgres());
+        const int n = StepPairRounds(db->isPostgres());
         int run = 0;
         for (ClerkOrder order : kClerkOrders) {
             QStringList lists, entries;
@@ -420,7 +411,7 @@ private Q_SLOTS:
                 lists << u + QLatin1Char('/') + l;
                 entries << text(QStringLiteral("select max(ID) from B_UnitFeeInOut where UnitID=?"), {u});
             }
-            const ClerkRun clerks = runPair(db->connectionString(), QStringList{QStringLiteral("reverse"), QStringLiteral("settlement")} + lists,
+            const ClerkRun clerks = RunStepClerkPair(db->connectionString(), QStringList{QStringLiteral("reverse"), QStringLiteral("settlement")} + lists,
                                             QStringList{QStringLiteral("entry-delete")} + entries, order);
             QString why;
             QVERIFY2(ranClean(clerks, n, &why), qPrintable(why));
@@ -444,7 +435,7 @@ private Q_SLOTS:
     // words; the entry's clerk that the row he chose is gone.
     void anAccountEntryLosingToTheFeeReversalIsToldTheRowIsGone()
     {
-        const int n = restRounds(db->isPostgres());
+        const int n = StepPairRounds(db->isPostgres());
         int run = 0;
         for (ClerkOrder order : kClerkOrders) {
             QStringList months, rows;
@@ -454,7 +445,7 @@ private Q_SLOTS:
                 months << u + QStringLiteral("/202505");
                 rows << u + QLatin1Char('/') + QString::number(id);
             }
-            const ClerkRun clerks = runPair(db->connectionString(), QStringList{QStringLiteral("fee-unbook")} + months,
+            const ClerkRun clerks = RunStepClerkPair(db->connectionString(), QStringList{QStringLiteral("fee-unbook")} + months,
                                             QStringList{QStringLiteral("collect")} + rows, order);
             QString why;
             QVERIFY2(ranClean(clerks, n, &why), qPrintable(why));
