@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QSqlError;
@@ -14,6 +15,17 @@ class QSqlError;
 // nothing more, the transaction began immediate and holds the one write
 // lock already. False with the reason in *error.
 bool LockStep(const QString& key, QString* error = nullptr);
+
+// As LockStep, but never waits: Busy when another workstation's
+// transaction holds the key (SQLite: Held, the immediate transaction holds
+// the one write lock already).
+enum class StepKeyTry { Held, Busy, Failed };
+StepKeyTry TryLockStep(const QString& key, QString* error = nullptr);
+
+// Several keys of one kind at once (the clients of a batch), taken in the
+// order of their numbers so that two runs over the same keys never wait on
+// each other crosswise.
+bool LockSteps(const QStringList& keys, QString* error = nullptr);
 
 // The number the key locks on PostgreSQL (the same on every workstation).
 qint64 StepLockNumber(const QString& key);

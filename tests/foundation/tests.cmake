@@ -35,3 +35,8 @@ corvane_test(test_concurrent_steps ${CMAKE_CURRENT_LIST_DIR}/test_concurrent_ste
 add_dependencies(test_concurrent_steps corvane_step_worker)
 target_link_libraries(test_concurrent_steps PRIVATE corvane_clients_logic)
 corvane_test(test_tool_handoff ${CMAKE_CURRENT_LIST_DIR}/test_tool_handoff.cpp GROUP foundation LIBS corvane_foundation)
+# What every writing step writes and under which keys, as the connection's
+# observer sees it.
+corvane_test(test_step_record ${CMAKE_CURRENT_LIST_DIR}/test_step_record.cpp DB
+             LIBS corvane_wages_logic corvane_accounts_logic corvane_archives_logic corvane_clients_logic
+                  corvane_recruitment_logic corvane_insurance_month_logic)

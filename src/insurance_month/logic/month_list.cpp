@@ -677,22 +677,10 @@ bool lockMonths(const QString& kind, const QStringList& units, const QString& mo
         return false;
     if (units.size() == 1)
         return lockMonth(kind, units.first(), month, nullptr);
-    if (!IsPostgres())
-        return true;
-    std::vector<qint64> keys;
+    QStringList keys;
     for (const QString& u : units)
-        keys.push_back(StepLockNumber(monthreg::InsuranceMonthLockKey(kind, u, month)));
-    std::sort(keys.begin(), keys.end());
-    SqlParams params;
-    QStringList rows;
-    for (qint64 k : keys) {
-        params << k;
-        rows << QStringLiteral("(?)");
-    }
-    QString error;
-    return ExecQuiet(QStringLiteral("select count(pg_advisory_xact_lock(cast(k.n as bigint))) from (values %1) as k(n)")
-                         .arg(rows.join(QLatin1Char(','))),
-                     params, &error);
+        keys << monthreg::InsuranceMonthLockKey(kind, u, month);
+    return LockSteps(keys);
 }
 
 // One transaction over the clients [from, to) of the list: their headers

@@ -82,20 +82,14 @@ QString mapError(const QString& label) { return label + QStringLiteral("设置�
 // Another workstation holding it refuses the run at once.
 bool lockClient(const QString& unitId, QString* error)
 {
-    if (!IsPostgres())
-        return true;   // the immediate transaction holds the one write lock already
-    bool ok = false;
-    const QVariant got = GetValue(QStringLiteral("select pg_try_advisory_xact_lock(?)"),
-                                  {StepLockNumber(QStringLiteral("wagelist:") + unitId)}, &ok);
-    if (!ok) {
-        *error = QStringLiteral("无法锁定单位");
-        return false;
+    // SQLite: the immediate transaction holds the one write lock already
+    switch (TryLockStep(QStringLiteral("wagelist:") + unitId)) {
+    case StepKeyTry::Held: return true;
+    case StepKeyTry::Busy: *error = kLockedByOther; return false;
+    case StepKeyTry::Failed: break;
     }
-    if (!got.toBool()) {
-        *error = kLockedByOther;
-        return false;
-    }
-    return true;
+    *error = QStringLiteral("无法锁定单位");
+    return false;
 }
 
 // Opens the run's transaction and takes the client's lock.
