@@ -3,6 +3,7 @@
 #include "foundation/statements.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <cstdio>
 #include <cstdlib>
 #include <libpq-fe.h>
@@ -62,8 +63,26 @@ void handOn(const QByteArray& message)
     Trace& t = trace();
     if (kind == "Query") {
         const qsizetype last = message.lastIndexOf('"');
-        if (last > first && stepobserver::current)
-            stepobserver::current(StepEvent::Statement, QString::fromUtf8(message.mid(first + 1, last - first - 1)));
+        if (last <= first)
+            return;
+        const QByteArray text = message.mid(first + 1, last - first - 1);
+        // the driver prepares and runs its statements by name in SQL
+        static const QRegularExpression prepare(QStringLiteral("^\\s*prepare\\s+(\\w+)\\s+as\\s+"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression execute(QStringLiteral("^\\s*execute\\s+(\\w+)"), QRegularExpression::CaseInsensitiveOption);
+        const QString sql = QString::fromUtf8(text);
+        if (const QRegularExpressionMatch m = prepare.match(sql); m.hasMatch()) {
+            t.prepared.insert(m.captured(1).toUtf8(), sql.mid(m.capturedEnd()));
+            return;
+        }
+        QString run = sql;
+        if (const QRegularExpressionMatch m = execute.match(sql); m.hasMatch()) {
+            const auto it = t.prepared.constFind(m.captured(1).toUtf8());
+            if (it != t.prepared.constEnd())
+                run = it.value();
+        }
+        if (stepobserver::current)
+            stepobserver::current(StepEvent::Statement, run);
     } else if (kind == "Parse") {
         qsizetype nameEnd = 0;
         const QByteArray name = quoted(message, first, &nameEnd);

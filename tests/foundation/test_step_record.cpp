@@ -8,6 +8,7 @@
 // names none of the tables it is known to write.
 #include "accounts/logic/fee_register.h"
 #include "accounts/logic/service_types.h"
+#include "accounts/logic/unit_month_fee.h"
 #include "accounts/logic/unit_month_dzd.h"
 #include "accounts/logic/unit_month_kpi.h"
 #include "accounts/logic/unit_month_kpi_summary.h"
@@ -321,6 +322,29 @@ std::vector<Step> Steps()
     }
     s.push_back({QStringLiteral("费用反审核"), QStringList{QStringLiteral("B_ShoutPay")} + head, {}, {}, [] {
                      const listreverse::Outcome r = listreverse::Reverse(listreverse::Kind::Posting, U, L);
+                     return said(r.ok, r.message);
+                 }});
+    // the month's management fee
+    const auto feeRow = [] {
+        monthfee::FeeRow row;
+        row.unitId = U;
+        row.unitName = QStringLiteral("单位") + U;
+        row.month = M;
+        row.boolSubmit = GetValue(QStringLiteral("select max(boolSubmit) from B_UnitMonthFee where UnitID=? and TheMonth=?"), {U, M})
+                             .toString();
+        return row;
+    };
+    const QStringList monthFee{QStringLiteral("B_UnitMonthFee")};
+    s.push_back({QStringLiteral("管理费 生成"), monthFee, {}, {}, [] {
+                     const monthfee::Outcome r = monthfee::Generate(U, M);
+                     return said(r.ok, r.message);
+                 }});
+    s.push_back({QStringLiteral("管理费 记账"), QStringList{QStringLiteral("B_ShoutPay")} + monthFee, {}, {}, [feeRow] {
+                     const monthfee::Outcome r = monthfee::Post(feeRow());
+                     return said(r.ok, r.message);
+                 }});
+    s.push_back({QStringLiteral("管理费 反记账"), QStringList{QStringLiteral("B_ShoutPay")} + monthFee, {}, {}, [feeRow] {
+                     const monthfee::Outcome r = monthfee::Reverse(feeRow());
                      return said(r.ok, r.message);
                  }});
     // service types and their charges

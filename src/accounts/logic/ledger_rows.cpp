@@ -4,6 +4,7 @@
 #include "foundation/operator_info.h"
 #include "foundation/statements.h"
 #include "foundation/step_lock.h"
+#include "foundation/step_observer.h"
 #include "foundation/sys_para.h"
 
 #include <QSqlQuery>
@@ -75,10 +76,13 @@ bool LockClientMonth(const QString& unitId, const QString& month, QString* error
 
 bool LockClient(const QString& unitId, QString* error)
 {
-    if (!IsPostgres())
-        return true;
-    QSqlQuery q(Connection());
-    return OpenQuery(q, QStringLiteral("select UnitID from E_UnitInfo where UnitID=? for update"), {unitId}, error);
+    if (IsPostgres()) {
+        QSqlQuery q(Connection());
+        if (!OpenQuery(q, QStringLiteral("select UnitID from E_UnitInfo where UnitID=? for update"), {unitId}, error))
+            return false;
+    }
+    RecordStepKey(QStringLiteral("client-row:") + unitId.trimmed());
+    return true;
 }
 
 }  // namespace ledger
