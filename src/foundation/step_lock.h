@@ -8,6 +8,23 @@ class QSqlError;
 // Steps that two workstations must not run over the same data at once (a
 // delete-then-insert, a check followed by the write it decided on).
 
+// The order in which a step takes its keys, so that two steps never wait on
+// each other crosswise (a step takes only those it needs, in this order;
+// test_step_record fails on two steps that take two keys the other way):
+//   1. the client's row: ledger::LockClient (E_UnitInfo ... for update,
+//      recorded as "client-row:<client>");
+//   2. the client's ledger of a month: "ledger-month:<client>:<month>";
+//   3. the client's wage lists: "wagelist:<client>" (head, wage rows, fee
+//      rows and change rows of every list of the client);
+//   4. a client's month: "insurance-month/<kind>/<client>/<month>" (several
+//      clients at once through LockSteps), "unit-month-statement:<client>:<month>";
+//   5. a month's rows of all clients: "unit-kpi-rows:<month>",
+//      "unit-kpi-summary:<month>", "archive-kpi-rows:<table>:<month>",
+//      "month-stat:<table>:<month>", "recv:<kind>:<month>";
+//   6. keys of one kind of record, taken alone: "service:<service>", the
+//      key of new persons, "wage-items:<client>", "invoice-numbers:<type>",
+//      "tax-brackets" and the other registers' keys.
+
 // Inside the caller's transaction: waits until no other workstation's
 // transaction holds the same key, and holds it until this transaction ends.
 // Take it before the step reads what it decides on. PostgreSQL: a
