@@ -9,13 +9,17 @@
 //                                   person a step
 //   letter-save <intro|wage> <prsid>...   proposes each person's letter,
 //                                   then stores them one after the other
-//   kpi-init <arch|arched> <month>  初始化 of the month (not replacing)
+//   kpi-init <arch|arched> <month> [replace]   初始化 of the month (覆盖
+//                                   answered Yes with "replace", else not
+//                                   replacing)
+//   kpi-generate <arch|arched> <month> [unit]   全部生成 of the month, or
+//                                   单个生成 of the client's row
 //   hire-new <application id>...    hires each application as a new person
 //   recommend-save <supplier> <batch> <first> <n>   保存 of a recommendation
 //                                   list of n numbers from <first> on
 //   zp-copy                         台帐转入 of the recruiting companies
 //   invite <job id> <pool id>...    发出职位邀请 of the pool rows
-// Before the arguments of kpi-init, recommend-save, zp-copy and invite:
+// Before the arguments of kpi-init, kpi-generate, recommend-save, zp-copy and invite:
 //   hold   the step runs inside a transaction of the worker, held open after
 //          the step until the test lets it commit (ClerkHold "step": the
 //          first clerk paused in his step)
@@ -109,11 +113,29 @@ void kpiInit(const QStringList& a)
     const archkpi::Kind kind = a.value(0) == QLatin1String("arched") ? archkpi::Kind::Arched : archkpi::Kind::Arch;
     ClerkReady();
     held([&] {
-        const archkpi::Outcome out = archkpi::InitializeMonth(kind, a.value(1), false);
+        const archkpi::Outcome out = archkpi::InitializeMonth(kind, a.value(1), a.value(2) == QLatin1String("replace"));
         if (out.needsConfirm)
             say(QStringLiteral("refused"), QStringLiteral("confirm"));
         else
             say(out.ok ? QStringLiteral("stored") : QStringLiteral("failed"), out.message);
+    });
+}
+
+void kpiGenerate(const QStringList& a)
+{
+    const archkpi::Kind kind = a.value(0) == QLatin1String("arched") ? archkpi::Kind::Arched : archkpi::Kind::Arch;
+    ClerkReady();
+    held([&] {
+        archkpi::MonthFilter f;
+        f.month = a.value(1);
+        const archkpi::Outcome out = a.value(2).isEmpty() ? archkpi::GenerateMonth(kind, f)
+                                                          : archkpi::GenerateUnit(kind, a.value(1), a.value(2), false);
+        if (!out.ok)
+            say(QStringLiteral("failed"), out.message);
+        else if (out.generated > 0)
+            say(QStringLiteral("stored"), archkpi::GeneratedMessage(out));
+        else
+            say(QStringLiteral("refused"), archkpi::GeneratedMessage(out));
     });
 }
 
@@ -223,6 +245,8 @@ int main(int argc, char** argv)
         letterSave(rest);
     else if (command == QLatin1String("kpi-init"))
         kpiInit(rest);
+    else if (command == QLatin1String("kpi-generate"))
+        kpiGenerate(rest);
     else if (command == QLatin1String("hire-new"))
         hireNew(rest);
     else if (command == QLatin1String("recommend-save"))

@@ -5,6 +5,7 @@
 // words. Beside them, the steps that another clerk's rows must not mislead:
 // the appended material type and the reassigned archive numbers.
 #include "archives/logic/arch_flow.h"
+#include "archives/logic/arch_kpi.h"
 #include "archives/logic/arch_types.h"
 #include "foundation/operator_info.h"
 #include "foundation/statements.h"
@@ -147,6 +148,70 @@ private Q_SLOTS:
         said.sort();
         QCOMPARE(said, (QStringList{QStringLiteral("refused confirm"), QStringLiteral("stored")}));
         QCOMPARE(count(QStringLiteral("select count(*) from B_UnitMonthArchKPI where TheMonth='202612'")), 3);
+    }
+
+    // 全部生成 or 单个生成 of the month's archive figures beside 初始化 with
+    // 覆盖, either clerk paused in his step before it commits: the generation
+    // waits for the 初始化 and fills the new rows, or came first and its
+    // rows were replaced; never some figures of a run and not others.
+    void aGenerationBesideAnInitialisationFillsTheNewRows_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("unit");   // empty: 全部生成
+        QTest::newRow("archive stock, 全部生成") << QStringLiteral("arch") << QString();
+        QTest::newRow("archive stock, 单个生成") << QStringLiteral("arch") << QStringLiteral("U001");
+        QTest::newRow("deposited stock, 全部生成") << QStringLiteral("arched") << QString();
+        QTest::newRow("deposited stock, 单个生成") << QStringLiteral("arched") << QStringLiteral("U001");
+    }
+    void aGenerationBesideAnInitialisationFillsTheNewRows()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, unit);
+        const QString table = kind == QLatin1String("arch") ? QStringLiteral("B_UnitMonthArchKPI") : QStringLiteral("B_UnitMonthArchedKPI");
+        addPersons({QStringLiteral("K0001")}, QStringLiteral("U001"), QStringLiteral("已新建"));
+        // U001's earlier month closed with 3 temporary archives
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into %1 (UnitID,UnitName,TheMonth,EndTempArchCount,EndNormalArchCount) values "
+                                          "('U001','甲公司','202601',3,0)")
+                               .arg(table)));
+        for (const bool initialisationFirst : {true, false}) {
+            const QString month = initialisationFirst ? QStringLiteral("202602") : QStringLiteral("202603");
+            QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_WageListOrgin (WageListID,UnitID,TheMonth) values (?,'U001',?)"),
+                               {QStringLiteral("W") + month, month}));
+            QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_MonthWage (WageListID,UnitID,TheMonth,PrsID,A01Basic) values "
+                                              "(?,'U001',?,'K0001',3000)"),
+                               {QStringLiteral("W") + month, month}));
+            QVERIFY(archkpi::InitializeMonth(kind == QLatin1String("arch") ? archkpi::Kind::Arch : archkpi::Kind::Arched, month,
+                                             false)
+                        .ok);
+            QStringList init{QStringLiteral("kpi-init"), kind, month, QStringLiteral("replace")};
+            QStringList generate{QStringLiteral("kpi-generate"), kind, month};
+            if (!unit.isEmpty())
+                generate << unit;
+            // the first clerk is paused in his step until the other waits for him
+            (initialisationFirst ? init : generate).insert(1, QStringLiteral("hold"));
+            const ClerkRun clerks = RunClerksHeld(QStringLiteral("corvane_clerk_worker"), db->connectionString(),
+                                                  initialisationFirst ? std::vector<QStringList>{init, generate}
+                                                                      : std::vector<QStringList>{generate, init},
+                                                  {0});
+            const Clerk& initialised = clerks[initialisationFirst ? 0 : 1];
+            const Clerk& generated = clerks[initialisationFirst ? 1 : 0];
+            for (const Clerk& c : clerks)
+                QVERIFY2(c.exitCode == 0 && c.lines.size() == 1 && c.errors.isEmpty(), qPrintable(DescribeClerk(c)));
+            QCOMPARE(initialised.lines.first(), QStringLiteral("stored"));
+            QVERIFY2(generated.lines.first().startsWith(QStringLiteral("stored 生成完毕，请查看！")), qPrintable(generated.lines.first()));
+            const QString figures =
+                text(QStringLiteral("select coalesce(cast(InsurePrsCount as varchar(10)),'-')||'/'||coalesce(cast(FirstTempArchCount as "
+                                    "varchar(10)),'-')||'/'||coalesce(cast(EndTempArchCount as varchar(10)),'-') from %1 where "
+                                    "UnitID='U001' and TheMonth=?")
+                         .arg(table),
+                     {month});
+            if (!initialisationFirst)   // the 初始化 came after the generation and replaced its rows
+                QCOMPARE(figures, QStringLiteral("-/-/-"));
+            else if (kind == QLatin1String("arch"))
+                QCOMPARE(figures, QStringLiteral("1/3/3"));
+            else   // the deposited stock counts no insured persons
+                QCOMPARE(figures, QStringLiteral("-/3/3"));
+        }
     }
 
     // 追加 returns the row it inserted, also when another workstation's row

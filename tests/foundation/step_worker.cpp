@@ -66,6 +66,11 @@
 //                                   writes the client's row of the month
 //   kpi-summary <hold|go> <month>...   生成 of the months' summaries, 覆盖
 //                                   answered Yes when the clerk saw one
+//   kpi-generate <hold|go> <month>...   全部生成 of the months' unit figures
+//                                   (the clerk saw rows); with "hold" held
+//                                   before it fills the rows
+//   kpi-generate-unit <hold|go> <unit>/<month>...   单个生成 of the clients'
+//                                   rows; "hold" as for kpi-generate
 //   backup <file> / restore <file>   a backup into / a restore from the
 //                                   cabinet that stops at its first table,
 //                                   says "working" and waits to be killed
@@ -548,6 +553,24 @@ int generateSummaries(const QStringList& args)
     return 0;
 }
 
+// 全部生成 or 单个生成 (targets <unit>/<month>) of the unit figures.
+int generateKpi(const QStringList& args, bool single)
+{
+    QStringList a = args;
+    if (takeHold(&a))
+        unitkpi::SetStatementHook(holdBefore({QStringLiteral("update B_UnitMonthKPI")}));
+    for (int i = 0; i < a.size(); ++i) {
+        const QStringList t = a[i].split(QLatin1Char('/'));
+        nextHeldRound();
+        unitkpi::MonthFilter f;
+        f.month = single ? t.value(1) : t.value(0);
+        const unitkpi::Outcome out =
+            single ? unitkpi::GenerateUnitMonthKPI(f.month, t.value(0), false, t.value(0)) : unitkpi::GenerateMonth(f);
+        sayRound(i, out.ok && out.message.isEmpty(), out.ok && out.message.isEmpty() ? QStringLiteral("生成完毕，请查看！") : out.message);
+    }
+    return 0;
+}
+
 int approveLists(const QStringList& a)
 {
     const QStringList targets = a;
@@ -667,6 +690,8 @@ int main(int argc, char** argv)
         rc = buildStatements(rest);
     else if (command == QLatin1String("kpi-summary"))
         rc = generateSummaries(rest);
+    else if (command == QLatin1String("kpi-generate") || command == QLatin1String("kpi-generate-unit"))
+        rc = generateKpi(rest, command == QLatin1String("kpi-generate-unit"));
     else if (command == QLatin1String("invoice-save"))
         rc = saveInvoices(rest);
     else if (command == QLatin1String("backup") || command == QLatin1String("restore"))

@@ -467,8 +467,12 @@ Outcome GenerateUnitMonthKPI(const QString& month, const QString& unitId, bool q
         return failed(MonthError(m));
     const QString action = QStringLiteral("生成");
     TransactionGuard tx(TransactionGuard::AllOrNothing);
-    if (!tx.started())
+    // the client's row is filled after another workstation's 初始化 of the
+    // month is in, never while its rows are being replaced
+    if (!tx.started() || !LockMonthRows(m)) {
+        tx.rollback();
         return failed(FailedMessage(action));
+    }
     if (!RecordExists(QStringLiteral("select 1 from B_WageListOrgin where UnitID=? and TheMonth=?"), {unitId, m})) {
         tx.rollback();
         Outcome out;
@@ -504,8 +508,12 @@ Outcome GenerateMonth(const MonthFilter& f, const Progress& progress)
     filterConditions(g, T + QLatin1Char('.'), &scope.where, &scope.params);
     const QString action = QStringLiteral("生成");
     TransactionGuard tx(TransactionGuard::AllOrNothing);
-    if (!tx.started())
+    // the rows are filled after another workstation's 初始化 of the month
+    // is in, never while they are being replaced
+    if (!tx.started() || !LockMonthRows(m)) {
+        tx.rollback();
         return failed(FailedMessage(action));
+    }
     bool cancelled = false;
     if (!runAll(generationStatements(m, scope), progress, &cancelled) || !tx.commit()) {
         tx.rollback();

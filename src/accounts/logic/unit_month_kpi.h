@@ -59,10 +59,11 @@ bool OpeningCountsOpen(const QString& unitIdsText, const QString& month);
 // after another workstation's 初始化 is in.
 bool MonthHasRows(const QString& month);
 Outcome InitializeMonth(const QString& month, bool replace);
-// Inside the caller's transaction: holds the month's rows against another
-// workstation that decides whether a client has its row of the month
-// (初始化, the monthly statement's 调入), until the transaction ends. Taken
-// before the rows are read. False with the reason in *error.
+// Inside the caller's transaction: holds the month's rows (the key
+// "unit-kpi-rows:<month>") against another workstation that writes them
+// (初始化, 全部生成, 单个生成, the monthly statement's 调入), until the
+// transaction ends. Taken before the rows are read: a generation beside an
+// 初始化 waits for it and fills the new rows. False with the reason in *error.
 bool LockMonthRows(const QString& month, QString* error = nullptr);
 
 // 单个生成 of one client's row. A client without a wage list of the month

@@ -3,6 +3,7 @@
 #include "foundation/dialect.h"
 #include "foundation/like_pattern.h"
 #include "foundation/schema_text.h"
+#include "foundation/step_lock.h"
 #include "foundation/transactions.h"
 
 #include <QDate>
@@ -27,8 +28,8 @@ Outcome failed(const QString& message)
     return out;
 }
 
-// The summary and the counts of a month are rebuilt (deleted and written
-// again) by one workstation at a time: both write the month's counts.
+// The month's summary rows and counts are written by one workstation at a
+// time: 生成 and 重新生成 of the summary, 生成 and 保存 of the counts.
 QString summaryKey(const QString& month) { return QStringLiteral("unit-kpi-summary:") + month; }
 
 QString money(const QString& expr) { return SqlMoneySum(QStringLiteral("coalesce(%1,0)").arg(expr)); }
@@ -274,8 +275,11 @@ Outcome RegenerateSummary(const QString& month)
     }
     const QString action = QStringLiteral("生成");
     TransactionGuard tx(TransactionGuard::AllOrNothing);
-    if (!tx.started())
+    // the rows are updated after another workstation's 生成 of the month is in
+    if (!tx.started() || !LockStep(summaryKey(m))) {
+        tx.rollback();
         return failed(FailedMessage(action));
+    }
     const bool ok =
         Exec(QStringLiteral("update B_UnitMonthInsureKPI set ") + totals.join(QLatin1Char(',')) + QStringLiteral(" where TheMonth=?"), {m}) &&
         Exec(QStringLiteral("update B_UnitMonthInsureKPI set ") + diffs.join(QLatin1Char(',')) + QStringLiteral(" where TheMonth=?"), {m});
@@ -370,8 +374,10 @@ Outcome SaveCounts(const QString& month, const std::function<bool()>& writeEdits
          << QStringLiteral("ReNewLWFee=round(%1,2)").arg(r) << QStringLiteral("EndLWFee=round(%1+%2+%3,2)").arg(f, n, r);
     const QString action = QStringLiteral("保存");
     TransactionGuard tx(TransactionGuard::AllOrNothing);
-    if (!tx.started())
+    if (!tx.started() || !LockStep(summaryKey(m))) {
+        tx.rollback();
         return failed(FailedMessage(action));
+    }
     const bool ok = (!writeEdits || writeEdits()) &&
                     Exec(QStringLiteral("update B_UnitCountKPI set ") + sets.join(QLatin1Char(',')) + QStringLiteral(" where TheMonth=?"),
                          {m});

@@ -414,7 +414,7 @@ Outcome SaveTypedCounts(Kind kind, const QString& id, const QHash<QString, QStri
         return failedWith(unitkpi::FailedMessage(QStringLiteral("保存")));
     // typed figures only while the row's month is the only month stored
     const QString month = GetFieldValue(QStringLiteral("select TheMonth from %1 where ID=?").arg(K), {id}, QString());
-    if (!OpeningOpen(kind, month)) {
+    if (!LockMonthRows(kind, month) || !OpeningOpen(kind, month)) {
         tx.rollback();
         return failedWith(unitkpi::FailedMessage(QStringLiteral("保存")));
     }
@@ -424,6 +424,11 @@ Outcome SaveTypedCounts(Kind kind, const QString& id, const QHash<QString, QStri
         return failedWith(unitkpi::FailedMessage(QStringLiteral("保存")));
     }
     return {};
+}
+
+bool LockMonthRows(Kind kind, const QString& month, QString* error)
+{
+    return LockStep(QStringLiteral("archive-kpi-rows:%1:%2").arg(TableOf(kind), month.trimmed()), error);
 }
 
 bool MonthHasRows(Kind kind, const QString& month)
@@ -440,7 +445,7 @@ Outcome InitializeMonth(Kind kind, const QString& month, bool replace)
     const QString action = QStringLiteral("初始化");
     TransactionGuard tx(TransactionGuard::AllOrNothing);
     // the month's rows are asked for after another clerk's 初始化 is in
-    if (tx.started() && !LockStep(QStringLiteral("archive-kpi-init:%1:%2").arg(K, m))) {
+    if (tx.started() && !LockMonthRows(kind, m)) {
         tx.rollback();
         return failedWith(unitkpi::FailedMessage(action));
     }
@@ -489,8 +494,11 @@ Outcome GenerateUnit(Kind kind, const QString& month, const QString& unitId, boo
         return failedWith(MonthError(m));
     const QString action = QStringLiteral("生成");
     TransactionGuard tx(TransactionGuard::AllOrNothing);
-    if (!tx.started())
+    // filled after another clerk's 初始化 of the month is in
+    if (!tx.started() || !LockMonthRows(kind, m)) {
+        tx.rollback();
         return failedWith(unitkpi::FailedMessage(action));
+    }
     if (kind == Kind::Arch &&
         !RecordExists(QStringLiteral("select 1 from B_WageListOrgin where UnitID=? and TheMonth=?"), {unitId, m})) {
         tx.rollback();
@@ -523,8 +531,11 @@ Outcome GenerateMonth(Kind kind, const MonthFilter& f, const Progress& progress)
     filterConditions(f, TableOf(kind) + QLatin1Char('.'), &where, &params);
     const QString action = QStringLiteral("生成");
     TransactionGuard tx(TransactionGuard::AllOrNothing);
-    if (!tx.started())
+    // counted and filled after another clerk's 初始化 of the month is in
+    if (!tx.started() || !LockMonthRows(kind, m)) {
+        tx.rollback();
         return failedWith(unitkpi::FailedMessage(action));
+    }
     // the rows the statements fill: the archive stock's need a wage list of the month
     const QString K = TableOf(kind);
     const QString rows = QStringLiteral("select count(*) from %1 where %1.TheMonth=? and %2").arg(K, where);
@@ -574,7 +585,7 @@ Outcome ComputeClosing(Kind kind, const QString& month)
         return failedWith(MonthError(m));
     const QString action = QStringLiteral("计算");
     TransactionGuard tx(TransactionGuard::AllOrNothing);
-    if (!tx.started() ||
+    if (!tx.started() || !LockMonthRows(kind, m) ||
         !unitkpi::Exec(QStringLiteral("update %1 set %2 where TheMonth=?").arg(TableOf(kind), closingSets()), {m}) ||
         !tx.commit()) {
         tx.rollback();
@@ -609,8 +620,10 @@ Outcome ImportOpening(const MonthFilter& f, const dataimport::SheetCells& cells,
     filterConditions(f, QString(), &listed, &listedParams);
     const QString action = QStringLiteral("导入");
     TransactionGuard tx(TransactionGuard::AllOrNothing);
-    if (!tx.started())
+    if (!tx.started() || !LockMonthRows(Kind::Arched, m)) {
+        tx.rollback();
         return failedWith(unitkpi::FailedMessage(action));
+    }
     bool ok = true;
     for (int r = 1; ok && r < cells.rowCount(); ++r) {
         if (progress && !progress(r + 1, cells.rowCount())) {

@@ -68,6 +68,13 @@ QStringList UnmappedKindNames();
 // missing (the clerk may go on: an agency may have no such kind), else empty.
 QString UnmappedKindsWarning();
 
+// Inside the caller's transaction: holds the month's rows of the kind's
+// table (the key "archive-kpi-rows:<table>:<month>") against another
+// workstation that writes them (初始化, 全部生成, 单个生成, 计算期末, 导入,
+// the typed opening figures), until the transaction ends. Taken before the
+// rows are read. False with the reason in *error.
+bool LockMonthRows(Kind kind, const QString& month, QString* error = nullptr);
+
 bool MonthHasRows(Kind kind, const QString& month);
 // 初始化: one row per client company of the register (an operator who is no
 // administrator: his clients only; only their rows are replaced). When rows

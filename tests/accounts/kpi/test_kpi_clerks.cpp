@@ -1,6 +1,7 @@
 // Two clerks at two workstations write one month's figures at once
 // (corvane_step_worker, one process each): two 初始化 of the month, 调入 of a
-// client's monthly statement against 初始化, two 生成 of the month's summary.
+// client's monthly statement against 初始化, 全部生成 and 单个生成 against
+// 初始化, two 生成 of the month's summary.
 // Each pair runs with either clerk held inside his transaction while the
 // other comes, and released together; after every round the month has one
 // row per client (per department and customer type for the summary).
@@ -93,6 +94,60 @@ private Q_SLOTS:
                     QVERIFY2(notOnce(months[i]).isEmpty(), qPrintable(notOnce(months[i]).join(QLatin1Char(','))));
                 else
                     QCOMPARE(value(QStringLiteral("select count(*) from B_UnitMonthKPI where TheMonth=?"), {months[i]}).toInt(), 1);
+            }
+            ++run;
+        }
+    }
+
+    // 全部生成 or 单个生成 beside 初始化 of the month (覆盖): the generation
+    // waits for the 初始化 and fills the new rows, or came first and its rows
+    // were replaced; it never says "生成完毕" over rows it did not fill.
+    void aGenerationBesideAnInitialisationFillsTheNewRows_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("全部生成") << QStringLiteral("kpi-generate");
+        QTest::newRow("单个生成") << QStringLiteral("kpi-generate-unit");
+    }
+    void aGenerationBesideAnInitialisationFillsTheNewRows()
+    {
+        QFETCH(QString, command);
+        const int n = StepPairRounds(db->isPostgres());
+        int run = 0;
+        for (ClerkOrder order : kClerkOrders) {
+            QStringList months, targets;
+            for (int i = 0; i < n; ++i) {
+                const QString m = RaceMonth(run, i);
+                months << m;
+                targets << (command == QLatin1String("kpi-generate") ? m : kClients.first() + QLatin1Char('/') + m);
+                // the first client's posted fees of the month, its rows there
+                const QString list = QStringLiteral("L") + m;
+                exec(QStringLiteral("insert into B_WageListOrgin (WageListID,UnitID,TheMonth,WageMonth,boolBoon,boolJZ) values "
+                                    "(?,?,?,?,'0','1')"),
+                     {list, kClients.first(), m, m});
+                exec(QStringLiteral("insert into B_MonthUnitFee (WageListID,UnitID,TheMonth,WageMonth,boolBoon,boolJZ,YFWage,MonthFee1) "
+                                    "values (?,?,?,?,'0','1',3000,120)"),
+                     {list, kClients.first(), m, m});
+                QVERIFY(unitkpi::InitializeMonth(m, false).ok);
+            }
+            const ClerkRun clerks = RunStepClerkPair(db->connectionString(), QStringList{QStringLiteral("kpi-init")} + months,
+                                                     QStringList{command} + targets, order);
+            QString why;
+            QVERIFY2(RanEveryRound(clerks, n, {}, &why), qPrintable(why));
+            for (int i = 0; i < n; ++i) {
+                QVERIFY2(notOnce(months[i]).isEmpty(), qPrintable(notOnce(months[i]).join(QLatin1Char(','))));
+                const QString wage = kpiMoney(kClients.first(), QStringLiteral("YFWage"), months[i]);
+                const QString total = kpiMoney(kClients.first(), QStringLiteral("TotalFee"), months[i]);
+                // the 初始化 held inside its transaction: the generation came after it
+                if (order == ClerkOrder::FirstHeld)
+                    QCOMPARE(wage + QLatin1Char('/') + total, QStringLiteral("3000.00/120.00"));
+                // the generation held: the 初始化 replaced its rows after it
+                else if (order == ClerkOrder::SecondHeld)
+                    QCOMPARE(wage + QLatin1Char('/') + total, QStringLiteral("empty/empty"));
+                // either way round, never some figures of a run and not others
+                else
+                    QVERIFY2(wage + QLatin1Char('/') + total == QStringLiteral("3000.00/120.00") ||
+                                 wage + QLatin1Char('/') + total == QStringLiteral("empty/empty"),
+                             qPrintable(wage + QLatin1Char('/') + total));
             }
             ++run;
         }
