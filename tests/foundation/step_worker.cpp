@@ -71,6 +71,12 @@
 //                                   before it fills the rows
 //   kpi-generate-unit <hold|go> <unit>/<month>...   单个生成 of the clients'
 //                                   rows; "hold" as for kpi-generate
+//   service-delete <hold|go> <service code>...   删除 of service types;
+//                                   with "hold" held before it deletes
+//   fee-save <hold|go> <unit>/<service code>...   保存 of a charge of the
+//                                   client for the (uncontracted) service,
+//                                   its dialog filled before the round; with
+//                                   "hold" held before it writes the charge
 //   backup <file> / restore <file>   a backup into / a restore from the
 //                                   cabinet that stops at its first table,
 //                                   says "working" and waits to be killed
@@ -89,7 +95,9 @@
 #include "insurance/logic/fixed_recv_file.h"
 #include "insurance/logic/recv_steps.h"
 #include "insurance/logic/year_catch_up.h"
+#include "accounts/logic/fee_register.h"
 #include "accounts/logic/invoices.h"
+#include "accounts/logic/service_types.h"
 #include "accounts/logic/settlement.h"
 #include "accounts/logic/unit_account.h"
 #include "accounts/logic/unit_month_dzd.h"
@@ -571,6 +579,47 @@ int generateKpi(const QStringList& args, bool single)
     return 0;
 }
 
+int deleteServices(const QStringList& args)
+{
+    QStringList a = args;
+    const bool hold = takeHold(&a);
+    const charges::StatementCheck check = hold ? holdBefore({QStringLiteral("delete from D_Service")}) : nullptr;
+    for (int i = 0; i < a.size(); ++i) {
+        const QVariant id = GetValue(QStringLiteral("select ID from D_Service where ServiceID=?"), {a[i]});
+        nextHeldRound();
+        const charges::Outcome out = servicetype::DeleteServiceType(id, check);
+        sayRound(i, out.ok, out.message);
+    }
+    return 0;
+}
+
+int saveCharges(const QStringList& args)
+{
+    QStringList a = args;
+    const bool hold = takeHold(&a);
+    const charges::StatementCheck check = hold ? holdBefore({QStringLiteral("insert into B_UnitServiceFee")}) : nullptr;
+    for (int i = 0; i < a.size(); ++i) {
+        const QStringList t = a[i].split(QLatin1Char('/'));
+        // the dialog: the service picked from "其他服务项目" and charged
+        feereg::Batch b;
+        b.payer.id = t.value(0);
+        b.payer.name = t.value(0);
+        Decimal total;
+        bool filled = false;
+        for (const feereg::ServiceOffer& o : feereg::OtherServices(b.payer))
+            if (o.serviceId == t.value(1))
+                filled = feereg::AddService(b, o).ok && feereg::Recalculate(b, &total).ok;
+        nextHeldRound();
+        if (!filled) {
+            sayRound(i, false, QStringLiteral("not offered"));
+            continue;
+        }
+        const charges::Outcome out = feereg::Save(b, check);
+        sayRound(i, out.ok, out.message);
+    }
+    return 0;
+}
+
 int approveLists(const QStringList& a)
 {
     const QStringList targets = a;
@@ -692,6 +741,10 @@ int main(int argc, char** argv)
         rc = generateSummaries(rest);
     else if (command == QLatin1String("kpi-generate") || command == QLatin1String("kpi-generate-unit"))
         rc = generateKpi(rest, command == QLatin1String("kpi-generate-unit"));
+    else if (command == QLatin1String("service-delete"))
+        rc = deleteServices(rest);
+    else if (command == QLatin1String("fee-save"))
+        rc = saveCharges(rest);
     else if (command == QLatin1String("invoice-save"))
         rc = saveInvoices(rest);
     else if (command == QLatin1String("backup") || command == QLatin1String("restore"))

@@ -1,4 +1,5 @@
 #include "accounts/logic/fee_register.h"
+#include "accounts/logic/service_types.h"
 #include "foundation/step_failure.h"
 
 #include "foundation/bulk_write.h"
@@ -10,6 +11,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <map>
 
 namespace feereg {
 
@@ -433,6 +435,27 @@ Outcome Save(Batch& batch, const charges::StatementCheck& check)
                                                    : QStringLiteral("select UnitID from E_UnitInfo where UnitID=? for update");
                 if (!OpenQuery(lock, sql, {payer.id}, e))
                     return false;
+            }
+            // then the service types the charges name, in the order of their
+            // codes, each read again: a type deleted meanwhile is not charged
+            std::map<QString, QString> services;
+            for (const Charge& c : batch.charges)
+                if (!c.saved)
+                    services.emplace(c.serviceId.trimmed(), c.serviceName);
+            for (const auto& [serviceId, serviceName] : services) {
+                if (!servicetype::LockServiceType(serviceId, e))
+                    return false;
+                bool read = false;
+                const QVariant there =
+                    GetValue(QStringLiteral("select 1 from D_Service where ServiceID=?"), {serviceId}, &read);
+                if (!read) {
+                    *e = QStringLiteral("无法读取服务类型");
+                    return false;
+                }
+                if (!there.isValid()) {
+                    refused = servicetype::ServiceGoneText(serviceName);
+                    return false;
+                }
             }
             for (const Charge& c : batch.charges) {
                 if (c.saved)

@@ -1,6 +1,7 @@
 #include "accounts/logic/service_types.h"
 
 #include "foundation/record_writer.h"
+#include "foundation/step_lock.h"
 #include "foundation/sys_para.h"
 
 namespace servicetype {
@@ -61,14 +62,27 @@ Outcome SaveServiceType(const ServiceTypeInput& in, QString* serviceId)
     return done ? Outcome::Done() : Outcome::Refused(error);
 }
 
-Outcome DeleteServiceType(const QVariant& id)
+bool LockServiceType(const QString& serviceId, QString* error)
+{
+    return LockStep(QStringLiteral("service:") + serviceId.trimmed(), error);
+}
+
+QString ServiceGoneText(const QString& serviceName)
+{
+    return QStringLiteral("服务类型“%1”已经被删除，不能保存收费记录，请移除此项后重试！").arg(serviceName.trimmed());
+}
+
+Outcome DeleteServiceType(const QVariant& id, const charges::StatementCheck& check)
 {
     Outcome out;
     QString error;
     const bool done = RunInTransaction(
         [&](QString* e) {
+            // a type's code never changes: its key is known before it is held
             const QString serviceId =
                 GetValue(QStringLiteral("select ServiceID from D_Service where ID=?"), {id}).toString();
+            if (!LockServiceType(serviceId, e))
+                return false;
             for (const char* t : {"E_PrsService", "E_UnitService", "B_PrsServiceFee", "B_UnitServiceFee"}) {
                 bool read = false;
                 const QVariant hit = GetValue(QStringLiteral("select 1 from %1 where ServiceID=? limit 1").arg(QLatin1String(t)),
@@ -82,7 +96,7 @@ Outcome DeleteServiceType(const QVariant& id)
                     return false;
                 }
             }
-            return charges::ChangeRows(QStringLiteral("delete from D_Service where ID=?"), {id}, e) >= 0;
+            return charges::ChangeRows(QStringLiteral("delete from D_Service where ID=?"), {id}, e, check) >= 0;
         },
         &error, TransactionGuard::AllOrNothing);
     if (done)

@@ -28,8 +28,17 @@ struct ServiceTypeInput {
 Outcome SaveServiceType(const ServiceTypeInput& in, QString* serviceId = nullptr);
 // Deletes a type nothing names; "当前服务类型已经被使用，不能删除!" while a
 // contracted service or a charge names it (checked inside the delete's
-// transaction).
-Outcome DeleteServiceType(const QVariant& id);
+// transaction, under the type's key). `check` sees the delete before it runs.
+Outcome DeleteServiceType(const QVariant& id, const charges::StatementCheck& check = {});
+
+// Inside the caller's transaction: holds a service type (the key
+// "service:<ServiceID>") against another workstation's deletion of it or
+// charge of it, until the transaction ends. The deletion takes it before it
+// asks whether a charge names the type, a charge's save before it reads the
+// type again. False with the reason in *error.
+bool LockServiceType(const QString& serviceId, QString* error = nullptr);
+// Refusal of a charge's save whose service type was deleted meanwhile.
+QString ServiceGoneText(const QString& serviceName);
 
 // The contracted services of a client company or a person.
 enum class Holder { Unit, Person };
