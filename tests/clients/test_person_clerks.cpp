@@ -30,7 +30,9 @@ QStringList toldOfRefused(const QString& step)
     if (step == QLatin1String("additions"))   // a personal-agency client belongs to no client company
         return {QStringLiteral("人员库中存在此人员的身份证号，请核查是否正确！"), QStringLiteral("该人员属于，不能导入到本单位"),
                 QStringLiteral("检测数据过程中发现以上错误，请修改后，重新导入。")};
-    if (step == QLatin1String("hiring") || step == QLatin1String("personal"))
+    if (step == QLatin1String("hiring"))   // or, at the save: the number and the stored name, NumberStoredMessage
+        return {QStringLiteral("系统中存在与此相同的姓名和身份证号！不能继续？"), QStringLiteral("已经登记在人员台帐中")};
+    if (step == QLatin1String("personal"))
         return {QStringLiteral("系统中存在与此相同的姓名和身份证号！不能继续？")};
     return {QStringLiteral("系统中存在与此相同的身份证号！不能继续？")};
 }
@@ -157,8 +159,11 @@ private Q_SLOTS:
                 // and he was told why of each other one
                 const QStringList reasons = m.captured(4).isEmpty() ? QStringList() : m.captured(4).split(QLatin1Char('|'));
                 QVERIFY2(reasons.isEmpty() == (m.captured(3).toInt() == 0), qPrintable(what));
-                for (const QString& reason : reasons)
-                    QVERIFY2(toldOfRefused(kSteps[w / 2]).contains(reason), qPrintable(what));
+                for (const QString& reason : reasons) {
+                    const QStringList told = toldOfRefused(kSteps[w / 2]);
+                    QVERIFY2(std::any_of(told.begin(), told.end(), [&](const QString& t) { return reason.contains(t); }),
+                             qPrintable(what));
+                }
                 // the held clerk, first in his step, stored his first person
                 if (w == round.held)
                     QVERIFY2(m.captured(2).toInt() >= 1, qPrintable(what));

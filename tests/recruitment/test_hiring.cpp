@@ -1,3 +1,4 @@
+#include "clients/logic/person_identity.h"
 #include "foundation/data_module.h"
 #include "foundation/operator_info.h"
 #include "foundation/statements.h"
@@ -213,6 +214,54 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("select count(*) from B_PrsArch")), 0);
         QCOMPARE(text(QStringLiteral("select insysbyOprName from B_AppJob where ID=?"), {app}), QStringLiteral("0009"));
         QVERIFY(hiring::HireExistingPerson(app).status == hiring::THireStatus::Taken);
+    }
+
+    // At the save, a number the ledger holds under another name is refused,
+    // naming the number and the stored person: typed by the clerk, or
+    // stored by another step after 登记 (王海艳 for 王海燕). Nothing is
+    // written; 登记 again takes the existing-person path, which goes through.
+    void aNumberStoredUnderAnotherNameIsRefused_data()
+    {
+        QTest::addColumn<QString>("typed");      // the number in the dialog
+        QTest::addColumn<bool>("meanwhile");     // stored by another step after 登记
+        QTest::addColumn<QString>("storedName");
+        QTest::newRow("typed over another person's number") << QStringLiteral("110105198001010016") << false << QStringLiteral("张三");
+        QTest::newRow("stored meanwhile under another spelling") << QStringLiteral("130102760905152") << true
+                                                                 << QStringLiteral("王海艳");
+    }
+    void aNumberStoredUnderAnotherNameIsRefused()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, meanwhile);
+        QFETCH(QString, storedName);
+        ScriptedMessages msgs;
+        const qint64 app = application(typed, QStringLiteral("U00031"), QStringLiteral("华北钢构"));
+        const records::TPersonInfo p = image(app);
+        const QString code18 = prsidentity::PrsCode18(typed);
+        if (meanwhile)
+            fromSecondConnection(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,PrsCode,PrsCode18,UnitID,UnitName,PrsState,"
+                                                "PrsIntState) values ('P000200',?,?,?,'U00007','东方机械','在职',2)"),
+                                 {storedName, code18, code18});
+        const int persons = count(QStringLiteral("select count(*) from E_UnitPerson"));
+        const hiring::THireOutcome out = hiring::HireNewPerson(p, twoMaterials(), app);
+        QVERIFY(out.status == hiring::THireStatus::Refused);
+        QCOMPARE(out.message, hiring::NumberStoredMessage(code18, storedName));
+        QVERIFY(out.message.contains(code18) && out.message.contains(storedName) && out.message.contains(QStringLiteral("登记")));
+        QCOMPARE(count(QStringLiteral("select count(*) from E_UnitPerson")), persons);
+        QCOMPARE(count(QStringLiteral("select count(*) from E_PrsContract")), 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from B_PrsArch")), 0);
+        QVERIFY(hiring::ReadApplication(app));
+
+        // 登记 again: the number is in the ledger, the existing-person path
+        const QString prsId = hiring::PersonOfCode(code18);
+        QVERIFY(!prsId.isEmpty());
+        const hiring::THireOutcome again = hiring::HireExistingPerson(app);
+        QVERIFY2(again.status == hiring::THireStatus::Done, qPrintable(again.message));
+        QCOMPARE(again.prsId, prsId);
+        QCOMPARE(text(QStringLiteral("select UnitID||'/'||PrsState from E_UnitPerson where PrsID=?"), {prsId}),
+                 QStringLiteral("U00031/在职"));
+        QCOMPARE(count(QStringLiteral("select count(*) from E_UnitPerson where PrsCode18=?"), {code18}), 1);
+        QVERIFY(!hiring::ReadApplication(app));
     }
 
     // The existing person moves to the application's client company, on the

@@ -184,6 +184,12 @@ QString PersonOfCode(const QString& code18)
 
 // ---- the new person ------------------------------------------------------------------------------
 
+QString NumberStoredMessage(const QString& code18, const QString& storedName)
+{
+    return QStringLiteral("身份证号%1已经登记在人员台帐中（姓名：%2），本次保存未做任何修改！请关闭本窗口，重新点击“登记”。")
+        .arg(code18, storedName.trimmed());
+}
+
 QString CheckNewPerson(const records::TPersonInfo& p)
 {
     if (p.PrsName.trimmed().isEmpty())
@@ -212,19 +218,22 @@ THireOutcome HireNewPerson(records::TPersonInfo p, const std::vector<TArchMateri
     p.PrsIntState = QStringLiteral("2");
     p.PrsState = PrsStateOnJob;
 
-    bool taken = false, duplicate = false;
-    QString error, prsId;
+    bool taken = false;
+    QString error, prsId, stored;
     const bool done = RunInTransaction(
         [&](QString* err) {
-            // the duplicate test again, by the stored form of the number,
-            // under the key of every step that stores new persons: a person
-            // another clerk hired or imported meanwhile is found
-            duplicate = false;
-            switch (records::InsertNewPerson(p, p.PrsName, err)) {
+            // the number again, by its stored form, under the key of every
+            // step that stores new persons: a person stored meanwhile under
+            // this number, whatever his name, is found and not stored twice
+            stored.clear();
+            switch (records::InsertNewPerson(p, QString(), err)) {
             case records::TNewPersonSave::Stored:
                 break;
             case records::TNewPersonSave::Taken:
-                duplicate = true;
+                stored = GetFieldValue(QStringLiteral("select PrsName from e_unitperson where prscode18=? order by ID"),
+                                       {p.PrsCode}, QString());
+                if (stored.isEmpty())
+                    stored = QStringLiteral("?");
                 return false;
             case records::TNewPersonSave::Failed:
                 return false;
@@ -240,8 +249,8 @@ THireOutcome HireNewPerson(records::TPersonInfo p, const std::vector<TArchMateri
         o.prsId = prsId;
         return o;
     }
-    if (duplicate)
-        return outcome(THireStatus::Refused, kDuplicateMessage);
+    if (!stored.isEmpty())
+        return outcome(THireStatus::Refused, NumberStoredMessage(p.PrsCode, stored));
     if (taken)
         return outcome(THireStatus::Taken, kTakenMessage);
     ReportSaveFailure(error.isEmpty() ? LastTransactionError() : error);

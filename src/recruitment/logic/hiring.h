@@ -76,9 +76,16 @@ inline const QString kDuplicateMessage = QStringLiteral("系统中存在与此�
 // The dialog's checks in their order (under "提示"): the message, or empty.
 QString CheckNewPerson(const records::TPersonInfo& p);
 
+// The refusal of a new person's save when the ledger holds the number
+// (18-digit form) already, under `storedName`: 登记 again takes the
+// existing-person path.
+QString NumberStoredMessage(const QString& code18, const QString& storedName);
+
 // A new person: the checks, the duplicate test (same name and number), then
-// in one transaction the duplicate test again under the key of every step
-// that stores new persons, the new person number, the person with photo,
+// in one transaction, under the key of every step that stores new persons,
+// the number looked up again whatever the name (a number stored meanwhile,
+// or typed over one held under another name, is refused with
+// NumberStoredMessage), the new person number, the person with photo,
 // contract and relation (InsertNewPerson), the ticked materials and the
 // marking of the application, which must still be waiting; a failure is
 // shown once the transaction has ended. The image's PrsIntState is "2" and
