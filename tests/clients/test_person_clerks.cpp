@@ -160,8 +160,8 @@ private Q_SLOTS:
                 const QStringList reasons = m.captured(4).isEmpty() ? QStringList() : m.captured(4).split(QLatin1Char('|'));
                 QVERIFY2(reasons.isEmpty() == (m.captured(3).toInt() == 0), qPrintable(what));
                 for (const QString& reason : reasons) {
-                    const QStringList told = toldOfRefused(kSteps[w / 2]);
-                    QVERIFY2(std::any_of(told.begin(), told.end(), [&](const QString& t) { return reason.contains(t); }),
+                    const QStringList known = toldOfRefused(kSteps[w / 2]);
+                    QVERIFY2(std::any_of(known.begin(), known.end(), [&](const QString& t) { return reason.contains(t); }),
                              qPrintable(what));
                 }
                 // the held clerk, first in his step, stored his first person
