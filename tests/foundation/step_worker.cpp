@@ -52,6 +52,8 @@
 //                                   wage workbench; with "hold" held once it
 //                                   has removed the list's fee rows, before
 //                                   it writes them again
+//   fee-calc <hold|go> <unit>/<list>...   费用计算 of the lists at the fee
+//                                   calculation workbench, held as wage-calc
 //   wage-items <hold|go> <unit>...  初始化 of the clients' wage items; with
 //                                   "hold" held before it writes them
 //   entry-delete <hold|go> <entry id>...   删除 of entries of clients'
@@ -107,6 +109,7 @@
 #include "insurance_month/logic/month_list.h"
 #include "insurance_month/logic/month_stat.h"
 #include "wages/logic/fee_approval.h"
+#include "wages/logic/fee_calc.h"
 #include "wages/logic/list_reversal.h"
 #include "wages/logic/unit_wage_params.h"
 #include "wages/logic/wage_rows.h"
@@ -491,6 +494,23 @@ int calculateLists(const QStringList& args)
     return 0;
 }
 
+int calculateFees(const QStringList& args)
+{
+    QStringList a = args;
+    if (takeHold(&a))
+        wagerows::SetStatementHook(holdBefore({QStringLiteral("insert into B_MonthUnitFee")}));
+    feecalc::CalcOptions o;
+    o.rate = QStringLiteral("5");
+    o.factWage = false;
+    for (int i = 0; i < a.size(); ++i) {
+        const QStringList t = a[i].split(QLatin1Char('/'));
+        nextHeldRound();
+        const feecalc::Outcome out = feecalc::CalculateList(t.value(0), t.value(1), o);
+        sayRound(i, out.ok, out.message);
+    }
+    return 0;
+}
+
 int initWageItems(const QStringList& args)
 {
     QStringList a = args;
@@ -729,6 +749,8 @@ int main(int argc, char** argv)
         rc = lockStats(rest);
     else if (command == QLatin1String("wage-calc"))
         rc = calculateLists(rest);
+    else if (command == QLatin1String("fee-calc"))
+        rc = calculateFees(rest);
     else if (command == QLatin1String("wage-items"))
         rc = initWageItems(rest);
     else if (command == QLatin1String("entry-delete"))

@@ -1,6 +1,7 @@
 // Two clerks at two workstations at the wage workbench (corvane_step_worker,
-// one process each): 费用计算 of one list twice, and 初始化 of one client's
-// wage items twice. Each pair runs with either clerk held inside his
+// one process each): 费用计算 of one list twice, 费用计算 of one list at the
+// wage workbench and at the fee calculation workbench, and 初始化 of one
+// client's wage items twice. Each pair runs with either clerk held inside his
 // transaction while the other comes, and released together: the list keeps
 // one fee row, the client fifty items.
 #include "clerk_race.h"
@@ -53,6 +54,33 @@ private Q_SLOTS:
             }
             const ClerkRun clerks = RunStepClerkPair(db->connectionString(), QStringList{QStringLiteral("wage-calc")} + lists,
                                             QStringList{QStringLiteral("wage-calc")} + lists, order);
+            QString why;
+            QVERIFY2(RanEveryRound(clerks, n, {}, &why), qPrintable(why));
+            for (const QString& target : lists)
+                QCOMPARE(count(QStringLiteral("select count(*) from B_MonthUnitFee where WageListID=?"), {target.section('/', 1)}), 1);
+            ++run;
+        }
+    }
+
+    // 费用计算 of one list at the wage workbench and at the fee calculation
+    // workbench at once, either clerk held after he removed the fee rows:
+    // both wait for the client's lists, and the list keeps one fee row.
+    void wageAndFeeCalculationsOfAListWriteOneFeeRow()
+    {
+        const int n = StepPairRounds(db->isPostgres());
+        int run = 0;
+        for (ClerkOrder order : kClerkOrders) {
+            QStringList lists;
+            for (int i = 0; i < n; ++i) {
+                const QString u = QStringLiteral("F%1%2").arg(run).arg(i), l = QStringLiteral("GF%1%2").arg(run).arg(i);
+                client(u);
+                person(u + QStringLiteral("P"), QStringLiteral("某人"), u);
+                list(l, u, QStringLiteral("202601"), QStringLiteral("2"));
+                row(l, u + QStringLiteral("P"), QStringLiteral("某人"), {{"YFWage", 3000}});
+                lists << u + QLatin1Char('/') + l;
+            }
+            const ClerkRun clerks = RunStepClerkPair(db->connectionString(), QStringList{QStringLiteral("wage-calc")} + lists,
+                                                     QStringList{QStringLiteral("fee-calc")} + lists, order);
             QString why;
             QVERIFY2(RanEveryRound(clerks, n, {}, &why), qPrintable(why));
             for (const QString& target : lists)

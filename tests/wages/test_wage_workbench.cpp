@@ -2,12 +2,19 @@
 // failure keeps the list and says so), submit, delete and added persons;
 // the month's fees and summed back payments; the three settlements of a
 // negative net pay and their undoing by the next calculation; the count
-// label and the new-client test.
+// label and the new-client test; a stale window's actions on a list that
+// was submitted or posted meanwhile.
 #include "foundation/decimal.h"
 #include "foundation/operator_info.h"
 #include "test_support.h"
 #include "wage_fixture.h"
+#include "wages/logic/fee_calc.h"
+#include "wages/logic/list_lock.h"
+#include "wages/logic/wage_changes.h"
 #include "wages/logic/wage_workbench.h"
+
+#include <QSqlRecord>
+#include <functional>
 
 using namespace wagefix;
 using namespace wagebench;
@@ -40,6 +47,23 @@ class TestWageWorkbench : public QObject
         CalcOptions o;
         o.rate = QStringLiteral("5");
         return o;
+    }
+    // Every row of the tables a list's steps write, as text.
+    static QString listTables()
+    {
+        QStringList out;
+        for (const char* t : {"B_WageListOrgin", "B_MonthWage", "B_MonthUnitFee", "B_WagePrsChange"}) {
+            QSqlQuery q(Connection());
+            if (!OpenQuery(q, QStringLiteral("select * from %1 order by ID").arg(QLatin1String(t)), {}, nullptr, true))
+                return QStringLiteral("unreadable");
+            while (q.next()) {
+                QStringList row;
+                for (int i = 0; i < q.record().count(); ++i)
+                    row << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
+                out << QLatin1String(t) + QLatin1Char(':') + row.join(QLatin1Char('|'));
+            }
+        }
+        return out.join(QLatin1Char('\n'));
     }
 
 private Q_SLOTS:
@@ -213,6 +237,88 @@ private Q_SLOTS:
         r = UpdateColumn(L, QStringLiteral("管理费"), Decimal::fromInt(1), true, {});
         QVERIFY(!r.ok);
         QCOMPARE(text(QStringLiteral("select count(*) from B_MonthWage where ManageFee=1")), QStringLiteral("0"));
+    }
+
+    // A window that still shows a list another clerk has submitted at either
+    // workbench ("1", "2") or posted: every action that writes the list is
+    // refused and changes nothing.
+    void staleWindowOnAListNotOpenChangesNothing()
+    {
+        normalList();
+        person(QStringLiteral("N"), QStringLiteral("新人"), U);
+        QVERIFY(CalculateList(U, L, options()).ok);
+        QString error;
+        QCOMPARE(wagechanges::AddChangePersons(L, QString(), {QStringLiteral("E")}, &error), 1);
+        const qlonglong change = text(QStringLiteral("select ID from B_WagePrsChange where WageListID=?"), {L}).toLongLong();
+        const qlonglong e = idOf(QStringLiteral("E")), g = idOf(QStringLiteral("G"));
+        const auto changeStep = [](bool ok, const QString& why) { return Outcome{ok, ok ? QString() : why}; };
+        const struct {
+            const char* step;
+            std::function<Outcome()> run;
+        } steps[] = {
+            {"费用计算", [&] { return CalculateList(U, L, options()); }},
+            {"费用计算 (保险)",
+             [&] {
+                 CalcOptions o = options();
+                 o.bench = Bench::Insurance;
+                 return CalculateList(U, L, o);
+             }},
+            {"单位汇总计算", [&] { return CalculateUnitTotal(U, L, QStringLiteral("5")); }},
+            {"提交", [&] { return SubmitList(Bench::Wage, L); }},
+            {"删除", [&] { return DeleteList(L); }},
+            {"添加人员", [&] { return AddPersons(L, {QStringLiteral("N")}); }},
+            {"减少人员", [&] { return RemovePerson(e); }},
+            {"批量更改基数与扣补", [&] { return UpdateColumn(L, QStringLiteral("管理费"), Decimal::fromInt(1), true, {}); }},
+            {"获取人员保险费用", [&] { return FetchInsureFees(L); }},
+            {"获取人员保险补缴费用", [&] { return FetchBackPayments(L); }},
+            {"差额费用公司先垫付", [&] { return Settle(Settlement::ShortfallAdvance, g); }},
+            {"人员增减变化 添加",
+             [&] {
+                 QString why;
+                 return changeStep(wagechanges::AddChangePersons(L, QString(), {QStringLiteral("N")}, &why) >= 0, why);
+             }},
+            {"人员增减变化 删除",
+             [&] {
+                 QString why;
+                 return changeStep(wagechanges::DeleteChangeRow(change, &why), why);
+             }},
+            {"新单位的保险增减变化生成",
+             [&] {
+                 QString why;
+                 return changeStep(wagechanges::GenerateNewUnitChanges(U, L, QStringLiteral("clerk"), &why), why);
+             }},
+            {"测算 费用计算",
+             [&] {
+                 const feecalc::Outcome o = feecalc::CalculateList(U, L, {});
+                 return Outcome{o.ok, o.message};
+             }},
+            {"测算 删除",
+             [&] {
+                 const feecalc::Outcome o = feecalc::DeleteList(L);
+                 return Outcome{o.ok, o.message};
+             }},
+        };
+        const struct {
+            const char* submitted;
+            const char* booked;
+        } states[] = {{"1", "0"}, {"2", "0"}, {"2", "1"}};
+        for (const auto& st : states) {
+            exec(QStringLiteral("update B_WageListOrgin set boolSubmit=?,boolJZ=? where WageListID=?"),
+                 {QLatin1String(st.submitted), QLatin1String(st.booked), L});
+            const QString before = listTables();
+            for (const auto& step : steps) {
+                const QString what = QStringLiteral("%1 on boolSubmit %2, boolJZ %3")
+                                         .arg(QString::fromUtf8(step.step), QLatin1String(st.submitted), QLatin1String(st.booked));
+                const Outcome o = step.run();
+                QVERIFY2(!o.ok, qPrintable(what));
+                QVERIFY2(o.message == listlock::kListNotOpen, qPrintable(what + QStringLiteral(": ") + o.message));
+                QVERIFY2(listTables() == before, qPrintable(what));
+            }
+        }
+        // open again, the same window works on it
+        exec(QStringLiteral("update B_WageListOrgin set boolSubmit='0',boolJZ=null where WageListID=?"), {L});
+        QVERIFY(CalculateList(U, L, options()).ok);
+        QCOMPARE(RemovePerson(e).message, QStringLiteral("删除完成！"));
     }
 
     void personsAddedAndListsDeleted()

@@ -1,5 +1,7 @@
 #include "accounts/logic/books.h"
 
+#include "accounts/logic/ledger_rows.h"
+
 #include "accounts/logic/acct_steps.h"
 #include "foundation/dialect.h"
 #include "foundation/like_pattern.h"
@@ -218,6 +220,16 @@ Outcome SaveBill(const BillInput& in, const ledger::StatementCheck& check)
     Outcome o;
     if (!in.id.trimmed().isEmpty()) {
         QSqlQuery* q = nullptr;
+        // a row of a wage list marks the list: the client's lists are held
+        // before the row is read again
+        if (!steps.query(q, QStringLiteral("select UnitID,coalesce(WageListID,'') from B_ShoutPay where ID=?"), {in.id.toLongLong()}))
+            return refused(settlement::RolledBackMessage());
+        const bool found = q->next();
+        const QString rowUnit = found ? q->value(0).toString() : QString();
+        const bool ofList = found && !q->value(1).toString().trimmed().isEmpty();
+        q->finish();
+        if (ofList && !ledger::LockClientLists(rowUnit))
+            return refused(settlement::RolledBackMessage());
         if (!steps.query(q, QStringLiteral("select FeeType,InOut,WageListID from B_ShoutPay where ID=?"), {in.id.toLongLong()}))
             return refused(settlement::RolledBackMessage());
         if (!q->next()) {

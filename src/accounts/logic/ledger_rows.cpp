@@ -62,11 +62,16 @@ bool WriteFeeOutEntry(const FeeOutEntry& e, const StatementCheck& check)
                             e.feeType, e.feeRemark, today, OperatorInfo.OprName});
 }
 
-bool LockListLedger(const QString& wageListId, QString* error)
+QString ClientListsKey(const QString& unitId) { return QStringLiteral("wagelist:") + unitId; }
+
+bool LockClientLists(const QString& unitId, QString* error)
 {
-    if (wageListId.trimmed().isEmpty())
-        return true;
-    return LockStep(QStringLiteral("wagelist-ledger:") + wageListId.trimmed(), error);
+    return LockStep(ClientListsKey(unitId), error);
+}
+
+QString ListClient(const QString& wageListId)
+{
+    return GetFieldValue(QStringLiteral("select UnitID from B_WageListOrgin where WageListID=?"), {wageListId}, QString());
 }
 
 bool LockClientMonth(const QString& unitId, const QString& month, QString* error)

@@ -48,12 +48,20 @@ struct FeeOutEntry {
 };
 bool WriteFeeOutEntry(const FeeOutEntry& entry, const StatementCheck& check = {});
 
-// Inside the caller's transaction: holds the ledger rows of one wage list
-// against another workstation's settlement or reversal of the same list
-// until the transaction ends. Settlements of the list's rows and every
-// reversal of the list take it before they read what they decide on. An
-// empty list id holds nothing. False with the reason in *error.
-bool LockListLedger(const QString& wageListId, QString* error = nullptr);
+// The key of a client's wage lists: their heads (B_WageListOrgin), wage rows
+// (B_MonthWage), fee rows (B_MonthUnitFee) and change rows
+// (B_WagePrsChange), with what the settlement and the reversal of a list
+// write beside them. Every step that writes one of these takes it inside
+// its transaction before it reads the list's state it decides on; a step
+// that knows only the list reads the client from it (ListClient), takes the
+// key and reads the list again. Taken after the client's row (LockClient)
+// and the client's month of the ledger (LockClientMonth), before the month
+// keys of the client's other rows (the order in foundation/step_lock.h).
+// False with the reason in *error.
+QString ClientListsKey(const QString& unitId);
+bool LockClientLists(const QString& unitId, QString* error = nullptr);
+// The client a list names, as stored now; empty when there is no such list.
+QString ListClient(const QString& wageListId);
 
 // Inside the caller's transaction: holds the client's ledger rows of one
 // month (PayMonth) against another workstation's settlement or reversal of

@@ -70,40 +70,32 @@ LedgerRow readRow(Steps& steps, const QString& id)
 }
 
 // Holds the client's month of the row (its PayMonth) against a reversal of
-// the month before anything is decided; the month is read only to name the
-// lock. False when the row is not the client's (nothing held) or the step
-// failed (steps.failed); the month held in *month.
+// the month, then, when the row names a wage list, the client's lists
+// against a reversal of the list and the list's other steps, before anything
+// is decided; month and list are read only to name the keys. False when the
+// row is not the client's (nothing held) or the step failed (steps.failed);
+// the month held in *month.
 bool lockRowMonth(Steps& steps, const QString& id, const QString& unitId, QString* month)
 {
     QSqlQuery* q = nullptr;
-    if (!steps.query(q, QStringLiteral("select coalesce(PayMonth,'') from B_ShoutPay where ID=? and UnitID=?"),
+    if (!steps.query(q, QStringLiteral("select coalesce(PayMonth,''),coalesce(WageListID,'') from B_ShoutPay where ID=? and "
+                                       "UnitID=?"),
                      {id.toLongLong(), unitId}))
         return false;
     const bool found = q->next();
-    if (found)
+    bool ofList = false;
+    if (found) {
         *month = q->value(0).toString();
+        ofList = !q->value(1).toString().trimmed().isEmpty();
+    }
     q->finish();
     if (!found)
         return false;
-    if (!ledger::LockClientMonth(unitId, *month)) {
+    if (!ledger::LockClientMonth(unitId, *month) || (ofList && !ledger::LockClientLists(unitId))) {
         steps.failed = true;
         return false;
     }
     return true;
-}
-
-// The row after its wage list's ledger is held against a reversal of the
-// list (read again: the reversal may have opened or removed it meanwhile).
-LedgerRow readLocked(Steps& steps, const QString& id)
-{
-    const LedgerRow first = readRow(steps, id);
-    if (steps.failed || !first.found || first.wageListId.trimmed().isEmpty())
-        return first;
-    if (!ledger::LockListLedger(first.wageListId)) {
-        steps.failed = true;
-        return first;
-    }
-    return readRow(steps, id);
 }
 
 // The marks a settled row leaves on its wage list: a received client fee,
@@ -144,7 +136,7 @@ HeldRow HoldRow(Steps& steps, const QString& id, const QString& unitId)
     QString month;
     if (!lockRowMonth(steps, id, unitId, &month))
         return h;
-    const LedgerRow row = readLocked(steps, id);
+    const LedgerRow row = readRow(steps, id);
     if (steps.failed || !row.found || row.unitId != unitId || row.payMonth != month)
         return h;
     h.found = true;
@@ -238,7 +230,7 @@ Outcome SettleRow(const SettleInput& in, const ledger::StatementCheck& check)
         return refused(RolledBackMessage());
     if (!held)
         return refused(QStringLiteral("当前选择的记录无效！"));
-    const LedgerRow row = readLocked(steps, in.id);
+    const LedgerRow row = readRow(steps, in.id);
     if (steps.failed)
         return refused(RolledBackMessage());
     if (!row.found || row.feeType.trimmed().isEmpty() || row.unitId != in.unitId || row.payMonth != month)
@@ -294,9 +286,9 @@ Outcome SettleBatch(const QString& unitId, const QStringList& ids, const ledger:
     };
     constexpr qsizetype Chunk = 500;
 
-    // the client's months of the chosen rows held first, then their wage
-    // lists, each in one order on every workstation, against a reversal of
-    // one of them
+    // the client's months of the chosen rows held first, in one order, then
+    // the client's lists when a row names one, against a reversal of one of
+    // them
     {
         QStringList months, lists;
         for (qsizetype from = 0; from < keys.size(); from += Chunk) {
@@ -323,11 +315,8 @@ Outcome SettleBatch(const QString& unitId, const QStringList& ids, const ledger:
         for (const QString& month : months)
             if (!ledger::LockClientMonth(unitId, month))
                 return refused(RolledBackMessage());
-        lists.removeDuplicates();
-        lists.sort();
-        for (const QString& list : lists)
-            if (!ledger::LockListLedger(list))
-                return refused(RolledBackMessage());
+        if (!lists.isEmpty() && !ledger::LockClientLists(unitId))
+            return refused(RolledBackMessage());
     }
     // the client's open rows with a fee type settled at their amount due, in
     // one statement that hands back what the entries need; a row settled
@@ -451,7 +440,7 @@ Outcome HandleDifference(const DifferenceInput& in, const ledger::StatementCheck
         return refused(RolledBackMessage());
     if (!held)
         return refused(QStringLiteral("当前选择的记录无效！"));
-    const LedgerRow row = readLocked(steps, in.id);
+    const LedgerRow row = readRow(steps, in.id);
     if (steps.failed)
         return refused(RolledBackMessage());
     if (!row.found || row.unitId != in.unitId || row.payMonth != month)

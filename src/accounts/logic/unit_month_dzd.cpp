@@ -1,5 +1,7 @@
 #include "accounts/logic/unit_month_dzd.h"
 
+#include "accounts/logic/ledger_rows.h"
+
 #include "accounts/logic/unit_month_kpi.h"
 
 #include "foundation/dialect.h"
@@ -418,7 +420,10 @@ Outcome Build(const QString& unitId, const QString& month)
     QString lockError;
     // and the month's client rows: 调入 writes the client's row when the
     // month has none, 初始化 writes the month's rows when it has none
-    if (!LockStep(QStringLiteral("unit-month-statement:%1:%2").arg(unitId, m), &lockError) ||
+    // the check columns of the month's wage rows are the client's lists' rows:
+    // their key comes first
+    if (!ledger::LockClientLists(unitId, &lockError) ||
+        !LockStep(QStringLiteral("unit-month-statement:%1:%2").arg(unitId, m), &lockError) ||
         !unitkpi::LockMonthRows(m, &lockError))
         return failed();
     const QString wageListId = WageListOf(unitId, m);

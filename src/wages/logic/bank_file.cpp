@@ -1,4 +1,6 @@
 #include "wages/logic/bank_file.h"
+
+#include "wages/logic/list_lock.h"
 #include "foundation/step_failure.h"
 
 #include "foundation/id_table.h"
@@ -345,6 +347,9 @@ SaveOutcome Save(const QString& path, const QString& wageListId, const Built& bu
         out.message = kSaveFailed + QLatin1Char('\n') + why;
         return out;
     };
+    const listlock::Held held = listlock::HoldList(wageListId, {}, listlock::Exists);
+    if (held.failed())
+        return failed(held.error);
     if (!idtable::Write(kWritten, built.rowIds, &error))
         return failed(error);
     if (!ExecStep(QStringLiteral("update B_MonthWage set BoolSend='1' where WageListID=? and ID in (select ID from ") + kWritten

@@ -483,6 +483,12 @@ Outcome ApproveList(const ApproveInput& in)
         tx.rollback();
         return refused(kFailed);
     }
+    // then the client's lists, before the list is read: a workbench's step
+    // on the list waits, or is waited for
+    if (!ledger::LockClientLists(in.unitId)) {
+        tx.rollback();
+        return refused(kFailed);
+    }
     Runner run;
     Approval a{run, in.unitId, in.unitName, in.wageListId, {}, GetServerQDate(), OperatorInfo.OprName, 0};
     if (!readList(in.wageListId, &a.list) || a.list.unitId != in.unitId) {

@@ -6,12 +6,12 @@
 #include "foundation/operator_info.h"
 #include "foundation/schema_text.h"
 #include "foundation/statements.h"
-#include "foundation/step_lock.h"
 #include "foundation/sys_para.h"
 #include "foundation/table_statistics.h"
 #include "foundation/text_helpers.h"
 #include "foundation/transactions.h"
 #include "insurance/logic/fee_rule.h"
+#include "wages/logic/list_lock.h"
 #include "wages/logic/wage_calc.h"
 #include "wages/logic/wage_layouts.h"
 #include "wages/logic/wage_rows.h"
@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
+#include <optional>
 
 using wagerows::Exec;
 using wagerows::Num;
@@ -33,7 +34,6 @@ namespace {
 
 const QString kAdd = QStringLiteral("增加");
 const QString kRemove = QStringLiteral("减少");
-const QString kListGone = QStringLiteral("该列表已被其他操作员提交或删除，请刷新后重试！");
 
 Decimal zero() { return Decimal::fromInt(0); }
 
@@ -48,40 +48,24 @@ Outcome failed(const QString& action, const QString& why)
     return {false, text, {}};
 }
 
-struct ListHead
-{
-    bool found = false;
-    QString unitId, wageMonth, theMonth, boolBoon, submitted;
-    bool open() const { return found && (submitted.isEmpty() || submitted == QLatin1String("0")); }
-};
+using listlock::ListState;
 
-ListHead head(const QString& listId)
+// Opens the action's transaction, takes the key of the list's client (the
+// loads of the pipeline and the wage workbench take the same) and reads the
+// list under it: the outcome that ends the action when the list is not open,
+// nothing when it is.
+std::optional<Outcome> begin(TransactionGuard& guard, const QString& action, const QString& wageListId, const QString& unitId,
+                             ListState* list)
 {
-    ListHead h;
-    QSqlQuery q(Connection());
-    if (OpenQuery(q, QStringLiteral("select UnitID,WageMonth,TheMonth,coalesce(boolBoon,''),coalesce(boolSubmit,'') from "
-                                    "B_WageListOrgin where WageListID=?"),
-                  {listId}, nullptr, true) &&
-        q.next()) {
-        h.found = true;
-        h.unitId = q.value(0).toString();
-        h.wageMonth = q.value(1).toString().trimmed();
-        h.theMonth = q.value(2).toString().trimmed();
-        h.boolBoon = q.value(3).toString().trimmed();
-        h.submitted = q.value(4).toString().trimmed();
-    }
-    return h;
-}
-
-// Opens the action's transaction and waits for the client's lists (the
-// loads of the pipeline take the same key).
-bool begin(TransactionGuard& guard, const QString& unitId, QString* error)
-{
-    if (!guard.started()) {
-        *error = LastTransactionError();
-        return false;
-    }
-    return LockStep(QStringLiteral("wagelist:") + unitId, error);
+    if (!guard.started())
+        return failed(action, LastTransactionError());
+    const listlock::Held held = listlock::HoldList(wageListId, unitId);
+    if (held.failed())
+        return failed(action, held.error);
+    if (!held.open())
+        return refused(listlock::kListNotOpen);
+    *list = held.list;
+    return std::nullopt;
 }
 
 QStringList numbered(const QString& pattern, int count)
@@ -115,7 +99,7 @@ QString lastChangeRows(const QString& table, const QString& columns, bool byChan
 
 // Steps 4 to 12: the carried deduction, the insurance data of the list's
 // changes and its back payments.
-bool prepareRows(const ListHead& h, const QString& U, const QString& L, QString* error)
+bool prepareRows(const ListState& h, const QString& U, const QString& L, QString* error)
 {
     // what the previous normal list (by wage month, as the load takes it)
     // left to deduct
@@ -459,12 +443,10 @@ Outcome CalculateList(const QString& unitId, const QString& wageListId, const Ca
     // persons and its changes are planned by their size
     PrepareFeeStatistics();
     TransactionGuard guard(TransactionGuard::AllOrNothing);
+    ListState h;
+    if (const auto stop = begin(guard, action, wageListId, unitId, &h))
+        return *stop;
     QString error;
-    if (!begin(guard, unitId, &error))
-        return failed(action, error);
-    const ListHead h = head(wageListId);
-    if (!h.open() || h.unitId != unitId)
-        return refused(kListGone);
     const QString U = unitId, L = wageListId;
     const auto run = [&](const QString& item, const QString& rate = QStringLiteral("0")) {
         return wagecalc::CalcWageList(U, L, item, rate, &error);
@@ -528,13 +510,12 @@ Outcome CalculateUnitTotal(const QString& unitId, const QString& wageListId, qlo
         return refused(remarkBad);
     const QString action = QStringLiteral("计算");
     TransactionGuard guard(TransactionGuard::AllOrNothing);
+    ListState h;
+    if (const auto stop = begin(guard, action, wageListId, unitId, &h))
+        return *stop;
+    if (!RecordExists(QStringLiteral("select ID from B_MonthUnitFee where ID=? and WageListID=?"), {feeRowId, wageListId}))
+        return refused(listlock::kListNotOpen);
     QString error;
-    if (!begin(guard, unitId, &error))
-        return failed(action, error);
-    const ListHead h = head(wageListId);
-    if (!h.open() || h.unitId != unitId ||
-        !RecordExists(QStringLiteral("select ID from B_MonthUnitFee where ID=? and WageListID=?"), {feeRowId, wageListId}))
-        return refused(kListGone);
     // the provincial serious-illness amount of the list's 省医疗 persons who
     // pay a management fee, on the current summary row
     const qint64 persons = GetFieldValue(QStringLiteral("select count(ID) from B_MonthWage where WageListID=? and A04SubType=? and "
@@ -575,12 +556,23 @@ QString SaveListRow(const QString& wageListId, const QHash<QString, QString>& fi
     }
     if (sets.isEmpty())
         return {};
+    TransactionGuard guard(TransactionGuard::AllOrNothing);
+    if (!guard.started())
+        return LastTransactionError();
+    // a stale list grid's edit of a list submitted or deleted meanwhile
+    const listlock::Held held = listlock::HoldList(wageListId);
+    if (held.failed())
+        return held.error;
+    if (!held.open())
+        return listlock::kListNotOpen;
     values << wageListId;
     QString error;
     if (!Exec(QStringLiteral("update B_WageListOrgin set %1 where WageListID=? and coalesce(boolSubmit,'0') in ('0','')")
                   .arg(sets.join(QLatin1Char(','))),
               values, &error))
         return error;
+    if (!guard.commit())
+        return LastTransactionError();
     return {};
 }
 
@@ -598,14 +590,11 @@ QString SubmitRefusal(const QString& wageListId)
 Outcome SubmitList(const QString& wageListId)
 {
     const QString action = QStringLiteral("提交");
-    const ListHead before = head(wageListId);
     TransactionGuard guard(TransactionGuard::AllOrNothing);
+    ListState h;
+    if (const auto stop = begin(guard, action, wageListId, {}, &h))
+        return *stop;
     QString error;
-    if (!begin(guard, before.unitId, &error))
-        return failed(action, error);
-    const ListHead h = head(wageListId);
-    if (!h.open())
-        return refused(kListGone);
     const QString refusal = SubmitRefusal(wageListId);
     if (!refusal.isEmpty())
         return refused(refusal);
@@ -619,14 +608,11 @@ Outcome SubmitList(const QString& wageListId)
 Outcome DeleteList(const QString& wageListId)
 {
     const QString action = QStringLiteral("删除");
-    const ListHead before = head(wageListId);
     TransactionGuard guard(TransactionGuard::AllOrNothing);
+    ListState h;
+    if (const auto stop = begin(guard, action, wageListId, {}, &h))
+        return *stop;
     QString error;
-    if (!begin(guard, before.unitId, &error))
-        return failed(action, error);
-    const ListHead h = head(wageListId);
-    if (!h.open())
-        return refused(kListGone);
     for (const char* table : {"B_MonthWage", "B_WageListOrgin", "B_MonthUnitFee"})
         if (!Exec(QStringLiteral("delete from %1 where WageListID=?").arg(QLatin1String(table)), {wageListId}, &error))
             return failed(action, error);

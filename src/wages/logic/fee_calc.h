@@ -63,8 +63,9 @@ Outcome CalculateList(const QString& unitId, const QString& wageListId, const Ca
 Outcome CalculateUnitTotal(const QString& unitId, const QString& wageListId, qlonglong feeRowId, const QString& rate,
                            const QString& remark);
 // The list grid's edits of `Remark` and `TotalFee` (by field name): the
-// range checked, then both as typed, while the list is unsubmitted. The
-// refusal or failure text, or empty. Runs inside the caller's transaction.
+// range checked, then both as typed, while the list is open (the client's
+// lists held). The refusal or failure text, or empty. Inside the caller's
+// transaction when there is one.
 QString SaveListRow(const QString& wageListId, const QHash<QString, QString>& fields);
 
 // The submit refusal before the question; empty when it may be submitted.

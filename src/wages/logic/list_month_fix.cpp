@@ -1,4 +1,6 @@
 #include "wages/logic/list_month_fix.h"
+
+#include "wages/logic/list_lock.h"
 #include "foundation/step_failure.h"
 
 #include "foundation/rights_log.h"
@@ -27,6 +29,9 @@ Outcome MoveList(const QString& wageListId, const QString& month, Field field)
     if (!guard.started())
         return failed(LastTransactionError());
     QString error;
+    const listlock::Held held = listlock::HoldList(wageListId, {}, listlock::Exists);
+    if (held.failed())
+        return failed(held.error);
     // the list row first: it holds the list against a posting or reversal meanwhile
     if (!ExecStep(QStringLiteral("update B_WageListOrgin set %1=? where WageListID=?").arg(column), {m, wageListId}, &error))
         return failed(error);

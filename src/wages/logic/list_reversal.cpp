@@ -303,8 +303,9 @@ Outcome Reverse(Kind kind, const QString& unitId, const QString& wageListId)
     TransactionGuard tx;
     if (!tx.started())
         return refused(kFailed);
-    // a settlement of one of the list's rows waits, or is waited for
-    if (!ledger::LockListLedger(wageListId)) {
+    // the client's lists: a settlement of one of the list's rows, and every
+    // other step on the list, waits or is waited for
+    if (!ledger::LockClientLists(unitId)) {
         tx.rollback();
         return refused(kFailed);
     }

@@ -6,6 +6,7 @@
 #include "foundation/schema_text.h"
 #include "foundation/statements.h"
 #include "foundation/transactions.h"
+#include "wages/logic/list_lock.h"
 #include "wages/logic/wage_changes.h"
 
 #include <QSqlError>
@@ -34,6 +35,8 @@ Outcome done(const QString& message)
     return out;
 }
 
+bool unbooked(const listlock::ListState& s) { return s.unbooked(); }
+
 const QString kChangesLocked = QStringLiteral("该工资列表已经记账，不能修改人员增减！");
 
 // Inside the caller's transaction: holds the list's row against a posting
@@ -42,6 +45,14 @@ bool holdUnposted(const QString& wageListId, bool* error)
 {
     *error = false;
     QString err;
+    // the client's lists first, as every writer of a list takes them
+    const listlock::Held held = listlock::HoldList(wageListId, {}, unbooked);
+    if (held.failed()) {
+        *error = true;
+        return false;
+    }
+    if (!held.open())
+        return false;
     QSqlQuery q(Connection());
     if (!q.prepare(QStringLiteral("update B_WageListOrgin set boolJZ=coalesce(boolJZ,'0') where WageListID=? and "
                                   "coalesce(boolJZ,'0')<>'1'"))) {
@@ -159,6 +170,12 @@ QString InsuredCountTip(Desk desk, const QString& wageListId)
 
 Outcome HandToFinance(qlonglong rowId)
 {
+    TransactionGuard tx;
+    if (!tx.started())
+        return failed(LastTransactionError());
+    const listlock::Held held = listlock::HoldListOfWageRow(rowId, unbooked);
+    if (held.failed())
+        return failed(held.error);
     QSqlQuery q(Connection());
     QString err;
     if (!OpenQuery(q, QStringLiteral("select YFWage,coalesce(boolDone,'0'),pbk1 from B_MonthWage where ID=?"), {rowId}, &err))
@@ -185,11 +202,18 @@ Outcome HandToFinance(qlonglong rowId)
     }
     if (u.numRowsAffected() != 1)
         return failed(QStringLiteral("此人员已经做过处理，不能重复处理！"), true);
+    if (!tx.commit())
+        return failed(LastTransactionError());
     return done(QStringLiteral("提交成功！"));
 }
 
 Outcome WithdrawSubmit(Desk desk, const QString& wageListId)
 {
+    TransactionGuard tx;
+    if (!tx.started())
+        return failed(QStringLiteral("撤销失败！"));
+    if (listlock::HoldList(wageListId, {}, unbooked).failed())
+        return failed(QStringLiteral("撤销失败！"));
     QSqlQuery u(Connection());
     u.prepare(QStringLiteral("update B_WageListOrgin set boolSubmit='0' where WageListID=? and coalesce(boolSubmit,'0')=? and "
                              "coalesce(boolJZ,'0')<>'1'"));
@@ -199,7 +223,7 @@ Outcome WithdrawSubmit(Desk desk, const QString& wageListId)
         ReportFailedStatement(u.lastQuery(), u.lastError().text());
         return failed(QStringLiteral("撤销失败！"));
     }
-    if (u.numRowsAffected() < 1)
+    if (u.numRowsAffected() < 1 || !tx.commit())
         return failed(QStringLiteral("撤销失败！"));
     return done(QStringLiteral("撤销成功！"));
 }
@@ -213,7 +237,7 @@ Outcome AddChangePersons(const QString& wageListId, const QString& kind, const Q
     if (!holdUnposted(wageListId, &error))
         return failed(error ? QString() : kChangesLocked);
     QString err;
-    if (wagechanges::AddChangePersons(wageListId, kind, prsIds, &err) < 0) {
+    if (wagechanges::AddChangePersons(wageListId, kind, prsIds, &err, wagechanges::Place::PostDesk) < 0) {
         tx.rollback();
         return failed(err);
     }

@@ -5,6 +5,7 @@
 #include "foundation/schema_text.h"
 #include "foundation/statements.h"
 #include "foundation/transactions.h"
+#include "wages/logic/list_lock.h"
 #include "wages/logic/wage_calc.h"
 #include "wages/logic/wage_rows.h"
 
@@ -45,6 +46,25 @@ Head head(const QString& listId)
         h.found = true;
     }
     return h;
+}
+
+listlock::OpenTest openTest(Place place)
+{
+    if (place == Place::PostDesk)
+        return [](const listlock::ListState& s) { return s.unbooked(); };
+    return {};
+}
+
+// Inside the step's transaction: the client's lists held and the list in
+// the state of the place; false with the reason in *error.
+bool holdList(const QString& listId, Place place, QString* error, const QString& unitId = {})
+{
+    const listlock::Held held = listlock::HoldList(listId, unitId, openTest(place));
+    if (held.failed())
+        return fail(error, held.error);
+    if (!held.open())
+        return fail(error, listlock::kListNotOpen);
+    return true;
 }
 
 // The person columns every change row copies from a wage row.
@@ -175,7 +195,7 @@ SqlFragment ChangeViewSql(const QString& WageListID, const QString& kind)
             {WageListID, kAdd, kind, WageListID, WageListID, kRemove, kind, P}};
 }
 
-int AddChangePersons(const QString& WageListID, const QString& kind, const QStringList& prsIds, QString* error)
+int AddChangePersons(const QString& WageListID, const QString& kind, const QStringList& prsIds, QString* error, Place place)
 {
     if (!kind.isEmpty() && !InsureKinds().contains(kind)) {
         fail(error, QStringLiteral("保险类型“%1”不存在！").arg(kind));
@@ -186,11 +206,9 @@ int AddChangePersons(const QString& WageListID, const QString& kind, const QStri
         fail(error, LastTransactionError());
         return -1;
     }
-    const Head h = head(WageListID);
-    if (!h.found) {
-        fail(error, QStringLiteral("当前没有选择工资列表，不能继续！"));
+    if (!holdList(WageListID, place, error))
         return -1;
-    }
+    const Head h = head(WageListID);
     int added = 0;
     for (const QString& prs : prsIds) {
         QSqlQuery q(Connection());
@@ -226,9 +244,19 @@ int AddChangePersons(const QString& WageListID, const QString& kind, const QStri
     return added;
 }
 
-bool DeleteChangeRow(qlonglong id, QString* error)
+bool DeleteChangeRow(qlonglong id, QString* error, Place place)
 {
-    return Exec(QStringLiteral("delete from B_WagePrsChange where ID=?"), {id}, error);
+    TransactionGuard guard(TransactionGuard::AllOrNothing);
+    if (!guard.started())
+        return fail(error, LastTransactionError());
+    const listlock::Held held = listlock::HoldListOfChangeRow(id, openTest(place));
+    if (held.failed())
+        return fail(error, held.error);
+    if (!held.open())
+        return fail(error, listlock::kListNotOpen);
+    if (!Exec(QStringLiteral("delete from B_WagePrsChange where ID=? and WageListID=?"), {id, held.list.wageListId}, error))
+        return false;
+    return guard.commit() || fail(error, LastTransactionError());
 }
 
 bool GenerateNewUnitChanges(const QString& UnitID, const QString& WageListID, const QString& operatorCode, QString* error)
@@ -236,9 +264,9 @@ bool GenerateNewUnitChanges(const QString& UnitID, const QString& WageListID, co
     TransactionGuard guard(TransactionGuard::AllOrNothing);
     if (!guard.started())
         return fail(error, LastTransactionError());
+    if (!holdList(WageListID, Place::Workbench, error, UnitID))
+        return false;
     const Head h = head(WageListID);
-    if (!h.found)
-        return fail(error, QStringLiteral("当前没有选择工资列表，不能继续！"));
     const QString N = h.theMonth;
     // the client is added in the natural month, under its top-level department
     if (!Exec(QStringLiteral("delete from B_MonthUnitChange where UnitID=? and TheMonth=?"), {UnitID, N}, error))

@@ -24,18 +24,26 @@ bool RebuildWagePrsChange(const QString& UnitID, const QString& WageListID, cons
 // normal list. Empty sql for a kind that is none.
 SqlFragment ChangeViewSql(const QString& WageListID, const QString& kind);
 
+// Where the register is edited: the workbench edits the register of an open
+// list, the posting desk that of a submitted list not yet posted. Each edit
+// holds the client's lists (listlock) and refuses a list that is not in the
+// state of its place with listlock::kListNotOpen.
+enum class Place { Workbench, PostDesk };
+
 // Adds "增加" rows for picked persons (of the list's client, without any row
 // of the list yet; others are skipped). With a kind the row carries the
 // person's base of it. Returns the number of rows added, -1 on failure.
-int AddChangePersons(const QString& WageListID, const QString& kind, const QStringList& prsIds, QString* error = nullptr);
+int AddChangePersons(const QString& WageListID, const QString& kind, const QStringList& prsIds, QString* error = nullptr,
+                     Place place = Place::Workbench);
 
 // Deletes one row of the register.
-bool DeleteChangeRow(qlonglong id, QString* error = nullptr);
+bool DeleteChangeRow(qlonglong id, QString* error = nullptr, Place place = Place::Workbench);
 
 // A new client's first list: the client is registered as added in the
 // list's natural month (B_MonthUnitChange, its top-level department), every
 // person of the list as an added person, and every person with a fee of a
-// kind as an addition to that kind. The list's register is replaced.
+// kind as an addition to that kind. The list's register is replaced. Only
+// on an open list, holding the client's lists.
 bool GenerateNewUnitChanges(const QString& UnitID, const QString& WageListID, const QString& operatorCode,
                             QString* error = nullptr);
 

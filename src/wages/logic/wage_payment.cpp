@@ -1,4 +1,6 @@
 #include "wages/logic/wage_payment.h"
+
+#include "wages/logic/list_lock.h"
 #include "foundation/step_failure.h"
 
 #include "accounts/logic/ledger_rows.h"
@@ -73,10 +75,29 @@ QStringList Departments(const QString& wageListId) { return distinctValues(QStri
 
 bool LoadBankAccounts(const QString& wageListId, QString* error)
 {
-    return ExecStep(QStringLiteral("update B_MonthWage set AccountCode=(select b.BankAccount from E_UnitPerson b where "
-                                    "b.PrsID=B_MonthWage.PrsID limit 1) where WageListID=? and exists (select 1 from E_UnitPerson b "
-                                    "where b.PrsID=B_MonthWage.PrsID)"),
-                     {wageListId}, error);
+    TransactionGuard guard(TransactionGuard::AllOrNothing);
+    if (!guard.started()) {
+        if (error)
+            *error = LastTransactionError();
+        return false;
+    }
+    const listlock::Held held = listlock::HoldList(wageListId, {}, listlock::Exists);
+    if (held.failed()) {
+        if (error)
+            *error = held.error;
+        return false;
+    }
+    if (!ExecStep(QStringLiteral("update B_MonthWage set AccountCode=(select b.BankAccount from E_UnitPerson b where "
+                                 "b.PrsID=B_MonthWage.PrsID limit 1) where WageListID=? and exists (select 1 from E_UnitPerson b "
+                                 "where b.PrsID=B_MonthWage.PrsID)"),
+                  {wageListId}, error))
+        return false;
+    if (!guard.commit()) {
+        if (error)
+            *error = LastTransactionError();
+        return false;
+    }
+    return true;
 }
 
 bool HasUnsentRows(const QString& wageListId)
@@ -109,6 +130,8 @@ Outcome PayOut(const QString& unitId, const QString& wageListId, const EntryChec
     out.message = kPayFailed;
     TransactionGuard guard(TransactionGuard::AllOrNothing);
     if (!guard.started())
+        return out;
+    if (listlock::HoldList(wageListId, {}, listlock::Exists).failed())
         return out;
     // the paid mark first: it holds the list against a second payment
     const QString today = GetServerDate();

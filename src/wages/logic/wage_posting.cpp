@@ -476,6 +476,12 @@ Outcome PostWageList(const PostInput& in)
     TransactionGuard tx;
     if (!tx.started())
         return refused(kFailed);
+    // the client's lists before the list is read: a workbench's step on the
+    // list waits, or is waited for
+    if (!ledger::LockClientLists(in.unitId)) {
+        tx.rollback();
+        return refused(kFailed);
+    }
     Runner run;
     Post p{run, in.variant, in.unitId, in.unitName, in.wageListId, {}, GetServerQDate(), OperatorInfo.OprName, {}};
     if (!readList(run, in.wageListId, &p.list) || p.list.unitId != in.unitId) {

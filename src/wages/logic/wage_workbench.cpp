@@ -9,10 +9,12 @@
 #include "foundation/step_lock.h"
 #include "foundation/transactions.h"
 #include "wages/logic/wage_calc.h"
+#include "wages/logic/list_lock.h"
 #include "wages/logic/wage_changes.h"
 #include "wages/logic/wage_rows.h"
 
 #include <QSqlQuery>
+#include <optional>
 
 using wagerows::Exec;
 
@@ -37,34 +39,17 @@ Outcome failed(const QString& action, const QString& why)
     return {false, text};
 }
 
-struct ListHead
+// Takes the key of the list's client and reads the list under it: the
+// outcome that ends the step when the list is not open for it (refused, or
+// failed when the key could not be taken), nothing when it is.
+std::optional<Outcome> notOpen(const listlock::Held& held, const QString& action)
 {
-    bool found = false;
-    QString unitId, wageMonth, theMonth, boolBoon, submitted;
-};
-
-ListHead head(const QString& listId)
-{
-    ListHead h;
-    QSqlQuery q(Connection());
-    if (OpenQuery(q, QStringLiteral("select UnitID,WageMonth,TheMonth,coalesce(boolBoon,'0'),coalesce(boolSubmit,'0') from "
-                                    "B_WageListOrgin where WageListID=?"),
-                  {listId}, nullptr, true) &&
-        q.next()) {
-        h.found = true;
-        h.unitId = q.value(0).toString();
-        h.wageMonth = q.value(1).toString();
-        h.theMonth = q.value(2).toString();
-        h.boolBoon = q.value(3).toString().trimmed();
-        h.submitted = q.value(4).toString().trimmed();
-    }
-    return h;
+    if (held.failed())
+        return failed(action, held.error);
+    if (!held.open())
+        return refused(listlock::kListNotOpen);
+    return std::nullopt;
 }
-
-const QString kListGone = QStringLiteral("该列表已被其他操作员提交或删除，请刷新后重试！");
-
-// The key of a list's 计算 and 提交.
-QString submitKey(const QString& wageListId) { return QStringLiteral("wagelist-submit:") + wageListId; }
 
 }  // namespace
 
@@ -124,14 +109,14 @@ Outcome CalculateList(const QString& unitId, const QString& wageListId, const Ca
     TransactionGuard guard(TransactionGuard::AllOrNothing);
     if (!guard.started())
         return failed(action, LastTransactionError());
-    // after another workstation's 计算 or 提交 of the list: the list's fee
-    // rows are deleted and written again, and only while it is not submitted
-    QString lockError;
-    if (!LockStep(submitKey(wageListId), &lockError))
-        return failed(action, lockError);
-    const ListHead h = head(wageListId);
-    if (!h.found || h.submitted == QLatin1String("1"))
-        return refused(kListGone);
+    // the list's fee rows are deleted and written again, only while it is
+    // open, one step of the client's lists at a time
+    const listlock::Held held = listlock::HoldList(wageListId, unitId);
+    if (const auto stop = notOpen(held, action))
+        return *stop;
+    listlock::ListState h = held.list;
+    if (h.boolBoon.isEmpty())
+        h.boolBoon = QStringLiteral("0");   // a list without a type is a normal one
     QString error;
     const auto run = [&](const QString& item, const QString& rate = QStringLiteral("0")) {
         return wagecalc::CalcWageList(unitId, wageListId, item, rate, &error);
@@ -172,9 +157,17 @@ Outcome CalculateList(const QString& unitId, const QString& wageListId, const Ca
 
 Outcome CalculateUnitTotal(const QString& unitId, const QString& wageListId, const QString& rate)
 {
+    const QString action = QStringLiteral("计算");
+    TransactionGuard guard(TransactionGuard::AllOrNothing);
+    if (!guard.started())
+        return failed(action, LastTransactionError());
+    if (const auto stop = notOpen(listlock::HoldList(wageListId, unitId), action))
+        return *stop;
     QString error;
     if (!wagecalc::CalcWageList(unitId, wageListId, QStringLiteral("UnitFeeTotal"), rate, &error))
-        return failed(QStringLiteral("计算"), error);
+        return failed(action, error);
+    if (!guard.commit())
+        return failed(action, LastTransactionError());
     return done(QStringLiteral("计算完成,请查看并核对！"));
 }
 
@@ -190,12 +183,9 @@ Outcome SubmitList(Bench bench, const QString& wageListId)
     TransactionGuard guard(TransactionGuard::AllOrNothing);
     if (!guard.started())
         return failed(QStringLiteral("提交"), LastTransactionError());
+    if (const auto stop = notOpen(listlock::HoldList(wageListId), QStringLiteral("提交")))
+        return *stop;
     QString error;
-    if (!LockStep(submitKey(wageListId), &error))
-        return failed(QStringLiteral("提交"), error);
-    const ListHead h = head(wageListId);
-    if (!h.found || h.submitted == QLatin1String("1"))
-        return refused(kListGone);
     const QString refusal = SubmitRefusal(bench, wageListId);
     if (!refusal.isEmpty())
         return refused(refusal);
@@ -212,9 +202,8 @@ Outcome DeleteList(const QString& wageListId)
     TransactionGuard guard(TransactionGuard::AllOrNothing);
     if (!guard.started())
         return failed(action, LastTransactionError());
-    const ListHead h = head(wageListId);
-    if (h.found && h.submitted == QLatin1String("1"))
-        return refused(kListGone);
+    if (const auto stop = notOpen(listlock::HoldList(wageListId), action))
+        return *stop;
     QString error;
     for (const char* table : {"B_MonthWage", "B_WageListOrgin", "B_WagePrsChange", "B_MonthUnitFee"})
         if (!Exec(QStringLiteral("delete from %1 where WageListID=?").arg(QLatin1String(table)), {wageListId}, &error))
@@ -230,9 +219,10 @@ Outcome AddPersons(const QString& wageListId, const QStringList& prsIds)
     TransactionGuard guard(TransactionGuard::AllOrNothing);
     if (!guard.started())
         return failed(action, LastTransactionError());
-    const ListHead h = head(wageListId);
-    if (!h.found || h.submitted == QLatin1String("1"))
-        return refused(kListGone);
+    const listlock::Held held = listlock::HoldList(wageListId);
+    if (const auto stop = notOpen(held, action))
+        return *stop;
+    const listlock::ListState& h = held.list;
     const QString fee = GetFieldValue(QStringLiteral("select ManageFee from E_UnitInfo where UnitID=?"), {h.unitId},
                                       QStringLiteral("0"));
     QStringList kindCols;
@@ -261,9 +251,18 @@ Outcome AddPersons(const QString& wageListId, const QStringList& prsIds)
 
 Outcome RemovePerson(qlonglong rowId)
 {
+    const QString action = QStringLiteral("删除");
+    TransactionGuard guard(TransactionGuard::AllOrNothing);
+    if (!guard.started())
+        return failed(action, LastTransactionError());
+    const listlock::Held held = listlock::HoldListOfWageRow(rowId);
+    if (const auto stop = notOpen(held, action))
+        return *stop;
     QString error;
-    if (!Exec(QStringLiteral("delete from B_MonthWage where ID=?"), {rowId}, &error))
-        return failed(QStringLiteral("删除"), error);
+    if (!Exec(QStringLiteral("delete from B_MonthWage where ID=? and WageListID=?"), {rowId, held.list.wageListId}, &error))
+        return failed(action, error);
+    if (!guard.commit())
+        return failed(action, LastTransactionError());
     return done(QStringLiteral("删除完成！"));
 }
 
@@ -276,9 +275,10 @@ Outcome fetchFromMonth(const QString& wageListId, bool backPayments)
     TransactionGuard guard(TransactionGuard::AllOrNothing);
     if (!guard.started())
         return failed(action, LastTransactionError());
-    const ListHead h = head(wageListId);
-    if (!h.found)
-        return refused(kListGone);
+    const listlock::Held held = listlock::HoldList(wageListId);
+    if (const auto stop = notOpen(held, action))
+        return *stop;
+    const listlock::ListState& h = held.list;
     QString error;
     for (const QString& k : InsureKinds()) {
         const QString sql =
@@ -365,9 +365,8 @@ Outcome UpdateColumn(const QString& wageListId, const QString& item, const Decim
     TransactionGuard guard(TransactionGuard::AllOrNothing);
     if (!guard.started())
         return failed(action, LastTransactionError());
-    const ListHead h = head(wageListId);
-    if (!h.found || h.submitted == QLatin1String("1"))
-        return refused(kListGone);
+    if (const auto stop = notOpen(listlock::HoldList(wageListId), action))
+        return *stop;
     QString error;
     QVariant v = value.toVariant();
     if (!CheckColumnValue(QStringLiteral("B_MonthWage"), column, v, &error))
@@ -392,6 +391,13 @@ Outcome Settle(Settlement kind, qlonglong rowId)
     TransactionGuard guard(TransactionGuard::AllOrNothing);
     if (!guard.started())
         return refused(failedText);
+    // the row's list, held and open: a stale window's settlement of a
+    // submitted or posted list changes nothing
+    const listlock::Held held = listlock::HoldListOfWageRow(rowId);
+    if (held.failed())
+        return refused(failedText);
+    if (!held.open())
+        return refused(held.list.wageListId.isEmpty() ? failedText : listlock::kListNotOpen);
     QSqlQuery q(Connection());
     if (!OpenQuery(q, QStringLiteral("select YFWage,coalesce(boolDone,''),pbklast from B_MonthWage where ID=?"), {rowId}, nullptr,
                    true) ||

@@ -9,8 +9,10 @@
 // client and list queries, the count label, the calculation by list type,
 // submit, delete, persons added and removed, the fees and back payments
 // taken over from the insurance month, and the settlements of rows with a
-// negative net pay. Every action that writes is one transaction that
-// re-checks what it decided on; a failure changes nothing.
+// negative net pay. Every action that writes is one transaction that holds
+// the client's lists (listlock) and works only on a list that is still open
+// (neither submitted nor posted); a stale window's action on another list is
+// refused with listlock::kListNotOpen, and a failure changes nothing.
 class Decimal;
 
 namespace wagebench {
