@@ -8,11 +8,14 @@
 // names none of the tables it is known to write.
 #include "accounts/logic/fee_register.h"
 #include "accounts/logic/service_types.h"
+#include "accounts/logic/settlement.h"
 #include "accounts/logic/unit_month_fee.h"
 #include "accounts/logic/unit_month_dzd.h"
 #include "accounts/logic/unit_month_kpi.h"
 #include "accounts/logic/unit_month_kpi_summary.h"
+#include "archives/logic/arch_flow.h"
 #include "archives/logic/arch_kpi.h"
+#include "clients/logic/change_import.h"
 #include "clients/logic/client_records.h"
 #include "clients/logic/import_map.h"
 #include "clients/logic/person_entry.h"
@@ -25,6 +28,7 @@
 #include "insurance_month/logic/month_list.h"
 #include "insurance_month/logic/month_stat.h"
 #include "recruitment/logic/hiring.h"
+#include "tools/crewshift/logic/change_register.h"
 #include "wages/logic/fee_approval.h"
 #include "wages/logic/fee_calc.h"
 #include "wages/logic/list_reversal.h"
@@ -376,7 +380,13 @@ std::vector<Step> Steps()
                      return said(r.ok, r.message);
                  }});
     // the insurance months
-    s.push_back({QStringLiteral("保险月报 调入"), {monthlist::ListTable(QStringLiteral("A01"))}, {}, {}, [] {
+    s.push_back({QStringLiteral("保险月报 调入"), {monthlist::ListTable(QStringLiteral("A01"))}, {},
+                 [] {
+                     exec2(QStringLiteral("update E_UnitPerson set boolA01='1',A01SubType='市区',A01Basic=3000,A01UnitRate=16,"
+                                          "A01PrsRate=8 where UnitID=?"),
+                           {U});
+                 },
+                 [] {
                      monthlist::GenerateInput in;
                      in.kind = QStringLiteral("A01");
                      in.unitId = U;
@@ -392,6 +402,42 @@ std::vector<Step> Steps()
     s.push_back({QStringLiteral("保险统计 初始化"), {}, {}, {}, [] {
                      const monthstat::Outcome r = monthstat::Initialize(QStringLiteral("A01"), M, true);
                      return said(r.ok, r.message);
+                 }});
+    s.push_back({QStringLiteral("保险月报 记账"), {monthlist::ListTable(QStringLiteral("A01"))}, {}, {}, [] {
+                     const monthlist::Outcome r = monthlist::BookMonth(QStringLiteral("A01"), U, M, QStringLiteral("单位") + U, false);
+                     return said(r.ok, r.message);
+                 }});
+    s.push_back({QStringLiteral("保险月报 反记账"), {monthlist::ListTable(QStringLiteral("A01"))}, {}, {}, [] {
+                     const monthlist::Outcome r = monthlist::ReverseBooking(QStringLiteral("A01"), U, M);
+                     return said(r.ok, r.message);
+                 }});
+    // the settlement of the month's payable
+    s.push_back({QStringLiteral("财务结算"), {QStringLiteral("B_ShoutPay")}, {}, [] { monthlist::BookMonth(QStringLiteral("A01"), U, M, QStringLiteral("单位") + U, false); },
+                 [] {
+                     settlement::SettleInput in;
+                     in.unitId = U;
+                     in.id = GetValue(QStringLiteral("select max(ID) from B_ShoutPay where UnitID=? and TotalPay is not null"), {U})
+                                 .toString();
+                     in.receivable = GetValue(QStringLiteral("select lower(InOut) from B_ShoutPay where ID=?"), {in.id.toLongLong()})
+                                         .toString() == QLatin1String("in");
+                     in.fee = in.factFee =
+                         MoneyFromVariant(GetValue(QStringLiteral("select TotalPay from B_ShoutPay where ID=?"), {in.id.toLongLong()})).toString(2);
+                     in.feeDate = QStringLiteral("2026-02-10");
+                     in.feeMonth = GetValue(QStringLiteral("select PayMonth from B_ShoutPay where ID=?"), {in.id.toLongLong()}).toString();
+                     in.summary = QStringLiteral("结算");
+                     const settlement::Outcome r = settlement::SettleRow(in);
+                     return said(r.ok, r.message);
+                 }});
+    // the change register
+    s.push_back({QStringLiteral("变动登记 添加人员"), {crewshift::TableOf(crewshift::ChangeTab::Person)}, {}, {}, [] {
+                     const crewshift::AddOutcome r =
+                         crewshift::AddPicked(crewshift::ChangeTab::Person, U, M, QString(), {QStringLiteral("E")});
+                     return said(r.ok, r.error);
+                 }});
+    s.push_back({QStringLiteral("变动登记 添加保险"), {crewshift::TableOf(crewshift::ChangeTab::Insure)}, {}, {}, [] {
+                     const crewshift::AddOutcome r =
+                         crewshift::AddPicked(crewshift::ChangeTab::Insure, U, M, QStringLiteral("A01"), {QStringLiteral("E")});
+                     return said(r.ok, r.error);
                  }});
     // the steps that store persons
     const QStringList persons{QStringLiteral("E_UnitPerson")};
@@ -451,6 +497,28 @@ std::vector<Step> Steps()
                      const hiring::THireOutcome r =
                          hiring::HireNewPerson(newPerson(QStringLiteral("110105198001010070"), QStringLiteral("丁新")), {}, appId);
                      return said(r.status == hiring::THireStatus::Done, r.message);
+                 }});
+    s.push_back({QStringLiteral("人员变化导入"), persons, {},
+                 [] {
+                     // the clerk's change map: the number in A (the key), the name in B, the client in C
+                     exec2(QStringLiteral("update A_ChangeImportPara set ExcelCol='',if_Import='0' where Opr_Code='admin'"));
+                     for (const auto& [column, field] : {std::pair{"A", "prscode"}, std::pair{"B", "prsname"}, std::pair{"C", "unitid"}})
+                         exec2(QStringLiteral("update A_ChangeImportPara set ExcelCol=?,if_Import='1',if_MainKey=? "
+                                              "where Opr_Code='admin' and lower(d_efield)=?"),
+                               {QLatin1String(column), QLatin1String(column) == QLatin1String("A") ? QStringLiteral("1") : QStringLiteral("0"),
+                                QLatin1String(field)});
+                 },
+                 [] {
+                     dataimport::SheetCells sheet;
+                     sheet.rows << QStringList{QStringLiteral("身份证号"), QStringLiteral("姓名"), QStringLiteral("单位")}
+                                << QStringList{QStringLiteral("110105198001010097"), QStringLiteral("戊新"), U};
+                     const dataimport::ChangeImportOptions o{M, true, QStringLiteral("2"), QStringLiteral("admin"), QStringLiteral("管理员")};
+                     const dataimport::Outcome r = dataimport::RunChangeImport(sheet, o);
+                     return said(r.stored() && r.errors.isEmpty(), r.message + r.errors.join(QLatin1Char(' ')));
+                 }});
+    s.push_back({QStringLiteral("档案流转 登记"), {QStringLiteral("B_PrsArchFlow")}, {}, {}, [] {
+                     QString error;
+                     return said(archflow::RegisterFlows({QStringLiteral("E")}, &error) > 0, error);
                  }});
     // last: the list goes
     s.push_back({QStringLiteral("工资 删除"), head + wageRows + feeRows, {}, open, [] {

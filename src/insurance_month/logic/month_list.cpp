@@ -852,8 +852,10 @@ Outcome BookMonth(const QString& kind, const QString& unitId, const QString& mon
     TransactionGuard tx;
     if (!tx.started())
         return refused(LastTransactionError());
+    // the client's ledger month first (its payable is written beside the
+    // reversals and settlements of the month), then the insurance month
     QString lockError;
-    if (!lockMonth(kind, unitId, month, &lockError))
+    if (!ledger::LockClientMonth(unitId, month, &lockError) || !lockMonth(kind, unitId, month, &lockError))
         return refused(lockError);
     // what was checked may have changed meanwhile
     check = CheckBooking(kind, unitId, month, checkPending);
