@@ -79,6 +79,27 @@ bool LockClientMonth(const QString& unitId, const QString& month, QString* error
     return LockStep(QStringLiteral("ledger-month:%1:%2").arg(unitId.trimmed(), month.trimmed()), error);
 }
 
+bool LockClientMonths(const QString& unitId, QStringList months, QString* error)
+{
+    months.removeDuplicates();
+    months.sort();
+    for (const QString& m : months)
+        if (!LockClientMonth(unitId, m, error))
+            return false;
+    return true;
+}
+
+QStringList ListLedgerMonths(const QString& wageListId)
+{
+    QStringList months;
+    QSqlQuery q(Connection());
+    if (OpenQuery(q, QStringLiteral("select distinct coalesce(PayMonth,'') from B_ShoutPay where WageListID=? order by 1"),
+                  {wageListId}, nullptr, true))
+        while (q.next())
+            months << q.value(0).toString();
+    return months;
+}
+
 bool LockClient(const QString& unitId, QString* error)
 {
     if (IsPostgres()) {

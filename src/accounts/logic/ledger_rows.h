@@ -3,6 +3,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // The rows other areas write into the receivables and payables ledger
@@ -71,6 +72,12 @@ QString ListClient(const QString& wageListId);
 // a step that also holds wage lists takes this one first. False with the
 // reason in *error.
 bool LockClientMonth(const QString& unitId, const QString& month, QString* error = nullptr);
+// Several of the client's ledger months, each once, in the order of the
+// months (a step that books or unbooks a list over a pre-collection range).
+bool LockClientMonths(const QString& unitId, QStringList months, QString* error = nullptr);
+// The months (PayMonth) of a wage list's ledger rows, in order: read to name
+// the keys before they are taken, and again under them.
+QStringList ListLedgerMonths(const QString& wageListId);
 
 // Inside the caller's transaction: holds the client's row (E_UnitInfo)
 // until the transaction ends, against another workstation that decides on

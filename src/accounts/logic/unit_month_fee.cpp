@@ -400,8 +400,10 @@ Outcome Reverse(const FeeRow& row)
     TransactionGuard tx;
     if (!tx.started())
         return failed(kFailed);
-    // the client's ledger month held against a collection of the receivable
-    if (!ledger::LockClientMonth(row.unitId, row.month)) {
+    // the client's row first, as the month's 生成 and 记账 and the approval
+    // of a list hold it over the month's rows, then the client's ledger
+    // month against a collection of the receivable
+    if (!ledger::LockClient(row.unitId) || !ledger::LockClientMonth(row.unitId, row.month)) {
         tx.rollback();
         return failed(kFailed);
     }

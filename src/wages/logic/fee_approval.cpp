@@ -83,6 +83,21 @@ bool readList(const QString& listId, ListRow* row)
     return true;
 }
 
+// The client's ledger months the approval of the list books: the months of
+// its pre-collection range (its own month when there is none) and its wage
+// month, in order.
+QStringList ledgerMonths(const ListRow& list)
+{
+    QStringList months;
+    QString message;
+    if (!RangeMonths(list.remark, list.theMonth, &months, &message))
+        months = {list.theMonth};
+    months << list.wageMonth;
+    months.removeDuplicates();
+    months.sort();
+    return months;
+}
+
 // The first person of the list's changes of a kind insured under a client
 // code the insurance specialist has locked.
 QString lockedPerson(const QString& table, const QString& listId, const QString& kind, bool* ok)
@@ -483,9 +498,13 @@ Outcome ApproveList(const ApproveInput& in)
         tx.rollback();
         return refused(kFailed);
     }
-    // then the client's lists, before the list is read: a workbench's step
-    // on the list waits, or is waited for
-    if (!ledger::LockClientLists(in.unitId)) {
+    // then the client's ledger months the approval reads and books (named
+    // by the list, read here and again under the keys), then the client's
+    // lists, before the list is read: a workbench's step on the list, a
+    // reversal of the month's own fee, wait or are waited for
+    ListRow named;
+    const QStringList ledgerHeld = readList(in.wageListId, &named) ? ledgerMonths(named) : QStringList();
+    if (!ledger::LockClientMonths(in.unitId, ledgerHeld) || !ledger::LockClientLists(in.unitId)) {
         tx.rollback();
         return refused(kFailed);
     }
@@ -494,6 +513,10 @@ Outcome ApproveList(const ApproveInput& in)
     if (!readList(in.wageListId, &a.list) || a.list.unitId != in.unitId) {
         tx.rollback();
         return refused(kBookedAlready);
+    }
+    if (ledgerMonths(a.list) != ledgerHeld) {
+        tx.rollback();
+        return refused(kFailed);
     }
     // the mark first: it holds only while the list waits for its approval
     const int marked = run.exec(QStringLiteral("update B_WageListOrgin set boolJZ='1',jzdate=?,jzoprname=? where WageListID=? "

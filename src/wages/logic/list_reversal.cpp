@@ -1,4 +1,6 @@
 #include "wages/logic/list_reversal.h"
+
+#include "insurance/logic/month_register.h"
 #include "foundation/message_box.h"
 
 #include "accounts/logic/fee_balance.h"
@@ -303,9 +305,12 @@ Outcome Reverse(Kind kind, const QString& unitId, const QString& wageListId)
     TransactionGuard tx;
     if (!tx.started())
         return refused(kFailed);
-    // the client's lists: a settlement of one of the list's rows, and every
-    // other step on the list, waits or is waited for
-    if (!ledger::LockClientLists(unitId)) {
+    // the client's ledger months of the list's rows (read to name their
+    // keys, and again under them), then the client's lists: a settlement of
+    // one of the list's rows, a reversal of the month's own fee and every
+    // other step on the list wait or are waited for
+    const QStringList months = ledger::ListLedgerMonths(wageListId);
+    if (!ledger::LockClientMonths(unitId, months) || !ledger::LockClientLists(unitId)) {
         tx.rollback();
         return refused(kFailed);
     }
@@ -317,6 +322,18 @@ Outcome Reverse(Kind kind, const QString& unitId, const QString& wageListId)
         tx.rollback();
         return refused(kNotBooked);
     }
+    if (ledger::ListLedgerMonths(wageListId) != months) {
+        tx.rollback();
+        return refused(kFailed);
+    }
+    // 费用反审核 removes the client's insurance month of every kind that the
+    // approval wrote: held against 调入 and the month's other steps
+    if (kind == Kind::Posting)
+        for (const QString& k : InsureKinds())
+            if (!monthreg::LockInsuranceMonth(k, unitId, list.theMonth)) {
+                tx.rollback();
+                return refused(kFailed);
+            }
     // the mark first, only from the booked state
     const int marked =
         kind == Kind::Settlement

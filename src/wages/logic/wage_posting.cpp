@@ -476,9 +476,13 @@ Outcome PostWageList(const PostInput& in)
     TransactionGuard tx;
     if (!tx.started())
         return refused(kFailed);
-    // the client's lists before the list is read: a workbench's step on the
-    // list waits, or is waited for
-    if (!ledger::LockClientLists(in.unitId)) {
+    // the client's ledger month the posting books (the list's wage month,
+    // read to name the key and again under it), then the client's lists
+    // before the list is read: a workbench's step on the list waits, or is
+    // waited for
+    const QString month =
+        GetFieldValue(QStringLiteral("select WageMonth from B_WageListOrgin where WageListID=?"), {in.wageListId}, QString());
+    if (!ledger::LockClientMonth(in.unitId, month) || !ledger::LockClientLists(in.unitId)) {
         tx.rollback();
         return refused(kFailed);
     }
@@ -487,6 +491,10 @@ Outcome PostWageList(const PostInput& in)
     if (!readList(run, in.wageListId, &p.list) || p.list.unitId != in.unitId) {
         tx.rollback();
         return refused(run.failed ? kFailed : kPostedAlready);
+    }
+    if (p.list.wageMonth != month) {
+        tx.rollback();
+        return refused(kFailed);
     }
     if (in.variant == Variant::BackOffice && paysWages(in.unitId)) {
         tx.rollback();

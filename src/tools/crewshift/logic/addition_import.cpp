@@ -1,5 +1,6 @@
 #include "tools/crewshift/logic/sheet_import_parts.h"
 
+#include "accounts/logic/ledger_rows.h"
 #include "clients/logic/change_import.h"
 #include "clients/logic/import_map.h"
 #include "foundation/bulk_write.h"
@@ -618,7 +619,7 @@ SheetImportResult RunAdditions(const dataimport::SheetCells& sheet, const SheetI
     SheetImportResult res;
     SheetRun run(sheet, o, res);
     dataimport::Outcome& out = res.outcome;
-    if (!run.checkOptions() || !run.lockAndRead({kPersonImportLock, ChangeMonthLock(o.month)}))
+    if (!run.checkOptions() || !run.lockAndRead({ledger::ClientListsKey(o.unitId), kPersonImportLock, ChangeMonthLock(o.month)}))
         return res;
     prsidentity::NewPersonsLookedUp();
     const QStringList errors = CheckAdditions(sheet, o.startRow, o.unitId, run.today, run.persons);

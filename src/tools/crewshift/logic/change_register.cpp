@@ -1,5 +1,7 @@
 #include "tools/crewshift/logic/change_register.h"
 
+#include "accounts/logic/ledger_rows.h"
+
 #include "foundation/business_records.h"
 #include "foundation/dialect.h"
 #include "foundation/id_table.h"
@@ -479,7 +481,9 @@ AddOutcome AddPicked(ChangeTab tab, const QString& unitId, const QString& month,
         return out;
     }
     QString why;
-    if (!LockStep(ChangeMonthLock(month), &why)) {
+    // the client's lists first: a list's import takes the month's change
+    // rows over, its calculation and deletion write them
+    if (!ledger::LockClientLists(unitId, &why) || !LockStep(ChangeMonthLock(month), &why)) {
         tx.rollback();
         out.error = FailedText(QStringLiteral("添加"), why);
         return out;
@@ -650,7 +654,7 @@ CarryOutcome CarryOver(CarryFrom from, const QString& unitId, const QString& mon
         return out;
     }
     QString why;
-    if (!LockStep(ChangeMonthLock(month), &why)) {
+    if (!ledger::LockClientLists(unitId, &why) || !LockStep(ChangeMonthLock(month), &why)) {
         tx.rollback();
         out.error = FailedText(QStringLiteral("调入"), why);
         return out;

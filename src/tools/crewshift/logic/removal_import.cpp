@@ -1,5 +1,6 @@
 #include "tools/crewshift/logic/sheet_import_parts.h"
 
+#include "accounts/logic/ledger_rows.h"
 #include "clients/logic/change_import.h"
 #include "tools/crewshift/logic/change_register.h"
 
@@ -30,7 +31,7 @@ SheetImportResult RunRemovals(const dataimport::SheetCells& sheet, const SheetIm
                 o.tell(QString::number(r - 1) + QStringLiteral("身份证号为：") + b + QStringLiteral("人导入失败，系统中不存在此人！"));
         }
     }
-    if (!run.lockAndRead({ChangeMonthLock(o.month)}) ||
+    if (!run.lockAndRead({ledger::ClientListsKey(o.unitId), ChangeMonthLock(o.month)}) ||
         !run.clearMonth({QStringLiteral("B_WagePrsChange")},
                         {{QStringLiteral("B_WagePrsChange"), QStringLiteral(" and ChangeType='减少'")}}))
         return res;
