@@ -12,9 +12,10 @@
 // runs on the connection itself): SQLite reports each statement as it
 // starts (sqlite3_trace_v2), PostgreSQL's client library writes each
 // message it sends into a buffer (PQtrace) that is read when a key is taken
-// and at FlushStepObserver; a prepared statement's run is reported with the
-// text it was prepared from. Statements of the observer's own reading of the
-// buffer are none: it runs no statement.
+// and at FlushStepObserver. A prepared statement's run (the driver's
+// PREPARE/EXECUTE by name, or the protocol's Parse/Bind of the bulk path) is
+// reported with the text it was prepared from, however long ago that was.
+// The observer itself runs no statement.
 enum class StepEvent { Statement, Key };
 using StepObserver = void (*)(StepEvent event, const QString& text);
 

@@ -426,6 +426,13 @@ std::vector<Step> Steps()
                      const monthstat::Outcome r = monthstat::Initialize(QStringLiteral("A01"), M, true);
                      return said(r.ok, r.message);
                  }});
+    s.push_back({QStringLiteral("保险月报 全部计算"), {monthlist::PersonTable(QStringLiteral("A01"))}, {}, {}, [] {
+                     monthlist::Client c;
+                     c.unitId = U;
+                     c.unitName = QStringLiteral("单位") + U;
+                     const monthlist::AllOutcome r = monthlist::ComputeAll(QStringLiteral("A01"), M, {c});
+                     return said(r.ok && r.computed > 0, r.message);
+                 }});
     s.push_back({QStringLiteral("保险月报 记账"), {monthlist::ListTable(QStringLiteral("A01"))}, {}, {}, [] {
                      const monthlist::Outcome r = monthlist::BookMonth(QStringLiteral("A01"), U, M, QStringLiteral("单位") + U, false);
                      return said(r.ok, r.message);
