@@ -60,29 +60,6 @@ const std::map<QString, QString>& Exempt()
     return list;
 }
 
-// Writers of a table whose rows are kept apart from the other writers' rows
-// by the statements themselves: (table, step name prefix) and the reason.
-// The other writers of the table are still held to one key among them.
-struct ApartWriter {
-    QString table, stepPrefix, reason;
-};
-const std::vector<ApartWriter>& ApartWriters()
-{
-    static const std::vector<ApartWriter> list{
-        {QStringLiteral("b_wageprschange"), QStringLiteral("变动登记"),
-         QStringLiteral("the register's rows carry no WageListID (its deletes and updates say so in their where); "
-                        "every list writer names its WageListID")},
-    };
-    return list;
-}
-bool Apart(const QString& table, const QString& step)
-{
-    for (const ApartWriter& a : ApartWriters())
-        if (a.table == table && step.startsWith(a.stepPrefix))
-            return true;
-    return false;
-}
-
 // One write: the table and the keys held at it.
 struct Write {
     QString table;
@@ -661,7 +638,7 @@ private Q_SLOTS:
                 continue;
             for (const Record& a : records)
                 for (const Record& b : records) {
-                    if (&a == &b || Apart(t, a.step) != Apart(t, b.step))
+                    if (&a == &b)
                         continue;
                     const auto ga = guard(a, t, a.writes);
                     const auto gb = guard(b, t, b.writes);
@@ -714,9 +691,6 @@ private Q_SLOTS:
         qInfo("exempt tables:");
         for (const auto& [t, why] : Exempt())
             qInfo("    %s: %s", qPrintable(t), qPrintable(why));
-        for (const ApartWriter& a : ApartWriters())
-            qInfo("    %s written by %s* apart from the others: %s", qPrintable(a.table), qPrintable(a.stepPrefix),
-                  qPrintable(a.reason));
         for (const QString& f : faults)
             qInfo("FAULT %s", qPrintable(f));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
