@@ -223,6 +223,13 @@ std::vector<Step> Steps()
                      const Outcome r = CalculateList(U, L, o);
                      return said(r.ok, r.message);
                  }});
+    s.push_back({QStringLiteral("保险工作台 费用计算"), wageRows + feeRows, {}, open, [] {
+                     CalcOptions o;
+                     o.bench = Bench::Insurance;
+                     o.rate = QStringLiteral("5");
+                     const Outcome r = CalculateList(U, L, o);
+                     return said(r.ok, r.message);
+                 }});
     s.push_back({QStringLiteral("工资 单位汇总计算"), feeRows, {}, open, [] {
                      const Outcome r = CalculateUnitTotal(U, L, QStringLiteral("5"));
                      return said(r.ok, r.message);
@@ -242,6 +249,10 @@ std::vector<Step> Steps()
                  }});
     s.push_back({QStringLiteral("工资 调入保险费"), wageRows, {}, open, [] {
                      const Outcome r = FetchInsureFees(L);
+                     return said(r.ok, r.message);
+                 }});
+    s.push_back({QStringLiteral("工资 调入补缴"), wageRows, {}, open, [] {
+                     const Outcome r = FetchBackPayments(L);
                      return said(r.ok, r.message);
                  }});
     s.push_back({QStringLiteral("工资 批量更改"), wageRows, {}, open, [] {
@@ -399,7 +410,7 @@ std::vector<Step> Steps()
                      const monthlist::Outcome r = monthlist::ComputeUnit(QStringLiteral("A01"), U, M, false);
                      return said(r.ok, r.message);
                  }});
-    s.push_back({QStringLiteral("保险统计 初始化"), {}, {}, {}, [] {
+    s.push_back({QStringLiteral("保险统计 初始化"), {QStringLiteral("B_A01MonthStat")}, {}, {}, [] {
                      const monthstat::Outcome r = monthstat::Initialize(QStringLiteral("A01"), M, true);
                      return said(r.ok, r.message);
                  }});
@@ -445,6 +456,10 @@ std::vector<Step> Steps()
                      const crewshift::AddOutcome r =
                          crewshift::AddPicked(crewshift::ChangeTab::Insure, U, M, QStringLiteral("A01"), {QStringLiteral("E")});
                      return said(r.ok, r.error);
+                 }});
+    s.push_back({QStringLiteral("保险统计 锁定"), {QStringLiteral("B_A01MonthStat")}, {}, {}, [] {
+                     const monthstat::Outcome r = monthstat::Lock(QStringLiteral("A01"), M);
+                     return said(r.ok, r.message);
                  }});
     // the steps that store persons
     const QStringList persons{QStringLiteral("E_UnitPerson")};
