@@ -32,6 +32,7 @@
 #include "wages/logic/fee_approval.h"
 #include "wages/logic/fee_calc.h"
 #include "wages/logic/list_reversal.h"
+#include "wages/logic/wage_import.h"
 #include "wages/logic/wage_workbench.h"
 #include "test_support.h"
 #include "../wages/wage_fixture.h"
@@ -546,6 +547,22 @@ std::vector<Step> Steps()
     s.push_back({QStringLiteral("工资 删除"), head + wageRows + feeRows, {}, open, [] {
                      const Outcome r = DeleteList(L);
                      return said(r.ok, r.message);
+                 }});
+    s.push_back({QStringLiteral("工资导入 复制上月"), wageRows + head, {},
+                 [] {
+                     // last month's list, as the month before the clerk's
+                     list(QStringLiteral("G000009"), U, QStringLiteral("202602"));
+                     row(QStringLiteral("G000009"), QStringLiteral("E"), QStringLiteral("E某"), {{"YFWage", 4000}});
+                 },
+                 [] {
+                     wageimport::Target t;
+                     t.unitId = U;
+                     t.unitName = QStringLiteral("单位") + U;
+                     t.wageMonth = t.theMonth = QStringLiteral("202603");
+                     t.operatorName = QStringLiteral("记账员");
+                     t.overwrite = true;
+                     const wageimport::Result r = wageimport::CopyLastMonth(t);
+                     return said(r.done(), r.refusal + r.failure + r.problems.join(QLatin1Char(' ')));
                  }});
     return s;
 }
