@@ -50,7 +50,9 @@ const QString U = QStringLiteral("U001");
 const QString L = QStringLiteral("G000001");
 const QString M = QStringLiteral("202602");   // the list's natural month
 
-// Tables a step may write without a step key, guarded otherwise.
+// Tables a step may write without a step key, guarded otherwise. Temporary
+// tables of the connection are left out of the record: no other
+// workstation sees them.
 const std::map<QString, QString>& Exempt()
 {
     static const std::map<QString, QString> list{
@@ -646,7 +648,7 @@ private Q_SLOTS:
             }
         }
         // the keys held at every write of a table by a step
-        const auto guard = [](const Record& r, const QString& t, const std::vector<Write>& of) {
+        const auto guard = [](const QString& t, const std::vector<Write>& of) {
             std::optional<QStringList> common;
             for (const Write& w : of) {
                 if (name(w.table) != t)
@@ -661,7 +663,6 @@ private Q_SLOTS:
                         both << k;
                 common = both;
             }
-            Q_UNUSED(r);
             return common;
         };
         // two writers of one table share a key at every write
@@ -672,8 +673,8 @@ private Q_SLOTS:
                 for (const Record& b : records) {
                     if (&a == &b)
                         continue;
-                    const auto ga = guard(a, t, a.writes);
-                    const auto gb = guard(b, t, b.writes);
+                    const auto ga = guard(t, a.writes);
+                    const auto gb = guard(t, b.writes);
                     if (!ga || !gb)
                         continue;
                     bool shared = false;
@@ -688,9 +689,9 @@ private Q_SLOTS:
         for (const Record& a : records)
             for (const QString& d : a.decidesOn) {
                 const QString t = name(d);
-                const auto ga = guard(a, t, a.reads);
+                const auto ga = guard(t, a.reads);
                 for (const Record& b : records) {
-                    const auto gb = guard(b, t, b.writes);
+                    const auto gb = guard(t, b.writes);
                     if (&a == &b || !gb)
                         continue;
                     bool shared = false;
