@@ -16,14 +16,18 @@ class QSqlError;
 //   2. the client's ledger of a month: "ledger-month:<client>:<month>";
 //   3. the client's wage lists: "wagelist:<client>" (head, wage rows, fee
 //      rows and change rows of every list of the client);
-//   4. a client's month: "insurance-month/<kind>/<client>/<month>" (several
+//   4. the key of new persons ("person-import": every step that stores a
+//      person not yet in the ledger; the change register's additions
+//      import takes it after the client's lists);
+//   5. a client's month: "insurance-month/<kind>/<client>/<month>" (several
 //      clients at once through LockSteps), "unit-month-statement:<client>:<month>";
-//   5. a month's rows of all clients: "unit-kpi-rows:<month>",
+//   6. a month's rows of all clients: "unit-kpi-rows:<month>",
 //      "unit-kpi-summary:<month>", "archive-kpi-rows:<table>:<month>",
-//      "month-stat:<table>:<month>", "recv:<kind>:<month>";
-//   6. keys of one kind of record, taken alone: "service:<service>", the
-//      key of new persons, "wage-items:<client>", "invoice-numbers:<type>",
-//      "tax-brackets" and the other registers' keys.
+//      "month-stat:<table>:<month>", "recv:<kind>:<month>",
+//      "crewshift-changes:<month>";
+//   7. keys of one kind of record, taken alone: "service:<service>",
+//      "wage-items:<client>", "invoice-numbers:<type>", "tax-brackets" and
+//      the other registers' keys.
 
 // Inside the caller's transaction: waits until no other workstation's
 // transaction holds the same key, and holds it until this transaction ends.
