@@ -191,8 +191,9 @@ static qint64 drawCodes(const QString& table, const QString& field, const QStrin
         return 0;
     qint64 last = 0;
     const QString counter = QStringLiteral("key:%1.%2:%3").arg(table.toLower(), field.toLower(), prefix);
-    if (!advanceCounter(counter, today.toString(QStringLiteral("yyyy-MM-dd")), QStringLiteral("case when endnum>? then endnum+? else ? end"),
-                        {highest, count, highest + count}, &last))
+    if (!advanceCounter(counter, today.toString(QStringLiteral("yyyy-MM-dd")),
+                        QStringLiteral("case when endnum>? then endnum+? else ? end"), {highest, count, highest + count},
+                        &last))
         return 0;
     if (!guard.commit())
         return 0;
