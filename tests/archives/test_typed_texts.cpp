@@ -49,6 +49,16 @@ private Q_SLOTS:
                                           << cells(archtonormal::SaveApplicationCells, "ChangeReason");
         QTest::newRow("to-normal remark") << "B_PrsArchTempToNormal" << "Remark" << 500 << "备注"
                                           << cells(archtonormal::SaveApplicationCells, "Remark");
+        const auto filed = [](bool reason) {
+            return Save([reason](qint64, const QString& text, QString* error) {
+                const archtonormal::TStepResult r = archtonormal::FileApplication(
+                    QStringLiteral("P1"), reason ? text : QStringLiteral("学历补齐"), reason ? QString() : text);
+                *error = r.error;
+                return r.status == archtonormal::TStepStatus::Done || !r.refused;
+            });
+        };
+        QTest::newRow("filed reason") << "B_PrsArchTempToNormal" << "ChangeReason" << 200 << "变更原因" << filed(true);
+        QTest::newRow("filed remark") << "B_PrsArchTempToNormal" << "Remark" << 500 << "备注" << filed(false);
         QTest::newRow("type code") << "D_Arch_Type" << "TypeID" << 20 << "类型编号" << cells(archtypes::SaveTypeCells, "TypeID");
         QTest::newRow("type name") << "D_Arch_Type" << "TypeName" << 100 << "类型名称"
                                    << cells(archtypes::SaveTypeCells, "TypeName");
@@ -76,6 +86,8 @@ private Q_SLOTS:
         QCOMPARE(error, QStringLiteral("字段“%1”的内容超过 %2 个字符").arg(caption).arg(width));
         QCOMPARE(GetValue(QStringLiteral("select %1 from %2 where ID=?").arg(column, table), {id}).toString(),
                  QStringLiteral("old"));
+        QCOMPARE(GetValue(QStringLiteral("select count(*) from %1").arg(table)).toInt(),
+                 GetValue(QStringLiteral("select count(*) from %1 where ID<=?").arg(table), {id}).toInt());
     }
 };
 

@@ -105,6 +105,14 @@ TStepResult FileApplication(const QString& prsId, const QString& reason, const Q
         r.error = kReasonMissing;
         return r;
     }
+    // typed texts too long for their columns, alike on both engines
+    if (!CheckTypedText(QStringLiteral("B_PrsArchTempToNormal"), QStringLiteral("ChangeReason"), QStringLiteral("变更原因"),
+                        reason, &r.error) ||
+        !CheckTypedText(QStringLiteral("B_PrsArchTempToNormal"), QStringLiteral("Remark"), QStringLiteral("备注"), remark,
+                        &r.error)) {
+        r.refused = true;
+        return r;
+    }
     const QString date = GetServerDate();
     const QString month = date.left(4) + date.mid(5, 2);
     const SqlFragment c = candidateCondition();
