@@ -42,8 +42,9 @@ fi
 
 echo "== database tests on PostgreSQL =="
 source ./scripts/pg-cluster.sh
+# the cluster's folder goes on every exit, also an interrupted or failed start
+trap pg_cluster_stop EXIT
 if pg_cluster_start; then
-  trap pg_cluster_stop EXIT
   (cd build && CORVANE_TEST_PG="$PG_SPEC" ctest -j "$JOBS" -L db --output-on-failure) || status=1
   pg_cluster_stop
   trap - EXIT

@@ -116,6 +116,19 @@ bool CheckColumnValue(const schema::Column& column, QVariant& value, QString* er
     }
 }
 
+bool CheckTypedText(const QString& table, const QString& column, const QString& caption, const QString& text,
+                    QString* error)
+{
+    const schema::Table* t = schema::Declared().find(table);
+    const schema::Column* c = t ? t->column(column) : nullptr;
+    if (!c || text.isEmpty())
+        return true;
+    schema::Column shown = *c;
+    shown.name = caption;
+    QVariant v = text;
+    return CheckColumnValue(shown, v, error);
+}
+
 bool CheckRowValues(const QString& table, const QStringList& columns, QList<QVariant>& values, QString* error)
 {
     for (int i = 0; i < columns.size() && i < values.size(); ++i)

@@ -29,6 +29,12 @@ bool CheckColumnValue(const schema::Column& column, QVariant& value, QString* er
 // The same for a row of columns and their values (in the same order).
 bool CheckRowValues(const QString& table, const QStringList& columns, QList<QVariant>& values, QString* error);
 
+// A text a clerk typed, bound by a save of its own for table.column: checked
+// as CheckColumnValue checks it, the refusal naming the field as the window
+// shows it ("字段“现档案号”的内容超过 50 个字符"). Empty text passes.
+bool CheckTypedText(const QString& table, const QString& column, const QString& caption, const QString& text,
+                    QString* error);
+
 // A base of insurance or a rate (a percentage) as a clerk types it or an
 // agency's file brings it: never below 0; a base below 100,000,000 (a base
 // of 1e9 would be stored and multiplied into totals of 1e11), a rate at

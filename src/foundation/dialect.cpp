@@ -82,10 +82,14 @@ QString SqlMonthDiffExpr(const QString& fromMonthExpr, const QString& toMonthExp
     return QStringLiteral("(%1-%2)").arg(monthIndexExpr(toMonthExpr), monthIndexExpr(fromMonthExpr));
 }
 
-QDate GetServerQDate()
+static bool g_serverDateFails = false;
+
+void SetServerDateReadFails(bool fails) { g_serverDateFails = fails; }
+
+QDate ReadServerQDate(QString* error)
 {
     bool ok = false;
-    const QVariant v = GetValue(QStringLiteral("select ") + SqlNowFunc(), {}, &ok);
+    const QVariant v = g_serverDateFails ? QVariant() : GetValue(QStringLiteral("select ") + SqlNowFunc(), {}, &ok);
     if (ok) {
         QDateTime dt = v.toDateTime();
         if (!dt.isValid())
@@ -93,8 +97,18 @@ QDate GetServerQDate()
         if (dt.isValid())
             return dt.date();
     }
-    MsgBox(Connection().isOpen() ? QStringLiteral("无法读取服务器日期") : QStringLiteral("数据库未连接"),
-           QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
+    if (error)
+        *error = Connection().isOpen() ? QStringLiteral("无法读取服务器日期") : QStringLiteral("数据库未连接");
+    return QDate();
+}
+
+QDate GetServerQDate()
+{
+    QString error;
+    const QDate today = ReadServerQDate(&error);
+    if (today.isValid())
+        return today;
+    MsgBox(error, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
     return QDate::currentDate();
 }
 

@@ -10,6 +10,12 @@ QString GetServerDate();
 QDate GetServerQDate();
 // The server's month as yyyyMM; after an error box, the workstation's month.
 QString GetServerMonth();
+// The server's date read without a box, for a step that holds a key: an
+// invalid date when it cannot be read, with the reason in *error.
+QDate ReadServerQDate(QString* error = nullptr);
+// Test seam: while set, every read of the server's date fails as a read whose
+// answer is lost does, the connection standing.
+void SetServerDateReadFails(bool fails);
 
 // A yyyyMM month shifted by a signed number of months. Empty (and *ok false)
 // when the month or the count cannot be read.

@@ -181,14 +181,19 @@ static qint64 drawCodes(const QString& table, const QString& field, const QStrin
         }
     }
     // The high-water mark of keys drawn, so that a key drawn but not yet
-    // stored by another workstation is not drawn again.
+    // stored by another workstation is not drawn again. The caller may hold
+    // a key of its step: a date that cannot be read fails the draw, no box.
+    const QDate today = ReadServerQDate();
+    if (!today.isValid())
+        return 0;
     TransactionGuard guard;
     if (!guard.started())
         return 0;
     qint64 last = 0;
     const QString counter = QStringLiteral("key:%1.%2:%3").arg(table.toLower(), field.toLower(), prefix);
-    if (!advanceCounter(counter, GetServerDate(), QStringLiteral("case when endnum>? then endnum+? else ? end"),
-                        {highest, count, highest + count}, &last))
+    if (!advanceCounter(counter, today.toString(QStringLiteral("yyyy-MM-dd")),
+                        QStringLiteral("case when endnum>? then endnum+? else ? end"), {highest, count, highest + count},
+                        &last))
         return 0;
     if (!guard.commit())
         return 0;

@@ -507,6 +507,14 @@ private Q_SLOTS:
                  QStringLiteral("医保代缴的记录已被他人处理，本次操作未做任何修改！"));
         QCOMPARE(remittable().size(), 4);
         QCOMPARE(feeremit::OpenLists(QStringLiteral("S007")), QStringList({first}));
+        // a typed reason one character longer than its column: refused alike
+        // on both engines, nothing written
+        QCOMPARE(feeremit::CompleteList(first, QStringLiteral("2025-10-20"), {{all[0], true, QString(51, QChar(0x51bb))}})
+                     .message,
+                 QStringLiteral("字段“未成功原因”的内容超过 50 个字符"));
+        QCOMPARE(feeremit::OpenLists(QStringLiteral("S007")), QStringList({first}));
+        QCOMPARE(text(QStringLiteral("select coalesce(UpNoSucceedReason,'') from B_PrsServiceFee where ID=?"), {all[0]}),
+                 QString());
         // one row failed; the list completes
         QVERIFY(feeremit::CompleteList(first, QStringLiteral("2025-10-20"), {{all[0], true, QStringLiteral("账户冻结")}}).ok);
         QVERIFY(feeremit::OpenLists(QStringLiteral("S007")).isEmpty());

@@ -1,5 +1,6 @@
 corvane_test(test_arch_flow_lend ${CMAKE_CURRENT_LIST_DIR}/test_arch_flow_lend.cpp DB GROUP archives_logic LIBS corvane_archives_logic)
 corvane_test(test_arch_flow_lend_windows ${CMAKE_CURRENT_LIST_DIR}/test_arch_flow_lend_windows.cpp DB GROUP archives_windows LIBS corvane_archives_windows)
+corvane_test(test_typed_texts ${CMAKE_CURRENT_LIST_DIR}/test_typed_texts.cpp DB GROUP archives_logic LIBS corvane_archives_logic corvane_clients_logic)
 corvane_test(test_arch_out ${CMAKE_CURRENT_LIST_DIR}/test_arch_out.cpp DB GROUP archives_logic LIBS corvane_archives_logic)
 corvane_test(test_arch_register ${CMAKE_CURRENT_LIST_DIR}/test_arch_register.cpp DB GROUP archives_logic LIBS corvane_archives_logic)
 corvane_test(test_arch_letters ${CMAKE_CURRENT_LIST_DIR}/test_arch_letters.cpp DB GROUP archives_logic LIBS corvane_archives_logic)

@@ -217,6 +217,29 @@ private Q_SLOTS:
         QCOMPARE(text(QStringLiteral("select coalesce(ToArchCode,'') from B_PrsArchFlow where PrsID='P000003'")), QString());
     }
 
+    // 修改保存's typed texts one character longer than their columns are
+    // refused before writing, alike on both engines, naming the field as the
+    // list shows it; a text that fits is stored.
+    void typedTextsLongerThanTheirColumnsAreRefused()
+    {
+        QString error;
+        QCOMPARE(RequestFlows({QStringLiteral("P000001"), QStringLiteral("P000002")}, &error), 2);
+        setDestination(QStringLiteral("P000001"), QStringLiteral("U00002"));
+        const qint64 done = submitted(QStringLiteral("P000001"));
+        const qint64 open = flowOf(QStringLiteral("P000002"));
+        QVERIFY(!SaveFlowArchCode(done, QString(51, QLatin1Char('A')), &error));
+        QCOMPARE(error, QStringLiteral("字段“现档案号”的内容超过 50 个字符"));
+        QVERIFY(!SaveFlowArchCode(done, QString(60, QLatin1Char('A')), &error));
+        QVERIFY(!SaveFlowRemark(open, QString(501, QChar(0x5907)), &error));
+        QCOMPARE(error, QStringLiteral("字段“备注”的内容超过 500 个字符"));
+        QCOMPARE(text(QStringLiteral("select count(*) from B_PrsArchFlow where coalesce(ToArchCode,'')<>'' or "
+                                     "coalesce(Remark,'')<>''")),
+                 QStringLiteral("0"));
+        QVERIFY(SaveFlowArchCode(done, QString(50, QLatin1Char('A')), &error));
+        QVERIFY(SaveFlowRemark(open, QString(500, QChar(0x5907)), &error));
+        QCOMPARE(text(QStringLiteral("select ToArchCode from B_PrsArchFlow where ID=?"), {done}), QString(50, QLatin1Char('A')));
+    }
+
     // An operator who is no administrator sees the pending requests he
     // entered of the companies in his charge; the confirmation list shows
     // every operator's submitted requests.

@@ -232,6 +232,69 @@ private Q_SLOTS:
         QVERIFY(w.cxGrid->HasHeldEdits());
     }
 
+    // A typed number is held as typed: a window's row writer gets the text
+    // itself ("1e3", "12.345") for its rule to decide on and quote; the
+    // grid's own write stores the value as before (money rounded to fen).
+    void aTypedNumberReachesItsSaveAsTyped()
+    {
+        ScriptedMessages msgs;
+        createTickTable(3);
+        QVERIFY(ExecSQLCmd("update T_TickDemo set Amount=1000"));
+        TfrmTickList w(C::WindowTick, TEditWrite::OnSave);
+        w.Create();
+        w.show();
+        QVERIFY(!w.cxGrid->SetCellText(0, 2, "abc"));   // no number at all
+        QVERIFY(w.cxGrid->SetCellText(0, 2, " 1e3 "));   // the same value typed otherwise is an edit
+        QVERIFY(w.cxGrid->SetCellText(1, 2, "12.345"));
+        QVERIFY(w.cxGrid->SetCellText(2, 2, "1000"));    // the same value as plain digits is none
+        QCOMPARE(w.cxGrid->DisplayText(0, 2), QStringLiteral("1e3"));
+        QStringList typed;
+        w.cxGrid->SetRowWriter([&typed](const QString&, const QHash<QString, QString>& fields) {
+            typed << fields.value(QStringLiteral("Amount"));
+            return true;
+        });
+        QVERIFY(w.cxGrid->SaveEdits());
+        typed.sort();
+        QCOMPARE(typed, QStringList({"12.345", "1e3"}));
+        QCOMPARE(w.cxGrid->DisplayText(0, 2), QStringLiteral("1000.00"));
+        w.cxGrid->SetRowWriter({});
+        QVERIFY(w.cxGrid->SetCellText(0, 2, "2e3"));
+        QVERIFY(w.cxGrid->SetCellText(1, 2, "12.345"));
+        QVERIFY(w.cxGrid->SaveEdits());
+        QCOMPARE(count("Amount=2000"), 1);
+        QCOMPARE(count("Amount=12.35"), 1);
+        QCOMPARE(w.cxGrid->DisplayText(1, 2), QStringLiteral("12.35"));
+    }
+
+    // The grid's own write refuses a typed text longer than its column before
+    // writing anything of the save, alike on both engines, naming the column
+    // as the grid shows it; the edits stay held.
+    void aTypedTextLongerThanItsColumnIsRefused()
+    {
+        ScriptedMessages msgs;
+        QVERIFY(ExecSQLCmd("insert into A_SysPara (SettingName,SettingTitle,SettingValue) values ('GridProbe','旧','old')"));
+        TQueryDataSet ds;
+        ds.SetSQL("select SettingName, SettingTitle, SettingValue from A_SysPara where SettingName='GridProbe'");
+        QVERIFY(ds.Open());
+        TDataGrid grid;
+        grid.SetDataSet(&ds);
+        grid.SetColumns({{"SettingName", "参数", 80},
+                         {"SettingTitle", "参数名称", 100, C::Text, -1, true, C::Typed},
+                         {"SettingValue", "参数值", 100, C::Text, -1, true, C::Typed}});
+        grid.SetEditTarget("A_SysPara", "SettingName", TEditWrite::OnSave);
+        QVERIFY(grid.SetCellText(0, 1, "新"));
+        QVERIFY(grid.SetCellText(0, 2, QString(501, QLatin1Char('v'))));
+        QVERIFY(!grid.SaveEdits());
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(msgs.last().text, QStringLiteral("错误原因：字段“参数值”的内容超过 500 个字符"));
+        QCOMPARE(GetFieldValue("select SettingTitle || SettingValue from A_SysPara where SettingName='GridProbe'", ""),
+                 QStringLiteral("旧old"));
+        QVERIFY(grid.HasHeldEdits());
+        QVERIFY(grid.SetCellText(0, 2, QString(500, QLatin1Char('v'))));
+        QVERIFY(grid.SaveEdits());
+        QCOMPARE(GetFieldValue("select SettingTitle from A_SysPara where SettingName='GridProbe'", ""), QStringLiteral("新"));
+    }
+
     void typedEditsAreWrittenOnLeavingTheRow()
     {
         createTickTable(3);

@@ -86,6 +86,25 @@ private Q_SLOTS:
         QVERIFY(!w.dlg.isVisible());
     }
 
+    // A dialog made hidden before the step and shown by it (a question the
+    // step asks) takes its answer; the window shown when it began does not.
+    void aDialogShownByTheStepTakesInput()
+    {
+        Window w;
+        QSignalSpy started(w.start, &QPushButton::clicked);
+        QDialog question;
+        auto* yes = new QPushButton(QStringLiteral("是"), &question);
+        QSignalSpy answered(yes, &QPushButton::clicked);
+        {
+            const TStepRun step;
+            question.show();
+            QTest::mouseClick(yes, Qt::LeftButton);
+            QTest::mouseClick(w.start, Qt::LeftButton);
+        }
+        QCOMPARE(answered.count(), 1);
+        QCOMPARE(started.count(), 0);
+    }
+
     // The progress dialog's 取消 answers the run's progress with false; a
     // click on the window under it meanwhile reaches nothing.
     void theDialogsCancelStopsTheRun()

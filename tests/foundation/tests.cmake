@@ -34,6 +34,7 @@ target_precompile_headers(corvane_step_worker REUSE_FROM corvane_testsupport_cor
 corvane_test(test_concurrent_steps ${CMAKE_CURRENT_LIST_DIR}/test_concurrent_steps.cpp DB LIBS corvane_clients_logic)
 add_dependencies(test_concurrent_steps corvane_step_worker)
 target_link_libraries(test_concurrent_steps PRIVATE corvane_clients_logic)
+corvane_test(test_clerk_race ${CMAKE_CURRENT_LIST_DIR}/test_clerk_race.cpp GROUP foundation LIBS corvane_foundation)
 corvane_test(test_tool_handoff ${CMAKE_CURRENT_LIST_DIR}/test_tool_handoff.cpp GROUP foundation LIBS corvane_foundation)
 # What every writing step writes and under which keys, as the connection's
 # observer sees it.

@@ -6,7 +6,10 @@
 #include "clients/logic/person_entry.h"
 #include "clients/logic/person_identity.h"
 #include "clients/logic/person_import.h"
+#include "foundation/dialect.h"
 #include "foundation/import_outcome.h"
+#include "foundation/message_box.h"
+#include "foundation/transactions.h"
 #include "foundation/operator_info.h"
 #include "foundation/statements.h"
 #include "foundation/text_helpers.h"
@@ -216,6 +219,66 @@ private Q_SLOTS:
         QCOMPARE(int(records::InsertNewPerson(other, other.PrsName, &error)), int(records::TNewPersonSave::Stored));
         QCOMPARE(other.PrsID, QStringLiteral("P000002"));
         QCOMPARE(count(QStringLiteral("select count(*) from E_UnitPerson")), 2);
+    }
+
+    // The server's date that cannot be read (a test seam: from the start, or
+    // only once the key of new persons is held) shows no box while the key
+    // is held: the person entry's 增加, hiring and 人员变化导入 each fail
+    // with their own message and store nothing.
+    void anUnreadableServerDateFailsTheStepNotUnderItsKey_data()
+    {
+        QTest::addColumn<bool>("underKey");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("from the start") << false << QStringLiteral("无法读取服务器日期");
+        QTest::newRow("once the key is held") << true << QStringLiteral("无法生成人员编号");
+    }
+    void anUnreadableServerDateFailsTheStepNotUnderItsKey()
+    {
+        QFETCH(bool, underKey);
+        QFETCH(QString, reason);
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_AppJob (PrsID,prscode,prsname,JobID,UnitID,UnitName,succeed) "
+                                          "values ('A1',?,'陈晓雯','J1',?,'甲公司','1')"),
+                           {kCapital, kUnit}));
+        const qint64 appId = GetValue(QStringLiteral("select ID from B_AppJob")).toLongLong();
+        QStringList boxes, boxesInTransaction;
+        SetMsgBoxHandler([&](const QString& text, const QString&, int) {
+            (InTransaction() ? boxesInTransaction : boxes) << text;
+            return int(IDOK);
+        });
+        prsidentity::SetNewPersonsLookedUpHook([underKey] {
+            if (underKey)
+                SetServerDateReadFails(true);
+        });
+        const auto arm = [underKey] { SetServerDateReadFails(!underKey); };
+
+        arm();
+        records::TPersonInfo entered = personTyped(kCapital);
+        entered.PrsID.clear();
+        QString error;
+        QCOMPARE(int(prsentry::AddPerson(entered, kCapital, &error)), int(records::TNewPersonSave::Failed));
+        QCOMPARE(error, reason);
+
+        arm();
+        const hiring::THireOutcome hired = hiring::HireNewPerson(personTyped(kCapital), {}, appId);
+        QCOMPARE(int(hired.status), int(hiring::THireStatus::Failed));
+        QCOMPARE(boxes, QStringList{QStringLiteral("错误原因：") + reason});
+
+        arm();
+        const dataimport::Outcome changes = dataimport::RunChangeImport(
+            sheetOf({{QStringLiteral("单位编号"), QStringLiteral("姓名"), QStringLiteral("身份证号"), QStringLiteral("性别")},
+                     {kUnit, QStringLiteral("新人"), kCapital, QStringLiteral("女")}}),
+            {QStringLiteral("202611"), true, QStringLiteral("2"), QStringLiteral("admin"), QStringLiteral("管理员")});
+        if (underKey)
+            QVERIFY2(changes.errors.join(QLatin1Char('|')).contains(reason), qPrintable(changes.errors.join(QLatin1Char('|'))));
+        else
+            QCOMPARE(changes.failure, dataimport::ImportFailedText(reason));
+
+        SetServerDateReadFails(false);
+        prsidentity::SetNewPersonsLookedUpHook({});
+        SetMsgBoxHandler({});
+        QCOMPARE(boxesInTransaction, QStringList());
+        QCOMPARE(count(QStringLiteral("select count(*) from E_UnitPerson")), 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from B_AppJob where coalesce(InSys,'0')='1'")), 0);
     }
 
     // A person entered with a small x is found by every form of the number:

@@ -491,7 +491,11 @@ private Q_SLOTS:
         QVERIFY(GetValue(QStringLiteral("select ShouldFeeNum from B_ArchImport where ID=?"), {id}).isNull());
         OperatorInfo.IfAdmin = QStringLiteral("1");
         for (const char* wrong : {"abc", "-300", "3e2", "300.001"})
-            QCOMPARE(SaveReceivables({{id, QString::fromLatin1(wrong)}}).message, QStringLiteral("应收金额必须是数字！"));
+            QCOMPARE(SaveReceivables({{id, QString::fromLatin1(wrong)}}).message,
+                     QStringLiteral("应收金额“%1”必须是数字！").arg(QLatin1String(wrong)));
+        for (const char* wrong : {"100000000", "99999999999999"})
+            QCOMPARE(SaveReceivables({{id, QString::fromLatin1(wrong)}}).message,
+                     QStringLiteral("应收金额“%1”不能大于或等于100000000").arg(QLatin1String(wrong)));
         QVERIFY(GetValue(QStringLiteral("select ShouldFeeNum from B_ArchImport where ID=?"), {id}).isNull());
         const TFeeOutcome out = SaveReceivables({{id, QStringLiteral("300.10")}});
         QVERIFY2(out.ok, qPrintable(out.message));

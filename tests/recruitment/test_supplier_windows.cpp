@@ -4,6 +4,7 @@
 #include "forms/report/report_preview.h"
 #include "platform/report/report_engine.h"
 #include "forms/sheets/sheet_forms.h"
+#include "foundation/decimal.h"
 #include "foundation/message_box.h"
 #include "foundation/operator.h"
 #include "foundation/operator_info.h"
@@ -395,6 +396,48 @@ private Q_SLOTS:
         clerk->show();
         QVERIFY(!clerk->bbSave->isVisible());
         QVERIFY(!clerk->cxGrid->SetCellText(0, clerk->cxGrid->ColumnByField(QStringLiteral("ShouldFeeNum")), QStringLiteral("1")));
+    }
+
+    // 应收金额 typed in the cell editor reaches 保存 as typed: a text that is
+    // no amount of yuan and fen, or too large, is refused quoting it and
+    // nothing is stored; a sound amount is stored.
+    void typedReceivablesReachTheSave()
+    {
+        ScriptedMessages msgs;
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_ArchImport (ImportCode,ArchID,ArchName) values ('B1','P00001','华信劳务')")));
+        std::unique_ptr<TfrmZPArchImportList> f(NewForm<TfrmZPArchImportList>());
+        f->show();
+        QTableView* view = f->cxGrid->View();
+        const QModelIndex at = view->model()->index(0, f->cxGrid->ColumnByField(QStringLiteral("ShouldFeeNum")));
+        const struct {
+            const char* typed;
+            const char* refusal;   // empty: stored
+        } cases[] = {{"1e3", "应收金额“1e3”必须是数字！"},
+                     {"12.345", "应收金额“12.345”必须是数字！"},
+                     {"99999999999999", "应收金额“99999999999999”不能大于或等于100000000"},
+                     {"150", ""}};
+        for (const auto& c : cases) {
+            view->setCurrentIndex(at);
+            view->edit(at);
+            QLineEdit* editor = nullptr;   // the open one, not one closed before
+            for (QLineEdit* e : view->viewport()->findChildren<QLineEdit*>())
+                editor = e->isHidden() ? editor : e;
+            QVERIFY(editor);
+            editor->setText(QLatin1String(c.typed));
+            view->setCurrentIndex(view->model()->index(0, 0));   // leaves the cell
+            QVERIFY(f->cxGrid->HasHeldEdits());
+            msgs.answer(IDOK);
+            f->bbSaveClick();
+            const QVariant stored = GetValue(QStringLiteral("select ShouldFeeNum from B_ArchImport"));
+            if (*c.refusal) {
+                QCOMPARE(msgs.last().text, QString::fromUtf8(c.refusal));
+                QVERIFY(stored.isNull());
+                f->cxGrid->DiscardEdits();
+            } else {
+                QCOMPARE(msgs.last().text, QStringLiteral("保存完成！"));
+                QCOMPARE(Decimal::fromVariant(stored).toString(2), QStringLiteral("150.00"));
+            }
+        }
     }
 };
 

@@ -36,11 +36,43 @@ struct Clerk {
 };
 
 // The clerks of one run, and how many of its rounds really raced: a round
-// overlapped when every clerk began it before any of them had finished it.
+// overlapped when every clerk taking part began it before any of them had
+// finished it. A clerk who says "<r> idle" in a round sits it out and does
+// not count; a round with fewer than two clerks taking part is no race.
 struct ClerkRun : std::vector<Clerk> {
     int rounds = 0;
     int overlapped = 0;
 };
+
+// One clerk's round: from his release to his next "@ready" (or his end).
+struct ClerkSpan {
+    qint64 began = 0, finished = 0;
+    bool idle = false;   // he said he sat the round out
+};
+
+// Counts into run the rounds raced by the clerks' spans (round r of each
+// clerk is his r-th span) and how many of them overlapped.
+inline void CountRaceOverlaps(const std::vector<std::vector<ClerkSpan>>& clerks, ClerkRun& run)
+{
+    size_t rounds = 0;
+    for (const auto& spans : clerks)
+        rounds = std::max(rounds, spans.size());
+    for (size_t r = 0; r < rounds; ++r) {
+        qint64 lastBegin = 0, firstEnd = 0;
+        int taking = 0;
+        for (const auto& spans : clerks) {
+            if (r >= spans.size() || spans[r].idle)
+                continue;
+            ++taking;
+            lastBegin = std::max(lastBegin, spans[r].began);
+            firstEnd = firstEnd == 0 ? spans[r].finished : std::min(firstEnd, spans[r].finished);
+        }
+        if (taking < 2)
+            continue;
+        ++run.rounds;
+        run.overlapped += lastBegin <= firstEnd;
+    }
+}
 
 // Clerks started together and released by the test. Each clerk runs
 // `program` with <command> <connection> <extra...> <rest of its list>.
@@ -187,7 +219,8 @@ private:
         QString held;
         qint64 pid = 0;
         qint64 began = 0, endedAt = 0;
-        std::vector<std::pair<qint64, qint64>> spans;   // each round: began, finished
+        bool idle = false;                // said "<r> idle" in the round now running
+        std::vector<ClerkSpan> spans;     // each round
     };
 
     bool ended(int i) const { return m_workers[i]->endedAt > 0; }
@@ -238,35 +271,24 @@ private:
         } else if (line.startsWith(QLatin1String("@began"))) {
             w.began = line.section(QLatin1Char(' '), 1, 1).toLongLong();
         } else {
+            if (w.began > 0 && line.section(QLatin1Char(' '), 1, 1) == QLatin1String("idle"))
+                w.idle = true;
             w.said << line;
         }
     }
     static void closeRound(Worker& w, qint64 at)
     {
         if (w.began > 0)
-            w.spans.emplace_back(w.began, at > 0 ? at : QDateTime::currentMSecsSinceEpoch());
+            w.spans.push_back({w.began, at > 0 ? at : QDateTime::currentMSecsSinceEpoch(), w.idle});
         w.began = 0;
+        w.idle = false;
     }
     void countOverlaps(ClerkRun& run) const
     {
-        size_t rounds = 0;
+        std::vector<std::vector<ClerkSpan>> clerks;
         for (const auto& w : m_workers)
-            rounds = std::max(rounds, w->spans.size());
-        for (size_t r = 0; r < rounds; ++r) {
-            qint64 lastBegin = 0, firstEnd = 0;
-            int clerks = 0;
-            for (const auto& w : m_workers) {
-                if (r >= w->spans.size())
-                    continue;
-                ++clerks;
-                lastBegin = std::max(lastBegin, w->spans[r].first);
-                firstEnd = firstEnd == 0 ? w->spans[r].second : std::min(firstEnd, w->spans[r].second);
-            }
-            if (clerks < 2)
-                continue;
-            ++run.rounds;
-            run.overlapped += lastBegin <= firstEnd;
-        }
+            clerks.push_back(w->spans);
+        CountRaceOverlaps(clerks, run);
     }
     // Whether the clerk's session waits for a lock another session holds,
     // read through a connection of the race's own.

@@ -2,6 +2,7 @@
 #include "forms/grid/query_dataset.h"
 #include "foundation/app_path.h"
 #include "foundation/data_module.h"
+#include "foundation/decimal.h"
 #include "foundation/lookups.h"
 #include "foundation/message_box.h"
 #include "foundation/statements.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QProgressBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -239,6 +241,78 @@ private slots:
         w->btnSaveClick();
         QCOMPARE(msgs.last().text, crewshift::kBadPeriod);
         QCOMPARE(count("select InsureBKMonth from B_WageBKChange"), 4);
+    }
+
+    // What a clerk types into a base or rate cell reaches 保存's rule as
+    // typed (the cell editor, then 保存): refused naming the column and
+    // quoting the text, nothing stored; sound values are stored.
+    void typed_bases_and_rates_reach_the_rule()
+    {
+        ScriptedMessages msgs;
+        std::unique_ptr<TfrmCSChange> w = start();
+        QVERIFY(w);
+        chooseUnit(w.get(), QStringLiteral("U0815"));
+        for (ChangeTab tab : {ChangeTab::BackPay, ChangeTab::Basic, ChangeTab::Insure}) {
+            // on 保险增减变化 P1 joins A02 (an addition: a removal row takes no edits)
+            if (tab == ChangeTab::Insure)
+                run("update E_UnitPerson set boolA02='0',UnitA02Code='D01' where PrsID='P1'");
+            QVERIFY(crewshift::AddPicked(tab, "U0815", "202503", "A02", {"P1"}).ok);
+            w->page(tab).kinds[1]->click();
+            QCOMPARE(w->page(tab).ds->RecordCount(), 1);
+        }
+        const auto typeInto = [&](ChangeTab tab, const QString& field, const QString& text) {
+            TDataGrid* grid = w->page(tab).grid;
+            QTableView* view = grid->View();
+            const QModelIndex at = view->model()->index(0, grid->ColumnByField(field));
+            view->setCurrentIndex(at);
+            view->edit(at);
+            QLineEdit* editor = nullptr;   // the open one, not one closed before
+            for (QLineEdit* e : view->viewport()->findChildren<QLineEdit*>())
+                editor = e->isHidden() ? editor : e;
+            QVERIFY(editor);
+            editor->setText(text);
+            view->setCurrentIndex(view->model()->index(0, 1));   // leaves the cell, not the row
+            QVERIFY(grid->HasHeldEdits());
+        };
+        const auto stored = [](ChangeTab tab, const QString& field) {
+            return Decimal::fromVariant(GetValue(QStringLiteral("select %1 from %2").arg(field, crewshift::TableOf(tab))));
+        };
+        struct Case {
+            ChangeTab tab;
+            const char* field;
+            const char* typed;
+            const char* refusal;   // empty: stored
+        };
+        const Case cases[] = {
+            {ChangeTab::Insure, "InsureBasic", "1e3", "基数“1e3”不是有效的数字"},
+            {ChangeTab::Insure, "InsureBasic", "12.345", "基数“12.345”不是有效的数字"},
+            {ChangeTab::BackPay, "InsureBasic", "-5", "基数“-5”不是有效的数字"},
+            {ChangeTab::Basic, "InsureBasic", "2e7", "调整后基数“2e7”不是有效的数字"},
+            {ChangeTab::Insure, "InsureUnitRate", "-5", "单位比例“-5”不能小于0"},
+            {ChangeTab::Basic, "InsurePrsRate", "1000", "个人比例“1000”不能大于100"},
+            {ChangeTab::BackPay, "InsureUnitRate", "99999999999999", "单位比例“99999999999999”不能大于100"},
+            {ChangeTab::Insure, "InsureBasic", "150", ""},
+            {ChangeTab::Basic, "InsureBasic", "5000.5", ""},
+            {ChangeTab::Insure, "InsureUnitRate", "5", ""},
+            {ChangeTab::BackPay, "InsurePrsRate", "12.5", ""},
+        };
+        for (const Case& c : cases) {
+            const QString field = QLatin1String(c.field), typed = QLatin1String(c.typed);
+            const Decimal before = stored(c.tab, field);
+            msgs.clear();
+            typeInto(c.tab, field, typed);
+            w->btnSaveClick();
+            if (*c.refusal) {
+                QCOMPARE(msgs.count(), 1);
+                QCOMPARE(msgs.last().text, crewshift::FailedText(QStringLiteral("保存"), QString::fromUtf8(c.refusal)));
+                QVERIFY(stored(c.tab, field) == before);
+                w->page(c.tab).grid->DiscardEdits();
+            } else {
+                QCOMPARE(msgs.count(), 0);
+                QVERIFY(stored(c.tab, field) == Decimal::fromString(typed));
+                QVERIFY(!w->page(c.tab).grid->HasHeldEdits());
+            }
+        }
     }
 
     void carry_overs_ask_and_tell()

@@ -1,5 +1,6 @@
 #include "accounts/logic/fee_remit.h"
 
+#include "foundation/column_checks.h"
 #include "foundation/id_table.h"
 #include "foundation/dialect.h"
 #include "foundation/like_pattern.h"
@@ -168,6 +169,11 @@ Outcome CompleteList(const QString& upCode, const QString& upDate, const QList<R
     const QString date = TRecordColumns::IsoDate(upDate.trimmed());
     if (date.isEmpty())
         return Outcome::Refused(QStringLiteral("上报日期格式不正确！"));
+    // a typed reason too long for its column, alike on both engines
+    for (const RowMark& r : marks)
+        if (QString why; !CheckTypedText(QStringLiteral("B_PrsServiceFee"), QStringLiteral("UpNoSucceedReason"),
+                                         QStringLiteral("未成功原因"), r.reason.trimmed(), &why))
+            return Outcome::Refused(why);
     QString refused, error;
     const bool done = RunInTransaction(
         [&](QString* e) {

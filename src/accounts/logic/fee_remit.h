@@ -41,7 +41,8 @@ struct RowMark {
     bool failed = false;
     QString reason;
 };
-// 上缴完成: "请首先选择上报单！", "请输入上报日期！"; writes the marks and
+// 上缴完成: "请首先选择上报单！", "请输入上报日期！", a reason too long for
+// its column refused naming 未成功原因; writes the marks and
 // completes the list (also one without marks) in one transaction, only
 // while the list is open.
 Outcome CompleteList(const QString& upCode, const QString& upDate, const QList<RowMark>& marks);

@@ -1,4 +1,5 @@
 #include "archives/logic/arch_lend.h"
+#include "foundation/column_checks.h"
 #include "foundation/step_failure.h"
 
 #include "foundation/dialect.h"
@@ -292,9 +293,16 @@ bool SaveLoanFields(qint64 id, TLendState state, const QHash<QString, QString>& 
         editable << QStringLiteral("TypeName");
     QStringList sets;
     SqlParams params;
+    // the captions of the loan list, for a refused text
+    static const QHash<QString, QString> captions{{QStringLiteral("Remark"), QStringLiteral("备注")},
+                                                  {QStringLiteral("LendPrsInfo"), QStringLiteral("借阅人联系方式")},
+                                                  {QStringLiteral("LendUseInfo"), QStringLiteral("借阅用途")},
+                                                  {QStringLiteral("TypeName"), QStringLiteral("档案名称")}};
     for (auto it = fields.cbegin(); it != fields.cend(); ++it)
         for (const QString& column : editable)
             if (it.key().compare(column, Qt::CaseInsensitive) == 0) {
+                if (!CheckTypedText(QStringLiteral("B_PrsArchLend"), column, captions.value(column), it.value(), error))
+                    return false;
                 sets << column + QStringLiteral("=?");
                 params << it.value();
             }

@@ -3,6 +3,7 @@
 
 #include "clients/logic/life_events.h"
 #include "foundation/business_records.h"
+#include "foundation/column_checks.h"
 #include "foundation/dialect.h"
 #include "foundation/id_table.h"
 #include "foundation/like_pattern.h"
@@ -469,6 +470,15 @@ SqlFragment OutSearchSql(const TOutSearch& s)
     outLike(q, QStringLiteral("ArchType"), s.archType, LikeMatch::Prefix);
     q.sql += QStringLiteral(" order by ID");
     return q;
+}
+
+bool SaveOutRemark(qint64 id, const QString& remark, QString* error)
+{
+    if (!CheckTypedText(QStringLiteral("B_PrsArchOut"), QStringLiteral("Remark"), QStringLiteral("备注"), remark, error))
+        return false;
+    return ExecSQLCmd(QStringLiteral("update B_PrsArchOut set Remark=? where ID=? and coalesce(boolEffect,'0')<>'1' "
+                                     "and coalesce(boolCancel,'0')<>'1'"),
+                      {remark, id});
 }
 
 }  // namespace archout

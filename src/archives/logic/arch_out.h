@@ -93,4 +93,9 @@ struct TOutSearch {
 };
 SqlFragment OutSearchSql(const TOutSearch& s);
 
+// The typed remark of a registration not confirmed or withdrawn; a text too
+// long for its column is refused before writing, *error naming the field.
+// False also when the statement failed (shown) or the row has moved on.
+bool SaveOutRemark(qint64 id, const QString& remark, QString* error);
+
 }  // namespace archout

@@ -1,4 +1,5 @@
 #include "archives/logic/arch_temp_normal.h"
+#include "foundation/column_checks.h"
 #include "foundation/step_failure.h"
 
 #include "foundation/business_records.h"
@@ -104,6 +105,14 @@ TStepResult FileApplication(const QString& prsId, const QString& reason, const Q
         r.error = kReasonMissing;
         return r;
     }
+    // typed texts too long for their columns, alike on both engines
+    if (!CheckTypedText(QStringLiteral("B_PrsArchTempToNormal"), QStringLiteral("ChangeReason"), QStringLiteral("变更原因"),
+                        reason, &r.error) ||
+        !CheckTypedText(QStringLiteral("B_PrsArchTempToNormal"), QStringLiteral("Remark"), QStringLiteral("备注"), remark,
+                        &r.error)) {
+        r.refused = true;
+        return r;
+    }
     const QString date = GetServerDate();
     const QString month = date.left(4) + date.mid(5, 2);
     const SqlFragment c = candidateCondition();
@@ -193,12 +202,14 @@ bool SaveApplicationCells(qint64 id, const QHash<QString, QString>& fields, QStr
     SqlParams params;
     for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
         const QString f = it.key().toLower();
-        if (f == QLatin1String("changereason"))
-            sets << QStringLiteral("ChangeReason=?");
-        else if (f == QLatin1String("remark"))
-            sets << QStringLiteral("Remark=?");
-        else
+        const bool reason = f == QLatin1String("changereason");
+        if (!reason && f != QLatin1String("remark"))
             continue;
+        const QString column = reason ? QStringLiteral("ChangeReason") : QStringLiteral("Remark");
+        const QString caption = reason ? QStringLiteral("转变原因") : QStringLiteral("备注");
+        if (!CheckTypedText(QStringLiteral("B_PrsArchTempToNormal"), column, caption, it.value(), error))
+            return false;
+        sets << column + QStringLiteral("=?");
         params << it.value();
     }
     if (sets.isEmpty())

@@ -19,9 +19,11 @@ enum class TStepStatus { Done, Gone, Failed };
 struct TStepResult {
     TStepStatus status = TStepStatus::Failed;
     QString error;
+    bool refused = false;   // refused before writing: error is the clerk's message
 };
 
-// Files an application for the person while he is still a candidate.
+// Files an application for the person while he is still a candidate. A
+// typed reason or remark too long for its column is refused before writing.
 TStepResult FileApplication(const QString& prsId, const QString& reason, const QString& remark);
 inline const QString kReasonMissing = QStringLiteral("转变原因不能为空！");
 

@@ -1,4 +1,5 @@
 #include "archives/logic/arch_types.h"
+#include "foundation/column_checks.h"
 
 #include "foundation/record_writer.h"
 #include "foundation/step_failure.h"
@@ -49,10 +50,15 @@ bool SaveTypeCells(qint64 id, const QHash<QString, QString>& fields, QString* me
             *message = kTypeCodeTaken;
             return false;
         }
+        if (!CheckTypedText(QStringLiteral("D_Arch_Type"), QStringLiteral("TypeID"), QStringLiteral("类型编号"), code, message))
+            return false;
         sets << QStringLiteral("TypeID=?");
         params << (code.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(code));
     }
     if (lower.contains(QStringLiteral("typename"))) {
+        if (!CheckTypedText(QStringLiteral("D_Arch_Type"), QStringLiteral("TypeName"), QStringLiteral("类型名称"),
+                            lower.value(QStringLiteral("typename")), message))
+            return false;
         sets << QStringLiteral("TypeName=?");
         params << lower.value(QStringLiteral("typename"));
     }

@@ -4,6 +4,7 @@
 #include "forms/grid/data_grid.h"
 #include "forms/grid/query_dataset.h"
 #include "foundation/message_box.h"
+#include "foundation/step_failure.h"
 #include "foundation/rights_log.h"
 
 #include <QLineEdit>
@@ -35,6 +36,8 @@ void TArchLendList::DescribeLendList(const QString& caption, TLendState state, b
         const bool ok = SaveLoanFields(id, m_state, fields, &error);
         if (!ok && error.isEmpty())
             MsgBox(LendStaleMessage({LoanPrsName(id)}), QStringLiteral("警告"), MB_OK | MB_ICONEXCLAMATION);
+        else if (!ok && error != kStatementFailedText)   // refused before writing
+            MsgBox(QStringLiteral("错误原因：") + error, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
         return ok;
     });
 }

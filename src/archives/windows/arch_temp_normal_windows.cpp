@@ -64,7 +64,7 @@ bool reportStep(const TStepResult& r, const QString& name, const QString& failur
     case TStepStatus::Failed:
         break;
     }
-    MsgBox(failure, kWarn, MB_OK | MB_ICONEXCLAMATION);
+    MsgBox(r.refused ? QStringLiteral("错误原因：") + r.error : failure, kWarn, MB_OK | MB_ICONEXCLAMATION);
     return false;
 }
 

@@ -182,9 +182,12 @@ void TfrmPrsArchOut::FormCreate()
     cxGridOut->SetRowWriter([](const QString& key, const QHash<QString, QString>& fields) {
         if (!fields.contains(QStringLiteral("Remark")))
             return true;
-        return ExecSQLCmd(QStringLiteral("update B_PrsArchOut set Remark=? where ID=? and coalesce(boolEffect,'0')<>'1' "
-                                         "and coalesce(boolCancel,'0')<>'1'"),
-                          {fields.value(QStringLiteral("Remark")), key.toLongLong()});
+        QString refused;
+        if (SaveOutRemark(key.toLongLong(), fields.value(QStringLiteral("Remark")), &refused))
+            return true;
+        if (!refused.isEmpty())
+            MsgBox(QStringLiteral("错误原因：") + refused, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
+        return false;
     });
     auto* split = new QHBoxLayout;
     split->addWidget(cxGridOut, 2);

@@ -219,6 +219,12 @@ Outcome RunChangeImport(const SheetCells& sheet, const ChangeImportOptions& o, c
         if (m.field.trimmed().compare(QLatin1String("PrsName"), Qt::CaseInsensitive) == 0)
             nameCol = ExcelColumnIndexBZ(m.excelCol);
 
+    // the date new persons carry, read before the key of new persons
+    QDate byTime;
+    if (QString error; o.add && !(byTime = ReadServerQDate(&error)).isValid()) {
+        out.failure = ImportFailedText(error);
+        return out;
+    }
     TransactionGuard tx;
     if (!tx.started()) {
         out.failure = ImportFailedText(LastTransactionError());
@@ -343,7 +349,7 @@ Outcome RunChangeImport(const SheetCells& sheet, const ChangeImportOptions& o, c
         QString prsId;
         if (ok) {
             v.set(QStringLiteral("UnitID"), unitId);
-            v.set(QStringLiteral("ByTime"), GetServerQDate());
+            v.set(QStringLiteral("ByTime"), byTime);
             v.set(QStringLiteral("ByOprName"), o.oprName);
             v.set(QStringLiteral("PrsCode"), IDCard15To18(keyCell.trimmed()));
             v.set(QStringLiteral("PrsCode18"), key);

@@ -544,8 +544,8 @@ bool UpdateUnitInfo(TUnitInfo UnitInfo, const QString& ID)
 
 namespace {
 // What a new person's rows take from outside the database: read before the
-// transaction, which holds the key of new persons (the server's date, whose
-// failure is shown, and the picture file).
+// transaction, which holds the key of new persons (the server's date and the
+// picture file); a failure is the save's own, shown by its caller.
 struct NewPersonInputs {
     QString today;
     QByteArray photo;
@@ -553,7 +553,10 @@ struct NewPersonInputs {
 
 bool readNewPersonInputs(const TPersonInfo& p, NewPersonInputs* in, QString* error)
 {
-    in->today = GetServerDate();
+    const QDate today = ReadServerQDate(error);
+    if (!today.isValid())
+        return false;
+    in->today = today.toString(QStringLiteral("yyyy-MM-dd"));
     return p.ImagePath.isEmpty() || readPicture(p.ImagePath, &in->photo, error);
 }
 

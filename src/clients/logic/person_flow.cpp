@@ -2,6 +2,7 @@
 #include "foundation/step_failure.h"
 
 #include "foundation/business_records.h"
+#include "foundation/column_checks.h"
 #include "foundation/dialect.h"
 #include "foundation/like_pattern.h"
 #include "foundation/operator_info.h"
@@ -383,6 +384,9 @@ bool IsFlowArchCodeTaken(const QString& error)
 
 bool SaveFlowArchCode(qint64 flowId, const QString& toArchCode, QString* error)
 {
+    if (!CheckTypedText(QStringLiteral("B_PrsArchFlow"), QStringLiteral("ToArchCode"), QStringLiteral("现档案号"),
+                        toArchCode.trimmed(), error))
+        return false;
     return changeRows(QStringLiteral("update B_PrsArchFlow set ToArchCode=? where ID=? and ") +
                           stateCondition(TFlowState::Submitted, QString()),
                       {toArchCode.trimmed(), flowId}, error) > 0;
@@ -390,6 +394,8 @@ bool SaveFlowArchCode(qint64 flowId, const QString& toArchCode, QString* error)
 
 bool SaveFlowRemark(qint64 flowId, const QString& remark, QString* error)
 {
+    if (!CheckTypedText(QStringLiteral("B_PrsArchFlow"), QStringLiteral("Remark"), QStringLiteral("备注"), remark, error))
+        return false;
     return changeRows(QStringLiteral("update B_PrsArchFlow set Remark=? where ID=? and ") +
                           stateCondition(TFlowState::Pending, QString()),
                       {remark, flowId}, error) > 0;

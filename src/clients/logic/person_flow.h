@@ -107,7 +107,8 @@ QString FlowArchCodeTakenMessage(const QString& code);
 bool IsFlowArchCodeTaken(const QString& error);
 
 // Stores the typed new archive code of a submitted request, or the remark of
-// a pending one (the rows' editable cells).
+// a pending one (the rows' editable cells). A text too long for its column
+// is refused before writing, with *error naming the field.
 bool SaveFlowArchCode(qint64 flowId, const QString& toArchCode, QString* error);
 bool SaveFlowRemark(qint64 flowId, const QString& remark, QString* error);
 

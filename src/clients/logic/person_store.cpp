@@ -1,4 +1,5 @@
 #include "clients/logic/person_store.h"
+#include "foundation/column_checks.h"
 #include "foundation/step_failure.h"
 
 #include "foundation/dialect.h"
@@ -293,6 +294,9 @@ bool SavePersonItemEdit(qint64 id, const QHash<QString, QString>& fields, QStrin
             *error = QStringLiteral("自定义序号必须是整数！");
         return false;
     }
+    if (!CheckTypedText(QStringLiteral("A_PersonItem"), QStringLiteral("itemtitle"), QStringLiteral("自定义标题"), title, error) ||
+        !CheckTypedText(QStringLiteral("A_PersonItem"), QStringLiteral("remark"), QStringLiteral("字段说明"), remark, error))
+        return false;
     return RunStatement(QStringLiteral("update A_PersonItem set orderid=?,itemtitle=?,remark=? where ID=?"),
                         {orderId, title, remark, id}, error) &&
            RunStatement(QStringLiteral("update D_SQL_Field set d_cfield=? where lower(d_efield)=?"),

@@ -7,6 +7,7 @@
 #include "forms/pickers/picker_queries.h"
 #include "forms/pickers/pickers.h"
 #include "foundation/rights_log.h"
+#include "foundation/step_failure.h"
 #include "foundation/message_box.h"
 
 #include <QLineEdit>
@@ -36,9 +37,12 @@ void TPrsFlowList::describeFlowList(const QString& caption, std::vector<TGridCol
         const bool ok = editField.compare(QLatin1String("Remark"), Qt::CaseInsensitive) == 0
                             ? SaveFlowRemark(id, text, &error)
                             : SaveFlowArchCode(id, text, &error);
-        if (!ok && error.isEmpty())
+        if (!ok && error.isEmpty()) {
             if (const std::optional<TFlowRow> row = ReadFlow(id))
                 MsgBox(FlowStaleMessage(row->prsName), kWarn, MB_OK | MB_ICONEXCLAMATION);
+        } else if (!ok && error != kStatementFailedText) {
+            MsgBox(error, kWarn, MB_OK | MB_ICONEXCLAMATION);   // refused before writing
+        }
         return ok;
     });
 }

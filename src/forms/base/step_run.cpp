@@ -46,8 +46,11 @@ class TStepRun::Filter : public QObject
 public:
     explicit Filter(QWidget* cancel) : m_cancel(cancel)
     {
+        // the windows the clerk sees now; a window made before but shown
+        // by the step (a question it asks) takes input like one it opens
         for (QWidget* w : QApplication::topLevelWidgets())
-            m_blocked << w;
+            if (w->isVisible())
+                m_blocked << w;
         qApp->installEventFilter(this);
     }
     ~Filter() override { qApp->removeEventFilter(this); }
@@ -75,8 +78,9 @@ public:
     }
 
 private:
-    // One of the windows open when the step began, and still there: a window
-    // opened since, at the address of one closed meanwhile, is not blocked.
+    // One of the windows shown when the step began, and still there: a
+    // window opened or shown since, or at the address of one closed
+    // meanwhile, is not blocked.
     bool blocked(const QWidget* window) const
     {
         for (const QPointer<QWidget>& b : m_blocked)

@@ -8,13 +8,14 @@ class QWidget;
 
 // A step that runs in one transaction (an import, a batch update, a
 // generation) while its progress is shown. The windows repaint and timers
-// run, but no input of the clerk reaches the windows that were open when
+// run, but no input of the clerk reaches the windows that were shown when
 // the step began, until it ends: a click or a key there is dropped, not
 // kept for later, and such a window is not closed. A second click on the
 // step's button would otherwise run the step again inside the first run's
 // transaction, on the same connection, where the first run's locks do not
 // stop it. Input still reaches the step's own 取消 (`cancel` and what it
-// holds) and the windows opened while the step runs.
+// holds) and the windows opened or shown while the step runs (a dialog
+// made hidden before it and shown by it too).
 class TStepRun
 {
 public:

@@ -2,10 +2,12 @@
 
 #include "forms/report/report_print.h"
 
+#include "foundation/column_checks.h"
 #include "foundation/decimal.h"
 #include "foundation/record_writer.h"
 #include "foundation/statements.h"
 #include "foundation/transactions.h"
+#include "foundation/typed_amount.h"
 #include "forms/grid/grid_band_bar.h"
 #include "forms/grid/grid_cell_delegate.h"
 #include "forms/grid/grid_columns_model.h"
@@ -734,9 +736,28 @@ bool TDataGrid::TickAll(bool on)
     return true;
 }
 
+static bool isNumberColumn(const TGridColumn& c)
+{
+    return c.kind == TGridColumn::Number || c.kind == TGridColumn::Money;
+}
+
+// A typed number as the grid stores it itself and shows it once written: a
+// money amount rounded to 2 decimals, another number as its plain decimal.
+static QString storedNumberText(const TGridColumn& c, const QString& typed)
+{
+    if (typed.isEmpty())
+        return typed;
+    const Decimal d = Decimal::fromString(typed);
+    if (!d.isValid())
+        return typed;
+    return c.kind == TGridColumn::Money ? RoundMoney(d).toString(2) : d.toString();
+}
+
 // Whether a cell's current text and an edited value are the same value of
 // the column's kind (100 and 100.00 in a money column, 2001/2/3 and
-// 2001-02-03 in a date column). A tick is compared as written.
+// 2001-02-03 in a date column). A tick is compared as written. A number
+// typed otherwise than as plain digits ("1e2", "+100") is an edit even of
+// the same value: its save decides on it.
 static bool sameCellValue(const TGridColumn& c, const QString& current, const QString& value)
 {
     if (current == value)
@@ -745,7 +766,7 @@ static bool sameCellValue(const TGridColumn& c, const QString& current, const QS
         if (current.trimmed().isEmpty() || value.isEmpty())
             return current.trimmed().isEmpty() && value.isEmpty();
         const Decimal a = Decimal::fromString(current.trimmed());
-        return a.isValid() && a == Decimal::fromString(value);
+        return a.isValid() && ParseTypedAmount(value, true).isValid() && a == Decimal::fromString(value);
     }
     if (c.kind == TGridColumn::Date && !current.trimmed().isEmpty())
         return TRecordColumns::IsoDate(current.trimmed()) == value;
@@ -760,10 +781,11 @@ bool TDataGrid::SetCellText(int row, int column, const QString& text)
     const TGridColumn& c = m_columns[size_t(column)];
     QString value = text;
     if (c.kind == TGridColumn::Number || c.kind == TGridColumn::Money) {
-        const Decimal d = Decimal::fromString(text);
-        if (!text.trimmed().isEmpty() && !d.isValid())
+        // held as typed: the save's rule sees (and quotes) what the clerk
+        // typed, not a rounded or expanded form of it
+        value = text.trimmed();
+        if (!value.isEmpty() && !Decimal::fromString(value).isValid())
             return false;
-        value = text.trimmed().isEmpty() ? QString() : c.kind == TGridColumn::Money ? RoundMoney(d).toString(2) : d.toString();
     } else if (c.kind == TGridColumn::Check) {
         value = text.trimmed() == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0");
     } else if (c.kind == TGridColumn::Date && !text.trimmed().isEmpty()) {
@@ -835,6 +857,7 @@ bool TDataGrid::writeHeld(const QStringList& keys)
         QString value;
     };
     std::vector<Done> done;
+    QString refusal;   // a value refused before writing, shown once the transaction is over
     TransactionGuard tx(TransactionGuard::AllOrNothing);
     bool ok = tx.started();
     for (const QString& key : keys) {
@@ -845,8 +868,9 @@ bool TDataGrid::writeHeld(const QStringList& keys)
         if (m_rowWriter) {
             QHash<QString, QString> fields;
             for (auto it = held.constBegin(); it != held.constEnd(); ++it) {
-                fields.insert(m_columns[size_t(it.key())].field, it.value());
-                done.push_back({row, it.key(), it.value()});
+                const TGridColumn& c = m_columns[size_t(it.key())];
+                fields.insert(c.field, it.value());
+                done.push_back({row, it.key(), isNumberColumn(c) ? storedNumberText(c, it.value()) : it.value()});
             }
             ok = m_rowWriter(key, fields);
             continue;
@@ -858,15 +882,28 @@ bool TDataGrid::writeHeld(const QStringList& keys)
                                     : c.kind == TGridColumn::Date                                  ? TWriteRule::GivenDate
                                     : c.kind == TGridColumn::Check                                 ? TWriteRule::Flag
                                                                                                    : TWriteRule::Always;
-            ok = cols.add(editColumn(c.field), it.value(), rule);
-            done.push_back({row, it.key(), it.value()});
+            const QString value = isNumberColumn(c) ? storedNumberText(c, it.value()) : it.value();
+            // a text too long for its column (or a number out of its range)
+            // is refused alike on both engines, naming the column as shown
+            if (c.kind != TGridColumn::Check &&
+                !CheckTypedText(m_editTable, editColumn(c.field), c.caption.isEmpty() ? c.field : c.caption, value,
+                                &refusal)) {
+                ok = false;
+                break;
+            }
+            ok = cols.add(editColumn(c.field), value, rule);
+            done.push_back({row, it.key(), value});
         }
         SqlParams params = cols.values();
         params << m_ds->Value(row, keyField);
         ok = ok && ExecSQLCmd(cols.updateSql(m_editTable, m_editKey), params);
     }
-    if (!ok || !tx.commit())
+    if (!ok || !tx.commit()) {
+        tx.rollback();
+        if (!refusal.isEmpty())
+            ReportSaveFailure(refusal);
         return false;
+    }
     for (const QString& key : keys)
         m_held.remove(key);
     for (const Done& d : done) {

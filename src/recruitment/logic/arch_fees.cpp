@@ -118,9 +118,15 @@ TFeeOutcome SaveReceivables(const std::vector<TReceivable>& changes)
             amounts.push_back(QVariant(QMetaType(QMetaType::QString)));
             continue;
         }
+        // typed digits of yuan and fen, below the program's limit of an
+        // amount; the refusal quotes what was typed
         const Decimal d = ParseTypedAmount(t);
         if (!d.isValid() || !IsMoneyAmount(d)) {
-            out.message = QStringLiteral("应收金额必须是数字！");
+            out.message = QStringLiteral("应收金额“%1”必须是数字！").arg(t);
+            return out;
+        }
+        if (d >= Decimal::fromInt(100000000)) {
+            out.message = QStringLiteral("应收金额“%1”不能大于或等于100000000").arg(t);
             return out;
         }
         amounts.push_back(d.toVariant());

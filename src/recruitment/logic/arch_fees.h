@@ -40,7 +40,8 @@ struct TReceivable {
     QString amountText;
 };
 // 保存 of the receivables (administrators only): the amounts written and
-// every batch's arrears recomputed, in one transaction.
+// every batch's arrears recomputed, in one transaction. An amount is typed
+// yuan and fen below 100,000,000; another text is refused quoting it.
 TFeeOutcome SaveReceivables(const std::vector<TReceivable>& changes);
 
 // 重新计算: the counts of every batch the list statement lists, set-based.

@@ -218,8 +218,15 @@ THireOutcome HireNewPerson(records::TPersonInfo p, const std::vector<TArchMateri
     p.PrsIntState = QStringLiteral("2");
     p.PrsState = PrsStateOnJob;
 
-    bool taken = false;
+    // the date, read before the key of new persons is taken
     QString error, prsId, stored;
+    const QDate today = ReadServerQDate(&error);
+    if (!today.isValid()) {
+        ReportSaveFailure(error);
+        return outcome(THireStatus::Failed, kRetryMessage);
+    }
+    const QString date = today.toString(QStringLiteral("yyyy-MM-dd"));
+    bool taken = false;
     const bool done = RunInTransaction(
         [&](QString* err) {
             // the number again, by its stored form, under the key of every
@@ -239,7 +246,6 @@ THireOutcome HireNewPerson(records::TPersonInfo p, const std::vector<TArchMateri
                 return false;
             }
             prsId = p.PrsID;
-            const QString date = GetServerDate();
             return archreg::SavePrsArchMaterials(prsId, materials, QStringLiteral("B_AppJob"), appId, date, err)
                    && markTakenOver(appId, date, &taken, err);
         },
@@ -273,13 +279,19 @@ THireOutcome HireExistingPerson(qint64 appId)
 
     bool taken = false;
     QString error;
+    // the date, read before the hiring's key is taken
+    const QDate today = ReadServerQDate(&error);
+    if (!today.isValid()) {
+        ReportSaveFailure(error);
+        return outcome(THireStatus::Failed, kRetryMessage);
+    }
+    const QString date = today.toString(QStringLiteral("yyyy-MM-dd"));
     const bool done = RunInTransaction(
         [&](QString* err) {
             // the relation row is looked for after another clerk's hiring of
             // the same person is in
             if (!LockStep(hiringLock(prsidentity::PrsCode18(app->prsCode)), err))
                 return false;
-            const QString date = GetServerDate();
             if (!RunStatement(QStringLiteral("update e_unitperson set PrsState=?,UnitID=?,UnitName=? where PrsID=?"),
                               {PrsStateOnJob, app->unitId, app->unitName, prsId}, err))
                 return false;

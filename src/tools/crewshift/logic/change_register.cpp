@@ -3,6 +3,7 @@
 #include "accounts/logic/ledger_rows.h"
 
 #include "foundation/business_records.h"
+#include "foundation/column_checks.h"
 #include "foundation/dialect.h"
 #include "foundation/id_table.h"
 #include "foundation/step_failure.h"
@@ -10,6 +11,7 @@
 #include "foundation/statements.h"
 #include "foundation/step_lock.h"
 #include "foundation/transactions.h"
+#include "foundation/typed_amount.h"
 #include "tools/crewshift/logic/sheet_import_parts.h"
 
 #include <QSet>
@@ -588,13 +590,18 @@ WriteResult WriteChangeRow(ChangeTab tab, const QString& id, const QHash<QString
             sets << QStringLiteral("InsureBasic=cast(? as numeric(18,4))");
             params << d.toVariant();
         } else {
-            const Decimal d = Decimal::fromString(value);
-            if (!value.trimmed().isEmpty() && !d.isValid()) {
-                *error = QStringLiteral("“%1”不是有效的数字").arg(value);
+            // a rate (a percentage) as typed: digits, not below 0, at most 100
+            const QString t = value.trimmed();
+            const Decimal d = ParseTypedAmount(t, true);
+            const QString why = t.isEmpty() ? QString() : !d.isValid() ? QStringLiteral("不是有效的数字") : RateValueProblem(d);
+            if (!why.isEmpty()) {
+                *error = QStringLiteral("%1“%2”%3")
+                             .arg(*col == QLatin1String("InsureUnitRate") ? QStringLiteral("单位比例") : QStringLiteral("个人比例"),
+                                  t, why);
                 return WriteResult::Failed;
             }
             sets << *col + QStringLiteral("=cast(? as numeric(18,4))");
-            params << (value.trimmed().isEmpty() ? QVariant() : d.toVariant());
+            params << (t.isEmpty() ? QVariant() : d.toVariant());
         }
     }
     if (periodMonths && !monthsEdited) {
