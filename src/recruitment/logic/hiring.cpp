@@ -255,8 +255,10 @@ THireOutcome HireNewPerson(records::TPersonInfo p, const std::vector<TArchMateri
         o.prsId = prsId;
         return o;
     }
+    // stored meanwhile under the same name: the duplicate test's own refusal
     if (!stored.isEmpty())
-        return outcome(THireStatus::Refused, NumberStoredMessage(p.PrsCode, stored));
+        return outcome(THireStatus::Refused, stored == p.PrsName ? kDuplicateMessage
+                                                                 : NumberStoredMessage(p.PrsCode, stored));
     if (taken)
         return outcome(THireStatus::Taken, kTakenMessage);
     ReportSaveFailure(error.isEmpty() ? LastTransactionError() : error);
