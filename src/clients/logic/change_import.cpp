@@ -4,6 +4,7 @@
 #include "foundation/sys_para.h"
 #include "foundation/column_checks.h"
 #include "foundation/dialect.h"
+#include "foundation/id_table.h"
 #include "foundation/lookups.h"
 #include "foundation/record_writer.h"
 #include "foundation/schema.h"
@@ -12,6 +13,7 @@
 #include "foundation/text_helpers.h"
 
 #include <QHash>
+#include <QMap>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -36,6 +38,18 @@ const QStringList kPlaceholderDates{QStringLiteral("inA01Date"),  QStringLiteral
 bool run(const QString& sql, const SqlParams& params, QString* error)
 {
     return RunStatement(sql, params, error);
+}
+
+// The number (PrsCode18) the completion leaves a created person under, from
+// his PrsCode and the number he was written with.
+QString completedKey(const QString& code, const QString& key)
+{
+    static const QStringList kept{QStringLiteral("999"), QStringLiteral("998"), QStringLiteral("997"), QStringLiteral("996")};
+    if (code.size() == 18)
+        return code.toUpper();
+    if (code.size() == 15 && !kept.contains(code.mid(12, 3)))
+        return IDCard15To18(code);
+    return key;
 }
 
 // The values of the mapped columns for one person, by column (a column
@@ -101,41 +115,84 @@ QString CheckChangeMapColumns(const QList<ImportMapRow>& rows)
     return {};
 }
 
+namespace {
+// Persons per set statement: the marks of their codes stay well within
+// what either engine binds to one statement.
+constexpr qsizetype kPersonsPerStatement = 500;
+
+// Runs `sql` ("%1" standing for the marks of the persons' codes, bound after
+// `before`) over the persons, a part at a time.
+bool runForPersons(const QString& sql, const SqlParams& before, const QStringList& prsIds, QString* error)
+{
+    for (qsizetype from = 0; from < prsIds.size(); from += kPersonsPerStatement) {
+        const QStringList part = prsIds.mid(from, kPersonsPerStatement);
+        if (!run(sql.arg(BoundMarks(part.size())), before + SqlParams(part.begin(), part.end()), error))
+            return false;
+    }
+    return true;
+}
+}  // namespace
+
 bool RegisterPersonChanges(const QString& prsId, const QString& month, const QString& changeType, QString* error)
 {
-    for (const QString& k : kChangeKinds) {
-        const bool a04 = k == QLatin1String("A04");
-        const QString sql =
-            QStringLiteral("insert into B_WagePrsChangeOrgin (Unitid,TheMonth,PrsID,Sex,PrsName,PrsCode,SubUnitName,"
-                           "InsureType,ChangeType,InsureSubType,InsureBasic,InsureUnitRate,InsurePrsRate,InsureFixed%2) "
-                           "select UnitID,?,PrsID,Sex,PrsName,PrsCode,SubUnitName,?,?,%1SubType,%1Basic,%1UnitRate,"
-                           "%1PrsRate,%1Fixed%3 from E_UnitPerson where PrsID=? and bool%1='1'")
-                .arg(k, a04 ? QStringLiteral(",CreateUnitRate,CreatePrsRate") : QString(),
-                     a04 ? QStringLiteral(",A05UnitRate,A05PrsRate") : QString());
-        if (!run(sql, {month, k, changeType, prsId}, error))
-            return false;
-        if (changeType == QStringLiteral("增加") &&
-            !run(QStringLiteral("update E_UnitPerson set bool%1='0' where PrsID=? and bool%1='1'").arg(k), {prsId},
-                 error))
-            return false;
+    return RegisterPersonsChanges({prsId}, month, changeType, error);
+}
+
+bool RegisterPersonsChanges(const QStringList& prsIds, const QString& month, const QString& changeType, QString* error)
+{
+    const bool add = changeType == QStringLiteral("增加");
+    for (qsizetype from = 0; from < prsIds.size(); from += kPersonsPerStatement) {
+        const QStringList part = prsIds.mid(from, kPersonsPerStatement);
+        // the persons with their places in the list: each kind's rows are
+        // stored in the order of the list
+        QStringList pairs;
+        SqlParams persons;
+        for (qsizetype i = 0; i < part.size(); ++i) {
+            pairs << QStringLiteral("(?,cast(? as integer))");
+            persons << part.at(i) << int(from + i);
+        }
+        for (const QString& k : kChangeKinds) {
+            const bool a04 = k == QLatin1String("A04");
+            const QString sql =
+                QStringLiteral("insert into B_WagePrsChangeOrgin (Unitid,TheMonth,PrsID,Sex,PrsName,PrsCode,SubUnitName,"
+                               "InsureType,ChangeType,InsureSubType,InsureBasic,InsureUnitRate,InsurePrsRate,InsureFixed%2) "
+                               "select p.UnitID,?,p.PrsID,p.Sex,p.PrsName,p.PrsCode,p.SubUnitName,?,?,p.%1SubType,p.%1Basic,"
+                               "p.%1UnitRate,p.%1PrsRate,p.%1Fixed%3 from (values %4) v cross join E_UnitPerson p "
+                               "where p.PrsID=v.column1 and p.bool%1='1' order by v.column2,p.ID")
+                    .arg(k, a04 ? QStringLiteral(",CreateUnitRate,CreatePrsRate") : QString(),
+                         a04 ? QStringLiteral(",p.A05UnitRate,p.A05PrsRate") : QString(), pairs.join(QLatin1Char(',')));
+            if (!run(sql, SqlParams{month, k, changeType} + persons, error))
+                return false;
+            if (add && !run(QStringLiteral("update E_UnitPerson set bool%1='0' where PrsID in (%2) and bool%1='1'")
+                                .arg(k, BoundMarks(part.size())),
+                            SqlParams(part.begin(), part.end()), error))
+                return false;
+        }
     }
     return true;
 }
 
 bool CompleteNewPerson(const QString& prsId, QString* error, RateSource rates)
 {
-    if (!run(QStringLiteral("update E_UnitPerson set UnitName=(select u.UnitName from E_UnitInfo u where "
-                            "u.UnitID=E_UnitPerson.UnitID order by u.ID limit 1) where PrsID=?"),
-             {prsId}, error))
+    return CompleteNewPersons({prsId}, error, rates);
+}
+
+bool CompleteNewPersons(const QStringList& prsIds, QString* error, RateSource rates)
+{
+    if (prsIds.isEmpty())
+        return true;
+    if (!runForPersons(QStringLiteral("update E_UnitPerson set UnitName=(select u.UnitName from E_UnitInfo u where "
+                                      "u.UnitID=E_UnitPerson.UnitID order by u.ID limit 1) where PrsID in (%1)"),
+                       {}, prsIds, error))
         return false;
     for (const QString& c : kPlaceholderDates)
-        if (!run(QStringLiteral("update E_UnitPerson set %1=null where PrsID=? and %1=?").arg(c),
-                 {prsId, QDate(1950, 1, 1)}, error))
+        if (!runForPersons(QStringLiteral("update E_UnitPerson set %1=null where %1=? and PrsID in (%2)").arg(c, QStringLiteral("%1")),
+                           {QDate(1950, 1, 1)}, prsIds, error))
             return false;
-    if (!run(QStringLiteral("update E_UnitPerson set boolMarry='未婚' where PrsID=? and boolMarry='未'"), {prsId},
-             error) ||
-        !run(QStringLiteral("update E_UnitPerson set boolMarry='已婚' where PrsID=? and boolMarry='已'"), {prsId},
-             error))
+    if (!runForPersons(QStringLiteral("update E_UnitPerson set boolMarry='未婚' where boolMarry='未' and PrsID in (%1)"), {},
+                       prsIds, error) ||
+        !runForPersons(QStringLiteral("update E_UnitPerson set boolMarry='已婚' where boolMarry='已' and PrsID in (%1)"), {},
+                       prsIds, error))
         return false;
     QStringList fixed;
     SqlParams params;
@@ -145,9 +202,9 @@ bool CompleteNewPerson(const QString& prsId, QString* error, RateSource rates)
                      .arg(k);
         params << k;
     }
-    params << prsId;
-    if (!run(QStringLiteral("update E_UnitPerson set ") + fixed.join(QLatin1Char(',')) + QStringLiteral(" where PrsID=?"),
-             params, error))
+    if (!runForPersons(QStringLiteral("update E_UnitPerson set ") + fixed.join(QLatin1Char(',')) +
+                           QStringLiteral(" where PrsID in (%1)"),
+                       params, prsIds, error))
         return false;
     for (const QString& k : kAllKinds) {
         const QString pick = rates == RateSource::SubType
@@ -155,27 +212,49 @@ bool CompleteNewPerson(const QString& prsId, QString* error, RateSource rates)
                                                   "s.InsureSubName=E_UnitPerson.%1SubType order by s.ID limit 1)")
                                  : QStringLiteral("(select s.%2 from D_InsureSubTypeName s where s.InsureID=? and "
                                                   "s.InsureBILIName=E_UnitPerson.%1SubTypeName order by s.ID limit 1)");
-        if (!run(QStringLiteral("update E_UnitPerson set %1UnitRate=%2 where PrsID=? and %1UnitRate is null")
-                     .arg(k, pick.arg(k, QStringLiteral("UnitRate"))),
-                 {k, prsId}, error) ||
-            !run(QStringLiteral("update E_UnitPerson set %1PrsRate=%2 where PrsID=? and %1PrsRate is null")
-                     .arg(k, pick.arg(k, QStringLiteral("PrsRate"))),
-                 {k, prsId}, error))
+        if (!runForPersons(QStringLiteral("update E_UnitPerson set %1UnitRate=%2 where %1UnitRate is null and PrsID in (%3)")
+                               .arg(k, pick.arg(k, QStringLiteral("UnitRate")), QStringLiteral("%1")),
+                           {k}, prsIds, error) ||
+            !runForPersons(QStringLiteral("update E_UnitPerson set %1PrsRate=%2 where %1PrsRate is null and PrsID in (%3)")
+                               .arg(k, pick.arg(k, QStringLiteral("PrsRate")), QStringLiteral("%1")),
+                           {k}, prsIds, error))
             return false;
     }
-    if (!run(QStringLiteral("update E_UnitPerson set PrsState='在职' where PrsID=? and coalesce(PrsState,'')<>'离职'"),
-             {prsId}, error))
+    if (!runForPersons(QStringLiteral("update E_UnitPerson set PrsState='在职' where coalesce(PrsState,'')<>'离职' and "
+                                      "PrsID in (%1)"),
+                       {}, prsIds, error))
         return false;
-    if (!run(QStringLiteral("update E_UnitPerson set PrsCode18=case when length(PrsCode)=18 then upper(PrsCode) "
-                            "when length(PrsCode)=15 and substr(PrsCode,13,3) not in ('999','998','997','996') "
-                            "then %1 else PrsCode18 end where PrsID=?")
-                 .arg(SqlIDCard15To18(QStringLiteral("PrsCode"))),
-             {prsId}, error))
+    if (!runForPersons(QStringLiteral("update E_UnitPerson set PrsCode18=case when length(PrsCode)=18 then upper(PrsCode) "
+                                      "when length(PrsCode)=15 and substr(PrsCode,13,3) not in ('999','998','997','996') "
+                                      "then %1 else PrsCode18 end where PrsID in (%2)")
+                           .arg(SqlIDCard15To18(QStringLiteral("PrsCode")), QStringLiteral("%1")),
+                       {}, prsIds, error))
         return false;
-    const QString unitId =
-        GetFieldValue(QStringLiteral("select UnitID from E_UnitPerson where PrsID=?"), {prsId}, QString());
-    const SqlFragment fill = FillPrsInsureFromUnitSQL(unitId, prsId);
-    return fill.sql.isEmpty() || run(fill.sql, fill.params, error);
+    // each client's bases, codes and fee, over its persons among them
+    // (a person's client is that of his first row)
+    QMap<QString, QStringList> ofUnit;
+    QSet<QString> seen;
+    QString readError;
+    if (!ReadRowsOfKeys(QStringLiteral("select PrsID,UnitID from E_UnitPerson where PrsID in (%1) order by ID"), prsIds,
+                        [&](const QSqlQuery& q) {
+                            const QString prsId = q.value(0).toString();
+                            if (!seen.contains(prsId)) {
+                                seen.insert(prsId);
+                                ofUnit[q.value(1).toString()] << prsId;
+                            }
+                        },
+                        &readError)) {
+        if (error)
+            *error = readError;
+        return false;
+    }
+    for (auto it = ofUnit.cbegin(); it != ofUnit.cend(); ++it)
+        for (qsizetype from = 0; from < it.value().size(); from += kPersonsPerStatement) {
+            const SqlFragment fill = FillPrsInsureFromUnitSQL(it.key(), it.value().mid(from, kPersonsPerStatement));
+            if (!run(fill.sql, fill.params, error))
+                return false;
+        }
+    return true;
 }
 
 QString ChangeGridSql()
@@ -267,6 +346,18 @@ Outcome RunChangeImport(const SheetCells& sheet, const ChangeImportOptions& o, c
             newCodes = GetMaxCodes(kPersonTable, QStringLiteral("prsid"), QStringLiteral("P"), 6, int(unknown));
     }
     qsizetype codesUsed = 0;
+    // The persons whose change rows the run writes, in the order of the
+    // sheet, and the persons it created. An addition clears the insured
+    // flags it registered, so that a person met again adds no rows: he is
+    // listed once.
+    QStringList registered, created;
+    QSet<QString> listed;
+    const auto listPerson = [&](const QString& prsId) {
+        if (o.add && listed.contains(prsId))
+            return;
+        listed.insert(prsId);
+        registered << prsId;
+    };
     for (int r = startRow - 1; r < last; ++r) {
         if (progress && !progress(r + 1, last)) {
             tx.rollback();
@@ -295,23 +386,15 @@ Outcome RunChangeImport(const SheetCells& sheet, const ChangeImportOptions& o, c
         }
         if (found.isEmpty() && !o.add)
             continue;
+        if (found.size() == 1) {
+            listPerson(found.first());
+            continue;
+        }
         TransactionGuard row;
         QString error;
         bool ok = row.started();
         if (!ok)
             error = LastTransactionError();
-        if (found.size() == 1) {
-            ok = ok && RegisterPersonChanges(found.first(), o.month, changeType, &error);
-            if (ok && !row.commit()) {
-                ok = false;
-                error = LastTransactionError();
-            }
-            if (!ok) {
-                row.rollback();
-                out.errors << named + QStringLiteral("\t错误原因：") + error;
-            }
-            continue;
-        }
         // a new person
         PersonValues v;
         QStringList dateErrors;
@@ -368,7 +451,6 @@ Outcome RunChangeImport(const SheetCells& sheet, const ChangeImportOptions& o, c
                 error = c.error();
             ok = ok && RunStatement(c.insertSql(kPersonTable), c.values(), &error);
         }
-        ok = ok && CompleteNewPerson(prsId, &error) && RegisterPersonChanges(prsId, o.month, QStringLiteral("增加"), &error);
         if (ok && !row.commit()) {
             ok = false;
             error = LastTransactionError();
@@ -382,17 +464,20 @@ Outcome RunChangeImport(const SheetCells& sheet, const ChangeImportOptions& o, c
         }
         if (codesUsed < newCodes.size() && prsId == newCodes.at(codesUsed))
             ++codesUsed;
-        // the number he is stored under, for the rows after
-        const QVariant storedKey =
-            GetValue(QStringLiteral("select PrsCode18 from E_UnitPerson where PrsID=?"), {prsId}, &ok);
-        if (!ok) {
-            tx.rollback();
-            out.failure = ImportFailedText(QStringLiteral("无法查找人员"));
-            return out;
-        }
-        stored[storedKey.toString()] << prsId;
+        // completed and registered with the others after the rows; the
+        // number he will be stored under, for the rows after
+        created << prsId;
+        listPerson(prsId);
+        stored[completedKey(v.value(QStringLiteral("PrsCode")).toString(), key)] << prsId;
         out.errors << dateErrors;
         out.successes << n + QLatin1Char('\t') + named + QStringLiteral("\t添加完成");
+    }
+    // the created persons completed, then every person's change rows, in
+    // the order of the sheet
+    if (QString error; !CompleteNewPersons(created, &error) || !RegisterPersonsChanges(registered, o.month, changeType, &error)) {
+        tx.rollback();
+        out.failure = ImportFailedText(error);
+        return out;
     }
     if (!tx.commit()) {
         out.failure = ImportFailedText(LastTransactionError());
