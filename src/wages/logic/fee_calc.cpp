@@ -103,14 +103,16 @@ QStringList perKind(const QString& pattern)
 // ---- the preparation of a normal list ---------------------------------------------
 
 // The last change row of each person of a kind and change type, as a
-// statement over (PrsID, <columns>) bound by list, kind and change type.
+// statement over (PrsID, <columns>) bound by list, kind and change type: the
+// last rows' IDs read once, grouped by person, and joined to their rows by
+// the key (a sub-query per row would be planned by the tables' statistics,
+// and on a list newer than them rescan the change rows for every row).
 QString lastChangeRows(const QString& table, const QString& columns, bool byChangeType)
 {
-    const QString typeCond = byChangeType ? QStringLiteral(" and c.ChangeType=?") : QString();
-    const QString typeLink = byChangeType ? QStringLiteral(" and d.ChangeType=c.ChangeType") : QString();
-    return QStringLiteral("select c.PrsID,%2 from %1 c where c.WageListID=? and c.InsureType=?%3 and c.ID=(select max(d.ID) "
-                          "from %1 d where d.WageListID=c.WageListID and d.InsureType=c.InsureType and d.PrsID=c.PrsID%4)")
-        .arg(table, columns, typeCond, typeLink);
+    const QString typeCond = byChangeType ? QStringLiteral(" and d.ChangeType=?") : QString();
+    return QStringLiteral("select c.PrsID,%2 from (select max(d.ID) as ID from %1 d where d.WageListID=? and d.InsureType=?%3 "
+                          "and d.PrsID is not null group by d.PrsID) m join %1 c on c.ID=m.ID")
+        .arg(table, columns, typeCond);
 }
 
 // Steps 4 to 12: the carried deduction, the insurance data of the list's
