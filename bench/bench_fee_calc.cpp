@@ -48,7 +48,7 @@ const QStringList& feeTables()
 
 bool prepare(bool pg, QTemporaryDir& dir)
 {
-    if (!bench::OpenDatabase(bench::ConnectionString(pg, dir.path() + QStringLiteral("/bench.db"))))
+    if (!bench::OpenDatabase(bench::FreshConnectionString(pg, dir.path() + QStringLiteral("/bench.db"))))
         return false;
     for (const char* t : {"E_UnitInfo", "E_UnitPerson", "B_WageListOrgin", "B_MonthWage", "B_MonthUnitFee", "D_GYSDS",
                           "D_InsureSubType", "B_WagePrsChange", "B_WageBKChange", "B_WageChangeBasic", "B_A01PrsChange",
@@ -320,6 +320,7 @@ void BM_FeeCalculation(benchmark::State& state, bool pg)
             state.SkipWithError(qPrintable(r.message.left(200)));
     }
     state.SetItemsProcessed(state.iterations() * kPersons);
+    bench::LeaveClean(state);
     DM->Disconnect();
 }
 
@@ -345,6 +346,7 @@ void BM_FeeCalculationNoStatistics(benchmark::State& state, bool pg)
             return r.ok;
         });
     state.SetItemsProcessed(state.iterations() * kPersons);
+    bench::LeaveClean(state);
     DM->Disconnect();
 }
 
@@ -361,6 +363,7 @@ void BM_SetBasedFeeCalculation(benchmark::State& state, bool pg)
             state.SkipWithError(qPrintable(failed.left(200)));
     }
     state.SetItemsProcessed(state.iterations() * kPersons);
+    bench::LeaveClean(state);
     DM->Disconnect();
 }
 }  // namespace
