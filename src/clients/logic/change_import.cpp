@@ -2,6 +2,7 @@
 
 #include "clients/logic/person_identity.h"
 #include "foundation/sys_para.h"
+#include "foundation/bulk_write.h"
 #include "foundation/column_checks.h"
 #include "foundation/dialect.h"
 #include "foundation/id_table.h"
@@ -163,9 +164,18 @@ bool RegisterPersonsChanges(const QStringList& prsIds, const QString& month, con
                          a04 ? QStringLiteral(",p.A05UnitRate,p.A05PrsRate") : QString(), pairs.join(QLatin1Char(',')));
             if (!run(sql, SqlParams{month, k, changeType} + persons, error))
                 return false;
-            if (add && !run(QStringLiteral("update E_UnitPerson set bool%1='0' where PrsID in (%2) and bool%1='1'")
-                                .arg(k, BoundMarks(part.size())),
-                            SqlParams(part.begin(), part.end()), error))
+        }
+        // an addition clears the flags it registered (each kind's rows read
+        // only that kind's flag), each person written once
+        if (add) {
+            QStringList cleared, any;
+            for (const QString& k : kChangeKinds) {
+                cleared << QStringLiteral("bool%1=case when bool%1='1' then '0' else bool%1 end").arg(k);
+                any << QStringLiteral("bool%1='1'").arg(k);
+            }
+            if (!run(QStringLiteral("update E_UnitPerson set %1 where PrsID in (%2) and (%3)")
+                         .arg(cleared.join(QLatin1Char(',')), BoundMarks(part.size()), any.join(QStringLiteral(" or "))),
+                     SqlParams(part.begin(), part.end()), error))
                 return false;
         }
     }
@@ -181,54 +191,41 @@ bool CompleteNewPersons(const QStringList& prsIds, QString* error, RateSource ra
 {
     if (prsIds.isEmpty())
         return true;
-    if (!runForPersons(QStringLiteral("update E_UnitPerson set UnitName=(select u.UnitName from E_UnitInfo u where "
-                                      "u.UnitID=E_UnitPerson.UnitID order by u.ID limit 1) where PrsID in (%1)"),
-                       {}, prsIds, error))
-        return false;
-    for (const QString& c : kPlaceholderDates)
-        if (!runForPersons(QStringLiteral("update E_UnitPerson set %1=null where %1=? and PrsID in (%2)").arg(c, QStringLiteral("%1")),
-                           {QDate(1950, 1, 1)}, prsIds, error))
-            return false;
-    if (!runForPersons(QStringLiteral("update E_UnitPerson set boolMarry='未婚' where boolMarry='未' and PrsID in (%1)"), {},
-                       prsIds, error) ||
-        !runForPersons(QStringLiteral("update E_UnitPerson set boolMarry='已婚' where boolMarry='已' and PrsID in (%1)"), {},
-                       prsIds, error))
-        return false;
-    QStringList fixed;
+    // One statement writes each person once: none of its values reads a
+    // column another of them sets.
+    QStringList sets;
     SqlParams params;
+    sets << QStringLiteral("UnitName=(select u.UnitName from E_UnitInfo u where u.UnitID=E_UnitPerson.UnitID order by u.ID "
+                           "limit 1)");
+    // the placeholder dates cleared
+    for (const QString& c : kPlaceholderDates) {
+        sets << QStringLiteral("%1=case when %1=? then null else %1 end").arg(c);
+        params << QDate(1950, 1, 1);
+    }
+    sets << QStringLiteral("boolMarry=case when boolMarry='未' then '未婚' when boolMarry='已' then '已婚' else boolMarry end");
     for (const QString& k : kAllKinds) {
-        fixed << QStringLiteral("%1Fixed=(select t.PrsOtherPay from D_InsureType t where t.InsureID=? order by t.ID "
-                                "limit 1)")
-                     .arg(k);
+        sets << QStringLiteral("%1Fixed=(select t.PrsOtherPay from D_InsureType t where t.InsureID=? order by t.ID limit 1)").arg(k);
         params << k;
     }
-    if (!runForPersons(QStringLiteral("update E_UnitPerson set ") + fixed.join(QLatin1Char(',')) +
-                           QStringLiteral(" where PrsID in (%1)"),
-                       params, prsIds, error))
-        return false;
+    // missing rates from the sub-type or the rate class
     for (const QString& k : kAllKinds) {
         const QString pick = rates == RateSource::SubType
                                  ? QStringLiteral("(select s.%2 from D_InsureSubType s where s.InsureID=? and "
                                                   "s.InsureSubName=E_UnitPerson.%1SubType order by s.ID limit 1)")
                                  : QStringLiteral("(select s.%2 from D_InsureSubTypeName s where s.InsureID=? and "
                                                   "s.InsureBILIName=E_UnitPerson.%1SubTypeName order by s.ID limit 1)");
-        if (!runForPersons(QStringLiteral("update E_UnitPerson set %1UnitRate=%2 where %1UnitRate is null and PrsID in (%3)")
-                               .arg(k, pick.arg(k, QStringLiteral("UnitRate")), QStringLiteral("%1")),
-                           {k}, prsIds, error) ||
-            !runForPersons(QStringLiteral("update E_UnitPerson set %1PrsRate=%2 where %1PrsRate is null and PrsID in (%3)")
-                               .arg(k, pick.arg(k, QStringLiteral("PrsRate")), QStringLiteral("%1")),
-                           {k}, prsIds, error))
-            return false;
+        for (const QString& rate : {QStringLiteral("UnitRate"), QStringLiteral("PrsRate")}) {
+            sets << QStringLiteral("%1%2=case when %1%2 is null then %3 else %1%2 end").arg(k, rate, pick.arg(k, rate));
+            params << k;
+        }
     }
-    if (!runForPersons(QStringLiteral("update E_UnitPerson set PrsState='在职' where coalesce(PrsState,'')<>'离职' and "
-                                      "PrsID in (%1)"),
-                       {}, prsIds, error))
-        return false;
-    if (!runForPersons(QStringLiteral("update E_UnitPerson set PrsCode18=case when length(PrsCode)=18 then upper(PrsCode) "
-                                      "when length(PrsCode)=15 and substr(PrsCode,13,3) not in ('999','998','997','996') "
-                                      "then %1 else PrsCode18 end where PrsID in (%2)")
-                           .arg(SqlIDCard15To18(QStringLiteral("PrsCode")), QStringLiteral("%1")),
-                       {}, prsIds, error))
+    sets << QStringLiteral("PrsState=case when coalesce(PrsState,'')<>'离职' then '在职' else PrsState end");
+    sets << QStringLiteral("PrsCode18=case when length(PrsCode)=18 then upper(PrsCode) when length(PrsCode)=15 and "
+                           "substr(PrsCode,13,3) not in ('999','998','997','996') then %1 else PrsCode18 end")
+                .arg(SqlIDCard15To18(QStringLiteral("PrsCode")));
+    if (!runForPersons(QStringLiteral("update E_UnitPerson set ") + sets.join(QLatin1Char(',')) +
+                           QStringLiteral(" where PrsID in (%1)"),
+                       params, prsIds, error))
         return false;
     // each client's bases, codes and fee, over its persons among them
     // (a person's client is that of his first row)
@@ -346,6 +343,19 @@ Outcome RunChangeImport(const SheetCells& sheet, const ChangeImportOptions& o, c
             newCodes = GetMaxCodes(kPersonTable, QStringLiteral("prsid"), QStringLiteral("P"), 6, int(unknown));
     }
     qsizetype codesUsed = 0;
+    const QDate today = GetServerQDate();
+    // the clients named, each looked up once
+    QHash<QString, bool> units;
+    const auto unitKnown = [&units](const QString& unitId) {
+        const auto it = units.constFind(unitId);
+        if (it != units.constEnd())
+            return it.value();
+        return units[unitId] = RecordExists(QStringLiteral("select 1 from E_UnitInfo where UnitID=?"), {unitId});
+    };
+    const auto failedLine = [&](int r, const QString& keyCell) {
+        return QStringLiteral("身份证号：") + keyCell.trimmed() + QStringLiteral("\t个人姓名：") +
+               (nameCol < 0 ? QString() : sheet.cell(r, nameCol).trimmed()) + QStringLiteral("\t错误原因：");
+    };
     // The persons whose change rows the run writes, in the order of the
     // sheet, and the persons it created. An addition clears the insured
     // flags it registered, so that a person met again adds no rows: he is
@@ -357,6 +367,41 @@ Outcome RunChangeImport(const SheetCells& sheet, const ChangeImportOptions& o, c
             return;
         listed.insert(prsId);
         registered << prsId;
+    };
+    // The new persons' rows, held back and written together while their
+    // columns stay the same; a row the write refuses becomes an error line
+    // in place of its success line.
+    struct HeldRow {
+        SqlParams values;
+        QString prsId, failed;
+        qsizetype success;
+        QString key;
+    };
+    std::vector<HeldRow> held;
+    QStringList heldColumns;
+    const auto writeHeld = [&](QString* error) {
+        if (held.empty())
+            return true;
+        BulkInsert bulk(kPersonTable, heldColumns, BulkInsert::Tolerant);
+        for (const HeldRow& h : held)
+            bulk.addRow(h.values);
+        if (!bulk.write()) {
+            *error = bulk.errorText();
+            return false;
+        }
+        for (const BulkInsert::Failure& f : bulk.failures()) {
+            const HeldRow& h = held[size_t(f.row)];
+            out.errors << h.failed + f.error;
+            out.successes[h.success].clear();
+            created.removeAll(h.prsId);
+            registered.removeAll(h.prsId);
+            listed.remove(h.prsId);
+            stored[h.key].removeAll(h.prsId);
+            if (stored[h.key].isEmpty())
+                stored.remove(h.key);
+        }
+        held.clear();
+        return true;
     };
     for (int r = startRow - 1; r < last; ++r) {
         if (progress && !progress(r + 1, last)) {
@@ -390,11 +435,8 @@ Outcome RunChangeImport(const SheetCells& sheet, const ChangeImportOptions& o, c
             listPerson(found.first());
             continue;
         }
-        TransactionGuard row;
         QString error;
-        bool ok = row.started();
-        if (!ok)
-            error = LastTransactionError();
+        bool ok = true;
         // a new person
         PersonValues v;
         QStringList dateErrors;
@@ -419,14 +461,14 @@ Outcome RunChangeImport(const SheetCells& sheet, const ChangeImportOptions& o, c
         if (ok && unitId.isEmpty()) {
             ok = false;
             error = QStringLiteral("没有指定人员所在的单位");
-        } else if (ok && !RecordExists(QStringLiteral("select 1 from E_UnitInfo where UnitID=?"), {unitId})) {
+        } else if (ok && !unitKnown(unitId)) {
             ok = false;
             error = QStringLiteral("单位编号") + unitId + QStringLiteral("不存在");
         }
         QString prsId;
         if (ok) {
             v.set(QStringLiteral("UnitID"), unitId);
-            v.set(QStringLiteral("ByTime"), GetServerQDate());
+            v.set(QStringLiteral("ByTime"), today);
             v.set(QStringLiteral("ByOprName"), o.oprName);
             v.set(QStringLiteral("PrsCode"), IDCard15To18(keyCell.trimmed()));
             v.set(QStringLiteral("PrsCode18"), key);
@@ -435,7 +477,11 @@ Outcome RunChangeImport(const SheetCells& sheet, const ChangeImportOptions& o, c
             if (v.has(QStringLiteral("A04Basic")))
                 v.set(QStringLiteral("A05Basic"), v.value(QStringLiteral("A04Basic")));
             // a code of the block, while it lasts (a failed row leaves its code to the next)
-            prsId = codesUsed < newCodes.size() ? newCodes.at(codesUsed) : NextPrsID();
+            // (past the block, the code after those written, the rows held
+            // back written first)
+            if (codesUsed >= newCodes.size() && !writeHeld(&error))
+                ok = false;
+            prsId = !ok ? QString() : codesUsed < newCodes.size() ? newCodes.at(codesUsed) : NextPrsID();
             if (prsId.isEmpty()) {
                 ok = false;
                 error = QStringLiteral("无法生成人员编号");
@@ -449,17 +495,19 @@ Outcome RunChangeImport(const SheetCells& sheet, const ChangeImportOptions& o, c
             ok = c.fits(kPersonTable);
             if (!ok)
                 error = c.error();
-            ok = ok && RunStatement(c.insertSql(kPersonTable), c.values(), &error);
-        }
-        if (ok && !row.commit()) {
-            ok = false;
-            error = LastTransactionError();
+            // held back and written with the rows of the same columns
+            if (ok && c.names() != heldColumns && !writeHeld(&error)) {
+                tx.rollback();
+                out.failure = ImportFailedText(error);
+                return out;
+            }
+            if (ok) {
+                heldColumns = c.names();
+                held.push_back({c.values(), prsId, failedLine(r, keyCell), out.successes.size()});
+            }
         }
         if (!ok) {
-            row.rollback();
-            out.errors << QStringLiteral("身份证号：") + keyCell.trimmed() + QStringLiteral("\t个人姓名：") +
-                              (nameCol < 0 ? QString() : sheet.cell(r, nameCol).trimmed()) +
-                              QStringLiteral("\t错误原因：") + error;
+            out.errors << failedLine(r, keyCell) + error;
             continue;
         }
         if (codesUsed < newCodes.size() && prsId == newCodes.at(codesUsed))
@@ -468,10 +516,18 @@ Outcome RunChangeImport(const SheetCells& sheet, const ChangeImportOptions& o, c
         // number he will be stored under, for the rows after
         created << prsId;
         listPerson(prsId);
-        stored[completedKey(v.value(QStringLiteral("PrsCode")).toString(), key)] << prsId;
+        held.back().key = completedKey(v.value(QStringLiteral("PrsCode")).toString(), key);
+        stored[held.back().key] << prsId;
         out.errors << dateErrors;
         out.successes << n + QLatin1Char('\t') + named + QStringLiteral("\t添加完成");
     }
+    if (QString error; !writeHeld(&error)) {
+        tx.rollback();
+        out.failure = ImportFailedText(error);
+        return out;
+    }
+    // a success line whose person could not be written is none
+    out.successes.removeAll(QString());
     // the created persons completed, then every person's change rows, in
     // the order of the sheet
     if (QString error; !CompleteNewPersons(created, &error) || !RegisterPersonsChanges(registered, o.month, changeType, &error)) {
