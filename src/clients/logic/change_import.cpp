@@ -159,10 +159,12 @@ bool RegisterPersonsChanges(const QStringList& prsIds, const QString& month, con
                                "InsureType,ChangeType,InsureSubType,InsureBasic,InsureUnitRate,InsurePrsRate,InsureFixed%2) "
                                "select p.UnitID,?,p.PrsID,p.Sex,p.PrsName,p.PrsCode,p.SubUnitName,?,?,p.%1SubType,p.%1Basic,"
                                "p.%1UnitRate,p.%1PrsRate,p.%1Fixed%3 from (values %4) v cross join E_UnitPerson p "
-                               "where p.PrsID=v.column1 and p.bool%1='1' order by v.column2,p.ID")
+                               "where p.PrsID in (%5) and p.PrsID=v.column1 and p.bool%1='1' order by v.column2,p.ID")
                     .arg(k, a04 ? QStringLiteral(",CreateUnitRate,CreatePrsRate") : QString(),
-                         a04 ? QStringLiteral(",p.A05UnitRate,p.A05PrsRate") : QString(), pairs.join(QLatin1Char(',')));
-            if (!run(sql, SqlParams{month, k, changeType} + persons, error))
+                         a04 ? QStringLiteral(",p.A05UnitRate,p.A05PrsRate") : QString(), pairs.join(QLatin1Char(',')),
+                         BoundMarks(part.size()));
+            // (the persons found by the person index, whatever the tables' statistics say)
+            if (!run(sql, SqlParams{month, k, changeType} + persons + SqlParams(part.begin(), part.end()), error))
                 return false;
         }
         // an addition clears the flags it registered (each kind's rows read
