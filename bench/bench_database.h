@@ -50,6 +50,45 @@ inline bool RemoveStatistics(const QStringList& tables)
            q.exec(QStringLiteral("update pg_class set reltuples=-1,relpages=0 where oid in (%1)").arg(rels));
 }
 
+// After a case, on PostgreSQL: autovacuum given back to every table a case
+// kept it off (RemoveStatistics), the case's own dead rows vacuumed away,
+// and then checked from the server's catalogue and counters, shown as the
+// counters autovacuum_off (tables with autovacuum_enabled=false in
+// pg_class.reloptions) and dead_rows (n_dead_tup of the database's tables
+// in pg_stat_user_tables); either above zero fails the case, so that no
+// setting or dead row outlives it. Nothing on SQLite.
+inline void LeaveClean(benchmark::State& state)
+{
+    if (!DM || !Connection().isOpen() || !IsPostgres())
+        return;
+    QSqlQuery q(Connection());
+    const QString off = QStringLiteral("select c.relname from pg_class c where c.relkind='r' and "
+                                       "c.relnamespace=current_schema()::regnamespace and "
+                                       "'autovacuum_enabled=false'=any(coalesce(c.reloptions,'{}'::text[]))");
+    QStringList tables;
+    if (q.exec(off))
+        while (q.next())
+            tables << q.value(0).toString();
+    for (const QString& t : tables)
+        q.exec(QStringLiteral("alter table %1 reset (autovacuum_enabled)").arg(t));
+    // this connection's counts of the case's writes reach the server first,
+    // then the vacuum's
+    q.exec(QStringLiteral("select pg_stat_force_next_flush()"));
+    q.exec(QStringLiteral("select 1"));
+    q.exec(QStringLiteral("vacuum"));
+    q.exec(QStringLiteral("select pg_stat_clear_snapshot()"));
+    double stillOff = -1, dead = -1;
+    if (q.exec(QStringLiteral("select count(*) from (%1) t").arg(off)) && q.next())
+        stillOff = q.value(0).toDouble();
+    if (q.exec(QStringLiteral("select coalesce(sum(n_dead_tup),0) from pg_stat_user_tables where schemaname=current_schema()")) &&
+        q.next())
+        dead = q.value(0).toDouble();
+    state.counters["autovacuum_off"] = stillOff;
+    state.counters["dead_rows"] = dead;
+    if (stillOff != 0 || dead != 0)
+        state.SkipWithError("the case left autovacuum off or dead rows behind");
+}
+
 // The tables analysed (PostgreSQL: each table; SQLite: the database).
 inline bool AnalyseTables(const QStringList& tables)
 {

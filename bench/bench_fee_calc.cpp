@@ -16,6 +16,7 @@
 #include "wages/logic/tax_brackets.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -48,7 +49,7 @@ const QStringList& feeTables()
 
 bool prepare(bool pg, QTemporaryDir& dir)
 {
-    if (!bench::OpenDatabase(bench::ConnectionString(pg, dir.path() + QStringLiteral("/bench.db"))))
+    if (!bench::OpenDatabase(bench::FreshConnectionString(pg, dir.path() + QStringLiteral("/bench.db"))))
         return false;
     for (const char* t : {"E_UnitInfo", "E_UnitPerson", "B_WageListOrgin", "B_MonthWage", "B_MonthUnitFee", "D_GYSDS",
                           "D_InsureSubType", "B_WagePrsChange", "B_WageBKChange", "B_WageChangeBasic", "B_A01PrsChange",
@@ -320,6 +321,7 @@ void BM_FeeCalculation(benchmark::State& state, bool pg)
             state.SkipWithError(qPrintable(r.message.left(200)));
     }
     state.SetItemsProcessed(state.iterations() * kPersons);
+    bench::LeaveClean(state);
     DM->Disconnect();
 }
 
@@ -345,8 +347,79 @@ void BM_FeeCalculationNoStatistics(benchmark::State& state, bool pg)
             return r.ok;
         });
     state.SetItemsProcessed(state.iterations() * kPersons);
+    bench::LeaveClean(state);
     DM->Disconnect();
 }
+
+// A database holding 14 lists of the client (13 older ones copied from the
+// list, analysed as autovacuum leaves a database in use), then the newest
+// list made from the one before (as 来自上月 makes it: its persons, changes,
+// back payments and base changes copied) and calculated; with `analysed`
+// the tables are analysed after the copy, without it the statistics are as
+// the program leaves them (the guard finds the tables grown by a fourteenth,
+// not outdated).
+bool addLists(bool pg, bool analysed)
+{
+    QStringList wageCols{"UnitID", "BoolBoon", "PrsID", "PrsName", "SubUnitName", "YFWage", "pbk1"};
+    for (const QString& k : InsureKinds())
+        wageCols << QStringLiteral("bool") + k << k + QStringLiteral("SubType") << k + QStringLiteral("Basic")
+                 << k + QStringLiteral("UnitRate") << k + QStringLiteral("PrsRate") << k + QStringLiteral("Fixed");
+    const QString copies[][2] = {
+        {QStringLiteral("B_MonthWage"), wageCols.join(QLatin1Char(','))},
+        {QStringLiteral("B_WagePrsChange"), QStringLiteral("UnitID,PrsID,InsureType,ChangeType,InsureSubType,InsureBasic,"
+                                                           "InsureUnitRate,InsurePrsRate")},
+        {QStringLiteral("B_WageBKChange"), QStringLiteral("UnitID,PrsID,InsureType,InsureSubType,InsureBasic,InsureUnitRate,"
+                                                          "InsurePrsRate,InsureBKMonth")},
+        {QStringLiteral("B_WageChangeBasic"), QStringLiteral("UnitID,PrsID,InsureType,InsureBasic")}};
+    // each list of a wage month of its own
+    const auto copyList = [&](const QString& to, const QDate& wageMonth) {
+        const QString wm = wageMonth.toString(QStringLiteral("yyyyMM")), tm = wageMonth.addMonths(1).toString(QStringLiteral("yyyyMM"));
+        bool ok = run(QStringLiteral("insert into B_WageListOrgin (WageListID,UnitID,WageMonth,TheMonth,boolBoon) values "
+                                     "(?,'U001',?,?,'0')"),
+                      {to, wm, tm});
+        ok = ok && run(QStringLiteral("insert into B_MonthWage (WageListID,WageMonth,TheMonth,%1) select ?,?,?,%1 from B_MonthWage "
+                                      "where WageListID='G000001'")
+                           .arg(copies[0][1]),
+                       {to, wm, tm});
+        for (int c = 1; c < 4; ++c)
+            ok = ok && run(QStringLiteral("insert into %1 (WageListID,TheMonth,%2) select ?,?,%2 from %1 where WageListID='G000001'")
+                               .arg(copies[c][0], copies[c][1]),
+                           {to, tm});
+        return ok;
+    };
+    QSqlDatabase db = Connection();
+    db.transaction();
+    bool ok = true;
+    for (int n = 2; ok && n <= 14; ++n)
+        ok = copyList(QStringLiteral("G1%1").arg(n, 5, 10, QLatin1Char('0')), QDate(2025, 1, 1).addMonths(n - 2));
+    ok = db.commit() && ok && (!pg || bench::AnalyseTables(feeTables()));
+    db.transaction();
+    ok = ok && copyList(QStringLiteral("G200000"), QDate(2026, 11, 1));
+    ok = db.commit() && ok;
+    return ok && (!analysed || bench::AnalyseTables(feeTables()));
+}
+
+void BM_FeeCalculationNewList(benchmark::State& state, bool pg, bool analysed)
+{
+    QTemporaryDir dir;
+    if (!prepare(pg, dir) || !addLists(pg, analysed)) {
+        state.SkipWithError("no database");
+        return;
+    }
+    feecalc::CalcOptions o;
+    o.rate = QStringLiteral("5");
+    for (auto _ : state) {
+        const feecalc::Outcome r = feecalc::CalculateList(U, QStringLiteral("G200000"), o);
+        if (!r.ok)
+            state.SkipWithError(qPrintable(r.message.left(200)));
+    }
+    state.SetItemsProcessed(state.iterations() * kPersons);
+    bench::LeaveClean(state);
+    DM->Disconnect();
+}
+
+void BM_FeeCalculationNewListAsLeft(benchmark::State& state, bool pg) { BM_FeeCalculationNewList(state, pg, false); }
+void BM_FeeCalculationNewListAnalysed(benchmark::State& state, bool pg) { BM_FeeCalculationNewList(state, pg, true); }
 
 void BM_SetBasedFeeCalculation(benchmark::State& state, bool pg)
 {
@@ -361,6 +434,7 @@ void BM_SetBasedFeeCalculation(benchmark::State& state, bool pg)
             state.SkipWithError(qPrintable(failed.left(200)));
     }
     state.SetItemsProcessed(state.iterations() * kPersons);
+    bench::LeaveClean(state);
     DM->Disconnect();
 }
 }  // namespace
@@ -371,6 +445,8 @@ int main(int argc, char** argv)
     bench::RegisterPerEngine("BM_SetBasedFeeCalculation", BM_SetBasedFeeCalculation, 3);
     bench::RegisterPerEngine("BM_FeeCalculation", BM_FeeCalculation, 3);
     bench::RegisterPerEngine("BM_FeeCalculationNoStatistics", BM_FeeCalculationNoStatistics, 1);
+    bench::RegisterPerEngine("BM_FeeCalculationNewListAnalysed", BM_FeeCalculationNewListAnalysed, 1);
+    bench::RegisterPerEngine("BM_FeeCalculationNewListAsLeft", BM_FeeCalculationNewListAsLeft, 1);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

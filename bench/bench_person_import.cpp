@@ -4,6 +4,7 @@
 // rows in one transaction), beside reading the same file and copying the
 // very rows one import leaves by the engine's plainest means.
 // Run: build-rel/bin/bench_person_import   (PostgreSQL too when CORVANE_TEST_PG is set)
+#include "bench_database.h"
 #include "bench_rows.h"
 #include "bench_sheets.h"
 #include "bench_support.h"
@@ -36,13 +37,13 @@ QString key(int i)
 
 // A database of its own with the declared tables, the client and the
 // operator's map: the key in K, the name in J, 手机 in B, 参加工作时间 in C.
-bool prepare(bool pg, QTemporaryDir& dir)
+bool prepare(bool pg, QTemporaryDir& dir, const QString& file = QStringLiteral("bench.db"))
 {
     if (!DM)
         DM = new TDM();
     QString err;
     // each run starts from an empty database
-    const QString cs = bench::FreshConnectionString(pg, dir.path() + QStringLiteral("/bench.db"));
+    const QString cs = bench::FreshConnectionString(pg, dir.path() + QLatin1Char('/') + file);
     if (!DM->Connect(cs, 10, &err))
         return false;
     QSqlDatabase db = Connection();
@@ -85,6 +86,7 @@ void BM_PersonImport(benchmark::State& state, bool pg)
         }
     }
     state.SetItemsProcessed(state.iterations() * rows);
+    bench::LeaveClean(state);
     DM->Disconnect();
 }
 
@@ -111,6 +113,12 @@ void BM_SameRowsWritten(benchmark::State& state, bool pg)
         state.SkipWithError("no import to copy");
         return;
     }
+    // the copy goes into a database of its own, as the import's did, not
+    // into tables holding the dead rows of the import
+    if (!prepare(pg, dir, QStringLiteral("floor.db"))) {
+        state.SkipWithError("no database");
+        return;
+    }
     for (auto _ : state) {
         state.PauseTiming();
         clear();
@@ -128,6 +136,50 @@ void BM_SameRowsWritten(benchmark::State& state, bool pg)
         }
     }
     state.SetItemsProcessed(state.iterations() * rows);
+    bench::LeaveClean(state);
+    DM->Disconnect();
+}
+// The import of 1,000 new persons into a client of 30,000 (imported
+// before, off the clock): the statistics of 30,000 rows still hold after
+// 1,000 more, so the import analyses neither table; counter analyses: the
+// analyses the server counted of the two tables during the import.
+void BM_PersonImportIntoLargeClient(benchmark::State& state, bool pg)
+{
+    QTemporaryDir dir;
+    if (!prepare(pg, dir)) {
+        state.SkipWithError("no database");
+        return;
+    }
+    constexpr int kStored = 30000, kNew = 1000;
+    const QString stored = bench::WritePersonSheet(dir.path(), kStored, key);
+    const PersonImportResult first = bench::ImportPersonSheet(stored, kUnit, dir.path());
+    if (first.outcome != PersonImportResult::Imported || first.added != kStored) {
+        state.SkipWithError("no client to import into");
+        return;
+    }
+    QTemporaryDir newDir;
+    const QString file = bench::WritePersonSheet(newDir.path(), kNew, [](int i) { return key(i + kStored); });
+    const auto analyses = [] {
+        QSqlQuery q(Connection());
+        q.exec(QStringLiteral("select pg_stat_clear_snapshot()"));
+        if (!q.exec(QStringLiteral("select coalesce(sum(analyze_count),0) from pg_stat_user_tables where "
+                                   "schemaname=current_schema() and relname in ('e_unitperson','e_unitprsrela')")) ||
+            !q.next())
+            return -1.0;
+        return q.value(0).toDouble();
+    };
+    double analysed = 0;
+    for (auto _ : state) {
+        const double before = pg ? analyses() : 0;
+        const PersonImportResult r = bench::ImportPersonSheet(file, kUnit, newDir.path());
+        if (r.outcome != PersonImportResult::Imported || r.added != kNew) {
+            state.SkipWithError("not imported");
+            break;
+        }
+        analysed += pg ? analyses() - before : 0;
+    }
+    state.counters["analyses"] = analysed;
+    bench::LeaveClean(state);
     DM->Disconnect();
 }
 }  // namespace
@@ -153,6 +205,12 @@ int main(int argc, char** argv)
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(1);
     }
+    for (bool pg : {false, true})
+        if (!pg || !qEnvironmentVariable("CORVANE_TEST_PG").isEmpty())
+            benchmark::RegisterBenchmark(pg ? "BM_PersonImportIntoLargeClient/postgres" : "BM_PersonImportIntoLargeClient/sqlite",
+                                         BM_PersonImportIntoLargeClient, pg)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     delete DM;

@@ -46,7 +46,7 @@ const QStringList& calcTables()
 
 bool prepare(bool pg, QTemporaryDir& dir)
 {
-    if (!bench::OpenDatabase(bench::ConnectionString(pg, dir.path() + QStringLiteral("/bench.db"))))
+    if (!bench::OpenDatabase(bench::FreshConnectionString(pg, dir.path() + QStringLiteral("/bench.db"))))
         return false;
     for (const char* t : {"E_UnitInfo", "E_UnitPerson", "B_WageListOrgin", "B_MonthWage", "B_MonthUnitFee", "D_GYSDS",
                           "D_InsureSubType"})
@@ -260,6 +260,7 @@ void BM_EngineNormalListNoStatistics(benchmark::State& state, bool pg)
         state, {QStringLiteral("B_MonthWage"), QStringLiteral("E_UnitPerson")}, [] { wagecalc::PrepareCalcStatistics(); },
         [](QString* error) { return wagecalc::CalcWageListItems(U, L, wagecalc::NormalListItems(), QStringLiteral("5"), error); });
     state.SetItemsProcessed(state.iterations() * kPersons);
+    bench::LeaveClean(state);
     DM->Disconnect();
 }
 
@@ -276,6 +277,7 @@ void BM_EngineNormalList(benchmark::State& state, bool pg)
             state.SkipWithError(qPrintable(error));
     }
     state.SetItemsProcessed(state.iterations() * kPersons);
+    bench::LeaveClean(state);
     DM->Disconnect();
 }
 
@@ -292,6 +294,7 @@ void runFloor(benchmark::State& state, bool pg, bool (*floor)(QString*))
             state.SkipWithError(qPrintable(failed.left(200)));
     }
     state.SetItemsProcessed(state.iterations() * kPersons);
+    bench::LeaveClean(state);
     DM->Disconnect();
 }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/decimal.h"
 #include "foundation/dialect.h"
+#include "foundation/id_table.h"
 #include "foundation/operator_info.h"
 #include "foundation/like_pattern.h"
 #include "foundation/statements.h"
@@ -213,6 +214,11 @@ const std::vector<FillColumn>& fillColumns()
 
 SqlFragment FillPrsInsureFromUnitSQL(const QString& UnitID, const QString& PrsID)
 {
+    return FillPrsInsureFromUnitSQL(UnitID, PrsID.isEmpty() ? QStringList() : QStringList{PrsID});
+}
+
+SqlFragment FillPrsInsureFromUnitSQL(const QString& UnitID, const QStringList& PrsIDs)
+{
     // The client's value of a column: the client is the one bound, so the
     // server reads each value once for the statement, not once per person.
     SqlParams params;
@@ -236,16 +242,20 @@ SqlFragment FillPrsInsureFromUnitSQL(const QString& UnitID, const QString& PrsID
     // row written is a new copy of the whole wide row)
     for (const FillColumn& f : fillColumns())
         changes << f.name + QStringLiteral(" is distinct from ") + completed(f);
-    QString sql = QStringLiteral("update e_unitperson set ") + sets.join(QStringLiteral(", ")) +
-                  QStringLiteral(" where unitid=? and exists (select 1 from e_unitinfo b where b.unitid=?) and (") +
+    // Given persons are found by the person index: the client's column is
+    // compared as an expression, which no index serves, so that neither
+    // engine reads every person of the client to find them.
+    QString sql = QStringLiteral("update e_unitperson set ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" where ") +
+                  (PrsIDs.isEmpty() ? QStringLiteral("unitid=?") : QStringLiteral("unitid||''=?")) +
+                  QStringLiteral(" and exists (select 1 from e_unitinfo b where b.unitid=?) and (") +
                   changes.join(QStringLiteral(" or ")) + QLatin1Char(')');
     params << UnitID << UnitID;
-    SqlFragment f{sql, params};
-    if (!PrsID.isEmpty()) {
-        f.sql += QStringLiteral(" and prsid=?");
-        f.params << PrsID;
+    if (!PrsIDs.isEmpty()) {
+        sql += QStringLiteral(" and prsid in (%1)").arg(BoundMarks(PrsIDs.size()));
+        for (const QString& p : PrsIDs)
+            params << p;
     }
-    return f;
+    return SqlFragment{sql, params};
 }
 
 bool PrsInsureFromUnit::Read(const QString& UnitID, QString* error)

@@ -48,6 +48,9 @@ bool FillPrsInsureFromUnit(const QString& UnitID, const QString& PrsID);
 // The statement FillPrsInsureFromUnit runs, for writers that run it inside
 // their own transaction. It writes only the rows it changes.
 SqlFragment FillPrsInsureFromUnitSQL(const QString& UnitID, const QString& PrsID);
+// The same for the given persons of the client (every person when empty);
+// the persons are read by the person index.
+SqlFragment FillPrsInsureFromUnitSQL(const QString& UnitID, const QStringList& PrsIDs);
 
 // The same completion for a person's row before it is written (an import's
 // new rows): the client's values read once, and what the statement would

@@ -8,6 +8,8 @@
 #include "test_support.h"
 
 #include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <algorithm>
 
@@ -349,6 +351,161 @@ private Q_SLOTS:
                                             {QStringLiteral("202403"), true, QStringLiteral("2"),
                                              QStringLiteral("admin"), QString()});
         QVERIFY2(out.refusal.contains(QStringLiteral("性别")), qPrintable(out.refusal));
+    }
+
+    // The created persons are completed, and every person's change rows
+    // written, by statements over all the run's persons; what they store
+    // equals, column by column, what a run of each row on its own stores:
+    // the client's name, bases, codes and fee (a client with empty bases
+    // too), the kinds' fixed amounts, the rates of the sub-types (A05 from
+    // A04) or of the rate classes, the marriage and placeholder fix-ups, the
+    // kind flags registered and cleared, a repeated and a stored number.
+    void changeImportCompletesAllAsEachAlone()
+    {
+        const auto prepare = [] {
+            company(QStringLiteral("U00001"), QStringLiteral("甲公司"));
+            company(QStringLiteral("U00002"), QStringLiteral("乙公司"));
+            QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitInfo set A01Basic=3000,A04Basic=2800,UnitA01Code='S01',"
+                                              "ManageFee=20 where UnitID='U00001'")));
+            person(QStringLiteral("P000001"), kOld18, kOld18, QStringLiteral("张老"));
+            QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set boolA01='1',boolA04='1',A04SubType='医保',"
+                                              "A05UnitRate=0.8,A05PrsRate=0.1 where PrsID='P000001'")));
+            QVERIFY(ExecSQLCmd(QStringLiteral("insert into D_InsureType (InsureID,PrsOtherPay) values ('A01',5),('A04',null)")));
+            QVERIFY(ExecSQLCmd(QStringLiteral("insert into D_InsureSubType (InsureID,InsureSubName,UnitRate,PrsRate) values "
+                                              "('A01','城镇',20,8),('A04','医保',9,2),('A05','医保',0.8,0)")));
+            QVERIFY(ExecSQLCmd(QStringLiteral("insert into D_InsureSubTypeName (InsureID,InsureBILIName,UnitRate,PrsRate) "
+                                              "values ('A02','比例甲',1.5,0.5)")));
+            const char* const map[][5] = {{"社保", "boolA01", "是否型", "E", ""},
+                                          {"社保子类型", "A01SubType", "字符型", "F", ""},
+                                          {"社保基数", "A01Basic", "数值型", "G", ""},
+                                          {"医保", "boolA04", "是否型", "H", ""},
+                                          {"医保子类型", "A04SubType", "字符型", "I", ""},
+                                          {"医保基数", "A04Basic", "数值型", "J", ""},
+                                          {"社保单位比例", "A01UnitRate", "数值型", "K", ""},
+                                          {"婚否", "boolMarry", "字符型", "L", ""},
+                                          {"参加工作时间", "WorkDate", "日期型", "M", "1950-01-01"},
+                                          {"农保比例", "A02SubTypeName", "字符型", "N", ""},
+                                          {"农保", "boolA02", "是否型", "O", ""}};
+            int order = 100;
+            for (const auto& m : map)
+                QVERIFY(ExecSQLCmd(QStringLiteral("insert into A_ChangeImportPara (Opr_Code,d_Table,d_cfield,d_efield,"
+                                                  "field_type,orderid,ExcelCol,if_Mainkey,if_need,if_import,DefaultValue) "
+                                                  "values ('admin','e_unitperson',?,?,?,?,?,'0','','1',?)"),
+                                   {QString::fromUtf8(m[0]), QString::fromUtf8(m[1]), QString::fromUtf8(m[2]), ++order,
+                                    QString::fromUtf8(m[3]), QString::fromUtf8(m[4])}));
+        };
+        const QStringList header{QStringLiteral("单位编号"), QStringLiteral("姓名"), QStringLiteral("身份证号"),
+                                 QStringLiteral("性别")};
+        // unit, name, number, sex, E..O
+        const QList<QStringList> rows{
+            {"U00001", "甲一", "320102199001010026", "女", "是", "城镇", "", "是", "医保", "", "", "未", "", "", ""},
+            {"U00002", "乙一", "320102198505050031", "男", "是", "城镇", "2500", "", "", "", "15", "已", "2001-07-01", "比例甲", "是"},
+            {"U00001", "张老", kOld18, "男", "", "", "", "", "", "", "", "", "", "", ""},
+            {"U00002", "乙二", "320102197003030017", "男", "", "", "", "是", "医保", "3100", "", "", "", "", ""},
+            {"U00001", "甲一又", "320102199001010026", "女", "是", "城镇", "", "", "", "", "", "", "", "", ""},
+            {"U00001", "甲二", "110101800101001", "男", "是", "", "", "", "", "", "", "", "", "", ""},
+        };
+        const ChangeImportOptions o{QStringLiteral("202403"), true, QStringLiteral("2"), QStringLiteral("admin"),
+                                    QStringLiteral("管理员")};
+        const auto stored = [] {
+            QStringList out;
+            for (const char* sql : {"select * from E_UnitPerson order by PrsID,ID",
+                                    "select * from B_WagePrsChangeOrgin order by InsureType,ID"}) {
+                QSqlQuery q;
+                if (!OpenQuery(q, QString::fromUtf8(sql), {}))
+                    return QStringList{QStringLiteral("not read")};
+                while (q.next()) {
+                    QStringList row;
+                    for (int i = 0; i < q.record().count(); ++i)
+                        if (q.record().fieldName(i).compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0)
+                            row << q.record().fieldName(i).toLower() + QLatin1Char('=') + VariantToText(q.value(i));
+                    out << row.join(QLatin1Char('|'));
+                }
+            }
+            return out;
+        };
+
+        prepare();
+        SheetCells all;
+        all.rows << header;
+        for (const QStringList& r : rows)
+            all.rows << r;
+        const Outcome whole = RunChangeImport(all, o);
+        QVERIFY2(whole.stored(), qPrintable(whole.refusal + whole.failure));
+        QCOMPARE(whole.errors, QStringList());
+        QCOMPARE(whole.successes.size(), 4);
+        const QStringList together = stored();
+        // the cases the sheet means to cover are there
+        QCOMPARE(count(QStringLiteral("select count(*) from B_WagePrsChangeOrgin")), 8);
+        QCOMPARE(value(QStringLiteral("select A01UnitRate from E_UnitPerson where PrsName='乙一'")).toDouble(), 15.0);
+        QCOMPARE(value(QStringLiteral("select A01UnitRate from E_UnitPerson where PrsName='甲一'")).toDouble(), 20.0);
+        QCOMPARE(value(QStringLiteral("select WorkDate from E_UnitPerson where PrsName='甲一'")), QString());
+        QCOMPARE(value(QStringLiteral("select A05UnitRate from E_UnitPerson where PrsName='乙二'")).toDouble(), 0.8);
+        QCOMPARE(value(QStringLiteral("select A01Basic from E_UnitPerson where PrsName='甲一'")).toDouble(), 3000.0);
+        QCOMPARE(value(QStringLiteral("select A01Basic from E_UnitPerson where PrsName='乙二'")).toDouble(), 0.0);
+        QCOMPARE(value(QStringLiteral("select PrsCode18 from E_UnitPerson where PrsName='甲二'")),
+                 IDCard15To18(QStringLiteral("110101800101001")));
+
+        db.reset();
+        db = std::make_unique<TestDatabase>();
+        prepare();
+        for (const QStringList& r : rows) {
+            SheetCells one;
+            one.rows << header << r;
+            const Outcome alone = RunChangeImport(one, o);
+            QVERIFY2(alone.stored(), qPrintable(alone.refusal + alone.failure));
+            QCOMPARE(alone.errors, QStringList());
+        }
+        const QStringList each = stored();
+        QCOMPARE(together.size(), each.size());
+        for (int i = 0; i < each.size(); ++i)
+            QCOMPARE(together.at(i), each.at(i));
+    }
+
+    // Persons completed from the rate classes together get what each
+    // completed alone gets.
+    void completionFromRateClassesTogether()
+    {
+        QStringList stored[2];
+        for (int round = 0; round < 2; ++round) {
+            if (round == 1) {
+                db.reset();
+                db = std::make_unique<TestDatabase>();
+            }
+            company(QStringLiteral("U00001"), QStringLiteral("甲公司"));
+            company(QStringLiteral("U00002"), QStringLiteral("乙公司"));
+            QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitInfo set A02Basic=1800,UnitA02Code='N02' where UnitID='U00002'")));
+            QVERIFY(ExecSQLCmd(QStringLiteral("insert into D_InsureSubTypeName (InsureID,InsureBILIName,UnitRate,PrsRate) "
+                                              "values ('A02','比例甲',1.5,0.5),('A03','园区乙',3,1)")));
+            const QStringList ids{QStringLiteral("R1"), QStringLiteral("R2"), QStringLiteral("R3")};
+            for (int i = 0; i < ids.size(); ++i) {
+                person(ids[i], QStringLiteral("32010219900101%1").arg(i, 4, 10, QLatin1Char('0')), QString(),
+                       QStringLiteral("人%1").arg(i), i == 1 ? QStringLiteral("U00002") : QStringLiteral("U00001"));
+                QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set A02SubTypeName=?,A03SubTypeName=?,A03PrsRate=? "
+                                                  "where PrsID=?"),
+                                   {i == 2 ? QString() : QStringLiteral("比例甲"), QStringLiteral("园区乙"),
+                                    i == 0 ? QVariant(QStringLiteral("2")) : QVariant(), ids[i]}));
+            }
+            QString error;
+            if (round == 0)
+                QVERIFY2(CompleteNewPersons(ids, &error, RateSource::RateClass), qPrintable(error));
+            else
+                for (const QString& id : ids)
+                    QVERIFY2(CompleteNewPerson(id, &error, RateSource::RateClass), qPrintable(error));
+            QSqlQuery q;
+            QVERIFY(OpenQuery(q, QStringLiteral("select * from E_UnitPerson order by PrsID"), {}));
+            while (q.next()) {
+                QStringList row;
+                for (int i = 0; i < q.record().count(); ++i)
+                    row << VariantToText(q.value(i));
+                stored[round] << row.join(QLatin1Char('|'));
+            }
+        }
+        QCOMPARE(stored[0], stored[1]);
+        QCOMPARE(value(QStringLiteral("select A03UnitRate from E_UnitPerson where PrsID='R1'")).toDouble(), 3.0);
+        QCOMPARE(value(QStringLiteral("select A03PrsRate from E_UnitPerson where PrsID='R1'")).toDouble(), 2.0);
+        QCOMPARE(value(QStringLiteral("select A02UnitRate from E_UnitPerson where PrsID='R3'")), QString());
+        QCOMPARE(value(QStringLiteral("select A02Basic from E_UnitPerson where PrsID='R2'")).toDouble(), 1800.0);
     }
 
     // ---- the client company imports ------------------------------------------------

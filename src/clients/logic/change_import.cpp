@@ -2,8 +2,10 @@
 
 #include "clients/logic/person_identity.h"
 #include "foundation/sys_para.h"
+#include "foundation/bulk_write.h"
 #include "foundation/column_checks.h"
 #include "foundation/dialect.h"
+#include "foundation/id_table.h"
 #include "foundation/lookups.h"
 #include "foundation/record_writer.h"
 #include "foundation/schema.h"
@@ -12,6 +14,7 @@
 #include "foundation/text_helpers.h"
 
 #include <QHash>
+#include <QMap>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -36,6 +39,18 @@ const QStringList kPlaceholderDates{QStringLiteral("inA01Date"),  QStringLiteral
 bool run(const QString& sql, const SqlParams& params, QString* error)
 {
     return RunStatement(sql, params, error);
+}
+
+// The number (PrsCode18) the completion leaves a created person under, from
+// his PrsCode and the number he was written with.
+QString completedKey(const QString& code, const QString& key)
+{
+    static const QStringList kept{QStringLiteral("999"), QStringLiteral("998"), QStringLiteral("997"), QStringLiteral("996")};
+    if (code.size() == 18)
+        return code.toUpper();
+    if (code.size() == 15 && !kept.contains(code.mid(12, 3)))
+        return IDCard15To18(code);
+    return key;
 }
 
 // The values of the mapped columns for one person, by column (a column
@@ -101,81 +116,144 @@ QString CheckChangeMapColumns(const QList<ImportMapRow>& rows)
     return {};
 }
 
+namespace {
+// Persons per set statement: the marks of their codes stay well within
+// what either engine binds to one statement.
+constexpr qsizetype kPersonsPerStatement = 500;
+
+// Runs `sql` ("%1" standing for the marks of the persons' codes, bound after
+// `before`) over the persons, a part at a time.
+bool runForPersons(const QString& sql, const SqlParams& before, const QStringList& prsIds, QString* error)
+{
+    for (qsizetype from = 0; from < prsIds.size(); from += kPersonsPerStatement) {
+        const QStringList part = prsIds.mid(from, kPersonsPerStatement);
+        if (!run(sql.arg(BoundMarks(part.size())), before + SqlParams(part.begin(), part.end()), error))
+            return false;
+    }
+    return true;
+}
+}  // namespace
+
 bool RegisterPersonChanges(const QString& prsId, const QString& month, const QString& changeType, QString* error)
 {
-    for (const QString& k : kChangeKinds) {
-        const bool a04 = k == QLatin1String("A04");
-        const QString sql =
-            QStringLiteral("insert into B_WagePrsChangeOrgin (Unitid,TheMonth,PrsID,Sex,PrsName,PrsCode,SubUnitName,"
-                           "InsureType,ChangeType,InsureSubType,InsureBasic,InsureUnitRate,InsurePrsRate,InsureFixed%2) "
-                           "select UnitID,?,PrsID,Sex,PrsName,PrsCode,SubUnitName,?,?,%1SubType,%1Basic,%1UnitRate,"
-                           "%1PrsRate,%1Fixed%3 from E_UnitPerson where PrsID=? and bool%1='1'")
-                .arg(k, a04 ? QStringLiteral(",CreateUnitRate,CreatePrsRate") : QString(),
-                     a04 ? QStringLiteral(",A05UnitRate,A05PrsRate") : QString());
-        if (!run(sql, {month, k, changeType, prsId}, error))
-            return false;
-        if (changeType == QStringLiteral("增加") &&
-            !run(QStringLiteral("update E_UnitPerson set bool%1='0' where PrsID=? and bool%1='1'").arg(k), {prsId},
-                 error))
-            return false;
+    return RegisterPersonsChanges({prsId}, month, changeType, error);
+}
+
+bool RegisterPersonsChanges(const QStringList& prsIds, const QString& month, const QString& changeType, QString* error)
+{
+    const bool add = changeType == QStringLiteral("增加");
+    for (qsizetype from = 0; from < prsIds.size(); from += kPersonsPerStatement) {
+        const QStringList part = prsIds.mid(from, kPersonsPerStatement);
+        // the persons with their places in the list: each kind's rows are
+        // stored in the order of the list
+        QStringList pairs;
+        SqlParams persons;
+        for (qsizetype i = 0; i < part.size(); ++i) {
+            pairs << QStringLiteral("(?,cast(? as integer))");
+            persons << part.at(i) << int(from + i);
+        }
+        for (const QString& k : kChangeKinds) {
+            const bool a04 = k == QLatin1String("A04");
+            const QString sql =
+                QStringLiteral("insert into B_WagePrsChangeOrgin (Unitid,TheMonth,PrsID,Sex,PrsName,PrsCode,SubUnitName,"
+                               "InsureType,ChangeType,InsureSubType,InsureBasic,InsureUnitRate,InsurePrsRate,InsureFixed%2) "
+                               "select p.UnitID,?,p.PrsID,p.Sex,p.PrsName,p.PrsCode,p.SubUnitName,?,?,p.%1SubType,p.%1Basic,"
+                               "p.%1UnitRate,p.%1PrsRate,p.%1Fixed%3 from (values %4) v cross join E_UnitPerson p "
+                               "where p.PrsID in (%5) and p.PrsID=v.column1 and p.bool%1='1' order by v.column2,p.ID")
+                    .arg(k, a04 ? QStringLiteral(",CreateUnitRate,CreatePrsRate") : QString(),
+                         a04 ? QStringLiteral(",p.A05UnitRate,p.A05PrsRate") : QString(), pairs.join(QLatin1Char(',')),
+                         BoundMarks(part.size()));
+            // (the persons found by the person index, whatever the tables' statistics say)
+            if (!run(sql, SqlParams{month, k, changeType} + persons + SqlParams(part.begin(), part.end()), error))
+                return false;
+        }
+        // an addition clears the flags it registered (each kind's rows read
+        // only that kind's flag), each person written once
+        if (add) {
+            QStringList cleared, any;
+            for (const QString& k : kChangeKinds) {
+                cleared << QStringLiteral("bool%1=case when bool%1='1' then '0' else bool%1 end").arg(k);
+                any << QStringLiteral("bool%1='1'").arg(k);
+            }
+            if (!run(QStringLiteral("update E_UnitPerson set %1 where PrsID in (%2) and (%3)")
+                         .arg(cleared.join(QLatin1Char(',')), BoundMarks(part.size()), any.join(QStringLiteral(" or "))),
+                     SqlParams(part.begin(), part.end()), error))
+                return false;
+        }
     }
     return true;
 }
 
 bool CompleteNewPerson(const QString& prsId, QString* error, RateSource rates)
 {
-    if (!run(QStringLiteral("update E_UnitPerson set UnitName=(select u.UnitName from E_UnitInfo u where "
-                            "u.UnitID=E_UnitPerson.UnitID order by u.ID limit 1) where PrsID=?"),
-             {prsId}, error))
-        return false;
-    for (const QString& c : kPlaceholderDates)
-        if (!run(QStringLiteral("update E_UnitPerson set %1=null where PrsID=? and %1=?").arg(c),
-                 {prsId, QDate(1950, 1, 1)}, error))
-            return false;
-    if (!run(QStringLiteral("update E_UnitPerson set boolMarry='未婚' where PrsID=? and boolMarry='未'"), {prsId},
-             error) ||
-        !run(QStringLiteral("update E_UnitPerson set boolMarry='已婚' where PrsID=? and boolMarry='已'"), {prsId},
-             error))
-        return false;
-    QStringList fixed;
+    return CompleteNewPersons({prsId}, error, rates);
+}
+
+bool CompleteNewPersons(const QStringList& prsIds, QString* error, RateSource rates)
+{
+    if (prsIds.isEmpty())
+        return true;
+    // One statement writes each person once: none of its values reads a
+    // column another of them sets.
+    QStringList sets;
     SqlParams params;
+    sets << QStringLiteral("UnitName=(select u.UnitName from E_UnitInfo u where u.UnitID=E_UnitPerson.UnitID order by u.ID "
+                           "limit 1)");
+    // the placeholder dates cleared
+    for (const QString& c : kPlaceholderDates) {
+        sets << QStringLiteral("%1=case when %1=? then null else %1 end").arg(c);
+        params << QDate(1950, 1, 1);
+    }
+    sets << QStringLiteral("boolMarry=case when boolMarry='未' then '未婚' when boolMarry='已' then '已婚' else boolMarry end");
     for (const QString& k : kAllKinds) {
-        fixed << QStringLiteral("%1Fixed=(select t.PrsOtherPay from D_InsureType t where t.InsureID=? order by t.ID "
-                                "limit 1)")
-                     .arg(k);
+        sets << QStringLiteral("%1Fixed=(select t.PrsOtherPay from D_InsureType t where t.InsureID=? order by t.ID limit 1)").arg(k);
         params << k;
     }
-    params << prsId;
-    if (!run(QStringLiteral("update E_UnitPerson set ") + fixed.join(QLatin1Char(',')) + QStringLiteral(" where PrsID=?"),
-             params, error))
-        return false;
+    // missing rates from the sub-type or the rate class
     for (const QString& k : kAllKinds) {
         const QString pick = rates == RateSource::SubType
                                  ? QStringLiteral("(select s.%2 from D_InsureSubType s where s.InsureID=? and "
                                                   "s.InsureSubName=E_UnitPerson.%1SubType order by s.ID limit 1)")
                                  : QStringLiteral("(select s.%2 from D_InsureSubTypeName s where s.InsureID=? and "
                                                   "s.InsureBILIName=E_UnitPerson.%1SubTypeName order by s.ID limit 1)");
-        if (!run(QStringLiteral("update E_UnitPerson set %1UnitRate=%2 where PrsID=? and %1UnitRate is null")
-                     .arg(k, pick.arg(k, QStringLiteral("UnitRate"))),
-                 {k, prsId}, error) ||
-            !run(QStringLiteral("update E_UnitPerson set %1PrsRate=%2 where PrsID=? and %1PrsRate is null")
-                     .arg(k, pick.arg(k, QStringLiteral("PrsRate"))),
-                 {k, prsId}, error))
-            return false;
+        for (const QString& rate : {QStringLiteral("UnitRate"), QStringLiteral("PrsRate")}) {
+            sets << QStringLiteral("%1%2=case when %1%2 is null then %3 else %1%2 end").arg(k, rate, pick.arg(k, rate));
+            params << k;
+        }
     }
-    if (!run(QStringLiteral("update E_UnitPerson set PrsState='在职' where PrsID=? and coalesce(PrsState,'')<>'离职'"),
-             {prsId}, error))
+    sets << QStringLiteral("PrsState=case when coalesce(PrsState,'')<>'离职' then '在职' else PrsState end");
+    sets << QStringLiteral("PrsCode18=case when length(PrsCode)=18 then upper(PrsCode) when length(PrsCode)=15 and "
+                           "substr(PrsCode,13,3) not in ('999','998','997','996') then %1 else PrsCode18 end")
+                .arg(SqlIDCard15To18(QStringLiteral("PrsCode")));
+    if (!runForPersons(QStringLiteral("update E_UnitPerson set ") + sets.join(QLatin1Char(',')) +
+                           QStringLiteral(" where PrsID in (%1)"),
+                       params, prsIds, error))
         return false;
-    if (!run(QStringLiteral("update E_UnitPerson set PrsCode18=case when length(PrsCode)=18 then upper(PrsCode) "
-                            "when length(PrsCode)=15 and substr(PrsCode,13,3) not in ('999','998','997','996') "
-                            "then %1 else PrsCode18 end where PrsID=?")
-                 .arg(SqlIDCard15To18(QStringLiteral("PrsCode"))),
-             {prsId}, error))
+    // each client's bases, codes and fee, over its persons among them
+    // (a person's client is that of his first row)
+    QMap<QString, QStringList> ofUnit;
+    QSet<QString> seen;
+    QString readError;
+    if (!ReadRowsOfKeys(QStringLiteral("select PrsID,UnitID from E_UnitPerson where PrsID in (%1) order by ID"), prsIds,
+                        [&](const QSqlQuery& q) {
+                            const QString prsId = q.value(0).toString();
+                            if (!seen.contains(prsId)) {
+                                seen.insert(prsId);
+                                ofUnit[q.value(1).toString()] << prsId;
+                            }
+                        },
+                        &readError)) {
+        if (error)
+            *error = readError;
         return false;
-    const QString unitId =
-        GetFieldValue(QStringLiteral("select UnitID from E_UnitPerson where PrsID=?"), {prsId}, QString());
-    const SqlFragment fill = FillPrsInsureFromUnitSQL(unitId, prsId);
-    return fill.sql.isEmpty() || run(fill.sql, fill.params, error);
+    }
+    for (auto it = ofUnit.cbegin(); it != ofUnit.cend(); ++it)
+        for (qsizetype from = 0; from < it.value().size(); from += kPersonsPerStatement) {
+            const SqlFragment fill = FillPrsInsureFromUnitSQL(it.key(), it.value().mid(from, kPersonsPerStatement));
+            if (!run(fill.sql, fill.params, error))
+                return false;
+        }
+    return true;
 }
 
 QString ChangeGridSql()
@@ -273,6 +351,65 @@ Outcome RunChangeImport(const SheetCells& sheet, const ChangeImportOptions& o, c
             newCodes = GetMaxCodes(kPersonTable, QStringLiteral("prsid"), QStringLiteral("P"), 6, int(unknown));
     }
     qsizetype codesUsed = 0;
+    // the clients named, each looked up once
+    QHash<QString, bool> units;
+    const auto unitKnown = [&units](const QString& unitId) {
+        const auto it = units.constFind(unitId);
+        if (it != units.constEnd())
+            return it.value();
+        return units[unitId] = RecordExists(QStringLiteral("select 1 from E_UnitInfo where UnitID=?"), {unitId});
+    };
+    const auto failedLine = [&](int r, const QString& keyCell) {
+        return QStringLiteral("身份证号：") + keyCell.trimmed() + QStringLiteral("\t个人姓名：") +
+               (nameCol < 0 ? QString() : sheet.cell(r, nameCol).trimmed()) + QStringLiteral("\t错误原因：");
+    };
+    // The persons whose change rows the run writes, in the order of the
+    // sheet, and the persons it created. An addition clears the insured
+    // flags it registered, so that a person met again adds no rows: he is
+    // listed once.
+    QStringList registered, created;
+    QSet<QString> listed;
+    const auto listPerson = [&](const QString& prsId) {
+        if (o.add && listed.contains(prsId))
+            return;
+        listed.insert(prsId);
+        registered << prsId;
+    };
+    // The new persons' rows, held back and written together while their
+    // columns stay the same; a row the write refuses becomes an error line
+    // in place of its success line.
+    struct HeldRow {
+        SqlParams values;
+        QString prsId, failed;
+        qsizetype success;
+        QString key;
+    };
+    std::vector<HeldRow> held;
+    QStringList heldColumns;
+    const auto writeHeld = [&](QString* error) {
+        if (held.empty())
+            return true;
+        BulkInsert bulk(kPersonTable, heldColumns, BulkInsert::Tolerant);
+        for (const HeldRow& h : held)
+            bulk.addRow(h.values);
+        if (!bulk.write()) {
+            *error = bulk.errorText();
+            return false;
+        }
+        for (const BulkInsert::Failure& f : bulk.failures()) {
+            const HeldRow& h = held[size_t(f.row)];
+            out.errors << h.failed + f.error;
+            out.successes[h.success].clear();
+            created.removeAll(h.prsId);
+            registered.removeAll(h.prsId);
+            listed.remove(h.prsId);
+            stored[h.key].removeAll(h.prsId);
+            if (stored[h.key].isEmpty())
+                stored.remove(h.key);
+        }
+        held.clear();
+        return true;
+    };
     for (int r = startRow - 1; r < last; ++r) {
         if (progress && !progress(r + 1, last)) {
             tx.rollback();
@@ -301,23 +438,12 @@ Outcome RunChangeImport(const SheetCells& sheet, const ChangeImportOptions& o, c
         }
         if (found.isEmpty() && !o.add)
             continue;
-        TransactionGuard row;
-        QString error;
-        bool ok = row.started();
-        if (!ok)
-            error = LastTransactionError();
         if (found.size() == 1) {
-            ok = ok && RegisterPersonChanges(found.first(), o.month, changeType, &error);
-            if (ok && !row.commit()) {
-                ok = false;
-                error = LastTransactionError();
-            }
-            if (!ok) {
-                row.rollback();
-                out.errors << named + QStringLiteral("\t错误原因：") + error;
-            }
+            listPerson(found.first());
             continue;
         }
+        QString error;
+        bool ok = true;
         // a new person
         PersonValues v;
         QStringList dateErrors;
@@ -342,7 +468,7 @@ Outcome RunChangeImport(const SheetCells& sheet, const ChangeImportOptions& o, c
         if (ok && unitId.isEmpty()) {
             ok = false;
             error = QStringLiteral("没有指定人员所在的单位");
-        } else if (ok && !RecordExists(QStringLiteral("select 1 from E_UnitInfo where UnitID=?"), {unitId})) {
+        } else if (ok && !unitKnown(unitId)) {
             ok = false;
             error = QStringLiteral("单位编号") + unitId + QStringLiteral("不存在");
         }
@@ -358,7 +484,11 @@ Outcome RunChangeImport(const SheetCells& sheet, const ChangeImportOptions& o, c
             if (v.has(QStringLiteral("A04Basic")))
                 v.set(QStringLiteral("A05Basic"), v.value(QStringLiteral("A04Basic")));
             // a code of the block, while it lasts (a failed row leaves its code to the next)
-            prsId = codesUsed < newCodes.size() ? newCodes.at(codesUsed) : NextPrsID();
+            // (past the block, the code after those written, the rows held
+            // back written first)
+            if (codesUsed >= newCodes.size() && !writeHeld(&error))
+                ok = false;
+            prsId = !ok ? QString() : codesUsed < newCodes.size() ? newCodes.at(codesUsed) : NextPrsID();
             if (prsId.isEmpty()) {
                 ok = false;
                 error = QStringLiteral("无法生成人员编号");
@@ -372,33 +502,45 @@ Outcome RunChangeImport(const SheetCells& sheet, const ChangeImportOptions& o, c
             ok = c.fits(kPersonTable);
             if (!ok)
                 error = c.error();
-            ok = ok && RunStatement(c.insertSql(kPersonTable), c.values(), &error);
-        }
-        ok = ok && CompleteNewPerson(prsId, &error) && RegisterPersonChanges(prsId, o.month, QStringLiteral("增加"), &error);
-        if (ok && !row.commit()) {
-            ok = false;
-            error = LastTransactionError();
+            // held back and written with the rows of the same columns
+            if (ok && c.names() != heldColumns && !writeHeld(&error)) {
+                tx.rollback();
+                out.failure = ImportFailedText(error);
+                return out;
+            }
+            if (ok) {
+                heldColumns = c.names();
+                held.push_back({c.values(), prsId, failedLine(r, keyCell), out.successes.size()});
+            }
         }
         if (!ok) {
-            row.rollback();
-            out.errors << QStringLiteral("身份证号：") + keyCell.trimmed() + QStringLiteral("\t个人姓名：") +
-                              (nameCol < 0 ? QString() : sheet.cell(r, nameCol).trimmed()) +
-                              QStringLiteral("\t错误原因：") + error;
+            out.errors << failedLine(r, keyCell) + error;
             continue;
         }
         if (codesUsed < newCodes.size() && prsId == newCodes.at(codesUsed))
             ++codesUsed;
-        // the number he is stored under, for the rows after
-        const QVariant storedKey =
-            GetValue(QStringLiteral("select PrsCode18 from E_UnitPerson where PrsID=?"), {prsId}, &ok);
-        if (!ok) {
-            tx.rollback();
-            out.failure = ImportFailedText(QStringLiteral("无法查找人员"));
-            return out;
-        }
-        stored[storedKey.toString()] << prsId;
+        // completed and registered with the others after the rows; the
+        // number he will be stored under, for the rows after
+        created << prsId;
+        listPerson(prsId);
+        held.back().key = completedKey(v.value(QStringLiteral("PrsCode")).toString(), key);
+        stored[held.back().key] << prsId;
         out.errors << dateErrors;
         out.successes << n + QLatin1Char('\t') + named + QStringLiteral("\t添加完成");
+    }
+    if (QString error; !writeHeld(&error)) {
+        tx.rollback();
+        out.failure = ImportFailedText(error);
+        return out;
+    }
+    // a success line whose person could not be written is none
+    out.successes.removeAll(QString());
+    // the created persons completed, then every person's change rows, in
+    // the order of the sheet
+    if (QString error; !CompleteNewPersons(created, &error) || !RegisterPersonsChanges(registered, o.month, changeType, &error)) {
+        tx.rollback();
+        out.failure = ImportFailedText(error);
+        return out;
     }
     if (!tx.commit()) {
         out.failure = ImportFailedText(LastTransactionError());

@@ -32,6 +32,9 @@ Outcome RunChangeImport(const SheetCells& sheet, const ChangeImportOptions& opti
 // on "增加" his insured flags are cleared afterwards. Inside the caller's
 // transaction; false with *error.
 bool RegisterPersonChanges(const QString& prsId, const QString& month, const QString& changeType, QString* error);
+// The same for many persons by set statements, each kind's rows stored in
+// the order of the list (a person listed twice is registered twice).
+bool RegisterPersonsChanges(const QStringList& prsIds, const QString& month, const QString& changeType, QString* error);
 // Where a completed person's missing unit and personal rates of a kind come
 // from: the sub-type (D_InsureSubType by A0kSubType) or the rate class
 // (D_InsureSubTypeName by A0kSubTypeName).
@@ -39,6 +42,8 @@ enum class RateSource { SubType, RateClass };
 // The fix-ups of a person the import created; inside the caller's
 // transaction; false with *error.
 bool CompleteNewPerson(const QString& prsId, QString* error, RateSource rates = RateSource::SubType);
+// The same fix-ups for many created persons by set statements.
+bool CompleteNewPersons(const QStringList& prsIds, QString* error, RateSource rates = RateSource::SubType);
 
 // The change grid: the month's rows of one kind (params: month, kind).
 QString ChangeGridSql();

@@ -615,9 +615,14 @@ PersonImportResult RunPersonImport(const ImportSheet& sheet, const PersonImportO
         return res;
     if (!tx.commit())
         return fail(LastTransactionError().isEmpty() ? QStringLiteral("提交事务失败") : LastTransactionError());
-    // a large sheet: the persons and their ties planned by what they are now
-    if (plans.size() >= size_t(kAnalyseAfterRows))
-        AnalyseFilledTables({kPersons, QStringLiteral("E_UnitPrsRela")});
+    // a large sheet: the persons and their ties planned by what they are now,
+    // when the rows added are enough to change what the statistics say
+    if (plans.size() >= size_t(kAnalyseAfterRows)) {
+        int added = 0;
+        for (const RowPlan& p : plans)
+            added += p.op == RowPlan::Insert;
+        AnalyseFilledTables({kPersons, QStringLiteral("E_UnitPrsRela")}, added);
+    }
 
     res.outcome = PersonImportResult::Imported;
     for (const RowPlan& p : plans) {

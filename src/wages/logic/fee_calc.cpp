@@ -87,14 +87,26 @@ QStringList perKind(const QString& pattern)
 // ---- the preparation of a normal list ---------------------------------------------
 
 // The last change row of each person of a kind and change type, as a
-// statement over (PrsID, <columns>) bound by list, kind and change type.
+// statement over (PrsID, <columns>) bound by list, kind and change type: the
+// last rows' IDs read once, grouped by person, and joined to their rows by
+// the key (a sub-query per row would be planned by the tables' statistics,
+// and on a list newer than them rescan the change rows for every row).
 QString lastChangeRows(const QString& table, const QString& columns, bool byChangeType)
 {
-    const QString typeCond = byChangeType ? QStringLiteral(" and c.ChangeType=?") : QString();
-    const QString typeLink = byChangeType ? QStringLiteral(" and d.ChangeType=c.ChangeType") : QString();
-    return QStringLiteral("select c.PrsID,%2 from %1 c where c.WageListID=? and c.InsureType=?%3 and c.ID=(select max(d.ID) "
-                          "from %1 d where d.WageListID=c.WageListID and d.InsureType=c.InsureType and d.PrsID=c.PrsID%4)")
-        .arg(table, columns, typeCond, typeLink);
+    const QString typeCond = byChangeType ? QStringLiteral(" and d.ChangeType=?") : QString();
+    return QStringLiteral("select c.PrsID,%2 from (select max(d.ID) as ID from %1 d where d.WageListID=? and d.InsureType=?%3 "
+                          "and d.PrsID is not null group by d.PrsID) m join %1 c on c.ID=m.ID")
+        .arg(table, columns, typeCond);
+}
+
+// The persons of the list's change rows of a kind (`kindCond` over c) and a
+// change type, read once and grouped, as the source "s" of an update of the
+// list's wage rows joined on the person (bound: list, [kind,] change type).
+QString changedPersons(const QString& kindCond)
+{
+    return QStringLiteral("(select c.PrsID from B_WagePrsChange c where c.WageListID=? and %1 and c.ChangeType=? and c.PrsID is not null "
+                          "group by c.PrsID) s")
+        .arg(kindCond);
 }
 
 // Steps 4 to 12: the carried deduction, the insurance data of the list's
@@ -134,24 +146,23 @@ bool prepareRows(const ListState& h, const QString& U, const QString& L, QString
             continue;
         const QVariant pay = Num(q.value(1)).toVariant();
         q.finish();
-        if (!Exec(QStringLiteral("update B_MonthWage set %1Fixed=? where WageListID=? and PrsID in (select PrsID from B_WagePrsChange "
-                                 "where WageListID=? and InsureType=? and ChangeType=?)")
-                      .arg(k),
-                  {pay, L, L, k, kAdd}, error))
+        if (!Exec(QStringLiteral("update B_MonthWage set %1Fixed=? from %2 where B_MonthWage.PrsID=s.PrsID and B_MonthWage.WageListID=?")
+                      .arg(k, changedPersons(QStringLiteral("c.InsureType=?"))),
+                  {pay, L, k, kAdd, L}, error))
             return false;
     }
     // persons removed as a whole lose every base and the management fee
     if (!Exec(QStringLiteral("update B_MonthWage set A01Basic=0,A02Basic=0,A03Basic=0,A04Basic=0,A05Basic=0,A06Basic=0,ManageFee=0 "
-                             "where WageListID=? and PrsID in (select PrsID from B_WagePrsChange where WageListID=? and "
-                             "coalesce(InsureType,'')='' and ChangeType=?)"),
-              {L, L, kRemove}, error))
+                             "from %1 where B_MonthWage.PrsID=s.PrsID and B_MonthWage.WageListID=?")
+                  .arg(changedPersons(QStringLiteral("coalesce(c.InsureType,'')=''"))),
+              {L, kRemove, L}, error))
         return false;
     // removals of a kind
     for (const QString& k : InsureKinds())
-        if (!Exec(QStringLiteral("update B_MonthWage set %1Basic=0,%1Fixed=0 where WageListID=? and PrsID in (select PrsID from "
-                                 "B_WagePrsChange where WageListID=? and InsureType=? and ChangeType=?)")
-                      .arg(k),
-                  {L, L, k, kRemove}, error))
+        if (!Exec(QStringLiteral("update B_MonthWage set %1Basic=0,%1Fixed=0 from %2 where B_MonthWage.PrsID=s.PrsID and "
+                                 "B_MonthWage.WageListID=?")
+                      .arg(k, changedPersons(QStringLiteral("c.InsureType=?"))),
+                  {L, k, kRemove, L}, error))
             return false;
     // back payments: cleared, then summed per person
     if (!Exec(QStringLiteral("update B_MonthWage set %1 where WageListID=?")
