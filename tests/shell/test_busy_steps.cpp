@@ -49,11 +49,14 @@ class TestBusySteps : public QObject
     }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        if (TestDatabase::postgresRequested())
+            QSKIP("the write lock of the whole database is the embedded database's");
+    }
     void init()
     {
         db = std::make_unique<TestDatabase>();
-        if (db->isPostgres())
-            QSKIP("the write lock of the whole database is the embedded database's");
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName) values (?,?)"),
                            {kUnit, QStringLiteral("甲公司")}));
     }
