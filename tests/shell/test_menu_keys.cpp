@@ -1,8 +1,7 @@
 // Every key of the menu and of the module tree, chosen by the administrator
-// on a new database,
-// opens its window without a message the opening did not ask for: an
-// engine's error shown as a window opens is a fault however the window
-// carries on afterwards. On the way each window and dialog is measured as a
+// on a new database, opens its window without a message the opening did not
+// ask for: an engine's error shown as a window opens is a fault however the
+// window carries on afterwards. On the way each window and dialog is measured as a
 // clerk meets it on a laptop's 1366x768 screen, the main window maximised
 // beside its module tree and the program folder as the start script makes
 // it: as it opens, no window is larger than the main window's work area (the
@@ -47,7 +46,8 @@
 
 namespace {
 // The work area beside the module tree of the main window maximised on a
-// clerk's 1366x768 display.
+// clerk's 1366x768 display (measured there; the headless screen draws no
+// title bar and gives the tree less room, so the test sets the same area).
 constexpr QSize kWorkArea(1038, 686);
 }  // namespace
 
