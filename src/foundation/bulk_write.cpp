@@ -286,7 +286,7 @@ bool BulkInsert::write()
     if (m_count == 0)
         return true;
     if (!BeginTrans()) {
-        m_error = QStringLiteral("无法开始事务");
+        m_error = LastTransactionError().isEmpty() ? QStringLiteral("无法开始事务") : LastTransactionError();
     } else {
         if (!m_sqlite)
             ok = m_mode == AllOrNothing ? writePostgresCopy() : writePostgresTolerant();

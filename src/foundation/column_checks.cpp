@@ -2,13 +2,26 @@
 
 #include "foundation/schema.h"
 
+#include <QRegularExpression>
 #include <limits>
 
 namespace {
 
-QString fieldPrefix(const QString& field)
+ColumnCaptionScope*& innermostScope()
 {
-    return QStringLiteral("字段“%1”").arg(field);
+    static ColumnCaptionScope* scope = nullptr;
+    return scope;
+}
+
+// The field as a message names it: as the clerk sees it (a window's label,
+// a sheet's heading) when the caller or a caption scope gives that, else the
+// column.
+QString fieldPrefix(const QString& field, const QString& caption = QString())
+{
+    if (!caption.isEmpty())
+        return caption;
+    const QString shownAs = ColumnCaptionScope::CaptionOf(field);
+    return shownAs.isEmpty() ? QStringLiteral("字段“%1”").arg(field) : shownAs;
 }
 
 // A value quoted in a message, shortened when long.
@@ -32,36 +45,61 @@ Decimal powerOfTen(int n)
     return Decimal::fromInt(p);
 }
 
-bool checkNumeric(const schema::Column& c, QVariant& value, QString* error)
+bool checkNumeric(const schema::Column& c, QVariant& value, QString* error, const QString& caption)
 {
     const QString text = value.toString();
     Decimal d = (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
                     ? Decimal::fromVariant(value)
                     : ParseAmount(c.name, text, error);
     if (!d.isValid())
-        return fail(error, fieldPrefix(c.name) + QStringLiteral("的值") + shown(text) + QStringLiteral("不是有效的数值"));
+        return fail(error, fieldPrefix(c.name, caption) + QStringLiteral("的值") + shown(text) + QStringLiteral("不是有效的数值"));
     d = d.rounded(c.scale);
     const int whole = c.precision - c.scale;
     if (!d.isValid() || (whole >= 0 && whole <= 18 && !(d.abs() < powerOfTen(whole))))
-        return fail(error, fieldPrefix(c.name) + QStringLiteral("的值") + shown(text) +
+        return fail(error, fieldPrefix(c.name, caption) + QStringLiteral("的值") + shown(text) +
                                QStringLiteral("超出范围（最多 %1 位整数）").arg(qMax(0, whole)));
     value = d.toVariant();
     return true;
 }
 
-bool checkInteger(const schema::Column& c, QVariant& value, QString* error)
+bool checkInteger(const schema::Column& c, QVariant& value, QString* error, const QString& caption)
 {
     bool ok = false;
     const qlonglong n = value.toString().trimmed().toLongLong(&ok);
     const bool inRange = c.type == schema::ColType::BigInt ||
                          (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max());
     if (!ok || !inRange)
-        return fail(error, fieldPrefix(c.name) + QStringLiteral("的值") + shown(value.toString()) +
+        return fail(error, fieldPrefix(c.name, caption) + QStringLiteral("的值") + shown(value.toString()) +
                                QStringLiteral("不是有效的整数"));
     return true;
 }
 
 }  // namespace
+
+ColumnCaptionScope::ColumnCaptionScope(const QHash<QString, QString>& captions) : m_outer(innermostScope())
+{
+    for (auto it = captions.begin(); it != captions.end(); ++it) {
+        // a label as shown: without its colon and its access key
+        QString c = it.value().trimmed();
+        c.remove(QRegularExpression(QStringLiteral("\\(&.\\)|&")));
+        while (c.endsWith(QStringLiteral("：")) || c.endsWith(QLatin1Char(':')))
+            c.chop(1);
+        if (!c.trimmed().isEmpty())
+            m_captions.insert(it.key().toLower(), c.trimmed());
+    }
+    innermostScope() = this;
+}
+
+ColumnCaptionScope::~ColumnCaptionScope() { innermostScope() = m_outer; }
+
+QString ColumnCaptionScope::CaptionOf(const QString& column)
+{
+    const QString key = column.toLower();
+    for (const ColumnCaptionScope* s = innermostScope(); s; s = s->m_outer)
+        if (const auto it = s->m_captions.constFind(key); it != s->m_captions.constEnd())
+            return it.value();
+    return {};
+}
 
 Decimal ParseAmount(const QString& field, const QString& text, QString* error)
 {
@@ -73,16 +111,17 @@ Decimal ParseAmount(const QString& field, const QString& text, QString* error)
     return d;
 }
 
-bool CheckColumnValue(const QString& table, const QString& column, QVariant& value, QString* error)
+bool CheckColumnValue(const QString& table, const QString& column, QVariant& value, QString* error,
+                      const QString& caption)
 {
     if (value.isNull() || !value.isValid())
         return true;
     const schema::Table* t = schema::Declared().find(table);
     const schema::Column* c = t ? t->column(column) : nullptr;
-    return !c || CheckColumnValue(*c, value, error);
+    return !c || CheckColumnValue(*c, value, error, caption);
 }
 
-bool CheckColumnValue(const schema::Column& column, QVariant& value, QString* error)
+bool CheckColumnValue(const schema::Column& column, QVariant& value, QString* error, const QString& caption)
 {
     if (value.isNull() || !value.isValid())
         return true;
@@ -91,7 +130,7 @@ bool CheckColumnValue(const schema::Column& column, QVariant& value, QString* er
     case schema::ColType::Text:
         // PostgreSQL cannot store the NUL character in text
         if (value.typeId() != QMetaType::QByteArray && value.toString().contains(QChar(0)))
-            return fail(error, fieldPrefix(c->name) + QStringLiteral("的内容含有不能保存的空字符"));
+            return fail(error, fieldPrefix(c->name, caption) + QStringLiteral("的内容含有不能保存的空字符"));
         return true;
     case schema::ColType::Varchar:
     case schema::ColType::Char: {
@@ -99,18 +138,18 @@ bool CheckColumnValue(const schema::Column& column, QVariant& value, QString* er
             return true;
         const QString text = value.toString();
         if (text.contains(QChar(0)))
-            return fail(error, fieldPrefix(c->name) + QStringLiteral("的内容含有不能保存的空字符"));
+            return fail(error, fieldPrefix(c->name, caption) + QStringLiteral("的内容含有不能保存的空字符"));
         // characters as the engines count them (a character beyond the
         // basic plane is one, not two UTF-16 units)
         if (c->length > 0 && text.toUcs4().size() > c->length)
-            return fail(error, fieldPrefix(c->name) + QStringLiteral("的内容超过 %1 个字符").arg(c->length));
+            return fail(error, fieldPrefix(c->name, caption) + QStringLiteral("的内容超过 %1 个字符").arg(c->length));
         return true;
     }
     case schema::ColType::Numeric:
-        return checkNumeric(*c, value, error);
+        return checkNumeric(*c, value, error, caption);
     case schema::ColType::Integer:
     case schema::ColType::BigInt:
-        return checkInteger(*c, value, error);
+        return checkInteger(*c, value, error, caption);
     default:
         return true;
     }
@@ -119,20 +158,15 @@ bool CheckColumnValue(const schema::Column& column, QVariant& value, QString* er
 bool CheckTypedText(const QString& table, const QString& column, const QString& caption, const QString& text,
                     QString* error)
 {
-    const schema::Table* t = schema::Declared().find(table);
-    const schema::Column* c = t ? t->column(column) : nullptr;
-    if (!c || text.isEmpty())
-        return true;
-    schema::Column shown = *c;
-    shown.name = caption;
     QVariant v = text;
-    return CheckColumnValue(shown, v, error);
+    return text.isEmpty() || CheckColumnValue(table, column, v, error, caption);
 }
 
-bool CheckRowValues(const QString& table, const QStringList& columns, QList<QVariant>& values, QString* error)
+bool CheckRowValues(const QString& table, const QStringList& columns, QList<QVariant>& values, QString* error,
+                    const QStringList& captions)
 {
     for (int i = 0; i < columns.size() && i < values.size(); ++i)
-        if (!CheckColumnValue(table, columns.at(i), values[i], error))
+        if (!CheckColumnValue(table, columns.at(i), values[i], error, captions.value(i)))
             return false;
     return true;
 }

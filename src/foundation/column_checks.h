@@ -1,6 +1,7 @@
 #pragma once
 #include "foundation/decimal.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -8,7 +9,8 @@
 
 // Values checked against the declared schema before a writer binds them, so
 // that both engines refuse the same values with the same message naming the
-// field: a varchar(n)/char(n) holds at most n characters (SQLite would store
+// field as the clerk sees it (the caller gives the window's label or the
+// sheet's heading; without one the column is named): a varchar(n)/char(n) holds at most n characters (SQLite would store
 // any length, PostgreSQL would answer in its own words), a numeric(p,s) takes
 // an exact decimal that fits p digits once rounded to s decimals (never
 // "1,234.50", "nan" or "inf"), an integer column a whole number in range.
@@ -21,17 +23,40 @@ Decimal ParseAmount(const QString& field, const QString& text, QString* error = 
 // Checks one value bound for table.column and replaces it by the form to
 // bind: a numeric as its exact decimal text rounded to the column's scale.
 // NULL values and columns not declared pass unchanged. False with *error
-// ("字段“<column>”...") when the value does not fit.
-bool CheckColumnValue(const QString& table, const QString& column, QVariant& value, QString* error);
+// ("<caption>的内容超过 n 个字符", or "字段“<column>”..." without a caption)
+// when the value does not fit.
+bool CheckColumnValue(const QString& table, const QString& column, QVariant& value, QString* error,
+                      const QString& caption = QString());
 // The same against a declared column found once (bulk writers).
 namespace schema { struct Column; }
-bool CheckColumnValue(const schema::Column& column, QVariant& value, QString* error);
-// The same for a row of columns and their values (in the same order).
-bool CheckRowValues(const QString& table, const QStringList& columns, QList<QVariant>& values, QString* error);
+bool CheckColumnValue(const schema::Column& column, QVariant& value, QString* error, const QString& caption = QString());
+// The same for a row of columns and their values (in the same order), with
+// the fields' captions in that order (a missing or empty one: the column).
+bool CheckRowValues(const QString& table, const QStringList& columns, QList<QVariant>& values, QString* error,
+                    const QStringList& captions = QStringList());
+
+// The fields of a save as the window shows them: while one lives, a check
+// made without a caption names a column it holds by that caption (a window's
+// label: "单位名称：" names 单位名称). The entry windows make one around
+// their save from their fields' labels; the innermost one counts.
+class ColumnCaptionScope
+{
+public:
+    explicit ColumnCaptionScope(const QHash<QString, QString>& captions);   // column -> label
+    ~ColumnCaptionScope();
+    ColumnCaptionScope(const ColumnCaptionScope&) = delete;
+    ColumnCaptionScope& operator=(const ColumnCaptionScope&) = delete;
+    // The caption the scopes give a column, or empty.
+    static QString CaptionOf(const QString& column);
+
+private:
+    QHash<QString, QString> m_captions;   // lower-case column -> caption
+    ColumnCaptionScope* m_outer = nullptr;
+};
 
 // A text a clerk typed, bound by a save of its own for table.column: checked
 // as CheckColumnValue checks it, the refusal naming the field as the window
-// shows it ("字段“现档案号”的内容超过 50 个字符"). Empty text passes.
+// shows it ("现档案号的内容超过 50 个字符"). Empty text passes.
 bool CheckTypedText(const QString& table, const QString& column, const QString& caption, const QString& text,
                     QString* error);
 

@@ -163,8 +163,18 @@ bool buildColumns(const TRecordWriter& w, const TRecordValues& values, bool inse
 }
 }  // namespace
 
+QHash<QString, QString> TRecordWriter::Captions() const
+{
+    QHash<QString, QString> out;
+    for (const TRecordField& f : fields)
+        if (!f.caption.isEmpty())
+            out.insert(f.column.toLower(), f.caption);
+    return out;
+}
+
 bool TRecordWriter::InsertColumns(const TRecordValues& values, TRecordColumns* columns, QString* error) const
 {
+    const ColumnCaptionScope captions(Captions());
     if (!buildColumns(*this, values, true, columns, error))
         return false;
     if (onInsert)
@@ -178,6 +188,7 @@ bool TRecordWriter::InsertColumns(const TRecordValues& values, TRecordColumns* c
 
 bool TRecordWriter::UpdateColumns(const TRecordValues& values, TRecordColumns* columns, QString* error) const
 {
+    const ColumnCaptionScope captions(Captions());
     if (!buildColumns(*this, values, false, columns, error))
         return false;
     if (onUpdate)

@@ -106,6 +106,8 @@ public:
     bool Update(const TRecordValues& values, const QVariant& keyValue, QString* error) const;
 
     static QVariant Value(const TRecordValues& values, const QString& column);
+    // The fields' captions by lower-case column (those that have one).
+    QHash<QString, QString> Captions() const;
 };
 
 // Runs `steps` in one transaction: committed when they return true, rolled

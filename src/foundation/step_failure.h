@@ -17,8 +17,12 @@ inline const QString kStatementFailedText = QStringLiteral("数据库操作失�
 QString StatementFailed(const QSqlQuery& failed);
 
 // SQLite: the last BeginTrans failed because another workstation held the
-// database for the whole wait (its message is LastTransactionError's).
+// database for the whole wait; LastTransactionError is then kDatabaseBusyText.
 bool LastTransactionBusy();
+inline const QString kDatabaseBusyText = QStringLiteral("数据库正忙：其他操作员正在保存数据，请稍候再试！");
+// A step's own failure message followed by the reason its transaction could
+// not start (kDatabaseBusyText on the embedded database), when it has one.
+QString WithTransactionReason(const QString& message);
 
 // ExecQuiet for a step whose failure the clerk is told: on failure the
 // engine's text goes to A_SQLErr and *error holds kStatementFailedText.

@@ -52,8 +52,10 @@ static bool beginLevel(bool allOrNothing)
             s.lastTxBusy = sqlite && (code == QLatin1String("5") || code == QLatin1String("6") ||
                                       engine.contains(QLatin1String("locked")) || engine.contains(QLatin1String("busy")));
             // SQLite refuses a begin only while another workstation writes:
-            // a log row would wait for the same lock, so the message stays alone
-            transactionFailed(QStringLiteral("无法开始事务"), begin, q.lastError(), !sqlite);
+            // a log row would wait for the same lock, so the message stays
+            // alone, and it tells the clerk why
+            transactionFailed(s.lastTxBusy ? kDatabaseBusyText : QStringLiteral("无法开始事务"), begin, q.lastError(),
+                              !sqlite);
             return false;
         }
         s.aborted = false;
@@ -162,6 +164,11 @@ bool RollbackTrans()
 bool InTransaction() { return state().depth > 0; }
 QString LastTransactionError() { return state().lastTxError; }
 bool LastTransactionBusy() { return state().lastTxBusy; }
+
+QString WithTransactionReason(const QString& message)
+{
+    return LastTransactionBusy() ? message + QLatin1Char('\n') + kDatabaseBusyText : message;
+}
 int TransactionDepth() { return state().depth; }
 
 TransactionGuard::TransactionGuard(Mode mode) { m_started = beginLevel(mode == AllOrNothing); }

@@ -112,7 +112,7 @@ QVariant RunUserQuery(const QString& sql, const QVariantList& params, bool* ok, 
         prepareReaderRole(db);
     TransactionGuard guard;
     if (!guard.started()) {
-        fail(ok, error, QStringLiteral("无法开始事务"));
+        fail(ok, error, LastTransactionError().isEmpty() ? QStringLiteral("无法开始事务") : LastTransactionError());
         return {};
     }
     QSqlQuery setup(db);

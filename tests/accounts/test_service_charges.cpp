@@ -511,7 +511,7 @@ private Q_SLOTS:
         // on both engines, nothing written
         QCOMPARE(feeremit::CompleteList(first, QStringLiteral("2025-10-20"), {{all[0], true, QString(51, QChar(0x51bb))}})
                      .message,
-                 QStringLiteral("字段“未成功原因”的内容超过 50 个字符"));
+                 QStringLiteral("未成功原因的内容超过 50 个字符"));
         QCOMPARE(feeremit::OpenLists(QStringLiteral("S007")), QStringList({first}));
         QCOMPARE(text(QStringLiteral("select coalesce(UpNoSucceedReason,'') from B_PrsServiceFee where ID=?"), {all[0]}),
                  QString());

@@ -305,8 +305,8 @@ private Q_SLOTS:
         const struct {
             QString cabinet, number, remark, column;
             int limit;
-        } cases[] = {{cabinet45, QStringLiteral("12"), QString(), QStringLiteral("ArchCode"), 50},
-                     {QStringLiteral("G8"), QStringLiteral("12"), QStringLiteral("注").repeated(501), QStringLiteral("archremark"), 500}};
+        } cases[] = {{cabinet45, QStringLiteral("12"), QString(), QStringLiteral("档案编号"), 50},
+                     {QStringLiteral("G8"), QStringLiteral("12"), QStringLiteral("注").repeated(501), QStringLiteral("档案备注"), 500}};
         for (const auto& c : cases) {
             dataimport::SheetCells sheet;
             sheet.rows = {archmaint::ImportHeadings(),
@@ -317,13 +317,13 @@ private Q_SLOTS:
             const QString line = QStringList{QStringLiteral("1"), identity, c.cabinet + QStringLiteral("-00012"),
                                              QStringLiteral("临时"), QString(), c.remark}
                                      .join(QLatin1Char('\t'));
-            QCOMPARE(out.errors, QStringList{line + QStringLiteral("\t字段“%1”的内容超过 %2 个字符").arg(c.column).arg(c.limit)});
+            QCOMPARE(out.errors, QStringList{line + QStringLiteral("\t%1的内容超过 %2 个字符").arg(c.column).arg(c.limit)});
             QCOMPARE(text(kept), before);
         }
         const qint64 id = GetValue(QStringLiteral("select ID from E_UnitPerson where PrsID='P1'")).toLongLong();
         QString error;
         QVERIFY(!archmaint::SaveArchCode(id, QStringLiteral("G").repeated(60), &error));
-        QCOMPARE(error, QStringLiteral("字段“ArchCode”的内容超过 50 个字符"));
+        QCOMPARE(error, QStringLiteral("档案编号的内容超过 50 个字符"));
         QCOMPARE(text(QStringLiteral("select ArchCode from E_UnitPerson where ID=?"), {id}), QStringLiteral("G8-00001"));
     }
 };

@@ -83,7 +83,7 @@ private Q_SLOTS:
         const qint64 id = GetValue(QStringLiteral("select max(ID) from %1").arg(table)).toLongLong();
         QString error;
         QVERIFY(!save(id, QString(width + 1, QChar(0x6863)), &error));
-        QCOMPARE(error, QStringLiteral("字段“%1”的内容超过 %2 个字符").arg(caption).arg(width));
+        QCOMPARE(error, QStringLiteral("%1的内容超过 %2 个字符").arg(caption).arg(width));
         QCOMPARE(GetValue(QStringLiteral("select %1 from %2 where ID=?").arg(column, table), {id}).toString(),
                  QStringLiteral("old"));
         QCOMPARE(GetValue(QStringLiteral("select count(*) from %1").arg(table)).toInt(),

@@ -124,6 +124,12 @@ private Q_SLOTS:
         auto* items = form->Editor<QListWidget>(QStringLiteral("cmbServiceItem"));
         items->item(2)->setCheckState(Qt::Checked);
         items->item(0)->setCheckState(Qt::Checked);
+        // a name longer than its column is refused naming the field as labelled
+        form->Fields()->SetValue(QStringLiteral("UnitName"), QStringLiteral("岭").repeated(201));
+        form->bbSaveClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("错误原因：单位名称的内容超过 200 个字符"));
+        QCOMPARE(value(QStringLiteral("select count(*) from E_UnitInfo")).toInt(), 0);
+        form->Fields()->SetValue(QStringLiteral("UnitName"), QStringLiteral("东岭机电"));
         form->bbSaveClick();
         QCOMPARE(form->edtUnitID->text(), QStringLiteral("U00001"));
         QCOMPARE(value(QStringLiteral("select UnitIntState from E_UnitInfo where UnitID='U00001'")).toInt(), 0);

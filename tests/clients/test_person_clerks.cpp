@@ -28,7 +28,7 @@ QStringList toldOfRefused(const QString& step)
     if (step == QLatin1String("change"))
         return {QStringLiteral("stored already")};   // registered as he stands, with no line (the closing count says so)
     if (step == QLatin1String("additions"))   // a personal-agency client belongs to no client company
-        return {QStringLiteral("人员库中存在此人员的身份证号，请核查是否正确！"), QStringLiteral("该人员属于，不能导入到本单位"),
+        return {QStringLiteral("人员库中存在此人员的身份证号，请核查是否正确！"), QStringLiteral("该人员属于个人代理，不能导入到本单位"),
                 QStringLiteral("检测数据过程中发现以上错误，请修改后，重新导入。")};
     if (step == QLatin1String("hiring"))   // or, at the save: the number and the stored name, NumberStoredMessage
         return {QStringLiteral("系统中存在与此相同的姓名和身份证号！不能继续？"), QStringLiteral("已经登记在人员台帐中")};

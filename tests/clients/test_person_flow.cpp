@@ -228,10 +228,10 @@ private Q_SLOTS:
         const qint64 done = submitted(QStringLiteral("P000001"));
         const qint64 open = flowOf(QStringLiteral("P000002"));
         QVERIFY(!SaveFlowArchCode(done, QString(51, QLatin1Char('A')), &error));
-        QCOMPARE(error, QStringLiteral("字段“现档案号”的内容超过 50 个字符"));
+        QCOMPARE(error, QStringLiteral("现档案号的内容超过 50 个字符"));
         QVERIFY(!SaveFlowArchCode(done, QString(60, QLatin1Char('A')), &error));
         QVERIFY(!SaveFlowRemark(open, QString(501, QChar(0x5907)), &error));
-        QCOMPARE(error, QStringLiteral("字段“备注”的内容超过 500 个字符"));
+        QCOMPARE(error, QStringLiteral("备注的内容超过 500 个字符"));
         QCOMPARE(text(QStringLiteral("select count(*) from B_PrsArchFlow where coalesce(ToArchCode,'')<>'' or "
                                      "coalesce(Remark,'')<>''")),
                  QStringLiteral("0"));

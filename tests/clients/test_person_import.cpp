@@ -1,4 +1,5 @@
 #include "clients/logic/import_map.h"
+#include "clients/logic/person_identity.h"
 #include "clients/logic/person_import.h"
 #include "clients/windows/import_sheet.h"
 #include "foundation/statements.h"
@@ -203,8 +204,8 @@ private Q_SLOTS:
         const PersonImportResult f = RunPersonImport(sheet.view(), options());
         QCOMPARE(f.outcome, PersonImportResult::Imported);
         QCOMPARE(f.errors.size(), 1);
-        QVERIFY2(f.errors[0].startsWith(QStringLiteral("身份证号：11010519850307771X\t个人姓名：长\t错误原因：")),
-                 qPrintable(f.errors[0]));
+        // the field named by the map's caption, as the clerk chose it
+        QCOMPARE(f.errors[0], QStringLiteral("身份证号：11010519850307771X\t个人姓名：长\t错误原因：性别的内容超过 20 个字符"));
         QCOMPARE(unitPersons(), 1);
     }
 
@@ -331,6 +332,36 @@ private Q_SLOTS:
         QCOMPARE(field(QStringLiteral("select UnitID from E_UnitPerson where PrsID='P000001'")), kOther);
         QCOMPARE(count(QStringLiteral("select count(*) from E_UnitPrsRela")), 0);
         QVERIFY(!QFile::exists(logPath()));
+    }
+
+    // A run cancelled after its rows were written, and one that fails there,
+    // give their person numbers back: the next person stored by hand takes
+    // the number after the highest stored.
+    void undoneRunsUseNoNumbers()
+    {
+        MemorySheet sheet{{{"", "", "", "", "", "", "", "", "", "姓名", "身份证号"}}};
+        for (int i = 0; i < 300; ++i) {
+            QString key = QStringLiteral("32010219850307%1").arg(i + 1, 3, 10, QLatin1Char('0'));
+            static const int weights[] = {7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2};
+            int sum = 0;
+            for (int c = 0; c < 17; ++c)
+                sum += (key.at(c).unicode() - '0') * weights[c];
+            key += QLatin1Char("10X98765432"[sum % 11]);
+            sheet.rows.push_back({"", "", "", "", "", "", "", "", "", QStringLiteral("人%1").arg(i), key});
+        }
+        for (bool cancel : {true, false}) {
+            PersonImportOptions o = options(true);
+            if (cancel) {
+                auto ends = std::make_shared<int>(0);
+                o.progress = [ends](int done, int total) { return done < total || ++*ends < 2; };
+            } else {
+                QVERIFY(ExecSQLCmd(QStringLiteral("drop table D_InsureSubTypeName")));
+            }
+            const PersonImportResult r = RunPersonImport(sheet.view(), o);
+            QCOMPARE(r.outcome, cancel ? PersonImportResult::Cancelled : PersonImportResult::Failed);
+            QCOMPARE(unitPersons(), 0);
+        }
+        QCOMPARE(prsidentity::NextPrsID(), QStringLiteral("P000002"));
     }
 
     // Fix-ups: a flagged kind takes its first sub-type; a rate name gives

@@ -286,7 +286,7 @@ private Q_SLOTS:
         QVERIFY(grid.SetCellText(0, 2, QString(501, QLatin1Char('v'))));
         QVERIFY(!grid.SaveEdits());
         QCOMPARE(msgs.count(), 1);
-        QCOMPARE(msgs.last().text, QStringLiteral("错误原因：字段“参数值”的内容超过 500 个字符"));
+        QCOMPARE(msgs.last().text, QStringLiteral("错误原因：参数值的内容超过 500 个字符"));
         QCOMPARE(GetFieldValue("select SettingTitle || SettingValue from A_SysPara where SettingName='GridProbe'", ""),
                  QStringLiteral("旧old"));
         QVERIFY(grid.HasHeldEdits());

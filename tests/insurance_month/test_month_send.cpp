@@ -562,6 +562,15 @@ private Q_SLOTS:
         w->rbType[3]->setChecked(true);
         QCOMPARE(w->windowTitle(), QStringLiteral("工伤每月保险数据接收"));
         QCOMPARE(items(w->cmbNormalInteface), QStringList{QStringLiteral("工伤接收")});
+        // the list takes no typed key, but Esc closes the dialog from it
+        w->cmbNormalInteface->setFocus();
+        QTest::keyClick(w->cmbNormalInteface, Qt::Key_Down);
+        QTest::keyClick(w->cmbNormalInteface, Qt::Key_G);
+        QCOMPARE(w->cmbNormalInteface->currentIndex(), -1);
+        QVERIFY(w->isVisible());
+        QTest::keyClick(w->cmbNormalInteface, Qt::Key_Escape);
+        QVERIFY(!w->isVisible());
+        QCOMPARE(int(tools.starts.size()), 2);
     }
 
     void theKeysOpenTheirWindows()

@@ -1,11 +1,16 @@
-// Every key of the menu, chosen by the administrator on a new database,
-// opens its window without a message the opening did not ask for: an
-// engine's error shown as a window opens is a fault however the window
-// carries on afterwards. On the way each window and dialog is measured on a
-// laptop's 1366x768 screen: none needs more room than it has (the main
-// window would scroll sideways), none is shown smaller than its contents ask
-// (a cut caption or field).
+// Every key of the menu and of the module tree, chosen by the administrator
+// on a new database, opens its window without a message the opening did not
+// ask for: an engine's error shown as a window opens is a fault however the
+// window carries on afterwards. On the way each window and dialog is measured as a
+// clerk meets it on a laptop's 1366x768 screen, the main window maximised
+// beside its module tree and the program folder as the start script makes
+// it: as it opens, no window is larger than the main window's work area (the
+// area would scroll), no dialog larger than the screen, no page of either
+// shows a scroll bar (a part of it hidden), and no dialog is shown smaller
+// than its contents ask (a cut caption or field).
 #include "forms/base/form_seams.h"
+#include "forms/base/icons.h"
+#include "forms/platform_hooks.h"
 #include "forms/report/report_preview.h"
 #include "foundation/app_path.h"
 #include "foundation/operator.h"
@@ -20,6 +25,7 @@
 #include "shell/module_windows.h"
 #include "shell/schema/schema_areas.h"
 #include "shell_login.h"
+#include "test_paths.h"
 #include "test_support.h"
 
 #include <QAction>
@@ -28,7 +34,22 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QFontMetrics>
+#include <QDir>
+#include <QFile>
+#include <QScreen>
+#include <QSet>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QSplitter>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+namespace {
+// The work area beside the module tree of the main window maximised on a
+// clerk's 1366x768 display (measured there; the headless screen draws no
+// title bar and gives the tree less room, so the test sets the same area).
+constexpr QSize kWorkArea(1038, 686);
+}  // namespace
 
 class TestMenuKeys : public QObject
 {
@@ -36,13 +57,30 @@ class TestMenuKeys : public QObject
     ShellTestSession session;
 
 private Q_SLOTS:
-    void initTestCase() { ShellTestSession::Prepare(); }
+    void initTestCase()
+    {
+        ShellTestSession::Prepare();
+        // as the program starts: Chinese texts and dates, its icons
+        InstallChineseTranslations();
+        QVERIFY(InstallIconTheme());
+        QApplication::setWindowIcon(ProgramIcon());
+    }
     void init() { session.Open(); }
     void cleanup() { session.Close(); }
 
     void everyMenuKeyOpensWithoutAnUnaskedMessage()
     {
+        // the program folder as the start script leaves it: the shipped print
+        // layouts in Report, the connection file beside the program
         TempProgramFolder folder;
+        QVERIFY(QDir().mkpath(folder.file(QStringLiteral("Report"))));
+        const QDir shipped(TestProgramPath(QStringLiteral("Report")));
+        QVERIFY2(!shipped.entryList(QDir::Files).isEmpty(), qPrintable(shipped.path()));
+        for (const QString& f : shipped.entryList(QDir::Files))
+            QVERIFY(QFile::copy(shipped.filePath(f), folder.file(QStringLiteral("Report/")) + f));
+        folder.writeFile(QStringLiteral("deploy.ini"),
+                         "[DataBaseType]\r\nDataBaseType=Access\r\n[ConnDB]\r\nConnDBType=1\r\nConnTimeOut=10\r\n"
+                         "[DataBase]\r\nDataBaseName=Corvane.db\r\nUser ID=\r\nPassword=\r\nDataSource=\r\n");
         ScriptedMessages msgs;
         QVERIFY(LoginThroughWindow(QStringLiteral("admin"), AdminInitialPassword()));
         // the room of a window of its own: the screen's free area less the
@@ -54,20 +92,44 @@ private Q_SLOTS:
                 add->trigger();
         };
         QCOMPARE(AvailableScreenSize(nullptr), QSize(1366, 768));
-        QStringList tooLarge, cut, checked;
+        QStringList tooLarge, cut, scrolled, checked;
         QString current;   // the key being walked
         const auto name = [](const QWidget* w) {
             return QStringLiteral("%1 %2").arg(QString::fromLatin1(w->metaObject()->className()), w->windowTitle());
         };
-        // a window of its own (a dialog), shown as the program shows it
+        // a page that scrolls as the window opens hides part of it
+        const auto pageScrolls = [&](QWidget* w) {
+            for (QScrollArea* page : w->findChildren<QScrollArea*>()) {
+                if (!page->isVisibleTo(w))
+                    continue;
+                const bool across = page->horizontalScrollBar()->isVisibleTo(w);
+                const bool down = page->verticalScrollBar()->isVisibleTo(w);
+                if (across || down)
+                    scrolled << QStringLiteral("%1 (%2): its page %3 scrolls %4 (%5x%6 shown of %7x%8)")
+                                    .arg(name(w), current, page->objectName(),
+                                         across && down ? QStringLiteral("both ways")
+                                         : across       ? QStringLiteral("sideways")
+                                                        : QStringLiteral("down"))
+                                    .arg(page->viewport()->width())
+                                    .arg(page->viewport()->height())
+                                    .arg(page->widget() ? page->widget()->width() : 0)
+                                    .arg(page->widget() ? page->widget()->height() : 0);
+            }
+        };
+        // a window of its own (a dialog), shown as the program shows it and
+        // measured as it opens
         const auto measureWindow = [&](QWidget* w) {
             w->show();
             QCoreApplication::processEvents();
-            const QSize min = w->minimumSizeHint().expandedTo(w->minimumSize());
-            const QSize hint = w->sizeHint().expandedTo(min);
+            const QSize hint = w->sizeHint().expandedTo(w->minimumSizeHint()).expandedTo(w->minimumSize());
             const int captionWidth = WindowCaptionWidth(w);
-            if (min.width() > room.width() || min.height() > room.height())
-                tooLarge << QStringLiteral("%1 (%2): needs %3x%4").arg(name(w), current).arg(min.width()).arg(min.height());
+            if (w->width() > room.width() || w->height() > room.height())
+                tooLarge << QStringLiteral("%1 (%2): opens %3x%4, the screen has %5x%6")
+                                .arg(name(w), current)
+                                .arg(w->width())
+                                .arg(w->height())
+                                .arg(room.width())
+                                .arg(room.height());
             else if (w->width() < std::min(hint.width(), room.width()) || w->height() < std::min(hint.height(), room.height()) ||
                      w->width() < std::min(captionWidth, room.width()))
                 cut << QStringLiteral("%1 (%2): %3x%4 of %5x%6, caption %7")
@@ -77,6 +139,7 @@ private Q_SLOTS:
                            .arg(hint.width())
                            .arg(hint.height())
                            .arg(captionWidth);
+            pageScrolls(w);
             checked << name(w);
             openAddBox(w);
         };
@@ -99,29 +162,65 @@ private Q_SLOTS:
             {QStringLiteral("DBBACKUP"), QStringLiteral("Ferrinex")},   // no backup program on a test machine
         };
 
+        // the main window as a clerk has it: maximised on the screen beside
+        // its module tree, with the work area measured on a clerk's display
+        // (its window manager's title bar and its type take room that the
+        // headless screen does not)
         Tfrm_main main;
-        main.resize(room);
-        main.show();
+        main.showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QCoreApplication::processEvents();
         auto* mdi = main.findChild<QMdiArea*>();
-        QVERIFY(mdi);
-        // a window inside the main window, maximised in its work area
+        auto* split = main.findChild<QSplitter*>(QStringLiteral("cxSplitter1"));
+        QVERIFY(mdi && split);
+        QVERIFY(mdi->viewport()->width() >= kWorkArea.width() && mdi->viewport()->height() >= kWorkArea.height());
+        for (int round = 0; round < 3 && mdi->viewport()->size() != kWorkArea; ++round) {
+            const QSize over = mdi->viewport()->size() - kWorkArea;
+            main.setGeometry(main.geometry().adjusted(0, over.height(), 0, 0));
+            QList<int> sizes = split->sizes();
+            sizes[0] += over.width();
+            sizes[1] -= over.width();
+            split->setSizes(sizes);
+            QCoreApplication::processEvents();
+        }
+        const QSize area = mdi->viewport()->size();
+        QCOMPARE(area, kWorkArea);
+        // a window inside the main window, maximised in its work area, as it opens
         const auto measureChild = [&](QMdiSubWindow* sub) {
             QCoreApplication::processEvents();
             QWidget* w = sub->widget();
-            const QSize min = w->minimumSizeHint().expandedTo(w->minimumSize());
-            const QSize area = mdi->viewport()->size();
-            if (min.width() > area.width() || min.height() > area.height() || mdi->horizontalScrollBar()->isVisible())
-                tooLarge << QStringLiteral("%1 (%2): needs %3x%4 of %5x%6")
+            const bool scrollsAcross = mdi->horizontalScrollBar()->isVisible();
+            const bool scrollsDown = mdi->verticalScrollBar()->isVisible();
+            if (sub->width() > area.width() || sub->height() > area.height() || scrollsAcross || scrollsDown)
+                tooLarge << QStringLiteral("%1 (%2): opens %3x%4 in the work area of %5x%6%7")
                                 .arg(name(w), current)
-                                .arg(min.width())
-                                .arg(min.height())
+                                .arg(sub->width())
+                                .arg(sub->height())
                                 .arg(area.width())
-                                .arg(area.height());
+                                .arg(area.height())
+                                .arg(scrollsAcross || scrollsDown ? QStringLiteral(", which scrolls") : QString());
+            pageScrolls(w);
             checked << name(w);
             openAddBox(w);
         };
         QStringList opened;
         QStringList unasked;
+        const auto walk = [&](const QString& key, const QString& caption, const std::function<void()>& open) {
+            msgs.clear();
+            current = key;
+            open();
+            for (QMdiSubWindow* sub : mdi->subWindowList())
+                measureChild(sub);
+            for (const auto& shown : msgs.shown()) {
+                const QString part = asked.value(key.toUpper());
+                if (part.isEmpty() || !shown.text.contains(part))
+                    unasked << QStringLiteral("%1 (%2): %3").arg(key, caption, shown.text);
+            }
+            opened << key;
+            mdi->closeAllSubWindows();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        };
+        // the menu's items
         const QList<QAction*> actions = main.menuBar()->findChildren<QAction*>();
         for (QAction* a : actions) {
             const QString key = a->toolTip().trimmed();
@@ -129,19 +228,21 @@ private Q_SLOTS:
                 continue;
             if (key.compare(QStringLiteral("ActAppClose"), Qt::CaseInsensitive) == 0)
                 continue;   // it closes the main window
-            msgs.clear();
-            current = key;
-            a->trigger();
-            for (QMdiSubWindow* sub : mdi->subWindowList())
-                measureChild(sub);
-            for (const auto& shown : msgs.shown()) {
-                const QString part = asked.value(key.toUpper());
-                if (part.isEmpty() || !shown.text.contains(part))
-                    unasked << QStringLiteral("%1 (%2): %3").arg(key, a->text(), shown.text);
-            }
-            opened << key;
-            mdi->closeAllSubWindows();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            walk(key, a->text(), [a] { a->trigger(); });
+        }
+        // the module tree's entries, opened as a click on them opens them
+        auto* tree = main.findChild<QTreeWidget*>(QStringLiteral("tvTreeMenu"));
+        QVERIFY(tree);
+        QList<QTreeWidgetItem*> entries;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            entries << *it;
+        int treeKeys = 0;
+        for (QTreeWidgetItem* item : entries) {
+            const QString key = item->data(0, Qt::UserRole).value<TModuleInfo>().AMFile.trimmed();
+            if (key.isEmpty() || key.compare(QStringLiteral("ActAppClose"), Qt::CaseInsensitive) == 0)
+                continue;
+            ++treeKeys;
+            walk(key, item->text(0), [&main, tree, key] { main.OpenModule(tree, key); });
         }
         QVERIFY2(unasked.isEmpty(), qPrintable(unasked.join(QLatin1Char('\n'))));
 
@@ -161,18 +262,34 @@ private Q_SLOTS:
         current = QStringLiteral("hiring");
         std::unique_ptr<TfrmPersonAddNew> hiring(NewForm<TfrmPersonAddNew>());
         measureWindow(hiring.get());
-        QVERIFY2(tooLarge.isEmpty(), qPrintable(tooLarge.join(QLatin1Char('\n'))));
-        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+        // each window once, with the key that first opened it (a window that
+        // stays open is met again under later keys)
+        QStringList faults;
+        QSet<QString> named;
+        for (const QString& fault : tooLarge + scrolled + cut) {
+            const QString window = fault.left(fault.indexOf(QStringLiteral(" (")));
+            if (!named.contains(window + fault.mid(fault.indexOf(QStringLiteral("): ")))))
+                faults << fault;
+            named.insert(window + fault.mid(fault.indexOf(QStringLiteral("): "))));
+        }
+        for (const QString& fault : faults)
+            qWarning("%s", qPrintable(fault));   // one line each: the failure's own text is cut short
+        QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 windows or dialogs do not fit").arg(faults.size())));
         for (const char* window : {"TfrmInsureA04MonthSendData", "TfrmGZJS 工资导入与计算", "TfrmPersonAdd 人员信息录入", "TfrmPersonAddNew ",
                                    "TfrmInsureMonthRecvData ", "TfrmInsureDictMainten "})
             QVERIFY2(!checked.filter(QString::fromUtf8(window)).isEmpty(), window);
         // the whole menu was walked: every item of the administrator's menu
         // that carries a key
-        int keyed = 0;
+        int keyed = 0, treeKeyed = 0;
         for (const ModuleNode& n : LoadModuleRows(OperatorInfo.GroupInfo.GrpCode, QLatin1Char('1')))
             if (!n.amfile.trimmed().isEmpty() && n.amfile.trimmed().compare(QStringLiteral("ActAppClose"), Qt::CaseInsensitive) != 0)
                 ++keyed;
-        QVERIFY(keyed > 0);
+        for (const ModuleNode& n : LoadModuleRows(OperatorInfo.GroupInfo.GrpCode, QLatin1Char('2')))
+            if (!n.amfile.trimmed().isEmpty() && n.amfile.trimmed().compare(QStringLiteral("ActAppClose"), Qt::CaseInsensitive) != 0)
+                ++treeKeyed;
+        QVERIFY(keyed > 0 && treeKeyed > 0);
+        QVERIFY2(treeKeys >= treeKeyed, qPrintable(QStringLiteral("%1 of %2 in the tree").arg(treeKeys).arg(treeKeyed)));
+        keyed += treeKeyed;
         QVERIFY2(opened.size() >= keyed, qPrintable(QStringLiteral("%1 of %2").arg(opened.size()).arg(keyed)));
     }
 };

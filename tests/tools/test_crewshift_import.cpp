@@ -191,11 +191,11 @@ private slots:
         // refused alike on both engines before anything is written
         QTest::newRow("base at the limit") << 7 << "100000000" << "100000000基数不能大于或等于100000000";
         QTest::newRow("base far above it") << 19 << "99999999999999" << "99999999999999基数不能大于或等于100000000";
-        QTest::newRow("archive number") << 3 << QString(60, QLatin1Char('G')) << "字段“ArchCode”的内容超过 50 个字符";
-        QTest::newRow("household kind") << 2 << QStringLiteral("城").repeated(101) << "字段“HKKind”的内容超过 100 个字符";
-        QTest::newRow("name") << 0 << QStringLiteral("周 ").repeated(101) << "字段“PrsName”的内容超过 100 个字符";
-        QTest::newRow("personal number AG") << 32 << QString(51, QLatin1Char('7')) << "字段“PrsA04Code”的内容超过 50 个字符";
-        QTest::newRow("unit number AO") << 40 << QString(51, QLatin1Char('7')) << "字段“UnitA06Code”的内容超过 50 个字符";
+        QTest::newRow("archive number") << 3 << QString(60, QLatin1Char('G')) << "档案编号的内容超过 50 个字符";
+        QTest::newRow("household kind") << 2 << QStringLiteral("城").repeated(101) << "户口性质的内容超过 100 个字符";
+        QTest::newRow("name") << 0 << QStringLiteral("周 ").repeated(101) << "姓名的内容超过 100 个字符";
+        QTest::newRow("personal number AG") << 32 << QString(51, QLatin1Char('7')) << "医疗个人编号的内容超过 50 个字符";
+        QTest::newRow("unit number AO") << 40 << QString(51, QLatin1Char('7')) << "生育单位编号的内容超过 50 个字符";
     }
     void checks()
     {
@@ -367,6 +367,11 @@ private slots:
         const crewshift::SheetImportResult other = crewshift::RunSheetImport(sheetOf(5, {{{1, kOther}, {4, "是"}}}), o);
         QCOMPARE(other.outcome.errors.first(), QStringLiteral("身份证号为：") + kOther + QStringLiteral("\t错误原因：该人员属于乙公司，不能导入到本单位"));
         QCOMPARE(count("select count(*) from B_WagePrsChange where PrsID='P000002'"), 0);
+        // a personal-agency client belongs to no client company
+        run("update E_UnitPerson set UnitID=null,UnitName=null,boolPersonal='1' where PrsID='P000002'");
+        const crewshift::SheetImportResult personal = crewshift::RunSheetImport(sheetOf(5, {{{1, kOther}, {4, "是"}}}), o);
+        QCOMPARE(personal.outcome.errors.first(),
+                 QStringLiteral("身份证号为：") + kOther + QStringLiteral("\t错误原因：该人员属于个人代理，不能导入到本单位"));
     }
 
     void base_changes()

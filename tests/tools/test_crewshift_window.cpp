@@ -16,6 +16,8 @@
 #include "tools/crewshift/windows/select_person.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTableView>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -313,6 +315,42 @@ private slots:
                 QVERIFY(!w->page(c.tab).grid->HasHeldEdits());
             }
         }
+    }
+
+    void escape_keeps_the_tool_and_its_edit()
+    {
+        ScriptedMessages msgs;
+        std::unique_ptr<TfrmCSChange> w = start();
+        QVERIFY(w);
+        chooseUnit(w.get(), QStringLiteral("U0815"));
+        QVERIFY(crewshift::AddPicked(ChangeTab::Basic, "U0815", "202503", "A02", {"P1"}).ok);
+        w->cxPageControl1->setCurrentIndex(int(ChangeTab::Basic));
+        w->page(ChangeTab::Basic).kinds[1]->click();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        TDataGrid* basic = w->page(ChangeTab::Basic).grid;
+        const int column = basic->ColumnByField(QStringLiteral("InsureBasic"));
+        QVERIFY(basic->SetCellText(0, column, QStringLiteral("5600")));
+        QTableView* view = basic->View();
+        view->setFocus();
+        view->setCurrentIndex(view->model()->index(0, column));
+        // a cell editor open: Esc cancels what it holds, then Esc again with no editor
+        view->edit(view->currentIndex());
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY(editor && editor != view);
+        QTest::keyClicks(editor, QStringLiteral("7"));
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QTest::keyClick(view, Qt::Key_Escape);
+        QTest::keyClick(w.get(), Qt::Key_Escape);
+        QVERIFY(w->isVisible());
+        QVERIFY(basic->HasHeldEdits());
+        const TDataGrid::HeldEdits held = basic->TakeHeldCopy();
+        QCOMPARE(held.size(), 1);
+        QVERIFY2(held.begin()->value(column).startsWith(QStringLiteral("5600")), qPrintable(held.begin()->value(column)));
+        QCOMPARE(msgs.count(), 0);
+        // 退出 still ends it
+        w->barClose->trigger();
+        QVERIFY(!w->isVisible());
     }
 
     void carry_overs_ask_and_tell()

@@ -231,7 +231,9 @@ private Q_SLOTS:
         QCOMPARE(wage(L, QStringLiteral("E"), QStringLiteral("PrsA01Fee")), fee);
         QCOMPARE(text(QStringLiteral("select count(*) from B_MonthWage where ManageFee=7")), QStringLiteral("0"));
         // a value beyond the column, an unknown item, a submitted list: refused, nothing written
-        QVERIFY(!UpdateColumn(L, QStringLiteral("管理费"), Decimal::fromString(QStringLiteral("99999999999999999")), true, {}).ok);
+        const Outcome tooLarge = UpdateColumn(L, QStringLiteral("管理费"), Decimal::fromString(QStringLiteral("99999999999999999")), true, {});
+        QVERIFY(!tooLarge.ok);
+        QVERIFY2(tooLarge.message.startsWith(QStringLiteral("管理费的值")), qPrintable(tooLarge.message));   // as the clerk picked it
         QCOMPARE(UpdateColumn(L, QStringLiteral("ManageFee"), Decimal::fromInt(1), true, {}).message, QStringLiteral("请先基数类型！"));
         exec(QStringLiteral("update B_WageListOrgin set boolSubmit='1' where WageListID=?"), {L});
         r = UpdateColumn(L, QStringLiteral("管理费"), Decimal::fromInt(1), true, {});

@@ -15,6 +15,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <tuple>
 
 namespace archmaint {
 
@@ -130,7 +131,8 @@ bool ClearDeposit(qint64 id, QString* error)
 bool SaveArchCode(qint64 id, const QString& archCode, QString* error)
 {
     QVariant code = archCode;
-    return CheckColumnValue(QStringLiteral("E_UnitPerson"), QStringLiteral("ArchCode"), code, error) &&
+    return CheckColumnValue(QStringLiteral("E_UnitPerson"), QStringLiteral("ArchCode"), code, error,
+                            QStringLiteral("档案编号")) &&
            RunStatement(QStringLiteral("update E_UnitPerson set ArchCode=? where ID=?"), {code, id}, error);
 }
 
@@ -202,18 +204,23 @@ dataimport::Outcome ImportArchCodes(const dataimport::SheetCells& sheet, const d
             out.successes << out.errors.last();
             continue;
         }
-        QStringList sets, columns;
+        QStringList sets, columns, captions;
         SqlParams params;
-        const std::pair<const char*, QString> values[] = {
-            {"ArchCode", code}, {"ArchType", type}, {"ArchNeed", state}, {"ArchRemark", remark}};
-        for (const auto& [column, value] : values)
+        // each column as the clerk knows it (the number is made of the
+        // sheet's 柜号 and 档案号)
+        const std::tuple<const char*, QString, const char*> values[] = {{"ArchCode", code, "档案编号"},
+                                                                        {"ArchType", type, "档案性质"},
+                                                                        {"ArchNeed", state, "档案状态"},
+                                                                        {"ArchRemark", remark, "档案备注"}};
+        for (const auto& [column, value, heading] : values)
             if (!value.isEmpty()) {
                 columns << QLatin1String(column);
+                captions << QString::fromUtf8(heading);
                 sets << QLatin1String(column) + QStringLiteral("=?");
                 params << value;
             }
         // a value longer than its column is refused alike on both engines
-        if (QString tooLong; !CheckRowValues(QStringLiteral("E_UnitPerson"), columns, params, &tooLong)) {
+        if (QString tooLong; !CheckRowValues(QStringLiteral("E_UnitPerson"), columns, params, &tooLong, captions)) {
             out.errors << line + QLatin1Char('\t') + tooLong;
             out.successes << out.errors.last();
             continue;

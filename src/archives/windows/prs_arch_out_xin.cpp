@@ -234,9 +234,15 @@ void TfrmLetterWindow::FormCreate()
         columns.push_back({"grgb", "类型", 60});
     columns.push_back({"PrsID", "个人编号", 70, C::Auto, -1, false});
     cxGrid->SetColumns(columns);
-    cxGrid->setMaximumHeight(220);
-    if (auto* page = qobject_cast<QVBoxLayout*>(cxTabSheet1->layout()))
-        page->addWidget(m_frame, 1);
+    // the list beside the letter, so that the page fits the main window
+    if (auto* page = qobject_cast<QVBoxLayout*>(cxTabSheet1->layout())) {
+        const int at = page->indexOf(cxGrid);
+        page->removeWidget(cxGrid);
+        auto* side = new QHBoxLayout;
+        side->addWidget(cxGrid, 1);
+        side->addWidget(m_frame, 1);
+        page->insertLayout(at < 0 ? page->count() : at, side, 1);
+    }
     connect(cxGrid, &TDataGrid::currentRowChanged, this, [this] { showCurrentLetter(); });
 }
 

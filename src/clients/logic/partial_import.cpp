@@ -183,7 +183,7 @@ Outcome RunPartialImport(const SheetCells& sheet, const QStringList& fields, con
                     rowOk = false;
                 }
             }
-            rowOk = rowOk && CheckColumnValue(kPersonTable, m.field, value, &error);
+            rowOk = rowOk && CheckColumnValue(kPersonTable, m.field, value, &error, m.caption);
             rowOk = rowOk && RunStatement(QStringLiteral("update E_UnitPerson set %1=? where PrsCode18=?").arg(m.field),
                                           {value, code18}, &error);
             if (rowOk && m.field.contains(QLatin1String("SubTypeName")))

@@ -82,7 +82,7 @@ bool isTextColumn(const schema::Column& c)
 }
 
 // The value as its column takes it; false with *error when it cannot.
-bool fitColumn(const schema::Column& c, QVariant& v, QString* error)
+bool fitColumn(const schema::Column& c, const QString& caption, QVariant& v, QString* error)
 {
     if (v.typeId() == QMetaType::QString && !isTextColumn(c)) {
         const QString t = v.toString().trimmed();
@@ -99,7 +99,7 @@ bool fitColumn(const schema::Column& c, QVariant& v, QString* error)
             v = d;
         }
     }
-    return CheckColumnValue(c, v, error);
+    return CheckColumnValue(c, v, error, caption);
 }
 
 // The birthday a key carries, as a date text the date cells are read like.
@@ -441,7 +441,7 @@ PersonImportResult RunPersonImport(const ImportSheet& sheet, const PersonImportO
             QVariant v;
             if (!ApplyImportMapRow(map[i], cell(r, ExcelColumnIndex(map[i].excelCol)), &v, &plan.errors, &failure))
                 break;
-            if (!fitColumn(*mapColumns[i], v, &failure))
+            if (!fitColumn(*mapColumns[i], map[i].caption, v, &failure))
                 break;
             set(mapColumns[i]->name, v);
             if (mapColumns[i]->name.compare(QLatin1String("PrsName"), Qt::CaseInsensitive) == 0) {
@@ -508,12 +508,6 @@ PersonImportResult RunPersonImport(const ImportSheet& sheet, const PersonImportO
         }
         return false;
     };
-    QStringList codes;
-    if (!inserts.empty()) {
-        codes = GetMaxCodes(kPersons, QStringLiteral("PrsID"), QStringLiteral("P"), 6, int(inserts.size()));
-        if (codes.size() != int(inserts.size()))
-            return fail(QStringLiteral("无法生成人员编号"));
-    }
     TransactionGuard tx;
     if (!tx.started())
         return fail(LastTransactionError());
@@ -556,6 +550,18 @@ PersonImportResult RunPersonImport(const ImportSheet& sheet, const PersonImportO
     for (size_t i = 0; i < inserts.size(); ++i)
         if (!insertFailed[i])
             bulkRows.push_back(i);
+    // the numbers are drawn under the key, inside the import's transaction:
+    // an import cancelled or failed gives them back with everything else
+    QStringList codes;   // insert -> its person number (none for a row refused above)
+    if (!bulkRows.empty()) {
+        const QStringList drawn =
+            GetMaxCodes(kPersons, QStringLiteral("PrsID"), QStringLiteral("P"), 6, int(bulkRows.size()));
+        if (drawn.size() != int(bulkRows.size()))
+            return fail(QStringLiteral("无法生成人员编号"));
+        codes = QStringList(qsizetype(inserts.size()));
+        for (size_t b = 0; b < bulkRows.size(); ++b)
+            codes[qsizetype(bulkRows[b])] = drawn.at(qsizetype(b));
+    }
     if (!bulkRows.empty()) {
         // the new rows are written complete with the client's bases, codes
         // and fee, which the completion after them then finds in place

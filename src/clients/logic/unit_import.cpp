@@ -126,6 +126,16 @@ Outcome RunFixedUnitImport(const SheetCells& sheet, const Progress& progress)
         out.failure = ImportFailedText(LastTransactionError());
         return out;
     }
+    // a value too long for its column is named by the layout's heading
+    const QStringList heading = UnitImportHeader();
+    QHash<QString, QString> headings{{QStringLiteral("unitname"), heading.at(1)},
+                                     {QStringLiteral("linkprsbirth"), heading.at(11)},
+                                     {QStringLiteral("managefee"), heading.last()}};
+    for (const FixedText& t : kFixedTexts)
+        headings.insert(QString::fromLatin1(t.field).toLower(), heading.at(t.col));
+    for (int k = 0; k < kKinds.size(); ++k)
+        headings.insert(QStringLiteral("unit%1code").arg(kKinds[k].toLower()), heading.at(20 + 2 * k));
+    const ColumnCaptionScope captions(headings);
     const int last = sheet.rowCount();
     QStringList names;
     QSet<QString> seen;
@@ -346,6 +356,7 @@ Outcome RunUnitExcelImport(const SheetCells& sheet, const UnitExcelOptions& o, c
         }
         QStringList names;
         QList<QVariant> values;
+        QHash<QString, QString> captions;   // the map's captions, by lower-case column
         QStringList dateErrors;
         QString error;
         bool fine = true;
@@ -361,6 +372,7 @@ Outcome RunUnitExcelImport(const SheetCells& sheet, const UnitExcelOptions& o, c
             if (!fine)
                 break;
             setValue(&names, &values, m.field.trimmed(), v);
+            captions.insert(m.field.trimmed().toLower(), m.caption);
         }
         TransactionGuard row;
         fine = fine && row.started();
@@ -376,6 +388,7 @@ Outcome RunUnitExcelImport(const SheetCells& sheet, const UnitExcelOptions& o, c
             setValue(&names, &values, QStringLiteral("UnitID"), unitId);
         }
         if (fine) {
+            const ColumnCaptionScope named(captions);
             fine = CheckRowValues(kUnitTable, names, values, &error);
             TRecordColumns c;
             for (int i = 0; i < names.size(); ++i)

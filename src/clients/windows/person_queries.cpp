@@ -124,7 +124,12 @@ SqlFragment UnitListCondition(const QString& joinedCodes, const QString& column)
 TfrmPersonSearch::TfrmPersonSearch(QWidget* parent) : TfrmSearchForm(parent)
 {
     SetCaption(QStringLiteral("个人信息查询"));
-    auto* form = new QFormLayout(cxTabSheet2);
+    // the conditions in two columns, so that the page fits the main window
+    auto* columns = new QHBoxLayout(cxTabSheet2);
+    auto* form = new QFormLayout;
+    auto* second = new QFormLayout;
+    columns->addLayout(form, 1);
+    columns->addLayout(second, 1);
     auto* states = new QHBoxLayout;
     r1 = NewNamed<QRadioButton>(QStringLiteral("r1"), QStringLiteral("在职"), cxTabSheet2);
     r2 = NewNamed<QRadioButton>(QStringLiteral("r2"), QStringLiteral("离职"), cxTabSheet2);
@@ -154,6 +159,7 @@ TfrmPersonSearch::TfrmPersonSearch(QWidget* parent) : TfrmSearchForm(parent)
     form->addRow(QStringLiteral("工作岗位"), cmbWorkStation);
     cmbPolityVisage = dictBox(QStringLiteral("cmbPolityVisage"), GetDictValues(QStringLiteral("政治面貌")), cxTabSheet2);
     form->addRow(QStringLiteral("政治面貌"), cmbPolityVisage);
+    form = second;
     edtNL1 = NewNamed<QLineEdit>(QStringLiteral("edtNL1"), cxTabSheet2);
     edtNL2 = NewNamed<QLineEdit>(QStringLiteral("edtNL2"), cxTabSheet2);
     auto* ages = new QHBoxLayout;

@@ -19,6 +19,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QLabel>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -137,15 +139,24 @@ void TfrmPersonal::FormCreate()
 
     // detail tabs of the current client
     cxPageControl1 = NewNamed<QTabWidget>(QStringLiteral("cxPageControl1"), Panel1);
+    // the fields side by side, three to a row, so that a page fits under the list
     auto page = [&](const QString& caption, const Pairs& fields) {
         auto* w = new QWidget(cxPageControl1);
         auto* f = new QFormLayout(w);
+        auto* across = new QGridLayout;
+        constexpr int kAcross = 3;
+        int i = 0;
         for (const auto& [field, label] : fields) {
             auto* e = NewNamed<QLineEdit>(QStringLiteral("dtl") + QLatin1String(field), w);
             e->setReadOnly(true);
-            f->addRow(QString::fromUtf8(label), e);
+            across->addWidget(new QLabel(QString::fromUtf8(label), w), i / kAcross, 2 * (i % kAcross));
+            across->addWidget(e, i / kAcross, 2 * (i % kAcross) + 1);
             m_views.emplace_back(QLatin1String(field), e);
+            ++i;
         }
+        for (int c = 0; c < kAcross; ++c)
+            across->setColumnStretch(2 * c + 1, 1);
+        f->addRow(across);
         cxPageControl1->addTab(w, caption);
         return f;
     };

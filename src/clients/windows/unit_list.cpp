@@ -20,6 +20,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QLabel>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -210,15 +212,23 @@ void TfrmUnit::buildFieldPages()
                             {"LinkPrsDuty", "职务"},     {"LinkPrsFax", "传真"},       {"LinkPrsHomePhone", "家庭电话"},
                             {"LinkPrsAnimal", "生肖"},   {"LinkPrsMobile", "手机"},    {"LinkPrsFond", "个人爱好"},
                             {"LinkPrsSex", "性别"}};
+    // the fields side by side, three to a row, so that the page fits under the list
     auto page = [&](const Fields& fields, const QString& caption, int at) {
         auto* w = new QWidget(tabs);
-        auto* form = new QFormLayout(w);
+        auto* form = new QGridLayout(w);
+        constexpr int kAcross = 3;
+        int i = 0;
         for (const auto& [field, label] : fields) {
             auto* e = NewNamed<QLineEdit>(QStringLiteral("dtl") + QLatin1String(field), w);
             e->setReadOnly(true);
-            form->addRow(QString::fromUtf8(label), e);
+            form->addWidget(new QLabel(QString::fromUtf8(label), w), i / kAcross, 2 * (i % kAcross));
+            form->addWidget(e, i / kAcross, 2 * (i % kAcross) + 1);
             m_fieldViews.emplace_back(QLatin1String(field), e);
+            ++i;
         }
+        for (int c = 0; c < kAcross; ++c)
+            form->setColumnStretch(2 * c + 1, 1);
+        form->setRowStretch(form->rowCount(), 1);
         tabs->insertTab(at, w, caption);
     };
     page(basic, QStringLiteral("基本信息"), 0);

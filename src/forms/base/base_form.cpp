@@ -16,9 +16,9 @@
 #include <QVBoxLayout>
 
 namespace {
-// Inside the main window Esc only cancels what an editor holds (the editor
-// takes it first): it never closes the window, which 退出 does. Dialogs keep
-// Esc as their 取消.
+// Inside the main window, and in a tool's own main window, Esc only cancels
+// what an editor holds (the editor takes it first): it never closes the
+// window, which 退出 does. Dialogs keep Esc as their 取消.
 class TMdiEscapeFilter : public QObject
 {
 public:
@@ -29,7 +29,8 @@ public:
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
         auto* form = static_cast<TfrmBaseForm*>(watched);
-        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && form->MdiFrame()) {
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier &&
+            (form->MdiFrame() || form->EscapeKeepsOpen())) {
             event->accept();
             return true;
         }

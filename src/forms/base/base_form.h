@@ -39,6 +39,10 @@ public:
     // Closes the window (its MDI frame when it is an MDI child); FormClose decides.
     bool Close();
     QMdiSubWindow* MdiFrame() const;
+    // A window of its own that is a program's main window (a tool's): Esc
+    // never closes it, as in the main window's windows.
+    void SetEscapeKeepsOpen(bool keep) { m_escKeepsOpen = keep; }
+    bool EscapeKeepsOpen() const { return m_escKeepsOpen; }
 
     QString FReportName;      // the report name; the caption at show
     QString FColumnSection;   // the Column.ini section and grid layout name; the caption at show
@@ -74,6 +78,7 @@ private:
     bool m_created = false;
     bool m_inClose = false;
     bool m_fitted = false;
+    bool m_escKeepsOpen = false;
 };
 
 // Creates a window of class T and runs its FormCreate (windows shown modally

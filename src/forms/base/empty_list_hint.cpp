@@ -32,6 +32,12 @@ void ShowEmptyListHint(QComboBox* box, const QString& hint)
     for (int i = 0; i < box->count() && empty; ++i)
         empty = box->itemText(i).trimmed().isEmpty();
     const QString shown = empty ? hint : QString();
+    // the hint never makes the list (and its window) need more room than the
+    // list itself: it shows as far as the list reaches, whole in the tip
+    if (!shown.isEmpty() && box->minimumWidth() == 0) {
+        box->setPlaceholderText(QString());
+        box->setMinimumWidth(box->minimumSizeHint().width());
+    }
     if (box->placeholderText() != shown)
         box->setPlaceholderText(shown);
     if (empty) {

@@ -1,6 +1,7 @@
 #include "forms/base/entry_form.h"
 
 #include "forms/base/window_size.h"
+#include "foundation/column_checks.h"
 #include "foundation/message_box.h"
 
 #include <QAction>
@@ -84,6 +85,12 @@ bool TfrmEntryForm::SaveEntry()
 {
     if (!Fields() || Fields()->Validate() || !CheckFields())
         return false;
+    // a value that does not fit its column is refused naming the field's label
+    QHash<QString, QString> labels;
+    for (const TFieldDesc& f : Fields()->Fields())
+        if (!f.column.isEmpty() && !f.caption.isEmpty() && !labels.contains(f.column.toLower()))
+            labels.insert(f.column.toLower(), f.caption);
+    const ColumnCaptionScope captions(labels);
     if (!SaveFields(Fields()->Gather(), Fields()->KeyText()))
         return false;   // the reason was shown; the window keeps its contents
     MarkUnmodified();

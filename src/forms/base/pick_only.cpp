@@ -13,6 +13,11 @@ public:
     {
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Escape) {
+                // Esc belongs to the window (取消/关闭), not to the list
+                event->ignore();
+                return true;
+            }
             if (key != Qt::Key_Tab && key != Qt::Key_Backtab)
                 return true;
         }

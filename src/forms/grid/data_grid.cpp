@@ -1,5 +1,7 @@
 #include "forms/grid/data_grid.h"
 
+#include "foundation/column_checks.h"
+
 #include "forms/report/report_print.h"
 
 #include "foundation/column_checks.h"
@@ -858,6 +860,14 @@ bool TDataGrid::writeHeld(const QStringList& keys)
     };
     std::vector<Done> done;
     QString refusal;   // a value refused before writing, shown once the transaction is over
+    // a value the column check refuses is named by its column's heading
+    QHash<QString, QString> headings;
+    for (const TGridColumn& c : m_columns)
+        if (!c.caption.isEmpty()) {
+            headings.insert(c.field.toLower(), c.caption);
+            headings.insert(editColumn(c.field).toLower(), c.caption);
+        }
+    const ColumnCaptionScope captions(headings);
     TransactionGuard tx(TransactionGuard::AllOrNothing);
     bool ok = tx.started();
     for (const QString& key : keys) {

@@ -29,6 +29,8 @@ bool isAdmin() { return OperatorInfo.IfAdmin == QLatin1String("1"); }
 Outcome refused(const QString& message) { return {false, message}; }
 
 Outcome failed() { return refused(QStringLiteral("操作失败，本次操作未做任何修改！")); }
+// The transaction could not start: the same, with the reason (the database busy).
+Outcome notStarted() { return refused(WithTransactionReason(QStringLiteral("操作失败，本次操作未做任何修改！"))); }
 
 QString likeClause() { return QStringLiteral(" like ?") + LikeEscapeClause(); }
 
@@ -65,7 +67,9 @@ bool lockMonth(const QString& table, const QString& month)
 Outcome setLocked(const QString& table, const QString& month, const QVariant& mark)
 {
     TransactionGuard tx(TransactionGuard::AllOrNothing);
-    if (!tx.started() || !lockMonth(table, month) ||
+    if (!tx.started())
+        return notStarted();
+    if (!lockMonth(table, month) ||
         !exec(QStringLiteral("update %1 set locked=? where TheMonth=?").arg(table), {mark, month}) || !tx.commit())
         return failed();
     return {};
@@ -145,7 +149,9 @@ Outcome Initialize(const QString& kind, const QString& month, bool overwrite)
     if (!IsMonthStr(month))
         return refused(monthlist::BadMonthMessage());
     TransactionGuard tx(TransactionGuard::AllOrNothing);
-    if (!tx.started() || !lockMonth(t, month))
+    if (!tx.started())
+        return notStarted();
+    if (!lockMonth(t, month))
         return failed();
     if (StateOf(kind, month).locked)
         return refused(LockedInitMessage());

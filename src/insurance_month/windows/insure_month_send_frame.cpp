@@ -1,6 +1,7 @@
 #include "insurance_month/windows/insure_month_send_frame.h"
 
 #include "insurance/windows/kind_chooser.h"
+#include "forms/base/flow_layout.h"
 #include "forms/base/named_widgets.h"
 #include "forms/base/pick_only.h"
 #include "forms/grid/data_grid.h"
@@ -135,27 +136,35 @@ TfrmInsureMonthSendFrame::TfrmInsureMonthSendFrame(SendWindow window, const QStr
                                                             : false;
         t.grid->SetDataSet(t.gridShowsJoined ? t.joined : t.plain);
         box->addWidget(t.grid, 1);
-        auto* bar = new QHBoxLayout;
-        bar->addWidget(new QLabel(QStringLiteral("打印格式："), page));
+        // the bar under the grid wraps in a narrow window instead of widening
+        // it; a list stays beside its label
+        auto* barBox = new QWidget(page);
+        auto* bar = new TFlowLayout(barBox);
+        bar->setContentsMargins(0, 0, 0, 0);
+        const auto labelled = [&](const QString& label, QComboBox* list) {
+            auto* pair = new QWidget(barBox);
+            auto* row = new QHBoxLayout(pair);
+            row->setContentsMargins(0, 0, 0, 0);
+            row->addWidget(new QLabel(label, pair));
+            row->addWidget(list);
+            bar->addWidget(pair);
+        };
         t.cmbOrder = newList(QLatin1String(names[3]), true, page);
-        bar->addWidget(t.cmbOrder);
+        labelled(QStringLiteral("打印格式："), t.cmbOrder);
         t.btnPrint = NewNamed<QPushButton>(QLatin1String(names[4]), QStringLiteral("打印(&P)"), page);
         t.btnDesign = NewNamed<QPushButton>(QLatin1String(names[5]), QStringLiteral("设计"), page);
         t.btnDesign->setToolTip(QStringLiteral("设计"));
         t.btnExport = NewNamed<QPushButton>(QLatin1String(names[6]), QStringLiteral("导出(&E)"), page);
         for (QPushButton* b : {t.btnPrint, t.btnDesign, t.btnExport})
             bar->addWidget(b);
-        bar->addWidget(new QLabel(QStringLiteral("接口："), page));
         t.cmbInteface = newList(QLatin1String(names[7]), false, page);
-        bar->addWidget(t.cmbInteface);
+        labelled(QStringLiteral("接口："), t.cmbInteface);
         if (names[8] && !check) {
-            bar->addWidget(new QLabel(QStringLiteral("变动类型："), page));
             t.cmbChangeType = newList(QLatin1String(names[8]), true, page);
-            bar->addWidget(t.cmbChangeType);
+            labelled(QStringLiteral("变动类型："), t.cmbChangeType);
             connect(t.cmbChangeType, qOverload<int>(&QComboBox::activated), this, [this, set] { ChangeTypeCloseUp(int(set)); });
         }
-        bar->addStretch();
-        box->addLayout(bar);
+        box->addWidget(barBox);
         cxPageControl2->addTab(page, caption);
         connect(t.btnPrint, &QPushButton::clicked, this, [this, set] { PrintClick(int(set)); });
         connect(t.btnDesign, &QPushButton::clicked, this, [this, set] { DesignClick(int(set)); });

@@ -154,8 +154,13 @@ TfrmZPAppJobSearch::TfrmZPAppJobSearch(QWidget* parent) : TfrmSearchForm(parent)
     SetCaption(QStringLiteral("职位应聘查询"));
     QWidget* page = cxTabSheet2;
     auto* lay = new QVBoxLayout(page);
+    // the conditions in two columns, so that the page fits the main window
+    auto* columns = new QHBoxLayout;
     auto* form = new QFormLayout;
-    lay->addLayout(form);
+    auto* second = new QFormLayout;
+    columns->addLayout(form, 1);
+    columns->addLayout(second, 1);
+    lay->addLayout(columns);
     lay->addStretch(1);
     edtByFrom = NewDateEdit(QStringLiteral("edtByFrom"), page);
     edtByTo = NewDateEdit(QStringLiteral("edtByTo"), page);
@@ -192,6 +197,7 @@ TfrmZPAppJobSearch::TfrmZPAppJobSearch(QWidget* parent) : TfrmSearchForm(parent)
     form->addRow(QStringLiteral("身份证号"), edtPrsCode);
     form->addRow(QStringLiteral("学历"), cmbEdu);
     form->addRow(QStringLiteral("性别"), cmbSex);
+    form = second;
     form->addRow(QStringLiteral("户口性质"), cmbHKKind);
     form->addRow(QStringLiteral("专业要求"), cmbSpec);
     form->addRow(QStringLiteral("工作经验"), cmbExper);

@@ -369,7 +369,7 @@ Outcome UpdateColumn(const QString& wageListId, const QString& item, const Decim
         return *stop;
     QString error;
     QVariant v = value.toVariant();
-    if (!CheckColumnValue(QStringLiteral("B_MonthWage"), column, v, &error))
+    if (!CheckColumnValue(QStringLiteral("B_MonthWage"), column, v, &error, item))   // named as the clerk picked it
         return refused(error);
     if (allRows) {
         if (!Exec(QStringLiteral("update B_MonthWage set %1=? where WageListID=?").arg(column), {v, wageListId}, &error))

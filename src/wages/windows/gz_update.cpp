@@ -2,6 +2,7 @@
 
 #include "wages/windows/wage_window_parts.h"
 #include "forms/base/form_seams.h"
+#include "forms/base/flow_layout.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/data_grid.h"
 #include "forms/grid/grid_columns.h"
@@ -249,15 +250,21 @@ TfrmGZupdate::TfrmGZupdate(Desk desk, QWidget* parent) : TfrmBaseForm(parent), m
     if (bx) {
         grdChange = newGrid(QStringLiteral("grdChange"), &ADOQueryliuchange, prsPage);
         rad_prs = NewNamed<QRadioButton>(QStringLiteral("rad_prs"), QStringLiteral("人员增减"), prsPage);
-        auto* kindsRow = new QHBoxLayout;
+        // the kinds and the buttons wrap in a narrow window instead of widening it
+        auto* kindsBar = new QWidget(prsPage);
+        auto* kindsRow = new TFlowLayout(kindsBar);
+        kindsRow->setContentsMargins(0, 0, 0, 0);
         kindsRow->addWidget(rad_prs);
-        kindButtons(prsPage, rad_Prs, "Prs", kindsRow);
+        for (int k = 0; k < 6; ++k) {
+            rad_Prs[k] = NewNamed<QRadioButton>(QStringLiteral("rad_%1Prs").arg(kindOf(k)), prsPage);
+            kindsRow->addWidget(rad_Prs[k]);
+        }
         btnAdd = NewNamed<QPushButton>(QStringLiteral("btnAdd"), QStringLiteral("添加"), prsPage);
         btnDel = NewNamed<QPushButton>(QStringLiteral("btnDel"), QStringLiteral("删除"), prsPage);
         btnSave = NewNamed<QPushButton>(QStringLiteral("btnSave"), QStringLiteral("保存"), prsPage);
         for (QPushButton* b : {btnAdd, btnDel, btnSave})
             kindsRow->addWidget(b);
-        prsBox->addLayout(kindsRow);
+        prsBox->addWidget(kindsBar);
         grdChange->SetColumns(changeColumns(true, false, true));
         prsBox->addWidget(grdChange, 1);
         grdChangePrs->hide();

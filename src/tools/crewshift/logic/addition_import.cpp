@@ -7,6 +7,7 @@
 #include "foundation/column_checks.h"
 #include "foundation/dialect.h"
 #include "foundation/id_table.h"
+#include "foundation/lookups.h"
 #include "foundation/message_box.h"
 #include "foundation/statements.h"
 #include "foundation/sys_para.h"
@@ -522,6 +523,14 @@ QStringList CheckAdditions(const dataimport::SheetCells& sheet, int startRow, co
 {
     RateClasses rateClasses;
     QStringList errors;
+    // the kinds as the tool names them ("养老" of 养老保险), for the number columns' names
+    QStringList kindNames;
+    for (const QString& k : Kinds()) {
+        QString name = GetInsureName(k).trimmed();
+        if (name.endsWith(QStringLiteral("保险")))
+            name.chop(2);
+        kindNames << (name.isEmpty() ? k : name);
+    }
     static const QList<std::pair<int, const char*>> numberChecks = {
         {29, "养老个人编号长度不够，必须8位"}, {30, "失业个人编号长度不够，必须8位"}, {31, "工伤个人编号长度不够，必须8位"},
         {35, "养老单位编号长度不够，必须8位"}, {36, "失业单位编号长度不够，必须8位"}, {37, "工伤单位编号长度不够，必须8位"}};
@@ -558,19 +567,20 @@ QStringList CheckAdditions(const dataimport::SheetCells& sheet, int startRow, co
         // engines (the name only for a person stored by the row; a rate
         // class is one of the kind's, which fit)
         const bool isNew = n18.isEmpty() || !persons.contains(n18);
-        const auto fits = [&](const QString& column, const QString& value) {
+        const auto fits = [&](const QString& column, const QString& caption, const QString& value) {
             QVariant v = value;
-            if (QString why; !value.isEmpty() && !CheckColumnValue(QStringLiteral("E_UnitPerson"), column, v, &why))
+            if (QString why;
+                !value.isEmpty() && !CheckColumnValue(QStringLiteral("E_UnitPerson"), column, v, &why, caption))
                 errors << named(b) + why;
         };
         if (isNew)
-            fits(QStringLiteral("PrsName"), sheet.cell(r, kName).remove(QLatin1Char(' ')));
-        fits(QStringLiteral("HKKind"), cell(kHKKind));
-        fits(QStringLiteral("ArchCode"), cell(kArchCode));
+            fits(QStringLiteral("PrsName"), QStringLiteral("姓名"), sheet.cell(r, kName).remove(QLatin1Char(' ')));
+        fits(QStringLiteral("HKKind"), QStringLiteral("户口性质"), cell(kHKKind));
+        fits(QStringLiteral("ArchCode"), QStringLiteral("档案编号"), cell(kArchCode));
         for (int i = 0; i < 6; ++i) {
             const KindColumns& kc = kindColumns()[size_t(i)];
-            fits(kc.prsCode, cell(prsCodeCol(i)));
-            fits(kc.unitCode, cell(unitCodeCol(i)));
+            fits(kc.prsCode, kindNames.at(i) + QStringLiteral("个人编号"), cell(prsCodeCol(i)));
+            fits(kc.unitCode, kindNames.at(i) + QStringLiteral("单位编号"), cell(unitCodeCol(i)));
         }
         for (const auto& [col, text] : numberChecks)
             if (!cell(col).isEmpty() && cell(col).size() != 8)

@@ -172,7 +172,9 @@ bool lookupPersons(const QStringList& numbers, PersonsByNumber* found, QString* 
 
 QString otherUnitLine(const QString& b, const Person& p)
 {
-    return named(b) + QStringLiteral("该人员属于") + p.unitName + QStringLiteral("，不能导入到本单位");
+    // a personal-agency client belongs to no client company
+    const QString owner = p.unitId.trimmed().isEmpty() ? QStringLiteral("个人代理") : p.unitName;
+    return named(b) + QStringLiteral("该人员属于") + owner + QStringLiteral("，不能导入到本单位");
 }
 
 bool exec(const QString& sql, const SqlParams& params, QString* error) { return ExecQuiet(sql, params, error); }

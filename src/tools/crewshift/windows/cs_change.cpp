@@ -64,6 +64,7 @@ TGridColumn shown(const char* field, const QString& caption, int width = 80, TGr
 TfrmCSChange::TfrmCSChange(QWidget* parent) : TfrmBaseForm(parent)
 {
     SetCaption(QStringLiteral("人员保险增减变化登记"));
+    SetEscapeKeepsOpen(true);   // 退出 ends the tool; Esc only cancels an edit
     setContentsMargins(5, 5, 5, 5);
 
     auto* bar = NewNamed<QToolBar>(QStringLiteral("dxBarManager1"), this);
