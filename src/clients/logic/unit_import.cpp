@@ -388,7 +388,7 @@ Outcome RunUnitExcelImport(const SheetCells& sheet, const UnitExcelOptions& o, c
             setValue(&names, &values, QStringLiteral("UnitID"), unitId);
         }
         if (fine) {
-            const ColumnCaptionScope named(captions);
+            const ColumnCaptionScope headings(captions);
             fine = CheckRowValues(kUnitTable, names, values, &error);
             TRecordColumns c;
             for (int i = 0; i < names.size(); ++i)
