@@ -36,24 +36,26 @@ private Q_SLOTS:
         db.reset();
     }
 
-    // 费用计算 of a cash-wage list twice at once: its fee rows are written
-    // once.
-    void twoCalculationsOfAListWriteItsFeeRowsOnce()
+private:
+    // Two clerks calculate the same lists at once (the first with `first`,
+    // the second with `second`), in every order: each list keeps one fee row.
+    void calculatePairAndCountFeeRows(const QString& prefix, const QString& first, const QString& second)
     {
         const int n = StepPairRounds(db->isPostgres());
         int run = 0;
         for (ClerkOrder order : kClerkOrders) {
             QStringList lists;
             for (int i = 0; i < n; ++i) {
-                const QString u = QStringLiteral("W%1%2").arg(run).arg(i), l = QStringLiteral("GW%1%2").arg(run).arg(i);
+                const QString u = prefix + QStringLiteral("%1%2").arg(run).arg(i),
+                              l = QStringLiteral("G") + prefix + QStringLiteral("%1%2").arg(run).arg(i);
                 client(u);
                 person(u + QStringLiteral("P"), QStringLiteral("某人"), u);
                 list(l, u, QStringLiteral("202601"), QStringLiteral("2"));
                 row(l, u + QStringLiteral("P"), QStringLiteral("某人"), {{"YFWage", 3000}});
                 lists << u + QLatin1Char('/') + l;
             }
-            const ClerkRun clerks = RunStepClerkPair(db->connectionString(), QStringList{QStringLiteral("wage-calc")} + lists,
-                                            QStringList{QStringLiteral("wage-calc")} + lists, order);
+            const ClerkRun clerks = RunStepClerkPair(db->connectionString(), QStringList{first} + lists,
+                                                     QStringList{second} + lists, order);
             QString why;
             QVERIFY2(RanEveryRound(clerks, n, {}, &why), qPrintable(why));
             for (const QString& target : lists)
@@ -62,31 +64,20 @@ private Q_SLOTS:
         }
     }
 
+private Q_SLOTS:
+    // 费用计算 of a cash-wage list twice at once: its fee rows are written
+    // once.
+    void twoCalculationsOfAListWriteItsFeeRowsOnce()
+    {
+        calculatePairAndCountFeeRows(QStringLiteral("W"), QStringLiteral("wage-calc"), QStringLiteral("wage-calc"));
+    }
+
     // 费用计算 of one list at the wage workbench and at the fee calculation
     // workbench at once, either clerk held after he removed the fee rows:
     // both wait for the client's lists, and the list keeps one fee row.
     void wageAndFeeCalculationsOfAListWriteOneFeeRow()
     {
-        const int n = StepPairRounds(db->isPostgres());
-        int run = 0;
-        for (ClerkOrder order : kClerkOrders) {
-            QStringList lists;
-            for (int i = 0; i < n; ++i) {
-                const QString u = QStringLiteral("F%1%2").arg(run).arg(i), l = QStringLiteral("GF%1%2").arg(run).arg(i);
-                client(u);
-                person(u + QStringLiteral("P"), QStringLiteral("某人"), u);
-                list(l, u, QStringLiteral("202601"), QStringLiteral("2"));
-                row(l, u + QStringLiteral("P"), QStringLiteral("某人"), {{"YFWage", 3000}});
-                lists << u + QLatin1Char('/') + l;
-            }
-            const ClerkRun clerks = RunStepClerkPair(db->connectionString(), QStringList{QStringLiteral("wage-calc")} + lists,
-                                                     QStringList{QStringLiteral("fee-calc")} + lists, order);
-            QString why;
-            QVERIFY2(RanEveryRound(clerks, n, {}, &why), qPrintable(why));
-            for (const QString& target : lists)
-                QCOMPARE(count(QStringLiteral("select count(*) from B_MonthUnitFee where WageListID=?"), {target.section('/', 1)}), 1);
-            ++run;
-        }
+        calculatePairAndCountFeeRows(QStringLiteral("F"), QStringLiteral("wage-calc"), QStringLiteral("fee-calc"));
     }
 
     // 初始化 of a client's wage items twice at once: fifty items; the clerk
