@@ -18,6 +18,9 @@
 #include <QSet>
 #include <QSqlQuery>
 
+#include <optional>
+#include <utility>
+
 using namespace prsidentity;
 
 namespace dataimport {
@@ -149,6 +152,39 @@ bool forgetListedPersons(QString* error)
 {
     return EmptyScratchTable(kListedPersons, error, &RunStatement);
 }
+
+// PostgreSQL compiles a statement to machine code when its estimated cost is
+// high, as that of a statement with a subquery per person over thousands of
+// persons is: over a sheet of 30,000 persons the compilation took longer
+// than the statement. The statements over the listed persons run without it;
+// the transaction's setting is given back after them.
+class NoCompilation
+{
+public:
+    explicit NoCompilation(QString* error)
+    {
+        if (!IsPostgres())
+            return;
+        QSqlQuery q;
+        q.setForwardOnly(true);
+        m_ok = OpenQuery(q, QStringLiteral("select current_setting('jit')"), {}, error, true) && q.next();
+        if (!m_ok)
+            return;
+        m_was = q.value(0).toString();
+        q.finish();
+        m_ok = run(QStringLiteral("select set_config('jit','off',true)"), {}, error);
+    }
+    bool ok() const { return m_ok; }
+    // gives the setting back; false when that failed
+    bool end(QString* error)
+    {
+        return m_was.isEmpty() || run(QStringLiteral("select set_config('jit',?,true)"), {std::exchange(m_was, QString())}, error);
+    }
+
+private:
+    bool m_ok = true;
+    QString m_was;
+};
 }  // namespace
 
 bool RegisterPersonChanges(const QString& prsId, const QString& month, const QString& changeType, QString* error)
@@ -165,6 +201,9 @@ bool RegisterPersonsChanges(const QStringList& prsIds, const QString& month, con
     // persons, each kind's rows in the order of the list
     const bool one = prsIds.size() == 1;
     if (!one && !writeListedPersons(prsIds, error))
+        return false;
+    std::optional<NoCompilation> plain;
+    if (!one && !plain.emplace(error).ok())
         return false;
     const SqlParams person = one ? SqlParams{prsIds.first()} : SqlParams{};
     for (const QString& k : kChangeKinds) {
@@ -196,7 +235,7 @@ bool RegisterPersonsChanges(const QStringList& prsIds, const QString& month, con
                  person, error))
             return false;
     }
-    return one || forgetListedPersons(error);
+    return one || (plain->end(error) && forgetListedPersons(error));
 }
 
 bool CompleteNewPerson(const QString& prsId, QString* error, RateSource rates)
@@ -210,6 +249,9 @@ bool CompleteNewPersons(const QStringList& prsIds, QString* error, RateSource ra
         return true;
     const bool one = prsIds.size() == 1;
     if (!one && !writeListedPersons(prsIds, error))
+        return false;
+    std::optional<NoCompilation> plain;
+    if (!one && !plain.emplace(error).ok())
         return false;
     const QString persons = one ? QStringLiteral("=?") : QStringLiteral("in (select PrsID from t_change_persons)");
     // One statement writes each person once: none of its values reads a
@@ -272,7 +314,7 @@ bool CompleteNewPersons(const QStringList& prsIds, QString* error, RateSource ra
             if (!run(fill.sql, fill.params, error))
                 return false;
         }
-    return one || forgetListedPersons(error);
+    return one || (plain->end(error) && forgetListedPersons(error));
 }
 
 QString ChangeGridSql()
