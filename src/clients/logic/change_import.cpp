@@ -167,12 +167,13 @@ public:
             return;
         QSqlQuery q;
         q.setForwardOnly(true);
-        m_ok = OpenQuery(q, QStringLiteral("select current_setting('jit')"), {}, error, true) && q.next();
-        if (!m_ok)
+        // (a server without the setting compiles nothing)
+        m_ok = OpenQuery(q, QStringLiteral("select current_setting('jit',true)"), {}, error, true);
+        if (!m_ok || !q.next())
             return;
         m_was = q.value(0).toString();
         q.finish();
-        m_ok = run(QStringLiteral("select set_config('jit','off',true)"), {}, error);
+        m_ok = m_was.isEmpty() || run(QStringLiteral("select set_config('jit','off',true)"), {}, error);
     }
     bool ok() const { return m_ok; }
     // gives the setting back; false when that failed
