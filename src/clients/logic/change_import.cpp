@@ -18,6 +18,9 @@
 #include <QSet>
 #include <QSqlQuery>
 
+#include <optional>
+#include <utility>
+
 using namespace prsidentity;
 
 namespace dataimport {
@@ -121,17 +124,68 @@ namespace {
 // what either engine binds to one statement.
 constexpr qsizetype kPersonsPerStatement = 500;
 
-// Runs `sql` ("%1" standing for the marks of the persons' codes, bound after
-// `before`) over the persons, a part at a time.
-bool runForPersons(const QString& sql, const SqlParams& before, const QStringList& prsIds, QString* error)
+// The persons of a set statement over many: their numbers with their places
+// in the list, in a temporary table written in bulk, so that each statement
+// runs once over the whole list and is planned once (PostgreSQL spent more
+// on planning a statement of hundreds of bound numbers than on running it).
+const QString kListedPersons = QStringLiteral("t_change_persons");
+
+bool writeListedPersons(const QStringList& prsIds, QString* error)
 {
-    for (qsizetype from = 0; from < prsIds.size(); from += kPersonsPerStatement) {
-        const QStringList part = prsIds.mid(from, kPersonsPerStatement);
-        if (!run(sql.arg(BoundMarks(part.size())), before + SqlParams(part.begin(), part.end()), error))
-            return false;
+    if (!OpenScratchTable(kListedPersons, QStringLiteral("PrsID varchar(50), Ord integer"), error, &RunStatement) ||
+        !run(QStringLiteral("create index if not exists t_change_persons_prs on t_change_persons (PrsID)"), {}, error))
+        return false;
+    BulkInsert rows(kListedPersons, {QStringLiteral("PrsID"), QStringLiteral("Ord")});
+    for (qsizetype i = 0; i < prsIds.size(); ++i)
+        rows.addRow({prsIds.at(i), int(i)});
+    if (!rows.write()) {
+        if (error)
+            *error = rows.errorText();
+        return false;
     }
-    return true;
+    // PostgreSQL plans the joins by the table's statistics
+    return !IsPostgres() || run(QStringLiteral("analyze t_change_persons"), {}, error);
 }
+
+// Emptied before the transaction ends, so that the kept table does not grow.
+bool forgetListedPersons(QString* error)
+{
+    return EmptyScratchTable(kListedPersons, error, &RunStatement);
+}
+
+// PostgreSQL compiles a statement to machine code when its estimated cost is
+// high, as that of a statement with a subquery per person over thousands of
+// persons is: over a sheet of 30,000 persons the compilation took longer
+// than the statement. The statements over the listed persons run without it;
+// the transaction's setting is given back after them.
+class NoCompilation
+{
+public:
+    explicit NoCompilation(QString* error)
+    {
+        if (!IsPostgres())
+            return;
+        QSqlQuery q;
+        q.setForwardOnly(true);
+        // (a server without the setting compiles nothing)
+        m_ok = OpenQuery(q, QStringLiteral("select current_setting('jit',true)"), {}, error, true);
+        if (!m_ok || !q.next())
+            return;
+        m_was = q.value(0).toString();
+        q.finish();
+        m_ok = m_was.isEmpty() || run(QStringLiteral("select set_config('jit','off',true)"), {}, error);
+    }
+    bool ok() const { return m_ok; }
+    // gives the setting back; false when that failed
+    bool end(QString* error)
+    {
+        return m_was.isEmpty() || run(QStringLiteral("select set_config('jit',?,true)"), {std::exchange(m_was, QString())}, error);
+    }
+
+private:
+    bool m_ok = true;
+    QString m_was;
+};
 }  // namespace
 
 bool RegisterPersonChanges(const QString& prsId, const QString& month, const QString& changeType, QString* error)
@@ -141,47 +195,48 @@ bool RegisterPersonChanges(const QString& prsId, const QString& month, const QSt
 
 bool RegisterPersonsChanges(const QStringList& prsIds, const QString& month, const QString& changeType, QString* error)
 {
+    if (prsIds.isEmpty())
+        return true;
     const bool add = changeType == QStringLiteral("增加");
-    for (qsizetype from = 0; from < prsIds.size(); from += kPersonsPerStatement) {
-        const QStringList part = prsIds.mid(from, kPersonsPerStatement);
-        // the persons with their places in the list: each kind's rows are
-        // stored in the order of the list
-        QStringList pairs;
-        SqlParams persons;
-        for (qsizetype i = 0; i < part.size(); ++i) {
-            pairs << QStringLiteral("(?,cast(? as integer))");
-            persons << part.at(i) << int(from + i);
-        }
-        for (const QString& k : kChangeKinds) {
-            const bool a04 = k == QLatin1String("A04");
-            const QString sql =
-                QStringLiteral("insert into B_WagePrsChangeOrgin (Unitid,TheMonth,PrsID,Sex,PrsName,PrsCode,SubUnitName,"
-                               "InsureType,ChangeType,InsureSubType,InsureBasic,InsureUnitRate,InsurePrsRate,InsureFixed%2) "
-                               "select p.UnitID,?,p.PrsID,p.Sex,p.PrsName,p.PrsCode,p.SubUnitName,?,?,p.%1SubType,p.%1Basic,"
-                               "p.%1UnitRate,p.%1PrsRate,p.%1Fixed%3 from (values %4) v cross join E_UnitPerson p "
-                               "where p.PrsID in (%5) and p.PrsID=v.column1 and p.bool%1='1' order by v.column2,p.ID")
-                    .arg(k, a04 ? QStringLiteral(",CreateUnitRate,CreatePrsRate") : QString(),
-                         a04 ? QStringLiteral(",p.A05UnitRate,p.A05PrsRate") : QString(), pairs.join(QLatin1Char(',')),
-                         BoundMarks(part.size()));
-            // (the persons found by the person index, whatever the tables' statistics say)
-            if (!run(sql, SqlParams{month, k, changeType} + persons + SqlParams(part.begin(), part.end()), error))
-                return false;
-        }
-        // an addition clears the flags it registered (each kind's rows read
-        // only that kind's flag), each person written once
-        if (add) {
-            QStringList cleared, any;
-            for (const QString& k : kChangeKinds) {
-                cleared << QStringLiteral("bool%1=case when bool%1='1' then '0' else bool%1 end").arg(k);
-                any << QStringLiteral("bool%1='1'").arg(k);
-            }
-            if (!run(QStringLiteral("update E_UnitPerson set %1 where PrsID in (%2) and (%3)")
-                         .arg(cleared.join(QLatin1Char(',')), BoundMarks(part.size()), any.join(QStringLiteral(" or "))),
-                     SqlParams(part.begin(), part.end()), error))
-                return false;
-        }
+    // one person by the person index; many through the table of the listed
+    // persons, each kind's rows in the order of the list
+    const bool one = prsIds.size() == 1;
+    if (!one && !writeListedPersons(prsIds, error))
+        return false;
+    std::optional<NoCompilation> plain;
+    if (!one && !plain.emplace(error).ok())
+        return false;
+    const SqlParams person = one ? SqlParams{prsIds.first()} : SqlParams{};
+    for (const QString& k : kChangeKinds) {
+        const bool a04 = k == QLatin1String("A04");
+        const QString sql =
+            QStringLiteral("insert into B_WagePrsChangeOrgin (Unitid,TheMonth,PrsID,Sex,PrsName,PrsCode,SubUnitName,"
+                           "InsureType,ChangeType,InsureSubType,InsureBasic,InsureUnitRate,InsurePrsRate,InsureFixed%2) "
+                           "select p.UnitID,?,p.PrsID,p.Sex,p.PrsName,p.PrsCode,p.SubUnitName,?,?,p.%1SubType,p.%1Basic,"
+                           "p.%1UnitRate,p.%1PrsRate,p.%1Fixed%3 from %4 where %5p.bool%1='1' order by %6")
+                .arg(k, a04 ? QStringLiteral(",CreateUnitRate,CreatePrsRate") : QString(),
+                     a04 ? QStringLiteral(",p.A05UnitRate,p.A05PrsRate") : QString(),
+                     one ? QStringLiteral("E_UnitPerson p") : QStringLiteral("t_change_persons v join E_UnitPerson p on p.PrsID=v.PrsID"),
+                     one ? QStringLiteral("p.PrsID=? and ") : QString(), one ? QStringLiteral("p.ID") : QStringLiteral("v.Ord,p.ID"));
+        if (!run(sql, SqlParams{month, k, changeType} + person, error))
+            return false;
     }
-    return true;
+    // an addition clears the flags it registered (each kind's rows read
+    // only that kind's flag), each person written once
+    if (add) {
+        QStringList cleared, any;
+        for (const QString& k : kChangeKinds) {
+            cleared << QStringLiteral("bool%1=case when bool%1='1' then '0' else bool%1 end").arg(k);
+            any << QStringLiteral("bool%1='1'").arg(k);
+        }
+        if (!run(QStringLiteral("update E_UnitPerson set %1 where PrsID %2 and (%3)")
+                     .arg(cleared.join(QLatin1Char(',')),
+                          one ? QStringLiteral("=?") : QStringLiteral("in (select PrsID from t_change_persons)"),
+                          any.join(QStringLiteral(" or "))),
+                 person, error))
+            return false;
+    }
+    return one || (plain->end(error) && forgetListedPersons(error));
 }
 
 bool CompleteNewPerson(const QString& prsId, QString* error, RateSource rates)
@@ -193,6 +248,13 @@ bool CompleteNewPersons(const QStringList& prsIds, QString* error, RateSource ra
 {
     if (prsIds.isEmpty())
         return true;
+    const bool one = prsIds.size() == 1;
+    if (!one && !writeListedPersons(prsIds, error))
+        return false;
+    std::optional<NoCompilation> plain;
+    if (!one && !plain.emplace(error).ok())
+        return false;
+    const QString persons = one ? QStringLiteral("=?") : QStringLiteral("in (select PrsID from t_change_persons)");
     // One statement writes each person once: none of its values reads a
     // column another of them sets.
     QStringList sets;
@@ -225,35 +287,35 @@ bool CompleteNewPersons(const QStringList& prsIds, QString* error, RateSource ra
     sets << QStringLiteral("PrsCode18=case when length(PrsCode)=18 then upper(PrsCode) when length(PrsCode)=15 and "
                            "substr(PrsCode,13,3) not in ('999','998','997','996') then %1 else PrsCode18 end")
                 .arg(SqlIDCard15To18(QStringLiteral("PrsCode")));
-    if (!runForPersons(QStringLiteral("update E_UnitPerson set ") + sets.join(QLatin1Char(',')) +
-                           QStringLiteral(" where PrsID in (%1)"),
-                       params, prsIds, error))
+    if (one)
+        params << prsIds.first();
+    if (!run(QStringLiteral("update E_UnitPerson set ") + sets.join(QLatin1Char(',')) + QStringLiteral(" where PrsID ") + persons,
+             params, error))
         return false;
     // each client's bases, codes and fee, over its persons among them
     // (a person's client is that of his first row)
     QMap<QString, QStringList> ofUnit;
     QSet<QString> seen;
-    QString readError;
-    if (!ReadRowsOfKeys(QStringLiteral("select PrsID,UnitID from E_UnitPerson where PrsID in (%1) order by ID"), prsIds,
-                        [&](const QSqlQuery& q) {
-                            const QString prsId = q.value(0).toString();
-                            if (!seen.contains(prsId)) {
-                                seen.insert(prsId);
-                                ofUnit[q.value(1).toString()] << prsId;
-                            }
-                        },
-                        &readError)) {
-        if (error)
-            *error = readError;
+    QSqlQuery q;
+    q.setForwardOnly(true);
+    if (!OpenQuery(q, QStringLiteral("select PrsID,UnitID from E_UnitPerson where PrsID ") + persons + QStringLiteral(" order by ID"),
+                   one ? SqlParams{prsIds.first()} : SqlParams{}, error, true))
         return false;
+    while (q.next()) {
+        const QString prsId = q.value(0).toString();
+        if (!seen.contains(prsId)) {
+            seen.insert(prsId);
+            ofUnit[q.value(1).toString()] << prsId;
+        }
     }
+    q.finish();
     for (auto it = ofUnit.cbegin(); it != ofUnit.cend(); ++it)
         for (qsizetype from = 0; from < it.value().size(); from += kPersonsPerStatement) {
             const SqlFragment fill = FillPrsInsureFromUnitSQL(it.key(), it.value().mid(from, kPersonsPerStatement));
             if (!run(fill.sql, fill.params, error))
                 return false;
         }
-    return true;
+    return one || (plain->end(error) && forgetListedPersons(error));
 }
 
 QString ChangeGridSql()
