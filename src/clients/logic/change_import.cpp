@@ -186,6 +186,39 @@ private:
     bool m_ok = true;
     QString m_was;
 };
+
+// The persons a set statement runs over: one person by the person index
+// (`where PrsID=?`, bound), many through the table of the listed persons,
+// without the server's compilation until end().
+class PersonsOfStatement
+{
+public:
+    PersonsOfStatement(const QStringList& prsIds, QString* error) : m_one(prsIds.size() == 1)
+    {
+        if (m_one) {
+            m_param = prsIds.first();
+            return;
+        }
+        m_ok = writeListedPersons(prsIds, error) && m_plain.emplace(error).ok();
+    }
+    bool ok() const { return m_ok; }
+    bool one() const { return m_one; }
+    // what follows "where PrsID"
+    QString condition() const
+    {
+        return m_one ? QStringLiteral("=?") : QStringLiteral("in (select PrsID from t_change_persons)");
+    }
+    // the value the condition binds (none for many)
+    SqlParams params() const { return m_one ? SqlParams{m_param} : SqlParams{}; }
+    // gives the setting back and empties the table; false when that failed
+    bool end(QString* error) { return m_one || (m_plain->end(error) && forgetListedPersons(error)); }
+
+private:
+    bool m_one;
+    bool m_ok = true;
+    QString m_param;
+    std::optional<NoCompilation> m_plain;
+};
 }  // namespace
 
 bool RegisterPersonChanges(const QString& prsId, const QString& month, const QString& changeType, QString* error)
@@ -200,13 +233,11 @@ bool RegisterPersonsChanges(const QStringList& prsIds, const QString& month, con
     const bool add = changeType == QStringLiteral("增加");
     // one person by the person index; many through the table of the listed
     // persons, each kind's rows in the order of the list
-    const bool one = prsIds.size() == 1;
-    if (!one && !writeListedPersons(prsIds, error))
+    PersonsOfStatement persons(prsIds, error);
+    if (!persons.ok())
         return false;
-    std::optional<NoCompilation> plain;
-    if (!one && !plain.emplace(error).ok())
-        return false;
-    const SqlParams person = one ? SqlParams{prsIds.first()} : SqlParams{};
+    const bool one = persons.one();
+    const SqlParams person = persons.params();
     for (const QString& k : kChangeKinds) {
         const bool a04 = k == QLatin1String("A04");
         const QString sql =
@@ -230,13 +261,11 @@ bool RegisterPersonsChanges(const QStringList& prsIds, const QString& month, con
             any << QStringLiteral("bool%1='1'").arg(k);
         }
         if (!run(QStringLiteral("update E_UnitPerson set %1 where PrsID %2 and (%3)")
-                     .arg(cleared.join(QLatin1Char(',')),
-                          one ? QStringLiteral("=?") : QStringLiteral("in (select PrsID from t_change_persons)"),
-                          any.join(QStringLiteral(" or "))),
+                     .arg(cleared.join(QLatin1Char(',')), persons.condition(), any.join(QStringLiteral(" or "))),
                  person, error))
             return false;
     }
-    return one || (plain->end(error) && forgetListedPersons(error));
+    return persons.end(error);
 }
 
 bool CompleteNewPerson(const QString& prsId, QString* error, RateSource rates)
@@ -248,13 +277,10 @@ bool CompleteNewPersons(const QStringList& prsIds, QString* error, RateSource ra
 {
     if (prsIds.isEmpty())
         return true;
-    const bool one = prsIds.size() == 1;
-    if (!one && !writeListedPersons(prsIds, error))
+    PersonsOfStatement listed(prsIds, error);
+    if (!listed.ok())
         return false;
-    std::optional<NoCompilation> plain;
-    if (!one && !plain.emplace(error).ok())
-        return false;
-    const QString persons = one ? QStringLiteral("=?") : QStringLiteral("in (select PrsID from t_change_persons)");
+    const QString persons = listed.condition();
     // One statement writes each person once: none of its values reads a
     // column another of them sets.
     QStringList sets;
@@ -287,8 +313,7 @@ bool CompleteNewPersons(const QStringList& prsIds, QString* error, RateSource ra
     sets << QStringLiteral("PrsCode18=case when length(PrsCode)=18 then upper(PrsCode) when length(PrsCode)=15 and "
                            "substr(PrsCode,13,3) not in ('999','998','997','996') then %1 else PrsCode18 end")
                 .arg(SqlIDCard15To18(QStringLiteral("PrsCode")));
-    if (one)
-        params << prsIds.first();
+    params << listed.params();
     if (!run(QStringLiteral("update E_UnitPerson set ") + sets.join(QLatin1Char(',')) + QStringLiteral(" where PrsID ") + persons,
              params, error))
         return false;
@@ -299,7 +324,7 @@ bool CompleteNewPersons(const QStringList& prsIds, QString* error, RateSource ra
     QSqlQuery q;
     q.setForwardOnly(true);
     if (!OpenQuery(q, QStringLiteral("select PrsID,UnitID from E_UnitPerson where PrsID ") + persons + QStringLiteral(" order by ID"),
-                   one ? SqlParams{prsIds.first()} : SqlParams{}, error, true))
+                   listed.params(), error, true))
         return false;
     while (q.next()) {
         const QString prsId = q.value(0).toString();
@@ -315,7 +340,7 @@ bool CompleteNewPersons(const QStringList& prsIds, QString* error, RateSource ra
             if (!run(fill.sql, fill.params, error))
                 return false;
         }
-    return one || (plain->end(error) && forgetListedPersons(error));
+    return listed.end(error);
 }
 
 QString ChangeGridSql()
