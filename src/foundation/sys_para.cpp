@@ -165,20 +165,28 @@ static qint64 drawCodes(const QString& table, const QString& field, const QStrin
     QString sql = QStringLiteral("select %1 from %2 where %1 like ?").arg(field, table);
     if (!prefix.isEmpty())
         sql += extra;
-    // Longest first, then highest: the numeric maximum of digit codes.
-    sql += QStringLiteral(" order by length(%1) desc, %1 desc").arg(field);
+    // Longest first, then highest: the numeric maximum of digit codes. Read
+    // a page at a time: the first code of digits is nearly always on the
+    // first page, and a table of many thousand codes is not sent whole.
+    constexpr int kPage = 200;
+    sql += QStringLiteral(" order by length(%1) desc, %1 desc limit %2 offset ?").arg(field).arg(kPage);
     qint64 highest = 0;
-    {
+    for (qint64 offset = 0;; offset += kPage) {
         QSqlQuery q;
-        if (!OpenQuery(q, sql, {prefix + QLatin1Char('%')}, nullptr, true))
+        if (!OpenQuery(q, sql, {prefix + QLatin1Char('%'), offset}, nullptr, true))
             return 0;
-        while (q.next()) {
+        int read = 0;
+        bool found = false;
+        while (!found && q.next()) {
+            ++read;
             const QString rest = q.value(0).toString().mid(prefix.size()).trimmed();
             if (allDigits(rest)) {
                 highest = rest.toLongLong();
-                break;
+                found = true;
             }
         }
+        if (found || read < kPage)
+            break;
     }
     // The high-water mark of keys drawn, so that a key drawn but not yet
     // stored by another workstation is not drawn again. The caller may hold

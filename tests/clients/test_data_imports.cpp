@@ -8,6 +8,7 @@
 #include "test_support.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -353,9 +354,10 @@ private Q_SLOTS:
         QVERIFY2(out.refusal.contains(QStringLiteral("性别")), qPrintable(out.refusal));
     }
 
-    // The created persons are completed, and every person's change rows
-    // written, by statements over all the run's persons; what they store
-    // equals, column by column, what a run of each row on its own stores:
+    // The created persons are written complete and every person's change
+    // rows written from the run's rows; what they store equals, column by
+    // column, what a run of each row on its own stores when its person is
+    // completed and registered by the statements after writing:
     // the client's name, bases, codes and fee (a client with empty bases
     // too), the kinds' fixed amounts, the rates of the sub-types (A05 from
     // A04) or of the rate classes, the marriage and placeholder fix-ups, the
@@ -370,7 +372,9 @@ private Q_SLOTS:
             person(QStringLiteral("P000001"), kOld18, kOld18, QStringLiteral("张老"));
             QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set boolA01='1',boolA04='1',A04SubType='医保',"
                                               "A05UnitRate=0.8,A05PrsRate=0.1 where PrsID='P000001'")));
-            QVERIFY(ExecSQLCmd(QStringLiteral("insert into D_InsureType (InsureID,PrsOtherPay) values ('A01',5),('A04',null)")));
+            // (the kinds are among the seeded rows)
+            QVERIFY(ExecSQLCmd(QStringLiteral("update D_InsureType set PrsOtherPay=case when InsureID='A01' then 5 "
+                                              "when InsureID='A02' then 1.5 end")));
             QVERIFY(ExecSQLCmd(QStringLiteral("insert into D_InsureSubType (InsureID,InsureSubName,UnitRate,PrsRate) values "
                                               "('A01','城镇',20,8),('A04','医保',9,2),('A05','医保',0.8,0)")));
             QVERIFY(ExecSQLCmd(QStringLiteral("insert into D_InsureSubTypeName (InsureID,InsureBILIName,UnitRate,PrsRate) "
@@ -401,7 +405,7 @@ private Q_SLOTS:
             {"U00001", "甲一", "320102199001010026", "女", "是", "城镇", "", "是", "医保", "", "", "未", "", "", ""},
             {"U00002", "乙一", "320102198505050031", "男", "是", "城镇", "2500", "", "", "", "15", "已", "2001-07-01", "比例甲", "是"},
             {"U00001", "张老", kOld18, "男", "", "", "", "", "", "", "", "", "", "", ""},
-            {"U00002", "乙二", "320102197003030017", "男", "", "", "", "是", "医保", "3100", "", "", "", "", ""},
+            {"U00002", "乙二", "320102197003030017", "男", "", "", "", "是", "医保", "3100.125", "", "", "", "", ""},
             {"U00001", "甲一又", "320102199001010026", "女", "是", "城镇", "", "", "", "", "", "", "", "", ""},
             {"U00001", "甲二", "110101800101001", "男", "是", "", "", "", "", "", "", "", "", "", ""},
         };
@@ -442,13 +446,22 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("select WorkDate from E_UnitPerson where PrsName='甲一'")), QString());
         QCOMPARE(value(QStringLiteral("select A05UnitRate from E_UnitPerson where PrsName='乙二'")).toDouble(), 0.8);
         QCOMPARE(value(QStringLiteral("select A01Basic from E_UnitPerson where PrsName='甲一'")).toDouble(), 3000.0);
+        QCOMPARE(value(QStringLiteral("select InsureFixed from B_WagePrsChangeOrgin where PrsName='乙一' and InsureType='A01'"))
+                     .toDouble(),
+                 5.0);
         QCOMPARE(value(QStringLiteral("select A01Basic from E_UnitPerson where PrsName='乙二'")).toDouble(), 0.0);
+        // the change row holds the base as the person's row holds it
+        QCOMPARE(value(QStringLiteral("select InsureBasic from B_WagePrsChangeOrgin where PrsName='乙二'")).toDouble(), 3100.13);
         QCOMPARE(value(QStringLiteral("select PrsCode18 from E_UnitPerson where PrsName='甲二'")),
                  IDCard15To18(QStringLiteral("110101800101001")));
 
         db.reset();
         db = std::make_unique<TestDatabase>();
         prepare();
+        // each row alone, its person completed and registered by the
+        // statements after writing
+        dataimport::testing::CompleteCreatedAfterWriting(true);
+        const auto back = qScopeGuard([] { dataimport::testing::CompleteCreatedAfterWriting(false); });
         for (const QStringList& r : rows) {
             SheetCells one;
             one.rows << header << r;

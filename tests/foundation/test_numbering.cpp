@@ -44,6 +44,10 @@ private Q_SLOTS:
         QCOMPARE(next(), QStringLiteral("U100000"));
         addCode(QStringLiteral("U100000"));
         QCOMPARE(next(), QStringLiteral("U100001"));
+        // past a page of longer codes that are not numbers
+        for (int i = 0; i < 450; ++i)
+            addCode(QStringLiteral("Uname%1").arg(i, 4, 10, QLatin1Char('0')));
+        QCOMPARE(next(), QStringLiteral("U100002"));
         // empty prefix: the whole code is the number
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into A_SysPara (SettingName,SettingTitle) values ('t1','0041')")));
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into A_SysPara (SettingName,SettingTitle) values ('t2','0007')")));

@@ -13,6 +13,7 @@
 #include "foundation/transactions.h"
 #include "foundation/text_helpers.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QMap>
 #include <QSet>
@@ -56,35 +57,91 @@ QString completedKey(const QString& code, const QString& key)
     return key;
 }
 
+// A column's name as a key in which the case of its letters does not count.
+struct ColumnName {
+    QString name;
+    friend bool operator==(const ColumnName& a, const ColumnName& b)
+    {
+        return a.name.compare(b.name, Qt::CaseInsensitive) == 0;
+    }
+    friend size_t qHash(const ColumnName& k, size_t seed = 0)
+    {
+        size_t h = seed;
+        for (const QChar c : k.name)
+            h = h * 31 + c.toCaseFolded().unicode();
+        return h;
+    }
+};
+
+// The columns a run's new persons are given values in, in the order each
+// was first given one; shared by the run's persons.
+class ColumnLayout
+{
+public:
+    // the place of the column, added when it is new
+    qsizetype place(const QString& column)
+    {
+        if (const auto it = m_at.constFind(ColumnName{column}); it != m_at.constEnd())
+            return *it;
+        m_at.insert(ColumnName{column}, m_names.size());
+        m_names << column;
+        return m_names.size() - 1;
+    }
+    qsizetype find(const QString& column) const { return m_at.value(ColumnName{column}, -1); }
+    const QString& name(qsizetype i) const { return m_names.at(i); }
+
+private:
+    QHash<ColumnName, qsizetype> m_at;
+    QStringList m_names;
+};
+
 // The values of the mapped columns for one person, by column (a column
 // mapped twice takes the later row's value).
-struct PersonValues {
-    QStringList names;
-    QList<QVariant> values;
-    void set(const QString& column, const QVariant& v)
+class PersonValues
+{
+public:
+    explicit PersonValues(ColumnLayout& layout) : m_layout(layout) {}
+    void set(const QString& column, const QVariant& v) { set(m_layout.place(column), v); }
+    QVariant value(qsizetype i) const { return i < 0 || i >= m_values.size() ? QVariant() : m_values.at(i); }
+    bool has(qsizetype i) const { return i >= 0 && i < m_values.size() && m_given[size_t(i)]; }
+    void set(qsizetype i, const QVariant& v)
     {
-        for (int i = 0; i < names.size(); ++i)
-            if (names[i].compare(column, Qt::CaseInsensitive) == 0) {
-                values[i] = v;
-                return;
-            }
-        names << column;
-        values << v;
+        if (i >= m_values.size()) {
+            m_values.resize(i + 1);
+            m_given.resize(size_t(i + 1), false);
+        }
+        m_values[i] = v;
+        m_given[size_t(i)] = true;
     }
-    QVariant value(const QString& column) const
+    QVariant value(const QString& column) const { return value(m_layout.find(column)); }
+    bool has(const QString& column) const { return has(m_layout.find(column)); }
+    // which columns hold a value: persons alike in it are written together
+    const std::vector<bool>& given() const { return m_given; }
+    // the columns given a value, and their values, in the order of the layout
+    QStringList names() const
     {
-        for (int i = 0; i < names.size(); ++i)
-            if (names[i].compare(column, Qt::CaseInsensitive) == 0)
-                return values[i];
-        return {};
+        QStringList n;
+        for (size_t i = 0; i < m_given.size(); ++i)
+            if (m_given[i])
+                n << m_layout.name(qsizetype(i));
+        return n;
     }
-    bool has(const QString& column) const
+    SqlParams values() const
     {
-        for (const QString& n : names)
-            if (n.compare(column, Qt::CaseInsensitive) == 0)
-                return true;
-        return false;
+        SqlParams out;
+        out.reserve(m_values.size());
+        for (size_t i = 0; i < m_given.size(); ++i)
+            if (m_given[i])
+                out << m_values.at(qsizetype(i));
+        return out;
     }
+    // the value given in the i-th column of names()
+    QVariant& valueAt(qsizetype place) { return m_values[place]; }
+
+private:
+    ColumnLayout& m_layout;
+    QList<QVariant> m_values;
+    std::vector<bool> m_given;
 };
 }  // namespace
 
@@ -221,6 +278,22 @@ private:
 };
 }  // namespace
 
+namespace {
+// The insured flags of the change kinds cleared where they are set, each
+// person written once.
+bool clearRegisteredFlags(const PersonsOfStatement& persons, QString* error)
+{
+    QStringList cleared, any;
+    for (const QString& k : kChangeKinds) {
+        cleared << QStringLiteral("bool%1=case when bool%1='1' then '0' else bool%1 end").arg(k);
+        any << QStringLiteral("bool%1='1'").arg(k);
+    }
+    return run(QStringLiteral("update E_UnitPerson set %1 where PrsID %2 and (%3)")
+                   .arg(cleared.join(QLatin1Char(',')), persons.condition(), any.join(QStringLiteral(" or "))),
+               persons.params(), error);
+}
+}  // namespace
+
 bool RegisterPersonChanges(const QString& prsId, const QString& month, const QString& changeType, QString* error)
 {
     return RegisterPersonsChanges({prsId}, month, changeType, error);
@@ -254,17 +327,8 @@ bool RegisterPersonsChanges(const QStringList& prsIds, const QString& month, con
     }
     // an addition clears the flags it registered (each kind's rows read
     // only that kind's flag), each person written once
-    if (add) {
-        QStringList cleared, any;
-        for (const QString& k : kChangeKinds) {
-            cleared << QStringLiteral("bool%1=case when bool%1='1' then '0' else bool%1 end").arg(k);
-            any << QStringLiteral("bool%1='1'").arg(k);
-        }
-        if (!run(QStringLiteral("update E_UnitPerson set %1 where PrsID %2 and (%3)")
-                     .arg(cleared.join(QLatin1Char(',')), persons.condition(), any.join(QStringLiteral(" or "))),
-                 person, error))
-            return false;
-    }
+    if (add && !clearRegisteredFlags(persons, error))
+        return false;
     return persons.end(error);
 }
 
@@ -353,6 +417,277 @@ QString ChangeGridSql()
         "from B_WagePrsChangeOrgin c where c.TheMonth=? and coalesce(c.InsureType,'')=? order by c.ID");
 }
 
+namespace {
+bool g_completeAfterWriting = false;
+
+// A value the bulk write stores as NULL.
+bool isNull(const QVariant& v)
+{
+    return !v.isValid() || v.isNull();
+}
+
+// The date a sheet leaves in a date cell it could not read, as the run
+// holds it before writing.
+bool isPlaceholderDate(const QVariant& v)
+{
+    const QDate placeholder(1950, 1, 1);
+    switch (v.typeId()) {
+    case QMetaType::QDate: return v.toDate() == placeholder;
+    case QMetaType::QDateTime: return v.toDateTime() == QDateTime(placeholder, QTime(0, 0));
+    case QMetaType::QString: return v.toString() == QLatin1String("1950-01-01");
+    default: return false;
+    }
+}
+
+// The completion of the persons a run creates, on their rows before they
+// are written: what CompleteNewPersons and the client's fill leave in a
+// person's columns, from the clients, the kinds' fixed amounts and the
+// sub-types' rates, each read once for the run.
+class NewPersonCompletion
+{
+public:
+    // the kinds' fixed amounts and the sub-types' rates
+    bool read(QString* error)
+    {
+        QSqlQuery q;
+        q.setForwardOnly(true);
+        if (!OpenQuery(q, QStringLiteral("select InsureID,PrsOtherPay from D_InsureType order by ID"), {}, error, true))
+            return false;
+        while (q.next())
+            if (!m_fixed.contains(q.value(0).toString()))
+                m_fixed.insert(q.value(0).toString(), q.value(1));
+        q.finish();
+        if (!OpenQuery(q, QStringLiteral("select InsureID,InsureSubName,UnitRate,PrsRate from D_InsureSubType order by ID"), {},
+                       error, true))
+            return false;
+        while (q.next()) {
+            const QString key = subTypeKey(q.value(0), q.value(1));
+            if (!key.isNull() && !m_rates.contains(key))
+                m_rates.insert(key, {q.value(2), q.value(3)});
+        }
+        return true;
+    }
+    // Whether the client is stored; his name and values read on first use.
+    bool unitKnown(const QString& unitId, QString* error)
+    {
+        if (const auto it = m_units.constFind(unitId); it != m_units.constEnd())
+            return it->known;
+        Unit u;
+        QSqlQuery q;
+        q.setForwardOnly(true);
+        if (!OpenQuery(q, QStringLiteral("select UnitName from E_UnitInfo where UnitID=? order by ID limit 1"), {unitId}, error,
+                       true))
+            return false;
+        u.known = q.next();
+        if (u.known) {
+            u.name = q.value(0);
+            q.finish();
+            if (!u.fill.Read(unitId, error))
+                return false;
+        }
+        m_units.insert(unitId, u);
+        return u.known;
+    }
+    // The values the statements over created persons leave in the row of a
+    // person of a known client: each reads the columns as written (each
+    // column is read here before it is set).
+    // The places of the columns the completion reads and sets.
+    void layOut(ColumnLayout& layout)
+    {
+        m_at.unitId = layout.place(QStringLiteral("UnitID"));
+        m_at.unitName = layout.place(QStringLiteral("UnitName"));
+        for (const QString& c : kPlaceholderDates)
+            m_at.dates << layout.place(c);
+        m_at.marry = layout.place(QStringLiteral("boolMarry"));
+        for (const QString& k : kAllKinds)
+            m_at.kinds.push_back({layout.place(k + QStringLiteral("Fixed")), layout.place(k + QStringLiteral("SubType")),
+                                  layout.place(k + QStringLiteral("UnitRate")), layout.place(k + QStringLiteral("PrsRate"))});
+        m_at.state = layout.place(QStringLiteral("PrsState"));
+        m_at.code = layout.place(QStringLiteral("PrsCode"));
+        m_at.code18 = layout.place(QStringLiteral("PrsCode18"));
+        for (const QString& c : PrsInsureFromUnit::Columns())
+            m_at.fill << layout.place(c);
+    }
+    // The values the statements over created persons leave in the row of a
+    // person of a known client (after layOut): each reads the columns as
+    // written (each column is read here before it is set).
+    void complete(PersonValues& v, const QString& key) const
+    {
+        const QVariant none;
+        const Unit& unit = m_units[v.value(m_at.unitId).toString()];
+        const PersonValues& written = v;
+        v.set(m_at.unitName, unit.name);
+        for (const qsizetype c : m_at.dates)
+            if (written.has(c) && isPlaceholderDate(written.value(c)))
+                v.set(c, none);
+        if (written.has(m_at.marry)) {
+            const QVariant marry = written.value(m_at.marry);
+            if (!isNull(marry) && marry.toString() == QStringLiteral("未"))
+                v.set(m_at.marry, QStringLiteral("未婚"));
+            else if (!isNull(marry) && marry.toString() == QStringLiteral("已"))
+                v.set(m_at.marry, QStringLiteral("已婚"));
+        }
+        for (qsizetype i = 0; i < kAllKinds.size(); ++i) {
+            const KindPlaces& at = m_at.kinds[size_t(i)];
+            v.set(at.fixed, m_fixed.value(kAllKinds.at(i)));
+            const QVariant subType = written.value(at.subType);
+            const auto rates = isNull(subType) ? m_rates.constEnd() : m_rates.constFind(subTypeKey(kAllKinds.at(i), subType));
+            if (isNull(written.value(at.unitRate)))
+                v.set(at.unitRate, rates == m_rates.constEnd() ? none : rates->first);
+            if (isNull(written.value(at.prsRate)))
+                v.set(at.prsRate, rates == m_rates.constEnd() ? none : rates->second);
+        }
+        const QVariant state = written.value(m_at.state);
+        v.set(m_at.state, !isNull(state) && state.toString() == QStringLiteral("离职") ? state : QVariant(QStringLiteral("在职")));
+        v.set(m_at.code18, completedKey(written.value(m_at.code).toString(), key));
+        // the client's bases, codes and fee
+        if (unit.fill.Found())
+            for (int i = 0; i < m_at.fill.size(); ++i)
+                v.set(m_at.fill.at(i), unit.fill.Completed(i, written.value(m_at.fill.at(i))));
+    }
+
+private:
+    static QString subTypeKey(const QVariant& kind, const QVariant& name)
+    {
+        return isNull(kind) || isNull(name) ? QString() : kind.toString() + QChar(0x1f) + name.toString();
+    }
+    struct KindPlaces {
+        qsizetype fixed, subType, unitRate, prsRate;
+    };
+    struct Places {
+        qsizetype unitId = -1, unitName = -1, marry = -1, state = -1, code = -1, code18 = -1;
+        QList<qsizetype> dates, fill;
+        std::vector<KindPlaces> kinds;
+    };
+    Places m_at;
+    struct Unit {
+        bool known = false;
+        QVariant name;
+        PrsInsureFromUnit fill;
+    };
+    QHash<QString, QVariant> m_fixed;
+    QHash<QString, std::pair<QVariant, QVariant>> m_rates;
+    QHash<QString, Unit> m_units;
+};
+
+// The person columns a person's change rows are made of, in this order.
+const QStringList& changeSourceColumns()
+{
+    static const QStringList columns = [] {
+        QStringList c{QStringLiteral("PrsID"), QStringLiteral("UnitID"), QStringLiteral("Sex"), QStringLiteral("PrsName"),
+                      QStringLiteral("PrsCode"), QStringLiteral("SubUnitName"), QStringLiteral("A05UnitRate"),
+                      QStringLiteral("A05PrsRate")};
+        for (const QString& k : kChangeKinds)
+            for (const char* column : {"bool%1", "%1SubType", "%1Basic", "%1UnitRate", "%1PrsRate", "%1Fixed"})
+                c << QString::fromLatin1(column).arg(k);
+        return c;
+    }();
+    return columns;
+}
+
+// A person's values in the order of changeSourceColumns().
+using ChangeSource = SqlParams;
+
+// The places of changeSourceColumns() in a layout.
+QList<qsizetype> changeSourcePlaces(ColumnLayout& layout)
+{
+    QList<qsizetype> at;
+    for (const QString& c : changeSourceColumns())
+        at << layout.place(c);
+    return at;
+}
+
+ChangeSource changeSourceOf(const PersonValues& v, const QList<qsizetype>& places)
+{
+    ChangeSource s;
+    s.reserve(places.size());
+    for (const qsizetype i : places)
+        s << v.value(i);
+    return s;
+}
+
+// The change rows of the listed persons for the month, each kind's rows in
+// the order of the list, as RegisterPersonsChanges stores them: the created
+// persons' from their rows as written, the stored persons' read (a person's
+// rows in the order they were stored). An addition then clears the flags
+// the stored persons were registered by (the created were written cleared).
+bool writeChangeRows(const QStringList& registered, const QHash<QString, ChangeSource>& created, const QString& month,
+                     const QString& changeType, QString* error)
+{
+    QHash<QString, std::vector<ChangeSource>> stored;
+    QStringList storedIds;
+    {
+        QSet<QString> seen;
+        for (const QString& p : registered)
+            if (!created.contains(p) && !seen.contains(p)) {
+                seen.insert(p);
+                storedIds << p;
+            }
+    }
+    const qsizetype width = changeSourceColumns().size();
+    if (!ReadRowsOfKeys(QStringLiteral("select %1 from E_UnitPerson where PrsID in (%2) order by ID")
+                            .arg(changeSourceColumns().join(QLatin1Char(',')), QStringLiteral("%1")),
+                        storedIds,
+                        [&](const QSqlQuery& q) {
+                            ChangeSource s;
+                            for (int i = 0; i < width; ++i)
+                                s << q.value(i);
+                            stored[q.value(0).toString()].push_back(std::move(s));
+                        },
+                        error))
+        return false;
+    const auto at = [](const QString& column) { return changeSourceColumns().indexOf(column); };
+    const int unitAt = at(QStringLiteral("UnitID")), sexAt = at(QStringLiteral("Sex")), nameAt = at(QStringLiteral("PrsName")),
+              codeAt = at(QStringLiteral("PrsCode")), subUnitAt = at(QStringLiteral("SubUnitName")),
+              a05UnitAt = at(QStringLiteral("A05UnitRate")), a05PrsAt = at(QStringLiteral("A05PrsRate"));
+    for (const QString& k : kChangeKinds) {
+        const bool a04 = k == QLatin1String("A04");
+        const int flagAt = at(QStringLiteral("bool") + k);
+        QStringList columns{QStringLiteral("Unitid"),      QStringLiteral("TheMonth"),      QStringLiteral("PrsID"),
+                            QStringLiteral("Sex"),         QStringLiteral("PrsName"),       QStringLiteral("PrsCode"),
+                            QStringLiteral("SubUnitName"), QStringLiteral("InsureType"),    QStringLiteral("ChangeType"),
+                            QStringLiteral("InsureSubType"), QStringLiteral("InsureBasic"), QStringLiteral("InsureUnitRate"),
+                            QStringLiteral("InsurePrsRate"), QStringLiteral("InsureFixed")};
+        if (a04)
+            columns << QStringLiteral("CreateUnitRate") << QStringLiteral("CreatePrsRate");
+        BulkInsert rows(QStringLiteral("B_WagePrsChangeOrgin"), columns);
+        const auto add = [&](const QString& prsId, const ChangeSource& s) {
+            if (isNull(s.at(flagAt)) || s.at(flagAt).toString() != QLatin1String("1"))
+                return;
+            SqlParams r{s.at(unitAt), month, prsId, s.at(sexAt), s.at(nameAt), s.at(codeAt), s.at(subUnitAt), k, changeType};
+            for (int i = 1; i <= 5; ++i)
+                r << s.at(flagAt + i);
+            if (a04)
+                r << s.at(a05UnitAt) << s.at(a05PrsAt);
+            rows.addRow(r);
+        };
+        for (const QString& p : registered) {
+            if (const auto c = created.constFind(p); c != created.constEnd())
+                add(p, *c);
+            else
+                for (const ChangeSource& s : stored.value(p))
+                    add(p, s);
+        }
+        if (rows.rowCount() > 0 && !rows.write()) {
+            if (error)
+                *error = rows.errorText();
+            return false;
+        }
+    }
+    if (changeType != QStringLiteral("增加") || storedIds.isEmpty())
+        return true;
+    PersonsOfStatement persons(storedIds, error);
+    return persons.ok() && clearRegisteredFlags(persons, error) && persons.end(error);
+}
+}  // namespace
+
+namespace testing {
+void CompleteCreatedAfterWriting(bool on)
+{
+    g_completeAfterWriting = on;
+}
+}  // namespace testing
+
 Outcome RunChangeImport(const SheetCells& sheet, const ChangeImportOptions& o, const Progress& progress)
 {
     Outcome out;
@@ -438,23 +773,32 @@ Outcome RunChangeImport(const SheetCells& sheet, const ChangeImportOptions& o, c
             newCodes = GetMaxCodes(kPersonTable, QStringLiteral("prsid"), QStringLiteral("P"), 6, int(unknown));
     }
     qsizetype codesUsed = 0;
-    // the clients named, each looked up once
-    QHash<QString, bool> units;
-    const auto unitKnown = [&units](const QString& unitId) {
-        const auto it = units.constFind(unitId);
-        if (it != units.constEnd())
-            return it.value();
-        return units[unitId] = RecordExists(QStringLiteral("select 1 from E_UnitInfo where UnitID=?"), {unitId});
+    // the declared columns of the person table, each looked up once
+    QHash<QString, const schema::Column*> personColumns;
+    const schema::Table* personTable = schema::Declared().find(kPersonTable);
+    const auto personColumn = [&](const QString& name) -> const schema::Column* {
+        if (const auto it = personColumns.constFind(name); it != personColumns.constEnd())
+            return *it;
+        return personColumns[name] = personTable ? personTable->column(name) : nullptr;
     };
+    // what completes the created persons before they are written (the
+    // clients named, each looked up once)
+    NewPersonCompletion completion;
+    if (QString error; o.add && !completion.read(&error)) {
+        tx.rollback();
+        out.failure = ImportFailedText(error);
+        return out;
+    }
     const auto failedLine = [&](int r, const QString& keyCell) {
         return QStringLiteral("身份证号：") + keyCell.trimmed() + QStringLiteral("\t个人姓名：") +
                (nameCol < 0 ? QString() : sheet.cell(r, nameCol).trimmed()) + QStringLiteral("\t错误原因：");
     };
     // The persons whose change rows the run writes, in the order of the
-    // sheet, and the persons it created. An addition clears the insured
-    // flags it registered, so that a person met again adds no rows: he is
-    // listed once.
+    // sheet, and the persons it created with what their change rows are
+    // made of. An addition clears the insured flags it registered, so that
+    // a person met again adds no rows: he is listed once.
     QStringList registered, created;
+    QHash<QString, ChangeSource> createdSources;
     QSet<QString> listed;
     const auto listPerson = [&](const QString& prsId) {
         if (o.add && listed.contains(prsId))
@@ -467,11 +811,19 @@ Outcome RunChangeImport(const SheetCells& sheet, const ChangeImportOptions& o, c
     // in place of its success line.
     struct HeldRow {
         SqlParams values;
-        QString prsId, failed;
+        QString prsId;
+        int row;   // of the sheet
         qsizetype success;
         QString key;
     };
+    ColumnLayout layout;
+    completion.layOut(layout);
+    const QList<qsizetype> sourcePlaces = changeSourcePlaces(layout);
+    QList<qsizetype> flagPlaces;
+    for (const QString& k : kChangeKinds)
+        flagPlaces << layout.place(QStringLiteral("bool") + k);
     std::vector<HeldRow> held;
+    std::vector<bool> heldGiven;
     QStringList heldColumns;
     const auto writeHeld = [&](QString* error) {
         if (held.empty())
@@ -485,9 +837,10 @@ Outcome RunChangeImport(const SheetCells& sheet, const ChangeImportOptions& o, c
         }
         for (const BulkInsert::Failure& f : bulk.failures()) {
             const HeldRow& h = held[size_t(f.row)];
-            out.errors << h.failed + f.error;
+            out.errors << failedLine(h.row, sheet.cell(h.row, keyCol)) + f.error;
             out.successes[h.success].clear();
             created.removeAll(h.prsId);
+            createdSources.remove(h.prsId);
             registered.removeAll(h.prsId);
             listed.remove(h.prsId);
             stored[h.key].removeAll(h.prsId);
@@ -532,7 +885,7 @@ Outcome RunChangeImport(const SheetCells& sheet, const ChangeImportOptions& o, c
         QString error;
         bool ok = true;
         // a new person
-        PersonValues v;
+        PersonValues v(layout);
         QStringList dateErrors;
         const QString born = key.mid(6, 4) + QLatin1Char('-') + key.mid(10, 2) + QLatin1Char('-') + key.mid(12, 2);
         const ImportDate birthday = NormalizeImportDate(born, QStringLiteral("身份证号"));
@@ -555,9 +908,18 @@ Outcome RunChangeImport(const SheetCells& sheet, const ChangeImportOptions& o, c
         if (ok && unitId.isEmpty()) {
             ok = false;
             error = QStringLiteral("没有指定人员所在的单位");
-        } else if (ok && !unitKnown(unitId)) {
-            ok = false;
-            error = QStringLiteral("单位编号") + unitId + QStringLiteral("不存在");
+        } else if (ok) {
+            QString readError;
+            const bool known = completion.unitKnown(unitId, &readError);
+            if (!readError.isEmpty()) {
+                tx.rollback();
+                out.failure = ImportFailedText(readError);
+                return out;
+            }
+            if (!known) {
+                ok = false;
+                error = QStringLiteral("单位编号") + unitId + QStringLiteral("不存在");
+            }
         }
         QString prsId;
         if (ok) {
@@ -582,22 +944,34 @@ Outcome RunChangeImport(const SheetCells& sheet, const ChangeImportOptions& o, c
             }
             v.set(QStringLiteral("PrsID"), prsId);
         }
+        // each value of the sheet as the person table takes it
+        for (size_t i = 0; ok && i < v.given().size(); ++i)
+            if (const schema::Column* c = v.given()[i] ? personColumn(layout.name(qsizetype(i))) : nullptr)
+                ok = CheckColumnValue(*c, v.valueAt(qsizetype(i)), &error);
+        ChangeSource source;
+        if (ok && !g_completeAfterWriting) {
+            // written complete (from stored values, as the statements that
+            // completed him after writing), his change rows made of it, his
+            // insured flags cleared as the registration clears them
+            completion.complete(v, key);
+            source = changeSourceOf(v, sourcePlaces);
+            for (const qsizetype flag : flagPlaces)
+                if (v.value(flag).toString() == QLatin1String("1"))
+                    v.set(flag, QStringLiteral("0"));
+        }
         if (ok) {
-            TRecordColumns c;
-            for (int i = 0; i < v.names.size(); ++i)
-                c.set(v.names[i], v.values[i]);
-            ok = c.fits(kPersonTable);
-            if (!ok)
-                error = c.error();
             // held back and written with the rows of the same columns
-            if (ok && c.names() != heldColumns && !writeHeld(&error)) {
+            if (ok && v.given() != heldGiven && !writeHeld(&error)) {
                 tx.rollback();
                 out.failure = ImportFailedText(error);
                 return out;
             }
             if (ok) {
-                heldColumns = c.names();
-                held.push_back({c.values(), prsId, failedLine(r, keyCell), out.successes.size()});
+                if (v.given() != heldGiven) {
+                    heldGiven = v.given();
+                    heldColumns = v.names();
+                }
+                held.push_back({v.values(), prsId, r, out.successes.size()});
             }
         }
         if (!ok) {
@@ -609,6 +983,7 @@ Outcome RunChangeImport(const SheetCells& sheet, const ChangeImportOptions& o, c
         // completed and registered with the others after the rows; the
         // number he will be stored under, for the rows after
         created << prsId;
+        createdSources.insert(prsId, source);
         listPerson(prsId);
         held.back().key = completedKey(v.value(QStringLiteral("PrsCode")).toString(), key);
         stored[held.back().key] << prsId;
@@ -622,9 +997,11 @@ Outcome RunChangeImport(const SheetCells& sheet, const ChangeImportOptions& o, c
     }
     // a success line whose person could not be written is none
     out.successes.removeAll(QString());
-    // the created persons completed, then every person's change rows, in
-    // the order of the sheet
-    if (QString error; !CompleteNewPersons(created, &error) || !RegisterPersonsChanges(registered, o.month, changeType, &error)) {
+    // every person's change rows, in the order of the sheet (the created
+    // persons completed after writing, for the comparison of the tests)
+    if (QString error; g_completeAfterWriting ? !CompleteNewPersons(created, &error) ||
+                                                    !RegisterPersonsChanges(registered, o.month, changeType, &error)
+                                              : !writeChangeRows(registered, createdSources, o.month, changeType, &error)) {
         tx.rollback();
         out.failure = ImportFailedText(error);
         return out;

@@ -48,4 +48,11 @@ bool CompleteNewPersons(const QStringList& prsIds, QString* error, RateSource ra
 // The change grid: the month's rows of one kind (params: month, kind).
 QString ChangeGridSql();
 
+namespace testing {
+// On: the run writes its created persons as the sheet gives them and
+// completes and registers them by the statements above after writing, the
+// form the tests compare the run's own completion with. Off by default.
+void CompleteCreatedAfterWriting(bool on);
+}  // namespace testing
+
 }  // namespace dataimport
