@@ -586,6 +586,10 @@ table A_PersonItem
   boolUse flag
   remark varchar(200)
 )");
+    // A new person's code follows the highest stored: codes longest first,
+    // then highest, read in this order without sorting every person.
+    s.table(QStringLiteral("E_UnitPerson"), QStringLiteral("clients"))
+        .expressionIndex(QStringLiteral("ix_e_unitperson_prsid_length"), {QStringLiteral("length(PrsID)"), QStringLiteral("PrsID")});
     s.seed(QStringLiteral("client search fields"), seedSearchFields);
     DeclareLetterTables(s);
     DeclareDemandTables(s);
