@@ -58,7 +58,8 @@ bool prepare(bool pg, QTemporaryDir& dir, const QString& file)
     bool ok = run(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName,A01Basic,A04Basic,UnitA01Code,ManageFee) values "
                                  "(?,'甲公司',3000,2800,'S01',20)"),
                   {kUnit}) &&
-              run(QStringLiteral("insert into D_InsureType (InsureID,PrsOtherPay) values ('A01',5),('A04',0)")) &&
+              // (the kinds are among the seeded rows)
+              run(QStringLiteral("update D_InsureType set PrsOtherPay=case when InsureID='A01' then 5 when InsureID='A04' then 0 end")) &&
               run(QStringLiteral("insert into D_InsureSubType (InsureID,InsureSubName,UnitRate,PrsRate) values "
                                  "('A01','市区',16,8),('A04','医保',9,2),('A05','医保',0.8,0)"));
     const char* const map[][4] = {{"社保", "boolA01", "是否型", "E"},

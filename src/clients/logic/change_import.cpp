@@ -420,6 +420,45 @@ QString ChangeGridSql()
 namespace {
 bool g_completeAfterWriting = false;
 
+// The persons stored under the numbers (PrsCode18 -> PrsID, in the order
+// they were stored), read by one statement over the numbers written in bulk
+// to a temporary table: a statement of a few hundred bound numbers each cost
+// PostgreSQL more than the numbers' share of one join.
+bool readStoredPersons(const QStringList& numbers, QHash<QString, QStringList>* stored, QString* error)
+{
+    if (numbers.isEmpty())
+        return true;
+    const QString table = QStringLiteral("t_change_numbers");
+    if (!OpenScratchTable(table, QStringLiteral("PrsCode18 varchar(50)"), error, &RunStatement))
+        return false;
+    BulkInsert rows(table, {QStringLiteral("PrsCode18")});
+    for (const QString& n : numbers)
+        rows.addRow({n});
+    if (!rows.write()) {
+        if (error)
+            *error = rows.errorText();
+        return false;
+    }
+    // PostgreSQL plans the join by the table's statistics
+    if (IsPostgres() && !run(QStringLiteral("analyze t_change_numbers"), {}, error))
+        return false;
+    QSqlQuery q;
+    q.setForwardOnly(true);
+    if (!OpenQuery(q,
+                   QStringLiteral("select p.PrsCode18,p.PrsID from t_change_numbers n join E_UnitPerson p on "
+                                  "p.PrsCode18=n.PrsCode18 order by p.ID"),
+                   {}, error, true))
+        return false;
+    while (q.next())
+        (*stored)[q.value(0).toString()] << q.value(1).toString();
+    q.finish();
+    // emptied before the transaction ends, so that the kept table does not grow
+    return EmptyScratchTable(table, error, &RunStatement);
+}
+
+// New persons held back before they are written together.
+constexpr size_t kHeldPersons = 2000;
+
 // A value the bulk write stores as NULL.
 bool isNull(const QVariant& v)
 {
@@ -757,9 +796,7 @@ Outcome RunChangeImport(const SheetCells& sheet, const ChangeImportOptions& o, c
             }
         }
         QString error;
-        if (!ReadRowsOfKeys(QStringLiteral("select PrsCode18,PrsID from E_UnitPerson where PrsCode18 in (%1) order by ID"),
-                            keys, [&](const QSqlQuery& q) { stored[q.value(0).toString()] << q.value(1).toString(); },
-                            &error)) {
+        if (!readStoredPersons(keys, &stored, &error)) {
             tx.rollback();
             out.failure = ImportFailedText(error);
             return out;
@@ -989,6 +1026,12 @@ Outcome RunChangeImport(const SheetCells& sheet, const ChangeImportOptions& o, c
         stored[held.back().key] << prsId;
         out.errors << dateErrors;
         out.successes << n + QLatin1Char('\t') + named + QStringLiteral("\t添加完成");
+        // a long sheet's persons written a few thousand at a time, not held whole
+        if (held.size() >= kHeldPersons && !writeHeld(&error)) {
+            tx.rollback();
+            out.failure = ImportFailedText(error);
+            return out;
+        }
     }
     if (QString error; !writeHeld(&error)) {
         tx.rollback();
