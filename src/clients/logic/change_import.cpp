@@ -88,6 +88,7 @@ public:
         return m_names.size() - 1;
     }
     qsizetype find(const QString& column) const { return m_at.value(ColumnName{column}, -1); }
+    qsizetype size() const { return m_names.size(); }
     const QString& name(qsizetype i) const { return m_names.at(i); }
 
 private:
@@ -100,7 +101,12 @@ private:
 class PersonValues
 {
 public:
-    explicit PersonValues(ColumnLayout& layout) : m_layout(layout) {}
+    explicit PersonValues(ColumnLayout& layout) : m_layout(layout)
+    {
+        // room for the columns the persons before were given
+        m_values.reserve(layout.size());
+        m_given.reserve(size_t(layout.size()));
+    }
     void set(const QString& column, const QVariant& v) { set(m_layout.place(column), v); }
     QVariant value(qsizetype i) const { return i < 0 || i >= m_values.size() ? QVariant() : m_values.at(i); }
     bool has(qsizetype i) const { return i >= 0 && i < m_values.size() && m_given[size_t(i)]; }
