@@ -141,7 +141,7 @@ public:
                 out << m_values.at(qsizetype(i));
         return out;
     }
-    // the value given in the i-th column of names()
+    // the value at a place of the layout that was given one
     QVariant& valueAt(qsizetype place) { return m_values[place]; }
 
 private:
@@ -427,39 +427,27 @@ namespace {
 bool g_completeAfterWriting = false;
 
 // The persons stored under the numbers (PrsCode18 -> PrsID, in the order
-// they were stored), read by one statement over the numbers written in bulk
-// to a temporary table: a statement of a few hundred bound numbers each cost
-// PostgreSQL more than the numbers' share of one join.
+// they were stored), read by one join over the numbers in a temporary
+// table: a statement of a few hundred bound numbers each cost PostgreSQL
+// more than the numbers' share of one join.
 bool readStoredPersons(const QStringList& numbers, QHash<QString, QStringList>* stored, QString* error)
 {
     if (numbers.isEmpty())
         return true;
     const QString table = QStringLiteral("t_change_numbers");
-    if (!OpenScratchTable(table, QStringLiteral("PrsCode18 varchar(50)"), error, &RunStatement))
-        return false;
-    BulkInsert rows(table, {QStringLiteral("PrsCode18")});
-    for (const QString& n : numbers)
-        rows.addRow({n});
-    if (!rows.write()) {
-        if (error)
-            *error = rows.errorText();
-        return false;
-    }
-    // PostgreSQL plans the join by the table's statistics
-    if (IsPostgres() && !run(QStringLiteral("analyze t_change_numbers"), {}, error))
+    if (!idtable::Write(table, numbers, error))
         return false;
     QSqlQuery q;
     q.setForwardOnly(true);
     if (!OpenQuery(q,
                    QStringLiteral("select p.PrsCode18,p.PrsID from t_change_numbers n join E_UnitPerson p on "
-                                  "p.PrsCode18=n.PrsCode18 order by p.ID"),
+                                  "p.PrsCode18=n.ID order by p.ID"),
                    {}, error, true))
         return false;
     while (q.next())
         (*stored)[q.value(0).toString()] << q.value(1).toString();
     q.finish();
-    // emptied before the transaction ends, so that the kept table does not grow
-    return EmptyScratchTable(table, error, &RunStatement);
+    return idtable::Drop(table, error);
 }
 
 // New persons held back before they are written together.
@@ -533,9 +521,6 @@ public:
         m_units.insert(unitId, u);
         return u.known;
     }
-    // The values the statements over created persons leave in the row of a
-    // person of a known client: each reads the columns as written (each
-    // column is read here before it is set).
     // The places of the columns the completion reads and sets.
     void layOut(ColumnLayout& layout)
     {
