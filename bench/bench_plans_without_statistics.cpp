@@ -154,6 +154,8 @@ void timeRead(benchmark::State& state, bool pg, Statistics statistics, const std
             return rows == expected;
         },
         "read_ms");
+    // autovacuum given back to the tables whose statistics were removed
+    bench::LeaveClean(state);
     DM->Disconnect();
 }
 
