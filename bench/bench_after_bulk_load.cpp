@@ -213,7 +213,7 @@ int main(int argc, char** argv)
     bench::RegisterPerEngine("BM_SendSelectionAnalysed", BM_SendSelectionAnalysed, 1);
     bench::RegisterPerEngine("BM_WageImportAfterLoad", BM_WageImportAfterLoad, 1);
     bench::RegisterPerEngine("BM_WageImportAnalysed", BM_WageImportAnalysed, 1);
-    benchmark::Initialize(&argc, argv);
+    bench::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     delete DM;

@@ -297,7 +297,7 @@ int main(int argc, char** argv)
     bench::RegisterPerEngine("UnemploymentBulkInsert", BM_UnemploymentBulkInsert, 3);
     bench::RegisterPerEngine("MedicalText", BM_MedicalText, 3);
     bench::RegisterPerEngine("MedicalTextReference", BM_MedicalTextReference, 3);
-    benchmark::Initialize(&argc, argv);
+    bench::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -104,7 +104,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     bench::RegisterPerEngine("BM_ConfirmFeesSetBasedSql", BM_ConfirmFeesSetBasedSql, 5);
     bench::RegisterPerEngine("BM_ConfirmFees", BM_ConfirmFees, 5);
-    benchmark::Initialize(&argc, argv);
+    bench::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     delete DM;

@@ -216,7 +216,7 @@ int main(int argc, char** argv)
     bench::RegisterPerEngine("BM_ArchKpi", BM_ArchKpi, 3);
     bench::RegisterPerEngine("BM_ArchedKpiSetBasedSql", BM_ArchedKpiSetBasedSql, 3);
     bench::RegisterPerEngine("BM_ArchedKpi", BM_ArchedKpi, 3);
-    benchmark::Initialize(&argc, argv);
+    bench::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     delete DM;

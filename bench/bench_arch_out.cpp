@@ -259,7 +259,7 @@ int main(int argc, char** argv)
     RegisterAllSchemas();
     bench::RegisterPerEngine("BM_RegisterOutSetBased", BM_RegisterOutSetBased, 3);
     bench::RegisterPerEngine("BM_RegisterOut", BM_RegisterOut, 3);
-    benchmark::Initialize(&argc, argv);
+    bench::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     delete DM;

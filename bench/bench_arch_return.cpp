@@ -164,7 +164,7 @@ int main(int argc, char** argv)
     RegisterAllSchemas();
     bench::RegisterPerEngine("BM_ConfirmReturnsSetBased", BM_ConfirmReturnsSetBased, 5);
     bench::RegisterPerEngine("BM_ConfirmReturns", BM_ConfirmReturns, 5);
-    benchmark::Initialize(&argc, argv);
+    bench::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     delete DM;

@@ -189,7 +189,7 @@ int main(int argc, char** argv)
     bench::RegisterPerEngine("BM_ConfirmBackPays", BM_ConfirmBackPays, 5);
     bench::RegisterPerEngine("BM_RawBackPayInsertSelect", BM_RawBackPayInsertSelect, 5);
     bench::RegisterPerEngine("BM_ImportBackPays", BM_ImportBackPays, 5);
-    benchmark::Initialize(&argc, argv);
+    bench::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     delete DM;

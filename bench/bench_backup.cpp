@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <utility>
+
 namespace {
 constexpr int kRows = 100000;
 
@@ -110,10 +112,6 @@ void BM_SqliteReload(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_Backup)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SqliteDump)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Restore)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SqliteReload)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 int main(int argc, char** argv)
@@ -123,7 +121,12 @@ int main(int argc, char** argv)
         qWarning("cannot prepare the benchmark database");
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
+    using Bench = void (*)(benchmark::State&);
+    const std::pair<const char*, Bench> benches[] = {
+        {"BM_Backup", BM_Backup}, {"BM_SqliteDump", BM_SqliteDump}, {"BM_Restore", BM_Restore}, {"BM_SqliteReload", BM_SqliteReload}};
+    for (const auto& [name, fn] : benches)
+        bench::Register([name = name, fn = fn] { benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->Iterations(3); });
+    bench::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     FreeDataModule();
     return 0;

@@ -140,7 +140,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     bench::RegisterPerEngine("BM_BankFileSetBasedSql", BM_BankFileSetBasedSql, 10);
     bench::RegisterPerEngine("BM_BankFile", BM_BankFile, 10);
-    benchmark::Initialize(&argc, argv);
+    bench::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     delete DM;

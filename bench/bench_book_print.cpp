@@ -123,7 +123,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     bench::RegisterPerEngine("ReceivedRowsSelect", BM_ReceivedRowsSelect, 5);
     bench::RegisterPerEngine("YearlyPrintLines", BM_YearlyPrintLines, 5);
-    benchmark::Initialize(&argc, argv);
+    bench::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -181,14 +181,16 @@ int main(int argc, char** argv)
             const std::pair<const char*, Bench> benches[] = {{"BM_ChangeRowsWritten", BM_ChangeRowsWritten},
                                                              {"BM_ChangeImport", BM_ChangeImport}};
             for (const auto& [name, fn] : benches)
-                benchmark::RegisterBenchmark((std::string(name) + engine).c_str(), fn, pg)
-                    ->ArgName("persons")
-                    ->Arg(rows)
-                    ->Unit(benchmark::kMillisecond)
-                    ->Iterations(1);
+                bench::Register([full = std::string(name) + engine, fn = fn, pg, rows] {
+                    benchmark::RegisterBenchmark(full.c_str(), fn, pg)
+                        ->ArgName("persons")
+                        ->Arg(rows)
+                        ->Unit(benchmark::kMillisecond)
+                        ->Iterations(1);
+                });
         }
     }
-    benchmark::Initialize(&argc, argv);
+    bench::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     delete DM;

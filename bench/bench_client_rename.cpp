@@ -185,7 +185,7 @@ int main(int argc, char** argv)
     RegisterAllSchemas();
     bench::RegisterPerEngine("BM_RawUpdates", BM_RawUpdates, 20);
     bench::RegisterPerEngine("BM_NameSpread", BM_NameSpread, 20);
-    benchmark::Initialize(&argc, argv);
+    bench::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     delete DM;

@@ -493,22 +493,26 @@ int main(int argc, char** argv)
                                                     {"BM_AdditionsSheet/", BM_AdditionsSheet}};
     for (const auto& [engine, pg] : engines) {
         for (const auto& [name, fn] : adds)
-            benchmark::RegisterBenchmark((name + engine).c_str(), fn, pg)
-                ->ArgName("others")
-                ->Arg(0)
-                ->Arg(1)
-                ->Arg(2)
-                ->Unit(benchmark::kMillisecond)
-                ->Iterations(3);
+            bench::Register([full = name + engine, fn = fn, pg = pg] {
+                benchmark::RegisterBenchmark(full.c_str(), fn, pg)
+                    ->ArgName("others")
+                    ->Arg(0)
+                    ->Arg(1)
+                    ->Arg(2)
+                    ->Unit(benchmark::kMillisecond)
+                    ->Iterations(3);
+            });
         for (const auto& [name, fn] : sheets)
-            benchmark::RegisterBenchmark((name + engine).c_str(), fn, pg)
-                ->ArgName("others")
-                ->Arg(0)
-                ->Arg(1)
-                ->Unit(benchmark::kMillisecond)
-                ->Iterations(1);
+            bench::Register([full = name + engine, fn = fn, pg = pg] {
+                benchmark::RegisterBenchmark(full.c_str(), fn, pg)
+                    ->ArgName("others")
+                    ->Arg(0)
+                    ->Arg(1)
+                    ->Unit(benchmark::kMillisecond)
+                    ->Iterations(1);
+            });
     }
-    benchmark::Initialize(&argc, argv);
+    bench::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     delete DM;

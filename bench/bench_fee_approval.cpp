@@ -316,7 +316,7 @@ int main(int argc, char** argv)
     bench::RegisterPerEngine("BM_ApproveList", BM_ApproveList, 5);
     bench::RegisterPerEngine("BM_ReverseApprovalSetBasedSql", BM_ReverseApprovalSetBasedSql, 5);
     bench::RegisterPerEngine("BM_ReverseApproval", BM_ReverseApproval, 5);
-    benchmark::Initialize(&argc, argv);
+    bench::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     delete DM;

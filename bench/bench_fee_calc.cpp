@@ -447,7 +447,7 @@ int main(int argc, char** argv)
     bench::RegisterPerEngine("BM_FeeCalculationNoStatistics", BM_FeeCalculationNoStatistics, 1);
     bench::RegisterPerEngine("BM_FeeCalculationNewListAnalysed", BM_FeeCalculationNewListAnalysed, 1);
     bench::RegisterPerEngine("BM_FeeCalculationNewListAsLeft", BM_FeeCalculationNewListAsLeft, 1);
-    benchmark::Initialize(&argc, argv);
+    bench::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     delete DM;

@@ -148,22 +148,16 @@ int main(int argc, char** argv)
     std::vector<std::pair<QString, bool>> engines{{QStringLiteral("sqlite"), false}};
     if (!qEnvironmentVariable("CORVANE_TEST_PG").isEmpty())
         engines.push_back({QStringLiteral("postgres"), true});
-    for (const auto& [name, pg] : engines) {
-        benchmark::RegisterBenchmark(("floor_limit256_and_aggregate/" + name).toStdString().c_str(), floorFirstRowsAndAggregate, pg)
-            ->Arg(100000)
-            ->Arg(1000000)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("list_first_paint/" + name).toStdString().c_str(), listFirstPaintOwn, pg)
-            ->Arg(100000)
-            ->Arg(1000000)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("list_first_paint_in_transaction/" + name).toStdString().c_str(),
-                                     listFirstPaintInTransaction, pg)
-            ->Arg(100000)
-            ->Arg(1000000)
-            ->Unit(benchmark::kMillisecond);
-    }
-    benchmark::Initialize(&argc, argv);
+    using Bench = void (*)(benchmark::State&, bool);
+    const std::pair<const char*, Bench> benches[] = {{"floor_limit256_and_aggregate/", floorFirstRowsAndAggregate},
+                                                     {"list_first_paint/", listFirstPaintOwn},
+                                                     {"list_first_paint_in_transaction/", listFirstPaintInTransaction}};
+    for (const auto& [engine, pg] : engines)
+        for (const auto& [name, fn] : benches)
+            bench::Register([full = name + engine.toStdString(), fn = fn, pg = pg] {
+                benchmark::RegisterBenchmark(full.c_str(), fn, pg)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+            });
+    bench::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     delete DM;

@@ -136,7 +136,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     bench::RegisterPerEngine("BM_SetBasedSql", BM_SetBasedSql, 20);
     bench::RegisterPerEngine("BM_RightsWindowSwitchAndSave", BM_RightsWindowSwitchAndSave, 20);
-    benchmark::Initialize(&argc, argv);
+    bench::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     delete DM;

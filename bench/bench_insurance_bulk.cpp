@@ -186,7 +186,7 @@ int main(int argc, char** argv)
     bench::RegisterPerEngine("BM_BatchBaseUpdate", BM_BatchBaseUpdate, 10);
     bench::RegisterPerEngine("BM_RawReadAndUpdate", BM_RawReadAndUpdate, 3);
     bench::RegisterPerEngine("BM_PersonImport", BM_PersonImport, 3);
-    benchmark::Initialize(&argc, argv);
+    bench::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     delete DM;

@@ -222,7 +222,7 @@ int main(int argc, char** argv)
     bench::RegisterPerEngine("BM_GenerateAndCompute", BM_GenerateAndCompute, 3);
     bench::RegisterPerEngine("BM_ComputeAllSetBasedSql", BM_ComputeAllSetBasedSql, 3);
     bench::RegisterPerEngine("BM_ComputeAll", BM_ComputeAll, 3);
-    benchmark::Initialize(&argc, argv);
+    bench::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     delete DM;

@@ -227,7 +227,7 @@ int main(int argc, char** argv)
     bench::RegisterPerEngine("BM_BatchSettlement", BM_BatchSettlement, 5);
     bench::RegisterPerEngine("BM_BookBareSelect", BM_BookBareSelect, 10);
     bench::RegisterPerEngine("BM_Book", BM_Book, 10);
-    benchmark::Initialize(&argc, argv);
+    bench::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     delete DM;

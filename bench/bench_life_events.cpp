@@ -245,7 +245,7 @@ int main(int argc, char** argv)
     bench::RegisterPerEngine("BM_Renewal", BM_Renewal, 5);
     bench::RegisterPerEngine("BM_TerminationSetBased", BM_TerminationSetBased, 5);
     bench::RegisterPerEngine("BM_Termination", BM_Termination, 5);
-    benchmark::Initialize(&argc, argv);
+    bench::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     delete DM;

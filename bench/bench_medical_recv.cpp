@@ -146,19 +146,25 @@ void BM_MedicalReceive(benchmark::State& state, bool pg)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::RegisterBenchmark("MedicalFileParse", BM_MedicalFileParse)->Unit(benchmark::kMillisecond);
+    bench::Register([] {
+        benchmark::RegisterBenchmark("MedicalFileParse", BM_MedicalFileParse)->Unit(benchmark::kMillisecond);
+    });
     const bool pg = !qEnvironmentVariable("CORVANE_TEST_PG").isEmpty();
     for (const bool engine : {false, true}) {
         if (engine && !pg)
             continue;
         const char* e = engine ? "/postgresql" : "/sqlite";
-        benchmark::RegisterBenchmark((std::string("MedicalParseInsertAndStatements") + e).c_str(),
-                                     BM_MedicalParseInsertAndStatements, engine)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string("MedicalReceive") + e).c_str(), BM_MedicalReceive, engine)
-            ->Unit(benchmark::kMillisecond);
+        bench::Register([=] {
+            benchmark::RegisterBenchmark((std::string("MedicalParseInsertAndStatements") + e).c_str(),
+                                         BM_MedicalParseInsertAndStatements, engine)
+                ->Unit(benchmark::kMillisecond);
+        });
+        bench::Register([=] {
+            benchmark::RegisterBenchmark((std::string("MedicalReceive") + e).c_str(), BM_MedicalReceive, engine)
+                ->Unit(benchmark::kMillisecond);
+        });
     }
-    benchmark::Initialize(&argc, argv);
+    bench::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

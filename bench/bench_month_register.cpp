@@ -143,7 +143,7 @@ int main(int argc, char** argv)
     bench::RegisterPerEngine("BM_RawInsertSelect", BM_RawInsertSelect, 5);
     bench::RegisterPerEngine("BM_ImportIdentityNumbers", BM_ImportIdentityNumbers, 5);
     bench::RegisterPerEngine("BM_ImportOneClientSubmitted", BM_ImportOneClientSubmitted, 5);
-    benchmark::Initialize(&argc, argv);
+    bench::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     delete DM;

@@ -161,7 +161,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     bench::RegisterPerEngine("BM_FloorFiveFirstPages", floorFivePages, 10);
     bench::RegisterPerEngine("BM_SendWindowLoad", loadAndPaint, 10);
-    benchmark::Initialize(&argc, argv);
+    bench::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     delete DM;

@@ -336,7 +336,7 @@ int main(int argc, char** argv)
     bench::RegisterPerEngine("BM_StatInitAndTotal", initAndTotal, 10);
     bench::RegisterPerEngine("BM_ImportRawUpdates", importRaw, 10);
     bench::RegisterPerEngine("BM_ImportFees", importFees, 10);
-    benchmark::Initialize(&argc, argv);
+    bench::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     delete DM;

@@ -249,7 +249,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     bench::RegisterPerEngine("ParadoxExportRun", BM_ParadoxExportRun, 5);
     bench::RegisterPerEngine("ParadoxRawAppend", BM_ParadoxRawAppend, 5);
-    benchmark::Initialize(&argc, argv);
+    bench::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

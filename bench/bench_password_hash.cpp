@@ -2,6 +2,7 @@
 // iteration count new hashes get (600,000 rounds of PBKDF2-HMAC-SHA256),
 // beside the same derivation through Qt's QPasswordDigestor for reference.
 // Run on a Release build: build-rel/bin/bench_password_hash
+#include "bench_register.h"
 #include "foundation/operator.h"
 
 #include <QCryptographicHash>
@@ -21,7 +22,6 @@ void checkStoredHash(benchmark::State& state)
             state.SkipWithError("hash does not verify");
     }
 }
-BENCHMARK(checkStoredHash)->Arg(600000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void qtDigestorReference(benchmark::State& state)
 {
@@ -30,8 +30,21 @@ void qtDigestorReference(benchmark::State& state)
         benchmark::DoNotOptimize(QPasswordDigestor::deriveKeyPbkdf2(
             QCryptographicHash::Sha256, QByteArray("Secret1"), salt, int(state.range(0)), 32));
 }
-BENCHMARK(qtDigestorReference)->Arg(600000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    using Bench = void (*)(benchmark::State&);
+    const std::pair<const char*, Bench> benches[] = {{"checkStoredHash", checkStoredHash}, {"qtDigestorReference", qtDigestorReference}};
+    for (const auto& [name, fn] : benches)
+        bench::Register([name = name, fn = fn] {
+            benchmark::RegisterBenchmark(name, fn)->Arg(600000)->Unit(benchmark::kMillisecond)->UseRealTime();
+        });
+    bench::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

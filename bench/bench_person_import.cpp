@@ -189,29 +189,27 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     RegisterAllSchemas();
     // 10,000 and 30,000 new persons of one client: the import should grow
-    // with the persons, as its floor does
+    // with the persons, as its floor does; each case a registration of its
+    // own, so that --reverse_order turns every case around
+    using Bench = void (*)(benchmark::State&, bool);
     for (bool pg : {false, true}) {
         if (pg && qEnvironmentVariable("CORVANE_TEST_PG").isEmpty())
             continue;
         const std::string engine = pg ? "/postgres" : "/sqlite";
-        using Bench = void (*)(benchmark::State&, bool);
         const std::pair<const char*, Bench> benches[] = {{"BM_SameRowsWritten", BM_SameRowsWritten},
                                                          {"BM_PersonImport", BM_PersonImport}};
         for (const auto& [name, fn] : benches)
-            benchmark::RegisterBenchmark((std::string(name) + engine).c_str(), fn, pg)
-                ->ArgName("persons")
-                ->Arg(10000)
-                ->Arg(30000)
-                ->Unit(benchmark::kMillisecond)
-                ->Iterations(1);
+            for (int persons : {10000, 30000})
+                bench::Register([full = name + engine, fn = fn, pg, persons] {
+                    benchmark::RegisterBenchmark(full.c_str(), fn, pg)
+                        ->ArgName("persons")
+                        ->Arg(persons)
+                        ->Unit(benchmark::kMillisecond)
+                        ->Iterations(1);
+                });
     }
-    for (bool pg : {false, true})
-        if (!pg || !qEnvironmentVariable("CORVANE_TEST_PG").isEmpty())
-            benchmark::RegisterBenchmark(pg ? "BM_PersonImportIntoLargeClient/postgres" : "BM_PersonImportIntoLargeClient/sqlite",
-                                         BM_PersonImportIntoLargeClient, pg)
-                ->Unit(benchmark::kMillisecond)
-                ->Iterations(1);
-    benchmark::Initialize(&argc, argv);
+    bench::RegisterPerEngine("BM_PersonImportIntoLargeClient", BM_PersonImportIntoLargeClient, 1);
+    bench::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     delete DM;
     return 0;

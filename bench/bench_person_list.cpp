@@ -188,7 +188,7 @@ int main(int argc, char** argv)
     bench::RegisterPerEngine("BM_SearchAllFirstPaint", BM_SearchAllFirstPaint, 20);
     bench::RegisterPerEngine("BM_RawSetBasedUpdate", BM_RawSetBasedUpdate, 10);
     bench::RegisterPerEngine("BM_ApproveTicked", BM_ApproveTicked, 10);
-    benchmark::Initialize(&argc, argv);
+    bench::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     delete DM;

@@ -199,7 +199,7 @@ int main(int argc, char** argv)
     bench::RegisterPerEngine("BM_KeyReadGuardThenRead", BM_KeyReadGuardThenRead, 3);
     bench::RegisterPerEngine("BM_KeyReadGrownGuardThenRead", BM_KeyReadGrownGuardThenRead, 1);
     bench::RegisterPerEngine("BM_KeyReadAnalysed", BM_KeyReadAnalysed, 3);
-    benchmark::Initialize(&argc, argv);
+    bench::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     delete DM;

@@ -163,7 +163,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     bench::RegisterPerEngine("BM_SetBasedSql", BM_SetBasedSql, 5);
     bench::RegisterPerEngine("BM_ConfirmChanges", BM_ConfirmChanges, 5);
-    benchmark::Initialize(&argc, argv);
+    bench::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     delete DM;

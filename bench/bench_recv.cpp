@@ -237,25 +237,37 @@ void BM_SheetReceive(benchmark::State& state, bool pg)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::RegisterBenchmark("CityFileParse", BM_CityFileParse)->Unit(benchmark::kMillisecond);
+    bench::Register([] {
+        benchmark::RegisterBenchmark("CityFileParse", BM_CityFileParse)->Unit(benchmark::kMillisecond);
+    });
     const bool pg = !qEnvironmentVariable("CORVANE_TEST_PG").isEmpty();
     for (const bool engine : {false, true}) {
         if (engine && !pg)
             continue;
         const char* e = engine ? "/postgresql" : "/sqlite";
-        benchmark::RegisterBenchmark((std::string("CityFileParseAndBulkInsert") + e).c_str(), BM_CityFileParseAndBulkInsert, engine)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string("CityFileRawInsertAndStatements") + e).c_str(),
-                                     BM_CityFileRawInsertAndStatements, engine)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string("CityFileReceive") + e).c_str(), BM_CityFileReceive, engine)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string("SheetRawInsertAndStatements") + e).c_str(), BM_SheetRawInsertAndStatements, engine)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string("SheetReceive") + e).c_str(), BM_SheetReceive, engine)
-            ->Unit(benchmark::kMillisecond);
+        bench::Register([=] {
+            benchmark::RegisterBenchmark((std::string("CityFileParseAndBulkInsert") + e).c_str(), BM_CityFileParseAndBulkInsert, engine)
+                ->Unit(benchmark::kMillisecond);
+        });
+        bench::Register([=] {
+            benchmark::RegisterBenchmark((std::string("CityFileRawInsertAndStatements") + e).c_str(),
+                                         BM_CityFileRawInsertAndStatements, engine)
+                ->Unit(benchmark::kMillisecond);
+        });
+        bench::Register([=] {
+            benchmark::RegisterBenchmark((std::string("CityFileReceive") + e).c_str(), BM_CityFileReceive, engine)
+                ->Unit(benchmark::kMillisecond);
+        });
+        bench::Register([=] {
+            benchmark::RegisterBenchmark((std::string("SheetRawInsertAndStatements") + e).c_str(), BM_SheetRawInsertAndStatements, engine)
+                ->Unit(benchmark::kMillisecond);
+        });
+        bench::Register([=] {
+            benchmark::RegisterBenchmark((std::string("SheetReceive") + e).c_str(), BM_SheetReceive, engine)
+                ->Unit(benchmark::kMillisecond);
+        });
     }
-    benchmark::Initialize(&argc, argv);
+    bench::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

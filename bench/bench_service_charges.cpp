@@ -342,7 +342,7 @@ int main(int argc, char** argv)
     bench::RegisterPerEngine("BM_InvoiceNumbersSaved", BM_InvoiceNumbersSaved, 2);
     bench::RegisterPerEngine("BM_RawRemittanceList", BM_RawRemittanceList, 3);
     bench::RegisterPerEngine("BM_RemittanceList", BM_RemittanceList, 3);
-    benchmark::Initialize(&argc, argv);
+    bench::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     delete DM;

@@ -6,6 +6,7 @@
 // Each is run twice: on the heap earlier runs left (fresh:0) and with that
 // memory given back first (fresh:1), the same for the reader and the scan.
 // Run: build-rel/bin/bench_sheet_read
+#include "bench_register.h"
 #include "platform/spreadsheet/ole2_file.h"
 #include "platform/spreadsheet/spreadsheet.h"
 
@@ -23,6 +24,7 @@
 #include <malloc.h>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -398,18 +400,21 @@ void BM_ScanXlsx(benchmark::State& state)
     }
 }
 
-// argument "fresh": 0 the heap keeps earlier runs' pages, 1 every run starts on new pages
-BENCHMARK(BM_ScanXls)->ArgName("fresh")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ReadXls)->ArgName("fresh")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ScanXlsx)->ArgName("fresh")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ReadXlsx)->ArgName("fresh")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     files();
-    benchmark::Initialize(&argc, argv);
+    // argument "fresh": 0 the heap keeps earlier runs' pages, 1 every run starts on new pages
+    using Bench = void (*)(benchmark::State&);
+    const std::tuple<const char*, Bench, int> benches[] = {
+        {"BM_ScanXls", BM_ScanXls, 5}, {"BM_ReadXls", BM_ReadXls, 5}, {"BM_ScanXlsx", BM_ScanXlsx, 3}, {"BM_ReadXlsx", BM_ReadXlsx, 3}};
+    for (const auto& [name, fn, iterations] : benches)
+        bench::Register([name = name, fn = fn, iterations = iterations] {
+            benchmark::RegisterBenchmark(name, fn)->ArgName("fresh")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(iterations);
+        });
+    bench::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;
 }

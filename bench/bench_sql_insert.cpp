@@ -226,9 +226,11 @@ void BM_PgPipeline(benchmark::State& state, bool)
 
 void add(const char* name, void (*fn)(benchmark::State&, bool), bool pg, int iterations)
 {
-    benchmark::RegisterBenchmark((std::string(name) + (pg ? "/postgres" : "/sqlite")).c_str(), fn, pg)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(iterations);
+    bench::Register([=] {
+        benchmark::RegisterBenchmark((std::string(name) + (pg ? "/postgres" : "/sqlite")).c_str(), fn, pg)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(iterations);
+    });
 }
 }  // namespace
 
@@ -251,7 +253,7 @@ int main(int argc, char** argv)
         add("BM_BulkAllOrNothing", BM_BulkAllOrNothing, true, 5);
         add("BM_BulkTolerant", BM_BulkTolerant, true, 5);
     }
-    benchmark::Initialize(&argc, argv);
+    bench::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     delete DM;

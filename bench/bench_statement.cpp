@@ -288,7 +288,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     bench::RegisterPerEngine("BM_StatementRawSql", statementRaw, 10);
     bench::RegisterPerEngine("BM_StatementBuild", statementBuild, 10);
-    benchmark::Initialize(&argc, argv);
+    bench::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     delete DM;

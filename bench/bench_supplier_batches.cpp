@@ -279,7 +279,7 @@ int main(int argc, char** argv)
     bench::RegisterPerEngine("BM_SetBasedUpdate", BM_SetBasedUpdate, 3);
     bench::RegisterPerEngine("BM_Recount", BM_Recount, 3);
     bench::RegisterPerEngine("BM_HandRecount", BM_HandRecount, 3);
-    benchmark::Initialize(&argc, argv);
+    bench::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     delete DM;
     return 0;

@@ -1,5 +1,6 @@
 #pragma once
 // Shared by the benchmarks: the database they run on.
+#include "bench_register.h"
 #include "foundation/data_module.h"
 
 #include <QSqlDatabase>
@@ -117,16 +118,18 @@ inline double PeakRssMB()
     return double(u.ru_maxrss) / 1024.0;
 }
 
-// Registers a benchmark once per engine the run can reach: SQLite always,
-// PostgreSQL when CORVANE_TEST_PG names a server ("name/sqlite", "name/postgres").
+// Adds a benchmark once per engine the run can reach (bench::Register, one
+// registration per engine): SQLite always, PostgreSQL when CORVANE_TEST_PG
+// names a server ("name/sqlite", "name/postgres").
 inline void RegisterPerEngine(const char* name, void (*fn)(benchmark::State&, bool), int iterations)
 {
     for (bool pg : {false, true}) {
         if (pg && qEnvironmentVariable("CORVANE_TEST_PG").isEmpty())
             continue;
-        benchmark::RegisterBenchmark((std::string(name) + (pg ? "/postgres" : "/sqlite")).c_str(), fn, pg)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(iterations);
+        const std::string full = std::string(name) + (pg ? "/postgres" : "/sqlite");
+        Register([full, fn, pg, iterations] {
+            benchmark::RegisterBenchmark(full.c_str(), fn, pg)->Unit(benchmark::kMillisecond)->Iterations(iterations);
+        });
     }
 }
 

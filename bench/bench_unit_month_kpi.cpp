@@ -325,7 +325,7 @@ int main(int argc, char** argv)
     bench::RegisterPerEngine("BM_GenerateMonth", BM_GenerateMonth, 5);
     bench::RegisterPerEngine("BM_GenerateSummarySetBasedSql", BM_GenerateSummarySetBasedSql, 5);
     bench::RegisterPerEngine("BM_GenerateSummary", BM_GenerateSummary, 5);
-    benchmark::Initialize(&argc, argv);
+    bench::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     delete DM;

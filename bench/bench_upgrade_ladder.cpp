@@ -165,18 +165,22 @@ int main(int argc, char** argv)
         if (onPg && !pg)
             continue;
         const std::string engine = onPg ? "/postgres" : "/sqlite";
-        benchmark::RegisterBenchmark(("BM_OneSetBasedUpdate" + engine).c_str(), BM_OneSetBasedUpdate, onPg)
-            ->Arg(50000)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(3);
+        bench::Register([=] {
+            benchmark::RegisterBenchmark(("BM_OneSetBasedUpdate" + engine).c_str(), BM_OneSetBasedUpdate, onPg)
+                ->Arg(50000)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(3);
+        });
         // without persons: what the ladder's other work costs
-        benchmark::RegisterBenchmark(("BM_Ladder" + engine).c_str(), BM_Ladder, onPg)
-            ->Arg(0)
-            ->Arg(50000)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(3);
+        bench::Register([=] {
+            benchmark::RegisterBenchmark(("BM_Ladder" + engine).c_str(), BM_Ladder, onPg)
+                ->Arg(0)
+                ->Arg(50000)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(3);
+        });
     }
-    benchmark::Initialize(&argc, argv);
+    bench::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

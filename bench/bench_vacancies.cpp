@@ -177,8 +177,10 @@ int main(int argc, char** argv)
     bench::RegisterPerEngine("BM_Invite", BM_Invite, 5);
     bench::RegisterPerEngine("BM_StageSaveSetBasedSql", BM_StageSaveSetBasedSql, 5);
     bench::RegisterPerEngine("BM_StageSave", BM_StageSave, 5);
-    benchmark::RegisterBenchmark("BM_StageImport", BM_StageImport)->Unit(benchmark::kMillisecond)->Iterations(5);
-    benchmark::Initialize(&argc, argv);
+    bench::Register([] {
+        benchmark::RegisterBenchmark("BM_StageImport", BM_StageImport)->Unit(benchmark::kMillisecond)->Iterations(5);
+    });
+    bench::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     delete DM;

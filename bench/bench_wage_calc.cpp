@@ -309,7 +309,7 @@ int main(int argc, char** argv)
     bench::RegisterPerEngine("BM_OnePassNormalList", BM_OnePassNormalList, 3);
     bench::RegisterPerEngine("BM_EngineNormalList", BM_EngineNormalList, 3);
     bench::RegisterPerEngine("BM_EngineNormalListNoStatistics", BM_EngineNormalListNoStatistics, 1);
-    benchmark::Initialize(&argc, argv);
+    bench::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     delete DM;

@@ -165,7 +165,7 @@ int main(int argc, char** argv)
     bench::RegisterPerEngine("BM_WageImport", BM_WageImport, 1);
     bench::RegisterPerEngine("BM_CalcDataLoad", BM_CalcDataLoad, 1);
     bench::RegisterPerEngine("BM_RawReadAndBulkInsert", BM_RawReadAndBulkInsert, 1);
-    benchmark::Initialize(&argc, argv);
+    bench::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     delete DM;
     return 0;

@@ -269,7 +269,7 @@ int main(int argc, char** argv)
     bench::RegisterPerEngine("BM_PostWageList", BM_PostWageList, 10);
     bench::RegisterPerEngine("BM_PostLargeWageListSetBasedSql", BM_PostLargeWageListSetBasedSql, 2);
     bench::RegisterPerEngine("BM_PostLargeWageList", BM_PostLargeWageList, 2);
-    benchmark::Initialize(&argc, argv);
+    bench::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     delete DM;

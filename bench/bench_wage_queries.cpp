@@ -378,7 +378,7 @@ int main(int argc, char** argv)
     bench::RegisterPerEngine("BM_ListClickUntilIdle", BM_ListClickUntilIdle, 20);
     bench::RegisterPerEngine("BM_ClickFloor", BM_ClickFloor, 20);
     bench::RegisterPerEngine("BM_ListPaintOnly", BM_ListPaintOnly, 20);
-    benchmark::Initialize(&argc, argv);
+    bench::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     delete DM;

@@ -14,6 +14,8 @@
 #                                     --engine postgres, a regex without ^ or $)
 #     --min-time SECONDS              --benchmark_min_time for benchmarks that do not
 #                                     fix their iterations
+#     --reverse                       each program runs its benchmarks in the opposite
+#                                     order, last registered first (--reverse_order)
 #     --cpus LIST                     cores the benchmarks and the server run on
 #                                     (taskset list, default 0-1; "" for any)
 #     --build-dir DIR                 Release build folder (default build-rel)
@@ -31,6 +33,7 @@ reps=3
 programs='.'
 filter=''
 min_time=''
+reverse=0
 cpus='0-1'
 build_dir="$root/build-rel"
 out=''
@@ -44,6 +47,7 @@ while [ $# -gt 0 ]; do
     --programs) programs="$2"; shift 2 ;;
     --filter) filter="$2"; shift 2 ;;
     --min-time) min_time="$2"; shift 2 ;;
+    --reverse) reverse=1; shift ;;
     --cpus) cpus="$2"; shift 2 ;;
     --build-dir) build_dir="$2"; shift 2 ;;
     --out) out="$2"; shift 2 ;;
@@ -125,6 +129,7 @@ fi
 args=(--benchmark_repetitions="$reps" --benchmark_out_format=json)
 if [ -n "$full_filter" ]; then args+=(--benchmark_filter="$full_filter"); fi
 if [ -n "$min_time" ]; then args+=(--benchmark_min_time="$min_time"); fi
+if [ "$reverse" -eq 1 ]; then args+=(--reverse_order); fi
 
 export QT_QPA_PLATFORM=offscreen
 for t in "${targets[@]}"; do
