@@ -24,18 +24,7 @@ class TestArchKpi : public QObject
     // Every row of the table (but its ID), by client and month.
     static QStringList snapshot(Kind kind)
     {
-        QStringList out;
-        QSqlQuery q(Connection());
-        if (!OpenQuery(q, QStringLiteral("select * from %1 order by UnitID,TheMonth").arg(archkpi::TableOf(kind))))
-            return out;
-        while (q.next()) {
-            QStringList row;
-            for (int i = 0; i < q.record().count(); ++i)
-                if (q.record().fieldName(i).compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0)
-                    row << q.record().fieldName(i).toLower() + QLatin1Char('=') + VariantToText(q.value(i));
-            out << row.join(QLatin1Char('|'));
-        }
-        return out;
+        return StoredRowsText(QStringLiteral("select * from %1 order by UnitID,TheMonth").arg(archkpi::TableOf(kind)));
     }
     static QString figure(Kind kind, const QString& unit, const QString& column, const QString& month = QStringLiteral("202611"))
     {

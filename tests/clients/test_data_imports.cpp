@@ -412,21 +412,8 @@ private Q_SLOTS:
         const ChangeImportOptions o{QStringLiteral("202403"), true, QStringLiteral("2"), QStringLiteral("admin"),
                                     QStringLiteral("管理员")};
         const auto stored = [] {
-            QStringList out;
-            for (const char* sql : {"select * from E_UnitPerson order by PrsID,ID",
-                                    "select * from B_WagePrsChangeOrgin order by InsureType,ID"}) {
-                QSqlQuery q;
-                if (!OpenQuery(q, QString::fromUtf8(sql), {}))
-                    return QStringList{QStringLiteral("not read")};
-                while (q.next()) {
-                    QStringList row;
-                    for (int i = 0; i < q.record().count(); ++i)
-                        if (q.record().fieldName(i).compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0)
-                            row << q.record().fieldName(i).toLower() + QLatin1Char('=') + VariantToText(q.value(i));
-                    out << row.join(QLatin1Char('|'));
-                }
-            }
-            return out;
+            return StoredRowsText(QStringLiteral("select * from E_UnitPerson order by PrsID,ID")) +
+                   StoredRowsText(QStringLiteral("select * from B_WagePrsChangeOrgin order by InsureType,ID"));
         };
 
         prepare();

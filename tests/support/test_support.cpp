@@ -4,6 +4,7 @@
 #include "foundation/list_cursor.h"
 #include "foundation/operator_info.h"
 #include "foundation/schema.h"
+#include "foundation/statements.h"
 #include "foundation/app_path.h"
 #include "foundation/message_box.h"
 #include "shell/schema_registry.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 // ---- messages ----
 
@@ -352,4 +354,20 @@ QByteArray PictureBytes(int width, int height, const char* format, Qt::GlobalCol
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, format);
     return bytes;
+}
+
+QStringList StoredRowsText(const QString& sql, const QList<QVariant>& params)
+{
+    QStringList out;
+    QSqlQuery q(Connection());
+    if (!OpenQuery(q, sql, params))
+        return {QStringLiteral("not read")};
+    while (q.next()) {
+        QStringList row;
+        for (int i = 0; i < q.record().count(); ++i)
+            if (q.record().fieldName(i).compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0)
+                row << q.record().fieldName(i).toLower() + QLatin1Char('=') + VariantToText(q.value(i));
+        out << row.join(QLatin1Char('|'));
+    }
+    return out;
 }

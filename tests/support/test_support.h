@@ -68,6 +68,11 @@ private:
     std::unique_ptr<TempProgramFolder> m_folder;
 };
 
+// The rows a select reads as text, one line each: "column=value|..." in
+// small letters, every column but the ID, so that two runs' stored rows can
+// be compared whole. A select that fails gives {"not read"}.
+QStringList StoredRowsText(const QString& sql, const QList<QVariant>& params = {});
+
 // The PostgreSQL server of CORVANE_TEST_PG: the connection string of one of
 // its databases, and a statement run on its "postgres" database (database
 // creation and removal) through one connection kept for the test process.

@@ -14,17 +14,7 @@ namespace {
 // every column of the month's rows but the key, by client
 QStringList snapshot(const QString& month = M)
 {
-    QStringList out;
-    QSqlQuery q(Connection());
-    if (OpenQuery(q, QStringLiteral("select * from B_UnitMonthKPI where TheMonth=? order by UnitID"), {month}))
-        while (q.next()) {
-            QStringList row;
-            for (int i = 0; i < q.record().count(); ++i)
-                if (q.record().fieldName(i).compare(QLatin1String("Id"), Qt::CaseInsensitive) != 0)
-                    row << q.record().fieldName(i).toLower() + QLatin1Char('=') + VariantToText(q.value(i));
-            out << row.join(QLatin1Char(' '));
-        }
-    return out;
+    return StoredRowsText(QStringLiteral("select * from B_UnitMonthKPI where TheMonth=? order by UnitID"), {month});
 }
 
 // typed figures on the rows that no run computes
