@@ -1,4 +1,5 @@
 #include "clients/logic/change_import.h"
+#include "clients/logic/client_records.h"
 #include "clients/logic/partial_import.h"
 #include "clients/logic/unit_import.h"
 #include "foundation/lookups.h"
@@ -73,6 +74,18 @@ void company(const QString& unitId, const QString& name)
 }
 
 const QString kOld18 = QStringLiteral("11010519490101003X");
+
+// The heading of a change sheet as the operator's map reads it (client A,
+// name B, number C, sex D), and column E as the A01 insured flag.
+const QStringList kChangeHeader{QStringLiteral("单位编号"), QStringLiteral("姓名"), QStringLiteral("身份证号"),
+                                QStringLiteral("性别"), QStringLiteral("社保")};
+
+void insuredInA01FromColumnE()
+{
+    QVERIFY(ExecSQLCmd(QStringLiteral("insert into A_ChangeImportPara (Opr_Code,d_Table,d_cfield,d_efield,field_type,"
+                                      "orderid,ExcelCol,if_Mainkey,if_need,if_import) values "
+                                      "('admin','e_unitperson','社保','boolA01','是否型',100,'E','0','','1')")));
+}
 }  // namespace
 
 class TestDataImports : public QObject
@@ -509,9 +522,9 @@ private Q_SLOTS:
     }
 
     // ---- the client company imports ------------------------------------------------
-    // New persons take their codes from one block drawn for the numbers not
-    // stored: a failed row leaves its code to the next person; a number
-    // repeated after its person was created finds him.
+    // New persons take their codes in the order of the sheet: a failed row
+    // leaves its code to the next person; a number repeated after its person
+    // was created finds him.
     void changeImportCodesAndRepeatedNumbers()
     {
         company(QStringLiteral("U00001"), QStringLiteral("甲公司"));
@@ -532,6 +545,113 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("select PrsID from E_UnitPerson where PrsCode18='320102198505050031'")),
                  QStringLiteral("P000003"));
         QCOMPARE(count(QStringLiteral("select count(*) from E_UnitPerson")), 3);
+    }
+
+    // The first row of a number not stored yet whose write is refused names
+    // no person: the next row of that number is stored as a new person with
+    // its change rows and its line, wherever the rows written together end
+    // (two at a time here). The lines and the change rows keep the order of
+    // the sheet, and the person numbers go only to the rows stored.
+    void changeImportTakesAgainTheRowsOfARefusedNumber_data()
+    {
+        QTest::addColumn<int>("before");   // new persons ahead of the refused row
+        QTest::newRow("write ends before the refused row") << 2;
+        QTest::newRow("write ends between it and the next row of its number") << 1;
+        QTest::newRow("write ends after both") << 0;
+    }
+    void changeImportTakesAgainTheRowsOfARefusedNumber()
+    {
+        QFETCH(int, before);
+        company(QStringLiteral("U00001"), QStringLiteral("甲公司"));
+        person(QStringLiteral("P000001"), kOld18, kOld18, QStringLiteral("张老"));
+        // the write refuses a second person of a stored name
+        QVERIFY(ExecSQLCmd(QStringLiteral("create unique index t_one_name on E_UnitPerson (PrsName)")));
+        insuredInA01FromColumnE();
+        dataimport::testing::HoldPersons(2);
+        const auto back = qScopeGuard([] { dataimport::testing::HoldPersons(0); });
+
+        const QString number = QStringLiteral("320102199001010026");
+        SheetCells sheet;
+        sheet.rows << kChangeHeader;
+        QStringList names, successes;
+        const auto add = [&](const QString& name, const QString& code, bool stored) {
+            sheet.rows << QStringList{QStringLiteral("U00001"), name, code, QString(), QStringLiteral("是")};
+            if (stored) {
+                names << name;
+                successes << QString::number(sheet.rows.size() - 2) + QStringLiteral("\t身份证号为：") + code +
+                                 QStringLiteral("\t添加完成");
+            }
+        };
+        for (int i = 0; i < before; ++i)
+            add(QStringLiteral("前%1").arg(i), QStringLiteral("32010219850505001%1").arg(i), true);
+        add(QStringLiteral("张老"), number, false);
+        add(QStringLiteral("新人"), number, true);
+        add(QStringLiteral("后一"), QStringLiteral("320102198505050099"), true);
+
+        const Outcome out = RunChangeImport(sheet, {QStringLiteral("202403"), true, QStringLiteral("2"),
+                                                    QStringLiteral("admin"), QStringLiteral("管理员")});
+        QVERIFY2(out.stored(), qPrintable(out.refusal + out.failure));
+        QCOMPARE(out.successes, successes);
+        QCOMPARE(out.errors.size(), 2);
+        QVERIFY2(out.errors.at(0).startsWith(QStringLiteral("身份证号：") + number +
+                                             QStringLiteral("\t个人姓名：张老\t错误原因：")),
+                 qPrintable(out.errors.at(0)));
+        QCOMPARE(out.errors.at(1), kErrorListClosing);
+        QCOMPARE(value(QStringLiteral("select PrsName from E_UnitPerson where PrsCode18=?"), {number}),
+                 QStringLiteral("新人"));
+        // one change row each, in the order of the sheet, of the persons stored
+        QStringList changed;
+        QSqlQuery q;
+        QVERIFY(OpenQuery(q, QStringLiteral("select c.PrsName from B_WagePrsChangeOrgin c join E_UnitPerson p on "
+                                            "p.PrsID=c.PrsID and p.PrsName=c.PrsName where c.InsureType='A01' order by c.ID"),
+                          {}));
+        while (q.next())
+            changed << q.value(0).toString();
+        QCOMPARE(changed, names);
+        QStringList numbers, drawn;
+        QVERIFY(OpenQuery(q, QStringLiteral("select PrsID from E_UnitPerson order by PrsID"), {}));
+        while (q.next())
+            numbers << q.value(0).toString();
+        for (int i = 1; i <= names.size() + 1; ++i)
+            drawn << QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0'));
+        QCOMPARE(numbers, drawn);
+    }
+
+    // Rows refused, by a check or by the write, use no person number: the
+    // person entered next by hand takes the number after the highest stored.
+    // A name too long for its column is refused naming the map's caption.
+    void changeImportNumbersOnlyStoredRows()
+    {
+        company(QStringLiteral("U00001"), QStringLiteral("甲公司"));
+        person(QStringLiteral("P000001"), kOld18, kOld18, QStringLiteral("张老"));
+        QVERIFY(ExecSQLCmd(QStringLiteral("create unique index t_one_name on E_UnitPerson (PrsName)")));
+        const QString tooLong(101, QChar(0x957f));
+        SheetCells sheet;
+        sheet.rows = {kChangeHeader,
+                      {QStringLiteral("U00001"), tooLong, QStringLiteral("320102198505050011")},
+                      {QStringLiteral("U00001"), QStringLiteral("张老"), QStringLiteral("320102198505050022")},
+                      {QStringLiteral("U00001"), QStringLiteral("新人"), QStringLiteral("320102198505050033")}};
+        const Outcome out = RunChangeImport(sheet, {QStringLiteral("202403"), true, QStringLiteral("2"),
+                                                    QStringLiteral("admin"), QStringLiteral("管理员")});
+        QVERIFY2(out.stored(), qPrintable(out.refusal + out.failure));
+        QCOMPARE(out.errors.size(), 3);
+        QCOMPARE(out.errors.at(0), QStringLiteral("身份证号：320102198505050011\t个人姓名：") + tooLong +
+                                       QStringLiteral("\t错误原因：姓名的内容超过 100 个字符"));
+        QVERIFY2(out.errors.at(1).startsWith(QStringLiteral("身份证号：320102198505050022\t个人姓名：张老\t错误原因：")),
+                 qPrintable(out.errors.at(1)));
+        QCOMPARE(out.successes, QStringList{QStringLiteral("2\t身份证号为：320102198505050033\t添加完成")});
+        QCOMPARE(value(QStringLiteral("select PrsID from E_UnitPerson where PrsName='新人'")), QStringLiteral("P000002"));
+
+        records::TPersonInfo byHand;
+        byHand.PrsName = QStringLiteral("手录");
+        byHand.PrsCode = QStringLiteral("320102198505050044");
+        byHand.UnitID = QStringLiteral("U00001");
+        byHand.UnitName = QStringLiteral("甲公司");
+        byHand.PrsIntState = QStringLiteral("2");
+        byHand.PrsState = PrsStateOnJob;
+        QString error;
+        QCOMPARE(int(records::InsertNewPerson(byHand, byHand.PrsName, &error)), int(records::TNewPersonSave::Stored));
+        QCOMPARE(byHand.PrsID, QStringLiteral("P000003"));
     }
 
 

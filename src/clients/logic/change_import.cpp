@@ -19,6 +19,7 @@
 #include <QSet>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -452,6 +453,7 @@ bool readStoredPersons(const QStringList& numbers, QHash<QString, QStringList>* 
 
 // New persons held back before they are written together.
 constexpr size_t kHeldPersons = 2000;
+size_t g_heldPersons = kHeldPersons;
 
 // A value the bulk write stores as NULL.
 bool isNull(const QVariant& v)
@@ -716,6 +718,10 @@ void CompleteCreatedAfterWriting(bool on)
 {
     g_completeAfterWriting = on;
 }
+void HoldPersons(size_t persons)
+{
+    g_heldPersons = persons > 0 ? persons : kHeldPersons;
+}
 }  // namespace testing
 
 Outcome RunChangeImport(const SheetCells& sheet, const ChangeImportOptions& o, const Progress& progress)
@@ -768,18 +774,18 @@ Outcome RunChangeImport(const SheetCells& sheet, const ChangeImportOptions& o, c
         return out;
     }
     const int last = sheet.rowCount();
+    const int first = startRow - 1;
     const auto keyOf = [&](int r) {
         // the stored form: eighteen characters, a capital check letter
         return IDCardKey18(sheet.cell(r, keyCol).trimmed());
     };
-    // The persons stored under the sheet's numbers (in the order they were
-    // stored), read for many rows at once; a person the run adds joins them.
+    // The persons stored before the run under the sheet's numbers (in the
+    // order they were stored), read for many rows at once.
     QHash<QString, QStringList> stored;
-    QStringList newCodes;   // drawn at once for the numbers not stored yet
     {
         QStringList keys;
         QSet<QString> seen;
-        for (int r = startRow - 1; r < last; ++r) {
+        for (int r = first; r < last; ++r) {
             const QString key = keyOf(r);
             if ((key.size() == 15 || key.size() == 18) && !seen.contains(key) && sheet.identityRefusal(r, keyCol).isEmpty()) {
                 seen.insert(key);
@@ -794,21 +800,7 @@ Outcome RunChangeImport(const SheetCells& sheet, const ChangeImportOptions& o, c
         }
         if (o.add)
             NewPersonsLookedUp();
-        qsizetype unknown = 0;
-        for (const QString& k : keys)
-            unknown += stored.contains(k) ? 0 : 1;
-        if (o.add && unknown > 0)
-            newCodes = GetMaxCodes(kPersonTable, QStringLiteral("prsid"), QStringLiteral("P"), 6, int(unknown));
     }
-    qsizetype codesUsed = 0;
-    // the declared columns of the person table, each looked up once
-    QHash<QString, const schema::Column*> personColumns;
-    const schema::Table* personTable = schema::Declared().find(kPersonTable);
-    const auto personColumn = [&](const QString& name) -> const schema::Column* {
-        if (const auto it = personColumns.constFind(name); it != personColumns.constEnd())
-            return *it;
-        return personColumns[name] = personTable ? personTable->column(name) : nullptr;
-    };
     // what completes the created persons before they are written (the
     // clients named, each looked up once)
     NewPersonCompletion completion;
@@ -817,98 +809,192 @@ Outcome RunChangeImport(const SheetCells& sheet, const ChangeImportOptions& o, c
         out.failure = ImportFailedText(error);
         return out;
     }
-    const auto failedLine = [&](int r, const QString& keyCell) {
-        return QStringLiteral("身份证号：") + keyCell.trimmed() + QStringLiteral("\t个人姓名：") +
+    // The lines of each sheet row, put together in the order of the sheet
+    // at the end, whenever a row's person was written.
+    struct RowLines {
+        QStringList errors;
+        QString success;
+    };
+    std::vector<RowLines> lines(size_t(std::max(0, last - first)));
+    const auto linesOf = [&](int r) -> RowLines& { return lines[size_t(r - first)]; };
+    const auto failedLine = [&](int r) {
+        return QStringLiteral("身份证号：") + sheet.cell(r, keyCol).trimmed() + QStringLiteral("\t个人姓名：") +
                (nameCol < 0 ? QString() : sheet.cell(r, nameCol).trimmed()) + QStringLiteral("\t错误原因：");
     };
-    // The persons whose change rows the run writes, in the order of the
-    // sheet, and the persons it created with what their change rows are
+    const auto namedKey = [&](int r) { return keyRow.caption + QStringLiteral("为：") + sheet.cell(r, keyCol); };
+    // The persons whose change rows the run writes, by the sheet row that
+    // lists them, and the persons it created with what their change rows are
     // made of. An addition clears the insured flags it registered, so that
     // a person met again adds no rows: he is listed once.
-    QStringList registered, created;
+    std::vector<std::pair<int, QString>> registered, created;
     QHash<QString, ChangeSource> createdSources;
     QSet<QString> listed;
-    const auto listPerson = [&](const QString& prsId) {
+    const auto listPerson = [&](int r, const QString& prsId) {
         if (o.add && listed.contains(prsId))
             return;
         listed.insert(prsId);
-        registered << prsId;
+        registered.emplace_back(r, prsId);
     };
-    // The new persons' rows, held back and written together while their
-    // columns stay the same; a row the write refuses becomes an error line
-    // in place of its success line.
-    struct HeldRow {
-        SqlParams values;
-        QString prsId;
-        int row;   // of the sheet
-        qsizetype success;
-        QString key;
-    };
+    // A number not stored before the run names the person of its first row
+    // that is written: until then the later rows with it wait on that row,
+    // and when its write is refused they are taken again in the order of the
+    // sheet, the first of them as a new person. So what a row comes to does
+    // not depend on which rows are written together.
+    enum class NewKey { Held, Written, Refused };
+    QHash<QString, NewKey> newKeys;
+    QHash<QString, std::vector<int>> waiting;
+    std::vector<int> again;
+    // The declared columns of the person table and the map's captions that
+    // name them in a message, by their places in the layout, each looked up
+    // once.
     ColumnLayout layout;
     completion.layOut(layout);
     const QList<qsizetype> sourcePlaces = changeSourcePlaces(layout);
     QList<qsizetype> flagPlaces;
     for (const QString& k : kChangeKinds)
         flagPlaces << layout.place(QStringLiteral("bool") + k);
+    const qsizetype prsIdPlace = layout.place(QStringLiteral("PrsID"));
+    QHash<ColumnName, QString> captions;
+    for (const ImportMapRow& m : rows)
+        captions.insert(ColumnName{m.field.trimmed()}, m.caption);
+    struct PlaceColumn {
+        const schema::Column* column = nullptr;
+        QString caption;
+    };
+    std::vector<std::optional<PlaceColumn>> placeColumns;
+    const schema::Table* personTable = schema::Declared().find(kPersonTable);
+    const auto columnAt = [&](qsizetype place) -> const PlaceColumn& {
+        if (size_t(place) >= placeColumns.size())
+            placeColumns.resize(size_t(place) + 1);
+        std::optional<PlaceColumn>& c = placeColumns[size_t(place)];
+        if (!c) {
+            const QString name = layout.name(place);
+            c = PlaceColumn{personTable ? personTable->column(name) : nullptr, captions.value(ColumnName{name})};
+        }
+        return *c;
+    };
+    // The new persons' rows, held back and written together while their
+    // columns stay the same.
+    struct HeldRow {
+        SqlParams values;
+        int row;   // of the sheet
+        QString key;   // the number he is stored under
+        ChangeSource source;
+    };
     std::vector<HeldRow> held;
     std::vector<bool> heldGiven;
     QStringList heldColumns;
+    qsizetype heldPrsId = -1;   // the place of PrsID among heldColumns
+    // Writes the held rows, each with a person number drawn for it: when the
+    // write refuses rows, their error lines are written, the others written
+    // again with the numbers drawn anew, so that a number goes only to a row
+    // that is stored (when no numbers can be drawn, every row is refused).
+    // False (with *error) when the write could not run.
     const auto writeHeld = [&](QString* error) {
-        if (held.empty())
-            return true;
-        BulkInsert bulk(kPersonTable, heldColumns, BulkInsert::Tolerant);
-        for (const HeldRow& h : held)
-            bulk.addRow(h.values);
-        if (!bulk.write()) {
-            *error = bulk.errorText();
-            return false;
+        std::vector<size_t> todo(held.size());
+        for (size_t i = 0; i < todo.size(); ++i)
+            todo[i] = i;
+        QHash<size_t, QString> refused;
+        QStringList codes;
+        while (!todo.empty()) {
+            TransactionGuard part;
+            if (!part.started()) {
+                *error = LastTransactionError();
+                return false;
+            }
+            codes = GetMaxCodes(kPersonTable, QStringLiteral("prsid"), QStringLiteral("P"), 6, int(todo.size()));
+            if (codes.size() != qsizetype(todo.size())) {
+                // no numbers: none of these rows is stored
+                for (const size_t i : todo)
+                    refused.insert(i, QStringLiteral("无法生成人员编号"));
+                todo.clear();
+                break;
+            }
+            BulkInsert bulk(kPersonTable, heldColumns, BulkInsert::Tolerant);
+            for (size_t i = 0; i < todo.size(); ++i) {
+                SqlParams& values = held[todo[i]].values;
+                values[heldPrsId] = codes.at(qsizetype(i));
+                bulk.addRow(values);
+            }
+            if (!bulk.write()) {
+                *error = bulk.errorText();
+                return false;
+            }
+            if (bulk.failures().empty()) {
+                if (!part.commit()) {
+                    *error = LastTransactionError();
+                    return false;
+                }
+                break;
+            }
+            part.rollback();
+            std::vector<bool> failed(todo.size(), false);
+            for (const BulkInsert::Failure& f : bulk.failures()) {
+                failed[size_t(f.row)] = true;
+                refused.insert(todo[size_t(f.row)], f.error);
+            }
+            std::vector<size_t> rest;
+            for (size_t i = 0; i < todo.size(); ++i)
+                if (!failed[i])
+                    rest.push_back(todo[i]);
+            todo.swap(rest);
         }
-        for (const BulkInsert::Failure& f : bulk.failures()) {
-            const HeldRow& h = held[size_t(f.row)];
-            out.errors << failedLine(h.row, sheet.cell(h.row, keyCol)) + f.error;
-            out.successes[h.success].clear();
-            created.removeAll(h.prsId);
-            createdSources.remove(h.prsId);
-            registered.removeAll(h.prsId);
-            listed.remove(h.prsId);
-            stored[h.key].removeAll(h.prsId);
-            if (stored[h.key].isEmpty())
-                stored.remove(h.key);
+        for (size_t i = 0; i < todo.size(); ++i) {
+            HeldRow& h = held[todo[i]];
+            const QString prsId = codes.at(qsizetype(i));
+            if (!h.source.isEmpty())
+                h.source[0] = prsId;   // (PrsID leads the change source's columns)
+            newKeys.insert(h.key, NewKey::Written);
+            waiting.remove(h.key);
+            created.emplace_back(h.row, prsId);
+            createdSources.insert(prsId, std::move(h.source));
+            listPerson(h.row, prsId);
+            linesOf(h.row).success = QString::number(h.row - 1) + QLatin1Char('\t') + namedKey(h.row) + QStringLiteral("\t添加完成");
+        }
+        for (auto it = refused.cbegin(); it != refused.cend(); ++it) {
+            const HeldRow& h = held[it.key()];
+            linesOf(h.row).errors << failedLine(h.row) + it.value();
+            newKeys.insert(h.key, NewKey::Refused);
+            const std::vector<int> next = waiting.take(h.key);
+            again.insert(again.end(), next.begin(), next.end());
         }
         held.clear();
         return true;
     };
-    for (int r = startRow - 1; r < last; ++r) {
-        if (progress && !progress(r + 1, last)) {
-            tx.rollback();
-            out.failure = kImportCancelled;
-            return out;
-        }
+    // One sheet row; false (with *error) when the run cannot go on.
+    const auto takeRow = [&](int r, QString* fatal) {
+        RowLines& rowLines = linesOf(r);
         const QString keyCell = sheet.cell(r, keyCol);
         const QString key = keyOf(r);
         if (key.isEmpty())
-            continue;
+            return true;
         if (key.size() != 15 && key.size() != 18) {
-            out.errors << QStringLiteral("身份证号：") + key + QStringLiteral("\t格式错误");
-            continue;
+            rowLines.errors << QStringLiteral("身份证号：") + key + QStringLiteral("\t格式错误");
+            return true;
         }
         if (const QString refusal = sheet.identityRefusal(r, keyCol); !refusal.isEmpty()) {
-            out.errors << QStringLiteral("身份证号：") + keyCell.trimmed() + QLatin1Char('\t') + refusal;
-            continue;
+            rowLines.errors << QStringLiteral("身份证号：") + keyCell.trimmed() + QLatin1Char('\t') + refusal;
+            return true;
         }
-        const QString n = QString::number(r - 1);
-        const QString named = keyRow.caption + QStringLiteral("为：") + keyCell;
         const QStringList found = stored.value(key);
         if (found.size() > 1) {
-            out.errors << named + QStringLiteral("\t错误原因：身份证号重复");
-            out.successes << n + QLatin1Char('\t') + named + QStringLiteral("\t更新失败，多个身份证号");
-            continue;
+            rowLines.errors << namedKey(r) + QStringLiteral("\t错误原因：身份证号重复");
+            rowLines.success = QString::number(r - 1) + QLatin1Char('\t') + namedKey(r) + QStringLiteral("\t更新失败，多个身份证号");
+            return true;
         }
         if (found.isEmpty() && !o.add)
-            continue;
+            return true;
         if (found.size() == 1) {
-            listPerson(found.first());
-            continue;
+            listPerson(r, found.first());
+            return true;
+        }
+        // a number the run adds: the person of an earlier row, once written
+        if (const auto it = newKeys.constFind(key); it != newKeys.constEnd()) {
+            if (*it == NewKey::Held)
+                waiting[key].push_back(r);
+            else if (*it == NewKey::Refused)
+                again.push_back(r);
+            return true;
         }
         QString error;
         bool ok = true;
@@ -940,16 +1026,14 @@ Outcome RunChangeImport(const SheetCells& sheet, const ChangeImportOptions& o, c
             QString readError;
             const bool known = completion.unitKnown(unitId, &readError);
             if (!readError.isEmpty()) {
-                tx.rollback();
-                out.failure = ImportFailedText(readError);
-                return out;
+                *fatal = readError;
+                return false;
             }
             if (!known) {
                 ok = false;
                 error = QStringLiteral("单位编号") + unitId + QStringLiteral("不存在");
             }
         }
-        QString prsId;
         if (ok) {
             v.set(QStringLiteral("UnitID"), unitId);
             v.set(QStringLiteral("ByTime"), byTime);
@@ -960,24 +1044,21 @@ Outcome RunChangeImport(const SheetCells& sheet, const ChangeImportOptions& o, c
                 v.set(QStringLiteral("A05SubType"), v.value(QStringLiteral("A04SubType")));
             if (v.has(QStringLiteral("A04Basic")))
                 v.set(QStringLiteral("A05Basic"), v.value(QStringLiteral("A04Basic")));
-            // a code of the block, while it lasts (a failed row leaves its code to the next)
-            // (past the block, the code after those written, the rows held
-            // back written first)
-            if (codesUsed >= newCodes.size() && !writeHeld(&error))
-                ok = false;
-            prsId = !ok ? QString() : codesUsed < newCodes.size() ? newCodes.at(codesUsed) : NextPrsID();
-            if (prsId.isEmpty()) {
-                ok = false;
-                error = QStringLiteral("无法生成人员编号");
-            }
-            v.set(QStringLiteral("PrsID"), prsId);
+            // his number is drawn when his row is written
+            v.set(prsIdPlace, QVariant());
         }
-        // each value of the sheet as the person table takes it
+        // each value of the sheet as the person table takes it, named as
+        // the map names it
         for (size_t i = 0; ok && i < v.given().size(); ++i)
-            if (const schema::Column* c = v.given()[i] ? personColumn(layout.name(qsizetype(i))) : nullptr)
-                ok = CheckColumnValue(*c, v.valueAt(qsizetype(i)), &error);
+            if (v.given()[i])
+                if (const PlaceColumn& c = columnAt(qsizetype(i)); c.column)
+                    ok = CheckColumnValue(*c.column, v.valueAt(qsizetype(i)), &error, c.caption);
+        if (!ok) {
+            rowLines.errors << failedLine(r) + error;
+            return true;
+        }
         ChangeSource source;
-        if (ok && !g_completeAfterWriting) {
+        if (!g_completeAfterWriting) {
             // written complete (from stored values, as the statements that
             // completed him after writing), his change rows made of it, his
             // insured flags cleared as the registration clears them
@@ -987,55 +1068,73 @@ Outcome RunChangeImport(const SheetCells& sheet, const ChangeImportOptions& o, c
                 if (v.value(flag).toString() == QLatin1String("1"))
                     v.set(flag, QStringLiteral("0"));
         }
-        if (ok) {
-            // held back and written with the rows of the same columns
-            if (ok && v.given() != heldGiven && !writeHeld(&error)) {
-                tx.rollback();
-                out.failure = ImportFailedText(error);
-                return out;
-            }
-            if (ok) {
-                if (v.given() != heldGiven) {
-                    heldGiven = v.given();
-                    heldColumns = v.names();
-                }
-                held.push_back({v.values(), prsId, r, out.successes.size()});
-            }
+        // held back and written with the rows of the same columns
+        if (v.given() != heldGiven) {
+            if (!writeHeld(fatal))
+                return false;
+            heldGiven = v.given();
+            heldColumns = v.names();
+            heldPrsId = heldColumns.indexOf(layout.name(prsIdPlace));
         }
-        if (!ok) {
-            out.errors << failedLine(r, keyCell) + error;
-            continue;
-        }
-        if (codesUsed < newCodes.size() && prsId == newCodes.at(codesUsed))
-            ++codesUsed;
-        // completed and registered with the others after the rows; the
-        // number he will be stored under, for the rows after
-        created << prsId;
-        createdSources.insert(prsId, source);
-        listPerson(prsId);
-        held.back().key = completedKey(v.value(QStringLiteral("PrsCode")).toString(), key);
-        stored[held.back().key] << prsId;
-        out.errors << dateErrors;
-        out.successes << n + QLatin1Char('\t') + named + QStringLiteral("\t添加完成");
+        const QString fileKey = completedKey(v.value(QStringLiteral("PrsCode")).toString(), key);
+        held.push_back({v.values(), r, fileKey, std::move(source)});
+        newKeys.insert(fileKey, NewKey::Held);
+        rowLines.errors << dateErrors;
         // a long sheet's persons written a few thousand at a time, not held whole
-        if (held.size() >= kHeldPersons && !writeHeld(&error)) {
+        return held.size() < g_heldPersons || writeHeld(fatal);
+    };
+    for (int r = first; r < last; ++r) {
+        if (progress && !progress(r + 1, last)) {
+            tx.rollback();
+            out.failure = kImportCancelled;
+            return out;
+        }
+        if (QString error; !takeRow(r, &error)) {
             tx.rollback();
             out.failure = ImportFailedText(error);
             return out;
         }
     }
-    if (QString error; !writeHeld(&error)) {
-        tx.rollback();
-        out.failure = ImportFailedText(error);
-        return out;
+    // then the rows whose person's write was refused, until none is left
+    for (;;) {
+        if (QString error; !writeHeld(&error)) {
+            tx.rollback();
+            out.failure = ImportFailedText(error);
+            return out;
+        }
+        if (again.empty())
+            break;
+        std::vector<int> next;
+        next.swap(again);
+        std::sort(next.begin(), next.end());
+        for (const int r : next)
+            newKeys.remove(keyOf(r));
+        for (const int r : next)
+            if (QString error; !takeRow(r, &error)) {
+                tx.rollback();
+                out.failure = ImportFailedText(error);
+                return out;
+            }
     }
-    // a success line whose person could not be written is none
-    out.successes.removeAll(QString());
+    for (const RowLines& l : lines) {
+        out.errors << l.errors;
+        if (!l.success.isEmpty())
+            out.successes << l.success;
+    }
+    const auto inSheetOrder = [](std::vector<std::pair<int, QString>>& persons) {
+        std::stable_sort(persons.begin(), persons.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        QStringList ids;
+        ids.reserve(qsizetype(persons.size()));
+        for (const auto& p : persons)
+            ids << p.second;
+        return ids;
+    };
+    const QStringList registeredIds = inSheetOrder(registered), createdIds = inSheetOrder(created);
     // every person's change rows, in the order of the sheet (the created
     // persons completed after writing, for the comparison of the tests)
-    if (QString error; g_completeAfterWriting ? !CompleteNewPersons(created, &error) ||
-                                                    !RegisterPersonsChanges(registered, o.month, changeType, &error)
-                                              : !writeChangeRows(registered, createdSources, o.month, changeType, &error)) {
+    if (QString error; g_completeAfterWriting ? !CompleteNewPersons(createdIds, &error) ||
+                                                    !RegisterPersonsChanges(registeredIds, o.month, changeType, &error)
+                                              : !writeChangeRows(registeredIds, createdSources, o.month, changeType, &error)) {
         tx.rollback();
         out.failure = ImportFailedText(error);
         return out;

@@ -53,6 +53,8 @@ namespace testing {
 // completes and registers them by the statements above after writing, the
 // form the tests compare the run's own completion with. Off by default.
 void CompleteCreatedAfterWriting(bool on);
+// New persons written together at most (0: the run's own number).
+void HoldPersons(size_t persons);
 }  // namespace testing
 
 }  // namespace dataimport
