@@ -168,7 +168,7 @@ class TestFeeCalc : public QObject
         for (const char* sql : {"select * from B_MonthWage where WageListID=? order by ID",
                                 "select * from B_MonthUnitFee where WageListID=? order by SubUnitName",
                                 "select * from B_WageListOrgin where WageListID=?",
-                                "select * from B_WagePrsChange where WageListID=? order by ID"})
+                                "select * from B_WagePrsChange where WageListID=? order by PrsID,InsureType,ChangeType"})
             s.rows << StoredRowsText(QString::fromLatin1(sql), {L});
         RollbackTrans();
         return s;
