@@ -1,11 +1,16 @@
-// 费用计算 of a normal list of 5,000 persons (all six kinds; additions,
-// removals, base changes and back payments recorded for the list; last
-// month's changes not carried out; the deduction carried from the earlier
-// list) through the workbench's logic, beside the same steps as portable
-// set-based SQL statements in one transaction; and on the wide wage and
-// person tables and the change tables without statistics (as after a
-// restore, before autovacuum came by), its statistics guard and the
-// calculation shown apart, beside the same on analysed tables.
+// 费用计算 of a normal list (all six kinds; additions, removals, base
+// changes and back payments recorded for the list; last month's changes not
+// carried out; the deduction carried from the earlier list) through the
+// workbench's logic, of 1,000, 5,000 and 16,000 persons, repeated and as a
+// list's first calculation (on the rows as the list was made), each beside
+// its floor: the very rows the step leaves, copied off the clock, written
+// once by one statement per table (the wage rows, the fee rows, the list's
+// total) in one transaction, onto the same rows (for a first calculation,
+// fresh ones). Also on the wide wage and person tables and the change
+// tables without statistics (as after a restore, before autovacuum came
+// by), its statistics guard and the calculation shown apart, beside the
+// same first calculation on analysed tables; and the newest of 14 lists
+// with the statistics as the program leaves them, beside analysed.
 // Run: build/bin/bench_fee_calc   (PostgreSQL too when CORVANE_TEST_PG is set)
 #include "bench_database.h"
 #include "bench_support.h"
@@ -13,7 +18,6 @@
 #include "foundation/schema_text.h"
 #include "foundation/statements.h"
 #include "wages/logic/fee_calc.h"
-#include "wages/logic/tax_brackets.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -22,7 +26,7 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-constexpr int kPersons = 5000;
+constexpr int kPersons = 5000;   // the cases of one size
 const QString U = QStringLiteral("U001");
 const QString L = QStringLiteral("G000001");
 
@@ -36,6 +40,14 @@ bool run(const QString& sql, const SqlParams& p = {})
     return q.exec();
 }
 
+// A statement run as it is, not prepared (PostgreSQL prepares neither
+// CREATE TABLE ... AS nor VACUUM); for the bench's own constant texts.
+bool plain(const QString& sql)
+{
+    QSqlQuery q(Connection());
+    return q.exec(sql);
+}
+
 QString prs(int i) { return QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0')); }
 
 // the tables 费用计算 reads most, analysed at the start
@@ -47,7 +59,7 @@ const QStringList& feeTables()
     return t;
 }
 
-bool prepare(bool pg, QTemporaryDir& dir)
+bool prepare(bool pg, QTemporaryDir& dir, int persons = kPersons)
 {
     if (!bench::OpenDatabase(bench::FreshConnectionString(pg, dir.path() + QStringLiteral("/bench.db"))))
         return false;
@@ -93,7 +105,7 @@ bool prepare(bool pg, QTemporaryDir& dir)
             q.bindValue(c, v.at(c));
         return q.exec();
     };
-    for (int i = 0; ok && i < kPersons; ++i) {
+    for (int i = 0; ok && i < persons; ++i) {
         const QString id = prs(i);
         ok = exec(p, {id, QStringLiteral("员工%1").arg(i), i % 10 == 0 ? QStringLiteral("1") : QStringLiteral("0")});
         SqlParams v{L, U, QStringLiteral("202610"), QStringLiteral("202611"), QStringLiteral("0"), id, QStringLiteral("员工%1").arg(i),
@@ -140,215 +152,205 @@ bool prepare(bool pg, QTemporaryDir& dir)
     return db.commit() && ok && (!pg || bench::AnalyseTables(feeTables()));
 }
 
-// ---- the same steps as set-based statements --------------------------------------------
+// ---- the rows the step leaves, written once -------------------------------------------
 
-QStringList prepareStatements()
+// The columns of a wage row 费用计算 writes: the engine's figures and what
+// the preparation of a normal list sets.
+QStringList writtenColumns()
 {
-    QStringList s;
-    s << QStringLiteral("update B_MonthWage set pbk1=coalesce(b.pbk2,0) from B_MonthWage b where b.PrsID=B_MonthWage.PrsID and "
-                        "B_MonthWage.WageListID='G000001' and b.WageListID='G000000'");
-    for (const QString& k : InsureKinds())
-        s << QStringLiteral("update B_MonthWage set %1Basic=0,%1Fixed=0 where WageListID='G000001' and coalesce(bool%1,'0')='0'").arg(k);
-    for (const QString& k : InsureKinds())
-        s << QStringLiteral("update B_MonthWage set %1SubType=c.InsureSubType,%1Basic=c.InsureBasic,%1UnitRate=c.InsureUnitRate,"
-                            "%1PrsRate=c.InsurePrsRate from B_WagePrsChange c where c.PrsID=B_MonthWage.PrsID and "
-                            "c.WageListID=B_MonthWage.WageListID and B_MonthWage.WageListID='G000001' and c.InsureType='%1' and "
-                            "c.ChangeType='增加'")
-                 .arg(k);
-    s << QStringLiteral("update B_MonthWage set A01Basic=0,A02Basic=0,A03Basic=0,A04Basic=0,A05Basic=0,A06Basic=0,ManageFee=0 "
-                        "where WageListID='G000001' and PrsID in (select PrsID from B_WagePrsChange where WageListID='G000001' "
-                        "and coalesce(InsureType,'')='' and ChangeType='减少')");
-    for (const QString& k : InsureKinds())
-        s << QStringLiteral("update B_MonthWage set %1Basic=0,%1Fixed=0 where WageListID='G000001' and PrsID in (select PrsID from "
-                            "B_WagePrsChange where WageListID='G000001' and InsureType='%1' and ChangeType='减少')")
-                 .arg(k);
-    QStringList clear;
-    for (const QString& k : InsureKinds())
-        clear << QStringLiteral("UBK%1Fee=0,PBK%1Fee=0").arg(k);
-    s << QStringLiteral("update B_MonthWage set %1 where WageListID='G000001'").arg(clear.join(QLatin1Char(',')));
-    for (const QString& k : InsureKinds()) {
-        const QString held = QStringLiteral("(case when a.InsureBasic>coalesce(b.TopBasic,999999) then coalesce(b.TopBasic,999999) "
-                                            "when a.InsureBasic<coalesce(b.LowBasic,0) then coalesce(b.LowBasic,0) else a.InsureBasic end)");
-        s << QStringLiteral("update B_MonthWage set UBK%1Fee=t.u,PBK%1Fee=t.p from (select a.PrsID,sum(round(%2*a.InsureUnitRate*0.01,2)"
-                            "*a.InsureBKMonth) as u,sum(round(%2*a.InsurePrsRate*0.01,2)*a.InsureBKMonth) as p from B_WageBKChange a,"
-                            "D_InsureSubType b where a.InsureSubType=b.InsureSubName and b.InsureID='%1' and a.WageListID='G000001' "
-                            "and a.InsureType='%1' group by a.PrsID) t where B_MonthWage.PrsID=t.PrsID and "
-                            "B_MonthWage.WageListID='G000001'")
-                 .arg(k, held);
-    }
-    for (const QString& k : InsureKinds())
-        s << QStringLiteral("update B_MonthWage set %1Basic=c.InsureBasic from B_WageChangeBasic c where c.PrsID=B_MonthWage.PrsID and "
-                            "c.WageListID=B_MonthWage.WageListID and B_MonthWage.WageListID='G000001' and c.InsureType='%1'")
-                 .arg(k);
-    s << QStringLiteral("update B_MonthWage set UnitOtherFee10=0,PrsOtherFee10=0 where WageListID='G000001'");
-    for (const QString& k : InsureKinds()) {
-        const QString month = QStringLiteral("from B_%1MonthPrs where UnitID='U001' and TheMonth='202610' and PrsID in (select PrsID "
-                                             "from B_%1PrsChange where TheMonth='202610' and AddDelType='%2' and boolDo='0') group by PrsID")
-                                  .arg(k);
-        s << QStringLiteral("select count(ID) from B_MonthWage where WageListID='G000001' and PrsID in (select PrsID from "
-                            "B_%1PrsChange where UnitID='U001' and TheMonth='202610' and AddDelType='减少' and boolDo='0')")
-                 .arg(k);
-        s << QStringLiteral("update B_MonthWage set PrsOtherFee10=PrsOtherFee10+t.f from (select PrsID,sum(coalesce(UnitFee,0)+"
-                            "coalesce(PrsFee,0)+coalesce(InsureFixed,0)) as f %1) t where B_MonthWage.PrsID=t.PrsID and "
-                            "B_MonthWage.WageListID='G000001'")
-                 .arg(month.arg(QStringLiteral("减少")));
-        s << QStringLiteral("update B_MonthWage set UnitOtherFee10=UnitOtherFee10-t.u,PrsOtherFee10=PrsOtherFee10-t.p from (select "
-                            "PrsID,sum(coalesce(UnitFee,0)) as u,sum(coalesce(PrsFee,0)+coalesce(InsureFixed,0)) as p %1) t where "
-                            "B_MonthWage.PrsID=t.PrsID and B_MonthWage.WageListID='G000001'")
-                 .arg(month.arg(QStringLiteral("增加")));
-        s << QStringLiteral("update B_MonthWage set UnitOtherFee10=UnitOtherFee10-UBK%1Fee,PrsOtherFee10=PrsOtherFee10-PBK%1Fee where "
-                            "WageListID='G000001' and PrsID in (select PrsID from B_%1MonthBK where UnitID='U001' and "
-                            "TheMonth='202610' and boolSubmit='0')")
-                 .arg(k);
-        s << QStringLiteral("update B_MonthWage set UnitOtherFee10=UnitOtherFee10-t.u,PrsOtherFee10=PrsOtherFee10-t.p from (select "
-                            "PrsID,sum(round((coalesce(InsureBasic,0)-coalesce(FromBasic,0))*coalesce(UnitRate,0)*0.01,2)) as u,"
-                            "sum(round((coalesce(InsureBasic,0)-coalesce(FromBasic,0))*coalesce(PrsRate,0)*0.01,2)) as p from "
-                            "B_%1MonthChangeBasic where UnitID='U001' and TheMonth='202610' and boolSubmit='0' group by PrsID) t "
-                            "where B_MonthWage.PrsID=t.PrsID and B_MonthWage.WageListID='G000001'")
-                 .arg(k);
-    }
-    return s;
+    QStringList c;
+    for (const char* pattern : {"Unit%1Fee", "Prs%1Fee", "%1Fee", "%1Basic", "%1UnitRate", "%1PrsRate", "UBK%1Fee", "PBK%1Fee",
+                                "%1Fixed", "%1SubType"})
+        for (const QString& k : InsureKinds())
+            c << QString::fromLatin1(pattern).arg(k);
+    c << QStringLiteral("SDS") << QStringLiteral("pbk3") << QStringLiteral("UBK3") << QStringLiteral("UnitGBTotalFee")
+      << QStringLiteral("GBTotalFee") << QStringLiteral("FactWage") << QStringLiteral("ManageFee") << QStringLiteral("pbk1")
+      << QStringLiteral("UnitOtherFee10") << QStringLiteral("PrsOtherFee10") << QStringLiteral("boolDone") << QStringLiteral("DoneType")
+      << QStringLiteral("pbk2");
+    return c;
 }
 
-QString z(const QString& c) { return QStringLiteral("coalesce(%1,0)").arg(c); }
-
-QStringList engineStatements()
+// The list as it was made, and as a calculation leaves it, copied into
+// tables of the bench's own.
+bool copyFresh()
 {
-    QStringList stmts;
-    for (const QString& k : InsureKinds()) {
-        stmts << QStringLiteral("update B_MonthWage set Unit%1Fee=0,Prs%1Fee=0 where WageListID='G000001'").arg(k);
-        const QString held = QStringLiteral("(case when %1Basic>coalesce(s.TopBasic,999999) then coalesce(s.TopBasic,999999) "
-                                            "when %1Basic<coalesce(s.LowBasic,0) then coalesce(s.LowBasic,0) else %1Basic end)")
-                                 .arg(k);
-        stmts << QStringLiteral("update B_MonthWage set Unit%1Fee=round(%2*%1UnitRate*0.01,2),Prs%1Fee=round(%2*%1PrsRate*0.01,2) "
-                                "from D_InsureSubType s where s.InsureID='%1' and s.InsureSubName=B_MonthWage.%1SubType and "
-                                "B_MonthWage.WageListID='G000001' and coalesce(B_MonthWage.%1Basic,0)>0")
-                     .arg(k, held);
-        stmts << QStringLiteral("update B_MonthWage set Prs%1Fee=0 where WageListID='G000001' and exists (select 1 from "
-                                "E_UnitPerson p where p.PrsID=B_MonthWage.PrsID and p.Bool%1Pause='1')")
-                     .arg(k);
-    }
-    QString x = QStringLiteral("YFWage");
-    for (const QString& k : {QStringLiteral("A01"), QStringLiteral("A02"), QStringLiteral("A03"), QStringLiteral("A04")})
-        x += QStringLiteral("-%1-%2-%3").arg(z(QStringLiteral("Prs%1Fee").arg(k)), z(QStringLiteral("PBK%1Fee").arg(k)),
-                                             z(k + QStringLiteral("Fixed")));
-    stmts << QStringLiteral("update B_MonthWage set SDS=%1 where WageListID='G000001'").arg(taxbrackets::BuildMonthTaxExpr(x));
-    QStringList pbk, ubk, prs, fixed, kindTotals;
-    for (const QString& k : InsureKinds()) {
-        pbk << z(QStringLiteral("PBK%1Fee").arg(k));
-        ubk << z(QStringLiteral("UBK%1Fee").arg(k));
-        prs << z(QStringLiteral("Prs%1Fee").arg(k));
-        fixed << z(k + QStringLiteral("Fixed"));
-        kindTotals << QStringLiteral("%1Fee=%2+%3+%4+%5+%6")
-                          .arg(k, z(QStringLiteral("Unit%1Fee").arg(k)), z(QStringLiteral("Prs%1Fee").arg(k)),
-                               z(QStringLiteral("UBK%1Fee").arg(k)), z(QStringLiteral("PBK%1Fee").arg(k)), z(k + QStringLiteral("Fixed")));
-    }
-    QStringList prsOther, unitOther;
-    for (int i = 1; i <= 10; ++i) {
-        prsOther << z(QStringLiteral("PrsOtherFee%1").arg(i));
-        unitOther << z(QStringLiteral("UnitOtherFee%1").arg(i));
-    }
-    stmts << QStringLiteral("update B_MonthWage set boolDone=null,DoneType=null,pbk2=null where WageListID='G000001'");
-    stmts << QStringLiteral("update B_MonthWage set pbk3=%1,UBK3=%2,UnitGBTotalFee=%3,GBTotalFee=%4 where WageListID='G000001'")
-                 .arg(pbk.join(QLatin1Char('+')), ubk.join(QLatin1Char('+')),
-                      QStringList{z("UnitGBFee"), z("UnitZGFee"), z("UnitContractFee")}.join(QLatin1Char('+')) + QLatin1Char('+') +
-                          unitOther.join(QLatin1Char('+')),
-                      QStringList{z("ZGFee"), z("ContractFee"), z("GBAgedFee"), z("GBMediFee"), z("GHFee")}.join(QLatin1Char('+')) +
-                          QLatin1Char('+') + prsOther.join(QLatin1Char('+')));
-    stmts << QStringLiteral("update B_MonthWage set FactWage=YFWage-%1-%2-%3-%4-%5-%6-%7-%8-%9 where WageListID='G000001'")
-                 .arg(prs.join(QLatin1Char('-')), fixed.join(QLatin1Char('-')), z("SDS"), z("pbk3"), z("pbk1"), z("ZGFee"), z("GHFee"),
-                      z("ContractFee"), prsOther.join(QLatin1Char('-')) + QLatin1Char('-') + z("GBAgedFee") + QLatin1Char('-') + z("GBMediFee"));
-    stmts << QStringLiteral("update B_MonthWage set ManageFee=40 where WageListID='G000001' and ManageFee is null");
-    stmts << QStringLiteral("update B_MonthWage set %1 where WageListID='G000001'").arg(kindTotals.join(QLatin1Char(',')));
-    stmts << QStringLiteral("delete from B_MonthUnitFee where WageListID='G000001'");
-    QStringList sums;
-    for (const QString& c : {QStringLiteral("YFWage"), QStringLiteral("SDS"), QStringLiteral("pbk1"), QStringLiteral("UBK3"),
-                             QStringLiteral("pbk3"), QStringLiteral("ManageFee"), QStringLiteral("UnitGBTotalFee")})
-        sums << QStringLiteral("sum(%1)").arg(z(QStringLiteral("a.") + c));
-    QStringList unitFees, prsFees;
-    for (const QString& k : InsureKinds()) {
-        unitFees << QStringLiteral("sum(%1)").arg(z(QStringLiteral("a.Unit%1Fee").arg(k)));
-        prsFees << QStringLiteral("sum(case when coalesce(a.FactWage,0)>=0 then %1 else 0 end)").arg(z(QStringLiteral("a.Prs%1Fee").arg(k)));
-    }
-    stmts << QStringLiteral("insert into B_MonthUnitFee (UnitID,WageListID,boolBoon,TheMonth,WageMonth,SubUnitName,YFWage,SDS,PBK1,UBK3,"
-                            "PBK3,ManageFee,UnitGBTotalFee,UnitA01Fee,UnitA02Fee,UnitA03Fee,UnitA04Fee,UnitA05Fee,UnitA06Fee,"
-                            "PrsA01Fee,PrsA02Fee,PrsA03Fee,PrsA04Fee,PrsA05Fee,PrsA06Fee,FactWage,PrsCount,boolinvoice,boolDZ) "
-                            "select 'U001','G000001','0','202611','202610',coalesce(a.SubUnitName,''),%1,%2,%3,"
-                            "sum(case when coalesce(a.FactWage,0)>=0 then coalesce(a.FactWage,0) else 0 end),count(a.ID),'0','0' "
-                            "from B_MonthWage a where a.WageListID='G000001' group by coalesce(a.SubUnitName,'')")
-                 .arg(sums.join(QLatin1Char(',')), unitFees.join(QLatin1Char(',')), prsFees.join(QLatin1Char(',')));
-    QStringList v;
-    for (const QString& k : InsureKinds())
-        v << z(QStringLiteral("Unit%1Fee").arg(k));
-    v << z("UBK1") << z("UBK3") << z("UnitGBTotalFee");
-    const QString base = QStringLiteral("(case when YFWage>0 then YFWage else %1 end)+%2")
-                             .arg(prs.join(QLatin1Char('+')), v.join(QLatin1Char('+')));
-    stmts << QStringLiteral("update B_MonthUnitFee set TieShui=round((%1)*1.00*0.05,2) where WageListID='G000001'").arg(base);
-    stmts << QStringLiteral("update B_MonthUnitFee set MonthFee1=round(%1+%2+%3,2) where WageListID='G000001'")
-                 .arg(base, z("ManageFee"), z("TieShui"));
-    return stmts;
+    return plain(QStringLiteral("create table bench_fresh_wage as select * from B_MonthWage where WageListID='G000001'"));
+}
+bool copyCalculated()
+{
+    return plain(QStringLiteral("create table bench_done_wage as select * from B_MonthWage where WageListID='G000001'")) &&
+           plain(QStringLiteral("create table bench_done_fee as select * from B_MonthUnitFee where WageListID='G000001'")) &&
+           plain(QStringLiteral("create table bench_done_list as select * from B_WageListOrgin where WageListID='G000001'"));
 }
 
-
-bool setBased(QString* failed)
+// The list's rows back as it was made (the same IDs), without fee rows or
+// total, vacuumed and analysed: as before its first calculation.
+bool restoreFresh(const QStringList& tables)
 {
-    QStringList stmts = prepareStatements() + engineStatements();
-    stmts << QStringLiteral("update B_WageListOrgin set TotalFee=(select sum(coalesce(MonthFee1,0)) from B_MonthUnitFee where "
-                            "WageListID='G000001') where WageListID='G000001'");
     QSqlDatabase db = Connection();
     db.transaction();
-    for (const QString& s : stmts)
-        if (!run(s)) {
-            *failed = s;
-            db.rollback();
-            return false;
-        }
-    return db.commit();
+    const bool ok = run(QStringLiteral("delete from B_MonthWage where WageListID=?"), {L}) &&
+                    run(QStringLiteral("insert into B_MonthWage select * from bench_fresh_wage")) &&
+                    run(QStringLiteral("delete from B_MonthUnitFee where WageListID=?"), {L}) &&
+                    run(QStringLiteral("update B_WageListOrgin set TotalFee=null,Remark=null where WageListID=?"), {L});
+    if (!db.commit() || !ok)
+        return false;
+    return !IsPostgres() ? plain(QStringLiteral("analyze"))
+                         : plain(QStringLiteral("vacuum B_MonthWage")) && plain(QStringLiteral("vacuum B_MonthUnitFee")) &&
+                               bench::AnalyseTables(tables);
 }
 
+// The floor: the rows one calculation leaves, from the copies, in one
+// transaction: each wage row's written columns by one UPDATE, the fee rows
+// by one UPDATE (or, onto a list without them, one INSERT), the total by one
+// UPDATE.
+bool writeOnce(bool feeRowsThere)
+{
+    QStringList sets;
+    for (const QString& c : writtenColumns())
+        sets << QStringLiteral("%1=d.%1").arg(c);
+    QStringList feeSets;
+    for (const char* c : {"YFWage", "SDS", "PBK1", "UBK3", "PBK3", "ManageFee", "UnitGBTotalFee", "FactWage", "PrsCount", "TieShui",
+                          "MonthFee1", "GBTotalFee", "UnitA01Fee", "UnitA02Fee", "UnitA03Fee", "UnitA04Fee", "UnitA05Fee",
+                          "UnitA06Fee", "PrsA01Fee", "PrsA02Fee", "PrsA03Fee", "PrsA04Fee", "PrsA05Fee", "PrsA06Fee", "UBKA01Fee",
+                          "UBKA02Fee", "UBKA03Fee", "UBKA04Fee", "UBKA05Fee", "UBKA06Fee", "PBKA01Fee", "PBKA02Fee", "PBKA03Fee",
+                          "PBKA04Fee", "PBKA05Fee", "PBKA06Fee", "A01Fixed", "A02Fixed", "A03Fixed", "A04Fixed", "A05Fixed",
+                          "A06Fixed"})
+        feeSets << QStringLiteral("%1=d.%1").arg(QLatin1String(c));
+    QSqlDatabase db = Connection();
+    db.transaction();
+    const bool ok =
+        run(QStringLiteral("update B_MonthWage set %1 from bench_done_wage d where d.ID=B_MonthWage.ID").arg(sets.join(QLatin1Char(',')))) &&
+        (feeRowsThere ? run(QStringLiteral("update B_MonthUnitFee set %1 from bench_done_fee d where d.ID=B_MonthUnitFee.ID")
+                                .arg(feeSets.join(QLatin1Char(','))))
+                      : run(QStringLiteral("insert into B_MonthUnitFee select * from bench_done_fee"))) &&
+        run(QStringLiteral("update B_WageListOrgin set TotalFee=d.TotalFee,Remark=d.Remark from bench_done_list d where "
+                           "d.WageListID=B_WageListOrgin.WageListID"));
+    return db.commit() && ok;
+}
+
+feecalc::CalcOptions calcOptions()
+{
+    feecalc::CalcOptions o;
+    o.rate = QStringLiteral("5");
+    return o;
+}
+
+bool calculate(QString* error)
+{
+    const feecalc::Outcome r = feecalc::CalculateList(U, L, calcOptions());
+    *error = r.message;
+    return r.ok;
+}
+
+// A case's database: the list of state.range(0) persons, its fresh rows and
+// (calculated once, off the clock) the rows a calculation leaves copied,
+// then the list as it was made again when `fresh`.
+bool fixture(benchmark::State& state, bool pg, QTemporaryDir& dir, bool fresh)
+{
+    QString error;
+    if (!prepare(pg, dir, int(state.range(0))) || !copyFresh() || !calculate(&error) || !copyCalculated() ||
+        (fresh && !restoreFresh(feeTables()))) {
+        state.SkipWithError(qPrintable(QStringLiteral("no database ") + error.left(200)));
+        return false;
+    }
+    return true;
+}
+
+// Each iteration on the list as it was made, restored off the clock.
+template <class Step>
+void timeFirst(benchmark::State& state, const Step& step)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool restored = restoreFresh(feeTables());
+        state.ResumeTiming();
+        if (!restored) {
+            state.SkipWithError("not restored");
+            break;
+        }
+        QString error;
+        if (!step(&error)) {
+            state.SkipWithError(qPrintable(error.left(200)));
+            break;
+        }
+    }
+}
+
+void finish(benchmark::State& state)
+{
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    bench::LeaveClean(state);
+    DM->Disconnect();
+}
+
+// A calculation repeated on a calculated list.
 void BM_FeeCalculation(benchmark::State& state, bool pg)
 {
     QTemporaryDir dir;
-    if (!prepare(pg, dir)) {
-        state.SkipWithError("no database");
+    if (!fixture(state, pg, dir, false))
         return;
-    }
-    feecalc::CalcOptions o;
-    o.rate = QStringLiteral("5");
     for (auto _ : state) {
-        const feecalc::Outcome r = feecalc::CalculateList(U, L, o);
-        if (!r.ok)
-            state.SkipWithError(qPrintable(r.message.left(200)));
+        QString error;
+        if (!calculate(&error)) {
+            state.SkipWithError(qPrintable(error.left(200)));
+            break;
+        }
     }
-    state.SetItemsProcessed(state.iterations() * kPersons);
-    bench::LeaveClean(state);
-    DM->Disconnect();
+    finish(state);
 }
 
-// 费用计算 on the wide wage and person tables and the change tables
-// without statistics: its statistics guard and the calculation shown apart.
+void BM_FeeCalculationRowsWritten(benchmark::State& state, bool pg)
+{
+    QTemporaryDir dir;
+    if (!fixture(state, pg, dir, false))
+        return;
+    for (auto _ : state)
+        if (!writeOnce(true)) {
+            state.SkipWithError("not written");
+            break;
+        }
+    finish(state);
+}
+
+// A list's first calculation: each iteration on the rows as the list was made.
+void BM_FeeCalculationFirst(benchmark::State& state, bool pg)
+{
+    QTemporaryDir dir;
+    if (!fixture(state, pg, dir, true))
+        return;
+    timeFirst(state, calculate);
+    finish(state);
+}
+
+void BM_FeeCalculationFirstRowsWritten(benchmark::State& state, bool pg)
+{
+    QTemporaryDir dir;
+    if (!fixture(state, pg, dir, true))
+        return;
+    timeFirst(state, [](QString*) { return writeOnce(false); });
+    finish(state);
+}
+
+// A first calculation on the wide wage and person tables and the change
+// tables without statistics: its statistics guard and the calculation shown
+// apart.
 void BM_FeeCalculationNoStatistics(benchmark::State& state, bool pg)
 {
     QTemporaryDir dir;
-    if (!prepare(pg, dir)) {
-        state.SkipWithError("no database");
+    if (!fixture(state, pg, dir, true))
         return;
-    }
-    feecalc::CalcOptions o;
-    o.rate = QStringLiteral("5");
-    bench::TimeWithoutStatistics(
-        state,
-        {QStringLiteral("B_MonthWage"), QStringLiteral("E_UnitPerson"), QStringLiteral("B_WagePrsChange"),
-         QStringLiteral("B_WageBKChange"), QStringLiteral("B_WageChangeBasic")},
+    const QStringList tables{QStringLiteral("B_MonthWage"), QStringLiteral("E_UnitPerson"), QStringLiteral("B_WagePrsChange"),
+                             QStringLiteral("B_WageBKChange"), QStringLiteral("B_WageChangeBasic")};
+    bench::TimeGuardThenStep(
+        state, [&tables] { return restoreFresh(feeTables()) && bench::RemoveStatistics(tables); },
         [] { feecalc::PrepareFeeStatistics(); },
-        [&o](QString* error) {
-            const feecalc::Outcome r = feecalc::CalculateList(U, L, o);
+        [](QString* error) {
+            const feecalc::Outcome r = feecalc::CalculateList(U, L, calcOptions());
             *error = r.message;
             return r.ok;
         });
-    state.SetItemsProcessed(state.iterations() * kPersons);
-    bench::LeaveClean(state);
-    DM->Disconnect();
+    finish(state);
 }
 
 // A database holding 14 lists of the client (13 older ones copied from the
@@ -406,8 +408,7 @@ void BM_FeeCalculationNewList(benchmark::State& state, bool pg, bool analysed)
         state.SkipWithError("no database");
         return;
     }
-    feecalc::CalcOptions o;
-    o.rate = QStringLiteral("5");
+    const feecalc::CalcOptions o = calcOptions();
     for (auto _ : state) {
         const feecalc::Outcome r = feecalc::CalculateList(U, QStringLiteral("G200000"), o);
         if (!r.ok)
@@ -421,30 +422,37 @@ void BM_FeeCalculationNewList(benchmark::State& state, bool pg, bool analysed)
 void BM_FeeCalculationNewListAsLeft(benchmark::State& state, bool pg) { BM_FeeCalculationNewList(state, pg, false); }
 void BM_FeeCalculationNewListAnalysed(benchmark::State& state, bool pg) { BM_FeeCalculationNewList(state, pg, true); }
 
-void BM_SetBasedFeeCalculation(benchmark::State& state, bool pg)
+// One case per engine the run reaches, of `persons` persons
+// ("name/<engine>/persons:N").
+void registerSized(const char* name, void (*fn)(benchmark::State&, bool), int persons, int iterations)
 {
-    QTemporaryDir dir;
-    if (!prepare(pg, dir)) {
-        state.SkipWithError("no database");
-        return;
+    for (bool pg : {false, true}) {
+        if (pg && qEnvironmentVariable("CORVANE_TEST_PG").isEmpty())
+            continue;
+        const std::string full = std::string(name) + (pg ? "/postgres" : "/sqlite");
+        bench::Register([full, fn, pg, persons, iterations] {
+            benchmark::RegisterBenchmark(full.c_str(), fn, pg)
+                ->ArgName("persons")
+                ->Arg(persons)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(iterations);
+        });
     }
-    for (auto _ : state) {
-        QString failed;
-        if (!setBased(&failed))
-            state.SkipWithError(qPrintable(failed.left(200)));
-    }
-    state.SetItemsProcessed(state.iterations() * kPersons);
-    bench::LeaveClean(state);
-    DM->Disconnect();
 }
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    bench::RegisterPerEngine("BM_SetBasedFeeCalculation", BM_SetBasedFeeCalculation, 3);
-    bench::RegisterPerEngine("BM_FeeCalculation", BM_FeeCalculation, 3);
-    bench::RegisterPerEngine("BM_FeeCalculationNoStatistics", BM_FeeCalculationNoStatistics, 1);
+    // the step beside its floor, size by size, first calculation beside first
+    for (const int persons : {1000, kPersons, 16000})
+        for (const auto& [name, fn] : std::initializer_list<std::pair<const char*, void (*)(benchmark::State&, bool)>>{
+                 {"BM_FeeCalculation", BM_FeeCalculation},
+                 {"BM_FeeCalculationRowsWritten", BM_FeeCalculationRowsWritten},
+                 {"BM_FeeCalculationFirst", BM_FeeCalculationFirst},
+                 {"BM_FeeCalculationFirstRowsWritten", BM_FeeCalculationFirstRowsWritten}})
+            registerSized(name, fn, persons, 3);
+    registerSized("BM_FeeCalculationNoStatistics", BM_FeeCalculationNoStatistics, kPersons, 3);
     bench::RegisterPerEngine("BM_FeeCalculationNewListAnalysed", BM_FeeCalculationNewListAnalysed, 1);
     bench::RegisterPerEngine("BM_FeeCalculationNewListAsLeft", BM_FeeCalculationNewListAsLeft, 1);
     bench::Initialize(&argc, argv);

@@ -362,11 +362,17 @@ QStringList StoredRowsText(const QString& sql, const QList<QVariant>& params)
     QSqlQuery q(Connection());
     if (!OpenQuery(q, sql, params))
         return {QStringLiteral("not read")};
+    // the columns' names once (a record per value costs a wide table's
+    // every column each time)
+    QStringList names;
+    const QSqlRecord record = q.record();
+    for (int i = 0; i < record.count(); ++i)
+        names << record.fieldName(i).toLower();
     while (q.next()) {
         QStringList row;
-        for (int i = 0; i < q.record().count(); ++i)
-            if (q.record().fieldName(i).compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0)
-                row << q.record().fieldName(i).toLower() + QLatin1Char('=') + VariantToText(q.value(i));
+        for (int i = 0; i < names.size(); ++i)
+            if (names.at(i) != QLatin1String("id"))
+                row << names.at(i) + QLatin1Char('=') + VariantToText(q.value(i));
         out << row.join(QLatin1Char('|'));
     }
     return out;

@@ -2,8 +2,12 @@
 // month, the deduction carried from the list of the earlier wage month,
 // last month's clearing and its warning, the serious-illness amount and the
 // pre-collected total with its range, submit and delete, failures that
-// change nothing, the settlements and the print variables.
+// change nothing, the settlements and the print variables; and the
+// calculation of every list type and choice of items in one pass of the
+// engine storing what the items run one by one store.
+#include "foundation/schema_text.h"
 #include "foundation/sys_para.h"
+#include "foundation/transactions.h"
 #include "test_support.h"
 #include "wage_fixture.h"
 #include "wages/logic/fee_calc.h"
@@ -15,6 +19,23 @@ using namespace feecalc;
 namespace {
 const QString U = QStringLiteral("U001");
 const QString L = QStringLiteral("G000010");
+
+// The first line two stored row lists differ in, both ways.
+QString firstDifference(const QStringList& a, const QStringList& b)
+{
+    for (int i = 0; i < std::max(a.size(), b.size()); ++i) {
+        const QString x = i < a.size() ? a.at(i) : QStringLiteral("(none)"), y = i < b.size() ? b.at(i) : QStringLiteral("(none)");
+        if (x != y) {
+            const QStringList xs = x.split(QLatin1Char('|')), ys = y.split(QLatin1Char('|'));
+            QStringList only;
+            for (int c = 0; c < std::max(xs.size(), ys.size()); ++c)
+                if (c >= xs.size() || c >= ys.size() || xs.at(c) != ys.at(c))
+                    only << (c < xs.size() ? xs.at(c) : QString()) + QStringLiteral(" / ") + (c < ys.size() ? ys.at(c) : QString());
+            return QStringLiteral("row %1: %2").arg(i).arg(only.join(QStringLiteral("; ")));
+        }
+    }
+    return {};
+}
 
 CalcOptions options(const QString& remark = QString())
 {
@@ -45,6 +66,114 @@ class TestFeeCalc : public QObject
         list(L, U, QStringLiteral("202610"), QStringLiteral("0"), QStringLiteral("202611"));
     }
 
+
+    // A list of every kind of content: six kinds with their sub-types (A02
+    // with a fixed personal amount on additions), three sub-units and none,
+    // an A03 pause, the deduction carried from the list before, additions,
+    // removals of a kind and of the whole person, base changes, back
+    // payments, last month's changes not carried out (one of a person not
+    // on the list), a negative net wage, and a second list of the same wage
+    // month (the month's tax over both, a year-end bonus's normal wage)
+    // unless the list is `alone` in its month.
+    void everyKindOfList(const QString& type, bool alone)
+    {
+        octoberList();
+        exec(QStringLiteral("update D_InsureType set boolOther='1',PrsOtherPay=3.5 where InsureID='A02'"));
+        exec(QStringLiteral("update D_InsureType set BoolBeforeSDS='1' where InsureID='A04'"));
+        exec(QStringLiteral("insert into D_InsureSubType (InsureID,InsureSubName,LowBasic,TopBasic) values ('A02','市区',2000,12000),"
+                            "('A03','市区',null,null),('A04','市区',3100,null),('A05','市区',1500,9000),('A06','市区',null,20000)"));
+        exec(QStringLiteral("update B_WageListOrgin set boolBoon=? where WageListID=?"), {type, L});
+        list(QStringLiteral("G000009"), U, QStringLiteral("202609"), QStringLiteral("0"), QStringLiteral("202610"));
+        if (!alone)
+            list(QStringLiteral("G000011"), U, QStringLiteral("202610"), QStringLiteral("0"), QStringLiteral("202611"));
+        const char* people[][4] = {{"P1", "一部", "9800", "1"},    {"P2", "二部", "4300.55", "0"}, {"P3", "一部", "6100", "0"},
+                                   {"P4", "二部", "15500", "0"},   {"P5", "", "3600", "0"},        {"P6", "一部", "100", "0"},
+                                   {"P7", nullptr, "48000", "0"}, {"P8", "三部", "7200", "0"}};
+        int n = 0;
+        for (const auto& p : people) {
+            const QString id = QString::fromLatin1(p[0]);
+            wagefix::person(id, id + QStringLiteral("某"), U, QString::fromLatin1(p[3]) == QLatin1String("1"));
+            QList<QPair<QString, QVariant>> v{{"SubUnitName", p[1] ? QVariant(QString::fromUtf8(p[1])) : QVariant()},
+                                              {"YFWage", QString::fromLatin1(p[2])}};
+            for (const QString& k : InsureKinds()) {
+                ++n;
+                v << qMakePair(QStringLiteral("bool") + k, QVariant(k == QLatin1String("A05") && id == QLatin1String("P5")
+                                                                         ? QStringLiteral("0") : QStringLiteral("1")))
+                  << qMakePair(k + QStringLiteral("SubType"), QVariant(k == QLatin1String("A03") && n % 3 == 0
+                                                                           ? QStringLiteral("医疗") : QStringLiteral("市区")))
+                  << qMakePair(k + QStringLiteral("Basic"), QVariant(QStringLiteral("%1.50").arg(1800 + (n * 977) % 16000)))
+                  << qMakePair(k + QStringLiteral("UnitRate"), QVariant(k == QLatin1String("A01") ? 16 : 2 + n % 5))
+                  << qMakePair(k + QStringLiteral("PrsRate"), QVariant(k == QLatin1String("A01") ? 8 : 1));
+            }
+            v << qMakePair(QStringLiteral("A03Fixed"), QVariant(2));
+            if (id == QLatin1String("P3"))
+                v << qMakePair(QStringLiteral("ManageFee"), QVariant(30));
+            if (id == QLatin1String("P6"))
+                v << qMakePair(QStringLiteral("pbk1"), QVariant(900));
+            row(L, id, id + QStringLiteral("某"), v);
+            // the other list of the month: a normal wage for each
+            if (!alone)
+                row(QStringLiteral("G000011"), id, id + QStringLiteral("某"), {{"YFWage", QStringLiteral("3000")}});
+        }
+        row(QStringLiteral("G000009"), QStringLiteral("P1"), QStringLiteral("P1某"), {{"pbk2", QStringLiteral("55.10")}});
+        row(QStringLiteral("G000009"), QStringLiteral("P2"), QStringLiteral("P2某"), {});
+        const auto change = [](const char* prs, const char* kind, const char* changeType) {
+            exec(QStringLiteral("insert into B_WagePrsChange (WageListID,UnitID,TheMonth,PrsID,InsureType,ChangeType,InsureSubType,"
+                                "InsureBasic,InsureUnitRate,InsurePrsRate) values (?,?,'202611',?,?,?,'市区',5600,12,2)"),
+                 {L, U, QString::fromLatin1(prs), QString::fromLatin1(kind), QString::fromUtf8(changeType)});
+        };
+        change("P2", "A02", "增加");
+        change("P8", "A01", "增加");
+        change("P3", "", "减少");
+        change("P4", "A03", "减少");
+        exec(QStringLiteral("insert into B_WageChangeBasic (WageListID,UnitID,TheMonth,PrsID,InsureType,InsureBasic) values "
+                            "(?,?,'202611','P5','A04',5200),(?,?,'202611','P1','A06',4100)"),
+             {L, U, L, U});
+        const char* backPays[][4] = {{"P1", "A01", "2860", "2"}, {"P1", "A01", "7345.50", "1"}, {"P4", "A04", "20000", "3"}};
+        for (const auto& b : backPays)
+            exec(QStringLiteral("insert into B_WageBKChange (WageListID,UnitID,TheMonth,PrsID,InsureType,InsureSubType,InsureBasic,"
+                                "InsureUnitRate,InsurePrsRate,InsureBKMonth) values (?,?,'202611',?,?,'市区',?,16,8,?)"),
+                 {L, U, QString::fromLatin1(b[0]), QString::fromLatin1(b[1]), QString::fromLatin1(b[2]), QString::fromLatin1(b[3])});
+        const auto undone = [](const char* prs, const char* changeType) {
+            exec(QStringLiteral("insert into B_A01PrsChange (UnitID,TheMonth,PrsID,AddDelType,boolDo) values (?,'202610',?,?,'0')"),
+                 {U, QString::fromLatin1(prs), QString::fromUtf8(changeType)});
+        };
+        undone("P7", "减少");
+        undone("P8", "增加");
+        undone("P9", "减少");
+        exec(QStringLiteral("insert into B_A01MonthPrs (UnitID,TheMonth,PrsID,UnitFee,PrsFee,InsureFixed) values "
+                            "(?,'202610','P7',100,50,3),(?,'202610','P8',80,40,null)"),
+             {U, U});
+        exec(QStringLiteral("insert into B_A01MonthBK (UnitID,TheMonth,PrsID,UnitFee,PrsFee,boolSubmit) values (?,'202610','P1',300,150,'0')"),
+             {U});
+        exec(QStringLiteral("insert into B_A04MonthChangeBasic (UnitID,TheMonth,PrsID,InsureBasic,FromBasic,UnitRate,PrsRate,"
+                            "boolSubmit) values (?,'202610','P5',3333,3000,9,0.5,'0')"),
+             {U});
+    }
+
+    // What a calculation stores, taken inside a transaction that is then
+    // rolled back: the list's wage rows, fee rows, header and change rows.
+    struct Stored
+    {
+        bool ok = false;
+        QString message;
+        QStringList warnings, rows;
+    };
+    Stored calculated(const std::function<void(Stored*)>& calculate)
+    {
+        Stored s;
+        if (!BeginTrans())
+            return s;
+        calculate(&s);
+        for (const char* sql : {"select * from B_MonthWage where WageListID=? order by ID",
+                                "select * from B_MonthUnitFee where WageListID=? order by SubUnitName",
+                                "select * from B_WageListOrgin where WageListID=?",
+                                "select * from B_WagePrsChange where WageListID=? order by PrsID,InsureType,ChangeType"})
+            s.rows << StoredRowsText(QString::fromLatin1(sql), {L});
+        RollbackTrans();
+        return s;
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -53,6 +182,84 @@ private Q_SLOTS:
         kinds();
     }
     void cleanup() { db.reset(); }
+
+    void onePassStoresWhatTheItemsOneByOneStore_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("alone");
+        for (const char* t : {"0", "1", "2", "3"})
+            QTest::newRow(t) << QString::fromLatin1(t) << false;
+        QTest::newRow("0 alone in its month") << QStringLiteral("0") << true;
+    }
+    void onePassStoresWhatTheItemsOneByOneStore()
+    {
+        QFETCH(QString, type);
+        QFETCH(bool, alone);
+        everyKindOfList(type, alone);
+        for (int choice = 0; choice < 8; ++choice) {
+            const bool insure = choice & 1, sds = choice & 2, factWage = choice & 4;
+            const QString label = QStringLiteral("type %1, 保险 %2, 所得税 %3, 个人实发 %4").arg(type).arg(insure).arg(sds).arg(factWage);
+            // the fee calculation workbench, with its progress positions
+            QList<int> positions[2];
+            Stored fee[2];
+            for (int byItem = 0; byItem < 2; ++byItem)
+                fee[byItem] = calculated([&](Stored* s) {
+                    CalcOptions o = options(QStringLiteral("202611-202612"));
+                    o.rate = QStringLiteral("5");
+                    o.insure = insure;
+                    o.sds = sds;
+                    o.factWage = factWage;
+                    o.itemByItem = byItem == 1;
+                    const Outcome r = CalculateList(U, L, o, [&](int at) { positions[byItem] << at; });
+                    s->ok = r.ok;
+                    s->message = r.message;
+                    s->warnings = r.warnings;
+                });
+            QVERIFY2(fee[0].ok, qPrintable(label + QLatin1Char(' ') + fee[0].message));
+            QCOMPARE(fee[1].ok, true);
+            QCOMPARE(fee[0].warnings, fee[1].warnings);
+            QCOMPARE(positions[0], positions[1]);
+            QVERIFY2(fee[0].rows == fee[1].rows, qPrintable(label + QStringLiteral("\n") + firstDifference(fee[0].rows, fee[1].rows)));
+            // the wage workbench (full mode) and the insurance-only one
+            for (const wagebench::Bench bench : {wagebench::Bench::Wage, wagebench::Bench::Insurance}) {
+                Stored wage[2];
+                for (int byItem = 0; byItem < 2; ++byItem)
+                    wage[byItem] = calculated([&](Stored* s) {
+                        wagebench::CalcOptions o;
+                        o.bench = bench;
+                        o.rate = QStringLiteral("5");
+                        o.insure = insure;
+                        o.sds = sds;
+                        o.factWage = factWage;
+                        o.itemByItem = byItem == 1;
+                        const wagebench::Outcome r = wagebench::CalculateList(U, L, o);
+                        s->ok = r.ok;
+                        s->message = r.message;
+                    });
+                QVERIFY2(wage[0].ok, qPrintable(label + QLatin1Char(' ') + wage[0].message));
+                QCOMPARE(wage[1].ok, true);
+                QVERIFY2(wage[0].rows == wage[1].rows,
+                         qPrintable(label + QStringLiteral("\n") + firstDifference(wage[0].rows, wage[1].rows)));
+            }
+        }
+        // the fixture's content took effect: the changes, the carried
+        // deduction, the clearing and every kind's fees
+        if (type == QLatin1String("0")) {
+            QVERIFY(CalculateList(U, L, options()).ok);
+            const struct {
+                const char *prs, *column, *expected;
+            } cells[] = {{"P1", "pbk1", "55.10"},    {"P2", "A02Fixed", "3.50"},      {"P3", "A01Basic", "0.00"},
+                         {"P3", "ManageFee", "0.00"}, {"P4", "A03Basic", "0.00"},     {"P5", "A04Basic", "5200.00"},
+                         {"P5", "A05Basic", "0.00"},  {"P7", "PrsOtherFee10", "153.00"}, {"P8", "A01Basic", "5600.00"}};
+            for (const auto& c : cells)
+                QCOMPARE(wage(L, QString::fromLatin1(c.prs), QString::fromLatin1(c.column)), QString::fromLatin1(c.expected));
+            for (const QString& k : InsureKinds())
+                QVERIFY2(text(QStringLiteral("select count(*) from B_MonthWage where WageListID=? and Unit%1Fee>0 and Prs%1Fee>0").arg(k),
+                              {L}) != QLatin1String("0"),
+                         qPrintable(k));
+            QVERIFY(text(QStringLiteral("select count(*) from B_MonthWage where WageListID=? and FactWage<0"), {L}) != QLatin1String("0"));
+        }
+    }
 
     void backPaymentsByTheFeeRulePerMonth()
     {

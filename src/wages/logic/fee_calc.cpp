@@ -109,6 +109,45 @@ QString changedPersons(const QString& kindCond)
         .arg(kindCond);
 }
 
+// The back payments of the list in a kind, per person (the PrsID as text):
+// each row's fee of one month by the fee rule, times its months, summed.
+bool backPaymentSums(const QString& L, const QString& k, QHash<QString, std::pair<Decimal, Decimal>>* out, QString* error)
+{
+    QHash<QString, std::pair<Decimal, Decimal>>& sums = *out;
+    QHash<QString, BaseLimits> limits;
+    {
+        QSqlQuery q(Connection());
+        if (!OpenQuery(q, QStringLiteral("select InsureSubName,LowBasic,TopBasic from D_InsureSubType where InsureID=? order by ID"),
+                       {k}, error, true))
+            return false;
+        while (q.next())
+            if (!limits.contains(q.value(0).toString()))
+                limits.insert(q.value(0).toString(), BaseLimits{Num(q.value(1)), Num(q.value(2))});
+    }
+    {
+        QSqlQuery q(Connection());
+        q.setForwardOnly(true);
+        if (!OpenQuery(q, QStringLiteral("select PrsID,InsureSubType,InsureBasic,InsureUnitRate,InsurePrsRate,InsureBKMonth from "
+                                         "B_WageBKChange where WageListID=? and InsureType=? order by ID"),
+                       {L, k}, error, true))
+            return false;
+        while (q.next()) {
+            auto found = limits.constFind(q.value(1).toString());
+            if (found == limits.constEnd())
+                continue;   // a sub-type the kind does not know counts for nothing
+            const Decimal base = Num(q.value(2));
+            const Decimal months = Z(Num(q.value(5), 0));
+            // the fee of one month by the fee rule, then times the months
+            const Decimal unit = InsuranceFee(base, found.value(), Num(q.value(3), 4));
+            const Decimal prs = InsuranceFee(base, found.value(), Num(q.value(4), 4));
+            auto& s = sums[q.value(0).toString()];
+            s.first = Z(s.first) + (unit.isValid() ? unit * months : zero());
+            s.second = Z(s.second) + (prs.isValid() ? prs * months : zero());
+        }
+    }
+    return true;
+}
+
 // Steps 4 to 12: the carried deduction, the insurance data of the list's
 // changes and its back payments.
 bool prepareRows(const ListState& h, const QString& U, const QString& L, QString* error)
@@ -173,38 +212,9 @@ bool prepareRows(const ListState& h, const QString& U, const QString& L, QString
     if (!rows.read({}, {QStringLiteral("PrsID")}, QStringLiteral("from B_MonthWage where WageListID=?"), {L}, error))
         return false;
     for (const QString& k : InsureKinds()) {
-        QHash<QString, BaseLimits> limits;
-        {
-            QSqlQuery q(Connection());
-            if (!OpenQuery(q, QStringLiteral("select InsureSubName,LowBasic,TopBasic from D_InsureSubType where InsureID=? order by ID"),
-                           {k}, error, true))
-                return false;
-            while (q.next())
-                if (!limits.contains(q.value(0).toString()))
-                    limits.insert(q.value(0).toString(), BaseLimits{Num(q.value(1)), Num(q.value(2))});
-        }
         QHash<QString, std::pair<Decimal, Decimal>> sums;
-        {
-            QSqlQuery q(Connection());
-            q.setForwardOnly(true);
-            if (!OpenQuery(q, QStringLiteral("select PrsID,InsureSubType,InsureBasic,InsureUnitRate,InsurePrsRate,InsureBKMonth from "
-                                             "B_WageBKChange where WageListID=? and InsureType=? order by ID"),
-                           {L, k}, error, true))
-                return false;
-            while (q.next()) {
-                auto found = limits.constFind(q.value(1).toString());
-                if (found == limits.constEnd())
-                    continue;   // a sub-type the kind does not know counts for nothing
-                const Decimal base = Num(q.value(2));
-                const Decimal months = Z(Num(q.value(5), 0));
-                // the fee of one month by the fee rule, then times the months
-                const Decimal unit = InsuranceFee(base, found.value(), Num(q.value(3), 4));
-                const Decimal prs = InsuranceFee(base, found.value(), Num(q.value(4), 4));
-                auto& s = sums[q.value(0).toString()];
-                s.first = Z(s.first) + (unit.isValid() ? unit * months : zero());
-                s.second = Z(s.second) + (prs.isValid() ? prs * months : zero());
-            }
-        }
+        if (!backPaymentSums(L, k, &sums, error))
+            return false;
         if (sums.isEmpty())
             continue;
         WriteBack out(QStringLiteral("B_MonthWage"), {QStringLiteral("UBK%1Fee").arg(k), QStringLiteral("PBK%1Fee").arg(k)});
@@ -243,15 +253,17 @@ bool sumByPerson(const QString& sql, const SqlParams& params, int amounts, QHash
     return true;
 }
 
-// Step 13: last month's insurance changes that were not carried out, cleared
-// on this list (UnitOtherFee10 for the client, PrsOtherFee10 for the person).
-bool clearLastMonth(const QString& U, const QString& L, const QString& theMonth, QStringList* warnings, QString* error)
+// What last month's insurance changes not carried out leave on each row of
+// `rows` (read, or in memory: the person in text column `prsAt`, this list's
+// back-payment fees by name), for the client and for the person, not rounded.
+template <class ListRowsLike>
+bool clearingAmounts(const ListRowsLike& rows, int prsAt, const QString& U, const QString& theMonth, std::vector<Decimal>* unitOut,
+                     std::vector<Decimal>* prsOut, QStringList* warnings, QString* error)
 {
-    QStringList numbers = perKind(QStringLiteral("UBK%1Fee")) + perKind(QStringLiteral("PBK%1Fee"));
-    Rows rows;
-    if (!rows.read(numbers, {QStringLiteral("PrsID")}, QStringLiteral("from B_MonthWage where WageListID=?"), {L}, error))
-        return false;
-    std::vector<Decimal> unit(size_t(rows.size()), zero()), prs(size_t(rows.size()), zero());
+    std::vector<Decimal>& unit = *unitOut;
+    std::vector<Decimal>& prs = *prsOut;
+    unit.assign(size_t(rows.size()), zero());
+    prs.assign(size_t(rows.size()), zero());
     const QString last = IncMonthStr(theMonth, -1);
     for (const QString& k : InsureKinds()) {
         // removals of the client not carried out last month should all be on this list
@@ -272,7 +284,7 @@ bool clearLastMonth(const QString& U, const QString& L, const QString& theMonth,
             }
             int onList = 0;
             for (int r = 0; r < rows.size(); ++r)
-                if (removed.contains(rows.text(r, 0)))
+                if (removed.contains(rows.text(r, prsAt)))
                     ++onList;
             if (onList != changes)
                 *warnings << kClearingWarning;
@@ -314,7 +326,7 @@ bool clearLastMonth(const QString& U, const QString& L, const QString& theMonth,
         }
         const int ubk = rows.n(QStringLiteral("UBK%1Fee").arg(k)), pbk = rows.n(QStringLiteral("PBK%1Fee").arg(k));
         for (int r = 0; r < rows.size(); ++r) {
-            const QString p = rows.text(r, 0);
+            const QString p = rows.text(r, prsAt);
             if (p.isEmpty())
                 continue;
             const size_t i = size_t(r);
@@ -338,10 +350,206 @@ bool clearLastMonth(const QString& U, const QString& L, const QString& theMonth,
             }
         }
     }
+    return true;
+}
+
+// Step 13: last month's insurance changes that were not carried out, cleared
+// on this list (UnitOtherFee10 for the client, PrsOtherFee10 for the person).
+bool clearLastMonth(const QString& U, const QString& L, const QString& theMonth, QStringList* warnings, QString* error)
+{
+    QStringList numbers = perKind(QStringLiteral("UBK%1Fee")) + perKind(QStringLiteral("PBK%1Fee"));
+    Rows rows;
+    if (!rows.read(numbers, {QStringLiteral("PrsID")}, QStringLiteral("from B_MonthWage where WageListID=?"), {L}, error))
+        return false;
+    std::vector<Decimal> unit, prs;
+    if (!clearingAmounts(rows, 0, U, theMonth, &unit, &prs, warnings, error))
+        return false;
     WriteBack out(QStringLiteral("B_MonthWage"), {QStringLiteral("UnitOtherFee10"), QStringLiteral("PrsOtherFee10")});
     for (int r = 0; r < rows.size(); ++r)
         out.add(rows.id(r), {RoundMoney(unit[size_t(r)]).toVariant(), RoundMoney(prs[size_t(r)]).toVariant()});
     return out.size() == 0 || out.write(error);
+}
+
+
+// The preparation of a normal list done on the rows of the engine's one
+// pass instead of by statements: the same values, in the same order, so
+// that each row is read once and written once with everything the
+// calculation sets. A change row names a person by PrsID; the last row of a
+// person (the highest ID) is the one that counts.
+bool prepareInPass(const ListState& h, const QString& U, const QString& L, wagecalc::ListRows& rows, QStringList* warnings,
+                   QString* error)
+{
+    const int prsAt = rows.t(QStringLiteral("PrsID"));
+    QHash<QString, std::vector<int>> byPerson;   // the rows of each person (a row without one matches no change)
+    for (int r = 0; r < rows.size(); ++r)
+        if (!rows.textIsNull(r, prsAt))
+            byPerson[rows.text(r, prsAt)].push_back(r);
+    const auto rowsOf = [&byPerson](const QString& person) -> const std::vector<int>& {
+        static const std::vector<int> none;
+        const auto it = byPerson.constFind(person);
+        return it == byPerson.constEnd() ? none : *it;
+    };
+    const auto raw = [](const QVariant& v) { return v.isNull() ? Decimal() : Decimal::fromVariant(v); };
+    const int manageAt = rows.n(QStringLiteral("ManageFee"));
+    const auto col = [&rows](const QString& pattern, const QString& k) { return rows.n(pattern.arg(k)); };
+
+    // what the previous normal list (by wage month, as the load takes it)
+    // left to deduct: the pbk2 of the person's first row there
+    const QString prev = wagecalc::GetPrevWageListID(U, h.wageMonth);
+    if (!prev.isEmpty() && prev != QLatin1String("0") && prev != L) {
+        QSqlQuery q(Connection());
+        q.setForwardOnly(true);
+        if (!OpenQuery(q, QStringLiteral("select PrsID,pbk2 from B_MonthWage where WageListID=? and PrsID is not null order by ID"),
+                       {prev}, error, true))
+            return false;
+        QSet<QString> seen;
+        const int pbk1 = rows.n(QStringLiteral("pbk1"));
+        while (q.next()) {
+            const QString p = q.value(0).toString();
+            if (seen.contains(p))
+                continue;
+            seen.insert(p);
+            const Decimal carried = q.value(1).isNull() ? zero() : Decimal::fromVariant(q.value(1));
+            for (int r : rowsOf(p))
+                rows.set(r, pbk1, carried);
+        }
+    }
+    // persons not insured in a kind have no base or fixed amount there
+    for (const QString& k : InsureKinds()) {
+        const int insured = rows.t(QStringLiteral("bool%1").arg(k)), basic = col(QStringLiteral("%1Basic"), k),
+                  fixed = col(QStringLiteral("%1Fixed"), k);
+        for (int r = 0; r < rows.size(); ++r)
+            if (rows.textIsNull(r, insured) || rows.text(r, insured) == QLatin1String("0")) {
+                rows.set(r, basic, zero());
+                rows.set(r, fixed, zero());
+            }
+    }
+    // the list's change rows, once: the last addition of each person and
+    // kind, the persons added, removed as a whole and removed from a kind
+    struct Addition
+    {
+        QVariant subType, basic, unitRate, prsRate;
+    };
+    QHash<QString, QHash<QString, Addition>> additions;   // by kind, by person
+    QHash<QString, QSet<QString>> added, removedFrom;      // by kind
+    QSet<QString> removedWhole;
+    {
+        QSqlQuery q(Connection());
+        q.setForwardOnly(true);
+        if (!OpenQuery(q, QStringLiteral("select PrsID,InsureType,ChangeType,InsureSubType,InsureBasic,InsureUnitRate,InsurePrsRate "
+                                         "from B_WagePrsChange where WageListID=? and PrsID is not null order by ID"),
+                       {L}, error, true))
+            return false;
+        while (q.next()) {
+            const QString p = q.value(0).toString(), kind = q.value(1).toString(), change = q.value(2).toString();
+            if (change == kAdd) {
+                additions[kind][p] = Addition{q.value(3), q.value(4), q.value(5), q.value(6)};
+                added[kind].insert(p);
+            } else if (change == kRemove) {
+                if (kind.isEmpty())
+                    removedWhole.insert(p);
+                else
+                    removedFrom[kind].insert(p);
+            }
+        }
+    }
+    // additions: sub-type, base and rates of the change
+    for (const QString& k : InsureKinds()) {
+        const int sub = rows.t(QStringLiteral("%1SubType").arg(k)), basic = col(QStringLiteral("%1Basic"), k),
+                  unitRate = col(QStringLiteral("%1UnitRate"), k), prsRate = col(QStringLiteral("%1PrsRate"), k);
+        const QHash<QString, Addition> kind = additions.value(k);
+        for (auto a = kind.cbegin(); a != kind.cend(); ++a)
+            for (int r : rowsOf(a.key())) {
+                rows.setText(r, sub, a->subType);
+                rows.set(r, basic, raw(a->basic));
+                rows.set(r, unitRate, raw(a->unitRate));
+                rows.set(r, prsRate, raw(a->prsRate));
+            }
+    }
+    // additions of a kind with a fixed personal amount
+    for (const QString& k : InsureKinds()) {
+        if (!added.contains(k))
+            continue;
+        QSqlQuery q(Connection());
+        if (!OpenQuery(q, QStringLiteral("select coalesce(boolOther,'0'),PrsOtherPay from D_InsureType where InsureID=?"), {k},
+                       error, true))
+            return false;
+        if (!q.next() || q.value(0).toString().trimmed() != QLatin1String("1"))
+            continue;
+        const Decimal pay = Num(q.value(1));
+        const int fixed = col(QStringLiteral("%1Fixed"), k);
+        for (const QString& p : added.value(k))
+            for (int r : rowsOf(p))
+                rows.set(r, fixed, pay);
+    }
+    // persons removed as a whole lose every base and the management fee
+    for (const QString& p : removedWhole)
+        for (int r : rowsOf(p)) {
+            for (const QString& k : InsureKinds())
+                rows.set(r, col(QStringLiteral("%1Basic"), k), zero());
+            rows.set(r, manageAt, zero());
+        }
+    // removals of a kind
+    for (const QString& k : InsureKinds()) {
+        const int basic = col(QStringLiteral("%1Basic"), k), fixed = col(QStringLiteral("%1Fixed"), k);
+        for (const QString& p : removedFrom.value(k))
+            for (int r : rowsOf(p)) {
+                rows.set(r, basic, zero());
+                rows.set(r, fixed, zero());
+            }
+    }
+    // back payments: cleared, then summed per person
+    for (const QString& k : InsureKinds()) {
+        const int ubk = col(QStringLiteral("UBK%1Fee"), k), pbk = col(QStringLiteral("PBK%1Fee"), k);
+        for (int r = 0; r < rows.size(); ++r) {
+            rows.set(r, ubk, zero());
+            rows.set(r, pbk, zero());
+        }
+    }
+    for (const QString& k : InsureKinds()) {
+        QHash<QString, std::pair<Decimal, Decimal>> sums;
+        if (!backPaymentSums(L, k, &sums, error))
+            return false;
+        if (sums.isEmpty())
+            continue;
+        const int ubk = col(QStringLiteral("UBK%1Fee"), k), pbk = col(QStringLiteral("PBK%1Fee"), k);
+        for (int r = 0; r < rows.size(); ++r) {
+            auto s = sums.constFind(rows.text(r, prsAt));
+            if (s != sums.constEnd()) {
+                rows.set(r, ubk, RoundMoney(s->first));
+                rows.set(r, pbk, RoundMoney(s->second));
+            }
+        }
+    }
+    // base changes replace the base
+    {
+        QSqlQuery q(Connection());
+        q.setForwardOnly(true);
+        if (!OpenQuery(q, QStringLiteral("select PrsID,InsureType,InsureBasic from B_WageChangeBasic where WageListID=? and PrsID is "
+                                         "not null order by ID"),
+                       {L}, error, true))
+            return false;
+        QHash<QString, QHash<QString, QVariant>> bases;   // by kind, by person: the last
+        while (q.next())
+            bases[q.value(1).toString()][q.value(0).toString()] = q.value(2);
+        for (const QString& k : InsureKinds()) {
+            const int basic = col(QStringLiteral("%1Basic"), k);
+            const QHash<QString, QVariant> kind = bases.value(k);
+            for (auto b = kind.cbegin(); b != kind.cend(); ++b)
+                for (int r : rowsOf(b.key()))
+                    rows.set(r, basic, raw(b.value()));
+        }
+    }
+    // last month's changes not carried out
+    std::vector<Decimal> unit, prs;
+    if (!clearingAmounts(rows, prsAt, U, h.theMonth, &unit, &prs, warnings, error))
+        return false;
+    const int unitOther = rows.n(QStringLiteral("UnitOtherFee10")), prsOther = rows.n(QStringLiteral("PrsOtherFee10"));
+    for (int r = 0; r < rows.size(); ++r) {
+        rows.set(r, unitOther, RoundMoney(unit[size_t(r)]));
+        rows.set(r, prsOther, RoundMoney(prs[size_t(r)]));
+    }
+    return true;
 }
 
 // The pre-collected total of the list, written with its range.
@@ -459,48 +667,70 @@ Outcome CalculateList(const QString& unitId, const QString& wageListId, const Ca
         return *stop;
     QString error;
     const QString U = unitId, L = wageListId;
-    const auto run = [&](const QString& item, const QString& rate = QStringLiteral("0")) {
-        return wagecalc::CalcWageList(U, L, item, rate, &error);
+    // the progress positions as each engine item is done
+    const auto itemDone = [&step, &h](const QString& item) {
+        static const QHash<QString, int> normal{{QStringLiteral("A01"), 10}, {QStringLiteral("A05"), 20},
+                                                {QStringLiteral("A03"), 30}, {QStringLiteral("A04"), 35},
+                                                {QStringLiteral("A06"), 40}, {QStringLiteral("A02"), 50},
+                                                {QStringLiteral("SDS"), 60},   {QStringLiteral("PrsFee"), 80}};
+        static const QHash<QString, int> bonus{{QStringLiteral("SDS"), 70}, {QStringLiteral("YearSDS"), 70},
+                                               {QStringLiteral("PrsFee"), 80}};
+        const int at = (h.boolBoon == QLatin1String("0") ? normal : bonus).value(item, -1);
+        if (at > 0)
+            step(at);
     };
+    // the engine's items of the list's type, in their order
+    QStringList items;
+    if (h.boolBoon == QLatin1String("0")) {
+        if (o.insure)
+            for (const char* k : {"A01", "A05", "A03", "A04", "A06", "A02"})
+                items << QString::fromLatin1(k);
+        if (o.sds)
+            items << QStringLiteral("SDS");
+        if (o.factWage)
+            items << QStringLiteral("PrsFee");
+        items << QStringLiteral("InsureFee") << QStringLiteral("UnitFee");
+    } else if (h.boolBoon == QLatin1String("1") || h.boolBoon == QLatin1String("3")) {
+        if (o.sds)
+            items << (h.boolBoon == QLatin1String("1") ? QStringLiteral("SDS") : QStringLiteral("YearSDS"));
+        if (o.factWage)
+            items << QStringLiteral("PrsFee");
+        items << QStringLiteral("UnitFee");
+    } else if (h.boolBoon == QLatin1String("2")) {
+        items << QStringLiteral("UnitFee");
+    }
     QStringList warnings;
     bool ok = true;
-    if (h.boolBoon == QLatin1String("0")) {
-        ok = prepareRows(h, U, L, &error) && clearLastMonth(U, L, h.theMonth, &warnings, &error);
-        if (ok && o.insure) {
-            const int positions[] = {10, 20, 30, 35, 40, 50};
-            int i = 0;
-            for (const char* k : {"A01", "A05", "A03", "A04", "A06", "A02"}) {
-                ok = ok && run(QString::fromLatin1(k));
-                step(positions[i++]);
-            }
-        }
-        if (ok && o.sds) {
-            ok = run(QStringLiteral("SDS"));
-            step(60);
-        }
-        if (ok && o.factWage) {
-            ok = run(QStringLiteral("PrsFee"));
-            step(80);
-        }
-        ok = ok && run(QStringLiteral("InsureFee")) && run(QStringLiteral("UnitFee"), o.rate);
-    } else if (h.boolBoon == QLatin1String("1") || h.boolBoon == QLatin1String("3")) {
+    if (h.boolBoon == QLatin1String("1") || h.boolBoon == QLatin1String("3"))
         step(50);
-        if (o.sds) {
-            ok = run(h.boolBoon == QLatin1String("1") ? QStringLiteral("SDS") : QStringLiteral("YearSDS"));
-            step(70);
-        }
-        if (ok && o.factWage) {
-            ok = run(QStringLiteral("PrsFee"));
-            step(80);
-        }
-        ok = ok && run(QStringLiteral("UnitFee"), o.rate);
-    } else if (h.boolBoon == QLatin1String("2")) {
+    else if (h.boolBoon == QLatin1String("2")) {
         step(30);
         if (o.factWage) {
             ok = Exec(QStringLiteral("update B_MonthWage set FactWage=YFWage where WageListID=?"), {L}, &error);
             step(60);
         }
-        ok = ok && run(QStringLiteral("UnitFee"), o.rate);
+    }
+    const bool prepared = h.boolBoon == QLatin1String("0");
+    if (ok && !items.isEmpty()) {
+        if (o.itemByItem) {
+            ok = !prepared || (prepareRows(h, U, L, &error) && clearLastMonth(U, L, h.theMonth, &warnings, &error));
+            for (const QString& item : items) {
+                ok = ok && wagecalc::CalcWageList(U, L, item, item == QLatin1String("UnitFee") ? o.rate : QStringLiteral("0"),
+                                                  &error);
+                if (ok)
+                    itemDone(item);
+            }
+        } else {
+            // one pass: the list's rows read once, prepared and calculated in
+            // memory, and each written once with every item's columns
+            wagecalc::Pass pass;
+            if (prepared)
+                pass.prepare = [&](wagecalc::ListRows& rows, QString* why) {
+                    return prepareInPass(h, U, L, rows, &warnings, why);
+                };
+            pass.itemDone = itemDone;
+            ok = wagecalc::CalcWageListItems(U, L, items, o.rate, &error, pass);
+        }
     }
     step(100);
     ok = ok && writeTotal(L, o.remark, false, &error);

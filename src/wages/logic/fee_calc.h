@@ -48,6 +48,10 @@ struct CalcOptions
     bool insure = true, sds = true, factWage = true;   // 计算项目
     QString rate;     // 贴税, percent
     QString remark;   // the list's pre-collection range as typed (stored with the total)
+    // The preparation by statements and each engine item a call of its own,
+    // the list's rows read and written again each time: the slow path, kept
+    // to compare the one pass against.
+    bool itemByItem = false;
 };
 // Analyses the list's wage rows, the person ledger, the fee rows and the
 // change tables where their statistics are outdated; CalculateList calls it

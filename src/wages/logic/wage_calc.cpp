@@ -73,95 +73,38 @@ QString unitText(const QString& unitId, const QString& expr, const QString& def)
     return GetFieldValue(QStringLiteral("select %1 from E_UnitInfo where UnitID=?").arg(expr), {unitId}, def).trimmed();
 }
 
+}  // namespace
+
 // ---- the list's rows ----------------------------------------------------------------
 
-// The wage rows of one list as the items see them: read once (in ID order)
-// into exact decimals, computed in memory item after item, and written back
-// once, each changed column of a row in one UPDATE. A value set reads back
-// as the database would hand it back (money to 2 decimals) and is written
-// as computed.
-class ListRows
+std::vector<int> ListRows::ns(const QStringList& names) const
 {
-public:
-    explicit ListRows(const QString& listId) : m_listId(listId) {}
-
-    const QString& listId() const { return m_listId; }
-    // Reads the rows the first time; false with *error.
-    bool load(QString* error);
-    int size() const { return int(m_ids.size()); }
-    qint64 id(int r) const { return m_ids[size_t(r)]; }
-
-    // Index of a number / text column (case-insensitive); every name the
-    // items use is read.
-    int n(const QString& name) const { return m_numIndex.value(name.toLower(), -1); }
-    int t(const QString& name) const { return m_textIndex.value(name.toLower(), -1); }
-    std::vector<int> ns(const QStringList& names) const
-    {
-        std::vector<int> out;
-        out.reserve(size_t(names.size()));
-        for (const QString& c : names)
-            out.push_back(n(c));
-        return out;
-    }
-    const Decimal& num(int r, int c) const { return m_nums[cell(r, c)]; }
-    Decimal z(int r, int c) const { return Z(num(r, c)); }
-    const QString& text(int r, int c) const { return m_texts[size_t(r) * size_t(m_textCount) + size_t(c)]; }
-
-    // Sets a computed number column (one the engine writes).
-    void set(int r, int c, const Decimal& v);
-    // Sets the columns an item clears to NULL (boolDone, DoneType, pbk2).
-    void clearDone(int r)
-    {
-        m_touched[size_t(r)] |= m_doneBits;
-        if (!m_doneClear[size_t(r)]) {
-            m_dirty[size_t(r)] |= m_doneBits;
-            m_doneClear[size_t(r)] = 1;
-        }
-    }
-
-    // Writes what changed since the last write: the rows set alike (the
-    // same columns) by one UPDATE from a keyed scratch table, with the
-    // columns that changed in any of them, for the rows that changed.
-    bool flush(QString* error);
-
-private:
-    size_t cell(int r, int c) const { return size_t(r) * size_t(m_numCount) + size_t(c); }
-
-    QString m_listId;
-    bool m_loaded = false;
-    std::vector<qint64> m_ids;
-    std::vector<Decimal> m_nums;
-    std::vector<Decimal> m_written;      // per cell: the value as read or as last set (not rounded)
-    std::vector<QString> m_texts;
-    std::vector<quint64> m_touched;      // per row: the columns set since the last write
-    std::vector<quint64> m_dirty;        // per row: the columns whose value changed
-    std::vector<char> m_doneClear;       // per row: boolDone, DoneType and pbk2 are NULL
-    QStringList m_numNames, m_textNames;
-    std::vector<int> m_scales, m_bit;   // per number column: its scale, its bit among the written (-1: never written)
-    QStringList m_writtenNames;          // by bit
-    std::vector<int> m_writtenColumn;    // by bit: the number column, -1 for the cleared ones
-    quint64 m_doneBits = 0;
-    int m_numCount = 0, m_textCount = 0;
-    QHash<QString, int> m_numIndex, m_textIndex;
-};
+    std::vector<int> out;
+    out.reserve(size_t(names.size()));
+    for (const QString& c : names)
+        out.push_back(n(c));
+    return out;
+}
 
 bool ListRows::load(QString* error)
 {
     if (m_loaded)
         return true;
-    // The columns the engine writes, then those it only reads.
+    // The columns the calculation writes, then those it only reads.
     QStringList written = perKind(QStringLiteral("Unit%1Fee")) + perKind(QStringLiteral("Prs%1Fee")) + perKind(QStringLiteral("%1Fee"));
     written << QStringLiteral("SDS") << QStringLiteral("pbk3") << QStringLiteral("UBK3") << QStringLiteral("UnitGBTotalFee")
             << QStringLiteral("GBTotalFee") << QStringLiteral("FactWage") << QStringLiteral("ManageFee");
-    QStringList readOnly = perKind(QStringLiteral("%1Basic")) + perKind(QStringLiteral("%1UnitRate")) +
-                           perKind(QStringLiteral("%1PrsRate")) + perKind(QStringLiteral("UBK%1Fee")) +
-                           perKind(QStringLiteral("PBK%1Fee")) + perKind(QStringLiteral("%1Fixed"));
-    readOnly << QStringLiteral("YFWage") << QStringLiteral("pbk1") << QStringLiteral("ZGFee")
-             << QStringLiteral("GHFee") << QStringLiteral("ContractFee") << QStringLiteral("GBAgedFee") << QStringLiteral("GBMediFee")
-             << QStringLiteral("UnitGBFee") << QStringLiteral("UnitZGFee") << QStringLiteral("UnitContractFee")
-             << numbered(QStringLiteral("PrsOtherFee"), 10) << numbered(QStringLiteral("UnitOtherFee"), 10);
+    // what the preparation of a normal list sets
+    written << perKind(QStringLiteral("%1Basic")) << perKind(QStringLiteral("%1UnitRate")) << perKind(QStringLiteral("%1PrsRate"))
+            << perKind(QStringLiteral("UBK%1Fee")) << perKind(QStringLiteral("PBK%1Fee")) << perKind(QStringLiteral("%1Fixed"))
+            << QStringLiteral("pbk1") << QStringLiteral("UnitOtherFee10") << QStringLiteral("PrsOtherFee10");
+    QStringList readOnly{QStringLiteral("YFWage"),          QStringLiteral("ZGFee"),     QStringLiteral("GHFee"),
+                         QStringLiteral("ContractFee"),     QStringLiteral("GBAgedFee"), QStringLiteral("GBMediFee"),
+                         QStringLiteral("UnitGBFee"),       QStringLiteral("UnitZGFee"), QStringLiteral("UnitContractFee")};
+    readOnly << numbered(QStringLiteral("PrsOtherFee"), 9) << numbered(QStringLiteral("UnitOtherFee"), 9);
     m_numNames = written + readOnly;
-    m_textNames = perKind(QStringLiteral("%1SubType"));
+    const QStringList writtenTexts = perKind(QStringLiteral("%1SubType"));
+    m_textNames = writtenTexts + perKind(QStringLiteral("bool%1"));
     m_textNames << QStringLiteral("PrsID") << QStringLiteral("PrsName") << QStringLiteral("SubUnitName");
     m_numCount = int(m_numNames.size());
     m_textCount = int(m_textNames.size());
@@ -175,17 +118,24 @@ bool ListRows::load(QString* error)
     }
     m_writtenNames = written;
     for (int i = 0; i < written.size(); ++i)
-        m_writtenColumn.push_back(i);
-    for (const char* c : {"boolDone", "DoneType", "pbk2"}) {
-        m_doneBits |= quint64(1) << m_writtenNames.size();
-        m_writtenNames << QString::fromLatin1(c);
-        m_writtenColumn.push_back(-1);
-    }
-    Q_ASSERT(m_writtenNames.size() <= 64);
+        m_writtenColumn.push_back({Written::Number, i});
     for (int i = 0; i < m_textCount; ++i) {
         m_textIndex.insert(m_textNames.at(i).toLower(), i);
+        if (i < writtenTexts.size()) {
+            m_textBit.push_back(int(m_writtenNames.size()));
+            m_writtenNames << m_textNames.at(i);
+            m_writtenColumn.push_back({Written::Text, i});
+        } else {
+            m_textBit.push_back(-1);
+        }
         select << m_textNames.at(i);
     }
+    for (const char* c : {"boolDone", "DoneType", "pbk2"}) {
+        mark(m_doneBits, int(m_writtenNames.size()));
+        m_writtenNames << QString::fromLatin1(c);
+        m_writtenColumn.push_back({Written::Cleared, -1});
+    }
+    Q_ASSERT(m_writtenNames.size() <= 128);
     select << QStringLiteral("case when boolDone is null and DoneType is null and pbk2 is null then 1 else 0 end");
     // room for the rows at once (a list has thousands)
     const qint64 expected = GetFieldValue(QStringLiteral("select count(*) from B_MonthWage where WageListID=?"), {m_listId},
@@ -195,6 +145,7 @@ bool ListRows::load(QString* error)
     m_nums.reserve(size_t(expected) * size_t(m_numCount));
     m_written.reserve(size_t(expected) * size_t(m_numCount));
     m_texts.reserve(size_t(expected) * size_t(m_textCount));
+    m_textNull.reserve(size_t(expected) * size_t(m_textCount));
     m_doneClear.reserve(size_t(expected));
     QSqlQuery q(Connection());
     q.setForwardOnly(true);
@@ -211,12 +162,15 @@ bool ListRows::load(QString* error)
             m_written.push_back(stored);
             m_nums.push_back(stored.rounded(m_scales[size_t(i)]));
         }
-        for (int i = 0; i < m_textCount; ++i)
-            m_texts.push_back(q.value(1 + m_numCount + i).toString());
+        for (int i = 0; i < m_textCount; ++i) {
+            const QVariant v = q.value(1 + m_numCount + i);
+            m_textNull.push_back(v.isNull() ? 1 : 0);
+            m_texts.push_back(v.isNull() ? QString() : v.toString());
+        }
         m_doneClear.push_back(q.value(1 + m_numCount + m_textCount).toInt() == 1 ? 1 : 0);
     }
-    m_touched.assign(m_ids.size(), 0);
-    m_dirty.assign(m_ids.size(), 0);
+    m_touched.assign(m_ids.size(), Mask{});
+    m_dirty.assign(m_ids.size(), Mask{});
     m_loaded = true;
     return true;
 }
@@ -224,32 +178,62 @@ bool ListRows::load(QString* error)
 void ListRows::set(int r, int c, const Decimal& v)
 {
     Q_ASSERT(m_bit[size_t(c)] >= 0);
-    const quint64 bit = quint64(1) << m_bit[size_t(c)];
-    m_touched[size_t(r)] |= bit;
+    const int bit = m_bit[size_t(c)];
+    mark(m_touched[size_t(r)], bit);
     Decimal& w = m_written[cell(r, c)];
     if (v == w)   // as stored already (NULL as NULL)
         return;
     w = v;
     m_nums[cell(r, c)] = v.isValid() ? v.rounded(m_scales[size_t(c)]) : Decimal();
-    m_dirty[size_t(r)] |= bit;
+    mark(m_dirty[size_t(r)], bit);
+}
+
+void ListRows::setText(int r, int c, const QVariant& v)
+{
+    Q_ASSERT(m_textBit[size_t(c)] >= 0);
+    const int bit = m_textBit[size_t(c)];
+    mark(m_touched[size_t(r)], bit);
+    const bool null = !v.isValid() || v.isNull();
+    const QString value = null ? QString() : v.toString();
+    const size_t at = textCell(r, c);
+    if (null == (m_textNull[at] != 0) && (null || value == m_texts[at]))
+        return;
+    m_texts[at] = value;
+    m_textNull[at] = null ? 1 : 0;
+    mark(m_dirty[size_t(r)], bit);
+}
+
+void ListRows::clearDone(int r)
+{
+    Mask& touched = m_touched[size_t(r)];
+    touched[0] |= m_doneBits[0];
+    touched[1] |= m_doneBits[1];
+    if (!m_doneClear[size_t(r)]) {
+        Mask& dirty = m_dirty[size_t(r)];
+        dirty[0] |= m_doneBits[0];
+        dirty[1] |= m_doneBits[1];
+        m_doneClear[size_t(r)] = 1;
+    }
 }
 
 bool ListRows::flush(QString* error)
 {
     // Rows grouped by the columns they changed; a whole list calculated
     // together is one group.
-    std::map<quint64, std::vector<int>> groups;
+    std::map<Mask, std::vector<int>> groups;
     for (int r = 0; r < size(); ++r)
-        if (m_dirty[size_t(r)])
+        if (any(m_dirty[size_t(r)]))
             groups[m_touched[size_t(r)]].push_back(r);
     for (const auto& [touched, rows] : groups) {
-        quint64 mask = 0;
-        for (int r : rows)
-            mask |= m_dirty[size_t(r)];
+        Mask mask{};
+        for (int r : rows) {
+            mask[0] |= m_dirty[size_t(r)][0];
+            mask[1] |= m_dirty[size_t(r)][1];
+        }
         QStringList columns;
-        std::vector<int> sources;
+        std::vector<Written> sources;
         for (int b = 0; b < m_writtenNames.size(); ++b)
-            if (mask & (quint64(1) << b)) {
+            if (marked(mask, b)) {
                 columns << m_writtenNames.at(b);
                 sources.push_back(m_writtenColumn[size_t(b)]);
             }
@@ -257,17 +241,25 @@ bool ListRows::flush(QString* error)
         for (int r : rows) {
             SqlParams v;
             v.reserve(qsizetype(sources.size()));
-            for (int c : sources)
-                v << (c < 0 ? QVariant() : m_written[cell(r, c)].toVariant());
+            for (const Written& w : sources) {
+                if (w.kind == Written::Number)
+                    v << m_written[cell(r, w.column)].toVariant();
+                else if (w.kind == Written::Text && !textIsNull(r, w.column))
+                    v << text(r, w.column);
+                else
+                    v << QVariant();
+            }
             out.add(id(r), v);
         }
         if (!out.write(error))
             return false;
     }
-    m_touched.assign(m_ids.size(), 0);
-    m_dirty.assign(m_ids.size(), 0);
+    m_touched.assign(m_ids.size(), Mask{});
+    m_dirty.assign(m_ids.size(), Mask{});
     return true;
 }
+
+namespace {
 
 // The kinds whose personal contributions are deducted before income tax.
 QStringList beforeTaxKinds()
@@ -843,7 +835,7 @@ bool CalcWageList(const QString& UnitID, const QString& WageListID, const QStrin
 }
 
 bool CalcWageListItems(const QString& UnitID, const QString& WageListID, const QStringList& Items, const QString& Rate,
-                       QString* error)
+                       QString* error, const Pass& pass)
 {
     for (const QString& item : Items)
         if (!knownItem(item))
@@ -858,9 +850,17 @@ bool CalcWageListItems(const QString& UnitID, const QString& WageListID, const Q
     // The items compute on the list's rows in memory; the rows are written
     // once at the end (earlier only where an item reads them back).
     ListRows rows(WageListID);
-    for (const QString& item : Items)
+    if (pass.prepare) {
+        QString why;
+        if (!rows.load(&why) || !pass.prepare(rows, &why))
+            return fail(error, why);
+    }
+    for (const QString& item : Items) {
         if (!runItem(UnitID, rows, item, Rate, error))
             return false;
+        if (pass.itemDone)
+            pass.itemDone(item);
+    }
     if (!rows.flush(error))
         return false;
     if (!guard.commit())

@@ -118,35 +118,46 @@ Outcome CalculateList(const QString& unitId, const QString& wageListId, const Ca
     if (h.boolBoon.isEmpty())
         h.boolBoon = QStringLiteral("0");   // a list without a type is a normal one
     QString error;
-    const auto run = [&](const QString& item, const QString& rate = QStringLiteral("0")) {
-        return wagecalc::CalcWageList(unitId, wageListId, item, rate, &error);
+    // the engine's items of the list's type, in their order, computed in one
+    // pass (the list's rows read once and each written once)
+    const auto runItems = [&](const QStringList& items) {
+        if (!o.itemByItem)
+            return wagecalc::CalcWageListItems(unitId, wageListId, items, o.rate, &error);
+        for (const QString& item : items)
+            if (!wagecalc::CalcWageList(unitId, wageListId, item, item == QLatin1String("UnitFee") ? o.rate : QStringLiteral("0"),
+                                        &error))
+                return false;
+        return true;
     };
     bool ok = true;
+    QStringList items;
     if (h.boolBoon == QLatin1String("0")) {
         if (o.insure)
             for (const char* k : {"A01", "A05", "A03", "A04", "A06", "A02"})
-                ok = ok && run(QString::fromLatin1(k));
+                items << QString::fromLatin1(k);
         if (o.bench == Bench::Wage) {
             if (o.sds)
-                ok = ok && run(QStringLiteral("SDS"));
+                items << QStringLiteral("SDS");
             if (o.factWage)
-                ok = ok && run(QStringLiteral("PrsFee"));
+                items << QStringLiteral("PrsFee");
         }
-        ok = ok && run(QStringLiteral("InsureFee")) && run(QStringLiteral("UnitFee"), o.rate);
+        items << QStringLiteral("InsureFee") << QStringLiteral("UnitFee");
+        ok = runItems(items);
         if (ok && (o.bench == Bench::Insurance || o.fullMode))
             ok = wagechanges::RebuildWagePrsChange(unitId, wageListId, o.subUnit, &error);
     } else if (o.bench == Bench::Insurance) {
-        ok = run(QStringLiteral("UnitFee"), o.rate);
+        ok = runItems({QStringLiteral("UnitFee")});
     } else if (h.boolBoon == QLatin1String("1") || h.boolBoon == QLatin1String("3")) {
         if (o.sds)
-            ok = run(h.boolBoon == QLatin1String("1") ? QStringLiteral("SDS") : QStringLiteral("YearSDS"));
+            items << (h.boolBoon == QLatin1String("1") ? QStringLiteral("SDS") : QStringLiteral("YearSDS"));
         if (o.factWage)
-            ok = ok && run(QStringLiteral("PrsFee"));
-        ok = ok && run(QStringLiteral("UnitFee"), o.rate);
+            items << QStringLiteral("PrsFee");
+        items << QStringLiteral("UnitFee");
+        ok = runItems(items);
     } else if (h.boolBoon == QLatin1String("2")) {
         if (o.factWage)
             ok = Exec(QStringLiteral("update B_MonthWage set FactWage=YFWage where WageListID=?"), {wageListId}, &error);
-        ok = ok && run(QStringLiteral("UnitFee"), o.rate);
+        ok = ok && runItems({QStringLiteral("UnitFee")});
     }
     if (!ok)
         return failed(action, error);

@@ -51,6 +51,9 @@ struct CalcOptions
     bool insure = true, sds = true, factWage = true;
     QString subUnit;          // the register rebuild's sub-unit; empty for the whole list
     QString rate;             // the gross-up rate in percent
+    // Each engine item a call of its own, the list's rows read and written
+    // again each time: the slow path, kept to compare the one pass against.
+    bool itemByItem = false;
 };
 // "费用计算": the items of the list's type, in one transaction.
 Outcome CalculateList(const QString& unitId, const QString& wageListId, const CalcOptions& options);
