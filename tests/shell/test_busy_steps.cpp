@@ -281,7 +281,9 @@ private Q_SLOTS:
             if (shown != expected)
                 wrong << QStringLiteral("%1: \"%2\"").arg(QString::fromUtf8(step.name), shown);
         }
-        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+        for (const QString& w : wrong)
+            qWarning("%s", qPrintable(w));   // one line each: the failure's own text is cut short
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("%1 steps do not tell the reason").arg(wrong.size())));
         QCOMPARE(count(QStringLiteral("select count(*) from B_UnitMonthKPI")), 0);
         QCOMPARE(count(QStringLiteral("select count(*) from B_MonthUnitChange")), 0);
     }
