@@ -33,6 +33,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QDir>
 #include <QFile>
@@ -48,7 +49,7 @@ namespace {
 // The work area beside the module tree of the main window maximised on a
 // clerk's 1366x768 display (measured there; the headless screen draws no
 // title bar and gives the tree less room, so the test sets the same area).
-constexpr QSize kWorkArea(1038, 686);
+constexpr QSize kWorkArea(1038, 682);
 }  // namespace
 
 class TestMenuKeys : public QObject
@@ -92,6 +93,9 @@ private Q_SLOTS:
                 add->trigger();
         };
         QCOMPARE(AvailableScreenSize(nullptr), QSize(1366, 768));
+        // the windows are measured in the desktop's type
+        QVERIFY2(QFontInfo(QApplication::font()).family().contains(QStringLiteral("CJK")),
+                 qPrintable(QFontInfo(QApplication::font()).family()));
         QStringList tooLarge, cut, scrolled, checked;
         QString current;   // the key being walked
         const auto name = [](const QWidget* w) {
@@ -173,7 +177,8 @@ private Q_SLOTS:
         auto* mdi = main.findChild<QMdiArea*>();
         auto* split = main.findChild<QSplitter*>(QStringLiteral("cxSplitter1"));
         QVERIFY(mdi && split);
-        QVERIFY(mdi->viewport()->width() >= kWorkArea.width() && mdi->viewport()->height() >= kWorkArea.height());
+        // the tree's width follows its type: the splitter gives the area its width either way
+        QVERIFY(mdi->viewport()->height() >= kWorkArea.height());
         for (int round = 0; round < 3 && mdi->viewport()->size() != kWorkArea; ++round) {
             const QSize over = mdi->viewport()->size() - kWorkArea;
             main.setGeometry(main.geometry().adjusted(0, over.height(), 0, 0));
@@ -294,5 +299,16 @@ private Q_SLOTS:
     }
 };
 
-CORVANE_TEST_MAIN_ON_SCREEN(TestMenuKeys, 1366, 768)
+int main(int argc, char** argv)
+{
+    // The type of the clerk's Chinese desktop: fontconfig's face for the
+    // language, a CJK face whose lines stand taller than those of the Latin
+    // face a test machine's C locale gets; a window of many rows of fields
+    // needs tens of pixels more with it.
+    qputenv("FC_LANG", "zh-cn");
+    UseOffscreenScreen(1366, 768);
+    QApplication app(argc, argv);
+    TestMenuKeys tc;
+    return RunCorvaneTest(argc, argv, &tc);
+}
 #include "test_menu_keys.moc"

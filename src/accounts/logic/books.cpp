@@ -1,6 +1,7 @@
 #include "accounts/logic/books.h"
 
 #include "accounts/logic/ledger_rows.h"
+#include "foundation/step_failure.h"
 
 #include "accounts/logic/acct_steps.h"
 #include "foundation/dialect.h"
@@ -143,7 +144,7 @@ Outcome SaveTicks(const QHash<QString, bool>& ticks, const ledger::StatementChec
 {
     TransactionGuard tx;
     if (!tx.started())
-        return refused(settlement::RolledBackMessage());
+        return refused(WithTransactionReason(settlement::RolledBackMessage()));
     Steps steps(check);
     for (auto it = ticks.cbegin(); it != ticks.cend(); ++it) {
         const int n = steps.exec(QStringLiteral("update B_ShoutPay set boolCheck=? where ID=? and coalesce(boolCheck,'0')=?"),
@@ -215,7 +216,7 @@ Outcome SaveBill(const BillInput& in, const ledger::StatementCheck& check)
 
     TransactionGuard tx;
     if (!tx.started())
-        return refused(settlement::RolledBackMessage());
+        return refused(WithTransactionReason(settlement::RolledBackMessage()));
     Steps steps(check);
     Outcome o;
     if (!in.id.trimmed().isEmpty()) {

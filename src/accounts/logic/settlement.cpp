@@ -5,6 +5,7 @@
 #include "accounts/logic/fee_balance.h"
 #include "foundation/dialect.h"
 #include "foundation/operator_info.h"
+#include "foundation/step_failure.h"
 #include "foundation/transactions.h"
 
 #include <QHash>
@@ -222,7 +223,7 @@ Outcome SettleRow(const SettleInput& in, const ledger::StatementCheck& check)
 
     TransactionGuard tx;
     if (!tx.started())
-        return refused(RolledBackMessage());
+        return refused(WithTransactionReason(RolledBackMessage()));
     Steps steps(check);
     QString month;
     const bool held = lockRowMonth(steps, in.id, in.unitId, &month);
@@ -276,7 +277,7 @@ Outcome SettleBatch(const QString& unitId, const QStringList& ids, const ledger:
             keys << id.trimmed().toLongLong();
     TransactionGuard tx;
     if (!tx.started())
-        return refused(RolledBackMessage());
+        return refused(WithTransactionReason(RolledBackMessage()));
     Steps steps(check);
     const QDate today = GetServerQDate();
     const auto marks = [](qsizetype n) {
@@ -432,7 +433,7 @@ Outcome HandleDifference(const DifferenceInput& in, const ledger::StatementCheck
         return refused(QStringLiteral("当前选择的记录无效！"));
     TransactionGuard tx;
     if (!tx.started())
-        return refused(RolledBackMessage());
+        return refused(WithTransactionReason(RolledBackMessage()));
     Steps steps(check);
     QString month;
     const bool held = lockRowMonth(steps, in.id, in.unitId, &month);

@@ -4,6 +4,7 @@
 #include "foundation/dialect.h"
 #include "foundation/lookups.h"
 #include "foundation/operator_info.h"
+#include "foundation/step_failure.h"
 #include "foundation/transactions.h"
 
 #include <QSqlQuery>
@@ -195,7 +196,7 @@ Outcome SaveEntry(const EntryInput& in, const ledger::StatementCheck& check)
 
     TransactionGuard tx;
     if (!tx.started())
-        return refused(settlement::RolledBackMessage());
+        return refused(WithTransactionReason(settlement::RolledBackMessage()));
     Steps steps(check);
     if (!in.id.trimmed().isEmpty()) {
         QSqlQuery* q = nullptr;
@@ -261,7 +262,7 @@ Outcome DeleteEntry(const QString& id, const ledger::StatementCheck& check)
 {
     TransactionGuard tx;
     if (!tx.started())
-        return refused(settlement::RolledBackMessage());
+        return refused(WithTransactionReason(settlement::RolledBackMessage()));
     Steps steps(check);
     const QString entrySql = QStringLiteral(
         "select coalesce(boolSubmit,'0'),FeeBalance,WageListID,UnitID,FeeType from B_UnitFeeInOut where ID=?");

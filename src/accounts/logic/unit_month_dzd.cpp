@@ -9,6 +9,7 @@
 #include "foundation/operator_info.h"
 #include "foundation/schema_text.h"
 #include "foundation/statements.h"
+#include "foundation/step_failure.h"
 #include "foundation/step_lock.h"
 #include "foundation/transactions.h"
 
@@ -414,8 +415,11 @@ Outcome Build(const QString& unitId, const QString& month)
         return out;
     };
     TransactionGuard tx;
-    if (!tx.started())
-        return failed();
+    if (!tx.started()) {
+        out.ok = false;
+        out.message = WithTransactionReason(kBuildFailed);
+        return out;
+    }
     // one build of a client's month at a time: its rows are deleted and written again
     QString lockError;
     // and the month's client rows: 调入 writes the client's row when the

@@ -193,7 +193,7 @@ Outcome Generate(const QString& unitId, const QString& month)
         return failed(unread ? QStringLiteral("生成失败，请稍候重试！") : kGenerateRefused);
     TransactionGuard tx;
     if (!tx.started())
-        return failed(LastTransactionBusy() ? kDatabaseBusyText : QStringLiteral("生成失败，请稍候重试！"));
+        return failed(WithTransactionReason(QStringLiteral("生成失败，请稍候重试！")));
     // inside, after another workstation's 生成, 记账 or approval of the
     // client: a clerk may have posted the month meanwhile
     if (!ledger::LockClient(unitId)) {
@@ -231,7 +231,7 @@ Outcome Compute(const QString& unitId, const QString& month)
 {
     TransactionGuard tx;
     if (!tx.started())
-        return failed(LastTransactionBusy() ? kDatabaseBusyText : QStringLiteral("计算失败，请稍候重试！"));
+        return failed(WithTransactionReason(QStringLiteral("计算失败，请稍候重试！")));
     bool unread = false;
     if (anyPosted(unitId, month, &unread) || unread) {
         tx.rollback();
@@ -323,7 +323,7 @@ Outcome Post(const FeeRow& row)
     const QString kFailed = QStringLiteral("记账失败，请稍候重试！");
     TransactionGuard tx;
     if (!tx.started())
-        return failed(LastTransactionBusy() ? kDatabaseBusyText : kFailed);
+        return failed(WithTransactionReason(kFailed));
     // after another workstation's 生成 of the month (which deletes and
     // writes its rows again): every row of the month goes from unposted to
     // posted, or none
@@ -401,7 +401,7 @@ Outcome Reverse(const FeeRow& row)
     const QString kFailed = QStringLiteral("反记账失败，请稍候重试！");
     TransactionGuard tx;
     if (!tx.started())
-        return failed(LastTransactionBusy() ? kDatabaseBusyText : kFailed);
+        return failed(WithTransactionReason(kFailed));
     // the client's row first, as the month's 生成 and 记账 and the approval
     // of a list hold it over the month's rows, then the client's ledger
     // month against a collection of the receivable

@@ -4,6 +4,7 @@
 #include "foundation/like_pattern.h"
 #include "foundation/operator_info.h"
 #include "foundation/schema_text.h"
+#include "foundation/step_failure.h"
 #include "foundation/step_lock.h"
 #include "foundation/text_helpers.h"
 #include "foundation/transactions.h"
@@ -355,7 +356,7 @@ std::optional<Outcome> RefuseRewrite(TransactionGuard& tx, const QString& action
                                      const std::function<bool()>& monthHasRows, bool* hasRows, const QString& lockKey)
 {
     if (!tx.started())
-        return failed(FailedMessage(action));
+        return failed(WithTransactionReason(FailedMessage(action)));
     if (!lockKey.isEmpty() && !LockStep(lockKey)) {
         tx.rollback();
         return failed(FailedMessage(action));
@@ -469,7 +470,9 @@ Outcome GenerateUnitMonthKPI(const QString& month, const QString& unitId, bool q
     TransactionGuard tx(TransactionGuard::AllOrNothing);
     // the client's row is filled after another workstation's 初始化 of the
     // month is in, never while its rows are being replaced
-    if (!tx.started() || !LockMonthRows(m)) {
+    if (!tx.started())
+        return failed(WithTransactionReason(FailedMessage(action)));
+    if (!LockMonthRows(m)) {
         tx.rollback();
         return failed(FailedMessage(action));
     }
@@ -510,7 +513,9 @@ Outcome GenerateMonth(const MonthFilter& f, const Progress& progress)
     TransactionGuard tx(TransactionGuard::AllOrNothing);
     // the rows are filled after another workstation's 初始化 of the month
     // is in, never while they are being replaced
-    if (!tx.started() || !LockMonthRows(m)) {
+    if (!tx.started())
+        return failed(WithTransactionReason(FailedMessage(action)));
+    if (!LockMonthRows(m)) {
         tx.rollback();
         return failed(FailedMessage(action));
     }
@@ -530,11 +535,16 @@ Outcome AddChange(const QString& month, const QString& unitId, const QString& ch
     if (unitId.trimmed().isEmpty())
         return {};   // no client chosen: nothing is inserted
     const QString type = changeType == kRemoved ? kRemoved : kAdded;
+    const QString action = QStringLiteral("保存");
+    TransactionGuard tx;
+    if (!tx.started())
+        return failed(WithTransactionReason(FailedMessage(action)));
     if (!Exec(QStringLiteral("insert into B_MonthUnitChange (UnitID,TheMonth,UnitName,CustomType,Dept_ID,Dept_Name,ChangeType,ByDate,"
                              "ByOprName) select UnitID,?,UnitName,CustomType,substr(Dept_ID,1,4),(select max(d.Dept_Name) from e_dept d "
                              "where d.Dept_ID=substr(E_UnitInfo.Dept_ID,1,4)),?,?,? from E_UnitInfo where UnitID=?"),
-              {m, type, GetServerQDate(), OperatorInfo.OprCode, unitId.trimmed()}))
-        return failed(FailedMessage(QStringLiteral("保存")));
+              {m, type, GetServerQDate(), OperatorInfo.OprCode, unitId.trimmed()}) ||
+        !tx.commit())
+        return failed(FailedMessage(action));
     return {};
 }
 
@@ -542,8 +552,12 @@ Outcome DeleteChange(const QVariant& id)
 {
     if (!id.isValid() || id.isNull())
         return {};
-    if (!Exec(QStringLiteral("delete from B_MonthUnitChange where ID=?"), {id}))
-        return failed(FailedMessage(QStringLiteral("删除")));
+    const QString action = QStringLiteral("删除");
+    TransactionGuard tx;
+    if (!tx.started())
+        return failed(WithTransactionReason(FailedMessage(action)));
+    if (!Exec(QStringLiteral("delete from B_MonthUnitChange where ID=?"), {id}) || !tx.commit())
+        return failed(FailedMessage(action));
     return {};
 }
 

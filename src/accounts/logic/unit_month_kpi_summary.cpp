@@ -3,6 +3,7 @@
 #include "foundation/dialect.h"
 #include "foundation/like_pattern.h"
 #include "foundation/schema_text.h"
+#include "foundation/step_failure.h"
 #include "foundation/step_lock.h"
 #include "foundation/transactions.h"
 
@@ -276,7 +277,9 @@ Outcome RegenerateSummary(const QString& month)
     const QString action = QStringLiteral("生成");
     TransactionGuard tx(TransactionGuard::AllOrNothing);
     // the rows are updated after another workstation's 生成 of the month is in
-    if (!tx.started() || !LockStep(summaryKey(m))) {
+    if (!tx.started())
+        return failed(WithTransactionReason(FailedMessage(action)));
+    if (!LockStep(summaryKey(m))) {
         tx.rollback();
         return failed(FailedMessage(action));
     }
@@ -374,7 +377,9 @@ Outcome SaveCounts(const QString& month, const std::function<bool()>& writeEdits
          << QStringLiteral("ReNewLWFee=round(%1,2)").arg(r) << QStringLiteral("EndLWFee=round(%1+%2+%3,2)").arg(f, n, r);
     const QString action = QStringLiteral("保存");
     TransactionGuard tx(TransactionGuard::AllOrNothing);
-    if (!tx.started() || !LockStep(summaryKey(m))) {
+    if (!tx.started())
+        return failed(WithTransactionReason(FailedMessage(action)));
+    if (!LockStep(summaryKey(m))) {
         tx.rollback();
         return failed(FailedMessage(action));
     }

@@ -192,6 +192,9 @@ TClientFeeSearch::TClientFeeSearch(QWidget* parent, const QString& caption, bool
     : TfrmSearchForm(parent)
 {
     SetCaption(caption);
+    // nothing stands above the pages: the empty strip would take the room
+    // of the conditions' last rows on a laptop's screen
+    Panel2->hide();
     auto* page = new QVBoxLayout(cxTabSheet2);
     conditions = new TClientFeeConditions(cxTabSheet2, unitSource, keepDeptOnCancel, deptCaption, chargeCaption);
     page->addWidget(conditions);

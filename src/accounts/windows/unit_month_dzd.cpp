@@ -15,6 +15,7 @@
 #include "foundation/lookups.h"
 #include "foundation/message_box.h"
 #include "foundation/schema_text.h"
+#include "foundation/step_failure.h"
 #include "foundation/sys_para.h"
 
 #include <QAction>
@@ -583,7 +584,7 @@ void TfrmUnitMonthDZD::bbCreateClick()
 void TfrmUnitMonthDZD::bbComputerClick()
 {
     if (cxGridCompare->HasHeldEdits() && !cxGridCompare->SaveEdits())
-        unitMonthDzdInfo(QStringLiteral("保存失败，请检查输入的数据！"));
+        unitMonthDzdInfo(WithTransactionReason(QStringLiteral("保存失败，请检查输入的数据！")));
 }
 
 void TfrmUnitMonthDZD::printStatement(bool subUnit, bool design)

@@ -8,6 +8,7 @@
 #include "forms/grid/query_dataset.h"
 #include "foundation/dialect.h"
 #include "foundation/message_box.h"
+#include "foundation/step_failure.h"
 
 #include <QAction>
 #include <QFormLayout>
@@ -213,7 +214,7 @@ void TfrmUnitMonthFee::bbCreateClick()
 void TfrmUnitMonthFee::bbSaveClick()
 {
     if (cxGridList->HasHeldEdits() && !cxGridList->SaveEdits())
-        unitMonthFeeInfo(QStringLiteral("保存失败，请检查输入的数据！"));
+        unitMonthFeeInfo(WithTransactionReason(QStringLiteral("保存失败，请检查输入的数据！")));
 }
 
 void TfrmUnitMonthFee::bbComputerClick()

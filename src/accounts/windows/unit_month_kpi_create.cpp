@@ -7,6 +7,7 @@
 #include "forms/grid/query_dataset.h"
 #include "forms/pickers/pickers.h"
 #include "foundation/message_box.h"
+#include "foundation/step_failure.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -167,7 +168,7 @@ void TfrmUnitMonthKPICreate::bbFilterClick()
 void TfrmUnitMonthKPICreate::bbRefreshClick()
 {
     if (cxGrid->HasHeldEdits() && !cxGrid->SaveEdits())
-        info(unitkpi::FailedMessage(QStringLiteral("保存")));
+        info(WithTransactionReason(unitkpi::FailedMessage(QStringLiteral("保存"))));
 }
 
 void TfrmUnitMonthKPICreate::btnAddClick()

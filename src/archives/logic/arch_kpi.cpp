@@ -7,6 +7,7 @@
 #include "foundation/operator_info.h"
 #include "foundation/schema_text.h"
 #include "foundation/statements.h"
+#include "foundation/step_failure.h"
 #include "foundation/step_lock.h"
 #include "foundation/transactions.h"
 #include "insurance/logic/base_limits.h"
@@ -411,7 +412,7 @@ Outcome SaveTypedCounts(Kind kind, const QString& id, const QHash<QString, QStri
     const QString K = TableOf(kind);
     TransactionGuard tx(TransactionGuard::AllOrNothing);
     if (!tx.started())
-        return failedWith(unitkpi::FailedMessage(QStringLiteral("保存")));
+        return failedWith(WithTransactionReason(unitkpi::FailedMessage(QStringLiteral("保存"))));
     // typed figures only while the row's month is the only month stored
     const QString month = GetFieldValue(QStringLiteral("select TheMonth from %1 where ID=?").arg(K), {id}, QString());
     if (!LockMonthRows(kind, month) || !OpeningOpen(kind, month)) {
@@ -495,7 +496,9 @@ Outcome GenerateUnit(Kind kind, const QString& month, const QString& unitId, boo
     const QString action = QStringLiteral("生成");
     TransactionGuard tx(TransactionGuard::AllOrNothing);
     // filled after another clerk's 初始化 of the month is in
-    if (!tx.started() || !LockMonthRows(kind, m)) {
+    if (!tx.started())
+        return failedWith(WithTransactionReason(unitkpi::FailedMessage(action)));
+    if (!LockMonthRows(kind, m)) {
         tx.rollback();
         return failedWith(unitkpi::FailedMessage(action));
     }
@@ -532,7 +535,9 @@ Outcome GenerateMonth(Kind kind, const MonthFilter& f, const Progress& progress)
     const QString action = QStringLiteral("生成");
     TransactionGuard tx(TransactionGuard::AllOrNothing);
     // counted and filled after another clerk's 初始化 of the month is in
-    if (!tx.started() || !LockMonthRows(kind, m)) {
+    if (!tx.started())
+        return failedWith(WithTransactionReason(unitkpi::FailedMessage(action)));
+    if (!LockMonthRows(kind, m)) {
         tx.rollback();
         return failedWith(unitkpi::FailedMessage(action));
     }
@@ -585,7 +590,9 @@ Outcome ComputeClosing(Kind kind, const QString& month)
         return failedWith(MonthError(m));
     const QString action = QStringLiteral("计算");
     TransactionGuard tx(TransactionGuard::AllOrNothing);
-    if (!tx.started() || !LockMonthRows(kind, m) ||
+    if (!tx.started())
+        return failedWith(WithTransactionReason(unitkpi::FailedMessage(action)));
+    if (!LockMonthRows(kind, m) ||
         !unitkpi::Exec(QStringLiteral("update %1 set %2 where TheMonth=?").arg(TableOf(kind), closingSets()), {m}) ||
         !tx.commit()) {
         tx.rollback();
@@ -620,7 +627,9 @@ Outcome ImportOpening(const MonthFilter& f, const dataimport::SheetCells& cells,
     filterConditions(f, QString(), &listed, &listedParams);
     const QString action = QStringLiteral("导入");
     TransactionGuard tx(TransactionGuard::AllOrNothing);
-    if (!tx.started() || !LockMonthRows(Kind::Arched, m)) {
+    if (!tx.started())
+        return failedWith(WithTransactionReason(unitkpi::FailedMessage(action)));
+    if (!LockMonthRows(Kind::Arched, m)) {
         tx.rollback();
         return failedWith(unitkpi::FailedMessage(action));
     }

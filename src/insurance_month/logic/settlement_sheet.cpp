@@ -3,6 +3,7 @@
 #include "foundation/column_checks.h"
 #include "foundation/lookups.h"
 #include "foundation/statements.h"
+#include "foundation/step_failure.h"
 #include "foundation/transactions.h"
 #include "insurance_month/logic/month_query.h"
 
@@ -130,7 +131,7 @@ Outcome Batch::Save()
     }
     TransactionGuard tx(TransactionGuard::AllOrNothing);
     if (!tx.started())
-        return {false, QStringLiteral("保存失败，本次操作未做任何修改！")};
+        return {false, WithTransactionReason(QStringLiteral("保存失败，本次操作未做任何修改！"))};
     for (qint64 id : m_deleted)
         ExecSQLCmd(QStringLiteral("delete from %1 where ID=?").arg(table), {id});
     QStringList sets, marks;

@@ -6,6 +6,7 @@
 #include "foundation/message_box.h"
 #include "foundation/statements.h"
 #include "foundation/operator_info.h"
+#include "foundation/step_failure.h"
 #include "insurance_month/logic/back_pay.h"
 
 #include <QComboBox>
@@ -220,7 +221,7 @@ void TfrmInsureMonthBKWindow::bbEditClick()
     if (m_role != Role::Confirm || !cxGrid->HasHeldEdits())
         return;
     if (!cxGrid->SaveEdits())
-        MsgBox(QStringLiteral("保存失败，本次操作未做任何修改！"), QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
+        MsgBox(WithTransactionReason(QStringLiteral("保存失败，本次操作未做任何修改！")), QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
 }
 
 // 计算 of the current row from its stored base and rates and the month

@@ -8,6 +8,7 @@
 #include "foundation/operator_info.h"
 #include "foundation/schema_text.h"
 #include "foundation/statements.h"
+#include "foundation/step_failure.h"
 #include "foundation/transactions.h"
 #include "insurance/logic/month_register.h"
 #include "insurance/logic/step_runner.h"
@@ -491,7 +492,7 @@ Outcome ApproveList(const ApproveInput& in)
         return refused(CheckApproval(in).message);
     TransactionGuard tx;
     if (!tx.started())
-        return refused(kFailed);
+        return refused(WithTransactionReason(kFailed));
     // approvals of one client run one after the other: what one bills for
     // the month the next one sees
     if (!ledger::LockClient(in.unitId)) {

@@ -12,6 +12,7 @@
 #include "foundation/operator_info.h"
 #include "foundation/schema_text.h"
 #include "foundation/statements.h"
+#include "foundation/step_failure.h"
 #include "foundation/transactions.h"
 #include "insurance/logic/step_runner.h"
 
@@ -304,7 +305,7 @@ Outcome Reverse(Kind kind, const QString& unitId, const QString& wageListId)
     }
     TransactionGuard tx;
     if (!tx.started())
-        return refused(kFailed);
+        return refused(WithTransactionReason(kFailed));
     // the client's ledger months of the list's rows (read to name their
     // keys, and again under them), then the client's lists: a settlement of
     // one of the list's rows, a reversal of the month's own fee and every

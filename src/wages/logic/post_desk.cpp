@@ -5,6 +5,7 @@
 #include "foundation/operator_info.h"
 #include "foundation/schema_text.h"
 #include "foundation/statements.h"
+#include "foundation/step_failure.h"
 #include "foundation/transactions.h"
 #include "wages/logic/list_lock.h"
 #include "wages/logic/wage_changes.h"
@@ -211,7 +212,7 @@ Outcome WithdrawSubmit(Desk desk, const QString& wageListId)
 {
     TransactionGuard tx;
     if (!tx.started())
-        return failed(QStringLiteral("撤销失败！"));
+        return failed(WithTransactionReason(QStringLiteral("撤销失败！")));
     if (listlock::HoldList(wageListId, {}, unbooked).failed())
         return failed(QStringLiteral("撤销失败！"));
     QSqlQuery u(Connection());

@@ -129,8 +129,10 @@ Outcome PayOut(const QString& unitId, const QString& wageListId, const EntryChec
     Outcome out;
     out.message = kPayFailed;
     TransactionGuard guard(TransactionGuard::AllOrNothing);
-    if (!guard.started())
+    if (!guard.started()) {
+        out.message = WithTransactionReason(kPayFailed);
         return out;
+    }
     if (listlock::HoldList(wageListId, {}, listlock::Exists).failed())
         return out;
     // the paid mark first: it holds the list against a second payment

@@ -7,6 +7,7 @@
 #include "foundation/operator_info.h"
 #include "foundation/schema_text.h"
 #include "foundation/statements.h"
+#include "foundation/step_failure.h"
 #include "insurance/logic/step_runner.h"
 #include "foundation/transactions.h"
 #include "wages/logic/wage_calc.h"
@@ -475,7 +476,7 @@ Outcome PostWageList(const PostInput& in)
         return refused(CheckPosting(in).message);
     TransactionGuard tx;
     if (!tx.started())
-        return refused(kFailed);
+        return refused(WithTransactionReason(kFailed));
     // the client's ledger month the posting books (the list's wage month,
     // read to name the key and again under it), then the client's lists
     // before the list is read: a workbench's step on the list waits, or is

@@ -6,6 +6,7 @@
 #include "foundation/operator_info.h"
 #include "foundation/schema_text.h"
 #include "foundation/statements.h"
+#include "foundation/step_failure.h"
 #include "foundation/step_lock.h"
 #include "foundation/transactions.h"
 #include "wages/logic/wage_calc.h"
@@ -401,7 +402,7 @@ Outcome Settle(Settlement kind, qlonglong rowId)
     const QString failedText = QStringLiteral("提交失败,请稍候继续！");
     TransactionGuard guard(TransactionGuard::AllOrNothing);
     if (!guard.started())
-        return refused(failedText);
+        return refused(WithTransactionReason(failedText));
     // the row's list, held and open: a stale window's settlement of a
     // submitted or posted list changes nothing
     const listlock::Held held = listlock::HoldListOfWageRow(rowId);

@@ -11,6 +11,7 @@
 #include "foundation/message_box.h"
 #include "foundation/schema_text.h"
 #include "foundation/statements.h"
+#include "foundation/step_failure.h"
 #include "foundation/sys_para.h"
 #include "wages/logic/post_desk.h"
 #include "wages/logic/wage_layouts.h"
@@ -299,7 +300,7 @@ void TfrmGZFF::btnLoadBankCodeClick()
 void TfrmGZFF::btnSaveClick()
 {
     if (cxGridDBBandedTableView1->HasHeldEdits() && !cxGridDBBandedTableView1->SaveEdits()) {
-        MsgBox(QStringLiteral("保存失败，本次操作未做任何修改！"), kHint, MB_OK | MB_ICONSTOP);
+        MsgBox(WithTransactionReason(QStringLiteral("保存失败，本次操作未做任何修改！")), kHint, MB_OK | MB_ICONSTOP);
         return;
     }
     info(QStringLiteral("保存完成！"));
