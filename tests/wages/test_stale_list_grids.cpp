@@ -66,6 +66,15 @@ class TestStaleListGrids : public QObject
         return true;
     }
 
+    static void staleWindows_data()
+    {
+        QTest::addColumn<QString>("submitted");
+        QTest::addColumn<QString>("posted");
+        QTest::newRow("submitted at the wage workbench") << "1" << "0";
+        QTest::newRow("submitted at the fee workbench") << "2" << "0";
+        QTest::newRow("posted") << "2" << "1";
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -92,15 +101,6 @@ private Q_SLOTS:
     {
         OperatorInfo.IfAdmin.clear();
         db.reset();
-    }
-
-    void staleWindows_data()
-    {
-        QTest::addColumn<QString>("submitted");
-        QTest::addColumn<QString>("posted");
-        QTest::newRow("submitted at the wage workbench") << "1" << "0";
-        QTest::newRow("submitted at the fee workbench") << "2" << "0";
-        QTest::newRow("posted") << "2" << "1";
     }
 
     void staleWageWorkbench_data() { staleWindows_data(); }
