@@ -11,7 +11,9 @@
 #include "foundation/operator_info.h"
 #include "test_support.h"
 #include "wage_fixture.h"
+#include "accounts/logic/unit_month_dzd.h"
 #include "wages/logic/list_lock.h"
+#include "wages/logic/list_rows.h"
 #include "wages/windows/cs_js.h"
 #include "wages/windows/gz_js.h"
 
@@ -172,6 +174,41 @@ private Q_SLOTS:
         QCOMPARE(msgs.last().text, listlock::kListNotOpen);
         QVERIFY(stored() == kBefore);
         QVERIFY(allHeld({w->cxTableView, w->cxTableView1}));
+    }
+
+    // A row another clerk deleted or made again meanwhile (a list deleted,
+    // fee rows calculated again, a register rebuilt) takes no edit: the
+    // writer's update changes no row and says so; a row still there takes it.
+    void aRowGoneTakesNoEdit_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::newRow("wage row") << "B_MonthWage";
+        QTest::newRow("fee row") << "B_MonthUnitFee";
+        QTest::newRow("change row") << "B_WagePrsChange";
+        QTest::newRow("statement reason") << "B_MonthWage reason";
+    }
+    void aRowGoneTakesNoEdit()
+    {
+        QFETCH(QString, table);
+        const QString t = table.section(QLatin1Char(' '), 0, 0);
+        const qlonglong id = text(QStringLiteral("select min(ID) from %1 where WageListID=?").arg(t), {L}).toLongLong();
+        const auto save = [&](const QString& value) {
+            if (table.endsWith(QLatin1String("reason")))
+                return dzd::SaveDiffReason(id, QStringLiteral("A01"), value);
+            const QHash<QString, QString> f{{t == QLatin1String("B_WagePrsChange") ? QStringLiteral("PrsName") : QStringLiteral("ManageFee"),
+                                             value}};
+            return t == QLatin1String("B_MonthWage")    ? listrows::SaveWageRow(id, f)
+                   : t == QLatin1String("B_MonthUnitFee") ? listrows::SaveFeeRow(id, f)
+                                                          : listrows::SaveChangeRow(id, f);
+        };
+        QCOMPARE(save(QStringLiteral("77")), QString());
+        const QString column = table.endsWith(QLatin1String("reason")) ? QStringLiteral("A01DiffReason")
+                               : t == QLatin1String("B_WagePrsChange") ? QStringLiteral("PrsName")
+                                                                       : QStringLiteral("ManageFee");
+        QCOMPARE(money(QStringLiteral("select %1 from %2 where ID=?").arg(column, t), {id}).left(2), QStringLiteral("77"));
+        exec(QStringLiteral("delete from %1 where ID=?").arg(t), {id});
+        QCOMPARE(save(QStringLiteral("66")), listrows::kRowGone);
+        QCOMPARE(text(QStringLiteral("select count(*) from %1 where ID=?").arg(t), {id}), QStringLiteral("0"));
     }
 
     void openListAtTheFeeWorkbench()
