@@ -24,7 +24,9 @@ class QSqlError;
 //   6. a month's rows of all clients: "unit-kpi-rows:<month>",
 //      "unit-kpi-summary:<month>", "archive-kpi-rows:<table>:<month>",
 //      "month-stat:<table>:<month>", "recv:<kind>:<month>",
-//      "crewshift-changes:<month>";
+//      "crewshift-changes:<month>", "wage-changes:<wage month>" (the wage
+//      lists' change rows of a wage month: the archive refresh writes every
+//      client's rows of the month);
 //   7. keys of one kind of record, taken alone: "service:<service>",
 //      "wage-items:<client>", "invoice-numbers:<type>", "tax-brackets" and
 //      the other registers' keys.

@@ -9,6 +9,8 @@
 #include "test_support.h"
 #include "wage_fixture.h"
 
+#include <tuple>
+
 using namespace wagefix;
 
 namespace {
@@ -78,6 +80,48 @@ private Q_SLOTS:
     void wageAndFeeCalculationsOfAListWriteOneFeeRow()
     {
         calculatePairAndCountFeeRows(QStringLiteral("F"), QStringLiteral("wage-calc"), QStringLiteral("fee-calc"));
+    }
+
+    // 费用计算 of two clients' lists of one wage month, the clerks released
+    // together round after round (PostgreSQL, where the change rows' archive
+    // refresh of the month could lock the other client's rows crosswise):
+    // neither is ever refused.
+    void twoClientsCalculationsOfOneMonthAreNeverRefused()
+    {
+        if (!db->isPostgres())
+            QSKIP("SQLite: one writer at a time");
+        const int rounds = 30;
+        std::vector<QStringList> clerks;
+        for (int c = 0; c < 2; ++c) {
+            const QString u = QStringLiteral("M%1").arg(c), before = QStringLiteral("GP%1").arg(c),
+                          now = QStringLiteral("GN%1").arg(c);
+            client(u);
+            // 100 persons, every second one insured; the month before lists
+            // 1..95, this month 6..100: persons and kinds added and removed
+            exec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,PrsCode,UnitID,Sex,boolA01,A01Basic,ArchType,boolArch) "
+                                "select ?||'-'||g,'某人',?||g,?,'男',case when g%2=0 then '1' else '0' end,3000,'档案','1' "
+                                "from generate_series(1,100) g"),
+                 {u, u, u});
+            list(before, u, QStringLiteral("202512"));
+            list(now, u, QStringLiteral("202601"));
+            for (const auto& [listId, from, to] : {std::tuple{before, 1, 95}, std::tuple{now, 6, 100}})
+                exec(QStringLiteral("insert into B_MonthWage (WageListID,UnitID,WageMonth,TheMonth,BoolBoon,PrsID,PrsName,PrsCode,"
+                                    "YFWage,A01SubType,A01Basic,A01UnitRate,A01PrsRate) select w.WageListID,w.UnitID,w.WageMonth,"
+                                    "w.TheMonth,'0',p.PrsID,p.PrsName,p.PrsCode,5000,'市区',3000,16,8 from B_WageListOrgin w,"
+                                    "E_UnitPerson p where w.WageListID=? and p.UnitID=w.UnitID and "
+                                    "cast(substr(p.PrsID,4) as int) between ? and ?"),
+                     {listId, from, to});
+            QStringList args{QStringLiteral("wage-calc"), QStringLiteral("go")};
+            for (int r = 0; r < rounds; ++r)
+                args << u + QLatin1Char('/') + now;
+            clerks.push_back(args);
+        }
+        const ClerkRun run = RunClerks(QStringLiteral("corvane_step_worker"), db->connectionString(), clerks);
+        QString why;
+        QVERIFY2(RanEveryRound(run, rounds, {}, &why), qPrintable(why));
+        // the refresh reached both clients' change rows of the month
+        QCOMPARE(count(QStringLiteral("select count(*) from B_WagePrsChange where WageMonth='202601' and ArchType is null"), {}), 0);
+        QVERIFY(count(QStringLiteral("select count(*) from B_WagePrsChange where WageListID=?"), {QStringLiteral("GN1")}) > 0);
     }
 
     // 初始化 of a client's wage items twice at once: fifty items; the clerk

@@ -359,6 +359,77 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("select count(*) from B_WageListOrgin")), 1);
     }
 
+    // A list the fee workbench submitted ("2") or the approval posted is
+    // neither replaced nor appended to, by the sheet (with or without a
+    // sub-unit), 来自上月 or the ledger build; nothing of it goes.
+    void aListNotOpenIsNeitherReplacedNorAppended_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("submitted");
+        QTest::addColumn<QString>("posted");
+        QTest::addColumn<QString>("message");
+        const QString wageText = QStringLiteral("该月份工资已经提交，不能覆盖！");
+        const QString insuranceText = QStringLiteral("该月份保险已经提交，不能覆盖！");
+        QTest::newRow("wage, fee workbench's") << int(Kind::Wage) << "2" << "0" << wageText;
+        QTest::newRow("wage, posted") << int(Kind::Wage) << "2" << "1" << wageText;
+        QTest::newRow("wage, posted unsubmitted") << int(Kind::Wage) << "0" << "1" << wageText;
+        QTest::newRow("insurance, fee workbench's") << int(Kind::Insurance) << "2" << "0" << insuranceText;
+        QTest::newRow("insurance, posted") << int(Kind::Insurance) << "2" << "1" << insuranceText;
+    }
+    void aListNotOpenIsNeitherReplacedNorAppended()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, submitted);
+        QFETCH(QString, posted);
+        QFETCH(QString, message);
+        oldList(kMonth, kMonth, submitted);
+        exec(QStringLiteral("update B_WageListOrgin set boolJZ=? where WageListID='G000001'"), {posted});
+        exec(QStringLiteral("insert into B_WagePrsChange (WageListID,UnitID,WageMonth,TheMonth,PrsID,ChangeType) values "
+                            "('G000001',?,?,?,'P1','增加')"),
+             {U, kMonth, kMonth});
+        const auto keptWhole = [&](const char* step) {
+            for (const char* table : {"B_WageListOrgin", "B_MonthWage", "B_MonthUnitFee", "B_WagePrsChange"})
+                QVERIFY2(count(QStringLiteral("select count(*) from %1").arg(QLatin1String(table))) == 1,
+                         qPrintable(QLatin1String(step) + QLatin1Char(' ') + QLatin1String(table)));
+        };
+        Target t = target(Kind(kind));
+        t.selectedListId = QStringLiteral("G000001");
+        QCOMPARE(importTwice(t, sheet(goodRows)).refusal, message);
+        keptWhole("sheet");
+        if (Kind(kind) == Kind::Wage) {
+            t.subUnit = QStringLiteral("二部");
+            QCOMPARE(importTwice(t, sheet({{QStringLiteral("110101C"), QStringLiteral("丙"), QStringLiteral("1")}})).refusal,
+                     message);
+            keptWhole("sub-unit sheet");
+            t.subUnit.clear();
+        }
+        t.overwrite = true;
+        QCOMPARE(wageimport::CopyLastMonth(t).refusal, message);
+        keptWhole("last month");
+        if (Kind(kind) == Kind::Insurance) {
+            QCOMPARE(wageimport::FromPersonLedger(t).refusal, message);
+            keptWhole("ledger");
+        }
+    }
+
+    // A sub-unit's sheet joins the list the workbench selected among the
+    // month's open lists.
+    void subUnitAppendsToTheSelectedOpenList()
+    {
+        oldList();
+        list(QStringLiteral("G000002"), U, QStringLiteral("202602"), QStringLiteral("0"), kMonth);
+        Target t = target();
+        t.subUnit = QStringLiteral("二部");
+        for (const QString& selected : {QStringLiteral("G000002"), QStringLiteral("G000001")}) {
+            t.selectedListId = selected;
+            const Result r = importTwice(t, sheet({{QStringLiteral("110101C"), QStringLiteral("丙"), QStringLiteral("1")}}));
+            QVERIFY2(r.done(), qPrintable(r.refusal + r.failure + r.problems.join(QLatin1Char('|'))));
+            QCOMPARE(r.wageListId, selected);
+        }
+        QCOMPARE(rowsOf(QStringLiteral("G000001")), 2);
+        QCOMPARE(rowsOf(QStringLiteral("G000002")), 1);
+    }
+
     void otherTypesAlwaysMakeANewList()
     {
         oldList();

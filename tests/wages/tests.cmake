@@ -38,3 +38,5 @@ corvane_test(test_money_core_keys ${CMAKE_CURRENT_LIST_DIR}/test_money_core_keys
 # Two clerks at two workstations (corvane_step_worker) at the wage workbench.
 corvane_test(test_bench_clerks ${CMAKE_CURRENT_LIST_DIR}/test_bench_clerks.cpp DB LIBS corvane_wages_logic)
 add_dependencies(test_bench_clerks corvane_step_worker)
+# The workbenches' grids over lists another clerk submitted or posted.
+corvane_test(test_stale_list_grids ${CMAKE_CURRENT_LIST_DIR}/test_stale_list_grids.cpp DB GROUP wages_windows LIBS corvane_wages_windows)

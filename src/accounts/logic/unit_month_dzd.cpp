@@ -12,6 +12,7 @@
 #include "foundation/step_failure.h"
 #include "foundation/step_lock.h"
 #include "foundation/transactions.h"
+#include "foundation/typed_row.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -440,6 +441,41 @@ Outcome Build(const QString& unitId, const QString& month)
         return failed();
     out.message = QStringLiteral("调入完毕！");
     return out;
+}
+
+QString SaveDiffReason(qlonglong rowId, const QString& kind, const QString& reason)
+{
+    if (!IsInsureKind(kind))
+        return QStringLiteral("保险类型“%1”不存在！").arg(kind);
+    TransactionGuard tx(TransactionGuard::AllOrNothing);
+    if (!tx.started())
+        return LastTransactionError();
+    const QString listOf = QStringLiteral("select WageListID from B_MonthWage where ID=?");
+    const QString list = GetFieldValue(listOf, {rowId}, QString());
+    const QString client = list.isEmpty() ? QString() : ledger::ListClient(list);
+    if (client.isEmpty())
+        return typedrow::kRowGone;
+    QString error;
+    if (!ledger::LockClientLists(client, &error))
+        return error;
+    // under the key: the row still on its list, the list still the client's
+    if (GetFieldValue(listOf, {rowId}, QString()) != list || ledger::ListClient(list) != client)
+        return typedrow::kRowGone;
+    const QString column = kind + QStringLiteral("DiffReason");
+    QStringList sets;
+    SqlParams values;
+    if (!typedrow::Assignments(QStringLiteral("B_MonthWage"), {{column, reason}}, {}, &sets, &values, &error))
+        return error;
+    values << rowId << list;
+    const int changed = typedrow::ExecCounted(
+        QStringLiteral("update B_MonthWage set %1 where ID=? and WageListID=?").arg(sets.join(QLatin1Char(','))), values, &error);
+    if (changed < 0)
+        return error;
+    if (changed == 0)
+        return typedrow::kRowGone;
+    if (!tx.commit())
+        return LastTransactionError();
+    return {};
 }
 
 }  // namespace dzd

@@ -54,6 +54,14 @@ struct Outcome {
 // On failure nothing is changed.
 Outcome Build(const QString& unitId, const QString& month);
 
+// 对比保存 of the comparison grid: the clerk's reason for a difference of
+// the kind on one wage row (B_MonthWage.ID), in A0kDiffReason. One
+// transaction under the key of the row's list's client (the build writes
+// the same rows); the list may be in any state, as the build's. The refusal
+// or failure text, or empty when stored: typedrow::kRowGone when the row (or its
+// list) is no longer there, nothing written then.
+QString SaveDiffReason(qlonglong rowId, const QString& kind, const QString& reason);
+
 // The message of a build that failed.
 extern const QString kBuildFailed;
 

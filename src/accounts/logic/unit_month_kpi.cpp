@@ -8,6 +8,7 @@
 #include "foundation/step_lock.h"
 #include "foundation/text_helpers.h"
 #include "foundation/transactions.h"
+#include "foundation/typed_row.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -412,6 +413,44 @@ QString monthRowsKey(const QString& month) { return QStringLiteral("unit-kpi-row
 }  // namespace
 
 bool LockMonthRows(const QString& month, QString* error) { return LockStep(monthRowsKey(month), error); }
+
+QString SaveMonthRow(const QString& id, const QHash<QString, QString>& fields)
+{
+    if (fields.isEmpty())
+        return {};
+    bool numeric = false;
+    const qlonglong key = id.toLongLong(&numeric);
+    if (!numeric)
+        return typedrow::kRowGone;
+    TransactionGuard tx(TransactionGuard::AllOrNothing);
+    if (!tx.started())
+        return LastTransactionError();
+    const QString monthOf = QStringLiteral("select TheMonth from B_UnitMonthKPI where Id=?");
+    const QString month = GetFieldValue(monthOf, {key}, QString());
+    if (month.isEmpty())
+        return typedrow::kRowGone;
+    QString error;
+    if (!LockMonthRows(month, &error))
+        return error;
+    // under the key: a row made again meanwhile has another key
+    if (GetFieldValue(monthOf, {key}, QString()) != month)
+        return typedrow::kRowGone;
+    QStringList sets;
+    SqlParams values;
+    if (!typedrow::Assignments(QStringLiteral("B_UnitMonthKPI"), fields,
+                               {QStringLiteral("Id"), QStringLiteral("UnitID"), QStringLiteral("TheMonth")}, &sets, &values, &error))
+        return error;
+    values << key << month;
+    const int changed = typedrow::ExecCounted(
+        QStringLiteral("update B_UnitMonthKPI set %1 where Id=? and TheMonth=?").arg(sets.join(QLatin1Char(','))), values, &error);
+    if (changed < 0)
+        return error;
+    if (changed == 0)
+        return typedrow::kRowGone;
+    if (!tx.commit())
+        return LastTransactionError();
+    return {};
+}
 
 Outcome InitializeMonth(const QString& month, bool replace)
 {

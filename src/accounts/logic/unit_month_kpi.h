@@ -2,6 +2,7 @@
 #include "foundation/lookups.h"
 #include "foundation/statements.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -65,6 +66,13 @@ Outcome InitializeMonth(const QString& month, bool replace);
 // transaction ends. Taken before the rows are read: a generation beside an
 // 初始化 waits for it and fills the new rows. False with the reason in *error.
 bool LockMonthRows(const QString& month, QString* error = nullptr);
+
+// "保存" of the generation grid: the typed figures of one row (by its key
+// Id, fields by column name), in one transaction holding the month's rows
+// (LockMonthRows). The refusal or failure text, or empty when stored:
+// typedrow::kRowGone when the row is no longer there (another
+// workstation's 初始化 made the month's rows again); nothing written then.
+QString SaveMonthRow(const QString& id, const QHash<QString, QString>& fields);
 
 // 单个生成 of one client's row. A client without a wage list of the month
 // gives "<name> 不存在本月对应的工资及各项费用数据！" (unless quiet); one

@@ -224,6 +224,12 @@ Outcome GenerateSummary(const QString& month, bool replace)
         return failed(MonthError(m));
     const QString action = QStringLiteral("生成");
     TransactionGuard tx(TransactionGuard::AllOrNothing);
+    // the month's client rows it adds up, held against a 全部生成 or 初始化
+    // under way, so that both tables come from one state of them
+    if (tx.started() && !unitkpi::LockMonthRows(m)) {
+        tx.rollback();
+        return failed(FailedMessage(action));
+    }
     if (const auto refused = RefuseRewrite(tx, action, replace, [&] { return SummaryExists(m); }, nullptr, summaryKey(m)))
         return *refused;
     const QString previous =

@@ -5,6 +5,7 @@
 #include "accounts/logic/unit_month_fee.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/data_grid.h"
+#include "forms/grid/grid_row_guard.h"
 #include "forms/grid/grid_bands.h"
 #include "forms/grid/grid_columns.h"
 #include "forms/grid/grid_services.h"
@@ -440,6 +441,15 @@ void TfrmUnitMonthDZD::setKindColumns()
     if (!m_query) {
         cxGridCompare->SetEditTarget(QStringLiteral("B_MonthWage"), QStringLiteral("ID"), TEditWrite::OnRowLeave);
         cxGridCompare->SetEditColumn(QStringLiteral("DiffReason"), k + QStringLiteral("DiffReason"));
+        m_compareKind = k;
+        if (!m_compareGuard)
+            m_compareGuard = new TGridRowGuard(cxGridCompare, [this](const QString& key, const QHash<QString, QString>& fields) {
+                for (auto it = fields.constBegin(); it != fields.constEnd(); ++it)
+                    if (it.key().compare(QLatin1String("DiffReason"), Qt::CaseInsensitive) != 0)
+                        return QStringLiteral("字段“%1”不能修改！").arg(it.key());
+                return fields.isEmpty() ? QString()
+                                        : dzd::SaveDiffReason(key.toLongLong(), m_compareKind, fields.constBegin().value());
+            });
     }
 
     // 工本费 is edited in the month list; the maternity columns stay hidden and unbound
@@ -508,7 +518,9 @@ void TfrmUnitMonthDZD::openViews()
     const QString month = edtTheMonth->text().trimmed();
     const QString k = InsureType();
     // what was typed and not yet written goes first
-    for (TDataGrid* g : {cxGridCompare, cxGridPrs, cxGridManage})
+    if (m_compareGuard)
+        m_compareGuard->Save();
+    for (TDataGrid* g : {cxGridPrs, cxGridManage})
         if (g && g->HasHeldEdits())
             g->SaveEdits();
     if (m_query) {
@@ -542,9 +554,10 @@ void TfrmUnitMonthDZD::rad_A01Click()
     for (int i = 0; i < kindRadios.size(); ++i)
         if (kindRadios.at(i)->isChecked())
             edtInsureType->setText(kinds.at(i));
-    for (TDataGrid* g : {cxGridCompare, cxGridPrs})
-        if (g->HasHeldEdits())
-            g->SaveEdits();
+    if (m_compareGuard)
+        m_compareGuard->Save();
+    if (cxGridPrs->HasHeldEdits())
+        cxGridPrs->SaveEdits();
     setKindColumns();
     openViews();
 }
@@ -573,8 +586,8 @@ void TfrmUnitMonthDZD::bbCreateClick()
         MsgBox(QStringLiteral("本单位当前月保险人员数据已经调入，是否重新调入？"), kHint, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     // the reasons typed so far are kept before the check columns are refilled
-    if (cxGridCompare->HasHeldEdits())
-        cxGridCompare->SaveEdits();
+    if (m_compareGuard)
+        m_compareGuard->Save();
     const dzd::Outcome out = dzd::Build(edtUnitID->text(), edtTheMonth->text());
     openStatement();
     rad_A01Click();
@@ -583,8 +596,8 @@ void TfrmUnitMonthDZD::bbCreateClick()
 
 void TfrmUnitMonthDZD::bbComputerClick()
 {
-    if (cxGridCompare->HasHeldEdits() && !cxGridCompare->SaveEdits())
-        unitMonthDzdInfo(WithTransactionReason(QStringLiteral("保存失败，请检查输入的数据！")));
+    if (m_compareGuard)
+        m_compareGuard->Save(QStringLiteral("保存失败，请检查输入的数据！"));
 }
 
 void TfrmUnitMonthDZD::printStatement(bool subUnit, bool design)

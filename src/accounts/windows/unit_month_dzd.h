@@ -9,6 +9,7 @@ class QMenu;
 class QRadioButton;
 class QTabWidget;
 class TDataGrid;
+class TGridRowGuard;
 class TQueryDataSet;
 
 // 每月单位保险费用对帐: the clerk picks a client and month, builds its monthly
@@ -66,6 +67,9 @@ private:
 
     bool m_query = false;
     QString m_reportName;
+    // the comparison grid's reasons: written for the kind the grid shows
+    TGridRowGuard* m_compareGuard = nullptr;
+    QString m_compareKind;
 };
 
 // 每月单位对帐单查询

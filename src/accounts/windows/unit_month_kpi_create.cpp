@@ -3,6 +3,7 @@
 #include "accounts/logic/unit_month_kpi.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/data_grid.h"
+#include "forms/grid/grid_row_guard.h"
 #include "forms/grid/grid_columns.h"
 #include "forms/grid/query_dataset.h"
 #include "forms/pickers/pickers.h"
@@ -48,6 +49,9 @@ TfrmUnitMonthKPICreate::TfrmUnitMonthKPICreate(QWidget* parent) : TKpiCreateForm
 
     kpigrid::Setup(cxGrid, kpigrid::Editing::Generation);
     cxGrid->SetEditTarget(QStringLiteral("B_UnitMonthKPI"), QStringLiteral("Id"));
+    m_rowGuard = new TGridRowGuard(cxGrid, [](const QString& key, const QHash<QString, QString>& fields) {
+        return unitkpi::SaveMonthRow(key, fields);
+    });
     bandBoxes = kpigrid::MakeBandBoxes(conditions, cxGrid,
                                        {QStringLiteral("chkCharge"), QStringLiteral("chkWage"), QStringLiteral("chkA01"),
                                         QStringLiteral("chkA02"), QStringLiteral("chkA03"), QStringLiteral("chkA04"),
@@ -167,8 +171,7 @@ void TfrmUnitMonthKPICreate::bbFilterClick()
 
 void TfrmUnitMonthKPICreate::bbRefreshClick()
 {
-    if (cxGrid->HasHeldEdits() && !cxGrid->SaveEdits())
-        info(WithTransactionReason(unitkpi::FailedMessage(QStringLiteral("保存"))));
+    m_rowGuard->Save(unitkpi::FailedMessage(QStringLiteral("保存")));
 }
 
 void TfrmUnitMonthKPICreate::btnAddClick()

@@ -2,6 +2,8 @@
 #include "accounts/windows/unit_month_kpi_grid.h"
 #include "accounts/windows/kpi_create_form.h"
 
+class TGridRowGuard;
+
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -37,5 +39,7 @@ public Q_SLOTS:
     void btnDelClick();
 
 private:
+    // the grid's typed figures go through the month's rows' key
+    TGridRowGuard* m_rowGuard = nullptr;
     bool m_openingOpen = false;
 };

@@ -6,6 +6,7 @@
 #include "foundation/operator_info.h"
 #include "foundation/schema_text.h"
 #include "foundation/statements.h"
+#include "foundation/step_lock.h"
 #include "foundation/sys_para.h"
 #include "foundation/table_statistics.h"
 #include "foundation/text_helpers.h"
@@ -647,8 +648,8 @@ void PrepareFeeStatistics()
                      QStringLiteral("B_WagePrsChange"), QStringLiteral("B_WageBKChange"), QStringLiteral("B_WageChangeBasic")});
 }
 
-Outcome CalculateList(const QString& unitId, const QString& wageListId, const CalcOptions& o,
-                      const std::function<void(int)>& progress)
+static Outcome calculateListOnce(const QString& unitId, const QString& wageListId, const CalcOptions& o,
+                                 const std::function<void(int)>& progress)
 {
     const QString remarkBad = RemarkRefusal(o.remark);
     if (!remarkBad.isEmpty())
@@ -911,6 +912,20 @@ std::vector<std::pair<QString, QString>> PrintVariables(PrintEntry entry, const 
         v.emplace_back(QStringLiteral("EndMonthAdd2"), IncMonthStr(end, 2));
     }
     return v;
+}
+
+// A conflict with another workstation's step over the same rows is run
+// once more, and otherwise told as such.
+Outcome CalculateList(const QString& unitId, const QString& wageListId, const CalcOptions& o,
+                      const std::function<void(int)>& progress)
+{
+    Outcome r;
+    if (RunRetryingConflicts([&] {
+            r = calculateListOnce(unitId, wageListId, o, progress);
+            return r.ok;
+        }) == StepRun::Conflict)
+        r = refused(kStepConflictMessage);
+    return r;
 }
 
 }  // namespace feecalc

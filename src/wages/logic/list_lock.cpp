@@ -76,4 +76,9 @@ Held HoldListOfChangeRow(qlonglong changeId, const OpenTest& isOpen)
     return holdListOfRow(QStringLiteral("B_WagePrsChange"), changeId, isOpen);
 }
 
+Held HoldListOfFeeRow(qlonglong feeRowId, const OpenTest& isOpen)
+{
+    return holdListOfRow(QStringLiteral("B_MonthUnitFee"), feeRowId, isOpen);
+}
+
 }  // namespace listlock

@@ -47,10 +47,12 @@ struct Held {
 // when the list is there, belongs to that client and `isOpen` (default
 // ListState::open) says so.
 Held HoldList(const QString& wageListId, const QString& unitId = {}, const OpenTest& isOpen = {});
-// The same for a step that names one wage row (B_MonthWage.ID) or one change
-// row (B_WagePrsChange.ID): the list the row is on. A row that is gone
-// leaves the list not open.
+// The same for a step that names one wage row (B_MonthWage.ID), one change
+// row (B_WagePrsChange.ID) or one fee row (B_MonthUnitFee.ID): the list the
+// row is on. A row that is gone leaves the list not open (and its
+// wageListId empty).
 Held HoldListOfWageRow(qlonglong rowId, const OpenTest& isOpen = {});
 Held HoldListOfChangeRow(qlonglong changeId, const OpenTest& isOpen = {});
+Held HoldListOfFeeRow(qlonglong feeRowId, const OpenTest& isOpen = {});
 
 }  // namespace listlock

@@ -4,6 +4,7 @@
 #include "foundation/like_pattern.h"
 #include "foundation/schema_text.h"
 #include "foundation/statements.h"
+#include "foundation/step_lock.h"
 #include "foundation/transactions.h"
 #include "wages/logic/list_lock.h"
 #include "wages/logic/wage_calc.h"
@@ -91,6 +92,11 @@ bool refreshArchive(const QString& wageMonth, QString* error)
 
 }  // namespace
 
+bool LockMonthChanges(const QString& wageMonth, QString* error)
+{
+    return LockStep(QStringLiteral("wage-changes:") + wageMonth.trimmed(), error);
+}
+
 bool RebuildWagePrsChange(const QString& UnitID, const QString& WageListID, const QString& SubUnitName, QString* error)
 {
     TransactionGuard guard(TransactionGuard::AllOrNothing);
@@ -100,6 +106,11 @@ bool RebuildWagePrsChange(const QString& UnitID, const QString& WageListID, cons
     const bool part = !SubUnitName.isEmpty();
     const QString pattern = LikeText(SubUnitName, LikeMatch::Prefix);
     const QString like = QStringLiteral(" like ?") + LikeEscapeClause();
+    // the month's change rows, before the first of them is written: the
+    // refresh below writes every client's rows of the month
+    const Head h = head(L);
+    if (!LockMonthChanges(h.wageMonth, error))
+        return false;
     if (!part) {
         if (!Exec(QStringLiteral("delete from B_WagePrsChange where WageListID=?"), {L}, error))
             return false;
@@ -107,7 +118,6 @@ bool RebuildWagePrsChange(const QString& UnitID, const QString& WageListID, cons
                      {L, pattern}, error)) {
         return false;
     }
-    const Head h = head(L);
     const QString P = wagecalc::GetPrevWageListID(UnitID, h.wageMonth);
     if (P.isEmpty())
         return guard.commit() || fail(error, LastTransactionError());
@@ -267,6 +277,9 @@ bool GenerateNewUnitChanges(const QString& UnitID, const QString& WageListID, co
     if (!holdList(WageListID, Place::Workbench, error, UnitID))
         return false;
     const Head h = head(WageListID);
+    // the month's change rows, before anything is written (see RebuildWagePrsChange)
+    if (!LockMonthChanges(h.wageMonth, error))
+        return false;
     const QString N = h.theMonth;
     // the client is added in the natural month, under its top-level department
     if (!Exec(QStringLiteral("delete from B_MonthUnitChange where UnitID=? and TheMonth=?"), {UnitID, N}, error))

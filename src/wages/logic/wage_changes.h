@@ -18,6 +18,15 @@ namespace wagechanges {
 bool RebuildWagePrsChange(const QString& UnitID, const QString& WageListID, const QString& SubUnitName,
                           QString* error = nullptr);
 
+// Inside the caller's transaction: holds the change rows of a wage month
+// (the key "wage-changes:<wage month>") until the transaction ends. Every
+// step that refreshes the archive columns of the month's change rows (all
+// clients' rows of the month) takes it, after its client's lists and before
+// it writes its first change row, so that two clients' steps of one month
+// take turns instead of locking each other's rows crosswise. False with the
+// reason in *error.
+bool LockMonthChanges(const QString& wageMonth, QString* error = nullptr);
+
 // The register as the workbench shows it: with `kind` empty the list's
 // person changes; with a kind, its additions whose person has a fee of the
 // kind on this list and its removals whose person had one on the previous

@@ -136,6 +136,8 @@ struct MonthLists
     bool submitted = false;        // by the wage workbenches ("1")
     bool submittedAny = false;     // by any workbench ("1", "2", ...)
     QStringList open;              // not submitted, not booked: a sub-unit's sheet may join them
+    // every list of the month open: none submitted by any workbench, none posted
+    bool allOpen() const { return open.size() == ids.size(); }
 };
 
 bool monthLists(const Target& t, bool naturalOnly, MonthLists* out, QString* error)
@@ -230,19 +232,23 @@ Step settleMonth(const Target& t, bool appendAllowed, QString* appendTo, Result*
             *appendTo = lists.open.contains(t.selectedListId) ? t.selectedListId : lists.open.first();
         return Step::Go;
     }
+    // the workbenches' lists: a month with a list submitted by either
+    // workbench or posted is neither appended to nor replaced
     if (appendAllowed) {
-        if (lists.submitted) {
+        if (!lists.allOpen()) {
             r->refusal = submittedText(t);
             return Step::Stop;
         }
-        *appendTo = lists.ids.contains(t.selectedListId) ? t.selectedListId : lists.ids.first();
+        // the selected list when it is one of them, else the month's
+        // latest (every one of them open)
+        *appendTo = lists.open.contains(t.selectedListId) ? t.selectedListId : lists.open.first();
         return Step::Go;
     }
     if (!t.overwrite) {
         r->askOverwrite = true;
         return Step::Stop;
     }
-    if (calcKind(t) ? lists.submittedAny : lists.submitted) {
+    if (calcKind(t) ? lists.submittedAny : !lists.allOpen()) {
         r->refusal = submittedText(t);
         return Step::Stop;
     }

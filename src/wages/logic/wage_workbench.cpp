@@ -101,12 +101,11 @@ bool IsNewUnit(const QString& unitId)
     return GetRecordCount(QStringLiteral("select UnitID from B_WageListOrgin where UnitID=? and boolBoon='0'"), {unitId}) <= 1;
 }
 
-Outcome CalculateList(const QString& unitId, const QString& wageListId, const CalcOptions& o)
+namespace {
+
+Outcome calculateListOnce(const QString& unitId, const QString& wageListId, const CalcOptions& o)
 {
     const QString action = QStringLiteral("计算");
-    // the statistics of the wide tables before the transaction, in which the
-    // items run
-    wagecalc::PrepareCalcStatistics();
     TransactionGuard guard(TransactionGuard::AllOrNothing);
     if (!guard.started())
         return failed(action, LastTransactionError());
@@ -165,6 +164,24 @@ Outcome CalculateList(const QString& unitId, const QString& wageListId, const Ca
     if (!guard.commit())
         return failed(action, LastTransactionError());
     return done(QStringLiteral("计算完成,请查看并核对！"));
+}
+
+}  // namespace
+
+Outcome CalculateList(const QString& unitId, const QString& wageListId, const CalcOptions& o)
+{
+    // the statistics of the wide tables before the transaction, in which the
+    // items run
+    wagecalc::PrepareCalcStatistics();
+    // a conflict with another workstation's step over the same rows is run
+    // once more, and otherwise told as such
+    Outcome r;
+    if (RunRetryingConflicts([&] {
+            r = calculateListOnce(unitId, wageListId, o);
+            return r.ok;
+        }) == StepRun::Conflict)
+        r = refused(kStepConflictMessage);
+    return r;
 }
 
 Outcome CalculateUnitTotal(const QString& unitId, const QString& wageListId, const QString& rate)

@@ -5,6 +5,7 @@
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/data_grid.h"
+#include "forms/grid/grid_row_guard.h"
 #include "forms/grid/grid_services.h"
 #include "forms/grid/query_dataset.h"
 #include "forms/report/report_print.h"
@@ -16,6 +17,7 @@
 #include "wages/logic/wage_layouts.h"
 #include "wages/logic/wage_queries.h"
 #include "wages/logic/wage_workbench.h"
+#include "wages/logic/list_rows.h"
 #include "wages/windows/cs_import.h"
 
 #include <QApplication>
@@ -302,6 +304,16 @@ TfrmCSJS::TfrmCSJS(QWidget* parent) : TfrmWageBench(parent)
     connect(btnTOLastMonth, &QPushButton::clicked, this, [this] { Settle(1); });
     connect(cxButton1, &QPushButton::clicked, this, [this] { Settle(2); });
 
+    // the typed cells of the list's rows go through the list's guard: only
+    // while the list is open
+    for (TDataGrid* g : {cxTableView, cxGridDBBandedTableView1})
+        m_rowGuards.push_back(new TGridRowGuard(g, [](const QString& key, const QHash<QString, QString>& fields) {
+            return listrows::SaveWageRow(key.toLongLong(), fields);
+        }));
+    m_feeGuard = new TGridRowGuard(cxTableView1, [](const QString& key, const QHash<QString, QString>& fields) {
+        return listrows::SaveFeeRow(key.toLongLong(), fields);
+    });
+
     KeepGridLayouts({cxTableView, cxGridDBBandedTableView1, cxTableView1}, false);
     cxPageControl1->setCurrentIndex(0);
     refresh();
@@ -488,10 +500,10 @@ bool TfrmCSJS::PostEdits(bool withListGrid)
             return false;
         }
     }
-    for (TDataGrid* g : {cxTableView, cxGridDBBandedTableView1, cxTableView1})
-        if (g->HasHeldEdits() && !g->SaveEdits())
+    for (TGridRowGuard* g : m_rowGuards)
+        if (!g->Save())
             return false;
-    return true;
+    return m_feeGuard->Save();
 }
 
 void TfrmCSJS::Show(const Outcome& o)
@@ -572,7 +584,7 @@ void TfrmCSJS::dxBarButton14Click()
     QString remark;
     if (!ReadyToCalculate(&remark))
         return;
-    if (cxTableView1->HasHeldEdits() && !cxTableView1->SaveEdits())
+    if (!m_feeGuard->Save())
         return;
     const int row = cxTableView1->CurrentRow() < 0 ? 0 : cxTableView1->CurrentRow();
     if (!ADOQueryunit->EnsureRow(row))

@@ -1,10 +1,12 @@
 #pragma once
+#include <vector>
 #include "wages/logic/fee_calc.h"
 #include "wages/windows/wage_bench.h"
 
 class QRadioButton;
 class QTabWidget;
 class TDataGrid;
+class TGridRowGuard;
 class TQueryDataSet;
 
 // "测算3—费用计算": the fee calculation workbench. Choose a client and one
@@ -80,4 +82,7 @@ private:
     void openChanges(TQueryDataSet* ds, TDataGrid* grid, const QString& table, const QString& kind);
 
     QString m_listRowRefusal;
+    // the person and fee grids write their rows through the list's guard
+    std::vector<TGridRowGuard*> m_rowGuards;
+    TGridRowGuard* m_feeGuard = nullptr;
 };

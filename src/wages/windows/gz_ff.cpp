@@ -3,6 +3,7 @@
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/data_grid.h"
+#include "forms/grid/grid_row_guard.h"
 #include "forms/grid/grid_columns.h"
 #include "forms/grid/grid_services.h"
 #include "forms/grid/query_dataset.h"
@@ -14,6 +15,7 @@
 #include "foundation/step_failure.h"
 #include "foundation/sys_para.h"
 #include "wages/logic/post_desk.h"
+#include "wages/logic/list_rows.h"
 #include "wages/logic/wage_layouts.h"
 #include "wages/logic/wage_payment.h"
 #include "wages/windows/bank_df.h"
@@ -170,6 +172,10 @@ TfrmGZFF::TfrmGZFF(QWidget* parent) : TfrmBaseForm(parent)
     ADOQueryliu = new TQueryDataSet(cxGridDBBandedTableView1);
     cxGridDBBandedTableView1->SetDataSet(ADOQueryliu);
     personColumns(cxGridDBBandedTableView1);
+    // a card number is typed into a list that is still there, as 调入银行卡号 loads them
+    m_rowGuard = new TGridRowGuard(cxGridDBBandedTableView1, [](const QString& key, const QHash<QString, QString>& fields) {
+        return listrows::SaveWageRow(key.toLongLong(), fields, listlock::Exists);
+    });
     rightBox->addWidget(cxGridDBBandedTableView1, 1);
     split->setStretchFactor(1, 3);
 
@@ -299,8 +305,11 @@ void TfrmGZFF::btnLoadBankCodeClick()
 
 void TfrmGZFF::btnSaveClick()
 {
+    m_rowGuard->TakeRefusal();
     if (cxGridDBBandedTableView1->HasHeldEdits() && !cxGridDBBandedTableView1->SaveEdits()) {
-        MsgBox(WithTransactionReason(QStringLiteral("保存失败，本次操作未做任何修改！")), kHint, MB_OK | MB_ICONSTOP);
+        const QString refusal = m_rowGuard->TakeRefusal();
+        MsgBox(refusal.isEmpty() ? WithTransactionReason(QStringLiteral("保存失败，本次操作未做任何修改！")) : refusal, kHint,
+               MB_OK | (refusal.isEmpty() ? MB_ICONSTOP : MB_ICONEXCLAMATION));
         return;
     }
     info(QStringLiteral("保存完成！"));

@@ -6,6 +6,7 @@ class QLineEdit;
 class QToolBar;
 class QToolButton;
 class TDataGrid;
+class TGridRowGuard;
 class TQueryDataSet;
 
 // 工资发放: the cashier picks a client and one of its posted, unpaid wage
@@ -59,6 +60,8 @@ protected:
     void FormCreate() override;
 
 private:
+    // the person grid's bank card numbers go through the list's guard
+    TGridRowGuard* m_rowGuard = nullptr;
     void PrintSlot(int slot, bool design);
     void openPersons();
     bool m_filtering = false;

@@ -7,6 +7,7 @@
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/data_grid.h"
+#include "forms/grid/grid_row_guard.h"
 #include "forms/grid/grid_services.h"
 #include "forms/grid/query_dataset.h"
 #include "forms/report/report_print.h"
@@ -19,6 +20,7 @@
 #include "wages/logic/wage_layouts.h"
 #include "wages/logic/wage_queries.h"
 #include "wages/logic/wage_changes.h"
+#include "wages/logic/list_rows.h"
 #include "wages/windows/gz_import.h"
 #include "wages/windows/gz_update_base.h"
 #include "foundation/typed_amount.h"
@@ -306,6 +308,19 @@ TfrmGZJS::TfrmGZJS(Bench bench, QWidget* parent) : TfrmWageBench(parent), m_benc
     rv->addWidget(cxProgressBar1);
     split->setStretchFactor(1, 3);
 
+    // the typed cells of the list's rows go through the list's guard: only
+    // while the list is open
+    const auto rowId = [](const QString& key) { return key.toLongLong(); };
+    m_rowGuard = new TGridRowGuard(cxGridLiu, [rowId](const QString& key, const QHash<QString, QString>& fields) {
+        return listrows::SaveWageRow(rowId(key), fields);
+    });
+    m_feeGuard = new TGridRowGuard(cxGridUnitFee, [rowId](const QString& key, const QHash<QString, QString>& fields) {
+        return listrows::SaveFeeRow(rowId(key), fields);
+    });
+    m_changeGuard = new TGridRowGuard(cxGridChange, [rowId](const QString& key, const QHash<QString, QString>& fields) {
+        return listrows::SaveChangeRow(rowId(key), fields);
+    });
+
     PopupMenu1 = new QMenu(this);
     N2 = PopupMenu1->addAction(QStringLiteral("新单位的保险增减变化生成"), this, [this] { N2Click(); });
     N2->setObjectName(QStringLiteral("N2"));
@@ -448,11 +463,12 @@ bool TfrmGZJS::NeedList()
     return true;
 }
 
-void TfrmGZJS::PostEdits()
+bool TfrmGZJS::PostEdits()
 {
-    for (TDataGrid* g : {cxGridLiu, cxGridLiuF, cxGridUnitFee, cxGridChange})
-        if (g->HasHeldEdits())
-            g->SaveEdits();
+    for (TGridRowGuard* g : {m_rowGuard, m_feeGuard, m_changeGuard})
+        if (!g->Save())
+            return false;
+    return true;
 }
 
 void TfrmGZJS::Show(const Outcome& o)
@@ -480,7 +496,8 @@ void TfrmGZJS::dxBarButton13Click()
 {
     if (!ReadyToCalculate())
         return;
-    PostEdits();
+    if (!PostEdits())
+        return;
     CalcOptions o;
     o.bench = m_bench;
     o.fullMode = FullMode();
@@ -502,8 +519,8 @@ void TfrmGZJS::dxBarButton14Click()
 {
     if (!ReadyToCalculate())
         return;
-    if (cxGridUnitFee->HasHeldEdits())
-        cxGridUnitFee->SaveEdits();
+    if (!m_feeGuard->Save())
+        return;
     const Outcome r = CalculateUnitTotal(edtUnitID->text(), ListId(), edtTieShui->text().trimmed());
     ADOQueryunit->Requery();
     Show(r);
@@ -521,7 +538,8 @@ void TfrmGZJS::barsubmitClick()
     if (!askYes(m_bench == Bench::Wage ? QStringLiteral("提交后不能再修改，是否确定提交当前选中的工资列表数据？")
                                        : QStringLiteral("提交后不能再修改，是否确定提交当前选中的保险列表数据？")))
         return;
-    PostEdits();
+    if (!PostEdits())
+        return;
     const Outcome r = SubmitList(m_bench, ListId());
     LoadWageLists(edtUnitID->text());
     refresh();
@@ -583,7 +601,8 @@ void TfrmGZJS::FetchForRows(const QString& question, Outcome (*fetch)(const QStr
         return;
     if (!askYes(question))
         return;
-    PostEdits();
+    if (!PostEdits())
+        return;
     const Outcome r = fetch(ListId());
     ADOQueryliu->Requery();
     Show(r);
@@ -661,8 +680,7 @@ void TfrmGZJS::btnSaveClick()
 {
     if (!NeedList())
         return;
-    if (cxGridChange->HasHeldEdits())
-        cxGridChange->SaveEdits();
+    m_changeGuard->Save();
 }
 
 void TfrmGZJS::N2Click()
@@ -679,8 +697,8 @@ void TfrmGZJS::bbUpdateBaseClick()
     if (!NeedUnit() || !NeedList())
         return;
     const QString L = ListId();
-    if (cxGridLiu->HasHeldEdits())
-        cxGridLiu->SaveEdits();
+    if (!m_rowGuard->Save())
+        return;
     TfrmGZUpdateBase dlg(this);
     if (ExecDialog(&dlg) != QDialog::Accepted)
         return;

@@ -8,6 +8,7 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class TDataGrid;
+class TGridRowGuard;
 
 // "工资导入与计算": the wage lists of the clients whose wages the agency
 // pays. Choose a client and one of its unsubmitted lists; import, correct
@@ -73,7 +74,9 @@ protected:
     bool NeedList();
     // The guards of a calculation and its question.
     bool ReadyToCalculate();
-    void PostEdits();
+    // Writes the held edits of the editable grids; false (the refusal
+    // shown, the edits kept) when they were not written.
+    bool PostEdits();
     void Show(const wagebench::Outcome& o);
     QString ChosenKind() const;
     // Runs the import dialog of the bench.
@@ -82,6 +85,10 @@ protected:
     wagebench::Bench m_bench;
 
 private:
+    // The editable grids write their rows through the list's guard.
+    TGridRowGuard* m_rowGuard = nullptr;
+    TGridRowGuard* m_feeGuard = nullptr;
+    TGridRowGuard* m_changeGuard = nullptr;
     // Takes over the month's figures of the list's persons after the question; `fetch` does it.
     void FetchForRows(const QString& question, wagebench::Outcome (*fetch)(const QString&));
     // The client's persons the picker chose (none: empty).

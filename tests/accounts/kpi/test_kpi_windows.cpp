@@ -2,6 +2,7 @@
 // generation window initialises, generates and asks before replacing; the
 // band boxes show and hide their bands; the reports and the counts refuse a
 // missing month and an empty result in the system's words.
+#include "accounts/logic/unit_month_kpi.h"
 #include "accounts/windows/month_insure_fee_kpi.h"
 #include "accounts/windows/unit_count_kpi.h"
 #include "accounts/windows/unit_month_kpi_create.h"
@@ -10,6 +11,7 @@
 #include "forms/grid/grid_bands.h"
 #include "forms/grid/query_dataset.h"
 #include "foundation/message_box.h"
+#include "foundation/typed_row.h"
 #include "kpi_fixture.h"
 #include "shell/module_keys.h"
 #include "shell/module_windows.h"
@@ -122,6 +124,36 @@ private Q_SLOTS:
         w.btnDel->click();
         QCOMPARE(w.ADOQuery2->RecordCount(), 0);
         QCOMPARE(msgs.count(), 0);
+    }
+
+    // 保存 of a typed figure: stored on the row still there; on a row another
+    // clerk's 初始化 (覆盖) made again, refused, nothing stored and the figure
+    // kept typed.
+    void aTypedFigureIsStoredOnlyOnTheRowStillThere()
+    {
+        ScriptedMessages msgs;
+        TfrmUnitMonthKPICreate w;
+        w.Create();
+        w.show();
+        w.edtMonth->setText(M);
+        w.bbSearch->trigger();
+        const int row = w.ADOQuery->Locate(QStringLiteral("UnitID"), QStringLiteral("U0520"));
+        const int column = w.cxGrid->ColumnByField(QStringLiteral("CWA01Fee"));
+        QVERIFY(row >= 0 && column >= 0);
+        QVERIFY(w.cxGrid->SetCurrentRow(row));
+        QVERIFY(w.cxGrid->SetCellText(row, column, QStringLiteral("4321")));
+        msgs.clear();
+        w.bbRefresh->trigger();
+        QCOMPARE(msgs.count(), 0);
+        QCOMPARE(kpiMoney(QStringLiteral("U0520"), QStringLiteral("CWA01Fee")), QStringLiteral("4321.00"));
+
+        QVERIFY(w.cxGrid->SetCellText(row, column, QStringLiteral("1234")));
+        QVERIFY(unitkpi::InitializeMonth(M, true).ok);   // another clerk's 初始化, 覆盖
+        w.bbRefresh->trigger();
+        QCOMPARE(msgs.last().text, typedrow::kRowGone);
+        QCOMPARE(kpiMoney(QStringLiteral("U0520"), QStringLiteral("CWA01Fee")), QStringLiteral("empty"));
+        QVERIFY(w.cxGrid->HasHeldEdits());
+        QCOMPARE(w.cxGrid->DisplayText(row, column), QStringLiteral("1234"));
     }
 
     void theReportsRefuseWhatTheyCannotPrint()
