@@ -24,8 +24,11 @@ QString CheckChangeMapColumns(const QList<ImportMapRow>& rows);
 
 // The run, in one transaction: persons are found by their 18-character
 // number (PrsCode18); a new person must get an existing client from the
-// mapped cells, else his row is an error line. ImportPerson.Log is rewritten
-// after the commit when no error line was written.
+// mapped cells, else his row is an error line. A new person is drawn his
+// code (PrsID) when his row is stored, and only then do the later rows of
+// his number find him; when his row is refused the next row of the number
+// is a new person. The lines keep the order of the sheet. ImportPerson.Log
+// is rewritten after the commit when no error line was written.
 Outcome RunChangeImport(const SheetCells& sheet, const ChangeImportOptions& options, const Progress& progress = {});
 
 // The change rows of a person for the month (the kinds he is insured in);
