@@ -129,6 +129,20 @@ private Q_SLOTS:
         QCOMPARE(StopPersonalService(id, &error), TServiceStop::AlreadyStopped);
     }
 
+    // 删除 of a service removes its row once; the list still showing a row
+    // another clerk deleted is told so, and nothing else is touched.
+    void serviceDeletesOnce()
+    {
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_PrsService (PrsID,ServiceID,state) values ('P000001','S1','正常'),"
+                                          "('P000001','S2','正常')")));
+        const qint64 id = GetValue(QStringLiteral("select ID from E_PrsService where ServiceID='S1'")).toLongLong();
+        QString message;
+        QVERIFY(DeletePersonalService(id, &message));
+        QVERIFY(!DeletePersonalService(id, &message));
+        QCOMPARE(message, QStringLiteral("选中的记录已被他人删除，本次操作未做任何修改！"));
+        QCOMPARE(text(QStringLiteral("select ServiceID from E_PrsService")), QStringLiteral("S2"));
+    }
+
     // An add stores a personal client on the job with its services and the
     // ticked materials; the same name and number again is refused, the same
     // number with another name is accepted.
