@@ -12,7 +12,9 @@ class QSqlError;
 // each other crosswise (a step takes only those it needs, in this order;
 // test_step_record fails on two steps that take two keys the other way):
 //   1. the client's row: ledger::LockClient (E_UnitInfo ... for update,
-//      recorded as "client-row:<client>");
+//      recorded as "client-row:<client>"), or ledger::ShareClient (read
+//      for share by a step that brings persons into the client, recorded
+//      the same);
 //   2. the client's ledger of a month: "ledger-month:<client>:<month>";
 //   3. the client's wage lists: "wagelist:<client>" (head, wage rows, fee
 //      rows and change rows of every list of the client);

@@ -207,6 +207,20 @@ private Q_SLOTS:
         QCOMPARE(text(QStringLiteral("select UnitID from E_UnitPerson where PrsID='P5'")), QStringLiteral("U060"));
     }
 
+    // A flow into a company deleted since it was submitted is refused and
+    // moves nobody: the person stays where he was, the flow stays open.
+    void confirmIntoADeletedCompanyIsRefused()
+    {
+        const qint64 id = submittedFlow(QStringLiteral("P4"), QStringLiteral("U077"));
+        QVERIFY(ExecSQLCmd(QStringLiteral("delete from E_UnitInfo where UnitID='U077'")));
+        QString error;
+        QCOMPARE(archflow::ConfirmFlow(id, &error), archflow::TConfirm::NoUnit);
+        QCOMPARE(text(QStringLiteral("select UnitID from E_UnitPerson where PrsID='P4'")), QStringLiteral("U060"));
+        QCOMPARE(text(QStringLiteral("select coalesce(boolArchEffect,'0') from B_PrsArchFlow where ID=?"), {id}),
+                 QStringLiteral("0"));
+        QCOMPARE(count(QStringLiteral("select count(*) from E_UnitPrsRela where UnitID='U077' and PrsID='P4'")), 0);
+    }
+
     // Confirming moves the person with his relation rows, new archive number
     // and the target's insurance defaults.
     void confirmMovesThePerson()

@@ -258,6 +258,7 @@ Told personalClient(int round, int n)
         case personal::TPersonalSave::Duplicate:
             t.refuse(personal::kPersonalDuplicate);
             break;
+        case personal::TPersonalSave::Refused:
         case personal::TPersonalSave::Failed:
             t.failure += error.isEmpty() ? QStringLiteral("failed") : error;
         }

@@ -1,3 +1,4 @@
+#include "accounts/logic/service_types.h"
 #include "clients/logic/client_company.h"
 #include "clients/logic/client_records.h"
 #include "foundation/decimal.h"
@@ -141,6 +142,7 @@ private Q_SLOTS:
     // New companies are numbered; services chosen before the save follow them.
     void newCompanyNumbered()
     {
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into D_Service (ServiceID,ServiceName,Standard) values ('S01','招聘',120)")));
         TUnitInfo info;
         info.UnitName = QStringLiteral("新单位");
         info.UnitIntState = QStringLiteral("0");
@@ -157,6 +159,75 @@ private Q_SLOTS:
                  QStringLiteral("120.50"));
         QVERIFY(SaveClientCompany(info, {}, {}, {}, &unitId, &error));
         QCOMPARE(unitId, QStringLiteral("U00002"));
+    }
+
+    // A contract names only a type that is there: the entry form filled
+    // before another clerk deleted the type is refused with the charges'
+    // message and keeps nothing (neither the new company nor the service of
+    // a stored one); a type still there is contracted.
+    void aContractNamesOnlyAStoredType_data()
+    {
+        QTest::addColumn<bool>("stored");        // an edit of a stored company
+        QTest::addColumn<bool>("typeDeleted");   // the type deleted after the form was filled
+        QTest::newRow("new company, type there") << false << false;
+        QTest::newRow("new company, type deleted") << false << true;
+        QTest::newRow("stored company, type there") << true << false;
+        QTest::newRow("stored company, type deleted") << true << true;
+    }
+    void aContractNamesOnlyAStoredType()
+    {
+        QFETCH(bool, stored);
+        QFETCH(bool, typeDeleted);
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into D_Service (ServiceID,ServiceName,Standard) values ('S01','招聘',120),"
+                                          "('S02','档案',60)")));
+        const qlonglong id = stored ? addCompany(QStringLiteral("U00001"), QStringLiteral("华东"), 2, QStringLiteral("正常")) : 0;
+        TUnitInfo info;
+        info.UnitName = QStringLiteral("华东");
+        info.UnitIntState = QStringLiteral("2");
+        TUnitServiceChanges services;
+        services.rows.push_back({{}, "S01", "招聘", "120", "202401", "普通", "服务", "正常", "2024-01-02", "张专员"});
+        services.rows.push_back({{}, "S02", "档案", "60", "202401", "档案", "服务", "正常", "2024-01-02", "张专员"});
+        if (typeDeleted)
+            QVERIFY(servicetype::DeleteServiceType(value(QStringLiteral("select ID from D_Service where ServiceID='S02'"))).ok);
+        QString unitId, error, refused;
+        const bool saved =
+            SaveClientCompany(info, stored ? QString::number(id) : QString(), info.UnitName, services, &unitId, &error, &refused);
+        QCOMPARE(saved, !typeDeleted);
+        QCOMPARE(refused, typeDeleted ? QStringLiteral("服务类型“档案”已经被删除，不能保存收费记录，请移除此项后重试！") : QString());
+        QCOMPARE(value(QStringLiteral("select count(*) from E_UnitInfo")).toInt(), stored || saved ? 1 : 0);
+        QCOMPARE(value(QStringLiteral("select count(*) from E_UnitService")).toInt(), saved ? 2 : 0);
+    }
+
+    // 删除 tests for persons in the delete itself: a person of any state
+    // (also one stored after the window's own test) keeps the company; a
+    // company nobody is in goes; one deleted meanwhile is reported gone.
+    void deletionKeepsACompanyWithPersons_data()
+    {
+        QTest::addColumn<QString>("person");   // the state of a person in it, or empty
+        QTest::addColumn<bool>("goneBefore");
+        QTest::addColumn<int>("result");
+        QTest::newRow("nobody in it") << QString() << false << int(TClientDelete::Deleted);
+        QTest::newRow("a person on the job") << QStringLiteral("在职") << false << int(TClientDelete::HasPersons);
+        QTest::newRow("a person who left") << QStringLiteral("离职") << false << int(TClientDelete::HasPersons);
+        QTest::newRow("deleted meanwhile") << QString() << true << int(TClientDelete::Gone);
+    }
+    void deletionKeepsACompanyWithPersons()
+    {
+        QFETCH(QString, person);
+        QFETCH(bool, goneBefore);
+        QFETCH(int, result);
+        const qlonglong id = addCompany(QStringLiteral("U00001"), QStringLiteral("华东"), 2, QStringLiteral("正常"));
+        addCompany(QStringLiteral("U00002"), QStringLiteral("华西"), 2, QStringLiteral("正常"));
+        addPerson(QStringLiteral("U00002"), QStringLiteral("别人"), QStringLiteral("在职"));
+        if (!person.isEmpty())
+            addPerson(QStringLiteral("U00001"), QStringLiteral("甲"), person);
+        if (goneBefore)
+            QVERIFY(ExecSQLCmd(QStringLiteral("delete from E_UnitInfo where ID=?"), {id}));
+        QString error;
+        QCOMPARE(int(DeleteClientCompany(id, &error)), result);
+        QCOMPARE(value(QStringLiteral("select count(*) from E_UnitInfo where UnitID='U00001'")).toInt(),
+                 result == int(TClientDelete::HasPersons) ? 1 : 0);
+        QCOMPARE(value(QStringLiteral("select count(*) from E_UnitInfo where UnitID='U00002'")).toInt(), 1);
     }
 
     void workflow_data()

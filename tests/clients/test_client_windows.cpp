@@ -8,6 +8,7 @@
 #include "forms/grid/data_grid.h"
 #include "forms/grid/query_dataset.h"
 #include "foundation/business_records.h"
+#include "foundation/decimal.h"
 #include "foundation/dialect.h"
 #include "foundation/operator_info.h"
 #include "foundation/message_box.h"
@@ -183,6 +184,81 @@ private Q_SLOTS:
         list->bbDelClick();
         QCOMPARE(msgs.last().text, QStringLiteral("当前单位下存在人员！不能删除！只能够进行单位终止！"));
         QCOMPARE(value(QStringLiteral("select count(*) from E_UnitInfo")).toInt(), 1);
+    }
+
+    // 删除 tests for persons again inside the deletion: a person another
+    // clerk stores while the question is up keeps the company; a company
+    // nobody came into is deleted.
+    void deleteAsksThenTestsAgain_data()
+    {
+        QTest::addColumn<bool>("personMeanwhile");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<int>("left");
+        QTest::newRow("a person stored meanwhile") << true << QStringLiteral("当前单位下存在人员！不能删除！只能够进行单位终止！") << 1;
+        QTest::newRow("nobody came") << false << QStringLiteral("删除完成！") << 0;
+    }
+    void deleteAsksThenTestsAgain()
+    {
+        QFETCH(bool, personMeanwhile);
+        QFETCH(QString, told);
+        QFETCH(int, left);
+        ExecSQLCmd(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName,UnitIntState,UnitState) values "
+                                  "('U00001','甲',2,'正常')"));
+        QStringList shown;
+        SetMsgBoxHandler([&](const QString& text, const QString&, int) {
+            shown << text;
+            if (text == QStringLiteral("确定要删除当前单位吗？") && personMeanwhile &&
+                !ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID,PrsState) values "
+                                           "('P1','乙','U00001','在职')")))
+                shown << QStringLiteral("insert failed");
+            return int(IDOK);
+        });
+        std::unique_ptr<TfrmUnit> list(NewForm<TfrmUnit>());
+        list->edtUnitIntState->setText(QString());
+        list->ApplyIntState();
+        list->bbDelClick();
+        SetMsgBoxHandler({});
+        QCOMPARE(shown.value(0), QStringLiteral("确定要删除当前单位吗？"));
+        QVERIFY2(shown.value(shown.size() - 1) == told, qPrintable(shown.join(QLatin1Char('|'))));
+        QCOMPARE(value(QStringLiteral("select count(*) from E_UnitInfo")).toInt(), left);
+    }
+
+    // 修改保存 of the services grid writes a typed 收费标准 through the
+    // clients' writer: stored when the row is there; refused, the edit kept,
+    // when another clerk deleted the row meanwhile.
+    void serviceGridSavesThroughItsWriter_data()
+    {
+        QTest::addColumn<bool>("rowDeleted");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("row there") << false << QStringLiteral("保存成功！");
+        QTest::newRow("row deleted meanwhile") << true << QStringLiteral("选中的记录已被他人删除，本次操作未做任何修改！");
+    }
+    void serviceGridSavesThroughItsWriter()
+    {
+        QFETCH(bool, rowDeleted);
+        QFETCH(QString, told);
+        ScriptedMessages msgs;
+        ExecSQLCmd(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName,UnitIntState,UnitState) values "
+                                  "('U00001','甲',2,'正常')"));
+        ExecSQLCmd(QStringLiteral("insert into D_Service (ServiceID,ServiceName,Standard) values ('S01','招聘',100)"));
+        ExecSQLCmd(QStringLiteral("insert into E_UnitService (UnitID,ServiceID,ServiceName,Standard,state) values "
+                                  "('U00001','S01','招聘',100,'正常')"));
+        std::unique_ptr<TfrmUnit> list(NewForm<TfrmUnit>());
+        list->edtUnitIntState->setText(QString());
+        list->ApplyIntState();
+        list->cxGrid->SetCurrentRow(0);
+        TDataGrid* grid = list->DetailGrid(QStringLiteral("cxGridService"));
+        QVERIFY(grid);
+        QCOMPARE(grid->DataSet()->RecordCount(), 1);
+        QVERIFY(grid->SetCellText(0, grid->ColumnByField(QStringLiteral("Standard")), QStringLiteral("150")));
+        if (rowDeleted)
+            QVERIFY(ExecSQLCmd(QStringLiteral("delete from E_UnitService")));
+        list->bbServiceSaveClick();
+        QCOMPARE(msgs.last().text, told);
+        QCOMPARE(grid->HasHeldEdits(), rowDeleted);
+        if (!rowDeleted)
+            QCOMPARE(Decimal::fromVariant(value(QStringLiteral("select Standard from E_UnitService"))).toString(2),
+                     QStringLiteral("150.00"));
     }
 
     // A failing rename keeps the form open and filled and changes nothing.

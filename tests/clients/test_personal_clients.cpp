@@ -1,3 +1,4 @@
+#include "accounts/logic/service_types.h"
 #include "clients/logic/personal_clients.h"
 #include "foundation/decimal.h"
 #include "foundation/operator_info.h"
@@ -61,8 +62,30 @@ private Q_SLOTS:
         OperatorInfo = TOperatorInfo();
         OperatorInfo.OprCode = QStringLiteral("admin");
         OperatorInfo.OprName = QStringLiteral("张专员");
+        // the types the entries contract
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into D_Service (ServiceID,ServiceName,Standard) values "
+                                          "('S1','服务S1',10),('S2','服务S2',20),('S3','服务S3',30)")));
     }
     void cleanup() { db.reset(); }
+
+    // A service chosen in the entry before another clerk deleted its type is
+    // refused with the charges' message, and nothing of the save is kept; a
+    // service of a type still there is stored beside it in the same entry.
+    void aServiceOfADeletedTypeIsRefused()
+    {
+        TPersonalEntry e = entry(QStringLiteral("新客户"), QStringLiteral("110105850317001"));
+        e.services = {service(QStringLiteral("S1"), QStringLiteral("12")), service(QStringLiteral("S3"), QStringLiteral("30"))};
+        QVERIFY(servicetype::DeleteServiceType(GetValue(QStringLiteral("select ID from D_Service where ServiceID='S3'"))).ok);
+        QString prsId, error;
+        QCOMPARE(SavePersonalClient(QString(), e, &prsId, &error), TPersonalSave::Refused);
+        QCOMPARE(error, QStringLiteral("服务类型“服务S3”已经被删除，不能保存收费记录，请移除此项后重试！"));
+        QCOMPARE(count(QStringLiteral("select count(*) from E_UnitPerson")), 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from E_PrsService")), 0);
+
+        e.services.pop_back();
+        QCOMPARE(SavePersonalClient(QString(), e, &prsId, &error), TPersonalSave::Saved);
+        QCOMPARE(text(QStringLiteral("select ServiceID from E_PrsService where PrsID=?"), {prsId}), QStringLiteral("S1"));
+    }
 
     // The list holds every personal client; a search keeps those on the
     // job; an insurance number of any kind matches; a typed "%" is a character.
@@ -104,6 +127,20 @@ private Q_SLOTS:
         QCOMPARE(StopPersonalService(id, &error), TServiceStop::Stopped);
         QCOMPARE(text(QStringLiteral("select state from E_PrsService")), QStringLiteral("终止"));
         QCOMPARE(StopPersonalService(id, &error), TServiceStop::AlreadyStopped);
+    }
+
+    // 删除 of a service removes its row once; the list still showing a row
+    // another clerk deleted is told so, and nothing else is touched.
+    void serviceDeletesOnce()
+    {
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_PrsService (PrsID,ServiceID,state) values ('P000001','S1','正常'),"
+                                          "('P000001','S2','正常')")));
+        const qint64 id = GetValue(QStringLiteral("select ID from E_PrsService where ServiceID='S1'")).toLongLong();
+        QString message;
+        QVERIFY(DeletePersonalService(id, &message));
+        QVERIFY(!DeletePersonalService(id, &message));
+        QCOMPARE(message, QStringLiteral("选中的记录已被他人删除，本次操作未做任何修改！"));
+        QCOMPARE(text(QStringLiteral("select ServiceID from E_PrsService")), QStringLiteral("S2"));
     }
 
     // An add stores a personal client on the job with its services and the

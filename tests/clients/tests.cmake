@@ -38,3 +38,10 @@ target_link_libraries(corvane_person_worker PRIVATE corvane_testsupport_core cor
 target_precompile_headers(corvane_person_worker REUSE_FROM corvane_testsupport_core)
 corvane_test(test_person_clerks ${CMAKE_CURRENT_LIST_DIR}/test_person_clerks.cpp DB LIBS corvane_clients_logic)
 add_dependencies(test_person_clerks corvane_person_worker)
+# A clerk who works on client companies and service types at a second
+# workstation, and the test that runs two of them at once.
+add_executable(corvane_client_worker ${CMAKE_CURRENT_LIST_DIR}/client_worker.cpp)
+target_link_libraries(corvane_client_worker PRIVATE corvane_testsupport_core corvane_clients_logic)
+target_precompile_headers(corvane_client_worker REUSE_FROM corvane_testsupport_core)
+corvane_test(test_client_clerks ${CMAKE_CURRENT_LIST_DIR}/test_client_clerks.cpp DB LIBS corvane_clients_logic)
+add_dependencies(test_client_clerks corvane_client_worker)

@@ -1,4 +1,5 @@
 #include "accounts/logic/fee_collect.h"
+#include "accounts/logic/service_types.h"
 #include "foundation/id_table.h"
 
 #include "foundation/dialect.h"
@@ -120,6 +121,14 @@ Outcome Collect(const CollectInput& in, Decimal* total, const charges::Statement
                 refused = QStringLiteral("请指定实收金额！");
                 return false;
             }
+            // the charges' services, before any of their rows is written
+            // (a row's service never changes: the keys are known before they
+            // are held; the state each write decides on is in its own where)
+            QStringList serviceIds;
+            for (const ChargeRow& r : rows)
+                serviceIds << r.serviceId;
+            if (!servicetype::LockServiceTypes(serviceIds, e))
+                return false;
             const QString today = GetServerDate(), opr = charges::OperatorName();
             QString number;
             if (!in.invoiceId.isNull()) {

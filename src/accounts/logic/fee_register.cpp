@@ -12,6 +12,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <map>
+#include <set>
 
 namespace feereg {
 
@@ -436,27 +437,16 @@ Outcome Save(Batch& batch, const charges::StatementCheck& check)
                 if (!OpenQuery(lock, sql, {payer.id}, e))
                     return false;
             }
-            // then the service types the charges name, in the order of their
-            // codes, each read again: a type deleted meanwhile is not charged
-            std::map<QString, QString> services;
+            // then the service types the charges name, each once and in the
+            // order every service step takes them, each read again: a type
+            // deleted meanwhile is not charged
+            std::vector<servicetype::NamedService> services;
+            std::set<QString> named;
             for (const Charge& c : batch.charges)
-                if (!c.saved)
-                    services.emplace(c.serviceId.trimmed(), c.serviceName);
-            for (const auto& [serviceId, serviceName] : services) {
-                if (!servicetype::LockServiceType(serviceId, e))
-                    return false;
-                bool read = false;
-                const QVariant there =
-                    GetValue(QStringLiteral("select 1 from D_Service where ServiceID=?"), {serviceId}, &read);
-                if (!read) {
-                    *e = QStringLiteral("无法读取服务类型");
-                    return false;
-                }
-                if (!there.isValid()) {
-                    refused = servicetype::ServiceGoneText(serviceName);
-                    return false;
-                }
-            }
+                if (!c.saved && named.insert(c.serviceId.trimmed()).second)
+                    services.push_back({c.serviceId.trimmed(), c.serviceName});
+            if (!servicetype::HoldServiceTypes(services, {}, &refused, e))
+                return false;
             for (const Charge& c : batch.charges) {
                 if (c.saved)
                     continue;

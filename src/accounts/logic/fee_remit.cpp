@@ -1,4 +1,5 @@
 #include "accounts/logic/fee_remit.h"
+#include "accounts/logic/service_types.h"
 
 #include "foundation/column_checks.h"
 #include "foundation/id_table.h"
@@ -78,6 +79,9 @@ Outcome MakeList(const QString& serviceId, const QString& serviceName, const QLi
     m.upCode = upCode;
     const bool done = RunInTransaction(
         [&](QString* e) {
+            // the service's key before its charges are stamped
+            if (!servicetype::LockServiceType(serviceId, e))
+                return false;
             const QString today = GetServerDate(), opr = charges::OperatorName();
             // the ticked ids go to a table of ids and one statement stamps
             // the rows still remittable
@@ -177,6 +181,17 @@ Outcome CompleteList(const QString& upCode, const QString& upDate, const QList<R
     QString refused, error;
     const bool done = RunInTransaction(
         [&](QString* e) {
+            // the services of the list's rows (a row's service never
+            // changes: the keys are known before they are held)
+            QStringList serviceIds;
+            QSqlQuery q(Connection());
+            if (!OpenQuery(q, QStringLiteral("select distinct ServiceID from B_PrsServiceFee where UpCode=?"), {upCode}, e))
+                return false;
+            while (q.next())
+                serviceIds << q.value(0).toString();
+            q.finish();
+            if (!servicetype::LockServiceTypes(serviceIds, e))
+                return false;
             for (const RowMark& r : marks) {
                 const int n = charges::ChangeRows(QStringLiteral("update B_PrsServiceFee set BoolUpNoSucceed=?,UpNoSucceedReason=? "
                                                                  "where ID=? and UpCode=?"),

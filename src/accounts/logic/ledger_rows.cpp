@@ -111,4 +111,16 @@ bool LockClient(const QString& unitId, QString* error)
     return true;
 }
 
+bool ShareClient(const QString& unitId, bool* exists, QString* error)
+{
+    QSqlQuery q(Connection());
+    const QString sql = QStringLiteral("select UnitID from E_UnitInfo where UnitID=?") +
+                        (IsPostgres() ? QStringLiteral(" for share") : QString());
+    if (!OpenQuery(q, sql, {unitId.trimmed()}, error))
+        return false;
+    *exists = q.next();
+    RecordStepKey(QStringLiteral("client-row:") + unitId.trimmed());
+    return true;
+}
+
 }  // namespace ledger

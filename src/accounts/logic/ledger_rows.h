@@ -88,4 +88,14 @@ QStringList ListLedgerMonths(const QString& wageListId);
 // *error.
 bool LockClient(const QString& unitId, QString* error = nullptr);
 
+// Inside the caller's transaction: reads the client's row (E_UnitInfo) and
+// keeps it against another workstation's deletion of the client until the
+// transaction ends; several such readers do not wait on each other. A step
+// that brings persons into a client takes it before its other keys: it
+// waits for a deletion under way, then finds the client gone (*exists
+// false). PostgreSQL: the row read "for share", as LockClient's "for
+// update" is; SQLite: the write transaction holds the database already.
+// False with the reason in *error when the row could not be read.
+bool ShareClient(const QString& unitId, bool* exists, QString* error = nullptr);
+
 }  // namespace ledger

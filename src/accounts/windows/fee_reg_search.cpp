@@ -75,6 +75,11 @@ TfrmFeeRegSearchBase::TfrmFeeRegSearchBase(bool personal, QWidget* parent) : Tfr
                                {"ServiceType", "所属分类", 80}});
     cxGridService->SetEditTarget(servicetype::ServiceTable(personal ? servicetype::Holder::Person : servicetype::Holder::Unit),
                                  QStringLiteral("ID"), TEditWrite::OnSave);
+    // a service's rows are written under the key of the service
+    cxGridService->SetRowWriter([this](const QString& key, const QHash<QString, QString>& fields) {
+        return servicetype::SaveContractCells(m_personal ? servicetype::Holder::Person : servicetype::Holder::Unit,
+                                              key.toLongLong(), fields, &m_serviceRefusal);
+    });
     auto* servicePage = new QWidget;
     auto* serviceLay = new QVBoxLayout(servicePage);
     auto* serviceBar = NewNamed<QToolBar>(QStringLiteral("tbService"), servicePage);
@@ -129,8 +134,11 @@ void TfrmFeeRegSearchBase::tbServiceSaveClick()
 {
     if (!cxGridService->HasHeldEdits())
         return;
+    m_serviceRefusal.clear();
     if (cxGridService->SaveEdits())
         MsgBox(QStringLiteral("保存成功！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
+    else if (!m_serviceRefusal.isEmpty())   // the edits stay held
+        MsgBox(m_serviceRefusal, QStringLiteral("警告"), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void TfrmFeeRegSearchBase::tbStopClick()

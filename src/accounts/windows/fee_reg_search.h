@@ -37,6 +37,7 @@ protected:
 
 private:
     bool m_personal;
+    QString m_serviceRefusal;   // why the services grid's last write was refused
 };
 
 class TfrmUnitFeeRegSearch : public TfrmFeeRegSearchBase

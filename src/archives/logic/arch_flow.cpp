@@ -96,6 +96,14 @@ TConfirm ConfirmFlow(qint64 flowId, QString* error)
     const bool ok = RunInTransaction(
         [&](QString* e) {
             result = TConfirm::Failed;
+            // the target company's row before anything else: a deletion of
+            // it under way is waited for, and a company gone is refused
+            QString heldUnit;
+            if (!prsflow::HoldFlowDestination(flowId, &heldUnit, e)) {
+                if (e->isEmpty())
+                    result = TConfirm::NoUnit;
+                return false;
+            }
             // the flow first: one withdrawn or confirmed meanwhile stops here
             const int n = archFlowRun(
                 QStringLiteral("update B_PrsArchFlow set TheMonth=?,boolArchEffect='1',ArchEffectByDate=?,"
@@ -112,6 +120,11 @@ TConfirm ConfirmFlow(qint64 flowId, QString* error)
             const std::optional<prsflow::TFlowRow> row = prsflow::ReadFlow(flowId);
             if (!row) {
                 *e = QStringLiteral("无法读取流转记录");
+                return false;
+            }
+            // a destination changed since it was held is another flow
+            if (row->toUnitId.trimmed() != heldUnit) {
+                result = TConfirm::Stale;
                 return false;
             }
             if (archFlowRun(QStringLiteral("update E_UnitPrsRela set PrsState=?,unWorkDate=? where UnitID=? and PrsID=?"),

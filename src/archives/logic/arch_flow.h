@@ -31,7 +31,7 @@ int RegisterFlows(const QStringList& prsIds, QString* error);
 // with the persons' flow's own notice.
 bool SubmitFlows(const QList<qint64>& flowIds, QString* error, QList<prsflow::TFlowNotice>* notices);
 
-enum class TConfirm { Confirmed, Stale, Failed };
+enum class TConfirm { Confirmed, Stale, NoUnit, Failed };
 // "人员流转确认" of one submitted flow between two companies, in one
 // transaction: the relation row of the company left "离职" with today's
 // date, the person in the target company "在职", a relation row of the

@@ -1,4 +1,5 @@
 #include "archives/logic/arch_out.h"
+#include "accounts/logic/ledger_rows.h"
 #include "foundation/step_failure.h"
 
 #include "clients/logic/life_events.h"
@@ -382,10 +383,16 @@ TConfirm ConfirmOut(qint64 archOutId, QString* error)
             const QString prsId = q.value(0).toString(), unitId = q.value(1).toString();
             const QString zcUnitId = q.value(2).toString().trimmed(), zcUnitName = q.value(3).toString();
             q.finish();
-            if (!zcUnitId.isEmpty() &&
-                !RecordExists(QStringLiteral("select 1 from E_UnitInfo where UnitID=?"), {zcUnitId})) {
-                result = TConfirm::NoUnit;
-                return false;
+            // the receiving company's row before anything is written: a
+            // deletion of it under way is waited for, and a company gone is refused
+            if (!zcUnitId.isEmpty()) {
+                bool exists = false;
+                if (!ledger::ShareClient(zcUnitId, &exists, e))
+                    return false;
+                if (!exists) {
+                    result = TConfirm::NoUnit;
+                    return false;
+                }
             }
             const int n = outRun(QStringLiteral("update B_PrsArchOut set TheMonth=?,boolEffect='1',EffectByDate=?,"
                                                 "EffectByOprName=? where ID=? and ") +

@@ -40,6 +40,9 @@ void TfrmPrsArchFlowEffect::tbOKClick()
         MsgBox(prsflow::FlowStaleMessage(row ? row->prsName : QString()), QStringLiteral("警告"),
                MB_OK | MB_ICONEXCLAMATION);
         break;
+    case archflow::TConfirm::NoUnit:
+        MsgBox(prsflow::kFlowNoUnit, QStringLiteral("警告"), MB_OK | MB_ICONEXCLAMATION);
+        break;
     case archflow::TConfirm::Failed:
         MsgBox(QStringLiteral("确认失败，请稍候继续！"), QStringLiteral("警告"), MB_OK | MB_ICONEXCLAMATION);
         break;

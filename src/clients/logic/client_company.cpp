@@ -1,7 +1,10 @@
 #include "clients/logic/client_company.h"
 #include "foundation/step_failure.h"
 
+#include "accounts/logic/ledger_rows.h"
+#include "accounts/logic/service_types.h"
 #include "clients/logic/client_records.h"
+#include "clients/logic/person_identity.h"
 #include "foundation/dialect.h"
 #include "foundation/operator_info.h"
 #include "foundation/record_writer.h"
@@ -216,11 +219,31 @@ TDayRange InclusiveDayRange(const QDate& first, const QDate& last)
 
 namespace {
 
+// The services the form contracts or changes, each type held (the key of its
+// service) and the ones contracted anew read again under it: a type deleted
+// meanwhile is refused (*refused) and nothing is written.
+bool holdServices(const TUnitServiceChanges& services, QString* refused, QString* error)
+{
+    std::vector<servicetype::NamedService> contracted;
+    QStringList stored;
+    for (const TUnitServiceRow& r : services.rows) {
+        if (r.id.isEmpty())
+            contracted.push_back({r.serviceId, r.serviceName});
+        else
+            stored << servicetype::ContractedServiceId(servicetype::Holder::Unit, r.id.toLongLong());
+    }
+    for (const QString& id : services.removedIds)
+        stored << servicetype::ContractedServiceId(servicetype::Holder::Unit, id.toLongLong());
+    return servicetype::HoldServiceTypes(contracted, stored, refused, error);
+}
+
 bool saveServices(const QString& unitId, const QString& unitName, const TUnitServiceChanges& services,
                   QString* error)
 {
+    // a row's service never changes: each statement names the one held
     for (const QString& id : services.removedIds)
-        if (!run(QStringLiteral("delete from E_UnitService where ID=?"), {id.toLongLong()}, error))
+        if (!run(QStringLiteral("delete from E_UnitService where ID=? and ServiceID=?"),
+                 {id.toLongLong(), servicetype::ContractedServiceId(servicetype::Holder::Unit, id.toLongLong())}, error))
             return false;
     for (const TUnitServiceRow& r : services.rows) {
         TRecordColumns c;
@@ -251,8 +274,9 @@ bool saveServices(const QString& unitId, const QString& unitName, const TUnitSer
                 return false;
             }
             SqlParams params = c.values();
-            params << r.id.toLongLong();
-            if (!run(c.updateSql(QStringLiteral("E_UnitService"), QStringLiteral("ID")), params, error))
+            params << r.id.toLongLong() << servicetype::ContractedServiceId(servicetype::Holder::Unit, r.id.toLongLong());
+            if (!run(c.updateSql(QStringLiteral("E_UnitService"), QStringLiteral("ID")) + QStringLiteral(" and ServiceID=?"),
+                     params, error))
                 return false;
         }
     }
@@ -262,9 +286,11 @@ bool saveServices(const QString& unitId, const QString& unitName, const TUnitSer
 }  // namespace
 
 bool SaveClientCompany(TUnitInfo info, const QString& id, const QString& originalName,
-                       const TUnitServiceChanges& services, QString* unitId, QString* error)
+                       const TUnitServiceChanges& services, QString* unitId, QString* error, QString* refused)
 {
     error->clear();
+    if (refused)
+        refused->clear();
     TransactionGuard tx;
     if (!tx.started()) {
         *error = LastTransactionError();
@@ -286,6 +312,15 @@ bool SaveClientCompany(TUnitInfo info, const QString& id, const QString& origina
         if (info.UnitName != originalName && !SpreadClientRename(info.UnitID, info.UnitName, error))
             return false;
     }
+    // the client's row is written first (its lock comes before the service keys)
+    QString gone;
+    if (!holdServices(services, &gone, error)) {
+        if (refused)
+            *refused = gone;
+        else if (!gone.isEmpty())
+            *error = gone;
+        return false;
+    }
     if (!saveServices(info.UnitID, info.UnitName, services, error))
         return false;
     if (!tx.commit()) {
@@ -294,6 +329,50 @@ bool SaveClientCompany(TUnitInfo info, const QString& id, const QString& origina
     }
     *unitId = info.UnitID;
     return true;
+}
+
+TClientDelete DeleteClientCompany(qlonglong id, QString* error)
+{
+    TClientDelete result = TClientDelete::Failed;
+    const bool ok = RunInTransaction(
+        [&](QString* e) {
+            result = TClientDelete::Failed;
+            // a client's code never changes: its row is known before it is held
+            const QString unitId =
+                GetFieldValue(QStringLiteral("select UnitID from E_UnitInfo where ID=?"), {id}, QString()).trimmed();
+            if (unitId.isEmpty()) {
+                result = TClientDelete::Gone;
+                return false;
+            }
+            // the client's row, then the key of every step that stores new
+            // persons: a person brought in meanwhile is in, or waits
+            if (!ledger::LockClient(unitId, e) || !prsidentity::LockNewPersons(e))
+                return false;
+            QSqlQuery q(Connection());
+            q.prepare(QStringLiteral("delete from E_UnitInfo where ID=? and not exists (select 1 from E_UnitPerson p where "
+                                     "p.UnitID=E_UnitInfo.UnitID)"));
+            q.addBindValue(id);
+            if (!q.exec()) {
+                *e = StatementFailed(q);
+                return false;
+            }
+            if (q.numRowsAffected() == 0) {
+                result = RecordExists(QStringLiteral("select 1 from E_UnitInfo where ID=?"), {id}) ? TClientDelete::HasPersons
+                                                                                                 : TClientDelete::Gone;
+                return false;
+            }
+            result = TClientDelete::Deleted;
+            return true;
+        },
+        error, TransactionGuard::AllOrNothing);
+    if (!ok && result == TClientDelete::Deleted)
+        result = TClientDelete::Failed;   // the commit failed
+    return result;
+}
+
+bool SaveUnitServiceCells(const QString& key, const QHash<QString, QString>& fields, QString* message)
+{
+    return servicetype::SaveContractCells(servicetype::Holder::Unit, key.toLongLong(), fields, message);
 }
 
 }  // namespace clientco

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -46,6 +47,16 @@ enum class TUnitStep {
 // Moves the company of row `id` one step, only from the step's expected
 // state: a row another clerk moved meanwhile is left alone (*changed false).
 bool ApplyUnitStep(qlonglong id, TUnitStep step, bool* changed, QString* error);
+
+enum class TClientDelete { Deleted, HasPersons, Gone, Failed };
+// Deletes the company of row `id` in one transaction: its row held
+// (ledger::LockClient), then the key of new persons, and the row deleted
+// only while no person (in any state) names the company, tested in the
+// delete itself. HasPersons: a person is there (also one stored or moved in
+// since the clerk was asked), nothing deleted; Gone: another clerk deleted
+// it; Failed: *error says why.
+TClientDelete DeleteClientCompany(qlonglong id, QString* error);
+inline const QString kClientHasPersons = QStringLiteral("当前单位下存在人员！不能删除！只能够进行单位终止！");
 
 // Any person (in any state) of the company.
 bool UnitHasPersons(const QString& unitId);
@@ -105,10 +116,18 @@ struct TUnitServiceChanges {
 // Saves a company from the entry form in one transaction: a new company
 // (`id` empty) gets the next "U" + 5 code (*unitId), its row and its services;
 // an edited one its row, the name spread when `originalName` differs (exact
-// comparison) and its service changes. Nothing is kept when a step fails;
-// *error then holds the reason, or is empty when the record writer has
-// already shown it.
+// comparison) and its service changes. The services' types are held (their
+// keys, after the company's row) and those contracted anew read again: one
+// deleted meanwhile refuses the save with the charges' message
+// (servicetype::ServiceGoneText) in *refused (in *error when refused is
+// null). Nothing is kept when a step fails; *error then holds the reason,
+// or is empty when the record writer has already shown it.
 bool SaveClientCompany(records::TUnitInfo info, const QString& id, const QString& originalName,
-                       const TUnitServiceChanges& services, QString* unitId, QString* error);
+                       const TUnitServiceChanges& services, QString* unitId, QString* error,
+                       QString* refused = nullptr);
+
+// The row writer of the company's services grid: a row's typed cells (收费标准)
+// under the key of its service; false with the reason in *message.
+bool SaveUnitServiceCells(const QString& key, const QHash<QString, QString>& fields, QString* message);
 
 }  // namespace clientco

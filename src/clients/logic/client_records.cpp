@@ -617,6 +617,13 @@ TNewPersonSave InsertNewPerson(TPersonInfo& p, const QString& sameName, QString*
                 taken = true;
                 return false;
             }
+            // the company again under the key: one deleted meanwhile takes
+            // no person (its deletion holds the same key)
+            if (!p.UnitID.trimmed().isEmpty() &&
+                !RecordExists(QStringLiteral("select 1 from E_UnitInfo where UnitID=?"), {p.UnitID.trimmed()})) {
+                *e = QStringLiteral("单位不存在：") + p.UnitID.trimmed();
+                return false;
+            }
             p.PrsID = prsidentity::NextPrsID();
             if (p.PrsID.isEmpty()) {
                 *e = QStringLiteral("无法生成人员编号");

@@ -1,4 +1,5 @@
 #include "clients/logic/person_flow.h"
+#include "accounts/logic/ledger_rows.h"
 #include "foundation/step_failure.h"
 
 #include "foundation/business_records.h"
@@ -290,12 +291,33 @@ QString FlowConfirmQuestion(const TFlowRow& row)
     return QString();
 }
 
+bool HoldFlowDestination(qint64 flowId, QString* unitId, QString* error)
+{
+    error->clear();
+    *unitId = GetFieldValue(QStringLiteral("select ToUnitID from B_PrsArchFlow where ID=?"), {flowId}, QString()).trimmed();
+    if (unitId->isEmpty())
+        return true;
+    bool exists = false;
+    if (!ledger::ShareClient(*unitId, &exists, error))
+        return false;
+    return exists;
+}
+
 TFlowConfirm ConfirmFlow(qint64 flowId, QString* error)
 {
     TFlowConfirm result = TFlowConfirm::Failed;
     const QString today = GetServerDate();
     const bool ok = RunInTransaction(
         [&](QString* e) {
+            result = TFlowConfirm::Failed;
+            // the destination's row before anything else: a deletion of it
+            // under way is waited for, and a company gone is refused
+            QString heldUnit;
+            if (!HoldFlowDestination(flowId, &heldUnit, e)) {
+                if (e->isEmpty())
+                    result = TFlowConfirm::NoUnit;
+                return false;
+            }
             // the request first: one withdrawn or confirmed meanwhile stops here
             const int n = changeRows(QStringLiteral("update B_PrsArchFlow set TheMonth=?,boolArchEffect='1',ArchEffectByDate=?,"
                                                     "ArchEffectByOprName=? where ID=? and ") +
@@ -310,6 +332,11 @@ TFlowConfirm ConfirmFlow(qint64 flowId, QString* error)
             const std::optional<TFlowRow> row = ReadFlow(flowId);
             if (!row) {
                 *e = QStringLiteral("无法读取流转申请");
+                return false;
+            }
+            // a destination changed since it was held is another request
+            if (row->toUnitId.trimmed() != heldUnit) {
+                result = TFlowConfirm::Stale;
                 return false;
             }
             const bool toUnit = !row->toUnitId.isEmpty();

@@ -86,11 +86,21 @@ bool WithdrawFlows(const QList<qint64>& flowIds, TFlowState from, QString* error
 // The question before confirming a move (empty when both ends are persons).
 QString FlowConfirmQuestion(const TFlowRow& row);
 
-enum class TFlowConfirm { Confirmed, Stale, Failed };
+// Inside the caller's transaction, before its other keys: the destination
+// company of request `flowId` (*unitId, empty for the personal agency) read
+// and held against its deletion (ledger::ShareClient). False with *error
+// empty when the company is gone, with the reason when the read failed.
+bool HoldFlowDestination(qint64 flowId, QString* unitId, QString* error);
+// Refusal of a confirmation whose destination company was deleted.
+inline const QString kFlowNoUnit = QStringLiteral("转入单位不存在，不能确认流转！");
+
+enum class TFlowConfirm { Confirmed, Stale, NoUnit, Failed };
 // Confirms a submitted request in one transaction: the person moves to the
 // destination (boolPersonal "0", or "1" with an empty company for the
 // personal agency), goes on the job, takes the request's new archive code
-// (an empty one keeps his code), and the request is marked confirmed.
+// (an empty one keeps his code), and the request is marked confirmed. The
+// destination company is held first (HoldFlowDestination): NoUnit when it
+// was deleted, nothing written.
 TFlowConfirm ConfirmFlow(qint64 flowId, QString* error);
 
 // "重新分配档案号": the destination's next archive code becomes the request's

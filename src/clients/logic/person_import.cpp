@@ -517,6 +517,10 @@ PersonImportResult RunPersonImport(const ImportSheet& sheet, const PersonImportO
     // clerk stored meanwhile is refused here, never stored twice.
     if (!LockNewPersons(&error))
         return fail(error);
+    // the company again under the key: one deleted meanwhile takes no person
+    // (its deletion holds the same key)
+    if (!RecordExists(QStringLiteral("select 1 from E_UnitInfo where UnitID=?"), {o.unitId.trimmed()}))
+        return fail(QStringLiteral("单位不存在：") + o.unitId.trimmed());
     if (o.overwrite && !run(QStringLiteral("delete from E_UnitPerson where UnitID=?"), {o.unitId}, &error))
         return fail(error);
     std::vector<bool> insertFailed(inserts.size(), false);

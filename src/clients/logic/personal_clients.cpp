@@ -1,6 +1,7 @@
 #include "clients/logic/personal_clients.h"
 #include "foundation/step_failure.h"
 
+#include "accounts/logic/service_types.h"
 #include "clients/logic/person_identity.h"
 #include "clients/logic/client_records.h"
 #include "foundation/dialect.h"
@@ -65,12 +66,32 @@ bool readPicture(const QString& path, QByteArray* bytes, QString* error)
     return true;
 }
 
+// The types of the client's services held (the key of each service), those
+// chosen in this entry read again under it: a type deleted meanwhile is
+// refused (*refused) and nothing is written.
+bool holdServices(const TPersonalEntry& entry, QString* refused, QString* error)
+{
+    std::vector<servicetype::NamedService> chosen;
+    QStringList stored;
+    for (const TPersonalService& s : entry.services) {
+        if (s.id == 0)
+            chosen.push_back({s.serviceId, s.serviceName});
+        else
+            stored << servicetype::ContractedServiceId(servicetype::Holder::Person, s.id);
+    }
+    for (qint64 id : entry.removedServices)
+        stored << servicetype::ContractedServiceId(servicetype::Holder::Person, id);
+    return servicetype::HoldServiceTypes(chosen, stored, refused, error);
+}
+
 // The client's services: removed rows deleted, stored rows rewritten with
-// their standard and first month, chosen rows inserted.
+// their standard and first month, chosen rows inserted; a row's service
+// never changes, each statement names the one held.
 bool writeServices(const TPersonalEntry& entry, const QString& prsId, QString* error)
 {
     for (qint64 id : entry.removedServices)
-        if (!RunStatement(QStringLiteral("delete from E_PrsService where ID=? and PrsID=?"), {id, prsId}, error))
+        if (!RunStatement(QStringLiteral("delete from E_PrsService where ID=? and PrsID=? and ServiceID=?"),
+                          {id, prsId, servicetype::ContractedServiceId(servicetype::Holder::Person, id)}, error))
             return false;
     const QString today = GetServerDate();
     for (const TPersonalService& s : entry.services) {
@@ -100,8 +121,9 @@ bool writeServices(const TPersonalEntry& entry, const QString& prsId, QString* e
             continue;
         }
         SqlParams params = c.values();
-        params << s.id << prsId;
-        if (!RunStatement(c.updateSql(QStringLiteral("E_PrsService"), QStringLiteral("ID")) + QStringLiteral(" and PrsID=?"),
+        params << s.id << prsId << servicetype::ContractedServiceId(servicetype::Holder::Person, s.id);
+        if (!RunStatement(c.updateSql(QStringLiteral("E_PrsService"), QStringLiteral("ID")) +
+                              QStringLiteral(" and PrsID=? and ServiceID=?"),
                           params, error))
             return false;
     }
@@ -196,6 +218,14 @@ TServiceStop StopUnitService(qint64 serviceId, QString* error)
     return stopService(QStringLiteral("E_UnitService"), serviceId, error);
 }
 
+bool DeletePersonalService(qint64 serviceId, QString* message)
+{
+    const servicetype::Outcome out = servicetype::DeleteContracted(servicetype::Holder::Person, serviceId);
+    if (!out.ok)
+        *message = out.message;
+    return out.ok;
+}
+
 const std::vector<TRecordField>& PersonalChangeColumns()
 {
     static const std::vector<TRecordField> columns = changeColumns();
@@ -273,6 +303,14 @@ TPersonalSave SavePersonalClient(const QString& id, const TPersonalEntry& entry,
                 !RunStatement(QStringLiteral("update E_UnitPerson set Photo=? where ID=?"), {photo, key}, error))
                 return TPersonalSave::Failed;
         }
+    }
+    // the services' keys after the person's (new persons, order of the keys)
+    QString refused;
+    if (!holdServices(entry, &refused, error)) {
+        if (refused.isEmpty())
+            return TPersonalSave::Failed;
+        *error = refused;
+        return TPersonalSave::Refused;
     }
     if (!writeServices(entry, *prsId, error))
         return TPersonalSave::Failed;

@@ -46,6 +46,10 @@ enum class TServiceStop { Stopped, AlreadyStopped, Failed };
 TServiceStop StopPersonalService(qint64 serviceId, QString* error);
 // The same for a client company's service (E_UnitService).
 TServiceStop StopUnitService(qint64 serviceId, QString* error);
+// 删除 of a person's service (E_PrsService row `serviceId`), under the key of
+// its service; false with the reason in *message (also a row another clerk
+// deleted meanwhile).
+bool DeletePersonalService(qint64 serviceId, QString* message);
 
 // One service row of the entry form's batch.
 struct TPersonalService {
@@ -71,11 +75,14 @@ struct TPersonalEntry {
 // values.
 const std::vector<TRecordField>& PersonalChangeColumns();
 
-enum class TPersonalSave { Saved, Duplicate, Failed };
+enum class TPersonalSave { Saved, Duplicate, Refused, Failed };
 // Adds (id empty) or changes the client of row `id`, with its services and,
 // on an add, its ticked materials, in one transaction. An add draws the next
 // person code into *prsId; a change takes *prsId as the client's code. An add
-// whose name and identity number both equal a stored person's is refused. A
+// whose name and identity number both equal a stored person's is refused.
+// The services' types are held (the key of each service) and those chosen in
+// this entry read again: Refused, nothing written, *error the charges'
+// message (servicetype::ServiceGoneText), when one was deleted meanwhile. A
 // writer failure has been shown by the writer; *error holds any other reason.
 TPersonalSave SavePersonalClient(const QString& id, const TPersonalEntry& entry, QString* prsId, QString* error);
 

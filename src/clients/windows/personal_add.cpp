@@ -337,6 +337,10 @@ void TfrmPersonalAdd::bbSaveClick()
     case TPersonalSave::Duplicate:
         MsgBox(kPersonalDuplicate, QStringLiteral("警告"), MB_OK | MB_ICONEXCLAMATION);
         return;
+    case TPersonalSave::Refused:
+        // a service chosen here was deleted meanwhile: the clerk removes it
+        MsgBox(error, QStringLiteral("警告"), MB_OK | MB_ICONEXCLAMATION);
+        return;
     case TPersonalSave::Failed:
         // the window keeps what was typed
         if (!error.isEmpty())

@@ -472,8 +472,12 @@ void TfrmPersonal::tbServiceDelClick()
         return;
     if (MsgBox(QStringLiteral("确定要删除此服务吗？"), kWarn, MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
         return;
-    if (!ExecSQLCmd(QStringLiteral("delete from E_PrsService where ID=?"), {ds->Value(row, QStringLiteral("ID"))}))
+    QString message;
+    if (!DeletePersonalService(ds->Value(row, QStringLiteral("ID")).toLongLong(), &message)) {
+        MsgBox(message, kWarn, MB_OK | MB_ICONEXCLAMATION);
+        ds->Requery();
         return;
+    }
     ds->Requery();
     MsgBox(QStringLiteral("删除成功！"), kHint, MB_OK | MB_ICONINFORMATION);
 }

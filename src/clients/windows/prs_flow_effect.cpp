@@ -52,6 +52,9 @@ void TfrmPrsFlowEffect::tbOKClick()
     case TFlowConfirm::Stale:
         MsgBox(FlowStaleMessage(row->prsName), kWarn, MB_OK | MB_ICONEXCLAMATION);
         break;
+    case TFlowConfirm::NoUnit:
+        MsgBox(kFlowNoUnit, kWarn, MB_OK | MB_ICONEXCLAMATION);
+        break;
     case TFlowConfirm::Failed:
         MsgBox(QStringLiteral("确认失败，请稍候继续！"), kWarn, MB_OK | MB_ICONEXCLAMATION);
         break;

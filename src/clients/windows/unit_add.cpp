@@ -382,9 +382,12 @@ bool TfrmUnitAdd::SaveFields(const TRecordValues& values, const QString& key)
         return false;
     }
     info.UnitIntState = edtUnitIntState->text().isEmpty() ? QStringLiteral("2") : edtUnitIntState->text();
-    QString unitId, error;
-    if (!SaveClientCompany(info, key, edtOrginUnitName->text(), m_services, &unitId, &error)) {
-        if (!error.isEmpty())
+    QString unitId, error, refused;
+    if (!SaveClientCompany(info, key, edtOrginUnitName->text(), m_services, &unitId, &error, &refused)) {
+        // a service chosen here was deleted meanwhile: the clerk removes it
+        if (!refused.isEmpty())
+            MsgBox(refused, QStringLiteral("警告"), MB_OK | MB_ICONEXCLAMATION);
+        else if (!error.isEmpty())
             MsgBox(QStringLiteral("错误原因：") + error, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
         return false;
     }

@@ -15,6 +15,7 @@
 #include "foundation/operator_info.h"
 #include "foundation/schema_text.h"
 #include "foundation/message_box.h"
+#include "foundation/record_writer.h"
 #include "foundation/statements.h"
 
 #include <QCheckBox>
@@ -173,8 +174,13 @@ void TfrmUnit::FormCreate()
                                               QStringLiteral("ManageFee"), QStringLiteral("TheMonth")}},
                      {QStringLiteral("单位保险"), kindFees}});
     }
-    if (TDataGrid* g = DetailGrid(QStringLiteral("cxGridService")))
+    if (TDataGrid* g = DetailGrid(QStringLiteral("cxGridService"))) {
         g->SetEditTarget(QStringLiteral("E_UnitService"), QStringLiteral("ID"), TEditWrite::OnSave);
+        // a service's rows are written under the key of the service
+        g->SetRowWriter([this](const QString& key, const QHash<QString, QString>& fields) {
+            return SaveUnitServiceCells(key, fields, &m_serviceRefusal);
+        });
+    }
 
     // the agreement and service toolbars above the detail tabs
     auto* panelLayout = static_cast<QVBoxLayout*>(Panel1->layout());
@@ -342,15 +348,32 @@ void TfrmUnit::bbDelClick()
 {
     if (!ADOQuery->Active() || ADOQuery->IsEmpty())
         return;
-    if (UnitHasPersons(currentText(QStringLiteral("UnitID")))) {
-        MsgBox(QStringLiteral("当前单位下存在人员！不能删除！只能够进行单位终止！"), QStringLiteral("警告"),
-               MB_OK | MB_ICONEXCLAMATION);
+    const QString unitId = currentText(QStringLiteral("UnitID"));
+    if (UnitHasPersons(unitId)) {
+        MsgBox(kClientHasPersons, QStringLiteral("警告"), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
+    const qlonglong id = CurrentKey().toLongLong();
     if (MsgBox(QStringLiteral("确定要删除当前单位吗？"), QStringLiteral("警告"), MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
         return;
-    if (!ExecSQLCmd(QStringLiteral("delete from E_UnitInfo where ID=?"), {CurrentKey()}))
+    // the test again, inside the deletion: a person stored or moved in while
+    // the question was up keeps the company
+    QString error;
+    switch (DeleteClientCompany(id, &error)) {
+    case TClientDelete::Deleted:
+        break;
+    case TClientDelete::HasPersons:
+        MsgBox(kClientHasPersons, QStringLiteral("警告"), MB_OK | MB_ICONEXCLAMATION);
+        RefreshKeepingRow();
         return;
+    case TClientDelete::Gone:
+        MsgBox(QStringLiteral("单位不存在：") + unitId, QStringLiteral("警告"), MB_OK | MB_ICONEXCLAMATION);
+        RefreshKeepingRow();
+        return;
+    case TClientDelete::Failed:
+        ReportSaveFailure(error);
+        return;
+    }
     RefreshKeepingRow();
     MsgBox(QStringLiteral("删除完成！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
 }
@@ -422,8 +445,13 @@ void TfrmUnit::bbContractDelClick()
 void TfrmUnit::bbServiceSaveClick()
 {
     TDataGrid* g = DetailGrid(QStringLiteral("cxGridService"));
-    if (g && g->HasHeldEdits() && !g->SaveEdits())
+    m_serviceRefusal.clear();
+    if (g && g->HasHeldEdits() && !g->SaveEdits()) {
+        // the edits stay held for the clerk to mend
+        if (!m_serviceRefusal.isEmpty())
+            MsgBox(m_serviceRefusal, QStringLiteral("警告"), MB_OK | MB_ICONEXCLAMATION);
         return;
+    }
     MsgBox(QStringLiteral("保存成功！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
 }
 

@@ -42,6 +42,7 @@ private:
     void buildFieldPages();
     void showFieldPages();
     std::vector<std::pair<QString, QLineEdit*>> m_fieldViews;
+    QString m_serviceRefusal;   // why the services grid's last write was refused
     void step(int which);
     QString currentText(const QString& field) const;
 };

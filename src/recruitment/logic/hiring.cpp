@@ -1,4 +1,5 @@
 #include "recruitment/logic/hiring.h"
+#include "accounts/logic/ledger_rows.h"
 #include "foundation/step_failure.h"
 #include "recruitment/logic/like_conditions.h"
 
@@ -68,6 +69,11 @@ bool markTakenOver(qint64 appId, const QString& date, bool* taken, QString* erro
 
 // Hirings of one identity number (18-digit form) take turns.
 QString hiringLock(const QString& code18) { return QStringLiteral("hiring:") + code18.trimmed(); }
+
+QString notClientMessage(const QString& unitName)
+{
+    return QStringLiteral("招聘单位“%1”不是客户单位，不能自动处理！").arg(unitName.trimmed());
+}
 
 THireOutcome outcome(THireStatus status, const QString& message = QString(), const QString& caption = kWarn)
 {
@@ -276,10 +282,9 @@ THireOutcome HireExistingPerson(qint64 appId)
     if (prsId.isEmpty())
         return outcome(THireStatus::Failed, kRetryMessage);
     if (app->unitId.isEmpty() || !RecordExists(QStringLiteral("select 1 from E_UnitInfo where UnitID=?"), {app->unitId}))
-        return outcome(THireStatus::Refused,
-                       QStringLiteral("招聘单位“%1”不是客户单位，不能自动处理！").arg(app->unitName.trimmed()));
+        return outcome(THireStatus::Refused, notClientMessage(app->unitName));
 
-    bool taken = false;
+    bool taken = false, gone = false;
     QString error;
     // the date, read before the hiring's key is taken
     const QDate today = ReadServerQDate(&error);
@@ -290,6 +295,15 @@ THireOutcome HireExistingPerson(qint64 appId)
     const QString date = today.toString(QStringLiteral("yyyy-MM-dd"));
     const bool done = RunInTransaction(
         [&](QString* err) {
+            // the company's row first: a deletion of it under way is waited
+            // for, and a company gone is refused
+            bool exists = false;
+            if (!ledger::ShareClient(app->unitId, &exists, err))
+                return false;
+            if (!exists) {
+                gone = true;
+                return false;
+            }
             // the relation row is looked for after another clerk's hiring of
             // the same person is in
             if (!LockStep(hiringLock(prsidentity::PrsCode18(app->prsCode)), err))
@@ -316,6 +330,8 @@ THireOutcome HireExistingPerson(qint64 appId)
     }
     if (taken)
         return outcome(THireStatus::Taken, kTakenMessage);
+    if (gone)
+        return outcome(THireStatus::Refused, notClientMessage(app->unitName));
     ReportSaveFailure(error.isEmpty() ? LastTransactionError() : error);
     return outcome(THireStatus::Failed, kRetryMessage);
 }

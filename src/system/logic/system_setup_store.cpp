@@ -1,4 +1,6 @@
 #include "system/logic/system_setup_store.h"
+#include "foundation/step_lock.h"
+#include "foundation/row_owners.h"
 
 #include "foundation/dialect.h"
 #include "foundation/schema.h"
@@ -9,6 +11,7 @@
 #include "foundation/text_helpers.h"
 
 #include <QDate>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlQuery>
 
@@ -140,6 +143,34 @@ InitResult RunSystemInit(const std::vector<InitGroup>& ticked, QString* message)
     TransactionGuard guard(TransactionGuard::AllOrNothing);
     if (!guard.started())
         return InitResult::Failed;
+    // the rows of guarded tables go under their owners' keys: each family of
+    // keys at once, the families in the order of foundation/step_lock.h (the
+    // order of the owners' list)
+    QStringList families;   // key prefixes, in the owners' order
+    QHash<QString, QStringList> keys;
+    for (const rowowners::Owner& o : rowowners::Owners()) {
+        if (o.events == rowowners::Events::Insert || o.column.isEmpty())
+            continue;
+        for (const QString& table : tables) {
+            if (table.compare(o.table, Qt::CaseInsensitive) != 0)
+                continue;
+            QSqlQuery q(Connection());
+            if (!OpenQuery(q, QStringLiteral("select distinct %1 from %2").arg(o.column, o.table)))
+                return InitResult::Failed;
+            if (!families.contains(o.keyPrefix))
+                families << o.keyPrefix;
+            while (q.next())
+                keys[o.keyPrefix] << o.keyPrefix + q.value(0).toString().trimmed();
+        }
+    }
+    for (const QString& family : families) {
+        QString error;
+        if (!LockSteps(keys.value(family), &error)) {
+            if (message)
+                *message = error;
+            return InitResult::Failed;
+        }
+    }
     for (const QString& table : tables) {
         // the table name is the declared one or a plain name the catalogue holds
         if (!ExecSQLCmd(QStringLiteral("delete from ") + table))
