@@ -6,7 +6,8 @@
 // person), ten cells a row in columns B to K. A load should cost the same
 // per row at any size (us_per_row), and the memory it adds at its peak
 // (peak_MB, from a load of its own into a new window, outside the timing)
-// should stay near what reading the file alone adds (reader_peak_MB).
+// should stay near what reading the file alone adds (reader_peak_MB). Times
+// and us_per_row are wall-clock: the load lets the window paint meanwhile.
 // Run: build-rel/bin/bench_sheet_load   (SQLite only: the window reads its map)
 #include "bench_register.h"
 #include "bench_sheets.h"
@@ -245,6 +246,7 @@ int main(int argc, char** argv)
                     ->ArgNames({"xls", "rows"})
                     ->Args({c.xls, c.rows})
                     ->Iterations(c.iterations)
+                    ->UseRealTime()
                     ->Unit(benchmark::kMillisecond);
         });
     bench::Initialize(&argc, argv);
