@@ -235,7 +235,7 @@ int main(int argc, char** argv)
     struct Case {
         int xls, rows, iterations;
     };
-    const Case cases[] = {{0, 10000, 5}, {0, 40000, 2}, {0, 150000, 1}, {1, 10000, 5}, {1, 65535, 1}};
+    const Case cases[] = {{0, 10000, 5}, {0, 40000, 2}, {0, 150000, 1}, {1, 10000, 30}, {1, 65535, 5}};
     using Bench = void (*)(benchmark::State&);
     const std::pair<const char*, Bench> benches[] = {{"BM_ReadPersonSheet", BM_ReadPersonSheet},
                                                      {"BM_LoadIntoPersonImport", BM_LoadIntoPersonImport}};
