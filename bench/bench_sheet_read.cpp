@@ -7,6 +7,7 @@
 // memory given back first (fresh:1), the same for the reader and the scan.
 // Run: build-rel/bin/bench_sheet_read
 #include "bench_register.h"
+#include "bench_xls.h"
 #include "platform/spreadsheet/ole2_file.h"
 #include "platform/spreadsheet/spreadsheet.h"
 
@@ -32,42 +33,7 @@ constexpr int kRows = 100000, kCols = 10;
 
 // ---- a BIFF8 workbook stream and a compound file around it ------------------------
 
-void put16(std::string& s, unsigned v)
-{
-    s += char(v & 0xFF);
-    s += char((v >> 8) & 0xFF);
-}
-void put32(std::string& s, quint32 v)
-{
-    put16(s, v & 0xFFFF);
-    put16(s, v >> 16);
-}
-void record(std::string& s, unsigned type, const std::string& data)
-{
-    put16(s, type);
-    put16(s, unsigned(data.size()));
-    s += data;
-}
-std::string unicode(const QString& t, bool shortLength)
-{
-    std::string s;
-    if (shortLength)
-        s += char(t.size());
-    else
-        put16(s, unsigned(t.size()));
-    s += char(1);
-    for (QChar c : t)
-        put16(s, c.unicode());
-    return s;
-}
-std::string cellHead(int r, int c, int xf)
-{
-    std::string s;
-    put16(s, unsigned(r));
-    put16(s, unsigned(c));
-    put16(s, unsigned(xf));
-    return s;
-}
+using namespace bench::biff;
 
 // The cells: a code and a name (shared strings), amounts, whole numbers (RK),
 // a date, and texts again.
@@ -176,74 +142,6 @@ std::string biffStream(QStringList& sst)
     return glob + bound + sstRec + eof + body;
 }
 
-// A version 4 compound file (4,096-byte sectors) with one stream "Workbook".
-std::string compoundFile(std::string stream)
-{
-    constexpr quint32 S = 4096, Free = 0xFFFFFFFF, End = 0xFFFFFFFE, FatSect = 0xFFFFFFFD;
-    if (stream.size() < S)
-        stream.resize(S, '\0');
-    const quint32 n = quint32((stream.size() + S - 1) / S);
-    quint32 fat = 1;
-    while (fat * 1024 < fat + n + 1)
-        ++fat;
-    std::string out;
-    out += std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-    out.append(16, '\0');
-    put16(out, 0x003E);
-    put16(out, 0x0004);
-    put16(out, 0xFFFE);
-    put16(out, 12);
-    put16(out, 6);
-    out.append(6, '\0');
-    put32(out, 1);          // directory sectors
-    put32(out, fat);        // FAT sectors
-    put32(out, fat + n);    // first directory sector
-    put32(out, 0);
-    put32(out, 4096);
-    put32(out, End);
-    put32(out, 0);
-    put32(out, End);
-    put32(out, 0);
-    for (quint32 i = 0; i < 109; ++i)
-        put32(out, i < fat ? i : Free);
-    out.resize(S, '\0');
-    std::string table;
-    for (quint32 i = 0; i < fat; ++i)
-        put32(table, FatSect);
-    for (quint32 i = 0; i < n; ++i)
-        put32(table, i + 1 < n ? fat + i + 1 : End);
-    put32(table, End);
-    while (table.size() < size_t(fat) * S)
-        put32(table, Free);
-    out += table;
-    out += stream;
-    out.resize(size_t(S) * (1 + fat + n), '\0');
-    auto entry = [](const QString& name, int type, quint32 child, quint32 start, quint64 size) {
-        std::string e;
-        for (QChar c : name)
-            put16(e, c.unicode());
-        if (!name.isEmpty())
-            put16(e, 0);
-        const unsigned len = unsigned(e.size());
-        e.resize(64, '\0');
-        put16(e, len);
-        e += char(type);
-        e += char(1);
-        put32(e, 0xFFFFFFFF);
-        put32(e, 0xFFFFFFFF);
-        put32(e, child);
-        e.append(36, '\0');
-        put32(e, start);
-        put32(e, quint32(size));
-        put32(e, quint32(size >> 32));
-        return e;
-    };
-    std::string dir = entry(QStringLiteral("Root Entry"), 5, 1, End, 0)
-                      + entry(QStringLiteral("Workbook"), 2, 0xFFFFFFFF, fat, stream.size());
-    while (dir.size() < S)
-        dir += entry(QString(), 0, 0xFFFFFFFF, 0, 0);
-    return out + dir;
-}
 
 struct Files {
     QTemporaryDir dir;

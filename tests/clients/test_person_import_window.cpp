@@ -8,6 +8,8 @@
 #include "foundation/operator_info.h"
 #include "foundation/message_box.h"
 #include "foundation/statements.h"
+#include "platform/spreadsheet/spreadsheet.h"
+#include "progress_watch.h"
 #include "shell/main_form.h"
 #include "shell/module_windows.h"
 #include "shell_login.h"
@@ -186,6 +188,69 @@ private Q_SLOTS:
         msgs.answer(IDYES);
         win->bbSaveClick();
         QCOMPARE(count(QStringLiteral("select count(*) from E_UnitPerson where UnitID='U00001'")), 0);
+        delete win;
+    }
+
+    // A long sheet loads under a progress dialog that advances while the
+    // file is read, the window painting meanwhile; 取消 ends the load
+    // part-way, says nothing and leaves the sheet shown before. Loaded
+    // whole, the progress reaches its end and the sheet shows every row.
+    void aLongSheetLoadsWithProgressAndCancels()
+    {
+        OperatorInfo = TOperatorInfo();
+        OperatorInfo.OprCode = QStringLiteral("admin");
+        OperatorInfo.OprName = QStringLiteral("管理员");
+        constexpr int rows = 30000;
+        QTemporaryDir dir;
+        const QString longFile = dir.filePath(QStringLiteral("long.xlsx"));
+        {
+            sheets::Workbook book;
+            sheets::Worksheet& ws = book.activeSheet();
+            ws.setText(0, 9, QStringLiteral("姓名"));
+            ws.setText(0, 10, QStringLiteral("身份证号"));
+            for (int r = 1; r <= rows; ++r) {
+                ws.setText(r, 1, QStringLiteral("139%1").arg(r, 8, 10, QLatin1Char('0')));
+                ws.setText(r, 9, QStringLiteral("人员%1").arg(r));
+                ws.setText(r, 10, QStringLiteral("1101011990%1").arg(r, 8, 10, QLatin1Char('0')));
+            }
+            QVERIFY(book.saveAs(longFile));
+        }
+        const QString shortFile = TestDataPath(QStringLiteral("sheets/persons.xlsx"));
+        ScriptedMessages msgs;
+        auto* win = NewForm<TfrmImportPersonExcel>();
+        win->show();
+        QString chosen = shortFile;
+        SetOpenFileNamePrompt([&chosen](QWidget*, const QString&) { return chosen; });
+        win->edit_pathButton->click();
+        QCOMPARE(msgs.last().text, QStringLiteral("加载成功！"));
+        const int shortRows = win->ssExcel->rowCount();
+        const QString shortId = win->ssExcel->ActiveSheet().text(1, 10);
+        msgs.clear();
+
+        chosen = longFile;
+        {
+            ProgressWatch watch(win, QStringLiteral("LoadProgress"), 2);
+            win->edit_pathButton->click();
+            QVERIFY(watch.cancelled);
+            QVERIFY2(watch.advancedAndStoppedEarly(), qPrintable(QString::number(watch.values.size())));
+            QVERIFY(watch.paints > 0);
+        }
+        QCOMPARE(msgs.count(), 0);
+        QCOMPARE(win->edit_path->text(), shortFile);
+        QCOMPARE(win->ssExcel->rowCount(), shortRows);
+        QCOMPARE(win->ssExcel->item(1, 10)->text(), shortId);
+
+        {
+            ProgressWatch watch(win, QStringLiteral("LoadProgress"));
+            win->edit_pathButton->click();
+            QVERIFY(!watch.values.isEmpty());
+            QCOMPARE(watch.values.last(), watch.maximum);
+        }
+        QCOMPARE(msgs.last().text, QStringLiteral("加载成功！"));
+        QCOMPARE(win->edit_path->text(), longFile);
+        QCOMPARE(win->ssExcel->rowCount(), rows + 2);
+        QCOMPARE(win->ssExcel->item(rows, 10)->text(), QStringLiteral("1101011990%1").arg(rows, 8, 10, QLatin1Char('0')));
+        QVERIFY(!win->ssExcel->item(rows + 1, 10));
         delete win;
     }
 

@@ -74,8 +74,10 @@ class TestSheetForms : public QObject
 {
     Q_OBJECT
     std::unique_ptr<TestDatabase> db;
+    std::unique_ptr<TSpreadsheetView> m_view;
 
 private Q_SLOTS:
+    void cleanupTestCase() { m_view.reset(); }
     void init()
     {
         db = std::make_unique<TestDatabase>();
@@ -166,6 +168,70 @@ private Q_SLOTS:
                  qPrintable(QString::number(dlg->ssExcel->viewport()->height())));
         QVERIFY2(dlg->edit_path->width() >= 300, qPrintable(QString::number(dlg->edit_path->width())));
         delete dlg;
+    }
+
+    // ---- the sheet view ----
+
+    // The view shows the used rows and columns and one more (at least 20
+    // and 8), for each sheet it is given in turn, the shorter after the
+    // longer too; it reads its cells from the workbook.
+    void theViewTakesTheShapeOfEachSheet_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("cols");
+        QTest::addColumn<int>("shownRows");
+        QTest::addColumn<int>("shownCols");
+        QTest::newRow("long and wide") << 500 << 12 << 501 << 13;
+        QTest::newRow("short after long") << 3 << 2 << 20 << 8;
+        QTest::newRow("wide after short") << 30 << 40 << 31 << 41;
+        QTest::newRow("empty") << 0 << 0 << 20 << 8;
+    }
+    void theViewTakesTheShapeOfEachSheet()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, cols);
+        QFETCH(int, shownRows);
+        QFETCH(int, shownCols);
+        if (!m_view)
+            m_view = std::make_unique<TSpreadsheetView>();   // one view for every sheet, as a window keeps it
+        TSpreadsheetView& view = *m_view;
+        sheets::Workbook book;
+        for (int r = 0; r < rows; ++r)
+            book.activeSheet().setText(r, cols - 1 - r % cols, QStringLiteral("%1").arg(r));
+        view.Book() = book;
+        view.Refresh();
+        QCOMPARE(view.rowCount(), shownRows);
+        QCOMPARE(view.columnCount(), shownCols);
+        QCOMPARE(view.model()->rowCount(), shownRows);
+        QCOMPARE(view.model()->columnCount(), shownCols);
+        QCOMPARE(view.model()->headerData(shownCols - 1, Qt::Horizontal).toString(),
+                 shownCols == 41 ? QStringLiteral("AO") : shownCols == 13 ? QStringLiteral("M") : QStringLiteral("H"));
+        if (rows > 0) {
+            QCOMPARE(view.item(rows - 1, cols - 1 - (rows - 1) % cols)->text(), QString::number(rows - 1));
+            QCOMPARE(view.model()->index(rows - 1, cols - 1 - (rows - 1) % cols).data().toString(), QString::number(rows - 1));
+        }
+        QVERIFY(!view.item(shownRows - 1, 0));
+    }
+
+    // An edit in the table goes into the workbook and is remembered as a
+    // change; an editor closed on the same text changes nothing; an edit in
+    // the last row adds a row after it.
+    void editsGoIntoTheWorkbook()
+    {
+        TSpreadsheetView view;
+        view.SetCellText(0, 0, QStringLiteral("身份证号"));
+        QAbstractItemModel* m = view.model();
+        QVERIFY(m->flags(m->index(5, 5)) & Qt::ItemIsEditable);
+        QVERIFY(m->setData(m->index(2, 3), QStringLiteral("张三")));
+        QCOMPARE(view.ActiveSheet().text(2, 3), QStringLiteral("张三"));
+        QVERIFY(view.ActiveSheet().isChanged(2, 3));
+        QVERIFY(m->setData(m->index(4, 1), QString()));
+        QVERIFY(!view.ActiveSheet().isChanged(4, 1));
+        QCOMPARE(view.rowCount(), 20);
+        QVERIFY(m->setData(m->index(19, 7), QStringLiteral("末行")));
+        QCOMPARE(view.rowCount(), 21);
+        QCOMPARE(view.columnCount(), 9);
+        QCOMPARE(view.item(19, 7)->text(), QStringLiteral("末行"));
     }
 
     // ---- template parameters ----

@@ -506,6 +506,44 @@ private Q_SLOTS:
         QCOMPARE(book.activeSheet().text(0, 0), QStringLiteral("身份证号"));   // the loaded book stays
     }
 
+    // A read tells how far it got, from the start to the whole, never
+    // going back; told to stop, it fails and the book stays as it was.
+    void aReadTellsHowFarItGotAndStopsWhenTold_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("xls") << "persons.xls";
+        QTest::newRow("xlsx") << "persons.xlsx";
+        QTest::newRow("xlsx without shared strings") << "strict.xlsx";
+    }
+    void aReadTellsHowFarItGotAndStopsWhenTold()
+    {
+        QFETCH(QString, file);
+        Workbook book;
+        QString err;
+        QList<int> told;
+        QVERIFY2(book.load(fixture(file), &err, [&told](int done, int total) {
+            told << done;
+            return total == 1000;
+        }), qPrintable(err));
+        QVERIFY(told.size() >= 2);
+        QCOMPARE(told.first(), 0);
+        QCOMPARE(told.last(), 1000);
+        for (int i = 1; i < told.size(); ++i)
+            QVERIFY(told[i] > told[i - 1]);
+        QVERIFY(book.activeSheet().usedRowCount() > 0);
+
+        Workbook kept;
+        QVERIFY(kept.load(fixture("book.xlsx"), &err));
+        int calls = 0;
+        QVERIFY(!kept.load(fixture(file), &err, [&calls](int done, int) {
+            ++calls;
+            return done == 0;   // stopped at the first step after the start
+        }));
+        QCOMPARE(err, ReadCancelledMessage());
+        QCOMPARE(calls, 2);
+        QCOMPARE(kept.activeSheet().text(0, 0), QStringLiteral("身份证号"));
+    }
+
     void aFileThatIsNoSpreadsheetLeavesTheBookAsItWas()
     {
         QTemporaryDir dir;

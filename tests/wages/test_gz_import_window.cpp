@@ -5,6 +5,8 @@
 #include "forms/base/form_seams.h"
 #include "foundation/message_box.h"
 #include "foundation/operator_info.h"
+#include "platform/spreadsheet/spreadsheet.h"
+#include "progress_watch.h"
 #include "test_support.h"
 #include "wage_fixture.h"
 #include "wages/windows/gz_import.h"
@@ -95,6 +97,43 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("select count(*) from B_WageListOrgin")), 1);
         QCOMPARE(money(QStringLiteral("select sum(YFWage) from B_MonthWage")), QStringLiteral("5500.50"));
         QCOMPARE(count(QStringLiteral("select count(*) from B_MonthWage where PrsID is not null")), 3);
+    }
+
+    // A long sheet loads under a progress dialog that advances while the
+    // file is read; 取消 ends the load part-way and loses nothing: the sheet
+    // loaded before is still the one 导入Excel imports.
+    void aCancelledLoadKeepsTheSheetLoadedBefore()
+    {
+        QTemporaryDir dir;
+        const QString longFile = dir.filePath(QStringLiteral("long.xlsx"));
+        {
+            sheets::Workbook book;
+            sheets::Worksheet& ws = book.activeSheet();
+            for (int r = 1; r <= 30000; ++r) {
+                ws.setText(r, 0, QString::number(r));
+                ws.setText(r, 1, QStringLiteral("110101%1").arg(r, 12, 10, QLatin1Char('0')));
+                ws.setText(r, 2, QStringLiteral("人员%1").arg(r));
+                ws.setText(r, 3, QStringLiteral("%1.50").arg(3000 + r % 500));
+            }
+            QVERIFY(book.saveAs(longFile));
+        }
+        ScriptedMessages msgs;
+        std::unique_ptr<TfrmGZImport> w(open<TfrmGZImport>(QStringLiteral("wages.xlsx")));
+        const int shownRows = w->ssExcel->rowCount();
+        SetOpenFileNamePrompt([longFile](QWidget*, const QString&) { return longFile; });
+        {
+            ProgressWatch watch(w.get(), QStringLiteral("LoadProgress"), 2);
+            w->edtPathPropertiesButtonClick();
+            QVERIFY(watch.cancelled);
+            QVERIFY2(watch.advancedAndStoppedEarly(), qPrintable(QString::number(watch.values.size())));
+        }
+        QCOMPARE(msgs.count(), 0);
+        QCOMPARE(w->edtPath->text(), fixture(QStringLiteral("wages.xlsx")));
+        QCOMPARE(w->ssExcel->rowCount(), shownRows);
+        msgs.answer(IDYES);
+        w->bbSaveClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("导入完成，请在浏览工资中查看！"));
+        QCOMPARE(money(QStringLiteral("select sum(YFWage) from B_MonthWage")), QStringLiteral("5500.50"));
     }
 
     void refusalsKeepTheMonthsList()

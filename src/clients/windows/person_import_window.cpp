@@ -211,13 +211,11 @@ void TfrmImportPersonExcel::edit_pathPropertiesButtonClick()
     if (file.isEmpty())
         return;
     QString error;
-    sheets::Workbook book;
-    if (!LoadImportBook(file, book, &error)) {
+    const TSpreadsheetView::LoadOutcome loaded = ssExcel->LoadImportFile(file, &error);
+    if (loaded == TSpreadsheetView::LoadOutcome::Failed)
         MsgBox(error, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
+    if (loaded != TSpreadsheetView::LoadOutcome::Loaded)
         return;
-    }
-    ssExcel->Book() = std::move(book);
-    ssExcel->Refresh();
     edit_path->setText(file);
     showSheet();
     MsgBox(QStringLiteral("加载成功！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);

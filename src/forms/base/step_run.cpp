@@ -119,10 +119,11 @@ void TStepRun::LetEventsRun() const
 
 bool TStepRun::Running() { return g_running > 0; }
 
-void RunUnderProgressDialog(QWidget* parent, const std::function<void(const dataimport::Progress&)>& run)
+void RunUnderProgressDialog(QWidget* parent, const std::function<void(const dataimport::Progress&)>& run,
+                            const QString& text, const QString& objectName)
 {
-    QProgressDialog dlg(QStringLiteral("正在导入数据，请稍候……"), QStringLiteral("取消"), 0, 1, parent);
-    dlg.setObjectName(QStringLiteral("ImportProgress"));
+    QProgressDialog dlg(text, QStringLiteral("取消"), 0, 1, parent);
+    dlg.setObjectName(objectName);
     dlg.setWindowTitle(QStringLiteral("提示"));
     dlg.setWindowModality(Qt::ApplicationModal);
     dlg.setAutoReset(false);

@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 
+#include <QString>
+
 class QWidget;
 
 // A step that runs in one transaction (an import, a batch update, a
@@ -41,5 +43,8 @@ private:
 // Runs `run` as a TStepRun under the progress dialog "正在导入数据，请稍候……"
 // (objectName "ImportProgress", title "提示", shown once the run lasts
 // 0.8 s), whose 取消 makes the progress callback answer false (the run is
-// then undone). The dialog blocks the other windows once shown.
-void RunUnderProgressDialog(QWidget* parent, const std::function<void(const dataimport::Progress&)>& run);
+// then undone). The dialog blocks the other windows once shown. Other work
+// names its own text and dialog.
+void RunUnderProgressDialog(QWidget* parent, const std::function<void(const dataimport::Progress&)>& run,
+                            const QString& text = QStringLiteral("正在导入数据，请稍候……"),
+                            const QString& objectName = QStringLiteral("ImportProgress"));

@@ -64,13 +64,11 @@ void TfrmBookImport::edit_pathPropertiesButtonClick()
 bool TfrmBookImport::LoadFile(const QString& file)
 {
     QString error;
-    sheets::Workbook book;
-    if (!LoadImportBook(file, book, &error)) {
+    const TSpreadsheetView::LoadOutcome loaded = ssExcel->LoadImportFile(file, &error);
+    if (loaded == TSpreadsheetView::LoadOutcome::Failed)
         MsgBox(error, kHint, MB_OK | MB_ICONINFORMATION);
+    if (loaded != TSpreadsheetView::LoadOutcome::Loaded)
         return false;
-    }
-    ssExcel->Book() = std::move(book);
-    ssExcel->Refresh();
     edit_path->setText(file);
     if (!m_import.loadedMessage.isEmpty())
         MsgBox(m_import.loadedMessage, kHint, MB_OK | MB_ICONINFORMATION);

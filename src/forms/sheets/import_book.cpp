@@ -2,11 +2,12 @@
 
 #include "platform/spreadsheet/spreadsheet.h"
 
-bool LoadImportBook(const QString& fileName, sheets::Workbook& book, QString* error)
+bool LoadImportBook(const QString& fileName, sheets::Workbook& book, QString* error,
+                    const std::function<bool(int, int)>& progress)
 {
     QString why;
     sheets::Workbook read;
-    if (read.load(fileName, &why) && !read.sheets.isEmpty()) {
+    if (read.load(fileName, &why, progress) && !read.sheets.isEmpty()) {
         // the window shows the sheet cell by cell
         if (!sheets::UsedRectanglesFit(read)) {
             *error = sheets::TooLargeMessage();

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace sheets {
 class Workbook;
 class Worksheet;
@@ -11,7 +13,9 @@ class Worksheet;
 // Reads a spreadsheet file for an import (.xls or .xlsx, by its content).
 // False with *error "无法读取文件 <file>：<why>" when it cannot be read; the
 // workbook is then left as it was.
-bool LoadImportBook(const QString& fileName, sheets::Workbook& book, QString* error);
+// `progress` hears how far the read got and may end it (Workbook::load).
+bool LoadImportBook(const QString& fileName, sheets::Workbook& book, QString* error,
+                    const std::function<bool(int, int)>& progress = {});
 
 namespace dataimport {
 // The cells of a sheet as shown, for the imports that read a sheet whole.

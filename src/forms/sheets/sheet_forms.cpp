@@ -1,14 +1,18 @@
 #include "forms/sheets/sheet_forms.h"
 
 #include "forms/base/form_seams.h"
+#include "forms/base/step_run.h"
 #include "forms/pickers/pickers.h"
 #include "forms/sheets/excel_fill.h"
+#include "forms/sheets/import_book.h"
 #include "foundation/message_box.h"
 #include "foundation/statements.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QAbstractTableModel>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -41,59 +45,174 @@ QPushButton* textButton(QWidget* parent, const QString& name)
 
 // ---- TSpreadsheetView ----------------------------------------------------------------------
 
-TSpreadsheetView::TSpreadsheetView(QWidget* parent) : QTableWidget(parent)
+// The active sheet of the view's workbook as a table model: each cell is
+// read from the workbook when the table asks for it.
+class TSheetModel : public QAbstractTableModel
 {
+public:
+    TSheetModel(sheets::Workbook& book, QObject* parent) : QAbstractTableModel(parent), m_book(book) {}
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_rows; }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_cols; }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if ((role != Qt::DisplayRole && role != Qt::EditRole) || !index.isValid() || m_book.sheets.isEmpty())
+            return {};
+        return m_book.activeSheet().text(index.row(), index.column());
+    }
+
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        if (role != Qt::EditRole || !index.isValid() || m_book.sheets.isEmpty())
+            return false;
+        sheets::Worksheet& ws = m_book.activeSheet();
+        const QString text = value.toString();
+        if (ws.text(index.row(), index.column()) == text)
+            return true;   // an editor closed unchanged changes no cell
+        ws.setText(index.row(), index.column(), text);
+        Q_EMIT dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+        grow();
+        return true;
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        return QAbstractTableModel::flags(index) | Qt::ItemIsEditable;
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+            return QAbstractTableModel::headerData(section, orientation, role);
+        QString letters;
+        for (int v = section + 1; v > 0; v = (v - 1) / 26)
+            letters.prepend(QChar(ushort('A' + (v - 1) % 26)));
+        return letters;
+    }
+
+    // The sheet was replaced or changed in code: the table starts again.
+    void reset()
+    {
+        beginResetModel();
+        m_rows = wantedRows();
+        m_cols = wantedColumns();
+        endResetModel();
+    }
+
+private:
+    // The used rows and columns and one more of each, at least 20 and 8.
+    int wantedRows() const { return m_book.sheets.isEmpty() ? 20 : std::max(m_book.activeSheet().usedRowCount() + 1, 20); }
+    int wantedColumns() const
+    {
+        return m_book.sheets.isEmpty() ? 8 : std::max(m_book.activeSheet().usedColumnCount() + 1, 8);
+    }
+    // An edit in the last row or column adds another after it.
+    void grow()
+    {
+        if (const int rows = wantedRows(); rows > m_rows) {
+            beginInsertRows({}, m_rows, rows - 1);
+            m_rows = rows;
+            endInsertRows();
+        }
+        if (const int cols = wantedColumns(); cols > m_cols) {
+            beginInsertColumns({}, m_cols, cols - 1);
+            m_cols = cols;
+            endInsertColumns();
+        }
+    }
+
+    sheets::Workbook& m_book;
+    int m_rows = 0, m_cols = 0;
+};
+
+TSpreadsheetView::TSpreadsheetView(QWidget* parent) : QTableView(parent)
+{
+    m_model = new TSheetModel(m_book, this);
+    setModel(m_model);
     Refresh();
-    connect(this, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (!m_refreshing)
-            m_book.activeSheet().setText(item->row(), item->column(), item->text());
-    });
 }
+
+TSpreadsheetView::~TSpreadsheetView() = default;
 
 QSize TSpreadsheetView::sizeHint() const
 {
-    const QSize base = QTableWidget::sizeHint();
+    const QSize base = QTableView::sizeHint();
     const int rows = 12 * verticalHeader()->defaultSectionSize() + horizontalHeader()->sizeHint().height() + 2 * frameWidth();
     return QSize(std::max(base.width(), 640), std::max(base.height(), rows));
 }
 
 void TSpreadsheetView::Refresh()
 {
-    m_refreshing = true;
-    if (!sheets::UsedRectanglesFit(m_book))
+    if (m_book.sheets.isEmpty() || !sheets::UsedRectanglesFit(m_book))
         m_book = sheets::Workbook();   // never laid out cell by cell
-    const sheets::Worksheet& ws = m_book.activeSheet();
-    const int rows = std::max(ws.usedRowCount() + 1, 20), cols = std::max(ws.usedColumnCount() + 1, 8);
-    clear();
-    setRowCount(rows);
-    setColumnCount(cols);
-    QStringList headers;
-    for (int c = 0; c < cols; ++c) {
-        QString letters;
-        for (int v = c + 1; v > 0; v = (v - 1) / 26)
-            letters.prepend(QChar(ushort('A' + (v - 1) % 26)));
-        headers << letters;
-    }
-    setHorizontalHeaderLabels(headers);
-    for (const auto& slot : ws.cells())
-        if (ws.hasText(slot))
-            setItem(slot.row(), slot.col(), new QTableWidgetItem(ws.textOf(slot)));
-    m_refreshing = false;
+    m_model->reset();
 }
 
-bool TSpreadsheetView::LoadFromFile(const QString& fileName, QString* error)
+int TSpreadsheetView::rowCount() const { return m_model->rowCount(); }
+int TSpreadsheetView::columnCount() const { return m_model->columnCount(); }
+
+std::optional<TSpreadsheetView::ShownCell> TSpreadsheetView::item(int row, int col) const
 {
-    sheets::Workbook read;
-    if (!read.load(fileName, error))
-        return false;
-    // the view lays out every cell of the used rectangle
-    if (!sheets::UsedRectanglesFit(read)) {
-        *error = sheets::TooLargeMessage();
-        return false;
-    }
-    m_book = std::move(read);
+    if (row < 0 || col < 0 || row >= rowCount() || col >= columnCount())
+        return std::nullopt;
+    const QString text = m_model->index(row, col).data().toString();
+    if (text.isEmpty())
+        return std::nullopt;
+    return ShownCell{text};
+}
+
+TSpreadsheetView::LoadOutcome
+TSpreadsheetView::load(const std::function<bool(sheets::Workbook&, const sheets::ReadProgress&)>& read)
+{
+    sheets::Workbook book;
+    bool readOk = false, cancelled = false;
+    RunUnderProgressDialog(
+        window(),
+        [&](const dataimport::Progress& progress) {
+            // the dialog hears of the read every few hundredths of a second
+            // (and of its start and end): each hearing lets the windows paint
+            QElapsedTimer sinceTold;
+            const sheets::ReadProgress told = [&](int done, int total) {
+                if (done > 0 && done < total && sinceTold.isValid() && sinceTold.elapsed() < 40)
+                    return true;
+                sinceTold.start();
+                if (progress(done, total))
+                    return true;
+                cancelled = true;
+                return false;
+            };
+            readOk = read(book, told);
+        },
+        QStringLiteral("正在加载数据，请稍候……"), QStringLiteral("LoadProgress"));
+    if (cancelled)
+        return LoadOutcome::Cancelled;
+    if (!readOk)
+        return LoadOutcome::Failed;
+    m_book = std::move(book);
     Refresh();
-    return true;
+    return LoadOutcome::Loaded;
+}
+
+TSpreadsheetView::LoadOutcome TSpreadsheetView::Load(const QString& fileName, QString* error)
+{
+    return load([&](sheets::Workbook& book, const sheets::ReadProgress& progress) {
+        if (!book.load(fileName, error, progress))
+            return false;
+        // the view lays out every cell of the used rectangle
+        if (!sheets::UsedRectanglesFit(book)) {
+            *error = sheets::TooLargeMessage();
+            return false;
+        }
+        return true;
+    });
+}
+
+TSpreadsheetView::LoadOutcome TSpreadsheetView::LoadImportFile(const QString& fileName, QString* error)
+{
+    return load([&](sheets::Workbook& book, const sheets::ReadProgress& progress) {
+        return LoadImportBook(fileName, book, error, progress);
+    });
 }
 
 void TSpreadsheetView::SetCellText(int row, int col, const QString& text)
@@ -145,10 +264,11 @@ void TfrmNormalImport::edit_pathPropertiesButtonClick()
     if (file.isEmpty())
         return;
     QString error;
-    if (!ssExcel->LoadFromFile(file, &error)) {
+    const TSpreadsheetView::LoadOutcome loaded = ssExcel->Load(file, &error);
+    if (loaded == TSpreadsheetView::LoadOutcome::Failed)
         MsgBox(error, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
+    if (loaded != TSpreadsheetView::LoadOutcome::Loaded)
         return;
-    }
     edit_path->setText(file);
     ssExcel->setVisible(true);
     cxPageControl1->setCurrentIndex(0);
@@ -230,10 +350,11 @@ void TfrmExcelReplace::edit_pathPropertiesButtonClick()
     if (file.isEmpty())
         return;
     QString error;
-    if (!ssExcel->LoadFromFile(file, &error)) {
+    const TSpreadsheetView::LoadOutcome loaded = ssExcel->Load(file, &error);
+    if (loaded == TSpreadsheetView::LoadOutcome::Failed)
         MsgBox(error, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
+    if (loaded != TSpreadsheetView::LoadOutcome::Loaded)
         return;
-    }
     edit_path->setText(file);
     notice(QStringLiteral("加载成功！"));
 }

@@ -150,11 +150,12 @@ bool TfrmSheetImport::LoadChosenFile()
     if (file.isEmpty())
         return false;
     QString error;
-    if (!result.ssExcel->LoadFromFile(file, &error)) {
+    const TSpreadsheetView::LoadOutcome loaded = result.ssExcel->Load(file, &error);
+    if (loaded == TSpreadsheetView::LoadOutcome::Failed)
         MsgBox(QStringLiteral("无法读取文件 ") + file + QStringLiteral("：") + error, QStringLiteral("错误"),
                MB_OK | MB_ICONSTOP);
+    if (loaded != TSpreadsheetView::LoadOutcome::Loaded)
         return false;
-    }
     edit_path->setText(file);
     return true;
 }

@@ -164,10 +164,11 @@ void TfrmA01RecvData::cxButtonEdit1PropertiesButtonClick()
     if (file.isEmpty())
         return;
     QString error;
-    if (!ssExcel->LoadFromFile(file, &error)) {
+    const TSpreadsheetView::LoadOutcome loaded = ssExcel->Load(file, &error);
+    if (loaded == TSpreadsheetView::LoadOutcome::Failed)
         MsgBox(error, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
+    if (loaded != TSpreadsheetView::LoadOutcome::Loaded)
         return;
-    }
     cxButtonEdit1->setText(file);
     MsgBox(QStringLiteral("加载成功！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
 }

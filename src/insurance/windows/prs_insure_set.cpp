@@ -430,10 +430,11 @@ void TfrmPrsInsureSetImport::SetList(const QString& insureId, const QStringList&
 bool TfrmPrsInsureSetImport::loadSheet(const QString& file)
 {
     QString error;
-    if (!ssExcel->LoadFromFile(file, &error)) {
+    const TSpreadsheetView::LoadOutcome loaded = ssExcel->Load(file, &error);
+    if (loaded == TSpreadsheetView::LoadOutcome::Failed)
         MsgBox(QStringLiteral("无法读取文件 ") + file + QStringLiteral("：") + error, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
+    if (loaded != TSpreadsheetView::LoadOutcome::Loaded)
         return false;
-    }
     m_loadedFile = file;
     return true;
 }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -177,6 +178,13 @@ private:
 
 enum class FileFormat { None, Xls, Xlsx };
 
+// How far a read got: `done` thousandths of `total` (1000), told as the
+// reader works through the file, from 0 up to the whole once the cells are
+// in place. False stops the read: it fails with ReadCancelledMessage() and
+// the workbook stays as it was.
+using ReadProgress = std::function<bool(int done, int total)>;
+QString ReadCancelledMessage();
+
 class Workbook
 {
 public:
@@ -185,7 +193,7 @@ public:
     // Reads a file; the format comes from the file's first bytes (a zip
     // package is .xlsx, a compound file .xls). On failure the workbook is
     // left as it was and *error says why.
-    bool load(const QString& fileName, QString* error = nullptr);
+    bool load(const QString& fileName, QString* error = nullptr, const ReadProgress& progress = {});
     // Writes the workbook as .xlsx to fileName (which may be the loaded file).
     bool saveAs(const QString& fileName, QString* error = nullptr) const;
 
@@ -217,8 +225,8 @@ QString TooLargeMessage();
 bool UsedRectanglesFit(const Workbook& book);
 
 // Readers behind Workbook::load.
-bool ReadXls(const QString& fileName, Workbook& book, QString* error);
-bool ReadXlsx(const QString& fileName, Workbook& book, QString* error);
+bool ReadXls(const QString& fileName, Workbook& book, QString* error, const ReadProgress& progress = {});
+bool ReadXlsx(const QString& fileName, Workbook& book, QString* error, const ReadProgress& progress = {});
 // Writers behind Workbook::saveAs.
 bool FillXlsxPackage(const Workbook& book, const QString& target, QString* error);
 bool WriteNewXlsx(const Workbook& book, const QString& target, QString* error);

@@ -239,7 +239,12 @@ void Workbook::reset()
     sourceFormat = FileFormat::None;
 }
 
-bool Workbook::load(const QString& fileName, QString* error)
+QString ReadCancelledMessage()
+{
+    return QStringLiteral("读取已取消");
+}
+
+bool Workbook::load(const QString& fileName, QString* error, const ReadProgress& progress)
 {
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -254,12 +259,12 @@ bool Workbook::load(const QString& fileName, QString* error)
     loaded.sheets.clear();
     bool ok = false;
     if (head.startsWith("PK\x03\x04")) {
-        ok = ReadXlsx(fileName, loaded, error);
+        ok = ReadXlsx(fileName, loaded, error, progress);
         loaded.sourceFormat = FileFormat::Xlsx;
     } else if (head.startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1"))
                || (head.size() >= 4 && head[0] == '\x09' && (head[1] == '\x00' || head[1] == '\x02' || head[1] == '\x04' || head[1] == '\x08'))) {
         // a compound file, or a bare record stream (BIFF2-4 sheets)
-        ok = ReadXls(fileName, loaded, error);
+        ok = ReadXls(fileName, loaded, error, progress);
         loaded.sourceFormat = FileFormat::Xls;
     } else if (error) {
         *error = QStringLiteral("不是Excel文件：") + fileName;

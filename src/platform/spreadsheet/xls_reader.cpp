@@ -5,6 +5,7 @@
 // of each formula; dates by the cell's number format in the 1900 or 1904
 // system. Chart, macro and module sheets, embedded charts and drawing objects
 // are skipped. Encrypted files are refused.
+#include "platform/spreadsheet/read_meter.h"
 #include "platform/spreadsheet/ole2_file.h"
 #include "platform/spreadsheet/spreadsheet.h"
 
@@ -90,6 +91,8 @@ public:
         m_pos = end;
         return true;
     }
+
+    size_t position() const { return m_pos; }
 
 private:
     quint16 get16(size_t at) const { return quint16(m_s[at] | (m_s[at + 1] << 8)); }
@@ -322,8 +325,8 @@ class TooLarge
 class BiffReader
 {
 public:
-    BiffReader(const detail::Bytes& stream, Workbook& book)
-        : m_s(stream), m_book(book), m_texts(std::make_shared<TextPool>()), m_maxCells(readLimits().maxCells)
+    BiffReader(const detail::Bytes& stream, Workbook& book, detail::ReadMeter& meter)
+        : m_s(stream), m_book(book), m_meter(meter), m_texts(std::make_shared<TextPool>()), m_maxCells(readLimits().maxCells)
     {}
 
     // Empty on success, else the reason.
@@ -369,6 +372,7 @@ private:
 
     const detail::Bytes& m_s;
     Workbook& m_book;
+    detail::ReadMeter& m_meter;   // the bytes of the stream walked
     int m_biff = 8;
     bool m_encrypted = false;
     bool m_date1904 = false;
@@ -793,6 +797,7 @@ void BiffReader::readSheet(size_t offset, Worksheet& ws)
         if (walked > m_walkBudget)
             break;
         m_walkBudget -= walked;
+        m_meter.add(qint64(walked));
         if (isBof(type)) {
             ++depth;
             continue;
@@ -854,6 +859,7 @@ QString BiffReader::read()
 
     // workbook globals up to their EOF
     while (rs.next(r) && r.type != rEof) {
+        m_meter.at(qint64(rs.position()));
         globalRecord(r);
         if (m_encrypted)
             return QStringLiteral("文件有密码保护");
@@ -877,7 +883,7 @@ QString BiffReader::read()
 
 }  // namespace
 
-bool ReadXls(const QString& fileName, Workbook& book, QString* error)
+bool ReadXls(const QString& fileName, Workbook& book, QString* error, const ReadProgress& progress)
 {
     auto fail = [&](const QString& why) {
         if (error)
@@ -936,10 +942,17 @@ bool ReadXls(const QString& fileName, Workbook& book, QString* error)
     }
 
     try {
-        BiffReader reader(stream, book);
+        detail::ReadMeter meter(progress, qint64(stream.size()));
+        BiffReader reader(stream, book, meter);
         const QString why = reader.read();
         if (!why.isEmpty())
             return fail(why);
+        meter.finish();
+    } catch (const detail::ReadCancelled&) {
+        book.sheets.clear();
+        if (error)
+            *error = ReadCancelledMessage();
+        return false;
     } catch (const TooLarge&) {
         book.sheets.clear();
         return tooLarge();

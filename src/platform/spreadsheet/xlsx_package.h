@@ -7,12 +7,15 @@ class QuaZip;
 
 namespace sheets::detail {
 
+class ReadMeter;
+
 // Reads one part of an open package. Part names are compared without case,
 // and an entry written with backslashes ("xl\\workbook.xml") counts as the
 // part of that name. A part unpacked beyond the read limit is not read; a
 // part whose checksum does not match its content is Corrupt.
 enum class PartResult { Ok, Missing, Corrupt, TooLarge };
-PartResult ReadPart(QuaZip& zip, const QString& name, QByteArray& out);
+// A meter counts the bytes unpacked.
+PartResult ReadPart(QuaZip& zip, const QString& name, QByteArray& out, ReadMeter* meter = nullptr);
 // The part a relationship target names, relative to the folder of the part
 // that holds the relationship ("xl/workbook.xml" + "worksheets/sheet1.xml").
 QString ResolveTarget(const QString& sourcePart, const QString& target);

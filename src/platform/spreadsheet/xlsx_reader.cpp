@@ -3,6 +3,7 @@
 // spreadsheet namespace of the transitional or the strict form of the format
 // (an extension's element of the same local name, such as x15:workbookPr,
 // is another element).
+#include "platform/spreadsheet/read_meter.h"
 #include "platform/spreadsheet/spreadsheet.h"
 #include "platform/spreadsheet/xlsx_package.h"
 
@@ -24,7 +25,7 @@
 namespace sheets {
 namespace detail {
 
-PartResult ReadPart(QuaZip& zip, const QString& name, QByteArray& out)
+PartResult ReadPart(QuaZip& zip, const QString& name, QByteArray& out, ReadMeter* meter)
 {
     out.clear();
     bool found = zip.setCurrentFile(name, QuaZip::csInsensitive);
@@ -68,6 +69,8 @@ PartResult ReadPart(QuaZip& zip, const QString& name, QByteArray& out)
             return PartResult::TooLarge;
         }
         out.append(buf, n);
+        if (meter)
+            meter->add(n);
     }
     f.close();
     if (f.getZipError() != 0) {
@@ -279,9 +282,17 @@ public:
         reader.setDevice(&m_buffer);
     }
     QXmlStreamReader reader;
+    // Tells the meter the bytes the reader took since the last call.
+    void measure(ReadMeter& meter)
+    {
+        const qint64 pos = m_buffer.pos();
+        meter.add(pos - m_measured);
+        m_measured = pos;
+    }
 
 private:
     QBuffer m_buffer;
+    qint64 m_measured = 0;
 };
 
 Styles readStyles(const QByteArray& xml)
@@ -310,7 +321,7 @@ Styles readStyles(const QByteArray& xml)
 
 // The shared strings, the first texts of the workbook's pool (string i is
 // text i).
-void readSharedStrings(const QByteArray& xml, TextPool& texts)
+void readSharedStrings(const QByteArray& xml, TextPool& texts, ReadMeter& meter)
 {
     PartXml part(xml);
     QXmlStreamReader& x = part.reader;
@@ -320,8 +331,10 @@ void readSharedStrings(const QByteArray& xml, TextPool& texts)
             if (qint64(texts.size()) >= readLimits().maxCells)
                 throw XlsxTooLarge();
             texts.add(readRichText(x));
+            part.measure(meter);
         }
     }
+    part.measure(meter);
 }
 
 bool isIntegerLiteral(const QString& v)
@@ -403,7 +416,7 @@ size_t countCellElements(const QByteArray& xml)
 }
 
 void readSheet(const QByteArray& xml, const std::shared_ptr<TextPool>& texts, size_t sharedCount, const Styles& styles,
-               bool date1904, qint64& cellCount, Worksheet& ws)
+               bool date1904, qint64& cellCount, ReadMeter& meter, Worksheet& ws)
 {
     std::vector<Worksheet::Slot> cells;
     std::vector<double> numbers;   // of whole numbers that keep their digits as written
@@ -417,6 +430,7 @@ void readSheet(const QByteArray& xml, const std::shared_ptr<TextPool>& texts, si
         if (!x.isStartElement())
             continue;
         if (is(x, QLatin1String("row"))) {
+            part.measure(meter);
             const auto r = x.attributes().value(QLatin1String("r"));
             row = r.isEmpty() ? row + 1 : r.toInt() - 1;
             col = -1;
@@ -519,6 +533,7 @@ void readSheet(const QByteArray& xml, const std::shared_ptr<TextPool>& texts, si
             throw XlsxTooLarge();
         cells.push_back(cell);
     }
+    part.measure(meter);
     ws.assignCells(std::move(cells), texts, std::move(numbers));
 }
 
@@ -534,7 +549,16 @@ QString partProblem(PartResult r, const QString& part)
     }
 }
 
-bool readBook(QuaZip& zip, Workbook& book, QString* why)
+// The unpacked size a part's entry states (0 for a part not there).
+qint64 statedSize(QuaZip& zip, const QString& name)
+{
+    QuaZipFileInfo64 info;
+    if (name.isEmpty() || !zip.setCurrentFile(name, QuaZip::csInsensitive) || !zip.getCurrentFileInfo(&info))
+        return 0;
+    return qint64(std::min<quint64>(info.uncompressedSize, quint64(readLimits().maxPartBytes)));
+}
+
+bool readBook(QuaZip& zip, Workbook& book, QString* why, const ReadProgress& progress)
 {
     QByteArray workbookXml, relsXml;
     PartResult pr = ReadPart(zip, QStringLiteral("xl/workbook.xml"), workbookXml);
@@ -614,22 +638,29 @@ bool readBook(QuaZip& zip, Workbook& book, QString* why)
         }
     }
 
+    // the work ahead: each part's bytes unpacked, then parsed
+    qint64 work = statedSize(zip, sstPart) + statedSize(zip, stylesPart);
+    for (const SheetRef& ref : refs)
+        work += statedSize(zip, ref.part);
+    ReadMeter meter(progress, 2 * work);
+
     QByteArray part;
     const auto texts = std::make_shared<TextPool>();
     Styles styles;
-    pr = ReadPart(zip, sstPart, part);
+    pr = ReadPart(zip, sstPart, part, &meter);
     if (pr == PartResult::Ok)
-        readSharedStrings(part, *texts);
+        readSharedStrings(part, *texts, meter);
     else if (pr == PartResult::TooLarge)
         throw XlsxTooLarge();
     else if (pr == PartResult::Corrupt) {
         *why = partProblem(pr, sstPart);
         return false;
     }
-    pr = ReadPart(zip, stylesPart, part);
-    if (pr == PartResult::Ok)
+    pr = ReadPart(zip, stylesPart, part, &meter);
+    if (pr == PartResult::Ok) {
         styles = readStyles(part);
-    else if (pr == PartResult::TooLarge)
+        meter.add(part.size());
+    } else if (pr == PartResult::TooLarge)
         throw XlsxTooLarge();
     else if (pr == PartResult::Corrupt) {
         *why = partProblem(pr, stylesPart);
@@ -645,7 +676,7 @@ bool readBook(QuaZip& zip, Workbook& book, QString* why)
         ws.partName = ref.part;
         // chart sheets and missing parts stay empty
         if (!ref.part.isEmpty()) {
-            pr = ReadPart(zip, ref.part, part);
+            pr = ReadPart(zip, ref.part, part, &meter);
             if (pr == PartResult::TooLarge)
                 throw XlsxTooLarge();
             if (pr == PartResult::Corrupt) {
@@ -653,16 +684,17 @@ bool readBook(QuaZip& zip, Workbook& book, QString* why)
                 return false;
             }
             if (pr == PartResult::Ok)
-                readSheet(part, texts, sharedCount, styles, date1904, cellCount, ws);
+                readSheet(part, texts, sharedCount, styles, date1904, cellCount, meter, ws);
         }
         book.sheets.append(std::move(ws));
     }
     book.activeIndex = activeTab;
+    meter.finish();
     return true;
 }
 }  // namespace
 
-bool ReadXlsx(const QString& fileName, Workbook& book, QString* error)
+bool ReadXlsx(const QString& fileName, Workbook& book, QString* error, const ReadProgress& progress)
 {
     auto fail = [&](const QString& why) {
         if (error)
@@ -680,7 +712,12 @@ bool ReadXlsx(const QString& fileName, Workbook& book, QString* error)
     QString why;
     bool ok = false;
     try {
-        ok = readBook(zip, book, &why);
+        ok = readBook(zip, book, &why, progress);
+    } catch (const ReadCancelled&) {
+        book.sheets.clear();
+        if (error)
+            *error = ReadCancelledMessage();
+        return false;
     } catch (const XlsxTooLarge&) {
         book.sheets.clear();
         if (error)

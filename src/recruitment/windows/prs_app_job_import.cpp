@@ -307,11 +307,11 @@ void TfrmZPPrsAppJobImport::edit_pathButtonClick()
 bool TfrmZPPrsAppJobImport::LoadFile(const QString& fileName)
 {
     QString error;
-    if (!LoadImportBook(fileName, ssExcel->Book(), &error)) {
+    const TSpreadsheetView::LoadOutcome loaded = ssExcel->LoadImportFile(fileName, &error);
+    if (loaded == TSpreadsheetView::LoadOutcome::Failed)
         MsgBox(error, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
+    if (loaded != TSpreadsheetView::LoadOutcome::Loaded)
         return false;
-    }
-    ssExcel->Refresh();
     edit_path->setText(fileName);
     cxPageControl1->setCurrentIndex(0);
     MsgBox(QStringLiteral("加载成功！"), QString(), MB_OK);

@@ -155,15 +155,13 @@ void TfrmGZImport::edtPathPropertiesButtonClick()
     const QString file = PromptOpenFileName(this, OpenDialog1Filter);
     if (file.isEmpty())
         return;
-    sheets::Workbook book;
     QString error;
-    if (!LoadImportBook(file, book, &error)) {
+    const TSpreadsheetView::LoadOutcome loaded = ssExcel->LoadImportFile(file, &error);
+    if (loaded == TSpreadsheetView::LoadOutcome::Failed)
         MsgBox(error, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
+    if (loaded != TSpreadsheetView::LoadOutcome::Loaded)
         return;
-    }
     edtPath->setText(file);
-    ssExcel->Book() = std::move(book);
-    ssExcel->Refresh();
 }
 
 Target TfrmGZImport::CurrentTarget() const

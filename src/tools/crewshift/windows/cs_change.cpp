@@ -562,11 +562,11 @@ void TfrmCSChange::edit_pathButtonClick()
 bool TfrmCSChange::LoadSheetFile(const QString& fileName)
 {
     QString error;
-    if (!LoadImportBook(fileName, ssExcel->Book(), &error)) {
+    const TSpreadsheetView::LoadOutcome loaded = ssExcel->LoadImportFile(fileName, &error);
+    if (loaded == TSpreadsheetView::LoadOutcome::Failed)
         MsgBox(error, kHint, MB_OK | MB_ICONSTOP);
+    if (loaded != TSpreadsheetView::LoadOutcome::Loaded)
         return false;
-    }
-    ssExcel->Refresh();
     edit_path->setText(fileName);
     Memo1->hide();
     ssExcel->show();
