@@ -333,7 +333,38 @@ bool personSums(QHash<QString, QHash<QString, Decimal>>* sums, const QString& fr
 // Unit and personal contribution of one kind: the base held within the
 // sub-type's limits times the rate; rows without a known sub-type or base
 // pay 0; a paused person pays no personal share.
-bool calcKind(ListRows& rows, const QString& k, QString* error)
+// The list's rows whose person's insurance of a kind is paused, by kind:
+// read once for every kind a call computes.
+struct Paused
+{
+    bool read = false;
+    QHash<QString, QSet<qint64>> byKind;
+};
+
+bool readPaused(const QString& listId, Paused* paused, QString* error)
+{
+    if (paused->read)
+        return true;
+    QStringList flags;
+    for (const QString& k : InsureKinds())
+        flags << QStringLiteral("max(case when p.Bool%1Pause='1' then 1 else 0 end)").arg(k);
+    QSqlQuery q(Connection());
+    q.setForwardOnly(true);
+    if (!OpenQuery(q,
+                   QStringLiteral("select a.ID,%1 from B_MonthWage a join E_UnitPerson p on p.PrsID=a.PrsID where a.WageListID=? "
+                                  "group by a.ID")
+                       .arg(flags.join(QLatin1Char(','))),
+                   {listId}, error, true))
+        return false;
+    while (q.next())
+        for (int i = 0; i < InsureKinds().size(); ++i)
+            if (q.value(1 + i).toInt() == 1)
+                paused->byKind[InsureKinds().at(i)].insert(q.value(0).toLongLong());
+    paused->read = true;
+    return true;
+}
+
+bool calcKind(ListRows& rows, const QString& k, Paused* pausedRows, QString* error)
 {
     QHash<QString, BaseLimits> limits;
     {
@@ -345,17 +376,9 @@ bool calcKind(ListRows& rows, const QString& k, QString* error)
             if (!limits.contains(q.value(0).toString()))
                 limits.insert(q.value(0).toString(), BaseLimits{Num(q.value(1)), Num(q.value(2))});
     }
-    QSet<qint64> paused;
-    {
-        QSqlQuery q(Connection());
-        if (!OpenQuery(q, QStringLiteral("select a.ID from B_MonthWage a where a.WageListID=? and exists (select 1 from "
-                                         "E_UnitPerson p where p.PrsID=a.PrsID and p.Bool%1Pause='1')")
-                              .arg(k),
-                       {rows.listId()}, error, true))
-            return false;
-        while (q.next())
-            paused.insert(q.value(0).toLongLong());
-    }
+    if (!readPaused(rows.listId(), pausedRows, error))
+        return false;
+    const QSet<qint64> paused = pausedRows->byKind.value(k);
     const int sub = rows.t(k + QStringLiteral("SubType")), basic = rows.n(k + QStringLiteral("Basic")),
               unitRate = rows.n(k + QStringLiteral("UnitRate")), prsRate = rows.n(k + QStringLiteral("PrsRate")),
               unitFee = rows.n(QStringLiteral("Unit%1Fee").arg(k)), prsFee = rows.n(QStringLiteral("Prs%1Fee").arg(k));
@@ -786,7 +809,7 @@ bool calcUnitFeeTotal(const QString& unitId, const QString& listId, QString* err
     return out.write(error);
 }
 
-bool runItem(const QString& unitId, ListRows& rows, const QString& item, const QString& rate, QString* error)
+bool runItem(const QString& unitId, ListRows& rows, Paused* paused, const QString& item, const QString& rate, QString* error)
 {
     if (item == QLatin1String("UnitFee"))
         return calcUnitFee(unitId, rows, rate, error);
@@ -797,7 +820,7 @@ bool runItem(const QString& unitId, ListRows& rows, const QString& item, const Q
     if (!rows.load(error))
         return false;
     if (InsureKinds().contains(item))
-        return calcKind(rows, item, error);
+        return calcKind(rows, item, paused, error);
     if (item == QLatin1String("SDS"))
         return calcSds(unitId, rows, error);
     if (item == QLatin1String("YearSDS"))
@@ -850,13 +873,14 @@ bool CalcWageListItems(const QString& UnitID, const QString& WageListID, const Q
     // The items compute on the list's rows in memory; the rows are written
     // once at the end (earlier only where an item reads them back).
     ListRows rows(WageListID);
+    Paused paused;
     if (pass.prepare) {
         QString why;
         if (!rows.load(&why) || !pass.prepare(rows, &why))
             return fail(error, why);
     }
     for (const QString& item : Items) {
-        if (!runItem(UnitID, rows, item, Rate, error))
+        if (!runItem(UnitID, rows, &paused, item, Rate, error))
             return false;
         if (pass.itemDone)
             pass.itemDone(item);
