@@ -1,5 +1,6 @@
 #include "wages/logic/wage_calc.h"
 
+#include "foundation/engine_handle.h"
 #include "foundation/schema_text.h"
 #include "foundation/statements.h"
 #include "foundation/table_statistics.h"
@@ -14,6 +15,7 @@
 #include <QMap>
 #include <QSet>
 #include <QSqlQuery>
+#include <sqlite3.h>
 
 using wagerows::Num;
 using wagerows::Rows;
@@ -147,12 +149,13 @@ bool ListRows::load(QString* error)
     m_texts.reserve(size_t(expected) * size_t(m_textCount));
     m_textNull.reserve(size_t(expected) * size_t(m_textCount));
     m_doneClear.reserve(size_t(expected));
+    const QString sql = QStringLiteral("select ") + select.join(QLatin1Char(',')) +
+                        QStringLiteral(" from B_MonthWage where WageListID=? order by ID");
+    if (sqlite3* lite = IsPostgres() ? nullptr : SqliteHandle(Connection()))
+        return loadFromSqlite(lite, sql, error);
     QSqlQuery q(Connection());
     q.setForwardOnly(true);
-    if (!OpenQuery(q,
-                   QStringLiteral("select ") + select.join(QLatin1Char(',')) +
-                       QStringLiteral(" from B_MonthWage where WageListID=? order by ID"),
-                   {m_listId}, error, true))
+    if (!OpenQuery(q, sql, {m_listId}, error, true))
         return false;
     while (q.next()) {
         m_ids.push_back(q.value(0).toLongLong());
@@ -169,10 +172,65 @@ bool ListRows::load(QString* error)
         }
         m_doneClear.push_back(q.value(1 + m_numCount + m_textCount).toInt() == 1 ? 1 : 0);
     }
+    finishLoad();
+    return true;
+}
+
+// The same rows straight from SQLite's statement, each value as the
+// driver's would read (integers, floating values, texts; NULL), without a
+// variant per value.
+bool ListRows::loadFromSqlite(sqlite3* lite, const QString& sql, QString* error)
+{
+    const QByteArray text = sql.toUtf8(), list = m_listId.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    const auto failed = [&] {
+        if (error)
+            *error = QString::fromUtf8(sqlite3_errmsg(lite));
+        sqlite3_finalize(stmt);
+        return false;
+    };
+    if (sqlite3_prepare_v2(lite, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK ||
+        sqlite3_bind_text(stmt, 1, list.constData(), int(list.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+        return failed();
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        m_ids.push_back(sqlite3_column_int64(stmt, 0));
+        for (int i = 0; i < m_numCount; ++i) {
+            const int at = 1 + i;
+            Decimal stored;
+            switch (sqlite3_column_type(stmt, at)) {
+            case SQLITE_NULL: break;
+            case SQLITE_INTEGER: stored = Decimal::fromInt(sqlite3_column_int64(stmt, at)); break;
+            case SQLITE_FLOAT: stored = Decimal::fromVariant(QVariant(sqlite3_column_double(stmt, at))); break;
+            default:
+                stored = Decimal::fromString(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, at)),
+                                                               sqlite3_column_bytes(stmt, at)));
+            }
+            m_written.push_back(stored);
+            m_nums.push_back(stored.rounded(m_scales[size_t(i)]));
+        }
+        for (int i = 0; i < m_textCount; ++i) {
+            const int at = 1 + m_numCount + i;
+            const bool null = sqlite3_column_type(stmt, at) == SQLITE_NULL;
+            m_textNull.push_back(null ? 1 : 0);
+            m_texts.push_back(null ? QString()
+                                   : QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, at)),
+                                                       sqlite3_column_bytes(stmt, at)));
+        }
+        m_doneClear.push_back(sqlite3_column_int(stmt, 1 + m_numCount + m_textCount) == 1 ? 1 : 0);
+    }
+    if (rc != SQLITE_DONE)
+        return failed();
+    sqlite3_finalize(stmt);
+    finishLoad();
+    return true;
+}
+
+void ListRows::finishLoad()
+{
     m_touched.assign(m_ids.size(), Mask{});
     m_dirty.assign(m_ids.size(), Mask{});
     m_loaded = true;
-    return true;
 }
 
 void ListRows::set(int r, int c, const Decimal& v)
