@@ -57,9 +57,11 @@ struct CalcOptions
 // change tables where their statistics are outdated; CalculateList calls it
 // before its transaction.
 void PrepareFeeStatistics();
-// "费用计算": the steps of the list's type, the engine runs, the summary
-// rows and the pre-collected total, in one transaction. `progress` gets the
-// position (1..100) after each step.
+// "费用计算": the steps of the list's type, the summary rows and the
+// pre-collected total, in one transaction. The preparation of a normal list
+// and the engine's items run in one pass of the engine: the list's rows read
+// once and each written once with every item's columns. `progress` gets the
+// position (1..100) after each step (each engine item as it is computed).
 Outcome CalculateList(const QString& unitId, const QString& wageListId, const CalcOptions& options,
                       const std::function<void(int)>& progress = {});
 // "单位汇总计算": the provincial serious-illness amount on the current

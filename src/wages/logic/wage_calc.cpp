@@ -1,5 +1,6 @@
 #include "wages/logic/wage_calc.h"
 
+#include "foundation/engine_handle.h"
 #include "foundation/schema_text.h"
 #include "foundation/statements.h"
 #include "foundation/table_statistics.h"
@@ -14,6 +15,7 @@
 #include <QMap>
 #include <QSet>
 #include <QSqlQuery>
+#include <sqlite3.h>
 
 using wagerows::Num;
 using wagerows::Rows;
@@ -147,12 +149,13 @@ bool ListRows::load(QString* error)
     m_texts.reserve(size_t(expected) * size_t(m_textCount));
     m_textNull.reserve(size_t(expected) * size_t(m_textCount));
     m_doneClear.reserve(size_t(expected));
+    const QString sql = QStringLiteral("select ") + select.join(QLatin1Char(',')) +
+                        QStringLiteral(" from B_MonthWage where WageListID=? order by ID");
+    if (sqlite3* lite = IsPostgres() ? nullptr : SqliteHandle(Connection()))
+        return loadFromSqlite(lite, sql, error);
     QSqlQuery q(Connection());
     q.setForwardOnly(true);
-    if (!OpenQuery(q,
-                   QStringLiteral("select ") + select.join(QLatin1Char(',')) +
-                       QStringLiteral(" from B_MonthWage where WageListID=? order by ID"),
-                   {m_listId}, error, true))
+    if (!OpenQuery(q, sql, {m_listId}, error, true))
         return false;
     while (q.next()) {
         m_ids.push_back(q.value(0).toLongLong());
@@ -169,10 +172,65 @@ bool ListRows::load(QString* error)
         }
         m_doneClear.push_back(q.value(1 + m_numCount + m_textCount).toInt() == 1 ? 1 : 0);
     }
+    finishLoad();
+    return true;
+}
+
+// The same rows straight from SQLite's statement, each value as the
+// driver's would read (integers, floating values, texts; NULL), without a
+// variant per value.
+bool ListRows::loadFromSqlite(sqlite3* lite, const QString& sql, QString* error)
+{
+    const QByteArray text = sql.toUtf8(), list = m_listId.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    const auto failed = [&] {
+        if (error)
+            *error = QString::fromUtf8(sqlite3_errmsg(lite));
+        sqlite3_finalize(stmt);
+        return false;
+    };
+    if (sqlite3_prepare_v2(lite, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK ||
+        sqlite3_bind_text(stmt, 1, list.constData(), int(list.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+        return failed();
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        m_ids.push_back(sqlite3_column_int64(stmt, 0));
+        for (int i = 0; i < m_numCount; ++i) {
+            const int at = 1 + i;
+            Decimal stored;
+            switch (sqlite3_column_type(stmt, at)) {
+            case SQLITE_NULL: break;
+            case SQLITE_INTEGER: stored = Decimal::fromInt(sqlite3_column_int64(stmt, at)); break;
+            case SQLITE_FLOAT: stored = Decimal::fromVariant(QVariant(sqlite3_column_double(stmt, at))); break;
+            default:
+                stored = Decimal::fromString(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, at)),
+                                                               sqlite3_column_bytes(stmt, at)));
+            }
+            m_written.push_back(stored);
+            m_nums.push_back(stored.rounded(m_scales[size_t(i)]));
+        }
+        for (int i = 0; i < m_textCount; ++i) {
+            const int at = 1 + m_numCount + i;
+            const bool null = sqlite3_column_type(stmt, at) == SQLITE_NULL;
+            m_textNull.push_back(null ? 1 : 0);
+            m_texts.push_back(null ? QString()
+                                   : QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, at)),
+                                                       sqlite3_column_bytes(stmt, at)));
+        }
+        m_doneClear.push_back(sqlite3_column_int(stmt, 1 + m_numCount + m_textCount) == 1 ? 1 : 0);
+    }
+    if (rc != SQLITE_DONE)
+        return failed();
+    sqlite3_finalize(stmt);
+    finishLoad();
+    return true;
+}
+
+void ListRows::finishLoad()
+{
     m_touched.assign(m_ids.size(), Mask{});
     m_dirty.assign(m_ids.size(), Mask{});
     m_loaded = true;
-    return true;
 }
 
 void ListRows::set(int r, int c, const Decimal& v)
@@ -333,7 +391,38 @@ bool personSums(QHash<QString, QHash<QString, Decimal>>* sums, const QString& fr
 // Unit and personal contribution of one kind: the base held within the
 // sub-type's limits times the rate; rows without a known sub-type or base
 // pay 0; a paused person pays no personal share.
-bool calcKind(ListRows& rows, const QString& k, QString* error)
+// The list's rows whose person's insurance of a kind is paused, by kind:
+// read once for every kind a call computes.
+struct Paused
+{
+    bool read = false;
+    QHash<QString, QSet<qint64>> byKind;
+};
+
+bool readPaused(const QString& listId, Paused* paused, QString* error)
+{
+    if (paused->read)
+        return true;
+    QStringList flags;
+    for (const QString& k : InsureKinds())
+        flags << QStringLiteral("max(case when p.Bool%1Pause='1' then 1 else 0 end)").arg(k);
+    QSqlQuery q(Connection());
+    q.setForwardOnly(true);
+    if (!OpenQuery(q,
+                   QStringLiteral("select a.ID,%1 from B_MonthWage a join E_UnitPerson p on p.PrsID=a.PrsID where a.WageListID=? "
+                                  "group by a.ID")
+                       .arg(flags.join(QLatin1Char(','))),
+                   {listId}, error, true))
+        return false;
+    while (q.next())
+        for (int i = 0; i < InsureKinds().size(); ++i)
+            if (q.value(1 + i).toInt() == 1)
+                paused->byKind[InsureKinds().at(i)].insert(q.value(0).toLongLong());
+    paused->read = true;
+    return true;
+}
+
+bool calcKind(ListRows& rows, const QString& k, Paused* pausedRows, QString* error)
 {
     QHash<QString, BaseLimits> limits;
     {
@@ -345,17 +434,9 @@ bool calcKind(ListRows& rows, const QString& k, QString* error)
             if (!limits.contains(q.value(0).toString()))
                 limits.insert(q.value(0).toString(), BaseLimits{Num(q.value(1)), Num(q.value(2))});
     }
-    QSet<qint64> paused;
-    {
-        QSqlQuery q(Connection());
-        if (!OpenQuery(q, QStringLiteral("select a.ID from B_MonthWage a where a.WageListID=? and exists (select 1 from "
-                                         "E_UnitPerson p where p.PrsID=a.PrsID and p.Bool%1Pause='1')")
-                              .arg(k),
-                       {rows.listId()}, error, true))
-            return false;
-        while (q.next())
-            paused.insert(q.value(0).toLongLong());
-    }
+    if (!readPaused(rows.listId(), pausedRows, error))
+        return false;
+    const QSet<qint64> paused = pausedRows->byKind.value(k);
     const int sub = rows.t(k + QStringLiteral("SubType")), basic = rows.n(k + QStringLiteral("Basic")),
               unitRate = rows.n(k + QStringLiteral("UnitRate")), prsRate = rows.n(k + QStringLiteral("PrsRate")),
               unitFee = rows.n(QStringLiteral("Unit%1Fee").arg(k)), prsFee = rows.n(QStringLiteral("Prs%1Fee").arg(k));
@@ -786,7 +867,7 @@ bool calcUnitFeeTotal(const QString& unitId, const QString& listId, QString* err
     return out.write(error);
 }
 
-bool runItem(const QString& unitId, ListRows& rows, const QString& item, const QString& rate, QString* error)
+bool runItem(const QString& unitId, ListRows& rows, Paused* paused, const QString& item, const QString& rate, QString* error)
 {
     if (item == QLatin1String("UnitFee"))
         return calcUnitFee(unitId, rows, rate, error);
@@ -797,7 +878,7 @@ bool runItem(const QString& unitId, ListRows& rows, const QString& item, const Q
     if (!rows.load(error))
         return false;
     if (InsureKinds().contains(item))
-        return calcKind(rows, item, error);
+        return calcKind(rows, item, paused, error);
     if (item == QLatin1String("SDS"))
         return calcSds(unitId, rows, error);
     if (item == QLatin1String("YearSDS"))
@@ -850,13 +931,14 @@ bool CalcWageListItems(const QString& UnitID, const QString& WageListID, const Q
     // The items compute on the list's rows in memory; the rows are written
     // once at the end (earlier only where an item reads them back).
     ListRows rows(WageListID);
+    Paused paused;
     if (pass.prepare) {
         QString why;
         if (!rows.load(&why) || !pass.prepare(rows, &why))
             return fail(error, why);
     }
     for (const QString& item : Items) {
-        if (!runItem(UnitID, rows, item, Rate, error))
+        if (!runItem(UnitID, rows, &paused, item, Rate, error))
             return false;
         if (pass.itemDone)
             pass.itemDone(item);

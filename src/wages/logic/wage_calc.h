@@ -9,6 +9,8 @@
 #include <functional>
 #include <vector>
 
+struct sqlite3;
+
 // The wage calculation engine: a wage list's insurance contributions, income
 // tax, net pay, management fee, per-kind totals and the client's fee rows.
 //
@@ -62,6 +64,8 @@ public:
     bool flush(QString* error);
 
 private:
+    bool loadFromSqlite(sqlite3* lite, const QString& sql, QString* error);
+    void finishLoad();
     using Mask = std::array<quint64, 2>;
     static Decimal z0(const Decimal& d) { return d.isValid() ? d : Decimal::fromInt(0); }
     static void mark(Mask& m, int bit) { m[size_t(bit / 64)] |= quint64(1) << (bit % 64); }
