@@ -311,8 +311,9 @@ TfrmUnitMonthDZD::TfrmUnitMonthDZD(bool query, QWidget* parent) : TfrmUnitMonthW
     if (query) {
         describeManageFee(cxGridManage, true);
         cxGridManage->SetEditTarget(QStringLiteral("B_UnitMonthFee"), QStringLiteral("ID"), TEditWrite::OnRowLeave);
-        cxGridManage->SetRowWriter(
-            [](const QString& key, const QHash<QString, QString>& fields) { return monthfee::SaveRow(key, fields); });
+        cxGridManage->SetReasonedRowWriter([](const QString& key, const QHash<QString, QString>& fields, QString* refusal) {
+            return monthfee::SaveRow(key, fields, refusal);
+        });
     }
     cxGridCompare->SetCellStyler([this](int, int column) -> std::optional<TCellStyle> {
         const QString f = cxGridCompare->ColumnFieldName(column);
