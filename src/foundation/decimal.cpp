@@ -2,6 +2,7 @@
 #include "foundation/typed_amount.h"
 
 #include <QVarLengthArray>
+#include <algorithm>
 #include <QVariant>
 #include <QtNumeric>
 #include <cmath>
@@ -395,4 +396,35 @@ Decimal RoundMoney(const Decimal& amount)
 Decimal MoneyFromVariant(const QVariant& value)
 {
     return Decimal::fromVariant(value).rounded(2);
+}
+
+QString PlainNumberText(const QString& text)
+{
+    QString t = text.trimmed();
+    bool negative = false;
+    if (t.startsWith(QLatin1Char('+')) || t.startsWith(QLatin1Char('-'))) {
+        negative = t.at(0) == QLatin1Char('-');
+        t.remove(0, 1);
+    }
+    const qsizetype point = t.indexOf(QLatin1Char('.'));
+    QString whole = point < 0 ? t : t.left(point);
+    const QString fraction = point < 0 ? QString() : t.mid(point + 1);
+    const auto digitsOnly = [](const QString& s) {
+        return std::all_of(s.cbegin(), s.cend(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    };
+    if ((whole.isEmpty() && fraction.isEmpty()) || !digitsOnly(whole) || !digitsOnly(fraction))
+        return QString();
+    if (whole.isEmpty())
+        whole = QStringLiteral("0");
+    QString plain = fraction.isEmpty() ? whole : whole + QLatin1Char('.') + fraction;
+    const bool zero = std::all_of(plain.cbegin(), plain.cend(), [](QChar c) { return c == QLatin1Char('0') || c == QLatin1Char('.'); });
+    if (negative && !zero)
+        plain.prepend(QLatin1Char('-'));
+    return plain;
+}
+
+Decimal ParsePlainNumber(const QString& text)
+{
+    const QString plain = PlainNumberText(text);
+    return plain.isEmpty() ? Decimal() : Decimal::fromString(plain);
 }

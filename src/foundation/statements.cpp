@@ -447,6 +447,20 @@ QString StepFailed(const QString& message, const QSqlQuery& failed)
 
 QString StatementFailed(const QSqlQuery& failed) { return StepFailed(kStatementFailedText, failed); }
 
+bool ExecStep(const QString& sql, const SqlParams& params, QString* error, int* rows)
+{
+    QString engine;
+    QSqlQuery scratch;
+    QSqlQuery* q = runStatement(sql, params, &engine, scratch);
+    if (!q) {
+        *error = StepFailed(kStatementFailedText, engine, sql);
+        return false;
+    }
+    *rows = q->numRowsAffected();
+    q->finish();
+    return true;
+}
+
 bool ExecStep(const QString& sql, const SqlParams& params, QString* error)
 {
     QString engine;

@@ -27,3 +27,9 @@ QString WithTransactionReason(const QString& message);
 // ExecQuiet for a step whose failure the clerk is told: on failure the
 // engine's text goes to A_SQLErr and *error holds kStatementFailedText.
 bool ExecStep(const QString& sql, const SqlParams& params, QString* error);
+// The same, with the number of rows the statement changed in *rows.
+bool ExecStep(const QString& sql, const SqlParams& params, QString* error, int* rows);
+
+// A write of a row that is no longer there: another clerk deleted it, or a
+// step wrote its rows again, since the window read it.
+inline const QString kRowGoneText = QStringLiteral("该记录已被其他操作员删除或重新生成，请刷新后重试！");

@@ -4,8 +4,13 @@
 #include "forms/grid/grid_enter.h"
 #include "forms/grid/query_dataset.h"
 #include "foundation/schema.h"
+#include "foundation/message_box.h"
 #include "foundation/statements.h"
+#include "foundation/typed_amount.h"
 #include "test_support.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <QAction>
 #include <QComboBox>
@@ -293,6 +298,214 @@ private Q_SLOTS:
         QVERIFY(grid.SetCellText(0, 2, QString(500, QLatin1Char('v'))));
         QVERIFY(grid.SaveEdits());
         QCOMPARE(GetFieldValue("select SettingTitle from A_SysPara where SettingName='GridProbe'", ""), QStringLiteral("新"));
+    }
+
+    // A row deleted or written anew by another clerk since the list was read:
+    // the save is refused once with the reason, nothing of it is written
+    // (also not the other rows' edits) and every edit stays held, whether
+    // the list still shows the row or was read again without it.
+    void aWriteOfARowNoLongerThereIsRefusedAndHeld_data()
+    {
+        QTest::addColumn<bool>("readAgain");
+        QTest::addColumn<int>("write");
+        QTest::newRow("listed, 保存") << false << int(TEditWrite::OnSave);
+        QTest::newRow("read again, 保存") << true << int(TEditWrite::OnSave);
+        QTest::newRow("listed, leaving the row") << false << int(TEditWrite::OnRowLeave);
+    }
+    void aWriteOfARowNoLongerThereIsRefusedAndHeld()
+    {
+        QFETCH(bool, readAgain);
+        QFETCH(int, write);
+        ScriptedMessages msgs;
+        createTickTable(3);
+        TfrmTickList w(C::WindowTick, TEditWrite(write));
+        w.Create();
+        w.show();
+        w.cxGrid->SetCurrentRow(1);
+        QVERIFY(w.cxGrid->SetCellText(1, 1, "改名"));
+        QVERIFY(w.cxGrid->SetCellText(1, 2, "7"));
+        if (write == int(TEditWrite::OnSave))
+            QVERIFY(w.cxGrid->SetCellText(0, 2, "5"));
+        QVERIFY(ExecSQLCmd("delete from T_TickDemo where Name='p2'"));
+        if (readAgain)
+            w.ADOQuery->Requery();
+        if (write == int(TEditWrite::OnSave))
+            w.bbSave->trigger();
+        else
+            w.cxGrid->SetCurrentRow(2);
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(msgs.last().text, QStringLiteral("错误原因：该记录已被其他操作员删除或重新生成，请刷新后重试！"));
+        QCOMPARE(count("Amount=1"), 2);   // nothing written
+        QCOMPARE(count("Name='改名'"), 0);
+        QVERIFY(w.cxGrid->HasHeldEdits());
+        if (!readAgain)
+            QCOMPARE(w.cxGrid->DisplayText(1, 1), QStringLiteral("改名"));
+    }
+
+    // The rows of a table a step key guards are written only through a row
+    // writer of their area's logic: the grid's own writer refuses them, typed
+    // cells and stored ticks alike, before anything is written.
+    void theGridsOwnWriterRefusesAGuardedTable_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("typed, 保存") << "save";
+        QTest::newRow("typed, outside the current row") << "cell";
+        QTest::newRow("one tick") << "tick";
+        QTest::newRow("全选") << "all";
+    }
+    void theGridsOwnWriterRefusesAGuardedTable()
+    {
+        QFETCH(QString, how);
+        ScriptedMessages msgs;
+        QVERIFY(ExecSQLCmd("insert into B_MonthWage (WageListID,UnitID,PrsID,PrsName,YFWage,BoolSend) "
+                           "values ('L1','U001','P1','甲',100,'0')"));
+        TQueryDataSet ds;
+        ds.SetSQL("select ID, PrsName, YFWage, BoolSend from B_MonthWage");
+        QVERIFY(ds.Open());
+        TDataGrid grid;
+        grid.SetDataSet(&ds);
+        const bool tick = how == "tick" || how == "all";
+        grid.SetColumns({{"BoolSend", "发放", 40, C::Check, -1, true, tick ? C::StoredTick : C::ReadOnly},
+                         {"PrsName", "姓名", 80},
+                         {"YFWage", "应发工资", 80, C::Money, -1, true, C::Typed}});
+        grid.SetEditTarget("B_MonthWage", "ID", how == "save" ? TEditWrite::OnSave : TEditWrite::OnRowLeave);
+        bool ok = true;
+        if (how == "save") {
+            QVERIFY(grid.SetCellText(0, 2, "200"));
+            ok = grid.SaveEdits();
+        } else if (how == "cell") {
+            QVERIFY(grid.SetCellText(0, 2, "200"));
+            ok = !grid.HasHeldEdits();   // its write at once was refused: held
+        } else if (how == "tick") {
+            ok = grid.SetTicked(0, true);
+        } else {
+            ok = grid.TickAll(true);
+        }
+        QVERIFY(!ok);
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(msgs.last().text, QStringLiteral("错误原因：保存失败，本次操作未做任何修改！"));
+        QCOMPARE(GetFieldValue("select cast(YFWage as integer) || BoolSend from B_MonthWage", ""), QStringLiteral("1000"));
+        QCOMPARE(grid.HasHeldEdits(), !tick);
+        QVERIFY(!grid.IsTicked(0));
+
+        // through a row writer the same edit is written
+        if (!tick) {
+            grid.SetReasonedRowWriter([](const QString& key, const QHash<QString, QString>& fields, QString*) {
+                return ExecSQLCmd("update B_MonthWage set YFWage=? where ID=?", {fields.value("YFWage"), key.toLongLong()});
+            });
+            QVERIFY(grid.SaveEdits());
+            QCOMPARE(GetFieldValue("select cast(YFWage as integer) from B_MonthWage", ""), QStringLiteral("200"));
+        }
+    }
+
+    // A number typed in any plain form reaches a row writer as the number it
+    // is; any other text as typed, for the writer to refuse by name. A
+    // reasoned writer's refusal is shown once by the grid, on leaving the row
+    // as at 保存; a writer that tells the clerk itself is not told over.
+    void aRowWriterGetsPlainNumbersAndItsRefusalIsShownOnce_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("handed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("point without decimals") << "1000." << "1000" << "1000.00";
+        QTest::newRow("plus sign") << "+1000" << "1000" << "1000.00";
+        QTest::newRow("no whole digits") << ".5" << "0.5" << "0.50";
+        QTest::newRow("minus zero") << "-0" << "0" << "0.00";
+        QTest::newRow("zeros after the point") << " 1000.00 " << "1000.00" << "1000.00";
+        QTest::newRow("negative") << "-12.345" << "-12.345" << "-12.35";
+        QTest::newRow("exponent") << "1e3" << "1e3" << "";
+    }
+    void aRowWriterGetsPlainNumbersAndItsRefusalIsShownOnce()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, handed);
+        QFETCH(QString, shown);
+        ScriptedMessages msgs;
+        createTickTable(2);
+        TfrmTickList w(C::WindowTick, TEditWrite::OnRowLeave);
+        w.Create();
+        w.show();
+        QString got;
+        w.cxGrid->SetReasonedRowWriter([&got](const QString&, const QHash<QString, QString>& fields, QString* refusal) {
+            got = fields.value("Amount");
+            if (PlainNumberText(got).isEmpty()) {
+                *refusal = QStringLiteral("金额“%1”不是有效的数字").arg(got);
+                return false;
+            }
+            return true;
+        });
+        w.cxGrid->SetCurrentRow(0);
+        QVERIFY(w.cxGrid->SetCellText(0, 2, typed));
+        w.cxGrid->SetCurrentRow(1);   // leaves the row
+        QCOMPARE(got, handed);
+        if (!shown.isEmpty()) {
+            QCOMPARE(msgs.count(), 0);
+            QVERIFY(!w.cxGrid->HasHeldEdits());
+            QCOMPARE(w.cxGrid->DisplayText(0, 2), shown);
+            return;
+        }
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(msgs.last().text, QStringLiteral("错误原因：金额“1e3”不是有效的数字"));
+        QCOMPARE(w.cxGrid->DisplayText(0, 2), QStringLiteral("1e3"));   // held as typed
+        QVERIFY(!w.cxGrid->SaveEdits());
+        QCOMPARE(msgs.count(), 2);   // at 保存 the same, once
+
+        // a writer that tells the clerk itself: its message only
+        msgs.clear();
+        w.cxGrid->SetRowWriter([](const QString&, const QHash<QString, QString>&) {
+            MsgBox(QStringLiteral("请输入正确的金额！"), QStringLiteral("警告"), MB_OK | MB_ICONEXCLAMATION);
+            return false;
+        });
+        w.cxGrid->SetCurrentRow(0);
+        w.cxGrid->SetCurrentRow(1);
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(msgs.last().text, QStringLiteral("请输入正确的金额！"));
+        QVERIFY(w.cxGrid->HasHeldEdits());
+
+        // the refused text typed over with a number: that number is written
+        w.cxGrid->SetRowWriter([](const QString& key, const QHash<QString, QString>& fields) {
+            return ExecSQLCmd("update T_TickDemo set Amount=? where ID=?", {fields.value("Amount"), key.toLongLong()});
+        });
+        w.cxGrid->SetCurrentRow(0);
+        QVERIFY(w.cxGrid->SetCellText(0, 2, "1000."));
+        w.cxGrid->SetCurrentRow(1);
+        QVERIFY(!w.cxGrid->HasHeldEdits());
+        QCOMPARE(count("Amount=1000"), 1);
+    }
+
+    // The embedded database held by another workstation for the whole wait:
+    // the grid's own save of a typed cell says so and keeps the edit.
+    void aBusyDatabaseIsNamedAndTheEditKept()
+    {
+        if (TestDatabase::postgresRequested())
+            QSKIP("the write lock of the whole database is the embedded database's");
+        ScriptedMessages msgs;
+        createTickTable(2);
+        TfrmTickList w(C::WindowTick, TEditWrite::OnSave);
+        w.Create();
+        w.show();
+        QVERIFY(w.cxGrid->SetCellText(0, 2, "2500"));
+        const QString name = QStringLiteral("other_workstation");
+        {
+            QSqlDatabase other = QSqlDatabase::cloneDatabase(Connection(), name);
+            QVERIFY(other.open());
+            QSqlQuery q(other);
+            QVERIFY2(q.exec(QStringLiteral("begin immediate")), qPrintable(q.lastError().text()));
+            QVERIFY(QSqlQuery(Connection()).exec(QStringLiteral("pragma busy_timeout=200")));
+            w.bbSave->trigger();
+            q.exec(QStringLiteral("rollback"));
+            q.finish();
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        QVERIFY(QSqlQuery(Connection()).exec(QStringLiteral("pragma busy_timeout=10000")));
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(msgs.last().text, QStringLiteral("错误原因：保存失败，本次操作未做任何修改！\n数据库正忙：其他操作员正在保存数据，请稍候再试！"));
+        QCOMPARE(count("Amount=2500"), 0);
+        QCOMPARE(w.cxGrid->DisplayText(0, 2), QStringLiteral("2500"));
+        w.bbSave->trigger();   // free again: written
+        QCOMPARE(count("Amount=2500"), 1);
+        QVERIFY(!w.cxGrid->HasHeldEdits());
     }
 
     void typedEditsAreWrittenOnLeavingTheRow()

@@ -4,6 +4,7 @@
 #include "forms/search/search_frames.h"
 #include "forms/sheets/sheet_forms.h"
 #include "foundation/business_records.h"
+#include "foundation/decimal.h"
 #include "foundation/operator_info.h"
 #include "foundation/message_box.h"
 #include "foundation/statements.h"
@@ -20,6 +21,8 @@
 #include <QItemSelectionModel>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTableView>
 
 namespace {
@@ -300,6 +303,71 @@ private Q_SLOTS:
         QCOMPARE(value("select A01PrsRate from E_UnitPerson where PrsID='P1'").toDouble(), 8.0);
         QCOMPARE(value("select A01Basic from E_UnitPerson where PrsID='P1'").toDouble(), 5000.0);
         w->Close();
+    }
+
+    // A rate typed with more decimals than its column keeps is stored and
+    // shown as the column stores it, alike on both engines.
+    void aRateIsStoredAndShownAsItsColumnKeepsIt()
+    {
+        ScriptedMessages msgs;
+        std::unique_ptr<TfrmPrsInsureSet> w(openA01());
+        w->lstUnit->setCurrentRow(0);
+        w->lstUnitClick();
+        const int rate = w->cxGrid->ColumnByField("InsureUnitRate");
+        QVERIFY(w->cxGrid->SetCellText(0, rate, "16.55555"));
+        msgs.answer(IDYES);
+        w->bbSave->trigger();
+        QCOMPARE(msgs.count(), 1);   // the question only
+        QCOMPARE(Decimal::fromVariant(GetValue("select A01UnitRate from E_UnitPerson where PrsID='P1'")).toString(),
+                 QStringLiteral("16.5556"));
+        QCOMPARE(w->cxGrid->DisplayText(0, rate), QStringLiteral("16.5556"));
+        w->ADOQuery->Requery();
+        QCOMPARE(w->cxGrid->DisplayText(0, rate), QStringLiteral("16.5556"));
+    }
+
+    // 是 to "当前更改是否保存？" before the list is read again: when the save
+    // fails (the embedded database held by another workstation), the edits
+    // and the list stay; once saved, the next list is shown.
+    void aFailedSaveBeforeTheNextListKeepsTheEditsAndTheList()
+    {
+        if (TestDatabase::postgresRequested())
+            QSKIP("the write lock of the whole database is the embedded database's");
+        ScriptedMessages msgs;
+        std::unique_ptr<TfrmPrsInsureSet> w(openA01());
+        w->lstUnit->setCurrentRow(0);   // U1
+        w->lstUnitClick();
+        QCOMPARE(w->ListedPersons(), QStringList({"P1"}));
+        const int basic = w->cxGrid->ColumnByField("InsureBasic");
+        QVERIFY(w->cxGrid->SetCellText(0, basic, "4321"));
+        const QString name = QStringLiteral("other_workstation");
+        {
+            QSqlDatabase other = QSqlDatabase::cloneDatabase(Connection(), name);
+            QVERIFY(other.open());
+            QSqlQuery q(other);
+            QVERIFY2(q.exec(QStringLiteral("begin immediate")), qPrintable(q.lastError().text()));
+            QVERIFY(QSqlQuery(Connection()).exec(QStringLiteral("pragma busy_timeout=200")));
+            msgs.answer(IDYES);
+            w->lstUnit->setCurrentRow(1);   // U2
+            w->lstUnitClick();
+            q.exec(QStringLiteral("rollback"));
+            q.finish();
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        QVERIFY(QSqlQuery(Connection()).exec(QStringLiteral("pragma busy_timeout=10000")));
+        QCOMPARE(msgs.count(), 2);
+        QCOMPARE(msgs.shown().at(0).text, QStringLiteral("当前更改是否保存？"));
+        QCOMPARE(msgs.last().text, QStringLiteral("错误原因：保存失败，本次操作未做任何修改！\n数据库正忙：其他操作员正在保存数据，请稍候再试！"));
+        QCOMPARE(w->ListedPersons(), QStringList({"P1"}));
+        QVERIFY(w->cxGrid->HasHeldEdits());
+        QCOMPARE(w->cxGrid->DisplayText(0, basic), QStringLiteral("4321"));
+        QCOMPARE(Decimal::fromVariant(GetValue("select A01Basic from E_UnitPerson where PrsID='P1'")).toString(0), QStringLiteral("3000"));
+
+        msgs.answer(IDYES);
+        w->lstUnitClick();   // free again: saved, then the next list
+        QCOMPARE(Decimal::fromVariant(GetValue("select A01Basic from E_UnitPerson where PrsID='P1'")).toString(0), QStringLiteral("4321"));
+        QCOMPARE(w->ListedPersons(), QStringList({"P3"}));
+        QVERIFY(!w->cxGrid->HasHeldEdits());
     }
 };
 

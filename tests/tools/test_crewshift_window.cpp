@@ -297,6 +297,14 @@ private slots:
             {ChangeTab::Basic, "InsureBasic", "5000.5", ""},
             {ChangeTab::Insure, "InsureUnitRate", "5", ""},
             {ChangeTab::BackPay, "InsurePrsRate", "12.5", ""},
+            // months of a back payment: a whole number, 0 or more, within the column's range
+            {ChangeTab::BackPay, "InsureBKMonth", "3.5", "补交月数“3.5”应为不小于0的整数"},
+            {ChangeTab::BackPay, "InsureBKMonth", "2.9", "补交月数“2.9”应为不小于0的整数"},
+            {ChangeTab::BackPay, "InsureBKMonth", "1e3", "补交月数“1e3”应为不小于0的整数"},
+            {ChangeTab::BackPay, "InsureBKMonth", "99999999999", "补交月数“99999999999”应为不小于0的整数"},
+            {ChangeTab::BackPay, "InsureBKMonth", "-2", "补交月数“-2”应为不小于0的整数"},
+            {ChangeTab::BackPay, "InsureBKMonth", "3", ""},
+            {ChangeTab::BackPay, "InsureBKMonth", "0", ""},
         };
         for (const Case& c : cases) {
             const QString field = QLatin1String(c.field), typed = QLatin1String(c.typed);

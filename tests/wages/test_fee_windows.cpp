@@ -5,6 +5,7 @@
 #include "forms/base/form_seams.h"
 #include "forms/grid/data_grid.h"
 #include "forms/grid/query_dataset.h"
+#include "foundation/decimal.h"
 #include "foundation/message_box.h"
 #include "foundation/operator.h"
 #include "posting_fixture.h"
@@ -114,6 +115,49 @@ private Q_SLOTS:
         msgs.answer(IDYES);
         no->barsubmitClick();
         QCOMPARE(msgs.last().text, QStringLiteral("反记账成功！"));
+        QCOMPARE(count(QStringLiteral("select count(*) from B_UnitMonthFee where boolSubmit='1'")), 0);
+    }
+
+    // 保存 stores a typed amount or count in any plain form as the number it
+    // is; a text the save refuses is named with the field and kept held, and
+    // 计算 and 记账 do not go on over it.
+    void typedFeesAreStoredByTheSave()
+    {
+        ScriptedMessages msgs;
+        auto w = open<TfrmUnitMonthFee>();
+        w->edtTheMonth->setText(QStringLiteral("202607"));
+        w->cxGridUnitListCellClick(w->ADOQueryUnitList->Locate(QStringLiteral("UnitID"), U));
+        w->bbCreateClick();
+        QCOMPARE(w->ADOQueryList->RecordCount(), 1);
+        const struct {
+            const char* field;
+            const char* typed;
+            const char* stored;
+        } cases[] = {{"ManageFee", "1000.", "1000.00"}, {"ManageFee", "+1000", "1000.00"}, {"ManageFee", ".5", "0.50"},
+                     {"ManageFee", "-0", "0.00"},       {"PrsCount", "3.", "3"},           {"TotalFee", "+12.5", "12.50"}};
+        for (const auto& c : cases) {
+            msgs.clear();
+            const QString field = QLatin1String(c.field);
+            QVERIFY(w->cxGridList->SetCellText(0, w->cxGridList->ColumnByField(field), QLatin1String(c.typed)));
+            w->bbSaveClick();
+            QCOMPARE(msgs.count(), 0);
+            QVERIFY(!w->cxGridList->HasHeldEdits());
+            const QVariant v = GetValue(QStringLiteral("select %1 from B_UnitMonthFee").arg(field));
+            QCOMPARE(field == QLatin1String("PrsCount") ? v.toString() : MoneyFromVariant(v).toString(2), QLatin1String(c.stored));
+        }
+        msgs.clear();
+        QVERIFY(w->cxGridList->SetCellText(0, w->cxGridList->ColumnByField(QStringLiteral("ManageFee")), QStringLiteral("1e3")));
+        w->bbSaveClick();
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(msgs.last().text, QStringLiteral("错误原因：管理费/人“1e3”不是有效的数字"));
+        QVERIFY(w->cxGridList->HasHeldEdits());
+        QCOMPARE(MoneyFromVariant(GetValue(QStringLiteral("select ManageFee from B_UnitMonthFee"))).toString(2), QStringLiteral("0.00"));
+        w->bbComputerClick();   // refused again, and nothing computed over the held edit
+        QCOMPARE(msgs.count(), 2);
+        QVERIFY(w->cxGridList->HasHeldEdits());
+        QCOMPARE(w->cxGridList->DisplayText(0, w->cxGridList->ColumnByField(QStringLiteral("ManageFee"))), QStringLiteral("1e3"));
+        w->barsubmitClick();
+        QCOMPARE(msgs.count(), 3);
         QCOMPARE(count(QStringLiteral("select count(*) from B_UnitMonthFee where boolSubmit='1'")), 0);
     }
 

@@ -1,6 +1,7 @@
 #include "accounts/logic/unit_month_fee.h"
 
 #include "foundation/typed_amount.h"
+#include "foundation/column_checks.h"
 #include "accounts/logic/ledger_rows.h"
 #include "foundation/checked_lookups.h"
 #include "foundation/business_records.h"
@@ -260,37 +261,58 @@ Outcome Compute(const QString& unitId, const QString& month)
     return {};
 }
 
-bool SaveRow(const QString& id, const QHash<QString, QString>& fields)
+bool SaveRow(const QString& id, const QHash<QString, QString>& fields, QString* refusal)
 {
+    const auto refuse = [refusal](const QString& text) {
+        if (refusal)
+            *refusal = text;
+        return false;
+    };
     QStringList sets;
     SqlParams params;
     for (auto it = fields.begin(); it != fields.end(); ++it) {
         const QString f = it.key().toLower();
         const QString v = it.value().trimmed();
+        QString column, caption;
+        QVariant bound;
         if (f == QLatin1String("managefee") || f == QLatin1String("totalfee")) {
-            const Decimal d = ParseTypedAmount(v, true);
+            column = f == QLatin1String("managefee") ? QStringLiteral("ManageFee") : QStringLiteral("TotalFee");
+            caption = f == QLatin1String("managefee") ? QStringLiteral("管理费/人") : QStringLiteral("费用合计");
+            // an amount in any plain form ("1000.", "+1000", ".5", "-0")
+            const Decimal d = ParsePlainNumber(v);
             if (!v.isEmpty() && !d.isValid())
-                return false;
-            sets << (f == QLatin1String("managefee") ? QStringLiteral("ManageFee=?") : QStringLiteral("TotalFee=?"));
-            params << (v.isEmpty() ? QVariant() : RoundMoney(d).toVariant());
+                return refuse(QStringLiteral("%1“%2”不是有效的数字").arg(caption, v));
+            if (!v.isEmpty())
+                bound = RoundMoney(d).toVariant();
         } else if (f == QLatin1String("prscount")) {
-            bool ok = false;
-            const int n = v.toInt(&ok);
-            if (!v.isEmpty() && !ok)
-                return false;
-            sets << QStringLiteral("PrsCount=?");
-            params << (v.isEmpty() ? QVariant() : QVariant(n));
+            column = QStringLiteral("PrsCount");
+            caption = QStringLiteral("本月人数");
+            const Decimal d = ParsePlainNumber(v);
+            if (!v.isEmpty() && (!d.isValid() || d.rounded(0) != d))
+                return refuse(QStringLiteral("%1“%2”不是有效的整数").arg(caption, v));
+            if (!v.isEmpty())
+                bound = d.toString(0);
         } else {
-            return false;   // no other column is edited here
+            return refuse(QStringLiteral("保存失败，本次操作未做任何修改！"));   // no other column is edited here
         }
+        QString why;
+        if (!CheckColumnValue(QStringLiteral("B_UnitMonthFee"), column, bound, &why, caption))
+            return refuse(why);
+        sets << column + QStringLiteral("=?");
+        params << (column == QLatin1String("PrsCount") && !bound.isNull() ? QVariant(bound.toString().toLongLong()) : bound);
     }
     if (sets.isEmpty())
         return true;
     params << id.toLongLong();
     int rows = 0;
-    return exec(QStringLiteral("update B_UnitMonthFee set %1 where ID=? and coalesce(boolSubmit,'0')<>'1'").arg(sets.join(QLatin1Char(','))),
-                params, &rows) &&
-           rows == 1;
+    if (!exec(QStringLiteral("update B_UnitMonthFee set %1 where ID=? and coalesce(boolSubmit,'0')<>'1'").arg(sets.join(QLatin1Char(','))),
+              params, &rows))
+        return false;   // the failed statement has been reported
+    if (rows == 1)
+        return true;
+    // posted meanwhile, or deleted by a new 生成 of the month
+    const bool posted = RecordExists(QStringLiteral("select ID from B_UnitMonthFee where ID=? and boolSubmit='1'"), {id.toLongLong()});
+    return refuse(posted ? kPosted : kRowGoneText);
 }
 
 QString CheckPost(const QString& unitId, bool hasRows, const QString& boolSubmit)

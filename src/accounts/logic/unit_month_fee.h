@@ -45,8 +45,12 @@ QString MonthError(const QString& month);
 Outcome Generate(const QString& unitId, const QString& month);
 // 计算: the amounts of the client and month are the fee times the persons.
 Outcome Compute(const QString& unitId, const QString& month);
-// 保存 of one row's edits (管理费/人, 本月人数, 费用合计), only while unposted.
-bool SaveRow(const QString& id, const QHash<QString, QString>& fields);
+// 保存 of one row's edits (管理费/人, 本月人数, 费用合计), only while unposted:
+// an amount or a count in any plain form ("1000.", "+1000", ".5", "-0",
+// "3."). False with *refusal naming the field and quoting the value it
+// refuses ("1e3", "3.5"), or saying the row was posted or is no longer
+// there; a failed statement is reported as it fails (*refusal empty).
+bool SaveRow(const QString& id, const QHash<QString, QString>& fields, QString* refusal = nullptr);
 
 // The current fee row of the window.
 struct FeeRow {

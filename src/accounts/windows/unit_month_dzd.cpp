@@ -313,8 +313,9 @@ TfrmUnitMonthDZD::TfrmUnitMonthDZD(bool query, QWidget* parent) : TfrmUnitMonthW
     if (query) {
         describeManageFee(cxGridManage, true);
         cxGridManage->SetEditTarget(QStringLiteral("B_UnitMonthFee"), QStringLiteral("ID"), TEditWrite::OnRowLeave);
-        cxGridManage->SetRowWriter(
-            [](const QString& key, const QHash<QString, QString>& fields) { return monthfee::SaveRow(key, fields); });
+        cxGridManage->SetReasonedRowWriter([](const QString& key, const QHash<QString, QString>& fields, QString* refusal) {
+            return monthfee::SaveRow(key, fields, refusal);
+        });
     }
     cxGridCompare->SetCellStyler([this](int, int column) -> std::optional<TCellStyle> {
         const QString f = cxGridCompare->ColumnFieldName(column);
@@ -597,7 +598,7 @@ void TfrmUnitMonthDZD::bbCreateClick()
 void TfrmUnitMonthDZD::bbComputerClick()
 {
     if (m_compareGuard)
-        m_compareGuard->Save(QStringLiteral("保存失败，请检查输入的数据！"));
+        m_compareGuard->Save();
 }
 
 void TfrmUnitMonthDZD::printStatement(bool subUnit, bool design)

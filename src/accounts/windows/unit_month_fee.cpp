@@ -128,8 +128,8 @@ void TfrmUnitMonthFee::setEditable(bool on)
                               {QStringLiteral("TotalFee"), TGridSummary::Sum, 2}});
     if (on) {
         cxGridList->SetEditTarget(QStringLiteral("B_UnitMonthFee"), QStringLiteral("ID"), TEditWrite::OnSave);
-        cxGridList->SetRowWriter([](const QString& key, const QHash<QString, QString>& fields) {
-            return monthfee::SaveRow(key, fields);
+        cxGridList->SetReasonedRowWriter([](const QString& key, const QHash<QString, QString>& fields, QString* refusal) {
+            return monthfee::SaveRow(key, fields, refusal);
         });
     }
 }
@@ -211,18 +211,18 @@ void TfrmUnitMonthFee::bbCreateClick()
     unitMonthFeeInfo(out.message);
 }
 
-void TfrmUnitMonthFee::bbSaveClick()
-{
-    if (cxGridList->HasHeldEdits() && !cxGridList->SaveEdits())
-        unitMonthFeeInfo(WithTransactionReason(QStringLiteral("保存失败，请检查输入的数据！")));
-}
+void TfrmUnitMonthFee::bbSaveClick() { postEdits(); }
+
+// The held edits written first; on failure the grid has said why and keeps them.
+bool TfrmUnitMonthFee::postEdits() { return !cxGridList->HasHeldEdits() || cxGridList->SaveEdits(); }
 
 void TfrmUnitMonthFee::bbComputerClick()
 {
     int row = 0;
     if (!currentRow(&row))
         return;
-    bbSaveClick();
+    if (!postEdits())
+        return;
     if (ADOQueryList->Value(row, QStringLiteral("boolSubmit")).toString() == QLatin1String("1")) {
         unitMonthFeeInfo(QStringLiteral("当前月份已经记账，不能继续！"));
         return;
@@ -247,8 +247,8 @@ void TfrmUnitMonthFee::barsubmitClick()
         unitMonthFeeInfo(refusal);
         return;
     }
-    if (!m_reversal)
-        bbSaveClick();
+    if (!m_reversal && !postEdits())
+        return;
     const QString question = m_reversal ? QStringLiteral("确定反记账当前选中的列表数据？")
                                         : QStringLiteral("记账后不能再修改，是否确定记账当前选中的列表数据？");
     if (MsgBox(question, kHint, MB_YESNO | MB_ICONQUESTION) != IDYES)

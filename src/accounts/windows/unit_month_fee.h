@@ -35,6 +35,7 @@ private:
     void emptyFeeRows();
     void setEditable(bool on);
     bool currentRow(int* row);
+    bool postEdits();
 
     bool m_reversal = false;
 };

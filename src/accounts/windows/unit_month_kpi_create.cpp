@@ -171,7 +171,7 @@ void TfrmUnitMonthKPICreate::bbFilterClick()
 
 void TfrmUnitMonthKPICreate::bbRefreshClick()
 {
-    m_rowGuard->Save(unitkpi::FailedMessage(QStringLiteral("保存")));
+    m_rowGuard->Save();
 }
 
 void TfrmUnitMonthKPICreate::btnAddClick()

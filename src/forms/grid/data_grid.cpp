@@ -1,13 +1,13 @@
 #include "forms/grid/data_grid.h"
 
-#include "foundation/column_checks.h"
-
 #include "forms/report/report_print.h"
 
 #include "foundation/column_checks.h"
 #include "foundation/decimal.h"
 #include "foundation/record_writer.h"
+#include "foundation/row_owners.h"
 #include "foundation/statements.h"
+#include "foundation/step_failure.h"
 #include "foundation/transactions.h"
 #include "foundation/typed_amount.h"
 #include "forms/grid/grid_band_bar.h"
@@ -594,6 +594,44 @@ void TDataGrid::SelectAll()
 
 // ---- editable cells ----
 
+namespace {
+const QString kGridSaveFailed = QStringLiteral("保存失败，本次操作未做任何修改！");
+
+// Whether a step key guards the updates of the table's rows (a key that
+// guards only its inserts does not concern the grid, which never inserts).
+bool updatesGuarded(const QString& table)
+{
+    for (const rowowners::Owner& o : rowowners::Owners())
+        if (o.events != rowowners::Events::Insert && o.table.compare(table, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// The grid's own writer never writes a guarded row: a window that lets it
+// is a program fault, told in the log and refused before anything is read
+// or written.
+bool refusedAsGuarded(const QString& table)
+{
+    if (!updatesGuarded(table))
+        return false;
+    qWarning("TDataGrid: rows of %s are written only through a row writer of their area's logic; nothing written",
+             qPrintable(table));
+    ReportSaveFailure(kGridSaveFailed);
+    return true;
+}
+}  // namespace
+
+void TDataGrid::SetRowWriter(TRowWriter writer)
+{
+    if (!writer) {
+        m_rowWriter = {};
+        return;
+    }
+    m_rowWriter = [writer = std::move(writer)](const QString& key, const QHash<QString, QString>& fields, QString*) {
+        return writer(key, fields);
+    };
+}
+
 void TDataGrid::SetEditTarget(const QString& table, const QString& key, TEditWrite when)
 {
     m_editTable = table;
@@ -656,6 +694,8 @@ bool TDataGrid::SetTicked(int row, bool on, int column)
         else
             m_ticks[column].remove(keyText(row));
     } else if (c.edit == TGridColumn::StoredTick) {
+        if (refusedAsGuarded(m_editTable))
+            return false;
         const QString flag = on ? QStringLiteral("1") : QStringLiteral("0");
         if (!ExecSQLCmd(QStringLiteral("update %1 set %2=? where %3=?").arg(m_editTable, editColumn(c.field), m_editKey),
                         {flag, m_ds->Value(row, m_editKey)}))
@@ -712,10 +752,16 @@ bool TDataGrid::TickAll(bool on)
                 ticks.remove(keyText(r));
         }
     } else {
+        if (refusedAsGuarded(m_editTable))
+            return false;
         const QString flag = on ? QStringLiteral("1") : QStringLiteral("0");
         const int keyField = m_ds->FieldIndex(m_editKey);
         TransactionGuard tx(TransactionGuard::AllOrNothing);
-        bool ok = tx.started() && keyField >= 0;
+        if (!tx.started()) {
+            ReportSaveFailure(WithTransactionReason(kGridSaveFailed));
+            return false;
+        }
+        bool ok = keyField >= 0;
         constexpr int Chunk = 200;
         for (int first = 0; ok && first < rows; first += Chunk) {
             SqlParams params{flag};
@@ -743,32 +789,42 @@ static bool isNumberColumn(const TGridColumn& c)
     return c.kind == TGridColumn::Number || c.kind == TGridColumn::Money;
 }
 
-// A typed number as the grid stores it itself and shows it once written: a
-// money amount rounded to 2 decimals, another number as its plain decimal.
+// A typed number as a save receives it: a plain number in its plain text
+// ("1000." as "1000", "+1000" as "1000", ".5" as "0.5", "-0" as "0"), any
+// other text as typed, so that a save that refuses it quotes what was typed.
+static QString handedNumberText(const QString& typed)
+{
+    const QString plain = PlainNumberText(typed);
+    return plain.isEmpty() ? typed : plain;
+}
+
+// A typed number as the grid shows it once a row writer took it: a money
+// amount rounded to 2 decimals, another number as its plain decimal.
 static QString storedNumberText(const TGridColumn& c, const QString& typed)
 {
     if (typed.isEmpty())
         return typed;
-    const Decimal d = Decimal::fromString(typed);
+    const Decimal d = Decimal::fromString(handedNumberText(typed));
     if (!d.isValid())
         return typed;
     return c.kind == TGridColumn::Money ? RoundMoney(d).toString(2) : d.toString();
 }
 
 // Whether a cell's current text and an edited value are the same value of
-// the column's kind (100 and 100.00 in a money column, 2001/2/3 and
-// 2001-02-03 in a date column). A tick is compared as written. A number
-// typed otherwise than as plain digits ("1e2", "+100") is an edit even of
+// the column's kind (100, 100.00, "100." and "+100" in a money column,
+// 2001/2/3 and 2001-02-03 in a date column). A tick is compared as written.
+// A number typed otherwise than as a plain number ("1e2") is an edit even of
 // the same value: its save decides on it.
 static bool sameCellValue(const TGridColumn& c, const QString& current, const QString& value)
 {
     if (current == value)
         return true;
-    if (c.kind == TGridColumn::Number || c.kind == TGridColumn::Money) {
+    if (isNumberColumn(c)) {
         if (current.trimmed().isEmpty() || value.isEmpty())
             return current.trimmed().isEmpty() && value.isEmpty();
         const Decimal a = Decimal::fromString(current.trimmed());
-        return a.isValid() && ParseTypedAmount(value, true).isValid() && a == Decimal::fromString(value);
+        const Decimal typed = ParsePlainNumber(value);
+        return a.isValid() && typed.isValid() && a == typed;
     }
     if (c.kind == TGridColumn::Date && !current.trimmed().isEmpty())
         return TRecordColumns::IsoDate(current.trimmed()) == value;
@@ -796,13 +852,21 @@ bool TDataGrid::SetCellText(int row, int column, const QString& text)
             return false;
     }
     const QString key = keyText(row);
-    // the cell's value as it stands (held or stored): an edit that leaves it
-    // as it is holds nothing
-    const auto held = m_held.constFind(key);
-    const QString current = held != m_held.constEnd() && held->contains(column)
-        ? held->value(column)
-        : VariantToText(m_ds->Value(row, DataField(column)));
-    if (sameCellValue(c, current, value))
+    // an edit that gives the cell its stored value holds nothing (and lets
+    // go of what the cell held); one that repeats what it holds changes
+    // nothing; any other replaces what it holds (a refused "1e3" by 1000)
+    const auto held = m_held.find(key);
+    const bool cellHeld = held != m_held.end() && held->contains(column);
+    if (sameCellValue(c, VariantToText(m_ds->Value(row, DataField(column))), value)) {
+        if (cellHeld) {
+            held->remove(column);
+            if (held->isEmpty())
+                m_held.erase(held);
+            m_model->cellChanged(row, column);
+        }
+        return true;
+    }
+    if (cellHeld && held->value(column) == value)
         return true;
     m_held[key].insert(column, value);
     m_model->cellChanged(row, column);
@@ -846,7 +910,11 @@ void TDataGrid::DiscardEdits()
 }
 
 // Writes the held edits of the rows with these keys in one transaction; on
-// success the rows show the stored values and the edits are released.
+// success the rows show the stored values and the edits are released. On
+// any failure nothing is written, every edit stays held and the reason is
+// shown once: the database busy, a value refused, a row no longer there (or
+// no longer in the list), a statement failed. A TRowWriter's refusal is
+// its own to tell; a reasoned writer's is shown here.
 bool TDataGrid::writeHeld(const QStringList& keys)
 {
     if (!m_ds)
@@ -854,12 +922,13 @@ bool TDataGrid::writeHeld(const QStringList& keys)
     const int keyField = m_ds->FieldIndex(m_editKey);
     if (keyField < 0)
         return false;
+    if (!m_rowWriter && refusedAsGuarded(m_editTable))
+        return false;
     struct Done {
         int row, column;
-        QString value;
+        QVariant value;
     };
     std::vector<Done> done;
-    QString refusal;   // a value refused before writing, shown once the transaction is over
     // a value the column check refuses is named by its column's heading
     QHash<QString, QString> headings;
     for (const TGridColumn& c : m_columns)
@@ -869,46 +938,80 @@ bool TDataGrid::writeHeld(const QStringList& keys)
         }
     const ColumnCaptionScope captions(headings);
     TransactionGuard tx(TransactionGuard::AllOrNothing);
-    bool ok = tx.started();
+    if (!tx.started()) {
+        ReportSaveFailure(WithTransactionReason(kGridSaveFailed));
+        return false;
+    }
+    QString refusal;   // shown once the transaction is over
+    bool ok = true;
     for (const QString& key : keys) {
         const int row = m_ds->Locate(m_editKey, key);
-        if (!ok || row < 0)
-            continue;
-        const QHash<int, QString>& held = m_held[key];
+        if (row < 0) {   // read again without it: deleted or written anew meanwhile
+            refusal = kRowGoneText;
+            ok = false;
+            break;
+        }
+        const QHash<int, QString> held = m_held.value(key);
         if (m_rowWriter) {
             QHash<QString, QString> fields;
             for (auto it = held.constBegin(); it != held.constEnd(); ++it) {
                 const TGridColumn& c = m_columns[size_t(it.key())];
-                fields.insert(c.field, it.value());
-                done.push_back({row, it.key(), isNumberColumn(c) ? storedNumberText(c, it.value()) : it.value()});
+                fields.insert(c.field, isNumberColumn(c) ? handedNumberText(it.value()) : it.value());
+                const QString shown = isNumberColumn(c) ? storedNumberText(c, it.value()) : it.value();
+                done.push_back({row, it.key(), shown.isEmpty() ? QVariant() : QVariant(shown)});
             }
-            ok = m_rowWriter(key, fields);
+            ok = m_rowWriter(key, fields, &refusal);
+            if (!ok)
+                break;
             continue;
         }
         TRecordColumns cols;
         for (auto it = held.constBegin(); ok && it != held.constEnd(); ++it) {
             const TGridColumn& c = m_columns[size_t(it.key())];
-            const TWriteRule rule = c.kind == TGridColumn::Number || c.kind == TGridColumn::Money ? TWriteRule::GivenNumber
-                                    : c.kind == TGridColumn::Date                                  ? TWriteRule::GivenDate
-                                    : c.kind == TGridColumn::Check                                 ? TWriteRule::Flag
-                                                                                                   : TWriteRule::Always;
-            const QString value = isNumberColumn(c) ? storedNumberText(c, it.value()) : it.value();
-            // a text too long for its column (or a number out of its range)
-            // is refused alike on both engines, naming the column as shown
-            if (c.kind != TGridColumn::Check &&
-                !CheckTypedText(m_editTable, editColumn(c.field), c.caption.isEmpty() ? c.field : c.caption, value,
-                                &refusal)) {
+            const TWriteRule rule = isNumberColumn(c)               ? TWriteRule::GivenNumber
+                                    : c.kind == TGridColumn::Date  ? TWriteRule::GivenDate
+                                    : c.kind == TGridColumn::Check ? TWriteRule::Flag
+                                                                   : TWriteRule::Always;
+            const QString& typed = it.value();
+            QVariant value = isNumberColumn(c) ? storedNumberText(c, typed) : typed;
+            // a text too long for its column, a number out of its range, is
+            // refused alike on both engines naming the column as shown; a
+            // number is bound as the check computed it for its column (its
+            // scale), so that both engines store, and the cell shows, one value
+            if (c.kind != TGridColumn::Check && !typed.isEmpty() &&
+                !CheckColumnValue(m_editTable, editColumn(c.field), value, &refusal,
+                                  c.caption.isEmpty() ? c.field : c.caption)) {
                 ok = false;
                 break;
             }
-            ok = cols.add(editColumn(c.field), value, rule);
-            done.push_back({row, it.key(), value});
+            if (!cols.add(editColumn(c.field), value, rule)) {
+                refusal = cols.error();
+                ok = false;
+                break;
+            }
+            const QString shown = VariantToText(value);
+            done.push_back({row, it.key(), shown.isEmpty() ? QVariant() : QVariant(shown)});
         }
+        if (!ok)
+            break;
         SqlParams params = cols.values();
         params << m_ds->Value(row, keyField);
-        ok = ok && ExecSQLCmd(cols.updateSql(m_editTable, m_editKey), params);
+        int changed = 0;
+        if (!ExecStep(cols.updateSql(m_editTable, m_editKey), params, &refusal, &changed)) {
+            ok = false;
+            break;
+        }
+        if (changed == 0) {   // deleted, or written anew under another key
+            refusal = kRowGoneText;
+            ok = false;
+            break;
+        }
     }
-    if (!ok || !tx.commit()) {
+    if (ok && !tx.commit()) {
+        refusal = LastTransactionError().isEmpty() ? kGridSaveFailed : kGridSaveFailed + QLatin1Char('\n') + LastTransactionError();
+        ok = false;
+    }
+    if (!ok) {
         tx.rollback();
         if (!refusal.isEmpty())
             ReportSaveFailure(refusal);
@@ -917,7 +1020,7 @@ bool TDataGrid::writeHeld(const QStringList& keys)
     for (const QString& key : keys)
         m_held.remove(key);
     for (const Done& d : done) {
-        m_ds->SetValue(d.row, DataField(d.column), d.value.isEmpty() ? QVariant() : QVariant(d.value));
+        m_ds->SetValue(d.row, DataField(d.column), d.value);
         m_model->cellChanged(d.row, d.column);
     }
     summariesChanged();

@@ -165,9 +165,23 @@ public:
     // A window whose rows need checks of their own writes them itself: the
     // writer gets a row's key and its held edits by field name, inside the
     // one transaction, and returns false to refuse (nothing is written; the
-    // edits stay held for the user to mend).
+    // edits stay held for the user to mend). A number or money cell typed as
+    // a plain number reaches it in its plain text ("1000." as "1000", ".5" as
+    // "0.5"); any other text as typed, for the writer to refuse by name.
+    // The rows of a table a step key guards (rowowners::IsGuarded) are
+    // written only through a row writer of their area's logic: the grid's
+    // own writer refuses them.
+    //
+    // Who tells the clerk of a refusal: a TRowWriter tells him itself (or
+    // its caller does, after SaveEdits); a reasoned writer (SetReasonedRowWriter) gives the
+    // reason in *refusal and the grid shows it once, after the rollback,
+    // whether the row was left or saved. Either way the grid adds nothing
+    // of its own to a writer's refusal.
     using TRowWriter = std::function<bool(const QString& key, const QHash<QString, QString>& fields)>;
-    void SetRowWriter(TRowWriter writer) { m_rowWriter = std::move(writer); }
+    using TRowWriterWithReason =
+        std::function<bool(const QString& key, const QHash<QString, QString>& fields, QString* refusal)>;
+    void SetRowWriter(TRowWriter writer);
+    void SetReasonedRowWriter(TRowWriterWithReason writer) { m_rowWriter = std::move(writer); }
 
     // ---- cell styles ----
     // A window that marks rows (by a value of the row) styles their cells:
@@ -181,7 +195,9 @@ public:
     using TCellText = std::function<QString(const QVariant& value)>;
     void SetColumnText(const QString& field, TCellText text);
     // Writes every held edit in one transaction; on failure nothing is
-    // written and the edits stay held.
+    // written, the edits stay held and the reason has been shown once (a
+    // TRowWriter's own refusal excepted, which it tells itself): the busy
+    // database, a value refused, a row no longer there.
     bool SaveEdits();
     // Drops every held edit; the cells show the stored values again.
     void DiscardEdits();
@@ -220,7 +236,7 @@ private:
     QString m_editTable, m_editKey;
     QHash<QString, QString> m_editColumns;   // field (lower case) -> table column
     QString editColumn(const QString& field) const { return m_editColumns.value(field.toLower(), field); }
-    TRowWriter m_rowWriter;
+    TRowWriterWithReason m_rowWriter;
     TCellStyler m_styler;
     QHash<QString, TCellText> m_cellTexts;   // field (lower case) -> its shown text
     TEditWrite m_editWrite = TEditWrite::OnRowLeave;

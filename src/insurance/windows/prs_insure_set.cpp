@@ -208,8 +208,16 @@ void TfrmPrsInsureSet::applyKind(const QString& kind)
 {
     if (!IsInsureKind(kind))
         return;
-    if (ADOQuery->Active())
-        askSavePending();
+    if (ADOQuery->Active() && !askSavePending()) {
+        // the edits stay with their kind: the choice goes back to it
+        edtInsureType->setText(m_kind);
+        for (int k = 0; k < 6; ++k)
+            if (rbType[k] && QStringLiteral("A0%1").arg(k + 1) == m_kind) {
+                const QSignalBlocker block(rbType[k]);
+                rbType[k]->setChecked(true);
+            }
+        return;
+    }
     m_kind = kind;
     SetCaption(GetInsureName(kind) + QStringLiteral("人员信息"));
     cxGrid->SetColumns(PrsInsureColumns(kind, m_coupled));
@@ -247,18 +255,23 @@ void TfrmPrsInsureSet::LoadUnits()
     }
 }
 
-void TfrmPrsInsureSet::askSavePending()
+// Before the list is read again: 是 writes the held edits, 否 drops them.
+// False when the write failed: the grid has said why, and the edits and the
+// list stay for the clerk to mend or save again.
+bool TfrmPrsInsureSet::askSavePending()
 {
     if (!cxGrid->HasHeldEdits())
-        return;
+        return true;
     if (MsgBox(QStringLiteral("当前更改是否保存？"), QStringLiteral("警告"), MB_YESNO | MB_ICONEXCLAMATION) == IDYES)
-        cxGrid->SaveEdits();
-    cxGrid->DiscardEdits();   // a failed write has been shown; the list is reloaded all the same
+        return cxGrid->SaveEdits();
+    cxGrid->DiscardEdits();
+    return true;
 }
 
 void TfrmPrsInsureSet::loadPersons(const PrsInsureFilter& filter)
 {
-    askSavePending();
+    if (!askSavePending())
+        return;
     PrsInsureFilter f = filter;
     f.coupled = m_coupled;
     const SqlFragment q = PrsInsurePersonsSql(m_kind, f);
@@ -366,7 +379,8 @@ void TfrmPrsInsureSet::bbImportClick()
 {
     if (!ADOQuery->Active() || ADOQuery->IsEmpty())
         return;
-    askSavePending();
+    if (!askSavePending())
+        return;
     auto* dlg = NewForm<TfrmPrsInsureSetImport>(this);
     dlg->SetList(m_kind, ListedPersons());
     ExecDialog(dlg);

@@ -64,7 +64,7 @@ private:
     bool m_coupled = false;
     void applyKind(const QString& kind);
     // The save question before a new list is loaded; false: stay.
-    void askSavePending();
+    bool askSavePending();
     void loadPersons(const PrsInsureFilter& filter);
     void gridCellEdited(int row, int column);
     QString m_kind;

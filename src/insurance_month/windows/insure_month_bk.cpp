@@ -220,8 +220,7 @@ void TfrmInsureMonthBKWindow::bbEditClick()
 {
     if (m_role != Role::Confirm || !cxGrid->HasHeldEdits())
         return;
-    if (!cxGrid->SaveEdits())
-        MsgBox(WithTransactionReason(QStringLiteral("保存失败，本次操作未做任何修改！")), QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
+    cxGrid->SaveEdits();   // on failure the grid has told why and keeps the edits
 }
 
 // 计算 of the current row from its stored base and rates and the month

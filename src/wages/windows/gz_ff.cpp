@@ -305,13 +305,9 @@ void TfrmGZFF::btnLoadBankCodeClick()
 
 void TfrmGZFF::btnSaveClick()
 {
-    m_rowGuard->TakeRefusal();
-    if (cxGridDBBandedTableView1->HasHeldEdits() && !cxGridDBBandedTableView1->SaveEdits()) {
-        const QString refusal = m_rowGuard->TakeRefusal();
-        MsgBox(refusal.isEmpty() ? WithTransactionReason(QStringLiteral("保存失败，本次操作未做任何修改！")) : refusal, kHint,
-               MB_OK | (refusal.isEmpty() ? MB_ICONSTOP : MB_ICONEXCLAMATION));
+    // on failure the grid has told why and keeps the edits
+    if (!m_rowGuard->Save())
         return;
-    }
     info(QStringLiteral("保存完成！"));
 }
 

@@ -9,6 +9,7 @@
 #include "forms/grid/grid_bands.h"
 #include "forms/grid/query_dataset.h"
 #include "foundation/message_box.h"
+#include "foundation/statements.h"
 #include "statement_fixture.h"
 
 #include <QCheckBox>
@@ -176,6 +177,58 @@ private Q_SLOTS:
         exec(QStringLiteral("update B_UnitMonthFee set boolSubmit='1'"));
         q->cxGridUnitListCellClick(0);
         QCOMPARE(q->cxGridManage->Column(fee).edit, TGridColumn::ReadOnly);
+    }
+
+    // The query window's management fee is written on leaving its row: a
+    // plain number in any form is stored as the number it is; a text the
+    // save refuses is refused then and there, naming the field and quoting
+    // the text, and the edit stays held.
+    void theQueryWindowsFeeIsWrittenOnLeavingTheRow_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");   // empty: refused with `message`
+        QTest::addColumn<QString>("message");
+        QTest::newRow("point without decimals") << "ManageFee" << "1000." << "1000.00" << "";
+        QTest::newRow("plus sign") << "ManageFee" << "+1000" << "1000.00" << "";
+        QTest::newRow("no whole digits") << "ManageFee" << ".5" << "0.50" << "";
+        QTest::newRow("minus zero") << "ManageFee" << "-0" << "0.00" << "";
+        QTest::newRow("exponent") << "ManageFee" << "1e3" << "" << "错误原因：管理费/人“1e3”不是有效的数字";
+        QTest::newRow("count with a point") << "PrsCount" << "3." << "3" << "";
+        QTest::newRow("count with decimals") << "PrsCount" << "3.5" << "" << "错误原因：本月人数“3.5”不是有效的整数";
+        QTest::newRow("total with a point") << "TotalFee" << "88." << "88.00" << "";
+    }
+    void theQueryWindowsFeeIsWrittenOnLeavingTheRow()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(QString, message);
+        ScriptedMessages msgs;
+        std::unique_ptr<TfrmUnitMonthDZD> q(NewForm<TfrmUnitMonthDZDSearch>());
+        q->show();
+        q->edtTheMonth->setText(M);
+        QVERIFY(dzd::Build(C, M).ok);
+        QVERIFY(choose(q.get(), C));
+        QCOMPARE(q->ADOQueryManage->RecordCount(), 2);
+        msgs.clear();
+        const QVariant id = q->ADOQueryManage->Value(0, QStringLiteral("ID"));
+        const QString before = GetValue(QStringLiteral("select %1 from B_UnitMonthFee where ID=?").arg(field), {id}).toString();
+        q->cxGridManage->SetCurrentRow(0);
+        QVERIFY(q->cxGridManage->SetCellText(0, q->cxGridManage->ColumnByField(field), typed));
+        q->cxGridManage->SetCurrentRow(1);   // leaves the row
+        const QVariant now = GetValue(QStringLiteral("select %1 from B_UnitMonthFee where ID=?").arg(field), {id});
+        if (stored.isEmpty()) {
+            QCOMPARE(msgs.count(), 1);
+            QCOMPARE(msgs.last().text, message);
+            QCOMPARE(now.toString(), before);
+            QVERIFY(q->cxGridManage->HasHeldEdits());
+            QCOMPARE(q->cxGridManage->DisplayText(0, q->cxGridManage->ColumnByField(field)), typed);
+        } else {
+            QCOMPARE(msgs.count(), 0);
+            QCOMPARE(field == QLatin1String("PrsCount") ? now.toString() : money(now), stored);
+            QVERIFY(!q->cxGridManage->HasHeldEdits());
+        }
     }
 
     void queryMonthChecks()

@@ -14,6 +14,8 @@
 #include "foundation/typed_amount.h"
 #include "tools/crewshift/logic/sheet_import_parts.h"
 
+#include <algorithm>
+#include <limits>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -572,9 +574,19 @@ WriteResult WriteChangeRow(ChangeTab tab, const QString& id, const QHash<QString
             sets << QStringLiteral("InsureBKArea=?");
             params << value.trimmed();
         } else if (*col == QLatin1String("InsureBKMonth")) {
+            // a whole number of months, 0 or more, within the column's range
+            const QString t = value.trimmed();
+            const Decimal d = ParsePlainNumber(t);
+            const bool whole = d.isValid() && !d.isNegative() && d.rounded(0) == d &&
+                               d <= Decimal::fromInt(std::numeric_limits<int>::max());
+            const qlonglong months = whole ? d.toString(0).toLongLong() : 0;
+            if (!t.isEmpty() && !whole) {
+                *error = QStringLiteral("补交月数“%1”应为不小于0的整数").arg(t);
+                return WriteResult::Failed;
+            }
             monthsEdited = true;
             sets << QStringLiteral("InsureBKMonth=cast(? as integer)");
-            params << (value.trimmed().isEmpty() ? QVariant() : QVariant(value.trimmed().toInt()));
+            params << (t.isEmpty() ? QVariant() : QVariant(int(months)));
         } else if (*col == QLatin1String("InsureSubType")) {
             sets << QStringLiteral("InsureSubType=?");
             params << value;

@@ -143,8 +143,10 @@ WriteResult DeleteChange(ChangeTab tab, const QString& id, QString* error);
 // the caller's transaction: only the tab's editable columns; a period sets
 // the months (unless they are edited too); a stamped row or, on 保险增减变化,
 // a removal row is refused; a base (InsureBasic) is taken as the sheets take
-// it, within the program's limit, and a rate as typed digits from 0 to 100,
-// else refused naming the cell and quoting what was typed.
+// it, within the program's limit, a rate as typed digits from 0 to 100 and
+// the months of a back payment (InsureBKMonth) as a whole number from 0
+// within the column's integer range, else refused naming the cell and
+// quoting what was typed.
 WriteResult WriteChangeRow(ChangeTab tab, const QString& id, const QHash<QString, QString>& fields, QString* error);
 // The text of a refused edit.
 QString WriteRefusalText(WriteResult result, const QString& reason);
