@@ -1,5 +1,6 @@
 #pragma once
 #include "foundation/statements.h"
+#include "foundation/step_failure.h"
 
 #include <QHash>
 #include <QString>
@@ -15,7 +16,7 @@ namespace typedrow {
 
 // A row writer's refusal of a row that another workstation deleted or made
 // again meanwhile (its update changed no row).
-inline const QString kRowGone = QStringLiteral("该记录已被其他操作员删除或重新生成，请刷新后重试！");
+inline const QString& kRowGone = kRowGoneText;
 
 // "<column>=?" per field and the values in that order. A field that is no
 // declared column of `table`, or one of the columns `fixed` (the row's key

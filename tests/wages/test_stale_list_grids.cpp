@@ -119,17 +119,17 @@ private Q_SLOTS:
 
         // leaving the row
         QVERIFY(w->cxGridLiu->SetCurrentRow(1));
-        QCOMPARE(msgs.last().text, listlock::kListNotOpen);
+        QVERIFY2(msgs.last().text.endsWith(listlock::kListNotOpen), qPrintable(msgs.last().text));   // shown by the grid as a save failure
         QVERIFY(stored() == kBefore);
         // 费用计算, 提交 and the change grid's 保存
         msgs.answer(IDYES);
         w->dxBarButton13Click();
-        QCOMPARE(msgs.last().text, listlock::kListNotOpen);
+        QVERIFY2(msgs.last().text.endsWith(listlock::kListNotOpen), qPrintable(msgs.last().text));   // shown by the grid as a save failure
         msgs.answer(IDYES);
         w->barsubmitClick();
-        QCOMPARE(msgs.last().text, listlock::kListNotOpen);
+        QVERIFY2(msgs.last().text.endsWith(listlock::kListNotOpen), qPrintable(msgs.last().text));   // shown by the grid as a save failure
         w->btnSaveClick();
-        QCOMPARE(msgs.last().text, listlock::kListNotOpen);
+        QVERIFY2(msgs.last().text.endsWith(listlock::kListNotOpen), qPrintable(msgs.last().text));   // shown by the grid as a save failure
         QVERIFY(stored() == kBefore);
         QCOMPARE(text(QStringLiteral("select boolSubmit||'/'||boolJZ from B_WageListOrgin where WageListID=?"), {L}),
                  submitted + QLatin1Char('/') + posted);
@@ -168,10 +168,10 @@ private Q_SLOTS:
         otherClerk(submitted, posted);
 
         w->dxBarButton2Click();
-        QCOMPARE(msgs.last().text, listlock::kListNotOpen);
+        QVERIFY2(msgs.last().text.endsWith(listlock::kListNotOpen), qPrintable(msgs.last().text));   // shown by the grid as a save failure
         msgs.answer(IDYES);
         w->dxBarButton13Click();
-        QCOMPARE(msgs.last().text, listlock::kListNotOpen);
+        QVERIFY2(msgs.last().text.endsWith(listlock::kListNotOpen), qPrintable(msgs.last().text));   // shown by the grid as a save failure
         QVERIFY(stored() == kBefore);
         QVERIFY(allHeld({w->cxTableView, w->cxTableView1}));
     }

@@ -150,7 +150,7 @@ private Q_SLOTS:
         QVERIFY(w.cxGrid->SetCellText(row, column, QStringLiteral("1234")));
         QVERIFY(unitkpi::InitializeMonth(M, true).ok);   // another clerk's 初始化, 覆盖
         w.bbRefresh->trigger();
-        QCOMPARE(msgs.last().text, typedrow::kRowGone);
+        QVERIFY2(msgs.last().text.endsWith(typedrow::kRowGone), qPrintable(msgs.last().text));   // shown by the grid as a save failure
         QCOMPARE(kpiMoney(QStringLiteral("U0520"), QStringLiteral("CWA01Fee")), QStringLiteral("empty"));
         QVERIFY(w.cxGrid->HasHeldEdits());
         QCOMPARE(w.cxGrid->DisplayText(row, column), QStringLiteral("1234"));
