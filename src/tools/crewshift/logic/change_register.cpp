@@ -1,5 +1,6 @@
 #include "tools/crewshift/logic/change_register.h"
 
+#include "foundation/row_owners.h"
 #include "accounts/logic/ledger_rows.h"
 
 #include "foundation/business_records.h"
@@ -527,6 +528,8 @@ QString StampOf(ChangeTab tab, const QString& unitId, const QString& month, cons
 
 WriteResult DeleteChange(ChangeTab tab, const QString& id, QString* error)
 {
+    // one of the writers that may write without the rows' key (rowowners::ExemptWriters)
+    const rowowners::WriterScope exempt(rowowners::WriterScope::Kind::Exempt, "DeleteChange");
     TransactionGuard tx(TransactionGuard::AllOrNothing);
     if (!tx.started()) {
         *error = LastTransactionError();
@@ -555,6 +558,8 @@ WriteResult DeleteChange(ChangeTab tab, const QString& id, QString* error)
 
 WriteResult WriteChangeRow(ChangeTab tab, const QString& id, const QHash<QString, QString>& fields, QString* error)
 {
+    // one of the writers that may write without the rows' key (rowowners::ExemptWriters)
+    const rowowners::WriterScope exempt(rowowners::WriterScope::Kind::Exempt, "WriteChangeRow");
     const QStringList& allowed = change_register::editableColumns(tab);
     QStringList sets;
     SqlParams params;
