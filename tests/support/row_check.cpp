@@ -303,7 +303,7 @@ QStringList pgObjects(const Owner& o, const char* tag, const char* event)
       select coalesce(string_agg(l.classid::text || ':' || l.objid::text, ','), '') into held from pg_locks l
        where l.locktype = 'advisory' and l.objsubid = 1 and l.pid = pg_backend_pid() and l.granted;
     end if;
-    raise warning '%1%2|wagelist:%|its list''s head is of %|%|%', coalesce(r.owner, ''), coalesce(r.head, ''), held, current_query();
+    raise warning '%1%2|wagelist:%|its list''s head is of %|%|%', coalesce(r.owner, ''), coalesce(r.head, ''), held, corvane_statement();
   end loop;)")
                         .arg(QLatin1String(kWarningTag), o.table);
     const QString body = QStringLiteral(R"(create or replace function %1() returns trigger language plpgsql as $f$
@@ -330,7 +330,7 @@ begin
       select coalesce(string_agg(l.classid::text || ':' || l.objid::text, ','), '') into held from pg_locks l
        where l.locktype = 'advisory' and l.objsubid = 1 and l.pid = pg_backend_pid() and l.granted;
     end if;
-    raise warning '%5%6|%|%|%|%', r.owner, case when r.alt is null then '' else 'or ' || r.alt end, held, current_query();
+    raise warning '%5%6|%|%|%|%', r.owner, case when r.alt is null then '' else 'or ' || r.alt end, held, corvane_statement();
   end loop;%7
   return null;
 end $f$)")
@@ -428,6 +428,13 @@ bool InstallRowCheckObjects(QSqlDatabase& db, QString* error)
                         "create or replace function corvane_step_number(k text) returns bigint language sql immutable as $f$ "
                         "select ('x' || encode(substring(sha256(convert_to('corvane-step:' || k, 'UTF8')) from 1 for 8), "
                         "'hex'))::bit(64)::bigint $f$"),
+                error))
+        return false;
+    // the statement a warning names: a prepared statement's run by its text
+    if (!pgExec(db, QStringLiteral(
+                        "create or replace function corvane_statement() returns text language sql stable as $f$ "
+                        "select coalesce((select p.statement from pg_prepared_statements p where p.name = "
+                        "substring(current_query() from '(?i)^\\s*execute\\s+(\\w+)')), current_query()) $f$"),
                 error))
         return false;
     for (const Owner& o : rowowners::Owners()) {
