@@ -1,4 +1,5 @@
 #include "foundation/data_module.h"
+#include "foundation/row_owners.h"
 
 #include "foundation/collation.h"
 #include "foundation/ini_file.h"
@@ -231,6 +232,8 @@ bool OpenConnection(const QString& name, const QString& connectionString, int ti
     }
     if (!ok)
         QSqlDatabase::removeDatabase(name);
+    else if (rowowners::connectedHook && name == QLatin1String(kConnectionName))
+        rowowners::connectedHook();
     return ok;
 }
 

@@ -24,4 +24,47 @@ const std::vector<Owner>& Owners();
 // Whether writes of `table` (any case) are guarded by a step key.
 bool IsGuarded(const QString& table);
 
+// The change rows' archive columns, which the archive refresh writes for
+// every client of a wage month: owned by the month's change key
+// (kChangeMonthKeyPrefix + the row's WageMonth) as well as by the client's
+// list key.
+inline constexpr const char* kChangeRowsTable = "B_WagePrsChange";
+inline constexpr const char* kChangeMonthKeyPrefix = "wage-changes:";
+inline constexpr const char* kChangeMonthColumn = "WageMonth";
+const std::vector<QString>& ChangeRowArchiveColumns();
+
+// The writers that may write guarded rows without the rows' key, each with
+// its reason. Each opens a WriterScope of its name around its writes.
+struct ExemptWriter {
+    const char* name;
+    const char* reason;
+};
+const std::vector<ExemptWriter>& ExemptWriters();
+
+// Marks the writes made while it lives as made by an exempt writer (one of
+// ExemptWriters()) or as rows being set up (the schema work), so that the
+// tests' check of row keys lets them pass. In the program it costs a
+// pointer test.
+class WriterScope
+{
+public:
+    enum class Kind { Exempt, Setup };
+    WriterScope(Kind kind, const char* name);
+    ~WriterScope();
+    WriterScope(const WriterScope&) = delete;
+    WriterScope& operator=(const WriterScope&) = delete;
+
+private:
+    Kind m_kind;
+    const char* m_name;
+};
+
+// The tests' check: told of every scope opened and closed, and of every
+// time the program's connection was opened and its schema made ready. None
+// is set in the program.
+using ScopeHook = void (*)(bool open, WriterScope::Kind kind, const char* name);
+using ConnectedHook = void (*)();
+extern ScopeHook scopeHook;
+extern ConnectedHook connectedHook;
+
 }  // namespace rowowners

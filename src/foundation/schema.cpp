@@ -1,5 +1,8 @@
 #include "foundation/schema.h"
 
+#include "foundation/connection_name.h"
+#include "foundation/row_owners.h"
+
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -362,7 +365,26 @@ static bool beginSchemaWork(QSqlDatabase& db, QString* error)
     return true;
 }
 
+namespace {
+bool ensureSchema(QSqlDatabase& db, QString* error);
+}  // namespace
+
 bool EnsureSchema(QSqlDatabase& db, QString* error)
+{
+    bool ok = false;
+    {
+        // the rows the schema work sets up are set up, not a step's writes
+        const rowowners::WriterScope setup(rowowners::WriterScope::Kind::Setup, "schema");
+        ok = ensureSchema(db, error);
+    }
+    // a table the work made again lost what the tests' check put on it
+    if (ok && rowowners::connectedHook && db.connectionName() == QLatin1String(kConnectionName))
+        rowowners::connectedHook();
+    return ok;
+}
+
+namespace {
+bool ensureSchema(QSqlDatabase& db, QString* error)
 {
     const Schema& s = Declared();
     const Engine e = EngineOf(db);
@@ -479,5 +501,6 @@ bool EnsureSchema(QSqlDatabase& db, QString* error)
     schemaNotices() << notices;
     return true;
 }
+}  // namespace
 
 }  // namespace schema

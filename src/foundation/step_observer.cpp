@@ -11,6 +11,7 @@
 
 namespace stepobserver {
 StepObserver current = nullptr;
+StepKeyObserver keys = nullptr;
 }  // namespace stepobserver
 
 namespace {
@@ -167,9 +168,14 @@ void SetStepObserver(StepObserver observer)
     }
 }
 
+void SetStepKeyObserver(StepKeyObserver observer) { stepobserver::keys = observer; }
+
 void stepobserver::keyTaken(const QString& key)
 {
+    if (keys)
+        keys(key);
+    if (!current)
+        return;
     FlushStepObserver();
-    if (current)
-        current(StepEvent::Key, key);
+    current(StepEvent::Key, key);
 }

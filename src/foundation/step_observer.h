@@ -24,8 +24,14 @@ void SetStepObserver(StepObserver observer);
 // Hands the statements sent so far to the observer.
 void FlushStepObserver();
 
+// A second observer, of the keys alone (the tests' check of row keys): it
+// sets no trace of statements and lives beside the one above.
+using StepKeyObserver = void (*)(const QString& key);
+void SetStepKeyObserver(StepKeyObserver observer);
+
 namespace stepobserver {
 extern StepObserver current;
+extern StepKeyObserver keys;
 void keyTaken(const QString& key);
 }  // namespace stepobserver
 
@@ -34,6 +40,6 @@ void keyTaken(const QString& key);
 // already).
 inline void RecordStepKey(const QString& key)
 {
-    if (stepobserver::current)
+    if (stepobserver::current || stepobserver::keys)
         stepobserver::keyTaken(key);
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/data_module.h"
 #include "foundation/schema.h"
+#include "foundation/row_owners.h"
 #include "foundation/message_box.h"
 #include "foundation/statements.h"
 #include "foundation/transactions.h"
@@ -741,6 +742,8 @@ QStringList UpgradeStartVersions()
 
 UpgradeOutcome RunSchemaUpgrade()
 {
+    // the ladder's steps set rows up, as the schema work does
+    const rowowners::WriterScope setup(rowowners::WriterScope::Kind::Setup, "schema upgrade");
     UpgradeOutcome out;
     QString version = DBVersion;
     for (const LadderStep& st : kLadder) {

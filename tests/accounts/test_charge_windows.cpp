@@ -25,7 +25,7 @@ using namespace modkeys;
 
 namespace {
 
-void exec(const QString& sql, const SqlParams& p = {}) { QVERIFY2(ExecSQLCmd(sql, p), qPrintable(sql)); }
+void exec(const QString& sql, const SqlParams& p = {}) { const SetupRows setup; QVERIFY2(ExecSQLCmd(sql, p), qPrintable(sql)); }
 QString text(const QString& sql, const SqlParams& p = {}) { return VariantToText(GetValue(sql, p)); }
 
 }  // namespace

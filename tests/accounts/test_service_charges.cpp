@@ -21,6 +21,7 @@ namespace {
 
 void exec(const QString& sql, const SqlParams& p = {})
 {
+    const SetupRows setup;   // the test's own rows
     QVERIFY2(ExecSQLCmd(sql, p), qPrintable(sql));
 }
 QString text(const QString& sql, const SqlParams& p = {}) { return VariantToText(GetValue(sql, p)); }

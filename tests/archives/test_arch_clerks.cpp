@@ -10,6 +10,7 @@
 #include "foundation/operator_info.h"
 #include "foundation/statements.h"
 #include "clerk_race.h"
+#include "setup_exec.h"
 #include "test_support.h"
 
 #include <QDateTime>
@@ -37,6 +38,7 @@ QStringList ids(const QString& prefix, int n)
 
 void addPersons(const QStringList& prsIds, const QString& unitId, const QString& need)
 {
+    const SetupRows setup;   // the test's own rows
     QSqlQuery q(Connection());
     QVERIFY(q.prepare(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,Sex,UnitID,UnitName,PrsState,ArchNeed,ArchCode,"
                                      "grgb,ZCUnitName) values (?,?,'男',?,'甲公司','在职',?,?,'工人','新单位')")));
@@ -175,9 +177,9 @@ private Q_SLOTS:
                                .arg(table)));
         for (const bool initialisationFirst : {true, false}) {
             const QString month = initialisationFirst ? QStringLiteral("202602") : QStringLiteral("202603");
-            QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_WageListOrgin (WageListID,UnitID,TheMonth) values (?,'U001',?)"),
+            QVERIFY(SetupExec(QStringLiteral("insert into B_WageListOrgin (WageListID,UnitID,TheMonth) values (?,'U001',?)"),
                                {QStringLiteral("W") + month, month}));
-            QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_MonthWage (WageListID,UnitID,TheMonth,PrsID,A01Basic) values "
+            QVERIFY(SetupExec(QStringLiteral("insert into B_MonthWage (WageListID,UnitID,TheMonth,PrsID,A01Basic) values "
                                               "(?,'U001',?,'K0001',3000)"),
                                {QStringLiteral("W") + month, month}));
             QVERIFY(archkpi::InitializeMonth(kind == QLatin1String("arch") ? archkpi::Kind::Arch : archkpi::Kind::Arched, month,
@@ -233,7 +235,7 @@ private Q_SLOTS:
     void reassignedArchiveNumbersDiffer()
     {
         addPersons(ids(QStringLiteral("R"), 5), QStringLiteral("U001"), QStringLiteral("已新建"));
-        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID,UnitName,PrsState,ArchCode) values "
+        QVERIFY(SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID,UnitName,PrsState,ArchCode) values "
                                           "('Q1','乙一','U002','乙公司','在职','B2-00006'),"
                                           "('Q2','乙二','U002','乙公司','在职','B2-00007')")));
         QList<qint64> flows;
@@ -262,7 +264,7 @@ private Q_SLOTS:
     void reassignedCabinetFollowsThePersons()
     {
         addPersons(ids(QStringLiteral("R"), 3), QStringLiteral("U001"), QStringLiteral("已新建"));
-        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID,UnitName,PrsState,ArchCode) values "
+        QVERIFY(SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID,UnitName,PrsState,ArchCode) values "
                                           "('Q1','乙一','U002','乙公司','在职','B2-00006'),"
                                           "('Q2','乙二','U002','乙公司','在职','B2-00007')")));
         QList<qint64> flows;

@@ -6,6 +6,7 @@
 #include "foundation/operator_info.h"
 #include "foundation/statements.h"
 #include "foundation/text_helpers.h"
+#include "setup_exec.h"
 #include "test_support.h"
 
 #include <QSqlDatabase>
@@ -29,7 +30,7 @@ class TestArchFlowLend : public QObject
     }
     static void addPerson(const QString& prsId, const QString& name, const QString& unitId, const QString& archCode)
     {
-        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,Sex,PrsCode,UnitID,UnitName,ArchCode,"
+        QVERIFY(SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,Sex,PrsCode,UnitID,UnitName,ArchCode,"
                                           "ArchNeed,ArchType,PrsState,boolPersonal,A01Basic,SubUnitName) values (?,?,'女',"
                                           "'11010519850317001'||?,?,(select UnitName from E_UnitInfo where UnitID=?),?,"
                                           "'已新建','正规','在职',?,0,'一车间')"),
@@ -278,7 +279,7 @@ private Q_SLOTS:
     // whole; the identity number in its 15-character form finds the person.
     void flowQuery()
     {
-        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set PrsCode=? where PrsID='P4'"),
+        QVERIFY(SetupExec(QStringLiteral("update E_UnitPerson set PrsCode=? where PrsID='P4'"),
                            {IDCard15To18(QStringLiteral("110105850317001"))}));
         const qint64 id = submittedFlow(QStringLiteral("P4"), QStringLiteral("U077"));
         QString error;

@@ -20,6 +20,7 @@
 #include "archives/windows/prs_arch_out_confirm.h"
 #include "forms/window_registry.h"
 #include "shell/module_keys.h"
+#include "setup_exec.h"
 #include "test_support.h"
 
 #include <QComboBox>
@@ -106,11 +107,11 @@ private Q_SLOTS:
                                {QLatin1String(u), QStringLiteral("公司") + QLatin1String(u),
                                 QLatin1String(u) == QLatin1String("U060") ? "clerk" : "other"}));
         for (const char* p : {"P4", "P5", "P6"})
-            QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID,UnitName,ArchCode,PrsState,"
+            QVERIFY(SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID,UnitName,ArchCode,PrsState,"
                                               "A01Basic) values (?,?,'U060','公司U060',?,'在职',0)"),
                                {QLatin1String(p), QStringLiteral("员工") + QLatin1String(p),
                                 QStringLiteral("F6-0000") + QLatin1String(p).right(1)}));
-        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID,UnitName,ArchCode,PrsState) "
+        QVERIFY(SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID,UnitName,ArchCode,PrsState) "
                                           "values ('P9','老员工','U077','公司U077','F4-00017','在职')")));
     }
     void cleanup()
@@ -297,7 +298,7 @@ private Q_SLOTS:
     // with the ticked materials; then confirmed.
     void transferOutThroughTheWindows()
     {
-        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set PrsState='离职',PrsCode='110105198503170016' where "
+        QVERIFY(SetupExec(QStringLiteral("update E_UnitPerson set PrsState='离职',PrsCode='110105198503170016' where "
                                           "PrsID='P6'")));
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_ContractStop (UnitID,UnitName,PrsID,PrsName,boolStop) values "
                                           "('U060','公司U060','P6','员工P6','1')")));
@@ -363,7 +364,7 @@ private Q_SLOTS:
     // 导入选择 ticks the candidates of the sheet with its progress shown.
     void transferOutImportShowsProgress()
     {
-        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set PrsState='离职',PrsCode='110105198503170016' where "
+        QVERIFY(SetupExec(QStringLiteral("update E_UnitPerson set PrsState='离职',PrsCode='110105198503170016' where "
                                           "PrsID='P6'")));
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_ContractStop (UnitID,UnitName,PrsID,PrsName,PrsCode,boolStop) values "
                                           "('U060','公司U060','P6','员工P6','110105198503170016','1')")));

@@ -6,6 +6,7 @@
 #include "foundation/dialect.h"
 #include "foundation/operator_info.h"
 #include "foundation/statements.h"
+#include "setup_exec.h"
 #include "test_support.h"
 
 #include <QSqlError>
@@ -66,7 +67,7 @@ private Q_SLOTS:
         OperatorInfo.IfAdmin = QStringLiteral("1");
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName,ShortName,UnitState,ChargeBy) values "
                                           "('U031','宏达科技','宏达','正常','0007')")));
-        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID,UnitName,PrsState,ArchNeed,ArchType) values "
+        QVERIFY(SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID,UnitName,PrsState,ArchNeed,ArchType) values "
                                           "('P1','王芳','U031','宏达科技','在职','已调转','正规'),"
                                           "('P2','李强','U031','宏达科技','在职','已新建','正规'),"
                                           "('P3','赵三','U031','宏达科技','在职','需新建',null)")));
@@ -147,7 +148,7 @@ private Q_SLOTS:
         // the hand-over query's person tab lists deposited archives only
         TStampQuery h;
         QCOMPARE(rowsOf(QueryPersonsSql(TStamp::HandOver, h)), 0);
-        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set boolArch='1' where PrsID='P1'")));
+        QVERIFY(SetupExec(QStringLiteral("update E_UnitPerson set boolArch='1' where PrsID='P1'")));
         QCOMPARE(rowsOf(QueryPersonsSql(TStamp::HandOver, h)), 1);
         QCOMPARE(rowsOf(QueryMaterialsSql(TStamp::HandOver, h)), 2);
     }
@@ -198,7 +199,7 @@ private Q_SLOTS:
     void depositAndArchiveNumber()
     {
         const qint64 id = GetValue(QStringLiteral("select ID from E_UnitPerson where PrsID='P2'")).toLongLong();
-        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set ArchCode='G8-00120' where PrsID='P1'")));
+        QVERIFY(SetupExec(QStringLiteral("update E_UnitPerson set ArchCode='G8-00120' where PrsID='P1'")));
         QCOMPARE(GetNextArchCode(QStringLiteral("U031")), QStringLiteral("G8-00121"));
         QString error;
         QVERIFY(archmaint::ConfirmDeposit(id, &error));
@@ -225,9 +226,9 @@ private Q_SLOTS:
     void archiveNumberImport()
     {
         TempProgramFolder folder;
-        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set PrsCode=?,PrsCode18=? where PrsID='P1'"),
+        QVERIFY(SetupExec(QStringLiteral("update E_UnitPerson set PrsCode=?,PrsCode18=? where PrsID='P1'"),
                            {QStringLiteral("11010119900101123X"), QStringLiteral("11010119900101123X")}));
-        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set PrsCode=?,PrsCode18=? where PrsID='P2'"),
+        QVERIFY(SetupExec(QStringLiteral("update E_UnitPerson set PrsCode=?,PrsCode18=? where PrsID='P2'"),
                            {QStringLiteral("110101199202021234"), QStringLiteral("110101199202021234")}));
         dataimport::SheetCells sheet;
         sheet.rows = {archmaint::ImportHeadings(),
@@ -274,7 +275,7 @@ private Q_SLOTS:
     void archiveNumbersMustBeNumbers()
     {
         TempProgramFolder folder;
-        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set PrsCode=?,PrsCode18=? where PrsID='P1'"),
+        QVERIFY(SetupExec(QStringLiteral("update E_UnitPerson set PrsCode=?,PrsCode18=? where PrsID='P1'"),
                            {QStringLiteral("110101199202021234"), QStringLiteral("110101199202021234")}));
         for (const char* number : {"00abc", "000-5", "-5", "1.5", "５"}) {
             dataimport::SheetCells sheet;
@@ -296,7 +297,7 @@ private Q_SLOTS:
     {
         TempProgramFolder folder;
         const QString identity = QStringLiteral("110101199202021234");
-        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set PrsCode=?,PrsCode18=?,ArchCode='G8-00001' where PrsID='P1'"),
+        QVERIFY(SetupExec(QStringLiteral("update E_UnitPerson set PrsCode=?,PrsCode18=?,ArchCode='G8-00001' where PrsID='P1'"),
                            {identity, identity}));
         const QString kept = QStringLiteral("select ArchCode||'/'||coalesce(ArchType,'')||'/'||coalesce(ArchRemark,'') "
                                             "from E_UnitPerson where PrsID='P1'");

@@ -13,6 +13,7 @@
 #include "shell/module_keys.h"
 #include "archives/windows/archives_windows.h"
 #include "forms/window_registry.h"
+#include "setup_exec.h"
 #include "test_support.h"
 
 #include <QAction>
@@ -73,7 +74,7 @@ private Q_SLOTS:
         OperatorInfo.IfAdmin = QStringLiteral("1");
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName,ShortName,UnitState) values "
                                           "('U031','宏达科技','宏达','正常')")));
-        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID,UnitName,PrsState,ArchNeed,ArchType) values "
+        QVERIFY(SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID,UnitName,PrsState,ArchNeed,ArchType) values "
                                           "('P1','王芳','U031','宏达科技','在职','已调转','正规'),"
                                           "('P2','李强','U031','宏达科技','在职','已新建','正规'),"
                                           "('P3','赵三','U031','宏达科技','在职','需新建',null)")));
@@ -172,7 +173,7 @@ private Q_SLOTS:
     void maintenanceDepositsAndNumbers()
     {
         ScriptedMessages msgs;
-        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set ArchCode='G8-00120' where PrsID='P1'")));
+        QVERIFY(SetupExec(QStringLiteral("update E_UnitPerson set ArchCode='G8-00120' where PrsID='P1'")));
         std::unique_ptr<TfrmPersonArchUpdate> w(NewForm<TfrmPersonArchUpdate>());
         w->show();
         QCOMPARE(w->qryUnits->RecordCount(), 1);

@@ -19,7 +19,7 @@ class TestArchKpi : public QObject
     std::unique_ptr<TestDatabase> db;
 
     static QString text(const QString& sql, const SqlParams& params = {}) { return GetValue(sql, params).toString(); }
-    static void exec(const QString& sql, const SqlParams& params = {}) { QVERIFY2(ExecSQLCmd(sql, params), qPrintable(sql)); }
+    static void exec(const QString& sql, const SqlParams& params = {}) { const SetupRows setup; QVERIFY2(ExecSQLCmd(sql, params), qPrintable(sql)); }
 
     // Every row of the table (but its ID), by client and month.
     static QStringList snapshot(Kind kind)

@@ -12,6 +12,7 @@
 #include "foundation/operator_info.h"
 #include "foundation/statements.h"
 #include "shell/module_keys.h"
+#include "setup_exec.h"
 #include "test_support.h"
 
 #include <QAction>
@@ -124,7 +125,7 @@ private Q_SLOTS:
         w->bbSaveClick();
         QCOMPARE(msgs.last().text, QStringLiteral("不存在本月对应的工资及各项费用数据，没有生成任何单位的数据！"));
         // one of two has one: done, and the other named as passed over
-        QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_WageListOrgin (WageListID,UnitID,TheMonth) values ('W1','U120','202611')")));
+        QVERIFY(SetupExec(QStringLiteral("insert into B_WageListOrgin (WageListID,UnitID,TheMonth) values ('W1','U120','202611')")));
         w->bbSaveClick();
         QCOMPARE(msgs.last().text,
                  QStringLiteral("生成完毕，请查看！共生成1个单位；1个单位不存在本月对应的工资及各项费用数据，未生成。"));

@@ -5,6 +5,7 @@
 #include "foundation/statements.h"
 #include "foundation/sys_para.h"
 #include "platform/report/report_layout.h"
+#include "setup_exec.h"
 #include "test_support.h"
 
 #include <QSqlQuery>
@@ -25,7 +26,7 @@ class TestArchLetters : public QObject
     static void addPerson(const QString& prsId, const QString& name, const QString& unitId, const QString& grgb,
                           const QString& archNeed = QStringLiteral("已转出"))
     {
-        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,Sex,UnitID,UnitName,Duty,ZCUnitName,grgb,"
+        QVERIFY(SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,Sex,UnitID,UnitName,Duty,ZCUnitName,grgb,"
                                           "ArchNeed,DeptName) values (?,?,'男',?,'人员行的单位名','钳工','市人才交流中心',?,?,"
                                           "'生产部')"),
                            {prsId, name, unitId, grgb, archNeed}));

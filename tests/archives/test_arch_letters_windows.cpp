@@ -7,6 +7,7 @@
 #include "foundation/operator_info.h"
 #include "foundation/statements.h"
 #include "foundation/sys_para.h"
+#include "setup_exec.h"
 #include "test_support.h"
 
 #include <QComboBox>
@@ -56,7 +57,7 @@ private Q_SLOTS:
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName,UnitState,CustomType,VocaType) values "
                                           "('U060','六十公司','正常','劳务派遣','制造业'),"
                                           "('U061','代理公司','正常','人事代理','服务业')")));
-        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,Sex,UnitID,UnitName,grgb,ArchNeed,"
+        QVERIFY(SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,Sex,UnitID,UnitName,grgb,ArchNeed,"
                                           "ZCUnitName) values ('P1','王芳','女','U060','六十公司','1','已转出','市人才交流中心'),"
                                           "('P2','李强','男','U061','代理公司','干部','已转出','')")));
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_JSX (yearid,code,name,name2,remark,prsid,type,title,bydate,bddate) "

@@ -3,6 +3,7 @@
 #include "foundation/operator_info.h"
 #include "foundation/statements.h"
 #include "foundation/text_helpers.h"
+#include "setup_exec.h"
 #include "test_support.h"
 
 #include <QSqlQuery>
@@ -26,7 +27,7 @@ class TestArchOut : public QObject
     // A person of U060 whose termination is carried out: the stopped row's ID.
     static qint64 terminated(const QString& prsId, const QString& name, const QString& prsCode = QString())
     {
-        ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,PrsCode,UnitID,UnitName,PrsState,unWorkReason,"
+        SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,PrsCode,UnitID,UnitName,PrsState,unWorkReason,"
                                   "unWorkDate,ContractStopDate,ArchCode,ArchNeed,ArchType,A01Basic) values (?,?,?,'U060',"
                                   "'六十公司','离职','辞职','2026-11-30','2026-11-30','F6-00001','已新建','正规',0)"),
                    {prsId, name, prsCode.isEmpty() ? QStringLiteral("11010519850317") + prsId.right(4) : prsCode});
@@ -141,7 +142,7 @@ private Q_SLOTS:
     {
         const qint64 p7 = terminated(QStringLiteral("P0007"), QStringLiteral("孙七"));
         const qint64 p8 = terminated(QStringLiteral("P0008"), QStringLiteral("周八"));
-        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set boolA03='1',HKAddress='集体户' where PrsID='P0007'")));
+        QVERIFY(SetupExec(QStringLiteral("update E_UnitPerson set boolA03='1',HKAddress='集体户' where PrsID='P0007'")));
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_PrsArchLend (PrsID,PrsName,boolEffect,boolReturn,boolCancel) values "
                                           "('P0008','周八','1','0','0')")));
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_PrsFeeInOut (PrsID,PrsName,boolSubmit,boolEffect,boolCancel) values "
@@ -274,7 +275,7 @@ private Q_SLOTS:
                  GetServerDate());
         QCOMPARE(text(QStringLiteral("select boolEffect||TheMonth from B_PrsArchOut")), QStringLiteral("1") + GetServerMonth());
         QCOMPARE(archout::ConfirmedMessage(QStringLiteral("P0010")), QStringLiteral("提交成功！"));
-        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set HKAddress='集体户口'")));
+        QVERIFY(SetupExec(QStringLiteral("update E_UnitPerson set HKAddress='集体户口'")));
         QCOMPARE(archout::ConfirmedMessage(QStringLiteral("P0010")),
                  QStringLiteral("转出登记完成，此员工的户口为集体户口，注意一并转出！"));
         QCOMPARE(archout::ConfirmOut(outId, &shown), archout::TConfirm::Stale);

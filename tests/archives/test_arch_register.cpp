@@ -7,6 +7,7 @@
 #include "foundation/statements.h"
 #include "foundation/sys_para.h"
 #include "foundation/transactions.h"
+#include "setup_exec.h"
 #include "test_support.h"
 
 #include <QSqlError>
@@ -40,7 +41,7 @@ void elsewhere(const QString& sql, const SqlParams& p = {})
 void addPerson(const QString& prsId, const QString& name, const QString& unitId, const QString& need,
                const QString& archType = QString(), const QString& hkAddress = QString())
 {
-    QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID,UnitName,PrsState,ArchNeed,ArchType,"
+    QVERIFY(SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID,UnitName,PrsState,ArchNeed,ArchType,"
                                       "HKAddress,HomeAddress,hkkind,ContractBeginDate) values (?,?,?,?,'在职',?,?,?,?,?,?)"),
                        {prsId, name, unitId, unitId == QLatin1String("U031") ? QStringLiteral("宏达科技") : QStringLiteral("远航物流"),
                         need, archType.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(archType),
@@ -117,10 +118,10 @@ private Q_SLOTS:
         QFETCH(QString, next);
         int i = 0;
         for (const QString& c : codes)
-            QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,UnitID,ArchCode) values (?,'U031',?)"),
+            QVERIFY(SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,UnitID,ArchCode) values (?,'U031',?)"),
                                {QStringLiteral("P%1").arg(++i), c}));
         // another company's numbers play no part
-        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,UnitID,ArchCode) values ('PX','U045','Z9-00500')")));
+        QVERIFY(SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,UnitID,ArchCode) values ('PX','U045','Z9-00500')")));
         QCOMPARE(GetNextArchCode(QStringLiteral("U031")), next);
     }
 
@@ -284,9 +285,9 @@ private Q_SLOTS:
         QCOMPARE(listed(all), 1);
         QVERIFY(ExecSQLCmd(QStringLiteral("update B_PrsArch set boolRecv=null")));
         // once built or transferred in, the temporary registration stays
-        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set ArchNeed='已调转' where PrsID='P2'")));
+        QVERIFY(SetupExec(QStringLiteral("update E_UnitPerson set ArchNeed='已调转' where PrsID='P2'")));
         QCOMPARE(UndoRegistration(TRegisterKind::ArchTemp, tempId).status, TUndoStatus::Established);
-        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set ArchNeed='需调转' where PrsID='P2'")));
+        QVERIFY(SetupExec(QStringLiteral("update E_UnitPerson set ArchNeed='需调转' where PrsID='P2'")));
         QCOMPARE(UndoRegistration(TRegisterKind::ArchTemp, tempId).status, TUndoStatus::Undone);
         QCOMPARE(text(QStringLiteral("select ArchNeed from E_UnitPerson where PrsID='P2'")), QStringLiteral("需新建"));
         QVERIFY(GetValue(QStringLiteral("select ArchType from E_UnitPerson where PrsID='P2'")).isNull());

@@ -18,6 +18,7 @@
 #include "shell/module_keys.h"
 #include "archives/windows/archives_windows.h"
 #include "forms/window_registry.h"
+#include "setup_exec.h"
 #include "test_support.h"
 
 #include <QAction>
@@ -95,7 +96,7 @@ private Q_SLOTS:
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into D_Arch_Type (TypeID,TypeName,SuperTypeID,orderID,boolSelect) values "
                                           "('01','学历证明','0',1,'0'),('0101','毕业证书','01',1,'0'),('02','体检表','0',2,'1')")));
         for (const auto& [id, name] : {std::pair{"P1", "王芳"}, std::pair{"P2", "李强"}})
-            QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID,UnitName,PrsState,ArchNeed) "
+            QVERIFY(SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID,UnitName,PrsState,ArchNeed) "
                                               "values (?,?,'U031','宏达科技','在职','需新建')"),
                                {QString::fromLatin1(id), QString::fromUtf8(name)}));
     }
@@ -227,11 +228,11 @@ private Q_SLOTS:
         QFETCH(QString, message);
         const auto k = archreg::TRegisterKind(kind);
         const QString table = archreg::Config(k).table;
-        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set ArchNeed=?"), {need}));
+        QVERIFY(SetupExec(QStringLiteral("update E_UnitPerson set ArchNeed=?"), {need}));
         QVERIFY(archreg::RegisterPersons(k, {QStringLiteral("P1")}, {{QStringLiteral("02"), QStringLiteral("体检表"),
                                                                      QStringLiteral("0"), QString()}})
                     .ok);
-        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set ArchNeed='已转出' where PrsID='P1'")));
+        QVERIFY(SetupExec(QStringLiteral("update E_UnitPerson set ArchNeed='已转出' where PrsID='P1'")));
         ScriptedMessages msgs;
         std::unique_ptr<TfrmArchRegister> w(k == archreg::TRegisterKind::WorkConfirm
                                                 ? static_cast<TfrmArchRegister*>(NewForm<TfrmPrsWorkConfirm>())
@@ -246,7 +247,7 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("select count(*) from B_PrsArch")), 1);
         QCOMPARE(text(QStringLiteral("select ArchNeed from E_UnitPerson where PrsID='P1'")), QStringLiteral("已转出"));
         // the state set by the registration back: the undo goes through
-        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set ArchNeed=? where PrsID='P1'"),
+        QVERIFY(SetupExec(QStringLiteral("update E_UnitPerson set ArchNeed=? where PrsID='P1'"),
                            {k == archreg::TRegisterKind::WorkConfirm ? QStringLiteral("已新建") : QStringLiteral("已调转")}));
         msgs.answer(IDOK);
         w->bbRefreshClick();

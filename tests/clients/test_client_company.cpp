@@ -6,6 +6,7 @@
 #include "foundation/operator_info.h"
 #include "foundation/schema.h"
 #include "foundation/statements.h"
+#include "setup_exec.h"
 #include "test_support.h"
 #include "foundation/like_pattern.h"
 
@@ -54,12 +55,13 @@ class TestClientCompany : public QObject
     }
     static void addPerson(const QString& unitId, const QString& name, const QString& state)
     {
-        ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID,UnitName,PrsState) values (?,?,?,?,?)"),
+        SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID,UnitName,PrsState) values (?,?,?,?,?)"),
                    {QStringLiteral("P") + name, name, unitId, QStringLiteral("x"), state});
     }
     // Makes every update of the table fail, as a broken statement would.
     void failUpdatesOf(const QString& table)
     {
+        const SetupRows setup;   // the test's own rows
         if (db->isPostgres()) {
             QVERIFY(ExecSQLCmd(QStringLiteral("create function corvane_refuse() returns trigger as $$ begin raise "
                                               "exception 'refused'; end $$ language plpgsql")));
@@ -108,11 +110,11 @@ private Q_SLOTS:
         const QString old = QStringLiteral("东岭机电");
         const QStringList renamed = {"E_UnitPerson", "B_A01MonthBK", "E_UnitContract", "E_UnitLinkMan", "E_UnitService"};
         for (const QString& t : renamed)
-            QVERIFY(ExecSQLCmd(QStringLiteral("insert into %1 (UnitID,UnitName) values (?,?)").arg(t),
+            QVERIFY(SetupExec(QStringLiteral("insert into %1 (UnitID,UnitName) values (?,?)").arg(t),
                                {QStringLiteral("U00001"), old}));
-        QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_MonthUnitFee (UnitID,UnitName) values (?,?)"),
+        QVERIFY(SetupExec(QStringLiteral("insert into B_MonthUnitFee (UnitID,UnitName) values (?,?)"),
                            {QStringLiteral("U00001"), old}));
-        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (UnitID,UnitName) values (?,?)"),
+        QVERIFY(SetupExec(QStringLiteral("insert into E_UnitPerson (UnitID,UnitName) values (?,?)"),
                            {QStringLiteral("U00002"), old}));
 
         TUnitInfo info;
@@ -294,7 +296,7 @@ private Q_SLOTS:
         addPerson(QStringLiteral("U00001"), QStringLiteral("a"), PrsStateOnJob);
         addPerson(QStringLiteral("U00001"), QStringLiteral("b"), PrsStateLeave);
         QVERIFY(UnitHasActivePersons(QStringLiteral("U00001")));
-        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set PrsState=?"), {PrsStateLeave}));
+        QVERIFY(SetupExec(QStringLiteral("update E_UnitPerson set PrsState=?"), {PrsStateLeave}));
         QVERIFY(!UnitHasActivePersons(QStringLiteral("U00001")));
         QVERIFY(UnitHasPersons(QStringLiteral("U00001")));
         const QString month = GetServerMonth();

@@ -13,6 +13,7 @@
 #include "foundation/operator_info.h"
 #include "foundation/message_box.h"
 #include "foundation/statements.h"
+#include "setup_exec.h"
 #include "test_support.h"
 
 #include <QCheckBox>
@@ -176,7 +177,7 @@ private Q_SLOTS:
         ScriptedMessages msgs;
         ExecSQLCmd(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName,UnitIntState,UnitState) values "
                                   "('U00001','甲',2,'正常')"));
-        ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,UnitID,PrsState) values ('P1','U00001',?)"),
+        SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,UnitID,PrsState) values ('P1','U00001',?)"),
                    {PrsStateLeave});
         std::unique_ptr<TfrmUnit> list(NewForm<TfrmUnit>());
         list->edtUnitIntState->setText(QString());
@@ -313,7 +314,7 @@ private Q_SLOTS:
     void terminationRefusedWithActivePerson()
     {
         ExecSQLCmd(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName,UnitState) values ('U00001','甲','正常')"));
-        ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,UnitID,PrsState) values ('P1','U00001',?)"),
+        SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,UnitID,PrsState) values ('P1','U00001',?)"),
                    {PrsStateOnJob});
         ScriptedMessages msgs;
         std::unique_ptr<TfrmUnitDimission> form(NewForm<TfrmUnitDimission>());
@@ -323,7 +324,7 @@ private Q_SLOTS:
         form->cxGrid->SetCurrentRow(0);
         form->bbSaveClick();
         QCOMPARE(msgs.last().text, QStringLiteral("当前单位里存在在职人员，不能终止！"));
-        ExecSQLCmd(QStringLiteral("update E_UnitPerson set PrsState=?"), {PrsStateLeave});
+        SetupExec(QStringLiteral("update E_UnitPerson set PrsState=?"), {PrsStateLeave});
         msgs.answer(IDOK);
         form->bbSaveClick();
         QCOMPARE(msgs.last().text, QStringLiteral("操作成功！"));

@@ -11,6 +11,7 @@
 #include "foundation/statements.h"
 #include "foundation/text_helpers.h"
 #include "foundation/transactions.h"
+#include "setup_exec.h"
 #include "test_support.h"
 
 #include <QAction>
@@ -64,7 +65,7 @@ private Q_SLOTS:
         OperatorInfo.OprCode = QStringLiteral("admin");
         OperatorInfo.OprName = QStringLiteral("管理员");
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName) values ('U00001','甲公司')")));
-        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsCode,PrsCode18,PrsName,UnitID,boolA01) "
+        QVERIFY(SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsCode,PrsCode18,PrsName,UnitID,boolA01) "
                                           "values ('P000001','110105490101003','11010519490101003X','张老','U00001','1')")));
     }
     void cleanup() { db.reset(); }

@@ -6,6 +6,7 @@
 #include "foundation/statements.h"
 #include "foundation/text_helpers.h"
 #include "platform/spreadsheet/spreadsheet.h"
+#include "setup_exec.h"
 #include "test_support.h"
 
 #include <QFile>
@@ -63,7 +64,7 @@ QStringList logLines(const QString& file)
 void person(const QString& prsId, const QString& code, const QString& code18, const QString& name,
             const QString& unitId = QStringLiteral("U00001"))
 {
-    QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsCode,PrsCode18,PrsName,UnitID,Sex) "
+    QVERIFY(SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsCode,PrsCode18,PrsName,UnitID,Sex) "
                                       "values (?,?,?,?,?,'男')"),
                        {prsId, code, code18, name, unitId}));
 }
@@ -127,7 +128,7 @@ private Q_SLOTS:
                QStringLiteral("李二"));
         person(QStringLiteral("P000003"), QStringLiteral("110105198303030034"), QStringLiteral("110105198303030034"),
                QStringLiteral("旧名"));
-        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set Mobile='136' where PrsID='P000001'")));
+        QVERIFY(SetupExec(QStringLiteral("update E_UnitPerson set Mobile='136' where PrsID='P000001'")));
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into D_InsureSubTypeName (InsureID,InsureSubName,InsureBILIName,"
                                           "UnitRate,PrsRate) values ('A03','工伤一类','甲类',1.5,0)")));
 
@@ -272,7 +273,7 @@ private Q_SLOTS:
         company(QStringLiteral("U00001"), QStringLiteral("甲公司"));
         QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitInfo set A01Basic=3000 where UnitID='U00001'")));
         person(QStringLiteral("P000001"), QStringLiteral("110105490101003"), kOld18, QStringLiteral("张老"));
-        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set boolA01='1',boolA04='1',A01Basic=2000,A04Basic=2500,"
+        QVERIFY(SetupExec(QStringLiteral("update E_UnitPerson set boolA01='1',boolA04='1',A01Basic=2000,A04Basic=2500,"
                                           "A04SubType='医保',A05UnitRate=0.8,A05PrsRate=0.1 where PrsID='P000001'")));
 
         ChangeImportOptions o{QStringLiteral("202403"), true, QStringLiteral("2"), QStringLiteral("admin"),
@@ -315,7 +316,7 @@ private Q_SLOTS:
     {
         company(QStringLiteral("U00001"), QStringLiteral("甲公司"));
         person(QStringLiteral("P000001"), QStringLiteral("110105490101003"), kOld18, QStringLiteral("张老"));
-        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set boolA01='1' where PrsID='P000001'")));
+        QVERIFY(SetupExec(QStringLiteral("update E_UnitPerson set boolA01='1' where PrsID='P000001'")));
         SheetCells sheet = load(QStringLiteral("changes.xlsx"));
         ChangeImportOptions o{QStringLiteral("202403"), false, QStringLiteral("2"), QStringLiteral("admin"),
                               QStringLiteral("管理员")};
@@ -383,7 +384,7 @@ private Q_SLOTS:
             QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitInfo set A01Basic=3000,A04Basic=2800,UnitA01Code='S01',"
                                               "ManageFee=20 where UnitID='U00001'")));
             person(QStringLiteral("P000001"), kOld18, kOld18, QStringLiteral("张老"));
-            QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set boolA01='1',boolA04='1',A04SubType='医保',"
+            QVERIFY(SetupExec(QStringLiteral("update E_UnitPerson set boolA01='1',boolA04='1',A04SubType='医保',"
                                               "A05UnitRate=0.8,A05PrsRate=0.1 where PrsID='P000001'")));
             // (the kinds are among the seeded rows)
             QVERIFY(ExecSQLCmd(QStringLiteral("update D_InsureType set PrsOtherPay=case when InsureID='A01' then 5 "
@@ -494,7 +495,7 @@ private Q_SLOTS:
             for (int i = 0; i < ids.size(); ++i) {
                 person(ids[i], QStringLiteral("32010219900101%1").arg(i, 4, 10, QLatin1Char('0')), QString(),
                        QStringLiteral("人%1").arg(i), i == 1 ? QStringLiteral("U00002") : QStringLiteral("U00001"));
-                QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set A02SubTypeName=?,A03SubTypeName=?,A03PrsRate=? "
+                QVERIFY(SetupExec(QStringLiteral("update E_UnitPerson set A02SubTypeName=?,A03SubTypeName=?,A03PrsRate=? "
                                                   "where PrsID=?"),
                                    {i == 2 ? QString() : QStringLiteral("比例甲"), QStringLiteral("园区乙"),
                                     i == 0 ? QVariant(QStringLiteral("2")) : QVariant(), ids[i]}));
@@ -762,7 +763,7 @@ private Q_SLOTS:
         QVERIFY2(out.refusal.contains(QStringLiteral("别家")), qPrintable(out.refusal));
         QCOMPARE(count(QStringLiteral("select count(*) from E_UnitInfo")), 2);
 
-        QVERIFY(ExecSQLCmd(QStringLiteral("delete from E_UnitPerson")));
+        QVERIFY(SetupExec(QStringLiteral("delete from E_UnitPerson")));
         out = RunUnitExcelImport(sheet, o);
         QVERIFY(out.stored());
         QCOMPARE(out.errors, QStringList());

@@ -22,6 +22,7 @@
 #include "platform/report/report_layout.h"
 #include "shell/module_keys.h"
 #include "shell/module_windows.h"
+#include "setup_exec.h"
 #include "test_support.h"
 
 #include <QCheckBox>
@@ -90,7 +91,7 @@ private Q_SLOTS:
         OperatorInfo.GroupInfo.GrpCode = QStringLiteral("000");
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName,UnitState) values (?,?,?)"),
                            {QStringLiteral("U001"), QStringLiteral("甲公司"), QStringLiteral("正常")}));
-        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,PrsCode,UnitID,UnitName,PrsState,"
+        QVERIFY(SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,PrsCode,UnitID,UnitName,PrsState,"
                                           "SendDate) values (?,?,?,?,?,?,?)"),
                            {QStringLiteral("P001"), QStringLiteral("王五"), QStringLiteral("110101199001011234"),
                             QStringLiteral("U001"), QStringLiteral("甲公司"), QStringLiteral("在职"),

@@ -2,6 +2,7 @@
 #include "foundation/lookups.h"
 #include "foundation/operator_info.h"
 #include "foundation/statements.h"
+#include "setup_exec.h"
 #include "test_support.h"
 
 using namespace letters;
@@ -32,7 +33,7 @@ private Q_SLOTS:
         OperatorInfo.OprCode = QStringLiteral("li");
         OperatorInfo.OprName = QStringLiteral("李文员");
         OperatorInfo.IfAdmin = QStringLiteral("0");
-        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,PrsCode,UnitID,UnitName) "
+        QVERIFY(SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,PrsCode,UnitID,UnitName) "
                                           "values (?,?,?,?,?)"),
                            {QStringLiteral("P001"), QStringLiteral("王五"), QStringLiteral("110101199001011234"),
                             QStringLiteral("U001"), QStringLiteral("甲公司")}));

@@ -21,6 +21,7 @@
 #include "shell/main_form.h"
 #include "shell/module_windows.h"
 #include "shell_login.h"
+#include "setup_exec.h"
 #include "test_support.h"
 
 #include <QCheckBox>
@@ -49,7 +50,7 @@ class TestLifeEventWindows : public QObject
                       QStringLiteral(") values (?,?,?,'U00001','宏达科技','在职','男'");
         for (qsizetype i = 0; i < more.size(); ++i)
             sql += QStringLiteral(",?");
-        QVERIFY(ExecSQLCmd(sql + QStringLiteral(")"), SqlParams{prsId, name, QStringLiteral("ID") + prsId} + more));
+        QVERIFY(SetupExec(sql + QStringLiteral(")"), SqlParams{prsId, name, QStringLiteral("ID") + prsId} + more));
     }
     static int count(const QString& sql, const SqlParams& p = {}) { return GetValue(sql, p).toInt(); }
     static QString text(const QString& sql, const SqlParams& p = {}) { return GetValue(sql, p).toString(); }
@@ -282,7 +283,7 @@ private Q_SLOTS:
     {
         addPerson(QStringLiteral("P1"), QStringLiteral("王一"), QStringLiteral(",Birthday"), {QStringLiteral("1950-05-01")});
         addPerson(QStringLiteral("P2"), QStringLiteral("李二"), QStringLiteral(",Birthday"), {QStringLiteral("1950-06-01")});
-        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set PrsState='离职' where PrsID='P1'")));
+        QVERIFY(SetupExec(QStringLiteral("update E_UnitPerson set PrsState='离职' where PrsID='P1'")));
         QVERIFY(BeginTrans());
         for (int y = 0; y < 15; ++y) {
             QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_A01MonthPrs (PrsID,TheMonth) values ('P1',?)"),

@@ -4,6 +4,7 @@
 #include "foundation/message_box.h"
 #include "foundation/statements.h"
 #include "foundation/transactions.h"
+#include "setup_exec.h"
 #include "test_support.h"
 
 using namespace lifeevents;
@@ -23,7 +24,7 @@ class TestLifeEvents : public QObject
                       QStringLiteral(") values (?,?,'U00001','甲公司',?");
         for (qsizetype i = 0; i < more.size(); ++i)
             sql += QStringLiteral(",?");
-        QVERIFY(ExecSQLCmd(sql + QStringLiteral(")"), SqlParams{prsId, name, QStringLiteral("在职")} + more));
+        QVERIFY(SetupExec(sql + QStringLiteral(")"), SqlParams{prsId, name, QStringLiteral("在职")} + more));
     }
     static int count(const QString& sql, const SqlParams& params = {}) { return GetValue(sql, params).toInt(); }
     static QString text(const QString& sql, const SqlParams& params = {}) { return GetValue(sql, params).toString(); }
@@ -300,7 +301,7 @@ private Q_SLOTS:
         addPerson(QStringLiteral("P1"), QStringLiteral("王一"));
         addPerson(QStringLiteral("P2"), QStringLiteral("李二"));
         addPerson(QStringLiteral("P3"), QStringLiteral("赵三"));
-        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set PrsState='离职' where PrsID='P1'")));
+        QVERIFY(SetupExec(QStringLiteral("update E_UnitPerson set PrsState='离职' where PrsID='P1'")));
         QVERIFY(BeginTrans());
         for (int y = 0; y < 15; ++y) {
             const QString month = QString::number(2000 + y) + QStringLiteral("01");

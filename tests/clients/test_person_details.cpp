@@ -1,5 +1,6 @@
 #include "clients/logic/person_details.h"
 #include "foundation/statements.h"
+#include "setup_exec.h"
 #include "test_support.h"
 
 using namespace prsdetails;
@@ -34,9 +35,9 @@ private Q_SLOTS:
 
     void photoOfOnePerson()
     {
-        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,Photo) values ('P000001','甲',?)"),
+        QVERIFY(SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,Photo) values ('P000001','甲',?)"),
                            {QByteArray("\x89PNG-bytes", 10)}));
-        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName) values ('P000002','乙')")));
+        QVERIFY(SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName) values ('P000002','乙')")));
         const QVariant first = GetValue(QStringLiteral("select ID from E_UnitPerson where PrsID='P000001'"));
         const QVariant second = GetValue(QStringLiteral("select ID from E_UnitPerson where PrsID='P000002'"));
         QCOMPARE(ReadPersonPhoto(first), QByteArray("\x89PNG-bytes", 10));

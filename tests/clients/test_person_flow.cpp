@@ -1,6 +1,7 @@
 #include "clients/logic/person_flow.h"
 #include "foundation/operator_info.h"
 #include "foundation/statements.h"
+#include "setup_exec.h"
 #include "test_support.h"
 
 using namespace prsflow;
@@ -21,7 +22,7 @@ class TestPersonFlow : public QObject
     static void addPerson(const QString& prsId, const QString& name, const QString& unitId, const QString& archCode,
                           const QString& state = QStringLiteral("在职"))
     {
-        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,Sex,UnitID,UnitName,ArchCode,ArchNeed,"
+        QVERIFY(SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,Sex,UnitID,UnitName,ArchCode,ArchNeed,"
                                           "ArchType,PrsState,boolPersonal) values (?,?,'男',?,(select UnitName from E_UnitInfo "
                                           "where UnitID=?),?,'已新建','正规',?,?)"),
                            {prsId, name, unitId, unitId, archCode, state, unitId.isEmpty() ? "1" : "0"}));
@@ -151,7 +152,7 @@ private Q_SLOTS:
         QFETCH(bool, reassign);
         QFETCH(QString, archCode);
         QFETCH(QString, personal);
-        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set PrsState='离职' where PrsID=?"), {prsId}));
+        QVERIFY(SetupExec(QStringLiteral("update E_UnitPerson set PrsState='离职' where PrsID=?"), {prsId}));
         QString error;
         QCOMPARE(RequestFlows({prsId}, &error), 1);
         if (!destination.isEmpty())

@@ -2,6 +2,7 @@
 #include "foundation/business_records.h"
 #include "foundation/dialect.h"
 #include "foundation/statements.h"
+#include "setup_exec.h"
 #include "test_support.h"
 
 using namespace prsidentity;
@@ -55,7 +56,7 @@ private Q_SLOTS:
         const QString temp = NextTempPrsCode();
         QCOMPARE(temp, QStringLiteral("LS0000000000000001"));
         QCOMPARE(temp.size(), 18);
-        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsCode,PrsCode18) values (?,?,?)"),
+        QVERIFY(SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsCode,PrsCode18) values (?,?,?)"),
                            {QStringLiteral("P000041"), temp, temp}));
         QCOMPARE(NextPrsID(), QStringLiteral("P000042"));
         QCOMPARE(NextTempPrsCode(), QStringLiteral("LS0000000000000002"));
@@ -64,10 +65,10 @@ private Q_SLOTS:
     // Either form of a number finds a person stored under the other.
     void duplicateTestMatchesBothForms()
     {
-        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsCode,PrsCode18) values (?,?,?)"),
+        QVERIFY(SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsCode,PrsCode18) values (?,?,?)"),
                            {QStringLiteral("P000001"), QStringLiteral("110105491231002"),
                             QStringLiteral("11010519491231002X")}));
-        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsCode,PrsCode18) values (?,?,?)"),
+        QVERIFY(SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsCode,PrsCode18) values (?,?,?)"),
                            {QStringLiteral("P000002"), PrsCode18(QStringLiteral("320102800101123")),
                             PrsCode18(QStringLiteral("320102800101123"))}));
         bool ok = false;
@@ -125,7 +126,7 @@ private Q_SLOTS:
         QFETCH(QString, birthday);
         QFETCH(QString, today);
         QFETCH(int, age);
-        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,Birthday) values (?,?)"),
+        QVERIFY(SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,Birthday) values (?,?)"),
                            {QStringLiteral("P000001"), QDate::fromString(birthday, Qt::ISODate)}));
         bool ok = false;
         const QVariant v =

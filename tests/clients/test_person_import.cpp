@@ -4,6 +4,7 @@
 #include "clients/windows/import_sheet.h"
 #include "foundation/statements.h"
 #include "platform/spreadsheet/spreadsheet.h"
+#include "setup_exec.h"
 #include "test_support.h"
 
 using namespace dataimport;
@@ -101,7 +102,7 @@ private Q_SLOTS:
         asked.clear();
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName) values (?,?),(?,?)"),
                            {kUnit, QStringLiteral("甲公司"), kOther, QStringLiteral("乙公司")}));
-        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,PrsCode,PrsCode18,UnitID,UnitName,"
+        QVERIFY(SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,PrsCode,PrsCode18,UnitID,UnitName,"
                                           "PrsIntState) values (?,?,?,?,?,?,2)"),
                            {QStringLiteral("P000001"), QStringLiteral("老员工"), kStoredKey, kStoredKey, kOther,
                             QStringLiteral("乙公司")}));
@@ -213,7 +214,7 @@ private Q_SLOTS:
     // person is stored with a capital X.
     void checkLetterCase()
     {
-        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,PrsCode,PrsCode18,UnitID,UnitName) "
+        QVERIFY(SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,PrsCode,PrsCode18,UnitID,UnitName) "
                                           "values ('P000002','旧','11010519491231002X','11010519491231002X',?,'甲公司')"),
                            {kUnit}));
         MemorySheet sheet{{{"", "", "", "", "", "", "", "", "", "姓名", "身份证号"},
@@ -371,7 +372,7 @@ private Q_SLOTS:
         QVERIFY(ExecSQLCmd(QStringLiteral("delete from D_InsureSubType where InsureID='A01'")));
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into D_InsureSubType (InsureID,InsureName,InsureSubName,UnitRate,"
                                           "PrsRate) values ('A01','养老保险','城镇',20,8),('A01','养老保险','农民工',14,0)")));
-        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,PrsCode,UnitID,boolA01,A02Basic,"
+        QVERIFY(SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,PrsCode,UnitID,boolA01,A02Basic,"
                                           "A02SubTypeName,ContractEndDate,boolMarry) values "
                                           "('P000009','钱七','32010219850307772',?,'1',3000,'特殊',?,'未')"),
                            {kUnit, QDate(1950, 1, 1)}));
@@ -391,7 +392,7 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("select count(*) from E_UnitPrsRela where PrsID='P000009'")), 1);
 
         // the flag set by hand: the lowest-ID sub-type of the kind
-        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set boolA01='1' where PrsID='P000009'")));
+        QVERIFY(SetupExec(QStringLiteral("update E_UnitPerson set boolA01='1' where PrsID='P000009'")));
         o.checkInsure = false;
         QCOMPARE(RunPersonImport(empty.view(), o).outcome, PersonImportResult::Imported);
         QCOMPARE(field(QStringLiteral("select A01SubType from E_UnitPerson where PrsID='P000009'")), QStringLiteral("城镇"));

@@ -13,6 +13,7 @@
 #include "shell/main_form.h"
 #include "shell/module_windows.h"
 #include "shell_login.h"
+#include "setup_exec.h"
 #include "test_support.h"
 
 #include <QCheckBox>
@@ -51,7 +52,7 @@ private Q_SLOTS:
         LoginOperator = &m_operator;
         ExecSQLCmd(QStringLiteral("update A_SysPara set SettingValue='0' where SettingName='AlertAutoPopup'"));
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName) values ('U00001','甲公司')")));
-        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,PrsCode,PrsCode18,UnitID,UnitName) "
+        QVERIFY(SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,PrsCode,PrsCode18,UnitID,UnitName) "
                                           "values ('P000001','老员工','110101199001011234','110101199001011234',"
                                           "'U00002','乙公司')")));
     }

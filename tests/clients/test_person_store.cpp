@@ -2,6 +2,7 @@
 #include "foundation/operator_info.h"
 #include "foundation/statements.h"
 #include "foundation/transactions.h"
+#include "setup_exec.h"
 #include "test_support.h"
 
 using namespace prsstore;
@@ -16,7 +17,7 @@ class TestPersonStore : public QObject
 
     static qint64 addPerson(const QString& prsId, int state, const QString& unitId = QStringLiteral("U00001"))
     {
-        if (!ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID,PrsIntState) values (?,?,?,?)"),
+        if (!SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID,PrsIntState) values (?,?,?,?)"),
                         {prsId, QStringLiteral("人员") + prsId, unitId, state}))
             return 0;
         return GetValue(QStringLiteral("select ID from E_UnitPerson where PrsID=?"), {prsId}).toLongLong();
@@ -65,7 +66,7 @@ private Q_SLOTS:
         QList<qint64> ids;
         QVERIFY(BeginTrans());
         for (int i = 1; i <= 6000; ++i)
-            QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsIntState) values (?,1)"),
+            QVERIFY(SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsIntState) values (?,1)"),
                                {QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0'))}));
         QVERIFY(CommitTrans());
         QSqlQuery q(Connection());
@@ -88,7 +89,7 @@ private Q_SLOTS:
             QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPrsRela (PrsID,UnitID) values (?,'U00001')"), {prs}));
             QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_PrsContract (PrsID,UnitID) values (?,'U00001')"), {prs}));
         }
-        QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_MonthWage (PrsID) values ('P000002')")));
+        QVERIFY(SetupExec(QStringLiteral("insert into B_MonthWage (PrsID) values ('P000002')")));
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_PrsFeeInOut (PrsID) values ('P000003')")));
         QString error;
         QCOMPARE(DeletePerson(QStringLiteral("P000002"), &error), TDeleteResult::Referenced);
@@ -160,10 +161,10 @@ private Q_SLOTS:
     void finderValuesAreBoundAndEscaped()
     {
         addPerson(QStringLiteral("P000001"), 2);
-        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set PrsName=?, PrsA03Code=? where PrsID='P000001'"),
+        QVERIFY(SetupExec(QStringLiteral("update E_UnitPerson set PrsName=?, PrsA03Code=? where PrsID='P000001'"),
                            {QStringLiteral("张_三'"), QStringLiteral("S-1")}));
         addPerson(QStringLiteral("P000002"), 2);
-        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set PrsName=? where PrsID='P000002'"), {QStringLiteral("张x三")}));
+        QVERIFY(SetupExec(QStringLiteral("update E_UnitPerson set PrsName=? where PrsID='P000002'"), {QStringLiteral("张x三")}));
         addPerson(QStringLiteral("P000003"), 0);
         auto rows = [](const SqlFragment& f) {
             QSqlQuery q(Connection());

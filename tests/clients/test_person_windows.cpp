@@ -17,6 +17,7 @@
 #include "shell/main_form.h"
 #include "shell/module_windows.h"
 #include "shell_login.h"
+#include "setup_exec.h"
 #include "test_support.h"
 
 #include <QAction>
@@ -62,7 +63,7 @@ class TestPersonWindows : public QObject
     }
     static void addPerson(const QString& prsId, const QString& name, const QString& code, int state)
     {
-        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,PrsCode,PrsCode18,UnitID,UnitName,"
+        QVERIFY(SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,PrsCode,PrsCode18,UnitID,UnitName,"
                                           "PrsIntState,Sex) values (?,?,?,?,'U00001','宏达科技',?,'男')"),
                            {prsId, name, code, PrsCode18(code), state}));
     }
@@ -235,8 +236,8 @@ private Q_SLOTS:
     void listRefusals()
     {
         addPerson(QStringLiteral("P000001"), QStringLiteral("甲"), QStringLiteral("320102198001011234"), 2);
-        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set ArchNeed='已转出'")));
-        QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_MonthWage (PrsID) values ('P000001')")));
+        QVERIFY(SetupExec(QStringLiteral("update E_UnitPerson set ArchNeed='已转出'")));
+        QVERIFY(SetupExec(QStringLiteral("insert into B_MonthWage (PrsID) values ('P000001')")));
         ScriptedMessages msgs;
         TfrmPerson list;
         openFirstCompany(list, QString());
@@ -253,8 +254,8 @@ private Q_SLOTS:
         addPerson(QStringLiteral("P000001"), QStringLiteral("甲"), QStringLiteral("320102198001011234"), 2);
         addPerson(QStringLiteral("P000002"), QStringLiteral("乙"), QStringLiteral("320102198001011250"), 2);
         addPerson(QStringLiteral("P000003"), QStringLiteral("丙"), QStringLiteral("320102198001011277"), 2);
-        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set A01SubType='农民工',A04SubType='省医疗' where PrsID='P000001'")));
-        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set A01SubType='城镇',A04SubType='省医疗' where PrsID='P000002'")));
+        QVERIFY(SetupExec(QStringLiteral("update E_UnitPerson set A01SubType='农民工',A04SubType='省医疗' where PrsID='P000001'")));
+        QVERIFY(SetupExec(QStringLiteral("update E_UnitPerson set A01SubType='城镇',A04SubType='省医疗' where PrsID='P000002'")));
         TfrmPerson list;
         openFirstCompany(list, QString());
         QCOMPARE(list.ADOQuery->rowCount(), 3);
@@ -272,7 +273,7 @@ private Q_SLOTS:
     void contractRenewalAndTermination()
     {
         addPerson(QStringLiteral("P000001"), QStringLiteral("甲"), QStringLiteral("320102198001011234"), 2);
-        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set ContractBeginDate=?,ContractEndDate=?"),
+        QVERIFY(SetupExec(QStringLiteral("update E_UnitPerson set ContractBeginDate=?,ContractEndDate=?"),
                            {QDate(2022, 4, 1), QDate(2025, 3, 31)}));
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_PrsContract (PrsID,UnitID,ContractBeginDate,ContractEndDate) "
                                           "values ('P000001','U00001',?,?)"),
@@ -343,7 +344,7 @@ private Q_SLOTS:
         search->bbSearchClick();
         QCOMPARE(search->ADOQuery->rowCount(), 0);
         delete search;
-        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set SendDate=?"), {QDate(QDate::currentDate().year() - 1, 12, 31)}));
+        QVERIFY(SetupExec(QStringLiteral("update E_UnitPerson set SendDate=?"), {QDate(QDate::currentDate().year() - 1, 12, 31)}));
         auto* stat = NewForm<TfrmPrsWorkYearStat>();
         stat->edtYearCount->setText(QStringLiteral("1"));
         stat->bbSearchClick();
@@ -373,7 +374,7 @@ private Q_SLOTS:
     {
         addPerson(QStringLiteral("P000001"), QStringLiteral("甲"), QStringLiteral("320102198001011234"), 2);
         addPerson(QStringLiteral("P000002"), QStringLiteral("乙"), QStringLiteral("320102198001011250"), 2);
-        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set Mobile='13900000001',boolA01='1',inA01Date='2024-03-01',"
+        QVERIFY(SetupExec(QStringLiteral("update E_UnitPerson set Mobile='13900000001',boolA01='1',inA01Date='2024-03-01',"
                                           "BoolA01Pause='1',Photo=? where PrsID='P000001'"),
                            {PictureBytes(8, 10, "PNG")}));
         TfrmPerson list;
@@ -499,9 +500,9 @@ private Q_SLOTS:
     {
         addPerson(QStringLiteral("P000001"), QStringLiteral("甲"), QStringLiteral("320102198001011234"), 2);
         addPerson(QStringLiteral("P000002"), QStringLiteral("乙"), QStringLiteral("320102198001011250"), 2);
-        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set SubUnitName='一车间',Photo=? where PrsID='P000001'"),
+        QVERIFY(SetupExec(QStringLiteral("update E_UnitPerson set SubUnitName='一车间',Photo=? where PrsID='P000001'"),
                            {PictureBytes(8, 10, "PNG")}));
-        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set SubUnitName='二车间' where PrsID='P000002'")));
+        QVERIFY(SetupExec(QStringLiteral("update E_UnitPerson set SubUnitName='二车间' where PrsID='P000002'")));
         TempProgramFolder folder;
         folder.writeFile(QStringLiteral("photo.png"), PictureBytes(8, 10, "PNG"));
         auto* dlg = NewForm<TfrmPersonAdd>();

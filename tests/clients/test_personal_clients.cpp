@@ -3,6 +3,7 @@
 #include "foundation/decimal.h"
 #include "foundation/operator_info.h"
 #include "foundation/statements.h"
+#include "setup_exec.h"
 #include "test_support.h"
 
 using namespace personal;
@@ -19,7 +20,7 @@ class TestPersonalClients : public QObject
     static int count(const QString& sql, const SqlParams& params = {}) { return GetValue(sql, params).toInt(); }
     static qint64 addClient(const QString& prsId, const QString& name, const QString& code, const QString& state)
     {
-        ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,PrsCode,PrsCode18,PrsState,boolPersonal,PrsA03Code,"
+        SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,PrsCode,PrsCode18,PrsState,boolPersonal,PrsA03Code,"
                                   "A01Basic,A01UnitRate,A01SubType,UnitA02Code,EmpCode,AccountName,ManageFee,ArchCode) "
                                   "values (?,?,?,?,?,'1',?,3000.50,0.2,'城镇','K02','E9','王户',80,'G-00001')"),
                    {prsId, name, code, code, state, QStringLiteral("S") + prsId});
@@ -94,7 +95,7 @@ private Q_SLOTS:
         addClient(QStringLiteral("P000001"), QStringLiteral("王%一"), QStringLiteral("110105198503170011"), QStringLiteral("在职"));
         addClient(QStringLiteral("P000002"), QStringLiteral("王二"), QStringLiteral("110105198503170022"), QStringLiteral("离职"));
         addClient(QStringLiteral("P000003"), QStringLiteral("李三"), QStringLiteral("110105198503170033"), QStringLiteral("在职"));
-        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,PrsState,UnitID) values "
+        QVERIFY(SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,PrsState,UnitID) values "
                                           "('P000004','王四','在职','U00001')")));
         QCOMPARE(listed(PersonalListSql()).size(), 3);
         struct {
@@ -121,7 +122,7 @@ private Q_SLOTS:
     // shows it running.
     void serviceStopsOnce()
     {
-        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_PrsService (PrsID,ServiceID,state) values ('P000001','S1','正常')")));
+        QVERIFY(SetupExec(QStringLiteral("insert into E_PrsService (PrsID,ServiceID,state) values ('P000001','S1','正常')")));
         const qint64 id = GetValue(QStringLiteral("select ID from E_PrsService")).toLongLong();
         QString error;
         QCOMPARE(StopPersonalService(id, &error), TServiceStop::Stopped);
@@ -183,7 +184,7 @@ private Q_SLOTS:
     {
         const qint64 id = addClient(QStringLiteral("P000001"), QStringLiteral("王一"), QStringLiteral("110105198503170011"),
                                     QStringLiteral("离职"));
-        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_PrsService (PrsID,ServiceID,state,Standard) values "
+        QVERIFY(SetupExec(QStringLiteral("insert into E_PrsService (PrsID,ServiceID,state,Standard) values "
                                           "('P000001','S1','正常',10),('P000001','S2','正常',20)")));
         const qint64 s1 = GetValue(QStringLiteral("select ID from E_PrsService where ServiceID='S1'")).toLongLong();
         const qint64 s2 = GetValue(QStringLiteral("select ID from E_PrsService where ServiceID='S2'")).toLongLong();
@@ -215,7 +216,7 @@ private Q_SLOTS:
     {
         const qint64 id = addClient(QStringLiteral("P000001"), QStringLiteral("王一"), QStringLiteral("110105198503170011"),
                                     QStringLiteral("在职"));
-        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_PrsService (PrsID,ServiceID) values ('P000009','S2')")));
+        QVERIFY(SetupExec(QStringLiteral("insert into E_PrsService (PrsID,ServiceID) values ('P000009','S2')")));
         QVERIFY(ExecSQLCmd(QStringLiteral("create unique index ux_injected on E_PrsService (ServiceID)")));
         TPersonalEntry add = entry(QStringLiteral("新客户"), QStringLiteral("110105850317002"));
         add.services = {service(QStringLiteral("S1"), QStringLiteral("1")), service(QStringLiteral("S2"), QStringLiteral("2"))};

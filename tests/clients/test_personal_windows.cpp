@@ -12,6 +12,7 @@
 #include "shell/main_form.h"
 #include "shell/module_windows.h"
 #include "shell_login.h"
+#include "setup_exec.h"
 #include "test_support.h"
 
 #include <QCheckBox>
@@ -34,7 +35,7 @@ class TestPersonalWindows : public QObject
     static QVariant value(const QString& sql, const SqlParams& p = {}) { return GetValue(sql, p); }
     static qint64 addClient(const QString& prsId, const QString& name)
     {
-        ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,PrsCode,PrsCode18,PrsState,boolPersonal,A01Basic,"
+        SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,PrsCode,PrsCode18,PrsState,boolPersonal,A01Basic,"
                                   "ArchNeed) values (?,?,'110105198503170011','110105198503170011','在职','1',3000.50,'已新建')"),
                    {prsId, name});
         return value(QStringLiteral("select ID from E_UnitPerson where PrsID=?"), {prsId}).toLongLong();
@@ -124,7 +125,7 @@ private Q_SLOTS:
     void serviceStopsOnce()
     {
         addClient(QStringLiteral("P000001"), QStringLiteral("王一"));
-        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_PrsService (PrsID,ServiceID,ServiceName,state) values "
+        QVERIFY(SetupExec(QStringLiteral("insert into E_PrsService (PrsID,ServiceID,ServiceName,state) values "
                                           "('P000001','S1','档案托管','正常')")));
         ScriptedMessages msgs;
         TfrmPersonal list;
@@ -176,7 +177,7 @@ private Q_SLOTS:
     {
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into D_Arch_Type (TypeID,TypeName,SuperTypeID,orderID,boolSelect) values "
                                           "('01','履历材料','0',1,'1'),('02','学历材料','0',2,'0')")));
-        QVERIFY(ExecSQLCmd(QStringLiteral("insert into D_Service (ServiceID,ServiceName,Standard,BoolCycle,ServiceMode) values "
+        QVERIFY(SetupExec(QStringLiteral("insert into D_Service (ServiceID,ServiceName,Standard,BoolCycle,ServiceMode) values "
                                           "('S1','档案托管',120,'1','个人专用')")));
         QTemporaryDir folder;
         QFile photo(folder.filePath(QStringLiteral("photo.jpg")));
@@ -224,7 +225,7 @@ private Q_SLOTS:
         const qint64 id = addClient(QStringLiteral("P000001"), QStringLiteral("王一"));
         addClient(QStringLiteral("P000002"), QStringLiteral("王二"));
         const QByteArray tall = PictureBytes(8, 10, "PNG"), wide = PictureBytes(20, 10, "PNG");
-        QVERIFY(ExecSQLCmd(QStringLiteral("update E_UnitPerson set Photo=? where ID=?"), {tall, id}));
+        QVERIFY(SetupExec(QStringLiteral("update E_UnitPerson set Photo=? where ID=?"), {tall, id}));
         TfrmPersonal list;
         list.Create();
         list.show();
@@ -298,7 +299,7 @@ private Q_SLOTS:
     // confirmed; "重新分配档案号" says what it assigned, or why nothing.
     void confirmationRefusesAWithdrawnRequest()
     {
-        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID,UnitName,ArchCode,PrsState) values "
+        QVERIFY(SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID,UnitName,ArchCode,PrsState) values "
                                           "('P000001','王一','U00001','甲公司','A-00001','在职')")));
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_PrsArchFlow (PrsID,PrsName,UnitID,UnitName,ToUnitID,ToUnitName,"
                                           "boolEffect) values ('P000001','王一','U00001','甲公司','U00002','乙公司','1')")));
@@ -310,7 +311,7 @@ private Q_SLOTS:
         // the destination has no numbered archive yet: nothing to assign
         w.ToolButton3Click();
         QCOMPARE(msgs.last().text, QStringLiteral("调往单位还没有编号的档案，没有可分配的档案号，请直接填写现档案号！"));
-        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID,UnitName,ArchCode,PrsState) values "
+        QVERIFY(SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID,UnitName,ArchCode,PrsState) values "
                                           "('P000002','王二','U00002','乙公司','B-00041','在职')")));
         w.ToolButton3Click();
         QCOMPARE(msgs.last().text, QStringLiteral("分配完成！现档案号为B-00042。"));

@@ -11,6 +11,7 @@
 #include "foundation/message_box.h"
 #include "foundation/statements.h"
 #include "forms/platform_hooks.h"
+#include "setup_exec.h"
 #include "test_support.h"
 #include <QApplication>
 #include <QTimer>
@@ -42,7 +43,7 @@ void addUnit(const QString& id, const QString& name, const QString& state, const
 void addPerson(const QString& prsId, const QString& name, const QString& code, const QString& unitId,
                const QString& state = QStringLiteral("在职"), const QString& a02Code = QString())
 {
-    QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,PrsCode,UnitID,PrsState,PrsA02Code,"
+    QVERIFY(SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,PrsCode,UnitID,PrsState,PrsA02Code,"
                                       "A01Basic,ByTime) values (?,?,?,?,?,?,?,?)"),
                        {prsId, name, code, unitId, state, a02Code, QStringLiteral("2345.25"),
                         QStringLiteral("2024-03-15 10:00:00")}));

@@ -9,6 +9,7 @@
 #include "foundation/transactions.h"
 #include "foundation/user_query.h"
 #include "system/windows/excel_para.h"
+#include "setup_exec.h"
 #include "test_support.h"
 
 #include <QAction>
@@ -84,7 +85,7 @@ private Q_SLOTS:
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName,UnitState) values (?,?,?)"),
                            {"U1", "北京甲公司", "正常"}));
         for (const char* p : {"P1", "P2"})
-            QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,UnitID) values (?,?)"), {p, "U1"}));
+            QVERIFY(SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,UnitID) values (?,?)"), {p, "U1"}));
     }
     void cleanup()
     {

@@ -5,6 +5,7 @@
 #include "foundation/transactions.h"
 #include "foundation/step_lock.h"
 #include "clerk_race.h"
+#include "setup_exec.h"
 #include "test_support.h"
 
 #include <QDateTime>
@@ -278,7 +279,7 @@ private Q_SLOTS:
         QStringList persons;
         for (int p = 1; p <= 20; ++p) {
             persons << QStringLiteral("P%1").arg(p, 6, 10, QLatin1Char('0'));
-            QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID,UnitName,PrsState,"
+            QVERIFY(SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID,UnitName,PrsState,"
                                               "ContractBeginDate,ContractEndDate) values (?,?,'U1','单位U1','在职',"
                                               "'2023-01-01','2024-12-31')"),
                                {persons.last(), QStringLiteral("人%1").arg(p)}));
@@ -301,7 +302,7 @@ private Q_SLOTS:
         QStringList persons;
         for (int p = 1; p <= 20; ++p) {
             persons << QStringLiteral("P%1").arg(p, 6, 10, QLatin1Char('0'));
-            QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID,UnitName,PrsState,"
+            QVERIFY(SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID,UnitName,PrsState,"
                                               "ContractBeginDate,ContractEndDate) values (?,?,'U1','单位U1','在职',"
                                               "'2023-01-01','2024-12-31')"),
                                {persons.last(), QStringLiteral("人%1").arg(p)}));

@@ -155,6 +155,7 @@ QString said(bool ok, const QString& message) { return ok ? QString() : (message
 
 void exec2(const QString& sql, const SqlParams& p = {})
 {
+    const SetupRows setup;   // the world's own rows and state flips between steps
     if (!ExecSQLCmd(sql, p))
         qWarning("fixture: %s", qPrintable(sql));
 }

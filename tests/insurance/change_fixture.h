@@ -3,13 +3,16 @@
 // and the person's month-list and back-payment rows.
 #include "foundation/operator_info.h"
 #include "foundation/statements.h"
+#include "test_support.h"
 
 #include <QtTest/QtTest>
 
 namespace changefix {
 
+// The fixture's own rows, written as no step of the program would.
 inline bool exec(const QString& sql, const SqlParams& params = {})
 {
+    const SetupRows setup;
     const bool ok = ExecSQLCmd(sql, params);
     if (!ok)
         qWarning() << "failed:" << sql;

@@ -11,6 +11,7 @@
 #include "insurance/windows/prs_insure_set.h"
 #include "insurance/windows/prs_insure_sheet.h"
 #include "platform/spreadsheet/spreadsheet.h"
+#include "setup_exec.h"
 #include "test_support.h"
 
 #include <QAction>
@@ -50,7 +51,7 @@ QString writeSheet(const QString& file, const QList<QStringList>& rows)
 
 void addPerson(const QString& id, const QString& unit, const QString& insured, const QString& basic)
 {
-    QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID,UnitName,PrsState,boolA01,A01Basic,"
+    QVERIFY(SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID,UnitName,PrsState,boolA01,A01Basic,"
                                       "UnitA01Code,PrsA01Remark) values (?,?,?,?,'在职',?,?,'01','旧备注')"),
                        {id, QStringLiteral("员工") + id, unit, unit + QStringLiteral("公司"), insured, basic}));
 }

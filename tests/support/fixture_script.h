@@ -1,4 +1,5 @@
 #pragma once
+#include "foundation/row_owners.h"
 #include "foundation/statements.h"
 
 #include <QFile>
@@ -19,6 +20,8 @@ inline bool RunFixtureScript(const QString& path)
     for (const QString& l : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n')))
         if (!l.trimmed().startsWith(QStringLiteral("--")))
             lines << l;
+    // the script sets rows up (the tests' check of row keys lets them pass)
+    const rowowners::WriterScope setup(rowowners::WriterScope::Kind::Setup, "fixture script");
     QSqlDatabase db = Connection();
     for (const QString& raw : lines.join(QLatin1Char('\n')).split(QLatin1Char(';'))) {
         const QString sql = raw.trimmed();

@@ -1,4 +1,5 @@
 #include "test_support.h"
+#include "row_check.h"
 
 #include "foundation/data_module.h"
 #include "foundation/list_cursor.h"
@@ -49,6 +50,10 @@ bool ScriptedMessages::contains(const QString& part) const
             return true;
     return false;
 }
+
+// ---- rows a test sets up ----
+
+SetupRows::SetupRows(const char* what) : m_scope(rowowners::WriterScope::Kind::Setup, what) {}
 
 // ---- program folder ----
 
@@ -149,7 +154,7 @@ bool buildTemplate(const QString& cs)
     bool ok = OpenConnection(conn, cs, 10, &err);
     if (ok) {
         QSqlDatabase db = QSqlDatabase::database(conn, false);
-        ok = schema::EnsureSchema(db, &err);
+        ok = schema::EnsureSchema(db, &err) && InstallRowCheckObjects(db, &err);
         db.close();
     }
     if (!ok)
@@ -331,7 +336,15 @@ int RunCorvaneTest(int argc, char** argv, QObject* test)
     RegisterAllSchemas();
     InstallWorkstationAddress();
     ListCursor::ForgetOpenedInTransaction();
+    InstallRowCheck(QString::fromLatin1(test->metaObject()->className()));
     int rc = QTest::qExec(test, argc, argv);
+    // Every write of a guarded row was made holding the row's own key.
+    if (const qsizetype n = RowCheckViolations().size(); n > 0) {
+        fprintf(stderr, "FAIL!  : %lld write(s) of guarded rows without the row's key (ROW CHECK FAIL above)\n",
+                static_cast<long long>(n));
+        if (rc == 0)
+            rc = 1;
+    }
     // Every window flow of every test reads its lists outside transactions:
     // inside one a list would read all its rows at once.
     if (const int n = ListCursor::OpenedInTransaction(); n > 0) {

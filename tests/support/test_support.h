@@ -1,5 +1,6 @@
 #pragma once
 #include "test_paths.h"
+#include "foundation/row_owners.h"
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -30,6 +31,18 @@ public:
 private:
     std::deque<int> m_answers;
     std::vector<Shown> m_shown;
+};
+
+// Rows a test writes itself into guarded tables to set up its case (as no
+// step of the program would): the check of row keys lets the writes made
+// while it lives pass.
+class SetupRows
+{
+public:
+    explicit SetupRows(const char* what = "test fixture");
+
+private:
+    rowowners::WriterScope m_scope;
 };
 
 // A temporary program folder, made the program folder for the test.

@@ -2,6 +2,7 @@
 // A small wage list world: the tax table, two kinds with their sub-types, a
 // dispatch client and its persons, and helpers that make lists and read
 // their figures.
+#include "test_support.h"
 #include "foundation/decimal.h"
 #include "foundation/statements.h"
 
@@ -20,7 +21,12 @@ inline QString money(const QString& sql, const SqlParams& p = {})
     return MoneyFromVariant(v).toString(2);
 }
 
-inline void exec(const QString& sql, const SqlParams& p = {}) { QVERIFY2(ExecSQLCmd(sql, p), qPrintable(sql)); }
+// The fixture's own rows, written as no step of the program would.
+inline void exec(const QString& sql, const SqlParams& p = {})
+{
+    const SetupRows setup;
+    QVERIFY2(ExecSQLCmd(sql, p), qPrintable(sql));
+}
 
 // SDSQZ 3500 and the seven brackets of the monthly tax.
 inline void taxTable()

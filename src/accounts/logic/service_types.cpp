@@ -1,5 +1,6 @@
 #include "accounts/logic/service_types.h"
 
+#include "foundation/row_owners.h"
 #include "foundation/record_writer.h"
 #include "foundation/step_lock.h"
 #include "foundation/sys_para.h"
@@ -238,6 +239,8 @@ Outcome DeleteContracted(Holder holder, const QVariant& id)
 
 Outcome StopService(Holder holder, const QVariant& id)
 {
+    // one of the writers that may write without the rows' key (rowowners::ExemptWriters)
+    const rowowners::WriterScope exempt(rowowners::WriterScope::Kind::Exempt, "StopService");
     QString error;
     const int n = charges::ChangeRows(QStringLiteral("update %1 set state=? where ID=? and coalesce(state,'')<>?")
                                           .arg(ServiceTable(holder)),

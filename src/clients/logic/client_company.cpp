@@ -1,4 +1,5 @@
 #include "clients/logic/client_company.h"
+#include "foundation/row_owners.h"
 #include "foundation/step_failure.h"
 
 #include "accounts/logic/ledger_rows.h"
@@ -70,6 +71,8 @@ const std::vector<TRenameTarget>& ClientRenameTargets()
 
 bool SpreadClientRename(const QString& unitId, const QString& newName, QString* error)
 {
+    // one of the writers that may write without the rows' key (rowowners::ExemptWriters)
+    const rowowners::WriterScope exempt(rowowners::WriterScope::Kind::Exempt, "SpreadClientRename");
     QStringList tables;
     for (const TRenameTarget& t : ClientRenameTargets())
         tables << t.table;

@@ -1,4 +1,5 @@
 #include "insurance/logic/recv_checks.h"
+#include "foundation/row_owners.h"
 #include "foundation/step_failure.h"
 
 #include "foundation/dialect.h"
@@ -96,6 +97,8 @@ SqlFragment UnitFeeQuery(const QString& code, const QString& month)
 
 bool ComputeUnitFeeDifferences(const QString& code, const QString& month, QString* error)
 {
+    // one of the writers that may write without the rows' key (rowowners::ExemptWriters)
+    const rowowners::WriterScope exempt(rowowners::WriterScope::Kind::Exempt, "ComputeUnitFeeDifferences");
     TransactionGuard guard(TransactionGuard::AllOrNothing);
     QStringList sets, sum;
     for (const QString& k : kFeeKinds) {
@@ -117,6 +120,8 @@ bool ComputeUnitFeeDifferences(const QString& code, const QString& month, QStrin
 
 bool MarkUnitFeesChecked(const QString& code, const QString& month, const QString& oprName, QString* error)
 {
+    // one of the writers that may write without the rows' key (rowowners::ExemptWriters)
+    const rowowners::WriterScope exempt(rowowners::WriterScope::Kind::Exempt, "MarkUnitFeesChecked");
     TransactionGuard guard(TransactionGuard::AllOrNothing);
     if (!run(QStringLiteral("update B_MonthUnitFee set boolCheck='1', CheckDate=?, CheckOprName=? where ID in "
                             "(select f.ID from B_MonthUnitFee f where %1)")
@@ -133,6 +138,8 @@ bool MarkUnitFeesChecked(const QString& code, const QString& month, const QStrin
 
 bool FillSettledFees(const QString& sendMonth, const QString& theMonth, QString* error)
 {
+    // one of the writers that may write without the rows' key (rowowners::ExemptWriters)
+    const rowowners::WriterScope exempt(rowowners::WriterScope::Kind::Exempt, "FillSettledFees");
     TransactionGuard guard(TransactionGuard::AllOrNothing);
     const QString recvRow = QStringLiteral("from B_A01Recv r where r.PayMonth=? and r.PrsID=B_MonthWage.PrsID");
     if (!run(QStringLiteral("update B_MonthWage set chkPrsA01Fee=(select r.PrsPay %1 order by r.ID limit 1), "
@@ -164,6 +171,8 @@ SqlFragment CityWageRowsQuery(const QString& unitId, const QString& theMonth, bo
 
 CityCheck MarkCityChecked(const QString& theMonth, QString* error)
 {
+    // one of the writers that may write without the rows' key (rowowners::ExemptWriters)
+    const rowowners::WriterScope exempt(rowowners::WriterScope::Kind::Exempt, "MarkCityChecked");
     QSqlQuery q(Connection());
     bool ok = false;
     const QVariant differs =

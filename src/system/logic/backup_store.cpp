@@ -1,4 +1,5 @@
 #include "system/logic/backup_store.h"
+#include "foundation/row_owners.h"
 #include "foundation/table_statistics.h"
 
 #include "foundation/schema.h"
@@ -740,6 +741,9 @@ bool BackupDatabase(const QString& path, const BackupOptions& options, const Bac
 bool RestoreDatabase(const QString& path, RestoreMode mode, const BackupProgress& progress, QString* error,
                      QStringList* leftOut)
 {
+    // a restore sets the database's rows up as the backup holds them, as the
+    // schema work does: no step's write of a list, a month or a service
+    const rowowners::WriterScope setup(rowowners::WriterScope::Kind::Setup, "backup restore");
     WorkFolder work("restore");
     if (!work.isValid()) {
         *error = work.errorString();

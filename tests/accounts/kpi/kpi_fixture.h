@@ -14,7 +14,12 @@ namespace kpifixture {
 
 inline const QString M = QStringLiteral("202507");
 
-inline void exec(const QString& sql, const SqlParams& p = {}) { QVERIFY2(ExecSQLCmd(sql, p), qPrintable(sql)); }
+// The fixture's own rows, written as no step of the program would.
+inline void exec(const QString& sql, const SqlParams& p = {})
+{
+    const SetupRows setup;
+    QVERIFY2(ExecSQLCmd(sql, p), qPrintable(sql));
+}
 inline QString money(const QVariant& v) { return v.isNull() ? QStringLiteral("empty") : MoneyFromVariant(v).toString(2); }
 inline QVariant value(const QString& sql, const SqlParams& p = {}) { return GetValue(sql, p); }
 inline QString kpi(const QString& unit, const QString& column, const QString& month = M)

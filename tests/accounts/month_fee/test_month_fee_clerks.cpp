@@ -7,6 +7,7 @@
 #include "clerk_race.h"
 #include "foundation/operator_info.h"
 #include "foundation/statements.h"
+#include "setup_exec.h"
 #include "test_support.h"
 
 namespace {
@@ -18,10 +19,11 @@ int count(const QString& sql, const SqlParams& p = {}) { return GetValue(sql, p)
 // A client with persons on the job in two sub-units.
 void client(const QString& unitId)
 {
+    const SetupRows setup;   // the test's own rows
     QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName,UnitState,ManageFee) values (?,?,'正常',30)"),
                        {unitId, QStringLiteral("单位") + unitId}));
     for (const char* sub : {"一车间", "一车间", "二车间"})
-        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID,SubUnitName,PrsState,ManageFee) values "
+        QVERIFY(SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID,SubUnitName,PrsState,ManageFee) values "
                                           "(?,'某人',?,?,'在职',30)"),
                            {unitId + QString::number(count(QStringLiteral("select count(*) from E_UnitPerson"))), unitId,
                             QString::fromUtf8(sub)}));

@@ -16,7 +16,7 @@ namespace {
 const QString C = QStringLiteral("U0701");
 const QString M = QStringLiteral("202607");
 
-void exec(const QString& sql, const SqlParams& p = {}) { QVERIFY2(ExecSQLCmd(sql, p), qPrintable(sql)); }
+void exec(const QString& sql, const SqlParams& p = {}) { const SetupRows setup; QVERIFY2(ExecSQLCmd(sql, p), qPrintable(sql)); }
 int count(const QString& sql, const SqlParams& p = {}) { return GetValue(sql, p).toInt(); }
 QString money(const QVariant& v) { return v.isNull() ? QStringLiteral("empty") : MoneyFromVariant(v).toString(2); }
 

@@ -16,7 +16,7 @@ using namespace books;
 namespace {
 const QString U = QStringLiteral("U0500");
 
-void exec(const QString& sql, const SqlParams& p = {}) { QVERIFY2(ExecSQLCmd(sql, p), qPrintable(sql)); }
+void exec(const QString& sql, const SqlParams& p = {}) { const SetupRows setup; QVERIFY2(ExecSQLCmd(sql, p), qPrintable(sql)); }
 QString text(const QString& sql, const SqlParams& p = {}) { return GetFieldValue(sql, p, QString()); }
 QString money(const QVariant& v) { return v.isNull() || !v.isValid() ? QStringLiteral("-") : MoneyFromVariant(v).toString(2); }
 

@@ -19,7 +19,12 @@ inline const QString C = QStringLiteral("U0633");
 inline const QString M = QStringLiteral("202508");
 inline const QString WL = QStringLiteral("G000512");
 
-inline void exec(const QString& sql, const SqlParams& p = {}) { QVERIFY2(ExecSQLCmd(sql, p), qPrintable(sql)); }
+// The fixture's own rows, written as no step of the program would.
+inline void exec(const QString& sql, const SqlParams& p = {})
+{
+    const SetupRows setup;
+    QVERIFY2(ExecSQLCmd(sql, p), qPrintable(sql));
+}
 inline QString money(const QVariant& v) { return v.isNull() ? QStringLiteral("empty") : MoneyFromVariant(v).toString(2); }
 inline QString value(const QString& sql, const SqlParams& p = {}) { return money(GetValue(sql, p)); }
 inline int count(const QString& sql, const SqlParams& p = {}) { return GetValue(sql, p).toInt(); }

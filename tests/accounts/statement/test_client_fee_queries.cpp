@@ -11,7 +11,7 @@ using namespace clientfee;
 
 namespace {
 
-void exec(const QString& sql, const SqlParams& p = {}) { QVERIFY2(ExecSQLCmd(sql, p), qPrintable(sql)); }
+void exec(const QString& sql, const SqlParams& p = {}) { const SetupRows setup; QVERIFY2(ExecSQLCmd(sql, p), qPrintable(sql)); }
 QString money(const QVariant& v) { return v.isNull() ? QStringLiteral("empty") : MoneyFromVariant(v).toString(2); }
 
 // The rows as "field|field|..." texts, money fields with two decimals.

@@ -1,5 +1,6 @@
 #include "tools/crewshift/logic/change_register.h"
 
+#include "foundation/row_owners.h"
 #include "accounts/logic/ledger_rows.h"
 
 #include "foundation/business_records.h"
@@ -485,15 +486,37 @@ AddOutcome AddPicked(ChangeTab tab, const QString& unitId, const QString& month,
         return out;
     }
     QString why;
-    // the client's lists first: a list's import takes the month's change
-    // rows over, its calculation and deletion write them
-    if (!ledger::LockClientLists(unitId, &why) || !LockStep(ChangeMonthLock(month), &why)) {
+    const ChangePersons persons(prsIds);
+    // The lists first: a list's import takes the month's change rows over,
+    // its calculation and deletion write them. A picked person may stand
+    // under another client than the chosen one, and his rows are written
+    // under his own client: the lists of every such client are taken too.
+    const auto listKeys = [&](QStringList* keys) {
+        SqlParams params;
+        const QString in = persons.in(&params, &why);
+        QSqlQuery q(Connection());
+        if (in.isEmpty()
+            || !OpenQuery(q, QStringLiteral("select distinct UnitID from E_UnitPerson where PrsID in (%1)").arg(in), params))
+            return false;
+        while (q.next())
+            keys->append(ledger::ClientListsKey(q.value(0).toString()));
+        return true;
+    };
+    QStringList keys{ledger::ClientListsKey(unitId)};
+    QStringList held;
+    if (!listKeys(&keys) || !LockSteps(keys, &why) || !LockStep(ChangeMonthLock(month), &why) || !listKeys(&held)) {
         tx.rollback();
         out.error = FailedText(QStringLiteral("添加"), why);
         return out;
     }
+    // a person moved to a further client while the keys were taken
+    for (const QString& k : held)
+        if (!keys.contains(k)) {
+            tx.rollback();
+            out.error = kStepConflictMessage;
+            return out;
+        }
     bool ok = true;
-    const ChangePersons persons(prsIds);
     switch (tab) {
     case ChangeTab::Person:
         ok = AddPersonChange(month, persons, kChangeRemove, &why);
@@ -529,6 +552,8 @@ QString StampOf(ChangeTab tab, const QString& unitId, const QString& month, cons
 
 WriteResult DeleteChange(ChangeTab tab, const QString& id, QString* error)
 {
+    // one of the writers that may write without the rows' key (rowowners::ExemptWriters)
+    const rowowners::WriterScope exempt(rowowners::WriterScope::Kind::Exempt, "DeleteChange");
     TransactionGuard tx(TransactionGuard::AllOrNothing);
     if (!tx.started()) {
         *error = LastTransactionError();
@@ -557,6 +582,8 @@ WriteResult DeleteChange(ChangeTab tab, const QString& id, QString* error)
 
 WriteResult WriteChangeRow(ChangeTab tab, const QString& id, const QHash<QString, QString>& fields, QString* error)
 {
+    // one of the writers that may write without the rows' key (rowowners::ExemptWriters)
+    const rowowners::WriterScope exempt(rowowners::WriterScope::Kind::Exempt, "WriteChangeRow");
     const QStringList& allowed = change_register::editableColumns(tab);
     QStringList sets;
     SqlParams params;
