@@ -595,7 +595,8 @@ bool InsertPersonInfo(TPersonInfo PersonInfo)
     QString error;
     if (!readNewPersonInputs(PersonInfo, &in, &error))
         return reportFailure(error);
-    return inTransaction([&](QString* e) { return writeNewPerson(PersonInfo, in, e); });
+    // a new row of e_unitperson, under the key of every step that stores new persons
+    return inTransaction([&](QString* e) { return prsidentity::LockNewPersons(e) && writeNewPerson(PersonInfo, in, e); });
 }
 
 TNewPersonSave InsertNewPerson(TPersonInfo& p, const QString& sameName, QString* error)
