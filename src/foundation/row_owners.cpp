@@ -57,6 +57,7 @@ const std::vector<ExemptWriter>& ExemptWriters()
         {"DeleteChange", "the change register's deletion carries the state it decided on in its own where"},
         {"WriteChangeRow", "the change register's write carries the state it decided on in its own where"},
         {"StopService", "carries the state it decided on in its own where"},
+        {"stopService", "the personal client's stop of a service carries the state it decided on in its own where"},
         {"Collect", "carries the state it decided on in its own where"},
         {"MakeList", "the remittance list carries the state it decided on in its own where"},
         {"CompleteList", "the remittance list carries the state it decided on in its own where"},

@@ -14,6 +14,7 @@
 #include "foundation/statements.h"
 #include "clerk_race.h"
 #include "test_support.h"
+#include "setup_exec.h"
 
 namespace {
 
@@ -133,7 +134,7 @@ private Q_SLOTS:
                 }
                 // a person of U900 with a submitted request to the company
                 const QString prsId = QStringLiteral("P%1").arg(units.last());
-                QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID,UnitName,PrsState,boolPersonal) "
+                QVERIFY(SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID,UnitName,PrsState,boolPersonal) "
                                                   "values (?,?,'U900','单位U900','在职','0')"),
                                    {prsId, QStringLiteral("流转") + units.last()}));
                 QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_PrsArchFlow (UnitID,UnitName,PrsID,PrsName,ToUnitID,ToUnitName,"

@@ -209,7 +209,7 @@ private Q_SLOTS:
         SetMsgBoxHandler([&](const QString& text, const QString&, int) {
             shown << text;
             if (text == QStringLiteral("确定要删除当前单位吗？") && personMeanwhile &&
-                !ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID,PrsState) values "
+                !SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID,PrsState) values "
                                            "('P1','乙','U00001','在职')")))
                 shown << QStringLiteral("insert failed");
             return int(IDOK);
@@ -242,7 +242,7 @@ private Q_SLOTS:
         ExecSQLCmd(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName,UnitIntState,UnitState) values "
                                   "('U00001','甲',2,'正常')"));
         ExecSQLCmd(QStringLiteral("insert into D_Service (ServiceID,ServiceName,Standard) values ('S01','招聘',100)"));
-        ExecSQLCmd(QStringLiteral("insert into E_UnitService (UnitID,ServiceID,ServiceName,Standard,state) values "
+        SetupExec(QStringLiteral("insert into E_UnitService (UnitID,ServiceID,ServiceName,Standard,state) values "
                                   "('U00001','S01','招聘',100,'正常')"));
         std::unique_ptr<TfrmUnit> list(NewForm<TfrmUnit>());
         list->edtUnitIntState->setText(QString());
@@ -253,7 +253,7 @@ private Q_SLOTS:
         QCOMPARE(grid->DataSet()->RecordCount(), 1);
         QVERIFY(grid->SetCellText(0, grid->ColumnByField(QStringLiteral("Standard")), QStringLiteral("150")));
         if (rowDeleted)
-            QVERIFY(ExecSQLCmd(QStringLiteral("delete from E_UnitService")));
+            QVERIFY(SetupExec(QStringLiteral("delete from E_UnitService")));
         list->bbServiceSaveClick();
         QCOMPARE(msgs.last().text, told);
         QCOMPARE(grid->HasHeldEdits(), rowDeleted);

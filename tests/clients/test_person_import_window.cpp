@@ -225,7 +225,9 @@ private Q_SLOTS:
         win->edit_pathButton->click();
         QCOMPARE(msgs.last().text, QStringLiteral("加载成功！"));
         const int shortRows = win->ssExcel->rowCount();
-        const QString shortId = win->ssExcel->ActiveSheet().text(1, 10);
+        // the second person of the short sheet has a number (the first has none)
+        const QString shortId = win->ssExcel->ActiveSheet().text(2, 10);
+        QVERIFY(!shortId.isEmpty());
         msgs.clear();
 
         chosen = longFile;
@@ -239,7 +241,8 @@ private Q_SLOTS:
         QCOMPARE(msgs.count(), 0);
         QCOMPARE(win->edit_path->text(), shortFile);
         QCOMPARE(win->ssExcel->rowCount(), shortRows);
-        QCOMPARE(win->ssExcel->item(1, 10)->text(), shortId);
+        QVERIFY(win->ssExcel->item(2, 10));
+        QCOMPARE(win->ssExcel->item(2, 10)->text(), shortId);
 
         {
             ProgressWatch watch(win, QStringLiteral("LoadProgress"));

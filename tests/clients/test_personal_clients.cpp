@@ -134,7 +134,7 @@ private Q_SLOTS:
     // another clerk deleted is told so, and nothing else is touched.
     void serviceDeletesOnce()
     {
-        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_PrsService (PrsID,ServiceID,state) values ('P000001','S1','正常'),"
+        QVERIFY(SetupExec(QStringLiteral("insert into E_PrsService (PrsID,ServiceID,state) values ('P000001','S1','正常'),"
                                           "('P000001','S2','正常')")));
         const qint64 id = GetValue(QStringLiteral("select ID from E_PrsService where ServiceID='S1'")).toLongLong();
         QString message;

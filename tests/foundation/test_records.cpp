@@ -7,6 +7,7 @@
 #include "foundation/statements.h"
 #include "foundation/transactions.h"
 #include "test_support.h"
+#include "setup_exec.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -492,7 +493,7 @@ private Q_SLOTS:
     {
         QVERIFY(InsertUnitInfo(client()));
         QVERIFY(ExecSQLCmd(QStringLiteral("update e_unitinfo set A01Basic=2500,A04Basic=null,UnitA02Code='K2',ManageFee=40")));
-        QVERIFY(ExecSQLCmd(QStringLiteral(
+        QVERIFY(SetupExec(QStringLiteral(
             "insert into e_unitperson (PrsID,UnitID,A01Basic,A04Basic,UnitA02Code,ManageFee) values "
             "('P1','U00001',3000,0,'',0),('P2','U00001',null,null,'OWN',null),('P3','U00009',null,null,null,null)")));
         QVERIFY(FillPrsInsureFromUnit(QStringLiteral("U00001"), QString()));
@@ -516,7 +517,7 @@ private Q_SLOTS:
     {
         QVERIFY(InsertUnitInfo(client()));
         QVERIFY(ExecSQLCmd(QStringLiteral("update e_unitinfo set A01Basic=2500,A04Basic=null,UnitA02Code='K2',ManageFee=40")));
-        QVERIFY(ExecSQLCmd(QStringLiteral(
+        QVERIFY(SetupExec(QStringLiteral(
             "insert into e_unitperson (PrsID,UnitID,A01Basic,A04Basic,A03Basic,UnitA01Code,UnitA02Code,ManageFee) values "
             "('P1','U00001',3000,0,-5,'',' ',0),('P2','U00001',null,null,0.01,null,'OWN',null),"
             "('P3','U00001',0,12.5,null,'C1','',null)")));
@@ -568,7 +569,7 @@ private Q_SLOTS:
             values << fill.Completed(i, i == 0 ? QVariant(QStringLiteral("1800")) : QVariant());
             marks << QStringLiteral("?");
         }
-        QVERIFY(ExecSQLCmd(QStringLiteral("insert into e_unitperson (PrsID,UnitID,%1) values (%2)")
+        QVERIFY(SetupExec(QStringLiteral("insert into e_unitperson (PrsID,UnitID,%1) values (%2)")
                                .arg(list, marks.join(QLatin1Char(','))),
                            values));
         QCOMPARE(affected(FillPrsInsureFromUnitSQL(QStringLiteral("U00001"), QStringLiteral("P4"))), 0);

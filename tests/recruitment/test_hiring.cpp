@@ -4,6 +4,7 @@
 #include "foundation/statements.h"
 #include "recruitment/logic/hiring.h"
 #include "test_support.h"
+#include "setup_exec.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -63,7 +64,7 @@ class TestHiring : public QObject
     }
     static void person(const QString& prsId, const QString& code18, const QString& unitId, const QString& name = QStringLiteral("张三"))
     {
-        ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,PrsCode,PrsCode18,UnitID,UnitName,PrsState,PrsIntState,"
+        SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,PrsCode,PrsCode18,UnitID,UnitName,PrsState,PrsIntState,"
                                   "DeptName,WorkStation) values (?,?,?,?,?,'旧单位','离职',2,'二车间','钳工')"),
                    {prsId, name, code18, code18, unitId});
     }

@@ -13,6 +13,7 @@
 #include "shell/schema/schema_areas.h"
 #include "shell_login.h"
 #include "test_support.h"
+#include "setup_exec.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -93,7 +94,7 @@ private Q_SLOTS:
                                   "('Z00008','百川猎头')"));
         ExecSQLCmd(QStringLiteral("insert into D_Arch_Type (TypeID,TypeName,SuperTypeID,orderID,boolSelect) values "
                                   "('01','身份证复印件','0',1,'0'),('02','毕业证','0',2,'0'),('03','体检表','0',3,'0')"));
-        ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,PrsCode,PrsCode18,UnitID,UnitName,PrsState) values "
+        SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,PrsCode,PrsCode18,UnitID,UnitName,PrsState) values "
                                   "('P000123','张三','110105198001010016','110105198001010016','U00007','东方机械','离职')"));
     }
     void cleanup()

@@ -21,6 +21,7 @@
 #include "recruitment/logic/talent_pool.h"
 #include "tools/crewshift/logic/sheet_import.h"
 #include "test_support.h"
+#include "setup_exec.h"
 
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -402,7 +403,7 @@ private Q_SLOTS:
     void longNumberCellsAreRefused()
     {
         const QString why = dataimport::kIdentityAsNumber;
-        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,PrsCode,PrsCode18,UnitID) "
+        QVERIFY(SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,PrsCode,PrsCode18,UnitID) "
                                           "values ('P000001','甲',?,?,?)"),
                            {kLongNumber, kLongNumber, kUnit}));
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_PrsAppJob (PrsID,PrsName,PrsCode) values ('J1','甲',?)"),

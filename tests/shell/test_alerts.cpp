@@ -4,6 +4,7 @@
 #include "shell/alert_form.h"
 #include "shell/alerts.h"
 #include "test_support.h"
+#include "setup_exec.h"
 
 namespace {
 int countOf(const QString& kind, const QDate& today)
@@ -90,7 +91,7 @@ private slots:
         const char* ends[] = {"2023-06-15", "2023-07-15", "2023-07-16", "2023-06-14"};
         int i = 0;
         for (const char* e : ends)
-            ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,ContractEndDate,Birthday) values (?,?,?,?)"),
+            SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,ContractEndDate,Birthday) values (?,?,?,?)"),
                        {QStringLiteral("P%1").arg(++i), QStringLiteral("x"), QLatin1String(e),
                         i == 1 ? QStringLiteral("2008-12-31") : QStringLiteral("2007-12-31")});
         QCOMPARE(countOf(QStringLiteral("PrsContract"), today), 2);
@@ -112,7 +113,7 @@ private slots:
         // the latest month's client lost persons; an older month does not count
         const char* kpi[][3] = {{"202301", "5", "6"}, {"202302", "10", "20"}, {"202302", "3", "4"}};
         for (const auto& r : kpi)
-            QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_UnitMonthKPI (UnitID,TheMonth,FirstPrsCount,EndPrsCount) "
+            QVERIFY(SetupExec(QStringLiteral("insert into B_UnitMonthKPI (UnitID,TheMonth,FirstPrsCount,EndPrsCount) "
                                               "values ('U1',?,?,?)"),
                                {QLatin1String(r[0]), QString::fromLatin1(r[1]).toInt(), QString::fromLatin1(r[2]).toInt()}));
         // submitted towards a client of this operator: one; withdrawn or confirmed: none

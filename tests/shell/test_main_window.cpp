@@ -20,6 +20,7 @@
 #include "shell/module_windows.h"
 #include "shell/shell_services.h"
 #include "test_support.h"
+#include "setup_exec.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -422,7 +423,7 @@ private slots:
         ScriptedMessages msgs;
         ExecSQLCmd(QStringLiteral("update A_SysPara set SettingValue='1' where SettingName='AlertAutoPopup'"));
         const QString due = QDate::currentDate().addDays(3).toString(QStringLiteral("yyyy-MM-dd"));
-        ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,ContractEndDate) values ('P1','张三',?)"), {due});
+        SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,ContractEndDate) values ('P1','张三',?)"), {due});
         QVERIFY(login(QStringLiteral("admin"), AdminPass()));
         Tfrm_main w;
         QElapsedTimer clock;

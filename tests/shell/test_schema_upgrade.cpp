@@ -7,6 +7,7 @@
 #include "shell/update_database_form.h"
 #include "fixture_script.h"
 #include "test_support.h"
+#include "setup_exec.h"
 
 #include <QLabel>
 #include <QProcess>
@@ -329,7 +330,7 @@ private Q_SLOTS:
         ScriptedMessages msgs;
         OldDatabase db;
         QVERIFY(db.load(QStringLiteral("ladder_181.sql")));
-        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (ID, PrsID, PrsCode, UnitID) values (1, 'P000009', ?, 'U00001')"),
+        QVERIFY(SetupExec(QStringLiteral("insert into E_UnitPerson (ID, PrsID, PrsCode, UnitID) values (1, 'P000009', ?, 'U00001')"),
                            {code}));
         QVERIFY(IsOldDataBaseVersion());
         QVERIFY(RunSchemaUpgrade().reached);
@@ -345,7 +346,7 @@ private Q_SLOTS:
         ScriptedMessages msgs;
         OldDatabase db;
         QVERIFY(db.load(QStringLiteral("ladder_181.sql")));
-        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (ID, PrsID, PrsCode, UnitID) values "
+        QVERIFY(SetupExec(QStringLiteral("insert into E_UnitPerson (ID, PrsID, PrsCode, UnitID) values "
                                           "(1, 'P000009', '11010519491231002x', 'U00001')")));
         QVERIFY(IsOldDataBaseVersion());
         QVERIFY(RunSchemaUpgrade().reached);
@@ -363,7 +364,7 @@ private Q_SLOTS:
         OldDatabase db;
         QVERIFY(db.ensureSchema());
         QVERIFY(ExecSQLCmd(QStringLiteral("update A_Version set Version='2.08'")));
-        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsCode,PrsCode18) values "
+        QVERIFY(SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsCode,PrsCode18) values "
                                           "('P1','11010519491231002x','11010519491231002x'),('P2','110105491231002',null),"
                                           "('P3','320102198001011234','320102198001011234')")));
         for (const char* t : {"B_PrsAppJob", "B_AppJob"})

@@ -9,6 +9,7 @@
 #include "system/logic/backup_store.h"
 #include "system/logic/cabinet_file.h"
 #include "test_support.h"
+#include "setup_exec.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -60,6 +61,7 @@ void fill()
 {
     QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName) values (?,?)"),
                        {QStringLiteral("U00001"), QStringLiteral("甲公司 <&>")}));
+    const SetupRows setup;
     int n = 0;
     for (const Awkward& a : awkwardRows()) {
         QSqlQuery q(Connection());
@@ -243,11 +245,11 @@ private slots:
         QCOMPARE(GetValue(QStringLiteral("select UnitName from E_UnitInfo")).toString(), QStringLiteral("甲公司 <&>"));
 
         // over other rows
-        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName) values ('X','other')")));
+        QVERIFY(SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName) values ('X','other')")));
         const int highest = maxPersonId();
         QVERIFY2(RestoreDatabase(m_cab, RestoreMode::Replace, {}, &error), qPrintable(error));
         QCOMPARE(personRows(), before);
-        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName) values ('Y','next')")));
+        QVERIFY(SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName) values ('Y','next')")));
         QVERIFY(maxPersonId() > highest);
     }
 

@@ -595,7 +595,7 @@ bool InsertPersonInfo(TPersonInfo PersonInfo)
     QString error;
     if (!readNewPersonInputs(PersonInfo, &in, &error))
         return reportFailure(error);
-    // a person new to the ledger is stored under the key of new persons
+    // a new row of e_unitperson, under the key of every step that stores new persons
     return inTransaction([&](QString* e) { return prsidentity::LockNewPersons(e) && writeNewPerson(PersonInfo, in, e); });
 }
 

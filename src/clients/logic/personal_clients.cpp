@@ -6,6 +6,7 @@
 #include "clients/logic/client_records.h"
 #include "foundation/dialect.h"
 #include "foundation/operator_info.h"
+#include "foundation/row_owners.h"
 #include "foundation/schema_text.h"
 #include "foundation/statements.h"
 #include "foundation/transactions.h"
@@ -191,6 +192,7 @@ SqlFragment PersonalServicesSql(const QString& prsId)
 namespace {
 TServiceStop stopService(const QString& table, qint64 serviceId, QString* error)
 {
+    const rowowners::WriterScope exempt(rowowners::WriterScope::Kind::Exempt, "stopService");
     QSqlQuery q(Connection());
     if (!q.prepare(QStringLiteral("update %1 set state=? where ID=? and coalesce(state,'')<>?").arg(table))) {
         *error = StatementFailed(q);
