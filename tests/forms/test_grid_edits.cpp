@@ -7,6 +7,7 @@
 #include "foundation/message_box.h"
 #include "foundation/statements.h"
 #include "foundation/typed_amount.h"
+#include "setup_exec.h"
 #include "test_support.h"
 
 #include <QSqlError>
@@ -357,8 +358,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, how);
         ScriptedMessages msgs;
-        QVERIFY(ExecSQLCmd("insert into B_MonthWage (WageListID,UnitID,PrsID,PrsName,YFWage,BoolSend) "
-                           "values ('L1','U001','P1','甲',100,'0')"));
+        QVERIFY(SetupExec("insert into B_MonthWage (WageListID,UnitID,PrsID,PrsName,YFWage,BoolSend) "
+                          "values ('L1','U001','P1','甲',100,'0')"));
         TQueryDataSet ds;
         ds.SetSQL("select ID, PrsName, YFWage, BoolSend from B_MonthWage");
         QVERIFY(ds.Open());
@@ -390,8 +391,9 @@ private Q_SLOTS:
 
         // through a row writer the same edit is written
         if (!tick) {
+            // the test's own writer, standing in for a step that holds the list
             grid.SetReasonedRowWriter([](const QString& key, const QHash<QString, QString>& fields, QString*) {
-                return ExecSQLCmd("update B_MonthWage set YFWage=? where ID=?", {fields.value("YFWage"), key.toLongLong()});
+                return SetupExec("update B_MonthWage set YFWage=? where ID=?", {fields.value("YFWage"), key.toLongLong()});
             });
             QVERIFY(grid.SaveEdits());
             QCOMPARE(GetFieldValue("select cast(YFWage as integer) from B_MonthWage", ""), QStringLiteral("200"));

@@ -1,6 +1,7 @@
 #include "foundation/decimal.h"
 #include "foundation/statements.h"
 #include "insurance/logic/recv_steps.h"
+#include "setup_exec.h"
 #include "test_support.h"
 
 #include <QFile>
@@ -19,7 +20,7 @@ void unit(const QString& id, const QString& code)
 void person(const QString& id, const QString& unitId, const QString& state, const QString& insureCode,
             const QString& prsCode, const QVariant& unitRate = QVariant(), const QVariant& prsRate = QVariant())
 {
-    QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID,UnitName,PrsState,PrsA01Code,"
+    QVERIFY(SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID,UnitName,PrsState,PrsA01Code,"
                                       "PrsCode,boolA01,A01UnitRate,A01PrsRate,PrsA02Code,boolA02) values (?,?,?,?,?,?,?,'1',?,?,?,'1')"),
                        {id, QStringLiteral("人") + id, unitId, QStringLiteral("单位") + unitId, state, insureCode,
                         prsCode, unitRate, prsRate, insureCode}));

@@ -17,6 +17,7 @@
 #include "shell/module_windows.h"
 #include "shell/schema/schema_areas.h"
 #include "shell_login.h"
+#include "setup_exec.h"
 #include "test_support.h"
 
 #include <QComboBox>
@@ -32,7 +33,7 @@ namespace {
 QString value(const QString& sql, const SqlParams& p = {}) { return GetValue(sql, p).toString(); }
 int count(const QString& sql, const SqlParams& p = {}) { return GetValue(sql, p).toInt(); }
 
-void exec(const QString& sql, const SqlParams& p = {}) { QVERIFY2(ExecSQLCmd(sql, p), qPrintable(sql)); }
+void exec(const QString& sql, const SqlParams& p = {}) { QVERIFY2(SetupExec(sql, p), qPrintable(sql)); }
 
 }  // namespace
 

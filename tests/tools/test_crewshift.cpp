@@ -1,5 +1,9 @@
 #include "foundation/decimal.h"
+#include "accounts/logic/ledger_rows.h"
 #include "foundation/statements.h"
+#include "foundation/step_lock.h"
+#include "foundation/transactions.h"
+#include "setup_exec.h"
 #include "test_support.h"
 
 #include <QSqlRecord>
@@ -12,7 +16,26 @@ namespace crewshift_test {
 int count(const QString& sql, const SqlParams& p = {}) { return GetValue(sql, p).toInt(); }
 QString text(const QString& sql, const SqlParams& p = {}) { return VariantToText(GetValue(sql, p)); }
 QString money(const QString& sql, const SqlParams& p = {}) { return MoneyFromVariant(GetValue(sql, p)).toString(2); }
-void run(const QString& sql, const SqlParams& p = {}) { QVERIFY2(ExecSQLCmd(sql, p), qPrintable(sql)); }
+void run(const QString& sql, const SqlParams& p = {}) { QVERIFY2(SetupExec(sql, p), qPrintable(sql)); }
+
+// Row writers run as the steps that call them: in one transaction that holds
+// the lists of the clients and then the month's change rows.
+template <typename Write>
+bool asAStep(const QString& month, Write&& write)
+{
+    TransactionGuard tx(TransactionGuard::AllOrNothing);
+    QStringList clients;
+    QSqlQuery q(Connection());
+    if (!tx.started() || !OpenQuery(q, QStringLiteral("select UnitID from E_UnitInfo"), {}))
+        return false;
+    while (q.next())
+        clients << ledger::ClientListsKey(q.value(0).toString());
+    if (!LockSteps(clients) || !LockStep(crewshift::ChangeMonthLock(month)) || !write()) {
+        tx.rollback();
+        return false;
+    }
+    return tx.commit();
+}
 
 // Client U0815 and its persons: P1 insured in A02 and A05, P2 and P3 not
 // insured in A03 (P2 without a sub-type), P4 of another client, insured in A02.
@@ -304,15 +327,15 @@ private slots:
         QFETCH(QString, kind);
         const auto write = [&](const QStringList& ids) {
             QString why;
-            bool ok = false;
-            if (table == QLatin1String("B_WageBKChange"))
-                ok = crewshift::AddBackPayChange("202503", ids, "", kind, &why);
-            else if (table == QLatin1String("B_WageChangeBasic"))
-                ok = crewshift::AddBasicChange("202503", ids, std::nullopt, kind, &why);
-            else if (kind.isEmpty())
-                ok = crewshift::AddPersonChange("202503", ids, "增加", &why);
-            else
-                ok = crewshift::AddInsureChange("202503", ids, "增加", kind, &why, crewshift::Insured::Any);
+            const bool ok = asAStep("202503", [&] {
+                if (table == QLatin1String("B_WageBKChange"))
+                    return crewshift::AddBackPayChange("202503", ids, "", kind, &why);
+                if (table == QLatin1String("B_WageChangeBasic"))
+                    return crewshift::AddBasicChange("202503", ids, std::nullopt, kind, &why);
+                if (kind.isEmpty())
+                    return crewshift::AddPersonChange("202503", ids, "增加", &why);
+                return crewshift::AddInsureChange("202503", ids, "增加", kind, &why, crewshift::Insured::Any);
+            });
             QVERIFY2(ok, qPrintable(why));
         };
         // P1's row under the other client; P2's of another kind and month
@@ -344,14 +367,19 @@ private slots:
         everyone = some + everyone;
         QString why;
         const crewshift::ChangePersons all(everyone);
-        QVERIFY2(crewshift::AddPersonChange("202503", all, "减少", &why), qPrintable(why));
-        QVERIFY2(crewshift::AddInsureChange("202503", some, "减少", "A01", &why), qPrintable(why));
-        QVERIFY2(crewshift::AddInsureChange("202503", all, "减少", "A03", &why), qPrintable(why));
+        QVERIFY2(asAStep("202503",
+                         [&] {
+                             return crewshift::AddPersonChange("202503", all, "减少", &why) &&
+                                    crewshift::AddInsureChange("202503", some, "减少", "A01", &why) &&
+                                    crewshift::AddInsureChange("202503", all, "减少", "A03", &why);
+                         }),
+                 qPrintable(why));
         QCOMPARE(rows("B_WagePrsChange", " and coalesce(InsureType,'')=''"), 80);
         QCOMPARE(rows("B_WagePrsChange", " and InsureType='A01'"), 60);
         QCOMPARE(rows("B_WagePrsChange", " and InsureType='A03'"), 80);
         // again: every person has his rows
-        QVERIFY2(crewshift::AddInsureChange("202503", all, "减少", "A01", &why), qPrintable(why));
+        QVERIFY2(asAStep("202503", [&] { return crewshift::AddInsureChange("202503", all, "减少", "A01", &why); }),
+                 qPrintable(why));
         QCOMPARE(rows("B_WagePrsChange", " and InsureType='A01'"), 80);
         QCOMPARE(rows("B_WagePrsChange"), 240);
     }

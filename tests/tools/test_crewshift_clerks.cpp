@@ -9,6 +9,7 @@
 #include "foundation/statements.h"
 #include "foundation/text_helpers.h"
 #include "clerk_race.h"
+#include "setup_exec.h"
 #include "test_support.h"
 #include "crewshift_race.h"
 
@@ -56,7 +57,7 @@ QStringList months(int n)
 }
 
 int count(const QString& sql, const SqlParams& p = {}) { return GetValue(sql, p).toInt(); }
-void run(const QString& sql, const SqlParams& p = {}) { QVERIFY2(ExecSQLCmd(sql, p), qPrintable(sql)); }
+void run(const QString& sql, const SqlParams& p = {}) { QVERIFY2(SetupExec(sql, p), qPrintable(sql)); }
 
 // The groups of (person, kind) of the month with more than one row in a
 // change table.

@@ -1,9 +1,14 @@
+#include "accounts/logic/ledger_rows.h"
 #include "clients/logic/change_import.h"
+#include "clients/logic/person_identity.h"
 #include "foundation/app_path.h"
 #include "foundation/bulk_write.h"
 #include "foundation/decimal.h"
 #include "foundation/id_table.h"
 #include "foundation/statements.h"
+#include "foundation/step_lock.h"
+#include "foundation/transactions.h"
+#include "setup_exec.h"
 #include "test_support.h"
 #include "tools/crewshift/logic/change_register.h"
 #include "tools/crewshift/logic/person_completion.h"
@@ -22,7 +27,7 @@ namespace crewshift_import_test {
 int count(const QString& sql, const SqlParams& p = {}) { return GetValue(sql, p).toInt(); }
 QString text(const QString& sql, const SqlParams& p = {}) { return VariantToText(GetValue(sql, p)); }
 QString money(const QString& sql, const SqlParams& p = {}) { return MoneyFromVariant(GetValue(sql, p)).toString(2); }
-void run(const QString& sql, const SqlParams& p = {}) { QVERIFY2(ExecSQLCmd(sql, p), qPrintable(sql)); }
+void run(const QString& sql, const SqlParams& p = {}) { QVERIFY2(SetupExec(sql, p), qPrintable(sql)); }
 
 const QString kKnown = QStringLiteral("110101199203041234");   // 刘强 of U0815, insured in A01
 const QString kOther = QStringLiteral("110101199505051234");   // 孙丽 of U0900
@@ -610,7 +615,15 @@ private slots:
         for (qsizetype i = 0; i < cases.size(); ++i)
             staged.addRow(SqlParams{id("S", i), int(i)} << cases[i]);
         QVERIFY2(staged.write(), qPrintable(staged.errorText()));
-        QVERIFY2(stage.InsertCompleted("U0815", classes, &error), qPrintable(error));
+        {
+            // stored as the additions import stores them: holding the client's
+            // lists and the key of new persons
+            TransactionGuard tx(TransactionGuard::AllOrNothing);
+            QVERIFY(tx.started());
+            QVERIFY(ledger::LockClientLists("U0815", &error) && LockStep(prsidentity::kNewPersonLock, &error));
+            QVERIFY2(stage.InsertCompleted("U0815", classes, &error), qPrintable(error));
+            QVERIFY(tx.commit());
+        }
         QVERIFY2(stage.Clear(&error), qPrintable(error));
         QCOMPARE(count("select count(*) from " + stage.table()), 0);
 

@@ -10,6 +10,7 @@
 #include "foundation/text_helpers.h"
 #include "foundation/tool_ticket.h"
 #include "foundation/transactions.h"
+#include "setup_exec.h"
 #include "test_support.h"
 #include "tools/common/tool_frame.h"
 #include "tools/crewshift/windows/cs_change.h"
@@ -35,7 +36,7 @@ using crewshift::ChangeTab;
 namespace crewshift_window_test {
 
 int count(const QString& sql, const SqlParams& p = {}) { return GetValue(sql, p).toInt(); }
-void run(const QString& sql, const SqlParams& p = {}) { QVERIFY2(ExecSQLCmd(sql, p), qPrintable(sql)); }
+void run(const QString& sql, const SqlParams& p = {}) { QVERIFY2(SetupExec(sql, p), qPrintable(sql)); }
 
 // deploy.ini of the program folder naming the test database.
 void writeDeploy(const TestDatabase& db)

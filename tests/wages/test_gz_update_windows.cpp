@@ -2,6 +2,7 @@
 // grids and counts, handing a negative wage to finance, posting and
 // withdrawing with their messages, the wage-only mode, the back office's
 // person changes, and the keys that open the windows.
+#include "accounts/logic/ledger_rows.h"
 #include "forms/base/filter_panel.h"
 #include "forms/base/form_seams.h"
 #include "forms/grid/data_grid.h"
@@ -10,6 +11,7 @@
 #include "forms/pickers/pickers.h"
 #include "foundation/message_box.h"
 #include "foundation/operator.h"
+#include "foundation/transactions.h"
 #include "posting_fixture.h"
 #include "shell/main_form.h"
 #include "shell/module_windows.h"
@@ -331,8 +333,15 @@ private Q_SLOTS:
         listRow(B, QStringLiteral("U0600"), QStringLiteral("0"), QStringLiteral("1"));
         row(B, QStringLiteral("Q6"), QStringLiteral("Q6名"), {{"YFWage", "3000.00"}, {"FactWage", "2800.00"}});
         QString error;
-        QVERIFY2(wagecalc::CalcWageList(QStringLiteral("U0600"), B, QStringLiteral("UnitFee"), QStringLiteral("0"), &error),
-                 qPrintable(error));
+        {
+            // calculated as the workbench calculates it: holding the client's lists
+            TransactionGuard tx(TransactionGuard::AllOrNothing);
+            QVERIFY(tx.started());
+            QVERIFY(ledger::LockClientLists(QStringLiteral("U0600"), &error));
+            QVERIFY2(wagecalc::CalcWageList(QStringLiteral("U0600"), B, QStringLiteral("UnitFee"), QStringLiteral("0"), &error),
+                     qPrintable(error));
+            QVERIFY(tx.commit());
+        }
         auto w = open<TfrmGZupdate_BX>();
         QVERIFY(column(w->ADOQueryUnitList, "UnitID").contains(QStringLiteral("U0600")));
         w->edtselectunitname->setText(QStringLiteral("代发"));

@@ -3,6 +3,7 @@
 // fee rows, exact to the fen on both engines; the tax of a month with
 // several lists, the year-end bonus, the refusals; a failed write keeps
 // the list as it was.
+#include "accounts/logic/ledger_rows.h"
 #include "foundation/message_box.h"
 #include "foundation/schema_text.h"
 #include "foundation/transactions.h"
@@ -20,6 +21,29 @@ using namespace wagefix;
 namespace {
 const QString L = QStringLiteral("G000001");
 const QString U = QStringLiteral("U001");
+
+// Runs a step of the engine as its callers run it: in one transaction that
+// holds the client's lists.
+template <typename Step>
+bool onClientLists(const QString& unitId, Step&& step)
+{
+    TransactionGuard guard(TransactionGuard::AllOrNothing);
+    if (!guard.started() || !ledger::LockClientLists(unitId))
+        return false;
+    if (!step()) {
+        guard.rollback();
+        return false;
+    }
+    return guard.commit();
+}
+bool calcList(const QString& unitId, const QString& listId, const QString& item, const QString& rate, QString* error = nullptr)
+{
+    return onClientLists(unitId, [&] { return wagecalc::CalcWageList(unitId, listId, item, rate, error); });
+}
+bool calcItems(const QString& unitId, const QString& listId, const QStringList& items, const QString& rate, QString* error)
+{
+    return onClientLists(unitId, [&] { return wagecalc::CalcWageListItems(unitId, listId, items, rate, error); });
+}
 }  // namespace
 
 class TestWageCalc : public QObject
@@ -53,7 +77,7 @@ class TestWageCalc : public QObject
     void calculate(const QStringList& items = wagecalc::NormalListItems())
     {
         QString error;
-        QVERIFY2(wagecalc::CalcWageListItems(U, L, items, QStringLiteral("5"), &error), qPrintable(error));
+        QVERIFY2(calcItems(U, L, items, QStringLiteral("5"), &error), qPrintable(error));
     }
 
     // One uninsured person's list of the wage month with its gross wage (and tax typed).
@@ -65,7 +89,7 @@ class TestWageCalc : public QObject
     QString taxOf(const QString& id, const QString& item = QStringLiteral("SDS"))
     {
         QString error;
-        if (!wagecalc::CalcWageList(QStringLiteral("U009"), id, item, QStringLiteral("0"), &error))
+        if (!calcList(QStringLiteral("U009"), id, item, QStringLiteral("0"), &error))
             return error;
         return wage(id, QStringLiteral("T"), QStringLiteral("SDS"));
     }
@@ -183,7 +207,7 @@ private Q_SLOTS:
         // an empty list has its one fee row of zeros
         list(QStringLiteral("G000002"), U, QStringLiteral("202604"));
         QString error;
-        QVERIFY2(wagecalc::CalcWageList(U, QStringLiteral("G000002"), QStringLiteral("UnitFee"), QStringLiteral("5"), &error),
+        QVERIFY2(calcList(U, QStringLiteral("G000002"), QStringLiteral("UnitFee"), QStringLiteral("5"), &error),
                  qPrintable(error));
         QCOMPARE(text(QStringLiteral("select count(*) from B_MonthUnitFee where WageListID='G000002'")), QStringLiteral("1"));
         QCOMPARE(fee(QStringLiteral("G000002"), QString(), QStringLiteral("YFWage")), QStringLiteral("0.00"));
@@ -194,8 +218,8 @@ private Q_SLOTS:
         exec(QStringLiteral("delete from B_MonthUnitFee"));
         calculate({QStringLiteral("UnitFee")});
         QCOMPARE(text(QStringLiteral("select count(*) from B_MonthUnitFee")), QStringLiteral("0"));
-        QVERIFY(!wagecalc::CalcWageList(U, L, QStringLiteral("sds"), QStringLiteral("0")));
-        QVERIFY(!wagecalc::CalcWageList(U, L, QStringLiteral("UnitFee"), QStringLiteral("5%"), &error));
+        QVERIFY(!calcList(U, L, QStringLiteral("sds"), QStringLiteral("0")));
+        QVERIFY(!calcList(U, L, QStringLiteral("UnitFee"), QStringLiteral("5%"), &error));
         QCOMPARE(error, QStringLiteral("贴税比例“5%”不是有效数字！"));
     }
 
@@ -404,7 +428,7 @@ private Q_SLOTS:
         }
         ScriptedMessages messages;
         QString error;
-        QVERIFY(!wagecalc::CalcWageListItems(U, L, {QStringLiteral("PrsFee"), QStringLiteral("UnitFee")}, QStringLiteral("5"),
+        QVERIFY(!calcItems(U, L, {QStringLiteral("PrsFee"), QStringLiteral("UnitFee")}, QStringLiteral("5"),
                                              &error));
         QVERIFY(error.contains(QStringLiteral("refused")));
         QVERIFY(!InTransaction());
@@ -425,11 +449,16 @@ private Q_SLOTS:
         QCOMPARE(wagecalc::GetPrevWageListIDByTheMonth(U, QStringLiteral("202602")), QStringLiteral("G000001"));
         row(QStringLiteral("G000004"), QStringLiteral("E"), QStringLiteral("E某"), {});
         QString error;
-        QVERIFY2(wagecalc::SetWageListField(QStringLiteral("G000004"), QStringLiteral("202609"), QStringLiteral("TheMonth"), &error),
+        QVERIFY2(onClientLists(U, [&] {
+                     return wagecalc::SetWageListField(QStringLiteral("G000004"), QStringLiteral("202609"), QStringLiteral("TheMonth"),
+                                                       &error);
+                 }),
                  qPrintable(error));
         QCOMPARE(text(QStringLiteral("select TheMonth from B_MonthWage where WageListID='G000004'")), QStringLiteral("202609"));
         QCOMPARE(text(QStringLiteral("select TheMonth from B_WageListOrgin where WageListID='G000004'")), QStringLiteral("202609"));
-        QVERIFY(!wagecalc::SetWageListField(QStringLiteral("G000004"), QStringLiteral("x"), QStringLiteral("UnitID"), &error));
+        QVERIFY(!onClientLists(U, [&] {
+            return wagecalc::SetWageListField(QStringLiteral("G000004"), QStringLiteral("x"), QStringLiteral("UnitID"), &error);
+        }));
         QCOMPARE(text(QStringLiteral("select UnitID from B_WageListOrgin where WageListID='G000004'")), U);
     }
 };

@@ -1,7 +1,9 @@
 // The change register of a wage list: the rebuild against the previous
 // list, the per-kind views, persons added by hand, a new client's first
 // list.
+#include "accounts/logic/ledger_rows.h"
 #include "foundation/lookups.h"
+#include "foundation/transactions.h"
 #include "test_support.h"
 #include "wage_fixture.h"
 #include "wages/logic/wage_changes.h"
@@ -12,6 +14,20 @@ namespace {
 const QString U = QStringLiteral("U001");
 const QString P = QStringLiteral("G000001");
 const QString L = QStringLiteral("G000002");
+
+// The rebuild as the list's calculation runs it: in one transaction that
+// holds the client's lists.
+bool rebuild(const QString& subUnit, QString* error)
+{
+    TransactionGuard guard(TransactionGuard::AllOrNothing);
+    if (!guard.started() || !ledger::LockClientLists(U, error))
+        return false;
+    if (!wagechanges::RebuildWagePrsChange(U, L, subUnit, error)) {
+        guard.rollback();
+        return false;
+    }
+    return guard.commit();
+}
 }  // namespace
 
 class TestWageChanges : public QObject
@@ -55,7 +71,7 @@ private Q_SLOTS:
     void rebuildAgainstThePreviousList()
     {
         QString error;
-        QVERIFY2(wagechanges::RebuildWagePrsChange(U, L, QString(), &error), qPrintable(error));
+        QVERIFY2(rebuild(QString(), &error), qPrintable(error));
         QCOMPARE(rows(), QStringList({"丁 减少/A02", "丙 增加", "丙 增加/A02", "甲 减少"}));
         // the removal carries this list's months; the kind rows the person's data
         QCOMPARE(text(QStringLiteral("select WageMonth||'/'||WageListID from B_WagePrsChange where PrsName='甲'")),
@@ -63,23 +79,23 @@ private Q_SLOTS:
         QCOMPARE(money(QStringLiteral("select InsureBasic from B_WagePrsChange where PrsName='丁'")), QStringLiteral("3000.00"));
         QCOMPARE(text(QStringLiteral("select ArchType from B_WagePrsChange where PrsName='丁'")), QStringLiteral("代理"));
         // a second run replaces the rows
-        QVERIFY(wagechanges::RebuildWagePrsChange(U, L, QString(), &error));
+        QVERIFY(rebuild(QString(), &error));
         QCOMPARE(rows().size(), 4);
         // a sub-unit's rebuild replaces that sub-unit's rows only, however often it runs
         exec(QStringLiteral("delete from B_MonthWage where WageListID=? and PrsID='乙'"), {L});
-        QVERIFY(wagechanges::RebuildWagePrsChange(U, L, QStringLiteral("二"), &error));
-        QVERIFY(wagechanges::RebuildWagePrsChange(U, L, QStringLiteral("二"), &error));
+        QVERIFY(rebuild(QStringLiteral("二"), &error));
+        QVERIFY(rebuild(QStringLiteral("二"), &error));
         QCOMPARE(rows(), QStringList({"丁 减少/A02", "丙 增加", "丙 增加/A02", "乙 减少", "甲 减少"}));
         // a first list has no changes
         exec(QStringLiteral("delete from B_WageListOrgin where WageListID=?"), {P});
-        QVERIFY(wagechanges::RebuildWagePrsChange(U, L, QString(), &error));
+        QVERIFY(rebuild(QString(), &error));
         QCOMPARE(rows(), QStringList());
     }
 
     void kindViewsAndHandEntries()
     {
         QString error;
-        QVERIFY(wagechanges::RebuildWagePrsChange(U, L, QString(), &error));
+        QVERIFY(rebuild(QString(), &error));
         // the kind's additions need a fee on this list, its removals one on the previous list
         exec(QStringLiteral("insert into B_WagePrsChange (WageListID,PrsID,PrsName,ChangeType,InsureType) values "
                             "('G000002','甲','甲','减少','A02')"));
