@@ -7,6 +7,7 @@
 #include "insurance/logic/base_update.h"
 #include "insurance/windows/insure_change_basic_pl.h"
 #include "insurance/windows/jfjx.h"
+#include "setup_exec.h"
 #include "test_support.h"
 
 #include <QAction>
@@ -45,7 +46,7 @@ private Q_SLOTS:
 
     void baseReachesOnlyInsuredPersonsOfTheKind()
     {
-        QVERIFY(ExecSQLCmd("insert into E_UnitPerson (PrsID,UnitID,PrsState,boolA01,A01Basic,boolA02,A02Basic) values "
+        QVERIFY(SetupExec("insert into E_UnitPerson (PrsID,UnitID,PrsState,boolA01,A01Basic,boolA02,A02Basic) values "
                            "('P1','U1','在职','1',3000,'1',3000),('P2','U2','离职','1',3000,'0',3000),"
                            "('P3','U1','在职','0',3000,'1',3000),('P4','U1','在职',null,3000,'1',3000)"));
         OperatorInfo.DataLevel = QStringLiteral("010000");
@@ -87,7 +88,7 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         QFETCH(QString, base);
         QFETCH(int, outcome);
-        QVERIFY(ExecSQLCmd("insert into E_UnitPerson (PrsID,boolA01,A01Basic,boolA03,A03Basic) values ('P1','1',3000,'1',3000)"));
+        QVERIFY(SetupExec("insert into E_UnitPerson (PrsID,boolA01,A01Basic,boolA03,A03Basic) values ('P1','1',3000,'1',3000)"));
         QCOMPARE(int(UpdateKindBase(kind, base)), outcome);
         const double expected = outcome == int(BaseUpdateOutcome::Done) ? 4100.5 : 3000.0;
         QCOMPARE(value("select A03Basic from E_UnitPerson").toDouble(), expected);

@@ -37,6 +37,7 @@ QString text(const QString& sql, const SqlParams& p = {}) { return GetFieldValue
 
 void person(const QString& prsId, const QString& aged, const QString& medi = QString(), const QString& unit = QStringLiteral("U1"))
 {
+    const SetupRows setup;
     exec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,PrsCode,UnitID,UnitName,PrsState,boolA01,PrsA01Code,"
                         "AgedBookState,MediBookState,PrsA02State,PrsA02Code) values (?,?,?,?,?,'在职','1',?,?,?,'正常',?)"),
          {prsId, QStringLiteral("姓名") + prsId, QStringLiteral("3201") + prsId, unit, unit + QStringLiteral("公司"),

@@ -2,6 +2,7 @@
 #include "foundation/operator_info.h"
 #include "foundation/statements.h"
 #include "insurance/logic/fee_register.h"
+#include "setup_exec.h"
 #include "test_support.h"
 
 // The expense register: persons added per kind, the list's scope and
@@ -45,7 +46,7 @@ private Q_SLOTS:
             const char* state;
         } persons[] = {{"P1", "U001", "正常"}, {"P2", "U001", "正常"}, {"P3", "U002", "正常"}, {"P4", "U001", "停保"}};
         for (const auto& p : persons)
-            QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,PrsCode,UnitID,UnitName,"
+            QVERIFY(SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,PrsCode,UnitID,UnitName,"
                                               "UnitA02Code,PrsA02Code,PrsA02State) values (?,?,?,?,?,?,?,?)"),
                                {QString::fromLatin1(p.prs), QStringLiteral("王%_") + QString::fromLatin1(p.prs),
                                 QStringLiteral("1101") + QString::fromLatin1(p.prs), QString::fromLatin1(p.unit),

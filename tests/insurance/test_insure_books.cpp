@@ -3,6 +3,7 @@
 #include "foundation/operator_info.h"
 #include "foundation/statements.h"
 #include "insurance/logic/insure_books.h"
+#include "setup_exec.h"
 #include "test_support.h"
 
 #include <QSqlRecord>
@@ -17,7 +18,7 @@ class TestInsureBooks : public QObject
 
     static qlonglong addPerson(const QString& prsId, const QString& aged, const QString& medi)
     {
-        ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,AgedBookState,MediBookState) values (?,?,?,?)"),
+        SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,AgedBookState,MediBookState) values (?,?,?,?)"),
                    {prsId, prsId, aged.isEmpty() ? QVariant() : aged, medi.isEmpty() ? QVariant() : medi});
         return GetValue(QStringLiteral("select ID from E_UnitPerson where PrsID=?"), {prsId}).toLongLong();
     }
@@ -44,7 +45,7 @@ class TestInsureBooks : public QObject
     static void registered(const QString& prsId, const QString& unitId, const QString& code, bool insured,
                            const QString& state = QStringLiteral("在职"))
     {
-        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,PrsCode,UnitID,UnitName,PrsState,boolA01,"
+        QVERIFY(SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,PrsCode,UnitID,UnitName,PrsState,boolA01,"
                                           "PrsA01Code,A01Basic,AgedBookCode,AgedBookState) values (?,?,?,?,?,?,?,?,?,?,?)"),
                            {prsId, QStringLiteral("姓名") + prsId, QStringLiteral("3201") + prsId, unitId,
                             unitId + QStringLiteral("公司"), state, insured ? QStringLiteral("1") : QStringLiteral("0"), code,

@@ -4,6 +4,7 @@
 #include "foundation/statements.h"
 #include "insurance/logic/insurance_dicts.h"
 #include "insurance/windows/insure_dict_windows.h"
+#include "setup_exec.h"
 #include "test_support.h"
 
 #include <QComboBox>
@@ -49,7 +50,7 @@ private Q_SLOTS:
         QCOMPARE(int(SaveInsureDictRow(SubTypeDict(), subType("A01", "农村"), QString())), int(DictSaveOutcome::Saved));
         QVERIFY(ExecSQLCmd("insert into D_InsureSubTypeName (InsureID,InsureSubName,InsureBILIName) values "
                            "('A01','城镇','标准'),('A02','城镇','公积金标准')"));
-        QVERIFY(ExecSQLCmd("insert into E_UnitPerson (PrsID,A01SubType,A02SubType) values ('P1','城镇','城镇')"));
+        QVERIFY(SetupExec("insert into E_UnitPerson (PrsID,A01SubType,A02SubType) values ('P1','城镇','城镇')"));
         QVERIFY(ExecSQLCmd("insert into E_UnitInfo (UnitID,A01SubType) values ('U1','城镇')"));
         const QString id = value("select ID from D_InsureSubType where InsureSubName='城镇'");
 

@@ -3,6 +3,7 @@
 #include "foundation/statements.h"
 #include "foundation/sys_para.h"
 #include "insurance/logic/medical_affairs.h"
+#include "setup_exec.h"
 #include "test_support.h"
 
 using namespace medical;
@@ -19,7 +20,7 @@ Decimal amount(const QString& sql, const SqlParams& params = {}) { return MoneyF
 
 void addPerson(const QString& prsId, const QString& mediCode, const QString& basic, const QString& unitId = "U00001")
 {
-    QVERIFY(ExecSQLCmd("insert into E_UnitPerson (PrsID, UnitID, UnitName, PrsName, Sex, PrsCode, PrsA04Code, A04Basic, "
+    QVERIFY(SetupExec("insert into E_UnitPerson (PrsID, UnitID, UnitName, PrsName, Sex, PrsCode, PrsA04Code, A04Basic, "
                        "Birthday) values (?,?,'旧名',?,'女','330102199001011234',?,?,'1990-05-01')",
                        {prsId, unitId, QStringLiteral("人") + prsId, mediCode, basic}));
 }

@@ -21,6 +21,7 @@
 #include "shell/module_keys.h"
 #include "shell/module_windows.h"
 #include "platform/report/report_engine.h"
+#include "setup_exec.h"
 #include "test_support.h"
 
 #include <QAction>
@@ -87,8 +88,8 @@ private Q_SLOTS:
         OperatorInfo.OprName = QStringLiteral("张三");
         OperatorInfo.IfAdmin = QStringLiteral("1");
         OperatorInfo.GroupInfo.GrpCode = QStringLiteral("000");
-        QVERIFY(ExecSQLCmd("insert into E_UnitInfo (UnitID, UnitName, UnitA04Code) values ('U00001','甲公司','Y0001')"));
-        QVERIFY(ExecSQLCmd("insert into E_UnitPerson (PrsID, UnitID, UnitName, PrsName, Sex, PrsCode, PrsA04Code, "
+        QVERIFY(SetupExec("insert into E_UnitInfo (UnitID, UnitName, UnitA04Code) values ('U00001','甲公司','Y0001')"));
+        QVERIFY(SetupExec("insert into E_UnitPerson (PrsID, UnitID, UnitName, PrsName, Sex, PrsCode, PrsA04Code, "
                            "A04Basic, Birthday) values ('P000001','U00001','甲公司','李梅','女','330102199001011234',"
                            "'M2280417',4500,'1990-05-01')"));
     }

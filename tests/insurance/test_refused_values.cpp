@@ -7,6 +7,7 @@
 #include "insurance/logic/add_del_import.h"
 #include "insurance/logic/recv_steps.h"
 #include "insurance/logic/year_catch_up.h"
+#include "setup_exec.h"
 #include "test_support.h"
 
 #include <functional>
@@ -149,7 +150,7 @@ private Q_SLOTS:
         // a client, a person and paid months: any step that let a value in would write
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName,UnitState,boolA01,UnitA01Code,boolA05) "
                                           "values ('U1','单位U1','正常','1','00731205','1')")));
-        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID,UnitName,PrsState,PrsCode,"
+        QVERIFY(SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID,UnitName,PrsState,PrsCode,"
                                           "PrsCode18,PrsA01Code,boolA01) values ('P1','人P1','U1','单位U1','在职',"
                                           "'110101199001011234','110101199001011234','10000001','1')")));
         for (int m = 1; m <= 12; ++m)

@@ -64,13 +64,16 @@ void writeDeployIni(const TestDatabase& db)
 // medical tools need; returns the change row's ID.
 QString addPerson(const QString& prsId, const QString& prsCode, const QString& name, const QString& birthday)
 {
-    run("insert into E_UnitPerson (PrsID,PrsName,UnitID,UnitName,PrsCode,PrsState,Sex,Birthday,WorkDate,UnitPrsID,"
-        "PRSCLASS,OFFICIALCODE,PRSAREA,Laborform,Nation,Duty,SpecPOST,boolMarry,ADDSOURCE,ARCHIVESSAVE,PersonnalPropCode,"
-        "Degree1,Degree2,Hos1,Hos2,HOSPITAL1,HOSPITAL2,ISFININVEST,AUTHORIZED,LASTYEARTOTALSAL,Address,GetSalMonthCount,"
-        "FromUnitName) values (?,?,'U1','甲公司',?,'在职','男',?,'2012-07-01','W'||?,'在职职工','无','本地','合同制','汉族',"
-        "'职员','无','未婚','新参保','单位','企业','一级','二级','社区一','社区二','医院一','医院二','0','1',36000,"
-        "'和平路1号',12,'乙公司')",
-        {prsId, name, prsCode, birthday, prsId});
+    {
+        const SetupRows setup;
+        run("insert into E_UnitPerson (PrsID,PrsName,UnitID,UnitName,PrsCode,PrsState,Sex,Birthday,WorkDate,UnitPrsID,"
+            "PRSCLASS,OFFICIALCODE,PRSAREA,Laborform,Nation,Duty,SpecPOST,boolMarry,ADDSOURCE,ARCHIVESSAVE,PersonnalPropCode,"
+            "Degree1,Degree2,Hos1,Hos2,HOSPITAL1,HOSPITAL2,ISFININVEST,AUTHORIZED,LASTYEARTOTALSAL,Address,GetSalMonthCount,"
+            "FromUnitName) values (?,?,'U1','甲公司',?,'在职','男',?,'2012-07-01','W'||?,'在职职工','无','本地','合同制','汉族',"
+            "'职员','无','未婚','新参保','单位','企业','一级','二级','社区一','社区二','医院一','医院二','0','1',36000,"
+            "'和平路1号',12,'乙公司')",
+            {prsId, name, prsCode, birthday, prsId});
+    }
     run("insert into B_A04PrsChange (UnitID,UnitName,PrsID,PrsName,PrsCode,Sex,TheMonth,AddDelType,ChangeType,BoolDo,"
         "UnitInsureCode,InsureSubType,WageBasic) values ('U1','甲公司',?,?,?,'男','202506','增加','新增','1','5521',"
         "'城镇职工',4500)",

@@ -65,11 +65,14 @@ void seedLedger()
 {
     run("insert into E_UnitInfo (UnitID,UnitName,ShortName,boolA01,UnitA01Code,boolA04,UnitA04Code,ChargeBy) values "
         "('U0815','甲公司','甲','1','00617204','1','4400912','001')");
-    run("insert into E_UnitPerson (PrsID,PrsName,UnitID,UnitName,PrsState,PrsA01Code,boolA01,PrsCode,PrsCode18,boolA04) values "
-        "('P1','孙一','U0815','甲公司','在职','20000001','1','',null,'0'),"
-        "('P2','周二','U0815','甲公司','在职','20000002','1','',null,'0'),"
-        "('P3','钱三','U0815','甲公司','在职','','0','440303820417263','440303198204172634','1'),"
-        "('P4','吴四','U0815','甲公司','在职','','0','130104198805232017','130104198805232017','1')");
+    {
+        const SetupRows setup;
+        run("insert into E_UnitPerson (PrsID,PrsName,UnitID,UnitName,PrsState,PrsA01Code,boolA01,PrsCode,PrsCode18,boolA04) values "
+            "('P1','孙一','U0815','甲公司','在职','20000001','1','',null,'0'),"
+            "('P2','周二','U0815','甲公司','在职','20000002','1','',null,'0'),"
+            "('P3','钱三','U0815','甲公司','在职','','0','440303820417263','440303198204172634','1'),"
+            "('P4','吴四','U0815','甲公司','在职','','0','130104198805232017','130104198805232017','1')");
+    }
 }
 
 }  // namespace receive_tools_test
@@ -256,8 +259,11 @@ private slots:
         ScriptedMessages msgs;
         TempProgramFolder folder;
         seedLedger();
-        run("insert into E_UnitPerson (PrsID,PrsName,UnitID,UnitName,PrsState,PrsA01Code,boolA01) values "
-            "('P5','郑五','U0815','甲公司','在职','20000005','1')");
+        {
+            const SetupRows setup;
+            run("insert into E_UnitPerson (PrsID,PrsName,UnitID,UnitName,PrsState,PrsA01Code,boolA01) values "
+                "('P5','郑五','U0815','甲公司','在职','20000005','1')");
+        }
         run("insert into B_A01PrsChange (UnitID,PrsID,PrsName,UnitInsureCode,AddDelType,boolEffect,boolCancel) values "
             "('U0815','P2','周二','00617204','减少','0',null),('U0815','P5','郑五','00617204','减少',null,'0')");
         const auto rec94 = [](const QByteArray& code, const QByteArray& months) {
