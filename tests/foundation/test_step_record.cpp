@@ -16,6 +16,7 @@
 #include "archives/logic/arch_flow.h"
 #include "archives/logic/arch_kpi.h"
 #include "clients/logic/change_import.h"
+#include "clients/logic/client_company.h"
 #include "clients/logic/client_records.h"
 #include "clients/logic/import_map.h"
 #include "clients/logic/person_entry.h"
@@ -32,6 +33,7 @@
 #include "wages/logic/fee_approval.h"
 #include "wages/logic/fee_calc.h"
 #include "wages/logic/list_reversal.h"
+#include "wages/logic/list_rows.h"
 #include "wages/logic/wage_import.h"
 #include "wages/logic/wage_workbench.h"
 #include "test_support.h"
@@ -153,6 +155,18 @@ struct Step {
 
 QString said(bool ok, const QString& message) { return ok ? QString() : (message.isEmpty() ? QStringLiteral("failed") : message); }
 
+// A grid's row writer runs inside the grid's one transaction.
+QString asGrid(const std::function<QString()>& write)
+{
+    TransactionGuard tx(TransactionGuard::AllOrNothing);
+    const QString refused = write();
+    if (refused.isEmpty() && !tx.commit())
+        return QStringLiteral("commit failed");
+    return refused;
+}
+
+qlonglong idOf(const QString& sql) { return GetValue(sql, {L}).toLongLong(); }
+
 void exec2(const QString& sql, const SqlParams& p = {})
 {
     const SetupRows setup;   // the world's own rows and state flips between steps
@@ -220,6 +234,31 @@ std::vector<Step> Steps()
     const QStringList head{QStringLiteral("B_WageListOrgin")};
     const QStringList kpi{QStringLiteral("B_UnitMonthKPI")};
     std::vector<Step> s;
+    // the grids' typed cells, written by their wing's logic under the rows' keys
+    const QStringList changeRows{QStringLiteral("B_WagePrsChange")};
+    s.push_back({QStringLiteral("变动 表格保存"), changeRows, {}, [open] {
+                     open();
+                     exec2(QStringLiteral("insert into B_WagePrsChange (UnitID,TheMonth,WageMonth,WageListID,PrsID) values (?,?,?,?,'H')"),
+                           {U, M, M, L});
+                 },
+                 [] {
+                     return asGrid([] {
+                         return listrows::SaveChangeRow(idOf(QStringLiteral("select max(ID) from B_WagePrsChange where WageListID=?")),
+                                                        {{QStringLiteral("YFWage"), QStringLiteral("100")}});
+                     });
+                 }});
+    s.push_back({QStringLiteral("工资 表格保存"), wageRows, {}, open, [] {
+                     return asGrid([] {
+                         return listrows::SaveWageRow(idOf(QStringLiteral("select min(ID) from B_MonthWage where WageListID=?")),
+                                                      {{QStringLiteral("YFWage"), QStringLiteral("5000")}});
+                     });
+                 }});
+    s.push_back({QStringLiteral("对账单 差异原因"), wageRows, {}, {}, [] {
+                     return asGrid([] {
+                         return dzd::SaveDiffReason(idOf(QStringLiteral("select min(ID) from B_MonthWage where WageListID=?")),
+                                                    QStringLiteral("A01"), QStringLiteral("基数不同"));
+                     });
+                 }});
     // wages
     s.push_back({QStringLiteral("工资 费用计算"), wageRows + feeRows, {}, open, [] {
                      CalcOptions o;
@@ -237,6 +276,12 @@ std::vector<Step> Steps()
     s.push_back({QStringLiteral("工资 单位汇总计算"), feeRows, {}, open, [] {
                      const Outcome r = CalculateUnitTotal(U, L, QStringLiteral("5"));
                      return said(r.ok, r.message);
+                 }});
+    s.push_back({QStringLiteral("费用 表格保存"), feeRows, {}, open, [] {
+                     return asGrid([] {
+                         return listrows::SaveFeeRow(idOf(QStringLiteral("select min(ID) from B_MonthUnitFee where WageListID=?")),
+                                                     {{QStringLiteral("ManageFee"), QStringLiteral("80")}});
+                     });
                  }});
     s.push_back({QStringLiteral("工资 添加"), wageRows, {}, [open] {
                      open();
@@ -310,6 +355,13 @@ std::vector<Step> Steps()
                      const unitkpi::Outcome r = unitkpi::GenerateUnitMonthKPI(M, U, true, QStringLiteral("单位") + U);
                      return said(r.ok, r.message);
                  }});
+    s.push_back({QStringLiteral("单位指标 表格保存"), kpi, {}, {}, [] {
+                     return asGrid([] {
+                         return unitkpi::SaveMonthRow(
+                             GetValue(QStringLiteral("select min(ID) from B_UnitMonthKPI where TheMonth=?"), {M}).toString(),
+                             {{QStringLiteral("A01Fee"), QStringLiteral("1")}});
+                     });
+                 }});
     s.push_back({QStringLiteral("对账单 调入"), kpi, {}, {}, [] {
                      const dzd::Outcome r = dzd::Build(U, M);
                      return said(r.ok, r.message);
@@ -370,6 +422,30 @@ std::vector<Step> Steps()
     // the charge is the dialog's batch, made before 保存; the type deleted
     // is the one charged, once its charges are gone
     const auto batch = std::make_shared<feereg::Batch>();
+    s.push_back({QStringLiteral("服务 表格保存"), {QStringLiteral("E_UnitService")}, {},
+                 [] {
+                     exec2(QStringLiteral("insert into E_UnitService (UnitID,UnitName,ServiceID,ServiceName,state,Standard) "
+                                          "values (?,?,'S002','档案','正常',45)"),
+                           {U, QStringLiteral("单位") + U});
+                 },
+                 [] {
+                     return asGrid([] {
+                         QString refused;
+                         servicetype::SaveContractCells(
+                             servicetype::Holder::Unit,
+                             GetValue(QStringLiteral("select min(ID) from E_UnitService where ServiceID='S002'")),
+                             {{QStringLiteral("Standard"), QStringLiteral("50")}}, &refused);
+                         return refused;
+                     });
+                 }});
+    s.push_back({QStringLiteral("单位 删除"), {QStringLiteral("E_UnitInfo")}, {QStringLiteral("E_UnitPerson")},
+                 [] { exec2(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName) values ('U099','单位U099')")); },
+                 [] {
+                     QString error;
+                     const clientco::TClientDelete r = clientco::DeleteClientCompany(
+                         GetValue(QStringLiteral("select ID from E_UnitInfo where UnitID='U099'")).toLongLong(), &error);
+                     return said(r == clientco::TClientDelete::Deleted, error);
+                 }});
     s.push_back({QStringLiteral("服务收费 保存"), {QStringLiteral("B_UnitServiceFee")}, {QStringLiteral("D_Service")},
                  [batch] {
                      batch->payer.id = U;
