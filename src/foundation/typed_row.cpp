@@ -4,10 +4,7 @@
 #include "foundation/record_writer.h"
 #include "foundation/schema.h"
 #include "foundation/step_failure.h"
-#include "foundation/step_lock.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace typedrow {
 
@@ -59,21 +56,20 @@ bool Assignments(const QString& table, const QHash<QString, QString>& fields, co
     return true;
 }
 
-int ExecCounted(const QString& sql, const SqlParams& params, QString* error)
+QString UpdateRow(const QString& table, const QHash<QString, QString>& fields, const QStringList& fixed, const QString& where,
+                  const SqlParams& whereValues)
 {
-    QSqlQuery q(Connection());
-    bool ok = q.prepare(sql);
-    if (ok) {
-        for (const QVariant& v : params)
-            q.addBindValue(v);
-        ok = q.exec();
-    }
-    if (!ok) {
-        NoteConflict(q.lastError());
-        *error = StatementFailed(q);
-        return -1;
-    }
-    return q.numRowsAffected();
+    QStringList sets;
+    SqlParams values;
+    QString error;
+    if (!Assignments(table, fields, fixed, &sets, &values, &error))
+        return error;
+    values << whereValues;
+    int changed = 0;
+    if (!ExecStep(QStringLiteral("update %1 set %2 where %3").arg(table, sets.join(QLatin1Char(',')), where), values, &error,
+                  &changed))
+        return error;
+    return changed == 0 ? kRowGone : QString();
 }
 
 }  // namespace typedrow

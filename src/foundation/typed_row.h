@@ -24,9 +24,11 @@ inline const QString& kRowGone = kRowGoneText;
 bool Assignments(const QString& table, const QHash<QString, QString>& fields, const QStringList& fixed, QStringList* sets,
                  SqlParams* values, QString* error);
 
-// Runs a statement that changes rows and gives how many it changed; -1 on
-// failure (reported as a failed statement; a conflict with another
-// workstation noted for RunRetryingConflicts), the clerk's text in *error.
-int ExecCounted(const QString& sql, const SqlParams& params, QString* error);
+// Writes one row's typed cells: `fields` as Assignments takes them, the row
+// named by `where` ("ID=? and WageListID=?") with its values. Empty when
+// stored; kRowGone when the update changed no row (deleted or made again
+// meanwhile); otherwise the refusal, or the failed statement's text.
+QString UpdateRow(const QString& table, const QHash<QString, QString>& fields, const QStringList& fixed, const QString& where,
+                  const SqlParams& whereValues);
 
 }  // namespace typedrow

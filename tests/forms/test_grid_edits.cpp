@@ -487,20 +487,8 @@ private Q_SLOTS:
         w.Create();
         w.show();
         QVERIFY(w.cxGrid->SetCellText(0, 2, "2500"));
-        const QString name = QStringLiteral("other_workstation");
-        {
-            QSqlDatabase other = QSqlDatabase::cloneDatabase(Connection(), name);
-            QVERIFY(other.open());
-            QSqlQuery q(other);
-            QVERIFY2(q.exec(QStringLiteral("begin immediate")), qPrintable(q.lastError().text()));
-            QVERIFY(QSqlQuery(Connection()).exec(QStringLiteral("pragma busy_timeout=200")));
-            w.bbSave->trigger();
-            q.exec(QStringLiteral("rollback"));
-            q.finish();
-            other.close();
-        }
-        QSqlDatabase::removeDatabase(name);
-        QVERIFY(QSqlQuery(Connection()).exec(QStringLiteral("pragma busy_timeout=10000")));
+        auto* save = w.bbSave;
+        HoldEmbeddedWriteLock([save] { save->trigger(); });
         QCOMPARE(msgs.count(), 1);
         QCOMPARE(msgs.last().text, QStringLiteral("错误原因：保存失败，本次操作未做任何修改！\n数据库正忙：其他操作员正在保存数据，请稍候再试！"));
         QCOMPARE(count("Amount=2500"), 0);

@@ -340,22 +340,11 @@ private Q_SLOTS:
         QCOMPARE(w->ListedPersons(), QStringList({"P1"}));
         const int basic = w->cxGrid->ColumnByField("InsureBasic");
         QVERIFY(w->cxGrid->SetCellText(0, basic, "4321"));
-        const QString name = QStringLiteral("other_workstation");
-        {
-            QSqlDatabase other = QSqlDatabase::cloneDatabase(Connection(), name);
-            QVERIFY(other.open());
-            QSqlQuery q(other);
-            QVERIFY2(q.exec(QStringLiteral("begin immediate")), qPrintable(q.lastError().text()));
-            QVERIFY(QSqlQuery(Connection()).exec(QStringLiteral("pragma busy_timeout=200")));
+        HoldEmbeddedWriteLock([&] {
             msgs.answer(IDYES);
             w->lstUnit->setCurrentRow(1);   // U2
             w->lstUnitClick();
-            q.exec(QStringLiteral("rollback"));
-            q.finish();
-            other.close();
-        }
-        QSqlDatabase::removeDatabase(name);
-        QVERIFY(QSqlQuery(Connection()).exec(QStringLiteral("pragma busy_timeout=10000")));
+        });
         QCOMPARE(msgs.count(), 2);
         QCOMPARE(msgs.shown().at(0).text, QStringLiteral("当前更改是否保存？"));
         QCOMPARE(msgs.last().text, QStringLiteral("错误原因：保存失败，本次操作未做任何修改！\n数据库正忙：其他操作员正在保存数据，请稍候再试！"));

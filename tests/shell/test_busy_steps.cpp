@@ -185,25 +185,7 @@ class TestBusySteps : public QObject
     Q_OBJECT
     std::unique_ptr<TestDatabase> db;
 
-    // Another workstation's write transaction, held while the step runs; this
-    // workstation waits for it a short while, not the connection's seconds.
-    void holdWriteLock(const std::function<void()>& step)
-    {
-        const QString name = QStringLiteral("other_workstation");
-        {
-            QSqlDatabase other = QSqlDatabase::cloneDatabase(Connection(), name);
-            QVERIFY(other.open());
-            QSqlQuery q(other);
-            QVERIFY2(q.exec(QStringLiteral("begin immediate")), qPrintable(q.lastError().text()));
-            QVERIFY(QSqlQuery(Connection()).exec(QStringLiteral("pragma busy_timeout=200")));
-            step();
-            q.exec(QStringLiteral("rollback"));
-            q.finish();
-            other.close();
-        }
-        QSqlDatabase::removeDatabase(name);
-        QVERIFY(QSqlQuery(Connection()).exec(QStringLiteral("pragma busy_timeout=10000")));
-    }
+    void holdWriteLock(const std::function<void()>& step) { HoldEmbeddedWriteLock(step); }
 
 private Q_SLOTS:
     void init()

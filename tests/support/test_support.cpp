@@ -390,3 +390,21 @@ QStringList StoredRowsText(const QString& sql, const QList<QVariant>& params)
     }
     return out;
 }
+
+void HoldEmbeddedWriteLock(const std::function<void()>& step)
+{
+    const QString name = QStringLiteral("other_workstation");
+    {
+        QSqlDatabase other = QSqlDatabase::cloneDatabase(Connection(), name);
+        QVERIFY(other.open());
+        QSqlQuery q(other);
+        QVERIFY2(q.exec(QStringLiteral("begin immediate")), qPrintable(q.lastError().text()));
+        QVERIFY(QSqlQuery(Connection()).exec(QStringLiteral("pragma busy_timeout=200")));
+        step();
+        q.exec(QStringLiteral("rollback"));
+        q.finish();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    QVERIFY(QSqlQuery(Connection()).exec(QStringLiteral("pragma busy_timeout=10000")));
+}

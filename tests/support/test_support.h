@@ -86,6 +86,11 @@ private:
 // be compared whole. A select that fails gives {"not read"}.
 QStringList StoredRowsText(const QString& sql, const QList<QVariant>& params = {});
 
+// The embedded database's one write lock, held by another workstation's
+// write transaction while `step` runs; this workstation waits for it a short
+// while (200 ms), not the connection's ten seconds. SQLite only.
+void HoldEmbeddedWriteLock(const std::function<void()>& step);
+
 // The PostgreSQL server of CORVANE_TEST_PG: the connection string of one of
 // its databases, and a statement run on its "postgres" database (database
 // creation and removal) through one connection kept for the test process.

@@ -461,18 +461,10 @@ QString SaveDiffReason(qlonglong rowId, const QString& kind, const QString& reas
     // under the key: the row still on its list, the list still the client's
     if (GetFieldValue(listOf, {rowId}, QString()) != list || ledger::ListClient(list) != client)
         return typedrow::kRowGone;
-    const QString column = kind + QStringLiteral("DiffReason");
-    QStringList sets;
-    SqlParams values;
-    if (!typedrow::Assignments(QStringLiteral("B_MonthWage"), {{column, reason}}, {}, &sets, &values, &error))
-        return error;
-    values << rowId << list;
-    const int changed = typedrow::ExecCounted(
-        QStringLiteral("update B_MonthWage set %1 where ID=? and WageListID=?").arg(sets.join(QLatin1Char(','))), values, &error);
-    if (changed < 0)
-        return error;
-    if (changed == 0)
-        return typedrow::kRowGone;
+    const QString refused = typedrow::UpdateRow(QStringLiteral("B_MonthWage"), {{kind + QStringLiteral("DiffReason"), reason}}, {},
+                                                QStringLiteral("ID=? and WageListID=?"), {rowId, list});
+    if (!refused.isEmpty())
+        return refused;
     if (!tx.commit())
         return LastTransactionError();
     return {};

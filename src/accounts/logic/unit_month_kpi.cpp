@@ -435,18 +435,11 @@ QString SaveMonthRow(const QString& id, const QHash<QString, QString>& fields)
     // under the key: a row made again meanwhile has another key
     if (GetFieldValue(monthOf, {key}, QString()) != month)
         return typedrow::kRowGone;
-    QStringList sets;
-    SqlParams values;
-    if (!typedrow::Assignments(QStringLiteral("B_UnitMonthKPI"), fields,
-                               {QStringLiteral("Id"), QStringLiteral("UnitID"), QStringLiteral("TheMonth")}, &sets, &values, &error))
-        return error;
-    values << key << month;
-    const int changed = typedrow::ExecCounted(
-        QStringLiteral("update B_UnitMonthKPI set %1 where Id=? and TheMonth=?").arg(sets.join(QLatin1Char(','))), values, &error);
-    if (changed < 0)
-        return error;
-    if (changed == 0)
-        return typedrow::kRowGone;
+    const QString refused = typedrow::UpdateRow(QStringLiteral("B_UnitMonthKPI"), fields,
+                                                {QStringLiteral("Id"), QStringLiteral("UnitID"), QStringLiteral("TheMonth")},
+                                                QStringLiteral("Id=? and TheMonth=?"), {key, month});
+    if (!refused.isEmpty())
+        return refused;
     if (!tx.commit())
         return LastTransactionError();
     return {};

@@ -116,15 +116,8 @@ bool backPaymentSums(const QString& L, const QString& k, QHash<QString, std::pai
 {
     QHash<QString, std::pair<Decimal, Decimal>>& sums = *out;
     QHash<QString, BaseLimits> limits;
-    {
-        QSqlQuery q(Connection());
-        if (!OpenQuery(q, QStringLiteral("select InsureSubName,LowBasic,TopBasic from D_InsureSubType where InsureID=? order by ID"),
-                       {k}, error, true))
-            return false;
-        while (q.next())
-            if (!limits.contains(q.value(0).toString()))
-                limits.insert(q.value(0).toString(), BaseLimits{Num(q.value(1)), Num(q.value(2))});
-    }
+    if (!wagecalc::ReadBaseLimits(k, &limits, error))
+        return false;
     {
         QSqlQuery q(Connection());
         q.setForwardOnly(true);

@@ -36,18 +36,10 @@ QString saveRow(const QString& table, Hold hold, qlonglong id, const QHash<QStri
     if (monthChanges && !wagechanges::LockMonthChanges(
                             GetFieldValue(QStringLiteral("select WageMonth from %1 where ID=?").arg(table), {id}, QString()), &error))
         return error;
-    QStringList sets;
-    SqlParams values;
-    if (!typedrow::Assignments(table, fields, kFixed, &sets, &values, &error))
-        return error;
-    values << id << held.list.wageListId;
-    const int changed =
-        typedrow::ExecCounted(QStringLiteral("update %1 set %2 where ID=? and WageListID=?").arg(table, sets.join(QLatin1Char(','))),
-                              values, &error);
-    if (changed < 0)
-        return error;
-    if (changed == 0)
-        return kRowGone;
+    const QString refused =
+        typedrow::UpdateRow(table, fields, kFixed, QStringLiteral("ID=? and WageListID=?"), {id, held.list.wageListId});
+    if (!refused.isEmpty())
+        return refused;
     if (!guard.commit())
         return LastTransactionError();
     return {};

@@ -77,6 +77,18 @@ QString unitText(const QString& unitId, const QString& expr, const QString& def)
 
 }  // namespace
 
+bool ReadBaseLimits(const QString& kind, QHash<QString, BaseLimits>* limits, QString* error)
+{
+    QSqlQuery q(Connection());
+    if (!OpenQuery(q, QStringLiteral("select InsureSubName,LowBasic,TopBasic from D_InsureSubType where InsureID=? order by ID"),
+                   {kind}, error, true))
+        return false;
+    while (q.next())
+        if (!limits->contains(q.value(0).toString()))
+            limits->insert(q.value(0).toString(), BaseLimits{Num(q.value(1)), Num(q.value(2))});
+    return true;
+}
+
 // ---- the list's rows ----------------------------------------------------------------
 
 std::vector<int> ListRows::ns(const QStringList& names) const
@@ -425,15 +437,8 @@ bool readPaused(const QString& listId, Paused* paused, QString* error)
 bool calcKind(ListRows& rows, const QString& k, Paused* pausedRows, QString* error)
 {
     QHash<QString, BaseLimits> limits;
-    {
-        QSqlQuery q(Connection());
-        if (!OpenQuery(q, QStringLiteral("select InsureSubName,LowBasic,TopBasic from D_InsureSubType where InsureID=? order by ID"),
-                       {k}, error, true))
-            return false;
-        while (q.next())
-            if (!limits.contains(q.value(0).toString()))
-                limits.insert(q.value(0).toString(), BaseLimits{Num(q.value(1)), Num(q.value(2))});
-    }
+    if (!ReadBaseLimits(k, &limits, error))
+        return false;
     if (!readPaused(rows.listId(), pausedRows, error))
         return false;
     const QSet<qint64> paused = pausedRows->byKind.value(k);

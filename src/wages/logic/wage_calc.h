@@ -1,5 +1,6 @@
 #pragma once
 #include "foundation/decimal.h"
+#include "insurance/logic/fee_rule.h"
 
 #include <QHash>
 #include <QString>
@@ -126,6 +127,10 @@ bool CalcWageList(const QString& UnitID, const QString& WageListID, const QStrin
 // once, each item computed on the values of the items before it, and each
 // row written once at the end (earlier only where an item reads the rows
 // back from the database).
+// The base limits of a kind's sub-types, by sub-type name (the first row of
+// a name when it stands twice). False with the reason in *error.
+bool ReadBaseLimits(const QString& kind, QHash<QString, BaseLimits>* limits, QString* error);
+
 bool CalcWageListItems(const QString& UnitID, const QString& WageListID, const QStringList& Items,
                        const QString& Rate, QString* error = nullptr, const Pass& pass = {});
 // Analyses the wage rows, the person ledger and the fee rows where their
