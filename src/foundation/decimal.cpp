@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <QtNumeric>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -277,15 +278,15 @@ Decimal Decimal::abs() const
     return r;
 }
 
-QString Decimal::toString() const
+int Decimal::toChars(char* out) const
 {
     if (!m_valid)
-        return QString();
+        return 0;
     // the digits from the last one back, in one buffer
     const quint64 a = m_mant < 0 ? quint64(-(m_mant + 1)) + 1 : quint64(m_mant);
     const quint64 p = quint64(pow10(m_scale));
     quint64 whole = a / p, fraction = a % p;
-    char text[32];
+    char text[kCharsRoom];
     char* at = text + sizeof text;
     for (int k = 0; k < m_scale; ++k, fraction /= 10)
         *--at = char('0' + fraction % 10);
@@ -296,7 +297,16 @@ QString Decimal::toString() const
     while ((whole /= 10) != 0);
     if (m_mant < 0)
         *--at = '-';
-    return QString::fromLatin1(at, text + sizeof text - at);
+    const int length = int(text + sizeof text - at);
+    std::memcpy(out, at, size_t(length));
+    return length;
+}
+
+QString Decimal::toString() const
+{
+    char text[kCharsRoom];
+    const int length = toChars(text);
+    return length ? QString::fromLatin1(text, length) : QString();
 }
 
 QString Decimal::toString(int decimals, bool groupThousands) const

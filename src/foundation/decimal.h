@@ -36,6 +36,10 @@ public:
 
     // Plain text with the value's own decimals ("1234.50"); empty when invalid.
     QString toString() const;
+    // The same text written into `out` (room for kCharsRoom characters, no
+    // terminating zero); its length, 0 when invalid.
+    static constexpr int kCharsRoom = 32;
+    int toChars(char* out) const;
     // Rounded to `decimals` places, optionally with thousands separators.
     QString toString(int decimals, bool groupThousands = false) const;
     // The value rounded to 2 decimals in hundredths (cents); invalid values give 0.

@@ -307,6 +307,11 @@ bool ListRows::flush(QString* error)
                 columns << m_writtenNames.at(b);
                 sources.push_back(m_writtenColumn[size_t(b)]);
             }
+        if (sqlite3* lite = IsPostgres() ? nullptr : SqliteHandle(Connection())) {
+            if (!writeToSqlite(lite, columns, sources, rows, error))
+                return false;
+            continue;
+        }
         WriteBack out(QStringLiteral("B_MonthWage"), columns);
         for (int r : rows) {
             SqlParams v;
@@ -326,6 +331,54 @@ bool ListRows::flush(QString* error)
     }
     m_touched.assign(m_ids.size(), Mask{});
     m_dirty.assign(m_ids.size(), Mask{});
+    return true;
+}
+
+// On SQLite the rows of a group one by one through one prepared UPDATE
+// keyed by ID, each value bound as the text the other path binds (the
+// column's affinity stores it alike), without a scratch table between.
+bool ListRows::writeToSqlite(sqlite3* lite, const QStringList& columns, const std::vector<Written>& sources,
+                             const std::vector<int>& rows, QString* error) const
+{
+    QStringList sets;
+    for (const QString& c : columns)
+        sets << c + QStringLiteral("=?");
+    const QString sql = QStringLiteral("update B_MonthWage set ") + sets.join(QLatin1Char(',')) + QStringLiteral(" where ID=?");
+    if (!wagerows::StatementAllowed(sql, error))
+        return false;
+    const QByteArray statement = sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    const auto failed = [&] {
+        if (error)
+            *error = QString::fromUtf8(sqlite3_errmsg(lite));
+        sqlite3_finalize(stmt);
+        return false;
+    };
+    if (sqlite3_prepare_v2(lite, statement.constData(), int(statement.size()), &stmt, nullptr) != SQLITE_OK)
+        return failed();
+    char digits[Decimal::kCharsRoom];
+    for (int r : rows) {
+        int at = 1;
+        for (const Written& w : sources) {
+            int rc = SQLITE_OK;
+            if (w.kind == Written::Number) {
+                const int length = m_written[cell(r, w.column)].toChars(digits);
+                rc = length ? sqlite3_bind_text(stmt, at, digits, length, SQLITE_TRANSIENT) : sqlite3_bind_null(stmt, at);
+            } else if (w.kind == Written::Text && !textIsNull(r, w.column)) {
+                const QByteArray value = text(r, w.column).toUtf8();
+                rc = sqlite3_bind_text(stmt, at, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+            } else {
+                rc = sqlite3_bind_null(stmt, at);
+            }
+            if (rc != SQLITE_OK)
+                return failed();
+            ++at;
+        }
+        if (sqlite3_bind_int64(stmt, at, id(r)) != SQLITE_OK || sqlite3_step(stmt) != SQLITE_DONE)
+            return failed();
+        sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
     return true;
 }
 

@@ -67,6 +67,9 @@ public:
 private:
     bool loadFromSqlite(sqlite3* lite, const QString& sql, QString* error);
     void finishLoad();
+    struct Written;
+    bool writeToSqlite(sqlite3* lite, const QStringList& columns, const std::vector<Written>& sources, const std::vector<int>& rows,
+                       QString* error) const;
     using Mask = std::array<quint64, 2>;
     static Decimal z0(const Decimal& d) { return d.isValid() ? d : Decimal::fromInt(0); }
     static void mark(Mask& m, int bit) { m[size_t(bit / 64)] |= quint64(1) << (bit % 64); }

@@ -121,6 +121,8 @@ bool allowed(const QString& sql, QString* error)
 
 void SetStatementHook(StatementHook h) { hook() = std::move(h); }
 
+bool StatementAllowed(const QString& sql, QString* error) { return allowed(sql, error); }
+
 bool InsertRows(const QString& table, const QStringList& columns, const std::vector<SqlParams>& rows, QString* error)
 {
     if (rows.empty())

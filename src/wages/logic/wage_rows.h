@@ -64,6 +64,10 @@ private:
 // Inserts rows by the bulk path; false with *error.
 bool InsertRows(const QString& table, const QStringList& columns, const std::vector<SqlParams>& rows, QString* error);
 
+// Whether the test seam lets a statement the caller runs itself run;
+// false with *error when it refuses.
+bool StatementAllowed(const QString& sql, QString* error);
+
 // Runs a statement quietly; false with *error.
 bool Exec(const QString& sql, const SqlParams& params, QString* error);
 
