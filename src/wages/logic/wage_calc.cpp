@@ -468,15 +468,19 @@ bool readPaused(const QString& listId, Paused* paused, QString* error)
 {
     if (paused->read)
         return true;
-    QStringList flags;
-    for (const QString& k : InsureKinds())
-        flags << QStringLiteral("max(case when p.Bool%1Pause='1' then 1 else 0 end)").arg(k);
+    // only the persons paused in some kind come back: a list's rows are
+    // thousands, its paused persons few
+    QStringList flags, any;
+    for (const QString& k : InsureKinds()) {
+        flags << QStringLiteral("case when p.Bool%1Pause='1' then 1 else 0 end").arg(k);
+        any << QStringLiteral("p.Bool%1Pause='1'").arg(k);
+    }
     QSqlQuery q(Connection());
     q.setForwardOnly(true);
     if (!OpenQuery(q,
                    QStringLiteral("select a.ID,%1 from B_MonthWage a join E_UnitPerson p on p.PrsID=a.PrsID where a.WageListID=? "
-                                  "group by a.ID")
-                       .arg(flags.join(QLatin1Char(','))),
+                                  "and (%2)")
+                       .arg(flags.join(QLatin1Char(',')), any.join(QStringLiteral(" or "))),
                    {listId}, error, true))
         return false;
     while (q.next())
