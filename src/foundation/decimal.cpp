@@ -134,41 +134,86 @@ Decimal Decimal::fromVariant(const QVariant& v)
     case QMetaType::Long:
         return fromInt(v.toLongLong());
     case QMetaType::Double:
-    case QMetaType::Float: {
-        const double x = v.toDouble();
-        if (!qIsFinite(x))
-            return Decimal();
-        // A number of at most 15 significant digits and MaxScale decimals
-        // whose nearest double is x is what x's 15-digit text says: taken
-        // without the text, at the fewest decimals that give x back. The
-        // mantissa found is within a quarter of a unit of x times the scale,
-        // so rounding finds it; anything else goes through the text.
-        static constexpr double scales[MaxScale + 1] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
-        constexpr double digits15 = 1e15;
-        for (int s = 0; s <= MaxScale; ++s) {
-            const double y = x * scales[s];
-            if (!(std::fabs(y) < digits15))
-                break;
-            const double m = std::nearbyint(y);
-            if (m / scales[s] == x) {
-                Decimal d;
-                d.m_mant = qint64(m);
-                d.m_scale = s;
-                d.m_valid = true;
-                while (d.m_scale > 0 && d.m_mant % 10 == 0) {
-                    d.m_mant /= 10;
-                    --d.m_scale;
-                }
-                return d;
-            }
-        }
-        return fromString(QString::number(x, 'g', 15));
-    }
+    case QMetaType::Float:
+        return fromDouble(v.toDouble());
     case QMetaType::Bool:
         return Decimal();
     default:
         return fromString(v.toString());
     }
+}
+
+Decimal Decimal::fromDouble(double x)
+{
+    if (!qIsFinite(x))
+        return Decimal();
+    // A number of at most 15 significant digits and MaxScale decimals
+    // whose nearest double is x is what x's 15-digit text says: taken
+    // without the text, at the fewest decimals that give x back. The
+    // mantissa found is within a quarter of a unit of x times the scale,
+    // so rounding finds it; anything else goes through the text.
+    static constexpr double scales[MaxScale + 1] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    constexpr double digits15 = 1e15;
+    for (int s = 0; s <= MaxScale; ++s) {
+        const double y = x * scales[s];
+        if (!(std::fabs(y) < digits15))
+            break;
+        const double m = std::nearbyint(y);
+        if (m / scales[s] == x) {
+            Decimal d;
+            d.m_mant = qint64(m);
+            d.m_scale = s;
+            d.m_valid = true;
+            while (d.m_scale > 0 && d.m_mant % 10 == 0) {
+                d.m_mant /= 10;
+                --d.m_scale;
+            }
+            return d;
+        }
+    }
+    return fromString(QString::number(x, 'g', 15));
+}
+
+Decimal Decimal::fromChars(const char* text, qsizetype length)
+{
+    // the common form: an optional sign, at most 18 digits with at most
+    // MaxScale after a point; anything else as fromString reads it
+    qsizetype i = 0;
+    const bool neg = length > 0 && text[0] == '-';
+    if (length > 0 && (text[0] == '-' || text[0] == '+'))
+        ++i;
+    qint64 mant = 0;
+    int digits = 0, scale = -1;
+    for (; i < length; ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            if (++digits > 18)
+                break;
+            mant = mant * 10 + (c - '0');
+            if (scale >= 0)
+                ++scale;
+        } else if (c == '.' && scale < 0) {
+            scale = 0;
+        } else {
+            break;
+        }
+    }
+    if (i < length || digits == 0 || scale > MaxScale)
+        return fromString(QString::fromUtf8(text, length));
+    Decimal d;
+    d.m_mant = neg ? -mant : mant;
+    d.m_scale = qMax(scale, 0);
+    d.m_valid = true;
+    return d;
+}
+
+Decimal Decimal::fromMantissa(qint64 mantissa, int scale)
+{
+    Decimal d;
+    d.m_mant = mantissa;
+    d.m_scale = qBound(0, scale, MaxScale);
+    d.m_valid = true;
+    return d;
 }
 
 bool Decimal::setScale(int scale)

@@ -20,6 +20,13 @@ public:
     // Integers exactly; doubles through their shortest text form (0.1 + 0.2
     // reads as 0.3); other values through their text.
     static Decimal fromVariant(const QVariant& v);
+    // A floating value as fromVariant reads one.
+    static Decimal fromDouble(double x);
+    // The text of `length` bytes (no blanks), as fromString reads it.
+    static Decimal fromChars(const char* text, qsizetype length);
+    // mantissa / 10^scale, scale 0 to 8; and a value's mantissa at its own scale.
+    static Decimal fromMantissa(qint64 mantissa, int scale);
+    qint64 mantissa() const { return m_mant; }
 
     bool isValid() const { return m_valid; }
     bool isZero() const { return m_mant == 0; }

@@ -15,6 +15,8 @@
 #include <QMap>
 #include <QSet>
 #include <QSqlQuery>
+#include <cstdlib>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 using wagerows::Num;
@@ -30,6 +32,13 @@ const QString kDispatch = QStringLiteral("劳务派遣");
 const QString kAgency = QStringLiteral("人事代理");
 
 Decimal zero() { return Decimal::fromInt(0); }
+
+bool fail(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
 
 // Text written as '' rather than NULL (a sub-unit left blank).
 QString nonNull(const QString& s) { return s.isNull() ? QString::fromLatin1("") : s; }
@@ -156,52 +165,55 @@ bool ListRows::load(QString* error)
                                           QStringLiteral("0"))
                                 .toLongLong();
     m_ids.reserve(size_t(expected));
-    m_nums.reserve(size_t(expected) * size_t(m_numCount));
-    m_written.reserve(size_t(expected) * size_t(m_numCount));
+    m_cells.reserve(size_t(expected) * size_t(m_numCount));
     m_texts.reserve(size_t(expected) * size_t(m_textCount));
     m_textNull.reserve(size_t(expected) * size_t(m_textCount));
     m_doneClear.reserve(size_t(expected));
+    m_lastText.assign(size_t(m_textCount), QString());
     const QString sql = QStringLiteral("select ") + select.join(QLatin1Char(',')) +
-                        QStringLiteral(" from B_MonthWage where WageListID=? order by ID");
-    if (sqlite3* lite = IsPostgres() ? nullptr : SqliteHandle(Connection()))
-        return loadFromSqlite(lite, sql, error);
-    QSqlQuery q(Connection());
-    q.setForwardOnly(true);
-    if (!OpenQuery(q, sql, {m_listId}, error, true))
+                        QStringLiteral(" from B_MonthWage where WageListID=%1 order by ID");
+    const bool ok = IsPostgres() ? loadFromPostgres(PgHandle(Connection()), sql.arg(QStringLiteral("$1")).toUtf8(), error)
+                                 : loadFromSqlite(SqliteHandle(Connection()), sql.arg(QStringLiteral("?")).toUtf8(), error);
+    m_lastText.clear();
+    if (!ok)
         return false;
-    while (q.next()) {
-        m_ids.push_back(q.value(0).toLongLong());
-        for (int i = 0; i < m_numCount; ++i) {
-            const QVariant v = q.value(1 + i);
-            const Decimal stored = v.isNull() ? Decimal() : Decimal::fromVariant(v);
-            m_written.push_back(stored);
-            m_nums.push_back(stored.rounded(m_scales[size_t(i)]));
-        }
-        for (int i = 0; i < m_textCount; ++i) {
-            const QVariant v = q.value(1 + m_numCount + i);
-            m_textNull.push_back(v.isNull() ? 1 : 0);
-            m_texts.push_back(v.isNull() ? QString() : v.toString());
-        }
-        m_doneClear.push_back(q.value(1 + m_numCount + m_textCount).toInt() == 1 ? 1 : 0);
-    }
     finishLoad();
     return true;
 }
 
-// The same rows straight from SQLite's statement, each value as the
-// driver's would read (integers, floating values, texts; NULL), without a
-// variant per value.
-bool ListRows::loadFromSqlite(sqlite3* lite, const QString& sql, QString* error)
+void ListRows::readNumber(int c, const Decimal& stored)
 {
-    const QByteArray text = sql.toUtf8(), list = m_listId.toUtf8();
+    m_cells.push_back(0);
+    store(m_cells.size() - 1, c, stored);
+}
+
+void ListRows::readText(int c, const char* utf8, qsizetype size, bool null)
+{
+    m_textNull.push_back(null ? 1 : 0);
+    if (null) {
+        m_texts.emplace_back();
+        return;
+    }
+    // a column's value as the row before's (a flag, a sub-type) shares its text
+    QString& last = m_lastText[size_t(c)];
+    if (last.isNull() || !QAnyStringView::equal(QUtf8StringView(utf8, size), last))
+        last = QString::fromUtf8(utf8, size);
+    m_texts.push_back(last);
+}
+
+// The rows straight from SQLite's statement, each value as the driver's
+// would read (integers, floating values, texts; NULL).
+bool ListRows::loadFromSqlite(sqlite3* lite, const QByteArray& sql, QString* error)
+{
+    const QByteArray list = m_listId.toUtf8();
     sqlite3_stmt* stmt = nullptr;
     const auto failed = [&] {
         if (error)
-            *error = QString::fromUtf8(sqlite3_errmsg(lite));
+            *error = lite ? QString::fromUtf8(sqlite3_errmsg(lite)) : QStringLiteral("no database");
         sqlite3_finalize(stmt);
         return false;
     };
-    if (sqlite3_prepare_v2(lite, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK ||
+    if (!lite || sqlite3_prepare_v2(lite, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK ||
         sqlite3_bind_text(stmt, 1, list.constData(), int(list.size()), SQLITE_TRANSIENT) != SQLITE_OK)
         return failed();
     int rc = SQLITE_OK;
@@ -209,32 +221,59 @@ bool ListRows::loadFromSqlite(sqlite3* lite, const QString& sql, QString* error)
         m_ids.push_back(sqlite3_column_int64(stmt, 0));
         for (int i = 0; i < m_numCount; ++i) {
             const int at = 1 + i;
-            Decimal stored;
             switch (sqlite3_column_type(stmt, at)) {
-            case SQLITE_NULL: break;
-            case SQLITE_INTEGER: stored = Decimal::fromInt(sqlite3_column_int64(stmt, at)); break;
-            case SQLITE_FLOAT: stored = Decimal::fromVariant(QVariant(sqlite3_column_double(stmt, at))); break;
+            case SQLITE_NULL: readNumber(i, Decimal()); break;
+            case SQLITE_INTEGER: readNumber(i, Decimal::fromInt(sqlite3_column_int64(stmt, at))); break;
+            case SQLITE_FLOAT: readNumber(i, Decimal::fromDouble(sqlite3_column_double(stmt, at))); break;
             default:
-                stored = Decimal::fromString(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, at)),
-                                                               sqlite3_column_bytes(stmt, at)));
+                readNumber(i, Decimal::fromString(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, at)),
+                                                                    sqlite3_column_bytes(stmt, at))));
             }
-            m_written.push_back(stored);
-            m_nums.push_back(stored.rounded(m_scales[size_t(i)]));
         }
         for (int i = 0; i < m_textCount; ++i) {
             const int at = 1 + m_numCount + i;
             const bool null = sqlite3_column_type(stmt, at) == SQLITE_NULL;
-            m_textNull.push_back(null ? 1 : 0);
-            m_texts.push_back(null ? QString()
-                                   : QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, at)),
-                                                       sqlite3_column_bytes(stmt, at)));
+            readText(i, null ? nullptr : reinterpret_cast<const char*>(sqlite3_column_text(stmt, at)),
+                     null ? 0 : sqlite3_column_bytes(stmt, at), null);
         }
         m_doneClear.push_back(sqlite3_column_int(stmt, 1 + m_numCount + m_textCount) == 1 ? 1 : 0);
     }
     if (rc != SQLITE_DONE)
         return failed();
     sqlite3_finalize(stmt);
-    finishLoad();
+    return true;
+}
+
+// The rows through PostgreSQL's client library, as text: numbers as
+// PostgreSQL writes them, read whole.
+bool ListRows::loadFromPostgres(pg_conn* pg, const QByteArray& sql, QString* error)
+{
+    if (!pg)
+        return fail(error, QStringLiteral("no database"));
+    const QByteArray list = m_listId.toUtf8();
+    const char* values[1] = {list.constData()};
+    PGresult* result = PQexecParams(pg, sql.constData(), 1, nullptr, values, nullptr, nullptr, 0);
+    if (PQresultStatus(result) != PGRES_TUPLES_OK) {
+        const QString why = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+        PQclear(result);
+        return fail(error, why);
+    }
+    const int count = PQntuples(result);
+    for (int row = 0; row < count; ++row) {
+        m_ids.push_back(std::strtoll(PQgetvalue(result, row, 0), nullptr, 10));
+        for (int i = 0; i < m_numCount; ++i) {
+            const int at = 1 + i;
+            readNumber(i, PQgetisnull(result, row, at) ? Decimal()
+                                                        : Decimal::fromChars(PQgetvalue(result, row, at), PQgetlength(result, row, at)));
+        }
+        for (int i = 0; i < m_textCount; ++i) {
+            const int at = 1 + m_numCount + i;
+            const bool null = PQgetisnull(result, row, at) != 0;
+            readText(i, null ? nullptr : PQgetvalue(result, row, at), null ? 0 : PQgetlength(result, row, at), null);
+        }
+        m_doneClear.push_back(PQgetvalue(result, row, 1 + m_numCount + m_textCount)[0] == '1' ? 1 : 0);
+    }
+    PQclear(result);
     return true;
 }
 
@@ -245,16 +284,54 @@ void ListRows::finishLoad()
     m_loaded = true;
 }
 
+Decimal ListRows::num(int r, int c) const
+{
+    const size_t at = cell(r, c);
+    const qint64 v = m_cells[at];
+    if (v == kNull)
+        return Decimal();
+    if (v == kUnfit)
+        return m_whole.value(at).rounded(m_scales[size_t(c)]);
+    return Decimal::fromMantissa(v, m_scales[size_t(c)]);
+}
+
+Decimal ListRows::written(size_t at, int c) const
+{
+    if (!m_whole.isEmpty())
+        if (const auto whole = m_whole.constFind(at); whole != m_whole.constEnd())
+            return *whole;
+    const qint64 v = m_cells[at];
+    return v == kNull ? Decimal() : Decimal::fromMantissa(v, m_scales[size_t(c)]);
+}
+
+void ListRows::store(size_t at, int c, const Decimal& v)
+{
+    if (!m_whole.isEmpty())
+        m_whole.remove(at);
+    if (!v.isValid()) {
+        m_cells[at] = kNull;
+        return;
+    }
+    const Decimal rounded = v.rounded(m_scales[size_t(c)]);
+    if (!rounded.isValid() || rounded.mantissa() == kNull || rounded.mantissa() == kUnfit) {
+        m_cells[at] = kUnfit;
+        m_whole.insert(at, v);
+        return;
+    }
+    m_cells[at] = rounded.mantissa();
+    if (!(rounded == v))
+        m_whole.insert(at, v);   // written as it is
+}
+
 void ListRows::set(int r, int c, const Decimal& v)
 {
     Q_ASSERT(m_bit[size_t(c)] >= 0);
     const int bit = m_bit[size_t(c)];
     mark(m_touched[size_t(r)], bit);
-    Decimal& w = m_written[cell(r, c)];
-    if (v == w)   // as stored already (NULL as NULL)
+    const size_t at = cell(r, c);
+    if (v == written(at, c))   // as stored already (NULL as NULL)
         return;
-    w = v;
-    m_nums[cell(r, c)] = v.isValid() ? v.rounded(m_scales[size_t(c)]) : Decimal();
+    store(at, c, v);
     mark(m_dirty[size_t(r)], bit);
 }
 
@@ -288,12 +365,21 @@ void ListRows::clearDone(int r)
 
 bool ListRows::flush(QString* error)
 {
-    // Rows grouped by the columns they changed; a whole list calculated
-    // together is one group.
+    sqlite3* lite = IsPostgres() ? nullptr : SqliteHandle(Connection());
+    // The rows that changed, grouped: on SQLite by the columns they were
+    // set (a whole list calculated together is one group); on PostgreSQL
+    // only by whether the columns an item clears were set, whose values as
+    // read are not held.
     std::map<Mask, std::vector<int>> groups;
     for (int r = 0; r < size(); ++r)
-        if (any(m_dirty[size_t(r)]))
-            groups[m_touched[size_t(r)]].push_back(r);
+        if (any(m_dirty[size_t(r)])) {
+            Mask key = m_touched[size_t(r)];
+            if (!lite) {
+                key[0] &= m_doneBits[0];
+                key[1] &= m_doneBits[1];
+            }
+            groups[key].push_back(r);
+        }
     for (const auto& [touched, rows] : groups) {
         Mask mask{};
         for (int r : rows) {
@@ -307,31 +393,32 @@ bool ListRows::flush(QString* error)
                 columns << m_writtenNames.at(b);
                 sources.push_back(m_writtenColumn[size_t(b)]);
             }
-        if (sqlite3* lite = IsPostgres() ? nullptr : SqliteHandle(Connection())) {
-            if (!writeToSqlite(lite, columns, sources, rows, error))
-                return false;
-            continue;
-        }
-        WriteBack out(QStringLiteral("B_MonthWage"), columns);
-        for (int r : rows) {
-            SqlParams v;
-            v.reserve(qsizetype(sources.size()));
-            for (const Written& w : sources) {
-                if (w.kind == Written::Number)
-                    v << m_written[cell(r, w.column)].toVariant();
-                else if (w.kind == Written::Text && !textIsNull(r, w.column))
-                    v << text(r, w.column);
-                else
-                    v << QVariant();
-            }
-            out.add(id(r), v);
-        }
-        if (!out.write(error))
+        if (!(lite ? writeToSqlite(lite, columns, sources, rows, error) : writeToPostgres(columns, sources, rows, error)))
             return false;
     }
     m_touched.assign(m_ids.size(), Mask{});
     m_dirty.assign(m_ids.size(), Mask{});
     return true;
+}
+
+bool ListRows::writeToPostgres(const QStringList& columns, const std::vector<Written>& sources, const std::vector<int>& rows,
+                               QString* error) const
+{
+    WriteBack out(QStringLiteral("B_MonthWage"), columns);
+    for (int r : rows) {
+        SqlParams v;
+        v.reserve(qsizetype(sources.size()));
+        for (const Written& w : sources) {
+            if (w.kind == Written::Number)
+                v << written(cell(r, w.column), w.column).toVariant();
+            else if (w.kind == Written::Text && !textIsNull(r, w.column))
+                v << text(r, w.column);
+            else
+                v << QVariant();
+        }
+        out.add(id(r), v);
+    }
+    return out.write(error);
 }
 
 // On SQLite the rows of a group one by one through one prepared UPDATE
@@ -362,7 +449,7 @@ bool ListRows::writeToSqlite(sqlite3* lite, const QStringList& columns, const st
         for (const Written& w : sources) {
             int rc = SQLITE_OK;
             if (w.kind == Written::Number) {
-                const int length = m_written[cell(r, w.column)].toChars(digits);
+                const int length = written(cell(r, w.column), w.column).toChars(digits);
                 rc = length ? sqlite3_bind_text(stmt, at, digits, length, SQLITE_TRANSIENT) : sqlite3_bind_null(stmt, at);
             } else if (w.kind == Written::Text && !textIsNull(r, w.column)) {
                 const QByteArray value = text(r, w.column).toUtf8();
@@ -426,13 +513,6 @@ QStringList taxColumns()
 QString aboveTopMessage(const QString& name)
 {
     return QStringLiteral("%1的应纳税所得额超出个人所得税参数的最高结束额，不能计算！").arg(name);
-}
-
-bool fail(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-    return false;
 }
 
 // The sums of taxColumns() per person over the rows a statement reads.

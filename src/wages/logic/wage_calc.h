@@ -8,9 +8,11 @@
 #include <QVariant>
 #include <array>
 #include <functional>
+#include <limits>
 #include <vector>
 
 struct sqlite3;
+struct pg_conn;
 
 // The wage calculation engine: a wage list's insurance contributions, income
 // tax, net pay, management fee, per-kind totals and the client's fee rows.
@@ -43,7 +45,7 @@ public:
     int n(const QString& name) const { return m_numIndex.value(name.toLower(), -1); }
     int t(const QString& name) const { return m_textIndex.value(name.toLower(), -1); }
     std::vector<int> ns(const QStringList& names) const;
-    const Decimal& num(int r, int c) const { return m_nums[cell(r, c)]; }
+    Decimal num(int r, int c) const;
     Decimal z(int r, int c) const { return z0(num(r, c)); }
     // A text as read or set (NULL as a null string, told apart by textIsNull).
     const QString& text(int r, int c) const { return m_texts[textCell(r, c)]; }
@@ -59,17 +61,30 @@ public:
     // Sets the columns an item clears to NULL (boolDone, DoneType, pbk2).
     void clearDone(int r);
 
-    // Writes what changed since the last write: the rows set alike (the
-    // same columns) by one UPDATE from a keyed scratch table, with the
-    // columns that changed in any of them, for the rows that changed.
+    // Writes what changed since the last write, for the rows that changed.
+    // SQLite: each row by one prepared UPDATE of the columns changed in the
+    // rows set alike (the same columns). PostgreSQL: every such row by one
+    // UPDATE from a keyed scratch table, with the columns changed in any
+    // row (a row's other columns as read: PostgreSQL hands them back
+    // exactly).
     bool flush(QString* error);
 
 private:
-    bool loadFromSqlite(sqlite3* lite, const QString& sql, QString* error);
+    bool loadFromSqlite(sqlite3* lite, const QByteArray& sql, QString* error);
+    bool loadFromPostgres(pg_conn* pg, const QByteArray& sql, QString* error);
+    // During the read: the next value of number column c, and of text
+    // column c (UTF-8, shared with the row before when it repeats).
+    void readNumber(int c, const Decimal& stored);
+    void readText(int c, const char* utf8, qsizetype size, bool null);
     void finishLoad();
+    // A cell's value as read or last set, not rounded; and setting it.
+    Decimal written(size_t at, int c) const;
+    void store(size_t at, int c, const Decimal& v);
     struct Written;
     bool writeToSqlite(sqlite3* lite, const QStringList& columns, const std::vector<Written>& sources, const std::vector<int>& rows,
                        QString* error) const;
+    bool writeToPostgres(const QStringList& columns, const std::vector<Written>& sources, const std::vector<int>& rows,
+                         QString* error) const;
     using Mask = std::array<quint64, 2>;
     static Decimal z0(const Decimal& d) { return d.isValid() ? d : Decimal::fromInt(0); }
     static void mark(Mask& m, int bit) { m[size_t(bit / 64)] |= quint64(1) << (bit % 64); }
@@ -89,9 +104,16 @@ private:
     QString m_listId;
     bool m_loaded = false;
     std::vector<qint64> m_ids;
-    std::vector<Decimal> m_nums;
-    std::vector<Decimal> m_written;      // per cell: the value as read or as last set (not rounded)
+    // Per cell: the value rounded to its column's scale, as a mantissa at
+    // that scale (kNull: NULL; kUnfit: the rounded value does not fit). A
+    // value as read or last set that has more decimals, or does not fit, is
+    // also kept whole in m_whole: a list's rows hold hundreds of thousands
+    // of cells, of which almost none.
+    static constexpr qint64 kNull = std::numeric_limits<qint64>::min(), kUnfit = kNull + 1;
+    std::vector<qint64> m_cells;
+    QHash<quint64, Decimal> m_whole;
     std::vector<QString> m_texts;
+    std::vector<QString> m_lastText;     // while reading: each text column's value of the row before
     std::vector<char> m_textNull;
     std::vector<Mask> m_touched;         // per row: the columns set since the last write
     std::vector<Mask> m_dirty;           // per row: the columns whose value changed
