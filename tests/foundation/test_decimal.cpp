@@ -38,7 +38,13 @@ private Q_SLOTS:
         QTest::newRow("exponent without digits") << "1e" << "";
         QTest::newRow("thousands separator") << "1,234" << "";
         QTest::newRow("too large") << "99999999999999999999" << "";
+        QTest::newRow("zero with decimals") << "0.00" << "0.00";
+        QTest::newRow("negative zero") << "-0" << "0";
+        QTest::newRow("18 digits") << "-1234567890123456.78" << "-1234567890123456.78";
+        QTest::newRow("19 digits") << "1234567890123456789" << "1234567890123456789";
+        QTest::newRow("9 decimals") << "0.000000005" << "0.00000001";
     }
+    // The same from text of bytes (as the engines hand numbers back).
     void parse()
     {
         QFETCH(QString, text);
@@ -46,6 +52,8 @@ private Q_SLOTS:
         const Decimal d = D(text);
         QCOMPARE(d.isValid(), !value.isEmpty());
         QCOMPARE(d.toString(), value);
+        const QByteArray bytes = text.toUtf8();
+        QCOMPARE(Decimal::fromChars(bytes.constData(), bytes.size()).toString(), value);
     }
 
     // a <op> b; an empty result is an invalid value.
