@@ -409,6 +409,40 @@ private Q_SLOTS:
         QCOMPARE(figures(), together);
     }
 
+    // Rows set apart are written together: each row's columns set stand as
+    // set, its other columns as they were (a text with a quote and a
+    // backslash too).
+    void rowsSetApartKeepWhatWasNotSet()
+    {
+        normalList();
+        calculate();
+        const QString subSql = QStringLiteral("select A01SubType from B_MonthWage where WageListID=? and PrsID=?");
+        const QString eSub = text(subSql, {L, QStringLiteral("E")}), fBasic = wage(L, QStringLiteral("F"), QStringLiteral("A01Basic"));
+        const QString odd = QStringLiteral("市\"区\\1");
+        wagecalc::Pass pass;
+        pass.prepare = [&odd](wagecalc::ListRows& rows, QString*) {
+            for (int r = 0; r < rows.size(); ++r) {
+                const QString p = rows.text(r, rows.t(QStringLiteral("PrsID")));
+                if (p == QLatin1String("E"))
+                    rows.set(r, rows.n(QStringLiteral("A01Basic")), Decimal::fromString(QStringLiteral("4321.5")));
+                if (p == QLatin1String("F"))
+                    rows.setText(r, rows.t(QStringLiteral("A01SubType")), odd);
+            }
+            return true;
+        };
+        QString error;
+        QVERIFY2(onClientLists(U,
+                               [&] {
+                                   return wagecalc::CalcWageListItems(U, L, {QStringLiteral("InsureFee")}, QStringLiteral("5"), &error,
+                                                                      pass);
+                               }),
+                 qPrintable(error));
+        QCOMPARE(wage(L, QStringLiteral("E"), QStringLiteral("A01Basic")), QStringLiteral("4321.50"));
+        QCOMPARE(text(subSql, {L, QStringLiteral("E")}), eSub);
+        QCOMPARE(text(subSql, {L, QStringLiteral("F")}), odd);
+        QCOMPARE(wage(L, QStringLiteral("F"), QStringLiteral("A01Basic")), fBasic);
+    }
+
     void aFailedWriteKeepsTheList()
     {
         normalList();
