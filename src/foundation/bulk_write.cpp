@@ -21,20 +21,6 @@ QString pgError(PGconn* conn, const PGresult* res = nullptr)
     return QString::fromUtf8(msg).trimmed();
 }
 
-// COPY text format: backslash, tab, newline and carriage return escaped.
-void appendCopyField(QByteArray& out, const QByteArray& text)
-{
-    for (char c : text) {
-        switch (c) {
-        case '\\': out.append("\\\\", 2); break;
-        case '\t': out.append("\\t", 2); break;
-        case '\n': out.append("\\n", 2); break;
-        case '\r': out.append("\\r", 2); break;
-        default: out.append(c);
-        }
-    }
-}
-
 // One result of a pipeline command (then the null that closes it).
 ExecStatusType takeResult(PGconn* conn, QString* error)
 {
@@ -103,6 +89,27 @@ QByteArray TextValue(const QVariant& v, bool* isNull)
 BulkInsert::BulkInsert(const QString& table, const QStringList& columns, Mode mode)
     : m_table(table), m_columns(columns), m_mode(mode), m_sqlite(!IsPostgres())
 {
+}
+
+// COPY text format: backslash, tab, newline and carriage return escaped.
+void BulkInsert::AppendCopyField(QByteArray& out, QByteArrayView text)
+{
+    for (char c : text) {
+        switch (c) {
+        case '\\': out.append("\\\\", 2); break;
+        case '\t': out.append("\\t", 2); break;
+        case '\n': out.append("\\n", 2); break;
+        case '\r': out.append("\\r", 2); break;
+        default: out.append(c);
+        }
+    }
+}
+
+void BulkInsert::addCopyRow(QByteArrayView row)
+{
+    Q_ASSERT(!m_sqlite && m_mode == AllOrNothing);
+    ++m_count;
+    m_copyText.append(row).append('\n');
 }
 
 void BulkInsert::addRow(const SqlParams& values)
@@ -246,7 +253,7 @@ void BulkInsert::packCopyRow(const SqlParams& row)
         if (isNull)
             m_copyText.append("\\N", 2);
         else
-            appendCopyField(m_copyText, text);
+            AppendCopyField(m_copyText, text);
     }
     m_copyText.append('\n');
 }

@@ -37,6 +37,13 @@ public:
     BulkInsert(const QString& table, const QStringList& columns, Mode mode = AllOrNothing);
     // One value per column; a null QVariant writes NULL.
     void addRow(const SqlParams& values);
+    // PostgreSQL, all or nothing: a row already in COPY's text form, its
+    // fields made by AppendCopyField (or "\\N" for NULL) with a tab between
+    // them, without the newline.
+    void addCopyRow(QByteArrayView row);
+    // A field in COPY's text form appended to a row (backslash, tab,
+    // newline and carriage return escaped).
+    static void AppendCopyField(QByteArray& row, QByteArrayView text);
     int rowCount() const { return m_count; }
     // Writes the rows added and forgets them. False when nothing was written
     // (AllOrNothing: any failure; Tolerant: the write could not run).

@@ -1,7 +1,7 @@
 #include "wages/logic/wage_calc.h"
 
+#include "foundation/bulk_write.h"
 #include "foundation/engine_handle.h"
-#include "foundation/schema.h"
 #include "foundation/schema_text.h"
 #include "foundation/statements.h"
 #include "foundation/table_statistics.h"
@@ -402,70 +402,35 @@ bool ListRows::flush(QString* error)
     return true;
 }
 
-// On PostgreSQL the rows by one UPDATE from the columns' values passed as
-// arrays (each column one parameter, in the rows' order), without a
-// scratch table between.
+// On PostgreSQL the rows through the keyed scratch table, each row's
+// values made in COPY's text form straight from the cells.
 bool ListRows::writeToPostgres(const QStringList& columns, const std::vector<Written>& sources, const std::vector<int>& rows,
                                QString* error) const
 {
-    const schema::Table* declared = schema::Declared().find(QStringLiteral("B_MonthWage"));
-    QStringList sets, arrays{QStringLiteral("$1::bigint[]")};
-    for (int i = 0; i < columns.size(); ++i) {
-        const schema::Column* col = declared ? declared->column(columns.at(i)) : nullptr;
-        const QString type = col ? schema::ColumnTypeSql(*col, schema::Engine::PostgreSQL) : QStringLiteral("text");
-        sets << QStringLiteral("%1=s.%1").arg(columns.at(i));
-        arrays << QStringLiteral("$%1::%2[]").arg(i + 2).arg(type);
-    }
-    const QString sql = QStringLiteral("update B_MonthWage set %1 from unnest(%2) as s(ID,%3) where B_MonthWage.ID=s.ID")
-                            .arg(sets.join(QLatin1Char(',')), arrays.join(QLatin1Char(',')), columns.join(QLatin1Char(',')));
-    if (!wagerows::StatementAllowed(sql, error))
-        return false;
-    pg_conn* pg = PgHandle(Connection());
-    if (!pg)
-        return fail(error, QStringLiteral("no database"));
-    // each parameter an array literal: {v1,v2,...}, NULL bare, texts quoted
-    std::vector<QByteArray> values(sources.size() + 1);
-    for (QByteArray& v : values) {
-        v.reserve(qsizetype(rows.size()) * 12 + 2);
-        v.append('{');
-    }
+    WriteBack out(QStringLiteral("B_MonthWage"), columns);
+    QByteArray line;
     char digits[Decimal::kCharsRoom];
-    for (size_t k = 0; k < rows.size(); ++k) {
-        const int r = rows[k];
-        const char* comma = k == 0 ? "" : ",";
-        values[0].append(comma).append(QByteArray::number(id(r)));
+    for (int r : rows) {
+        line.clear();
         for (size_t i = 0; i < sources.size(); ++i) {
-            QByteArray& out = values[i + 1];
-            out.append(comma);
+            if (i > 0)
+                line.append('\t');
             const Written& w = sources[i];
             if (w.kind == Written::Number) {
                 const int length = written(cell(r, w.column), w.column).toChars(digits);
                 if (length)
-                    out.append(digits, length);
+                    line.append(digits, length);
                 else
-                    out.append("NULL");
+                    line.append("\\N", 2);
             } else if (w.kind == Written::Text && !textIsNull(r, w.column)) {
-                out.append('"');
-                for (const char c : text(r, w.column).toUtf8()) {
-                    if (c == '"' || c == '\\')
-                        out.append('\\');
-                    out.append(c);
-                }
-                out.append('"');
+                BulkInsert::AppendCopyField(line, text(r, w.column).toUtf8());
             } else {
-                out.append("NULL");
+                line.append("\\N", 2);
             }
         }
+        out.addCopyRow(id(r), line);
     }
-    std::vector<const char*> params;
-    for (QByteArray& v : values)
-        params.push_back(v.append('}').constData());
-    const QByteArray statement = sql.toUtf8();
-    PGresult* result = PQexecParams(pg, statement.constData(), int(params.size()), nullptr, params.data(), nullptr, nullptr, 0);
-    const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
-    const QString why = ok ? QString() : QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
-    PQclear(result);
-    return ok || fail(error, why);
+    return out.write(error);
 }
 
 // On SQLite the rows of a group one by one through one prepared UPDATE

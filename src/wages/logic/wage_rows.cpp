@@ -66,9 +66,15 @@ void WriteBack::add(qint64 id, const SqlParams& values)
     m_values.push_back(values);
 }
 
+void WriteBack::addCopyRow(qint64 id, QByteArrayView values)
+{
+    m_copyRows.append(QByteArray::number(id)).append('\t').append(values).append('\n');
+    ++m_copyCount;
+}
+
 bool WriteBack::write(QString* error)
 {
-    if (m_ids.empty())
+    if (size() == 0)
         return true;
     const schema::Engine engine = schema::EngineOf(Connection());
     const schema::Table* declared = schema::Declared().find(m_table);
@@ -86,12 +92,21 @@ bool WriteBack::write(QString* error)
         return false;
     QStringList all{QStringLiteral("ID")};
     all << m_columns;
-    std::vector<SqlParams> rows;
-    rows.reserve(m_ids.size());
-    for (size_t i = 0; i < m_ids.size(); ++i)
-        rows.push_back(SqlParams{m_ids[i]} << m_values[i]);
-    if (!InsertRows(scratch, all, rows, error))
+    if (!StatementAllowed(QStringLiteral("insert into ") + scratch, error))
         return false;
+    BulkInsert bulk(scratch, all);
+    for (size_t i = 0; i < m_ids.size(); ++i)
+        bulk.addRow(SqlParams{m_ids[i]} << m_values[i]);
+    for (qsizetype at = 0; at < m_copyRows.size();) {
+        const qsizetype end = m_copyRows.indexOf('\n', at);
+        bulk.addCopyRow(QByteArrayView(m_copyRows).sliced(at, end - at));
+        at = end + 1;
+    }
+    if (!bulk.write()) {
+        if (error)
+            *error = bulk.errorText();
+        return false;
+    }
     QStringList sets;
     for (const QString& c : m_columns)
         sets << QStringLiteral("%1=%2.%1").arg(c, scratch);

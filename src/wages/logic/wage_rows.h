@@ -51,7 +51,10 @@ class WriteBack
 public:
     WriteBack(const QString& table, const QStringList& columns);
     void add(qint64 id, const SqlParams& values);
-    int size() const { return int(m_ids.size()); }
+    // PostgreSQL: a row's values in COPY's text form (BulkInsert's
+    // addCopyRow), without its key.
+    void addCopyRow(qint64 id, QByteArrayView values);
+    int size() const { return int(m_ids.size()) + m_copyCount; }
     bool write(QString* error);
 
 private:
@@ -59,6 +62,8 @@ private:
     QStringList m_columns;
     std::vector<qint64> m_ids;
     std::vector<SqlParams> m_values;
+    QByteArray m_copyRows;   // key first, a newline after each
+    int m_copyCount = 0;
 };
 
 // Inserts rows by the bulk path; false with *error.
