@@ -342,36 +342,24 @@ bool clearingAmounts(const ListRowsLike& rows, const PersonRows& persons, const 
                        },
                        error))
         return false;
-    // the month's fees of the persons whose removal (0) or addition (1) was not carried out
-    {
-        QStringList parts;
-        params.clear();
-        for (int i = 0; i < kinds; ++i)
-            for (int type = 0; type < 2; ++type) {
-                parts << QStringLiteral("select %1,PrsID,UnitFee,PrsFee,InsureFixed from B_%2MonthPrs where UnitID=? and "
-                                        "TheMonth=? and PrsID in (select PrsID from B_%2PrsChange where TheMonth=? and "
-                                        "AddDelType=? and boolDo='0')")
-                             .arg(i * 2 + type)
-                             .arg(InsureKinds().at(i));
-                params << U << last << last << (type == 0 ? kRemove : kAdd);
-            }
-        QSqlQuery q(Connection());
-        q.setForwardOnly(true);
-        if (!OpenQuery(q, parts.join(QStringLiteral(" union all ")), params, error, true))
-            return false;
-        while (q.next()) {
-            const int at = q.value(0).toInt();
-            if (at < 0 || at >= kinds * 2) {
-                if (error)
-                    *error = QStringLiteral("unexpected kind position %1").arg(at);
-                return false;
-            }
-            auto& v = ((at % 2) == 0 ? notRemoved : notAdded)[size_t(at / 2)][q.value(1).toString()];
-            v.resize(3, zero());
-            for (int i = 0; i < 3; ++i)
-                v[size_t(i)] = v[size_t(i)] + Z(Num(q.value(2 + i)));
-        }
-    }
+    // the month's fees of the persons whose removal or addition was not
+    // carried out (a row once for each of the two its person has)
+    params.clear();
+    if (!readEveryKind(everyKind(QStringLiteral("select %1,c.AddDelType,m.PrsID,m.UnitFee,m.PrsFee,m.InsureFixed from B_%2MonthPrs m "
+                                                "join (select distinct PrsID,AddDelType from B_%2PrsChange where TheMonth=? and "
+                                                "AddDelType in (?,?) and boolDo='0') c on c.PrsID=m.PrsID where m.UnitID=? and "
+                                                "m.TheMonth=?"),
+                                 {last, kRemove, kAdd, U, last}, &params),
+                       params,
+                       [&](int k, const QSqlQuery& q) {
+                           const QString type = q.value(1).toString();
+                           auto& v = (type == kRemove ? notRemoved : notAdded)[size_t(k)][q.value(2).toString()];
+                           v.resize(3, zero());
+                           for (int i = 0; i < 3; ++i)
+                               v[size_t(i)] = v[size_t(i)] + Z(Num(q.value(3 + i)));
+                       },
+                       error))
+        return false;
     params.clear();
     if (!readEveryKind(everyKind(QStringLiteral("select %1,PrsID from B_%2MonthBK where UnitID=? and TheMonth=? and boolSubmit='0'"),
                                  {U, last}, &params),
