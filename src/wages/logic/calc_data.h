@@ -32,6 +32,8 @@ public:
         QString unitId, wageMonth, theMonth, boolBoon;   // trimmed but the client; empty when the list is gone
     };
     const Head& head();
+    // The head as the caller read it in the same transaction.
+    void setHead(const Head& head) { m_head = head; }
 
     // The client's settings as each reads alone: the text of the value,
     // trimmed, or the default ("0" where a default is given) when empty.

@@ -448,6 +448,8 @@ bool clearLastMonth(const QString& U, const QString& L, const QString& theMonth,
 bool prepareInPass(const ListState& h, const QString& U, const QString& L, wagecalc::ListRows& rows, wagecalc::CallData& data,
                    QStringList* warnings, QString* error)
 {
+    // the list's head as read under its client's key
+    data.setHead({h.unitId, h.wageMonth, h.theMonth, h.boolBoon});
     const int prsAt = rows.t(QStringLiteral("PrsID"));
     const PersonRows persons(rows, prsAt);
     // the rows of a person a change row names (a row without one matches no change)
@@ -473,13 +475,15 @@ bool prepareInPass(const ListState& h, const QString& U, const QString& L, wagec
                          rows.n(QStringLiteral("UBK%1Fee").arg(k)), rows.n(QStringLiteral("PBK%1Fee").arg(k))});
 
     // what the previous normal list (by wage month, as the load takes it)
-    // left to deduct: the pbk2 of the person's first row there
-    const QString prev = wagecalc::GetPrevWageListID(U, h.wageMonth);
-    if (!prev.isEmpty() && prev != QLatin1String("0") && prev != L) {
+    // left to deduct: the pbk2 of the person's first row there (the list
+    // found as wagecalc::GetPrevWageListID finds it, read in one statement)
+    {
         QSqlQuery q(Connection());
         q.setForwardOnly(true);
-        if (!OpenQuery(q, QStringLiteral("select PrsID,pbk2 from B_MonthWage where WageListID=? and PrsID is not null order by ID"),
-                       {prev}, error, true))
+        if (!OpenQuery(q, QStringLiteral("select PrsID,pbk2 from B_MonthWage where WageListID=(select max(WageListID) from "
+                                         "B_WageListOrgin where UnitID=? and WageMonth<? and coalesce(boolBoon,'0')='0') and "
+                                         "WageListID not in ('','0',?) and PrsID is not null order by ID"),
+                       {U, h.wageMonth, L}, error, true))
             return false;
         QSet<QString> seen;
         const int pbk1 = rows.n(QStringLiteral("pbk1"));
