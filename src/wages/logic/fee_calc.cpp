@@ -650,26 +650,36 @@ bool writeTotal(const QString& L, const QString& remark, bool withCompo, QString
     Rows rows;
     if (!rows.read(cols, {}, QStringLiteral("from B_MonthUnitFee where WageListID=?"), {L}, error))
         return false;
+    // the columns by position, looked up once
+    const auto at = [&rows](const char* c) { return rows.n(QLatin1String(c)); };
+    const int monthFeeAt = at("MonthFee1"), compoAt = at("CompoYLJ"), grossAt = at("YFWage"), ghAt = at("GHFee"),
+              manageAt = at("ManageFee"), tieShuiAt = at("TieShui"), ubk3At = at("UBK3"), unitGbAt = at("UnitGBTotalFee"),
+              pbk3At = at("PBK3"), contractAt = at("ContractFee"), gbAgedAt = at("GbAgedFee"), gbMediAt = at("GbMediFee"),
+              zgAt = at("ZGFee");
+    std::vector<int> prsItemsAt, unitFeesAt;
+    for (const QString& c : prsItems)
+        prsItemsAt.push_back(rows.n(c));
+    for (const QString& c : unitFees)
+        unitFeesAt.push_back(rows.n(c));
     Decimal monthFee = zero(), compo = zero(), recurring = zero(), once = zero();
     for (int r = 0; r < rows.size(); ++r) {
-        const auto z = [&](const QString& c) { return rows.z(r, c); };
-        monthFee = monthFee + z(QStringLiteral("MonthFee1"));
-        compo = compo + z(QStringLiteral("CompoYLJ"));
-        const Decimal gross = rows.num(r, QStringLiteral("YFWage"));
+        const auto z = [&](int c) { return Z(rows.num(r, c)); };
+        monthFee = monthFee + z(monthFeeAt);
+        compo = compo + z(compoAt);
+        const Decimal gross = rows.num(r, grossAt);
         const bool paid = gross.isValid() && gross > zero();
         // with a wage the gross wage, else what the person pays
-        Decimal month = paid ? gross : z(QStringLiteral("GHFee"));
+        Decimal month = paid ? gross : z(ghAt);
         if (!paid)
-            for (const QString& c : prsItems)
+            for (int c : prsItemsAt)
                 month = month + z(c);
-        for (const QString& c : unitFees)
+        for (int c : unitFeesAt)
             month = month + z(c);
-        month = month + z(QStringLiteral("ManageFee")) + z(QStringLiteral("TieShui"));
+        month = month + z(manageAt) + z(tieShuiAt);
         recurring = recurring + RoundMoney(month);
-        once = once + z(QStringLiteral("UBK3")) + z(QStringLiteral("UnitGBTotalFee"));
+        once = once + z(ubk3At) + z(unitGbAt);
         if (!paid)
-            once = once + z(QStringLiteral("PBK3")) + z(QStringLiteral("ContractFee")) + z(QStringLiteral("GbAgedFee")) +
-                   z(QStringLiteral("GbMediFee")) + z(QStringLiteral("ZGFee"));
+            once = once + z(pbk3At) + z(contractAt) + z(gbAgedAt) + z(gbMediAt) + z(zgAt);
     }
     const QString range = remark.trimmed();
     Decimal total = monthFee;

@@ -909,19 +909,30 @@ bool calcUnitFeeTotal(CallData& data, const QString& listId, QString* error)
     if (!rows.read(cols, {}, QStringLiteral("from B_MonthUnitFee where WageListID=?"), {listId}, error))
         return false;
     WriteBack out(QStringLiteral("B_MonthUnitFee"), {QStringLiteral("MonthFee1")});
+    // the columns by position, looked up once
+    const auto positions = [&rows](const QStringList& names) {
+        std::vector<int> at;
+        for (const QString& c : names)
+            at.push_back(rows.n(c));
+        return at;
+    };
+    const int yfwageAt = rows.n(QStringLiteral("YFWage"));
+    const std::vector<int> fixedAt = positions(perKind(QStringLiteral("%1Fixed"))), personAt = positions(feePersonItems()),
+                           unitAt = positions(feeUnitItems()), extrasAt = positions(extras);
     for (int i = 0; i < rows.size(); ++i) {
+        const auto z = [&](int c) { return Z(rows.num(i, c)); };
         FeeBase f;
-        f.yfwage = rows.num(i, QStringLiteral("YFWage"));
+        f.yfwage = rows.num(i, yfwageAt);
         f.fixed = f.personItems = f.unitItems = zero();
-        for (const QString& c : perKind(QStringLiteral("%1Fixed")))
-            f.fixed = f.fixed + rows.z(i, c);
-        for (const QString& c : feePersonItems())
-            f.personItems = f.personItems + rows.z(i, c);
-        for (const QString& c : feeUnitItems())
-            f.unitItems = f.unitItems + rows.z(i, c);
+        for (int c : fixedAt)
+            f.fixed = f.fixed + z(c);
+        for (int c : personAt)
+            f.personItems = f.personItems + z(c);
+        for (int c : unitAt)
+            f.unitItems = f.unitItems + z(c);
         Decimal total = grossPart(f, companyBearsFixed) + f.unitItems;
-        for (const QString& c : extras)
-            total = total + rows.z(i, c);
+        for (int c : extrasAt)
+            total = total + z(c);
         out.add(rows.id(i), {RoundMoney(total).toVariant()});
     }
     return out.write(error);
