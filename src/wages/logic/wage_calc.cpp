@@ -32,6 +32,20 @@ const QString kAgency = QStringLiteral("人事代理");
 
 Decimal zero() { return Decimal::fromInt(0); }
 
+// sum + Z(term) and sum - Z(term), the same Decimal to the last digit and
+// decimal, without the arithmetic for a NULL term: 0 at no decimals
+// changes neither the value nor the decimals of what it is added to.
+inline void addZ(Decimal& sum, const Decimal& term)
+{
+    if (term.isValid())
+        sum = sum + term;
+}
+inline void subZ(Decimal& sum, const Decimal& term)
+{
+    if (term.isValid())
+        sum = sum - term;
+}
+
 // Text written as '' rather than NULL (a sub-unit left blank).
 QString nonNull(const QString& s) { return s.isNull() ? QString::fromLatin1("") : s; }
 
@@ -494,7 +508,7 @@ bool calcSds(const QString& unitId, CallData& data, ListRows& rows, QString* err
             Decimal x = rows.num(r, yfwage);
             if (x.isValid())
                 for (int c : deductedAt)
-                    x = x - rows.z(r, c);
+                    subZ(x, rows.num(r, c));
             const Decimal sds = taxbrackets::MonthTax(tax, x, &above);
             if (above)
                 return fail(error, aboveTopMessage(rows.text(r, prsName)));
@@ -621,29 +635,35 @@ bool calcPrsFee(CallData& data, ListRows& rows)
     else if (manageType == QLatin1String("1"))
         how = Manage::PerList;
     for (int r = 0; r < rows.size(); ++r) {
-        auto z = [&](int c) { return rows.z(r, c); };
+        // each sum as 0 plus its columns, NULL as 0
+        const auto sum = [&](Decimal& total, int c) { addZ(total, rows.num(r, c)); };
         rows.clearDone(r);
-        Decimal pbk3 = zero(), ubk3 = zero(), unitGb = z(unitGbFee) + z(unitZg) + z(unitContract);
-        Decimal gb = z(zg) + z(contract) + z(gbAged) + z(gbMedi) + z(gh);
+        Decimal pbk3 = zero(), ubk3 = zero(), unitGb = zero(), gb = zero();
+        for (int c : {unitGbFee, unitZg, unitContract})
+            sum(unitGb, c);
+        for (int c : {zg, contract, gbAged, gbMedi, gh})
+            sum(gb, c);
         for (size_t i = 0; i < pbk.size(); ++i) {
-            pbk3 = pbk3 + z(pbk[i]);
-            ubk3 = ubk3 + z(ubk[i]);
+            sum(pbk3, pbk[i]);
+            sum(ubk3, ubk[i]);
         }
         for (int c : unitOther)
-            unitGb = unitGb + z(c);
+            sum(unitGb, c);
         for (int c : prsOther)
-            gb = gb + z(c);
+            sum(gb, c);
         // the net pay: the gross wage less the personal contributions (and
         // fixed amounts when the person bears them), the tax, the back
         // payments, the carried deduction and the person-side items (gb)
         const Decimal gross = rows.num(r, yfwage);
         Decimal fact;
         if (gross.isValid()) {
-            Decimal deducted = z(sds) + pbk3 + z(pbk1) + gb;
+            Decimal deducted = rows.z(r, sds) + pbk3;
+            sum(deducted, pbk1);
+            deducted = deducted + gb;
             for (size_t i = 0; i < prsFees.size(); ++i) {
-                deducted = deducted + z(prsFees[i]);
+                sum(deducted, prsFees[i]);
                 if (personBearsFixed)
-                    deducted = deducted + z(fixed[i]);
+                    sum(deducted, fixed[i]);
             }
             fact = gross - deducted;
         }
@@ -673,8 +693,12 @@ void calcInsureFee(ListRows& rows)
                            ubk = rows.ns(perKind(QStringLiteral("UBK%1Fee"))), pbk = rows.ns(perKind(QStringLiteral("PBK%1Fee"))),
                            fixed = rows.ns(perKind(QStringLiteral("%1Fixed"))), total = rows.ns(perKind(QStringLiteral("%1Fee")));
     for (int r = 0; r < rows.size(); ++r)
-        for (size_t i = 0; i < total.size(); ++i)
-            rows.set(r, total[i], rows.z(r, unit[i]) + rows.z(r, prs[i]) + rows.z(r, ubk[i]) + rows.z(r, pbk[i]) + rows.z(r, fixed[i]));
+        for (size_t i = 0; i < total.size(); ++i) {
+            Decimal t = rows.z(r, unit[i]);
+            for (int c : {prs[i], ubk[i], pbk[i], fixed[i]})
+                addZ(t, rows.num(r, c));
+            rows.set(r, total[i], t);
+        }
 }
 // ---- the client's fee rows ----
 
@@ -802,20 +826,27 @@ bool calcUnitFee(CallData& data, ListRows& rows, const QString& rate, QString* e
             Group& g = groups[size_t(last)];
             const Decimal fact = rows.z(i, factAt);
             const bool paid = !(fact < none);
+            // Z(sum) + Z(cell)
+            const auto add = [&](size_t c) {
+                Decimal& sum = g.sums[c];
+                if (!sum.isValid())
+                    sum = none;
+                addZ(sum, rows.num(i, summedAt[c]));
+            };
             for (size_t c : always)
-                g.sums[c] = Z(g.sums[c]) + rows.z(i, summedAt[c]);
+                add(c);
             // a dispatch client's person with a negative net pay brings
             // no personal contributions to the fee row
             if (agency || paid)
                 for (size_t c : prsFeeColumns)
-                    g.sums[c] = Z(g.sums[c]) + rows.z(i, summedAt[c]);
+                    add(c);
             else
                 for (size_t c : prsFeeColumns)
                     g.sums[c] = Z(g.sums[c]);
             if (paid)
                 g.fact = g.fact + fact;
             for (int c : gbParts)
-                g.gbTotal = g.gbTotal + rows.z(i, c);
+                addZ(g.gbTotal, rows.num(i, c));
             ++g.count;
         }
         // the fee rows in the order of the sub-units' names
