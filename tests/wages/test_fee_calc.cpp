@@ -362,6 +362,40 @@ private Q_SLOTS:
         QCOMPARE(wage(L, QStringLiteral("P1"), QStringLiteral("PrsOtherFee10")), QStringLiteral("153.00"));
     }
 
+    void lastMonthsChangesOfSeveralKindsAreClearedTogether()
+    {
+        octoberList();
+        for (const char* p : {"P1", "P2", "P3"})
+            row(L, QString::fromLatin1(p), QString::fromLatin1(p), {{"YFWage", 1000}});
+        const auto undone = [](const char* kind, const char* prs, const char* type) {
+            exec(QStringLiteral("insert into B_%1PrsChange (UnitID,TheMonth,PrsID,AddDelType,boolDo) values (?,'202610',?,?,'0')")
+                     .arg(QLatin1String(kind)),
+                 {U, QString::fromLatin1(prs), QString::fromUtf8(type)});
+        };
+        // P1 both removed and added in A03, neither carried out: the month's
+        // fees come back to the person once and are refunded once
+        undone("A03", "P1", "减少");
+        undone("A03", "P1", "增加");
+        exec(QStringLiteral("insert into B_A03MonthPrs (UnitID,TheMonth,PrsID,UnitFee,PrsFee,InsureFixed) values "
+                            "(?,'202610','P1',10,5,1)"),
+             {U});
+        exec(QStringLiteral("insert into B_A06MonthChangeBasic (UnitID,TheMonth,PrsID,InsureBasic,FromBasic,UnitRate,PrsRate,"
+                            "boolSubmit) values (?,'202610','P3',2000,1000,10,5,'0')"),
+             {U});
+        // removals of persons not on this list in two kinds: said once for each
+        undone("A02", "P8", "减少");
+        undone("A06", "P9", "减少");
+        const Outcome o = CalculateList(U, L, options());
+        QVERIFY2(o.ok, qPrintable(o.message));
+        QCOMPARE(o.warnings, (QStringList{kClearingWarning, kClearingWarning}));
+        const struct {
+            const char *prs, *column, *expected;
+        } cells[] = {{"P1", "UnitOtherFee10", "-10.00"}, {"P1", "PrsOtherFee10", "10.00"}, {"P2", "UnitOtherFee10", "0.00"},
+                     {"P2", "PrsOtherFee10", "0.00"},    {"P3", "UnitOtherFee10", "-100.00"}, {"P3", "PrsOtherFee10", "-50.00"}};
+        for (const auto& c : cells)
+            QCOMPARE(wage(L, QString::fromLatin1(c.prs), QString::fromLatin1(c.column)), QString::fromLatin1(c.expected));
+    }
+
     void unitTotalAndThePreCollectedTotal()
     {
         // a client whose summary rows the engine leaves as they are typed

@@ -420,7 +420,7 @@ private Q_SLOTS:
         const QString eSub = text(subSql, {L, QStringLiteral("E")}), fBasic = wage(L, QStringLiteral("F"), QStringLiteral("A01Basic"));
         const QString odd = QStringLiteral("市\"区\\1");
         wagecalc::Pass pass;
-        pass.prepare = [&odd](wagecalc::ListRows& rows, QString*) {
+        pass.prepare = [&odd](wagecalc::ListRows& rows, wagecalc::CallData&, QString*) {
             for (int r = 0; r < rows.size(); ++r) {
                 const QString p = rows.text(r, rows.t(QStringLiteral("PrsID")));
                 if (p == QLatin1String("E"))

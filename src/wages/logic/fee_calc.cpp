@@ -1,4 +1,5 @@
 #include "wages/logic/fee_calc.h"
+#include "wages/logic/calc_data.h"
 
 #include "foundation/decimal.h"
 #include "foundation/dialect.h"
@@ -110,34 +111,73 @@ QString changedPersons(const QString& kindCond)
         .arg(kindCond);
 }
 
-// The back payments of the list in a kind, per person (the PrsID as text):
-// each row's fee of one month by the fee rule, times its months, summed.
-bool backPaymentSums(const QString& L, const QString& k, QHash<QString, std::pair<Decimal, Decimal>>* out, QString* error)
+// The rows of each PrsID (its text: NULL as empty), in row order, found
+// without a list per person: the first row of each, and each row's next.
+class PersonRows
 {
-    QHash<QString, std::pair<Decimal, Decimal>>& sums = *out;
-    QHash<QString, BaseLimits> limits;
-    if (!wagecalc::ReadBaseLimits(k, &limits, error))
-        return false;
+public:
+    template <class ListRowsLike>
+    PersonRows(const ListRowsLike& rows, int prsAt) : m_next(size_t(rows.size()), -1)
     {
-        QSqlQuery q(Connection());
-        q.setForwardOnly(true);
-        if (!OpenQuery(q, QStringLiteral("select PrsID,InsureSubType,InsureBasic,InsureUnitRate,InsurePrsRate,InsureBKMonth from "
-                                         "B_WageBKChange where WageListID=? and InsureType=? order by ID"),
-                       {L, k}, error, true))
-            return false;
-        while (q.next()) {
-            auto found = limits.constFind(q.value(1).toString());
-            if (found == limits.constEnd())
-                continue;   // a sub-type the kind does not know counts for nothing
-            const Decimal base = Num(q.value(2));
-            const Decimal months = Z(Num(q.value(5), 0));
-            // the fee of one month by the fee rule, then times the months
-            const Decimal unit = InsuranceFee(base, found.value(), Num(q.value(3), 4));
-            const Decimal prs = InsuranceFee(base, found.value(), Num(q.value(4), 4));
-            auto& s = sums[q.value(0).toString()];
-            s.first = Z(s.first) + (unit.isValid() ? unit * months : zero());
-            s.second = Z(s.second) + (prs.isValid() ? prs * months : zero());
+        m_first.reserve(rows.size());
+        for (int r = rows.size() - 1; r >= 0; --r) {
+            const auto found = m_first.find(rows.text(r, prsAt));
+            if (found == m_first.end()) {
+                m_first.insert(rows.text(r, prsAt), r);
+            } else {
+                m_next[size_t(r)] = found.value();
+                found.value() = r;
+            }
         }
+    }
+    // The first row of a PrsID text, -1 when none; the next row of the same, -1 after the last.
+    int first(const QString& person) const { return m_first.value(person, -1); }
+    int next(int r) const { return m_next[size_t(r)]; }
+    // How many rows a PrsID text has.
+    int count(const QString& person) const
+    {
+        int n = 0;
+        for (int r = first(person); r >= 0; r = next(r))
+            ++n;
+        return n;
+    }
+
+private:
+    QHash<QString, int> m_first;
+    std::vector<int> m_next;
+};
+
+using BackSums = QHash<QString, std::pair<Decimal, Decimal>>;   // by PrsID text: client's, person's
+
+// The back payments of the list, per kind and person (the PrsID as text):
+// each row's fee of one month by the fee rule (the kind's sub-type limits
+// in `limits`), times its months, summed in the rows' order. One read of the
+// list's back-payment rows for every kind.
+bool backPaymentSums(const QString& L, const QHash<QString, QHash<QString, BaseLimits>>& limits, QHash<QString, BackSums>* out,
+                     QString* error)
+{
+    QSqlQuery q(Connection());
+    q.setForwardOnly(true);
+    if (!OpenQuery(q, QStringLiteral("select PrsID,InsureType,InsureSubType,InsureBasic,InsureUnitRate,InsurePrsRate,InsureBKMonth "
+                                     "from B_WageBKChange where WageListID=? order by ID"),
+                   {L}, error, true))
+        return false;
+    while (q.next()) {
+        const QString kind = q.value(1).toString();
+        const auto kindLimits = limits.constFind(kind);
+        if (kindLimits == limits.constEnd() || !InsureKinds().contains(kind))
+            continue;   // a kind the calculation does not know
+        auto found = kindLimits->constFind(q.value(2).toString());
+        if (found == kindLimits->constEnd())
+            continue;   // a sub-type the kind does not know counts for nothing
+        const Decimal base = Num(q.value(3));
+        const Decimal months = Z(Num(q.value(6), 0));
+        // the fee of one month by the fee rule, then times the months
+        const Decimal unit = InsuranceFee(base, found.value(), Num(q.value(4), 4));
+        const Decimal prs = InsuranceFee(base, found.value(), Num(q.value(5), 4));
+        auto& s = (*out)[kind][q.value(0).toString()];
+        s.first = Z(s.first) + (unit.isValid() ? unit * months : zero());
+        s.second = Z(s.second) + (prs.isValid() ? prs * months : zero());
     }
     return true;
 }
@@ -205,10 +245,12 @@ bool prepareRows(const ListState& h, const QString& U, const QString& L, QString
     Rows rows;
     if (!rows.read({}, {QStringLiteral("PrsID")}, QStringLiteral("from B_MonthWage where WageListID=?"), {L}, error))
         return false;
+    QHash<QString, QHash<QString, BaseLimits>> limits;
+    QHash<QString, BackSums> backSums;
+    if (!wagecalc::ReadBaseLimits(&limits, error) || !backPaymentSums(L, limits, &backSums, error))
+        return false;
     for (const QString& k : InsureKinds()) {
-        QHash<QString, std::pair<Decimal, Decimal>> sums;
-        if (!backPaymentSums(L, k, &sums, error))
-            return false;
+        const BackSums sums = backSums.value(k);
         if (sums.isEmpty())
             continue;
         WriteBack out(QStringLiteral("B_MonthWage"), {QStringLiteral("UBK%1Fee").arg(k), QStringLiteral("PBK%1Fee").arg(k)});
@@ -230,119 +272,152 @@ bool prepareRows(const ListState& h, const QString& U, const QString& L, QString
     return true;
 }
 
-// Reads (PrsID, amounts...) rows and sums the amounts per person.
-bool sumByPerson(const QString& sql, const SqlParams& params, int amounts, QHash<QString, std::vector<Decimal>>* out,
-                 QString* error, int rateFrom = -1)
+// One statement over a table of each kind: `pattern` (%1 the kind's
+// position, %2 the kind) for every kind, joined by union all, with `params`
+// bound for each. The kinds and positions come from the fixed list of kinds.
+QString everyKind(const QString& pattern, const SqlParams& params, SqlParams* bound)
+{
+    QStringList parts;
+    for (int i = 0; i < InsureKinds().size(); ++i) {
+        parts << pattern.arg(i).arg(InsureKinds().at(i));
+        *bound << params;
+    }
+    return parts.join(QStringLiteral(" union all "));
+}
+
+// Reads the rows of an everyKind statement: its first column the kind's
+// position, 0 to the number of kinds (a value outside stops the read).
+bool readEveryKind(const QString& sql, const SqlParams& params, const std::function<void(int, const QSqlQuery&)>& row,
+                   QString* error)
 {
     QSqlQuery q(Connection());
     q.setForwardOnly(true);
     if (!OpenQuery(q, sql, params, error, true))
         return false;
     while (q.next()) {
-        auto& v = (*out)[q.value(0).toString()];
-        v.resize(size_t(amounts), zero());
-        for (int i = 0; i < amounts; ++i)
-            v[size_t(i)] = v[size_t(i)] + Z(Num(q.value(i + 1), rateFrom >= 0 && i >= rateFrom ? 4 : 2));
+        const int kind = q.value(0).toInt();
+        if (kind < 0 || kind >= InsureKinds().size()) {
+            if (error)
+                *error = QStringLiteral("unexpected kind position %1").arg(kind);
+            return false;
+        }
+        row(kind, q);
     }
     return true;
 }
 
 // What last month's insurance changes not carried out leave on each row of
-// `rows` (read, or in memory: the person in text column `prsAt`, this list's
-// back-payment fees by name), for the client and for the person, not rounded.
+// `rows` (read, or in memory: the person in text column `prsAt`, its rows
+// in `persons`, this list's back-payment fees by name), for the client and
+// for the person, not rounded. Each of last month's tables is read once for
+// every kind.
 template <class ListRowsLike>
-bool clearingAmounts(const ListRowsLike& rows, int prsAt, const QString& U, const QString& theMonth, std::vector<Decimal>* unitOut,
-                     std::vector<Decimal>* prsOut, QStringList* warnings, QString* error)
+bool clearingAmounts(const ListRowsLike& rows, const PersonRows& persons, const QString& U, const QString& theMonth,
+                     std::vector<Decimal>* unitOut, std::vector<Decimal>* prsOut, QStringList* warnings, QString* error)
 {
     std::vector<Decimal>& unit = *unitOut;
     std::vector<Decimal>& prs = *prsOut;
     unit.assign(size_t(rows.size()), zero());
     prs.assign(size_t(rows.size()), zero());
     const QString last = IncMonthStr(theMonth, -1);
-    for (const QString& k : InsureKinds()) {
+    const int kinds = int(InsureKinds().size());
+    using Sums = QHash<QString, std::vector<Decimal>>;   // by person
+    // per kind: the persons removed (and their change rows), the month's
+    // fees of removals and additions not carried out, the back payments
+    // not submitted and the base changes not submitted
+    const size_t kindCount = static_cast<size_t>(kinds);
+    std::vector<QSet<QString>> removed(kindCount), backPaid(kindCount);
+    std::vector<int> changes(kindCount, 0);
+    std::vector<Sums> notRemoved(kindCount), notAdded(kindCount), changed(kindCount);
+    SqlParams params;
+    const QString removals = everyKind(QStringLiteral("select %1,PrsID from B_%2PrsChange where UnitID=? and TheMonth=? and "
+                                                      "AddDelType=? and boolDo='0'"),
+                                       {U, last, kRemove}, &params);
+    if (!readEveryKind(removals, params,
+                       [&](int k, const QSqlQuery& q) {
+                           if (q.value(1).isNull())
+                               return;
+                           ++changes[size_t(k)];
+                           removed[size_t(k)].insert(q.value(1).toString());
+                       },
+                       error))
+        return false;
+    // the month's fees of the persons whose removal or addition was not
+    // carried out (a row once for each of the two its person has)
+    params.clear();
+    if (!readEveryKind(everyKind(QStringLiteral("select %1,c.AddDelType,m.PrsID,m.UnitFee,m.PrsFee,m.InsureFixed from B_%2MonthPrs m "
+                                                "join (select distinct PrsID,AddDelType from B_%2PrsChange where TheMonth=? and "
+                                                "AddDelType in (?,?) and boolDo='0') c on c.PrsID=m.PrsID where m.UnitID=? and "
+                                                "m.TheMonth=?"),
+                                 {last, kRemove, kAdd, U, last}, &params),
+                       params,
+                       [&](int k, const QSqlQuery& q) {
+                           const QString type = q.value(1).toString();
+                           auto& v = (type == kRemove ? notRemoved : notAdded)[size_t(k)][q.value(2).toString()];
+                           v.resize(3, zero());
+                           for (int i = 0; i < 3; ++i)
+                               v[size_t(i)] = v[size_t(i)] + Z(Num(q.value(3 + i)));
+                       },
+                       error))
+        return false;
+    params.clear();
+    if (!readEveryKind(everyKind(QStringLiteral("select %1,PrsID from B_%2MonthBK where UnitID=? and TheMonth=? and boolSubmit='0'"),
+                                 {U, last}, &params),
+                       params, [&](int k, const QSqlQuery& q) { backPaid[size_t(k)].insert(q.value(1).toString()); }, error))
+        return false;
+    // the change of one month's fee, rounded per row
+    const Decimal hundredth = Decimal::fromString(QStringLiteral("0.01"));
+    params.clear();
+    if (!readEveryKind(everyKind(QStringLiteral("select %1,PrsID,InsureBasic,FromBasic,UnitRate,PrsRate from B_%2MonthChangeBasic "
+                                                "where UnitID=? and TheMonth=? and boolSubmit='0'"),
+                                 {U, last}, &params),
+                       params,
+                       [&](int k, const QSqlQuery& q) {
+                           auto& v = changed[size_t(k)][q.value(1).toString()];
+                           v.resize(2, zero());
+                           const Decimal diff = Z(Num(q.value(2))) - Z(Num(q.value(3)));
+                           v[0] = v[0] + RoundMoney(diff * Z(Num(q.value(4), 4)) * hundredth);
+                           v[1] = v[1] + RoundMoney(diff * Z(Num(q.value(5), 4)) * hundredth);
+                       },
+                       error))
+        return false;
+    for (int k = 0; k < kinds; ++k) {
         // removals of the client not carried out last month should all be on this list
-        {
-            QSqlQuery q(Connection());
-            if (!OpenQuery(q, QStringLiteral("select PrsID from B_%1PrsChange where UnitID=? and TheMonth=? and AddDelType=? and "
-                                             "boolDo='0'")
-                                  .arg(k),
-                           {U, last, kRemove}, error, true))
-                return false;
-            QSet<QString> removed;
-            int changes = 0;
-            while (q.next()) {
-                if (q.value(0).isNull())
-                    continue;
-                ++changes;
-                removed.insert(q.value(0).toString());
-            }
-            int onList = 0;
-            for (int r = 0; r < rows.size(); ++r)
-                if (removed.contains(rows.text(r, prsAt)))
-                    ++onList;
-            if (onList != changes)
-                *warnings << kClearingWarning;
-        }
-        const QString monthPrs =
-            QStringLiteral("select PrsID,UnitFee,PrsFee,InsureFixed from B_%1MonthPrs where UnitID=? and TheMonth=? and PrsID in "
-                           "(select PrsID from B_%1PrsChange where TheMonth=? and AddDelType=? and boolDo='0')")
-                .arg(k);
-        QHash<QString, std::vector<Decimal>> notRemoved, notAdded, changed;
-        QSet<QString> backPaid;
-        if (!sumByPerson(monthPrs, {U, last, last, kRemove}, 3, &notRemoved, error) ||
-            !sumByPerson(monthPrs, {U, last, last, kAdd}, 3, &notAdded, error))
-            return false;
-        {
-            QSqlQuery q(Connection());
-            if (!OpenQuery(q, QStringLiteral("select PrsID from B_%1MonthBK where UnitID=? and TheMonth=? and boolSubmit='0'").arg(k),
-                           {U, last}, error, true))
-                return false;
-            while (q.next())
-                backPaid.insert(q.value(0).toString());
-        }
-        // the change of one month's fee, rounded per row
-        {
-            QSqlQuery q(Connection());
-            q.setForwardOnly(true);
-            if (!OpenQuery(q, QStringLiteral("select PrsID,InsureBasic,FromBasic,UnitRate,PrsRate from B_%1MonthChangeBasic where "
-                                             "UnitID=? and TheMonth=? and boolSubmit='0'")
-                                  .arg(k),
-                           {U, last}, error, true))
-                return false;
-            const Decimal hundredth = Decimal::fromString(QStringLiteral("0.01"));
-            while (q.next()) {
-                auto& v = changed[q.value(0).toString()];
-                v.resize(2, zero());
-                const Decimal diff = Z(Num(q.value(1))) - Z(Num(q.value(2)));
-                v[0] = v[0] + RoundMoney(diff * Z(Num(q.value(3), 4)) * hundredth);
-                v[1] = v[1] + RoundMoney(diff * Z(Num(q.value(4), 4)) * hundredth);
-            }
-        }
-        const int ubk = rows.n(QStringLiteral("UBK%1Fee").arg(k)), pbk = rows.n(QStringLiteral("PBK%1Fee").arg(k));
-        for (int r = 0; r < rows.size(); ++r) {
-            const QString p = rows.text(r, prsAt);
+        int onList = 0;
+        for (const QString& p : removed[size_t(k)])
+            onList += persons.count(p);
+        if (onList != changes[size_t(k)])
+            *warnings << kClearingWarning;
+        // the amounts go to the rows of the persons (a row without one has none)
+        const auto each = [&persons](const QString& p, const auto& apply) {
             if (p.isEmpty())
-                continue;
-            const size_t i = size_t(r);
-            // removals not carried out: the month's fees are the person's
-            if (auto f = notRemoved.constFind(p); f != notRemoved.constEnd())
-                prs[i] = prs[i] + (*f)[0] + (*f)[1] + (*f)[2];
-            // additions not carried out: refunded
-            if (auto f = notAdded.constFind(p); f != notAdded.constEnd()) {
+                return;
+            for (int r = persons.first(p); r >= 0; r = persons.next(r))
+                apply(size_t(r));
+        };
+        // removals not carried out: the month's fees are the person's
+        for (auto f = notRemoved[size_t(k)].cbegin(); f != notRemoved[size_t(k)].cend(); ++f)
+            each(f.key(), [&](size_t i) { prs[i] = prs[i] + (*f)[0] + (*f)[1] + (*f)[2]; });
+        // additions not carried out: refunded
+        for (auto f = notAdded[size_t(k)].cbegin(); f != notAdded[size_t(k)].cend(); ++f)
+            each(f.key(), [&](size_t i) {
                 unit[i] = unit[i] - (*f)[0];
                 prs[i] = prs[i] - (*f)[1] - (*f)[2];
-            }
-            // last month's back payment not submitted: lowered by this list's back payment of the kind
-            if (backPaid.contains(p)) {
-                unit[i] = unit[i] - Z(rows.num(r, ubk));
-                prs[i] = prs[i] - Z(rows.num(r, pbk));
-            }
-            // last month's base change not submitted
-            if (auto f = changed.constFind(p); f != changed.constEnd()) {
+            });
+        // last month's back payment not submitted: lowered by this list's back payment of the kind
+        const int ubk = rows.n(QStringLiteral("UBK%1Fee").arg(InsureKinds().at(k))),
+                  pbk = rows.n(QStringLiteral("PBK%1Fee").arg(InsureKinds().at(k)));
+        for (const QString& p : backPaid[size_t(k)])
+            each(p, [&](size_t i) {
+                unit[i] = unit[i] - Z(rows.num(int(i), ubk));
+                prs[i] = prs[i] - Z(rows.num(int(i), pbk));
+            });
+        // last month's base change not submitted
+        for (auto f = changed[size_t(k)].cbegin(); f != changed[size_t(k)].cend(); ++f)
+            each(f.key(), [&](size_t i) {
                 unit[i] = unit[i] - (*f)[0];
                 prs[i] = prs[i] - (*f)[1];
-            }
-        }
+            });
     }
     return true;
 }
@@ -356,7 +431,7 @@ bool clearLastMonth(const QString& U, const QString& L, const QString& theMonth,
     if (!rows.read(numbers, {QStringLiteral("PrsID")}, QStringLiteral("from B_MonthWage where WageListID=?"), {L}, error))
         return false;
     std::vector<Decimal> unit, prs;
-    if (!clearingAmounts(rows, 0, U, theMonth, &unit, &prs, warnings, error))
+    if (!clearingAmounts(rows, PersonRows(rows, 0), U, theMonth, &unit, &prs, warnings, error))
         return false;
     WriteBack out(QStringLiteral("B_MonthWage"), {QStringLiteral("UnitOtherFee10"), QStringLiteral("PrsOtherFee10")});
     for (int r = 0; r < rows.size(); ++r)
@@ -370,31 +445,45 @@ bool clearLastMonth(const QString& U, const QString& L, const QString& theMonth,
 // that each row is read once and written once with everything the
 // calculation sets. A change row names a person by PrsID; the last row of a
 // person (the highest ID) is the one that counts.
-bool prepareInPass(const ListState& h, const QString& U, const QString& L, wagecalc::ListRows& rows, QStringList* warnings,
-                   QString* error)
+bool prepareInPass(const ListState& h, const QString& U, const QString& L, wagecalc::ListRows& rows, wagecalc::CallData& data,
+                   QStringList* warnings, QString* error)
 {
+    // the list's head as read under its client's key
+    data.setHead({h.unitId, h.wageMonth, h.theMonth, h.boolBoon});
     const int prsAt = rows.t(QStringLiteral("PrsID"));
-    QHash<QString, std::vector<int>> byPerson;   // the rows of each person (a row without one matches no change)
-    for (int r = 0; r < rows.size(); ++r)
-        if (!rows.textIsNull(r, prsAt))
-            byPerson[rows.text(r, prsAt)].push_back(r);
-    const auto rowsOf = [&byPerson](const QString& person) -> const std::vector<int>& {
-        static const std::vector<int> none;
-        const auto it = byPerson.constFind(person);
-        return it == byPerson.constEnd() ? none : *it;
+    const PersonRows persons(rows, prsAt);
+    // the rows of a person a change row names (a row without one matches no change)
+    const auto each = [&](const QString& person, const auto& apply) {
+        for (int r = persons.first(person); r >= 0; r = persons.next(r))
+            if (!rows.textIsNull(r, prsAt))
+                apply(r);
     };
     const auto raw = [](const QVariant& v) { return v.isNull() ? Decimal() : Decimal::fromVariant(v); };
     const int manageAt = rows.n(QStringLiteral("ManageFee"));
-    const auto col = [&rows](const QString& pattern, const QString& k) { return rows.n(pattern.arg(k)); };
+    const Decimal none = zero();
+    // the columns of each kind
+    struct KindColumns
+    {
+        QString kind;
+        int insured, sub, basic, fixed, unitRate, prsRate, ubk, pbk;
+    };
+    std::vector<KindColumns> kinds;
+    for (const QString& k : InsureKinds())
+        kinds.push_back({k, rows.t(QStringLiteral("bool%1").arg(k)), rows.t(QStringLiteral("%1SubType").arg(k)),
+                         rows.n(QStringLiteral("%1Basic").arg(k)), rows.n(QStringLiteral("%1Fixed").arg(k)),
+                         rows.n(QStringLiteral("%1UnitRate").arg(k)), rows.n(QStringLiteral("%1PrsRate").arg(k)),
+                         rows.n(QStringLiteral("UBK%1Fee").arg(k)), rows.n(QStringLiteral("PBK%1Fee").arg(k))});
 
     // what the previous normal list (by wage month, as the load takes it)
-    // left to deduct: the pbk2 of the person's first row there
-    const QString prev = wagecalc::GetPrevWageListID(U, h.wageMonth);
-    if (!prev.isEmpty() && prev != QLatin1String("0") && prev != L) {
+    // left to deduct: the pbk2 of the person's first row there (the list
+    // found as wagecalc::GetPrevWageListID finds it, read in one statement)
+    {
         QSqlQuery q(Connection());
         q.setForwardOnly(true);
-        if (!OpenQuery(q, QStringLiteral("select PrsID,pbk2 from B_MonthWage where WageListID=? and PrsID is not null order by ID"),
-                       {prev}, error, true))
+        if (!OpenQuery(q, QStringLiteral("select PrsID,pbk2 from B_MonthWage where WageListID=(select max(WageListID) from "
+                                         "B_WageListOrgin where UnitID=? and WageMonth<? and coalesce(boolBoon,'0')='0') and "
+                                         "WageListID not in ('','0',?) and PrsID is not null order by ID"),
+                       {U, h.wageMonth, L}, error, true))
             return false;
         QSet<QString> seen;
         const int pbk1 = rows.n(QStringLiteral("pbk1"));
@@ -403,21 +492,17 @@ bool prepareInPass(const ListState& h, const QString& U, const QString& L, wagec
             if (seen.contains(p))
                 continue;
             seen.insert(p);
-            const Decimal carried = q.value(1).isNull() ? zero() : Decimal::fromVariant(q.value(1));
-            for (int r : rowsOf(p))
-                rows.set(r, pbk1, carried);
+            const Decimal carried = q.value(1).isNull() ? none : Decimal::fromVariant(q.value(1));
+            each(p, [&](int r) { rows.set(r, pbk1, carried); });
         }
     }
     // persons not insured in a kind have no base or fixed amount there
-    for (const QString& k : InsureKinds()) {
-        const int insured = rows.t(QStringLiteral("bool%1").arg(k)), basic = col(QStringLiteral("%1Basic"), k),
-                  fixed = col(QStringLiteral("%1Fixed"), k);
+    for (const KindColumns& c : kinds)
         for (int r = 0; r < rows.size(); ++r)
-            if (rows.textIsNull(r, insured) || rows.text(r, insured) == QLatin1String("0")) {
-                rows.set(r, basic, zero());
-                rows.set(r, fixed, zero());
+            if (rows.textIsNull(r, c.insured) || rows.text(r, c.insured) == QLatin1String("0")) {
+                rows.set(r, c.basic, none);
+                rows.set(r, c.fixed, none);
             }
-    }
     // the list's change rows, once: the last addition of each person and
     // kind, the persons added, removed as a whole and removed from a kind
     struct Addition
@@ -448,70 +533,74 @@ bool prepareInPass(const ListState& h, const QString& U, const QString& L, wagec
         }
     }
     // additions: sub-type, base and rates of the change
-    for (const QString& k : InsureKinds()) {
-        const int sub = rows.t(QStringLiteral("%1SubType").arg(k)), basic = col(QStringLiteral("%1Basic"), k),
-                  unitRate = col(QStringLiteral("%1UnitRate"), k), prsRate = col(QStringLiteral("%1PrsRate"), k);
-        const QHash<QString, Addition> kind = additions.value(k);
-        for (auto a = kind.cbegin(); a != kind.cend(); ++a)
-            for (int r : rowsOf(a.key())) {
-                rows.setText(r, sub, a->subType);
-                rows.set(r, basic, raw(a->basic));
-                rows.set(r, unitRate, raw(a->unitRate));
-                rows.set(r, prsRate, raw(a->prsRate));
-            }
+    for (const KindColumns& c : kinds) {
+        const QHash<QString, Addition> kind = additions.value(c.kind);
+        for (auto a = kind.cbegin(); a != kind.cend(); ++a) {
+            const Decimal basic = raw(a->basic), unitRate = raw(a->unitRate), prsRate = raw(a->prsRate);
+            each(a.key(), [&](int r) {
+                rows.setText(r, c.sub, a->subType);
+                rows.set(r, c.basic, basic);
+                rows.set(r, c.unitRate, unitRate);
+                rows.set(r, c.prsRate, prsRate);
+            });
+        }
     }
     // additions of a kind with a fixed personal amount
-    for (const QString& k : InsureKinds()) {
-        if (!added.contains(k))
+    for (const KindColumns& c : kinds) {
+        if (!added.contains(c.kind))
             continue;
-        QSqlQuery q(Connection());
-        if (!OpenQuery(q, QStringLiteral("select coalesce(boolOther,'0'),PrsOtherPay from D_InsureType where InsureID=?"), {k},
-                       error, true))
+        const wagecalc::CallData::Kind* kind = data.kind(c.kind, error);
+        if (!kind)
             return false;
-        if (!q.next() || q.value(0).toString().trimmed() != QLatin1String("1"))
+        if (!kind->found || !kind->other)
             continue;
-        const Decimal pay = Num(q.value(1));
-        const int fixed = col(QStringLiteral("%1Fixed"), k);
-        for (const QString& p : added.value(k))
-            for (int r : rowsOf(p))
-                rows.set(r, fixed, pay);
+        for (const QString& p : added.value(c.kind))
+            each(p, [&](int r) { rows.set(r, c.fixed, kind->otherPay); });
     }
     // persons removed as a whole lose every base and the management fee
     for (const QString& p : removedWhole)
-        for (int r : rowsOf(p)) {
-            for (const QString& k : InsureKinds())
-                rows.set(r, col(QStringLiteral("%1Basic"), k), zero());
-            rows.set(r, manageAt, zero());
-        }
+        each(p, [&](int r) {
+            for (const KindColumns& c : kinds)
+                rows.set(r, c.basic, none);
+            rows.set(r, manageAt, none);
+        });
     // removals of a kind
-    for (const QString& k : InsureKinds()) {
-        const int basic = col(QStringLiteral("%1Basic"), k), fixed = col(QStringLiteral("%1Fixed"), k);
-        for (const QString& p : removedFrom.value(k))
-            for (int r : rowsOf(p)) {
-                rows.set(r, basic, zero());
-                rows.set(r, fixed, zero());
-            }
-    }
-    // back payments: cleared, then summed per person
-    for (const QString& k : InsureKinds()) {
-        const int ubk = col(QStringLiteral("UBK%1Fee"), k), pbk = col(QStringLiteral("PBK%1Fee"), k);
-        for (int r = 0; r < rows.size(); ++r) {
-            rows.set(r, ubk, zero());
-            rows.set(r, pbk, zero());
+    for (const KindColumns& c : kinds)
+        for (const QString& p : removedFrom.value(c.kind))
+            each(p, [&](int r) {
+                rows.set(r, c.basic, none);
+                rows.set(r, c.fixed, none);
+            });
+    // back payments: each row's sum of its person's back payments of a kind
+    // (the rows of NULL and of an empty PrsID alike), 0 without any
+    {
+        QHash<QString, QHash<QString, BaseLimits>> limits;
+        for (const KindColumns& c : kinds) {
+            const QHash<QString, BaseLimits>* kindLimits = data.limits(c.kind, error);
+            if (!kindLimits)
+                return false;
+            limits.insert(c.kind, *kindLimits);
         }
-    }
-    for (const QString& k : InsureKinds()) {
-        QHash<QString, std::pair<Decimal, Decimal>> sums;
-        if (!backPaymentSums(L, k, &sums, error))
+        QHash<QString, BackSums> backSums;
+        if (!backPaymentSums(L, limits, &backSums, error))
             return false;
-        if (sums.isEmpty())
-            continue;
-        const int ubk = col(QStringLiteral("UBK%1Fee"), k), pbk = col(QStringLiteral("PBK%1Fee"), k);
-        for (int r = 0; r < rows.size(); ++r) {
-            auto s = sums.constFind(rows.text(r, prsAt));
-            if (s != sums.constEnd()) {
-                rows.set(r, ubk, RoundMoney(s->first));
-                rows.set(r, pbk, RoundMoney(s->second));
+        std::vector<std::pair<Decimal, Decimal>> amount;
+        std::vector<char> has;
+        for (const KindColumns& c : kinds) {
+            const BackSums sums = backSums.value(c.kind);
+            has.assign(size_t(rows.size()), 0);
+            amount.resize(size_t(rows.size()));
+            for (auto s = sums.cbegin(); s != sums.cend(); ++s) {
+                const std::pair<Decimal, Decimal> rounded{RoundMoney(s->first), RoundMoney(s->second)};
+                for (int r = persons.first(s.key()); r >= 0; r = persons.next(r)) {
+                    has[size_t(r)] = 1;
+                    amount[size_t(r)] = rounded;
+                }
+            }
+            for (int r = 0; r < rows.size(); ++r) {
+                const bool any = has[size_t(r)] != 0;
+                rows.set(r, c.ubk, any ? amount[size_t(r)].first : none);
+                rows.set(r, c.pbk, any ? amount[size_t(r)].second : none);
             }
         }
     }
@@ -526,17 +615,17 @@ bool prepareInPass(const ListState& h, const QString& U, const QString& L, wagec
         QHash<QString, QHash<QString, QVariant>> bases;   // by kind, by person: the last
         while (q.next())
             bases[q.value(1).toString()][q.value(0).toString()] = q.value(2);
-        for (const QString& k : InsureKinds()) {
-            const int basic = col(QStringLiteral("%1Basic"), k);
-            const QHash<QString, QVariant> kind = bases.value(k);
-            for (auto b = kind.cbegin(); b != kind.cend(); ++b)
-                for (int r : rowsOf(b.key()))
-                    rows.set(r, basic, raw(b.value()));
+        for (const KindColumns& c : kinds) {
+            const QHash<QString, QVariant> kind = bases.value(c.kind);
+            for (auto b = kind.cbegin(); b != kind.cend(); ++b) {
+                const Decimal basic = raw(b.value());
+                each(b.key(), [&](int r) { rows.set(r, c.basic, basic); });
+            }
         }
     }
     // last month's changes not carried out
     std::vector<Decimal> unit, prs;
-    if (!clearingAmounts(rows, prsAt, U, h.theMonth, &unit, &prs, warnings, error))
+    if (!clearingAmounts(rows, persons, U, h.theMonth, &unit, &prs, warnings, error))
         return false;
     const int unitOther = rows.n(QStringLiteral("UnitOtherFee10")), prsOther = rows.n(QStringLiteral("PrsOtherFee10"));
     for (int r = 0; r < rows.size(); ++r) {
@@ -561,26 +650,36 @@ bool writeTotal(const QString& L, const QString& remark, bool withCompo, QString
     Rows rows;
     if (!rows.read(cols, {}, QStringLiteral("from B_MonthUnitFee where WageListID=?"), {L}, error))
         return false;
+    // the columns by position, looked up once
+    const auto at = [&rows](const char* c) { return rows.n(QLatin1String(c)); };
+    const int monthFeeAt = at("MonthFee1"), compoAt = at("CompoYLJ"), grossAt = at("YFWage"), ghAt = at("GHFee"),
+              manageAt = at("ManageFee"), tieShuiAt = at("TieShui"), ubk3At = at("UBK3"), unitGbAt = at("UnitGBTotalFee"),
+              pbk3At = at("PBK3"), contractAt = at("ContractFee"), gbAgedAt = at("GbAgedFee"), gbMediAt = at("GbMediFee"),
+              zgAt = at("ZGFee");
+    std::vector<int> prsItemsAt, unitFeesAt;
+    for (const QString& c : prsItems)
+        prsItemsAt.push_back(rows.n(c));
+    for (const QString& c : unitFees)
+        unitFeesAt.push_back(rows.n(c));
     Decimal monthFee = zero(), compo = zero(), recurring = zero(), once = zero();
     for (int r = 0; r < rows.size(); ++r) {
-        const auto z = [&](const QString& c) { return rows.z(r, c); };
-        monthFee = monthFee + z(QStringLiteral("MonthFee1"));
-        compo = compo + z(QStringLiteral("CompoYLJ"));
-        const Decimal gross = rows.num(r, QStringLiteral("YFWage"));
+        const auto z = [&](int c) { return Z(rows.num(r, c)); };
+        monthFee = monthFee + z(monthFeeAt);
+        compo = compo + z(compoAt);
+        const Decimal gross = rows.num(r, grossAt);
         const bool paid = gross.isValid() && gross > zero();
         // with a wage the gross wage, else what the person pays
-        Decimal month = paid ? gross : z(QStringLiteral("GHFee"));
+        Decimal month = paid ? gross : z(ghAt);
         if (!paid)
-            for (const QString& c : prsItems)
+            for (int c : prsItemsAt)
                 month = month + z(c);
-        for (const QString& c : unitFees)
+        for (int c : unitFeesAt)
             month = month + z(c);
-        month = month + z(QStringLiteral("ManageFee")) + z(QStringLiteral("TieShui"));
+        month = month + z(manageAt) + z(tieShuiAt);
         recurring = recurring + RoundMoney(month);
-        once = once + z(QStringLiteral("UBK3")) + z(QStringLiteral("UnitGBTotalFee"));
+        once = once + z(ubk3At) + z(unitGbAt);
         if (!paid)
-            once = once + z(QStringLiteral("PBK3")) + z(QStringLiteral("ContractFee")) + z(QStringLiteral("GbAgedFee")) +
-                   z(QStringLiteral("GbMediFee")) + z(QStringLiteral("ZGFee"));
+            once = once + z(pbk3At) + z(contractAt) + z(gbAgedAt) + z(gbMediAt) + z(zgAt);
     }
     const QString range = remark.trimmed();
     Decimal total = monthFee;
@@ -719,8 +818,8 @@ static Outcome calculateListOnce(const QString& unitId, const QString& wageListI
             // memory, and each written once with every item's columns
             wagecalc::Pass pass;
             if (prepared)
-                pass.prepare = [&](wagecalc::ListRows& rows, QString* why) {
-                    return prepareInPass(h, U, L, rows, &warnings, why);
+                pass.prepare = [&](wagecalc::ListRows& rows, wagecalc::CallData& data, QString* why) {
+                    return prepareInPass(h, U, L, rows, data, &warnings, why);
                 };
             pass.itemDone = itemDone;
             ok = wagecalc::CalcWageListItems(U, L, items, o.rate, &error, pass);

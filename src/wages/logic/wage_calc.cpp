@@ -1,4 +1,5 @@
 #include "wages/logic/wage_calc.h"
+#include "wages/logic/calc_data.h"
 
 #include "foundation/bulk_write.h"
 #include "foundation/engine_handle.h"
@@ -11,9 +12,9 @@
 #include "wages/logic/wage_rows.h"
 
 #include <QHash>
+#include <algorithm>
 #include <functional>
 #include <map>
-#include <QMap>
 #include <QSet>
 #include <QSqlQuery>
 #include <cstdlib>
@@ -41,6 +42,20 @@ bool fail(QString* error, const QString& text)
     return false;
 }
 
+// sum + Z(term) and sum - Z(term), the same Decimal to the last digit and
+// decimal, without the arithmetic for a NULL term: 0 at no decimals
+// changes neither the value nor the decimals of what it is added to.
+inline void addZ(Decimal& sum, const Decimal& term)
+{
+    if (term.isValid())
+        sum = sum + term;
+}
+inline void subZ(Decimal& sum, const Decimal& term)
+{
+    if (term.isValid())
+        sum = sum - term;
+}
+
 // Text written as '' rather than NULL (a sub-unit left blank).
 QString nonNull(const QString& s) { return s.isNull() ? QString::fromLatin1("") : s; }
 
@@ -60,44 +75,7 @@ QStringList perKind(const QString& pattern)
     return out;
 }
 
-struct ListHead
-{
-    QString unitId, wageMonth, theMonth, boolBoon;
-};
-
-ListHead readHead(const QString& listId)
-{
-    ListHead h;
-    QSqlQuery q(Connection());
-    if (OpenQuery(q, QStringLiteral("select UnitID,WageMonth,TheMonth,boolBoon from B_WageListOrgin where WageListID=?"),
-                  {listId}, nullptr, true) &&
-        q.next()) {
-        h.unitId = q.value(0).toString();
-        h.wageMonth = q.value(1).toString().trimmed();
-        h.theMonth = q.value(2).toString().trimmed();
-        h.boolBoon = q.value(3).toString().trimmed();
-    }
-    return h;
-}
-
-QString unitText(const QString& unitId, const QString& expr, const QString& def)
-{
-    return GetFieldValue(QStringLiteral("select %1 from E_UnitInfo where UnitID=?").arg(expr), {unitId}, def).trimmed();
-}
-
 }  // namespace
-
-bool ReadBaseLimits(const QString& kind, QHash<QString, BaseLimits>* limits, QString* error)
-{
-    QSqlQuery q(Connection());
-    if (!OpenQuery(q, QStringLiteral("select InsureSubName,LowBasic,TopBasic from D_InsureSubType where InsureID=? order by ID"),
-                   {kind}, error, true))
-        return false;
-    while (q.next())
-        if (!limits->contains(q.value(0).toString()))
-            limits->insert(q.value(0).toString(), BaseLimits{Num(q.value(1)), Num(q.value(2))});
-    return true;
-}
 
 // ---- the list's rows ----------------------------------------------------------------
 
@@ -483,15 +461,18 @@ bool ListRows::writeToSqlite(sqlite3* lite, const QStringList& columns, const st
 
 namespace {
 
-// The kinds whose personal contributions are deducted before income tax.
-QStringList beforeTaxKinds()
+// The kinds whose personal contributions are deducted before income tax;
+// false with *error when the kinds' settings cannot be read.
+bool beforeTaxKinds(CallData& data, QStringList* out, QString* error)
 {
-    QStringList out;
-    for (const QString& k : InsureKinds())
-        if (GetFieldValue(QStringLiteral("select BoolBeforeSDS from D_InsureType where InsureID=?"), {k}, QString()).trimmed() ==
-            QLatin1String("1"))
-            out << k;
-    return out;
+    for (const QString& k : InsureKinds()) {
+        const CallData::Kind* kind = data.kind(k, error);
+        if (!kind)
+            return false;
+        if (kind->beforeTax)
+            *out << k;
+    }
+    return true;
 }
 
 // The columns deducted from the gross wage before tax: the before-tax
@@ -548,63 +529,43 @@ bool personSums(QHash<QString, QHash<QString, Decimal>>* sums, const QString& fr
 // Unit and personal contribution of one kind: the base held within the
 // sub-type's limits times the rate; rows without a known sub-type or base
 // pay 0; a paused person pays no personal share.
-// The list's rows whose person's insurance of a kind is paused, by kind:
-// read once for every kind a call computes.
-struct Paused
+bool calcKind(ListRows& rows, CallData& data, const QString& k, QString* error)
 {
-    bool read = false;
-    QHash<QString, QSet<qint64>> byKind;
-};
-
-bool readPaused(const QString& listId, Paused* paused, QString* error)
-{
-    if (paused->read)
-        return true;
-    // only the persons paused in some kind come back: a list's rows are
-    // thousands, its paused persons few
-    QStringList flags, any;
-    for (const QString& k : InsureKinds()) {
-        flags << QStringLiteral("case when p.Bool%1Pause='1' then 1 else 0 end").arg(k);
-        any << QStringLiteral("p.Bool%1Pause='1'").arg(k);
-    }
-    QSqlQuery q(Connection());
-    q.setForwardOnly(true);
-    if (!OpenQuery(q,
-                   QStringLiteral("select a.ID,%1 from B_MonthWage a join E_UnitPerson p on p.PrsID=a.PrsID where a.WageListID=? "
-                                  "and (%2)")
-                       .arg(flags.join(QLatin1Char(',')), any.join(QStringLiteral(" or "))),
-                   {listId}, error, true))
+    const QHash<QString, BaseLimits>* limits = data.limits(k, error);
+    if (!limits)
         return false;
-    while (q.next())
-        for (int i = 0; i < InsureKinds().size(); ++i)
-            if (q.value(1 + i).toInt() == 1)
-                paused->byKind[InsureKinds().at(i)].insert(q.value(0).toLongLong());
-    paused->read = true;
-    return true;
-}
-
-bool calcKind(ListRows& rows, const QString& k, Paused* pausedRows, QString* error)
-{
-    QHash<QString, BaseLimits> limits;
-    if (!ReadBaseLimits(k, &limits, error))
+    const QSet<qint64>* paused = data.paused(k, error);
+    if (!paused)
         return false;
-    if (!readPaused(rows.listId(), pausedRows, error))
-        return false;
-    const QSet<qint64> paused = pausedRows->byKind.value(k);
+    const bool anyPaused = !paused->isEmpty();
     const int sub = rows.t(k + QStringLiteral("SubType")), basic = rows.n(k + QStringLiteral("Basic")),
               unitRate = rows.n(k + QStringLiteral("UnitRate")), prsRate = rows.n(k + QStringLiteral("PrsRate")),
               unitFee = rows.n(QStringLiteral("Unit%1Fee").arg(k)), prsFee = rows.n(QStringLiteral("Prs%1Fee").arg(k));
+    const Decimal none = zero();
+    // the rows of a list mostly share a sub-type: the limits of the row
+    // before are looked up again only when its sub-type differs
+    QString lastSub;
+    const BaseLimits* lastLimits = nullptr;
+    bool looked = false;
     for (int r = 0; r < rows.size(); ++r) {
-        Decimal unit = zero(), prs = zero();
-        const Decimal& base = rows.num(r, basic);
-        auto found = limits.constFind(rows.text(r, sub));
-        if (found != limits.constEnd() && base.isValid() && base > zero()) {
-            const InsuranceFees fees = ComputeInsuranceFees(base, found.value(), rows.num(r, unitRate), rows.num(r, prsRate));
-            unit = fees.unitFee;
-            prs = fees.prsFee;
+        Decimal unit = none, prs = none;
+        const QString& subType = rows.text(r, sub);
+        if (!looked || subType != lastSub) {
+            const auto found = limits->constFind(subType);
+            lastLimits = found == limits->constEnd() ? nullptr : &found.value();
+            lastSub = subType;
+            looked = true;
         }
-        if (paused.contains(rows.id(r)))
-            prs = zero();
+        if (lastLimits) {
+            const Decimal base = rows.num(r, basic);
+            if (base.isValid() && base > none) {
+                const InsuranceFees fees = ComputeInsuranceFees(base, *lastLimits, rows.num(r, unitRate), rows.num(r, prsRate));
+                unit = fees.unitFee;
+                prs = fees.prsFee;
+            }
+        }
+        if (anyPaused && paused->contains(rows.id(r)))
+            prs = none;
         rows.set(r, unitFee, unit);
         rows.set(r, prsFee, prs);
     }
@@ -614,15 +575,18 @@ bool calcKind(ListRows& rows, const QString& k, Paused* pausedRows, QString* err
 // Monthly income tax. With one list in the wage month the tax of each row;
 // with several, the tax of the month's combined amounts per person less the
 // tax already charged in the month's other lists.
-bool calcSds(const QString& unitId, ListRows& rows, QString* error)
+bool calcSds(const QString& unitId, CallData& data, ListRows& rows, QString* error)
 {
     taxbrackets::TaxTable tax;
     if (!taxbrackets::LoadTaxTable(&tax, error))
         return false;
-    const QStringList deducted = deductedColumns(beforeTaxKinds());
+    QStringList kinds;
+    if (!beforeTaxKinds(data, &kinds, error))
+        return false;
+    const QStringList deducted = deductedColumns(kinds);
     const std::vector<int> deductedAt = rows.ns(deducted);
     const QString listId = rows.listId();
-    const QString wm = readHead(listId).wageMonth;
+    const QString wm = data.head().wageMonth;
     const QString month = wm.isEmpty() ? QStringLiteral("0") : wm;
     const int lists =
         GetFieldValue(QStringLiteral("select count(ID) from B_WageListOrgin where UnitID=? and WageMonth=?"), {unitId, month},
@@ -636,7 +600,7 @@ bool calcSds(const QString& unitId, ListRows& rows, QString* error)
             Decimal x = rows.num(r, yfwage);
             if (x.isValid())
                 for (int c : deductedAt)
-                    x = x - rows.z(r, c);
+                    subZ(x, rows.num(r, c));
             const Decimal sds = taxbrackets::MonthTax(tax, x, &above);
             if (above)
                 return fail(error, aboveTopMessage(rows.text(r, prsName)));
@@ -688,13 +652,16 @@ bool calcSds(const QString& unitId, ListRows& rows, QString* error)
 
 // The year-end bonus tax: the bonus less the part of the threshold the
 // month's normal wage leaves unused, taxed in the bracket of its twelfth.
-bool calcYearSds(const QString& unitId, ListRows& rows, QString* error)
+bool calcYearSds(const QString& unitId, CallData& data, ListRows& rows, QString* error)
 {
     taxbrackets::TaxTable tax;
     if (!taxbrackets::LoadTaxTable(&tax, error))
         return false;
-    const QStringList deducted = deductedColumns(beforeTaxKinds());
-    const QString wm = readHead(rows.listId()).wageMonth;
+    QStringList kinds;
+    if (!beforeTaxKinds(data, &kinds, error))
+        return false;
+    const QStringList deducted = deductedColumns(kinds);
+    const QString wm = data.head().wageMonth;
     const QString month = wm.isEmpty() ? QStringLiteral("0") : wm;
     if (!rows.flush(error))
         return false;
@@ -733,7 +700,7 @@ bool calcYearSds(const QString& unitId, ListRows& rows, QString* error)
 }
 
 // Net pay, the person-side totals and the management fee.
-bool calcPrsFee(const QString& unitId, ListRows& rows)
+bool calcPrsFee(CallData& data, ListRows& rows)
 {
     const std::vector<int> pbk = rows.ns(perKind(QStringLiteral("PBK%1Fee"))), ubk = rows.ns(perKind(QStringLiteral("UBK%1Fee"))),
                            prsFees = rows.ns(perKind(QStringLiteral("Prs%1Fee"))),
@@ -748,43 +715,57 @@ bool calcPrsFee(const QString& unitId, ListRows& rows)
               manageAt = rows.n(QStringLiteral("ManageFee")), pbk3At = rows.n(QStringLiteral("pbk3")),
               ubk3At = rows.n(QStringLiteral("UBK3")), unitGbAt = rows.n(QStringLiteral("UnitGBTotalFee")),
               gbAt = rows.n(QStringLiteral("GBTotalFee")), factAt = rows.n(QStringLiteral("FactWage"));
-    const bool personBearsFixed = unitText(unitId, QStringLiteral("coalesce(FixedType,0)"), QStringLiteral("0")) ==
-                                  QLatin1String("0");
-    const QString manageType = unitText(unitId, QStringLiteral("coalesce(ManageType,'0')"), QStringLiteral("0"));
-    const Decimal manageFee = Z(Decimal::fromString(unitText(unitId, QStringLiteral("coalesce(ManageFee,0)"), QStringLiteral("0"))));
+    const CallData::Unit& client = data.unit();
+    const bool personBearsFixed = client.fixedType == QLatin1String("0");
+    const QString& manageType = client.manageType;
+    const Decimal manageFee = Z(Decimal::fromString(client.manageFee));
+    enum class Manage { Typed, Rate, PerList, Kept } how = Manage::Kept;
+    if (manageType == QLatin1String("0"))
+        how = Manage::Typed;
+    else if (manageType == QLatin1String("2"))
+        how = Manage::Rate;
+    else if (manageType == QLatin1String("1"))
+        how = Manage::PerList;
     for (int r = 0; r < rows.size(); ++r) {
-        auto z = [&](int c) { return rows.z(r, c); };
+        // each sum as 0 plus its columns, NULL as 0
+        const auto sum = [&](Decimal& total, int c) { addZ(total, rows.num(r, c)); };
         rows.clearDone(r);
-        Decimal pbk3 = zero(), ubk3 = zero(), unitGb = z(unitGbFee) + z(unitZg) + z(unitContract);
-        Decimal gb = z(zg) + z(contract) + z(gbAged) + z(gbMedi) + z(gh);
+        Decimal pbk3 = zero(), ubk3 = zero(), unitGb = zero(), gb = zero();
+        for (int c : {unitGbFee, unitZg, unitContract})
+            sum(unitGb, c);
+        for (int c : {zg, contract, gbAged, gbMedi, gh})
+            sum(gb, c);
         for (size_t i = 0; i < pbk.size(); ++i) {
-            pbk3 = pbk3 + z(pbk[i]);
-            ubk3 = ubk3 + z(ubk[i]);
+            sum(pbk3, pbk[i]);
+            sum(ubk3, ubk[i]);
         }
         for (int c : unitOther)
-            unitGb = unitGb + z(c);
+            sum(unitGb, c);
         for (int c : prsOther)
-            gb = gb + z(c);
-        Decimal fact = rows.num(r, yfwage);
-        if (fact.isValid()) {
+            sum(gb, c);
+        // the net pay: the gross wage less the personal contributions (and
+        // fixed amounts when the person bears them), the tax, the back
+        // payments, the carried deduction and the person-side items (gb)
+        const Decimal gross = rows.num(r, yfwage);
+        Decimal fact;
+        if (gross.isValid()) {
+            Decimal deducted = rows.z(r, sds) + pbk3;
+            sum(deducted, pbk1);
+            deducted = deducted + gb;
             for (size_t i = 0; i < prsFees.size(); ++i) {
-                fact = fact - z(prsFees[i]);
+                sum(deducted, prsFees[i]);
                 if (personBearsFixed)
-                    fact = fact - z(fixed[i]);
+                    sum(deducted, fixed[i]);
             }
-            fact = fact - z(sds) - pbk3 - z(pbk1) - z(zg) - z(gh) - z(contract);
-            for (int c : prsOther)
-                fact = fact - z(c);
-            fact = fact - z(gbAged) - z(gbMedi);
+            fact = gross - deducted;
         }
         Decimal manage = rows.num(r, manageAt);
-        if (manageType == QLatin1String("0")) {
+        if (how == Manage::Typed) {
             if (!manage.isValid())
                 manage = manageFee;   // a fee typed on the row stays
-        } else if (manageType == QLatin1String("2")) {
-            const Decimal& gross = rows.num(r, yfwage);
+        } else if (how == Manage::Rate) {
             manage = gross.isValid() ? (gross * manageFee).dividedBy(100, 2) : Decimal();
-        } else if (manageType == QLatin1String("1")) {
+        } else if (how == Manage::PerList) {
             manage = zero();   // charged once per list on the fee rows
         }
         rows.set(r, pbk3At, pbk3);
@@ -804,8 +785,12 @@ void calcInsureFee(ListRows& rows)
                            ubk = rows.ns(perKind(QStringLiteral("UBK%1Fee"))), pbk = rows.ns(perKind(QStringLiteral("PBK%1Fee"))),
                            fixed = rows.ns(perKind(QStringLiteral("%1Fixed"))), total = rows.ns(perKind(QStringLiteral("%1Fee")));
     for (int r = 0; r < rows.size(); ++r)
-        for (size_t i = 0; i < total.size(); ++i)
-            rows.set(r, total[i], rows.z(r, unit[i]) + rows.z(r, prs[i]) + rows.z(r, ubk[i]) + rows.z(r, pbk[i]) + rows.z(r, fixed[i]));
+        for (size_t i = 0; i < total.size(); ++i) {
+            Decimal t = rows.z(r, unit[i]);
+            for (int c : {prs[i], ubk[i], pbk[i], fixed[i]})
+                addZ(t, rows.num(r, c));
+            rows.set(r, total[i], t);
+        }
 }
 // ---- the client's fee rows ----
 
@@ -846,18 +831,19 @@ const QStringList& feeUnitItems()
     return c;
 }
 
-bool calcUnitFee(const QString& unitId, ListRows& rows, const QString& rate, QString* error)
+bool calcUnitFee(CallData& data, ListRows& rows, const QString& rate, QString* error)
 {
+    const QString& unitId = data.unitId();
     const QString listId = rows.listId();
     const Decimal r = Decimal::fromString(rate.trimmed());
     if (!r.isValid())
         return fail(error, QStringLiteral("贴税比例“%1”不是有效数字！").arg(rate));
-    const ListHead head = readHead(listId);
-    const QString customType = unitText(unitId, QStringLiteral("CustomType"), QString());
-    const bool companyBearsFixed = unitText(unitId, QStringLiteral("coalesce(FixedType,0)"), QStringLiteral("0")) ==
-                                   QLatin1String("1");
-    const QString manageType = unitText(unitId, QStringLiteral("coalesce(ManageType,'0')"), QStringLiteral("0"));
-    const Decimal perList = Z(Decimal::fromString(unitText(unitId, QStringLiteral("coalesce(ManageFee,0)"), QStringLiteral("0"))));
+    const CallData::Head& head = data.head();
+    const CallData::Unit& client = data.unit();
+    const QString& customType = client.customType;
+    const bool companyBearsFixed = client.fixedType == QLatin1String("1");
+    const QString& manageType = client.manageType;
+    const Decimal perList = Z(Decimal::fromString(client.manageFee));
     const bool listFee = manageType == QLatin1String("1");
 
     if (customType == kDispatch || customType == kAgency) {
@@ -879,80 +865,124 @@ bool calcUnitFee(const QString& unitId, ListRows& rows, const QString& rate, QSt
         const int factAt = rows.n(QStringLiteral("FactWage")), subUnit = rows.t(QStringLiteral("SubUnitName"));
         const std::vector<int> gbParts = rows.ns({QStringLiteral("GbAgedFee"), QStringLiteral("GbMediFee"), QStringLiteral("ZGFee"),
                                                   QStringLiteral("ContractFee")});
-        // The position of each summed column by name; a personal
-        // contribution's position is marked.
+        // The position of each summed column by name; the personal
+        // contributions are summed apart from the others.
         QHash<QString, int> position;
-        std::vector<bool> isPrsFee;
+        std::vector<size_t> always, prsFeeColumns;
         {
             QSet<QString> prsFees;
             for (const QString& c : perKind(QStringLiteral("Prs%1Fee")))
                 prsFees.insert(c.toLower());
             for (int i = 0; i < summed.size(); ++i) {
                 position.insert(summed.at(i).toLower(), i);
-                isPrsFee.push_back(prsFees.contains(summed.at(i).toLower()));
+                (prsFees.contains(summed.at(i).toLower()) ? prsFeeColumns : always).push_back(size_t(i));
             }
         }
+        // the positions of the columns a fee row's sums read (-1: not summed, counts 0)
+        const auto positions = [&position](const QStringList& columns) {
+            std::vector<int> out;
+            for (const QString& c : columns)
+                out.push_back(position.value(c.toLower(), -1));
+            return out;
+        };
+        const std::vector<int> fixedAt = positions(perKind(QStringLiteral("%1Fixed"))), personAt = positions(feePersonItems()),
+                               unitAt = positions(feeUnitItems());
+        const int yfwageAt = position.value(QStringLiteral("yfwage"), -1), unitGbTotalAt = position.value(QStringLiteral("unitgbtotalfee"), -1),
+                  manageAt = position.value(QStringLiteral("managefee"), -1);
         struct Group {
             std::vector<Decimal> sums;
             Decimal fact = Decimal::fromInt(0), gbTotal = Decimal::fromInt(0);
             int count = 0;
         };
-        QMap<QString, Group> groups;
+        // the groups by sub-unit, written in the order of their names
+        std::vector<Group> groups;
+        QHash<QString, int> groupOf;
+        QStringList names;
+        QString lastName;
+        int last = -1;
+        const bool agency = customType == kAgency;
+        const Decimal none = zero();
         for (int i = 0; i < rows.size(); ++i) {
-            Group& g = groups[rows.text(i, subUnit)];
-            if (g.sums.empty())
-                g.sums.assign(summedAt.size(), zero());
-            const bool paid = !(rows.z(i, factAt) < zero());
-            for (size_t c = 0; c < summedAt.size(); ++c) {
-                // a dispatch client's person with a negative net pay brings
-                // no personal contributions to the fee row
-                const bool counts = customType == kAgency || paid || !isPrsFee[c];
-                g.sums[c] = Z(g.sums[c]) + (counts ? rows.z(i, summedAt[c]) : zero());
+            const QString& name = rows.text(i, subUnit);
+            if (last < 0 || name != lastName) {
+                auto found = groupOf.constFind(name);
+                if (found == groupOf.constEnd()) {
+                    found = groupOf.insert(name, int(groups.size()));
+                    groups.push_back(Group{});
+                    groups.back().sums.assign(summedAt.size(), none);
+                    names << name;
+                }
+                last = found.value();
+                lastName = name;
             }
+            Group& g = groups[size_t(last)];
+            const Decimal fact = rows.z(i, factAt);
+            const bool paid = !(fact < none);
+            // Z(sum) + Z(cell)
+            const auto add = [&](size_t c) {
+                Decimal& sum = g.sums[c];
+                if (!sum.isValid())
+                    sum = none;
+                addZ(sum, rows.num(i, summedAt[c]));
+            };
+            for (size_t c : always)
+                add(c);
+            // a dispatch client's person with a negative net pay brings
+            // no personal contributions to the fee row
+            if (agency || paid)
+                for (size_t c : prsFeeColumns)
+                    add(c);
+            else
+                for (size_t c : prsFeeColumns)
+                    g.sums[c] = Z(g.sums[c]);
             if (paid)
-                g.fact = g.fact + rows.z(i, factAt);
+                g.fact = g.fact + fact;
             for (int c : gbParts)
-                g.gbTotal = g.gbTotal + rows.z(i, c);
+                addZ(g.gbTotal, rows.num(i, c));
             ++g.count;
         }
+        // the fee rows in the order of the sub-units' names
+        std::vector<int> order(groups.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = int(i);
+        std::sort(order.begin(), order.end(), [&names](int a, int b) { return names.at(a) < names.at(b); });
         QStringList insertCols{QStringLiteral("UnitID"), QStringLiteral("WageListID"), QStringLiteral("boolBoon"),
                                QStringLiteral("TheMonth"), QStringLiteral("WageMonth"), QStringLiteral("SubUnitName")};
         insertCols << summed << QStringLiteral("GBTotalFee") << QStringLiteral("FactWage") << QStringLiteral("boolinvoice")
                    << QStringLiteral("boolDZ") << QStringLiteral("PrsCount") << QStringLiteral("TieShui")
                    << QStringLiteral("MonthFee1") << QStringLiteral("UnitName");
         // the rows carry the client's name as it is now (the fee grids show it)
-        const QString unitName = unitText(unitId, QStringLiteral("UnitName"), QString());
+        const QString& unitName = client.unitName;
         std::vector<SqlParams> feeRows;
-        for (auto g = groups.cbegin(); g != groups.cend(); ++g) {
+        for (int at : order) {
+            const Group& g = groups[size_t(at)];
             // a column not summed (UBK1) counts 0
-            const auto s = [&](const QString& c) {
-                const int at = position.value(c.toLower(), -1);
-                return at < 0 ? zero() : Z(g.value().sums[size_t(at)]);
-            };
+            const auto s = [&g](int p) { return p < 0 ? zero() : Z(g.sums[size_t(p)]); };
             FeeBase f;
-            f.yfwage = s(QStringLiteral("YFWage"));
+            f.yfwage = s(yfwageAt);
             f.fixed = zero();
-            for (const QString& c : perKind(QStringLiteral("%1Fixed")))
+            for (int c : fixedAt)
                 f.fixed = f.fixed + s(c);
             f.personItems = zero();
-            for (const QString& c : feePersonItems())
+            for (int c : personAt)
                 f.personItems = f.personItems + s(c);
             f.unitItems = zero();
-            for (const QString& c : feeUnitItems())
+            for (int c : unitAt)
                 f.unitItems = f.unitItems + s(c);
-            const Decimal base = grossPart(f, companyBearsFixed) + f.unitItems + s(QStringLiteral("UnitGBTotalFee"));
+            const Decimal base = grossPart(f, companyBearsFixed) + f.unitItems + s(unitGbTotalAt);
             const Decimal tieshui = (base * r).dividedBy(100, 2);
-            Decimal manage = s(QStringLiteral("ManageFee"));
+            Decimal manage = s(manageAt);
             Decimal monthFee = RoundMoney(base + manage + tieshui);
             if (listFee) {
                 manage = perList;
                 monthFee = monthFee + perList;
             }
-            SqlParams v{unitId, listId, head.boolBoon, head.theMonth, head.wageMonth, nonNull(g.key())};
-            for (const QString& c : summed)
-                v << (c == QLatin1String("ManageFee") ? manage : s(c)).toVariant();
-            v << g.value().gbTotal.toVariant() << g.value().fact.toVariant() << QStringLiteral("0") << QStringLiteral("0")
-              << g.value().count << tieshui.toVariant() << monthFee.toVariant() << unitName;
+            SqlParams v{unitId, listId, head.boolBoon, head.theMonth, head.wageMonth, nonNull(names.at(at))};
+            v.reserve(qsizetype(summed.size()) + 14);
+            for (int c = 0; c < summed.size(); ++c)
+                v << (c == manageAt ? manage : s(c)).toVariant();
+            v << g.gbTotal.toVariant() << g.fact.toVariant() << QStringLiteral("0") << QStringLiteral("0") << g.count
+              << tieshui.toVariant() << monthFee.toVariant() << unitName;
             feeRows.push_back(v);
         }
         if (feeRows.empty()) {
@@ -985,13 +1015,12 @@ bool calcUnitFee(const QString& unitId, ListRows& rows, const QString& rate, QSt
 
 // The amount to charge again, with the welfare and reserve fees typed on
 // the fee rows. The gross part is the one "UnitFee" charged.
-bool calcUnitFeeTotal(const QString& unitId, const QString& listId, QString* error)
+bool calcUnitFeeTotal(CallData& data, const QString& listId, QString* error)
 {
-    const QString customType = unitText(unitId, QStringLiteral("CustomType"), QString());
-    if (customType != kDispatch && customType != kAgency)
+    const CallData::Unit& client = data.unit();
+    if (client.customType != kDispatch && client.customType != kAgency)
         return true;
-    const bool companyBearsFixed = unitText(unitId, QStringLiteral("coalesce(FixedType,0)"), QStringLiteral("0")) ==
-                                   QLatin1String("1");
+    const bool companyBearsFixed = client.fixedType == QLatin1String("1");
     const QStringList extras{QStringLiteral("ManageFee"),        QStringLiteral("TieShui"),          QStringLiteral("CompoYLJ"),
                              QStringLiteral("UnitGBTotalFee"),   QStringLiteral("Other1Fee"),        QStringLiteral("Other2Fee"),
                              QStringLiteral("Other3Fee"),        QStringLiteral("Other1TieshuiFee"), QStringLiteral("Other2TieshuiFee"),
@@ -1003,42 +1032,53 @@ bool calcUnitFeeTotal(const QString& unitId, const QString& listId, QString* err
     if (!rows.read(cols, {}, QStringLiteral("from B_MonthUnitFee where WageListID=?"), {listId}, error))
         return false;
     WriteBack out(QStringLiteral("B_MonthUnitFee"), {QStringLiteral("MonthFee1")});
+    // the columns by position, looked up once
+    const auto positions = [&rows](const QStringList& names) {
+        std::vector<int> at;
+        for (const QString& c : names)
+            at.push_back(rows.n(c));
+        return at;
+    };
+    const int yfwageAt = rows.n(QStringLiteral("YFWage"));
+    const std::vector<int> fixedAt = positions(perKind(QStringLiteral("%1Fixed"))), personAt = positions(feePersonItems()),
+                           unitAt = positions(feeUnitItems()), extrasAt = positions(extras);
     for (int i = 0; i < rows.size(); ++i) {
+        const auto z = [&](int c) { return Z(rows.num(i, c)); };
         FeeBase f;
-        f.yfwage = rows.num(i, QStringLiteral("YFWage"));
+        f.yfwage = rows.num(i, yfwageAt);
         f.fixed = f.personItems = f.unitItems = zero();
-        for (const QString& c : perKind(QStringLiteral("%1Fixed")))
-            f.fixed = f.fixed + rows.z(i, c);
-        for (const QString& c : feePersonItems())
-            f.personItems = f.personItems + rows.z(i, c);
-        for (const QString& c : feeUnitItems())
-            f.unitItems = f.unitItems + rows.z(i, c);
+        for (int c : fixedAt)
+            f.fixed = f.fixed + z(c);
+        for (int c : personAt)
+            f.personItems = f.personItems + z(c);
+        for (int c : unitAt)
+            f.unitItems = f.unitItems + z(c);
         Decimal total = grossPart(f, companyBearsFixed) + f.unitItems;
-        for (const QString& c : extras)
-            total = total + rows.z(i, c);
+        for (int c : extrasAt)
+            total = total + z(c);
         out.add(rows.id(i), {RoundMoney(total).toVariant()});
     }
     return out.write(error);
 }
 
-bool runItem(const QString& unitId, ListRows& rows, Paused* paused, const QString& item, const QString& rate, QString* error)
+bool runItem(CallData& data, ListRows& rows, const QString& item, const QString& rate, QString* error)
 {
     if (item == QLatin1String("UnitFee"))
-        return calcUnitFee(unitId, rows, rate, error);
+        return calcUnitFee(data, rows, rate, error);
     if (item == QLatin1String("UnitFeeTotal")) {
         // reads the fee rows only: what the list's rows await is written first
-        return rows.flush(error) && calcUnitFeeTotal(unitId, rows.listId(), error);
+        return rows.flush(error) && calcUnitFeeTotal(data, rows.listId(), error);
     }
     if (!rows.load(error))
         return false;
     if (InsureKinds().contains(item))
-        return calcKind(rows, item, paused, error);
+        return calcKind(rows, data, item, error);
     if (item == QLatin1String("SDS"))
-        return calcSds(unitId, rows, error);
+        return calcSds(data.unitId(), data, rows, error);
     if (item == QLatin1String("YearSDS"))
-        return calcYearSds(unitId, rows, error);
+        return calcYearSds(data.unitId(), data, rows, error);
     if (item == QLatin1String("PrsFee"))
-        return calcPrsFee(unitId, rows);
+        return calcPrsFee(data, rows);
     if (item == QLatin1String("InsureFee")) {
         calcInsureFee(rows);
         return true;
@@ -1085,14 +1125,14 @@ bool CalcWageListItems(const QString& UnitID, const QString& WageListID, const Q
     // The items compute on the list's rows in memory; the rows are written
     // once at the end (earlier only where an item reads them back).
     ListRows rows(WageListID);
-    Paused paused;
+    CallData data(UnitID, WageListID);
     if (pass.prepare) {
         QString why;
-        if (!rows.load(&why) || !pass.prepare(rows, &why))
+        if (!rows.load(&why) || !pass.prepare(rows, data, &why))
             return fail(error, why);
     }
     for (const QString& item : Items) {
-        if (!runItem(UnitID, rows, &paused, item, Rate, error))
+        if (!runItem(data, rows, item, Rate, error))
             return false;
         if (pass.itemDone)
             pass.itemDone(item);

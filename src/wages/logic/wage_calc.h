@@ -127,12 +127,15 @@ private:
     QHash<QString, int> m_numIndex, m_textIndex;
 };
 
+class CallData;
+
 // What one call does besides its items: `prepare` runs on the list's rows,
-// read once, before the first item (false with *error stops the call), and
-// `itemDone` hears each item as it has been computed.
+// read once, before the first item (false with *error stops the call), with
+// what the call reads once for its items, and `itemDone` hears each item as
+// it has been computed.
 struct Pass
 {
-    std::function<bool(ListRows&, QString*)> prepare;
+    std::function<bool(ListRows&, CallData&, QString*)> prepare;
     std::function<void(const QString& item)> itemDone;
 };
 
@@ -152,10 +155,6 @@ bool CalcWageList(const QString& UnitID, const QString& WageListID, const QStrin
 // once, each item computed on the values of the items before it, and each
 // row written once at the end (earlier only where an item reads the rows
 // back from the database).
-// The base limits of a kind's sub-types, by sub-type name (the first row of
-// a name when it stands twice). False with the reason in *error.
-bool ReadBaseLimits(const QString& kind, QHash<QString, BaseLimits>* limits, QString* error);
-
 bool CalcWageListItems(const QString& UnitID, const QString& WageListID, const QStringList& Items,
                        const QString& Rate, QString* error = nullptr, const Pass& pass = {});
 // Analyses the wage rows, the person ledger and the fee rows where their
