@@ -207,14 +207,6 @@ Decimal Decimal::fromChars(const char* text, qsizetype length)
     return d;
 }
 
-Decimal Decimal::fromMantissa(qint64 mantissa, int scale)
-{
-    Decimal d;
-    d.m_mant = mantissa;
-    d.m_scale = qBound(0, scale, MaxScale);
-    d.m_valid = true;
-    return d;
-}
 
 bool Decimal::setScale(int scale)
 {

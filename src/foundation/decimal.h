@@ -25,7 +25,14 @@ public:
     // The text of `length` bytes (no blanks), as fromString reads it.
     static Decimal fromChars(const char* text, qsizetype length);
     // mantissa / 10^scale, scale 0 to 8; and a value's mantissa at its own scale.
-    static Decimal fromMantissa(qint64 mantissa, int scale);
+    static Decimal fromMantissa(qint64 mantissa, int scale)
+    {
+        Decimal d;
+        d.m_mant = mantissa;
+        d.m_scale = scale < 0 ? 0 : scale > 8 ? 8 : scale;
+        d.m_valid = true;
+        return d;
+    }
     qint64 mantissa() const { return m_mant; }
 
     bool isValid() const { return m_valid; }

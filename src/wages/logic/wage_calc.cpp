@@ -17,6 +17,7 @@
 #include <map>
 #include <QSet>
 #include <QSqlQuery>
+#include <cmath>
 #include <cstdlib>
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -166,6 +167,24 @@ void ListRows::readNumber(int c, const Decimal& stored)
     store(m_cells.size() - 1, c, stored);
 }
 
+void ListRows::readDouble(int c, double x)
+{
+    // A value of at most 15 digits and no more decimals than the column's
+    // is the one whose mantissa at that scale gives x back (as
+    // Decimal::fromDouble finds it); anything else goes through the
+    // decimal.
+    const double unit = m_scales[size_t(c)] == 4 ? 1e4 : 1e2;
+    const double y = x * unit;
+    if (std::fabs(y) < 1e15) {
+        const double m = std::nearbyint(y);
+        if (m / unit == x) {
+            m_cells.push_back(qint64(m));
+            return;
+        }
+    }
+    readNumber(c, Decimal::fromDouble(x));
+}
+
 void ListRows::readText(int c, const char* utf8, qsizetype size, bool null)
 {
     m_textNull.push_back(null ? 1 : 0);
@@ -203,7 +222,7 @@ bool ListRows::loadFromSqlite(sqlite3* lite, const QByteArray& sql, QString* err
             switch (sqlite3_column_type(stmt, at)) {
             case SQLITE_NULL: readNumber(i, Decimal()); break;
             case SQLITE_INTEGER: readNumber(i, Decimal::fromInt(sqlite3_column_int64(stmt, at))); break;
-            case SQLITE_FLOAT: readNumber(i, Decimal::fromDouble(sqlite3_column_double(stmt, at))); break;
+            case SQLITE_FLOAT: readDouble(i, sqlite3_column_double(stmt, at)); break;
             default:
                 readNumber(i, Decimal::fromString(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, at)),
                                                                     sqlite3_column_bytes(stmt, at))));
@@ -291,7 +310,17 @@ void ListRows::store(size_t at, int c, const Decimal& v)
         m_cells[at] = kNull;
         return;
     }
-    const Decimal rounded = v.rounded(m_scales[size_t(c)]);
+    // a value of no more decimals than the column's: its mantissa widened
+    const int scale = m_scales[size_t(c)];
+    if (v.scale() <= scale) {
+        static constexpr qint64 widen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+        qint64 m = 0;
+        if (!qMulOverflow(v.mantissa(), widen[scale - v.scale()], &m) && m != kNull && m != kUnfit) {
+            m_cells[at] = m;
+            return;
+        }
+    }
+    const Decimal rounded = v.rounded(scale);
     if (!rounded.isValid() || rounded.mantissa() == kNull || rounded.mantissa() == kUnfit) {
         m_cells[at] = kUnfit;
         m_whole.insert(at, v);
@@ -433,23 +462,32 @@ bool ListRows::writeToSqlite(sqlite3* lite, const QStringList& columns, const st
     };
     if (sqlite3_prepare_v2(lite, statement.constData(), int(statement.size()), &stmt, nullptr) != SQLITE_OK)
         return failed();
-    char digits[Decimal::kCharsRoom];
+    // a row's values bound from buffers of their own that stay until the
+    // row is written (a text as the row before's is not made again)
+    std::vector<char> digits(sources.size() * size_t(Decimal::kCharsRoom));
+    std::vector<QString> texts(sources.size());
+    std::vector<QByteArray> utf8(sources.size());
     for (int r : rows) {
         int at = 1;
-        for (const Written& w : sources) {
+        for (size_t i = 0; i < sources.size(); ++i, ++at) {
+            const Written& w = sources[i];
             int rc = SQLITE_OK;
             if (w.kind == Written::Number) {
-                const int length = written(cell(r, w.column), w.column).toChars(digits);
-                rc = length ? sqlite3_bind_text(stmt, at, digits, length, SQLITE_TRANSIENT) : sqlite3_bind_null(stmt, at);
+                char* out = digits.data() + i * size_t(Decimal::kCharsRoom);
+                const int length = written(cell(r, w.column), w.column).toChars(out);
+                rc = length ? sqlite3_bind_text(stmt, at, out, length, SQLITE_STATIC) : sqlite3_bind_null(stmt, at);
             } else if (w.kind == Written::Text && !textIsNull(r, w.column)) {
-                const QByteArray value = text(r, w.column).toUtf8();
-                rc = sqlite3_bind_text(stmt, at, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+                const QString& value = text(r, w.column);
+                if (utf8[i].isNull() || !value.isSharedWith(texts[i])) {
+                    texts[i] = value;
+                    utf8[i] = value.toUtf8();
+                }
+                rc = sqlite3_bind_text(stmt, at, utf8[i].constData(), int(utf8[i].size()), SQLITE_STATIC);
             } else {
                 rc = sqlite3_bind_null(stmt, at);
             }
             if (rc != SQLITE_OK)
                 return failed();
-            ++at;
         }
         if (sqlite3_bind_int64(stmt, at, id(r)) != SQLITE_OK || sqlite3_step(stmt) != SQLITE_DONE)
             return failed();

@@ -75,6 +75,7 @@ private:
     // During the read: the next value of number column c, and of text
     // column c (UTF-8, shared with the row before when it repeats).
     void readNumber(int c, const Decimal& stored);
+    void readDouble(int c, double x);
     void readText(int c, const char* utf8, qsizetype size, bool null);
     void finishLoad();
     // A cell's value as read or last set, not rounded; and setting it.
