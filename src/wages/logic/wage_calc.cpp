@@ -140,15 +140,6 @@ bool ListRows::load(QString* error)
     }
     Q_ASSERT(m_writtenNames.size() <= 128);
     select << QStringLiteral("case when boolDone is null and DoneType is null and pbk2 is null then 1 else 0 end");
-    // room for the rows at once (a list has thousands)
-    const qint64 expected = GetFieldValue(QStringLiteral("select count(*) from B_MonthWage where WageListID=?"), {m_listId},
-                                          QStringLiteral("0"))
-                                .toLongLong();
-    m_ids.reserve(size_t(expected));
-    m_cells.reserve(size_t(expected) * size_t(m_numCount));
-    m_texts.reserve(size_t(expected) * size_t(m_textCount));
-    m_textNull.reserve(size_t(expected) * size_t(m_textCount));
-    m_doneClear.reserve(size_t(expected));
     m_lastText.assign(size_t(m_textCount), QString());
     const QString sql = QStringLiteral("select ") + select.join(QLatin1Char(',')) +
                         QStringLiteral(" from B_MonthWage where WageListID=%1 order by ID");
@@ -159,6 +150,16 @@ bool ListRows::load(QString* error)
         return false;
     finishLoad();
     return true;
+}
+
+// Room for the rows at once (a list has thousands).
+void ListRows::reserve(qint64 rows)
+{
+    m_ids.reserve(size_t(rows));
+    m_cells.reserve(size_t(rows) * size_t(m_numCount));
+    m_texts.reserve(size_t(rows) * size_t(m_textCount));
+    m_textNull.reserve(size_t(rows) * size_t(m_textCount));
+    m_doneClear.reserve(size_t(rows));
 }
 
 void ListRows::readNumber(int c, const Decimal& stored)
@@ -211,6 +212,8 @@ bool ListRows::loadFromSqlite(sqlite3* lite, const QByteArray& sql, QString* err
         sqlite3_finalize(stmt);
         return false;
     };
+    reserve(GetFieldValue(QStringLiteral("select count(*) from B_MonthWage where WageListID=?"), {m_listId}, QStringLiteral("0"))
+                .toLongLong());
     if (!lite || sqlite3_prepare_v2(lite, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK ||
         sqlite3_bind_text(stmt, 1, list.constData(), int(list.size()), SQLITE_TRANSIENT) != SQLITE_OK)
         return failed();
@@ -257,6 +260,7 @@ bool ListRows::loadFromPostgres(pg_conn* pg, const QByteArray& sql, QString* err
         return fail(error, why);
     }
     const int count = PQntuples(result);
+    reserve(count);
     for (int row = 0; row < count; ++row) {
         m_ids.push_back(std::strtoll(PQgetvalue(result, row, 0), nullptr, 10));
         for (int i = 0; i < m_numCount; ++i) {

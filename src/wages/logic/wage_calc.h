@@ -74,6 +74,7 @@ private:
     bool loadFromPostgres(pg_conn* pg, const QByteArray& sql, QString* error);
     // During the read: the next value of number column c, and of text
     // column c (UTF-8, shared with the row before when it repeats).
+    void reserve(qint64 rows);
     void readNumber(int c, const Decimal& stored);
     void readDouble(int c, double x);
     void readText(int c, const char* utf8, qsizetype size, bool null);
