@@ -443,6 +443,48 @@ private Q_SLOTS:
         QCOMPARE(wage(L, QStringLiteral("F"), QStringLiteral("A01Basic")), fBasic);
     }
 
+    // Amounts the pass writes are stored as their text would be (the same
+    // value and, on SQLite, the same kind: a whole amount an integer).
+    void amountsStoredAsTheirText_data()
+    {
+        QTest::addColumn<QStringList>("amounts");   // E, F, G
+        QTest::newRow("fen") << QStringList{QStringLiteral("0.29"), QStringLiteral("-0.01"), QStringLiteral("1800.10")};
+        QTest::newRow("whole") << QStringList{QStringLiteral("1800"), QStringLiteral("0"), QStringLiteral("-35")};
+        QTest::newRow("large") << QStringList{QStringLiteral("1234567890123.45"), QStringLiteral("90071992547409.91"),
+                                              QStringLiteral("99999999999999.99")};
+    }
+    void amountsStoredAsTheirText()
+    {
+        QFETCH(QStringList, amounts);
+        normalList();
+        const QStringList persons{QStringLiteral("E"), QStringLiteral("F"), QStringLiteral("G")};
+        wagecalc::Pass pass;
+        pass.prepare = [&](wagecalc::ListRows& rows, wagecalc::CallData&, QString*) {
+            for (int r = 0; r < rows.size(); ++r)
+                rows.set(r, rows.n(QStringLiteral("pbk1")),
+                         Decimal::fromString(amounts.at(persons.indexOf(rows.text(r, rows.t(QStringLiteral("PrsID")))))));
+            return true;
+        };
+        QString error;
+        QVERIFY2(onClientLists(U,
+                               [&] {
+                                   return wagecalc::CalcWageListItems(U, L, {QStringLiteral("InsureFee")}, QStringLiteral("5"), &error,
+                                                                      pass);
+                               }),
+                 qPrintable(error));
+        exec(QStringLiteral("create temporary table amount_text (x numeric(18,2))"));
+        for (int i = 0; i < persons.size(); ++i) {
+            exec(QStringLiteral("delete from amount_text"));
+            exec(QStringLiteral("insert into amount_text (x) values (?)"), {amounts.at(i)});
+            const QString same =
+                db->isPostgres() ? QStringLiteral("w.pbk1=t.x") : QStringLiteral("w.pbk1=t.x and typeof(w.pbk1)=typeof(t.x)");
+            QCOMPARE(text(QStringLiteral("select count(*) from B_MonthWage w, amount_text t where w.WageListID=? and w.PrsID=? and ") +
+                              same,
+                          {L, persons.at(i)}),
+                     QStringLiteral("1"));
+        }
+    }
+
     void aFailedWriteKeepsTheList()
     {
         normalList();

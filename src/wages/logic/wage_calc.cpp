@@ -477,9 +477,20 @@ bool ListRows::writeToSqlite(sqlite3* lite, const QStringList& columns, const st
             const Written& w = sources[i];
             int rc = SQLITE_OK;
             if (w.kind == Written::Number) {
-                char* out = digits.data() + i * size_t(Decimal::kCharsRoom);
-                const int length = written(cell(r, w.column), w.column).toChars(out);
-                rc = length ? sqlite3_bind_text(stmt, at, out, length, SQLITE_STATIC) : sqlite3_bind_null(stmt, at);
+                const size_t c = cell(r, w.column);
+                const qint64 m = m_cells[c];
+                if (m_scales[size_t(w.column)] == 2 && m != kNull && m != kUnfit && std::llabs(m) < (qint64(1) << 53) &&
+                    (m_whole.isEmpty() || !m_whole.contains(c))) {
+                    // SQLite stores a money column's text as the double
+                    // nearest to it (a whole amount as an integer); for
+                    // two decimals that is the quotient of the cents, the
+                    // same value bound without the text
+                    rc = sqlite3_bind_double(stmt, at, double(m) / 100.0);
+                } else {
+                    char* out = digits.data() + i * size_t(Decimal::kCharsRoom);
+                    const int length = written(c, w.column).toChars(out);
+                    rc = length ? sqlite3_bind_text(stmt, at, out, length, SQLITE_STATIC) : sqlite3_bind_null(stmt, at);
+                }
             } else if (w.kind == Written::Text && !textIsNull(r, w.column)) {
                 const QString& value = text(r, w.column);
                 if (utf8[i].isNull() || !value.isSharedWith(texts[i])) {
