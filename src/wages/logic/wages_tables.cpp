@@ -78,6 +78,12 @@ void DeclareWagesTables(schema::Schema& s)
     const QByteArray wageRows = QByteArray("table B_MonthWage") + kWageRowColumns +
                                 "  index WageListID\n  index UnitID,Wagemonth\n  index PrsID\n  index WageListID,PrsID\n";
     DeclareTables(s, QStringLiteral("wages"), wageRows.constData());
+    // the calculation reads which of a list's persons pause a kind: from
+    // the index, without each person's whole row
+    DeclareTables(s, QStringLiteral("wages"), R"(
+table E_UnitPerson
+  index PrsID,BoolA01Pause,BoolA02Pause,BoolA03Pause,BoolA04Pause,BoolA05Pause,BoolA06Pause
+)");
     // a list's persons are shown by sub-unit and person: read in this order,
     // the first screen needs no sort of the whole list
     s.table(QStringLiteral("B_MonthWage"), QStringLiteral("wages"))
