@@ -38,7 +38,7 @@ public:
     // One value per column; a null QVariant writes NULL.
     void addRow(const SqlParams& values);
     // PostgreSQL, all or nothing: a row already in COPY's text form, its
-    // fields made by AppendCopyField (or "\\N" for NULL) with a tab between
+    // fields made by AppendCopyField (or \N for NULL) with a tab between
     // them, without the newline.
     void addCopyRow(QByteArrayView row);
     // A field in COPY's text form appended to a row (backslash, tab,
