@@ -105,11 +105,11 @@ void BulkInsert::AppendCopyField(QByteArray& out, QByteArrayView text)
     }
 }
 
-void BulkInsert::addCopyRow(QByteArrayView row)
+void BulkInsert::addCopyRows(QByteArrayView rows, int count)
 {
     Q_ASSERT(!m_sqlite && m_mode == AllOrNothing);
-    ++m_count;
-    m_copyText.append(row).append('\n');
+    m_count += count;
+    m_copyText.append(rows);
 }
 
 void BulkInsert::addRow(const SqlParams& values)

@@ -37,10 +37,10 @@ public:
     BulkInsert(const QString& table, const QStringList& columns, Mode mode = AllOrNothing);
     // One value per column; a null QVariant writes NULL.
     void addRow(const SqlParams& values);
-    // PostgreSQL, all or nothing: a row already in COPY's text form, its
-    // fields made by AppendCopyField (or \N for NULL) with a tab between
-    // them, without the newline.
-    void addCopyRow(QByteArrayView row);
+    // PostgreSQL, all or nothing: `count` rows already in COPY's text form,
+    // each of fields made by AppendCopyField (or \N for NULL) with a tab
+    // between them and a newline after the row.
+    void addCopyRows(QByteArrayView rows, int count);
     // A field in COPY's text form appended to a row (backslash, tab,
     // newline and carriage return escaped).
     static void AppendCopyField(QByteArray& row, QByteArrayView text);

@@ -40,9 +40,10 @@ bool calcList(const QString& unitId, const QString& listId, const QString& item,
 {
     return onClientLists(unitId, [&] { return wagecalc::CalcWageList(unitId, listId, item, rate, error); });
 }
-bool calcItems(const QString& unitId, const QString& listId, const QStringList& items, const QString& rate, QString* error)
+bool calcItems(const QString& unitId, const QString& listId, const QStringList& items, const QString& rate, QString* error,
+               const wagecalc::Pass& pass = {})
 {
-    return onClientLists(unitId, [&] { return wagecalc::CalcWageListItems(unitId, listId, items, rate, error); });
+    return onClientLists(unitId, [&] { return wagecalc::CalcWageListItems(unitId, listId, items, rate, error, pass); });
 }
 }  // namespace
 
@@ -431,12 +432,7 @@ private Q_SLOTS:
             return true;
         };
         QString error;
-        QVERIFY2(onClientLists(U,
-                               [&] {
-                                   return wagecalc::CalcWageListItems(U, L, {QStringLiteral("InsureFee")}, QStringLiteral("5"), &error,
-                                                                      pass);
-                               }),
-                 qPrintable(error));
+        QVERIFY2(calcItems(U, L, {QStringLiteral("InsureFee")}, QStringLiteral("5"), &error, pass), qPrintable(error));
         QCOMPARE(wage(L, QStringLiteral("E"), QStringLiteral("A01Basic")), QStringLiteral("4321.50"));
         QCOMPARE(text(subSql, {L, QStringLiteral("E")}), eSub);
         QCOMPARE(text(subSql, {L, QStringLiteral("F")}), odd);
@@ -466,12 +462,7 @@ private Q_SLOTS:
             return true;
         };
         QString error;
-        QVERIFY2(onClientLists(U,
-                               [&] {
-                                   return wagecalc::CalcWageListItems(U, L, {QStringLiteral("InsureFee")}, QStringLiteral("5"), &error,
-                                                                      pass);
-                               }),
-                 qPrintable(error));
+        QVERIFY2(calcItems(U, L, {QStringLiteral("InsureFee")}, QStringLiteral("5"), &error, pass), qPrintable(error));
         exec(QStringLiteral("create temporary table amount_text (x numeric(18,2))"));
         for (int i = 0; i < persons.size(); ++i) {
             exec(QStringLiteral("delete from amount_text"));

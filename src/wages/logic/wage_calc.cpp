@@ -43,6 +43,15 @@ bool fail(QString* error, const QString& text)
     return false;
 }
 
+// A statement of SQLite's own that failed: its reason in *error, the
+// statement finalized.
+bool sqliteFailed(sqlite3* lite, sqlite3_stmt* stmt, QString* error)
+{
+    const QString why = lite ? QString::fromUtf8(sqlite3_errmsg(lite)) : QStringLiteral("no database");
+    sqlite3_finalize(stmt);
+    return fail(error, why);
+}
+
 // sum + Z(term) and sum - Z(term), the same Decimal to the last digit and
 // decimal, without the arithmetic for a NULL term: 0 at no decimals
 // changes neither the value nor the decimals of what it is added to.
@@ -206,12 +215,7 @@ bool ListRows::loadFromSqlite(sqlite3* lite, const QByteArray& sql, QString* err
 {
     const QByteArray list = m_listId.toUtf8();
     sqlite3_stmt* stmt = nullptr;
-    const auto failed = [&] {
-        if (error)
-            *error = lite ? QString::fromUtf8(sqlite3_errmsg(lite)) : QStringLiteral("no database");
-        sqlite3_finalize(stmt);
-        return false;
-    };
+    const auto failed = [&] { return sqliteFailed(lite, stmt, error); };
     reserve(GetFieldValue(QStringLiteral("select count(*) from B_MonthWage where WageListID=?"), {m_listId}, QStringLiteral("0"))
                 .toLongLong());
     if (!lite || sqlite3_prepare_v2(lite, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK ||
@@ -458,12 +462,7 @@ bool ListRows::writeToSqlite(sqlite3* lite, const QStringList& columns, const st
         return false;
     const QByteArray statement = sql.toUtf8();
     sqlite3_stmt* stmt = nullptr;
-    const auto failed = [&] {
-        if (error)
-            *error = QString::fromUtf8(sqlite3_errmsg(lite));
-        sqlite3_finalize(stmt);
-        return false;
-    };
+    const auto failed = [&] { return sqliteFailed(lite, stmt, error); };
     if (sqlite3_prepare_v2(lite, statement.constData(), int(statement.size()), &stmt, nullptr) != SQLITE_OK)
         return failed();
     // a row's values bound from buffers of their own that stay until the

@@ -97,11 +97,8 @@ bool WriteBack::write(QString* error)
     BulkInsert bulk(scratch, all);
     for (size_t i = 0; i < m_ids.size(); ++i)
         bulk.addRow(SqlParams{m_ids[i]} << m_values[i]);
-    for (qsizetype at = 0; at < m_copyRows.size();) {
-        const qsizetype end = m_copyRows.indexOf('\n', at);
-        bulk.addCopyRow(QByteArrayView(m_copyRows).sliced(at, end - at));
-        at = end + 1;
-    }
+    if (m_copyCount > 0)
+        bulk.addCopyRows(m_copyRows, m_copyCount);
     if (!bulk.write()) {
         if (error)
             *error = bulk.errorText();

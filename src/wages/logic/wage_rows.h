@@ -51,8 +51,8 @@ class WriteBack
 public:
     WriteBack(const QString& table, const QStringList& columns);
     void add(qint64 id, const SqlParams& values);
-    // PostgreSQL: a row's values in COPY's text form (BulkInsert's
-    // addCopyRow), without its key.
+    // PostgreSQL: a row's values in COPY's text form (fields made by
+    // BulkInsert::AppendCopyField, tabs between), without its key.
     void addCopyRow(qint64 id, QByteArrayView values);
     int size() const { return int(m_ids.size()) + m_copyCount; }
     bool write(QString* error);
