@@ -105,11 +105,11 @@ void BulkInsert::AppendCopyField(QByteArray& out, QByteArrayView text)
     }
 }
 
-void BulkInsert::addCopyRows(QByteArrayView rows, int count)
+void BulkInsert::addCopyRows(int count, CopyRow row)
 {
     Q_ASSERT(!m_sqlite && m_mode == AllOrNothing);
     m_count += count;
-    m_copyText.append(rows);
+    m_copySources.emplace_back(count, std::move(row));
 }
 
 void BulkInsert::addRow(const SqlParams& values)
@@ -262,6 +262,7 @@ void BulkInsert::forgetRows()
 {
     m_rows.clear();
     m_copyText.clear();
+    m_copySources.clear();
     m_packed.clear();
     m_lastText.clear();
     m_count = 0;
@@ -337,6 +338,17 @@ bool BulkInsert::writePostgresCopy()
     bool sent = true;
     for (qsizetype at = 0; sent && at < m_copyText.size(); at += kLoad)
         sent = PQputCopyData(conn, m_copyText.constData() + at, int(std::min(kLoad, m_copyText.size() - at))) == 1;
+    // rows made as they go: a load made, then sent, in the same buffer
+    QByteArray load;
+    load.reserve(kLoad + 4096);
+    for (const auto& [count, row] : m_copySources)
+        for (int i = 0; sent && i < count; ++i) {
+            row(i, load);
+            if (load.size() >= kLoad || i + 1 == count) {
+                sent = PQputCopyData(conn, load.constData(), int(load.size())) == 1;
+                load.resize(0);
+            }
+        }
     PQputCopyEnd(conn, sent ? nullptr : "client failed to send the rows");
     bool ok = true;
     while (PGresult* res = PQgetResult(conn)) {

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 // Many rows into one table at the engine's speed, on the program's
@@ -37,10 +38,12 @@ public:
     BulkInsert(const QString& table, const QStringList& columns, Mode mode = AllOrNothing);
     // One value per column; a null QVariant writes NULL.
     void addRow(const SqlParams& values);
-    // PostgreSQL, all or nothing: `count` rows already in COPY's text form,
-    // each of fields made by AppendCopyField (or \N for NULL) with a tab
-    // between them and a newline after the row.
-    void addCopyRows(QByteArrayView rows, int count);
+    // PostgreSQL, all or nothing: `count` rows in COPY's text form, row i
+    // appended to `out` by `row(i, out)` (fields made by AppendCopyField, or
+    // \N for NULL, a tab between them and a newline after the row) while
+    // write() sends them, so that they are never held all at once.
+    using CopyRow = std::function<void(int i, QByteArray& out)>;
+    void addCopyRows(int count, CopyRow row);
     // A field in COPY's text form appended to a row (backslash, tab,
     // newline and carriage return escaped).
     static void AppendCopyField(QByteArray& row, QByteArrayView text);
@@ -72,6 +75,7 @@ private:
     int m_count = 0;
     std::vector<SqlParams> m_rows;   // PostgreSQL, tolerant
     QByteArray m_copyText;           // PostgreSQL: the rows as COPY reads them
+    std::vector<std::pair<int, CopyRow>> m_copySources;   // ... and those made as they are sent
     // SQLite: the values row after row as the statement binds them, each a
     // kind byte and its bytes (the caller's strings are not kept)
     QByteArray m_packed;

@@ -13,6 +13,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <charconv>
 #include <functional>
 #include <map>
 #include <QSet>
@@ -150,6 +151,9 @@ bool ListRows::load(QString* error)
     Q_ASSERT(m_writtenNames.size() <= 128);
     select << QStringLiteral("case when boolDone is null and DoneType is null and pbk2 is null then 1 else 0 end");
     m_lastText.assign(size_t(m_textCount), QString());
+    // room for the rows at once (a list has thousands)
+    reserve(GetFieldValue(QStringLiteral("select count(*) from B_MonthWage where WageListID=?"), {m_listId}, QStringLiteral("0"))
+                .toLongLong());
     const QString sql = QStringLiteral("select ") + select.join(QLatin1Char(',')) +
                         QStringLiteral(" from B_MonthWage where WageListID=%1 order by ID");
     const bool ok = IsPostgres() ? loadFromPostgres(PgHandle(Connection()), sql.arg(QStringLiteral("$1")).toUtf8(), error)
@@ -216,8 +220,6 @@ bool ListRows::loadFromSqlite(sqlite3* lite, const QByteArray& sql, QString* err
     const QByteArray list = m_listId.toUtf8();
     sqlite3_stmt* stmt = nullptr;
     const auto failed = [&] { return sqliteFailed(lite, stmt, error); };
-    reserve(GetFieldValue(QStringLiteral("select count(*) from B_MonthWage where WageListID=?"), {m_listId}, QStringLiteral("0"))
-                .toLongLong());
     if (!lite || sqlite3_prepare_v2(lite, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK ||
         sqlite3_bind_text(stmt, 1, list.constData(), int(list.size()), SQLITE_TRANSIENT) != SQLITE_OK)
         return failed();
@@ -250,37 +252,43 @@ bool ListRows::loadFromSqlite(sqlite3* lite, const QByteArray& sql, QString* err
 }
 
 // The rows through PostgreSQL's client library, as text: numbers as
-// PostgreSQL writes them, read whole.
+// PostgreSQL writes them, read whole. Row by row as they arrive, so that
+// they are taken while the server still sends the rest.
 bool ListRows::loadFromPostgres(pg_conn* pg, const QByteArray& sql, QString* error)
 {
     if (!pg)
         return fail(error, QStringLiteral("no database"));
     const QByteArray list = m_listId.toUtf8();
     const char* values[1] = {list.constData()};
-    PGresult* result = PQexecParams(pg, sql.constData(), 1, nullptr, values, nullptr, nullptr, 0);
-    if (PQresultStatus(result) != PGRES_TUPLES_OK) {
-        const QString why = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+    if (!PQsendQueryParams(pg, sql.constData(), 1, nullptr, values, nullptr, nullptr, 0))
+        return fail(error, QString::fromUtf8(PQerrorMessage(pg)).trimmed());
+    PQsetSingleRowMode(pg);   // else the rows come in one result
+    QString why;
+    while (PGresult* result = PQgetResult(pg)) {
+        const ExecStatusType status = PQresultStatus(result);
+        if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK) {
+            if (why.isEmpty())
+                why = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+        } else if (why.isEmpty()) {
+            for (int row = 0, count = PQntuples(result); row < count; ++row) {
+                m_ids.push_back(std::strtoll(PQgetvalue(result, row, 0), nullptr, 10));
+                for (int i = 0; i < m_numCount; ++i) {
+                    const int at = 1 + i;
+                    readNumber(i, PQgetisnull(result, row, at)
+                                      ? Decimal()
+                                      : Decimal::fromChars(PQgetvalue(result, row, at), PQgetlength(result, row, at)));
+                }
+                for (int i = 0; i < m_textCount; ++i) {
+                    const int at = 1 + m_numCount + i;
+                    const bool null = PQgetisnull(result, row, at) != 0;
+                    readText(i, null ? nullptr : PQgetvalue(result, row, at), null ? 0 : PQgetlength(result, row, at), null);
+                }
+                m_doneClear.push_back(PQgetvalue(result, row, 1 + m_numCount + m_textCount)[0] == '1' ? 1 : 0);
+            }
+        }
         PQclear(result);
-        return fail(error, why);
     }
-    const int count = PQntuples(result);
-    reserve(count);
-    for (int row = 0; row < count; ++row) {
-        m_ids.push_back(std::strtoll(PQgetvalue(result, row, 0), nullptr, 10));
-        for (int i = 0; i < m_numCount; ++i) {
-            const int at = 1 + i;
-            readNumber(i, PQgetisnull(result, row, at) ? Decimal()
-                                                        : Decimal::fromChars(PQgetvalue(result, row, at), PQgetlength(result, row, at)));
-        }
-        for (int i = 0; i < m_textCount; ++i) {
-            const int at = 1 + m_numCount + i;
-            const bool null = PQgetisnull(result, row, at) != 0;
-            readText(i, null ? nullptr : PQgetvalue(result, row, at), null ? 0 : PQgetlength(result, row, at), null);
-        }
-        m_doneClear.push_back(PQgetvalue(result, row, 1 + m_numCount + m_textCount)[0] == '1' ? 1 : 0);
-    }
-    PQclear(result);
-    return true;
+    return why.isEmpty() || fail(error, why);
 }
 
 void ListRows::finishLoad()
@@ -418,19 +426,22 @@ bool ListRows::flush(QString* error)
 }
 
 // On PostgreSQL the rows through the keyed scratch table, each row's
-// values made in COPY's text form straight from the cells.
+// values made in COPY's text form straight from the cells as the rows are
+// sent.
 bool ListRows::writeToPostgres(const QStringList& columns, const std::vector<Written>& sources, const std::vector<int>& rows,
                                QString* error) const
 {
     WriteBack out(QStringLiteral("B_MonthWage"), columns);
-    QByteArray line;
-    char digits[Decimal::kCharsRoom];
-    for (int r : rows) {
-        line.clear();
-        for (size_t i = 0; i < sources.size(); ++i) {
-            if (i > 0)
-                line.append('\t');
-            const Written& w = sources[i];
+    // a text as the row before's is not encoded again
+    std::vector<QString> texts(sources.size());
+    std::vector<QByteArray> utf8(sources.size());
+    out.addCopyRows(int(rows.size()), [&](int i, QByteArray& line) {
+        const int r = rows[size_t(i)];
+        char digits[Decimal::kCharsRoom];
+        line.append(digits, std::to_chars(digits, digits + sizeof digits, id(r)).ptr - digits);
+        for (size_t s = 0; s < sources.size(); ++s) {
+            line.append('\t');
+            const Written& w = sources[s];
             if (w.kind == Written::Number) {
                 const int length = written(cell(r, w.column), w.column).toChars(digits);
                 if (length)
@@ -438,13 +449,18 @@ bool ListRows::writeToPostgres(const QStringList& columns, const std::vector<Wri
                 else
                     line.append("\\N", 2);
             } else if (w.kind == Written::Text && !textIsNull(r, w.column)) {
-                BulkInsert::AppendCopyField(line, text(r, w.column).toUtf8());
+                const QString& value = text(r, w.column);
+                if (utf8[s].isNull() || !value.isSharedWith(texts[s])) {
+                    texts[s] = value;
+                    utf8[s] = value.toUtf8();
+                }
+                BulkInsert::AppendCopyField(line, utf8[s]);
             } else {
                 line.append("\\N", 2);
             }
         }
-        out.addCopyRow(id(r), line);
-    }
+        line.append('\n');
+    });
     return out.write(error);
 }
 

@@ -66,10 +66,11 @@ void WriteBack::add(qint64 id, const SqlParams& values)
     m_values.push_back(values);
 }
 
-void WriteBack::addCopyRow(qint64 id, QByteArrayView values)
+void WriteBack::addCopyRows(int count, BulkInsert::CopyRow row)
 {
-    m_copyRows.append(QByteArray::number(id)).append('\t').append(values).append('\n');
-    ++m_copyCount;
+    Q_ASSERT(m_copyCount == 0);
+    m_copyCount = count;
+    m_copyRow = std::move(row);
 }
 
 bool WriteBack::write(QString* error)
@@ -83,7 +84,10 @@ bool WriteBack::write(QString* error)
     const QString scratch = QStringLiteral("wc_%1_%2")
                                 .arg(m_table.toLower())
                                 .arg(qHash(m_columns.join(QLatin1Char(',')).toLower()), 0, 16);
-    QStringList defs{QStringLiteral("ID bigint primary key")};
+    // (on PostgreSQL without a key of its own: the UPDATE finds the rows by
+    // the table's key or by a hash of these, and a key would cost each row
+    // written here an index entry)
+    QStringList defs{engine == schema::Engine::PostgreSQL ? QStringLiteral("ID bigint") : QStringLiteral("ID bigint primary key")};
     for (const QString& c : m_columns) {
         const schema::Column* col = declared ? declared->column(c) : nullptr;
         defs << c + QLatin1Char(' ') + (col ? schema::ColumnTypeSql(*col, engine) : QStringLiteral("numeric(18,2)"));
@@ -98,7 +102,7 @@ bool WriteBack::write(QString* error)
     for (size_t i = 0; i < m_ids.size(); ++i)
         bulk.addRow(SqlParams{m_ids[i]} << m_values[i]);
     if (m_copyCount > 0)
-        bulk.addCopyRows(m_copyRows, m_copyCount);
+        bulk.addCopyRows(m_copyCount, m_copyRow);
     if (!bulk.write()) {
         if (error)
             *error = bulk.errorText();

@@ -1,5 +1,6 @@
 #pragma once
 #include "foundation/decimal.h"
+#include "foundation/bulk_write.h"
 #include "foundation/statements.h"
 
 #include <QHash>
@@ -51,9 +52,9 @@ class WriteBack
 public:
     WriteBack(const QString& table, const QStringList& columns);
     void add(qint64 id, const SqlParams& values);
-    // PostgreSQL: a row's values in COPY's text form (fields made by
-    // BulkInsert::AppendCopyField, tabs between), without its key.
-    void addCopyRow(qint64 id, QByteArrayView values);
+    // PostgreSQL: `count` rows in COPY's text form, made as they are sent
+    // (BulkInsert::addCopyRows), each its key and then its values.
+    void addCopyRows(int count, BulkInsert::CopyRow row);
     int size() const { return int(m_ids.size()) + m_copyCount; }
     bool write(QString* error);
 
@@ -62,7 +63,7 @@ private:
     QStringList m_columns;
     std::vector<qint64> m_ids;
     std::vector<SqlParams> m_values;
-    QByteArray m_copyRows;   // key first, a newline after each
+    BulkInsert::CopyRow m_copyRow;
     int m_copyCount = 0;
 };
 
