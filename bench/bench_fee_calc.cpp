@@ -50,12 +50,14 @@ bool plain(const QString& sql)
 
 QString prs(int i) { return QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0')); }
 
-// the tables 费用计算 reads most, analysed at the start
+// the tables 费用计算 reads most, analysed at the start (with last month's
+// changes it clears: autovacuum would come by them too, at a time of its own)
 const QStringList& feeTables()
 {
-    static const QStringList t{QStringLiteral("B_MonthWage"),     QStringLiteral("E_UnitPerson"),   QStringLiteral("B_MonthUnitFee"),
-                               QStringLiteral("B_WageListOrgin"), QStringLiteral("B_WagePrsChange"), QStringLiteral("B_WageBKChange"),
-                               QStringLiteral("B_WageChangeBasic")};
+    static const QStringList t{QStringLiteral("B_MonthWage"),      QStringLiteral("E_UnitPerson"),   QStringLiteral("B_MonthUnitFee"),
+                               QStringLiteral("B_WageListOrgin"),  QStringLiteral("B_WagePrsChange"), QStringLiteral("B_WageBKChange"),
+                               QStringLiteral("B_WageChangeBasic"), QStringLiteral("B_A01PrsChange"), QStringLiteral("B_A01MonthPrs"),
+                               QStringLiteral("B_A01MonthBK"),     QStringLiteral("B_A04MonthChangeBasic")};
     return t;
 }
 

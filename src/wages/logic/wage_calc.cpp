@@ -20,6 +20,7 @@
 #include <QSqlQuery>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -151,14 +152,17 @@ bool ListRows::load(QString* error)
     Q_ASSERT(m_writtenNames.size() <= 128);
     select << QStringLiteral("case when boolDone is null and DoneType is null and pbk2 is null then 1 else 0 end");
     m_lastText.assign(size_t(m_textCount), QString());
+    m_lastBytes.assign(size_t(m_textCount), QByteArray());
     // room for the rows at once (a list has thousands)
-    reserve(GetFieldValue(QStringLiteral("select count(*) from B_MonthWage where WageListID=?"), {m_listId}, QStringLiteral("0"))
-                .toLongLong());
+    const qint64 count =
+        GetFieldValue(QStringLiteral("select count(*) from B_MonthWage where WageListID=?"), {m_listId}, QStringLiteral("0")).toLongLong();
+    reserve(count);
     const QString sql = QStringLiteral("select ") + select.join(QLatin1Char(',')) +
                         QStringLiteral(" from B_MonthWage where WageListID=%1 order by ID");
-    const bool ok = IsPostgres() ? loadFromPostgres(PgHandle(Connection()), sql.arg(QStringLiteral("$1")).toUtf8(), error)
+    const bool ok = IsPostgres() ? loadFromPostgres(PgHandle(Connection()), sql.arg(QStringLiteral("$1")).toUtf8(), count, error)
                                  : loadFromSqlite(SqliteHandle(Connection()), sql.arg(QStringLiteral("?")).toUtf8(), error);
     m_lastText.clear();
+    m_lastBytes.clear();
     if (!ok)
         return false;
     finishLoad();
@@ -199,6 +203,39 @@ void ListRows::readDouble(int c, double x)
     readNumber(c, Decimal::fromDouble(x));
 }
 
+// A number as the engine writes it: of no more decimals than the column's
+// and at most 18 digits at the column's scale, its mantissa at once;
+// anything else as a decimal.
+void ListRows::readChars(int c, const char* text, qsizetype size)
+{
+    const int scale = m_scales[size_t(c)];
+    const bool negative = size > 0 && text[0] == '-';
+    qsizetype i = negative ? 1 : 0;
+    qint64 mant = 0;
+    int digits = 0, decimals = -1;
+    for (; i < size; ++i) {
+        const char ch = text[i];
+        if (ch >= '0' && ch <= '9') {
+            mant = mant * 10 + (ch - '0');
+            ++digits;
+            if (decimals >= 0)
+                ++decimals;
+        } else if (ch == '.' && decimals < 0) {
+            decimals = 0;
+        } else {
+            break;
+        }
+    }
+    const int widen = scale - std::max(decimals, 0);
+    if (i < size || digits == 0 || widen < 0 || digits + widen > 18) {
+        readNumber(c, Decimal::fromChars(text, size));
+        return;
+    }
+    for (int d = 0; d < widen; ++d)
+        mant *= 10;
+    m_cells.push_back(negative ? -mant : mant);
+}
+
 void ListRows::readText(int c, const char* utf8, qsizetype size, bool null)
 {
     m_textNull.push_back(null ? 1 : 0);
@@ -208,8 +245,11 @@ void ListRows::readText(int c, const char* utf8, qsizetype size, bool null)
     }
     // a column's value as the row before's (a flag, a sub-type) shares its text
     QString& last = m_lastText[size_t(c)];
-    if (last.isNull() || !QAnyStringView::equal(QUtf8StringView(utf8, size), last))
+    QByteArray& bytes = m_lastBytes[size_t(c)];
+    if (last.isNull() || bytes.size() != size || std::memcmp(bytes.constData(), utf8, size_t(size)) != 0) {
         last = QString::fromUtf8(utf8, size);
+        bytes = QByteArray(utf8, size);
+    }
     m_texts.push_back(last);
 }
 
@@ -252,21 +292,34 @@ bool ListRows::loadFromSqlite(sqlite3* lite, const QByteArray& sql, QString* err
 }
 
 // The rows through PostgreSQL's client library, as text: numbers as
-// PostgreSQL writes them, read whole. Row by row as they arrive, so that
-// they are taken while the server still sends the rest.
-bool ListRows::loadFromPostgres(pg_conn* pg, const QByteArray& sql, QString* error)
+// PostgreSQL writes them, read whole. They come through a cursor in
+// batches asked for together, so that the server makes the next batch
+// while this one is taken; the last batch takes whatever is left. (The
+// calculation runs in a transaction, which a cursor needs.)
+bool ListRows::loadFromPostgres(pg_conn* pg, const QByteArray& sql, qint64 expected, QString* error)
 {
     if (!pg)
         return fail(error, QStringLiteral("no database"));
     const QByteArray list = m_listId.toUtf8();
     const char* values[1] = {list.constData()};
-    if (!PQsendQueryParams(pg, sql.constData(), 1, nullptr, values, nullptr, nullptr, 0))
+    PGresult* declared = PQexecParams(pg, ("declare corvane_list_rows no scroll cursor for " + sql).constData(), 1, nullptr,
+                                      values, nullptr, nullptr, 0);
+    const bool open = PQresultStatus(declared) == PGRES_COMMAND_OK;
+    const QString notOpen = open ? QString() : QString::fromUtf8(PQresultErrorMessage(declared)).trimmed();
+    PQclear(declared);
+    if (!open)
+        return fail(error, notOpen);
+    constexpr qint64 kBatch = 1000;
+    QByteArray fetches;
+    for (qint64 n = kBatch; n < expected; n += kBatch)
+        fetches += "fetch forward 1000 from corvane_list_rows;";
+    fetches += "fetch all from corvane_list_rows;close corvane_list_rows";
+    if (!PQsendQuery(pg, fetches.constData()))
         return fail(error, QString::fromUtf8(PQerrorMessage(pg)).trimmed());
-    PQsetSingleRowMode(pg);   // else the rows come in one result
     QString why;
     while (PGresult* result = PQgetResult(pg)) {
         const ExecStatusType status = PQresultStatus(result);
-        if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK) {
+        if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
             if (why.isEmpty())
                 why = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
         } else if (why.isEmpty()) {
@@ -274,9 +327,10 @@ bool ListRows::loadFromPostgres(pg_conn* pg, const QByteArray& sql, QString* err
                 m_ids.push_back(std::strtoll(PQgetvalue(result, row, 0), nullptr, 10));
                 for (int i = 0; i < m_numCount; ++i) {
                     const int at = 1 + i;
-                    readNumber(i, PQgetisnull(result, row, at)
-                                      ? Decimal()
-                                      : Decimal::fromChars(PQgetvalue(result, row, at), PQgetlength(result, row, at)));
+                    if (PQgetisnull(result, row, at))
+                        m_cells.push_back(kNull);
+                    else
+                        readChars(i, PQgetvalue(result, row, at), PQgetlength(result, row, at));
                 }
                 for (int i = 0; i < m_textCount; ++i) {
                     const int at = 1 + m_numCount + i;

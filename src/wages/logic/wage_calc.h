@@ -71,12 +71,13 @@ public:
 
 private:
     bool loadFromSqlite(sqlite3* lite, const QByteArray& sql, QString* error);
-    bool loadFromPostgres(pg_conn* pg, const QByteArray& sql, QString* error);
+    bool loadFromPostgres(pg_conn* pg, const QByteArray& sql, qint64 expected, QString* error);
     // During the read: the next value of number column c, and of text
     // column c (UTF-8, shared with the row before when it repeats).
     void reserve(qint64 rows);
     void readNumber(int c, const Decimal& stored);
     void readDouble(int c, double x);
+    void readChars(int c, const char* text, qsizetype size);
     void readText(int c, const char* utf8, qsizetype size, bool null);
     void finishLoad();
     // A cell's value as read or last set, not rounded; and setting it.
@@ -116,6 +117,7 @@ private:
     QHash<quint64, Decimal> m_whole;
     std::vector<QString> m_texts;
     std::vector<QString> m_lastText;     // while reading: each text column's value of the row before
+    std::vector<QByteArray> m_lastBytes;   // ... and its bytes as read
     std::vector<char> m_textNull;
     std::vector<Mask> m_touched;         // per row: the columns set since the last write
     std::vector<Mask> m_dirty;           // per row: the columns whose value changed
