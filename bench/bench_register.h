@@ -8,6 +8,8 @@
 // rows, the server's buffers) shows as a median that moves with the order.
 // (Not "--reverse": a QGuiApplication takes that as its own option, a
 // right-to-left layout, and removes it from the arguments.)
+#include "foundation/process_memory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -30,11 +32,13 @@ inline std::vector<std::function<void()>>& Registrations()
 // call where the cases should swap places too.
 inline void Register(std::function<void()> registration) { Registrations().push_back(std::move(registration)); }
 
-// Takes --reverse_order out of the arguments, registers the program's
+// Keeps freed memory as the program does; takes --reverse_order out of the
+// arguments, registers the program's
 // benchmarks (the last added first with it) and hands the rest of the arguments
 // to benchmark::Initialize.
 inline void Initialize(int* argc, char** argv)
 {
+    KeepFreedMemoryForReuse();   // as the program keeps it
     bool reverse = false;
     int kept = 1;
     for (int i = 1; i < *argc; ++i) {

@@ -1,4 +1,5 @@
 #include "foundation/data_module.h"
+#include "foundation/process_memory.h"
 #include "forms/base/icons.h"
 #include "forms/platform_hooks.h"
 #include "forms/report/report_print.h"
@@ -10,6 +11,7 @@
 
 int main(int argc, char** argv)
 {
+    KeepFreedMemoryForReuse();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvane"));
     InstallChineseTranslations();

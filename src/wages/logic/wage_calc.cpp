@@ -352,16 +352,7 @@ void ListRows::finishLoad()
     m_loaded = true;
 }
 
-Decimal ListRows::num(int r, int c) const
-{
-    const size_t at = cell(r, c);
-    const qint64 v = m_cells[at];
-    if (v == kNull)
-        return Decimal();
-    if (v == kUnfit)
-        return m_whole.value(at).rounded(m_scales[size_t(c)]);
-    return Decimal::fromMantissa(v, m_scales[size_t(c)]);
-}
+Decimal ListRows::unfit(int r, int c) const { return m_whole.value(cell(r, c)).rounded(m_scales[size_t(c)]); }
 
 Decimal ListRows::written(size_t at, int c) const
 {

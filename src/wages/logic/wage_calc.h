@@ -45,7 +45,13 @@ public:
     int n(const QString& name) const { return m_numIndex.value(name.toLower(), -1); }
     int t(const QString& name) const { return m_textIndex.value(name.toLower(), -1); }
     std::vector<int> ns(const QStringList& names) const;
-    Decimal num(int r, int c) const;
+    Decimal num(int r, int c) const
+    {
+        const qint64 v = m_cells[cell(r, c)];
+        if (v == kNull)
+            return Decimal();
+        return v == kUnfit ? unfit(r, c) : Decimal::fromMantissa(v, m_scales[size_t(c)]);
+    }
     Decimal z(int r, int c) const { return z0(num(r, c)); }
     // A text as read or set (NULL as a null string, told apart by textIsNull).
     const QString& text(int r, int c) const { return m_texts[textCell(r, c)]; }
@@ -80,6 +86,7 @@ private:
     void readChars(int c, const char* text, qsizetype size);
     void readText(int c, const char* utf8, qsizetype size, bool null);
     void finishLoad();
+    Decimal unfit(int r, int c) const;   // a cell whose rounded value does not fit
     // A cell's value as read or last set, not rounded; and setting it.
     Decimal written(size_t at, int c) const;
     void store(size_t at, int c, const Decimal& v);

@@ -114,7 +114,7 @@ bool WriteBack::write(QString* error)
     if (!Exec(QStringLiteral("update %1 set %2 from %3 where %1.ID=%3.ID").arg(m_table, sets.join(QLatin1Char(',')), scratch),
               {}, error))
         return false;
-    return Exec(QStringLiteral("delete from ") + scratch, {}, error);
+    return EmptyScratchTable(scratch, error, &Exec);
 }
 
 namespace {
