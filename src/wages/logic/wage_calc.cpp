@@ -203,37 +203,25 @@ void ListRows::readDouble(int c, double x)
     readNumber(c, Decimal::fromDouble(x));
 }
 
-// A number as the engine writes it: of no more decimals than the column's
-// and at most 18 digits at the column's scale, its mantissa at once;
-// anything else as a decimal.
+// A number as the engine writes it: of no more decimals than the column's,
+// its mantissa widened to the column's scale at once; anything else as
+// the decimal is stored.
 void ListRows::readChars(int c, const char* text, qsizetype size)
 {
-    const int scale = m_scales[size_t(c)];
-    const bool negative = size > 0 && text[0] == '-';
-    qsizetype i = negative ? 1 : 0;
-    qint64 mant = 0;
-    int digits = 0, decimals = -1;
-    for (; i < size; ++i) {
-        const char ch = text[i];
-        if (ch >= '0' && ch <= '9') {
-            mant = mant * 10 + (ch - '0');
-            ++digits;
-            if (decimals >= 0)
-                ++decimals;
-        } else if (ch == '.' && decimals < 0) {
-            decimals = 0;
-        } else {
-            break;
-        }
-    }
-    const int widen = scale - std::max(decimals, 0);
-    if (i < size || digits == 0 || widen < 0 || digits + widen > 18) {
-        readNumber(c, Decimal::fromChars(text, size));
-        return;
-    }
-    for (int d = 0; d < widen; ++d)
-        mant *= 10;
-    m_cells.push_back(negative ? -mant : mant);
+    const Decimal v = Decimal::fromChars(text, size);
+    if (qint64 m = 0; widened(v, m_scales[size_t(c)], &m))
+        m_cells.push_back(m);
+    else
+        readNumber(c, v);
+}
+
+// A value of no more decimals than `scale`: its mantissa widened to that
+// scale, when that fits a cell.
+bool ListRows::widened(const Decimal& v, int scale, qint64* m)
+{
+    static constexpr qint64 widen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+    return v.isValid() && v.scale() <= scale && !qMulOverflow(v.mantissa(), widen[scale - v.scale()], m) && *m != kNull &&
+           *m != kUnfit;
 }
 
 void ListRows::readText(int c, const char* utf8, qsizetype size, bool null)
@@ -371,15 +359,10 @@ void ListRows::store(size_t at, int c, const Decimal& v)
         m_cells[at] = kNull;
         return;
     }
-    // a value of no more decimals than the column's: its mantissa widened
     const int scale = m_scales[size_t(c)];
-    if (v.scale() <= scale) {
-        static constexpr qint64 widen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
-        qint64 m = 0;
-        if (!qMulOverflow(v.mantissa(), widen[scale - v.scale()], &m) && m != kNull && m != kUnfit) {
-            m_cells[at] = m;
-            return;
-        }
+    if (qint64 m = 0; widened(v, scale, &m)) {
+        m_cells[at] = m;
+        return;
     }
     const Decimal rounded = v.rounded(scale);
     if (!rounded.isValid() || rounded.mantissa() == kNull || rounded.mantissa() == kUnfit) {

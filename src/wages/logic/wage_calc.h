@@ -87,6 +87,7 @@ private:
     void readText(int c, const char* utf8, qsizetype size, bool null);
     void finishLoad();
     Decimal unfit(int r, int c) const;   // a cell whose rounded value does not fit
+    static bool widened(const Decimal& v, int scale, qint64* m);
     // A cell's value as read or last set, not rounded; and setting it.
     Decimal written(size_t at, int c) const;
     void store(size_t at, int c, const Decimal& v);
