@@ -181,6 +181,10 @@ void ListRows::reserve(qint64 rows)
 
 void ListRows::readNumber(int c, const Decimal& stored)
 {
+    if (qint64 m = 0; widened(stored, m_scales[size_t(c)], &m)) {
+        m_cells.push_back(m);   // the common case, as store() would keep it
+        return;
+    }
     m_cells.push_back(0);
     store(m_cells.size() - 1, c, stored);
 }
@@ -201,18 +205,6 @@ void ListRows::readDouble(int c, double x)
         }
     }
     readNumber(c, Decimal::fromDouble(x));
-}
-
-// A number as the engine writes it: of no more decimals than the column's,
-// its mantissa widened to the column's scale at once; anything else as
-// the decimal is stored.
-void ListRows::readChars(int c, const char* text, qsizetype size)
-{
-    const Decimal v = Decimal::fromChars(text, size);
-    if (qint64 m = 0; widened(v, m_scales[size_t(c)], &m))
-        m_cells.push_back(m);
-    else
-        readNumber(c, v);
 }
 
 // A value of no more decimals than `scale`: its mantissa widened to that
@@ -257,7 +249,7 @@ bool ListRows::loadFromSqlite(sqlite3* lite, const QByteArray& sql, QString* err
         for (int i = 0; i < m_numCount; ++i) {
             const int at = 1 + i;
             switch (sqlite3_column_type(stmt, at)) {
-            case SQLITE_NULL: readNumber(i, Decimal()); break;
+            case SQLITE_NULL: m_cells.push_back(kNull); break;
             case SQLITE_INTEGER: readNumber(i, Decimal::fromInt(sqlite3_column_int64(stmt, at))); break;
             case SQLITE_FLOAT: readDouble(i, sqlite3_column_double(stmt, at)); break;
             default:
@@ -318,7 +310,7 @@ bool ListRows::loadFromPostgres(pg_conn* pg, const QByteArray& sql, qint64 expec
                     if (PQgetisnull(result, row, at))
                         m_cells.push_back(kNull);
                     else
-                        readChars(i, PQgetvalue(result, row, at), PQgetlength(result, row, at));
+                        readNumber(i, Decimal::fromChars(PQgetvalue(result, row, at), PQgetlength(result, row, at)));
                 }
                 for (int i = 0; i < m_textCount; ++i) {
                     const int at = 1 + m_numCount + i;

@@ -83,7 +83,6 @@ private:
     void reserve(qint64 rows);
     void readNumber(int c, const Decimal& stored);
     void readDouble(int c, double x);
-    void readChars(int c, const char* text, qsizetype size);
     void readText(int c, const char* utf8, qsizetype size, bool null);
     void finishLoad();
     Decimal unfit(int r, int c) const;   // a cell whose rounded value does not fit
