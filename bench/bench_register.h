@@ -33,9 +33,8 @@ inline std::vector<std::function<void()>>& Registrations()
 inline void Register(std::function<void()> registration) { Registrations().push_back(std::move(registration)); }
 
 // Keeps freed memory as the program does; takes --reverse_order out of the
-// arguments, registers the program's
-// benchmarks (the last added first with it) and hands the rest of the arguments
-// to benchmark::Initialize.
+// arguments, registers the program's benchmarks (the last added first with
+// it) and hands the rest of the arguments to benchmark::Initialize.
 inline void Initialize(int* argc, char** argv)
 {
     KeepFreedMemoryForReuse();   // as the program keeps it

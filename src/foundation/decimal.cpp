@@ -207,7 +207,6 @@ Decimal Decimal::fromChars(const char* text, qsizetype length)
     return d;
 }
 
-
 bool Decimal::setScale(int scale)
 {
     while (m_scale < scale) {

@@ -65,6 +65,29 @@ class TestFeeCalc : public QObject
         client(U, customType);
         list(L, U, QStringLiteral("202610"), QStringLiteral("0"), QStringLiteral("202611"));
     }
+    // The October list with P1, P2 and P3, each of a gross wage of 1000.
+    void octoberListOfThree()
+    {
+        octoberList();
+        for (const char* p : {"P1", "P2", "P3"})
+            row(L, QString::fromLatin1(p), QString::fromLatin1(p), {{"YFWage", 1000}});
+    }
+    // A removal or addition of a kind last month, not carried out.
+    static void undone(const char* kind, const char* prs, const char* type)
+    {
+        exec(QStringLiteral("insert into B_%1PrsChange (UnitID,TheMonth,PrsID,AddDelType,boolDo) values (?,'202610',?,?,'0')")
+                 .arg(QLatin1String(kind)),
+             {U, QString::fromLatin1(prs), QString::fromUtf8(type)});
+    }
+    // Wage cells of the list: person, column, the amount stored.
+    struct Cell {
+        const char *prs, *column, *expected;
+    };
+    static void compareWages(std::initializer_list<Cell> cells)
+    {
+        for (const Cell& c : cells)
+            QCOMPARE(wage(L, QString::fromLatin1(c.prs), QString::fromLatin1(c.column)), QString::fromLatin1(c.expected));
+    }
 
 
     // A list of every kind of content: six kinds with their sub-types (A02
@@ -134,13 +157,9 @@ class TestFeeCalc : public QObject
             exec(QStringLiteral("insert into B_WageBKChange (WageListID,UnitID,TheMonth,PrsID,InsureType,InsureSubType,InsureBasic,"
                                 "InsureUnitRate,InsurePrsRate,InsureBKMonth) values (?,?,'202611',?,?,'市区',?,16,8,?)"),
                  {L, U, QString::fromLatin1(b[0]), QString::fromLatin1(b[1]), QString::fromLatin1(b[2]), QString::fromLatin1(b[3])});
-        const auto undone = [](const char* prs, const char* changeType) {
-            exec(QStringLiteral("insert into B_A01PrsChange (UnitID,TheMonth,PrsID,AddDelType,boolDo) values (?,'202610',?,?,'0')"),
-                 {U, QString::fromLatin1(prs), QString::fromUtf8(changeType)});
-        };
-        undone("P7", "减少");
-        undone("P8", "增加");
-        undone("P9", "减少");
+        undone("A01", "P7", "减少");
+        undone("A01", "P8", "增加");
+        undone("A01", "P9", "减少");
         exec(QStringLiteral("insert into B_A01MonthPrs (UnitID,TheMonth,PrsID,UnitFee,PrsFee,InsureFixed) values "
                             "(?,'202610','P7',100,50,3),(?,'202610','P8',80,40,null)"),
              {U, U});
@@ -330,15 +349,9 @@ private Q_SLOTS:
 
     void lastMonthsChangesNotCarriedOutAreCleared()
     {
-        octoberList();
-        for (const char* p : {"P1", "P2", "P3"})
-            row(L, QString::fromLatin1(p), QString::fromLatin1(p), {{"YFWage", 1000}});
-        const auto undone = [](const char* prs, const char* type) {
-            exec(QStringLiteral("insert into B_A01PrsChange (UnitID,TheMonth,PrsID,AddDelType,boolDo) values (?,'202610',?,?,'0')"),
-                 {U, QString::fromLatin1(prs), QString::fromUtf8(type)});
-        };
-        undone("P1", "减少");
-        undone("P2", "增加");
+        octoberListOfThree();
+        undone("A01", "P1", "减少");
+        undone("A01", "P2", "增加");
         exec(QStringLiteral("insert into B_A01MonthPrs (UnitID,TheMonth,PrsID,UnitFee,PrsFee,InsureFixed) values "
                             "(?,'202610','P1',100,50,3),(?,'202610','P2',80,40,null)"),
              {U, U});
@@ -348,14 +361,14 @@ private Q_SLOTS:
         Outcome o = CalculateList(U, L, options());
         QVERIFY2(o.ok, qPrintable(o.message));
         QCOMPARE(o.warnings, QStringList());
-        const struct {
-            const char *prs, *column, *expected;
-        } cells[] = {{"P1", "PrsOtherFee10", "153.00"}, {"P1", "UnitOtherFee10", "0.00"}, {"P2", "UnitOtherFee10", "-80.00"},
-                     {"P2", "PrsOtherFee10", "-40.00"},  {"P3", "UnitOtherFee10", "-53.28"}, {"P3", "PrsOtherFee10", "-1.67"}};
-        for (const auto& c : cells)
-            QCOMPARE(wage(L, QString::fromLatin1(c.prs), QString::fromLatin1(c.column)), QString::fromLatin1(c.expected));
+        compareWages({{"P1", "PrsOtherFee10", "153.00"},
+                      {"P1", "UnitOtherFee10", "0.00"},
+                      {"P2", "UnitOtherFee10", "-80.00"},
+                      {"P2", "PrsOtherFee10", "-40.00"},
+                      {"P3", "UnitOtherFee10", "-53.28"},
+                      {"P3", "PrsOtherFee10", "-1.67"}});
         // a removal of a person not on this list: said once, the calculation goes on
-        undone("P9", "减少");
+        undone("A01", "P9", "减少");
         o = CalculateList(U, L, options());
         QVERIFY(o.ok);
         QCOMPARE(o.warnings, QStringList{kClearingWarning});
@@ -364,14 +377,7 @@ private Q_SLOTS:
 
     void lastMonthsChangesOfSeveralKindsAreClearedTogether()
     {
-        octoberList();
-        for (const char* p : {"P1", "P2", "P3"})
-            row(L, QString::fromLatin1(p), QString::fromLatin1(p), {{"YFWage", 1000}});
-        const auto undone = [](const char* kind, const char* prs, const char* type) {
-            exec(QStringLiteral("insert into B_%1PrsChange (UnitID,TheMonth,PrsID,AddDelType,boolDo) values (?,'202610',?,?,'0')")
-                     .arg(QLatin1String(kind)),
-                 {U, QString::fromLatin1(prs), QString::fromUtf8(type)});
-        };
+        octoberListOfThree();
         // P1 both removed and added in A03, neither carried out: the month's
         // fees come back to the person once and are refunded once
         undone("A03", "P1", "减少");
@@ -388,12 +394,12 @@ private Q_SLOTS:
         const Outcome o = CalculateList(U, L, options());
         QVERIFY2(o.ok, qPrintable(o.message));
         QCOMPARE(o.warnings, (QStringList{kClearingWarning, kClearingWarning}));
-        const struct {
-            const char *prs, *column, *expected;
-        } cells[] = {{"P1", "UnitOtherFee10", "-10.00"}, {"P1", "PrsOtherFee10", "10.00"}, {"P2", "UnitOtherFee10", "0.00"},
-                     {"P2", "PrsOtherFee10", "0.00"},    {"P3", "UnitOtherFee10", "-100.00"}, {"P3", "PrsOtherFee10", "-50.00"}};
-        for (const auto& c : cells)
-            QCOMPARE(wage(L, QString::fromLatin1(c.prs), QString::fromLatin1(c.column)), QString::fromLatin1(c.expected));
+        compareWages({{"P1", "UnitOtherFee10", "-10.00"},
+                      {"P1", "PrsOtherFee10", "10.00"},
+                      {"P2", "UnitOtherFee10", "0.00"},
+                      {"P2", "PrsOtherFee10", "0.00"},
+                      {"P3", "UnitOtherFee10", "-100.00"},
+                      {"P3", "PrsOtherFee10", "-50.00"}});
     }
 
     void unitTotalAndThePreCollectedTotal()

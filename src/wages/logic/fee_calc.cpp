@@ -480,9 +480,10 @@ bool prepareInPass(const ListState& h, const QString& U, const QString& L, wagec
     {
         QSqlQuery q(Connection());
         q.setForwardOnly(true);
-        if (!OpenQuery(q, QStringLiteral("select PrsID,pbk2 from B_MonthWage where WageListID=(select max(WageListID) from "
-                                         "B_WageListOrgin where UnitID=? and WageMonth<? and coalesce(boolBoon,'0')='0') and "
-                                         "WageListID not in ('','0',?) and PrsID is not null order by ID"),
+        if (!OpenQuery(q,
+                       QStringLiteral("select PrsID,pbk2 from B_MonthWage where WageListID=(%1) and WageListID not in ('','0',?) and "
+                                      "PrsID is not null order by ID")
+                           .arg(wagecalc::PrevWageListSelect()),
                        {U, h.wageMonth, L}, error, true))
             return false;
         QSet<QString> seen;
@@ -656,11 +657,7 @@ bool writeTotal(const QString& L, const QString& remark, bool withCompo, QString
               manageAt = at("ManageFee"), tieShuiAt = at("TieShui"), ubk3At = at("UBK3"), unitGbAt = at("UnitGBTotalFee"),
               pbk3At = at("PBK3"), contractAt = at("ContractFee"), gbAgedAt = at("GbAgedFee"), gbMediAt = at("GbMediFee"),
               zgAt = at("ZGFee");
-    std::vector<int> prsItemsAt, unitFeesAt;
-    for (const QString& c : prsItems)
-        prsItemsAt.push_back(rows.n(c));
-    for (const QString& c : unitFees)
-        unitFeesAt.push_back(rows.n(c));
+    const std::vector<int> prsItemsAt = rows.ns(prsItems), unitFeesAt = rows.ns(unitFees);
     Decimal monthFee = zero(), compo = zero(), recurring = zero(), once = zero();
     for (int r = 0; r < rows.size(); ++r) {
         const auto z = [&](int c) { return Z(rows.num(r, c)); };

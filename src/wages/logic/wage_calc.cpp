@@ -18,7 +18,6 @@
 #include <map>
 #include <QSet>
 #include <QSqlQuery>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <libpq-fe.h>
@@ -68,6 +67,27 @@ inline void subZ(Decimal& sum, const Decimal& term)
         sum = sum - term;
 }
 
+// Each written text column's value as UTF-8, encoded again only when a
+// row's text is not the very string of the row before (a flag, a
+// sub-type); the bytes stay until the column's next text.
+class Utf8Columns
+{
+public:
+    explicit Utf8Columns(size_t columns) : m_texts(columns), m_utf8(columns) {}
+    const QByteArray& operator()(size_t column, const QString& value)
+    {
+        if (m_utf8[column].isNull() || !value.isSharedWith(m_texts[column])) {
+            m_texts[column] = value;
+            m_utf8[column] = value.toUtf8();
+        }
+        return m_utf8[column];
+    }
+
+private:
+    std::vector<QString> m_texts;
+    std::vector<QByteArray> m_utf8;
+};
+
 // Text written as '' rather than NULL (a sub-unit left blank).
 QString nonNull(const QString& s) { return s.isNull() ? QString::fromLatin1("") : s; }
 
@@ -91,14 +111,7 @@ QStringList perKind(const QString& pattern)
 
 // ---- the list's rows ----------------------------------------------------------------
 
-std::vector<int> ListRows::ns(const QStringList& names) const
-{
-    std::vector<int> out;
-    out.reserve(size_t(names.size()));
-    for (const QString& c : names)
-        out.push_back(n(c));
-    return out;
-}
+std::vector<int> ListRows::ns(const QStringList& names) const { return wagerows::NumberPositions(*this, names); }
 
 bool ListRows::load(QString* error)
 {
@@ -189,24 +202,6 @@ void ListRows::readNumber(int c, const Decimal& stored)
     store(m_cells.size() - 1, c, stored);
 }
 
-void ListRows::readDouble(int c, double x)
-{
-    // A value of at most 15 digits and no more decimals than the column's
-    // is the one whose mantissa at that scale gives x back (as
-    // Decimal::fromDouble finds it); anything else goes through the
-    // decimal.
-    const double unit = m_scales[size_t(c)] == 4 ? 1e4 : 1e2;
-    const double y = x * unit;
-    if (std::fabs(y) < 1e15) {
-        const double m = std::nearbyint(y);
-        if (m / unit == x) {
-            m_cells.push_back(qint64(m));
-            return;
-        }
-    }
-    readNumber(c, Decimal::fromDouble(x));
-}
-
 // A value of no more decimals than `scale`: its mantissa widened to that
 // scale, when that fits a cell.
 bool ListRows::widened(const Decimal& v, int scale, qint64* m)
@@ -251,7 +246,7 @@ bool ListRows::loadFromSqlite(sqlite3* lite, const QByteArray& sql, QString* err
             switch (sqlite3_column_type(stmt, at)) {
             case SQLITE_NULL: m_cells.push_back(kNull); break;
             case SQLITE_INTEGER: readNumber(i, Decimal::fromInt(sqlite3_column_int64(stmt, at))); break;
-            case SQLITE_FLOAT: readDouble(i, sqlite3_column_double(stmt, at)); break;
+            case SQLITE_FLOAT: readNumber(i, Decimal::fromDouble(sqlite3_column_double(stmt, at))); break;
             default:
                 readNumber(i, Decimal::fromString(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, at)),
                                                                     sqlite3_column_bytes(stmt, at))));
@@ -445,16 +440,14 @@ bool ListRows::flush(QString* error)
     return true;
 }
 
-// On PostgreSQL the rows through the keyed scratch table, each row's
+// On PostgreSQL the rows through a scratch table by row key, each row's
 // values made in COPY's text form straight from the cells as the rows are
 // sent.
 bool ListRows::writeToPostgres(const QStringList& columns, const std::vector<Written>& sources, const std::vector<int>& rows,
                                QString* error) const
 {
     WriteBack out(QStringLiteral("B_MonthWage"), columns);
-    // a text as the row before's is not encoded again
-    std::vector<QString> texts(sources.size());
-    std::vector<QByteArray> utf8(sources.size());
+    Utf8Columns utf8(sources.size());
     out.addCopyRows(int(rows.size()), [&](int i, QByteArray& line) {
         const int r = rows[size_t(i)];
         char digits[Decimal::kCharsRoom];
@@ -469,12 +462,7 @@ bool ListRows::writeToPostgres(const QStringList& columns, const std::vector<Wri
                 else
                     line.append("\\N", 2);
             } else if (w.kind == Written::Text && !textIsNull(r, w.column)) {
-                const QString& value = text(r, w.column);
-                if (utf8[s].isNull() || !value.isSharedWith(texts[s])) {
-                    texts[s] = value;
-                    utf8[s] = value.toUtf8();
-                }
-                BulkInsert::AppendCopyField(line, utf8[s]);
+                BulkInsert::AppendCopyField(line, utf8(s, text(r, w.column)));
             } else {
                 line.append("\\N", 2);
             }
@@ -502,10 +490,9 @@ bool ListRows::writeToSqlite(sqlite3* lite, const QStringList& columns, const st
     if (sqlite3_prepare_v2(lite, statement.constData(), int(statement.size()), &stmt, nullptr) != SQLITE_OK)
         return failed();
     // a row's values bound from buffers of their own that stay until the
-    // row is written (a text as the row before's is not made again)
+    // row is written
     std::vector<char> digits(sources.size() * size_t(Decimal::kCharsRoom));
-    std::vector<QString> texts(sources.size());
-    std::vector<QByteArray> utf8(sources.size());
+    Utf8Columns utf8(sources.size());
     for (int r : rows) {
         int at = 1;
         for (size_t i = 0; i < sources.size(); ++i, ++at) {
@@ -527,12 +514,8 @@ bool ListRows::writeToSqlite(sqlite3* lite, const QStringList& columns, const st
                     rc = length ? sqlite3_bind_text(stmt, at, out, length, SQLITE_STATIC) : sqlite3_bind_null(stmt, at);
                 }
             } else if (w.kind == Written::Text && !textIsNull(r, w.column)) {
-                const QString& value = text(r, w.column);
-                if (utf8[i].isNull() || !value.isSharedWith(texts[i])) {
-                    texts[i] = value;
-                    utf8[i] = value.toUtf8();
-                }
-                rc = sqlite3_bind_text(stmt, at, utf8[i].constData(), int(utf8[i].size()), SQLITE_STATIC);
+                const QByteArray& bytes = utf8(i, text(r, w.column));
+                rc = sqlite3_bind_text(stmt, at, bytes.constData(), int(bytes.size()), SQLITE_STATIC);
             } else {
                 rc = sqlite3_bind_null(stmt, at);
             }
@@ -1121,15 +1104,9 @@ bool calcUnitFeeTotal(CallData& data, const QString& listId, QString* error)
         return false;
     WriteBack out(QStringLiteral("B_MonthUnitFee"), {QStringLiteral("MonthFee1")});
     // the columns by position, looked up once
-    const auto positions = [&rows](const QStringList& names) {
-        std::vector<int> at;
-        for (const QString& c : names)
-            at.push_back(rows.n(c));
-        return at;
-    };
     const int yfwageAt = rows.n(QStringLiteral("YFWage"));
-    const std::vector<int> fixedAt = positions(perKind(QStringLiteral("%1Fixed"))), personAt = positions(feePersonItems()),
-                           unitAt = positions(feeUnitItems()), extrasAt = positions(extras);
+    const std::vector<int> fixedAt = rows.ns(perKind(QStringLiteral("%1Fixed"))), personAt = rows.ns(feePersonItems()),
+                           unitAt = rows.ns(feeUnitItems()), extrasAt = rows.ns(extras);
     for (int i = 0; i < rows.size(); ++i) {
         const auto z = [&](int c) { return Z(rows.num(i, c)); };
         FeeBase f;
@@ -1237,11 +1214,14 @@ void PrepareCalcStatistics()
     AnalyseOutdated({QStringLiteral("B_MonthWage"), QStringLiteral("E_UnitPerson"), QStringLiteral("B_MonthUnitFee")});
 }
 
+QString PrevWageListSelect()
+{
+    return QStringLiteral("select max(WageListID) from B_WageListOrgin where UnitID=? and WageMonth<? and coalesce(boolBoon,'0')='0'");
+}
+
 QString GetPrevWageListID(const QString& UnitID, const QString& WageMonth)
 {
-    return GetFieldValue(QStringLiteral("select max(WageListID) from B_WageListOrgin where UnitID=? and WageMonth<? and "
-                                        "coalesce(boolBoon,'0')='0'"),
-                         {UnitID, WageMonth}, QString());
+    return GetFieldValue(PrevWageListSelect(), {UnitID, WageMonth}, QString());
 }
 
 QString GetPrevWageListIDByTheMonth(const QString& UnitID, const QString& TheMonth)

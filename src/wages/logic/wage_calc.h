@@ -70,7 +70,7 @@ public:
     // Writes what changed since the last write, for the rows that changed.
     // SQLite: each row by one prepared UPDATE of the columns changed in the
     // rows set alike (the same columns). PostgreSQL: every such row by one
-    // UPDATE from a keyed scratch table, with the columns changed in any
+    // UPDATE from a scratch table by row key, with the columns changed in any
     // row (a row's other columns as read: PostgreSQL hands them back
     // exactly).
     bool flush(QString* error);
@@ -82,7 +82,6 @@ private:
     // column c (UTF-8, shared with the row before when it repeats).
     void reserve(qint64 rows);
     void readNumber(int c, const Decimal& stored);
-    void readDouble(int c, double x);
     void readText(int c, const char* utf8, qsizetype size, bool null);
     void finishLoad();
     Decimal unfit(int r, int c) const;   // a cell whose rounded value does not fit
@@ -179,6 +178,10 @@ void PrepareCalcStatistics();
 // The highest WageListID among the client's normal lists (type "0" or
 // empty) of an earlier wage month / natural month; empty when none.
 QString GetPrevWageListID(const QString& UnitID, const QString& WageMonth);
+// The statement GetPrevWageListID reads it with (the client and the wage
+// month bound, in that order), for a statement that reads that list's rows
+// at once.
+QString PrevWageListSelect();
 QString GetPrevWageListIDByTheMonth(const QString& UnitID, const QString& TheMonth);
 
 // Moves a list to another month: FieldName "WageMonth" or "TheMonth" (no

@@ -20,6 +20,18 @@ Decimal Num(const QVariant& v, int scale = 2);
 // NULL as 0.
 inline Decimal Z(const Decimal& d) { return d.isValid() ? d : Decimal::fromInt(0); }
 
+// The positions of named number columns in rows that look one up by
+// n(name) (-1 for one not read).
+template <class Indexed>
+std::vector<int> NumberPositions(const Indexed& rows, const QStringList& names)
+{
+    std::vector<int> out;
+    out.reserve(size_t(names.size()));
+    for (const QString& c : names)
+        out.push_back(rows.n(c));
+    return out;
+}
+
 class Rows
 {
 public:
@@ -33,6 +45,7 @@ public:
     // Index of a number / text column by name (case-insensitive); -1 when not read.
     int n(const QString& name) const { return m_numIndex.value(name.toLower(), -1); }
     int t(const QString& name) const { return m_textIndex.value(name.toLower(), -1); }
+    std::vector<int> ns(const QStringList& names) const { return NumberPositions(*this, names); }
     // Shorthands: the number of a named column (NULL as 0 with z).
     const Decimal& num(int row, const QString& name) const { return num(row, n(name)); }
     Decimal z(int row, const QString& name) const { return Z(num(row, n(name))); }
