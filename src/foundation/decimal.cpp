@@ -52,14 +52,6 @@ bool fits64(Wide v)
 }
 }  // namespace
 
-Decimal Decimal::fromInt(qint64 v)
-{
-    Decimal d;
-    d.m_mant = v;
-    d.m_valid = true;
-    return d;
-}
-
 Decimal Decimal::fromString(const QString& text)
 {
     const QString t = text.trimmed();
@@ -225,7 +217,7 @@ bool Decimal::align(Decimal& a, Decimal& b)
     return a.setScale(s) && b.setScale(s);
 }
 
-Decimal Decimal::operator+(const Decimal& o) const
+Decimal Decimal::plusAligned(const Decimal& o) const
 {
     Decimal a = *this, b = o, r;
     if (!a.m_valid || !b.m_valid || !align(a, b) || qAddOverflow(a.m_mant, b.m_mant, &r.m_mant))
@@ -235,7 +227,7 @@ Decimal Decimal::operator+(const Decimal& o) const
     return r;
 }
 
-Decimal Decimal::operator-(const Decimal& o) const
+Decimal Decimal::minusAligned(const Decimal& o) const
 {
     Decimal a = *this, b = o, r;
     if (!a.m_valid || !b.m_valid || !align(a, b) || qSubOverflow(a.m_mant, b.m_mant, &r.m_mant))
@@ -375,12 +367,7 @@ QVariant Decimal::toVariant() const
     return m_valid ? QVariant(toString()) : QVariant();
 }
 
-bool Decimal::operator==(const Decimal& o) const
-{
-    return (*this <=> o) == 0;
-}
-
-std::strong_ordering Decimal::operator<=>(const Decimal& o) const
+std::strong_ordering Decimal::compareAligned(const Decimal& o) const
 {
     if (!m_valid || !o.m_valid)
         return m_valid <=> o.m_valid;

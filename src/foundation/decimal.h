@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QtNumeric>
 #include <compare>
 
 class QVariant;
@@ -13,7 +14,13 @@ class Decimal
 {
 public:
     Decimal() = default;
-    static Decimal fromInt(qint64 v);
+    static Decimal fromInt(qint64 v)
+    {
+        Decimal d;
+        d.m_mant = v;
+        d.m_valid = true;
+        return d;
+    }
     // "-1234.5", "+3", ".25", "1e3" (surrounding blanks allowed); more than 8
     // decimals are rounded to 8. Invalid on anything else.
     static Decimal fromString(const QString& text);
@@ -40,8 +47,32 @@ public:
     bool isNegative() const { return m_mant < 0; }
     int scale() const { return m_scale; }
 
-    Decimal operator+(const Decimal& o) const;
-    Decimal operator-(const Decimal& o) const;
+    // (two values at the same scale, the usual case of amounts summed,
+    // without a call)
+    Decimal operator+(const Decimal& o) const
+    {
+        Decimal r;
+        if (m_valid && o.m_valid && m_scale == o.m_scale) {
+            if (qAddOverflow(m_mant, o.m_mant, &r.m_mant))
+                return Decimal();
+            r.m_scale = m_scale;
+            r.m_valid = true;
+            return r;
+        }
+        return plusAligned(o);
+    }
+    Decimal operator-(const Decimal& o) const
+    {
+        Decimal r;
+        if (m_valid && o.m_valid && m_scale == o.m_scale) {
+            if (qSubOverflow(m_mant, o.m_mant, &r.m_mant))
+                return Decimal();
+            r.m_scale = m_scale;
+            r.m_valid = true;
+            return r;
+        }
+        return minusAligned(o);
+    }
     Decimal operator*(const Decimal& o) const;
     // Division by a whole count, rounded to `decimals` places.
     Decimal dividedBy(qint64 divisor, int decimals) const;
@@ -64,10 +95,23 @@ public:
 
     // Equal values compare equal whatever their scale (1.5 == 1.50). Invalid
     // values are equal to each other and order before every valid value.
-    bool operator==(const Decimal& o) const;
-    std::strong_ordering operator<=>(const Decimal& o) const;
+    bool operator==(const Decimal& o) const
+    {
+        if (m_valid && o.m_valid && m_scale == o.m_scale)
+            return m_mant == o.m_mant;
+        return (*this <=> o) == 0;
+    }
+    std::strong_ordering operator<=>(const Decimal& o) const
+    {
+        if (m_valid && o.m_valid && m_scale == o.m_scale)
+            return m_mant <=> o.m_mant;
+        return compareAligned(o);
+    }
 
 private:
+    Decimal plusAligned(const Decimal& o) const;
+    Decimal minusAligned(const Decimal& o) const;
+    std::strong_ordering compareAligned(const Decimal& o) const;
     static bool align(Decimal& a, Decimal& b);
     bool setScale(int scale);   // only widens
     qint64 m_mant = 0;

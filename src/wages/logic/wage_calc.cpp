@@ -241,22 +241,23 @@ bool ListRows::loadFromSqlite(sqlite3* lite, const QByteArray& sql, QString* err
     int rc = SQLITE_OK;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         m_ids.push_back(sqlite3_column_int64(stmt, 0));
+        // each value taken once from the row and read as it is stored
         for (int i = 0; i < m_numCount; ++i) {
-            const int at = 1 + i;
-            switch (sqlite3_column_type(stmt, at)) {
+            sqlite3_value* v = sqlite3_column_value(stmt, 1 + i);
+            switch (sqlite3_value_type(v)) {
             case SQLITE_NULL: m_cells.push_back(kNull); break;
-            case SQLITE_INTEGER: readNumber(i, Decimal::fromInt(sqlite3_column_int64(stmt, at))); break;
-            case SQLITE_FLOAT: readNumber(i, Decimal::fromDouble(sqlite3_column_double(stmt, at))); break;
+            case SQLITE_INTEGER: readNumber(i, Decimal::fromInt(sqlite3_value_int64(v))); break;
+            case SQLITE_FLOAT: readNumber(i, Decimal::fromDouble(sqlite3_value_double(v))); break;
             default:
-                readNumber(i, Decimal::fromString(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, at)),
-                                                                    sqlite3_column_bytes(stmt, at))));
+                readNumber(i, Decimal::fromString(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                                                                    sqlite3_value_bytes(v))));
             }
         }
         for (int i = 0; i < m_textCount; ++i) {
-            const int at = 1 + m_numCount + i;
-            const bool null = sqlite3_column_type(stmt, at) == SQLITE_NULL;
-            readText(i, null ? nullptr : reinterpret_cast<const char*>(sqlite3_column_text(stmt, at)),
-                     null ? 0 : sqlite3_column_bytes(stmt, at), null);
+            sqlite3_value* v = sqlite3_column_value(stmt, 1 + m_numCount + i);
+            const bool null = sqlite3_value_type(v) == SQLITE_NULL;
+            readText(i, null ? nullptr : reinterpret_cast<const char*>(sqlite3_value_text(v)), null ? 0 : sqlite3_value_bytes(v),
+                     null);
         }
         m_doneClear.push_back(sqlite3_column_int(stmt, 1 + m_numCount + m_textCount) == 1 ? 1 : 0);
     }
