@@ -165,7 +165,7 @@ bool ListRows::load(QString* error)
     Q_ASSERT(m_writtenNames.size() <= 128);
     select << QStringLiteral("case when boolDone is null and DoneType is null and pbk2 is null then 1 else 0 end");
     m_lastText.assign(size_t(m_textCount), QString());
-    m_lastBytes.assign(size_t(m_textCount), QByteArray());
+    m_lastBytes.assign(size_t(m_textCount), std::string());
     // room for the rows at once (a list has thousands)
     const qint64 count =
         GetFieldValue(QStringLiteral("select count(*) from B_MonthWage where WageListID=?"), {m_listId}, QStringLiteral("0")).toLongLong();
@@ -220,10 +220,10 @@ void ListRows::readText(int c, const char* utf8, qsizetype size, bool null)
     }
     // a column's value as the row before's (a flag, a sub-type) shares its text
     QString& last = m_lastText[size_t(c)];
-    QByteArray& bytes = m_lastBytes[size_t(c)];
-    if (last.isNull() || bytes.size() != size || std::memcmp(bytes.constData(), utf8, size_t(size)) != 0) {
+    std::string& bytes = m_lastBytes[size_t(c)];
+    if (last.isNull() || bytes.size() != size_t(size) || std::memcmp(bytes.data(), utf8, size_t(size)) != 0) {
         last = QString::fromUtf8(utf8, size);
-        bytes = QByteArray(utf8, size);
+        bytes.assign(utf8, size_t(size));   // (in the room of the texts before)
     }
     m_texts.push_back(last);
 }

@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <limits>
+#include <string>
 #include <vector>
 
 struct sqlite3;
@@ -45,7 +46,7 @@ public:
     int n(const QString& name) const { return m_numIndex.value(name.toLower(), -1); }
     int t(const QString& name) const { return m_textIndex.value(name.toLower(), -1); }
     std::vector<int> ns(const QStringList& names) const;
-    Decimal num(int r, int c) const
+    Q_ALWAYS_INLINE Decimal num(int r, int c) const
     {
         const qint64 v = m_cells[cell(r, c)];
         if (v == kNull)
@@ -123,7 +124,7 @@ private:
     QHash<quint64, Decimal> m_whole;
     std::vector<QString> m_texts;
     std::vector<QString> m_lastText;     // while reading: each text column's value of the row before
-    std::vector<QByteArray> m_lastBytes;   // ... and its bytes as read
+    std::vector<std::string> m_lastBytes;   // ... and its bytes as read
     std::vector<char> m_textNull;
     std::vector<Mask> m_touched;         // per row: the columns set since the last write
     std::vector<Mask> m_dirty;           // per row: the columns whose value changed
