@@ -51,26 +51,16 @@ public:
     // without a call)
     Decimal operator+(const Decimal& o) const
     {
-        Decimal r;
-        if (m_valid && o.m_valid && m_scale == o.m_scale) {
-            if (qAddOverflow(m_mant, o.m_mant, &r.m_mant))
-                return Decimal();
-            r.m_scale = m_scale;
-            r.m_valid = true;
-            return r;
-        }
+        qint64 m = 0;
+        if (sameScale(o))
+            return qAddOverflow(m_mant, o.m_mant, &m) ? Decimal() : fromMantissa(m, m_scale);
         return plusAligned(o);
     }
     Decimal operator-(const Decimal& o) const
     {
-        Decimal r;
-        if (m_valid && o.m_valid && m_scale == o.m_scale) {
-            if (qSubOverflow(m_mant, o.m_mant, &r.m_mant))
-                return Decimal();
-            r.m_scale = m_scale;
-            r.m_valid = true;
-            return r;
-        }
+        qint64 m = 0;
+        if (sameScale(o))
+            return qSubOverflow(m_mant, o.m_mant, &m) ? Decimal() : fromMantissa(m, m_scale);
         return minusAligned(o);
     }
     Decimal operator*(const Decimal& o) const;
@@ -97,18 +87,20 @@ public:
     // values are equal to each other and order before every valid value.
     bool operator==(const Decimal& o) const
     {
-        if (m_valid && o.m_valid && m_scale == o.m_scale)
+        if (sameScale(o))
             return m_mant == o.m_mant;
         return (*this <=> o) == 0;
     }
     std::strong_ordering operator<=>(const Decimal& o) const
     {
-        if (m_valid && o.m_valid && m_scale == o.m_scale)
+        if (sameScale(o))
             return m_mant <=> o.m_mant;
         return compareAligned(o);
     }
 
 private:
+    // Both valid, at the same scale.
+    bool sameScale(const Decimal& o) const { return m_valid && o.m_valid && m_scale == o.m_scale; }
     Decimal plusAligned(const Decimal& o) const;
     Decimal minusAligned(const Decimal& o) const;
     std::strong_ordering compareAligned(const Decimal& o) const;
