@@ -21,6 +21,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -334,6 +335,44 @@ void BM_FeeCalculationFirstRowsWritten(benchmark::State& state, bool pg)
     finish(state);
 }
 
+// A first calculation and its floor on the same database, in turns, each on
+// the list as it was made: a database's own layout (where the restored
+// rows lie, which updates find room on their page) moves both alike, where
+// the cases apart each build a database of their own. The case's time is
+// the calculation's; floor_ms is the floor's mean and ratio the one over
+// the other.
+void BM_FeeCalculationFirstPaired(benchmark::State& state, bool pg)
+{
+    QTemporaryDir dir;
+    if (!fixture(state, pg, dir, true))
+        return;
+    qint64 floorNs = 0, stepNs = 0;
+    QElapsedTimer clock;
+    // each turn the floor off the case's clock, the list as it was made
+    // again, then the calculation
+    timeFirst(state, [&](QString* error) {
+        state.PauseTiming();
+        clock.start();
+        const bool written = writeOnce(false);
+        floorNs += clock.nsecsElapsed();
+        const bool restored = written && restoreFresh(feeTables());
+        state.ResumeTiming();
+        if (!restored) {
+            *error = QStringLiteral("floor not written or not restored");
+            return false;
+        }
+        clock.start();
+        const bool calculated = calculate(error);
+        stepNs += clock.nsecsElapsed();
+        return calculated;
+    });
+    if (floorNs > 0) {
+        state.counters["floor_ms"] = double(floorNs) / 1e6 / double(state.iterations());
+        state.counters["ratio"] = double(stepNs) / double(floorNs);
+    }
+    finish(state);
+}
+
 // A first calculation on the wide wage and person tables and the change
 // tables without statistics: its statistics guard and the calculation shown
 // apart.
@@ -454,6 +493,7 @@ int main(int argc, char** argv)
                  {"BM_FeeCalculationFirst", BM_FeeCalculationFirst},
                  {"BM_FeeCalculationFirstRowsWritten", BM_FeeCalculationFirstRowsWritten}})
             registerSized(name, fn, persons, 3);
+    registerSized("BM_FeeCalculationFirstPaired", BM_FeeCalculationFirstPaired, kPersons, 4);
     registerSized("BM_FeeCalculationNoStatistics", BM_FeeCalculationNoStatistics, kPersons, 3);
     bench::RegisterPerEngine("BM_FeeCalculationNewListAnalysed", BM_FeeCalculationNewListAnalysed, 1);
     bench::RegisterPerEngine("BM_FeeCalculationNewListAsLeft", BM_FeeCalculationNewListAsLeft, 1);
