@@ -493,7 +493,8 @@ int main(int argc, char** argv)
                  {"BM_FeeCalculationFirst", BM_FeeCalculationFirst},
                  {"BM_FeeCalculationFirstRowsWritten", BM_FeeCalculationFirstRowsWritten}})
             registerSized(name, fn, persons, 3);
-    registerSized("BM_FeeCalculationFirstPaired", BM_FeeCalculationFirstPaired, kPersons, 4);
+    for (const int persons : {1000, kPersons, 16000})
+        registerSized("BM_FeeCalculationFirstPaired", BM_FeeCalculationFirstPaired, persons, 4);
     registerSized("BM_FeeCalculationNoStatistics", BM_FeeCalculationNoStatistics, kPersons, 3);
     bench::RegisterPerEngine("BM_FeeCalculationNewListAnalysed", BM_FeeCalculationNewListAnalysed, 1);
     bench::RegisterPerEngine("BM_FeeCalculationNewListAsLeft", BM_FeeCalculationNewListAsLeft, 1);
