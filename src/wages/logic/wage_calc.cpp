@@ -241,7 +241,9 @@ bool ListRows::loadFromSqlite(sqlite3* lite, const QByteArray& sql, QString* err
     int rc = SQLITE_OK;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         m_ids.push_back(sqlite3_column_int64(stmt, 0));
-        // each value taken once from the row and read as it is stored
+        // each value taken once from the row and read as it is stored (the
+        // value's own functions, which need the connection to be this
+        // thread's alone, as it is)
         for (int i = 0; i < m_numCount; ++i) {
             sqlite3_value* v = sqlite3_column_value(stmt, 1 + i);
             switch (sqlite3_value_type(v)) {
