@@ -79,6 +79,24 @@ class TestFeeCalc : public QObject
                  .arg(QLatin1String(kind)),
              {U, QString::fromLatin1(prs), QString::fromUtf8(type)});
     }
+    // A person's fees of a kind last month (fixed: nullptr for NULL).
+    static void monthFees(const char* kind, const char* prs, const char* unitFee, const char* prsFee, const char* fixed)
+    {
+        exec(QStringLiteral("insert into B_%1MonthPrs (UnitID,TheMonth,PrsID,UnitFee,PrsFee,InsureFixed) values (?,'202610',?,?,?,?)")
+                 .arg(QLatin1String(kind)),
+             {U, QString::fromLatin1(prs), QString::fromLatin1(unitFee), QString::fromLatin1(prsFee),
+              fixed ? QVariant(QString::fromLatin1(fixed)) : QVariant()});
+    }
+    // A base change of a kind last month, not submitted.
+    static void baseChangeNotSubmitted(const char* kind, const char* prs, const char* basic, const char* from, const char* unitRate,
+                                       const char* prsRate)
+    {
+        exec(QStringLiteral("insert into B_%1MonthChangeBasic (UnitID,TheMonth,PrsID,InsureBasic,FromBasic,UnitRate,PrsRate,"
+                            "boolSubmit) values (?,'202610',?,?,?,?,?,'0')")
+                 .arg(QLatin1String(kind)),
+             {U, QString::fromLatin1(prs), QString::fromLatin1(basic), QString::fromLatin1(from), QString::fromLatin1(unitRate),
+              QString::fromLatin1(prsRate)});
+    }
     // Wage cells of the list: person, column, the amount stored.
     struct Cell {
         const char *prs, *column, *expected;
@@ -88,7 +106,6 @@ class TestFeeCalc : public QObject
         for (const Cell& c : cells)
             QCOMPARE(wage(L, QString::fromLatin1(c.prs), QString::fromLatin1(c.column)), QString::fromLatin1(c.expected));
     }
-
 
     // A list of every kind of content: six kinds with their sub-types (A02
     // with a fixed personal amount on additions), three sub-units and none,
@@ -160,14 +177,11 @@ class TestFeeCalc : public QObject
         undone("A01", "P7", "减少");
         undone("A01", "P8", "增加");
         undone("A01", "P9", "减少");
-        exec(QStringLiteral("insert into B_A01MonthPrs (UnitID,TheMonth,PrsID,UnitFee,PrsFee,InsureFixed) values "
-                            "(?,'202610','P7',100,50,3),(?,'202610','P8',80,40,null)"),
-             {U, U});
+        monthFees("A01", "P7", "100", "50", "3");
+        monthFees("A01", "P8", "80", "40", nullptr);
         exec(QStringLiteral("insert into B_A01MonthBK (UnitID,TheMonth,PrsID,UnitFee,PrsFee,boolSubmit) values (?,'202610','P1',300,150,'0')"),
              {U});
-        exec(QStringLiteral("insert into B_A04MonthChangeBasic (UnitID,TheMonth,PrsID,InsureBasic,FromBasic,UnitRate,PrsRate,"
-                            "boolSubmit) values (?,'202610','P5',3333,3000,9,0.5,'0')"),
-             {U});
+        baseChangeNotSubmitted("A04", "P5", "3333", "3000", "9", "0.5");
     }
 
     // What a calculation stores, taken inside a transaction that is then
@@ -352,12 +366,9 @@ private Q_SLOTS:
         octoberListOfThree();
         undone("A01", "P1", "减少");
         undone("A01", "P2", "增加");
-        exec(QStringLiteral("insert into B_A01MonthPrs (UnitID,TheMonth,PrsID,UnitFee,PrsFee,InsureFixed) values "
-                            "(?,'202610','P1',100,50,3),(?,'202610','P2',80,40,null)"),
-             {U, U});
-        exec(QStringLiteral("insert into B_A01MonthChangeBasic (UnitID,TheMonth,PrsID,InsureBasic,FromBasic,UnitRate,PrsRate,"
-                            "boolSubmit) values (?,'202610','P3',3333,3000,16,0.5,'0')"),
-             {U});
+        monthFees("A01", "P1", "100", "50", "3");
+        monthFees("A01", "P2", "80", "40", nullptr);
+        baseChangeNotSubmitted("A01", "P3", "3333", "3000", "16", "0.5");
         Outcome o = CalculateList(U, L, options());
         QVERIFY2(o.ok, qPrintable(o.message));
         QCOMPARE(o.warnings, QStringList());
@@ -382,12 +393,8 @@ private Q_SLOTS:
         // fees come back to the person once and are refunded once
         undone("A03", "P1", "减少");
         undone("A03", "P1", "增加");
-        exec(QStringLiteral("insert into B_A03MonthPrs (UnitID,TheMonth,PrsID,UnitFee,PrsFee,InsureFixed) values "
-                            "(?,'202610','P1',10,5,1)"),
-             {U});
-        exec(QStringLiteral("insert into B_A06MonthChangeBasic (UnitID,TheMonth,PrsID,InsureBasic,FromBasic,UnitRate,PrsRate,"
-                            "boolSubmit) values (?,'202610','P3',2000,1000,10,5,'0')"),
-             {U});
+        monthFees("A03", "P1", "10", "5", "1");
+        baseChangeNotSubmitted("A06", "P3", "2000", "1000", "10", "5");
         // removals of persons not on this list in two kinds: said once for each
         undone("A02", "P8", "减少");
         undone("A06", "P9", "减少");
