@@ -1,5 +1,6 @@
 #include "test_support.h"
 #include "row_check.h"
+#include "test_checks.h"
 
 #include "foundation/data_module.h"
 #include "foundation/list_cursor.h"
@@ -335,23 +336,10 @@ int RunCorvaneTest(int argc, char** argv, QObject* test)
     QCoreApplication::setApplicationName(QStringLiteral("Corvane"));
     RegisterAllSchemas();
     InstallWorkstationAddress();
-    ListCursor::ForgetOpenedInTransaction();
-    InstallRowCheck(QString::fromLatin1(test->metaObject()->className()));
+    InstallTestChecks(QString::fromLatin1(test->metaObject()->className()));
     int rc = QTest::qExec(test, argc, argv);
-    // Every write of a guarded row was made holding the row's own key.
-    if (const qsizetype n = RowCheckViolations().size(); n > 0) {
-        fprintf(stderr, "FAIL!  : %lld write(s) of guarded rows without the row's key (ROW CHECK FAIL above)\n",
-                static_cast<long long>(n));
-        if (rc == 0)
-            rc = 1;
-    }
-    // Every window flow of every test reads its lists outside transactions:
-    // inside one a list would read all its rows at once.
-    if (const int n = ListCursor::OpenedInTransaction(); n > 0) {
-        fprintf(stderr, "FAIL!  : %d list(s) opened inside a transaction (see the warnings above)\n", n);
-        if (rc == 0)
-            rc = 1;
-    }
+    if (ReportTestCheckFailures() > 0 && rc == 0)
+        rc = 1;
     TestDatabase::cleanupAll();
     delete DM;
     DM = nullptr;
