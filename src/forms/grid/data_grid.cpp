@@ -4,6 +4,7 @@
 
 #include "foundation/column_checks.h"
 #include "foundation/decimal.h"
+#include "foundation/message_box.h"
 #include "foundation/record_writer.h"
 #include "foundation/row_owners.h"
 #include "foundation/statements.h"
@@ -898,6 +899,18 @@ std::optional<TCellStyle> TDataGrid::CellStyle(int row, int column) const
     if (!m_styler || !m_ds || row < 0 || column < 0 || column >= ColumnCount())
         return std::nullopt;
     return m_styler(row, column);
+}
+
+bool TDataGrid::SettleEdits()
+{
+    if (m_held.isEmpty())
+        return true;
+    if (m_editWrite == TEditWrite::OnSave &&
+        MsgBox(QStringLiteral("当前更改是否保存？"), QStringLiteral("警告"), MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {
+        DiscardEdits();
+        return true;
+    }
+    return SaveEdits();
 }
 
 void TDataGrid::DiscardEdits()

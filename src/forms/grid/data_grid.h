@@ -201,6 +201,15 @@ public:
     bool SaveEdits();
     // Drops every held edit; the cells show the stored values again.
     void DiscardEdits();
+    // Before the window replaces the grid's rows (another list, client,
+    // sub-unit, filter, kind, a tick that changes what is listed, 查找,
+    // 刷新): the held edits are settled. A grid written on leaving the row
+    // writes them as leaving the row does; a grid written at 保存 asks
+    // "当前更改是否保存？": 是 writes them as 保存 does, 否 drops them.
+    // False when the write was refused: the reason has been shown once, the
+    // edits stay held, and the window keeps its rows and puts back what the
+    // clerk clicked (the list on its old row, the old kind).
+    bool SettleEdits();
 
 Q_SIGNALS:
     void currentRowChanged(int row);
