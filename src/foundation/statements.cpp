@@ -1,4 +1,5 @@
 #include "foundation/statements.h"
+#include "foundation/open_reads.h"
 #include "foundation/outage.h"
 #include "foundation/checked_lookups.h"
 #include "foundation/statement_log.h"
@@ -301,6 +302,10 @@ QSqlQuery* runStatement(const QString& sql, const SqlParams& params, QString* er
         *err = QStringLiteral("事务已因前面的错误中止");
         return nullptr;
     }
+    // a write in autocommit needs the last state of the database, which a
+    // list still reading would keep from the connection (SQLite)
+    if (state().depth == 0 && db.driverName() == QLatin1String("QSQLITE") && StatementMayWrite(sql))
+        SettleOpenReads();
     for (int attempt = 0;; ++attempt) {
         StatementSavepoint sp(db);
         QSqlQuery* q = nullptr;

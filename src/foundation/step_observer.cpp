@@ -32,11 +32,31 @@ Trace& trace()
     return t;
 }
 
-int sqliteStatement(unsigned type, void*, void*, void* text)
+SqliteStatementWatcher& watcher()
 {
-    if (type == SQLITE_TRACE_STMT && stepobserver::current && text)
+    static SqliteStatementWatcher w = nullptr;
+    return w;
+}
+
+int sqliteStatement(unsigned type, void* db, void* statement, void* text)
+{
+    if (type != SQLITE_TRACE_STMT)
+        return 0;
+    if (watcher())
+        watcher()(static_cast<sqlite3*>(db), static_cast<sqlite3_stmt*>(statement));
+    if (stepobserver::current && text)
         stepobserver::current(StepEvent::Statement, QString::fromUtf8(static_cast<const char*>(text)));
     return 0;
+}
+
+// The trace on a SQLite connection, set while the observer or the watcher
+// wants it; the connection is its context.
+void armSqlite(sqlite3* s)
+{
+    if (stepobserver::current || watcher())
+        sqlite3_trace_v2(s, SQLITE_TRACE_STMT, sqliteStatement, s);
+    else
+        sqlite3_trace_v2(s, 0, nullptr, nullptr);
 }
 
 // The text between the quotes that open at `from` (the quote itself) and the
@@ -108,7 +128,7 @@ void handOn(const QByteArray& message)
 void stopTrace()
 {
     Trace& t = trace();
-    if (t.sqlite)
+    if (t.sqlite && !watcher())
         sqlite3_trace_v2(t.sqlite, 0, nullptr, nullptr);
     if (t.pg)
         PQuntrace(t.pg);
@@ -157,7 +177,7 @@ void SetStepObserver(StepObserver observer)
     const QSqlDatabase db = Connection();
     if (sqlite3* s = SqliteHandle(db)) {
         t.sqlite = s;
-        sqlite3_trace_v2(s, SQLITE_TRACE_STMT, sqliteStatement, nullptr);
+        armSqlite(s);
     } else if (PGconn* c = PgHandle(db)) {
         t.file = open_memstream(&t.buffer, &t.size);
         if (!t.file)
@@ -169,6 +189,13 @@ void SetStepObserver(StepObserver observer)
 }
 
 void SetStepKeyObserver(StepKeyObserver observer) { stepobserver::keys = observer; }
+
+void SetSqliteStatementWatcher(SqliteStatementWatcher w)
+{
+    watcher() = w;
+    if (sqlite3* s = SqliteHandle(Connection()))
+        armSqlite(s);
+}
 
 void stepobserver::keyTaken(const QString& key)
 {

@@ -29,6 +29,15 @@ void FlushStepObserver();
 using StepKeyObserver = void (*)(const QString& key);
 void SetStepKeyObserver(StepKeyObserver observer);
 
+// A watcher, for the tests' checks, of every statement that starts on the
+// program's SQLite connection, told the engine's handles (the connection and
+// the statement); it lives beside the observer above, on the same trace. Set
+// again after the connection opened anew.
+struct sqlite3;
+struct sqlite3_stmt;
+using SqliteStatementWatcher = void (*)(sqlite3* db, sqlite3_stmt* statement);
+void SetSqliteStatementWatcher(SqliteStatementWatcher watcher);
+
 namespace stepobserver {
 extern StepObserver current;
 extern StepKeyObserver keys;

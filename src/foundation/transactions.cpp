@@ -1,8 +1,12 @@
 #include "foundation/transactions.h"
 
+#include "foundation/engine_handle.h"
+#include "foundation/open_reads.h"
 #include "foundation/statement_state.h"
 #include "foundation/statements.h"
 #include "foundation/step_failure.h"
+
+#include <sqlite3.h>
 
 using namespace sqlstate;
 
@@ -32,6 +36,7 @@ static bool beginLevel(bool allOrNothing)
     } else if (!db.isOpen()) {
         return false;
     }
+    QString staleLog;   // the refusal of a begin that went through at its retry
     if (s.depth == 0) {
         // SQLite: a transaction that may write takes the write lock at its
         // start, so that under contention it waits up to the busy time-out;
@@ -39,6 +44,10 @@ static bool beginLevel(bool allOrNothing)
         const bool sqlite = db.driverName() == QLatin1String("QSQLITE");
         const QString begin = sqlite ? QStringLiteral("begin immediate") : QStringLiteral("begin");
         s.failureShown = false;
+        // a list still reading would keep the connection on an old state,
+        // on which SQLite refuses the write lock
+        if (sqlite)
+            SettleOpenReads();
         QSqlQuery q(db);
         bool begun = q.exec(begin);
         // a lost connection shows itself on the first statement of an action
@@ -46,11 +55,33 @@ static bool beginLevel(bool allOrNothing)
             q = QSqlQuery(db);
             begun = q.exec(begin);
         }
+        bool staleRead = false;
+        if (!begun && sqlite) {
+            // SQLITE_BUSY_SNAPSHOT: a read of this connection, left stepping
+            // where the settling does not reach, holds it on a state another
+            // workstation has written over since. No other operator is
+            // saving: it is this program's fault. Logged; the reads are
+            // settled and the begin tried once more.
+            sqlite3* h = SqliteHandle(db);
+            staleRead = h && sqlite3_extended_errcode(h) == SQLITE_BUSY_SNAPSHOT;
+            if (staleRead) {
+                const QString engine = errorText(q.lastError());
+                qWarning("begin immediate refused: a read of the connection holds an old state of the database (%s)",
+                         qPrintable(engine));
+                q = QSqlQuery(db);
+                SettleOpenReads();
+                begun = q.exec(begin);
+                staleRead = !begun && h && sqlite3_extended_errcode(h) == SQLITE_BUSY_SNAPSHOT;
+                if (begun)
+                    staleLog = engine;   // logged once the level stands (the row waits for its end)
+            }
+        }
         if (!begun) {
             const QString engine = errorText(q.lastError());
             const QString code = q.lastError().nativeErrorCode();
-            s.lastTxBusy = sqlite && (code == QLatin1String("5") || code == QLatin1String("6") ||
-                                      engine.contains(QLatin1String("locked")) || engine.contains(QLatin1String("busy")));
+            s.lastTxBusy = sqlite && !staleRead &&
+                           (code == QLatin1String("5") || code == QLatin1String("6") ||
+                            engine.contains(QLatin1String("locked")) || engine.contains(QLatin1String("busy")));
             // SQLite refuses a begin only while another workstation writes:
             // a log row would wait for the same lock, so the message stays
             // alone, and it tells the clerk why
@@ -73,6 +104,8 @@ static bool beginLevel(bool allOrNothing)
     }
     ++s.depth;
     s.allOrNothing.push_back(allOrNothing);
+    if (!staleLog.isEmpty())
+        logFailedStatement(QStringLiteral("begin immediate"), staleLog);   // written at the transaction's end
     return true;
 }
 

@@ -36,6 +36,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTableWidget>
+#include <QSqlQuery>
 
 using namespace prsidentity;
 
@@ -529,6 +530,57 @@ private Q_SLOTS:
         dlg->LoadPersonRecord();
         QVERIFY(!dlg->cxImage1->pixmap().isNull());
         QCOMPARE(dlg->Combo(QStringLiteral("edtSubUnitName"))->currentText(), QStringLiteral("一车间"));
+        delete dlg;
+    }
+
+    // A client's persons longer than a screen are read to their end once
+    // shown: another workstation's new person is seen by the program's next
+    // read and a save in another window goes through at once (SQLite, where
+    // a statement left stepping held the connection on its old state).
+    void aLongListLeavesNoOldStateBehind()
+    {
+        if (db->isPostgres())
+            QSKIP("a read holding its state is SQLite's");
+        QVERIFY(SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,PrsCode,UnitID,UnitName,PrsIntState,Sex) "
+                                          "with recursive n(i) as (select 1 union all select i+1 from n where i<1200) "
+                                          "select 'Q' || (100000+i), '人' || i, '3201021980' || (10000000+i), 'U00001', "
+                                          "'宏达科技', 1, '男' from n")));
+        ScriptedMessages msgs;
+        TfrmPerson w;
+        w.Create();
+        w.edtPrsIntState->setText(QStringLiteral("1"));
+        w.ApplyIntState();
+        w.resize(1000, 700);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.cxGridUnit->SetCurrentRow(0);
+        w.cxGridUnitClick();
+        QVERIFY(!w.ADOQuery->AllFetched());   // the first screen of 1,200
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("another workstation"));
+            other.setDatabaseName(Connection().databaseName());
+            QVERIFY(other.open());
+            QSqlQuery q(other);
+            QVERIFY(q.exec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,PrsCode,UnitID,UnitName,PrsIntState,Sex) "
+                                          "values ('Q900000','他处','320102198099999999','U00001','宏达科技',1,'女')")));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("another workstation"));
+        QTRY_VERIFY(w.ADOQuery->AllFetched());
+        QCOMPARE(value(QStringLiteral("select count(*) from E_UnitPerson where UnitID='U00001'")).toInt(), 1201);
+        w.cxGridUnitClick();
+        QCOMPARE(w.ADOQuery->RecordCount(), 1201);
+        auto* dlg = NewForm<TfrmPersonAdd>();
+        dlg->SetEntryMode(TfrmPersonAdd::Mode::Add);
+        dlg->PresetUnit(QStringLiteral("U00001"));
+        dlg->edtPrsIntState->setText(QStringLiteral("1"));
+        dlg->ApplyIntState();
+        leaveCode(dlg, QStringLiteral("11010519491231002X"));
+        dlg->Line(QStringLiteral("edtPrsName"))->setText(QStringLiteral("老张"));
+        dlg->show();
+        dlg->tbSaveClick();
+        QCOMPARE(value(QStringLiteral("select PrsName from E_UnitPerson where PrsCode='11010519491231002X'")).toString(),
+                 QStringLiteral("老张"));
+        QVERIFY(!msgs.contains(QStringLiteral("数据库正忙")));
         delete dlg;
     }
 };

@@ -13,3 +13,4 @@ corvane_test(test_sheet_forms ${CMAKE_CURRENT_LIST_DIR}/test_sheet_forms.cpp DB 
 corvane_test(test_entry_form ${CMAKE_CURRENT_LIST_DIR}/test_entry_form.cpp DB)
 corvane_test(test_filter_panel ${CMAKE_CURRENT_LIST_DIR}/test_filter_panel.cpp DB)
 corvane_test(test_step_run ${CMAKE_CURRENT_LIST_DIR}/test_step_run.cpp GROUP forms LIBS corvane_forms)
+corvane_test(test_list_reading ${CMAKE_CURRENT_LIST_DIR}/test_list_reading.cpp DB GROUP forms LIBS corvane_forms)

@@ -2,6 +2,7 @@
 
 #include "foundation/list_cursor.h"
 #include "row_check.h"
+#include "stepping_check.h"
 
 #include <cstdio>
 
@@ -9,6 +10,7 @@ void InstallTestChecks(const QString& processName)
 {
     ListCursor::ForgetOpenedInTransaction();
     InstallRowCheck(processName);
+    InstallSteppingCheck(processName);
 }
 
 int ReportTestCheckFailures()
@@ -26,5 +28,6 @@ int ReportTestCheckFailures()
         std::fprintf(stderr, "FAIL!  : %d list(s) opened inside a transaction (see the warnings above)\n", n);
         ++failed;
     }
+    failed += ReportSteppingCheckFailures();
     return failed;
 }

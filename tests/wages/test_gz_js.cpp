@@ -17,6 +17,7 @@
 #include "forms/base/form_seams.h"
 
 #include <QDir>
+#include <QSqlQuery>
 #include <QFile>
 
 #include <QAction>
@@ -261,6 +262,43 @@ private Q_SLOTS:
                  GetValue(QStringLiteral("select ReportFile2 from E_UnitInfo where UnitID=?"), {U}).toByteArray());
         // no working file stays behind
         QCOMPARE(QDir(GetAppPath() + QStringLiteral("Report")).entryList(QDir::Files).size(), 2);
+    }
+
+    // A list's rows longer than a screen are read to their end once shown:
+    // another workstation's new person is seen by the program's next read
+    // and the calculation goes through at once (SQLite, where a statement
+    // left stepping held the connection on its old state).
+    void aLongListLeavesNoOldStateBehind()
+    {
+        if (db->isPostgres())
+            QSKIP("a read holding its state is SQLite's");
+        exec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,PrsCode,UnitID,Sex) with recursive n(i) as "
+                            "(select 1 union all select i+1 from n where i<300) select 'W' || (1000+i), '员工' || i, "
+                            "'1101W' || (1000+i), ?, '男' from n"),
+             {U});
+        exec(QStringLiteral("insert into B_MonthWage (WageListID,UnitID,WageMonth,TheMonth,BoolBoon,PrsID,PrsName,PrsCode,YFWage) "
+                            "select ?, UnitID, '202601', '202602', '0', PrsID, PrsName, PrsCode, 3000 from E_UnitPerson "
+                            "where PrsID like 'W%'"),
+             {L});
+        ScriptedMessages msgs;
+        std::unique_ptr<TfrmGZJS> w(NewForm<TfrmGZJS>());
+        w->cxGridUnitCellClick(0);
+        QVERIFY(!w->ADOQueryliu->AllFetched());   // a screen of the 302 rows
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("another workstation"));
+            other.setDatabaseName(Connection().databaseName());
+            QVERIFY(other.open());
+            QSqlQuery q(other);
+            QVERIFY(q.exec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,PrsCode,UnitID,Sex) "
+                                          "values ('N','新人','1101N','U001','女')")));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("another workstation"));
+        QTRY_VERIFY(w->ADOQueryliu->AllFetched());
+        QCOMPARE(w->ADOQueryliu->RecordCount(), 302);
+        QCOMPARE(text(QStringLiteral("select PrsName from E_UnitPerson where PrsID='N'")), QStringLiteral("新人"));
+        msgs.answer(IDYES);
+        w->dxBarButton13Click();
+        QCOMPARE(msgs.last().text, QStringLiteral("计算完成,请查看并核对！"));
     }
 };
 

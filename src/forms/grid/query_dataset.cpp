@@ -4,10 +4,12 @@
 #include "foundation/list_cursor.h"
 #include "foundation/text_helpers.h"
 #include "foundation/message_box.h"
+#include "foundation/open_reads.h"
 #include "foundation/statements.h"
 #include "foundation/transactions.h"
 
 #include <QCollator>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QMutex>
 #include <QSqlError>
@@ -96,10 +98,83 @@ int compareNumbers(const Decimal& x, const Decimal& y)
 {
     return x < y ? -1 : (y < x ? 1 : 0);
 }
+
+// ---- the rest of a list, read after its first screen ----
+// On SQLite a statement that still steps through its rows keeps the
+// program's connection on the state of the database it began in: another
+// workstation's commit stays unseen, and the program's next write is refused
+// at once. So a list that opens with rows still to read reads them over the
+// event loop, in slices, once its first screen is shown; and before the
+// program writes, every such list is read to its end at once.
+
+// The lists of the program's SQLite connection with rows still to read.
+std::vector<TQueryDataSet*>& readingLists()
+{
+    static std::vector<TQueryDataSet*> lists;
+    return lists;
+}
+
+void forgetReading(TQueryDataSet* ds)
+{
+    auto& lists = readingLists();
+    lists.erase(std::remove(lists.begin(), lists.end(), ds), lists.end());
+}
+
+bool rowsLeft(const TQueryDataSet* ds) { return ds->Active() && !ds->IsLocal() && !ds->AllFetched(); }
+
+// Reads every list to its end (what a write asks for first).
+void settleLists()
+{
+    const std::vector<TQueryDataSet*> lists = readingLists();
+    for (TQueryDataSet* ds : lists) {
+        forgetReading(ds);
+        if (rowsLeft(ds))
+            ds->FetchAll();
+    }
+}
+
+// A slice of the rest: about this many milliseconds, so that painting and
+// the clerk's keys go on between slices.
+constexpr qint64 ReadSliceMs = 15;
+const QString ReaderName = QStringLiteral("corvane_list_reader");
+
+void readSlice(TQueryDataSet* ds, QTimer* reader)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (rowsLeft(ds) && clock.elapsed() < ReadSliceMs)
+        ds->fetchMore({});
+    if (!rowsLeft(ds)) {
+        forgetReading(ds);
+        reader->stop();
+    }
+}
+
+void readTheRest(TQueryDataSet* ds)
+{
+    if (!rowsLeft(ds) || Connection().driverName() != QLatin1String("QSQLITE"))
+        return;
+    auto& lists = readingLists();
+    if (std::find(lists.begin(), lists.end(), ds) == lists.end())
+        lists.push_back(ds);
+    auto* reader = ds->findChild<QTimer*>(ReaderName, Qt::FindDirectChildrenOnly);
+    if (!reader) {
+        reader = new QTimer(ds);
+        reader->setObjectName(ReaderName);
+        reader->setInterval(0);
+        QObject::connect(reader, &QTimer::timeout, ds, [ds, reader] { readSlice(ds, reader); });
+    }
+    reader->start();
+}
 }  // namespace
 
-TQueryDataSet::TQueryDataSet(QObject* parent) : QAbstractTableModel(parent) {}
-TQueryDataSet::~TQueryDataSet() = default;
+TQueryDataSet::TQueryDataSet(QObject* parent) : QAbstractTableModel(parent)
+{
+    AddOpenReadSettler(settleLists);
+    connect(this, &TQueryDataSet::opened, this, [this] { readTheRest(this); });
+}
+
+TQueryDataSet::~TQueryDataSet() { forgetReading(this); }
 
 // ---- statement ----
 

@@ -1,0 +1,99 @@
+#include "stepping_check.h"
+
+#include "foundation/engine_handle.h"
+#include "foundation/row_owners.h"
+#include "foundation/statements.h"
+#include "foundation/step_observer.h"
+
+#include <QSet>
+#include <QtTest/QtTest>
+#include <cstdio>
+#include <sqlite3.h>
+
+namespace steppingcheck {
+
+struct CheckState {
+    QString testName;
+    QSet<QString> seen;   // each violation is printed once
+    QStringList violations;
+    rowowners::ConnectedHook before = nullptr;   // the hook this one was put in front of
+};
+
+CheckState& state()
+{
+    static CheckState s;
+    return s;
+}
+
+QString textOf(sqlite3_stmt* st)
+{
+    const char* sql = sqlite3_sql(st);
+    return sql ? QString::fromUtf8(sql).simplified() : QStringLiteral("(no text)");
+}
+
+bool beginsTransaction(const QString& sql)
+{
+    return sql.startsWith(QLatin1String("begin"), Qt::CaseInsensitive)
+           || sql.startsWith(QLatin1String("savepoint"), Qt::CaseInsensitive);
+}
+
+void statementStarts(sqlite3* db, sqlite3_stmt* statement)
+{
+    // inside a transaction the begin was looked at already
+    if (!db || !statement || sqlite3_get_autocommit(db) == 0)
+        return;
+    const QString sql = textOf(statement);
+    if (!beginsTransaction(sql) && sqlite3_stmt_readonly(statement))
+        return;
+    for (sqlite3_stmt* st = sqlite3_next_stmt(db, nullptr); st; st = sqlite3_next_stmt(db, st)) {
+        if (st == statement || !sqlite3_stmt_busy(st))
+            continue;
+        CheckState& s = state();
+        const char* fn = QTest::currentTestFunction();
+        const QString where = s.testName + QStringLiteral("::") + QString::fromUtf8(fn ? fn : "(outside a test function)");
+        const QString line = QStringLiteral("%1 | write=%2 | still stepping=%3").arg(where, sql, textOf(st));
+        if (s.seen.contains(line))
+            continue;
+        s.seen.insert(line);
+        s.violations << line;
+        std::fprintf(stderr, "STEPPING CHECK FAIL: %s\n", line.toUtf8().constData());
+    }
+}
+
+void connected()
+{
+    if (state().before)
+        state().before();
+    SetSqliteStatementWatcher(statementStarts);
+}
+
+}  // namespace steppingcheck
+
+void InstallSteppingCheck(const QString& testName)
+{
+    steppingcheck::CheckState& s = steppingcheck::state();
+    s.testName = testName;
+    if (rowowners::connectedHook != steppingcheck::connected) {
+        s.before = rowowners::connectedHook;
+        rowowners::connectedHook = steppingcheck::connected;
+    }
+    SetSqliteStatementWatcher(steppingcheck::statementStarts);
+}
+
+int ReportSteppingCheckFailures()
+{
+    const qsizetype n = steppingcheck::state().violations.size();
+    if (n == 0)
+        return 0;
+    std::fprintf(stderr, "FAIL!  : %lld write(s) begun while a read of the connection still stepped (STEPPING CHECK FAIL above)\n",
+                 static_cast<long long>(n));
+    return 1;
+}
+
+const QStringList& SteppingCheckViolations() { return steppingcheck::state().violations; }
+
+void ClearSteppingCheckViolations()
+{
+    steppingcheck::state().violations.clear();
+    steppingcheck::state().seen.clear();
+}
