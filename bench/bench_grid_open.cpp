@@ -137,6 +137,31 @@ void listFirstPaint(benchmark::State& state, bool pg, bool inTransaction)
     }
     state.counters["peak_rss_MB"] = bench::PeakRssMB();
 }
+// Construct, show and paint the list window, then let the event loop run
+// until the list has read every row (SQLite reads the rest after the first
+// screen, so that no statement stays stepping between the clerk's actions).
+void listReadToEnd(benchmark::State& state, bool pg)
+{
+    const int rows = int(state.range(0));
+    if (!prepare(pg, rows)) {
+        state.SkipWithError("no database");
+        return;
+    }
+    TfrmBenchList::rows = rows;
+    for (auto _ : state) {
+        auto* w = NewForm<TfrmBenchList>();
+        w->resize(1024, 700);
+        w->show();
+        benchmark::DoNotOptimize(w->grab());
+        while (!w->ADOQuery->AllFetched())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        state.counters["loaded"] = w->ADOQuery->LoadedCount();
+        state.PauseTiming();
+        delete w;
+        state.ResumeTiming();
+    }
+    state.counters["peak_rss_MB"] = bench::PeakRssMB();
+}
 void listFirstPaintOwn(benchmark::State& state, bool pg) { listFirstPaint(state, pg, false); }
 void listFirstPaintInTransaction(benchmark::State& state, bool pg) { listFirstPaint(state, pg, true); }
 }  // namespace
@@ -152,6 +177,9 @@ int main(int argc, char** argv)
     const std::pair<const char*, Bench> benches[] = {{"floor_limit256_and_aggregate/", floorFirstRowsAndAggregate},
                                                      {"list_first_paint/", listFirstPaintOwn},
                                                      {"list_first_paint_in_transaction/", listFirstPaintInTransaction}};
+    bench::Register([] {
+        benchmark::RegisterBenchmark("list_read_to_end/sqlite", listReadToEnd, false)->Arg(150001)->Unit(benchmark::kMillisecond);
+    });
     for (const auto& [engine, pg] : engines)
         for (const auto& [name, fn] : benches)
             bench::Register([full = name + engine.toStdString(), fn = fn, pg = pg] {

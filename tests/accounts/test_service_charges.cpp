@@ -13,6 +13,7 @@
 #include "accounts/logic/service_types.h"
 #include "clients/logic/life_events.h"
 #include "foundation/operator_info.h"
+#include "stepping_check.h"
 #include "test_support.h"
 
 #include <QSqlError>
@@ -559,8 +560,10 @@ private Q_SLOTS:
                                 "values (?,'S007','1','1',100.00)"),
                  {QStringLiteral("P%1").arg(i)});
         QList<QVariant> ids;
+        const QString gridRows = QStringLiteral("select ID from B_PrsServiceFee order by ID");
+        const TestReadHeldOpen held(gridRows);
         QSqlQuery grid(Connection());
-        QVERIFY(OpenQuery(grid, QStringLiteral("select ID from B_PrsServiceFee order by ID")));
+        QVERIFY(OpenQuery(grid, gridRows));
         while (ids.size() < 2 && grid.next())
             ids << grid.value(0);
         feeremit::ListMade made;

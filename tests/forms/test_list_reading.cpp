@@ -174,6 +174,16 @@ private Q_SLOTS:
         QVERIFY(SteppingCheckViolations().isEmpty());
         QVERIFY(ds.AllFetched());
 
+        {
+            // a read the test holds open on purpose is told apart
+            const QString own = QStringLiteral("select ID from T_ReadDemo");
+            const TestReadHeldOpen held(own);
+            QSqlQuery mine(Connection());
+            QVERIFY(mine.exec(own) && mine.next());
+            QVERIFY(ExecSQLCmd(insert));
+        }
+        QVERIFY(SteppingCheckViolations().isEmpty());
+
         QSqlQuery left(Connection());
         QVERIFY(left.exec(QStringLiteral("select Name from T_ReadDemo")) && left.next());
         QVERIFY(ExecSQLCmd(insert));

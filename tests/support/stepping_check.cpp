@@ -16,6 +16,7 @@ struct CheckState {
     QString testName;
     QSet<QString> seen;   // each violation is printed once
     QStringList violations;
+    QStringList testsOwn;   // reads tests hold open on purpose
     rowowners::ConnectedHook before = nullptr;   // the hook this one was put in front of
 };
 
@@ -49,9 +50,12 @@ void statementStarts(sqlite3* db, sqlite3_stmt* statement)
         if (st == statement || !sqlite3_stmt_busy(st))
             continue;
         CheckState& s = state();
+        const QString open = textOf(st);
+        if (s.testsOwn.contains(open))
+            continue;
         const char* fn = QTest::currentTestFunction();
         const QString where = s.testName + QStringLiteral("::") + QString::fromUtf8(fn ? fn : "(outside a test function)");
-        const QString line = QStringLiteral("%1 | write=%2 | still stepping=%3").arg(where, sql, textOf(st));
+        const QString line = QStringLiteral("%1 | write=%2 | still stepping=%3").arg(where, sql, open);
         if (s.seen.contains(line))
             continue;
         s.seen.insert(line);
@@ -79,6 +83,13 @@ void InstallSteppingCheck(const QString& testName)
     }
     SetSqliteStatementWatcher(steppingcheck::statementStarts);
 }
+
+TestReadHeldOpen::TestReadHeldOpen(const QString& sql) : m_sql(sql.simplified())
+{
+    steppingcheck::state().testsOwn << m_sql;
+}
+
+TestReadHeldOpen::~TestReadHeldOpen() { steppingcheck::state().testsOwn.removeOne(m_sql); }
 
 int ReportSteppingCheckFailures()
 {

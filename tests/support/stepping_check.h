@@ -16,6 +16,21 @@
 // query finished or gone) before it calls the program.
 void InstallSteppingCheck(const QString& testName);
 
+// A read a test holds open on purpose, to show that a step works beside one
+// (its statement's text, as prepared): while this lives the check tells it
+// apart from the program's reads and passes it.
+class TestReadHeldOpen
+{
+public:
+    explicit TestReadHeldOpen(const QString& sql);
+    ~TestReadHeldOpen();
+    TestReadHeldOpen(const TestReadHeldOpen&) = delete;
+    TestReadHeldOpen& operator=(const TestReadHeldOpen&) = delete;
+
+private:
+    QString m_sql;
+};
+
 // Prints the summary line ("FAIL!  : ...") when it found something; 1 then, else 0.
 int ReportSteppingCheckFailures();
 

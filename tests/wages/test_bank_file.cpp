@@ -3,6 +3,7 @@
 // handed to the bank.
 #include "foundation/operator_info.h"
 #include "foundation/text_codec.h"
+#include "stepping_check.h"
 #include "test_support.h"
 #include "wage_fixture.h"
 #include "wages/logic/bank_file.h"
@@ -283,8 +284,10 @@ private Q_SLOTS:
     {
         exampleList();
         icbcTemplate();
+        const QString gridRows = QStringLiteral("select PrsID from B_MonthWage order by PrsID");
+        const TestReadHeldOpen held(gridRows);
         QSqlQuery grid(Connection());
-        QVERIFY(OpenQuery(grid, QStringLiteral("select PrsID from B_MonthWage order by PrsID")));
+        QVERIFY(OpenQuery(grid, gridRows));
         QVERIFY(grid.next());
         const bankfile::Built b = bankfile::Create(QStringLiteral("工商银行代发文件模板"), L, {});
         for (const char* name : {"1.txt", "2.txt"}) {

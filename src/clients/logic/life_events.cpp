@@ -868,6 +868,7 @@ bool UndoRetirement(qint64 retireId, QString* error)
     }
     const QString prsId = q.value(0).toString();
     QString former = q.value(1).toString();
+    q.finish();   // a read left on its row would hold the connection on its state through the write
     if (former.isEmpty() || former == QStringLiteral("退休"))
         former = PrsStateOnJob;   // registrations from before the former state was kept
     return RunInTransaction(

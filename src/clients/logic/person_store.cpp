@@ -278,6 +278,7 @@ bool SavePersonItemEdit(qint64 id, const QHash<QString, QString>& fields, QStrin
         return false;
     }
     QString order = q.value(0).toString(), title = q.value(1).toString(), remark = q.value(2).toString();
+    q.finish();   // a read left on its row would hold the connection on its state through the write
     for (auto it = fields.begin(); it != fields.end(); ++it) {
         const QString field = it.key().toLower();
         if (field == QLatin1String("orderid"))

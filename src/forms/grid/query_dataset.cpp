@@ -134,19 +134,24 @@ void settleLists()
 }
 
 // A slice of the rest: about this many milliseconds, so that painting and
-// the clerk's keys go on between slices.
+// the clerk's keys go on between slices. The first slice waits a little, so
+// that the first screen is painted before it.
 constexpr qint64 ReadSliceMs = 15;
+constexpr int FirstSliceAfterMs = 30;
 const QString ReaderName = QStringLiteral("corvane_list_reader");
 
 void readSlice(TQueryDataSet* ds, QTimer* reader)
 {
     QElapsedTimer clock;
     clock.start();
+    // blocks of a few thousand rows: one notice to the views each
     while (rowsLeft(ds) && clock.elapsed() < ReadSliceMs)
-        ds->fetchMore({});
+        ds->EnsureRow(ds->LoadedCount() + 2047);
     if (!rowsLeft(ds)) {
         forgetReading(ds);
         reader->stop();
+    } else {
+        reader->setInterval(0);
     }
 }
 
@@ -161,10 +166,9 @@ void readTheRest(TQueryDataSet* ds)
     if (!reader) {
         reader = new QTimer(ds);
         reader->setObjectName(ReaderName);
-        reader->setInterval(0);
         QObject::connect(reader, &QTimer::timeout, ds, [ds, reader] { readSlice(ds, reader); });
     }
-    reader->start();
+    reader->start(FirstSliceAfterMs);
 }
 }  // namespace
 
