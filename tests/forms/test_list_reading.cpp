@@ -50,9 +50,9 @@ class TestListReading : public QObject
 private Q_SLOTS:
     void init()
     {
-        db = std::make_unique<TestDatabase>();
-        if (db->isPostgres())
+        if (TestDatabase::postgresRequested())
             QSKIP("a read holding its state is SQLite's (PostgreSQL's lists read on a connection of their own)");
+        db = std::make_unique<TestDatabase>();
         QVERIFY(ExecSQLCmd(QStringLiteral("create table T_ReadDemo (ID integer primary key, Name varchar(20))")));
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into T_ReadDemo (Name) with recursive n(i) as "
                                           "(select 1 union all select i+1 from n where i<%1) select 'p' || i from n")
