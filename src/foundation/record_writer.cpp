@@ -208,7 +208,7 @@ bool TRecordWriter::Insert(const TRecordValues& values, QString* error, QString*
     if (!draw.column.isEmpty()) {
         const QString code = GetMaxCode(table.toLower(), draw.column.toLower(), draw.prefix, draw.width);
         if (code.isEmpty()) {
-            *error = QStringLiteral("无法取得新的编号");
+            *error = KeyDrawFailed(QStringLiteral("无法取得新的编号"));
             return false;
         }
         c.set(draw.column, code);

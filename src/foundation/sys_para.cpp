@@ -156,10 +156,14 @@ static bool advanceCounter(const QString& name, const QString& today, const QStr
     return true;
 }
 
+// The last draw found the database held by another workstation.
+static bool lastDrawBusy = false;
+
 // Draws `count` keys at once; the first number drawn, or 0 on error.
 static qint64 drawCodes(const QString& table, const QString& field, const QString& prefix, const QString& extra,
                         qint64 count)
 {
+    lastDrawBusy = false;
     if (!isIdentifier(table) || !isIdentifier(field) || !Connection().isOpen() || count < 1)
         return 0;
     QString sql = QStringLiteral("select %1 from %2 where %1 like ?").arg(field, table);
@@ -195,8 +199,10 @@ static qint64 drawCodes(const QString& table, const QString& field, const QStrin
     if (!today.isValid())
         return 0;
     TransactionGuard guard;
-    if (!guard.started())
+    if (!guard.started()) {
+        lastDrawBusy = LastTransactionBusy();
         return 0;
+    }
     qint64 last = 0;
     const QString counter = QStringLiteral("key:%1.%2:%3").arg(table.toLower(), field.toLower(), prefix);
     if (!advanceCounter(counter, today.toString(QStringLiteral("yyyy-MM-dd")),
@@ -224,6 +230,11 @@ QStringList GetMaxCodes(const QString& table, const QString& field, const QStrin
     for (qint64 i = 0; i < count; ++i)
         codes << prefix + IntToZeroStr(first + i, width);
     return codes;
+}
+
+QString KeyDrawFailed(const QString& message)
+{
+    return lastDrawBusy ? message + QLatin1Char('\n') + kDatabaseBusyText : message;
 }
 
 QString GetBillCode(const QString& counterName, int width)

@@ -20,6 +20,10 @@ QString GetMaxCode(const QString& table, const QString& field, const QString& pr
                    const QString& extra = QString());
 // `count` consecutive keys drawn at once (for a bulk insert); empty on error.
 QStringList GetMaxCodes(const QString& table, const QString& field, const QString& prefix, int width, int count);
+// The text of a step whose key draw above came back empty: the step's own
+// message, then why, when the draw's transaction could not start (another
+// workstation held the database for the whole wait).
+QString KeyDrawFailed(const QString& message);
 // The next bill number of a counter: the server date in the period's pattern
 // followed by the number within the period, padded to BillCodeCreateLen.
 QString GetBillCode(const QString& counterName, int width = 0);

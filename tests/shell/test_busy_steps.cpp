@@ -14,11 +14,21 @@
 #include "clients/logic/import_map.h"
 #include "clients/logic/person_entry.h"
 #include "clients/logic/person_import.h"
+#include "foundation/message_box.h"
 #include "foundation/statements.h"
 #include "foundation/step_failure.h"
+#include "foundation/sys_para.h"
+#include "insurance/logic/base_update.h"
+#include "insurance/logic/medical_affairs.h"
+#include "insurance_month/logic/month_list.h"
 #include "insurance_month/logic/month_stat.h"
 #include "insurance_month/logic/settlement_sheet.h"
+#include "system/logic/system_setup_store.h"
+#include "system/logic/work_alert_store.h"
+#include "system/logic/work_plan_store.h"
+#include "system/windows/system_para_set.h"
 #include "test_support.h"
+#include "wages/logic/bank_templates.h"
 #include "wages/logic/fee_approval.h"
 #include "wages/logic/list_reversal.h"
 #include "wages/logic/post_desk.h"
@@ -29,6 +39,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTreeWidget>
 
 namespace {
 const QString kUnit = QStringLiteral("U00001");
@@ -178,6 +189,173 @@ std::vector<Step> writingSteps()
          [] { return monthfee::Reverse({kUnit, QStringLiteral("甲公司"), kMonth, {}, 1, QStringLiteral("1")}).message; }},
     };
 }
+// A step that tells the clerk itself, in a box, or gives its window the
+// text to show: what the clerk is told when its transaction cannot start.
+// `rows` reads what the step would write.
+struct ToldStep {
+    const char* name;
+    QString ownText;
+    std::function<QString(const ScriptedMessages&)> run;
+    QString rows;
+};
+
+// The one box a step showed.
+QString theBox(const ScriptedMessages& msgs)
+{
+    return msgs.count() == 1 ? msgs.last().text : QStringLiteral("%1 boxes").arg(msgs.count());
+}
+
+// What the steps below read before their transactions: a parameter, a
+// reminder and a notice, an initialisation group, a maternity case with its
+// entitlement (received in full, the amount paid out computed), and the
+// client's insurance month with its header and total.
+void seedToldSteps()
+{
+    SetupRows setup("the steps' rows");
+    const auto exec = [](const QString& sql, const SqlParams& params = {}) { QVERIFY2(ExecSQLCmd(sql, params), qPrintable(sql)); };
+    exec(QStringLiteral("insert into A_SysPara (SettingTitle,SettingName,SettingValue) values ('测试参数','BusyPara','1')"));
+    exec(QStringLiteral("delete from A_SysPara where SettingName='boolInit'"));
+    exec(QStringLiteral("insert into A_SysPara (SettingTitle,SettingName,SettingValue) values ('初始','boolInit','1')"));
+    exec(QStringLiteral("insert into B_WorkAlert (Title,Content,boolDeal,ByOprName) values ('旧标题','旧内容','0',?)"), {kClerk});
+    exec(QStringLiteral("insert into B_Topic (Title,Content,Type) values ('旧标题','旧内容','通知')"));
+    exec(QStringLiteral("insert into B_MediZYBX (UnitID,UnitName,PrsID,PrsName,boolBACheck,FeeTotal,BoolDone) "
+                        "values (?,'甲公司','P000001','陈晓雯','1',100,'0')"),
+         {kUnit});
+    exec(QStringLiteral("insert into B_MediSYJT (UnitID,UnitName,PrsID,PrsName,ShoudFact,FeeShoudPay,FeePay,FactFeePay,"
+                        "BoolDone,ZYBXID) values (?,'甲公司','P000001','陈晓雯','Shoud',100,100,50,'0',1)"),
+         {kUnit});
+    exec(QStringLiteral("insert into B_A01MonthList (UnitID,UnitName,TheMonth,boolSubmit) values (?,'甲公司',?,'0')"), {kUnit, kMonth});
+    exec(QStringLiteral("insert into B_A01MonthTotal (UnitID,UnitName,TheMonth,FeeTotal) values (?,'甲公司',?,100)"), {kUnit, kMonth});
+}
+
+std::vector<ToldStep> toldSteps()
+{
+    const QString id = QStringLiteral("1");
+    const QDate day(2025, 3, 5);
+    const auto message = [](auto step) {
+        return [step](const ScriptedMessages& msgs) {
+            QString m;
+            step(&m);
+            return msgs.count() == 0 ? m : QStringLiteral("%1 and %2 boxes").arg(m).arg(msgs.count());
+        };
+    };
+    const auto box = [](auto step) {
+        return [step](const ScriptedMessages& msgs) {
+            step();
+            return theBox(msgs);
+        };
+    };
+    const QString mediRows = QStringLiteral("select (select count(*) from B_MediZYBX where coalesce(BoolDone,'0')='0' and "
+                                            "coalesce(boolAudit,'0')='0' and coalesce(BoolFinaAudit,'0')='0')"
+                                            "+(select count(*) from B_MediSYJT where FeePay=100 and coalesce(BoolDone,'0')='0')");
+    const QString monthRows = QStringLiteral("select (select count(*) from B_A01MonthList where boolSubmit='0')"
+                                             "+(select count(*) from B_A01MonthPrs)+(select count(*) from B_A01MonthTotal)");
+    return {
+        // 系统参数设置, 系统初始化, 系统启用
+        {"参数保存", kSysParaSaveFailed,
+         message([](QString* m) {
+             SysParaRow r;
+             r.title = QStringLiteral("测试参数");
+             r.name = QStringLiteral("BusyPara");
+             r.value = QStringLiteral("1");
+             r.newValue = QStringLiteral("2");
+             SaveSysParaRows({r}, m);
+         }),
+         QStringLiteral("select count(*) from A_SysPara where SettingName='BusyPara' and SettingValue='1'")},
+        {"系统初始化", kSystemInitFailed,
+         message([](QString* m) {
+             RunSystemInit({{QStringLiteral("1"), QStringLiteral("客户"), QString(), QString(),
+                             QStringLiteral("delete from E_UnitInfo")}},
+                           m);
+         }),
+         QStringLiteral("select count(*) from E_UnitInfo")},
+        {"系统启用", kStartUseFailed, message([](QString* m) { StartSystemUse(m); }),
+         QStringLiteral("select count(*) from A_SysPara where SettingName='boolInit' and SettingValue='1'")},
+        // work plans, reminders and notices
+        {"工作计划 保存", kWorkPlanSaveFailed,
+         message([](QString* m) {
+             WorkPlanInput in;
+             in.workName = QStringLiteral("一组");
+             in.year = QStringLiteral("2025");
+             in.quarter = QStringLiteral("1");
+             in.months[0].month = QStringLiteral("1");
+             SaveWorkPlan(in, QStringLiteral("张三"), m);
+         }),
+         QStringLiteral("select (select count(*) from B_WorkControl)+(select count(*) from B_WorkControldetail)")},
+        {"工作提醒 增加", kWorkAlertSaveFailed,
+         message([](QString* m) {
+             SaveWorkAlert({QString(), QStringLiteral("标题"), QStringLiteral("内容")}, kClerk, nullptr, nullptr, m);
+         }),
+         QStringLiteral("select count(*) from B_WorkAlert")},
+        {"工作提醒 修改", kWorkAlertSaveFailed,
+         message([id](QString* m) {
+             SaveWorkAlert({id, QStringLiteral("新标题"), QStringLiteral("新内容")}, kClerk, nullptr, nullptr, m);
+         }),
+         QStringLiteral("select count(*) from B_WorkAlert where Title='旧标题'")},
+        {"工作提醒 处理", kWorkAlertSaveFailed,
+         message([id](QString* m) { SaveWorkAlertDeals({{id, true, QStringLiteral("电话"), QStringLiteral("2025-03-05")}}, kClerk, m); }),
+         QStringLiteral("select count(*) from B_WorkAlert where boolDeal='0'")},
+        {"公告 增加", kWorkAlertSaveFailed,
+         message([](QString* m) { SaveTopic({QString(), QStringLiteral("标题"), QStringLiteral("通知"), QStringLiteral("内容")}, nullptr, m); }),
+         QStringLiteral("select count(*) from B_Topic")},
+        {"公告 修改", kWorkAlertSaveFailed,
+         message([id](QString* m) { SaveTopic({id, QStringLiteral("新标题"), QStringLiteral("通知"), QStringLiteral("新内容")}, nullptr, m); }),
+         QStringLiteral("select count(*) from B_Topic where Title='旧标题'")},
+        // a key drawn outside a transaction
+        {"模板编号", QStringLiteral("无法取得模板编号"),
+         message([](QString* m) { bankmb::AddTemplate(QString(), QStringLiteral("工行"), QStringLiteral(","), QStringLiteral("0"), m); }),
+         QStringLiteral("select (select count(*) from D_ExportModel)+(select count(*) from a_autocode)")},
+        // medical affairs
+        {"备案登记", medical::kSaveFailedText,
+         box([] {
+             medical::Person p;
+             p.prsID = QStringLiteral("P000001");
+             p.unitID = kUnit;
+             QCOMPARE(int(medical::RegisterFiling(QStringLiteral("A04"), p)), int(medical::Registration::NotStarted));
+         }),
+         mediRows},
+        {"备案", notDone(QStringLiteral("备案")), box([id] { medical::ConfirmFilings({id}); }), mediRows},
+        {"审批", notDone(QStringLiteral("审批")), box([id] { medical::ApproveFilings({id}); }), mediRows},
+        {"撤销备案", notDone(QStringLiteral("撤销")), box([] { medical::CancelFiling(1); }), mediRows},
+        {"撤销津贴", notDone(QStringLiteral("撤销")), box([] { medical::CancelEntitlement(1); }), mediRows},
+        {"审核", notDone(QStringLiteral("审核")), box([id] { medical::SaveChecks(medical::CheckStep::FinanceAudit, {id}); }),
+         mediRows},
+        {"报销领取", notDone(QStringLiteral("领取")),
+         box([day] { medical::HandOutReimbursement(1, QStringLiteral("张三"), day); }), mediRows},
+        {"津贴保存", notDone(QStringLiteral("保存")),
+         box([] { medical::SaveEntitlement(1, {{QStringLiteral("FeeType"), QStringLiteral("现金")}}); }), mediRows},
+        {"到帐登记", medical::kSaveFailedText,
+         box([day] {
+             QCOMPARE(int(medical::RegisterReceipt(1, QStringLiteral("10"), day)), int(medical::Receipt::NotStarted));
+         }),
+         mediRows},
+        {"计算实际应发", notDone(QStringLiteral("计算")), box([] { medical::ComputePayOuts(QStringLiteral("A04")); }),
+         mediRows},
+        {"津贴领取", notDone(QStringLiteral("领取")),
+         box([day] { medical::PayOutEntitlement(1, QStringLiteral("张三"), day); }), mediRows},
+        // the new base of a kind
+        {"基数变更", kBaseUpdateFailed, box([] { UpdateKindBase(QStringLiteral("A01"), QStringLiteral("3000")); }),
+         QStringLiteral("select count(*) from E_UnitPerson where A01Basic=3000")},
+        // the insurance month of a client
+        {"调入", notDone(QStringLiteral("调入")),
+         message([](QString* m) { *m = monthlist::Generate({QStringLiteral("A01"), kUnit, QStringLiteral("甲公司"), kMonth}).message; }),
+         monthRows},
+        {"计算", notDone(QStringLiteral("计算")),
+         message([](QString* m) { *m = monthlist::ComputeUnit(QStringLiteral("A01"), kUnit, kMonth, false).message; }), monthRows},
+        {"全部计算", QStringLiteral("甲公司计算失败，该单位未做任何修改，其后的单位没有计算！"),
+         message([](QString* m) {
+             *m = monthlist::ComputeAll(QStringLiteral("A01"), kMonth, {{kUnit, QStringLiteral("甲公司")}}).message;
+         }),
+         monthRows},
+        {"记账", notDone(QStringLiteral("记账")),
+         message([](QString* m) {
+             *m = monthlist::BookMonth(QStringLiteral("A01"), kUnit, kMonth, QStringLiteral("甲公司"), false).message;
+         }),
+         monthRows},
+        {"反记账", notDone(QStringLiteral("反记账")),
+         message([](QString* m) { *m = monthlist::ReverseBooking(QStringLiteral("A01"), kUnit, kMonth).message; }), monthRows},
+    };
+}
 }  // namespace
 
 class TestBusySteps : public QObject
@@ -268,6 +446,59 @@ private Q_SLOTS:
         QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("%1 steps do not tell the reason").arg(wrong.size())));
         QCOMPARE(count(QStringLiteral("select count(*) from B_UnitMonthKPI")), 0);
         QCOMPARE(count(QStringLiteral("select count(*) from B_MonthUnitChange")), 0);
+    }
+
+    // The steps that tell the clerk in a box of their own, or give their
+    // window the text: each tells its own text and then why; it writes
+    // nothing.
+    void toldStepsTellTheBusyReason()
+    {
+        seedToldSteps();
+        QStringList wrong;
+        for (const ToldStep& step : toldSteps()) {
+            const QString before = GetValue(step.rows).toString();
+            QString shown;
+            ScriptedMessages msgs;
+            const std::function<QString(const ScriptedMessages&)>& run = step.run;
+            holdWriteLock([&] { shown = run(msgs); });
+            const QString expected = step.ownText + QLatin1Char('\n') + kBusy;
+            if (shown != expected)
+                wrong << QStringLiteral("%1: \"%2\"").arg(QString::fromUtf8(step.name), shown);
+            if (GetValue(step.rows).toString() != before)
+                wrong << QStringLiteral("%1: wrote").arg(QString::fromUtf8(step.name));
+        }
+        for (const QString& w : wrong)
+            qWarning("%s", qPrintable(w));   // one line each: the failure's own text is cut short
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("%1 steps do not tell the reason").arg(wrong.size())));
+    }
+
+    // 系统参数设置 tells why nothing was stored and keeps what was typed;
+    // once the database is free the same 保存设置 stores it.
+    void parameterDialogKeepsTheTypedValue()
+    {
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into A_SysPara (SettingTitle,SettingName,SettingValue) values ('测试参数','BusyPara','1')")));
+        TfrmSystemParaSet w;
+        w.FormShow();
+        QTreeWidgetItem* row = nullptr;
+        for (int i = 0; i < w.tvArch->topLevelItemCount(); ++i)
+            if (w.tvArch->topLevelItem(i)->text(1) == QLatin1String("BusyPara"))
+                row = w.tvArch->topLevelItem(i);
+        QVERIFY(row);
+        row->setText(3, QStringLiteral("2"));
+        {
+            ScriptedMessages msgs;
+            msgs.answer(IDOK);
+            holdWriteLock([&] { w.btnInitClick(); });
+            QCOMPARE(msgs.count(), 2);
+            QCOMPARE(msgs.last().text, kSysParaSaveFailed + QLatin1Char('\n') + kBusy);
+        }
+        QCOMPARE(row->text(3), QStringLiteral("2"));
+        QCOMPARE(GetSysPara(QStringLiteral("BusyPara"), QString()), QStringLiteral("1"));
+        ScriptedMessages msgs;
+        msgs.answer(IDOK);
+        w.btnInitClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("参数保存完成！"));
+        QCOMPARE(GetSysPara(QStringLiteral("BusyPara"), QString()), QStringLiteral("2"));
     }
 
     // A step whose transaction started and whose statement then failed says

@@ -27,9 +27,16 @@
 #include "shell_login.h"
 #include "test_paths.h"
 #include "test_support.h"
+#include "../wages/wage_fixture.h"
+#include "forms/grid/data_grid.h"
+#include "foundation/dialect.h"
+#include "wages/logic/unit_wage_params.h"
 
 #include <QAction>
 #include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -56,6 +63,32 @@ class TestMenuKeys : public QObject
 {
     Q_OBJECT
     ShellTestSession session;
+
+    // The main window as a clerk has it: maximised on the screen beside its
+    // module tree, with the work area measured on a clerk's display (its
+    // window manager's title bar and its type take room that the headless
+    // screen does not).
+    static void showAsAClerkHasIt(Tfrm_main& main)
+    {
+        main.showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QCoreApplication::processEvents();
+        auto* mdi = main.findChild<QMdiArea*>();
+        auto* split = main.findChild<QSplitter*>(QStringLiteral("cxSplitter1"));
+        QVERIFY(mdi && split);
+        // the tree's width follows its type: the splitter gives the area its width either way
+        QVERIFY(mdi->viewport()->height() >= kWorkArea.height());
+        for (int round = 0; round < 3 && mdi->viewport()->size() != kWorkArea; ++round) {
+            const QSize over = mdi->viewport()->size() - kWorkArea;
+            main.setGeometry(main.geometry().adjusted(0, over.height(), 0, 0));
+            QList<int> sizes = split->sizes();
+            sizes[0] += over.width();
+            sizes[1] -= over.width();
+            split->setSizes(sizes);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(mdi->viewport()->size(), kWorkArea);
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -166,30 +199,12 @@ private Q_SLOTS:
             {QStringLiteral("DBBACKUP"), QStringLiteral("Ferrinex")},   // no backup program on a test machine
         };
 
-        // the main window as a clerk has it: maximised on the screen beside
-        // its module tree, with the work area measured on a clerk's display
-        // (its window manager's title bar and its type take room that the
-        // headless screen does not)
         Tfrm_main main;
-        main.showMaximized();
-        QVERIFY(QTest::qWaitForWindowExposed(&main));
-        QCoreApplication::processEvents();
+        showAsAClerkHasIt(main);
+        if (QTest::currentTestFailed())
+            return;
         auto* mdi = main.findChild<QMdiArea*>();
-        auto* split = main.findChild<QSplitter*>(QStringLiteral("cxSplitter1"));
-        QVERIFY(mdi && split);
-        // the tree's width follows its type: the splitter gives the area its width either way
-        QVERIFY(mdi->viewport()->height() >= kWorkArea.height());
-        for (int round = 0; round < 3 && mdi->viewport()->size() != kWorkArea; ++round) {
-            const QSize over = mdi->viewport()->size() - kWorkArea;
-            main.setGeometry(main.geometry().adjusted(0, over.height(), 0, 0));
-            QList<int> sizes = split->sizes();
-            sizes[0] += over.width();
-            sizes[1] -= over.width();
-            split->setSizes(sizes);
-            QCoreApplication::processEvents();
-        }
         const QSize area = mdi->viewport()->size();
-        QCOMPARE(area, kWorkArea);
         // a window inside the main window, maximised in its work area, as it opens
         const auto measureChild = [&](QMdiSubWindow* sub) {
             QCoreApplication::processEvents();
@@ -296,6 +311,108 @@ private Q_SLOTS:
         QVERIFY2(treeKeys >= treeKeyed, qPrintable(QStringLiteral("%1 of %2 in the tree").arg(treeKeys).arg(treeKeyed)));
         keyed += treeKeyed;
         QVERIFY2(opened.size() >= keyed, qPrintable(QStringLiteral("%1 of %2").arg(opened.size()).arg(keyed)));
+    }
+
+    // The workbenches and the month windows as a clerk works in them: a
+    // client chosen in the client list and its list in the list grid (the
+    // first row of each list the window shows, as a click takes it), from a
+    // database with a client of wages, its wage list and its month's figures.
+    // Each still fits the work area, also once it is laid out again.
+    void windowsFitWithAClientChosen()
+    {
+        ScriptedMessages msgs;
+        QVERIFY(LoginThroughWindow(QStringLiteral("admin"), AdminInitialPassword()));
+        const QString unit = QStringLiteral("U00001"), list = QStringLiteral("G000001");
+        const QString month = GetServerMonth();
+        {
+            // a new client of wages and of insurance in one: its first wage
+            // list (the workbench asks for its changes) with a person's row
+            using wagefix::exec;
+            exec(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName,CustomType,UnitState,boolChargeWage,ChargeBy,TieShui) "
+                                "values (?,'甲劳务派遣有限公司','劳务派遣','正常','1','admin',5)"),
+                 {unit});
+            QCOMPARE(int(wageparams::InitWageItems(unit)), int(wageparams::InitResult::Done));
+            wagefix::person(QStringLiteral("P000001"), QStringLiteral("陈晓雯"), unit);
+            wagefix::list(list, unit, month);
+            wagefix::row(list, QStringLiteral("P000001"), QStringLiteral("陈晓雯"), {{"YFWage", 3000}, {"FactWage", 2800}});
+            exec(QStringLiteral("insert into B_UnitMonthKPI (UnitID,UnitName,TheMonth) values (?,'甲劳务派遣有限公司',?)"),
+                 {unit, month});
+        }
+        SetDialogRunner([](QDialog*) { return int(QDialog::Rejected); });
+        SetReportPreviewRunner([](ReportPreviewDialog&) {});
+        Tfrm_main main;
+        showAsAClerkHasIt(main);
+        if (QTest::currentTestFailed())
+            return;
+        auto* mdi = main.findChild<QMdiArea*>();
+        const QSize area = mdi->viewport()->size();
+        // the first row of each list shown, clicked as a clerk clicks it, in
+        // the window's order
+        const auto chooseFirstRows = [](QWidget* w) {
+            int clicked = 0;
+            for (TDataGrid* grid : w->findChildren<TDataGrid*>()) {
+                QTableView* view = grid->View();
+                if (!view->isVisibleTo(w) || view->model()->rowCount() == 0)
+                    continue;
+                int column = 0;
+                while (column < view->model()->columnCount() && view->isColumnHidden(column))
+                    ++column;
+                const QRect cell = view->visualRect(view->model()->index(0, column));
+                if (cell.isValid()) {
+                    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+                    ++clicked;
+                }
+                QCoreApplication::processEvents();
+            }
+            return clicked;
+        };
+        QStringList faults, chosen;
+        for (const char* key : {"frmGZJS", "frmCSJS", "frmUnitMonthKPICreate", "frmUnitMonthDZDSearch"}) {
+            main.OpenModule(&main, QString::fromLatin1(key));
+            QCoreApplication::processEvents();
+            QMdiSubWindow* sub = mdi->activeSubWindow();
+            QVERIFY2(sub, key);
+            QWidget* w = sub->widget();
+            const QString name = QStringLiteral("%1 %2").arg(QString::fromLatin1(w->metaObject()->className()), w->windowTitle());
+            // the client, then the list its click showed (the client list comes first)
+            const int clicked = chooseFirstRows(w);
+            // a window that takes the client from its list shows its code;
+            // 每月数据生成 lists the client's row of the month
+            const auto* unitId = w->findChild<QLineEdit*>(QStringLiteral("edtUnitID"));
+            if (unitId && (unitId->isReadOnly() ? unitId->text() == unit : clicked > 0))
+                chosen << QString::fromLatin1(key);
+            // 工资导入与计算 shows the list's counts and the new client's hint
+            if (qstrcmp(key, "frmGZJS") == 0)
+                for (const char* line : {"lblTip", "lblNewUnit"})
+                    if (auto* label = w->findChild<QLabel*>(QLatin1String(line)); !label || label->text().isEmpty())
+                        faults << QStringLiteral("%1: %2 is empty").arg(name, QLatin1String(line));
+            // laid out again, as when another window was opened and closed
+            w->updateGeometry();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+            const QSize least = w->minimumSizeHint().expandedTo(w->minimumSize());
+            const bool scrolls = mdi->horizontalScrollBar()->isVisible() || mdi->verticalScrollBar()->isVisible();
+            if (sub->width() > area.width() || sub->height() > area.height() || scrolls || least.width() > area.width() ||
+                least.height() > area.height())
+                faults << QStringLiteral("%1: %2x%3, at least %4x%5, in the work area of %6x%7%8")
+                              .arg(name)
+                              .arg(sub->width())
+                              .arg(sub->height())
+                              .arg(least.width())
+                              .arg(least.height())
+                              .arg(area.width())
+                              .arg(area.height())
+                              .arg(scrolls ? QStringLiteral(", which scrolls") : QString());
+            mdi->closeAllSubWindows();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        SetDialogRunner({});
+        SetReportPreviewRunner({});
+        for (const QString& fault : faults)
+            qWarning("%s", qPrintable(fault));   // one line each: the failure's own text is cut short
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        // the client was chosen in each (the statement query lists it by its month)
+        QCOMPARE(chosen, QStringList({"frmGZJS", "frmCSJS", "frmUnitMonthKPICreate", "frmUnitMonthDZDSearch"}));
     }
 };
 

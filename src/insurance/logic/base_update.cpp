@@ -2,8 +2,10 @@
 
 #include "foundation/decimal.h"
 #include "foundation/lookups.h"
+#include "foundation/message_box.h"
 #include "foundation/schema_text.h"
 #include "foundation/statements.h"
+#include "foundation/step_failure.h"
 #include "foundation/transactions.h"
 
 #include <QSqlError>
@@ -38,12 +40,17 @@ BaseUpdateOutcome UpdateKindBase(const QString& insureId, const QString& baseTex
     if (checkOnly)
         return BaseUpdateOutcome::Done;
     const QString sql = QStringLiteral("update e_unitperson set %1Basic=? where coalesce(bool%1,'0')='1'").arg(insureId);
-    QSqlQuery q(Connection());
     TransactionGuard tx(TransactionGuard::AllOrNothing);
+    if (!tx.started()) {
+        MsgBox(WithTransactionReason(kBaseUpdateFailed), QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
+        return BaseUpdateOutcome::Failed;
+    }
+    QSqlQuery q(Connection());
     q.prepare(sql);
     q.addBindValue(RoundMoney(base).toVariant());
-    if (!tx.started() || !q.exec()) {
-        ReportFailedStatement(sql, q.lastError().text());
+    if (!q.exec()) {
+        const QString error = q.lastError().text().trimmed();
+        ReportFailedStatement(sql, error.isEmpty() ? kStatementFailedText : error);
         return BaseUpdateOutcome::Failed;
     }
     const int n = q.numRowsAffected();

@@ -9,9 +9,12 @@
 QStringList KindsOfDataLevel(const QString& dataLevel);
 
 enum class BaseUpdateOutcome { Blank, NotNumber, Negative, TooManyDecimals, BadKind, Failed, Done };
+inline const QString kBaseUpdateFailed = QStringLiteral("更新失败，本次操作未做任何修改！");
 
 // Sets <kind>Basic of every person whose bool<kind> is '1' (whatever the
 // client or job state) in one set-based statement. *rows gets the count.
 // With checkOnly the input is checked and nothing is written (Done: it would be).
+// Failed: nothing written, and the clerk has been told: the statement's
+// error, or kBaseUpdateFailed and why the transaction could not start.
 BaseUpdateOutcome UpdateKindBase(const QString& insureId, const QString& baseText, int* rows = nullptr,
                                  bool checkOnly = false);

@@ -6,6 +6,8 @@
 #include "foundation/operator_info.h"
 #include "foundation/record_writer.h"
 #include "foundation/like_pattern.h"
+#include "foundation/message_box.h"
+#include "foundation/step_failure.h"
 #include "foundation/statements.h"
 #include "foundation/transactions.h"
 #include "foundation/sys_para.h"
@@ -37,13 +39,23 @@ Decimal money(const QVariant& v)
     return d.isValid() ? d : Decimal::fromInt(0);
 }
 
+QString notDone(const QString& action) { return action + QStringLiteral("失败，本次操作未做任何修改！"); }
+
 // Runs the statements of `step` in one transaction; false (rolled back) when
-// one of them fails or the commit does.
+// one of them fails (its error has been shown) or the commit does. A
+// transaction that cannot start is told here: `failedText`, the step's own
+// text, then why; *started says whether it did.
 template <class F>
-bool inTransaction(F step)
+bool inTransaction(const QString& failedText, F step, bool* started = nullptr)
 {
     TransactionGuard tx(TransactionGuard::AllOrNothing);
-    if (!tx.started() || !step())
+    if (started)
+        *started = tx.started();
+    if (!tx.started()) {
+        MsgBox(WithTransactionReason(failedText), QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    if (!step())
         return false;
     return tx.commit();
 }
@@ -101,7 +113,8 @@ Registration RegisterFiling(const QString& kind, const Person& person, QVariant*
     const QString byDate = GetServerDate();
     const QString opr = OperatorInfo.OprName;
     QVariant id;
-    const bool ok = inTransaction([&] {
+    bool started = false;
+    const bool ok = inTransaction(kSaveFailedText, [&] {
         QSqlQuery q(Connection());
         if (!OpenQuery(q,
                        QStringLiteral("insert into B_MediZYBX (UnitID, UnitName, PrsID, UnitMediCode, PrsMediCode, PrsName, "
@@ -117,9 +130,9 @@ Registration RegisterFiling(const QString& kind, const Person& person, QVariant*
                                          "values (?,?,?,?,?,?,?,?,?,'Shoud',0,0,'',?)"),
                           {person.unitID, unitName, person.prsID, unitCode, person.mediCode, person.prsName, person.sex,
                            byDate, opr, id});
-    });
+    }, &started);
     if (!ok)
-        return Registration::Failed;
+        return started ? Registration::Failed : Registration::NotStarted;
     if (filingId)
         *filingId = id;
     return Registration::Registered;
@@ -129,7 +142,7 @@ bool ConfirmFilings(const QStringList& ids)
 {
     if (ids.isEmpty())
         return true;
-    return inTransaction([&] {
+    return inTransaction(notDone(QStringLiteral("备案")), [&] {
         for (const QString& id : ids)
             if (!ExecSQLCmd(QStringLiteral("update B_MediZYBX set boolBACheck='1' where Id=? and ") + flagOff("boolBACheck"),
                             {id}))
@@ -143,7 +156,7 @@ bool ApproveFilings(const QStringList& ids)
     if (ids.isEmpty())
         return true;
     const QString byDate = GetServerDate();
-    return inTransaction([&] {
+    return inTransaction(notDone(QStringLiteral("审批")), [&] {
         for (const QString& id : ids)
             if (!ExecSQLCmd(QStringLiteral("update B_MediZYBX set boolAudit='1', AuditByOprName=?, AuditByDate=? "
                                            "where Id=? and boolBACheck='1' and ")
@@ -157,7 +170,7 @@ bool ApproveFilings(const QStringList& ids)
 Cancel CancelFiling(const QVariant& id)
 {
     Cancel result = Cancel::Failed;
-    const bool ok = inTransaction([&] {
+    const bool ok = inTransaction(notDone(QStringLiteral("撤销")), [&] {
         QVariantList filing;
         if (!readRow(QStringLiteral("select coalesce(BoolDone,'0'), PrsID from B_MediZYBX where Id=?"), {id}, &filing)) {
             result = Cancel::Missing;
@@ -222,7 +235,7 @@ Cancel CancelReimbursement(const QVariant& id)
 Cancel CancelEntitlement(const QVariant& id)
 {
     Cancel result = Cancel::Failed;
-    const bool ok = inTransaction([&] {
+    const bool ok = inTransaction(notDone(QStringLiteral("撤销")), [&] {
         QVariantList row;
         if (!readRow(QStringLiteral("select e.FeePay, (select count(*) from B_MediSYJT f where f.ShoudID=e.Id) "
                                     "from B_MediSYJT e where e.Id=? and e.ShoudFact='Shoud'"),
@@ -269,7 +282,7 @@ bool SaveChecks(CheckStep step, const QStringList& ids)
 {
     if (ids.isEmpty())
         return true;
-    return inTransaction([&] {
+    return inTransaction(notDone(QStringLiteral("审核")), [&] {
         for (const QString& id : ids)
             if (!ExecSQLCmd(QStringLiteral("update B_MediZYBX set %1='1' where Id=? and %2").arg(CheckFlag(step), CheckWaiting(step)),
                             {id}))
@@ -296,7 +309,7 @@ HandOut HandOutReimbursement(const QVariant& id, const QString& receiver, const 
         return refusal;
     HandOut result = HandOut::Failed;
     const QString waiting = QStringLiteral("Id=? and boolBACheck='1' and coalesce(FeeTotal,0)>0 and ") + flagOff("BoolDone");
-    const bool ok = inTransaction([&] {
+    const bool ok = inTransaction(notDone(QStringLiteral("领取")), [&] {
         if (!RecordExists(QStringLiteral("select Id from B_MediZYBX where ") + waiting, {id})) {
             result = HandOut::Gone;
             return false;
@@ -358,7 +371,7 @@ EntitlementSave SaveEntitlement(const QVariant& id, const QHash<QString, QString
     if (!cols.fits(QStringLiteral("B_MediSYJT")))
         return EntitlementSave::BadAmount;
     EntitlementSave result = EntitlementSave::Failed;
-    const bool ok = inTransaction([&] {
+    const bool ok = inTransaction(notDone(QStringLiteral("保存")), [&] {
         QVariantList row;
         if (!readRow(QStringLiteral("select FeePay from B_MediSYJT where Id=? and ShoudFact='Shoud'"), {id}, &row)) {
             result = EntitlementSave::Gone;
@@ -388,7 +401,8 @@ Receipt RegisterReceipt(const QVariant& entitlementId, const QString& amountText
     if (amount <= Decimal::fromInt(0))
         return Receipt::NotPositive;
     Receipt result = Receipt::Failed;
-    const bool ok = inTransaction([&] {
+    bool started = false;
+    const bool ok = inTransaction(kSaveFailedText, [&] {
         QVariantList e;
         if (!readRow(QStringLiteral("select UnitID, UnitName, PrsID, UnitMediCode, PrsMediCode, PrsName, Sex, FeeShoudPay, "
                                     "FeePay from B_MediSYJT where Id=? and ")
@@ -411,8 +425,8 @@ Receipt RegisterReceipt(const QVariant& entitlementId, const QString& amountText
             return false;
         return ExecSQLCmd(QStringLiteral("update B_MediSYJT set FeePay=? where Id=?"),
                           {(received + amount).toVariant(), entitlementId});
-    });
-    return ok ? Receipt::Saved : result;
+    }, &started);
+    return ok ? Receipt::Saved : started ? result : Receipt::NotStarted;
 }
 
 QString ReceiptsSql()
@@ -439,7 +453,7 @@ bool ComputePayOuts(const QString& kind)
     if (!IsInsureKind(kind))
         return false;
     const QString waiting = FullyReceivedCondition() + QStringLiteral(" and ") + flagOff("BoolDone");
-    return inTransaction([&] {
+    return inTransaction(notDone(QStringLiteral("计算")), [&] {
         if (!ExecSQLCmd(QStringLiteral("update B_MediSYJT set MediBasic=(select p.%1Basic from E_UnitPerson p "
                                        "where p.PrsID=B_MediSYJT.PrsID order by p.PrsID limit 1) where MediBasic is null and ")
                             .arg(kind)
@@ -487,7 +501,7 @@ PayOut PayOutEntitlement(const QVariant& id, const QString& receiver, const QDat
     if (refusal != PayOut::Done)
         return refusal;
     PayOut result = PayOut::Failed;
-    const bool ok = inTransaction([&] {
+    const bool ok = inTransaction(notDone(QStringLiteral("领取")), [&] {
         if (!RecordExists(QStringLiteral("select Id from B_MediSYJT where ") + waiting, {id})) {
             result = RecordExists(paidOut, {id}) ? PayOut::PaidOut : PayOut::Gone;
             return false;

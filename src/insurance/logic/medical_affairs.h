@@ -38,7 +38,15 @@ enum class Lookup { Found, Empty, NotFound };
 // The first person whose Prs<kind>Code equals the number.
 Lookup FindPerson(const QString& kind, const QString& number, Person* person);
 
-enum class Registration { Registered, NoPerson, Failed };
+// The windows' text of a filing or receipt that was not saved.
+inline const QString kSaveFailedText = QStringLiteral("保存失败，请稍候继续或与系统管理员联系！");
+
+// The steps below that write tell the clerk, when their transaction cannot
+// start, their own text and why (another workstation held the database for
+// the whole wait); nothing is written then.
+
+// NotStarted: kSaveFailedText and the reason have been shown.
+enum class Registration { Registered, NoPerson, Failed, NotStarted };
 // Files a maternity case: the filing row and its entitlement, in one
 // transaction (nothing is kept when either insert fails).
 Registration RegisterFiling(const QString& kind, const Person& person, QVariant* filingId = nullptr);
@@ -89,7 +97,7 @@ enum class EntitlementSave { Saved, BadAmount, BelowReceived, Gone, Failed };
 // total may not go below what was received.
 EntitlementSave SaveEntitlement(const QVariant& id, const QHash<QString, QString>& values);
 
-enum class Receipt { Saved, NotDue, BadAmount, TooManyDecimals, NotPositive, AboveOutstanding, Failed };
+enum class Receipt { Saved, NotDue, BadAmount, TooManyDecimals, NotPositive, AboveOutstanding, Failed, NotStarted };
 // Registers an amount received from the fund for an entitlement still due:
 // a receipt row linked to it and the raised received total, in one
 // transaction. The amount must be above 0 and at most the outstanding sum.

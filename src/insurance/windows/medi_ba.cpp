@@ -105,8 +105,9 @@ void TfrmMediBA::btnRegClick()
         MsgBox(QStringLiteral("请输入医保卡号并查询！"), QStringLiteral("警告"), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    if (medical::RegisterFiling(Kind(), m_person) != medical::Registration::Registered)
-        MsgBox(QStringLiteral("保存失败，请稍候继续或与系统管理员联系！"), QStringLiteral("警告"), MB_OK | MB_ICONEXCLAMATION);
+    const medical::Registration r = medical::RegisterFiling(Kind(), m_person);
+    if (r != medical::Registration::Registered && r != medical::Registration::NotStarted)   // NotStarted: told why
+        MsgBox(medical::kSaveFailedText, QStringLiteral("警告"), MB_OK | MB_ICONEXCLAMATION);
     ReadList();
 }
 

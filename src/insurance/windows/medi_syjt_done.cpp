@@ -127,8 +127,10 @@ void TfrmMediSYJTDone::tbInsertClick()
     case medical::Receipt::AboveOutstanding:
         MsgBox(QStringLiteral("本次到帐不能大于未到帐的费用！"), QStringLiteral("警告"), MB_OK | MB_ICONEXCLAMATION);
         return;
+    case medical::Receipt::NotStarted:   // told why; the amount stays typed
+        return;
     default:
-        MsgBox(QStringLiteral("保存失败，请稍候继续或与系统管理员联系！"), QStringLiteral("警告"), MB_OK | MB_ICONEXCLAMATION);
+        MsgBox(medical::kSaveFailedText, QStringLiteral("警告"), MB_OK | MB_ICONEXCLAMATION);
         ReadList();
         return;
     }

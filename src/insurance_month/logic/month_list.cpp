@@ -11,6 +11,7 @@
 #include "foundation/schema_text.h"
 #include "foundation/statements.h"
 #include "insurance/logic/step_runner.h"
+#include "foundation/step_failure.h"
 #include "foundation/step_lock.h"
 #include "foundation/table_statistics.h"
 #include "foundation/transactions.h"
@@ -530,7 +531,7 @@ Outcome Generate(const GenerateInput& in)
     const QString list = ListTable(k), persons = PersonTable(k);
     TransactionGuard tx;
     if (!tx.started())
-        return refused(LastTransactionError());
+        return refused(WithTransactionReason(failed("调入")));
     QString lockError;
     if (!lockMonth(k, in.unitId, in.month, &lockError))
         return refused(lockError);
@@ -637,7 +638,7 @@ Outcome ComputeUnit(const QString& kind, const QString& unitId, const QString& m
         return refused(failed("计算"));
     TransactionGuard tx;
     if (!tx.started())
-        return refused(LastTransactionError());
+        return refused(WithTransactionReason(failed("计算")));
     QString lockError;
     if (!lockMonth(kind, unitId, month, &lockError))
         return refused(lockError);
@@ -791,8 +792,12 @@ AllOutcome ComputeAll(const QString& kind, const QString& month, const std::vect
         }
         const int last = stopAfter >= 0 ? stopAfter + 1 : to;
         for (int i = from; i < last; ++i) {
-            if (computeBatch(kind, month, clients, i, i + 1, false, &computed) != BatchRun::Done)
-                return failedAt(i);
+            if (computeBatch(kind, month, clients, i, i + 1, false, &computed) != BatchRun::Done) {
+                failedAt(i);
+                // the client's transaction may not have started at all
+                out.message = WithTransactionReason(out.message);
+                return out;
+            }
             out.computed += computed;
             if (i < reported)
                 continue;
@@ -851,7 +856,7 @@ Outcome BookMonth(const QString& kind, const QString& unitId, const QString& mon
         return refused(check);
     TransactionGuard tx;
     if (!tx.started())
-        return refused(LastTransactionError());
+        return refused(WithTransactionReason(failed("记账")));
     // the client's ledger month first (its payable is written beside the
     // reversals and settlements of the month), then the insurance month
     QString lockError;
@@ -938,7 +943,7 @@ Outcome ReverseBooking(const QString& kind, const QString& unitId, const QString
         return refused(check);
     TransactionGuard tx;
     if (!tx.started())
-        return refused(LastTransactionError());
+        return refused(WithTransactionReason(failed("反记账")));
     // the client's ledger month first (against a settlement of the payable),
     // then the insurance month
     QString lockError;

@@ -5,6 +5,7 @@
 #include "foundation/dialect.h"
 #include "foundation/schema.h"
 #include "foundation/statements.h"
+#include "foundation/step_failure.h"
 #include "foundation/table_presence.h"
 #include "foundation/transactions.h"
 #include "foundation/sys_para.h"
@@ -65,8 +66,11 @@ SysParaSaveResult SaveSysParaRows(const std::vector<SysParaRow>& rows, QString* 
         return SysParaSaveResult::Invalid;
     }
     TransactionGuard guard(TransactionGuard::AllOrNothing);
-    if (!guard.started())
+    if (!guard.started()) {
+        if (message)
+            *message = WithTransactionReason(kSysParaSaveFailed);
         return SysParaSaveResult::Failed;
+    }
     for (const SysParaRow& r : rows)
         if (r.changed()
             && !ExecSQLCmd(QStringLiteral("update a_syspara set SettingValue=? where SettingName=?"), {r.newValue, r.name}))
@@ -141,8 +145,11 @@ InitResult RunSystemInit(const std::vector<InitGroup>& ticked, QString* message)
                 tables << table;
         }
     TransactionGuard guard(TransactionGuard::AllOrNothing);
-    if (!guard.started())
+    if (!guard.started()) {
+        if (message)
+            *message = WithTransactionReason(kSystemInitFailed);
         return InitResult::Failed;
+    }
     // the rows of guarded tables go under their owners' keys: each family of
     // keys at once, the families in the order of foundation/step_lock.h (the
     // order of the owners' list)
@@ -210,13 +217,16 @@ const std::vector<InitGroupSeed>& InitGroupSeeds()
 
 bool SystemStarted() { return GetSysPara(QStringLiteral("boolInit"), QStringLiteral("0")) == QLatin1String("0"); }
 
-StartUseResult StartSystemUse()
+StartUseResult StartSystemUse(QString* message)
 {
     if (SystemStarted())
         return StartUseResult::AlreadyStarted;
     TransactionGuard guard(TransactionGuard::AllOrNothing);
-    if (!guard.started())
+    if (!guard.started()) {
+        if (message)
+            *message = WithTransactionReason(kStartUseFailed);
         return StartUseResult::Failed;
+    }
     // the parameter's name is compared without case: the row is "boolInit"
     const bool ok =
         ExecSQLCmd(QStringLiteral("update a_syspara set SettingValue='0' where lower(SettingName)='boolinit'"))

@@ -22,9 +22,12 @@ std::vector<SysParaRow> LoadSysParaRows();
 QString CheckSysParaRows(const std::vector<SysParaRow>& rows);
 
 enum class SysParaSaveResult { Saved, Invalid, Failed };
+inline const QString kSysParaSaveFailed = QStringLiteral("参数保存失败，本次操作未做任何修改！");
 // Checks every changed row, then writes them all in one transaction (values
 // bound). Invalid: *message holds the check's text, nothing written. Failed:
-// the statement error has been shown, nothing written.
+// nothing written; *message holds what the clerk is to be told (the text
+// above and why the transaction could not start), or is empty when a
+// statement's error has been shown.
 SysParaSaveResult SaveSysParaRows(const std::vector<SysParaRow>& rows, QString* message = nullptr);
 
 // ---- initialisation -----------------------------------------------------------------------
@@ -44,11 +47,14 @@ QStringList InitGroupPieces(const QString& sqlStr);
 QString InitPieceTable(const QString& piece);
 
 enum class InitResult { Done, Refused, Failed };
+inline const QString kSystemInitFailed = QStringLiteral("初始化失败，本次操作未做任何修改！");
 // Checks the pieces of every ticked group before running any; then empties
 // the tables in one transaction and resets the key counters of the tables
 // it emptied (the next key starts at 1 again). Refused: *message names the
-// group and the piece, nothing emptied. Failed: the statement error has
-// been shown, nothing emptied.
+// group and the piece, nothing emptied. Failed: nothing emptied; *message
+// holds what the clerk is to be told (the text above and why the transaction
+// could not start, or a step lock's refusal), or is empty when a statement's
+// error has been shown.
 InitResult RunSystemInit(const std::vector<InitGroup>& ticked, QString* message = nullptr);
 
 // The seed of A_SysInit: one group per business area with declared tables.
@@ -64,7 +70,9 @@ const std::vector<InitGroupSeed>& InitGroupSeeds();
 // True when the system has been started (boolInit reads "0", the default).
 bool SystemStarted();
 enum class StartUseResult { AlreadyStarted, Started, Failed };
+inline const QString kStartUseFailed = QStringLiteral("系统启用失败，本次操作未做任何修改！");
 // Switches boolInit off, removes its row and hides the initialisation and
-// start-of-use entries, in one transaction.
-StartUseResult StartSystemUse();
+// start-of-use entries, in one transaction. Failed: nothing changed;
+// *message as with the parameters above.
+StartUseResult StartSystemUse(QString* message = nullptr);
 

@@ -3,6 +3,7 @@
 #include "foundation/dialect.h"
 #include "foundation/like_pattern.h"
 #include "foundation/statements.h"
+#include "foundation/step_failure.h"
 #include "foundation/transactions.h"
 
 #include <QDate>
@@ -21,6 +22,13 @@ QVariant dateOrNull(const QString& text)
 }
 
 QString today() { return SqlDateText(SqlTodayFunc()); }
+
+// A save whose transaction did not start: the save's text and why.
+void notStarted(QString* message)
+{
+    if (message)
+        *message = WithTransactionReason(kWorkAlertSaveFailed);
+}
 
 }  // namespace
 
@@ -45,7 +53,8 @@ int CountDueWorkAlerts(const QString& oprName)
         .toInt();
 }
 
-WorkAlertSaveResult SaveWorkAlert(const WorkAlertInput& in, const QString& oprName, QString* badField, QString* newId)
+WorkAlertSaveResult SaveWorkAlert(const WorkAlertInput& in, const QString& oprName, QString* badField, QString* newId,
+                                  QString* message)
 {
     if (in.title.isEmpty())
         return WorkAlertSaveResult::MissingTitle;
@@ -64,20 +73,31 @@ WorkAlertSaveResult SaveWorkAlert(const WorkAlertInput& in, const QString& oprNa
     if (!in.id.trimmed().isEmpty()) {
         bool numeric = false;
         const qlonglong key = in.id.trimmed().toLongLong(&numeric);
-        return numeric && ExecSQLCmd(QStringLiteral("update B_WorkAlert set Title=?,Content=?,BeginDate=?,EndDate=?,"
-                                                     "boolDeal=?,DealType=?,DealDate=? where ID=?"),
-                                     {in.title, in.content, dateOrNull(in.beginDate), dateOrNull(in.endDate), flag,
-                                      in.dealType, dateOrNull(in.dealDate), key})
+        if (!numeric)
+            return WorkAlertSaveResult::Failed;
+        TransactionGuard guard(TransactionGuard::AllOrNothing);
+        if (!guard.started()) {
+            notStarted(message);
+            return WorkAlertSaveResult::Failed;
+        }
+        return ExecSQLCmd(QStringLiteral("update B_WorkAlert set Title=?,Content=?,BeginDate=?,EndDate=?,"
+                                         "boolDeal=?,DealType=?,DealDate=? where ID=?"),
+                          {in.title, in.content, dateOrNull(in.beginDate), dateOrNull(in.endDate), flag, in.dealType,
+                           dateOrNull(in.dealDate), key})
+                       && guard.commit()
                    ? WorkAlertSaveResult::Saved
                    : WorkAlertSaveResult::Failed;
     }
     TransactionGuard guard(TransactionGuard::AllOrNothing);
-    if (!guard.started()
-        || !ExecSQLCmd(QStringLiteral("insert into B_WorkAlert (Title,Content,BeginDate,EndDate,boolDeal,DealType,"
-                                      "DealDate,ByDate,ByOprName,ByTime) values (?,?,?,?,?,?,?,") +
-                           SqlTodayFunc() + QStringLiteral(",?,") + SqlNowFunc() + QStringLiteral(")"),
-                       {in.title, in.content, dateOrNull(in.beginDate), dateOrNull(in.endDate), flag, in.dealType,
-                        dateOrNull(in.dealDate), oprName}))
+    if (!guard.started()) {
+        notStarted(message);
+        return WorkAlertSaveResult::Failed;
+    }
+    if (!ExecSQLCmd(QStringLiteral("insert into B_WorkAlert (Title,Content,BeginDate,EndDate,boolDeal,DealType,"
+                                   "DealDate,ByDate,ByOprName,ByTime) values (?,?,?,?,?,?,?,") +
+                        SqlTodayFunc() + QStringLiteral(",?,") + SqlNowFunc() + QStringLiteral(")"),
+                    {in.title, in.content, dateOrNull(in.beginDate), dateOrNull(in.endDate), flag, in.dealType,
+                     dateOrNull(in.dealDate), oprName}))
         return WorkAlertSaveResult::Failed;
     if (newId)
         *newId = GetFieldValue(QStringLiteral("select max(ID) from B_WorkAlert where ByOprName=?"), {oprName}, QString());
@@ -106,14 +126,17 @@ bool LoadWorkAlert(const QString& id, WorkAlertInput* out)
     return true;
 }
 
-WorkAlertDealResult SaveWorkAlertDeals(const std::vector<WorkAlertDeal>& rows, const QString& oprName)
+WorkAlertDealResult SaveWorkAlertDeals(const std::vector<WorkAlertDeal>& rows, const QString& oprName,
+                                       QString* message)
 {
     for (const WorkAlertDeal& r : rows)
         if (!IsDateOrEmpty(r.dealDate))
             return WorkAlertDealResult::BadDate;
     TransactionGuard guard(TransactionGuard::AllOrNothing);
-    if (!guard.started())
+    if (!guard.started()) {
+        notStarted(message);
         return WorkAlertDealResult::Failed;
+    }
     for (const WorkAlertDeal& r : rows) {
         bool numeric = false;
         const qlonglong key = r.id.toLongLong(&numeric);
@@ -165,7 +188,7 @@ bool IsAllowedAttachmentExt(const QString& ext)
     return allowed.contains(ext.trimmed().toLower());
 }
 
-TopicSaveResult SaveTopic(const TopicInput& in, QString* newId)
+TopicSaveResult SaveTopic(const TopicInput& in, QString* newId, QString* message)
 {
     if (in.title.isEmpty())
         return TopicSaveResult::MissingTitle;
@@ -189,21 +212,27 @@ TopicSaveResult SaveTopic(const TopicInput& in, QString* newId)
         if (!numeric)
             return TopicSaveResult::Failed;
         TransactionGuard guard(TransactionGuard::AllOrNothing);
-        bool ok = guard.started()
-                  && ExecSQLCmd(QStringLiteral("update B_Topic set Title=?,Content=?,Type=? where ID=?"),
-                                {in.title, in.content, in.type, key});
+        if (!guard.started()) {
+            notStarted(message);
+            return TopicSaveResult::Failed;
+        }
+        bool ok = ExecSQLCmd(QStringLiteral("update B_Topic set Title=?,Content=?,Type=? where ID=?"),
+                             {in.title, in.content, in.type, key});
         if (ok && !in.fileName.isEmpty())
             ok = ExecSQLCmd(QStringLiteral("update B_Topic set FileContent=?,ExtName=? where ID=?"), {bytes, ext, key});
         return ok && guard.commit() ? TopicSaveResult::Saved : TopicSaveResult::Failed;
     }
     TransactionGuard guard(TransactionGuard::AllOrNothing);
-    const bool ok = guard.started()
-                    && ExecSQLCmd(QStringLiteral("insert into B_Topic (Title,Content,Type,FileContent,ExtName,ByDate) "
-                                                 "values (?,?,?,?,?,") +
-                                      SqlTodayFunc() + QStringLiteral(")"),
-                                  {in.title, in.content, in.type,
-                                   in.fileName.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(bytes),
-                                   ext});
+    if (!guard.started()) {
+        notStarted(message);
+        return TopicSaveResult::Failed;
+    }
+    const bool ok = ExecSQLCmd(QStringLiteral("insert into B_Topic (Title,Content,Type,FileContent,ExtName,ByDate) "
+                                              "values (?,?,?,?,?,") +
+                                   SqlTodayFunc() + QStringLiteral(")"),
+                               {in.title, in.content, in.type,
+                                in.fileName.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(bytes),
+                                ext});
     if (ok && newId)
         *newId = GetFieldValue(QStringLiteral("select max(ID) from B_Topic"), QString());
     return ok && guard.commit() ? TopicSaveResult::Saved : TopicSaveResult::Failed;

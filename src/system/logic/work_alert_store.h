@@ -19,11 +19,18 @@ struct WorkAlertInput {
     QString title, content, beginDate, endDate, dealType, dealDate;   // dates yyyy-MM-dd or empty
     bool deal = false;
 };
+// The text of a save of a reminder or notice that wrote nothing.
+inline const QString kWorkAlertSaveFailed = QStringLiteral("保存失败，本次操作未做任何修改！");
+
+// Failed, in the saves below: nothing written; *message holds what the clerk
+// is to be told (kWorkAlertSaveFailed and why the transaction could not
+// start), or is empty when a statement's error has been shown.
 enum class WorkAlertSaveResult { Saved, MissingTitle, MissingContent, BadDate, Failed };
-// Adds or changes one reminder. A new one gets the entry date and time of
-// the server and the operator's name. BadDate: *badField names the field.
+// Adds or changes one reminder, in one transaction. A new one gets the entry
+// date and time of the server and the operator's name. BadDate: *badField
+// names the field.
 WorkAlertSaveResult SaveWorkAlert(const WorkAlertInput& in, const QString& oprName, QString* badField = nullptr,
-                                  QString* newId = nullptr);
+                                  QString* newId = nullptr, QString* message = nullptr);
 bool LoadWorkAlert(const QString& id, WorkAlertInput* out);
 
 // One row's handling as edited in the pop-up.
@@ -34,7 +41,8 @@ struct WorkAlertDeal {
 };
 enum class WorkAlertDealResult { Saved, BadDate, Failed };
 // Writes the rows' handling in one transaction (only the operator's own rows).
-WorkAlertDealResult SaveWorkAlertDeals(const std::vector<WorkAlertDeal>& rows, const QString& oprName);
+WorkAlertDealResult SaveWorkAlertDeals(const std::vector<WorkAlertDeal>& rows, const QString& oprName,
+                                       QString* message = nullptr);
 
 // The search of the reminder list: a statement and its values.
 struct WorkAlertSearch {
@@ -60,7 +68,7 @@ struct TopicInput {
     QString fileName;   // an attachment to store, or empty to keep the stored one
 };
 enum class TopicSaveResult { Saved, MissingTitle, MissingContent, BadAttachment, UnreadableFile, Failed };
-TopicSaveResult SaveTopic(const TopicInput& in, QString* newId = nullptr);
+TopicSaveResult SaveTopic(const TopicInput& in, QString* newId = nullptr, QString* message = nullptr);
 bool LoadTopic(const QString& id, TopicInput* out);
 
 BoundStatement TopicSearchStatement(const QString& dateFrom, const QString& dateTo, const QString& content);

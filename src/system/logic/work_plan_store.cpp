@@ -2,6 +2,7 @@
 
 #include "foundation/dialect.h"
 #include "foundation/statements.h"
+#include "foundation/step_failure.h"
 #include "foundation/transactions.h"
 #include "foundation/sys_para.h"
 
@@ -16,8 +17,9 @@ QString WorkPlanMonthCode(const WorkPlanInput& in, int monthIndex)
     return in.workId + in.year + in.quarter + in.months.at(monthIndex).month + QLatin1String(suffix[monthIndex]);
 }
 
-WorkPlanSaveResult SaveWorkPlan(const WorkPlanInput& in, const QString& oprName)
+WorkPlanSaveResult SaveWorkPlan(const WorkPlanInput& typed, const QString& oprName, QString* message)
 {
+    WorkPlanInput in = typed;
     if (in.year.trimmed().isEmpty())
         return WorkPlanSaveResult::MissingYear;
     if (in.quarter.trimmed().isEmpty())
@@ -27,11 +29,19 @@ WorkPlanSaveResult SaveWorkPlan(const WorkPlanInput& in, const QString& oprName)
         any = any || !m.month.isEmpty();
     if (!any)
         return WorkPlanSaveResult::NoMonth;
-    if (in.workId.isEmpty())
-        return WorkPlanSaveResult::Failed;
     TransactionGuard guard(TransactionGuard::AllOrNothing);
-    if (!guard.started())
+    if (!guard.started()) {
+        if (message)
+            *message = WithTransactionReason(kWorkPlanSaveFailed);
         return WorkPlanSaveResult::Failed;
+    }
+    if (in.workId.isEmpty())
+        in.workId = NextWorkPlanCode();
+    if (in.workId.isEmpty()) {
+        if (message)
+            *message = kWorkPlanSaveFailed;
+        return WorkPlanSaveResult::Failed;
+    }
     for (int i = 0; i < 3; ++i) {
         const WorkPlanMonth& m = in.months.at(i);
         if (m.month.isEmpty())

@@ -26,9 +26,14 @@ struct WorkPlanInput {
 QString WorkPlanMonthCode(const WorkPlanInput& in, int monthIndex);
 
 enum class WorkPlanSaveResult { Saved, MissingYear, MissingQuarter, NoMonth, Failed };
+inline const QString kWorkPlanSaveFailed = QStringLiteral("保存失败，本次操作未做任何修改！");
 // Writes the filled months (their rows, then their details) in one
-// transaction; the rows get the server's time and the operator's name.
-WorkPlanSaveResult SaveWorkPlan(const WorkPlanInput& in, const QString& oprName);
+// transaction; the rows get the server's time and the operator's name. A
+// plan without a code (none could be drawn as its window opened) draws it
+// in that transaction. Failed: nothing written; *message holds what the
+// clerk is to be told (the text above, and why the transaction could not
+// start), or is empty when a statement's error has been shown.
+WorkPlanSaveResult SaveWorkPlan(const WorkPlanInput& in, const QString& oprName, QString* message = nullptr);
 
 // The plan list's statement for the conditions given (each used when not
 // empty); a filling date finds the plans written that day.

@@ -96,7 +96,9 @@ void TfrmSystemInit::btnInitClick()
     case InitResult::Refused:
         MsgBox(message, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
         return;
-    case InitResult::Failed:   // the statement's error has been shown; nothing was emptied
+    case InitResult::Failed:   // nothing was emptied; a statement's error has been shown, or here why
+        if (!message.isEmpty())
+            MsgBox(message, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
         return;
     case InitResult::Done:
         MsgBox(QStringLiteral("初始化完成！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);

@@ -103,7 +103,9 @@ void TfrmSystemParaSet::btnInitClick()
     case SysParaSaveResult::Invalid:
         MsgBox(message, QStringLiteral("警告"), MB_OK);
         return;
-    case SysParaSaveResult::Failed:   // the statement's error has been shown; nothing was written
+    case SysParaSaveResult::Failed:   // nothing was written; the typed values stay in the list
+        if (!message.isEmpty())
+            MsgBox(message, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
         return;
     case SysParaSaveResult::Saved:
         MsgBox(QStringLiteral("参数保存完成！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);

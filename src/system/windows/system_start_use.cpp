@@ -51,11 +51,14 @@ void TfrmSystemStartUse::btnInitClick()
     if (MsgBox(QStringLiteral("当前系统即将启用，请确认已经建立好单位台帐和人员台帐信息，确定要启用系统吗？"),
                QStringLiteral("提示"), MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
         return;
-    switch (StartSystemUse()) {
+    QString message;
+    switch (StartSystemUse(&message)) {
     case StartUseResult::AlreadyStarted:
         MsgBox(QStringLiteral("系统已经启用，不能重复启用！"), QStringLiteral("错误！"), MB_OK | MB_ICONINFORMATION);
         return;
-    case StartUseResult::Failed:   // the statement's error has been shown; nothing changed
+    case StartUseResult::Failed:   // nothing changed; a statement's error has been shown, or here why
+        if (!message.isEmpty())
+            MsgBox(message, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
         return;
     case StartUseResult::Started:
         MsgBox(QStringLiteral("系统启用完成！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);

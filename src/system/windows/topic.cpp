@@ -163,7 +163,8 @@ bool TfrmTopicAdd::SaveFields(const TRecordValues&, const QString& key)
     in.type = edtType->text();
     in.content = edtContent->toPlainText();
     in.fileName = edtFileName->text();
-    switch (SaveTopic(in)) {
+    QString message;
+    switch (SaveTopic(in, nullptr, &message)) {
     case TopicSaveResult::MissingTitle:
     case TopicSaveResult::MissingContent:   // refused by the description above
         return false;
@@ -173,7 +174,9 @@ bool TfrmTopicAdd::SaveFields(const TRecordValues&, const QString& key)
     case TopicSaveResult::UnreadableFile:
         MsgBox(QStringLiteral("无法读取附件文件：") + in.fileName, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
         return false;
-    case TopicSaveResult::Failed:   // the statement's error has been shown; the dialog stays
+    case TopicSaveResult::Failed:   // a statement's error has been shown, or here why; the dialog stays
+        if (!message.isEmpty())
+            MsgBox(message, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
         return false;
     case TopicSaveResult::Saved: break;
     }

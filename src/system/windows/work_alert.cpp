@@ -214,8 +214,8 @@ bool TfrmWorkAlertAdd::SaveFields(const TRecordValues& v, const QString& key)
     in.deal = text("boolDeal") == QLatin1String("1");
     in.dealType = text("DealType");
     in.dealDate = text("DealDate");
-    QString badField;
-    switch (SaveWorkAlert(in, OperatorInfo.OprName, &badField)) {
+    QString badField, message;
+    switch (SaveWorkAlert(in, OperatorInfo.OprName, &badField, nullptr, &message)) {
     case WorkAlertSaveResult::MissingTitle:
     case WorkAlertSaveResult::MissingContent:   // refused by the description above
         return false;
@@ -223,8 +223,13 @@ bool TfrmWorkAlertAdd::SaveFields(const TRecordValues& v, const QString& key)
         MsgBox(badField + QStringLiteral("必须是有效日期（例如 2007-01-31）"), QStringLiteral("提示"),
                MB_OK | MB_ICONINFORMATION);
         return false;
-    case WorkAlertSaveResult::Failed:   // the statement's error has been shown
-        if (!key.isEmpty())
+    case WorkAlertSaveResult::Failed:
+        // told why nothing could be written, the dialog keeps what was
+        // typed; a changed reminder whose statement failed (its error has
+        // been shown) closes the dialog
+        if (!message.isEmpty())
+            MsgBox(message, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
+        else if (!key.isEmpty())
             reject();
         return false;
     case WorkAlertSaveResult::Saved: break;

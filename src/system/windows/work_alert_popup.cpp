@@ -123,11 +123,14 @@ void TfrmWorkAlertPopup::bbSaveClick()
         rows.push_back({deal->data(Qt::UserRole).toString(), deal->checkState() == Qt::Checked,
                         tvAlerts->item(r, cDealType)->text(), tvAlerts->item(r, cDealDate)->text()});
     }
-    switch (SaveWorkAlertDeals(rows, OperatorInfo.OprName)) {
+    QString message;
+    switch (SaveWorkAlertDeals(rows, OperatorInfo.OprName, &message)) {
     case WorkAlertDealResult::BadDate:
         MsgBox(QStringLiteral("处理时间必须是有效日期（例如 2007-01-31）"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
         return;
-    case WorkAlertDealResult::Failed:   // the statement's error has been shown; nothing was written
+    case WorkAlertDealResult::Failed:   // nothing was written; a statement's error has been shown, or here why
+        if (!message.isEmpty())
+            MsgBox(message, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
         return;
     case WorkAlertDealResult::Saved:
         MsgBox(QStringLiteral("保存成功！"), QStringLiteral("提示"), MB_OK);

@@ -325,14 +325,17 @@ void TfrmWorkAdd::barsaveClick()
             month.weeks[w] = {edtMeasure[m][w]->toPlainText(), edtComplete[m][w]->toPlainText(),
                               edtOprName[m][w]->text()};
     }
-    switch (SaveWorkPlan(in, OperatorInfo.OprName)) {
+    QString message;
+    switch (SaveWorkPlan(in, OperatorInfo.OprName, &message)) {
     case WorkPlanSaveResult::MissingYear:
     case WorkPlanSaveResult::MissingQuarter:   // refused by the description above
         return;
     case WorkPlanSaveResult::NoMonth:
         MsgBox(QStringLiteral("三个月份都没有填写，没有保存任何计划！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
         return;
-    case WorkPlanSaveResult::Failed:   // the statement's error has been shown; nothing was written
+    case WorkPlanSaveResult::Failed:   // nothing was written; a statement's error has been shown, or here why
+        if (!message.isEmpty())
+            MsgBox(message, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
         return;
     case WorkPlanSaveResult::Saved:
         if (FGK)

@@ -93,7 +93,7 @@ bool AddTemplate(const QString& code, const QString& bank, const QString& separa
 {
     const QString modelId = code.isEmpty() ? NextModelCode() : code;
     if (modelId.isEmpty()) {
-        *error = QStringLiteral("无法取得模板编号");
+        *error = KeyDrawFailed(QStringLiteral("无法取得模板编号"));
         return false;
     }
     return ExecStep(QStringLiteral("insert into D_ExportModel (modelid,modelname,splitchar,zdy) values (?,?,?,?)"),
@@ -171,7 +171,7 @@ bool AddItem(const NewItem& item, QString* error)
 {
     const QString orderId = GetMaxCode(QStringLiteral("D_ExportModelDetail"), QStringLiteral("orderid"), QStringLiteral("0"), 2);
     if (orderId.isEmpty()) {
-        *error = QStringLiteral("无法取得项目编号");
+        *error = KeyDrawFailed(QStringLiteral("无法取得项目编号"));
         return false;
     }
     int width = 0;

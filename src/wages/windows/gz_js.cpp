@@ -5,6 +5,7 @@
 #include "wages/windows/wage_window_parts.h"
 #include "forms/grid/grid_columns.h"
 #include "forms/base/form_seams.h"
+#include "forms/base/elided_label.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/data_grid.h"
 #include "forms/grid/grid_row_guard.h"
@@ -207,7 +208,7 @@ TfrmGZJS::TfrmGZJS(Bench bench, QWidget* parent) : TfrmWageBench(parent), m_benc
     tieShui->addWidget(edtTieShui);
     tieShui->addWidget(new QLabel(QStringLiteral("%"), right));
     unitForm->addRow(QStringLiteral("贴税："), tieShui);
-    lblNewUnit = NewNamed<QLabel>(QStringLiteral("lblNewUnit"), right);
+    lblNewUnit = NewNamed<TElidedLabel>(QStringLiteral("lblNewUnit"), right);
     lblNewUnit->setStyleSheet(QStringLiteral("color: red"));
     unitForm->addRow(lblNewUnit);
     top->addLayout(unitForm, 1);
@@ -406,6 +407,7 @@ void TfrmGZJS::cxGridUnitCellClick(int row)
         const QString hint = m_bench == Bench::Insurance ? QStringLiteral("新单位：请在下面保险表格中点右键生成本月人员增减变化")
                                                          : QStringLiteral("新单位：请在下面工资表格中点右键生成本月人员增减变化");
         lblNewUnit->setText(isNew ? hint : QString());
+        lblNewUnit->setToolTip(lblNewUnit->text());
     }
 }
 

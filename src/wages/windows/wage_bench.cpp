@@ -1,5 +1,6 @@
 #include "wages/windows/wage_bench.h"
 
+#include "forms/base/elided_label.h"
 #include "forms/base/named_widgets.h"
 #include "forms/grid/data_grid.h"
 #include "forms/grid/grid_services.h"
@@ -96,7 +97,8 @@ void TfrmWageBench::AddRowFilters(QHBoxLayout* row, QWidget* parent)
     row->addWidget(new QLabel(QStringLiteral("姓名"), parent));
     edtPrsName = NewNamed<QLineEdit>(QStringLiteral("edtPrsName"), parent);
     row->addWidget(edtPrsName);
-    lblTip = NewNamed<QLabel>(QStringLiteral("lblTip"), parent);
+    // the count line gives way in a narrow window (its tool tip holds it whole)
+    lblTip = NewNamed<TElidedLabel>(QStringLiteral("lblTip"), parent);
     lblTip->setStyleSheet(QStringLiteral("color: red"));
     row->addWidget(lblTip, 1);
     connect(cmbSubUnitName, &QComboBox::activated, this, [this] { FilterRows(); });
