@@ -17,7 +17,8 @@
 //   flow-confirm <flow id>         流转确认 of a submitted request; "hold":
 //                                  held once the destination's row is read
 //   rename <unit> <name>           单位信息录入 保存 of the company under a
-//                                  new name (one round)
+//                                  new name, its services grid as loaded
+//                                  (one round)
 //   collect <unit>                 收款 of the company's open charges (one
 //                                  round); "hold": held before it writes the
 //                                  contracted service, its charges marked
@@ -202,9 +203,28 @@ int renameUnit(const QStringList& a)
     info.UnitName = a.value(1);
     info.UnitIntState = q.value(2).toString();
     q.finish();
+    // the form's services grid: every contracted row, as loaded
+    clientco::TUnitServiceChanges services;
+    if (!OpenQuery(q, QStringLiteral("select ID,ServiceID,ServiceName,Standard,FirstMonth,InvoiceType,ServiceType,state "
+                                     "from E_UnitService where UnitID=? order by ID"),
+                   {unit}))
+        return 103;
+    while (q.next()) {
+        clientco::TUnitServiceRow r;
+        r.id = VariantToText(q.value(0));
+        r.serviceId = VariantToText(q.value(1));
+        r.serviceName = VariantToText(q.value(2));
+        r.standard = VariantToText(q.value(3));
+        r.firstMonth = VariantToText(q.value(4));
+        r.invoiceType = VariantToText(q.value(5));
+        r.serviceType = VariantToText(q.value(6));
+        r.state = VariantToText(q.value(7));
+        services.rows.push_back(r);
+    }
+    q.finish();
     nextRound();
     QString unitId, error, refused;
-    const bool ok = clientco::SaveClientCompany(info, id, originalName, {}, &unitId, &error, &refused);
+    const bool ok = clientco::SaveClientCompany(info, id, originalName, services, &unitId, &error, &refused);
     say(0, ok, refused.isEmpty() ? error : refused);
     return 0;
 }
