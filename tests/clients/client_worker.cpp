@@ -16,9 +16,20 @@
 //                                  the duplicate test, under the key
 //   flow-confirm <flow id>         流转确认 of a submitted request; "hold":
 //                                  held once the destination's row is read
+//   rename <unit> <name>           单位信息录入 保存 of the company under a
+//                                  new name, its services grid as loaded
+//                                  (one round)
+//   collect <unit>                 收款 of the company's open charges (one
+//                                  round); "hold": held before it writes the
+//                                  contracted service, its charges marked
+//   person-move <unit>             人员信息修改 保存 of person "P<unit>", the
+//                                  form filled with the company chosen before
+//                                  the round; "hold": held once the company's
+//                                  row is read
 // Each round starts when the test releases the clerks (ClerkReady) and
 // prints "<i> stored", "<i> refused <message>" or "<i> failed <why>". Message
 // boxes go to stderr.
+#include "accounts/logic/fee_collect.h"
 #include "accounts/logic/service_types.h"
 #include "clerk_worker_start.h"
 #include "clients/logic/client_company.h"
@@ -28,6 +39,7 @@
 #include "foundation/step_observer.h"
 
 #include <QCoreApplication>
+#include <QSqlQuery>
 #include <cstdio>
 
 namespace {
@@ -179,6 +191,101 @@ int confirmFlows(const QStringList& flows)
     return 0;
 }
 
+int renameUnit(const QStringList& a)
+{
+    const QString unit = a.value(0);
+    records::TUnitInfo info;
+    QSqlQuery q(Connection());
+    if (!OpenQuery(q, QStringLiteral("select ID,UnitName,UnitIntState from E_UnitInfo where UnitID=?"), {unit}) || !q.next())
+        return 103;
+    const QString id = q.value(0).toString(), originalName = q.value(1).toString();
+    info.UnitID = unit;
+    info.UnitName = a.value(1);
+    info.UnitIntState = q.value(2).toString();
+    q.finish();
+    // the form's services grid: every contracted row, as loaded
+    clientco::TUnitServiceChanges services;
+    if (!OpenQuery(q, QStringLiteral("select ID,ServiceID,ServiceName,Standard,FirstMonth,InvoiceType,ServiceType,state "
+                                     "from E_UnitService where UnitID=? order by ID"),
+                   {unit}))
+        return 103;
+    while (q.next()) {
+        clientco::TUnitServiceRow r;
+        r.id = VariantToText(q.value(0));
+        r.serviceId = VariantToText(q.value(1));
+        r.serviceName = VariantToText(q.value(2));
+        r.standard = VariantToText(q.value(3));
+        r.firstMonth = VariantToText(q.value(4));
+        r.invoiceType = VariantToText(q.value(5));
+        r.serviceType = VariantToText(q.value(6));
+        r.state = VariantToText(q.value(7));
+        services.rows.push_back(r);
+    }
+    q.finish();
+    nextRound();
+    QString unitId, error, refused;
+    const bool ok = clientco::SaveClientCompany(info, id, originalName, services, &unitId, &error, &refused);
+    say(0, ok, refused.isEmpty() ? error : refused);
+    return 0;
+}
+
+int collectUnit(const QStringList& a)
+{
+    feecollect::CollectInput in;
+    in.payerId = a.value(0);
+    in.payerName = QStringLiteral("单位") + in.payerId;
+    QSqlQuery q(Connection());
+    const SqlFragment charges = feecollect::ChargesSql(false, in.payerId, QString());
+    if (!OpenQuery(q, charges.sql, charges.params))
+        return 103;
+    while (q.next())
+        in.chargeIds << q.value(QStringLiteral("ID"));
+    q.finish();
+    const charges::StatementCheck check = [](const QString& sql) {
+        if (sql.startsWith(QLatin1String("update E_UnitService"), Qt::CaseInsensitive))
+            holdOnce();
+        return true;
+    };
+    nextRound();
+    const charges::Outcome out = feecollect::Collect(in, nullptr, check);
+    say(0, out.ok, out.ok ? QString() : out.message);
+    return 0;
+}
+
+int movePersons(const QStringList& units)
+{
+    g_holdKey = QStringLiteral("client-row:");
+    // the writer's refusal is its message box: told on the round's line
+    QString shown;
+    SetMsgBoxHandler([&shown](const QString& text, const QString&, int) {
+        shown = text;
+        return int(IDOK);
+    });
+    for (int i = 0; i < units.size(); ++i) {
+        const QString prsId = QStringLiteral("P") + units[i];
+        // the form: the person's row, the company picked by 选择
+        records::TPersonInfo p;
+        QSqlQuery q(Connection());
+        if (!OpenQuery(q, QStringLiteral("select ID,PrsName from E_UnitPerson where PrsID=?"), {prsId}) || !q.next()) {
+            std::printf("%d failed no person\n", i);
+            continue;
+        }
+        const QString id = q.value(0).toString();
+        p.PrsID = prsId;
+        p.PrsName = q.value(1).toString();
+        q.finish();
+        p.PrsState = QStringLiteral("在职");
+        p.PrsIntState = QStringLiteral("2");
+        p.UnitID = units[i];
+        p.UnitName = QStringLiteral("单位") + units[i];
+        nextRound();
+        shown.clear();
+        const bool ok = records::UpdatePersonInfo(p, id);
+        say(i, ok, QString(shown).remove(QStringLiteral("错误原因：")));
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -204,6 +311,12 @@ int main(int argc, char** argv)
         rc = addPersons(targets);
     else if (command == QLatin1String("flow-confirm"))
         rc = confirmFlows(targets);
+    else if (command == QLatin1String("rename"))
+        rc = renameUnit(targets);
+    else if (command == QLatin1String("collect"))
+        rc = collectUnit(targets);
+    else if (command == QLatin1String("person-move"))
+        rc = movePersons(targets);
     SetStepObserver(nullptr);
     std::fflush(stdout);
     DM->Disconnect();

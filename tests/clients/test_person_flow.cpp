@@ -1,3 +1,5 @@
+#include "clients/logic/client_company.h"
+#include "clients/logic/client_records.h"
 #include "clients/logic/person_flow.h"
 #include "foundation/operator_info.h"
 #include "foundation/statements.h"
@@ -193,6 +195,111 @@ private Q_SLOTS:
         QCOMPARE(text(QStringLiteral("select UnitID from E_UnitPerson where PrsID='P000002'")), QStringLiteral("U00001"));
         QCOMPARE(text(QStringLiteral("select coalesce(boolArchEffect,'0') from B_PrsArchFlow where ID=?"), {second}),
                  QStringLiteral("0"));
+    }
+
+    // 人员信息修改 保存 after "选择" of another company: the move is stored
+    // while the company is there; a company deleted after the form was
+    // filled takes no person, and nothing of the form is written.
+    void aPersonMovesOnlyIntoACompanyThatIsThere_data()
+    {
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("company there") << false;
+        QTest::newRow("company deleted after the form was filled") << true;
+    }
+    void aPersonMovesOnlyIntoACompanyThatIsThere()
+    {
+        QFETCH(bool, deleted);
+        addUnit(QStringLiteral("U00004"), QStringLiteral("丁公司"), QStringLiteral("劳务派遣"));
+        const QString id = text(QStringLiteral("select ID from E_UnitPerson where PrsID='P000001'"));
+        // the form: the person's row, another company chosen
+        records::TPersonInfo p;
+        p.PrsID = QStringLiteral("P000001");
+        p.PrsName = QStringLiteral("王一");
+        p.Sex = QStringLiteral("男");
+        p.PrsState = QStringLiteral("在职");
+        p.PrsIntState = QStringLiteral("2");
+        p.UnitID = QStringLiteral("U00004");
+        p.UnitName = QStringLiteral("丁公司");
+        p.DeptName = QStringLiteral("新部门");
+        if (deleted) {
+            QString error;
+            QCOMPARE(clientco::DeleteClientCompany(
+                         GetValue(QStringLiteral("select ID from E_UnitInfo where UnitID='U00004'")).toLongLong(), &error),
+                     clientco::TClientDelete::Deleted);
+        }
+        ScriptedMessages messages;
+        QCOMPARE(records::UpdatePersonInfo(p, id), !deleted);
+        QCOMPARE(text(QStringLiteral("select UnitID||'|'||coalesce(DeptName,'') from E_UnitPerson where PrsID='P000001'")),
+                 deleted ? QStringLiteral("U00001|") : QStringLiteral("U00004|新部门"));
+        QCOMPARE(count(QStringLiteral("select count(*) from E_UnitPrsRela where PrsID='P000001'")), deleted ? 0 : 1);
+        if (deleted) {
+            QCOMPARE(messages.count(), 1);
+            QCOMPARE(messages.last().text, QStringLiteral("错误原因：单位不存在：U00004"));
+        } else {
+            QCOMPARE(messages.count(), 0);
+        }
+        QCOMPARE(count(QStringLiteral("select count(*) from E_UnitPerson p where coalesce(p.UnitID,'')<>'' and not exists "
+                                      "(select 1 from E_UnitInfo u where u.UnitID=p.UnitID)")),
+                 0);
+    }
+
+    // 员工派遣合同管理 opened before the person's transfer and saved after
+    // it: refused with nothing written, the person staying in the new company
+    // with its name, sub-unit and department; a person deleted meanwhile
+    // alike. Renewal and termination both.
+    void aContractDialogOpenedBeforeAMoveIsRefused_data()
+    {
+        QTest::addColumn<bool>("renew");
+        QTest::addColumn<bool>("personDeleted");
+        QTest::newRow("renewal after a transfer") << true << false;
+        QTest::newRow("termination after a transfer") << false << false;
+        QTest::newRow("renewal of a person deleted meanwhile") << true << true;
+    }
+    void aContractDialogOpenedBeforeAMoveIsRefused()
+    {
+        QFETCH(bool, renew);
+        QFETCH(bool, personDeleted);
+        QVERIFY(SetupExec(QStringLiteral("update E_UnitPerson set SubUnitName='一分厂',DeptName='装配',ContractBeginDate=?,"
+                                         "ContractEndDate=? where PrsID='P000001'"),
+                          {QDate(2025, 1, 1), QDate(2025, 12, 31)}));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_PrsContract (UnitID,PrsID,PrsName,UnitName,ContractBeginDate,"
+                                          "ContractEndDate) values ('U00001','P000001','王一','甲公司',?,?)"),
+                           {QDate(2025, 1, 1), QDate(2025, 12, 31)}));
+        // the dialog loaded while the person is in 甲公司
+        records::TPersonInfo p;
+        p.PrsName = QStringLiteral("王一");
+        p.UnitID = QStringLiteral("U00001");
+        p.UnitName = QStringLiteral("甲公司");
+        p.SubUnitName = QStringLiteral("一分厂");
+        p.DeptName = QStringLiteral("装配");
+        p.ContractBeginDate = QStringLiteral("2026-01-01");
+        p.ContractEndDate = QStringLiteral("2026-12-31");
+        p.ContractStopDate = renew ? QString() : QStringLiteral("2026-03-31");
+        // meanwhile another clerk moves him to 乙公司 (流转确认, then his
+        // sub-unit and department there), or deletes him
+        QString error;
+        if (personDeleted) {
+            QVERIFY(SetupExec(QStringLiteral("delete from E_UnitPerson where PrsID='P000001'")));
+        } else {
+            QCOMPARE(RequestFlows({QStringLiteral("P000001")}, &error), 1);
+            setDestination(QStringLiteral("P000001"), QStringLiteral("U00002"));
+            QCOMPARE(ConfirmFlow(submitted(QStringLiteral("P000001")), &error), TFlowConfirm::Confirmed);
+            QVERIFY(SetupExec(QStringLiteral("update E_UnitPerson set SubUnitName='二分厂',DeptName='质检' where PrsID='P000001'")));
+        }
+        const QString contracts = QStringLiteral("select count(*)||'|'||sum(case when coalesce(boolStop,'0')='0' then 1 else 0 end) "
+                                                 "from E_PrsContract where PrsID='P000001'");
+        const QString person = QStringLiteral("select UnitID||'|'||UnitName||'|'||SubUnitName||'|'||DeptName||'|'||PrsState||'|'||"
+                                              "case when ContractByDate is null then 'none' else 'dated' end from E_UnitPerson where PrsID='P000001'");
+        const QString contractsBefore = text(contracts), personBefore = text(person);
+        ScriptedMessages messages;
+        QVERIFY(!records::SavePrsContract(p, QStringLiteral("P000001"), renew));
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().text, personDeleted ? records::kContractPersonGone : records::kContractPersonMoved);
+        QCOMPARE(messages.last().caption, QStringLiteral("提示"));
+        QCOMPARE(text(contracts), contractsBefore);
+        QCOMPARE(text(person), personBefore);
+        if (!personDeleted)
+            QCOMPARE(personBefore, QStringLiteral("U00002|乙公司|二分厂|质检|在职|none"));
     }
 
     // Each step acts only from its state: withdrawing from the request window

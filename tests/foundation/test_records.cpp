@@ -281,6 +281,9 @@ private Q_SLOTS:
         QCOMPARE(col("A01Basic").toDouble(), 2500.0);
         QCOMPARE(col("Photo").toByteArray(), QByteArray("\xFF\xD8\x00\x01photo", 9));
         QCOMPARE(count(QStringLiteral("E_UnitPrsRela")), 1);
+        TUnitInfo other = client();
+        other.UnitID = QStringLiteral("U00002");
+        QVERIFY(InsertUnitInfo(other));
         p.UnitID = QStringLiteral("U00002");
         QVERIFY(UpdatePersonInfo(p, id));
         QCOMPARE(count(QStringLiteral("E_UnitPrsRela")), 2);

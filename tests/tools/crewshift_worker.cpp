@@ -8,6 +8,10 @@
 //   add <unit> <month>...          添加 on 人员减少变化 of every approved
 //                                  person of the client
 //   carry <unit> <month>...        调入未成功变化 of last month
+//   import-each <n> <month> <unit>...  the additions sheet of n new persons
+//                                  of the round into the round's client
+//   unit-delete <unit>...          单位信息管理 删除 of the round's client,
+//                                  the clerk having seen no person there
 // Prints one line per round, "<i> stored <message>" or "<i> refused
 // <message>"; every message box goes to stderr. The exit code is 0 unless a
 // command was unknown or the database unreachable.
@@ -17,6 +21,7 @@
 #include "foundation/statements.h"
 #include "shell/schema_registry.h"
 #include "clerk_worker_start.h"
+#include "clients/logic/client_company.h"
 #include "tools/crewshift/logic/change_register.h"
 #include "tools/crewshift/logic/sheet_import.h"
 #include "crewshift_race.h"
@@ -111,6 +116,54 @@ int carryRounds(const QStringList& a)
     return 0;
 }
 
+// The additions sheet of round i into client i (chosen in the window before
+// the round).
+int importEachRounds(const QStringList& a)
+{
+    const int n = a.value(0).toInt();
+    const QString month = a.value(1);
+    const QStringList units = a.mid(2);
+    for (int i = 0; i < units.size(); ++i) {
+        const dataimport::SheetCells sheet = additionsSheet(i, n);
+        crewshift::SheetImportOptions o;
+        o.kind = crewshift::SheetKind::Add;
+        o.unitId = units[i];
+        o.unitName = QStringLiteral("单位") + units[i];
+        o.month = month;
+        o.oprCode = QStringLiteral("clerk");
+        o.startRow = 2;
+        o.ask = [](const QString&) { return true; };
+        ClerkReady();
+        const crewshift::SheetImportResult r = crewshift::RunSheetImport(sheet, o);
+        const dataimport::Outcome& out = r.outcome;
+        sayRound(i, out.stored() && out.errors.isEmpty() && out.refusal.isEmpty(),
+                 out.refusal + out.failure + out.errors.join(QLatin1Char('|')) + out.message);
+    }
+    return 0;
+}
+
+int deleteUnitRounds(const QStringList& units)
+{
+    for (int i = 0; i < units.size(); ++i) {
+        // the list: the client's row, no person seen in it
+        const qlonglong id = GetValue(QStringLiteral("select ID from E_UnitInfo where UnitID=?"), {units[i]}).toLongLong();
+        const bool hasPersons = clientco::UnitHasPersons(units[i]);
+        ClerkReady();
+        if (hasPersons) {
+            sayRound(i, false, clientco::kClientHasPersons);
+            continue;
+        }
+        QString error;
+        switch (clientco::DeleteClientCompany(id, &error)) {
+        case clientco::TClientDelete::Deleted: sayRound(i, true, QString()); break;
+        case clientco::TClientDelete::HasPersons: sayRound(i, false, clientco::kClientHasPersons); break;
+        case clientco::TClientDelete::Gone: sayRound(i, false, QStringLiteral("gone")); break;
+        case clientco::TClientDelete::Failed: sayRound(i, false, QStringLiteral("failed ") + error); break;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -130,5 +183,9 @@ int main(int argc, char** argv)
         return addRounds(rest);
     if (command == QLatin1String("carry"))
         return carryRounds(rest);
+    if (command == QLatin1String("import-each"))
+        return importEachRounds(rest);
+    if (command == QLatin1String("unit-delete"))
+        return deleteUnitRounds(rest);
     return 100;
 }

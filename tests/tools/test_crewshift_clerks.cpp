@@ -5,6 +5,7 @@
 // round every person, relation row and change row is there once, as after
 // one step (or the two one after the other), and both clerks were told it
 // worked.
+#include "clients/logic/client_company.h"
 #include "foundation/dialect.h"
 #include "foundation/statements.h"
 #include "foundation/text_helpers.h"
@@ -117,6 +118,47 @@ private Q_SLOTS:
                      persons);
             QCOMPARE(count(QStringLiteral("select count(*) from B_WageBKChange where TheMonth=?"), {m[i]}), persons);
         }
+    }
+
+    // 增加导入 into a client while another clerk deletes it, both released
+    // together round after round: never a person under a client that is
+    // gone; either the deletion or the import goes through, the other is
+    // refused by name.
+    void additionsAndTheClientsDeletionLeaveNoOrphan()
+    {
+        const int n = 20, persons = 5;
+        QStringList units;
+        for (int i = 0; i < n; ++i) {
+            units << QStringLiteral("U7%1").arg(i, 2, 10, QLatin1Char('0'));
+            run(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName,UnitState,UnitIntState) values (?,?,'正常',2)"),
+                {units.last(), QStringLiteral("单位") + units.last()});
+        }
+        const auto clerks = runClerks(db->connectionString(),
+                                      {QStringList{QStringLiteral("unit-delete")} + units,
+                                       QStringList{QStringLiteral("import-each"), QString::number(persons),
+                                                   QStringLiteral("202503")} + units});
+        for (const Clerk& c : clerks) {
+            QVERIFY2(c.exitCode == 0 && c.lines.size() == n && c.errors.trimmed().isEmpty(),
+                     qPrintable(c.lines.join(QLatin1Char('|')) + c.errors));
+        }
+        for (int i = 0; i < n; ++i) {
+            const QString deletion = clerks[0].lines[i], import = clerks[1].lines[i];
+            const QString what = deletion + QLatin1Char('|') + import;
+            const bool deleted = deletion.startsWith(QStringLiteral("%1 stored").arg(i));
+            const bool imported = import.startsWith(QStringLiteral("%1 stored").arg(i));
+            QVERIFY2(deleted != imported, qPrintable(what));
+            if (deleted)
+                QVERIFY2(import == QStringLiteral("%1 refused 单位不存在：%2").arg(i).arg(units[i]), qPrintable(what));
+            else
+                QVERIFY2(deletion == QStringLiteral("%1 refused ").arg(i) + clientco::kClientHasPersons, qPrintable(what));
+            QCOMPARE(count(QStringLiteral("select count(*) from E_UnitInfo where UnitID=?"), {units[i]}), deleted ? 0 : 1);
+            QCOMPARE(count(QStringLiteral("select count(*) from E_UnitPerson where UnitID=?"), {units[i]}), deleted ? 0 : persons);
+            QCOMPARE(count(QStringLiteral("select count(*) from B_WagePrsChange where UnitID=?"), {units[i]}),
+                     deleted ? 0 : 2 * persons);
+        }
+        QCOMPARE(count(QStringLiteral("select count(*) from E_UnitPerson p where coalesce(p.UnitID,'')<>'' and not exists "
+                                      "(select 1 from E_UnitInfo u where u.UnitID=p.UnitID)")),
+                 0);
     }
 
     // 添加 on 人员减少变化 of the same persons by two clerks at once: one

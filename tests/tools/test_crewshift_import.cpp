@@ -1,5 +1,6 @@
 #include "accounts/logic/ledger_rows.h"
 #include "clients/logic/change_import.h"
+#include "clients/logic/client_company.h"
 #include "clients/logic/person_identity.h"
 #include "foundation/app_path.h"
 #include "foundation/bulk_write.h"
@@ -337,6 +338,28 @@ private slots:
         QCOMPARE(r.outcome.refusal, crewshift::kStampedOverwrite);
         QCOMPARE(count("select count(*) from B_WagePrsChange"), 1);
         QCOMPARE(count("select count(*) from E_UnitPerson"), 2);
+    }
+
+    // The company chosen in the window, deleted by another clerk before the
+    // run: refused by name, no person stored, the month's rows as they were.
+    void additions_into_a_company_deleted_meanwhile_are_refused()
+    {
+        run("insert into E_UnitInfo (UnitID,UnitName,UnitState,UnitIntState) values ('U0816','丙公司','正常',2)");
+        run("insert into B_WagePrsChange (UnitID,TheMonth,PrsID,InsureType,ChangeType) values ('U0816','202503','P9','A02','增加')");
+        crewshift::SheetImportOptions o = options(SheetKind::Add);
+        o.unitId = QStringLiteral("U0816");
+        o.unitName = QStringLiteral("丙公司");
+        QString error;
+        QCOMPARE(clientco::DeleteClientCompany(count("select ID from E_UnitInfo where UnitID='U0816'"), &error),
+                 clientco::TClientDelete::Deleted);
+        const crewshift::SheetImportResult r = crewshift::RunSheetImport(sheetOf(5, {newcomer()}), o);
+        QCOMPARE(r.outcome.refusal, QStringLiteral("单位不存在：U0816"));
+        QVERIFY(r.outcome.successes.isEmpty());
+        QCOMPARE(count("select count(*) from E_UnitPerson"), 2);
+        QCOMPARE(count("select count(*) from E_UnitPerson where UnitID='U0816'"), 0);
+        QCOMPARE(count("select count(*) from E_UnitPrsRela"), 0);
+        QCOMPARE(count("select count(*) from B_WagePrsChange where UnitID='U0816'"), 1);
+        QCOMPARE(TransactionDepth(), 0);
     }
 
     void refusals_before_the_run()

@@ -8,6 +8,9 @@
 #include "wage_fixture.h"
 #include "wages/logic/wage_changes.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
+
 using namespace wagefix;
 
 namespace {
@@ -90,6 +93,56 @@ private Q_SLOTS:
         exec(QStringLiteral("delete from B_WageListOrgin where WageListID=?"), {P});
         QVERIFY(rebuild(QString(), &error));
         QCOMPARE(rows(), QStringList());
+    }
+
+    // The rebuild's archive refresh of the wage month writes only the change
+    // rows whose archive type or flag differ from their person's: another
+    // client's rows that agree are not written at all (a trigger notes every
+    // row written), those that differ end as the person's.
+    void theArchiveRefreshWritesOnlyTheRowsThatDiffer()
+    {
+        client(QStringLiteral("U002"));
+        for (const char* p : {"戊", "己", "庚", "辛"})
+            person(QString::fromUtf8(p), QString::fromUtf8(p), QStringLiteral("U002"));
+        exec(QStringLiteral("update E_UnitPerson set ArchType='代理',boolArch='1' where UnitID='U002'"));
+        exec(QStringLiteral("update E_UnitPerson set ArchType=null where PrsID='辛'"));
+        // 戊 agrees; 己's type, 庚's flag and 辛's missing type differ
+        exec(QStringLiteral("insert into B_WagePrsChange (UnitID,WageListID,WageMonth,TheMonth,PrsID,PrsName,ChangeType,ArchType,"
+                            "boolArch) values ('U002','G9','202602','202602','戊','戊','增加','代理','1'),"
+                            "('U002','G9','202602','202602','己','己','增加','正规','1'),"
+                            "('U002','G9','202602','202602','庚','庚','增加','代理',null),"
+                            "('U002','G9','202602','202602','辛','辛','增加','代理','1')"));
+        const QStringList ddl =
+            IsPostgres()
+                ? QStringList{QStringLiteral("create table refresh_seen (PrsID varchar(20))"),
+                              QStringLiteral("create function refresh_seen_f() returns trigger language plpgsql as $$ begin "
+                                             "insert into refresh_seen (PrsID) values (new.PrsID); return new; end $$"),
+                              QStringLiteral("create trigger refresh_seen_t after update on B_WagePrsChange for each row "
+                                             "execute function refresh_seen_f()")}
+                : QStringList{QStringLiteral("create table refresh_seen (PrsID varchar(20))"),
+                              QStringLiteral("create trigger refresh_seen_t after update on B_WagePrsChange begin insert into "
+                                             "refresh_seen (PrsID) values (new.PrsID); end")};
+        for (const QString& sql : ddl) {
+            QSqlQuery q(Connection());
+            QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
+        }
+        QString error;
+        QVERIFY2(rebuild(QString(), &error), qPrintable(error));
+        QStringList written;
+        QSqlQuery q(Connection());
+        QVERIFY(OpenQuery(q, QStringLiteral("select PrsID from refresh_seen where PrsID in ('戊','己','庚','辛') order by PrsID")));
+        while (q.next())
+            written << q.value(0).toString();
+        q.finish();
+        QStringList differing{QStringLiteral("己"), QStringLiteral("庚"), QStringLiteral("辛")};
+        differing.sort();
+        written.sort();
+        QCOMPARE(written, differing);
+        QCOMPARE(text(QStringLiteral("select count(*) from B_WagePrsChange where UnitID='U002' and ArchType='代理' and "
+                                     "boolArch='1'")),
+                 QStringLiteral("3"));
+        QCOMPARE(text(QStringLiteral("select count(*) from B_WagePrsChange where PrsID='辛' and ArchType is null")),
+                 QStringLiteral("1"));
     }
 
     void kindViewsAndHandEntries()

@@ -1,5 +1,6 @@
 #include "accounts/logic/charge_steps.h"
 #include "foundation/step_failure.h"
+#include "foundation/step_lock.h"
 
 #include "foundation/typed_amount.h"
 #include "foundation/dialect.h"
@@ -26,7 +27,16 @@ int ChangeRows(const QString& sql, const SqlParams& params, QString* error, cons
     for (const QVariant& v : params)
         q.addBindValue(v);
     if (!q.exec()) {
-        ReportFailedStatement(sql, q.lastError().text());
+        // given up over another workstation's work on the same rows: told in
+        // the system's words (and run again by a step that retries), never
+        // as the engine's text
+        const QSqlError failed = q.lastError();
+        const QString code = failed.nativeErrorCode();
+        if (NoteConflict(failed) || code == QLatin1String("40P01") || code == QLatin1String("40001")) {
+            *error = StepFailed(kStepConflictMessage, failed.text(), sql);
+            return -1;
+        }
+        ReportFailedStatement(sql, failed.text());
         *error = kStatementFailedText;
         return -1;
     }

@@ -2,6 +2,7 @@
 #include "accounts/logic/service_types.h"
 
 #include "foundation/row_owners.h"
+#include "foundation/step_lock.h"
 #include "foundation/column_checks.h"
 #include "foundation/id_table.h"
 #include "foundation/dialect.h"
@@ -80,51 +81,59 @@ Outcome MakeList(const QString& serviceId, const QString& serviceName, const QLi
     QString refused, error;
     ListMade m;
     m.upCode = upCode;
-    const bool done = RunInTransaction(
-        [&](QString* e) {
-            // the service's key before its charges are stamped
-            if (!servicetype::LockServiceType(serviceId, e))
-                return false;
-            const QString today = GetServerDate(), opr = charges::OperatorName();
-            // the ticked ids go to a table of ids and one statement stamps
-            // the rows still remittable
-            if (!idtable::Write(kTicked, tickedIds, e))
-                return false;
-            const int n = charges::ChangeRows(QStringLiteral("update B_PrsServiceFee set BoolUp='1',UpCode=?,BoolUpNoSucceed=case "
-                                                             "when BoolUpNoSucceed='1' then '0' else BoolUpNoSucceed end,"
-                                                             "UpByOprName=?,UpByDate=? where ServiceID=? and ")
-                                                  + kRemittable + QStringLiteral(" and ID in (select ID from ") + kTicked
-                                                  + QStringLiteral(")"),
-                                              {upCode, opr, today, serviceId}, e, check);
-            if (n < 0)
-                return false;
-            // a row remitted meanwhile (or one ticked twice) leaves fewer rows
-            if (n != tickedIds.size()) {
-                refused = charges::HandledMeanwhile(serviceName);
-                return false;
-            }
-            if (!idtable::Drop(kTicked, e))
-                return false;
-            m.rows = int(tickedIds.size());
-            bool read = false;
-            m.total = MoneyFromVariant(GetValue(QStringLiteral("select ") + SqlMoneySum(QStringLiteral("FactRecv"))
-                                                    + QStringLiteral(" from B_PrsServiceFee where UpCode=?"),
-                                                {upCode}, &read));
-            if (!read) {
-                *e = QStringLiteral("无法合计上缴金额");
-                return false;
-            }
-            if (!m.total.isValid())
-                m.total = Decimal::fromInt(0);
-            return charges::ChangeRows(QStringLiteral("insert into B_UpFeeList (UpCode,UpFeeDate,UnitOrPrs,DetailTable,PrsCounts,"
-                                                      "ServiceID,ServiceName,TotalFee,ByDate,ByOprName) "
-                                                      "values (?,?,?,?,?,?,?,?,?,?)"),
-                                       {upCode, today, QStringLiteral("个人"), QStringLiteral("B_PrsServiceFee"), m.rows,
-                                        serviceId, serviceName, m.total.toVariant(), today, opr},
-                                       e, check)
-                   >= 0;
-        },
-        &error, TransactionGuard::AllOrNothing);
+    bool done = false;
+    const StepRun ran = RunRetryingConflicts([&] {
+        refused.clear();
+        error.clear();
+        done = RunInTransaction(
+            [&](QString* e) {
+                // the service's key before its charges are stamped
+                if (!servicetype::LockServiceType(serviceId, e))
+                    return false;
+                const QString today = GetServerDate(), opr = charges::OperatorName();
+                // the ticked ids go to a table of ids and one statement stamps
+                // the rows still remittable
+                if (!idtable::Write(kTicked, tickedIds, e))
+                    return false;
+                const int n = charges::ChangeRows(QStringLiteral("update B_PrsServiceFee set BoolUp='1',UpCode=?,BoolUpNoSucceed=case "
+                                                                 "when BoolUpNoSucceed='1' then '0' else BoolUpNoSucceed end,"
+                                                                 "UpByOprName=?,UpByDate=? where ServiceID=? and ")
+                                                      + kRemittable + QStringLiteral(" and ID in (select ID from ") + kTicked
+                                                      + QStringLiteral(")"),
+                                                  {upCode, opr, today, serviceId}, e, check);
+                if (n < 0)
+                    return false;
+                // a row remitted meanwhile (or one ticked twice) leaves fewer rows
+                if (n != tickedIds.size()) {
+                    refused = charges::HandledMeanwhile(serviceName);
+                    return false;
+                }
+                if (!idtable::Drop(kTicked, e))
+                    return false;
+                m.rows = int(tickedIds.size());
+                bool read = false;
+                m.total = MoneyFromVariant(GetValue(QStringLiteral("select ") + SqlMoneySum(QStringLiteral("FactRecv"))
+                                                        + QStringLiteral(" from B_PrsServiceFee where UpCode=?"),
+                                                    {upCode}, &read));
+                if (!read) {
+                    *e = QStringLiteral("无法合计上缴金额");
+                    return false;
+                }
+                if (!m.total.isValid())
+                    m.total = Decimal::fromInt(0);
+                return charges::ChangeRows(QStringLiteral("insert into B_UpFeeList (UpCode,UpFeeDate,UnitOrPrs,DetailTable,PrsCounts,"
+                                                          "ServiceID,ServiceName,TotalFee,ByDate,ByOprName) "
+                                                          "values (?,?,?,?,?,?,?,?,?,?)"),
+                                           {upCode, today, QStringLiteral("个人"), QStringLiteral("B_PrsServiceFee"), m.rows,
+                                            serviceId, serviceName, m.total.toVariant(), today, opr},
+                                           e, check)
+                       >= 0;
+            },
+            &error, TransactionGuard::AllOrNothing);
+        return done;
+    });
+    if (ran == StepRun::Conflict)
+        return Outcome::Refused(kStepConflictMessage);
     if (!done)
         return Outcome::Refused(refused.isEmpty() ? error : refused);
     if (made)
@@ -184,41 +193,49 @@ Outcome CompleteList(const QString& upCode, const QString& upDate, const QList<R
                                          QStringLiteral("未成功原因"), r.reason.trimmed(), &why))
             return Outcome::Refused(why);
     QString refused, error;
-    const bool done = RunInTransaction(
-        [&](QString* e) {
-            // the services of the list's rows (a row's service never
-            // changes: the keys are known before they are held)
-            QStringList serviceIds;
-            QSqlQuery q(Connection());
-            if (!OpenQuery(q, QStringLiteral("select distinct ServiceID from B_PrsServiceFee where UpCode=?"), {upCode}, e))
-                return false;
-            while (q.next())
-                serviceIds << q.value(0).toString();
-            q.finish();
-            if (!servicetype::LockServiceTypes(serviceIds, e))
-                return false;
-            for (const RowMark& r : marks) {
-                const int n = charges::ChangeRows(QStringLiteral("update B_PrsServiceFee set BoolUpNoSucceed=?,UpNoSucceedReason=? "
-                                                                 "where ID=? and UpCode=?"),
-                                                  {r.failed ? QStringLiteral("1") : QStringLiteral("0"),
-                                                   r.reason.trimmed().isEmpty() ? QVariant() : QVariant(r.reason.trimmed()), r.id,
-                                                   upCode},
-                                                  e);
+    bool done = false;
+    const StepRun ran = RunRetryingConflicts([&] {
+        refused.clear();
+        error.clear();
+        done = RunInTransaction(
+            [&](QString* e) {
+                // the services of the list's rows (a row's service never
+                // changes: the keys are known before they are held)
+                QStringList serviceIds;
+                QSqlQuery q(Connection());
+                if (!OpenQuery(q, QStringLiteral("select distinct ServiceID from B_PrsServiceFee where UpCode=?"), {upCode}, e))
+                    return false;
+                while (q.next())
+                    serviceIds << q.value(0).toString();
+                q.finish();
+                if (!servicetype::LockServiceTypes(serviceIds, e))
+                    return false;
+                for (const RowMark& r : marks) {
+                    const int n = charges::ChangeRows(QStringLiteral("update B_PrsServiceFee set BoolUpNoSucceed=?,UpNoSucceedReason=? "
+                                                                     "where ID=? and UpCode=?"),
+                                                      {r.failed ? QStringLiteral("1") : QStringLiteral("0"),
+                                                       r.reason.trimmed().isEmpty() ? QVariant() : QVariant(r.reason.trimmed()), r.id,
+                                                       upCode},
+                                                      e);
+                    if (n < 0)
+                        return false;
+                }
+                const int n = charges::ChangeRows(QStringLiteral("update B_UpFeeList set boolUp='1',UpByDate=?,UpByOprName=? where "
+                                                                 "UpCode=? and coalesce(boolUp,'0')='0'"),
+                                                  {date, charges::OperatorName(), upCode}, e);
                 if (n < 0)
                     return false;
-            }
-            const int n = charges::ChangeRows(QStringLiteral("update B_UpFeeList set boolUp='1',UpByDate=?,UpByOprName=? where "
-                                                             "UpCode=? and coalesce(boolUp,'0')='0'"),
-                                              {date, charges::OperatorName(), upCode}, e);
-            if (n < 0)
-                return false;
-            if (n == 0) {
-                refused = charges::HandledMeanwhile(upCode);
-                return false;
-            }
-            return true;
-        },
-        &error, TransactionGuard::AllOrNothing);
+                if (n == 0) {
+                    refused = charges::HandledMeanwhile(upCode);
+                    return false;
+                }
+                return true;
+            },
+            &error, TransactionGuard::AllOrNothing);
+        return done;
+    });
+    if (ran == StepRun::Conflict)
+        return Outcome::Refused(kStepConflictMessage);
     if (!done)
         return Outcome::Refused(refused.isEmpty() ? error : refused);
     return Outcome::Done(QStringLiteral("上报完成！"));

@@ -222,13 +222,29 @@ TDayRange InclusiveDayRange(const QDate& first, const QDate& last)
 
 namespace {
 
-// The services the form contracts or changes, each type held (the key of its
-// service) and the ones contracted anew read again under it: a type deleted
-// meanwhile is refused (*refused) and nothing is written.
-bool holdServices(const TUnitServiceChanges& services, QString* refused, QString* error)
+// The services whose rows of the client a new name reaches (its contracts,
+// its persons' contracts and the charges of both).
+QStringList servicesOfClient(const QString& unitId)
+{
+    QStringList ids;
+    QSqlQuery q(Connection());
+    if (OpenQuery(q, QStringLiteral("select ServiceID from E_UnitService where UnitID=? union select ServiceID from "
+                                    "E_PrsService where UnitID=? union select ServiceID from B_UnitServiceFee where "
+                                    "UnitID=? union select ServiceID from B_PrsServiceFee where UnitID=?"),
+                  {unitId, unitId, unitId, unitId}, nullptr, true))
+        while (q.next())
+            ids << VariantToText(q.value(0));
+    return ids;
+}
+
+// The services the form contracts or changes, and `alsoHeld`, each type held
+// (the key of its service, all in one go) and the ones contracted anew read
+// again under it: a type deleted meanwhile is refused (*refused) and nothing
+// is written.
+bool holdServices(const TUnitServiceChanges& services, const QStringList& alsoHeld, QString* refused, QString* error)
 {
     std::vector<servicetype::NamedService> contracted;
-    QStringList stored;
+    QStringList stored = alsoHeld;
     for (const TUnitServiceRow& r : services.rows) {
         if (r.id.isEmpty())
             contracted.push_back({r.serviceId, r.serviceName});
@@ -312,18 +328,22 @@ bool SaveClientCompany(TUnitInfo info, const QString& id, const QString& origina
             return false;
         info.UnitID = GetFieldValue(QStringLiteral("select UnitID from E_UnitInfo where ID=?"), {id.toLongLong()},
                                     QString());
-        if (info.UnitName != originalName && !SpreadClientRename(info.UnitID, info.UnitName, error))
-            return false;
     }
-    // the client's row is written first (its lock comes before the service keys)
+    // The client's row is written first (its lock comes before the service
+    // keys); then the keys of the services, before any of their rows is
+    // written: a new name reaches every charge and contract row of the
+    // client, which 收款 and the remittance lists write under those keys.
+    const bool renamed = !id.trimmed().isEmpty() && info.UnitName != originalName;
     QString gone;
-    if (!holdServices(services, &gone, error)) {
+    if (!holdServices(services, renamed ? servicesOfClient(info.UnitID) : QStringList(), &gone, error)) {
         if (refused)
             *refused = gone;
         else if (!gone.isEmpty())
             *error = gone;
         return false;
     }
+    if (renamed && !SpreadClientRename(info.UnitID, info.UnitName, error))
+        return false;
     if (!saveServices(info.UnitID, info.UnitName, services, error))
         return false;
     if (!tx.commit()) {

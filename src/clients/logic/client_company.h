@@ -117,7 +117,10 @@ struct TUnitServiceChanges {
 // (`id` empty) gets the next "U" + 5 code (*unitId), its row and its services;
 // an edited one its row, the name spread when `originalName` differs (exact
 // comparison) and its service changes. The services' types are held (their
-// keys, after the company's row) and those contracted anew read again: one
+// keys, after the company's row; on a new name also those of every service
+// whose rows of the client the name reaches, before it is spread, so that
+// 收款 and the remittance lists never wait crosswise with it) and those
+// contracted anew read again: one
 // deleted meanwhile refuses the save with the charges' message
 // (servicetype::ServiceGoneText) in *refused (in *error when refused is
 // null). Nothing is kept when a step fails; *error then holds the reason,

@@ -1,4 +1,5 @@
 #include "clients/logic/client_records.h"
+#include "accounts/logic/ledger_rows.h"
 #include "clients/logic/person_identity.h"
 
 #include "foundation/column_checks.h"
@@ -434,6 +435,23 @@ bool inTransaction(Steps steps)
 
 // ---- person helpers ----
 
+// Inside the writer's transaction, before its other statements: the row of
+// the client the person is filed under (none for a personal client), read for
+// share and kept against the client's deletion until the transaction ends.
+// A client gone meanwhile: false with "单位不存在：<client>".
+bool holdPersonClient(const QString& unitId, QString* error)
+{
+    const QString unit = unitId.trimmed();
+    if (unit.isEmpty())
+        return true;
+    bool exists = false;
+    if (!ledger::ShareClient(unit, &exists, error))
+        return false;
+    if (!exists)
+        *error = QStringLiteral("单位不存在：") + unit;
+    return exists;
+}
+
 const QString kContractInsert = QStringLiteral(
     "insert into E_PrsContract (UnitID,PrsID,PrsName,UnitName,SubUnitName,DeptName,WorkStation,SendDate,"
     "ContractBeginDate,ContractEndDate,ContractType,Duty,ByTime,ByOprName) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
@@ -665,6 +683,10 @@ bool UpdatePersonInfo(TPersonInfo PersonInfo, const QString& ID)
     if (!p.ImagePath.isEmpty() && !readPicture(p.ImagePath, &photo, &error))
         return reportFailure(error);
     return inTransaction([&](QString* e) {
+        // the client's row before anything else, read for share: a deletion
+        // under way is waited for, and a client gone takes no person
+        if (!holdPersonClient(p.UnitID, e))
+            return false;
         if (!run(c.updateSql(QStringLiteral("e_unitperson"), QStringLiteral("id")), params, e))
             return false;
         if (!fillInsureDefaults(p, e))
@@ -693,6 +715,7 @@ bool UpdatePersonArchInfo(TPersonInfo PersonInfo, const QString& ID)
 bool SavePrsContract(TPersonInfo PersonInfo, const QString& PrsID, bool Renew)
 {
     const TPersonInfo& p = PersonInfo;
+    QString error;
     const QString today = GetServerDate();
     Columns person;
     for (const auto& [name, value] : {std::pair{"UnitID", p.UnitID}, {"UnitPrsID", p.UnitPrsID}, {"PrsName", p.PrsName},
@@ -727,7 +750,26 @@ bool SavePrsContract(TPersonInfo PersonInfo, const QString& PrsID, bool Renew)
     if (!close.add(QStringLiteral("ContractStopDate"), p.ContractStopDate, GivenDate))
         return reportFailure(close.error());
 
-    return inTransaction([&](QString* e) {
+    // The person's client as the form loaded it: a person moved (or deleted)
+    // since is refused with nothing written, so that the dialog never moves
+    // him back.
+    QString stale;
+    const bool saved = RunInTransaction([&](QString* e) {
+        {
+            QSqlQuery q(Connection());
+            if (!OpenQuery(q, QStringLiteral("select UnitID from E_UnitPerson where PrsID=?") +
+                                  (IsPostgres() ? QStringLiteral(" for update") : QString()),
+                           {PrsID}, e))
+                return false;
+            if (!q.next()) {
+                stale = kContractPersonGone;
+                return false;
+            }
+            if (VariantToText(q.value(0)).trimmed() != p.UnitID.trimmed()) {
+                stale = kContractPersonMoved;
+                return false;
+            }
+        }
         // the person's certification flag onto its open contracts
         if (!run(QStringLiteral("update E_PrsContract set ContractBoolCheck=(select u.ContractBoolCheck from "
                                 "E_UnitPerson u where u.PrsID=E_PrsContract.PrsID limit 1) where PrsID=? and "
@@ -747,7 +789,14 @@ bool SavePrsContract(TPersonInfo PersonInfo, const QString& PrsID, bool Renew)
                  closeParams, e))
             return false;
         return !Renew || insertContract(p, PrsID, today, e);
-    });
+    }, &error, TransactionGuard::AllOrNothing);
+    if (saved)
+        return true;
+    if (!stale.isEmpty()) {
+        MsgBox(stale, QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
+        return false;
+    }
+    return reportFailure(error);
 }
 
 // ---- contacts ----

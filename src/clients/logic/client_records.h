@@ -110,14 +110,23 @@ bool InsertPersonInfo(TPersonInfo PersonInfo);
 // that transaction has ended.
 enum class TNewPersonSave { Stored, Taken, Failed };
 TNewPersonSave InsertNewPerson(TPersonInfo& p, const QString& sameName, QString* error);
-// Rewrites the person of row ID except the archive movement columns, fills
+// Rewrites the person of row ID except the archive movement columns (the
+// client's row read for share first: a client gone is refused with
+// "单位不存在：<client>", nothing written), fills
 // missing insurance defaults, replaces the photo when ImagePath is given and
 // adds a history row for a client the person has none for.
 bool UpdatePersonInfo(TPersonInfo PersonInfo, const QString& ID);
 // Rewrites only the 22 archive columns of row ID.
 bool UpdatePersonArchInfo(TPersonInfo PersonInfo, const QString& ID);
-// Renews (Renew true) or stops the person's labour contract.
+// Renews (Renew true) or stops the person's labour contract. The person's
+// client is read again in the transaction: a person filed under another
+// client than PersonInfo.UnitID (moved since the dialog was loaded), or gone,
+// is refused with nothing written (kContractPersonMoved /
+// kContractPersonGone under "提示").
 bool SavePrsContract(TPersonInfo PersonInfo, const QString& PrsID, bool Renew);
+inline const QString kContractPersonMoved =
+    QStringLiteral("该人员的所在单位已被他人更改，本次操作没有保存，请关闭后重新打开本窗口！");
+inline const QString kContractPersonGone = QStringLiteral("该人员已被他人删除，本次操作没有保存！");
 
 // Inserts a contact under a new key "P" + 5 digits (the record's PrsID is
 // not used) with its photo.

@@ -82,11 +82,17 @@ QString prefixed(const QString& cols, const QString& alias)
 }
 
 // The archive type and flag of every change row of the wage month, from the
-// persons as they stand.
+// persons as they stand. Only the rows that differ from their person are
+// written (an empty value differs from a filled one), so that the month's
+// rows of other clients stay untouched while nothing of theirs changed.
 bool refreshArchive(const QString& wageMonth, QString* error)
 {
+    QStringList differs;
+    for (const QString& c : {QStringLiteral("ArchType"), QStringLiteral("boolArch")})
+        differs << QStringLiteral("B_WagePrsChange.%1<>p.%1 or (B_WagePrsChange.%1 is null)<>(p.%1 is null)").arg(c);
     return Exec(QStringLiteral("update B_WagePrsChange set ArchType=p.ArchType,boolArch=p.boolArch from E_UnitPerson p "
-                               "where B_WagePrsChange.WageMonth=? and B_WagePrsChange.PrsID=p.PrsID"),
+                               "where B_WagePrsChange.WageMonth=? and B_WagePrsChange.PrsID=p.PrsID and (") +
+                    differs.join(QStringLiteral(" or ")) + QLatin1Char(')'),
                 {wageMonth}, error);
 }
 

@@ -629,7 +629,7 @@ SheetImportResult RunAdditions(const dataimport::SheetCells& sheet, const SheetI
     SheetImportResult res;
     SheetRun run(sheet, o, res);
     dataimport::Outcome& out = res.outcome;
-    if (!run.checkOptions() || !run.lockAndRead({ledger::ClientListsKey(o.unitId), kPersonImportLock, ChangeMonthLock(o.month)}))
+    if (!run.checkOptions() || !run.lockAndRead({ledger::ClientListsKey(o.unitId), kPersonImportLock, ChangeMonthLock(o.month)}, o.unitId))
         return res;
     prsidentity::NewPersonsLookedUp();
     const QStringList errors = CheckAdditions(sheet, o.startRow, o.unitId, run.today, run.persons);

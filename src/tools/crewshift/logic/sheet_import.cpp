@@ -1,5 +1,6 @@
 #include "tools/crewshift/logic/sheet_import.h"
 
+#include "accounts/logic/ledger_rows.h"
 #include "clients/logic/change_import.h"
 #include "foundation/app_path.h"
 #include "foundation/column_checks.h"
@@ -230,7 +231,7 @@ bool SheetRun::checkOptions()
 // ago, a month's rows added since) are analysed first, outside the run's transaction: on them the
 // server takes the persons for a handful of rows and probes a month's
 // change rows once for every person of the sheet.
-bool SheetRun::lockAndRead(const QStringList& locks)
+bool SheetRun::lockAndRead(const QStringList& locks, const QString& heldClient)
 {
     AnalyseOutdated({QStringLiteral("E_UnitPerson"), QStringLiteral("E_UnitPrsRela"), QStringLiteral("B_WagePrsChange"),
                      QStringLiteral("B_WageBKChange"), QStringLiteral("B_WageChangeBasic")});
@@ -240,6 +241,20 @@ bool SheetRun::lockAndRead(const QStringList& locks)
         return false;
     }
     QString why;
+    // the client's row first (it comes before every other key): a deletion
+    // under way is waited for, and a client gone takes no person
+    if (!heldClient.isEmpty()) {
+        bool exists = false;
+        if (!ledger::ShareClient(heldClient, &exists, &why)) {
+            fail(dataimport::ImportFailedText(why));
+            return false;
+        }
+        if (!exists) {
+            tx->rollback();
+            out.refusal = QStringLiteral("单位不存在：") + heldClient.trimmed();
+            return false;
+        }
+    }
     for (const QString& lock : locks)
         if (!LockStep(lock, &why)) {
             fail(dataimport::ImportFailedText(why));

@@ -88,7 +88,10 @@ public:
     // the server's day and the numbers of the rows.
     bool checkOptions();
     // Opens the transaction, takes the locks in turn, then reads the persons.
-    bool lockAndRead(const QStringList& locks);
+    // With `heldClient` (a run that brings persons into the client) the
+    // client's row is read for share before the locks: a client gone is
+    // refused ("单位不存在：<client>"), nothing written.
+    bool lockAndRead(const QStringList& locks, const QString& heldClient = QString());
     // Refused when a budget has stamped a row of `guarded` for the client's
     // month; else the month's unstamped rows of `replaced` are deleted.
     bool clearMonth(const QStringList& guarded, const std::vector<Replaced>& replaced);
