@@ -1,6 +1,7 @@
 #include "test_checks.h"
 
 #include "foundation/list_cursor.h"
+#include "grid_check.h"
 #include "row_check.h"
 #include "stepping_check.h"
 
@@ -11,6 +12,7 @@ void InstallTestChecks(const QString& processName)
     ListCursor::ForgetOpenedInTransaction();
     InstallRowCheck(processName);
     InstallSteppingCheck(processName);
+    InstallGridCheck(processName);
 }
 
 int ReportTestCheckFailures()
@@ -29,5 +31,11 @@ int ReportTestCheckFailures()
         ++failed;
     }
     failed += ReportSteppingCheckFailures();
+    // No grid's rows were read again while it held what the clerk typed.
+    if (const qsizetype n = GridCheckViolations().size(); n > 0) {
+        std::fprintf(stderr, "FAIL!  : %lld grid(s) read again holding unsettled edits (GRID CHECK FAIL above)\n",
+                     static_cast<long long>(n));
+        ++failed;
+    }
     return failed;
 }

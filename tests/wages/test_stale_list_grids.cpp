@@ -211,6 +211,159 @@ private Q_SLOTS:
         QCOMPARE(text(QStringLiteral("select count(*) from %1 where ID=?").arg(t), {id}), QStringLiteral("0"));
     }
 
+    // 测算3: a row typed, the rows narrowed (二级单位, 部门 and 姓名 go the same
+    // way), another row typed, 保存: the edits held at the narrowing are asked
+    // about (是 writes them), and both rows are stored.
+    void feeWorkbenchTypeFilterTypeSave()
+    {
+        ScriptedMessages msgs;
+        std::unique_ptr<TfrmCSJS> w(NewForm<TfrmCSJS>());
+        w->cxGridUnitCellClick(0);
+        TDataGrid* rows = w->cxTableView;
+        const int gross = rows->ColumnByField(QStringLiteral("yfwage"));
+        QVERIFY(rows->SetCellText(0, gross, QStringLiteral("12345")));   // E
+        w->edtPrsName->setText(QStringLiteral("G某"));
+        msgs.answer(IDYES);
+        w->FilterRows();
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(msgs.last().text, QStringLiteral("当前更改是否保存？"));
+        QCOMPARE(w->ADOQueryliu->RecordCount(), 1);
+        QVERIFY(rows->SetCellText(0, gross, QStringLiteral("777")));   // G
+        w->dxBarButton2Click();
+        QCOMPARE(msgs.last().text, QStringLiteral("保存成功！"));
+        QCOMPARE(wage(L, QStringLiteral("E"), QStringLiteral("YFWage")), QStringLiteral("12345.00"));
+        QCOMPARE(wage(L, QStringLiteral("G"), QStringLiteral("YFWage")), QStringLiteral("777.00"));
+        // 否 at the narrowing drops what was typed; the rows are narrowed all the same
+        QVERIFY(rows->SetCellText(0, gross, QStringLiteral("1")));
+        w->edtPrsName->clear();
+        msgs.answer(IDNO);
+        w->FilterRows();
+        QCOMPARE(w->ADOQueryliu->RecordCount(), 2);
+        QVERIFY(!rows->HasHeldEdits());
+        QCOMPARE(wage(L, QStringLiteral("G"), QStringLiteral("YFWage")), QStringLiteral("777.00"));
+    }
+
+    // 工资导入与计算: a cell typed, the row not left, another list clicked: the
+    // edit is written as leaving the row writes it, and the other list
+    // calculates.
+    void wageWorkbenchTypeClickAnotherListCalculate()
+    {
+        const QString L2 = QStringLiteral("G000002");
+        list(L2, U, QStringLiteral("202512"), QStringLiteral("0"), QStringLiteral("202601"));
+        row(L2, QStringLiteral("E"), QStringLiteral("E某"), {{"YFWage", 5000}, {"ManageFee", 80}});
+        ScriptedMessages msgs;
+        std::unique_ptr<TfrmGZJS> w(NewForm<TfrmGZJS>());
+        w->cxGridUnitCellClick(0);
+        QCOMPARE(w->ListId(), L);
+        QVERIFY(w->cxGridLiu->SetCurrentRow(0));
+        QVERIFY(w->cxGridLiu->SetCellText(0, w->cxGridLiu->ColumnByField(QStringLiteral("ManageFee")), QStringLiteral("888")));
+        QVERIFY(w->cxGridGZ->SetCurrentRow(1));
+        QVERIFY(w->LoadListDetail());
+        QCOMPARE(w->ListId(), L2);
+        QCOMPARE(msgs.count(), 0);
+        QCOMPARE(wage(L, QStringLiteral("E"), QStringLiteral("ManageFee")), QStringLiteral("888.00"));
+        QVERIFY(!w->cxGridLiu->HasHeldEdits());
+        msgs.answer(IDYES);
+        w->dxBarButton13Click();
+        QCOMPARE(msgs.last().text, QStringLiteral("计算完成,请查看并核对！"));
+    }
+
+    // A list another clerk submitted meanwhile: the click on another list is
+    // refused once, the list goes back to its row and its rows and edits
+    // stay; a refresh (the client clicked again) tells it once more and lets
+    // the edits go with the list, and the other list then calculates.
+    void aRefusedListChangeKeepsTheRowsAndARefreshLetsGo()
+    {
+        const QString L2 = QStringLiteral("G000002");
+        list(L2, U, QStringLiteral("202512"), QStringLiteral("0"), QStringLiteral("202601"));
+        row(L2, QStringLiteral("E"), QStringLiteral("E某"), {{"YFWage", 5000}, {"ManageFee", 80}});
+        ScriptedMessages msgs;
+        std::unique_ptr<TfrmGZJS> w(NewForm<TfrmGZJS>());
+        w->cxGridUnitCellClick(0);
+        QVERIFY(w->cxGridLiu->SetCurrentRow(0));
+        QVERIFY(w->cxGridLiu->SetCellText(0, w->cxGridLiu->ColumnByField(QStringLiteral("ManageFee")), QStringLiteral("888")));
+        otherClerk(QStringLiteral("1"), QStringLiteral("0"));
+        QVERIFY(w->cxGridGZ->SetCurrentRow(1));
+        QVERIFY(!w->LoadListDetail());
+        QCOMPARE(msgs.count(), 1);
+        QVERIFY2(msgs.last().text.endsWith(listlock::kListNotOpen), qPrintable(msgs.last().text));
+        QCOMPARE(w->cxGridGZ->CurrentRow(), 0);
+        QCOMPARE(w->ListId(), L);
+        QCOMPARE(w->ADOQueryliu->RecordCount(), 2);
+        QVERIFY(w->cxGridLiu->HasHeldEdits());
+        QCOMPARE(w->cxGridLiu->DisplayText(0, w->cxGridLiu->ColumnByField(QStringLiteral("ManageFee"))), QStringLiteral("888"));
+        QVERIFY(stored() == kBefore);
+
+        w->cxGridUnitCellClick(0);   // the refresh
+        QCOMPARE(msgs.count(), 2);
+        QVERIFY(!w->cxGridLiu->HasHeldEdits());
+        QCOMPARE(w->ListId(), L2);   // the submitted list is no longer listed
+        msgs.answer(IDYES);
+        w->dxBarButton13Click();
+        QCOMPARE(msgs.last().text, QStringLiteral("计算完成,请查看并核对！"));
+        QVERIFY(stored() == kBefore);
+    }
+
+    // The workbenches post the held edits of all their grids as one: a grid
+    // refused (its row gone meanwhile) leaves nothing of the others stored,
+    // and the one reason is shown after the rollback.
+    void theGridsArePostedAllOrNone_data()
+    {
+        QTest::addColumn<QString>("bench");
+        QTest::newRow("测算3 保存") << "cs";
+        QTest::newRow("工资导入与计算 费用计算") << "gz";
+    }
+    void theGridsArePostedAllOrNone()
+    {
+        QFETCH(QString, bench);
+        ScriptedMessages msgs;
+        std::unique_ptr<TfrmCSJS> cs;
+        std::unique_ptr<TfrmGZJS> gz;
+        if (bench == "cs") {
+            cs.reset(NewForm<TfrmCSJS>());
+            cs->cxGridUnitCellClick(0);
+            typeAll(cs->cxTableView, cs->cxTableView1, nullptr);
+        } else {
+            gz.reset(NewForm<TfrmGZJS>());
+            gz->cxGridUnitCellClick(0);
+            typeAll(gz->cxGridLiu, gz->cxGridUnitFee, gz->cxGridChange);
+        }
+        exec(QStringLiteral("delete from B_MonthUnitFee where WageListID=?"), {L});   // the fee rows made anew meanwhile
+        msgs.clear();
+        if (cs) {
+            cs->dxBarButton2Click();
+        } else {
+            msgs.answer(IDYES);
+            gz->dxBarButton13Click();
+        }
+        QCOMPARE(msgs.count(), bench == "cs" ? 1 : 2);   // 费用计算 asks first
+        QCOMPARE(msgs.last().text, QStringLiteral("错误原因：") + listrows::kRowGone);
+        QCOMPARE(wage(L, QStringLiteral("E"), QStringLiteral("ManageFee")), kBefore.manageFee);
+        QCOMPARE(wage(L, QStringLiteral("E"), QStringLiteral("YFWage")), kBefore.gross);
+        QCOMPARE(text(QStringLiteral("select ChangeType from B_WagePrsChange where WageListID=?"), {L}), kBefore.changeType);
+        if (cs)
+            QVERIFY(allHeld({cs->cxTableView, cs->cxTableView1}));
+        else
+            QVERIFY(allHeld({gz->cxGridLiu, gz->cxGridUnitFee, gz->cxGridChange}));
+    }
+
+    // 测算3's list row goes through its writer like the other grids: a refusal
+    // is the grid's 错误 box with the reason.
+    void theFeeWorkbenchsListRowRefusalIsTheGridsBox()
+    {
+        ScriptedMessages msgs;
+        std::unique_ptr<TfrmCSJS> w(NewForm<TfrmCSJS>());
+        w->cxGridUnitCellClick(0);
+        QVERIFY(w->cxGridGZ->SetCellText(0, w->cxGridGZ->ColumnByField(QStringLiteral("TotalFee")), QStringLiteral("12")));
+        otherClerk(QStringLiteral("2"), QStringLiteral("0"));
+        msgs.clear();
+        w->dxBarButton2Click();
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(msgs.last().text, QStringLiteral("错误原因：") + listlock::kListNotOpen);
+        QCOMPARE(msgs.last().caption, QStringLiteral("错误"));
+        QVERIFY(w->cxGridGZ->HasHeldEdits());
+    }
+
     void openListAtTheFeeWorkbench()
     {
         ScriptedMessages msgs;

@@ -222,10 +222,7 @@ TfrmCSJS::TfrmCSJS(QWidget* parent) : TfrmWageBench(parent)
                           col(QStringLiteral("WageListID"), QStringLiteral("WageListID"), TGridColumn::Text, false)});
     cxGridGZ->SetColumnText(QStringLiteral("boolBoon"), typeText);
     cxGridGZ->SetEditTarget(QStringLiteral("B_WageListOrgin"), QStringLiteral("WageListID"), TEditWrite::OnSave);
-    cxGridGZ->SetRowWriter([this](const QString& key, const QHash<QString, QString>& fields) {
-        m_listRowRefusal = SaveListRow(key, fields);
-        return m_listRowRefusal.isEmpty();
-    });
+    new TGridRowGuard(cxGridGZ, [](const QString& key, const QHash<QString, QString>& fields) { return SaveListRow(key, fields); });
     cxGridGZ->setMaximumHeight(130);
     rv->addWidget(cxGridGZ);
 
@@ -346,8 +343,14 @@ void TfrmCSJS::edtselectunitnamePropertiesChange()
 
 void TfrmCSJS::cxGridUnitCellClick(int row)
 {
+    if (!SettleForClient()) {
+        if (m_shownUnitRow >= 0)
+            cxGridUnit->SetCurrentRow(m_shownUnitRow);
+        return;
+    }
     if (!TakeUnit(row))
         return;
+    m_shownUnitRow = row;
     LoadWageLists();
     LoadTieShui();
     LoadWageListDetail();
@@ -361,6 +364,7 @@ void TfrmCSJS::LoadWageLists()
 {
     cxGridGZ->DiscardEdits();
     OpenWageLists(edtUnitID->text());
+    m_shownListRow = -1;
 }
 
 QString TfrmCSJS::ListRemark() const
@@ -382,12 +386,19 @@ void TfrmCSJS::refresh()
                {ADOQueryunit, "B_MonthUnitFee"}});
 }
 
-void TfrmCSJS::LoadWageListDetail()
+bool TfrmCSJS::LoadWageListDetail()
 {
+    if (!SettleGridEdits(RowGrids())) {
+        if (m_shownListRow >= 0)
+            cxGridGZ->SetCurrentRow(m_shownListRow);
+        return false;
+    }
     const QString L = ListId();
+    m_shownList = L;
+    m_shownListRow = L.isEmpty() ? -1 : cxGridGZ->CurrentRow();
     if (L.isEmpty()) {
         refresh();
-        return;
+        return true;
     }
     FillRowFilters(L);
     QStringList unitFees, prsFees;
@@ -429,6 +440,7 @@ void TfrmCSJS::LoadWageListDetail()
         lblTip->setText(tip);
         lblTip->setToolTip(tip);
     }
+    return true;
 }
 
 QString TfrmCSJS::CheckedKind(QRadioButton* const radios[6]) const
@@ -490,20 +502,14 @@ bool TfrmCSJS::ReadyToCalculate(QString* remark)
     return askYes(kAskCalc);
 }
 
+// The person and fee grids, whose rows a list's click replaces.
+std::vector<TDataGrid*> TfrmCSJS::RowGrids() const { return {cxTableView, cxGridDBBandedTableView1, cxTableView1}; }
+
+std::vector<TDataGrid*> TfrmCSJS::EditGrids() const { return {cxGridGZ, cxTableView, cxGridDBBandedTableView1, cxTableView1}; }
+
 bool TfrmCSJS::PostEdits(bool withListGrid)
 {
-    if (withListGrid && cxGridGZ->HasHeldEdits()) {
-        m_listRowRefusal.clear();
-        if (!cxGridGZ->SaveEdits()) {
-            if (!m_listRowRefusal.isEmpty())
-                info(m_listRowRefusal);
-            return false;
-        }
-    }
-    for (TGridRowGuard* g : m_rowGuards)
-        if (!g->Save())
-            return false;
-    return m_feeGuard->Save();
+    return SaveGridEdits(withListGrid ? EditGrids() : RowGrids());
 }
 
 void TfrmCSJS::Show(const Outcome& o)
@@ -526,6 +532,8 @@ void TfrmCSJS::RunImport()
 void TfrmCSJS::dxBarButton3Click()
 {
     if (!NeedUnit())
+        return;
+    if (!PostEdits(false))
         return;
     RunImport();
     LoadWageLists();
@@ -584,7 +592,7 @@ void TfrmCSJS::dxBarButton14Click()
     QString remark;
     if (!ReadyToCalculate(&remark))
         return;
-    if (!m_feeGuard->Save())
+    if (!PostEdits(false))
         return;
     const int row = cxTableView1->CurrentRow() < 0 ? 0 : cxTableView1->CurrentRow();
     if (!ADOQueryunit->EnsureRow(row))
@@ -629,6 +637,9 @@ void TfrmCSJS::dxBarButton1Click()
         return;
     const Outcome r = DeleteList(ListId());
     if (r.ok) {
+        // the list's rows are gone, and what was typed in them with them
+        for (TDataGrid* g : EditGrids())
+            g->DiscardEdits();
         LoadWageLists();
         refresh();
     }
@@ -639,6 +650,8 @@ void TfrmCSJS::Settle(int which)
 {
     const int row = cxGridDBBandedTableView1->CurrentRow();
     if (row < 0 || ADOQueryliuF->IsEmpty() || !ADOQueryliuF->EnsureRow(row))
+        return;
+    if (!SettleGridEdits(RowGrids()))
         return;
     const qlonglong id = ADOQueryliuF->Value(row, ADOQueryliuF->FieldIndex(QStringLiteral("ID"))).toLongLong();
     const wagebench::Settlement kind = which == 0   ? wagebench::Settlement::ToFinance

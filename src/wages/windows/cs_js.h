@@ -47,7 +47,10 @@ public:
     void edtselectunitnamePropertiesChange();
     void cxGridUnitCellClick(int row);
     void LoadWageLists();
-    void LoadWageListDetail();
+    // Shows the current list's rows; the held edits of the row grids are
+    // settled first, and when that is refused the list goes back to the row
+    // whose rows are shown (false).
+    bool LoadWageListDetail();
     void refresh();
     void cmbSubUnitNameClick();
     void rad_prsClick();
@@ -77,11 +80,12 @@ private:
     bool ReadyToCalculate(QString* remark);
     // Writes the held edits of the grids (the list grid with its checks); false when one was refused.
     bool PostEdits(bool withListGrid);
+    std::vector<TDataGrid*> EditGrids() const override;
+    std::vector<TDataGrid*> RowGrids() const;
     void Show(const feecalc::Outcome& o);
     QString CheckedKind(QRadioButton* const radios[6]) const;
     void openChanges(TQueryDataSet* ds, TDataGrid* grid, const QString& table, const QString& kind);
 
-    QString m_listRowRefusal;
     // the person and fee grids write their rows through the list's guard
     std::vector<TGridRowGuard*> m_rowGuards;
     TGridRowGuard* m_feeGuard = nullptr;

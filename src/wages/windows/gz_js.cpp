@@ -391,8 +391,14 @@ void TfrmGZJS::LoadUnitList()
 
 void TfrmGZJS::cxGridUnitCellClick(int row)
 {
+    if (!SettleForClient()) {
+        if (m_shownUnitRow >= 0)
+            cxGridUnit->SetCurrentRow(m_shownUnitRow);
+        return;
+    }
     if (!TakeUnit(row))
         return;
+    m_shownUnitRow = row;
     const QString unitId = edtUnitID->text();
     LoadWageLists(unitId);
     LoadTieShui();
@@ -414,6 +420,7 @@ void TfrmGZJS::cxGridUnitCellClick(int row)
 void TfrmGZJS::LoadWageLists(const QString& unitId)
 {
     OpenWageLists(unitId);
+    m_shownListRow = -1;
 }
 
 void TfrmGZJS::refresh()
@@ -424,12 +431,19 @@ void TfrmGZJS::refresh()
                {ADOQueryunit, "B_MonthUnitFee"}});
 }
 
-void TfrmGZJS::LoadListDetail()
+bool TfrmGZJS::LoadListDetail()
 {
+    if (!SettleGridEdits(EditGrids())) {
+        if (m_shownListRow >= 0)
+            cxGridGZ->SetCurrentRow(m_shownListRow);
+        return false;
+    }
     const QString L = ListId();
+    m_shownList = L;
+    m_shownListRow = L.isEmpty() ? -1 : cxGridGZ->CurrentRow();
     if (L.isEmpty()) {
         refresh();
-        return;
+        return true;
     }
     FillRowFilters(L);
     // the rows in the order they were imported
@@ -447,6 +461,7 @@ void TfrmGZJS::LoadListDetail()
         lblTip->setText(tip);
         lblTip->setToolTip(tip);
     }
+    return true;
 }
 
 bool TfrmGZJS::ReadyToCalculate()
@@ -465,13 +480,9 @@ bool TfrmGZJS::NeedList()
     return true;
 }
 
-bool TfrmGZJS::PostEdits()
-{
-    for (TGridRowGuard* g : {m_rowGuard, m_feeGuard, m_changeGuard})
-        if (!g->Save())
-            return false;
-    return true;
-}
+std::vector<TDataGrid*> TfrmGZJS::EditGrids() const { return {cxGridLiu, cxGridUnitFee, cxGridChange}; }
+
+bool TfrmGZJS::PostEdits() { return PostGridEdits(); }
 
 void TfrmGZJS::Show(const Outcome& o)
 {
@@ -488,6 +499,8 @@ void TfrmGZJS::RunImport()
 void TfrmGZJS::dxBarButton3Click()
 {
     if (!NeedUnit())
+        return;
+    if (!PostEdits())
         return;
     RunImport();
     LoadWageLists(edtUnitID->text());
@@ -521,7 +534,7 @@ void TfrmGZJS::dxBarButton14Click()
 {
     if (!ReadyToCalculate())
         return;
-    if (!m_feeGuard->Save())
+    if (!PostEdits())
         return;
     const Outcome r = CalculateUnitTotal(edtUnitID->text(), ListId(), edtTieShui->text().trimmed());
     ADOQueryunit->Requery();
@@ -556,6 +569,9 @@ void TfrmGZJS::dxBarButton1Click()
         return;
     const Outcome r = DeleteList(ListId());
     if (r.ok) {
+        // the list's rows are gone, and what was typed in them with them
+        for (TDataGrid* g : EditGrids())
+            g->DiscardEdits();
         LoadWageLists(edtUnitID->text());
         refresh();
     }
@@ -567,6 +583,8 @@ void TfrmGZJS::btnAddPrsClick()
     if (!NeedList())
         return;
     if (!askYes(QStringLiteral("确定添加人员吗？")))
+        return;
+    if (!PostEdits())
         return;
     const Outcome r = AddPersons(ListId(), PickPersons());
     ADOQueryliu->Requery();
@@ -585,6 +603,8 @@ void TfrmGZJS::btnDelPrsClick()
         return;
     }
     if (MsgBox(QStringLiteral("确定要删除吗？"), QStringLiteral("警告"), MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
+        return;
+    if (!PostEdits())
         return;
     const qlonglong id = cxGridLiu->DisplayText(row, cxGridLiu->ColumnByField(QStringLiteral("ID"))).toLongLong();
     const Outcome r = RemovePerson(id);
@@ -640,6 +660,15 @@ QString TfrmGZJS::ChosenKind() const
 
 void TfrmGZJS::rad_prsClick()
 {
+    if (!SettleGridEdits({cxGridChange})) {
+        if (m_shownKind)
+            m_shownKind->setChecked(true);
+        return;
+    }
+    m_shownKind = rad_prs->isChecked() ? rad_prs : nullptr;
+    for (QRadioButton* r : rad_kind)
+        if (r->isChecked())
+            m_shownKind = r;
     const QString L = ListId();
     if (L.isEmpty())
         return;
@@ -653,6 +682,8 @@ void TfrmGZJS::btnAddClick()
     if (!NeedList())
         return;
     if (!askYes(QStringLiteral("确定添加人员变化吗？")))
+        return;
+    if (!SettleGridEdits({cxGridChange}))
         return;
     const QStringList ids = PickPersons();
     QString error;
@@ -671,6 +702,8 @@ void TfrmGZJS::btnDelClick()
     const int idField = ADOQueryliuchange->FieldIndex(QStringLiteral("id"));
     const int nameField = ADOQueryliuchange->FieldIndex(QStringLiteral("prsname"));
     if (!askYes(QStringLiteral("确定删除") + VariantToText(ADOQueryliuchange->Value(row, nameField)) + QStringLiteral("吗？")))
+        return;
+    if (!SettleGridEdits({cxGridChange}))
         return;
     QString error;
     if (!wagechanges::DeleteChangeRow(ADOQueryliuchange->Value(row, idField).toLongLong(), &error))

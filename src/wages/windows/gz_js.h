@@ -42,7 +42,10 @@ public:
     void LoadUnitList();
     void cxGridUnitCellClick(int row);
     void LoadWageLists(const QString& unitId);
-    void LoadListDetail();
+    // Shows the current list's rows; the held edits are settled first, and
+    // when that is refused the list goes back to the row whose rows are
+    // shown (false).
+    bool LoadListDetail();
     void refresh();
     void dxBarButton3Click() override;   // 导入
     void dxBarButton13Click() override;  // 费用计算
@@ -77,6 +80,7 @@ protected:
     // Writes the held edits of the editable grids; false (the refusal
     // shown, the edits kept) when they were not written.
     bool PostEdits();
+    std::vector<TDataGrid*> EditGrids() const override;
     void Show(const wagebench::Outcome& o);
     QString ChosenKind() const;
     // Runs the import dialog of the bench.
@@ -89,6 +93,7 @@ private:
     TGridRowGuard* m_rowGuard = nullptr;
     TGridRowGuard* m_feeGuard = nullptr;
     TGridRowGuard* m_changeGuard = nullptr;
+    QRadioButton* m_shownKind = nullptr;   // the kind whose changes are shown
     // Takes over the month's figures of the list's persons after the question; `fetch` does it.
     void FetchForRows(const QString& question, wagebench::Outcome (*fetch)(const QString&));
     // The client's persons the picker chose (none: empty).

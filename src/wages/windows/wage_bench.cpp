@@ -10,6 +10,7 @@
 #include "foundation/message_box.h"
 #include "foundation/schema_text.h"
 #include "foundation/statements.h"
+#include "wages/logic/list_lock.h"
 #include "wages/windows/wage_window_parts.h"
 
 #include <QCheckBox>
@@ -198,10 +199,37 @@ void TfrmWageBench::FillRowFilters(const QString& listId)
                 combo->addItem(q.value(0).toString());
         combo->setCurrentIndex(0);
     }
+    m_rowFilter = QStringList{cmbSubUnitName->currentText(), cmbDeptName->currentText(), edtPrsName->text()};
+}
+
+bool TfrmWageBench::PostGridEdits() { return SaveGridEdits(EditGrids()); }
+
+bool TfrmWageBench::SettleForClient()
+{
+    const std::vector<TDataGrid*> grids = EditGrids();
+    if (SettleGridEdits(grids))
+        return true;
+    if (m_shownList.isEmpty() || listlock::ReadList(m_shownList).open())
+        return false;
+    for (TDataGrid* g : grids)
+        g->DiscardEdits();
+    return true;
 }
 
 void TfrmWageBench::FilterRows()
 {
+    std::vector<TDataGrid*> rows;
+    for (TDataGrid* g : EditGrids())
+        if (g->DataSet() == ADOQueryliu)
+            rows.push_back(g);
+    if (!SettleGridEdits(rows)) {
+        if (m_rowFilter.size() == 3) {
+            cmbSubUnitName->setCurrentText(m_rowFilter[0]);
+            cmbDeptName->setCurrentText(m_rowFilter[1]);
+            edtPrsName->setText(m_rowFilter[2]);
+        }
+        return;
+    }
     QString L = ListId();
     if (L.isEmpty())
         L = QStringLiteral("111");
@@ -221,6 +249,7 @@ void TfrmWageBench::FilterRows()
     }
     ADOQueryliu->SetSQL(sql, p);
     ADOQueryliu->Open();
+    m_rowFilter = QStringList{cmbSubUnitName->currentText(), cmbDeptName->currentText(), edtPrsName->text()};
 }
 
 bool TfrmWageBench::NeedUnit()

@@ -61,7 +61,9 @@ public:
     // The current list's value of a field ("" without a current list).
     QString ListValue(const QString& field) const;
     QString ListId() const;
-    // Shows the current list's rows of the sub-unit, department and name chosen below the grids.
+    // Shows the current list's rows of the sub-unit, department and name
+    // chosen below the grids; the edits held in the rows are settled first,
+    // and when that is refused the rows and the filters stay as they were.
     void FilterRows();
 
 protected:
@@ -101,6 +103,24 @@ protected:
     void ShowSettled(const wagebench::Outcome& r);
     // Gives the import dialog the client and the current list.
     void PrefillImport(QLineEdit* unitName, QLineEdit* unitId, QLineEdit* listId) const;
+
+    // The grids whose typed cells the bench writes.
+    virtual std::vector<TDataGrid*> EditGrids() const = 0;
+    // The held edits of the bench's grids posted as one: all or none; false
+    // when refused (told once, every edit kept).
+    bool PostGridEdits();
+    // Before a click on a client reads its lists again: the held edits are
+    // settled. Those of a list another clerk submitted or deleted meanwhile
+    // can be stored nowhere: once their refusal was told they go with the
+    // rows. False when refused otherwise (the rows and edits stay).
+    bool SettleForClient();
+    // The list whose rows the grids show (its row in the list grid), and the
+    // client's row: where a refused settle puts the clicked grid back.
+    QString m_shownList;
+    int m_shownListRow = -1;
+    int m_shownUnitRow = -1;
+    // The filters the rows are listed with: sub-unit, department, name.
+    QStringList m_rowFilter;
 
 private:
     QString m_layoutName;
