@@ -3,10 +3,14 @@
 #include "forms/grid/data_grid.h"
 #include "forms/grid/grid_enter.h"
 #include "forms/grid/query_dataset.h"
+#include "foundation/column_checks.h"
+#include "foundation/decimal.h"
 #include "foundation/schema.h"
+#include "foundation/step_failure.h"
 #include "foundation/message_box.h"
 #include "foundation/statements.h"
 #include "foundation/typed_amount.h"
+#include "grid_check.h"
 #include "setup_exec.h"
 #include "test_support.h"
 
@@ -328,8 +332,11 @@ private Q_SLOTS:
         if (write == int(TEditWrite::OnSave))
             QVERIFY(w.cxGrid->SetCellText(0, 2, "5"));
         QVERIFY(ExecSQLCmd("delete from T_TickDemo where Name='p2'"));
-        if (readAgain)
+        if (readAgain) {
             w.ADOQuery->Requery();
+            QCOMPARE(GridCheckViolations().size(), 1);   // read again holding the edits, as this case means
+            ClearGridCheckViolations();
+        }
         if (write == int(TEditWrite::OnSave))
             w.bbSave->trigger();
         else
@@ -341,6 +348,109 @@ private Q_SLOTS:
         QVERIFY(w.cxGrid->HasHeldEdits());
         if (!readAgain)
             QCOMPARE(w.cxGrid->DisplayText(1, 1), QStringLiteral("改名"));
+    }
+
+    // A held edit is written by its row's key whether or not the list shows
+    // the row now (a filter hides it, the list was read again without it):
+    // stored, by the grid's own writer as by a row writer, nothing refused.
+    void aHeldRowNotListedIsWrittenByItsKey_data()
+    {
+        QTest::addColumn<QString>("hidden");
+        QTest::addColumn<bool>("rowWriter");
+        QTest::newRow("filtered out, own writer") << "filter" << false;
+        QTest::newRow("filtered out, row writer") << "filter" << true;
+        QTest::newRow("read again without it, own writer") << "statement" << false;
+        QTest::newRow("read again without it, row writer") << "statement" << true;
+    }
+    void aHeldRowNotListedIsWrittenByItsKey()
+    {
+        QFETCH(QString, hidden);
+        QFETCH(bool, rowWriter);
+        ScriptedMessages msgs;
+        createTickTable(3);
+        TfrmTickList w(C::WindowTick, TEditWrite::OnSave);
+        w.Create();
+        w.show();
+        QStringList keys;
+        if (rowWriter)
+            w.cxGrid->SetReasonedRowWriter([&keys](const QString& key, const QHash<QString, QString>& fields, QString* refusal) {
+                keys << key;
+                return ExecStep("update T_TickDemo set Amount=? where ID=?", {fields.value("Amount"), key.toLongLong()}, refusal);
+            });
+        QVERIFY(w.cxGrid->SetCellText(0, 2, "7.5"));
+        if (hidden == "filter") {
+            QVERIFY(w.ADOQuery->SetFilter("Name Like 'p2'", {{QString(), "Name", " Like ", "p2", false}}));
+            w.ADOQuery->SetFiltered(true);
+        } else {
+            w.ADOQuery->SetSQL("select ID, Name, selected, Amount, Born, Kind, Name as Alias from T_TickDemo where ID>1");
+            w.ADOQuery->Open();
+            QCOMPARE(GridCheckViolations().size(), 1);   // read again holding the edit, as this case means
+            ClearGridCheckViolations();
+        }
+        QCOMPARE(w.ADOQuery->Locate("ID", 1), -1);
+        QVERIFY(w.cxGrid->SetCellText(0, 2, "8"));   // a listed row typed as well
+        QVERIFY(w.cxGrid->SaveEdits());
+        QCOMPARE(msgs.count(), 0);
+        QVERIFY(!w.cxGrid->HasHeldEdits());
+        QCOMPARE(count("Amount=7.5 and ID=1"), 1);
+        QCOMPARE(count("Amount=8 and ID=2"), 1);
+        if (rowWriter) {
+            keys.sort();
+            QCOMPARE(keys, (QStringList{"1", "2"}));
+        }
+        QCOMPARE(w.cxGrid->DisplayText(0, 2), QStringLiteral("8.00"));
+    }
+
+    // A cell a row writer stored shows the value stored, at its column's
+    // scale; the grid's own writer refuses a number out of its column's
+    // range quoting what was typed.
+    void aStoredCellShowsTheStoredValueAndARefusalQuotesTheTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shownOrRefusal");
+        QTest::newRow("rate, row writer") << "16.55555" << "16.5556";
+        QTest::newRow("money, 18 digits") << "123456789012345678" << "错误原因：服务费的值'123456789012345678'超出范围（最多 16 位整数）";
+        QTest::newRow("money, 17 digits") << "12345678901234567" << "错误原因：服务费的值'12345678901234567'超出范围（最多 16 位整数）";
+        QTest::newRow("money, 17 digits and cents") << "12345678901234567.5" << "错误原因：服务费的值'12345678901234567.5'超出范围（最多 16 位整数）";
+    }
+    void aStoredCellShowsTheStoredValueAndARefusalQuotesTheTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shownOrRefusal);
+        ScriptedMessages msgs;
+        TQueryDataSet ds;
+        TDataGrid grid;
+        grid.SetDataSet(&ds);
+        if (!shownOrRefusal.startsWith("错误")) {
+            QVERIFY(SetupExec("insert into B_MonthWage (WageListID,UnitID,PrsID,PrsName,A01UnitRate) values ('L1','U001','P1','甲',1)"));
+            ds.SetSQL("select ID, PrsName, A01UnitRate from B_MonthWage");
+            QVERIFY(ds.Open());
+            grid.SetColumns({{"PrsName", "姓名", 80}, {"A01UnitRate", "单位比例", 80, C::Number, -1, true, C::Typed}});
+            grid.SetEditTarget("B_MonthWage", "ID", TEditWrite::OnSave);
+            // a writer binds the value at its column's scale, as the area writers do
+            grid.SetReasonedRowWriter([](const QString& key, const QHash<QString, QString>& fields, QString* refusal) {
+                QVariant rate = fields.value("A01UnitRate");
+                return CheckColumnValue("B_MonthWage", "A01UnitRate", rate, refusal) &&
+                       SetupExec("update B_MonthWage set A01UnitRate=? where ID=?", {rate, key.toLongLong()});
+            });
+            QVERIFY(grid.SetCellText(0, 1, typed));
+            QVERIFY(grid.SaveEdits());
+            QCOMPARE(grid.DisplayText(0, 1), shownOrRefusal);
+            QCOMPARE(Decimal::fromString(GetFieldValue("select A01UnitRate from B_MonthWage", "")), Decimal::fromString(shownOrRefusal));
+            return;
+        }
+        QVERIFY(ExecSQLCmd("insert into E_UnitInfo (UnitID,UnitName,ManageFee) values ('U900','甲单位',100)"));
+        ds.SetSQL("select UnitID, UnitName, ManageFee from E_UnitInfo where UnitID='U900'");
+        QVERIFY(ds.Open());
+        grid.SetColumns({{"UnitName", "单位名称", 80}, {"ManageFee", "服务费", 80, C::Money, -1, true, C::Typed}});
+        grid.SetEditTarget("E_UnitInfo", "UnitID", TEditWrite::OnSave);
+        QVERIFY(grid.SetCellText(0, 1, typed));
+        QVERIFY(!grid.SaveEdits());
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(msgs.last().text, shownOrRefusal);
+        QCOMPARE(Decimal::fromString(GetFieldValue("select ManageFee from E_UnitInfo where UnitID='U900'", "")), Decimal::fromInt(100));
+        QVERIFY(grid.HasHeldEdits());
+        QCOMPARE(grid.DisplayText(0, 1), typed);
     }
 
     // The rows of a table a step key guards are written only through a row
@@ -626,6 +736,65 @@ private Q_SLOTS:
         TfrmSearchForm w;
         QVERIFY(w.cxGrid && w.cxGrid->DataSet() == w.ADOQuery);
         QCOMPARE(w.cxGrid->parentWidget(), w.cxTabSheet1);
+    }
+    // The tests' check of typed edits: a grid whose rows are read again
+    // while it holds edits neither written nor dropped is named (and would
+    // fail the test); settled first (written, or the clerk's 否) it passes.
+    void theGridCheckNamesAGridReadAgainHoldingEdits_data()
+    {
+        QTest::addColumn<int>("write");
+        QTest::addColumn<int>("answer");   // to "当前更改是否保存？"; 0: not settled
+        QTest::addColumn<QString>("reopen");
+        QTest::addColumn<bool>("flagged");
+        QTest::addColumn<QString>("stored");
+        const int save = int(TEditWrite::OnSave), leave = int(TEditWrite::OnRowLeave);
+        QTest::newRow("at 保存, not settled, requery") << save << 0 << "requery" << true << "1.00";
+        QTest::newRow("at 保存, not settled, new statement") << save << 0 << "statement" << true << "1.00";
+        QTest::newRow("at 保存, not settled, closed") << save << 0 << "close" << true << "1.00";
+        QTest::newRow("at 保存, 否") << save << int(IDNO) << "requery" << false << "1.00";
+        QTest::newRow("at 保存, 是") << save << int(IDYES) << "requery" << false << "7.50";
+        QTest::newRow("on leaving the row, not settled") << leave << 0 << "requery" << true << "1.00";
+        QTest::newRow("on leaving the row, settled") << leave << -1 << "statement" << false << "7.50";
+    }
+    void theGridCheckNamesAGridReadAgainHoldingEdits()
+    {
+        QFETCH(int, write);
+        QFETCH(int, answer);
+        QFETCH(QString, reopen);
+        QFETCH(bool, flagged);
+        QFETCH(QString, stored);
+        ScriptedMessages msgs;
+        createTickTable(2);
+        TfrmTickList w(C::WindowTick, TEditWrite(write));
+        w.Create();
+        w.show();
+        QCOMPARE(w.cxGrid->CurrentRow(), 0);
+        QVERIFY(w.cxGrid->SetCellText(0, 2, "7.5"));   // the current row: held either way
+        QVERIFY(w.cxGrid->HasHeldEdits());
+        if (answer > 0)
+            msgs.answer(answer);
+        if (answer != 0)
+            QVERIFY(w.cxGrid->SettleEdits());
+        QCOMPARE(msgs.count(), answer > 0 ? 1 : 0);
+        if (answer > 0)
+            QCOMPARE(msgs.last().text, QStringLiteral("当前更改是否保存？"));
+        if (reopen == "requery") {
+            w.ADOQuery->Requery();
+        } else if (reopen == "statement") {
+            w.ADOQuery->SetSQL(w.ADOQuery->SQL());
+            w.ADOQuery->Open();
+        } else {
+            w.ADOQuery->Close();
+        }
+        const QStringList found = GridCheckViolations();
+        ClearGridCheckViolations();
+        QCOMPARE(found.size(), flagged ? 1 : 0);
+        if (flagged) {
+            QVERIFY2(found[0].contains("theGridCheckNamesAGridReadAgainHoldingEdits"), qPrintable(found[0]));
+            QVERIFY2(found[0].contains("Panel1/cxGrid") || found[0].contains("/cxGrid"), qPrintable(found[0]));
+            QVERIFY2(found[0].contains("held rows=1"), qPrintable(found[0]));
+        }
+        QCOMPARE(Decimal::fromString(GetFieldValue("select Amount from T_TickDemo where ID=1", "")), Decimal::fromString(stored));
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include "foundation/column_checks.h"
 #include "foundation/decimal.h"
+#include "foundation/held_edits_watch.h"
 #include "foundation/message_box.h"
 #include "foundation/record_writer.h"
 #include "foundation/row_owners.h"
@@ -26,6 +27,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 // The grid's table: wide enough for the shown columns and high enough for a
@@ -155,7 +157,10 @@ void TDataGrid::tellFirstScreen()
 
 void TDataGrid::SetDataSet(TQueryDataSet* dataSet)
 {
+    QObject::disconnect(m_replacingLink);
     m_ds = dataSet;
+    if (dataSet)
+        m_replacingLink = connect(dataSet, &TQueryDataSet::rowsReplacing, this, &TDataGrid::rowsReplacing);
     tellFirstScreen();
     if (m_autoColumns) {
         m_columns.clear();
@@ -711,6 +716,30 @@ bool TDataGrid::SetTicked(int row, bool on, int column)
     return true;
 }
 
+// The rows are read again: what the clerk typed should have been settled
+// (written, or dropped by his 否) before; the tests' watch hears of edits
+// still held.
+void TDataGrid::rowsReplacing() const
+{
+    if (!m_held.isEmpty())
+        NoteRowsReplacedWithHeldEdits(objectPath(), int(m_held.size()));
+}
+
+// The grid's object names from its window down ("TfrmGzJs/pnlList/dbgList");
+// an unnamed object by its class.
+QString TDataGrid::objectPath() const
+{
+    QStringList names;
+    for (const QObject* o = this; o; o = o->parent()) {
+        if (o->objectName().isEmpty() && o != this && !o->isWidgetType())
+            continue;
+        names.prepend(o->objectName().isEmpty() ? QString::fromLatin1(o->metaObject()->className()) : o->objectName());
+        if (o->isWidgetType() && static_cast<const QWidget*>(o)->isWindow())
+            break;
+    }
+    return names.join(QLatin1Char('/'));
+}
+
 // After a requery: the window ticks of rows the query no longer lists go, so
 // that no later step acts on a row the window does not show. A closed query
 // keeps them (it is read again at once).
@@ -870,6 +899,7 @@ bool TDataGrid::SetCellText(int row, int column, const QString& text)
     if (cellHeld && held->value(column) == value)
         return true;
     m_held[key].insert(column, value);
+    m_heldKeys.insert(key, m_ds->Value(row, m_editKey));
     m_model->cellChanged(row, column);
     if (m_editWrite == TEditWrite::OnRowLeave && CurrentRow() != row)
         writeHeld({key});   // an edit outside the current row is written at once
@@ -915,111 +945,65 @@ bool TDataGrid::SettleEdits()
 
 void TDataGrid::DiscardEdits()
 {
+    m_writtenKeys.clear();
+    m_written.clear();
     if (m_held.isEmpty())
         return;
     m_held.clear();
+    m_heldKeys.clear();
     m_model->allChanged();
     summariesChanged();
+}
+
+// The key of a held row as the table has it: as the list reads it while the
+// row is listed, as it was read when the edit was typed otherwise.
+QVariant TDataGrid::keyValue(const QString& key)
+{
+    const int row = m_ds->Locate(m_editKey, key);
+    if (row >= 0)
+        return m_ds->Value(row, m_editKey);
+    return m_heldKeys.value(key, key);
+}
+
+// A typed number as its cell shows it once a row writer stored it: at the
+// scale of the table's column (16.55555 in a 4-decimal column as 16.5556);
+// a column the schema does not declare as the grid holds it.
+QString TDataGrid::shownNumber(const TGridColumn& c, const QString& typed) const
+{
+    if (typed.isEmpty())
+        return typed;
+    QVariant stored = handedNumberText(typed);
+    if (!CheckColumnValue(m_editTable, editColumn(c.field), stored, nullptr))
+        return storedNumberText(c, typed);
+    QString text = stored.toString();
+    if (c.kind == TGridColumn::Money) {
+        const Decimal money = RoundMoney(Decimal::fromString(text));
+        if (money.isValid())
+            text = money.toString(2);
+    }
+    return text;
 }
 
 // Writes the held edits of the rows with these keys in one transaction; on
 // success the rows show the stored values and the edits are released. On
 // any failure nothing is written, every edit stays held and the reason is
-// shown once: the database busy, a value refused, a row no longer there (or
-// no longer in the list), a statement failed. A TRowWriter's refusal is
-// its own to tell; a reasoned writer's is shown here.
+// shown once: the database busy, a value refused, a row no longer there, a
+// statement failed. A TRowWriter's refusal is its own to tell; a reasoned
+// writer's is shown here.
 bool TDataGrid::writeHeld(const QStringList& keys)
 {
-    if (!m_ds)
-        return false;
-    const int keyField = m_ds->FieldIndex(m_editKey);
-    if (keyField < 0)
+    if (!m_ds || m_ds->FieldIndex(m_editKey) < 0)
         return false;
     if (!m_rowWriter && refusedAsGuarded(m_editTable))
         return false;
-    struct Done {
-        int row, column;
-        QVariant value;
-    };
-    std::vector<Done> done;
-    // a value the column check refuses is named by its column's heading
-    QHash<QString, QString> headings;
-    for (const TGridColumn& c : m_columns)
-        if (!c.caption.isEmpty()) {
-            headings.insert(c.field.toLower(), c.caption);
-            headings.insert(editColumn(c.field).toLower(), c.caption);
-        }
-    const ColumnCaptionScope captions(headings);
     TransactionGuard tx(TransactionGuard::AllOrNothing);
     if (!tx.started()) {
         ReportSaveFailure(WithTransactionReason(kGridSaveFailed));
         return false;
     }
     QString refusal;   // shown once the transaction is over
-    bool ok = true;
-    for (const QString& key : keys) {
-        const int row = m_ds->Locate(m_editKey, key);
-        if (row < 0) {   // read again without it: deleted or written anew meanwhile
-            refusal = kRowGoneText;
-            ok = false;
-            break;
-        }
-        const QHash<int, QString> held = m_held.value(key);
-        if (m_rowWriter) {
-            QHash<QString, QString> fields;
-            for (auto it = held.constBegin(); it != held.constEnd(); ++it) {
-                const TGridColumn& c = m_columns[size_t(it.key())];
-                fields.insert(c.field, isNumberColumn(c) ? handedNumberText(it.value()) : it.value());
-                const QString shown = isNumberColumn(c) ? storedNumberText(c, it.value()) : it.value();
-                done.push_back({row, it.key(), shown.isEmpty() ? QVariant() : QVariant(shown)});
-            }
-            ok = m_rowWriter(key, fields, &refusal);
-            if (!ok)
-                break;
-            continue;
-        }
-        TRecordColumns cols;
-        for (auto it = held.constBegin(); ok && it != held.constEnd(); ++it) {
-            const TGridColumn& c = m_columns[size_t(it.key())];
-            const TWriteRule rule = isNumberColumn(c)               ? TWriteRule::GivenNumber
-                                    : c.kind == TGridColumn::Date  ? TWriteRule::GivenDate
-                                    : c.kind == TGridColumn::Check ? TWriteRule::Flag
-                                                                   : TWriteRule::Always;
-            const QString& typed = it.value();
-            QVariant value = isNumberColumn(c) ? storedNumberText(c, typed) : typed;
-            // a text too long for its column, a number out of its range, is
-            // refused alike on both engines naming the column as shown; a
-            // number is bound as the check computed it for its column (its
-            // scale), so that both engines store, and the cell shows, one value
-            if (c.kind != TGridColumn::Check && !typed.isEmpty() &&
-                !CheckColumnValue(m_editTable, editColumn(c.field), value, &refusal,
-                                  c.caption.isEmpty() ? c.field : c.caption)) {
-                ok = false;
-                break;
-            }
-            if (!cols.add(editColumn(c.field), value, rule)) {
-                refusal = cols.error();
-                ok = false;
-                break;
-            }
-            const QString shown = VariantToText(value);
-            done.push_back({row, it.key(), shown.isEmpty() ? QVariant() : QVariant(shown)});
-        }
-        if (!ok)
-            break;
-        SqlParams params = cols.values();
-        params << m_ds->Value(row, keyField);
-        int changed = 0;
-        if (!ExecStep(cols.updateSql(m_editTable, m_editKey), params, &refusal, &changed)) {
-            ok = false;
-            break;
-        }
-        if (changed == 0) {   // deleted, or written anew under another key
-            refusal = kRowGoneText;
-            ok = false;
-            break;
-        }
-    }
+    std::vector<WrittenCell> done;
+    bool ok = writeRows(keys, &refusal, &done);
     if (ok && !tx.commit()) {
         refusal = LastTransactionError().isEmpty() ? kGridSaveFailed : kGridSaveFailed + QLatin1Char('\n') + LastTransactionError();
         ok = false;
@@ -1030,12 +1014,177 @@ bool TDataGrid::writeHeld(const QStringList& keys)
             ReportSaveFailure(refusal);
         return false;
     }
+    releaseWritten(keys, done);
+    return true;
+}
+
+// Writes the held edits of these rows inside the transaction begun by the
+// caller, each by its key, whether or not the list still shows its row; a
+// row the table no longer has is refused (kRowGoneText). *done gets the
+// cells to show once the caller committed.
+bool TDataGrid::writeRows(const QStringList& keys, QString* refusal, std::vector<WrittenCell>* done)
+{
+    const int keyField = m_ds->FieldIndex(m_editKey);
+    if (keyField < 0)
+        return false;
+    // a value the column check refuses is named by its column's heading
+    QHash<QString, QString> headings;
+    for (const TGridColumn& c : m_columns)
+        if (!c.caption.isEmpty()) {
+            headings.insert(c.field.toLower(), c.caption);
+            headings.insert(editColumn(c.field).toLower(), c.caption);
+        }
+    const ColumnCaptionScope captions(headings);
+    for (const QString& key : keys) {
+        const QHash<int, QString> held = m_held.value(key);
+        if (m_rowWriter) {
+            QHash<QString, QString> fields;
+            for (auto it = held.constBegin(); it != held.constEnd(); ++it) {
+                const TGridColumn& c = m_columns[size_t(it.key())];
+                fields.insert(c.field, isNumberColumn(c) ? handedNumberText(it.value()) : it.value());
+                const QString shown = isNumberColumn(c) ? shownNumber(c, it.value()) : it.value();
+                done->push_back({key, it.key(), shown.isEmpty() ? QVariant() : QVariant(shown)});
+            }
+            if (!m_rowWriter(key, fields, refusal))
+                return false;
+            continue;
+        }
+        TRecordColumns cols;
+        for (auto it = held.constBegin(); it != held.constEnd(); ++it) {
+            const TGridColumn& c = m_columns[size_t(it.key())];
+            const TWriteRule rule = isNumberColumn(c)               ? TWriteRule::GivenNumber
+                                    : c.kind == TGridColumn::Date  ? TWriteRule::GivenDate
+                                    : c.kind == TGridColumn::Check ? TWriteRule::Flag
+                                                                   : TWriteRule::Always;
+            const QString& typed = it.value();
+            // a number is checked as typed (a refusal quotes it) and bound
+            // as the check computed it for its column (its scale), so that
+            // both engines store, and the cell shows, one value
+            QVariant value = isNumberColumn(c) && !typed.isEmpty() ? QVariant(handedNumberText(typed)) : QVariant(typed);
+            // a text too long for its column, a number out of its range, is
+            // refused alike on both engines naming the column as shown
+            if (c.kind != TGridColumn::Check && !typed.isEmpty() &&
+                !CheckColumnValue(m_editTable, editColumn(c.field), value, refusal,
+                                  c.caption.isEmpty() ? c.field : c.caption))
+                return false;
+            if (c.kind == TGridColumn::Money && !typed.isEmpty()) {
+                const Decimal money = RoundMoney(Decimal::fromString(value.toString()));
+                if (money.isValid())
+                    value = money.toString(2);
+            }
+            if (!cols.add(editColumn(c.field), value, rule)) {
+                *refusal = cols.error();
+                return false;
+            }
+            const QString shown = VariantToText(value);
+            done->push_back({key, it.key(), shown.isEmpty() ? QVariant() : QVariant(shown)});
+        }
+        SqlParams params = cols.values();
+        params << keyValue(key);
+        int changed = 0;
+        if (!ExecStep(cols.updateSql(m_editTable, m_editKey), params, refusal, &changed))
+            return false;
+        if (changed == 0) {   // deleted, or written anew under another key
+            *refusal = kRowGoneText;
+            return false;
+        }
+    }
+    return true;
+}
+
+void TDataGrid::releaseWritten(const QStringList& keys, const std::vector<WrittenCell>& done)
+{
     for (const QString& key : keys)
         m_held.remove(key);
-    for (const Done& d : done) {
-        m_ds->SetValue(d.row, DataField(d.column), d.value);
-        m_model->cellChanged(d.row, d.column);
+    if (m_held.isEmpty())
+        m_heldKeys.clear();
+    for (const WrittenCell& d : done) {
+        const int row = m_ds->Locate(m_editKey, d.key);
+        if (row < 0)   // written by its key, not listed now
+            continue;
+        m_ds->SetValue(row, DataField(d.column), d.value);
+        m_model->cellChanged(row, d.column);
     }
     summariesChanged();
+}
+
+bool TDataGrid::WriteHeldEdits(QString* refusal)
+{
+    m_writtenKeys.clear();
+    m_written.clear();
+    if (m_held.isEmpty())
+        return true;
+    if (!m_ds || m_ds->FieldIndex(m_editKey) < 0)
+        return false;
+    if (!m_rowWriter && updatesGuarded(m_editTable)) {
+        qWarning("TDataGrid: rows of %s are written only through a row writer of their area's logic; nothing written",
+                 qPrintable(m_editTable));
+        *refusal = kGridSaveFailed;
+        return false;
+    }
+    const QStringList keys = m_held.keys();
+    std::vector<WrittenCell> done;
+    if (!writeRows(keys, refusal, &done))
+        return false;
+    m_writtenKeys = keys;
+    m_written = std::move(done);
     return true;
+}
+
+void TDataGrid::ReleaseWrittenEdits()
+{
+    if (m_writtenKeys.isEmpty())
+        return;
+    const QStringList keys = std::exchange(m_writtenKeys, {});
+    const std::vector<WrittenCell> done = std::exchange(m_written, {});
+    releaseWritten(keys, done);
+}
+
+bool SaveGridEdits(const std::vector<TDataGrid*>& grids)
+{
+    std::vector<TDataGrid*> holding;
+    for (TDataGrid* g : grids)
+        if (g && g->HasHeldEdits())
+            holding.push_back(g);
+    if (holding.empty())
+        return true;
+    if (holding.size() == 1)
+        return holding.front()->SaveEdits();
+    TransactionGuard tx(TransactionGuard::AllOrNothing);
+    if (!tx.started()) {
+        ReportSaveFailure(WithTransactionReason(kGridSaveFailed));
+        return false;
+    }
+    QString refusal;   // shown once the transaction is over
+    bool ok = true;
+    for (TDataGrid* g : holding)
+        if (!g->WriteHeldEdits(&refusal)) {
+            ok = false;
+            break;
+        }
+    if (ok && !tx.commit()) {
+        refusal = LastTransactionError().isEmpty() ? kGridSaveFailed : kGridSaveFailed + QLatin1Char('\n') + LastTransactionError();
+        ok = false;
+    }
+    if (!ok) {
+        tx.rollback();
+        if (!refusal.isEmpty())
+            ReportSaveFailure(refusal);
+        return false;
+    }
+    for (TDataGrid* g : holding)
+        g->ReleaseWrittenEdits();
+    return true;
+}
+
+bool SettleGridEdits(const std::vector<TDataGrid*>& grids)
+{
+    bool asked = false;
+    for (TDataGrid* g : grids)
+        asked = asked || (g && g->HasHeldEdits() && g->EditWrite() == TEditWrite::OnSave);
+    if (asked && MsgBox(QStringLiteral("当前更改是否保存？"), QStringLiteral("警告"), MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+        for (TDataGrid* g : grids)
+            if (g && g->EditWrite() == TEditWrite::OnSave)
+                g->DiscardEdits();
+    return SaveGridEdits(grids);
 }

@@ -199,8 +199,20 @@ public:
     // TRowWriter's own refusal excepted, which it tells itself): the busy
     // database, a value refused, a row no longer there.
     bool SaveEdits();
+    // For a window that posts the held edits of several grids as one (see
+    // SaveGridEdits): writes them inside the transaction the caller began,
+    // showing nothing. True when written; they stay held (and shown) until
+    // the caller committed and calls ReleaseWrittenEdits, and simply stay
+    // held after its rollback. False when refused, with the reason in
+    // *refusal for the caller to show after its rollback (empty when a
+    // TRowWriter told it itself).
+    bool WriteHeldEdits(QString* refusal);
+    // After the caller's commit: the edits WriteHeldEdits wrote are let go
+    // and their cells show the values stored.
+    void ReleaseWrittenEdits();
     // Drops every held edit; the cells show the stored values again.
     void DiscardEdits();
+    TEditWrite EditWrite() const { return m_editWrite; }
     // Before the window replaces the grid's rows (another list, client,
     // sub-unit, filter, kind, a tick that changes what is listed, 查找,
     // 刷新): the held edits are settled. A grid written on leaving the row
@@ -239,8 +251,19 @@ private:
     int firstTickColumn() const;
     QString keyText(int row) const;
     bool writeHeld(const QStringList& keys);
+    struct WrittenCell {
+        QString key;
+        int column;
+        QVariant value;
+    };
+    bool writeRows(const QStringList& keys, QString* refusal, std::vector<WrittenCell>* done);
+    void releaseWritten(const QStringList& keys, const std::vector<WrittenCell>& done);
+    QVariant keyValue(const QString& key);
+    QString shownNumber(const TGridColumn& c, const QString& typed) const;
     void rowLeft(int row);
     void dropStaleTicks();
+    void rowsReplacing() const;
+    QString objectPath() const;
 
     QString m_editTable, m_editKey;
     QHash<QString, QString> m_editColumns;   // field (lower case) -> table column
@@ -251,8 +274,12 @@ private:
     TEditWrite m_editWrite = TEditWrite::OnRowLeave;
     QHash<int, QSet<QString>> m_ticks;                // window ticks: column -> row keys
     QHash<QString, QHash<int, QString>> m_held;       // typed edits: row key -> column -> text
+    QHash<QString, QVariant> m_heldKeys;              // a held row's key as read, by its text
+    QStringList m_writtenKeys;                        // written in a caller's transaction, not yet let go
+    std::vector<WrittenCell> m_written;
 
     TQueryDataSet* m_ds = nullptr;
+    QMetaObject::Connection m_replacingLink;
     TGridColumnsModel* m_model = nullptr;
     QTableView* m_view = nullptr;
     TGridBandBar* m_bandBar = nullptr;
@@ -267,3 +294,14 @@ private:
     mutable QStringList m_summaryTexts;
     mutable bool m_summaryDirty = true;
 };
+
+// The held edits of a window's grids posted as one (a workbench's 保存, and
+// the posting before its steps): written in one transaction, all of them or
+// none. False when refused: nothing is written, every edit stays held and
+// the one reason has been shown after the rollback.
+bool SaveGridEdits(const std::vector<TDataGrid*>& grids);
+// SettleEdits for a window's grids together, before the window replaces
+// their rows: when a grid written at 保存 holds edits, "当前更改是否保存？"
+// is asked once and 否 drops those; what remains is written as
+// SaveGridEdits writes it. False when refused (shown once; every edit kept).
+bool SettleGridEdits(const std::vector<TDataGrid*>& grids);

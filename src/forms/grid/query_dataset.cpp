@@ -130,6 +130,7 @@ void TQueryDataSet::Close()
     m_parked.reset();
     if (!m_active && m_records.empty() && m_fields.isEmpty())
         return;
+    Q_EMIT rowsReplacing();
     beginResetModel();
     dropLater();
     m_cursor.reset();
@@ -175,6 +176,7 @@ bool TQueryDataSet::Requery()
 void TQueryDataSet::SetLocalRows(const QStringList& fields, const QStringList& types, std::vector<QList<QVariant>> rows)
 {
     m_parked.reset();
+    Q_EMIT rowsReplacing();
     beginResetModel();
     dropLater();
     m_cursor.reset();
@@ -200,6 +202,7 @@ void TQueryDataSet::SetLocalRows(const QStringList& fields, const QStringList& t
 
 bool TQueryDataSet::execute()
 {
+    Q_EMIT rowsReplacing();
     m_local = false;
     beginResetModel();
     dropLater();

@@ -124,6 +124,9 @@ public:
 
 Q_SIGNALS:
     void opened();   // after Open / Requery (fields known)
+    // Before the rows shown are let go: the statement closed, run again or
+    // replaced by rows a window holds (not a sort or a filter).
+    void rowsReplacing();
 
 private:
     bool execute();
