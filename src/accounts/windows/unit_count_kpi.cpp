@@ -143,7 +143,7 @@ void TfrmUnitCountCreate::FormClose(TCloseAction& action)
 void TfrmUnitCountCreate::refreshdata(const QString& month)
 {
     // typed values not yet saved are asked about; refused, the rows stay
-    if (!cxGridCount->SettleEdits() || !cxGrid->SettleEdits())
+    if (!SettleGridEdits({cxGridCount, cxGrid}))
         return;
     const SqlFragment sql = kpisummary::CountRowsSql(month, conditions->edtdeptid->text());
     ADOQuery->SetSQL(sql.sql, sql.params);

@@ -513,15 +513,9 @@ void TfrmUnitMonthDZD::setKindColumns()
 
 // The views' typed cells are written when their row is left: before other
 // rows replace them (another kind, another client) they are written as
-// leaving the row does. False when a write was refused (its grid has said
-// why, once): the views keep their rows and the edits.
-bool TfrmUnitMonthDZD::SettleShown()
-{
-    for (TDataGrid* g : {cxGridCompare, cxGridPrs, cxGridManage})
-        if (g && !g->SettleEdits())
-            return false;
-    return true;
-}
+// leaving the row does, all in one. False when that was refused (said once):
+// the views keep their rows and the edits.
+bool TfrmUnitMonthDZD::SettleShown() { return SettleGridEdits({cxGridCompare, cxGridPrs, cxGridManage}); }
 
 bool TfrmUnitMonthDZD::openViews()
 {
