@@ -262,6 +262,67 @@ private Q_SLOTS:
                      QStringLiteral("150.00"));
     }
 
+    // A 收费标准 typed for one client is asked about when the next client is
+    // chosen: 是 stores it, 否 drops it; the next client's typed one is
+    // stored by 修改保存. One refused (its row deleted meanwhile) keeps the
+    // services shown with the edit and the list on their client.
+    void serviceStandardTypedThenAnotherClient_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("rowDeleted");
+        QTest::addColumn<QString>("first");   // U00001's standard afterwards
+        QTest::newRow("yes stores") << int(IDYES) << false << QStringLiteral("150.00");
+        QTest::newRow("no drops") << int(IDNO) << false << QStringLiteral("100.00");
+        QTest::newRow("yes refused") << int(IDYES) << true << QString();
+    }
+    void serviceStandardTypedThenAnotherClient()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, rowDeleted);
+        QFETCH(QString, first);
+        ScriptedMessages msgs;
+        ExecSQLCmd(QStringLiteral("insert into D_Service (ServiceID,ServiceName,Standard) values ('S01','招聘',100)"));
+        for (const char* unit : {"U00001", "U00002"}) {
+            ExecSQLCmd(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName,UnitIntState,UnitState) values (?,?,2,'正常')"),
+                       {QLatin1String(unit), QLatin1String(unit)});
+            SetupExec(QStringLiteral("insert into E_UnitService (UnitID,ServiceID,ServiceName,Standard,state) values "
+                                      "(?,'S01','招聘',100,'正常')"),
+                      {QLatin1String(unit)});
+        }
+        std::unique_ptr<TfrmUnit> list(NewForm<TfrmUnit>());
+        list->edtUnitIntState->setText(QString());
+        list->ApplyIntState();
+        const int one = list->ADOQuery->Locate(QStringLiteral("UnitID"), QStringLiteral("U00001"));
+        const int two = list->ADOQuery->Locate(QStringLiteral("UnitID"), QStringLiteral("U00002"));
+        list->cxGrid->SetCurrentRow(one);
+        TDataGrid* grid = list->DetailGrid(QStringLiteral("cxGridService"));
+        const int standard = grid->ColumnByField(QStringLiteral("Standard"));
+        QVERIFY(grid->SetCellText(0, standard, QStringLiteral("150")));
+        if (rowDeleted)
+            QVERIFY(SetupExec(QStringLiteral("delete from E_UnitService where UnitID='U00001'")));
+        msgs.clear();
+        msgs.answer(answer);
+        list->cxGrid->SetCurrentRow(two);
+        QCOMPARE(msgs.shown().front().text, QStringLiteral("当前更改是否保存？"));
+        const QString standardOf = QStringLiteral("select Standard from E_UnitService where UnitID=?");
+        if (rowDeleted) {
+            QCOMPARE(msgs.count(), 2);
+            QCOMPARE(msgs.last().text, QStringLiteral("选中的记录已被他人删除，本次操作未做任何修改！"));
+            QCOMPARE(list->cxGrid->CurrentRow(), one);
+            QCOMPARE(grid->DataSet()->Value(0, QStringLiteral("UnitID")).toString(), QStringLiteral("U00001"));
+            QVERIFY(grid->HasHeldEdits());
+            QCOMPARE(grid->DisplayText(0, standard), QStringLiteral("150"));
+            return;
+        }
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(grid->DataSet()->Value(0, QStringLiteral("UnitID")).toString(), QStringLiteral("U00002"));
+        QVERIFY(grid->SetCellText(0, standard, QStringLiteral("200")));
+        list->bbServiceSaveClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("保存成功！"));
+        QCOMPARE(Decimal::fromVariant(value(standardOf, {QStringLiteral("U00001")})).toString(2), first);
+        QCOMPARE(Decimal::fromVariant(value(standardOf, {QStringLiteral("U00002")})).toString(2), QStringLiteral("200.00"));
+    }
+
     // A failing rename keeps the form open and filled and changes nothing.
     void renameFailureKeepsForm()
     {

@@ -328,7 +328,8 @@ private Q_SLOTS:
 
     // 是 to "当前更改是否保存？" before the list is read again: when the save
     // fails (the embedded database held by another workstation), the edits
-    // and the list stay; once saved, the next list is shown.
+    // and the list stay, and the client list highlights the client whose
+    // persons they are; once saved, the next list is shown.
     void aFailedSaveBeforeTheNextListKeepsTheEditsAndTheList()
     {
         if (TestDatabase::postgresRequested())
@@ -352,8 +353,11 @@ private Q_SLOTS:
         QVERIFY(w->cxGrid->HasHeldEdits());
         QCOMPARE(w->cxGrid->DisplayText(0, basic), QStringLiteral("4321"));
         QCOMPARE(Decimal::fromVariant(GetValue("select A01Basic from E_UnitPerson where PrsID='P1'")).toString(0), QStringLiteral("3000"));
+        QCOMPARE(w->lstUnit->currentRow(), 0);
+        QVERIFY(w->lstUnit->currentItem()->isSelected());
 
         msgs.answer(IDYES);
+        w->lstUnit->setCurrentRow(1);
         w->lstUnitClick();   // free again: saved, then the next list
         QCOMPARE(Decimal::fromVariant(GetValue("select A01Basic from E_UnitPerson where PrsID='P1'")).toString(0), QStringLiteral("4321"));
         QCOMPARE(w->ListedPersons(), QStringList({"P3"}));

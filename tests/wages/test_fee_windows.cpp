@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QRadioButton>
 #include <QTabWidget>
 
 using namespace postfix;
@@ -159,6 +160,80 @@ private Q_SLOTS:
         w->barsubmitClick();
         QCOMPARE(msgs.count(), 3);
         QCOMPARE(count(QStringLiteral("select count(*) from B_UnitMonthFee where boolSubmit='1'")), 0);
+    }
+
+    // Fees typed since the last 保存 are asked about when another client is
+    // chosen: 是 stores them, 否 drops them. A fee the save refuses keeps the
+    // client shown, its rows and the edit, and the list on that client; the
+    // 未生成 tick then goes back to 已生成 alike.
+    void typedFeesAreAskedAboutWhenAnotherClientIsChosen_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");   // empty: as before
+        QTest::newRow("yes stores") << int(IDYES) << "55" << "55.00";
+        QTest::newRow("no drops") << int(IDNO) << "55" << "";
+        QTest::newRow("yes refused") << int(IDYES) << "1e3" << "";
+    }
+    void typedFeesAreAskedAboutWhenAnotherClientIsChosen()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        const QString U2 = QStringLiteral("U0208");
+        unit(U2, QStringLiteral("远航公司"));
+        person(QStringLiteral("Q1"), U2);
+        ScriptedMessages msgs;
+        auto w = open<TfrmUnitMonthFee>();
+        w->edtTheMonth->setText(QStringLiteral("202607"));
+        const auto choose = [&](const QString& unit) {
+            const int row = w->ADOQueryUnitList->Locate(QStringLiteral("UnitID"), unit);
+            w->cxGridUnitList->SetCurrentRow(row);   // the click moves the list first
+            w->cxGridUnitListCellClick(row);
+        };
+        for (const QString& unit : {U, U2}) {
+            choose(unit);
+            w->bbCreateClick();
+        }
+        w->rad_Yes->click();
+        QCOMPARE(w->ADOQueryUnitList->RecordCount(), 2);
+        choose(U);
+        QCOMPARE(w->ADOQueryList->RecordCount(), 1);   // its persons have no sub-unit
+        const QString fee = QStringLiteral("select ManageFee from B_UnitMonthFee where UnitID=?");
+        const QString before = MoneyFromVariant(GetValue(fee, {U})).toString(2);
+        const int column = w->cxGridList->ColumnByField(QStringLiteral("ManageFee"));
+        const int row = 0;
+        QVERIFY(w->cxGridList->SetCellText(row, column, typed));
+        msgs.clear();
+        msgs.answer(answer);
+        choose(U2);
+        QCOMPARE(msgs.shown().front().text, QStringLiteral("当前更改是否保存？"));
+        QCOMPARE(msgs.shown().front().caption, QStringLiteral("警告"));
+        QCOMPARE(MoneyFromVariant(GetValue(fee, {U})).toString(2), stored.isEmpty() ? before : stored);
+        if (typed != QLatin1String("1e3")) {
+            QCOMPARE(msgs.count(), 1);
+            QCOMPARE(w->edtUnitID->text(), U2);
+            QCOMPARE(w->ADOQueryList->Value(0, QStringLiteral("UnitID")).toString(), U2);
+            QVERIFY(!w->cxGridList->HasHeldEdits());
+            return;
+        }
+        QCOMPARE(msgs.count(), 2);
+        QCOMPARE(msgs.last().text, QStringLiteral("错误原因：管理费/人“1e3”不是有效的数字"));
+        QCOMPARE(w->edtUnitID->text(), U);
+        QCOMPARE(w->cxGridUnitList->CurrentRow(), w->ADOQueryUnitList->Locate(QStringLiteral("UnitID"), U));
+        QCOMPARE(w->ADOQueryList->Value(0, QStringLiteral("UnitID")).toString(), U);
+        QVERIFY(w->cxGridList->HasHeldEdits());
+        QCOMPARE(w->cxGridList->DisplayText(row, column), typed);
+        // the other list asked for is refused alike: the tick goes back
+        msgs.clear();
+        msgs.answer(IDYES);
+        w->rad_No->click();
+        QCOMPARE(msgs.count(), 2);
+        QVERIFY(w->rad_Yes->isChecked());
+        QVERIFY(w->rad_All->isEnabled());
+        QCOMPARE(w->ADOQueryUnitList->RecordCount(), 2);
+        QCOMPARE(w->edtUnitID->text(), U);
+        QVERIFY(w->cxGridList->HasHeldEdits());
     }
 
     void theKeysOpenTheirWindows()

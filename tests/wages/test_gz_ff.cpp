@@ -357,6 +357,49 @@ private Q_SLOTS:
         QCOMPARE(w->ListId(), L);   // the paid list stays shown until another client is picked
     }
 
+    // A card number typed and not yet saved is asked about when a sub-unit
+    // is chosen: 是 stores it, 否 drops it. One the save refuses keeps the
+    // rows, the edit and the filter shown.
+    void aTypedCardNumberIsAskedAboutWhenTheFilterChanges_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");   // empty: none, as before
+        QTest::newRow("yes stores") << int(IDYES) << "6222999" << "6222999";
+        QTest::newRow("no drops") << int(IDNO) << "6222999" << "";
+        QTest::newRow("yes refused") << int(IDYES) << QString(51, QLatin1Char('6')) << "";
+    }
+    void aTypedCardNumberIsAskedAboutWhenTheFilterChanges()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        ScriptedMessages msgs;
+        postedList();
+        std::unique_ptr<TfrmGZFF> w(NewForm<TfrmGZFF>());
+        w->cxGridUnitCellClick(0);
+        TDataGrid* g = w->cxGridDBBandedTableView1;
+        QCOMPARE(w->ADOQueryliu->RecordCount(), 3);
+        const int row = w->ADOQueryliu->Locate(QStringLiteral("PrsID"), QStringLiteral("P2"));
+        const int card = g->ColumnByField(QStringLiteral("AccountCode"));
+        QVERIFY(g->SetCellText(row, card, typed));
+        msgs.answer(answer);
+        w->cmbSubUnitName->setCurrentText(QStringLiteral("A部"));
+        QCOMPARE(msgs.shown().front().text, QStringLiteral("当前更改是否保存？"));
+        QCOMPARE(text(QStringLiteral("select coalesce(AccountCode,'') from B_MonthWage where PrsID='P2'")), stored);
+        if (typed.size() < 51) {
+            QCOMPARE(msgs.count(), 1);
+            QVERIFY(!g->HasHeldEdits());
+            QCOMPARE(w->ADOQueryliu->RecordCount(), 1);
+            return;
+        }
+        QCOMPARE(msgs.count(), 2);
+        QCOMPARE(w->cmbSubUnitName->currentText(), QStringLiteral("全部"));
+        QCOMPARE(w->ADOQueryliu->RecordCount(), 3);
+        QVERIFY(g->HasHeldEdits());
+        QCOMPARE(g->DisplayText(row, card), typed);
+    }
+
     void theFirstPaySlipTakesTheDefaultLayout()
     {
         ScriptedMessages msgs;

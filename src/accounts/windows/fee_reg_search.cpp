@@ -115,7 +115,24 @@ void TfrmFeeRegSearchBase::bbSearchClick()
 
 void TfrmFeeRegSearchBase::cxGridClick(int row)
 {
-    cxGridService->DiscardEdits();
+    if (m_returning)
+        return;
+    // a 收费标准 typed for the one shown is asked about first; refused, its
+    // services stay and the list goes back to it
+    m_serviceRefusal.clear();
+    if (!cxGridService->SettleEdits()) {
+        if (!m_serviceRefusal.isEmpty())
+            MsgBox(m_serviceRefusal, QStringLiteral("警告"), MB_OK | MB_ICONEXCLAMATION);
+        const QString keyField = m_personal ? QStringLiteral("PrsID") : QStringLiteral("UnitID");
+        const int shown = m_shownId.isEmpty() ? -1 : ADOQuery->Locate(keyField, m_shownId);
+        if (shown >= 0) {
+            m_returning = true;
+            cxGrid->SetCurrentRow(shown);
+            m_returning = false;
+        }
+        return;
+    }
+    m_shownId.clear();
     ADOQueryService->Close();
     lblBasic->clear();
     if (!ADOQuery->Active() || row < 0 || ADOQuery->IsEmpty())
@@ -128,6 +145,7 @@ void TfrmFeeRegSearchBase::cxGridClick(int row)
     const SqlFragment f = m_personal ? feequery::PersonServicesSql(id) : feequery::UnitServicesSql(id);
     ADOQueryService->SetSQL(f.sql, f.params);
     ADOQueryService->Open();
+    m_shownId = id;
 }
 
 void TfrmFeeRegSearchBase::tbServiceSaveClick()

@@ -38,6 +38,8 @@ protected:
 private:
     bool m_personal;
     QString m_serviceRefusal;   // why the services grid's last write was refused
+    QString m_shownId;          // the one whose services are shown
+    bool m_returning = false;   // the list going back to it
 };
 
 class TfrmUnitFeeRegSearch : public TfrmFeeRegSearchBase

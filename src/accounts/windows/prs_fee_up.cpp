@@ -90,7 +90,9 @@ QComboBox* TfrmPrsFeeUpBase::NewUpCodeBox()
 
 void TfrmPrsFeeUpBase::OpenRows(const QString& sql, const QVariantList& params)
 {
-    cxGrid->DiscardEdits();
+    // marks typed and not yet saved are asked about; refused, the rows stay
+    if (!cxGrid->SettleEdits())
+        return;
     ADOQuery->SetSQL(sql, params);
     ADOQuery->Open();
 }

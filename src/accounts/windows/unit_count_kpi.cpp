@@ -142,8 +142,9 @@ void TfrmUnitCountCreate::FormClose(TCloseAction& action)
 
 void TfrmUnitCountCreate::refreshdata(const QString& month)
 {
-    cxGridCount->DiscardEdits();
-    cxGrid->DiscardEdits();
+    // typed values not yet saved are asked about; refused, the rows stay
+    if (!SettleGridEdits({cxGridCount, cxGrid}))
+        return;
     const SqlFragment sql = kpisummary::CountRowsSql(month, conditions->edtdeptid->text());
     ADOQuery->SetSQL(sql.sql, sql.params);
     ADOQuery->Open();

@@ -511,19 +511,22 @@ void TfrmUnitMonthDZD::setKindColumns()
     cxGridBK->SetColumns(bk);
 }
 
-void TfrmUnitMonthDZD::openViews()
+// The views' typed cells are written when their row is left: before other
+// rows replace them (another kind, another client) they are written as
+// leaving the row does, all in one. False when that was refused (said once):
+// the views keep their rows and the edits.
+bool TfrmUnitMonthDZD::SettleShown() { return SettleGridEdits({cxGridCompare, cxGridPrs, cxGridManage}); }
+
+bool TfrmUnitMonthDZD::openViews()
 {
     const QString unit = edtUnitID->text();
     if (unit.isEmpty())
-        return;
+        return true;
     const QString month = edtTheMonth->text().trimmed();
     const QString k = InsureType();
     // what was typed and not yet written goes first
-    if (m_compareGuard)
-        m_compareGuard->Save();
-    for (TDataGrid* g : {cxGridPrs, cxGridManage})
-        if (g && g->HasHeldEdits())
-            g->SaveEdits();
+    if (!SettleShown())
+        return false;
     if (m_query) {
         openSql(ADOQueryManage, dzd::ManageFeeSql(unit, month));
         bool posted = false;
@@ -538,6 +541,7 @@ void TfrmUnitMonthDZD::openViews()
     openSql(ADOQueryChange, dzd::PrsChangeSql(unit, month, k, m_query));
     if (!m_query)
         openSql(ADOQueryBasic, dzd::ChangeBasicSql(unit, month, k));
+    return true;
 }
 
 void TfrmUnitMonthDZD::openStatement()
@@ -552,13 +556,17 @@ void TfrmUnitMonthDZD::openStatement()
 void TfrmUnitMonthDZD::rad_A01Click()
 {
     const QStringList& kinds = InsureKinds();
+    if (!SettleShown()) {
+        // a reason typed under a kind stays that kind's: so does the choice
+        const QString shown = InsureType();
+        for (int i = 0; i < kindRadios.size(); ++i)
+            if (kinds.value(i) == shown)
+                kindRadios.at(i)->setChecked(true);
+        return;
+    }
     for (int i = 0; i < kindRadios.size(); ++i)
         if (kindRadios.at(i)->isChecked())
             edtInsureType->setText(kinds.at(i));
-    if (m_compareGuard)
-        m_compareGuard->Save();
-    if (cxGridPrs->HasHeldEdits())
-        cxGridPrs->SaveEdits();
     setKindColumns();
     openViews();
 }
@@ -587,8 +595,8 @@ void TfrmUnitMonthDZD::bbCreateClick()
         MsgBox(QStringLiteral("本单位当前月保险人员数据已经调入，是否重新调入？"), kHint, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     // the reasons typed so far are kept before the check columns are refilled
-    if (m_compareGuard)
-        m_compareGuard->Save();
+    if (!SettleShown())
+        return;
     const dzd::Outcome out = dzd::Build(edtUnitID->text(), edtTheMonth->text());
     openStatement();
     rad_A01Click();

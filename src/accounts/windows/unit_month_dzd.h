@@ -58,9 +58,10 @@ protected:
     void FormCreate() override;
     void FormShow() override;
     void OpenClient() override;
+    bool SettleShown() override;
 
 private:
-    void openViews();
+    bool openViews();
     void openStatement();
     void setKindColumns();
     void printStatement(bool subUnit, bool design);

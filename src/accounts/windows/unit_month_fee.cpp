@@ -145,23 +145,43 @@ void TfrmUnitMonthFee::FormCreate()
 
 void TfrmUnitMonthFee::radioClick()
 {
+    enableSubmitRadios();
+    LoadUnitList();
+}
+
+void TfrmUnitMonthFee::enableSubmitRadios()
+{
     const bool yes = rad_Yes->isChecked();
     for (QRadioButton* b : {rad_All, rad_YesSubmit, rad_NoSubmit})
         b->setEnabled(yes);
-    LoadUnitList();
 }
 
 void TfrmUnitMonthFee::emptyFeeRows()
 {
-    cxGridList->DiscardEdits();
     unitMonthFeeOpenSql(ADOQueryList, monthfee::EmptyRowsSql());
 }
+
+// Fees typed since the last 保存 are asked about before the rows change:
+// 是 stores them, 否 drops them.
+bool TfrmUnitMonthFee::SettleShown() { return cxGridList->SettleEdits(); }
 
 void TfrmUnitMonthFee::LoadUnitList()
 {
     const QString month = edtTheMonth->text().trimmed();
     if (month.isEmpty()) {
         unitMonthFeeInfo(QStringLiteral("请首先填写自然月份！"));
+        return;
+    }
+    if (!SettleShown()) {
+        // the fees stay with the rows shown; the choice the clerk made goes back
+        if (!m_reversal) {
+            rad_Yes->setChecked(m_listed.generated);
+            rad_No->setChecked(!m_listed.generated);
+            rad_All->setChecked(m_listed.submitted == int(monthfee::Submitted::All));
+            rad_YesSubmit->setChecked(m_listed.submitted == int(monthfee::Submitted::Yes));
+            rad_NoSubmit->setChecked(m_listed.submitted == int(monthfee::Submitted::No));
+            enableSubmitRadios();
+        }
         return;
     }
     if (m_reversal) {
@@ -173,12 +193,16 @@ void TfrmUnitMonthFee::LoadUnitList()
         unitMonthFeeOpenSql(ADOQueryUnitList, monthfee::UnitListSql(edtselectunitname->text(), month,
                                                         rad_Yes->isChecked() ? monthfee::Generated::Yes : monthfee::Generated::No,
                                                         s));
+        m_listed.generated = rad_Yes->isChecked();
+        m_listed.submitted = int(s);
     }
     edtUnitID->clear();
     edtunitname->clear();
     emptyFeeRows();
 }
 
+// The client's fee rows. A step that wrote them anew (生成, 计算, 记账)
+// reads them again: anything still typed is dropped with the old rows.
 void TfrmUnitMonthFee::openFeeRows()
 {
     cxGridList->DiscardEdits();

@@ -28,9 +28,11 @@ protected:
     TfrmUnitMonthFee(bool reversal, QWidget* parent);
     void FormCreate() override;
     void OpenClient() override;
+    bool SettleShown() override;
 
 private:
     void radioClick();
+    void enableSubmitRadios();
     void openFeeRows();
     void emptyFeeRows();
     void setEditable(bool on);
@@ -38,6 +40,11 @@ private:
     bool postEdits();
 
     bool m_reversal = false;
+    // the choice the client list was last read with
+    struct {
+        bool generated = false;
+        int submitted = 0;
+    } m_listed;
 };
 
 // 单位月管理费反记账

@@ -89,15 +89,27 @@ TfrmUnitMonthKPICreate::TfrmUnitMonthKPICreate(QWidget* parent) : TKpiCreateForm
     entry->addStretch();
     changeBox->addLayout(entry);
 
-    connect(conditions->chkNew, &QCheckBox::clicked, this, &TfrmUnitMonthKPICreate::LoadMonthRows);
+    connect(conditions->chkNew, &QCheckBox::clicked, this, [this](bool on) {
+        // the tick goes back when the rows shown could not be left
+        if (!showMonthRows()) {
+            const QSignalBlocker block(conditions->chkNew);
+            conditions->chkNew->setChecked(!on);
+        }
+    });
     connect(pick, &QPushButton::clicked, this, [this] { PickUnit(this, edtUnitID1, edtUnitName1); });
     connect(btnAdd, &QPushButton::clicked, this, &TfrmUnitMonthKPICreate::btnAddClick);
     connect(btnDel, &QPushButton::clicked, this, &TfrmUnitMonthKPICreate::btnDelClick);
 }
 
-void TfrmUnitMonthKPICreate::LoadMonthRows()
+void TfrmUnitMonthKPICreate::LoadMonthRows() { showMonthRows(); }
+
+// The figures typed in the rows shown are written (as leaving the row does)
+// before other rows replace them; false when that was refused: the grid has
+// said why and keeps its rows and the edits.
+bool TfrmUnitMonthKPICreate::showMonthRows()
 {
-    cxGrid->DiscardEdits();
+    if (!cxGrid->SettleEdits())
+        return false;
     const SqlFragment rows = unitkpi::MonthRowsSql(monthFilter(conditions));
     ADOQuery->SetSQL(rows.sql, rows.params);
     ADOQuery->Open();
@@ -110,6 +122,7 @@ void TfrmUnitMonthKPICreate::LoadMonthRows()
         kpigrid::Setup(cxGrid, kpigrid::Editing::Generation, true);
         kpigrid::ApplyBandBoxes(bandBoxes, cxGrid);
     }
+    return true;
 }
 
 void TfrmUnitMonthKPICreate::bbSearchClick()
@@ -125,6 +138,8 @@ void TfrmUnitMonthKPICreate::bbSearchClick()
     }
     if (!out.ok && !out.message.isEmpty())
         info(out.message);
+    if (out.ok)
+        cxGrid->DiscardEdits();   // the month's rows were made anew
     LoadMonthRows();
 }
 
@@ -133,6 +148,9 @@ void TfrmUnitMonthKPICreate::bbSaveClick()
     if (!monthChecked())
         return;
     if (!ADOQuery->Active() || ADOQuery->IsEmpty())
+        return;
+    // generation keeps the typed figures: those not yet written go first
+    if (!cxGrid->SettleEdits())
         return;
     const unitkpi::Outcome out = unitkpi::GenerateMonth(monthFilter(conditions), BeginProgress());
     EndProgress();
@@ -148,7 +166,7 @@ void TfrmUnitMonthKPICreate::bbDelClick()
     if (!monthChecked())
         return;
     const int row = CurrentMonthRow();
-    if (row < 0)
+    if (row < 0 || !cxGrid->SettleEdits())
         return;
     const unitkpi::Outcome out =
         unitkpi::GenerateUnitMonthKPI(edtMonth->text(), ADOQuery->Value(row, QStringLiteral("UnitID")).toString(), false,
@@ -162,9 +180,8 @@ void TfrmUnitMonthKPICreate::bbDelClick()
 
 void TfrmUnitMonthKPICreate::bbFilterClick()
 {
-    if (!monthChecked())
+    if (!monthChecked() || !cxGrid->SettleEdits())
         return;
-    cxGrid->DiscardEdits();
     ADOQuery->Requery();
     info(QStringLiteral("计算完毕，请查看！"));
 }

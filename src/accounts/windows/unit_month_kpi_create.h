@@ -39,6 +39,7 @@ public Q_SLOTS:
     void btnDelClick();
 
 private:
+    bool showMonthRows();
     // the grid's typed figures go through the month's rows' key
     TGridRowGuard* m_rowGuard = nullptr;
     bool m_openingOpen = false;

@@ -56,7 +56,20 @@ void TfrmUnitMonthWindow::cxGridUnitListCellClick(int row)
 {
     if (row < 0 || !ADOQueryUnitList->Active() || !ADOQueryUnitList->EnsureRow(row))
         return;
+    if (!SettleShown()) {
+        // what was typed for the client shown stays with it: so does the list
+        BackToShownClient();
+        return;
+    }
     edtUnitID->setText(ADOQueryUnitList->Value(row, QStringLiteral("UnitID")).toString());
     edtunitname->setText(ADOQueryUnitList->Value(row, QStringLiteral("UnitName")).toString());
     OpenClient();
+}
+
+void TfrmUnitMonthWindow::BackToShownClient()
+{
+    const QString unit = edtUnitID->text();
+    const int row = unit.isEmpty() ? -1 : ADOQueryUnitList->Locate(QStringLiteral("UnitID"), unit);
+    if (row >= 0)
+        cxGridUnitList->SetCurrentRow(row);
 }

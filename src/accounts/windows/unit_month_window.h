@@ -41,4 +41,10 @@ protected:
     QSplitter* AddClientList(const std::function<void(QWidget* left, QVBoxLayout* box)>& rows);
     // The client picked: what the window shows of it.
     virtual void OpenClient() {}
+    // Before other rows replace the ones shown (another client, the list
+    // read again): what was typed in them is settled. False when its write
+    // was refused: the grids keep their rows and edits.
+    virtual bool SettleShown() { return true; }
+    // The client list back on the client whose rows are shown.
+    void BackToShownClient();
 };

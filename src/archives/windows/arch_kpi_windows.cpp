@@ -161,7 +161,9 @@ archkpi::MonthFilter TfrmArchKpiCreate::Filter() const { return archkpiwin::filt
 
 void TfrmArchKpiCreate::LoadMonthRows()
 {
-    cxGrid->DiscardEdits();
+    // typed counts not yet saved are asked about; refused, the rows stay
+    if (!cxGrid->SettleEdits())
+        return;
     const SqlFragment rows = archkpi::MonthRowsSql(m_kind, Filter());
     ADOQuery->SetSQL(rows.sql, rows.params);
     ADOQuery->Open();

@@ -49,8 +49,9 @@ void TArchLendList::btnSearchClick()
     f.prsName = edtLendPrs->text();
     f.scoped = m_ownRows && !HasAdminFlag();
     const SqlFragment q = LendListSql(m_state, f);
+    if (!cxGrid->SettleEdits())
+        return;
     m_print = SqlFragment();
-    cxGrid->DiscardEdits();
     ADOQuery->SetSQL(q.sql, q.params);
     ADOQuery->Open();
 }

@@ -267,7 +267,8 @@ void TfrmPrsArchOut::btnSearchClick()
     f.prsCode = edtPrsCode2->text();
     f.scoped = !HasAdminFlag();
     const SqlFragment q = RegisteredSql(f);
-    cxGridOut->DiscardEdits();
+    if (!cxGridOut->SettleEdits())
+        return;
     tvArchOut->clear();
     dsOut->SetSQL(q.sql, q.params);
     dsOut->Open();

@@ -113,10 +113,17 @@ QString TfrmImportPersonChangeExcel::ShownKind() const
     return QStringLiteral("A01");
 }
 
-void TfrmImportPersonChangeExcel::openChangeGrid()
+// Edits not yet saved by 保存更改 are asked about first ("当前更改是否保存？");
+// false when their save was refused: the rows and the edits stay, and the
+// kind chosen goes back to the one shown.
+bool TfrmImportPersonChangeExcel::openChangeGrid()
 {
-    // edits not saved by 保存更改 are dropped
-    cxGridChange->DiscardEdits();
+    if (!cxGridChange->SettleEdits()) {
+        for (int k = 0; k < 6; ++k)
+            if (kindOf(k) == m_shownKind)
+                rad_Prs[k]->setChecked(true);
+        return false;
+    }
     const QString kind = ShownKind();
     const bool a04 = kind == QLatin1String("A04");
     QStringList subTypes{QString()};
@@ -144,6 +151,8 @@ void TfrmImportPersonChangeExcel::openChangeGrid()
     ds->SetSQL(ChangeGridSql(), {edtTheMonth->text().trimmed(), kind});
     cxGridChange->SetColumns(columns);
     ds->Open();
+    m_shownKind = kind;
+    return true;
 }
 
 void TfrmImportPersonChangeExcel::edtTheMonthPropertiesChange()

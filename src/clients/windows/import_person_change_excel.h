@@ -38,5 +38,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void openChangeGrid();
+    bool openChangeGrid();
+    QString m_shownKind = QStringLiteral("A01");   // the kind whose changes are listed
 };

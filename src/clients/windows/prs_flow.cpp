@@ -91,7 +91,8 @@ void TPrsFlowList::DescribeConfirmList(const QString& caption, std::vector<TList
 void TPrsFlowList::btnSearchClick()
 {
     const SqlFragment q = FlowPrintSql(ListSql());
-    cxGrid->DiscardEdits();
+    if (!cxGrid->SettleEdits())
+        return;
     ADOQuery->SetSQL(q.sql, q.params);
     ADOQuery->Open();
 }

@@ -455,6 +455,18 @@ void TfrmUnit::bbServiceSaveClick()
     MsgBox(QStringLiteral("保存成功！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
 }
 
+// Another client chosen: a 收费标准 typed for the one shown is asked about
+// ("当前更改是否保存？"); the services' writer tells its own refusal.
+bool TfrmUnit::SettleDetailEdits(TDataGrid* grid)
+{
+    m_serviceRefusal.clear();
+    if (grid->SettleEdits())
+        return true;
+    if (!m_serviceRefusal.isEmpty())
+        MsgBox(m_serviceRefusal, QStringLiteral("警告"), MB_OK | MB_ICONEXCLAMATION);
+    return false;
+}
+
 void TfrmUnit::bbServiceStopClick()
 {
     TDataGrid* g = DetailGrid(QStringLiteral("cxGridService"));
@@ -465,6 +477,9 @@ void TfrmUnit::bbServiceStopClick()
         MsgBox(QStringLiteral("此项服务已经终止，不能继续！"), QStringLiteral("警告"), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
+    // the services are read again afterwards: a typed 收费标准 is settled first
+    if (!SettleDetailEdits(g))
+        return;
     if (MsgBox(QStringLiteral("确定要终止此服务吗？"), QStringLiteral("警告"), MB_OKCANCEL) != IDOK)
         return;
     // a service another clerk stopped meanwhile is refused, nothing written

@@ -35,6 +35,7 @@ public:
     void RefreshKeepingRow();
 
 protected:
+    bool SettleDetailEdits(TDataGrid* grid) override;
     void FormCreate() override;
 
 private:

@@ -164,10 +164,26 @@ TDataGrid* NewDetailGrid(const QString& name, QWidget* parent, QObject* owner, c
     return grid;
 }
 
-// The details follow the list's current row (else the first).
+// The details follow the list's current row (else the first). What was typed
+// in them is settled first; when its write is refused the details keep
+// their rows and edits, and the list goes back to the row they belong to.
 void TfrmListForm::showDetails()
 {
+    if (m_returning)
+        return;
     const int row = CurrentOrFirst(cxGrid->CurrentRow(), ADOQuery->rowCount());
+    const QVariant key = row < 0 ? QVariant() : ADOQuery->Value(row, FKeyField);
+    for (TDataGrid* grid : m_details)
+        if (!SettleDetailEdits(grid)) {
+            const int shown = m_detailsKey.isValid() ? ADOQuery->Locate(FKeyField, m_detailsKey) : -1;
+            if (shown >= 0 && shown != row) {
+                m_returning = true;
+                cxGrid->SetCurrentRow(shown);
+                m_returning = false;
+            }
+            return;
+        }
+    m_detailsKey = key;
     for (size_t i = 0; i < m_details.size(); ++i) {
         const TDetailGrid& g = m_description.details[i];
         TQueryDataSet* ds = m_details[i]->DataSet();
@@ -179,6 +195,8 @@ void TfrmListForm::showDetails()
         ds->Open();
     }
 }
+
+bool TfrmListForm::SettleDetailEdits(TDataGrid* grid) { return grid->SettleEdits(); }
 
 QString TfrmListForm::FilteredSql(SqlParams* params) const
 {
@@ -198,6 +216,8 @@ QString TfrmListForm::FilteredSql(SqlParams* params) const
 void TfrmListForm::bbSearchClick()
 {
     if (!m_filterPanel && m_description.scopeField.isEmpty())
+        return;
+    if (!cxGrid->SettleEdits())
         return;
     SqlParams params;
     const QString sql = FilteredSql(&params);
@@ -261,6 +281,8 @@ void TfrmListForm::bbSelectClick() { accept(); }
 
 void TfrmListForm::bbAllClick()
 {
+    if (!cxGrid->SettleEdits())
+        return;
     ADOQuery->SetSQL(QStringLiteral("select * from ") + FTableName);
     ADOQuery->Open();
 }
@@ -336,7 +358,7 @@ void TfrmListForm::bbCopyClick()
 
 void TfrmListForm::bbRefreshClick()
 {
-    if (ADOQuery->Active())
+    if (ADOQuery->Active() && cxGrid->SettleEdits())
         ADOQuery->Requery();
 }
 

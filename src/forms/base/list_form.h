@@ -146,9 +146,15 @@ protected:
     // The table and key names are code-given identifiers; a name that is not
     // one (or is empty) keeps delete, delete-all and copy from running.
     bool TableAndKeyUsable() const;
+    // Before a detail grid is read for another row of the list: what was
+    // typed in it is settled (written, or asked about at 保存). False when
+    // its write was refused and the reason shown: the details stay.
+    virtual bool SettleDetailEdits(TDataGrid* grid);
 
 private:
     void showDetails();
+    QVariant m_detailsKey;     // the list row whose details are shown
+    bool m_returning = false;  // the list going back to that row
     TListDescription m_description;
     std::vector<TDataGrid*> m_details;
     TFilterPanel* m_filterPanel = nullptr;

@@ -208,7 +208,7 @@ void TfrmPrsInsureSet::applyKind(const QString& kind)
 {
     if (!IsInsureKind(kind))
         return;
-    if (ADOQuery->Active() && !askSavePending()) {
+    if (ADOQuery->Active() && !cxGrid->SettleEdits()) {
         // the edits stay with their kind: the choice goes back to it
         edtInsureType->setText(m_kind);
         for (int k = 0; k < 6; ++k)
@@ -225,6 +225,7 @@ void TfrmPrsInsureSet::applyKind(const QString& kind)
         cxGrid->SetEditColumn(a.alias, PrsInsureColumn(kind, a.alias));
     ADOQuery->SetSQL(QStringLiteral("select ") + PrsInsureSelectList(kind, m_coupled) + QStringLiteral(" from e_unitperson where 1=0"));
     ADOQuery->Open();
+    m_shownUnit.clear();
     LoadUnits();
     pcLeft->setCurrentIndex(0);
 }
@@ -255,30 +256,23 @@ void TfrmPrsInsureSet::LoadUnits()
     }
 }
 
-// Before the list is read again: 是 writes the held edits, 否 drops them.
-// False when the write failed: the grid has said why, and the edits and the
-// list stay for the clerk to mend or save again.
-bool TfrmPrsInsureSet::askSavePending()
+// Before the list is read again the grid asks "当前更改是否保存？": 是
+// writes the held edits, 否 drops them. False when the write failed: the
+// grid has said why, and the edits and the list stay for the clerk to mend
+// or save again.
+bool TfrmPrsInsureSet::loadPersons(const PrsInsureFilter& filter)
 {
-    if (!cxGrid->HasHeldEdits())
-        return true;
-    if (MsgBox(QStringLiteral("当前更改是否保存？"), QStringLiteral("警告"), MB_YESNO | MB_ICONEXCLAMATION) == IDYES)
-        return cxGrid->SaveEdits();
-    cxGrid->DiscardEdits();
-    return true;
-}
-
-void TfrmPrsInsureSet::loadPersons(const PrsInsureFilter& filter)
-{
-    if (!askSavePending())
-        return;
+    if (!cxGrid->SettleEdits())
+        return false;
     PrsInsureFilter f = filter;
     f.coupled = m_coupled;
     const SqlFragment q = PrsInsurePersonsSql(m_kind, f);
     if (q.sql.isEmpty())
-        return;
+        return true;
     ADOQuery->SetSQL(q.sql, q.params);
     ADOQuery->Open();
+    m_shownUnit = filter.unitId;
+    return true;
 }
 
 void TfrmPrsInsureSet::lstUnitClick()
@@ -288,7 +282,15 @@ void TfrmPrsInsureSet::lstUnitClick()
     PrsInsureFilter f;
     f.unitId = lstUnit->currentItem()->data(Qt::UserRole).toString();
     f.onlyInsured = chkInsured->isChecked();
-    loadPersons(f);
+    if (loadPersons(f))
+        return;
+    // the persons shown stay: so does the client they belong to
+    lstUnit->setCurrentRow(-1);
+    for (int i = 0; i < lstUnit->count(); ++i)
+        if (!m_shownUnit.isEmpty() && lstUnit->item(i)->data(Qt::UserRole).toString() == m_shownUnit) {
+            lstUnit->setCurrentRow(i);
+            break;
+        }
 }
 
 void TfrmPrsInsureSet::btnSearchClick()
@@ -379,7 +381,7 @@ void TfrmPrsInsureSet::bbImportClick()
 {
     if (!ADOQuery->Active() || ADOQuery->IsEmpty())
         return;
-    if (!askSavePending())
+    if (!cxGrid->SettleEdits())
         return;
     auto* dlg = NewForm<TfrmPrsInsureSetImport>(this);
     dlg->SetList(m_kind, ListedPersons());

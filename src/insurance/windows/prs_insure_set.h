@@ -64,10 +64,10 @@ private:
     bool m_coupled = false;
     void applyKind(const QString& kind);
     // The save question before a new list is loaded; false: stay.
-    bool askSavePending();
-    void loadPersons(const PrsInsureFilter& filter);
+    bool loadPersons(const PrsInsureFilter& filter);
     void gridCellEdited(int row, int column);
     QString m_kind;
+    QString m_shownUnit;   // the client whose persons are listed (none: a search's)
 };
 
 // "市社保人员信息": the A04 persons' settings with the coupled contribution's

@@ -240,7 +240,8 @@ void TfrmInsureMonthStat::LoadMonthStat()
         f.customType = CustomTypeAgency;
     SqlParams params;
     const QString sql = ListSql(f, &params);
-    cxGrid->DiscardEdits();
+    if (!cxGrid->SettleEdits())
+        return;
     ADOQuery->SetSQL(sql, params);
     ADOQuery->Open();
 }
@@ -269,7 +270,8 @@ void TfrmInsureMonthStat::ADOQueryAfterScroll()
 void TfrmInsureMonthStat::requeryKeepingRow()
 {
     const int row = cxGrid->CurrentRow();
-    cxGrid->DiscardEdits();
+    if (!cxGrid->SettleEdits())
+        return;
     if (ADOQuery->Active())
         ADOQuery->Requery();
     else

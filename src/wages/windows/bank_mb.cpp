@@ -128,9 +128,23 @@ void TfrmBankMb::LoadTemplates()
 
 void TfrmBankMb::LoadItems()
 {
+    if (m_returning)
+        return;
+    m_itemError.clear();
+    if (!cxGridxm->SettleEdits()) {
+        if (!m_itemError.isEmpty())
+            failed(m_itemError);
+        // the items shown keep their edits: the template list goes back to them
+        const int shown = edtcode->text().isEmpty() ? -1 : ADOQuerymb->Locate(QStringLiteral("modelid"), edtcode->text());
+        if (shown >= 0) {
+            m_returning = true;
+            cxGridmb->SetCurrentRow(shown);
+            m_returning = false;
+        }
+        return;
+    }
     const int row = currentTemplate();
     edtcode->setText(row < 0 ? QString() : ADOQuerymb->Value(row, QStringLiteral("modelid")).toString());
-    cxGridxm->DiscardEdits();
     ADOQueryxm->SetSQL(QStringLiteral("select * from D_ExportModelDetail where modelid=? order by orderid,id"), {edtcode->text()});
     ADOQueryxm->Open();
 }

@@ -45,6 +45,7 @@ private:
     int currentTemplate() const;
     bool saveItemEdits();
     QString m_itemError;   // why the item grid's edits were refused
+    bool m_returning = false;   // the template list going back to the items shown
 };
 
 // 增加模板/项目: a template's bank name and separator (修改模板: the separator only).

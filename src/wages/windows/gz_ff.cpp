@@ -211,8 +211,13 @@ QString TfrmGZFF::ListId() const
     return wagewin::currentValue(ADOQueryGZ, cxGridDBTableView3, QStringLiteral("WageListID"));
 }
 
-void TfrmGZFF::openPersons()
+// The person rows of the chosen list by the filters. What was typed in them
+// is settled first (是 stores it, 否 drops it); false when its write was
+// refused: the rows and the edits stay.
+bool TfrmGZFF::openPersons()
 {
+    if (!cxGridDBBandedTableView1->SettleEdits())
+        return false;
     wagepay::PersonFilter filter;
     filter.bySubUnit = cmbSubUnitName->currentText() != kAll;
     filter.subUnit = cmbSubUnitName->currentText();
@@ -220,13 +225,18 @@ void TfrmGZFF::openPersons()
     filter.dept = cmbDeptName->currentText();
     const QString w = ListId();
     const SqlFragment f = wagepay::PersonsSql(w.isEmpty() ? wagepay::kNoList : w, filter);
-    cxGridDBBandedTableView1->DiscardEdits();
     ADOQueryliu->SetSQL(f.sql, f.params);
     ADOQueryliu->Open();
+    m_shownList = w;
+    m_shownSubUnit = filter.subUnit;
+    m_shownDept = filter.dept;
+    return true;
 }
 
-void TfrmGZFF::LoadWagePersons()
+bool TfrmGZFF::LoadWagePersons()
 {
+    if (!cxGridDBBandedTableView1->SettleEdits())
+        return false;
     const QString w = ListId().isEmpty() ? wagepay::kNoList : ListId();
     m_filtering = true;
     for (QComboBox* c : {cmbSubUnitName, cmbDeptName}) {
@@ -238,17 +248,38 @@ void TfrmGZFF::LoadWagePersons()
     cmbSubUnitName->setCurrentIndex(0);
     cmbDeptName->setCurrentIndex(0);
     m_filtering = false;
-    openPersons();
+    return openPersons();
 }
 
+// A filter whose rows could not replace the ones shown goes back to them.
 void TfrmGZFF::FilterChange()
 {
-    if (!m_filtering)
-        openPersons();
+    if (m_filtering || openPersons())
+        return;
+    const QSignalBlocker sub(cmbSubUnitName), dept(cmbDeptName);
+    cmbSubUnitName->setCurrentText(m_shownSubUnit);
+    cmbDeptName->setCurrentText(m_shownDept);
+}
+
+// Puts the client and list grids back on the client and list whose rows are shown.
+void TfrmGZFF::backToShown()
+{
+    const int unitRow = edtUnitID->text().isEmpty() ? -1 : ADOQueryUnitList->Locate(QStringLiteral("UnitID"), edtUnitID->text());
+    if (unitRow >= 0)
+        cxGridUnit->SetCurrentRow(unitRow);
+    const int listRow = m_shownList.isEmpty() ? -1 : ADOQueryGZ->Locate(QStringLiteral("WageListID"), m_shownList);
+    if (listRow >= 0)
+        cxGridDBTableView3->SetCurrentRow(listRow);
 }
 
 void TfrmGZFF::cxGridUnitCellClick(int row)
 {
+    if (row < 0 || !ADOQueryUnitList->Active() || !ADOQueryUnitList->EnsureRow(row))
+        return;
+    if (!cxGridDBBandedTableView1->SettleEdits()) {
+        backToShown();
+        return;
+    }
     if (!wagewin::takeUnitRow(ADOQueryUnitList, row, edtUnitID, edtunitname))
         return;
     cxGridUnit->SetCurrentRow(row);
@@ -259,6 +290,10 @@ void TfrmGZFF::cxGridUnitCellClick(int row)
 
 void TfrmGZFF::cxGridListCellClick(int row)
 {
+    if (!cxGridDBBandedTableView1->SettleEdits()) {
+        backToShown();
+        return;
+    }
     cxGridDBTableView3->SetCurrentRow(row);
     LoadWagePersons();
 }
@@ -274,6 +309,9 @@ void TfrmGZFF::bbExportBankTextClick()
         info(QStringLiteral("当前没有选择工资列表，不能继续！"));
         return;
     }
+    // the file is built from the stored card numbers: typed ones are settled first
+    if (!cxGridDBBandedTableView1->SettleEdits())
+        return;
     std::unique_ptr<TfrmBankDF> dlg(NewForm<TfrmBankDF>(this));
     dlg->edtbankname->setText(
         GetFieldValue(QStringLiteral("select bankname from E_UnitInfo where UnitID=?"), {edtUnitID->text()}, QString()));
@@ -299,6 +337,8 @@ void TfrmGZFF::btnLoadBankCodeClick()
         MsgBox(QStringLiteral("保存失败，本次操作未做任何修改！\n") + error, kHint, MB_OK | MB_ICONSTOP);
         return;
     }
+    // the card numbers were loaded anew over any typed ones
+    cxGridDBBandedTableView1->DiscardEdits();
     ADOQueryliu->Requery();
     info(QStringLiteral("调入完成！"));
 }

@@ -42,7 +42,7 @@ public:
 public Q_SLOTS:
     void LoadUnitList();
     void LoadWageLists();
-    void LoadWagePersons();
+    bool LoadWagePersons();
     void cxGridUnitCellClick(int row);
     void cxGridListCellClick(int row);
     void FilterChange();
@@ -63,6 +63,9 @@ private:
     // the person grid's bank card numbers go through the list's guard
     TGridRowGuard* m_rowGuard = nullptr;
     void PrintSlot(int slot, bool design);
-    void openPersons();
+    bool openPersons();
+    void backToShown();
     bool m_filtering = false;
+    // the list and filters of the person rows shown
+    QString m_shownList, m_shownSubUnit, m_shownDept;
 };

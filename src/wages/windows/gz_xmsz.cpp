@@ -217,8 +217,20 @@ void TfrmGZXMSZ::RefreshData()
 
 void TfrmGZXMSZ::LoadUnitParams()
 {
+    if (m_returning)
+        return;
+    if (!cxGridItem->SettleEdits()) {
+        // the items shown keep their edits: the client list goes back to them
+        const int shown = m_shownUnit.isEmpty() ? -1 : ADOQueryUnit->Locate(QStringLiteral("UnitID"), m_shownUnit);
+        if (shown >= 0) {
+            m_returning = true;
+            cxGridUnit->SetCurrentRow(shown);
+            m_returning = false;
+        }
+        return;
+    }
     const QString unit = CurrentUnit();
-    cxGridItem->DiscardEdits();
+    m_shownUnit = unit;
     ADOQueryItem->SetSQL(QStringLiteral("select * from D_WageItem where unitid=? order by orderid"), {unit});
     ADOQueryItem->Open();
     Params->Clear();

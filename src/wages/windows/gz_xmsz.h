@@ -41,6 +41,8 @@ public Q_SLOTS:
 
 protected:
     TfrmGZXMSZ(bool insuranceOnly, QWidget* parent);
+    QString m_shownUnit;        // the client whose items are shown
+    bool m_returning = false;   // the client list going back to it
     void FormShow() override;
 
     bool m_insuranceOnly = false;

@@ -156,6 +156,50 @@ private Q_SLOTS:
         QCOMPARE(w.cxGrid->DisplayText(row, column), QStringLiteral("1234"));
     }
 
+    // A figure typed and its row not left, then 新单位 ticked: the figure is
+    // written as leaving the row writes it before the rows change. Refused
+    // (another clerk's 初始化 made the rows anew), the refusal is shown once,
+    // the rows and the figure stay and the tick goes back.
+    void aTypedFigureIsSettledBeforeTheNewClientsTick_data()
+    {
+        QTest::addColumn<bool>("rowsMadeAnew");
+        QTest::newRow("written") << false;
+        QTest::newRow("refused") << true;
+    }
+    void aTypedFigureIsSettledBeforeTheNewClientsTick()
+    {
+        QFETCH(bool, rowsMadeAnew);
+        ScriptedMessages msgs;
+        TfrmUnitMonthKPICreate w;
+        w.Create();
+        w.show();
+        w.edtMonth->setText(M);
+        w.bbSearch->trigger();
+        const int rows = w.ADOQuery->RecordCount();
+        const int row = w.ADOQuery->Locate(QStringLiteral("UnitID"), QStringLiteral("U0520"));
+        const int column = w.cxGrid->ColumnByField(QStringLiteral("CWA01Fee"));
+        QVERIFY(w.cxGrid->SetCurrentRow(row));
+        QVERIFY(w.cxGrid->SetCellText(row, column, QStringLiteral("4321")));
+        if (rowsMadeAnew)
+            QVERIFY(unitkpi::InitializeMonth(M, true).ok);
+        msgs.clear();
+        w.conditions->chkNew->click();
+        if (!rowsMadeAnew) {
+            QCOMPARE(msgs.count(), 0);
+            QCOMPARE(kpiMoney(QStringLiteral("U0520"), QStringLiteral("CWA01Fee")), QStringLiteral("4321.00"));
+            QVERIFY(w.conditions->chkNew->isChecked());
+            QVERIFY(!w.cxGrid->HasHeldEdits());
+            return;
+        }
+        QCOMPARE(msgs.count(), 1);
+        QVERIFY2(msgs.last().text.endsWith(typedrow::kRowGone), qPrintable(msgs.last().text));
+        QVERIFY(!w.conditions->chkNew->isChecked());
+        QCOMPARE(w.ADOQuery->RecordCount(), rows);
+        QVERIFY(w.cxGrid->HasHeldEdits());
+        QCOMPARE(w.cxGrid->DisplayText(row, column), QStringLiteral("4321"));
+        QCOMPARE(kpiMoney(QStringLiteral("U0520"), QStringLiteral("CWA01Fee")), QStringLiteral("empty"));
+    }
+
     void theReportsRefuseWhatTheyCannotPrint()
     {
         ScriptedMessages msgs;

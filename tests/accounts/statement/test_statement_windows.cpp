@@ -231,6 +231,99 @@ private Q_SLOTS:
         }
     }
 
+    // A reason typed under A01 whose write the kind switch finds refused (the
+    // database busy, a text longer than the column) stays A01's: the A01
+    // radio stays chosen, the views keep A01's rows and the text, and the
+    // refusal is shown once. Once it can be written it is filed as A01's.
+    void aRefusedReasonStaysWithItsKind_data()
+    {
+        QTest::addColumn<bool>("busy");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("database busy") << true << QStringLiteral("基数未调整");
+        QTest::newRow("201 characters") << false << QString(201, QChar(0x957f));
+    }
+    void aRefusedReasonStaysWithItsKind()
+    {
+        QFETCH(bool, busy);
+        QFETCH(QString, typed);
+        if (busy && db->isPostgres())
+            QSKIP("the embedded database's write lock");
+        ScriptedMessages msgs;
+        std::unique_ptr<TfrmUnitMonthDZD> w(NewForm<TfrmUnitMonthDZD>());
+        w->edtTheMonth->setText(M);
+        QVERIFY(choose(w.get(), C));
+        w->bbCreateClick();
+        QCOMPARE(w->ADOQueryCompare->RecordCount(), 1);
+        const int reason = w->cxGridCompare->ColumnByField(QStringLiteral("DiffReason"));
+        w->cxGridCompare->SetCurrentRow(0);
+        QVERIFY(w->cxGridCompare->SetCellText(0, reason, typed));
+        msgs.clear();
+        const auto clickA02 = [&] { w->kindRadios.at(1)->click(); };
+        if (busy)
+            HoldEmbeddedWriteLock(clickA02);
+        else
+            clickA02();
+        QCOMPARE(msgs.count(), 1);
+        QVERIFY(w->kindRadios.at(0)->isChecked());
+        QCOMPARE(w->edtInsureType->text(), QStringLiteral("A01"));
+        QVERIFY(w->cxGridCompare->HasHeldEdits());
+        QCOMPARE(w->cxGridCompare->DisplayText(0, reason), typed);
+        const QString stored = QStringLiteral("select coalesce(A01DiffReason,'')||'|'||coalesce(A02DiffReason,'') from B_MonthWage "
+                                              "where PrsID='R1'");
+        QCOMPARE(GetValue(stored).toString(), QStringLiteral("|"));
+        if (!busy)
+            return;
+        // the database free again: the same click files it under A01
+        msgs.clear();
+        clickA02();
+        QCOMPARE(msgs.count(), 0);
+        QCOMPARE(w->edtInsureType->text(), QStringLiteral("A02"));
+        QCOMPARE(GetValue(stored).toString(), typed + QStringLiteral("|"));
+    }
+
+    // The query window's fee the save refused stays with its client when
+    // another client is chosen: the refusal shown once, the list back on
+    // the client shown, its rows and the edit kept. Mended, the next client
+    // choice writes it and shows the other client.
+    void aRefusedFeeKeepsItsClient()
+    {
+        const QString C2 = QStringLiteral("U0634");
+        exec(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName,UnitState) values (?,'江北制造','正常')"), {C2});
+        exec(QStringLiteral("insert into B_UnitMonthKPI (UnitID,UnitName,TheMonth) values (?,'江北制造',?)"), {C2, M});
+        ScriptedMessages msgs;
+        std::unique_ptr<TfrmUnitMonthDZD> q(NewForm<TfrmUnitMonthDZDSearch>());
+        q->show();
+        q->edtTheMonth->setText(M);
+        QVERIFY(dzd::Build(C, M).ok);
+        QVERIFY(choose(q.get(), C));
+        const QVariant id = q->ADOQueryManage->Value(0, QStringLiteral("ID"));
+        const int fee = q->cxGridManage->ColumnByField(QStringLiteral("ManageFee"));
+        const QString before = value(QStringLiteral("select ManageFee from B_UnitMonthFee where ID=?"), {id});
+        q->cxGridManage->SetCurrentRow(0);
+        QVERIFY(q->cxGridManage->SetCellText(0, fee, QStringLiteral("1e3")));
+        msgs.clear();
+        const int other = q->ADOQueryUnitList->Locate(QStringLiteral("UnitID"), C2);
+        QVERIFY(other >= 0);
+        q->cxGridUnitList->SetCurrentRow(other);   // the click moves the list first
+        q->cxGridUnitListCellClick(other);
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(msgs.last().text, QStringLiteral("错误原因：管理费/人“1e3”不是有效的数字"));
+        QCOMPARE(q->edtUnitID->text(), C);
+        QCOMPARE(q->cxGridUnitList->CurrentRow(), q->ADOQueryUnitList->Locate(QStringLiteral("UnitID"), C));
+        QCOMPARE(q->ADOQueryManage->Value(0, QStringLiteral("ID")), id);
+        QCOMPARE(q->cxGridManage->DisplayText(0, fee), QStringLiteral("1e3"));
+        QCOMPARE(value(QStringLiteral("select ManageFee from B_UnitMonthFee where ID=?"), {id}), before);
+        // mended (the row not left), the client change writes it
+        QVERIFY(q->cxGridManage->SetCellText(0, fee, QStringLiteral("77")));
+        msgs.clear();
+        q->cxGridUnitList->SetCurrentRow(other);
+        q->cxGridUnitListCellClick(other);
+        QCOMPARE(msgs.count(), 0);
+        QCOMPARE(value(QStringLiteral("select ManageFee from B_UnitMonthFee where ID=?"), {id}), QStringLiteral("77.00"));
+        QCOMPARE(q->edtUnitID->text(), C2);
+        QVERIFY(!q->cxGridManage->HasHeldEdits());
+    }
+
     void queryMonthChecks()
     {
         ScriptedMessages msgs;

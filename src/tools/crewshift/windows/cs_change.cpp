@@ -347,7 +347,15 @@ void TfrmCSChange::LoadPage(ChangeTab tab)
 {
     Page& p = page(tab);
     const QString kind = KindOf(tab);
-    p.grid->DiscardEdits();
+    // what was typed is written as leaving its row does; refused, the rows,
+    // the edits and the kind they belong to stay
+    if (!p.grid->SettleEdits()) {
+        for (int i = 0; i < 6; ++i)
+            if (p.kinds[size_t(i)] && crewshift::Kinds()[i] == p.shownKind)
+                p.kinds[size_t(i)]->setChecked(true);
+        return;
+    }
+    p.shownKind = kind;
     // a month that is no month shows nothing
     if (!IsMonthStr(TheMonth())) {
         p.ds->Close();

@@ -63,6 +63,7 @@ public:
         std::array<QRadioButton*, 6> kinds{};   // none on 人员减少变化
         TQueryDataSet* ds = nullptr;
         TDataGrid* grid = nullptr;
+        QString shownKind;   // the kind whose rows the grid shows
     };
     std::array<Page, 4> pages;
     Page& page(crewshift::ChangeTab tab) { return pages[size_t(tab)]; }
