@@ -45,12 +45,15 @@ Decimal powerOfTen(int n)
     return Decimal::fromInt(p);
 }
 
-bool checkNumeric(const schema::Column& c, QVariant& value, QString* error, const QString& caption)
+// (`quoted`: the text the message quotes when it is not the value's own,
+// as a clerk typed it)
+bool checkNumeric(const schema::Column& c, QVariant& value, QString* error, const QString& caption,
+                  const QString& quoted = QString())
 {
-    const QString text = value.toString();
+    const QString text = quoted.isNull() ? value.toString() : quoted;
     Decimal d = (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
                     ? Decimal::fromVariant(value)
-                    : ParseAmount(c.name, text, error);
+                    : ParseAmount(c.name, value.toString(), error);
     if (!d.isValid())
         return fail(error, fieldPrefix(c.name, caption) + QStringLiteral("的值") + shown(text) + QStringLiteral("不是有效的数值"));
     d = d.rounded(c.scale);
@@ -160,6 +163,31 @@ bool CheckTypedText(const QString& table, const QString& column, const QString& 
 {
     QVariant v = text;
     return text.isEmpty() || CheckColumnValue(table, column, v, error, caption);
+}
+
+bool BindTypedNumber(const QString& table, const QString& column, const QString& caption, const QString& text,
+                     const Decimal& amount, QVariant* bound, QString* error)
+{
+    *bound = QVariant();
+    if (text.trimmed().isEmpty())
+        return true;
+    const schema::Table* t = schema::Declared().find(table);
+    const schema::Column* declared = t ? t->column(column) : nullptr;
+    if (declared && declared->type != schema::ColType::Numeric) {
+        QVariant v = amount.toVariant();
+        if (!amount.isValid() || !CheckColumnValue(*declared, v, error, caption))
+            return fail(error, fieldPrefix(column, caption) + QStringLiteral("的值") + shown(text.trimmed()) +
+                                   QStringLiteral("不是有效的数值"));
+        *bound = v;
+        return true;
+    }
+    // a column not declared holds money
+    const schema::Column money{column, schema::ColType::Numeric, 0, 18, 2};
+    QVariant v = amount.isValid() ? amount.toVariant() : QVariant(QString());
+    if (!checkNumeric(declared ? *declared : money, v, error, caption, text.trimmed()))
+        return false;
+    *bound = v;
+    return true;
 }
 
 bool CheckRowValues(const QString& table, const QStringList& columns, QList<QVariant>& values, QString* error,

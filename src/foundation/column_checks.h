@@ -30,6 +30,16 @@ bool CheckColumnValue(const QString& table, const QString& column, QVariant& val
 // The same against a declared column found once (bulk writers).
 namespace schema { struct Column; }
 bool CheckColumnValue(const schema::Column& column, QVariant& value, QString* error, const QString& caption = QString());
+// A number a clerk typed or a file brought, as a writer binds it for
+// table.column: blank text binds NULL; otherwise `amount` (the text's value,
+// read by the writer's own rule) rounded to the column's scale (a column not
+// declared holds money: 2 decimals, 16 whole digits). False with *error
+// naming the field and quoting the text when the value does not fit, also
+// when the rounding itself overflows ("<caption>的值'<text>'超出范围（最多
+// 16 位整数）"), or when `amount` is invalid ("...不是有效的数值"); *bound is
+// then NULL and must not be written.
+bool BindTypedNumber(const QString& table, const QString& column, const QString& caption, const QString& text,
+                     const Decimal& amount, QVariant* bound, QString* error);
 // The same for a row of columns and their values (in the same order), with
 // the fields' captions in that order (a missing or empty one: the column).
 bool CheckRowValues(const QString& table, const QStringList& columns, QList<QVariant>& values, QString* error,

@@ -241,6 +241,16 @@ private Q_SLOTS:
         QTest::newRow("count") << "counts" << "x" << "数量必须是数字！";
         QTest::newRow("month") << "endMonth" << "2025-12" << "终止月份格式不正确，应为yyyyMM！";
         QTest::newRow("amount") << "factRecv" << "1,160" << "实收金额必须是数字！";
+        // a pasted identity number: too large for the amounts, named
+        for (const char* field : {"standard", "counts", "factRecv"})
+            for (const char* typed : {"123456789012345678", "12345678901234567"})
+                QTest::addRow("%s %s", field, typed)
+                    << QString::fromLatin1(field) << QString::fromLatin1(typed)
+                    << QStringLiteral("%1的值'%2'超出范围（最多 16 位整数）")
+                           .arg(QString::fromLatin1(field) == QLatin1String("standard") ? QStringLiteral("收费标准")
+                                : QString::fromLatin1(field) == QLatin1String("counts")  ? QStringLiteral("数量")
+                                                                                         : QStringLiteral("实收金额"),
+                                QString::fromLatin1(typed));
     }
     void registrationRefusals()
     {

@@ -219,6 +219,19 @@ private Q_SLOTS:
         w.Create();
         w.show();
         QCOMPARE(w.ADOQuery->rowCount(), 1);
+        // a number too long: refused once the grid's write is over, so that
+        // another workstation can write while the box is up
+        {
+            QVERIFY(w.cxGrid->SetCellText(0, w.cxGrid->ColumnByField(QStringLiteral("ToArchCode")), QString(600, QLatin1Char('x'))));
+            bool othersWrite = false;
+            msgs.onShown([&othersWrite](const ScriptedMessages::Shown&) { othersWrite = OtherWorkstationCanWrite(); });
+            QVERIFY(!w.cxGrid->SaveEdits());
+            msgs.onShown({});
+            QVERIFY2(msgs.last().text.startsWith(QStringLiteral("错误原因：现档案号的内容超过")), qPrintable(msgs.last().text));
+            QCOMPARE(msgs.last().caption, QStringLiteral("错误"));
+            QVERIFY(othersWrite);
+            w.cxGrid->DiscardEdits();
+        }
         w.ToolButton3Click();
         QCOMPARE(msgs.last().text, QStringLiteral("分配完成！现档案号为F4-00018。"));
         QCOMPARE(text(QStringLiteral("select ToArchCode from B_PrsArchFlow")), QStringLiteral("F4-00018"));
@@ -251,6 +264,19 @@ private Q_SLOTS:
         lend.tbSelectClick();
         QVERIFY(panelShown);
         QCOMPARE(lend.ADOQuery->rowCount(), 1);
+        // a remark too long: refused once the grid's write is over, so that
+        // another workstation can write while the box is up
+        {
+            QVERIFY(lend.cxGrid->SetCellText(0, lend.cxGrid->ColumnByField(QStringLiteral("Remark")), QString(600, QLatin1Char('x'))));
+            bool othersWrite = false;
+            msgs.onShown([&othersWrite](const ScriptedMessages::Shown&) { othersWrite = OtherWorkstationCanWrite(); });
+            QVERIFY(!lend.cxGrid->SaveEdits());
+            msgs.onShown({});
+            QVERIFY2(msgs.last().text.startsWith(QStringLiteral("错误原因：备注的内容超过")), qPrintable(msgs.last().text));
+            QCOMPARE(msgs.last().caption, QStringLiteral("错误"));
+            QVERIFY(othersWrite);
+            lend.cxGrid->DiscardEdits();
+        }
         QCOMPARE(text(QStringLiteral("select PrsID||'/'||LendPrs||'/'||TypeName||'/'||LendPrsInfo||'/'||LendUseInfo from "
                                      "B_PrsArchLend")),
                  QStringLiteral("P6/员工P6/毕业证书/13800000000/职称评审"));
@@ -349,6 +375,19 @@ private Q_SLOTS:
         admin(true);
         w.btnSearchClick();
         QCOMPARE(w.dsOut->rowCount(), 1);
+        // a remark too long: refused once the grid's write is over, so that
+        // another workstation can write while the box is up
+        {
+            QVERIFY(w.cxGridOut->SetCellText(0, w.cxGridOut->ColumnByField(QStringLiteral("Remark")), QString(600, QLatin1Char('x'))));
+            bool othersWrite = false;
+            msgs.onShown([&othersWrite](const ScriptedMessages::Shown&) { othersWrite = OtherWorkstationCanWrite(); });
+            QVERIFY(!w.cxGridOut->SaveEdits());
+            msgs.onShown({});
+            QVERIFY2(msgs.last().text.startsWith(QStringLiteral("错误原因：备注的内容超过")), qPrintable(msgs.last().text));
+            QCOMPARE(msgs.last().caption, QStringLiteral("错误"));
+            QVERIFY(othersWrite);
+            w.cxGridOut->DiscardEdits();
+        }
 
         TfrmPrsArchOutConfirm c;
         c.Create();

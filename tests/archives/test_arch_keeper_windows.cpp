@@ -184,6 +184,21 @@ private Q_SLOTS:
         QCOMPARE(w->edtArch->text(), QStringLiteral("G8-00121"));
         w->bbSaveClick();
         QCOMPARE(text(QStringLiteral("select ArchCode from E_UnitPerson where PrsID='P2'")), QStringLiteral("G8-00121"));
+        // a number too long typed in the grid: refused once the grid's write
+        // is over, so that another workstation can write while the box is up
+        {
+            const int p2 = w->ADOQuery->Locate(QStringLiteral("PrsID"), QStringLiteral("P2"));
+            QVERIFY(w->cxGrid->SetCellText(p2, w->cxGrid->ColumnByField(QStringLiteral("ArchCode")), QString(300, QLatin1Char('9'))));
+            bool othersWrite = false;
+            msgs.onShown([&othersWrite](const ScriptedMessages::Shown&) { othersWrite = OtherWorkstationCanWrite(); });
+            QVERIFY(!w->cxGrid->SaveEdits());
+            msgs.onShown({});
+            QVERIFY2(msgs.last().text.startsWith(QStringLiteral("错误原因：档案编号的内容超过")), qPrintable(msgs.last().text));
+            QCOMPARE(msgs.last().caption, QStringLiteral("错误"));
+            QVERIFY(othersWrite);
+            w->cxGrid->DiscardEdits();
+            QCOMPARE(text(QStringLiteral("select ArchCode from E_UnitPerson where PrsID='P2'")), QStringLiteral("G8-00121"));
+        }
         w->cxGrid->SetCurrentRow(w->ADOQuery->Locate(QStringLiteral("PrsID"), QStringLiteral("P2")));
         msgs.answer(IDOK);
         w->btnYesClick();
@@ -252,6 +267,19 @@ private Q_SLOTS:
         w->cxPageControl1->setCurrentIndex(1);
         w->bbSaveClick();
         QCOMPARE(msgs.last().text, QStringLiteral("修改成功！"));
+        // a remark too long: refused once the grid's write is over, so that
+        // another workstation can write while the box is up
+        {
+            QVERIFY(w->cxGrid->SetCellText(0, w->cxGrid->ColumnByField(QStringLiteral("Remark")), QString(600, QLatin1Char('x'))));
+            bool othersWrite = false;
+            msgs.onShown([&othersWrite](const ScriptedMessages::Shown&) { othersWrite = OtherWorkstationCanWrite(); });
+            QVERIFY(!w->cxGrid->SaveEdits());
+            msgs.onShown({});
+            QVERIFY2(msgs.last().text.startsWith(QStringLiteral("错误原因：备注的内容超过")), qPrintable(msgs.last().text));
+            QCOMPARE(msgs.last().caption, QStringLiteral("错误"));
+            QVERIFY(othersWrite);
+            w->cxGrid->DiscardEdits();
+        }
 
         std::unique_ptr<TfrmPrsArchTempToNormalConfirm> c(NewForm<TfrmPrsArchTempToNormalConfirm>());
         c->show();

@@ -188,8 +188,13 @@ private Q_SLOTS:
         QCOMPARE(w->cxGrid->Column(temp).edit, TGridColumn::Typed);
         QCOMPARE(w->cxGrid->Column(w->cxGrid->ColumnByField(QStringLiteral("EndTempArchCount"))).edit, TGridColumn::ReadOnly);
         w->cxGrid->SetCellText(0, temp, QStringLiteral("3.5"));
+        // shown once the grid's write is over: another workstation can write meanwhile
+        bool othersWrite = false;
+        msgs.onShown([&othersWrite](const ScriptedMessages::Shown&) { othersWrite = OtherWorkstationCanWrite(); });
         w->bbRefreshClick();
-        QCOMPARE(msgs.last().text, QStringLiteral("临时必须是不小于0的整数！"));
+        msgs.onShown({});
+        QCOMPARE(msgs.last().text, QStringLiteral("错误原因：临时必须是不小于0的整数！"));
+        QVERIFY(othersWrite);
         QCOMPARE(value(QStringLiteral("select FirstTempArchCount from B_UnitMonthArchKPI where UnitID='U120'")), QString());
         w->cxGrid->DiscardEdits();
         QVERIFY(w->cxGrid->SetCellText(0, temp, QStringLiteral("6")));

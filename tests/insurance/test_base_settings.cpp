@@ -82,6 +82,9 @@ private Q_SLOTS:
         QTest::newRow("three decimals") << "A03" << "3000.005" << int(BaseUpdateOutcome::TooManyDecimals);
         QTest::newRow("no kind") << "A07" << "4100" << int(BaseUpdateOutcome::BadKind);
         QTest::newRow("fine") << "A03" << "4100.5" << int(BaseUpdateOutcome::Done);
+        // a pasted identity number: too large for the base column
+        QTest::newRow("18 digits") << "A03" << "123456789012345678" << int(BaseUpdateOutcome::TooLarge);
+        QTest::newRow("17 digits") << "A03" << "12345678901234567" << int(BaseUpdateOutcome::TooLarge);
     }
     void baseInputIsChecked()
     {
@@ -93,6 +96,8 @@ private Q_SLOTS:
         const double expected = outcome == int(BaseUpdateOutcome::Done) ? 4100.5 : 3000.0;
         QCOMPARE(value("select A03Basic from E_UnitPerson").toDouble(), expected);
         QCOMPARE(value("select A01Basic from E_UnitPerson").toDouble(), 3000.0);
+        if (outcome == int(BaseUpdateOutcome::TooLarge))
+            QCOMPARE(KindBaseTooLarge(kind, base), QString("新基数的值'%1'超出范围（最多 16 位整数）").arg(base));
     }
 
     // ---- base limits ----

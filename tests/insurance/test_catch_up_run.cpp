@@ -218,6 +218,12 @@ private Q_SLOTS:
         QVERIFY(SavePersonFees(QStringLiteral("A05"), id, QStringLiteral("1000"), QStringLiteral("576"), QStringLiteral("20.5")).ok);
         QCOMPARE(SavePersonFees(QStringLiteral("A05"), id, QStringLiteral("1x"), QString(), QString()).message,
                  QStringLiteral("金额必须是数字！"));
+        // an amount too large for its column is refused by name, nothing written
+        for (const char* big : {"123456789012345678", "12345678901234567"}) {
+            QCOMPARE(SavePersonFees(QStringLiteral("A05"), id, QStringLiteral("1"), QString(), QString::fromLatin1(big)).message,
+                     QStringLiteral("字段“Other1Fee”的值'%1'超出范围（最多 16 位整数）").arg(QString::fromLatin1(big)));
+            QCOMPARE(value(QStringLiteral("select UnitFee from B_A05YearZJPrs where ID=%1").arg(id)).toDouble(), 1000.0);
+        }
         QCOMPARE(total(QStringLiteral("U1"), QStringLiteral("FeeTotal")), QStringLiteral("3068.33"));
         QVERIFY(RecomputeTotal(QStringLiteral("A05"), QStringLiteral("U1"), QStringLiteral("2024")).ok);
         QCOMPARE(total(QStringLiteral("U1"), QStringLiteral("UnitFee")), QStringLiteral("1892.33"));

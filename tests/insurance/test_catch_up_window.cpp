@@ -139,6 +139,23 @@ private Q_SLOTS:
         QVERIFY(w.grdPrs->SetCellText(p2, w.grdPrs->ColumnByField(QStringLiteral("UnitFee")), QStringLiteral("700")));
         w.bbReTotal->trigger();
         QCOMPARE(money(w.qryTotal->Value(0, QStringLiteral("FeeTotal"))), QStringLiteral("1320.33"));
+        // an amount too large for its column (a pasted identity number):
+        // refused by name once the grid's write is over, so that another
+        // workstation can write while the box is up; nothing written
+        {
+            const int unitFee = w.grdPrs->ColumnByField(QStringLiteral("UnitFee"));
+            QVERIFY(w.grdPrs->SetCellText(p2, unitFee, QStringLiteral("123456789012345678")));
+            bool othersWrite = false;
+            msgs.onShown([&othersWrite](const ScriptedMessages::Shown&) { othersWrite = OtherWorkstationCanWrite(); });
+            QVERIFY(!w.grdPrs->SaveEdits());
+            msgs.onShown({});
+            QCOMPARE(msgs.last().text, QStringLiteral("错误原因：%1的值'123456789012345678'超出范围（最多 16 位整数）")
+                                           .arg(w.grdPrs->ColumnCaption(unitFee)));
+            QCOMPARE(msgs.last().caption, QStringLiteral("错误"));
+            QVERIFY(othersWrite);
+            w.grdPrs->DiscardEdits();
+            QCOMPARE(value(QStringLiteral("select UnitFee from B_A05YearZJPrs where PrsID='P2'")).toDouble(), 700.0);
+        }
 
         // booking: asked, done once, then nothing more is computed or edited
         w.barsubmit->trigger();

@@ -237,6 +237,15 @@ private Q_SLOTS:
         QCOMPARE(int(SaveEntitlement(e, {{"FeeShoudPay", "x"}, {"FeeType", "改"}})), int(EntitlementSave::BadAmount));
         QCOMPARE(amount("select FeeShoudPay from B_MediSYJT where Id=?", {e}), Decimal::fromInt(2400));
         QCOMPARE(count("B_MediSYJT", "FeeType='改'"), 0);
+        // an amount too large for its column (a pasted identity number) is
+        // refused, the stored one kept, never written as NULL
+        const Decimal basic = amount("select MediBasic from B_MediSYJT where Id=?", {e});
+        for (const char* big : {"123456789012345678", "12345678901234567"})
+            for (const char* field : {"FeeShoudPay", "MediBasic"})
+                QCOMPARE(int(SaveEntitlement(e, {{field, big}, {"FeeType", "改"}})), int(EntitlementSave::BadAmount));
+        QCOMPARE(amount("select FeeShoudPay from B_MediSYJT where Id=?", {e}), Decimal::fromInt(2400));
+        QVERIFY(amount("select MediBasic from B_MediSYJT where Id=?", {e}) == basic);
+        QCOMPARE(count("B_MediSYJT", "FeeType='改'"), 0);
 
         QCOMPARE(int(RegisterReceipt(e, "900.00", QDate(2026, 3, 2))), int(Receipt::Saved));
         QVERIFY(ids(due).isEmpty());

@@ -313,8 +313,13 @@ private Q_SLOTS:
         {
             auto w = open<TfrmMediSYJT>();
             QVERIFY(w->cxGrid->SetCellText(0, w->cxGrid->ColumnByField("FeeShoudPay"), "1000"));
+            // shown once the grid's write is over: another workstation can write meanwhile
+            bool othersWrite = false;
+            msgs.onShown([&othersWrite](const ScriptedMessages::Shown&) { othersWrite = OtherWorkstationCanWrite(); });
             trigger(*w, "tbSave");
-            QCOMPARE(msgs.last().text, QStringLiteral("应付费用总计不能小于已到帐费用！"));
+            msgs.onShown({});
+            QCOMPARE(msgs.last().text, QStringLiteral("错误原因：应付费用总计不能小于已到帐费用！"));
+            QVERIFY(othersWrite);
             QVERIFY(w->cxGrid->HasHeldEdits());
         }
         QCOMPARE(MoneyFromVariant(GetValue("select FeeShoudPay from B_MediSYJT where Id=?", {e})), Decimal::fromInt(2400));

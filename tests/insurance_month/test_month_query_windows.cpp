@@ -133,6 +133,19 @@ private Q_SLOTS:
         QVERIFY(w->cxGrid->SetCellText(w->cxGrid->CurrentRow(), w->cxGrid->ColumnByField("PrsPay"), "7.5"));
         w->bbSave->trigger();
         QCOMPARE(money("select PrsPay from B_A01MonthStat where UnitID='U2'"), QString("7.50"));
+        // a row locked meanwhile: refused once the grid's write is over, so
+        // that another workstation can write while the box is up
+        QVERIFY(exec("update B_A01MonthStat set locked='1' where UnitID='U2'"));
+        QVERIFY(w->cxGrid->SetCellText(w->cxGrid->CurrentRow(), w->cxGrid->ColumnByField("PrsPay"), "8"));
+        bool othersWrite = false;
+        msgs.onShown([&othersWrite](const ScriptedMessages::Shown&) { othersWrite = OtherWorkstationCanWrite(); });
+        w->bbSave->trigger();
+        msgs.onShown({});
+        QCOMPARE(msgs.last().text, QString("错误原因：当前已经锁定，不能修改！"));
+        QVERIFY(othersWrite);
+        QCOMPARE(money("select PrsPay from B_A01MonthStat where UnitID='U2'"), QString("7.50"));
+        w->cxGrid->DiscardEdits();
+        QVERIFY(exec("update B_A01MonthStat set locked=null where UnitID='U2'"));
         // Enter moves to the next cell of the row
         QTableView* view = w->cxGrid->View();
         const int prsPay = w->cxGrid->ColumnByField("PrsPay");

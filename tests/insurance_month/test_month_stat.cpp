@@ -208,6 +208,21 @@ private Q_SLOTS:
         QVERIFY(!WriteRow("A01", u1, {{"locked", "1"}}, &error));
     }
 
+    // A typed figure too large for its column is refused by name, the stored
+    // one kept.
+    void aTypedFigureTooLargeIsRefusedByName()
+    {
+        stat("U1", "202504", 1);
+        const QString u1 = value("select ID from B_A01MonthStat where UnitID='U1'");
+        QString error;
+        QVERIFY(WriteRow("A01", u1, {{"PrsPay", "5"}}, &error));
+        for (const QString& big : QStringList{"123456789012345678", "12345678901234567", "-123456789012345678"}) {
+            QVERIFY(!WriteRow("A01", u1, {{"PrsPay", big}}, &error));
+            QCOMPARE(error, QString("字段“PrsPay”的值'%1'超出范围（最多 16 位整数）").arg(big));
+            QCOMPARE(money("select PrsPay from B_A01MonthStat where ID=?", {u1.toInt()}), QString("5.00"));
+        }
+    }
+
     // A sheet row with F and H only changes those two fields of its client;
     // a blank-padded unit number still matches; clients not listed are
     // skipped; counts must be whole.
@@ -245,6 +260,12 @@ private Q_SLOTS:
                                         << "第3行G列的值“abc”不是数字，未导入任何数据！";
         QTest::newRow("a count that is not whole")
             << QStringList{"U2", "", "", "", "", "", "", "", "", "", "", "1.5"} << "第3行L列的值“1.5”不是整数，未导入任何数据！";
+        // an amount too large for its column (a pasted identity number)
+        for (const char* big : {"123456789012345678", "12345678901234567"})
+            QTest::addRow("%s", big) << QStringList{"U2", "", "", "", "", "", big}
+                                                << QString("第3行G列的值“%1”不能导入（字段“PrsPay”的值'%1'超出范围（最多 16 位整数）），"
+                                                           "未导入任何数据！")
+                                                       .arg(big);
     }
     void importRefusesABadCellBeforeWriting()
     {

@@ -121,7 +121,10 @@ private Q_SLOTS:
                      {"JA0001", "报名费", "150.005", "收费金额必须是数字！"},
                      // no negative fee, no exponent
                      {"JA0001", "报名费", "-5", "收费金额必须是数字！"},
-                     {"JA0001", "报名费", "1e3", "收费金额必须是数字！"}};
+                     {"JA0001", "报名费", "1e3", "收费金额必须是数字！"},
+                     // a pasted identity number: too large, named
+                     {"JA0001", "报名费", "123456789012345678", "收费金额的值'123456789012345678'超出范围（最多 16 位整数）"},
+                     {"JA0001", "报名费", "12345678901234567", "收费金额的值'12345678901234567'超出范围（最多 16 位整数）"}};
         for (const auto& c : cases) {
             Decimal amount;
             QCOMPARE(appfees::CheckFeeRegistration(app(QString::fromUtf8(c.prsId)), QString::fromUtf8(c.type),

@@ -28,6 +28,8 @@ ScriptedMessages::ScriptedMessages()
 {
     SetMsgBoxHandler([this](const QString& text, const QString& caption, int style) {
         m_shown.push_back({text, caption, style});
+        if (m_onShown)
+            m_onShown(m_shown.back());
         if (!m_answers.empty()) {
             const int a = m_answers.front();
             m_answers.pop_front();
@@ -377,6 +379,28 @@ QStringList StoredRowsText(const QString& sql, const QList<QVariant>& params)
         out << row.join(QLatin1Char('|'));
     }
     return out;
+}
+
+bool OtherWorkstationCanWrite()
+{
+    if (Connection().driverName() != QLatin1String("QSQLITE"))
+        return true;
+    const QString name = QStringLiteral("other_writer");
+    bool began = false;
+    {
+        QSqlDatabase other = QSqlDatabase::cloneDatabase(Connection(), name);
+        if (other.open()) {
+            QSqlQuery q(other);
+            q.exec(QStringLiteral("pragma busy_timeout=0"));
+            began = q.exec(QStringLiteral("begin immediate"));
+            if (began)
+                q.exec(QStringLiteral("rollback"));
+            q.finish();
+            other.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return began;
 }
 
 void HoldEmbeddedWriteLock(const std::function<void()>& step)

@@ -27,8 +27,11 @@ public:
     const Shown& last() const { return m_shown.back(); }
     bool contains(const QString& textPart) const;
     void clear() { m_shown.clear(); }
+    // Runs while each box is up, before it is answered.
+    void onShown(std::function<void(const Shown&)> step) { m_onShown = std::move(step); }
 
 private:
+    std::function<void(const Shown&)> m_onShown;
     std::deque<int> m_answers;
     std::vector<Shown> m_shown;
 };
@@ -90,6 +93,9 @@ QStringList StoredRowsText(const QString& sql, const QList<QVariant>& params = {
 // write transaction while `step` runs; this workstation waits for it a short
 // while (200 ms), not the connection's ten seconds. SQLite only.
 void HoldEmbeddedWriteLock(const std::function<void()>& step);
+// Whether another workstation could begin a write on the embedded database
+// at once (its write lock is free), tried and given up. True on PostgreSQL.
+bool OtherWorkstationCanWrite();
 
 // The PostgreSQL server of CORVANE_TEST_PG: the connection string of one of
 // its databases, and a statement run on its "postgres" database (database

@@ -324,6 +324,19 @@ private slots:
                 QVERIFY(!w->page(c.tab).grid->HasHeldEdits());
             }
         }
+        // written by the grid itself (a row left, the edits settled): the
+        // refusal is shown once the grid's write is over, so that another
+        // workstation can write while the box is up
+        msgs.clear();
+        typeInto(ChangeTab::Insure, QStringLiteral("InsureUnitRate"), QStringLiteral("-5"));
+        bool othersWrite = false;
+        msgs.onShown([&othersWrite](const ScriptedMessages::Shown&) { othersWrite = OtherWorkstationCanWrite(); });
+        QVERIFY(!w->page(ChangeTab::Insure).grid->SaveEdits());
+        msgs.onShown({});
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(msgs.last().text, QStringLiteral("错误原因：") + crewshift::FailedText(QStringLiteral("保存"), QStringLiteral("单位比例“-5”不能小于0")));
+        QVERIFY(othersWrite);
+        QVERIFY(w->page(ChangeTab::Insure).grid->HasHeldEdits());
     }
 
     void escape_keeps_the_tool_and_its_edit()

@@ -461,6 +461,21 @@ private Q_SLOTS:
         QCOMPARE(listMoney(QStringLiteral("TotalFee")), QStringLiteral("12.50"));
     }
 
+    // 预收费用合计 too large for its column (a pasted identity number) is
+    // refused by name before binding, the stored total kept.
+    void aPrecollectedTotalTooLargeIsRefusedByName()
+    {
+        octoberList();
+        QCOMPARE(SaveListRow(L, {{QStringLiteral("TotalFee"), QStringLiteral("12.5")}}), QString());
+        for (const char* typed : {"123456789012345678", "12345678901234567", "-99999999999999999"}) {
+            QCOMPARE(SaveListRow(L, {{QStringLiteral("Remark"), QString()}, {QStringLiteral("TotalFee"), QString::fromLatin1(typed)}}),
+                     QStringLiteral("预收费用合计的值'%1'超出范围（最多 16 位整数）").arg(QString::fromLatin1(typed)));
+            QCOMPARE(listMoney(QStringLiteral("TotalFee")), QStringLiteral("12.50"));
+        }
+        QCOMPARE(SaveListRow(L, {{QStringLiteral("TotalFee"), QStringLiteral(" ")}}), QString());
+        QCOMPARE(listMoney(QStringLiteral("TotalFee")), QStringLiteral("NULL"));
+    }
+
     void submitAndDeleteOnlyWhileOpen()
     {
         octoberList();

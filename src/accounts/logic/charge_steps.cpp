@@ -2,6 +2,7 @@
 #include "foundation/step_failure.h"
 #include "foundation/step_lock.h"
 
+#include "foundation/column_checks.h"
 #include "foundation/typed_amount.h"
 #include "foundation/dialect.h"
 #include "foundation/operator_info.h"
@@ -57,9 +58,12 @@ Decimal ParseNumber(const QString& text, const QString& label, bool* ok, QString
     if (t.isEmpty())
         return Decimal();
     const Decimal d = ParseTypedAmount(t, true);
+    QVariant bound;
     if (!d.isValid()) {
         *ok = false;
         *message = label + QStringLiteral("必须是数字！");
+    } else if (!BindTypedNumber(QString(), QString(), label, t, d, &bound, message)) {
+        *ok = false;   // too large for the amounts it makes, named
     }
     return d;
 }

@@ -1,5 +1,6 @@
 #include "accounts/logic/settlement.h"
 
+#include "foundation/column_checks.h"
 #include "foundation/typed_amount.h"
 #include "accounts/logic/acct_steps.h"
 #include "accounts/logic/fee_balance.h"
@@ -160,6 +161,9 @@ bool ReadAmount(const QString& text, const QString& label, Decimal* value, QStri
 {
     // digits with at most one point, a leading minus (never "1e3", "+5", "5." or "-0")
     const Decimal d = ParseTypedAmount(text, true);
+    QVariant bound;
+    if (d.isValid() && !BindTypedNumber(QString(), QString(), label, text, d, &bound, message))
+        return false;   // too large for an amount of money, named
     if (!IsMoneyAmount(d)) {
         *message = label + QStringLiteral("必须是数字！");
         return false;

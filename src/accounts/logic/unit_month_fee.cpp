@@ -282,8 +282,11 @@ bool SaveRow(const QString& id, const QHash<QString, QString>& fields, QString* 
             const Decimal d = ParsePlainNumber(v);
             if (!v.isEmpty() && !d.isValid())
                 return refuse(QStringLiteral("%1“%2”不是有效的数字").arg(caption, v));
-            if (!v.isEmpty())
-                bound = RoundMoney(d).toVariant();
+            // an amount too large for the column (a pasted 18-digit number)
+            // is refused by name, never bound as NULL
+            QString why;
+            if (!BindTypedNumber(QStringLiteral("B_UnitMonthFee"), column, caption, v, d, &bound, &why))
+                return refuse(why);
         } else if (f == QLatin1String("prscount")) {
             column = QStringLiteral("PrsCount");
             caption = QStringLiteral("本月人数");

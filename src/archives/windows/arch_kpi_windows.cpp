@@ -149,10 +149,11 @@ TfrmArchKpiCreate::TfrmArchKpiCreate(archkpi::Kind kind, QWidget* parent) : TKpi
     WatchConditions(archkpiwin::makeConditions(Panel1, QStringLiteral("选择单位：")));
     archkpigrid::Setup(cxGrid, kind);
     cxGrid->SetEditTarget(archkpi::TableOf(kind), QStringLiteral("ID"), TEditWrite::OnSave);
-    cxGrid->SetRowWriter([kind](const QString& key, const QHash<QString, QString>& fields) {
+    // a refusal is shown by the grid once its write is over
+    cxGrid->SetReasonedRowWriter([kind](const QString& key, const QHash<QString, QString>& fields, QString* refusal) {
         const archkpi::Outcome out = archkpi::SaveTypedCounts(kind, key, fields);
-        if (!out.ok && !out.message.isEmpty())
-            archkpiwin::info(out.message);
+        if (!out.ok)
+            *refusal = out.message;
         return out.ok;
     });
 }

@@ -30,14 +30,15 @@ void TArchLendList::DescribeLendList(const QString& caption, TLendState state, b
     // 选择 without a company (or Cancel) clears the filter
     DescribeFilterList(d, {.pickerCaption = QStringLiteral("选择"), .clearOnEmptyOk = true, .clearOnCancel = true});
     edtLendPrs = AddFilterEdit(QStringLiteral("借阅人："), QStringLiteral("edtLendPrs"));
-    cxGrid->SetRowWriter([this](const QString& key, const QHash<QString, QString>& fields) {
+    // a refusal is shown by the grid once its write is over
+    cxGrid->SetReasonedRowWriter([this](const QString& key, const QHash<QString, QString>& fields, QString* refusal) {
         QString error;
         const qint64 id = key.toLongLong();
         const bool ok = SaveLoanFields(id, m_state, fields, &error);
         if (!ok && error.isEmpty())
-            MsgBox(LendStaleMessage({LoanPrsName(id)}), QStringLiteral("警告"), MB_OK | MB_ICONEXCLAMATION);
+            *refusal = LendStaleMessage({LoanPrsName(id)});
         else if (!ok && error != kStatementFailedText)   // refused before writing
-            MsgBox(QStringLiteral("错误原因：") + error, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
+            *refusal = error;
         return ok;
     });
 }

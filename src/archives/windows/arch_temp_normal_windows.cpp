@@ -140,12 +140,9 @@ TfrmPrsArchTempToNormal::TfrmPrsArchTempToNormal(QWidget* parent) : TfrmSearchFo
     cxGrid->SetColumns(pendingColumns(true));
     cxGrid->SetSummaries({{QStringLiteral("PrsName"), TGridSummary::Count}});
     cxGrid->SetEditTarget(QStringLiteral("B_PrsArchTempToNormal"), QStringLiteral("ID"), TEditWrite::OnSave);
-    cxGrid->SetRowWriter([](const QString& key, const QHash<QString, QString>& fields) {
-        QString error;
-        if (SaveApplicationCells(key.toLongLong(), fields, &error))
-            return true;
-        MsgBox(QStringLiteral("错误原因：") + error, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
-        return false;
+    // a refusal is shown by the grid once its write is over
+    cxGrid->SetReasonedRowWriter([](const QString& key, const QHash<QString, QString>& fields, QString* refusal) {
+        return SaveApplicationCells(key.toLongLong(), fields, refusal);
     });
 
     connect(btnFind, &QPushButton::clicked, this, [this] { btnFindClick(); });

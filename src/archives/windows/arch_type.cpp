@@ -1,4 +1,5 @@
 #include "archives/windows/arch_type.h"
+#include "forms/grid/grid_row_guard.h"
 
 #include "archives/logic/arch_types.h"
 #include "forms/grid/query_dataset.h"
@@ -26,12 +27,12 @@ void TfrmArchType::FormCreate()
               .actions = {{QStringLiteral("bbAppend"), QStringLiteral("追加"), [this] { bbAppendClick(); }}},
               .editWrite = TEditWrite::OnRowLeave});
     bbAppend = ToolItem(QStringLiteral("bbAppend"));
-    cxGrid->SetRowWriter([](const QString& key, const QHash<QString, QString>& fields) {
+    // a refusal is shown by the grid once its write is over
+    new TGridRowGuard(cxGrid, [](const QString& key, const QHash<QString, QString>& fields) {
         QString message;
         if (archtypes::SaveTypeCells(key.toLongLong(), fields, &message))
-            return true;
-        MsgBox(message, QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
-        return false;
+            return QString();
+        return message.isEmpty() ? QStringLiteral("保存失败，本次操作未做任何修改！") : message;
     });
 }
 

@@ -135,14 +135,12 @@ void TfrmPersonArchUpdate::FormCreate()
               .openOnShow = false});
     bbAllUnit = ToolItem(QStringLiteral("bbAllUnit"));
     bbToNoArch = ToolItem(QStringLiteral("bbToNoArch"));
-    cxGrid->SetRowWriter([](const QString& key, const QHash<QString, QString>& fields) {
-        QString error;
+    // a refusal is shown by the grid once its write is over
+    cxGrid->SetReasonedRowWriter([](const QString& key, const QHash<QString, QString>& fields, QString* refusal) {
         for (auto it = fields.cbegin(); it != fields.cend(); ++it)
             if (it.key().compare(QLatin1String("ArchCode"), Qt::CaseInsensitive) == 0 &&
-                !archmaint::SaveArchCode(key.toLongLong(), it.value().trimmed(), &error)) {
-                MsgBox(QStringLiteral("错误原因：") + error, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
+                !archmaint::SaveArchCode(key.toLongLong(), it.value().trimmed(), refusal))
                 return false;
-            }
         return true;
     });
 

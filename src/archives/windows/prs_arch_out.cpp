@@ -179,15 +179,11 @@ void TfrmPrsArchOut::FormCreate()
                            {"ByDate", "登记日期", 80, C::Date},
                            {"ByOprName", "操作员", 70}});
     cxGridOut->SetEditTarget(QStringLiteral("B_PrsArchOut"), QStringLiteral("ID"), TEditWrite::OnRowLeave);
-    cxGridOut->SetRowWriter([](const QString& key, const QHash<QString, QString>& fields) {
+    // a refusal is shown by the grid once its write is over
+    cxGridOut->SetReasonedRowWriter([](const QString& key, const QHash<QString, QString>& fields, QString* refusal) {
         if (!fields.contains(QStringLiteral("Remark")))
             return true;
-        QString refused;
-        if (SaveOutRemark(key.toLongLong(), fields.value(QStringLiteral("Remark")), &refused))
-            return true;
-        if (!refused.isEmpty())
-            MsgBox(QStringLiteral("错误原因：") + refused, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
-        return false;
+        return SaveOutRemark(key.toLongLong(), fields.value(QStringLiteral("Remark")), refusal);
     });
     auto* split = new QHBoxLayout;
     split->addWidget(cxGridOut, 2);

@@ -30,7 +30,8 @@ void TPrsFlowList::describeFlowList(const QString& caption, std::vector<TGridCol
     for (TListAction& a : actions)
         d.actions.push_back(std::move(a));
     DescribeFilterList(d);
-    cxGrid->SetRowWriter([editField](const QString& key, const QHash<QString, QString>& fields) {
+    // a refusal is shown by the grid once its write is over
+    cxGrid->SetReasonedRowWriter([editField](const QString& key, const QHash<QString, QString>& fields, QString* refusal) {
         QString error;
         const qint64 id = key.toLongLong();
         const QString text = fields.value(editField);
@@ -39,9 +40,9 @@ void TPrsFlowList::describeFlowList(const QString& caption, std::vector<TGridCol
                             : SaveFlowArchCode(id, text, &error);
         if (!ok && error.isEmpty()) {
             if (const std::optional<TFlowRow> row = ReadFlow(id))
-                MsgBox(FlowStaleMessage(row->prsName), kWarn, MB_OK | MB_ICONEXCLAMATION);
+                *refusal = FlowStaleMessage(row->prsName);
         } else if (!ok && error != kStatementFailedText) {
-            MsgBox(error, kWarn, MB_OK | MB_ICONEXCLAMATION);   // refused before writing
+            *refusal = error;   // refused before writing
         }
         return ok;
     });

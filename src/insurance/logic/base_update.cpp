@@ -1,5 +1,6 @@
 #include "insurance/logic/base_update.h"
 
+#include "foundation/column_checks.h"
 #include "foundation/decimal.h"
 #include "foundation/lookups.h"
 #include "foundation/message_box.h"
@@ -21,6 +22,18 @@ QStringList KindsOfDataLevel(const QString& dataLevel)
     return kinds;
 }
 
+QString KindBaseTooLarge(const QString& insureId, const QString& baseText)
+{
+    QVariant bound;
+    QString why;
+    const QString t = baseText.trimmed();
+    const Decimal base = Decimal::fromString(t);
+    if (!base.isValid() || BindTypedNumber(QStringLiteral("E_UnitPerson"), insureId + QStringLiteral("Basic"),
+                                           QStringLiteral("新基数"), t, base, &bound, &why))
+        return {};
+    return why;
+}
+
 BaseUpdateOutcome UpdateKindBase(const QString& insureId, const QString& baseText, int* rows, bool checkOnly)
 {
     if (rows)
@@ -33,6 +46,8 @@ BaseUpdateOutcome UpdateKindBase(const QString& insureId, const QString& baseTex
         return BaseUpdateOutcome::NotNumber;
     if (base.isNegative())
         return BaseUpdateOutcome::Negative;
+    if (!KindBaseTooLarge(insureId, t).isEmpty())
+        return BaseUpdateOutcome::TooLarge;
     if (!IsMoneyAmount(base))
         return BaseUpdateOutcome::TooManyDecimals;
     if (!IsInsureKind(insureId))

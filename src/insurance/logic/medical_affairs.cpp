@@ -1,4 +1,6 @@
 #include "insurance/logic/medical_affairs.h"
+
+#include "foundation/column_checks.h"
 #include "foundation/id_table.h"
 
 #include "foundation/dialect.h"
@@ -346,14 +348,22 @@ EntitlementSave SaveEntitlement(const QVariant& id, const QHash<QString, QString
             payable = Decimal::fromString(text);
             if (!payable.isValid())
                 return EntitlementSave::BadAmount;
+            // an amount too large for the column is refused, never bound as NULL
+            QVariant bound;
+            if (!BindTypedNumber(QStringLiteral("B_MediSYJT"), QStringLiteral("FeeShoudPay"), QString(), text, payable, &bound,
+                                 nullptr))
+                return EntitlementSave::BadAmount;
             payable = RoundMoney(payable);
             payableGiven = true;
-            cols.set(QStringLiteral("FeeShoudPay"), payable.toVariant());
+            cols.set(QStringLiteral("FeeShoudPay"), bound);
         } else if (field.compare(QLatin1String("MediBasic"), Qt::CaseInsensitive) == 0) {
             const Decimal base = Decimal::fromString(text);
+            QVariant bound;
             if (!text.isEmpty() && (!base.isValid() || base.isNegative()))
                 return EntitlementSave::BadAmount;
-            cols.set(QStringLiteral("MediBasic"), text.isEmpty() ? QVariant() : RoundMoney(base).toVariant());
+            if (!BindTypedNumber(QStringLiteral("B_MediSYJT"), QStringLiteral("MediBasic"), QString(), text, base, &bound, nullptr))
+                return EntitlementSave::BadAmount;
+            cols.set(QStringLiteral("MediBasic"), bound);
         } else if (field.compare(QLatin1String("DayCount"), Qt::CaseInsensitive) == 0) {
             bool isInt = false;
             const int days = text.toInt(&isInt);

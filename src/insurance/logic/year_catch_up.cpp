@@ -477,7 +477,10 @@ Outcome SavePersonFees(const QString& kind, const QString& id, const QString& un
     if (!kindOk(kind))
         return refused(QStringLiteral("险种不正确！"));
     SqlParams values;
-    for (const QString& text : {unitFee, prsFee, other1Fee}) {
+    const QString columns[] = {QStringLiteral("UnitFee"), QStringLiteral("PrsFee"), QStringLiteral("Other1Fee")};
+    const QString texts[] = {unitFee, prsFee, other1Fee};
+    for (int i = 0; i < 3; ++i) {
+        const QString& text = texts[i];
         if (text.trimmed().isEmpty()) {
             values << QVariant();
             continue;
@@ -485,7 +488,12 @@ Outcome SavePersonFees(const QString& kind, const QString& id, const QString& un
         const Decimal d = Decimal::fromString(text);
         if (!d.isValid())
             return refused(QStringLiteral("金额必须是数字！"));
-        values << RoundMoney(d).toVariant();
+        // an amount too large for its column is refused by name, never bound as NULL
+        QVariant bound;
+        QString why;
+        if (!BindTypedNumber(PersonTable(kind), columns[i], QString(), text, d, &bound, &why))
+            return refused(why);
+        values << bound;
     }
     values << id.toLongLong();
     Runner run;

@@ -102,6 +102,10 @@ void TfrmInsureChangeBasicPL::bbOKClick()
         MsgBox(QStringLiteral("新基数必须是不小于0的数字！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
         return;
     }
+    if (checked == BaseUpdateOutcome::TooLarge) {
+        MsgBox(KindBaseTooLarge(kind, base), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     if (checked == BaseUpdateOutcome::TooManyDecimals) {
         MsgBox(QStringLiteral("新基数最多只能有两位小数！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
         return;

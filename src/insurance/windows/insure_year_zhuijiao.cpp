@@ -187,7 +187,10 @@ TfrmInsureYearZhuiJiao::TfrmInsureYearZhuiJiao(QWidget* parent) : TfrmBaseForm(p
     PageControl2 = NewNamed<QTabWidget>(QStringLiteral("PageControl2"), right);
     grdPrs = newGrid(QStringLiteral("grdPrs"), &qryPrs, PageControl2);
     setDetailEditable(false);
-    grdPrs->SetRowWriter([this](const QString& key, const QHash<QString, QString>& f) { return savePersonRow(key, f); });
+    // a refusal is shown by the grid once its write is over
+    grdPrs->SetReasonedRowWriter([this](const QString& key, const QHash<QString, QString>& f, QString* refusal) {
+        return savePersonRow(key, f, refusal);
+    });
     PageControl2->addTab(grdPrs, QStringLiteral("追缴费用明细"));
     grdNormal = newGrid(QStringLiteral("grdNormal"), &qryNormal, PageControl2);
     grdNormal->SetColumns({col("PrsID", "人员编号"), col("PrsName", "姓名"), col("OldInsureBasic", "原保险基数", TGridColumn::Money),
@@ -321,7 +324,7 @@ void TfrmInsureYearZhuiJiao::setDetailEditable(bool editable)
         grdPrs->SetEditTarget(PersonTable(kind()), QStringLiteral("ID"));
 }
 
-bool TfrmInsureYearZhuiJiao::savePersonRow(const QString& key, const QHash<QString, QString>& fields)
+bool TfrmInsureYearZhuiJiao::savePersonRow(const QString& key, const QHash<QString, QString>& fields, QString* refusal)
 {
     const int row = qryPrs->Locate(QStringLiteral("ID"), key);
     const auto current = [&](const char* field) {
@@ -333,7 +336,7 @@ bool TfrmInsureYearZhuiJiao::savePersonRow(const QString& key, const QHash<QStri
     };
     const Outcome out = SavePersonFees(kind(), key, current("UnitFee"), current("PrsFee"), current("Other1Fee"));
     if (!out.ok)
-        info(out.message);
+        *refusal = out.message;
     return out.ok;
 }
 

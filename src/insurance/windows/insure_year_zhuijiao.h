@@ -77,7 +77,8 @@ private:
     void setDetailEditable(bool editable);
     // The months and the new base are filled; false after the message.
     bool fieldsFilled();
-    bool savePersonRow(const QString& key, const QHash<QString, QString>& fields);
+    // A typed row of 追缴费用明细 written; false with the reason the grid shows.
+    bool savePersonRow(const QString& key, const QHash<QString, QString>& fields, QString* refusal);
     QMenu* m_exportMenu = nullptr;
     QString m_lastUnit, m_lastBase, m_lastBegin, m_lastEnd;   // the insured persons shown
 };

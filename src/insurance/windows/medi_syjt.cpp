@@ -10,15 +10,12 @@ TfrmMediSYJT::TfrmMediSYJT(QWidget* parent) : TfrmMediListForm(parent) {}
 
 void WriteMediEntitlementsThroughRules(TfrmMediListForm* window)
 {
-    window->cxGrid->SetRowWriter([](const QString& key, const QHash<QString, QString>& fields) {
+    // a refusal is shown by the grid once its write is over
+    window->cxGrid->SetReasonedRowWriter([](const QString& key, const QHash<QString, QString>& fields, QString* refusal) {
         switch (medical::SaveEntitlement(key, fields)) {
         case medical::EntitlementSave::Saved: return true;
-        case medical::EntitlementSave::BadAmount:
-            MsgBox(QStringLiteral("请输入正确的金额或天数！"), QStringLiteral("警告"), MB_OK | MB_ICONEXCLAMATION);
-            return false;
-        case medical::EntitlementSave::BelowReceived:
-            MsgBox(QStringLiteral("应付费用总计不能小于已到帐费用！"), QStringLiteral("警告"), MB_OK | MB_ICONEXCLAMATION);
-            return false;
+        case medical::EntitlementSave::BadAmount: *refusal = QStringLiteral("请输入正确的金额或天数！"); return false;
+        case medical::EntitlementSave::BelowReceived: *refusal = QStringLiteral("应付费用总计不能小于已到帐费用！"); return false;
         default: return false;
         }
     });

@@ -261,8 +261,12 @@ bool WriteRow(const QString& kind, const QString& id, const QHash<QString, QStri
                 *error = QStringLiteral("“%1”不是数字！").arg(text);
                 return false;
             }
-            value = column.endsWith(QLatin1String("Count")) ? QVariant(d.rounded(0).toString(0).toLongLong())
-                                                            : RoundMoney(d).toVariant();
+            // an amount too large for its column is refused by name, never
+            // bound as NULL
+            if (column.endsWith(QLatin1String("Count")))
+                value = QVariant(d.rounded(0).toString(0).toLongLong());
+            else if (!BindTypedNumber(t, column, QString(), text, d, &value, error))
+                return false;
         }
         if (!CheckColumnValue(t, column, value, error))
             return false;
@@ -340,7 +344,13 @@ bool readSheet(const QString& table, const dataimport::SheetCells& sheet, std::v
             if (whole) {
                 bound = count;
             } else if (f < kMoneyFields) {
-                bound = RoundMoney(value).toVariant();
+                QString why;
+                if (!BindTypedNumber(table, QLatin1String(kImportFields[f]), QString(), text, value, &bound, &why)) {
+                    *error = QStringLiteral("第%1行%2列的值“%3”不能导入（%4），未导入任何数据！")
+                                 .arg(row.sheetRow)
+                                 .arg(addel::ColumnLetter(column), text, why);
+                    return false;
+                }
             } else {
                 if (value.rounded(0) != value)
                     return bad(QStringLiteral("第%1行%2列的值“%3”不是整数，未导入任何数据！"));

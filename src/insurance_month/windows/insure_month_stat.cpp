@@ -159,12 +159,9 @@ void TfrmInsureMonthStat::FormCreate()
     connect(cxGrid, &TDataGrid::currentRowChanged, this, [this] { ADOQueryAfterScroll(); });
     connect(ADOQuery, &TQueryDataSet::opened, this, [this] { ADOQueryAfterScroll(); });
     // typed figures are written by the row's key while the row is not locked
-    cxGrid->SetRowWriter([this](const QString& key, const QHash<QString, QString>& fields) {
-        QString error;
-        if (WriteRow(InsureType(), key, fields, &error))
-            return true;
-        info(error);
-        return false;
+    // (a refusal is shown by the grid once its write is over)
+    cxGrid->SetReasonedRowWriter([this](const QString& key, const QHash<QString, QString>& fields, QString* refusal) {
+        return WriteRow(InsureType(), key, fields, refusal);
     });
 }
 

@@ -7,6 +7,7 @@
 #include "foundation/operator_info.h"
 #include "foundation/record_writer.h"
 #include "foundation/statements.h"
+#include "foundation/column_checks.h"
 #include "foundation/typed_amount.h"
 #include "foundation/transactions.h"
 
@@ -95,6 +96,10 @@ QString CheckFeeRegistration(const TFeeApplication& app, const QString& feeType,
     const Decimal value = ParseTypedAmount(text);
     if (text.isEmpty() || (value.isValid() && value.isZero()))
         return QStringLiteral("请输入收费金额！");
+    QVariant bound;
+    QString tooLarge;
+    if (value.isValid() && !BindTypedNumber(QString(), QString(), QStringLiteral("收费金额"), text, value, &bound, &tooLarge))
+        return tooLarge;
     if (!value.isValid() || !IsMoneyAmount(value))
         return QStringLiteral("收费金额必须是数字！");
     if (feeOfTypeExists(app, feeType.trimmed()))

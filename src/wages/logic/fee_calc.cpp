@@ -1,6 +1,7 @@
 #include "wages/logic/fee_calc.h"
 #include "wages/logic/calc_data.h"
 
+#include "foundation/column_checks.h"
 #include "foundation/decimal.h"
 #include "foundation/dialect.h"
 #include "foundation/like_pattern.h"
@@ -881,8 +882,13 @@ QString SaveListRow(const QString& wageListId, const QHash<QString, QString>& fi
             const Decimal d = Decimal::fromString(v);
             if (!v.isEmpty() && !d.isValid())
                 return QStringLiteral("预收费用合计必须是数字！");
+            QVariant bound;
+            QString tooLarge;
+            if (!BindTypedNumber(QStringLiteral("B_WageListOrgin"), QStringLiteral("TotalFee"), QStringLiteral("预收费用合计"), v, d,
+                                 &bound, &tooLarge))
+                return tooLarge;
             sets << QStringLiteral("TotalFee=?");
-            values << (v.isEmpty() ? QVariant() : RoundMoney(d).toVariant());
+            values << bound;
         }
     }
     if (sets.isEmpty())

@@ -196,6 +196,42 @@ private Q_SLOTS:
         QCOMPARE(GetValue(QStringLiteral("select billcode from B_ShoutPay")).toString().right(5), QStringLiteral("00002"));
     }
 
+    // A number too large for the money column (a pasted identity number) is
+    // refused by name, the stored fee kept; a blank still stores NULL.
+    void anAmountTooLargeIsRefusedByName_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("refusal");
+        const QString tooLarge = QStringLiteral("%1的值'%2'超出范围（最多 16 位整数）");
+        for (const auto& [field, caption] : {std::pair{"ManageFee", "管理费/人"}, std::pair{"TotalFee", "费用合计"}})
+            for (const char* typed : {"123456789012345678", "12345678901234567", "-123456789012345678", "99999999999999999.5"})
+                QTest::addRow("%s %s", field, typed)
+                    << QString::fromLatin1(field) << QString::fromLatin1(typed)
+                    << tooLarge.arg(QString::fromUtf8(caption), QString::fromLatin1(typed));
+        QTest::newRow("16 digits stored") << QStringLiteral("TotalFee") << QStringLiteral("1234567890123456") << QString();
+        QTest::newRow("blank stores NULL") << QStringLiteral("ManageFee") << QString() << QString();
+    }
+    void anAmountTooLargeIsRefusedByName()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        QVERIFY(Generate(C, M).ok);
+        const QStringList before = feeRows();
+        QString why;
+        QCOMPARE(SaveRow(id(QStringLiteral("一车间")), {{field, typed}}, &why), refusal.isEmpty());
+        QCOMPARE(why, refusal);
+        const QVariant stored =
+            GetValue(QStringLiteral("select %1 from B_UnitMonthFee where ID=?").arg(field), {id(QStringLiteral("一车间")).toLongLong()});
+        if (!refusal.isEmpty())
+            QCOMPARE(feeRows(), before);
+        else if (typed.isEmpty())
+            QVERIFY(stored.isNull());
+        else
+            QCOMPARE(MoneyFromVariant(stored).toString(2), Decimal::fromString(typed).toString(2));
+    }
+
     void theLists()
     {
         QVERIFY(Generate(C, M).ok);

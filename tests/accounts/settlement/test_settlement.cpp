@@ -146,6 +146,10 @@ private Q_SLOTS:
         QTest::newRow("three decimals") << "12900.005" << "2025-07-02" << "少付" << "实收金额必须是数字！" << "edtFactFee";
         for (const char* typed : {"1e3", "12e3", "+500", "500.", "-0"})
             QTest::newRow(typed) << typed << "2025-07-02" << "少付" << "实收金额必须是数字！" << "edtFactFee";
+        // a pasted identity number: too large for an amount, named
+        for (const char* typed : {"123456789012345678", "12345678901234567"})
+            QTest::addRow("%s", typed) << typed << "2025-07-02" << "少付"
+                                       << QString("实收金额的值'%1'超出范围（最多 16 位整数）").arg(typed) << "edtFactFee";
         QTest::newRow("blank") << " " << "2025-07-02" << "" << "实际费用金额不可为空！" << "edtFactFee";
         QTest::newRow("no reason") << "12900.00" << "2025-07-02" << "" << "差额原因不可为空！" << "edtDiffReason";
         QTest::newRow("bad date") << "12953.50" << "2025-02-30" << "" << "发生日期不是有效的日期！" << "edtFeeDate";

@@ -218,8 +218,8 @@ void TfrmCSChange::buildPage(ChangeTab tab, const QString& caption)
     p.grid->SetSummaries({{QStringLiteral("prsname"), TGridSummary::Count},
                           {QStringLiteral("changetype"), TGridSummary::Count, 2, QStringLiteral("人数：")}});
     p.grid->SetEditTarget(crewshift::TableOf(tab), QStringLiteral("ID"), TEditWrite::OnRowLeave);
-    p.grid->SetRowWriter([this, tab](const QString& key, const QHash<QString, QString>& fields) {
-        return writeRow(tab, key, fields);
+    p.grid->SetReasonedRowWriter([this, tab](const QString& key, const QHash<QString, QString>& fields, QString* refusal) {
+        return writeRow(tab, key, fields, refusal);
     });
     body->addWidget(p.grid, 1);
     h->addLayout(body, 1);
@@ -403,7 +403,7 @@ bool TfrmCSChange::unitAndMonthGiven()
     return true;
 }
 
-bool TfrmCSChange::writeRow(ChangeTab tab, const QString& key, const QHash<QString, QString>& fields)
+bool TfrmCSChange::writeRow(ChangeTab tab, const QString& key, const QHash<QString, QString>& fields, QString* refusal)
 {
     QString why;
     const crewshift::WriteResult r = IsMonthStr(TheMonth()) ? crewshift::WriteChangeRow(tab, key, fields, &why)
@@ -423,10 +423,11 @@ bool TfrmCSChange::writeRow(ChangeTab tab, const QString& key, const QHash<QStri
         return true;
     }
     const QString text = IsMonthStr(TheMonth()) ? crewshift::WriteRefusalText(r, why) : crewshift::kBadMonth;
+    // 保存 tells it once its transaction is over; a row left, the grid
     if (m_saving)
         m_refusal = text;
     else
-        cs_change::hint(text);
+        *refusal = text;
     return false;
 }
 

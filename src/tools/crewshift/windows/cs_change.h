@@ -107,7 +107,7 @@ protected:
 private:
     void buildPage(crewshift::ChangeTab tab, const QString& caption);
     std::vector<TGridColumn> columnsOf(crewshift::ChangeTab tab, const QString& kind) const;
-    bool writeRow(crewshift::ChangeTab tab, const QString& key, const QHash<QString, QString>& fields);
+    bool writeRow(crewshift::ChangeTab tab, const QString& key, const QHash<QString, QString>& fields, QString* refusal);
     void carryOver(crewshift::CarryFrom from);
     bool unitAndMonthGiven();
     void setRemovalRowLock(int row);
