@@ -1,5 +1,6 @@
 #include "foundation/transactions.h"
 
+#include "foundation/row_owners.h"
 #include "foundation/statement_state.h"
 #include "foundation/statements.h"
 #include "foundation/step_failure.h"
@@ -73,12 +74,15 @@ static bool beginLevel(bool allOrNothing)
     }
     ++s.depth;
     s.allOrNothing.push_back(allOrNothing);
+    if (rowowners::levelHook)
+        rowowners::levelHook(rowowners::LevelEvent::Begun, s.depth);
     return true;
 }
 
-static void endLevel()
+static void endLevel(bool released)
 {
     SqlState& s = state();
+    const int ended = s.depth;
     --s.depth;
     if (!s.allOrNothing.empty())
         s.allOrNothing.pop_back();
@@ -87,6 +91,8 @@ static void endLevel()
         s.lost = false;
         flushErrorRows();
     }
+    if (rowowners::levelHook)
+        rowowners::levelHook(released ? rowowners::LevelEvent::Released : rowowners::LevelEvent::Undone, ended);
 }
 
 bool BeginTrans() { return beginLevel(false); }
@@ -128,7 +134,7 @@ bool CommitTrans()
                 transactionFailed(QStringLiteral("提交事务失败"), q.lastQuery(), q.lastError());
         }
     }
-    endLevel();
+    endLevel(ok);
     return ok;
 }
 
@@ -157,7 +163,7 @@ bool RollbackTrans()
         if (s.allOrNothing.back())
             s.aborted = false;  // the failed part is undone
     }
-    endLevel();
+    endLevel(false);
     return ok;
 }
 

@@ -7,6 +7,7 @@
 //
 // The test sets up its own small database on SQLite and links only the
 // layers the import needs, so that it builds quickly with the sanitizers.
+#include "test_checks.h"
 #include "accounts/logic/accounts_tables.h"
 #include "clients/logic/client_tables.h"
 #include "forms/sheets/import_book.h"
@@ -26,6 +27,7 @@
 #include "../support/zip_parts.h"
 #include "../support/test_paths.h"
 
+#include <QApplication>
 #include <QTemporaryDir>
 #include <QtTest/QtTest>
 
@@ -239,5 +241,10 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestWageImportFuzz)
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    TestWageImportFuzz tc;
+    return RunTestUnderChecks(argc, argv, &tc, QStringLiteral("TestWageImportFuzz"));
+}
 #include "test_wage_import_fuzz.moc"
