@@ -28,8 +28,8 @@ bool IsGuarded(const QString& table);
 // holding the key of the new value (keyPrefix + the new value). A person
 // moved to another client holds the new client's row (ledger::LockClient or
 // ledger::ShareClient, "client-row:<client>"), so that he never lands under
-// a client deleted meanwhile. Writes that leave the column as it was are not
-// concerned.
+// a client deleted meanwhile. Writes that leave the column as it was, or
+// empty it (a person moved out of every client), are not concerned.
 const std::vector<Owner>& Moves();
 
 // The change rows' archive columns, which the archive refresh writes for

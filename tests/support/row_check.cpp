@@ -354,7 +354,7 @@ void installSqlite(sqlite3* db)
         if (!sqliteColumns(db, o.table).contains(o.column, Qt::CaseInsensitive))
             continue;
         sqliteExec(db, QStringLiteral("create temp trigger if not exists corvane_rowcheck_%1_m after update of %2 on main.%3 "
-                                      "when old.%2 is not new.%2 begin select corvane_row_check('%3', %4, null, null); end")
+                                      "when old.%2 is not new.%2 and coalesce(new.%2, '') <> '' begin select corvane_row_check('%3', %4, null, null); end")
                            .arg(o.table.toLower(), o.column, o.table, sqliteOwner(o, QStringLiteral("new"))));
     }
 }
@@ -464,7 +464,7 @@ begin
   if current_setting('%2', true) is distinct from 'on' or coalesce(current_setting('%3', true), '') <> '' then
     return null;
   end if;
-  for r in select distinct %4 as owner from o join n on n.id = o.id where n.%5 is distinct from o.%5 loop
+  for r in select distinct %4 as owner from o join n on n.id = o.id where n.%5 is distinct from o.%5 and coalesce(n.%5::text, '') <> '' loop
     raise warning '%6%7|%|%', r.owner, corvane_statement();
   end loop;
   return null;
