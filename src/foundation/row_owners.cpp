@@ -27,6 +27,15 @@ const std::vector<Owner>& Owners()
     return owners;
 }
 
+const std::vector<Owner>& Moves()
+{
+    static const std::vector<Owner> moves = {
+        // a person moved to another client
+        {QStringLiteral("E_UnitPerson"), QStringLiteral("client-row:"), QStringLiteral("UnitID")},
+    };
+    return moves;
+}
+
 bool IsGuarded(const QString& table)
 {
     for (const Owner& o : Owners())
@@ -58,15 +67,13 @@ const std::vector<ExemptWriter>& ExemptWriters()
         {"WriteChangeRow", "the change register's write carries the state it decided on in its own where"},
         {"StopService", "carries the state it decided on in its own where"},
         {"stopService", "the personal client's stop of a service carries the state it decided on in its own where"},
-        {"Collect", "carries the state it decided on in its own where"},
-        {"MakeList", "the remittance list carries the state it decided on in its own where"},
-        {"CompleteList", "the remittance list carries the state it decided on in its own where"},
     };
     return writers;
 }
 
 ScopeHook scopeHook = nullptr;
 ConnectedHook connectedHook = nullptr;
+LevelHook levelHook = nullptr;
 
 WriterScope::WriterScope(Kind kind, const char* name) : m_kind(kind), m_name(name)
 {

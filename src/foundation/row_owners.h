@@ -24,6 +24,14 @@ const std::vector<Owner>& Owners();
 // Whether writes of `table` (any case) are guarded by a step key.
 bool IsGuarded(const QString& table);
 
+// Rows that move between owners: an update that changes `column` is made
+// holding the key of the new value (keyPrefix + the new value). A person
+// moved to another client holds the new client's row (ledger::LockClient or
+// ledger::ShareClient, "client-row:<client>"), so that he never lands under
+// a client deleted meanwhile. Writes that leave the column as it was, or
+// empty it (a person moved out of every client), are not concerned.
+const std::vector<Owner>& Moves();
+
 // The change rows' archive columns, which the archive refresh writes for
 // every client of a wage month: owned by the month's change key
 // (kChangeMonthKeyPrefix + the row's WageMonth) as well as by the client's
@@ -62,9 +70,16 @@ private:
 // The tests' check: told of every scope opened and closed, and of every
 // time the program's connection was opened and its schema made ready. None
 // is set in the program.
+// The check is also told when a statement helper opened a lost
+// connection again, and of every transaction level begun and ended on the
+// program's connection (depth: the level's own, 1 the transaction itself),
+// so that what a level undone took is forgotten with it.
+enum class LevelEvent { Begun, Released, Undone };
 using ScopeHook = void (*)(bool open, WriterScope::Kind kind, const char* name);
 using ConnectedHook = void (*)();
+using LevelHook = void (*)(LevelEvent event, int depth);
 extern ScopeHook scopeHook;
 extern ConnectedHook connectedHook;
+extern LevelHook levelHook;
 
 }  // namespace rowowners

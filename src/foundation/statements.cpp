@@ -8,6 +8,7 @@
 #include "foundation/connection_name.h"
 #include "foundation/message_box.h"
 #include "foundation/operator_info.h"
+#include "foundation/row_owners.h"
 #include "foundation/statement_state.h"
 #include "foundation/step_failure.h"
 
@@ -161,6 +162,14 @@ bool connectionLost(QSqlDatabase& db, const QSqlError& e)
     return probe.lastError().nativeErrorCode() != QLatin1String("25P02");  // only an aborted transaction
 }
 
+// The program's connection opened again on a new session: told as its
+// first opening is (the tests' checks set themselves up on it).
+static void connectionBack(const QSqlDatabase& db)
+{
+    if (rowowners::connectedHook && db.connectionName() == QLatin1String(kConnectionName))
+        rowowners::connectedHook();
+}
+
 // Opens the lost connection again, dropping the statements prepared on the
 // old one, and says so once. Work of an open transaction is gone: the rest of
 // it is refused and its commit fails. True when the connection is back.
@@ -179,6 +188,7 @@ bool reconnect(QSqlDatabase& db, const QString& reason)
     if (back) {
         QSqlQuery q(db);
         q.exec(QStringLiteral("set client_min_messages to warning"));
+        connectionBack(db);
     }
     logFailedStatement(QString(), reason);  // the engine's reason, in the log only
     if (!back && s.away) {
@@ -262,6 +272,7 @@ bool reopenIfClosed(QSqlDatabase& db, QString* err, bool tell)
     if (db.open()) {
         QSqlQuery q(db);
         q.exec(QStringLiteral("set client_min_messages to warning"));
+        connectionBack(db);
         noteServerAway(false);
         return true;
     }

@@ -2,6 +2,7 @@
 
 #include "foundation/engine_handle.h"
 #include "foundation/open_reads.h"
+#include "foundation/row_owners.h"
 #include "foundation/statement_state.h"
 #include "foundation/statements.h"
 #include "foundation/step_failure.h"
@@ -106,12 +107,15 @@ static bool beginLevel(bool allOrNothing)
     s.allOrNothing.push_back(allOrNothing);
     if (!staleLog.isEmpty())
         logFailedStatement(QStringLiteral("begin immediate"), staleLog);   // written at the transaction's end
+    if (rowowners::levelHook)
+        rowowners::levelHook(rowowners::LevelEvent::Begun, s.depth);
     return true;
 }
 
-static void endLevel()
+static void endLevel(bool released)
 {
     SqlState& s = state();
+    const int ended = s.depth;
     --s.depth;
     if (!s.allOrNothing.empty())
         s.allOrNothing.pop_back();
@@ -120,6 +124,8 @@ static void endLevel()
         s.lost = false;
         flushErrorRows();
     }
+    if (rowowners::levelHook)
+        rowowners::levelHook(released ? rowowners::LevelEvent::Released : rowowners::LevelEvent::Undone, ended);
 }
 
 bool BeginTrans() { return beginLevel(false); }
@@ -161,7 +167,7 @@ bool CommitTrans()
                 transactionFailed(QStringLiteral("提交事务失败"), q.lastQuery(), q.lastError());
         }
     }
-    endLevel();
+    endLevel(ok);
     return ok;
 }
 
@@ -190,7 +196,7 @@ bool RollbackTrans()
         if (s.allOrNothing.back())
             s.aborted = false;  // the failed part is undone
     }
-    endLevel();
+    endLevel(false);
     return ok;
 }
 

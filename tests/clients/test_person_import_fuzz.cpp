@@ -8,6 +8,7 @@
 // The test sets up its own small database (the tables the person import
 // touches, on SQLite) and links only the layers the import needs, so that
 // it builds quickly with the sanitizers.
+#include "test_checks.h"
 #include "clients/logic/client_tables.h"
 #include "clients/logic/change_import.h"
 #include "clients/logic/import_map.h"
@@ -242,6 +243,6 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     TestPersonImportFuzz tc;
-    return QTest::qExec(&tc, argc, argv);
+    return RunTestUnderChecks(argc, argv, &tc, QStringLiteral("TestPersonImportFuzz"));
 }
 #include "test_person_import_fuzz.moc"

@@ -20,7 +20,7 @@ add_executable(test_person_import_fuzz ${CMAKE_CURRENT_LIST_DIR}/test_person_imp
                ${CMAKE_SOURCE_DIR}/src/clients/windows/import_sheet.cpp
                ${CMAKE_SOURCE_DIR}/src/forms/sheets/import_book.cpp)
 target_link_libraries(test_person_import_fuzz PRIVATE corvane_clients_logic corvane_insurance_logic corvane_platform
-                      corvane_test_paths Qt6::Test)
+                      corvane_test_paths corvane_test_checks Qt6::Test)
 add_test(NAME test_person_import_fuzz COMMAND test_person_import_fuzz)
 set_tests_properties(test_person_import_fuzz PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 LABELS unit)
 corvane_test(test_person_import_window ${CMAKE_CURRENT_LIST_DIR}/test_person_import_window.cpp DB GROUP clients_windows)

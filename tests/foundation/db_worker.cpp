@@ -6,6 +6,8 @@
 //   billcode             draw one bill number from counter "T"
 //   writer <tag> <n> <ms> insert n rows named <tag>-i into A_SQLErr, one every
 //                        <ms> milliseconds; print how many rows it sees at the end
+//   write <sql>          run the statement in a transaction of its own, holding
+//                        no step key (the check of row keys sees it)
 // Prints every message box to stderr; the exit code is the number of
 // failures (0: everything worked).
 #include "clients/logic/client_records.h"
@@ -16,8 +18,10 @@
 #include "foundation/message_box.h"
 #include "foundation/statements.h"
 #include "foundation/sys_para.h"
+#include "foundation/transactions.h"
 #include "shell/schema_registry.h"
 #include "shell/schema_upgrade.h"
+#include "test_checks.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -49,6 +53,7 @@ int main(int argc, char** argv)
     SetPasswordHashIterations(1000);
     OperatorInfo.OprCode = QStringLiteral("admin");
     OperatorInfo.OprName = QStringLiteral("系统管理员");
+    InstallTestChecks(QStringLiteral("corvane_db_worker ") + command);
     DM = new TDM();
     QString err;
     if (!DM->Connect(cs, 30, &err)) {
@@ -94,6 +99,10 @@ int main(int argc, char** argv)
                 QThread::msleep(pause);
         }
         std::printf("%s\n", GetFieldValue(QStringLiteral("select count(*) from A_SQLErr"), QStringLiteral("0")).toUtf8().constData());
+    } else if (command == QLatin1String("write")) {
+        TransactionGuard tx;
+        if (!ExecSQLCmd(args.value(3)) || !tx.commit())
+            ++failures;
     } else {
         return 100;
     }

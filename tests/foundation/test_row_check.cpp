@@ -2,15 +2,25 @@
 // the row's own key is held (a key of the same family for another client
 // does not count), an update is checked against the row before and after,
 // the change rows' archive columns pass under the month's change key too,
-// and writes under an exempt writer's or a set-up scope pass.
+// a person moved to another client holds the new client's row, and writes
+// under an exempt writer's or a set-up scope pass. A key taken in a level
+// that was undone no longer counts, the check follows the connection when
+// it is opened again, a scope's mark cannot be left otherwise by a
+// rollback, and a worker program's violation reaches the test that started
+// it.
 #include "foundation/row_owners.h"
 #include "foundation/statements.h"
 #include "foundation/step_lock.h"
+#include "foundation/step_observer.h"
 #include "foundation/transactions.h"
 #include "row_check.h"
+#include "test_checks.h"
+#include "test_paths.h"
 #include "test_support.h"
 
+#include <QProcess>
 #include <QtTest/QtTest>
+#include <optional>
 
 class TestRowCheck : public QObject
 {
@@ -18,13 +28,31 @@ class TestRowCheck : public QObject
 
     std::unique_ptr<TestDatabase> m_db;
 
+    // Takes a key as the program does: the client's row is read (for share or
+    // update) and reported, the others are step keys.
+    static bool take(const QString& key)
+    {
+        if (!key.startsWith(QLatin1String("client-row:")))
+            return LockStep(key);
+        RecordStepKey(key);
+        return true;
+    }
+
+    // The violations found since the last look, forgotten.
+    static QStringList found()
+    {
+        const QStringList out = RowCheckViolations();
+        ClearRowCheckViolations();
+        return out;
+    }
+
     // Runs `sql` in one transaction holding `keys`; the violations it caused.
     QStringList write(const QStringList& keys, const QString& sql, const SqlParams& params = {})
     {
         ClearRowCheckViolations();
         TransactionGuard tx;
         for (const QString& k : keys)
-            if (!LockStep(k))
+            if (!take(k))
                 return {QStringLiteral("key not taken")};
         QString why;
         if (!ExecQuiet(sql, params, &why))
@@ -50,6 +78,7 @@ private slots:
                                           "values ('G1','U001','202602','202602','P1',100)")));
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_WagePrsChange (WageListID,UnitID,WageMonth,TheMonth,PrsID,ArchType) "
                                           "values ('G1','U001','202602','202602','P1','')")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID) values ('P1','甲','U001')")));
         QVERIFY(RowCheckViolations().isEmpty());
     }
     void cleanup()
@@ -109,6 +138,19 @@ private slots:
         QTest::newRow("a new person under its key") << QStringList{QStringLiteral("person-import")}
                                                     << QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID) values ('P9','某','U001')")
                                                     << QStringList{};
+        const QString movePerson = QStringLiteral("update E_UnitPerson set UnitID='U002',PrsName='甲' where PrsID='P1'");
+        QTest::newRow("a person moved without the new client's row")
+            << QStringList{QStringLiteral("person-import")} << movePerson << QStringList{QStringLiteral("client-row:U002")};
+        QTest::newRow("a person moved holding the old client's row")
+            << QStringList{QStringLiteral("client-row:U001")} << movePerson << QStringList{QStringLiteral("client-row:U002")};
+        QTest::newRow("a person moved holding the new client's row")
+            << QStringList{QStringLiteral("client-row:U002")} << movePerson << QStringList{};
+        QTest::newRow("a person's own columns") << QStringList{QStringLiteral("wagelist:U001")}
+                                                << QStringLiteral("update E_UnitPerson set PrsName='乙' where PrsID='P1'")
+                                                << QStringList{};
+        QTest::newRow("a person's client written as it was")
+            << QStringList{QStringLiteral("wagelist:U001")}
+            << QStringLiteral("update E_UnitPerson set UnitID='U001',PrsName='乙' where PrsID='P1'") << QStringList{};
     }
     void rowsNeedTheirOwnKey()
     {
@@ -143,6 +185,139 @@ private slots:
             QCOMPARE(write({}, sql), QStringList{});
         }
         QCOMPARE(write({}, sql).size(), 1);
+    }
+
+    // A key taken inside a level that was undone (rollback to its savepoint)
+    // is gone with it; one taken inside a level that was released still
+    // counts until the transaction ends.
+    void keysOfAnUndoneLevelAreForgotten_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("undone");
+        const QString wage = QStringLiteral("update B_MonthWage set YFWage=3 where PrsID='P1'");
+        const QString move = QStringLiteral("update E_UnitPerson set UnitID='U002' where PrsID='P1'");
+        QTest::newRow("a list's key, level undone") << QStringLiteral("wagelist:U001") << wage << true;
+        QTest::newRow("a list's key, level released") << QStringLiteral("wagelist:U001") << wage << false;
+        QTest::newRow("a client's row, level undone") << QStringLiteral("client-row:U002") << move << true;
+        QTest::newRow("a client's row, level released") << QStringLiteral("client-row:U002") << move << false;
+    }
+    void keysOfAnUndoneLevelAreForgotten()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, sql);
+        QFETCH(bool, undone);
+        ClearRowCheckViolations();
+        {
+            TransactionGuard tx;
+            {
+                TransactionGuard level;
+                QVERIFY(level.started());
+                QVERIFY(take(key));
+                if (undone)
+                    level.rollback();
+                else
+                    QVERIFY(level.commit());
+            }
+            QString why;
+            QVERIFY2(ExecQuiet(sql, {}, &why), qPrintable(why));
+            QVERIFY(tx.commit());
+        }
+        const QStringList lines = found();
+        QCOMPARE(lines.size(), undone ? 1 : 0);
+        if (undone)
+            QVERIFY2(lines.first().contains(QStringLiteral("owner=") + key) && lines.first().contains(QStringLiteral("keys=[]")),
+                     qPrintable(lines.first()));
+    }
+
+    // A lost server connection opened again by the statement helpers is a
+    // new session: the check is on there too.
+    void checkedAgainAfterAReconnect()
+    {
+        if (!m_db->isPostgres())
+            QSKIP("a server connection");
+        ScriptedMessages msgs;
+        const QString pid = GetFieldValue(QStringLiteral("select pg_backend_pid()"), QString());
+        QVERIFY(PgTestAdminExec(QStringLiteral("select pg_terminate_backend(%1)").arg(pid.toInt())));
+        QTest::qWait(100);
+        QCOMPARE(GetRecordCount(QStringLiteral("select * from B_MonthWage")), 1);
+        QCOMPARE(msgs.count(), 1);
+        QVERIFY(msgs.last().text.contains(QStringLiteral("已重新连接")));
+        QVERIFY(GetFieldValue(QStringLiteral("select pg_backend_pid()"), QString()) != pid);
+        const QStringList lines = write({}, QStringLiteral("update B_MonthWage set YFWage=4 where PrsID='P1'"));
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().contains(QStringLiteral("owner=wagelist:U001")), qPrintable(lines.first()));
+        QCOMPARE(write({}, QStringLiteral("update E_UnitPerson set UnitID='U002' where PrsID='P1'")).size(), 1);
+    }
+
+    // A set-up or exempt scope opened or closed inside a transaction (or a
+    // level) that is undone: the writes after it are checked as the scopes
+    // open then say, not as the undone work left the session.
+    void scopeMarksOutliveRollbacks_data()
+    {
+        QTest::addColumn<bool>("openBefore");    // the scope opened before the transaction
+        QTest::addColumn<bool>("inLevel");       // changed inside a savepoint level, undone
+        QTest::addColumn<bool>("openAfter");     // the scope still open at the write
+        QTest::newRow("closed in a transaction undone") << true << false << false;
+        QTest::newRow("opened in a transaction undone") << false << false << true;
+        QTest::newRow("closed in a level undone") << true << true << false;
+        QTest::newRow("opened in a level undone") << false << true << true;
+    }
+    void scopeMarksOutliveRollbacks()
+    {
+        QFETCH(bool, openBefore);
+        QFETCH(bool, inLevel);
+        QFETCH(bool, openAfter);
+        const QString sql = QStringLiteral("update B_MonthWage set YFWage=5 where PrsID='P1'");
+        std::optional<rowowners::WriterScope> scope;
+        const auto flip = [&] {
+            if (scope)
+                scope.reset();
+            else
+                scope.emplace(rowowners::WriterScope::Kind::Setup, "the check's own test");
+        };
+        if (openBefore)
+            flip();
+        ClearRowCheckViolations();
+        {
+            TransactionGuard tx;
+            QVERIFY(tx.started());
+            if (inLevel) {
+                TransactionGuard level;
+                QVERIFY(level.started());
+                flip();
+                level.rollback();
+                // the rest of the transaction already runs as the scope says
+                QString why;
+                QVERIFY2(ExecQuiet(sql, {}, &why), qPrintable(why));
+                QCOMPARE(found().size(), openAfter ? 0 : 1);
+            } else {
+                flip();
+            }
+            tx.rollback();
+        }
+        QCOMPARE(write({}, sql).size(), openAfter ? 0 : 1);
+        scope.reset();
+        QCOMPARE(write({}, sql).size(), 1);
+    }
+
+    // A worker program the test starts runs the checks too: its violation is
+    // told to the test, whose end counts it as its own failure.
+    void aWorkersViolationReachesItsTest()
+    {
+        QVERIFY(TakeWorkerCheckFailures().isEmpty());
+        QProcess worker;
+        worker.start(TestProgramPath(QStringLiteral("corvane_db_worker")),
+                     {QStringLiteral("write"), m_db->connectionString(),
+                      QStringLiteral("update B_MonthWage set YFWage=6 where PrsID='P1'")});
+        QVERIFY(worker.waitForFinished(120000));
+        QCOMPARE(worker.exitCode(), 0);
+        QVERIFY(RowCheckViolations().isEmpty());   // not the test's own write
+        const QString told = TakeWorkerCheckFailures().join(QLatin1Char('\n'));
+        QVERIFY2(told.contains(QStringLiteral("corvane_db_worker write")) && told.contains(QStringLiteral("ROW CHECK FAIL"))
+                     && told.contains(QStringLiteral("owner=wagelist:U001")),
+                 qPrintable(told));
+        QVERIFY(TakeWorkerCheckFailures().isEmpty());
     }
 
     // The database computes the lock number of a key as the program does,

@@ -3,6 +3,7 @@
 // blocks) still open, read and take records. A seeded run of mutated tables
 // checks that nothing that opens crashes the reading or the appending; its
 // size is taken from CORVANE_PARADOX_FUZZ (a few hundred by default).
+#include "test_checks.h"
 #include "platform/paradox/paradox_table.h"
 
 #include <QCoreApplication>
@@ -294,7 +295,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     TestParadoxFile t;
-    return QTest::qExec(&t, argc, argv);
+    return RunTestUnderChecks(argc, argv, &t, QStringLiteral("TestParadoxFile"));
 }
 
 #include "test_paradox_file.moc"

@@ -2,6 +2,7 @@
 // (BIFF records, compound-file sectors, the XML parts of packages) and files
 // over the read limits. Every case must end in a loaded workbook or a refusal
 // with a message that leaves the loaded workbook as it was; never a crash.
+#include "test_checks.h"
 #include "forms/sheets/sheet_forms.h"
 #include "platform/spreadsheet/spreadsheet.h"
 #include "zip_parts.h"
@@ -294,6 +295,6 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     TestSheetFuzz tc;
-    return QTest::qExec(&tc, argc, argv);
+    return RunTestUnderChecks(argc, argv, &tc, QStringLiteral("TestSheetFuzz"));
 }
 #include "test_sheet_fuzz.moc"

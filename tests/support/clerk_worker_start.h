@@ -1,20 +1,31 @@
 #pragma once
-// The start of a clerk's worker process: every message box goes to standard
-// error and is answered OK, the declared schemas, the operator, and the
-// connection to the test database.
+// The start of a clerk's worker process: the checks every test process
+// runs (what they find fails the test that started the worker), every
+// message box goes to standard error and is answered OK, the declared
+// schemas, the operator, and the connection to the test database.
 #include "foundation/data_module.h"
 #include "foundation/message_box.h"
 #include "foundation/operator_info.h"
 #include "foundation/statements.h"
 #include "shell/schema_registry.h"
+#include "test_checks.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QFileInfo>
 #include <cstdio>
 #include <cstdlib>
 
 // 0 when connected; 101 (the workers' exit code for it) when not.
+inline QString ClerkWorkerName()
+{
+    return QFileInfo(QCoreApplication::applicationFilePath()).fileName() + QLatin1Char(' ') +
+           QCoreApplication::arguments().value(1);
+}
+
 inline int StartClerkWorker(const QString& cs, const QString& oprCode, const QString& oprName)
 {
+    InstallTestChecks(ClerkWorkerName());
     SetMsgBoxHandler([](const QString& text, const QString& caption, int) {
         std::fprintf(stderr, "[%s] %s\n", caption.toUtf8().constData(), text.toUtf8().constData());
         return int(IDOK);

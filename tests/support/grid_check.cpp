@@ -2,6 +2,8 @@
 
 #include "foundation/held_edits_watch.h"
 
+#include "test_checks.h"
+
 #include <QSet>
 #include <QTest>
 #include <cstdio>
@@ -36,6 +38,7 @@ void heldEditsReplaced(const QString& grid, int heldRows)
     s.seen.insert(line);
     s.violations << line;
     std::fprintf(stderr, "GRID CHECK FAIL: %s\n", line.toUtf8().constData());
+    TellTestCheckFailure(QStringLiteral("GRID CHECK FAIL: ") + line);
 }
 }  // namespace
 

@@ -5,6 +5,8 @@
 #include "foundation/statements.h"
 #include "foundation/step_lock.h"
 #include "foundation/step_observer.h"
+#include "foundation/transactions.h"
+#include "test_checks.h"
 
 #include <QFile>
 #include <QHash>
@@ -12,6 +14,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest/QtTest>
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -23,16 +26,30 @@ namespace {
 using rowowners::Events;
 using rowowners::Owner;
 
+// A key reported in the transaction, with the level it was taken at (1 the
+// transaction itself, more inside a savepoint): a level undone forgets it.
+struct HeldKey {
+    QString key;
+    int level;
+};
+
 struct CheckState {
     QString testName;
     int freeDepth = 0;          // exempt writers' and set-up scopes open
     QString freeWho;            // the outermost one
-    bool pgFreeStale = false;   // the session's mark could not be taken back
-    QStringList keys;           // SQLite: the keys reported in this transaction
+    std::vector<HeldKey> keys;  // the keys reported in this transaction
     QHash<qint64, QString> keyNames;   // PostgreSQL: a held lock's key, by number
     QSet<QString> seen;         // each violation is printed once
     QStringList violations;
     sqlite3* sqlite = nullptr;  // the connection the function is registered on
+    // PostgreSQL: the free mark (kFreeSetting) as the session has it now,
+    // as it stands outside the transaction (what an end of the transaction
+    // brings back), whether it was set for this transaction alone, and
+    // whether setting it failed (to be tried again)
+    bool pg = false;
+    QString pgMark, pgSessionMark;
+    bool pgLocalSet = false;
+    bool pgMarkStale = false;
 };
 
 CheckState& state()
@@ -44,6 +61,23 @@ CheckState& state()
 const char* const kFreeSetting = "corvane.rowcheck_free";
 const char* const kOnSetting = "corvane.rowcheck";
 const char* const kWarningTag = "corvane-row-check|";
+const char* const kMoveTag = "corvane-row-move|";
+
+bool holds(const QString& key)
+{
+    for (const HeldKey& k : state().keys)
+        if (k.key == key)
+            return true;
+    return false;
+}
+
+QString heldText()
+{
+    QStringList out;
+    for (const HeldKey& k : state().keys)
+        out << k.key;
+    return out.join(QStringLiteral(", "));
+}
 
 void noteViolation(const QString& table, const QString& owner, const QString& detail, const QString& statement,
                    const QString& keys)
@@ -59,6 +93,7 @@ void noteViolation(const QString& table, const QString& owner, const QString& de
     s.seen.insert(line);
     s.violations << line;
     std::fprintf(stderr, "ROW CHECK FAIL: %s\n", line.toUtf8().constData());
+    TellTestCheckFailure(QStringLiteral("ROW CHECK FAIL: ") + line);
     const QString log = qEnvironmentVariable("CORVANE_ROW_CHECK_LOG");
     if (!log.isEmpty()) {
         QFile f(log);
@@ -69,16 +104,45 @@ void noteViolation(const QString& table, const QString& owner, const QString& de
 
 // ---- the session's mark on PostgreSQL ----
 
-bool setSetting(const char* name, const QString& value)
+// `local`: for the running transaction alone (its end, or the undoing of
+// the savepoint it was set in, brings back the value before it).
+bool setSetting(const char* name, const QString& value, bool local)
 {
     QSqlDatabase db = Connection();
     if (!PgHandle(db))
         return true;
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("select set_config(?, ?, false)"));
+    q.prepare(QStringLiteral("select set_config(?, ?, ?)"));
     q.addBindValue(QString::fromLatin1(name));
     q.addBindValue(value);
+    q.addBindValue(local);
     return q.exec();
+}
+
+// Makes the session's free mark say what the check believes: the outermost
+// open scope, or nothing. Inside a transaction it is set for the
+// transaction alone, so that no rollback can leave a mark the check has
+// taken back (or take back one it holds): a transaction's end, or a level
+// undone that set it, sets it again.
+void syncMark()
+{
+    CheckState& s = state();
+    if (!s.pg)
+        return;
+    const QString want = s.freeDepth > 0 ? s.freeWho : QString();
+    if (!s.pgMarkStale && s.pgMark == want)
+        return;
+    const bool local = TransactionDepth() > 0;
+    if (!setSetting(kFreeSetting, want, local)) {
+        s.pgMarkStale = true;   // a transaction already given up: set again at its end
+        return;
+    }
+    s.pgMark = want;
+    s.pgMarkStale = false;
+    if (local)
+        s.pgLocalSet = true;
+    else
+        s.pgSessionMark = want;
 }
 
 void scopeChanged(bool open, rowowners::WriterScope::Kind kind, const char* name)
@@ -88,28 +152,51 @@ void scopeChanged(bool open, rowowners::WriterScope::Kind kind, const char* name
         if (s.freeDepth++ == 0) {
             s.freeWho = QString::fromUtf8(name) + (kind == rowowners::WriterScope::Kind::Setup ? QStringLiteral(" (set-up)")
                                                                                                 : QString());
-            s.pgFreeStale = !setSetting(kFreeSetting, s.freeWho);
+            syncMark();
         }
         return;
     }
     if (s.freeDepth > 0 && --s.freeDepth == 0) {
         s.freeWho.clear();
-        // in a transaction already given up, the mark comes back with its end
-        // unless it was set before it: taken back at the next key
-        s.pgFreeStale = !setSetting(kFreeSetting, QString());
+        syncMark();
     }
 }
 
 void keyTaken(const QString& key)
 {
     CheckState& s = state();
-    if (s.sqlite) {
-        s.keys << key;
+    s.keys.push_back({key, TransactionDepth()});
+    if (s.sqlite)
         return;
-    }
     s.keyNames.insert(StepLockNumber(key), key);
-    if (s.pgFreeStale && s.freeDepth == 0)
-        s.pgFreeStale = !setSetting(kFreeSetting, QString());
+    if (s.pgMarkStale)
+        syncMark();
+}
+
+// A transaction level begun or ended on the program's connection.
+void levelChanged(rowowners::LevelEvent event, int depth)
+{
+    CheckState& s = state();
+    auto& keys = s.keys;
+    if (event == rowowners::LevelEvent::Undone) {
+        // what the level took went with it
+        keys.erase(std::remove_if(keys.begin(), keys.end(), [depth](const HeldKey& k) { return k.level >= depth; }),
+                   keys.end());
+    } else if (event == rowowners::LevelEvent::Released) {
+        for (HeldKey& k : keys)
+            k.level = qMin(k.level, depth - 1);
+    }
+    if (depth == 1) {
+        // a transaction begins or ends: it holds no key, and the session's
+        // mark is the one set outside it
+        keys.clear();
+        s.pgMark = s.pgSessionMark;
+        s.pgLocalSet = false;
+        syncMark();
+    } else if (event == rowowners::LevelEvent::Undone && s.pgLocalSet) {
+        s.pgMarkStale = true;   // what the undone level set is gone
+        syncMark();
+    }
 }
 
 // ---- SQLite ----
@@ -150,16 +237,16 @@ void sqliteCheck(sqlite3_context* context, int argc, sqlite3_value** argv)
     const bool hasAlt = sqlite3_value_type(argv[2]) != SQLITE_NULL;
     const bool headDiffers = sqlite3_value_type(argv[3]) != SQLITE_NULL;
     const QString owner = text(1);
-    bool held = s.keys.contains(owner);
+    bool held = holds(owner);
     QString alt;
     if (!held && hasAlt) {
         alt = text(2);
-        held = s.keys.contains(alt);
+        held = holds(alt);
     }
     if (held && !headDiffers)
         return;
     const QString statement = runningWrite(sqlite3_context_db_handle(context));
-    const QString keys = s.keys.join(QStringLiteral(", "));
+    const QString keys = heldText();
     if (!held)
         noteViolation(text(0), owner, hasAlt ? QStringLiteral("or ") + alt : QString(), statement, keys);
     if (headDiffers)
@@ -185,6 +272,15 @@ bool isListRows(const QString& table)
     static const QStringList rows = {QStringLiteral("B_MonthWage"), QStringLiteral("B_MonthUnitFee"),
                                      QStringLiteral("B_WagePrsChange")};
     return rows.contains(table, Qt::CaseInsensitive);
+}
+
+void sqliteExec(sqlite3* db, const QString& sql)
+{
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        qWarning("row check: %s: %s", qPrintable(sql), error ? error : "");
+        sqlite3_free(error);
+    }
 }
 
 // SQLite: the owner's expression of the row `side` ("old", "new").
@@ -250,12 +346,16 @@ void installSqlite(sqlite3* db)
             const QString sql = e.wanted ? QStringLiteral("create temp trigger if not exists %1 after %2 on main.%3 begin select %4; end")
                                                .arg(name, QLatin1String(e.event), o.table, e.body)
                                          : QStringLiteral("drop trigger if exists temp.%1").arg(name);
-            char* error = nullptr;
-            if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-                qWarning("row check: %s: %s", qPrintable(sql), error ? error : "");
-                sqlite3_free(error);
-            }
+            sqliteExec(db, sql);
         }
+    }
+    // a row moved to another owner: the new owner's key
+    for (const Owner& o : rowowners::Moves()) {
+        if (!sqliteColumns(db, o.table).contains(o.column, Qt::CaseInsensitive))
+            continue;
+        sqliteExec(db, QStringLiteral("create temp trigger if not exists corvane_rowcheck_%1_m after update of %2 on main.%3 "
+                                      "when old.%2 is not new.%2 and coalesce(new.%2, '') <> '' begin select corvane_row_check('%3', %4, null, null); end")
+                           .arg(o.table.toLower(), o.column, o.table, sqliteOwner(o, QStringLiteral("new"))));
     }
 }
 
@@ -348,12 +448,42 @@ end $f$)")
                 .arg(fn, QLatin1String(event), table, refs)};
 }
 
+// The function and trigger of a table's moves: each new owner of the
+// statement's moved rows is told to the test process, which looks it up in
+// the keys reported (a key such as the client's row is a row lock, not an
+// advisory lock pg_locks would show).
+QStringList pgMoveObjects(const Owner& o)
+{
+    const QString table = o.table.toLower();
+    const QString column = o.column.toLower();
+    const QString fn = QStringLiteral("corvane_rowcheck_%1_m").arg(table);
+    const QString body = QStringLiteral(R"(create or replace function %1() returns trigger language plpgsql as $f$
+declare
+  r record;
+begin
+  if current_setting('%2', true) is distinct from 'on' or coalesce(current_setting('%3', true), '') <> '' then
+    return null;
+  end if;
+  for r in select distinct %4 as owner from o join n on n.id = o.id where n.%5 is distinct from o.%5 and coalesce(n.%5::text, '') <> '' loop
+    raise warning '%6%7|%|%', r.owner, corvane_statement();
+  end loop;
+  return null;
+end $f$)")
+                             .arg(fn, QLatin1String(kOnSetting), QLatin1String(kFreeSetting), pgOwner(o, QStringLiteral("n")),
+                                  column, QLatin1String(kMoveTag), o.table);
+    // (a trigger with transition tables takes no column list)
+    return {body, QStringLiteral("drop trigger if exists %1 on %2").arg(fn, table),
+            QStringLiteral("create trigger %1 after update on %2 referencing old table as o new table as n for each "
+                           "statement execute function %1()")
+                .arg(fn, table)};
+}
+
 int pgTriggerCount()
 {
     int n = 0;
     for (const Owner& o : rowowners::Owners())
         n += o.events == Events::All ? 3 : (o.events == Events::UpdateDelete ? 2 : 1);
-    return n;
+    return n + int(rowowners::Moves().size());
 }
 
 void pgNotice(void*, const char* message)
@@ -361,6 +491,13 @@ void pgNotice(void*, const char* message)
     QString text = QString::fromUtf8(message).trimmed();
     if (const qsizetype context = text.lastIndexOf(QLatin1String("\nCONTEXT:")); context >= 0)
         text.truncate(context);
+    if (const qsizetype move = text.indexOf(QLatin1String(kMoveTag)); move >= 0) {
+        // table|new owner|statement
+        const QStringList parts = text.mid(move + qstrlen(kMoveTag)).split(QLatin1Char('|'));
+        if (parts.size() >= 3 && state().freeDepth == 0 && !holds(parts.at(1)))
+            noteViolation(parts.at(0), parts.at(1), QString(), parts.mid(2).join(QLatin1Char('|')), heldText());
+        return;
+    }
     const qsizetype at = text.indexOf(QLatin1String(kWarningTag));
     if (at < 0) {
         std::fprintf(stderr, "%s\n", message);
@@ -403,6 +540,7 @@ void connected()
     }
     s.sqlite = nullptr;
     PGconn* conn = PgHandle(db);
+    s.pg = conn != nullptr;
     if (!conn)
         return;
     {
@@ -414,8 +552,13 @@ void connected()
             qWarning("row check: %s", qPrintable(error));
     }
     PQsetNoticeProcessor(conn, pgNotice, nullptr);
-    setSetting(kOnSetting, QStringLiteral("on"));
-    s.pgFreeStale = !setSetting(kFreeSetting, s.freeDepth > 0 ? s.freeWho : QString());
+    // a new session (also one a lost connection was opened again on, whose
+    // transaction went with the old one): its marks set for the session
+    setSetting(kOnSetting, QStringLiteral("on"), false);
+    const QString want = s.freeDepth > 0 ? s.freeWho : QString();
+    s.pgMarkStale = !setSetting(kFreeSetting, want, false);
+    s.pgMark = s.pgSessionMark = s.pgMarkStale ? QString() : want;
+    s.pgLocalSet = false;
 }
 
 }  // namespace
@@ -455,6 +598,15 @@ bool InstallRowCheckObjects(QSqlDatabase& db, QString* error)
                 if (!pgExec(db, sql, error))
                     return false;
     }
+    for (const Owner& o : rowowners::Moves()) {
+        QSqlQuery there(db);
+        if (!there.exec(QStringLiteral("select to_regclass('%1') is not null").arg(o.table.toLower())) || !there.next()
+            || !there.value(0).toBool())
+            continue;
+        for (const QString& sql : pgMoveObjects(o))
+            if (!pgExec(db, sql, error))
+                return false;
+    }
     return true;
 }
 
@@ -463,6 +615,7 @@ void InstallRowCheck(const QString& testName)
     state().testName = testName;
     rowowners::scopeHook = scopeChanged;
     rowowners::connectedHook = connected;
+    rowowners::levelHook = levelChanged;
     SetStepKeyObserver(keyTaken);
 }
 

@@ -5,6 +5,8 @@
 #include "foundation/statements.h"
 #include "foundation/step_observer.h"
 
+#include "test_checks.h"
+
 #include <QSet>
 #include <QtTest/QtTest>
 #include <cstdio>
@@ -61,6 +63,7 @@ void statementStarts(sqlite3* db, sqlite3_stmt* statement)
         s.seen.insert(line);
         s.violations << line;
         std::fprintf(stderr, "STEPPING CHECK FAIL: %s\n", line.toUtf8().constData());
+        TellTestCheckFailure(QStringLiteral("STEPPING CHECK FAIL: ") + line);
     }
 }
 
@@ -90,16 +93,6 @@ TestReadHeldOpen::TestReadHeldOpen(const QString& sql) : m_sql(sql.simplified())
 }
 
 TestReadHeldOpen::~TestReadHeldOpen() { steppingcheck::state().testsOwn.removeOne(m_sql); }
-
-int ReportSteppingCheckFailures()
-{
-    const qsizetype n = steppingcheck::state().violations.size();
-    if (n == 0)
-        return 0;
-    std::fprintf(stderr, "FAIL!  : %lld write(s) begun while a read of the connection still stepped (STEPPING CHECK FAIL above)\n",
-                 static_cast<long long>(n));
-    return 1;
-}
 
 const QStringList& SteppingCheckViolations() { return steppingcheck::state().violations; }
 

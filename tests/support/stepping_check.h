@@ -31,9 +31,6 @@ private:
     QString m_sql;
 };
 
-// Prints the summary line ("FAIL!  : ...") when it found something; 1 then, else 0.
-int ReportSteppingCheckFailures();
-
 // The violations found so far in this process, one line each.
 const QStringList& SteppingCheckViolations();
 // Forgets them (the check's own test, after it looked at them).

@@ -7,6 +7,7 @@
 //
 // The test sets up its own small database on SQLite and links only the
 // layers the import needs, so that it builds quickly with the sanitizers.
+#include "test_checks.h"
 #include "accounts/logic/accounts_tables.h"
 #include "clients/logic/client_tables.h"
 #include "forms/sheets/import_book.h"
@@ -15,6 +16,7 @@
 #include "foundation/foundation_schema.h"
 #include "foundation/message_box.h"
 #include "foundation/operator_info.h"
+#include "foundation/row_owners.h"
 #include "foundation/schema.h"
 #include "foundation/statements.h"
 #include "foundation/transactions.h"
@@ -26,6 +28,7 @@
 #include "../support/zip_parts.h"
 #include "../support/test_paths.h"
 
+#include <QApplication>
 #include <QTemporaryDir>
 #include <QtTest/QtTest>
 
@@ -70,7 +73,8 @@ class TestWageImportFuzz : public QObject
             ++m_stored;
         else
             QCOMPARE(number(QStringLiteral("select count(*) from B_MonthWage where WageListID='G000001'")), oldRows);
-        // the month's list back as it was for the next case
+        // the month's list back as it was for the next case (the test's own rows)
+        const rowowners::WriterScope setup(rowowners::WriterScope::Kind::Setup, "the fuzz test's rows");
         QVERIFY(ExecSQLCmd(QStringLiteral("delete from B_MonthWage where WageListID<>'G000001'")));
         QVERIFY(ExecSQLCmd(QStringLiteral("delete from B_WageListOrgin where WageListID<>'G000001'")));
         QVERIFY(ExecSQLCmd(QStringLiteral("delete from B_WagePrsChange")));
@@ -100,6 +104,7 @@ class TestWageImportFuzz : public QObject
 
     static void seedList()
     {
+        const rowowners::WriterScope setup(rowowners::WriterScope::Kind::Setup, "the fuzz test's rows");
         ExecSQLCmd(QStringLiteral("insert into B_WageListOrgin (WageListID,UnitID,WageMonth,TheMonth,boolBoon) values "
                                   "('G000001','U1','202603','202603','0')"));
         ExecSQLCmd(QStringLiteral("insert into B_MonthWage (WageListID,UnitID,PrsID,WageMonth,TheMonth) values "
@@ -142,6 +147,7 @@ private Q_SLOTS:
         QVERIFY2(schema::EnsureSchema(db, &err), qPrintable(err));
         SetAppPath(m_dir.path() + QLatin1Char('/'));
         SetMsgBoxHandler([](const QString&, const QString&, int) { return IDNO; });
+        const rowowners::WriterScope setup(rowowners::WriterScope::Kind::Setup, "the fuzz test's rows");
         // key in B, name in C, gross in D, the A01 base in E, the tax in F
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName,MainKeyName,MainKeyField,MainKeyCol,PrsNameCol,"
                                           "YFWageCol,A01BasicCol,SDSCol,DataRow,ManageFee) values ('U1','甲公司','身份证号',"
@@ -239,5 +245,10 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestWageImportFuzz)
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    TestWageImportFuzz tc;
+    return RunTestUnderChecks(argc, argv, &tc, QStringLiteral("TestWageImportFuzz"));
+}
 #include "test_wage_import_fuzz.moc"

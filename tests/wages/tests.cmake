@@ -13,7 +13,7 @@ corvane_test(test_gz_js ${CMAKE_CURRENT_LIST_DIR}/test_gz_js.cpp DB GROUP wages_
 add_executable(test_wage_import_fuzz ${CMAKE_CURRENT_LIST_DIR}/test_wage_import_fuzz.cpp
                ${CMAKE_SOURCE_DIR}/src/forms/sheets/import_book.cpp)
 target_link_libraries(test_wage_import_fuzz PRIVATE corvane_wages_logic corvane_clients_logic corvane_accounts_logic
-                      corvane_platform corvane_test_paths Qt6::Test)
+                      corvane_platform corvane_test_paths corvane_test_checks Qt6::Test)
 add_test(NAME test_wage_import_fuzz COMMAND test_wage_import_fuzz)
 set_tests_properties(test_wage_import_fuzz PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 LABELS unit)
 target_compile_definitions(test_gz_js PRIVATE WAGE_LAYOUTS="${CMAKE_SOURCE_DIR}/src/wages/report")

@@ -83,8 +83,6 @@ struct ChargeRow {
 
 Outcome Collect(const CollectInput& in, Decimal* total, const charges::StatementCheck& check)
 {
-    // one of the writers that may write without the rows' key (rowowners::ExemptWriters)
-    const rowowners::WriterScope exempt(rowowners::WriterScope::Kind::Exempt, "Collect");
     if (in.chargeIds.isEmpty())
         return Outcome::Refused(QString());
     const QString table = in.personal ? QStringLiteral("B_PrsServiceFee") : QStringLiteral("B_UnitServiceFee");

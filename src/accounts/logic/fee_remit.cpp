@@ -70,8 +70,6 @@ SqlFragment RemittableSql(const QString& serviceId, const QString& fromDate, con
 Outcome MakeList(const QString& serviceId, const QString& serviceName, const QList<QVariant>& tickedIds, ListMade* made,
                  const charges::StatementCheck& check)
 {
-    // one of the writers that may write without the rows' key (rowowners::ExemptWriters)
-    const rowowners::WriterScope exempt(rowowners::WriterScope::Kind::Exempt, "MakeList");
     // the number is drawn first: a refused list leaves a gap in the counter
     const QString upCode = GetBillCode(QStringLiteral("FeeUpCode"));
     if (tickedIds.isEmpty())
@@ -178,8 +176,6 @@ SqlFragment SearchSql(const QString& serviceId, const QString& upCode, const QSt
 
 Outcome CompleteList(const QString& upCode, const QString& upDate, const QList<RowMark>& marks)
 {
-    // one of the writers that may write without the rows' key (rowowners::ExemptWriters)
-    const rowowners::WriterScope exempt(rowowners::WriterScope::Kind::Exempt, "CompleteList");
     if (upCode.trimmed().isEmpty())
         return Outcome::Refused(QStringLiteral("请首先选择上报单！"));
     if (upDate.trimmed().isEmpty())
