@@ -1,4 +1,5 @@
 #include "clients/logic/person_import.h"
+#include "accounts/logic/ledger_rows.h"
 #include "foundation/table_statistics.h"
 
 #include "clients/logic/import_map.h"
@@ -512,15 +513,19 @@ PersonImportResult RunPersonImport(const ImportSheet& sheet, const PersonImportO
     if (!tx.started())
         return fail(LastTransactionError());
     QString error;
+    // The company's row first (before the other keys), kept against its
+    // deletion until the end: the persons stored or moved into it never land
+    // under a company deleted meanwhile.
+    bool unitThere = false;
+    if (!ledger::ShareClient(o.unitId.trimmed(), &unitThere, &error))
+        return fail(error);
+    if (!unitThere)
+        return fail(QStringLiteral("单位不存在：") + o.unitId.trimmed());
     // Steps that store new persons run one at a time (person_identity.h); the
     // numbers found new above are looked up again under the key: one another
     // clerk stored meanwhile is refused here, never stored twice.
     if (!LockNewPersons(&error))
         return fail(error);
-    // the company again under the key: one deleted meanwhile takes no person
-    // (its deletion holds the same key)
-    if (!RecordExists(QStringLiteral("select 1 from E_UnitInfo where UnitID=?"), {o.unitId.trimmed()}))
-        return fail(QStringLiteral("单位不存在：") + o.unitId.trimmed());
     if (o.overwrite && !run(QStringLiteral("delete from E_UnitPerson where UnitID=?"), {o.unitId}, &error))
         return fail(error);
     std::vector<bool> insertFailed(inserts.size(), false);
