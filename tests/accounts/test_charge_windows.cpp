@@ -181,7 +181,9 @@ private Q_SLOTS:
         QCOMPARE(msgs.last().caption, QStringLiteral("警告"));
         QVERIFY2(msgs.last().text.contains(QStringLiteral("收费标准")), qPrintable(msgs.last().text));
         QVERIFY(w.cxGridService->HasHeldEdits());
-        QCOMPARE(text(QStringLiteral("select state||'/'||Standard from E_UnitService")), QStringLiteral("正常/45"));
+        QCOMPARE(text(QStringLiteral("select state from E_UnitService")), QStringLiteral("正常"));
+        QCOMPARE(Decimal::fromVariant(GetValue(QStringLiteral("select Standard from E_UnitService"))).toString(2),
+                 QStringLiteral("45.00"));
 
         msgs.clear();
         QVERIFY(w.cxGridService->SetCellText(0, standard, QStringLiteral("60")));
