@@ -3,6 +3,7 @@
 // dialog registers a periodic charge, the catalogue dialog numbers its types
 // and the person fee register submits and confirms.
 #include "accounts/windows/fee_reg.h"
+#include "accounts/windows/fee_reg_search.h"
 #include "accounts/windows/prs_fee_in_out.h"
 #include "accounts/windows/service_type_set.h"
 #include "accounts/windows/unit_prs_fee_recv.h"
@@ -10,6 +11,7 @@
 #include "forms/base/form_seams.h"
 #include "forms/grid/data_grid.h"
 #include "forms/grid/query_dataset.h"
+#include "foundation/decimal.h"
 #include "foundation/message_box.h"
 #include "foundation/operator_info.h"
 #include "shell/module_keys.h"
@@ -153,6 +155,48 @@ private Q_SLOTS:
 
     // Choosing a payer shows the client's or the person's details, the other
     // panel hidden.
+    // 终止 reads the services again: a 收费标准 typed for them is settled
+    // first. Refused, the refusal is told once and nothing is stopped; saved,
+    // the standard is written and the service stopped.
+    void stoppingAServiceSettlesTheTypedStandardFirst()
+    {
+        exec(QStringLiteral("insert into D_Service (ServiceID,ServiceName,Standard,BoolCycle,InvoiceType) values "
+                            "('S002','档案',45,'1','档案')"));
+        exec(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName,UnitState,CustomType) values ('U0415','华东机械','正常','劳务派遣')"));
+        exec(QStringLiteral("insert into E_UnitService (UnitID,ServiceID,ServiceName,state,Standard,LastEndMonth) values "
+                            "('U0415','S002','档案','正常',45,'202508')"));
+        ScriptedMessages msgs;
+        TfrmUnitFeeRegSearch w;
+        w.Create();
+        w.show();
+        w.bbSearchClick();
+        QCOMPARE(w.ADOQueryService->rowCount(), 1);
+        const int standard = w.cxGridService->ColumnByField(QStringLiteral("Standard"));
+        w.cxGridService->SetCurrentRow(0);
+        QVERIFY(w.cxGridService->SetCellText(0, standard, QStringLiteral("1e3")));
+        msgs.answer(IDYES);   // 当前更改是否保存？
+        w.tbStopClick();
+        QCOMPARE(msgs.count(), 2);
+        QCOMPARE(msgs.shown().front().text, QStringLiteral("当前更改是否保存？"));
+        QCOMPARE(msgs.last().caption, QStringLiteral("警告"));
+        QVERIFY2(msgs.last().text.contains(QStringLiteral("收费标准")), qPrintable(msgs.last().text));
+        QVERIFY(w.cxGridService->HasHeldEdits());
+        QCOMPARE(text(QStringLiteral("select state from E_UnitService")), QStringLiteral("正常"));
+        QCOMPARE(Decimal::fromVariant(GetValue(QStringLiteral("select Standard from E_UnitService"))).toString(2),
+                 QStringLiteral("45.00"));
+
+        msgs.clear();
+        QVERIFY(w.cxGridService->SetCellText(0, standard, QStringLiteral("60")));
+        msgs.answer(IDYES);   // 当前更改是否保存？
+        msgs.answer(IDOK);    // 确定要终止此服务吗？
+        w.tbStopClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("确定要终止此服务吗？"));
+        QVERIFY(!w.cxGridService->HasHeldEdits());
+        QCOMPARE(Decimal::fromVariant(GetValue(QStringLiteral("select Standard from E_UnitService"))).toString(2),
+                 QStringLiteral("60.00"));
+        QCOMPARE(text(QStringLiteral("select state from E_UnitService")), QStringLiteral("终止"));
+    }
+
     void collectionShowsThePayersDetails()
     {
         exec(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName,UnitState,LegalPrsName,RegFund,ChargeBy) values "

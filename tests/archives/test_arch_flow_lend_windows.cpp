@@ -227,8 +227,8 @@ private Q_SLOTS:
             msgs.onShown([&othersWrite](const ScriptedMessages::Shown&) { othersWrite = OtherWorkstationCanWrite(); });
             QVERIFY(!w.cxGrid->SaveEdits());
             msgs.onShown({});
-            QVERIFY2(msgs.last().text.startsWith(QStringLiteral("错误原因：现档案号的内容超过")), qPrintable(msgs.last().text));
-            QCOMPARE(msgs.last().caption, QStringLiteral("错误"));
+            QVERIFY2(msgs.last().text.startsWith(QStringLiteral("现档案号的内容超过")), qPrintable(msgs.last().text));
+            QCOMPARE(msgs.last().caption, QStringLiteral("警告"));
             QVERIFY(othersWrite);
             w.cxGrid->DiscardEdits();
         }
@@ -276,6 +276,14 @@ private Q_SLOTS:
             QCOMPARE(msgs.last().caption, QStringLiteral("错误"));
             QVERIFY(othersWrite);
             lend.cxGrid->DiscardEdits();
+            // the loan handed on meanwhile by another clerk: a warning
+            QVERIFY(ExecSQLCmd(QStringLiteral("update B_PrsArchLend set boolSubmit='1'")));
+            QVERIFY(lend.cxGrid->SetCellText(0, lend.cxGrid->ColumnByField(QStringLiteral("Remark")), QStringLiteral("加急")));
+            QVERIFY(!lend.cxGrid->SaveEdits());
+            QCOMPARE(msgs.last().text, QStringLiteral("员工P6的记录已被他人处理，未做修改！"));
+            QCOMPARE(msgs.last().caption, QStringLiteral("警告"));
+            lend.cxGrid->DiscardEdits();
+            QVERIFY(ExecSQLCmd(QStringLiteral("update B_PrsArchLend set boolSubmit=null")));
         }
         QCOMPARE(text(QStringLiteral("select PrsID||'/'||LendPrs||'/'||TypeName||'/'||LendPrsInfo||'/'||LendUseInfo from "
                                      "B_PrsArchLend")),

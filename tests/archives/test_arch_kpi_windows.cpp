@@ -193,7 +193,8 @@ private Q_SLOTS:
         msgs.onShown([&othersWrite](const ScriptedMessages::Shown&) { othersWrite = OtherWorkstationCanWrite(); });
         w->bbRefreshClick();
         msgs.onShown({});
-        QCOMPARE(msgs.last().text, QStringLiteral("错误原因：临时必须是不小于0的整数！"));
+        QCOMPARE(msgs.last().text, QStringLiteral("临时必须是不小于0的整数！"));
+        QCOMPARE(msgs.last().caption, QStringLiteral("提示"));
         QVERIFY(othersWrite);
         QCOMPARE(value(QStringLiteral("select FirstTempArchCount from B_UnitMonthArchKPI where UnitID='U120'")), QString());
         w->cxGrid->DiscardEdits();

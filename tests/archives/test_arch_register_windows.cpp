@@ -394,14 +394,15 @@ private Q_SLOTS:
         bool othersWrite = false;
         msgs.onShown([&othersWrite](const ScriptedMessages::Shown&) { othersWrite = OtherWorkstationCanWrite(); });
         w->bbSaveClick();
-        QCOMPARE(msgs.last().text, QStringLiteral("错误原因：类型编号已经存在！"));
+        QCOMPARE(msgs.last().text, QStringLiteral("类型编号已经存在！"));
+        QCOMPARE(msgs.last().caption, QStringLiteral("提示"));
         QVERIFY(othersWrite);
         msgs.onShown({});
         QVERIFY(w->cxGrid->HasHeldEdits());
         QVERIFY(w->cxGrid->SetCellText(row, w->cxGrid->ColumnByField(QStringLiteral("TypeID")), QStringLiteral("03")));
         QVERIFY(w->cxGrid->SetCellText(row, w->cxGrid->ColumnByField(QStringLiteral("orderID")), QStringLiteral("x")));
         w->bbSaveClick();
-        QCOMPARE(msgs.last().text, QStringLiteral("错误原因：排序编号必须是整数！"));
+        QCOMPARE(msgs.last().text, QStringLiteral("排序编号必须是整数！"));
         QVERIFY(w->cxGrid->SetCellText(row, w->cxGrid->ColumnByField(QStringLiteral("orderID")), QStringLiteral("3")));
         QVERIFY(w->cxGrid->SetCellText(row, w->cxGrid->ColumnByField(QStringLiteral("TypeName")), QStringLiteral("照片")));
         w->bbSaveClick();

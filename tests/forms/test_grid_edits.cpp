@@ -586,21 +586,57 @@ private Q_SLOTS:
     }
 
     // The embedded database held by another workstation for the whole wait:
-    // the grid's own save of a typed cell says so and keeps the edit.
+    // the grid's own save of a typed cell says so and keeps the edit. A
+    // window that shows its writer's refusals in a box of its own gets its
+    // caption and icon for them, the busy database still the grid's box.
+    void aBusyDatabaseIsNamedAndTheEditKept_data()
+    {
+        QTest::addColumn<QString>("refusalCaption");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("style");
+        QTest::newRow("the grid's own box") << QString() << QStringLiteral("错误原因：金额不能超过9999！")
+                                            << QStringLiteral("错误") << int(MB_OK | MB_ICONSTOP);
+        QTest::newRow("the window's box") << QStringLiteral("提示") << QStringLiteral("金额不能超过9999！")
+                                          << QStringLiteral("提示") << int(MB_OK | MB_ICONINFORMATION);
+    }
     void aBusyDatabaseIsNamedAndTheEditKept()
     {
-        if (TestDatabase::postgresRequested())
-            QSKIP("the write lock of the whole database is the embedded database's");
+        QFETCH(QString, refusalCaption);
+        QFETCH(QString, refusal);
+        QFETCH(QString, caption);
+        QFETCH(int, style);
         ScriptedMessages msgs;
         createTickTable(2);
         TfrmTickList w(C::WindowTick, TEditWrite::OnSave);
         w.Create();
         w.show();
+        w.cxGrid->SetReasonedRowWriter([](const QString& key, const QHash<QString, QString>& fields, QString* why) {
+            if (fields.value("Amount").toInt() > 9999) {
+                *why = QStringLiteral("金额不能超过9999！");
+                return false;
+            }
+            return ExecSQLCmd("update T_TickDemo set Amount=? where ID=?", {fields.value("Amount"), key.toLongLong()});
+        });
+        if (!refusalCaption.isEmpty())
+            w.cxGrid->SetRefusalBox(refusalCaption, MB_ICONINFORMATION);
+        QVERIFY(w.cxGrid->SetCellText(0, 2, "20000"));
+        w.bbSave->trigger();
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(msgs.last().text, refusal);
+        QCOMPARE(msgs.last().caption, caption);
+        QCOMPARE(msgs.last().style, style);
+        QVERIFY(w.cxGrid->HasHeldEdits());
+        msgs.clear();
+
+        if (TestDatabase::postgresRequested())
+            QSKIP("the write lock of the whole database is the embedded database's");
         QVERIFY(w.cxGrid->SetCellText(0, 2, "2500"));
         auto* save = w.bbSave;
         HoldEmbeddedWriteLock([save] { save->trigger(); });
         QCOMPARE(msgs.count(), 1);
         QCOMPARE(msgs.last().text, QStringLiteral("错误原因：保存失败，本次操作未做任何修改！\n数据库正忙：其他操作员正在保存数据，请稍候再试！"));
+        QCOMPARE(msgs.last().caption, QStringLiteral("错误"));
         QCOMPARE(count("Amount=2500"), 0);
         QCOMPARE(w.cxGrid->DisplayText(0, 2), QStringLiteral("2500"));
         w.bbSave->trigger();   // free again: written

@@ -149,9 +149,9 @@ private Q_SLOTS:
             msgs.onShown([&othersWrite](const ScriptedMessages::Shown&) { othersWrite = OtherWorkstationCanWrite(); });
             QVERIFY(!w.grdPrs->SaveEdits());
             msgs.onShown({});
-            QCOMPARE(msgs.last().text, QStringLiteral("错误原因：%1的值'123456789012345678'超出范围（最多 16 位整数）")
+            QCOMPARE(msgs.last().text, QStringLiteral("%1的值'123456789012345678'超出范围（最多 16 位整数）")
                                            .arg(w.grdPrs->ColumnCaption(unitFee)));
-            QCOMPARE(msgs.last().caption, QStringLiteral("错误"));
+            QCOMPARE(msgs.last().caption, QStringLiteral("提示"));
             QVERIFY(othersWrite);
             w.grdPrs->DiscardEdits();
             QCOMPARE(value(QStringLiteral("select UnitFee from B_A05YearZJPrs where PrsID='P2'")).toDouble(), 700.0);

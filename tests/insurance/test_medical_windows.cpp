@@ -318,7 +318,8 @@ private Q_SLOTS:
             msgs.onShown([&othersWrite](const ScriptedMessages::Shown&) { othersWrite = OtherWorkstationCanWrite(); });
             trigger(*w, "tbSave");
             msgs.onShown({});
-            QCOMPARE(msgs.last().text, QStringLiteral("错误原因：应付费用总计不能小于已到帐费用！"));
+            QCOMPARE(msgs.last().text, QStringLiteral("应付费用总计不能小于已到帐费用！"));
+            QCOMPARE(msgs.last().caption, QStringLiteral("警告"));
             QVERIFY(othersWrite);
             QVERIFY(w->cxGrid->HasHeldEdits());
         }

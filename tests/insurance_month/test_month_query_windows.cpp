@@ -141,7 +141,8 @@ private Q_SLOTS:
         msgs.onShown([&othersWrite](const ScriptedMessages::Shown&) { othersWrite = OtherWorkstationCanWrite(); });
         w->bbSave->trigger();
         msgs.onShown({});
-        QCOMPARE(msgs.last().text, QString("错误原因：当前已经锁定，不能修改！"));
+        QCOMPARE(msgs.last().text, QString("当前已经锁定，不能修改！"));
+        QCOMPARE(msgs.last().caption, QString("提示"));
         QVERIFY(othersWrite);
         QCOMPARE(money("select PrsPay from B_A01MonthStat where UnitID='U2'"), QString("7.50"));
         w->cxGrid->DiscardEdits();

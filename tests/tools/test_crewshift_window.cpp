@@ -334,7 +334,8 @@ private slots:
         QVERIFY(!w->page(ChangeTab::Insure).grid->SaveEdits());
         msgs.onShown({});
         QCOMPARE(msgs.count(), 1);
-        QCOMPARE(msgs.last().text, QStringLiteral("错误原因：") + crewshift::FailedText(QStringLiteral("保存"), QStringLiteral("单位比例“-5”不能小于0")));
+        QCOMPARE(msgs.last().text, crewshift::FailedText(QStringLiteral("保存"), QStringLiteral("单位比例“-5”不能小于0")));
+        QCOMPARE(msgs.last().caption, QStringLiteral("提示"));
         QVERIFY(othersWrite);
         QVERIFY(w->page(ChangeTab::Insure).grid->HasHeldEdits());
     }

@@ -119,10 +119,7 @@ void TfrmFeeRegSearchBase::cxGridClick(int row)
         return;
     // a 收费标准 typed for the one shown is asked about first; refused, its
     // services stay and the list goes back to it
-    m_serviceRefusal.clear();
-    if (!cxGridService->SettleEdits()) {
-        if (!m_serviceRefusal.isEmpty())
-            MsgBox(m_serviceRefusal, QStringLiteral("警告"), MB_OK | MB_ICONEXCLAMATION);
+    if (!settleServices()) {
         const QString keyField = m_personal ? QStringLiteral("PrsID") : QStringLiteral("UnitID");
         const int shown = m_shownId.isEmpty() ? -1 : ADOQuery->Locate(keyField, m_shownId);
         if (shown >= 0) {
@@ -148,6 +145,19 @@ void TfrmFeeRegSearchBase::cxGridClick(int row)
     m_shownId = id;
 }
 
+// A 收费标准 typed for the services shown is asked about before they are
+// read again; its writer's refusal is told once the write is over, and the
+// edits stay held.
+bool TfrmFeeRegSearchBase::settleServices()
+{
+    m_serviceRefusal.clear();
+    if (cxGridService->SettleEdits())
+        return true;
+    if (!m_serviceRefusal.isEmpty())
+        MsgBox(m_serviceRefusal, QStringLiteral("警告"), MB_OK | MB_ICONEXCLAMATION);
+    return false;
+}
+
 void TfrmFeeRegSearchBase::tbServiceSaveClick()
 {
     if (!cxGridService->HasHeldEdits())
@@ -168,6 +178,9 @@ void TfrmFeeRegSearchBase::tbStopClick()
         MsgBox(QStringLiteral("此项服务已经终止，不能继续！"), QStringLiteral("警告"), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
+    // the services are read again afterwards: a typed 收费标准 is settled first
+    if (!settleServices())
+        return;
     if (MsgBox(QStringLiteral("确定要终止此服务吗？"), QStringLiteral("警告"), MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
         return;
     const auto out = servicetype::StopService(m_personal ? servicetype::Holder::Person : servicetype::Holder::Unit,

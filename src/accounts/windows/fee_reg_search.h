@@ -36,6 +36,7 @@ protected:
     void FormShow() override;
 
 private:
+    bool settleServices();
     bool m_personal;
     QString m_serviceRefusal;   // why the services grid's last write was refused
     QString m_shownId;          // the one whose services are shown

@@ -149,7 +149,8 @@ TfrmArchKpiCreate::TfrmArchKpiCreate(archkpi::Kind kind, QWidget* parent) : TKpi
     WatchConditions(archkpiwin::makeConditions(Panel1, QStringLiteral("选择单位：")));
     archkpigrid::Setup(cxGrid, kind);
     cxGrid->SetEditTarget(archkpi::TableOf(kind), QStringLiteral("ID"), TEditWrite::OnSave);
-    // a refusal is shown by the grid once its write is over
+    // a refusal is shown by the grid once its write is over, as a hint
+    cxGrid->SetRefusalBox(kHint, MB_ICONINFORMATION);
     cxGrid->SetReasonedRowWriter([kind](const QString& key, const QHash<QString, QString>& fields, QString* refusal) {
         const archkpi::Outcome out = archkpi::SaveTypedCounts(kind, key, fields);
         if (!out.ok)

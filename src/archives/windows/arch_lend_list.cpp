@@ -4,6 +4,7 @@
 #include "forms/grid/data_grid.h"
 #include "forms/grid/query_dataset.h"
 #include "foundation/message_box.h"
+#include "foundation/record_writer.h"
 #include "foundation/step_failure.h"
 #include "foundation/rights_log.h"
 
@@ -30,12 +31,20 @@ void TArchLendList::DescribeLendList(const QString& caption, TLendState state, b
     // 选择 without a company (or Cancel) clears the filter
     DescribeFilterList(d, {.pickerCaption = QStringLiteral("选择"), .clearOnEmptyOk = true, .clearOnCancel = true});
     edtLendPrs = AddFilterEdit(QStringLiteral("借阅人："), QStringLiteral("edtLendPrs"));
-    // a refusal is shown by the grid once its write is over
+    // a refusal is shown by the grid once its write is over: a loan moved on
+    // meanwhile as a warning, a value refused as an error
+    cxGrid->SetRefusalBox([this](const QString& refusal) {
+        if (m_staleRefused)
+            MsgBox(refusal, kWarn, MB_OK | MB_ICONEXCLAMATION);
+        else
+            ReportSaveFailure(refusal);
+    });
     cxGrid->SetReasonedRowWriter([this](const QString& key, const QHash<QString, QString>& fields, QString* refusal) {
         QString error;
         const qint64 id = key.toLongLong();
         const bool ok = SaveLoanFields(id, m_state, fields, &error);
-        if (!ok && error.isEmpty())
+        m_staleRefused = !ok && error.isEmpty();
+        if (m_staleRefused)
             *refusal = LendStaleMessage({LoanPrsName(id)});
         else if (!ok && error != kStatementFailedText)   // refused before writing
             *refusal = error;

@@ -27,7 +27,8 @@ void TfrmArchType::FormCreate()
               .actions = {{QStringLiteral("bbAppend"), QStringLiteral("追加"), [this] { bbAppendClick(); }}},
               .editWrite = TEditWrite::OnRowLeave});
     bbAppend = ToolItem(QStringLiteral("bbAppend"));
-    // a refusal is shown by the grid once its write is over
+    // a refusal is shown by the grid once its write is over, as a hint
+    cxGrid->SetRefusalBox(kHint, MB_ICONINFORMATION);
     new TGridRowGuard(cxGrid, [](const QString& key, const QHash<QString, QString>& fields) {
         QString message;
         if (archtypes::SaveTypeCells(key.toLongLong(), fields, &message))

@@ -30,7 +30,8 @@ void TPrsFlowList::describeFlowList(const QString& caption, std::vector<TGridCol
     for (TListAction& a : actions)
         d.actions.push_back(std::move(a));
     DescribeFilterList(d);
-    // a refusal is shown by the grid once its write is over
+    // a refusal is shown by the grid once its write is over, as a warning
+    cxGrid->SetRefusalBox(kWarn, MB_ICONEXCLAMATION);
     cxGrid->SetReasonedRowWriter([editField](const QString& key, const QHash<QString, QString>& fields, QString* refusal) {
         QString error;
         const qint64 id = key.toLongLong();

@@ -627,6 +627,21 @@ bool refusedAsGuarded(const QString& table)
 }
 }  // namespace
 
+void TDataGrid::SetRefusalBox(const QString& caption, int icon)
+{
+    m_refusalBox = [caption, icon](const QString& refusal) { MsgBox(refusal, caption, MB_OK | icon); };
+}
+
+void TDataGrid::ShowRefusal(const QString& refusal) const
+{
+    if (refusal.isEmpty())
+        return;
+    if (m_writerRefused && m_refusalBox)
+        m_refusalBox(refusal);
+    else
+        ReportSaveFailure(refusal);
+}
+
 void TDataGrid::SetRowWriter(TRowWriter writer)
 {
     if (!writer) {
@@ -1006,12 +1021,12 @@ bool TDataGrid::writeHeld(const QStringList& keys)
     bool ok = writeRows(keys, &refusal, &done);
     if (ok && !tx.commit()) {
         refusal = LastTransactionError().isEmpty() ? kGridSaveFailed : kGridSaveFailed + QLatin1Char('\n') + LastTransactionError();
+        m_writerRefused = false;
         ok = false;
     }
     if (!ok) {
         tx.rollback();
-        if (!refusal.isEmpty())
-            ReportSaveFailure(refusal);
+        ShowRefusal(refusal);
         return false;
     }
     releaseWritten(keys, done);
@@ -1024,6 +1039,7 @@ bool TDataGrid::writeHeld(const QStringList& keys)
 // cells to show once the caller committed.
 bool TDataGrid::writeRows(const QStringList& keys, QString* refusal, std::vector<WrittenCell>* done)
 {
+    m_writerRefused = false;
     const int keyField = m_ds->FieldIndex(m_editKey);
     if (keyField < 0)
         return false;
@@ -1045,8 +1061,10 @@ bool TDataGrid::writeRows(const QStringList& keys, QString* refusal, std::vector
                 const QString shown = isNumberColumn(c) ? shownNumber(c, it.value()) : it.value();
                 done->push_back({key, it.key(), shown.isEmpty() ? QVariant() : QVariant(shown)});
             }
-            if (!m_rowWriter(key, fields, refusal))
+            if (!m_rowWriter(key, fields, refusal)) {
+                m_writerRefused = true;
                 return false;
+            }
             continue;
         }
         TRecordColumns cols;
@@ -1110,6 +1128,7 @@ void TDataGrid::releaseWritten(const QStringList& keys, const std::vector<Writte
 
 bool TDataGrid::WriteHeldEdits(QString* refusal)
 {
+    m_writerRefused = false;
     m_writtenKeys.clear();
     m_written.clear();
     if (m_held.isEmpty())
@@ -1156,19 +1175,22 @@ bool SaveGridEdits(const std::vector<TDataGrid*>& grids)
         return false;
     }
     QString refusal;   // shown once the transaction is over
-    bool ok = true;
+    const TDataGrid* refusing = nullptr;   // the grid that refused, shown in its box
     for (TDataGrid* g : holding)
         if (!g->WriteHeldEdits(&refusal)) {
-            ok = false;
+            refusing = g;
             break;
         }
+    bool ok = !refusing;
     if (ok && !tx.commit()) {
         refusal = LastTransactionError().isEmpty() ? kGridSaveFailed : kGridSaveFailed + QLatin1Char('\n') + LastTransactionError();
         ok = false;
     }
     if (!ok) {
         tx.rollback();
-        if (!refusal.isEmpty())
+        if (refusing)
+            refusing->ShowRefusal(refusal);
+        else if (!refusal.isEmpty())
             ReportSaveFailure(refusal);
         return false;
     }

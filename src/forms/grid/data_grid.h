@@ -182,6 +182,16 @@ public:
         std::function<bool(const QString& key, const QHash<QString, QString>& fields, QString* refusal)>;
     void SetRowWriter(TRowWriter writer);
     void SetReasonedRowWriter(TRowWriterWithReason writer) { m_rowWriter = std::move(writer); }
+    // How a reasoned writer's refusal is shown: by default as the grid's
+    // own failures ("错误原因：" and the reason under "错误"); a window whose
+    // refusals have a box of their own names its caption and icon (MB_ICON*),
+    // and the refusal is shown as it stands under them, still once and after
+    // the rollback. The busy database, a row gone, a failed commit keep the
+    // grid's own box. A window whose refusals have more than one box shows
+    // each itself (the function gets the refusal, never empty).
+    void SetRefusalBox(const QString& caption, int icon);
+    using TRefusalBox = std::function<void(const QString& refusal)>;
+    void SetRefusalBox(TRefusalBox show) { m_refusalBox = std::move(show); }
 
     // ---- cell styles ----
     // A window that marks rows (by a value of the row) styles their cells:
@@ -210,6 +220,10 @@ public:
     // After the caller's commit: the edits WriteHeldEdits wrote are let go
     // and their cells show the values stored.
     void ReleaseWrittenEdits();
+    // Shows a refusal WriteHeldEdits gave, once the caller rolled back: in
+    // the grid's refusal box when its writer refused (SetRefusalBox), else
+    // as the grid's own failures.
+    void ShowRefusal(const QString& refusal) const;
     // Drops every held edit; the cells show the stored values again.
     void DiscardEdits();
     TEditWrite EditWrite() const { return m_editWrite; }
@@ -269,6 +283,8 @@ private:
     QHash<QString, QString> m_editColumns;   // field (lower case) -> table column
     QString editColumn(const QString& field) const { return m_editColumns.value(field.toLower(), field); }
     TRowWriterWithReason m_rowWriter;
+    TRefusalBox m_refusalBox;   // none: a writer's refusal in the grid's own box
+    bool m_writerRefused = false;   // the last write was refused by the row writer
     TCellStyler m_styler;
     QHash<QString, TCellText> m_cellTexts;   // field (lower case) -> its shown text
     TEditWrite m_editWrite = TEditWrite::OnRowLeave;

@@ -187,7 +187,8 @@ TfrmInsureYearZhuiJiao::TfrmInsureYearZhuiJiao(QWidget* parent) : TfrmBaseForm(p
     PageControl2 = NewNamed<QTabWidget>(QStringLiteral("PageControl2"), right);
     grdPrs = newGrid(QStringLiteral("grdPrs"), &qryPrs, PageControl2);
     setDetailEditable(false);
-    // a refusal is shown by the grid once its write is over
+    // a refusal is shown by the grid once its write is over, as a hint
+    grdPrs->SetRefusalBox(kTitle, MB_ICONINFORMATION);
     grdPrs->SetReasonedRowWriter([this](const QString& key, const QHash<QString, QString>& f, QString* refusal) {
         return savePersonRow(key, f, refusal);
     });

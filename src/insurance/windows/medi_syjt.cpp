@@ -10,7 +10,8 @@ TfrmMediSYJT::TfrmMediSYJT(QWidget* parent) : TfrmMediListForm(parent) {}
 
 void WriteMediEntitlementsThroughRules(TfrmMediListForm* window)
 {
-    // a refusal is shown by the grid once its write is over
+    // a refusal is shown by the grid once its write is over, as a warning
+    window->cxGrid->SetRefusalBox(kWarn, MB_ICONEXCLAMATION);
     window->cxGrid->SetReasonedRowWriter([](const QString& key, const QHash<QString, QString>& fields, QString* refusal) {
         switch (medical::SaveEntitlement(key, fields)) {
         case medical::EntitlementSave::Saved: return true;

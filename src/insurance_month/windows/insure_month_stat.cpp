@@ -159,7 +159,8 @@ void TfrmInsureMonthStat::FormCreate()
     connect(cxGrid, &TDataGrid::currentRowChanged, this, [this] { ADOQueryAfterScroll(); });
     connect(ADOQuery, &TQueryDataSet::opened, this, [this] { ADOQueryAfterScroll(); });
     // typed figures are written by the row's key while the row is not locked
-    // (a refusal is shown by the grid once its write is over)
+    // (a refusal is shown by the grid once its write is over, as a hint)
+    cxGrid->SetRefusalBox(kHint, MB_ICONINFORMATION);
     cxGrid->SetReasonedRowWriter([this](const QString& key, const QHash<QString, QString>& fields, QString* refusal) {
         return WriteRow(InsureType(), key, fields, refusal);
     });

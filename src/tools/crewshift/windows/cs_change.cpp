@@ -218,6 +218,8 @@ void TfrmCSChange::buildPage(ChangeTab tab, const QString& caption)
     p.grid->SetSummaries({{QStringLiteral("prsname"), TGridSummary::Count},
                           {QStringLiteral("changetype"), TGridSummary::Count, 2, QStringLiteral("人数：")}});
     p.grid->SetEditTarget(crewshift::TableOf(tab), QStringLiteral("ID"), TEditWrite::OnRowLeave);
+    // a row left is refused by the grid once its write is over, as a hint
+    p.grid->SetRefusalBox(kHint, MB_ICONINFORMATION);
     p.grid->SetReasonedRowWriter([this, tab](const QString& key, const QHash<QString, QString>& fields, QString* refusal) {
         return writeRow(tab, key, fields, refusal);
     });
