@@ -1,6 +1,7 @@
 #include "accounts/logic/charge_steps.h"
 #include "foundation/step_failure.h"
 #include "foundation/step_lock.h"
+#include "foundation/record_writer.h"
 
 #include "foundation/column_checks.h"
 #include "foundation/typed_amount.h"
@@ -78,5 +79,22 @@ bool CheckMonth(const QString& text, const QString& label, QString* message)
 }
 
 QString OperatorName() { return OperatorInfo.OprName; }
+
+Outcome RunStep(const std::function<bool(QString* error, QString* refused)>& step)
+{
+    QString refused, error;
+    bool done = false;
+    const StepRun ran = RunRetryingConflicts([&] {
+        refused.clear();
+        error.clear();
+        done = RunInTransaction([&](QString* e) { return step(e, &refused); }, &error, TransactionGuard::AllOrNothing);
+        return done;
+    });
+    if (ran == StepRun::Conflict)
+        return Outcome::Refused(kStepConflictMessage);
+    if (!done)
+        return Outcome::Refused(refused.isEmpty() ? error : refused);
+    return Outcome::Done();
+}
 
 }  // namespace charges

@@ -18,6 +18,13 @@ struct Outcome {
     static Outcome Refused(const QString& message) { return {false, message}; }
 };
 
+// Runs a step's statements in one all-or-nothing transaction, and once more
+// when it met another workstation's transaction crosswise (a deadlock or a
+// serialisation failure). The step sets *refused for a refusal of its own.
+// Done; or refused with kStepConflictMessage when the second run was given
+// up too, else with the step's refusal or the failure.
+Outcome RunStep(const std::function<bool(QString* error, QString* refused)>& step);
+
 // A statement about to run; false makes it fail as the database would (the
 // tests inject failures through it).
 using StatementCheck = std::function<bool(const QString& sql)>;

@@ -76,64 +76,53 @@ Outcome MakeList(const QString& serviceId, const QString& serviceName, const QLi
         return Outcome::Refused(QStringLiteral("请选择需要本次缴费的费用列表！"));
     if (upCode.isEmpty())
         return Outcome::Refused(QStringLiteral("无法取得上报单号，请稍候重试！"));
-    QString refused, error;
     ListMade m;
     m.upCode = upCode;
-    bool done = false;
-    const StepRun ran = RunRetryingConflicts([&] {
-        refused.clear();
-        error.clear();
-        done = RunInTransaction(
-            [&](QString* e) {
-                // the service's key before its charges are stamped
-                if (!servicetype::LockServiceType(serviceId, e))
-                    return false;
-                const QString today = GetServerDate(), opr = charges::OperatorName();
-                // the ticked ids go to a table of ids and one statement stamps
-                // the rows still remittable
-                if (!idtable::Write(kTicked, tickedIds, e))
-                    return false;
-                const int n = charges::ChangeRows(QStringLiteral("update B_PrsServiceFee set BoolUp='1',UpCode=?,BoolUpNoSucceed=case "
-                                                                 "when BoolUpNoSucceed='1' then '0' else BoolUpNoSucceed end,"
-                                                                 "UpByOprName=?,UpByDate=? where ServiceID=? and ")
-                                                      + kRemittable + QStringLiteral(" and ID in (select ID from ") + kTicked
-                                                      + QStringLiteral(")"),
-                                                  {upCode, opr, today, serviceId}, e, check);
-                if (n < 0)
-                    return false;
-                // a row remitted meanwhile (or one ticked twice) leaves fewer rows
-                if (n != tickedIds.size()) {
-                    refused = charges::HandledMeanwhile(serviceName);
-                    return false;
-                }
-                if (!idtable::Drop(kTicked, e))
-                    return false;
-                m.rows = int(tickedIds.size());
-                bool read = false;
-                m.total = MoneyFromVariant(GetValue(QStringLiteral("select ") + SqlMoneySum(QStringLiteral("FactRecv"))
-                                                        + QStringLiteral(" from B_PrsServiceFee where UpCode=?"),
-                                                    {upCode}, &read));
-                if (!read) {
-                    *e = QStringLiteral("无法合计上缴金额");
-                    return false;
-                }
-                if (!m.total.isValid())
-                    m.total = Decimal::fromInt(0);
-                return charges::ChangeRows(QStringLiteral("insert into B_UpFeeList (UpCode,UpFeeDate,UnitOrPrs,DetailTable,PrsCounts,"
-                                                          "ServiceID,ServiceName,TotalFee,ByDate,ByOprName) "
-                                                          "values (?,?,?,?,?,?,?,?,?,?)"),
-                                           {upCode, today, QStringLiteral("个人"), QStringLiteral("B_PrsServiceFee"), m.rows,
-                                            serviceId, serviceName, m.total.toVariant(), today, opr},
-                                           e, check)
-                       >= 0;
-            },
-            &error, TransactionGuard::AllOrNothing);
-        return done;
+    const Outcome ran = charges::RunStep([&](QString* e, QString* refused) {
+        // the service's key before its charges are stamped
+        if (!servicetype::LockServiceType(serviceId, e))
+            return false;
+        const QString today = GetServerDate(), opr = charges::OperatorName();
+        // the ticked ids go to a table of ids and one statement stamps
+        // the rows still remittable
+        if (!idtable::Write(kTicked, tickedIds, e))
+            return false;
+        const int n = charges::ChangeRows(QStringLiteral("update B_PrsServiceFee set BoolUp='1',UpCode=?,BoolUpNoSucceed=case "
+                                                         "when BoolUpNoSucceed='1' then '0' else BoolUpNoSucceed end,"
+                                                         "UpByOprName=?,UpByDate=? where ServiceID=? and ")
+                                              + kRemittable + QStringLiteral(" and ID in (select ID from ") + kTicked
+                                              + QStringLiteral(")"),
+                                          {upCode, opr, today, serviceId}, e, check);
+        if (n < 0)
+            return false;
+        // a row remitted meanwhile (or one ticked twice) leaves fewer rows
+        if (n != tickedIds.size()) {
+            *refused = charges::HandledMeanwhile(serviceName);
+            return false;
+        }
+        if (!idtable::Drop(kTicked, e))
+            return false;
+        m.rows = int(tickedIds.size());
+        bool read = false;
+        m.total = MoneyFromVariant(GetValue(QStringLiteral("select ") + SqlMoneySum(QStringLiteral("FactRecv"))
+                                                + QStringLiteral(" from B_PrsServiceFee where UpCode=?"),
+                                            {upCode}, &read));
+        if (!read) {
+            *e = QStringLiteral("无法合计上缴金额");
+            return false;
+        }
+        if (!m.total.isValid())
+            m.total = Decimal::fromInt(0);
+        return charges::ChangeRows(QStringLiteral("insert into B_UpFeeList (UpCode,UpFeeDate,UnitOrPrs,DetailTable,PrsCounts,"
+                                                  "ServiceID,ServiceName,TotalFee,ByDate,ByOprName) "
+                                                  "values (?,?,?,?,?,?,?,?,?,?)"),
+                                   {upCode, today, QStringLiteral("个人"), QStringLiteral("B_PrsServiceFee"), m.rows,
+                                    serviceId, serviceName, m.total.toVariant(), today, opr},
+                                   e, check)
+               >= 0;
     });
-    if (ran == StepRun::Conflict)
-        return Outcome::Refused(kStepConflictMessage);
-    if (!done)
-        return Outcome::Refused(refused.isEmpty() ? error : refused);
+    if (!ran.ok)
+        return ran;
     if (made)
         *made = m;
     return Outcome::Done(QStringLiteral("生成上报单成功！"));
@@ -188,52 +177,41 @@ Outcome CompleteList(const QString& upCode, const QString& upDate, const QList<R
         if (QString why; !CheckTypedText(QStringLiteral("B_PrsServiceFee"), QStringLiteral("UpNoSucceedReason"),
                                          QStringLiteral("未成功原因"), r.reason.trimmed(), &why))
             return Outcome::Refused(why);
-    QString refused, error;
-    bool done = false;
-    const StepRun ran = RunRetryingConflicts([&] {
-        refused.clear();
-        error.clear();
-        done = RunInTransaction(
-            [&](QString* e) {
-                // the services of the list's rows (a row's service never
-                // changes: the keys are known before they are held)
-                QStringList serviceIds;
-                QSqlQuery q(Connection());
-                if (!OpenQuery(q, QStringLiteral("select distinct ServiceID from B_PrsServiceFee where UpCode=?"), {upCode}, e))
-                    return false;
-                while (q.next())
-                    serviceIds << q.value(0).toString();
-                q.finish();
-                if (!servicetype::LockServiceTypes(serviceIds, e))
-                    return false;
-                for (const RowMark& r : marks) {
-                    const int n = charges::ChangeRows(QStringLiteral("update B_PrsServiceFee set BoolUpNoSucceed=?,UpNoSucceedReason=? "
-                                                                     "where ID=? and UpCode=?"),
-                                                      {r.failed ? QStringLiteral("1") : QStringLiteral("0"),
-                                                       r.reason.trimmed().isEmpty() ? QVariant() : QVariant(r.reason.trimmed()), r.id,
-                                                       upCode},
-                                                      e);
-                    if (n < 0)
-                        return false;
-                }
-                const int n = charges::ChangeRows(QStringLiteral("update B_UpFeeList set boolUp='1',UpByDate=?,UpByOprName=? where "
-                                                                 "UpCode=? and coalesce(boolUp,'0')='0'"),
-                                                  {date, charges::OperatorName(), upCode}, e);
-                if (n < 0)
-                    return false;
-                if (n == 0) {
-                    refused = charges::HandledMeanwhile(upCode);
-                    return false;
-                }
-                return true;
-            },
-            &error, TransactionGuard::AllOrNothing);
-        return done;
+    const Outcome ran = charges::RunStep([&](QString* e, QString* refused) {
+        // the services of the list's rows (a row's service never
+        // changes: the keys are known before they are held)
+        QStringList serviceIds;
+        QSqlQuery q(Connection());
+        if (!OpenQuery(q, QStringLiteral("select distinct ServiceID from B_PrsServiceFee where UpCode=?"), {upCode}, e))
+            return false;
+        while (q.next())
+            serviceIds << q.value(0).toString();
+        q.finish();
+        if (!servicetype::LockServiceTypes(serviceIds, e))
+            return false;
+        for (const RowMark& r : marks) {
+            const int n = charges::ChangeRows(QStringLiteral("update B_PrsServiceFee set BoolUpNoSucceed=?,UpNoSucceedReason=? "
+                                                             "where ID=? and UpCode=?"),
+                                              {r.failed ? QStringLiteral("1") : QStringLiteral("0"),
+                                               r.reason.trimmed().isEmpty() ? QVariant() : QVariant(r.reason.trimmed()), r.id,
+                                               upCode},
+                                              e);
+            if (n < 0)
+                return false;
+        }
+        const int n = charges::ChangeRows(QStringLiteral("update B_UpFeeList set boolUp='1',UpByDate=?,UpByOprName=? where "
+                                                         "UpCode=? and coalesce(boolUp,'0')='0'"),
+                                          {date, charges::OperatorName(), upCode}, e);
+        if (n < 0)
+            return false;
+        if (n == 0) {
+            *refused = charges::HandledMeanwhile(upCode);
+            return false;
+        }
+        return true;
     });
-    if (ran == StepRun::Conflict)
-        return Outcome::Refused(kStepConflictMessage);
-    if (!done)
-        return Outcome::Refused(refused.isEmpty() ? error : refused);
+    if (!ran.ok)
+        return ran;
     return Outcome::Done(QStringLiteral("上报完成！"));
 }
 
