@@ -6,8 +6,8 @@ HeldEditsWatch g_watch = nullptr;
 
 void SetHeldEditsWatch(HeldEditsWatch watch) { g_watch = watch; }
 
-void NoteRowsReplacedWithHeldEdits(const QString& grid, int heldRows)
+void NoteHeldEdits(HeldEditsEvent event, const QString& grid, int heldRows, const QString& detail)
 {
     if (g_watch)
-        g_watch(grid, heldRows);
+        g_watch(event, grid, heldRows, detail);
 }

@@ -1,6 +1,7 @@
 // The module dispatcher of the main window and its commands.
 #include "forms/base/base_form.h"
 #include "forms/base/form_seams.h"
+#include "forms/grid/data_grid.h"
 #include "foundation/help_launcher.h"
 #include "foundation/lookups.h"
 #include "foundation/operator_info.h"
@@ -301,6 +302,11 @@ void Tfrm_main::openMdi(const ModuleKey& m)
     TfrmBaseForm* form = mdi_detail::FindChild(m_mdi, *cls->type);
     if (form) {
         mdi_detail::BringForward(form);
+        // a second key re-targets the open window: what its grids hold
+        // belongs to the kind and rows shown now, and is settled first;
+        // refused, the window stays as it is
+        if (!SettleWindowGrids(form))
+            return;
     } else {
         form = cls->create(nullptr);
         form->Create();

@@ -230,7 +230,7 @@ private Q_SLOTS:
             QVERIFY2(msgs.last().text.startsWith(QStringLiteral("现档案号的内容超过")), qPrintable(msgs.last().text));
             QCOMPARE(msgs.last().caption, QStringLiteral("警告"));
             QVERIFY(othersWrite);
-            w.cxGrid->DiscardEdits();
+            w.cxGrid->DiscardEdits(TDropReason::ClerkSaidNo);
         }
         w.ToolButton3Click();
         QCOMPARE(msgs.last().text, QStringLiteral("分配完成！现档案号为F4-00018。"));
@@ -275,14 +275,14 @@ private Q_SLOTS:
             QVERIFY2(msgs.last().text.startsWith(QStringLiteral("错误原因：备注的内容超过")), qPrintable(msgs.last().text));
             QCOMPARE(msgs.last().caption, QStringLiteral("错误"));
             QVERIFY(othersWrite);
-            lend.cxGrid->DiscardEdits();
+            lend.cxGrid->DiscardEdits(TDropReason::ClerkSaidNo);
             // the loan handed on meanwhile by another clerk: a warning
             QVERIFY(ExecSQLCmd(QStringLiteral("update B_PrsArchLend set boolSubmit='1'")));
             QVERIFY(lend.cxGrid->SetCellText(0, lend.cxGrid->ColumnByField(QStringLiteral("Remark")), QStringLiteral("加急")));
             QVERIFY(!lend.cxGrid->SaveEdits());
             QCOMPARE(msgs.last().text, QStringLiteral("员工P6的记录已被他人处理，未做修改！"));
             QCOMPARE(msgs.last().caption, QStringLiteral("警告"));
-            lend.cxGrid->DiscardEdits();
+            lend.cxGrid->DiscardEdits(TDropReason::ClerkSaidNo);
             QVERIFY(ExecSQLCmd(QStringLiteral("update B_PrsArchLend set boolSubmit=null")));
         }
         QCOMPARE(text(QStringLiteral("select PrsID||'/'||LendPrs||'/'||TypeName||'/'||LendPrsInfo||'/'||LendUseInfo from "
@@ -394,7 +394,7 @@ private Q_SLOTS:
             QVERIFY2(msgs.last().text.startsWith(QStringLiteral("错误原因：备注的内容超过")), qPrintable(msgs.last().text));
             QCOMPARE(msgs.last().caption, QStringLiteral("错误"));
             QVERIFY(othersWrite);
-            w.cxGridOut->DiscardEdits();
+            w.cxGridOut->DiscardEdits(TDropReason::ClerkSaidNo);
         }
 
         TfrmPrsArchOutConfirm c;

@@ -196,7 +196,7 @@ private Q_SLOTS:
             QVERIFY2(msgs.last().text.startsWith(QStringLiteral("错误原因：档案编号的内容超过")), qPrintable(msgs.last().text));
             QCOMPARE(msgs.last().caption, QStringLiteral("错误"));
             QVERIFY(othersWrite);
-            w->cxGrid->DiscardEdits();
+            w->cxGrid->DiscardEdits(TDropReason::ClerkSaidNo);
             QCOMPARE(text(QStringLiteral("select ArchCode from E_UnitPerson where PrsID='P2'")), QStringLiteral("G8-00121"));
         }
         w->cxGrid->SetCurrentRow(w->ADOQuery->Locate(QStringLiteral("PrsID"), QStringLiteral("P2")));
@@ -278,7 +278,7 @@ private Q_SLOTS:
             QVERIFY2(msgs.last().text.startsWith(QStringLiteral("错误原因：备注的内容超过")), qPrintable(msgs.last().text));
             QCOMPARE(msgs.last().caption, QStringLiteral("错误"));
             QVERIFY(othersWrite);
-            w->cxGrid->DiscardEdits();
+            w->cxGrid->DiscardEdits(TDropReason::ClerkSaidNo);
         }
 
         std::unique_ptr<TfrmPrsArchTempToNormalConfirm> c(NewForm<TfrmPrsArchTempToNormalConfirm>());

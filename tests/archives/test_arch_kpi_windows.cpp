@@ -197,7 +197,7 @@ private Q_SLOTS:
         QCOMPARE(msgs.last().caption, QStringLiteral("提示"));
         QVERIFY(othersWrite);
         QCOMPARE(value(QStringLiteral("select FirstTempArchCount from B_UnitMonthArchKPI where UnitID='U120'")), QString());
-        w->cxGrid->DiscardEdits();
+        w->cxGrid->DiscardEdits(TDropReason::ClerkSaidNo);
         QVERIFY(w->cxGrid->SetCellText(0, temp, QStringLiteral("6")));
         QVERIFY(w->cxGrid->SetCellText(0, normal, QStringLiteral("30")));
         w->bbRefreshClick();

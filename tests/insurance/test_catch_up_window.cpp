@@ -153,7 +153,7 @@ private Q_SLOTS:
                                            .arg(w.grdPrs->ColumnCaption(unitFee)));
             QCOMPARE(msgs.last().caption, QStringLiteral("提示"));
             QVERIFY(othersWrite);
-            w.grdPrs->DiscardEdits();
+            w.grdPrs->DiscardEdits(TDropReason::ClerkSaidNo);
             QCOMPARE(value(QStringLiteral("select UnitFee from B_A05YearZJPrs where PrsID='P2'")).toDouble(), 700.0);
         }
 

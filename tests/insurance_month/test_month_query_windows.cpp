@@ -145,7 +145,7 @@ private Q_SLOTS:
         QCOMPARE(msgs.last().caption, QString("提示"));
         QVERIFY(othersWrite);
         QCOMPARE(money("select PrsPay from B_A01MonthStat where UnitID='U2'"), QString("7.50"));
-        w->cxGrid->DiscardEdits();
+        w->cxGrid->DiscardEdits(TDropReason::ClerkSaidNo);
         QVERIFY(exec("update B_A01MonthStat set locked=null where UnitID='U2'"));
         // Enter moves to the next cell of the row
         QTableView* view = w->cxGrid->View();

@@ -432,7 +432,7 @@ private Q_SLOTS:
             if (*c.refusal) {
                 QCOMPARE(msgs.last().text, QString::fromUtf8(c.refusal));
                 QVERIFY(stored.isNull());
-                f->cxGrid->DiscardEdits();
+                f->cxGrid->DiscardEdits(TDropReason::ClerkSaidNo);
             } else {
                 QCOMPARE(msgs.last().text, QStringLiteral("保存完成！"));
                 QCOMPARE(Decimal::fromVariant(stored).toString(2), QStringLiteral("150.00"));

@@ -233,7 +233,7 @@ private slots:
         // nothing of the 保存 was written; the edits stay held
         QCOMPARE(count("select InsureBKMonth from B_WageBKChange"), 1);
         QVERIFY(basic->HasHeldEdits() && back->HasHeldEdits());
-        basic->DiscardEdits();
+        basic->DiscardEdits(TDropReason::ClerkSaidNo);
         msgs.clear();
         w->btnSaveClick();
         QCOMPARE(msgs.count(), 0);
@@ -317,7 +317,7 @@ private slots:
                 QCOMPARE(msgs.count(), 1);
                 QCOMPARE(msgs.last().text, crewshift::FailedText(QStringLiteral("保存"), QString::fromUtf8(c.refusal)));
                 QVERIFY(stored(c.tab, field) == before);
-                w->page(c.tab).grid->DiscardEdits();
+                w->page(c.tab).grid->DiscardEdits(TDropReason::ClerkSaidNo);
             } else {
                 QCOMPARE(msgs.count(), 0);
                 QVERIFY(stored(c.tab, field) == Decimal::fromString(typed));

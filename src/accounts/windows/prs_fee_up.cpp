@@ -252,7 +252,7 @@ void TfrmPrsFeeUp::bbSaveClick()
         MsgBox(out.message, QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
         return;
     }
-    cxGrid->DiscardEdits();
+    cxGrid->DiscardEdits(TDropReason::StoredByWindow);
     ServiceChanged();
     MsgBox(out.message, QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
 }

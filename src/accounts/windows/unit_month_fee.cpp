@@ -205,7 +205,7 @@ void TfrmUnitMonthFee::LoadUnitList()
 // reads them again: anything still typed is dropped with the old rows.
 void TfrmUnitMonthFee::openFeeRows()
 {
-    cxGridList->DiscardEdits();
+    cxGridList->DiscardEdits(TDropReason::RowsRemade);
     unitMonthFeeOpenSql(ADOQueryList, monthfee::FeeRowsSql(edtUnitID->text(), edtTheMonth->text().trimmed(), m_reversal));
     bool editable = !m_reversal;
     if (editable && !ADOQueryList->IsEmpty() && ADOQueryList->Value(0, QStringLiteral("boolSubmit")).toString() == QLatin1String("1"))

@@ -139,7 +139,7 @@ void TfrmUnitMonthKPICreate::bbSearchClick()
     if (!out.ok && !out.message.isEmpty())
         info(out.message);
     if (out.ok)
-        cxGrid->DiscardEdits();   // the month's rows were made anew
+        cxGrid->DiscardEdits(TDropReason::RowsRemade);   // the month's rows were made anew
     LoadMonthRows();
 }
 

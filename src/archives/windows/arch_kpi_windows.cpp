@@ -239,7 +239,7 @@ void TfrmArchKpiCreate::bbFilterClick()
 {
     if (!monthChecked())
         return;
-    cxGrid->DiscardEdits();
+    cxGrid->DiscardEdits(TDropReason::RowsRemade);
     const archkpi::Outcome out = archkpi::ComputeClosing(m_kind, edtMonth->text());
     LoadMonthRows();
     archkpiwin::info(out.ok ? QStringLiteral("计算完毕，请查看！") : out.message);

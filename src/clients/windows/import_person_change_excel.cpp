@@ -176,7 +176,7 @@ void TfrmImportPersonChangeExcel::btnSaveClick()
         if (cxGridChange->SaveEdits())
             cxGridChange->DataSet()->Requery();
     } else {
-        cxGridChange->DiscardEdits();
+        cxGridChange->DiscardEdits(TDropReason::ClerkSaidNo);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "forms/base/base_form.h"
 
 #include "forms/base/icons.h"
+#include "forms/grid/data_grid.h"
 #include "forms/base/window_size.h"
 
 #include <QAction>
@@ -96,6 +97,12 @@ void TfrmBaseForm::showEvent(QShowEvent* event)
 
 void TfrmBaseForm::closeEvent(QCloseEvent* event)
 {
+    // closing is leaving the row: what a grid written on leaving the row
+    // holds is written first; refused, the window stays open
+    if (!WriteRowLeaveGrids(this)) {
+        event->ignore();
+        return;
+    }
     TCloseAction action = TCloseAction::caHide;
     FormClose(action);
     switch (action) {
@@ -113,6 +120,8 @@ void TfrmBaseForm::closeEvent(QCloseEvent* event)
     m_inClose = true;
     QDialog::closeEvent(event);
     m_inClose = false;
+    if (event->isAccepted())
+        NoteClosedWithHeldEdits(this);
     if (action == TCloseAction::caFree && event->isAccepted()) {
         if (QMdiSubWindow* frame = MdiFrame())
             frame->deleteLater();

@@ -157,6 +157,8 @@ void TDataGrid::tellFirstScreen()
 
 void TDataGrid::SetDataSet(TQueryDataSet* dataSet)
 {
+    if (!m_held.isEmpty() && dataSet != m_ds)
+        NoteHeldEdits(HeldEditsEvent::DataSetSwapped, objectPath(), int(m_held.size()));
     QObject::disconnect(m_replacingLink);
     m_ds = dataSet;
     if (dataSet)
@@ -591,6 +593,28 @@ QList<int> TDataGrid::SelectedRows() const
     return rows;
 }
 
+bool TDataGrid::ClickRow(int row)
+{
+    if (!m_ds || !m_ds->EnsureRow(row))
+        return false;
+    m_rowAtPress = CurrentRow();
+    int column = m_view->currentIndex().isValid() ? m_view->currentIndex().column() : -1;
+    if (column < 0 || m_view->isColumnHidden(column)) {
+        column = 0;
+        for (int c : m_order)
+            if (!m_view->isColumnHidden(c)) {
+                column = c;
+                break;
+            }
+    }
+    const QModelIndex idx = m_model->index(row, column);
+    Q_EMIT m_view->pressed(idx);
+    m_view->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_view->scrollTo(idx);
+    Q_EMIT m_view->clicked(idx);
+    return true;
+}
+
 void TDataGrid::SelectAll()
 {
     if (m_ds)
@@ -653,8 +677,14 @@ void TDataGrid::SetRowWriter(TRowWriter writer)
     };
 }
 
-void TDataGrid::SetEditTarget(const QString& table, const QString& key, TEditWrite when)
+bool TDataGrid::SetEditTarget(const QString& table, const QString& key, TEditWrite when)
 {
+    // what was typed belongs to the old table: written (or dropped by the
+    // clerk's 否) before the grid takes another
+    if (!m_held.isEmpty() && (table.compare(m_editTable, Qt::CaseInsensitive) != 0 ||
+                              key.compare(m_editKey, Qt::CaseInsensitive) != 0) &&
+        !SettleEdits())
+        return false;
     m_editTable = table;
     m_editKey = key;
     m_editWrite = when;
@@ -664,6 +694,28 @@ void TDataGrid::SetEditTarget(const QString& table, const QString& key, TEditWri
     m_view->setEditTriggers(typed ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                         QAbstractItemView::AnyKeyPressed
                                   : QAbstractItemView::NoEditTriggers);
+    return true;
+}
+
+bool TDataGrid::SetEditContext(const QString& context)
+{
+    if (context == m_editContext)
+        return true;
+    if (!m_held.isEmpty() && !SettleEdits())
+        return false;
+    m_editContext = context;
+    return true;
+}
+
+// Whether a held row's edits were typed under the grid's current table,
+// key column and context.
+bool TDataGrid::heldHere(const QString& key) const
+{
+    const auto it = m_heldWhere.constFind(key);
+    if (it == m_heldWhere.constEnd())
+        return true;   // held again by RestoreHeldEdits under the current ones
+    return it->table.compare(m_editTable, Qt::CaseInsensitive) == 0 &&
+           it->key.compare(m_editKey, Qt::CaseInsensitive) == 0 && it->context == m_editContext;
 }
 
 void TDataGrid::SetEditColumn(const QString& field, const QString& column)
@@ -737,7 +789,7 @@ bool TDataGrid::SetTicked(int row, bool on, int column)
 void TDataGrid::rowsReplacing() const
 {
     if (!m_held.isEmpty())
-        NoteRowsReplacedWithHeldEdits(objectPath(), int(m_held.size()));
+        NoteHeldEdits(HeldEditsEvent::RowsReplaced, objectPath(), int(m_held.size()));
 }
 
 // The grid's object names from its window down ("TfrmGzJs/pnlList/dbgList");
@@ -915,6 +967,8 @@ bool TDataGrid::SetCellText(int row, int column, const QString& text)
         return true;
     m_held[key].insert(column, value);
     m_heldKeys.insert(key, m_ds->Value(row, m_editKey));
+    if (!m_heldWhere.contains(key))
+        m_heldWhere.insert(key, {m_editTable, m_editKey, m_editContext});
     m_model->cellChanged(row, column);
     if (m_editWrite == TEditWrite::OnRowLeave && CurrentRow() != row)
         writeHeld({key});   // an edit outside the current row is written at once
@@ -952,22 +1006,86 @@ bool TDataGrid::SettleEdits()
         return true;
     if (m_editWrite == TEditWrite::OnSave &&
         MsgBox(QStringLiteral("当前更改是否保存？"), QStringLiteral("警告"), MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {
-        DiscardEdits();
+        DiscardEdits(TDropReason::ClerkSaidNo);
         return true;
     }
     return SaveEdits();
 }
 
-void TDataGrid::DiscardEdits()
+namespace {
+QString dropReasonText(TDropReason why)
+{
+    switch (why) {
+    case TDropReason::ClerkSaidNo: return QStringLiteral("clerk said no");
+    case TDropReason::RowsRemade: return QStringLiteral("rows made anew");
+    case TDropReason::StoredNowhere: return QStringLiteral("stored nowhere");
+    case TDropReason::AsDesigned: return QStringLiteral("as the window is designed");
+    case TDropReason::StoredByWindow: return QStringLiteral("stored by the window");
+    }
+    return QString();
+}
+}  // namespace
+
+void TDataGrid::noteDrop(TDropReason why, int rows)
+{
+    if (rows > 0)
+        NoteHeldEdits(HeldEditsEvent::Dropped, objectPath(), rows, dropReasonText(why));
+}
+
+void TDataGrid::DiscardEdits(TDropReason why)
 {
     m_writtenKeys.clear();
     m_written.clear();
+    m_goneCells.clear();
+    m_goneKeys.clear();
     if (m_held.isEmpty())
         return;
+    noteDrop(why, int(m_held.size()));
     m_held.clear();
     m_heldKeys.clear();
+    m_heldWhere.clear();
     m_model->allChanged();
     summariesChanged();
+}
+
+void TDataGrid::DiscardEdits(TDropReason why, const QStringList& keys)
+{
+    int dropped = 0;
+    for (const QString& key : keys)
+        if (m_held.contains(key))
+            ++dropped;
+    if (dropped == 0)
+        return;
+    noteDrop(why, dropped);
+    dropHeld(keys);
+    m_model->allChanged();
+    summariesChanged();
+}
+
+// Lets go of these rows' edits (and what the grid remembered of them).
+void TDataGrid::dropHeld(const QStringList& keys)
+{
+    for (const QString& key : keys) {
+        m_held.remove(key);
+        m_heldKeys.remove(key);
+        m_heldWhere.remove(key);
+        m_writtenKeys.removeAll(key);
+    }
+    if (m_held.isEmpty()) {
+        m_heldKeys.clear();
+        m_heldWhere.clear();
+    }
+}
+
+void TDataGrid::RestoreHeldEdits(const HeldEdits& edits)
+{
+    m_held = edits;
+    for (auto it = m_heldWhere.begin(); it != m_heldWhere.end();)
+        it = m_held.contains(it.key()) ? std::next(it) : m_heldWhere.erase(it);
+    for (auto it = m_held.cbegin(); it != m_held.cend(); ++it)
+        if (!m_heldWhere.contains(it.key()))
+            m_heldWhere.insert(it.key(), {m_editTable, m_editKey, m_editContext});
+    m_model->allChanged();
 }
 
 // The key of a held row as the table has it: as the list reads it while the
@@ -1026,11 +1144,30 @@ bool TDataGrid::writeHeld(const QStringList& keys)
     }
     if (!ok) {
         tx.rollback();
+        m_goneCells.clear();
+        m_goneKeys.clear();
         ShowRefusal(refusal);
         return false;
     }
     releaseWritten(keys, done);
+    tellGone();
     return true;
+}
+
+// The edits whose rows were gone at the last write are let go, and the
+// clerk is told once which were not stored.
+void TDataGrid::tellGone()
+{
+    if (m_goneKeys.isEmpty())
+        return;
+    const QStringList keys = std::exchange(m_goneKeys, {});
+    const QStringList cells = std::exchange(m_goneCells, {});
+    noteDrop(TDropReason::RowsRemade, int(keys.size()));
+    dropHeld(keys);
+    m_model->allChanged();
+    summariesChanged();
+    MsgBox(QStringLiteral("该记录已被其他操作员删除或重新生成，以下输入未保存：\n") + cells.join(QLatin1Char('\n')),
+           QStringLiteral("提示"), MB_OK | MB_ICONEXCLAMATION);
 }
 
 // Writes the held edits of these rows inside the transaction begun by the
@@ -1051,8 +1188,29 @@ bool TDataGrid::writeRows(const QStringList& keys, QString* refusal, std::vector
             headings.insert(editColumn(c.field).toLower(), c.caption);
         }
     const ColumnCaptionScope captions(headings);
+    m_goneCells.clear();
+    m_goneKeys.clear();
+    // "“个人缴费”：33" for each cell of a row that is gone
+    const auto gone = [this](const QString& key, const QHash<int, QString>& held) {
+        m_goneKeys << key;
+        for (auto it = held.constBegin(); it != held.constEnd(); ++it)
+            m_goneCells << QStringLiteral("“%1”：%2").arg(ColumnCaption(it.key()), it.value());
+    };
     for (const QString& key : keys) {
         const QHash<int, QString> held = m_held.value(key);
+        if (!heldHere(key)) {
+            // typed under another table or context: never written here
+            const HeldWhere& w = m_heldWhere[key];
+            qWarning("TDataGrid %s: an edit typed under %s/%s/%s was to be written under %s/%s/%s; nothing written",
+                     qPrintable(objectPath()), qPrintable(w.table), qPrintable(w.key), qPrintable(w.context),
+                     qPrintable(m_editTable), qPrintable(m_editKey), qPrintable(m_editContext));
+            NoteHeldEdits(HeldEditsEvent::Misfiled, objectPath(), int(m_held.size()),
+                          QStringLiteral("typed under %1/%2, written under %3/%4")
+                              .arg(w.table, w.context, m_editTable, m_editContext));
+            *refusal = kGridSaveFailed;
+            m_writerRefused = false;
+            return false;
+        }
         if (m_rowWriter) {
             QHash<QString, QString> fields;
             for (auto it = held.constBegin(); it != held.constEnd(); ++it) {
@@ -1061,7 +1219,14 @@ bool TDataGrid::writeRows(const QStringList& keys, QString* refusal, std::vector
                 const QString shown = isNumberColumn(c) ? shownNumber(c, it.value()) : it.value();
                 done->push_back({key, it.key(), shown.isEmpty() ? QVariant() : QVariant(shown)});
             }
+            const size_t before = done->size() - size_t(held.size());
             if (!m_rowWriter(key, fields, refusal)) {
+                if (*refusal == kRowGoneText) {   // deleted, or made anew meanwhile
+                    refusal->clear();
+                    done->resize(before);
+                    gone(key, held);
+                    continue;
+                }
                 m_writerRefused = true;
                 return false;
             }
@@ -1103,8 +1268,9 @@ bool TDataGrid::writeRows(const QStringList& keys, QString* refusal, std::vector
         if (!ExecStep(cols.updateSql(m_editTable, m_editKey), params, refusal, &changed))
             return false;
         if (changed == 0) {   // deleted, or written anew under another key
-            *refusal = kRowGoneText;
-            return false;
+            while (!done->empty() && done->back().key == key)
+                done->pop_back();
+            gone(key, held);
         }
     }
     return true;
@@ -1112,10 +1278,10 @@ bool TDataGrid::writeRows(const QStringList& keys, QString* refusal, std::vector
 
 void TDataGrid::releaseWritten(const QStringList& keys, const std::vector<WrittenCell>& done)
 {
-    for (const QString& key : keys)
-        m_held.remove(key);
-    if (m_held.isEmpty())
-        m_heldKeys.clear();
+    QStringList written = keys;
+    for (const QString& key : m_goneKeys)
+        written.removeAll(key);   // let go of (and told) by tellGone
+    dropHeld(written);
     for (const WrittenCell& d : done) {
         const int row = m_ds->Locate(m_editKey, d.key);
         if (row < 0)   // written by its key, not listed now
@@ -1157,6 +1323,7 @@ void TDataGrid::ReleaseWrittenEdits()
     const QStringList keys = std::exchange(m_writtenKeys, {});
     const std::vector<WrittenCell> done = std::exchange(m_written, {});
     releaseWritten(keys, done);
+    tellGone();
 }
 
 bool SaveGridEdits(const std::vector<TDataGrid*>& grids)
@@ -1207,6 +1374,34 @@ bool SettleGridEdits(const std::vector<TDataGrid*>& grids)
     if (asked && MsgBox(QStringLiteral("当前更改是否保存？"), QStringLiteral("警告"), MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
         for (TDataGrid* g : grids)
             if (g && g->EditWrite() == TEditWrite::OnSave)
-                g->DiscardEdits();
+                g->DiscardEdits(TDropReason::ClerkSaidNo);
     return SaveGridEdits(grids);
+}
+
+bool SettleWindowGrids(QWidget* window)
+{
+    if (!window)
+        return true;
+    const QList<TDataGrid*> grids = window->findChildren<TDataGrid*>();
+    return SettleGridEdits(std::vector<TDataGrid*>(grids.begin(), grids.end()));
+}
+
+bool WriteRowLeaveGrids(QWidget* window)
+{
+    if (!window)
+        return true;
+    std::vector<TDataGrid*> rowLeave;
+    for (TDataGrid* g : window->findChildren<TDataGrid*>())
+        if (g->EditWrite() == TEditWrite::OnRowLeave && g->HasHeldEdits())
+            rowLeave.push_back(g);
+    return SaveGridEdits(rowLeave);
+}
+
+void NoteClosedWithHeldEdits(QWidget* window)
+{
+    if (!window)
+        return;
+    for (TDataGrid* g : window->findChildren<TDataGrid*>())
+        if (g->EditWrite() == TEditWrite::OnRowLeave && g->HasHeldEdits())
+            NoteHeldEdits(HeldEditsEvent::ClosedUnwritten, g->objectPath(), int(g->HeldKeys().size()));
 }

@@ -50,6 +50,17 @@ struct TGridColumn {
 // When typed cell edits are written.
 enum class TEditWrite { OnRowLeave, OnSave };
 
+// Why held edits are let go without the grid writing them. Every drop names
+// one; there is no other.
+enum class TDropReason {
+    ClerkSaidNo,     // the clerk's 否 to "当前更改是否保存？"
+    RowsRemade,      // a step has just deleted or made anew the rows they were typed in
+    StoredNowhere,   // a write was refused because those rows can be stored nowhere now
+                     // (their list is no longer open)
+    AsDesigned,      // the window drops pending changes as it is designed to (its reload, its close)
+    StoredByWindow,  // the window wrote them itself, through its own logic
+};
+
 // A footer summary: the count of rows, or the exact sum of a field.
 struct TGridSummary {
     enum Kind { Count, Sum };
@@ -132,12 +143,31 @@ public:
     // ---- cursor and selection ----
     int CurrentRow() const;
     bool SetCurrentRow(int row);   // reads rows up to it; false when it does not exist
+    // Chooses the row as a mouse click on it does: the row left is written
+    // by its rule, and the view's pressed/clicked and the grid's
+    // currentRowChanged/currentRowClicked are emitted as a click emits them,
+    // so that the window's own handlers run. False when the row does not exist.
+    bool ClickRow(int row);
     QList<int> SelectedRows() const;
     void SelectAll();
 
     // ---- editable cells ----
-    // The table and key column the edits are written to.
-    void SetEditTarget(const QString& table, const QString& key, TEditWrite when = TEditWrite::OnRowLeave);
+    // The table and key column the edits are written to. A typed edit
+    // belongs to the table and key it was typed under: a grid holding edits
+    // settles them (SettleEdits) before it takes another table or key, and
+    // keeps the old ones when that was refused (false; the window then puts
+    // back what the clerk clicked).
+    bool SetEditTarget(const QString& table, const QString& key, TEditWrite when = TEditWrite::OnRowLeave);
+    // What else says where a typed value belongs, when a row writer decides
+    // it by the window's state (the insurance kind, the list, the client, the
+    // month: "A01", "A01|U0001|202412"): the window sets it whenever that
+    // state changes. Held edits are settled before it changes, as for
+    // SetEditTarget (false when refused: the old context stays). Each held
+    // edit remembers the table, key and context it was typed under, and an
+    // edit is never written under others: such a write is refused as the
+    // program's fault (nothing written; the tests' watch hears of it).
+    bool SetEditContext(const QString& context);
+    QString EditContext() const { return m_editContext; }
     // The table column an edited field is written to, when the statement
     // reads it under another name (an alias); by default the field itself.
     void SetEditColumn(const QString& field, const QString& column);
@@ -161,7 +191,9 @@ public:
     // transaction around SaveEdits rolls back can hold them again.
     using HeldEdits = QHash<QString, QHash<int, QString>>;
     HeldEdits TakeHeldCopy() const { return m_held; }
-    void RestoreHeldEdits(const HeldEdits& edits) { m_held = edits; }
+    // Holds these edits again (under the current target and context, for
+    // rows that held none), as they were before TakeHeldCopy.
+    void RestoreHeldEdits(const HeldEdits& edits);
     // A window whose rows need checks of their own writes them itself: the
     // writer gets a row's key and its held edits by field name, inside the
     // one transaction, and returns false to refuse (nothing is written; the
@@ -224,9 +256,17 @@ public:
     // the grid's refusal box when its writer refused (SetRefusalBox), else
     // as the grid's own failures.
     void ShowRefusal(const QString& refusal) const;
-    // Drops every held edit; the cells show the stored values again.
-    void DiscardEdits();
+    // Drops held edits unwritten, for the reason given (the tests' watch
+    // hears of each drop); the cells show the stored values again. The
+    // second form drops only the edits of the rows with these keys (the rows
+    // a step deleted, a list that can be stored nowhere).
+    void DiscardEdits(TDropReason why);
+    void DiscardEdits(TDropReason why, const QStringList& keys);
+    // The keys of the rows holding edits.
+    QStringList HeldKeys() const { return m_held.keys(); }
     TEditWrite EditWrite() const { return m_editWrite; }
+    // The grid's object names from its window down ("TfrmGzJs/pnlList/dbgList").
+    QString objectPath() const;
     // Before the window replaces the grid's rows (another list, client,
     // sub-unit, filter, kind, a tick that changes what is listed, 查找,
     // 刷新): the held edits are settled. A grid written on leaving the row
@@ -236,6 +276,12 @@ public:
     // edits stay held, and the window keeps its rows and puts back what the
     // clerk clicked (the list on its old row, the old kind).
     bool SettleEdits();
+    //
+    // A held edit whose row another clerk deleted or made anew meanwhile
+    // (its update changes no row, or the row writer answers kRowGoneText)
+    // cannot be stored: the write of the other rows goes on, the clerk is
+    // told once which column and value were not stored, and that edit is
+    // dropped; the step or refresh that wrote goes on.
 
 Q_SIGNALS:
     void currentRowChanged(int row);
@@ -265,6 +311,10 @@ private:
     int firstTickColumn() const;
     QString keyText(int row) const;
     bool writeHeld(const QStringList& keys);
+    void dropHeld(const QStringList& keys);
+    void tellGone();
+    bool heldHere(const QString& key) const;
+    void noteDrop(TDropReason why, int rows);
     struct WrittenCell {
         QString key;
         int column;
@@ -277,9 +327,16 @@ private:
     void rowLeft(int row);
     void dropStaleTicks();
     void rowsReplacing() const;
-    QString objectPath() const;
 
-    QString m_editTable, m_editKey;
+    QString m_editTable, m_editKey, m_editContext;
+    // where each held row's edits were typed: table, key column, context
+    struct HeldWhere {
+        QString table, key, context;
+    };
+    QHash<QString, HeldWhere> m_heldWhere;
+    // the cells whose rows were gone at the last write: "“列”：值", told once
+    QStringList m_goneCells;
+    QStringList m_goneKeys;
     QHash<QString, QString> m_editColumns;   // field (lower case) -> table column
     QString editColumn(const QString& field) const { return m_editColumns.value(field.toLower(), field); }
     TRowWriterWithReason m_rowWriter;
@@ -321,3 +378,14 @@ bool SaveGridEdits(const std::vector<TDataGrid*>& grids);
 // is asked once and 否 drops those; what remains is written as
 // SaveGridEdits writes it. False when refused (shown once; every edit kept).
 bool SettleGridEdits(const std::vector<TDataGrid*>& grids);
+// SettleGridEdits over every grid of a window (the dispatcher's, before a
+// second key re-targets an open window).
+bool SettleWindowGrids(QWidget* window);
+// A window closing is leaving the row: its grids written on leaving the row
+// write what they hold (in one transaction). False when refused: the
+// reason has been shown once and the window stays open. Grids written at
+// 保存 are left to the window's own close.
+bool WriteRowLeaveGrids(QWidget* window);
+// After a window closed: tells the tests' watch of grids written on leaving
+// the row that still hold edits.
+void NoteClosedWithHeldEdits(QWidget* window);

@@ -268,7 +268,7 @@ void TfrmInsureBookManage::bbSaveClick()
     if (MsgBox(QStringLiteral("当前更改是否保存？"), QStringLiteral("警告"), MB_YESNO | MB_ICONEXCLAMATION) == IDYES)
         cxGrid->SaveEdits();   // on failure the edits stay held
     else
-        cxGrid->DiscardEdits();
+        cxGrid->DiscardEdits(TDropReason::ClerkSaidNo);
 }
 
 void TfrmInsureBookManage::FormClose(TCloseAction& action)
@@ -281,7 +281,7 @@ void TfrmInsureBookManage::FormClose(TCloseAction& action)
                 return;
             }
             break;
-        case IDNO: cxGrid->DiscardEdits(); break;
+        case IDNO: cxGrid->DiscardEdits(TDropReason::ClerkSaidNo); break;
         default: action = TCloseAction::caNone; return;
         }
     }

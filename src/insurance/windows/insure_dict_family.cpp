@@ -84,7 +84,7 @@ void TfrmInsureDictList::bbSaveClick()
         return;
     switch (MsgBox(QStringLiteral("确认保存？"), QStringLiteral("警告"), MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
     case IDYES: cxGrid->SaveEdits(); break;   // one transaction; on failure the edits stay pending
-    case IDNO: cxGrid->DiscardEdits(); break;
+    case IDNO: cxGrid->DiscardEdits(TDropReason::ClerkSaidNo); break;
     default: break;
     }
 }
@@ -93,7 +93,7 @@ void TfrmInsureDictList::FormClose(TCloseAction& action)
 {
     // Closing without saving drops the pending edits.
     if (cxGrid)
-        cxGrid->DiscardEdits();
+        cxGrid->DiscardEdits(TDropReason::AsDesigned);
     TfrmListForm::FormClose(action);
 }
 

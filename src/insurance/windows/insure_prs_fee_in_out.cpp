@@ -152,7 +152,7 @@ void TfrmInsurePrsFeeInOut::InitInsureType()
     if (cxGrid->HasHeldEdits() &&
         MsgBox(QStringLiteral("当前更改是否保存？"), QStringLiteral("警告"), MB_YESNO | MB_ICONEXCLAMATION) == IDYES)
         cxGrid->SaveEdits();
-    cxGrid->DiscardEdits();
+    cxGrid->DiscardEdits(TDropReason::ClerkSaidNo);
     btnSearchClick();
 }
 

@@ -67,7 +67,7 @@ void TfrmInsureSet::bbSaveClick()
         return;
     switch (MsgBox(QStringLiteral("确认保存？"), QStringLiteral("警告"), MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
     case IDYES: SavePending(); break;
-    case IDNO: cxGrid->DiscardEdits(); break;
+    case IDNO: cxGrid->DiscardEdits(TDropReason::ClerkSaidNo); break;
     default: break;
     }
 }
@@ -82,7 +82,7 @@ void TfrmInsureSet::FormClose(TCloseAction& action)
                 return;
             }
             break;
-        case IDNO: cxGrid->DiscardEdits(); break;
+        case IDNO: cxGrid->DiscardEdits(TDropReason::ClerkSaidNo); break;
         default: action = TCloseAction::caNone; return;
         }
     }

@@ -345,7 +345,7 @@ void TfrmPrsInsureSet::bbSaveClick()
     if (MsgBox(QStringLiteral("当前更改是否保存？"), QStringLiteral("警告"), MB_YESNO | MB_ICONEXCLAMATION) == IDYES)
         cxGrid->SaveEdits();   // one transaction; on failure the edits stay pending
     else
-        cxGrid->DiscardEdits();
+        cxGrid->DiscardEdits(TDropReason::ClerkSaidNo);
 }
 
 void TfrmPrsInsureSet::FormClose(TCloseAction& action)
@@ -358,7 +358,7 @@ void TfrmPrsInsureSet::FormClose(TCloseAction& action)
                 return;
             }
             break;
-        case IDNO: cxGrid->DiscardEdits(); break;
+        case IDNO: cxGrid->DiscardEdits(TDropReason::ClerkSaidNo); break;
         default: action = TCloseAction::caNone; return;
         }
     }

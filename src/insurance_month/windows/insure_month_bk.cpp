@@ -210,7 +210,7 @@ void TfrmInsureMonthBKWindow::periodEdited(int row, int column)
         if (p.counted)
             ADOQuery->SetValue(row, ADOQuery->FieldIndex(QStringLiteral("MonthCounts")), p.months);
     }
-    cxGrid->DiscardEdits();   // the grid shows the stored row again
+    cxGrid->DiscardEdits(TDropReason::StoredByWindow);   // the grid shows the stored row again
     cxGrid->RestoreHeldEdits(held);
     if (!out.ok)
         MsgBox(out.message, QStringLiteral("提示"), MB_OK | MB_ICONEXCLAMATION);
@@ -240,7 +240,7 @@ void TfrmInsureMonthBKWindow::bbDetaledClick()
         return;
     }
     const TDataGrid::HeldEdits held = cxGrid->TakeHeldCopy();
-    cxGrid->DiscardEdits();
+    cxGrid->DiscardEdits(TDropReason::AsDesigned);
     btnSearchClick();
     cxGrid->RestoreHeldEdits(held);
     if (!cxGrid->SetCurrentRow(row) && row > 0)

@@ -241,7 +241,7 @@ void TfrmZPAppJob::FormClose(TCloseAction& action)
                 return;
             }
             break;
-        case IDNO: cxGridApp->DiscardEdits(); break;
+        case IDNO: cxGridApp->DiscardEdits(TDropReason::ClerkSaidNo); break;
         default: action = TCloseAction::caNone; return;
         }
     }
@@ -267,7 +267,7 @@ void TfrmZPAppJob::applyMode()
     bbDel->setVisible(registering);
     bbSave->setVisible(!registering);
     bbCopy->setVisible(true);
-    cxGridApp->DiscardEdits();
+    cxGridApp->DiscardEdits(TDropReason::AsDesigned);
     cxGridApp->SetColumns(applicationColumns(stage));
     cxGridApp->SetEditTarget(QStringLiteral("B_AppJob"), QStringLiteral("ID"), TEditWrite::OnSave);
     LoadGridLayout(cxGridApp, Caption());
@@ -283,7 +283,7 @@ void TfrmZPAppJob::applyMode()
 
 void TfrmZPAppJob::openApplications(const QString& sql, const QVariantList& params)
 {
-    cxGridApp->DiscardEdits();   // reloading drops pending changes
+    cxGridApp->DiscardEdits(TDropReason::AsDesigned);   // reloading drops pending changes
     qryApp->SetSQL(sql, params);
     qryApp->Open();
     Q_EMIT applicationChanged(CurrentApplication());
@@ -385,7 +385,7 @@ bool TfrmZPAppJob::saveStageChanges()
         appHint(out.message);
         return false;
     }
-    cxGridApp->DiscardEdits();
+    cxGridApp->DiscardEdits(TDropReason::StoredByWindow);
     const int recNo = cxGridApp->CurrentRow();
     if (qryApp->Active())
         qryApp->Requery();
@@ -438,7 +438,7 @@ void TfrmZPAppJob::bbCopyClick()
 void TfrmZPAppJob::bbRefreshClick()
 {
     if (qryApp->Active()) {
-        cxGridApp->DiscardEdits();
+        cxGridApp->DiscardEdits(TDropReason::AsDesigned);
         qryApp->Requery();
     }
 }
@@ -466,7 +466,7 @@ void TfrmZPAppJob::bbDelClick()
         return;
     const int recNo = cxGridApp->CurrentRow();
     applications::DeleteApplication(CurrentApplication());
-    cxGridApp->DiscardEdits();
+    cxGridApp->DiscardEdits(TDropReason::RowsRemade);
     qryApp->Requery();
     if (qryApp->EnsureRow(recNo))
         cxGridApp->SetCurrentRow(recNo);
@@ -486,7 +486,7 @@ void TfrmZPAppJob::bbAddClick()
             const int recNo = cxGridApp->CurrentRow();
             if (!qryApp->Active())
                 return;
-            cxGridApp->DiscardEdits();
+            cxGridApp->DiscardEdits(TDropReason::AsDesigned);
             qryApp->Requery();
             if (recNo >= 0 && qryApp->EnsureRow(recNo))
                 cxGridApp->SetCurrentRow(recNo);
@@ -501,7 +501,7 @@ void TfrmZPAppJob::bbEditClick()
     OpenEntry<TfrmZPAppJobMainten>(this, QStringLiteral("求职登记修改"), CurrentApplication(), [this](TfrmZPAppJobMainten& f) {
         f.AfterSave = [this] {
             const int recNo = cxGridApp->CurrentRow();
-            cxGridApp->DiscardEdits();
+            cxGridApp->DiscardEdits(TDropReason::AsDesigned);
             qryApp->Requery();
             if (recNo >= 0 && qryApp->EnsureRow(recNo))
                 cxGridApp->SetCurrentRow(recNo);

@@ -222,7 +222,7 @@ void TfrmZPFeeInOut::SelectTab(int tab)
     for (int t = 0; t < 2; ++t)
         for (const char* field : kTickColumns[t])
             cxGrid->SetColumnVisible(cxGrid->ColumnByField(QLatin1String(field)), t == m_tab);
-    cxGrid->DiscardEdits();
+    cxGrid->DiscardEdits(TDropReason::AsDesigned);
     const SqlFragment f = appfees::FeeInOutSql(m_tab == 0 ? appfees::TFeeTab::Collect : appfees::TFeeTab::Refund);
     ADOQuery->SetSQL(f.sql, f.params);
     ADOQuery->Open();
@@ -257,6 +257,6 @@ void TfrmZPFeeInOut::bbEffectClick()
     MsgBox(out.message, out.caption, MB_OK | (out.ok ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
     if (!out.ok)
         return;   // the ticks stay for the clerk to mend
-    cxGrid->DiscardEdits();
+    cxGrid->DiscardEdits(TDropReason::StoredByWindow);
     ADOQuery->Requery();
 }

@@ -310,7 +310,7 @@ void TfrmZPArchImportList::bbSaveClick()
     MsgBox(out.message, out.caption, MB_OK | (out.ok ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
     if (!out.ok)
         return;
-    cxGrid->DiscardEdits();
+    cxGrid->DiscardEdits(TDropReason::StoredByWindow);
     ADOQuery->Requery();
     batchClick();
 }

@@ -256,7 +256,7 @@ void TfrmZPPrsAppJobImport::showRows(int current)
             rec << m_rows[size_t(r)].value(fields.at(k));
         records.push_back(std::move(rec));
     }
-    cxGrid->DiscardEdits();
+    cxGrid->DiscardEdits(TDropReason::RowsRemade);
     qryResult->SetLocalRows(fields, types, std::move(records));
     if (current >= 0)
         cxGrid->SetCurrentRow(qryResult->Locate(QStringLiteral("RowNo"), current));

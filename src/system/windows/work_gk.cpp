@@ -137,7 +137,7 @@ void TfrmWorkGK::FormClose(TCloseAction& action)
                 return;
             }
             break;
-        case IDNO: tvDetail->DiscardEdits(); break;
+        case IDNO: tvDetail->DiscardEdits(TDropReason::ClerkSaidNo); break;
         default: action = TCloseAction::caNone; return;
         }
     }

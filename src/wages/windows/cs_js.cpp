@@ -362,7 +362,7 @@ void TfrmCSJS::cxGridUnitCellClick(int row)
 
 void TfrmCSJS::LoadWageLists()
 {
-    cxGridGZ->DiscardEdits();
+    cxGridGZ->DiscardEdits(TDropReason::AsDesigned);
     OpenWageLists(edtUnitID->text());
     m_shownListRow = -1;
 }
@@ -600,7 +600,7 @@ void TfrmCSJS::dxBarButton14Click()
     const qlonglong feeRow = ADOQueryunit->Value(row, ADOQueryunit->FieldIndex(QStringLiteral("ID"))).toLongLong();
     const Outcome r = CalculateUnitTotal(edtUnitID->text(), ListId(), feeRow, edtTieShui->text().trimmed(), remark);
     if (r.ok) {
-        cxGridGZ->DiscardEdits();
+        cxGridGZ->DiscardEdits(TDropReason::RowsRemade);
         ADOQueryGZ->Requery();
         ADOQueryunit->Requery();
         cxTableView1->SetCurrentRow(row);
@@ -639,7 +639,7 @@ void TfrmCSJS::dxBarButton1Click()
     if (r.ok) {
         // the list's rows are gone, and what was typed in them with them
         for (TDataGrid* g : EditGrids())
-            g->DiscardEdits();
+            g->DiscardEdits(TDropReason::RowsRemade);
         LoadWageLists();
         refresh();
     }

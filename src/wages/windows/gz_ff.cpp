@@ -338,7 +338,7 @@ void TfrmGZFF::btnLoadBankCodeClick()
         return;
     }
     // the card numbers were loaded anew over any typed ones
-    cxGridDBBandedTableView1->DiscardEdits();
+    cxGridDBBandedTableView1->DiscardEdits(TDropReason::RowsRemade);
     ADOQueryliu->Requery();
     info(QStringLiteral("调入完成！"));
 }

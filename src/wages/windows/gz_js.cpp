@@ -571,7 +571,7 @@ void TfrmGZJS::dxBarButton1Click()
     if (r.ok) {
         // the list's rows are gone, and what was typed in them with them
         for (TDataGrid* g : EditGrids())
-            g->DiscardEdits();
+            g->DiscardEdits(TDropReason::RowsRemade);
         LoadWageLists(edtUnitID->text());
         refresh();
     }

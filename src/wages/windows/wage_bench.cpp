@@ -212,7 +212,7 @@ bool TfrmWageBench::SettleForClient()
     if (m_shownList.isEmpty() || listlock::ReadList(m_shownList).open())
         return false;
     for (TDataGrid* g : grids)
-        g->DiscardEdits();
+        g->DiscardEdits(TDropReason::StoredNowhere);
     return true;
 }
 

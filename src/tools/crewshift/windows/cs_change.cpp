@@ -479,7 +479,7 @@ void TfrmCSChange::btnDelClick(ChangeTab tab)
     case crewshift::WriteResult::Stamped: cs_change::hint(crewshift::kStampedDelete); break;
     default: MsgBox(crewshift::FailedText(QStringLiteral("删除"), why), kHint, MB_OK | MB_ICONSTOP); break;
     }
-    p.grid->DiscardEdits();
+    p.grid->DiscardEdits(TDropReason::RowsRemade);
     p.ds->Requery();
 }
 
