@@ -33,3 +33,6 @@ bool ExecStep(const QString& sql, const SqlParams& params, QString* error, int* 
 // A write of a row that is no longer there: another clerk deleted it, or a
 // step wrote its rows again, since the window read it.
 inline const QString kRowGoneText = QStringLiteral("该记录已被其他操作员删除或重新生成，请刷新后重试！");
+// What a grid tells of typed cells whose rows were gone when it wrote them,
+// one line "“列”：值" each after it; those cells are let go.
+inline const QString kRowGoneNotStoredText = QStringLiteral("该记录已被其他操作员删除或重新生成，以下输入未保存：");

@@ -306,10 +306,10 @@ private Q_SLOTS:
     }
 
     // A row deleted or written anew by another clerk since the list was read:
-    // the save is refused once with the reason, nothing of it is written
-    // (also not the other rows' edits) and every edit stays held, whether
-    // the list still shows the row or was read again without it.
-    void aWriteOfARowNoLongerThereIsRefusedAndHeld_data()
+    // the clerk is told once which cells were not stored, those edits are let
+    // go, the other rows' edits are written and the save goes on, whether the
+    // list still shows the row or was read again without it.
+    void aRowNoLongerThereIsToldOnceAndLetGo_data()
     {
         QTest::addColumn<bool>("readAgain");
         QTest::addColumn<int>("write");
@@ -317,7 +317,7 @@ private Q_SLOTS:
         QTest::newRow("read again, 保存") << true << int(TEditWrite::OnSave);
         QTest::newRow("listed, leaving the row") << false << int(TEditWrite::OnRowLeave);
     }
-    void aWriteOfARowNoLongerThereIsRefusedAndHeld()
+    void aRowNoLongerThereIsToldOnceAndLetGo()
     {
         QFETCH(bool, readAgain);
         QFETCH(int, write);
@@ -342,12 +342,17 @@ private Q_SLOTS:
         else
             w.cxGrid->SetCurrentRow(2);
         QCOMPARE(msgs.count(), 1);
-        QCOMPARE(msgs.last().text, QStringLiteral("错误原因：该记录已被其他操作员删除或重新生成，请刷新后重试！"));
-        QCOMPARE(count("Amount=1"), 2);   // nothing written
+        QCOMPARE(msgs.last().text, QStringLiteral("该记录已被其他操作员删除或重新生成，以下输入未保存：\n“姓名”：改名\n“金额”：7"));
         QCOMPARE(count("Name='改名'"), 0);
-        QVERIFY(w.cxGrid->HasHeldEdits());
-        if (!readAgain)
-            QCOMPARE(w.cxGrid->DisplayText(1, 1), QStringLiteral("改名"));
+        QCOMPARE(count("Amount=5"), write == int(TEditWrite::OnSave) ? 1 : 0);   // the other row's edit is stored
+        QVERIFY(!w.cxGrid->HasHeldEdits());
+        const QList<GridDrop> drops = TakeGridDrops();
+        QCOMPARE(drops.size(), 1);
+        QCOMPARE(drops[0].reason, QStringLiteral("rows made anew"));
+        QCOMPARE(drops[0].rows, 1);
+        // the next save goes on with nothing to tell
+        QVERIFY(w.cxGrid->SaveEdits());
+        QCOMPARE(msgs.count(), 1);
     }
 
     // A held edit is written by its row's key whether or not the list shows
@@ -831,6 +836,108 @@ private Q_SLOTS:
             QVERIFY2(found[0].contains("held rows=1"), qPrintable(found[0]));
         }
         QCOMPARE(Decimal::fromString(GetFieldValue("select Amount from T_TickDemo where ID=1", "")), Decimal::fromString(stored));
+    }
+
+    // A row writer that stores an amount, refusing 99 by name.
+    static void refuseNinetyNine(TDataGrid* grid)
+    {
+        grid->SetReasonedRowWriter([](const QString& key, const QHash<QString, QString>& fields, QString* refusal) {
+            if (fields.value("Amount") == "99") {
+                *refusal = QStringLiteral("金额不能是99！");
+                return false;
+            }
+            return ExecStep("update T_TickDemo set Amount=? where ID=?", {fields.value("Amount"), key.toLongLong()}, refusal);
+        });
+    }
+
+    // A typed edit belongs to the table and context it was typed under: the
+    // grid settles it before it takes another (the row-leave grid writes it,
+    // the 保存 grid asks); a refused settle keeps the old target and the
+    // edit; a write under another context is refused and named by the check.
+    void aHeldEditStaysWithTheTargetItWasTypedUnder_data()
+    {
+        QTest::addColumn<int>("write");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<QString>("stored");
+        const int save = int(TEditWrite::OnSave), leave = int(TEditWrite::OnRowLeave);
+        QTest::newRow("target, leaving the row") << leave << "target" << 0 << true << "7.50";
+        QTest::newRow("target, 保存, 是") << save << "target" << int(IDYES) << true << "7.50";
+        QTest::newRow("target, 保存, 否") << save << "target" << int(IDNO) << true << "1.00";
+        QTest::newRow("context, leaving the row") << leave << "context" << 0 << true << "7.50";
+        QTest::newRow("context, refused") << leave << "context refused" << 0 << false << "1.00";
+    }
+    void aHeldEditStaysWithTheTargetItWasTypedUnder()
+    {
+        QFETCH(int, write);
+        QFETCH(QString, change);
+        QFETCH(int, answer);
+        QFETCH(bool, changed);
+        QFETCH(QString, stored);
+        ScriptedMessages msgs;
+        createTickTable(2);
+        TfrmTickList w(C::WindowTick, TEditWrite(write));
+        w.Create();
+        w.show();
+        QVERIFY(w.cxGrid->SetEditContext("A01"));
+        refuseNinetyNine(w.cxGrid);
+        QVERIFY(w.cxGrid->SetCellText(0, 2, change == "context refused" ? "99" : "7.5"));
+        if (answer)
+            msgs.answer(answer);
+        if (change == "target")
+            QCOMPARE(w.cxGrid->SetEditTarget("T_Other", "ID", TEditWrite(write)), changed);
+        else
+            QCOMPARE(w.cxGrid->SetEditContext("A02"), changed);
+        QCOMPARE(w.cxGrid->HasHeldEdits(), !changed);
+        QCOMPARE(w.cxGrid->EditContext(), QString(change == "target" || !changed ? "A01" : "A02"));
+        QCOMPARE(Decimal::fromString(GetFieldValue("select Amount from T_TickDemo where ID=1", "")), Decimal::fromString(stored));
+        QVERIFY(GridCheckViolations().isEmpty());
+    }
+    // Closing a window is leaving the row: a row-leave grid writes what it
+    // holds; refused, the window stays open with the edit held.
+    void closingAWindowWritesItsRowLeaveGrids_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("stored") << "7.5" << true;
+        QTest::newRow("refused") << "99" << false;
+    }
+    void closingAWindowWritesItsRowLeaveGrids()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, closed);
+        ScriptedMessages msgs;
+        createTickTable(2);
+        TfrmTickList w(C::WindowTick, TEditWrite::OnRowLeave);
+        w.Create();
+        w.show();
+        refuseNinetyNine(w.cxGrid);
+        QVERIFY(w.cxGrid->SetCellText(0, 2, typed));
+        QCOMPARE(w.close(), closed);
+        QCOMPARE(w.cxGrid->HasHeldEdits(), !closed);
+        QCOMPARE(count("Amount=7.5"), closed ? 1 : 0);
+        QCOMPARE(msgs.count(), closed ? 0 : 1);
+        QVERIFY(GridCheckViolations().isEmpty());
+    }
+    // Each drop names its reason; a drop of some rows leaves the others held.
+    void aDropNamesItsReasonAndItsRows()
+    {
+        createTickTable(3);
+        TfrmTickList w(C::WindowTick, TEditWrite::OnSave);
+        w.Create();
+        w.show();
+        QVERIFY(w.cxGrid->SetCellText(0, 2, "7"));
+        QVERIFY(w.cxGrid->SetCellText(1, 2, "8"));
+        TakeGridDrops();
+        w.cxGrid->DiscardEdits(TDropReason::RowsRemade, {w.cxGrid->HeldKeys().contains("1") ? "1" : "x"});
+        QCOMPARE(w.cxGrid->HeldKeys(), QStringList{"2"});
+        w.cxGrid->DiscardEdits(TDropReason::ClerkSaidNo);
+        const QList<GridDrop> drops = TakeGridDrops();
+        QCOMPARE(drops.size(), 2);
+        QCOMPARE(drops[0].reason, QStringLiteral("rows made anew"));
+        QCOMPARE(drops[1].reason, QStringLiteral("clerk said no"));
+        QVERIFY(!w.cxGrid->HasHeldEdits());
     }
 };
 

@@ -305,8 +305,8 @@ private Q_SLOTS:
     }
 
     // The workbenches post the held edits of all their grids as one: a grid
-    // refused (its row gone meanwhile) leaves nothing of the others stored,
-    // and the one reason is shown after the rollback.
+    // refused (an amount out of its column's range) leaves nothing of the
+    // others stored, and the one reason is shown after the rollback.
     void theGridsArePostedAllOrNone_data()
     {
         QTest::addColumn<QString>("bench");
@@ -328,7 +328,9 @@ private Q_SLOTS:
             gz->cxGridUnitCellClick(0);
             typeAll(gz->cxGridLiu, gz->cxGridUnitFee, gz->cxGridChange);
         }
-        exec(QStringLiteral("delete from B_MonthUnitFee where WageListID=?"), {L});   // the fee rows made anew meanwhile
+        // the fee grid's amount is refused by its column's range
+        TDataGrid* fees = cs ? cs->cxTableView1 : gz->cxGridUnitFee;
+        QVERIFY(fees->SetCellText(0, fees->ColumnByField(QStringLiteral("ManageFee")), QStringLiteral("12345678901234567")));
         msgs.clear();
         if (cs) {
             cs->dxBarButton2Click();
@@ -337,7 +339,7 @@ private Q_SLOTS:
             gz->dxBarButton13Click();
         }
         QCOMPARE(msgs.count(), bench == "cs" ? 1 : 2);   // 费用计算 asks first
-        QCOMPARE(msgs.last().text, QStringLiteral("错误原因：") + listrows::kRowGone);
+        QVERIFY2(msgs.last().text.contains(QStringLiteral("超出范围")), qPrintable(msgs.last().text));
         QCOMPARE(wage(L, QStringLiteral("E"), QStringLiteral("ManageFee")), kBefore.manageFee);
         QCOMPARE(wage(L, QStringLiteral("E"), QStringLiteral("YFWage")), kBefore.gross);
         QCOMPARE(text(QStringLiteral("select ChangeType from B_WagePrsChange where WageListID=?"), {L}), kBefore.changeType);

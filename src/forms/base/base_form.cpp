@@ -97,12 +97,6 @@ void TfrmBaseForm::showEvent(QShowEvent* event)
 
 void TfrmBaseForm::closeEvent(QCloseEvent* event)
 {
-    // closing is leaving the row: what a grid written on leaving the row
-    // holds is written first; refused, the window stays open
-    if (!WriteRowLeaveGrids(this)) {
-        event->ignore();
-        return;
-    }
     TCloseAction action = TCloseAction::caHide;
     FormClose(action);
     switch (action) {
@@ -116,6 +110,13 @@ void TfrmBaseForm::closeEvent(QCloseEvent* event)
         return;
     case TCloseAction::caHide:
     case TCloseAction::caFree: break;
+    }
+    // closing is leaving the row: what a grid written on leaving the row
+    // still holds (the window's own close asked first where it asks) is
+    // written; refused, the window stays open
+    if (!WriteRowLeaveGrids(this)) {
+        event->ignore();
+        return;
     }
     m_inClose = true;
     QDialog::closeEvent(event);

@@ -1166,7 +1166,7 @@ void TDataGrid::tellGone()
     dropHeld(keys);
     m_model->allChanged();
     summariesChanged();
-    MsgBox(QStringLiteral("该记录已被其他操作员删除或重新生成，以下输入未保存：\n") + cells.join(QLatin1Char('\n')),
+    MsgBox(kRowGoneNotStoredText + QLatin1Char('\n') + cells.join(QLatin1Char('\n')),
            QStringLiteral("提示"), MB_OK | MB_ICONEXCLAMATION);
 }
 
@@ -1193,8 +1193,9 @@ bool TDataGrid::writeRows(const QStringList& keys, QString* refusal, std::vector
     // "“个人缴费”：33" for each cell of a row that is gone
     const auto gone = [this](const QString& key, const QHash<int, QString>& held) {
         m_goneKeys << key;
-        for (auto it = held.constBegin(); it != held.constEnd(); ++it)
-            m_goneCells << QStringLiteral("“%1”：%2").arg(ColumnCaption(it.key()), it.value());
+        for (int column : m_order)   // as the grid shows them
+            if (held.contains(column))
+                m_goneCells << QStringLiteral("“%1”：%2").arg(ColumnCaption(column), held.value(column));
     };
     for (const QString& key : keys) {
         const QHash<int, QString> held = m_held.value(key);

@@ -11,6 +11,7 @@
 #include "forms/grid/grid_bands.h"
 #include "forms/grid/query_dataset.h"
 #include "foundation/message_box.h"
+#include "foundation/step_failure.h"
 #include "foundation/typed_row.h"
 #include "kpi_fixture.h"
 #include "shell/module_keys.h"
@@ -127,8 +128,8 @@ private Q_SLOTS:
     }
 
     // 保存 of a typed figure: stored on the row still there; on a row another
-    // clerk's 初始化 (覆盖) made again, refused, nothing stored and the figure
-    // kept typed.
+    // clerk's 初始化 (覆盖) made again, told once, nothing stored and the
+    // figure let go.
     void aTypedFigureIsStoredOnlyOnTheRowStillThere()
     {
         ScriptedMessages msgs;
@@ -150,16 +151,17 @@ private Q_SLOTS:
         QVERIFY(w.cxGrid->SetCellText(row, column, QStringLiteral("1234")));
         QVERIFY(unitkpi::InitializeMonth(M, true).ok);   // another clerk's 初始化, 覆盖
         w.bbRefresh->trigger();
-        QVERIFY2(msgs.last().text.endsWith(typedrow::kRowGone), qPrintable(msgs.last().text));   // shown by the grid as a save failure
+        // told once what was not stored, let go, and the refresh goes on
+        QVERIFY2(msgs.last().text.startsWith(kRowGoneNotStoredText), qPrintable(msgs.last().text));
+        QVERIFY2(msgs.last().text.endsWith(QStringLiteral("：1234")), qPrintable(msgs.last().text));
         QCOMPARE(kpiMoney(QStringLiteral("U0520"), QStringLiteral("CWA01Fee")), QStringLiteral("empty"));
-        QVERIFY(w.cxGrid->HasHeldEdits());
-        QCOMPARE(w.cxGrid->DisplayText(row, column), QStringLiteral("1234"));
+        QVERIFY(!w.cxGrid->HasHeldEdits());
     }
 
     // A figure typed and its row not left, then 新单位 ticked: the figure is
-    // written as leaving the row writes it before the rows change. Refused
-    // (another clerk's 初始化 made the rows anew), the refusal is shown once,
-    // the rows and the figure stay and the tick goes back.
+    // written as leaving the row writes it before the rows change. Its row
+    // made anew by another clerk's 初始化, the clerk is told once what was not
+    // stored and the tick goes on.
     void aTypedFigureIsSettledBeforeTheNewClientsTick_data()
     {
         QTest::addColumn<bool>("rowsMadeAnew");
@@ -191,13 +193,13 @@ private Q_SLOTS:
             QVERIFY(!w.cxGrid->HasHeldEdits());
             return;
         }
+        // the row made anew: told once, the figure let go, the tick goes on
         QCOMPARE(msgs.count(), 1);
-        QVERIFY2(msgs.last().text.endsWith(typedrow::kRowGone), qPrintable(msgs.last().text));
-        QVERIFY(!w.conditions->chkNew->isChecked());
-        QCOMPARE(w.ADOQuery->RecordCount(), rows);
-        QVERIFY(w.cxGrid->HasHeldEdits());
-        QCOMPARE(w.cxGrid->DisplayText(row, column), QStringLiteral("4321"));
+        QVERIFY2(msgs.last().text.startsWith(kRowGoneNotStoredText), qPrintable(msgs.last().text));
+        QVERIFY(w.conditions->chkNew->isChecked());
+        QVERIFY(!w.cxGrid->HasHeldEdits());
         QCOMPARE(kpiMoney(QStringLiteral("U0520"), QStringLiteral("CWA01Fee")), QStringLiteral("empty"));
+        Q_UNUSED(rows);
     }
 
     void theReportsRefuseWhatTheyCannotPrint()
