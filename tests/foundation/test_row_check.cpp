@@ -212,7 +212,7 @@ private slots:
     {
         const QString sql = QStringLiteral("update B_MonthWage set YFWage=2 where PrsID='P1'");
         {
-            const rowowners::WriterScope exempt(rowowners::WriterScope::Kind::Exempt, "FillSettledFees");
+            const rowowners::WriterScope exempt(rowowners::WriterScope::Kind::Exempt, "MarkCityChecked");
             QCOMPARE(write({}, sql), QStringList{});
         }
         {
