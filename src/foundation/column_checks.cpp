@@ -1,6 +1,7 @@
 #include "foundation/column_checks.h"
 
 #include "foundation/schema.h"
+#include "foundation/typed_amount.h"
 
 #include <QRegularExpression>
 #include <limits>
@@ -54,10 +55,14 @@ bool checkNumeric(const schema::Column& c, QVariant& value, QString* error, cons
     Decimal d = (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
                     ? Decimal::fromVariant(value)
                     : ParseAmount(c.name, value.toString(), error);
+    const int whole = c.precision - c.scale;
+    // a plain number too long to read exactly is out of the column's range
+    if (!d.isValid() && !PlainNumberText(text).isEmpty())
+        return fail(error, fieldPrefix(c.name, caption) + QStringLiteral("的值") + shown(text) +
+                               QStringLiteral("超出范围（最多 %1 位整数）").arg(qMax(0, whole)));
     if (!d.isValid())
         return fail(error, fieldPrefix(c.name, caption) + QStringLiteral("的值") + shown(text) + QStringLiteral("不是有效的数值"));
     d = d.rounded(c.scale);
-    const int whole = c.precision - c.scale;
     if (!d.isValid() || (whole >= 0 && whole <= 18 && !(d.abs() < powerOfTen(whole))))
         return fail(error, fieldPrefix(c.name, caption) + QStringLiteral("的值") + shown(text) +
                                QStringLiteral("超出范围（最多 %1 位整数）").arg(qMax(0, whole)));

@@ -56,7 +56,6 @@ const std::vector<ExemptWriter>& ExemptWriters()
         // the checks of received data write every client's lists of a month,
         // whatever their state: a key per client of the month would be held at
         // once, and no outcome comes of them that a serial order cannot give
-        {"FillSettledFees", "writes every client's lists of a month whatever their state; no outcome a serial order cannot give"},
         {"ComputeUnitFeeDifferences", "writes every client's lists of a month whatever their state; no outcome a serial order cannot give"},
         {"MarkUnitFeesChecked", "writes every client's lists of a month whatever their state; no outcome a serial order cannot give"},
         {"MarkCityChecked", "writes every client's lists of a month whatever their state; no outcome a serial order cannot give"},

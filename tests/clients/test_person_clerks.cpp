@@ -10,6 +10,8 @@
 #include "clients/logic/import_map.h"
 #include "foundation/statements.h"
 #include "clerk_race.h"
+
+#include <QFileInfo>
 #include "person_race.h"
 #include "test_support.h"
 
@@ -126,7 +128,13 @@ private Q_SLOTS:
     {
         const int n = 4;
         const std::vector<Round> rounds = plan(db->isPostgres() ? 2 : 1);
+        // the change import's log goes beside the worker's program, which is
+        // a temporary folder: never into the folder of the built programs
+        const QFileInfo log(TestProgramPath(QStringLiteral("ImportPerson.Log")));
+        const QDateTime logBefore = log.exists() ? log.lastModified() : QDateTime();
         const ClerkRun clerks = race(db->connectionString(), rounds, n);
+        QFileInfo logAfter(log.absoluteFilePath());
+        QCOMPARE(logAfter.exists() ? logAfter.lastModified() : QDateTime(), logBefore);
         QCOMPARE(int(clerks.size()), 2 * int(kSteps.size()));
         for (const Clerk& c : clerks)
             QVERIFY2(c.exitCode == 0 && c.lines.size() == int(rounds.size()), qPrintable(DescribeClerk(c)));

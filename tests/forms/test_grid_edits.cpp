@@ -253,7 +253,8 @@ private Q_SLOTS:
         TfrmTickList w(C::WindowTick, TEditWrite::OnSave);
         w.Create();
         w.show();
-        QVERIFY(!w.cxGrid->SetCellText(0, 2, "abc"));   // no number at all
+        QVERIFY(w.cxGrid->SetCellText(0, 2, "abc"));   // no number at all: held for the save to refuse
+        QCOMPARE(w.cxGrid->DisplayText(0, 2), QStringLiteral("abc"));
         QVERIFY(w.cxGrid->SetCellText(0, 2, " 1e3 "));   // the same value typed otherwise is an edit
         QVERIFY(w.cxGrid->SetCellText(1, 2, "12.345"));
         QVERIFY(w.cxGrid->SetCellText(2, 2, "1000"));    // the same value as plain digits is none

@@ -54,6 +54,9 @@
 //                                   it writes them again
 //   fee-calc <hold|go> <unit>/<list>...   费用计算 of the lists at the fee
 //                                   calculation workbench, held as wage-calc
+//   recv-fill <send month> <month> <n>   自动核对 of 社保数据核对: the
+//                                   settled fees filled into every client's
+//                                   list of the month, n rounds
 //   wage-items <hold|go> <unit>...  初始化 of the clients' wage items; with
 //                                   "hold" held before it writes them
 //   entry-delete <hold|go> <entry id>...   删除 of entries of clients'
@@ -95,6 +98,7 @@
 #include "foundation/message_box.h"
 #include "foundation/statements.h"
 #include "insurance/logic/fixed_recv_file.h"
+#include "insurance/logic/recv_checks.h"
 #include "insurance/logic/recv_steps.h"
 #include "insurance/logic/year_catch_up.h"
 #include "accounts/logic/fee_register.h"
@@ -511,6 +515,18 @@ int calculateFees(const QStringList& args)
     return 0;
 }
 
+int fillSettledFees(const QStringList& a)
+{
+    const int n = a.value(2).toInt();
+    for (int i = 0; i < n; ++i) {
+        ClerkReady();
+        QString error;
+        const bool ok = recv::FillSettledFees(a.value(0), a.value(1), &error);
+        sayRound(i, ok, error);
+    }
+    return 0;
+}
+
 int initWageItems(const QStringList& args)
 {
     QStringList a = args;
@@ -751,6 +767,8 @@ int main(int argc, char** argv)
         rc = calculateLists(rest);
     else if (command == QLatin1String("fee-calc"))
         rc = calculateFees(rest);
+    else if (command == QLatin1String("recv-fill"))
+        rc = fillSettledFees(rest);
     else if (command == QLatin1String("wage-items"))
         rc = initWageItems(rest);
     else if (command == QLatin1String("entry-delete"))

@@ -8,6 +8,7 @@
 // it is opened again, a scope's mark cannot be left otherwise by a
 // rollback, and a worker program's violation reaches the test that started
 // it.
+#include "accounts/logic/ledger_rows.h"
 #include "foundation/row_owners.h"
 #include "foundation/statements.h"
 #include "foundation/step_lock.h"
@@ -29,13 +30,17 @@ class TestRowCheck : public QObject
     std::unique_ptr<TestDatabase> m_db;
 
     // Takes a key as the program does: the client's row is read (for share or
-    // update) and reported, the others are step keys.
+    // update) and reported while it is there, the others are step keys.
     static bool take(const QString& key)
     {
+        if (key.startsWith(QLatin1String("reported:"))) {   // a writer that ignores whether the row is there
+            RecordStepKey(key.section(QLatin1Char(':'), 1));
+            return true;
+        }
         if (!key.startsWith(QLatin1String("client-row:")))
             return LockStep(key);
-        RecordStepKey(key);
-        return true;
+        bool exists = false;
+        return ledger::ShareClient(key.section(QLatin1Char(':'), 1), &exists);
     }
 
     // The violations found since the last look, forgotten.
@@ -79,6 +84,7 @@ private slots:
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_WagePrsChange (WageListID,UnitID,WageMonth,TheMonth,PrsID,ArchType) "
                                           "values ('G1','U001','202602','202602','P1','')")));
         QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID) values ('P1','甲','U001')")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName) values ('U001','甲方'),('U002','乙方')")));
         QVERIFY(RowCheckViolations().isEmpty());
     }
     void cleanup()
@@ -145,6 +151,13 @@ private slots:
             << QStringList{QStringLiteral("client-row:U001")} << movePerson << QStringList{QStringLiteral("client-row:U002")};
         QTest::newRow("a person moved holding the new client's row")
             << QStringList{QStringLiteral("client-row:U002")} << movePerson << QStringList{};
+        // a client that is not there: its key guards nothing, however taken
+        QTest::newRow("a person moved to a client that is not there")
+            << QStringList{QStringLiteral("client-row:U009")}
+            << QStringLiteral("update E_UnitPerson set UnitID='U009' where PrsID='P1'") << QStringList{QStringLiteral("client-row:U009")};
+        QTest::newRow("a person moved to a client that is not there, its key reported")
+            << QStringList{QStringLiteral("reported:client-row:U009")}
+            << QStringLiteral("update E_UnitPerson set UnitID='U009' where PrsID='P1'") << QStringList{QStringLiteral("client-row:U009")};
         QTest::newRow("a person's own columns") << QStringList{QStringLiteral("wagelist:U001")}
                                                 << QStringLiteral("update E_UnitPerson set PrsName='乙' where PrsID='P1'")
                                                 << QStringList{};
@@ -164,11 +177,33 @@ private slots:
             named << line.section(QStringLiteral("owner="), 1).section(QLatin1Char(' '), 0, 0);
             QVERIFY2(line.contains(sql.left(20).simplified(), Qt::CaseInsensitive), qPrintable(line));
             for (const QString& k : keys)
-                QVERIFY2(line.section(QStringLiteral("keys=["), 1).contains(k), qPrintable(line));
+                if (!k.contains(QLatin1String("U009")))   // no such client: no key held
+                    QVERIFY2(line.section(QStringLiteral("keys=["), 1).contains(k), qPrintable(line));
         }
         named.removeDuplicates();
         named.sort();
         QCOMPARE(named, owners);
+    }
+
+    // A client's row is taken inside a transaction only: outside one it holds
+    // nothing (PostgreSQL lets go of it at once), and the step is refused.
+    void clientRowsAreTakenInsideATransactionOnly()
+    {
+        bool exists = false;
+        QString why;
+        QVERIFY(!ledger::ShareClient(QStringLiteral("U002"), &exists, &why));
+        QCOMPARE(why, QStringLiteral("没有打开事务"));
+        why.clear();
+        QVERIFY(!ledger::LockClient(QStringLiteral("U002"), &why));
+        QCOMPARE(why, QStringLiteral("没有打开事务"));
+        // a key reported outside a transaction counts for nothing, not even
+        // for the statements after it outside one
+        ClearRowCheckViolations();
+        RecordStepKey(QStringLiteral("client-row:U002"));
+        QVERIFY(ExecQuiet(QStringLiteral("update E_UnitPerson set UnitID='U002' where PrsID='P1'"), {}, &why));
+        const QStringList lines = found();
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().contains(QStringLiteral("owner=client-row:U002")), qPrintable(lines.first()));
     }
 
     // The writes of an exempt writer and of rows set up pass, and the check
@@ -177,7 +212,7 @@ private slots:
     {
         const QString sql = QStringLiteral("update B_MonthWage set YFWage=2 where PrsID='P1'");
         {
-            const rowowners::WriterScope exempt(rowowners::WriterScope::Kind::Exempt, "FillSettledFees");
+            const rowowners::WriterScope exempt(rowowners::WriterScope::Kind::Exempt, "MarkCityChecked");
             QCOMPARE(write({}, sql), QStringList{});
         }
         {

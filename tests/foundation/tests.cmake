@@ -41,5 +41,5 @@ corvane_test(test_tool_handoff ${CMAKE_CURRENT_LIST_DIR}/test_tool_handoff.cpp G
 corvane_test(test_step_record ${CMAKE_CURRENT_LIST_DIR}/test_step_record.cpp DB
              LIBS corvane_wages_logic corvane_accounts_logic corvane_archives_logic corvane_clients_logic
                   corvane_recruitment_logic corvane_insurance_month_logic corvane_crewshift_logic)
-corvane_test(test_row_check ${CMAKE_CURRENT_LIST_DIR}/test_row_check.cpp DB GROUP foundation LIBS corvane_foundation)
+corvane_test(test_row_check ${CMAKE_CURRENT_LIST_DIR}/test_row_check.cpp DB GROUP foundation LIBS corvane_foundation corvane_accounts_logic)
 add_dependencies(test_row_check corvane_db_worker)

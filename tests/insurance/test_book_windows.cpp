@@ -340,8 +340,9 @@ private Q_SLOTS:
         QCOMPARE(text(QStringLiteral("select PrsInsureCode||'/'||UnitInsureCode||'/'||FeeName from B_PrsInsureFeeInOut")),
                  QStringLiteral("DP1/UC2/") + GetInsureName(QStringLiteral("A02")));
 
+        // a text that is no number is held as typed until it is typed over
+        QVERIFY(win.cxGrid->SetCellText(0, win.cxGrid->ColumnByField(QStringLiteral("DZFee")), QStringLiteral("12元")));
         QVERIFY(win.cxGrid->SetCellText(0, win.cxGrid->ColumnByField(QStringLiteral("DZFee")), QStringLiteral("1234567.89")));
-        QVERIFY(!win.cxGrid->SetCellText(0, win.cxGrid->ColumnByField(QStringLiteral("DZFee")), QStringLiteral("12元")));
         QVERIFY(GetValue(QStringLiteral("select DZFee from B_PrsInsureFeeInOut")).isNull());
         win.tbSaveClick();
         QCOMPARE(MoneyFromVariant(GetValue(QStringLiteral("select DZFee from B_PrsInsureFeeInOut"))).toString(2),

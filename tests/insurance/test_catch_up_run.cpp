@@ -219,7 +219,8 @@ private Q_SLOTS:
         QCOMPARE(SavePersonFees(QStringLiteral("A05"), id, QStringLiteral("1x"), QString(), QString()).message,
                  QStringLiteral("金额必须是数字！"));
         // an amount too large for its column is refused by name, nothing written
-        for (const char* big : {"123456789012345678", "12345678901234567"}) {
+        // (also one too long to read: 20 digits, or 19 significant ones)
+        for (const char* big : {"123456789012345678", "12345678901234567", "99999999999999999999", "9999999999999999.995"}) {
             QCOMPARE(SavePersonFees(QStringLiteral("A05"), id, QStringLiteral("1"), QString(), QString::fromLatin1(big)).message,
                      QStringLiteral("字段“Other1Fee”的值'%1'超出范围（最多 16 位整数）").arg(QString::fromLatin1(big)));
             QCOMPARE(value(QStringLiteral("select UnitFee from B_A05YearZJPrs where ID=%1").arg(id)).toDouble(), 1000.0);

@@ -144,15 +144,24 @@ private Q_SLOTS:
         // workstation can write while the box is up; nothing written
         {
             const int unitFee = w.grdPrs->ColumnByField(QStringLiteral("UnitFee"));
-            QVERIFY(w.grdPrs->SetCellText(p2, unitFee, QStringLiteral("123456789012345678")));
-            bool othersWrite = false;
-            msgs.onShown([&othersWrite](const ScriptedMessages::Shown&) { othersWrite = OtherWorkstationCanWrite(); });
-            QVERIFY(!w.grdPrs->SaveEdits());
-            msgs.onShown({});
-            QCOMPARE(msgs.last().text, QStringLiteral("%1的值'123456789012345678'超出范围（最多 16 位整数）")
-                                           .arg(w.grdPrs->ColumnCaption(unitFee)));
-            QCOMPARE(msgs.last().caption, QStringLiteral("提示"));
-            QVERIFY(othersWrite);
+            // also one too long to read (20 digits, 19 significant ones): the
+            // cell keeps what was typed
+            for (const QString& big : {QStringLiteral("123456789012345678"), QStringLiteral("99999999999999999999"),
+                                       QStringLiteral("9999999999999999.995")}) {
+                QVERIFY(w.grdPrs->SetCellText(p2, unitFee, big));
+                QCOMPARE(w.grdPrs->DisplayText(p2, unitFee), big);
+                bool othersWrite = false;
+                msgs.onShown([&othersWrite](const ScriptedMessages::Shown&) { othersWrite = OtherWorkstationCanWrite(); });
+                QVERIFY(!w.grdPrs->SaveEdits());
+                msgs.onShown({});
+                QCOMPARE(msgs.last().text, QStringLiteral("%1的值'%2'超出范围（最多 16 位整数）")
+                                               .arg(w.grdPrs->ColumnCaption(unitFee), big));
+                QCOMPARE(msgs.last().caption, QStringLiteral("提示"));
+                QVERIFY(othersWrite);
+                QCOMPARE(w.grdPrs->DisplayText(p2, unitFee), big);
+                QVERIFY(w.grdPrs->HasHeldEdits());
+                QCOMPARE(value(QStringLiteral("select UnitFee from B_A05YearZJPrs where PrsID='P2'")).toDouble(), 700.0);
+            }
             w.grdPrs->DiscardEdits(TDropReason::ClerkSaidNo);
             QCOMPARE(value(QStringLiteral("select UnitFee from B_A05YearZJPrs where PrsID='P2'")).toDouble(), 700.0);
         }

@@ -184,7 +184,10 @@ private Q_SLOTS:
         auto* list = NewForm<TfrmInsureSubTypeSet>();
         list->show();
         QVERIFY(list->cxGrid->SetCellText(0, list->cxGrid->ColumnByField("TopBasic"), "21000"));
-        QVERIFY(!list->cxGrid->SetCellText(0, list->cxGrid->ColumnByField("LowBasic"), "abc"));
+        // a text that is no number is held as typed (for the save to refuse by name)
+        QVERIFY(list->cxGrid->SetCellText(0, list->cxGrid->ColumnByField("LowBasic"), "abc"));
+        QCOMPARE(list->cxGrid->DisplayText(0, list->cxGrid->ColumnByField("LowBasic")), QStringLiteral("abc"));
+        QVERIFY(list->cxGrid->SetCellText(0, list->cxGrid->ColumnByField("LowBasic"), ""));
         QCOMPARE(value("select coalesce(TopBasic,-1) from D_InsureSubType").toDouble(), -1.0);
         msgs.answer(IDYES);
         list->bbSave->trigger();

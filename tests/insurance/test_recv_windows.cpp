@@ -158,8 +158,8 @@ private slots:
         exec("insert into E_UnitInfo (UnitID,UnitName) values ('U001','甲'),('U002','乙')");
         exec("insert into B_WageListOrgin (WageListID,UnitID,TheMonth,boolBoon) values ('W1','U001','202406','0'),"
              "('W2','U002','202406',null)");
-        exec("insert into B_MonthWage (WageListID,PrsID,PrsName,TheMonth,UnitA01Fee,PrsA01Fee) values "
-             "('W1','P1','甲一','202406',100,40),('W2','P2','乙一','202406',200,80)");
+        exec("insert into B_MonthWage (WageListID,UnitID,PrsID,PrsName,TheMonth,UnitA01Fee,PrsA01Fee) values "
+             "('W1','U001','P1','甲一','202406',100,40),('W2','U002','P2','乙一','202406',200,80)");
         exec("insert into B_A01Recv (PayMonth,PrsID,UnitPay,PrsPay) values ('202407','P1',100,40),('202407','P2',200,79.99)");
         TfrmA01RecvDataCheck_SJZ form;
         form.Create();

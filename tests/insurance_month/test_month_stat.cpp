@@ -216,7 +216,8 @@ private Q_SLOTS:
         const QString u1 = value("select ID from B_A01MonthStat where UnitID='U1'");
         QString error;
         QVERIFY(WriteRow("A01", u1, {{"PrsPay", "5"}}, &error));
-        for (const QString& big : QStringList{"123456789012345678", "12345678901234567", "-123456789012345678"}) {
+        for (const QString& big : QStringList{"123456789012345678", "12345678901234567", "-123456789012345678",
+                                              "99999999999999999999", "9999999999999999.995"}) {
             QVERIFY(!WriteRow("A01", u1, {{"PrsPay", big}}, &error));
             QCOMPARE(error, QString("字段“PrsPay”的值'%1'超出范围（最多 16 位整数）").arg(big));
             QCOMPARE(money("select PrsPay from B_A01MonthStat where ID=?", {u1.toInt()}), QString("5.00"));

@@ -2,7 +2,10 @@
 // The start of a clerk's worker process: the checks every test process
 // runs (what they find fails the test that started the worker), every
 // message box goes to standard error and is answered OK, the declared
-// schemas, the operator, and the connection to the test database.
+// schemas, the operator, and the connection to the test database. The
+// worker's program folder (where a step writes its log beside the program)
+// is a temporary folder of its own, removed when the worker ends.
+#include "foundation/app_path.h"
 #include "foundation/data_module.h"
 #include "foundation/message_box.h"
 #include "foundation/operator_info.h"
@@ -13,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
 
@@ -26,6 +30,8 @@ inline QString ClerkWorkerName()
 inline int StartClerkWorker(const QString& cs, const QString& oprCode, const QString& oprName)
 {
     InstallTestChecks(ClerkWorkerName());
+    static QTemporaryDir programFolder;
+    SetAppPath(programFolder.path());
     SetMsgBoxHandler([](const QString& text, const QString& caption, int) {
         std::fprintf(stderr, "[%s] %s\n", caption.toUtf8().constData(), text.toUtf8().constData());
         return int(IDOK);

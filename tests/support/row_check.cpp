@@ -62,6 +62,9 @@ const char* const kFreeSetting = "corvane.rowcheck_free";
 const char* const kOnSetting = "corvane.rowcheck";
 const char* const kWarningTag = "corvane-row-check|";
 const char* const kMoveTag = "corvane-row-move|";
+// the rows the owners of moves are (a person's client: its row)
+const char* const kMoveOwnerTable = "E_UnitInfo";
+const char* const kMoveOwnerColumn = "UnitID";
 
 bool holds(const QString& key)
 {
@@ -165,6 +168,10 @@ void scopeChanged(bool open, rowowners::WriterScope::Kind kind, const char* name
 void keyTaken(const QString& key)
 {
     CheckState& s = state();
+    // a key taken outside a transaction holds nothing (PostgreSQL lets go
+    // of it at once)
+    if (TransactionDepth() == 0)
+        return;
     s.keys.push_back({key, TransactionDepth()});
     if (s.sqlite)
         return;
@@ -253,6 +260,31 @@ void sqliteCheck(sqlite3_context* context, int argc, sqlite3_value** argv)
         noteViolation(text(0), owner, QStringLiteral("its list's head is of ") + text(3), statement, keys);
 }
 
+// A row moved to a new owner: the owner's key held, and the owner's row
+// there (a key held of a client that is not there guards nothing).
+void noteMove(const QString& table, const QString& owner, bool ownerThere, const QString& statement)
+{
+    if (state().freeDepth > 0)
+        return;
+    if (!ownerThere)
+        noteViolation(table, owner, QStringLiteral("no such row in ") + QLatin1String(kMoveOwnerTable), statement, heldText());
+    else if (!holds(owner))
+        noteViolation(table, owner, QString(), statement, heldText());
+}
+
+// corvane_row_move(table, new owner, whether the owner's row is there)
+void sqliteMove(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    sqlite3_result_null(context);
+    if (argc != 3)
+        return;
+    const auto text = [&](int i) {
+        const unsigned char* t = sqlite3_value_text(argv[i]);
+        return t ? QString::fromUtf8(reinterpret_cast<const char*>(t)) : QString();
+    };
+    noteMove(text(0), text(1), sqlite3_value_int(argv[2]) != 0, runningWrite(sqlite3_context_db_handle(context)));
+}
+
 QStringList sqliteColumns(sqlite3* db, const QString& table)
 {
     QStringList out;
@@ -296,6 +328,7 @@ void installSqlite(sqlite3* db)
     CheckState& s = state();
     s.sqlite = db;
     s.keys.clear();
+    sqlite3_create_function_v2(db, "corvane_row_move", 3, SQLITE_UTF8, nullptr, sqliteMove, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "corvane_row_check", 4, SQLITE_UTF8, nullptr, sqliteCheck, nullptr, nullptr, nullptr);
     sqlite3_commit_hook(db, transactionEnded, nullptr);
     sqlite3_rollback_hook(db, transactionRolledBack, nullptr);
@@ -354,8 +387,10 @@ void installSqlite(sqlite3* db)
         if (!sqliteColumns(db, o.table).contains(o.column, Qt::CaseInsensitive))
             continue;
         sqliteExec(db, QStringLiteral("create temp trigger if not exists corvane_rowcheck_%1_m after update of %2 on main.%3 "
-                                      "when old.%2 is not new.%2 and coalesce(new.%2, '') <> '' begin select corvane_row_check('%3', %4, null, null); end")
-                           .arg(o.table.toLower(), o.column, o.table, sqliteOwner(o, QStringLiteral("new"))));
+                                      "when old.%2 is not new.%2 and coalesce(new.%2, '') <> '' begin select corvane_row_move('%3', %4, "
+                                      "exists (select 1 from main.%5 x where x.%6 = new.%2)); end")
+                           .arg(o.table.toLower(), o.column, o.table, sqliteOwner(o, QStringLiteral("new")),
+                                QLatin1String(kMoveOwnerTable), QLatin1String(kMoveOwnerColumn)));
     }
 }
 
@@ -464,13 +499,15 @@ begin
   if current_setting('%2', true) is distinct from 'on' or coalesce(current_setting('%3', true), '') <> '' then
     return null;
   end if;
-  for r in select distinct %4 as owner from o join n on n.id = o.id where n.%5 is distinct from o.%5 and coalesce(n.%5::text, '') <> '' loop
-    raise warning '%6%7|%|%', r.owner, corvane_statement();
+  for r in select distinct %4 as owner, exists (select 1 from %8 x where x.%9 = n.%5) as there from o join n on n.id = o.id
+           where n.%5 is distinct from o.%5 and coalesce(n.%5::text, '') <> '' loop
+    raise warning '%6%7|%|%|%', r.owner, case when r.there then '1' else '0' end, corvane_statement();
   end loop;
   return null;
 end $f$)")
                              .arg(fn, QLatin1String(kOnSetting), QLatin1String(kFreeSetting), pgOwner(o, QStringLiteral("n")),
-                                  column, QLatin1String(kMoveTag), o.table);
+                                  column, QLatin1String(kMoveTag), o.table)
+                             .arg(QString::fromLatin1(kMoveOwnerTable).toLower(), QString::fromLatin1(kMoveOwnerColumn).toLower());
     // (a trigger with transition tables takes no column list)
     return {body, QStringLiteral("drop trigger if exists %1 on %2").arg(fn, table),
             QStringLiteral("create trigger %1 after update on %2 referencing old table as o new table as n for each "
@@ -492,10 +529,10 @@ void pgNotice(void*, const char* message)
     if (const qsizetype context = text.lastIndexOf(QLatin1String("\nCONTEXT:")); context >= 0)
         text.truncate(context);
     if (const qsizetype move = text.indexOf(QLatin1String(kMoveTag)); move >= 0) {
-        // table|new owner|statement
+        // table|new owner|whether its row is there|statement
         const QStringList parts = text.mid(move + qstrlen(kMoveTag)).split(QLatin1Char('|'));
-        if (parts.size() >= 3 && state().freeDepth == 0 && !holds(parts.at(1)))
-            noteViolation(parts.at(0), parts.at(1), QString(), parts.mid(2).join(QLatin1Char('|')), heldText());
+        if (parts.size() >= 4)
+            noteMove(parts.at(0), parts.at(1), parts.at(2) == QLatin1String("1"), parts.mid(3).join(QLatin1Char('|')));
         return;
     }
     const qsizetype at = text.indexOf(QLatin1String(kWarningTag));
@@ -534,6 +571,8 @@ void connected()
 {
     QSqlDatabase db = Connection();
     CheckState& s = state();
+    // a connection opened anew holds none of the keys taken on the one lost
+    s.keys.clear();
     if (sqlite3* h = SqliteHandle(db)) {
         installSqlite(h);
         return;

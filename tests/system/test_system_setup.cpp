@@ -22,6 +22,7 @@
 #include "shell/module_windows.h"
 #include "test_support.h"
 #include "foundation/transactions.h"
+#include "foundation/schema.h"
 
 #include <QAction>
 #include <QFile>
@@ -235,6 +236,79 @@ private slots:
         QCOMPARE(msgs.last().caption, QStringLiteral("错误！"));
         QCOMPARE(count(QStringLiteral("select count(*) from E_UnitInfo")), 1);
         QVERIFY(count(QStringLiteral("select count(*) from a_operator")) > 0);
+    }
+
+    // Every group a database is seeded with runs, one after the other, and
+    // empties its own tables and no other group's: 每月保险 names the table
+    // of each insurance kind. A database seeded before the groups named them
+    // ("B_A0k...") is mended once at connection, the agency's own pieces kept.
+    void everySeededGroupEmptiesItsTablesAndNothingElse_data()
+    {
+        QTest::addColumn<bool>("seededBefore");
+        QTest::newRow("a new database") << false;
+        QTest::newRow("a database seeded before") << true;
+    }
+    void everySeededGroupEmptiesItsTablesAndNothingElse()
+    {
+        QFETCH(bool, seededBefore);
+        const QString monthly = QStringLiteral("每月保险");
+        if (seededBefore) {
+            const QString old = QStringLiteral("delete from B_A0kMonthBK/delete from B_A02Recv/delete from b_a0kmonthjsd/"
+                                               "delete from B_WorkConfirm");
+            QVERIFY(ExecSQLCmd(QStringLiteral("update A_SysInit set TableName='B_A0kMonthBK',SQLStr=? where TableTitle=?"),
+                               {old, monthly}));
+            QVERIFY(ExecSQLCmd(QStringLiteral("delete from A_SchemaSeed where SeedName like 'initialisation groups:%'")));
+            QVERIFY(ExecSQLCmd(QStringLiteral("delete from A_SchemaState")));
+            QSqlDatabase c = Connection();
+            QString err;
+            QVERIFY2(schema::EnsureSchema(c, &err), qPrintable(err));
+            QCOMPARE(field(QStringLiteral("select TableName from A_SysInit where TableTitle=?"), {monthly}),
+                     QStringLiteral("B_A01MonthBK"));
+            const QStringList pieces = InitGroupPieces(field(QStringLiteral("select SQLStr from A_SysInit where TableTitle=?"), {monthly}));
+            QCOMPARE(pieces.size(), 6 + 1 + 6 + 1);
+            QCOMPARE(pieces.first(), QStringLiteral("delete from B_A01MonthBK"));
+            QVERIFY(pieces.contains(QStringLiteral("delete from B_A06MonthJSD")));
+            QCOMPARE(pieces.last(), QStringLiteral("delete from B_WorkConfirm"));
+        }
+        const std::vector<InitGroup> groups = LoadInitGroups();
+        QCOMPARE(int(groups.size()), 4);
+        // one row in every table of every group
+        std::vector<QStringList> tables;
+        for (const InitGroup& g : groups) {
+            QStringList own;
+            for (const QString& piece : InitGroupPieces(g.sql)) {
+                const QString t = InitPieceTable(piece);
+                QVERIFY2(!t.isEmpty(), qPrintable(g.title + QStringLiteral(": ") + piece));
+                own << t;
+                // the columns that take no NULL get a value
+                QStringList columns;
+                SqlParams values;
+                for (const schema::Column& c : schema::Declared().find(t)->columns)
+                    if (c.notNull && c.defaultSql.isEmpty() && c.type != schema::ColType::Identity) {
+                        columns << c.name;
+                        const bool text = c.type == schema::ColType::Varchar || c.type == schema::ColType::Char ||
+                                          c.type == schema::ColType::Text;
+                        const bool date = c.type == schema::ColType::Date || c.type == schema::ColType::Timestamp;
+                        values << (text ? QVariant(QStringLiteral("1")) : date ? QVariant(QDate(2026, 1, 2)) : QVariant(1));
+                    }
+                const SetupRows setup;
+                const QString sql = columns.isEmpty() ? QStringLiteral("insert into %1 default values").arg(t)
+                                                      : QStringLiteral("insert into %1 (%2) values (%3)")
+                                                            .arg(t, columns.join(QLatin1Char(',')),
+                                                                 QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+                QVERIFY2(ExecSQLCmd(sql, values), qPrintable(t));
+            }
+            tables.push_back(own);
+        }
+        QVERIFY(seededBefore || tables[2].contains(QStringLiteral("B_A03YearZJPrs")));
+        for (size_t i = 0; i < groups.size(); ++i) {
+            QString message;
+            QCOMPARE(int(RunSystemInit({groups[i]}, &message)), int(InitResult::Done));
+            for (size_t j = 0; j < groups.size(); ++j)
+                for (const QString& t : tables[j])
+                    QVERIFY2(count(QStringLiteral("select count(*) from %1").arg(t)) == (j <= i ? 0 : 1),
+                             qPrintable(groups[i].title + QStringLiteral(" ran: ") + t));
+        }
     }
 
     void initialisationEmptiesTheTickedGroupsAndStartsTheirKeysAgain()

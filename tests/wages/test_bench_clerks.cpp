@@ -124,6 +124,54 @@ private Q_SLOTS:
         QVERIFY(count(QStringLiteral("select count(*) from B_WagePrsChange where WageListID=?"), {QStringLiteral("GN1")}) > 0);
     }
 
+    // 社保数据核对's 自动核对 (the settled fees filled into every client's
+    // list of the month) beside another clerk's 费用计算 of a list of the
+    // month, released together round after round, each round a first
+    // calculation (PostgreSQL): the fill waits for the list it writes, so
+    // that neither deadlocks nor is refused, and every list comes out as a
+    // serial run gives it.
+    void autoCheckBesideFeeCalculationsOfTheMonth()
+    {
+        if (!db->isPostgres())
+            QSKIP("SQLite: one writer at a time");
+        const int rounds = 20;
+        QStringList calc{QStringLiteral("wage-calc"), QStringLiteral("go")};
+        for (int c = 0; c < rounds; ++c) {
+            const QString u = QStringLiteral("K%1").arg(c), l = QStringLiteral("GK%1").arg(c);
+            client(u);
+            exec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,PrsCode,UnitID,Sex,boolA01,A01Basic,ArchType,boolArch) "
+                                "select ?||'-'||g,'某人',?||g,?,'男','1',3000,'档案','1' from generate_series(1,100) g"),
+                 {u, u, u});
+            list(l, u, QStringLiteral("202601"));
+            exec(QStringLiteral("insert into B_MonthWage (WageListID,UnitID,WageMonth,TheMonth,BoolBoon,PrsID,PrsName,PrsCode,"
+                                "YFWage,A01SubType,A01Basic,A01UnitRate,A01PrsRate) select w.WageListID,w.UnitID,w.WageMonth,"
+                                "w.TheMonth,'0',p.PrsID,p.PrsName,p.PrsCode,5000,'市区',3000,16,8 from B_WageListOrgin w,"
+                                "E_UnitPerson p where w.WageListID=? and p.UnitID=w.UnitID"),
+                 {l});
+            calc << u + QLatin1Char('/') + l;
+        }
+        exec(QStringLiteral("insert into B_A01Recv (PayMonth,PrsID,PrsPay,UnitPay) select '202601',PrsID,240,480 from E_UnitPerson"));
+        const auto deadlocks = [] {
+            exec(QStringLiteral("select pg_stat_clear_snapshot()"));
+            return text(QStringLiteral("select deadlocks from pg_stat_database where datname=current_database()")).toLongLong();
+        };
+        const qint64 before = deadlocks();
+        const ClerkRun run = RunClerks(QStringLiteral("corvane_step_worker"), db->connectionString(),
+                                       {calc, {QStringLiteral("recv-fill"), QStringLiteral("202601"), QStringLiteral("202601"),
+                                               QString::number(rounds)}});
+        QString why;
+        QVERIFY2(RanEveryRound(run, rounds, {}, &why), qPrintable(why));
+        QTest::qWait(600);   // the workers' statistics reach the server
+        QCOMPARE(deadlocks(), before);
+        // every row holds its settled fees, every list one fee row, and the
+        // lists (alike) their fees alike
+        QCOMPARE(count(QStringLiteral("select count(*) from B_MonthWage where chkPrsA01Fee=240 and chkUnitA01Fee=480"), {}),
+                 rounds * 100);
+        QCOMPARE(count(QStringLiteral("select count(*) from B_MonthUnitFee"), {}), rounds);
+        QCOMPARE(count(QStringLiteral("select count(distinct coalesce(UnitA01Fee,0)+coalesce(PrsA01Fee,0)) from B_MonthWage"), {}), 1);
+        QVERIFY(count(QStringLiteral("select count(*) from B_MonthWage where UnitA01Fee>0"), {}) == rounds * 100);
+    }
+
     // 初始化 of a client's wage items twice at once: fifty items; the clerk
     // who comes second is told the client has them.
     void twoInitialisationsOfWageItemsWriteThemOnce()

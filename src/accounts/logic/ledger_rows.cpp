@@ -6,6 +6,7 @@
 #include "foundation/step_lock.h"
 #include "foundation/step_observer.h"
 #include "foundation/sys_para.h"
+#include "foundation/transactions.h"
 
 #include <QSqlQuery>
 #include <QVariantList>
@@ -100,27 +101,41 @@ QStringList ListLedgerMonths(const QString& wageListId)
     return months;
 }
 
+namespace {
+
+// The client's row read inside the caller's transaction (`lock`: "for
+// update" or "for share" on PostgreSQL); its key is reported only when the
+// row is there, so that no check takes a missing client's key for one held.
+bool holdClientRow(const QString& unitId, const QString& lock, bool* exists, QString* error)
+{
+    if (!InTransaction()) {
+        if (error)
+            *error = QStringLiteral("没有打开事务");
+        return false;
+    }
+    QSqlQuery q(Connection());
+    const QString sql = QStringLiteral("select UnitID from E_UnitInfo where UnitID=?") +
+                        (IsPostgres() ? QLatin1Char(' ') + lock : QString());
+    if (!OpenQuery(q, sql, {unitId}, error))
+        return false;
+    *exists = q.next();
+    q.finish();
+    if (*exists)
+        RecordStepKey(QStringLiteral("client-row:") + unitId.trimmed());
+    return true;
+}
+
+}  // namespace
+
 bool LockClient(const QString& unitId, QString* error)
 {
-    if (IsPostgres()) {
-        QSqlQuery q(Connection());
-        if (!OpenQuery(q, QStringLiteral("select UnitID from E_UnitInfo where UnitID=? for update"), {unitId}, error))
-            return false;
-    }
-    RecordStepKey(QStringLiteral("client-row:") + unitId.trimmed());
-    return true;
+    bool exists = false;
+    return holdClientRow(unitId, QStringLiteral("for update"), &exists, error);
 }
 
 bool ShareClient(const QString& unitId, bool* exists, QString* error)
 {
-    QSqlQuery q(Connection());
-    const QString sql = QStringLiteral("select UnitID from E_UnitInfo where UnitID=?") +
-                        (IsPostgres() ? QStringLiteral(" for share") : QString());
-    if (!OpenQuery(q, sql, {unitId.trimmed()}, error))
-        return false;
-    *exists = q.next();
-    RecordStepKey(QStringLiteral("client-row:") + unitId.trimmed());
-    return true;
+    return holdClientRow(unitId.trimmed(), QStringLiteral("for share"), exists, error);
 }
 
 }  // namespace ledger

@@ -85,7 +85,8 @@ QStringList ListLedgerMonths(const QString& wageListId);
 // management fee's 生成 and 记账, and the approval of a list, which writes
 // them when the month has none. Taken before the rows are read. SQLite: the
 // write transaction holds the database already. False with the reason in
-// *error.
+// *error, also outside a transaction. The row's key is reported to the
+// tests' checks only when the row is there.
 bool LockClient(const QString& unitId, QString* error = nullptr);
 
 // Inside the caller's transaction: reads the client's row (E_UnitInfo) and
@@ -95,7 +96,9 @@ bool LockClient(const QString& unitId, QString* error = nullptr);
 // waits for a deletion under way, then finds the client gone (*exists
 // false). PostgreSQL: the row read "for share", as LockClient's "for
 // update" is; SQLite: the write transaction holds the database already.
-// False with the reason in *error when the row could not be read.
+// False with the reason in *error when the row could not be read, or
+// outside a transaction. The row's key is reported to the tests' checks
+// only when the row is there.
 bool ShareClient(const QString& unitId, bool* exists, QString* error = nullptr);
 
 }  // namespace ledger

@@ -937,10 +937,10 @@ bool TDataGrid::SetCellText(int row, int column, const QString& text)
     QString value = text;
     if (c.kind == TGridColumn::Number || c.kind == TGridColumn::Money) {
         // held as typed: the save's rule sees (and quotes) what the clerk
-        // typed, not a rounded or expanded form of it
+        // typed, not a rounded or expanded form of it; a number too long to
+        // read, or a text that is no number, too, for the save to refuse by
+        // name
         value = text.trimmed();
-        if (!value.isEmpty() && !Decimal::fromString(value).isValid())
-            return false;
     } else if (c.kind == TGridColumn::Check) {
         value = text.trimmed() == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0");
     } else if (c.kind == TGridColumn::Date && !text.trimmed().isEmpty()) {

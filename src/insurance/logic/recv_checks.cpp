@@ -7,6 +7,8 @@
 #include "foundation/like_pattern.h"
 #include "foundation/statements.h"
 #include "foundation/transactions.h"
+#include "foundation/step_lock.h"
+#include "accounts/logic/ledger_rows.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -136,11 +138,48 @@ bool MarkUnitFeesChecked(const QString& code, const QString& month, const QStrin
     return true;
 }
 
-bool FillSettledFees(const QString& sendMonth, const QString& theMonth, QString* error)
+namespace {
+
+// The clients whose list of the natural month the fill writes.
+bool cityListClients(const QString& theMonth, QStringList* clients, QString* error)
 {
-    // one of the writers that may write without the rows' key (rowowners::ExemptWriters)
-    const rowowners::WriterScope exempt(rowowners::WriterScope::Kind::Exempt, "FillSettledFees");
+    QSqlQuery q(Connection());
+    if (!OpenQuery(q, QStringLiteral("select distinct w.UnitID from B_WageListOrgin w where w.WageListID in (%1)").arg(cityLists()),
+                   {theMonth}, error, true))
+        return false;
+    while (q.next())
+        *clients << q.value(0).toString();
+    return true;
+}
+
+bool fillSettledFeesOnce(const QString& sendMonth, const QString& theMonth, QString* error)
+{
     TransactionGuard guard(TransactionGuard::AllOrNothing);
+    if (!guard.started()) {
+        if (error)
+            *error = LastTransactionError();
+        return false;
+    }
+    // the lists' keys of every client written (the key 费用计算 holds while
+    // it writes the same rows), all at once in one order; a list made
+    // meanwhile brings its client's key too
+    QStringList held;
+    for (;;) {
+        QStringList clients;
+        if (!cityListClients(theMonth, &clients, error))
+            return false;
+        QStringList keys;
+        for (const QString& c : clients)
+            if (!held.contains(c))
+                keys << ledger::ClientListsKey(c);
+        if (keys.isEmpty())
+            break;
+        if (!LockSteps(keys, error))
+            return false;
+        for (const QString& c : clients)
+            if (!held.contains(c))
+                held << c;
+    }
     const QString recvRow = QStringLiteral("from B_A01Recv r where r.PayMonth=? and r.PrsID=B_MonthWage.PrsID");
     if (!run(QStringLiteral("update B_MonthWage set chkPrsA01Fee=(select r.PrsPay %1 order by r.ID limit 1), "
                             "chkUnitA01Fee=(select r.UnitPay %1 order by r.ID limit 1) where WageListID in (%2) and "
@@ -154,6 +193,30 @@ bool FillSettledFees(const QString& sendMonth, const QString& theMonth, QString*
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool FillSettledFees(const QString& sendMonth, const QString& theMonth, QString* error)
+{
+    // a conflict with another workstation's step over the same rows runs
+    // once more, and is otherwise told as such
+    QString why;
+    switch (RunRetryingConflicts([&] {
+        why.clear();
+        return fillSettledFeesOnce(sendMonth, theMonth, &why);
+    })) {
+    case StepRun::Done:
+        return true;
+    case StepRun::Conflict:
+        why = kStepConflictMessage;
+        break;
+    case StepRun::Failed:
+        break;
+    }
+    if (error)
+        *error = why;
+    return false;
 }
 
 SqlFragment CityWageRowsQuery(const QString& unitId, const QString& theMonth, bool withInsureCode)

@@ -1,4 +1,5 @@
 #include "insurance/logic/year_catch_up.h"
+#include "foundation/typed_amount.h"
 #include "foundation/id_table.h"
 
 #include "accounts/logic/ledger_rows.h"
@@ -486,7 +487,8 @@ Outcome SavePersonFees(const QString& kind, const QString& id, const QString& un
             continue;
         }
         const Decimal d = Decimal::fromString(text);
-        if (!d.isValid())
+        // a number too long to read is refused by its range below
+        if (!d.isValid() && PlainNumberText(text).isEmpty())
             return refused(QStringLiteral("金额必须是数字！"));
         // an amount too large for its column is refused by name, never bound as NULL
         QVariant bound;

@@ -1,4 +1,5 @@
 #include "insurance_month/logic/month_stat.h"
+#include "foundation/typed_amount.h"
 #include "foundation/step_failure.h"
 
 #include "foundation/column_checks.h"
@@ -257,13 +258,16 @@ bool WriteRow(const QString& kind, const QString& id, const QHash<QString, QStri
         const QString text = it.value().trimmed();
         if (!text.isEmpty()) {
             const Decimal d = ParseAmount(QString(), text);
-            if (!d.isValid()) {
+            // a number too long to read is refused by its range below
+            if (!d.isValid() && PlainNumberText(text).isEmpty()) {
                 *error = QStringLiteral("“%1”不是数字！").arg(text);
                 return false;
             }
             // an amount too large for its column is refused by name, never
             // bound as NULL
-            if (column.endsWith(QLatin1String("Count")))
+            if (column.endsWith(QLatin1String("Count")) && !d.isValid())
+                value = text;   // the count's check names its range
+            else if (column.endsWith(QLatin1String("Count")))
                 value = QVariant(d.rounded(0).toString(0).toLongLong());
             else if (!BindTypedNumber(t, column, QString(), text, d, &value, error))
                 return false;

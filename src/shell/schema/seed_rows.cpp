@@ -212,6 +212,39 @@ void DeclareSeedRows(schema::Schema& s)
         return true;
     });
 
+    // A database seeded before the groups named each kind's tables holds
+    // pieces that empty "B_A0k..." (no such table): each becomes the pieces
+    // of every kind's table; the agency's own pieces stay as they are.
+    s.seed(QStringLiteral("initialisation groups: each kind's tables"), [](QSqlDatabase& db, QString* err) {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("select TableTitle,TableName,SQLStr from A_SysInit"))) {
+            *err = q.lastError().text();
+            return false;
+        }
+        struct Mended {
+            QVariant title, name, sql;
+            QString newName, newSql;
+        };
+        std::vector<Mended> rows;
+        while (q.next()) {
+            const QString sql = q.value(2).toString();
+            const QString mended = InitKindPieces(sql);
+            const QString name = q.value(1).toString();
+            const QStringList names = InitKindTables(name.trimmed());
+            const QString newName = names.isEmpty() || names.first() == name.trimmed() ? name : names.first();
+            if (mended != sql || newName != name)
+                rows.push_back({q.value(0), q.value(1), q.value(2), newName, mended});
+        }
+        q.finish();
+        for (const Mended& r : rows)
+            if (!exec(db,
+                      QStringLiteral("update A_SysInit set TableName=?,SQLStr=? where coalesce(TableTitle,'')=? and "
+                                     "coalesce(TableName,'')=? and coalesce(SQLStr,'')=?"),
+                      {r.newName, r.newSql, r.title.toString(), r.name.toString(), r.sql.toString()}, err))
+                return false;
+        return true;
+    });
+
     s.seed(QStringLiteral("dictionary types"), QStringLiteral("D_BaseDictType"), [](QSqlDatabase& db, QString* err) {
         const QStringList& types = DictionaryTypesOfTheWindows();
         for (int i = 0; i < types.size(); ++i) {

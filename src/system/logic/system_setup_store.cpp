@@ -4,6 +4,7 @@
 
 #include "foundation/dialect.h"
 #include "foundation/schema.h"
+#include "foundation/schema_text.h"
 #include "foundation/statements.h"
 #include "foundation/step_failure.h"
 #include "foundation/table_presence.h"
@@ -191,8 +192,49 @@ InitResult RunSystemInit(const std::vector<InitGroup>& ticked, QString* message)
     return guard.commit() ? InitResult::Done : InitResult::Failed;
 }
 
+QStringList InitKindTables(const QString& table)
+{
+    static const QLatin1String kindMark("A0k");
+    if (!table.contains(kindMark, Qt::CaseInsensitive))
+        return {table};
+    QStringList tables;
+    for (const QString& k : InsureKinds()) {
+        const QString name = QString(table).replace(kindMark, k, Qt::CaseInsensitive);
+        if (const schema::Table* t = schema::Declared().find(name))
+            tables << t->name;
+    }
+    return tables;
+}
+
+QString InitKindPieces(const QString& sqlStr)
+{
+    static const QRegularExpression form(QStringLiteral("^\\s*delete\\s+from\\s+([A-Za-z_][A-Za-z0-9_]*)\\s*;?\\s*$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QStringList pieces;
+    bool changed = false;
+    for (const QString& piece : sqlStr.split(QLatin1Char('/'))) {
+        const QRegularExpressionMatch m = form.match(piece);
+        const QString table = m.hasMatch() ? m.captured(1) : QString();
+        if (table.isEmpty() || !table.contains(QLatin1String("A0k"), Qt::CaseInsensitive)) {
+            pieces << piece;
+            continue;
+        }
+        changed = true;
+        for (const QString& t : InitKindTables(table))
+            pieces << QStringLiteral("delete from ") + t;
+    }
+    return changed ? pieces.join(QLatin1Char('/')) : sqlStr;
+}
+
 const std::vector<InitGroupSeed>& InitGroupSeeds()
 {
+    // "A0k" names the table of each insurance kind
+    const auto kinds = [](std::initializer_list<const char*> names) {
+        QStringList tables;
+        for (const char* n : names)
+            tables << InitKindTables(QString::fromLatin1(n));
+        return tables;
+    };
     static const std::vector<InitGroupSeed> seeds = {
         {1, QStringLiteral("客户与员工"),
          {QStringLiteral("E_UnitInfo"), QStringLiteral("E_UnitPerson"), QStringLiteral("E_UnitLinkMan"),
@@ -201,9 +243,8 @@ const std::vector<InitGroupSeed>& InitGroupSeeds()
         {2, QStringLiteral("保险设置与人员变动"),
          {QStringLiteral("D_InsureBasic_His"), QStringLiteral("B_MediSYJT"), QStringLiteral("B_MediZYBX")}},
         {3, QStringLiteral("每月保险"),
-         {QStringLiteral("B_A0kMonthBK"), QStringLiteral("B_A02Recv"), QStringLiteral("B_A0kMonthTotalDetail"),
-          QStringLiteral("B_A0kMonthChangeBasic"), QStringLiteral("B_A0kYearZJList"), QStringLiteral("B_A0kYearZJPrs"),
-          QStringLiteral("B_A0kYearZJTotal"), QStringLiteral("B_A0kMonthPause"), QStringLiteral("B_A0kMonthJSD")}},
+         kinds({"B_A0kMonthBK", "B_A02Recv", "B_A0kMonthTotalDetail", "B_A0kMonthChangeBasic", "B_A0kYearZJList",
+                "B_A0kYearZJPrs", "B_A0kYearZJTotal", "B_A0kMonthPause", "B_A0kMonthJSD"})},
         {4, QStringLiteral("费用帐务与统计"),
          {QStringLiteral("B_Balance"), QStringLiteral("B_InvoiceNum"), QStringLiteral("B_MonthServiceFee"),
           QStringLiteral("B_UpFeeList"), QStringLiteral("E_PrsService"), QStringLiteral("E_UnitService"),

@@ -64,6 +64,14 @@ struct InitGroupSeed {
     QStringList tables;
 };
 const std::vector<InitGroupSeed>& InitGroupSeeds();
+// The tables a group's name of a table stands for: "A0k" in it names the
+// table of each insurance kind that has one (B_A0kMonthBK: B_A01MonthBK ..
+// B_A06MonthBK); any other name stands for itself.
+QStringList InitKindTables(const QString& table);
+// A group's statements with each piece that empties a "B_A0k..." table
+// replaced by the pieces of every kind's table (the rows an older database
+// was seeded with); the other pieces as they stand.
+QString InitKindPieces(const QString& sqlStr);
 
 // ---- start of use -------------------------------------------------------------------------
 
