@@ -175,9 +175,13 @@ private Q_SLOTS:
         QCOMPARE(msgs.last().text, QStringLiteral("开始月份不能大于结束月份！"));
         QCOMPARE(text(QStringLiteral("select coalesce(Remark,'-') from B_WageListOrgin where WageListID=?"), {L}), QStringLiteral("-"));
 
+        // the typed range is asked about before the calculation reads the lists
         QVERIFY(w->cxGridGZ->SetCellText(0, remark, QStringLiteral("202611-202701")));
         msgs.answer(IDYES);
+        msgs.answer(IDYES);
+        msgs.clear();
         w->dxBarButton13Click();
+        QCOMPARE(msgs.shown().front().text, QStringLiteral("当前更改是否保存？"));
         QCOMPARE(msgs.last().text, QStringLiteral("计算完成,请查看并核对！"));
         QCOMPARE(money(QStringLiteral("select UnitA01Fee from B_MonthWage where WageListID=?"), {L}), QStringLiteral("480.00"));
         QCOMPARE(text(QStringLiteral("select Remark from B_WageListOrgin where WageListID=?"), {L}), QStringLiteral("202611-202701"));

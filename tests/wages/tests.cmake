@@ -40,3 +40,5 @@ corvane_test(test_bench_clerks ${CMAKE_CURRENT_LIST_DIR}/test_bench_clerks.cpp D
 add_dependencies(test_bench_clerks corvane_step_worker)
 # The workbenches' grids over lists another clerk submitted or posted.
 corvane_test(test_stale_list_grids ${CMAKE_CURRENT_LIST_DIR}/test_stale_list_grids.cpp DB GROUP wages_windows LIBS corvane_wages_windows)
+# The workbenches' typed cells across their steps, refusals and rows remade.
+corvane_test(test_bench_typed_lists ${CMAKE_CURRENT_LIST_DIR}/test_bench_typed_lists.cpp DB GROUP wages_windows LIBS corvane_wages_windows)

@@ -232,6 +232,9 @@ void TfrmInvoiceCreate::bbSearchClick()
         MsgBox(message, QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
         return;
     }
+    // a 状态 or amount typed in the numbers shown is settled before they are read again
+    if (!cxGridManage->SettleEdits())
+        return;
     ADOQueryManage->SetSQL(f.sql, f.params);
     ADOQueryManage->Open();
 }

@@ -201,11 +201,10 @@ void TfrmUnitMonthFee::LoadUnitList()
     emptyFeeRows();
 }
 
-// The client's fee rows. A step that wrote them anew (生成, 计算, 记账)
-// reads them again: anything still typed is dropped with the old rows.
+// The client's fee rows. Every caller has settled what was typed in them
+// first (计算 and 记账 write it, a client's click asks), or made them anew (生成).
 void TfrmUnitMonthFee::openFeeRows()
 {
-    cxGridList->DiscardEdits(TDropReason::RowsRemade);
     unitMonthFeeOpenSql(ADOQueryList, monthfee::FeeRowsSql(edtUnitID->text(), edtTheMonth->text().trimmed(), m_reversal));
     bool editable = !m_reversal;
     if (editable && !ADOQueryList->IsEmpty() && ADOQueryList->Value(0, QStringLiteral("boolSubmit")).toString() == QLatin1String("1"))
@@ -230,8 +229,10 @@ void TfrmUnitMonthFee::bbCreateClick()
         return;
     }
     const monthfee::Outcome out = monthfee::Generate(edtUnitID->text(), edtTheMonth->text().trimmed());
-    if (out.ok)
+    if (out.ok) {
+        cxGridList->DiscardEdits(TDropReason::RowsRemade);   // the month's fee rows were made anew
         openFeeRows();
+    }
     unitMonthFeeInfo(out.message);
 }
 

@@ -101,7 +101,8 @@ TfrmUnitMonthKPICreate::TfrmUnitMonthKPICreate(QWidget* parent) : TKpiCreateForm
     connect(btnDel, &QPushButton::clicked, this, &TfrmUnitMonthKPICreate::btnDelClick);
 }
 
-void TfrmUnitMonthKPICreate::LoadMonthRows() { showMonthRows(); }
+// The customer type checked goes back when the rows shown could not be left.
+void TfrmUnitMonthKPICreate::LoadMonthRows() { conditions->TypeShown(showMonthRows()); }
 
 // The figures typed in the rows shown are written (as leaving the row does)
 // before other rows replace them; false when that was refused: the grid has

@@ -308,6 +308,7 @@ TKpiConditions::TKpiConditions(int parts, QWidget* parent) : QWidget(parent)
         rad_1 = NewNamed<QRadioButton>(QStringLiteral("rad_1"), CustomTypeDispatch, this);
         rad_2 = NewNamed<QRadioButton>(QStringLiteral("rad_2"), CustomTypeAgency, this);
         rad_All->setChecked(true);
+        m_shownType = rad_All;
         for (QRadioButton* r : {rad_All, rad_1, rad_2}) {
             second->addWidget(r);
             connect(r, &QRadioButton::clicked, this, &TKpiConditions::customTypeClicked);
@@ -332,6 +333,19 @@ TKpiConditions::TKpiConditions(int parts, QWidget* parent) : QWidget(parent)
     }
     extra = second;
     second->addStretch();
+}
+
+void TKpiConditions::TypeShown(bool shown)
+{
+    if (!m_shownType)
+        return;
+    if (!shown) {
+        m_shownType->setChecked(true);
+        return;
+    }
+    for (QRadioButton* r : {rad_All, rad_1, rad_2})
+        if (r->isChecked())
+            m_shownType = r;
 }
 
 QString TKpiConditions::CustomType() const

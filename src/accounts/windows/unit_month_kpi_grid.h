@@ -71,6 +71,10 @@ public:
 
     QString CustomType() const;   // "劳务派遣", "人事代理" or empty (全部)
     QStringList UnitIds() const;
+    // After the rows were to be shown for the customer type checked: taken
+    // as the type shown when they were; when they could not be (what was
+    // typed in the old rows was refused) the type shown is checked again.
+    void TypeShown(bool shown);
 
 Q_SIGNALS:
     void unitsPicked();           // the client picker closed with OK
@@ -78,6 +82,9 @@ Q_SIGNALS:
     void deptCancelled();         // the picker cancelled
     void deptCleared();           // the name cleared by hand (the code with it)
     void customTypeClicked();
+
+private:
+    QRadioButton* m_shownType = nullptr;
 };
 
 

@@ -8,6 +8,7 @@
 #include "foundation/operator_info.h"
 #include "foundation/schema_text.h"
 #include "foundation/statements.h"
+#include "foundation/step_failure.h"
 #include "foundation/step_lock.h"
 #include "foundation/sys_para.h"
 #include "foundation/table_statistics.h"
@@ -900,8 +901,8 @@ QString SaveListRow(const QString& wageListId, const QHash<QString, QString>& fi
     const listlock::Held held = listlock::HoldList(wageListId);
     if (held.failed())
         return held.error;
-    if (!held.open())
-        return listlock::kListNotOpen;
+    if (!held.open())   // a read that failed says nothing of the list
+        return listlock::ReadList(wageListId).read ? listlock::kListNotOpen : kStatementFailedText;
     values << wageListId;
     QString error;
     if (!Exec(QStringLiteral("update B_WageListOrgin set %1 where WageListID=? and coalesce(boolSubmit,'0') in ('0','')")

@@ -19,11 +19,11 @@ ListState ReadList(const QString& wageListId)
     ListState s;
     s.wageListId = wageListId;
     QSqlQuery q(Connection());
-    if (OpenQuery(q,
-                  QStringLiteral("select UnitID,WageMonth,TheMonth,coalesce(boolBoon,''),coalesce(boolSubmit,''),"
-                                 "coalesce(boolJZ,'') from B_WageListOrgin where WageListID=?"),
-                  {wageListId}, nullptr, true) &&
-        q.next()) {
+    s.read = OpenQuery(q,
+                       QStringLiteral("select UnitID,WageMonth,TheMonth,coalesce(boolBoon,''),coalesce(boolSubmit,''),"
+                                      "coalesce(boolJZ,'') from B_WageListOrgin where WageListID=?"),
+                       {wageListId}, nullptr, true);
+    if (s.read && q.next()) {
         s.found = true;
         s.unitId = q.value(0).toString();
         s.wageMonth = q.value(1).toString().trimmed();

@@ -13,6 +13,7 @@ namespace listlock {
 inline const QString kListNotOpen = QStringLiteral("该列表已被其他操作员提交或删除，请刷新后重试！");
 
 struct ListState {
+    bool read = false;    // the state could be read (false: the database did not answer)
     bool found = false;
     QString wageListId, unitId, wageMonth, theMonth, boolBoon;
     QString submitted;   // boolSubmit, trimmed; empty when NULL

@@ -1,6 +1,7 @@
 #include "wages/logic/list_rows.h"
 
 #include "foundation/statements.h"
+#include "foundation/step_failure.h"
 #include "foundation/transactions.h"
 #include "foundation/typed_row.h"
 #include "wages/logic/wage_changes.h"
@@ -27,9 +28,18 @@ QString saveRow(const QString& table, Hold hold, qlonglong id, const QHash<QStri
     if (held.failed())
         return held.error;
     if (!held.open()) {
-        // the list is there in another state, or the row (or its list) is gone
-        const bool rowThere = RecordExists(QStringLiteral("select ID from %1 where ID=?").arg(table), {id});
-        return rowThere && held.list.found ? listlock::kListNotOpen : kRowGone;
+        // the list is there in another state, or the row (or its list) is
+        // gone; a read that failed says neither (nothing is let go on it)
+        bool read = false;
+        const QVariant list = GetValue(QStringLiteral("select WageListID from %1 where ID=?").arg(table), {id}, &read);
+        if (!read)
+            return kStatementFailedText;
+        if (VariantToText(list).isEmpty())
+            return kRowGone;
+        const listlock::ListState state = listlock::ReadList(VariantToText(list));
+        if (!state.read)
+            return kStatementFailedText;
+        return state.found ? listlock::kListNotOpen : kRowGone;
     }
     QString error;
     // a change row is also one of the month's rows the archive refresh writes

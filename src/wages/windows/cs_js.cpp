@@ -360,9 +360,9 @@ void TfrmCSJS::cxGridUnitCellClick(int row)
     }
 }
 
+// Every caller has settled the list grid's typed cells first.
 void TfrmCSJS::LoadWageLists()
 {
-    cxGridGZ->DiscardEdits(TDropReason::AsDesigned);
     OpenWageLists(edtUnitID->text());
     m_shownListRow = -1;
 }
@@ -493,12 +493,15 @@ bool TfrmCSJS::ReadyToCalculate(QString* remark)
 {
     if (!NeedUnit() || !NeedTieShui() || !NeedList())
         return false;
-    *remark = ListRemark();
-    const QString bad = RemarkRefusal(*remark);
+    const QString bad = RemarkRefusal(ListRemark());
     if (!bad.isEmpty()) {
         info(bad);
         return false;
     }
+    // the calculation reads the stored rows and the lists again
+    if (!SettleGridEdits(EditGrids()))
+        return false;
+    *remark = ListRemark();
     return askYes(kAskCalc);
 }
 
@@ -533,7 +536,8 @@ void TfrmCSJS::dxBarButton3Click()
 {
     if (!NeedUnit())
         return;
-    if (!PostEdits(false))
+    // the lists and their rows are read again after the dialog, whatever it did
+    if (!SettleGridEdits(EditGrids()))
         return;
     RunImport();
     LoadWageLists();
@@ -558,8 +562,6 @@ void TfrmCSJS::dxBarButton13Click()
 {
     QString remark;
     if (!ReadyToCalculate(&remark))
-        return;
-    if (!PostEdits(false))
         return;
     CalcOptions o;
     o.insure = chkInsure->isChecked();
@@ -592,15 +594,12 @@ void TfrmCSJS::dxBarButton14Click()
     QString remark;
     if (!ReadyToCalculate(&remark))
         return;
-    if (!PostEdits(false))
-        return;
     const int row = cxTableView1->CurrentRow() < 0 ? 0 : cxTableView1->CurrentRow();
     if (!ADOQueryunit->EnsureRow(row))
         return;
     const qlonglong feeRow = ADOQueryunit->Value(row, ADOQueryunit->FieldIndex(QStringLiteral("ID"))).toLongLong();
     const Outcome r = CalculateUnitTotal(edtUnitID->text(), ListId(), feeRow, edtTieShui->text().trimmed(), remark);
     if (r.ok) {
-        cxGridGZ->DiscardEdits(TDropReason::RowsRemade);
         ADOQueryGZ->Requery();
         ADOQueryunit->Requery();
         cxTableView1->SetCurrentRow(row);
@@ -619,7 +618,9 @@ void TfrmCSJS::barsubmitClick()
     }
     if (!askYes(QStringLiteral("提交后不能再修改，是否确定提交当前选中的工资列表数据？")))
         return;
-    if (!PostEdits(false))
+    // the list grid is read again after the submission: its typed cells are
+    // posted with the rows' (those of this list while it is still open)
+    if (!PostEdits(true))
         return;
     const Outcome r = SubmitList(ListId());
     if (r.ok) {
@@ -635,13 +636,21 @@ void TfrmCSJS::dxBarButton1Click()
         return;
     if (!askYes(QStringLiteral("确定要删除吗？")))
         return;
-    const Outcome r = DeleteList(ListId());
+    const QString L = ListId();
+    const Outcome r = DeleteList(L);
     if (r.ok) {
-        // the list's rows are gone, and what was typed in them with them
-        for (TDataGrid* g : EditGrids())
-            g->DiscardEdits(TDropReason::RowsRemade);
-        LoadWageLists();
-        refresh();
+        // the list's rows are gone, and what was typed in them with them;
+        // what was typed for the other lists is settled before they are
+        // read again (refused: they stay as they are, the deleted one too)
+        cxGridGZ->DiscardEdits(TDropReason::RowsRemade, {L});
+        if (m_shownList == L)
+            for (TDataGrid* g : RowGrids())
+                g->DiscardEdits(TDropReason::RowsRemade);
+        if (SettleGridEdits(EditGrids())) {
+            LoadWageLists();
+            refresh();
+            m_shownList.clear();
+        }
     }
     Show(r);
 }

@@ -567,13 +567,18 @@ void TfrmGZJS::dxBarButton1Click()
         return;
     if (!askYes(m_bench == Bench::Wage ? QStringLiteral("是否删除选中的工资列表数据吗？") : QStringLiteral("是否删除选中的保险列表数据吗？")))
         return;
-    const Outcome r = DeleteList(ListId());
+    const QString L = ListId();
+    const Outcome r = DeleteList(L);
     if (r.ok) {
-        // the list's rows are gone, and what was typed in them with them
-        for (TDataGrid* g : EditGrids())
-            g->DiscardEdits(TDropReason::RowsRemade);
-        LoadWageLists(edtUnitID->text());
-        refresh();
+        // the list's rows are gone, and what was typed in them with them;
+        // rows of another list shown are written as leaving them writes
+        if (m_shownList == L)
+            for (TDataGrid* g : EditGrids())
+                g->DiscardEdits(TDropReason::RowsRemade);
+        if (PostEdits()) {
+            LoadWageLists(edtUnitID->text());
+            refresh();
+        }
     }
     Show(r);
 }

@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -209,11 +210,42 @@ bool TfrmWageBench::SettleForClient()
     const std::vector<TDataGrid*> grids = EditGrids();
     if (SettleGridEdits(grids))
         return true;
-    if (m_shownList.isEmpty() || listlock::ReadList(m_shownList).open())
+    // The refusal has been told. Which lists can no longer take what was
+    // typed in them: the list grid's rows are the lists, the other grids'
+    // rows are the shown list's. A list whose state could not be read keeps
+    // its edits (nothing is let go on a failed read).
+    QHash<QString, bool> closed;   // list -> no longer open
+    const auto notOpen = [&closed](const QString& list, bool* failed) {
+        const auto it = closed.constFind(list);
+        if (it != closed.constEnd())
+            return *it;
+        const listlock::ListState s = listlock::ReadList(list);
+        if (!s.read)
+            *failed = true;
+        return closed[list] = s.read && !s.open();
+    };
+    bool failed = false;
+    std::vector<std::pair<TDataGrid*, QStringList>> drops;
+    for (TDataGrid* g : grids) {
+        if (!g->HasHeldEdits())
+            continue;
+        QStringList keys;
+        if (g == cxGridGZ) {
+            for (const QString& list : g->HeldKeys())
+                if (notOpen(list, &failed))
+                    keys << list;
+        } else if (!m_shownList.isEmpty() && notOpen(m_shownList, &failed)) {
+            keys = g->HeldKeys();
+        }
+        if (!keys.isEmpty())
+            drops.emplace_back(g, keys);
+    }
+    if (failed || drops.empty())
         return false;
-    for (TDataGrid* g : grids)
-        g->DiscardEdits(TDropReason::StoredNowhere);
-    return true;
+    for (const auto& [g, keys] : drops)
+        g->DiscardEdits(TDropReason::StoredNowhere, keys);
+    // what was typed in the lists still open is written as the clerk asked
+    return SaveGridEdits(grids);
 }
 
 void TfrmWageBench::FilterRows()

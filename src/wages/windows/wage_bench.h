@@ -112,7 +112,9 @@ protected:
     // Before a click on a client reads its lists again: the held edits are
     // settled. Those of a list another clerk submitted or deleted meanwhile
     // can be stored nowhere: once their refusal was told they go with the
-    // rows. False when refused otherwise (the rows and edits stay).
+    // rows, and those of the lists still open are written. False when
+    // refused otherwise, or when a list's state could not be read (the rows
+    // and edits stay).
     bool SettleForClient();
     // The list whose rows the grids show (its row in the list grid), and the
     // client's row: where a refused settle puts the clicked grid back.
