@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTableView>
 
 using namespace clientco;
 
@@ -271,15 +272,18 @@ private Q_SLOTS:
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("rowDeleted");
         QTest::addColumn<QString>("first");   // U00001's standard afterwards
-        QTest::newRow("yes stores") << int(IDYES) << false << QStringLiteral("150.00");
-        QTest::newRow("no drops") << int(IDNO) << false << QStringLiteral("100.00");
-        QTest::newRow("yes refused") << int(IDYES) << true << QString();
+        QTest::addColumn<bool>("byMouse");
+        QTest::newRow("yes stores") << int(IDYES) << false << QStringLiteral("150.00") << false;
+        QTest::newRow("no drops") << int(IDNO) << false << QStringLiteral("100.00") << false;
+        QTest::newRow("yes refused") << int(IDYES) << true << QString() << false;
+        QTest::newRow("yes refused, a mouse click") << int(IDYES) << true << QString() << true;
     }
     void serviceStandardTypedThenAnotherClient()
     {
         QFETCH(int, answer);
         QFETCH(bool, rowDeleted);
         QFETCH(QString, first);
+        QFETCH(bool, byMouse);
         ScriptedMessages msgs;
         ExecSQLCmd(QStringLiteral("insert into D_Service (ServiceID,ServiceName,Standard) values ('S01','招聘',100)"));
         for (const char* unit : {"U00001", "U00002"}) {
@@ -290,6 +294,8 @@ private Q_SLOTS:
                       {QLatin1String(unit)});
         }
         std::unique_ptr<TfrmUnit> list(NewForm<TfrmUnit>());
+        if (byMouse)
+            list->show();   // shown, so that its rows can be clicked
         list->edtUnitIntState->setText(QString());
         list->ApplyIntState();
         const int one = list->ADOQuery->Locate(QStringLiteral("UnitID"), QStringLiteral("U00001"));
@@ -302,13 +308,23 @@ private Q_SLOTS:
             QVERIFY(SetupExec(QStringLiteral("delete from E_UnitService where UnitID='U00001'")));
         msgs.clear();
         msgs.answer(answer);
-        list->cxGrid->SetCurrentRow(two);
+        if (byMouse) {
+            // a real press and release on the other client's row
+            QTableView* view = list->cxGrid->View();
+            const QRect cell = view->visualRect(view->model()->index(two, 1));
+            QVERIFY(cell.isValid());
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+            QTest::qWait(0);
+        } else {
+            list->cxGrid->SetCurrentRow(two);
+        }
         QCOMPARE(msgs.shown().front().text, QStringLiteral("当前更改是否保存？"));
         const QString standardOf = QStringLiteral("select Standard from E_UnitService where UnitID=?");
         if (rowDeleted) {
             QCOMPARE(msgs.count(), 2);
             QCOMPARE(msgs.last().text, QStringLiteral("选中的记录已被他人删除，本次操作未做任何修改！"));
             QCOMPARE(list->cxGrid->CurrentRow(), one);
+            QCOMPARE(list->cxGrid->SelectedRows(), QList<int>{one});   // the highlight is on the client shown
             QCOMPARE(grid->DataSet()->Value(0, QStringLiteral("UnitID")).toString(), QStringLiteral("U00001"));
             QVERIFY(grid->HasHeldEdits());
             QCOMPARE(grid->DisplayText(0, standard), QStringLiteral("150"));

@@ -176,11 +176,8 @@ void TfrmListForm::showDetails()
     for (TDataGrid* grid : m_details)
         if (!SettleDetailEdits(grid)) {
             const int shown = m_detailsKey.isValid() ? ADOQuery->Locate(FKeyField, m_detailsKey) : -1;
-            if (shown >= 0 && shown != row) {
-                m_returning = true;
-                cxGrid->SetCurrentRow(shown);
-                m_returning = false;
-            }
+            if (shown >= 0 && shown != row)
+                cxGrid->PutBackRow(shown);
             return;
         }
     m_detailsKey = key;

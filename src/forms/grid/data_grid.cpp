@@ -115,6 +115,8 @@ TDataGrid::TDataGrid(QWidget* parent) : QWidget(parent)
     connect(hh, &QHeaderView::geometriesChanged, this, update);
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& cur, const QModelIndex& prev) {
+                if (m_puttingBack)
+                    return;
                 if (prev.isValid() && (!cur.isValid() || cur.row() != prev.row()))
                     rowLeft(prev.row());
                 Q_EMIT currentRowChanged(cur.isValid() ? cur.row() : -1);
@@ -613,6 +615,19 @@ bool TDataGrid::ClickRow(int row)
     m_view->scrollTo(idx);
     Q_EMIT m_view->clicked(idx);
     return true;
+}
+
+void TDataGrid::PutBackRow(int row)
+{
+    const auto put = [this, row] {
+        if (!m_ds || !m_ds->EnsureRow(row) || (CurrentRow() == row && SelectedRows() == QList<int>{row}))
+            return;
+        m_puttingBack = true;
+        SetCurrentRow(row);
+        m_puttingBack = false;
+    };
+    put();
+    QTimer::singleShot(0, this, put);
 }
 
 void TDataGrid::SelectAll()

@@ -148,6 +148,11 @@ public:
     // currentRowChanged/currentRowClicked are emitted as a click emits them,
     // so that the window's own handlers run. False when the row does not exist.
     bool ClickRow(int row);
+    // After a refused settle: the current row (and its highlight) goes back
+    // to the row whose details are shown, without the row-change handlers
+    // running again; now, and once more when a mouse press that chose the
+    // other row has ended (the view moves to the pressed row as it ends).
+    void PutBackRow(int row);
     QList<int> SelectedRows() const;
     void SelectAll();
 
@@ -362,6 +367,7 @@ private:
     bool m_autoColumns = true;
     bool m_applying = false;
     int m_rowAtPress = -1;       // the current row when the mouse was pressed
+    bool m_puttingBack = false;  // PutBackRow moves the current row: no handler runs
     std::vector<TGridSummary> m_summaries;
     std::vector<TGridBand> m_bands;
     mutable QStringList m_summaryTexts;
