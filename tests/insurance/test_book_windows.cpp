@@ -259,6 +259,43 @@ private Q_SLOTS:
         QCOMPARE(text(QStringLiteral("select AgedBookCode from E_UnitPerson where PrsID='P1'")), QString());
     }
 
+    // A book number that cannot be stored: another client clicked, or 搜索,
+    // asks, is refused once, and the persons, the edit and the client
+    // highlighted stay those shown.
+    void aRefusedBookNumberKeepsThePersonsShown()
+    {
+        ScriptedMessages msgs;
+        exec(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName,boolA01) values ('U1','甲公司','1'),('U2','乙公司','1')"));
+        person(QStringLiteral("P1"), QStringLiteral("已写本"));
+        person(QStringLiteral("P2"), QStringLiteral("已写本"), QString(), QStringLiteral("U2"));
+        auto win = std::make_unique<TfrmInsureBookManage>();
+        win->Create();
+        win->edtInsureType->setText(QStringLiteral("A01"));
+        win->InitInsureType();
+        const int u1 = win->ADOUnit->Locate(QStringLiteral("UnitID"), QStringLiteral("U1"));
+        const int u2 = win->ADOUnit->Locate(QStringLiteral("UnitID"), QStringLiteral("U2"));
+        QVERIFY(win->cxGridUnit->ClickRow(u1));
+        QCOMPARE(win->ADOQuery->RecordCount(), 1);
+        const int code = win->cxGrid->ColumnByField(QStringLiteral("AgedBookCode"));
+        QVERIFY(win->cxGrid->SetCellText(0, code, QString(60, QLatin1Char('B'))));
+        for (const bool search : {false, true}) {
+            msgs.clear();
+            msgs.answer(IDYES);
+            if (search)
+                win->btnSearch->click();
+            else
+                QVERIFY(win->cxGridUnit->ClickRow(u2));
+            QCOMPARE(msgs.count(), 2);
+            QCOMPARE(msgs.shown().at(0).text, QStringLiteral("当前更改是否保存？"));
+            QCOMPARE(win->ADOQuery->RecordCount(), 1);
+            QCOMPARE(VariantToText(win->ADOQuery->Value(0, QStringLiteral("PrsID"))), QStringLiteral("P1"));
+            QCOMPARE(win->cxGridUnit->CurrentRow(), u1);
+            QVERIFY(win->cxGrid->HasHeldEdits());
+        }
+        QVERIFY(GetValue(QStringLiteral("select AgedBookCode from E_UnitPerson where PrsID='P1'")).isNull());
+        win->cxGrid->DiscardEdits(TDropReason::ClerkSaidNo);
+    }
+
     // The yearly print: a person with received rows in two months of the
     // year prints twelve lines under the seeded layout; nothing is written
     // to the month grid.

@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTableView>
 
 using namespace changefix;
@@ -243,6 +244,86 @@ private Q_SLOTS:
         QCOMPARE(app->ADOQuery->RecordCount(), 1);
         app->edtTheMonth->setText("202404");
         QCOMPARE(app->ADOQuery->RecordCount(), 0);
+    }
+
+    // A base typed under one kind, the row not left, stays with that kind
+    // when the window takes another (the kind's key, the kind radio): it is
+    // written into the row it was typed in, the other kind's rows (another
+    // client's person under the same Id) untouched. A value refused keeps
+    // the window on its kind, its radio and its rows.
+    void aTypedBaseStaysWithItsKind_data()
+    {
+        QTest::addColumn<QString>("register_");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<bool>("radio");
+        QTest::newRow("基数变更申请, the kind's key") << "MonthChangeBasic" << 1 << 2 << false;
+        QTest::newRow("暂停登记, the kind radio") << "MonthPause" << 5 << 3 << true;
+    }
+    void aTypedBaseStaysWithItsKind()
+    {
+        QFETCH(QString, register_);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(bool, radio);
+        const QString fromKind = QString("A0%1").arg(from), toKind = QString("A0%1").arg(to);
+        kind(fromKind, "甲保险", "基数");
+        kind(toKind, "乙保险", "基数");
+        person("P7", "王五", "U2");
+        const auto table = [&register_](const QString& k) { return QString("B_%1%2").arg(k, register_); };
+        const auto row = [&table](const QString& k, const char* prsId, const char* unitId) {
+            QVERIFY(exec(QString("insert into %1 (Unitid,TheMonth,PrsID,PrsName,InsureBasic) values (?,'202403',?,?,1000)")
+                             .arg(table(k)),
+                         {QString(unitId), QString(prsId), QString(prsId) + "名"}));
+        };
+        row(toKind, "P7", "U2");
+        row(fromKind, "P1", "U1");
+        ScriptedMessages msgs;
+        std::unique_ptr<TfrmMonthRegisterWindow> w;
+        if (register_ == "MonthPause")
+            w = std::make_unique<TfrmInsureMonthPause>();
+        else
+            w = std::make_unique<TfrmInsureMonthChangeBasic>();
+        w->Create();
+        const auto choose = [&](int k) {
+            if (radio) {
+                w->rbType[k - 1]->click();
+            } else {
+                w->edtInsureType->setText(QString("A0%1").arg(k));
+                w->InitInsureType();
+            }
+        };
+        choose(from);
+        w->edtTheMonth->setText("202403");
+        QCOMPARE(w->ADOQuery->RecordCount(), 1);
+        const int basic = w->cxGrid->ColumnByField("InsureBasic");
+        QVERIFY(w->cxGrid->SetCurrentRow(0));
+        QVERIFY(w->cxGrid->SetCellText(0, basic, "5555"));
+        choose(to);
+        QCOMPARE(money(QString("select InsureBasic from %1 where PrsID='P1'").arg(table(fromKind))), QString("5555.00"));
+        QCOMPARE(money(QString("select InsureBasic from %1 where PrsID='P7'").arg(table(toKind))), QString("1000.00"));
+        QCOMPARE(w->InsureType(), toKind);
+        QVERIFY(!w->cxGrid->HasHeldEdits());
+
+        // refused by name: the window stays on the kind whose rows it shows
+        choose(from);
+        w->edtTheMonth->setText("202403");
+        QVERIFY(w->cxGrid->SetCurrentRow(0));
+        QVERIFY(w->cxGrid->SetCellText(0, basic, "123456789012345678"));
+        msgs.clear();
+        choose(to);
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(w->InsureType(), fromKind);
+        if (radio) {
+            QVERIFY(w->rbType[from - 1]->isChecked());
+            QVERIFY(!w->rbType[to - 1]->isChecked());
+        }
+        QVERIFY(w->cxGrid->HasHeldEdits());
+        QCOMPARE(w->ADOQuery->RecordCount(), 1);
+        QCOMPARE(w->ADOQuery->Value(0, "PrsID").toString(), QString("P1"));
+        QCOMPARE(money(QString("select InsureBasic from %1 where PrsID='P1'").arg(table(fromKind))), QString("5555.00"));
+        QCOMPARE(money(QString("select InsureBasic from %1 where PrsID='P7'").arg(table(toKind))), QString("1000.00"));
+        w->cxGrid->DiscardEdits(TDropReason::ClerkSaidNo);
     }
 
     // The query window offers the operator's kinds only.

@@ -15,6 +15,8 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QPointer>
 
 using namespace changefix;
@@ -120,6 +122,124 @@ private Q_SLOTS:
         QCOMPARE(flags("A03", id), QString("0001"));
         QCOMPARE(value("select coalesce(Remark,'') from B_A03PrsChange where ID=?", {id.toLongLong()}), QString());
         QVERIFY(app->cxGrid->HasHeldEdits());
+    }
+
+    // A number typed under one kind, the row not left, stays with that kind
+    // when the window takes another (the kind's key, the kind radio):
+    // written into its own row (at 保存 windows after the clerk's 是;
+    // his 否 drops it), never into the other kind's row of the same ID (a
+    // person of another client). A value refused keeps the window on its
+    // kind, its radio and its rows.
+    void aTypedNumberStaysWithItsKind_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("radio");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("人员增加申请, the key, 是") << "add" << false << int(IDYES) << "30071234";
+        QTest::newRow("人员增加申请, the radio, 否") << "add" << true << int(IDNO) << "";
+        QTest::newRow("人员减少申请, the radio, 是") << "del" << true << int(IDYES) << "30071234";
+        QTest::newRow("人员变动审核, the radio, left row") << "check" << true << 0 << "30071234";
+    }
+    void aTypedNumberStaysWithItsKind()
+    {
+        QFETCH(QString, window);
+        QFETCH(bool, radio);
+        QFETCH(int, answer);
+        QFETCH(QString, stored);
+        kind("A01", "养老保险", "基数");
+        kind("A02", "公积金", "基数");
+        unit("U7");
+        person("P7", "王五", "U7");
+        Row r;
+        r.month = "202403";
+        r.addDel = window == "del" ? "减少" : "增加";
+        r.prsId = "P7";
+        r.unitId = "U7";
+        QCOMPARE(change("A02", r), QString("1"));
+        r.prsId = "P1";
+        r.unitId = "U1";
+        QCOMPARE(change("A01", r), QString("1"));
+        ScriptedMessages msgs;
+        std::unique_ptr<TfrmPrsChangeWindow> w;
+        if (window == "check")
+            w = std::make_unique<TfrmInsurePrsAppCheck>();
+        else if (window == "del")
+            w = std::make_unique<TfrmInsureDelPrsApp>();
+        else
+            w = std::make_unique<TfrmInsureNewPrsApp>();
+        w->Create();
+        const auto choose = [&](int k) {
+            if (radio) {
+                w->rbType[k - 1]->click();
+            } else {
+                w->edtInsureType->setText(QString("A0%1").arg(k));
+                w->InitInsureType();
+            }
+        };
+        const auto codes = [] {
+            return value("select coalesce(a.PrsInsureCode,'')||'/'||coalesce(b.PrsInsureCode,'') from B_A01PrsChange a, "
+                         "B_A02PrsChange b");
+        };
+        const auto typeUnderA01 = [&](const QString& text) {
+            choose(1);
+            w->edtWageMonth->setText("202403");
+            w->btnSearchClick();
+            QCOMPARE(w->ADOQuery->RecordCount(), 1);
+            QVERIFY(w->cxGrid->SetCurrentRow(0));
+            QVERIFY(w->cxGrid->SetCellText(0, w->cxGrid->ColumnByField("PrsInsureCode"), text));
+        };
+        typeUnderA01("30071234");
+        if (answer)
+            msgs.answer(answer);
+        choose(2);
+        QCOMPARE(codes(), stored + "/");
+        QCOMPARE(w->InsureType(), QString("A02"));
+        QVERIFY(!w->cxGrid->HasHeldEdits());
+        w->tbSaveClick();   // 修改保存 under the other kind
+        QCOMPARE(codes(), stored + "/");
+
+        // a number too long for its column is refused by name
+        typeUnderA01(QString("3007").repeated(15));
+        const QString before = codes();
+        msgs.clear();
+        if (answer)
+            msgs.answer(IDYES);
+        choose(2);
+        QCOMPARE(msgs.count(), answer ? 2 : 1);
+        QCOMPARE(w->InsureType(), QString("A01"));
+        if (radio) {
+            QVERIFY(w->rbType[0]->isChecked());
+            QVERIFY(!w->rbType[1]->isChecked());
+        }
+        QVERIFY(w->cxGrid->HasHeldEdits());
+        QCOMPARE(w->ADOQuery->RecordCount(), 1);
+        QCOMPARE(w->ADOQuery->Value(0, "PrsID").toString(), QString("P1"));
+        QCOMPARE(codes(), before);
+        w->cxGrid->DiscardEdits(TDropReason::ClerkSaidNo);
+    }
+
+    // 查询 reads the rows again: what was typed is asked about first (否
+    // drops it, 是 stores it).
+    void theSearchAsksAboutTypedValues()
+    {
+        Row r;
+        r.prsId = "P1";
+        r.month = "202403";
+        const QString id = change("A03", r);
+        ScriptedMessages msgs;
+        auto app = openFor<TfrmInsureNewPrsApp>("A03");
+        for (const int answer : {int(IDNO), int(IDYES)}) {
+            QVERIFY(app->cxGrid->SetCellText(rowOf(app.get(), id), app->cxGrid->ColumnByField("Remark"), "待补"));
+            msgs.clear();
+            msgs.answer(answer);
+            app->btnSearch->click();
+            QCOMPARE(msgs.count(), 1);
+            QCOMPARE(msgs.last().text, QString("当前更改是否保存？"));
+            QVERIFY(!app->cxGrid->HasHeldEdits());
+            QCOMPARE(value("select coalesce(Remark,'') from B_A03PrsChange where ID=?", {id.toLongLong()}),
+                     answer == IDYES ? QString("待补") : QString());
+        }
     }
 
     // 全部选中 → 变动确认, a new change, 全部选中 → 变动确认: both succeed,

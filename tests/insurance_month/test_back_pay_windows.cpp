@@ -9,6 +9,7 @@
 #include "insurance_month/windows/insure_month_bk.h"
 #include "shell/module_keys.h"
 #include "shell/module_windows.h"
+#include "grid_check.h"
 #include "test_support.h"
 
 #include <QAction>
@@ -145,6 +146,41 @@ private Q_SLOTS:
         QVERIFY(confirm->cxGrid->SetCurrentRow(0));
         trigger(confirm.get(), "bbDetaled");
         QCOMPARE(msgs.last().text, QString("月数不能为空！"));
+    }
+
+    // 刷新 with a figure held that cannot be stored: asked, refused once,
+    // and the list is not read again (the edit stays held); 计算 beside held
+    // edits shows the fees computed without dropping or reading anything.
+    void aRefusedSaveKeepsTheListAndComputeDropsNothing()
+    {
+        ScriptedMessages msgs;
+        const QString a = backPay("A01", "1");
+        auto confirm = openFor<TfrmInsureMonthBKConfirm>("A01");
+        QCOMPARE(confirm->ADOQuery->RecordCount(), 1);
+        QVERIFY(confirm->cxGrid->SetCurrentRow(0));
+        QVERIFY(confirm->cxGrid->SetCellText(0, column(confirm.get(), "InsureBasic"), "123456789012345678"));
+        backPay("A01", "1");   // another clerk's row
+        msgs.clear();
+        msgs.answer(IDYES);
+        trigger(confirm.get(), "tbRefresh");
+        QCOMPARE(msgs.count(), 2);
+        QCOMPARE(msgs.shown().at(0).text, QString("当前更改是否保存？"));
+        QCOMPARE(confirm->ADOQuery->RecordCount(), 1);
+        QVERIFY(confirm->cxGrid->HasHeldEdits());
+        QCOMPARE(money("select InsureBasic from B_A01MonthBK where Id=" + a), QString("4200.00"));
+
+        QVERIFY(confirm->cxGrid->SetCellText(0, column(confirm.get(), "InsureBasic"), "4200"));
+        QVERIFY(confirm->cxGrid->SetCellText(0, column(confirm.get(), "MonthCounts"), "2"));
+        TakeGridDrops();
+        msgs.clear();
+        trigger(confirm.get(), "bbDetaled");
+        QCOMPARE(msgs.count(), 0);
+        QVERIFY(TakeGridDrops().isEmpty());
+        QCOMPARE(confirm->ADOQuery->RecordCount(), 1);
+        QCOMPARE(confirm->cxGrid->DisplayText(0, column(confirm.get(), "UnitFee")), QString("1344.00"));
+        QCOMPARE(confirm->cxGrid->DisplayText(0, column(confirm.get(), "MonthCounts")), QString("2"));
+        QVERIFY(confirm->cxGrid->HasHeldEdits());
+        confirm->cxGrid->DiscardEdits(TDropReason::ClerkSaidNo);
     }
 
     // 反确认 of a booked month is refused; otherwise the row is submitted again.

@@ -21,6 +21,7 @@
 #include "shell/module_keys.h"
 #include "shell/module_windows.h"
 #include "shell/schema/schema_areas.h"
+#include "grid_check.h"
 #include "shell_login.h"
 #include "test_support.h"
 
@@ -379,6 +380,144 @@ private Q_SLOTS:
         QVERIFY(again->cxGridDBTableView->isColumnHidden(3));
         QCOMPARE(again->cxGridDBTableView->horizontalHeader()->logicalIndex(0), 2);
         QVERIFY(!again->cxGridDBTableView->isColumnHidden(4));
+    }
+
+    // A figure typed under one kind, the row not left, stays with that
+    // kind when the open window is re-targeted to another: written into
+    // the kind's own row as leaving the row does, the other kind's rows
+    // untouched, whether the kind key is pressed in the main window or the
+    // window is given the kind alone.
+    void aTypedFigureStaysWithItsKind_data()
+    {
+        QTest::addColumn<bool>("throughKey");
+        QTest::newRow("the window alone") << false;
+        QTest::newRow("the main window's key") << true;
+    }
+    void aTypedFigureStaysWithItsKind()
+    {
+        QFETCH(bool, throughKey);
+        kind("A02", "公积金");
+        ScriptedMessages msgs;
+        TempProgramFolder folder;
+        std::unique_ptr<Tfrm_main> main;
+        std::unique_ptr<TfrmInsureMonthStat> alone;
+        TfrmInsureMonthStat* w = nullptr;
+        if (throughKey) {
+            LoginOperator = &op;
+            OperatorInfo = TOperatorInfo();
+            ExecSQLCmd(QStringLiteral("update A_SysPara set SettingValue='0' where SettingName='AlertAutoPopup'"));
+            QVERIFY(LoginThroughWindow(QStringLiteral("admin"), AdminInitialPassword()));
+            main = std::make_unique<Tfrm_main>();
+            main->show();
+            main->OpenModule(main.get(), QStringLiteral("frmA01InsureMonthStat"));
+            QMdiSubWindow* sub = main->findChild<QMdiArea*>()->activeSubWindow();
+            QVERIFY(sub);
+            w = qobject_cast<TfrmInsureMonthStat*>(sub->widget());
+        } else {
+            alone = openFor<TfrmInsureMonthStat>("A01", "月费用录入");
+            w = alone.get();
+        }
+        QVERIFY(w);
+        w->edtTheMonth->setText("202504");
+        w->dxBarLargeButton1->trigger();
+        QCOMPARE(w->ADOQuery->RecordCount(), 2);
+        QVERIFY(exec("update B_A01MonthStat set PrsPay=10"));
+        // the other kind's rows share the IDs of the first
+        for (const char* u : {"U7", "U8"})
+            QVERIFY(exec("insert into B_A02MonthStat (UnitID,UnitName,TheMonth,PrsPay) values (?,?,'202412',10)",
+                         {QString(u), QString(u) + "公司"}));
+        w->bbSearch->trigger();
+        const int u1 = w->ADOQuery->Locate("UnitID", "U1");
+        QVERIFY(w->cxGrid->SetCurrentRow(u1));
+        QVERIFY(w->cxGrid->SetCellText(u1, w->cxGrid->ColumnByField("PrsPay"), "555"));
+        if (throughKey) {
+            main->OpenModule(main.get(), QStringLiteral("frmA02InsureMonthStat"));
+        } else {
+            w->edtInsureType->setText("A02");
+            w->setWindowTitle(GetInsureName("A02") + "月费用录入");
+            w->InitInsureType();
+        }
+        QCOMPARE(money("select PrsPay from B_A01MonthStat where UnitID='U1'"), QString("555.00"));
+        QCOMPARE(money("select PrsPay from B_A01MonthStat where UnitID='U2'"), QString("10.00"));
+        QCOMPARE(value("select count(*) from B_A02MonthStat where PrsPay<>10"), QString("0"));
+        QVERIFY(!w->cxGrid->HasHeldEdits());
+        QCOMPARE(w->InsureType(), QString("A02"));
+        QCOMPARE(w->ADOQuery->RecordCount(), 0);
+        // a figure the kind refuses keeps the window on its kind: the key
+        // (or the kind given alone) is refused with the reason once
+        w->edtInsureType->setText("A01");
+        w->setWindowTitle(GetInsureName("A01") + "月费用录入");
+        w->InitInsureType();
+        w->edtTheMonth->setText("202504");
+        QVERIFY(exec("update B_A01MonthStat set locked='1' where UnitID='U2'"));
+        const int u2 = w->ADOQuery->Locate("UnitID", "U2");
+        QVERIFY(w->cxGrid->SetCellText(u2, w->cxGrid->ColumnByField("PrsPay"), "66"));
+        msgs.clear();
+        if (throughKey) {
+            main->OpenModule(main.get(), QStringLiteral("frmA02InsureMonthStat"));
+        } else {
+            w->edtInsureType->setText("A02");
+            w->setWindowTitle(GetInsureName("A02") + "月费用录入");
+            w->InitInsureType();
+        }
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(msgs.last().text, QString("当前已经锁定，不能修改！"));
+        QCOMPARE(w->InsureType(), QString("A01"));
+        QCOMPARE(w->windowTitle(), QString("养老月费用录入"));
+        QVERIFY(w->cxGrid->HasHeldEdits());
+        QCOMPARE(w->ADOQuery->RecordCount(), 2);
+        QCOMPARE(money("select PrsPay from B_A01MonthStat where UnitID='U2'"), QString("10.00"));
+        QCOMPARE(value("select count(*) from B_A02MonthStat where PrsPay<>10"), QString("0"));
+        w->cxGrid->DiscardEdits(TDropReason::ClerkSaidNo);
+    }
+
+    // 计算合计 computes from the stored figures: one typed and not yet
+    // written (the row not left) is stored first.
+    void totalsTakeUpATypedFigure()
+    {
+        ScriptedMessages msgs;
+        auto w = openFor<TfrmInsureMonthStat>("A01", "月费用录入");
+        w->edtTheMonth->setText("202504");
+        w->dxBarLargeButton1->trigger();
+        QVERIFY(exec("update B_A01MonthStat set UnitPay=200,PrsPay=60"));
+        w->bbSearch->trigger();
+        const int u2 = w->ADOQuery->Locate("UnitID", "U2");
+        QVERIFY(w->cxGrid->SetCurrentRow(u2));
+        QVERIFY(w->cxGrid->SetCellText(u2, w->cxGrid->ColumnByField("PrsPay"), "33"));
+        w->bbDetaled->trigger();
+        QCOMPARE(money("select FeeTotal from B_A01MonthStat where UnitID='U2'"), QString("233.00"));
+        QCOMPARE(money("select FeeTotal from B_A01MonthStat where UnitID='U1'"), QString("260.00"));
+        QVERIFY(!w->cxGrid->HasHeldEdits());
+        QCOMPARE(msgs.count(), 0);
+    }
+
+    // 初始化 覆盖 makes the month's rows anew: a figure typed in an old row
+    // goes with it (told as such), and the list shows the new rows; no
+    // false lock at the next 查询.
+    void initializingAnewDropsTheFigureOfTheOldRows()
+    {
+        ScriptedMessages msgs;
+        auto w = openFor<TfrmInsureMonthStat>("A01", "月费用录入");
+        w->edtTheMonth->setText("202504");
+        w->dxBarLargeButton1->trigger();
+        const int u2 = w->ADOQuery->Locate("UnitID", "U2");
+        QVERIFY(w->cxGrid->SetCurrentRow(u2));
+        QVERIFY(w->cxGrid->SetCellText(u2, w->cxGrid->ColumnByField("PrsPay"), "33"));
+        TakeGridDrops();
+        msgs.clear();
+        msgs.answer(IDYES);
+        w->dxBarLargeButton1->trigger();
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(msgs.last().text, QString("已经存在本月数据，是否覆盖？"));
+        const QList<GridDrop> drops = TakeGridDrops();
+        QCOMPARE(drops.size(), 1);
+        QCOMPARE(drops.first().reason, QString("rows made anew"));
+        QVERIFY(!w->cxGrid->HasHeldEdits());
+        w->bbSearch->trigger();
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(w->ADOQuery->RecordCount(), 2);
+        QCOMPARE(w->ADOQuery->Value(0, "ID").toString(), value("select min(ID) from B_A01MonthStat"));
+        QCOMPARE(value("select count(*) from B_A01MonthStat where PrsPay=33"), QString("0"));
     }
 
     void theKeysOpenTheirWindows()

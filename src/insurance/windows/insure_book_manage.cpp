@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -177,10 +178,15 @@ void TfrmInsureBookManage::rbType1Click()
 
 void TfrmInsureBookManage::InitInsureType()
 {
-    // pending edits of the former kind are asked about first
-    if (ADOQuery->Active())
-        bbSaveClick();
+    // pending edits of the former kind are asked about first; refused, the
+    // window stays on the kind whose persons it shows
+    if (!cxGrid->SettleEdits()) {
+        putBackKind();
+        return;
+    }
     const QString kind = InsureType();
+    m_shownKind = kind;
+    m_shownCaption = Caption();
     ADOQuery->SetSQL(QStringLiteral("select ID from E_UnitPerson where 1=0"));
     ADOQuery->Open();
     ADOUnit->Close();
@@ -209,14 +215,32 @@ void TfrmInsureBookManage::edtselectunitnamePropertiesChange()
     ADOUnit->Open();
 }
 
-void TfrmInsureBookManage::openPersons(const SqlFragment& f)
+bool TfrmInsureBookManage::openPersons(const SqlFragment& f)
 {
     if (f.sql.isEmpty())
-        return;
-    if (ADOQuery->Active())
-        bbSaveClick();
+        return false;
+    // pending edits are asked about first; refused, the persons and the
+    // edits stay
+    if (!cxGrid->SettleEdits())
+        return false;
     ADOQuery->SetSQL(f.sql, f.params);
     ADOQuery->Open();
+    return true;
+}
+
+// After a refused settle: the kind field, its radio and the caption are
+// those of the persons shown.
+void TfrmInsureBookManage::putBackKind()
+{
+    edtInsureType->setText(m_shownKind);
+    SetCaption(m_shownCaption);
+    for (int k = 0; k < 6; ++k)
+        if (rbType[k]->isChecked() && m_shownKind != QStringLiteral("A0%1").arg(k + 1))
+            for (int j = 0; j < 6; ++j)
+                if (m_shownKind == QStringLiteral("A0%1").arg(j + 1)) {
+                    const QSignalBlocker quiet(rbType[j]);
+                    rbType[j]->setChecked(true);
+                }
 }
 
 void TfrmInsureBookManage::cxGridUnitDBTableView1CellClick()
@@ -224,8 +248,17 @@ void TfrmInsureBookManage::cxGridUnitDBTableView1CellClick()
     const int row = cxGridUnit->CurrentRow();
     if (!ADOUnit->Active() || row < 0)
         return;
-    openPersons(BookUnitPersonsSQL(InsureType(), VariantToText(ADOUnit->Value(row, QStringLiteral("UnitID"))),
-                                   chkOnly1->isChecked()));
+    const QString unitId = VariantToText(ADOUnit->Value(row, QStringLiteral("UnitID")));
+    if (openPersons(BookUnitPersonsSQL(InsureType(), unitId, chkOnly1->isChecked()))) {
+        m_shownUnit = unitId;
+        return;
+    }
+    // refused: the client whose persons are shown stays highlighted
+    const int shown = m_shownUnit.isEmpty() ? -1 : ADOUnit->Locate(QStringLiteral("UnitID"), m_shownUnit);
+    if (shown >= 0)
+        cxGridUnit->SetCurrentRow(shown);
+    else
+        cxGridUnit->View()->setCurrentIndex(QModelIndex());
 }
 
 TBookSearch TfrmInsureBookManage::Search() const
@@ -246,7 +279,11 @@ TBookSearch TfrmInsureBookManage::Search() const
     return s;
 }
 
-void TfrmInsureBookManage::btnSearchClick() { openPersons(BookSearchSQL(Search())); }
+void TfrmInsureBookManage::btnSearchClick()
+{
+    if (openPersons(BookSearchSQL(Search())))
+        m_shownUnit.clear();
+}
 
 void TfrmInsureBookManage::btnClearClick()
 {
@@ -263,12 +300,7 @@ void TfrmInsureBookManage::edtUnitNamePropertiesButtonClick()
 // transaction after the question, or dropped.
 void TfrmInsureBookManage::bbSaveClick()
 {
-    if (!cxGrid->HasHeldEdits())
-        return;
-    if (MsgBox(QStringLiteral("当前更改是否保存？"), QStringLiteral("警告"), MB_YESNO | MB_ICONEXCLAMATION) == IDYES)
-        cxGrid->SaveEdits();   // on failure the edits stay held
-    else
-        cxGrid->DiscardEdits(TDropReason::ClerkSaidNo);
+    cxGrid->SettleEdits();   // asked; on failure the edits stay held
 }
 
 void TfrmInsureBookManage::FormClose(TCloseAction& action)

@@ -62,7 +62,11 @@ protected:
 
 private:
     std::vector<TGridColumn> columns(const QString& kind) const;
-    void openPersons(const SqlFragment& f);
+    // Lists the persons after settling what was typed; false when refused.
+    bool openPersons(const SqlFragment& f);
+    void putBackKind();
+    QString m_shownKind, m_shownCaption;   // the kind whose persons are shown
+    QString m_shownUnit;                   // the client whose persons are shown (快捷定位)
     void printYear();
     QString m_layoutName;   // the caption the grid layout was restored under
 };

@@ -113,8 +113,8 @@ void TfrmMediBA::btnRegClick()
 
 void TfrmMediBA::btnWriteClick()
 {
-    WriteEdits();
-    ReadList();
+    if (WriteEdits())
+        ReadList();
 }
 
 void TfrmMediBA::tbSaveClick()
@@ -122,8 +122,9 @@ void TfrmMediBA::tbSaveClick()
     if (MsgBox(QStringLiteral("备案之后，不能再打印备案表，确定要备案吗？"), QStringLiteral("警告"), MB_OKCANCEL | MB_ICONEXCLAMATION)
         != IDOK)
         return;
-    if (WriteEdits())
-        medical::ConfirmFilings(TickedIds());
+    if (!WriteEdits())
+        return;
+    medical::ConfirmFilings(TickedIds());
     ReadList();
 }
 

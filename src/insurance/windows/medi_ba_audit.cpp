@@ -56,15 +56,16 @@ void TfrmMediBAAudit::tbSelectClick()
 {
     if (MsgBox(QStringLiteral("确定要审批通过吗？"), QStringLiteral("警告"), MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
         return;
-    if (WriteEdits())
-        medical::ApproveFilings(TickedIds());
+    if (!WriteEdits())
+        return;
+    medical::ApproveFilings(TickedIds());
     ReadList();
 }
 
 void TfrmMediBAAudit::tbSaveClick()
 {
-    WriteEdits();
-    ReadList();
+    if (WriteEdits())
+        ReadList();
 }
 
 void TfrmMediBAAudit::tbCancelClick() { CancelMediFiling(this); }

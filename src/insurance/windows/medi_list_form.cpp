@@ -120,6 +120,10 @@ void TfrmMediListForm::ReadList()
 {
     if (!m_kindOk)
         return;
+    // the rows are read again: what was typed is settled first; refused,
+    // the rows and edits stay
+    if (!cxGrid->SettleEdits())
+        return;
     const int row = cxGrid->CurrentRow();
     SqlParams params;
     const QString sql = ListSql(&params);
@@ -147,11 +151,7 @@ void TfrmMediListForm::btnSelectUnitClick()
     PickUnit(this, edtUnitID, edtUnitName);
 }
 
-void TfrmMediListForm::btnQueryClick()
-{
-    WriteEdits();
-    ReadList();
-}
+void TfrmMediListForm::btnQueryClick() { ReadList(); }
 
 bool TfrmMediListForm::WriteEdits() { return cxGrid->SaveEdits(); }
 

@@ -31,8 +31,8 @@ void TfrmMediZYBX::FormCreate()
 
 void TfrmMediZYBX::tbSaveClick()
 {
-    WriteEdits();
-    ReadList();
+    if (WriteEdits())
+        ReadList();
 }
 
 void TfrmMediZYBX::tbCancelClick()

@@ -45,7 +45,8 @@ void TfrmMediZYBXDone::showCurrent()
 
 void TfrmMediZYBXDone::tbSaveClick()
 {
-    WriteEdits();
+    if (!WriteEdits())
+        return;
     const QVariant id = WorkValue(QStringLiteral("Id"));
     switch (medical::CheckHandOut(id.isValid(), edtDoneOprName->text(), DateOf(dtDoneDate))) {
     case medical::HandOut::NoFee:

@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -185,6 +186,13 @@ void TfrmMonthRegisterWindow::InitInsureType()
     if (!IsInsureKind(kind))
         return;
     const Shape shape = WindowShape();
+    // what was typed belongs to the kind shown: written (or, at 保存, asked
+    // about) before the grid takes the new kind's table; refused, the
+    // window stays on the kind whose rows it shows
+    if (!cxGrid->SetEditTarget(RegisterTable(shape.reg, kind), QStringLiteral("Id"), shape.editWrite)) {
+        putBackKind();
+        return;
+    }
     m_loading = true;
     const QString basicWord =
         GetFieldValue(QStringLiteral("select InsureBasicName from D_InsureType where InsureID=?"), {kind}, QString());
@@ -251,7 +259,6 @@ void TfrmMonthRegisterWindow::InitInsureType()
     }
     cxGrid->SetColumns(cols);
     cxGrid->SetSummaries(sums);
-    cxGrid->SetEditTarget(RegisterTable(shape.reg, kind), QStringLiteral("Id"), shape.editWrite);
 
     cmbInsureChargeBy->clear();
     cmbInsureChargeBy->addItems(QStringList{QString()} + GetInsureChargeByList(kind));
@@ -259,8 +266,28 @@ void TfrmMonthRegisterWindow::InitInsureType()
         cmbChargeBy->addItems(QStringList{QString()} + GetChargeByList());
     edtTheMonth->setText(QDate::currentDate().toString(QStringLiteral("yyyyMM")));
     FReportName = Caption();
+    m_shownKind = kind;
+    m_shownCaption = Caption();
     m_loading = false;
     btnSearchClick();
+}
+
+// After a refused settle: the kind field, its radio and the caption are
+// those of the rows shown.
+void TfrmMonthRegisterWindow::putBackKind()
+{
+    edtInsureType->setText(m_shownKind);
+    SetCaption(m_shownCaption);
+    bool chooser = false;
+    for (QRadioButton* rb : rbType)
+        chooser = chooser || rb->isChecked();
+    if (!chooser)
+        return;
+    for (int k = 0; k < 6; ++k)
+        if (m_shownKind == QStringLiteral("A0%1").arg(k + 1)) {
+            const QSignalBlocker quiet(rbType[k]);
+            rbType[k]->setChecked(true);
+        }
 }
 
 void TfrmMonthRegisterWindow::rbType1Click()
@@ -280,8 +307,12 @@ void TfrmMonthRegisterWindow::btnSearchClick()
     if (!IsInsureKind(kind))
         return;
     const Shape shape = WindowShape();
-    if (cxGrid->HasHeldEdits())
-        cxGrid->SaveEdits();
+    // the rows are read again: what was typed is settled first; refused,
+    // the rows and edits stay, and so does the customer type listed
+    if (!cxGrid->SettleEdits()) {
+        putBackCustomType();
+        return;
+    }
     RegisterFilter f;
     f.month = TheMonth();
     if (shape.query) {
@@ -305,7 +336,18 @@ void TfrmMonthRegisterWindow::btnSearchClick()
     const SqlFragment q = RegisterListSql(shape.reg, kind, shape.state, f);
     ADOQuery->SetSQL(q.sql, q.params);
     ADOQuery->Open();
+    m_shownCustomType = rbCustomDispatch->isChecked() ? rbCustomDispatch
+                        : rbCustomAgency->isChecked() ? rbCustomAgency
+                                                      : rbCustomAll;
     updateLock();
+}
+
+void TfrmMonthRegisterWindow::putBackCustomType()
+{
+    if (!m_shownCustomType || m_shownCustomType->isChecked())
+        return;
+    const QSignalBlocker quiet(m_shownCustomType);
+    m_shownCustomType->setChecked(true);
 }
 
 void TfrmMonthRegisterWindow::edtUnitNamePropertiesButtonClick()

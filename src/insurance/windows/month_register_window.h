@@ -124,7 +124,11 @@ private:
     void updateLock();
     void print(int mode);
     void showAddOutcome(const monthreg::AddOutcome& out, bool import);
+    void putBackKind();
+    void putBackCustomType();
     bool m_built = false;
+    QString m_shownKind, m_shownCaption;          // the kind whose rows are shown
+    QRadioButton* m_shownCustomType = nullptr;     // the customer type listed
     bool m_loading = false;
     QString m_findText;
     int m_findColumn = -1;

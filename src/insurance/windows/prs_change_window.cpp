@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -124,14 +125,39 @@ void TfrmPrsChangeWindow::InitInsureType()
     if (!IsInsureKind(kind))
         return;
     const Shape shape = WindowShape();
+    // what was typed belongs to the kind shown: settled before the grid
+    // takes the new kind's table; refused, the window stays on that kind
+    if (!cxGrid->SetEditTarget(ChangeTable(kind), QStringLiteral("ID"), shape.editWrite)) {
+        putBackKind();
+        return;
+    }
     if (!shape.direction.isEmpty()) {
         cmbAddDelType->setCurrentText(shape.direction);
     }
-    cxGrid->SetEditTarget(ChangeTable(kind), QStringLiteral("ID"), shape.editWrite);
     cxGrid->SetColumns(KindColumns(kind));
     edtWageMonth->setText(QDate::currentDate().toString(QStringLiteral("yyyyMM")));
     KindSetUp(kind);
+    m_shownKind = kind;
+    m_shownCaption = Caption();
     btnSearchClick();
+}
+
+// After a refused settle: the kind field, its radio and the caption are
+// those of the rows shown.
+void TfrmPrsChangeWindow::putBackKind()
+{
+    edtInsureType->setText(m_shownKind);
+    SetCaption(m_shownCaption);
+    bool chooser = false;
+    for (QRadioButton* rb : rbType)
+        chooser = chooser || rb->isChecked();
+    if (!chooser)
+        return;
+    for (int k = 0; k < 6; ++k)
+        if (m_shownKind == QStringLiteral("A0%1").arg(k + 1)) {
+            const QSignalBlocker quiet(rbType[k]);
+            rbType[k]->setChecked(true);
+        }
 }
 
 void TfrmPrsChangeWindow::rbType1Click()
@@ -151,6 +177,10 @@ void TfrmPrsChangeWindow::btnSearchClick()
     if (!IsInsureKind(kind))
         return;
     const Shape shape = WindowShape();
+    // the rows are read again: what was typed is settled first (asked
+    // about at 保存 grids); refused, the rows and edits stay
+    if (!cxGrid->SettleEdits())
+        return;
     ChangeFilter f;
     f.unitId = edtUnitID->text();
     f.unitInsureCode = edtUnitInsureCode->text();

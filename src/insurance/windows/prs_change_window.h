@@ -100,5 +100,7 @@ protected:
 
 private:
     void buildSearchPanel(const QStringList& fields);
+    void putBackKind();
     bool m_built = false;
+    QString m_shownKind, m_shownCaption;   // the kind whose rows are shown
 };

@@ -219,6 +219,8 @@ void TfrmPrsInsureSet::applyKind(const QString& kind)
         return;
     }
     m_kind = kind;
+    // the kind says which of the person's columns a typed value goes to
+    cxGrid->SetEditContext(kind);
     SetCaption(GetInsureName(kind) + QStringLiteral("人员信息"));
     cxGrid->SetColumns(PrsInsureColumns(kind, m_coupled));
     for (const PrsInsureAlias& a : PrsInsureAliases())

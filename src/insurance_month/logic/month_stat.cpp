@@ -294,7 +294,10 @@ bool WriteRow(const QString& kind, const QString& id, const QHash<QString, QStri
         return false;
     }
     if (q.numRowsAffected() < 1) {
-        *error = LockedEditMessage();
+        // locked meanwhile, or deleted (初始化 覆盖 makes the month's rows anew)
+        bool ok = true;
+        const bool exists = GetValue(QStringLiteral("select 1 from %1 where ID=?").arg(t), {id.toLongLong()}, &ok).isValid();
+        *error = (ok && !exists) ? kRowGoneText : LockedEditMessage();
         return false;
     }
     return true;

@@ -72,7 +72,7 @@ const QStringList& EditableFields();
 // Writes a row's typed figures (field -> text; empty text empties the
 // field) while the row is not locked, inside the caller's transaction.
 // False, with *error, for a locked row or a value that does not fit; nothing
-// of the row is written then.
+// of the row is written then. A row no longer there answers kRowGoneText.
 bool WriteRow(const QString& kind, const QString& id, const QHash<QString, QString>& fields, QString* error);
 QString LockedEditMessage();   // "当前已经锁定，不能修改！"
 

@@ -10,6 +10,7 @@
 #include "insurance_month/logic/back_pay.h"
 
 #include <QComboBox>
+#include <QSqlQuery>
 #include <QLineEdit>
 
 using namespace monthreg;
@@ -201,8 +202,6 @@ void TfrmInsureMonthBKWindow::periodEdited(int row, int column)
     if (id.isEmpty() || !held.contains(id) || !held[id].contains(column))
         return;
     const QString period = held[id].take(column).trimmed();
-    if (held[id].isEmpty())
-        held.remove(id);
     const StepOutcome out = backpay::SetPeriod(InsureType(), id, period);
     if (out.ok) {
         const backpay::Period p = backpay::CheckPeriod(period);
@@ -210,8 +209,13 @@ void TfrmInsureMonthBKWindow::periodEdited(int row, int column)
         if (p.counted)
             ADOQuery->SetValue(row, ADOQuery->FieldIndex(QStringLiteral("MonthCounts")), p.months);
     }
-    cxGrid->DiscardEdits(TDropReason::StoredByWindow);   // the grid shows the stored row again
-    cxGrid->RestoreHeldEdits(held);
+    // the period leaves the row's held edits: stored by the window, or
+    // refused and not kept; the row's other edits (and every other row's)
+    // stay held as they were
+    const QHash<int, QString> others = held.value(id);
+    cxGrid->DiscardEdits(out.ok ? TDropReason::StoredByWindow : TDropReason::AsDesigned, {id});
+    if (!others.isEmpty())
+        cxGrid->RestoreHeldEdits(held);
     if (!out.ok)
         MsgBox(out.message, QStringLiteral("提示"), MB_OK | MB_ICONEXCLAMATION);
 }
@@ -239,12 +243,15 @@ void TfrmInsureMonthBKWindow::bbDetaledClick()
         MsgBox(out.message, QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
         return;
     }
-    const TDataGrid::HeldEdits held = cxGrid->TakeHeldCopy();
-    cxGrid->DiscardEdits(TDropReason::AsDesigned);
-    btnSearchClick();
-    cxGrid->RestoreHeldEdits(held);
-    if (!cxGrid->SetCurrentRow(row) && row > 0)
-        cxGrid->SetCurrentRow(row - 1);
+    // the row shows the fees stored; edits not yet saved stay held, the
+    // list is not read again
+    QSqlQuery q(Connection());
+    if (!OpenQuery(q, QStringLiteral("select UnitFee,PrsFee from %1 where Id=?").arg(BackPayTable(InsureType())),
+                   {id.toLongLong()}) ||
+        !q.next())
+        return;
+    ADOQuery->SetValue(row, ADOQuery->FieldIndex(QStringLiteral("UnitFee")), q.value(0));
+    ADOQuery->SetValue(row, ADOQuery->FieldIndex(QStringLiteral("PrsFee")), q.value(1));
 }
 
 void TfrmInsureMonthBKWindow::bbSaveClick()

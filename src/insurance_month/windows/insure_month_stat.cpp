@@ -159,10 +159,11 @@ void TfrmInsureMonthStat::FormCreate()
     connect(cxGrid, &TDataGrid::currentRowChanged, this, [this] { ADOQueryAfterScroll(); });
     connect(ADOQuery, &TQueryDataSet::opened, this, [this] { ADOQueryAfterScroll(); });
     // typed figures are written by the row's key while the row is not locked
-    // (a refusal is shown by the grid once its write is over, as a hint)
+    // (a refusal is shown by the grid once its write is over, as a hint),
+    // into the kind they were typed under: the grid's context
     cxGrid->SetRefusalBox(kHint, MB_ICONINFORMATION);
     cxGrid->SetReasonedRowWriter([this](const QString& key, const QHash<QString, QString>& fields, QString* refusal) {
-        return WriteRow(InsureType(), key, fields, refusal);
+        return WriteRow(cxGrid->EditContext(), key, fields, refusal);
     });
 }
 
@@ -185,6 +186,14 @@ void TfrmInsureMonthStat::InitInsureType()
     const QString k = InsureType();
     if (StatTable(k).isEmpty())
         return;
+    // what was typed belongs to the kind shown: settled before the window
+    // takes another; refused, the window stays on the kind it shows
+    const QString shown = cxGrid->EditContext();
+    if (!cxGrid->SetEditContext(k)) {
+        edtInsureType->setText(shown);
+        setWindowTitle(m_shownTitle);
+        return;
+    }
     m_loading = true;
     const int fixed = cxGrid->ColumnByField(QStringLiteral("Fixed"));
     cxGrid->SetColumnVisible(fixed, false);
@@ -214,6 +223,7 @@ void TfrmInsureMonthStat::InitInsureType()
     if (auto* panel = findChild<TFilterPanel*>(QStringLiteral("pnlCondition")))
         panel->SetShown(QStringLiteral("cmbChargeBy"), OperatorInfo.IfAdmin == QLatin1String("1"));
     m_loading = false;
+    m_shownTitle = windowTitle();
     LoadMonthStat();
 }
 
@@ -296,7 +306,13 @@ void TfrmInsureMonthStat::dxBarLargeButton1Click()
     bool overwrite = false;
     if (state.exists)
         overwrite = MsgBox(QStringLiteral("已经存在本月数据，是否覆盖？"), kHint, MB_YESNO | MB_ICONQUESTION) == IDYES;
+    // kept rows take their typed figures before the step; 覆盖 makes the
+    // month's rows anew, and what was typed in the old ones goes with them
+    if (!overwrite && !cxGrid->SettleEdits())
+        return;
     const Outcome out = Initialize(k, m, overwrite);
+    if (out.ok && overwrite)
+        cxGrid->DiscardEdits(TDropReason::RowsRemade);
     LoadMonthStat();
     if (!out.ok)
         info(out.message);
@@ -305,6 +321,9 @@ void TfrmInsureMonthStat::dxBarLargeButton1Click()
 // 计算合计 of every row of the month, whatever the filters show.
 void TfrmInsureMonthStat::bbDetaledClick()
 {
+    // the totals are computed from the stored figures: what is typed first
+    if (!cxGrid->SettleEdits())
+        return;
     const Outcome out = ComputeTotals(InsureType(), month());
     if (!out.ok) {
         info(out.message);
@@ -321,8 +340,11 @@ void TfrmInsureMonthStat::bbAllClick()
             bbAll->setChecked(false);
             return;
         }
-        if (cxGrid->HasHeldEdits())
-            cxGrid->SaveEdits();
+        // the typed figures are stored before the month is locked
+        if (!cxGrid->SettleEdits()) {
+            bbAll->setChecked(false);
+            return;
+        }
         const Outcome out = Lock(k, m);
         if (!out.ok)
             info(out.message);

@@ -51,4 +51,5 @@ private:
     void requeryKeepingRow();
     void info(const QString& text);
     bool m_loading = false;
+    QString m_shownTitle;   // the title of the kind shown
 };
