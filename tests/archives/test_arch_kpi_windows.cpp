@@ -211,6 +211,41 @@ private Q_SLOTS:
         QCOMPARE(w->cxGrid->Column(temp).edit, TGridColumn::ReadOnly);
     }
 
+    // 计算期末 takes up an opening figure still typed (asked, 是 writes it
+    // first); 初始化 discards every figure of the month, the typed one with
+    // them, and asks nothing of it.
+    void typedOpeningAtClosingAndInitialisation()
+    {
+        ScriptedMessages msgs;
+        std::unique_ptr<TfrmUnitMonthArchKPICreate> w(NewForm<TfrmUnitMonthArchKPICreate>());
+        w->show();
+        w->edtMonth->setText(QStringLiteral("202611"));
+        w->bbSearchClick();
+        QVERIFY(w->OpeningTyped());
+        const int temp = w->cxGrid->ColumnByField(QStringLiteral("FirstTempArchCount"));
+        const auto u120 = [&w] { return w->ADOQuery->Locate(QStringLiteral("UnitID"), QStringLiteral("U120")); };
+        QVERIFY(w->cxGrid->SetCellText(u120(), temp, QStringLiteral("7")));
+        msgs.clear();
+        msgs.answer(IDYES);
+        w->bbFilterClick();
+        QCOMPARE(msgs.shown().at(0).text, QStringLiteral("当前更改是否保存？"));
+        QCOMPARE(msgs.last().text, QStringLiteral("计算完毕，请查看！"));
+        QCOMPARE(value(QStringLiteral("select EndTempArchCount from B_UnitMonthArchKPI where UnitID='U120'")), QStringLiteral("7"));
+
+        QVERIFY(w->cxGrid->SetCellText(u120(), temp, QStringLiteral("8")));
+        msgs.clear();
+        msgs.answer(IDYES);
+        w->bbSearchClick();
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(msgs.last().text, QStringLiteral("已经存在本月数据，是否覆盖？"));
+        QVERIFY(!w->cxGrid->HasHeldEdits());
+        QCOMPARE(w->ADOQuery->RecordCount(), 2);
+        QCOMPARE(value(QStringLiteral("select FirstTempArchCount from B_UnitMonthArchKPI where UnitID='U120'")), QString());
+        msgs.clear();
+        w->bbSearchClick();   // a re-read afterwards: only the question of 初始化
+        QCOMPARE(msgs.count(), 1);
+    }
+
     void depositedInitAndImport()
     {
         ScriptedMessages msgs;

@@ -291,6 +291,32 @@ private Q_SLOTS:
                  qPrintable(m_pages[0]));
     }
 
+    // A filing detail typed in the list is asked about before 查询 reads
+    // the list again: 否 drops it, 是 writes it.
+    void filingDetailsAreAskedAboutBeforeTheListIsRead()
+    {
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_WorkConfirm (PrsID,PrsName,UnitID,UnitName,ByTime) values "
+                                          "('P2','李强','U031','宏达科技',?)"),
+                           {GetServerDate()}));
+        ScriptedMessages msgs;
+        std::unique_ptr<TfrmPrsWorkConfirm> w(NewForm<TfrmPrsWorkConfirm>());
+        w->show();
+        w->btnSearch2Click();
+        QCOMPARE(w->ADOQuery->RecordCount(), 1);
+        const int jzd = w->cxGrid->ColumnByField(QStringLiteral("JZD"));
+        for (const int answer : {IDNO, IDYES}) {
+            QVERIFY(w->cxGrid->SetCellText(0, jzd, QStringLiteral("城东")));
+            msgs.clear();
+            msgs.answer(answer);
+            w->btnSearch2Click();
+            QCOMPARE(msgs.count(), 1);
+            QCOMPARE(msgs.last().text, QStringLiteral("当前更改是否保存？"));
+            QVERIFY(!w->cxGrid->HasHeldEdits());
+            QCOMPARE(GetFieldValue(QStringLiteral("select JZD from B_WorkConfirm"), {}, QString()),
+                     answer == IDYES ? QStringLiteral("城东") : QString());
+        }
+    }
+
     // Without a stored layout every print command says that the layout is
     // missing and goes on with the plain table of its rows; 自定义打印 opens
     // the designer on that table.

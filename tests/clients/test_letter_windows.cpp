@@ -1,5 +1,6 @@
 #include "report_test_util.h"
 #include "clients/logic/demands.h"
+#include "clients/logic/letters.h"
 #include "clients/windows/contract_search.h"
 #include "clients/windows/khgk.h"
 #include "clients/windows/khgk_search.h"
@@ -310,6 +311,62 @@ private Q_SLOTS:
         QCOMPARE(msgs.last().text, QStringLiteral("确定删除吗？"));
         QCOMPARE(count(QStringLiteral("select count(*) from B_DemControl")), 0);
         QCOMPARE(count(QStringLiteral("select count(*) from B_DemDetail")), 0);
+    }
+
+    // The demand lists are written on leaving the row: an entry's figure is
+    // written before another demand's entries are shown or the lists are
+    // read again; refused, the entries, their edit and the demand they
+    // belong to stay.
+    void typedEntryFiguresStayWithTheirDemand()
+    {
+        demand("K00000001", true, false);
+        demand("K00000002", true, false);
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_DemDetail (customerid,gw,zprenshu) values ('K00000001','焊工',3),"
+                                          "('K00000002','电工',4)")));
+        ScriptedMessages msgs;
+        std::unique_ptr<TfrmKHGK> w(NewForm<TfrmKHGK>());
+        w->show();
+        w->edtType->setText(QStringLiteral("招聘"));
+        w->ApplyTypeMode();
+        QCOMPARE(listed(w->ADOQuery2, "gw"), QStringList{"焊工"});
+        const int figure = w->cxGridDetail->ColumnByField(QStringLiteral("zprenshu"));
+        QVERIFY(w->cxGridDetail->SetCellText(0, figure, QStringLiteral("99999999999")));
+        msgs.clear();
+        QVERIFY(w->cxGrid->ClickRow(1));
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(w->cxGrid->CurrentRow(), 0);
+        QCOMPARE(listed(w->ADOQuery2, "gw"), QStringList{"焊工"});
+        QVERIFY(w->cxGridDetail->HasHeldEdits());
+        w->btnquery->click();
+        QCOMPARE(msgs.count(), 2);
+        QVERIFY(w->cxGridDetail->HasHeldEdits());
+
+        QVERIFY(w->cxGridDetail->SetCellText(0, figure, QStringLiteral("5")));
+        QVERIFY(w->cxGrid->ClickRow(1));
+        QCOMPARE(listed(w->ADOQuery2, "gw"), QStringList{"电工"});
+        QCOMPARE(text(QStringLiteral("select zprenshu from B_DemDetail where gw='焊工'")), QStringLiteral("5"));
+        QCOMPARE(text(QStringLiteral("select zprenshu from B_DemDetail where gw='电工'")), QStringLiteral("4"));
+    }
+
+    // 证明信维护 holds the list's edits until 修改保存: adding a template
+    // reads the list again, so they are asked about first.
+    void templateListEditsAreAskedAboutBeforeAnAdd()
+    {
+        ScriptedMessages msgs;
+        letters::TLetterTemplate t{QStringLiteral("在职证明"), QStringLiteral("证明"), QString(), QStringLiteral("兹证明"), QString(), QString()};
+        QString error;
+        QVERIFY2(letters::AddLetterTemplate(t, &error), qPrintable(error));
+        std::unique_ptr<TfrmZMXType> w(NewForm<TfrmZMXType>());
+        w->show();
+        QVERIFY(w->cxGrid->SetCellText(0, w->cxGrid->ColumnByField(QStringLiteral("Title")), QStringLiteral("在职证明书")));
+        w->edtTypeName->setText(QStringLiteral("收入证明"));
+        w->edtNr2->setPlainText(QStringLiteral("兹证明#姓名#月收入"));
+        msgs.answer(IDYES);
+        w->bbSaveClick();
+        QCOMPARE(msgs.shown().at(0).text, QStringLiteral("当前更改是否保存？"));
+        QCOMPARE(msgs.last().text, QStringLiteral("保存完成！"));
+        QCOMPARE(text(QStringLiteral("select Title from d_zmxtype where TypeName='在职证明'")), QStringLiteral("在职证明书"));
+        QCOMPARE(w->ADOQuery->RecordCount(), 2);
     }
 
     void statisticsShowAndPrintTheProgramme()

@@ -336,6 +336,48 @@ private Q_SLOTS:
         QCOMPARE(GetValue(QStringLiteral("select count(*) from d_month")).toInt(), monthRows);
     }
 
+    // An amount typed in the expense register is asked about before the
+    // list is read again (查询, another kind): 否 drops it, 是 writes it; a
+    // refused write keeps the rows, the edit and the kind shown.
+    void expenseRegisterSettlesBeforeRereading()
+    {
+        ScriptedMessages msgs;
+        exec(QStringLiteral("insert into B_PrsInsureFeeInOut (PrsID,PrsName,InsureType,DZFee) values "
+                            "('P1','甲','A02',10),('P2','乙','A03',20)"));
+        TfrmInsurePrsFeeInOut win;
+        win.Create();
+        win.edtInsureType->setText(QStringLiteral("A02"));
+        win.InitInsureType();
+        QCOMPARE(win.ADOQuery->RecordCount(), 1);
+        const int fee = win.cxGrid->ColumnByField(QStringLiteral("DZFee"));
+        const auto stored = [] {
+            return MoneyFromVariant(GetValue(QStringLiteral("select DZFee from B_PrsInsureFeeInOut where PrsID='P1'"))).toString(2);
+        };
+        QVERIFY(win.cxGrid->SetCellText(0, fee, QStringLiteral("11")));
+        msgs.answer(IDNO);
+        win.btnSearchClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("当前更改是否保存？"));
+        QVERIFY(!win.cxGrid->HasHeldEdits());
+        QCOMPARE(stored(), QStringLiteral("10.00"));
+        QVERIFY(win.cxGrid->SetCellText(0, fee, QStringLiteral("12")));
+        msgs.answer(IDYES);
+        win.btnSearchClick();
+        QCOMPARE(stored(), QStringLiteral("12.00"));
+
+        // another kind with a write refused: the edit, the rows and the kind stay
+        QVERIFY(win.cxGrid->SetCellText(0, fee, QStringLiteral("123456789012345678")));
+        msgs.clear();
+        msgs.answer(IDYES);
+        win.edtInsureType->setText(QStringLiteral("A03"));
+        win.InitInsureType();
+        QCOMPARE(msgs.count(), 2);
+        QVERIFY(win.cxGrid->HasHeldEdits());
+        QCOMPARE(win.InsureType(), QStringLiteral("A02"));
+        QCOMPARE(VariantToText(win.ADOQuery->Value(0, QStringLiteral("PrsID"))), QStringLiteral("P1"));
+        QCOMPARE(stored(), QStringLiteral("12.00"));
+        win.cxGrid->DiscardEdits(TDropReason::ClerkSaidNo);
+    }
+
     // The expense register: the picker's persons, held amounts written at
     // 修改保存, collection once, printing an empty list.
     void expenseRegister()

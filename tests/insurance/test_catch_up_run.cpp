@@ -42,6 +42,16 @@ class TestCatchUpRun : public QObject
     {
         return value(QStringLiteral("select coalesce(boolSubmit,'0') from B_A05YearZJList where Unitid=? and TheYear='2024'"), {unitId});
     }
+    // The typed amounts of a person row (an empty text: typed blank; null: not typed).
+    static QHash<QString, QString> fees(const char* unitFee, const char* prsFee, const char* other1Fee)
+    {
+        QHash<QString, QString> typed;
+        const std::pair<const char*, const char*> cells[] = {{"UnitFee", unitFee}, {"PrsFee", prsFee}, {"Other1Fee", other1Fee}};
+        for (const auto& [field, text] : cells)
+            if (text)
+                typed.insert(QLatin1String(field), QString::fromLatin1(text));
+        return typed;
+    }
     static int ledgerRows() { return value(QStringLiteral("select count(*) from B_ShoutPay")).toInt(); }
 
 private Q_SLOTS:
@@ -154,7 +164,7 @@ private Q_SLOTS:
         QCOMPARE(RecomputeTotal(QStringLiteral("A05"), QStringLiteral("U1"), QStringLiteral("2024")).message,
                  QStringLiteral("当前月份已经提交，不能继续！"));
         const QString id = value(QStringLiteral("select ID from B_A05YearZJPrs where PrsID='P1'"));
-        QVERIFY(!SavePersonFees(QStringLiteral("A05"), id, QStringLiteral("1"), QStringLiteral("1"), QString()).ok);
+        QVERIFY(!SavePersonFees(QStringLiteral("A05"), id, fees("1", "1", "")).ok);
         // 全部计算 passes over the booked client and computes the other
         const Outcome all = ComputeCatchUp(QStringLiteral("A05"), input(QStringLiteral("5000")),
                                            {QStringLiteral("U1"), QStringLiteral("U2")}, true);
@@ -215,18 +225,33 @@ private Q_SLOTS:
     {
         QVERIFY(ComputeCatchUp(QStringLiteral("A05"), input(QStringLiteral("4800")), {QStringLiteral("U1")}, false).ok);
         const QString id = value(QStringLiteral("select ID from B_A05YearZJPrs where PrsID='P1'"));
-        QVERIFY(SavePersonFees(QStringLiteral("A05"), id, QStringLiteral("1000"), QStringLiteral("576"), QStringLiteral("20.5")).ok);
-        QCOMPARE(SavePersonFees(QStringLiteral("A05"), id, QStringLiteral("1x"), QString(), QString()).message,
+        QVERIFY(SavePersonFees(QStringLiteral("A05"), id, fees("1000", "576", "20.5")).ok);
+        QCOMPARE(SavePersonFees(QStringLiteral("A05"), id, fees("1x", "", "")).message,
                  QStringLiteral("金额必须是数字！"));
         // an amount too large for its column is refused by name, nothing written
         // (also one too long to read: 20 digits, or 19 significant ones)
         for (const char* big : {"123456789012345678", "12345678901234567", "99999999999999999999", "9999999999999999.995"}) {
-            QCOMPARE(SavePersonFees(QStringLiteral("A05"), id, QStringLiteral("1"), QString(), QString::fromLatin1(big)).message,
+            QCOMPARE(SavePersonFees(QStringLiteral("A05"), id, fees("1", "", big)).message,
                      QStringLiteral("字段“Other1Fee”的值'%1'超出范围（最多 16 位整数）").arg(QString::fromLatin1(big)));
             QCOMPARE(value(QStringLiteral("select UnitFee from B_A05YearZJPrs where ID=%1").arg(id)).toDouble(), 1000.0);
         }
         QCOMPARE(total(QStringLiteral("U1"), QStringLiteral("FeeTotal")), QStringLiteral("3068.33"));
+        // the total no longer the sum of its person rows: booking is refused until it is made again
+        QCOMPARE(CheckBooking(QStringLiteral("A05"), QStringLiteral("U1"), QStringLiteral("2024")),
+                 QStringLiteral("当前费用合计有误，请重新计算！"));
+        QCOMPARE(BookCatchUp(QStringLiteral("A05"), QStringLiteral("U1"), QStringLiteral("2024")).message,
+                 QStringLiteral("当前费用合计有误，请重新计算！"));
+        QCOMPARE(ledgerRows(), 0);
+        // only the amounts typed are written; the others stay as stored
+        QVERIFY(SavePersonFees(QStringLiteral("A05"), id, fees(nullptr, "570", nullptr)).ok);
+        QCOMPARE(money(value(QStringLiteral("select UnitFee from B_A05YearZJPrs where ID=%1").arg(id))), QStringLiteral("1000.00"));
+        QCOMPARE(money(value(QStringLiteral("select Other1Fee from B_A05YearZJPrs where ID=%1").arg(id))), QStringLiteral("20.50"));
+        QVERIFY(SavePersonFees(QStringLiteral("A05"), id, fees(nullptr, "576", nullptr)).ok);
+        // a row no longer there is told as gone
+        QCOMPARE(SavePersonFees(QStringLiteral("A05"), QStringLiteral("999999"), fees("1", nullptr, nullptr)).message,
+                 QStringLiteral("该记录已被其他操作员删除或重新生成，请刷新后重试！"));
         QVERIFY(RecomputeTotal(QStringLiteral("A05"), QStringLiteral("U1"), QStringLiteral("2024")).ok);
+        QVERIFY(CheckBooking(QStringLiteral("A05"), QStringLiteral("U1"), QStringLiteral("2024")).isEmpty());
         QCOMPARE(total(QStringLiteral("U1"), QStringLiteral("UnitFee")), QStringLiteral("1892.33"));
         QCOMPARE(total(QStringLiteral("U1"), QStringLiteral("Other1Fee")), QStringLiteral("20.50"));
         QCOMPARE(total(QStringLiteral("U1"), QStringLiteral("FeeTotal")), QStringLiteral("2936.83"));

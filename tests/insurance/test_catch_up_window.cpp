@@ -8,6 +8,7 @@
 #include "foundation/decimal.h"
 #include "foundation/dialect.h"
 #include "foundation/operator.h"
+#include "insurance/logic/year_catch_up.h"
 #include "insurance/windows/insure_year_zhuijiao.h"
 #include "platform/spreadsheet/spreadsheet.h"
 #include "shell/main_form.h"
@@ -44,6 +45,13 @@ QStringList units(TfrmInsureYearZhuiJiao* w)
     for (int r = 0; r < w->qryUnit->RecordCount(); ++r)
         out << w->qryUnit->Value(r, QStringLiteral("UnitID")).toString();
     return out;
+}
+
+catchup::CatchUpInput input()
+{
+    catchup::CatchUpInput in;
+    catchup::CheckCatchUpInput(QStringLiteral("4800"), QStringLiteral("2024"), QStringLiteral("202401"), QStringLiteral("202412"), &in);
+    return in;
 }
 
 void choose(TfrmInsureYearZhuiJiao* w, const QString& unitId) { w->grdUnitClick(w->qryUnit->Locate(QStringLiteral("UnitID"), unitId)); }
@@ -196,6 +204,72 @@ private Q_SLOTS:
         QCOMPARE(money(w.qryTotal->Value(0, QStringLiteral("FeeTotal"))), QStringLiteral("-192.00"));
         w.barsubmit->trigger();
         QCOMPARE(msgs.last().text, QStringLiteral("当前费用合计有误，请重新计算！"));
+    }
+
+    // An amount typed for a person of one client is written as leaving the
+    // row does before another client is shown (only the column typed), never
+    // later under the other client; 记账 writes a pending amount and then
+    // refuses the total that is no longer its details' sum; a refused write
+    // keeps the client shown highlighted; closing writes what is typed.
+    void aTypedAmountStaysWithItsClient()
+    {
+        ScriptedMessages msgs;
+        QVERIFY(catchup::ComputeCatchUp(QStringLiteral("A05"), input(), {QStringLiteral("U1"), QStringLiteral("U2")}, false).ok);
+        QVERIFY(exec(QStringLiteral("update B_A05YearZJPrs set UnitFee=100,PrsFee=50,Other1Fee=5 where PrsID='P2'")));
+        QVERIFY(catchup::RecomputeTotal(QStringLiteral("A05"), QStringLiteral("U1"), QStringLiteral("2024")).ok);
+        const auto p2 = [] {
+            QStringList amounts;
+            for (const char* c : {"UnitFee", "PrsFee", "Other1Fee"})
+                amounts << money(GetValue(QStringLiteral("select %1 from B_A05YearZJPrs where PrsID='P2'").arg(QLatin1String(c))));
+            return amounts.join(QLatin1Char('/'));
+        };
+        const QString stored = p2();
+        QCOMPARE(stored, QStringLiteral("100.00/50.00/5.00"));
+        TfrmInsureYearZhuiJiao w;
+        w.Create();
+        w.rbType[4]->setChecked(true);
+        w.edtTheYear->setText(QStringLiteral("2024"));
+        w.LoadUnits();
+        const auto rowOf = [&w](const char* unitId) { return w.qryUnit->Locate(QStringLiteral("UnitID"), QLatin1String(unitId)); };
+        const auto typeUnitFee = [&w](const QString& text) {
+            return w.grdPrs->SetCellText(w.qryPrs->Locate(QStringLiteral("PrsID"), QStringLiteral("P2")),
+                                         w.grdPrs->ColumnByField(QStringLiteral("UnitFee")), text);
+        };
+        QVERIFY(w.grdUnit->ClickRow(rowOf("U1")));
+        QVERIFY(typeUnitFee(QStringLiteral("111")));
+        QVERIFY(w.grdUnit->ClickRow(rowOf("U2")));
+        QCOMPARE(msgs.count(), 0);
+        QCOMPARE(p2(), QStringLiteral("111.00/50.00/5.00"));
+        QCOMPARE(w.edtUnitID->text(), QStringLiteral("U2"));
+        QVERIFY(!w.grdPrs->HasHeldEdits());
+        w.bbReTotal->trigger();
+        QCOMPARE(p2(), QStringLiteral("111.00/50.00/5.00"));
+
+        // 记账 with an amount pending: written, and the stale total refused
+        QVERIFY(w.grdUnit->ClickRow(rowOf("U1")));
+        QVERIFY(typeUnitFee(QStringLiteral("120")));
+        w.barsubmit->trigger();
+        QCOMPARE(msgs.last().text, QStringLiteral("当前费用合计有误，请重新计算！"));
+        QCOMPARE(p2(), QStringLiteral("120.00/50.00/5.00"));
+        QCOMPARE(value(QStringLiteral("select count(*) from B_ShoutPay")).toInt(), 0);
+        QCOMPARE(value(QStringLiteral("select coalesce(boolSubmit,'0') from B_A05YearZJList where Unitid='U1'")), QStringLiteral("0"));
+
+        // refused by name: the edit stays held and U1 stays the client shown and highlighted
+        QVERIFY(typeUnitFee(QStringLiteral("123456789012345678")));
+        msgs.clear();
+        QVERIFY(w.grdUnit->ClickRow(rowOf("U2")));
+        QCOMPARE(msgs.count(), 1);
+        QVERIFY(msgs.last().text.contains(QStringLiteral("123456789012345678")));
+        QVERIFY(w.grdPrs->HasHeldEdits());
+        QCOMPARE(w.grdUnit->CurrentRow(), rowOf("U1"));
+        QCOMPARE(w.edtUnitID->text(), QStringLiteral("U1"));
+        QCOMPARE(value(QStringLiteral("select UnitID from B_A05YearZJPrs where ID=?"), {w.qryPrs->Value(0, QStringLiteral("ID"))}),
+                 QStringLiteral("U1"));
+
+        // closing is leaving the row
+        QVERIFY(typeUnitFee(QStringLiteral("130")));
+        w.bbExit->trigger();
+        QCOMPARE(p2(), QStringLiteral("130.00/50.00/5.00"));
     }
 
     void theThreeExportsWriteTheirGrids()

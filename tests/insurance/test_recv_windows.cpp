@@ -243,6 +243,34 @@ private slots:
         QCOMPARE(msgs.last().caption, QStringLiteral("警告"));
     }
 
+    // The send rows are written on leaving the row: a base typed is written
+    // before the lists are read again; refused by name, the rows and the
+    // edit stay.
+    void send_rows_are_written_before_the_lists_are_read_again()
+    {
+        ScriptedMessages msgs;
+        exec("insert into E_UnitInfo (UnitID,UnitName,UnitA01Code) values ('U001','甲','00458213')");
+        exec("insert into E_UnitPerson (PrsID,PrsName,UnitID,PrsA01Code,boolA01,A01Basic,A01UnitRate,A01PrsRate) values "
+             "('P1','一','U001','306','1',4870.5,16,8)");
+        TfrmA01SendDataModify_SJZPrs form;
+        form.Create();
+        form.edtInsureCode->setText(QStringLiteral("00458213"));
+        form.edtSendMonth->setText(QStringLiteral("202407"));
+        form.btnLoadWageDataToSendClick();
+        QCOMPARE(form.qrySend->RecordCount(), 1);
+        const int basic = form.grdSend->ColumnByField(QStringLiteral("A01Basic"));
+        QVERIFY(form.grdSend->SetCellText(0, basic, QStringLiteral("123456789012345678")));
+        msgs.clear();
+        form.RefreshLists();
+        QCOMPARE(msgs.count(), 1);
+        QVERIFY(form.grdSend->HasHeldEdits());
+        QVERIFY(form.grdSend->SetCellText(0, basic, QStringLiteral("4900.25")));
+        form.btnPrsChangeAddClick();
+        QVERIFY(!form.grdSend->HasHeldEdits());
+        QCOMPARE(MoneyFromVariant(GetValue(QStringLiteral("select A01Basic from B_A01Send where PrsID='P1'"))).toString(2),
+                 QStringLiteral("4900.25"));
+    }
+
     void wage_send_data_leaves_out_unsubmitted_changes()
     {
         exec("insert into E_UnitInfo (UnitID,UnitName,UnitA01Code) values ('U001','甲','731205')");

@@ -357,6 +357,48 @@ private Q_SLOTS:
         QCOMPARE(w->ADOQuery->rowCount(), 0);
         QCOMPARE(text(QStringLiteral("select BoolFactBack from B_AppJobFee where PrsID='JA0001'")), QStringLiteral("1"));
     }
+    // Ticks not confirmed are asked about before the other tab's list is
+    // read: 否 drops them, 是 confirms them as 缴费确认 does; a confirmation
+    // refused keeps the tab and its ticks.
+    void feeTicksAreAskedAboutBeforeTheOtherTab()
+    {
+        ScriptedMessages msgs;
+        ExecSQLCmd(QStringLiteral("insert into B_AppJobFee (JobID,PrsID,PrsName,FeeType,FeeNum,BoolFactRecv,BoolBack) values "
+                                  "('J0001','JA0001','王海燕','报名费',150,'1','1'),('J0001','JA0002','赵磊','报名费',150,null,null),"
+                                  "('J0001','JA0003','钱七','报名费',150,null,null)"));
+        std::unique_ptr<TfrmZPFeeInOut> w(NewForm<TfrmZPFeeInOut>());
+        w->show();
+        QCOMPARE(w->ADOQuery->rowCount(), 2);
+        const int tick = w->cxGrid->ColumnByField(QStringLiteral("BoolFactRecv"));
+        const auto confirmed = [] { return count(QStringLiteral("select count(*) from B_AppJobFee where BoolFactRecv='1'")); };
+        QVERIFY(w->cxGrid->SetCellText(0, tick, QStringLiteral("1")));
+        msgs.answer(IDNO);
+        w->cxTabControl1->setCurrentIndex(1);
+        QCOMPARE(msgs.last().text, QStringLiteral("当前更改是否保存？"));
+        QCOMPARE(w->bbEffect->text(), QStringLiteral("退费确认"));
+        QCOMPARE(confirmed(), 1);
+
+        w->cxTabControl1->setCurrentIndex(0);
+        QVERIFY(w->cxGrid->SetCellText(0, tick, QStringLiteral("1")));
+        msgs.answer(IDYES);
+        w->cxTabControl1->setCurrentIndex(1);
+        QCOMPARE(msgs.last().text, QStringLiteral("收费完成！"));
+        QCOMPARE(confirmed(), 2);
+        QCOMPARE(w->ADOQuery->rowCount(), 1);
+
+        // another clerk confirmed the row meanwhile: refused, the 收费 tab and its tick stay
+        w->cxTabControl1->setCurrentIndex(0);
+        QCOMPARE(w->ADOQuery->rowCount(), 1);
+        QVERIFY(w->cxGrid->SetCellText(0, tick, QStringLiteral("1")));
+        ExecSQLCmd(QStringLiteral("update B_AppJobFee set BoolFactRecv='1' where PrsID='JA0003'"));
+        msgs.answer(IDYES);
+        w->cxTabControl1->setCurrentIndex(1);
+        QCOMPARE(w->cxTabControl1->currentIndex(), 0);
+        QCOMPARE(w->bbEffect->text(), QStringLiteral("缴费确认"));
+        QVERIFY(w->cxGrid->HasHeldEdits());
+        w->cxGrid->DiscardEdits(TDropReason::ClerkSaidNo);
+    }
+
     // The application query: the detail, 分类统计 by the chosen entry with
     // 序号 and its caption, 汇总统计; 录用通过 未通过 takes null too.
     void applicationQuery()

@@ -393,6 +393,20 @@ QString CountError(const QString& caption, const QString& text)
     return caption + QStringLiteral("必须是不小于0的整数！");
 }
 
+QStringList RowsGone(Kind kind, const QStringList& ids)
+{
+    QStringList gone;
+    for (const QString& id : ids) {
+        bool ok = false;
+        const QVariant n = GetValue(QStringLiteral("select count(*) from %1 where ID=?").arg(TableOf(kind)), {id.toLongLong()}, &ok);
+        if (!ok)
+            return {};
+        if (n.toInt() == 0)
+            gone << id;
+    }
+    return gone;
+}
+
 Outcome SaveTypedCounts(Kind kind, const QString& id, const QHash<QString, QString>& fields)
 {
     QStringList sets;

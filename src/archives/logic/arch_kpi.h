@@ -58,6 +58,9 @@ QString CountError(const QString& caption, const QString& text);
 // Writes the typed counts of one row (by ID), checked first; a blank count
 // is stored empty. Inside the caller's transaction when there is one.
 Outcome SaveTypedCounts(Kind kind, const QString& id, const QHash<QString, QString>& fields);
+// Of these row IDs, those the table no longer holds (deleted by 初始化).
+// Empty when the table cannot be read: nothing is taken as gone on a guess.
+QStringList RowsGone(Kind kind, const QStringList& ids);
 
 // The insurance kinds the figures name by their usual names (养老保险 ..
 // 公积金) are found by the exact name a kind carries in the kind settings.

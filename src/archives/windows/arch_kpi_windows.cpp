@@ -196,6 +196,10 @@ void TfrmArchKpiCreate::bbSearchClick()
     }
     if (!out.ok && !out.message.isEmpty())
         archkpiwin::info(out.message);
+    // 初始化 discards every figure of the month: what was typed in its rows
+    // went with them and is not asked about
+    if (out.ok)
+        cxGrid->DiscardEdits(TDropReason::RowsRemade, archkpi::RowsGone(m_kind, cxGrid->HeldKeys()));
     LoadMonthRows();
 }
 
@@ -206,6 +210,9 @@ void TfrmArchKpiCreate::bbSaveClick()
     if (!ADOQuery->Active() || ADOQuery->IsEmpty())
         return;
     if (!archkpiwin::kindsAccepted())
+        return;
+    // the figures are made from the stored rows: what is typed is settled first
+    if (!cxGrid->SettleEdits())
         return;
     const archkpi::Outcome out = archkpi::GenerateMonth(m_kind, Filter(), BeginProgress());
     EndProgress();
@@ -225,6 +232,8 @@ void TfrmArchKpiCreate::bbDelClick()
         return;
     if (!archkpiwin::kindsAccepted())
         return;
+    if (!cxGrid->SettleEdits())
+        return;
     const archkpi::Outcome out =
         archkpi::GenerateUnit(m_kind, edtMonth->text(), ADOQuery->Value(row, QStringLiteral("UnitID")).toString(), false);
     if (!out.message.isEmpty())
@@ -239,7 +248,9 @@ void TfrmArchKpiCreate::bbFilterClick()
 {
     if (!monthChecked())
         return;
-    cxGrid->DiscardEdits(TDropReason::RowsRemade);
+    // the closing figures take up the opening ones typed: settled first
+    if (!cxGrid->SettleEdits())
+        return;
     const archkpi::Outcome out = archkpi::ComputeClosing(m_kind, edtMonth->text());
     LoadMonthRows();
     archkpiwin::info(out.ok ? QStringLiteral("计算完毕，请查看！") : out.message);

@@ -317,6 +317,9 @@ void TfrmArchRegister::cxButton1Click()
     const archreg::TRegisterConfig& config = archreg::Config(m_kind);
     if (MsgBox(config.confirmText, kWarn, MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
         return;
+    // the registered list is read again afterwards: what is typed in it is settled first
+    if (!cxGrid->SettleEdits())
+        return;
     const std::vector<TArchMaterial> materials = TickedMaterials(tvArch);
     if (materials.empty()) {
         MsgBox(QStringLiteral("请选择人员的档案材料！"), kHint, MB_OK | MB_ICONINFORMATION);
@@ -341,6 +344,9 @@ void TfrmArchRegister::cxButton1Click()
 
 void TfrmArchRegister::btnSearch2Click()
 {
+    // typed filing details are asked about before the list is read again
+    if (!cxGrid->SettleEdits())
+        return;
     archreg::TRegisteredFilter f;
     QDate begin;
     const QString wrong = archreg::CheckRegisteredInput(edtTheMonth->text(),
@@ -380,6 +386,8 @@ void TfrmArchRegister::bbRefreshClick()
     if (!ADOQuery->Active() || ADOQuery->IsEmpty() || row < 0)
         return;
     if (MsgBox(QStringLiteral("确定要撤销吗？"), kWarn, MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
+        return;
+    if (!cxGrid->SettleEdits())
         return;
     const QString name = VariantToText(ADOQuery->Value(row, QStringLiteral("PrsName")));
     const archreg::TUndoResult r = archreg::UndoRegistration(m_kind, ADOQuery->Value(row, QStringLiteral("ID")).toLongLong());

@@ -198,11 +198,11 @@ void TfrmKHGK::ApplyTypeMode()
 
 void TfrmKHGK::refresh(bool narrowed)
 {
+    // both lists are written on leaving the row: what they hold is written
+    // before they are read again; refused, the rows and edits stay
+    if (!SettleGridEdits({cxGrid, cxGridDetail}))
+        return;
     m_narrowed = narrowed;
-    if (cxGrid->HasHeldEdits())
-        cxGrid->SaveEdits();
-    if (cxGridDetail->HasHeldEdits())
-        cxGridDetail->SaveEdits();
     const QDate submit = DateOf(edtSubmitDate), tran = DateOf(edtTranDate);
     const SqlFragment f =
         narrowed ? DemandsOfProgrammeSQL(edtType->text(), edtCustomerID->text(), edtUnitID->text(),
@@ -230,11 +230,22 @@ QString TfrmKHGK::CurrentCustomerId() const
 
 void TfrmKHGK::ADOQuery1AfterScroll()
 {
+    if (m_returning)
+        return;
     const QString number = CurrentCustomerId();
     if (number.isEmpty() && !ADOQuery1->Active())
         return;
-    if (cxGridDetail->HasHeldEdits())
-        cxGridDetail->SaveEdits();
+    if (!cxGridDetail->SettleEdits()) {
+        // the entries shown keep their edits: the list goes back to their demand
+        const int shown = m_shownNumber.isEmpty() ? -1 : ADOQuery1->Locate(QStringLiteral("customerid"), m_shownNumber);
+        if (shown >= 0) {
+            m_returning = true;
+            cxGrid->SetCurrentRow(shown);
+            m_returning = false;
+        }
+        return;
+    }
+    m_shownNumber = number;
     const SqlFragment f = DemandEntriesSQL(number);
     ADOQuery2->SetSQL(f.sql, f.params);
     ADOQuery2->Open();
@@ -258,8 +269,8 @@ void TfrmKHGK::openDemandEditor(bool edit)
     const QString id = edit ? CurrentDemandId() : QString();
     if (edit && id.isEmpty())
         return;
-    // the editor reads the demand as stored: the list's edits are written first
-    if (cxGrid->HasHeldEdits() && !cxGrid->SaveEdits())
+    // the editor reads the demand as stored: the lists' edits are written first
+    if (!SettleGridEdits({cxGrid, cxGridDetail}))
         return;
     std::unique_ptr<TfrmGKAdd> dlg(NewForm<TfrmGKAdd>(this));
     dlg->EditDemand(edtType->text(), id);
@@ -277,6 +288,8 @@ void TfrmKHGK::bbDelClick()
         return;
     if (MsgBox(QStringLiteral("确定删除吗？"), kHint, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
+    if (!SettleGridEdits({cxGrid, cxGridDetail}))
+        return;
     QString error;
     if (!DeleteDemand(id, &error))
         MsgBox(error, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
@@ -292,6 +305,9 @@ void TfrmKHGK::openEntryEditor(bool edit)
         return;   // only under a demand
     const int row = cxGridDetail->CurrentRow();
     const QString entryId = edit && row >= 0 ? VariantToText(ADOQuery2->Value(row, QStringLiteral("id"))) : QString();
+    // the editor reads the entry as stored: the lists' edits are written first
+    if (!SettleGridEdits({cxGrid, cxGridDetail}))
+        return;
     std::unique_ptr<TfrmGKAdd> dlg(NewForm<TfrmGKAdd>(this));
     dlg->EditEntry(edtType->text(), number, entryId);
     ExecDialog(dlg.get());
@@ -307,6 +323,8 @@ void TfrmKHGK::btnDelDetailClick()
     if (CurrentDemandId().isEmpty() || row < 0)
         return;
     if (MsgBox(QStringLiteral("确定删除吗？"), kHint, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    if (!cxGridDetail->SettleEdits())
         return;
     QString error;
     if (!DeleteDemEntry(VariantToText(ADOQuery2->Value(row, QStringLiteral("id"))), &error))

@@ -66,6 +66,8 @@ private:
     void reread();
     bool loadPrint();
     bool m_narrowed = false;
+    bool m_returning = false;   // the list put back on the demand shown
+    QString m_shownNumber;      // the demand whose entries are shown
 };
 
 // "客户需求管控" editor: a demand (page 基本信息) or one of its entries (page

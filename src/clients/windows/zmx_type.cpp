@@ -65,6 +65,9 @@ void TfrmZMXType::FormShow()
 
 void TfrmZMXType::bbSaveClick()
 {
+    // the list is read again afterwards: what is typed in it is asked about first
+    if (!cxGrid->SettleEdits())
+        return;
     QString error;
     const TLetterTemplate t{edtTypeName->text(), edtTitle->text(), edtNr1->text(),
                             edtNr2->toPlainText(), edtNr3->text(), edtDW->text()};
@@ -83,6 +86,8 @@ void TfrmZMXType::bbDelClick()
 {
     const int row = cxGrid->CurrentRow();
     if (row < 0)
+        return;
+    if (!cxGrid->SettleEdits())
         return;
     QString error;
     if (!DeleteLetterTemplate(ADOQuery->Value(row, QStringLiteral("ID")), &error)) {

@@ -14,6 +14,7 @@
 #include "foundation/like_pattern.h"
 #include "foundation/statements.h"
 #include "foundation/transactions.h"
+#include "foundation/step_failure.h"
 #include "foundation/step_lock.h"
 #include "foundation/sys_para.h"
 
@@ -472,16 +473,20 @@ Outcome RecomputeTotal(const QString& kind, const QString& unitId, const QString
     return {};
 }
 
-Outcome SavePersonFees(const QString& kind, const QString& id, const QString& unitFee, const QString& prsFee,
-                       const QString& other1Fee)
+Outcome SavePersonFees(const QString& kind, const QString& id, const QHash<QString, QString>& typed)
 {
     if (!kindOk(kind))
         return refused(QStringLiteral("险种不正确！"));
+    QStringList sets;
     SqlParams values;
-    const QString columns[] = {QStringLiteral("UnitFee"), QStringLiteral("PrsFee"), QStringLiteral("Other1Fee")};
-    const QString texts[] = {unitFee, prsFee, other1Fee};
-    for (int i = 0; i < 3; ++i) {
-        const QString& text = texts[i];
+    for (const QString& column : {QStringLiteral("UnitFee"), QStringLiteral("PrsFee"), QStringLiteral("Other1Fee")}) {
+        auto it = typed.constBegin();
+        while (it != typed.constEnd() && it.key().compare(column, Qt::CaseInsensitive) != 0)
+            ++it;
+        if (it == typed.constEnd())
+            continue;   // not typed: the stored amount stays
+        const QString& text = it.value();
+        sets << column + QStringLiteral("=?");
         if (text.trimmed().isEmpty()) {
             values << QVariant();
             continue;
@@ -493,23 +498,56 @@ Outcome SavePersonFees(const QString& kind, const QString& id, const QString& un
         // an amount too large for its column is refused by name, never bound as NULL
         QVariant bound;
         QString why;
-        if (!BindTypedNumber(PersonTable(kind), columns[i], QString(), text, d, &bound, &why))
+        if (!BindTypedNumber(PersonTable(kind), column, QString(), text, d, &bound, &why))
             return refused(why);
         values << bound;
     }
+    if (sets.isEmpty())
+        return {};
     values << id.toLongLong();
     Runner run;
-    const int n = run.exec(QStringLiteral("update %1 set UnitFee=?,PrsFee=?,Other1Fee=? where ID=? and not exists "
+    const int n = run.exec(QStringLiteral("update %1 set %3 where ID=? and not exists "
                                           "(select 1 from %2 l where l.Unitid=%1.UnitID and l.TheYear=%1.TheYear "
                                           "and l.boolSubmit='1')")
-                               .arg(PersonTable(kind), ListTable(kind)),
+                               .arg(PersonTable(kind), ListTable(kind), sets.join(QLatin1Char(','))),
                            values);
     if (n < 0)
         return refused(failedMessage());
-    if (n == 0)
+    if (n == 0) {
+        // booked meanwhile, or the row made anew by another clerk's computation
+        bool ok = false;
+        const QVariant there =
+            GetValue(QStringLiteral("select count(*) from %1 where ID=?").arg(PersonTable(kind)), {id.toLongLong()}, &ok);
+        if (ok && there.toInt() == 0)
+            return refused(kRowGoneText);
         return refused(bookedMessage());
+    }
     return {};
 }
+
+namespace {
+// Whether the client's total row holds the sums of its person rows (each
+// empty value as 0), as 重新计算汇总 last made it.
+bool totalMatchesDetails(const QString& kind, const QString& unitId, const QString& year)
+{
+    bool ok = false;
+    const QVariant total =
+        GetValue(QStringLiteral("select coalesce(FeeTotal,0) from %1 where UnitID=? and TheYear=?").arg(TotalTable(kind)),
+                 {unitId, year}, &ok);
+    if (!ok)
+        return false;
+    bool sumOk = false;
+    const QVariant sum = GetValue(
+        QStringLiteral("select coalesce(%1,0) from %2 where UnitID=? and TheYear=?")
+            .arg(SqlMoneySum(QStringLiteral("coalesce(UnitFee,0)+coalesce(PrsFee,0)+coalesce(Other1Fee,0)")), PersonTable(kind)),
+        {unitId, year}, &sumOk);
+    if (!sumOk)
+        return false;
+    const Decimal a = MoneyFromVariant(total);
+    const Decimal b = MoneyFromVariant(sum.isValid() ? sum : QVariant(0));
+    return a.isValid() && b.isValid() && a == b;
+}
+}  // namespace
 
 QString CheckBooking(const QString& kind, const QString& unitId, const QString& year)
 {
@@ -524,7 +562,7 @@ QString CheckBooking(const QString& kind, const QString& unitId, const QString& 
     if (!ok || !fee.isValid())
         return QStringLiteral("没有计算完成，不能记账！");
     const Decimal total = MoneyFromVariant(fee);
-    if (!total.isValid() || total <= Decimal::fromInt(0))
+    if (!total.isValid() || total <= Decimal::fromInt(0) || !totalMatchesDetails(kind, unitId, year))
         return QStringLiteral("当前费用合计有误，请重新计算！");
     return {};
 }
@@ -554,7 +592,7 @@ Outcome BookCatchUp(const QString& kind, const QString& unitId, const QString& y
     const Decimal total = MoneyFromVariant(
         GetValue(QStringLiteral("select coalesce(FeeTotal,0) from %1 where UnitID=? and TheYear=?").arg(TotalTable(kind)),
                  {unitId, year}));
-    if (!total.isValid() || total <= Decimal::fromInt(0)) {
+    if (!total.isValid() || total <= Decimal::fromInt(0) || !totalMatchesDetails(kind, unitId, year)) {
         tx.rollback();
         return refused(QStringLiteral("当前费用合计有误，请重新计算！"));
     }

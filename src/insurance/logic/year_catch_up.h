@@ -96,12 +96,16 @@ Outcome ComputeCatchUp(const QString& kind, const CatchUpInput& input, const QSt
 // (each empty value as 0). Refused while the header is booked.
 Outcome RecomputeTotal(const QString& kind, const QString& unitId, const QString& year);
 
-// Writes a person row's edited amounts (blank: empty), refused once the
-// header of its client and year is booked or an amount is no number.
-Outcome SavePersonFees(const QString& kind, const QString& id, const QString& unitFee, const QString& prsFee,
-                       const QString& other1Fee);
+// Writes the amounts the clerk typed in a person row (UnitFee, PrsFee,
+// Other1Fee by field name, any case; blank: empty); the columns not typed
+// keep what the table holds. Refused once the header of its client and year
+// is booked, for an amount that is no number or too large for its column,
+// and with typedrow::kRowGone when the row is no longer there.
+Outcome SavePersonFees(const QString& kind, const QString& id, const QHash<QString, QString>& typed);
 
-// The checks before booking, in order; empty when booking may go on.
+// The checks before booking, in order; empty when booking may go on. A
+// total that is no longer the sum of its person rows (an amount edited
+// since the last 重新计算汇总) is refused as a wrong total.
 QString CheckBooking(const QString& kind, const QString& unitId, const QString& year);
 // 记账: in one transaction the header is marked booked (only while it is
 // not) and the receivable and payable rows of the total go into the ledger.

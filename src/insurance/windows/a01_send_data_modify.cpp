@@ -168,6 +168,10 @@ send::CodeConditions TfrmA01SendDataModify::Conditions() const
 
 void TfrmA01SendDataModify::RefreshLists()
 {
+    // the send rows are written on leaving the row: what is typed is written
+    // before the lists are read again; refused, the rows and edits stay
+    if (!grdSend->SettleEdits())
+        return;
     const send::CodeConditions c = Conditions();
     openList(qrySend, send::SendListQuery(c, edtSendMonth->text().trimmed()));
     openList(qryAdd, send::ChangeListQuery(c, edtWageTheMonth->text().trimmed(), QStringLiteral("增加")));
@@ -207,6 +211,9 @@ void TfrmA01SendDataModify::btnLoadWageDataToSendClick()
         MsgBox(QStringLiteral("选择的条件中没有单位!"), QStringLiteral("警告"), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
+    // what is typed in the send rows is written before they are loaded again
+    if (!grdSend->SettleEdits())
+        return;
     send::Load load{c, sendMonth, wageMonth, m_source, false};
     if (send::SendRowsExist(c, sendMonth)) {
         if (MsgBox(QStringLiteral("当前月本单位的上报数据已经存在，是否覆盖？"), QStringLiteral("警告"),

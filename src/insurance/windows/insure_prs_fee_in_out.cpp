@@ -146,17 +146,28 @@ TfrmInsurePrsFeeInOut::TfrmInsurePrsFeeInOut(QWidget* parent) : TfrmBaseForm(par
 QString TfrmInsurePrsFeeInOut::InsureType() const { return edtInsureType->text().trimmed(); }
 
 // The dispatcher has written the kind and the caption; the list follows.
-// Pending edits of the former kind are asked about first.
+// Pending edits of the former kind are asked about first ("当前更改是否保存？");
+// a write refused keeps them, the rows and the kind shown.
 void TfrmInsurePrsFeeInOut::InitInsureType()
 {
-    if (cxGrid->HasHeldEdits() &&
-        MsgBox(QStringLiteral("当前更改是否保存？"), QStringLiteral("警告"), MB_YESNO | MB_ICONEXCLAMATION) == IDYES)
-        cxGrid->SaveEdits();
-    cxGrid->DiscardEdits(TDropReason::ClerkSaidNo);
-    btnSearchClick();
+    if (!cxGrid->SettleEdits()) {
+        edtInsureType->setText(m_shownKind);
+        SetCaption(m_shownCaption);
+        return;
+    }
+    m_shownKind = InsureType();
+    m_shownCaption = Caption();
+    loadList();
 }
 
+// 查询: pending edits are asked about before the list is read again.
 void TfrmInsurePrsFeeInOut::btnSearchClick()
+{
+    if (cxGrid->SettleEdits())
+        loadList();
+}
+
+void TfrmInsurePrsFeeInOut::loadList()
 {
     TFeeFilter filter;
     filter.unitId = edtUnitID->text();
@@ -208,6 +219,9 @@ void TfrmInsurePrsFeeInOut::tbSelectClick()
     const QString kind = InsureType();
     if (!prsquery::KindAllowed(kind))
         return;
+    // the list is read again afterwards: pending edits are asked about first
+    if (!cxGrid->SettleEdits())
+        return;
     auto* picker = NewForm<TfrmSelectPerson>(this);
     picker->cxGridDBTableView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     const SqlFragment offered = FeePickerSQL(kind, edtUnitID->text(), edtUnitInsureCode->text());
@@ -231,7 +245,7 @@ void TfrmInsurePrsFeeInOut::tbSelectClick()
             MsgBox(error, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
     }
     delete picker;
-    btnSearchClick();
+    loadList();
 }
 
 // 修改保存: every held amount and date in one transaction.
@@ -250,6 +264,8 @@ void TfrmInsurePrsFeeInOut::tbCancelClick()
     if (row < 0)
         return;
     if (MsgBox(QStringLiteral("确定要删除吗？"), QStringLiteral("警告"), MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
+        return;
+    if (!cxGrid->SettleEdits())
         return;
     DeleteFee(ADOQuery->Value(row, QStringLiteral("ID")).toLongLong());
     requeryAt(row);
@@ -272,6 +288,9 @@ void TfrmInsurePrsFeeInOut::cxButton1Click()
         tell(QStringLiteral("当前人员已经做了领取！"));
         return;
     }
+    // the list is read again afterwards: pending edits are asked about first
+    if (!cxGrid->SettleEdits())
+        return;
     QString message;
     const QDate day = DateOf(edtLQDate);
     if (!CollectFee(ADOQuery->Value(row, QStringLiteral("ID")).toLongLong(), edtLQPrs->text(),

@@ -60,6 +60,9 @@ private:
     // collection form ("LQ").
     void printLayout(bool collection, int mode);
     void showCurrent();
+    // Reads the list of the kind by the filter (what is typed settled before).
+    void loadList();
+    QString m_shownKind, m_shownCaption;   // the kind whose rows are listed
     // Reads the list again and returns to the row number when it still exists.
     void requeryAt(int row);
 };

@@ -18,8 +18,10 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QItemSelectionModel>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
@@ -228,6 +230,16 @@ QString TfrmInsureYearZhuiJiao::kind() const { return edtInsureType->text(); }
 
 void TfrmInsureYearZhuiJiao::rbType1Click()
 {
+    // an amount typed under the kind shown is written before another kind is
+    // shown; refused, the choice goes back to the kind whose rows are shown
+    if (!grdPrs->SettleEdits()) {
+        for (int k = 0; k < 6; ++k)
+            if (QStringLiteral("A0%1").arg(k + 1) == kind()) {
+                const QSignalBlocker block(rbType[k]);
+                rbType[k]->setChecked(true);
+            }
+        return;
+    }
     for (int k = 0; k < 6; ++k)
         if (rbType[k]->isChecked())
             edtInsureType->setText(QStringLiteral("A0%1").arg(k + 1));
@@ -275,6 +287,18 @@ void TfrmInsureYearZhuiJiao::grdUnitClick(int row)
 {
     if (row < 0 || !qryUnit->EnsureRow(row))
         return;
+    // the amounts typed for the client shown are written as leaving the row
+    // does before another client is shown; refused, the list goes back to it
+    if (!grdPrs->SettleEdits()) {
+        const int shown = m_shownUnit.isEmpty() ? -1 : qryUnit->Locate(QStringLiteral("UnitID"), m_shownUnit);
+        if (shown >= 0) {
+            grdUnit->SetCurrentRow(shown);
+        } else {
+            grdUnit->View()->clearSelection();
+            grdUnit->View()->selectionModel()->clearCurrentIndex();
+        }
+        return;
+    }
     edtUnitID->setText(qryUnit->Value(row, QStringLiteral("UnitID")).toString());
     edtunitname->setText(qryUnit->Value(row, QStringLiteral("UnitName")).toString());
     loadUnit(edtUnitID->text());
@@ -286,6 +310,10 @@ void TfrmInsureYearZhuiJiao::loadUnit(const QString& unitId)
     if (ListTable(k).isEmpty())
         return;
     const SqlParams p{unitId, edtTheYear->text().trimmed()};
+    // the detail rows shown belong to this kind, client and year: an amount
+    // typed in them is written there or nowhere
+    grdPrs->SetEditContext(k + QLatin1Char('|') + unitId + QLatin1Char('|') + edtTheYear->text().trimmed());
+    m_shownUnit = unitId;
     qryList->SetSQL(QStringLiteral("select * from %1 where Unitid=? and TheYear=? order by ID").arg(ListTable(k)), p);
     qryList->Open();
     qryTotal->SetSQL(QStringLiteral("select * from %1 where UnitID=? and TheYear=? order by ID").arg(TotalTable(k)), p);
@@ -327,15 +355,8 @@ void TfrmInsureYearZhuiJiao::setDetailEditable(bool editable)
 
 bool TfrmInsureYearZhuiJiao::savePersonRow(const QString& key, const QHash<QString, QString>& fields, QString* refusal)
 {
-    const int row = qryPrs->Locate(QStringLiteral("ID"), key);
-    const auto current = [&](const char* field) {
-        const QString name = QLatin1String(field);
-        for (auto it = fields.constBegin(); it != fields.constEnd(); ++it)
-            if (it.key().compare(name, Qt::CaseInsensitive) == 0)
-                return it.value();
-        return row >= 0 ? VariantToText(qryPrs->Value(row, name)) : QString();
-    };
-    const Outcome out = SavePersonFees(kind(), key, current("UnitFee"), current("PrsFee"), current("Other1Fee"));
+    // only the amounts typed are written; the others stay as the table holds them
+    const Outcome out = SavePersonFees(kind(), key, fields);
     if (!out.ok)
         *refusal = out.message;
     return out.ok;
@@ -387,6 +408,9 @@ void TfrmInsureYearZhuiJiao::bbComputerClick()
     CatchUpInput in;
     if (!parsed(this, &in))
         return;
+    // what was typed is written first, then computed over (as asked)
+    if (!grdPrs->SettleEdits())
+        return;
     const QString unitId = edtUnitID->text();
     const Outcome out = ComputeCatchUp(kind(), in, {unitId}, false);
     if (!out.ok) {
@@ -411,6 +435,8 @@ void TfrmInsureYearZhuiJiao::bbAllComputerClick()
         return;
     CatchUpInput in;
     if (!fieldsFilled() || !parsed(this, &in))
+        return;
+    if (!grdPrs->SettleEdits())
         return;
     QStringList units;
     QHash<QString, QString> names;
@@ -454,7 +480,8 @@ void TfrmInsureYearZhuiJiao::bbReTotalClick()
         info(QStringLiteral("当前月份已经提交，不能继续！"));
         return;
     }
-    if (grdPrs->HasHeldEdits() && !grdPrs->SaveEdits())
+    // the pending amount is written first, then summed from the table
+    if (!grdPrs->SettleEdits())
         return;
     const QString unitId = qryList->Value(0, QStringLiteral("Unitid")).toString();
     const QString year = qryList->Value(0, QStringLiteral("TheYear")).toString();
@@ -472,6 +499,10 @@ void TfrmInsureYearZhuiJiao::barsubmitClick()
         info(QStringLiteral("请先选择单位名称！"));
         return;
     }
+    // a pending amount is written as leaving the row does; the total then no
+    // longer being its details' sum, the booking is refused below
+    if (!grdPrs->SettleEdits())
+        return;
     const QString unitId = qryList->Value(0, QStringLiteral("Unitid")).toString();
     const QString year = qryList->Value(0, QStringLiteral("TheYear")).toString();
     const QString check = CheckBooking(kind(), unitId, year);

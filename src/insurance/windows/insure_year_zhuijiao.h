@@ -80,6 +80,7 @@ private:
     // A typed row of 追缴费用明细 written; false with the reason the grid shows.
     bool savePersonRow(const QString& key, const QHash<QString, QString>& fields, QString* refusal);
     QMenu* m_exportMenu = nullptr;
+    QString m_shownUnit;   // the client whose header, detail and total rows are shown
     QString m_lastUnit, m_lastBase, m_lastBegin, m_lastEnd;   // the insured persons shown
 };
 

@@ -465,8 +465,12 @@ void TfrmZPAppJob::bbDelClick()
     if (MsgBox(QStringLiteral("删除后不能恢复，确定要删除吗？"), QStringLiteral("警告"), MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
         return;
     const int recNo = cxGridApp->CurrentRow();
-    applications::DeleteApplication(CurrentApplication());
-    cxGridApp->DiscardEdits(TDropReason::RowsRemade);
+    const QVariant deleted = CurrentApplication();
+    applications::DeleteApplication(deleted);
+    // the deleted row's changes went with it; the list's reload drops the
+    // others, as reloading the list does
+    cxGridApp->DiscardEdits(TDropReason::RowsRemade, {VariantToText(deleted)});
+    cxGridApp->DiscardEdits(TDropReason::AsDesigned);
     qryApp->Requery();
     if (qryApp->EnsureRow(recNo))
         cxGridApp->SetCurrentRow(recNo);

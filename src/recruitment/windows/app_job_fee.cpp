@@ -217,12 +217,18 @@ void TfrmZPFeeInOut::FormShow()
 
 void TfrmZPFeeInOut::SelectTab(int tab)
 {
+    // the ticks belong to the tab shown: asked about before the other tab's
+    // list is read; refused, the tab goes back to them
+    if (!settleTicks()) {
+        const QSignalBlocker quiet(cxTabControl1);
+        cxTabControl1->setCurrentIndex(m_tab);
+        return;
+    }
     m_tab = tab == 1 ? 1 : 0;
     bbEffect->setText(m_tab == 0 ? QStringLiteral("缴费确认") : QStringLiteral("退费确认"));
     for (int t = 0; t < 2; ++t)
         for (const char* field : kTickColumns[t])
             cxGrid->SetColumnVisible(cxGrid->ColumnByField(QLatin1String(field)), t == m_tab);
-    cxGrid->DiscardEdits(TDropReason::AsDesigned);
     const SqlFragment f = appfees::FeeInOutSql(m_tab == 0 ? appfees::TFeeTab::Collect : appfees::TFeeTab::Refund);
     ADOQuery->SetSQL(f.sql, f.params);
     ADOQuery->Open();
@@ -246,6 +252,42 @@ void TfrmZPFeeInOut::bbEffectClick()
     if (MsgBox(collect ? QStringLiteral("确定要收费吗？") : QStringLiteral("确定要退费吗？"), kWarn, MB_OKCANCEL | MB_ICONQUESTION)
         != IDOK)
         return;
+    if (confirmTicks())
+        ADOQuery->Requery();
+}
+
+// The list read again: ticks not confirmed are asked about first, and
+// confirmed as bbEffect confirms them (never written otherwise).
+void TfrmZPFeeInOut::bbRefreshClick()
+{
+    if (settleTicks())
+        TfrmListForm::bbRefreshClick();
+}
+
+void TfrmZPFeeInOut::bbAllClick()
+{
+    if (settleTicks())
+        TfrmListForm::bbAllClick();
+}
+
+// "当前更改是否保存？" over ticks not confirmed: 是 confirms them as bbEffect
+// does, 否 drops them. False when the confirmation was refused (said).
+bool TfrmZPFeeInOut::settleTicks()
+{
+    if (!cxGrid->HasHeldEdits())
+        return true;
+    if (MsgBox(QStringLiteral("当前更改是否保存？"), kWarn, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {
+        cxGrid->DiscardEdits(TDropReason::ClerkSaidNo);
+        return true;
+    }
+    return confirmTicks();
+}
+
+// Confirms the ticked rows of the tab shown and tells the outcome; the
+// ticks stay for the clerk to mend when refused.
+bool TfrmZPFeeInOut::confirmTicks()
+{
+    const bool collect = m_tab == 0;
     const int tick = cxGrid->ColumnByField(QLatin1String(kTickColumns[m_tab][0]));
     std::vector<appfees::TFeeTick> ticks;
     for (int row = 0; row < ADOQuery->rowCount(); ++row)
@@ -256,7 +298,7 @@ void TfrmZPFeeInOut::bbEffectClick()
         appfees::ConfirmFees(collect ? appfees::TFeeTab::Collect : appfees::TFeeTab::Refund, ticks);
     MsgBox(out.message, out.caption, MB_OK | (out.ok ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
     if (!out.ok)
-        return;   // the ticks stay for the clerk to mend
+        return false;   // the ticks stay for the clerk to mend
     cxGrid->DiscardEdits(TDropReason::StoredByWindow);
-    ADOQuery->Requery();
+    return true;
 }

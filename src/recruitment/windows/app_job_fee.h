@@ -55,8 +55,12 @@ public:
 protected:
     void FormCreate() override;
     void FormShow() override;
+    void bbRefreshClick() override;
+    void bbAllClick() override;
 
 private:
     void tickChanged(int row, int column);
+    bool settleTicks();
+    bool confirmTicks();
     int m_tab = 0;
 };
