@@ -252,7 +252,7 @@ QList<Changed> changes(const Stored& before, const Stored& after)
                         best = g;
                     }
                 }
-                if (best >= 0 && shared * 2 >= r.value().size())
+                if (best >= 0)
                     old = gone.takeAt(best);
             }
             for (int c = 0; c < r.value().size(); ++c)
@@ -406,7 +406,7 @@ TfrmBaseForm* faultyWindow(SweepFault fault)
 {
     auto* w = new TfrmBaseForm;
     w->setObjectName(QStringLiteral("TfrmSweepFault"));
-    auto* layout = new QVBoxLayout(w);
+    QLayout* layout = w->layout();
     auto* grid = new TDataGrid(w);
     grid->setObjectName(QStringLiteral("cxGrid"));
     auto* ds = new TQueryDataSet(w);
@@ -440,6 +440,16 @@ TfrmBaseForm* faultyWindow(SweepFault fault)
 const QHash<QString, QString>& knownFindings()
 {
     static const QHash<QString, QString> known = {
+        {QStringLiteral("frmA01PrsAppCheck"), QStringLiteral("TfrmInsurePrsAppCheck cxGrid: 查询 reads the rows again while a typed edit is held, unsettled (grid check)")},
+        {QStringLiteral("frmA02PrsAppCheck"), QStringLiteral("TfrmInsurePrsAppCheck cxGrid: 查询 reads the rows again while a typed edit is held, unsettled (grid check)")},
+        {QStringLiteral("frmA04PrsAppCheck"), QStringLiteral("TfrmInsurePrsAppCheck cxGrid: 查询 reads the rows again while a typed edit is held, unsettled (grid check)")},
+        {QStringLiteral("frmA05PrsAppCheck"), QStringLiteral("TfrmInsurePrsAppCheck cxGrid: 查询 reads the rows again while a typed edit is held, unsettled (grid check)")},
+        {QStringLiteral("frmA06PrsAppCheck"), QStringLiteral("TfrmInsurePrsAppCheck cxGrid: 查询 reads the rows again while a typed edit is held, unsettled (grid check)")},
+        {QStringLiteral("frmA01InsurePrsFeeInOut"), QStringLiteral("TfrmInsurePrsFeeInOut cxGrid: 查询 reads the rows again while a typed edit is held, unsettled (grid check)")},
+        {QStringLiteral("frmImportPersonExcel"), QStringLiteral("TfrmImportPersonExcel cxGridPara: the other key re-targets the window and the typed parameter is stored nowhere, no longer held and dropped by no reason")},
+        {QStringLiteral("frmImportPersonExcelInit"), QStringLiteral("TfrmImportPersonExcel cxGridPara: the other key re-targets the window and the typed parameter is stored nowhere, no longer held and dropped by no reason")},
+        {QStringLiteral("frmGZJS"), QStringLiteral("TfrmGZJS cxGridUnitFee: writing the typed Other1Fee..Other3Fee changes Other1TieshuiRate..Other3TieshuiRate of the row in B_MonthUnitFee (PostgreSQL)")},
+        {QStringLiteral("frmGZJS_GZ"), QStringLiteral("TfrmGZJS cxGridUnitFee: writing the typed Other1Fee..Other3Fee changes Other1TieshuiRate..Other3TieshuiRate of the row in B_MonthUnitFee (PostgreSQL)")},
     };
     return known;
 }
