@@ -10,3 +10,4 @@ corvane_test(test_screens ${CMAKE_CURRENT_LIST_DIR}/test_screens.cpp DB GROUP sh
 corvane_test(test_menu_keys ${CMAKE_CURRENT_LIST_DIR}/test_menu_keys.cpp DB)
 corvane_test(test_archive_walk ${CMAKE_CURRENT_LIST_DIR}/test_archive_walk.cpp DB GROUP shell)
 corvane_test(test_busy_steps ${CMAKE_CURRENT_LIST_DIR}/test_busy_steps.cpp DB GROUP shell)
+corvane_test(test_typed_sweep ${CMAKE_CURRENT_LIST_DIR}/test_typed_sweep.cpp DB GROUP shell)
