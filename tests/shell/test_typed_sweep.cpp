@@ -186,12 +186,16 @@ QString normal(const QVariant& v)
     return text;
 }
 
+const QStringList kLogTables = {QStringLiteral("a_sqlerr"), QStringLiteral("a_toolticket")};
+
 Stored readStored()
 {
     Stored out;
     for (const schema::Table& t : schema::Declared().tables()) {
         QSqlQuery q(Connection());
-        if (t.name.startsWith(QLatin1String("A_"), Qt::CaseInsensitive) || !q.exec(QStringLiteral("select * from %1").arg(t.name)))
+        // the system's tables too (a grid may write the import map or the
+        // parameters), but not its logs, which every action adds to
+        if (kLogTables.contains(t.name.toLower()) || !q.exec(QStringLiteral("select * from %1").arg(t.name)))
             continue;
         StoredTable st;
         const QSqlRecord r = q.record();
@@ -304,7 +308,8 @@ QList<int> typedColumns(TDataGrid* g)
 {
     QList<int> out;
     for (int c = 0; c < g->ColumnCount(); ++c)
-        if (g->Column(c).edit == TGridColumn::Typed && g->Column(c).visible && !g->Column(c).field.isEmpty())
+        if (g->Column(c).edit == TGridColumn::Typed && !g->Column(c).filledByWindow && g->Column(c).visible &&
+            !g->Column(c).field.isEmpty())
             out << c;
     return out;
 }
@@ -440,16 +445,6 @@ TfrmBaseForm* faultyWindow(SweepFault fault)
 const QHash<QString, QString>& knownFindings()
 {
     static const QHash<QString, QString> known = {
-        {QStringLiteral("frmA01PrsAppCheck"), QStringLiteral("TfrmInsurePrsAppCheck cxGrid: 查询 reads the rows again while a typed edit is held, unsettled (grid check)")},
-        {QStringLiteral("frmA02PrsAppCheck"), QStringLiteral("TfrmInsurePrsAppCheck cxGrid: 查询 reads the rows again while a typed edit is held, unsettled (grid check)")},
-        {QStringLiteral("frmA04PrsAppCheck"), QStringLiteral("TfrmInsurePrsAppCheck cxGrid: 查询 reads the rows again while a typed edit is held, unsettled (grid check)")},
-        {QStringLiteral("frmA05PrsAppCheck"), QStringLiteral("TfrmInsurePrsAppCheck cxGrid: 查询 reads the rows again while a typed edit is held, unsettled (grid check)")},
-        {QStringLiteral("frmA06PrsAppCheck"), QStringLiteral("TfrmInsurePrsAppCheck cxGrid: 查询 reads the rows again while a typed edit is held, unsettled (grid check)")},
-        {QStringLiteral("frmA01InsurePrsFeeInOut"), QStringLiteral("TfrmInsurePrsFeeInOut cxGrid: 查询 reads the rows again while a typed edit is held, unsettled (grid check)")},
-        {QStringLiteral("frmImportPersonExcel"), QStringLiteral("TfrmImportPersonExcel cxGridPara: the other key re-targets the window and the typed parameter is stored nowhere, no longer held and dropped by no reason")},
-        {QStringLiteral("frmImportPersonExcelInit"), QStringLiteral("TfrmImportPersonExcel cxGridPara: the other key re-targets the window and the typed parameter is stored nowhere, no longer held and dropped by no reason")},
-        {QStringLiteral("frmGZJS"), QStringLiteral("TfrmGZJS cxGridUnitFee: writing the typed Other1Fee..Other3Fee changes Other1TieshuiRate..Other3TieshuiRate of the row in B_MonthUnitFee (PostgreSQL)")},
-        {QStringLiteral("frmGZJS_GZ"), QStringLiteral("TfrmGZJS cxGridUnitFee: writing the typed Other1Fee..Other3Fee changes Other1TieshuiRate..Other3TieshuiRate of the row in B_MonthUnitFee (PostgreSQL)")},
     };
     return known;
 }

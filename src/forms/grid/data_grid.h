@@ -45,6 +45,9 @@ struct TGridColumn {
     QStringList tickedValues{};
     // Bound to no field: shows the row's position in the view, from 1 (序号).
     bool rowNumber = false;
+    // A typed column the window fills itself (a tick's date and operator):
+    // held and written as typed edits, but the clerk cannot type into it.
+    bool filledByWindow = false;
 };
 
 // When typed cell edits are written.

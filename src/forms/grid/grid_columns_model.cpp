@@ -140,6 +140,8 @@ Qt::ItemFlags TGridColumnsModel::flags(const QModelIndex& index) const
     case TGridColumn::WindowTick:
     case TGridColumn::StoredTick: return f | Qt::ItemIsUserCheckable;
     case TGridColumn::Typed:
+        if (m_grid->m_columns[size_t(index.column())].filledByWindow)
+            break;   // the window fills it; the clerk reads it
         // a typed check column holds its tick like any typed edit
         return m_grid->m_columns[size_t(index.column())].kind == TGridColumn::Check ? f | Qt::ItemIsUserCheckable
                                                                                   : f | Qt::ItemIsEditable;

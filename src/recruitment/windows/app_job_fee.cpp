@@ -47,9 +47,11 @@ std::vector<TGridColumn> panelColumns()
 std::vector<TGridColumn> inOutColumns()
 {
     using C = TGridColumn;
-    auto typed = [](const char* field, const char* caption, C::Kind kind, int width) {
+    // the ticks are the clerk's; their dates and operators the window fills
+    auto typed = [](const char* field, const char* caption, C::Kind kind, int width, bool filled = false) {
         TGridColumn c{QLatin1String(field), QString::fromUtf8(caption), width, kind};
         c.edit = C::Typed;
+        c.filledByWindow = filled;
         return c;
     };
     return {{"PrsName", "姓名", 70},
@@ -57,11 +59,11 @@ std::vector<TGridColumn> inOutColumns()
             {"FeeType", "费用类型", 70},
             {"FeeNum", "费用金额", 80, C::Money},
             typed("BoolFactRecv", "收费", C::Check, 50),
-            typed("FactRecvDate", "收费日期", C::Date, 90),
-            typed("FactRecvByOprName", "收费人员", C::Text, 70),
+            typed("FactRecvDate", "收费日期", C::Date, 90, true),
+            typed("FactRecvByOprName", "收费人员", C::Text, 70, true),
             typed("BoolFactBack", "退费", C::Check, 50),
-            typed("FactBackDate", "退费日期", C::Date, 90),
-            typed("FactBackByOprName", "退费人员", C::Text, 70)};
+            typed("FactBackDate", "退费日期", C::Date, 90, true),
+            typed("FactBackByOprName", "退费人员", C::Text, 70, true)};
 }
 
 QString flagText(const QVariant& v) { return VariantToText(v).trimmed(); }
