@@ -2,8 +2,11 @@
 #include "clients/logic/client_records.h"
 #include "clients/logic/partial_import.h"
 #include "clients/logic/unit_import.h"
+#include "foundation/data_module.h"
 #include "foundation/lookups.h"
 #include "foundation/statements.h"
+#include "foundation/step_lock.h"
+#include "foundation/step_observer.h"
 #include "foundation/text_helpers.h"
 #include "platform/spreadsheet/spreadsheet.h"
 #include "setup_exec.h"
@@ -11,10 +14,14 @@
 
 #include <QFile>
 #include <QScopeGuard>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 using namespace dataimport;
 
@@ -87,6 +94,118 @@ void insuredInA01FromColumnE()
                                       "orderid,ExcelCol,if_Mainkey,if_need,if_import) values "
                                       "('admin','e_unitperson','社保','boolA01','是否型',100,'E','0','','1')")));
 }
+
+// Another clerk who stores person P000009 under U00002 while the program
+// begins its transaction. SQLite: on a connection of his own, the moment the
+// program's "begin immediate" starts (its write lock not yet taken).
+// PostgreSQL: in a thread of his own, as the person entry does (the client's
+// row read for share, the key of new persons, the person inserted); he holds
+// it all until another session waits for a lock, then commits.
+const char* const kClerkPerson = "insert into E_UnitPerson (PrsID,PrsCode,PrsCode18,PrsName,UnitID,Sex) "
+                                 "values ('P000009',?,?,'后来者','U00002','男')";
+
+class ClerkAtBegin
+{
+public:
+    explicit ClerkAtBegin(const TestDatabase& db)
+    {
+        if (db.isPostgres()) {
+            m_thread = std::thread([this, cs = db.connectionString()] { storeHolding(cs); });
+            while (!m_inserted && m_error.load() == nullptr)
+                QThread::msleep(5);
+            return;
+        }
+        {
+            QSqlDatabase other = QSqlDatabase::cloneDatabase(Connection(), kName);
+            QVERIFY(other.open());
+        }
+        s_clerk = this;
+        SetStepObserver(&atBegin);
+    }
+    ~ClerkAtBegin() { (void)finish(); }
+    // Ends the clerk (PostgreSQL: his thread); empty when his person was
+    // stored (committed), else why not.
+    QString finish()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        if (s_clerk == this || QSqlDatabase::contains(kName)) {
+            SetStepObserver(nullptr);
+            s_clerk = nullptr;
+            QSqlDatabase::database(kName, false).close();
+            QSqlDatabase::removeDatabase(kName);
+        }
+        const QString* e = m_error.load();
+        return e ? *e : (m_stored ? QString() : QStringLiteral("the clerk stored nothing"));
+    }
+
+private:
+    static void atBegin(StepEvent event, const QString& text)
+    {
+        if (event != StepEvent::Statement || !s_clerk || !text.startsWith(QLatin1String("begin")))
+            return;
+        ClerkAtBegin* clerk = s_clerk;
+        s_clerk = nullptr;   // once
+        QSqlQuery q(QSqlDatabase::database(kName, false));
+        q.prepare(QString::fromLatin1(kClerkPerson));
+        q.addBindValue(kOld18);
+        q.addBindValue(kOld18);
+        clerk->m_stored = q.exec();
+        q.finish();
+    }
+    void storeHolding(const QString& cs)
+    {
+        const QString name = QStringLiteral("clerk_at_begin");
+        QString err;
+        {
+            if (OpenConnection(name, cs, 30, &err)) {
+                QSqlQuery q(QSqlDatabase::database(name));
+                const auto run = [&](const QString& sql, const QVariantList& values = {}) {
+                    if (!err.isEmpty())
+                        return;
+                    bool done = false;
+                    if (values.isEmpty()) {
+                        done = q.exec(sql);
+                    } else {
+                        q.prepare(sql);
+                        for (const QVariant& v : values)
+                            q.addBindValue(v);
+                        done = q.exec();
+                    }
+                    if (!done)
+                        err = q.lastError().text();
+                };
+                run(QStringLiteral("begin"));
+                run(QStringLiteral("select UnitID from E_UnitInfo where UnitID='U00002' for share"));
+                run(QStringLiteral("select pg_advisory_xact_lock(%1)").arg(StepLockNumber(QStringLiteral("person-import"))));
+                run(QString::fromLatin1(kClerkPerson), {kOld18, kOld18});
+                m_inserted = err.isEmpty();
+                // until the program waits for what he holds (at most 20 s)
+                for (int i = 0; i < 2000 && err.isEmpty(); ++i) {
+                    run(QStringLiteral("select count(*) from pg_stat_activity where wait_event_type='Lock' and "
+                                       "datname=current_database() and pid<>pg_backend_pid()"));
+                    if (err.isEmpty() && q.next() && q.value(0).toInt() > 0)
+                        break;
+                    QThread::msleep(10);
+                }
+                run(QStringLiteral("commit"));
+                m_stored = err.isEmpty();
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+        if (!err.isEmpty()) {
+            m_errorText = err;
+            m_error = &m_errorText;
+        }
+    }
+
+    static inline const QString kName = QStringLiteral("clerk_at_begin");
+    static inline ClerkAtBegin* s_clerk = nullptr;
+    std::thread m_thread;
+    std::atomic<bool> m_inserted{false}, m_stored{false};
+    QString m_errorText;
+    std::atomic<const QString*> m_error{nullptr};
+};
 }  // namespace
 
 class TestDataImports : public QObject
@@ -771,6 +890,27 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("select count(*) from E_UnitInfo where UnitName in ('别家','老字号')")), 0);
         QCOMPARE(logLines(out.logFile), out.successes);
         QVERIFY(out.message.startsWith(QStringLiteral("成功处理2家单位")));
+    }
+
+    // A person another clerk stores under a stored company as 覆盖 begins
+    // is seen: the import refuses, naming the company, and deletes nothing.
+    // On PostgreSQL it waits for the clerk's transaction, then refuses.
+    void mappedUnitOverwriteSeesAPersonStoredAsItBegins()
+    {
+        TempProgramFolder folder;
+        company(QStringLiteral("U00001"), QStringLiteral("老字号"));
+        company(QStringLiteral("U00002"), QStringLiteral("别家"));
+        SheetCells sheet = load(QStringLiteral("unitmap.xlsx"));
+        sheet.rows.resize(3);
+        ClerkAtBegin clerk(*db);
+        const Outcome out = RunUnitExcelImport(sheet, {QStringLiteral("2"), true, QStringLiteral("管理员")});
+        const QString clerkError = clerk.finish();
+        QVERIFY2(clerkError.isEmpty(), qPrintable(clerkError));
+        QCOMPARE(out.refusal, QStringLiteral("单位“别家”已在其它数据中被引用，不能覆盖导入！没有导入任何数据。"));
+        QCOMPARE(value(QStringLiteral("select u.UnitName from E_UnitPerson p join E_UnitInfo u on u.UnitID=p.UnitID "
+                                      "where p.PrsID='P000009'")),
+                 QStringLiteral("别家"));
+        QCOMPARE(count(QStringLiteral("select count(*) from E_UnitInfo")), 2);
     }
 };
 

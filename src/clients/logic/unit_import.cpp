@@ -1,6 +1,8 @@
 #include "clients/logic/unit_import.h"
 
+#include "accounts/logic/ledger_rows.h"
 #include "clients/logic/import_map.h"
+#include "clients/logic/person_identity.h"
 #include "foundation/business_records.h"
 #include "foundation/column_checks.h"
 #include "foundation/dialect.h"
@@ -97,6 +99,26 @@ void setValue(QStringList* names, QList<QVariant>* values, const QString& column
         }
     names->append(column);
     values->append(v);
+}
+
+// Inside the run's transaction: every stored client's row, one after
+// another in the order of their codes (ledger::LockClient), before 覆盖
+// decides on what refers to them.
+bool holdStoredClients(QString* error)
+{
+    QStringList ids;
+    {
+        QSqlQuery q(Connection());
+        if (!OpenQuery(q, QStringLiteral("select distinct UnitID from E_UnitInfo where UnitID is not null"), {}, error))
+            return false;
+        while (q.next())
+            ids << q.value(0).toString();
+    }
+    ids.sort();
+    for (const QString& id : std::as_const(ids))
+        if (!ledger::LockClient(id, error))
+            return false;
+    return true;
 }
 }  // namespace
 
@@ -291,27 +313,30 @@ Outcome RunUnitExcelImport(const SheetCells& sheet, const UnitExcelOptions& o, c
     const int startRow = ImportStartRow(o.startRow, &out.refusal);
     if (startRow < 1)
         return out;
-    if (o.overwrite) {
-        bool ok = false;
-        const QString referred = ReferencedCompany(&ok);
-        if (!ok) {
-            out.refusal = QStringLiteral("无法检查单位的引用，没有导入任何数据！");
-            return out;
-        }
-        if (!referred.isEmpty()) {
-            out.refusal = QStringLiteral("单位“") + referred +
-                          QStringLiteral("”已在其它数据中被引用，不能覆盖导入！没有导入任何数据。");
-            return out;
-        }
-    }
-
     TransactionGuard tx;
     if (!tx.started()) {
         out.failure = ImportFailedText(LastTransactionError());
         return out;
     }
     if (o.overwrite) {
+        // decided under the keys of every step that brings persons into a
+        // client: a person stored meanwhile is in by now, or his step is
+        // waited for
         QString error;
+        if (!holdStoredClients(&error) || !prsidentity::LockNewPersons(&error)) {
+            tx.rollback();
+            out.failure = ImportFailedText(error);
+            return out;
+        }
+        bool ok = false;
+        const QString referred = ReferencedCompany(&ok);
+        if (!ok || !referred.isEmpty()) {
+            tx.rollback();
+            out.refusal = !ok ? QStringLiteral("无法检查单位的引用，没有导入任何数据！")
+                              : QStringLiteral("单位“") + referred +
+                                    QStringLiteral("”已在其它数据中被引用，不能覆盖导入！没有导入任何数据。");
+            return out;
+        }
         if (!RunStatement(QStringLiteral("delete from E_UnitInfo"), {}, &error)) {
             tx.rollback();
             out.failure = ImportFailedText(error);
