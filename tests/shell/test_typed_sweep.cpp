@@ -181,8 +181,17 @@ QString normal(const QVariant& v)
                    ? text.left(10)
                    : text;
     const Decimal d = Decimal::fromString(text);
-    if (d.isValid() && !text.isEmpty() && (text[0].isDigit() || text[0] == QLatin1Char('-') || text[0] == QLatin1Char('.')))
-        return d.toString();
+    if (d.isValid() && !text.isEmpty() && (text[0].isDigit() || text[0] == QLatin1Char('-') || text[0] == QLatin1Char('.'))) {
+        // one value at any scale: 310.5 stored as 310.5000 on the server
+        QString plain = d.toString();
+        if (plain.contains(QLatin1Char('.'))) {
+            while (plain.endsWith(QLatin1Char('0')))
+                plain.chop(1);
+            if (plain.endsWith(QLatin1Char('.')))
+                plain.chop(1);
+        }
+        return plain;
+    }
     return text;
 }
 
