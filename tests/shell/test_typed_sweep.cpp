@@ -34,6 +34,7 @@
 #include <QAction>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -199,6 +200,7 @@ const QList<SetUpStep>& setUpSteps()
         {{"TfrmPrsWorkConfirm"}, "update B_WorkConfirm set ByTime={MONTHDAY} where ID=1"},
         {{"TfrmKHGK"}, "update B_DemControl set conprogram='培训' where ID=1"},
         {{"TfrmKHGK"}, "update B_DemControl set conprogram='招聘' where ID=3"},
+        {{"TfrmInsureBookManage"}, "update E_UnitPerson set bool{K}='1' where UnitID='U00001'"},
     };
     return steps;
 }
@@ -256,8 +258,17 @@ QString normal(const QVariant& v)
                    ? text.left(10)
                    : text;
     const Decimal d = Decimal::fromString(text);
-    if (d.isValid() && !text.isEmpty() && (text[0].isDigit() || text[0] == QLatin1Char('-') || text[0] == QLatin1Char('.')))
-        return d.toString();
+    if (d.isValid() && !text.isEmpty() && (text[0].isDigit() || text[0] == QLatin1Char('-') || text[0] == QLatin1Char('.'))) {
+        // a number as its value: PostgreSQL gives a column's whole scale
+        QString number = d.toString();
+        if (number.contains(QLatin1Char('.'))) {
+            while (number.endsWith(QLatin1Char('0')))
+                number.chop(1);
+            if (number.endsWith(QLatin1Char('.')))
+                number.chop(1);
+        }
+        return number;
+    }
     return text;
 }
 
@@ -585,6 +596,28 @@ public:
                 g->ClickRow(0);
             QCoreApplication::processEvents();
         }
+        // a window that lists a client's rows once one is chosen: the
+        // client's code where the picker puts it, and 查询 again
+        bool listed = false;
+        for (TDataGrid* g : w->findChildren<TDataGrid*>())
+            listed = listed || (!typedColumns(g).isEmpty() && rowsOf(g) > 0);
+        if (listed)
+            return;
+        bool chosen = false;
+        for (QLineEdit* e : w->findChildren<QLineEdit*>())
+            if (e->objectName().startsWith(QLatin1String("edtUnitID")) && e->text().isEmpty()) {
+                e->setText(kUnits[0]);
+                chosen = true;
+            }
+        if (!chosen)
+            return;
+        if (QObject* search = searchItem(w))
+            press(search);
+        for (TDataGrid* g : w->findChildren<TDataGrid*>()) {
+            if (rowsOf(g) > 0)
+                g->ClickRow(0);
+            QCoreApplication::processEvents();
+        }
     }
 
     // The sweep over one window: each typed grid that lists rows, each action,
@@ -677,6 +710,7 @@ public:
         TakeGridDrops();
         const Stored before = readStored();
         QList<Typed> typed;
+        m_told.clear();
         for (int c : typedColumns(g)) {
             Typed t = valueFor(g, c, ++m_n);
             if (t.typed.isEmpty())
@@ -686,6 +720,23 @@ public:
                 continue;
             }
             typed << t;
+        }
+        // a value the window refuses as it is typed, saying why (a 补缴区间
+        // that is no period), is not kept: the clerk was told by name
+        for (const GridDrop& d : TakeGridDrops()) {
+            if (d.reason == QLatin1String("stored by the window"))
+                continue;
+            if (m_told.isEmpty() || d.reason == QLatin1String("clerk said no")) {
+                fault(QStringLiteral("held edits dropped (%1) as they were typed, without a word").arg(d.reason));
+                continue;
+            }
+            const TDataGrid::HeldEdits heldNow = g->TakeHeldCopy();
+            typed.removeIf([&](const Typed& t) {
+                for (const auto& row : heldNow)
+                    if (row.contains(t.column))
+                        return false;
+                return true;
+            });
         }
         if (typed.isEmpty()) {
             closeAll();
