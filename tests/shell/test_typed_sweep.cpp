@@ -250,8 +250,9 @@ QString normal(const QVariant& v)
         return QString();
     if (v.typeId() == QMetaType::QDate)
         return v.toDate().toString(Qt::ISODate);
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().toString(Qt::ISODate);
+    if (v.typeId() == QMetaType::QDateTime)   // a date typed into a time stamp is the date
+        return v.toDateTime().time() == QTime(0, 0) ? v.toDateTime().date().toString(Qt::ISODate)
+                                                     : v.toDateTime().toString(Qt::ISODate);
     QString text = VariantToText(v).trimmed();
     if (text.size() >= 10 && text[4] == QLatin1Char('-') && text[7] == QLatin1Char('-'))
         return text.size() == 10 || text.mid(10).startsWith(QLatin1String("T00:00:00")) || text.mid(10) == QLatin1String(" 00:00:00")
