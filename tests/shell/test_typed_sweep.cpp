@@ -34,6 +34,7 @@
 #include <QAction>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -158,6 +159,82 @@ QStringList seedEveryTable()
     return seeded;
 }
 
+// What a window lists needs rows in the states its statement asks for (a
+// submitted but unconfirmed application, a lent archive not yet returned, a
+// fee of the key's own kind); the seed gives every flag "0" in the first row
+// and "1" in the second. Before a window is swept, the first row of its
+// tables is put in such a state. "{K}" in a statement stands for every kind
+// A01..A06 in turn; "{KEY}" binds the kind of the key pressed; "{MONTHDAY}"
+// binds the first day of this month (a time stamp).
+struct SetUpStep {
+    QStringList classes;
+    QString sql;
+};
+
+const QList<SetUpStep>& setUpSteps()
+{
+    static const QList<SetUpStep> steps = {
+        {{"TfrmInsureNewPrsApp", "TfrmInsureA04NewPrsApp"},
+         "update B_{K}PrsChange set BoolDo='0',boolEffect='0',boolCancel='0',AddDelType='增加' where ID=1"},
+        {{"TfrmInsureDelPrsApp", "TfrmInsureA04DelPrsApp"},
+         "update B_{K}PrsChange set BoolDo='0',boolEffect='0',boolCancel='0',AddDelType='减少' where ID=1"},
+        {{"TfrmInsurePrsAppConfirm", "TfrmInsureA04PrsAppConfirm"},
+         "update B_{K}PrsChange set BoolDo='1',boolEffect='0',boolCancel='0' where ID=1"},
+        {{"TfrmInsureMonthChangeBasicConfirm", "TfrmInsureA04MonthChangeBasicConfirm"},
+         "update B_{K}MonthChangeBasic set boolSubmit='1',boolEffect='0' where ID=1"},
+        {{"TfrmInsureMonthBKConfirm", "TfrmInsureA04MonthBKConfirm"},
+         "update B_{K}MonthBK set boolSubmit='1',boolEffect='0' where ID=1"},
+        {{"TfrmInsurePrsFeeInOut"}, "update B_PrsInsureFeeInOut set InsureType={KEY},BoolLQ='0' where ID=1"},
+        {{"TfrmPrsFlowEffect", "TfrmPrsArchFlowEffect"},
+         "update B_PrsArchFlow set boolEffect='1',boolCancel='0',boolArchEffect='0' where ID=1"},
+        {{"TfrmMediBAAudit"}, "update B_MediZYBX set boolBACheck='1',boolAudit='0' where ID=1"},
+        {{"TfrmMediZYBX"}, "update B_MediZYBX set boolAudit='1',BoolDone='0' where ID=1"},
+        {{"TfrmMediSYJT"}, "update B_MediSYJT set ShoudFact='Shoud' where ID=1"},
+        {{"TfrmMediSYJTLY"}, "update B_MediSYJT set ShoudFact='Shoud',FeeShoudPay=100,FeePay=100,BoolDone='0' where ID=1"},
+        {{"TfrmPrsArchOut"}, "update B_PrsArchOut set boolSubmit='1',boolEffect='0',boolCancel='0' where ID=1"},
+        {{"TfrmPrsArchLendConfirm"}, "update B_PrsArchLend set boolSubmit='1',boolEffect='0',boolCancel='0' where ID=1"},
+        {{"TfrmPrsArchReturn"}, "update B_PrsArchLend set boolEffect='1',boolReturn='0',boolCancel='0' where ID=1"},
+        {{"TfrmPrsArchReturnConfirm"},
+         "update B_PrsArchLend set boolEffect='1',boolReturn='1',boolReturnEffect='0',boolCancel='0' where ID=1"},
+        {{"TfrmPrsArchTempToNormal"}, "update B_PrsArchTempToNormal set boolSubmit='1',boolEffect='0',boolCancel='0' where ID=1"},
+        {{"TfrmPrsWorkConfirm"}, "update B_WorkConfirm set ByTime={MONTHDAY} where ID=1"},
+        {{"TfrmKHGK"}, "update B_DemControl set conprogram='培训' where ID=1"},
+        {{"TfrmKHGK"}, "update B_DemControl set conprogram='招聘' where ID=3"},
+        {{"TfrmInsureBookManage"}, "update E_UnitPerson set bool{K}='1' where UnitID='U00001'"},
+    };
+    return steps;
+}
+
+// Puts the rows the window of that class lists in their states; `keyKind`
+// is the kind of the key pressed (A01..A06, else empty).
+void setUpRowsFor(const QString& windowClass, const QString& keyKind)
+{
+    const SetupRows setup("the rows a window lists");
+    const QString monthDay = QDate::currentDate().toString(QStringLiteral("yyyy-MM-01")) + QStringLiteral(" 10:00:00");
+    for (const SetUpStep& step : setUpSteps()) {
+        if (!step.classes.contains(windowClass))
+            continue;
+        const QStringList kinds = step.sql.contains(QLatin1String("{K}"))
+                                      ? QStringList{"A01", "A02", "A03", "A04", "A05", "A06"}
+                                      : QStringList{QString()};
+        for (const QString& kind : kinds) {
+            QString sql = QString(step.sql).replace(QLatin1String("{K}"), kind);
+            SqlParams params;
+            if (sql.contains(QLatin1String("{KEY}"))) {
+                sql.replace(QLatin1String("{KEY}"), QStringLiteral("?"));
+                params << (keyKind.isEmpty() ? QStringLiteral("A01") : keyKind);
+            }
+            if (sql.contains(QLatin1String("{MONTHDAY}"))) {
+                sql.replace(QLatin1String("{MONTHDAY}"), QStringLiteral("?"));
+                params << monthDay;
+            }
+            QString error;
+            if (!ExecQuiet(sql, params, &error))
+                qWarning("set-up for %s: %s", qPrintable(windowClass), qPrintable(error));
+        }
+    }
+}
+
 // ---- the database as text, to see what an action wrote ----
 
 struct StoredTable {
@@ -173,8 +250,9 @@ QString normal(const QVariant& v)
         return QString();
     if (v.typeId() == QMetaType::QDate)
         return v.toDate().toString(Qt::ISODate);
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().toString(Qt::ISODate);
+    if (v.typeId() == QMetaType::QDateTime)   // a date typed into a time stamp is the date
+        return v.toDateTime().time() == QTime(0, 0) ? v.toDateTime().date().toString(Qt::ISODate)
+                                                     : v.toDateTime().toString(Qt::ISODate);
     QString text = VariantToText(v).trimmed();
     if (text.size() >= 10 && text[4] == QLatin1Char('-') && text[7] == QLatin1Char('-'))
         return text.size() == 10 || text.mid(10).startsWith(QLatin1String("T00:00:00")) || text.mid(10) == QLatin1String(" 00:00:00")
@@ -182,15 +260,15 @@ QString normal(const QVariant& v)
                    : text;
     const Decimal d = Decimal::fromString(text);
     if (d.isValid() && !text.isEmpty() && (text[0].isDigit() || text[0] == QLatin1Char('-') || text[0] == QLatin1Char('.'))) {
-        // one value at any scale: 310.5 stored as 310.5000 on the server
-        QString plain = d.toString();
-        if (plain.contains(QLatin1Char('.'))) {
-            while (plain.endsWith(QLatin1Char('0')))
-                plain.chop(1);
-            if (plain.endsWith(QLatin1Char('.')))
-                plain.chop(1);
+        // a number as its value: PostgreSQL gives a column's whole scale
+        QString number = d.toString();
+        if (number.contains(QLatin1Char('.'))) {
+            while (number.endsWith(QLatin1Char('0')))
+                number.chop(1);
+            if (number.endsWith(QLatin1Char('.')))
+                number.chop(1);
         }
-        return plain;
+        return number;
     }
     return text;
 }
@@ -519,6 +597,28 @@ public:
                 g->ClickRow(0);
             QCoreApplication::processEvents();
         }
+        // a window that lists a client's rows once one is chosen: the
+        // client's code where the picker puts it, and 查询 again
+        bool listed = false;
+        for (TDataGrid* g : w->findChildren<TDataGrid*>())
+            listed = listed || (!typedColumns(g).isEmpty() && rowsOf(g) > 0);
+        if (listed)
+            return;
+        bool chosen = false;
+        for (QLineEdit* e : w->findChildren<QLineEdit*>())
+            if (e->objectName().startsWith(QLatin1String("edtUnitID")) && e->text().isEmpty()) {
+                e->setText(kUnits[0]);
+                chosen = true;
+            }
+        if (!chosen)
+            return;
+        if (QObject* search = searchItem(w))
+            press(search);
+        for (TDataGrid* g : w->findChildren<TDataGrid*>()) {
+            if (rowsOf(g) > 0)
+                g->ClickRow(0);
+            QCoreApplication::processEvents();
+        }
     }
 
     // The sweep over one window: each typed grid that lists rows, each action,
@@ -611,6 +711,7 @@ public:
         TakeGridDrops();
         const Stored before = readStored();
         QList<Typed> typed;
+        m_told.clear();
         for (int c : typedColumns(g)) {
             Typed t = valueFor(g, c, ++m_n);
             if (t.typed.isEmpty())
@@ -620,6 +721,23 @@ public:
                 continue;
             }
             typed << t;
+        }
+        // a value the window refuses as it is typed, saying why (a 补缴区间
+        // that is no period), is not kept: the clerk was told by name
+        for (const GridDrop& d : TakeGridDrops()) {
+            if (d.reason == QLatin1String("stored by the window"))
+                continue;
+            if (m_told.isEmpty() || d.reason == QLatin1String("clerk said no")) {
+                fault(QStringLiteral("held edits dropped (%1) as they were typed, without a word").arg(d.reason));
+                continue;
+            }
+            const TDataGrid::HeldEdits heldNow = g->TakeHeldCopy();
+            typed.removeIf([&](const Typed& t) {
+                for (const auto& row : heldNow)
+                    if (row.contains(t.column))
+                        return false;
+                return true;
+            });
         }
         if (typed.isEmpty()) {
             closeAll();
@@ -770,9 +888,16 @@ private Q_SLOTS:
     void everyWindow_data()
     {
         QTest::addColumn<QString>("key");
+        // the keys are swept in parts ("1/3": the first of three), each part
+        // its own test, so that none runs long
+        const QString part = qEnvironmentVariable("CORVANE_SWEEP_PART", QStringLiteral("1/1"));
+        const int which = part.section(QLatin1Char('/'), 0, 0).toInt(), parts = part.section(QLatin1Char('/'), 1, 1).toInt();
+        QVERIFY(parts >= 1 && which >= 1 && which <= parts);
+        int n = 0;
         for (const modkeys::ModuleKey& k : modkeys::ModuleKeyTable())
             if (k.opening == modkeys::Opening::Mdi && !k.windowClass.isEmpty())
-                QTest::newRow(qPrintable(k.key)) << k.key;
+                if (n++ % parts == which - 1)
+                    QTest::newRow(qPrintable(k.key)) << k.key;
     }
     void everyWindow()
     {
@@ -794,13 +919,11 @@ private Q_SLOTS:
             listRows(sub->widget());
             return sub->widget();
         };
-        // the next key (in the table's order, round) that re-targets the same window
-        QStringList family;
+        // every other key that re-targets the same window (the kinds' keys)
         for (const modkeys::ModuleKey& other : modkeys::ModuleKeyTable())
-            if (other.windowClass == mk->windowClass && other.opening == modkeys::Opening::Mdi)
-                family << other.key;
-        if (family.size() > 1)
-            sw.retargetKeys << family[(family.indexOf(key) + 1) % family.size()];
+            if (other.windowClass == mk->windowClass && other.opening == modkeys::Opening::Mdi && other.key != key)
+                sw.retargetKeys << other.key;
+        setUpRowsFor(mk->windowClass, mk->insureKind == QLatin1String("A00") ? QString() : mk->insureKind);
         QElapsedTimer clock;
         clock.start();
         const QStringList findings = sweep(sw);
