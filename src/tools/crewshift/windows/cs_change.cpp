@@ -475,11 +475,15 @@ void TfrmCSChange::btnDelClick(ChangeTab tab)
         return;
     QString why;
     switch (crewshift::DeleteChange(tab, id, &why)) {
-    case crewshift::WriteResult::Done: break;
+    case crewshift::WriteResult::Done:
+        p.grid->DiscardEdits(TDropReason::RowsRemade, {id});   // what was typed in the row deleted goes with it
+        break;
     case crewshift::WriteResult::Stamped: cs_change::hint(crewshift::kStampedDelete); break;
     default: MsgBox(crewshift::FailedText(QStringLiteral("删除"), why), kHint, MB_OK | MB_ICONSTOP); break;
     }
-    p.grid->DiscardEdits(TDropReason::RowsRemade);
+    // what is typed in the other rows is written before they are read again
+    if (!p.grid->SettleEdits())
+        return;
     p.ds->Requery();
 }
 
