@@ -567,10 +567,10 @@ int TDataGrid::CurrentRow() const
     return i.isValid() ? i.row() : -1;
 }
 
-bool TDataGrid::SetCurrentRow(int row)
+// The cell of the row under the current column (the first shown when the
+// current one is hidden or none).
+QModelIndex TDataGrid::cellOfRow(int row) const
 {
-    if (!m_ds || !m_ds->EnsureRow(row))
-        return false;
     int column = m_view->currentIndex().isValid() ? m_view->currentIndex().column() : -1;
     if (column < 0 || m_view->isColumnHidden(column)) {
         column = 0;
@@ -580,7 +580,14 @@ bool TDataGrid::SetCurrentRow(int row)
                 break;
             }
     }
-    const QModelIndex idx = m_model->index(row, column);
+    return m_model->index(row, column);
+}
+
+bool TDataGrid::SetCurrentRow(int row)
+{
+    if (!m_ds || !m_ds->EnsureRow(row))
+        return false;
+    const QModelIndex idx = cellOfRow(row);
     m_view->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_view->scrollTo(idx);
     return true;
@@ -600,16 +607,7 @@ bool TDataGrid::ClickRow(int row)
     if (!m_ds || !m_ds->EnsureRow(row))
         return false;
     m_rowAtPress = CurrentRow();
-    int column = m_view->currentIndex().isValid() ? m_view->currentIndex().column() : -1;
-    if (column < 0 || m_view->isColumnHidden(column)) {
-        column = 0;
-        for (int c : m_order)
-            if (!m_view->isColumnHidden(c)) {
-                column = c;
-                break;
-            }
-    }
-    const QModelIndex idx = m_model->index(row, column);
+    const QModelIndex idx = cellOfRow(row);
     Q_EMIT m_view->pressed(idx);
     m_view->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_view->scrollTo(idx);

@@ -318,6 +318,7 @@ private:
     void declareFieldTypes();
     int firstTickColumn() const;
     QString keyText(int row) const;
+    QModelIndex cellOfRow(int row) const;
     bool writeHeld(const QStringList& keys);
     void dropHeld(const QStringList& keys);
     void tellGone();

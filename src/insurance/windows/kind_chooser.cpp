@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
+#include <QSignalBlocker>
 
 QWidget* NewKindChooser(QWidget* owner, QRadioButton* (&rbType)[6], const std::function<void()>& picked)
 {
@@ -23,4 +24,18 @@ QWidget* NewKindChooser(QWidget* owner, QRadioButton* (&rbType)[6], const std::f
     kinds->addStretch(1);
     panel->hide();
     return panel;
+}
+
+void PutBackChosenKind(QRadioButton* (&rbType)[6], const QString& kind)
+{
+    bool chooser = false;
+    for (QRadioButton* rb : rbType)
+        chooser = chooser || (rb && rb->isChecked());
+    if (!chooser)
+        return;
+    for (int k = 0; k < 6; ++k)
+        if (rbType[k] && kind == QStringLiteral("A0%1").arg(k + 1)) {
+            const QSignalBlocker quiet(rbType[k]);
+            rbType[k]->setChecked(true);
+        }
 }

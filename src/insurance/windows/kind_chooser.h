@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 #include <functional>
 
 class QRadioButton;
@@ -9,3 +10,8 @@ class QWidget;
 // `rbType6` (A01 .. A06). A button turned on calls `picked`; the window adds
 // the panel to its layout and shows it when it needs a kind.
 QWidget* NewKindChooser(QWidget* owner, QRadioButton* (&rbType)[6], const std::function<void()>& picked);
+
+// After a refused settle: the chooser shows the kind of the rows shown again
+// (its button turned on without calling `picked`), when the clerk chose by
+// the chooser at all.
+void PutBackChosenKind(QRadioButton* (&rbType)[6], const QString& kind);

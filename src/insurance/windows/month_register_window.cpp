@@ -278,16 +278,7 @@ void TfrmMonthRegisterWindow::putBackKind()
 {
     edtInsureType->setText(m_shownKind);
     SetCaption(m_shownCaption);
-    bool chooser = false;
-    for (QRadioButton* rb : rbType)
-        chooser = chooser || rb->isChecked();
-    if (!chooser)
-        return;
-    for (int k = 0; k < 6; ++k)
-        if (m_shownKind == QStringLiteral("A0%1").arg(k + 1)) {
-            const QSignalBlocker quiet(rbType[k]);
-            rbType[k]->setChecked(true);
-        }
+    PutBackChosenKind(rbType, m_shownKind);
 }
 
 void TfrmMonthRegisterWindow::rbType1Click()
