@@ -4,11 +4,12 @@
 #include "foundation/list_cursor.h"
 #include "foundation/text_helpers.h"
 #include "foundation/message_box.h"
-#include "foundation/open_reads.h"
 #include "foundation/statements.h"
 #include "foundation/transactions.h"
 
 #include <QCollator>
+#include <QCoreApplication>
+#include <QRegularExpression>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QMutex>
@@ -99,86 +100,177 @@ int compareNumbers(const Decimal& x, const Decimal& y)
     return x < y ? -1 : (y < x ? 1 : 0);
 }
 
-// ---- the rest of a list, read after its first screen ----
+// ---- pieces (SQLite) ----
 // On SQLite a statement that still steps through its rows keeps the
 // program's connection on the state of the database it began in: another
-// workstation's commit stays unseen, and the program's next write is refused
-// at once. So a list that opens with rows still to read reads them over the
-// event loop, in slices, once its first screen is shown; and before the
-// program writes, every such list is read to its end at once.
+// workstation's commit stays unseen, and the program's next write is
+// refused. So a list reads in pieces: each piece is a statement over the
+// list's own, stepped to its end and finished at once. Where the list is
+// ordered by columns the next piece starts at the last key read (the rows
+// of that key read already are told apart), so that reading on costs what
+// the piece costs and a row deleted or added meanwhile makes no piece skip
+// or repeat a row still there; a list without such an order reads by
+// position (limit/offset).
 
-// The lists of the program's SQLite connection with rows still to read.
-std::vector<TQueryDataSet*>& readingLists()
+int pieceRowsCapSet = -1;   // -1: as the environment says
+
+// A piece takes about this long, so that the window paints between pieces.
+constexpr double PieceTargetMs = 25.0;
+constexpr int MaxPieceRows = 16384;
+// Rows of one key repeated at a piece's start: beyond this the order does not
+// tell the rows apart well enough, and the list reads on by position.
+constexpr int MaxTailRows = 1024;
+
+struct ParsedOrderTerm {
+    QString name;       // empty for a position
+    int position = 0;   // 1-based
+    bool descending = false;
+};
+
+bool identStart(QChar c) { return c.isLetter() || c == QLatin1Char('_') || c.unicode() >= 0x80; }
+bool identChar(QChar c) { return identStart(c) || c.isDigit() || c == QLatin1Char('$'); }
+
+// The statement without a trailing ";".
+QString bareStatement(const QString& sql)
 {
-    static std::vector<TQueryDataSet*> lists;
-    return lists;
+    QString s = sql.trimmed();
+    while (s.endsWith(QLatin1Char(';')))
+        s = s.left(s.size() - 1).trimmed();
+    return s;
 }
 
-void forgetReading(TQueryDataSet* ds)
+bool isSelect(const QString& s)
 {
-    auto& lists = readingLists();
-    lists.erase(std::remove(lists.begin(), lists.end(), ds), lists.end());
+    int at = 0;
+    while (at < s.size() && (s.at(at).isSpace() || s.at(at) == QLatin1Char('(')))
+        ++at;
+    const QStringView head = QStringView(s).mid(at, 6);
+    return head.compare(QLatin1String("select"), Qt::CaseInsensitive) == 0
+           || QStringView(s).mid(at, 4).compare(QLatin1String("with"), Qt::CaseInsensitive) == 0
+           || QStringView(s).mid(at, 6).compare(QLatin1String("values"), Qt::CaseInsensitive) == 0;
 }
 
-bool rowsLeft(const TQueryDataSet* ds) { return ds->Active() && !ds->IsLocal() && !ds->AllFetched(); }
-
-// Reads every list to its end (what a write asks for first).
-void settleLists()
+// Splits a statement's trailing top-level "order by" of plain columns (or
+// positions) from it. False when it has none, when a limit or offset follows
+// it, or when a term is more than a column and a direction.
+bool splitTrailingOrder(const QString& sql, QString* inner, std::vector<ParsedOrderTerm>* terms)
 {
-    const std::vector<TQueryDataSet*> lists = readingLists();
-    for (TQueryDataSet* ds : lists) {
-        forgetReading(ds);
-        if (rowsLeft(ds))
-            ds->FetchAll();
+    int depth = 0;
+    int orderAt = -1, orderEnd = -1, limitAt = -1;
+    const int n = int(sql.size());
+    auto wordAt = [&](int i, QLatin1String w) {
+        const int len = int(w.size());
+        if (i + len > n || QStringView(sql).mid(i, len).compare(w, Qt::CaseInsensitive) != 0)
+            return false;
+        return (i == 0 || !identChar(sql.at(i - 1))) && (i + len == n || !identChar(sql.at(i + len)));
+    };
+    for (int i = 0; i < n; ++i) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            ++i;
+            while (i < n && sql.at(i) != close)
+                ++i;
+            continue;   // a doubled quote reads as two quoted texts
+        }
+        if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
+            while (i < n && sql.at(i) != QLatin1Char('\n'))
+                ++i;
+            continue;
+        }
+        if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
+            const int close = sql.indexOf(QLatin1String("*/"), i + 2);
+            if (close < 0)
+                return false;
+            i = close + 1;
+            continue;
+        }
+        if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')'))
+            --depth;
+        if (depth != 0 || !identStart(c) || (i > 0 && identChar(sql.at(i - 1))))
+            continue;
+        if (wordAt(i, QLatin1String("order"))) {
+            int j = i + 5;
+            while (j < n && sql.at(j).isSpace())
+                ++j;
+            if (wordAt(j, QLatin1String("by"))) {
+                orderAt = i;
+                orderEnd = j + 2;
+            }
+        } else if (wordAt(i, QLatin1String("limit")) || wordAt(i, QLatin1String("offset"))) {
+            limitAt = i;
+        }
     }
-}
-
-// A slice of the rest: about this many milliseconds, so that painting and
-// the clerk's keys go on between slices. The first slice waits a little, so
-// that the first screen is painted before it.
-constexpr qint64 ReadSliceMs = 15;
-constexpr int FirstSliceAfterMs = 30;
-const QString ReaderName = QStringLiteral("corvane_list_reader");
-
-void readSlice(TQueryDataSet* ds, QTimer* reader)
-{
-    QElapsedTimer clock;
-    clock.start();
-    // blocks of a few thousand rows: one notice to the views each
-    while (rowsLeft(ds) && clock.elapsed() < ReadSliceMs)
-        ds->EnsureRow(ds->LoadedCount() + 2047);
-    if (!rowsLeft(ds)) {
-        forgetReading(ds);
-        reader->stop();
-    } else {
-        reader->setInterval(0);
+    if (orderAt < 0 || limitAt > orderAt)
+        return false;
+    static const QRegularExpression term(
+        QStringLiteral(R"(^(?:(?:"[^"]+"|\[[^\]]+\]|`[^`]+`|[\w$]+)\.)?("[^"]+"|\[[^\]]+\]|`[^`]+`|[\w$]+)(?:\s+(asc|desc))?$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    std::vector<ParsedOrderTerm> out;
+    for (const QString& part : sql.mid(orderEnd).split(QLatin1Char(','))) {
+        const QRegularExpressionMatch m = term.match(part.trimmed());
+        if (!m.hasMatch())
+            return false;
+        ParsedOrderTerm t;
+        QString name = m.captured(1);
+        if (name.startsWith(QLatin1Char('"')) || name.startsWith(QLatin1Char('[')) || name.startsWith(QLatin1Char('`')))
+            name = name.mid(1, name.size() - 2);
+        bool number = false;
+        const int position = name.toInt(&number);
+        if (number)
+            t.position = position;
+        else
+            t.name = name;
+        t.descending = m.captured(2).compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0;
+        out.push_back(t);
     }
+    if (out.empty())
+        return false;
+    *inner = sql.left(orderAt).trimmed();
+    *terms = std::move(out);
+    return true;
 }
 
-void readTheRest(TQueryDataSet* ds)
+QString quotedName(const QString& name)
 {
-    if (!rowsLeft(ds) || Connection().driverName() != QLatin1String("QSQLITE"))
-        return;
-    auto& lists = readingLists();
-    if (std::find(lists.begin(), lists.end(), ds) == lists.end())
-        lists.push_back(ds);
-    auto* reader = ds->findChild<QTimer*>(ReaderName, Qt::FindDirectChildrenOnly);
-    if (!reader) {
-        reader = new QTimer(ds);
-        reader->setObjectName(ReaderName);
-        QObject::connect(reader, &QTimer::timeout, ds, [ds, reader] { readSlice(ds, reader); });
-    }
-    reader->start(FirstSliceAfterMs);
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
+
+bool sameValue(const QVariant& a, const QVariant& b)
+{
+    const bool na = a.isNull(), nb = b.isNull();
+    if (na || nb)
+        return na == nb;
+    return a == b;
+}
+
+bool sameRow(const QList<QVariant>& a, const QList<QVariant>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (!sameValue(a.at(i), b.at(i)))
+            return false;
+    return true;
+}
+
+QString wrapped(const QString& statement) { return QStringLiteral("select * from (\n") + statement + QStringLiteral("\n) q"); }
 }  // namespace
 
-TQueryDataSet::TQueryDataSet(QObject* parent) : QAbstractTableModel(parent)
-{
-    AddOpenReadSettler(settleLists);
-    connect(this, &TQueryDataSet::opened, this, [this] { readTheRest(this); });
-}
+TQueryDataSet::TQueryDataSet(QObject* parent) : QAbstractTableModel(parent) {}
 
-TQueryDataSet::~TQueryDataSet() { forgetReading(this); }
+TQueryDataSet::~TQueryDataSet() = default;
+
+void TQueryDataSet::SetPieceRowsCap(int rows) { pieceRowsCapSet = std::max(0, rows); }
+
+int TQueryDataSet::PieceRowsCap()
+{
+    if (pieceRowsCapSet < 0)
+        pieceRowsCapSet = std::max(0, qEnvironmentVariableIntValue("CORVANE_LIST_PIECE_ROWS"));
+    return pieceRowsCapSet;
+}
 
 // ---- statement ----
 
@@ -209,10 +301,13 @@ void TQueryDataSet::Close()
     m_parked.reset();
     if (!m_active && m_records.empty() && m_fields.isEmpty())
         return;
+    ++m_generation;
     Q_EMIT rowsReplacing();
     beginResetModel();
     dropLater();
     m_cursor.reset();
+    m_pieceMode = PieceMode::None;
+    m_tail.clear();
     m_active = false;
     m_local = false;
     m_atEnd = true;
@@ -255,11 +350,14 @@ bool TQueryDataSet::Requery()
 void TQueryDataSet::SetLocalRows(const QStringList& fields, const QStringList& types, std::vector<QList<QVariant>> rows)
 {
     m_parked.reset();
+    ++m_generation;
     Q_EMIT rowsReplacing();
     beginResetModel();
     dropLater();
     m_cursor.reset();
     m_query.reset();
+    m_pieceMode = PieceMode::None;
+    m_tail.clear();
     m_sql.clear();
     m_params.clear();
     if (fields != m_fields) {
@@ -281,6 +379,7 @@ void TQueryDataSet::SetLocalRows(const QStringList& fields, const QStringList& t
 
 bool TQueryDataSet::execute()
 {
+    ++m_generation;
     Q_EMIT rowsReplacing();
     m_local = false;
     beginResetModel();
@@ -314,15 +413,31 @@ bool TQueryDataSet::execute()
         }
     }
     cursor.reset();
+    m_pieceMode = PieceMode::None;
+    m_pieceText.clear();
+    m_outerNames.clear();
+    m_tail.clear();
+    m_stmtRows = 0;
+    m_piecesEnd = true;
     if (!m_cursor) {
-        m_active = OpenQuery(*m_query, m_sql, m_params);
-        if (m_active)
-            rec = m_query->record();
+        // forward-only: no copy of the rows is kept behind the statement
+        m_query->setForwardOnly(true);
+        if (Connection().driverName() == QLatin1String("QSQLITE")) {
+            const int cap = PieceRowsCap();
+            m_active = openPieces(&rec, readAll ? pieceRows(MaxPieceRows) : (cap > 0 ? std::min(cap, m_firstBlock) : m_firstBlock));
+        } else {
+            m_active = OpenQuery(*m_query, m_sql, m_params);
+            if (m_active)
+                rec = m_query->record();
+        }
     }
     m_atEnd = !m_active;
     if (m_active) {
-        for (int i = 0; i < rec.count(); ++i)
-            m_fields << rec.fieldName(i);
+        if (m_pieceMode != PieceMode::None && m_outerNames.size() == rec.count())
+            m_fields = m_outerNames;   // as the statement itself names them
+        else
+            for (int i = 0; i < rec.count(); ++i)
+                m_fields << rec.fieldName(i);
         m_fieldTypes = fieldTypesOf(m_sql, m_fields, rec);
     } else {
         m_query.reset();
@@ -351,6 +466,299 @@ bool TQueryDataSet::execute()
     return m_active;
 }
 
+// ---- pieces ----
+
+int TQueryDataSet::pieceRows(int wanted) const
+{
+    int rows = wanted;
+    if (m_msPerRow > 0.0)
+        rows = std::min(rows, std::clamp(int(PieceTargetMs / m_msPerRow), 16, MaxPieceRows));
+    if (const int cap = PieceRowsCap(); cap > 0)
+        rows = std::min(rows, cap);
+    return std::clamp(rows, 1, MaxPieceRows);
+}
+
+// The statement of a piece over the list's own; with a key, the rows from
+// that key on (the key's own rows again, told apart by the caller).
+QString TQueryDataSet::pieceSql(bool keyset, const QList<QVariant>& boundary, SqlParams* params) const
+{
+    QString sql = wrapped(m_pieceInner);
+    *params = m_params;
+    if (keyset && !boundary.isEmpty()) {
+        bool ascending = true, nulls = false;
+        for (const OrderTerm& t : m_orderTerms) {
+            ascending = ascending && !t.descending;
+            nulls = nulls || boundary.at(t.field).isNull();
+        }
+        auto column = [&](const OrderTerm& t) { return QStringLiteral("q.") + quotedName(m_outerNames.at(t.field)); };
+        if (ascending && !nulls) {
+            // the engine seeks an index from there
+            QStringList columns, marks;
+            for (const OrderTerm& t : m_orderTerms) {
+                columns << column(t);
+                marks << QStringLiteral("?");
+                *params << boundary.at(t.field);
+            }
+            sql += m_orderTerms.size() == 1 ? QStringLiteral(" where %1>=?").arg(columns.at(0))
+                                            : QStringLiteral(" where (%1)>=(%2)").arg(columns.join(QLatin1Char(',')),
+                                                                                     marks.join(QLatin1Char(',')));
+        } else {
+            // SQLite orders nulls first: after a key come the rows equal on
+            // the leading columns and after it on the next one
+            QStringList any;
+            for (size_t i = 0; i <= m_orderTerms.size(); ++i) {
+                QStringList all;
+                SqlParams bound;
+                for (size_t j = 0; j < i; ++j) {
+                    all << column(m_orderTerms[j]) + QStringLiteral(" is ?");
+                    bound << boundary.at(m_orderTerms[j].field);
+                }
+                if (i < m_orderTerms.size()) {
+                    const OrderTerm& t = m_orderTerms[i];
+                    const QVariant& v = boundary.at(t.field);
+                    if (v.isNull()) {
+                        if (t.descending)
+                            continue;   // nothing comes after a null, descending
+                        all << column(t) + QStringLiteral(" is not null");
+                    } else if (t.descending) {
+                        all << QStringLiteral("(%1<? or %1 is null)").arg(column(t));
+                        bound << v;
+                    } else {
+                        all << column(t) + QStringLiteral(">?");
+                        bound << v;
+                    }
+                }
+                any << QLatin1Char('(') + all.join(QStringLiteral(" and ")) + QLatin1Char(')');
+                *params += bound;
+            }
+            sql += QStringLiteral(" where ") + any.join(QStringLiteral(" or "));
+        }
+    }
+    if (!m_pieceOrder.isEmpty())
+        sql += QStringLiteral(" order by ") + m_pieceOrder;
+    sql += QStringLiteral(" limit ?");
+    if (!keyset)
+        sql += QStringLiteral(" offset ?");
+    return sql;
+}
+
+// Opens the list's first piece of `firstRows` rows and keeps it to be
+// taken as the first rows; *record describes the columns.
+bool TQueryDataSet::openPieces(QSqlRecord* record, int firstRows)
+{
+    const QString statement = bareStatement(m_sql);
+    std::vector<ParsedOrderTerm> parsed;
+    QString inner;
+    const bool ordered = isSelect(statement) && splitTrailingOrder(statement, &inner, &parsed);
+    // a statement that cannot stand inside another is read at once, whole
+    m_pieceMode = isSelect(statement) ? (ordered ? PieceMode::Keyset : PieceMode::Offset) : PieceMode::Whole;
+    for (;;) {
+        m_pieceOrder.clear();
+        m_orderTerms.clear();
+        m_pieceInner = statement;
+        if (m_pieceMode == PieceMode::Keyset) {
+            m_pieceInner = inner;
+            QStringList order;
+            for (const ParsedOrderTerm& t : parsed)
+                order << (t.name.isEmpty() ? QString::number(t.position) : QStringLiteral("q.") + quotedName(t.name))
+                             + (t.descending ? QStringLiteral(" desc") : QString());
+            m_pieceOrder = order.join(QLatin1Char(','));
+        }
+        if (m_pieceMode == PieceMode::Whole) {
+            if (!OpenQuery(*m_query, m_sql, m_params))
+                return false;
+            *record = m_query->record();
+            m_outerNames.clear();
+            const int n = record->count();
+            while (m_query->next()) {
+                QList<QVariant> row;
+                row.reserve(n);
+                for (int i = 0; i < n; ++i)
+                    row.append(m_query->value(i));
+                m_firstRows.push_back(std::move(row));
+            }
+            m_query->finish();
+            m_firstAt = 0;
+            m_piecesEnd = true;
+            return true;
+        }
+        SqlParams params;
+        const QString sql = pieceSql(m_pieceMode == PieceMode::Keyset, {}, &params);
+        params << firstRows;
+        if (m_pieceMode == PieceMode::Offset)
+            params << 0;
+        QString err;
+        if (!OpenQuery(*m_query, sql, params, &err, true)) {
+            // a statement the pieces do not fit: by position, else whole
+            m_pieceMode = m_pieceMode == PieceMode::Keyset ? PieceMode::Offset : PieceMode::Whole;
+            continue;
+        }
+        m_pieceText = sql;
+        *record = m_query->record();
+        // the names of the statement itself: a name repeated comes back
+        // numbered from the statement around it ("ID:1")
+        m_outerNames.clear();
+        QStringList names;
+        for (int i = 0; i < record->count(); ++i) {
+            const QString outer = record->fieldName(i);
+            m_outerNames << outer;
+            QString name = outer;
+            const int colon = name.lastIndexOf(QLatin1Char(':'));
+            if (colon > 0) {
+                bool number = false;
+                name.mid(colon + 1).toInt(&number);
+                if (number && names.contains(name.left(colon), Qt::CaseInsensitive))
+                    name = name.left(colon);
+            }
+            names << name;
+        }
+        if (m_pieceMode == PieceMode::Keyset) {
+            bool resolved = true;
+            for (const ParsedOrderTerm& t : parsed) {
+                int field = -1;
+                if (t.name.isEmpty()) {
+                    field = t.position >= 1 && t.position <= names.size() ? t.position - 1 : -1;
+                } else {
+                    for (int i = 0; i < names.size(); ++i) {
+                        if (names.at(i).compare(t.name, Qt::CaseInsensitive) != 0)
+                            continue;
+                        field = field < 0 ? i : -2;   // a name twice: which one the order means is unknown
+                    }
+                }
+                if (field < 0) {
+                    resolved = false;
+                    break;
+                }
+                m_orderTerms.push_back({field, t.descending});
+            }
+            if (!resolved) {
+                m_query->finish();
+                m_pieceMode = PieceMode::Offset;
+                continue;
+            }
+        }
+        m_outerNames = names.size() == m_outerNames.size() ? m_outerNames : names;
+        break;
+    }
+    m_piecesEnd = false;
+    m_msPerRow = 0.0;
+    std::vector<QList<QVariant>> first;
+    // the rows of the opened statement: taken as the first piece
+    if (!readPiece(firstRows, &first))
+        return true;   // told; the list stays open with what it has
+    m_firstRows = std::move(first);
+    m_firstAt = 0;
+    return true;
+}
+
+// Reads a piece of about `rows` rows after those read, to its end, and
+// finishes its statement. False on a failure (told).
+bool TQueryDataSet::readPiece(int rows, std::vector<QList<QVariant>>* out)
+{
+    if (m_piecesEnd)
+        return true;
+    QElapsedTimer clock;
+    clock.start();
+    const bool keyset = m_pieceMode == PieceMode::Keyset;
+    const int again = keyset ? int(m_tail.size()) : 0;   // rows of the last key, read already
+    const QList<QVariant> boundary = again > 0 ? m_tail.front() : QList<QVariant>();
+    bool ok = true;
+    if (!m_query->isActive()) {
+        // (the first piece's statement is run by the opening)
+        SqlParams params;
+        const QString sql = pieceSql(keyset, boundary, &params);
+        params << rows + again;
+        if (!keyset)
+            params << m_stmtRows;
+        if (sql == m_pieceText && m_query->lastQuery() == sql) {
+            for (int i = 0; i < params.size(); ++i)
+                m_query->bindValue(i, params.at(i));
+            ok = m_query->exec();
+        } else {
+            QString err;
+            ok = OpenQuery(*m_query, sql, params, &err, true);
+            m_pieceText = sql;
+        }
+    }
+    const int n = int(m_outerNames.size());
+    std::vector<QList<QVariant>> got;
+    if (ok) {
+        while (m_query->next()) {
+            QList<QVariant> row;
+            row.reserve(n);
+            for (int i = 0; i < n; ++i)
+                row.append(m_query->value(i));
+            got.push_back(std::move(row));
+        }
+        ok = !m_query->lastError().isValid();
+    }
+    const QString error = m_query->lastError().text();
+    m_query->finish();
+    if (!ok) {
+        m_piecesEnd = true;
+        MsgBox(error + QLatin1Char(':') + m_sql, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    const int asked = rows + again;
+    m_piecesEnd = int(got.size()) < asked;
+    auto sameKey = [this](const QList<QVariant>& a, const QList<QVariant>& b) {
+        for (const OrderTerm& t : m_orderTerms)
+            if (!sameValue(a.at(t.field), b.at(t.field)))
+                return false;
+        return true;
+    };
+    std::vector<bool> skip(got.size(), false);
+    if (again > 0) {
+        // The rows of the last key come again first: those equal to a row
+        // read are not new. Rows of that key another workstation added
+        // meanwhile are; one read and deleted since is simply missing. A key
+        // of a single row read that comes back changed is that row.
+        size_t same = 0;
+        while (same < got.size() && sameKey(got[same], boundary))
+            ++same;
+        std::vector<bool> used(m_tail.size(), false);
+        size_t dropped = 0;
+        for (size_t i = 0; i < same; ++i)
+            for (size_t j = 0; j < m_tail.size(); ++j)
+                if (!used[j] && sameRow(got[i], m_tail[j])) {
+                    used[j] = true;
+                    skip[i] = true;
+                    ++dropped;
+                    break;
+                }
+        if (dropped == 0 && same > 0 && m_tail.size() == 1)
+            skip[0] = true;
+    }
+    std::vector<QList<QVariant>> accepted;
+    accepted.reserve(got.size());
+    for (size_t i = 0; i < got.size(); ++i)
+        if (!skip[i])
+            accepted.push_back(std::move(got[i]));
+    if (keyset && !accepted.empty()) {
+        const QList<QVariant>& last = accepted.back();
+        size_t k = 0;
+        while (k < accepted.size() && sameKey(accepted[accepted.size() - 1 - k], last))
+            ++k;
+        if (k == accepted.size() && !m_tail.empty() && sameKey(m_tail.front(), last)) {
+            for (const auto& r : accepted)
+                m_tail.push_back(r);
+        } else {
+            m_tail.assign(accepted.end() - qsizetype(k), accepted.end());
+        }
+        if (int(m_tail.size()) > MaxTailRows) {
+            // the order hardly tells the rows apart: on by position
+            m_pieceMode = PieceMode::Offset;
+            m_tail.clear();
+        }
+    }
+    m_stmtRows += qint64(accepted.size());
+    if (!got.empty())
+        m_msPerRow = double(std::max<qint64>(clock.elapsed(), 1)) / double(got.size());
+    for (auto& r : accepted)
+        out->push_back(std::move(r));
+    return true;
+}
+
 int TQueryDataSet::fetchRows(int wanted)
 {
     if (m_atEnd || !m_query)
@@ -360,6 +768,19 @@ int TQueryDataSet::fetchRows(int wanted)
     std::vector<QList<QVariant>> block;
     block.reserve(std::min(wanted, 4096));
     const int n = int(m_fields.size());
+    if (m_pieceMode != PieceMode::None) {
+        while (m_firstAt < m_firstRows.size() && int(block.size()) < wanted)
+            block.push_back(std::move(m_firstRows[m_firstAt++]));
+        if (m_firstAt >= m_firstRows.size()) {
+            m_firstRows.clear();
+            m_firstAt = 0;
+        }
+        while (int(block.size()) < wanted && !m_piecesEnd)
+            if (!readPiece(pieceRows(wanted - int(block.size())), &block))
+                break;
+        if (m_firstRows.empty() && m_piecesEnd)
+            m_atEnd = true;
+    }
     if (m_cursor && m_blockSize > 0 && m_blockRows >= m_blockSize) {
         // the block is used up: ask for what is wanted now
         m_blockSize = std::clamp(wanted, int(FetchBlock), 16384);
@@ -372,7 +793,7 @@ int TQueryDataSet::fetchRows(int wanted)
             return 0;
         }
     }
-    while (int(block.size()) < wanted) {
+    while (m_pieceMode == PieceMode::None && int(block.size()) < wanted) {
         QList<QVariant> row;
         row.reserve(n);
         if (!nextRow(&row)) {
@@ -502,7 +923,22 @@ bool TQueryDataSet::EnsureRow(int row)
 
 void TQueryDataSet::FetchAll()
 {
-    while (fetchRows(4096) > 0) {
+    if (m_pieceMode == PieceMode::None) {
+        while (fetchRows(4096) > 0) {
+        }
+        return;
+    }
+    // piece by piece; the window paints between them while it takes long
+    QElapsedTimer clock;
+    clock.start();
+    const int generation = m_generation;
+    while (fetchRows(pieceRows(MaxPieceRows)) > 0) {
+        if (clock.elapsed() < 40 || InTransaction() || !QCoreApplication::instance())
+            continue;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (generation != m_generation)
+            return;   // the list was opened again meanwhile
+        clock.restart();
     }
 }
 
@@ -536,6 +972,61 @@ int TQueryDataSet::Locate(const QString& fieldName, const QVariant& value)
         if (VariantToText(Value(row, f)).compare(wanted, Qt::CaseInsensitive) == 0)
             return row;
     return -1;
+}
+
+QSet<QString> TQueryDataSet::KeysListed(const QString& keyField, const QStringList& keys)
+{
+    QSet<QString> listed;
+    const int f = FieldIndex(keyField);
+    if (f < 0 || !m_active || keys.isEmpty())
+        return listed;
+    const QSet<QString> wanted(keys.cbegin(), keys.cend());
+    for (int row = 0; row < int(m_view.size()); ++row) {
+        const QString key = VariantToText(Value(row, f));
+        if (wanted.contains(key))
+            listed.insert(key);
+    }
+    // (a filter or a sort has every row read)
+    if (m_atEnd || m_local || listed.size() == wanted.size())
+        return listed;
+    QStringList rest;
+    for (const QString& key : wanted)
+        if (!listed.contains(key))
+            rest << key;
+    const QString column = QStringLiteral("q.") + quotedName(m_pieceMode != PieceMode::None && f < m_outerNames.size()
+                                                                 ? m_outerNames.at(f)
+                                                                 : m_fields.at(f));
+    constexpr int Chunk = 500;
+    for (int first = 0; first < rest.size(); first += Chunk) {
+        SqlParams params = m_params;
+        QStringList marks;
+        for (int i = first; i < std::min(int(rest.size()), first + Chunk); ++i) {
+            params << rest.at(i);
+            marks << QStringLiteral("?");
+        }
+        QSqlQuery q;
+        q.setForwardOnly(true);
+        QString err;
+        const bool ok = OpenQuery(q,
+                                  QStringLiteral("select %1 from (\n%2\n) q where cast(%1 as varchar(200)) in (%3)")
+                                      .arg(column, bareStatement(m_sql), marks.join(QLatin1Char(','))),
+                                  params, &err, true);
+        if (!ok) {
+            // a statement that cannot be asked by key: every row is read
+            FetchAll();
+            listed.clear();
+            for (int row = 0; row < int(m_view.size()); ++row) {
+                const QString key = VariantToText(Value(row, f));
+                if (wanted.contains(key))
+                    listed.insert(key);
+            }
+            return listed;
+        }
+        while (q.next())
+            listed.insert(VariantToText(q.value(0)));
+        q.finish();
+    }
+    return listed;
 }
 
 // ---- record order ----
