@@ -643,6 +643,13 @@ bool OpenQuery(QSqlQuery& query, const QString& sql, const SqlParams& params, QS
             *error = err;
         if (!quiet && !state().failureShown)
             MsgBox(err + QLatin1Char(':') + sql, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
+    } else if (!forwardOnly && db.driverName() == QLatin1String("QSQLITE") && query.isSelect()) {
+        // SQLite: a statement left stepping (a record read and the query kept)
+        // would hold the connection on the state it began in. A reader that
+        // does not step forward only keeps its rows anyway: they are read
+        // here and the statement is finished; the reader takes them as before.
+        query.last();
+        query.seek(-1);
     }
     return ok;
 }
