@@ -933,7 +933,7 @@ void TQueryDataSet::FetchAll()
     clock.start();
     const int generation = m_generation;
     while (fetchRows(pieceRows(MaxPieceRows)) > 0) {
-        if (clock.elapsed() < 40 || InTransaction() || !QCoreApplication::instance())
+        if (clock.elapsed() < 20 || InTransaction() || !QCoreApplication::instance())
             continue;
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         if (generation != m_generation)
@@ -1298,6 +1298,7 @@ bool TQueryDataSet::canFetchMore(const QModelIndex& parent) const
 
 void TQueryDataSet::fetchMore(const QModelIndex& parent)
 {
+    // a piece at a time: the view asks again while it needs rows
     if (!parent.isValid())
-        fetchRows(FetchBlock);
+        fetchRows(m_pieceMode == PieceMode::None ? int(FetchBlock) : pieceRows(FetchBlock));
 }
