@@ -1,7 +1,7 @@
 // Long lists on SQLite, read in finished pieces: 人员信息管理's list of a
 // client's persons (its statement of 231 columns, ordered by ID) and
 // 工资导入与计算's wage rows (`select *` of B_MonthWage, 260 columns, ordered
-// by SubUnitName,PrsID) at 10,000 / 100,000 / 300,000 rows, each beside a
+// by sub-unit and person, as its index) at 10,000 / 100,000 / 300,000 rows, each beside a
 // bare forward-only read of the same rows:
 //   first_screen      the list opened until its first screen of rows is read
 //                     (floor: the statement stepped for as many rows, then finished)
@@ -163,7 +163,7 @@ List listOf(bool persons)
         const SqlFragment f = PersonsOfUnitSql(QStringLiteral("1"), kUnit);
         return {f.sql, f.params};
     }
-    return {QStringLiteral("select * from B_MonthWage where WageListID=? and coalesce(FactWage,0)>=0 order by SubUnitName,PrsID"),
+    return {QStringLiteral("select * from B_MonthWage where WageListID=? and coalesce(FactWage,0)>=0 order by coalesce(SubUnitName,''),PrsID"),
             {kWageList}};
 }
 

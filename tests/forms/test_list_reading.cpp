@@ -85,6 +85,9 @@ private Q_SLOTS:
         QTest::newRow("by group, rows of one value") << QStringLiteral("Grp") << QStringLiteral("t.Grp>=b.Grp");
         QTest::newRow("by qualified columns")
             << QStringLiteral("t.Grp, t.ID desc") << QStringLiteral("(t.Grp>b.Grp or (t.Grp=b.Grp and t.ID<b.ID))");
+        QTest::newRow("by an expression, then key")
+            << QStringLiteral("coalesce(t.Name,''), t.ID")
+            << QStringLiteral("(coalesce(t.Name,'')>coalesce(b.Name,'') or (coalesce(t.Name,'')=coalesce(b.Name,'') and t.ID>b.ID))");
         QTest::newRow("no order: by position") << QString() << QString();
     }
     void aPieceAfterAnotherCommitSkipsAndRepeatsNothing()

@@ -121,9 +121,10 @@ constexpr int MaxPieceRows = 16384;
 // tell the rows apart well enough, and the list reads on by position.
 constexpr int MaxTailRows = 1024;
 
+// A term of a statement's order, as the statement around it writes it.
 struct ParsedOrderTerm {
-    QString name;       // empty for a position
-    int position = 0;   // 1-based
+    QString expression;   // over the columns of the statement ("q"."name")
+    QString column;       // the column's name when the term is a plain column
     bool descending = false;
 };
 
@@ -150,20 +151,13 @@ bool isSelect(const QString& s)
            || QStringView(s).mid(at, 6).compare(QLatin1String("values"), Qt::CaseInsensitive) == 0;
 }
 
-// Splits a statement's trailing top-level "order by" of plain columns (or
-// positions) from it. False when it has none, when a limit or offset follows
-// it, or when a term is more than a column and a direction.
-bool splitTrailingOrder(const QString& sql, QString* inner, std::vector<ParsedOrderTerm>* terms)
+// Walks a statement's text outside quotes and comments: `at` is called for
+// each character with the depth of parentheses there; false from it stops.
+template<typename At>
+bool walkSql(const QString& sql, At at)
 {
     int depth = 0;
-    int orderAt = -1, orderEnd = -1, limitAt = -1;
     const int n = int(sql.size());
-    auto wordAt = [&](int i, QLatin1String w) {
-        const int len = int(w.size());
-        if (i + len > n || QStringView(sql).mid(i, len).compare(w, Qt::CaseInsensitive) != 0)
-            return false;
-        return (i == 0 || !identChar(sql.at(i - 1))) && (i + len == n || !identChar(sql.at(i + len)));
-    };
     for (int i = 0; i < n; ++i) {
         const QChar c = sql.at(i);
         if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
@@ -189,41 +183,124 @@ bool splitTrailingOrder(const QString& sql, QString* inner, std::vector<ParsedOr
             ++depth;
         else if (c == QLatin1Char(')'))
             --depth;
-        if (depth != 0 || !identStart(c) || (i > 0 && identChar(sql.at(i - 1))))
-            continue;
-        if (wordAt(i, QLatin1String("order"))) {
-            int j = i + 5;
-            while (j < n && sql.at(j).isSpace())
-                ++j;
-            if (wordAt(j, QLatin1String("by"))) {
-                orderAt = i;
-                orderEnd = j + 2;
-            }
-        } else if (wordAt(i, QLatin1String("limit")) || wordAt(i, QLatin1String("offset"))) {
-            limitAt = i;
-        }
+        if (!at(i, depth))
+            return false;
     }
+    return depth == 0;
+}
+
+bool wordAt(const QString& sql, int i, QLatin1String w)
+{
+    const int len = int(w.size()), n = int(sql.size());
+    if (i + len > n || QStringView(sql).mid(i, len).compare(w, Qt::CaseInsensitive) != 0)
+        return false;
+    return (i == 0 || !identChar(sql.at(i - 1))) && (i + len == n || !identChar(sql.at(i + len)));
+}
+
+// A term's expression over the statement's columns: a table's qualifier
+// ("a.Name") becomes the statement's ("q.Name"). Empty when the term reads
+// more than the row (a subquery).
+QString overColumns(const QString& term)
+{
+    QString out;
+    int copied = 0;
+    bool plain = true;
+    const bool walked = walkSql(term, [&](int i, int) {
+        if (wordAt(term, i, QLatin1String("select")))
+            plain = false;
+        if (term.at(i) != QLatin1Char('.') || i == 0)
+            return true;
+        // the qualifier before the dot: an identifier or a quoted one
+        int from = i - 1;
+        const QChar last = term.at(from);
+        if (last == QLatin1Char('"') || last == QLatin1Char(']') || last == QLatin1Char('`')) {
+            const QChar open = last == QLatin1Char(']') ? QLatin1Char('[') : last;
+            --from;
+            while (from >= 0 && term.at(from) != open)
+                --from;
+        } else {
+            while (from >= 0 && identChar(term.at(from)))
+                --from;
+            ++from;
+            if (from < i && term.at(from).isDigit())
+                return true;   // a number
+        }
+        if (from < 0 || from >= i)
+            return true;
+        out += term.mid(copied, from - copied) + QStringLiteral("q.");
+        copied = i + 1;
+        return true;
+    });
+    if (!walked || !plain)
+        return QString();
+    return out + term.mid(copied);
+}
+
+// Splits a statement's trailing top-level "order by" from it. False when it
+// has none, when a limit or offset follows it, or a term is a position or
+// names how nulls sort.
+bool splitTrailingOrder(const QString& sql, QString* inner, std::vector<ParsedOrderTerm>* terms)
+{
+    int orderAt = -1, orderEnd = -1, limitAt = -1;
+    if (!walkSql(sql, [&](int i, int depth) {
+            if (depth != 0 || !identStart(sql.at(i)) || (i > 0 && identChar(sql.at(i - 1))))
+                return true;
+            if (wordAt(sql, i, QLatin1String("order"))) {
+                int j = i + 5;
+                while (j < sql.size() && sql.at(j).isSpace())
+                    ++j;
+                if (wordAt(sql, j, QLatin1String("by"))) {
+                    orderAt = i;
+                    orderEnd = j + 2;
+                }
+            } else if (wordAt(sql, i, QLatin1String("limit")) || wordAt(sql, i, QLatin1String("offset"))) {
+                limitAt = i;
+            }
+            return true;
+        }))
+        return false;
     if (orderAt < 0 || limitAt > orderAt)
         return false;
-    static const QRegularExpression term(
-        QStringLiteral(R"(^(?:(?:"[^"]+"|\[[^\]]+\]|`[^`]+`|[\w$]+)\.)?("[^"]+"|\[[^\]]+\]|`[^`]+`|[\w$]+)(?:\s+(asc|desc))?$)"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    const QString order = sql.mid(orderEnd);
+    QStringList parts;
+    int from = 0;
+    walkSql(order, [&](int i, int depth) {
+        if (depth == 0 && order.at(i) == QLatin1Char(',')) {
+            parts << order.mid(from, i - from);
+            from = i + 1;
+        }
+        return true;
+    });
+    parts << order.mid(from);
+    static const QRegularExpression direction(QStringLiteral(R"(\s+(asc|desc)$)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression column(QStringLiteral(R"(^(?:(?:"[^"]+"|\[[^\]]+\]|`[^`]+`|[\w$]+)\.)?("[^"]+"|\[[^\]]+\]|`[^`]+`|[\w$]+)$)"),
+                                           QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression position(QStringLiteral(R"(^\d+$)"));
+    static const QRegularExpression nulls(QStringLiteral(R"(\bnulls\s+(first|last)\b)"), QRegularExpression::CaseInsensitiveOption);
     std::vector<ParsedOrderTerm> out;
-    for (const QString& part : sql.mid(orderEnd).split(QLatin1Char(','))) {
-        const QRegularExpressionMatch m = term.match(part.trimmed());
-        if (!m.hasMatch())
-            return false;
+    for (QString part : parts) {
+        part = part.trimmed();
         ParsedOrderTerm t;
-        QString name = m.captured(1);
-        if (name.startsWith(QLatin1Char('"')) || name.startsWith(QLatin1Char('[')) || name.startsWith(QLatin1Char('`')))
-            name = name.mid(1, name.size() - 2);
-        bool number = false;
-        const int position = name.toInt(&number);
-        if (number)
-            t.position = position;
-        else
-            t.name = name;
-        t.descending = m.captured(2).compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0;
+        const QRegularExpressionMatch d = direction.match(part);
+        if (d.hasMatch()) {
+            t.descending = d.captured(1).compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0;
+            part = part.left(d.capturedStart()).trimmed();
+        }
+        if (part.isEmpty() || position.match(part).hasMatch() || nulls.match(part).hasMatch())
+            return false;
+        const QRegularExpressionMatch c = column.match(part);
+        if (c.hasMatch()) {
+            QString name = c.captured(1);
+            if (name.startsWith(QLatin1Char('"')) || name.startsWith(QLatin1Char('[')) || name.startsWith(QLatin1Char('`')))
+                name = name.mid(1, name.size() - 2);
+            t.column = name;
+            t.expression = QStringLiteral("q.") + QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\""))
+                           + QLatin1Char('"');
+        } else {
+            t.expression = overColumns(part);
+            if (t.expression.isEmpty())
+                return false;
+        }
         out.push_back(t);
     }
     if (out.empty())
@@ -256,7 +333,6 @@ bool sameRow(const QList<QVariant>& a, const QList<QVariant>& b)
     return true;
 }
 
-QString wrapped(const QString& statement) { return QStringLiteral("select * from (\n") + statement + QStringLiteral("\n) q"); }
 }  // namespace
 
 TQueryDataSet::TQueryDataSet(QObject* parent) : QAbstractTableModel(parent) {}
@@ -468,63 +544,59 @@ bool TQueryDataSet::execute()
 
 // ---- pieces ----
 
-int TQueryDataSet::pieceRows(int wanted) const
-{
-    int rows = wanted;
-    if (m_msPerRow > 0.0)
-        rows = std::min(rows, std::clamp(int(PieceTargetMs / m_msPerRow), 16, MaxPieceRows));
-    if (const int cap = PieceRowsCap(); cap > 0)
-        rows = std::min(rows, cap);
-    return std::clamp(rows, 1, MaxPieceRows);
-}
 
-// The statement of a piece over the list's own; with a key, the rows from
-// that key on (the key's own rows again, told apart by the caller).
+// The statement of a piece over the list's own: its rows and, for a keyed
+// order, the order's values after them; with a key, the rows from that key
+// on (the key's own rows again, told apart by the caller).
 QString TQueryDataSet::pieceSql(bool keyset, const QList<QVariant>& boundary, SqlParams* params) const
 {
-    QString sql = wrapped(m_pieceInner);
+    QString sql = QStringLiteral("select q.*");
+    for (const OrderTerm& t : m_orderTerms)
+        sql += QStringLiteral(", ") + t.expression;
+    sql += QStringLiteral(" from (\n") + m_pieceInner + QStringLiteral("\n) q");
     *params = m_params;
     if (keyset && !boundary.isEmpty()) {
+        const int keys = int(m_orderTerms.size());
+        auto key = [&](int k) { return boundary.at(m_columns + k); };
         bool ascending = true, nulls = false;
-        for (const OrderTerm& t : m_orderTerms) {
-            ascending = ascending && !t.descending;
-            nulls = nulls || boundary.at(t.field).isNull();
+        for (int k = 0; k < keys; ++k) {
+            ascending = ascending && !m_orderTerms[size_t(k)].descending;
+            nulls = nulls || key(k).isNull();
         }
-        auto column = [&](const OrderTerm& t) { return QStringLiteral("q.") + quotedName(m_outerNames.at(t.field)); };
         if (ascending && !nulls) {
             // the engine seeks an index from there
             QStringList columns, marks;
-            for (const OrderTerm& t : m_orderTerms) {
-                columns << column(t);
+            for (int k = 0; k < keys; ++k) {
+                columns << m_orderTerms[size_t(k)].expression;
                 marks << QStringLiteral("?");
-                *params << boundary.at(t.field);
+                *params << key(k);
             }
-            sql += m_orderTerms.size() == 1 ? QStringLiteral(" where %1>=?").arg(columns.at(0))
-                                            : QStringLiteral(" where (%1)>=(%2)").arg(columns.join(QLatin1Char(',')),
-                                                                                     marks.join(QLatin1Char(',')));
+            sql += keys == 1 ? QStringLiteral(" where %1>=?").arg(columns.at(0))
+                             : QStringLiteral(" where (%1)>=(%2)").arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
         } else {
             // SQLite orders nulls first: after a key come the rows equal on
-            // the leading columns and after it on the next one
+            // the leading terms and after it on the next one, or equal on all
             QStringList any;
-            for (size_t i = 0; i <= m_orderTerms.size(); ++i) {
+            for (int i = 0; i <= keys; ++i) {
                 QStringList all;
                 SqlParams bound;
-                for (size_t j = 0; j < i; ++j) {
-                    all << column(m_orderTerms[j]) + QStringLiteral(" is ?");
-                    bound << boundary.at(m_orderTerms[j].field);
+                for (int j = 0; j < i; ++j) {
+                    all << QLatin1Char('(') + m_orderTerms[size_t(j)].expression + QStringLiteral(") is ?");
+                    bound << key(j);
                 }
-                if (i < m_orderTerms.size()) {
-                    const OrderTerm& t = m_orderTerms[i];
-                    const QVariant& v = boundary.at(t.field);
+                if (i < keys) {
+                    const OrderTerm& t = m_orderTerms[size_t(i)];
+                    const QString e = QLatin1Char('(') + t.expression + QLatin1Char(')');
+                    const QVariant& v = key(i);
                     if (v.isNull()) {
                         if (t.descending)
                             continue;   // nothing comes after a null, descending
-                        all << column(t) + QStringLiteral(" is not null");
+                        all << e + QStringLiteral(" is not null");
                     } else if (t.descending) {
-                        all << QStringLiteral("(%1<? or %1 is null)").arg(column(t));
+                        all << QStringLiteral("(%1<? or %1 is null)").arg(e);
                         bound << v;
                     } else {
-                        all << column(t) + QStringLiteral(">?");
+                        all << e + QStringLiteral(">?");
                         bound << v;
                     }
                 }
@@ -543,7 +615,7 @@ QString TQueryDataSet::pieceSql(bool keyset, const QList<QVariant>& boundary, Sq
 }
 
 // Opens the list's first piece of `firstRows` rows and keeps it to be
-// taken as the first rows; *record describes the columns.
+// taken as the first rows; *record describes the statement's columns.
 bool TQueryDataSet::openPieces(QSqlRecord* record, int firstRows)
 {
     const QString statement = bareStatement(m_sql);
@@ -559,9 +631,10 @@ bool TQueryDataSet::openPieces(QSqlRecord* record, int firstRows)
         if (m_pieceMode == PieceMode::Keyset) {
             m_pieceInner = inner;
             QStringList order;
-            for (const ParsedOrderTerm& t : parsed)
-                order << (t.name.isEmpty() ? QString::number(t.position) : QStringLiteral("q.") + quotedName(t.name))
-                             + (t.descending ? QStringLiteral(" desc") : QString());
+            for (const ParsedOrderTerm& t : parsed) {
+                m_orderTerms.push_back({t.expression, t.descending});
+                order << t.expression + (t.descending ? QStringLiteral(" desc") : QString());
+            }
             m_pieceOrder = order.join(QLatin1Char(','));
         }
         if (m_pieceMode == PieceMode::Whole) {
@@ -569,11 +642,11 @@ bool TQueryDataSet::openPieces(QSqlRecord* record, int firstRows)
                 return false;
             *record = m_query->record();
             m_outerNames.clear();
-            const int n = record->count();
+            m_columns = record->count();
             while (m_query->next()) {
                 QList<QVariant> row;
-                row.reserve(n);
-                for (int i = 0; i < n; ++i)
+                row.reserve(m_columns);
+                for (int i = 0; i < m_columns; ++i)
                     row.append(m_query->value(i));
                 m_firstRows.push_back(std::move(row));
             }
@@ -595,11 +668,14 @@ bool TQueryDataSet::openPieces(QSqlRecord* record, int firstRows)
         }
         m_pieceText = sql;
         *record = m_query->record();
+        m_columns = record->count() - int(m_orderTerms.size());
+        while (record->count() > m_columns)
+            record->remove(record->count() - 1);
         // the names of the statement itself: a name repeated comes back
         // numbered from the statement around it ("ID:1")
         m_outerNames.clear();
         QStringList names;
-        for (int i = 0; i < record->count(); ++i) {
+        for (int i = 0; i < m_columns; ++i) {
             const QString outer = record->fieldName(i);
             m_outerNames << outer;
             QString name = outer;
@@ -612,36 +688,25 @@ bool TQueryDataSet::openPieces(QSqlRecord* record, int firstRows)
             }
             names << name;
         }
-        if (m_pieceMode == PieceMode::Keyset) {
-            bool resolved = true;
-            for (const ParsedOrderTerm& t : parsed) {
-                int field = -1;
-                if (t.name.isEmpty()) {
-                    field = t.position >= 1 && t.position <= names.size() ? t.position - 1 : -1;
-                } else {
-                    for (int i = 0; i < names.size(); ++i) {
-                        if (names.at(i).compare(t.name, Qt::CaseInsensitive) != 0)
-                            continue;
-                        field = field < 0 ? i : -2;   // a name twice: which one the order means is unknown
-                    }
-                }
-                if (field < 0) {
-                    resolved = false;
-                    break;
-                }
-                m_orderTerms.push_back({field, t.descending});
-            }
-            if (!resolved) {
-                m_query->finish();
-                m_pieceMode = PieceMode::Offset;
-                continue;
-            }
+        // a column named twice: which one the order means is unknown
+        bool plain = true;
+        for (const ParsedOrderTerm& t : parsed)
+            if (!t.column.isEmpty() && m_pieceMode == PieceMode::Keyset)
+                plain = plain && names.count(t.column) <= 1
+                        && std::count_if(names.cbegin(), names.cend(), [&](const QString& n) {
+                               return n.compare(t.column, Qt::CaseInsensitive) == 0;
+                           }) <= 1;
+        if (!plain) {
+            m_query->finish();
+            m_pieceMode = PieceMode::Offset;
+            continue;
         }
-        m_outerNames = names.size() == m_outerNames.size() ? m_outerNames : names;
+        m_outerNames = names;
         break;
     }
     m_piecesEnd = false;
-    m_msPerRow = 0.0;
+    m_lastPiece = {};
+    m_prevPiece = {};
     std::vector<QList<QVariant>> first;
     // the rows of the opened statement: taken as the first piece
     if (!readPiece(firstRows, &first))
@@ -680,13 +745,13 @@ bool TQueryDataSet::readPiece(int rows, std::vector<QList<QVariant>>* out)
             m_pieceText = sql;
         }
     }
-    const int n = int(m_outerNames.size());
+    const int width = m_columns + int(m_orderTerms.size());
     std::vector<QList<QVariant>> got;
     if (ok) {
         while (m_query->next()) {
             QList<QVariant> row;
-            row.reserve(n);
-            for (int i = 0; i < n; ++i)
+            row.reserve(width);
+            for (int i = 0; i < width; ++i)
                 row.append(m_query->value(i));
             got.push_back(std::move(row));
         }
@@ -699,11 +764,10 @@ bool TQueryDataSet::readPiece(int rows, std::vector<QList<QVariant>>* out)
         MsgBox(error + QLatin1Char(':') + m_sql, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
         return false;
     }
-    const int asked = rows + again;
-    m_piecesEnd = int(got.size()) < asked;
+    m_piecesEnd = int(got.size()) < rows + again;
     auto sameKey = [this](const QList<QVariant>& a, const QList<QVariant>& b) {
-        for (const OrderTerm& t : m_orderTerms)
-            if (!sameValue(a.at(t.field), b.at(t.field)))
+        for (int k = m_columns; k < a.size() && k < b.size(); ++k)
+            if (!sameValue(a.at(k), b.at(k)))
                 return false;
         return true;
     };
@@ -752,11 +816,41 @@ bool TQueryDataSet::readPiece(int rows, std::vector<QList<QVariant>>* out)
         }
     }
     m_stmtRows += qint64(accepted.size());
-    if (!got.empty())
-        m_msPerRow = double(std::max<qint64>(clock.elapsed(), 1)) / double(got.size());
-    for (auto& r : accepted)
+    if (int(got.size()) >= 16) {
+        m_prevPiece = m_lastPiece;
+        m_lastPiece = {int(got.size()), double(clock.nsecsElapsed()) / 1e6};
+    }
+    for (auto& r : accepted) {
+        r.resize(m_columns);   // the order's values stay out of the list
         out->push_back(std::move(r));
+    }
     return true;
+}
+
+// A piece takes what its statement costs to start (for an order no index
+// gives, the whole sort) and a cost per row: both are read off the last two
+// pieces. A piece is as long as PieceTargetMs allows, or where starting it
+// costs more than that, twice as long as starting it, so that reading on
+// stays linear. It grows by doubling at most.
+int TQueryDataSet::pieceRows(int wanted) const
+{
+    int rows = wanted;
+    if (m_lastPiece.rows > 0) {
+        double perRow = m_lastPiece.ms / m_lastPiece.rows, fixed = 0.0;
+        if (m_prevPiece.rows > 0 && m_prevPiece.rows != m_lastPiece.rows) {
+            const double slope = (m_lastPiece.ms - m_prevPiece.ms) / (m_lastPiece.rows - m_prevPiece.rows);
+            if (slope > 0.0) {
+                perRow = slope;
+                fixed = std::max(0.0, m_lastPiece.ms - slope * m_lastPiece.rows);
+            }
+        }
+        const double fit = fixed < PieceTargetMs / 2 ? (PieceTargetMs - fixed) / perRow : fixed / perRow;
+        rows = std::min({rows, int(std::min(fit, double(MaxPieceRows))), 2 * m_lastPiece.rows});
+    }
+    rows = std::clamp(rows, std::max(1, std::min(wanted, 16)), MaxPieceRows);
+    if (const int cap = PieceRowsCap(); cap > 0)
+        rows = std::min(rows, cap);
+    return rows;
 }
 
 int TQueryDataSet::fetchRows(int wanted)

@@ -167,16 +167,21 @@ private:
     QString m_pieceInner;          // the statement without its trailing order
     QString m_pieceOrder;          // the order over the statement's columns (outer)
     struct OrderTerm {
-        int field;
+        QString expression;   // over the statement's columns
         bool descending;
     };
-    std::vector<OrderTerm> m_orderTerms;
+    std::vector<OrderTerm> m_orderTerms;   // read as extra columns after the statement's own
+    int m_columns = 0;             // the statement's own columns
     QStringList m_outerNames;      // the columns as the pieces' statement names them
     std::vector<QList<QVariant>> m_tail;   // the last rows read with the last key read
     qint64 m_stmtRows = 0;         // rows the pieces gave so far
     bool m_piecesEnd = true;       // the last piece was short: no more rows
     QString m_pieceText;           // the text m_query is prepared with
-    double m_msPerRow = 0.0;       // what a row of the last piece took
+    struct PieceTime {
+        int rows = 0;
+        double ms = 0.0;
+    };
+    PieceTime m_lastPiece, m_prevPiece;   // what the last pieces took
     int m_generation = 0;          // a new statement or rows
     // PostgreSQL: rows come in blocks from a cursor; m_query holds the block
     std::unique_ptr<ListCursor> m_cursor;
