@@ -121,8 +121,11 @@ bool prepare(int rows)
     OperatorInfo.OprName = QStringLiteral("admin");
     OperatorInfo.IfAdmin = QStringLiteral("1");
     if (GetValue(QStringLiteral("select count(*) from E_UnitPerson")).toInt() == rows
-        && GetValue(QStringLiteral("select count(*) from B_MonthWage")).toInt() == rows)
-        return true;
+        && GetValue(QStringLiteral("select count(*) from B_MonthWage")).toInt() == rows) {
+        // (persons an earlier 审核通过 approved are awaiting again)
+        QSqlQuery q(db);
+        return q.exec(QStringLiteral("update E_UnitPerson set PrsIntState=1 where PrsIntState<>1"));
+    }
     QSqlQuery q(db);
     q.exec(QStringLiteral("delete from E_UnitPerson"));
     q.exec(QStringLiteral("delete from B_MonthWage"));

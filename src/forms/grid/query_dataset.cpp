@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QMutex>
+#include <QPointer>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -603,7 +604,14 @@ QString TQueryDataSet::pieceSql(bool keyset, const QList<QVariant>& boundary, Sq
                 any << QLatin1Char('(') + all.join(QStringLiteral(" and ")) + QLatin1Char(')');
                 *params += bound;
             }
-            sql += QStringLiteral(" where ") + any.join(QStringLiteral(" or "));
+            sql += QStringLiteral(" where (") + any.join(QStringLiteral(" or ")) + QLatin1Char(')');
+        }
+        // the first term's range alone as well: an index of expressions is
+        // sought by it (not by the tuple)
+        const OrderTerm& first = m_orderTerms.front();
+        if (keys > 1 && !first.descending && !key(0).isNull()) {
+            sql += QStringLiteral(" and %1>=?").arg(first.expression);
+            *params << key(0);
         }
     }
     if (!m_pieceOrder.isEmpty())
@@ -1026,11 +1034,15 @@ void TQueryDataSet::FetchAll()
     QElapsedTimer clock;
     clock.start();
     const int generation = m_generation;
+    static bool painting = false;   // (a list read whole while the window paints)
     while (fetchRows(pieceRows(MaxPieceRows)) > 0) {
-        if (clock.elapsed() < 20 || InTransaction() || !QCoreApplication::instance())
+        if (painting || clock.elapsed() < 20 || InTransaction() || !QCoreApplication::instance())
             continue;
+        painting = true;
+        const QPointer<TQueryDataSet> alive(this);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        if (generation != m_generation)
+        painting = false;
+        if (!alive || generation != m_generation)
             return;   // the list was opened again meanwhile
         clock.restart();
     }

@@ -30,7 +30,10 @@ struct TFilterTerm {
 // columns are the query's fields in order; headerData() gives the field
 // name (also under Qt::UserRole). Rows are in shown order: sorted and
 // filtered. The "record order" is the order of the query (after the filter),
-// which the find dialog walks.
+// which the find dialog walks. On SQLite the rows are read in pieces, each a
+// statement over the list's own stepped to its end and finished (no read
+// stays open between the clerk's actions); on PostgreSQL in blocks from a
+// server cursor on a connection of its own.
 class TQueryDataSet : public QAbstractTableModel
 {
     Q_OBJECT
