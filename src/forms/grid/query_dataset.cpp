@@ -116,7 +116,7 @@ int compareNumbers(const Decimal& x, const Decimal& y)
 int pieceRowsCapSet = -1;   // -1: as the environment says
 
 // A piece takes about this long, so that the window paints between pieces.
-constexpr double PieceTargetMs = 25.0;
+constexpr double PieceTargetMs = 15.0;
 constexpr int MaxPieceRows = 16384;
 // Rows of one key repeated at a piece's start: beyond this the order does not
 // tell the rows apart well enough, and the list reads on by position.
@@ -835,25 +835,24 @@ bool TQueryDataSet::readPiece(int rows, std::vector<QList<QVariant>>* out)
     return true;
 }
 
-// A piece takes what its statement costs to start (for an order no index
-// gives, the whole sort) and a cost per row: both are read off the last two
-// pieces. A piece is as long as PieceTargetMs allows, or where starting it
-// costs more than that, twice as long as starting it, so that reading on
-// stays linear. It grows by doubling at most.
+// A piece is as long as PieceTargetMs allows: the next one is the last one's
+// rows scaled to the target (halved at least, doubled at most). A piece that
+// costs more than the target to start (for an order no index gives, the
+// sort) is read off the last two pieces; then a piece is twice as long as
+// starting it, so that reading on stays linear.
 int TQueryDataSet::pieceRows(int wanted) const
 {
     int rows = wanted;
     if (m_lastPiece.rows > 0) {
-        double perRow = m_lastPiece.ms / m_lastPiece.rows, fixed = 0.0;
+        const double scale = std::clamp(PieceTargetMs / std::max(m_lastPiece.ms, 0.001), 0.5, 2.0);
+        double fit = m_lastPiece.rows * scale;
         if (m_prevPiece.rows > 0 && m_prevPiece.rows != m_lastPiece.rows) {
             const double slope = (m_lastPiece.ms - m_prevPiece.ms) / (m_lastPiece.rows - m_prevPiece.rows);
-            if (slope > 0.0) {
-                perRow = slope;
-                fixed = std::max(0.0, m_lastPiece.ms - slope * m_lastPiece.rows);
-            }
+            const double fixed = slope > 0.0 ? m_lastPiece.ms - slope * m_lastPiece.rows : 0.0;
+            if (fixed > PieceTargetMs / 2)
+                fit = std::max(fit, std::min(2.0 * m_lastPiece.rows, fixed / slope));
         }
-        const double fit = fixed < PieceTargetMs / 2 ? (PieceTargetMs - fixed) / perRow : fixed / perRow;
-        rows = std::min({rows, int(std::min(fit, double(MaxPieceRows))), 2 * m_lastPiece.rows});
+        rows = std::min(rows, int(std::min(fit, double(MaxPieceRows))));
     }
     rows = std::clamp(rows, std::max(1, std::min(wanted, 16)), MaxPieceRows);
     if (const int cap = PieceRowsCap(); cap > 0)
@@ -1036,7 +1035,7 @@ void TQueryDataSet::FetchAll()
     const int generation = m_generation;
     static bool painting = false;   // (a list read whole while the window paints)
     while (fetchRows(pieceRows(MaxPieceRows)) > 0) {
-        if (painting || clock.elapsed() < 20 || InTransaction() || !QCoreApplication::instance())
+        if (painting || clock.elapsed() < 15 || InTransaction() || !QCoreApplication::instance())
             continue;
         painting = true;
         const QPointer<TQueryDataSet> alive(this);
