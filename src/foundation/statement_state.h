@@ -41,6 +41,9 @@ struct SqlState {
         QString oprCode, oprName, sql, err;
     };
     std::vector<PendingErr> pendingErrors;
+    // SQLite: the last statement was refused for an old read state of the
+    // connection (the engine's text, logged once the read is finished)
+    QString staleRefusal;
 };
 SqlState& state();
 
@@ -65,4 +68,10 @@ void closeStatementSavepoint();
 void logFailedStatement(const QString& sql, const QString& err);
 // Writes the A_SQLErr rows that waited for the end of the transaction.
 void flushErrorRows();
+// SQLite: the last statement was refused because a read of the connection,
+// still stepping, holds it on an old state (SQLITE_BUSY_SNAPSHOT).
+bool StaleReadRefused(const QSqlDatabase& db);
+// Leaves the row of a statement refused for an old read state once no read
+// of the connection steps any more (the row itself would be refused before).
+void logAfterReads(const QString& sql, const QString& err);
 }  // namespace sqlstate

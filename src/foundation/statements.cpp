@@ -1,5 +1,5 @@
 #include "foundation/statements.h"
-#include "foundation/open_reads.h"
+#include "foundation/engine_handle.h"
 #include "foundation/outage.h"
 #include "foundation/checked_lookups.h"
 #include "foundation/statement_log.h"
@@ -18,6 +18,7 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QTimer>
+#include <sqlite3.h>
 
 namespace sqlstate {
 SqlState& state()
@@ -313,10 +314,7 @@ QSqlQuery* runStatement(const QString& sql, const SqlParams& params, QString* er
         *err = QStringLiteral("事务已因前面的错误中止");
         return nullptr;
     }
-    // a write in autocommit needs the last state of the database, which a
-    // list still reading would keep from the connection (SQLite)
-    if (state().depth == 0 && db.driverName() == QLatin1String("QSQLITE") && StatementMayWrite(sql))
-        SettleOpenReads();
+    state().staleRefusal.clear();
     for (int attempt = 0;; ++attempt) {
         StatementSavepoint sp(db);
         QSqlQuery* q = nullptr;
@@ -361,6 +359,11 @@ QSqlQuery* runStatement(const QString& sql, const SqlParams& params, QString* er
         }
         sp.finish(false);
         noteConflict(sqlErr, err);
+        if (StaleReadRefused(db)) {
+            // a read of this program left stepping, never another operator
+            state().staleRefusal = *err;
+            *err = kStatementFailedText;
+        }
         return nullptr;
     }
 }
@@ -389,10 +392,55 @@ bool& failedStatementLogOn()
     return on;
 }
 
+bool StaleReadRefused(const QSqlDatabase& db)
+{
+    if (db.driverName() != QLatin1String("QSQLITE"))
+        return false;
+    sqlite3* h = SqliteHandle(db);
+    return h && sqlite3_extended_errcode(h) == SQLITE_BUSY_SNAPSHOT;
+}
+
+static bool readStepping()
+{
+    sqlite3* h = SqliteHandle(Connection());
+    for (sqlite3_stmt* st = h ? sqlite3_next_stmt(h, nullptr) : nullptr; st; st = sqlite3_next_stmt(h, st))
+        if (sqlite3_stmt_busy(st))
+            return true;
+    return false;
+}
+
+static void writeAfterReads(const SqlState::PendingErr& e, int tries)
+{
+    auto write = [e, tries] {
+        if (tries > 0 && readStepping())
+            return writeAfterReads(e, tries - 1);
+        if (state().depth > 0)
+            state().pendingErrors.push_back(e);
+        else
+            writeErrorRow(e);
+    };
+    if (QCoreApplication::instance())
+        QTimer::singleShot(tries == 50 ? 0 : 200, QCoreApplication::instance(), write);
+    else
+        write();
+}
+
+void logAfterReads(const QString& sql, const QString& err)
+{
+    if (!failedStatementLogOn())
+        return;
+    // looked at again when the event loop runs, for about ten seconds
+    writeAfterReads({OperatorInfo.OprCode, OperatorInfo.OprName, sql, err}, 50);
+}
+
 void logFailedStatement(const QString& sql, const QString& err)
 {
     if (!failedStatementLogOn())
         return;
+    if (!state().staleRefusal.isEmpty()) {
+        const QString engine = std::exchange(state().staleRefusal, QString());
+        return logAfterReads(sql, engine);
+    }
     SqlState::PendingErr e{OperatorInfo.OprCode, OperatorInfo.OprName, sql, err};
     // Inside a transaction the row waits for its end, so that a rollback of
     // the caller's work cannot take the log row away.
@@ -595,6 +643,13 @@ bool OpenQuery(QSqlQuery& query, const QString& sql, const SqlParams& params, QS
             *error = err;
         if (!quiet && !state().failureShown)
             MsgBox(err + QLatin1Char(':') + sql, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
+    } else if (!forwardOnly && db.driverName() == QLatin1String("QSQLITE") && query.isSelect()) {
+        // SQLite: a statement left stepping (a record read and the query kept)
+        // would hold the connection on the state it began in. A reader that
+        // does not step forward only keeps its rows anyway: they are read
+        // here and the statement is finished; the reader takes them as before.
+        query.last();
+        query.seek(-1);
     }
     return ok;
 }

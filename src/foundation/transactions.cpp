@@ -1,7 +1,6 @@
 #include "foundation/transactions.h"
 
 #include "foundation/engine_handle.h"
-#include "foundation/open_reads.h"
 #include "foundation/row_owners.h"
 #include "foundation/statement_state.h"
 #include "foundation/statements.h"
@@ -37,7 +36,6 @@ static bool beginLevel(bool allOrNothing)
     } else if (!db.isOpen()) {
         return false;
     }
-    QString staleLog;   // the refusal of a begin that went through at its retry
     if (s.depth == 0) {
         // SQLite: a transaction that may write takes the write lock at its
         // start, so that under contention it waits up to the busy time-out;
@@ -45,10 +43,6 @@ static bool beginLevel(bool allOrNothing)
         const bool sqlite = db.driverName() == QLatin1String("QSQLITE");
         const QString begin = sqlite ? QStringLiteral("begin immediate") : QStringLiteral("begin");
         s.failureShown = false;
-        // a list still reading would keep the connection on an old state,
-        // on which SQLite refuses the write lock
-        if (sqlite)
-            SettleOpenReads();
         QSqlQuery q(db);
         bool begun = q.exec(begin);
         // a lost connection shows itself on the first statement of an action
@@ -56,31 +50,23 @@ static bool beginLevel(bool allOrNothing)
             q = QSqlQuery(db);
             begun = q.exec(begin);
         }
-        bool staleRead = false;
-        if (!begun && sqlite) {
-            // SQLITE_BUSY_SNAPSHOT: a read of this connection, left stepping
-            // where the settling does not reach, holds it on a state another
-            // workstation has written over since. No other operator is
-            // saving: it is this program's fault. Logged; the reads are
-            // settled and the begin tried once more.
-            sqlite3* h = SqliteHandle(db);
-            staleRead = h && sqlite3_extended_errcode(h) == SQLITE_BUSY_SNAPSHOT;
-            if (staleRead) {
-                const QString engine = errorText(q.lastError());
-                qWarning("begin immediate refused: a read of the connection holds an old state of the database (%s)",
-                         qPrintable(engine));
-                q = QSqlQuery(db);
-                SettleOpenReads();
-                begun = q.exec(begin);
-                staleRead = !begun && h && sqlite3_extended_errcode(h) == SQLITE_BUSY_SNAPSHOT;
-                if (begun)
-                    staleLog = engine;   // logged once the level stands (the row waits for its end)
-            }
+        // SQLITE_BUSY_SNAPSHOT: a read of this connection, left stepping,
+        // holds it on a state another workstation has written over since.
+        // No other operator is saving: it is this program's fault, told so
+        // and logged once the read is finished.
+        const bool staleRead = !begun && sqlite && StaleReadRefused(db);
+        if (staleRead) {
+            const QString engine = errorText(q.lastError());
+            qWarning("begin immediate refused: a read of the connection holds an old state of the database (%s)",
+                     qPrintable(engine));
+            s.lastTxError = kStatementFailedText;
+            logAfterReads(begin, engine);
+            return false;
         }
         if (!begun) {
             const QString engine = errorText(q.lastError());
             const QString code = q.lastError().nativeErrorCode();
-            s.lastTxBusy = sqlite && !staleRead &&
+            s.lastTxBusy = sqlite &&
                            (code == QLatin1String("5") || code == QLatin1String("6") ||
                             engine.contains(QLatin1String("locked")) || engine.contains(QLatin1String("busy")));
             // SQLite refuses a begin only while another workstation writes:
@@ -105,8 +91,6 @@ static bool beginLevel(bool allOrNothing)
     }
     ++s.depth;
     s.allOrNothing.push_back(allOrNothing);
-    if (!staleLog.isEmpty())
-        logFailedStatement(QStringLiteral("begin immediate"), staleLog);   // written at the transaction's end
     if (rowowners::levelHook)
         rowowners::levelHook(rowowners::LevelEvent::Begun, s.depth);
     return true;

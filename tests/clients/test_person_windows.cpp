@@ -533,10 +533,11 @@ private Q_SLOTS:
         delete dlg;
     }
 
-    // A client's persons longer than a screen are read to their end once
-    // shown: another workstation's new person is seen by the program's next
-    // read and a save in another window goes through at once (SQLite, where
-    // a statement left stepping held the connection on its old state).
+    // A client's persons longer than a screen are read in pieces, none left
+    // stepping: another workstation's new person is seen by the program's
+    // next read and a save in another window goes through at once, with the
+    // list still unread (SQLite, where a statement left stepping held the
+    // connection on its old state).
     void aLongListLeavesNoOldStateBehind()
     {
         if (db->isPostgres())
@@ -565,7 +566,8 @@ private Q_SLOTS:
                                           "values ('Q900000','他处','320102198099999999','U00001','宏达科技',1,'女')")));
         }
         QSqlDatabase::removeDatabase(QStringLiteral("another workstation"));
-        QTRY_VERIFY(w.ADOQuery->AllFetched());
+        QCoreApplication::processEvents();
+        QVERIFY(!w.ADOQuery->AllFetched());   // nothing reads the rest behind the clerk
         QCOMPARE(value(QStringLiteral("select count(*) from E_UnitPerson where UnitID='U00001'")).toInt(), 1201);
         w.cxGridUnitClick();
         QCOMPARE(w.ADOQuery->RecordCount(), 1201);

@@ -1,45 +1,43 @@
-// On SQLite a statement that still steps through its rows keeps the
-// program's connection on the state of the database it began in. A list
-// reads its rest once its first screen is shown, and is read to its end
-// before the program writes; a read nobody settles is found by the test
-// check and, when it keeps a transaction from starting, is not told as
-// another operator saving.
+// On SQLite a list reads in pieces, each a statement stepped to its end and
+// finished: no read of the program's connection stays open between the
+// clerk's actions, so another workstation's commit is seen by the next
+// piece and by the program's next write at once. A read left stepping
+// nevertheless is found by the test check and, when it keeps a write from
+// the connection, told as the program's own failure.
 #include "forms/grid/query_dataset.h"
 #include "foundation/message_box.h"
-#include "foundation/open_reads.h"
 #include "foundation/statements.h"
 #include "foundation/step_failure.h"
 #include "foundation/transactions.h"
 #include "stepping_check.h"
 #include "test_support.h"
 
+#include <QSet>
+#include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
-const int kRows = 1000;
-const QString kList = QStringLiteral("select ID, Name from T_ReadDemo");
+const int kRows = 600;
 const char* const kOther = "another workstation";
 
 int programCount() { return GetValue(QStringLiteral("select count(*) from T_ReadDemo")).toInt(); }
 
-// A write of another workstation, committed on a connection of its own.
-bool otherInserts(const QString& name)
+// A statement of another workstation, committed on a connection of its own.
+bool otherRuns(const QString& sql)
 {
     QSqlQuery q(QSqlDatabase::database(QLatin1String(kOther)));
-    q.prepare(QStringLiteral("insert into T_ReadDemo (Name) values (?)"));
-    q.addBindValue(name);
-    return q.exec();
+    return q.exec(sql);
 }
 
-// A read the settling does not know, let go of on the second settling only.
-QSqlQuery* strayRead = nullptr;
-int settlings = 0;
-void settleStrayOnSecondCall()
+QList<qlonglong> listedIds(TQueryDataSet& ds)
 {
-    if (++settlings == 2 && strayRead)
-        strayRead->finish();
+    QList<qlonglong> ids;
+    for (int row = 0; row < ds.rowCount(); ++row)
+        ids << ds.Value(row, QStringLiteral("ID")).toLongLong();
+    return ids;
 }
+
 }  // namespace
 
 class TestListReading : public QObject
@@ -51,11 +49,14 @@ private Q_SLOTS:
     void init()
     {
         if (TestDatabase::postgresRequested())
-            QSKIP("a read holding its state is SQLite's (PostgreSQL's lists read on a connection of their own)");
+            QSKIP("the pieces are SQLite's (PostgreSQL's lists read from a cursor on a connection of their own)");
+        TQueryDataSet::SetPieceRowsCap(3);
         db = std::make_unique<TestDatabase>();
-        QVERIFY(ExecSQLCmd(QStringLiteral("create table T_ReadDemo (ID integer primary key, Name varchar(20))")));
-        QVERIFY(ExecSQLCmd(QStringLiteral("insert into T_ReadDemo (Name) with recursive n(i) as "
-                                          "(select 1 union all select i+1 from n where i<%1) select 'p' || i from n")
+        QVERIFY(ExecSQLCmd(QStringLiteral("create table T_ReadDemo (ID integer primary key, Grp varchar(4), Name varchar(20))")));
+        // groups of five: a, b, c, ...; some names missing
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into T_ReadDemo (Grp, Name) with recursive n(i) as "
+                                          "(select 1 union all select i+1 from n where i<%1) "
+                                          "select char(97 + (i-1)/5), case when i % 7 = 0 then null else 'p' || i end from n")
                                .arg(kRows)));
         QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(kOther));
         other.setDatabaseName(Connection().databaseName());
@@ -65,135 +66,220 @@ private Q_SLOTS:
     {
         QSqlDatabase::removeDatabase(QLatin1String(kOther));
         db.reset();
+        TQueryDataSet::SetPieceRowsCap(3);
     }
 
-    // A list longer than its first read, another workstation's commit: the
-    // program sees it and starts its transaction (or writes in autocommit)
-    // at once, whether the event loop ran meanwhile or not; the list gets
-    // every row of the state it was opened on.
-    void aListLeavesNoOldStateBehind_data()
+    // Between two pieces another workstation deletes a row already read and
+    // one not yet read, and adds rows before and after the piece boundary:
+    // the list shows no row twice and skips none of the rows still there
+    // after what it read (whatever the order: a key, a key descending after
+    // nulls, a column with rows of one value, no order at all).
+    void aPieceAfterAnotherCommitSkipsAndRepeatsNothing_data()
     {
-        QTest::addColumn<bool>("eventLoop");
-        QTest::addColumn<bool>("transaction");
-        QTest::newRow("shown, then a transaction") << true << true;
-        QTest::newRow("at once a transaction") << false << true;
-        QTest::newRow("at once a write in autocommit") << false << false;
+        // the order, and which rows come after the last row read (b)
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("by key") << QStringLiteral("ID") << QStringLiteral("t.ID>b.ID");
+        QTest::newRow("by name descending, then key")
+            << QStringLiteral("Name desc, ID") << QStringLiteral("(t.Name<b.Name or t.Name is null or (t.Name=b.Name and t.ID>b.ID))");
+        QTest::newRow("by group, rows of one value") << QStringLiteral("Grp") << QStringLiteral("t.Grp>=b.Grp");
+        QTest::newRow("by qualified columns")
+            << QStringLiteral("t.Grp, t.ID desc") << QStringLiteral("(t.Grp>b.Grp or (t.Grp=b.Grp and t.ID<b.ID))");
+        QTest::newRow("by an expression, then key")
+            << QStringLiteral("coalesce(t.Name,''), t.ID")
+            << QStringLiteral("(coalesce(t.Name,'')>coalesce(b.Name,'') or (coalesce(t.Name,'')=coalesce(b.Name,'') and t.ID>b.ID))");
+        QTest::newRow("no order: by position") << QString() << QString();
     }
-    void aListLeavesNoOldStateBehind()
+    void aPieceAfterAnotherCommitSkipsAndRepeatsNothing()
     {
-        QFETCH(bool, eventLoop);
+        QFETCH(QString, order);
+        QFETCH(QString, after);
+        ScriptedMessages msgs;
+        TQueryDataSet ds;
+        ds.SetFirstBlock(16);
+        ds.SetSQL(QStringLiteral("select t.ID, t.Grp, t.Name from T_ReadDemo t where t.ID<>?")
+                      + (order.isEmpty() ? QString() : QStringLiteral(" order by ") + order),
+                  {-1});
+        QVERIFY(ds.Open());
+        QVERIFY(ds.EnsureRow(18));   // the first screen and a block, in pieces
+        QVERIFY(!ds.AllFetched());
+        const QList<qlonglong> read = listedIds(ds);
+        QSignalSpy replacing(&ds, &TQueryDataSet::rowsReplacing);
+        QSignalSpy reset(&ds, &QAbstractItemModel::modelReset);
+        // one row read already goes, one not read yet, rows come before and after
+        const qlonglong gone = after.isEmpty() ? read.at(6) : read.at(read.size() - 2);
+        const qlonglong last = read.last();
+        QList<qlonglong> later;
+        if (!after.isEmpty()) {
+            QSqlQuery q(Connection());
+            q.setForwardOnly(true);
+            QVERIFY(q.exec(QStringLiteral("with b as (select ID, Grp, Name from T_ReadDemo where ID=%1) "
+                                          "select t.ID from T_ReadDemo t, b where t.ID<>b.ID and %2 order by t.ID")
+                               .arg(last)
+                               .arg(after)));
+            while (q.next())
+                later << q.value(0).toLongLong();
+            q.finish();
+        }
+        const qlonglong goneLater = after.isEmpty() ? 0 : later.takeAt(later.size() / 2);
+        QVERIFY(otherRuns(QStringLiteral("delete from T_ReadDemo where ID in (%1,%2)").arg(gone).arg(goneLater)));
+        QVERIFY(otherRuns(QStringLiteral("insert into T_ReadDemo (ID, Grp, Name) values (1001, 'a', 'p1'), (1002, char(65000), 'zz'), "
+                                         "(1003, 'b', null)")));
+        ds.FetchAll();
+        const QList<qlonglong> shown = listedIds(ds);
+        QCOMPARE(QSet<qlonglong>(shown.cbegin(), shown.cend()).size(), shown.size());   // no row twice
+        QCOMPARE(shown.mid(0, read.size()), read);
+        QVERIFY(!shown.contains(goneLater));
+        if (!after.isEmpty()) {
+            // every row after the last one read that is still there, and those added after it
+            QSqlQuery q(Connection());
+            q.setForwardOnly(true);
+            QVERIFY(q.exec(QStringLiteral("with b as (select %1 as ID, Grp, Name from T_ReadDemo where ID=%1) "
+                                          "select t.ID from T_ReadDemo t, b where t.ID<>b.ID and %2")
+                               .arg(last)
+                               .arg(after)));
+            QList<qlonglong> expected;
+            while (q.next())
+                if (!read.contains(q.value(0).toLongLong()))   // (rows of the last key read)
+                    expected << q.value(0).toLongLong();
+            q.finish();
+            QVERIFY(expected.contains(1002) || expected.contains(1003));   // a row added after the boundary
+            QList<qlonglong> rest = shown.mid(read.size());
+            std::sort(rest.begin(), rest.end());
+            std::sort(expected.begin(), expected.end());
+            QCOMPARE(rest, expected);
+        }
+        // reading on is no reopen of the list
+        QCOMPARE(replacing.count(), 0);
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(msgs.count(), 0);
+    }
+
+    // A list open and half read, another workstation commits: the program
+    // saves at once (a transaction, or a write in autocommit), and a list
+    // opened afterwards shows the commit. No read of the connection steps
+    // between pieces.
+    void aHalfReadListHoldsNoWriteBack_data()
+    {
+        QTest::addColumn<bool>("transaction");
+        QTest::newRow("a transaction") << true;
+        QTest::newRow("a write in autocommit") << false;
+    }
+    void aHalfReadListHoldsNoWriteBack()
+    {
         QFETCH(bool, transaction);
         ScriptedMessages msgs;
         TQueryDataSet ds;
-        ds.SetSQL(kList);
+        ds.SetSQL(QStringLiteral("select ID, Name from T_ReadDemo order by ID"));
         QVERIFY(ds.Open());
         QVERIFY(ds.LoadedCount() < kRows);
-        QVERIFY(otherInserts(QStringLiteral("他人")));
-        if (eventLoop) {
-            QTRY_VERIFY(ds.AllFetched());
-            QCOMPARE(programCount(), kRows + 1);
-        }
+        QVERIFY(otherRuns(QStringLiteral("insert into T_ReadDemo (Grp, Name) values ('x', '他人')")));
+        const QString mine = QStringLiteral("insert into T_ReadDemo (Grp, Name) values ('x', '本人')");
         if (transaction) {
             TransactionGuard tx;
             QVERIFY2(tx.started(), qPrintable(LastTransactionError()));
-            QVERIFY(ExecSQLCmd(QStringLiteral("insert into T_ReadDemo (Name) values ('本人')")));
+            QVERIFY(ExecSQLCmd(mine));
             QVERIFY(tx.commit());
         } else {
-            QVERIFY(ExecSQLCmd(QStringLiteral("insert into T_ReadDemo (Name) values ('本人')")));
+            QVERIFY(ExecSQLCmd(mine));
         }
         QCOMPARE(msgs.count(), 0);
         QCOMPARE(programCount(), kRows + 2);
-        QTRY_VERIFY(ds.AllFetched());
-        QCOMPARE(ds.rowCount(), kRows);   // the state it was opened on
-        QCOMPARE(ds.Value(kRows - 1, 1).toString(), QStringLiteral("p%1").arg(kRows));
+        QVERIFY(!ds.AllFetched());   // nothing had to be read for the write
+        TQueryDataSet later;
+        later.SetSQL(QStringLiteral("select ID, Name from T_ReadDemo where Name=?"), {QStringLiteral("他人")});
+        QVERIFY(later.Open());
+        QCOMPARE(later.RecordCount(), 1);
+        // the half-read list reads on into the current state
+        QCOMPARE(ds.RecordCount(), kRows + 2);
+        QVERIFY(SteppingCheckViolations().isEmpty());
     }
 
-    // A read the program's settling does not know (here a query of the
-    // test's own) keeps the begin from its write lock: the check names it,
-    // and the refusal is the program's fault, never another operator
-    // saving. Settled at the begin's one retry, the transaction starts.
-    void aStrayReadIsNamedAndNotToldAsBusy_data()
+    // Ticks of rows are checked by key against the statement: a list half
+    // read is not read to its end for it.
+    void keysListedAreAskedOfTheStatement()
     {
-        QTest::addColumn<bool>("settledAtRetry");
-        QTest::newRow("settled at the retry") << true;
-        QTest::newRow("never settled") << false;
+        TQueryDataSet ds;
+        ds.SetSQL(QStringLiteral("select ID, Name from T_ReadDemo where ID<? order by ID"), {450});
+        QVERIFY(ds.Open());
+        QVERIFY(!ds.AllFetched());
+        QVERIFY(otherRuns(QStringLiteral("delete from T_ReadDemo where ID=420")));
+        const QSet<QString> listed = ds.KeysListed(QStringLiteral("ID"), {QStringLiteral("1"), QStringLiteral("420"),
+                                                                           QStringLiteral("425"), QStringLiteral("450")});
+        QCOMPARE(listed, (QSet<QString>{QStringLiteral("1"), QStringLiteral("425")}));
+        QVERIFY(!ds.AllFetched());
     }
-    void aStrayReadIsNamedAndNotToldAsBusy()
+
+    // A read left stepping (here a query of the test's own), another
+    // workstation's commit: the begin is refused as the program's own
+    // failure, never another operator saving, and logged once the read is
+    // finished; a write in autocommit the same. The check names the read.
+    void aStaleReadIsTheProgramsFailure()
     {
-        QFETCH(bool, settledAtRetry);
+        ScriptedMessages msgs;
         const QString stray = QStringLiteral("select ID, Name from T_ReadDemo where ID >");
         QSqlQuery q(Connection());
         QVERIFY(q.prepare(stray + QStringLiteral(" ?")));
         q.addBindValue(0);
         QVERIFY(q.exec() && q.next());
-        QVERIFY(otherInserts(QStringLiteral("他人")));
-        settlings = 0;
-        strayRead = settledAtRetry ? &q : nullptr;
-        AddOpenReadSettler(settleStrayOnSecondCall);
+        QVERIFY(otherRuns(QStringLiteral("insert into T_ReadDemo (Grp, Name) values ('x', '他人')")));
         {
             TransactionGuard tx;
-            QCOMPARE(tx.started(), settledAtRetry);
-            QCOMPARE(settlings, 2);
+            QVERIFY(!tx.started());
             QVERIFY(!LastTransactionBusy());
-            if (settledAtRetry) {
-                QVERIFY(tx.commit());
-            } else {
-                QCOMPARE(LastTransactionError(), QStringLiteral("无法开始事务"));
-                QVERIFY(!WithTransactionReason(QStringLiteral("保存失败")).contains(kDatabaseBusyText));
-            }
+            QCOMPARE(LastTransactionError(), kStatementFailedText);
+            QVERIFY(!WithTransactionReason(QStringLiteral("保存失败")).contains(kDatabaseBusyText));
         }
-        strayRead = nullptr;
+        const QString insert = QStringLiteral("insert into T_ReadDemo (Grp, Name) values ('x', '本人')");
+        QVERIFY(!ExecSQLCmd(insert));
+        QCOMPARE(msgs.count(), 1);
+        QVERIFY2(msgs.last().text.startsWith(kStatementFailedText), qPrintable(msgs.last().text));
         q.finish();
-        // the refusal that the retry mended is logged as the program's fault
-        QCOMPARE(GetValue(QStringLiteral("select count(*) from A_SQLErr where SQLString='begin immediate'")).toInt(),
-                 settledAtRetry ? 1 : 0);
-        // the check names the read that was left stepping at the begin
+        // logged with the engine's words once the read is finished
+        QTRY_COMPARE(GetValue(QStringLiteral("select count(*) from A_SQLErr where SQLString in (?,?)"),
+                              {QStringLiteral("begin immediate"), insert})
+                         .toInt(),
+                     2);
         const QStringList found = SteppingCheckViolations();
         ClearSteppingCheckViolations();
-        QCOMPARE(found.size(), 1);
+        QCOMPARE(found.size(), 2);
         QVERIFY2(found.at(0).contains(QStringLiteral("write=begin immediate")), qPrintable(found.at(0)));
-        QVERIFY2(found.at(0).contains(QStringLiteral("still stepping=") + stray), qPrintable(found.at(0)));
+        QVERIFY2(found.at(1).contains(QStringLiteral("write=") + insert), qPrintable(found.at(1)));
+        for (const QString& line : found)
+            QVERIFY2(line.contains(QStringLiteral("still stepping=") + stray), qPrintable(line));
     }
 
-    // The check names a write in autocommit made while a read steps, and
-    // passes a list the program settles itself and a read finished.
-    void theCheckNamesWhatTheSettlingMisses()
+    // The check names a read begun while another read of the connection
+    // still steps outside a transaction (it would see that one's old
+    // state), and passes a read the test holds open on purpose and a list
+    // reading its pieces.
+    void theCheckNamesAStaleRead()
     {
-        ScriptedMessages msgs;
-        const QString insert = QStringLiteral("insert into T_ReadDemo (Name) values ('本人')");
         TQueryDataSet ds;
-        ds.SetSQL(kList);
+        ds.SetSQL(QStringLiteral("select ID, Name from T_ReadDemo order by ID"));
         QVERIFY(ds.Open());
-        QVERIFY(!ds.AllFetched());
+        QVERIFY(ds.EnsureRow(10));
         {
-            QSqlQuery read(Connection());
-            QVERIFY(read.exec(QStringLiteral("select Name from T_ReadDemo")) && read.next());
-            read.finish();
-            QVERIFY(ExecSQLCmd(insert));
-        }
-        QVERIFY(SteppingCheckViolations().isEmpty());
-        QVERIFY(ds.AllFetched());
-
-        {
-            // a read the test holds open on purpose is told apart
             const QString own = QStringLiteral("select ID from T_ReadDemo");
             const TestReadHeldOpen held(own);
             QSqlQuery mine(Connection());
             QVERIFY(mine.exec(own) && mine.next());
-            QVERIFY(ExecSQLCmd(insert));
+            QVERIFY(ds.EnsureRow(20));
+            QVERIFY(GetValue(QStringLiteral("select count(*) from T_ReadDemo")).toInt() > 0);
         }
         QVERIFY(SteppingCheckViolations().isEmpty());
 
+        const QString lookup = QStringLiteral("select Name from T_ReadDemo where ID=");
         QSqlQuery left(Connection());
-        QVERIFY(left.exec(QStringLiteral("select Name from T_ReadDemo")) && left.next());
-        QVERIFY(ExecSQLCmd(insert));
+        QVERIFY(left.exec(QStringLiteral("select ID from T_ReadDemo order by ID")) && left.next());
+        GetValue(lookup + QStringLiteral("?"), {1});
         left.finish();
         const QStringList found = SteppingCheckViolations();
         ClearSteppingCheckViolations();
         QCOMPARE(found.size(), 1);
-        QVERIFY2(found.at(0).contains(QStringLiteral("write=") + insert), qPrintable(found.at(0)));
-        QVERIFY2(found.at(0).contains(QStringLiteral("still stepping=select Name from T_ReadDemo")), qPrintable(found.at(0)));
-        QCOMPARE(msgs.count(), 0);
+        QVERIFY2(found.at(0).contains(QStringLiteral("stale read=") + lookup), qPrintable(found.at(0)));
+        QVERIFY2(found.at(0).contains(QStringLiteral("still stepping=select ID from T_ReadDemo order by ID")),
+                 qPrintable(found.at(0)));
     }
 };
 

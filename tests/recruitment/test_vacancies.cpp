@@ -1,3 +1,4 @@
+#include "forms/grid/query_dataset.h"
 #include "foundation/connection_name.h"
 #include "foundation/dialect.h"
 #include "foundation/operator_info.h"
@@ -199,6 +200,28 @@ private Q_SLOTS:
         QCOMPARE(vacancies::WithdrawInvitation(QStringLiteral("J1"), QStringLiteral("P1")), vacancies::TWithdrawal::Passed);
         QCOMPARE(vacancies::WithdrawInvitation(QStringLiteral("J1"), QStringLiteral("P2")), vacancies::TWithdrawal::Withdrawn);
         QCOMPARE(text(QStringLiteral("select PrsID from B_AppJob")), QStringLiteral("P1"));
+    }
+
+    // 取消邀请 beside the list of invitations still being read, after another
+    // clerk's commit: the delete goes through at once.
+    void withdrawalBesideAListReading()
+    {
+        for (int i = 0; i < 30; ++i)
+            addApplication(QStringLiteral("J1"), QStringLiteral("P%1").arg(i), QStringLiteral("陈晓雯"), QString());
+        TQueryDataSet list;
+        list.SetFirstBlock(16);
+        list.SetSQL(QStringLiteral("select * from B_AppJob where JobID=? order by ID"), {QStringLiteral("J1")});
+        QVERIFY(list.Open());
+        QVERIFY(!list.AllFetched());
+        fromSecondConnection(QStringLiteral("insert into B_AppJob (JobID,PrsID,PrsName) values ('J2','Q1','王建国')"));
+        ScriptedMessages msgs;
+        QCOMPARE(vacancies::WithdrawInvitation(QStringLiteral("J1"), QStringLiteral("P27")), vacancies::TWithdrawal::Withdrawn);
+        QCOMPARE(msgs.count(), 0);
+        // SQLite reads on in pieces of the current state; PostgreSQL's
+        // cursor keeps the state the list opened on
+        QCOMPARE(list.RecordCount(), db->isPostgres() ? 30 : 29);
+        if (!db->isPostgres())
+            QCOMPARE(list.Locate(QStringLiteral("PrsID"), QStringLiteral("P27")), -1);
     }
 
     // Grouped counts of the current vacancies; a single date adds no condition.

@@ -6,7 +6,7 @@ corvane_test(test_pool_windows ${CMAKE_CURRENT_LIST_DIR}/test_pool_windows.cpp D
 corvane_test(test_hiring ${CMAKE_CURRENT_LIST_DIR}/test_hiring.cpp DB GROUP recruitment_logic LIBS corvane_recruitment_logic)
 corvane_test(test_applicant_fees ${CMAKE_CURRENT_LIST_DIR}/test_applicant_fees.cpp DB GROUP recruitment_logic LIBS corvane_recruitment_logic)
 corvane_test(test_hiring_windows ${CMAKE_CURRENT_LIST_DIR}/test_hiring_windows.cpp DB GROUP recruitment_windows)
-corvane_test(test_vacancies ${CMAKE_CURRENT_LIST_DIR}/test_vacancies.cpp DB GROUP recruitment_logic LIBS corvane_recruitment_logic)
+corvane_test(test_vacancies ${CMAKE_CURRENT_LIST_DIR}/test_vacancies.cpp DB GROUP recruitment_logic LIBS corvane_recruitment_logic corvane_forms)
 corvane_test(test_vacancy_windows ${CMAKE_CURRENT_LIST_DIR}/test_vacancy_windows.cpp DB GROUP recruitment_windows)
 corvane_test(test_supplier_batches ${CMAKE_CURRENT_LIST_DIR}/test_supplier_batches.cpp DB GROUP recruitment_logic LIBS corvane_recruitment_logic)
 corvane_test(test_supplier_windows ${CMAKE_CURRENT_LIST_DIR}/test_supplier_windows.cpp DB GROUP recruitment_windows)

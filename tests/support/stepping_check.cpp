@@ -46,7 +46,10 @@ void statementStarts(sqlite3* db, sqlite3_stmt* statement)
     if (!db || !statement || sqlite3_get_autocommit(db) == 0)
         return;
     const QString sql = textOf(statement);
-    if (!beginsTransaction(sql) && sqlite3_stmt_readonly(statement))
+    // a read begun beside one still stepping joins that one's old state
+    const bool write = beginsTransaction(sql) || !sqlite3_stmt_readonly(statement);
+    // (a table-valued pragma runs its pragma as a statement of its own)
+    if (!write && sql.startsWith(QLatin1String("pragma"), Qt::CaseInsensitive))
         return;
     for (sqlite3_stmt* st = sqlite3_next_stmt(db, nullptr); st; st = sqlite3_next_stmt(db, st)) {
         if (st == statement || !sqlite3_stmt_busy(st))
@@ -57,7 +60,8 @@ void statementStarts(sqlite3* db, sqlite3_stmt* statement)
             continue;
         const char* fn = QTest::currentTestFunction();
         const QString where = s.testName + QStringLiteral("::") + QString::fromUtf8(fn ? fn : "(outside a test function)");
-        const QString line = QStringLiteral("%1 | write=%2 | still stepping=%3").arg(where, sql, open);
+        const QString line = QStringLiteral("%1 | %2=%3 | still stepping=%4")
+                                 .arg(where, write ? QStringLiteral("write") : QStringLiteral("stale read"), sql, open);
         if (s.seen.contains(line))
             continue;
         s.seen.insert(line);

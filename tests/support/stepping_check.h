@@ -10,7 +10,8 @@
 // begins a transaction, or writes in autocommit, while another statement of
 // its connection still steps, the check prints "STEPPING CHECK FAIL: ..."
 // (naming the test, the write and the statement still stepping) and fails the
-// test process. It runs where the engine starts the write, after the
+// test process. A read begun meanwhile outside a transaction fails it too
+// ("stale read=..."): it joins the old state of the one still stepping. It runs where the engine starts the write, after the
 // program's own settling of its lists, so that it names what the settling
 // does not know. A test's own reads are finished (read to their end, or their
 // query finished or gone) before it calls the program.

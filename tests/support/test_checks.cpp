@@ -15,6 +15,7 @@
 namespace {
 
 const char* const kWorkerLog = "CORVANE_TEST_CHECK_LOG";
+const char* const kListPieceRows = "CORVANE_LIST_PIECE_ROWS";
 
 struct ChecksProcess {
     QString name;
@@ -56,6 +57,11 @@ void InstallTestChecks(const QString& processName)
         QFile::remove(p.log);
         qputenv(kWorkerLog, QFile::encodeName(p.log));
     }
+    // every list of the tests reads in pieces of a few rows (on SQLite), so
+    // that the checks see what the program does between them; the programs
+    // the test starts inherit it
+    if (qEnvironmentVariableIsEmpty(kListPieceRows))
+        qputenv(kListPieceRows, "3");
     ListCursor::ForgetOpenedInTransaction();
     InstallRowCheck(processName);
     InstallSteppingCheck(processName);
@@ -76,7 +82,7 @@ int ReportTestCheckFailures()
         summary << QStringLiteral("%1 list(s) opened inside a transaction (see the warnings above)").arg(n);
     // No write began while a read of the program's connection still stepped.
     if (const qsizetype n = SteppingCheckViolations().size(); n > 0)
-        summary << QStringLiteral("%1 write(s) begun while a read of the connection still stepped (STEPPING CHECK FAIL above)").arg(n);
+        summary << QStringLiteral("%1 write(s) or read(s) begun while a read of the connection still stepped (STEPPING CHECK FAIL above)").arg(n);
     // No grid's rows were read again while it held what the clerk typed.
     if (const qsizetype n = GridCheckViolations().size(); n > 0)
         summary << QStringLiteral("%1 grid(s) read again holding unsettled edits (GRID CHECK FAIL above)").arg(n);

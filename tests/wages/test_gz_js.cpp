@@ -264,10 +264,10 @@ private Q_SLOTS:
         QCOMPARE(QDir(GetAppPath() + QStringLiteral("Report")).entryList(QDir::Files).size(), 2);
     }
 
-    // A list's rows longer than a screen are read to their end once shown:
-    // another workstation's new person is seen by the program's next read
-    // and the calculation goes through at once (SQLite, where a statement
-    // left stepping held the connection on its old state).
+    // A list's rows longer than a screen are read in pieces, none left
+    // stepping: another workstation's new person is seen by the program's
+    // next read and the calculation goes through at once (SQLite, where a
+    // statement left stepping held the connection on its old state).
     void aLongListLeavesNoOldStateBehind()
     {
         if (db->isPostgres())
@@ -293,12 +293,15 @@ private Q_SLOTS:
                                           "values ('N','新人','1101N','U001','女')")));
         }
         QSqlDatabase::removeDatabase(QStringLiteral("another workstation"));
-        QTRY_VERIFY(w->ADOQueryliu->AllFetched());
-        QCOMPARE(w->ADOQueryliu->RecordCount(), 302);
+        QCoreApplication::processEvents();
+        QVERIFY(!w->ADOQueryliu->AllFetched());   // nothing reads the rest behind the clerk
         QCOMPARE(text(QStringLiteral("select PrsName from E_UnitPerson where PrsID='N'")), QStringLiteral("新人"));
         msgs.answer(IDYES);
         w->dxBarButton13Click();
         QCOMPARE(msgs.last().text, QStringLiteral("计算完成,请查看并核对！"));
+        // the list shown again after the calculation, read to its end
+        QCOMPARE(w->ADOQueryliu->RecordCount(),
+                 text(QStringLiteral("select count(*) from B_MonthWage where WageListID=? and coalesce(FactWage,0)>=0"), {L}).toInt());
     }
 };
 

@@ -193,20 +193,11 @@ namespace {
 TServiceStop stopService(const QString& table, qint64 serviceId, QString* error)
 {
     const rowowners::WriterScope exempt(rowowners::WriterScope::Kind::Exempt, "stopService");
-    QSqlQuery q(Connection());
-    if (!q.prepare(QStringLiteral("update %1 set state=? where ID=? and coalesce(state,'')<>?").arg(table))) {
-        *error = StatementFailed(q);
+    int rows = 0;
+    if (!ExecStep(QStringLiteral("update %1 set state=? where ID=? and coalesce(state,'')<>?").arg(table),
+                  {kServiceStopped, serviceId, kServiceStopped}, error, &rows))
         return TServiceStop::Failed;
-    }
-    q.addBindValue(kServiceStopped);
-    q.addBindValue(serviceId);
-    q.addBindValue(kServiceStopped);
-    if (!q.exec()) {
-        ReportFailedStatement(q.lastQuery(), q.lastError().text());
-        *error = kStatementFailedText;
-        return TServiceStop::Failed;
-    }
-    return q.numRowsAffected() > 0 ? TServiceStop::Stopped : TServiceStop::AlreadyStopped;
+    return rows > 0 ? TServiceStop::Stopped : TServiceStop::AlreadyStopped;
 }
 }  // namespace
 

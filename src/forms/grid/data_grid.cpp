@@ -828,10 +828,12 @@ void TDataGrid::dropStaleTicks()
     const bool ticked = std::any_of(m_ticks.cbegin(), m_ticks.cend(), [](const QSet<QString>& keys) { return !keys.isEmpty(); });
     if (!ticked || !m_ds || !m_ds->Active())
         return;
-    m_ds->FetchAll();
-    QSet<QString> listed;
-    for (int row = 0; row < m_ds->rowCount(); ++row)
-        listed.insert(keyText(row));
+    // asked by key: the rest of a long list is not read for it
+    QSet<QString> keys;
+    for (const QSet<QString>& ticks : std::as_const(m_ticks))
+        keys.unite(ticks);
+    const QSet<QString> listed =
+        m_ds->KeysListed(m_editKey.isEmpty() ? QStringLiteral("ID") : m_editKey, QStringList(keys.cbegin(), keys.cend()));
     for (auto it = m_ticks.begin(); it != m_ticks.end(); ++it)
         it.value().intersect(listed);
 }

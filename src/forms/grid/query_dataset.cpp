@@ -4,14 +4,16 @@
 #include "foundation/list_cursor.h"
 #include "foundation/text_helpers.h"
 #include "foundation/message_box.h"
-#include "foundation/open_reads.h"
 #include "foundation/statements.h"
 #include "foundation/transactions.h"
 
 #include <QCollator>
+#include <QCoreApplication>
+#include <QRegularExpression>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QMutex>
+#include <QPointer>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -99,86 +101,253 @@ int compareNumbers(const Decimal& x, const Decimal& y)
     return x < y ? -1 : (y < x ? 1 : 0);
 }
 
-// ---- the rest of a list, read after its first screen ----
+// ---- pieces (SQLite) ----
 // On SQLite a statement that still steps through its rows keeps the
 // program's connection on the state of the database it began in: another
-// workstation's commit stays unseen, and the program's next write is refused
-// at once. So a list that opens with rows still to read reads them over the
-// event loop, in slices, once its first screen is shown; and before the
-// program writes, every such list is read to its end at once.
+// workstation's commit stays unseen, and the program's next write is
+// refused. So a list reads in pieces: each piece is a statement over the
+// list's own, stepped to its end and finished at once. Where the list is
+// ordered by columns the next piece starts at the last key read (the rows
+// of that key read already are told apart), so that reading on costs what
+// the piece costs and a row deleted or added meanwhile makes no piece skip
+// or repeat a row still there; a list without such an order reads by
+// position (limit/offset).
 
-// The lists of the program's SQLite connection with rows still to read.
-std::vector<TQueryDataSet*>& readingLists()
+int pieceRowsCapSet = -1;   // -1: as the environment says
+
+// A piece takes about this long, so that the window paints between pieces.
+constexpr double PieceTargetMs = 15.0;
+constexpr int MaxPieceRows = 16384;
+// Rows of one key repeated at a piece's start: beyond this the order does not
+// tell the rows apart well enough, and the list reads on by position.
+constexpr int MaxTailRows = 1024;
+
+// A term of a statement's order, as the statement around it writes it.
+struct ParsedOrderTerm {
+    QString expression;   // over the columns of the statement ("q"."name")
+    QString column;       // the column's name when the term is a plain column
+    bool descending = false;
+};
+
+bool identStart(QChar c) { return c.isLetter() || c == QLatin1Char('_') || c.unicode() >= 0x80; }
+bool identChar(QChar c) { return identStart(c) || c.isDigit() || c == QLatin1Char('$'); }
+
+// The statement without a trailing ";".
+QString bareStatement(const QString& sql)
 {
-    static std::vector<TQueryDataSet*> lists;
-    return lists;
+    QString s = sql.trimmed();
+    while (s.endsWith(QLatin1Char(';')))
+        s = s.left(s.size() - 1).trimmed();
+    return s;
 }
 
-void forgetReading(TQueryDataSet* ds)
+bool isSelect(const QString& s)
 {
-    auto& lists = readingLists();
-    lists.erase(std::remove(lists.begin(), lists.end(), ds), lists.end());
+    int at = 0;
+    while (at < s.size() && (s.at(at).isSpace() || s.at(at) == QLatin1Char('(')))
+        ++at;
+    const QStringView head = QStringView(s).mid(at, 6);
+    return head.compare(QLatin1String("select"), Qt::CaseInsensitive) == 0
+           || QStringView(s).mid(at, 4).compare(QLatin1String("with"), Qt::CaseInsensitive) == 0
+           || QStringView(s).mid(at, 6).compare(QLatin1String("values"), Qt::CaseInsensitive) == 0;
 }
 
-bool rowsLeft(const TQueryDataSet* ds) { return ds->Active() && !ds->IsLocal() && !ds->AllFetched(); }
-
-// Reads every list to its end (what a write asks for first).
-void settleLists()
+// Walks a statement's text outside quotes and comments: `at` is called for
+// each character with the depth of parentheses there; false from it stops.
+template<typename At>
+bool walkSql(const QString& sql, At at)
 {
-    const std::vector<TQueryDataSet*> lists = readingLists();
-    for (TQueryDataSet* ds : lists) {
-        forgetReading(ds);
-        if (rowsLeft(ds))
-            ds->FetchAll();
+    int depth = 0;
+    const int n = int(sql.size());
+    for (int i = 0; i < n; ++i) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            ++i;
+            while (i < n && sql.at(i) != close)
+                ++i;
+            continue;   // a doubled quote reads as two quoted texts
+        }
+        if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
+            while (i < n && sql.at(i) != QLatin1Char('\n'))
+                ++i;
+            continue;
+        }
+        if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
+            const int close = sql.indexOf(QLatin1String("*/"), i + 2);
+            if (close < 0)
+                return false;
+            i = close + 1;
+            continue;
+        }
+        if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')'))
+            --depth;
+        if (!at(i, depth))
+            return false;
     }
+    return depth == 0;
 }
 
-// A slice of the rest: about this many milliseconds, so that painting and
-// the clerk's keys go on between slices. The first slice waits a little, so
-// that the first screen is painted before it.
-constexpr qint64 ReadSliceMs = 15;
-constexpr int FirstSliceAfterMs = 30;
-const QString ReaderName = QStringLiteral("corvane_list_reader");
-
-void readSlice(TQueryDataSet* ds, QTimer* reader)
+bool wordAt(const QString& sql, int i, QLatin1String w)
 {
-    QElapsedTimer clock;
-    clock.start();
-    // blocks of a few thousand rows: one notice to the views each
-    while (rowsLeft(ds) && clock.elapsed() < ReadSliceMs)
-        ds->EnsureRow(ds->LoadedCount() + 2047);
-    if (!rowsLeft(ds)) {
-        forgetReading(ds);
-        reader->stop();
-    } else {
-        reader->setInterval(0);
-    }
+    const int len = int(w.size()), n = int(sql.size());
+    if (i + len > n || QStringView(sql).mid(i, len).compare(w, Qt::CaseInsensitive) != 0)
+        return false;
+    return (i == 0 || !identChar(sql.at(i - 1))) && (i + len == n || !identChar(sql.at(i + len)));
 }
 
-void readTheRest(TQueryDataSet* ds)
+// A term's expression over the statement's columns: a table's qualifier
+// ("a.Name") becomes the statement's ("q.Name"). Empty when the term reads
+// more than the row (a subquery).
+QString overColumns(const QString& term)
 {
-    if (!rowsLeft(ds) || Connection().driverName() != QLatin1String("QSQLITE"))
-        return;
-    auto& lists = readingLists();
-    if (std::find(lists.begin(), lists.end(), ds) == lists.end())
-        lists.push_back(ds);
-    auto* reader = ds->findChild<QTimer*>(ReaderName, Qt::FindDirectChildrenOnly);
-    if (!reader) {
-        reader = new QTimer(ds);
-        reader->setObjectName(ReaderName);
-        QObject::connect(reader, &QTimer::timeout, ds, [ds, reader] { readSlice(ds, reader); });
-    }
-    reader->start(FirstSliceAfterMs);
+    QString out;
+    int copied = 0;
+    bool plain = true;
+    const bool walked = walkSql(term, [&](int i, int) {
+        if (wordAt(term, i, QLatin1String("select")))
+            plain = false;
+        if (term.at(i) != QLatin1Char('.') || i == 0)
+            return true;
+        // the qualifier before the dot: an identifier or a quoted one
+        int from = i - 1;
+        const QChar last = term.at(from);
+        if (last == QLatin1Char('"') || last == QLatin1Char(']') || last == QLatin1Char('`')) {
+            const QChar open = last == QLatin1Char(']') ? QLatin1Char('[') : last;
+            --from;
+            while (from >= 0 && term.at(from) != open)
+                --from;
+        } else {
+            while (from >= 0 && identChar(term.at(from)))
+                --from;
+            ++from;
+            if (from < i && term.at(from).isDigit())
+                return true;   // a number
+        }
+        if (from < 0 || from >= i)
+            return true;
+        out += term.mid(copied, from - copied) + QStringLiteral("q.");
+        copied = i + 1;
+        return true;
+    });
+    if (!walked || !plain)
+        return QString();
+    return out + term.mid(copied);
 }
+
+// Splits a statement's trailing top-level "order by" from it. False when it
+// has none, when a limit or offset follows it, or a term is a position or
+// names how nulls sort.
+bool splitTrailingOrder(const QString& sql, QString* inner, std::vector<ParsedOrderTerm>* terms)
+{
+    int orderAt = -1, orderEnd = -1, limitAt = -1;
+    if (!walkSql(sql, [&](int i, int depth) {
+            if (depth != 0 || !identStart(sql.at(i)) || (i > 0 && identChar(sql.at(i - 1))))
+                return true;
+            if (wordAt(sql, i, QLatin1String("order"))) {
+                int j = i + 5;
+                while (j < sql.size() && sql.at(j).isSpace())
+                    ++j;
+                if (wordAt(sql, j, QLatin1String("by"))) {
+                    orderAt = i;
+                    orderEnd = j + 2;
+                }
+            } else if (wordAt(sql, i, QLatin1String("limit")) || wordAt(sql, i, QLatin1String("offset"))) {
+                limitAt = i;
+            }
+            return true;
+        }))
+        return false;
+    if (orderAt < 0 || limitAt > orderAt)
+        return false;
+    const QString order = sql.mid(orderEnd);
+    QStringList parts;
+    int from = 0;
+    walkSql(order, [&](int i, int depth) {
+        if (depth == 0 && order.at(i) == QLatin1Char(',')) {
+            parts << order.mid(from, i - from);
+            from = i + 1;
+        }
+        return true;
+    });
+    parts << order.mid(from);
+    static const QRegularExpression direction(QStringLiteral(R"(\s+(asc|desc)$)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression column(QStringLiteral(R"(^(?:(?:"[^"]+"|\[[^\]]+\]|`[^`]+`|[\w$]+)\.)?("[^"]+"|\[[^\]]+\]|`[^`]+`|[\w$]+)$)"),
+                                           QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression position(QStringLiteral(R"(^\d+$)"));
+    static const QRegularExpression nulls(QStringLiteral(R"(\bnulls\s+(first|last)\b)"), QRegularExpression::CaseInsensitiveOption);
+    std::vector<ParsedOrderTerm> out;
+    for (QString part : parts) {
+        part = part.trimmed();
+        ParsedOrderTerm t;
+        const QRegularExpressionMatch d = direction.match(part);
+        if (d.hasMatch()) {
+            t.descending = d.captured(1).compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0;
+            part = part.left(d.capturedStart()).trimmed();
+        }
+        if (part.isEmpty() || position.match(part).hasMatch() || nulls.match(part).hasMatch())
+            return false;
+        const QRegularExpressionMatch c = column.match(part);
+        if (c.hasMatch()) {
+            QString name = c.captured(1);
+            if (name.startsWith(QLatin1Char('"')) || name.startsWith(QLatin1Char('[')) || name.startsWith(QLatin1Char('`')))
+                name = name.mid(1, name.size() - 2);
+            t.column = name;
+            t.expression = QStringLiteral("q.") + QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\""))
+                           + QLatin1Char('"');
+        } else {
+            t.expression = overColumns(part);
+            if (t.expression.isEmpty())
+                return false;
+        }
+        out.push_back(t);
+    }
+    if (out.empty())
+        return false;
+    *inner = sql.left(orderAt).trimmed();
+    *terms = std::move(out);
+    return true;
+}
+
+QString quotedName(const QString& name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+bool sameValue(const QVariant& a, const QVariant& b)
+{
+    const bool na = a.isNull(), nb = b.isNull();
+    if (na || nb)
+        return na == nb;
+    return a == b;
+}
+
+bool sameRow(const QList<QVariant>& a, const QList<QVariant>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (!sameValue(a.at(i), b.at(i)))
+            return false;
+    return true;
+}
+
 }  // namespace
 
-TQueryDataSet::TQueryDataSet(QObject* parent) : QAbstractTableModel(parent)
-{
-    AddOpenReadSettler(settleLists);
-    connect(this, &TQueryDataSet::opened, this, [this] { readTheRest(this); });
-}
+TQueryDataSet::TQueryDataSet(QObject* parent) : QAbstractTableModel(parent) {}
 
-TQueryDataSet::~TQueryDataSet() { forgetReading(this); }
+TQueryDataSet::~TQueryDataSet() = default;
+
+void TQueryDataSet::SetPieceRowsCap(int rows) { pieceRowsCapSet = std::max(0, rows); }
+
+int TQueryDataSet::PieceRowsCap()
+{
+    if (pieceRowsCapSet < 0)
+        pieceRowsCapSet = std::max(0, qEnvironmentVariableIntValue("CORVANE_LIST_PIECE_ROWS"));
+    return pieceRowsCapSet;
+}
 
 // ---- statement ----
 
@@ -209,10 +378,13 @@ void TQueryDataSet::Close()
     m_parked.reset();
     if (!m_active && m_records.empty() && m_fields.isEmpty())
         return;
+    ++m_generation;
     Q_EMIT rowsReplacing();
     beginResetModel();
     dropLater();
     m_cursor.reset();
+    m_pieceMode = PieceMode::None;
+    m_tail.clear();
     m_active = false;
     m_local = false;
     m_atEnd = true;
@@ -255,11 +427,14 @@ bool TQueryDataSet::Requery()
 void TQueryDataSet::SetLocalRows(const QStringList& fields, const QStringList& types, std::vector<QList<QVariant>> rows)
 {
     m_parked.reset();
+    ++m_generation;
     Q_EMIT rowsReplacing();
     beginResetModel();
     dropLater();
     m_cursor.reset();
     m_query.reset();
+    m_pieceMode = PieceMode::None;
+    m_tail.clear();
     m_sql.clear();
     m_params.clear();
     if (fields != m_fields) {
@@ -281,6 +456,7 @@ void TQueryDataSet::SetLocalRows(const QStringList& fields, const QStringList& t
 
 bool TQueryDataSet::execute()
 {
+    ++m_generation;
     Q_EMIT rowsReplacing();
     m_local = false;
     beginResetModel();
@@ -314,15 +490,31 @@ bool TQueryDataSet::execute()
         }
     }
     cursor.reset();
+    m_pieceMode = PieceMode::None;
+    m_pieceText.clear();
+    m_outerNames.clear();
+    m_tail.clear();
+    m_stmtRows = 0;
+    m_piecesEnd = true;
     if (!m_cursor) {
-        m_active = OpenQuery(*m_query, m_sql, m_params);
-        if (m_active)
-            rec = m_query->record();
+        // forward-only: no copy of the rows is kept behind the statement
+        m_query->setForwardOnly(true);
+        if (Connection().driverName() == QLatin1String("QSQLITE")) {
+            const int cap = PieceRowsCap();
+            m_active = openPieces(&rec, readAll ? pieceRows(MaxPieceRows) : (cap > 0 ? std::min(cap, m_firstBlock) : m_firstBlock));
+        } else {
+            m_active = OpenQuery(*m_query, m_sql, m_params);
+            if (m_active)
+                rec = m_query->record();
+        }
     }
     m_atEnd = !m_active;
     if (m_active) {
-        for (int i = 0; i < rec.count(); ++i)
-            m_fields << rec.fieldName(i);
+        if (m_pieceMode != PieceMode::None && m_outerNames.size() == rec.count())
+            m_fields = m_outerNames;   // as the statement itself names them
+        else
+            for (int i = 0; i < rec.count(); ++i)
+                m_fields << rec.fieldName(i);
         m_fieldTypes = fieldTypesOf(m_sql, m_fields, rec);
     } else {
         m_query.reset();
@@ -351,6 +543,323 @@ bool TQueryDataSet::execute()
     return m_active;
 }
 
+// ---- pieces ----
+
+
+// The statement of a piece over the list's own: its rows and, for a keyed
+// order, the order's values after them; with a key, the rows from that key
+// on (the key's own rows again, told apart by the caller).
+QString TQueryDataSet::pieceSql(bool keyset, const QList<QVariant>& boundary, SqlParams* params) const
+{
+    QString sql = QStringLiteral("select q.*");
+    for (const OrderTerm& t : m_orderTerms)
+        sql += QStringLiteral(", ") + t.expression;
+    sql += QStringLiteral(" from (\n") + m_pieceInner + QStringLiteral("\n) q");
+    *params = m_params;
+    if (keyset && !boundary.isEmpty()) {
+        const int keys = int(m_orderTerms.size());
+        auto key = [&](int k) { return boundary.at(m_columns + k); };
+        bool ascending = true, nulls = false;
+        for (int k = 0; k < keys; ++k) {
+            ascending = ascending && !m_orderTerms[size_t(k)].descending;
+            nulls = nulls || key(k).isNull();
+        }
+        if (ascending && !nulls) {
+            // the engine seeks an index from there
+            QStringList columns, marks;
+            for (int k = 0; k < keys; ++k) {
+                columns << m_orderTerms[size_t(k)].expression;
+                marks << QStringLiteral("?");
+                *params << key(k);
+            }
+            sql += keys == 1 ? QStringLiteral(" where %1>=?").arg(columns.at(0))
+                             : QStringLiteral(" where (%1)>=(%2)").arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+        } else {
+            // SQLite orders nulls first: after a key come the rows equal on
+            // the leading terms and after it on the next one, or equal on all
+            QStringList any;
+            for (int i = 0; i <= keys; ++i) {
+                QStringList all;
+                SqlParams bound;
+                for (int j = 0; j < i; ++j) {
+                    all << QLatin1Char('(') + m_orderTerms[size_t(j)].expression + QStringLiteral(") is ?");
+                    bound << key(j);
+                }
+                if (i < keys) {
+                    const OrderTerm& t = m_orderTerms[size_t(i)];
+                    const QString e = QLatin1Char('(') + t.expression + QLatin1Char(')');
+                    const QVariant& v = key(i);
+                    if (v.isNull()) {
+                        if (t.descending)
+                            continue;   // nothing comes after a null, descending
+                        all << e + QStringLiteral(" is not null");
+                    } else if (t.descending) {
+                        all << QStringLiteral("(%1<? or %1 is null)").arg(e);
+                        bound << v;
+                    } else {
+                        all << e + QStringLiteral(">?");
+                        bound << v;
+                    }
+                }
+                any << QLatin1Char('(') + all.join(QStringLiteral(" and ")) + QLatin1Char(')');
+                *params += bound;
+            }
+            sql += QStringLiteral(" where (") + any.join(QStringLiteral(" or ")) + QLatin1Char(')');
+        }
+        // the first term's range alone as well: an index of expressions is
+        // sought by it (not by the tuple)
+        const OrderTerm& first = m_orderTerms.front();
+        if (keys > 1 && !first.descending && !key(0).isNull()) {
+            sql += QStringLiteral(" and %1>=?").arg(first.expression);
+            *params << key(0);
+        }
+    }
+    if (!m_pieceOrder.isEmpty())
+        sql += QStringLiteral(" order by ") + m_pieceOrder;
+    sql += QStringLiteral(" limit ?");
+    if (!keyset)
+        sql += QStringLiteral(" offset ?");
+    return sql;
+}
+
+// Opens the list's first piece of `firstRows` rows and keeps it to be
+// taken as the first rows; *record describes the statement's columns.
+bool TQueryDataSet::openPieces(QSqlRecord* record, int firstRows)
+{
+    const QString statement = bareStatement(m_sql);
+    std::vector<ParsedOrderTerm> parsed;
+    QString inner;
+    const bool ordered = isSelect(statement) && splitTrailingOrder(statement, &inner, &parsed);
+    // a statement that cannot stand inside another is read at once, whole
+    m_pieceMode = isSelect(statement) ? (ordered ? PieceMode::Keyset : PieceMode::Offset) : PieceMode::Whole;
+    for (;;) {
+        m_pieceOrder.clear();
+        m_orderTerms.clear();
+        m_pieceInner = statement;
+        if (m_pieceMode == PieceMode::Keyset) {
+            m_pieceInner = inner;
+            QStringList order;
+            for (const ParsedOrderTerm& t : parsed) {
+                m_orderTerms.push_back({t.expression, t.descending});
+                order << t.expression + (t.descending ? QStringLiteral(" desc") : QString());
+            }
+            m_pieceOrder = order.join(QLatin1Char(','));
+        }
+        if (m_pieceMode == PieceMode::Whole) {
+            if (!OpenQuery(*m_query, m_sql, m_params))
+                return false;
+            *record = m_query->record();
+            m_outerNames.clear();
+            m_columns = record->count();
+            while (m_query->next()) {
+                QList<QVariant> row;
+                row.reserve(m_columns);
+                for (int i = 0; i < m_columns; ++i)
+                    row.append(m_query->value(i));
+                m_firstRows.push_back(std::move(row));
+            }
+            m_query->finish();
+            m_firstAt = 0;
+            m_piecesEnd = true;
+            return true;
+        }
+        SqlParams params;
+        const QString sql = pieceSql(m_pieceMode == PieceMode::Keyset, {}, &params);
+        params << firstRows;
+        if (m_pieceMode == PieceMode::Offset)
+            params << 0;
+        QString err;
+        if (!OpenQuery(*m_query, sql, params, &err, true)) {
+            // a statement the pieces do not fit: by position, else whole
+            m_pieceMode = m_pieceMode == PieceMode::Keyset ? PieceMode::Offset : PieceMode::Whole;
+            continue;
+        }
+        m_pieceText = sql;
+        *record = m_query->record();
+        m_columns = record->count() - int(m_orderTerms.size());
+        while (record->count() > m_columns)
+            record->remove(record->count() - 1);
+        // the names of the statement itself: a name repeated comes back
+        // numbered from the statement around it ("ID:1")
+        m_outerNames.clear();
+        QStringList names;
+        for (int i = 0; i < m_columns; ++i) {
+            const QString outer = record->fieldName(i);
+            m_outerNames << outer;
+            QString name = outer;
+            const int colon = name.lastIndexOf(QLatin1Char(':'));
+            if (colon > 0) {
+                bool number = false;
+                name.mid(colon + 1).toInt(&number);
+                if (number && names.contains(name.left(colon), Qt::CaseInsensitive))
+                    name = name.left(colon);
+            }
+            names << name;
+        }
+        // a column named twice: which one the order means is unknown
+        bool plain = true;
+        for (const ParsedOrderTerm& t : parsed)
+            if (!t.column.isEmpty() && m_pieceMode == PieceMode::Keyset)
+                plain = plain && names.count(t.column) <= 1
+                        && std::count_if(names.cbegin(), names.cend(), [&](const QString& n) {
+                               return n.compare(t.column, Qt::CaseInsensitive) == 0;
+                           }) <= 1;
+        if (!plain) {
+            m_query->finish();
+            m_pieceMode = PieceMode::Offset;
+            continue;
+        }
+        m_outerNames = names;
+        break;
+    }
+    m_piecesEnd = false;
+    m_lastPiece = {};
+    m_prevPiece = {};
+    std::vector<QList<QVariant>> first;
+    // the rows of the opened statement: taken as the first piece
+    if (!readPiece(firstRows, &first))
+        return true;   // told; the list stays open with what it has
+    m_firstRows = std::move(first);
+    m_firstAt = 0;
+    return true;
+}
+
+// Reads a piece of about `rows` rows after those read, to its end, and
+// finishes its statement. False on a failure (told).
+bool TQueryDataSet::readPiece(int rows, std::vector<QList<QVariant>>* out)
+{
+    if (m_piecesEnd)
+        return true;
+    QElapsedTimer clock;
+    clock.start();
+    const bool keyset = m_pieceMode == PieceMode::Keyset;
+    const int again = keyset ? int(m_tail.size()) : 0;   // rows of the last key, read already
+    const QList<QVariant> boundary = again > 0 ? m_tail.front() : QList<QVariant>();
+    bool ok = true;
+    if (!m_query->isActive()) {
+        // (the first piece's statement is run by the opening)
+        SqlParams params;
+        const QString sql = pieceSql(keyset, boundary, &params);
+        params << rows + again;
+        if (!keyset)
+            params << m_stmtRows;
+        if (sql == m_pieceText && m_query->lastQuery() == sql) {
+            for (int i = 0; i < params.size(); ++i)
+                m_query->bindValue(i, params.at(i));
+            ok = m_query->exec();
+        } else {
+            QString err;
+            ok = OpenQuery(*m_query, sql, params, &err, true);
+            m_pieceText = sql;
+        }
+    }
+    const int width = m_columns + int(m_orderTerms.size());
+    std::vector<QList<QVariant>> got;
+    if (ok) {
+        while (m_query->next()) {
+            QList<QVariant> row;
+            row.reserve(width);
+            for (int i = 0; i < width; ++i)
+                row.append(m_query->value(i));
+            got.push_back(std::move(row));
+        }
+        ok = !m_query->lastError().isValid();
+    }
+    const QString error = m_query->lastError().text();
+    m_query->finish();
+    if (!ok) {
+        m_piecesEnd = true;
+        MsgBox(error + QLatin1Char(':') + m_sql, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    m_piecesEnd = int(got.size()) < rows + again;
+    auto sameKey = [this](const QList<QVariant>& a, const QList<QVariant>& b) {
+        for (int k = m_columns; k < a.size() && k < b.size(); ++k)
+            if (!sameValue(a.at(k), b.at(k)))
+                return false;
+        return true;
+    };
+    std::vector<bool> skip(got.size(), false);
+    if (again > 0) {
+        // The rows of the last key come again first: those equal to a row
+        // read are not new. Rows of that key another workstation added
+        // meanwhile are; one read and deleted since is simply missing. A key
+        // of a single row read that comes back changed is that row.
+        size_t same = 0;
+        while (same < got.size() && sameKey(got[same], boundary))
+            ++same;
+        std::vector<bool> used(m_tail.size(), false);
+        size_t dropped = 0;
+        for (size_t i = 0; i < same; ++i)
+            for (size_t j = 0; j < m_tail.size(); ++j)
+                if (!used[j] && sameRow(got[i], m_tail[j])) {
+                    used[j] = true;
+                    skip[i] = true;
+                    ++dropped;
+                    break;
+                }
+        if (dropped == 0 && same > 0 && m_tail.size() == 1)
+            skip[0] = true;
+    }
+    std::vector<QList<QVariant>> accepted;
+    accepted.reserve(got.size());
+    for (size_t i = 0; i < got.size(); ++i)
+        if (!skip[i])
+            accepted.push_back(std::move(got[i]));
+    if (keyset && !accepted.empty()) {
+        const QList<QVariant>& last = accepted.back();
+        size_t k = 0;
+        while (k < accepted.size() && sameKey(accepted[accepted.size() - 1 - k], last))
+            ++k;
+        if (k == accepted.size() && !m_tail.empty() && sameKey(m_tail.front(), last)) {
+            for (const auto& r : accepted)
+                m_tail.push_back(r);
+        } else {
+            m_tail.assign(accepted.end() - qsizetype(k), accepted.end());
+        }
+        if (int(m_tail.size()) > MaxTailRows) {
+            // the order hardly tells the rows apart: on by position
+            m_pieceMode = PieceMode::Offset;
+            m_tail.clear();
+        }
+    }
+    m_stmtRows += qint64(accepted.size());
+    if (int(got.size()) >= 16) {
+        m_prevPiece = m_lastPiece;
+        m_lastPiece = {int(got.size()), double(clock.nsecsElapsed()) / 1e6};
+    }
+    for (auto& r : accepted) {
+        r.resize(m_columns);   // the order's values stay out of the list
+        out->push_back(std::move(r));
+    }
+    return true;
+}
+
+// A piece is as long as PieceTargetMs allows: the next one is the last one's
+// rows scaled to the target (halved at least, doubled at most). A piece that
+// costs more than the target to start (for an order no index gives, the
+// sort) is read off the last two pieces; then a piece is twice as long as
+// starting it, so that reading on stays linear.
+int TQueryDataSet::pieceRows(int wanted) const
+{
+    int rows = wanted;
+    if (m_lastPiece.rows > 0) {
+        const double scale = std::clamp(PieceTargetMs / std::max(m_lastPiece.ms, 0.001), 0.5, 2.0);
+        double fit = m_lastPiece.rows * scale;
+        if (m_prevPiece.rows > 0 && m_prevPiece.rows != m_lastPiece.rows) {
+            const double slope = (m_lastPiece.ms - m_prevPiece.ms) / (m_lastPiece.rows - m_prevPiece.rows);
+            const double fixed = slope > 0.0 ? m_lastPiece.ms - slope * m_lastPiece.rows : 0.0;
+            if (fixed > PieceTargetMs / 2)
+                fit = std::max(fit, std::min(2.0 * m_lastPiece.rows, fixed / slope));
+        }
+        rows = std::min(rows, int(std::min(fit, double(MaxPieceRows))));
+    }
+    rows = std::clamp(rows, std::max(1, std::min(wanted, 16)), MaxPieceRows);
+    if (const int cap = PieceRowsCap(); cap > 0)
+        rows = std::min(rows, cap);
+    return rows;
+}
+
 int TQueryDataSet::fetchRows(int wanted)
 {
     if (m_atEnd || !m_query)
@@ -360,6 +869,19 @@ int TQueryDataSet::fetchRows(int wanted)
     std::vector<QList<QVariant>> block;
     block.reserve(std::min(wanted, 4096));
     const int n = int(m_fields.size());
+    if (m_pieceMode != PieceMode::None) {
+        while (m_firstAt < m_firstRows.size() && int(block.size()) < wanted)
+            block.push_back(std::move(m_firstRows[m_firstAt++]));
+        if (m_firstAt >= m_firstRows.size()) {
+            m_firstRows.clear();
+            m_firstAt = 0;
+        }
+        while (int(block.size()) < wanted && !m_piecesEnd)
+            if (!readPiece(pieceRows(wanted - int(block.size())), &block))
+                break;
+        if (m_firstRows.empty() && m_piecesEnd)
+            m_atEnd = true;
+    }
     if (m_cursor && m_blockSize > 0 && m_blockRows >= m_blockSize) {
         // the block is used up: ask for what is wanted now
         m_blockSize = std::clamp(wanted, int(FetchBlock), 16384);
@@ -372,7 +894,7 @@ int TQueryDataSet::fetchRows(int wanted)
             return 0;
         }
     }
-    while (int(block.size()) < wanted) {
+    while (m_pieceMode == PieceMode::None && int(block.size()) < wanted) {
         QList<QVariant> row;
         row.reserve(n);
         if (!nextRow(&row)) {
@@ -502,7 +1024,26 @@ bool TQueryDataSet::EnsureRow(int row)
 
 void TQueryDataSet::FetchAll()
 {
-    while (fetchRows(4096) > 0) {
+    if (m_pieceMode == PieceMode::None) {
+        while (fetchRows(4096) > 0) {
+        }
+        return;
+    }
+    // piece by piece; the window paints between them while it takes long
+    QElapsedTimer clock;
+    clock.start();
+    const int generation = m_generation;
+    static bool painting = false;   // (a list read whole while the window paints)
+    while (fetchRows(pieceRows(MaxPieceRows)) > 0) {
+        if (painting || clock.elapsed() < 15 || InTransaction() || !QCoreApplication::instance())
+            continue;
+        painting = true;
+        const QPointer<TQueryDataSet> alive(this);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        painting = false;
+        if (!alive || generation != m_generation)
+            return;   // the list was opened again meanwhile
+        clock.restart();
     }
 }
 
@@ -536,6 +1077,61 @@ int TQueryDataSet::Locate(const QString& fieldName, const QVariant& value)
         if (VariantToText(Value(row, f)).compare(wanted, Qt::CaseInsensitive) == 0)
             return row;
     return -1;
+}
+
+QSet<QString> TQueryDataSet::KeysListed(const QString& keyField, const QStringList& keys)
+{
+    QSet<QString> listed;
+    const int f = FieldIndex(keyField);
+    if (f < 0 || !m_active || keys.isEmpty())
+        return listed;
+    const QSet<QString> wanted(keys.cbegin(), keys.cend());
+    for (int row = 0; row < int(m_view.size()); ++row) {
+        const QString key = VariantToText(Value(row, f));
+        if (wanted.contains(key))
+            listed.insert(key);
+    }
+    // (a filter or a sort has every row read)
+    if (m_atEnd || m_local || listed.size() == wanted.size())
+        return listed;
+    QStringList rest;
+    for (const QString& key : wanted)
+        if (!listed.contains(key))
+            rest << key;
+    const QString column = QStringLiteral("q.") + quotedName(m_pieceMode != PieceMode::None && f < m_outerNames.size()
+                                                                 ? m_outerNames.at(f)
+                                                                 : m_fields.at(f));
+    constexpr int Chunk = 500;
+    for (int first = 0; first < rest.size(); first += Chunk) {
+        SqlParams params = m_params;
+        QStringList marks;
+        for (int i = first; i < std::min(int(rest.size()), first + Chunk); ++i) {
+            params << rest.at(i);
+            marks << QStringLiteral("?");
+        }
+        QSqlQuery q;
+        q.setForwardOnly(true);
+        QString err;
+        const bool ok = OpenQuery(q,
+                                  QStringLiteral("select %1 from (\n%2\n) q where cast(%1 as varchar(200)) in (%3)")
+                                      .arg(column, bareStatement(m_sql), marks.join(QLatin1Char(','))),
+                                  params, &err, true);
+        if (!ok) {
+            // a statement that cannot be asked by key: every row is read
+            FetchAll();
+            listed.clear();
+            for (int row = 0; row < int(m_view.size()); ++row) {
+                const QString key = VariantToText(Value(row, f));
+                if (wanted.contains(key))
+                    listed.insert(key);
+            }
+            return listed;
+        }
+        while (q.next())
+            listed.insert(VariantToText(q.value(0)));
+        q.finish();
+    }
+    return listed;
 }
 
 // ---- record order ----
@@ -807,6 +1403,7 @@ bool TQueryDataSet::canFetchMore(const QModelIndex& parent) const
 
 void TQueryDataSet::fetchMore(const QModelIndex& parent)
 {
+    // a piece at a time: the view asks again while it needs rows
     if (!parent.isValid())
-        fetchRows(FetchBlock);
+        fetchRows(m_pieceMode == PieceMode::None ? int(FetchBlock) : pieceRows(FetchBlock));
 }

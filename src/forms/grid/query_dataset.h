@@ -2,12 +2,14 @@
 #include "foundation/statements.h"
 
 #include <QAbstractTableModel>
+#include <QSet>
 #include <QStringList>
 #include <algorithm>
 #include <memory>
 #include <vector>
 
 class QSqlQuery;
+class QSqlRecord;
 class ListCursor;
 
 // One condition of a dataset filter, as the filter dialog writes it:
@@ -28,7 +30,10 @@ struct TFilterTerm {
 // columns are the query's fields in order; headerData() gives the field
 // name (also under Qt::UserRole). Rows are in shown order: sorted and
 // filtered. The "record order" is the order of the query (after the filter),
-// which the find dialog walks.
+// which the find dialog walks. On SQLite the rows are read in pieces, each a
+// statement over the list's own stepped to its end and finished (no read
+// stays open between the clerk's actions); on PostgreSQL in blocks from a
+// server cursor on a connection of its own.
 class TQueryDataSet : public QAbstractTableModel
 {
     Q_OBJECT
@@ -78,6 +83,19 @@ public:
     // The first row (shown order) whose field equals the value as text
     // (case-insensitive); -1 when none.
     int Locate(const QString& fieldName, const QVariant& value);
+    // Of the given keys (a field's values as text), those the statement
+    // lists now (after the filter): the rows read are looked at, the rest
+    // asked of the statement by key, without reading the whole list.
+    QSet<QString> KeysListed(const QString& keyField, const QStringList& keys);
+
+    // On SQLite a list reads in pieces, each a statement stepped to its end
+    // and finished, so that no read stays open on the program's connection
+    // between the clerk's actions. At most this many rows a piece (0: as
+    // the time a piece takes allows); the test support sets a few rows, so
+    // that every list of the tests reads in several pieces. The environment
+    // variable CORVANE_LIST_PIECE_ROWS sets it for a process.
+    static void SetPieceRowsCap(int rows);
+    static int PieceRowsCap();
 
     // ---- record order (the query's order, filtered) ----
     int RecordOrderCount();                      // reads every row
@@ -130,6 +148,12 @@ Q_SIGNALS:
 
 private:
     bool execute();
+    // ---- pieces (SQLite) ----
+    enum class PieceMode { None, Keyset, Offset, Whole };
+    bool openPieces(QSqlRecord* record, int firstRows);
+    bool readPiece(int rows, std::vector<QList<QVariant>>* out);
+    QString pieceSql(bool keyset, const QList<QVariant>& boundary, SqlParams* params) const;
+    int pieceRows(int wanted) const;
     bool nextRow(QList<QVariant>* row);   // the statement's next row
     int fetchRows(int wanted);   // appends up to `wanted` records; returns how many
     void rebuildView();          // filter + sort over every record; needs all rows
@@ -142,6 +166,26 @@ private:
     bool m_active = false;
     bool m_atEnd = true;
     std::unique_ptr<QSqlQuery> m_query;
+    PieceMode m_pieceMode = PieceMode::None;
+    QString m_pieceInner;          // the statement without its trailing order
+    QString m_pieceOrder;          // the order over the statement's columns (outer)
+    struct OrderTerm {
+        QString expression;   // over the statement's columns
+        bool descending;
+    };
+    std::vector<OrderTerm> m_orderTerms;   // read as extra columns after the statement's own
+    int m_columns = 0;             // the statement's own columns
+    QStringList m_outerNames;      // the columns as the pieces' statement names them
+    std::vector<QList<QVariant>> m_tail;   // the last rows read with the last key read
+    qint64 m_stmtRows = 0;         // rows the pieces gave so far
+    bool m_piecesEnd = true;       // the last piece was short: no more rows
+    QString m_pieceText;           // the text m_query is prepared with
+    struct PieceTime {
+        int rows = 0;
+        double ms = 0.0;
+    };
+    PieceTime m_lastPiece, m_prevPiece;   // what the last pieces took
+    int m_generation = 0;          // a new statement or rows
     // PostgreSQL: rows come in blocks from a cursor; m_query holds the block
     std::unique_ptr<ListCursor> m_cursor;
     std::unique_ptr<ListCursor> m_parked;

@@ -4,6 +4,7 @@
 
 #include "foundation/dialect.h"
 #include "foundation/id_table.h"
+#include "foundation/message_box.h"
 #include "foundation/operator_info.h"
 #include "foundation/record_writer.h"
 #include "foundation/statements.h"
@@ -265,17 +266,15 @@ TInviteOutcome SendInvitations(const TJobRef& job, const QList<QVariant>& poolId
 
 TWithdrawal WithdrawInvitation(const QString& jobId, const QString& prsId)
 {
-    QSqlQuery q(Connection());
-    if (!q.prepare(QStringLiteral("delete from B_AppJob where JobID=? and PrsID=? and coalesce(Pass1,'0')<>'1' and not exists "
-                                  "(select 1 from B_AppJobFee f where f.JobID=B_AppJob.JobID and f.PrsID=B_AppJob.PrsID)")))
-        return TWithdrawal::Failed;
-    q.addBindValue(jobId);
-    q.addBindValue(prsId);
-    if (!q.exec()) {
-        ReportFailedStatement(q.lastQuery(), q.lastError().text());
+    QString error;
+    int rows = 0;
+    if (!ExecStep(QStringLiteral("delete from B_AppJob where JobID=? and PrsID=? and coalesce(Pass1,'0')<>'1' and not exists "
+                                 "(select 1 from B_AppJobFee f where f.JobID=B_AppJob.JobID and f.PrsID=B_AppJob.PrsID)"),
+                  {jobId, prsId}, &error, &rows)) {
+        MsgBox(error, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
         return TWithdrawal::Failed;
     }
-    return q.numRowsAffected() > 0 ? TWithdrawal::Withdrawn : TWithdrawal::Passed;
+    return rows > 0 ? TWithdrawal::Withdrawn : TWithdrawal::Passed;
 }
 
 }  // namespace vacancies

@@ -89,10 +89,13 @@ QString CountLabel(const QString& wageListId)
     const bool read = OpenQuery(q, QStringLiteral("select %1 from B_MonthWage where WageListID=?").arg(sums.join(QLatin1Char(','))),
                                 {wageListId}, nullptr, true) &&
                       q.next();
+    QList<qlonglong> counts;
+    for (int i = 0; i < InsureKinds().size(); ++i)
+        counts << (read ? q.value(i).toLongLong() : 0);
+    q.finish();   // the names are read after it
     QStringList parts;
     for (int i = 0; i < InsureKinds().size(); ++i)
-        parts << GetInsureName(InsureKinds().at(i)) + QStringLiteral("：") +
-                     QString::number(read ? q.value(i).toLongLong() : 0) + QStringLiteral("人");
+        parts << GetInsureName(InsureKinds().at(i)) + QStringLiteral("：") + QString::number(counts.at(i)) + QStringLiteral("人");
     return parts.join(QLatin1Char(' '));
 }
 

@@ -446,8 +446,10 @@ bool TfrmGZJS::LoadListDetail()
         return true;
     }
     FillRowFilters(L);
-    // the rows in the order they were imported
-    const QString order = m_bench == Bench::Insurance ? QStringLiteral(" order by ID") : QStringLiteral(" order by SubUnitName,PrsID");
+    // the rows in the order they were imported; by sub-unit and person in
+    // the order of the list's index (no sort of the whole list)
+    const QString order = m_bench == Bench::Insurance ? QStringLiteral(" order by ID")
+                                                      : QStringLiteral(" order by coalesce(SubUnitName,''),PrsID");
     ADOQueryliu->SetSQL(QStringLiteral("select * from B_MonthWage where WageListID=? and coalesce(FactWage,0)>=0") + order, {L});
     ADOQueryliu->Open();
     ADOQueryliuF->SetSQL(QStringLiteral("select * from B_MonthWage where WageListID=? and coalesce(FactWage,0)<0") + order, {L});
