@@ -88,6 +88,12 @@ private Q_SLOTS:
         QTest::newRow("by an expression, then key")
             << QStringLiteral("coalesce(t.Name,''), t.ID")
             << QStringLiteral("(coalesce(t.Name,'')>coalesce(b.Name,'') or (coalesce(t.Name,'')=coalesce(b.Name,'') and t.ID>b.ID))");
+        QTest::newRow("by group, then key")
+            << QStringLiteral("t.Grp, t.ID") << QStringLiteral("(t.Grp>b.Grp or (t.Grp=b.Grp and t.ID>b.ID))");
+        QTest::newRow("by group, an expression, then key")
+            << QStringLiteral("t.Grp, coalesce(t.Name,''), t.ID")
+            << QStringLiteral("(t.Grp>b.Grp or (t.Grp=b.Grp and (coalesce(t.Name,'')>coalesce(b.Name,'') "
+                              "or (coalesce(t.Name,'')=coalesce(b.Name,'') and t.ID>b.ID))))");
         QTest::newRow("no order: by position") << QString() << QString();
     }
     void aPieceAfterAnotherCommitSkipsAndRepeatsNothing()
@@ -153,6 +159,40 @@ private Q_SLOTS:
         QCOMPARE(replacing.count(), 0);
         QCOMPARE(reset.count(), 0);
         QCOMPARE(msgs.count(), 0);
+    }
+
+    // Read in pieces of three rows, a list ordered by several terms shows its
+    // rows in the order the statement read whole gives them (pieces that end
+    // inside a group of the leading term and cross into the next, and keys
+    // with nulls).
+    void piecesKeepTheStatementsOrder_data()
+    {
+        QTest::addColumn<QString>("order");
+        QTest::newRow("by group, then key") << QStringLiteral("t.Grp, t.ID");
+        QTest::newRow("by group, an expression, then key") << QStringLiteral("t.Grp, coalesce(t.Name,''), t.ID");
+        QTest::newRow("by group, a column with nulls, then key") << QStringLiteral("t.Grp, t.Name, t.ID");
+        QTest::newRow("by group, then key descending") << QStringLiteral("t.Grp, t.ID desc");
+    }
+    void piecesKeepTheStatementsOrder()
+    {
+        QFETCH(QString, order);
+        const QString sql = QStringLiteral("select t.ID, t.Grp, t.Name from T_ReadDemo t where t.ID<>? order by ") + order;
+        QList<qlonglong> whole;
+        QSqlQuery q(Connection());
+        q.setForwardOnly(true);
+        QVERIFY(q.prepare(sql));
+        q.bindValue(0, -1);
+        QVERIFY(q.exec());
+        while (q.next())
+            whole << q.value(0).toLongLong();
+        q.finish();
+        TQueryDataSet ds;
+        ds.SetFirstBlock(16);
+        ds.SetSQL(sql, {-1});
+        QVERIFY(ds.Open());
+        QVERIFY(!ds.AllFetched());
+        ds.FetchAll();
+        QCOMPARE(listedIds(ds), whole);
     }
 
     // A list open and half read, another workstation commits: the program

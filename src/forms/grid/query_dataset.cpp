@@ -546,16 +546,35 @@ bool TQueryDataSet::execute()
 // ---- pieces ----
 
 
+// The levels a piece after a key is read in: for an ascending order of
+// several terms and a key of no nulls, first the rows equal on the leading
+// terms and from the key on in the last one, then, while the piece is not
+// full, those after the key in each earlier term. Each level is a range of
+// one term behind equal ones, which an index of the order (of expressions
+// too) seeks exactly; the order's tuple it would not.
+int TQueryDataSet::pieceLevels(bool keyset, const QList<QVariant>& boundary) const
+{
+    const int keys = int(m_orderTerms.size());
+    if (!keyset || boundary.isEmpty() || keys < 2)
+        return 1;
+    for (int k = 0; k < keys; ++k)
+        if (m_orderTerms[size_t(k)].descending || boundary.at(m_columns + k).isNull())
+            return 1;
+    return keys;
+}
+
 // The statement of a piece over the list's own: its rows and, for a keyed
 // order, the order's values after them; with a key, the rows from that key
-// on (the key's own rows again, told apart by the caller).
-QString TQueryDataSet::pieceSql(bool keyset, const QList<QVariant>& boundary, SqlParams* params) const
+// on (the key's own rows again, told apart by the caller), or of those the
+// ones of `level` (pieceLevels).
+QString TQueryDataSet::pieceSql(bool keyset, const QList<QVariant>& boundary, int level, SqlParams* params) const
 {
     QString sql = QStringLiteral("select q.*");
     for (const OrderTerm& t : m_orderTerms)
         sql += QStringLiteral(", ") + t.expression;
     sql += QStringLiteral(" from (\n") + m_pieceInner + QStringLiteral("\n) q");
     *params = m_params;
+    QString order = m_pieceOrder;
     if (keyset && !boundary.isEmpty()) {
         const int keys = int(m_orderTerms.size());
         auto key = [&](int k) { return boundary.at(m_columns + k); };
@@ -564,16 +583,27 @@ QString TQueryDataSet::pieceSql(bool keyset, const QList<QVariant>& boundary, Sq
             ascending = ascending && !m_orderTerms[size_t(k)].descending;
             nulls = nulls || key(k).isNull();
         }
-        if (ascending && !nulls) {
-            // the engine seeks an index from there
-            QStringList columns, marks;
-            for (int k = 0; k < keys; ++k) {
-                columns << m_orderTerms[size_t(k)].expression;
-                marks << QStringLiteral("?");
+        if (pieceLevels(keyset, boundary) > 1) {
+            // level 0: equal on all terms but the last, from the key on in
+            // it; level l: equal on the first keys-1-l terms, after the key
+            // in the next. Ordered by the terms from the ranged one on (the
+            // equal ones ordered too would cost SQLite a sort).
+            const int ranged = keys - 1 - level;
+            QStringList all, rest;
+            for (int k = 0; k < ranged; ++k) {
+                all << m_orderTerms[size_t(k)].expression + QStringLiteral("=?");
                 *params << key(k);
             }
-            sql += keys == 1 ? QStringLiteral(" where %1>=?").arg(columns.at(0))
-                             : QStringLiteral(" where (%1)>=(%2)").arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+            all << m_orderTerms[size_t(ranged)].expression + (level == 0 ? QStringLiteral(">=?") : QStringLiteral(">?"));
+            *params << key(ranged);
+            for (int k = ranged; k < keys; ++k)
+                rest << m_orderTerms[size_t(k)].expression;
+            sql += QStringLiteral(" where ") + all.join(QStringLiteral(" and "));
+            order = rest.join(QLatin1Char(','));
+        } else if (ascending && !nulls) {
+            // the engine seeks an index from there
+            sql += QStringLiteral(" where %1>=?").arg(m_orderTerms.front().expression);
+            *params << key(0);
         } else {
             // SQLite orders nulls first: after a key come the rows equal on
             // the leading terms and after it on the next one, or equal on all
@@ -605,17 +635,17 @@ QString TQueryDataSet::pieceSql(bool keyset, const QList<QVariant>& boundary, Sq
                 *params += bound;
             }
             sql += QStringLiteral(" where (") + any.join(QStringLiteral(" or ")) + QLatin1Char(')');
-        }
-        // the first term's range alone as well: an index of expressions is
-        // sought by it (not by the tuple)
-        const OrderTerm& first = m_orderTerms.front();
-        if (keys > 1 && !first.descending && !key(0).isNull()) {
-            sql += QStringLiteral(" and %1>=?").arg(first.expression);
-            *params << key(0);
+            // the first term's range alone as well: an index of expressions
+            // is sought by it
+            const OrderTerm& first = m_orderTerms.front();
+            if (keys > 1 && !first.descending && !key(0).isNull()) {
+                sql += QStringLiteral(" and %1>=?").arg(first.expression);
+                *params << key(0);
+            }
         }
     }
-    if (!m_pieceOrder.isEmpty())
-        sql += QStringLiteral(" order by ") + m_pieceOrder;
+    if (!order.isEmpty())
+        sql += QStringLiteral(" order by ") + order;
     sql += QStringLiteral(" limit ?");
     if (!keyset)
         sql += QStringLiteral(" offset ?");
@@ -664,7 +694,7 @@ bool TQueryDataSet::openPieces(QSqlRecord* record, int firstRows)
             return true;
         }
         SqlParams params;
-        const QString sql = pieceSql(m_pieceMode == PieceMode::Keyset, {}, &params);
+        const QString sql = pieceSql(m_pieceMode == PieceMode::Keyset, {}, 0, &params);
         params << firstRows;
         if (m_pieceMode == PieceMode::Offset)
             params << 0;
@@ -735,35 +765,45 @@ bool TQueryDataSet::readPiece(int rows, std::vector<QList<QVariant>>* out)
     const bool keyset = m_pieceMode == PieceMode::Keyset;
     const int again = keyset ? int(m_tail.size()) : 0;   // rows of the last key, read already
     const QList<QVariant> boundary = again > 0 ? m_tail.front() : QList<QVariant>();
-    bool ok = true;
-    if (!m_query->isActive()) {
-        // (the first piece's statement is run by the opening)
-        SqlParams params;
-        const QString sql = pieceSql(keyset, boundary, &params);
-        params << rows + again;
-        if (!keyset)
-            params << m_stmtRows;
-        if (sql == m_pieceText && m_query->lastQuery() == sql) {
-            for (int i = 0; i < params.size(); ++i)
-                m_query->bindValue(i, params.at(i));
-            ok = m_query->exec();
-        } else {
-            QString err;
-            ok = OpenQuery(*m_query, sql, params, &err, true);
-            m_pieceText = sql;
-        }
-    }
     const int width = m_columns + int(m_orderTerms.size());
     std::vector<QList<QVariant>> got;
-    if (ok) {
-        while (m_query->next()) {
-            QList<QVariant> row;
-            row.reserve(width);
-            for (int i = 0; i < width; ++i)
-                row.append(m_query->value(i));
-            got.push_back(std::move(row));
+    bool ok = true;
+    bool full = false;
+    const int levels = m_query->isActive() ? 1 : pieceLevels(keyset, boundary);
+    for (int level = 0; ok && !full && level < levels; ++level) {
+        const int limit = rows + again - int(got.size());
+        if (!m_query->isActive()) {
+            // (the first piece's statement is run by the opening)
+            SqlParams params;
+            const QString sql = pieceSql(keyset, boundary, level, &params);
+            params << limit;
+            if (!keyset)
+                params << m_stmtRows;
+            if (sql == m_pieceText && m_query->lastQuery() == sql) {
+                for (int i = 0; i < params.size(); ++i)
+                    m_query->bindValue(i, params.at(i));
+                ok = m_query->exec();
+            } else {
+                QString err;
+                ok = OpenQuery(*m_query, sql, params, &err, true);
+                m_pieceText = sql;
+            }
         }
-        ok = !m_query->lastError().isValid();
+        int read = 0;
+        if (ok) {
+            while (m_query->next()) {
+                QList<QVariant> row;
+                row.reserve(width);
+                for (int i = 0; i < width; ++i)
+                    row.append(m_query->value(i));
+                got.push_back(std::move(row));
+                ++read;
+            }
+            ok = !m_query->lastError().isValid();
+        }
+        full = read >= limit;
+        if (ok && level + 1 < levels && !full)
+            m_query->finish();
     }
     const QString error = m_query->lastError().text();
     m_query->finish();
@@ -772,7 +812,7 @@ bool TQueryDataSet::readPiece(int rows, std::vector<QList<QVariant>>* out)
         MsgBox(error + QLatin1Char(':') + m_sql, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
         return false;
     }
-    m_piecesEnd = int(got.size()) < rows + again;
+    m_piecesEnd = !full;
     auto sameKey = [this](const QList<QVariant>& a, const QList<QVariant>& b) {
         for (int k = m_columns; k < a.size() && k < b.size(); ++k)
             if (!sameValue(a.at(k), b.at(k)))

@@ -152,7 +152,8 @@ private:
     enum class PieceMode { None, Keyset, Offset, Whole };
     bool openPieces(QSqlRecord* record, int firstRows);
     bool readPiece(int rows, std::vector<QList<QVariant>>* out);
-    QString pieceSql(bool keyset, const QList<QVariant>& boundary, SqlParams* params) const;
+    int pieceLevels(bool keyset, const QList<QVariant>& boundary) const;
+    QString pieceSql(bool keyset, const QList<QVariant>& boundary, int level, SqlParams* params) const;
     int pieceRows(int wanted) const;
     bool nextRow(QList<QVariant>* row);   // the statement's next row
     int fetchRows(int wanted);   // appends up to `wanted` records; returns how many
