@@ -8,7 +8,8 @@
 // the watch, naming itself (the chain of object names from its window down):
 // - RowsReplaced: its rows were read again (the query closed, run again or
 //   given other rows) while it held edits neither written nor dropped;
-// - DataSetSwapped: it was given another dataset while holding edits;
+// - DataSetSwapped: it was given another dataset, or other columns (its
+//   edits are held by column), while holding edits;
 // - Misfiled: a held edit was about to be written under another table, key
 //   or context than the one it was typed under (nothing was written);
 // - ClosedUnwritten: its window closed while a grid written on leaving the

@@ -27,7 +27,9 @@ QString eventText(HeldEditsEvent event, const QString& detail)
 {
     switch (event) {
     case HeldEditsEvent::RowsReplaced: return QStringLiteral("its rows were read again with edits neither written nor dropped");
-    case HeldEditsEvent::DataSetSwapped: return QStringLiteral("it was given another dataset with edits neither written nor dropped");
+    case HeldEditsEvent::DataSetSwapped:
+        return detail == QLatin1String("columns") ? QStringLiteral("it was given other columns with edits neither written nor dropped")
+                                                  : QStringLiteral("it was given another dataset with edits neither written nor dropped");
     case HeldEditsEvent::Misfiled: return QStringLiteral("a held edit was to be written under another table or context (%1)").arg(detail);
     case HeldEditsEvent::ClosedUnwritten: return QStringLiteral("its window closed with edits held, neither written nor told");
     case HeldEditsEvent::Dropped: break;
