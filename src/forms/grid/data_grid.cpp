@@ -178,6 +178,8 @@ void TDataGrid::SetDataSet(TQueryDataSet* dataSet)
 
 void TDataGrid::SetColumns(const std::vector<TGridColumn>& columns)
 {
+    if (!m_held.isEmpty())   // held by column: settled before the columns change
+        NoteHeldEdits(HeldEditsEvent::DataSetSwapped, objectPath(), int(m_held.size()), QStringLiteral("columns"));
     m_model->columnsChanging();
     m_autoColumns = columns.empty();
     m_columns = columns;
@@ -1073,6 +1075,19 @@ void TDataGrid::DiscardEdits(TDropReason why, const QStringList& keys)
         return;
     noteDrop(why, dropped);
     dropHeld(keys);
+    m_model->allChanged();
+    summariesChanged();
+}
+
+void TDataGrid::DiscardCell(const QString& key, int column, TDropReason why)
+{
+    const auto held = m_held.find(key);
+    if (held == m_held.end() || !held->contains(column))
+        return;
+    noteDrop(why, 1);
+    held->remove(column);
+    if (held->isEmpty())
+        dropHeld({key});
     m_model->allChanged();
     summariesChanged();
 }

@@ -270,6 +270,10 @@ public:
     // a step deleted, a list that can be stored nowhere).
     void DiscardEdits(TDropReason why);
     void DiscardEdits(TDropReason why, const QStringList& keys);
+    // Drops one cell's held edit of the row with this key (a cell the window
+    // stored itself, or refused and does not keep); the row's other edits
+    // stay held.
+    void DiscardCell(const QString& key, int column, TDropReason why);
     // The keys of the rows holding edits.
     QStringList HeldKeys() const { return m_held.keys(); }
     TEditWrite EditWrite() const { return m_editWrite; }

@@ -137,4 +137,19 @@ StepOutcome ComputeFees(const QString& kind, const QString& id, const QString& m
     return out;
 }
 
+bool StoredFees(const QString& kind, const QString& id, QVariant* unitFee, QVariant* prsFee)
+{
+    const QString table = monthreg::BackPayTable(kind);
+    if (table.isEmpty())
+        return false;
+    QSqlQuery q(Connection());
+    if (!OpenQuery(q, QStringLiteral("select UnitFee,PrsFee from %1 where Id=?").arg(table), {id.toLongLong()}, nullptr, true) ||
+        !q.next())
+        return false;
+    *unitFee = q.value(0);
+    *prsFee = q.value(1);
+    q.finish();
+    return true;
+}
+
 }  // namespace backpay

@@ -2,6 +2,7 @@
 #include "insurance/logic/month_register.h"
 
 #include <QString>
+#include <QVariant>
 
 // The back payments of a kind (B_<kind>MonthBK) beyond the register's
 // steps: the period paid back and the fee of the whole period. A kind is
@@ -33,5 +34,9 @@ monthreg::StepOutcome SetPeriod(const QString& kind, const QString& id, const QS
 // and the month count given (as the row shows it), rounded once to 2
 // decimals half away from zero, without the sub-type's limits.
 monthreg::StepOutcome ComputeFees(const QString& kind, const QString& id, const QString& month, const QString& monthCount);
+
+// The unit and personal fee a row holds (after 计算), for the list to show
+// them without reading the month again. False when the row is not there.
+bool StoredFees(const QString& kind, const QString& id, QVariant* unitFee, QVariant* prsFee);
 
 }  // namespace backpay

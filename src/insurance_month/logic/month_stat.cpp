@@ -278,22 +278,11 @@ bool WriteRow(const QString& kind, const QString& id, const QHash<QString, QStri
         params << value;
     }
     params << id.toLongLong();
-    QString why;
-    QSqlQuery q(Connection());
     const QString sql = QStringLiteral("update %1 set %2 where ID=? and coalesce(locked,'0')<>'1'").arg(t, sets.join(QLatin1Char(',')));
-    if (!q.prepare(sql)) {
-        ReportFailedStatement(sql, q.lastError().text());
-        *error = kStatementFailedText;
+    int changed = 0;
+    if (!ExecStep(sql, params, error, &changed))
         return false;
-    }
-    for (int i = 0; i < params.size(); ++i)
-        q.bindValue(i, params[i]);
-    if (!q.exec()) {
-        ReportFailedStatement(sql, q.lastError().text());
-        *error = kStatementFailedText;
-        return false;
-    }
-    if (q.numRowsAffected() < 1) {
+    if (changed < 1) {
         // locked meanwhile, or deleted (初始化 覆盖 makes the month's rows anew)
         bool ok = true;
         const bool exists = GetValue(QStringLiteral("select 1 from %1 where ID=?").arg(t), {id.toLongLong()}, &ok).isValid();

@@ -10,7 +10,6 @@
 #include "insurance_month/logic/back_pay.h"
 
 #include <QComboBox>
-#include <QSqlQuery>
 #include <QLineEdit>
 
 using namespace monthreg;
@@ -198,10 +197,10 @@ void TfrmInsureMonthBKWindow::periodEdited(int row, int column)
     if (m_role != Role::Apply || column != cxGrid->ColumnByField(QStringLiteral("InsureMonth")) || !HasRows())
         return;
     const QString id = VariantToText(ADOQuery->Value(row, QStringLiteral("Id")));
-    TDataGrid::HeldEdits held = cxGrid->TakeHeldCopy();
+    const TDataGrid::HeldEdits held = cxGrid->TakeHeldCopy();
     if (id.isEmpty() || !held.contains(id) || !held[id].contains(column))
         return;
-    const QString period = held[id].take(column).trimmed();
+    const QString period = held[id].value(column).trimmed();
     const StepOutcome out = backpay::SetPeriod(InsureType(), id, period);
     if (out.ok) {
         const backpay::Period p = backpay::CheckPeriod(period);
@@ -210,12 +209,8 @@ void TfrmInsureMonthBKWindow::periodEdited(int row, int column)
             ADOQuery->SetValue(row, ADOQuery->FieldIndex(QStringLiteral("MonthCounts")), p.months);
     }
     // the period leaves the row's held edits: stored by the window, or
-    // refused and not kept; the row's other edits (and every other row's)
-    // stay held as they were
-    const QHash<int, QString> others = held.value(id);
-    cxGrid->DiscardEdits(out.ok ? TDropReason::StoredByWindow : TDropReason::AsDesigned, {id});
-    if (!others.isEmpty())
-        cxGrid->RestoreHeldEdits(held);
+    // refused and not kept; the row's other edits stay held
+    cxGrid->DiscardCell(id, column, out.ok ? TDropReason::StoredByWindow : TDropReason::AsDesigned);
     if (!out.ok)
         MsgBox(out.message, QStringLiteral("提示"), MB_OK | MB_ICONEXCLAMATION);
 }
@@ -245,13 +240,11 @@ void TfrmInsureMonthBKWindow::bbDetaledClick()
     }
     // the row shows the fees stored; edits not yet saved stay held, the
     // list is not read again
-    QSqlQuery q(Connection());
-    if (!OpenQuery(q, QStringLiteral("select UnitFee,PrsFee from %1 where Id=?").arg(BackPayTable(InsureType())),
-                   {id.toLongLong()}) ||
-        !q.next())
+    QVariant unitFee, prsFee;
+    if (!backpay::StoredFees(InsureType(), id, &unitFee, &prsFee))
         return;
-    ADOQuery->SetValue(row, ADOQuery->FieldIndex(QStringLiteral("UnitFee")), q.value(0));
-    ADOQuery->SetValue(row, ADOQuery->FieldIndex(QStringLiteral("PrsFee")), q.value(1));
+    ADOQuery->SetValue(row, ADOQuery->FieldIndex(QStringLiteral("UnitFee")), unitFee);
+    ADOQuery->SetValue(row, ADOQuery->FieldIndex(QStringLiteral("PrsFee")), prsFee);
 }
 
 void TfrmInsureMonthBKWindow::bbSaveClick()

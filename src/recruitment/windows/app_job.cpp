@@ -347,15 +347,7 @@ void TfrmZPAppJob::StageCellEdited(int row, int column)
     if (VariantToText(qryApp->Value(row, QLatin1String(mode.lock))).trimmed() != QLatin1String("1"))
         return;
     // the change is dropped: the cell shows the stored value again
-    TDataGrid::HeldEdits held = cxGridApp->TakeHeldCopy();
-    const auto it = held.find(VariantToText(qryApp->Value(row, QStringLiteral("ID"))));
-    if (it == held.end())
-        return;
-    it->remove(column);
-    if (it->isEmpty())
-        held.erase(it);
-    cxGridApp->RestoreHeldEdits(held);
-    cxGridApp->View()->viewport()->update();
+    cxGridApp->DiscardCell(VariantToText(qryApp->Value(row, QStringLiteral("ID"))), column, TDropReason::AsDesigned);
 }
 
 void TfrmZPAppJob::PrsCodeButtonClick()
