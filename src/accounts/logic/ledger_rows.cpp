@@ -133,6 +133,24 @@ bool LockClient(const QString& unitId, QString* error)
     return holdClientRow(unitId, QStringLiteral("for update"), &exists, error);
 }
 
+bool LockAllClients(QString* error)
+{
+    if (!InTransaction()) {
+        if (error)
+            *error = QStringLiteral("没有打开事务");
+        return false;
+    }
+    QSqlQuery q(Connection());
+    const QString sql = QStringLiteral("select UnitID from E_UnitInfo where UnitID is not null order by UnitID") +
+                        (IsPostgres() ? QStringLiteral(" for update") : QString());
+    if (!OpenQuery(q, sql, {}, error))
+        return false;
+    while (q.next())
+        RecordStepKey(QStringLiteral("client-row:") + q.value(0).toString().trimmed());
+    q.finish();
+    return true;
+}
+
 bool ShareClient(const QString& unitId, bool* exists, QString* error)
 {
     return holdClientRow(unitId.trimmed(), QStringLiteral("for share"), exists, error);

@@ -88,6 +88,10 @@ QStringList ListLedgerMonths(const QString& wageListId);
 // *error, also outside a transaction. The row's key is reported to the
 // tests' checks only when the row is there.
 bool LockClient(const QString& unitId, QString* error = nullptr);
+// LockClient for every stored client at once: one statement reads every
+// client's row (PostgreSQL: "for update", in the order of their codes) and
+// each key is reported. Inside the caller's transaction.
+bool LockAllClients(QString* error = nullptr);
 
 // Inside the caller's transaction: reads the client's row (E_UnitInfo) and
 // keeps it against another workstation's deletion of the client until the

@@ -101,25 +101,6 @@ void setValue(QStringList* names, QList<QVariant>* values, const QString& column
     values->append(v);
 }
 
-// Inside the run's transaction: every stored client's row, one after
-// another in the order of their codes (ledger::LockClient), before 覆盖
-// decides on what refers to them.
-bool holdStoredClients(QString* error)
-{
-    QStringList ids;
-    {
-        QSqlQuery q(Connection());
-        if (!OpenQuery(q, QStringLiteral("select distinct UnitID from E_UnitInfo where UnitID is not null"), {}, error))
-            return false;
-        while (q.next())
-            ids << q.value(0).toString();
-    }
-    ids.sort();
-    for (const QString& id : std::as_const(ids))
-        if (!ledger::LockClient(id, error))
-            return false;
-    return true;
-}
 }  // namespace
 
 QStringList UnitImportHeader()
@@ -323,7 +304,7 @@ Outcome RunUnitExcelImport(const SheetCells& sheet, const UnitExcelOptions& o, c
         // client: a person stored meanwhile is in by now, or his step is
         // waited for
         QString error;
-        if (!holdStoredClients(&error) || !prsidentity::LockNewPersons(&error)) {
+        if (!ledger::LockAllClients(&error) || !prsidentity::LockNewPersons(&error)) {
             tx.rollback();
             out.failure = ImportFailedText(error);
             return out;
