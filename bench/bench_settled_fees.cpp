@@ -117,9 +117,9 @@ void BM_FillSettledFeesJoinFloor(benchmark::State& state, bool pg)
     }
     const QString sql = QStringLiteral(
         "update B_MonthWage set chkPrsA01Fee=f.PrsPay, chkUnitA01Fee=f.UnitPay from (select r.PrsID, r.PrsPay, r.UnitPay "
-        "from B_A01Recv r join (select min(ID) as ID from B_A01Recv where PayMonth=? group by PrsID) m on m.ID=r.ID) f "
-        "where f.PrsID=B_MonthWage.PrsID and B_MonthWage.WageListID in (select WageListID from B_WageListOrgin "
-        "where TheMonth=? and coalesce(boolBoon,'') in ('0',''))");
+        "from B_A01Recv r join (select min(ID) as ID from B_A01Recv where PayMonth=? group by PrsID) m on m.ID=r.ID) f, "
+        "B_WageListOrgin w where f.PrsID=B_MonthWage.PrsID and w.WageListID=B_MonthWage.WageListID and w.TheMonth=? "
+        "and coalesce(w.boolBoon,'') in ('0','')");
     for (auto _ : state) {
         state.PauseTiming();
         const bool cleared = clearFees();
