@@ -1,4 +1,5 @@
 #include "foundation/schema.h"
+#include "foundation/schema_work.h"
 
 #include "foundation/connection_name.h"
 #include "foundation/row_owners.h"
@@ -8,6 +9,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QSet>
 
 namespace schema {
@@ -344,21 +347,116 @@ static QString storedSignature(QSqlDatabase& db, const QSet<QString>& existing)
     return QString();
 }
 
+// one number for all schema work of this program
+static const qint64 kSchemaWorkLock = 7402631101;
+
 bool LockSchemaWork(QSqlDatabase& db, QString* error)
 {
     if (EngineOf(db) != Engine::PostgreSQL)
         return true;
-    // one number for all schema work of this program
-    return run(db, QStringLiteral("select pg_advisory_xact_lock(7402631101)"), error);
+    return run(db, QStringLiteral("select pg_advisory_xact_lock(%1)").arg(kSchemaWorkLock), error);
 }
 
-// Begins the transaction of the schema work and takes its lock.
-static bool beginSchemaWork(QSqlDatabase& db, QString* error)
+static std::function<void(int)>& waitNotice()
 {
-    const bool pg = EngineOf(db) == Engine::PostgreSQL;
-    if (!run(db, pg ? QStringLiteral("begin") : QStringLiteral("begin immediate"), error))
+    static std::function<void(int)> n;
+    return n;
+}
+
+void SetSchemaWaitNotice(std::function<void(int)> notice) { waitNotice() = std::move(notice); }
+
+void NoteSchemaWait(int seconds)
+{
+    if (waitNotice())
+        waitNotice()(seconds);
+}
+
+namespace {
+
+// SQLite refused the write lock for the time the connection waits.
+bool sqliteBusy(const QSqlError& e)
+{
+    const QString code = e.nativeErrorCode();
+    const QString text = e.text();
+    return code == QLatin1String("5") || code == QLatin1String("6") || text.contains(QLatin1String("locked")) ||
+           text.contains(QLatin1String("busy"));
+}
+
+// SQLite: the immediate transaction, tried in slices of a second (the
+// connection's own busy wait put back after) until no other workstation
+// writes, however long that takes.
+bool beginSqliteWork(QSqlDatabase& db, QString* error)
+{
+    QSqlQuery q(db);
+    int ownWait = -1;
+    if (q.exec(QStringLiteral("pragma busy_timeout")) && q.next())
+        ownWait = q.value(0).toInt();
+    q.finish();
+    const bool slices = ownWait != 1000;
+    if (slices)
+        q.exec(QStringLiteral("pragma busy_timeout=1000"));
+    QElapsedTimer waited;
+    waited.start();
+    bool begun = false, noted = false;
+    for (;;) {
+        if (q.exec(QStringLiteral("begin immediate"))) {
+            begun = true;
+            break;
+        }
+        if (!sqliteBusy(q.lastError())) {
+            if (error)
+                *error = q.lastError().text() + QStringLiteral(":begin immediate");
+            break;
+        }
+        noted = true;
+        NoteSchemaWait(int(waited.elapsed() / 1000));
+    }
+    if (slices && ownWait >= 0)
+        q.exec(QStringLiteral("pragma busy_timeout=%1").arg(ownWait));
+    if (noted)
+        NoteSchemaWait(-1);
+    return begun;
+}
+
+// PostgreSQL: the advisory lock, tried every quarter of a second until the
+// workstation holding it lets go.
+bool lockPgWork(QSqlDatabase& db, QString* error)
+{
+    QElapsedTimer waited;
+    bool noted = false;
+    for (;;) {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("select pg_try_advisory_xact_lock(%1)").arg(kSchemaWorkLock)) || !q.next()) {
+            if (error)
+                *error = q.lastError().text();
+            break;
+        }
+        if (q.value(0).toBool()) {
+            if (noted)
+                NoteSchemaWait(-1);
+            return true;
+        }
+        if (!noted) {
+            waited.start();
+            noted = true;
+        }
+        NoteSchemaWait(int(waited.elapsed() / 1000));
+        QThread::msleep(250);
+    }
+    if (noted)
+        NoteSchemaWait(-1);
+    return false;
+}
+
+}  // namespace
+
+bool BeginSchemaWork(QSqlDatabase& db, QString* error)
+{
+    if (EngineOf(db) != Engine::PostgreSQL)
+        return beginSqliteWork(db, error);
+    if (!run(db, QStringLiteral("begin"), error))
         return false;
-    if (!LockSchemaWork(db, error)) {
+    if (!lockPgWork(db, error)) {
         db.rollback();
         return false;
     }
@@ -392,7 +490,7 @@ bool ensureSchema(QSqlDatabase& db, QString* error)
     if (storedSignature(db, tableNames(db)) == signature)
         return true;
 
-    if (!beginSchemaWork(db, error))
+    if (!BeginSchemaWork(db, error))
         return false;
     const auto fail = [&db]() {
         db.rollback();

@@ -2,9 +2,11 @@
 
 #include "foundation/data_module.h"
 #include "foundation/schema.h"
+#include "foundation/schema_work.h"
 #include "foundation/row_owners.h"
 #include "foundation/message_box.h"
 #include "foundation/statements.h"
+#include "foundation/step_failure.h"
 #include "foundation/transactions.h"
 #include "foundation/sys_para.h"
 #include "foundation/text_helpers.h"
@@ -12,10 +14,12 @@
 #include "insurance/logic/insurance_tables.h"
 #include "foundation/schema_text.h"
 
+#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QHash>
 #include <QSet>
+#include <optional>
 #include <QSqlRecord>
 
 namespace {
@@ -750,7 +754,22 @@ UpgradeOutcome RunSchemaUpgrade()
         if (version != QLatin1String(st.from))
             continue;
         const QString to = QString::fromLatin1(st.to);
-        TransactionGuard guard(TransactionGuard::AllOrNothing);
+        // SQLite: a step begun while another workstation writes (its own
+        // step, its schema work) waits for it, however long
+        std::optional<TransactionGuard> began;
+        QElapsedTimer waited;
+        for (;;) {
+            began.emplace(TransactionGuard::AllOrNothing);
+            if (began->started() || !LastTransactionBusy())
+                break;
+            began.reset();
+            if (!waited.isValid())
+                waited.start();
+            schema::NoteSchemaWait(int(waited.elapsed() / 1000));
+        }
+        if (waited.isValid())
+            schema::NoteSchemaWait(-1);
+        TransactionGuard& guard = *began;
         Step s(Connection());
         QString err;
         QSqlDatabase db = Connection();

@@ -1,6 +1,7 @@
 #include "clients/logic/change_import.h"
 #include "clients/logic/client_records.h"
 #include "clients/logic/partial_import.h"
+#include "clients/logic/person_entry.h"
 #include "clients/logic/unit_import.h"
 #include "foundation/data_module.h"
 #include "foundation/lookups.h"
@@ -890,6 +891,39 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("select count(*) from E_UnitInfo where UnitName in ('别家','老字号')")), 0);
         QCOMPARE(logLines(out.logFile), out.successes);
         QVERIFY(out.message.startsWith(QStringLiteral("成功处理2家单位")));
+    }
+
+    // Companies numbered by another program leave the code counter behind
+    // the stored codes: 覆盖 still gives the new companies codes no deleted
+    // company had, and a person form filled with a deleted company before
+    // the import is refused at its save instead of filing the person under
+    // the company that would have taken the code.
+    void mappedUnitOverwriteDrawsCodesAboveTheDeletedOnes()
+    {
+        TempProgramFolder folder;
+        company(QStringLiteral("U00001"), QStringLiteral("老字号"));
+        company(QStringLiteral("U00002"), QStringLiteral("别家"));
+        QCOMPARE(count(QStringLiteral("select count(*) from a_autocode")), 0);
+        records::TPersonInfo filled;
+        filled.PrsName = QStringLiteral("晚来人");
+        filled.PrsCode = QStringLiteral("110105199001010017");
+        filled.Sex = QStringLiteral("男");
+        filled.UnitID = QStringLiteral("U00002");
+        filled.UnitName = QStringLiteral("别家");
+        filled.PrsState = QStringLiteral("在职");
+
+        SheetCells sheet = load(QStringLiteral("unitmap.xlsx"));
+        sheet.rows.resize(3);
+        const Outcome out = RunUnitExcelImport(sheet, {QStringLiteral("2"), true, QStringLiteral("管理员")});
+        QVERIFY(out.stored());
+        QCOMPARE(out.errors, QStringList());
+        QCOMPARE(count(QStringLiteral("select count(*) from E_UnitInfo")), 2);
+        QCOMPARE(count(QStringLiteral("select count(*) from E_UnitInfo where UnitID in ('U00001','U00002')")), 0);
+
+        QString error;
+        QCOMPARE(int(prsentry::AddPerson(filled, filled.PrsCode, &error)), int(records::TNewPersonSave::Failed));
+        QCOMPARE(error, QStringLiteral("单位不存在：U00002"));
+        QCOMPARE(count(QStringLiteral("select count(*) from E_UnitPerson")), 0);
     }
 
     // A person another clerk stores under a stored company as 覆盖 begins

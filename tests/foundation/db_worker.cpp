@@ -8,6 +8,13 @@
 //                        <ms> milliseconds; print how many rows it sees at the end
 //   write <sql>          run the statement in a transaction of its own, holding
 //                        no step key (the check of row keys sees it)
+//   write-after <ms> <sql>  connect, print "ready", wait for a line on the
+//                        standard input, then <ms> milliseconds, then as write
+//   holdschema <ms>      open the database without the schema work, take the
+//                        schema work's lock, print "held", keep it <ms>
+//                        milliseconds and let go, having done nothing
+// CORVANE_WORKER_TIMEOUT sets the connection's time-out in seconds (30). A
+// start that waited for another's schema work prints "waited".
 // Prints every message box to stderr; the exit code is the number of
 // failures (0: everything worked).
 #include "clients/logic/client_records.h"
@@ -15,6 +22,7 @@
 #include "foundation/operator.h"
 #include "foundation/operator_info.h"
 #include "foundation/schema.h"
+#include "foundation/schema_work.h"
 #include "foundation/message_box.h"
 #include "foundation/statements.h"
 #include "foundation/sys_para.h"
@@ -54,9 +62,40 @@ int main(int argc, char** argv)
     OperatorInfo.OprCode = QStringLiteral("admin");
     OperatorInfo.OprName = QStringLiteral("系统管理员");
     InstallTestChecks(QStringLiteral("corvane_db_worker ") + command);
+    bool timeoutSet = false;
+    const int timeout = qEnvironmentVariableIntValue("CORVANE_WORKER_TIMEOUT", &timeoutSet);
+    if (command == QLatin1String("holdschema")) {
+        QString err;
+        if (!OpenConnection(QLatin1String(TDM::ConnectionName), cs, timeoutSet ? timeout : 30, &err)) {
+            std::fprintf(stderr, "open: %s\n", err.toUtf8().constData());
+            return 101;
+        }
+        {
+            QSqlDatabase db = Connection();
+            if (!schema::BeginSchemaWork(db, &err)) {
+                std::fprintf(stderr, "hold: %s\n", err.toUtf8().constData());
+                return 102;
+            }
+            std::printf("held\n");
+            std::fflush(stdout);
+            QThread::msleep(args.value(3).toULong());
+            db.rollback();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QLatin1String(TDM::ConnectionName));
+        return 0;
+    }
+    bool waited = false;
+    schema::SetSchemaWaitNotice([&waited](int seconds) {
+        if (seconds >= 0 || waited)
+            return;
+        waited = true;
+        std::printf("waited\n");
+        std::fflush(stdout);
+    });
     DM = new TDM();
     QString err;
-    if (!DM->Connect(cs, 30, &err)) {
+    if (!DM->Connect(cs, timeoutSet ? timeout : 30, &err)) {
         std::fprintf(stderr, "connect: %s\n", err.toUtf8().constData());
         return 101;
     }
@@ -102,6 +141,16 @@ int main(int argc, char** argv)
     } else if (command == QLatin1String("write")) {
         TransactionGuard tx;
         if (!ExecSQLCmd(args.value(3)) || !tx.commit())
+            ++failures;
+    } else if (command == QLatin1String("write-after")) {
+        std::printf("ready\n");
+        std::fflush(stdout);
+        char line[16];
+        if (!std::fgets(line, sizeof line, stdin))
+            return 103;
+        QThread::msleep(args.value(3).toULong());
+        TransactionGuard tx;
+        if (!ExecSQLCmd(args.value(4)) || !tx.commit())
             ++failures;
     } else {
         return 100;

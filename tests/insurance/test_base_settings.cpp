@@ -61,6 +61,15 @@ private Q_SLOTS:
         w->edtNewBasic->setText("-5");
         w->bbOK->trigger();
         QCOMPARE(msgs.count(), 1);   // refused before the question
+        // a number of more digits than an amount holds is named by range
+        w->edtNewBasic->setText("12345678901234567890");
+        w->bbOK->trigger();
+        QCOMPARE(msgs.count(), 2);
+        QCOMPARE(msgs.last().text, QStringLiteral("新基数的值'12345678901234567890'超出范围（最多 16 位整数）"));
+        w->edtNewBasic->setText("abc");
+        w->bbOK->trigger();
+        QCOMPARE(msgs.count(), 3);
+        QCOMPARE(msgs.last().text, QStringLiteral("新基数必须是不小于0的数字！"));
         w->edtNewBasic->setText("4100");
         msgs.answer(IDYES);
         w->bbOK->trigger();
@@ -85,6 +94,12 @@ private Q_SLOTS:
         // a pasted identity number: too large for the base column
         QTest::newRow("18 digits") << "A03" << "123456789012345678" << int(BaseUpdateOutcome::TooLarge);
         QTest::newRow("17 digits") << "A03" << "12345678901234567" << int(BaseUpdateOutcome::TooLarge);
+        // digits too many to be read exactly are out of range all the same
+        QTest::newRow("19 digits") << "A03" << "9999999999999999.995" << int(BaseUpdateOutcome::TooLarge);
+        QTest::newRow("20 digits") << "A03" << "12345678901234567890" << int(BaseUpdateOutcome::TooLarge);
+        QTest::newRow("20 digits below 0") << "A03" << "-12345678901234567890" << int(BaseUpdateOutcome::Negative);
+        QTest::newRow("abc") << "A03" << "abc" << int(BaseUpdateOutcome::NotNumber);
+        QTest::newRow("20 digits and a letter") << "A03" << "12345678901234567890x" << int(BaseUpdateOutcome::NotNumber);
     }
     void baseInputIsChecked()
     {

@@ -1,6 +1,7 @@
 #include "forms/base/date_edit.h"
 #include "forms/base/form_seams.h"
 #include "forms/base/named_widgets.h"
+#include "forms/grid/grid_services.h"
 #include "forms/grid/query_dataset.h"
 #include "forms/pickers/pickers.h"
 #include "forms/report/report_preview.h"
@@ -22,6 +23,7 @@
 #include "shell_login.h"
 #include "test_support.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -133,6 +135,53 @@ private Q_SLOTS:
         books->rbType[1]->setChecked(true);
         QCOMPARE(books->InsureType(), QStringLiteral("A02"));
         QCOMPARE(books->Caption(), GetInsureName(QStringLiteral("A02")) + QStringLiteral("保险本管理"));
+    }
+
+    // The persons' grid takes at least half the window's width as the
+    // window opens by either key (the client list a side panel), also when
+    // the stored layout of its columns is narrow.
+    void personGridTakesHalfTheWidth_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("narrowLayout");
+        QTest::newRow("pension key") << "frmA01InsureBookManage" << false;
+        QTest::newRow("kind chooser") << "frmA00InsureBookManage" << false;
+        QTest::newRow("pension key, narrow layout") << "frmA01InsureBookManage" << true;
+        QTest::newRow("kind chooser, narrow layout") << "frmA00InsureBookManage" << true;
+    }
+    void personGridTakesHalfTheWidth()
+    {
+        QFETCH(QString, key);
+        QFETCH(bool, narrowLayout);
+        TempProgramFolder folder;
+        ScriptedMessages msgs;
+        QVERIFY(LoginThroughWindow(QStringLiteral("admin"), AdminInitialPassword()));
+        if (narrowLayout) {
+            QByteArray ini = "[Layout]\r\nColumnCount=16\r\n";
+            const char* fields[] = {"prsid", "prsname", "prscode", "Sex", "BoolInsure", "UnitInsureCode", "PrsInsureCode",
+                                    "AgedBookCode", "AgedBookState", "AgedBookGoByDate", "InsureSubType", "InsureBasic",
+                                    "InsureUnitRate", "InsurePrsRate", "PrsInsureState", "unitname"};
+            for (int c = 0; c < 16; ++c)
+                ini += QStringLiteral("[Column%1]\r\nField=%2\r\nWidth=12\r\nVisible=1\r\n").arg(c).arg(QLatin1String(fields[c])).toUtf8();
+            const QString caption = GetInsureName(QStringLiteral("A01")) + QStringLiteral("保险本管理");
+            QDir().mkpath(folder.file(QStringLiteral("SysIni")));
+            folder.writeFile(QStringLiteral("SysIni/") + SafeFileName(caption) + QStringLiteral(".ini"), ini);
+        }
+        Tfrm_main w;
+        w.show();
+        auto* mdi = w.findChild<QMdiArea*>();
+        w.OpenModule(&w, key);
+        QVERIFY(mdi->activeSubWindow());
+        auto* books = qobject_cast<TfrmInsureBookManage*>(mdi->activeSubWindow()->widget());
+        QVERIFY(books);
+        QCoreApplication::processEvents();
+        QCOMPARE(books->InsureType(), QStringLiteral("A01"));
+        if (narrowLayout)
+            QCOMPARE(books->cxGrid->ColumnWidth(books->cxGrid->ColumnByField(QStringLiteral("prsname"))), 12);
+        QVERIFY2(books->cxGrid->width() * 2 >= books->width(),
+                 qPrintable(QStringLiteral("persons %1 of %2").arg(books->cxGrid->width()).arg(books->width())));
+        QVERIFY(books->cxGridUnit->isVisible() && books->cxGridUnit->width() > 100);
+        QCOMPARE(msgs.count(), 0);
     }
 
     // The pension hand-out writes receiver, date and operator once; a list

@@ -31,3 +31,6 @@ corvane_test(test_book_windows ${CMAKE_CURRENT_LIST_DIR}/test_book_windows.cpp D
 corvane_test(test_refused_values ${CMAKE_CURRENT_LIST_DIR}/test_refused_values.cpp DB GROUP insurance_logic LIBS corvane_insurance_logic)
 corvane_test(test_a04_workflows ${CMAKE_CURRENT_LIST_DIR}/test_a04_workflows.cpp DB GROUP insurance_windows)
 corvane_test(test_pipe_recv_file ${CMAKE_CURRENT_LIST_DIR}/test_pipe_recv_file.cpp GROUP insurance_logic LIBS corvane_insurance_logic)
+corvane_test(test_settled_fees ${CMAKE_CURRENT_LIST_DIR}/test_settled_fees.cpp DB GROUP insurance_logic LIBS corvane_insurance_logic)
+target_link_libraries(test_settled_fees PRIVATE corvane_insurance_logic)
+add_dependencies(test_settled_fees corvane_db_worker)

@@ -289,6 +289,64 @@ private Q_SLOTS:
                  0);
     }
 
+    // Workstations started at once while another holds the schema work's
+    // lock longer than their connections wait for a busy database: each
+    // waits until the lock is let go, however long, and the schema work is
+    // done once, by one of them.
+    void startsWaitForTheSchemaWorkHeldLong_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<int>("starts");
+        QTest::newRow("old database, four") << "ladder_154.sql" << 4;
+        QTest::newRow("old database, eight") << "ladder_154.sql" << 8;
+        QTest::newRow("new database, four") << "" << 4;
+        QTest::newRow("new database, eight") << "" << 8;
+    }
+    void startsWaitForTheSchemaWorkHeldLong()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(int, starts);
+        OldDatabase db;
+        if (!fixture.isEmpty())
+            QVERIFY(db.load(fixture));
+        // a busy wait of 5 seconds, the lock held for 8
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("CORVANE_WORKER_TIMEOUT"), QStringLiteral("5"));
+        const QString worker = TestProgramPath(QStringLiteral("corvane_db_worker"));
+        QProcess holder;
+        holder.setProcessEnvironment(env);
+        holder.start(worker, {QStringLiteral("holdschema"), db.cs(), QStringLiteral("8000")});
+        while (!holder.canReadLine())
+            QVERIFY2(holder.waitForReadyRead(60000), holder.readAllStandardError().constData());
+        QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
+        std::vector<std::unique_ptr<QProcess>> workers;
+        for (int i = 0; i < starts; ++i) {
+            workers.push_back(std::make_unique<QProcess>());
+            workers.back()->setProcessEnvironment(env);
+            workers.back()->start(worker, {QStringLiteral("upgrade"), db.cs()});
+        }
+        int waited = 0;
+        for (auto& w : workers) {
+            QVERIFY(w->waitForFinished(240000));
+            QVERIFY2(w->exitStatus() == QProcess::NormalExit && w->exitCode() == 0, w->readAllStandardError().constData());
+            waited += w->readAllStandardOutput().contains("waited") ? 1 : 0;
+        }
+        QVERIFY(holder.waitForFinished(60000));
+        QCOMPARE(holder.exitCode(), 0);
+        QVERIFY(waited > 0);   // the starts told that they waited
+        ResetStatementCache();
+        QVERIFY(!IsOldDataBaseVersion());
+        if (!fixture.isEmpty())
+            checkClimbedFrom154();
+        QCOMPARE(value(QStringLiteral("select Version from A_Version")), QStringLiteral("2.09"));
+        QCOMPARE(count(QStringLiteral("select count(*) from A_Version")), 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from A_SchemaState")), 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from d_month where PrsInsureCode is null")), 12);
+        QCOMPARE(count(QStringLiteral("select count(*) from (select lower(amfile) from a_module where coalesce(amfile,'')<>'' "
+                                      "group by lower(amfile) having count(*)>1) d")),
+                 0);
+    }
+
     void fixtureAt181JumpsTo185AndClimbs()
     {
         ScriptedMessages msgs;

@@ -1,6 +1,8 @@
 corvane_test(test_schema ${CMAKE_CURRENT_LIST_DIR}/test_schema.cpp DB GROUP shell)
 corvane_test(test_schema_upgrade ${CMAKE_CURRENT_LIST_DIR}/test_schema_upgrade.cpp DB GROUP shell)
 add_dependencies(test_schema_upgrade corvane_db_worker)
+# its starts wait out a schema lock held longer than their busy wait, four times
+set_tests_properties(test_schema_upgrade PROPERTIES TIMEOUT 600)
 corvane_test(test_catalog ${CMAKE_CURRENT_LIST_DIR}/test_catalog.cpp DB GROUP shell)
 corvane_test(test_dispatcher_contract ${CMAKE_CURRENT_LIST_DIR}/test_dispatcher_contract.cpp DB GROUP shell)
 corvane_test(test_module_keys ${CMAKE_CURRENT_LIST_DIR}/test_module_keys.cpp GROUP shell)

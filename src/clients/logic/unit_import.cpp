@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <optional>
 #include <QSqlQuery>
 
 using namespace dataimport;
@@ -76,6 +77,7 @@ public:
     {
         return m_used < m_codes.size() ? m_codes.at(m_used) : GetMaxCode(kUnitTable, QStringLiteral("UnitID"), QStringLiteral("U"), 5);
     }
+    bool drawn() const { return !m_codes.isEmpty(); }
     // the code was stored (a failed row leaves it to the next)
     void taken(const QString& code)
     {
@@ -294,11 +296,26 @@ Outcome RunUnitExcelImport(const SheetCells& sheet, const UnitExcelOptions& o, c
     const int startRow = ImportStartRow(o.startRow, &out.refusal);
     if (startRow < 1)
         return out;
+    const int last = sheet.rowCount();
+    QStringList keys;
+    QSet<QString> seen;
+    for (int r = startRow - 1; r < last; ++r) {
+        const QString key = sheet.cell(r, keyCol).trimmed();
+        if (!key.isEmpty() && !seen.contains(key)) {
+            seen.insert(key);
+            keys << key;
+        }
+    }
     TransactionGuard tx;
     if (!tx.started()) {
         out.failure = ImportFailedText(LastTransactionError());
         return out;
     }
+    // with 覆盖 every company of the sheet is new: its code is drawn before
+    // the delete, above every code stored, so that no code a deleted
+    // company had is handed out again (a form filled with it is refused at
+    // its save instead of filing a person under another company)
+    std::optional<UnitCodes> drawnBefore;
     if (o.overwrite) {
         // decided under the keys of every step that brings persons into a
         // client: a person stored meanwhile is in by now, or his step is
@@ -318,20 +335,16 @@ Outcome RunUnitExcelImport(const SheetCells& sheet, const UnitExcelOptions& o, c
                                     QStringLiteral("”已在其它数据中被引用，不能覆盖导入！没有导入任何数据。");
             return out;
         }
+        drawnBefore.emplace(keys, QHash<QString, QList<qlonglong>>());
+        if (!keys.isEmpty() && !drawnBefore->drawn()) {
+            tx.rollback();
+            out.failure = ImportFailedText(KeyDrawFailed(QStringLiteral("无法生成单位编号")));
+            return out;
+        }
         if (!RunStatement(QStringLiteral("delete from E_UnitInfo"), {}, &error)) {
             tx.rollback();
             out.failure = ImportFailedText(error);
             return out;
-        }
-    }
-    const int last = sheet.rowCount();
-    QStringList keys;
-    QSet<QString> seen;
-    for (int r = startRow - 1; r < last; ++r) {
-        const QString key = sheet.cell(r, keyCol).trimmed();
-        if (!key.isEmpty() && !seen.contains(key)) {
-            seen.insert(key);
-            keys << key;
         }
     }
     // the stored companies by name, kept up to date with what the run writes
@@ -341,7 +354,7 @@ Outcome RunUnitExcelImport(const SheetCells& sheet, const UnitExcelOptions& o, c
         out.failure = ImportFailedText(QStringLiteral("无法查找单位"));
         return out;
     }
-    UnitCodes codes(keys, storedIds);
+    UnitCodes codes = drawnBefore ? *drawnBefore : UnitCodes(keys, storedIds);
     for (int r = startRow - 1; r < last; ++r) {
         if (progress && !progress(r + 1, last)) {
             tx.rollback();

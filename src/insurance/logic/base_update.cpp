@@ -2,6 +2,7 @@
 
 #include "foundation/column_checks.h"
 #include "foundation/decimal.h"
+#include "foundation/typed_amount.h"
 #include "foundation/lookups.h"
 #include "foundation/message_box.h"
 #include "foundation/schema_text.h"
@@ -28,7 +29,8 @@ QString KindBaseTooLarge(const QString& insureId, const QString& baseText)
     QString why;
     const QString t = baseText.trimmed();
     const Decimal base = Decimal::fromString(t);
-    if (!base.isValid() || BindTypedNumber(QStringLiteral("E_UnitPerson"), insureId + QStringLiteral("Basic"),
+    // a plain number too long to be read exactly is out of range too
+    if ((!base.isValid() && PlainNumberText(t).isEmpty()) || BindTypedNumber(QStringLiteral("E_UnitPerson"), insureId + QStringLiteral("Basic"),
                                            QStringLiteral("新基数"), t, base, &bound, &why))
         return {};
     return why;
@@ -42,8 +44,16 @@ BaseUpdateOutcome UpdateKindBase(const QString& insureId, const QString& baseTex
     if (t.isEmpty())
         return BaseUpdateOutcome::Blank;
     const Decimal base = Decimal::fromString(t);
-    if (!base.isValid())
-        return BaseUpdateOutcome::NotNumber;
+    if (!base.isValid()) {
+        // digits too many to read: a negative one is below 0, any other out
+        // of the column's range; text that is no number says so
+        const QString plain = PlainNumberText(t);
+        if (plain.isEmpty())
+            return BaseUpdateOutcome::NotNumber;
+        if (plain.startsWith(QLatin1Char('-')))
+            return BaseUpdateOutcome::Negative;
+        return BaseUpdateOutcome::TooLarge;
+    }
     if (base.isNegative())
         return BaseUpdateOutcome::Negative;
     if (!KindBaseTooLarge(insureId, t).isEmpty())

@@ -12,7 +12,8 @@ enum class BaseUpdateOutcome { Blank, NotNumber, Negative, TooManyDecimals, BadK
 inline const QString kBaseUpdateFailed = QStringLiteral("更新失败，本次操作未做任何修改！");
 
 // A base too large for the kind's base column, named as the window's field
-// ("新基数的值'…'超出范围（最多 16 位整数）"); empty when it fits or is no number.
+// ("新基数的值'…'超出范围（最多 16 位整数）"), also one of more digits than
+// an amount holds; empty when it fits or is no number.
 QString KindBaseTooLarge(const QString& insureId, const QString& baseText);
 
 // Sets <kind>Basic of every person whose bool<kind> is '1' (whatever the

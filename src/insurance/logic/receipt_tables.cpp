@@ -33,5 +33,7 @@ table B_A01Recv
   index PayMonth
   index UnitInsurecode
   index PrsInsureCode
+  -- a person's rows of a month, sought per wage row by the settled fees
+  index PrsID,PayMonth
 )");
 }

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -151,18 +152,34 @@ void TfrmInsureBookManage::FormCreate()
     cxPageControl1->addWidget(searchPage);
 
     FormLayout()->removeWidget(Panel1);
-    auto* split = new QSplitter(this);
-    split->addWidget(left);
-    split->addWidget(Panel1);
-    split->setStretchFactor(1, 1);
+    m_split = new QSplitter(this);
+    m_split->addWidget(left);
+    m_split->addWidget(Panel1);
+    m_split->setStretchFactor(1, 1);
     FormLayout()->addWidget(pnlInsureTypeSel);
-    FormLayout()->addWidget(split, 1);
+    FormLayout()->addWidget(m_split, 1);
+    // the client list is a side panel: until the clerk moves the divider,
+    // the persons take the rest of the width, more than half of it
+    m_split->installEventFilter(this);
+    connect(m_split, &QSplitter::splitterMoved, this, [this] { m_splitMoved = true; });
 
     connect(TabSet1, &QTabBar::currentChanged, this, [this] { TabSet1Change(); });
     connect(edtselectunitname, &QLineEdit::textChanged, this, [this] { edtselectunitnamePropertiesChange(); });
     connect(cxGridUnit->View(), &QAbstractItemView::clicked, this, [this] { cxGridUnitDBTableView1CellClick(); });
     connect(btnSearch, &QPushButton::clicked, this, [this] { btnSearchClick(); });
     connect(btnClear, &QPushButton::clicked, this, [this] { btnClearClick(); });
+}
+
+bool TfrmInsureBookManage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_split && event->type() == QEvent::Resize && !m_splitMoved) {
+        const int total = static_cast<QResizeEvent*>(event)->size().width() - m_split->handleWidth();
+        if (total > 0) {
+            const int side = qMin(m_split->widget(0)->sizeHint().width(), total * 2 / 5);
+            m_split->setSizes({side, total - side});
+        }
+    }
+    return TfrmListForm::eventFilter(watched, event);
 }
 
 void TfrmInsureBookManage::rbType1Click()

@@ -7,6 +7,7 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QSplitter;
 class QStackedWidget;
 class QTabBar;
 
@@ -58,6 +59,7 @@ public Q_SLOTS:
 
 protected:
     void FormCreate() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void FormClose(TCloseAction& action) override;
 
 private:
@@ -69,4 +71,6 @@ private:
     QString m_shownUnit;                   // the client whose persons are shown (快捷定位)
     void printYear();
     QString m_layoutName;   // the caption the grid layout was restored under
+    QSplitter* m_split = nullptr;   // the client list and the persons
+    bool m_splitMoved = false;      // the clerk placed the divider
 };
