@@ -317,7 +317,7 @@ private Q_SLOTS:
     {
         const QString sql = WithOuterCondition(QStringLiteral("select t.ID, t.Grp, t.Name from T_ReadDemo t order by t.Grp desc, t.Name"),
                                                QStringLiteral(" and q.ID<>?"));
-        QVERIFY2(sql.endsWith(QStringLiteral(" order by q.\"Grp\" desc,q.\"Name\"")), qPrintable(sql));
+        QVERIFY2(sql.endsWith(QStringLiteral(" order by q.Grp desc,q.Name")), qPrintable(sql));
         QList<qlonglong> whole;
         QSqlQuery q(Connection());
         q.setForwardOnly(true);

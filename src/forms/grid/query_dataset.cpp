@@ -131,6 +131,7 @@ const QLatin1String RowKeyName("corvane_rowkey");
 struct ParsedOrderTerm {
     QString expression;   // over the columns of the statement ("q"."name")
     QString column;       // the column's name when the term is a plain column
+    QString written;      // over the statement's columns as written (q.name; the engine's letter case)
     bool descending = false;
 };
 
@@ -305,10 +306,12 @@ OrderSplit splitTrailingOrder(const QString& sql, QString* inner, std::vector<Pa
             if (name.startsWith(QLatin1Char('"')) || name.startsWith(QLatin1Char('[')) || name.startsWith(QLatin1Char('`')))
                 name = name.mid(1, name.size() - 2);
             t.column = name;
+            t.written = QStringLiteral("q.") + c.captured(1);
             t.expression = QStringLiteral("q.") + QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\""))
                            + QLatin1Char('"');
         } else {
             t.expression = overColumns(part);
+            t.written = t.expression;
             if (t.expression.isEmpty())
                 return OrderSplit::Unusable;
         }
@@ -564,7 +567,7 @@ QString WithOuterCondition(const QString& sql, const QString& condition)
         && !statement.mid(inner.size()).contains(QLatin1Char('?'))) {
         QStringList parts;
         for (const ParsedOrderTerm& t : terms)
-            parts << t.expression + (t.descending ? QStringLiteral(" desc") : QString());
+            parts << t.written + (t.descending ? QStringLiteral(" desc") : QString());
         order = QStringLiteral(" order by ") + parts.join(QLatin1Char(','));
     } else {
         inner = statement;
