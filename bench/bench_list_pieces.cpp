@@ -1,15 +1,19 @@
-// Long lists on SQLite, read in finished pieces: 人员信息管理's list of a
-// client's persons (its statement of 231 columns, ordered by ID) and
-// 工资导入与计算's wage rows (`select *` of B_MonthWage, 260 columns, ordered
-// by sub-unit and person, as its index) at 10,000 / 100,000 / 300,000 rows, each beside a
-// bare forward-only read of the same rows:
+// Long lists on SQLite, read in finished pieces after a key of their rows:
+// 人员信息管理's list of a client's persons (its statement of 231 columns,
+// ordered by ID) and its search (a condition around the statement),
+// 工资导入与计算's wage rows (`select *` of B_MonthWage, 260 columns, ordered by
+// sub-unit and person, as its index) and those of a sub-unit chosen (no
+// order), 单位/个人收费's payers (merged and distinct: read whole at open), at
+// 10,000 / 100,000 / 300,000 rows, each beside a bare forward-only read:
 //   first_screen      the list opened until its first screen of rows is read
 //                     (floor: the statement stepped for as many rows, then finished)
 //   open_list_MB      the memory the open, unscrolled list adds (resident, after - before)
 //   write_after_open  a write transaction (begin, one update, commit) right after the list opens
-//   read_to_end       FetchAll from the open list (floor: every row read by one
-//                     forward-only statement into rows of values); its memory
-//                     (rows_MB) and the longest pause of the event loop while it reads
+//   read_to_end       FetchAll from the open list (bare: every row read by one
+//                     forward-only statement into rows of values; floor: into
+//                     rows of std::string cells, each the value's text in
+//                     UTF-8); its memory (rows_MB) and the longest pause of
+//                     the event loop while it reads
 //   approve_ticked    审核通过 of 20 ticked persons in the 人员信息管理 window over
 //                     the client's list (the step, the list shown again, the ticks dropped);
 //                     peak_over_open_MB is the peak resident memory above the open list
@@ -17,6 +21,7 @@
 //   build-rel/bin/bench_list_pieces --benchmark_filter=person/first_screen/100000
 // The rows are made once and kept (corvane_bench_pieces_<rows>.db in the
 // temporary folder; 300,000 rows take some minutes to make).
+#include "accounts/logic/fee_collect.h"
 #include "bench_support.h"
 #include "clients/logic/person_store.h"
 #include "clients/windows/person_list.h"
@@ -121,7 +126,8 @@ bool prepare(int rows)
     OperatorInfo.OprName = QStringLiteral("admin");
     OperatorInfo.IfAdmin = QStringLiteral("1");
     if (GetValue(QStringLiteral("select count(*) from E_UnitPerson")).toInt() == rows
-        && GetValue(QStringLiteral("select count(*) from B_MonthWage")).toInt() == rows) {
+        && GetValue(QStringLiteral("select count(*) from B_MonthWage")).toInt() == rows
+        && GetValue(QStringLiteral("select count(*) from B_PrsServiceFee")).toInt() == rows) {
         // (persons an earlier 审核通过 approved are awaiting again)
         QSqlQuery q(db);
         return q.exec(QStringLiteral("update E_UnitPerson set PrsIntState=1 where PrsIntState<>1"));
@@ -130,6 +136,7 @@ bool prepare(int rows)
     q.exec(QStringLiteral("delete from E_UnitPerson"));
     q.exec(QStringLiteral("delete from B_MonthWage"));
     q.exec(QStringLiteral("delete from E_UnitInfo"));
+    q.exec(QStringLiteral("delete from B_PrsServiceFee"));
     if (!q.exec(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName,UnitState,UnitIntState,CustomType,ChargeBy) "
                                "values ('%1','宏达科技','正常','2','派遣','admin')")
                     .arg(kUnit)))
@@ -149,7 +156,12 @@ bool prepare(int rows)
                  {QStringLiteral("UNITID"), QStringLiteral("'%1'").arg(kUnit)},
                  {QStringLiteral("PRSID"), QStringLiteral("printf('P%07d', i)")},
                  {QStringLiteral("SUBUNITNAME"), QStringLiteral("'部门' || (i % 40)")},
-                 {QStringLiteral("FACTWAGE"), QStringLiteral("1000 + i % 100")}});
+                 {QStringLiteral("FACTWAGE"), QStringLiteral("1000 + i % 100")}})
+        && fill(QStringLiteral("B_PrsServiceFee"), rows,
+                {{QStringLiteral("PRSID"), QStringLiteral("printf('P%07d', i)")},
+                 {QStringLiteral("PRSNAME"), QStringLiteral("'人员' || i")},
+                 {QStringLiteral("BOOLPERSONAL"), QStringLiteral("'1'")},
+                 {QStringLiteral("BOOLRECV"), QStringLiteral("'0'")}});
     q.exec(ok ? QStringLiteral("commit") : QStringLiteral("rollback"));
     q.exec(QStringLiteral("analyze"));
     return ok;
@@ -160,14 +172,35 @@ struct List {
     SqlParams params;
 };
 
-List listOf(bool persons)
+// The lists measured: 人员信息管理's persons of a client (ordered by ID), its
+// search (a condition around the statement), 工资导入与计算's wage rows
+// (ordered as their index) and those of one sub-unit (no order), and
+// 单位/个人收费's payers (merged and distinct: read whole at open).
+enum class Kind { Person, Search, Wage, WageFilter, Payer };
+
+List listOf(Kind kind)
 {
-    if (persons) {
+    switch (kind) {
+    case Kind::Person: {
         const SqlFragment f = PersonsOfUnitSql(QStringLiteral("1"), kUnit);
         return {f.sql, f.params};
     }
-    return {QStringLiteral("select * from B_MonthWage where WageListID=? and coalesce(FactWage,0)>=0 order by coalesce(SubUnitName,''),PrsID"),
-            {kWageList}};
+    case Kind::Search: {
+        const SqlFragment f = PersonsOfUnitSql(QStringLiteral("1"), kUnit);
+        return {WithOuterCondition(f.sql, QStringLiteral(" and q.PrsName like ?")), f.params + SqlParams{QStringLiteral("人员%")}};
+    }
+    case Kind::Wage:
+        return {QStringLiteral("select * from B_MonthWage where WageListID=? and coalesce(FactWage,0)>=0 order by coalesce(SubUnitName,''),PrsID"),
+                {kWageList}};
+    case Kind::WageFilter:
+        // (as a sub-unit chosen: a condition no index serves, every row of the list)
+        return {QStringLiteral("select * from B_MonthWage where WageListID=? and SubUnitName like ?"), {kWageList, QStringLiteral("部门%")}};
+    case Kind::Payer: {
+        const SqlFragment f = feecollect::PayersSql(QString());
+        return {f.sql, f.params};
+    }
+    }
+    return {};
 }
 
 // The statement stepped forward only: `limit` rows (all with -1), kept as
@@ -197,42 +230,42 @@ int bareRead(const List& l, int limit, std::vector<QList<QVariant>>* keep)
     return rows;
 }
 
-void BM_FirstScreen(benchmark::State& state, bool persons)
+void BM_FirstScreen(benchmark::State& state, Kind kind)
 {
     const int rows = int(state.range(0));
     if (!prepare(rows))
         return state.SkipWithError("no database");
-    const List l = listOf(persons);
+    const List l = listOf(kind);
     for (auto _ : state) {
         TQueryDataSet ds;
         ds.SetSQL(l.sql, l.params);
-        if (!ds.Open() || ds.LoadedCount() < TQueryDataSet::FirstBlock)
+        if (!ds.Open() || ds.LoadedCount() < std::min(TQueryDataSet::FirstBlock, rows / 100))
             return state.SkipWithError("the list did not open");
     }
     DM->Disconnect();
 }
 
-void BM_BareFirstScreen(benchmark::State& state, bool persons)
+void BM_BareFirstScreen(benchmark::State& state, Kind kind)
 {
     const int rows = int(state.range(0));
     if (!prepare(rows))
         return state.SkipWithError("no database");
-    const List l = listOf(persons);
+    const List l = listOf(kind);
     for (auto _ : state) {
         std::vector<QList<QVariant>> kept;
-        if (bareRead(l, TQueryDataSet::FirstBlock, &kept) != TQueryDataSet::FirstBlock)
+        if (bareRead(l, TQueryDataSet::FirstBlock, &kept) <= 0)
             return state.SkipWithError("the rows were not read");
     }
     DM->Disconnect();
 }
 
 // The memory of the open list and a write right after it opens.
-void BM_OpenThenWrite(benchmark::State& state, bool persons)
+void BM_OpenThenWrite(benchmark::State& state, Kind kind)
 {
     const int rows = int(state.range(0));
     if (!prepare(rows))
         return state.SkipWithError("no database");
-    const List l = listOf(persons);
+    const List l = listOf(kind);
     double added = 0.0, writeMs = 0.0;
     for (auto _ : state) {
         const double before = residentMB();
@@ -257,12 +290,12 @@ void BM_OpenThenWrite(benchmark::State& state, bool persons)
 
 // Reading to the end; the memory of the rows and the longest pause of the
 // event loop meanwhile.
-void BM_ReadToEnd(benchmark::State& state, bool persons)
+void BM_ReadToEnd(benchmark::State& state, Kind kind)
 {
     const int rows = int(state.range(0));
     if (!prepare(rows))
         return state.SkipWithError("no database");
-    const List l = listOf(persons);
+    const List l = listOf(kind);
     double rowsMB = 0.0;
     qint64 longest = 0;
     for (auto _ : state) {
@@ -288,7 +321,7 @@ void BM_ReadToEnd(benchmark::State& state, bool persons)
         longest = std::max(longest, gap.elapsed());
         beat.stop();
         rowsMB = residentMB() - before;
-        if (ds->rowCount() != rows)
+        if (ds->rowCount() != bareRead(l, -1, nullptr))
             return state.SkipWithError("not every row was read");
         ds.reset();
         QCoreApplication::processEvents();
@@ -299,18 +332,53 @@ void BM_ReadToEnd(benchmark::State& state, bool persons)
     DM->Disconnect();
 }
 
-void BM_BareReadToEnd(benchmark::State& state, bool persons)
+// The floor: the statement read once, each cell's text in UTF-8 in a
+// std::string, one vector a row.
+void BM_FloorReadToEnd(benchmark::State& state, Kind kind)
 {
     const int rows = int(state.range(0));
     if (!prepare(rows))
         return state.SkipWithError("no database");
-    const List l = listOf(persons);
+    const List l = listOf(kind);
+    double rowsMB = 0.0;
+    for (auto _ : state) {
+        const double before = residentMB();
+        std::vector<std::vector<std::string>> kept;
+        QSqlQuery q(Connection());
+        q.setForwardOnly(true);
+        q.prepare(l.sql);
+        for (int i = 0; i < l.params.size(); ++i)
+            q.bindValue(i, l.params.at(i));
+        if (!q.exec())
+            return state.SkipWithError("the rows were not read");
+        const int n = q.record().count();
+        while (q.next()) {
+            std::vector<std::string> row;
+            row.reserve(size_t(n));
+            for (int i = 0; i < n; ++i)
+                row.push_back(q.value(i).toString().toStdString());
+            kept.push_back(std::move(row));
+        }
+        q.finish();
+        rowsMB = residentMB() - before;
+        state.counters["rows"] = double(kept.size());
+    }
+    state.counters["rows_MB"] = rowsMB;
+    DM->Disconnect();
+}
+
+void BM_BareReadToEnd(benchmark::State& state, Kind kind)
+{
+    const int rows = int(state.range(0));
+    if (!prepare(rows))
+        return state.SkipWithError("no database");
+    const List l = listOf(kind);
     double rowsMB = 0.0;
     for (auto _ : state) {
         const double before = residentMB();
         std::vector<QList<QVariant>> kept;
         kept.reserve(size_t(rows));
-        if (bareRead(l, -1, &kept) != rows)
+        if (bareRead(l, -1, &kept) <= 0)
             return state.SkipWithError("the rows were not read");
         rowsMB = residentMB() - before;
     }
@@ -379,10 +447,11 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     RegisterAllSchemas();
-    for (bool persons : {true, false}) {
-        const std::string list = persons ? "person" : "wage";
-        auto reg = [&](const std::string& name, void (*fn)(benchmark::State&, bool), int iterations) {
-            benchmark::RegisterBenchmark((list + "/" + name).c_str(), [fn, persons](benchmark::State& s) { fn(s, persons); })
+    const std::pair<Kind, std::string> lists[] = {
+        {Kind::Person, "person"}, {Kind::Search, "search"}, {Kind::Wage, "wage"}, {Kind::WageFilter, "wagefilter"}, {Kind::Payer, "payer"}};
+    for (const auto& [kind, list] : lists) {
+        auto reg = [&, kind = kind, list = list](const std::string& name, void (*fn)(benchmark::State&, Kind), int iterations) {
+            benchmark::RegisterBenchmark((list + "/" + name).c_str(), [fn, kind](benchmark::State& s) { fn(s, kind); })
                 ->Apply(sizes)
                 ->Iterations(iterations);
         };
@@ -391,6 +460,7 @@ int main(int argc, char** argv)
         reg("open_then_write", BM_OpenThenWrite, 1);
         reg("read_to_end", BM_ReadToEnd, 1);
         reg("bare_read_to_end", BM_BareReadToEnd, 1);
+        reg("floor_read_to_end", BM_FloorReadToEnd, 1);
     }
     benchmark::RegisterBenchmark("person/approve_ticked", BM_ApproveTicked)->Apply(sizes)->Iterations(1);
     bench::Initialize(&argc, argv);

@@ -161,6 +161,188 @@ private Q_SLOTS:
         QCOMPARE(msgs.count(), 0);
     }
 
+    // Between two pieces another workstation changes the rows around the last
+    // row read: a column outside the order of that row, the row deleted, the
+    // row before it deleted, a row of the same order values added. Every row
+    // there from the open to the end is shown exactly once and in order,
+    // and the row added after the last row read is shown; whatever the
+    // order (one term, descending, two terms, a run of one value longer
+    // than a thousand rows, none, a search around the statement).
+    void aPieceGoesOnAfterTheLastRowsKey_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("order");   // the order's columns: K, -K (descending), L
+        QTest::addColumn<int>("read");        // rows read before the change
+        QTest::addColumn<QString>("change");
+        const QString sql = QStringLiteral("select ID, K, L, V from T_Keyed where ID<>-1");
+        const struct {
+            const char* name;
+            QString sql;
+            QString order;
+            int read;
+        } orders[] = {
+            {"K", sql + QStringLiteral(" order by K"), QStringLiteral("K"), 16},
+            {"K desc", sql + QStringLiteral(" order by K desc"), QStringLiteral("-K"), 16},
+            {"K, L", sql + QStringLiteral(" order by K, L"), QStringLiteral("K,L"), 16},
+            {"a run of 1,100 rows", sql + QStringLiteral(" and K='t' order by K"), QStringLiteral("K"), 1060},
+            {"no order", sql, QString(), 16},
+            {"a search around it", WithOuterCondition(sql + QStringLiteral(" order by K desc"), QStringLiteral(" and q.V<>'x'")),
+             QStringLiteral("-K"), 16},
+        };
+        for (const auto& o : orders)
+            for (const char* change : {"update", "delete", "delete before", "insert"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(o.name), QLatin1String(change))))
+                    << o.sql << o.order << o.read << QString::fromLatin1(change);
+    }
+    void aPieceGoesOnAfterTheLastRowsKey()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, order);
+        QFETCH(int, read);
+        QFETCH(QString, change);
+        // groups of four or five rows of one K (a, b, ...), L repeating;
+        // then a run of 1,100 rows of K 't'
+        QVERIFY(ExecSQLCmd(QStringLiteral("create table T_Keyed (ID integer primary key, K varchar(4), L integer, V varchar(20))")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into T_Keyed (K, L, V) with recursive n(i) as "
+                                          "(select 1 union all select i+1 from n where i<60) "
+                                          "select char(97 + (i*2-1)/9), i % 2, 'v' || i from n")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into T_Keyed (K, L, V) with recursive n(i) as "
+                                          "(select 1 union all select i+1 from n where i<1100) select 't', 0, 'w' || i from n")));
+        auto orderOf = [&](qlonglong id) {
+            QSqlQuery q(Connection());
+            q.setForwardOnly(true);
+            q.exec(QStringLiteral("select K, L from T_Keyed where ID=%1").arg(id));
+            const QVariantList values = q.next() ? QVariantList{q.value(0), q.value(1)} : QVariantList{};
+            q.finish();
+            return values;
+        };
+        auto ids = [&] {
+            QSet<qlonglong> out;
+            QSqlQuery q(Connection());
+            q.setForwardOnly(true);
+            q.exec(QStringLiteral("select ID from (%1) q").arg(sql));
+            while (q.next())
+                out.insert(q.value(0).toLongLong());
+            q.finish();
+            return out;
+        };
+        ScriptedMessages msgs;
+        TQueryDataSet ds;
+        ds.SetFirstBlock(16);
+        ds.SetSQL(sql);
+        const QSet<qlonglong> atOpen = ids();
+        QVERIFY(ds.Open());
+        QVERIFY(ds.EnsureRow(read - 1));
+        QVERIFY(!ds.AllFetched());
+        const QList<qlonglong> before = listedIds(ds);
+        const qlonglong last = before.last();
+        const QVariantList lastOrder = orderOf(last);
+        qlonglong added = 0;
+        if (change == QLatin1String("update")) {
+            QVERIFY(otherRuns(QStringLiteral("update T_Keyed set V='changed' where ID=%1").arg(last)));
+        } else if (change == QLatin1String("delete")) {
+            QVERIFY(otherRuns(QStringLiteral("delete from T_Keyed where ID=%1").arg(last)));
+        } else if (change == QLatin1String("delete before")) {
+            QVERIFY(otherRuns(QStringLiteral("delete from T_Keyed where ID=%1").arg(before.at(before.size() - 2))));
+        } else {
+            QVERIFY(otherRuns(QStringLiteral("insert into T_Keyed (ID, K, L, V) values (5000, '%1', %2, 'new')")
+                                  .arg(lastOrder.at(0).toString())
+                                  .arg(lastOrder.at(1).toInt())));
+            added = 5000;
+        }
+        ds.FetchAll();
+        const QList<qlonglong> shown = listedIds(ds);
+        QCOMPARE(shown.mid(0, before.size()), before);
+        QCOMPARE(QSet<qlonglong>(shown.cbegin(), shown.cend()).size(), shown.size());   // no row twice
+        const QSet<qlonglong> atEnd = ids();
+        for (const qlonglong id : atOpen)
+            if (atEnd.contains(id))
+                QVERIFY2(shown.contains(id), qPrintable(QStringLiteral("row %1 not shown").arg(id)));
+        if (added)
+            QVERIFY(shown.contains(added));
+        // in the order of the statement
+        for (int i = 1; i < shown.size(); ++i) {
+            const QVariantList a = orderOf(shown.at(i - 1)), b = orderOf(shown.at(i));
+            if (a.isEmpty() || b.isEmpty())
+                continue;   // deleted meanwhile
+            for (const QString& term : order.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                const bool desc = term.startsWith(QLatin1Char('-'));
+                const int at = term.endsWith(QLatin1Char('K')) ? 0 : 1;
+                const int c = QVariant::compare(a.at(at), b.at(at)) == QPartialOrdering::Less      ? -1
+                              : QVariant::compare(a.at(at), b.at(at)) == QPartialOrdering::Greater ? 1
+                                                                                                    : 0;
+                if (c == 0)
+                    continue;
+                QVERIFY2(desc ? c > 0 : c < 0, qPrintable(QStringLiteral("rows %1 and %2 out of order").arg(shown.at(i - 1)).arg(shown.at(i))));
+                break;
+            }
+        }
+        QCOMPARE(msgs.count(), 0);
+    }
+
+    // A statement whose rows no key tells apart (merged, grouped: the payer
+    // list of 单位/个人收费) is read whole when it opens: what another
+    // workstation changes afterwards changes nothing in the list.
+    void aListOfNoKeyShowsTheRowsAtItsOpen()
+    {
+        ScriptedMessages msgs;
+        const QString sql = QStringLiteral("select distinct Grp as Payer, '1' as Kind from T_ReadDemo where Grp<'m' "
+                                           "union select distinct Name, '0' from T_ReadDemo where ID<40 and Name is not null "
+                                           "order by 2,1");
+        QStringList atOpen;
+        {
+            QSqlQuery q(Connection());
+            q.setForwardOnly(true);
+            QVERIFY(q.exec(sql));
+            while (q.next())
+                atOpen << q.value(0).toString();
+            q.finish();
+        }
+        TQueryDataSet ds;
+        ds.SetSQL(sql);
+        QVERIFY(ds.Open());
+        QVERIFY(otherRuns(QStringLiteral("delete from T_ReadDemo where ID<20")));
+        QVERIFY(otherRuns(QStringLiteral("insert into T_ReadDemo (Grp, Name) values ('a', '新')")));
+        ds.FetchAll();
+        QStringList shown;
+        for (int row = 0; row < ds.rowCount(); ++row)
+            shown << ds.Value(row, 0).toString();
+        QCOMPARE(shown, atOpen);
+        QCOMPARE(msgs.count(), 0);
+    }
+
+    // A search condition around a list's statement keeps the statement's
+    // order: the statement around it is ordered so.
+    void aSearchKeepsTheStatementsOrder()
+    {
+        const QString sql = WithOuterCondition(QStringLiteral("select t.ID, t.Grp, t.Name from T_ReadDemo t order by t.Grp desc, t.Name"),
+                                               QStringLiteral(" and q.ID<>?"));
+        QVERIFY2(sql.endsWith(QStringLiteral(" order by q.Grp desc,q.Name")), qPrintable(sql));
+        QList<qlonglong> whole;
+        QSqlQuery q(Connection());
+        q.setForwardOnly(true);
+        QVERIFY(q.prepare(sql));
+        q.bindValue(0, -1);
+        QVERIFY(q.exec());
+        while (q.next())
+            whole << q.value(0).toLongLong();
+        q.finish();
+        TQueryDataSet ds;
+        ds.SetSQL(sql, {-1});
+        QVERIFY(ds.Open());
+        ds.FetchAll();
+        const QList<qlonglong> shown = listedIds(ds);
+        QCOMPARE(shown.size(), whole.size());
+        // (rows of one group and name in the order of their key)
+        for (int i = 1; i < shown.size(); ++i) {
+            const int a = int(shown.at(i - 1)), b = int(shown.at(i));
+            const QString ga = ds.Value(i - 1, 1).toString(), gb = ds.Value(i, 1).toString();
+            QVERIFY(ga >= gb);
+            if (ga == gb && ds.Value(i - 1, 2) == ds.Value(i, 2))
+                QVERIFY(a < b);
+        }
+    }
+
     // Read in pieces of three rows, a list ordered by several terms shows its
     // rows in the order the statement read whole gives them (pieces that end
     // inside a group of the leading term and cross into the next, and keys
@@ -287,6 +469,30 @@ private Q_SLOTS:
         QVERIFY2(found.at(1).contains(QStringLiteral("write=") + insert), qPrintable(found.at(1)));
         for (const QString& line : found)
             QVERIFY2(line.contains(QStringLiteral("still stepping=") + stray), qPrintable(line));
+    }
+
+    // Each begin refused for a read left stepping is logged: two refusals in
+    // one state of the database, two rows.
+    void everyStaleBeginIsLogged()
+    {
+        ScriptedMessages msgs;
+        QSqlQuery q(Connection());
+        QVERIFY(q.exec(QStringLiteral("select ID from T_ReadDemo")) && q.next());
+        QVERIFY(otherRuns(QStringLiteral("insert into T_ReadDemo (Grp, Name) values ('x', '他人')")));
+        for (int i = 0; i < 2; ++i) {
+            TransactionGuard tx;
+            QVERIFY(!tx.started());
+            QCOMPARE(LastTransactionError(), kStatementFailedText);
+        }
+        q.finish();
+        QTRY_COMPARE(GetValue(QStringLiteral("select count(*) from A_SQLErr where SQLString=?"), {QStringLiteral("begin immediate")})
+                         .toInt(),
+                     2);
+        QTest::qWait(300);
+        QCOMPARE(GetValue(QStringLiteral("select count(*) from A_SQLErr where SQLString=?"), {QStringLiteral("begin immediate")})
+                     .toInt(),
+                 2);
+        ClearSteppingCheckViolations();
     }
 
     // The check names a read begun while another read of the connection

@@ -20,6 +20,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRadioButton>
+#include <QSqlQuery>
 #include <QTabWidget>
 
 using namespace postfix;
@@ -91,6 +92,47 @@ private Q_SLOTS:
         QCOMPARE(msgs.last().text, QStringLiteral("反审核成功！"));
         QCOMPARE(marks(), QStringLiteral("000"));
         QCOMPARE(no->ADOQueryGZ->RecordCount(), 0);
+    }
+
+    // 费用反审核 lists a client's 80 posted lists, newest month first, two
+    // of each month. Another clerk takes back the last list shown before the
+    // clerk scrolls on: the other list of that month, still posted, is
+    // listed all the same.
+    void aListTakenBackElsewhereLeavesItsMonthsOtherListed()
+    {
+        ScriptedMessages msgs;
+        for (int i = 1; i <= 80; ++i) {
+            const QString month = QString::number(202600 - (i + 1) / 2);
+            listRow(QStringLiteral("H%1").arg(i, 6, 10, QLatin1Char('0')), U, QStringLiteral("0"), QStringLiteral("2"), month, month);
+        }
+        exec(QStringLiteral("update B_WageListOrgin set boolJZ='1' where WageListID like 'H%'"));
+        auto no = open<TfrmGZNO>();
+        no->cxGridUnitCellClick(no->ADOQueryUnitList->Locate(QStringLiteral("UnitID"), U));
+        TQueryDataSet* lists = no->ADOQueryGZ;
+        QVERIFY(lists->LoadedCount() > 0);
+        if (!db->isPostgres()) {
+            QVERIFY(!lists->AllFetched());
+            if (lists->LoadedCount() % 2 == 0)   // so that the last list shown is the first of its month
+                lists->fetchMore({});   // (a piece of three rows, as the tests read)
+            QCOMPARE(lists->LoadedCount() % 2, 1);
+        }
+        const int last = lists->LoadedCount() - 1;
+        const QString taken = lists->Value(last, QStringLiteral("WageListID")).toString();
+        const QString month = lists->Value(last, QStringLiteral("WageMonth")).toString();
+        const QString other = text(QStringLiteral("select WageListID from B_WageListOrgin where WageMonth=? and WageListID<>? and UnitID=?"),
+                                   {month, taken, U});
+        QVERIFY(!other.isEmpty());
+        {
+            QSqlDatabase clerk = QSqlDatabase::cloneDatabase(Connection(), QStringLiteral("another clerk"));
+            QVERIFY(clerk.open());
+            QSqlQuery q(clerk);
+            QVERIFY(q.exec(QStringLiteral("update B_WageListOrgin set boolJZ='0' where WageListID='%1'").arg(taken)));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("another clerk"));
+        lists->FetchAll();
+        QVERIFY(lists->Locate(QStringLiteral("WageListID"), other) >= 0);
+        QCOMPARE(lists->RecordCount(), 80);   // (the one taken back was shown already)
+        QCOMPARE(msgs.count(), 0);
     }
 
     void aMonthFeeGeneratedAndPosted()

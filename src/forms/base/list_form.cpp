@@ -205,9 +205,7 @@ QString TfrmListForm::FilteredSql(SqlParams* params) const
         where += QStringLiteral(" and q.%1 in (%2)").arg(m_description.scopeField, scope.sql);
         *params += scope.params;
     }
-    if (where.isEmpty())
-        return base;
-    return QStringLiteral("select * from (%1) q where 1=1%2").arg(base, where);
+    return WithOuterCondition(base, where);
 }
 
 void TfrmListForm::bbSearchClick()
@@ -218,6 +216,7 @@ void TfrmListForm::bbSearchClick()
         return;
     SqlParams params;
     const QString sql = FilteredSql(&params);
+    ADOQuery->SetKeyField(FKeyField);
     ADOQuery->SetSQL(sql, params);
     ADOQuery->Open();
 }
@@ -241,6 +240,7 @@ void TfrmListForm::FormCreate()
 void TfrmListForm::FormShow()
 {
     TfrmBaseForm::FormShow();
+    ADOQuery->SetKeyField(FKeyField);
     ADOQuery->SetSQL(QStringLiteral("select * from ") + FTableName);
     if (!m_described)
         return;

@@ -8,6 +8,7 @@
 #include "foundation/transactions.h"
 
 #include <QCollator>
+#include <QDataStream>
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QElapsedTimer>
@@ -20,6 +21,10 @@
 #include <QSqlRecord>
 #include <QTimer>
 #include <algorithm>
+#include <cstring>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 // The kinds of a statement's columns, kept for the statement run again (a
@@ -106,26 +111,27 @@ int compareNumbers(const Decimal& x, const Decimal& y)
 // program's connection on the state of the database it began in: another
 // workstation's commit stays unseen, and the program's next write is
 // refused. So a list reads in pieces: each piece is a statement over the
-// list's own, stepped to its end and finished at once. Where the list is
-// ordered by columns the next piece starts at the last key read (the rows
-// of that key read already are told apart), so that reading on costs what
-// the piece costs and a row deleted or added meanwhile makes no piece skip
-// or repeat a row still there; a list without such an order reads by
-// position (limit/offset).
+// list's own, stepped to its end and finished at once. The list's order is
+// made total with a key of its rows as its last term (the rowid of the one
+// table the statement reads, else the list's key column), and the next
+// piece starts after the last row read by its order's values and that key:
+// reading on costs what the piece costs, and a row changed, deleted or
+// added meanwhile makes no piece skip or repeat a row still there. A list
+// whose rows have no such key is read whole at once.
 
 int pieceRowsCapSet = -1;   // -1: as the environment says
 
 // A piece takes about this long, so that the window paints between pieces.
 constexpr double PieceTargetMs = 15.0;
 constexpr int MaxPieceRows = 16384;
-// Rows of one key repeated at a piece's start: beyond this the order does not
-// tell the rows apart well enough, and the list reads on by position.
-constexpr int MaxTailRows = 1024;
+// The column a list's statement gets for the rowid of the table it reads.
+const QLatin1String RowKeyName("corvane_rowkey");
 
 // A term of a statement's order, as the statement around it writes it.
 struct ParsedOrderTerm {
     QString expression;   // over the columns of the statement ("q"."name")
     QString column;       // the column's name when the term is a plain column
+    QString written;      // over the statement's columns as written (q.name; the engine's letter case)
     bool descending = false;
 };
 
@@ -237,10 +243,11 @@ QString overColumns(const QString& term)
     return out + term.mid(copied);
 }
 
-// Splits a statement's trailing top-level "order by" from it. False when it
-// has none, when a limit or offset follows it, or a term is a position or
-// names how nulls sort.
-bool splitTrailingOrder(const QString& sql, QString* inner, std::vector<ParsedOrderTerm>* terms)
+// Splits a statement's trailing top-level "order by" from it: None when it
+// has none; Unusable when a limit or offset is part of it, or a term is a
+// position, names how nulls sort or reads more than the row.
+enum class OrderSplit { None, Terms, Unusable };
+OrderSplit splitTrailingOrder(const QString& sql, QString* inner, std::vector<ParsedOrderTerm>* terms)
 {
     int orderAt = -1, orderEnd = -1, limitAt = -1;
     if (!walkSql(sql, [&](int i, int depth) {
@@ -259,9 +266,13 @@ bool splitTrailingOrder(const QString& sql, QString* inner, std::vector<ParsedOr
             }
             return true;
         }))
-        return false;
-    if (orderAt < 0 || limitAt > orderAt)
-        return false;
+        return OrderSplit::Unusable;
+    if (limitAt >= 0)
+        return OrderSplit::Unusable;
+    if (orderAt < 0) {
+        *inner = sql;
+        return OrderSplit::None;
+    }
     const QString order = sql.mid(orderEnd);
     QStringList parts;
     int from = 0;
@@ -288,27 +299,77 @@ bool splitTrailingOrder(const QString& sql, QString* inner, std::vector<ParsedOr
             part = part.left(d.capturedStart()).trimmed();
         }
         if (part.isEmpty() || position.match(part).hasMatch() || nulls.match(part).hasMatch())
-            return false;
+            return OrderSplit::Unusable;
         const QRegularExpressionMatch c = column.match(part);
         if (c.hasMatch()) {
             QString name = c.captured(1);
             if (name.startsWith(QLatin1Char('"')) || name.startsWith(QLatin1Char('[')) || name.startsWith(QLatin1Char('`')))
                 name = name.mid(1, name.size() - 2);
             t.column = name;
+            t.written = QStringLiteral("q.") + c.captured(1);
             t.expression = QStringLiteral("q.") + QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\""))
                            + QLatin1Char('"');
         } else {
             t.expression = overColumns(part);
+            t.written = t.expression;
             if (t.expression.isEmpty())
-                return false;
+                return OrderSplit::Unusable;
         }
         out.push_back(t);
     }
     if (out.empty())
-        return false;
+        return OrderSplit::Unusable;
     *inner = sql.left(orderAt).trimmed();
     *terms = std::move(out);
-    return true;
+    return OrderSplit::Terms;
+}
+
+// The statement with the rowid of the one table it reads as a last column
+// (RowKeyName); empty when it reads more than one table or a subquery, or
+// groups, merges or makes distinct its rows (a row of it is then no row of
+// a table).
+QString withRowKey(const QString& sql)
+{
+    int from = -1, where = -1, words = 0;
+    bool single = true;
+    walkSql(sql, [&](int i, int depth) {
+        if (depth != 0)
+            return true;
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char(',') && from >= 0 && where < 0) {
+            single = false;   // tables joined by a comma
+            return false;
+        }
+        if (!identStart(c) || (i > 0 && identChar(sql.at(i - 1))))
+            return true;
+        ++words;
+        if (words == 1 && !wordAt(sql, i, QLatin1String("select")))
+            single = false;
+        if (words == 2 && wordAt(sql, i, QLatin1String("distinct")))
+            single = false;
+        for (const char* w : {"join", "union", "intersect", "except", "group", "having", "window", "limit", "offset"})
+            if (wordAt(sql, i, QLatin1String(w)))
+                single = false;
+        if (from < 0 && wordAt(sql, i, QLatin1String("from")))
+            from = i;
+        else if (from >= 0 && where < 0 && wordAt(sql, i, QLatin1String("where")))
+            where = i;
+        return single;
+    });
+    if (!single || from < 0)
+        return QString();
+    static const QRegularExpression table(QStringLiteral(R"(^("[^"]+"|[A-Za-z_][\w$]*)(?:\s+(?:as\s+)?("[^"]+"|[A-Za-z_][\w$]*))?$)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QString tables = sql.mid(from + 4, (where < 0 ? sql.size() : where) - from - 4).trimmed();
+    const QRegularExpressionMatch m = table.match(tables);
+    if (!m.hasMatch())
+        return QString();
+    const QString qualifier = m.captured(2).isEmpty() ? m.captured(1) : m.captured(2);
+    for (const char* w : {"as", "where", "indexed", "not", "left", "inner", "cross", "natural"})
+        if (qualifier.compare(QLatin1String(w), Qt::CaseInsensitive) == 0)
+            return QString();
+    return sql.left(from) + QStringLiteral(", ") + qualifier + QStringLiteral(".rowid as ") + RowKeyName + QLatin1Char(' ')
+           + sql.mid(from);
 }
 
 QString quotedName(const QString& name)
@@ -324,21 +385,217 @@ bool sameValue(const QVariant& a, const QVariant& b)
     return a == b;
 }
 
-bool sameRow(const QList<QVariant>& a, const QList<QVariant>& b)
+}  // namespace
+
+// ---- rows held ----
+// A row's buffer: the count of values, the offset of each value (and of the
+// buffer's end), then the values, each its kind in a byte and its bytes.
+namespace {
+enum HeldKind : unsigned char { HeldNull, HeldText, HeldLong, HeldInt, HeldDouble, HeldBool, HeldDate, HeldBytes, HeldOther };
+
+void appendRaw(QByteArray& out, const void* p, qsizetype n) { out.append(static_cast<const char*>(p), n); }
+
+template<typename T>
+T readRaw(const char* p)
 {
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (!sameValue(a.at(i), b.at(i)))
-            return false;
-    return true;
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
 }
 
+void appendValue(QByteArray& out, const QVariant& v)
+{
+    const int type = v.typeId();
+    if (v.isNull()) {
+        out.append(char(HeldNull));
+        const qint32 id = type;
+        appendRaw(out, &id, sizeof id);
+        return;
+    }
+    switch (type) {
+    case QMetaType::QString:
+        out.append(char(HeldText));
+        out.append(v.toString().toUtf8());
+        return;
+    case QMetaType::LongLong: {
+        out.append(char(HeldLong));
+        const qint64 x = v.toLongLong();
+        appendRaw(out, &x, sizeof x);
+        return;
+    }
+    case QMetaType::Int: {
+        out.append(char(HeldInt));
+        const qint32 x = v.toInt();
+        appendRaw(out, &x, sizeof x);
+        return;
+    }
+    case QMetaType::Double: {
+        out.append(char(HeldDouble));
+        const double x = v.toDouble();
+        appendRaw(out, &x, sizeof x);
+        return;
+    }
+    case QMetaType::Bool:
+        out.append(char(HeldBool));
+        out.append(v.toBool() ? '\1' : '\0');
+        return;
+    case QMetaType::QDate: {
+        out.append(char(HeldDate));
+        const qint64 x = v.toDate().toJulianDay();
+        appendRaw(out, &x, sizeof x);
+        return;
+    }
+    case QMetaType::QByteArray:
+        out.append(char(HeldBytes));
+        out.append(v.toByteArray());
+        return;
+    default: {
+        out.append(char(HeldOther));
+        QByteArray other;
+        QDataStream stream(&other, QIODevice::WriteOnly);
+        stream << v;
+        out.append(other);
+        return;
+    }
+    }
+}
+
+QVariant valueAt(const char* p, qsizetype n)
+{
+    const char* d = p + 1;
+    const qsizetype len = n - 1;
+    switch (HeldKind(static_cast<unsigned char>(*p))) {
+    case HeldNull: {
+        const qint32 id = readRaw<qint32>(d);
+        return id == QMetaType::UnknownType ? QVariant() : QVariant(QMetaType(id));
+    }
+    case HeldText: return QString::fromUtf8(d, len);
+    case HeldLong: return QVariant(readRaw<qint64>(d));
+    case HeldInt: return QVariant(readRaw<qint32>(d));
+    case HeldDouble: return QVariant(readRaw<double>(d));
+    case HeldBool: return QVariant(*d != 0);
+    case HeldDate: return QVariant(QDate::fromJulianDay(readRaw<qint64>(d)));
+    case HeldBytes: return QVariant(QByteArray(d, len));
+    case HeldOther: {
+        QVariant v;
+        QDataStream stream(QByteArray::fromRawData(d, len));
+        stream >> v;
+        return v;
+    }
+    }
+    return QVariant();
+}
 }  // namespace
+
+THeldRow::THeldRow(const QList<QVariant>& values)
+{
+    const quint32 n = quint32(values.size());
+    QByteArray cells;
+    std::vector<quint32> offsets;
+    offsets.reserve(n + 1);
+    for (const QVariant& v : values) {
+        offsets.push_back(quint32(cells.size()));
+        appendValue(cells, v);
+    }
+    offsets.push_back(quint32(cells.size()));
+    const size_t head = sizeof(quint32) * (n + 2);
+    m_data = std::make_unique_for_overwrite<char[]>(head + size_t(cells.size()));
+    std::memcpy(m_data.get(), &n, sizeof n);
+    std::memcpy(m_data.get() + sizeof n, offsets.data(), sizeof(quint32) * (n + 1));
+    std::memcpy(m_data.get() + head, cells.constData(), size_t(cells.size()));
+}
+
+int THeldRow::size() const { return m_data ? int(readRaw<quint32>(m_data.get())) : 0; }
+
+size_t THeldRow::bytes() const
+{
+    if (!m_data)
+        return 0;
+    const quint32 n = readRaw<quint32>(m_data.get());
+    return sizeof(quint32) * (n + 2) + readRaw<quint32>(m_data.get() + sizeof(quint32) * (n + 1));
+}
+
+QVariant THeldRow::value(int i) const
+{
+    if (i < 0 || i >= size())
+        return QVariant();
+    const quint32 n = readRaw<quint32>(m_data.get());
+    const char* offsets = m_data.get() + sizeof(quint32);
+    const quint32 from = readRaw<quint32>(offsets + sizeof(quint32) * size_t(i));
+    const quint32 to = readRaw<quint32>(offsets + sizeof(quint32) * size_t(i + 1));
+    return valueAt(m_data.get() + sizeof(quint32) * (n + 2) + from, qsizetype(to - from));
+}
+
+bool THeldRow::isNull(int i) const
+{
+    if (i < 0 || i >= size())
+        return true;
+    const quint32 n = readRaw<quint32>(m_data.get());
+    const quint32 from = readRaw<quint32>(m_data.get() + sizeof(quint32) * size_t(i + 1));
+    return m_data[sizeof(quint32) * (n + 2) + from] == char(HeldNull);
+}
+
+QList<QVariant> THeldRow::values() const
+{
+    QList<QVariant> out;
+    const int n = size();
+    out.reserve(n);
+    for (int i = 0; i < n; ++i)
+        out.append(value(i));
+    return out;
+}
+
+void THeldRow::set(int i, const QVariant& value)
+{
+    if (i < 0 || i >= size())
+        return;
+    QList<QVariant> all = values();
+    all[i] = value;
+    *this = THeldRow(all);
+}
+
+QString WithOuterCondition(const QString& sql, const QString& condition)
+{
+    if (condition.isEmpty())
+        return sql;
+    const QString statement = bareStatement(sql);
+    QString inner;
+    std::vector<ParsedOrderTerm> terms;
+    QString order;
+    // (a term with a value bound would take the condition's values)
+    if (isSelect(statement) && splitTrailingOrder(statement, &inner, &terms) == OrderSplit::Terms
+        && !statement.mid(inner.size()).contains(QLatin1Char('?'))) {
+        QStringList parts;
+        for (const ParsedOrderTerm& t : terms)
+            parts << t.written + (t.descending ? QStringLiteral(" desc") : QString());
+        order = QStringLiteral(" order by ") + parts.join(QLatin1Char(','));
+    } else {
+        inner = statement;
+    }
+    return QStringLiteral("select * from (%1) q where 1=1%2%3").arg(inner, condition, order);
+}
 
 TQueryDataSet::TQueryDataSet(QObject* parent) : QAbstractTableModel(parent) {}
 
-TQueryDataSet::~TQueryDataSet() = default;
+// Rows let go are given back to the system, not only to the heap, when
+// there were many of them (a list read whole of a hundred thousand rows).
+static void giveBackMemory(size_t rows)
+{
+#if defined(__GLIBC__)
+    if (rows >= 4096)
+        malloc_trim(0);
+#else
+    Q_UNUSED(rows);
+#endif
+}
+
+TQueryDataSet::~TQueryDataSet()
+{
+    const size_t rows = m_records.size();
+    std::vector<THeldRow>().swap(m_records);
+    m_dropped.clear();
+    giveBackMemory(rows);
+}
 
 void TQueryDataSet::SetPieceRowsCap(int rows) { pieceRowsCapSet = std::max(0, rows); }
 
@@ -384,7 +641,7 @@ void TQueryDataSet::Close()
     dropLater();
     m_cursor.reset();
     m_pieceMode = PieceMode::None;
-    m_tail.clear();
+    m_boundary.clear();
     m_active = false;
     m_local = false;
     m_atEnd = true;
@@ -409,7 +666,13 @@ void TQueryDataSet::dropLater()
     m_dropped.push_back({std::move(m_query), std::move(m_records)});
     m_records.clear();
     if (m_dropped.size() == 1)
-        QTimer::singleShot(0, this, [this] { m_dropped.clear(); });
+        QTimer::singleShot(0, this, [this] {
+            size_t rows = 0;
+            for (const Dropped& d : m_dropped)
+                rows += d.records.size();
+            m_dropped.clear();
+            giveBackMemory(rows);
+        });
 }
 
 bool TQueryDataSet::Requery()
@@ -434,7 +697,7 @@ void TQueryDataSet::SetLocalRows(const QStringList& fields, const QStringList& t
     m_cursor.reset();
     m_query.reset();
     m_pieceMode = PieceMode::None;
-    m_tail.clear();
+    m_boundary.clear();
     m_sql.clear();
     m_params.clear();
     if (fields != m_fields) {
@@ -445,7 +708,10 @@ void TQueryDataSet::SetLocalRows(const QStringList& fields, const QStringList& t
     }
     m_fields = fields;
     m_fieldTypes = types;
-    m_records = std::move(rows);
+    m_records.clear();
+    m_records.reserve(rows.size());
+    for (auto& r : rows)
+        m_records.emplace_back(r);
     m_local = true;
     m_active = true;
     m_atEnd = true;
@@ -493,7 +759,7 @@ bool TQueryDataSet::execute()
     m_pieceMode = PieceMode::None;
     m_pieceText.clear();
     m_outerNames.clear();
-    m_tail.clear();
+    m_boundary.clear();
     m_stmtRows = 0;
     m_piecesEnd = true;
     if (!m_cursor) {
@@ -545,111 +811,104 @@ bool TQueryDataSet::execute()
 
 // ---- pieces ----
 
-
-// The levels a piece after a key is read in: for an ascending order of
-// several terms and a key of no nulls, first the rows equal on the leading
-// terms and from the key on in the last one, then, while the piece is not
-// full, those after the key in each earlier term. Each level is a range of
-// one term behind equal ones, which an index of the order (of expressions
-// too) seeks exactly; the order's tuple it would not.
-int TQueryDataSet::pieceLevels(bool keyset, const QList<QVariant>& boundary) const
+// The pieces after the last row read, in the order they follow it: first
+// the rows equal to it on all terms but the key, from its key on (the row
+// itself again, matched by its key), then for each earlier term the rows
+// equal on the terms before it and after it in that term (for a descending
+// term, those of a lesser value and then those with none: SQLite sorts
+// nulls first). Each is a range of one term behind equal ones, which an
+// index of the order (of expressions too) seeks exactly.
+std::vector<TQueryDataSet::PieceLevel> TQueryDataSet::pieceLevels() const
 {
+    std::vector<PieceLevel> levels;
     const int keys = int(m_orderTerms.size());
-    if (!keyset || boundary.isEmpty() || keys < 2)
-        return 1;
-    for (int k = 0; k < keys; ++k)
-        if (m_orderTerms[size_t(k)].descending || boundary.at(m_columns + k).isNull())
-            return 1;
-    return keys;
+    if (m_boundary.isEmpty())
+        return levels;
+    levels.push_back({keys - 1, PieceLevel::FromKey});
+    for (int r = keys - 2; r >= 0; --r) {
+        const bool none = m_boundary.at(r).isNull();
+        if (!m_orderTerms[size_t(r)].descending) {
+            levels.push_back({r, none ? PieceLevel::NotNull : PieceLevel::After});
+        } else if (!none) {
+            levels.push_back({r, PieceLevel::After});
+            levels.push_back({r, PieceLevel::Null});
+        }
+    }
+    return levels;
 }
 
-// The statement of a piece over the list's own: its rows and, for a keyed
-// order, the order's values after them; with a key, the rows from that key
-// on (the key's own rows again, told apart by the caller), or of those the
-// ones of `level` (pieceLevels).
-QString TQueryDataSet::pieceSql(bool keyset, const QList<QVariant>& boundary, int level, SqlParams* params) const
+// The statement of a piece over the list's own: its rows, then the order's
+// values (the key last); the first piece (no level) from the list's start,
+// a later one the rows of its level after the last row read. Ordered by the
+// terms from the ranged one on (the equal ones ordered too would cost
+// SQLite a sort).
+QString TQueryDataSet::pieceSql(const PieceLevel* level, SqlParams* params) const
 {
     QString sql = QStringLiteral("select q.*");
     for (const OrderTerm& t : m_orderTerms)
         sql += QStringLiteral(", ") + t.expression;
     sql += QStringLiteral(" from (\n") + m_pieceInner + QStringLiteral("\n) q");
     *params = m_params;
-    QString order = m_pieceOrder;
-    if (keyset && !boundary.isEmpty()) {
-        const int keys = int(m_orderTerms.size());
-        auto key = [&](int k) { return boundary.at(m_columns + k); };
-        bool ascending = true, nulls = false;
-        for (int k = 0; k < keys; ++k) {
-            ascending = ascending && !m_orderTerms[size_t(k)].descending;
-            nulls = nulls || key(k).isNull();
-        }
-        if (pieceLevels(keyset, boundary) > 1) {
-            // level 0: equal on all terms but the last, from the key on in
-            // it; level l: equal on the first keys-1-l terms, after the key
-            // in the next. Ordered by the terms from the ranged one on (the
-            // equal ones ordered too would cost SQLite a sort).
-            const int ranged = keys - 1 - level;
-            QStringList all, rest;
-            for (int k = 0; k < ranged; ++k) {
-                all << m_orderTerms[size_t(k)].expression + QStringLiteral("=?");
-                *params << key(k);
-            }
-            all << m_orderTerms[size_t(ranged)].expression + (level == 0 ? QStringLiteral(">=?") : QStringLiteral(">?"));
-            *params << key(ranged);
-            for (int k = ranged; k < keys; ++k)
-                rest << m_orderTerms[size_t(k)].expression;
-            sql += QStringLiteral(" where ") + all.join(QStringLiteral(" and "));
-            order = rest.join(QLatin1Char(','));
-        } else if (ascending && !nulls) {
-            // the engine seeks an index from there
-            sql += QStringLiteral(" where %1>=?").arg(m_orderTerms.front().expression);
-            *params << key(0);
-        } else {
-            // SQLite orders nulls first: after a key come the rows equal on
-            // the leading terms and after it on the next one, or equal on all
-            QStringList any;
-            for (int i = 0; i <= keys; ++i) {
-                QStringList all;
-                SqlParams bound;
-                for (int j = 0; j < i; ++j) {
-                    all << QLatin1Char('(') + m_orderTerms[size_t(j)].expression + QStringLiteral(") is ?");
-                    bound << key(j);
-                }
-                if (i < keys) {
-                    const OrderTerm& t = m_orderTerms[size_t(i)];
-                    const QString e = QLatin1Char('(') + t.expression + QLatin1Char(')');
-                    const QVariant& v = key(i);
-                    if (v.isNull()) {
-                        if (t.descending)
-                            continue;   // nothing comes after a null, descending
-                        all << e + QStringLiteral(" is not null");
-                    } else if (t.descending) {
-                        all << QStringLiteral("(%1<? or %1 is null)").arg(e);
-                        bound << v;
-                    } else {
-                        all << e + QStringLiteral(">?");
-                        bound << v;
-                    }
-                }
-                any << QLatin1Char('(') + all.join(QStringLiteral(" and ")) + QLatin1Char(')');
-                *params += bound;
-            }
-            sql += QStringLiteral(" where (") + any.join(QStringLiteral(" or ")) + QLatin1Char(')');
-            // the first term's range alone as well: an index of expressions
-            // is sought by it
-            const OrderTerm& first = m_orderTerms.front();
-            if (keys > 1 && !first.descending && !key(0).isNull()) {
-                sql += QStringLiteral(" and %1>=?").arg(first.expression);
-                *params << key(0);
+    int orderFrom = 0;
+    if (level) {
+        QStringList all;
+        for (int k = 0; k < level->ranged; ++k) {
+            const QString e = QLatin1Char('(') + m_orderTerms[size_t(k)].expression + QLatin1Char(')');
+            if (m_boundary.at(k).isNull()) {
+                all << e + QStringLiteral(" is null");
+            } else {
+                all << e + QStringLiteral("=?");
+                *params << m_boundary.at(k);
             }
         }
+        const OrderTerm& t = m_orderTerms[size_t(level->ranged)];
+        const QString e = QLatin1Char('(') + t.expression + QLatin1Char(')');
+        switch (level->kind) {
+        case PieceLevel::FromKey:
+            all << e + (t.descending ? QStringLiteral("<=?") : QStringLiteral(">=?"));
+            *params << m_boundary.at(level->ranged);
+            break;
+        case PieceLevel::After:
+            all << e + (t.descending ? QStringLiteral("<?") : QStringLiteral(">?"));
+            *params << m_boundary.at(level->ranged);
+            break;
+        case PieceLevel::NotNull: all << e + QStringLiteral(" is not null"); break;
+        case PieceLevel::Null: all << e + QStringLiteral(" is null"); break;
+        }
+        sql += QStringLiteral(" where ") + all.join(QStringLiteral(" and "));
+        orderFrom = level->ranged + (level->kind == PieceLevel::Null ? 1 : 0);
     }
-    if (!order.isEmpty())
-        sql += QStringLiteral(" order by ") + order;
+    QStringList order;
+    for (int k = orderFrom; k < int(m_orderTerms.size()); ++k)
+        order << m_orderTerms[size_t(k)].expression + (m_orderTerms[size_t(k)].descending ? QStringLiteral(" desc") : QString());
+    sql += QStringLiteral(" order by ") + order.join(QLatin1Char(','));
     sql += QStringLiteral(" limit ?");
-    if (!keyset)
-        sql += QStringLiteral(" offset ?");
     return sql;
+}
+
+// Reads the statement whole at once and finishes it: a list whose rows no
+// key tells apart (grouped, distinct, merged) or that cannot stand inside
+// another statement.
+bool TQueryDataSet::readWhole(QSqlRecord* record)
+{
+    m_pieceMode = PieceMode::Whole;
+    m_firstRows.clear();
+    m_firstAt = 0;
+    if (!OpenQuery(*m_query, m_sql, m_params))
+        return false;
+    *record = m_query->record();
+    m_outerNames.clear();
+    m_columns = record->count();
+    while (m_query->next()) {
+        QList<QVariant> row;
+        row.reserve(m_columns);
+        for (int i = 0; i < m_columns; ++i)
+            row.append(m_query->value(i));
+        m_firstRows.push_back(std::move(row));
+    }
+    m_query->finish();
+    m_piecesEnd = true;
+    return true;
 }
 
 // Opens the list's first piece of `firstRows` rows and keeps it to be
@@ -659,64 +918,48 @@ bool TQueryDataSet::openPieces(QSqlRecord* record, int firstRows)
     const QString statement = bareStatement(m_sql);
     std::vector<ParsedOrderTerm> parsed;
     QString inner;
-    const bool ordered = isSelect(statement) && splitTrailingOrder(statement, &inner, &parsed);
-    // a statement that cannot stand inside another is read at once, whole
-    m_pieceMode = isSelect(statement) ? (ordered ? PieceMode::Keyset : PieceMode::Offset) : PieceMode::Whole;
-    for (;;) {
-        m_pieceOrder.clear();
+    const OrderSplit split = isSelect(statement) ? splitTrailingOrder(statement, &inner, &parsed) : OrderSplit::Unusable;
+    if (split == OrderSplit::Unusable)
+        return readWhole(record);
+    // the key: the rowid of the one table read, else the list's key column
+    struct Keyed {
+        QString inner;
+        QString key;
+        int extra;   // columns the statement got for it
+    };
+    std::vector<Keyed> tries;
+    const QString rowKeyed = withRowKey(inner);
+    if (!rowKeyed.isEmpty())
+        tries.push_back({rowKeyed, QStringLiteral("q.") + RowKeyName, 1});
+    const QString keyField = m_keyField.isEmpty() ? QStringLiteral("ID") : m_keyField;
+    tries.push_back({inner, QStringLiteral("q.") + quotedName(keyField), 0});
+    for (const Keyed& k : tries) {
+        m_pieceMode = PieceMode::Keyset;
+        m_pieceInner = k.inner;
         m_orderTerms.clear();
-        m_pieceInner = statement;
-        if (m_pieceMode == PieceMode::Keyset) {
-            m_pieceInner = inner;
-            QStringList order;
-            for (const ParsedOrderTerm& t : parsed) {
-                m_orderTerms.push_back({t.expression, t.descending});
-                order << t.expression + (t.descending ? QStringLiteral(" desc") : QString());
-            }
-            m_pieceOrder = order.join(QLatin1Char(','));
-        }
-        if (m_pieceMode == PieceMode::Whole) {
-            if (!OpenQuery(*m_query, m_sql, m_params))
-                return false;
-            *record = m_query->record();
-            m_outerNames.clear();
-            m_columns = record->count();
-            while (m_query->next()) {
-                QList<QVariant> row;
-                row.reserve(m_columns);
-                for (int i = 0; i < m_columns; ++i)
-                    row.append(m_query->value(i));
-                m_firstRows.push_back(std::move(row));
-            }
-            m_query->finish();
-            m_firstAt = 0;
-            m_piecesEnd = true;
-            return true;
-        }
+        for (const ParsedOrderTerm& t : parsed)
+            m_orderTerms.push_back({t.expression, t.descending});
+        // ascending whatever the order: a row added to a run of equal
+        // values comes at its end, after the rows shown
+        m_orderTerms.push_back({k.key, false});
+        m_boundary.clear();
         SqlParams params;
-        const QString sql = pieceSql(m_pieceMode == PieceMode::Keyset, {}, 0, &params);
+        const QString sql = pieceSql(nullptr, &params);
         params << firstRows;
-        if (m_pieceMode == PieceMode::Offset)
-            params << 0;
         QString err;
-        if (!OpenQuery(*m_query, sql, params, &err, true)) {
-            // a statement the pieces do not fit: by position, else whole
-            m_pieceMode = m_pieceMode == PieceMode::Keyset ? PieceMode::Offset : PieceMode::Whole;
-            continue;
-        }
+        if (!OpenQuery(*m_query, sql, params, &err, true))
+            continue;   // (no such column)
         m_pieceText = sql;
         *record = m_query->record();
-        m_columns = record->count() - int(m_orderTerms.size());
+        m_columns = record->count() - int(m_orderTerms.size()) - k.extra;
+        m_termsAt = m_columns + k.extra;
         while (record->count() > m_columns)
             record->remove(record->count() - 1);
         // the names of the statement itself: a name repeated comes back
         // numbered from the statement around it ("ID:1")
-        m_outerNames.clear();
         QStringList names;
         for (int i = 0; i < m_columns; ++i) {
-            const QString outer = record->fieldName(i);
-            m_outerNames << outer;
-            QString name = outer;
+            QString name = record->fieldName(i);
             const int colon = name.lastIndexOf(QLatin1Char(':'));
             if (colon > 0) {
                 bool number = false;
@@ -726,59 +969,71 @@ bool TQueryDataSet::openPieces(QSqlRecord* record, int firstRows)
             }
             names << name;
         }
-        // a column named twice: which one the order means is unknown
-        bool plain = true;
+        // a column named twice: which one the order (or the key) means is unknown
+        auto once = [&](const QString& column) {
+            return std::count_if(names.cbegin(), names.cend(),
+                                 [&](const QString& n) { return n.compare(column, Qt::CaseInsensitive) == 0; })
+                   <= 1;
+        };
+        bool plain = k.extra > 0 || once(keyField);
         for (const ParsedOrderTerm& t : parsed)
-            if (!t.column.isEmpty() && m_pieceMode == PieceMode::Keyset)
-                plain = plain && names.count(t.column) <= 1
-                        && std::count_if(names.cbegin(), names.cend(), [&](const QString& n) {
-                               return n.compare(t.column, Qt::CaseInsensitive) == 0;
-                           }) <= 1;
+            if (!t.column.isEmpty())
+                plain = plain && once(t.column);
         if (!plain) {
             m_query->finish();
-            m_pieceMode = PieceMode::Offset;
             continue;
         }
         m_outerNames = names;
-        break;
+        m_piecesEnd = false;
+        m_stmtRows = 0;
+        m_cost = {};
+        std::vector<QList<QVariant>> first;
+        // the rows of the opened statement: taken as the first piece
+        const PieceRead read = readPiece(firstRows, &first);
+        if (read == PieceRead::KeyRepeated)
+            continue;   // the column tells the rows apart no better
+        if (read == PieceRead::Failed)
+            return true;   // told; the list stays open with what it has
+        m_firstRows = std::move(first);
+        m_firstAt = 0;
+        return true;
     }
-    m_piecesEnd = false;
-    m_lastPiece = {};
-    m_prevPiece = {};
-    std::vector<QList<QVariant>> first;
-    // the rows of the opened statement: taken as the first piece
-    if (!readPiece(firstRows, &first))
-        return true;   // told; the list stays open with what it has
-    m_firstRows = std::move(first);
-    m_firstAt = 0;
-    return true;
+    m_orderTerms.clear();
+    return readWhole(record);
 }
 
-// Reads a piece of about `rows` rows after those read, to its end, and
-// finishes its statement. False on a failure (told).
-bool TQueryDataSet::readPiece(int rows, std::vector<QList<QVariant>>* out)
+// Reads a piece of about `rows` rows after those read, each level to its
+// end, and finishes its statements. Failed on a failure (told);
+// KeyRepeated when two rows come with the same order and key (the key is
+// no key of the list's rows), nothing taken.
+TQueryDataSet::PieceRead TQueryDataSet::readPiece(int rows, std::vector<QList<QVariant>>* out)
 {
     if (m_piecesEnd)
-        return true;
+        return PieceRead::Read;
     QElapsedTimer clock;
     clock.start();
-    const bool keyset = m_pieceMode == PieceMode::Keyset;
-    const int again = keyset ? int(m_tail.size()) : 0;   // rows of the last key, read already
-    const QList<QVariant> boundary = again > 0 ? m_tail.front() : QList<QVariant>();
-    const int width = m_columns + int(m_orderTerms.size());
+    const int width = m_termsAt + int(m_orderTerms.size());
+    auto sameTerms = [this](const QList<QVariant>& a, const QList<QVariant>& b) {
+        for (int k = 0; k < int(m_orderTerms.size()); ++k)
+            if (!sameValue(a.at(m_termsAt + k), b.at(k)))
+                return false;
+        return true;
+    };
     std::vector<QList<QVariant>> got;
-    bool ok = true;
-    bool full = false;
-    const int levels = m_query->isActive() ? 1 : pieceLevels(keyset, boundary);
-    for (int level = 0; ok && !full && level < levels; ++level) {
-        const int limit = rows + again - int(got.size());
-        if (!m_query->isActive()) {
-            // (the first piece's statement is run by the opening)
+    QList<QVariant> last = m_boundary;   // the order's values of the last row taken
+    bool ok = true, full = false, repeated = false;
+    QString error;
+    int read = 0;   // rows the statements gave
+    const std::vector<PieceLevel> levels = pieceLevels();
+    const bool opened = m_query->isActive();   // the first piece's statement, run by the opening
+    const size_t steps = opened ? 1 : levels.size();
+    for (size_t level = 0; ok && !full && !repeated && level < steps; ++level) {
+        const bool fromKey = !opened && levels[level].kind == PieceLevel::FromKey;
+        const int limit = rows - int(got.size()) + (fromKey ? 1 : 0);   // the last row read comes again
+        if (!opened) {
             SqlParams params;
-            const QString sql = pieceSql(keyset, boundary, level, &params);
+            const QString sql = pieceSql(&levels[level], &params);
             params << limit;
-            if (!keyset)
-                params << m_stmtRows;
             if (sql == m_pieceText && m_query->lastQuery() == sql) {
                 for (int i = 0; i < params.size(); ++i)
                     m_query->bindValue(i, params.at(i));
@@ -789,109 +1044,128 @@ bool TQueryDataSet::readPiece(int rows, std::vector<QList<QVariant>>* out)
                 m_pieceText = sql;
             }
         }
-        int read = 0;
-        if (ok) {
-            while (m_query->next()) {
-                QList<QVariant> row;
-                row.reserve(width);
-                for (int i = 0; i < width; ++i)
-                    row.append(m_query->value(i));
-                got.push_back(std::move(row));
-                ++read;
+        int stepped = 0;
+        bool again = false;   // the last row read came again
+        while (ok && m_query->next()) {
+            QList<QVariant> row;
+            row.reserve(width);
+            for (int i = 0; i < width; ++i)
+                row.append(m_query->value(i));
+            ++stepped;
+            if (row.at(width - 1).isNull()) {
+                repeated = true;   // a row with no key
+                break;
             }
-            ok = !m_query->lastError().isValid();
+            if (!last.isEmpty() && sameTerms(row, last)) {
+                // the last row read (matched by its order and key), or
+                // another with the same: the key tells no rows apart
+                if (fromKey && !again && got.empty()) {
+                    again = true;
+                    continue;
+                }
+                repeated = true;
+                break;
+            }
+            last = row.mid(m_termsAt);
+            got.push_back(std::move(row));
         }
-        full = read >= limit;
-        if (ok && level + 1 < levels && !full)
-            m_query->finish();
+        if (ok && m_query->lastError().isValid()) {
+            ok = false;
+            error = m_query->lastError().text();
+        }
+        m_query->finish();
+        read += stepped;
+        // a level that gave its limit may have more; one that gave less has none
+        full = int(got.size()) >= rows;
     }
-    const QString error = m_query->lastError().text();
+    if (!ok && error.isEmpty())
+        error = m_query->lastError().text();
     m_query->finish();
     if (!ok) {
         m_piecesEnd = true;
         MsgBox(error + QLatin1Char(':') + m_sql, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
-        return false;
+        return PieceRead::Failed;
     }
+    if (repeated)
+        return PieceRead::KeyRepeated;
     m_piecesEnd = !full;
-    auto sameKey = [this](const QList<QVariant>& a, const QList<QVariant>& b) {
-        for (int k = m_columns; k < a.size() && k < b.size(); ++k)
-            if (!sameValue(a.at(k), b.at(k)))
-                return false;
-        return true;
-    };
-    std::vector<bool> skip(got.size(), false);
-    if (again > 0) {
-        // The rows of the last key come again first: those equal to a row
-        // read are not new. Rows of that key another workstation added
-        // meanwhile are; one read and deleted since is simply missing. A key
-        // of a single row read that comes back changed is that row.
-        size_t same = 0;
-        while (same < got.size() && sameKey(got[same], boundary))
-            ++same;
-        std::vector<bool> used(m_tail.size(), false);
-        size_t dropped = 0;
-        for (size_t i = 0; i < same; ++i)
-            for (size_t j = 0; j < m_tail.size(); ++j)
-                if (!used[j] && sameRow(got[i], m_tail[j])) {
-                    used[j] = true;
-                    skip[i] = true;
-                    ++dropped;
-                    break;
-                }
-        if (dropped == 0 && same > 0 && m_tail.size() == 1)
-            skip[0] = true;
+    if (!got.empty())
+        m_boundary = got.back().mid(m_termsAt);
+    m_stmtRows += qint64(got.size());
+    if (read >= 16) {
+        m_cost.add(read, double(clock.nsecsElapsed()) / 1e6);
     }
-    std::vector<QList<QVariant>> accepted;
-    accepted.reserve(got.size());
-    for (size_t i = 0; i < got.size(); ++i)
-        if (!skip[i])
-            accepted.push_back(std::move(got[i]));
-    if (keyset && !accepted.empty()) {
-        const QList<QVariant>& last = accepted.back();
-        size_t k = 0;
-        while (k < accepted.size() && sameKey(accepted[accepted.size() - 1 - k], last))
-            ++k;
-        if (k == accepted.size() && !m_tail.empty() && sameKey(m_tail.front(), last)) {
-            for (const auto& r : accepted)
-                m_tail.push_back(r);
-        } else {
-            m_tail.assign(accepted.end() - qsizetype(k), accepted.end());
-        }
-        if (int(m_tail.size()) > MaxTailRows) {
-            // the order hardly tells the rows apart: on by position
-            m_pieceMode = PieceMode::Offset;
-            m_tail.clear();
-        }
-    }
-    m_stmtRows += qint64(accepted.size());
-    if (int(got.size()) >= 16) {
-        m_prevPiece = m_lastPiece;
-        m_lastPiece = {int(got.size()), double(clock.nsecsElapsed()) / 1e6};
-    }
-    for (auto& r : accepted) {
-        r.resize(m_columns);   // the order's values stay out of the list
+    for (auto& r : got) {
+        r.resize(m_columns);   // the key and the order's values stay out of the list
         out->push_back(std::move(r));
     }
+    return PieceRead::Read;
+}
+
+// The rest of a list whose key proved no key of its rows: the statement is
+// read whole once, the rows listed already passed by their number.
+bool TQueryDataSet::readRestWhole(std::vector<QList<QVariant>>* out)
+{
+    m_pieceMode = PieceMode::Whole;
+    m_piecesEnd = true;
+    QString err;
+    if (!OpenQuery(*m_query, m_sql, m_params, &err, true)) {
+        MsgBox(err + QLatin1Char(':') + m_sql, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    qint64 passed = 0;
+    while (m_query->next()) {
+        if (passed++ < m_stmtRows)
+            continue;
+        QList<QVariant> row;
+        row.reserve(m_columns);
+        for (int i = 0; i < m_columns; ++i)
+            row.append(m_query->value(i));
+        out->push_back(std::move(row));
+    }
+    m_query->finish();
     return true;
 }
 
-// A piece is as long as PieceTargetMs allows: the next one is the last one's
-// rows scaled to the target (halved at least, doubled at most). A piece that
-// costs more than the target to start (for an order no index gives, the
-// sort) is read off the last two pieces; then a piece is twice as long as
-// starting it, so that reading on stays linear.
+void TQueryDataSet::PieceCost::add(int r, double t)
+{
+    constexpr double Keep = 0.75;   // the weight of what came before
+    weight = weight * Keep + 1.0;
+    rows = rows * Keep + r;
+    ms = ms * Keep + t;
+    rows2 = rows2 * Keep + double(r) * r;
+    rowsMs = rowsMs * Keep + double(r) * t;
+    lastRows = r;
+    lastMs = t;
+}
+
+// A piece is as long as PieceTargetMs allows. Its time is a start (the
+// statement prepared and sought, for an order no index gives the sort) and
+// a cost a row, told apart over the pieces of different lengths read: the
+// rows are those the target leaves after the start, and at least twice as
+// many as the start costs in rows, so that a statement slow to start reads
+// in pieces that grow until reading on is linear. While the pieces read
+// were all of one length, one slower than the target is followed by one
+// twice as long (to learn which it is), a faster one by one scaled to the
+// target. A piece grows at most four times, shrinks at most by half.
 int TQueryDataSet::pieceRows(int wanted) const
 {
     int rows = wanted;
-    if (m_lastPiece.rows > 0) {
-        const double scale = std::clamp(PieceTargetMs / std::max(m_lastPiece.ms, 0.001), 0.5, 2.0);
-        double fit = m_lastPiece.rows * scale;
-        if (m_prevPiece.rows > 0 && m_prevPiece.rows != m_lastPiece.rows) {
-            const double slope = (m_lastPiece.ms - m_prevPiece.ms) / (m_lastPiece.rows - m_prevPiece.rows);
-            const double fixed = slope > 0.0 ? m_lastPiece.ms - slope * m_lastPiece.rows : 0.0;
-            if (fixed > PieceTargetMs / 2)
-                fit = std::max(fit, std::min(2.0 * m_lastPiece.rows, fixed / slope));
+    const PieceCost& c = m_cost;
+    if (c.lastRows > 0) {
+        double fit = 0.0;
+        const double meanRows = c.rows / c.weight, meanMs = c.ms / c.weight;
+        const double spread = c.rows2 / c.weight - meanRows * meanRows;
+        if (c.weight > 1.5 && spread > 0.01 * meanRows * meanRows) {
+            const double perRow = std::max((c.rowsMs / c.weight - meanRows * meanMs) / spread, 1e-6);
+            const double start = std::max(meanMs - perRow * meanRows, 0.0);
+            fit = std::max((PieceTargetMs - start) / perRow, 2.0 * start / perRow);
+        } else if (c.lastMs > PieceTargetMs) {
+            fit = 2.0 * c.lastRows;
+        } else {
+            fit = c.lastRows * PieceTargetMs / std::max(c.lastMs, 0.001);
         }
+        fit = std::clamp(fit, 0.5 * c.lastRows, 4.0 * c.lastRows);
         rows = std::min(rows, int(std::min(fit, double(MaxPieceRows))));
     }
     rows = std::clamp(rows, std::max(1, std::min(wanted, 16)), MaxPieceRows);
@@ -916,9 +1190,13 @@ int TQueryDataSet::fetchRows(int wanted)
             m_firstRows.clear();
             m_firstAt = 0;
         }
-        while (int(block.size()) < wanted && !m_piecesEnd)
-            if (!readPiece(pieceRows(wanted - int(block.size())), &block))
+        while (int(block.size()) < wanted && !m_piecesEnd) {
+            const PieceRead read = readPiece(pieceRows(wanted - int(block.size())), &block);
+            if (read == PieceRead::KeyRepeated)
+                readRestWhole(&block);
+            if (read != PieceRead::Read)
                 break;
+        }
         if (m_firstRows.empty() && m_piecesEnd)
             m_atEnd = true;
     }
@@ -960,8 +1238,8 @@ int TQueryDataSet::fetchRows(int wanted)
     const int count = int(block.size());
     if (signal)
         beginInsertRows({}, first, first + count - 1);
-    for (auto& r : block)
-        m_records.push_back(std::move(r));
+    for (const auto& r : block)
+        m_records.emplace_back(r);
     if (identity) {
         for (int i = first; i < first + count; ++i) {
             m_pass.push_back(i);
@@ -1091,14 +1369,14 @@ QVariant TQueryDataSet::Value(int row, int field) const
 {
     if (row < 0 || row >= int(m_view.size()) || field < 0 || field >= m_fields.size())
         return QVariant();
-    return m_records[size_t(m_view[size_t(row)])].at(field);
+    return m_records[size_t(m_view[size_t(row)])].value(field);
 }
 
 void TQueryDataSet::SetValue(int row, int field, const QVariant& value)
 {
     if (row < 0 || row >= int(m_view.size()) || field < 0 || field >= m_fields.size())
         return;
-    m_records[size_t(m_view[size_t(row)])][field] = value;
+    m_records[size_t(m_view[size_t(row)])].set(field, value);
     Q_EMIT dataChanged(index(row, field), index(row, field));
 }
 
@@ -1217,7 +1495,7 @@ QVariant TQueryDataSet::RecordValue(int recordIndex, int field) const
 {
     if (recordIndex < 0 || recordIndex >= int(m_pass.size()) || field < 0 || field >= m_fields.size())
         return QVariant();
-    return m_records[size_t(m_pass[size_t(recordIndex)])].at(field);
+    return m_records[size_t(m_pass[size_t(recordIndex)])].value(field);
 }
 
 // ---- sort ----
@@ -1258,8 +1536,8 @@ void TQueryDataSet::SetSortKeys(const std::vector<SortKey>& keys)
 int TQueryDataSet::compareRecords(int a, int b) const
 {
     for (const SortKey& k : m_sort) {
-        const QVariant& va = m_records[size_t(a)].at(k.field);
-        const QVariant& vb = m_records[size_t(b)].at(k.field);
+        const QVariant va = m_records[size_t(a)].value(k.field);
+        const QVariant vb = m_records[size_t(b)].value(k.field);
         int c = 0;
         const bool na = va.isNull(), nb = vb.isNull();
         if (na || nb) {
@@ -1333,7 +1611,7 @@ void TQueryDataSet::SetFiltered(bool on)
 
 bool TQueryDataSet::termMatches(const TFilterTerm& t, int field, int record) const
 {
-    const QVariant& v = m_records[size_t(record)].at(field);
+    const QVariant v = m_records[size_t(record)].value(field);
     if (v.isNull())
         return false;
     const QString type = FieldType(field);

@@ -24,6 +24,33 @@ struct TFilterTerm {
     bool wildcard = false;
 };
 
+// A row of a list as the dataset holds it: its values packed in one buffer
+// (text in UTF-8, numbers and dates in their bytes, each with its kind), so
+// that a row held takes about what its text takes. A value read back is the
+// value given: type and value (a null keeps its type).
+class THeldRow
+{
+public:
+    THeldRow() = default;
+    explicit THeldRow(const QList<QVariant>& values);
+    THeldRow(THeldRow&&) noexcept = default;
+    THeldRow& operator=(THeldRow&&) noexcept = default;
+    int size() const;
+    QVariant value(int i) const;
+    bool isNull(int i) const;
+    void set(int i, const QVariant& value);
+    QList<QVariant> values() const;
+    size_t bytes() const;   // the buffer's size
+
+private:
+    std::unique_ptr<char[]> m_data;
+};
+
+// The statement with a condition over its columns (" and q.X=?", the
+// statement's columns named q.), its order carried out to the statement
+// around it, so that the list keeps the order a piece reads on after.
+QString WithOuterCondition(const QString& sql, const QString& condition);
+
 // The dataset of a list: a query on the program's connection whose rows are
 // read as the grid needs them (no full load before the first paint), with
 // a client-side sort and filter like the lists' local datasets. The model's
@@ -96,6 +123,12 @@ public:
     // variable CORVANE_LIST_PIECE_ROWS sets it for a process.
     static void SetPieceRowsCap(int rows);
     static int PieceRowsCap();
+    // The column that tells the rows of the list apart, where the statement
+    // reads more than one table (else the table's own row key serves); "ID"
+    // when none is declared. A list whose rows it does not tell apart is
+    // read whole.
+    void SetKeyField(const QString& name) { m_keyField = name; }
+    QString KeyField() const { return m_keyField; }
 
     // ---- record order (the query's order, filtered) ----
     int RecordOrderCount();                      // reads every row
@@ -149,11 +182,22 @@ Q_SIGNALS:
 private:
     bool execute();
     // ---- pieces (SQLite) ----
-    enum class PieceMode { None, Keyset, Offset, Whole };
+    enum class PieceMode { None, Keyset, Whole };
+    enum class PieceRead { Read, Failed, KeyRepeated };
+    // A piece after a row read: the terms before `ranged` equal that row's,
+    // the ranged one from its key on (the last term), after its value, not
+    // null, or null.
+    struct PieceLevel {
+        enum Kind { FromKey, After, NotNull, Null };
+        int ranged;
+        Kind kind;
+    };
     bool openPieces(QSqlRecord* record, int firstRows);
-    bool readPiece(int rows, std::vector<QList<QVariant>>* out);
-    int pieceLevels(bool keyset, const QList<QVariant>& boundary) const;
-    QString pieceSql(bool keyset, const QList<QVariant>& boundary, int level, SqlParams* params) const;
+    bool readWhole(QSqlRecord* record);
+    PieceRead readPiece(int rows, std::vector<QList<QVariant>>* out);
+    bool readRestWhole(std::vector<QList<QVariant>>* out);
+    std::vector<PieceLevel> pieceLevels() const;
+    QString pieceSql(const PieceLevel* level, SqlParams* params) const;
     int pieceRows(int wanted) const;
     bool nextRow(QList<QVariant>* row);   // the statement's next row
     int fetchRows(int wanted);   // appends up to `wanted` records; returns how many
@@ -169,23 +213,29 @@ private:
     std::unique_ptr<QSqlQuery> m_query;
     PieceMode m_pieceMode = PieceMode::None;
     QString m_pieceInner;          // the statement without its trailing order
-    QString m_pieceOrder;          // the order over the statement's columns (outer)
     struct OrderTerm {
         QString expression;   // over the statement's columns
         bool descending;
     };
-    std::vector<OrderTerm> m_orderTerms;   // read as extra columns after the statement's own
+    // the list's order, its key last; read as extra columns after the statement's own
+    std::vector<OrderTerm> m_orderTerms;
     int m_columns = 0;             // the statement's own columns
+    int m_termsAt = 0;             // where a row read has the order's values
+    QString m_keyField;            // the list's key column, as its window declares it
     QStringList m_outerNames;      // the columns as the pieces' statement names them
-    std::vector<QList<QVariant>> m_tail;   // the last rows read with the last key read
+    QList<QVariant> m_boundary;    // the order's values of the last row read
     qint64 m_stmtRows = 0;         // rows the pieces gave so far
     bool m_piecesEnd = true;       // the last piece was short: no more rows
     QString m_pieceText;           // the text m_query is prepared with
-    struct PieceTime {
-        int rows = 0;
-        double ms = 0.0;
+    // What the pieces read so far cost: their rows and times, the older
+    // ones weighing less, to tell a piece's start from its rows' cost.
+    struct PieceCost {
+        double weight = 0.0, rows = 0.0, ms = 0.0, rows2 = 0.0, rowsMs = 0.0;
+        int lastRows = 0;
+        double lastMs = 0.0;
+        void add(int r, double t);
     };
-    PieceTime m_lastPiece, m_prevPiece;   // what the last pieces took
+    PieceCost m_cost;
     int m_generation = 0;          // a new statement or rows
     // PostgreSQL: rows come in blocks from a cursor; m_query holds the block
     std::unique_ptr<ListCursor> m_cursor;
@@ -199,10 +249,10 @@ private:
     QStringList m_fields;
     QStringList m_fieldTypes;
     QHash<QString, QString> m_declaredTypes;   // upper-case field name -> type name
-    std::vector<QList<QVariant>> m_records;    // every row read, in query order
+    std::vector<THeldRow> m_records;           // every row read, in query order
     struct Dropped {
         std::unique_ptr<QSqlQuery> query;
-        std::vector<QList<QVariant>> records;
+        std::vector<THeldRow> records;
     };
     std::vector<Dropped> m_dropped;   // freed when the event loop runs
     void dropLater();
