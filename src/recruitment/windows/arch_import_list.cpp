@@ -7,6 +7,7 @@
 #include "foundation/message_box.h"
 #include "foundation/rights_log.h"
 #include "foundation/statements.h"
+#include "foundation/step_failure.h"
 #include "recruitment/logic/arch_fees.h"
 #include "recruitment/windows/recruit_pickers.h"
 
@@ -107,6 +108,25 @@ void TfrmZPArchImportList::FormCreate()
               .openOnShow = false});
     bbDetaled->setText(QStringLiteral("重新计算"));
     bbSave->setVisible(admin);
+    // the typed receivables go through the checks of 保存 by whatever way
+    // they are written (保存, 刷新, 全部, another supplier, the close)
+    cxGrid->SetReasonedRowWriter([this](const QString& key, const QHash<QString, QString>& fields, QString* refusal) {
+        const auto it = fields.constFind(QStringLiteral("ShouldFeeNum"));
+        if (it == fields.constEnd())
+            return true;
+        switch (WriteReceivable(key.toLongLong(), it.value(), refusal)) {
+        case TReceivableAnswer::Stored:
+            return true;
+        case TReceivableAnswer::RowGone:
+            *refusal = kRowGoneText;
+            return false;
+        case TReceivableAnswer::Refused:
+        case TReceivableAnswer::Failed:
+            break;
+        }
+        return false;
+    });
+    cxGrid->SetRefusalBox(QStringLiteral("警告"), MB_ICONEXCLAMATION);
 
     // the left panel
     auto* side = NewNamed<QTabWidget>(QStringLiteral("cxPageSearch"), Panel1);
@@ -218,12 +238,16 @@ void TfrmZPArchImportList::FormShow()
     openList(AllBatchesSQL());
 }
 
-void TfrmZPArchImportList::openList(const SqlFragment& f)
+bool TfrmZPArchImportList::openList(const SqlFragment& f, const QString& supplier)
 {
+    if (!cxGrid->SettleEdits())
+        return false;
     m_listSql = f;
+    m_shownSupplier = supplier;
     ADOQuery->SetSQL(f.sql, f.params);
     ADOQuery->Open();
     batchClick();
+    return true;
 }
 
 void TfrmZPArchImportList::ListSuppliers()
@@ -241,7 +265,11 @@ void TfrmZPArchImportList::SupplierClick()
     const int row = cxGridArch->CurrentRow();
     if (m_listingSuppliers || row < 0 || !qryArch->Active())
         return;
-    openList(BatchesOfSupplierSQL(qryArch->Value(row, QStringLiteral("ser_id")).toString()));
+    const QString supplier = qryArch->Value(row, QStringLiteral("ser_id")).toString();
+    if (openList(BatchesOfSupplierSQL(supplier), supplier))
+        return;
+    // the supplier list goes back to the batches shown
+    cxGridArch->PutBackRow(m_shownSupplier.isEmpty() ? -1 : qryArch->Locate(QStringLiteral("ser_id"), m_shownSupplier));
 }
 
 void TfrmZPArchImportList::btnSearchClick()
@@ -283,6 +311,9 @@ void TfrmZPArchImportList::btnRecvFeeRegClick()
     }
     if (MsgBox(QStringLiteral("确定要收费登记吗？"), QStringLiteral("警告"), MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
         return;
+    // the batches are read again after it: the receivables typed are asked about first
+    if (!cxGrid->SettleEdits())
+        return;
     const TFeeOutcome out = RegisterFee(in);
     MsgBox(out.message, out.caption, MB_OK | (out.ok ? MB_ICONINFORMATION : MB_ICONSTOP));
     if (!out.ok)
@@ -300,23 +331,19 @@ void TfrmZPArchImportList::bbSaveClick()
         return;
     if (MsgBox(QStringLiteral("确定要保存供应商应收金额吗？"), QStringLiteral("警告"), MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
         return;
-    std::vector<TReceivable> changes;
-    const int column = cxGrid->ColumnByField(QStringLiteral("ShouldFeeNum"));
-    const TDataGrid::HeldEdits held = cxGrid->TakeHeldCopy();
-    for (auto it = held.cbegin(); it != held.cend(); ++it)
-        if (it.value().contains(column))
-            changes.push_back({it.key().toLongLong(), it.value().value(column)});
-    const TFeeOutcome out = SaveReceivables(changes);
-    MsgBox(out.message, out.caption, MB_OK | (out.ok ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
-    if (!out.ok)
+    // through the grid's writer, in one transaction; a refusal has been shown
+    if (!cxGrid->SaveEdits())
         return;
-    cxGrid->DiscardEdits(TDropReason::StoredByWindow);
+    MsgBox(QStringLiteral("保存完成！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
     ADOQuery->Requery();
     batchClick();
 }
 
 void TfrmZPArchImportList::bbDetaledClick()
 {
+    // the receivables typed are sent first, as 保存 writes them
+    if (cxGrid->HasHeldEdits() && !cxGrid->SaveEdits())
+        return;
     QString error;
     if (!RecountBatches(m_listSql, &error)) {
         MsgBox(QStringLiteral("计算失败，本次操作未做任何修改！\n") + error, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
