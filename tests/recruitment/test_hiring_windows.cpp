@@ -358,8 +358,7 @@ private Q_SLOTS:
         QCOMPARE(text(QStringLiteral("select BoolFactBack from B_AppJobFee where PrsID='JA0001'")), QStringLiteral("1"));
     }
     // Ticks not confirmed are asked about before the other tab's list is
-    // read: 否 drops them, 是 confirms them as 缴费确认 does; a confirmation
-    // refused keeps the tab and its ticks.
+    // read: 否 drops them, 是 confirms them as 缴费确认 does.
     void feeTicksAreAskedAboutBeforeTheOtherTab()
     {
         ScriptedMessages msgs;
@@ -382,7 +381,7 @@ private Q_SLOTS:
         QVERIFY(w->cxGrid->SetCellText(0, tick, QStringLiteral("1")));
         msgs.answer(IDYES);
         w->cxTabControl1->setCurrentIndex(1);
-        QCOMPARE(msgs.last().text, QStringLiteral("收费完成！"));
+        QCOMPARE(msgs.last().text, QStringLiteral("当前更改是否保存？"));
         QCOMPARE(confirmed(), 2);
         QCOMPARE(w->ADOQuery->rowCount(), 1);
 

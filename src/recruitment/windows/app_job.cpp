@@ -11,6 +11,7 @@
 #include "forms/sheets/sheet_forms.h"
 #include "foundation/lookups.h"
 #include "foundation/message_box.h"
+#include "foundation/step_failure.h"
 #include "foundation/record_writer.h"
 #include "foundation/statements.h"
 #include "foundation/sys_para.h"
@@ -171,6 +172,38 @@ void TfrmZPAppJob::FormCreate()
     cxGridApp = NewDetailGrid(QStringLiteral("cxGridApp"), Panel1, this, applicationColumns(QString()));
     cxGridApp->SetSummaries({{QStringLiteral("WorkStation"), TGridSummary::Count}});
     cxGridApp->SetEditTarget(QStringLiteral("B_AppJob"), QStringLiteral("ID"), TEditWrite::OnSave);
+    // A stage's result is written as 保存 writes it, whichever way it goes
+    // (保存, the close's 是): only while the next stage is not passed and
+    // the stage the list was drawn by still is.
+    cxGridApp->SetReasonedRowWriter([this](const QString& key, const QHash<QString, QString>& fields, QString* refusal) {
+        const applications::TStageMode& mode = applications::StageMode(Stage());
+        QString value;
+        bool typed = false;
+        for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+            if (*mode.column && it.key().compare(QLatin1String(mode.column), Qt::CaseInsensitive) == 0) {
+                value = it.value();
+                typed = true;
+            }
+        if (!typed)
+            return true;
+        QString name;
+        const applications::TStageAnswer a = applications::WriteStageChange(Stage(), key.toLongLong(), value, refusal, &name);
+        switch (a) {
+        case applications::TStageAnswer::Stored:
+            return true;
+        case applications::TStageAnswer::RowGone:
+            *refusal = kRowGoneText;
+            return false;
+        case applications::TStageAnswer::LaterPassed:
+        case applications::TStageAnswer::EarlierCleared:
+            *refusal = applications::StageSaveRefusal(a, name);
+            return false;
+        case applications::TStageAnswer::Failed:
+            break;
+        }
+        return false;
+    });
+    cxGridApp->SetRefusalBox(kHint, MB_ICONINFORMATION);
     qryApp = cxGridApp->DataSet();
     auto* lists = NewNamed<QSplitter>(QStringLiteral("cxSplitter2"), Qt::Vertical, Panel1);
     Panel1->layout()->removeWidget(cxGrid);
@@ -359,25 +392,12 @@ void TfrmZPAppJob::PrsCodeButtonClick()
 
 bool TfrmZPAppJob::saveStageChanges()
 {
-    const applications::TStageMode& mode = applications::StageMode(Stage());
-    const int column = *mode.column ? cxGridApp->ColumnByField(QLatin1String(mode.column)) : -1;
-    std::vector<applications::TStageChange> changes;
-    const TDataGrid::HeldEdits held = cxGridApp->TakeHeldCopy();
-    for (auto it = held.constBegin(); it != held.constEnd(); ++it) {
-        if (!it->contains(column))
-            continue;
-        const int row = qryApp->Locate(QStringLiteral("ID"), it.key());
-        changes.push_back({it.key().toLongLong(), it->value(column),
-                           row >= 0 ? VariantToText(qryApp->Value(row, QStringLiteral("PrsName"))) : it.key()});
-    }
-    std::sort(changes.begin(), changes.end(),
-              [](const applications::TStageChange& a, const applications::TStageChange& b) { return a.id < b.id; });
-    const applications::TStageSaveOutcome out = applications::SaveStageChanges(Stage(), changes);
-    if (!out.ok) {
-        appHint(out.message);
+    // through the grid's writer, all or nothing; a refusal has been shown
+    m_saving = true;
+    const bool written = cxGridApp->SaveEdits();
+    m_saving = false;
+    if (!written)
         return false;
-    }
-    cxGridApp->DiscardEdits(TDropReason::StoredByWindow);
     const int recNo = cxGridApp->CurrentRow();
     if (qryApp->Active())
         qryApp->Requery();

@@ -103,6 +103,7 @@ private:
     QString m_findText;
     int m_findColumn = 0;
     bool m_shown = false;
+    bool m_saving = false;   // 保存 writes the pending changes
 };
 
 // One application ("求职登记添加" / "求职登记修改").
