@@ -349,11 +349,72 @@ private Q_SLOTS:
         QVERIFY(!w.cxGrid->HasHeldEdits());
         const QList<GridDrop> drops = TakeGridDrops();
         QCOMPARE(drops.size(), 1);
-        QCOMPARE(drops[0].reason, QStringLiteral("rows made anew"));
+        QCOMPARE(drops[0].reason, QStringLiteral("row gone"));
         QCOMPARE(drops[0].rows, 1);
         // the next save goes on with nothing to tell
         QVERIFY(w.cxGrid->SaveEdits());
         QCOMPARE(msgs.count(), 1);
+    }
+
+    // A row writer answers for each row: a row another clerk closed to
+    // edits is told once in the writer's words and let go like a row gone,
+    // the other rows are written and the step goes on; a banded grid names
+    // the band with the column. All such rows of the grids one step writes
+    // are told in one box.
+    void aRowClosedIsToldOnceAndLetGo()
+    {
+        ScriptedMessages msgs;
+        createTickTable(3);
+        TfrmTickList w(C::WindowTick, TEditWrite::OnSave);
+        w.Create();
+        w.show();
+        w.cxGrid->SetBands({{"个人缴费", {"Amount"}}});
+        w.cxGrid->SetAnswerRowWriter([](const QString& key, const QHash<QString, QString>& fields, QString* reason) {
+            if (key == "1") {
+                *reason = QStringLiteral("当前已经锁定，不能修改！");
+                return TRowAnswer::RowClosed;
+            }
+            if (key == "2")
+                return TRowAnswer::RowGone;
+            return ExecSQLCmd("update T_TickDemo set Amount=? where ID=?", {fields.value("Amount"), key.toLongLong()})
+                       ? TRowAnswer::Stored
+                       : TRowAnswer::Refused;
+        });
+        QVERIFY(w.cxGrid->SetCellText(0, 2, "18765.43"));
+        QVERIFY(w.cxGrid->SetCellText(0, 1, "改名"));
+        QVERIFY(w.cxGrid->SetCellText(1, 2, "8"));
+        QVERIFY(w.cxGrid->SetCellText(2, 2, "9"));
+        TakeGridDrops();
+        QVERIFY(w.cxGrid->SaveEdits());
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(msgs.last().text, QStringLiteral("该记录已被其他操作员删除或重新生成，以下输入未保存：\n“个人缴费·金额”：8\n"
+                                                  "当前已经锁定，不能修改！\n以下输入未保存：\n“姓名”：改名\n“个人缴费·金额”：18765.43"));
+        QCOMPARE(count("Amount=9"), 1);
+        QCOMPARE(count("Amount=18765.43 or Amount=8 or Name='改名'"), 0);
+        QVERIFY(!w.cxGrid->HasHeldEdits());
+        const QList<GridDrop> drops = TakeGridDrops();
+        QCOMPARE(drops.size(), 2);
+        QCOMPARE(drops[0].reason, QStringLiteral("row gone"));
+        QCOMPARE(drops[1].reason, QStringLiteral("row closed"));
+
+        // two grids settled in one step: one box for both
+        msgs.clear();
+        TfrmTickList other(C::WindowTick, TEditWrite::OnSave);
+        other.Create();
+        other.show();
+        const auto closed = [](const QString&, const QHash<QString, QString>&, QString* reason) {
+            *reason = QStringLiteral("当前月份已经记账，不能继续！");
+            return TRowAnswer::RowClosed;
+        };
+        w.cxGrid->SetAnswerRowWriter(closed);
+        other.cxGrid->SetAnswerRowWriter(closed);
+        QVERIFY(w.cxGrid->SetCellText(0, 2, "77"));
+        QVERIFY(other.cxGrid->SetCellText(1, 2, "78"));
+        QVERIFY(SaveGridEdits({w.cxGrid, other.cxGrid}));
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(msgs.last().text,
+                 QStringLiteral("当前月份已经记账，不能继续！\n以下输入未保存：\n“个人缴费·金额”：77\n“金额”：78"));
+        QVERIFY(!w.cxGrid->HasHeldEdits() && !other.cxGrid->HasHeldEdits());
     }
 
     // A held edit is written by its row's key whether or not the list shows
