@@ -8,7 +8,6 @@
 #include "forms/grid/query_dataset.h"
 #include "foundation/dialect.h"
 #include "foundation/message_box.h"
-#include "foundation/step_failure.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -206,21 +205,26 @@ TfrmPrsFeeUp::TfrmPrsFeeUp(QWidget* parent) : TfrmPrsFeeUpBase(QStringLiteral("�
     cxGrid->SetColumns(cols);
     // The marks go through the list's own checks whichever way they are
     // written (上缴完成, another list or service, the close): written only
-    // while the list is open, into a row still in it. At 上缴完成 a row no
-    // longer in the list refuses the whole step, the marks held.
-    cxGrid->SetReasonedRowWriter([this](const QString& key, const QHash<QString, QString>& fields, QString* refusal) {
-        switch (feeremit::WriteMark(m_shownUpCode, key.toLongLong(), fields, refusal)) {
+    // while the list is open, into a row still in it. At 上缴完成 a mark it
+    // cannot write refuses the whole step, the marks held (a lost 未成功
+    // would count the row as remitted); at any other settle a list another
+    // clerk completed meanwhile closes its rows (told, the marks let go).
+    cxGrid->SetAnswerRowWriter([this](const QString& key, const QHash<QString, QString>& fields, QString* reason) {
+        switch (feeremit::WriteMark(m_shownUpCode, key.toLongLong(), fields, reason)) {
         case feeremit::MarkAnswer::Stored:
-            return true;
+            return TRowAnswer::Stored;
         case feeremit::MarkAnswer::RowGone:
-            *refusal = m_completing ? charges::HandledMeanwhile(m_shownUpCode) : kRowGoneText;
-            return false;
+            if (!m_completing)
+                return TRowAnswer::RowGone;
+            *reason = charges::HandledMeanwhile(m_shownUpCode);
+            return TRowAnswer::Refused;
         case feeremit::MarkAnswer::ListClosed:
+            return m_completing ? TRowAnswer::Refused : TRowAnswer::RowClosed;
         case feeremit::MarkAnswer::Refused:
         case feeremit::MarkAnswer::Failed:
             break;
         }
-        return false;
+        return TRowAnswer::Refused;
     });
     cxGrid->SetRefusalBox(QStringLiteral("提示"), MB_ICONINFORMATION);
     connect(cmbUpCode, &QComboBox::currentIndexChanged, this, [this](int) { UpCodeChanged(); });

@@ -11,7 +11,6 @@
 #include "forms/sheets/sheet_forms.h"
 #include "foundation/lookups.h"
 #include "foundation/message_box.h"
-#include "foundation/step_failure.h"
 #include "foundation/record_writer.h"
 #include "foundation/statements.h"
 #include "foundation/sys_para.h"
@@ -174,8 +173,10 @@ void TfrmZPAppJob::FormCreate()
     cxGridApp->SetEditTarget(QStringLiteral("B_AppJob"), QStringLiteral("ID"), TEditWrite::OnSave);
     // A stage's result is written as 保存 writes it, whichever way it goes
     // (保存, the close's 是): only while the next stage is not passed and
-    // the stage the list was drawn by still is.
-    cxGridApp->SetReasonedRowWriter([this](const QString& key, const QHash<QString, QString>& fields, QString* refusal) {
+    // the stage the list was drawn by still is. Another clerk's work on the
+    // row refuses 保存 (all the changes or none, held to mend); at the close
+    // it closes the row to the change (told, the change let go).
+    cxGridApp->SetAnswerRowWriter([this](const QString& key, const QHash<QString, QString>& fields, QString* reason) {
         const applications::TStageMode& mode = applications::StageMode(Stage());
         QString value;
         bool typed = false;
@@ -185,23 +186,26 @@ void TfrmZPAppJob::FormCreate()
                 typed = true;
             }
         if (!typed)
-            return true;
+            return TRowAnswer::Stored;
         QString name;
-        const applications::TStageAnswer a = applications::WriteStageChange(Stage(), key.toLongLong(), value, refusal, &name);
+        const applications::TStageAnswer a = applications::WriteStageChange(Stage(), key.toLongLong(), value, reason, &name);
         switch (a) {
         case applications::TStageAnswer::Stored:
-            return true;
+            return TRowAnswer::Stored;
         case applications::TStageAnswer::RowGone:
-            *refusal = kRowGoneText;
-            return false;
+            return TRowAnswer::RowGone;
         case applications::TStageAnswer::LaterPassed:
         case applications::TStageAnswer::EarlierCleared:
-            *refusal = applications::StageSaveRefusal(a, name);
-            return false;
+            if (m_saving) {
+                *reason = applications::StageSaveRefusal(a, name);
+                return TRowAnswer::Refused;
+            }
+            *reason = applications::StageClosedText(a, name);
+            return TRowAnswer::RowClosed;
         case applications::TStageAnswer::Failed:
             break;
         }
-        return false;
+        return TRowAnswer::Refused;
     });
     cxGridApp->SetRefusalBox(kHint, MB_ICONINFORMATION);
     qryApp = cxGridApp->DataSet();
@@ -269,7 +273,7 @@ void TfrmZPAppJob::FormClose(TCloseAction& action)
     if (cxGridApp->HasHeldEdits()) {
         switch (MsgBox(QStringLiteral("更改未保存，是否保存？"), QStringLiteral("警告"), MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
         case IDYES:
-            if (!saveStageChanges()) {
+            if (!saveStageChanges(false)) {
                 action = TCloseAction::caNone;
                 return;
             }
@@ -281,6 +285,15 @@ void TfrmZPAppJob::FormClose(TCloseAction& action)
     TfrmListForm::FormClose(action);
     if (action != TCloseAction::caNone)
         SaveGridLayout(cxGridApp, Caption());
+}
+
+// Another module key re-reads the list: pending changes are dropped
+// without asking, as every reload of the list drops them.
+bool TfrmZPAppJob::SettleForReload()
+{
+    if (cxGridApp->HasHeldEdits())
+        cxGridApp->DiscardEdits(TDropReason::AsDesigned);
+    return true;
 }
 
 void TfrmZPAppJob::InitRegisterMode()
@@ -390,10 +403,10 @@ void TfrmZPAppJob::PrsCodeButtonClick()
         ShowPrsCodeHistory(this, VariantToText(qryApp->Value(row, QStringLiteral("PrsCode"))).trimmed());
 }
 
-bool TfrmZPAppJob::saveStageChanges()
+bool TfrmZPAppJob::saveStageChanges(bool own)
 {
-    // through the grid's writer, all or nothing; a refusal has been shown
-    m_saving = true;
+    // through the grid's writer; a refusal has been shown
+    m_saving = own;
     const bool written = cxGridApp->SaveEdits();
     m_saving = false;
     if (!written)
@@ -410,7 +423,7 @@ void TfrmZPAppJob::bbSaveClick()
 {
     if (MsgBox(QStringLiteral("确定要保存更改吗？"), QStringLiteral("警告"), MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
         return;
-    if (saveStageChanges())
+    if (saveStageChanges(true))
         appHint(QStringLiteral("保存完成！"));
 }
 

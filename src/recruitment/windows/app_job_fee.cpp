@@ -8,7 +8,6 @@
 #include "foundation/message_box.h"
 #include "foundation/operator_info.h"
 #include "foundation/statements.h"
-#include "foundation/step_failure.h"
 #include "recruitment/logic/applicant_fees.h"
 
 #include <QAction>
@@ -202,22 +201,25 @@ void TfrmZPFeeInOut::FormCreate()
     bbEffect = ToolItem(QStringLiteral("bbEffect"));
     // The ticks are held here and written only as the confirmation writes
     // them, whichever way they are written (缴费确认/退费确认, the question
-    // before another tab, 刷新 or 全部 is read): each row from the tab's
-    // starting state only.
+    // before another tab, 刷新 or 全部 is read, the dispatcher's settle):
+    // each row from the tab's starting state only.
     cxGrid->SetEditTarget(QStringLiteral("B_AppJobFee"), QStringLiteral("ID"), TEditWrite::OnSave);
-    cxGrid->SetReasonedRowWriter([this](const QString& key, const QHash<QString, QString>& fields, QString* refusal) {
+    // A row another clerk handled meanwhile refuses the confirmation the
+    // clerk presses (all of his ticks or none, held to mend); at any other
+    // settle it is closed to the tick (told, the tick let go).
+    cxGrid->SetAnswerRowWriter([this](const QString& key, const QHash<QString, QString>& fields, QString* reason) {
         switch (appfees::WriteFeeTick(m_tab == 0 ? appfees::TFeeTab::Collect : appfees::TFeeTab::Refund, key.toLongLong(), fields,
-                                      refusal)) {
+                                      reason)) {
         case appfees::TTickAnswer::Stored:
-            return true;
+            return TRowAnswer::Stored;
         case appfees::TTickAnswer::RowGone:
-            *refusal = kRowGoneText;
-            return false;
+            return TRowAnswer::RowGone;
         case appfees::TTickAnswer::Handled:
+            return m_confirming ? TRowAnswer::Refused : TRowAnswer::RowClosed;
         case appfees::TTickAnswer::Failed:
             break;
         }
-        return false;
+        return TRowAnswer::Refused;
     });
     cxGrid->SetRefusalBox(kWarn, MB_ICONEXCLAMATION);
     cxTabControl1 = NewNamed<QTabBar>(QStringLiteral("cxTabControl1"), Panel1);

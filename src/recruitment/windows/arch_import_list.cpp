@@ -7,7 +7,6 @@
 #include "foundation/message_box.h"
 #include "foundation/rights_log.h"
 #include "foundation/statements.h"
-#include "foundation/step_failure.h"
 #include "recruitment/logic/arch_fees.h"
 #include "recruitment/windows/recruit_pickers.h"
 
@@ -110,21 +109,20 @@ void TfrmZPArchImportList::FormCreate()
     bbSave->setVisible(admin);
     // the typed receivables go through the checks of 保存 by whatever way
     // they are written (保存, 刷新, 全部, another supplier, the close)
-    cxGrid->SetReasonedRowWriter([this](const QString& key, const QHash<QString, QString>& fields, QString* refusal) {
+    cxGrid->SetAnswerRowWriter([](const QString& key, const QHash<QString, QString>& fields, QString* reason) {
         const auto it = fields.constFind(QStringLiteral("ShouldFeeNum"));
         if (it == fields.constEnd())
-            return true;
-        switch (WriteReceivable(key.toLongLong(), it.value(), refusal)) {
+            return TRowAnswer::Stored;
+        switch (WriteReceivable(key.toLongLong(), it.value(), reason)) {
         case TReceivableAnswer::Stored:
-            return true;
+            return TRowAnswer::Stored;
         case TReceivableAnswer::RowGone:
-            *refusal = kRowGoneText;
-            return false;
+            return TRowAnswer::RowGone;
         case TReceivableAnswer::Refused:
         case TReceivableAnswer::Failed:
             break;
         }
-        return false;
+        return TRowAnswer::Refused;
     });
     cxGrid->SetRefusalBox(QStringLiteral("警告"), MB_ICONEXCLAMATION);
 
