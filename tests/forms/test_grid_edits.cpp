@@ -9,6 +9,7 @@
 #include "foundation/step_failure.h"
 #include "foundation/message_box.h"
 #include "foundation/statements.h"
+#include "foundation/transactions.h"
 #include "foundation/typed_amount.h"
 #include "grid_check.h"
 #include "setup_exec.h"
@@ -417,6 +418,76 @@ private Q_SLOTS:
         QVERIFY(!w.cxGrid->HasHeldEdits() && !other.cxGrid->HasHeldEdits());
     }
 
+    // 删除 of a row: the edits held in it are let go unwritten (the clerk's
+    // own delete is no other operator's: nothing is told), the other rows'
+    // edits are settled (asked about at 保存) before the list is read again.
+    void aDeleteLetsGoOfTheDeletedRowsEditsOnly_data()
+    {
+        QTest::addColumn<int>("write");
+        QTest::newRow("保存") << int(TEditWrite::OnSave);
+        QTest::newRow("leaving the row") << int(TEditWrite::OnRowLeave);
+    }
+    void aDeleteLetsGoOfTheDeletedRowsEditsOnly()
+    {
+        QFETCH(int, write);
+        const bool onSave = write == int(TEditWrite::OnSave);
+        ScriptedMessages msgs;
+        createTickTable(3);
+        TfrmTickList w(C::WindowTick, TEditWrite(write));
+        w.Create();
+        w.show();
+        if (onSave)
+            QVERIFY(w.cxGrid->SetCellText(0, 2, "5"));
+        QVERIFY(w.cxGrid->SetCurrentRow(1));
+        QVERIFY(w.cxGrid->SetCellText(1, 1, "改名"));
+        TakeGridDrops();
+        msgs.answer(IDOK);    // 删除后不能恢复，确定要删除吗？
+        msgs.answer(IDYES);   // 当前更改是否保存？
+        w.bbDel->trigger();
+        QCOMPARE(msgs.count(), onSave ? 2 : 1);
+        if (onSave)
+            QCOMPARE(msgs.last().text, QStringLiteral("当前更改是否保存？"));
+        QCOMPARE(count("Name='p2'"), 0);
+        QCOMPARE(count("Name='改名'"), 0);
+        QCOMPARE(count("Amount=5"), onSave ? 1 : 0);
+        QCOMPARE(w.ADOQuery->RecordCount(), 2);
+        QVERIFY(!w.cxGrid->HasHeldEdits());
+        const QList<GridDrop> drops = TakeGridDrops();
+        QCOMPARE(drops.size(), 1);
+        QCOMPARE(drops[0].reason, QStringLiteral("rows made anew"));
+        QVERIFY(GridCheckViolations().isEmpty());
+        // the next save has nothing to tell
+        QVERIFY(w.cxGrid->SaveEdits());
+        QCOMPARE(msgs.count(), onSave ? 2 : 1);
+    }
+
+    // A value refused on leaving its row keeps the current row on it, so
+    // that the clerk mends it where it stands.
+    void aRefusedRowLeaveKeepsTheRow()
+    {
+        ScriptedMessages msgs;
+        createTickTable(3);
+        TfrmTickList w(C::WindowTick, TEditWrite::OnRowLeave);
+        w.Create();
+        w.show();
+        refuseNinetyNine(w.cxGrid);
+        int shown = -1;
+        connect(w.cxGrid, &TDataGrid::currentRowChanged, &w, [&shown](int row) { shown = row; });
+        QVERIFY(w.cxGrid->SetCurrentRow(1));
+        QCOMPARE(shown, 1);
+        QVERIFY(w.cxGrid->SetCellText(1, 2, "99"));
+        QVERIFY(w.cxGrid->ClickRow(2));
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(w.cxGrid->CurrentRow(), 1);
+        QCOMPARE(w.cxGrid->SelectedRows(), QList<int>{1});
+        QCOMPARE(shown, 1);   // no row handler ran for the row clicked
+        QVERIFY(w.cxGrid->HasHeldEdits());
+        QVERIFY(w.cxGrid->SetCellText(1, 2, "9"));
+        QVERIFY(w.cxGrid->ClickRow(2));
+        QCOMPARE(w.cxGrid->CurrentRow(), 2);
+        QCOMPARE(count("Amount=9"), 1);
+    }
+
     // A held edit is written by its row's key whether or not the list shows
     // the row now (a filter hides it, the list was read again without it):
     // stored, by the grid's own writer as by a row writer, nothing refused.
@@ -428,6 +499,9 @@ private Q_SLOTS:
         QTest::newRow("filtered out, row writer") << "filter" << true;
         QTest::newRow("read again without it, own writer") << "statement" << false;
         QTest::newRow("read again without it, row writer") << "statement" << true;
+        // held again after a step that wrote them was rolled back: the row's
+        // key as read comes back with the edit
+        QTest::newRow("read again without it, held again") << "statement, held again" << false;
     }
     void aHeldRowNotListedIsWrittenByItsKey()
     {
@@ -456,6 +530,17 @@ private Q_SLOTS:
         }
         QCOMPARE(w.ADOQuery->Locate("ID", 1), -1);
         QVERIFY(w.cxGrid->SetCellText(0, 2, "8"));   // a listed row typed as well
+        if (hidden.endsWith("held again")) {
+            const TDataGrid::HeldEdits held = w.cxGrid->TakeHeldCopy();
+            {
+                TransactionGuard step(TransactionGuard::AllOrNothing);
+                QVERIFY(w.cxGrid->SaveEdits());
+                step.rollback();
+            }
+            QVERIFY(!w.cxGrid->HasHeldEdits());
+            w.cxGrid->RestoreHeldEdits(held);
+            QCOMPARE(count("Amount=7.5"), 0);
+        }
         QVERIFY(w.cxGrid->SaveEdits());
         QCOMPARE(msgs.count(), 0);
         QVERIFY(!w.cxGrid->HasHeldEdits());
