@@ -21,6 +21,7 @@
 #include "shell/module_keys.h"
 #include "shell/module_windows.h"
 #include "shell/schema/schema_areas.h"
+#include "cell_typing.h"
 #include "grid_check.h"
 #include "shell_login.h"
 #include "test_support.h"
@@ -33,6 +34,8 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -346,6 +349,32 @@ private Q_SLOTS:
         QCOMPARE(msgs.last().text, QString("更改未保存，是否保存？"));
         QCOMPARE(value("select count(*) from B_A01MonthJSD"), QString("1"));
         w.release();   // freed on close
+    }
+
+    // A sheet's figure still in its editor is taken up by 保存 clicked on
+    // the toolbar; one that is no number stays in its editor, named once,
+    // and nothing is saved.
+    void aSheetFigureStillInItsEditor()
+    {
+        ScriptedMessages msgs;
+        auto w = openFor<TfrmInsureMonthJSD>("A01", "每月保险结算单管理");
+        w->edtTheMonth->setText("202504");
+        w->bbSearchClick();
+        w->bbAddClick();
+        QAbstractItemModel* m = w->cxGridDBTableView->model();
+        QVERIFY(m->setData(m->index(0, 2), "3307"));
+        QWidget* editor = TypeIntoCell(w->cxGridDBTableView, 0, 9, "8x0");
+        QVERIFY(editor);
+        QVERIFY(ClickToolItem(w.get(), "bbSave"));
+        QCOMPARE(msgs.count(), 1);
+        QVERIFY2(msgs.last().text.contains("单位缴纳") && msgs.last().text.contains("8x0"), qPrintable(msgs.last().text));
+        QCOMPARE(w->cxGridDBTableView->indexWidget(m->index(0, 9)), editor);
+        QCOMPARE(value("select count(*) from B_A01MonthJSD"), QString("0"));
+
+        editor->setProperty("text", QStringLiteral("800"));
+        QVERIFY(ClickToolItem(w.get(), "bbSave"));
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(money("select UnitFee from B_A01MonthJSD where UnitInsureCode='3307'"), QString("800.00"));
     }
 
     // 查找 goes to the sheet holding the text; the columns chosen and hidden

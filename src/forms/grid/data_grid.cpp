@@ -17,6 +17,7 @@
 #include "forms/grid/grid_columns_model.h"
 #include "forms/grid/grid_footer.h"
 #include "forms/grid/grid_header.h"
+#include "forms/grid/open_editors.h"
 #include "forms/grid/query_dataset.h"
 
 #include <QEvent>
@@ -196,6 +197,8 @@ void TDataGrid::SetColumns(const std::vector<TGridColumn>& columns)
     m_model->columnsChanged();
     applyColumnState();
     summariesChanged();
+    if (!m_editKey.isEmpty())   // a grid given its typed columns after its edit target
+        applyEditTriggers();
 }
 
 // Columns of a declared kind tell the dataset how to compare their values.
@@ -696,27 +699,33 @@ bool TDataGrid::SetEditTarget(const QString& table, const QString& key, TEditWri
 {
     // what was typed belongs to the old table: written (or dropped by the
     // clerk's 否) before the grid takes another
-    if (!m_held.isEmpty() && (table.compare(m_editTable, Qt::CaseInsensitive) != 0 ||
-                              key.compare(m_editKey, Qt::CaseInsensitive) != 0) &&
-        !SettleEdits())
+    const bool another =
+        table.compare(m_editTable, Qt::CaseInsensitive) != 0 || key.compare(m_editKey, Qt::CaseInsensitive) != 0;
+    if (another && (!CommitEditor() || (!m_held.isEmpty() && !SettleEdits())))
         return false;
     m_editTable = table;
     m_editKey = key;
     m_editWrite = when;
+    applyEditTriggers();
+    return true;
+}
+
+// A typed column opens its editor as the clerk starts typing on it.
+void TDataGrid::applyEditTriggers()
+{
     bool typed = false;
     for (const TGridColumn& c : m_columns)
         typed = typed || c.edit == TGridColumn::Typed;
     m_view->setEditTriggers(typed ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                         QAbstractItemView::AnyKeyPressed
                                   : QAbstractItemView::NoEditTriggers);
-    return true;
 }
 
 bool TDataGrid::SetEditContext(const QString& context)
 {
     if (context == m_editContext)
         return true;
-    if (!m_held.isEmpty() && !SettleEdits())
+    if (!CommitEditor() || (!m_held.isEmpty() && !SettleEdits()))
         return false;
     m_editContext = context;
     return true;
@@ -801,8 +810,13 @@ bool TDataGrid::SetTicked(int row, bool on, int column)
 // The rows are read again: what the clerk typed should have been settled
 // (written, or dropped by his 否) before; the tests' watch hears of edits
 // still held.
-void TDataGrid::rowsReplacing() const
+void TDataGrid::rowsReplacing()
 {
+    // a text still in its editor is held as typed before the editor goes
+    // with the rows (a window settles before it reads again: it is then
+    // written, or refused by name, with the other edits)
+    if (QWidget* editor = OpenCellEditor(m_view))
+        Q_EMIT m_view->itemDelegate()->commitData(editor);
     if (!m_held.isEmpty())
         NoteHeldEdits(HeldEditsEvent::RowsReplaced, objectPath(), int(m_held.size()));
 }
@@ -1002,7 +1016,62 @@ void TDataGrid::rowLeft(int row)
         writeHeld({key});
 }
 
-bool TDataGrid::SaveEdits() { return m_held.isEmpty() || writeHeld(m_held.keys()); }
+bool TDataGrid::SaveEdits() { return CommitEditor() && (m_held.isEmpty() || writeHeld(m_held.keys())); }
+
+bool TDataGrid::CommitEditor(QString* refusal)
+{
+    QWidget* editor = OpenCellEditor(m_view);
+    if (!editor || !m_ds)
+        return true;
+    const QModelIndex index = m_view->currentIndex();
+    QString why;
+    if (index.column() < ColumnCount() && !editorTextFits(index.row(), index.column(), CellEditorText(editor), &why)) {
+        if (refusal)
+            *refusal = why;
+        else
+            MsgBox(why, QStringLiteral("提示"), MB_OK | MB_ICONEXCLAMATION);
+        editor->setFocus();
+        return false;
+    }
+    QAbstractItemDelegate* delegate = m_view->itemDelegate();
+    Q_EMIT delegate->commitData(editor);
+    Q_EMIT delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
+}
+
+// Whether a text typed into the cell's editor is one its column takes (a
+// text the cell already stores is no edit): a number by the value it binds
+// for its table column, a date as a date, a text as its column's length.
+bool TDataGrid::editorTextFits(int row, int column, const QString& text, QString* refusal) const
+{
+    const TGridColumn& c = m_columns[size_t(column)];
+    if (c.edit != TGridColumn::Typed || c.kind == TGridColumn::Check || c.kind == TGridColumn::List)
+        return true;
+    QString caption = ColumnCaption(column);
+    for (const TGridBand& band : m_bands)   // a banded grid's column by its band too: "养老·基数"
+        if (band.fields.contains(c.field, Qt::CaseInsensitive) && !band.caption.isEmpty()) {
+            caption = band.caption + QStringLiteral("·") + caption;
+            break;
+        }
+    const QString typed = text.trimmed();
+    const QString stored = VariantToText(m_ds->Value(row, DataField(column)));
+    if (isNumberColumn(c)) {
+        if (typed.isEmpty() || sameCellValue(c, stored, typed))
+            return true;
+        QVariant bound;
+        return BindTypedNumber(m_editTable, editColumn(c.field), caption, typed, ParsePlainNumber(typed), &bound, refusal);
+    }
+    if (c.kind == TGridColumn::Date) {
+        if (typed.isEmpty() || !TRecordColumns::IsoDate(typed).isEmpty())
+            return true;
+        *refusal = caption + QStringLiteral("的值'") + typed + QStringLiteral("'不是有效的日期");
+        return false;
+    }
+    if (text.isEmpty() || sameCellValue(c, stored, text))
+        return true;
+    QVariant value = text;
+    return CheckColumnValue(m_editTable, editColumn(c.field), value, refusal, caption);
+}
 
 void TDataGrid::SetCellStyler(TCellStyler styler)
 {
@@ -1019,6 +1088,8 @@ std::optional<TCellStyle> TDataGrid::CellStyle(int row, int column) const
 
 bool TDataGrid::SettleEdits()
 {
+    if (!CommitEditor())
+        return false;
     if (m_held.isEmpty())
         return true;
     if (m_editWrite == TEditWrite::OnSave &&
@@ -1328,6 +1399,8 @@ bool TDataGrid::WriteHeldEdits(QString* refusal)
     m_writerRefused = false;
     m_writtenKeys.clear();
     m_written.clear();
+    if (!CommitEditor(refusal))
+        return false;
     if (m_held.isEmpty())
         return true;
     if (!m_ds || m_ds->FieldIndex(m_editKey) < 0)
@@ -1359,6 +1432,9 @@ void TDataGrid::ReleaseWrittenEdits()
 
 bool SaveGridEdits(const std::vector<TDataGrid*>& grids)
 {
+    for (TDataGrid* g : grids)
+        if (g && !g->CommitEditor())
+            return false;
     std::vector<TDataGrid*> holding;
     for (TDataGrid* g : grids)
         if (g && g->HasHeldEdits())
@@ -1399,6 +1475,9 @@ bool SaveGridEdits(const std::vector<TDataGrid*>& grids)
 
 bool SettleGridEdits(const std::vector<TDataGrid*>& grids)
 {
+    for (TDataGrid* g : grids)
+        if (g && !g->CommitEditor())
+            return false;
     bool asked = false;
     for (TDataGrid* g : grids)
         asked = asked || (g && g->HasHeldEdits() && g->EditWrite() == TEditWrite::OnSave);
@@ -1413,6 +1492,8 @@ bool SettleWindowGrids(QWidget* window)
 {
     if (!window)
         return true;
+    if (!CommitOpenEditors(window))
+        return false;
     const QList<TDataGrid*> grids = window->findChildren<TDataGrid*>();
     return SettleGridEdits(std::vector<TDataGrid*>(grids.begin(), grids.end()));
 }
@@ -1421,6 +1502,8 @@ bool WriteRowLeaveGrids(QWidget* window)
 {
     if (!window)
         return true;
+    if (!CommitOpenEditors(window))
+        return false;
     std::vector<TDataGrid*> rowLeave;
     for (TDataGrid* g : window->findChildren<TDataGrid*>())
         if (g->EditWrite() == TEditWrite::OnRowLeave && g->HasHeldEdits())
