@@ -87,6 +87,32 @@ void monthPerson(const QString& prsId, const QString& name, const QString& code,
                  {prsId, name, prsId + "0000", code, base, unitFee, prsFee}));
 }
 
+// Another workstation holds the month statistics while `step` runs: on the
+// embedded database its write lock, on the server the rows themselves
+// (this workstation waits a short while for them).
+void holdElsewhere(const std::function<void()>& step)
+{
+    if (!TestDatabase::postgresRequested()) {
+        HoldEmbeddedWriteLock(step);
+        return;
+    }
+    const QString name = QStringLiteral("other_workstation");
+    {
+        QSqlDatabase other = QSqlDatabase::cloneDatabase(Connection(), name);
+        QVERIFY(other.open());
+        QSqlQuery q(other);
+        QVERIFY(q.exec(QStringLiteral("begin")));
+        QVERIFY(q.exec(QStringLiteral("select ID from B_A01MonthStat for update")));
+        QVERIFY(QSqlQuery(Connection()).exec(QStringLiteral("set lock_timeout = 300")));
+        step();
+        QVERIFY(QSqlQuery(Connection()).exec(QStringLiteral("set lock_timeout = 0")));
+        q.exec(QStringLiteral("rollback"));
+        q.finish();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
 }  // namespace
 
 class TestMonthQueryWindows : public QObject
@@ -498,6 +524,63 @@ private Q_SLOTS:
         QCOMPARE(money("select PrsPay from B_A01MonthStat where UnitID='U2'"), QString("10.00"));
         QCOMPARE(value("select count(*) from B_A02MonthStat where PrsPay<>10"), QString("0"));
         w->cxGrid->DiscardEdits(TDropReason::ClerkSaidNo);
+    }
+
+    // The program's exit closes 月费用录入 as its own close does: a figure
+    // typed and its row not left is stored, and the program ends. With the
+    // database held by another workstation the write is refused, told once,
+    // and the program stays open on the window with the figure held; once
+    // free, the exit stores it.
+    void theProgramsExitStoresAHeldFigure_data()
+    {
+        QTest::addColumn<bool>("held");
+        QTest::newRow("the database free") << false;
+        QTest::newRow("the database held by another workstation") << true;
+    }
+    void theProgramsExitStoresAHeldFigure()
+    {
+        QFETCH(bool, held);
+        ScriptedMessages msgs;
+        TempProgramFolder folder;
+        LoginOperator = &op;
+        OperatorInfo = TOperatorInfo();
+        ExecSQLCmd(QStringLiteral("update A_SysPara set SettingValue='0' where SettingName='AlertAutoPopup'"));
+        QVERIFY(LoginThroughWindow(QStringLiteral("admin"), AdminInitialPassword()));
+        auto main = std::make_unique<Tfrm_main>();
+        main->show();
+        main->OpenModule(main.get(), QStringLiteral("frmA01InsureMonthStat"));
+        QMdiSubWindow* sub = main->mdiArea()->activeSubWindow();
+        QVERIFY(sub);
+        auto* w = qobject_cast<TfrmInsureMonthStat*>(sub->widget());
+        QVERIFY(w);
+        w->edtTheMonth->setText("202504");
+        w->dxBarLargeButton1->trigger();
+        QCOMPARE(w->ADOQuery->RecordCount(), 2);
+        QVERIFY(exec("update B_A01MonthStat set PrsPay=10"));
+        w->bbSearch->trigger();
+        const int u1 = w->ADOQuery->Locate("UnitID", "U1");
+        QVERIFY(w->cxGrid->SetCurrentRow(u1));
+        QVERIFY(w->cxGrid->SetCellText(u1, w->cxGrid->ColumnByField("PrsPay"), "555"));
+        msgs.clear();
+        if (held) {
+            bool closed = true;
+            holdElsewhere([&] { closed = main->close(); });
+            QVERIFY(!closed);
+            QVERIFY(main->isVisible());
+            QCOMPARE(msgs.count(), 1);
+            QVERIFY2(!msgs.last().text.contains("lock", Qt::CaseInsensitive), qPrintable(msgs.last().text));
+            QCOMPARE(main->mdiArea()->activeSubWindow(), sub);
+            QVERIFY(w->isVisible());
+            QVERIFY(w->cxGrid->HasHeldEdits());
+            QCOMPARE(money("select PrsPay from B_A01MonthStat where UnitID='U1'"), QString("10.00"));
+            msgs.clear();
+        }
+        QVERIFY(main->close());
+        QCOMPARE(msgs.count(), 0);
+        QCOMPARE(money("select PrsPay from B_A01MonthStat where UnitID='U1'"), QString("555.00"));
+        QCOMPARE(money("select PrsPay from B_A01MonthStat where UnitID='U2'"), QString("10.00"));
+        main.reset();
+        QCOMPARE(value("select count(*) from a_oprlog where oprremark='退出登录'"), QString("1"));
     }
 
     // 计算合计 computes from the stored figures: one typed and not yet
