@@ -401,6 +401,38 @@ private Q_SLOTS:
         QCOMPARE(w->ADOQuery->RecordCount(), 2);
     }
 
+    // A base typed and typed back to the stored figure leaves its row
+    // holding nothing, and the row remembers nothing of its kind: after the
+    // kind is switched, a base typed into the row of the same Id in the new
+    // kind's register is stored there.
+    void aBaseTypedBackLeavesNothingOfItsKind()
+    {
+        kind("A03", "失业保险", "基数");
+        const QString id = enteredChange();
+        QVERIFY(exec("insert into B_A03MonthChangeBasic (Unitid,TheMonth,PrsID,PrsName,FromBasic,InsureBasic,boolSubmit,"
+                     "boolEffect) values ('U2','202403','P2','李四',3500,3500,'0','0')"));
+        QCOMPARE(value("select max(Id) from B_A03MonthChangeBasic"), id);
+        ScriptedMessages msgs;
+        auto w = openFor<TfrmInsureMonthChangeBasic>("A05");
+        const int basic = w->cxGrid->ColumnByField("InsureBasic");
+        QVERIFY(w->cxGrid->SetCurrentRow(0));
+        QVERIFY(w->cxGrid->SetCellText(0, basic, "4800"));
+        QVERIFY(w->cxGrid->SetCellText(0, basic, "4000"));
+        QVERIFY(!w->cxGrid->HasHeldEdits());
+        w->edtInsureType->setText("A03");
+        w->InitInsureType();
+        w->edtTheMonth->setText("202403");
+        QCOMPARE(w->ADOQuery->RecordCount(), 1);
+        QCOMPARE(VariantToText(w->ADOQuery->Value(0, "Id")), id);
+        QVERIFY(w->cxGrid->SetCurrentRow(0));
+        QVERIFY(w->cxGrid->SetCellText(0, basic, "3900"));
+        trigger(w.get(), "tbRefresh");
+        QCOMPARE(msgs.count(), 0);
+        QCOMPARE(money("select InsureBasic from B_A03MonthChangeBasic where Id=?", {id}), QString("3900.00"));
+        QCOMPARE(money("select InsureBasic from B_A05MonthChangeBasic where Id=?", {id}), QString("4000.00"));
+        QVERIFY(!w->cxGrid->HasHeldEdits());
+    }
+
     // The query window offers the operator's kinds only.
     void theQueryOffersTheOperatorsKinds()
     {

@@ -583,6 +583,47 @@ private Q_SLOTS:
         QCOMPARE(value("select count(*) from a_oprlog where oprremark='退出登录'"), QString("1"));
     }
 
+    // A figure typed and typed back to the stored one leaves its row
+    // holding nothing, and the row remembers nothing of its kind: after the
+    // kind is switched, a figure typed into the row of the same ID in the
+    // new kind's statistics is stored there.
+    void aFigureTypedBackLeavesNothingOfItsKind()
+    {
+        kind("A02", "公积金");
+        ScriptedMessages msgs;
+        auto w = openFor<TfrmInsureMonthStat>("A01", "月费用录入");
+        w->edtTheMonth->setText("202504");
+        w->dxBarLargeButton1->trigger();
+        QCOMPARE(w->ADOQuery->RecordCount(), 2);
+        QVERIFY(exec("update B_A01MonthStat set UnitPay=101.5"));
+        for (const char* u : {"U7", "U8"})
+            QVERIFY(exec("insert into B_A02MonthStat (UnitID,UnitName,TheMonth,UnitPay) values (?,?,'202504',10)",
+                         {QString(u), QString(u) + "公司"}));
+        w->bbSearch->trigger();
+        const int u1 = w->ADOQuery->Locate("UnitID", "U1");
+        const QString id = VariantToText(w->ADOQuery->Value(u1, "ID"));
+        const int pay = w->cxGrid->ColumnByField("UnitPay");
+        QVERIFY(w->cxGrid->SetCurrentRow(u1));
+        QVERIFY(w->cxGrid->SetCellText(u1, pay, "555"));
+        QVERIFY(w->cxGrid->SetCellText(u1, pay, "101.5"));
+        QVERIFY(!w->cxGrid->HasHeldEdits());
+        w->edtInsureType->setText("A02");
+        w->setWindowTitle(GetInsureName("A02") + "月费用录入");
+        w->InitInsureType();
+        w->edtTheMonth->setText("202504");
+        w->bbSearch->trigger();
+        QCOMPARE(w->ADOQuery->RecordCount(), 2);
+        const int same = w->ADOQuery->Locate("ID", id);
+        QVERIFY(same >= 0);
+        QVERIFY(w->cxGrid->SetCurrentRow(same));
+        QVERIFY(w->cxGrid->SetCellText(same, pay, "777"));
+        w->bbSearch->trigger();
+        QCOMPARE(msgs.count(), 0);
+        QCOMPARE(money("select UnitPay from B_A02MonthStat where ID=?", {id}), QString("777.00"));
+        QCOMPARE(value("select count(*) from B_A01MonthStat where UnitPay<>101.5"), QString("0"));
+        QVERIFY(!w->cxGrid->HasHeldEdits());
+    }
+
     // 计算合计 computes from the stored figures: one typed and not yet
     // written (the row not left) is stored first.
     void totalsTakeUpATypedFigure()

@@ -988,18 +988,20 @@ bool TDataGrid::SetCellText(int row, int column, const QString& text)
     if (sameCellValue(c, VariantToText(m_ds->Value(row, DataField(column))), value)) {
         if (cellHeld) {
             held->remove(column);
-            if (held->isEmpty())
-                m_held.erase(held);
+            if (held->isEmpty())   // the row holds nothing: nothing of it is remembered
+                dropHeld({key});
             m_model->cellChanged(row, column);
         }
         return true;
     }
     if (cellHeld && held->value(column) == value)
         return true;
+    // a row that held nothing belongs to the table, key and context it is
+    // typed under now
+    if (held == m_held.end())
+        m_heldWhere.insert(key, {m_editTable, m_editKey, m_editContext});
     m_held[key].insert(column, value);
     m_heldKeys.insert(key, m_ds->Value(row, m_editKey));
-    if (!m_heldWhere.contains(key))
-        m_heldWhere.insert(key, {m_editTable, m_editKey, m_editContext});
     m_model->cellChanged(row, column);
     if (m_editWrite == TEditWrite::OnRowLeave && CurrentRow() != row)
         writeHeld({key});   // an edit outside the current row is written at once
