@@ -31,6 +31,10 @@
 #include "test_support.h"
 
 #include <QAbstractButton>
+#include <QDialog>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QTabWidget>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -252,12 +256,16 @@ void setUpRowsFor(const QString& windowClass, const QString& keyKind)
 
 // ---- the database as text, to see what an action wrote ----
 
+}  // namespace
+
 struct StoredTable {
     QStringList columns;                  // lower case
     QList<int> keyColumns;                // the "ID" column, else the declared primary key
     QHash<QString, QStringList> rows;     // by their key, or by the whole row where none
 };
 using Stored = QHash<QString, StoredTable>;
+
+namespace {
 
 QString normal(const QVariant& v)
 {
@@ -290,37 +298,94 @@ QString normal(const QVariant& v)
 
 const QStringList kLogTables = {QStringLiteral("a_sqlerr"), QStringLiteral("a_toolticket")};
 
+// One table as text, into `out`; false when it cannot be read.
+bool readTable(const schema::Table& t, Stored* out)
+{
+    QSqlQuery q(Connection());
+    if (!q.exec(QStringLiteral("select * from %1").arg(t.name)))
+        return false;
+    StoredTable st;
+    const QSqlRecord r = q.record();
+    for (int i = 0; i < r.count(); ++i)
+        st.columns << r.fieldName(i).toLower();
+    if (st.columns.contains(QLatin1String("id")))
+        st.keyColumns << int(st.columns.indexOf(QLatin1String("id")));
+    else
+        for (const QString& k : t.primaryKey)
+            st.keyColumns << int(st.columns.indexOf(k.toLower()));
+    st.keyColumns.removeAll(-1);
+    while (q.next()) {
+        QStringList row;
+        for (int i = 0; i < r.count(); ++i)
+            row << (r.field(i).metaType().id() == QMetaType::QByteArray ? QString() : normal(q.value(i)));
+        QStringList key;
+        for (int k : st.keyColumns)
+            key << row[k];
+        st.rows.insert(st.keyColumns.isEmpty() ? row.join(QChar(0x1F)) : key.join(QLatin1Char('/')), row);
+    }
+    out->insert(t.name, st);
+    return true;
+}
+
+// The tables read: the system's tables too (a grid may write the import map
+// or the parameters), but not its logs, which every action adds to.
+bool watched(const schema::Table& t) { return !kLogTables.contains(t.name.toLower()); }
+
 Stored readStored()
 {
     Stored out;
-    for (const schema::Table& t : schema::Declared().tables()) {
-        QSqlQuery q(Connection());
-        // the system's tables too (a grid may write the import map or the
-        // parameters), but not its logs, which every action adds to
-        if (kLogTables.contains(t.name.toLower()) || !q.exec(QStringLiteral("select * from %1").arg(t.name)))
-            continue;
-        StoredTable st;
-        const QSqlRecord r = q.record();
-        for (int i = 0; i < r.count(); ++i)
-            st.columns << r.fieldName(i).toLower();
-        if (st.columns.contains(QLatin1String("id")))
-            st.keyColumns << int(st.columns.indexOf(QLatin1String("id")));
-        else
-            for (const QString& k : t.primaryKey)
-                st.keyColumns << int(st.columns.indexOf(k.toLower()));
-        st.keyColumns.removeAll(-1);
-        while (q.next()) {
-            QStringList row;
-            for (int i = 0; i < r.count(); ++i)
-                row << (r.field(i).metaType().id() == QMetaType::QByteArray ? QString() : normal(q.value(i)));
-            QStringList key;
-            for (int k : st.keyColumns)
-                key << row[k];
-            st.rows.insert(st.keyColumns.isEmpty() ? row.join(QChar(0x1F)) : key.join(QLatin1Char('/')), row);
-        }
-        out.insert(t.name, st);
-    }
+    for (const schema::Table& t : schema::Declared().tables())
+        if (watched(t))
+            readTable(t, &out);
     return out;
+}
+
+// Each write to a table read is noted (by a trigger) in sweep_touched, so
+// that the database is read again only where something was written.
+void watchWrites()
+{
+    const SetupRows setup("the sweep's watch on writes");
+    QString error;
+    ExecQuiet(QStringLiteral("create table sweep_touched (tname varchar(100))"), {}, &error);
+    if (IsPostgres())
+        ExecQuiet(QStringLiteral("create or replace function sweep_touch() returns trigger language plpgsql as "
+                                 "$$ begin insert into sweep_touched (tname) values (TG_TABLE_NAME); return null; end $$"),
+                  {}, &error);
+    for (const schema::Table& t : schema::Declared().tables()) {
+        if (!watched(t))
+            continue;
+        if (IsPostgres()) {
+            ExecQuiet(QStringLiteral("create trigger sweep_touch after insert or update or delete on %1 "
+                                     "for each statement execute function sweep_touch()")
+                          .arg(t.name),
+                      {}, &error);
+            continue;
+        }
+        for (const char* op : {"insert", "update", "delete"})
+            ExecQuiet(QStringLiteral("create trigger sweep_%1_%2 after %2 on %1 begin insert into sweep_touched (tname) values ('%1'); end")
+                          .arg(t.name, QLatin1String(op)),
+                      {}, &error);
+    }
+}
+
+// The database as it stands now: `stored` read again where written since.
+void refreshStored(Stored* stored)
+{
+    QStringList touched;
+    {
+        QSqlQuery q(Connection());
+        if (q.exec(QStringLiteral("select distinct tname from sweep_touched")))
+            while (q.next())
+                touched << q.value(0).toString().toLower();
+    }
+    if (touched.isEmpty())
+        return;
+    const SetupRows setup("the sweep's watch on writes");
+    QString error;
+    ExecQuiet(QStringLiteral("delete from sweep_touched"), {}, &error);
+    for (const schema::Table& t : schema::Declared().tables())
+        if (watched(t) && touched.contains(t.name.toLower()))
+            readTable(t, stored);
 }
 
 // One cell an action changed: the table, the row's key, its old row (empty
@@ -624,6 +689,14 @@ bool typeCell(TDataGrid* g, const Typed& t, bool leaveOpen, QString* why, bool* 
             *why = QStringLiteral("Enter left its editor open");
             return false;
         }
+        // a grid whose Enter moves on opens the next cell's editor: left
+        // untouched (Esc) for the next cell the sweep types
+        for (int c = 0; c < g->ColumnCount(); ++c)
+            for (int row = 0; row < std::min(2, v->model()->rowCount()); ++row)
+                if (QWidget* next = editorAt(g, row, c)) {
+                    QTest::keyClick(next->focusProxy() ? next->focusProxy() : next, Qt::Key_Escape);
+                    QCoreApplication::processEvents();
+                }
     }
     return true;
 }
@@ -703,6 +776,10 @@ struct SweepWindow {
     QString ownKey;                            // its own key, pressed again
     bool mainWindow = false;                   // opened in the main window (its close is swept)
     std::function<void(const QString&)> key;   // presses a key of the main window
+    // A modal window lives only while its key runs it: what the sweep does
+    // with it runs inside (by default, as it comes).
+    std::function<QStringList(const std::function<QStringList()>&)> around;
+    QStringList within(const std::function<QStringList()>& step) const { return around ? around(step) : step(); }
 };
 
 namespace {
@@ -814,12 +891,19 @@ class TestTypedSweep : public QObject
     int m_asked = 0;           // such questions asked in the current case
     bool m_askedCancel = false;   // one of them offered 取消
     QStringList m_told;        // other boxes shown in the current case
+    bool m_listing = false;    // making the window list rows: every question answered 是
+    QSet<QString> m_keyless;   // the typed columns no key opens, told once
+    QPointer<QDialog> m_dialog;                 // the modal window being swept
+    std::function<void()> m_inDialog;           // what the sweep does while it runs
     std::unique_ptr<QWidget> m_elsewhere;   // the desktop's active window
+    Stored m_stored;                        // the database as the sweep last read it
 
     void installAnswers()
     {
         SetMsgBoxHandler([this](const QString& text, const QString&, int style) {
             const int buttons = style & 0x0F;
+            if (m_listing)
+                return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? int(IDYES) : int(IDOK);
             if ((buttons == MB_YESNO || buttons == MB_YESNOCANCEL) && text.contains(QStringLiteral("保存"))) {
                 ++m_asked;
                 m_askedCancel = m_askedCancel || buttons == MB_YESNOCANCEL;
@@ -840,8 +924,23 @@ class TestTypedSweep : public QObject
 
     QMdiArea* mdi() const { return m_main->findChild<QMdiArea*>(); }
 
+    // A modal window closed is freed by its key once it returns, not by the
+    // sweep's own event processing.
+    void keepDialog()
+    {
+        if (m_dialog)
+            QCoreApplication::removePostedEvents(m_dialog, QEvent::DeferredDelete);
+    }
+
     void closeAll()
     {
+        keepDialog();
+        if (m_dialog)
+            for (TDataGrid* g : m_dialog->findChildren<TDataGrid*>()) {
+                g->View()->reset();
+                if (g->HasHeldEdits())
+                    g->DiscardEdits(TDropReason::AsDesigned);
+            }
         // what a case left held is let go before the window closes
         for (QMdiSubWindow* sub : mdi()->subWindowList()) {
             if (QWidget* w = sub->widget())
@@ -854,7 +953,8 @@ class TestTypedSweep : public QObject
         const int answer = std::exchange(m_answer, IDNO);
         mdi()->closeAllSubWindows();
         m_answer = answer;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!m_dialog)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
         TakeGridDrops();
     }
@@ -890,33 +990,19 @@ class TestTypedSweep : public QObject
     }
 
 public:
-    // Lists the window's rows as a clerk does: 查询 where it has one, then the
-    // first row of each grid that lists any, in the window's order (the
-    // client, then its lists), and 查询 again.
-    static void listRows(QWidget* w)
+    // Whether a grid with typed columns lists rows.
+    static bool typedRowsListed(QWidget* w)
     {
-        if (QObject* search = searchItem(w))
-            press(search);
-        for (TDataGrid* g : w->findChildren<TDataGrid*>()) {
-            if (rowsOf(g) > 0)
-                g->ClickRow(0);
-            QCoreApplication::processEvents();
-        }
-        // a window that lists a client's rows once one is chosen: the
-        // client's code where the picker puts it, and 查询 again
-        bool listed = false;
         for (TDataGrid* g : w->findChildren<TDataGrid*>())
-            listed = listed || (!typedColumns(g).isEmpty() && rowsOf(g) > 0);
-        if (listed)
-            return;
-        bool chosen = false;
-        for (QLineEdit* e : w->findChildren<QLineEdit*>())
-            if (e->objectName().startsWith(QLatin1String("edtUnitID")) && e->text().isEmpty()) {
-                e->setText(kUnits[0]);
-                chosen = true;
-            }
-        if (!chosen)
-            return;
+            if (!typedColumns(g).isEmpty() && rowsOf(g) > 0)
+                return true;
+        return false;
+    }
+
+    // 查询 where the window has one, then the first row of each grid that
+    // lists any, in the window's order (the client, then its lists).
+    static void searchAndChoose(QWidget* w)
+    {
         if (QObject* search = searchItem(w))
             press(search);
         for (TDataGrid* g : w->findChildren<TDataGrid*>()) {
@@ -926,20 +1012,101 @@ public:
         }
     }
 
+    // Lists the window's rows as a clerk does: 查询 and the first rows; where
+    // that lists no typed rows, the client's code where the picker puts it;
+    // then each choice the window offers in turn (each pick list's items: a
+    // 上缴单号, a supplier, a list, a vacancy and its stage; each radio and
+    // tab not chosen), and in the windows that make their rows (单位月管理费's
+    // 生成, the KPI windows' 初始化) the step that makes them, answered 是.
+    void listRows(QWidget* w)
+    {
+        searchAndChoose(w);
+        if (typedRowsListed(w))
+            return;
+        bool chosen = false;
+        for (QLineEdit* e : w->findChildren<QLineEdit*>())
+            if (e->objectName().startsWith(QLatin1String("edtUnitID")) && e->text().isEmpty() && !e->isReadOnly()) {
+                e->setText(kUnits[0]);
+                chosen = true;
+            }
+        if (chosen)
+            searchAndChoose(w);
+        const bool before = std::exchange(m_listing, true);
+        const auto done = qScopeGuard([&] { m_listing = before; });
+        for (int pass = 0; pass < 2 && !typedRowsListed(w); ++pass) {
+            for (QComboBox* box : w->findChildren<QComboBox*>()) {
+                if (typedRowsListed(w))
+                    return;
+                if (!box->isVisibleTo(w) || !box->isEnabled() || qobject_cast<QAbstractItemView*>(box->parentWidget() ? box->parentWidget()->parentWidget() : nullptr))
+                    continue;
+                for (int i = 0; i < std::min(box->count(), 8) && !typedRowsListed(w); ++i) {
+                    if (box->itemText(i).trimmed().isEmpty() || !box->isVisibleTo(w) || !box->isEnabled())
+                        continue;
+                    box->setCurrentIndex(i);
+                    Q_EMIT box->activated(i);
+                    QCoreApplication::processEvents();
+                    searchAndChoose(w);
+                }
+            }
+            for (QTabWidget* tabs : w->findChildren<QTabWidget*>())
+                for (int i = 0; i < tabs->count() && !typedRowsListed(w); ++i)
+                    if (tabs->isVisibleTo(w) && tabs->isTabEnabled(i) && tabs->currentIndex() != i) {
+                        tabs->setCurrentIndex(i);
+                        QCoreApplication::processEvents();
+                        searchAndChoose(w);
+                    }
+            for (QRadioButton* radio : w->findChildren<QRadioButton*>()) {
+                if (typedRowsListed(w))
+                    return;
+                if (radio->isVisibleTo(w) && radio->isEnabled() && !radio->isChecked()) {
+                    radio->click();
+                    QCoreApplication::processEvents();
+                    searchAndChoose(w);
+                }
+            }
+            if (typedRowsListed(w) || !(w->inherits("TKpiCreateForm") || w->inherits("TfrmUnitMonthFee")))
+                continue;
+            for (const auto& make : makingItems(w)) {
+                press(make);
+                searchAndChoose(w);
+                if (typedRowsListed(w))
+                    return;
+            }
+        }
+    }
+
+    // The toolbar items and buttons that make a window's rows.
+    static QList<QObject*> makingItems(QWidget* w)
+    {
+        QList<QObject*> out;
+        const auto makes = [](const QString& caption) {
+            return caption.startsWith(QStringLiteral("生成")) || caption.startsWith(QStringLiteral("初始化"));
+        };
+        for (QAction* a : w->findChildren<QAction*>())
+            if (a->isVisible() && a->isEnabled() && makes(stripAmp(a->text())))
+                out << a;
+        for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+            if (b->isVisibleTo(w) && b->isEnabled() && makes(stripAmp(b->text())) && !qobject_cast<QToolButton*>(b))
+                out << b;
+        return out;
+    }
+
     // The sweep over one window: each typed grid that lists rows, each action,
     // 是 and (where asked) 否 and (where offered) 取消. The findings, one line each.
     QStringList sweep(const SweepWindow& sw)
     {
         QStringList findings;
-        QPointer<QWidget> w = sw.open();
-        if (!w)
-            return {QStringLiteral("%1: no window opened").arg(sw.name)};
-        const QString windowClass = QString::fromLatin1(w->metaObject()->className());
         struct GridPlan {
             QString path;
             QStringList others;   // other grids with a second row to choose
         };
         QList<GridPlan> plans;
+        QList<SweepAction> actions;
+        findings += sw.within([&]() -> QStringList {
+        QPointer<QWidget> w = sw.open();
+        if (!w)
+            return {QStringLiteral("%1: no window opened").arg(sw.name)};
+        const QString windowClass = QString::fromLatin1(w->metaObject()->className());
         bool anyTyped = false;
         for (TDataGrid* g : w->findChildren<TDataGrid*>()) {
             if (typedColumns(g).isEmpty())
@@ -955,7 +1122,6 @@ public:
         }
         if (anyTyped && plans.isEmpty())
             m_tally.listedNothing << QStringLiteral("%1 (%2)").arg(sw.name, windowClass);
-        QList<SweepAction> actions;
         for (const QString& k : sw.familyKeys)
             actions << SweepAction{SweepAction::Key, k, QStringLiteral("key ") + k};
         if (!sw.ownKey.isEmpty())
@@ -974,6 +1140,9 @@ public:
         closeAll();
         if (w && w->isVisible())
             w->close();
+        keepDialog();
+        return {};
+        });
         for (const GridPlan& plan : plans) {
             QList<SweepAction> gridActions = actions;
             for (const QString& o : plan.others)
@@ -981,7 +1150,7 @@ public:
             for (const SweepAction& action : gridActions)
                 for (int answer : {int(IDYES), int(IDNO), int(IDCANCEL)}) {
                     bool asked = false, offeredCancel = false;
-                    findings += oneCase(sw, plan.path, action, answer, &asked, &offeredCancel);
+                    findings += sw.within([&] { return oneCase(sw, plan.path, action, answer, &asked, &offeredCancel); });
                     if (!asked || (answer == IDNO && !offeredCancel))
                         break;
                 }
@@ -1036,18 +1205,34 @@ public:
             closeAll();
             return {};
         }
+        // a grid on a page of tabs: its page shown, as the clerk shows it
+        for (QWidget* p = g; p && p != w; p = p->parentWidget())
+            if (auto* tabs = qobject_cast<QTabWidget*>(p->parentWidget() ? p->parentWidget()->parentWidget() : nullptr))
+                if (tabs->indexOf(p) >= 0 && tabs->currentWidget() != p) {
+                    tabs->setCurrentWidget(p);
+                    QCoreApplication::processEvents();
+                }
+        g = gridAt(w, path);
+        if (!g || rowsOf(g) == 0) {
+            closeAll();
+            return {};
+        }
         g->ClickRow(0);
         QCoreApplication::processEvents();
         m_told.clear();
         if (action.kind == SweepAction::TypedBack) {
             // a value typed and typed back to what the cell showed leaves the
             // row holding nothing; then another kind's key re-targets the window
+            // (a figure, where the grid has one: a text the seed filled may be
+            // one the column would refuse)
             int column = -1;
-            for (int c : typingOrder(g))
+            for (int c : typingOrder(g)) {
                 if (!g->Column(c).items.isEmpty() || g->Column(c).kind == TGridColumn::Check || g->DisplayText(0, c).isEmpty())
                     continue;
-                else if (column < 0)
+                const bool figure = g->Column(c).kind == TGridColumn::Money || g->Column(c).kind == TGridColumn::Number;
+                if (column < 0 || (figure && g->Column(column).kind != TGridColumn::Money && g->Column(column).kind != TGridColumn::Number))
                     column = c;
+            }
             if (column < 0) {
                 closeAll();
                 return {};
@@ -1087,7 +1272,9 @@ public:
         const TEditWrite writeRule = g->EditWrite();
         const int violationsBefore = GridCheckViolations().size();
         TakeGridDrops();
-        const Stored before = readStored();
+        refreshStored(&m_stored);
+        const Stored before = m_stored;
+        elsewhereActive();   // before the editors open: none of them has the focus to lose
         QList<Typed> typed;
         m_told.clear();
         const QList<int> order = typingOrder(g);
@@ -1100,8 +1287,10 @@ public:
             QString why;
             bool keyless = false;
             const bool took = typeCell(g, t, last, &why, &keyless);
-            if (keyless)
+            if (keyless && !m_keyless.contains(path + QLatin1Char('|') + t.field)) {
+                m_keyless.insert(path + QLatin1Char('|') + t.field);
                 fault(QStringLiteral("“%1”: no key opens its editor (the view takes no typing)").arg(t.field));
+            }
             if (!took) {
                 if (why != QLatin1String("the row takes no typing"))   // a locked row
                     fault(QStringLiteral("“%1” refused the typed %2: %3").arg(t.field, t.typed, why));
@@ -1150,7 +1339,6 @@ public:
             ++m_tally.typedBack;
         m_tally.windows.insert(QString::fromLatin1(w->metaObject()->className()));
         m_tally.grids.insert(path);
-        elsewhereActive();
         m_answer = answer;
         m_asked = 0;
         m_askedCancel = false;
@@ -1206,7 +1394,9 @@ public:
                         grid->View()->reset();
                         break;
                     }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        keepDialog();
+        if (!m_dialog)   // (a modal window is deleted by its key, once it returns)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
         *asked = m_asked > 0;
         *offeredCancel = m_askedCancel;
@@ -1250,8 +1440,15 @@ public:
             else
                 fault(QStringLiteral("held edits dropped (%1) without the clerk's 否").arg(d.reason));
         }
-        const Stored afterStored = readStored();
+        refreshStored(&m_stored);
+        const Stored afterStored = m_stored;
         const QList<Changed> diff = changes(before, afterStored);
+        // the boxes but those that tell of a success
+        QStringList refusals;
+        static const QRegularExpression success(QStringLiteral("(成功|完成)！?$"));
+        for (const QString& text : m_told)
+            if (!success.match(text.trimmed()).hasMatch())
+                refusals << text.simplified();
         // where each typed value now stands
         QSet<QString> rowsWritten;
         int written = 0;
@@ -1303,7 +1500,7 @@ public:
                 } else if (programEnded && !droppedForNo) {
                     fault(QStringLiteral("“%1” %2%3 is stored nowhere and the program ended")
                               .arg(t.field, t.typed, t.column == open ? QStringLiteral(" (in its open editor)") : QString()));
-                } else if (heldHere && saving && m_asked == 0 && m_told.isEmpty()) {
+                } else if (heldHere && saving && m_asked == 0 && refusals.isEmpty()) {
                     fault(QStringLiteral("“%1” %2%3 is still held after 保存, stored nowhere")
                               .arg(t.field, t.typed, t.column == open ? QStringLiteral(" (in its open editor)") : QString()));
                 }
@@ -1343,8 +1540,8 @@ public:
             fault(QStringLiteral("dropped as stored by the window, but %1 of %2 values stand in the database").arg(written).arg(typed.size()));
         // a value refused: what was typed is valid, the row open and unlocked,
         // the database not busy
-        if (anyHeld && !cancelled && !m_told.isEmpty())
-            fault(QStringLiteral("refused: %1").arg(m_told.join(QStringLiteral(" / ")).simplified()));
+        if (anyHeld && !cancelled && !refusals.isEmpty())
+            fault(QStringLiteral("refused: %1").arg(refusals.join(QStringLiteral(" / "))));
         // the typed row's other columns are as they were (the writer's stamps aside)
         for (const QString& r : rowsWritten) {
             const QString table = r.section(QLatin1Char('|'), 0, 0), key = r.section(QLatin1Char('|'), 1);
@@ -1393,12 +1590,31 @@ private Q_SLOTS:
         session.Open();
         m_seeded = seedEveryTable();
         QVERIFY(m_seeded.size() > 100);
+        watchWrites();
         QElapsedTimer clock;
         clock.start();
-        readStored();
+        m_stored = readStored();
         qInfo("%d tables seeded; the database read in %lld ms", int(m_seeded.size()), clock.elapsed());
         QVERIFY(LoginThroughWindow(QStringLiteral("admin"), AdminInitialPassword()));
-        SetDialogRunner([](QDialog*) { return int(QDialog::Rejected); });
+        // a modal window the sweep opened runs what the sweep does with it;
+        // any other (a window's own dialog) is cancelled
+        SetDialogRunner([this](QDialog* d) {
+            if (!m_inDialog)
+                return int(QDialog::Rejected);
+            const std::function<void()> step = std::exchange(m_inDialog, {});
+            QPointer<QDialog> dialog = d;
+            m_dialog = d;
+            d->resize(1400, 900);
+            d->show();
+            QCoreApplication::processEvents();
+            step();
+            closeAll();
+            keepDialog();
+            m_dialog = nullptr;
+            if (dialog)
+                dialog->hide();
+            return dialog ? dialog->result() : int(QDialog::Rejected);
+        });
         SetProgramStarter([](const QString&, const QStringList&) { return true; });
         SetShellOpenHandler([](const QString&) { return 42; });
         SetReportPreviewRunner([](ReportPreviewDialog&) {});
@@ -1439,7 +1655,7 @@ private Q_SLOTS:
         QVERIFY(parts >= 1 && which >= 1 && which <= parts);
         int n = 0;
         for (const modkeys::ModuleKey& k : modkeys::ModuleKeyTable())
-            if (k.opening == modkeys::Opening::Mdi && !k.windowClass.isEmpty())
+            if ((k.opening == modkeys::Opening::Mdi || k.opening == modkeys::Opening::Modal) && !k.windowClass.isEmpty())
                 if (n++ % parts == which - 1)
                     QTest::newRow(qPrintable(k.key)) << k.key;
     }
@@ -1453,6 +1669,23 @@ private Q_SLOTS:
         sw.ownKey = key;
         sw.mainWindow = true;
         sw.key = [this](const QString& k) { m_main->OpenModule(m_main.get(), k); };
+        if (mk->opening == modkeys::Opening::Modal) {
+            sw.ownKey.clear();
+            sw.mainWindow = false;
+            sw.around = [this, key](const std::function<QStringList()>& step) {
+                QStringList out;
+                m_inDialog = [&] { out = step(); };
+                m_main->OpenModule(m_main.get(), key);
+                m_inDialog = {};
+                return out;
+            };
+            sw.open = [this]() -> QWidget* {
+                if (!m_dialog)
+                    return nullptr;
+                listRows(m_dialog);
+                return m_dialog;
+            };
+        } else
         sw.open = [this, key]() -> QWidget* {
             closeAll();
             m_main->OpenModule(m_main.get(), key);
@@ -1466,7 +1699,7 @@ private Q_SLOTS:
         // every other key of its family (the kinds' keys), and those that
         // re-target the same window
         for (const modkeys::ModuleKey& other : modkeys::ModuleKeyTable()) {
-            if (other.opening != modkeys::Opening::Mdi || other.key == key)
+            if (other.opening != modkeys::Opening::Mdi || mk->opening != modkeys::Opening::Mdi || other.key == key)
                 continue;
             const bool sameClass = other.windowClass == mk->windowClass;
             if (sameClass || (!mk->family.isEmpty() && other.family == mk->family))
@@ -1500,6 +1733,8 @@ private Q_SLOTS:
     }
     void sweepFindsItsFaults()
     {
+        if (!qEnvironmentVariable("CORVANE_SWEEP_PART", QStringLiteral("1/1")).startsWith(QLatin1String("1/")))
+            QSKIP("the sweep's own check runs with its first part");
         QFETCH(int, fault);
         QFETCH(QStringList, finding);
         QVERIFY(!amountColumn().isEmpty());
@@ -1509,7 +1744,6 @@ private Q_SLOTS:
         sw.open = [&window, fault]() -> QWidget* {
             delete window.data();
             window = faultyWindow(SweepFault(fault));
-            window->activateWindow();
             return window.data();
         };
         sw.key = [](const QString&) {};
