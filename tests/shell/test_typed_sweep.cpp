@@ -92,6 +92,12 @@ QVariant seedValue(const schema::Table& t, const schema::Column& c, int row, int
 {
     const QString n = c.name.toLower();
     const int who = (row + turn) % kSeedRows;
+    // the states the lists look for: clients in business, this year
+    if (n == QLatin1String("unitstate"))
+        return fit(QStringLiteral("正常"), c);
+    if (n == QLatin1String("theyear"))
+        return c.type == schema::ColType::Integer || c.type == schema::ColType::BigInt ? QVariant(QDate::currentDate().year())
+                                                                                         : QVariant(QString::number(QDate::currentDate().year()));
     switch (c.type) {
     case schema::ColType::Identity: return row + 1;
     case schema::ColType::Integer:
@@ -220,6 +226,9 @@ const QList<SetUpStep>& setUpSteps()
         {{"TfrmKHGK"}, "update B_DemControl set conprogram='培训' where ID=1"},
         {{"TfrmKHGK"}, "update B_DemControl set conprogram='招聘' where ID=3"},
         {{"TfrmInsureBookManage"}, "update E_UnitPerson set bool{K}='1' where UnitID='U00001'"},
+        {{"TfrmInsureYearZhuiJiao"}, "update E_UnitInfo set bool{K}='1'"},
+        {{"TfrmPrsFeeUp"}, "update B_UpFeeList set ServiceID='Serv2',boolUp='0'"},
+        {{"TfrmGZFF"}, "update B_WageListOrgin set boolJZ='1',boolSendWage='0'"},
     };
     return steps;
 }
@@ -1020,6 +1029,10 @@ public:
     // 生成, the KPI windows' 初始化) the step that makes them, answered 是.
     void listRows(QWidget* w)
     {
+        const auto dump = qScopeGuard([w] {
+            if (qEnvironmentVariableIsSet("SWEEP_DUMP"))
+                dumpWindow(w);
+        });
         searchAndChoose(w);
         if (typedRowsListed(w))
             return;
@@ -1034,20 +1047,33 @@ public:
         const bool before = std::exchange(m_listing, true);
         const auto done = qScopeGuard([&] { m_listing = before; });
         for (int pass = 0; pass < 2 && !typedRowsListed(w); ++pass) {
-            for (QComboBox* box : w->findChildren<QComboBox*>()) {
-                if (typedRowsListed(w))
+            // each item of a pick list with each item of the lists after it
+            // (a service, then its lists)
+            QList<QComboBox*> boxes;
+            for (QComboBox* box : w->findChildren<QComboBox*>())
+                if (box->isVisibleTo(w) && box->isEnabled() &&
+                    !qobject_cast<QAbstractItemView*>(box->parentWidget() ? box->parentWidget()->parentWidget() : nullptr))
+                    boxes << box;
+            std::function<void(int)> tryBoxes = [&](int k) {
+                if (k >= boxes.size() || typedRowsListed(w))
                     return;
-                if (!box->isVisibleTo(w) || !box->isEnabled() || qobject_cast<QAbstractItemView*>(box->parentWidget() ? box->parentWidget()->parentWidget() : nullptr))
-                    continue;
-                for (int i = 0; i < std::min(box->count(), 8) && !typedRowsListed(w); ++i) {
+                QComboBox* box = boxes[k];
+                bool tried = false;
+                for (int i = 0; i < std::min(box->count(), 6) && !typedRowsListed(w); ++i) {
                     if (box->itemText(i).trimmed().isEmpty() || !box->isVisibleTo(w) || !box->isEnabled())
                         continue;
+                    tried = true;
                     box->setCurrentIndex(i);
                     Q_EMIT box->activated(i);
                     QCoreApplication::processEvents();
                     searchAndChoose(w);
+                    tryBoxes(k + 1);
                 }
-            }
+                if (!tried)
+                    tryBoxes(k + 1);
+            };
+            if (boxes.size() <= 4)
+                tryBoxes(0);
             for (QTabWidget* tabs : w->findChildren<QTabWidget*>())
                 for (int i = 0; i < tabs->count() && !typedRowsListed(w); ++i)
                     if (tabs->isVisibleTo(w) && tabs->isTabEnabled(i) && tabs->currentIndex() != i) {
@@ -1073,6 +1099,27 @@ public:
                     return;
             }
         }
+    }
+
+    static void dumpWindow(QWidget* w)
+    {
+        for (QComboBox* b : w->findChildren<QComboBox*>()) {
+            QStringList items;
+            for (int i = 0; i < b->count(); ++i)
+                items << b->itemText(i);
+            qWarning("DUMP combo %s vis %d en %d cur %d: %s", qPrintable(b->objectName()), int(b->isVisibleTo(w)), int(b->isEnabled()), b->currentIndex(), qPrintable(items.join("|")));
+        }
+        for (QLineEdit* e : w->findChildren<QLineEdit*>())
+            if (e->isVisibleTo(w))
+                qWarning("DUMP edit %s ro %d: %s", qPrintable(e->objectName()), int(e->isReadOnly()), qPrintable(e->text()));
+        for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+            if (b->isVisibleTo(w))
+                qWarning("DUMP button %s %s: %s", b->metaObject()->className(), qPrintable(b->objectName()), qPrintable(b->text()));
+        for (QAction* a : w->findChildren<QAction*>())
+            if (a->isVisible() && !a->text().isEmpty())
+                qWarning("DUMP action %s: %s", qPrintable(a->objectName()), qPrintable(a->text()));
+        for (TDataGrid* g : w->findChildren<TDataGrid*>())
+            qWarning("DUMP grid %s rows %d typed %d sql %s", qPrintable(g->objectPath()), rowsOf(g), int(typedColumns(g).size()), g->DataSet() ? qPrintable(g->DataSet()->SQL().left(300)) : "");
     }
 
     // The toolbar items and buttons that make a window's rows.
