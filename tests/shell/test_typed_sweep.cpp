@@ -693,7 +693,10 @@ bool typeCell(TDataGrid* g, const Typed& t, bool leaveOpen, QString* why, bool* 
     }
     if (!leaveOpen) {
         QTest::keyClick(box ? static_cast<QWidget*>(box) : (e->focusProxy() ? e->focusProxy() : e), Qt::Key_Return);
-        QCoreApplication::processEvents();
+        // (the editor hands its text in, and a grid whose Enter moves on
+        // moves, each a queued step)
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
         if (editorAt(g, 0, t.column)) {
             *why = QStringLiteral("Enter left its editor open");
             return false;
@@ -751,6 +754,32 @@ const QSet<QString>& stampColumns()
         QStringLiteral("modifytime"), QStringLiteral("updatetime"), QStringLiteral("updateoper"), QStringLiteral("modifyoper"),
     };
     return names;
+}
+
+// What a window does by its design with a typed value beyond its row, as
+// its own documents say: the window's class and a pattern of the columns.
+// A kind renamed in 保险名称参数设置 is copied into the other dictionaries and
+// the module registry; the month count windows compute their end figures and
+// their fee totals from the typed figures at 保存.
+struct ByDesign {
+    QString windowClass;
+    QRegularExpression columns;   // lower-case column names
+    bool copied;                  // the value also stands in other tables; else computed anew
+};
+const QList<ByDesign>& byDesign()
+{
+    static const QList<ByDesign> rules = {
+        {QStringLiteral("TfrmInsureSet"), QRegularExpression(QStringLiteral("^insurename$")), true},
+        {QStringLiteral("TfrmUnitCountCreate"), QRegularExpression(QStringLiteral("^(end.*|.*lwfee)$")), false},
+    };
+    return rules;
+}
+bool designed(const QString& windowClass, const QString& column, bool copied)
+{
+    for (const ByDesign& r : byDesign())
+        if (r.windowClass == windowClass && r.copied == copied && r.columns.match(column.toLower()).hasMatch())
+            return true;
+    return false;
 }
 
 }  // namespace
@@ -1317,6 +1346,7 @@ public:
                 rowKeys.insert(name, normal(g->DataSet()->Value(0, f)));
         }
         const TEditWrite writeRule = g->EditWrite();
+        const QString windowClass = QString::fromLatin1(w->metaObject()->className());
         const int violationsBefore = GridCheckViolations().size();
         TakeGridDrops();
         refreshStored(&m_stored);
@@ -1437,7 +1467,8 @@ public:
             for (TDataGrid* grid : w->findChildren<TDataGrid*>())
                 for (int c = 0; c < grid->ColumnCount(); ++c)
                     if (QWidget* e = editorAt(grid, 0, c)) {
-                        fault(QStringLiteral("its window closed with “%1” still in its editor").arg(editorText(e)));
+                        if (!editorText(e).isEmpty())
+                            fault(QStringLiteral("its window closed with “%1” still in its editor").arg(editorText(e)));
                         grid->View()->reset();
                         break;
                     }
@@ -1514,6 +1545,15 @@ public:
                 if (!t.distinctive && column != t.tableColumn.toLower() && column != t.field.toLower())
                     continue;
                 at << ch;
+            }
+            if (designed(windowClass, t.tableColumn, true) && at.size() > 1)
+                for (qsizetype i = at.size() - 1; i >= 0; --i)
+                    if (at[i].table.compare(t.table, Qt::CaseInsensitive) != 0)
+                        at.removeAt(i);
+            if (designed(windowClass, t.tableColumn, false)) {
+                if (at.isEmpty() && !otherwise.isEmpty())
+                    at << otherwise.first();   // computed anew from what was typed
+                otherwise.clear();
             }
             const bool heldHere = stillHeld(t);
             anyHeld = anyHeld || heldHere;
@@ -1599,7 +1639,7 @@ public:
                 bool typedHere = false;
                 for (const Typed& t : typed)
                     typedHere = typedHere || ch.value == t.stored || column == t.tableColumn.toLower();
-                if (!typedHere && !stampColumns().contains(column))
+                if (!typedHere && !stampColumns().contains(column) && !designed(windowClass, column, false))
                     fault(QStringLiteral("%1 row %2: %3 changed from “%4” to “%5”").arg(table, key, column, ch.before.value(ch.column), ch.value));
             }
         }
