@@ -229,6 +229,7 @@ const QList<SetUpStep>& setUpSteps()
         {{"TfrmInsureYearZhuiJiao"}, "update E_UnitInfo set bool{K}='1'"},
         {{"TfrmPrsFeeUp"}, "update B_UpFeeList set ServiceID='Serv2',boolUp='0'"},
         {{"TfrmGZFF"}, "update B_WageListOrgin set boolJZ='1',boolSendWage='0'"},
+        {{"TfrmInvoiceCreate"}, "update B_InvoiceNum set InvoiceType='档案'"},
     };
     return steps;
 }
@@ -563,7 +564,10 @@ Typed valueFor(TDataGrid* g, int column, int n)
     switch (kind) {
     case TGridColumn::Number:
         number = true;
-        if (c.decimals > 0 || (declared && declared->type == schema::ColType::Numeric && declared->scale > 0))
+        if (g->ColumnCaption(column).contains(QStringLiteral("宽度"))) {   // a width of a few characters
+            t.typed = QString::number(1 + n % 9);
+            t.distinctive = false;
+        } else if (c.decimals > 0 || (declared && declared->type == schema::ColType::Numeric && declared->scale > 0))
             t.typed = QStringLiteral("%1.37").arg(7000 + n);
         else
             t.typed = QString::number(7000 + n);
@@ -587,6 +591,12 @@ Typed valueFor(TDataGrid* g, int column, int n)
         t.distinctive = false;
         break;
     default: {
+        // a text the column reads as a period or a month is typed as one
+        const QString caption = g->ColumnCaption(column);
+        if (caption.contains(QStringLiteral("区间")) || caption.contains(QStringLiteral("预收月份"))) {
+            t.typed = QStringLiteral("%1%2-%1%3").arg(1800 + n % 200).arg(1 + n % 6, 2, 10, QLatin1Char('0')).arg(7 + n % 6, 2, 10, QLatin1Char('0'));
+            break;
+        }
         t.typed = QStringLiteral("SW%1").arg(n);
         if (declared && declared->length > 0 && declared->length < t.typed.size()) {
             t.typed = QString::number(n % 10).left(declared->length);
@@ -948,6 +958,10 @@ class TestTypedSweep : public QObject
                 if (m_answer == IDCANCEL && buttons != MB_YESNOCANCEL)
                     return int(IDNO);
                 return m_answer;
+            }
+            if (buttons == MB_OKCANCEL && text.contains(QStringLiteral("保存"))) {   // "确定要保存…吗？"
+                ++m_asked;
+                return m_answer == IDYES ? int(IDOK) : int(IDCANCEL);
             }
             if ((buttons == MB_YESNO || buttons == MB_OKCANCEL) && text.contains(QStringLiteral("退出")))
                 return buttons == MB_YESNO ? int(IDYES) : int(IDOK);   // the program's own 退出 question
@@ -1509,12 +1523,14 @@ public:
             if ((left && left->HasHeldEdits()) || (leftEditor && !editorText(leftEditor).isEmpty()))
                 fault(QStringLiteral("the program ended with typed values neither written nor asked for (its window was never closed)"));
         }
-        bool droppedForNo = false, storedByWindow = false;
+        bool droppedForNo = false, storedByWindow = false, droppedAsDesigned = false;
         for (const GridDrop& d : drops) {
             if (d.reason == QLatin1String("clerk said no") && answer == IDNO && m_asked > 0)
                 droppedForNo = true;
             else if (d.reason == QLatin1String("stored by the window"))
                 storedByWindow = true;   // then it stands in the database
+            else if (d.reason == QLatin1String("as the window is designed") && closing && m_asked == 0)
+                droppedAsDesigned = true;   // a window whose close drops pending changes without asking
             else
                 fault(QStringLiteral("held edits dropped (%1) without the clerk's 否").arg(d.reason));
         }
@@ -1579,7 +1595,7 @@ public:
                     // neither stored, held nor dropped: lost without a word,
                     // but a grid written at 保存 closing in a window that does
                     // not ask
-                    if (closing && writeRule == TEditWrite::OnSave && m_asked == 0)
+                    if (closing && ((writeRule == TEditWrite::OnSave && m_asked == 0) || droppedAsDesigned))
                         m_tally.closedUnasked << QStringLiteral("%1 %2").arg(sw.name, path);
                     else
                         fault(QStringLiteral("“%1” %2%3 is stored nowhere and no longer held")
