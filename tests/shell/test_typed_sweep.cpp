@@ -770,7 +770,8 @@ const QSet<QString>& stampColumns()
 // its own documents say: the window's class and a pattern of the columns.
 // A kind renamed in 保险名称参数设置 is copied into the other dictionaries and
 // the module registry; the month count windows compute their end figures and
-// their fee totals from the typed figures at 保存.
+// their fee totals from the typed figures at 保存; 每月补缴申请 counts the
+// months of the period typed.
 struct ByDesign {
     QString windowClass;
     QRegularExpression columns;   // lower-case column names
@@ -781,6 +782,8 @@ const QList<ByDesign>& byDesign()
     static const QList<ByDesign> rules = {
         {QStringLiteral("TfrmInsureSet"), QRegularExpression(QStringLiteral("^insurename$")), true},
         {QStringLiteral("TfrmUnitCountCreate"), QRegularExpression(QStringLiteral("^(end.*|.*lwfee)$")), false},
+        {QStringLiteral("TfrmInsureMonthBK"), QRegularExpression(QStringLiteral("^monthcounts$")), false},
+        {QStringLiteral("TfrmInsureA04MonthBK"), QRegularExpression(QStringLiteral("^monthcounts$")), false},
     };
     return rules;
 }
