@@ -230,6 +230,8 @@ const QList<SetUpStep>& setUpSteps()
         {{"TfrmPrsFeeUp"}, "update B_UpFeeList set ServiceID='Serv2',boolUp='0'"},
         {{"TfrmGZFF"}, "update B_WageListOrgin set boolJZ='1',boolSendWage='0'"},
         {{"TfrmInvoiceCreate"}, "update B_InvoiceNum set InvoiceType='档案'"},
+        {{"TfrmGZJS"}, "update B_WageListOrgin set boolSubmit='0'"},
+        {{"TfrmZPArchImportList"}, "update B_ArchImport set ArchID=(select min(ser_id) from e_arch where kind_id=1)"},
     };
     return steps;
 }
