@@ -95,6 +95,8 @@ QVariant seedValue(const schema::Table& t, const schema::Column& c, int row, int
     // the states the lists look for: clients in business, this year
     if (n == QLatin1String("unitstate"))
         return fit(QStringLiteral("正常"), c);
+    if (n == QLatin1String("outofdate"))   // vacancies still open
+        return QStringLiteral("2099-12-31");
     if (n == QLatin1String("theyear"))
         return c.type == schema::ColType::Integer || c.type == schema::ColType::BigInt ? QVariant(QDate::currentDate().year())
                                                                                          : QVariant(QString::number(QDate::currentDate().year()));
@@ -230,20 +232,25 @@ const QList<SetUpStep>& setUpSteps()
         {{"TfrmPrsFeeUp"}, "update B_UpFeeList set ServiceID='Serv2',boolUp='0'"},
         {{"TfrmGZFF"}, "update B_WageListOrgin set boolJZ='1',boolSendWage='0'"},
         {{"TfrmInvoiceCreate"}, "update B_InvoiceNum set InvoiceType='档案'"},
+        // the application stages: the stage before passed, the next not yet
+        {{"frmAppJobPass1"}, "update B_AppJob set Pass2='0'"},
+        {{"frmAppJobPass2"}, "update B_AppJob set Pass1='1',Pass3='0'"},
+        {{"frmAppJobPass3"}, "update B_AppJob set Pass2='1',Succeed='0'"},
+        {{"frmAppJobSucceed"}, "update B_AppJob set Pass3='1'"},
         {{"TfrmGZJS"}, "update B_WageListOrgin set boolSubmit='0'"},
         {{"TfrmZPArchImportList"}, "update B_ArchImport set ArchID=(select min(ser_id) from e_arch where kind_id=1)"},
     };
     return steps;
 }
 
-// Puts the rows the window of that class lists in their states; `keyKind`
-// is the kind of the key pressed (A01..A06, else empty).
-void setUpRowsFor(const QString& windowClass, const QString& keyKind)
+// Puts the rows the window of that class (or key) lists in their states;
+// `keyKind` is the kind of the key pressed (A01..A06, else empty).
+void setUpRowsFor(const QString& windowClass, const QString& keyKind, const QString& key)
 {
     const SetupRows setup("the rows a window lists");
     const QString monthDay = QDate::currentDate().toString(QStringLiteral("yyyy-MM-01")) + QStringLiteral(" 10:00:00");
     for (const SetUpStep& step : setUpSteps()) {
-        if (!step.classes.contains(windowClass))
+        if (!step.classes.contains(windowClass) && !step.classes.contains(key))
             continue;
         const QStringList kinds = step.sql.contains(QLatin1String("{K}"))
                                       ? QStringList{"A01", "A02", "A03", "A04", "A05", "A06"}
@@ -789,6 +796,11 @@ const QList<ByDesign>& byDesign()
     };
     return rules;
 }
+// The windows whose lists drop pending changes without asking when read
+// again (another vacancy, a search, another module key), as the
+// application stages are designed to.
+bool dropsOnReload(const QString& windowClass) { return windowClass == QLatin1String("TfrmZPAppJob"); }
+
 bool designed(const QString& windowClass, const QString& column, bool copied)
 {
     for (const ByDesign& r : byDesign())
@@ -1064,9 +1076,28 @@ public:
             press(search);
         for (TDataGrid* g : w->findChildren<TDataGrid*>()) {
             if (rowsOf(g) > 0)
-                g->ClickRow(0);
+                clickRow(g, 0);
             QCoreApplication::processEvents();
         }
+    }
+
+    // A click on a row of a grid (on a cell that is no tick), as the mouse
+    // makes it where the row is in view.
+    static void clickRow(TDataGrid* g, int row)
+    {
+        QTableView* v = g->View();
+        for (int c = 0; c < g->ColumnCount(); ++c) {
+            const TGridColumn& col = g->Column(c);
+            if (!col.visible || col.kind == TGridColumn::Check || col.edit != TGridColumn::ReadOnly || v->isColumnHidden(c))
+                continue;
+            const QRect cell = v->visualRect(v->model()->index(row, c));
+            if (cell.isValid() && v->isVisible() && v->viewport()->rect().contains(cell.center())) {
+                QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, cell.center());
+                return;
+            }
+            break;
+        }
+        g->ClickRow(row);
     }
 
     // Lists the window's rows as a clerk does: 查询 and the first rows; where
@@ -1445,11 +1476,7 @@ public:
         case SweepAction::Row:
             if (TDataGrid* o = gridAt(w, action.what)) {
                 // a click on the other grid's second row (the focus moves there)
-                const QRect cell = o->View()->visualRect(o->View()->model()->index(1, std::max(0, o->View()->horizontalHeader()->logicalIndexAt(4))));
-                if (cell.isValid() && o->View()->viewport()->rect().contains(cell.center()))
-                    QTest::mouseClick(o->View()->viewport(), Qt::LeftButton, {}, cell.center());
-                else
-                    o->ClickRow(1);
+                clickRow(o, 1);
             }
             break;
         case SweepAction::Tool:
@@ -1534,8 +1561,8 @@ public:
                 droppedForNo = true;
             else if (d.reason == QLatin1String("stored by the window"))
                 storedByWindow = true;   // then it stands in the database
-            else if (d.reason == QLatin1String("as the window is designed") && closing && m_asked == 0)
-                droppedAsDesigned = true;   // a window whose close drops pending changes without asking
+            else if (d.reason == QLatin1String("as the window is designed") && ((closing && m_asked == 0) || dropsOnReload(windowClass)))
+                droppedAsDesigned = true;   // a window designed to drop pending changes there without asking
             else
                 fault(QStringLiteral("held edits dropped (%1) without the clerk's 否").arg(d.reason));
         }
@@ -1600,7 +1627,7 @@ public:
                     // neither stored, held nor dropped: lost without a word,
                     // but a grid written at 保存 closing in a window that does
                     // not ask
-                    if (closing && ((writeRule == TEditWrite::OnSave && m_asked == 0) || droppedAsDesigned))
+                    if ((closing && writeRule == TEditWrite::OnSave && m_asked == 0) || droppedAsDesigned)
                         m_tally.closedUnasked << QStringLiteral("%1 %2").arg(sw.name, path);
                     else
                         fault(QStringLiteral("“%1” %2%3 is stored nowhere and no longer held")
@@ -1815,7 +1842,7 @@ private Q_SLOTS:
             if (sameClass)
                 sw.retargetKeys << other.key;
         }
-        setUpRowsFor(mk->windowClass, mk->insureKind == QLatin1String("A00") ? QString() : mk->insureKind);
+        setUpRowsFor(mk->windowClass, mk->insureKind == QLatin1String("A00") ? QString() : mk->insureKind, key);
         const QStringList findings = withoutKnown(key, sweep(sw));
         ClearGridCheckViolations();   // each is among the findings
         for (const QString& f : findings)
