@@ -1,15 +1,23 @@
-// Types into every window. Each module key whose window has a grid with typed
-// columns is opened through the main window on a database seeded with rows in
-// every table (the same IDs in every kind's tables, under other clients,
-// persons and months). A distinctive value is typed into each typed column of
-// the first row of each grid that lists rows, and then, each in turn from a
-// freshly opened window: another key re-targets the window (the kind keys),
-// another row is chosen in each other grid as a click chooses it, the window's
-// 查询/刷新 runs, the window closes. A question "…是否保存？" is answered 是 in one
-// run and 否 in another. After each the database must hold each value in the
-// row, column and table it was typed in and nowhere else (written), or nowhere
-// (否, or still held and shown); the typed row's other columns are as they
-// were; no grid check fails; and held edits are dropped only at the clerk's 否.
+// Types into every window as a clerk does. Each module key whose window (or
+// modal dialog) has a grid with typed columns is opened through the main
+// window on a database seeded with six rows in every table (the same IDs in
+// every kind's tables, each kind under other persons and clients), its rows
+// listed by the choices the window offers. A distinctive value is typed into
+// each typed column of the first row through the cell's editor (opened by a
+// key pressed on the view, the text typed as key events, Enter taking it),
+// the last one left in its open editor; then, each in turn from a freshly
+// opened window: each other key of the window's family and its own key again,
+// another row chosen in each other grid, each toolbar item that saves,
+// searches, refreshes or closes clicked on its button, the window's 查询
+// button, the window's close, the main window's close (a fresh main window
+// each time), and, where the window has kind keys, a value typed back to what
+// the cell showed before another kind's key re-targets it. A question
+// "…是否保存？" is answered 是, 否 and (where offered) 取消 in turn. After each
+// the database must hold each value as its column stores it, in the grid's
+// own table and in the row it was typed in, or nowhere (否, or still held and
+// shown); the typed row's other columns are as they were but the writer's
+// stamps; no grid check fails; a valid value is never refused; held edits are
+// dropped only at the clerk's 否 or where the window is designed to drop them.
 #include "forms/base/base_form.h"
 #include "forms/base/form_seams.h"
 #include "forms/grid/data_grid.h"
