@@ -36,3 +36,8 @@ inline const QString kRowGoneText = QStringLiteral("该记录已被其他操作�
 // What a grid tells of typed cells whose rows were gone when it wrote them,
 // one line "“列”：值" each after it; those cells are let go.
 inline const QString kRowGoneNotStoredText = QStringLiteral("该记录已被其他操作员删除或重新生成，以下输入未保存：");
+// What a grid tells of typed cells whose rows another clerk closed to edits
+// (locked, booked, submitted, handled) when it wrote them: after the row
+// writer's reason, and followed by one line "“列”：值" each; those cells are
+// let go.
+inline const QString kRowClosedNotStoredText = QStringLiteral("以下输入未保存：");

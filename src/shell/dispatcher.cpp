@@ -113,6 +113,66 @@ void applyWrite(QWidget* window, const Write& w, const QString& kind)
     }
 }
 
+// Whether writing the value would change what the window shows: its
+// caption, a field, a check, a visible item. A value the dispatcher cannot
+// read back (a grid column's binding) counts as a change.
+bool writeChanges(QWidget* window, const Write& w, const QString& kind)
+{
+    switch (w.op) {
+    case WriteOp::Caption: return window->windowTitle() != w.value;
+    case WriteOp::KindCaption: return window->windowTitle() != GetInsureName(kind) + w.value;
+    case WriteOp::KindRadioCaptions:
+        for (int k = 1; k <= 6; ++k)
+            if (QObject* rb = findField(window, QStringLiteral("rbType%1").arg(k)))
+                if (rb->property("text").toString() != GetInsureName(QStringLiteral("A0%1").arg(k)))
+                    return true;
+        return false;
+    case WriteOp::PageCaption:
+        if (auto* tabs = window->findChild<QTabWidget*>(w.target))
+            return tabs->tabText(w.index) != w.value;
+        return false;
+    case WriteOp::GridColumn: return true;
+    default: break;
+    }
+    QObject* obj = findField(window, w.target);
+    if (!obj)
+        return false;
+    const auto shown = [obj]() -> bool {
+        if (auto* widget = qobject_cast<QWidget*>(obj)) {
+            if (auto* stack = qobject_cast<QStackedWidget*>(widget->parentWidget()))
+                if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()))
+                    if (const int i = tabs->indexOf(widget); i >= 0)
+                        return tabs->isTabVisible(i);
+            return !widget->isHidden();
+        }
+        return obj->property("visible").toBool();
+    };
+    switch (w.op) {
+    case WriteOp::Text: return obj->property("text").toString() != w.value;
+    case WriteOp::Check: return !obj->property("checked").toBool();
+    case WriteOp::Uncheck: return obj->property("checked").toBool();
+    case WriteOp::Show: return !shown();
+    case WriteOp::Hide: return shown();
+    case WriteOp::CollapseHide: return !obj->property("collapsed").toBool() || shown();
+    case WriteOp::OpenShow: return obj->property("collapsed").toBool() || !shown();
+    default: return true;
+    }
+}
+
+// Whether a key chosen again changes what its open window shows: a value
+// it writes differs from the window's, its set-up re-reads or re-targets
+// the window (as the window declares), or it is a kind chooser (whose kind
+// handler runs the set-up again).
+bool keyChangesWindow(TfrmBaseForm* window, const ModuleKey& m)
+{
+    if (m.isChooser())
+        return true;
+    for (const Write& w : m.writes)
+        if (writeChanges(window, w, m.insureKind))
+            return true;
+    return !m.setup.isEmpty() && window->SetupReloads(m.setup);
+}
+
 void applyWrites(QWidget* window, const ModuleKey& m)
 {
     for (const Write& w : m.writes)
@@ -302,11 +362,17 @@ void Tfrm_main::openMdi(const ModuleKey& m)
     TfrmBaseForm* form = mdi_detail::FindChild(m_mdi, *cls->type);
     if (form) {
         mdi_detail::BringForward(form);
-        // a second key re-targets the open window: what its grids hold
-        // belongs to the kind and rows shown now, and is settled first;
-        // refused, the window stays as it is
-        if (!SettleWindowGrids(form))
-            return;
+        // a second key that changes what the open window shows re-targets
+        // it: what its grids hold belongs to the kind and rows shown now, and
+        // is settled first, as the window settles before a reload from
+        // outside; refused, the window stays as it is. A key that changes
+        // nothing only brings it forward (its writes and set-up run again,
+        // asking nothing).
+        if (keyChangesWindow(form, m)) {
+            const TUnsavedEditsTell tell;   // one box for every grid's rows gone or closed
+            if (!form->SettleForReload())
+                return;
+        }
     } else {
         form = cls->create(nullptr);
         form->Create();

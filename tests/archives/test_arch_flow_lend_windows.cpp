@@ -276,13 +276,13 @@ private Q_SLOTS:
             QCOMPARE(msgs.last().caption, QStringLiteral("错误"));
             QVERIFY(othersWrite);
             lend.cxGrid->DiscardEdits(TDropReason::ClerkSaidNo);
-            // the loan handed on meanwhile by another clerk: a warning
+            // the loan handed on meanwhile by another clerk: a row closed,
+            // told once and let go
             QVERIFY(ExecSQLCmd(QStringLiteral("update B_PrsArchLend set boolSubmit='1'")));
             QVERIFY(lend.cxGrid->SetCellText(0, lend.cxGrid->ColumnByField(QStringLiteral("Remark")), QStringLiteral("加急")));
-            QVERIFY(!lend.cxGrid->SaveEdits());
-            QCOMPARE(msgs.last().text, QStringLiteral("员工P6的记录已被他人处理，未做修改！"));
-            QCOMPARE(msgs.last().caption, QStringLiteral("警告"));
-            lend.cxGrid->DiscardEdits(TDropReason::ClerkSaidNo);
+            QVERIFY(lend.cxGrid->SaveEdits());
+            QCOMPARE(msgs.last().text, QStringLiteral("员工P6的记录已被他人处理，未做修改！\n以下输入未保存：\n“备注”：加急"));
+            QVERIFY(!lend.cxGrid->HasHeldEdits());
             QVERIFY(ExecSQLCmd(QStringLiteral("update B_PrsArchLend set boolSubmit=null")));
         }
         QCOMPARE(text(QStringLiteral("select PrsID||'/'||LendPrs||'/'||TypeName||'/'||LendPrsInfo||'/'||LendUseInfo from "

@@ -9,6 +9,7 @@
 #include "foundation/step_failure.h"
 #include "foundation/message_box.h"
 #include "foundation/statements.h"
+#include "foundation/transactions.h"
 #include "foundation/typed_amount.h"
 #include "grid_check.h"
 #include "setup_exec.h"
@@ -349,11 +350,142 @@ private Q_SLOTS:
         QVERIFY(!w.cxGrid->HasHeldEdits());
         const QList<GridDrop> drops = TakeGridDrops();
         QCOMPARE(drops.size(), 1);
-        QCOMPARE(drops[0].reason, QStringLiteral("rows made anew"));
+        QCOMPARE(drops[0].reason, QStringLiteral("row gone"));
         QCOMPARE(drops[0].rows, 1);
         // the next save goes on with nothing to tell
         QVERIFY(w.cxGrid->SaveEdits());
         QCOMPARE(msgs.count(), 1);
+    }
+
+    // A row writer answers for each row: a row another clerk closed to
+    // edits is told once in the writer's words and let go like a row gone,
+    // the other rows are written and the step goes on; a banded grid names
+    // the band with the column. All such rows of the grids one step writes
+    // are told in one box.
+    void aRowClosedIsToldOnceAndLetGo()
+    {
+        ScriptedMessages msgs;
+        createTickTable(3);
+        TfrmTickList w(C::WindowTick, TEditWrite::OnSave);
+        w.Create();
+        w.show();
+        w.cxGrid->SetBands({{"个人缴费", {"Amount"}}});
+        w.cxGrid->SetAnswerRowWriter([](const QString& key, const QHash<QString, QString>& fields, QString* reason) {
+            if (key == "1") {
+                *reason = QStringLiteral("当前已经锁定，不能修改！");
+                return TRowAnswer::RowClosed;
+            }
+            if (key == "2")
+                return TRowAnswer::RowGone;
+            return ExecSQLCmd("update T_TickDemo set Amount=? where ID=?", {fields.value("Amount"), key.toLongLong()})
+                       ? TRowAnswer::Stored
+                       : TRowAnswer::Refused;
+        });
+        QVERIFY(w.cxGrid->SetCellText(0, 2, "18765.43"));
+        QVERIFY(w.cxGrid->SetCellText(0, 1, "改名"));
+        QVERIFY(w.cxGrid->SetCellText(1, 2, "8"));
+        QVERIFY(w.cxGrid->SetCellText(2, 2, "9"));
+        TakeGridDrops();
+        QVERIFY(w.cxGrid->SaveEdits());
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(msgs.last().text, QStringLiteral("该记录已被其他操作员删除或重新生成，以下输入未保存：\n“个人缴费·金额”：8\n"
+                                                  "当前已经锁定，不能修改！\n以下输入未保存：\n“姓名”：改名\n“个人缴费·金额”：18765.43"));
+        QCOMPARE(count("Amount=9"), 1);
+        QCOMPARE(count("Amount=18765.43 or Amount=8 or Name='改名'"), 0);
+        QVERIFY(!w.cxGrid->HasHeldEdits());
+        const QList<GridDrop> drops = TakeGridDrops();
+        QCOMPARE(drops.size(), 2);
+        QCOMPARE(drops[0].reason, QStringLiteral("row gone"));
+        QCOMPARE(drops[1].reason, QStringLiteral("row closed"));
+
+        // two grids settled in one step: one box for both
+        msgs.clear();
+        TfrmTickList other(C::WindowTick, TEditWrite::OnSave);
+        other.Create();
+        other.show();
+        const auto closed = [](const QString&, const QHash<QString, QString>&, QString* reason) {
+            *reason = QStringLiteral("当前月份已经记账，不能继续！");
+            return TRowAnswer::RowClosed;
+        };
+        w.cxGrid->SetAnswerRowWriter(closed);
+        other.cxGrid->SetAnswerRowWriter(closed);
+        QVERIFY(w.cxGrid->SetCellText(0, 2, "77"));
+        QVERIFY(other.cxGrid->SetCellText(1, 2, "78"));
+        QVERIFY(SaveGridEdits({w.cxGrid, other.cxGrid}));
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(msgs.last().text,
+                 QStringLiteral("当前月份已经记账，不能继续！\n以下输入未保存：\n“个人缴费·金额”：77\n“金额”：78"));
+        QVERIFY(!w.cxGrid->HasHeldEdits() && !other.cxGrid->HasHeldEdits());
+    }
+
+    // 删除 of a row: the edits held in it are let go unwritten (the clerk's
+    // own delete is no other operator's: nothing is told), the other rows'
+    // edits are settled (asked about at 保存) before the list is read again.
+    void aDeleteLetsGoOfTheDeletedRowsEditsOnly_data()
+    {
+        QTest::addColumn<int>("write");
+        QTest::newRow("保存") << int(TEditWrite::OnSave);
+        QTest::newRow("leaving the row") << int(TEditWrite::OnRowLeave);
+    }
+    void aDeleteLetsGoOfTheDeletedRowsEditsOnly()
+    {
+        QFETCH(int, write);
+        const bool onSave = write == int(TEditWrite::OnSave);
+        ScriptedMessages msgs;
+        createTickTable(3);
+        TfrmTickList w(C::WindowTick, TEditWrite(write));
+        w.Create();
+        w.show();
+        if (onSave)
+            QVERIFY(w.cxGrid->SetCellText(0, 2, "5"));
+        QVERIFY(w.cxGrid->SetCurrentRow(1));
+        QVERIFY(w.cxGrid->SetCellText(1, 1, "改名"));
+        TakeGridDrops();
+        msgs.answer(IDOK);    // 删除后不能恢复，确定要删除吗？
+        msgs.answer(IDYES);   // 当前更改是否保存？
+        w.bbDel->trigger();
+        QCOMPARE(msgs.count(), onSave ? 2 : 1);
+        if (onSave)
+            QCOMPARE(msgs.last().text, QStringLiteral("当前更改是否保存？"));
+        QCOMPARE(count("Name='p2'"), 0);
+        QCOMPARE(count("Name='改名'"), 0);
+        QCOMPARE(count("Amount=5"), onSave ? 1 : 0);
+        QCOMPARE(w.ADOQuery->RecordCount(), 2);
+        QVERIFY(!w.cxGrid->HasHeldEdits());
+        const QList<GridDrop> drops = TakeGridDrops();
+        QCOMPARE(drops.size(), 1);
+        QCOMPARE(drops[0].reason, QStringLiteral("rows made anew"));
+        QVERIFY(GridCheckViolations().isEmpty());
+        // the next save has nothing to tell
+        QVERIFY(w.cxGrid->SaveEdits());
+        QCOMPARE(msgs.count(), onSave ? 2 : 1);
+    }
+
+    // A value refused on leaving its row keeps the current row on it, so
+    // that the clerk mends it where it stands.
+    void aRefusedRowLeaveKeepsTheRow()
+    {
+        ScriptedMessages msgs;
+        createTickTable(3);
+        TfrmTickList w(C::WindowTick, TEditWrite::OnRowLeave);
+        w.Create();
+        w.show();
+        refuseNinetyNine(w.cxGrid);
+        int shown = -1;
+        connect(w.cxGrid, &TDataGrid::currentRowChanged, &w, [&shown](int row) { shown = row; });
+        QVERIFY(w.cxGrid->SetCurrentRow(1));
+        QCOMPARE(shown, 1);
+        QVERIFY(w.cxGrid->SetCellText(1, 2, "99"));
+        QVERIFY(w.cxGrid->ClickRow(2));
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(w.cxGrid->CurrentRow(), 1);
+        QCOMPARE(w.cxGrid->SelectedRows(), QList<int>{1});
+        QCOMPARE(shown, 1);   // no row handler ran for the row clicked
+        QVERIFY(w.cxGrid->HasHeldEdits());
+        QVERIFY(w.cxGrid->SetCellText(1, 2, "9"));
+        QVERIFY(w.cxGrid->ClickRow(2));
+        QCOMPARE(w.cxGrid->CurrentRow(), 2);
+        QCOMPARE(count("Amount=9"), 1);
     }
 
     // A held edit is written by its row's key whether or not the list shows
@@ -367,6 +499,9 @@ private Q_SLOTS:
         QTest::newRow("filtered out, row writer") << "filter" << true;
         QTest::newRow("read again without it, own writer") << "statement" << false;
         QTest::newRow("read again without it, row writer") << "statement" << true;
+        // held again after a step that wrote them was rolled back: the row's
+        // key as read comes back with the edit
+        QTest::newRow("read again without it, held again") << "statement, held again" << false;
     }
     void aHeldRowNotListedIsWrittenByItsKey()
     {
@@ -395,6 +530,17 @@ private Q_SLOTS:
         }
         QCOMPARE(w.ADOQuery->Locate("ID", 1), -1);
         QVERIFY(w.cxGrid->SetCellText(0, 2, "8"));   // a listed row typed as well
+        if (hidden.endsWith("held again")) {
+            const TDataGrid::HeldEdits held = w.cxGrid->TakeHeldCopy();
+            {
+                TransactionGuard step(TransactionGuard::AllOrNothing);
+                QVERIFY(w.cxGrid->SaveEdits());
+                step.rollback();
+            }
+            QVERIFY(!w.cxGrid->HasHeldEdits());
+            w.cxGrid->RestoreHeldEdits(held);
+            QCOMPARE(count("Amount=7.5"), 0);
+        }
         QVERIFY(w.cxGrid->SaveEdits());
         QCOMPARE(msgs.count(), 0);
         QVERIFY(!w.cxGrid->HasHeldEdits());

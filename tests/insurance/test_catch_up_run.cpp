@@ -164,7 +164,9 @@ private Q_SLOTS:
         QCOMPARE(RecomputeTotal(QStringLiteral("A05"), QStringLiteral("U1"), QStringLiteral("2024")).message,
                  QStringLiteral("当前月份已经提交，不能继续！"));
         const QString id = value(QStringLiteral("select ID from B_A05YearZJPrs where PrsID='P1'"));
-        QVERIFY(!SavePersonFees(QStringLiteral("A05"), id, fees("1", "1", "")).ok);
+        QString why;
+        QCOMPARE(SavePersonFees(QStringLiteral("A05"), id, fees("1", "1", ""), &why), TRowAnswer::RowClosed);
+        QCOMPARE(why, QStringLiteral("当前月份已经提交，不能继续！"));
         // 全部计算 passes over the booked client and computes the other
         const Outcome all = ComputeCatchUp(QStringLiteral("A05"), input(QStringLiteral("5000")),
                                            {QStringLiteral("U1"), QStringLiteral("U2")}, true);
@@ -225,14 +227,15 @@ private Q_SLOTS:
     {
         QVERIFY(ComputeCatchUp(QStringLiteral("A05"), input(QStringLiteral("4800")), {QStringLiteral("U1")}, false).ok);
         const QString id = value(QStringLiteral("select ID from B_A05YearZJPrs where PrsID='P1'"));
-        QVERIFY(SavePersonFees(QStringLiteral("A05"), id, fees("1000", "576", "20.5")).ok);
-        QCOMPARE(SavePersonFees(QStringLiteral("A05"), id, fees("1x", "", "")).message,
-                 QStringLiteral("金额必须是数字！"));
+        QString why;
+        QCOMPARE(SavePersonFees(QStringLiteral("A05"), id, fees("1000", "576", "20.5"), &why), TRowAnswer::Stored);
+        QCOMPARE(SavePersonFees(QStringLiteral("A05"), id, fees("1x", "", ""), &why), TRowAnswer::Refused);
+        QCOMPARE(why, QStringLiteral("金额必须是数字！"));
         // an amount too large for its column is refused by name, nothing written
         // (also one too long to read: 20 digits, or 19 significant ones)
         for (const char* big : {"123456789012345678", "12345678901234567", "99999999999999999999", "9999999999999999.995"}) {
-            QCOMPARE(SavePersonFees(QStringLiteral("A05"), id, fees("1", "", big)).message,
-                     QStringLiteral("字段“Other1Fee”的值'%1'超出范围（最多 16 位整数）").arg(QString::fromLatin1(big)));
+            QCOMPARE(SavePersonFees(QStringLiteral("A05"), id, fees("1", "", big), &why), TRowAnswer::Refused);
+            QCOMPARE(why, QStringLiteral("字段“Other1Fee”的值'%1'超出范围（最多 16 位整数）").arg(QString::fromLatin1(big)));
             QCOMPARE(value(QStringLiteral("select UnitFee from B_A05YearZJPrs where ID=%1").arg(id)).toDouble(), 1000.0);
         }
         QCOMPARE(total(QStringLiteral("U1"), QStringLiteral("FeeTotal")), QStringLiteral("3068.33"));
@@ -243,13 +246,13 @@ private Q_SLOTS:
                  QStringLiteral("当前费用合计有误，请重新计算！"));
         QCOMPARE(ledgerRows(), 0);
         // only the amounts typed are written; the others stay as stored
-        QVERIFY(SavePersonFees(QStringLiteral("A05"), id, fees(nullptr, "570", nullptr)).ok);
+        QCOMPARE(SavePersonFees(QStringLiteral("A05"), id, fees(nullptr, "570", nullptr), &why), TRowAnswer::Stored);
         QCOMPARE(money(value(QStringLiteral("select UnitFee from B_A05YearZJPrs where ID=%1").arg(id))), QStringLiteral("1000.00"));
         QCOMPARE(money(value(QStringLiteral("select Other1Fee from B_A05YearZJPrs where ID=%1").arg(id))), QStringLiteral("20.50"));
-        QVERIFY(SavePersonFees(QStringLiteral("A05"), id, fees(nullptr, "576", nullptr)).ok);
+        QCOMPARE(SavePersonFees(QStringLiteral("A05"), id, fees(nullptr, "576", nullptr), &why), TRowAnswer::Stored);
         // a row no longer there is told as gone
-        QCOMPARE(SavePersonFees(QStringLiteral("A05"), QStringLiteral("999999"), fees("1", nullptr, nullptr)).message,
-                 QStringLiteral("该记录已被其他操作员删除或重新生成，请刷新后重试！"));
+        QCOMPARE(SavePersonFees(QStringLiteral("A05"), QStringLiteral("999999"), fees("1", nullptr, nullptr), &why),
+                 TRowAnswer::RowGone);
         QVERIFY(RecomputeTotal(QStringLiteral("A05"), QStringLiteral("U1"), QStringLiteral("2024")).ok);
         QVERIFY(CheckBooking(QStringLiteral("A05"), QStringLiteral("U1"), QStringLiteral("2024")).isEmpty());
         QCOMPARE(total(QStringLiteral("U1"), QStringLiteral("UnitFee")), QStringLiteral("1892.33"));

@@ -2,6 +2,7 @@
 // messages of a computation in their order, an edited amount reaching the
 // total, booking once, the exports, and the dispatcher's key.
 #include "change_fixture.h"
+#include "grid_check.h"
 #include "forms/base/form_seams.h"
 #include "forms/grid/data_grid.h"
 #include "forms/grid/query_dataset.h"
@@ -270,6 +271,37 @@ private Q_SLOTS:
         QVERIFY(typeUnitFee(QStringLiteral("130")));
         w.bbExit->trigger();
         QCOMPARE(p2(), QStringLiteral("130.00/50.00/5.00"));
+    }
+
+    // An amount held while another clerk submits the client's list: the
+    // client click tells once that it was not stored, in the submission's
+    // words, lets it go and shows the other client; nothing is stored.
+    void anAmountOfAListSubmittedMeanwhileIsToldOnce()
+    {
+        ScriptedMessages msgs;
+        QVERIFY(catchup::ComputeCatchUp(QStringLiteral("A05"), input(), {QStringLiteral("U1"), QStringLiteral("U2")}, false).ok);
+        TfrmInsureYearZhuiJiao w;
+        w.Create();
+        w.rbType[4]->setChecked(true);
+        w.edtTheYear->setText(QStringLiteral("2024"));
+        w.LoadUnits();
+        const auto rowOf = [&w](const char* unitId) { return w.qryUnit->Locate(QStringLiteral("UnitID"), QLatin1String(unitId)); };
+        QVERIFY(w.grdUnit->ClickRow(rowOf("U1")));
+        const int unitFee = w.grdPrs->ColumnByField(QStringLiteral("UnitFee"));
+        const int p2 = w.qryPrs->Locate(QStringLiteral("PrsID"), QStringLiteral("P2"));
+        QVERIFY(w.grdPrs->SetCurrentRow(p2));
+        QVERIFY(w.grdPrs->SetCellText(p2, unitFee, QStringLiteral("10987.3")));
+        QVERIFY(exec(QStringLiteral("update B_A05YearZJList set boolSubmit='1' where Unitid='U1'")));
+        msgs.clear();
+        TakeGridDrops();
+        QVERIFY(w.grdUnit->ClickRow(rowOf("U2")));
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(msgs.last().text, QStringLiteral("当前月份已经提交，不能继续！\n以下输入未保存：\n“%1”：10987.3")
+                                       .arg(w.grdPrs->ColumnCaption(unitFee)));
+        QCOMPARE(TakeGridDrops().first().reason, QStringLiteral("row closed"));
+        QCOMPARE(w.edtUnitID->text(), QStringLiteral("U2"));
+        QVERIFY(!w.grdPrs->HasHeldEdits());
+        QCOMPARE(value(QStringLiteral("select count(*) from B_A05YearZJPrs where UnitFee=10987.3")).toInt(), 0);
     }
 
     void theThreeExportsWriteTheirGrids()

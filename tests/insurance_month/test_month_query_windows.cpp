@@ -134,19 +134,19 @@ private Q_SLOTS:
         QVERIFY(w->cxGrid->SetCellText(w->cxGrid->CurrentRow(), w->cxGrid->ColumnByField("PrsPay"), "7.5"));
         w->bbSave->trigger();
         QCOMPARE(money("select PrsPay from B_A01MonthStat where UnitID='U2'"), QString("7.50"));
-        // a row locked meanwhile: refused once the grid's write is over, so
-        // that another workstation can write while the box is up
+        // a row locked meanwhile: told once the grid's write is over, so
+        // that another workstation can write while the box is up, and let go
         QVERIFY(exec("update B_A01MonthStat set locked='1' where UnitID='U2'"));
         QVERIFY(w->cxGrid->SetCellText(w->cxGrid->CurrentRow(), w->cxGrid->ColumnByField("PrsPay"), "8"));
         bool othersWrite = false;
         msgs.onShown([&othersWrite](const ScriptedMessages::Shown&) { othersWrite = OtherWorkstationCanWrite(); });
         w->bbSave->trigger();
         msgs.onShown({});
-        QCOMPARE(msgs.last().text, QString("当前已经锁定，不能修改！"));
+        QCOMPARE(msgs.last().text, QString("当前已经锁定，不能修改！\n以下输入未保存：\n“个人缴费”：8"));
         QCOMPARE(msgs.last().caption, QString("提示"));
         QVERIFY(othersWrite);
         QCOMPARE(money("select PrsPay from B_A01MonthStat where UnitID='U2'"), QString("7.50"));
-        w->cxGrid->DiscardEdits(TDropReason::ClerkSaidNo);
+        QVERIFY(!w->cxGrid->HasHeldEdits());
         QVERIFY(exec("update B_A01MonthStat set locked=null where UnitID='U2'"));
         // Enter moves to the next cell of the row
         QTableView* view = w->cxGrid->View();
@@ -449,26 +449,78 @@ private Q_SLOTS:
         w->setWindowTitle(GetInsureName("A01") + "月费用录入");
         w->InitInsureType();
         w->edtTheMonth->setText("202504");
-        QVERIFY(exec("update B_A01MonthStat set locked='1' where UnitID='U2'"));
         const int u2 = w->ADOQuery->Locate("UnitID", "U2");
-        QVERIFY(w->cxGrid->SetCellText(u2, w->cxGrid->ColumnByField("PrsPay"), "66"));
+        const int prsPay = w->cxGrid->ColumnByField("PrsPay");
+        QVERIFY(w->cxGrid->SetCurrentRow(u2));
+        QVERIFY(w->cxGrid->SetCellText(u2, prsPay, "12345678901234567890"));
+        const auto switchToA02 = [&] {
+            if (throughKey) {
+                main->OpenModule(main.get(), QStringLiteral("frmA02InsureMonthStat"));
+            } else {
+                w->edtInsureType->setText("A02");
+                w->setWindowTitle(GetInsureName("A02") + "月费用录入");
+                w->InitInsureType();
+            }
+        };
         msgs.clear();
-        if (throughKey) {
-            main->OpenModule(main.get(), QStringLiteral("frmA02InsureMonthStat"));
-        } else {
-            w->edtInsureType->setText("A02");
-            w->setWindowTitle(GetInsureName("A02") + "月费用录入");
-            w->InitInsureType();
-        }
+        switchToA02();
         QCOMPARE(msgs.count(), 1);
-        QCOMPARE(msgs.last().text, QString("当前已经锁定，不能修改！"));
+        QVERIFY2(msgs.last().text.contains("12345678901234567890"), qPrintable(msgs.last().text));
         QCOMPARE(w->InsureType(), QString("A01"));
         QCOMPARE(w->windowTitle(), QString("养老月费用录入"));
         QVERIFY(w->cxGrid->HasHeldEdits());
         QCOMPARE(w->ADOQuery->RecordCount(), 2);
         QCOMPARE(money("select PrsPay from B_A01MonthStat where UnitID='U2'"), QString("10.00"));
         QCOMPARE(value("select count(*) from B_A02MonthStat where PrsPay<>10"), QString("0"));
-        w->cxGrid->DiscardEdits(TDropReason::ClerkSaidNo);
+        // the month locked by another clerk meanwhile: nothing the clerk can
+        // type stores the figure; told once, let go, and the key goes on
+        QVERIFY(w->cxGrid->SetCellText(u2, prsPay, "66"));
+        QVERIFY(exec("update B_A01MonthStat set locked='1' where UnitID='U2'"));
+        msgs.clear();
+        TakeGridDrops();
+        switchToA02();
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(msgs.last().text, QString("当前已经锁定，不能修改！\n以下输入未保存：\n“个人缴费”：66"));
+        QCOMPARE(TakeGridDrops().first().reason, QString("row closed"));
+        QCOMPARE(w->InsureType(), QString("A02"));
+        QVERIFY(!w->cxGrid->HasHeldEdits());
+        QCOMPARE(money("select PrsPay from B_A01MonthStat where UnitID='U2'"), QString("10.00"));
+        QCOMPARE(value("select count(*) from B_A02MonthStat where PrsPay<>10"), QString("0"));
+    }
+
+    // A figure held (its row not left) whose month another clerk locks
+    // meanwhile: at the window's close one box names the column and the
+    // figure in the lock's words, the window closes, nothing is stored. A
+    // figure refused on leaving its row keeps the current row on it.
+    void aLockedMonthIsToldOnceAtClose()
+    {
+        ScriptedMessages msgs;
+        auto w = openFor<TfrmInsureMonthStat>("A01", "月费用录入");
+        w->edtTheMonth->setText("202504");
+        w->dxBarLargeButton1->trigger();
+        QCOMPARE(w->ADOQuery->RecordCount(), 2);
+        const int u1 = w->ADOQuery->Locate("UnitID", "U1");
+        const int u2 = w->ADOQuery->Locate("UnitID", "U2");
+        const int prsPay = w->cxGrid->ColumnByField("PrsPay");
+        // refused on leaving the row: the current row stays on it
+        QVERIFY(w->cxGrid->SetCurrentRow(u2));
+        QVERIFY(w->cxGrid->SetCellText(u2, prsPay, "12345678901234567890"));
+        msgs.clear();
+        w->cxGrid->ClickRow(u1);
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(w->cxGrid->CurrentRow(), u2);
+        QVERIFY(w->cxGrid->HasHeldEdits());
+        // mended, then the month locked before the row is left
+        QVERIFY(w->cxGrid->SetCellText(u2, prsPay, "18765.43"));
+        QVERIFY(exec("update B_A01MonthStat set locked='1' where TheMonth='202504'"));
+        msgs.clear();
+        TakeGridDrops();
+        QVERIFY(w->close());
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(msgs.last().text, QString("当前已经锁定，不能修改！\n以下输入未保存：\n“个人缴费”：18765.43"));
+        QCOMPARE(TakeGridDrops().first().reason, QString("row closed"));
+        QCOMPARE(value("select count(*) from B_A01MonthStat where PrsPay=18765.43"), QString("0"));
+        QVERIFY(GridCheckViolations().isEmpty());
     }
 
     // 计算合计 computes from the stored figures: one typed and not yet

@@ -200,12 +200,14 @@ private Q_SLOTS:
         const QString u1 = value("select ID from B_A01MonthStat where UnitID='U1'");
         const QString u2 = value("select ID from B_A01MonthStat where UnitID='U2'");
         QString error;
-        QVERIFY(WriteRow("A01", u1, {{"UnitPay", "12.345"}, {"NewPrsCount", "3"}}, &error));
+        QCOMPARE(WriteRow("A01", u1, {{"UnitPay", "12.345"}, {"NewPrsCount", "3"}}, &error), TRowAnswer::Stored);
         QCOMPARE(money("select UnitPay from B_A01MonthStat where ID=?", {u1.toInt()}), QString("12.35"));
         QCOMPARE(value("select NewPrsCount from B_A01MonthStat where ID=?", {u1.toInt()}), QString("3"));
-        QVERIFY(!WriteRow("A01", u2, {{"UnitPay", "1"}}, &error));
+        QCOMPARE(WriteRow("A01", u2, {{"UnitPay", "1"}}, &error), TRowAnswer::RowClosed);
         QCOMPARE(error, QString("当前已经锁定，不能修改！"));
-        QVERIFY(!WriteRow("A01", u1, {{"locked", "1"}}, &error));
+        QCOMPARE(WriteRow("A01", u1, {{"locked", "1"}}, &error), TRowAnswer::Refused);
+        QVERIFY(exec("delete from B_A01MonthStat where ID=?", {u2.toInt()}));
+        QCOMPARE(WriteRow("A01", u2, {{"UnitPay", "1"}}, &error), TRowAnswer::RowGone);
     }
 
     // A typed figure too large for its column is refused by name, the stored
@@ -215,10 +217,10 @@ private Q_SLOTS:
         stat("U1", "202504", 1);
         const QString u1 = value("select ID from B_A01MonthStat where UnitID='U1'");
         QString error;
-        QVERIFY(WriteRow("A01", u1, {{"PrsPay", "5"}}, &error));
+        QCOMPARE(WriteRow("A01", u1, {{"PrsPay", "5"}}, &error), TRowAnswer::Stored);
         for (const QString& big : QStringList{"123456789012345678", "12345678901234567", "-123456789012345678",
                                               "99999999999999999999", "9999999999999999.995"}) {
-            QVERIFY(!WriteRow("A01", u1, {{"PrsPay", big}}, &error));
+            QCOMPARE(WriteRow("A01", u1, {{"PrsPay", big}}, &error), TRowAnswer::Refused);
             QCOMPARE(error, QString("字段“PrsPay”的值'%1'超出范围（最多 16 位整数）").arg(big));
             QCOMPARE(money("select PrsPay from B_A01MonthStat where ID=?", {u1.toInt()}), QString("5.00"));
         }

@@ -263,10 +263,20 @@ Outcome Compute(const QString& unitId, const QString& month)
 
 bool SaveRow(const QString& id, const QHash<QString, QString>& fields, QString* refusal)
 {
-    const auto refuse = [refusal](const QString& text) {
-        if (refusal)
-            *refusal = text;
-        return false;
+    QString reason;
+    const TRowAnswer answer = WriteRow(id, fields, &reason);
+    if (answer == TRowAnswer::RowGone)
+        reason = kRowGoneText;
+    if (refusal)
+        *refusal = reason;
+    return answer == TRowAnswer::Stored;
+}
+
+TRowAnswer WriteRow(const QString& id, const QHash<QString, QString>& fields, QString* reason)
+{
+    const auto refuse = [reason](const QString& text) {
+        *reason = text;
+        return TRowAnswer::Refused;
     };
     QStringList sets;
     SqlParams params;
@@ -305,17 +315,20 @@ bool SaveRow(const QString& id, const QHash<QString, QString>& fields, QString* 
         params << (column == QLatin1String("PrsCount") && !bound.isNull() ? QVariant(bound.toString().toLongLong()) : bound);
     }
     if (sets.isEmpty())
-        return true;
+        return TRowAnswer::Stored;
     params << id.toLongLong();
     int rows = 0;
     if (!exec(QStringLiteral("update B_UnitMonthFee set %1 where ID=? and coalesce(boolSubmit,'0')<>'1'").arg(sets.join(QLatin1Char(','))),
               params, &rows))
-        return false;   // the failed statement has been reported
+        return refuse(QString());   // the failed statement has been reported
     if (rows == 1)
-        return true;
+        return TRowAnswer::Stored;
     // posted meanwhile, or deleted by a new 生成 of the month
-    const bool posted = RecordExists(QStringLiteral("select ID from B_UnitMonthFee where ID=? and boolSubmit='1'"), {id.toLongLong()});
-    return refuse(posted ? kPosted : kRowGoneText);
+    if (RecordExists(QStringLiteral("select ID from B_UnitMonthFee where ID=? and boolSubmit='1'"), {id.toLongLong()})) {
+        *reason = kPosted;
+        return TRowAnswer::RowClosed;
+    }
+    return TRowAnswer::RowGone;
 }
 
 QString CheckPost(const QString& unitId, bool hasRows, const QString& boolSubmit)

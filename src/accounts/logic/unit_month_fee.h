@@ -1,4 +1,5 @@
 #pragma once
+#include "foundation/row_answer.h"
 #include "foundation/lookups.h"
 
 #include <QHash>
@@ -51,6 +52,11 @@ Outcome Compute(const QString& unitId, const QString& month);
 // refuses ("1e3", "3.5"), or saying the row was posted or is no longer
 // there; a failed statement is reported as it fails (*refusal empty).
 bool SaveRow(const QString& id, const QHash<QString, QString>& fields, QString* refusal = nullptr);
+// The same as a grid's row writer answers: Refused with *reason for a value
+// refused (empty after a failed statement, reported as it failed);
+// RowClosed ("当前月份已经记账，不能继续！") for a row posted meanwhile;
+// RowGone for a row no longer there (a new 生成 of the month).
+TRowAnswer WriteRow(const QString& id, const QHash<QString, QString>& fields, QString* reason);
 
 // The current fee row of the window.
 struct FeeRow {

@@ -313,8 +313,9 @@ TfrmUnitMonthDZD::TfrmUnitMonthDZD(bool query, QWidget* parent) : TfrmUnitMonthW
     if (query) {
         describeManageFee(cxGridManage, true);
         cxGridManage->SetEditTarget(QStringLiteral("B_UnitMonthFee"), QStringLiteral("ID"), TEditWrite::OnRowLeave);
-        cxGridManage->SetReasonedRowWriter([](const QString& key, const QHash<QString, QString>& fields, QString* refusal) {
-            return monthfee::SaveRow(key, fields, refusal);
+        // a month posted meanwhile is a row closed: told once and let go
+        cxGridManage->SetAnswerRowWriter([](const QString& key, const QHash<QString, QString>& fields, QString* reason) {
+            return monthfee::WriteRow(key, fields, reason);
         });
     }
     cxGridCompare->SetCellStyler([this](int, int column) -> std::optional<TCellStyle> {

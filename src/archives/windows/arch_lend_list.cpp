@@ -31,24 +31,21 @@ void TArchLendList::DescribeLendList(const QString& caption, TLendState state, b
     // 选择 without a company (or Cancel) clears the filter
     DescribeFilterList(d, {.pickerCaption = QStringLiteral("选择"), .clearOnEmptyOk = true, .clearOnCancel = true});
     edtLendPrs = AddFilterEdit(QStringLiteral("借阅人："), QStringLiteral("edtLendPrs"));
-    // a refusal is shown by the grid once its write is over: a loan moved on
-    // meanwhile as a warning, a value refused as an error
-    cxGrid->SetRefusalBox([this](const QString& refusal) {
-        if (m_staleRefused)
-            MsgBox(refusal, kWarn, MB_OK | MB_ICONEXCLAMATION);
-        else
-            ReportSaveFailure(refusal);
-    });
-    cxGrid->SetReasonedRowWriter([this](const QString& key, const QHash<QString, QString>& fields, QString* refusal) {
+    // a value refused is shown by the grid once its write is over, as an
+    // error; a loan another clerk moved on meanwhile is a row closed: told
+    // once and let go, the other rows written
+    cxGrid->SetAnswerRowWriter([this](const QString& key, const QHash<QString, QString>& fields, QString* reason) {
         QString error;
         const qint64 id = key.toLongLong();
-        const bool ok = SaveLoanFields(id, m_state, fields, &error);
-        m_staleRefused = !ok && error.isEmpty();
-        if (m_staleRefused)
-            *refusal = LendStaleMessage({LoanPrsName(id)});
-        else if (!ok && error != kStatementFailedText)   // refused before writing
-            *refusal = error;
-        return ok;
+        if (SaveLoanFields(id, m_state, fields, &error))
+            return TRowAnswer::Stored;
+        if (error.isEmpty()) {
+            *reason = LendStaleMessage({LoanPrsName(id)});
+            return TRowAnswer::RowClosed;
+        }
+        if (error != kStatementFailedText)   // refused before writing
+            *reason = error;
+        return TRowAnswer::Refused;
     });
 }
 

@@ -36,7 +36,6 @@ protected:
 private:
     archlend::TLendState m_state = archlend::TLendState::Registered;
     bool m_ownRows = false;
-    bool m_staleRefused = false;   // the grid's last write refused as a loan moved on
     bool m_printSelected = false;
     SqlFragment m_print;   // set by 打印; the menu prints it until the list is read again
 };

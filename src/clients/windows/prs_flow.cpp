@@ -7,6 +7,7 @@
 #include "forms/pickers/picker_queries.h"
 #include "forms/pickers/pickers.h"
 #include "foundation/rights_log.h"
+#include "foundation/statements.h"
 #include "foundation/step_failure.h"
 #include "foundation/message_box.h"
 
@@ -30,22 +31,34 @@ void TPrsFlowList::describeFlowList(const QString& caption, std::vector<TGridCol
     for (TListAction& a : actions)
         d.actions.push_back(std::move(a));
     DescribeFilterList(d);
-    // a refusal is shown by the grid once its write is over, as a warning
+    // a refusal is shown by the grid once its write is over, as a warning;
+    // a row another clerk handled meanwhile is a row closed (told once and
+    // let go, the other rows written), one deleted a row gone
     cxGrid->SetRefusalBox(kWarn, MB_ICONEXCLAMATION);
-    cxGrid->SetReasonedRowWriter([editField](const QString& key, const QHash<QString, QString>& fields, QString* refusal) {
+    cxGrid->SetAnswerRowWriter([editField](const QString& key, const QHash<QString, QString>& fields, QString* reason) {
         QString error;
         const qint64 id = key.toLongLong();
         const QString text = fields.value(editField);
         const bool ok = editField.compare(QLatin1String("Remark"), Qt::CaseInsensitive) == 0
                             ? SaveFlowRemark(id, text, &error)
                             : SaveFlowArchCode(id, text, &error);
-        if (!ok && error.isEmpty()) {
-            if (const std::optional<TFlowRow> row = ReadFlow(id))
-                *refusal = FlowStaleMessage(row->prsName);
-        } else if (!ok && error != kStatementFailedText) {
-            *refusal = error;   // refused before writing
+        if (ok)
+            return TRowAnswer::Stored;
+        if (error.isEmpty()) {
+            if (const std::optional<TFlowRow> row = ReadFlow(id)) {
+                *reason = FlowStaleMessage(row->prsName);
+                return TRowAnswer::RowClosed;
+            }
+            bool read = false;
+            const bool there = GetValue(QStringLiteral("select 1 from B_PrsArchFlow where ID=?"), {id}, &read).isValid();
+            if (read && !there)
+                return TRowAnswer::RowGone;
+            *reason = kStatementFailedText;
+            return TRowAnswer::Refused;
         }
-        return ok;
+        if (error != kStatementFailedText)
+            *reason = error;   // refused before writing
+        return TRowAnswer::Refused;
     });
 }
 

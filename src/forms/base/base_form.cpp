@@ -66,6 +66,10 @@ void TfrmBaseForm::FormShow()
 
 void TfrmBaseForm::FormClose(TCloseAction&) {}
 
+bool TfrmBaseForm::SettleForReload() { return SettleWindowGrids(this); }
+
+bool TfrmBaseForm::SetupReloads(const QString&) const { return true; }
+
 QMdiSubWindow* TfrmBaseForm::MdiFrame() const
 {
     return qobject_cast<QMdiSubWindow*>(parentWidget());

@@ -44,6 +44,21 @@ public:
     void SetEscapeKeepsOpen(bool keep) { m_escKeepsOpen = keep; }
     bool EscapeKeepsOpen() const { return m_escKeepsOpen; }
 
+    // Settles what the window's grids hold before the window is re-read from
+    // outside (a second module key that changes what it shows, the list
+    // base's 刷新/全部). By default SettleWindowGrids(this). A window whose
+    // design drops pending changes on such a reload overrides it
+    // (DiscardEdits(TDropReason::AsDesigned)). False: refused, nothing re-read.
+    virtual bool SettleForReload();
+    // Whether the set-up method a module key calls (InitInsureType,
+    // ApplyIntState, ...) re-reads what the window shows or re-targets it
+    // when called again on the open window with its fields as they are: the
+    // dispatcher then settles the window first (SettleForReload). By default
+    // every set-up does; a window whose set-up only applies its fields again
+    // (caption, report name, visible items) and re-reads nothing when they
+    // are unchanged answers false for it.
+    virtual bool SetupReloads(const QString& setup) const;
+
     QString FReportName;      // the report name; the caption at show
     QString FColumnSection;   // the Column.ini section and grid layout name; the caption at show
 

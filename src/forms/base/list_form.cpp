@@ -276,9 +276,30 @@ void TfrmListForm::FormClose(TCloseAction& action)
 
 void TfrmListForm::bbSelectClick() { accept(); }
 
+// Before the list is read again from outside its own filters (刷新, 全部,
+// after 删除/复制): what the window's grids hold is settled as the window
+// settles it (its own writers and checks), the rows gone or closed told in
+// one box. False when refused: nothing is read again.
+bool TfrmListForm::settleBeforeReload()
+{
+    const TUnsavedEditsTell tell;
+    return SettleForReload();
+}
+
+// The edits held in rows the clerk has just deleted are let go unwritten:
+// his own delete is no other operator's.
+void TfrmListForm::dropDeletedRows(const SqlParams& keys)
+{
+    QStringList texts;
+    texts.reserve(keys.size());
+    for (const QVariant& k : keys)
+        texts << VariantToText(k);
+    cxGrid->DiscardEdits(TDropReason::RowsRemade, texts);
+}
+
 void TfrmListForm::bbAllClick()
 {
-    if (!cxGrid->SettleEdits())
+    if (!settleBeforeReload())
         return;
     ADOQuery->SetSQL(QStringLiteral("select * from ") + FTableName);
     ADOQuery->Open();
@@ -296,7 +317,12 @@ void TfrmListForm::bbDelClick()
     if (MsgBox(QStringLiteral("删除后不能恢复，确定要删除吗？"), QStringLiteral("警告"), MB_OKCANCEL | MB_ICONEXCLAMATION)
         != IDOK)
         return;
-    ExecSQLCmd(QStringLiteral("delete from %1 where %2=?").arg(FTableName, FKeyField), {CurrentKey()});
+    const QVariant key = CurrentKey();
+    if (ExecSQLCmd(QStringLiteral("delete from %1 where %2=?").arg(FTableName, FKeyField), {key}))
+        dropDeletedRows({key});
+    // the other rows' edits are settled before the list is read again
+    if (!settleBeforeReload())
+        return;
     const int recNo = cxGrid->CurrentRow() + 1;
     ADOQuery->Requery();
     if (recNo > 0 && ADOQuery->EnsureRow(recNo - 1))
@@ -329,9 +355,11 @@ void TfrmListForm::bbAlldelClick()
             ok = ExecSQLCmd(QStringLiteral("delete from %1 where %2 in (%3)").arg(FTableName, FKeyField, marks.join(QLatin1Char(','))),
                             part);
         }
-        if (ok)
-            guard.commit();
+        if (ok && guard.commit())
+            dropDeletedRows(keys);
     }
+    if (!settleBeforeReload())
+        return;
     ADOQuery->Requery();
 }
 
@@ -344,6 +372,9 @@ void TfrmListForm::bbCopyClick()
         if (f.compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0 && isIdentifier(f))
             fields << f;
     const QString list = fields.join(QLatin1Char(','));
+    // what was typed is settled first: the copy is made of the row as stored
+    if (!settleBeforeReload())
+        return;
     ExecSQLCmd(QStringLiteral("insert into %1 (%2) select %2 from %1 where %3=?").arg(FTableName, list, FKeyField),
                {CurrentKey()});
     ADOQuery->Requery();
@@ -355,7 +386,7 @@ void TfrmListForm::bbCopyClick()
 
 void TfrmListForm::bbRefreshClick()
 {
-    if (ADOQuery->Active() && cxGrid->SettleEdits())
+    if (ADOQuery->Active() && settleBeforeReload())
         ADOQuery->Requery();
 }
 

@@ -153,6 +153,8 @@ protected:
 
 private:
     void showDetails();
+    bool settleBeforeReload();
+    void dropDeletedRows(const SqlParams& keys);
     QVariant m_detailsKey;     // the list row whose details are shown
     bool m_returning = false;  // the list going back to that row
     TListDescription m_description;

@@ -117,8 +117,11 @@ TDataGrid::TDataGrid(QWidget* parent) : QWidget(parent)
             [this](const QModelIndex& cur, const QModelIndex& prev) {
                 if (m_puttingBack)
                     return;
-                if (prev.isValid() && (!cur.isValid() || cur.row() != prev.row()))
-                    rowLeft(prev.row());
+                if (prev.isValid() && (!cur.isValid() || cur.row() != prev.row()) && !rowLeft(prev.row())) {
+                    // a value refused: the clerk stays on its row to mend it
+                    PutBackRow(prev.row());
+                    return;
+                }
                 Q_EMIT currentRowChanged(cur.isValid() ? cur.row() : -1);
             });
     m_view->setItemDelegate(new TGridCellDelegate(this));
@@ -688,7 +691,25 @@ void TDataGrid::SetRowWriter(TRowWriter writer)
         return;
     }
     m_rowWriter = [writer = std::move(writer)](const QString& key, const QHash<QString, QString>& fields, QString*) {
-        return writer(key, fields);
+        return writer(key, fields) ? TRowAnswer::Stored : TRowAnswer::Refused;
+    };
+}
+
+void TDataGrid::SetReasonedRowWriter(TRowWriterWithReason writer)
+{
+    if (!writer) {
+        m_rowWriter = {};
+        return;
+    }
+    m_rowWriter = [writer = std::move(writer)](const QString& key, const QHash<QString, QString>& fields,
+                                               QString* reason) {
+        if (writer(key, fields, reason))
+            return TRowAnswer::Stored;
+        if (*reason == kRowGoneText) {   // deleted, or made anew meanwhile
+            reason->clear();
+            return TRowAnswer::RowGone;
+        }
+        return TRowAnswer::Refused;
     };
 }
 
@@ -993,13 +1014,13 @@ bool TDataGrid::SetCellText(int row, int column, const QString& text)
     return true;
 }
 
-void TDataGrid::rowLeft(int row)
+// False when the row's write was refused (its edits stay held).
+bool TDataGrid::rowLeft(int row)
 {
     if (m_editWrite != TEditWrite::OnRowLeave || m_held.isEmpty() || !m_ds)
-        return;
+        return true;
     const QString key = keyText(row);
-    if (m_held.contains(key))
-        writeHeld({key});
+    return !m_held.contains(key) || writeHeld({key});
 }
 
 bool TDataGrid::SaveEdits() { return m_held.isEmpty() || writeHeld(m_held.keys()); }
@@ -1038,6 +1059,8 @@ QString dropReasonText(TDropReason why)
     case TDropReason::StoredNowhere: return QStringLiteral("stored nowhere");
     case TDropReason::AsDesigned: return QStringLiteral("as the window is designed");
     case TDropReason::StoredByWindow: return QStringLiteral("stored by the window");
+    case TDropReason::RowGone: return QStringLiteral("row gone");
+    case TDropReason::RowClosed: return QStringLiteral("row closed");
     }
     return QString();
 }
@@ -1053,8 +1076,7 @@ void TDataGrid::DiscardEdits(TDropReason why)
 {
     m_writtenKeys.clear();
     m_written.clear();
-    m_goneCells.clear();
-    m_goneKeys.clear();
+    m_unsaved.clear();
     if (m_held.isEmpty())
         return;
     noteDrop(why, int(m_held.size()));
@@ -1107,15 +1129,34 @@ void TDataGrid::dropHeld(const QStringList& keys)
     }
 }
 
+TDataGrid::HeldEdits TDataGrid::TakeHeldCopy() const
+{
+    HeldEdits copy;
+    static_cast<QHash<QString, QHash<int, QString>>&>(copy) = m_held;
+    copy.keys = m_heldKeys;
+    copy.where = m_heldWhere;
+    return copy;
+}
+
 void TDataGrid::RestoreHeldEdits(const HeldEdits& edits)
 {
     m_held = edits;
+    // each row's key as read, and where it was typed, from the copy (what
+    // the grid still remembers of a row the copy does not place)
+    for (auto it = m_heldKeys.begin(); it != m_heldKeys.end();)
+        it = m_held.contains(it.key()) ? std::next(it) : m_heldKeys.erase(it);
     for (auto it = m_heldWhere.begin(); it != m_heldWhere.end();)
         it = m_held.contains(it.key()) ? std::next(it) : m_heldWhere.erase(it);
-    for (auto it = m_held.cbegin(); it != m_held.cend(); ++it)
-        if (!m_heldWhere.contains(it.key()))
+    for (auto it = m_held.cbegin(); it != m_held.cend(); ++it) {
+        if (const auto key = edits.keys.constFind(it.key()); key != edits.keys.cend())
+            m_heldKeys.insert(it.key(), key.value());
+        if (const auto where = edits.where.constFind(it.key()); where != edits.where.cend())
+            m_heldWhere.insert(it.key(), where.value());
+        else if (!m_heldWhere.contains(it.key()))
             m_heldWhere.insert(it.key(), {m_editTable, m_editKey, m_editContext});
+    }
     m_model->allChanged();
+    summariesChanged();
 }
 
 // The key of a held row as the table has it: as the list reads it while the
@@ -1174,8 +1215,7 @@ bool TDataGrid::writeHeld(const QStringList& keys)
     }
     if (!ok) {
         tx.rollback();
-        m_goneCells.clear();
-        m_goneKeys.clear();
+        m_unsaved.clear();
         ShowRefusal(refusal);
         return false;
     }
@@ -1184,26 +1224,48 @@ bool TDataGrid::writeHeld(const QStringList& keys)
     return true;
 }
 
-// The edits whose rows were gone at the last write are let go, and the
-// clerk is told once which were not stored.
+// The edits whose rows were gone or closed at the last write are let go, and
+// the clerk is told once which were not stored (with the step's other such
+// cells when the step gathers them).
 void TDataGrid::tellGone()
 {
-    if (m_goneKeys.isEmpty())
+    if (m_unsaved.empty())
         return;
-    const QStringList keys = std::exchange(m_goneKeys, {});
-    const QStringList cells = std::exchange(m_goneCells, {});
-    noteDrop(TDropReason::RowsRemade, int(keys.size()));
-    dropHeld(keys);
+    const std::vector<Unsaved> unsaved = std::exchange(m_unsaved, {});
+    const TUnsavedEditsTell tell;   // shown at its end unless the step gathers them
+    for (TDropReason why : {TDropReason::RowGone, TDropReason::RowClosed}) {
+        QStringList keys;
+        for (const Unsaved& u : unsaved)
+            if (u.why == why)
+                keys << u.key;
+        noteDrop(why, int(keys.size()));
+        dropHeld(keys);
+    }
+    for (const Unsaved& u : unsaved)
+        TUnsavedEditsTell::Add(u.why == TDropReason::RowClosed ? u.reason : QString(), u.cells);
     m_model->allChanged();
     summariesChanged();
-    MsgBox(kRowGoneNotStoredText + QLatin1Char('\n') + cells.join(QLatin1Char('\n')),
-           QStringLiteral("提示"), MB_OK | MB_ICONEXCLAMATION);
+}
+
+// A column as a told-once box names it: its caption, after its band's in a
+// banded grid ("个人缴费·基数").
+QString TDataGrid::cellLabel(int column) const
+{
+    const QString caption = ColumnCaption(column);
+    const QString& field = m_columns[size_t(column)].field;
+    if (!field.isEmpty())
+        for (const TGridBand& b : m_bands)
+            for (const QString& f : b.fields)
+                if (f.compare(field, Qt::CaseInsensitive) == 0 && !b.caption.isEmpty())
+                    return b.caption + QStringLiteral("·") + caption;
+    return caption;
 }
 
 // Writes the held edits of these rows inside the transaction begun by the
 // caller, each by its key, whether or not the list still shows its row; a
-// row the table no longer has is refused (kRowGoneText). *done gets the
-// cells to show once the caller committed.
+// row the table no longer has, or the row writer answers gone or closed,
+// is left unwritten for tellGone. *done gets the cells to show once the
+// caller committed.
 bool TDataGrid::writeRows(const QStringList& keys, QString* refusal, std::vector<WrittenCell>* done)
 {
     m_writerRefused = false;
@@ -1218,14 +1280,15 @@ bool TDataGrid::writeRows(const QStringList& keys, QString* refusal, std::vector
             headings.insert(editColumn(c.field).toLower(), c.caption);
         }
     const ColumnCaptionScope captions(headings);
-    m_goneCells.clear();
-    m_goneKeys.clear();
-    // "“个人缴费”：33" for each cell of a row that is gone
-    const auto gone = [this](const QString& key, const QHash<int, QString>& held) {
-        m_goneKeys << key;
+    m_unsaved.clear();
+    // "“个人缴费”：33" for each cell of a row that is gone or closed
+    const auto gone = [this](const QString& key, const QHash<int, QString>& held, TDropReason why,
+                             const QString& reason) {
+        Unsaved u{key, why, reason, {}};
         for (int column : m_order)   // as the grid shows them
             if (held.contains(column))
-                m_goneCells << QStringLiteral("“%1”：%2").arg(ColumnCaption(column), held.value(column));
+                u.cells << QStringLiteral("“%1”：%2").arg(cellLabel(column), held.value(column));
+        m_unsaved.push_back(std::move(u));
     };
     for (const QString& key : keys) {
         const QHash<int, QString> held = m_held.value(key);
@@ -1251,13 +1314,19 @@ bool TDataGrid::writeRows(const QStringList& keys, QString* refusal, std::vector
                 done->push_back({key, it.key(), shown.isEmpty() ? QVariant() : QVariant(shown)});
             }
             const size_t before = done->size() - size_t(held.size());
-            if (!m_rowWriter(key, fields, refusal)) {
-                if (*refusal == kRowGoneText) {   // deleted, or made anew meanwhile
-                    refusal->clear();
-                    done->resize(before);
-                    gone(key, held);
-                    continue;
-                }
+            QString reason;
+            switch (m_rowWriter(key, fields, &reason)) {
+            case TRowAnswer::Stored: break;
+            case TRowAnswer::RowGone:   // deleted, or made anew meanwhile
+                done->resize(before);
+                gone(key, held, TDropReason::RowGone, QString());
+                break;
+            case TRowAnswer::RowClosed:   // closed to edits meanwhile
+                done->resize(before);
+                gone(key, held, TDropReason::RowClosed, reason);
+                break;
+            case TRowAnswer::Refused:
+                *refusal = reason;
                 m_writerRefused = true;
                 return false;
             }
@@ -1301,7 +1370,7 @@ bool TDataGrid::writeRows(const QStringList& keys, QString* refusal, std::vector
         if (changed == 0) {   // deleted, or written anew under another key
             while (!done->empty() && done->back().key == key)
                 done->pop_back();
-            gone(key, held);
+            gone(key, held, TDropReason::RowGone, QString());
         }
     }
     return true;
@@ -1310,8 +1379,8 @@ bool TDataGrid::writeRows(const QStringList& keys, QString* refusal, std::vector
 void TDataGrid::releaseWritten(const QStringList& keys, const std::vector<WrittenCell>& done)
 {
     QStringList written = keys;
-    for (const QString& key : m_goneKeys)
-        written.removeAll(key);   // let go of (and told) by tellGone
+    for (const Unsaved& u : m_unsaved)
+        written.removeAll(u.key);   // let go of (and told) by tellGone
     dropHeld(written);
     for (const WrittenCell& d : done) {
         const int row = m_ds->Locate(m_editKey, d.key);
@@ -1357,6 +1426,51 @@ void TDataGrid::ReleaseWrittenEdits()
     tellGone();
 }
 
+namespace {
+struct UnsavedTold {
+    int depth = 0;
+    QStringList gone;                         // cells of rows gone
+    QList<QPair<QString, QStringList>> closed;   // a closed row's reason and its cells
+};
+UnsavedTold& unsavedTold()
+{
+    static UnsavedTold told;
+    return told;
+}
+}  // namespace
+
+TUnsavedEditsTell::TUnsavedEditsTell() { ++unsavedTold().depth; }
+
+TUnsavedEditsTell::~TUnsavedEditsTell()
+{
+    UnsavedTold& t = unsavedTold();
+    if (--t.depth > 0 || (t.gone.isEmpty() && t.closed.isEmpty()))
+        return;
+    QStringList parts;
+    if (!t.gone.isEmpty())
+        parts << kRowGoneNotStoredText + QLatin1Char('\n') + t.gone.join(QLatin1Char('\n'));
+    for (const auto& c : std::as_const(t.closed))
+        parts << c.first + QLatin1Char('\n') + kRowClosedNotStoredText + QLatin1Char('\n') + c.second.join(QLatin1Char('\n'));
+    t.gone.clear();
+    t.closed.clear();
+    MsgBox(parts.join(QLatin1Char('\n')), QStringLiteral("提示"), MB_OK | MB_ICONEXCLAMATION);
+}
+
+void TUnsavedEditsTell::Add(const QString& closedReason, const QStringList& cells)
+{
+    UnsavedTold& t = unsavedTold();
+    if (closedReason.isEmpty()) {
+        t.gone << cells;
+        return;
+    }
+    for (auto& c : t.closed)
+        if (c.first == closedReason) {
+            c.second << cells;
+            return;
+        }
+    t.closed.append({closedReason, cells});
+}
+
 bool SaveGridEdits(const std::vector<TDataGrid*>& grids)
 {
     std::vector<TDataGrid*> holding;
@@ -1367,6 +1481,7 @@ bool SaveGridEdits(const std::vector<TDataGrid*>& grids)
         return true;
     if (holding.size() == 1)
         return holding.front()->SaveEdits();
+    const TUnsavedEditsTell tell;   // one box for every grid's rows gone or closed
     TransactionGuard tx(TransactionGuard::AllOrNothing);
     if (!tx.started()) {
         ReportSaveFailure(WithTransactionReason(kGridSaveFailed));

@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+#include "foundation/row_answer.h"
+
 class QTableView;
 class QHeaderView;
 class QResizeEvent;
@@ -62,6 +64,10 @@ enum class TDropReason {
                      // (their list is no longer open)
     AsDesigned,      // the window drops pending changes as it is designed to (its reload, its close)
     StoredByWindow,  // the window wrote them itself, through its own logic
+    RowGone,         // another clerk deleted the row or made it anew since the value was typed
+                     // (told once)
+    RowClosed,       // another clerk locked, booked, submitted or handled the row since the value
+                     // was typed (told once, in the writer's words)
 };
 
 // A footer summary: the count of rows, or the exact sum of a field.
@@ -195,33 +201,46 @@ public:
     // fit the column (a number or date that is none).
     bool SetCellText(int row, int column, const QString& text);
     bool HasHeldEdits() const { return !m_held.isEmpty(); }
+    // Where a held row's edits were typed: table, key column, context.
+    struct HeldWhere {
+        QString table, key, context;
+    };
     // The held edits (row key -> column -> text), so that a caller whose
-    // transaction around SaveEdits rolls back can hold them again.
-    using HeldEdits = QHash<QString, QHash<int, QString>>;
-    HeldEdits TakeHeldCopy() const { return m_held; }
-    // Holds these edits again (under the current target and context, for
-    // rows that held none), as they were before TakeHeldCopy.
+    // transaction around SaveEdits rolls back can hold them again; with each
+    // row's key as read and where it was typed.
+    struct HeldEdits : QHash<QString, QHash<int, QString>> {
+        QHash<QString, QVariant> keys;
+        QHash<QString, HeldWhere> where;
+    };
+    HeldEdits TakeHeldCopy() const;
+    // Holds these edits again, with their rows' keys and where they were
+    // typed (under the current target and context for rows the copy does
+    // not place), as they were before TakeHeldCopy.
     void RestoreHeldEdits(const HeldEdits& edits);
     // A window whose rows need checks of their own writes them itself: the
     // writer gets a row's key and its held edits by field name, inside the
-    // one transaction, and returns false to refuse (nothing is written; the
-    // edits stay held for the user to mend). A number or money cell typed as
-    // a plain number reaches it in its plain text ("1000." as "1000", ".5" as
-    // "0.5"); any other text as typed, for the writer to refuse by name.
-    // The rows of a table a step key guards (rowowners::IsGuarded) are
-    // written only through a row writer of their area's logic: the grid's
-    // own writer refuses them.
+    // one transaction, and answers for the row (TRowAnswer). A number or
+    // money cell typed as a plain number reaches it in its plain text
+    // ("1000." as "1000", ".5" as "0.5"); any other text as typed, for the
+    // writer to refuse by name. The rows of a table a step key guards
+    // (rowowners::IsGuarded) are written only through a row writer of their
+    // area's logic: the grid's own writer refuses them.
     //
-    // Who tells the clerk of a refusal: a TRowWriter tells him itself (or
-    // its caller does, after SaveEdits); a reasoned writer (SetReasonedRowWriter) gives the
-    // reason in *refusal and the grid shows it once, after the rollback,
-    // whether the row was left or saved. Either way the grid adds nothing
-    // of its own to a writer's refusal.
+    // Stored: the next row. Refused: nothing of the step is written, every
+    // edit stays held, the reason is shown once after the rollback (at a row
+    // leave the current row goes back on the refused row). RowGone and
+    // RowClosed: that row's edits are not written, the other rows' are; after
+    // the commit the clerk is told once per step (TUnsavedEditsTell) which
+    // cells were not stored, and those edits are dropped.
+    void SetAnswerRowWriter(TRowAnswerWriter writer) { m_rowWriter = std::move(writer); }
+    // The older writers, answered for by the grid: a reasoned writer's false
+    // with kRowGoneText is a row gone, any other false a refusal with its
+    // text; a TRowWriter's false is a refusal it told itself.
     using TRowWriter = std::function<bool(const QString& key, const QHash<QString, QString>& fields)>;
     using TRowWriterWithReason =
         std::function<bool(const QString& key, const QHash<QString, QString>& fields, QString* refusal)>;
     void SetRowWriter(TRowWriter writer);
-    void SetReasonedRowWriter(TRowWriterWithReason writer) { m_rowWriter = std::move(writer); }
+    void SetReasonedRowWriter(TRowWriterWithReason writer);
     // How a reasoned writer's refusal is shown: by default as the grid's
     // own failures ("错误原因：" and the reason under "错误"); a window whose
     // refusals have a box of their own names its caption and icon (MB_ICON*),
@@ -290,10 +309,11 @@ public:
     bool SettleEdits();
     //
     // A held edit whose row another clerk deleted or made anew meanwhile
-    // (its update changes no row, or the row writer answers kRowGoneText)
-    // cannot be stored: the write of the other rows goes on, the clerk is
-    // told once which column and value were not stored, and that edit is
-    // dropped; the step or refresh that wrote goes on.
+    // (its update changes no row, or the row writer answers RowGone), or
+    // closed to edits (the row writer answers RowClosed), cannot be stored:
+    // the write of the other rows goes on, the clerk is told once which
+    // column and value were not stored, and that edit is dropped; the step
+    // or refresh that wrote goes on.
 
 Q_SIGNALS:
     void currentRowChanged(int row);
@@ -326,6 +346,7 @@ private:
     bool writeHeld(const QStringList& keys);
     void dropHeld(const QStringList& keys);
     void tellGone();
+    QString cellLabel(int column) const;
     bool heldHere(const QString& key) const;
     void noteDrop(TDropReason why, int rows);
     struct WrittenCell {
@@ -337,22 +358,24 @@ private:
     void releaseWritten(const QStringList& keys, const std::vector<WrittenCell>& done);
     QVariant keyValue(const QString& key);
     QString shownNumber(const TGridColumn& c, const QString& typed) const;
-    void rowLeft(int row);
+    bool rowLeft(int row);
     void dropStaleTicks();
     void rowsReplacing() const;
 
     QString m_editTable, m_editKey, m_editContext;
-    // where each held row's edits were typed: table, key column, context
-    struct HeldWhere {
-        QString table, key, context;
-    };
+    // where each held row's edits were typed
     QHash<QString, HeldWhere> m_heldWhere;
-    // the cells whose rows were gone at the last write: "“列”：值", told once
-    QStringList m_goneCells;
-    QStringList m_goneKeys;
+    // the rows the last write could not store (gone or closed), told once
+    struct Unsaved {
+        QString key;
+        TDropReason why;     // RowGone or RowClosed
+        QString reason;      // a closed row's reason, in the writer's words
+        QStringList cells;   // "“列”：值" (“band·列” in a banded grid)
+    };
+    std::vector<Unsaved> m_unsaved;
     QHash<QString, QString> m_editColumns;   // field (lower case) -> table column
     QString editColumn(const QString& field) const { return m_editColumns.value(field.toLower(), field); }
-    TRowWriterWithReason m_rowWriter;
+    TRowAnswerWriter m_rowWriter;
     TRefusalBox m_refusalBox;   // none: a writer's refusal in the grid's own box
     bool m_writerRefused = false;   // the last write was refused by the row writer
     TCellStyler m_styler;
@@ -380,6 +403,23 @@ private:
     std::vector<TGridBand> m_bands;
     mutable QStringList m_summaryTexts;
     mutable bool m_summaryDirty = true;
+};
+
+// The typed cells a step could not store (rows gone or closed) are told once
+// per step: while one of these lives, the grids the step writes gather them,
+// and the outermost one shows them in one box as it ends (the rows gone under
+// kRowGoneNotStoredText, each closed row's reason followed by
+// kRowClosedNotStoredText, one line a cell). Without one, each write tells
+// its own.
+class TUnsavedEditsTell
+{
+public:
+    TUnsavedEditsTell();
+    ~TUnsavedEditsTell();
+    TUnsavedEditsTell(const TUnsavedEditsTell&) = delete;
+    TUnsavedEditsTell& operator=(const TUnsavedEditsTell&) = delete;
+    // Adds cells not stored: a reason empty for rows gone.
+    static void Add(const QString& closedReason, const QStringList& cells);
 };
 
 // The held edits of a window's grids posted as one (a workbench's 保存, and

@@ -473,10 +473,14 @@ Outcome RecomputeTotal(const QString& kind, const QString& unitId, const QString
     return {};
 }
 
-Outcome SavePersonFees(const QString& kind, const QString& id, const QHash<QString, QString>& typed)
+TRowAnswer SavePersonFees(const QString& kind, const QString& id, const QHash<QString, QString>& typed, QString* reason)
 {
+    const auto refuse = [reason](const QString& why) {
+        *reason = why;
+        return TRowAnswer::Refused;
+    };
     if (!kindOk(kind))
-        return refused(QStringLiteral("险种不正确！"));
+        return refuse(QStringLiteral("险种不正确！"));
     QStringList sets;
     SqlParams values;
     for (const QString& column : {QStringLiteral("UnitFee"), QStringLiteral("PrsFee"), QStringLiteral("Other1Fee")}) {
@@ -494,16 +498,16 @@ Outcome SavePersonFees(const QString& kind, const QString& id, const QHash<QStri
         const Decimal d = Decimal::fromString(text);
         // a number too long to read is refused by its range below
         if (!d.isValid() && PlainNumberText(text).isEmpty())
-            return refused(QStringLiteral("金额必须是数字！"));
+            return refuse(QStringLiteral("金额必须是数字！"));
         // an amount too large for its column is refused by name, never bound as NULL
         QVariant bound;
         QString why;
         if (!BindTypedNumber(PersonTable(kind), column, QString(), text, d, &bound, &why))
-            return refused(why);
+            return refuse(why);
         values << bound;
     }
     if (sets.isEmpty())
-        return {};
+        return TRowAnswer::Stored;
     values << id.toLongLong();
     Runner run;
     const int n = run.exec(QStringLiteral("update %1 set %3 where ID=? and not exists "
@@ -512,17 +516,20 @@ Outcome SavePersonFees(const QString& kind, const QString& id, const QHash<QStri
                                .arg(PersonTable(kind), ListTable(kind), sets.join(QLatin1Char(','))),
                            values);
     if (n < 0)
-        return refused(failedMessage());
+        return refuse(failedMessage());
     if (n == 0) {
         // booked meanwhile, or the row made anew by another clerk's computation
         bool ok = false;
         const QVariant there =
             GetValue(QStringLiteral("select count(*) from %1 where ID=?").arg(PersonTable(kind)), {id.toLongLong()}, &ok);
-        if (ok && there.toInt() == 0)
-            return refused(kRowGoneText);
-        return refused(bookedMessage());
+        if (!ok)
+            return refuse(failedMessage());
+        if (there.toInt() == 0)
+            return TRowAnswer::RowGone;
+        *reason = bookedMessage();
+        return TRowAnswer::RowClosed;
     }
-    return {};
+    return TRowAnswer::Stored;
 }
 
 namespace {

@@ -1,4 +1,5 @@
 #pragma once
+#include "foundation/row_answer.h"
 #include "foundation/decimal.h"
 
 #include <QString>
@@ -98,10 +99,11 @@ Outcome RecomputeTotal(const QString& kind, const QString& unitId, const QString
 
 // Writes the amounts the clerk typed in a person row (UnitFee, PrsFee,
 // Other1Fee by field name, any case; blank: empty); the columns not typed
-// keep what the table holds. Refused once the header of its client and year
-// is booked, for an amount that is no number or too large for its column,
-// and with typedrow::kRowGone when the row is no longer there.
-Outcome SavePersonFees(const QString& kind, const QString& id, const QHash<QString, QString>& typed);
+// keep what the table holds, inside the caller's transaction. Refused, with
+// *reason, for an amount that is no number or too large for its column;
+// RowClosed ("当前月份已经提交，不能继续！") once the header of its client
+// and year is booked; RowGone when the row is no longer there.
+TRowAnswer SavePersonFees(const QString& kind, const QString& id, const QHash<QString, QString>& typed, QString* reason);
 
 // The checks before booking, in order; empty when booking may go on. A
 // total that is no longer the sum of its person rows (an amount edited

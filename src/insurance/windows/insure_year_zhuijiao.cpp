@@ -191,8 +191,8 @@ TfrmInsureYearZhuiJiao::TfrmInsureYearZhuiJiao(QWidget* parent) : TfrmBaseForm(p
     setDetailEditable(false);
     // a refusal is shown by the grid once its write is over, as a hint
     grdPrs->SetRefusalBox(kTitle, MB_ICONINFORMATION);
-    grdPrs->SetReasonedRowWriter([this](const QString& key, const QHash<QString, QString>& f, QString* refusal) {
-        return savePersonRow(key, f, refusal);
+    grdPrs->SetAnswerRowWriter([this](const QString& key, const QHash<QString, QString>& f, QString* reason) {
+        return savePersonRow(key, f, reason);
     });
     PageControl2->addTab(grdPrs, QStringLiteral("追缴费用明细"));
     grdNormal = newGrid(QStringLiteral("grdNormal"), &qryNormal, PageControl2);
@@ -353,13 +353,11 @@ void TfrmInsureYearZhuiJiao::setDetailEditable(bool editable)
         grdPrs->SetEditTarget(PersonTable(kind()), QStringLiteral("ID"));
 }
 
-bool TfrmInsureYearZhuiJiao::savePersonRow(const QString& key, const QHash<QString, QString>& fields, QString* refusal)
+// Only the amounts typed are written; the others stay as the table holds
+// them. A list booked meanwhile is a row closed: told once and let go.
+TRowAnswer TfrmInsureYearZhuiJiao::savePersonRow(const QString& key, const QHash<QString, QString>& fields, QString* reason)
 {
-    // only the amounts typed are written; the others stay as the table holds them
-    const Outcome out = SavePersonFees(kind(), key, fields);
-    if (!out.ok)
-        *refusal = out.message;
-    return out.ok;
+    return SavePersonFees(kind(), key, fields, reason);
 }
 
 bool TfrmInsureYearZhuiJiao::fieldsFilled()

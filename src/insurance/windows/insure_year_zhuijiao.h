@@ -78,7 +78,7 @@ private:
     // The months and the new base are filled; false after the message.
     bool fieldsFilled();
     // A typed row of 追缴费用明细 written; false with the reason the grid shows.
-    bool savePersonRow(const QString& key, const QHash<QString, QString>& fields, QString* refusal);
+    TRowAnswer savePersonRow(const QString& key, const QHash<QString, QString>& fields, QString* reason);
     QMenu* m_exportMenu = nullptr;
     QString m_shownUnit;   // the client whose header, detail and total rows are shown
     QString m_lastUnit, m_lastBase, m_lastBegin, m_lastEnd;   // the insured persons shown

@@ -238,11 +238,17 @@ const QStringList& EditableFields()
 
 QString LockedEditMessage() { return QStringLiteral("当前已经锁定，不能修改！"); }
 
-bool WriteRow(const QString& kind, const QString& id, const QHash<QString, QString>& fields, QString* error)
+TRowAnswer WriteRow(const QString& kind, const QString& id, const QHash<QString, QString>& fields, QString* reason)
 {
+    QString* error = reason;
+    const auto refused = [] { return TRowAnswer::Refused; };
     const QString t = StatTable(kind);
-    if (t.isEmpty() || fields.isEmpty())
-        return !t.isEmpty();
+    if (t.isEmpty()) {
+        *error = QStringLiteral("保存失败，本次操作未做任何修改！");
+        return TRowAnswer::Refused;
+    }
+    if (fields.isEmpty())
+        return TRowAnswer::Stored;
     QStringList sets;
     SqlParams params;
     for (auto it = fields.constBegin(); it != fields.constEnd(); ++it) {
@@ -252,7 +258,7 @@ bool WriteRow(const QString& kind, const QString& id, const QHash<QString, QStri
                 column = f;
         if (column.isEmpty()) {
             *error = QStringLiteral("字段“%1”不能修改！").arg(it.key());
-            return false;
+            return refused();
         }
         QVariant value;
         const QString text = it.value().trimmed();
@@ -261,7 +267,7 @@ bool WriteRow(const QString& kind, const QString& id, const QHash<QString, QStri
             // a number too long to read is refused by its range below
             if (!d.isValid() && PlainNumberText(text).isEmpty()) {
                 *error = QStringLiteral("“%1”不是数字！").arg(text);
-                return false;
+                return refused();
             }
             // an amount too large for its column is refused by name, never
             // bound as NULL
@@ -270,10 +276,10 @@ bool WriteRow(const QString& kind, const QString& id, const QHash<QString, QStri
             else if (column.endsWith(QLatin1String("Count")))
                 value = QVariant(d.rounded(0).toString(0).toLongLong());
             else if (!BindTypedNumber(t, column, QString(), text, d, &value, error))
-                return false;
+                return refused();
         }
         if (!CheckColumnValue(t, column, value, error))
-            return false;
+            return refused();
         sets << column + QStringLiteral("=?");
         params << value;
     }
@@ -281,15 +287,21 @@ bool WriteRow(const QString& kind, const QString& id, const QHash<QString, QStri
     const QString sql = QStringLiteral("update %1 set %2 where ID=? and coalesce(locked,'0')<>'1'").arg(t, sets.join(QLatin1Char(',')));
     int changed = 0;
     if (!ExecStep(sql, params, error, &changed))
-        return false;
+        return refused();
     if (changed < 1) {
         // locked meanwhile, or deleted (初始化 覆盖 makes the month's rows anew)
         bool ok = true;
         const bool exists = GetValue(QStringLiteral("select 1 from %1 where ID=?").arg(t), {id.toLongLong()}, &ok).isValid();
-        *error = (ok && !exists) ? kRowGoneText : LockedEditMessage();
-        return false;
+        if (!ok) {
+            *error = kStatementFailedText;
+            return refused();
+        }
+        if (!exists)
+            return TRowAnswer::RowGone;
+        *error = LockedEditMessage();
+        return TRowAnswer::RowClosed;
     }
-    return true;
+    return TRowAnswer::Stored;
 }
 
 // ---- the month fee import ----

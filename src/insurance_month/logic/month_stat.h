@@ -1,5 +1,6 @@
 #pragma once
 #include "foundation/import_outcome.h"
+#include "foundation/row_answer.h"
 #include "foundation/statements.h"
 
 #include <QHash>
@@ -71,9 +72,11 @@ Outcome Unlock(const QString& kind, const QString& month);
 const QStringList& EditableFields();
 // Writes a row's typed figures (field -> text; empty text empties the
 // field) while the row is not locked, inside the caller's transaction.
-// False, with *error, for a locked row or a value that does not fit; nothing
-// of the row is written then. A row no longer there answers kRowGoneText.
-bool WriteRow(const QString& kind, const QString& id, const QHash<QString, QString>& fields, QString* error);
+// Refused, with *reason, for a value that does not fit (or a failed
+// statement); RowClosed with LockedEditMessage for a row locked; RowGone for
+// a row no longer there (初始化 覆盖 made the month anew). Nothing of the
+// row is written unless Stored.
+TRowAnswer WriteRow(const QString& kind, const QString& id, const QHash<QString, QString>& fields, QString* reason);
 QString LockedEditMessage();   // "当前已经锁定，不能修改！"
 
 // Test seam: called before each statement of 初始化, 锁定 and 解锁 that

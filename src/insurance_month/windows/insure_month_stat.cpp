@@ -159,11 +159,12 @@ void TfrmInsureMonthStat::FormCreate()
     connect(cxGrid, &TDataGrid::currentRowChanged, this, [this] { ADOQueryAfterScroll(); });
     connect(ADOQuery, &TQueryDataSet::opened, this, [this] { ADOQueryAfterScroll(); });
     // typed figures are written by the row's key while the row is not locked
-    // (a refusal is shown by the grid once its write is over, as a hint),
-    // into the kind they were typed under: the grid's context
+    // (a refusal is shown by the grid once its write is over, as a hint; a
+    // row locked meanwhile is told once and let go), into the kind they were
+    // typed under: the grid's context
     cxGrid->SetRefusalBox(kHint, MB_ICONINFORMATION);
-    cxGrid->SetReasonedRowWriter([this](const QString& key, const QHash<QString, QString>& fields, QString* refusal) {
-        return WriteRow(cxGrid->EditContext(), key, fields, refusal);
+    cxGrid->SetAnswerRowWriter([this](const QString& key, const QHash<QString, QString>& fields, QString* reason) {
+        return WriteRow(cxGrid->EditContext(), key, fields, reason);
     });
 }
 

@@ -10,6 +10,7 @@
 #include "forms/grid/query_dataset.h"
 #include "foundation/message_box.h"
 #include "foundation/statements.h"
+#include "grid_check.h"
 #include "statement_fixture.h"
 
 #include <QCheckBox>
@@ -320,6 +321,39 @@ private Q_SLOTS:
         q->cxGridUnitListCellClick(other);
         QCOMPARE(msgs.count(), 0);
         QCOMPARE(value(QStringLiteral("select ManageFee from B_UnitMonthFee where ID=?"), {id}), QStringLiteral("77.00"));
+        QCOMPARE(q->edtUnitID->text(), C2);
+        QVERIFY(!q->cxGridManage->HasHeldEdits());
+    }
+
+    // A fee held while another clerk books the month: the client click tells
+    // once that it was not stored, in the booking's words, lets it go and
+    // shows the other client; nothing is stored.
+    void aFeeOfAMonthBookedMeanwhileIsToldOnce()
+    {
+        const QString C2 = QStringLiteral("U0634");
+        exec(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName,UnitState) values (?,'江北制造','正常')"), {C2});
+        exec(QStringLiteral("insert into B_UnitMonthKPI (UnitID,UnitName,TheMonth) values (?,'江北制造',?)"), {C2, M});
+        ScriptedMessages msgs;
+        std::unique_ptr<TfrmUnitMonthDZD> q(NewForm<TfrmUnitMonthDZDSearch>());
+        q->show();
+        q->edtTheMonth->setText(M);
+        QVERIFY(dzd::Build(C, M).ok);
+        QVERIFY(choose(q.get(), C));
+        const QVariant id = q->ADOQueryManage->Value(0, QStringLiteral("ID"));
+        const int fee = q->cxGridManage->ColumnByField(QStringLiteral("ManageFee"));
+        const QString before = value(QStringLiteral("select ManageFee from B_UnitMonthFee where ID=?"), {id});
+        q->cxGridManage->SetCurrentRow(0);
+        QVERIFY(q->cxGridManage->SetCellText(0, fee, QStringLiteral("77")));
+        exec(QStringLiteral("update B_UnitMonthFee set boolSubmit='1' where UnitID=?"), {C});
+        msgs.clear();
+        TakeGridDrops();
+        const int other = q->ADOQueryUnitList->Locate(QStringLiteral("UnitID"), C2);
+        q->cxGridUnitList->SetCurrentRow(other);
+        q->cxGridUnitListCellClick(other);
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(msgs.last().text, QStringLiteral("当前月份已经记账，不能继续！\n以下输入未保存：\n“管理费/人”：77"));
+        QCOMPARE(TakeGridDrops().first().reason, QStringLiteral("row closed"));
+        QCOMPARE(value(QStringLiteral("select ManageFee from B_UnitMonthFee where ID=?"), {id}), before);
         QCOMPARE(q->edtUnitID->text(), C2);
         QVERIFY(!q->cxGridManage->HasHeldEdits());
     }
