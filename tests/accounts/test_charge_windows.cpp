@@ -4,7 +4,9 @@
 // and the person fee register submits and confirms.
 #include "accounts/windows/fee_reg.h"
 #include "accounts/windows/fee_reg_search.h"
+#include "accounts/logic/fee_remit.h"
 #include "accounts/windows/prs_fee_in_out.h"
+#include "accounts/windows/prs_fee_up.h"
 #include "accounts/windows/service_type_set.h"
 #include "accounts/windows/unit_prs_fee_recv.h"
 #include "forms/base/record_panel.h"
@@ -225,6 +227,92 @@ private Q_SLOTS:
         QCOMPARE(QStringList({w.pnlPrs->Text(QStringLiteral("PrsName")), w.pnlPrs->Text(QStringLiteral("PrsCode")),
                               w.pnlPrs->Text(QStringLiteral("ArchManage"))}),
                  QStringList({"赵六", "110101199001011234", "是"}));
+    }
+
+    // 个人费用上缴: the 未成功 marks typed in list N1's rows belong to N1.
+    // Another list chosen asks: 是 stores them through the list's checks and
+    // shows N2; a mark the checks refuse keeps N1 chosen and shown with the
+    // marks held, and 上缴完成 then refuses with the reason, completing no
+    // list; mended, 上缴完成 completes N1 (the list shown) with its marks,
+    // never N2.
+    void remittanceMarksStayWithTheListShown_data()
+    {
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("stored") << QStringLiteral("卡号错误");
+        QTest::newRow("refused") << QString(51, QChar(0x51bb));
+    }
+    void remittanceMarksStayWithTheListShown()
+    {
+        QFETCH(QString, reason);
+        exec(QStringLiteral("insert into D_Service (ServiceID,ServiceName,BoolNeedUp) values ('S007','医保代缴','1')"));
+        QList<QVariant> ids;
+        for (int i = 1; i <= 4; ++i) {
+            exec(QStringLiteral("insert into B_PrsServiceFee (PrsID,PrsName,ServiceID,ServiceName,BoolNeedUp,BoolRecv,FactRecv,"
+                                "ShouldRecv,BoolPersonal) values (?,?,'S007','医保代缴','1','1',212.50,212.50,'1')"),
+                 {QStringLiteral("P%1").arg(i), QStringLiteral("员工%1").arg(i)});
+            ids << GetValue(QStringLiteral("select max(ID) from B_PrsServiceFee"));
+        }
+        feeremit::ListMade n1, n2;
+        QVERIFY(feeremit::MakeList(QStringLiteral("S007"), QStringLiteral("医保代缴"), ids.mid(0, 2), &n1).ok);
+        QVERIFY(feeremit::MakeList(QStringLiteral("S007"), QStringLiteral("医保代缴"), ids.mid(2, 2), &n2).ok);
+        const auto open = [](const QString& upCode) {
+            return text(QStringLiteral("select coalesce(boolUp,'0') from B_UpFeeList where UpCode=?"), {upCode}) == QLatin1String("0");
+        };
+        const auto marks = [&] {
+            return text(QStringLiteral("select coalesce(BoolUpNoSucceed,'0')||'/'||coalesce(UpNoSucceedReason,'') from "
+                                       "B_PrsServiceFee where ID=?"),
+                        {ids[0]});
+        };
+        ScriptedMessages msgs;
+        TfrmPrsFeeUp w;
+        w.Create();
+        w.show();
+        w.cmbService->setCurrentIndex(0);
+        QCOMPARE(w.cmbUpCode->count(), 2);
+        w.cmbUpCode->setCurrentIndex(w.cmbUpCode->findText(n1.upCode));
+        QCOMPARE(w.ADOQuery->RecordCount(), 2);
+        const int row = w.ADOQuery->Locate(QStringLiteral("ID"), ids[0]);
+        QVERIFY(w.cxGrid->SetCellText(row, w.cxGrid->ColumnByField(QStringLiteral("BoolUpNoSucceed")), QStringLiteral("1")));
+        QVERIFY(w.cxGrid->SetCellText(row, w.cxGrid->ColumnByField(QStringLiteral("UpNoSucceedReason")), reason));
+        msgs.answer(IDYES);   // 当前更改是否保存？
+        w.cmbUpCode->setCurrentIndex(w.cmbUpCode->findText(n2.upCode));
+        QCOMPARE(msgs.shown().front().text, QStringLiteral("当前更改是否保存？"));
+        if (reason.size() < 51) {
+            QCOMPARE(msgs.count(), 1);
+            QCOMPARE(marks(), QStringLiteral("1/卡号错误"));
+            QVERIFY(!w.cxGrid->HasHeldEdits());
+            QCOMPARE(w.ShownList(), n2.upCode);
+            QCOMPARE(w.ADOQuery->Value(0, QStringLiteral("UpCode")).toString(), n2.upCode);
+            QVERIFY(open(n1.upCode) && open(n2.upCode));
+            return;
+        }
+        QCOMPARE(msgs.count(), 2);
+        QCOMPARE(msgs.last().text, QStringLiteral("未成功原因的内容超过 50 个字符"));
+        QCOMPARE(w.cmbUpCode->currentText(), n1.upCode);
+        QCOMPARE(w.ShownList(), n1.upCode);
+        QCOMPARE(w.ADOQuery->Value(0, QStringLiteral("UpCode")).toString(), n1.upCode);
+        QVERIFY(w.cxGrid->HasHeldEdits());
+        QCOMPARE(marks(), QStringLiteral("0/"));
+
+        // 上缴完成 refuses with the reason and completes nothing
+        msgs.clear();
+        msgs.answer(IDOK);   // 确定要生成已经完成，并填写正确吗？
+        w.bbSaveClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("未成功原因的内容超过 50 个字符"));
+        QVERIFY(open(n1.upCode) && open(n2.upCode));
+        QVERIFY(w.cxGrid->HasHeldEdits());
+
+        // mended: N1 completed with its marks, N2 still open
+        QVERIFY(w.cxGrid->SetCellText(row, w.cxGrid->ColumnByField(QStringLiteral("UpNoSucceedReason")), QStringLiteral("卡号错误")));
+        msgs.clear();
+        msgs.answer(IDOK);
+        w.bbSaveClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("上报完成！"));
+        QVERIFY(!open(n1.upCode));
+        QVERIFY(open(n2.upCode));
+        QCOMPARE(marks(), QStringLiteral("1/卡号错误"));
+        QVERIFY(!w.cxGrid->HasHeldEdits());
+        QCOMPARE(w.cmbUpCode->count(), 1);
     }
 
     void personFeeSubmittedAndConfirmed()

@@ -213,6 +213,76 @@ private Q_SLOTS:
         QCOMPARE(w->ADOQuery->RecordCount(), 0);
     }
 
+    // An archive number typed and not yet saved is asked about before the
+    // persons are read again (another client, the other deposit view): 否
+    // drops it, 是 stores it on its person only; a number the save refuses
+    // keeps the persons shown, the edit, and the client or view chosen goes
+    // back.
+    void aTypedNumberIsAskedAboutBeforeThePersonsAreReadAgain_data()
+    {
+        QTest::addColumn<bool>("byView");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");   // P1's number after; empty: none
+        for (const bool byView : {false, true}) {
+            const char* how = byView ? "view" : "client";
+            QTest::addRow("%s, no drops", how) << byView << int(IDNO) << "QZ-7301" << "";
+            QTest::addRow("%s, yes stores", how) << byView << int(IDYES) << "QZ-7301" << "QZ-7301";
+            QTest::addRow("%s, yes refused", how) << byView << int(IDYES) << QString(300, QLatin1Char('9')) << "";
+        }
+    }
+    void aTypedNumberIsAskedAboutBeforeThePersonsAreReadAgain()
+    {
+        QFETCH(bool, byView);
+        QFETCH(int, answer);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName,ShortName,UnitState) values "
+                                          "('U032','安泰物流','安泰','正常')")));
+        QVERIFY(SetupExec(QStringLiteral("insert into E_UnitPerson (PrsID,PrsName,UnitID,UnitName,PrsState) values "
+                                          "('P4','钱七','U032','安泰物流','在职')")));
+        ScriptedMessages msgs;
+        std::unique_ptr<TfrmPersonArchUpdate> w(NewForm<TfrmPersonArchUpdate>());
+        w->show();
+        const int u031 = w->qryUnits->Locate(QStringLiteral("UnitID"), QStringLiteral("U031"));
+        const int u032 = w->qryUnits->Locate(QStringLiteral("UnitID"), QStringLiteral("U032"));
+        QVERIFY(w->grdUnits->ClickRow(u031));
+        QCOMPARE(w->ADOQuery->RecordCount(), 3);
+        const int p1 = w->ADOQuery->Locate(QStringLiteral("PrsID"), QStringLiteral("P1"));
+        const int code = w->cxGrid->ColumnByField(QStringLiteral("ArchCode"));
+        QVERIFY(w->cxGrid->SetCellText(p1, code, typed));
+        msgs.clear();
+        msgs.answer(answer);
+        if (byView)
+            w->tbArchView->setCurrentIndex(1);
+        else
+            QVERIFY(w->grdUnits->ClickRow(u032));
+        QCOMPARE(msgs.shown().front().text, QStringLiteral("当前更改是否保存？"));
+        QCOMPARE(text(QStringLiteral("select coalesce(ArchCode,'') from E_UnitPerson where PrsID='P1'")), stored);
+        QCOMPARE(text(QStringLiteral("select count(*) from E_UnitPerson where ArchCode=?"), {typed}),
+                 stored.isEmpty() ? QStringLiteral("0") : QStringLiteral("1"));
+        if (typed.size() < 300) {
+            QCOMPARE(msgs.count(), 1);
+            QVERIFY(!w->cxGrid->HasHeldEdits());
+            if (byView)
+                QCOMPARE(w->ADOQuery->RecordCount(), 0);   // none of U031 deposited
+            else
+                QCOMPARE(VariantToText(w->ADOQuery->Value(0, QStringLiteral("PrsID"))), QStringLiteral("P4"));
+            return;
+        }
+        QCOMPARE(msgs.count(), 2);
+        QVERIFY(w->cxGrid->HasHeldEdits());
+        QCOMPARE(w->ADOQuery->RecordCount(), 3);
+        QCOMPARE(w->cxGrid->DisplayText(p1, code), typed);
+        if (byView) {
+            QCOMPARE(w->tbArchView->currentIndex(), 0);
+            QVERIFY(!w->btnYes->isHidden());
+        } else {
+            QCOMPARE(w->grdUnits->CurrentRow(), u031);
+        }
+        w->cxGrid->DiscardEdits(TDropReason::ClerkSaidNo);
+    }
+
     // Enter in 档案状态 or 人员状态 searches as in the text fields; the grid
     // shows the number a second time, read-only; 生成 for a company without
     // numbers says so.

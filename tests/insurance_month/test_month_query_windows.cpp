@@ -572,6 +572,39 @@ private Q_SLOTS:
         QCOMPARE(value("select count(*) from B_A01MonthStat where PrsPay=33"), QString("0"));
     }
 
+    // 初始化 覆盖 drops only what was typed in the rows it made anew: a
+    // figure held in a row of another month still shown (its write refused
+    // when the month was typed) stays held for the clerk to mend, and is
+    // then stored in that row.
+    void initializingAnewKeepsTheFigureOfAnotherMonth()
+    {
+        ScriptedMessages msgs;
+        auto w = openFor<TfrmInsureMonthStat>("A01", "月费用录入");
+        w->edtTheMonth->setText("202504");
+        w->dxBarLargeButton1->trigger();
+        w->edtTheMonth->setText("202503");
+        w->dxBarLargeButton1->trigger();   // the rows of 202503 shown
+        const int u2 = w->ADOQuery->Locate("UnitID", "U2");
+        const int prsPay = w->cxGrid->ColumnByField("PrsPay");
+        QVERIFY(w->cxGrid->SetCurrentRow(u2));
+        QVERIFY(w->cxGrid->SetCellText(u2, prsPay, "123456789012345678"));
+        msgs.clear();
+        w->edtTheMonth->setText("202504");   // refused: the rows of 202503 stay
+        QCOMPARE(msgs.count(), 1);
+        TakeGridDrops();
+        msgs.answer(IDYES);   // 已经存在本月数据，是否覆盖？
+        w->dxBarLargeButton1->trigger();
+        QCOMPARE(msgs.shown().at(1).text, QString("已经存在本月数据，是否覆盖？"));
+        QVERIFY(TakeGridDrops().isEmpty());
+        QVERIFY(w->cxGrid->HasHeldEdits());
+        QCOMPARE(w->ADOQuery->Value(u2, "TheMonth").toString(), QString("202503"));
+        QVERIFY(w->cxGrid->SetCellText(u2, prsPay, "33"));
+        w->bbSearch->trigger();
+        QVERIFY(!w->cxGrid->HasHeldEdits());
+        QCOMPARE(money("select PrsPay from B_A01MonthStat where UnitID='U2' and TheMonth='202503'"), QString("33.00"));
+        QCOMPARE(value("select count(*) from B_A01MonthStat where PrsPay=33"), QString("1"));
+    }
+
     void theKeysOpenTheirWindows()
     {
         for (const char* key : {"frmA00InsureMonthDataSearch", "frmA01InsureMonthDataSearch", "frmA04InsureMonthDataSearch",

@@ -15,12 +15,14 @@
 #include "test_support.h"
 #include "setup_exec.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
@@ -358,8 +360,7 @@ private Q_SLOTS:
         QCOMPARE(text(QStringLiteral("select BoolFactBack from B_AppJobFee where PrsID='JA0001'")), QStringLiteral("1"));
     }
     // Ticks not confirmed are asked about before the other tab's list is
-    // read: 否 drops them, 是 confirms them as 缴费确认 does; a confirmation
-    // refused keeps the tab and its ticks.
+    // read: 否 drops them, 是 confirms them as 缴费确认 does.
     void feeTicksAreAskedAboutBeforeTheOtherTab()
     {
         ScriptedMessages msgs;
@@ -382,7 +383,7 @@ private Q_SLOTS:
         QVERIFY(w->cxGrid->SetCellText(0, tick, QStringLiteral("1")));
         msgs.answer(IDYES);
         w->cxTabControl1->setCurrentIndex(1);
-        QCOMPARE(msgs.last().text, QStringLiteral("收费完成！"));
+        QCOMPARE(msgs.last().text, QStringLiteral("当前更改是否保存？"));
         QCOMPARE(confirmed(), 2);
         QCOMPARE(w->ADOQuery->rowCount(), 1);
 
@@ -397,6 +398,81 @@ private Q_SLOTS:
         QCOMPARE(w->bbEffect->text(), QStringLiteral("缴费确认"));
         QVERIFY(w->cxGrid->HasHeldEdits());
         w->cxGrid->DiscardEdits(TDropReason::ClerkSaidNo);
+    }
+
+    // 招聘收费与退费: 甲 ticked, another clerk handles 甲 meanwhile (confirms
+    // the collection as 李四, or takes back the refund registration). The
+    // window's key chosen again, 刷新, the close: nothing of 甲 is written
+    // (a settle tells 甲's tick in the window's words and lets it go, 乙's
+    // tick written); 缴费确认/退费确认 refuse all of the ticks and keep them.
+    void ticksOfARowAnotherClerkHandledAreNeverWritten_data()
+    {
+        QTest::addColumn<bool>("refund");
+        QTest::addColumn<QString>("how");
+        for (const bool refund : {false, true})
+            for (const char* how : {"key", "refresh", "close", "confirm"})
+                QTest::addRow("%s, %s", refund ? "退费" : "收费", how) << refund << QString::fromLatin1(how);
+    }
+    void ticksOfARowAnotherClerkHandledAreNeverWritten()
+    {
+        QFETCH(bool, refund);
+        QFETCH(QString, how);
+        ScriptedMessages msgs;
+        ExecSQLCmd(QStringLiteral("insert into B_AppJobFee (JobID,PrsID,PrsName,FeeType,FeeNum,BoolFactRecv,BoolBack) values "
+                                  "('J0001','JA0001','甲','报名费',150,?,?),('J0001','JA0002','乙','报名费',150,?,?)"),
+                   {refund ? "1" : "0", refund ? "1" : "0", refund ? "1" : "0", refund ? "1" : "0"});
+        QVERIFY(LoginThroughWindow(QStringLiteral("admin"), AdminInitialPassword()));
+        Tfrm_main main;
+        main.show();
+        auto* mdi = main.findChild<QMdiArea*>();
+        main.OpenModule(&main, QStringLiteral("frmZPFeeInOut"));
+        QPointer<TfrmZPFeeInOut> w = qobject_cast<TfrmZPFeeInOut*>(mdi->activeSubWindow()->widget());
+        QVERIFY(w);
+        if (refund)
+            w->cxTabControl1->setCurrentIndex(1);
+        QCOMPARE(w->ADOQuery->rowCount(), 2);
+        const int tick = w->cxGrid->ColumnByField(QLatin1String(refund ? "BoolFactBack" : "BoolFactRecv"));
+        for (int row = 0; row < 2; ++row)
+            QVERIFY(w->cxGrid->SetCellText(row, tick, QStringLiteral("1")));
+        if (refund)
+            ExecSQLCmd(QStringLiteral("update B_AppJobFee set BoolBack='0' where PrsName='甲'"));
+        else
+            ExecSQLCmd(QStringLiteral("update B_AppJobFee set BoolFactRecv='1',FactRecvByOprName='李四' where PrsName='甲'"));
+        const QString before = text(QStringLiteral("select coalesce(BoolFactRecv,'')||coalesce(FactRecvByOprName,'')||"
+                                                   "coalesce(BoolBack,'')||coalesce(BoolFactBack,'') from B_AppJobFee where PrsName='甲'"));
+        const QString flag = refund ? QStringLiteral("BoolFactBack") : QStringLiteral("BoolFactRecv");
+        const auto written = [&](const char* name) {
+            return text(QStringLiteral("select coalesce(%1,'0') from B_AppJobFee where PrsName=?").arg(flag), {QString::fromUtf8(name)});
+        };
+        msgs.clear();
+        if (how == QLatin1String("key")) {
+            msgs.answer(IDYES);   // 当前更改是否保存？ where asked
+            main.OpenModule(&main, QStringLiteral("frmZPFeeInOut"));
+        } else if (how == QLatin1String("refresh")) {
+            msgs.answer(IDYES);
+            w->bbRefresh->trigger();
+            QCOMPARE(msgs.shown().front().text, QStringLiteral("当前更改是否保存？"));
+            QVERIFY2(msgs.last().text.startsWith(QStringLiteral("甲的记录已被他人处理")), qPrintable(msgs.last().text));
+            QVERIFY2(msgs.last().text.contains(QStringLiteral("以下输入未保存：")), qPrintable(msgs.last().text));
+            QCOMPARE(written("乙"), QStringLiteral("1"));
+            QVERIFY(!w->cxGrid->HasHeldEdits());
+        } else if (how == QLatin1String("close")) {
+            QVERIFY(w->Close());
+            QCOMPARE(msgs.count(), 0);
+            QCOMPARE(written("乙"), QStringLiteral("0"));
+        } else {
+            msgs.answer(IDOK);
+            w->bbEffectClick();
+            QCOMPARE(msgs.last().text, QStringLiteral("甲的记录已被他人处理，本次操作未做任何修改！"));
+            QCOMPARE(written("乙"), QStringLiteral("0"));
+            QVERIFY(w->cxGrid->HasHeldEdits());
+            w->cxGrid->DiscardEdits(TDropReason::ClerkSaidNo);
+        }
+        QCOMPARE(text(QStringLiteral("select coalesce(BoolFactRecv,'')||coalesce(FactRecvByOprName,'')||coalesce(BoolBack,'')||"
+                                     "coalesce(BoolFactBack,'') from B_AppJobFee where PrsName='甲'")),
+                 before);
+        if (w)
+            w->cxGrid->DiscardEdits(TDropReason::ClerkSaidNo);
     }
 
     // The application query: the detail, 分类统计 by the chosen entry with

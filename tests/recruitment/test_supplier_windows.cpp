@@ -439,6 +439,64 @@ private Q_SLOTS:
             }
         }
     }
+
+    // A typed 应收金额 is written through the checks of 保存 whichever way
+    // it goes: 刷新 and 全部 ask and refuse 150000000 as 保存 refuses it
+    // (nothing stored, the edit kept, the batches shown stay); another
+    // supplier clicked asks, a refusal puts the supplier list back, and a
+    // sound amount is stored before the other supplier's batches are shown.
+    void typedReceivablesGoThroughTheChecksOfTheSave()
+    {
+        ScriptedMessages msgs;
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into e_arch (kind_id,ser_id,unit_name) values (1,'P00001','华信劳务'),"
+                                          "(1,'P00002','远大人力')")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_ArchImport (ImportCode,ArchID,ArchName,FeeNum) values "
+                                          "('B1','P00001','华信劳务',50),('B2','P00002','远大人力',null)")));
+        std::unique_ptr<TfrmZPArchImportList> f(NewForm<TfrmZPArchImportList>());
+        f->show();
+        const int p1 = f->qryArch->Locate(QStringLiteral("ser_id"), QStringLiteral("P00001"));
+        const int p2 = f->qryArch->Locate(QStringLiteral("ser_id"), QStringLiteral("P00002"));
+        QVERIFY(f->cxGridArch->ClickRow(p1));
+        QCOMPARE(f->ADOQuery->RecordCount(), 1);
+        const int column = f->cxGrid->ColumnByField(QStringLiteral("ShouldFeeNum"));
+        QVERIFY(f->cxGrid->SetCellText(0, column, QStringLiteral("150000000")));
+        const QString refusal = QStringLiteral("应收金额“150000000”不能大于或等于100000000");
+        const auto refused = [&](const char* how) {
+            QCOMPARE(msgs.count(), 2);
+            QCOMPARE(msgs.shown().front().text, QStringLiteral("当前更改是否保存？"));
+            QVERIFY2(msgs.last().text == refusal, how);
+            QCOMPARE(msgs.last().caption, QStringLiteral("警告"));
+            QVERIFY(GetValue(QStringLiteral("select ShouldFeeNum from B_ArchImport where ImportCode='B1'")).isNull());
+            QVERIFY(f->cxGrid->HasHeldEdits());
+            QCOMPARE(f->ADOQuery->RecordCount(), 1);
+            QCOMPARE(f->ADOQuery->Value(0, QStringLiteral("ImportCode")).toString(), QStringLiteral("B1"));
+            msgs.clear();
+        };
+        msgs.clear();
+        msgs.answer(IDYES);
+        f->bbRefreshClick();
+        refused("刷新");
+        msgs.answer(IDYES);
+        f->bbAllClick();
+        refused("全部");
+        msgs.answer(IDYES);
+        QVERIFY(f->cxGridArch->ClickRow(p2));
+        refused("another supplier");
+        QCOMPARE(f->cxGridArch->CurrentRow(), p1);
+
+        QVERIFY(f->cxGrid->SetCellText(0, column, QStringLiteral("300")));
+        msgs.answer(IDYES);
+        QVERIFY(f->cxGridArch->ClickRow(p2));
+        QCOMPARE(msgs.count(), 1);
+        QVERIFY(!f->cxGrid->HasHeldEdits());
+        QCOMPARE(Decimal::fromVariant(GetValue(QStringLiteral("select ShouldFeeNum from B_ArchImport where ImportCode='B1'")))
+                     .toString(2),
+                 QStringLiteral("300.00"));
+        QCOMPARE(Decimal::fromVariant(GetValue(QStringLiteral("select DiffFeeNum from B_ArchImport where ImportCode='B1'")))
+                     .toString(2),
+                 QStringLiteral("250.00"));
+        QCOMPARE(f->ADOQuery->Value(0, QStringLiteral("ImportCode")).toString(), QStringLiteral("B2"));
+    }
 };
 
 CORVANE_TEST_MAIN(TestSupplierWindows)

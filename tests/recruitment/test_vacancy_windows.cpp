@@ -217,6 +217,58 @@ private Q_SLOTS:
         QVERIFY(app->bbSave->isVisible() && !app->bbAdd->isVisible());
     }
 
+    // A stage's pending change with another stage's key: dropped without a
+    // question, nothing written (another clerk took back the interview
+    // meanwhile). The close asks; 是 writes what can be written and tells
+    // the change another clerk's work closed, which is let go.
+    void anotherStageKeyDropsThePendingChanges()
+    {
+        ScriptedMessages msgs;
+        addJob(QStringLiteral("J1"), QStringLiteral("焊工"), 30);
+        addApp(QStringLiteral("P1"), QStringLiteral("甲"), QStringLiteral("410105198506123017"), {QStringLiteral("1")});
+        addApp(QStringLiteral("P2"), QStringLiteral("乙"), QStringLiteral("410105198703154012"), {QStringLiteral("1")});
+        addApp(QStringLiteral("P3"), QStringLiteral("丙"), QStringLiteral("410105199001017777"), {QStringLiteral("1")});
+        QVERIFY(LoginThroughWindow(QStringLiteral("admin"), AdminInitialPassword()));
+        Tfrm_main main;
+        main.show();
+        auto* mdi = main.findChild<QMdiArea*>();
+        main.OpenModule(&main, QStringLiteral("frmAppJobPass2"));
+        QPointer<TfrmZPAppJob> w = qobject_cast<TfrmZPAppJob*>(mdi->activeSubWindow()->widget());
+        QVERIFY(w);
+        TDataGrid* g = w->cxGridApp;
+        const auto listVacancy = [&] {
+            w->UnitClick(0);
+            w->VacancyClick(0);
+        };
+        listVacancy();
+        QCOMPARE(w->qryApp->RecordCount(), 3);
+        const int pass2 = g->ColumnByField(QStringLiteral("Pass2"));
+        QVERIFY(g->SetTicked(rowOf(w->qryApp, QStringLiteral("P1")), true, pass2));
+        fromSecondConnection(QStringLiteral("update B_AppJob set Pass1='0' where PrsID='P1'"));
+        msgs.clear();
+        main.OpenModule(&main, QStringLiteral("frmAppJobPass3"));
+        QCOMPARE(msgs.count(), 0);
+        QCOMPARE(w->Caption(), QStringLiteral("招聘培训"));
+        QVERIFY(!g->HasHeldEdits());
+        QCOMPARE(text(QStringLiteral("select coalesce(Pass2,'') from B_AppJob where PrsID='P1'")), QString());
+
+        main.OpenModule(&main, QStringLiteral("frmAppJobPass2"));
+        listVacancy();
+        QCOMPARE(w->qryApp->RecordCount(), 2);
+        QVERIFY(g->SetTicked(rowOf(w->qryApp, QStringLiteral("P2")), true, pass2));
+        QVERIFY(g->SetTicked(rowOf(w->qryApp, QStringLiteral("P3")), true, pass2));
+        fromSecondConnection(QStringLiteral("update B_AppJob set Pass3='1' where PrsID='P3'"));
+        msgs.clear();
+        msgs.answer(IDYES);   // 更改未保存，是否保存？
+        QVERIFY(w->Close());
+        QCOMPARE(msgs.shown().front().text, QStringLiteral("更改未保存，是否保存？"));
+        QCOMPARE(msgs.count(), 2);
+        QVERIFY2(msgs.last().text.startsWith(QStringLiteral("丙的后续环节已经通过！\n以下输入未保存：")), qPrintable(msgs.last().text));
+        QCOMPARE(text(QStringLiteral("select coalesce(Pass2,'')||'/'||(select coalesce(Pass2,'') from B_AppJob where PrsID='P3') "
+                                     "from B_AppJob where PrsID='P2'")),
+                 QStringLiteral("1/"));
+    }
+
     // Columns per mode, the stage lock, the import, the save and its race,
     // and closing with pending changes.
     void stagesInTheApplicationWindow()

@@ -162,6 +162,49 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("select count(*) from B_UnitMonthFee where boolSubmit='1'")), 0);
     }
 
+    // 生成 makes the client's fee rows anew: a typed 管理费/人 is asked about
+    // first. 否 drops it and the rows are made; 是 stores it first; a fee
+    // the save refuses keeps the rows and the edit, and nothing is made.
+    void generatingAsksAboutATypedFeeFirst_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("made");
+        QTest::newRow("no") << int(IDNO) << "55" << true;
+        QTest::newRow("yes") << int(IDYES) << "55" << true;
+        QTest::newRow("yes refused") << int(IDYES) << "1e3" << false;
+    }
+    void generatingAsksAboutATypedFeeFirst()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, typed);
+        QFETCH(bool, made);
+        ScriptedMessages msgs;
+        auto w = open<TfrmUnitMonthFee>();
+        w->edtTheMonth->setText(QStringLiteral("202607"));
+        w->cxGridUnitListCellClick(w->ADOQueryUnitList->Locate(QStringLiteral("UnitID"), U));
+        w->bbCreateClick();
+        QCOMPARE(w->ADOQueryList->RecordCount(), 1);
+        const QString id = w->ADOQueryList->Value(0, QStringLiteral("ID")).toString();
+        const int column = w->cxGridList->ColumnByField(QStringLiteral("ManageFee"));
+        QVERIFY(w->cxGridList->SetCellText(0, column, typed));
+        msgs.clear();
+        msgs.answer(answer);
+        w->bbCreateClick();
+        QCOMPARE(msgs.shown().front().text, QStringLiteral("当前更改是否保存？"));
+        if (made) {
+            QCOMPARE(msgs.last().text, QStringLiteral("生成完毕！"));
+            QVERIFY(!w->cxGridList->HasHeldEdits());
+            QCOMPARE(w->ADOQueryList->RecordCount(), 1);
+            return;
+        }
+        QCOMPARE(msgs.count(), 2);
+        QCOMPARE(msgs.last().text, QStringLiteral("错误原因：管理费/人“1e3”不是有效的数字"));
+        QVERIFY(w->cxGridList->HasHeldEdits());
+        QCOMPARE(w->cxGridList->DisplayText(0, column), typed);
+        QCOMPARE(GetValue(QStringLiteral("select ID from B_UnitMonthFee")).toString(), id);   // nothing made anew
+    }
+
     // Fees typed since the last 保存 are asked about when another client is
     // chosen: 是 stores them, 否 drops them. A fee the save refuses keeps the
     // client shown, its rows and the edit, and the list on that client; the

@@ -11,6 +11,7 @@
 #include "foundation/operator_info.h"
 #include "foundation/step_failure.h"
 #include "foundation/text_codec.h"
+#include "grid_check.h"
 #include "test_support.h"
 #include "wage_fixture.h"
 #include "wages/windows/bank_df.h"
@@ -355,6 +356,42 @@ private Q_SLOTS:
         QCOMPARE(text(QStringLiteral("select count(*) from B_UnitFeeInOut where WageListID=?"), {L}), QStringLiteral("4"));
         QCOMPARE(text(QStringLiteral("select boolSendWage from B_WageListOrgin")), QStringLiteral("1"));
         QCOMPARE(w->ListId(), L);   // the paid list stays shown until another client is picked
+    }
+
+    // 调入银行卡号 replaces a typed card only where it loads one, and says
+    // so; a card typed into a row whose person has no card to load stays
+    // held and is stored by 保存.
+    void loadingCardsKeepsTheTypedCardsOfRowsItDoesNotLoad()
+    {
+        ScriptedMessages msgs;
+        postedList();
+        exec(QStringLiteral("update B_MonthWage set AccountCode='6222001' where PrsID='P1'"));
+        person(QStringLiteral("P2"), QStringLiteral("王五"), U);
+        exec(QStringLiteral("update E_UnitPerson set BankAccount='6222888' where PrsID='P2'"));
+        std::unique_ptr<TfrmGZFF> w(NewForm<TfrmGZFF>());
+        w->cxGridUnitCellClick(0);
+        TDataGrid* g = w->cxGridDBBandedTableView1;
+        const int card = g->ColumnByField(QStringLiteral("AccountCode"));
+        const int p1 = w->ADOQueryliu->Locate(QStringLiteral("PrsID"), QStringLiteral("P1"));
+        const int p2 = w->ADOQueryliu->Locate(QStringLiteral("PrsID"), QStringLiteral("P2"));
+        QVERIFY(g->SetCellText(p1, card, QStringLiteral("9911771")));
+        QVERIFY(g->SetCellText(p2, card, QStringLiteral("6222999")));
+        TakeGridDrops();
+        w->btnLoadBankCodeClick();
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(msgs.last().text, QStringLiteral("调入完成！\n以下输入的银行卡号已由调入的卡号替换：\n王五：6222999 → 6222888"));
+        const QList<GridDrop> drops = TakeGridDrops();
+        QCOMPARE(drops.size(), 1);
+        QCOMPARE(drops.first().rows, 1);
+        QCOMPARE(text(QStringLiteral("select AccountCode from B_MonthWage where PrsID='P1'")), QStringLiteral("6222001"));
+        QCOMPARE(text(QStringLiteral("select AccountCode from B_MonthWage where PrsID='P2'")), QStringLiteral("6222888"));
+        QCOMPARE(g->HeldKeys(), QStringList({w->ADOQueryliu->Value(p1, QStringLiteral("ID")).toString()}));
+        QCOMPARE(g->DisplayText(p1, card), QStringLiteral("9911771"));
+        QCOMPARE(g->DisplayText(p2, card), QStringLiteral("6222888"));
+        w->btnSaveClick();
+        QCOMPARE(msgs.last().text, QStringLiteral("保存完成！"));
+        QCOMPARE(text(QStringLiteral("select AccountCode from B_MonthWage where PrsID='P1'")), QStringLiteral("9911771"));
+        QCOMPARE(text(QStringLiteral("select AccountCode from B_MonthWage where PrsID='P2'")), QStringLiteral("6222888"));
     }
 
     // A card number typed and not yet saved is asked about when a sub-unit

@@ -125,9 +125,13 @@ private Q_SLOTS:
         row(L, QStringLiteral("P1"), QStringLiteral("李四"), {{"AccountCode", QStringLiteral("old")}});
         row(L, QStringLiteral("PX"), QStringLiteral("无档案"), {{"AccountCode", QStringLiteral("kept")}});
         QString error;
-        QVERIFY2(wagepay::LoadBankAccounts(L, &error), qPrintable(error));
+        QHash<QString, QString> loaded;
+        QVERIFY2(wagepay::LoadBankAccounts(L, &loaded, &error), qPrintable(error));
         QCOMPARE(text(QStringLiteral("select AccountCode from B_MonthWage where PrsID='P1'")), QStringLiteral("6222001"));
         QCOMPARE(text(QStringLiteral("select AccountCode from B_MonthWage where PrsID='PX'")), QStringLiteral("kept"));
+        // only the row whose card was loaded is named, with its card
+        const QString p1 = text(QStringLiteral("select ID from B_MonthWage where PrsID='P1'"));
+        QCOMPARE(loaded, (QHash<QString, QString>{{p1, QStringLiteral("6222001")}}));
     }
 
     void theCashierSeesPostedUnpaidLists()

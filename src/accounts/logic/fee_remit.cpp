@@ -8,6 +8,8 @@
 #include "foundation/dialect.h"
 #include "foundation/like_pattern.h"
 #include "foundation/record_writer.h"
+#include "foundation/statements.h"
+#include "foundation/step_failure.h"
 #include "foundation/sys_para.h"
 #include "foundation/transactions.h"
 
@@ -163,7 +165,53 @@ SqlFragment SearchSql(const QString& serviceId, const QString& upCode, const QSt
     return f;
 }
 
-Outcome CompleteList(const QString& upCode, const QString& upDate, const QList<RowMark>& marks)
+MarkAnswer WriteMark(const QString& upCode, const QVariant& id, const QHash<QString, QString>& fields, QString* reason)
+{
+    // the marks typed, checked before anything is written
+    QStringList sets;
+    SqlParams values;
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
+        if (it.key().compare(QLatin1String("BoolUpNoSucceed"), Qt::CaseInsensitive) == 0) {
+            sets << QStringLiteral("BoolUpNoSucceed=?");
+            values << (it.value().trimmed() == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0"));
+        } else if (it.key().compare(QLatin1String("UpNoSucceedReason"), Qt::CaseInsensitive) == 0) {
+            const QString why = it.value().trimmed();
+            if (!CheckTypedText(QStringLiteral("B_PrsServiceFee"), QStringLiteral("UpNoSucceedReason"), QStringLiteral("未成功原因"),
+                                why, reason))
+                return MarkAnswer::Refused;
+            sets << QStringLiteral("UpNoSucceedReason=?");
+            values << (why.isEmpty() ? QVariant() : QVariant(why));
+        } else {
+            *reason = QStringLiteral("“%1”不能修改").arg(it.key());
+            return MarkAnswer::Refused;
+        }
+    }
+    if (sets.isEmpty())
+        return MarkAnswer::Stored;
+    // the row's service key, then the list's state under it (a row's service
+    // never changes)
+    const QString service = GetFieldValue(QStringLiteral("select ServiceID from B_PrsServiceFee where ID=?"), {id}, QString());
+    if (!service.isEmpty() && !servicetype::LockServiceTypes({service}, reason))
+        return MarkAnswer::Failed;
+    bool read = false;
+    const QVariant open = GetValue(QStringLiteral("select 1 from B_UpFeeList where UpCode=? and coalesce(boolUp,'0')='0'"), {upCode}, &read);
+    if (!read) {
+        *reason = kStatementFailedText;
+        return MarkAnswer::Failed;
+    }
+    if (!open.isValid()) {
+        *reason = charges::HandledMeanwhile(upCode);
+        return MarkAnswer::ListClosed;
+    }
+    values << id << upCode;
+    const int n = charges::ChangeRows(QStringLiteral("update B_PrsServiceFee set %1 where ID=? and UpCode=?").arg(sets.join(QLatin1Char(','))),
+                                      values, reason);
+    if (n < 0)
+        return MarkAnswer::Failed;
+    return n == 0 ? MarkAnswer::RowGone : MarkAnswer::Stored;
+}
+
+Outcome CompleteListWriting(const QString& upCode, const QString& upDate, const MarksWriter& writeMarks)
 {
     if (upCode.trimmed().isEmpty())
         return Outcome::Refused(QStringLiteral("请首先选择上报单！"));
@@ -172,11 +220,6 @@ Outcome CompleteList(const QString& upCode, const QString& upDate, const QList<R
     const QString date = TRecordColumns::IsoDate(upDate.trimmed());
     if (date.isEmpty())
         return Outcome::Refused(QStringLiteral("上报日期格式不正确！"));
-    // a typed reason too long for its column, alike on both engines
-    for (const RowMark& r : marks)
-        if (QString why; !CheckTypedText(QStringLiteral("B_PrsServiceFee"), QStringLiteral("UpNoSucceedReason"),
-                                         QStringLiteral("未成功原因"), r.reason.trimmed(), &why))
-            return Outcome::Refused(why);
     const Outcome ran = charges::RunStep([&](QString* e, QString* refused) {
         // the services of the list's rows (a row's service never
         // changes: the keys are known before they are held)
@@ -189,15 +232,11 @@ Outcome CompleteList(const QString& upCode, const QString& upDate, const QList<R
         q.finish();
         if (!servicetype::LockServiceTypes(serviceIds, e))
             return false;
-        for (const RowMark& r : marks) {
-            const int n = charges::ChangeRows(QStringLiteral("update B_PrsServiceFee set BoolUpNoSucceed=?,UpNoSucceedReason=? "
-                                                             "where ID=? and UpCode=?"),
-                                              {r.failed ? QStringLiteral("1") : QStringLiteral("0"),
-                                               r.reason.trimmed().isEmpty() ? QVariant() : QVariant(r.reason.trimmed()), r.id,
-                                               upCode},
-                                              e);
-            if (n < 0)
-                return false;
+        // every mark is written, or the list is not completed
+        if (writeMarks && !writeMarks(refused)) {
+            if (refused->isEmpty())
+                *e = kStatementFailedText;
+            return false;
         }
         const int n = charges::ChangeRows(QStringLiteral("update B_UpFeeList set boolUp='1',UpByDate=?,UpByOprName=? where "
                                                          "UpCode=? and coalesce(boolUp,'0')='0'"),
@@ -213,6 +252,36 @@ Outcome CompleteList(const QString& upCode, const QString& upDate, const QList<R
     if (!ran.ok)
         return ran;
     return Outcome::Done(QStringLiteral("上报完成！"));
+}
+
+Outcome CompleteList(const QString& upCode, const QString& upDate, const QList<RowMark>& marks)
+{
+    // a typed reason too long for its column, alike on both engines
+    for (const RowMark& r : marks)
+        if (QString why; !CheckTypedText(QStringLiteral("B_PrsServiceFee"), QStringLiteral("UpNoSucceedReason"),
+                                         QStringLiteral("未成功原因"), r.reason.trimmed(), &why))
+            return Outcome::Refused(why);
+    return CompleteListWriting(upCode, upDate, [&](QString* refused) {
+        for (const RowMark& r : marks) {
+            QString why;
+            const QHash<QString, QString> fields{{QStringLiteral("BoolUpNoSucceed"), r.failed ? QStringLiteral("1") : QStringLiteral("0")},
+                                                 {QStringLiteral("UpNoSucceedReason"), r.reason}};
+            switch (WriteMark(upCode, r.id, fields, &why)) {
+            case MarkAnswer::Stored:
+                continue;
+            case MarkAnswer::Failed:
+                return false;
+            case MarkAnswer::Refused:
+                *refused = why;
+                return false;
+            case MarkAnswer::RowGone:
+            case MarkAnswer::ListClosed:
+                *refused = charges::HandledMeanwhile(upCode);
+                return false;
+            }
+        }
+        return true;
+    });
 }
 
 }  // namespace feeremit

@@ -2,8 +2,10 @@
 #include "accounts/logic/charge_steps.h"
 #include "foundation/lookups.h"
 
+#include <QHash>
 #include <QList>
 #include <QVariant>
+#include <functional>
 
 // Remittance of collected person charges of services that must be passed
 // on (B_UpFeeList and the rows' BoolUp, UpCode, BoolUpNoSucceed).
@@ -42,9 +44,28 @@ struct RowMark {
     QString reason;
 };
 // 上缴完成: "请首先选择上报单！", "请输入上报日期！", a reason too long for
-// its column refused naming 未成功原因; writes the marks and
-// completes the list (also one without marks) in one transaction, only
-// while the list is open.
+// its column refused naming 未成功原因; writes the marks (each as WriteMark
+// writes it) and completes the list (also one without marks) in one
+// transaction, only while the list is open; a mark whose row is no longer
+// in the list refuses the whole step ("<单号>的记录已被他人处理，…").
 Outcome CompleteList(const QString& upCode, const QString& upDate, const QList<RowMark>& marks);
+// The same with the marks written by the caller's writer, inside the step's
+// transaction (a grid's held marks, each through WriteMark): false refuses
+// the step, with the reason in *refused (empty: a statement failed).
+using MarksWriter = std::function<bool(QString* refused)>;
+Outcome CompleteListWriting(const QString& upCode, const QString& upDate, const MarksWriter& writeMarks);
+
+// What writing a row's marks answered.
+enum class MarkAnswer {
+    Stored,
+    Refused,      // a mark the row cannot take (*reason names it)
+    RowGone,      // no row of the list has the ID
+    ListClosed,   // the list was completed meanwhile (*reason says so)
+    Failed,       // a statement failed (*reason: its text)
+};
+// The marks typed in a row of list `upCode` (未成功 BoolUpNoSucceed, 未成功原因
+// UpNoSucceedReason; only those given), inside the caller's transaction and
+// under the row's service key, while the list is open.
+MarkAnswer WriteMark(const QString& upCode, const QVariant& id, const QHash<QString, QString>& fields, QString* reason);
 
 }  // namespace feeremit

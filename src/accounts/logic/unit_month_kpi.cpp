@@ -445,8 +445,10 @@ QString SaveMonthRow(const QString& id, const QHash<QString, QString>& fields)
     return {};
 }
 
-Outcome InitializeMonth(const QString& month, bool replace)
+Outcome InitializeMonth(const QString& month, bool replace, QStringList* deletedIds)
 {
+    if (deletedIds)
+        deletedIds->clear();
     const QString m = month.trimmed();
     if (!MonthError(m).isEmpty())
         return failed(MonthError(m));
@@ -455,15 +457,25 @@ Outcome InitializeMonth(const QString& month, bool replace)
     bool hasRows = false;
     if (const auto refused = RefuseRewrite(tx, action, replace, [&] { return MonthHasRows(m); }, &hasRows, monthRowsKey(m)))
         return *refused;
+    QStringList deleted;
     if (hasRows) {
-        QString del = QStringLiteral("delete from B_UnitMonthKPI where TheMonth=?");
+        QString which = QStringLiteral(" from B_UnitMonthKPI where TheMonth=?");
         SqlParams params{m};
         if (!admin()) {
             const SqlFragment charge = GetChargeUnitsSQL();
-            del += QStringLiteral(" and UnitID in (%1)").arg(charge.sql);
+            which += QStringLiteral(" and UnitID in (%1)").arg(charge.sql);
             params += charge.params;
         }
-        if (!Exec(del, params)) {
+        // the keys of the rows made anew, read under the month's key
+        QSqlQuery q(Connection());
+        if (!OpenQuery(q, QStringLiteral("select Id") + which, params)) {
+            tx.rollback();
+            return failed(FailedMessage(action));
+        }
+        while (q.next())
+            deleted << q.value(0).toString();
+        q.finish();
+        if (!Exec(QStringLiteral("delete") + which, params)) {
             tx.rollback();
             return failed(FailedMessage(action));
         }
@@ -490,6 +502,8 @@ Outcome InitializeMonth(const QString& month, bool replace)
         tx.rollback();
         return failed(FailedMessage(action));
     }
+    if (deletedIds)
+        *deletedIds = deleted;
     return {};
 }
 

@@ -57,9 +57,10 @@ bool OpeningCountsOpen(const QString& unitIdsText, const QString& month);
 // operator who is no administrator replaces only his clients' rows). When
 // rows exist and `replace` is false nothing is written and needsConfirm set.
 // Two at once leave one row per client: the month's rows are asked for
-// after another workstation's 初始化 is in.
+// after another workstation's 初始化 is in. *deletedIds gets the keys (Id)
+// of the rows it deleted and made anew.
 bool MonthHasRows(const QString& month);
-Outcome InitializeMonth(const QString& month, bool replace);
+Outcome InitializeMonth(const QString& month, bool replace, QStringList* deletedIds = nullptr);
 // Inside the caller's transaction: holds the month's rows (the key
 // "unit-kpi-rows:<month>") against another workstation that writes them
 // (初始化, 全部生成, 单个生成, the monthly statement's 调入), until the

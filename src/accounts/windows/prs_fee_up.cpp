@@ -203,10 +203,46 @@ TfrmPrsFeeUp::TfrmPrsFeeUp(QWidget* parent) : TfrmPrsFeeUpBase(QStringLiteral("�
         cols.push_back(c);
     }
     cxGrid->SetColumns(cols);
-    connect(cmbUpCode, &QComboBox::currentIndexChanged, this, [this](int) {
-        const SqlFragment f = feeremit::ListRowsSql(cmbUpCode->currentText());
-        OpenRows(f.sql, f.params);
+    // The marks go through the list's own checks whichever way they are
+    // written (上缴完成, another list or service, the close): written only
+    // while the list is open, into a row still in it. At 上缴完成 a mark it
+    // cannot write refuses the whole step, the marks held (a lost 未成功
+    // would count the row as remitted); at any other settle a list another
+    // clerk completed meanwhile closes its rows (told, the marks let go).
+    cxGrid->SetAnswerRowWriter([this](const QString& key, const QHash<QString, QString>& fields, QString* reason) {
+        switch (feeremit::WriteMark(m_shownUpCode, key.toLongLong(), fields, reason)) {
+        case feeremit::MarkAnswer::Stored:
+            return TRowAnswer::Stored;
+        case feeremit::MarkAnswer::RowGone:
+            if (!m_completing)
+                return TRowAnswer::RowGone;
+            *reason = charges::HandledMeanwhile(m_shownUpCode);
+            return TRowAnswer::Refused;
+        case feeremit::MarkAnswer::ListClosed:
+            return m_completing ? TRowAnswer::Refused : TRowAnswer::RowClosed;
+        case feeremit::MarkAnswer::Refused:
+        case feeremit::MarkAnswer::Failed:
+            break;
+        }
+        return TRowAnswer::Refused;
     });
+    cxGrid->SetRefusalBox(QStringLiteral("提示"), MB_ICONINFORMATION);
+    connect(cmbUpCode, &QComboBox::currentIndexChanged, this, [this](int) { UpCodeChanged(); });
+}
+
+void TfrmPrsFeeUp::UpCodeChanged()
+{
+    const QString code = cmbUpCode->currentText();
+    // the marks belong to the list shown: settled before another list is
+    // read; refused, 上缴单号 goes back to it and its rows stay
+    if (!cxGrid->SetEditContext(code)) {
+        const QSignalBlocker block(cmbUpCode);
+        cmbUpCode->setCurrentIndex(m_shownUpCode.isEmpty() ? -1 : cmbUpCode->findText(m_shownUpCode));
+        return;
+    }
+    const SqlFragment f = feeremit::ListRowsSql(code);
+    OpenRows(f.sql, f.params);
+    m_shownUpCode = code;
 }
 
 void TfrmPrsFeeUp::FormShow()
@@ -217,11 +253,21 @@ void TfrmPrsFeeUp::FormShow()
 
 void TfrmPrsFeeUp::ServiceChanged()
 {
+    // the rows shown are closed: their marks are settled first; refused,
+    // 上缴费用 goes back to the service whose list is shown
+    if (!cxGrid->SetEditContext(QString())) {
+        const QSignalBlocker block(cmbService);
+        cmbService->setCurrentIndex(m_shownService);
+        cmbServiceID->setCurrentIndex(m_shownService);
+        return;
+    }
+    m_shownService = cmbService->currentIndex();
     const QSignalBlocker block(cmbUpCode);
     cmbUpCode->clear();
     cmbUpCode->addItems(feeremit::OpenLists(ServiceID()));
     cmbUpCode->setCurrentIndex(-1);
     ADOQuery->Close();
+    m_shownUpCode.clear();
 }
 
 void TfrmPrsFeeUp::bbSaveClick()
@@ -229,30 +275,18 @@ void TfrmPrsFeeUp::bbSaveClick()
     if (MsgBox(QStringLiteral("确定要生成已经完成，并填写正确吗？"), QStringLiteral("警告"), MB_OKCANCEL | MB_ICONEXCLAMATION)
         != IDOK)
         return;
-    const QString upCode = cmbUpCode->currentText();
-    // the marks held in the list, row by row
-    QList<feeremit::RowMark> marks;
-    const TDataGrid::HeldEdits held = cxGrid->TakeHeldCopy();
-    const int failedCol = cxGrid->ColumnByField(QStringLiteral("BoolUpNoSucceed"));
-    const int reasonCol = cxGrid->ColumnByField(QStringLiteral("UpNoSucceedReason"));
-    for (auto it = held.cbegin(); it != held.cend(); ++it) {
-        const int row = ADOQuery->Locate(QStringLiteral("ID"), it.key().toLongLong());
-        feeremit::RowMark m;
-        m.id = it.key().toLongLong();
-        m.failed = it.value().contains(failedCol)
-                       ? it.value().value(failedCol) == QStringLiteral("1")
-                       : (row >= 0 && ADOQuery->Value(row, QStringLiteral("BoolUpNoSucceed")).toString() == QStringLiteral("1"));
-        m.reason = it.value().contains(reasonCol)
-                       ? it.value().value(reasonCol)
-                       : (row >= 0 ? ADOQuery->Value(row, QStringLiteral("UpNoSucceedReason")).toString() : QString());
-        marks << m;
-    }
-    const auto out = feeremit::CompleteList(upCode, edtUpDate->text(), marks);
+    // the list whose rows are shown, with the marks held in them, written
+    // through the grid's writer in the step's transaction
+    m_completing = true;
+    const auto out = feeremit::CompleteListWriting(m_shownUpCode, edtUpDate->text(),
+                                            [this](QString* refused) { return cxGrid->WriteHeldEdits(refused); });
+    m_completing = false;
     if (!out.ok) {
+        // the marks stay held for the clerk to mend
         MsgBox(out.message, QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
         return;
     }
-    cxGrid->DiscardEdits(TDropReason::StoredByWindow);
+    cxGrid->ReleaseWrittenEdits();
     ServiceChanged();
     MsgBox(out.message, QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
 }

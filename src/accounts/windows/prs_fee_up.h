@@ -63,12 +63,23 @@ public:
     QComboBox* cmbUpCode = nullptr;
     QLineEdit* edtUpDate = nullptr;
 
+    // The list number whose rows are shown (上缴完成 completes it).
+    QString ShownList() const { return m_shownUpCode; }
+
 public Q_SLOTS:
     void bbSaveClick();
 
 protected:
     void FormShow() override;
     void ServiceChanged() override;
+
+private:
+    // Shows the rows of the list chosen in 上缴单号: the marks typed in the
+    // rows shown are settled first; refused, 上缴单号 goes back to their list.
+    void UpCodeChanged();
+    QString m_shownUpCode;
+    int m_shownService = -1;   // 上缴费用's choice whose lists are offered
+    bool m_completing = false;   // 上缴完成 writes the marks
 };
 
 // "费用上缴查询": rows by service, list number and name.

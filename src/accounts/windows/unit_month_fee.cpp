@@ -202,7 +202,7 @@ void TfrmUnitMonthFee::LoadUnitList()
 }
 
 // The client's fee rows. Every caller has settled what was typed in them
-// first (计算 and 记账 write it, a client's click asks), or made them anew (生成).
+// first (计算 and 记账 write it, a client's click and 生成 ask).
 void TfrmUnitMonthFee::openFeeRows()
 {
     unitMonthFeeOpenSql(ADOQueryList, monthfee::FeeRowsSql(edtUnitID->text(), edtTheMonth->text().trimmed(), m_reversal));
@@ -228,11 +228,13 @@ void TfrmUnitMonthFee::bbCreateClick()
         unitMonthFeeInfo(QStringLiteral("请先选择单位名称！"));
         return;
     }
+    // 生成 makes the client's fee rows anew: fees typed in them are asked
+    // about first (是 stores them, 否 drops them); refused, nothing is made
+    if (!SettleShown())
+        return;
     const monthfee::Outcome out = monthfee::Generate(edtUnitID->text(), edtTheMonth->text().trimmed());
-    if (out.ok) {
-        cxGridList->DiscardEdits(TDropReason::RowsRemade);   // the month's fee rows were made anew
+    if (out.ok)
         openFeeRows();
-    }
     unitMonthFeeInfo(out.message);
 }
 

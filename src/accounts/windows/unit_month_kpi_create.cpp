@@ -109,8 +109,16 @@ void TfrmUnitMonthKPICreate::LoadMonthRows() { conditions->TypeShown(showMonthRo
 // said why and keeps its rows and the edits.
 bool TfrmUnitMonthKPICreate::showMonthRows()
 {
-    if (!cxGrid->SettleEdits())
+    if (!cxGrid->SettleEdits()) {
+        // the month whose rows are shown goes back into the field, so that
+        // no step runs on a month whose rows were never shown
+        if (edtMonth->text() != m_shownMonth) {
+            const QSignalBlocker block(edtMonth);
+            edtMonth->setText(m_shownMonth);
+        }
         return false;
+    }
+    m_shownMonth = edtMonth->text();
     const SqlFragment rows = unitkpi::MonthRowsSql(monthFilter(conditions));
     ADOQuery->SetSQL(rows.sql, rows.params);
     ADOQuery->Open();
@@ -131,16 +139,19 @@ void TfrmUnitMonthKPICreate::bbSearchClick()
     if (!monthChecked())
         return;
     const QString month = edtMonth->text().trimmed();
-    unitkpi::Outcome out = unitkpi::InitializeMonth(month, false);
+    QStringList remade;
+    unitkpi::Outcome out = unitkpi::InitializeMonth(month, false, &remade);
     if (out.needsConfirm) {
         if (MsgBox(QStringLiteral("已经存在本月数据，是否覆盖？"), kHint, MB_YESNO | MB_ICONQUESTION) != IDYES)
             return;
-        out = unitkpi::InitializeMonth(month, true);
+        out = unitkpi::InitializeMonth(month, true, &remade);
     }
     if (!out.ok && !out.message.isEmpty())
         info(out.message);
-    if (out.ok)
-        cxGrid->DiscardEdits(TDropReason::RowsRemade);   // the month's rows were made anew
+    // what was typed in the rows made anew went with them; the figures of
+    // the other rows are written as leaving the row writes them
+    if (out.ok && !remade.isEmpty())
+        cxGrid->DiscardEdits(TDropReason::RowsRemade, remade);
     LoadMonthRows();
 }
 

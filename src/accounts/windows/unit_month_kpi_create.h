@@ -43,4 +43,5 @@ private:
     // the grid's typed figures go through the month's rows' key
     TGridRowGuard* m_rowGuard = nullptr;
     bool m_openingOpen = false;
+    QString m_shownMonth;   // the month field when the rows shown were read
 };

@@ -249,14 +249,12 @@ void TfrmPersonArchUpdate::FormCreate()
     panel->addWidget(pcDetail);
 
     connect(edtselectunitname, &QLineEdit::textChanged, this, [this] { openUnits(); });
-    connect(grdUnits, &TDataGrid::currentRowChanged, this, [this](int row) {
-        if (row >= 0 && qryUnits->Active())
-            openPersons(VariantToText(qryUnits->Value(row, QStringLiteral("UnitID"))));
-    });
-    connect(grdUnits, &TDataGrid::currentRowClicked, this, [this](int row) {
-        if (row >= 0 && qryUnits->Active())
-            openPersons(VariantToText(qryUnits->Value(row, QStringLiteral("UnitID"))));
-    });
+    const auto unitClicked = [this](int row) {
+        if (row >= 0 && qryUnits->Active() && !openPersons(VariantToText(qryUnits->Value(row, QStringLiteral("UnitID")))))
+            backToShownClient();
+    };
+    connect(grdUnits, &TDataGrid::currentRowChanged, this, unitClicked);
+    connect(grdUnits, &TDataGrid::currentRowClicked, this, unitClicked);
     connect(pick, &QPushButton::clicked, this, [this] {
         auto* dlg = NewForm<TfrmSelectUnit>(this);
         if (ExecDialog(dlg) == QDialog::Accepted && dlg->HasCurrentRow()) {
@@ -291,10 +289,8 @@ void TfrmPersonArchUpdate::openUnits()
     qryUnits->Open();
 }
 
-void TfrmPersonArchUpdate::openPersons(const QString& unitId)
+bool TfrmPersonArchUpdate::openPersons(const QString& unitId)
 {
-    m_unitId = unitId;
-    m_searched = true;
     const archmaint::TDepositView view =
         tbArchView->currentIndex() == 1 ? archmaint::TDepositView::Deposited : archmaint::TDepositView::NotDeposited;
     SqlFragment q;
@@ -311,22 +307,39 @@ void TfrmPersonArchUpdate::openPersons(const QString& unitId)
         s.archCode = edtArchCode->text();
         SqlFragment frame;
         if (!FrameSingleSearch1->GetConditionClause(frame))
-            return;
+            return false;   // the frame has said why: nothing is read
         s.frame = frame;
         q = archmaint::SearchSql(s, view);
     }
+    if (!cxGrid->SettleEdits())
+        return false;
+    m_unitId = unitId;
+    m_searched = true;
+    m_view = tbArchView->currentIndex();
     ADOQuery->SetSQL(q.sql, q.params);
     ADOQuery->Open();
     showDetail(cxGrid->CurrentRow());
+    return true;
 }
 
-// 未存档 lists the persons not deposited, 已存档 the deposited ones.
+void TfrmPersonArchUpdate::backToShownClient()
+{
+    const int row = m_unitId.isEmpty() || !qryUnits->Active() ? -1 : qryUnits->Locate(QStringLiteral("UnitID"), m_unitId);
+    grdUnits->PutBackRow(row);
+}
+
+// 未存档 lists the persons not deposited, 已存档 the deposited ones; the
+// tab goes back when the rows shown could not be left.
 void TfrmPersonArchUpdate::applyView(int index)
 {
+    if (m_searched && !openPersons(m_unitId)) {
+        const QSignalBlocker quiet(tbArchView);
+        tbArchView->setCurrentIndex(m_view);
+        return;
+    }
+    m_view = index;
     btnYes->setVisible(index == 0);
     bbToNoArch->setVisible(index == 1);
-    if (m_searched)
-        openPersons(m_unitId);
 }
 
 void TfrmPersonArchUpdate::showDetail(int row)
@@ -355,6 +368,9 @@ void TfrmPersonArchUpdate::btnClearClick()
 
 void TfrmPersonArchUpdate::bbAllUnitClick()
 {
+    // the conditions are replaced only once the rows shown can be left
+    if (!cxGrid->SettleEdits())
+        return;
     const int row = cxGrid->CurrentRow();
     const QString unitId = ADOQuery->Active() && row >= 0 ? VariantToText(ADOQuery->Value(row, QStringLiteral("UnitID"))) : QString();
     if (unitId.isEmpty()) {
@@ -382,6 +398,9 @@ void TfrmPersonArchUpdate::btnYesClick()
         return;
     if (MsgBox(QStringLiteral("确定要确认此档案已入档案室吗？"), kWarn, MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
         return;
+    // the rows are read again after it: the numbers typed are asked about first
+    if (!cxGrid->SettleEdits())
+        return;
     QString error;
     if (!archmaint::ConfirmDeposit(ADOQuery->Value(row, QStringLiteral("ID")).toLongLong(), &error)) {
         MsgBox(QStringLiteral("错误原因：") + error, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
@@ -396,6 +415,9 @@ void TfrmPersonArchUpdate::bbToNoArchClick()
     if (!ADOQuery->Active() || row < 0)
         return;
     if (MsgBox(QStringLiteral("确定要更新成未存档吗？"), kWarn, MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
+        return;
+    // the rows are read again after it: the numbers typed are asked about first
+    if (!cxGrid->SettleEdits())
         return;
     QString error;
     if (!archmaint::ClearDeposit(ADOQuery->Value(row, QStringLiteral("ID")).toLongLong(), &error)) {

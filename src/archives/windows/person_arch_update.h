@@ -54,9 +54,16 @@ protected:
 private:
     void openUnits();
     // Lists the company's persons (unitId given) or the search's, in the view.
-    void openPersons(const QString& unitId);
+    // The persons of a client (or, empty, of the search): the archive
+    // numbers typed since the last 保存 are asked about first. False when
+    // their write was refused: the rows shown and the edits stay.
+    bool openPersons(const QString& unitId);
+    // The client whose persons are shown (the unit list's row goes back to
+    // it after a refused settle).
+    void backToShownClient();
     QString m_unitId;
     bool m_searched = false;
+    int m_view = 0;   // the deposit view shown
     void applyView(int index);
     void showDetail(int row);
     void requeryAt(int row);

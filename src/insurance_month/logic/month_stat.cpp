@@ -142,8 +142,10 @@ MonthState StateOf(const QString& kind, const QString& month)
     return s;
 }
 
-Outcome Initialize(const QString& kind, const QString& month, bool overwrite)
+Outcome Initialize(const QString& kind, const QString& month, bool overwrite, QStringList* deletedIds)
 {
+    if (deletedIds)
+        deletedIds->clear();
     const QString t = StatTable(kind);
     if (t.isEmpty())
         return failed();
@@ -156,8 +158,18 @@ Outcome Initialize(const QString& kind, const QString& month, bool overwrite)
         return failed();
     if (StateOf(kind, month).locked)
         return refused(LockedInitMessage());
-    if (overwrite && !exec(QStringLiteral("delete from %1 where TheMonth=?").arg(t), {month}))
-        return failed();
+    // the keys of the rows made anew, read under the month's key
+    QStringList deleted;
+    if (overwrite) {
+        QSqlQuery q(Connection());
+        if (!OpenQuery(q, QStringLiteral("select ID from %1 where TheMonth=?").arg(t), {month}))
+            return failed();
+        while (q.next())
+            deleted << q.value(0).toString();
+        q.finish();
+        if (!exec(QStringLiteral("delete from %1 where TheMonth=?").arg(t), {month}))
+            return failed();
+    }
     const QString insert =
         QStringLiteral("insert into %1 (UnitID,UnitName,ShortName,Dept_id,CustomType,TheMonth,UnitInsureCode,ChargeBy) "
                        "select UnitID,UnitName,ShortName,Dept_id,CustomType,?,Unit%2Code,ChargeBy from E_UnitInfo "
@@ -178,6 +190,8 @@ Outcome Initialize(const QString& kind, const QString& month, bool overwrite)
     }
     if (!tx.commit())
         return failed();
+    if (deletedIds)
+        *deletedIds = deleted;
     return {};
 }
 

@@ -55,8 +55,9 @@ QString UnlockRightMessage();  // "只有管理员有权限解除锁定"
 // opening count from the closing count of the latest earlier month that has
 // rows (clients without a row there keep theirs). Refused while the month is
 // locked (checked again inside the transaction). One transaction; two at
-// once, or one against 锁定 / 解锁 of the month, take turns.
-Outcome Initialize(const QString& kind, const QString& month, bool overwrite);
+// once, or one against 锁定 / 解锁 of the month, take turns. *deletedIds
+// gets the keys (ID) of the rows 覆盖 deleted.
+Outcome Initialize(const QString& kind, const QString& month, bool overwrite, QStringList* deletedIds = nullptr);
 
 // 计算合计: FeeTotal and EndPrsCount of every row of the month (whatever
 // the list's filters and the lock), empty figures read as 0.

@@ -311,9 +311,10 @@ void TfrmInsureMonthStat::dxBarLargeButton1Click()
     // month's rows anew, and what was typed in the old ones goes with them
     if (!overwrite && !cxGrid->SettleEdits())
         return;
-    const Outcome out = Initialize(k, m, overwrite);
-    if (out.ok && overwrite)
-        cxGrid->DiscardEdits(TDropReason::RowsRemade);
+    QStringList remade;
+    const Outcome out = Initialize(k, m, overwrite, &remade);
+    if (out.ok && !remade.isEmpty())
+        cxGrid->DiscardEdits(TDropReason::RowsRemade, remade);
     LoadMonthStat();
     if (!out.ok)
         info(out.message);

@@ -18,7 +18,6 @@ namespace appfees {
 
 namespace {
 
-const QString kFeeIdTable = QStringLiteral("tmp_appfee_ids");
 
 // Runs an update and gives the rows it changed.
 bool runFeeUpdate(const QString& sql, const SqlParams& params, int* rows, QString* error)
@@ -186,41 +185,69 @@ TFeeOutcome ConfirmFees(TFeeTab tab, const std::vector<TFeeTick>& ticks)
     const QString done = collect ? QStringLiteral("收费完成！") : QStringLiteral("退费完成！");
     if (ticks.empty())
         return feeOutcome(true, done, kHint);
-    std::vector<qlonglong> ids;
-    ids.reserve(ticks.size());
-    for (const TFeeTick& t : ticks)
-        ids.push_back(t.id);
-    const QString set = collect ? QStringLiteral("BoolFactRecv='1',FactRecvDate=?,FactRecvByOprName=?")
-                                : QStringLiteral("BoolFactBack='1',FactBackDate=?,FactBackByOprName=?");
-    bool changed = false;
-    QString error;
+    const QString flag = collect ? QStringLiteral("BoolFactRecv") : QStringLiteral("BoolFactBack");
+    QString handled, error;
     const bool ok = RunInTransaction(
         [&](QString* err) {
-            int rows = 0;
-            if (!idtable::Write(kFeeIdTable, ids, err)
-                || !runFeeUpdate(QStringLiteral("update B_AppJobFee set ") + set + QStringLiteral(" where ID in (select ID from ")
-                                     + kFeeIdTable + QStringLiteral(") and ") + startState(tab),
-                                 {GetServerDate(), OperatorInfo.OprName}, &rows, err)
-                || !idtable::Drop(kFeeIdTable, err))
-                return false;
-            if (rows != int(ids.size())) {
-                changed = true;
-                return false;
+            handled.clear();
+            for (const TFeeTick& t : ticks) {
+                switch (WriteFeeTick(tab, t.id, {{flag, QStringLiteral("1")}}, err)) {
+                case TTickAnswer::Stored:
+                    continue;
+                case TTickAnswer::Handled:
+                case TTickAnswer::RowGone:
+                    handled = t.prsName;   // the first row another clerk handled
+                    return false;
+                case TTickAnswer::Failed:
+                    return false;
+                }
             }
             return true;
         },
         &error, TransactionGuard::AllOrNothing);
     if (ok)
         return feeOutcome(true, done, kHint);
-    if (changed) {
-        // name the first row another clerk handled
-        for (const TFeeTick& t : ticks)
-            if (!RecordExists(QStringLiteral("select 1 from B_AppJobFee where ID=? and ") + startState(tab), {t.id}))
-                return feeOutcome(false, goneMessage(t.prsName), kWarn);
-    }
+    if (!handled.isEmpty())
+        return feeOutcome(false, goneMessage(handled), kWarn);
     ReportSaveFailure(error.isEmpty() ? LastTransactionError() : error);
     return feeOutcome(false, (collect ? QStringLiteral("收费") : QStringLiteral("退费")) + QStringLiteral("失败，本次操作未做任何修改！"),
                       kWarn);
+}
+
+QString HandledText(const QString& prsName) { return goneMessage(prsName); }
+
+TTickAnswer WriteFeeTick(TFeeTab tab, const QVariant& id, const QHash<QString, QString>& fields, QString* reason)
+{
+    const bool collect = tab == TFeeTab::Collect;
+    const QString flag = collect ? QStringLiteral("BoolFactRecv") : QStringLiteral("BoolFactBack");
+    QString typed;
+    bool ticked = false;
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+        if (it.key().compare(flag, Qt::CaseInsensitive) == 0) {
+            typed = it.value().trimmed();
+            ticked = true;
+        }
+    if (!ticked)
+        return TTickAnswer::Stored;   // only the window's date and operator: nothing of the clerk's
+    const bool on = typed == QLatin1String("1");
+    const QString set = collect ? QStringLiteral("BoolFactRecv=?,FactRecvDate=?,FactRecvByOprName=?")
+                                : QStringLiteral("BoolFactBack=?,FactBackDate=?,FactBackByOprName=?");
+    int rows = 0;
+    if (!runFeeUpdate(QStringLiteral("update B_AppJobFee set ") + set + QStringLiteral(" where ID=? and ") + startState(tab),
+                      {on ? QStringLiteral("1") : QStringLiteral("0"), on ? QVariant(GetServerDate()) : QVariant(),
+                       on ? QVariant(OperatorInfo.OprName) : QVariant(), id},
+                      &rows, reason))
+        return TTickAnswer::Failed;
+    if (rows == 1)
+        return TTickAnswer::Stored;
+    bool read = false;
+    const QVariant name = GetValue(QStringLiteral("select coalesce(PrsName,'') from B_AppJobFee where ID=?"), {id}, &read);
+    if (!read)
+        return (*reason = kStatementFailedText, TTickAnswer::Failed);
+    if (!name.isValid())
+        return TTickAnswer::RowGone;
+    *reason = goneMessage(name.toString());
+    return TTickAnswer::Handled;
 }
 
 }  // namespace appfees

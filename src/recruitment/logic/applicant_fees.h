@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include "foundation/decimal.h"
 #include "foundation/lookups.h"   // SqlFragment
 
@@ -81,5 +82,19 @@ struct TFeeTick {
 // another clerk handled meanwhile: nothing written, the 他人处理 message
 // naming it. "收费完成！" / "退费完成！" after the commit.
 TFeeOutcome ConfirmFees(TFeeTab tab, const std::vector<TFeeTick>& ticks);
+
+// One row's tick of the tab (BoolFactRecv on 收费, BoolFactBack on 退费; the
+// window's date and operator cells are filled here again: the server date
+// and the operator's name), inside the caller's transaction and only from
+// the tab's starting state (the confirmation window's grid writer).
+enum class TTickAnswer {
+    Stored,
+    Handled,   // another clerk confirmed the row, or took back its refund registration
+    RowGone,   // the fee row was deleted
+    Failed,    // a statement failed (*reason)
+};
+TTickAnswer WriteFeeTick(TFeeTab tab, const QVariant& id, const QHash<QString, QString>& fields, QString* reason);
+// "甲的记录已被他人处理，本次操作未做任何修改！"
+QString HandledText(const QString& prsName);
 
 }  // namespace appfees

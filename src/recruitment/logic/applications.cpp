@@ -28,7 +28,6 @@ const TStageMode kStageModes[] = {
     {"9", "招聘录用", "Succeed", "", "Pass3", {"Pass1", "Pass2", "Pass3", "Succeed"}},
 };
 
-const QString kStageIds = QStringLiteral("T_AppStageIds");
 
 const char* const kAppEntryColumns[] = {"JobID",    "UnitID",     "UnitName", "WorkStation", "JobType",     "PrsName",
                                         "Sex",      "ArchID",     "ArchName", "ImportCode",  "SendDate",    "PrsCode",
@@ -118,61 +117,31 @@ TStageSaveOutcome SaveStageChanges(const QString& stage, const std::vector<TStag
         out.ok = changes.empty();
         return out;
     }
-    const QString column = QLatin1String(m.column);
-    const QString unlocked = *m.lock ? QStringLiteral(" and coalesce(%1,'0')<>'1'").arg(QLatin1String(m.lock)) : QString();
-    // a stage is passed only while the stage its list was drawn by still is
-    const QString listed = *m.listed ? QStringLiteral(" and coalesce(%1,'0')='1'").arg(QLatin1String(m.listed)) : QString();
     QString refusedName;
-    bool earlierCleared = false;
+    TStageAnswer refusal = TStageAnswer::Stored;
     QString error;
     const bool done = RunInTransaction(
         [&](QString* err) {
             refusedName.clear();
-            earlierCleared = false;
-            for (const QString& value : {QStringLiteral("1"), QStringLiteral("0")}) {
-                const QString guard = value == QLatin1String("1") ? unlocked + listed : unlocked;
-                QList<QVariant> ids;
-                for (const TStageChange& c : changes)
-                    if ((c.value == QLatin1String("1")) == (value == QLatin1String("1")))
-                        ids << c.id;
-                if (ids.isEmpty())
-                    continue;
-                if (!idtable::Write(kStageIds, ids, err))
-                    return false;
-                QSqlQuery q(Connection());
-                if (!q.prepare(QStringLiteral("update B_AppJob set %1=? where ID in (select ID from %2)%3")
-                                   .arg(column, kStageIds, guard)))
-                    return (*err = StatementFailed(q), false);
-                q.addBindValue(value);
-                if (!q.exec())
-                    return (*err = StatementFailed(q), false);
-                if (q.numRowsAffected() == ids.size())
-                    continue;
-                // someone passed a later stage, cleared the listed one or
-                // removed the row meanwhile
-                QSqlQuery w(Connection());
-                QSet<qlonglong> written;
-                if (w.prepare(QStringLiteral("select ID from B_AppJob where ID in (select ID from %1)%2").arg(kStageIds, guard))
-                    && w.exec())
-                    while (w.next())
-                        written.insert(w.value(0).toLongLong());
-                for (const TStageChange& c : changes)
-                    if (ids.contains(c.id) && !written.contains(c.id)) {
+            // the stages passed first, then those cleared
+            for (const bool passed : {true, false})
+                for (const TStageChange& c : changes) {
+                    if ((c.value == QLatin1String("1")) != passed)
+                        continue;
+                    const TStageAnswer a = WriteStageChange(stage, c.id, c.value, err);
+                    if (a == TStageAnswer::Stored)
+                        continue;
+                    if (a != TStageAnswer::Failed) {
                         refusedName = c.name;
-                        earlierCleared = guard != unlocked &&
-                                         RecordExists(QStringLiteral("select 1 from B_AppJob where ID=?") + unlocked, {c.id});
-                        break;
+                        refusal = a;
                     }
-                if (refusedName.isEmpty())
-                    refusedName = changes.front().name;
-                return false;
-            }
-            return idtable::Drop(kStageIds, err);
+                    return false;
+                }
+            return true;
         },
         &error, TransactionGuard::AllOrNothing);
     if (!refusedName.isEmpty()) {
-        out.message = earlierCleared ? QStringLiteral("%1的上一环节已经取消通过，本次保存未做任何修改！").arg(refusedName)
-                                     : QStringLiteral("%1的后续环节已经通过，本次保存未做任何修改！").arg(refusedName);
+        out.message = StageSaveRefusal(refusal, refusedName);
         return out;
     }
     if (!done) {
@@ -181,6 +150,52 @@ TStageSaveOutcome SaveStageChanges(const QString& stage, const std::vector<TStag
     }
     out.ok = true;
     return out;
+}
+
+TStageAnswer WriteStageChange(const QString& stage, const QVariant& id, const QString& value, QString* error, QString* name)
+{
+    const TStageMode& m = StageMode(stage);
+    if (!*m.column) {
+        *error = suppliers::SaveFailedText();
+        return TStageAnswer::Failed;
+    }
+    const QString column = QLatin1String(m.column);
+    const QString unlocked = *m.lock ? QStringLiteral(" and coalesce(%1,'0')<>'1'").arg(QLatin1String(m.lock)) : QString();
+    // a stage is passed only while the stage its list was drawn by still is
+    const bool on = value.trimmed() == QLatin1String("1");
+    const QString listed = on && *m.listed ? QStringLiteral(" and coalesce(%1,'0')='1'").arg(QLatin1String(m.listed)) : QString();
+    QSqlQuery q(Connection());
+    if (!q.prepare(QStringLiteral("update B_AppJob set %1=? where ID=?%2%3").arg(column, unlocked, listed)))
+        return (*error = StatementFailed(q), TStageAnswer::Failed);
+    q.addBindValue(on ? QStringLiteral("1") : QStringLiteral("0"));
+    q.addBindValue(id);
+    if (!q.exec())
+        return (*error = StatementFailed(q), TStageAnswer::Failed);
+    if (q.numRowsAffected() == 1)
+        return TStageAnswer::Stored;
+    bool read = false;
+    const QVariant there = GetValue(QStringLiteral("select coalesce(PrsName,'') from B_AppJob where ID=?"), {id}, &read);
+    if (!read)
+        return (*error = kStatementFailedText, TStageAnswer::Failed);
+    if (!there.isValid())
+        return TStageAnswer::RowGone;
+    if (name)
+        *name = there.toString();
+    if (!listed.isEmpty() && RecordExists(QStringLiteral("select 1 from B_AppJob where ID=?") + unlocked, {id}))
+        return TStageAnswer::EarlierCleared;
+    return TStageAnswer::LaterPassed;
+}
+
+QString StageSaveRefusal(TStageAnswer answer, const QString& name)
+{
+    return answer == TStageAnswer::EarlierCleared ? QStringLiteral("%1的上一环节已经取消通过，本次保存未做任何修改！").arg(name)
+                                                  : QStringLiteral("%1的后续环节已经通过，本次保存未做任何修改！").arg(name);
+}
+
+QString StageClosedText(TStageAnswer answer, const QString& name)
+{
+    return answer == TStageAnswer::EarlierCleared ? QStringLiteral("%1的上一环节已经取消通过！").arg(name)
+                                                  : QStringLiteral("%1的后续环节已经通过！").arg(name);
 }
 
 std::vector<int> StageImportRows(const QString& stage, const std::vector<TLoadedApplication>& rows,

@@ -53,6 +53,26 @@ struct TStageSaveOutcome {
 // exists; otherwise nothing is written and the message names the person.
 TStageSaveOutcome SaveStageChanges(const QString& stage, const std::vector<TStageChange>& changes);
 
+// One application's pending change of the stage's column ("1" or "0"),
+// inside the caller's transaction, under the same guards as
+// SaveStageChanges (the application grid's writer). *name gets the
+// applicant's name when another clerk's work closed the change.
+enum class TStageAnswer {
+    Stored,
+    LaterPassed,      // the next stage of the chain is passed meanwhile
+    EarlierCleared,   // the stage the list was drawn by is no longer passed
+    RowGone,          // the application was deleted meanwhile
+    Failed,           // a statement failed (*error)
+};
+TStageAnswer WriteStageChange(const QString& stage, const QVariant& id, const QString& value, QString* error,
+                              QString* name = nullptr);
+// The refusal of 保存 for a change another clerk's work closed: "甲的后续环节
+// 已经通过，本次保存未做任何修改！" / "甲的上一环节已经取消通过，…".
+QString StageSaveRefusal(TStageAnswer answer, const QString& name);
+// The same for a settle that goes on with the other rows: "甲的后续环节已经
+// 通过！" / "甲的上一环节已经取消通过！".
+QString StageClosedText(TStageAnswer answer, const QString& name);
+
 // A loaded application as the import matches it.
 struct TLoadedApplication {
     QString prsCode;

@@ -7,6 +7,7 @@
 #include "foundation/rights_log.h"
 #include "foundation/statements.h"
 #include "foundation/typed_amount.h"
+#include "foundation/typed_row.h"
 
 namespace archfees {
 
@@ -104,6 +105,54 @@ TFeeOutcome RegisterFee(const TFeeInput& in)
     return out;
 }
 
+namespace {
+// The typed receivable checked: an empty text is no amount (NULL); digits of
+// yuan and fen below the program's limit of an amount; the refusal quotes
+// what was typed.
+QString receivableProblem(const QString& typed, QString* amount)
+{
+    const QString t = typed.trimmed();
+    amount->clear();
+    if (t.isEmpty())
+        return {};
+    const Decimal d = ParseTypedAmount(t);
+    if (!d.isValid() || !IsMoneyAmount(d))
+        return QStringLiteral("应收金额“%1”必须是数字！").arg(t);
+    if (d >= Decimal::fromInt(100000000))
+        return QStringLiteral("应收金额“%1”不能大于或等于100000000").arg(t);
+    *amount = d.toString();
+    return {};
+}
+}  // namespace
+
+TReceivableAnswer WriteReceivable(const QVariant& id, const QString& amountText, QString* reason)
+{
+    if (!HasAdminFlag()) {
+        *reason = NoRightText();
+        return TReceivableAnswer::Refused;
+    }
+    QString amount;
+    if (const QString problem = receivableProblem(amountText, &amount); !problem.isEmpty()) {
+        *reason = problem;
+        return TReceivableAnswer::Refused;
+    }
+    // an empty amount is stored empty
+    const QString written = typedrow::UpdateRow(QStringLiteral("B_ArchImport"), {{QStringLiteral("ShouldFeeNum"), amount}},
+                                                {QStringLiteral("ID")}, QStringLiteral("ID=?"), {id});
+    if (written == typedrow::kRowGone)
+        return TReceivableAnswer::RowGone;
+    if (!written.isEmpty()) {
+        *reason = written;
+        return TReceivableAnswer::Failed;
+    }
+    QString error;
+    if (!RunStatement(arch_fees_sql::diffUpdate() + QStringLiteral(" where ID=?"), {id}, &error)) {
+        *reason = error;
+        return TReceivableAnswer::Failed;
+    }
+    return TReceivableAnswer::Stored;
+}
+
 TFeeOutcome SaveReceivables(const std::vector<TReceivable>& changes)
 {
     TFeeOutcome out;
@@ -111,32 +160,18 @@ TFeeOutcome SaveReceivables(const std::vector<TReceivable>& changes)
         out.message = NoRightText();
         return out;
     }
-    std::vector<QVariant> amounts;
     for (const TReceivable& c : changes) {
-        const QString t = c.amountText.trimmed();
-        if (t.isEmpty()) {
-            amounts.push_back(QVariant(QMetaType(QMetaType::QString)));
-            continue;
-        }
-        // typed digits of yuan and fen, below the program's limit of an
-        // amount; the refusal quotes what was typed
-        const Decimal d = ParseTypedAmount(t);
-        if (!d.isValid() || !IsMoneyAmount(d)) {
-            out.message = QStringLiteral("应收金额“%1”必须是数字！").arg(t);
+        QString amount;
+        if (const QString problem = receivableProblem(c.amountText, &amount); !problem.isEmpty()) {
+            out.message = problem;
             return out;
         }
-        if (d >= Decimal::fromInt(100000000)) {
-            out.message = QStringLiteral("应收金额“%1”不能大于或等于100000000").arg(t);
-            return out;
-        }
-        amounts.push_back(d.toVariant());
     }
     QString error;
     const bool done = RunInTransaction(
         [&](QString* err) {
-            for (size_t i = 0; i < changes.size(); ++i)
-                if (!RunStatement(QStringLiteral("update B_ArchImport set ShouldFeeNum=? where ID=?"),
-                                  {amounts[i], changes[i].id}, err))
+            for (const TReceivable& c : changes)
+                if (WriteReceivable(c.id, c.amountText, err) != TReceivableAnswer::Stored)
                     return false;
             return RunStatement(arch_fees_sql::diffUpdate(), {}, err);
         },

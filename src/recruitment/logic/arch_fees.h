@@ -43,6 +43,13 @@ struct TReceivable {
 // every batch's arrears recomputed, in one transaction. An amount is typed
 // yuan and fen below 100,000,000; another text is refused quoting it.
 TFeeOutcome SaveReceivables(const std::vector<TReceivable>& changes);
+// One batch's typed receivable, as 保存 writes it (the batch grid's writer,
+// inside the caller's transaction): the same refusals (no right, not a
+// number, too large: *reason quotes what was typed), the amount written and
+// the batch's arrears recomputed. RowGone when no batch row has the ID
+// (deleted meanwhile); Failed with the statement's text.
+enum class TReceivableAnswer { Stored, Refused, RowGone, Failed };
+TReceivableAnswer WriteReceivable(const QVariant& id, const QString& amountText, QString* reason);
 
 // 重新计算: the counts of every batch the list statement lists, set-based.
 bool RecountBatches(const SqlFragment& listSql, QString* error);

@@ -171,6 +171,43 @@ void TfrmZPAppJob::FormCreate()
     cxGridApp = NewDetailGrid(QStringLiteral("cxGridApp"), Panel1, this, applicationColumns(QString()));
     cxGridApp->SetSummaries({{QStringLiteral("WorkStation"), TGridSummary::Count}});
     cxGridApp->SetEditTarget(QStringLiteral("B_AppJob"), QStringLiteral("ID"), TEditWrite::OnSave);
+    // A stage's result is written as 保存 writes it, whichever way it goes
+    // (保存, the close's 是): only while the next stage is not passed and
+    // the stage the list was drawn by still is. Another clerk's work on the
+    // row refuses 保存 (all the changes or none, held to mend); at the close
+    // it closes the row to the change (told, the change let go).
+    cxGridApp->SetAnswerRowWriter([this](const QString& key, const QHash<QString, QString>& fields, QString* reason) {
+        const applications::TStageMode& mode = applications::StageMode(Stage());
+        QString value;
+        bool typed = false;
+        for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+            if (*mode.column && it.key().compare(QLatin1String(mode.column), Qt::CaseInsensitive) == 0) {
+                value = it.value();
+                typed = true;
+            }
+        if (!typed)
+            return TRowAnswer::Stored;
+        QString name;
+        const applications::TStageAnswer a = applications::WriteStageChange(Stage(), key.toLongLong(), value, reason, &name);
+        switch (a) {
+        case applications::TStageAnswer::Stored:
+            return TRowAnswer::Stored;
+        case applications::TStageAnswer::RowGone:
+            return TRowAnswer::RowGone;
+        case applications::TStageAnswer::LaterPassed:
+        case applications::TStageAnswer::EarlierCleared:
+            if (m_saving) {
+                *reason = applications::StageSaveRefusal(a, name);
+                return TRowAnswer::Refused;
+            }
+            *reason = applications::StageClosedText(a, name);
+            return TRowAnswer::RowClosed;
+        case applications::TStageAnswer::Failed:
+            break;
+        }
+        return TRowAnswer::Refused;
+    });
+    cxGridApp->SetRefusalBox(kHint, MB_ICONINFORMATION);
     qryApp = cxGridApp->DataSet();
     auto* lists = NewNamed<QSplitter>(QStringLiteral("cxSplitter2"), Qt::Vertical, Panel1);
     Panel1->layout()->removeWidget(cxGrid);
@@ -236,7 +273,7 @@ void TfrmZPAppJob::FormClose(TCloseAction& action)
     if (cxGridApp->HasHeldEdits()) {
         switch (MsgBox(QStringLiteral("更改未保存，是否保存？"), QStringLiteral("警告"), MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
         case IDYES:
-            if (!saveStageChanges()) {
+            if (!saveStageChanges(false)) {
                 action = TCloseAction::caNone;
                 return;
             }
@@ -248,6 +285,15 @@ void TfrmZPAppJob::FormClose(TCloseAction& action)
     TfrmListForm::FormClose(action);
     if (action != TCloseAction::caNone)
         SaveGridLayout(cxGridApp, Caption());
+}
+
+// Another module key re-reads the list: pending changes are dropped
+// without asking, as every reload of the list drops them.
+bool TfrmZPAppJob::SettleForReload()
+{
+    if (cxGridApp->HasHeldEdits())
+        cxGridApp->DiscardEdits(TDropReason::AsDesigned);
+    return true;
 }
 
 void TfrmZPAppJob::InitRegisterMode()
@@ -357,27 +403,14 @@ void TfrmZPAppJob::PrsCodeButtonClick()
         ShowPrsCodeHistory(this, VariantToText(qryApp->Value(row, QStringLiteral("PrsCode"))).trimmed());
 }
 
-bool TfrmZPAppJob::saveStageChanges()
+bool TfrmZPAppJob::saveStageChanges(bool own)
 {
-    const applications::TStageMode& mode = applications::StageMode(Stage());
-    const int column = *mode.column ? cxGridApp->ColumnByField(QLatin1String(mode.column)) : -1;
-    std::vector<applications::TStageChange> changes;
-    const TDataGrid::HeldEdits held = cxGridApp->TakeHeldCopy();
-    for (auto it = held.constBegin(); it != held.constEnd(); ++it) {
-        if (!it->contains(column))
-            continue;
-        const int row = qryApp->Locate(QStringLiteral("ID"), it.key());
-        changes.push_back({it.key().toLongLong(), it->value(column),
-                           row >= 0 ? VariantToText(qryApp->Value(row, QStringLiteral("PrsName"))) : it.key()});
-    }
-    std::sort(changes.begin(), changes.end(),
-              [](const applications::TStageChange& a, const applications::TStageChange& b) { return a.id < b.id; });
-    const applications::TStageSaveOutcome out = applications::SaveStageChanges(Stage(), changes);
-    if (!out.ok) {
-        appHint(out.message);
+    // through the grid's writer; a refusal has been shown
+    m_saving = own;
+    const bool written = cxGridApp->SaveEdits();
+    m_saving = false;
+    if (!written)
         return false;
-    }
-    cxGridApp->DiscardEdits(TDropReason::StoredByWindow);
     const int recNo = cxGridApp->CurrentRow();
     if (qryApp->Active())
         qryApp->Requery();
@@ -390,7 +423,7 @@ void TfrmZPAppJob::bbSaveClick()
 {
     if (MsgBox(QStringLiteral("确定要保存更改吗？"), QStringLiteral("警告"), MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
         return;
-    if (saveStageChanges())
+    if (saveStageChanges(true))
         appHint(QStringLiteral("保存完成！"));
 }
 

@@ -71,6 +71,8 @@ public:
     // The stage column of a row was changed in the grid: reverted at once
     // when the next stage is passed.
     void StageCellEdited(int row, int column);
+    // Another module key drops the pending changes without asking.
+    bool SettleForReload() override;
 
 public Q_SLOTS:
     void InitRegisterMode();
@@ -99,10 +101,13 @@ private:
     void applyMode();
     void openApplications(const QString& sql, const QVariantList& params);
     // Sends the pending stage changes; false when refused (they stay).
-    bool saveStageChanges();
+    // `own`: the clerk's 保存, all of them or none; else (the close's 是) a
+    // change another clerk's work closed is told and let go.
+    bool saveStageChanges(bool own);
     QString m_findText;
     int m_findColumn = 0;
     bool m_shown = false;
+    bool m_saving = false;   // 保存 writes the pending changes
 };
 
 // One application ("求职登记添加" / "求职登记修改").

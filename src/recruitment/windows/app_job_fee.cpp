@@ -199,8 +199,29 @@ void TfrmZPFeeInOut::FormCreate()
               .actions = {{QStringLiteral("bbEffect"), QStringLiteral("缴费确认"), [this] { bbEffectClick(); }}},
               .openOnShow = false});
     bbEffect = ToolItem(QStringLiteral("bbEffect"));
-    // the ticks are held here and confirmed only by bbEffect
+    // The ticks are held here and written only as the confirmation writes
+    // them, whichever way they are written (缴费确认/退费确认, the question
+    // before another tab, 刷新 or 全部 is read, the dispatcher's settle):
+    // each row from the tab's starting state only.
     cxGrid->SetEditTarget(QStringLiteral("B_AppJobFee"), QStringLiteral("ID"), TEditWrite::OnSave);
+    // A row another clerk handled meanwhile refuses the confirmation the
+    // clerk presses (all of his ticks or none, held to mend); at any other
+    // settle it is closed to the tick (told, the tick let go).
+    cxGrid->SetAnswerRowWriter([this](const QString& key, const QHash<QString, QString>& fields, QString* reason) {
+        switch (appfees::WriteFeeTick(m_tab == 0 ? appfees::TFeeTab::Collect : appfees::TFeeTab::Refund, key.toLongLong(), fields,
+                                      reason)) {
+        case appfees::TTickAnswer::Stored:
+            return TRowAnswer::Stored;
+        case appfees::TTickAnswer::RowGone:
+            return TRowAnswer::RowGone;
+        case appfees::TTickAnswer::Handled:
+            return m_confirming ? TRowAnswer::Refused : TRowAnswer::RowClosed;
+        case appfees::TTickAnswer::Failed:
+            break;
+        }
+        return TRowAnswer::Refused;
+    });
+    cxGrid->SetRefusalBox(kWarn, MB_ICONEXCLAMATION);
     cxTabControl1 = NewNamed<QTabBar>(QStringLiteral("cxTabControl1"), Panel1);
     cxTabControl1->addTab(QStringLiteral("收费"));
     cxTabControl1->addTab(QStringLiteral("退费"));
@@ -217,11 +238,19 @@ void TfrmZPFeeInOut::FormShow()
     SelectTab(0);
 }
 
+void TfrmZPFeeInOut::FormClose(TCloseAction& action)
+{
+    // closing drops the ticks not confirmed, without a question
+    if (cxGrid->HasHeldEdits())
+        cxGrid->DiscardEdits(TDropReason::AsDesigned);
+    TfrmListForm::FormClose(action);
+}
+
 void TfrmZPFeeInOut::SelectTab(int tab)
 {
     // the ticks belong to the tab shown: asked about before the other tab's
     // list is read; refused, the tab goes back to them
-    if (!settleTicks()) {
+    if (!cxGrid->SetEditContext(tab == 1 ? QStringLiteral("退费") : QStringLiteral("收费"))) {
         const QSignalBlocker quiet(cxTabControl1);
         cxTabControl1->setCurrentIndex(m_tab);
         return;
@@ -254,53 +283,13 @@ void TfrmZPFeeInOut::bbEffectClick()
     if (MsgBox(collect ? QStringLiteral("确定要收费吗？") : QStringLiteral("确定要退费吗？"), kWarn, MB_OKCANCEL | MB_ICONQUESTION)
         != IDOK)
         return;
-    if (confirmTicks())
-        ADOQuery->Requery();
-}
-
-// The list read again: ticks not confirmed are asked about first, and
-// confirmed as bbEffect confirms them (never written otherwise).
-void TfrmZPFeeInOut::bbRefreshClick()
-{
-    if (settleTicks())
-        TfrmListForm::bbRefreshClick();
-}
-
-void TfrmZPFeeInOut::bbAllClick()
-{
-    if (settleTicks())
-        TfrmListForm::bbAllClick();
-}
-
-// "当前更改是否保存？" over ticks not confirmed: 是 confirms them as bbEffect
-// does, 否 drops them. False when the confirmation was refused (said).
-bool TfrmZPFeeInOut::settleTicks()
-{
-    if (!cxGrid->HasHeldEdits())
-        return true;
-    if (MsgBox(QStringLiteral("当前更改是否保存？"), kWarn, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {
-        cxGrid->DiscardEdits(TDropReason::ClerkSaidNo);
-        return true;
-    }
-    return confirmTicks();
-}
-
-// Confirms the ticked rows of the tab shown and tells the outcome; the
-// ticks stay for the clerk to mend when refused.
-bool TfrmZPFeeInOut::confirmTicks()
-{
-    const bool collect = m_tab == 0;
-    const int tick = cxGrid->ColumnByField(QLatin1String(kTickColumns[m_tab][0]));
-    std::vector<appfees::TFeeTick> ticks;
-    for (int row = 0; row < ADOQuery->rowCount(); ++row)
-        if (cxGrid->IsTicked(row, tick))
-            ticks.push_back({ADOQuery->Value(row, QStringLiteral("ID")).toLongLong(),
-                             ADOQuery->Value(row, QStringLiteral("PrsName")).toString()});
-    const appfees::TFeeOutcome out =
-        appfees::ConfirmFees(collect ? appfees::TFeeTab::Collect : appfees::TFeeTab::Refund, ticks);
-    MsgBox(out.message, out.caption, MB_OK | (out.ok ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
-    if (!out.ok)
-        return false;   // the ticks stay for the clerk to mend
-    cxGrid->DiscardEdits(TDropReason::StoredByWindow);
-    return true;
+    // all of the ticks or none: a row another clerk handled meanwhile
+    // refuses the confirmation, the ticks stay for the clerk to mend
+    m_confirming = true;
+    const bool written = cxGrid->SaveEdits();
+    m_confirming = false;
+    if (!written)
+        return;
+    MsgBox(collect ? QStringLiteral("收费完成！") : QStringLiteral("退费完成！"), kHint, MB_OK | MB_ICONINFORMATION);
+    ADOQuery->Requery();
 }

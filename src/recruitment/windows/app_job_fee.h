@@ -55,12 +55,10 @@ public:
 protected:
     void FormCreate() override;
     void FormShow() override;
-    void bbRefreshClick() override;
-    void bbAllClick() override;
+    void FormClose(TCloseAction& action) override;
 
 private:
     void tickChanged(int row, int column);
-    bool settleTicks();
-    bool confirmTicks();
     int m_tab = 0;
+    bool m_confirming = false;   // 缴费确认 / 退费确认 writes the ticks
 };

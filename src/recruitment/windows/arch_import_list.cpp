@@ -107,6 +107,24 @@ void TfrmZPArchImportList::FormCreate()
               .openOnShow = false});
     bbDetaled->setText(QStringLiteral("重新计算"));
     bbSave->setVisible(admin);
+    // the typed receivables go through the checks of 保存 by whatever way
+    // they are written (保存, 刷新, 全部, another supplier, the close)
+    cxGrid->SetAnswerRowWriter([](const QString& key, const QHash<QString, QString>& fields, QString* reason) {
+        const auto it = fields.constFind(QStringLiteral("ShouldFeeNum"));
+        if (it == fields.constEnd())
+            return TRowAnswer::Stored;
+        switch (WriteReceivable(key.toLongLong(), it.value(), reason)) {
+        case TReceivableAnswer::Stored:
+            return TRowAnswer::Stored;
+        case TReceivableAnswer::RowGone:
+            return TRowAnswer::RowGone;
+        case TReceivableAnswer::Refused:
+        case TReceivableAnswer::Failed:
+            break;
+        }
+        return TRowAnswer::Refused;
+    });
+    cxGrid->SetRefusalBox(QStringLiteral("警告"), MB_ICONEXCLAMATION);
 
     // the left panel
     auto* side = NewNamed<QTabWidget>(QStringLiteral("cxPageSearch"), Panel1);
@@ -218,12 +236,16 @@ void TfrmZPArchImportList::FormShow()
     openList(AllBatchesSQL());
 }
 
-void TfrmZPArchImportList::openList(const SqlFragment& f)
+bool TfrmZPArchImportList::openList(const SqlFragment& f, const QString& supplier)
 {
+    if (!cxGrid->SettleEdits())
+        return false;
     m_listSql = f;
+    m_shownSupplier = supplier;
     ADOQuery->SetSQL(f.sql, f.params);
     ADOQuery->Open();
     batchClick();
+    return true;
 }
 
 void TfrmZPArchImportList::ListSuppliers()
@@ -241,7 +263,11 @@ void TfrmZPArchImportList::SupplierClick()
     const int row = cxGridArch->CurrentRow();
     if (m_listingSuppliers || row < 0 || !qryArch->Active())
         return;
-    openList(BatchesOfSupplierSQL(qryArch->Value(row, QStringLiteral("ser_id")).toString()));
+    const QString supplier = qryArch->Value(row, QStringLiteral("ser_id")).toString();
+    if (openList(BatchesOfSupplierSQL(supplier), supplier))
+        return;
+    // the supplier list goes back to the batches shown
+    cxGridArch->PutBackRow(m_shownSupplier.isEmpty() ? -1 : qryArch->Locate(QStringLiteral("ser_id"), m_shownSupplier));
 }
 
 void TfrmZPArchImportList::btnSearchClick()
@@ -283,6 +309,9 @@ void TfrmZPArchImportList::btnRecvFeeRegClick()
     }
     if (MsgBox(QStringLiteral("确定要收费登记吗？"), QStringLiteral("警告"), MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
         return;
+    // the batches are read again after it: the receivables typed are asked about first
+    if (!cxGrid->SettleEdits())
+        return;
     const TFeeOutcome out = RegisterFee(in);
     MsgBox(out.message, out.caption, MB_OK | (out.ok ? MB_ICONINFORMATION : MB_ICONSTOP));
     if (!out.ok)
@@ -300,23 +329,19 @@ void TfrmZPArchImportList::bbSaveClick()
         return;
     if (MsgBox(QStringLiteral("确定要保存供应商应收金额吗？"), QStringLiteral("警告"), MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
         return;
-    std::vector<TReceivable> changes;
-    const int column = cxGrid->ColumnByField(QStringLiteral("ShouldFeeNum"));
-    const TDataGrid::HeldEdits held = cxGrid->TakeHeldCopy();
-    for (auto it = held.cbegin(); it != held.cend(); ++it)
-        if (it.value().contains(column))
-            changes.push_back({it.key().toLongLong(), it.value().value(column)});
-    const TFeeOutcome out = SaveReceivables(changes);
-    MsgBox(out.message, out.caption, MB_OK | (out.ok ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
-    if (!out.ok)
+    // through the grid's writer, in one transaction; a refusal has been shown
+    if (!cxGrid->SaveEdits())
         return;
-    cxGrid->DiscardEdits(TDropReason::StoredByWindow);
+    MsgBox(QStringLiteral("保存完成！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
     ADOQuery->Requery();
     batchClick();
 }
 
 void TfrmZPArchImportList::bbDetaledClick()
 {
+    // the receivables typed are sent first, as 保存 writes them
+    if (cxGrid->HasHeldEdits() && !cxGrid->SaveEdits())
+        return;
     QString error;
     if (!RecountBatches(m_listSql, &error)) {
         MsgBox(QStringLiteral("计算失败，本次操作未做任何修改！\n") + error, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);

@@ -48,8 +48,12 @@ protected:
     void FormShow() override;
 
 private:
-    void openList(const SqlFragment& f);
+    // The batches of the statement: the receivables typed since the last
+    // 保存 are asked about first. False when their write was refused: the
+    // batches shown and the edits stay.
+    bool openList(const SqlFragment& f, const QString& supplier = {});
     void batchClick();
     SqlFragment m_listSql;
+    QString m_shownSupplier;   // the supplier whose batches are shown; empty: all or a search
     bool m_listingSuppliers = false;
 };

@@ -73,8 +73,10 @@ QStringList distinctValues(const QString& column, const QString& wageListId)
 QStringList SubUnits(const QString& wageListId) { return distinctValues(QStringLiteral("SubUnitName"), wageListId); }
 QStringList Departments(const QString& wageListId) { return distinctValues(QStringLiteral("DeptName"), wageListId); }
 
-bool LoadBankAccounts(const QString& wageListId, QString* error)
+bool LoadBankAccounts(const QString& wageListId, QHash<QString, QString>* loaded, QString* error)
 {
+    if (loaded)
+        loaded->clear();
     TransactionGuard guard(TransactionGuard::AllOrNothing);
     if (!guard.started()) {
         if (error)
@@ -92,11 +94,25 @@ bool LoadBankAccounts(const QString& wageListId, QString* error)
                                  "where b.PrsID=B_MonthWage.PrsID)"),
                   {wageListId}, error))
         return false;
+    // the rows loaded, with the card each now holds (read inside the
+    // transaction that wrote them)
+    QHash<QString, QString> cards;
+    {
+        QSqlQuery q(Connection());
+        if (!OpenQuery(q, QStringLiteral("select ID,AccountCode from B_MonthWage where WageListID=? and exists (select 1 from "
+                                         "E_UnitPerson b where b.PrsID=B_MonthWage.PrsID)"),
+                       {wageListId}, error, true))
+            return false;
+        while (q.next())
+            cards.insert(q.value(0).toString(), q.value(1).toString());
+    }
     if (!guard.commit()) {
         if (error)
             *error = LastTransactionError();
         return false;
     }
+    if (loaded)
+        *loaded = std::move(cards);
     return true;
 }
 

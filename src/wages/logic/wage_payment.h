@@ -31,9 +31,11 @@ SqlFragment PersonsSql(const QString& wageListId, const PersonFilter& filter);
 QStringList SubUnits(const QString& wageListId);
 QStringList Departments(const QString& wageListId);
 
-// 调入银行卡号: the persons' bank accounts onto the list's rows. False with
-// *error.
-bool LoadBankAccounts(const QString& wageListId, QString* error);
+// 调入银行卡号: the persons' bank accounts onto the list's rows whose person
+// has a person row; *loaded gets those rows' keys (ID as text) with the card
+// each holds now. Rows without a person row keep theirs. False with *error
+// (nothing loaded).
+bool LoadBankAccounts(const QString& wageListId, QHash<QString, QString>* loaded, QString* error);
 
 // Whether rows of the list are not yet handed to the bank.
 bool HasUnsentRows(const QString& wageListId);

@@ -333,14 +333,46 @@ void TfrmGZFF::btnLoadBankCodeClick()
     if (w.isEmpty())
         return;
     QString error;
-    if (!wagepay::LoadBankAccounts(w, &error)) {
+    QHash<QString, QString> loaded;
+    if (!wagepay::LoadBankAccounts(w, &loaded, &error)) {
         MsgBox(QStringLiteral("保存失败，本次操作未做任何修改！\n") + error, kHint, MB_OK | MB_ICONSTOP);
         return;
     }
-    // the card numbers were loaded anew over any typed ones
-    cxGridDBBandedTableView1->DiscardEdits(TDropReason::RowsRemade);
-    ADOQueryliu->Requery();
-    info(QStringLiteral("调入完成！"));
+    // A card loaded replaces the one typed into its row (the clerk is told
+    // which); a card typed into a row whose person has no card to load stays
+    // held.
+    TDataGrid* g = cxGridDBBandedTableView1;
+    const int card = g->ColumnByField(QStringLiteral("AccountCode"));
+    const TDataGrid::HeldEdits held = g->TakeHeldCopy();
+    QStringList replacedKeys, replaced;
+    for (auto it = held.cbegin(); it != held.cend(); ++it) {
+        if (!loaded.contains(it.key()))
+            continue;
+        replacedKeys << it.key();
+        const QString typed = it.value().value(card);
+        if (!it.value().contains(card) || typed == loaded.value(it.key()))
+            continue;
+        const int row = ADOQueryliu->Locate(QStringLiteral("ID"), it.key());
+        const QString name = row >= 0 ? ADOQueryliu->Value(row, QStringLiteral("PrsName")).toString() : it.key();
+        replaced << name + QStringLiteral("：") + typed + QStringLiteral(" → ") + loaded.value(it.key());
+    }
+    if (!replacedKeys.isEmpty())
+        g->DiscardEdits(TDropReason::RowsRemade, replacedKeys);
+    if (!g->HasHeldEdits()) {
+        ADOQueryliu->Requery();
+    } else {
+        // the rows keep the cards still typed: only the loaded rows read so far show their new card
+        const int field = ADOQueryliu->FieldIndex(QStringLiteral("AccountCode"));
+        for (int row = 0; row < ADOQueryliu->LoadedCount(); ++row) {
+            const QString id = ADOQueryliu->Value(row, QStringLiteral("ID")).toString();
+            if (loaded.contains(id))
+                ADOQueryliu->SetValue(row, field, loaded.value(id));
+        }
+    }
+    if (replaced.isEmpty())
+        info(QStringLiteral("调入完成！"));
+    else
+        info(QStringLiteral("调入完成！\n以下输入的银行卡号已由调入的卡号替换：\n") + replaced.join(QLatin1Char('\n')));
 }
 
 void TfrmGZFF::btnSaveClick()

@@ -202,6 +202,63 @@ private Q_SLOTS:
         Q_UNUSED(rows);
     }
 
+    // 初始化 (覆盖) makes anew only the rows of the clerk's own clients: a
+    // figure typed in a row of a client another clerk took over meanwhile
+    // is not dropped with them but written as leaving the row writes it.
+    void initialisingKeepsTheFiguresOfRowsItDoesNotMakeAnew()
+    {
+        admin("s1", false);
+        ScriptedMessages msgs;
+        TfrmUnitMonthKPICreate w;
+        w.Create();
+        w.show();
+        w.edtMonth->setText(M);
+        w.bbSearch->trigger();
+        QCOMPARE(w.ADOQuery->RecordCount(), 3);   // U0520, U0522, U0523
+        const int row = w.ADOQuery->Locate(QStringLiteral("UnitID"), QStringLiteral("U0522"));
+        const int column = w.cxGrid->ColumnByField(QStringLiteral("CWA01Fee"));
+        QVERIFY(w.cxGrid->SetCurrentRow(row));
+        QVERIFY(w.cxGrid->SetCellText(row, column, QStringLiteral("4321")));
+        exec(QStringLiteral("update E_UnitInfo set ChargeBy='s2' where UnitID='U0522'"));   // another clerk's client now
+        msgs.clear();
+        msgs.answer(IDYES);   // 已经存在本月数据，是否覆盖？
+        w.bbSearch->trigger();
+        QCOMPARE(msgs.count(), 1);
+        QVERIFY(!w.cxGrid->HasHeldEdits());
+        QCOMPARE(kpiMoney(QStringLiteral("U0522"), QStringLiteral("CWA01Fee")), QStringLiteral("4321.00"));
+        QCOMPARE(w.ADOQuery->RecordCount(), 2);
+    }
+
+    // A month typed while a figure the grid refuses is held: the rows stay,
+    // and so does the month they are of, which 初始化 then makes anew.
+    void aRefusedSettlePutsTheMonthBack()
+    {
+        ScriptedMessages msgs;
+        TfrmUnitMonthKPICreate w;
+        w.Create();
+        w.show();
+        w.edtMonth->setText(M);
+        w.bbSearch->trigger();
+        const int rows = w.ADOQuery->RecordCount();
+        const int row = w.ADOQuery->Locate(QStringLiteral("UnitID"), QStringLiteral("U0520"));
+        const int column = w.cxGrid->ColumnByField(QStringLiteral("CWA01Fee"));
+        QVERIFY(w.cxGrid->SetCurrentRow(row));
+        QVERIFY(w.cxGrid->SetCellText(row, column, QStringLiteral("123456789012345678")));
+        msgs.clear();
+        w.edtMonth->setText(QStringLiteral("202508"));
+        QCOMPARE(msgs.count(), 1);   // the refusal
+        QCOMPARE(w.edtMonth->text(), M);
+        QCOMPARE(w.ADOQuery->RecordCount(), rows);
+        QVERIFY(w.cxGrid->HasHeldEdits());
+        msgs.clear();
+        msgs.answer(IDYES);   // 已经存在本月数据，是否覆盖？
+        w.bbSearch->trigger();
+        QCOMPARE(msgs.shown().front().text, QStringLiteral("已经存在本月数据，是否覆盖？"));
+        QVERIFY(!unitkpi::MonthHasRows(QStringLiteral("202508")));
+        QVERIFY(!w.cxGrid->HasHeldEdits());
+        QCOMPARE(w.ADOQuery->RecordCount(), rows);
+    }
+
     void theReportsRefuseWhatTheyCannotPrint()
     {
         ScriptedMessages msgs;
