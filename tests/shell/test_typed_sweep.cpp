@@ -1598,8 +1598,17 @@ public:
                         otherwise << ch;
                     continue;
                 }
-                if (!t.distinctive && column != t.tableColumn.toLower() && column != t.field.toLower())
-                    continue;
+                if (!t.distinctive) {
+                    // a tick or a short value: only in its column of the typed row
+                    if (column != t.tableColumn.toLower() && column != t.field.toLower())
+                        continue;
+                    bool sameRow = !ch.before.isEmpty();
+                    for (auto k = rowKeys.cbegin(); k != rowKeys.cend() && sameRow; ++k)
+                        if (const int col = afterStored[ch.table].columns.indexOf(k.key()); col >= 0 && ch.before[col] != k.value())
+                            sameRow = false;
+                    if (!sameRow)
+                        continue;
+                }
                 at << ch;
             }
             if (designed(windowClass, t.tableColumn, true) && at.size() > 1)
