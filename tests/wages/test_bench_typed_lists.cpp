@@ -256,7 +256,7 @@ private Q_SLOTS:
         QCOMPARE(told, 1);
         QCOMPARE(msgs.last().text, QStringLiteral("计算完成,请查看并核对！"));
         QVERIFY(!w->cxGridUnitFee->HasHeldEdits());
-        QCOMPARE(dropReasons(), QStringList{QStringLiteral("rows made anew:1")});
+        QCOMPARE(dropReasons(), QStringList{QStringLiteral("row gone:1")});
         msgs.clear();
         QVERIFY(w->cxGridGZ->ClickRow(1));
         QCOMPARE(w->ListId(), L2);
