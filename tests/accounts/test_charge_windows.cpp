@@ -233,8 +233,8 @@ private Q_SLOTS:
     // Another list chosen asks: 是 stores them through the list's checks and
     // shows N2; a mark the checks refuse keeps N1 chosen and shown with the
     // marks held, and 上缴完成 then refuses with the reason, completing no
-    // list; mended, 上缴完成 completes N1 (the list shown) with its marks,
-    // never N2.
+    // list (another service chosen likewise); mended, 上缴完成 completes N1
+    // (the list shown) with its marks, never N2.
     void remittanceMarksStayWithTheListShown_data()
     {
         QTest::addColumn<QString>("reason");
@@ -244,7 +244,8 @@ private Q_SLOTS:
     void remittanceMarksStayWithTheListShown()
     {
         QFETCH(QString, reason);
-        exec(QStringLiteral("insert into D_Service (ServiceID,ServiceName,BoolNeedUp) values ('S007','医保代缴','1')"));
+        exec(QStringLiteral("insert into D_Service (ServiceID,ServiceName,BoolNeedUp) values ('S007','医保代缴','1'),"
+                            "('S008','养老代缴','1')"));
         QList<QVariant> ids;
         for (int i = 1; i <= 4; ++i) {
             exec(QStringLiteral("insert into B_PrsServiceFee (PrsID,PrsName,ServiceID,ServiceName,BoolNeedUp,BoolRecv,FactRecv,"
@@ -293,6 +294,16 @@ private Q_SLOTS:
         QCOMPARE(w.ADOQuery->Value(0, QStringLiteral("UpCode")).toString(), n1.upCode);
         QVERIFY(w.cxGrid->HasHeldEdits());
         QCOMPARE(marks(), QStringLiteral("0/"));
+        // another service chosen closes the list: refused alike, 上缴费用 goes back
+        msgs.clear();
+        msgs.answer(IDYES);
+        w.cmbService->setCurrentIndex(1);
+        QCOMPARE(msgs.count(), 2);
+        QCOMPARE(w.cmbService->currentIndex(), 0);
+        QCOMPARE(w.ServiceID(), QStringLiteral("S007"));
+        QCOMPARE(w.cmbUpCode->currentText(), n1.upCode);
+        QCOMPARE(w.ADOQuery->RecordCount(), 2);
+        QVERIFY(w.cxGrid->HasHeldEdits());
 
         // 上缴完成 refuses with the reason and completes nothing
         msgs.clear();

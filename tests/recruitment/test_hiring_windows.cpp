@@ -360,7 +360,8 @@ private Q_SLOTS:
         QCOMPARE(text(QStringLiteral("select BoolFactBack from B_AppJobFee where PrsID='JA0001'")), QStringLiteral("1"));
     }
     // Ticks not confirmed are asked about before the other tab's list is
-    // read: 否 drops them, 是 confirms them as 缴费确认 does.
+    // read: 否 drops them, 是 confirms them as 缴费确认 does; a row another
+    // clerk confirmed meanwhile is told and its tick let go.
     void feeTicksAreAskedAboutBeforeTheOtherTab()
     {
         ScriptedMessages msgs;
@@ -387,17 +388,21 @@ private Q_SLOTS:
         QCOMPARE(confirmed(), 2);
         QCOMPARE(w->ADOQuery->rowCount(), 1);
 
-        // another clerk confirmed the row meanwhile: refused, the 收费 tab and its tick stay
+        // another clerk confirmed the row meanwhile: told in the window's
+        // words, the tick let go, the 退费 tab shown
         w->cxTabControl1->setCurrentIndex(0);
         QCOMPARE(w->ADOQuery->rowCount(), 1);
         QVERIFY(w->cxGrid->SetCellText(0, tick, QStringLiteral("1")));
-        ExecSQLCmd(QStringLiteral("update B_AppJobFee set BoolFactRecv='1' where PrsID='JA0003'"));
+        ExecSQLCmd(QStringLiteral("update B_AppJobFee set BoolFactRecv='1',FactRecvByOprName='李四' where PrsID='JA0003'"));
+        msgs.clear();
         msgs.answer(IDYES);
         w->cxTabControl1->setCurrentIndex(1);
-        QCOMPARE(w->cxTabControl1->currentIndex(), 0);
-        QCOMPARE(w->bbEffect->text(), QStringLiteral("缴费确认"));
-        QVERIFY(w->cxGrid->HasHeldEdits());
-        w->cxGrid->DiscardEdits(TDropReason::ClerkSaidNo);
+        QCOMPARE(msgs.count(), 2);
+        QVERIFY2(msgs.last().text.startsWith(QStringLiteral("钱七的记录已被他人处理")), qPrintable(msgs.last().text));
+        QCOMPARE(w->cxTabControl1->currentIndex(), 1);
+        QCOMPARE(w->bbEffect->text(), QStringLiteral("退费确认"));
+        QVERIFY(!w->cxGrid->HasHeldEdits());
+        QCOMPARE(text(QStringLiteral("select FactRecvByOprName from B_AppJobFee where PrsID='JA0003'")), QStringLiteral("李四"));
     }
 
     // 招聘收费与退费: 甲 ticked, another clerk handles 甲 meanwhile (confirms

@@ -128,8 +128,9 @@ void TfrmUnitMonthFee::setEditable(bool on)
                               {QStringLiteral("TotalFee"), TGridSummary::Sum, 2}});
     if (on) {
         cxGridList->SetEditTarget(QStringLiteral("B_UnitMonthFee"), QStringLiteral("ID"), TEditWrite::OnSave);
-        cxGridList->SetReasonedRowWriter([](const QString& key, const QHash<QString, QString>& fields, QString* refusal) {
-            return monthfee::SaveRow(key, fields, refusal);
+        // a row another clerk posted meanwhile is closed to the fees typed (told, let go)
+        cxGridList->SetAnswerRowWriter([](const QString& key, const QHash<QString, QString>& fields, QString* reason) {
+            return monthfee::WriteRow(key, fields, reason);
         });
     }
 }
