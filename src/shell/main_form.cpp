@@ -392,8 +392,25 @@ void Tfrm_main::FormShow()
     ToolBar1->setVisible(false);
 }
 
+// Ending the program closes every window first as the clerk's own close
+// does, the oldest first: each asks its close questions and writes what its
+// grids hold on leaving the row. A window that stays open (a write refused,
+// the clerk's 取消) keeps the program running, with that window in front.
 void Tfrm_main::closeEvent(QCloseEvent* event)
 {
+    for (const QPointer<QMdiSubWindow> sub : m_mdi->subWindowList(QMdiArea::CreationOrder)) {
+        if (!sub || sub->isHidden())   // closed already by its own close
+            continue;
+        if (sub->close())
+            continue;
+        event->ignore();
+        if (sub) {
+            if (sub->isMinimized())
+                sub->showMaximized();
+            m_mdi->setActiveSubWindow(sub);
+        }
+        return;
+    }
     QMainWindow::closeEvent(event);
     if (event->isAccepted())
         QCoreApplication::quit();

@@ -19,6 +19,7 @@
 #include "shell/main_form.h"
 #include "shell/module_windows.h"
 #include "shell/schema/schema_areas.h"
+#include "cell_typing.h"
 #include "shell_login.h"
 #include "test_support.h"
 
@@ -257,6 +258,53 @@ private Q_SLOTS:
         msgs.answer(IDNO);
         QVERIFY(win.Close());
         QCOMPARE(text(QStringLiteral("select AgedBookCode from E_UnitPerson where PrsID='P1'")), QString());
+    }
+
+    // The program's exit closes the register as its own close does: a book
+    // number still in its editor is asked about ("更改未保存，是否保存？");
+    // 取消 keeps the program running on the register, 否 ends it with
+    // nothing stored, 是 ends it with the number stored.
+    void theProgramsExitAsksAboutABookNumber_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("取消") << int(IDCANCEL);
+        QTest::newRow("否") << int(IDNO);
+        QTest::newRow("是") << int(IDYES);
+    }
+    void theProgramsExitAsksAboutABookNumber()
+    {
+        QFETCH(int, answer);
+        ScriptedMessages msgs;
+        TempProgramFolder folder;
+        QVERIFY(LoginThroughWindow(QStringLiteral("admin"), AdminInitialPassword()));
+        exec(QStringLiteral("insert into E_UnitInfo (UnitID,UnitName,boolA01) values ('U1','甲公司','1')"));
+        person(QStringLiteral("P1"), QStringLiteral("已写本"));
+        auto main = std::make_unique<Tfrm_main>();
+        main->show();
+        main->OpenModule(main.get(), QStringLiteral("frmA01InsureBookManage"));
+        QMdiSubWindow* sub = main->mdiArea()->activeSubWindow();
+        QVERIFY(sub);
+        QPointer<TfrmInsureBookManage> win = qobject_cast<TfrmInsureBookManage*>(sub->widget());
+        QVERIFY(win);
+        QVERIFY(win->cxGridUnit->ClickRow(win->ADOUnit->Locate(QStringLiteral("UnitID"), QStringLiteral("U1"))));
+        QCOMPARE(win->ADOQuery->RecordCount(), 1);
+        QVERIFY(TypeIntoCell(win->cxGrid->View(), 0, win->cxGrid->ColumnByField(QStringLiteral("AgedBookCode")),
+                             QStringLiteral("BK98765")));
+        msgs.clear();
+        msgs.answer(answer);
+        const bool closed = main->close();
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(msgs.last().text, QStringLiteral("更改未保存，是否保存？"));
+        QCOMPARE(closed, answer != IDCANCEL);
+        QCOMPARE(main->isVisible(), answer == IDCANCEL);
+        QCOMPARE(text(QStringLiteral("select coalesce(AgedBookCode,'') from E_UnitPerson where PrsID='P1'")),
+                 answer == IDYES ? QStringLiteral("BK98765") : QString());
+        if (answer == IDCANCEL) {
+            QVERIFY(win && win->isVisible());
+            QCOMPARE(main->mdiArea()->activeSubWindow(), sub);
+            QVERIFY(win->cxGrid->HasHeldEdits());
+            win->cxGrid->DiscardEdits(TDropReason::ClerkSaidNo);
+        }
     }
 
     // A book number that cannot be stored: another client clicked, or 搜索,

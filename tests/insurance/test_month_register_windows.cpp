@@ -3,6 +3,7 @@
 // spreadsheet of identity numbers, confirmation and reversal against a
 // submitted month, a locked row, two pauses lifted one after the other, and
 // the dispatcher's keys.
+#include "cell_typing.h"
 #include "change_fixture.h"
 #include "forms/base/form_seams.h"
 #include "forms/grid/query_dataset.h"
@@ -21,6 +22,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTableView>
 
@@ -46,6 +48,15 @@ void trigger(QWidget* w, const char* name)
 }
 
 QString money(const QString& sql, const SqlParams& params = {}) { return Decimal::fromString(value(sql, params)).toString(2); }
+
+// A base change of the month entered and not submitted, in 生育保险 (A05).
+QString enteredChange(const QString& prsId = QStringLiteral("P1"))
+{
+    exec(QStringLiteral("insert into B_A05MonthChangeBasic (Unitid,TheMonth,PrsID,PrsName,FromBasic,InsureBasic,boolSubmit,"
+                        "boolEffect) values ('U1','202403',?,?,4000,4000,'0','0')"),
+         {prsId, prsId + QStringLiteral("名")});
+    return value(QStringLiteral("select max(Id) from B_A05MonthChangeBasic"));
+}
 
 QString changeRow(const QString& prsId, const QVariant& from, const QVariant& to, const QString& unitId = QStringLiteral("U1"))
 {
@@ -324,6 +335,102 @@ private Q_SLOTS:
         QCOMPARE(money(QString("select InsureBasic from %1 where PrsID='P1'").arg(table(fromKind))), QString("5555.00"));
         QCOMPARE(money(QString("select InsureBasic from %1 where PrsID='P7'").arg(table(toKind))), QString("1000.00"));
         w->cxGrid->DiscardEdits(TDropReason::ClerkSaidNo);
+    }
+
+    // A base still in its editor is part of what the window holds: 刷新
+    // and 退出, clicked on their toolbar buttons (which take no focus),
+    // store it as leaving the row does.
+    void aBaseStillInItsEditorIsStored_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::newRow("刷新") << "tbRefresh";
+        QTest::newRow("退出") << "tbClose";
+    }
+    void aBaseStillInItsEditorIsStored()
+    {
+        QFETCH(QString, item);
+        const QString id = enteredChange();
+        ScriptedMessages msgs;
+        auto owned = openFor<TfrmInsureMonthChangeBasic>("A05");
+        QPointer<TfrmInsureMonthChangeBasic> w = owned.get();
+        w->show();
+        QCOMPARE(w->ADOQuery->RecordCount(), 1);
+        QWidget* editor = TypeIntoCell(w->cxGrid->View(), 0, w->cxGrid->ColumnByField("InsureBasic"), "4321");
+        QVERIFY(editor);
+        QCOMPARE(EditorText(editor), QString("4321"));
+        QVERIFY(ClickToolItem(w, item));
+        QCOMPARE(money("select InsureBasic from B_A05MonthChangeBasic where Id=?", {id}), QString("4321.00"));
+        QCOMPARE(msgs.count(), 0);
+        QCOMPARE(w->isVisible(), item != "tbClose");
+        if (!w->isVisible())
+            owned.release();   // freed on close
+    }
+
+    // A number too long for the base column, still in its editor: 刷新
+    // names the column and the text once and stops there (the list is not
+    // read again, nothing is stored); the editor keeps the text for the
+    // clerk to mend, and the mended figure is stored at the next 刷新.
+    void aBaseTheColumnRefusesStaysInItsEditor()
+    {
+        const QString id = enteredChange();
+        ScriptedMessages msgs;
+        auto w = openFor<TfrmInsureMonthChangeBasic>("A05");
+        w->show();
+        QCOMPARE(w->ADOQuery->RecordCount(), 1);
+        const int basic = w->cxGrid->ColumnByField("InsureBasic");
+        QWidget* editor = TypeIntoCell(w->cxGrid->View(), 0, basic, "12345678901234567890");
+        QVERIFY(editor);
+        enteredChange(QStringLiteral("P2"));   // listed at the next reading
+        QVERIFY(ClickToolItem(w.get(), "tbRefresh"));
+        QCOMPARE(msgs.count(), 1);
+        QVERIFY2(msgs.last().text.contains("每月缴费基数") && msgs.last().text.contains("12345678901234567890"),
+                 qPrintable(msgs.last().text));
+        QCOMPARE(w->cxGrid->View()->indexWidget(w->cxGrid->View()->model()->index(0, basic)), editor);
+        QCOMPARE(EditorText(editor), QString("12345678901234567890"));
+        QVERIFY(!w->cxGrid->HasHeldEdits());
+        QCOMPARE(w->ADOQuery->RecordCount(), 1);
+        QCOMPARE(money("select InsureBasic from B_A05MonthChangeBasic where Id=?", {id}), QString("4000.00"));
+
+        // mended in the editor: stored, and the list read again
+        editor->setProperty("text", QString());
+        for (const QChar ch : QString("4321"))
+            QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        QVERIFY(ClickToolItem(w.get(), "tbRefresh"));
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(money("select InsureBasic from B_A05MonthChangeBasic where Id=?", {id}), QString("4321.00"));
+        QCOMPARE(w->ADOQuery->RecordCount(), 2);
+    }
+
+    // A base typed and typed back to the stored figure leaves its row
+    // holding nothing, and the row remembers nothing of its kind: after the
+    // kind is switched, a base typed into the row of the same Id in the new
+    // kind's register is stored there.
+    void aBaseTypedBackLeavesNothingOfItsKind()
+    {
+        kind("A03", "失业保险", "基数");
+        const QString id = enteredChange();
+        QVERIFY(exec("insert into B_A03MonthChangeBasic (Unitid,TheMonth,PrsID,PrsName,FromBasic,InsureBasic,boolSubmit,"
+                     "boolEffect) values ('U2','202403','P2','李四',3500,3500,'0','0')"));
+        QCOMPARE(value("select max(Id) from B_A03MonthChangeBasic"), id);
+        ScriptedMessages msgs;
+        auto w = openFor<TfrmInsureMonthChangeBasic>("A05");
+        const int basic = w->cxGrid->ColumnByField("InsureBasic");
+        QVERIFY(w->cxGrid->SetCurrentRow(0));
+        QVERIFY(w->cxGrid->SetCellText(0, basic, "4800"));
+        QVERIFY(w->cxGrid->SetCellText(0, basic, "4000"));
+        QVERIFY(!w->cxGrid->HasHeldEdits());
+        w->edtInsureType->setText("A03");
+        w->InitInsureType();
+        w->edtTheMonth->setText("202403");
+        QCOMPARE(w->ADOQuery->RecordCount(), 1);
+        QCOMPARE(VariantToText(w->ADOQuery->Value(0, "Id")), id);
+        QVERIFY(w->cxGrid->SetCurrentRow(0));
+        QVERIFY(w->cxGrid->SetCellText(0, basic, "3900"));
+        trigger(w.get(), "tbRefresh");
+        QCOMPARE(msgs.count(), 0);
+        QCOMPARE(money("select InsureBasic from B_A03MonthChangeBasic where Id=?", {id}), QString("3900.00"));
+        QCOMPARE(money("select InsureBasic from B_A05MonthChangeBasic where Id=?", {id}), QString("4000.00"));
+        QVERIFY(!w->cxGrid->HasHeldEdits());
     }
 
     // The query window offers the operator's kinds only.

@@ -1,6 +1,7 @@
 // The person change windows, headless: an add row completed and submitted in
 // the application window, confirmed, reversed and browsed; ticks belong to
 // the window; the dispatcher's keys open the windows.
+#include "cell_typing.h"
 #include "change_fixture.h"
 #include "forms/grid/query_dataset.h"
 #include "insurance/windows/insure_new_prs_app.h"
@@ -122,6 +123,28 @@ private Q_SLOTS:
         QCOMPARE(flags("A03", id), QString("0001"));
         QCOMPARE(value("select coalesce(Remark,'') from B_A03PrsChange where ID=?", {id.toLongLong()}), QString());
         QVERIFY(app->cxGrid->HasHeldEdits());
+    }
+
+    // The last cell typed is still in its editor when 修改保存 is clicked on
+    // the toolbar (its button takes no focus): it is stored with the rest.
+    void theCellStillInItsEditorIsSaved()
+    {
+        Row r;
+        r.prsId = "P1";
+        r.month = "202403";
+        const QString id = change("A03", r);
+        ScriptedMessages msgs;
+        auto app = openFor<TfrmInsureNewPrsApp>("A03");
+        app->show();
+        const int row = rowOf(app.get(), id);
+        QWidget* editor = TypeIntoCell(app->cxGrid->View(), row, app->cxGrid->ColumnByField("Remark"), "最后一格");
+        QVERIFY(editor);
+        QCOMPARE(EditorText(editor), QString("最后一格"));
+        QVERIFY(!app->cxGrid->HasHeldEdits());
+        QVERIFY(ClickToolItem(app.get(), "tbSave"));
+        QCOMPARE(value("select Remark from B_A03PrsChange where ID=?", {id.toLongLong()}), QString("最后一格"));
+        QVERIFY(!app->cxGrid->HasHeldEdits());
+        QCOMPARE(msgs.count(), 0);
     }
 
     // A number typed under one kind, the row not left, stays with that kind

@@ -21,6 +21,7 @@
 #include "shell/module_keys.h"
 #include "shell/module_windows.h"
 #include "shell/schema/schema_areas.h"
+#include "cell_typing.h"
 #include "grid_check.h"
 #include "shell_login.h"
 #include "test_support.h"
@@ -33,6 +34,8 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -82,6 +85,32 @@ void monthPerson(const QString& prsId, const QString& name, const QString& code,
     QVERIFY(exec("insert into B_A01MonthPrs (UnitID,UnitName,PrsID,PrsName,prscode,UnitInsureCode,TheMonth,InsureBasic,UnitFee,"
                  "PrsFee,boolInsure,InsureSubType) values ('U1','U1公司',?,?,?,?,'202504',?,?,?,'1','城镇')",
                  {prsId, name, prsId + "0000", code, base, unitFee, prsFee}));
+}
+
+// Another workstation holds the month statistics while `step` runs: on the
+// embedded database its write lock, on the server the rows themselves
+// (this workstation waits a short while for them).
+void holdElsewhere(const std::function<void()>& step)
+{
+    if (!TestDatabase::postgresRequested()) {
+        HoldEmbeddedWriteLock(step);
+        return;
+    }
+    const QString name = QStringLiteral("other_workstation");
+    {
+        QSqlDatabase other = QSqlDatabase::cloneDatabase(Connection(), name);
+        QVERIFY(other.open());
+        QSqlQuery q(other);
+        QVERIFY(q.exec(QStringLiteral("begin")));
+        QVERIFY(q.exec(QStringLiteral("select ID from B_A01MonthStat for update")));
+        QVERIFY(QSqlQuery(Connection()).exec(QStringLiteral("set lock_timeout = 300")));
+        step();
+        QVERIFY(QSqlQuery(Connection()).exec(QStringLiteral("set lock_timeout = 0")));
+        q.exec(QStringLiteral("rollback"));
+        q.finish();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(name);
 }
 
 }  // namespace
@@ -348,6 +377,32 @@ private Q_SLOTS:
         w.release();   // freed on close
     }
 
+    // A sheet's figure still in its editor is taken up by 保存 clicked on
+    // the toolbar; one that is no number stays in its editor, named once,
+    // and nothing is saved.
+    void aSheetFigureStillInItsEditor()
+    {
+        ScriptedMessages msgs;
+        auto w = openFor<TfrmInsureMonthJSD>("A01", "每月保险结算单管理");
+        w->edtTheMonth->setText("202504");
+        w->bbSearchClick();
+        w->bbAddClick();
+        QAbstractItemModel* m = w->cxGridDBTableView->model();
+        QVERIFY(m->setData(m->index(0, 2), "3307"));
+        QWidget* editor = TypeIntoCell(w->cxGridDBTableView, 0, 9, "8x0");
+        QVERIFY(editor);
+        QVERIFY(ClickToolItem(w.get(), "bbSave"));
+        QCOMPARE(msgs.count(), 1);
+        QVERIFY2(msgs.last().text.contains("单位缴纳") && msgs.last().text.contains("8x0"), qPrintable(msgs.last().text));
+        QCOMPARE(w->cxGridDBTableView->indexWidget(m->index(0, 9)), editor);
+        QCOMPARE(value("select count(*) from B_A01MonthJSD"), QString("0"));
+
+        editor->setProperty("text", QStringLiteral("800"));
+        QVERIFY(ClickToolItem(w.get(), "bbSave"));
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(money("select UnitFee from B_A01MonthJSD where UnitInsureCode='3307'"), QString("800.00"));
+    }
+
     // 查找 goes to the sheet holding the text; the columns chosen and hidden
     // come back when the window is opened again.
     void settlementSheetsFindAndKeepTheirLayout()
@@ -521,6 +576,104 @@ private Q_SLOTS:
         QCOMPARE(TakeGridDrops().first().reason, QString("row closed"));
         QCOMPARE(value("select count(*) from B_A01MonthStat where PrsPay=18765.43"), QString("0"));
         QVERIFY(GridCheckViolations().isEmpty());
+    }
+
+    // The program's exit closes 月费用录入 as its own close does: a figure
+    // typed and its row not left is stored, and the program ends. With the
+    // database held by another workstation the write is refused, told once,
+    // and the program stays open on the window with the figure held; once
+    // free, the exit stores it.
+    void theProgramsExitStoresAHeldFigure_data()
+    {
+        QTest::addColumn<bool>("held");
+        QTest::newRow("the database free") << false;
+        QTest::newRow("the database held by another workstation") << true;
+    }
+    void theProgramsExitStoresAHeldFigure()
+    {
+        QFETCH(bool, held);
+        ScriptedMessages msgs;
+        TempProgramFolder folder;
+        LoginOperator = &op;
+        OperatorInfo = TOperatorInfo();
+        ExecSQLCmd(QStringLiteral("update A_SysPara set SettingValue='0' where SettingName='AlertAutoPopup'"));
+        QVERIFY(LoginThroughWindow(QStringLiteral("admin"), AdminInitialPassword()));
+        auto main = std::make_unique<Tfrm_main>();
+        main->show();
+        main->OpenModule(main.get(), QStringLiteral("frmA01InsureMonthStat"));
+        QMdiSubWindow* sub = main->mdiArea()->activeSubWindow();
+        QVERIFY(sub);
+        auto* w = qobject_cast<TfrmInsureMonthStat*>(sub->widget());
+        QVERIFY(w);
+        w->edtTheMonth->setText("202504");
+        w->dxBarLargeButton1->trigger();
+        QCOMPARE(w->ADOQuery->RecordCount(), 2);
+        QVERIFY(exec("update B_A01MonthStat set PrsPay=10"));
+        w->bbSearch->trigger();
+        const int u1 = w->ADOQuery->Locate("UnitID", "U1");
+        QVERIFY(w->cxGrid->SetCurrentRow(u1));
+        QVERIFY(w->cxGrid->SetCellText(u1, w->cxGrid->ColumnByField("PrsPay"), "555"));
+        msgs.clear();
+        if (held) {
+            bool closed = true;
+            holdElsewhere([&] { closed = main->close(); });
+            QVERIFY(!closed);
+            QVERIFY(main->isVisible());
+            QCOMPARE(msgs.count(), 1);
+            QVERIFY2(!msgs.last().text.contains("lock", Qt::CaseInsensitive), qPrintable(msgs.last().text));
+            QCOMPARE(main->mdiArea()->activeSubWindow(), sub);
+            QVERIFY(w->isVisible());
+            QVERIFY(w->cxGrid->HasHeldEdits());
+            QCOMPARE(money("select PrsPay from B_A01MonthStat where UnitID='U1'"), QString("10.00"));
+            msgs.clear();
+        }
+        QVERIFY(main->close());
+        QCOMPARE(msgs.count(), 0);
+        QCOMPARE(money("select PrsPay from B_A01MonthStat where UnitID='U1'"), QString("555.00"));
+        QCOMPARE(money("select PrsPay from B_A01MonthStat where UnitID='U2'"), QString("10.00"));
+        main.reset();
+        QCOMPARE(value("select count(*) from a_oprlog where oprremark='退出登录'"), QString("1"));
+    }
+
+    // A figure typed and typed back to the stored one leaves its row
+    // holding nothing, and the row remembers nothing of its kind: after the
+    // kind is switched, a figure typed into the row of the same ID in the
+    // new kind's statistics is stored there.
+    void aFigureTypedBackLeavesNothingOfItsKind()
+    {
+        kind("A02", "公积金");
+        ScriptedMessages msgs;
+        auto w = openFor<TfrmInsureMonthStat>("A01", "月费用录入");
+        w->edtTheMonth->setText("202504");
+        w->dxBarLargeButton1->trigger();
+        QCOMPARE(w->ADOQuery->RecordCount(), 2);
+        QVERIFY(exec("update B_A01MonthStat set UnitPay=101.5"));
+        for (const char* u : {"U7", "U8"})
+            QVERIFY(exec("insert into B_A02MonthStat (UnitID,UnitName,TheMonth,UnitPay) values (?,?,'202504',10)",
+                         {QString(u), QString(u) + "公司"}));
+        w->bbSearch->trigger();
+        const int u1 = w->ADOQuery->Locate("UnitID", "U1");
+        const QString id = VariantToText(w->ADOQuery->Value(u1, "ID"));
+        const int pay = w->cxGrid->ColumnByField("UnitPay");
+        QVERIFY(w->cxGrid->SetCurrentRow(u1));
+        QVERIFY(w->cxGrid->SetCellText(u1, pay, "555"));
+        QVERIFY(w->cxGrid->SetCellText(u1, pay, "101.5"));
+        QVERIFY(!w->cxGrid->HasHeldEdits());
+        w->edtInsureType->setText("A02");
+        w->setWindowTitle(GetInsureName("A02") + "月费用录入");
+        w->InitInsureType();
+        w->edtTheMonth->setText("202504");
+        w->bbSearch->trigger();
+        QCOMPARE(w->ADOQuery->RecordCount(), 2);
+        const int same = w->ADOQuery->Locate("ID", id);
+        QVERIFY(same >= 0);
+        QVERIFY(w->cxGrid->SetCurrentRow(same));
+        QVERIFY(w->cxGrid->SetCellText(same, pay, "777"));
+        w->bbSearch->trigger();
+        QCOMPARE(msgs.count(), 0);
+        QCOMPARE(money("select UnitPay from B_A02MonthStat where ID=?", {id}), QString("777.00"));
+        QCOMPARE(value("select count(*) from B_A01MonthStat where UnitPay<>101.5"), QString("0"));
+        QVERIFY(!w->cxGrid->HasHeldEdits());
     }
 
     // 计算合计 computes from the stored figures: one typed and not yet

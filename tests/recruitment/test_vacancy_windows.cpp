@@ -15,8 +15,10 @@
 #include "recruitment/windows/prs_job_info.h"
 #include "recruitment/windows/zp_in_sys.h"
 #include "shell/main_form.h"
+#include "system/windows/work_gk.h"
 #include "shell/module_windows.h"
 #include "shell/schema/schema_areas.h"
+#include "cell_typing.h"
 #include "shell_login.h"
 #include "test_support.h"
 
@@ -389,6 +391,76 @@ private Q_SLOTS:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(count(QStringLiteral("select count(*) from B_AppJob where Pass4='1'")), 0);
         delete w.data();
+    }
+
+    // The program's exit closes each open window as its own close does, the
+    // oldest first: the work plans with "DONE1" still in its editor and the
+    // interview stage with a tick pending each ask "更改未保存，是否保存？".
+    // 取消 to either keeps the program running with that window in front
+    // and what it holds; 否 to both ends it with nothing stored.
+    void theProgramsExitAsksEachWindow()
+    {
+        ScriptedMessages msgs;
+        addJob(QStringLiteral("J1"), QStringLiteral("焊工"), 30);
+        addApp(QStringLiteral("P4"), QStringLiteral("赵强"), QStringLiteral("410105199202027777"), {});
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_WorkControl (workid,workname,workyear,workquarter,workmonth,code) "
+                                          "values ('W00000001','甲组','2026','一','1','W1F')")));
+        QVERIFY(ExecSQLCmd(QStringLiteral("insert into B_WorkControldetail (workid,code,keywork,complete1) "
+                                          "values ('W00000001','W1F','重点','旧')")));
+        QVERIFY(LoginThroughWindow(QStringLiteral("admin"), AdminInitialPassword()));
+        auto main = std::make_unique<Tfrm_main>();
+        main->show();
+        QMdiArea* mdi = main->mdiArea();
+        main->OpenModule(main.get(), QStringLiteral("frmWorkGK"));
+        auto* plans = qobject_cast<TfrmWorkGK*>(mdi->activeSubWindow()->widget());
+        QVERIFY(plans);
+        main->OpenModule(main.get(), QStringLiteral("frmAppJobPass1"));
+        auto* stages = qobject_cast<TfrmZPAppJob*>(mdi->activeSubWindow()->widget());
+        QVERIFY(stages);
+        stages->UnitClick(0);
+        stages->VacancyClick(0);
+        TDataGrid* g = stages->cxGridApp;
+        QVERIFY(g->SetTicked(rowOf(stages->qryApp, QStringLiteral("P4")), true, g->ColumnByField(QStringLiteral("Pass1"))));
+        main->OpenModule(main.get(), QStringLiteral("frmWorkGK"));   // the plans in front again
+        QCOMPARE(mdi->activeSubWindow()->widget(), plans);
+        QCOMPARE(plans->tvDetail->DataSet()->rowCount(), 1);
+        QVERIFY(TypeIntoCell(plans->tvDetail->View(), 0, plans->tvDetail->ColumnByField(QStringLiteral("Complete1")),
+                             QStringLiteral("DONE1")));
+        const auto stored = [] {
+            return text(QStringLiteral("select complete1 from B_WorkControldetail")) + QLatin1Char('/') +
+                   text(QStringLiteral("select coalesce(Pass1,'') from B_AppJob where PrsID='P4'"));
+        };
+        const QString question = QStringLiteral("更改未保存，是否保存？");
+
+        msgs.clear();
+        msgs.answer(IDCANCEL);
+        QVERIFY(!main->close());
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(msgs.last().text, question);
+        QVERIFY(main->isVisible());
+        QCOMPARE(mdi->activeSubWindow()->widget(), plans);
+        QVERIFY(plans->tvDetail->HasHeldEdits());
+        QCOMPARE(plans->tvDetail->DisplayText(0, plans->tvDetail->ColumnByField(QStringLiteral("Complete1"))),
+                 QStringLiteral("DONE1"));
+
+        msgs.clear();
+        msgs.answer(IDNO);
+        msgs.answer(IDCANCEL);
+        QVERIFY(!main->close());
+        QCOMPARE(msgs.count(), 2);
+        QCOMPARE(msgs.shown().at(0).text, question);
+        QCOMPARE(msgs.shown().at(1).text, question);
+        QVERIFY(main->isVisible());
+        QCOMPARE(mdi->activeSubWindow()->widget(), stages);
+        QVERIFY(g->HasHeldEdits());
+        QCOMPARE(stored(), QStringLiteral("旧/"));
+
+        msgs.clear();
+        msgs.answer(IDNO);
+        QVERIFY(main->close());
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(msgs.last().text, question);
+        QCOMPARE(stored(), QStringLiteral("旧/"));
     }
 
     // Companies, vacancies, invitations and their withdrawal.

@@ -2,10 +2,12 @@
 
 #include "forms/base/icons.h"
 #include "forms/grid/data_grid.h"
+#include "forms/grid/open_editors.h"
 #include "forms/base/window_size.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QChildEvent>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -34,6 +36,45 @@ public:
             (form->MdiFrame() || form->EscapeKeepsOpen())) {
             event->accept();
             return true;
+        }
+        return false;
+    }
+};
+
+// The window a toolbar button belongs to: the outermost window base holding
+// it within its own window.
+TfrmBaseForm* formOf(QWidget* widget)
+{
+    TfrmBaseForm* form = nullptr;
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        if (auto* f = qobject_cast<TfrmBaseForm*>(w))
+            form = f;
+        if (w->isWindow())
+            break;
+    }
+    return form;
+}
+
+// A press on a toolbar button first takes up the cells still open in the
+// window's editors (the buttons take no focus, so nothing else would); a
+// text refused keeps the button up and its handler from running. It also
+// reaches the items a window put on its toolbar itself, and the drop-down
+// of print items.
+class TToolPressFilter : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ChildPolished && qobject_cast<QToolBar*>(watched)) {
+            if (auto* button = qobject_cast<QToolButton*>(static_cast<QChildEvent*>(event)->child()))
+                button->installEventFilter(this);
+            return false;
+        }
+        if (event->type() == QEvent::MouseButtonPress && qobject_cast<QToolButton*>(watched)) {
+            auto* button = static_cast<QToolButton*>(watched);
+            TfrmBaseForm* form = formOf(button);
+            return button->isEnabled() && form && !CommitOpenEditors(form);
         }
         return false;
     }
@@ -89,6 +130,7 @@ void TfrmBaseForm::showEvent(QShowEvent* event)
         return;
     Create();
     FormShow();
+    watchToolButtons();
     // A dialog or window of its own opens as large as its content asks
     // (labels, fields, a grid's rows) and at least as large as its code sized
     // it, never beyond the screen; windows inside the main window and
@@ -99,8 +141,28 @@ void TfrmBaseForm::showEvent(QShowEvent* event)
     }
 }
 
+void TfrmBaseForm::watchToolButtons()
+{
+    if (!m_toolPress)
+        m_toolPress = new TToolPressFilter(this);
+    for (QToolBar* bar : findChildren<QToolBar*>()) {
+        if (formOf(bar) != this)
+            continue;
+        bar->installEventFilter(m_toolPress);
+        for (QToolButton* button : bar->findChildren<QToolButton*>())
+            button->installEventFilter(m_toolPress);
+    }
+}
+
 void TfrmBaseForm::closeEvent(QCloseEvent* event)
 {
+    // the cell still being typed is part of what the window holds: taken
+    // up before the window's own close asks about it; refused, the window
+    // stays open with the editor
+    if (!CommitOpenEditors(this)) {
+        event->ignore();
+        return;
+    }
     TCloseAction action = TCloseAction::caHide;
     FormClose(action);
     switch (action) {
@@ -159,9 +221,17 @@ QAction* TfrmBaseForm::AddToolItem(QToolBar* bar, const QString& name, const QSt
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);   // the caption stays under the picture
     a->setVisible(visible);
     if (handler)
-        connect(a, &QAction::triggered, this, [h = std::move(handler)] { h(); });
+        connect(a, &QAction::triggered, this, ToolHandler(std::move(handler)));
     bar->addAction(a);
     return a;
+}
+
+std::function<void()> TfrmBaseForm::ToolHandler(std::function<void()> handler)
+{
+    return [this, h = std::move(handler)] {
+        if (CommitOpenEditors(this))
+            h();
+    };
 }
 
 QMenu* TfrmBaseForm::AddPrintMenu(QAction* printItem, QToolBar* bar)
@@ -243,7 +313,7 @@ QToolBar* TfrmBaseForm::BuildToolbar(TToolbarKind kind, QMenu** printMenu)
         QAction* a = menu->addAction(QString::fromUtf8(r.caption));
         a->setObjectName(QString::fromUtf8(r.name));
         a->setVisible(r.state[column] > 0);
-        connect(a, &QAction::triggered, this, handler(r.name));
+        connect(a, &QAction::triggered, this, ToolHandler(handler(r.name)));
     }
     if (printMenu)
         *printMenu = menu;

@@ -2,6 +2,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <typeinfo>
 
 class QAction;
@@ -71,8 +72,14 @@ protected:
     QVBoxLayout* FormLayout() const { return m_layout; }
     // A toolbar item: an action named and captioned as given (hint = caption),
     // connected to `handler`.
+    // Its handler runs once the cells still open in the window's editors
+    // are taken up (ToolHandler).
     QAction* AddToolItem(QToolBar* bar, const QString& name, const QString& caption, bool visible,
                          std::function<void()> handler);
+    // A toolbar or print item's handler that first takes up what the
+    // window's open cell editors hold; a text a column refuses is told once
+    // and the handler does not run (the editor stays open with it).
+    std::function<void()> ToolHandler(std::function<void()> handler);
     QMenu* AddPrintMenu(QAction* printItem, QToolBar* bar);
     // The toolbar of a window base (named dxBarManager1, placed at the top)
     // and its print menu, from the bases' one table: every item triggers the
@@ -94,6 +101,8 @@ private:
     bool m_inClose = false;
     bool m_fitted = false;
     bool m_escKeepsOpen = false;
+    QObject* m_toolPress = nullptr;
+    void watchToolButtons();
 };
 
 // Creates a window of class T and runs its FormCreate (windows shown modally

@@ -121,7 +121,7 @@ void TfrmListForm::Describe(const TListDescription& d)
         a->setObjectName(extra.name);
         a->setToolTip(extra.caption);
         if (extra.onClick)
-            connect(a, &QAction::triggered, this, [f = extra.onClick] { f(); });
+            connect(a, &QAction::triggered, this, ToolHandler(extra.onClick));
         dxBarManager1->insertAction(bbExit, a);
     }
 }

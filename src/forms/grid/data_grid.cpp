@@ -17,6 +17,7 @@
 #include "forms/grid/grid_columns_model.h"
 #include "forms/grid/grid_footer.h"
 #include "forms/grid/grid_header.h"
+#include "forms/grid/open_editors.h"
 #include "forms/grid/query_dataset.h"
 
 #include <QEvent>
@@ -199,6 +200,8 @@ void TDataGrid::SetColumns(const std::vector<TGridColumn>& columns)
     m_model->columnsChanged();
     applyColumnState();
     summariesChanged();
+    if (!m_editKey.isEmpty())   // a grid given its typed columns after its edit target
+        applyEditTriggers();
 }
 
 // Columns of a declared kind tell the dataset how to compare their values.
@@ -717,27 +720,33 @@ bool TDataGrid::SetEditTarget(const QString& table, const QString& key, TEditWri
 {
     // what was typed belongs to the old table: written (or dropped by the
     // clerk's 否) before the grid takes another
-    if (!m_held.isEmpty() && (table.compare(m_editTable, Qt::CaseInsensitive) != 0 ||
-                              key.compare(m_editKey, Qt::CaseInsensitive) != 0) &&
-        !SettleEdits())
+    const bool another =
+        table.compare(m_editTable, Qt::CaseInsensitive) != 0 || key.compare(m_editKey, Qt::CaseInsensitive) != 0;
+    if (another && (!CommitEditor() || (!m_held.isEmpty() && !SettleEdits())))
         return false;
     m_editTable = table;
     m_editKey = key;
     m_editWrite = when;
+    applyEditTriggers();
+    return true;
+}
+
+// A typed column opens its editor as the clerk starts typing on it.
+void TDataGrid::applyEditTriggers()
+{
     bool typed = false;
     for (const TGridColumn& c : m_columns)
         typed = typed || c.edit == TGridColumn::Typed;
     m_view->setEditTriggers(typed ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                         QAbstractItemView::AnyKeyPressed
                                   : QAbstractItemView::NoEditTriggers);
-    return true;
 }
 
 bool TDataGrid::SetEditContext(const QString& context)
 {
     if (context == m_editContext)
         return true;
-    if (!m_held.isEmpty() && !SettleEdits())
+    if (!CommitEditor() || (!m_held.isEmpty() && !SettleEdits()))
         return false;
     m_editContext = context;
     return true;
@@ -822,8 +831,13 @@ bool TDataGrid::SetTicked(int row, bool on, int column)
 // The rows are read again: what the clerk typed should have been settled
 // (written, or dropped by his 否) before; the tests' watch hears of edits
 // still held.
-void TDataGrid::rowsReplacing() const
+void TDataGrid::rowsReplacing()
 {
+    // a text still in its editor is held as typed before the editor goes
+    // with the rows (a window settles before it reads again: it is then
+    // written, or refused by name, with the other edits)
+    if (QWidget* editor = OpenCellEditor(m_view))
+        Q_EMIT m_view->itemDelegate()->commitData(editor);
     if (!m_held.isEmpty())
         NoteHeldEdits(HeldEditsEvent::RowsReplaced, objectPath(), int(m_held.size()));
 }
@@ -995,18 +1009,20 @@ bool TDataGrid::SetCellText(int row, int column, const QString& text)
     if (sameCellValue(c, VariantToText(m_ds->Value(row, DataField(column))), value)) {
         if (cellHeld) {
             held->remove(column);
-            if (held->isEmpty())
-                m_held.erase(held);
+            if (held->isEmpty())   // the row holds nothing: nothing of it is remembered
+                dropHeld({key});
             m_model->cellChanged(row, column);
         }
         return true;
     }
     if (cellHeld && held->value(column) == value)
         return true;
+    // a row that held nothing belongs to the table, key and context it is
+    // typed under now
+    if (held == m_held.end())
+        m_heldWhere.insert(key, {m_editTable, m_editKey, m_editContext});
     m_held[key].insert(column, value);
     m_heldKeys.insert(key, m_ds->Value(row, m_editKey));
-    if (!m_heldWhere.contains(key))
-        m_heldWhere.insert(key, {m_editTable, m_editKey, m_editContext});
     m_model->cellChanged(row, column);
     if (m_editWrite == TEditWrite::OnRowLeave && CurrentRow() != row)
         writeHeld({key});   // an edit outside the current row is written at once
@@ -1023,7 +1039,62 @@ bool TDataGrid::rowLeft(int row)
     return !m_held.contains(key) || writeHeld({key});
 }
 
-bool TDataGrid::SaveEdits() { return m_held.isEmpty() || writeHeld(m_held.keys()); }
+bool TDataGrid::SaveEdits() { return CommitEditor() && (m_held.isEmpty() || writeHeld(m_held.keys())); }
+
+bool TDataGrid::CommitEditor(QString* refusal)
+{
+    QWidget* editor = OpenCellEditor(m_view);
+    if (!editor || !m_ds)
+        return true;
+    const QModelIndex index = m_view->currentIndex();
+    QString why;
+    if (index.column() < ColumnCount() && !editorTextFits(index.row(), index.column(), CellEditorText(editor), &why)) {
+        if (refusal)
+            *refusal = why;
+        else
+            MsgBox(why, QStringLiteral("提示"), MB_OK | MB_ICONEXCLAMATION);
+        editor->setFocus();
+        return false;
+    }
+    QAbstractItemDelegate* delegate = m_view->itemDelegate();
+    Q_EMIT delegate->commitData(editor);
+    Q_EMIT delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
+}
+
+// Whether a text typed into the cell's editor is one its column takes (a
+// text the cell already stores is no edit): a number by the value it binds
+// for its table column, a date as a date, a text as its column's length.
+bool TDataGrid::editorTextFits(int row, int column, const QString& text, QString* refusal) const
+{
+    const TGridColumn& c = m_columns[size_t(column)];
+    if (c.edit != TGridColumn::Typed || c.kind == TGridColumn::Check || c.kind == TGridColumn::List)
+        return true;
+    QString caption = ColumnCaption(column);
+    for (const TGridBand& band : m_bands)   // a banded grid's column by its band too: "养老·基数"
+        if (band.fields.contains(c.field, Qt::CaseInsensitive) && !band.caption.isEmpty()) {
+            caption = band.caption + QStringLiteral("·") + caption;
+            break;
+        }
+    const QString typed = text.trimmed();
+    const QString stored = VariantToText(m_ds->Value(row, DataField(column)));
+    if (isNumberColumn(c)) {
+        if (typed.isEmpty() || sameCellValue(c, stored, typed))
+            return true;
+        QVariant bound;
+        return BindTypedNumber(m_editTable, editColumn(c.field), caption, typed, ParsePlainNumber(typed), &bound, refusal);
+    }
+    if (c.kind == TGridColumn::Date) {
+        if (typed.isEmpty() || !TRecordColumns::IsoDate(typed).isEmpty())
+            return true;
+        *refusal = caption + QStringLiteral("的值'") + typed + QStringLiteral("'不是有效的日期");
+        return false;
+    }
+    if (text.isEmpty() || sameCellValue(c, stored, text))
+        return true;
+    QVariant value = text;
+    return CheckColumnValue(m_editTable, editColumn(c.field), value, refusal, caption);
+}
 
 void TDataGrid::SetCellStyler(TCellStyler styler)
 {
@@ -1040,6 +1111,8 @@ std::optional<TCellStyle> TDataGrid::CellStyle(int row, int column) const
 
 bool TDataGrid::SettleEdits()
 {
+    if (!CommitEditor())
+        return false;
     if (m_held.isEmpty())
         return true;
     if (m_editWrite == TEditWrite::OnSave &&
@@ -1397,6 +1470,8 @@ bool TDataGrid::WriteHeldEdits(QString* refusal)
     m_writerRefused = false;
     m_writtenKeys.clear();
     m_written.clear();
+    if (!CommitEditor(refusal))
+        return false;
     if (m_held.isEmpty())
         return true;
     if (!m_ds || m_ds->FieldIndex(m_editKey) < 0)
@@ -1473,6 +1548,9 @@ void TUnsavedEditsTell::Add(const QString& closedReason, const QStringList& cell
 
 bool SaveGridEdits(const std::vector<TDataGrid*>& grids)
 {
+    for (TDataGrid* g : grids)
+        if (g && !g->CommitEditor())
+            return false;
     std::vector<TDataGrid*> holding;
     for (TDataGrid* g : grids)
         if (g && g->HasHeldEdits())
@@ -1514,6 +1592,9 @@ bool SaveGridEdits(const std::vector<TDataGrid*>& grids)
 
 bool SettleGridEdits(const std::vector<TDataGrid*>& grids)
 {
+    for (TDataGrid* g : grids)
+        if (g && !g->CommitEditor())
+            return false;
     bool asked = false;
     for (TDataGrid* g : grids)
         asked = asked || (g && g->HasHeldEdits() && g->EditWrite() == TEditWrite::OnSave);
@@ -1528,6 +1609,8 @@ bool SettleWindowGrids(QWidget* window)
 {
     if (!window)
         return true;
+    if (!CommitOpenEditors(window))
+        return false;
     const QList<TDataGrid*> grids = window->findChildren<TDataGrid*>();
     return SettleGridEdits(std::vector<TDataGrid*>(grids.begin(), grids.end()));
 }
@@ -1536,6 +1619,8 @@ bool WriteRowLeaveGrids(QWidget* window)
 {
     if (!window)
         return true;
+    if (!CommitOpenEditors(window))
+        return false;
     std::vector<TDataGrid*> rowLeave;
     for (TDataGrid* g : window->findChildren<TDataGrid*>())
         if (g->EditWrite() == TEditWrite::OnRowLeave && g->HasHeldEdits())

@@ -200,6 +200,15 @@ public:
     // row or at 保存 by the edit target's rule. False when the text does not
     // fit the column (a number or date that is none).
     bool SetCellText(int row, int column, const QString& text);
+    // The cell the clerk still has open in its editor is part of what the
+    // grid holds: every settle, save, write and re-target takes it up first
+    // (as SetCellText takes a text), and so does a window before each
+    // toolbar item's handler. A text its column refuses (a number that is
+    // none or out of the column's range, a date that is none, a text too
+    // long) is not taken: the editor stays open with it, and false, with
+    // the reason naming the column and the text in *refusal, or shown once
+    // in a box without it. True when no editor is open.
+    bool CommitEditor(QString* refusal = nullptr);
     bool HasHeldEdits() const { return !m_held.isEmpty(); }
     // Where a held row's edits were typed: table, key column, context.
     struct HeldWhere {
@@ -360,7 +369,9 @@ private:
     QString shownNumber(const TGridColumn& c, const QString& typed) const;
     bool rowLeft(int row);
     void dropStaleTicks();
-    void rowsReplacing() const;
+    void rowsReplacing();
+    bool editorTextFits(int row, int column, const QString& text, QString* refusal) const;
+    void applyEditTriggers();
 
     QString m_editTable, m_editKey, m_editContext;
     // where each held row's edits were typed

@@ -24,8 +24,7 @@ void TMasterDetail::Follow()
         row = 0;
     if (row == m_shownRow && m_detail->DataSet()->Active())
         return;
-    if (m_detail->HasHeldEdits())
-        m_detail->SaveEdits();
+    m_detail->SaveEdits();   // with the cell still in its editor
     const Statement s = m_statement(row);
     m_detail->DataSet()->SetSQL(s.sql, s.params);
     m_detail->DataSet()->Open();

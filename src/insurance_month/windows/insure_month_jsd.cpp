@@ -5,6 +5,7 @@
 #include "forms/grid/data_grid.h"
 #include "forms/grid/grid_columns.h"
 #include "forms/grid/grid_services.h"
+#include "forms/grid/open_editors.h"
 #include "forms/grid/view_services.h"
 #include "forms/grid/query_dataset.h"
 #include "forms/report/report_print.h"
@@ -278,8 +279,7 @@ void TfrmInsureMonthJSD::bbDelClick()
 
 void TfrmInsureMonthJSD::bbSaveClick()
 {
-    commitTyped();
-    if (!m_batch.HasPending())
+    if (!commitTyped() || !m_batch.HasPending())
         return;
     const int row = cxGridDBTableView->currentIndex().row();
     const jsd::Outcome out = m_batch.Save();
@@ -294,19 +294,14 @@ void TfrmInsureMonthJSD::bbSaveClick()
     ShowSystemFigures();
 }
 
-// A cell still being typed is taken: moving the cursor commits its editor.
-void TfrmInsureMonthJSD::commitTyped()
-{
-    const QModelIndex current = cxGridDBTableView->currentIndex();
-    if (!current.isValid())
-        return;
-    cxGridDBTableView->setCurrentIndex(current.siblingAtColumn(current.column() == 0 ? 1 : 0));
-    cxGridDBTableView->setCurrentIndex(current);
-}
+// A cell still being typed is taken up; a figure that is none stays in its
+// editor, told once.
+bool TfrmInsureMonthJSD::commitTyped() { return CommitOpenEditors(this); }
 
 bool TfrmInsureMonthJSD::askToSave()
 {
-    commitTyped();
+    if (!commitTyped())
+        return false;
     const int answer = MsgBox(QStringLiteral("更改未保存，是否保存？"), QStringLiteral("警告"), MB_YESNOCANCEL | MB_ICONEXCLAMATION);
     if (answer == IDCANCEL)
         return false;
@@ -325,8 +320,7 @@ bool TfrmInsureMonthJSD::askToSave()
 void TfrmInsureMonthJSD::FormClose(TCloseAction& action)
 {
     TfrmBaseForm::FormClose(action);
-    commitTyped();
-    if (m_batch.HasPending() && !askToSave()) {
+    if (!commitTyped() || (m_batch.HasPending() && !askToSave())) {
         action = TCloseAction::caNone;
         return;
     }

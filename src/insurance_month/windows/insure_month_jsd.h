@@ -64,7 +64,7 @@ protected:
 
 private:
     bool askToSave();   // false: the clerk stays
-    void commitTyped();
+    bool commitTyped();
     void reload();
     void updateFooter();
     void print(int mode);

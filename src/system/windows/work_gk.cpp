@@ -161,7 +161,8 @@ QString TfrmWorkGK::CurrentWorkId() const
     return row >= 0 ? tvPlans->DataSet()->Value(row, QStringLiteral("workid")).toString() : QString();
 }
 
-bool TfrmWorkGK::PostDetails() { return !tvDetail->HasHeldEdits() || tvDetail->SaveEdits(); }
+// The detail row still in its editor is posted with those held.
+bool TfrmWorkGK::PostDetails() { return tvDetail->SaveEdits(); }
 
 void TfrmWorkGK::btnqueryClick()
 {
