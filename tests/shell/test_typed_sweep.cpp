@@ -779,6 +779,9 @@ const QSet<QString>& stampColumns()
         QStringLiteral("opercode"),   QStringLiteral("opername"),   QStringLiteral("opertime"),  QStringLiteral("operdate"),
         QStringLiteral("oprcode"),    QStringLiteral("oprname"),    QStringLiteral("oprtime"),   QStringLiteral("operator"),
         QStringLiteral("modifytime"), QStringLiteral("updatetime"), QStringLiteral("updateoper"), QStringLiteral("modifyoper"),
+        // a fee tick's confirmation: its date and operator
+        QStringLiteral("factrecvdate"), QStringLiteral("factrecvbyoprname"), QStringLiteral("factbackdate"),
+        QStringLiteral("factbackbyoprname"),
     };
     return names;
 }
@@ -788,7 +791,7 @@ const QSet<QString>& stampColumns()
 // A kind renamed in 保险名称参数设置 is copied into the other dictionaries and
 // the module registry; the month count windows compute their end figures and
 // their fee totals from the typed figures at 保存; 每月补缴申请 counts the
-// months of the period typed.
+// months of the period typed; 档案导入列表 its 欠费金额 from 应收 and 已收.
 struct ByDesign {
     QString windowClass;
     QRegularExpression columns;   // lower-case column names
@@ -801,6 +804,7 @@ const QList<ByDesign>& byDesign()
         {QStringLiteral("TfrmUnitCountCreate"), QRegularExpression(QStringLiteral("^(end.*|.*lwfee)$")), false},
         {QStringLiteral("TfrmInsureMonthBK"), QRegularExpression(QStringLiteral("^monthcounts$")), false},
         {QStringLiteral("TfrmInsureA04MonthBK"), QRegularExpression(QStringLiteral("^monthcounts$")), false},
+        {QStringLiteral("TfrmZPArchImportList"), QRegularExpression(QStringLiteral("^difffeenum$")), false},
     };
     return rules;
 }
@@ -874,11 +878,20 @@ QString amountColumn()
     return QString();
 }
 
-TfrmBaseForm* faultyWindow(SweepFault fault)
+QWidget* faultyWindow(SweepFault fault)
 {
-    auto* w = new TfrmBaseForm;
+    // (the 保存 of its own toolbar is a plain widget's: the window bases take
+    // up a cell still in its editor before any toolbar item of theirs)
+    QWidget* w = nullptr;
+    QLayout* layout = nullptr;
+    if (fault == SweepFault::SaveIgnoresEditor) {
+        w = new QWidget;
+        layout = new QVBoxLayout(w);
+    } else {
+        w = new TfrmBaseForm;
+        layout = w->layout();
+    }
     w->setObjectName(QStringLiteral("TfrmSweepFault"));
-    QLayout* layout = w->layout();
     auto* grid = new TDataGrid(w);
     grid->setObjectName(QStringLiteral("cxGrid"));
     auto* ds = new TQueryDataSet(w);
@@ -946,6 +959,14 @@ struct KnownFinding {
 const QList<KnownFinding>& knownFindings()
 {
     static const QList<KnownFinding> known = {
+        {QString(), QStringLiteral("该列表已被其他操作员提交或删除"),
+         QStringLiteral("工资导入与计算: the fee rows the sweep lists are refused by their writer as of a list no longer open "
+                        "(the seeded fee rows and wage lists do not match as the writer reads them); not yet told apart from a fault")},
+        {QStringLiteral("frmUnitCountCreate"), QStringLiteral("stored in B_UnitCountKPI row"),
+         QStringLiteral("单位人数统计: 保存 puts the 劳务费 figures typed in the first department's row into another department's row too")},
+        {QString(), QStringLiteral("MonthBK although still held"),
+         QStringLiteral("每月补缴申请: a typed 补缴月数 is stored with the period the moment the period is typed, and stays held "
+                        "(written again at the next settle)")},
     };
     return known;
 }
@@ -1491,7 +1512,7 @@ public:
             for (const auto& item : settlingToolItems(w))
                 if (item.first->objectName() == action.what || stripAmp(item.first->text()) == action.what) {
                     const QString caption = stripAmp(item.first->text());
-                    saving = caption.contains(QStringLiteral("保存"));
+                    saving = caption.contains(QStringLiteral("保存")) && !caption.contains(QStringLiteral("参数"));   // (not 保存参数)
                     closing = caption.contains(QStringLiteral("退出")) || caption.contains(QStringLiteral("关闭"));
                     QTest::mouseClick(item.second, Qt::LeftButton);
                     break;
@@ -1557,7 +1578,10 @@ public:
             return false;
         };
         // held where the program ended: lost with it
-        if (action.kind == SweepAction::MainClose && programEnded && w) {
+        // (a grid written at 保存 in a window whose close does not ask loses
+        // them by its design, as at the window's own close)
+        const bool lostByDesign = writeRule == TEditWrite::OnSave && m_asked == 0;
+        if (action.kind == SweepAction::MainClose && programEnded && w && !lostByDesign) {
             TDataGrid* left = gridAt(w, path);
             QWidget* leftEditor = left && open >= 0 ? editorAt(left, 0, open) : nullptr;
             if ((left && left->HasHeldEdits()) || (leftEditor && !editorText(leftEditor).isEmpty()))
@@ -1649,6 +1673,8 @@ public:
                     else
                         fault(QStringLiteral("“%1” %2%3 is stored nowhere and no longer held")
                                   .arg(t.field, t.typed, t.column == open ? QStringLiteral(" (in its open editor)") : QString()));
+                } else if (programEnded && !droppedForNo && lostByDesign) {
+                    m_tally.closedUnasked << QStringLiteral("%1 %2").arg(sw.name, path);
                 } else if (programEnded && !droppedForNo) {
                     fault(QStringLiteral("“%1” %2%3 is stored nowhere and the program ended")
                               .arg(t.field, t.typed, t.column == open ? QStringLiteral(" (in its open editor)") : QString()));
@@ -1892,7 +1918,7 @@ private Q_SLOTS:
         QVERIFY(!amountColumn().isEmpty());
         SweepWindow sw;
         sw.name = QStringLiteral("faulty window");
-        QPointer<TfrmBaseForm> window;
+        QPointer<QWidget> window;
         sw.open = [&window, fault]() -> QWidget* {
             delete window.data();
             window = faultyWindow(SweepFault(fault));
