@@ -614,6 +614,10 @@ Typed valueFor(TDataGrid* g, int column, int n)
             t.typed = QStringLiteral("%1%2-%1%3").arg(1800 + n % 200).arg(1 + n % 6, 2, 10, QLatin1Char('0')).arg(7 + n % 6, 2, 10, QLatin1Char('0'));
             break;
         }
+        if (caption.contains(QStringLiteral("排序"))) {   // an order number
+            t.typed = QString::number(7000 + n);
+            break;
+        }
         t.typed = QStringLiteral("SW%1").arg(n);
         if (declared && declared->length > 0 && declared->length < t.typed.size()) {
             t.typed = QString::number(n % 10).left(declared->length);
@@ -964,6 +968,14 @@ const QList<KnownFinding>& knownFindings()
                         "(the seeded fee rows and wage lists do not match as the writer reads them); not yet told apart from a fault")},
         {QStringLiteral("frmUnitCountCreate"), QStringLiteral("stored in B_UnitCountKPI row"),
          QStringLiteral("单位人数统计: 保存 puts the 劳务费 figures typed in the first department's row into another department's row too")},
+        {QString(), QStringLiteral("stored in D_WageItem although the clerk said 否"),
+         QStringLiteral("工资项目设置: 保存 writes the items from the grid itself and leaves them held, so the re-read after it asks "
+                        "“当前更改是否保存？” of edits already stored; 否 takes nothing back")},
+        {QStringLiteral("frmBankMb"), QStringLiteral("“widthvalue” typed"),
+         QStringLiteral("银行代发文件模板设计: a 项目宽度 typed and left by choosing another template is stored as 0")},
+        {QStringLiteral("frmUnitMonthDZD"), QStringLiteral("toolbar 对比保存(E) | 是 |"),
+         QStringLiteral("每月单位对帐单: 对比保存 leaves a figure typed in the persons' grid held, stored nowhere (whether it should "
+                        "store it is for its Part to say)")},
         {QString(), QStringLiteral("MonthBK although still held"),
          QStringLiteral("每月补缴申请: a typed 补缴月数 is stored with the period the moment the period is typed, and stays held "
                         "(written again at the next settle)")},
@@ -1635,6 +1647,10 @@ public:
                 }
                 at << ch;
             }
+            // (a column the window computes anew may come to hold the same figure)
+            for (qsizetype i = at.size() - 1; i >= 0 && at.size() > 1; --i)
+                if (designed(windowClass, afterStored[at[i].table].columns[at[i].column], false))
+                    at.removeAt(i);
             if (designed(windowClass, t.tableColumn, true) && at.size() > 1)
                 for (qsizetype i = at.size() - 1; i >= 0; --i)
                     if (at[i].table.compare(t.table, Qt::CaseInsensitive) != 0)
