@@ -407,9 +407,10 @@ private Q_SLOTS:
 
     // 招聘收费与退费: 甲 ticked, another clerk handles 甲 meanwhile (confirms
     // the collection as 李四, or takes back the refund registration). The
-    // window's key chosen again, 刷新, the close: nothing of 甲 is written
-    // (a settle tells 甲's tick in the window's words and lets it go, 乙's
-    // tick written); 缴费确认/退费确认 refuse all of the ticks and keep them.
+    // window's key chosen again, 刷新, the close (asked, 是): nothing of 甲
+    // is written (a settle tells 甲's tick in the window's words and lets it
+    // go, 乙's tick written); 缴费确认/退费确认 refuse all of the ticks and
+    // keep them.
     void ticksOfARowAnotherClerkHandledAreNeverWritten_data()
     {
         QTest::addColumn<bool>("refund");
@@ -462,9 +463,11 @@ private Q_SLOTS:
             QCOMPARE(written("乙"), QStringLiteral("1"));
             QVERIFY(!w->cxGrid->HasHeldEdits());
         } else if (how == QLatin1String("close")) {
+            msgs.answer(IDYES);
             QVERIFY(w->Close());
-            QCOMPARE(msgs.count(), 0);
-            QCOMPARE(written("乙"), QStringLiteral("0"));
+            QCOMPARE(msgs.shown().front().text, QStringLiteral("当前更改是否保存？"));
+            QVERIFY2(msgs.last().text.startsWith(QStringLiteral("甲的记录已被他人处理")), qPrintable(msgs.last().text));
+            QCOMPARE(written("乙"), QStringLiteral("1"));
         } else {
             msgs.answer(IDOK);
             w->bbEffectClick();

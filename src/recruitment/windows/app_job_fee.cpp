@@ -240,9 +240,13 @@ void TfrmZPFeeInOut::FormShow()
 
 void TfrmZPFeeInOut::FormClose(TCloseAction& action)
 {
-    // closing drops the ticks not confirmed, without a question
-    if (cxGrid->HasHeldEdits())
-        cxGrid->DiscardEdits(TDropReason::AsDesigned);
+    // ticks not confirmed are asked about as before another tab: 是
+    // confirms them (a row another clerk handled meanwhile told and let
+    // go), 否 drops them; a refused confirmation keeps the window open
+    if (!cxGrid->SettleEdits()) {
+        action = TCloseAction::caNone;
+        return;
+    }
     TfrmListForm::FormClose(action);
 }
 
