@@ -40,7 +40,7 @@ int main(int argc, char** argv)
             waiting->show();
         }
         waiting->setText(QStringLiteral("其他工作站正在更新数据库，请稍候……（已等待 %1 秒）").arg(seconds));
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
     InitDataModule();
     if (DM->TerminateRequested) {
