@@ -10,6 +10,7 @@
 
 class QSqlQuery;
 class QSqlRecord;
+class QThread;
 class ListCursor;
 
 // One condition of a dataset filter, as the filter dialog writes it:
@@ -170,6 +171,11 @@ public:
     static constexpr int FirstBlock = 64;
     // A grid tells the rows it shows at once; the next statement opened
     // reads that many first.
+    // A header sort of a list read in pieces is worked out off the
+    // user-interface thread: until it is done the list shows no rows (the
+    // rows are read then); a call that needs rows waits for it.
+    bool Sorting() const { return m_sortThread != nullptr; }
+
     void SetFirstBlock(int rows) { m_firstBlock = std::clamp(rows, 16, int(FetchBlock)); }
     int FirstBlockRows() const { return m_firstBlock; }
 
@@ -178,9 +184,28 @@ Q_SIGNALS:
     // Before the rows shown are let go: the statement closed, run again or
     // replaced by rows a window holds (not a sort or a filter).
     void rowsReplacing();
+    // A sort worked out off the user-interface thread is done and its first
+    // rows are shown.
+    void sorted();
 
 private:
     bool execute();
+    // ---- a sort by the list's key (SQLite) ----
+    // The list's key and sorted columns read, sorted off the user-interface
+    // thread, then the rows read in pieces by key in that order.
+    struct KeySort;
+    std::shared_ptr<KeySort> readSortKeys() const;
+    void startKeySort(std::shared_ptr<KeySort> job);
+    void waitKeySort();            // the sort running finished here
+    void applyKeySort();
+    void stopKeySort();
+    bool canSortByKeys(const std::vector<SortKey>& sort) const;
+    void readByKeys(int wanted, std::vector<QList<QVariant>>* out);
+    bool m_keySorted = false;          // the rows are read by m_sortedKeys
+    std::shared_ptr<KeySort> m_keySort;
+    QThread* m_sortThread = nullptr;   // the sort running
+    std::vector<QVariant> m_sortedKeys;
+    size_t m_sortedAt = 0;             // keys whose rows were read
     // ---- pieces (SQLite) ----
     enum class PieceMode { None, Keyset, Whole };
     enum class PieceRead { Read, Failed, KeyRepeated };
