@@ -754,7 +754,8 @@ void TQueryDataSet::SetLocalRows(const QStringList& fields, const QStringList& t
 bool TQueryDataSet::execute()
 {
     ++m_generation;
-    Q_EMIT rowsReplacing();
+    if (!m_resorting)
+        Q_EMIT rowsReplacing();
     m_local = false;
     beginResetModel();
     stopKeySort();   // (the old rows are let go before the new are read)
@@ -1458,13 +1459,15 @@ QSet<QString> TQueryDataSet::KeysListed(const QString& keyField, const QStringLi
     const int f = FieldIndex(keyField);
     if (f < 0 || !m_active || keys.isEmpty())
         return listed;
+    if (m_filtered && !m_terms.empty())
+        FetchAll();   // (the statement knows nothing of the filter)
     const QSet<QString> wanted(keys.cbegin(), keys.cend());
     for (int row = 0; row < int(m_view.size()); ++row) {
         const QString key = VariantToText(Value(row, f));
         if (wanted.contains(key))
             listed.insert(key);
     }
-    // (a filter or a sort has every row read)
+    // (a sort of rows held, or a filter, has every row read)
     if (m_atEnd || m_local || listed.size() == wanted.size())
         return listed;
     QStringList rest;
@@ -1799,10 +1802,13 @@ void TQueryDataSet::SetSortKeys(const std::vector<SortKey>& keys)
         m_sort = before;
     }
     if (m_keySorted) {
-        // back to the statement's order (or a sort of every row): read again
+        // back to the statement's order (or a sort of every row): the
+        // same rows read again, as a sort (no rows of another statement)
         stopKeySort();
         m_sort = sort;
+        m_resorting = true;
         execute();
+        m_resorting = false;
         return;
     }
     FetchAll();

@@ -58,7 +58,8 @@ QString WithOuterCondition(const QString& sql, const QString& condition);
 // columns are the query's fields in order; headerData() gives the field
 // name (also under Qt::UserRole). Rows are in shown order: sorted and
 // filtered. The "record order" is the order of the query (after the filter),
-// which the find dialog walks. On SQLite the rows are read in pieces, each a
+// which the find dialog walks; a list sorted by a header while read in
+// pieces is read in the sorted order, which is then its record order too. On SQLite the rows are read in pieces, each a
 // statement over the list's own stepped to its end and finished (no read
 // stays open between the clerk's actions); on PostgreSQL in blocks from a
 // server cursor on a connection of its own.
@@ -206,6 +207,7 @@ private:
     QThread* m_sortThread = nullptr;   // the sort running
     std::vector<QVariant> m_sortedKeys;
     size_t m_sortedAt = 0;             // keys whose rows were read
+    bool m_resorting = false;          // a sort by key cleared: the rows read again
     // ---- pieces (SQLite) ----
     enum class PieceMode { None, Keyset, Whole };
     enum class PieceRead { Read, Failed, KeyRepeated };
