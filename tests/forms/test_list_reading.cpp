@@ -4,6 +4,7 @@
 // piece and by the program's next write at once. A read left stepping
 // nevertheless is found by the test check and, when it keeps a write from
 // the connection, told as the program's own failure.
+#include "forms/grid/data_grid.h"
 #include "forms/grid/query_dataset.h"
 #include "foundation/message_box.h"
 #include "foundation/statements.h"
@@ -16,6 +17,9 @@
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTimer>
 
 namespace {
 const int kRows = 600;
@@ -415,6 +419,215 @@ private Q_SLOTS:
         // the half-read list reads on into the current state
         QCOMPARE(ds.RecordCount(), kRows + 2);
         QVERIFY(SteppingCheckViolations().isEmpty());
+    }
+
+    // A header sort of a list not read to its end sorts the list's keys
+    // apart from the window and reads the rows by key in that order: every
+    // row once, in the order the grid gives a list read whole (numbers by
+    // value, names in pinyin order, no value first), the rows shown before
+    // let go at once.
+    void aSortedListShowsEveryRowOnceInTheGridsOrder_data()
+    {
+        QTest::addColumn<QString>("sort");
+        QTest::newRow("a name") << QStringLiteral("Name ASC");
+        QTest::newRow("a name descending") << QStringLiteral("Name DESC");
+        QTest::newRow("a group, then a number descending") << QStringLiteral("Grp ASC,ID DESC");
+        QTest::newRow("a number descending") << QStringLiteral("ID DESC");
+    }
+    void aSortedListShowsEveryRowOnceInTheGridsOrder()
+    {
+        QFETCH(QString, sort);
+        QVERIFY(ExecSQLCmd(QStringLiteral("update T_ReadDemo set Name=case ID % 4 when 0 then '上海' || ID when 1 then '北京' || ID "
+                                          "when 2 then '杭州' || ID else Name end where ID % 3 = 0")));
+        const QString sql = QStringLiteral("select ID, Grp, Name from T_ReadDemo order by Grp desc");
+        TQueryDataSet whole;   // read to its end first: sorted as the grid sorts rows held
+        whole.SetSQL(sql);
+        QVERIFY(whole.Open());
+        whole.FetchAll();
+        whole.SetSort(sort);
+        const QList<qlonglong> expected = listedIds(whole);
+        QCOMPARE(expected.size(), kRows);
+
+        TQueryDataSet ds;
+        ds.SetSQL(sql);
+        QVERIFY(ds.Open());
+        QVERIFY(!ds.AllFetched());
+        ds.SetSort(sort);
+        QCOMPARE(ds.Sort(), sort);
+        QVERIFY(ds.LoadedCount() < kRows);   // not read whole for the sort
+        QTRY_VERIFY(!ds.Sorting());
+        QVERIFY(ds.rowCount() > 0);
+        QVERIFY(!ds.AllFetched());
+        ds.FetchAll();
+        QCOMPARE(listedIds(ds), expected);
+        if (sort == QLatin1String("Name ASC")) {
+            // in pinyin order: 北京, 杭州, 上海
+            const QList<qlonglong> shown = listedIds(ds);
+            const int beijing = int(shown.indexOf(9)), hangzhou = int(shown.indexOf(6)), shanghai = int(shown.indexOf(12));
+            QCOMPARE(ds.Value(beijing, 2).toString(), QStringLiteral("北京9"));
+            QVERIFY(beijing < hangzhou && hangzhou < shanghai);
+        }
+        for (int r = 0; r < ds.rowCount(); ++r)
+            QCOMPARE(ds.RecordOfRow(r), r);
+    }
+
+    // A sort kept across the list read again (刷新, 查询 and the steps that
+    // list again) sorts the keys again apart from the window: the list is
+    // not read whole in the step, the event loop turns while the sort runs,
+    // and the rows come back sorted.
+    void aStepAfterASortReadsNoListWhole()
+    {
+        TQueryDataSet ds;
+        ds.SetSQL(QStringLiteral("select ID, Grp, Name from T_ReadDemo where ID>? order by ID"), {0});
+        QVERIFY(ds.Open());
+        ds.SetSort(QStringLiteral("Name DESC"));
+        QTRY_VERIFY(!ds.Sorting());
+        ds.FetchAll();
+        const QList<qlonglong> before = listedIds(ds);
+        QCOMPARE(before.size(), kRows);
+
+        int ticks = 0;
+        QTimer timer;
+        timer.setInterval(0);
+        QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+        timer.start();
+        QSignalSpy sorted(&ds, &TQueryDataSet::sorted);
+        QVERIFY(ds.Requery());
+        QCOMPARE(ds.Sort(), QStringLiteral("Name DESC"));
+        QVERIFY(ds.LoadedCount() < kRows);   // the step read no list whole
+        QCOMPARE(ticks, 0);
+        QTRY_VERIFY(sorted.count() == 1 && ticks > 0);
+        ds.FetchAll();
+        QCOMPARE(listedIds(ds), before);
+    }
+
+    // A row deleted by another workstation after the sort is left out; the
+    // sort cleared gives the statement's order again.
+    void aSortedListLeavesOutARowDeletedAndClearsBack()
+    {
+        TQueryDataSet ds;
+        ds.SetSQL(QStringLiteral("select ID, Grp, Name from T_ReadDemo order by ID"));
+        QVERIFY(ds.Open());
+        ds.SetSort(QStringLiteral("ID DESC"));
+        QVERIFY(otherRuns(QStringLiteral("delete from T_ReadDemo where ID=300")));
+        QVERIFY(ds.EnsureRow(0));   // waits for the sort
+        QCOMPARE(ds.Value(0, 0).toLongLong(), qlonglong(kRows));
+        ds.FetchAll();
+        QCOMPARE(ds.rowCount(), kRows - 1);
+        QVERIFY(!listedIds(ds).contains(300));
+        ds.SetSortKeys({});
+        QVERIFY(ds.EnsureRow(0));
+        QCOMPARE(ds.Value(0, 0).toLongLong(), qlonglong(1));
+        ds.FetchAll();
+        QCOMPARE(ds.rowCount(), kRows - 1);
+    }
+
+    // Ctrl+End and the scroll bar taken to its end stand on the list's last
+    // row, also of a list sorted by a header, not on the last row read.
+    void ctrlEndReachesTheLastRow_data()
+    {
+        QTest::addColumn<QString>("sort");
+        QTest::addColumn<bool>("scrollBar");
+        QTest::newRow("unsorted, Ctrl+End") << QString() << false;
+        QTest::newRow("sorted, Ctrl+End") << QStringLiteral("Name ASC") << false;
+        QTest::newRow("unsorted, the scroll bar") << QString() << true;
+    }
+    void ctrlEndReachesTheLastRow()
+    {
+        QFETCH(QString, sort);
+        QFETCH(bool, scrollBar);
+        TQueryDataSet ds;
+        ds.SetSQL(QStringLiteral("select ID, Grp, Name from T_ReadDemo order by ID"));
+        QVERIFY(ds.Open());
+        TDataGrid grid;
+        grid.SetDataSet(&ds);
+        grid.resize(500, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        if (!sort.isEmpty()) {
+            grid.SortByColumn(2, true);
+            QTRY_VERIFY(!ds.Sorting() && ds.rowCount() > 0);
+        }
+        QVERIFY(!ds.AllFetched());
+        grid.SetCurrentRow(0);
+        QTableView* v = grid.View();
+        if (scrollBar) {
+            v->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+            QVERIFY(ds.AllFetched());
+            QCOMPARE(v->model()->rowCount(), kRows);
+            QVERIFY(v->rowAt(v->viewport()->height() - 2) == kRows - 1 || v->rowAt(v->viewport()->height() / 2) > kRows - 20);
+        } else {
+            v->setFocus();
+            QTest::keyClick(v, Qt::Key_End, Qt::ControlModifier);
+            QVERIFY(ds.AllFetched());
+            QCOMPARE(grid.CurrentRow(), kRows - 1);
+            QCOMPARE(ds.Value(kRows - 1, 0).toLongLong(), sort.isEmpty() ? qlonglong(kRows) : listedIds(ds).constLast());
+            if (!sort.isEmpty()) {
+                // the last in pinyin order, after the names without one
+                QVERIFY(!ds.Value(kRows - 1, 2).isNull());
+                QVERIFY(ds.Value(0, 2).isNull());
+            }
+        }
+    }
+
+    // A filter is applied to the rows as they are read, so that a filtered
+    // list (also one read again, or sorted by a header) is not read whole
+    // and shows exactly the rows the filter gives over the list read whole.
+    void aFilteredListReadsInPieces_data()
+    {
+        QTest::addColumn<QString>("sort");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("wildcard");
+        QTest::newRow("text anywhere") << QString() << QStringLiteral("Name") << QStringLiteral(" Like ") << QStringLiteral("P1") << true;
+        QTest::newRow("a number") << QString() << QStringLiteral("ID") << QStringLiteral(">=") << QStringLiteral("550.0") << false;
+        QTest::newRow("text after") << QString() << QStringLiteral("Grp") << QStringLiteral(">") << QStringLiteral("w") << false;
+        QTest::newRow("sorted, text anywhere")
+            << QStringLiteral("Name DESC") << QStringLiteral("Name") << QStringLiteral(" Like ") << QStringLiteral("3") << true;
+    }
+    void aFilteredListReadsInPieces()
+    {
+        QFETCH(QString, sort);
+        QFETCH(QString, field);
+        QFETCH(QString, op);
+        QFETCH(QString, value);
+        QFETCH(bool, wildcard);
+        const std::vector<TFilterTerm> terms{{QString(), field, op, value, wildcard}};
+        const QString sql = QStringLiteral("select ID, Grp, Name from T_ReadDemo order by ID");
+        TQueryDataSet whole;
+        whole.SetSQL(sql);
+        QVERIFY(whole.Open());
+        whole.FetchAll();
+        if (!sort.isEmpty())
+            whole.SetSort(sort);
+        QVERIFY(whole.SetFilter(QStringLiteral("filter"), terms));
+        whole.SetFiltered(true);
+        const QList<qlonglong> expected = listedIds(whole);
+        QVERIFY(!expected.isEmpty() && expected.size() < kRows);
+
+        TQueryDataSet ds;
+        ds.SetSQL(sql);
+        QVERIFY(ds.Open());
+        if (!sort.isEmpty()) {
+            ds.SetSort(sort);
+            QTRY_VERIFY(!ds.Sorting());
+        }
+        QVERIFY(ds.SetFilter(QStringLiteral("filter"), terms));
+        ds.SetFiltered(true);
+        QVERIFY(!ds.AllFetched());
+        ds.FetchAll();
+        QCOMPARE(listedIds(ds), expected);
+        QCOMPARE(ds.RecordOrderCount(), int(expected.size()));
+        // read again with the filter kept: in pieces again
+        QVERIFY(ds.Requery());
+        QVERIFY(!ds.AllFetched());
+        QTRY_VERIFY(!ds.Sorting());
+        ds.FetchAll();
+        QCOMPARE(listedIds(ds), expected);
+        ds.SetFiltered(false);
+        ds.FetchAll();
+        QCOMPARE(ds.rowCount(), kRows);
     }
 
     // Ticks of rows are checked by key against the statement: a list half

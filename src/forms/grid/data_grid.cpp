@@ -36,7 +36,18 @@ namespace {
 class TGridView : public QTableView
 {
 public:
-    explicit TGridView(TDataGrid* grid) : QTableView(grid), m_grid(grid) {}
+    explicit TGridView(TDataGrid* grid) : QTableView(grid), m_grid(grid)
+    {
+        // the scroll bar taken to its end reaches the list's last row
+        connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this](int action) {
+            if (action == QAbstractSlider::SliderToMaximum)
+                readToEnd();
+        });
+        connect(verticalScrollBar(), &QScrollBar::sliderReleased, this, [this] {
+            if (verticalScrollBar()->value() == verticalScrollBar()->maximum())
+                readToEnd();
+        });
+    }
     QSize sizeHint() const override
     {
         int width = 0;
@@ -49,7 +60,24 @@ public:
         return QSize(std::min(std::max(base.width(), width + chrome), 1400), std::max(base.height(), rows));
     }
 
+protected:
+    // Ctrl+End stands on the list's last row, not the last read.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
+    {
+        if (action == MoveEnd && (modifiers & Qt::ControlModifier))
+            readToEnd();
+        return QTableView::moveCursor(action, modifiers);
+    }
+
 private:
+    // The rest of the list, read piece by piece while the window paints.
+    void readToEnd()
+    {
+        if (TQueryDataSet* ds = m_grid->DataSet(); ds && ds->Active() && !ds->AllFetched()) {
+            ds->FetchAll();
+            verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+        }
+    }
     TDataGrid* m_grid;
 };
 

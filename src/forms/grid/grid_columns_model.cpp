@@ -29,6 +29,11 @@ void TGridColumnsModel::attach(TQueryDataSet* ds)
         m_links << connect(ds, &QAbstractItemModel::rowsAboutToBeInserted, this,
                            [this](const QModelIndex&, int first, int last) { beginInsertRows({}, first, last); });
         m_links << connect(ds, &QAbstractItemModel::rowsInserted, this, [this] { endInsertRows(); });
+        // a sort worked out apart from the window shows its first rows: the grid stands on the first
+        m_links << connect(ds, &TQueryDataSet::sorted, this, [this] {
+            if (rowCount() > 0 && m_grid->CurrentRow() < 0)
+                m_grid->SetCurrentRow(0);
+        });
     }
     resolveFields();
     m_rows = -1;

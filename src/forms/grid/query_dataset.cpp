@@ -19,7 +19,9 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <algorithm>
 #include <cstring>
 #if defined(__GLIBC__)
@@ -60,6 +62,28 @@ const QCollator& TextCollator()
 {
     static const QCollator collator{QLocale(QLocale::Chinese, QLocale::China)};
     return collator;
+}
+
+bool parseFilterDate(const QString& text, QDate* out);
+Decimal numberValue(const QVariant& v);
+int compareNumbers(const Decimal& x, const Decimal& y);
+
+// The grid's comparison of two values of a column of the given kind: no
+// value first, numbers by value, dates as written, text in pinyin order.
+int compareSortValues(const QVariant& va, const QVariant& vb, const QString& type, const QCollator& collator)
+{
+    const bool na = va.isNull(), nb = vb.isNull();
+    if (na || nb)
+        return na == nb ? 0 : (na ? -1 : 1);
+    if (type == QLatin1String("Int")) {
+        const Decimal x = numberValue(va), y = numberValue(vb);
+        if (x.isValid() && y.isValid())
+            return compareNumbers(x, y);
+        return VariantToText(va).compare(VariantToText(vb));
+    }
+    if (type == QLatin1String("Date"))
+        return VariantToText(va).compare(VariantToText(vb));
+    return collator.compare(VariantToText(va), VariantToText(vb));   // names in pinyin order
 }
 
 bool parseFilterDate(const QString& text, QDate* out)
@@ -591,6 +615,11 @@ static void giveBackMemory(size_t rows)
 
 TQueryDataSet::~TQueryDataSet()
 {
+    if (m_sortThread) {
+        QThread* thread = m_sortThread;
+        stopKeySort();
+        thread->wait();
+    }
     const size_t rows = m_records.size();
     std::vector<THeldRow>().swap(m_records);
     m_dropped.clear();
@@ -638,6 +667,7 @@ void TQueryDataSet::Close()
     ++m_generation;
     Q_EMIT rowsReplacing();
     beginResetModel();
+    stopKeySort();
     dropLater();
     m_cursor.reset();
     m_pieceMode = PieceMode::None;
@@ -693,6 +723,7 @@ void TQueryDataSet::SetLocalRows(const QStringList& fields, const QStringList& t
     ++m_generation;
     Q_EMIT rowsReplacing();
     beginResetModel();
+    stopKeySort();
     dropLater();
     m_cursor.reset();
     m_query.reset();
@@ -723,9 +754,11 @@ void TQueryDataSet::SetLocalRows(const QStringList& fields, const QStringList& t
 bool TQueryDataSet::execute()
 {
     ++m_generation;
-    Q_EMIT rowsReplacing();
+    if (!m_resorting)
+        Q_EMIT rowsReplacing();
     m_local = false;
     beginResetModel();
+    stopKeySort();   // (the old rows are let go before the new are read)
     dropLater();
     m_query = std::make_unique<QSqlQuery>();
     // a list searched again reopens its cursor in place (one round trip)
@@ -736,7 +769,8 @@ bool TQueryDataSet::execute()
     const QStringList oldFields = m_fields;
     m_fields.clear();
     m_fieldTypes.clear();
-    const bool readAll = !m_sort.empty() || (m_filtered && !m_terms.empty());
+    // a sort of rows held reads every row (a filter is applied as rows are read)
+    const bool readAll = !m_sort.empty();
     if (InTransaction())
         ListCursor::NoteOpenedInTransaction(m_sql);
     QSqlRecord rec;
@@ -767,7 +801,8 @@ bool TQueryDataSet::execute()
         m_query->setForwardOnly(true);
         if (Connection().driverName() == QLatin1String("QSQLITE")) {
             const int cap = PieceRowsCap();
-            m_active = openPieces(&rec, readAll ? pieceRows(MaxPieceRows) : (cap > 0 ? std::min(cap, m_firstBlock) : m_firstBlock));
+            // (a list sorted is sorted by its key once its columns are known)
+            m_active = openPieces(&rec, cap > 0 ? std::min(cap, m_firstBlock) : m_firstBlock);
         } else {
             m_active = OpenQuery(*m_query, m_sql, m_params);
             if (m_active)
@@ -795,7 +830,15 @@ bool TQueryDataSet::execute()
     if (m_active) {
         // the first rows arrive with the reset, so that the grid can stand on row 0
         m_inReset = true;
-        if (readAll) {
+        std::shared_ptr<KeySort> job;
+        if (!m_sort.empty() && !m_piecesEnd && canSortByKeys(m_sort))
+            job = readSortKeys();
+        if (job) {
+            // the first piece gives way to the rows in the sorted order
+            m_firstRows.clear();
+            m_firstAt = 0;
+            startKeySort(std::move(job));
+        } else if (!m_sort.empty()) {
             while (fetchRows(4096) > 0) {
             }
             rebuildView();
@@ -1178,12 +1221,17 @@ int TQueryDataSet::fetchRows(int wanted)
 {
     if (m_atEnd || !m_query)
         return 0;
-    const bool identity = m_sort.empty() && !(m_filtered && !m_terms.empty());
-    const bool signal = identity && !m_inReset;
+    // rows read in the shown order: no sort, or a sort by the list's key
+    const bool inOrder = m_sort.empty() || m_keySorted;
     std::vector<QList<QVariant>> block;
     block.reserve(std::min(wanted, 4096));
     const int n = int(m_fields.size());
-    if (m_pieceMode != PieceMode::None) {
+    if (m_keySorted) {
+        waitKeySort();
+        readByKeys(wanted, &block);
+        if (m_sortedAt >= m_sortedKeys.size())
+            m_atEnd = true;
+    } else if (m_pieceMode != PieceMode::None) {
         while (m_firstAt < m_firstRows.size() && int(block.size()) < wanted)
             block.push_back(std::move(m_firstRows[m_firstAt++]));
         if (m_firstAt >= m_firstRows.size()) {
@@ -1236,17 +1284,25 @@ int TQueryDataSet::fetchRows(int wanted)
         return 0;
     const int first = int(m_records.size());
     const int count = int(block.size());
-    if (signal)
-        beginInsertRows({}, first, first + count - 1);
     for (const auto& r : block)
         m_records.emplace_back(r);
-    if (identity) {
-        for (int i = first; i < first + count; ++i) {
-            m_pass.push_back(i);
-            m_view.push_back(i);
+    if (inOrder) {
+        // the rows the filter passes are shown as they are read
+        std::vector<int> passing;
+        for (int i = first; i < first + count; ++i)
+            if (passes(i))
+                passing.push_back(i);
+        if (!passing.empty()) {
+            const int at = int(m_view.size());
+            if (!m_inReset)
+                beginInsertRows({}, at, at + int(passing.size()) - 1);
+            for (int i : passing) {
+                m_pass.push_back(i);
+                m_view.push_back(i);
+            }
+            if (!m_inReset)
+                endInsertRows();
         }
-        if (signal)
-            endInsertRows();
     }
     return count;
 }
@@ -1403,13 +1459,15 @@ QSet<QString> TQueryDataSet::KeysListed(const QString& keyField, const QStringLi
     const int f = FieldIndex(keyField);
     if (f < 0 || !m_active || keys.isEmpty())
         return listed;
+    if (m_filtered && !m_terms.empty())
+        FetchAll();   // (the statement knows nothing of the filter)
     const QSet<QString> wanted(keys.cbegin(), keys.cend());
     for (int row = 0; row < int(m_view.size()); ++row) {
         const QString key = VariantToText(Value(row, f));
         if (wanted.contains(key))
             listed.insert(key);
     }
-    // (a filter or a sort has every row read)
+    // (a sort of rows held, or a filter, has every row read)
     if (m_atEnd || m_local || listed.size() == wanted.size())
         return listed;
     QStringList rest;
@@ -1473,8 +1531,8 @@ int TQueryDataSet::RowOfRecord(int recordIndex) const
 {
     if (recordIndex < 0 || recordIndex >= int(m_pass.size()))
         return -1;
-    if (m_sort.empty())
-        return recordIndex;
+    if (m_sort.empty() || m_keySorted)
+        return recordIndex;   // (rows read by a sort's keys: in the sorted order)
     const int storage = m_pass[size_t(recordIndex)];
     const auto it = std::find(m_view.begin(), m_view.end(), storage);
     return it == m_view.end() ? -1 : int(it - m_view.begin());
@@ -1484,7 +1542,7 @@ int TQueryDataSet::RecordOfRow(int row) const
 {
     if (row < 0 || row >= int(m_view.size()))
         return -1;
-    if (m_sort.empty())
+    if (m_sort.empty() || m_keySorted)
         return row;
     const int storage = m_view[size_t(row)];
     const auto it = std::lower_bound(m_pass.begin(), m_pass.end(), storage);
@@ -1496,6 +1554,200 @@ QVariant TQueryDataSet::RecordValue(int recordIndex, int field) const
     if (recordIndex < 0 || recordIndex >= int(m_pass.size()) || field < 0 || field >= m_fields.size())
         return QVariant();
     return m_records[size_t(m_pass[size_t(recordIndex)])].value(field);
+}
+
+// ---- a sort by the list's key ----
+// A header sort of a list read in pieces reads only the list's key and the
+// sorted columns, in the list's order, sorts them once with the grid's
+// comparison on a thread of its own (the window answers meanwhile), and
+// then reads the rows in pieces by key in that order: no index carries the
+// pinyin order of any column, so a statement ordered so would sort the
+// whole list again for every piece. A row deleted meanwhile is left out; a
+// row added after the sort is not listed until the list is read again.
+
+struct TQueryDataSet::KeySort {
+    std::vector<QVariant> keys;     // in the list's order
+    std::vector<QVariant> values;   // a row's sorted values one after another
+    std::vector<bool> ascending;
+    QStringList types;
+    std::vector<int> order;         // the rows sorted
+    std::atomic<bool> stop{false};
+    void run()
+    {
+        const QCollator collator{QLocale(QLocale::Chinese, QLocale::China)};
+        const size_t width = ascending.size();
+        order.resize(keys.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = int(i);
+        // stable: rows of equal values stay in the list's order; a sort
+        // stopped meanwhile compares no more (a merge stays in bounds)
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            if (stop.load(std::memory_order_relaxed))
+                return false;
+            for (size_t k = 0; k < width; ++k) {
+                const int c = compareSortValues(values[size_t(a) * width + k], values[size_t(b) * width + k], types.at(int(k)),
+                                                collator);
+                if (c != 0)
+                    return ascending[k] ? c < 0 : c > 0;
+            }
+            return false;
+        });
+    }
+};
+
+bool TQueryDataSet::canSortByKeys(const std::vector<SortKey>& sort) const
+{
+    if (sort.empty() || m_local || !m_active || m_pieceMode != PieceMode::Keyset || m_orderTerms.empty()
+        || m_outerNames.size() != m_fields.size())
+        return false;
+    for (const SortKey& k : sort)
+        if (k.field < 0 || k.field >= m_columns)
+            return false;
+    return true;
+}
+
+// The list's key and the sorted columns of every row, in the list's order;
+// null when the statement cannot be read so (told nothing: the list is
+// then sorted as it is read whole).
+std::shared_ptr<TQueryDataSet::KeySort> TQueryDataSet::readSortKeys() const
+{
+    auto job = std::make_shared<KeySort>();
+    QString sql = QStringLiteral("select ") + m_orderTerms.back().expression;
+    for (const SortKey& k : m_sort) {
+        sql += QStringLiteral(", q.") + quotedName(m_outerNames.at(k.field));
+        job->ascending.push_back(k.ascending);
+        job->types << FieldType(k.field);
+    }
+    sql += QStringLiteral(" from (\n") + m_pieceInner + QStringLiteral("\n) q order by ");
+    QStringList order;
+    for (const OrderTerm& t : m_orderTerms)
+        order << t.expression + (t.descending ? QStringLiteral(" desc") : QString());
+    sql += order.join(QStringLiteral(", "));
+    QSqlQuery q;
+    q.setForwardOnly(true);
+    QString err;
+    if (!OpenQuery(q, sql, m_params, &err, true))
+        return nullptr;
+    const int width = int(m_sort.size());
+    while (q.next()) {
+        job->keys.push_back(q.value(0));
+        for (int k = 0; k < width; ++k)
+            job->values.push_back(q.value(1 + k));
+    }
+    const bool failed = q.lastError().isValid();
+    q.finish();
+    return failed ? nullptr : job;
+}
+
+void TQueryDataSet::startKeySort(std::shared_ptr<KeySort> job)
+{
+    m_keySort = std::move(job);
+    m_keySorted = true;
+    m_sortedKeys.clear();
+    m_sortedAt = 0;
+    m_atEnd = false;
+    QThread* thread = QThread::create([sort = m_keySort] { sort->run(); });
+    m_sortThread = thread;
+    connect(thread, &QThread::finished, this, [this, thread] {
+        if (m_sortThread != thread)
+            return;   // waited for, or let go
+        m_sortThread = nullptr;
+        applyKeySort();
+        fetchRows(m_firstBlock);
+        Q_EMIT sorted();
+    });
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
+}
+
+// A call that needs the rows now waits for the sort running.
+void TQueryDataSet::waitKeySort()
+{
+    if (!m_sortThread)
+        return;
+    QThread* thread = m_sortThread;
+    m_sortThread = nullptr;
+    thread->wait();
+    applyKeySort();
+}
+
+void TQueryDataSet::applyKeySort()
+{
+    if (!m_keySort)
+        return;
+    // a key read twice (a key column that tells not every row apart) reads its rows once
+    QSet<QString> seen;
+    m_sortedKeys.clear();
+    m_sortedKeys.reserve(m_keySort->order.size());
+    for (int i : m_keySort->order) {
+        const QVariant& key = m_keySort->keys[size_t(i)];
+        const QString text = VariantToText(key);
+        if (seen.contains(text))
+            continue;
+        seen.insert(text);
+        m_sortedKeys.push_back(key);
+    }
+    m_keySort.reset();
+    m_sortedAt = 0;
+    m_atEnd = m_sortedKeys.empty();
+}
+
+// The sort running is let go (it ends by itself; its rows are not read).
+void TQueryDataSet::stopKeySort()
+{
+    if (m_keySort)
+        m_keySort->stop = true;
+    m_keySort.reset();
+    m_sortThread = nullptr;
+    m_keySorted = false;
+    std::vector<QVariant>().swap(m_sortedKeys);
+    m_sortedAt = 0;
+}
+
+// The rows of the next keys in the sorted order, a piece a statement.
+void TQueryDataSet::readByKeys(int wanted, std::vector<QList<QVariant>>* out)
+{
+    constexpr int MostKeys = 500;   // bound values a statement
+    const QString key = m_orderTerms.back().expression;
+    const size_t start = out->size();
+    while (int(out->size() - start) < wanted && m_sortedAt < m_sortedKeys.size()) {
+        const int count = int(std::min<size_t>(size_t(std::min(pieceRows(wanted - int(out->size() - start)), MostKeys)),
+                                               m_sortedKeys.size() - m_sortedAt));
+        QElapsedTimer clock;
+        clock.start();
+        SqlParams params = m_params;
+        QStringList marks;
+        for (int i = 0; i < count; ++i) {
+            params << m_sortedKeys[m_sortedAt + size_t(i)];
+            marks << QStringLiteral("?");
+        }
+        const QString sql = QStringLiteral("select q.*, %1 from (\n%2\n) q where %1 in (%3)")
+                                .arg(key, m_pieceInner, marks.join(QLatin1Char(',')));
+        QString err;
+        if (!OpenQuery(*m_query, sql, params, &err, true)) {
+            m_sortedAt = m_sortedKeys.size();
+            MsgBox(err + QLatin1Char(':') + m_sql, QStringLiteral("错误！"), MB_OK | MB_ICONSTOP);
+            return;
+        }
+        QHash<QString, QList<QVariant>> rows;
+        const int width = m_query->record().count();
+        while (m_query->next()) {
+            QList<QVariant> row;
+            row.reserve(m_columns);
+            for (int i = 0; i < m_columns; ++i)
+                row.append(m_query->value(i));
+            rows.insert(VariantToText(m_query->value(width - 1)), std::move(row));
+        }
+        m_query->finish();
+        for (int i = 0; i < count; ++i) {
+            auto it = rows.find(VariantToText(m_sortedKeys[m_sortedAt + size_t(i)]));
+            if (it != rows.end())
+                out->push_back(std::move(*it));   // (a row deleted meanwhile is left out)
+        }
+        m_sortedAt += size_t(count);
+        if (count >= 16)
+            m_cost.add(count, double(clock.nsecsElapsed()) / 1e6);
+    }
 }
 
 // ---- sort ----
@@ -1523,12 +1775,45 @@ QString TQueryDataSet::Sort() const
 
 void TQueryDataSet::SetSortKeys(const std::vector<SortKey>& keys)
 {
-    FetchAll();
-    beginResetModel();
-    m_sort.clear();
+    std::vector<SortKey> sort;
     for (const SortKey& k : keys)
         if (k.field >= 0 && k.field < m_fields.size())
-            m_sort.push_back(k);
+            sort.push_back(k);
+    // a list not read to its end, or sorted by its key before: sorted by its key again
+    if (canSortByKeys(sort) && (!m_atEnd || m_keySorted)) {
+        const std::vector<SortKey> before = std::move(m_sort);
+        m_sort = sort;
+        std::shared_ptr<KeySort> job = readSortKeys();
+        if (job) {
+            ++m_generation;
+            beginResetModel();
+            stopKeySort();
+            // the rows shown are let go before the sorted are read
+            dropLater();
+            m_query = std::make_unique<QSqlQuery>();
+            m_query->setForwardOnly(true);
+            m_pieceText.clear();
+            m_pass.clear();
+            m_view.clear();
+            startKeySort(std::move(job));
+            endResetModel();
+            return;
+        }
+        m_sort = before;
+    }
+    if (m_keySorted) {
+        // back to the statement's order (or a sort of every row): the
+        // same rows read again, as a sort (no rows of another statement)
+        stopKeySort();
+        m_sort = sort;
+        m_resorting = true;
+        execute();
+        m_resorting = false;
+        return;
+    }
+    FetchAll();
+    beginResetModel();
+    m_sort = sort;
     rebuildView();
     endResetModel();
 }
@@ -1536,23 +1821,8 @@ void TQueryDataSet::SetSortKeys(const std::vector<SortKey>& keys)
 int TQueryDataSet::compareRecords(int a, int b) const
 {
     for (const SortKey& k : m_sort) {
-        const QVariant va = m_records[size_t(a)].value(k.field);
-        const QVariant vb = m_records[size_t(b)].value(k.field);
-        int c = 0;
-        const bool na = va.isNull(), nb = vb.isNull();
-        if (na || nb) {
-            c = na == nb ? 0 : (na ? -1 : 1);
-        } else if (FieldType(k.field) == QLatin1String("Int")) {
-            const Decimal x = numberValue(va), y = numberValue(vb);
-            if (x.isValid() && y.isValid())
-                c = compareNumbers(x, y);
-            else
-                c = VariantToText(va).compare(VariantToText(vb));
-        } else if (FieldType(k.field) == QLatin1String("Date")) {
-            c = VariantToText(va).compare(VariantToText(vb));
-        } else {
-            c = TextCollator().compare(VariantToText(va), VariantToText(vb));   // names in pinyin order
-        }
+        const int c = compareSortValues(m_records[size_t(a)].value(k.field), m_records[size_t(b)].value(k.field),
+                                        FieldType(k.field), TextCollator());
         if (c != 0)
             return k.ascending ? c : -c;
     }
@@ -1589,7 +1859,8 @@ bool TQueryDataSet::SetFilter(const QString& text, const std::vector<TFilterTerm
     m_terms = terms;
     m_termFields = fields;
     if (m_filtered) {
-        FetchAll();
+        if (!m_sort.empty() && !m_keySorted)
+            FetchAll();   // (a list sorted as it is held; else the rest is filtered as it is read)
         beginResetModel();
         rebuildView();
         endResetModel();
@@ -1601,8 +1872,8 @@ void TQueryDataSet::SetFiltered(bool on)
 {
     if (on == m_filtered)
         return;
-    if (on)
-        FetchAll();
+    if (on && !m_sort.empty() && !m_keySorted)
+        FetchAll();   // (a list sorted as it is held; else the rest is filtered as it is read)
     beginResetModel();
     m_filtered = on;
     rebuildView();
@@ -1680,7 +1951,7 @@ void TQueryDataSet::rebuildView()
         if (passes(i))
             m_pass.push_back(i);
     m_view = m_pass;
-    if (!m_sort.empty())
+    if (!m_sort.empty() && !m_keySorted)
         std::stable_sort(m_view.begin(), m_view.end(), [this](int a, int b) { return compareRecords(a, b) < 0; });
 }
 
@@ -1716,12 +1987,29 @@ QVariant TQueryDataSet::headerData(int section, Qt::Orientation orientation, int
 
 bool TQueryDataSet::canFetchMore(const QModelIndex& parent) const
 {
-    return !parent.isValid() && !m_atEnd;
+    return !parent.isValid() && !m_atEnd && !m_sortThread;   // (the sort gives its first rows when done)
 }
 
 void TQueryDataSet::fetchMore(const QModelIndex& parent)
 {
     // a piece at a time: the view asks again while it needs rows
-    if (!parent.isValid())
-        fetchRows(m_pieceMode == PieceMode::None ? int(FetchBlock) : pieceRows(FetchBlock));
+    if (parent.isValid() || m_sortThread)
+        return;
+    const int wanted = m_pieceMode == PieceMode::None ? int(FetchBlock) : pieceRows(FetchBlock);
+    if (!m_filtered || m_terms.empty()) {
+        fetchRows(wanted);
+        return;
+    }
+    // filtered: pieces until a row passes; after a while the rest is read
+    // on over the event loop, the window answering between pieces
+    QElapsedTimer clock;
+    clock.start();
+    const size_t shown = m_view.size();
+    while (m_view.size() == shown && fetchRows(wanted) > 0 && clock.elapsed() < PieceTargetMs) {
+    }
+    if (m_view.size() == shown && !m_atEnd)
+        QTimer::singleShot(0, this, [this, generation = m_generation] {
+            if (generation == m_generation && canFetchMore({}))
+                fetchMore({});
+        });
 }

@@ -10,6 +10,7 @@
 
 class QSqlQuery;
 class QSqlRecord;
+class QThread;
 class ListCursor;
 
 // One condition of a dataset filter, as the filter dialog writes it:
@@ -57,7 +58,8 @@ QString WithOuterCondition(const QString& sql, const QString& condition);
 // columns are the query's fields in order; headerData() gives the field
 // name (also under Qt::UserRole). Rows are in shown order: sorted and
 // filtered. The "record order" is the order of the query (after the filter),
-// which the find dialog walks. On SQLite the rows are read in pieces, each a
+// which the find dialog walks; a list sorted by a header while read in
+// pieces is read in the sorted order, which is then its record order too. On SQLite the rows are read in pieces, each a
 // statement over the list's own stepped to its end and finished (no read
 // stays open between the clerk's actions); on PostgreSQL in blocks from a
 // server cursor on a connection of its own.
@@ -170,6 +172,11 @@ public:
     static constexpr int FirstBlock = 64;
     // A grid tells the rows it shows at once; the next statement opened
     // reads that many first.
+    // A header sort of a list read in pieces is worked out off the
+    // user-interface thread: until it is done the list shows no rows (the
+    // rows are read then); a call that needs rows waits for it.
+    bool Sorting() const { return m_sortThread != nullptr; }
+
     void SetFirstBlock(int rows) { m_firstBlock = std::clamp(rows, 16, int(FetchBlock)); }
     int FirstBlockRows() const { return m_firstBlock; }
 
@@ -178,9 +185,29 @@ Q_SIGNALS:
     // Before the rows shown are let go: the statement closed, run again or
     // replaced by rows a window holds (not a sort or a filter).
     void rowsReplacing();
+    // A sort worked out off the user-interface thread is done and its first
+    // rows are shown.
+    void sorted();
 
 private:
     bool execute();
+    // ---- a sort by the list's key (SQLite) ----
+    // The list's key and sorted columns read, sorted off the user-interface
+    // thread, then the rows read in pieces by key in that order.
+    struct KeySort;
+    std::shared_ptr<KeySort> readSortKeys() const;
+    void startKeySort(std::shared_ptr<KeySort> job);
+    void waitKeySort();            // the sort running finished here
+    void applyKeySort();
+    void stopKeySort();
+    bool canSortByKeys(const std::vector<SortKey>& sort) const;
+    void readByKeys(int wanted, std::vector<QList<QVariant>>* out);
+    bool m_keySorted = false;          // the rows are read by m_sortedKeys
+    std::shared_ptr<KeySort> m_keySort;
+    QThread* m_sortThread = nullptr;   // the sort running
+    std::vector<QVariant> m_sortedKeys;
+    size_t m_sortedAt = 0;             // keys whose rows were read
+    bool m_resorting = false;          // a sort by key cleared: the rows read again
     // ---- pieces (SQLite) ----
     enum class PieceMode { None, Keyset, Whole };
     enum class PieceRead { Read, Failed, KeyRepeated };
