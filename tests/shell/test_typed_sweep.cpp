@@ -973,6 +973,10 @@ const QList<KnownFinding>& knownFindings()
         {QStringLiteral("frmUnitMonthDZD"), QStringLiteral("toolbar 对比保存(E) | 是 |"),
          QStringLiteral("每月单位对帐单: 对比保存 leaves a figure typed in the persons' grid held, stored nowhere (whether it should "
                         "store it is for its Part to say)")},
+        {QString(), QStringLiteral("MonthBK although still held"),
+         QStringLiteral("每月补缴申请 (the sweep's own reading): the period typed first stores its month count at once; the 补缴月数 "
+                        "typed after it is rightly held, unwritten, while another key is opened, but the sweep takes the count the "
+                        "period stored for the typed figure computed anew and calls it stored")},
     };
     return known;
 }
