@@ -101,6 +101,39 @@ private Q_SLOTS:
         QCOMPARE(app->ADOQuery->RecordCount(), 0);
     }
 
+    // A month count typed before the period: the window stores the period's
+    // own count over it, so the typed count is let go as stored by the
+    // window and nothing of it is written again; beside a period not counted
+    // it stays held.
+    void aTypedMonthCountGoesWithTheCountedPeriod()
+    {
+        ScriptedMessages msgs;
+        backPay("A01", "0");
+        auto app = openFor<TfrmInsureMonthBK>("A01");
+        QVERIFY(app->cxGrid->SetCurrentRow(0));
+        QVERIFY(app->cxGrid->SetCellText(0, column(app.get(), "MonthCounts"), "3"));
+        QVERIFY(app->cxGrid->SetCellText(0, column(app.get(), "InsureBasic"), "5000"));
+        TakeGridDrops();
+        QVERIFY(app->cxGrid->SetCellText(0, column(app.get(), "InsureMonth"), "202407-202412"));
+        QCOMPARE(value("select InsureMonth||'/'||MonthCounts from B_A01MonthBK"), QString("202407-202412/6"));
+        const QList<GridDrop> drops = TakeGridDrops();
+        QCOMPARE(drops.size(), 2);
+        for (const GridDrop& d : drops)
+            QCOMPARE(d.reason, QString("stored by the window"));
+        QCOMPARE(app->cxGrid->DisplayText(0, column(app.get(), "MonthCounts")), QString("6"));
+        const TDataGrid::HeldEdits held = app->cxGrid->TakeHeldCopy();
+        QCOMPARE(held.size(), 1);
+        QCOMPARE(held.begin()->keys(), QList<int>{column(app.get(), "InsureBasic")});
+
+        // a period without its months stores no count: the typed one stays held
+        QVERIFY(app->cxGrid->SetCellText(0, column(app.get(), "MonthCounts"), "4"));
+        QVERIFY(app->cxGrid->SetCellText(0, column(app.get(), "InsureMonth"), "2024"));
+        QCOMPARE(value("select InsureMonth||'/'||MonthCounts from B_A01MonthBK"), QString("2024/6"));
+        QVERIFY(app->cxGrid->TakeHeldCopy().begin()->contains(column(app.get(), "MonthCounts")));
+        QCOMPARE(app->cxGrid->DisplayText(0, column(app.get(), "MonthCounts")), QString("4"));
+        app->cxGrid->DiscardEdits(TDropReason::ClerkSaidNo);
+    }
+
     // 计算 uses the month count the row shows and keeps the edits not yet
     // saved; 不成功 saves them first, with the reason; 确认 confirms the
     // ticked rows only.

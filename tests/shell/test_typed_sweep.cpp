@@ -968,17 +968,15 @@ const QList<KnownFinding>& knownFindings()
                         "(the seeded fee rows and wage lists do not match as the writer reads them); not yet told apart from a fault")},
         {QStringLiteral("frmUnitCountCreate"), QStringLiteral("stored in B_UnitCountKPI row"),
          QStringLiteral("单位人数统计: 保存 puts the 劳务费 figures typed in the first department's row into another department's row too")},
-        {QString(), QStringLiteral("stored in D_WageItem although the clerk said 否"),
-         QStringLiteral("工资项目设置: 保存 writes the items from the grid itself and leaves them held, so the re-read after it asks "
-                        "“当前更改是否保存？” of edits already stored; 否 takes nothing back")},
         {QStringLiteral("frmBankMb"), QStringLiteral("“widthvalue” typed"),
          QStringLiteral("银行代发文件模板设计: a 项目宽度 typed and left by choosing another template is stored as 0")},
         {QStringLiteral("frmUnitMonthDZD"), QStringLiteral("toolbar 对比保存(E) | 是 |"),
          QStringLiteral("每月单位对帐单: 对比保存 leaves a figure typed in the persons' grid held, stored nowhere (whether it should "
                         "store it is for its Part to say)")},
         {QString(), QStringLiteral("MonthBK although still held"),
-         QStringLiteral("每月补缴申请: a typed 补缴月数 is stored with the period the moment the period is typed, and stays held "
-                        "(written again at the next settle)")},
+         QStringLiteral("每月补缴申请 (the sweep's own reading): the period typed first stores its month count at once; the 补缴月数 "
+                        "typed after it is rightly held, unwritten, while another key is opened, but the sweep takes the count the "
+                        "period stored for the typed figure computed anew and calls it stored")},
     };
     return known;
 }

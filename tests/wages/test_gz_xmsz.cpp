@@ -6,6 +6,7 @@
 #include "forms/grid/query_dataset.h"
 #include "foundation/message_box.h"
 #include "foundation/operator_info.h"
+#include "grid_check.h"
 #include "test_support.h"
 #include "wage_fixture.h"
 #include "wages/logic/unit_wage_params.h"
@@ -116,6 +117,35 @@ private Q_SLOTS:
         // the name filter reads typed text as text
         w->edtselectunitname->setText(QStringLiteral("%"));
         QCOMPARE(w->ADOQueryUnit->RecordCount(), 0);
+        w->Close();
+    }
+
+    // 保存 stores the items as the grid shows them: what was typed is let go
+    // as stored, so reading the items again asks nothing of it.
+    void theItemsSavedAreNotAskedOfAgain()
+    {
+        ScriptedMessages msgs;
+        auto* w = NewForm<TfrmGZXMSZ>();
+        w->show();
+        w->BarAdd->trigger();
+        QCOMPARE(w->ADOQueryItem->RecordCount(), 50);
+        QVERIFY(w->cxGridItem->SetCellText(1, w->cxGridItem->ColumnByField(QStringLiteral("itemname")), QStringLiteral("岗位津贴")));
+        QVERIFY(w->cxGridItem->HasHeldEdits());
+        TakeGridDrops();
+        msgs.clear();
+        msgs.answer(IDNO);
+        w->BarSave->trigger();
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(msgs.last().text, QStringLiteral("保存成功！"));
+        QCOMPARE(text(QStringLiteral("select itemname from D_WageItem where orderid=2")), QStringLiteral("岗位津贴"));
+        QVERIFY(!w->cxGridItem->HasHeldEdits());
+        const QList<GridDrop> drops = TakeGridDrops();
+        QCOMPARE(drops.size(), 1);
+        QCOMPARE(drops.first().reason, QStringLiteral("stored by the window"));
+        QCOMPARE(w->cxGridItem->DisplayText(1, w->cxGridItem->ColumnByField(QStringLiteral("itemname"))), QStringLiteral("岗位津贴"));
+        msgs.clear();
+        w->LoadUnitParams();
+        QCOMPARE(msgs.count(), 0);
         w->Close();
     }
 };

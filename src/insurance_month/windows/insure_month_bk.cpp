@@ -202,15 +202,20 @@ void TfrmInsureMonthBKWindow::periodEdited(int row, int column)
         return;
     const QString period = held[id].value(column).trimmed();
     const StepOutcome out = backpay::SetPeriod(InsureType(), id, period);
+    const backpay::Period p = backpay::CheckPeriod(period);
+    const int months = cxGrid->ColumnByField(QStringLiteral("MonthCounts"));
     if (out.ok) {
-        const backpay::Period p = backpay::CheckPeriod(period);
         ADOQuery->SetValue(row, ADOQuery->FieldIndex(QStringLiteral("InsureMonth")), period);
         if (p.counted)
             ADOQuery->SetValue(row, ADOQuery->FieldIndex(QStringLiteral("MonthCounts")), p.months);
     }
     // the period leaves the row's held edits: stored by the window, or
-    // refused and not kept; the row's other edits stay held
+    // refused and not kept; a month count typed in the row goes with it when
+    // the window stored the period's count over it. The row's other edits
+    // (its month count beside a period not counted) stay held.
     cxGrid->DiscardCell(id, column, out.ok ? TDropReason::StoredByWindow : TDropReason::AsDesigned);
+    if (out.ok && p.counted && held[id].contains(months))
+        cxGrid->DiscardCell(id, months, TDropReason::StoredByWindow);
     if (!out.ok)
         MsgBox(out.message, QStringLiteral("提示"), MB_OK | MB_ICONEXCLAMATION);
 }

@@ -300,6 +300,8 @@ void TfrmGZXMSZ::BarSaveClick()
                MB_OK | MB_ICONSTOP);
         return;
     }
+    // the items typed are stored with the rest: let go, not asked of again
+    cxGridItem->DiscardEdits(TDropReason::StoredByWindow);
     LoadUnitParams();
     MsgBox(QStringLiteral("保存成功！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
 }
