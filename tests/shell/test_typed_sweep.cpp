@@ -967,12 +967,16 @@ const QList<KnownFinding>& knownFindings()
          QStringLiteral("工资导入与计算: the fee rows the sweep lists are refused by their writer as of a list no longer open "
                         "(the seeded fee rows and wage lists do not match as the writer reads them); not yet told apart from a fault")},
         {QStringLiteral("frmUnitCountCreate"), QStringLiteral("stored in B_UnitCountKPI row"),
-         QStringLiteral("单位人数统计: 保存 puts the 劳务费 figures typed in the first department's row into another department's row too")},
+         QStringLiteral("单位人数统计: the sweep's, not the window's: 保存 makes every row's 劳务费合计 anew from that row's own items "
+                        "(the typed total replaced in its own row, as designed; other rows of the month change too); for a column "
+                        "computed anew the sweep takes the first changed cell of that column in any row, here another department's "
+                        "own new total, and names the typed figure as stored there")},
         {QStringLiteral("frmBankMb"), QStringLiteral("“widthvalue” typed"),
-         QStringLiteral("银行代发文件模板设计: a 项目宽度 typed and left by choosing another template is stored as 0")},
+         QStringLiteral("银行代发文件模板设计: the sweep's, not the window's: the item is of 宽度类型 实际宽度 when its row is "
+                        "written, and such an item is stored with width 0 whatever its width cell shows")},
         {QStringLiteral("frmUnitMonthDZD"), QStringLiteral("toolbar 对比保存(E) | 是 |"),
          QStringLiteral("每月单位对帐单: 对比保存 leaves a figure typed in the persons' grid held, stored nowhere (whether it should "
-                        "store it is for its Part to say)")},
+                        "store it is not settled)")},
         {QString(), QStringLiteral("MonthBK although still held"),
          QStringLiteral("每月补缴申请 (the sweep's own reading): the period typed first stores its month count at once; the 补缴月数 "
                         "typed after it is rightly held, unwritten, while another key is opened, but the sweep takes the count the "

@@ -148,6 +148,32 @@ private Q_SLOTS:
         db.reset();
     }
 
+    // Widths typed in the grid and left by choosing another template, the
+    // clerk answering 是: a fixed width is stored as typed, an item of the
+    // value's own width keeps width 0 whatever its cell shows.
+    void widthsLeftByChoosingAnotherTemplate()
+    {
+        ScriptedMessages msgs;
+        std::unique_ptr<TfrmBankMb> w(NewForm<TfrmBankMb>());
+        addTemplate(w.get(), QStringLiteral("建设银行"), QStringLiteral("分号"));
+        addItems(w.get(), {{"银行卡号", "实际宽度", "", "", "", ""}, {"实发工资", "固定宽度", "10", "前", "0", ""}});
+        addTemplate(w.get(), QStringLiteral("工商银行"), QStringLiteral("分号"));
+        QVERIFY(w->cxGridmb->SetCurrentRow(0));
+        QCOMPARE(w->ADOQueryxm->RecordCount(), 2);
+        const int width = w->cxGridxm->ColumnByField(QStringLiteral("widthvalue"));
+        QVERIFY(w->cxGridxm->SetCellText(0, width, QStringLiteral("12")));
+        QVERIFY(w->cxGridxm->SetCellText(1, width, QStringLiteral("3")));
+        msgs.clear();
+        msgs.answer(IDYES);
+        QVERIFY(w->cxGridmb->SetCurrentRow(1));
+        QCOMPARE(msgs.last().text, QStringLiteral("当前更改是否保存？"));
+        QCOMPARE(text(QStringLiteral("select widthkind||widthvalue from D_ExportModelDetail where orderid='001'")),
+                 QStringLiteral("实际宽度0"));
+        QCOMPARE(text(QStringLiteral("select widthkind||widthvalue from D_ExportModelDetail where orderid='002'")),
+                 QStringLiteral("固定宽度3"));
+        QVERIFY(!w->cxGridxm->HasHeldEdits());
+    }
+
     void templatesAndTheirItems()
     {
         ScriptedMessages msgs;

@@ -13,6 +13,7 @@
 #include "foundation/message_box.h"
 #include "foundation/step_failure.h"
 #include "foundation/typed_row.h"
+#include "cell_typing.h"
 #include "kpi_fixture.h"
 #include "shell/module_keys.h"
 #include "shell/module_windows.h"
@@ -279,6 +280,40 @@ private Q_SLOTS:
         QCOMPARE(w.ReportName(), QStringLiteral("每月保险费用汇总A03"));
         QVERIFY(IsBandVisible(w.cxGrid, kpigrid::FirstKind + 2));
         QVERIFY(!IsBandVisible(w.cxGrid, kpigrid::FirstKind));
+    }
+
+    // The labour-fee totals typed in one department's row and 保存: every
+    // row of the month gets its totals anew from its own items (the typed
+    // ones replaced in their row); no typed figure lands in another row.
+    void theCountsSaveMakesEachRowsTotalsFromItsOwnItems()
+    {
+        ScriptedMessages msgs;
+        exec(QStringLiteral("delete from B_UnitCountKPI"));
+        for (int d = 1; d <= 4; ++d)
+            exec(QStringLiteral("insert into B_UnitCountKPI (TheMonth,Dept_id,Dept_Name,FirstYFWage,NewYFWage,ReNewYFWage,FirstLWFee,"
+                                "NewLWFee,ReNewLWFee) values (?,?,?,?,?,?,500,50,5)"),
+                 {M, QStringLiteral("D%1").arg(d), QStringLiteral("D%1").arg(d), 100 * d, 10 * d, d});
+        TfrmUnitCountCreate w;
+        w.Create();
+        w.show();
+        w.edtMonth->setText(M);
+        const int row = w.ADOQuery->Locate(QStringLiteral("Dept_id"), QStringLiteral("D1"));
+        QVERIFY(row >= 0);
+        // typed as a clerk types, the last figure still in its editor at 保存
+        for (const char* field : {"FirstLWFee", "NewLWFee", "ReNewLWFee"})
+            QVERIFY(TypeIntoCell(w.cxGrid->View(), row, w.cxGrid->ColumnByField(QLatin1String(field)), QStringLiteral("7150.37")));
+        QVERIFY(ClickToolItem(&w, QStringLiteral("bbSave")));
+        QCOMPARE(msgs.last().text, QStringLiteral("保存成功！"));
+        for (int d = 1; d <= 4; ++d) {
+            const auto fee = [&](const char* column) {
+                return money(value(QStringLiteral("select %1 from B_UnitCountKPI where Dept_id=?").arg(QLatin1String(column)),
+                                   {QStringLiteral("D%1").arg(d)}));
+            };
+            QCOMPARE(fee("FirstLWFee"), QStringLiteral("%1.00").arg(100 * d));
+            QCOMPARE(fee("NewLWFee"), QStringLiteral("%1.00").arg(10 * d));
+            QCOMPARE(fee("ReNewLWFee"), QStringLiteral("%1.00").arg(d));
+            QCOMPARE(fee("EndLWFee"), QStringLiteral("%1.00").arg(111 * d));
+        }
     }
 
     void theCountsWindowWantsAMonth()
