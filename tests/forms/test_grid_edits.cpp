@@ -2,6 +2,8 @@
 #include "forms/base/search_form.h"
 #include "forms/grid/data_grid.h"
 #include "forms/grid/grid_enter.h"
+#include "forms/grid/grid_services.h"
+#include "forms/grid/list_progress.h"
 #include "forms/grid/query_dataset.h"
 #include "foundation/column_checks.h"
 #include "foundation/decimal.h"
@@ -19,6 +21,11 @@
 #include <QSqlQuery>
 
 #include <QAction>
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QFile>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -117,6 +124,66 @@ private Q_SLOTS:
         QVERIFY(!w.cxGrid->IsTicked(3));
         QCOMPARE(count("selected='1'"), edit == C::StoredTick ? 999 : 0);
         QCOMPARE(w.cxGrid->TickedKeys().size(), edit == C::WindowTick ? 999 : 0);
+    }
+
+    // 全选 and 导出 read the rest of a long list with a 取消: pressed, no row
+    // is ticked, no file is left, and the rows read so far stay listed.
+    void readingTheRestStopsAtCancel_data()
+    {
+        QTest::addColumn<int>("edit");
+        QTest::addColumn<bool>("exporting");
+        QTest::newRow("window ticks") << int(C::WindowTick) << false;
+        QTest::newRow("stored ticks") << int(C::StoredTick) << false;
+        QTest::newRow("导出") << int(C::WindowTick) << true;
+    }
+    void readingTheRestStopsAtCancel()
+    {
+        if (TestDatabase::postgresRequested())
+            QSKIP("a PostgreSQL list reads its rest in blocks of thousands: this one is read in one");
+        QFETCH(int, edit);
+        QFETCH(bool, exporting);
+        createTickTable(3000);
+        TfrmTickList w{C::Edit(edit)};
+        w.Create();
+        w.show();
+        TListProgress::SetShowDelay(0);
+        int shown = 0;
+        QTimer cancel;
+        cancel.setInterval(0);
+        QObject::connect(&cancel, &QTimer::timeout, [&shown] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* dlg = qobject_cast<QProgressDialog*>(top); dlg && dlg->isVisible()
+                                                                  && dlg->objectName() == QLatin1String("ListProgress")) {
+                    ++shown;
+                    dlg->cancel();
+                }
+        });
+        cancel.start();
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("rows.txt"));
+        QString error = QStringLiteral("untouched");
+        if (exporting)
+            QVERIFY(!ExportGridToFile(w.cxGrid, TExportFormat::Txt, file, &error));
+        else
+            w.bbAllSelect->trigger();
+        cancel.stop();
+        TListProgress::SetShowDelay(500);
+        QVERIFY(shown > 0);
+        QVERIFY(!w.ADOQuery->AllFetched());
+        QVERIFY(w.ADOQuery->LoadedCount() > 0);
+        QVERIFY(w.cxGrid->TickedKeys().isEmpty());
+        QCOMPARE(count("selected='1'"), 0);
+        if (exporting) {
+            QVERIFY(error.isEmpty());   // (nothing to tell)
+            QVERIFY(!QFile::exists(file));
+        }
+        // not stopped: every row
+        w.bbAllSelect->trigger();
+        QCOMPARE(w.ADOQuery->LoadedCount(), 3000);
+        if (edit == C::WindowTick)
+            QCOMPARE(w.cxGrid->TickedKeys().size(), 3000);
+        else
+            QCOMPARE(count("selected='1'"), 3000);
     }
 
     void aRequeryDropsTheTicksOfRowsNoLongerListed()

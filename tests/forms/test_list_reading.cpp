@@ -522,6 +522,66 @@ private Q_SLOTS:
         QCOMPARE(ds.rowCount(), kRows - 1);
     }
 
+    // Another client clicked (the list's statement set anew, of the same
+    // columns) keeps the header sort: the new rows are sorted by key apart
+    // from the window, not read whole; a statement of other columns drops it.
+    void aNewStatementOfTheSameColumnsKeepsTheSort()
+    {
+        const QString sql = QStringLiteral("select ID, Grp, Name from T_ReadDemo where ID<=? order by ID");
+        TQueryDataSet whole;
+        whole.SetSQL(sql, {500});
+        QVERIFY(whole.Open());
+        whole.FetchAll();
+        whole.SetSort(QStringLiteral("Name DESC"));
+        const QList<qlonglong> expected = listedIds(whole);
+
+        TQueryDataSet ds;
+        ds.SetSQL(sql, {400});
+        QVERIFY(ds.Open());
+        ds.SetSort(QStringLiteral("Name DESC"));
+        QTRY_VERIFY(!ds.Sorting());
+        QSignalSpy sorted(&ds, &TQueryDataSet::sorted);
+        ds.SetSQL(sql, {500});
+        QVERIFY(ds.Open());
+        QCOMPARE(ds.Sort(), QStringLiteral("Name DESC"));
+        QVERIFY(ds.LoadedCount() < 500);   // not read whole for the sort
+        QTRY_COMPARE(sorted.count(), 1);
+        ds.FetchAll();
+        QCOMPARE(listedIds(ds), expected);
+
+        ds.SetSQL(QStringLiteral("select ID, Name from T_ReadDemo order by ID"));
+        QVERIFY(ds.Open());
+        QVERIFY(ds.Sort().isEmpty());
+        QVERIFY(!ds.Sorting());
+        QCOMPARE(ds.Value(0, 0).toLongLong(), qlonglong(1));
+    }
+
+    // The keys of a sort are read apart from the window's connection; a list
+    // over a table only the window's connection sees (a temporary one) is
+    // sorted on that connection all the same.
+    void aSortOverATemporaryTableIsSortedAllTheSame()
+    {
+        QVERIFY(ExecSQLCmd(QStringLiteral("create temp table T_TempDemo as select ID, Grp, Name from T_ReadDemo")));
+        const QString sql = QStringLiteral("select ID, Grp, Name from T_TempDemo order by ID");
+        TQueryDataSet whole;
+        whole.SetSQL(sql);
+        QVERIFY(whole.Open());
+        whole.FetchAll();
+        whole.SetSort(QStringLiteral("Name ASC"));
+        const QList<qlonglong> expected = listedIds(whole);
+        QCOMPARE(expected.size(), kRows);
+
+        TQueryDataSet ds;
+        ds.SetSQL(sql);
+        QVERIFY(ds.Open());
+        QVERIFY(!ds.AllFetched());
+        ds.SetSort(QStringLiteral("Name ASC"));
+        QTRY_VERIFY(!ds.Sorting());
+        ds.FetchAll();
+        QCOMPARE(listedIds(ds), expected);
+        QVERIFY(ExecSQLCmd(QStringLiteral("drop table T_TempDemo")));
+    }
+
     // Ctrl+End and the scroll bar taken to its end stand on the list's last
     // row, also of a list sorted by a header, not on the last row read.
     void ctrlEndReachesTheLastRow_data()

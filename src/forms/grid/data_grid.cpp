@@ -1,4 +1,5 @@
 #include "forms/grid/data_grid.h"
+#include "forms/grid/list_progress.h"
 
 #include "forms/report/report_print.h"
 
@@ -70,12 +71,15 @@ protected:
     }
 
 private:
-    // The rest of the list, read piece by piece while the window paints.
+    // The rest of the list, read piece by piece with its progress (取消
+    // stops it where it is).
     void readToEnd()
     {
-        if (TQueryDataSet* ds = m_grid->DataSet(); ds && ds->Active() && !ds->AllFetched()) {
-            ds->FetchAll();
-            verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+        if (TQueryDataSet* ds = m_grid->DataSet(); ds && ds->Active() && (!ds->AllFetched() || ds->Sorting())) {
+            const QPointer<QAbstractScrollArea> alive(this);
+            ReadListToEnd(ds, this);
+            if (alive)
+                verticalScrollBar()->setValue(verticalScrollBar()->maximum());
         }
     }
     TDataGrid* m_grid;
@@ -666,8 +670,8 @@ void TDataGrid::PutBackRow(int row)
 
 void TDataGrid::SelectAll()
 {
-    if (m_ds)
-        m_ds->FetchAll();
+    if (m_ds && !ReadListToEnd(m_ds, this))
+        return;   // (取消: nothing more selected)
     m_view->selectAll();
 }
 
@@ -917,7 +921,9 @@ bool TDataGrid::TickAll(bool on)
     const int column = firstTickColumn();
     if (column < 0 || !m_ds || !m_ds->Active())
         return false;
-    m_ds->FetchAll();   // every row of the query, also those not read yet
+    // every row of the query, also those not read yet (取消: none ticked)
+    if (!ReadListToEnd(m_ds, this))
+        return false;
     const int rows = m_ds->rowCount();
     const TGridColumn& c = m_columns[size_t(column)];
     if (c.edit == TGridColumn::WindowTick) {

@@ -5,6 +5,7 @@
 #include "foundation/message_box.h"
 #include "foundation/statements.h"
 #include "forms/base/form_seams.h"
+#include "forms/grid/list_progress.h"
 #include "forms/grid/data_grid.h"
 #include "forms/grid/grid_dialogs.h"
 #include "forms/grid/query_dataset.h"
@@ -86,6 +87,9 @@ struct ExportSource {
     std::vector<ExportColumn> cols;
     int rows = 0;
     std::function<QString(int row, const ExportColumn&)> text;
+    // asked between rows; false stops the file (取消), nothing written
+    std::function<bool()> going;
+    bool stopped(int row) const { return going && row % 256 == 0 && !going(); }
 };
 
 // A cell as the grid shows it; a tick box as "√" or nothing.
@@ -131,6 +135,10 @@ bool writeText(const ExportSource& src, TExportFormat format, const QString& fil
             line << c.caption;
         out << line.join(QLatin1Char('\t')) << "\r\n";
         for (int r = 0; r < src.rows; ++r) {
+            if (src.stopped(r)) {
+                file.cancelWriting();
+                return false;
+            }
             line.clear();
             for (const ExportColumn& c : src.cols)
                 line << src.text(r, c).replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -150,6 +158,10 @@ bool writeText(const ExportSource& src, TExportFormat format, const QString& fil
         xml.writeEndElement();
         xml.writeStartElement(QStringLiteral("rows"));
         for (int r = 0; r < src.rows; ++r) {
+            if (src.stopped(r)) {
+                file.cancelWriting();
+                return false;
+            }
             xml.writeStartElement(QStringLiteral("row"));
             for (const ExportColumn& c : src.cols)
                 xml.writeTextElement(QStringLiteral("cell"), src.text(r, c));
@@ -167,6 +179,10 @@ bool writeText(const ExportSource& src, TExportFormat format, const QString& fil
             out << "<th>" << c.caption.toHtmlEscaped() << "</th>";
         out << "</tr>\n";
         for (int r = 0; r < src.rows; ++r) {
+            if (src.stopped(r)) {
+                file.cancelWriting();
+                return false;
+            }
             out << "<tr>";
             for (const ExportColumn& c : src.cols)
                 out << (c.number ? "<td align=\"right\">" : "<td>") << src.text(r, c).toHtmlEscaped() << "</td>";
@@ -192,6 +208,8 @@ bool writeXlsx(const ExportSource& src, const QString& fileName, QString* error)
     for (int i = 0; i < int(src.cols.size()); ++i)
         sheet.setCell(0, i, {sheets::CellKind::Text, src.cols[size_t(i)].caption, 0});
     for (int r = 0; r < src.rows; ++r) {
+        if (src.stopped(r))
+            return false;
         for (int i = 0; i < int(src.cols.size()); ++i) {
             const ExportColumn& c = src.cols[size_t(i)];
             const QString text = src.text(r, c);
@@ -248,15 +266,28 @@ QString askExportFile(QWidget* owner, TExportFormat* format)
 
 bool ExportGridToFile(TDataGrid* grid, TExportFormat format, const QString& fileName, QString* error)
 {
+    // the rest of the list read, then the file written, with their
+    // progress; 取消 leaves no file (and no error to tell)
     TQueryDataSet* ds = grid->DataSet();
-    if (ds)
-        ds->FetchAll();
+    TListProgress progress(grid, QStringLiteral("正在加载数据，请稍候……"));
+    if (ds && !ReadListToEnd(ds, progress)) {
+        if (error)
+            error->clear();
+        return false;
+    }
+    progress.SetText(QStringLiteral("正在导出数据，请稍候……"));
     ExportSource src;
     src.title = grid->window()->windowTitle();
     src.cols = exportColumns(grid);
     src.rows = ds ? ds->rowCount() : 0;
     src.text = [grid](int row, const ExportColumn& c) { return exportText(grid, c, row); };
-    return writeExport(src, format, fileName, error);
+    src.going = [&progress] { return progress.Going(); };
+    if (!writeExport(src, format, fileName, error)) {
+        if (progress.Canceled() && error)
+            error->clear();
+        return false;
+    }
+    return true;
 }
 
 bool ExportModelToFile(const QAbstractItemModel* model, TExportFormat format, const QString& fileName,
@@ -278,7 +309,7 @@ void ExportGrid(TDataGrid* grid)
     TExportFormat format;
     const QString fileName = askExportFile(grid->window(), &format);
     QString error;
-    if (!fileName.isEmpty() && !ExportGridToFile(grid, format, fileName, &error))
+    if (!fileName.isEmpty() && !ExportGridToFile(grid, format, fileName, &error) && !error.isEmpty())
         MsgBox(error, QStringLiteral("错误"), MB_OK | MB_ICONSTOP);
 }
 

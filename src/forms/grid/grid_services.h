@@ -30,8 +30,9 @@ void CustomizeColumns(const QString& section, TDataGrid* grid);
 void ExportGrid(TDataGrid* grid);
 enum class TExportFormat { Xlsx, Txt, Xml, Html };
 // Writes every row of the grid (visible columns in their order, captions as
-// the first row) without asking; false when the file cannot be written.
-// A tick box is written as "√" when ticked; numbers are written as numbers.
+// the first row) without asking; false when the file cannot be written,
+// or with no error when the clerk pressed 取消 while the rest of the list
+// was read or the file written (no file is left then). A tick box is written as "√" when ticked; numbers are written as numbers.
 bool ExportGridToFile(TDataGrid* grid, TExportFormat format, const QString& fileName, QString* error = nullptr);
 // The same for a plain table model (a window's own result rows): its header
 // captions, its cells' display texts; a column whose header holds true under

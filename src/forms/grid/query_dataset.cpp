@@ -1,5 +1,6 @@
 #include "forms/grid/query_dataset.h"
 
+#include "foundation/collation.h"
 #include "foundation/decimal.h"
 #include "foundation/list_cursor.h"
 #include "foundation/text_helpers.h"
@@ -15,6 +16,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QPointer>
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -677,6 +679,8 @@ void TQueryDataSet::Close()
     m_atEnd = true;
     m_pass.clear();
     m_view.clear();
+    // a statement of the same columns opened next keeps the sort and filter
+    m_keptFields = m_fields;
     m_fields.clear();
     m_fieldTypes.clear();
     endResetModel();
@@ -766,7 +770,8 @@ bool TQueryDataSet::execute()
     m_parked.reset();
     m_pass.clear();
     m_view.clear();
-    const QStringList oldFields = m_fields;
+    const QStringList oldFields = m_fields.isEmpty() ? m_keptFields : m_fields;
+    m_keptFields.clear();
     m_fields.clear();
     m_fieldTypes.clear();
     // a sort of rows held reads every row (a filter is applied as rows are read)
@@ -1396,6 +1401,13 @@ bool TQueryDataSet::EnsureRow(int row)
     return row < int(m_view.size());
 }
 
+int TQueryDataSet::FetchPiece()
+{
+    if (m_sortThread)
+        waitKeySort();
+    return fetchRows(m_pieceMode == PieceMode::None && !m_keySorted ? 4096 : pieceRows(MaxPieceRows));
+}
+
 void TQueryDataSet::FetchAll()
 {
     if (m_pieceMode == PieceMode::None) {
@@ -1566,13 +1578,71 @@ QVariant TQueryDataSet::RecordValue(int recordIndex, int field) const
 // row added after the sort is not listed until the list is read again.
 
 struct TQueryDataSet::KeySort {
+    // the statement of the keys and sorted values, read on a connection of
+    // its own on the sort's thread (empty when they were read already)
+    QString connection;
+    QString sql;
+    SqlParams params;
+    bool failed = false;            // not read apart: read on the window's connection
     std::vector<QVariant> keys;     // in the list's order
     std::vector<QVariant> values;   // a row's sorted values one after another
     std::vector<bool> ascending;
     QStringList types;
     std::vector<int> order;         // the rows sorted
     std::atomic<bool> stop{false};
+
+    // The keys and values of every row from the query opened on them.
+    bool take(QSqlQuery& q)
+    {
+        const size_t width = ascending.size();
+        while (q.next()) {
+            if (stop.load(std::memory_order_relaxed))
+                return false;
+            keys.push_back(q.value(0));
+            for (size_t k = 0; k < width; ++k)
+                values.push_back(q.value(int(1 + k)));
+        }
+        const bool ok = !q.lastError().isValid();
+        q.finish();
+        return ok;
+    }
+    // On SQLite a reader of its own connection sees the last committed
+    // state of the file, as the window's connection does between its
+    // steps (a sort asked inside a transaction reads on the window's).
+    bool readApart()
+    {
+        const QString name = QStringLiteral("corvane_sortkeys_%1").arg(quintptr(this), 0, 16);
+        bool ok = false;
+        {
+            QSqlDatabase db = QSqlDatabase::cloneDatabase(connection, name);
+            if (db.open()) {
+                RegisterPinyinCollation(db);
+                QSqlQuery q(db);
+                q.setForwardOnly(true);
+                if (q.prepare(sql)) {
+                    for (int i = 0; i < params.size(); ++i)
+                        q.bindValue(i, params.at(i));
+                    ok = q.exec() && take(q);
+                }
+                db.close();
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+        if (!ok) {
+            keys.clear();
+            values.clear();
+        }
+        return ok;
+    }
     void run()
+    {
+        if (!sql.isEmpty() && !readApart()) {
+            failed = true;
+            return;
+        }
+        sortRows();
+    }
+    void sortRows()
     {
         const QCollator collator{QLocale(QLocale::Chinese, QLocale::China)};
         const size_t width = ascending.size();
@@ -1606,9 +1676,11 @@ bool TQueryDataSet::canSortByKeys(const std::vector<SortKey>& sort) const
     return true;
 }
 
-// The list's key and the sorted columns of every row, in the list's order;
-// null when the statement cannot be read so (told nothing: the list is
-// then sorted as it is read whole).
+// The sort of the list's key and sorted columns of every row, in the list's
+// order. Outside a transaction they are read on the sort's thread, on a
+// connection of its own; inside one here, and then null when the statement
+// cannot be read so (told nothing: the list is then sorted as it is read
+// whole).
 std::shared_ptr<TQueryDataSet::KeySort> TQueryDataSet::readSortKeys() const
 {
     auto job = std::make_shared<KeySort>();
@@ -1623,20 +1695,27 @@ std::shared_ptr<TQueryDataSet::KeySort> TQueryDataSet::readSortKeys() const
     for (const OrderTerm& t : m_orderTerms)
         order << t.expression + (t.descending ? QStringLiteral(" desc") : QString());
     sql += order.join(QStringLiteral(", "));
+    if (!InTransaction() && Connection().driverName() == QLatin1String("QSQLITE")) {
+        job->connection = Connection().connectionName();
+        job->sql = sql;
+        job->params = m_params;
+        return job;
+    }
+    return readKeysHere(job, sql, true) ? job : nullptr;
+}
+
+// The keys read on the window's connection (quiet: a failure is told by
+// the caller, or not at all).
+bool TQueryDataSet::readKeysHere(const std::shared_ptr<KeySort>& job, const QString& sql, bool quiet) const
+{
+    job->keys.clear();
+    job->values.clear();
     QSqlQuery q;
     q.setForwardOnly(true);
     QString err;
-    if (!OpenQuery(q, sql, m_params, &err, true))
-        return nullptr;
-    const int width = int(m_sort.size());
-    while (q.next()) {
-        job->keys.push_back(q.value(0));
-        for (int k = 0; k < width; ++k)
-            job->values.push_back(q.value(1 + k));
-    }
-    const bool failed = q.lastError().isValid();
-    q.finish();
-    return failed ? nullptr : job;
+    if (!OpenQuery(q, sql, m_params, &err, quiet))
+        return false;
+    return job->take(q);
 }
 
 void TQueryDataSet::startKeySort(std::shared_ptr<KeySort> job)
@@ -1675,6 +1754,18 @@ void TQueryDataSet::applyKeySort()
 {
     if (!m_keySort)
         return;
+    if (m_keySort->failed) {
+        // not read apart (a table of the window's connection only, say):
+        // read and sorted here; a statement that fails here too is told,
+        // and the list shows no rows
+        const QString sql = m_keySort->sql;
+        m_keySort->sql.clear();
+        m_keySort->failed = false;
+        if (readKeysHere(m_keySort, sql, false))
+            m_keySort->sortRows();
+        else
+            m_keySort->order.clear();
+    }
     // a key read twice (a key column that tells not every row apart) reads its rows once
     QSet<QString> seen;
     m_sortedKeys.clear();

@@ -71,7 +71,8 @@ public:
     ~TQueryDataSet() override;
 
     // ---- statement ----
-    // Sets the statement; an open dataset is closed first.
+    // Sets the statement; an open dataset is closed first. A statement of
+    // the same columns as the last keeps its sort and filter.
     void SetSQL(const QString& sql, const SqlParams& params = {});
     QString SQL() const { return m_sql; }
     SqlParams Params() const { return m_params; }
@@ -104,6 +105,9 @@ public:
     bool IsEmpty();                      // no row at all
     bool EnsureRow(int row);             // reads until the row exists
     void FetchAll();
+    // Reads the next piece of the list (rows as many as a piece takes in
+    // time); the rows read, 0 at the end.
+    int FetchPiece();
     bool AllFetched() const { return m_atEnd; }
     QVariant Value(int row, int field) const;
     QVariant Value(int row, const QString& fieldName) const;
@@ -196,6 +200,7 @@ private:
     // thread, then the rows read in pieces by key in that order.
     struct KeySort;
     std::shared_ptr<KeySort> readSortKeys() const;
+    bool readKeysHere(const std::shared_ptr<KeySort>& job, const QString& sql, bool quiet) const;
     void startKeySort(std::shared_ptr<KeySort> job);
     void waitKeySort();            // the sort running finished here
     void applyKeySort();
@@ -274,6 +279,7 @@ private:
     int m_blockRows = 0;   // rows read from the current block
     int m_blockSize = 0;   // rows asked for with it
     QStringList m_fields;
+    QStringList m_keptFields;   // the columns of the statement closed last
     QStringList m_fieldTypes;
     QHash<QString, QString> m_declaredTypes;   // upper-case field name -> type name
     std::vector<THeldRow> m_records;           // every row read, in query order
