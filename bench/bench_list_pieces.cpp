@@ -49,7 +49,7 @@
 // bench/run_list_pieces.sh runs a set of them so, each with the load average
 // before it, and two alternately (A B B A) for their ratio under load.
 // The rows are made once and kept (corvane_bench_pieces_<rows>.db in the
-// temporary folder; 300,000 rows take some minutes to make; client_click
+// temporary folder; 300,000 rows take some minutes to make; client_click_sorted
 // uses a copy with the persons under a second client as well,
 // corvane_bench_pieces_<rows>_clients2.db, made from it on first use).
 #include "accounts/logic/fee_collect.h"
